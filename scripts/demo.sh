@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the client and runs it on the built-in demo set-up. With a display it opens the client
+# window; without one it runs headless for a few seconds and writes the presented frames as PNG
+# files into demo-frames/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target vtclient
+
+export VT_HOME="${VT_HOME:-$PWD/demo-home}"
+mkdir -p "$VT_HOME"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  export VT_PLATFORM=headless
+  export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-100}"
+  export VT_HEADLESS_FRAMES="${VT_HEADLESS_FRAMES:-$PWD/demo-frames}"
+  mkdir -p "$VT_HEADLESS_FRAMES"
+  echo "No display: running headless, frames go to $VT_HEADLESS_FRAMES"
+fi
+exec build/client/vtclient
