@@ -1,0 +1,26 @@
+// A platform backend bundles the services the layers above receive at construction. Only
+// main.cpp picks the backend; everything else sees these interfaces.
+#pragma once
+
+#include "platform/Display.h"
+#include "platform/Shell.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+struct Services {
+    Window& window;
+    Display& display;
+    Shell& shell;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual Window& window() = 0;
+    virtual Display& display() = 0;
+    virtual Shell& shell() = 0;
+    Services services() { return {window(), display(), shell()}; }
+};
+
+} // namespace platform

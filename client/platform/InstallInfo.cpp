@@ -1,0 +1,69 @@
+#include "platform/InstallInfo.h"
+
+#include "app/VTReport.h"
+
+#include <cctype>
+#include <fstream>
+#include <strings.h>
+
+namespace platform {
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+std::string AsFolder(std::string path)
+{
+    if (!path.empty() && path.back() != '/')
+        path.push_back('/');
+    return path;
+}
+
+} // namespace
+
+InstallInfo ParseInstallInfo(std::istream& in, const std::string& source)
+{
+    InstallInfo info;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] == '#' || text[0] == ';')
+            continue;
+        const size_t eq = text.find('=');
+        const std::string key = eq == std::string::npos ? text : Trim(text.substr(0, eq));
+        const std::string value = eq == std::string::npos ? std::string() : Trim(text.substr(eq + 1));
+        if (eq != std::string::npos && strcasecmp(key.c_str(), "ExePath") == 0)
+            info.exePath = AsFolder(value);
+        else if (eq != std::string::npos && strcasecmp(key.c_str(), "InstCDPath") == 0)
+            info.instCDPath = value;
+        else if (eq != std::string::npos && strcasecmp(key.c_str(), "StartExePath") == 0)
+            info.startExePath = value;
+        else
+            VTReport::warning("%s: line %d is not a known setting, skipped.\n", source.c_str(), number);
+    }
+    return info;
+}
+
+InstallInfo LoadInstallInfo(const std::string& userFolder, const EnvLookup& env)
+{
+    InstallInfo info;
+    const std::string path = userFolder + "/" + INSTALL_INFO_FILE;
+    std::ifstream in(path);
+    if (in)
+        info = ParseInstallInfo(in, path);
+    if (const char* dir = env("VT_INSTALL_DIR"); dir && *dir)
+        info.exePath = AsFolder(dir);
+    return info;
+}
+
+} // namespace platform

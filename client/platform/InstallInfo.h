@@ -1,0 +1,30 @@
+// The installation-info file "install.cfg" in the user folder says where the game installation
+// lives: lines "ExePath=<folder>/", "InstCDPath=..." and "StartExePath=...". The environment
+// variable VT_INSTALL_DIR, when set, overrides ExePath.
+#pragma once
+
+#include "platform/UserFolder.h"
+
+#include <istream>
+#include <string>
+
+namespace platform {
+
+constexpr const char* INSTALL_INFO_FILE = "install.cfg";
+
+struct InstallInfo {
+    std::string exePath; // the installation folder, ending in '/'
+    std::string instCDPath;
+    std::string startExePath;
+};
+
+// Reads the lines of an installation-info file. Keys match ignoring case; blank lines and lines
+// starting with '#' or ';' are skipped; any other line without a known key is logged with its
+// number and skipped. `source` names the file in the log lines.
+InstallInfo ParseInstallInfo(std::istream& in, const std::string& source);
+
+// Reads "install.cfg" in the user folder (a missing file gives empty values) and applies
+// VT_INSTALL_DIR.
+InstallInfo LoadInstallInfo(const std::string& userFolder, const EnvLookup& env);
+
+} // namespace platform

@@ -1,0 +1,57 @@
+#include "platform/InstanceLock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool InstanceLock::acquire(const std::string& folder, const std::string& name)
+{
+    release();
+    m_error.clear();
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        const std::string path = folder + "/" + name + std::to_string(slot) + ".lock";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            m_error = path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_fd = fd;
+            m_index = slot;
+            return true;
+        }
+        const int err = errno;
+        ::close(fd);
+        if (err != EWOULDBLOCK) {
+            m_error = path + ": " + std::strerror(err);
+            return false;
+        }
+    }
+    m_error = "every instance slot is taken";
+    return false;
+}
+
+void InstanceLock::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // closing drops the lock
+    m_fd = -1;
+    m_index = -1;
+}
+
+bool InstanceLock::isHeld(const std::string& folder, const std::string& name)
+{
+    const std::string path = folder + "/" + name + ".lock";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false; // nobody ever created it
+    const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace platform

@@ -1,0 +1,551 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include "app/VTReport.h"
+#include "platform/PngFile.h"
+#include "platform/Process.h"
+#include "platform/RingCopy.h"
+#include "platform/VirtualKeys.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace platform {
+
+namespace {
+
+std::atomic<uint32_t> g_manualNow{0};
+
+uint32_t ManualTicks()
+{
+    return g_manualNow.load();
+}
+
+Event Make(EventKind kind)
+{
+    Event e;
+    e.kind = kind;
+    return e;
+}
+
+} // namespace
+
+HeadlessOptions HeadlessOptions::fromEnvironment(const EnvLookup& env)
+{
+    HeadlessOptions o;
+    if (const char* s = env("VT_HEADLESS_SCRIPT"); s && *s)
+        o.scriptPath = s;
+    if (const char* s = env("VT_HEADLESS_FRAMES"); s && *s)
+        o.framesDir = s;
+    if (const char* s = env("VT_HEADLESS_TICKS"); s && *s) {
+        char* end = nullptr;
+        const long n = std::strtol(s, &end, 10);
+        if (end && *end == 0 && n >= 0)
+            o.ticks = n;
+        else
+            VTReport::warning("VT_HEADLESS_TICKS='%s' is not a tick count, ignored.\n", s);
+    }
+    return o;
+}
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options) : m_options(std::move(options))
+{
+    m_startTime = GetTime();
+    if (!m_options.scriptPath.empty()) {
+        std::ifstream in(m_options.scriptPath);
+        if (in)
+            m_script = ParseHeadlessScript(in, m_options.scriptPath);
+        else
+            VTReport::error("HeadlessBackend: cannot open script '%s'.\n", m_options.scriptPath.c_str());
+    }
+}
+
+HeadlessBackend::~HeadlessBackend()
+{
+    if (m_manualClock)
+        GetTime = m_savedClock;
+}
+
+// --- Window ---------------------------------------------------------------------------------
+
+bool HeadlessBackend::create(const std::string& title, int clientWidth, int clientHeight)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_title = title;
+    m_clientSize = {clientWidth, clientHeight};
+    m_created = true;
+    m_focused = true;
+    // Ticks and script time count from the window's creation.
+    m_startTime = GetTime();
+    m_scriptDueTick = 0;
+    Event activate = Make(EventKind::Activate);
+    activate.active = true;
+    push(activate);
+    pushSize(clientWidth, clientHeight);
+    return true;
+}
+
+void HeadlessBackend::setTitle(const std::string& title)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_title = title;
+}
+
+std::string HeadlessBackend::title() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_title;
+}
+
+void HeadlessBackend::setClientRect(int x, int y, int clientWidth, int clientHeight)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_position = {x, y};
+    if (clientWidth != m_clientSize.x || clientHeight != m_clientSize.y) {
+        m_clientSize = {clientWidth, clientHeight};
+        pushSize(clientWidth, clientHeight);
+    }
+}
+
+Point HeadlessBackend::position() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_position;
+}
+
+Point HeadlessBackend::clientSize() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_clientSize;
+}
+
+void HeadlessBackend::focus()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_focused) {
+        m_focused = true;
+        Event activate = Make(EventKind::Activate);
+        activate.active = true;
+        push(activate);
+    }
+}
+
+bool HeadlessBackend::hasFocus() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_focused;
+}
+
+void HeadlessBackend::showSystemCursor(bool show)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cursorShown = show;
+}
+
+void HeadlessBackend::setCapture(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_captured = on;
+}
+
+bool HeadlessBackend::enterFullScreen(int width, int height, FullScreenKind kind)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Point size{width, height};
+    if (kind == FullScreenKind::Desktop) {
+        size = {m_desktop.width, m_desktop.height};
+    } else if (width <= 0 || height <= 0 || width > m_desktop.width || height > m_desktop.height) {
+        // The display offers no larger mode than the desktop's.
+        if (m_desktop.width < 640 || m_desktop.height < 480)
+            return false;
+        size = {640, 480};
+    }
+    m_fullScreen = true;
+    m_position = {0, 0};
+    m_clientSize = size;
+    pushSize(size.x, size.y);
+    return true;
+}
+
+void HeadlessBackend::leaveFullScreen(int clientWidth, int clientHeight)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fullScreen = false;
+    m_clientSize = {clientWidth, clientHeight};
+    pushSize(clientWidth, clientHeight);
+}
+
+bool HeadlessBackend::isFullScreen() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_fullScreen;
+}
+
+DesktopMode HeadlessBackend::desktopMode() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_desktop;
+}
+
+void HeadlessBackend::setDesktopMode(const DesktopMode& mode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_desktop = mode;
+}
+
+void HeadlessBackend::postCommand(uint16_t id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Event e = Make(EventKind::Command);
+    e.command = id;
+    push(e);
+}
+
+void HeadlessBackend::postMusicFinished()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    push(Make(EventKind::MusicFinished));
+}
+
+void HeadlessBackend::quit(int exitCode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Event e = Make(EventKind::Quit);
+    e.code = exitCode;
+    push(e);
+}
+
+void HeadlessBackend::push(const Event& event)
+{
+    m_queue.push_back(event);
+    m_wake.notify_all();
+}
+
+void HeadlessBackend::pushSize(int width, int height)
+{
+    Event e = Make(EventKind::Size);
+    e.width = width;
+    e.height = height;
+    push(e);
+}
+
+uint32_t HeadlessBackend::elapsedTicks() const
+{
+    return TickDiff(GetTime(), m_startTime) / HEADLESS_TICK_MS;
+}
+
+void HeadlessBackend::runScript()
+{
+    const uint32_t now = elapsedTicks();
+    if (!m_tickQuitPosted && m_options.ticks >= 0 && now >= uint64_t(m_options.ticks)) {
+        m_tickQuitPosted = true;
+        push(Make(EventKind::Quit));
+    }
+    while (m_scriptPos < m_script.size() && m_scriptDueTick <= now) {
+        const ScriptAction& a = m_script[m_scriptPos++];
+        if (a.type == ScriptAction::Type::Wait)
+            m_scriptDueTick += a.ticks;
+        else
+            playAction(a);
+    }
+}
+
+bool HeadlessBackend::pollEvent(Event& event)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_created)
+        runScript();
+    if (m_queue.empty())
+        return false;
+    event = m_queue.front();
+    m_queue.pop_front();
+    return true;
+}
+
+bool HeadlessBackend::waitEvent(Event& event, int maxMillis)
+{
+    if (pollEvent(event))
+        return true;
+    if (m_manualClock || maxMillis <= 0)
+        return false;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, std::chrono::milliseconds(std::min(maxMillis, MAX_EVENT_WAIT_MS)),
+                        [this] { return !m_queue.empty(); });
+    }
+    return pollEvent(event);
+}
+
+Point HeadlessBackend::pointerPos() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pointer;
+}
+
+Modifiers HeadlessBackend::modifiers() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return {m_keysDown[VK_CONTROL], m_keysDown[VK_SHIFT], m_keysDown[VK_MENU]};
+}
+
+// --- Input ----------------------------------------------------------------------------------
+
+void HeadlessBackend::keyLocked(uint32_t vk, bool down)
+{
+    vk &= 0xFF;
+    const bool wasDown = m_keysDown[vk];
+    // Alt's own press already counts as a system key; its release too.
+    const bool altDown = m_keysDown[VK_MENU] || vk == VK_MENU;
+    m_keysDown[vk] = down;
+    const KeyInfo* info = KeyFromVirtualKey(vk);
+    Event e = Make(KeyEventKind(vk, down, altDown, m_keysDown[VK_CONTROL]));
+    e.vk = vk;
+    e.flags = MakeKeyFlags(info ? info->scanCode : 0, info && info->extended, altDown, down && wasDown, !down);
+    push(e);
+    if (const uint16_t c = down ? ControlCharForKey(vk, m_keysDown[VK_CONTROL], m_keysDown[VK_MENU]) : 0)
+        charsLocked(std::u16string(1, char16_t(c)));
+}
+
+void HeadlessBackend::injectKey(uint32_t vk, bool down)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    keyLocked(vk, down);
+}
+
+void HeadlessBackend::charsLocked(std::u16string_view units)
+{
+    for (char16_t u : units) {
+        Event e = Make(EventKind::Char);
+        e.unit = u;
+        push(e);
+    }
+}
+
+void HeadlessBackend::pointerLocked(EventKind kind, int x, int y)
+{
+    m_pointer = {x, y};
+    Event e = Make(kind);
+    e.x = x;
+    e.y = y;
+    push(e);
+}
+
+void HeadlessBackend::injectChars(std::u16string_view units)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    charsLocked(units);
+}
+
+void HeadlessBackend::injectButton(bool right, bool down, int x, int y)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    pointerLocked(ButtonKind(right, down), x, y);
+}
+
+void HeadlessBackend::injectMove(int x, int y)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    pointerLocked(EventKind::MouseMove, x, y);
+}
+
+void HeadlessBackend::injectEvent(const Event& event)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    push(event);
+}
+
+void HeadlessBackend::setScript(std::vector<ScriptAction> actions)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_script = std::move(actions);
+    m_scriptPos = 0;
+    m_scriptDueTick = elapsedTicks();
+}
+
+void HeadlessBackend::playAction(const ScriptAction& a)
+{
+    switch (a.type) {
+    case ScriptAction::Type::Key:
+        keyLocked(a.vk, a.down);
+        break;
+    case ScriptAction::Type::Char:
+        charsLocked(a.text);
+        break;
+    case ScriptAction::Type::Button:
+        pointerLocked(ButtonKind(a.right, a.down), a.x, a.y);
+        break;
+    case ScriptAction::Type::Move:
+        pointerLocked(EventKind::MouseMove, a.x, a.y);
+        break;
+    case ScriptAction::Type::Close:
+        push(Make(EventKind::Close));
+        break;
+    case ScriptAction::Type::Wait:
+        break;
+    }
+}
+
+// --- Clock ----------------------------------------------------------------------------------
+
+void HeadlessBackend::useManualClock(uint32_t now)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const uint32_t elapsed = TickDiff(GetTime(), m_startTime);
+    if (!m_manualClock) {
+        m_savedClock = GetTime;
+        m_manualClock = true;
+    }
+    g_manualNow = now;
+    GetTime = &ManualTicks;
+    // Time already run keeps counting for the tick budget and the script.
+    m_startTime = now - elapsed;
+}
+
+void HeadlessBackend::advanceClock(uint32_t millis)
+{
+    g_manualNow += millis;
+}
+
+// --- Display --------------------------------------------------------------------------------
+
+bool HeadlessBackend::present(const Frame& frame)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_created)
+        return false;
+    const PixelLayout surface =
+        frame.layout == PixelLayout::RGB565 || m_convert565 ? PixelLayout::RGB565 : PixelLayout::RGB555;
+    std::vector<uint16_t> screen(size_t(std::max(frame.width, 0)) * size_t(std::max(frame.height, 0)));
+    if (!ComposeFrame(screen.data(), size_t(frame.width), frame, surface))
+        return false;
+    m_lastFrame = std::move(screen);
+    m_lastLayout = surface;
+    const uint64_t number = ++m_frameCount;
+    if (m_options.framesDir.empty())
+        return true;
+    const std::vector<uint16_t> pixels = m_lastFrame;
+    lock.unlock();
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(number));
+    std::string error;
+    if (!WritePng(m_options.framesDir + name, pixels.data(), frame.width, frame.height, surface, &error))
+        VTReport::warning("HeadlessBackend: frame not written: %s\n", error.c_str());
+    return true;
+}
+
+void HeadlessBackend::convertTo565(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_convert565 = on;
+}
+
+// --- Shell ----------------------------------------------------------------------------------
+
+void HeadlessBackend::messageBox(const std::string& text, const std::string& caption)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_boxes.push_back({text, caption});
+}
+
+std::u16string HeadlessBackend::clipboardText()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_clipboard;
+}
+
+bool HeadlessBackend::setClipboardText(const std::u16string& text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clipboard = text;
+    return true;
+}
+
+bool HeadlessBackend::openUrl(const std::string& url)
+{
+    if (!IsOpenableUrl(url)) {
+        VTReport::warning("openUrl: refused '%s': only http and https addresses are opened.\n", url.c_str());
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_urls.push_back(url);
+    return true;
+}
+
+bool HeadlessBackend::startProcess(const std::vector<std::string>& argv)
+{
+    if (argv.empty() || argv[0].empty())
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_processes.push_back(argv);
+    return true;
+}
+
+void HeadlessBackend::exitProcess(int code)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_exits.push_back(code);
+    }
+    if (m_performExit)
+        std::exit(code);
+}
+
+// --- Records --------------------------------------------------------------------------------
+
+std::vector<HeadlessBackend::MessageBoxRecord> HeadlessBackend::messageBoxes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_boxes;
+}
+
+std::vector<std::string> HeadlessBackend::openedUrls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_urls;
+}
+
+std::vector<std::vector<std::string>> HeadlessBackend::startedProcesses() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_processes;
+}
+
+std::vector<int> HeadlessBackend::exitCodes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_exits;
+}
+
+bool HeadlessBackend::systemCursorShown() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_cursorShown;
+}
+
+bool HeadlessBackend::captured() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_captured;
+}
+
+uint64_t HeadlessBackend::framesPresented() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_frameCount;
+}
+
+std::vector<uint16_t> HeadlessBackend::lastFrame() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastFrame;
+}
+
+PixelLayout HeadlessBackend::lastFrameLayout() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastLayout;
+}
+
+} // namespace platform

@@ -1,0 +1,284 @@
+#include "FakeEnv.h"
+#include "TempDir.h"
+
+#include "app/VTReport.h"
+#include "platform/Clock.h"
+#include "platform/PngFile.h"
+#include "platform/VirtualKeys.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+
+namespace {
+
+std::vector<Event> Drain(Window& w)
+{
+    std::vector<Event> events;
+    Event e;
+    while (w.pollEvent(e))
+        events.push_back(e);
+    return events;
+}
+
+class HeadlessBackendTest : public TempDirTest {
+protected:
+    // A created window whose opening events (activate, size) are already taken.
+    void open(HeadlessBackend& b, uint32_t clock = 1000)
+    {
+        b.useManualClock(clock);
+        ASSERT_TRUE(b.create(WINDOW_TITLE, 640, 480));
+        Drain(b);
+    }
+};
+
+TEST_F(HeadlessBackendTest, CreationReportsActivationAndSize)
+{
+    HeadlessBackend b;
+    b.useManualClock(0);
+    ASSERT_TRUE(b.create(WINDOW_TITLE, 640, 480));
+    const std::vector<Event> events = Drain(b);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, EventKind::Activate);
+    EXPECT_TRUE(events[0].active);
+    EXPECT_EQ(events[1].kind, EventKind::Size);
+    EXPECT_EQ(events[1].width, 640);
+    EXPECT_EQ(events[1].height, 480);
+    EXPECT_EQ(b.title(), "Veltora Online");
+    b.setTitle(WindowTitleWith("Ardan"));
+    EXPECT_EQ(b.title(), "Veltora Online - Ardan");
+}
+
+TEST_F(HeadlessBackendTest, KeysCarryRepeatFlagSystemKindAndModifiers)
+{
+    HeadlessBackend b;
+    open(b);
+    b.injectKey(VK_A, true);
+    b.injectKey(VK_A, true); // held: a repeat
+    b.injectKey(VK_A, false);
+    b.injectKey(VK_MENU, true);
+    b.injectKey(VK_RETURN, true);
+    EXPECT_TRUE(b.modifiers().alt);
+    EXPECT_FALSE(b.modifiers().ctrl);
+    b.injectKey(VK_RETURN, false);
+    b.injectKey(VK_MENU, false);
+    EXPECT_FALSE(b.modifiers().alt);
+
+    // Enter also types its character 13.
+    struct Expect { EventKind kind; uint32_t vk; uint32_t flags; };
+    const Expect expected[] = {
+        {EventKind::KeyDown, VK_A, 0x001E0001},
+        {EventKind::KeyDown, VK_A, 0x401E0001},
+        {EventKind::KeyUp, VK_A, 0xC01E0001},
+        {EventKind::SysKeyDown, VK_MENU, 0x20380001},
+        {EventKind::SysKeyDown, VK_RETURN, 0x201C0001},
+        {EventKind::Char, 0, 0},
+        {EventKind::SysKeyUp, VK_RETURN, 0xE01C0001},
+        {EventKind::SysKeyUp, VK_MENU, 0xE0380001},
+    };
+    const std::vector<Event> events = Drain(b);
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].vk, expected[i].vk) << i;
+        EXPECT_EQ(events[i].flags, expected[i].flags) << std::hex << events[i].flags << " at " << std::dec << i;
+    }
+    EXPECT_EQ(events[5].unit, 13);
+}
+
+TEST_F(HeadlessBackendTest, ScriptPlaysInTicksOfTheDrivenClock)
+{
+    const std::string script = path("input.script");
+    std::ofstream(script) << "move 5 6\nwait 2\nbutton left down 10 20\nchar hi\ngarbage line\nwait 1\nclose\n";
+    HeadlessOptions options;
+    options.scriptPath = script;
+    VTReport::setEchoToStderr(false);
+    HeadlessBackend b(options);
+    VTReport::setEchoToStderr(true);
+    open(b, 0xFFFFFF00u); // the tick count wraps during the script
+
+    // The opening pass already played the first line.
+    EXPECT_EQ(b.pointerPos().x, 5);
+    EXPECT_TRUE(Drain(b).empty());
+    b.advanceClock(99); // still inside tick 1
+    EXPECT_TRUE(Drain(b).empty());
+    b.advanceClock(1); // tick 2
+    std::vector<Event> events = Drain(b);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, EventKind::LButtonDown);
+    EXPECT_EQ(events[0].x, 10);
+    EXPECT_EQ(events[0].y, 20);
+    EXPECT_EQ(events[1].kind, EventKind::Char);
+    EXPECT_EQ(events[1].unit, u'h');
+    EXPECT_EQ(events[2].unit, u'i');
+    EXPECT_EQ(b.pointerPos().y, 20);
+    b.advanceClock(50);
+    events = Drain(b);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Close);
+}
+
+TEST_F(HeadlessBackendTest, TickBudgetEndsTheRunWithAQuit)
+{
+    HeadlessOptions options;
+    options.ticks = 3;
+    HeadlessBackend b(options);
+    open(b);
+    b.advanceClock(149);
+    EXPECT_TRUE(Drain(b).empty());
+    b.advanceClock(1);
+    std::vector<Event> events = Drain(b);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::Quit);
+    EXPECT_EQ(events[0].code, 0);
+    b.advanceClock(500);
+    EXPECT_TRUE(Drain(b).empty()) << "the quit is posted once";
+}
+
+TEST_F(HeadlessBackendTest, ManualClockIsRestoredWithTheBackend)
+{
+    const TickFunction before = GetTime;
+    {
+        HeadlessBackend b;
+        b.useManualClock(77);
+        EXPECT_EQ(GetTime(), 77u);
+        b.advanceClock(3);
+        EXPECT_EQ(GetTime(), 80u);
+    }
+    EXPECT_EQ(GetTime, before);
+}
+
+TEST_F(HeadlessBackendTest, PostedEventsArriveInOrder)
+{
+    HeadlessBackend b;
+    open(b);
+    b.postCommand(40089);
+    b.postMusicFinished();
+    b.quit(3);
+    const std::vector<Event> events = Drain(b);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, EventKind::Command);
+    EXPECT_EQ(events[0].command, 40089);
+    EXPECT_EQ(events[1].kind, EventKind::MusicFinished);
+    EXPECT_EQ(events[2].kind, EventKind::Quit);
+    EXPECT_EQ(events[2].code, 3);
+}
+
+TEST_F(HeadlessBackendTest, PresentedFramesAreWrittenAsPng)
+{
+    HeadlessOptions options;
+    options.framesDir = dir.string();
+    HeadlessBackend b(options);
+    open(b);
+    // A 4 x 2 ring whose picture starts at ring pixel 5.
+    const std::vector<uint16_t> ring = {0x0000, 0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x4210, 0x0421, 0x7C1F};
+    ASSERT_TRUE(b.present(Frame{ring.data(), 4, 2, 5, PixelLayout::RGB555}));
+    ASSERT_TRUE(b.present(Frame{ring.data(), 4, 2, 0, PixelLayout::RGB555}));
+    EXPECT_EQ(b.framesPresented(), 2u);
+
+    Rgb8Image image;
+    std::string error;
+    ASSERT_TRUE(ReadPng(path("frame000001.png"), image, &error)) << error;
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 2);
+    const std::vector<uint8_t> expected = {
+        0x84, 0x84, 0x84, 0x08, 0x08, 0x08, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00, // 0x4210 0x0421 0x7C1F 0x0000
+        0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, // red green blue white
+    };
+    EXPECT_EQ(image.rgb, expected);
+    EXPECT_TRUE(std::filesystem::exists(path("frame000002.png")));
+}
+
+TEST_F(HeadlessBackendTest, ConversionTo565IsAppliedWhenAsked)
+{
+    HeadlessBackend b;
+    open(b);
+    const std::vector<uint16_t> ring = {0x7FFF, 0x03E0};
+    b.convertTo565(true);
+    ASSERT_TRUE(b.present(Frame{ring.data(), 2, 1, 0, PixelLayout::RGB555}));
+    EXPECT_EQ(b.lastFrame(), (std::vector<uint16_t>{0xFFDF, 0x07C0}));
+    EXPECT_EQ(b.lastFrameLayout(), PixelLayout::RGB565);
+    b.convertTo565(false);
+    ASSERT_TRUE(b.present(Frame{ring.data(), 2, 1, 1, PixelLayout::RGB555}));
+    EXPECT_EQ(b.lastFrame(), (std::vector<uint16_t>{0x03E0, 0x7FFF}));
+}
+
+TEST_F(HeadlessBackendTest, NothingIsPresentedWithoutAWindowOrWithABadFrame)
+{
+    HeadlessBackend b;
+    const std::vector<uint16_t> ring(4);
+    EXPECT_FALSE(b.present(Frame{ring.data(), 2, 2, 0, PixelLayout::RGB555}));
+    open(b);
+    EXPECT_FALSE(b.present(Frame{ring.data(), 2, 2, 4, PixelLayout::RGB555}));
+    EXPECT_FALSE(b.present(Frame{ring.data(), -2, 2, 0, PixelLayout::RGB555}));
+    EXPECT_EQ(b.framesPresented(), 0u);
+}
+
+TEST_F(HeadlessBackendTest, FullScreenFallsBackAndReturns)
+{
+    HeadlessBackend b;
+    open(b);
+    b.setDesktopMode({1024, 768, 32});
+    struct Case { int w, h; FullScreenKind kind; bool on; int gotW, gotH; };
+    const Case cases[] = {
+        {800, 600, FullScreenKind::Exclusive, true, 800, 600},
+        {1600, 1200, FullScreenKind::Exclusive, true, 640, 480}, // refused mode: 640 x 480
+        {800, 600, FullScreenKind::Desktop, true, 1024, 768},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.enterFullScreen(c.w, c.h, c.kind), c.on);
+        const std::vector<Event> events = Drain(b);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, EventKind::Size);
+        EXPECT_EQ(events[0].width, c.gotW);
+        EXPECT_EQ(events[0].height, c.gotH);
+        b.leaveFullScreen(640, 480);
+        EXPECT_FALSE(b.isFullScreen());
+        EXPECT_EQ(b.clientSize().x, 640);
+        Drain(b);
+    }
+    b.setDesktopMode({600, 400, 16});
+    EXPECT_FALSE(b.enterFullScreen(800, 600, FullScreenKind::Exclusive));
+    EXPECT_FALSE(b.isFullScreen());
+}
+
+TEST_F(HeadlessBackendTest, ShellRequestsAreRecordedNotPerformed)
+{
+    HeadlessBackend b;
+    b.messageBox("Another instance of VT is already running.", "ERROR");
+    EXPECT_TRUE(b.openUrl("https://example.invalid/news"));
+    VTReport::setEchoToStderr(false);
+    EXPECT_FALSE(b.openUrl("file:///etc/passwd"));
+    VTReport::setEchoToStderr(true);
+    EXPECT_TRUE(b.startProcess({"launcher", "--patch"}));
+    EXPECT_FALSE(b.startProcess({}));
+    b.exitProcess(1);
+    ASSERT_EQ(b.messageBoxes().size(), 1u);
+    EXPECT_EQ(b.messageBoxes()[0].caption, "ERROR");
+    EXPECT_EQ(b.openedUrls(), std::vector<std::string>{"https://example.invalid/news"});
+    EXPECT_EQ(b.startedProcesses().size(), 1u);
+    EXPECT_EQ(b.exitCodes(), std::vector<int>{1});
+    ASSERT_TRUE(b.setClipboardText(u"\u00E9t\u00E9"));
+    EXPECT_EQ(b.clipboardText(), u"\u00E9t\u00E9");
+}
+
+TEST(HeadlessOptions, ReadFromTheEnvironment)
+{
+    const HeadlessOptions o = HeadlessOptions::fromEnvironment(
+        FakeEnv({{"VT_HEADLESS_SCRIPT", "/tmp/s"}, {"VT_HEADLESS_TICKS", "40"}, {"VT_HEADLESS_FRAMES", "/tmp/f"}}));
+    EXPECT_EQ(o.scriptPath, "/tmp/s");
+    EXPECT_EQ(o.ticks, 40);
+    EXPECT_EQ(o.framesDir, "/tmp/f");
+
+    VTReport::setEchoToStderr(false);
+    for (const char* bad : {"-1", "12abc", "lots"}) {
+        EXPECT_EQ(HeadlessOptions::fromEnvironment(FakeEnv({{"VT_HEADLESS_TICKS", bad}})).ticks, -1) << bad;
+    }
+    VTReport::setEchoToStderr(true);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#include "FakeEnv.h"
+#include "TempDir.h"
+
+#include "app/VTReport.h"
+#include "platform/InstallInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace platform;
+
+namespace {
+
+struct ParseCase {
+    const char* text;
+    const char* exePath;
+    const char* cdPath;
+    const char* startPath;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(std::string(c.text));
+}
+
+class InstallInfoParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(InstallInfoParse, ReadsTheKnownKeys)
+{
+    VTReport::setEchoToStderr(false);
+    std::istringstream in(GetParam().text);
+    const InstallInfo info = ParseInstallInfo(in, "install.cfg");
+    VTReport::setEchoToStderr(true);
+    EXPECT_EQ(info.exePath, GetParam().exePath);
+    EXPECT_EQ(info.instCDPath, GetParam().cdPath);
+    EXPECT_EQ(info.startExePath, GetParam().startPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InstallInfoParse,
+    ::testing::Values(
+        ParseCase{"ExePath=/games/vt/\nInstCDPath=/media/cd\nStartExePath=/games/vt/launch\n", "/games/vt/",
+                  "/media/cd", "/games/vt/launch"},
+        ParseCase{"exepath = /games/vt\r\n", "/games/vt/", "", ""},           // case, blanks, CR LF
+        ParseCase{"# comment\n\n; other\nExePath=/a/\n", "/a/", "", ""},
+        ParseCase{"ExePath=/a/\nExePath=/b/\n", "/b/", "", ""},                // the last line wins
+        ParseCase{"garbage\n=value\nExePathX=/x/\n\x01\x02\nExePath=/ok/\n", "/ok/", "", ""},
+        ParseCase{"ExePath=\n", "", "", ""},
+        ParseCase{"StartExePath=/p/with=sign\n", "", "", "/p/with=sign"}));
+
+class InstallInfoLoad : public TempDirTest {};
+
+TEST_F(InstallInfoLoad, EnvironmentOverridesTheFile)
+{
+    std::ofstream(path(INSTALL_INFO_FILE)) << "ExePath=/from/file/\nInstCDPath=/cd\n";
+    EXPECT_EQ(LoadInstallInfo(dir.string(), FakeEnv({})).exePath, "/from/file/");
+    const InstallInfo info = LoadInstallInfo(dir.string(), FakeEnv({{"VT_INSTALL_DIR", "/from/env"}}));
+    EXPECT_EQ(info.exePath, "/from/env/");
+    EXPECT_EQ(info.instCDPath, "/cd");
+    EXPECT_EQ(LoadInstallInfo(dir.string(), FakeEnv({{"VT_INSTALL_DIR", ""}})).exePath, "/from/file/");
+}
+
+TEST_F(InstallInfoLoad, MissingFileGivesEmptyValues)
+{
+    EXPECT_EQ(LoadInstallInfo(dir.string(), FakeEnv({})).exePath, "");
+    EXPECT_EQ(LoadInstallInfo(dir.string(), FakeEnv({{"VT_INSTALL_DIR", "/x/"}})).exePath, "/x/");
+}
+
+} // namespace
