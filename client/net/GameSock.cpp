@@ -1,0 +1,14 @@
+#include "net/GameSock.h"
+
+#include "net/ConnectionManager.h"
+#include "net/PacketManager.h"
+
+void CGameSock::OnConnectionLost(const char*)
+{
+    HandleGameConnectionLost(this);
+}
+
+void CGameSock::HandleMessage(const uint8_t* message, uint32_t length)
+{
+    PacketManager::HandleMessage(*this, message, length);
+}

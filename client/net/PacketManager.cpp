@@ -1,0 +1,86 @@
+#include "net/PacketManager.h"
+
+#include "app/VTReport.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
+#include "net/PacketLengthTable.h"
+
+namespace {
+
+PacketHandler g_handlers[256] = {};
+
+// Ids that are known and meant to have no effect; these are dropped without a log line.
+bool IsSilentId(uint8_t id)
+{
+    return id == 0x0E || id == 0x35 || id == 0xCD;
+}
+
+}  // namespace
+
+namespace PacketManager {
+
+void startup()
+{
+    VTReport::print("PacketManager::startup: begin.\n");
+}
+
+void shutdown()
+{
+    ClearHandlers();
+}
+
+void SetHandler(uint8_t id, PacketHandler handler)
+{
+    g_handlers[id] = handler;
+}
+
+PacketHandler GetHandler(uint8_t id)
+{
+    return g_handlers[id];
+}
+
+void ClearHandlers()
+{
+    for (PacketHandler& h : g_handlers)
+        h = nullptr;
+}
+
+bool IsRestrictedSetId(uint8_t id)
+{
+    switch (id) {
+    case 0x0E: case 0x1B: case 0x33: case 0x35: case 0x73: case 0x8C:
+    case 0xA9: case 0xBD: case 0xBE: case 0xBF: case 0xC3: case 0xCB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void HandleMessage(CGameSock& socket, const uint8_t* message, uint32_t length)
+{
+    if (length == 0)
+        return;
+    SetServicedRecord(FindConnectionRecord(&socket));
+    const uint8_t id = message[0];
+    if (&socket != GetCurrentGameSocket() && socket.GameMode() && !IsRestrictedSetId(id))
+        return;
+    socket.RecordReceived(message, length);
+    if (id == 0x33) {
+        if (length >= 2 && message[1] != 0)
+            socket.SetGrouping(true);
+        return;
+    }
+    PacketHandler handler = g_handlers[id];
+    if (handler) {
+        PacketReader reader(message, length);
+        handler(reader);
+        if (reader.Failed())
+            VTReport::warning("PacketManager: message 0x%02X (%u bytes) ended early, rest ignored.\n", id,
+                              length);
+        return;
+    }
+    if (!IsSilentId(id))
+        VTReport::message("PacketManager: no handler for message 0x%02X (%u bytes), dropped.\n", id, length);
+}
+
+}  // namespace PacketManager

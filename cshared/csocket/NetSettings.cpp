@@ -1,0 +1,7 @@
+#include "csocket/ProtocolSettings.h"
+
+NetSettings& GetNetSettings()
+{
+    static NetSettings settings;
+    return settings;
+}

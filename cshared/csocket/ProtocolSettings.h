@@ -1,0 +1,30 @@
+// Constants both ends of a connection must agree on, and the few connection settings the
+// configuration may change. The client and the test shard read the same defaults from here.
+#pragma once
+
+#include <cstdint>
+
+// Set-up and step constants of the login keystream and the key constant of the game keystream.
+// A server that speaks to this client uses the same values; "vt.cfg" may override them.
+struct ProtocolKeys {
+    uint16_t c1 = 0x5A3C;
+    uint16_t c2 = 0x93E1;
+    uint16_t c3 = 0x27B4;
+    uint16_t c4 = 0xC86D;
+    uint32_t k1 = 0x6E2F9A1Du;
+    uint32_t k2 = 0xB4C1573Eu;
+    uint32_t k3 = 0x19D7E862u;
+    uint32_t k4 = 0x8F3B2C57u;
+};
+
+struct NetSettings {
+    ProtocolKeys keys;
+    // Direct-server mode ("EditServer" is set): no seed, no ciphers in either direction.
+    bool directServer = false;
+    // Upper bound of one connect attempt, so an unreachable server cannot hold the client up.
+    int connectTimeoutMs = 4000;
+};
+
+// The settings every connection reads when it connects and queues. The configuration reader
+// fills them once at start; tests replace them and restore them afterwards.
+NetSettings& GetNetSettings();
