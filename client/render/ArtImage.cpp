@@ -1,0 +1,162 @@
+#include "render/ArtImage.h"
+
+#include "app/VTReport.h"
+
+#include <cstring>
+
+namespace render {
+
+namespace {
+
+Pixel* g_targetPixels = nullptr;
+int g_targetPitch = 0;
+
+bool CheckRuns(const uint16_t* w, size_t words, int width, int height, int& badRow)
+{
+    const size_t tableEnd = ArtImage::HEADER_WORDS + static_cast<size_t>(height);
+    for (int r = 0; r < height; ++r) {
+        badRow = r;
+        size_t pos = tableEnd + w[ArtImage::HEADER_WORDS + r];
+        int column = 0;
+        for (;;) {
+            if (pos + 2 > words)
+                return false;
+            const int gap = w[pos];
+            const int count = w[pos + 1];
+            if (count == 0)
+                break;
+            column += gap;
+            if (column + count > width || pos + 2 + static_cast<size_t>(count) > words)
+                return false;
+            column += count;
+            pos += 2 + static_cast<size_t>(count);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id)
+{
+    out = ArtImage();
+    if (!data || size < HEADER_WORDS * 2) {
+        VTReport::warning("ArtImage: record %d is missing or shorter than its header (%zu bytes).\n", id, size);
+        return false;
+    }
+    const int width = LoadLE16(data + 4);
+    const int height = LoadLE16(data + 6);
+    if (width > MAX_WIDTH) {
+        VTReport::warning("ArtImage: record %d is %d pixels wide; at most %d are supported.\n", id, width,
+                          MAX_WIDTH);
+        return false;
+    }
+    const size_t words = size / 2;
+    if (HEADER_WORDS + static_cast<size_t>(height) > words) {
+        VTReport::warning("ArtImage: record %d: its row table (%d rows) passes the end of %zu bytes.\n", id,
+                          height, size);
+        return false;
+    }
+    if (reinterpret_cast<uintptr_t>(data) % alignof(uint16_t) != 0) {
+        out.m_copy.resize(words);
+        std::memcpy(out.m_copy.data(), data, words * 2);
+        out.m_words = out.m_copy.data();
+    } else {
+        out.m_words = reinterpret_cast<const uint16_t*>(data);
+    }
+    int badRow = 0;
+    if (!CheckRuns(out.m_words, words, width, height, badRow)) {
+        VTReport::warning("ArtImage: record %d: row %d has a run past the width or the record's end.\n", id,
+                          badRow);
+        out = ArtImage();
+        return false;
+    }
+    out.m_width = width;
+    out.m_height = height;
+    return true;
+}
+
+void SetDrawTarget(Pixel* pixels, int pitch)
+{
+    g_targetPixels = pixels;
+    g_targetPitch = pitch;
+}
+
+Pixel* GetDrawTargetPixels() { return g_targetPixels; }
+int GetDrawTargetPitch() { return g_targetPitch; }
+
+Pixel GetArtPixel(const ArtImage* image, int x, int y)
+{
+    if (!image || image->empty() || x < 0 || y < 0 || x >= image->width() || y >= image->height())
+        return 0;
+    const uint16_t* run = image->row(y);
+    for (;;) {
+        const int count = run[1];
+        if (count == 0)
+            return 0;
+        x -= run[0];
+        if (x < 0)
+            return 0;
+        if (x < count)
+            return run[2 + x];
+        x -= count;
+        run += 2 + count;
+    }
+}
+
+void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, int y)
+{
+    if (!image || image->empty())
+        return;
+    const int first = clip.left > x ? clip.left - x : 0;
+    const int end = clip.right < x + image->width() ? clip.right - x : image->width();
+    if (first >= end)
+        return;
+    const int firstRow = clip.top > y ? clip.top - y : 0;
+    const int endRow = clip.bottom < y + image->height() ? clip.bottom - y : image->height();
+    for (int r = firstRow; r < endRow; ++r) {
+        Pixel* dst = g_targetPixels + static_cast<ptrdiff_t>(y + r) * g_targetPitch + x;
+        const uint16_t* run = image->row(r);
+        int c = 0;
+        for (;;) {
+            const int n = run[1];
+            if (n == 0)
+                break;
+            c += run[0];
+            const Pixel* pixels = run + 2;
+            if (c < first) {
+                const int k = (c + n > end ? end : c + n) - first;
+                if (k > 0)
+                    span(dst + first, pixels + (first - c), k);
+            } else if (c + n <= end) {
+                span(dst + c, pixels, n);
+            } else if (end - c > 0) {
+                span(dst + c, pixels, end - c);
+            }
+            c += n;
+            run += 2 + n;
+        }
+    }
+}
+
+void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
+{
+    if (!image || image->empty())
+        return;
+    for (int r = 0; r < image->height(); ++r) {
+        Pixel* dst = g_targetPixels + static_cast<ptrdiff_t>(y + r) * g_targetPitch + x;
+        const uint16_t* run = image->row(r);
+        int c = 0;
+        for (;;) {
+            const int n = run[1];
+            if (n == 0)
+                break;
+            c += run[0];
+            span(dst + c, run + 2, n);
+            c += n;
+            run += 2 + n;
+        }
+    }
+}
+
+} // namespace render

@@ -1,0 +1,93 @@
+// Animation frames: the run lists of palette indices that mobiles and corpses are drawn from, the
+// frame blitter (mirroring, hue, partial hue, darkening), the slanted half-height shadow and the
+// pixel hit test used for picking. Group records are checked once when they come out of the
+// cache: every frame offset and every run must lie inside the record.
+#pragma once
+
+#include "render/Pixel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace render {
+
+// A checked run list: {32-bit header, length pixel bytes} runs ended by FRAME_END.
+class FrameRuns {
+public:
+    static constexpr uint32_t FRAME_END = 0x7FFF7FFF;
+
+    // Walks the runs; false when a header or a run's pixels pass `size` or the end is missing.
+    static bool Validate(const uint8_t* data, size_t size, FrameRuns& out);
+
+    const uint8_t* data() const { return m_data; }
+    bool empty() const { return m_data == nullptr; }
+
+private:
+    const uint8_t* m_data = nullptr;
+};
+
+// One run header, decoded.
+struct FrameRun {
+    int length;    // bits 0-11
+    int rowOffset; // bits 12-21, signed
+    int colOffset; // bits 22-31, signed
+};
+inline FrameRun DecodeFrameRun(uint32_t header)
+{
+    FrameRun r;
+    r.length = static_cast<int>(header & 0xFFF);
+    r.rowOffset = static_cast<int>((header >> 12) & 0x3FF);
+    if (r.rowOffset & 0x200)
+        r.rowOffset -= 0x400;
+    r.colOffset = static_cast<int>(header >> 22);
+    if (r.colOffset & 0x200)
+        r.colOffset -= 0x400;
+    return r;
+}
+
+struct AnimFrame {
+    int cx = 0;
+    int cy = 0;
+    int width = 0;
+    int height = 0;
+    FrameRuns runs;
+};
+
+// One group record: a 256-colour palette, the frame offset table and the frames.
+class AnimGroup {
+public:
+    static constexpr size_t PALETTE_BYTES = 512;
+
+    // Checks the frame count, every frame offset and every frame's runs against `size`; a refused
+    // record is logged with `id` and leaves `out` empty.
+    static bool Validate(const uint8_t* data, size_t size, AnimGroup& out, int id = -1);
+
+    bool empty() const { return m_frames.empty(); }
+    int frameCount() const { return static_cast<int>(m_frames.size()); }
+    // Null for an absent frame or an index outside the group.
+    const AnimFrame* frame(int i) const;
+    const Pixel* palette() const { return m_palette; }
+
+private:
+    Pixel m_palette[256] = {};
+    std::vector<AnimFrame> m_frames;
+    std::vector<bool> m_present;
+};
+
+// Blit flags: hue number in bits 0-13 (0 none), darkening bit 14, partial hue bit 15.
+constexpr uint16_t BLIT_HUE_MASK = 0x3FFF;
+constexpr uint16_t BLIT_DARKEN = 0x4000;
+constexpr uint16_t BLIT_PARTIAL = 0x8000;
+
+// The world-pixel offset of the view; the draw manager keeps it, the frame blitters subtract it.
+void SetFrameViewOffset(int x, int y);
+
+// Draw into the draw target (SetDrawTarget) clipped to `clip`; (x, y) is the anchor in world pixels.
+void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, const Pixel* palette,
+               const FrameRuns& runs);
+void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& runs);
+// Whether (px, py) falls on a run of the frame anchored at (ax, ay), all in one space.
+bool FrameHitTest(int px, int py, bool mirrored, int ax, int ay, const FrameRuns& runs);
+
+} // namespace render

@@ -1,0 +1,126 @@
+#include "render/HueManager.h"
+
+#include "app/VTReport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace render {
+
+HueEntry HueManager::table[HueManager::HUE_ROWS];
+
+namespace {
+
+// A hued pixel must never come out transparent, and a stored colour never carries bit 15.
+void FixColours()
+{
+    for (HueEntry& e : HueManager::table)
+        for (uint16_t& c : e.colors)
+            if (c == 0 || (c & 0x8000))
+                c = 1;
+}
+
+} // namespace
+
+void HueManager::Clear() { std::memset(table, 0, sizeof(table)); }
+
+void HueManager::LoadFromBytes(const uint8_t* data, size_t size)
+{
+    Clear();
+    size_t pos = 0;
+    for (int i = 0; i < HUE_ROWS; ++i) {
+        if (i % HUES_PER_GROUP == 0)
+            pos += GROUP_HEADER_SIZE;
+        if (!data || pos + sizeof(HueEntry) > size)
+            break;
+        std::memcpy(&table[i], data + pos, sizeof(HueEntry));
+        pos += sizeof(HueEntry);
+    }
+    FixColours();
+}
+
+bool HueManager::startup(const std::string& path)
+{
+    VTReport::print("HueManager::startup: begin.\n");
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        VTReport::error("File:%s, Function:HueManager::CHueManager(): cannot open file ''. in-game colours may "
+                        "no be correct.\n",
+                        __FILE__);
+        LoadFromBytes(nullptr, 0);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+        bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    LoadFromBytes(bytes.data(), bytes.size());
+    // The seven notoriety colour overrides are never set before start-up, so the notoriety
+    // table keeps its defaults; nothing to apply here.
+    return true;
+}
+
+int HueManager::FindNearestHue(uint16_t color)
+{
+    const int r = RedOf(color), g = GreenOf(color), b = BlueOf(color);
+    int best = 320000;
+    int bestHue = 0;
+    for (int hue = 1; hue <= 1000; ++hue) {
+        // Hue number n is row n - 1 everywhere else in the client; the search follows suit.
+        const HueEntry& e = table[hue - 1];
+        if (e.tableStart == 0 && e.tableEnd == 0)
+            continue;
+        const int dr = RedOf(e.tableEnd) - r, dg = GreenOf(e.tableEnd) - g, db = BlueOf(e.tableEnd) - b;
+        const int dist = dr * dr + dg * dg + db * db;
+        if (dist < best) {
+            best = dist;
+            bestHue = hue;
+        }
+    }
+    return bestHue;
+}
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+} // namespace
+
+int ParseColorText(const char* text)
+{
+    if (!text)
+        return 0;
+    int red, green, blue;
+    if (text[0] == '#') {
+        int v[6] = {};
+        // Stop at the terminator: a short text must not be read past its end.
+        for (int i = 0; i < 6 && text[1 + i]; ++i)
+            v[i] = HexDigit(text[1 + i]);
+        red = v[0] * 16 + v[1];
+        green = v[2] * 16 + v[3];
+        blue = v[4] * 16 + v[5];
+    } else if (text[0] == '-') {
+        return std::atoi(text);
+    } else {
+        const long value = std::strtol(text, nullptr, 10);
+        red = static_cast<int>((value >> 16) & 0xFF);
+        green = static_cast<int>((value >> 8) & 0xFF);
+        blue = static_cast<int>(value & 0xFF);
+    }
+    return ((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3);
+}
+
+} // namespace render

@@ -1,0 +1,293 @@
+#include "render/Spans.h"
+
+#include "render/BlendTables.h"
+#include "render/HueManager.h"
+#include "render/RenderOptions.h"
+
+#include <cstring>
+
+namespace render {
+
+namespace {
+
+int g_currentHue = 0;
+bool g_stipplePhase = false;
+
+// Each channel through the current translucency table; bit 0 keeps a mixed black visible.
+inline Pixel Translucent(const BlendTable& t, Pixel d, Pixel s)
+{
+    return static_cast<Pixel>((t[RedOf(d)][RedOf(s)] << 10) | (t[GreenOf(d)][GreenOf(s)] << 5) |
+                              t[BlueOf(d)][BlueOf(s)] | 1);
+}
+
+inline Pixel Tint(Pixel s)
+{
+    const int r = RedOf(s);
+    if (r <= GreenOf(s) + BlueOf(s))
+        return s;
+    const Pixel c = RenderOptions::censoredBloodColor;
+    return MakePixel(RedOf(c) * (r + 1) / 32, GreenOf(c) * (r + 1) / 32, BlueOf(c) * (r + 1) / 32);
+}
+
+inline Pixel HuePartial(const uint16_t* row, Pixel s) { return IsGrey(s) ? HueColorByRed(row, s) : s; }
+
+} // namespace
+
+void SetCurrentHue(int row) { g_currentHue = row; }
+int GetCurrentHue() { return g_currentHue; }
+void ResetStipplePhase() { g_stipplePhase = false; }
+
+// ---- reference versions: one pixel at a time, exactly as the rules read ----
+
+namespace ref {
+
+void SpanCopy(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = src[i];
+}
+
+void RunHue(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = HueColorByRed(HueRow(g_currentHue), src[i]);
+}
+
+void RunBlend75(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = Blend75(dst[i], src[i]);
+}
+
+void RunBlend25(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = Blend75(src[i], dst[i]);
+}
+
+void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = count - 1; i >= 0; --i)
+        if (src[i])
+            dst[i] = src[i];
+}
+
+void SpanBlend75(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (src[i])
+            dst[i] = Blend75(dst[i], src[i]);
+}
+
+void SpanBlendHalf(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (src[i])
+            dst[i] = BlendHalf(dst[i], src[i]);
+}
+
+void SpanHue(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (src[i])
+            dst[i] = HueColorByRed(HueRow(g_currentHue), src[i]);
+}
+
+void RunTranslucent(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = Translucent(CurrentBlendTable(), dst[i], src[i]);
+}
+
+} // namespace ref
+
+// ---- the versions callers use ----
+
+void SpanCopy(Pixel* dst, const Pixel* src, int count)
+{
+    if (count > 0)
+        std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(Pixel));
+}
+
+// The hue row is read once per span: the destination may alias the table as far as the compiler
+// knows, so the reference reloads it every pixel.
+void RunHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+{
+    const uint16_t* __restrict row = HueRow(g_currentHue);
+    for (int i = 0; i < count; ++i)
+        dst[i] = row[(src[i] >> 10) & 31];
+}
+
+void RunHuePartial(Pixel* dst, const Pixel* src, int count)
+{
+    const uint16_t* row = HueRow(g_currentHue);
+    for (int i = 0; i < count; ++i)
+        dst[i] = HuePartial(row, src[i]);
+}
+
+// Branch-free per pixel so the compiler can process whole vectors.
+void RunBlend75(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = Blend75(dst[i], src[i]);
+}
+
+void RunBlend25(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = Blend75(src[i], dst[i]);
+}
+
+void RunHueBlend(Pixel* dst, const Pixel* src, int count)
+{
+    const uint16_t* row = HueRow(g_currentHue);
+    for (int i = 0; i < count; ++i)
+        dst[i] = Blend75(dst[i], HueColorByRed(row, src[i]));
+}
+
+void RunHuePartialBlend(Pixel* dst, const Pixel* src, int count)
+{
+    const uint16_t* row = HueRow(g_currentHue);
+    for (int i = 0; i < count; ++i)
+        dst[i] = Blend75(dst[i], HuePartial(row, src[i]));
+}
+
+void RunHueGreen(Pixel* dst, const Pixel* src, int count)
+{
+    const uint16_t* row = HueRow(g_currentHue);
+    for (int i = 0; i < count; ++i)
+        dst[i] = row[GreenOf(src[i])];
+}
+
+void RunHueGreenTranslucent(Pixel* dst, const Pixel* src, int count)
+{
+    const uint16_t* row = HueRow(g_currentHue);
+    const BlendTable& t = CurrentBlendTable();
+    for (int i = 0; i < count; ++i)
+        dst[i] = Translucent(t, dst[i], row[GreenOf(src[i])]);
+}
+
+void RunTranslucent(Pixel* dst, const Pixel* src, int count)
+{
+    const BlendTable& t = CurrentBlendTable();
+    for (int i = 0; i < count; ++i)
+        dst[i] = Translucent(t, dst[i], src[i]);
+}
+
+void RunTint(Pixel* dst, const Pixel* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = Tint(src[i]);
+}
+
+// Select instead of branch: every pixel is stored, which lets the loop run on whole vectors.
+void SpanCopyTransparent(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = src[i] ? src[i] : dst[i];
+}
+
+void SpanStipple(Pixel* dst, const Pixel* src, int count)
+{
+    g_stipplePhase = !g_stipplePhase;
+    for (int i = g_stipplePhase ? 1 : 0; i < count; i += 2)
+        if (src[i])
+            dst[i] = src[i];
+}
+
+void SpanBlend75(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = src[i] ? Blend75(dst[i], src[i]) : dst[i];
+}
+
+void SpanBlendHalf(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = src[i] ? BlendHalf(dst[i], src[i]) : dst[i];
+}
+
+void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+{
+    const uint16_t* __restrict row = HueRow(g_currentHue);
+    for (int i = 0; i < count; ++i)
+        if (src[i])
+            dst[i] = row[(src[i] >> 10) & 31];
+}
+
+void SpanHuePartialCurrent(Pixel* dst, const Pixel* src, int count)
+{
+    const uint16_t* row = HueRow(g_currentHue);
+    for (int i = 0; i < count; ++i)
+        if (src[i])
+            dst[i] = HuePartial(row, src[i]);
+}
+
+void SpanHueBlend(Pixel* dst, const Pixel* src, int count)
+{
+    const uint16_t* row = HueRow(g_currentHue);
+    for (int i = 0; i < count; ++i)
+        if (src[i])
+            dst[i] = Blend75(dst[i], HueColorByRed(row, src[i]));
+}
+
+void SpanHuePartialBlend(Pixel* dst, const Pixel* src, int count)
+{
+    const uint16_t* row = HueRow(g_currentHue);
+    for (int i = 0; i < count; ++i)
+        if (src[i])
+            dst[i] = Blend75(dst[i], HuePartial(row, src[i]));
+}
+
+void SpanHuePartial(Pixel* dst, const Pixel* src, int count, int hueRow)
+{
+    const uint16_t* row = HueRow(hueRow);
+    const bool channels = RenderOptions::use565;
+    for (int i = 0; i < count; ++i) {
+        const Pixel s = src[i];
+        if (!s)
+            continue;
+        const bool grey = channels ? IsGreyChannels(s) : IsGrey(s);
+        dst[i] = grey ? HueColorByRed(row, s) : s;
+    }
+}
+
+namespace {
+
+void SpanHuePartialAtCurrent(Pixel* dst, const Pixel* src, int count)
+{
+    SpanHuePartial(dst, src, count, g_currentHue);
+}
+
+const SpanKindInfo kSpanKinds[] = {
+    {"Copy", ref::SpanCopy, SpanCopy, false},
+    {"RunHue", ref::RunHue, RunHue, false},
+    {"RunHuePartial", RunHuePartial, RunHuePartial, false},
+    {"RunBlend75", ref::RunBlend75, RunBlend75, false},
+    {"RunBlend25", ref::RunBlend25, RunBlend25, false},
+    {"RunHueBlend", RunHueBlend, RunHueBlend, false},
+    {"RunHuePartialBlend", RunHuePartialBlend, RunHuePartialBlend, false},
+    {"RunHueGreen", RunHueGreen, RunHueGreen, false},
+    {"RunHueGreenTranslucent", RunHueGreenTranslucent, RunHueGreenTranslucent, false},
+    {"RunTranslucent", ref::RunTranslucent, RunTranslucent, false},
+    {"RunTint", RunTint, RunTint, false},
+    {"CopyTransparent", ref::SpanCopyTransparent, SpanCopyTransparent, true},
+    {"Stipple", SpanStipple, SpanStipple, true},
+    {"Blend75", ref::SpanBlend75, SpanBlend75, true},
+    {"BlendHalf", ref::SpanBlendHalf, SpanBlendHalf, true},
+    {"Hue", ref::SpanHue, SpanHue, true},
+    {"HuePartialCurrent", SpanHuePartialCurrent, SpanHuePartialCurrent, true},
+    {"HueBlend", SpanHueBlend, SpanHueBlend, true},
+    {"HuePartialBlend", SpanHuePartialBlend, SpanHuePartialBlend, true},
+    {"HuePartial", SpanHuePartialAtCurrent, SpanHuePartialAtCurrent, true},
+};
+
+} // namespace
+
+const SpanKindInfo* SpanKinds(size_t& count)
+{
+    count = sizeof(kSpanKinds) / sizeof(kSpanKinds[0]);
+    return kSpanKinds;
+}
+
+} // namespace render

@@ -1,0 +1,213 @@
+#include "RenderTestSupport.h"
+
+#include "datakit/AnimEncoders.h"
+#include "render/ArtImage.h"
+#include "render/FrameBlit.h"
+
+using namespace render;
+using rendertest::RenderTest;
+
+namespace {
+
+// Builds a run list run by run.
+struct RunList {
+    RunList& add(int row, int column, std::vector<uint8_t> indices)
+    {
+        datakit::PutLE32(bytes, static_cast<uint32_t>(indices.size()) | (static_cast<uint32_t>(row & 0x3FF) << 12) |
+                                    (static_cast<uint32_t>(column & 0x3FF) << 22));
+        bytes.insert(bytes.end(), indices.begin(), indices.end());
+        return *this;
+    }
+    FrameRuns done()
+    {
+        datakit::PutLE32(bytes, FrameRuns::FRAME_END);
+        FrameRuns runs;
+        EXPECT_TRUE(FrameRuns::Validate(bytes.data(), bytes.size(), runs));
+        return runs;
+    }
+    std::vector<uint8_t> bytes;
+};
+
+class Frames : public RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        buf.assign(W * H, 0x7FFF);
+        SetDrawTarget(buf.data(), W);
+        SetFrameViewOffset(0, 0);
+        for (int i = 0; i < 256; ++i)
+            palette[i] = static_cast<Pixel>(i * 0x21 + 1);
+    }
+    void TearDown() override
+    {
+        SetFrameViewOffset(0, 0);
+        RenderTest::TearDown();
+    }
+    Pixel at(int x, int y) const { return buf[static_cast<size_t>(y) * W + x]; }
+
+    static constexpr int W = 32, H = 32;
+    const Rect all{0, 0, W, H};
+    std::vector<Pixel> buf;
+    Pixel palette[256];
+};
+
+TEST_F(Frames, EndMarkerOnlyDrawsNothingAndNeverHits)
+{
+    RunList list;
+    const FrameRuns runs = list.done();
+    FrameBlit(false, 0, 10, 10, all, palette, runs);
+    ShadowBlit(false, 10, 10, all, runs);
+    EXPECT_EQ(buf, std::vector<Pixel>(W * H, 0x7FFF));
+    EXPECT_FALSE(FrameHitTest(10, 10, false, 10, 10, runs));
+}
+
+TEST_F(Frames, ClipBottomAtTheAnchorEndsTheFrame)
+{
+    RunList list;
+    const FrameRuns runs = list.add(-1, 0, {1}).add(0, 0, {2}).done();
+    FrameBlit(false, 0, 10, 10, Rect{0, 0, W, 10}, palette, runs);
+    EXPECT_EQ(at(10, 9), palette[1]);
+    EXPECT_EQ(at(10, 10), 0x7FFF);
+}
+
+TEST_F(Frames, MirroredRunIsReversedLeftOfTheAnchor)
+{
+    RunList list;
+    const FrameRuns runs = list.add(0, 5, {1, 2, 3}).done();
+    FrameBlit(true, 0, 20, 4, all, palette, runs);
+    EXPECT_EQ(at(12, 4), palette[3]);
+    EXPECT_EQ(at(13, 4), palette[2]);
+    EXPECT_EQ(at(14, 4), palette[1]);
+    EXPECT_EQ(at(11, 4), 0x7FFF);
+    EXPECT_EQ(at(15, 4), 0x7FFF);
+    EXPECT_TRUE(FrameHitTest(12, 4, true, 20, 4, runs));
+    EXPECT_FALSE(FrameHitTest(15, 4, true, 20, 4, runs));
+    EXPECT_TRUE(FrameHitTest(27, 4, false, 20, 4, runs));
+}
+
+TEST_F(Frames, ViewOffsetIsSubtractedAndClipLeftRightCut)
+{
+    RunList list;
+    const FrameRuns runs = list.add(0, 0, {1, 2, 3, 4, 5}).done();
+    SetFrameViewOffset(100, 200);
+    FrameBlit(false, 0, 105, 205, Rect{6, 0, 8, H}, palette, runs);
+    EXPECT_EQ(at(5, 5), 0x7FFF);
+    EXPECT_EQ(at(6, 5), palette[2]);
+    EXPECT_EQ(at(7, 5), palette[3]);
+    EXPECT_EQ(at(8, 5), 0x7FFF);
+}
+
+TEST_F(Frames, ShadowSkipsOddRowsAndSlants)
+{
+    RunList list;
+    const FrameRuns runs = list.add(-7, 0, {1}).add(-6, 0, {1, 1}).done();
+    buf.assign(W * H, 0x7BDE);
+    ShadowBlit(false, 10, 20, all, runs);
+    EXPECT_EQ(at(13, 17), HalfBright(0x7BDE));
+    EXPECT_EQ(at(14, 17), HalfBright(0x7BDE));
+    EXPECT_EQ(at(12, 17), 0x7BDE);
+    int changed = 0;
+    for (Pixel p : buf)
+        changed += p != 0x7BDE;
+    EXPECT_EQ(changed, 2);
+}
+
+struct ModeCase {
+    const char* name;
+    uint16_t flags;
+    Pixel colour;
+    Pixel dest;
+    Pixel expected;
+};
+
+class FrameModes : public Frames, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(FrameModes, WritesByMode)
+{
+    const ModeCase& c = GetParam();
+    palette[9] = c.colour;
+    buf.assign(W * H, c.dest);
+    RunList list;
+    FrameBlit(false, c.flags, 3, 3, all, palette, list.add(0, 0, {9}).done());
+    EXPECT_EQ(at(3, 3), c.expected) << c.name;
+}
+
+const uint16_t kHueRow4 = 4; // hue number 5
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FrameModes,
+    ::testing::Values(
+        ModeCase{"no hue", 0, 0x1234, 0x7FFF, 0x1234},
+        ModeCase{"hue", 5, MakePixel(7, 1, 2), 0, rendertest::TestHueColour(kHueRow4, 7)},
+        ModeCase{"hue on a bit-15 colour stays in the row", 5, Pixel(0x8000 | MakePixel(3, 0, 0)), 0,
+                 rendertest::TestHueColour(kHueRow4, 3)},
+        ModeCase{"partial hue on grey", 5 | BLIT_PARTIAL, MakePixel(9, 9, 9), 0, rendertest::TestHueColour(kHueRow4, 9)},
+        ModeCase{"partial hue on colour", 5 | BLIT_PARTIAL, MakePixel(9, 8, 9), 0, MakePixel(9, 8, 9)},
+        ModeCase{"darkening with red 23 leaves the destination", 5 | BLIT_DARKEN, MakePixel(23, 0, 0),
+                 MakePixel(31, 16, 8), MakePixel(31, 16, 8)},
+        ModeCase{"darkening with red 0 scales by 9/32", 5 | BLIT_DARKEN, MakePixel(0, 5, 5), MakePixel(31, 16, 8),
+                 MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)},
+        ModeCase{"both bits: colour written", 5 | BLIT_DARKEN | BLIT_PARTIAL, MakePixel(1, 2, 3), 0x7FFF,
+                 MakePixel(1, 2, 3)},
+        ModeCase{"both bits: grey darkens", 5 | BLIT_DARKEN | BLIT_PARTIAL, MakePixel(0, 0, 0),
+                 MakePixel(31, 16, 8), MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)}));
+
+TEST_F(Frames, GroupRecordRoundTrip)
+{
+    std::array<uint16_t, 256> pal{};
+    for (int i = 0; i < 256; ++i)
+        pal[static_cast<size_t>(i)] = static_cast<uint16_t>(i + 1);
+    const auto f0 = datakit::FrameFromText({".a.", "bbb"}, {{'a', 1}, {'b', 2}}, 1, 0);
+    const auto record = datakit::EncodeAnimGroup(pal, {f0, f0});
+    AnimGroup group;
+    ASSERT_TRUE(AnimGroup::Validate(record.data(), record.size(), group));
+    ASSERT_EQ(group.frameCount(), 2);
+    const AnimFrame* f = group.frame(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->width, 3);
+    EXPECT_EQ(f->height, 2);
+    EXPECT_EQ(group.frame(2), nullptr);
+    FrameBlit(false, 0, 10, 10, all, group.palette(), f->runs);
+    // The frame's bottom row lies cy (0) rows above the anchor, its left edge cx (1) to the left.
+    EXPECT_EQ(at(9, 9), 3);
+    EXPECT_EQ(at(11, 9), 3);
+    EXPECT_EQ(at(10, 8), 2);
+    EXPECT_EQ(at(9, 8), 0x7FFF);
+}
+
+struct CorruptGroup {
+    const char* name;
+    size_t keepBytes;
+    size_t patchOffset;
+    uint32_t patchValue;
+};
+
+class CorruptGroups : public Frames, public ::testing::WithParamInterface<CorruptGroup> {};
+
+TEST_P(CorruptGroups, AreRefused)
+{
+    const CorruptGroup& c = GetParam();
+    std::array<uint16_t, 256> pal{};
+    const auto f0 = datakit::FrameFromText({"aaaa", "aaaa"}, {{'a', 1}}, 0, 0);
+    auto record = datakit::EncodeAnimGroup(pal, {f0});
+    if (c.keepBytes)
+        record.resize(c.keepBytes);
+    if (c.patchOffset)
+        for (int b = 0; b < 4; ++b)
+            record[c.patchOffset + b] = static_cast<uint8_t>(c.patchValue >> (8 * b));
+    AnimGroup group;
+    EXPECT_FALSE(AnimGroup::Validate(record.data(), record.size(), group, 4242)) << c.name;
+    EXPECT_TRUE(group.empty());
+    EXPECT_NE(std::string(VTReport::lastText()).find("4242"), std::string::npos);
+}
+
+// Layout: palette 0-511, count at 512, offset of frame 0 at 516, header at 520, runs from 528.
+INSTANTIATE_TEST_SUITE_P(Records, CorruptGroups,
+                         ::testing::Values(CorruptGroup{"shorter than the palette", 300, 0, 0},
+                                           CorruptGroup{"frame count past the end", 0, 512, 5000},
+                                           CorruptGroup{"frame offset past the end", 0, 516, 100000},
+                                           CorruptGroup{"run longer than the record", 0, 528, 0xFFF},
+                                           CorruptGroup{"end marker missing", 548 - 4, 0, 0}));
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "RenderTestSupport.h"
+
+#include "render/ArtImage.h"
+#include "render/GumpArt.h"
+
+#include <cstring>
+
+using namespace render;
+using rendertest::RenderTest;
+
+namespace {
+
+class SpanRules : public RenderTest {};
+
+TEST_F(SpanRules, MixedBlackStaysVisibleAndTransparentSourceLeavesDestination)
+{
+    Pixel d = 0x0000;
+    const Pixel s = 0x0001;
+    SpanBlendHalf(&d, &s, 1);
+    EXPECT_EQ(d, 0x0001);
+
+    Pixel keep = 0x1234;
+    const Pixel zero = 0;
+    SpanBlendHalf(&keep, &zero, 1);
+    EXPECT_EQ(keep, 0x1234);
+}
+
+TEST_F(SpanRules, RunHueTreatsRowsPastTheTableAsRowZero)
+{
+    const Pixel s = 0x7C00; // red 31
+    for (int row : {3000, 5000, -1}) {
+        SetCurrentHue(row);
+        Pixel d = 0;
+        RunHue(&d, &s, 1);
+        EXPECT_EQ(d, HueManager::table[0].colors[31]) << "row " << row;
+    }
+}
+
+// A colour with bit 15 set (as turned gump art passes it) must index within the hue row.
+TEST_F(SpanRules, HueSpansMaskTheIndexOfBit15Colours)
+{
+    SetCurrentHue(5);
+    const Pixel s = 0x8000 | 0x0400; // red 1 plus the marker bit
+    for (SpanFunc span : {SpanFunc(SpanHue), SpanFunc(RunHue), SpanFunc(ref::SpanHue), SpanFunc(RunHueBlend)}) {
+        Pixel d = 0;
+        span(&d, &s, 1);
+        EXPECT_NE(d, 0);
+    }
+    Pixel d = 0;
+    SpanHue(&d, &s, 1);
+    EXPECT_EQ(d, HueManager::table[5].colors[1]);
+}
+
+TEST_F(SpanRules, StippleAlternatesRowsIntoACheckerboard)
+{
+    const Pixel src[4] = {0x11, 0x22, 0x33, 0x44};
+    Pixel row1[4] = {}, row2[4] = {};
+    SpanStipple(row1, src, 4);
+    SpanStipple(row2, src, 4);
+    const Pixel want1[4] = {0, 0x22, 0, 0x44};
+    const Pixel want2[4] = {0x11, 0, 0x33, 0};
+    EXPECT_EQ(0, std::memcmp(row1, want1, sizeof(want1)));
+    EXPECT_EQ(0, std::memcmp(row2, want2, sizeof(want2)));
+}
+
+TEST_F(SpanRules, BlendTableSelection)
+{
+    SelectBlendTable(9);
+    EXPECT_EQ(&CurrentBlendTable(), &BlendTables::tables[1]);
+    EXPECT_TRUE(IsOpaqueBlendMode(16));
+    EXPECT_FALSE(IsOpaqueBlendMode(1));
+    EXPECT_EQ(BlendTables::tables[2][20][20], 31);
+    EXPECT_EQ(BlendTables::tables[6][3][10], 0);
+    EXPECT_EQ(BlendTables::tables[7][3][10], 7);
+    EXPECT_EQ(BlendTables::tables[5][31][31], 31);
+}
+
+TEST_F(SpanRules, TintPaintsReddishPixelsWithTheConfiguredColour)
+{
+    const Pixel src[2] = {0x001F, 0x7C00};
+    Pixel dst[2] = {};
+    RunTint(dst, src, 2);
+    EXPECT_EQ(dst[0], 0x001F);
+    EXPECT_EQ(dst[1], RenderOptions::censoredBloodColor);
+}
+
+struct PartialCase {
+    Pixel src;
+    bool use565;
+    bool recoloured;
+};
+
+class HuePartialCases : public RenderTest, public ::testing::WithParamInterface<PartialCase> {};
+
+TEST_P(HuePartialCases, OnlyGreyIsRecoloured)
+{
+    const PartialCase c = GetParam();
+    RenderOptions::use565 = c.use565;
+    Pixel d = 0x5555;
+    SpanHuePartial(&d, &c.src, 1, 7);
+    EXPECT_EQ(d, c.recoloured ? HueManager::table[7].colors[(c.src >> 10) & 31] : c.src);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HuePartialCases,
+                         ::testing::Values(PartialCase{0x4210, false, true}, PartialCase{0x4211, false, false},
+                                           PartialCase{0xC210, false, false}, PartialCase{0xC210, true, true},
+                                           PartialCase{0x7FFF, false, true}));
+
+// Every span's fast version must write exactly what its reference writes, whatever the clip and
+// width: drawn once through item-art runs (opaque pixels) or a raw bitmap with holes.
+struct CompareCase {
+    int width;
+    Rect clip;
+};
+
+class SpanReferenceComparison : public RenderTest, public ::testing::WithParamInterface<CompareCase> {};
+
+datakit::Image TestPicture(int width, int height, bool holes)
+{
+    datakit::Image image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool hole = holes ? ((x * 3 + y * 5) % 7 == 0) : ((x + y) % 5 == 0 && x % 2 == 1);
+            const uint16_t grey = static_cast<uint16_t>(((x + y) % 32) * 0x421);
+            const uint16_t colour = static_cast<uint16_t>(((x * 37 + y * 101) & 0x7FFF) | 1);
+            image.pixels.push_back(hole ? 0 : ((x + y) % 3 == 0 ? grey : colour));
+        }
+    return image;
+}
+
+TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
+{
+    const CompareCase c = GetParam();
+    constexpr int W = 96, H = 24;
+    const datakit::Image picture = TestPicture(c.width, 20, true);
+    const std::vector<uint8_t> record = datakit::EncodeItemArt(TestPicture(c.width, 20, false));
+    ArtImage art;
+    ASSERT_TRUE(ArtImage::Validate(record.data(), record.size(), art));
+
+    size_t kinds = 0;
+    const SpanKindInfo* info = SpanKinds(kinds);
+    for (size_t k = 0; k < kinds; ++k) {
+        for (int mode : {1, 4, 6}) {
+            std::vector<uint16_t> out[2];
+            for (int v = 0; v < 2; ++v) {
+                const SpanFunc span = v == 0 ? info[k].reference : info[k].fast;
+                out[v] = rendertest::PatternBuffer(W, H);
+                SelectBlendTable(mode);
+                SetCurrentHue(17);
+                ResetStipplePhase();
+                if (info[k].transparentSource) {
+                    BlitBitmapClipped(span, picture.pixels.data(), c.clip, picture.width, picture.height, 3, 2,
+                                      out[v].data(), W, H);
+                } else {
+                    SetDrawTarget(out[v].data(), W);
+                    DrawArtRuns(span, &art, c.clip, 3, 2);
+                }
+            }
+            ASSERT_EQ(0, std::memcmp(out[0].data(), out[1].data(), out[0].size() * 2))
+                << info[k].name << " mode " << mode << " width " << c.width;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesClipsWidths, SpanReferenceComparison,
+                         ::testing::Values(CompareCase{1, {0, 0, 96, 24}}, CompareCase{7, {0, 0, 96, 24}},
+                                           CompareCase{37, {0, 0, 96, 24}}, CompareCase{37, {10, 5, 31, 19}},
+                                           CompareCase{64, {4, 3, 5, 4}}, CompareCase{63, {20, 0, 96, 24}},
+                                           CompareCase{33, {0, 0, 17, 24}}));
+
+} // namespace
