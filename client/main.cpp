@@ -41,7 +41,8 @@ std::unique_ptr<platform::Backend> CreateBackend(const platform::EnvLookup& env,
         VTReport::warning("SDL video did not start (%s): running headless.\n", sdl->initError().c_str());
     }
 #endif
-    auto backend = std::make_unique<platform::HeadlessBackend>(platform::HeadlessOptions::fromEnvironment(env));
+    auto backend =
+        std::make_unique<platform::HeadlessBackend>(platform::HeadlessOptions::fromEnvironment(env));
     backend->setPerformExit(true);
     *name = "headless";
     return backend;
@@ -56,7 +57,8 @@ void DrawTestPicture(std::vector<uint16_t>& ring, int width, int height)
         const unsigned level = 31 - unsigned(y) * 24 / unsigned(height);
         for (int x = 0; x < width; ++x) {
             const uint16_t c = BARS[x * 8 / width];
-            const unsigned r = ((c >> 10) & 31) * level / 31, g = ((c >> 5) & 31) * level / 31, b = (c & 31) * level / 31;
+            const unsigned r = ((c >> 10) & 31) * level / 31, g = ((c >> 5) & 31) * level / 31,
+                           b = (c & 31) * level / 31;
             ring[size_t(y) * width + x] = uint16_t(r << 10 | g << 5 | b);
         }
     }
@@ -78,16 +80,16 @@ int main()
     platform::InstanceLock instance;
     const bool gotSlot = instance.acquire(home);
     VTReport::setLogDirectory(home);
-    VTReport::setInstanceIndex(gotSlot ? instance.index() : 0);
+    // A refused start logs beside the running clients, never over their logs.
+    VTReport::setInstanceIndex(gotSlot ? instance.index() : platform::InstanceLock::SLOT_COUNT);
     VTReport::start();
 
     const char* backendName = "";
     std::unique_ptr<platform::Backend> backend = CreateBackend(env, &backendName);
     platform::Window& window = backend->window();
     platform::Shell& shell = backend->shell();
-    VTReport::setMessageBoxFunction([&shell](const std::string& text, const std::string& caption) {
-        shell.messageBox(text, caption);
-    });
+    VTReport::setMessageBoxFunction(
+        [&shell](const std::string& text, const std::string& caption) { shell.messageBox(text, caption); });
     VTReport::setExitFunction([&shell](int code) { shell.exitProcess(code); });
 
     if (!gotSlot) {
@@ -102,8 +104,8 @@ int main()
                       home.c_str());
     const platform::InstallInfo install = platform::LoadInstallInfo(home, env);
     if (install.exePath.empty())
-        VTReport::warning("No installation folder: set VT_INSTALL_DIR or ExePath= in '%s/%s'.\n", home.c_str(),
-                          platform::INSTALL_INFO_FILE);
+        VTReport::warning("No installation folder: set VT_INSTALL_DIR or ExePath= in '%s/%s'.\n",
+                          home.c_str(), platform::INSTALL_INFO_FILE);
     else
         VTReport::message("Installation folder '%s'.\n", install.exePath.c_str());
 

@@ -85,14 +85,16 @@ long Mismatches(const Rgb8Image& shot, PixelLayout layout)
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const uint16_t p555 = PicturePixel(x, y);
-            const uint16_t p = layout == PixelLayout::RGB565 ? uint16_t(((p555 >> 5) << 6) | (p555 & 0x1F)) : p555;
+            const uint16_t p =
+                layout == PixelLayout::RGB565 ? uint16_t(((p555 >> 5) << 6) | (p555 & 0x1F)) : p555;
             uint8_t want[3];
             platform::PixelToRgb8(p, layout, want);
             const uint8_t* got = &shot.rgb[(size_t(y) * W + x) * 3];
             for (int c = 0; c < 3; ++c) {
                 if (std::abs(int(got[c]) - int(want[c])) > TOLERANCE) {
                     if (bad++ < 5)
-                        std::fprintf(stderr, "pixel %d,%d channel %d: got %d want %d\n", x, y, c, got[c], want[c]);
+                        std::fprintf(stderr, "pixel %d,%d channel %d: got %d want %d\n", x, y, c, got[c],
+                                     want[c]);
                     break;
                 }
             }
