@@ -67,7 +67,7 @@ struct KeyInfo {
 
 // Look-ups in the key table; each returns null for a key the table does not know.
 const KeyInfo* KeyFromUsage(uint32_t usage);
-const KeyInfo* KeyFromVirtualKey(uint32_t vk); // the left key where two keys share a code
+const KeyInfo* KeyFromVirtualKey(uint32_t vk);     // the left key where two keys share a code
 const KeyInfo* KeyFromName(std::string_view name); // ignores case
 
 // The character a key press types besides its key message, as the client's text handling
