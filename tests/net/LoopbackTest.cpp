@@ -373,6 +373,20 @@ TEST_F(LoopbackTest, DirectServerModeSendsNoSeedAndNoCipher)
     EXPECT_EQ(Recorded().front(), kLoginComplete);
 }
 
+TEST_F(LoopbackTest, CloseForgetsPhaseKeyAndPendingOutput)
+{
+    TestShard shard;
+    ConnectionRecord* rec = Connect(shard, "one", true);
+    CGameSock* s = rec->socket;
+    Queue(s, kPing);
+    ASSERT_EQ(s->SendLength(), 2u);
+    s->Close();
+    EXPECT_FALSE(s->GameMode());
+    EXPECT_FALSE(s->KeyFlag());
+    EXPECT_EQ(s->SendLength(), 0u);
+    EXPECT_TRUE(shard.ExpectSilence(20));
+}
+
 TEST_F(LoopbackTest, ConnectToAClosedPortFails)
 {
     uint16_t port;
