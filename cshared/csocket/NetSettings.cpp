@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 NetSettings& GetNetSettings()
 {
@@ -25,44 +26,42 @@ bool ParseNumber(const char* text, uint64_t max, uint64_t& out)
     return true;
 }
 
+template <typename T>
+bool SetField(T& field, const char* value)
+{
+    uint64_t v = 0;
+    if (!ParseNumber(value, std::numeric_limits<T>::max(), v))
+        return false;
+    field = (T)v;
+    return true;
+}
+
 }  // namespace
 
 bool ApplyNetSetting(NetSettings& settings, const char* key, const char* value)
 {
     if (!key)
         return false;
-    struct Field16 {
-        const char* key;
-        uint16_t* field;
-    } const fields16[] = {{"LoginKeyC1", &settings.keys.c1},
-                          {"LoginKeyC2", &settings.keys.c2},
-                          {"LoginKeyC3", &settings.keys.c3},
-                          {"LoginKeyC4", &settings.keys.c4}};
-    struct Field32 {
-        const char* key;
-        uint32_t* field;
-    } const fields32[] = {{"LoginKeyK1", &settings.keys.k1},
-                          {"LoginKeyK2", &settings.keys.k2},
-                          {"LoginKeyK3", &settings.keys.k3},
-                          {"GameKey", &settings.keys.k4}};
-    uint64_t v = 0;
-    for (const Field16& f : fields16) {
-        if (std::strcmp(key, f.key) == 0) {
-            if (!ParseNumber(value, 0xFFFF, v))
-                return false;
-            *f.field = (uint16_t)v;
-            return true;
-        }
-    }
-    for (const Field32& f : fields32) {
-        if (std::strcmp(key, f.key) == 0) {
-            if (!ParseNumber(value, 0xFFFFFFFFu, v))
-                return false;
-            *f.field = (uint32_t)v;
-            return true;
-        }
-    }
-    if (std::strcmp(key, "ConnectTimeout") == 0) {
+    ProtocolKeys& k = settings.keys;
+    const auto is = [key](const char* name) { return std::strcmp(key, name) == 0; };
+    if (is("LoginKeyC1"))
+        return SetField(k.c1, value);
+    if (is("LoginKeyC2"))
+        return SetField(k.c2, value);
+    if (is("LoginKeyC3"))
+        return SetField(k.c3, value);
+    if (is("LoginKeyC4"))
+        return SetField(k.c4, value);
+    if (is("LoginKeyK1"))
+        return SetField(k.k1, value);
+    if (is("LoginKeyK2"))
+        return SetField(k.k2, value);
+    if (is("LoginKeyK3"))
+        return SetField(k.k3, value);
+    if (is("GameKey"))
+        return SetField(k.k4, value);
+    if (is("ConnectTimeout")) {
+        uint64_t v = 0;
         if (!ParseNumber(value, 60000, v) || v < 100)
             return false;
         settings.connectTimeoutMs = (int)v;
