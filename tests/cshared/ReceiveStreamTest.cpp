@@ -43,7 +43,8 @@ protected:
         uint32_t space = 0;
         uint8_t* at = stream.WriteSpace(space);
         ASSERT_LE(bytes.size(), space);
-        std::memcpy(at, bytes.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(at, bytes.data(), bytes.size());
         stream.Commit((uint32_t)bytes.size());
     }
     ReceiveStream::Result FeedAndFrame(const Bytes& bytes, bool game)

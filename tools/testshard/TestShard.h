@@ -54,7 +54,7 @@ public:
     bool Receive(size_t count, std::vector<uint8_t>& out);
     // Receives as many bytes as `expected` holds and compares; the difference goes to LastError.
     bool Expect(const std::vector<uint8_t>& expected);
-    // True when nothing more arrives within `ms`.
+    // True when no byte arrives within `ms` (the client closing counts as silence).
     bool ExpectSilence(int ms);
 
     // Orderly close of the client connection (the client reads end of stream).
