@@ -1,0 +1,4 @@
+#include "app/AppFlags.h"
+
+bool AppExiting = false;
+bool AppQuitting = false;

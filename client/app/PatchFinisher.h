@@ -1,0 +1,53 @@
+// Patch post-processing: the patching launcher leaves "patpat.def" in the working folder for the
+// steps that need the client's files to be free. At the very start the client finishes them
+// (replacing files inside the installation folder and changing patch numbers in the edition file
+// "verinfo"), restarts the launcher and ends.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct VersionRecord {
+    std::string name;
+    int32_t number = 0;
+    // A record named "0" is a header of seven tokens (two words and five numbers) and no number.
+    bool isHeader = false;
+    std::vector<std::string> headerTokens;
+};
+
+// Reads every record; false when the file cannot be opened or a number is malformed.
+bool ReadVersionInfo(const std::string& path, std::vector<VersionRecord>& records);
+// Rewrites the file with every record (header included), atomically.
+bool WriteVersionInfo(const std::string& path, const std::vector<VersionRecord>& records);
+// Sets the number of every record named exactly `name`; rewrites the file when one was found.
+bool ChangePatchNumber(const std::string& path, const std::string& name, int32_t number);
+
+struct PatchSettings {
+    std::string patchFile = "patpat.def";
+    std::string versionFile = "verinfo";
+    std::string installFolder;     // "moveandreplacefile" names are relative to it
+    std::string launcherPath;      // "StartExePath"
+    int waitTicks = 15;            // the launcher gets this many ticks to exit ...
+    int tickMillis = 1000;         // ... of this length
+    // Starts the launcher in place of the client; the default changes into the launcher's folder
+    // and executes it.
+    std::function<void(const std::string& path)> startLauncher;
+};
+
+bool CheckPendingPatch(const PatchSettings& settings);
+// Processes the patch file; true when it was read whole (the client must then end).
+bool PatchFinisher(const PatchSettings& settings);
+// True when no launcher process remains. Only processes of this user whose executable is the
+// launcher program are waited for and, after the wait, terminated.
+bool WaitForLauncher(const PatchSettings& settings);
+
+// Every process of this user: (process id, 0, executable path). Stops when the callback returns
+// false; false when the process list cannot be read.
+bool EnumerateProcesses(const std::function<bool(pid_t pid, int task, const std::string& exe)>& callback);
+
+// "moveandreplacefile": replaces `target` by `source`, both relative names inside `folder`
+// (no absolute path, no "..", no symbolic link), with one rename. False when refused or failed.
+bool MoveAndReplaceFile(const std::string& folder, const std::string& target, const std::string& source);

@@ -1,0 +1,21 @@
+// Whole-file helpers for files the client rewrites: the new contents go to a temporary file in
+// the same folder, are flushed to disk and then renamed over the old file, so a crash or a full
+// disk leaves either the old or the new file, never a half-written one.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// Writes `data` as the whole new contents of `path`. `mode` applies to the new file (a file that
+// holds secrets is written 0600). False (with a log line) when any step fails; the old file is
+// then untouched.
+bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0644);
+
+// Reads a whole regular file into `out`; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+// True when a file (of any kind) exists at `path`.
+bool PathExists(const std::string& path);
+
+// Creates `path` and its missing parent folders (mode 0700 for new ones).
+bool MakeFolders(const std::string& path);
