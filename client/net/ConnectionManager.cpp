@@ -44,7 +44,7 @@ void DeleteRetired()
     }
 }
 
-}  // namespace
+} // namespace
 
 ConnectionList& GetConnectionList()
 {

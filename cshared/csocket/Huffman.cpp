@@ -59,14 +59,14 @@ inline uint32_t Peek(const uint8_t* in, uint32_t inLength, uint64_t pos)
 {
     const uint64_t i = pos >> 3;
     const uint32_t b0 = in[i];
-    const bool whole = i + 2 < inLength;  // the common case: no end of input in the window
+    const bool whole = i + 2 < inLength; // the common case: no end of input in the window
     const uint32_t b1 = whole || i + 1 < inLength ? in[i + 1] : 0;
     const uint32_t b2 = whole ? in[i + 2] : 0;
     const uint32_t window = (b0 << 16) | (b1 << 8) | b2;
     return (window >> (24 - MAX_CODE_BITS - (pos & 7))) & ((1u << MAX_CODE_BITS) - 1);
 }
 
-}  // namespace
+} // namespace
 
 void BuildHuffmanTree()
 {

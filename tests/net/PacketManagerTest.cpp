@@ -133,4 +133,4 @@ TEST_F(PacketManagerTest, LossOfAnotherSocketKeepsTheServicedRecord)
     EXPECT_EQ(GetServicedRecord(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -56,4 +56,4 @@ TEST(TestShard, WithoutClientNothingIsSentOrAccepted)
     EXPECT_FALSE(shard.Receive(1, got));
 }
 
-}  // namespace
+} // namespace
