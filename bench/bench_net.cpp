@@ -37,7 +37,7 @@ std::vector<Bytes> GameMessages(size_t count)
     for (size_t i = 0; i < count; ++i) {
         Bytes m;
         const int kind = rng() % 10;
-        if (kind < 5) {  // mobile moving, 17 bytes
+        if (kind < 5) { // mobile moving, 17 bytes
             m = {0x77};
             put32(m, serial());
             put16(m, 0x190);
@@ -48,14 +48,14 @@ std::vector<Bytes> GameMessages(size_t count)
             put16(m, 0x83EA);
             m.push_back(0);
             m.push_back(1);
-        } else if (kind < 8) {  // world item, variable
+        } else if (kind < 8) { // world item, variable
             m = {0x1A, 0, 0};
             put32(m, serial());
             put16(m, (uint16_t)(0x0EED + rng() % 16));
             put16(m, (uint16_t)(1400 + rng() % 40));
             put16(m, (uint16_t)(1600 + rng() % 40));
             m.push_back(0);
-        } else if (kind < 9) {  // speech
+        } else if (kind < 9) { // speech
             m = {0x1C, 0, 0};
             put32(m, serial());
             put16(m, 0x190);
@@ -69,7 +69,7 @@ std::vector<Bytes> GameMessages(size_t count)
                 m.insert(m.end(), word, word + std::strlen(word));
             }
             m.push_back(0);
-        } else {  // container contents
+        } else { // container contents
             m = {0x3C, 0, 0};
             const int items = 5 + rng() % 20;
             put16(m, (uint16_t)items);
@@ -129,8 +129,8 @@ void BM_HuffmanDecode(benchmark::State& state)
         produced = 0;
         for (;;) {
             uint32_t len = 0;
-            if (HuffmanDecodeMessage(g.huffman.data(), (uint32_t)g.huffman.size(), bitPos, out.data(), 65536, len) !=
-                HuffmanStatus::Complete)
+            if (HuffmanDecodeMessage(g.huffman.data(), (uint32_t)g.huffman.size(), bitPos, out.data(), 65536,
+                                     len) != HuffmanStatus::Complete)
                 break;
             produced += len;
             benchmark::DoNotOptimize(out.data());
@@ -210,4 +210,4 @@ void BM_FrameDispatch(benchmark::State& state)
 }
 BENCHMARK(BM_FrameDispatch)->Arg(0)->Arg(1);
 
-}  // namespace
+} // namespace

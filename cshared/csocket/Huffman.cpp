@@ -55,18 +55,7 @@ struct HuffmanEntry {
 HuffmanEntry g_lookup[1 << MAX_CODE_BITS];
 bool g_built = false;
 
-inline uint32_t Peek(const uint8_t* in, uint32_t inLength, uint64_t pos)
-{
-    const uint64_t i = pos >> 3;
-    const uint32_t b0 = in[i];
-    const bool whole = i + 2 < inLength;  // the common case: no end of input in the window
-    const uint32_t b1 = whole || i + 1 < inLength ? in[i + 1] : 0;
-    const uint32_t b2 = whole ? in[i + 2] : 0;
-    const uint32_t window = (b0 << 16) | (b1 << 8) | b2;
-    return (window >> (24 - MAX_CODE_BITS - (pos & 7))) & ((1u << MAX_CODE_BITS) - 1);
-}
-
-}  // namespace
+} // namespace
 
 void BuildHuffmanTree()
 {
@@ -86,13 +75,33 @@ HuffmanStatus HuffmanDecodeMessage(const uint8_t* in, uint32_t inLength, uint32_
                                    uint32_t outCapacity, uint32_t& outLen)
 {
     BuildHuffmanTree();
-    const uint64_t totalBits = (uint64_t)inLength * 8;
     uint64_t pos = bitPos;
-    while (pos < totalBits) {
-        const HuffmanEntry e = g_lookup[Peek(in, inLength, pos)];
-        // Past the input the window reads zeros; a code longer than what is left is unfinished.
-        if (pos + e.bits > totalBits)
+    if (pos >= (uint64_t)inLength * 8)
+        return HuffmanStatus::NeedMore;
+    // A 64-bit window of the stream, most significant bit next, refilled a byte at a time.
+    uint64_t next = pos >> 3;
+    uint64_t window = 0;
+    int available = 0;
+    auto refill = [&] {
+        while (available <= 56 && next < inLength) {
+            window |= (uint64_t)in[next++] << (56 - available);
+            available += 8;
+        }
+    };
+    refill();
+    window <<= pos & 7;
+    available -= (int)(pos & 7);
+    for (;;) {
+        if (available < MAX_CODE_BITS)
+            refill();
+        if (available == 0)
             break;
+        const HuffmanEntry e = g_lookup[window >> (64 - MAX_CODE_BITS)];
+        // Past the input the window holds zeros; a code longer than what is left is unfinished.
+        if (e.bits > available)
+            break;
+        window <<= e.bits;
+        available -= e.bits;
         pos += e.bits;
         if (e.symbol == HUFFMAN_END_SYMBOL) {
             bitPos = (uint32_t)((pos + 7) & ~(uint64_t)7);

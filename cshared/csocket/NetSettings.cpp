@@ -26,8 +26,7 @@ bool ParseNumber(const char* text, uint64_t max, uint64_t& out)
     return true;
 }
 
-template <typename T>
-bool SetField(T& field, const char* value)
+template <typename T> bool SetField(T& field, const char* value)
 {
     uint64_t v = 0;
     if (!ParseNumber(value, std::numeric_limits<T>::max(), v))
@@ -36,7 +35,7 @@ bool SetField(T& field, const char* value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ApplyNetSetting(NetSettings& settings, const char* key, const char* value)
 {

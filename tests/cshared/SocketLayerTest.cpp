@@ -23,18 +23,26 @@ TEST(ApplyNetSetting, AcceptsNumbersInRangeOnly)
         const char* value;
         bool accepted;
     } cases[] = {
-        {"LoginKeyC1", "0x1234", true},     {"LoginKeyC4", "65535", true},
-        {"LoginKeyC2", "65536", false},     {"LoginKeyK1", "0xFFFFFFFF", true},
-        {"LoginKeyK3", "0x100000000", false}, {"GameKey", "12345", true},
-        {"GameKey", "-1", false},           {"GameKey", "12ab", false},
-        {"GameKey", "", false},             {"ConnectTimeout", "2500", true},
-        {"ConnectTimeout", "50", false},    {"ConnectTimeout", "600000", false},
-        {"EditServer", "1", false},         {"LoginKeyC1", nullptr, false},
+        {"LoginKeyC1", "0x1234", true},
+        {"LoginKeyC4", "65535", true},
+        {"LoginKeyC2", "65536", false},
+        {"LoginKeyK1", "0xFFFFFFFF", true},
+        {"LoginKeyK3", "0x100000000", false},
+        {"GameKey", "12345", true},
+        {"GameKey", "-1", false},
+        {"GameKey", "12ab", false},
+        {"GameKey", "", false},
+        {"ConnectTimeout", "2500", true},
+        {"ConnectTimeout", "50", false},
+        {"ConnectTimeout", "600000", false},
+        {"EditServer", "1", false},
+        {"LoginKeyC1", nullptr, false},
     };
     for (const Case& c : cases) {
         NetSettings s;
         const NetSettings before = s;
-        EXPECT_EQ(ApplyNetSetting(s, c.key, c.value), c.accepted) << c.key << "=" << (c.value ? c.value : "(null)");
+        EXPECT_EQ(ApplyNetSetting(s, c.key, c.value), c.accepted)
+            << c.key << "=" << (c.value ? c.value : "(null)");
         if (!c.accepted) {
             EXPECT_EQ(s.keys.k4, before.keys.k4);
             EXPECT_EQ(s.keys.c1, before.keys.c1);
@@ -62,8 +70,8 @@ TEST(CHostAddressCycle, HandsOutEachAddressInTurn)
 {
     CHostAddressCycle cycle;
     EXPECT_EQ(cycle.Next("127.0.0.1"), 0x7F000001u);
-    EXPECT_EQ(cycle.Next("127.0.0.1"), 0x7F000001u);  // one address: the same again
-    EXPECT_EQ(cycle.Next("127.0.0.2"), 0x7F000002u);  // a new name is looked up
+    EXPECT_EQ(cycle.Next("127.0.0.1"), 0x7F000001u); // one address: the same again
+    EXPECT_EQ(cycle.Next("127.0.0.2"), 0x7F000002u); // a new name is looked up
     EXPECT_EQ(cycle.Next("no-such-host.invalid"), 0u);
 }
 
@@ -102,4 +110,4 @@ TEST(CClientSock, ConnectToAnUnansweringServerIsBounded)
     EXPECT_LT(elapsed, std::chrono::seconds(3));
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,7 @@ public:
     {
         ++delivered;
         PacketManager::HandleMessage(m_sock, m, len);
-        if (m_sock.Grouping()) {  // the dispatcher marks the socket; this stream stands in for it
+        if (m_sock.Grouping()) { // the dispatcher marks the socket; this stream stands in for it
             m_stream.SetGrouping(true);
             m_sock.SetGrouping(false);
         }
@@ -78,7 +78,7 @@ protected:
             uint8_t* to = stream.WriteSpace(space);
             const size_t n = std::min<size_t>({wire.size() - at, (size_t)space, 1 + rng() % 3000});
             if (n == 0)
-                return true;  // a full raw buffer in this harness: the socket would stop reading
+                return true; // a full raw buffer in this harness: the socket would stop reading
             std::memcpy(to, wire.data() + at, n);
             stream.Commit((uint32_t)n);
             at += n;
@@ -112,10 +112,10 @@ Bytes InflatedMessage(std::mt19937& rng)
     for (int i = 0; i < real; ++i) {
         const Bytes serial = RandomBytes(rng, 4);
         payload.insert(payload.end(), serial.begin(), serial.end());
-        payload.push_back((uint8_t)(rng() % 2 ? 200 : 3));  // a byte count that may overrun
+        payload.push_back((uint8_t)(rng() % 2 ? 200 : 3)); // a byte count that may overrun
         payload.push_back('a');
         if (rng() % 2)
-            payload.push_back(0);  // sometimes no NUL before the end
+            payload.push_back(0); // sometimes no NUL before the end
     }
     const uint8_t ids[] = {0x1C, 0xAE, 0xBF, 0xD6, 0x3C, 0x74, 0xA8, 0xA9};
     return VariableMessage(ids[rng() % sizeof(ids)], payload);
@@ -134,7 +134,7 @@ TEST_F(FuzzFramingTest, RandomGameStreams)
     int errors = 0;
     for (int round = 0; round < 300; ++round)
         errors += Run(RandomBytes(rng, rng() % 20000), true, rng) ? 0 : 1;
-    EXPECT_GT(errors, 0);  // random bits are almost never a valid stream
+    EXPECT_GT(errors, 0); // random bits are almost never a valid stream
 }
 
 TEST_F(FuzzFramingTest, CountInflatedAndTruncatedMessages)
@@ -146,11 +146,11 @@ TEST_F(FuzzFramingTest, CountInflatedAndTruncatedMessages)
         for (int i = 0; i < count; ++i) {
             Bytes m = InflatedMessage(rng);
             if (rng() % 8 == 0)
-                m.push_back(0x33), m.push_back((uint8_t)(rng() % 3));  // stray grouping markers
+                m.push_back(0x33), m.push_back((uint8_t)(rng() % 3)); // stray grouping markers
             login.insert(login.end(), m.begin(), m.end());
             HuffmanCompress(m.data(), m.size(), game);
         }
-        login.resize(login.size() - rng() % std::min<size_t>(login.size(), 50));  // truncated tail
+        login.resize(login.size() - rng() % std::min<size_t>(login.size(), 50)); // truncated tail
         game.resize(game.size() - rng() % std::min<size_t>(game.size(), 50));
         sink.delivered = 0;
         EXPECT_TRUE(Run(login, false, rng));
@@ -163,7 +163,7 @@ TEST_F(FuzzFramingTest, RandomGameStreamsOverLoopback)
     std::mt19937 rng(404);
     for (int round = 0; round < 10; ++round) {
         testshard::TestShard shard;
-        SetCurrentGameSocket(nullptr);  // the connected record's socket becomes current
+        SetCurrentGameSocket(nullptr); // the connected record's socket becomes current
         Connect(shard, "fuzz", true);
         Bytes wire;
         for (int i = 0; i < 30; ++i) {
@@ -177,4 +177,4 @@ TEST_F(FuzzFramingTest, RandomGameStreamsOverLoopback)
     }
 }
 
-}  // namespace
+} // namespace

@@ -31,8 +31,12 @@ std::vector<Bytes> RandomMessages(std::mt19937& rng, int count)
     std::vector<Bytes> msgs;
     for (int i = 0; i < count; ++i) {
         switch (rng() % 4) {
-        case 0: msgs.push_back(kPing); break;
-        case 1: msgs.push_back(kLoginComplete); break;
+        case 0:
+            msgs.push_back(kPing);
+            break;
+        case 1:
+            msgs.push_back(kLoginComplete);
+            break;
         default: {
             Bytes payload(rng() % 120);
             for (auto& b : payload)
@@ -107,7 +111,7 @@ TEST_F(LoopbackTest, LoginPhaseBothWays)
         Recorded().clear();
         std::vector<Bytes> msgs = RandomMessages(rng, 30);
         std::vector<Bytes> expected = msgs;
-        msgs.insert(msgs.begin() + 10, Bytes{0xF0});  // outside the table: cut as one byte, no handler
+        msgs.insert(msgs.begin() + 10, Bytes{0xF0}); // outside the table: cut as one byte, no handler
         SendInPieces(shard, Concat(msgs), rng);
         ASSERT_TRUE(PumpUntil([&] { return Recorded().size() >= expected.size(); }));
         EXPECT_EQ(Recorded(), expected) << "round " << round;
@@ -192,7 +196,7 @@ TEST_F(LoopbackTest, CloseRequestDropsSecondRecordSilently)
     EXPECT_EQ(losses.boxes, 0);
     EXPECT_TRUE(IsRetired(twoSocket));
     EXPECT_TRUE(one->socket->IsOpen());
-    ServiceConnections();  // the retired socket is deleted now
+    ServiceConnections(); // the retired socket is deleted now
     EXPECT_FALSE(IsRetired(twoSocket));
 }
 
@@ -270,7 +274,7 @@ TEST_F(LoopbackTest, LossWithoutRecordRepeatsAndClosesEveryThirteenthPass)
 {
     HookLosses();
     ConnectionWatchFlag = true;
-    CGameSock* s = CreateGameSocket();  // current, never connected, in no record
+    CGameSock* s = CreateGameSocket(); // current, never connected, in no record
     for (int i = 0; i < 13; ++i)
         ServiceConnections();
     EXPECT_EQ(GetCurrentGameSocket(), s);
@@ -287,7 +291,7 @@ TEST_F(LoopbackTest, SendQueueOverflowDropsTheMessageButCountsIt)
     ConnectionRecord* rec = Connect(shard, "one", true);
     CGameSock* s = rec->socket;
     for (int i = 0; i < 13; ++i)
-        Queue(s, VariableMessage(0x1C, Bytes(4997, (uint8_t)i)));  // 65,000 bytes pending
+        Queue(s, VariableMessage(0x1C, Bytes(4997, (uint8_t)i))); // 65,000 bytes pending
     ASSERT_EQ(s->SendLength(), 65000u);
     const Bytes big = VariableMessage(0xAE, Bytes(997, 9));
     Queue(s, big);
@@ -399,4 +403,4 @@ TEST_F(LoopbackTest, ConnectToAClosedPortFails)
     EXPECT_FALSE(s.IsOpen());
 }
 
-}  // namespace
+} // namespace

@@ -99,4 +99,4 @@ private:
     NetSettings m_savedSettings;
 };
 
-}  // namespace nettest
+} // namespace nettest

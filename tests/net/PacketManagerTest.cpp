@@ -118,4 +118,19 @@ TEST_F(PacketManagerTest, HandlerReadingPastTheEndIsStoppedAndLogged)
     EXPECT_NE(std::string(VTReport::lastText()).find("ended early"), std::string::npos);
 }
 
-}  // namespace
+TEST_F(PacketManagerTest, LossOfAnotherSocketKeepsTheServicedRecord)
+{
+    // While one record is serviced, a different (closed) socket reports its loss.
+    SetServicedRecord(current);
+    other->socket->Poll();
+    EXPECT_EQ(GetConnectionList().size(), 2u);
+    EXPECT_EQ(GetServicedRecord(), current);
+    // Its own record being serviced, the loss drops exactly that record.
+    SetServicedRecord(other);
+    other->socket->Poll();
+    ASSERT_EQ(GetConnectionList().size(), 1u);
+    EXPECT_EQ(GetConnectionList().front().get(), current);
+    EXPECT_EQ(GetServicedRecord(), nullptr);
+}
+
+} // namespace

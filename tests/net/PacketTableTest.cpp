@@ -15,23 +15,21 @@ constexpr int VAR = -1;
 
 struct StatedSize {
     int id;
-    int length;  // VAR for a message that carries its own length
+    int length; // VAR for a message that carries its own length
 };
 
 // Sizes as the protocol's message descriptions state them (login road, builders, handlers).
 const StatedSize kStatedSizes[] = {
-    {0x00, 104}, {0x01, 5},   {0x02, 7},   {0x05, 5},   {0x06, 5},   {0x07, 7},   {0x08, 14},
-    {0x09, 5},   {0x12, VAR}, {0x13, 10},  {0x22, 3},   {0x2C, 2},   {0x34, 10},  {0x3A, VAR},
-    {0x3B, VAR}, {0x3E, 37},  {0x40, 201}, {0x43, 553}, {0x44, 713}, {0x45, 5},   {0x56, 11},
-    {0x5D, 73},  {0x66, VAR}, {0x6C, 19},  {0x6E, 14},  {0x6F, VAR}, {0x70, 28},  {0x71, VAR},
-    {0x72, 5},   {0x73, 2},   {0x75, 35},  {0x7B, 2},   {0x7C, VAR}, {0x7D, 13},  {0x80, 62},
-    {0x81, VAR}, {0x82, 2},   {0x83, 39},  {0x85, 2},   {0x86, VAR}, {0x8C, 11},  {0x91, 65},
-    {0x93, 99},  {0x95, 9},   {0x98, VAR}, {0x99, 26},  {0x9A, VAR}, {0x9B, 258}, {0x9F, VAR},
-    {0xA0, 3},   {0xA6, VAR}, {0xA7, 4},   {0xA8, VAR}, {0xA9, VAR}, {0xAB, VAR}, {0xAC, VAR},
-    {0xAD, VAR}, {0xAE, VAR}, {0xAF, 13},  {0xB0, VAR}, {0xB1, VAR}, {0xB4, VAR}, {0xB6, 9},
-    {0xB9, 3},   {0xBD, VAR}, {0xBE, VAR}, {0xC0, 36},  {0xC2, VAR}, {0xC5, 203}, {0xC7, 49},
-    {0xC8, 2},   {0xCD, 1},   {0xD1, 2},   {0xD4, VAR}, {0xD6, VAR}, {0xD7, VAR}, {0xD8, VAR},
-    {0xD9, 202}, {0xDA, VAR},
+    {0x00, 104}, {0x01, 5},   {0x02, 7},   {0x05, 5},   {0x06, 5},   {0x07, 7},   {0x08, 14},  {0x09, 5},
+    {0x12, VAR}, {0x13, 10},  {0x22, 3},   {0x2C, 2},   {0x34, 10},  {0x3A, VAR}, {0x3B, VAR}, {0x3E, 37},
+    {0x40, 201}, {0x43, 553}, {0x44, 713}, {0x45, 5},   {0x56, 11},  {0x5D, 73},  {0x66, VAR}, {0x6C, 19},
+    {0x6E, 14},  {0x6F, VAR}, {0x70, 28},  {0x71, VAR}, {0x72, 5},   {0x73, 2},   {0x75, 35},  {0x7B, 2},
+    {0x7C, VAR}, {0x7D, 13},  {0x80, 62},  {0x81, VAR}, {0x82, 2},   {0x83, 39},  {0x85, 2},   {0x86, VAR},
+    {0x8C, 11},  {0x91, 65},  {0x93, 99},  {0x95, 9},   {0x98, VAR}, {0x99, 26},  {0x9A, VAR}, {0x9B, 258},
+    {0x9F, VAR}, {0xA0, 3},   {0xA6, VAR}, {0xA7, 4},   {0xA8, VAR}, {0xA9, VAR}, {0xAB, VAR}, {0xAC, VAR},
+    {0xAD, VAR}, {0xAE, VAR}, {0xAF, 13},  {0xB0, VAR}, {0xB1, VAR}, {0xB4, VAR}, {0xB6, 9},   {0xB9, 3},
+    {0xBD, VAR}, {0xBE, VAR}, {0xC0, 36},  {0xC2, VAR}, {0xC5, 203}, {0xC7, 49},  {0xC8, 2},   {0xCD, 1},
+    {0xD1, 2},   {0xD4, VAR}, {0xD6, VAR}, {0xD7, VAR}, {0xD8, VAR}, {0xD9, 202}, {0xDA, VAR},
 };
 
 TEST(PacketLengthTable, MatchesEveryStatedMessageSize)
@@ -63,14 +61,13 @@ TEST(PacketLength, OfMessagesInMemory)
         Bytes message;
         uint32_t length;
     } cases[] = {
-        {{0x73, 0x00}, 2},
-        {{0xBF, 0x01, 0x2C}, 300},
-        {{0xBF, 0x00}, 0},  // the length field is not there yet
-        {{0xE7}, 1},
-        {{0x55}, 1},
+        {{0x73, 0x00}, 2}, {{0xBF, 0x01, 0x2C}, 300},
+        {{0xBF, 0x00}, 0}, // the length field is not there yet
+        {{0xE7}, 1},       {{0x55}, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PacketLength(c.message.data(), c.message.size()), c.length) << std::hex << (int)c.message[0];
+        EXPECT_EQ(PacketLength(c.message.data(), c.message.size()), c.length)
+            << std::hex << (int)c.message[0];
 }
 
 TEST(PacketBuffer, VariableMessageKeepsItsLengthOnTheWire)
@@ -103,7 +100,7 @@ TEST(PacketBuffer, FixedMessageSendsItsTableLength)
     EXPECT_EQ(b.Position(), 2u);
     EXPECT_EQ(b.Length(), 2u);
 
-    PacketStart(b, 0x06);  // 5 bytes; the builder writes only 2 of them
+    PacketStart(b, 0x06); // 5 bytes; the builder writes only 2 of them
     PutShort(b, 0xABCD);
     EXPECT_EQ(Bytes(b.Data(), b.Data() + b.Length()), (Bytes{0x06, 0xAB, 0xCD, 0, 0}));
     EXPECT_FALSE(b.Failed());
@@ -162,8 +159,7 @@ TEST(PacketReader, ReadsPastTheEndYieldZeroWithoutMoving)
 
 TEST(PacketReader, ReadsFieldsInOrder)
 {
-    const Bytes msg{0x2E, 0x40, 0x00, 0x00, 0x01, 0x0F, 0x30, 0x00, 0x01, 0x02, 0x40, 0x00,
-                    0x00, 0x07, 0x05};
+    const Bytes msg{0x2E, 0x40, 0x00, 0x00, 0x01, 0x0F, 0x30, 0x00, 0x01, 0x02, 0x40, 0x00, 0x00, 0x07, 0x05};
     PacketReader r(msg.data(), (uint32_t)msg.size());
     uint32_t serial = 0;
     uint16_t graphic = 0;
@@ -195,4 +191,4 @@ TEST(PacketReader, CountedAndTextReadsStopAtTheEnd)
     EXPECT_EQ(r.Remaining(), 0u);
 }
 
-}  // namespace
+} // namespace

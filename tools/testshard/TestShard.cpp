@@ -206,4 +206,4 @@ std::vector<uint8_t> VariableMessage(uint8_t id, const std::vector<uint8_t>& pay
     return m;
 }
 
-}  // namespace testshard
+} // namespace testshard

@@ -16,11 +16,11 @@ namespace testshard {
 class TestShard {
 public:
     struct Options {
-        bool expectSeed = true;  // false: the client runs in direct-server mode
-        bool keyFlag = true;     // the key flag the client connects with
+        bool expectSeed = true; // false: the client runs in direct-server mode
+        bool keyFlag = true;    // the key flag the client connects with
         ProtocolKeys keys = ProtocolKeys();
-        int timeoutMs = 3000;    // bound of every blocking wait
-        uint16_t port = 0;       // 0: the system picks one
+        int timeoutMs = 3000; // bound of every blocking wait
+        uint16_t port = 0;    // 0: the system picks one
     };
 
     TestShard();
@@ -79,4 +79,4 @@ private:
 // The bytes of a variable-length message: id, big-endian total length, payload.
 std::vector<uint8_t> VariableMessage(uint8_t id, const std::vector<uint8_t>& payload);
 
-}  // namespace testshard
+} // namespace testshard
