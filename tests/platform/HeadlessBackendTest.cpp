@@ -68,7 +68,7 @@ TEST_F(HeadlessBackendTest, KeysCarryRepeatFlagSystemKindAndModifiers)
     b.injectKey(VK_MENU, false);
     EXPECT_FALSE(b.modifiers().alt);
 
-    // Enter also types its character 13.
+    // Enter with Alt types nothing; alone it types its character 13.
     struct Expect {
         EventKind kind;
         uint32_t vk;
@@ -77,8 +77,8 @@ TEST_F(HeadlessBackendTest, KeysCarryRepeatFlagSystemKindAndModifiers)
     const Expect expected[] = {
         {EventKind::KeyDown, VK_A, 0x001E0001},         {EventKind::KeyDown, VK_A, 0x401E0001},
         {EventKind::KeyUp, VK_A, 0xC01E0001},           {EventKind::SysKeyDown, VK_MENU, 0x20380001},
-        {EventKind::SysKeyDown, VK_RETURN, 0x201C0001}, {EventKind::Char, 0, 0},
-        {EventKind::SysKeyUp, VK_RETURN, 0xE01C0001},   {EventKind::SysKeyUp, VK_MENU, 0xE0380001},
+        {EventKind::SysKeyDown, VK_RETURN, 0x201C0001}, {EventKind::SysKeyUp, VK_RETURN, 0xE01C0001},
+        {EventKind::SysKeyUp, VK_MENU, 0xE0380001},
     };
     const std::vector<Event> events = Drain(b);
     ASSERT_EQ(events.size(), std::size(expected));
@@ -88,7 +88,11 @@ TEST_F(HeadlessBackendTest, KeysCarryRepeatFlagSystemKindAndModifiers)
         EXPECT_EQ(events[i].flags, expected[i].flags)
             << std::hex << events[i].flags << " at " << std::dec << i;
     }
-    EXPECT_EQ(events[5].unit, 13);
+    b.injectKey(VK_RETURN, true);
+    const std::vector<Event> typed = Drain(b);
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[1].kind, EventKind::Char);
+    EXPECT_EQ(typed[1].unit, 13);
 }
 
 TEST_F(HeadlessBackendTest, ScriptPlaysInTicksOfTheDrivenClock)
