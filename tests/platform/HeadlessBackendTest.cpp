@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace platform;
 
@@ -290,6 +292,45 @@ TEST(HeadlessOptions, ReadFromTheEnvironment)
         EXPECT_EQ(HeadlessOptions::fromEnvironment(FakeEnv({{"VT_HEADLESS_TICKS", bad}})).ticks, -1) << bad;
     }
     VTReport::setEchoToStderr(true);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowTitle, NameAndTextCutWholeCharacters)
+{
+    EXPECT_EQ(WindowTitleWith(""), "Veltora Online");
+    EXPECT_EQ(WindowTitleWith("Ardan Vell"), "Veltora Online - Ardan Vell");
+    // A title of more than 500 characters is cut to 500, never inside a UTF-8 sequence.
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += "\xC3\xA9"; // e-acute, two bytes
+    const std::string title = WindowTitleWith(text);
+    const size_t prefix = std::string("Veltora Online - ").size();
+    EXPECT_EQ(title.size(), prefix + (MAX_TITLE_TEXT - prefix) * 2);
+    EXPECT_EQ(static_cast<unsigned char>(title.back()), 0xA9);
+}
+
+TEST(HeadlessWait, EventPostedFromAnotherThreadWakesTheWait)
+{
+    HeadlessBackend b;
+    ASSERT_TRUE(b.create(WINDOW_TITLE, 640, 480));
+    Event e;
+    while (b.pollEvent(e)) {
+    }
+    EXPECT_FALSE(b.waitEvent(e, 1)) << "nothing to wait for";
+    std::thread poster([&b] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        b.postCommand(40001);
+    });
+    bool got = false;
+    for (int i = 0; i < 500 && !got; ++i)
+        got = b.waitEvent(e, MAX_EVENT_WAIT_MS);
+    poster.join();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(e.kind, EventKind::Command);
+    EXPECT_EQ(e.command, 40001);
 }
 
 } // namespace
