@@ -156,6 +156,9 @@ uint32_t VirtualKeyFromScanCode(uint8_t scanCode, bool extended)
 
 uint16_t ControlCharForKey(uint32_t vk, bool ctrlDown, bool altDown)
 {
+    // With Alt alone held the character is a system character, which the client never sees.
+    if (altDown && !ctrlDown)
+        return 0;
     switch (vk) {
     case VK_BACK:
     case VK_TAB:

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace platform;
 
@@ -68,7 +70,7 @@ TEST_F(HeadlessBackendTest, KeysCarryRepeatFlagSystemKindAndModifiers)
     b.injectKey(VK_MENU, false);
     EXPECT_FALSE(b.modifiers().alt);
 
-    // Enter also types its character 13.
+    // Enter with Alt types nothing; alone it types its character 13.
     struct Expect {
         EventKind kind;
         uint32_t vk;
@@ -77,8 +79,8 @@ TEST_F(HeadlessBackendTest, KeysCarryRepeatFlagSystemKindAndModifiers)
     const Expect expected[] = {
         {EventKind::KeyDown, VK_A, 0x001E0001},         {EventKind::KeyDown, VK_A, 0x401E0001},
         {EventKind::KeyUp, VK_A, 0xC01E0001},           {EventKind::SysKeyDown, VK_MENU, 0x20380001},
-        {EventKind::SysKeyDown, VK_RETURN, 0x201C0001}, {EventKind::Char, 0, 0},
-        {EventKind::SysKeyUp, VK_RETURN, 0xE01C0001},   {EventKind::SysKeyUp, VK_MENU, 0xE0380001},
+        {EventKind::SysKeyDown, VK_RETURN, 0x201C0001}, {EventKind::SysKeyUp, VK_RETURN, 0xE01C0001},
+        {EventKind::SysKeyUp, VK_MENU, 0xE0380001},
     };
     const std::vector<Event> events = Drain(b);
     ASSERT_EQ(events.size(), std::size(expected));
@@ -88,7 +90,11 @@ TEST_F(HeadlessBackendTest, KeysCarryRepeatFlagSystemKindAndModifiers)
         EXPECT_EQ(events[i].flags, expected[i].flags)
             << std::hex << events[i].flags << " at " << std::dec << i;
     }
-    EXPECT_EQ(events[5].unit, 13);
+    b.injectKey(VK_RETURN, true);
+    const std::vector<Event> typed = Drain(b);
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[1].kind, EventKind::Char);
+    EXPECT_EQ(typed[1].unit, 13);
 }
 
 TEST_F(HeadlessBackendTest, ScriptPlaysInTicksOfTheDrivenClock)
@@ -286,6 +292,45 @@ TEST(HeadlessOptions, ReadFromTheEnvironment)
         EXPECT_EQ(HeadlessOptions::fromEnvironment(FakeEnv({{"VT_HEADLESS_TICKS", bad}})).ticks, -1) << bad;
     }
     VTReport::setEchoToStderr(true);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowTitle, NameAndTextCutWholeCharacters)
+{
+    EXPECT_EQ(WindowTitleWith(""), "Veltora Online");
+    EXPECT_EQ(WindowTitleWith("Ardan Vell"), "Veltora Online - Ardan Vell");
+    // A title of more than 500 characters is cut to 500, never inside a UTF-8 sequence.
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += "\xC3\xA9"; // e-acute, two bytes
+    const std::string title = WindowTitleWith(text);
+    const size_t prefix = std::string("Veltora Online - ").size();
+    EXPECT_EQ(title.size(), prefix + (MAX_TITLE_TEXT - prefix) * 2);
+    EXPECT_EQ(static_cast<unsigned char>(title.back()), 0xA9);
+}
+
+TEST(HeadlessWait, EventPostedFromAnotherThreadWakesTheWait)
+{
+    HeadlessBackend b;
+    ASSERT_TRUE(b.create(WINDOW_TITLE, 640, 480));
+    Event e;
+    while (b.pollEvent(e)) {
+    }
+    EXPECT_FALSE(b.waitEvent(e, 1)) << "nothing to wait for";
+    std::thread poster([&b] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        b.postCommand(40001);
+    });
+    bool got = false;
+    for (int i = 0; i < 500 && !got; ++i)
+        got = b.waitEvent(e, MAX_EVENT_WAIT_MS);
+    poster.join();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(e.kind, EventKind::Command);
+    EXPECT_EQ(e.command, 40001);
 }
 
 } // namespace

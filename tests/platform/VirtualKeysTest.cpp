@@ -129,7 +129,8 @@ TEST(KeyFlags, ControlCharactersTypedByKeys)
         {VK_BACK, false, false, 8},   {VK_TAB, false, false, 9},   {VK_RETURN, false, false, 13},
         {VK_ESCAPE, true, false, 27}, {VK_A, true, false, 1},      {VK_A + 25, true, false, 26},
         {VK_A, false, false, 0},      {VK_A, true, true, 0},       {VK_0, true, false, 0},
-        {VK_F1, false, false, 0},     {VK_SPACE, false, false, 0},
+        {VK_F1, false, false, 0},     {VK_RETURN, false, true, 0}, {VK_TAB, true, true, 9},
+        {VK_SPACE, false, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ControlCharForKey(c.vk, c.ctrl, c.alt), c.expected) << c.vk;
