@@ -37,7 +37,7 @@ bool CheckRuns(const uint16_t* w, size_t words, int width, int height, int& badR
 
 } // namespace
 
-bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id)
+bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id, bool copy)
 {
     out = ArtImage();
     if (!data || size < HEADER_WORDS * 2) {
@@ -57,7 +57,7 @@ bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id)
                           height, size);
         return false;
     }
-    if (reinterpret_cast<uintptr_t>(data) % alignof(uint16_t) != 0) {
+    if (copy || reinterpret_cast<uintptr_t>(data) % alignof(uint16_t) != 0) {
         out.m_copy.resize(words);
         std::memcpy(out.m_copy.data(), data, words * 2);
         out.m_words = out.m_copy.data();

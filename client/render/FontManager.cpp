@@ -1,5 +1,6 @@
 #include "render/FontManager.h"
 
+#include "app/FileManager.h"
 #include "app/VTReport.h"
 #include "render/HueManager.h"
 #include "render/RenderOptions.h"
@@ -7,7 +8,6 @@
 #include "render/Spans.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -174,12 +174,12 @@ int CFont::DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitc
     return w;
 }
 
-bool FontManager::startup(const std::string& path)
+bool FontManager::startup()
 {
     VTReport::print("FontManager::startup: starting...\n");
     for (auto& f : s_fonts)
         f.reset();
-    const bool ok = LoadFonts(path);
+    const bool ok = LoadFonts();
     VTReport::print("FontManager::startup: started.\n");
     return ok;
 }
@@ -192,19 +192,13 @@ void FontManager::shutdown()
     VTReport::print("FontManager::shutdown: stopped.\n");
 }
 
-bool FontManager::LoadFonts(const std::string& path)
+bool FontManager::LoadFonts()
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    std::vector<uint8_t> bytes;
+    if (!FileManager::load("fonts.ksd", bytes)) {
         VTReport::fatal("FontManager::LoadFonts: cannot open '%s'.\n", "fonts.ksd");
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), file)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(file);
     return LoadFontsFromBytes(bytes.data(), bytes.size());
 }
 

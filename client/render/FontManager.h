@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 namespace render {
 
@@ -43,10 +42,10 @@ public:
     static constexpr int WORK_SIZE = 255;
     static constexpr int WIDE_WORK_SIZE = 256;
 
-    static bool startup(const std::string& path);
+    static bool startup();
     static void shutdown();
-    // Reads the fonts file; a file that cannot be opened is fatal.
-    static bool LoadFonts(const std::string& path);
+    // Reads "fonts.ksd" through the file manager; a file that cannot be opened is fatal.
+    static bool LoadFonts();
     // Reads fonts from the bytes of a fonts file; a truncated font is dropped and logged.
     static bool LoadFontsFromBytes(const uint8_t* data, size_t size);
 

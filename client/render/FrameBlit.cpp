@@ -75,6 +75,8 @@ bool AnimGroup::Validate(const uint8_t* data, size_t size, AnimGroup& out, int i
         return false;
     }
     std::memcpy(out.m_palette, data, PALETTE_BYTES);
+    out.m_bytes.assign(data, data + size);
+    data = out.m_bytes.data();
     out.m_frames.resize(count);
     out.m_present.assign(count, false);
     for (size_t i = 0; i < count; ++i) {

@@ -96,7 +96,7 @@ void DrawTurned(SpanFunc span, int w, int h, RowOf rowOf, Pixel mark, const Rect
 
 } // namespace
 
-bool GumpImage::Validate(const uint8_t* data, size_t size, uint32_t extra, GumpImage& out, int id)
+bool GumpImage::Validate(const uint8_t* data, size_t size, uint32_t extra, GumpImage& out, int id, bool copy)
 {
     out = GumpImage();
     const int width = static_cast<int32_t>(extra) >> 16;
@@ -128,6 +128,10 @@ bool GumpImage::Validate(const uint8_t* data, size_t size, uint32_t extra, GumpI
                 covered += length;
             ++pos;
         }
+    }
+    if (copy) {
+        out.m_copy.assign(data, data + size);
+        data = out.m_copy.data();
     }
     out.m_data = data;
     out.m_width = width;

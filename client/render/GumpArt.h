@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace render {
 
@@ -20,8 +21,15 @@ public:
 
     // `extra` is the index entry's extra value: width in the high 16 bits, height in the low.
     // Checks that every row's start and runs lie inside the record; a refused record is logged
-    // with `id` and leaves `out` empty.
-    static bool Validate(const uint8_t* data, size_t size, uint32_t extra, GumpImage& out, int id = -1);
+    // with `id` and leaves `out` empty. With `copy` the image keeps its own copy of the bytes.
+    static bool Validate(const uint8_t* data, size_t size, uint32_t extra, GumpImage& out, int id = -1,
+                         bool copy = false);
+
+    GumpImage() = default;
+    GumpImage(GumpImage&&) = default;
+    GumpImage& operator=(GumpImage&&) = default;
+    GumpImage(const GumpImage&) = delete;
+    GumpImage& operator=(const GumpImage&) = delete;
 
     bool empty() const { return m_data == nullptr; }
     int width() const { return m_width; }
@@ -35,6 +43,7 @@ private:
     uint32_t Word(size_t i) const { return LoadLE32(m_data + i * 4); }
 
     const uint8_t* m_data = nullptr;
+    std::vector<uint8_t> m_copy;
     int m_width = 0;
     int m_height = 0;
 };

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace render {
 
@@ -24,8 +23,9 @@ public:
     static constexpr int HUES_PER_GROUP = 8;
     static constexpr size_t GROUP_HEADER_SIZE = 4;
 
-    // Reads the hues file at `path`; a missing file is logged and leaves every colour 1.
-    static bool startup(const std::string& path);
+    // Reads "hues.ksd" through the file manager; a missing file is logged and leaves every
+    // colour 1.
+    static bool startup();
     // Fills the table from the bytes of a hues file; a short file leaves the rest zero before
     // the colour fix-up.
     static void LoadFromBytes(const uint8_t* data, size_t size);

@@ -13,12 +13,7 @@ namespace {
 int g_currentHue = 0;
 bool g_stipplePhase = false;
 
-// Each channel through the current translucency table; bit 0 keeps a mixed black visible.
-inline Pixel Translucent(const BlendTable& t, Pixel d, Pixel s)
-{
-    return static_cast<Pixel>((t[RedOf(d)][RedOf(s)] << 10) | (t[GreenOf(d)][GreenOf(s)] << 5) |
-                              t[BlueOf(d)][BlueOf(s)] | 1);
-}
+inline Pixel Translucent(const BlendTable& t, Pixel d, Pixel s) { return TranslucentPixel(t, d, s); }
 
 inline Pixel Tint(Pixel s)
 {

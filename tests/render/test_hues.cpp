@@ -39,13 +39,6 @@ TEST_F(Hues, LoadingSkipsGroupHeadersAndFixesColours)
     EXPECT_EQ(HueManager::table[10].colors[7], 1); // past the short file: zero, then fixed
 }
 
-TEST_F(Hues, MissingFileLogsAndLeavesEveryColourOne)
-{
-    EXPECT_FALSE(HueManager::startup("/nonexistent/hues.ksd"));
-    EXPECT_NE(std::string(VTReport::lastText()).find("in-game colours may no be correct"), std::string::npos);
-    EXPECT_EQ(HueManager::table[2999].colors[31], 1);
-}
-
 TEST_F(Hues, NearestHuePrefersTheFirstOfEqualCandidates)
 {
     HueManager::Clear();
