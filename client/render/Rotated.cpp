@@ -9,27 +9,9 @@ namespace render {
 
 namespace {
 
-// The pixel of row v at column u through the row's runs, 0 in a gap or past the last run.
-Pixel RunPixel(const ArtImage& image, int u, int v)
-{
-    const uint16_t* run = image.row(v);
-    for (;;) {
-        const int count = run[1];
-        if (count == 0)
-            return 0;
-        u -= run[0];
-        if (u < 0)
-            return 0;
-        if (u < count)
-            return run[2 + u];
-        u -= count;
-        run += 2 + count;
-    }
-}
-
 // Walks the destination box (w x h at x, y) inside the clip; for each pixel, the source point
 // rotated back into the image. `offsetX`/`offsetY` place the box inside the image (the source
-// rectangle of the pixel variants).
+// rectangle of the pixel variants); `runs` centres the turn on the box rather than the image.
 template <typename Op>
 void Rotate(const ArtImage& image, int w, int h, int offsetX, int offsetY, const Rect& clip, int x, int y, int angle,
             bool runs, Op op)
@@ -53,7 +35,7 @@ void Rotate(const ArtImage& image, int w, int h, int offsetX, int offsetY, const
             const int v = cy - static_cast<int>((Y * cosA + X * sinA) >> 16);
             if (u < 0 || v < 0 || u >= image.width() || v >= image.height())
                 continue;
-            const Pixel s = runs ? RunPixel(image, u, v) : GetArtPixel(&image, u, v);
+            const Pixel s = GetArtPixel(&image, u, v);
             if (s)
                 line[i] = op(line[i], s);
         }
