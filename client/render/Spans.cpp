@@ -26,6 +26,38 @@ inline Pixel Tint(Pixel s)
 
 inline Pixel HuePartial(const uint16_t* row, Pixel s) { return IsGrey(s) ? HueColorByRed(row, s) : s; }
 
+// Eight pixels at a time through the compiler's generic vectors (SSE2 or NEON registers); the
+// blends fit 16-bit lanes because the masked channels never carry past bit 15.
+using V8 = uint16_t __attribute__((vector_size(16)));
+
+inline V8 Load8(const Pixel* p)
+{
+    V8 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void Store8(Pixel* p, V8 v) { std::memcpy(p, &v, sizeof(v)); }
+
+inline V8 Blend75x8(V8 d, V8 s) { return (((((d & MASK_QUARTER) + (s & MASK_QUARTER)) >> 1) + (s & MASK_HALF)) >> 1) | 1; }
+inline V8 BlendHalfx8(V8 d, V8 s) { return (((d & MASK_HALF) + (s & MASK_HALF)) >> 1) | 1; }
+// Where the source is 0 the destination stays.
+inline V8 KeepWhereTransparent(V8 d, V8 s, V8 mixed)
+{
+    const V8 transparent = reinterpret_cast<V8>(s == 0);
+    return (d & transparent) | (mixed & ~transparent);
+}
+
+template <typename Vector, typename Scalar>
+inline void Each8(Pixel* dst, const Pixel* src, int count, Vector vector, Scalar scalar)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
+    for (; i < count; ++i)
+        dst[i] = scalar(dst[i], src[i]);
+}
+
 } // namespace
 
 void SetCurrentHue(int row) { g_currentHue = row; }
@@ -121,16 +153,14 @@ void RunHuePartial(Pixel* dst, const Pixel* src, int count)
 }
 
 // Branch-free per pixel so the compiler can process whole vectors.
-void RunBlend75(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void RunBlend75(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = Blend75(dst[i], src[i]);
+    Each8(dst, src, count, Blend75x8, Blend75);
 }
 
-void RunBlend25(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void RunBlend25(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = Blend75(src[i], dst[i]);
+    Each8(dst, src, count, [](V8 d, V8 s) { return Blend75x8(s, d); }, [](Pixel d, Pixel s) { return Blend75(s, d); });
 }
 
 void RunHueBlend(Pixel* dst, const Pixel* src, int count)
@@ -175,11 +205,10 @@ void RunTint(Pixel* dst, const Pixel* src, int count)
         dst[i] = Tint(src[i]);
 }
 
-// Select instead of branch: every pixel is stored, which lets the loop run on whole vectors.
-void SpanCopyTransparent(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = src[i] ? src[i] : dst[i];
+    Each8(dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
+          [](Pixel d, Pixel s) { return s ? s : d; });
 }
 
 void SpanStipple(Pixel* dst, const Pixel* src, int count)
@@ -190,16 +219,16 @@ void SpanStipple(Pixel* dst, const Pixel* src, int count)
             dst[i] = src[i];
 }
 
-void SpanBlend75(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void SpanBlend75(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = src[i] ? Blend75(dst[i], src[i]) : dst[i];
+    Each8(dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, Blend75x8(d, s)); },
+          [](Pixel d, Pixel s) { return s ? Blend75(d, s) : d; });
 }
 
-void SpanBlendHalf(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void SpanBlendHalf(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = src[i] ? BlendHalf(dst[i], src[i]) : dst[i];
+    Each8(dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, BlendHalfx8(d, s)); },
+          [](Pixel d, Pixel s) { return s ? BlendHalf(d, s) : d; });
 }
 
 void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
