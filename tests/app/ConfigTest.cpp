@@ -6,6 +6,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include <ostream>
+
 namespace {
 
 class ConfigTest : public FilesFixture {
@@ -29,6 +31,12 @@ struct SplitCase {
     const char* key;
     const char* value;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
 
 class ConfigLineTest : public ::testing::TestWithParam<SplitCase> {};
 
