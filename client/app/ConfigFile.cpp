@@ -55,7 +55,6 @@ namespace {
 constexpr size_t LINE_BUFFER = 256;
 constexpr size_t MAX_LINE = 254;
 
-std::string g_userFolder;
 bool g_firstReadDone = false;
 
 std::map<std::string, std::function<void(const char*)>>& extraKeys()
@@ -147,18 +146,6 @@ const char* ConfigKeyName(int id)
         if (k->id == id)
             return k->text;
     return nullptr;
-}
-
-void SetUserFolder(const std::string& folder)
-{
-    g_userFolder = folder;
-    if (!g_userFolder.empty() && g_userFolder.back() != '/')
-        g_userFolder += '/';
-}
-
-std::string UserPath(const std::string& name)
-{
-    return g_userFolder + name;
 }
 
 const char* ReadTextLine(FILE* stream, bool* atEnd)

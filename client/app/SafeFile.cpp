@@ -11,6 +11,22 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+std::string g_userFolder;
+} // namespace
+
+void SetUserFolder(const std::string& folder)
+{
+    g_userFolder = folder;
+    if (!g_userFolder.empty() && g_userFolder.back() != '/')
+        g_userFolder += '/';
+}
+
+std::string UserPath(const std::string& name)
+{
+    return g_userFolder + name;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode, bool durable)
 {
     std::string tmpl = path + ".tmpXXXXXX";

@@ -20,3 +20,8 @@ bool PathExists(const std::string& path);
 
 // Creates `path` and its missing parent folders (mode 0700 for new ones).
 bool MakeFolders(const std::string& path);
+
+// The user folder: "vt.cfg", the Desktop tree, the key file, caches and every file the client
+// writes. "" means the working folder (the client changes into the user folder at start).
+void SetUserFolder(const std::string& folder);
+std::string UserPath(const std::string& name);
