@@ -256,6 +256,7 @@ bool ReadConfig(const char* name, bool mainFile)
         return false;
     }
     std::string key, value;
+    int strayLines = 0;
     for (const LineSpan& line : splitLines(text)) {
         SplitConfigLine(line.text, key, value);
         if (key.empty() || value.empty())
@@ -265,6 +266,8 @@ bool ReadConfig(const char* name, bool mainFile)
             auto it = extraKeys().find(lower(key));
             if (it != extraKeys().end())
                 it->second(value.c_str());
+            else if (key[0] != ';' && key[0] != '#')
+                ++strayLines;
             continue;
         }
         if (mainFile && (id == CFG_LoginServer || id == CFG_BackupLoginServer))
@@ -291,6 +294,8 @@ bool ReadConfig(const char* name, bool mainFile)
         }
         ApplyConfigDirective(id, value.c_str(), mainFile);
     }
+    if (strayLines)
+        VTReport::message("CApp::readConfig: %d lines of '%s' name no setting; ignored.\n", strayLines, name);
     if (!g_firstReadDone) {
         g_firstReadDone = true;
         // A new player starts with the obscenity filter off.
