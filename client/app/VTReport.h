@@ -1,5 +1,9 @@
 // The client's one reporting facility: five printf-style severities, a log file per running
-// client, and a fatal report that shows a message box and ends the process.
+// client ("VTReport%d.log" by instance index, "VTErrata%d.log" for reports after the stop), and
+// a fatal report that shows a message box and ends the process with a failure code.
+//
+// Every report line (caption and text) is written to the open log file. A report's text is cut
+// to 2047 characters. Reports may come from any thread; they are serialised.
 #pragma once
 
 #include <cstdarg>
@@ -8,6 +12,9 @@
 
 class VTReport {
 public:
+    static constexpr int TEXT_SIZE = 2048;
+    static constexpr int FATAL_EXIT_CODE = 1;
+
     static void start();
     static void stop();
 
@@ -17,7 +24,9 @@ public:
     static int message(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static int print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+    // The common output step, at message severity. Nothing happens when both are null.
     static int outputText(const char* caption, const char* format, va_list args);
+    // 0 for the first running client, 1 for a second one beside it.
     static int getInstanceIndex();
 
     // Services the facility needs from outside; the platform wiring and tests set them.
@@ -25,9 +34,13 @@ public:
     using MessageBoxFunction = std::function<void(const std::string& text, const std::string& caption)>;
     static void setExitFunction(ExitFunction fn);
     static void setMessageBoxFunction(MessageBoxFunction fn);
+    // The index of the single-instance slot this client holds; set before start.
     static void setInstanceIndex(int index);
     static void setLogDirectory(const std::string& dir);
     static void setEchoToStderr(bool on);
     // The text of the most recent report (without caption); tests read it.
     static const char* lastText();
+    // Closes the log and returns to the never-started state, keeping the services set above;
+    // tests use it to begin each case afresh.
+    static void reset();
 };
