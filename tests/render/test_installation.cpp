@@ -1,109 +1,158 @@
-// The render modules' start-up reading their files by name through the file manager, from a
-// folder written with the data kit's encoders, and failing cleanly when the files are missing.
+// The render modules against the data kit's demo installation: start-up reading their files by
+// name through the file manager, and art, gump art and animation groups by id through the
+// data-file cache, checked once and drawn exactly as the kit's pictures.
 #include "RenderTestSupport.h"
+#include "app/FilesFixture.h"
 
-#include "app/FileManager.h"
-#include "datakit/AnimEncoders.h"
-#include "datakit/FontEncoders.h"
+#include "datakit/DemoInstallation.h"
+#include "datakit/RenderDemoData.h"
+#include "render/ArtLookup.h"
 #include "render/FontManager.h"
+#include "render/FrameBlit.h"
 #include "render/GraphicManager.h"
+#include "render/ReportOnce.h"
 #include "render/UnicodeFont.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 using namespace render;
+using datakit::RenderDemoIds;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-class Installation : public rendertest::RenderTest {
+class DemoInstallation : public FilesFixture {
 protected:
     void SetUp() override
     {
-        RenderTest::SetUp();
-        dir = fs::temp_directory_path() / ("vt_render_install_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        VTReport::setExitFunction([this](int code) { exitCode = code; });
+        FilesFixture::SetUp();
+        BuildRenderTables();
+        ForgetAllArt();
+        ResetReportOnce();
+        kit = datakit::BuildDemoInstallation();
     }
     void TearDown() override
     {
+        ForgetAllArt();
         FontManager::shutdown();
-        FileManager::shutdown();
         for (int i = 0; i < UNICODE_FONTS; ++i)
             UnicodeSetFontData(i, nullptr, 0);
-        VTReport::setExitFunction(nullptr);
-        fs::remove_all(dir);
-        RenderTest::TearDown();
+        FilesFixture::TearDown();
     }
-    void Start()
+    void Open()
     {
-        FileManager::setInstallPaths(dir.string() + "/", "");
+        ASSERT_TRUE(kit.write(install));
+        Options::CacheSize = 1;
         FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
     }
 
-    fs::path dir;
-    int exitCode = 0;
+    datakit::Installation kit;
 };
 
-TEST_F(Installation, TablesAndFontsLoadFromTheInstallationFolder)
+TEST_F(DemoInstallation, TablesAndFontsLoadAtStartUp)
 {
-    std::vector<uint8_t> hues;
-    for (int i = 0; i < 16; ++i) {
-        if (i % 8 == 0)
-            datakit::PutLE32(hues, 0);
-        for (int c = 0; c < 32; ++c)
-            datakit::PutLE16(hues, static_cast<uint16_t>(i * 32 + c + 1));
-        datakit::PutLE16(hues, 0);
-        datakit::PutLE16(hues, static_cast<uint16_t>(i));
-        hues.resize(hues.size() + 20, 0);
-    }
-    WriteFile(dir / "hues.ksd", hues);
-    WriteFile(dir / "fonts.ksd", datakit::EncodeBitmapFonts({datakit::SyntheticBitmapFont(0, true)}));
-    WriteFile(dir / "animinfo.ksd", datakit::EncodeAnimInfo({{3, {6, 1}}}));
-    std::array<std::array<uint8_t, 3>, 256> colours{};
-    colours[1] = {9, 8, 7};
-    WriteFile(dir / "palette.ksd", datakit::EncodePalette(colours));
-    const auto unifont = datakit::EncodeUnicodeFont(datakit::SyntheticUnicodeGlyphs(0));
-    WriteFile(dir / "unifont.ksd", unifont);
-    WriteFile(dir / "unifont1.ksd", unifont);
-    WriteFile(dir / "unifont2.ksd", unifont);
-    Start();
-
+    Open();
     EXPECT_TRUE(HueManager::startup());
-    EXPECT_EQ(HueManager::table[15].colors[31], 15 * 32 + 32);
+    EXPECT_NE(HueManager::table[RenderDemoIds::HUE_ROWS - 1].colors[31], 1);
+    EXPECT_EQ(HueManager::table[RenderDemoIds::HUE_ROWS].colors[5], 1); // past the file: fixed to 1
     EXPECT_TRUE(FontManager::startup());
-    EXPECT_TRUE(FontManager::FontExists(0));
-    EXPECT_TRUE(FontManager::CharExists(0, 'A'));
+    for (int f = 0; f < 10; ++f)
+        EXPECT_TRUE(FontManager::CharExists(f, 'A')) << f;
+    EXPECT_FALSE(FontManager::FontExists(10));
+    EXPECT_EQ(FontManager::Font(7)->multicolour, 1);
+    EXPECT_EQ(FontManager::Font(8)->multicolour, 0);
     GraphicManager::startup();
-    EXPECT_EQ(GraphicManager::animSpeed[3].first, 6);
-    EXPECT_EQ(GraphicManager::palette[3], 9);
+    EXPECT_EQ(GraphicManager::animSpeed[2].first, 6);
+    EXPECT_EQ(GraphicManager::palette[3 * 10 + 1], 245);
     LoadUnicodeFont();
-    EXPECT_TRUE(UnicodeHasGlyph(u'A'));
-    EXPECT_EQ(exitCode, 0);
+    UnicodeSetFont(2);
+    EXPECT_TRUE(UnicodeHasGlyph(0x3042));
+    EXPECT_EQ(fatals, 0);
 }
 
-TEST_F(Installation, MissingFilesAreReported)
+TEST_F(DemoInstallation, MissingFilesAreReported)
 {
-    Start();
+    datakit::Installation bare;
+    datakit::AddCoreDemoData(bare);
+    kit = bare;
+    Open();
     EXPECT_FALSE(HueManager::startup());
     EXPECT_NE(std::string(VTReport::lastText()).find("in-game colours may no be correct"), std::string::npos);
     EXPECT_EQ(HueManager::table[2999].colors[31], 1);
-    GraphicManager::startup(); // defaults, no box for a missing animinfo file
+    GraphicManager::startup(); // defaults, and no box for a missing animinfo file
     EXPECT_EQ(GraphicManager::animSpeed[0].first, 4);
-    EXPECT_EQ(GraphicManager::palette[0], 0);
+    EXPECT_EQ(fatals, 0);
     EXPECT_FALSE(FontManager::LoadFonts());
-    EXPECT_NE(exitCode, 0);
+    EXPECT_EQ(fatals, 1);
     EXPECT_NE(std::string(VTReport::lastText()).find("cannot open 'fonts.ksd'"), std::string::npos);
+}
+
+TEST_F(DemoInstallation, ArtByIdDrawsTheKitsPictures)
+{
+    Open();
+    for (int g = 0; g < RenderDemoIds::ITEM_GRAPHICS; ++g) {
+        const int graphic = RenderDemoIds::ITEM_GRAPHIC_FIRST + g;
+        const datakit::Image picture = datakit::DemoItemPicture(graphic);
+        const ArtImage* art = GetArtItem(0x4000 + graphic);
+        ASSERT_NE(art, nullptr) << graphic;
+        EXPECT_EQ(GetArtItem(0x4000 + graphic), art); // checked once, then kept
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                ASSERT_EQ(GetArtPixel(art, x, y), picture.at(x, y)) << graphic << " at " << x << "," << y;
+    }
+    for (int i = 0; i < RenderDemoIds::GUMPS; ++i) {
+        const datakit::Image picture = datakit::DemoGumpPicture(i);
+        int w = 0, h = 0;
+        GumpArt::GetSize(RenderDemoIds::GUMP_FIRST + i, w, h);
+        EXPECT_EQ(w, picture.width);
+        EXPECT_EQ(h, picture.height);
+        EXPECT_EQ(GumpArt::GetPixel(RenderDemoIds::GUMP_FIRST + i, 1, 1), picture.at(1, 1));
+    }
+    const LandImage* land = GraphicManager::GetLandArt(0x8000 | RenderDemoIds::LAND_FIRST);
+    ASSERT_NE(land, nullptr);
+    EXPECT_EQ(land->pixels.size(), static_cast<size_t>(LAND_PIXELS));
+}
+
+TEST_F(DemoInstallation, AnimationGroupsReadThroughTheCacheAreChecked)
+{
+    Open();
+    int32_t length = 0, extra = 0;
+    const uint8_t* data = CDHDCache::GetCacheItem(5, 6, RenderDemoIds::ANIM_GROUP_FIRST + 2, &length, &extra);
+    ASSERT_NE(data, nullptr);
+    AnimGroup group;
+    ASSERT_TRUE(AnimGroup::Validate(data, static_cast<size_t>(length), group, RenderDemoIds::ANIM_GROUP_FIRST + 2));
+    EXPECT_EQ(group.frameCount(), 3);
+    ASSERT_NE(group.frame(1), nullptr);
+    EXPECT_EQ(group.frame(1)->cy, 2);
+    // The bottom row "xx..xx" lies cy + 1 = 3 rows above the anchor, from cx = 3 columns left.
+    EXPECT_TRUE(FrameHitTest(-3, -3, false, 0, 0, group.frame(0)->runs));
+    EXPECT_FALSE(FrameHitTest(0, -3, false, 0, 0, group.frame(0)->runs));
+}
+
+// Damaged records in the data files themselves: refused with a log line, looked up once.
+TEST_F(DemoInstallation, DamagedRecordsInTheFilesAreRefused)
+{
+    datakit::Bytes item = datakit::EncodeItemArt(datakit::DemoItemPicture(3));
+    item.resize(item.size() / 2);
+    kit.addRecord(3, 4, 0x4000 + 60, item);
+    kit.addRecord(3, 4, 0x4000 + 61, datakit::Bytes(6, 0xFF));
+    kit.addRecord(11, 12, 2000, datakit::Bytes(40, 0x11), static_cast<int32_t>((2000u << 16) | 10));
+    kit.addRecord(3, 4, 200, datakit::Bytes(100, 0x22)); // a land record shorter than a tile
+    Open();
+    EXPECT_EQ(GetArtItem(0x4000 + 60), nullptr);
+    EXPECT_NE(std::string(VTReport::lastText()).find("16444"), std::string::npos);
+    VTReport::print("again\n");
+    EXPECT_EQ(GetArtItem(0x4000 + 60), nullptr);
+    EXPECT_EQ(std::string(VTReport::lastText()), "again\n");
+    EXPECT_EQ(GetArtItem(0x4000 + 61), nullptr);
+    EXPECT_EQ(GetGumpArt(2000), nullptr);
+    EXPECT_EQ(GetLandImage(200), nullptr);
+    // Missing land falls back to art id 0 (a core record too short for a tile: nothing).
+    EXPECT_EQ(GraphicManager::GetLandArt(0x3FFF), nullptr);
+    std::vector<Pixel> buf(64 * 64, 0x7FFF);
+    GumpArt::Draw(SpanCopy, 2000, 0, 0, buf.data(), 64, 64);
+    SetDrawTarget(buf.data(), 64);
+    DrawArtRuns(SpanCopy, GetArtItem(0x4000 + 60), Rect{0, 0, 64, 64}, 0, 0);
+    EXPECT_EQ(buf, std::vector<Pixel>(64 * 64, 0x7FFF));
 }
 
 } // namespace
