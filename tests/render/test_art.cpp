@@ -142,3 +142,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"wider than 1024", 0, 4, 2000}));
 
 } // namespace
+
+namespace {
+
+// Stored pixels should never carry bit 15, but a damaged file or a server record can: every span
+// must still read inside its hue row and table (the sanitizer build checks the reads).
+TEST_F(ArtDrawing, Bit15PixelsStayInsideTheHueRowForEverySpan)
+{
+    const auto bytes15 = datakit::EncodeItemArt(
+        datakit::ImageFromText({"abcd"}, {{'a', 0x8000}, {'b', 0xFFFF}, {'c', 0x8421}, {'d', 0xFC00}}));
+    ArtImage marked;
+    ASSERT_TRUE(ArtImage::Validate(bytes15.data(), bytes15.size(), marked));
+    size_t kinds = 0;
+    const SpanKindInfo* info = SpanKinds(kinds);
+    for (int hue : {0, 2999, 3000, 70000, -5}) {
+        SetCurrentHue(hue);
+        for (size_t k = 0; k < kinds; ++k) {
+            buf.assign(W * H, 0x7FFF);
+            DrawArtRuns(info[k].fast, &marked, Rect{0, 0, W, H}, 2, 2);
+            DrawArtRuns(info[k].reference, &marked, Rect{0, 0, W, H}, 2, 4);
+            for (int x = 0; x < W; ++x) {
+                EXPECT_EQ(at(x, 0), 0x7FFF) << info[k].name; // nothing outside the image's rows
+                EXPECT_EQ(at(x, 7), 0x7FFF) << info[k].name;
+            }
+        }
+    }
+    SetCurrentHue(3000);
+    const Pixel s = GetArtPixel(&marked, 1, 0);
+    ASSERT_EQ(s, 0xFFFF);
+    Pixel d = 0;
+    RunHue(&d, &s, 1);
+    EXPECT_EQ(d, HueManager::table[0].colors[31]);
+}
+
+} // namespace
