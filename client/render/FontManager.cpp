@@ -465,7 +465,7 @@ int FontManager::DrawStringBufEllips(int x, int y, int font, int hue, const char
     return 1;
 }
 
-int FontManager::DrawWideStringBufEllips(int x, int y, int font, int hue, const uint16_t* text, Pixel* dst, int pitch,
+int FontManager::DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst, int pitch,
                                          const Rect& clip)
 {
     const CFont* f = Font(font);

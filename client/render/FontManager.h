@@ -61,7 +61,7 @@ public:
                             int* firstAscent, int indent);
     static int DrawStringBufEllips(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
                                    const Rect& clip);
-    static int DrawWideStringBufEllips(int x, int y, int font, int hue, const uint16_t* text, Pixel* dst, int pitch,
+    static int DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst, int pitch,
                                        const Rect& clip);
     static int GetWrapPos(int font, const char* text, int width);
     static int GetCharsInWidth(int font, const char* text, int width);

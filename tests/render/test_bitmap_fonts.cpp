@@ -221,7 +221,7 @@ TEST_F(BitmapFonts, EllipsisCutsAndAddsThreeDots)
     // 10 glyphs of 4 into a clip 30 wide: the dots take 12, so four glyphs remain (16 + 12 <= 30).
     FontManager::DrawStringBufEllips(0, 0, 0, 0, "aaaaaaaaaa", buf.data(), W, Rect{0, 0, 30, H});
     EXPECT_EQ(InkRow(4, 32), "############################....");
-    const uint16_t wide[] = {'a', 0x3042, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 0};
+    const char16_t wide[] = u"a\u3042aaaaaaa";
     buf.assign(W * H, 0);
     FontManager::DrawWideStringBufEllips(0, 0, 0, 0, wide, buf.data(), W, Rect{0, 0, 30, H});
     EXPECT_EQ(InkRow(4, 32), "############################....");
