@@ -149,7 +149,8 @@ void BM_Text(benchmark::State& state)
     FontManager::LoadFontsFromBytes(fonts.data(), fonts.size());
     for (int i = 0; i < UNICODE_FONTS; ++i)
         UnicodeSetFontData(i, unifont.data(), unifont.size());
-    const std::string line = "The quick brown fox jumps over the lazy dog and keeps running past the old barn";
+    const std::string line =
+        "The quick brown fox jumps over the lazy dog and keeps running past the old barn";
     const std::u16string wide(line.begin(), line.end());
     std::vector<Pixel> dst(W * H, 0);
     const Rect clip{0, 0, W, H};
@@ -175,8 +176,9 @@ int RegisterSpans()
     const SpanKindInfo* kinds = SpanKinds(count);
     for (size_t k = 0; k < count; ++k) {
         const SpanKindInfo info = kinds[k];
-        benchmark::RegisterBenchmark((std::string("BM_Span") + info.name).c_str(),
-                                     [info](benchmark::State& s) { SpanFrame(s, info.fast, info.transparentSource); });
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Span") + info.name).c_str(),
+            [info](benchmark::State& s) { SpanFrame(s, info.fast, info.transparentSource); });
         if (info.reference != info.fast)
             benchmark::RegisterBenchmark(
                 (std::string("BM_SpanRef") + info.name).c_str(),

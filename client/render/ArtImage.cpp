@@ -41,7 +41,8 @@ bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id,
 {
     out = ArtImage();
     if (!data || size < HEADER_WORDS * 2) {
-        VTReport::warning("ArtImage: record %d is missing or shorter than its header (%zu bytes).\n", id, size);
+        VTReport::warning("ArtImage: record %d is missing or shorter than its header (%zu bytes).\n", id,
+                          size);
         return false;
     }
     const int width = LoadLE16(data + 4);
@@ -82,8 +83,14 @@ void SetDrawTarget(Pixel* pixels, int pitch)
     g_targetPitch = pitch;
 }
 
-Pixel* GetDrawTargetPixels() { return g_targetPixels; }
-int GetDrawTargetPitch() { return g_targetPitch; }
+Pixel* GetDrawTargetPixels()
+{
+    return g_targetPixels;
+}
+int GetDrawTargetPitch()
+{
+    return g_targetPitch;
+}
 
 Pixel GetArtPixel(const ArtImage* image, int x, int y)
 {

@@ -41,9 +41,10 @@ namespace GumpArt {
 // The same operations by gump id.
 void GetSize(int gumpId, int& width, int& height);
 void Draw(SpanFunc span, int gumpId, int x, int y, Pixel* dst, int pitch, int dstHeight);
-void DrawClipped(SpanFunc span, int gumpId, const Rect& clip, int x, int y, Pixel* dst, int pitch, int dstHeight);
-void DrawOriented(SpanFunc span, int gumpId, const Rect& clip, int x, int y, Pixel* dst, int pitch, int dstHeight,
-                  int orientation);
+void DrawClipped(SpanFunc span, int gumpId, const Rect& clip, int x, int y, Pixel* dst, int pitch,
+                 int dstHeight);
+void DrawOriented(SpanFunc span, int gumpId, const Rect& clip, int x, int y, Pixel* dst, int pitch,
+                  int dstHeight, int orientation);
 Pixel GetPixel(int gumpId, int x, int y);
 
 } // namespace GumpArt

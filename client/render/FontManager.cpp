@@ -19,7 +19,10 @@ namespace {
 
 constexpr int MULTICOLOUR_FONTS[] = {1, 1, 1, 1, 0, 0, 0, 1, 0};
 
-void MissingFont() { ReportOnce("Missing Font!", "Error"); }
+void MissingFont()
+{
+    ReportOnce("Missing Font!", "Error");
+}
 
 // Copies `text` into `work` (WORK_SIZE bytes and a terminator), cutting and logging longer texts.
 int CopyToWork(const char* text, char* work, const char* who)
@@ -46,7 +49,8 @@ struct LineInfo {
 
 // The word wrap shared by drawing, measuring and position queries. `onLine` returns false to stop.
 template <typename OnLine>
-int WrapText(int font, const char* text, int wrapWidth, int indent, int lineHeight, const char* who, OnLine onLine)
+int WrapText(int font, const char* text, int wrapWidth, int indent, int lineHeight, const char* who,
+             OnLine onLine)
 {
     char work[FontManager::WORK_SIZE + 1];
     int len = CopyToWork(text, work, who);
@@ -102,7 +106,8 @@ int WrapText(int font, const char* text, int wrapWidth, int indent, int lineHeig
     return running;
 }
 
-void DrawLine(const CFont& f, int x, int penY, int hue, const char* text, Pixel* dst, int pitch, const Rect& clip)
+void DrawLine(const CFont& f, int x, int penY, int hue, const char* text, Pixel* dst, int pitch,
+              const Rect& clip)
 {
     for (const char* p = text; *p; ++p) {
         const int advance = f.DrawChar(x, penY, hue, static_cast<unsigned char>(*p), dst, pitch, clip);
@@ -119,16 +124,25 @@ inline Pixel ShadePixel(Pixel s, int k)
 
 } // namespace
 
-CFont::CFont() { VTReport::print("CFont::CFont(): begin.\n"); }
+CFont::CFont()
+{
+    VTReport::print("CFont::CFont(): begin.\n");
+}
 
-CFont::~CFont() { VTReport::print("CFont::~CFont()\n"); }
+CFont::~CFont()
+{
+    VTReport::print("CFont::~CFont()\n");
+}
 
 bool CFont::HasGlyph(unsigned char c) const
 {
     return c >= FIRST_CHAR && glyphs[c - FIRST_CHAR] && glyphs[c - FIRST_CHAR]->width != 0;
 }
 
-const Bitmap16* CFont::Glyph(unsigned char c) const { return HasGlyph(c) ? glyphs[c - FIRST_CHAR].get() : nullptr; }
+const Bitmap16* CFont::Glyph(unsigned char c) const
+{
+    return HasGlyph(c) ? glyphs[c - FIRST_CHAR].get() : nullptr;
+}
 
 int CFont::DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitch, const Rect& clip) const
 {
@@ -234,9 +248,15 @@ bool FontManager::LoadFontsFromBytes(const uint8_t* data, size_t size)
     return true;
 }
 
-bool FontManager::FontExists(int font) { return font >= 0 && font < MAX_FONTS && s_fonts[font] != nullptr; }
+bool FontManager::FontExists(int font)
+{
+    return font >= 0 && font < MAX_FONTS && s_fonts[font] != nullptr;
+}
 
-bool FontManager::CharExists(int font, unsigned char c) { return FontExists(font) && s_fonts[font]->HasGlyph(c); }
+bool FontManager::CharExists(int font, unsigned char c)
+{
+    return FontExists(font) && s_fonts[font]->HasGlyph(c);
+}
 
 int FontManager::GetCharWidth(int font, unsigned char c)
 {
@@ -301,11 +321,12 @@ int FontManager::DrawstringBuf(int x, int y, int font, int hue, const char* text
     const CFont* f = Font(font);
     if (!f || !text)
         return 0;
-    return WrapText(font, text, wrapWidth, indent, lineHeight, "DrawstringBuf", [&](const LineInfo& line, bool) {
-        const int penX = centre ? x + (wrapWidth - line.width) / 2 : x;
-        DrawLine(*f, penX, y + line.top + line.ascent, hue, line.text, dst, pitch, clip);
-        return true;
-    });
+    return WrapText(font, text, wrapWidth, indent, lineHeight, "DrawstringBuf",
+                    [&](const LineInfo& line, bool) {
+                        const int penX = centre ? x + (wrapWidth - line.width) / 2 : x;
+                        DrawLine(*f, penX, y + line.top + line.ascent, hue, line.text, dst, pitch, clip);
+                        return true;
+                    });
 }
 
 int FontManager::CalcInfoWrap(int font, const char* text, int wrapWidth, int* widest, int* totalHeight,
@@ -314,12 +335,13 @@ int FontManager::CalcInfoWrap(int font, const char* text, int wrapWidth, int* wi
     if (!FontExists(font) || !text)
         return 0;
     int wide = 0, ascent = 0;
-    const int total = WrapText(font, text, wrapWidth, indent, 0, "CalcInfoWrap", [&](const LineInfo& line, bool) {
-        wide = std::max(wide, line.width);
-        if (ascent == 0)
-            ascent = line.ascent;
-        return true;
-    });
+    const int total =
+        WrapText(font, text, wrapWidth, indent, 0, "CalcInfoWrap", [&](const LineInfo& line, bool) {
+            wide = std::max(wide, line.width);
+            if (ascent == 0)
+                ascent = line.ascent;
+            return true;
+        });
     if (widest)
         *widest = wide;
     if (totalHeight)
@@ -333,7 +355,8 @@ void FontManager::GetStringWrapEndXY(int font, int n, const char* text, int wrap
 {
     int outX = 0, outY = 0;
     if (FontExists(font) && text) {
-        VTReport::print("FontManager::GetStringWrapEndXY - msg is %d bytes\n", static_cast<int>(std::strlen(text) + 1));
+        VTReport::print("FontManager::GetStringWrapEndXY - msg is %d bytes\n",
+                        static_cast<int>(std::strlen(text) + 1));
         WrapText(font, text, wrapWidth, 0, 0, "GetStringWrapEndXY", [&](const LineInfo& line, bool last) {
             if (n >= line.sourceNext && !last)
                 return true;
@@ -394,8 +417,8 @@ namespace {
 
 // Draws `units` (already cut to fit) and, when `cut`, three dots after them.
 template <typename Unit>
-void DrawEllipsisLine(const CFont& f, int x, int penY, int hue, const Unit* units, int count, bool cut, Pixel* dst,
-                      int pitch, const Rect& clip)
+void DrawEllipsisLine(const CFont& f, int x, int penY, int hue, const Unit* units, int count, bool cut,
+                      Pixel* dst, int pitch, const Rect& clip)
 {
     for (int i = 0; i < count; ++i) {
         const unsigned u = units[i];
@@ -408,8 +431,7 @@ void DrawEllipsisLine(const CFont& f, int x, int penY, int hue, const Unit* unit
             x += f.DrawChar(x, penY, hue, '.', dst, pitch, clip);
 }
 
-template <typename Unit>
-int EllipsisWidth(int font, const Unit* units, int count)
+template <typename Unit> int EllipsisWidth(int font, const Unit* units, int count)
 {
     int width = 0;
     for (int i = 0; i < count; ++i)
@@ -418,8 +440,7 @@ int EllipsisWidth(int font, const Unit* units, int count)
     return width;
 }
 
-template <typename Unit>
-int AscentOf(const CFont& f, const Unit* units, int count)
+template <typename Unit> int AscentOf(const CFont& f, const Unit* units, int count)
 {
     int up = 0;
     for (int i = 0; i < count; ++i) {
@@ -433,8 +454,8 @@ int AscentOf(const CFont& f, const Unit* units, int count)
 }
 
 template <typename Unit>
-void DrawCutLine(int font, const CFont& f, int x, int y, int hue, const Unit* units, int count, Pixel* dst, int pitch,
-                 const Rect& clip)
+void DrawCutLine(int font, const CFont& f, int x, int y, int hue, const Unit* units, int count, Pixel* dst,
+                 int pitch, const Rect& clip)
 {
     const int ascent = AscentOf(f, units, count);
     bool cut = false;
@@ -465,8 +486,8 @@ int FontManager::DrawStringBufEllips(int x, int y, int font, int hue, const char
     return 1;
 }
 
-int FontManager::DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst, int pitch,
-                                         const Rect& clip)
+int FontManager::DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst,
+                                         int pitch, const Rect& clip)
 {
     const CFont* f = Font(font);
     if (!f) {

@@ -54,15 +54,16 @@ public:
     static int GetCharWidth(int font, unsigned char c);
     static int GetStringWidthN(int font, int n, const char* text);
     static int CalcInfo(int font, const char* text, int* width, int* height, int* ascent);
-    static int Drawstring(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch, const Rect& clip);
-    static int DrawstringBuf(int x, int y, int font, int hue, const char* text, int wrapWidth, Pixel* dst, int pitch,
-                             const Rect& clip, int indent, int lineHeight, bool centre);
+    static int Drawstring(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
+                          const Rect& clip);
+    static int DrawstringBuf(int x, int y, int font, int hue, const char* text, int wrapWidth, Pixel* dst,
+                             int pitch, const Rect& clip, int indent, int lineHeight, bool centre);
     static int CalcInfoWrap(int font, const char* text, int wrapWidth, int* widest, int* totalHeight,
                             int* firstAscent, int indent);
     static int DrawStringBufEllips(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
                                    const Rect& clip);
-    static int DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst, int pitch,
-                                       const Rect& clip);
+    static int DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst,
+                                       int pitch, const Rect& clip);
     static int GetWrapPos(int font, const char* text, int width);
     static int GetCharsInWidth(int font, const char* text, int width);
     static void GetStringWrapEndXY(int font, int n, const char* text, int wrapWidth, int* x, int* y);

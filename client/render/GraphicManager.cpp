@@ -125,7 +125,8 @@ bool GraphicManager::UpdateArt(const uint8_t* record, int artId, int length, int
                               storeLength, length);
             return false;
         }
-        stored = CDHDCache::AddVersionedItem(ART_INDEX_FILE, ART_DATA_FILE, artId, extra, record, storeLength);
+        stored =
+            CDHDCache::AddVersionedItem(ART_INDEX_FILE, ART_DATA_FILE, artId, extra, record, storeLength);
     }
     // What was kept for the id is dropped; the world's draw items pick the new art up when the
     // world model refreshes them.

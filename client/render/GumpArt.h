@@ -56,19 +56,19 @@ void DrawClipped(SpanFunc span, const GumpImage* image, const Rect& clip, int x,
                  int dstHeight);
 // Orientation 0 none, 1 a quarter turn counter-clockwise, 2 a half turn, 3 a quarter turn
 // clockwise; opaque colours reach the span with bit 15 set.
-void DrawOriented(SpanFunc span, const GumpImage* image, const Rect& clip, int x, int y, Pixel* dst, int pitch,
-                  int dstHeight, int orientation);
+void DrawOriented(SpanFunc span, const GumpImage* image, const Rect& clip, int x, int y, Pixel* dst,
+                  int pitch, int dstHeight, int orientation);
 // The colour at (x, y), converted to 5-6-5 when that option is on.
 Pixel GetPixel(const GumpImage* image, int x, int y);
 
 } // namespace GumpArt
 
 // Raw 16-bit bitmaps (window frames drawn in memory); the source pitch is its width.
-void BlitBitmap(SpanFunc span, const Pixel* src, int srcWidth, int srcHeight, int x, int y, Pixel* dst, int pitch,
-                int dstHeight);
-void BlitBitmapClipped(SpanFunc span, const Pixel* src, const Rect& clip, int srcWidth, int srcHeight, int x, int y,
-                       Pixel* dst, int pitch, int dstHeight);
-void BlitBitmapOriented(SpanFunc span, const Pixel* src, const Rect& clip, int srcWidth, int srcHeight, int x, int y,
-                        Pixel* dst, int pitch, int dstHeight, int orientation);
+void BlitBitmap(SpanFunc span, const Pixel* src, int srcWidth, int srcHeight, int x, int y, Pixel* dst,
+                int pitch, int dstHeight);
+void BlitBitmapClipped(SpanFunc span, const Pixel* src, const Rect& clip, int srcWidth, int srcHeight, int x,
+                       int y, Pixel* dst, int pitch, int dstHeight);
+void BlitBitmapOriented(SpanFunc span, const Pixel* src, const Rect& clip, int srcWidth, int srcHeight, int x,
+                        int y, Pixel* dst, int pitch, int dstHeight, int orientation);
 
 } // namespace render

@@ -24,7 +24,10 @@ void FixColours()
 
 } // namespace
 
-void HueManager::Clear() { std::memset(table, 0, sizeof(table)); }
+void HueManager::Clear()
+{
+    std::memset(table, 0, sizeof(table));
+}
 
 void HueManager::LoadFromBytes(const uint8_t* data, size_t size)
 {
@@ -46,9 +49,10 @@ bool HueManager::startup()
     VTReport::print("HueManager::startup: begin.\n");
     std::vector<uint8_t> bytes;
     if (!FileManager::load("hues.ksd", bytes)) {
-        VTReport::error("File:%s, Function:HueManager::CHueManager(): cannot open file ''. in-game colours may "
-                        "no be correct.\n",
-                        __FILE__);
+        VTReport::error(
+            "File:%s, Function:HueManager::CHueManager(): cannot open file ''. in-game colours may "
+            "no be correct.\n",
+            __FILE__);
         LoadFromBytes(nullptr, 0);
         return false;
     }

@@ -45,7 +45,10 @@ inline const uint16_t* HueRow(int row)
 }
 
 // The colour of `row` at the red channel of `s`; bit 15 of `s` never reaches the index.
-inline Pixel HueColorByRed(const uint16_t* row, Pixel s) { return row[(s >> 10) & 31]; }
+inline Pixel HueColorByRed(const uint16_t* row, Pixel s)
+{
+    return row[(s >> 10) & 31];
+}
 
 // A colour text of the configuration or a text file: "#RRGGBB", a negative hue number passed
 // through, or the decimal value of 0xRRGGBB; the result is 15-bit.

@@ -13,8 +13,8 @@ namespace {
 // rotated back into the image. `offsetX`/`offsetY` place the box inside the image (the source
 // rectangle of the pixel variants); `runs` centres the turn on the box rather than the image.
 template <typename Op>
-void Rotate(const ArtImage& image, int w, int h, int offsetX, int offsetY, const Rect& clip, int x, int y, int angle,
-            bool runs, Op op)
+void Rotate(const ArtImage& image, int w, int h, int offsetX, int offsetY, const Rect& clip, int x, int y,
+            int angle, bool runs, Op op)
 {
     Pixel* target = GetDrawTargetPixels();
     const int pitch = GetDrawTargetPitch();
@@ -48,14 +48,18 @@ void RotateRuns(const ArtImage* image, const Rect& clip, int x, int y, int angle
         Rotate(*image, image->width(), image->height(), 0, 0, clip, x, y, angle, true, op);
 }
 
-void RotatePixels(const ArtImage* image, const Rect& source, int x, int y, int angle, const Rect& clip, auto op)
+void RotatePixels(const ArtImage* image, const Rect& source, int x, int y, int angle, const Rect& clip,
+                  auto op)
 {
     if (image && !image->empty())
-        Rotate(*image, source.right - source.left, source.bottom - source.top, source.left, source.top, clip, x, y,
-               angle, false, op);
+        Rotate(*image, source.right - source.left, source.bottom - source.top, source.left, source.top, clip,
+               x, y, angle, false, op);
 }
 
-auto CopyOp() { return [](Pixel, Pixel s) { return s; }; }
+auto CopyOp()
+{
+    return [](Pixel, Pixel s) { return s; };
+}
 auto BlendOp()
 {
     const BlendTable& t = CurrentBlendTable();
@@ -105,14 +109,14 @@ void DrawRotatedArtBlend(const ArtImage* image, const Rect& source, int x, int y
     RotatePixels(image, source, x, y, angle, clip, BlendOp());
 }
 
-void DrawRotatedArtHueBlend(const ArtImage* image, const Rect& source, int x, int y, int angle, const Rect& clip,
-                            int hue)
+void DrawRotatedArtHueBlend(const ArtImage* image, const Rect& source, int x, int y, int angle,
+                            const Rect& clip, int hue)
 {
     RotatePixels(image, source, x, y, angle, clip, HueBlendOp(hue));
 }
 
-void DrawRotatedArtGreyHue(const ArtImage* image, const Rect& source, int x, int y, int angle, const Rect& clip,
-                           int hue)
+void DrawRotatedArtGreyHue(const ArtImage* image, const Rect& source, int x, int y, int angle,
+                           const Rect& clip, int hue)
 {
     RotatePixels(image, source, x, y, angle, clip, GreyHueOp(hue));
 }

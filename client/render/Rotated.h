@@ -17,11 +17,12 @@ void DrawRotatedArtRunsHueBlend(const ArtImage* image, const Rect& clip, int x, 
 void DrawRotatedArtRunsGreyHue(const ArtImage* image, const Rect& clip, int x, int y, int angle, int hue);
 
 void DrawRotatedArt(const ArtImage* image, const Rect& source, int x, int y, int angle, const Rect& clip);
-void DrawRotatedArtBlend(const ArtImage* image, const Rect& source, int x, int y, int angle, const Rect& clip);
-void DrawRotatedArtHueBlend(const ArtImage* image, const Rect& source, int x, int y, int angle, const Rect& clip,
-                            int hue);
-void DrawRotatedArtGreyHue(const ArtImage* image, const Rect& source, int x, int y, int angle, const Rect& clip,
-                           int hue);
+void DrawRotatedArtBlend(const ArtImage* image, const Rect& source, int x, int y, int angle,
+                         const Rect& clip);
+void DrawRotatedArtHueBlend(const ArtImage* image, const Rect& source, int x, int y, int angle,
+                            const Rect& clip, int hue);
+void DrawRotatedArtGreyHue(const ArtImage* image, const Rect& source, int x, int y, int angle,
+                           const Rect& clip, int hue);
 
 // Replaces the rectangle by the bounding box of its corners turned about its centre. The box is
 // computed in the same orientation as the drawing, so at angle 0 it is the rectangle itself and

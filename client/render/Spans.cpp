@@ -13,7 +13,10 @@ namespace {
 int g_currentHue = 0;
 bool g_stipplePhase = false;
 
-inline Pixel Translucent(const BlendTable& t, Pixel d, Pixel s) { return TranslucentPixel(t, d, s); }
+inline Pixel Translucent(const BlendTable& t, Pixel d, Pixel s)
+{
+    return TranslucentPixel(t, d, s);
+}
 
 inline Pixel Tint(Pixel s)
 {
@@ -24,7 +27,10 @@ inline Pixel Tint(Pixel s)
     return MakePixel(RedOf(c) * (r + 1) / 32, GreenOf(c) * (r + 1) / 32, BlueOf(c) * (r + 1) / 32);
 }
 
-inline Pixel HuePartial(const uint16_t* row, Pixel s) { return IsGrey(s) ? HueColorByRed(row, s) : s; }
+inline Pixel HuePartial(const uint16_t* row, Pixel s)
+{
+    return IsGrey(s) ? HueColorByRed(row, s) : s;
+}
 
 // Eight pixels at a time through the compiler's generic vectors (SSE2 or NEON registers); the
 // blends fit 16-bit lanes because the masked channels never carry past bit 15.
@@ -37,10 +43,19 @@ inline V8 Load8(const Pixel* p)
     return v;
 }
 
-inline void Store8(Pixel* p, V8 v) { std::memcpy(p, &v, sizeof(v)); }
+inline void Store8(Pixel* p, V8 v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
 
-inline V8 Blend75x8(V8 d, V8 s) { return (((((d & MASK_QUARTER) + (s & MASK_QUARTER)) >> 1) + (s & MASK_HALF)) >> 1) | 1; }
-inline V8 BlendHalfx8(V8 d, V8 s) { return (((d & MASK_HALF) + (s & MASK_HALF)) >> 1) | 1; }
+inline V8 Blend75x8(V8 d, V8 s)
+{
+    return (((((d & MASK_QUARTER) + (s & MASK_QUARTER)) >> 1) + (s & MASK_HALF)) >> 1) | 1;
+}
+inline V8 BlendHalfx8(V8 d, V8 s)
+{
+    return (((d & MASK_HALF) + (s & MASK_HALF)) >> 1) | 1;
+}
 // Where the source is 0 the destination stays.
 inline V8 KeepWhereTransparent(V8 d, V8 s, V8 mixed)
 {
@@ -60,9 +75,18 @@ inline void Each8(Pixel* dst, const Pixel* src, int count, Vector vector, Scalar
 
 } // namespace
 
-void SetCurrentHue(int row) { g_currentHue = row; }
-int GetCurrentHue() { return g_currentHue; }
-void ResetStipplePhase() { g_stipplePhase = false; }
+void SetCurrentHue(int row)
+{
+    g_currentHue = row;
+}
+int GetCurrentHue()
+{
+    return g_currentHue;
+}
+void ResetStipplePhase()
+{
+    g_stipplePhase = false;
+}
 
 // ---- reference versions: one pixel at a time, exactly as the rules read ----
 
@@ -160,7 +184,9 @@ void RunBlend75(Pixel* dst, const Pixel* src, int count)
 
 void RunBlend25(Pixel* dst, const Pixel* src, int count)
 {
-    Each8(dst, src, count, [](V8 d, V8 s) { return Blend75x8(s, d); }, [](Pixel d, Pixel s) { return Blend75(s, d); });
+    Each8(
+        dst, src, count, [](V8 d, V8 s) { return Blend75x8(s, d); },
+        [](Pixel d, Pixel s) { return Blend75(s, d); });
 }
 
 void RunHueBlend(Pixel* dst, const Pixel* src, int count)
@@ -207,8 +233,9 @@ void RunTint(Pixel* dst, const Pixel* src, int count)
 
 void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 {
-    Each8(dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
-          [](Pixel d, Pixel s) { return s ? s : d; });
+    Each8(
+        dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
+        [](Pixel d, Pixel s) { return s ? s : d; });
 }
 
 void SpanStipple(Pixel* dst, const Pixel* src, int count)
@@ -221,14 +248,16 @@ void SpanStipple(Pixel* dst, const Pixel* src, int count)
 
 void SpanBlend75(Pixel* dst, const Pixel* src, int count)
 {
-    Each8(dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, Blend75x8(d, s)); },
-          [](Pixel d, Pixel s) { return s ? Blend75(d, s) : d; });
+    Each8(
+        dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, Blend75x8(d, s)); },
+        [](Pixel d, Pixel s) { return s ? Blend75(d, s) : d; });
 }
 
 void SpanBlendHalf(Pixel* dst, const Pixel* src, int count)
 {
-    Each8(dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, BlendHalfx8(d, s)); },
-          [](Pixel d, Pixel s) { return s ? BlendHalf(d, s) : d; });
+    Each8(
+        dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, BlendHalfx8(d, s)); },
+        [](Pixel d, Pixel s) { return s ? BlendHalf(d, s) : d; });
 }
 
 void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)

@@ -36,8 +36,8 @@ protected:
         RenderTest::SetUp();
         ResetReportOnce();
         // Slot 0 multicolour, slot 4 single colour (the fixed multicolour table), slot 1 empty.
-        const auto file = datakit::EncodeBitmapFonts({BlockFont(), std::nullopt, std::nullopt, std::nullopt,
-                                                       BlockFont()});
+        const auto file =
+            datakit::EncodeBitmapFonts({BlockFont(), std::nullopt, std::nullopt, std::nullopt, BlockFont()});
         ASSERT_TRUE(FontManager::LoadFontsFromBytes(file.data(), file.size()));
         buf.assign(W * H, 0);
     }
@@ -132,7 +132,8 @@ TEST_P(BitmapFontHues, Colour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BitmapFontHues,
-                         ::testing::Values(HueCase{0, 0, 'a', INK}, HueCase{0, 1, 'a', rendertest::TestHueColour(0, 16)},
+                         ::testing::Values(HueCase{0, 0, 'a', INK},
+                                           HueCase{0, 1, 'a', rendertest::TestHueColour(0, 16)},
                                            HueCase{0, 1, 'r', 0x7C00},
                                            HueCase{4, 1, 'r', rendertest::TestHueColour(0, 31)},
                                            HueCase{4, 3000 + 1, 'a', rendertest::TestHueColour(0, 16)}));
@@ -177,7 +178,8 @@ TEST_F(BitmapFonts, WrapLines)
 
 TEST_F(BitmapFonts, IndentedContinuationLines)
 {
-    const int height = FontManager::DrawstringBuf(0, 0, 0, 0, "aaa bbb ccc", 16, buf.data(), W, all, 2, 6, false);
+    const int height =
+        FontManager::DrawstringBuf(0, 0, 0, 0, "aaa bbb ccc", 16, buf.data(), W, all, 2, 6, false);
     // aaa / __bb / __b / __cc / __c: every continuation line starts with two blanks.
     EXPECT_EQ(height, 30);
     EXPECT_EQ(InkRow(0, 20), "############........");

@@ -32,7 +32,8 @@ struct Canvas {
         // A quiet checkerboard so every blend and transparency shows.
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                pixels[static_cast<size_t>(y) * W + x] = ((x / 8 + y / 8) & 1) ? MakePixel(6, 8, 10) : MakePixel(12, 12, 9);
+                pixels[static_cast<size_t>(y) * W + x] =
+                    ((x / 8 + y / 8) & 1) ? MakePixel(6, 8, 10) : MakePixel(12, 12, 9);
         SetDrawTarget(pixels.data(), W);
     }
     Pixel* data() { return pixels.data(); }
@@ -71,16 +72,16 @@ void SpanSheet(Canvas& c)
         SelectBlendTable(1 + static_cast<int>(k % 7));
         ResetStipplePhase();
         if (info[k].transparentSource)
-            BlitBitmapClipped(info[k].fast, sprite.pixels.data(), c.all, sprite.width, sprite.height, cx, cy, c.data(), W,
-                              H);
+            BlitBitmapClipped(info[k].fast, sprite.pixels.data(), c.all, sprite.width, sprite.height, cx, cy,
+                              c.data(), W, H);
         else
             DrawArtRuns(info[k].fast, &art, c.all, cx, cy);
         // The same kind once more, cut by a clip rectangle through its middle.
         ResetStipplePhase();
         const Rect cut{cx + 5, cy + 20, cx + 16, cy + 31};
         if (info[k].transparentSource)
-            BlitBitmapClipped(info[k].fast, sprite.pixels.data(), cut, sprite.width, sprite.height, cx, cy + 18,
-                              c.data(), W, H);
+            BlitBitmapClipped(info[k].fast, sprite.pixels.data(), cut, sprite.width, sprite.height, cx,
+                              cy + 18, c.data(), W, H);
         else
             DrawArtRuns(info[k].fast, &art, cut, cx, cy + 18);
     }
@@ -101,17 +102,20 @@ void GumpSheet(Canvas& c)
     GumpArt::Draw(SpanCopyTransparent, &gump, 90, H - 5, c.data(), W, H);
     GumpArt::DrawClipped(SpanCopyTransparent, &gump, Rect{110, 70, 122, 80}, 105, 66, c.data(), W, H);
     GumpArt::DrawOriented(SpanCopyTransparent, &gump, Rect{150, 60, 200, 200}, 145, 55, c.data(), W, H, 3);
-    BlitBitmapOriented(SpanCopyTransparent, SpriteImage().pixels.data(), c.all, 20, 16, 200, 100, c.data(), W, H, 2);
+    BlitBitmapOriented(SpanCopyTransparent, SpriteImage().pixels.data(), c.all, 20, 16, 200, 100, c.data(), W,
+                       H, 2);
 }
 
 void FrameSheet(Canvas& c)
 {
     std::array<uint16_t, 256> palette{};
     for (int i = 0; i < 256; ++i)
-        palette[static_cast<size_t>(i)] = i < 32 ? static_cast<uint16_t>(i * 0x421) : MakePixel(i % 32, (i * 3) % 32, 31 - i % 32);
-    const auto body = datakit::FrameFromText({"...aab...", "..abbbc..", ".abbBbbc.", "..bCCCb..", "..bCDCb..", "..bb.bb..",
-                                              ".bb...bb.", "bb.....bb"},
-                                             {{'a', 4}, {'b', 20}, {'B', 31}, {'c', 60}, {'C', 90}, {'D', 120}}, 4, 0);
+        palette[static_cast<size_t>(i)] =
+            i < 32 ? static_cast<uint16_t>(i * 0x421) : MakePixel(i % 32, (i * 3) % 32, 31 - i % 32);
+    const auto body =
+        datakit::FrameFromText({"...aab...", "..abbbc..", ".abbBbbc.", "..bCCCb..", "..bCDCb..", "..bb.bb..",
+                                ".bb...bb.", "bb.....bb"},
+                               {{'a', 4}, {'b', 20}, {'B', 31}, {'c', 60}, {'C', 90}, {'D', 120}}, 4, 0);
     const auto group = datakit::EncodeAnimGroup(palette, {body});
     AnimGroup anim;
     ASSERT_TRUE(AnimGroup::Validate(group.data(), group.size(), anim));
@@ -151,8 +155,9 @@ void RotatedSheet(Canvas& c)
 
 void BitmapTextSheet(Canvas& c)
 {
-    const auto fonts = datakit::EncodeBitmapFonts({datakit::SyntheticBitmapFont(0, true), std::nullopt, std::nullopt,
-                                                   std::nullopt, datakit::SyntheticBitmapFont(1, false)});
+    const auto fonts =
+        datakit::EncodeBitmapFonts({datakit::SyntheticBitmapFont(0, true), std::nullopt, std::nullopt,
+                                    std::nullopt, datakit::SyntheticBitmapFont(1, false)});
     ASSERT_TRUE(FontManager::LoadFontsFromBytes(fonts.data(), fonts.size()));
     const char* text = "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs.";
     FontManager::DrawstringBuf(4, 4, 0, 0, text, 120, c.data(), W, c.all, 2, 0, false);
@@ -187,11 +192,12 @@ void UnicodeTextSheet(Canvas& c)
     UnicodeDrawString(c.data(), W, u"^Mred^n plain ^Llime^n ^Fblue", 4, 92, ink, c.all);
     UnicodeSetColorCodes(false);
     UnicodeDrawStringEllips(c.data(), W, u"A line far too long for its box", 4, 110, ink, Rect{0, 0, 110, H});
-    UnicodeDrawStringWrap(c.data(), 110, W, u"Wrapped words \x3042\x3044\x6F22\x5B57\x4E2D\x3002 and more words here", 130,
-                          2, ink, c.all, false);
+    UnicodeDrawStringWrap(c.data(), 110, W,
+                          u"Wrapped words \x3042\x3044\x6F22\x5B57\x4E2D\x3002 and more words here", 130, 2,
+                          ink, c.all, false);
     UnicodeSetNoCharGap(true);
-    UnicodeDrawStringWrapSelected(c.data(), 110, W, u"Tight wrapped selection over lines", 130, 90, ink, c.all,
-                                  0x03E0, 6, 20);
+    UnicodeDrawStringWrapSelected(c.data(), 110, W, u"Tight wrapped selection over lines", 130, 90, ink,
+                                  c.all, 0x03E0, 6, 20);
     UnicodeSetNoCharGap(false);
     for (int i = 0; i < UNICODE_FONTS; ++i)
         UnicodeSetFontData(i, nullptr, 0);
@@ -202,8 +208,12 @@ struct Scene {
     void (*draw)(Canvas&);
 };
 
-const Scene kScenes[] = {{"spans", SpanSheet},       {"gumps", GumpSheet},           {"frames", FrameSheet},
-                         {"rotated", RotatedSheet}, {"bitmap_text", BitmapTextSheet}, {"unicode_text", UnicodeTextSheet}};
+const Scene kScenes[] = {{"spans", SpanSheet},
+                         {"gumps", GumpSheet},
+                         {"frames", FrameSheet},
+                         {"rotated", RotatedSheet},
+                         {"bitmap_text", BitmapTextSheet},
+                         {"unicode_text", UnicodeTextSheet}};
 
 struct GoldenCase {
     const Scene* scene;
@@ -226,7 +236,8 @@ TEST_P(Golden, MatchesTheStoredImage)
         return;
     }
     rendertest::RgbImage expected;
-    ASSERT_TRUE(rendertest::ReadPng(base + ".png", expected)) << base << ".png is missing; see update_golden.sh";
+    ASSERT_TRUE(rendertest::ReadPng(base + ".png", expected))
+        << base << ".png is missing; see update_golden.sh";
     const int diff = rendertest::CountDifferences(expected, actual);
     if (diff != 0)
         rendertest::WritePng(base + ".actual.png", actual);

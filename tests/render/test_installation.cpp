@@ -119,7 +119,8 @@ TEST_F(DemoInstallation, AnimationGroupsReadThroughTheCacheAreChecked)
     const uint8_t* data = CDHDCache::GetCacheItem(5, 6, RenderDemoIds::ANIM_GROUP_FIRST + 2, &length, &extra);
     ASSERT_NE(data, nullptr);
     AnimGroup group;
-    ASSERT_TRUE(AnimGroup::Validate(data, static_cast<size_t>(length), group, RenderDemoIds::ANIM_GROUP_FIRST + 2));
+    ASSERT_TRUE(
+        AnimGroup::Validate(data, static_cast<size_t>(length), group, RenderDemoIds::ANIM_GROUP_FIRST + 2));
     EXPECT_EQ(group.frameCount(), 3);
     ASSERT_NE(group.frame(1), nullptr);
     EXPECT_EQ(group.frame(1)->cy, 2);

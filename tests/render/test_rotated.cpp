@@ -79,7 +79,8 @@ TEST_F(Rotation, PixelOperations)
     DrawRotatedArtRunsBlend(&art, all, 0, 0, 0);
     const Pixel s = GetArtPixel(&art, 0, 0);
     EXPECT_EQ(at(0, 0), static_cast<Pixel>(MakePixel(std::min(8 + RedOf(s), 31), std::min(8 + GreenOf(s), 31),
-                                                     std::min(8 + BlueOf(s), 31)) | 1));
+                                                     std::min(8 + BlueOf(s), 31)) |
+                                           1));
     DrawRotatedArtRunsGreyHue(&art, all, 0, 0, 0, 3);
     EXPECT_EQ(at(1, 1), HueManager::table[2].colors[BlendTables::grey[GetArtPixel(&art, 1, 1)]]);
     EXPECT_EQ(at(2, 1), MakePixel(8, 8, 8) | 0); // the hole leaves the destination

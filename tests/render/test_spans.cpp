@@ -41,7 +41,8 @@ TEST_F(SpanRules, HueSpansMaskTheIndexOfBit15Colours)
 {
     SetCurrentHue(5);
     const Pixel s = 0x8000 | 0x0400; // red 1 plus the marker bit
-    for (SpanFunc span : {SpanFunc(SpanHue), SpanFunc(RunHue), SpanFunc(ref::SpanHue), SpanFunc(RunHueBlend)}) {
+    for (SpanFunc span :
+         {SpanFunc(SpanHue), SpanFunc(RunHue), SpanFunc(ref::SpanHue), SpanFunc(RunHueBlend)}) {
         Pixel d = 0;
         span(&d, &s, 1);
         EXPECT_NE(d, 0);
@@ -102,7 +103,8 @@ TEST_P(HuePartialCases, OnlyGreyIsRecoloured)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HuePartialCases,
-                         ::testing::Values(PartialCase{0x4210, false, true}, PartialCase{0x4211, false, false},
+                         ::testing::Values(PartialCase{0x4210, false, true},
+                                           PartialCase{0x4211, false, false},
                                            PartialCase{0xC210, false, false}, PartialCase{0xC210, true, true},
                                            PartialCase{0x7FFF, false, true}));
 
@@ -151,8 +153,8 @@ TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
                 SetCurrentHue(17);
                 ResetStipplePhase();
                 if (info[k].transparentSource) {
-                    BlitBitmapClipped(span, picture.pixels.data(), c.clip, picture.width, picture.height, 3, 2,
-                                      out[v].data(), W, H);
+                    BlitBitmapClipped(span, picture.pixels.data(), c.clip, picture.width, picture.height, 3,
+                                      2, out[v].data(), W, H);
                 } else {
                     SetDrawTarget(out[v].data(), W);
                     DrawArtRuns(span, &art, c.clip, 3, 2);

@@ -9,7 +9,10 @@ namespace datakit {
 
 namespace {
 
-uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+uint16_t Rgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>((r << 10) | (g << 5) | b);
+}
 
 Image Solid(int w, int h, uint16_t (*colour)(int x, int y))
 {
@@ -33,8 +36,10 @@ void AddArt(Installation& inst)
         const int graphic = RenderDemoIds::ITEM_GRAPHIC_FIRST + g;
         inst.addRecord(3, 4, 0x4000 + graphic, EncodeItemArt(DemoItemPicture(graphic)));
     }
-    const TextureRecord small = EncodeTexture(Solid(64, 64, [](int x, int y) { return Rgb(x / 2, y / 2, 12); }));
-    const TextureRecord large = EncodeTexture(Solid(128, 128, [](int x, int y) { return Rgb(x / 4, 8, y / 4); }));
+    const TextureRecord small =
+        EncodeTexture(Solid(64, 64, [](int x, int y) { return Rgb(x / 2, y / 2, 12); }));
+    const TextureRecord large =
+        EncodeTexture(Solid(128, 128, [](int x, int y) { return Rgb(x / 4, 8, y / 4); }));
     inst.addRecord(9, 10, RenderDemoIds::TEXTURE_SMALL, small.bytes, static_cast<int32_t>(small.extra));
     inst.addRecord(9, 10, RenderDemoIds::TEXTURE_LARGE, large.bytes, static_cast<int32_t>(large.extra));
 }
@@ -133,7 +138,9 @@ Image DemoGumpPicture(int index)
         for (int x = 0; x < w; ++x) {
             const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
             const bool hole = (x / 4 + y / 4) % 5 == 0 && !border;
-            image.pixels.push_back(hole ? 0 : border ? Rgb(20, 20, 20) : Rgb((index * 5) & 31, x % 32, y % 32));
+            image.pixels.push_back(hole     ? 0
+                                   : border ? Rgb(20, 20, 20)
+                                            : Rgb((index * 5) & 31, x % 32, y % 32));
         }
     return image;
 }
