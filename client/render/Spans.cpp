@@ -295,7 +295,7 @@ void SpanHuePartialBlend(Pixel* dst, const Pixel* src, int count)
 void SpanHuePartial(Pixel* dst, const Pixel* src, int count, int hueRow)
 {
     const uint16_t* row = HueRow(hueRow);
-    const bool channels = RenderOptions::use565;
+    const bool channels = Options::Use565;
     for (int i = 0; i < count; ++i) {
         const Pixel s = src[i];
         if (!s)
