@@ -13,6 +13,8 @@
 #include "render/ReportOnce.h"
 #include "render/UnicodeFont.h"
 
+#include <cstring>
+
 using namespace render;
 using datakit::RenderDemoIds;
 
@@ -127,6 +129,36 @@ TEST_F(DemoInstallation, AnimationGroupsReadThroughTheCacheAreChecked)
     // The bottom row "xx..xx" lies cy + 1 = 3 rows above the anchor, from cx = 3 columns left.
     EXPECT_TRUE(FrameHitTest(-3, -3, false, 0, 0, group.frame(0)->runs));
     EXPECT_FALSE(FrameHitTest(0, -3, false, 0, 0, group.frame(0)->runs));
+}
+
+TEST_F(DemoInstallation, ArtFromTheServerReplacesAndDeletesRecords)
+{
+    Open();
+    const uint8_t editServer[4] = {127, 0, 0, 1};
+    std::memcpy(Options::EditServerAddress, editServer, 4);
+    const int id = 0x4000 + RenderDemoIds::ITEM_GRAPHIC_FIRST;
+    ASSERT_NE(GetArtItem(id), nullptr);
+
+    const auto picture = datakit::ImageFromText({"ab.", ".ba"}, {{'a', 0x1234}, {'b', 0x4321}});
+    datakit::Bytes record = datakit::EncodeItemArt(picture);
+    const uint32_t runBytes = static_cast<uint32_t>(record.size() - 8 - 2 * picture.height);
+    record = datakit::EncodeItemArt(picture, runBytes); // a server record's header holds its run bytes
+    const size_t stored = record.size();
+    record.resize(record.size() + 16, 0xEE); // the message carries more than the record
+    ASSERT_TRUE(GraphicManager::UpdateArt(record.data(), id, static_cast<int>(record.size()), 9));
+
+    int32_t length = 0, extra = 0;
+    ASSERT_NE(CDHDCache::GetCacheItem(3, 4, id, &length, &extra), nullptr);
+    EXPECT_EQ(length, static_cast<int32_t>(stored));
+    EXPECT_EQ(extra, 9);
+    const ArtImage* art = GetArtItem(id);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->width(), 3);
+    EXPECT_EQ(GetArtPixel(art, 1, 1), 0x4321);
+
+    ASSERT_TRUE(GraphicManager::UpdateArt(nullptr, id, -1, 0));
+    EXPECT_EQ(GetArtItem(id), nullptr);
+    std::memset(Options::EditServerAddress, 0, 4);
 }
 
 // Damaged records in the data files themselves: refused with a log line, looked up once.
