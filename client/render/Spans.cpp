@@ -73,6 +73,18 @@ inline void Each8(Pixel* dst, const Pixel* src, int count, Vector vector, Scalar
         dst[i] = scalar(dst[i], src[i]);
 }
 
+// The same from the last pixel to the first, so a copy within one buffer to the right (a scroll)
+// reads every source pixel before it is overwritten.
+template <typename Vector, typename Scalar>
+inline void Each8Backward(Pixel* dst, const Pixel* src, int count, Vector vector, Scalar scalar)
+{
+    int i = count;
+    for (; i % 8 != 0; --i)
+        dst[i - 1] = scalar(dst[i - 1], src[i - 1]);
+    for (i -= 8; i >= 0; i -= 8)
+        Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
+}
+
 } // namespace
 
 void SetCurrentHue(int row)
@@ -233,7 +245,7 @@ void RunTint(Pixel* dst, const Pixel* src, int count)
 
 void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 {
-    Each8(
+    Each8Backward(
         dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
         [](Pixel d, Pixel s) { return s ? s : d; });
 }

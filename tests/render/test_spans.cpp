@@ -85,6 +85,20 @@ TEST_F(SpanRules, TintPaintsReddishPixelsWithTheConfiguredColour)
     EXPECT_EQ(dst[1], RenderOptions::censoredBloodColor);
 }
 
+// A transparent copy within one buffer, shifted right by less than a vector, reads every source
+// pixel before overwriting it, as the last-to-first reference does.
+TEST_F(SpanRules, TransparentCopyShiftedRightWithinOneBuffer)
+{
+    for (int shift : {1, 3, 8, 13}) {
+        std::vector<Pixel> fast(64), reference(64);
+        for (size_t i = 0; i < fast.size(); ++i)
+            fast[i] = reference[i] = static_cast<Pixel>(i % 5 == 0 ? 0 : i + 1);
+        SpanCopyTransparent(fast.data() + shift, fast.data(), 37);
+        ref::SpanCopyTransparent(reference.data() + shift, reference.data(), 37);
+        EXPECT_EQ(fast, reference) << "shift " << shift;
+    }
+}
+
 struct PartialCase {
     Pixel src;
     bool use565;
