@@ -166,10 +166,11 @@ void RunTranslucent(Pixel* dst, const Pixel* src, int count)
 
 // ---- the versions callers use ----
 
+// memmove rather than memcpy: callers may copy within one buffer.
 void SpanCopy(Pixel* dst, const Pixel* src, int count)
 {
     if (count > 0)
-        std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(Pixel));
+        std::memmove(dst, src, static_cast<size_t>(count) * sizeof(Pixel));
 }
 
 // The hue row is read once per span: the destination may alias the table as far as the compiler
