@@ -321,12 +321,16 @@ int FontManager::DrawstringBuf(int x, int y, int font, int hue, const char* text
     const CFont* f = Font(font);
     if (!f || !text)
         return 0;
-    return WrapText(font, text, wrapWidth, indent, lineHeight, "DrawstringBuf",
-                    [&](const LineInfo& line, bool) {
-                        const int penX = centre ? x + (wrapWidth - line.width) / 2 : x;
-                        DrawLine(*f, penX, y + line.top + line.ascent, hue, line.text, dst, pitch, clip);
-                        return true;
-                    });
+    int lastHeight = 0;
+    const int running =
+        WrapText(font, text, wrapWidth, indent, lineHeight, "DrawstringBuf", [&](const LineInfo& line, bool) {
+            const int penX = centre ? x + (wrapWidth - line.width) / 2 : x;
+            DrawLine(*f, penX, y + line.top + line.ascent, hue, line.text, dst, pitch, clip);
+            lastHeight = line.height;
+            return true;
+        });
+    // Callers size their boxes from this: the running height plus the last line's height again.
+    return running + lastHeight;
 }
 
 int FontManager::CalcInfoWrap(int font, const char* text, int wrapWidth, int* widest, int* totalHeight,

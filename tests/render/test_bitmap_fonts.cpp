@@ -181,7 +181,8 @@ TEST_F(BitmapFonts, IndentedContinuationLines)
     const int height =
         FontManager::DrawstringBuf(0, 0, 0, 0, "aaa bbb ccc", 16, buf.data(), W, all, 2, 6, false);
     // aaa / __bb / __b / __cc / __c: every continuation line starts with two blanks.
-    EXPECT_EQ(height, 30);
+    // The height returned is the running height (5 lines of 6) plus the last line's height (5).
+    EXPECT_EQ(height, 35);
     EXPECT_EQ(InkRow(0, 20), "############........");
     EXPECT_EQ(InkRow(6, 20), "........########....");
     EXPECT_EQ(InkRow(12, 20), "........####........");
