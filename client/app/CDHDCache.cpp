@@ -19,6 +19,7 @@ namespace {
 
 struct State {
     bool initDone = false;
+    bool badRecordReported[NUM_DATA_FILES] = {};
     bool forceCache = false;
     int animSet = 0;
     std::string cachePath;
@@ -56,6 +57,29 @@ bool inside(int64_t offset, int64_t length, int64_t size)
     return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
 }
 
+// A damaged file is named once, not at every read of it.
+void reportBadRecord(int file, int32_t id, const char* what)
+{
+    State& s = st();
+    if (s.badRecordReported[file])
+        return;
+    s.badRecordReported[file] = true;
+    VTReport::warning("CDHDCache: record %d of '%s' %s; such records are treated as absent.\n", id,
+                      DataFileTable[file].name, what);
+}
+
+// Fixed-record files whose size is not a whole number of records were cut short.
+void checkRecordSizes()
+{
+    State& s = st();
+    for (int i = 0; i < NUM_DATA_FILES; ++i) {
+        int32_t size = DataFileTable[i].recordSize;
+        if (size > 0 && s.views[i] && s.files[i]->size() % size != 0)
+            VTReport::warning("CDHDCache::Init(): '%s' ends inside a record (%d stray bytes).\n",
+                              DataFileTable[i].name, static_cast<int>(s.files[i]->size() % size));
+    }
+}
+
 } // namespace
 
 void CDHDCache::startup()
@@ -68,6 +92,7 @@ void CDHDCache::startup()
         s.files[i].reset();
         s.views[i] = nullptr;
         s.readDirectly[i] = false;
+        s.badRecordReported[i] = false;
         DataFileTable[i].found = 0;
     }
     s.overlay.clear();
@@ -111,6 +136,7 @@ void CDHDCache::Init()
             s.views[i] = s.files[i]->Open(DataFileTable[i].required);
             s.readDirectly[i] = true;
         }
+        checkRecordSizes();
         return;
     }
 
@@ -160,6 +186,7 @@ void CDHDCache::Init()
     for (int i = 0; i < NUM_DATA_FILES; ++i)
         if (s.files[i])
             s.views[i] = s.files[i]->Open(DataFileTable[i].required);
+    checkRecordSizes();
 }
 
 void CDHDCache::shutdown()
@@ -268,8 +295,12 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
             VTReport::warning("CDHDCache::GetCacheItem(1): code would have crashed. returning 0 instead.\n");
             return nullptr;
         }
-        if (!inside(static_cast<int64_t>(id) * INDEX_ENTRY_SIZE, INDEX_ENTRY_SIZE, s.files[indexFile]->size()))
+        int64_t at = static_cast<int64_t>(id) * INDEX_ENTRY_SIZE;
+        if (!inside(at, INDEX_ENTRY_SIZE, s.files[indexFile]->size())) {
+            if (at < s.files[indexFile]->size())
+                reportBadRecord(indexFile, id, "is cut off by the end of the file");
             return nullptr;
+        }
         entry = ReadIndexEntry(s.views[indexFile] + static_cast<int64_t>(id) * INDEX_ENTRY_SIZE);
     } else {
         const uint8_t* p = GetFixedRecord(indexFile, id);
@@ -284,8 +315,10 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
         return nullptr;
     const uint8_t* dataView = s.views[dataFile];
     int64_t dataSize = s.files[dataFile] ? s.files[dataFile]->size() : 0;
-    if (!dataView || !inside(entry.offset, entry.length, dataSize))
+    if (!dataView || !inside(entry.offset, entry.length, dataSize)) {
+        reportBadRecord(dataFile, id, "lies outside the data file");
         return nullptr;
+    }
     if (s.readDirectly[dataFile]) {
         *length = entry.length;
         return dataView + entry.offset;

@@ -55,7 +55,6 @@ namespace {
 constexpr size_t LINE_BUFFER = 256;
 constexpr size_t MAX_LINE = 254;
 
-std::string g_userFolder;
 bool g_firstReadDone = false;
 
 std::map<std::string, std::function<void(const char*)>>& extraKeys()
@@ -147,18 +146,6 @@ const char* ConfigKeyName(int id)
         if (k->id == id)
             return k->text;
     return nullptr;
-}
-
-void SetUserFolder(const std::string& folder)
-{
-    g_userFolder = folder;
-    if (!g_userFolder.empty() && g_userFolder.back() != '/')
-        g_userFolder += '/';
-}
-
-std::string UserPath(const std::string& name)
-{
-    return g_userFolder + name;
 }
 
 const char* ReadTextLine(FILE* stream, bool* atEnd)
@@ -269,6 +256,7 @@ bool ReadConfig(const char* name, bool mainFile)
         return false;
     }
     std::string key, value;
+    int strayLines = 0;
     for (const LineSpan& line : splitLines(text)) {
         SplitConfigLine(line.text, key, value);
         if (key.empty() || value.empty())
@@ -278,6 +266,8 @@ bool ReadConfig(const char* name, bool mainFile)
             auto it = extraKeys().find(lower(key));
             if (it != extraKeys().end())
                 it->second(value.c_str());
+            else if (key[0] != ';' && key[0] != '#')
+                ++strayLines;
             continue;
         }
         if (mainFile && (id == CFG_LoginServer || id == CFG_BackupLoginServer))
@@ -304,6 +294,8 @@ bool ReadConfig(const char* name, bool mainFile)
         }
         ApplyConfigDirective(id, value.c_str(), mainFile);
     }
+    if (strayLines)
+        VTReport::message("CApp::readConfig: %d lines of '%s' name no setting; ignored.\n", strayLines, name);
     if (!g_firstReadDone) {
         g_firstReadDone = true;
         // A new player starts with the obscenity filter off.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/ConfigKeys.h"
+#include "app/SafeFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -42,9 +43,6 @@ void Reset();
 
 } // namespace LoginConfig
 
-// The folder of "vt.cfg", the Desktop tree and the key file (the user folder); "" = working folder.
-void SetUserFolder(const std::string& folder);
-std::string UserPath(const std::string& name);
 
 struct ConfigKey {
     const char* text;

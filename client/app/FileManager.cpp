@@ -1,5 +1,6 @@
 #include "app/FileManager.h"
 
+#include "app/SafeFile.h"
 #include "app/VTReport.h"
 
 #include <cstdlib>
@@ -324,10 +325,14 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
     OpenFileEntry* closedMatch = nullptr;
     OpenFileEntry* openMatch = nullptr;
     std::string wanted = normalizeName(name);
+    bool writing = std::strpbrk(mode, "wa+") != nullptr;
     for (auto& e : s.openFiles) {
         if (strcasecmp(normalizeName(e.givenName.c_str()).c_str(), wanted.c_str()) != 0)
             continue;
-        if (!e.open && !closedMatch)
+        if (writing && !e.inUserFolder)
+            continue;
+        // The user's own copy of a file shadows the installation's.
+        if (!e.open && (!closedMatch || (e.inUserFolder && !closedMatch->inUserFolder)))
             closedMatch = &e;
         else if (e.open)
             openMatch = &e;
@@ -346,6 +351,7 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
     }
     if (e == openMatch) {
         int times = e->timesOpened + 1;
+        bool inUserFolder = e->inUserFolder;
         std::string given = e->givenName, actual = e->actualName;
         addFile(given.c_str(), actual.c_str(), mode, f);
         if (s.openFiles.empty() || s.openFiles.back().stream != f) {
@@ -353,6 +359,7 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
             return nullptr;
         }
         s.openFiles.back().timesOpened = times;
+        s.openFiles.back().inUserFolder = inUserFolder;
         VTReport::print("FileManager::%s: file '%s' now open %d times.\n", caller, name, times);
         return f;
     }
@@ -365,6 +372,67 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
     return f;
 }
 
+// The user folder holds the files the client writes; a copy there shadows the installation's.
+FILE* FileManager::openInUserFolder(const char* name, const char* mode, bool mustExist)
+{
+    State& s = st();
+    std::string path = UserPath(normalizeName(name));
+    struct stat sb {};
+    if (mustExist && (stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)))
+        return nullptr;
+    FILE* f = std::fopen(path.c_str(), mode);
+    if (!f)
+        return nullptr;
+    addFile(name, path.c_str(), mode, f);
+    if (s.openFiles.empty() || s.openFiles.back().stream != f) {
+        std::fclose(f);
+        return nullptr;
+    }
+    s.openFiles.back().inUserFolder = true;
+    VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", path.c_str(), mode);
+    return f;
+}
+
+FILE* FileManager::openOnSearchPaths(const char* name, const char* mode)
+{
+    State& s = st();
+    std::string rel = normalizeName(name);
+    VTReport::print("FileManager::open: looking for file with name 'as-is' on all search paths.\n");
+    for (const auto& sp : s.searchPaths) {
+        if (!composeInto(s.currentFileName, sp.path, rel)) {
+            VTReport::warning("FileManager::open: '%s' + '%s' is too long; skipped.\n", sp.path.c_str(), name);
+            continue;
+        }
+        VTReport::print("FileManager::open: trying to open '%s' with mode '%s'.\n", s.currentFileName, mode);
+        struct stat sb {};
+        if (stat(s.currentFileName, &sb) == 0 && S_ISDIR(sb.st_mode))
+            continue;
+        if (FILE* f = std::fopen(s.currentFileName, mode)) {
+            std::string actual = s.currentFileName;
+            addFile(name, actual.c_str(), mode, f);
+            VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", actual.c_str(), mode);
+            return f;
+        }
+    }
+    VTReport::warning("FileManager::open: failed to open '%s' with given mode '%s' on any of paths in searchPaths.\n",
+                      name, mode);
+    VTReport::warning("FileManager::open ('fuzzy find'): looking for '%s' on searchPaths, but ignoring case.\n", name);
+    for (const auto& sp : s.searchPaths) {
+        std::string found = FindIgnoringCase(sp.path, rel);
+        if (found.empty() || !composeInto(s.currentFileName, found, ""))
+            continue;
+        if (FILE* f = std::fopen(found.c_str(), mode)) {
+            addFile(name, found.c_str(), mode, f);
+            VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", found.c_str(), mode);
+            return f;
+        }
+    }
+    VTReport::warning("FileManager::open: failed to open '%s' with given mode '%s' on any of paths in searchPaths, "
+                      "even by ignoring case.\n",
+                      name, mode);
+    return nullptr;
+}
+
 FILE* FileManager::open(const char* name, const char* mode)
 {
     if (!name || !mode)
@@ -372,7 +440,6 @@ FILE* FileManager::open(const char* name, const char* mode)
     VTReport::print("FileManager::open: begin. filename='%s'\n", name);
     if (!lazyStart("open"))
         return nullptr;
-    State& s = st();
     if (std::strlen(mode) >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH) {
         VTReport::error("FileManager::open: access mode '%s' is too long.\n", mode);
         return nullptr;
@@ -380,49 +447,13 @@ FILE* FileManager::open(const char* name, const char* mode)
     FILE* f = openThroughTable("open", name, mode);
     VTReport::print("FileManager::open: finished searching list of opened files.\n");
     if (!f) {
-        std::string rel = normalizeName(name);
-        VTReport::print("FileManager::open: looking for file with name 'as-is' on all search paths.\n");
-        for (const auto& sp : s.searchPaths) {
-            if (!composeInto(s.currentFileName, sp.path, rel)) {
-                VTReport::warning("FileManager::open: '%s' + '%s' is too long; skipped.\n", sp.path.c_str(), name);
-                continue;
-            }
-            VTReport::print("FileManager::open: trying to open '%s' with mode '%s'.\n", s.currentFileName, mode);
-            struct stat sb {};
-            if (stat(s.currentFileName, &sb) == 0 && S_ISDIR(sb.st_mode))
-                continue;
-            f = std::fopen(s.currentFileName, mode);
-            if (f) {
-                std::string actual = s.currentFileName;
-                addFile(name, actual.c_str(), mode, f);
-                VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", actual.c_str(), mode);
-                break;
-            }
-        }
-        if (!f) {
-            VTReport::warning("FileManager::open: failed to open '%s' with given mode '%s' on any of paths in "
-                              "searchPaths.\n",
-                              name, mode);
-            VTReport::warning("FileManager::open ('fuzzy find'): looking for '%s' on searchPaths, but ignoring case.\n",
-                              name);
-            for (const auto& sp : s.searchPaths) {
-                std::string found = FindIgnoringCase(sp.path, rel);
-                if (found.empty() || !composeInto(s.currentFileName, found, ""))
-                    continue;
-                f = std::fopen(found.c_str(), mode);
-                if (f) {
-                    addFile(name, found.c_str(), mode, f);
-                    VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", found.c_str(), mode);
-                    break;
-                }
-            }
-        }
-        if (!f) {
-            VTReport::warning("FileManager::open: failed to open '%s' with given mode '%s' on any of paths in "
-                              "searchPaths, even by ignoring case.\n",
-                              name, mode);
+        // The installation is only ever read: modes that write open in the user folder.
+        bool writing = std::strpbrk(mode, "wa+") != nullptr;
+        f = openInUserFolder(name, mode, !writing);
+        if (!f && !writing)
+            f = openOnSearchPaths(name, mode);
+        if (!f)
             return nullptr;
-        }
     }
     VTReport::print("FileManager::open: seeking to start of file.\n");
     return f;

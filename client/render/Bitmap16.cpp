@@ -9,8 +9,7 @@ namespace {
 
 // Visits every point of the line: straight lines from the smaller to the larger coordinate,
 // others along the longer axis with the shorter one in 16.16 fixed point, truncated.
-template <typename Plot>
-void WalkLine(int x1, int y1, int x2, int y2, Plot plot)
+template <typename Plot> void WalkLine(int x1, int y1, int x2, int y2, Plot plot)
 {
     if (x1 == x2) {
         if (y1 > y2)

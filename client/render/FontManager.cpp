@@ -1,5 +1,6 @@
 #include "render/FontManager.h"
 
+#include "app/FileManager.h"
 #include "app/VTReport.h"
 #include "render/HueManager.h"
 #include "render/RenderOptions.h"
@@ -7,7 +8,6 @@
 #include "render/Spans.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +19,10 @@ namespace {
 
 constexpr int MULTICOLOUR_FONTS[] = {1, 1, 1, 1, 0, 0, 0, 1, 0};
 
-void MissingFont() { ReportOnce("Missing Font!", "Error"); }
+void MissingFont()
+{
+    ReportOnce("Missing Font!", "Error");
+}
 
 // Copies `text` into `work` (WORK_SIZE bytes and a terminator), cutting and logging longer texts.
 int CopyToWork(const char* text, char* work, const char* who)
@@ -46,7 +49,8 @@ struct LineInfo {
 
 // The word wrap shared by drawing, measuring and position queries. `onLine` returns false to stop.
 template <typename OnLine>
-int WrapText(int font, const char* text, int wrapWidth, int indent, int lineHeight, const char* who, OnLine onLine)
+int WrapText(int font, const char* text, int wrapWidth, int indent, int lineHeight, const char* who,
+             OnLine onLine)
 {
     char work[FontManager::WORK_SIZE + 1];
     int len = CopyToWork(text, work, who);
@@ -102,7 +106,8 @@ int WrapText(int font, const char* text, int wrapWidth, int indent, int lineHeig
     return running;
 }
 
-void DrawLine(const CFont& f, int x, int penY, int hue, const char* text, Pixel* dst, int pitch, const Rect& clip)
+void DrawLine(const CFont& f, int x, int penY, int hue, const char* text, Pixel* dst, int pitch,
+              const Rect& clip)
 {
     for (const char* p = text; *p; ++p) {
         const int advance = f.DrawChar(x, penY, hue, static_cast<unsigned char>(*p), dst, pitch, clip);
@@ -119,16 +124,25 @@ inline Pixel ShadePixel(Pixel s, int k)
 
 } // namespace
 
-CFont::CFont() { VTReport::print("CFont::CFont(): begin.\n"); }
+CFont::CFont()
+{
+    VTReport::print("CFont::CFont(): begin.\n");
+}
 
-CFont::~CFont() { VTReport::print("CFont::~CFont()\n"); }
+CFont::~CFont()
+{
+    VTReport::print("CFont::~CFont()\n");
+}
 
 bool CFont::HasGlyph(unsigned char c) const
 {
     return c >= FIRST_CHAR && glyphs[c - FIRST_CHAR] && glyphs[c - FIRST_CHAR]->width != 0;
 }
 
-const Bitmap16* CFont::Glyph(unsigned char c) const { return HasGlyph(c) ? glyphs[c - FIRST_CHAR].get() : nullptr; }
+const Bitmap16* CFont::Glyph(unsigned char c) const
+{
+    return HasGlyph(c) ? glyphs[c - FIRST_CHAR].get() : nullptr;
+}
 
 int CFont::DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitch, const Rect& clip) const
 {
@@ -147,7 +161,7 @@ int CFont::DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitc
     for (int r = firstRow; r <= lastRow; ++r) {
         Pixel* out = dst + static_cast<ptrdiff_t>(top + r) * pitch + x;
         const Pixel* src = &g->pixels[static_cast<size_t>(r) * w];
-        if (!RenderOptions::shadedFonts) {
+        if (!Options::ShadedFonts) {
             if (hue == 0)
                 SpanCopyTransparent(out, src, w);
             else if (multicolour)
@@ -165,7 +179,7 @@ int CFont::DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitc
                 out[i] = p;
             }
         }
-        if (RenderOptions::use565)
+        if (Options::Use565)
             for (int i = 0; i < w; ++i)
                 if (src[i])
                     out[i] = To565(out[i]);
@@ -174,12 +188,12 @@ int CFont::DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitc
     return w;
 }
 
-bool FontManager::startup(const std::string& path)
+bool FontManager::startup()
 {
     VTReport::print("FontManager::startup: starting...\n");
     for (auto& f : s_fonts)
         f.reset();
-    const bool ok = LoadFonts(path);
+    const bool ok = LoadFonts();
     VTReport::print("FontManager::startup: started.\n");
     return ok;
 }
@@ -192,19 +206,13 @@ void FontManager::shutdown()
     VTReport::print("FontManager::shutdown: stopped.\n");
 }
 
-bool FontManager::LoadFonts(const std::string& path)
+bool FontManager::LoadFonts()
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    std::vector<uint8_t> bytes;
+    if (!FileManager::load("fonts.ksd", bytes)) {
         VTReport::fatal("FontManager::LoadFonts: cannot open '%s'.\n", "fonts.ksd");
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), file)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(file);
     return LoadFontsFromBytes(bytes.data(), bytes.size());
 }
 
@@ -240,9 +248,15 @@ bool FontManager::LoadFontsFromBytes(const uint8_t* data, size_t size)
     return true;
 }
 
-bool FontManager::FontExists(int font) { return font >= 0 && font < MAX_FONTS && s_fonts[font] != nullptr; }
+bool FontManager::FontExists(int font)
+{
+    return font >= 0 && font < MAX_FONTS && s_fonts[font] != nullptr;
+}
 
-bool FontManager::CharExists(int font, unsigned char c) { return FontExists(font) && s_fonts[font]->HasGlyph(c); }
+bool FontManager::CharExists(int font, unsigned char c)
+{
+    return FontExists(font) && s_fonts[font]->HasGlyph(c);
+}
 
 int FontManager::GetCharWidth(int font, unsigned char c)
 {
@@ -307,11 +321,16 @@ int FontManager::DrawstringBuf(int x, int y, int font, int hue, const char* text
     const CFont* f = Font(font);
     if (!f || !text)
         return 0;
-    return WrapText(font, text, wrapWidth, indent, lineHeight, "DrawstringBuf", [&](const LineInfo& line, bool) {
-        const int penX = centre ? x + (wrapWidth - line.width) / 2 : x;
-        DrawLine(*f, penX, y + line.top + line.ascent, hue, line.text, dst, pitch, clip);
-        return true;
-    });
+    int lastHeight = 0;
+    const int running =
+        WrapText(font, text, wrapWidth, indent, lineHeight, "DrawstringBuf", [&](const LineInfo& line, bool) {
+            const int penX = centre ? x + (wrapWidth - line.width) / 2 : x;
+            DrawLine(*f, penX, y + line.top + line.ascent, hue, line.text, dst, pitch, clip);
+            lastHeight = line.height;
+            return true;
+        });
+    // Callers size their boxes from this: the running height plus the last line's height again.
+    return running + lastHeight;
 }
 
 int FontManager::CalcInfoWrap(int font, const char* text, int wrapWidth, int* widest, int* totalHeight,
@@ -320,12 +339,13 @@ int FontManager::CalcInfoWrap(int font, const char* text, int wrapWidth, int* wi
     if (!FontExists(font) || !text)
         return 0;
     int wide = 0, ascent = 0;
-    const int total = WrapText(font, text, wrapWidth, indent, 0, "CalcInfoWrap", [&](const LineInfo& line, bool) {
-        wide = std::max(wide, line.width);
-        if (ascent == 0)
-            ascent = line.ascent;
-        return true;
-    });
+    const int total =
+        WrapText(font, text, wrapWidth, indent, 0, "CalcInfoWrap", [&](const LineInfo& line, bool) {
+            wide = std::max(wide, line.width);
+            if (ascent == 0)
+                ascent = line.ascent;
+            return true;
+        });
     if (widest)
         *widest = wide;
     if (totalHeight)
@@ -339,7 +359,8 @@ void FontManager::GetStringWrapEndXY(int font, int n, const char* text, int wrap
 {
     int outX = 0, outY = 0;
     if (FontExists(font) && text) {
-        VTReport::print("FontManager::GetStringWrapEndXY - msg is %d bytes\n", static_cast<int>(std::strlen(text) + 1));
+        VTReport::print("FontManager::GetStringWrapEndXY - msg is %d bytes\n",
+                        static_cast<int>(std::strlen(text) + 1));
         WrapText(font, text, wrapWidth, 0, 0, "GetStringWrapEndXY", [&](const LineInfo& line, bool last) {
             if (n >= line.sourceNext && !last)
                 return true;
@@ -400,8 +421,8 @@ namespace {
 
 // Draws `units` (already cut to fit) and, when `cut`, three dots after them.
 template <typename Unit>
-void DrawEllipsisLine(const CFont& f, int x, int penY, int hue, const Unit* units, int count, bool cut, Pixel* dst,
-                      int pitch, const Rect& clip)
+void DrawEllipsisLine(const CFont& f, int x, int penY, int hue, const Unit* units, int count, bool cut,
+                      Pixel* dst, int pitch, const Rect& clip)
 {
     for (int i = 0; i < count; ++i) {
         const unsigned u = units[i];
@@ -414,8 +435,7 @@ void DrawEllipsisLine(const CFont& f, int x, int penY, int hue, const Unit* unit
             x += f.DrawChar(x, penY, hue, '.', dst, pitch, clip);
 }
 
-template <typename Unit>
-int EllipsisWidth(int font, const Unit* units, int count)
+template <typename Unit> int EllipsisWidth(int font, const Unit* units, int count)
 {
     int width = 0;
     for (int i = 0; i < count; ++i)
@@ -424,8 +444,7 @@ int EllipsisWidth(int font, const Unit* units, int count)
     return width;
 }
 
-template <typename Unit>
-int AscentOf(const CFont& f, const Unit* units, int count)
+template <typename Unit> int AscentOf(const CFont& f, const Unit* units, int count)
 {
     int up = 0;
     for (int i = 0; i < count; ++i) {
@@ -439,8 +458,8 @@ int AscentOf(const CFont& f, const Unit* units, int count)
 }
 
 template <typename Unit>
-void DrawCutLine(int font, const CFont& f, int x, int y, int hue, const Unit* units, int count, Pixel* dst, int pitch,
-                 const Rect& clip)
+void DrawCutLine(int font, const CFont& f, int x, int y, int hue, const Unit* units, int count, Pixel* dst,
+                 int pitch, const Rect& clip)
 {
     const int ascent = AscentOf(f, units, count);
     bool cut = false;
@@ -471,8 +490,8 @@ int FontManager::DrawStringBufEllips(int x, int y, int font, int hue, const char
     return 1;
 }
 
-int FontManager::DrawWideStringBufEllips(int x, int y, int font, int hue, const uint16_t* text, Pixel* dst, int pitch,
-                                         const Rect& clip)
+int FontManager::DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst,
+                                         int pitch, const Rect& clip)
 {
     const CFont* f = Font(font);
     if (!f) {

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 namespace render {
 
@@ -43,10 +42,10 @@ public:
     static constexpr int WORK_SIZE = 255;
     static constexpr int WIDE_WORK_SIZE = 256;
 
-    static bool startup(const std::string& path);
+    static bool startup();
     static void shutdown();
-    // Reads the fonts file; a file that cannot be opened is fatal.
-    static bool LoadFonts(const std::string& path);
+    // Reads "fonts.ksd" through the file manager; a file that cannot be opened is fatal.
+    static bool LoadFonts();
     // Reads fonts from the bytes of a fonts file; a truncated font is dropped and logged.
     static bool LoadFontsFromBytes(const uint8_t* data, size_t size);
 
@@ -55,15 +54,16 @@ public:
     static int GetCharWidth(int font, unsigned char c);
     static int GetStringWidthN(int font, int n, const char* text);
     static int CalcInfo(int font, const char* text, int* width, int* height, int* ascent);
-    static int Drawstring(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch, const Rect& clip);
-    static int DrawstringBuf(int x, int y, int font, int hue, const char* text, int wrapWidth, Pixel* dst, int pitch,
-                             const Rect& clip, int indent, int lineHeight, bool centre);
+    static int Drawstring(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
+                          const Rect& clip);
+    static int DrawstringBuf(int x, int y, int font, int hue, const char* text, int wrapWidth, Pixel* dst,
+                             int pitch, const Rect& clip, int indent, int lineHeight, bool centre);
     static int CalcInfoWrap(int font, const char* text, int wrapWidth, int* widest, int* totalHeight,
                             int* firstAscent, int indent);
     static int DrawStringBufEllips(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
                                    const Rect& clip);
-    static int DrawWideStringBufEllips(int x, int y, int font, int hue, const uint16_t* text, Pixel* dst, int pitch,
-                                       const Rect& clip);
+    static int DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst,
+                                       int pitch, const Rect& clip);
     static int GetWrapPos(int font, const char* text, int width);
     static int GetCharsInWidth(int font, const char* text, int width);
     static void GetStringWrapEndXY(int font, int n, const char* text, int wrapWidth, int* x, int* y);

@@ -25,6 +25,9 @@ bool ReportOnce(const char* text, const char* caption)
     return true;
 }
 
-void ResetReportOnce() { Reported().clear(); }
+void ResetReportOnce()
+{
+    Reported().clear();
+}
 
 } // namespace render

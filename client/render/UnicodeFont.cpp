@@ -53,9 +53,18 @@ void EnsureLoaded()
         LoadUnicodeFont();
 }
 
-bool Bold() { return (S().style & BOLD_BITS) != 0; }
-bool Italic() { return (S().style & ITALIC_BITS) != 0; }
-bool Underlined() { return (S().style & UNDERLINE_BITS) != 0; }
+bool Bold()
+{
+    return (S().style & BOLD_BITS) != 0;
+}
+bool Italic()
+{
+    return (S().style & ITALIC_BITS) != 0;
+}
+bool Underlined()
+{
+    return (S().style & UNDERLINE_BITS) != 0;
+}
 
 const FontView& CurrentFont()
 {
@@ -161,7 +170,7 @@ int DrawUnit(Pixel* dst, int pitch, char16_t unit, int pen, int y, Pixel colour,
 
 Pixel CodeColour(char16_t code, Pixel current)
 {
-    const bool wide = RenderOptions::use565;
+    const bool wide = Options::Use565;
     switch (code) {
     case 'F':
         return wide ? 0x633B : 0x319B;
@@ -189,8 +198,8 @@ struct LineColours {
     }
 };
 
-void DrawLine(Pixel* dst, int pitch, const char16_t* text, int length, int x, int y, const LineColours& colours,
-              const Rect& clip, bool codes)
+void DrawLine(Pixel* dst, int pitch, const char16_t* text, int length, int x, int y,
+              const LineColours& colours, const Rect& clip, bool codes)
 {
     const Pixel start = colours.colour;
     Pixel current = start;
@@ -217,7 +226,10 @@ void DrawLine(Pixel* dst, int pitch, const char16_t* text, int length, int x, in
     }
 }
 
-int Length(const char16_t* text) { return text ? UnicodeStrLen(text) : 0; }
+int Length(const char16_t* text)
+{
+    return text ? UnicodeStrLen(text) : 0;
+}
 
 struct WrappedLine {
     const char16_t* units; // terminated copy, at most UNICODE_WRAP_UNITS - 1 units
@@ -229,8 +241,7 @@ struct WrappedLine {
 };
 
 // Splits the text into lines as the wrap rule does; `onLine` returns false to stop.
-template <typename OnLine>
-int ForEachLine(const char16_t* text, int width, OnLine onLine)
+template <typename OnLine> int ForEachLine(const char16_t* text, int width, OnLine onLine)
 {
     const std::u16string copy(text);
     size_t pos = 0;
@@ -250,7 +261,8 @@ int ForEachLine(const char16_t* text, int width, OnLine onLine)
         std::copy(rest, rest + length, line);
         line[length] = 0;
         ++lines;
-        const WrappedLine info{line, length, static_cast<int>(pos), static_cast<int>(pos) + consumed, top, last};
+        const WrappedLine info{line, length, static_cast<int>(pos), static_cast<int>(pos) + consumed,
+                               top,  last};
         if (!onLine(info))
             break;
         if (last)
@@ -272,10 +284,15 @@ void LoadUnicodeFont()
             std::snprintf(name, sizeof(name), "unifont.ksd");
         else
             std::snprintf(name, sizeof(name), "unifont%d.ksd", i);
-        const std::string path = std::string(FileManager::getHDPath() ? FileManager::getHDPath() : "") + name;
+        std::string path = std::string(FileManager::getHDPath() ? FileManager::getHDPath() : "") + name;
         FILE* probe = FileManager::open(name, "rb");
-        if (probe)
+        if (probe) {
+            // Map the file the search found (its name may differ in case from the one asked for).
+            const std::string found = FileManager::actualNameOf(probe);
+            if (!found.empty())
+                path = found;
             FileManager::close(probe);
+        }
         s.files[i] = std::make_unique<CMMF>(path.c_str());
         const uint8_t* view = probe ? s.files[i]->Open(true) : nullptr;
         if (!view) {
@@ -303,7 +320,10 @@ void UnicodeSetFont(int font)
     S().font = font >= 0 && font < UNICODE_FONTS && S().fonts[font].data ? font : 0;
 }
 
-int UnicodeGetFont() { return S().font; }
+int UnicodeGetFont()
+{
+    return S().font;
+}
 
 void UnicodeSetStyle(uint32_t style)
 {
@@ -320,9 +340,18 @@ void UnicodeRestoreStyle()
     S().style = S().savedStyle;
 }
 
-uint32_t UnicodeGetStyle() { return S().style; }
-void UnicodeSetColorCodes(bool on) { S().colourCodes = on; }
-bool UnicodeGetColorCodes() { return S().colourCodes; }
+uint32_t UnicodeGetStyle()
+{
+    return S().style;
+}
+void UnicodeSetColorCodes(bool on)
+{
+    S().colourCodes = on;
+}
+bool UnicodeGetColorCodes()
+{
+    return S().colourCodes;
+}
 
 const uint8_t* UnicodeGetGlyph(char16_t unit, int* xOffset, int* yOffset, int* width, int* height)
 {
@@ -347,9 +376,15 @@ bool UnicodeHasGlyph(char16_t unit)
     return unit == ' ' || FindGlyph(unit, g);
 }
 
-int UnicodeCharWidth(char16_t unit) { return Advance(unit, S().noGap); }
+int UnicodeCharWidth(char16_t unit)
+{
+    return Advance(unit, S().noGap);
+}
 
-int UnicodeStringWidth(const char16_t* text) { return UnicodeStringWidthN(Length(text), text); }
+int UnicodeStringWidth(const char16_t* text)
+{
+    return UnicodeStringWidthN(Length(text), text);
+}
 
 int UnicodeStringWidthN(int n, const char16_t* text)
 {
@@ -455,7 +490,8 @@ int UnicodeCountFittingChars(const char16_t* text, int width, int limitX, int li
     return 0;
 }
 
-void UnicodeDrawString(Pixel* dst, int pitch, const char16_t* text, int x, int y, Pixel colour, const Rect& clip)
+void UnicodeDrawString(Pixel* dst, int pitch, const char16_t* text, int x, int y, Pixel colour,
+                       const Rect& clip)
 {
     if (!text || !dst)
         return;
@@ -467,8 +503,8 @@ void UnicodeDrawStringSelected(Pixel* dst, int pitch, const char16_t* text, int 
 {
     if (!text || !dst)
         return;
-    DrawLine(dst, pitch, text, Length(text), x, y, LineColours{colour, true, selColour, selStart, selEnd}, clip,
-             false);
+    DrawLine(dst, pitch, text, Length(text), x, y, LineColours{colour, true, selColour, selStart, selEnd},
+             clip, false);
 }
 
 void UnicodeDrawStringEllips(Pixel* dst, int pitch, const char16_t* text, int x, int y, Pixel colour,
@@ -494,8 +530,8 @@ void UnicodeDrawStringEllips(Pixel* dst, int pitch, const char16_t* text, int x,
 
 namespace {
 
-void DrawWrapped(Pixel* dst, int width, int pitch, const char16_t* text, int x, int y, const LineColours& colours,
-                 const Rect& clip, bool centre, bool codes)
+void DrawWrapped(Pixel* dst, int width, int pitch, const char16_t* text, int x, int y,
+                 const LineColours& colours, const Rect& clip, bool centre, bool codes)
 {
     if (!text || !dst)
         return;
@@ -522,11 +558,14 @@ void UnicodeDrawStringWrap(Pixel* dst, int width, int pitch, const char16_t* tex
 void UnicodeDrawStringWrapSelected(Pixel* dst, int width, int pitch, const char16_t* text, int x, int y,
                                    Pixel colour, const Rect& clip, Pixel selColour, int selStart, int selEnd)
 {
-    DrawWrapped(dst, width, pitch, text, x, y, LineColours{colour, true, selColour, selStart, selEnd}, clip, false,
-                false);
+    DrawWrapped(dst, width, pitch, text, x, y, LineColours{colour, true, selColour, selStart, selEnd}, clip,
+                false, false);
 }
 
-int UnicodeGetSpaceWidth() { return S().spaceWidth; }
+int UnicodeGetSpaceWidth()
+{
+    return S().spaceWidth;
+}
 
 void UnicodeSetSpaceWidth(int width)
 {
@@ -535,6 +574,9 @@ void UnicodeSetSpaceWidth(int width)
     S().spaceWidth = width;
 }
 
-void UnicodeSetNoCharGap(bool on) { S().noGap = on; }
+void UnicodeSetNoCharGap(bool on)
+{
+    S().noGap = on;
+}
 
 } // namespace render

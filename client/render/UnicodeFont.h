@@ -45,7 +45,8 @@ void UnicodeGetCharPosWrap(int index, const char16_t* text, int width, int* x, i
 int UnicodeCountFittingChars(const char16_t* text, int width, int limitX, int limitY);
 
 // (x, y) is the top-left of the line; colours are display pixels.
-void UnicodeDrawString(Pixel* dst, int pitch, const char16_t* text, int x, int y, Pixel colour, const Rect& clip);
+void UnicodeDrawString(Pixel* dst, int pitch, const char16_t* text, int x, int y, Pixel colour,
+                       const Rect& clip);
 void UnicodeDrawStringSelected(Pixel* dst, int pitch, const char16_t* text, int x, int y, Pixel colour,
                                const Rect& clip, Pixel selColour, int selStart, int selEnd);
 void UnicodeDrawStringEllips(Pixel* dst, int pitch, const char16_t* text, int x, int y, Pixel colour,

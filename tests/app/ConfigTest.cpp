@@ -6,6 +6,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include <ostream>
+
 namespace {
 
 class ConfigTest : public FilesFixture {
@@ -29,6 +31,12 @@ struct SplitCase {
     const char* key;
     const char* value;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
 
 class ConfigLineTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -143,7 +151,11 @@ TEST_F(ConfigTest, GarbageLinesAreIgnoredAndGoodLinesStillApply)
     std::string text = std::string("\x01\x02\xff\xfe garbage\r\n", 14) + "=====\r\n" + "NoSuchKey=1\r\n" +
                        "SoundVol=\r\n" + std::string(5000, 'z') + "\r\n" + "SoundVol=77\r\n" + std::string("\0\0\0", 3) +
                        "\r\nMusicVol=9";
-    readMain(text);
+    Options::ClientLogin = 5;
+    ResetConfigReadState();
+    writeFile(user + "vt.cfg", text);
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_NE(std::string(VTReport::lastText()).find("name no setting"), std::string::npos);
     EXPECT_EQ(Options::SoundVol, 77);
     EXPECT_EQ(Options::MusicVol, 9);
     EXPECT_EQ(fatals, 0);

@@ -172,9 +172,9 @@ TEST_P(DataFilesTest, NoRecordsAfterTheExitBegan)
 
 TEST_P(DataFilesTest, TruncatedIndexAndEntriesPastTheEndGiveNoRecord)
 {
-    // artidx.ksd cut inside entry 2; entry 1 of the sound index points past the data file.
+    // artidx.ksd cut inside entry 4; entry 1 of the sound index points past the data file.
     std::string index = readFile(install + "artidx.ksd");
-    writeFile(install + "artidx.ksd", index.substr(0, 12 * 2 + 5));
+    writeFile(install + "artidx.ksd", index.substr(0, 12 * 4 + 5));
     std::string sounds = readFile(install + "soundidx.ksd");
     int32_t past = 1 << 20;
     std::memcpy(sounds.data() + 12, &past, 4);
@@ -182,11 +182,15 @@ TEST_P(DataFilesTest, TruncatedIndexAndEntriesPastTheEndGiveNoRecord)
     open();
     int32_t length = -1;
     EXPECT_NE(CDHDCache::GetCacheItem(3, 4, 0, &length, nullptr), nullptr);
-    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 2, &length, nullptr), nullptr);
+    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 4, &length, nullptr), nullptr);
     EXPECT_EQ(length, 0);
+    if (!GetParam()) { // read through the cache, the cut entry is past the last whole record
+        EXPECT_NE(std::string(VTReport::lastText()).find("cut off"), std::string::npos);
+    }
     EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 4000, &length, nullptr), nullptr);
     EXPECT_EQ(CDHDCache::GetCacheItem(7, 8, 1, &length, nullptr), nullptr);
     EXPECT_EQ(length, 0);
+    EXPECT_NE(std::string(VTReport::lastText()).find("outside the data file"), std::string::npos);
     EXPECT_EQ(CDHDCache::GetCacheItem(7, 8, -5, &length, nullptr), nullptr);
     EXPECT_NE(CDHDCache::GetCacheItem(7, 8, 0, &length, nullptr), nullptr);
     EXPECT_EQ(fatals, 0);

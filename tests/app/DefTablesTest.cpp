@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include <ostream>
+
 namespace {
 
 struct DefLineCase {
@@ -14,6 +16,12 @@ struct DefLineCase {
     std::vector<uint16_t> alternatives;
     int32_t hue;
 };
+
+void PrintTo(const DefLineCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
 
 class DefLineTest : public ::testing::TestWithParam<DefLineCase> {};
 

@@ -160,3 +160,44 @@ TEST_F(FileManagerTest, OverlongComposedNameIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+class FileManagerWriteTest : public FilesFixture {};
+
+TEST_F(FileManagerWriteTest, WritingModesOpenInTheUserFolderAndNeverInTheInstallation)
+{
+    writeFile(install + "macros.txt", "installed");
+    FileManager::startup();
+    FILE* r = FileManager::open("macros.txt", "rb");
+    ASSERT_NE(r, nullptr);
+    FileManager::close(r);
+    FILE* w = FileManager::open("macros.txt", "wb");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(FileManager::write("mine", 1, 4, w), 4u);
+    FileManager::close(w);
+    EXPECT_EQ(readFile(install + "macros.txt"), "installed");
+    EXPECT_EQ(readFile(user + "macros.txt"), "mine");
+    FILE* a = FileManager::open("MACROS.TXT", "ab");
+    ASSERT_NE(a, nullptr);
+    FileManager::write("!", 1, 1, a);
+    FileManager::close(a);
+    EXPECT_EQ(readFile(user + "macros.txt"), "mine!");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileManagerWriteTest, TheUsersCopyShadowsTheInstallationsForReading)
+{
+    writeFile(install + "keynames.txt", "installed");
+    writeFile(user + "keynames.txt", "mine");
+    FileManager::startup();
+    FILE* f = FileManager::open("keynames.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(FileManager::actualNameOf(f), user + "keynames.txt");
+    FileManager::close(f);
+}
+
+} // namespace

@@ -9,6 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <ostream>
+
 namespace {
 
 class PatchTest : public FilesFixture {
@@ -58,6 +60,12 @@ struct MoveCase {
     const char* source;
     bool accepted;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << '"' << c.name << '"';
+}
+
 
 class MoveTest : public PatchTest, public ::testing::WithParamInterface<MoveCase> {};
 

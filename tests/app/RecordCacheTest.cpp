@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -78,6 +80,12 @@ struct MergeCase {
     std::vector<int> dropped;
     FreeList expected;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << '"' << c.name << '"';
+}
+
 
 class RecordCacheMergeTest : public RecordCacheTest, public ::testing::WithParamInterface<MergeCase> {};
 

@@ -36,8 +36,8 @@ protected:
         RenderTest::SetUp();
         ResetReportOnce();
         // Slot 0 multicolour, slot 4 single colour (the fixed multicolour table), slot 1 empty.
-        const auto file = datakit::EncodeBitmapFonts({BlockFont(), std::nullopt, std::nullopt, std::nullopt,
-                                                       BlockFont()});
+        const auto file =
+            datakit::EncodeBitmapFonts({BlockFont(), std::nullopt, std::nullopt, std::nullopt, BlockFont()});
         ASSERT_TRUE(FontManager::LoadFontsFromBytes(file.data(), file.size()));
         buf.assign(W * H, 0);
     }
@@ -132,14 +132,15 @@ TEST_P(BitmapFontHues, Colour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BitmapFontHues,
-                         ::testing::Values(HueCase{0, 0, 'a', INK}, HueCase{0, 1, 'a', rendertest::TestHueColour(0, 16)},
+                         ::testing::Values(HueCase{0, 0, 'a', INK},
+                                           HueCase{0, 1, 'a', rendertest::TestHueColour(0, 16)},
                                            HueCase{0, 1, 'r', 0x7C00},
                                            HueCase{4, 1, 'r', rendertest::TestHueColour(0, 31)},
                                            HueCase{4, 3000 + 1, 'a', rendertest::TestHueColour(0, 16)}));
 
 TEST_F(BitmapFonts, ShadedRowsDarkenTowardsTheBottom)
 {
-    RenderOptions::shadedFonts = true;
+    Options::ShadedFonts = true;
     FontManager::Drawstring(0, 0, 0, 0, "a", buf.data(), W, all);
     for (int r = 0; r < 5; ++r) {
         const int level = std::max(16 - (r + 1) / 2, 1);
@@ -177,9 +178,11 @@ TEST_F(BitmapFonts, WrapLines)
 
 TEST_F(BitmapFonts, IndentedContinuationLines)
 {
-    const int height = FontManager::DrawstringBuf(0, 0, 0, 0, "aaa bbb ccc", 16, buf.data(), W, all, 2, 6, false);
+    const int height =
+        FontManager::DrawstringBuf(0, 0, 0, 0, "aaa bbb ccc", 16, buf.data(), W, all, 2, 6, false);
     // aaa / __bb / __b / __cc / __c: every continuation line starts with two blanks.
-    EXPECT_EQ(height, 30);
+    // The height returned is the running height (5 lines of 6) plus the last line's height (5).
+    EXPECT_EQ(height, 35);
     EXPECT_EQ(InkRow(0, 20), "############........");
     EXPECT_EQ(InkRow(6, 20), "........########....");
     EXPECT_EQ(InkRow(12, 20), "........####........");
@@ -221,7 +224,7 @@ TEST_F(BitmapFonts, EllipsisCutsAndAddsThreeDots)
     // 10 glyphs of 4 into a clip 30 wide: the dots take 12, so four glyphs remain (16 + 12 <= 30).
     FontManager::DrawStringBufEllips(0, 0, 0, 0, "aaaaaaaaaa", buf.data(), W, Rect{0, 0, 30, H});
     EXPECT_EQ(InkRow(4, 32), "############################....");
-    const uint16_t wide[] = {'a', 0x3042, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 0};
+    const char16_t wide[] = u"a\u3042aaaaaaa";
     buf.assign(W * H, 0);
     FontManager::DrawWideStringBufEllips(0, 0, 0, 0, wide, buf.data(), W, Rect{0, 0, 30, H});
     EXPECT_EQ(InkRow(4, 32), "############################....");

@@ -100,13 +100,13 @@ TEST_P(UnicodeBreaks, FindLineBreak)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnicodeBreaks,
-    ::testing::Values(BreakCase{u"abcde\nfg", 1000, 4},                  // a line feed breaks at once
-                      BreakCase{u"abcdefg", 1000, -2},                   // everything fits
-                      BreakCase{u"a bcdefg", 12, 0},                     // a blank at index 1 is no candidate
-                      BreakCase{u"ab cdefg", 17, 1},                     // a blank at index 2 is
-                      BreakCase{u"\x3042\x3044\x6F22\x3042", 20, 1},    // between ideographs
-                      BreakCase{u"\x3042\x3044\x3042\x3002", 30, 1},    // not before U+3002
-                      BreakCase{u"abcdef", 3, -2}));                     // the first unit alone passes
+    ::testing::Values(BreakCase{u"abcde\nfg", 1000, 4},              // a line feed breaks at once
+                      BreakCase{u"abcdefg", 1000, -2},               // everything fits
+                      BreakCase{u"a bcdefg", 12, 0},                 // a blank at index 1 is no candidate
+                      BreakCase{u"ab cdefg", 17, 1},                 // a blank at index 2 is
+                      BreakCase{u"\x3042\x3044\x6F22\x3042", 20, 1}, // between ideographs
+                      BreakCase{u"\x3042\x3044\x3042\x3002", 30, 1}, // not before U+3002
+                      BreakCase{u"abcdef", 3, -2}));                 // the first unit alone passes
 
 TEST_F(UnicodeFonts, WrapMeasuresAndPositions)
 {
@@ -210,7 +210,8 @@ TEST_F(UnicodeFonts, SpaceWidthOutsideTheRangeIsReportedAndStored)
 {
     UnicodeSetSpaceWidth(0);
     EXPECT_EQ(UnicodeGetSpaceWidth(), 0);
-    EXPECT_NE(std::string(VTReport::lastText()).find("Unreasonable width of space character."), std::string::npos);
+    EXPECT_NE(std::string(VTReport::lastText()).find("Unreasonable width of space character."),
+              std::string::npos);
 }
 
 TEST_F(UnicodeFonts, GlyphsPastTheEndOfTheFileAreMissing)
@@ -224,7 +225,10 @@ TEST_F(UnicodeFonts, GlyphsPastTheEndOfTheFileAreMissing)
     // An offset pointing far past the end.
     damaged[size_t(u'b') * 4 + 3] = 0x7F;
     EXPECT_FALSE(UnicodeHasGlyph(u'b'));
-    UnicodeDrawString(buf.data(), W, u"\x6F22" u"b", 0, 0, 0x1111, all);
+    UnicodeDrawString(buf.data(), W,
+                      u"\x6F22"
+                      u"b",
+                      0, 0, 0x1111, all);
     EXPECT_EQ(buf, std::vector<Pixel>(W * H, 0));
     // A file too short for its offset table has no glyphs at all.
     UnicodeSetFontData(0, damaged.data(), 1000);

@@ -32,7 +32,7 @@ BitmapFont SyntheticBitmapFont(int seed, bool grey);
 
 struct UnicodeGlyph {
     int8_t xOffset = 0;
-    int8_t yOffset = 0; // rows below the line's top
+    int8_t yOffset = 0;            // rows below the line's top
     std::vector<std::string> rows; // '#' lit, anything else dark; all rows equally long
 };
 
