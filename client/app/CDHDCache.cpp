@@ -122,10 +122,11 @@ void CDHDCache::Init()
                 DataFileTable[i].found = 1;
             } else if (DataFileTable[i].required) {
                 VTReport::error("CDHDCache::Init(): cannot open file '%s'.\n", path.c_str());
-                VTReport::fatal("Failed to open '%s' from HD using a maximum install. Either this file is not readable, "
-                                "your system needs to be rebooted, or the file does not exist and you either need to "
-                                "reinstall or switch to a non-maximum install.\n",
-                                DataFileTable[i].name);
+                VTReport::fatal(
+                    "Failed to open '%s' from HD using a maximum install. Either this file is not readable, "
+                    "your system needs to be rebooted, or the file does not exist and you either need to "
+                    "reinstall or switch to a non-maximum install.\n",
+                    DataFileTable[i].name);
                 return;
             }
         }
@@ -176,10 +177,11 @@ void CDHDCache::Init()
         if (DataFileTable[i].required) {
             for (int j = 0; j < i; ++j)
                 s.files[j].reset();
-            VTReport::fatal("CDHDCache::Init(): cannot open file '%s' from either HD or CD. Please insert the Vetlora "
-                            "Online CD and try again. If the problems persist, try a re-installation of the game. "
-                            "EMail 'support@veltora.invalid' for further information.\n",
-                            DataFileTable[i].name);
+            VTReport::fatal(
+                "CDHDCache::Init(): cannot open file '%s' from either HD or CD. Please insert the Vetlora "
+                "Online CD and try again. If the problems persist, try a re-installation of the game. "
+                "EMail 'support@veltora.invalid' for further information.\n",
+                DataFileTable[i].name);
             return;
         }
     }
@@ -251,7 +253,8 @@ int CDHDCache::GetAnimFileSet()
     return st().animSet;
 }
 
-const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length, int32_t* extra)
+const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length,
+                                       int32_t* extra)
 {
     State& s = st();
     int32_t dummyLength, dummyExtra;
@@ -272,8 +275,9 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
         s.animSet = 0;
     }
     if (AppExiting) {
-        VTReport::error("CDHDCache::GetCacheItem: 'shutdownSequenceStarted'. program would probably crash if we did "
-                        "not set '*size = 0' and 'return NULL'!");
+        VTReport::error(
+            "CDHDCache::GetCacheItem: 'shutdownSequenceStarted'. program would probably crash if we did "
+            "not set '*size = 0' and 'return NULL'!");
         return nullptr;
     }
     if (Options::UseVerData) {
@@ -413,18 +417,21 @@ bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_
     static const uint8_t zero[4] = {};
     bool directServer = std::memcmp(Options::EditServerAddress, zero, 4) != 0;
     if (!directServer) {
-        VTReport::warning("CDHDCache::AddVersionedItem: records are only taken from an edit server; ignored.\n");
+        VTReport::warning(
+            "CDHDCache::AddVersionedItem: records are only taken from an edit server; ignored.\n");
         return false;
     }
-    if (!IsFound(indexFile) || !IsFound(dataFile) || DataFileTable[indexFile].recordSize != INDEX_ENTRY_SIZE) {
-        VTReport::warning("CDHDCache::AddVersionedItem: file pair %d/%d is not available; ignored.\n", indexFile,
-                          dataFile);
+    if (!IsFound(indexFile) || !IsFound(dataFile) ||
+        DataFileTable[indexFile].recordSize != INDEX_ENTRY_SIZE) {
+        VTReport::warning("CDHDCache::AddVersionedItem: file pair %d/%d is not available; ignored.\n",
+                          indexFile, dataFile);
         return false;
     }
     int64_t capacity = FileSize(indexFile) / INDEX_ENTRY_SIZE;
     if (id < 0 || id >= capacity || length > VersionOverlay::MAX_SERVER_RECORD || (length > 0 && !data)) {
-        VTReport::warning("CDHDCache::AddVersionedItem: record %d of %d bytes for file %d is out of range; ignored.\n",
-                          id, length, dataFile);
+        VTReport::warning(
+            "CDHDCache::AddVersionedItem: record %d of %d bytes for file %d is out of range; ignored.\n", id,
+            length, dataFile);
         return false;
     }
     DropCachedChunk(dataFile, id);

@@ -21,7 +21,8 @@ public:
     static void Init();
     static void shutdown();
 
-    static const uint8_t* GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length, int32_t* extra);
+    static const uint8_t* GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length,
+                                       int32_t* extra);
     static const uint8_t* GetFixedRecord(int file, int32_t record);
     // 0, 1 or 2: the animation set that the next read of pair 5/6 uses.
     static void SetAnimFileSet(int set);

@@ -129,7 +129,7 @@ const ConfigKey ConfigKeyTable[] = {
 #define VT_CONFIG_KEY_ROW(name, text, id) {text, id},
     VT_CONFIG_KEYS(VT_CONFIG_KEY_ROW)
 #undef VT_CONFIG_KEY_ROW
-    {nullptr, CFG_END},
+        {nullptr, CFG_END},
 };
 
 int FindConfigKey(std::string_view key)
@@ -215,8 +215,8 @@ std::string MainConfigPath()
 
 std::string CharacterConfigPath()
 {
-    return UserPath(PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName, LoginConfig::CharacterName,
-                                     "vt.cfg"));
+    return UserPath(PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName,
+                                     LoginConfig::CharacterName, "vt.cfg"));
 }
 
 bool LoadConfigText(const std::string& path, const char* templateName, std::string& text)

@@ -152,8 +152,7 @@ bool keyIs(std::string_view key, const char* text)
     return key.size() == std::strlen(text) && strncasecmp(key.data(), text, key.size()) == 0;
 }
 
-template <typename Row, size_t N>
-Row* findRow(Row (&table)[N], std::string_view key)
+template <typename Row, size_t N> Row* findRow(Row (&table)[N], std::string_view key)
 {
     for (Row& r : table)
         if (keyIs(key, r.key))
@@ -234,7 +233,8 @@ void SetBoolOption(std::string_view key, uint8_t value)
         h.enableMusic(value != 0);
     if (SwitchRow* r = findRow(g_switches, key)) {
         *r->var = value;
-        if ((keyIs(key, "PopupHelpEnabled") || keyIs(key, "PopupHelpSticky") || keyIs(key, "PopupHelpPersistant")) &&
+        if ((keyIs(key, "PopupHelpEnabled") || keyIs(key, "PopupHelpSticky") ||
+             keyIs(key, "PopupHelpPersistant")) &&
             h.popupHelpChanged)
             h.popupHelpChanged();
         return;
@@ -390,7 +390,8 @@ void SetSavedRadioConfigOption(std::string_view key, std::string_view value)
         h.setFullScreen(false);
         h.setFullScreen(true);
     }
-    if (strcasecmp(Options::FullScreenRes, "640x480") == 0 && strcasecmp(Options::GamePlayWindowSize, "800x600") == 0) {
+    if (strcasecmp(Options::FullScreenRes, "640x480") == 0 &&
+        strcasecmp(Options::GamePlayWindowSize, "800x600") == 0) {
         VTReport::warning("SetSavedRadioConfigOption: cannot set 'GamePlayWindowSize' to '800x600' unless "
                           "'FullScreenRes' is at least '800x600'. Setting 'FullScreenRes=800x600'\n");
         SetSavedRadioConfigOption("FullScreenRes", "800x600");
@@ -405,9 +406,9 @@ bool IsOptionLine(std::string_view line)
     SplitConfigLine(line, key, value);
     if (key.empty())
         return false;
-    return findRow(g_switches, key) || findRow(g_restarts, key) || findRow(g_colors, key) || findRow(g_ints, key) ||
-           findRow(g_fonts, key) || findRow(g_choices, key) || keyIs(key, "%SpeechHue") || keyIs(key, "%EmoteHue") ||
-           keyIs(key, "%PartyMessageColor");
+    return findRow(g_switches, key) || findRow(g_restarts, key) || findRow(g_colors, key) ||
+           findRow(g_ints, key) || findRow(g_fonts, key) || findRow(g_choices, key) ||
+           keyIs(key, "%SpeechHue") || keyIs(key, "%EmoteHue") || keyIs(key, "%PartyMessageColor");
 }
 
 std::string BuildOptionBlock(bool skipRememberPW)

@@ -42,12 +42,12 @@ VT_CONFIG_NUMBERS(VT_DECLARE_CFG_INT)
 enum HdConfig { CacheConfig = 0, MaxHD = 1 };
 extern int hdConfig;
 extern std::string CdRomDataPath;
-extern std::string LoginServerFile;         // default "login.cfg"
+extern std::string LoginServerFile; // default "login.cfg"
 extern std::string JournalSaveFile;
 extern int32_t CircleTransPosX, CircleTransPosY;
-extern uint8_t GDIFullScreenWasSet;         // "GDIFullScreen" was read explicitly
+extern uint8_t GDIFullScreenWasSet; // "GDIFullScreen" was read explicitly
 extern uint8_t NextLoginKey;
-extern int32_t HighlightHue[6];             // hue numbers of the six highlight colours
+extern int32_t HighlightHue[6]; // hue numbers of the six highlight colours
 extern std::string OrderCache;
 extern std::string TranslationServerTranslatorName;
 extern std::string TranslationServerSystranNFWMarker;
@@ -55,7 +55,7 @@ extern std::string TranslationServerSystranTopicalGlossaries;
 extern std::string TranslationServerSystranDocumentType;
 extern uint8_t TranslationServerAddress[4];
 extern uint16_t TranslationServerPort;
-extern uint8_t EditServerAddress[4];        // non-zero: the direct-server mode is on
+extern uint8_t EditServerAddress[4]; // non-zero: the direct-server mode is on
 extern uint16_t EditServerPort;
 extern uint8_t UserCentralAddress[4];
 extern uint16_t UserCentralPort;
@@ -74,7 +74,7 @@ struct OptionHooks {
     std::function<void(bool on)> enableMusic;
     std::function<void(int volume)> setSoundVolume;
     std::function<void(int volume)> setMusicVolume;
-    std::function<void()> popupHelpChanged;      // state copies of popup help must be re-read
+    std::function<void()> popupHelpChanged; // state copies of popup help must be re-read
     std::function<void(int radius)> setCircleTransRadius;
     std::function<void()> resizeHouseCache;
     std::function<void(int width, int height)> setScreenSize;

@@ -38,8 +38,9 @@ State& st()
     return s;
 }
 
-const char* const INSTALL_TEXT = "Veltora Online does not appear to be installed correctly on your system. Please "
-                                 "re-install VT by running the setup.exe program located on your VT CD-ROM.\n";
+const char* const INSTALL_TEXT =
+    "Veltora Online does not appear to be installed correctly on your system. Please "
+    "re-install VT by running the setup.exe program located on your VT CD-ROM.\n";
 
 std::string normalizeName(const char* name)
 {
@@ -93,7 +94,8 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& relNa
     size_t start = 0;
     while (true) {
         size_t slash = relName.find('/', start);
-        std::string component = relName.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string component =
+            relName.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (component.empty()) {
             if (slash == std::string::npos)
                 return {};
@@ -210,8 +212,9 @@ bool FileManager::lazyStart(const char* caller)
     State& s = st();
     if (!s.starting && !s.started) {
         startup();
-        VTReport::warning("FileManager::%s: had to startup FileManager. VT startup code needs to be re-designed!\n",
-                          caller);
+        VTReport::warning(
+            "FileManager::%s: had to startup FileManager. VT startup code needs to be re-designed!\n",
+            caller);
     }
     return s.started || s.starting;
 }
@@ -220,7 +223,8 @@ const char* FileManager::getHDPath()
 {
     lazyStart("getHDPath");
     if (!st().hdSet) {
-        VTReport::fatal("FileManager::getHDPath: HDPath is not set. maybe you have not called FileManager::startup?\n");
+        VTReport::fatal(
+            "FileManager::getHDPath: HDPath is not set. maybe you have not called FileManager::startup?\n");
         return "";
     }
     return st().hdPath.c_str();
@@ -230,7 +234,8 @@ const char* FileManager::getCDPath()
 {
     lazyStart("getCDPath");
     if (!st().cdSet) {
-        VTReport::fatal("FileManager::getCDPath: CDPath is not set. maybe you have not called FileManager::startup?\n");
+        VTReport::fatal(
+            "FileManager::getCDPath: CDPath is not set. maybe you have not called FileManager::startup?\n");
         return "";
     }
     return st().cdPath.c_str();
@@ -254,13 +259,15 @@ void FileManager::addSearchPath(const char* path, uint8_t flag1, uint8_t flag2)
     if (!path)
         return;
     if (std::strlen(path) >= SearchPathInfo::MAX_PATH_LENGTH) {
-        VTReport::fatal("FileManager::addSearchPath: strlen(new_path) >= SearchPathInfo::MAX_PATH_LENGTH. VT startup "
-                        "code needs to be re-designed so we can allocate memory here!\n");
+        VTReport::fatal(
+            "FileManager::addSearchPath: strlen(new_path) >= SearchPathInfo::MAX_PATH_LENGTH. VT startup "
+            "code needs to be re-designed so we can allocate memory here!\n");
         return;
     }
     if (static_cast<int>(s.searchPaths.size()) >= MAX_SEARCH_PATHS - 1) {
-        VTReport::fatal("FileManager::addSearchPath: numSearchPaths >= MAX_SEARCH_PATHS. VT startup code needs to be "
-                        "re-designed so we can allocate memory here!\n");
+        VTReport::fatal(
+            "FileManager::addSearchPath: numSearchPaths >= MAX_SEARCH_PATHS. VT startup code needs to be "
+            "re-designed so we can allocate memory here!\n");
         return;
     }
     s.searchPaths.push_back({normalizeName(path), flag1, flag2});
@@ -279,8 +286,9 @@ const char* FileManager::exists(const char* folder, const char* file)
     }
     std::string name = normalizeName(file);
     if (std::strlen(folder) + name.size() + 4 >= MAX_FILENAME_LENGTH) {
-        VTReport::fatal("FileManager::exists: strlen(path) + strlen(file) + 4 >= MAX_FILENAME_LENGTH. VT startup code "
-                        "needs to be re-designed so we can allocate memory here!\n");
+        VTReport::fatal(
+            "FileManager::exists: strlen(path) + strlen(file) + 4 >= MAX_FILENAME_LENGTH. VT startup code "
+            "needs to be re-designed so we can allocate memory here!\n");
         return nullptr;
     }
     char* cur = st().currentFileName;
@@ -300,8 +308,9 @@ void FileManager::addFile(const char* givenName, const char* actualName, const c
         std::strlen(actualName) >= SearchPathInfo::MAX_NAME_LENGTH ||
         std::strlen(mode) >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH ||
         static_cast<int>(s.openFiles.size()) >= MAX_OPEN_FILES) {
-        VTReport::fatal("FileManager::addOpenFile: name, mode or numOpenFiles beyond its limit. VT startup code needs to "
-                        "be re-designed so we can allocate memory here!\n");
+        VTReport::fatal(
+            "FileManager::addOpenFile: name, mode or numOpenFiles beyond its limit. VT startup code needs to "
+            "be re-designed so we can allocate memory here!\n");
         return;
     }
     OpenFileEntry e;
@@ -344,9 +353,10 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
         return nullptr;
     FILE* f = std::fopen(e->actualName.c_str(), mode);
     if (!f) {
-        VTReport::error("FileManager::%s: file '%s' was opened before, but cannot be opened again. check for illegal "
-                        "access mode.\n",
-                        caller, name);
+        VTReport::error(
+            "FileManager::%s: file '%s' was opened before, but cannot be opened again. check for illegal "
+            "access mode.\n",
+            caller, name);
         return nullptr;
     }
     if (e == openMatch) {
@@ -400,7 +410,8 @@ FILE* FileManager::openOnSearchPaths(const char* name, const char* mode)
     VTReport::print("FileManager::open: looking for file with name 'as-is' on all search paths.\n");
     for (const auto& sp : s.searchPaths) {
         if (!composeInto(s.currentFileName, sp.path, rel)) {
-            VTReport::warning("FileManager::open: '%s' + '%s' is too long; skipped.\n", sp.path.c_str(), name);
+            VTReport::warning("FileManager::open: '%s' + '%s' is too long; skipped.\n", sp.path.c_str(),
+                              name);
             continue;
         }
         VTReport::print("FileManager::open: trying to open '%s' with mode '%s'.\n", s.currentFileName, mode);
@@ -414,9 +425,11 @@ FILE* FileManager::openOnSearchPaths(const char* name, const char* mode)
             return f;
         }
     }
-    VTReport::warning("FileManager::open: failed to open '%s' with given mode '%s' on any of paths in searchPaths.\n",
-                      name, mode);
-    VTReport::warning("FileManager::open ('fuzzy find'): looking for '%s' on searchPaths, but ignoring case.\n", name);
+    VTReport::warning(
+        "FileManager::open: failed to open '%s' with given mode '%s' on any of paths in searchPaths.\n", name,
+        mode);
+    VTReport::warning(
+        "FileManager::open ('fuzzy find'): looking for '%s' on searchPaths, but ignoring case.\n", name);
     for (const auto& sp : s.searchPaths) {
         std::string found = FindIgnoringCase(sp.path, rel);
         if (found.empty() || !composeInto(s.currentFileName, found, ""))
@@ -427,9 +440,10 @@ FILE* FileManager::openOnSearchPaths(const char* name, const char* mode)
             return f;
         }
     }
-    VTReport::warning("FileManager::open: failed to open '%s' with given mode '%s' on any of paths in searchPaths, "
-                      "even by ignoring case.\n",
-                      name, mode);
+    VTReport::warning(
+        "FileManager::open: failed to open '%s' with given mode '%s' on any of paths in searchPaths, "
+        "even by ignoring case.\n",
+        name, mode);
     return nullptr;
 }
 
@@ -477,7 +491,8 @@ FILE* FileManager::openAbsolute(const char* path, const char* mode)
             VTReport::warning("FileManager::openAbsolute: failed to open '%s'.\n", path);
             return nullptr;
         }
-        VTReport::print("FileManager::openAbsolute: trying to open '%s' with mode '%s'.\n", s.currentFileName, mode);
+        VTReport::print("FileManager::openAbsolute: trying to open '%s' with mode '%s'.\n", s.currentFileName,
+                        mode);
         f = std::fopen(s.currentFileName, mode);
         if (!f) {
             VTReport::warning("FileManager::openAbsolute: failed to open '%s'.\n", path);
@@ -571,8 +586,9 @@ int FileManager::load(const char* name, void** buffer, size_t capacity)
                 dst = std::malloc(static_cast<size_t>(size));
                 allocated = dst != nullptr;
             } else if (static_cast<uint64_t>(size) > capacity) {
-                VTReport::error("FileManager::load: file '%s' has %d bytes, more than the %d bytes of the buffer.\n",
-                                name, static_cast<int>(size), static_cast<int>(capacity));
+                VTReport::error(
+                    "FileManager::load: file '%s' has %d bytes, more than the %d bytes of the buffer.\n",
+                    name, static_cast<int>(size), static_cast<int>(capacity));
                 dst = nullptr;
             }
             if (dst) {

@@ -18,8 +18,8 @@ public:
     static constexpr size_t MAX_CD_PATH_LENGTH = 1024;
 
     struct SearchPathInfo {
-        static constexpr size_t MAX_PATH_LENGTH = 512;      // one search path
-        static constexpr size_t MAX_NAME_LENGTH = 1024;     // given and actual names of open files
+        static constexpr size_t MAX_PATH_LENGTH = 512;  // one search path
+        static constexpr size_t MAX_NAME_LENGTH = 1024; // given and actual names of open files
         static constexpr size_t MAX_ACCESS_MODE_LENGTH = 8;
     };
 
@@ -32,7 +32,7 @@ public:
         int timesOpened = 0;
         int64_t size = 0;
         int numReads = 0;
-        bool inUserFolder = false;  // opened for writing in the user folder
+        bool inUserFolder = false; // opened for writing in the user folder
     };
 
     // The installation-info values ("ExePath", "InstCDPath") that locate the game; the start-up

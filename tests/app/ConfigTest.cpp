@@ -37,7 +37,6 @@ void PrintTo(const SplitCase& c, std::ostream* os)
     *os << '"' << c.line << '"';
 }
 
-
 class ConfigLineTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ConfigLineTest, KeyEndsAtTheFirstDelimiterAndValueAtTabOrLineEnd)
@@ -48,22 +47,31 @@ TEST_P(ConfigLineTest, KeyEndsAtTheFirstDelimiterAndValueAtTabOrLineEnd)
     EXPECT_EQ(value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, ConfigLineTest,
-                         ::testing::Values(SplitCase{"Sound=on", "Sound", "on"}, SplitCase{"Sound on", "Sound", "on"},
-                                           SplitCase{"Sound\ton", "Sound", "on"},
-                                           SplitCase{"Sound =on", "Sound", "=on"},
-                                           SplitCase{"JournalSaveFile=my journal.txt", "JournalSaveFile", "my journal.txt"},
-                                           SplitCase{"Sound=on\tcomment", "Sound", "on"},
-                                           SplitCase{"Sound", "Sound", ""}, SplitCase{"Sound=", "Sound", ""},
-                                           SplitCase{"=on", "", "on"}, SplitCase{";-----", ";-----", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, ConfigLineTest,
+    ::testing::Values(SplitCase{"Sound=on", "Sound", "on"}, SplitCase{"Sound on", "Sound", "on"},
+                      SplitCase{"Sound\ton", "Sound", "on"}, SplitCase{"Sound =on", "Sound", "=on"},
+                      SplitCase{"JournalSaveFile=my journal.txt", "JournalSaveFile", "my journal.txt"},
+                      SplitCase{"Sound=on\tcomment", "Sound", "on"}, SplitCase{"Sound", "Sound", ""},
+                      SplitCase{"Sound=", "Sound", ""}, SplitCase{"=on", "", "on"},
+                      SplitCase{";-----", ";-----", ""}));
 
 TEST(ConfigKeys, SwappedIdsAndCaseInsensitiveLookup)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"OrderCache", 29},      {"OrderCacheOnStartup", 28}, {"Mouse", 41},      {"MouseThread", 40},
-        {"ToolTipPreDelay", 99}, {"ToolTipFont", 98},         {"AllowWindowResize", 119},
-        {"SpamLimit", 118},      {"sOUND", 5},                {"CdRomDataPath", 0}, {"CollectMetrics", 150},
-        {"Nonsense", -1},        {"Soun", -1},                {"", -1}};
+    const std::pair<const char*, int> cases[] = {{"OrderCache", 29},
+                                                 {"OrderCacheOnStartup", 28},
+                                                 {"Mouse", 41},
+                                                 {"MouseThread", 40},
+                                                 {"ToolTipPreDelay", 99},
+                                                 {"ToolTipFont", 98},
+                                                 {"AllowWindowResize", 119},
+                                                 {"SpamLimit", 118},
+                                                 {"sOUND", 5},
+                                                 {"CdRomDataPath", 0},
+                                                 {"CollectMetrics", 150},
+                                                 {"Nonsense", -1},
+                                                 {"Soun", -1},
+                                                 {"", -1}};
     for (auto [key, id] : cases)
         EXPECT_EQ(FindConfigKey(key), id) << key;
     EXPECT_EQ(ConfigKeyName(22), nullptr);
@@ -149,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Values, ConfigValueTest, ::testing::Range<size_t>(0, 35
 TEST_F(ConfigTest, GarbageLinesAreIgnoredAndGoodLinesStillApply)
 {
     std::string text = std::string("\x01\x02\xff\xfe garbage\r\n", 14) + "=====\r\n" + "NoSuchKey=1\r\n" +
-                       "SoundVol=\r\n" + std::string(5000, 'z') + "\r\n" + "SoundVol=77\r\n" + std::string("\0\0\0", 3) +
-                       "\r\nMusicVol=9";
+                       "SoundVol=\r\n" + std::string(5000, 'z') + "\r\n" + "SoundVol=77\r\n" +
+                       std::string("\0\0\0", 3) + "\r\nMusicVol=9";
     Options::ClientLogin = 5;
     ResetConfigReadState();
     writeFile(user + "vt.cfg", text);
@@ -216,11 +224,13 @@ TEST_F(ConfigTest, NewPlayerStartsWithTheFilterOffOncePerRun)
 
 TEST_F(ConfigTest, WritingAKeyReplacesItsLineInPlaceAndKeepsTheRest)
 {
-    writeFile(user + "vt.cfg", "# hand note\r\nSoundVol=1\r\nMusic=on\n;------------------------------\r\nSound=on\r\n");
+    writeFile(user + "vt.cfg",
+              "# hand note\r\nSoundVol=1\r\nMusic=on\n;------------------------------\r\nSound=on\r\n");
     ASSERT_TRUE(saveConfigDirective(CFG_MusicVol, "99"));
     ASSERT_TRUE(saveConfigDirective(CFG_SoundVol, "200"));
-    EXPECT_EQ(readFile(user + "vt.cfg"), "# hand note\r\nSoundVol=200\r\nMusic=on\n;------------------------------\r\n"
-                                         "Sound=on\r\nMusicVol=99\r\n");
+    EXPECT_EQ(readFile(user + "vt.cfg"),
+              "# hand note\r\nSoundVol=200\r\nMusic=on\n;------------------------------\r\n"
+              "Sound=on\r\nMusicVol=99\r\n");
     struct stat sb {};
     ASSERT_EQ(stat((user + "vt.cfg").c_str(), &sb), 0);
     EXPECT_EQ(sb.st_mode & 0777, 0600u);
@@ -304,10 +314,12 @@ TEST_F(ConfigTest, KeysOfOtherModulesReachTheirSetters)
 
 TEST(ConfigAddresses, NumericAddressNeedsFourGroupsAndAFourOrFiveDigitPort)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"127.0.0.1,2593", true}, {"1.2.3.4,12345", true},   {"1.2.3.4,123", false}, {"1.2.3.4,123456", false},
-        {"1.2.3,2593", false},    {"1.2.3.4.5,2593", false}, {"a.b.c.d,2593", false}, {"1234.0.0.1,2593", false},
-        {"1.2.3.4", false},       {"", false},               {"1.2.3.4,2593x", false}};
+    const std::pair<const char*, bool> cases[] = {{"127.0.0.1,2593", true}, {"1.2.3.4,12345", true},
+                                                  {"1.2.3.4,123", false},   {"1.2.3.4,123456", false},
+                                                  {"1.2.3,2593", false},    {"1.2.3.4.5,2593", false},
+                                                  {"a.b.c.d,2593", false},  {"1234.0.0.1,2593", false},
+                                                  {"1.2.3.4", false},       {"", false},
+                                                  {"1.2.3.4,2593x", false}};
     for (auto [text, ok] : cases)
         EXPECT_EQ(IsNumericAddress(text), ok) << text;
 }

@@ -10,10 +10,10 @@ namespace {
 TEST(NameCheck, RefusesTitlesReservedWordsAndBadPunctuation)
 {
     const std::pair<const char*, int> cases[] = {
-        {"Mary-Ann", 0}, {"O'Neil", 0},  {"Tomage", 0},     {"Merchantman", 0}, {"Bob", 0},
-        {"Mary--Ann", 1}, {"A. .B", 1},  {"1Bob", 1},       {"Lordan", 1},      {"Tom Mage", 1},
-        {"lady Jane", 1}, {"Bob3", 1},   {"-Bob", 1},       {"Sir Frozen", 1},  {"Bob the Smith", 1},
-        {"", 1},          {"Bob.", 0},   {"Bob..", 1},      {"Smithy", 0},      {"GMan", 1}};
+        {"Mary-Ann", 0},  {"O'Neil", 0}, {"Tomage", 0}, {"Merchantman", 0}, {"Bob", 0},
+        {"Mary--Ann", 1}, {"A. .B", 1},  {"1Bob", 1},   {"Lordan", 1},      {"Tom Mage", 1},
+        {"lady Jane", 1}, {"Bob3", 1},   {"-Bob", 1},   {"Sir Frozen", 1},  {"Bob the Smith", 1},
+        {"", 1},          {"Bob.", 0},   {"Bob..", 1},  {"Smithy", 0},      {"GMan", 1}};
     for (auto [name, refused] : cases)
         EXPECT_EQ(ValidateName(name), refused) << name;
     EXPECT_EQ(ValidateName(nullptr), 1);
@@ -29,9 +29,16 @@ TEST(NameCheck, CaseInsensitiveSearchFindsTheFirstMatch)
 TEST(PathSafety, ComponentsCannotLeaveTheirFolder)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Hero", "Hero"},        {"Mr.Smith", "Mr_Smith_"}, {"..", "_unnamed_"},     {".", "_unnamed_"},
-        {"", "_unnamed_"},       {"a/b", "a_b_"},           {"/etc/passwd", "etc_passwd_"},
-        {"x\\..\\y", "x_y_"},    {"Bob ", "Bob_"},           {"tab\tname", "tabname"},
+        {"Hero", "Hero"},
+        {"Mr.Smith", "Mr_Smith_"},
+        {"..", "_unnamed_"},
+        {".", "_unnamed_"},
+        {"", "_unnamed_"},
+        {"a/b", "a_b_"},
+        {"/etc/passwd", "etc_passwd_"},
+        {"x\\..\\y", "x_y_"},
+        {"Bob ", "Bob_"},
+        {"tab\tname", "tabname"},
         {"A name that is much longer than allowed", "A name that is much longer th"}};
     for (auto [in, out] : cases)
         EXPECT_EQ(SafePathComponent(in), out) << in;

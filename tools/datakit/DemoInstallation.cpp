@@ -15,8 +15,8 @@ struct Pair {
 
 // Every pair with a few records of different lengths; some ids left absent.
 const Pair DEMO_PAIRS[] = {
-    {1, 2, 12},   {3, 4, 40},   {5, 6, 20},   {7, 8, 10},   {9, 10, 6},   {11, 12, 30}, {13, 14, 4},
-    {15, 16, 8},  {17, 18, 14}, {19, 20, 3},  {30, 31, 5},  {32, 33, 6},  {34, 35, 2},  {37, 38, 2},
+    {1, 2, 12},  {3, 4, 40},   {5, 6, 20},  {7, 8, 10},  {9, 10, 6},  {11, 12, 30}, {13, 14, 4},
+    {15, 16, 8}, {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2},  {37, 38, 2},
 };
 
 void addPairs(Installation& inst)
@@ -39,7 +39,8 @@ void addPairs(Installation& inst)
 void addMaps(Installation& inst)
 {
     for (int32_t block = 0; block < 16; ++block)
-        inst.addFixedRecord(0, block, MapBlock(block, static_cast<uint16_t>(3 + block % 3), static_cast<int8_t>(block)));
+        inst.addFixedRecord(
+            0, block, MapBlock(block, static_cast<uint16_t>(3 + block % 3), static_cast<int8_t>(block)));
     for (int32_t block = 0; block < 2; ++block)
         inst.addFixedRecord(25, block, MapBlock(0x100 + block, 0x15, 5));
     inst.addFile("stadifl0.ksd", DiffList({5, 9, 12, 5}));
