@@ -3,6 +3,7 @@
 #include "app/ConfigFile.h"
 #include "app/PlayerFiles.h"
 #include "app/SafeFile.h"
+#include "app/UnicodeString.h"
 #include "app/VTReport.h"
 
 #include <cstdio>
@@ -191,11 +192,11 @@ int32_t& currentEmoteHue()
 
 } // namespace
 
-std::string OptionKeyFromUtf16(std::u16string_view key)
+std::string OptionKey(const UnicodeString& key)
 {
     std::string out;
-    for (char16_t c : key)
-        out += static_cast<char>(c & 0xFF);
+    for (int i = 0; i < key.GetLength(); ++i)
+        out += static_cast<char>(key[i] & 0xFF);
     return out;
 }
 

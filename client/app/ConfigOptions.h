@@ -88,7 +88,7 @@ OptionHooks& GetOptionHooks();
 // The restart-needed flag that the options window's apply reads.
 extern bool g_RestartNeeded;
 
-// Lookups by key (ignoring case); the options window hands its keys in as UTF-16 text.
+// Lookups by key (ignoring case); the options window converts its UTF-16 keys with OptionKey.
 bool IsBoolOption(std::string_view key);
 uint8_t GetBoolOption(std::string_view key);
 uint8_t GetBoolOptionDefault(std::string_view key);
@@ -107,8 +107,9 @@ std::string GetChoiceOption(std::string_view key);
 std::string GetChoiceOptionDefault(std::string_view key);
 void SetSavedRadioConfigOption(std::string_view key, std::string_view value);
 
-// UTF-16 forms (A-Z folding only, the other units narrowed).
-std::string OptionKeyFromUtf16(std::u16string_view key);
+class UnicodeString;
+// The 8-bit key of a UTF-16 option key from the options window (the low byte of every unit).
+std::string OptionKey(const UnicodeString& key);
 
 // True for the option block separator and for lines whose key names a table row or one of the
 // per-character hue keys.

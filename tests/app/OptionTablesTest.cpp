@@ -1,6 +1,7 @@
 #include "FilesFixture.h"
 
 #include "app/PlayerFiles.h"
+#include "app/UnicodeString.h"
 
 #include <set>
 
@@ -32,7 +33,7 @@ TEST_F(OptionTablesTest, LookupsByKeyIgnoreCaseAndUnknownKeysGiveNothing)
     EXPECT_EQ(GetIntOption("NoSuchOption"), 0);
     EXPECT_EQ(GetChoiceOption("NoSuchOption"), "");
     SetIntOption("NoSuchOption", 5);
-    EXPECT_EQ(OptionKeyFromUtf16(u"SoundVol"), "SoundVol");
+    EXPECT_EQ(GetIntOption(OptionKey(UnicodeString(u"soundVOL"))), 255);
 }
 
 TEST_F(OptionTablesTest, RestartSwitchesOnlyRecordAPendingValue)
