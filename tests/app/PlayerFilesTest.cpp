@@ -1,9 +1,13 @@
 #include "FilesFixture.h"
 
+#include "app/CMMF.h"
+#include "app/PatchFinisher.h"
 #include "app/PathSafety.h"
 #include "app/PlayerFiles.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/DemoInstallation.h"
+
+#include <cstring>
 
 namespace {
 
@@ -124,6 +128,74 @@ TEST_F(PlayerFilesTest, InstallationPathsWithoutAMediumFolder)
     EXPECT_EQ(get_HDpath("art.ksd"), install + "art.ksd");
     EXPECT_EQ(get_CDpath("art.ksd"), "art.ksd");
     EXPECT_EQ(fatals, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerFilesTest, KitsConfigurationLoginAndEditionFilesReadBack)
+{
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_EQ(Options::SoundVol, 200);
+    EXPECT_EQ(Options::ClientLogin, 2);
+    ASSERT_TRUE(ReadConfig(Options::LoginServerFile.c_str(), false));
+    ASSERT_EQ(LoginConfig::LoginServers.size(), 1u);
+    EXPECT_EQ(LoginConfig::LoginServers[0].port, 2593);
+    EXPECT_EQ(LoginConfig::LoginServers[0].address[0], 127);
+    std::vector<VersionRecord> records;
+    ASSERT_TRUE(ReadVersionInfo(install + "verinfo", records));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_TRUE(records[0].isHeader);
+    EXPECT_EQ(records[2].name, "data");
+    EXPECT_EQ(records[2].number, 3);
+}
+
+class MappedFileTest : public FilesFixture {};
+
+TEST_F(MappedFileTest, ReadOnlyMappingsReopenAndRefuseReadsOutside)
+{
+    writeFile(root + "/m.bin", "0123456789");
+    CMMF m((root + "/m.bin").c_str());
+    ASSERT_NE(m.Open(false), nullptr);
+    char buf[4] = {};
+    EXPECT_EQ(m.Read(7, 3, buf), 3);
+    EXPECT_STREQ(buf, "789");
+    EXPECT_EQ(m.Read(8, 3, buf), 0);
+    EXPECT_EQ(m.Read(-1, 1, buf), 0);
+    m.Close();
+    EXPECT_EQ(m.view(), nullptr);
+    ASSERT_NE(m.Open(false), nullptr);
+    EXPECT_EQ(m.size(), 10);
+
+    CMMF missing((root + "/none.bin").c_str());
+    EXPECT_EQ(missing.Open(false), nullptr);
+    writeFile(root + "/empty.bin", "");
+    CMMF empty((root + "/empty.bin").c_str());
+    EXPECT_EQ(empty.Open(false), nullptr);
+}
+
+TEST_F(MappedFileTest, WritableMappingGrowsTheFileAndWritesBackOnDestruction)
+{
+    std::string path = root + "/w.bin";
+    {
+        CMMF_Wr w(path.c_str(), 4096);
+        uint8_t* view = w.Open();
+        ASSERT_NE(view, nullptr);
+        std::memcpy(view + 4000, "tail", 4);
+    }
+    std::string bytes = readFile(path);
+    ASSERT_EQ(bytes.size(), 4096u);
+    EXPECT_EQ(bytes.substr(4000, 4), "tail");
+    {
+        CMMF_Wr w(path.c_str(), 16); // a longer file keeps its length
+        uint8_t* view = w.Open();
+        ASSERT_NE(view, nullptr);
+        std::memcpy(view, "head", 4);
+    }
+    bytes = readFile(path);
+    EXPECT_EQ(bytes.size(), 4096u);
+    EXPECT_EQ(bytes.substr(0, 4), "head");
 }
 
 } // namespace
