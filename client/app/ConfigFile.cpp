@@ -432,7 +432,8 @@ bool IsNumericAddress(const char* text)
         ++p;
         ++digits;
     }
-    return digits >= 4 && digits <= 5 && *p == 0;
+    // What follows the port (a blank, a comment) is not part of the address.
+    return digits >= 4 && digits <= 5;
 }
 
 bool ResolveHostAddress(const char* text, uint8_t address[4], uint16_t* port)

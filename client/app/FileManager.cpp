@@ -301,7 +301,7 @@ const char* FileManager::exists(const char* folder, const char* file)
     return cur;
 }
 
-void FileManager::addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream)
+bool FileManager::addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream)
 {
     State& s = st();
     if (std::strlen(givenName) >= SearchPathInfo::MAX_NAME_LENGTH ||
@@ -311,7 +311,8 @@ void FileManager::addFile(const char* givenName, const char* actualName, const c
         VTReport::fatal(
             "FileManager::addOpenFile: name, mode or numOpenFiles beyond its limit. VT startup code needs to "
             "be re-designed so we can allocate memory here!\n");
-        return;
+        std::fclose(stream);
+        return false;
     }
     OpenFileEntry e;
     e.givenName = givenName;
@@ -324,6 +325,7 @@ void FileManager::addFile(const char* givenName, const char* actualName, const c
     VTReport::print("FileManager::addOpenFile: file '%s' added to list. size is %d.\n", actualName,
                     static_cast<int>(e.size));
     s.openFiles.push_back(std::move(e));
+    return true;
 }
 
 // A name opened before is reopened at the path found then. A caller that still holds that stream
@@ -363,11 +365,8 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
         int times = e->timesOpened + 1;
         bool inUserFolder = e->inUserFolder;
         std::string given = e->givenName, actual = e->actualName;
-        addFile(given.c_str(), actual.c_str(), mode, f);
-        if (s.openFiles.empty() || s.openFiles.back().stream != f) {
-            std::fclose(f);
+        if (!addFile(given.c_str(), actual.c_str(), mode, f))
             return nullptr;
-        }
         s.openFiles.back().timesOpened = times;
         s.openFiles.back().inUserFolder = inUserFolder;
         VTReport::print("FileManager::%s: file '%s' now open %d times.\n", caller, name, times);
@@ -393,11 +392,8 @@ FILE* FileManager::openInUserFolder(const char* name, const char* mode, bool mus
     FILE* f = std::fopen(path.c_str(), mode);
     if (!f)
         return nullptr;
-    addFile(name, path.c_str(), mode, f);
-    if (s.openFiles.empty() || s.openFiles.back().stream != f) {
-        std::fclose(f);
+    if (!addFile(name, path.c_str(), mode, f))
         return nullptr;
-    }
     s.openFiles.back().inUserFolder = true;
     VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", path.c_str(), mode);
     return f;
@@ -420,7 +416,8 @@ FILE* FileManager::openOnSearchPaths(const char* name, const char* mode)
             continue;
         if (FILE* f = std::fopen(s.currentFileName, mode)) {
             std::string actual = s.currentFileName;
-            addFile(name, actual.c_str(), mode, f);
+            if (!addFile(name, actual.c_str(), mode, f))
+                return nullptr;
             VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", actual.c_str(), mode);
             return f;
         }
@@ -435,7 +432,8 @@ FILE* FileManager::openOnSearchPaths(const char* name, const char* mode)
         if (found.empty() || !composeInto(s.currentFileName, found, ""))
             continue;
         if (FILE* f = std::fopen(found.c_str(), mode)) {
-            addFile(name, found.c_str(), mode, f);
+            if (!addFile(name, found.c_str(), mode, f))
+                return nullptr;
             VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", found.c_str(), mode);
             return f;
         }
@@ -499,7 +497,8 @@ FILE* FileManager::openAbsolute(const char* path, const char* mode)
             return nullptr;
         }
         std::string actual = s.currentFileName;
-        addFile(path, actual.c_str(), mode, f);
+        if (!addFile(path, actual.c_str(), mode, f))
+            return nullptr;
         VTReport::print("FileManager::openAbsolute: opened '%s' with mode '%s'.\n", actual.c_str(), mode);
     }
     VTReport::print("FileManager::openAbsolute: seeking to start of file.\n");

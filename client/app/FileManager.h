@@ -80,7 +80,8 @@ private:
     static FILE* openThroughTable(const char* caller, const char* name, const char* mode);
     static FILE* openInUserFolder(const char* name, const char* mode, bool mustExist);
     static FILE* openOnSearchPaths(const char* name, const char* mode);
-    static void addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream);
+    // False (the stream is then closed) when the table is full or a name too long.
+    static bool addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream);
     static bool lazyStart(const char* caller);
 };
 
