@@ -1,12 +1,13 @@
 #include "FilesFixture.h"
 
+#include "app/DefTables.h"
 #include "app/PathSafety.h"
 #include "app/StoredPassword.h"
 
 #include <functional>
-#include <sys/stat.h>
-
 #include <ostream>
+#include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -322,6 +323,43 @@ TEST(ConfigAddresses, NumericAddressNeedsFourGroupsAndAFourOrFiveDigitPort)
                                                   {"1.2.3.4,2593 x", true}};
     for (auto [text, ok] : cases)
         EXPECT_EQ(IsNumericAddress(text), ok) << text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigTest, RandomBytesReadAsConfigurationChangeOnlyWhatTheyName)
+{
+    std::mt19937 rng(99);
+    const std::string pieces[] = {
+        "=", "\r", "\n", "\t", " ", "Sound",    "SpamLimit",  "LoginServer",
+        "#", ";",  "on", "-",  "0", "1.2.3.4,", "PlayerName", "FileManagerAddSearchPath"};
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += rng() % 3 ? pieces[rng() % 16] : std::string(1, static_cast<char>(rng()));
+        writeFile(user + "vt.cfg", text);
+        ReadConfig("vt.cfg", true);
+        ReadConfig("vt.cfg", false);
+        EXPECT_GE(Options::SpamLimit, 1);
+        EXPECT_LE(LoginConfig::LoginServers.size(), LoginConfig::MAX_LOGIN_SERVERS);
+    }
+}
+
+TEST(DefLineRandom, RandomLinesNeverReadOutsideTheLine)
+{
+    std::mt19937 rng(7);
+    const char alphabet[] = "0123456789{},- #\t-x";
+    for (int i = 0; i < 2000; ++i) {
+        std::string line;
+        size_t n = rng() % 40;
+        for (size_t k = 0; k < n; ++k)
+            line += alphabet[rng() % (sizeof alphabet - 1)];
+        uint16_t id;
+        ArtTableEntry entry;
+        ParseDefLine(line.c_str(), id, entry);
+    }
 }
 
 } // namespace
