@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int32_t MAX_CACHE_SIZE = 2000;
+
 struct State {
     bool initDone = false;
     bool badRecordReported[NUM_DATA_FILES] = {};
@@ -141,7 +143,10 @@ void CDHDCache::Init()
         return;
     }
 
-    int32_t cacheSize = Options::CacheSize > 0 ? Options::CacheSize : 25;
+    // Megabytes; kept to what a 32-bit offset inside the cache file can address.
+    int32_t cacheSize = Options::CacheSize < 1                ? 1
+                        : Options::CacheSize > MAX_CACHE_SIZE ? MAX_CACHE_SIZE
+                                                              : Options::CacheSize;
     int64_t size = static_cast<int64_t>(cacheSize) * 1000000;
     int32_t headers = cacheSize * 4000;
     VTReport::print("CDHDCache::Init(): making a cache of size %d bytes.\n", static_cast<int>(size));
@@ -323,14 +328,15 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
         reportBadRecord(dataFile, id, "lies outside the data file");
         return nullptr;
     }
+    // A record without bytes is absent, whichever way the file is read.
+    if (entry.length == 0)
+        return nullptr;
     if (s.readDirectly[dataFile]) {
         *length = entry.length;
         return dataView + entry.offset;
     }
     int32_t k = s.cache.Lookup(dataFile, id);
     if (k < 0) {
-        if (entry.length == 0)
-            return nullptr;
         k = s.cache.GetCacheSpace(dataFile, id, entry.length);
         if (k < 0)
             return nullptr;

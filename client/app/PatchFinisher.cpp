@@ -298,12 +298,12 @@ bool PatchFinisher(const PatchSettings& settings)
         VTReport::error("Could not read patpat.def in its entirety.\n");
         return false;
     }
+    for (char& c : text)
+        if (c == '\r')
+            c = '\n';
     std::string line;
     std::istringstream lines(text);
     while (std::getline(lines, line)) {
-        for (char& c : line)
-            if (c == '\r')
-                c = ' ';
         std::istringstream words(line);
         std::string directive, a, b;
         words >> directive;

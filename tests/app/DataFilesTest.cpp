@@ -50,7 +50,7 @@ protected:
         if (!recs || !recs->count(id))
             return nullptr;
         *extra = recs->at(id).extra;
-        return &recs->at(id).bytes;
+        return recs->at(id).bytes.empty() ? nullptr : &recs->at(id).bytes;
     }
 
     void expectPairMatchesKit(int indexFile, int dataFile)

@@ -103,7 +103,7 @@ TEST_F(PatchTest, PatchFileIsAppliedOnceAndTheLauncherRestarted)
     writeFile(root + "/verinfo", "0 a b 1 2 3 4 5\nclient 1\n");
     writeFile(root + "/patpat.def", "MoveAndReplaceFile art.ksd art.new\r\n"
                                     "moveandreplacefile onlyone\r\n"
-                                    "changepatchnumber client 7\r\n"
+                                    "changepatchnumber client 7\r"
                                     "changepatchnumber client\r\n"
                                     "something else\r\n"
                                     "moveandreplacefile ../../etc/passwd art.ksd\r\n");

@@ -29,6 +29,8 @@ void addPairs(Installation& inst)
             inst.addRecord(p.index, p.data, id, PatternRecord(p.data, id, length), id * 3 + p.data);
         }
     }
+    // An entry that points into the file but holds no bytes.
+    inst.addRecord(3, 4, DemoIds::ART_EMPTY, {}, 0);
     // Gump art has a record past the first index chunk, so the record cache needs two index chunks.
     inst.addRecord(11, 12, 5000, PatternRecord(12, 5000, 64), 7);
     // Sounds: one that is only its 40-byte header, one with a single sample byte.
