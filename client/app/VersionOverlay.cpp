@@ -178,6 +178,8 @@ void VersionOverlay::putServerRecord(int file, int32_t record, int32_t extra, co
 bool VersionOverlay::findServerRecord(int file, int32_t record, const uint8_t** bytes, int32_t* length,
                                       int32_t* extra) const
 {
+    if (m_server.empty())
+        return false;
     auto it = m_server.find(key(file, record));
     if (it == m_server.end())
         return false;
