@@ -351,6 +351,10 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
     OpenFileEntry* e = closedMatch ? closedMatch : openMatch;
     if (!e)
         return nullptr;
+    // A copy the user saved since the installation's was found takes its place.
+    struct stat own {};
+    if (!e->inUserFolder && stat(UserPath(wanted).c_str(), &own) == 0 && S_ISREG(own.st_mode))
+        return nullptr;
     if (e->mode.size() >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH)
         return nullptr;
     FILE* f = std::fopen(e->actualName.c_str(), mode);

@@ -11,22 +11,16 @@
 
 namespace {
 
-// Reads a file the user may have rewritten: the user folder's copy first, then the search paths.
+// Reads a file the user may have rewritten: the file manager finds the user's copy before the
+// installation's.
 bool readUserOrInstalled(const char* name, std::string& out)
 {
-    if (ReadWholeFile(UserPath(name), out))
-        return true;
     if (!FileManager::isStarted())
+        return ReadWholeFile(UserPath(name), out);
+    std::vector<uint8_t> bytes;
+    if (!FileManager::load(name, bytes))
         return false;
-    FILE* f = FileManager::open(name, "rb");
-    if (!f)
-        return false;
-    out.clear();
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    FileManager::close(f);
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 

@@ -201,3 +201,21 @@ TEST_F(FileManagerWriteTest, TheUsersCopyShadowsTheInstallationsForReading)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileManagerWriteTest, ACopySavedAfterTheFirstReadIsReadFromThenOn)
+{
+    writeFile(install + "ignore.lst", "installed");
+    FileManager::startup();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FileManager::load("ignore.lst", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "installed");
+    ASSERT_TRUE(WriteFileAtomic(user + "ignore.lst", "saved"));
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(FileManager::load("ignore.lst", bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "saved");
+    }
+}
+
+} // namespace
