@@ -325,10 +325,6 @@ TEST(ConfigAddresses, NumericAddressNeedsFourGroupsAndAFourOrFiveDigitPort)
         EXPECT_EQ(IsNumericAddress(text), ok) << text;
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ConfigTest, RandomBytesReadAsConfigurationChangeOnlyWhatTheyName)
 {
     std::mt19937 rng(99);

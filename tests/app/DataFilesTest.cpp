@@ -315,10 +315,6 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
 
 INSTANTIATE_TEST_SUITE_P(Once, DataFilesOnlyTest, ::testing::Values(true));
 
-} // namespace
-
-namespace {
-
 // Overlay files of random entries, many pointing nearly right: every read stays inside the file.
 TEST_P(DataFilesOnlyTest, RandomOverlayFilesAreReadSafely)
 {

@@ -5,6 +5,7 @@
 namespace {
 
 class FileManagerTest : public FilesFixture {};
+class FileManagerWriteTest : public FilesFixture {};
 
 TEST_F(FileManagerTest, SearchPathsWithoutMediumAreInstallationItsTutorialAndRelativeTutorial)
 {
@@ -159,12 +160,6 @@ TEST_F(FileManagerTest, OverlongComposedNameIsRefused)
     EXPECT_EQ(fatals, 0);
 }
 
-} // namespace
-
-namespace {
-
-class FileManagerWriteTest : public FilesFixture {};
-
 TEST_F(FileManagerWriteTest, WritingModesOpenInTheUserFolderAndNeverInTheInstallation)
 {
     writeFile(install + "macros.txt", "installed");
@@ -185,10 +180,6 @@ TEST_F(FileManagerWriteTest, WritingModesOpenInTheUserFolderAndNeverInTheInstall
     EXPECT_EQ(readFile(user + "macros.txt"), "mine!");
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(FileManagerWriteTest, TheUsersCopyShadowsTheInstallationsForReading)
 {
     writeFile(install + "keynames.txt", "installed");
@@ -199,10 +190,6 @@ TEST_F(FileManagerWriteTest, TheUsersCopyShadowsTheInstallationsForReading)
     EXPECT_EQ(FileManager::actualNameOf(f), user + "keynames.txt");
     FileManager::close(f);
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(FileManagerWriteTest, ACopySavedAfterTheFirstReadIsReadFromThenOn)
 {

@@ -130,10 +130,6 @@ TEST_F(PlayerFilesTest, InstallationPathsWithoutAMediumFolder)
     EXPECT_EQ(fatals, 0);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(PlayerFilesTest, KitsConfigurationLoginAndEditionFilesReadBack)
 {
     ASSERT_TRUE(ReadConfig("vt.cfg", true));
