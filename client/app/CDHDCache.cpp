@@ -23,6 +23,7 @@ struct State {
     bool initDone = false;
     bool badRecordReported[NUM_DATA_FILES] = {};
     bool forceCache = false;
+    int64_t forcedCacheBytes = 0;
     int animSet = 0;
     std::string cachePath;
     std::unique_ptr<CMMF> files[NUM_DATA_FILES];
@@ -149,6 +150,10 @@ void CDHDCache::Init()
                                                               : Options::CacheSize;
     int64_t size = static_cast<int64_t>(cacheSize) * 1000000;
     int32_t headers = cacheSize * 4000;
+    if (s.forcedCacheBytes > 0) {
+        size = s.forcedCacheBytes;
+        headers = 64;
+    }
     VTReport::print("CDHDCache::Init(): making a cache of size %d bytes.\n", static_cast<int>(size));
     // Created sparse: the blocks are only allocated as chunks are written into them.
     unlink(s.cachePath.c_str());
@@ -237,9 +242,10 @@ const std::string& CDHDCache::CacheFilePath()
     return st().cachePath;
 }
 
-void CDHDCache::ForceRecordCache(bool on)
+void CDHDCache::ForceRecordCache(bool on, int64_t cacheBytes)
 {
     st().forceCache = on;
+    st().forcedCacheBytes = on ? cacheBytes : 0;
 }
 
 RecordCache& CDHDCache::Cache()

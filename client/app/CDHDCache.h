@@ -49,7 +49,8 @@ public:
     static const std::string& CacheFilePath();
 
     // Test support: read every file through the record cache, as for files found only on a
-    // medium. Takes effect at the next Init.
-    static void ForceRecordCache(bool on);
+    // medium, optionally in a cache of `cacheBytes` (0: the configured size). Takes effect at the
+    // next Init.
+    static void ForceRecordCache(bool on, int64_t cacheBytes = 0);
     static RecordCache& Cache();
 };

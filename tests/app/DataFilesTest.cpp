@@ -214,6 +214,25 @@ TEST_P(DataFilesOnlyTest, RecordCacheFileIsSparseAndRemovedAtShutdown)
     EXPECT_NE(stat(CDHDCache::CacheFilePath().c_str(), &sb), 0);
 }
 
+// A cache barely larger than one index chunk: nearly every read evicts, and every record still
+// equals what the kit wrote.
+TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
+{
+    Options::CacheSize = 1;
+    FileManager::startup();
+    CDHDCache::ForceRecordCache(true, 24 + 64 * 24 + 49152 + 2000);
+    CDHDCache::startup();
+    CDHDCache::Init();
+    CDHDCache::LoadVersionFile();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto [index, data] : PAIRS)
+            expectPairMatchesKit(index, data);
+        expectPairMatchesKit(11, 12);
+    }
+    EXPECT_EQ(fatals, 0);
+    EXPECT_GT(CDHDCache::Cache().lruOrder().size(), 0u);
+}
+
 TEST_P(DataFilesOnlyTest, OverlayBlocksReachTheirTables)
 {
     std::vector<int> anim, hues;
