@@ -511,11 +511,12 @@ void ApplyConfigDirective(int id, const char* v, bool)
     case CFG_HighlightColorCriminal:
     case CFG_HighlightColorEnemy:
     case CFG_HighlightColorMurderer: {
-        int32_t* colours[] = {&HighlightColorInnocent, &HighlightColorFriend, &HighlightColorCanAttack,
-                              &HighlightColorCriminal, &HighlightColorEnemy,  &HighlightColorMurderer};
+        // The option rows hold hue numbers; the 15-bit colour is kept beside them.
+        int32_t* hues[] = {&HighlightColorInnocent, &HighlightColorFriend, &HighlightColorCanAttack,
+                           &HighlightColorCriminal, &HighlightColorEnemy,  &HighlightColorMurderer};
         int slot = id - CFG_HighlightColorInnocent;
-        *colours[slot] = n | 1;
-        HighlightHue[slot] = n;
+        *hues[slot] = n;
+        HighlightRgb[slot] = parseColour(v) | 1;
         break;
     }
     case CFG_ToolTipFont:

@@ -41,7 +41,7 @@ std::string JournalSaveFile;
 int32_t CircleTransPosX = 0, CircleTransPosY = 0;
 uint8_t GDIFullScreenWasSet = 0;
 uint8_t NextLoginKey = 0;
-int32_t HighlightHue[6] = {89, 63, 946, 946, 144, 34};
+int32_t HighlightRgb[6] = {};
 std::string OrderCache;
 std::string TranslationServerTranslatorName;
 std::string TranslationServerSystranNFWMarker;
@@ -75,8 +75,7 @@ void ResetToDefaults()
     CircleTransPosX = CircleTransPosY = 0;
     GDIFullScreenWasSet = 0;
     NextLoginKey = 0;
-    const int32_t hues[6] = {89, 63, 946, 946, 144, 34};
-    std::memcpy(HighlightHue, hues, sizeof hues);
+    std::memset(HighlightRgb, 0, sizeof HighlightRgb);
     OrderCache.clear();
     TranslationServerTranslatorName.clear();
     TranslationServerSystranNFWMarker.clear();

@@ -47,7 +47,7 @@ extern std::string JournalSaveFile;
 extern int32_t CircleTransPosX, CircleTransPosY;
 extern uint8_t GDIFullScreenWasSet; // "GDIFullScreen" was read explicitly
 extern uint8_t NextLoginKey;
-extern int32_t HighlightHue[6]; // hue numbers of the six highlight colours
+extern int32_t HighlightRgb[6]; // the six highlight colours as 15-bit colours (bit 0 set)
 extern std::string OrderCache;
 extern std::string TranslationServerTranslatorName;
 extern std::string TranslationServerSystranNFWMarker;

@@ -103,7 +103,7 @@ struct ValueCase {
 
 class ConfigValueTest : public ConfigTest, public ::testing::WithParamInterface<size_t> {};
 
-const ValueCase& valueCase(size_t i)
+const std::vector<ValueCase>& valueCases()
 {
     using namespace Options;
     static const std::vector<ValueCase> cases = {
@@ -127,7 +127,9 @@ const ValueCase& valueCase(size_t i)
         {"PopupHelpEnabled=on", [] { return int(PopupHelpEnabled); }, 0},
         {"PopupHelpPersistant=false", [] { return int(PopupHelpPersistant); }, 0},
         {"PopupHelpSticky=1", [] { return int(PopupHelpSticky); }, 1},
-        {"HighlightColorEnemy=100", [] { return HighlightColorEnemy * 10000 + HighlightHue[4]; }, 1010100},
+        {"HighlightColorEnemy=100", [] { return HighlightColorEnemy; }, 100},
+        {"HighlightColorEnemy=#FF0000", [] { return HighlightRgb[4]; }, 0x7C01},
+        {"EditServer=10.1.2.3,2593", [] { return EditServerAddress[0] * 100000 + EditServerPort; }, 1002593},
         {"DefaultChar=3", [] { return LoginConfig::CurrentCharSlot; }, 3},
         {"DefaultChar=9", [] { return LoginConfig::CurrentCharSlot; }, 0},
         {"Mouse=slow", [] { return int(MouseThread); }, 0},
@@ -143,17 +145,17 @@ const ValueCase& valueCase(size_t i)
         {"AllowWindowResize=maybe", [] { return int(AllowWindowResize); }, 0},
         {"GamePlayWindowSize=800x600", [] { return int(GamePlayWindowSize[0]); }, '8'},
     };
-    return cases[i];
+    return cases;
 }
 
 TEST_P(ConfigValueTest, EachKeyReadsItsValueClass)
 {
-    const ValueCase& c = valueCase(GetParam());
+    const ValueCase& c = valueCases()[GetParam()];
     readMain(std::string(c.line) + "\r\nClientLogin=5\r\n");
     EXPECT_EQ(c.actual(), c.expected) << c.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ConfigValueTest, ::testing::Range<size_t>(0, 35));
+INSTANTIATE_TEST_SUITE_P(Values, ConfigValueTest, ::testing::Range<size_t>(0, valueCases().size()));
 
 TEST_F(ConfigTest, GarbageLinesAreIgnoredAndGoodLinesStillApply)
 {
