@@ -263,9 +263,12 @@ bool ReadConfig(const char* name, bool mainFile)
             continue;
         int id = FindConfigKey(key);
         if (id < 0) {
+            // Other modules' keys are account-wide: a character's file does not set them.
             auto it = extraKeys().find(lower(key));
-            if (it != extraKeys().end())
-                it->second(value.c_str());
+            if (it != extraKeys().end()) {
+                if (!perCharacter)
+                    it->second(value.c_str());
+            }
             else if (key[0] != ';' && key[0] != '#')
                 ++strayLines;
             continue;

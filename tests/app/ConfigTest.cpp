@@ -313,6 +313,10 @@ TEST_F(ConfigTest, KeysOfOtherModulesReachTheirSetters)
     RegisterConfigKey("LoginKeyExtra", [&](const char* v) { seen = v; });
     readMain("loginkeyextra=0x1234\r\nClientLogin=5\r\n");
     EXPECT_EQ(seen, "0x1234");
+    chooseCharacter();
+    writeFile(characterFile(), "LoginKeyExtra=0x9999\r\n");
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_EQ(seen, "0x1234");
 }
 
 TEST(ConfigAddresses, NumericAddressNeedsFourGroupsAndAFourOrFiveDigitPort)
