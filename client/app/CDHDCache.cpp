@@ -17,10 +17,13 @@
 
 namespace {
 
+constexpr int32_t MAX_CACHE_SIZE = 2000;
+
 struct State {
     bool initDone = false;
     bool badRecordReported[NUM_DATA_FILES] = {};
     bool forceCache = false;
+    int64_t forcedCacheBytes = 0;
     int animSet = 0;
     std::string cachePath;
     std::unique_ptr<CMMF> files[NUM_DATA_FILES];
@@ -122,10 +125,11 @@ void CDHDCache::Init()
                 DataFileTable[i].found = 1;
             } else if (DataFileTable[i].required) {
                 VTReport::error("CDHDCache::Init(): cannot open file '%s'.\n", path.c_str());
-                VTReport::fatal("Failed to open '%s' from HD using a maximum install. Either this file is not readable, "
-                                "your system needs to be rebooted, or the file does not exist and you either need to "
-                                "reinstall or switch to a non-maximum install.\n",
-                                DataFileTable[i].name);
+                VTReport::fatal(
+                    "Failed to open '%s' from HD using a maximum install. Either this file is not readable, "
+                    "your system needs to be rebooted, or the file does not exist and you either need to "
+                    "reinstall or switch to a non-maximum install.\n",
+                    DataFileTable[i].name);
                 return;
             }
         }
@@ -140,9 +144,16 @@ void CDHDCache::Init()
         return;
     }
 
-    int32_t cacheSize = Options::CacheSize > 0 ? Options::CacheSize : 25;
+    // Megabytes; kept to what a 32-bit offset inside the cache file can address.
+    int32_t cacheSize = Options::CacheSize < 1                ? 1
+                        : Options::CacheSize > MAX_CACHE_SIZE ? MAX_CACHE_SIZE
+                                                              : Options::CacheSize;
     int64_t size = static_cast<int64_t>(cacheSize) * 1000000;
     int32_t headers = cacheSize * 4000;
+    if (s.forcedCacheBytes > 0) {
+        size = s.forcedCacheBytes;
+        headers = 64;
+    }
     VTReport::print("CDHDCache::Init(): making a cache of size %d bytes.\n", static_cast<int>(size));
     // Created sparse: the blocks are only allocated as chunks are written into them.
     unlink(s.cachePath.c_str());
@@ -176,10 +187,11 @@ void CDHDCache::Init()
         if (DataFileTable[i].required) {
             for (int j = 0; j < i; ++j)
                 s.files[j].reset();
-            VTReport::fatal("CDHDCache::Init(): cannot open file '%s' from either HD or CD. Please insert the Vetlora "
-                            "Online CD and try again. If the problems persist, try a re-installation of the game. "
-                            "EMail 'support@veltora.invalid' for further information.\n",
-                            DataFileTable[i].name);
+            VTReport::fatal(
+                "CDHDCache::Init(): cannot open file '%s' from either HD or CD. Please insert the Vetlora "
+                "Online CD and try again. If the problems persist, try a re-installation of the game. "
+                "EMail 'support@veltora.invalid' for further information.\n",
+                DataFileTable[i].name);
             return;
         }
     }
@@ -230,9 +242,10 @@ const std::string& CDHDCache::CacheFilePath()
     return st().cachePath;
 }
 
-void CDHDCache::ForceRecordCache(bool on)
+void CDHDCache::ForceRecordCache(bool on, int64_t cacheBytes)
 {
     st().forceCache = on;
+    st().forcedCacheBytes = on ? cacheBytes : 0;
 }
 
 RecordCache& CDHDCache::Cache()
@@ -251,7 +264,8 @@ int CDHDCache::GetAnimFileSet()
     return st().animSet;
 }
 
-const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length, int32_t* extra)
+const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length,
+                                       int32_t* extra)
 {
     State& s = st();
     int32_t dummyLength, dummyExtra;
@@ -272,8 +286,9 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
         s.animSet = 0;
     }
     if (AppExiting) {
-        VTReport::error("CDHDCache::GetCacheItem: 'shutdownSequenceStarted'. program would probably crash if we did "
-                        "not set '*size = 0' and 'return NULL'!");
+        VTReport::error(
+            "CDHDCache::GetCacheItem: 'shutdownSequenceStarted'. program would probably crash if we did "
+            "not set '*size = 0' and 'return NULL'!");
         return nullptr;
     }
     if (Options::UseVerData) {
@@ -319,14 +334,15 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
         reportBadRecord(dataFile, id, "lies outside the data file");
         return nullptr;
     }
+    // A record without bytes is absent, whichever way the file is read.
+    if (entry.length == 0)
+        return nullptr;
     if (s.readDirectly[dataFile]) {
         *length = entry.length;
         return dataView + entry.offset;
     }
     int32_t k = s.cache.Lookup(dataFile, id);
     if (k < 0) {
-        if (entry.length == 0)
-            return nullptr;
         k = s.cache.GetCacheSpace(dataFile, id, entry.length);
         if (k < 0)
             return nullptr;
@@ -413,18 +429,21 @@ bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_
     static const uint8_t zero[4] = {};
     bool directServer = std::memcmp(Options::EditServerAddress, zero, 4) != 0;
     if (!directServer) {
-        VTReport::warning("CDHDCache::AddVersionedItem: records are only taken from an edit server; ignored.\n");
+        VTReport::warning(
+            "CDHDCache::AddVersionedItem: records are only taken from an edit server; ignored.\n");
         return false;
     }
-    if (!IsFound(indexFile) || !IsFound(dataFile) || DataFileTable[indexFile].recordSize != INDEX_ENTRY_SIZE) {
-        VTReport::warning("CDHDCache::AddVersionedItem: file pair %d/%d is not available; ignored.\n", indexFile,
-                          dataFile);
+    if (!IsFound(indexFile) || !IsFound(dataFile) ||
+        DataFileTable[indexFile].recordSize != INDEX_ENTRY_SIZE) {
+        VTReport::warning("CDHDCache::AddVersionedItem: file pair %d/%d is not available; ignored.\n",
+                          indexFile, dataFile);
         return false;
     }
     int64_t capacity = FileSize(indexFile) / INDEX_ENTRY_SIZE;
     if (id < 0 || id >= capacity || length > VersionOverlay::MAX_SERVER_RECORD || (length > 0 && !data)) {
-        VTReport::warning("CDHDCache::AddVersionedItem: record %d of %d bytes for file %d is out of range; ignored.\n",
-                          id, length, dataFile);
+        VTReport::warning(
+            "CDHDCache::AddVersionedItem: record %d of %d bytes for file %d is out of range; ignored.\n", id,
+            length, dataFile);
         return false;
     }
     DropCachedChunk(dataFile, id);

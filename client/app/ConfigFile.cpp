@@ -129,7 +129,7 @@ const ConfigKey ConfigKeyTable[] = {
 #define VT_CONFIG_KEY_ROW(name, text, id) {text, id},
     VT_CONFIG_KEYS(VT_CONFIG_KEY_ROW)
 #undef VT_CONFIG_KEY_ROW
-    {nullptr, CFG_END},
+        {nullptr, CFG_END},
 };
 
 int FindConfigKey(std::string_view key)
@@ -215,8 +215,8 @@ std::string MainConfigPath()
 
 std::string CharacterConfigPath()
 {
-    return UserPath(PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName, LoginConfig::CharacterName,
-                                     "vt.cfg"));
+    return UserPath(PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName,
+                                     LoginConfig::CharacterName, "vt.cfg"));
 }
 
 bool LoadConfigText(const std::string& path, const char* templateName, std::string& text)
@@ -263,9 +263,12 @@ bool ReadConfig(const char* name, bool mainFile)
             continue;
         int id = FindConfigKey(key);
         if (id < 0) {
+            // Other modules' keys are account-wide: a character's file does not set them.
             auto it = extraKeys().find(lower(key));
-            if (it != extraKeys().end())
-                it->second(value.c_str());
+            if (it != extraKeys().end()) {
+                if (!perCharacter)
+                    it->second(value.c_str());
+            }
             else if (key[0] != ';' && key[0] != '#')
                 ++strayLines;
             continue;
@@ -432,7 +435,8 @@ bool IsNumericAddress(const char* text)
         ++p;
         ++digits;
     }
-    return digits >= 4 && digits <= 5 && *p == 0;
+    // What follows the port (a blank, a comment) is not part of the address.
+    return digits >= 4 && digits <= 5;
 }
 
 bool ResolveHostAddress(const char* text, uint8_t address[4], uint16_t* port)

@@ -22,7 +22,6 @@ void PrintTo(const DefLineCase& c, std::ostream* os)
     *os << '"' << c.line << '"';
 }
 
-
 class DefLineTest : public ::testing::TestWithParam<DefLineCase> {};
 
 TEST_P(DefLineTest, Grammar)
@@ -40,17 +39,16 @@ TEST_P(DefLineTest, Grammar)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DefLineTest,
-    ::testing::Values(DefLineCase{"100 {200, 201} 0", true, 100, {200, 201}, 0},
-                      DefLineCase{"  100 { 200 ,201 } 5 # why\n", true, 100, {200, 201}, 5},
-                      DefLineCase{"101 {} 7", true, 101, {}, 7},
-                      DefLineCase{"102 {3} hue -4\r\n", true, 102, {3}, -4},
-                      DefLineCase{"-1 {2} 3", true, 65535, {2}, 3},
-                      DefLineCase{"102 {400} ", false, 0, {}, 0}, DefLineCase{"103 400} 1", false, 0, {}, 0},
-                      DefLineCase{"104 {400 1", false, 0, {}, 0}, DefLineCase{"105 {401} 3 trailing", false, 0, {}, 0},
-                      DefLineCase{"106 {1,} 2", false, 0, {}, 0}, DefLineCase{"107 {a} 1", false, 0, {}, 0},
-                      DefLineCase{"108 {1} # 5", false, 0, {}, 0}, DefLineCase{"# 1 {2} 3", false, 0, {}, 0},
-                      DefLineCase{"", false, 0, {}, 0}, DefLineCase{"   \t", false, 0, {}, 0},
-                      DefLineCase{"junk line", false, 0, {}, 0}));
+    ::testing::Values(
+        DefLineCase{"100 {200, 201} 0", true, 100, {200, 201}, 0},
+        DefLineCase{"  100 { 200 ,201 } 5 # why\n", true, 100, {200, 201}, 5},
+        DefLineCase{"101 {} 7", true, 101, {}, 7}, DefLineCase{"102 {3} hue -4\r\n", true, 102, {3}, -4},
+        DefLineCase{"-1 {2} 3", true, 65535, {2}, 3}, DefLineCase{"102 {400} ", false, 0, {}, 0},
+        DefLineCase{"103 400} 1", false, 0, {}, 0}, DefLineCase{"104 {400 1", false, 0, {}, 0},
+        DefLineCase{"105 {401} 3 trailing", false, 0, {}, 0}, DefLineCase{"106 {1,} 2", false, 0, {}, 0},
+        DefLineCase{"107 {a} 1", false, 0, {}, 0}, DefLineCase{"108 {1} # 5", false, 0, {}, 0},
+        DefLineCase{"# 1 {2} 3", false, 0, {}, 0}, DefLineCase{"", false, 0, {}, 0},
+        DefLineCase{"   \t", false, 0, {}, 0}, DefLineCase{"junk line", false, 0, {}, 0}));
 
 class DefTablesTest : public FilesFixture {
 protected:

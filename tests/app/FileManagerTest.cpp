@@ -5,6 +5,7 @@
 namespace {
 
 class FileManagerTest : public FilesFixture {};
+class FileManagerWriteTest : public FilesFixture {};
 
 TEST_F(FileManagerTest, SearchPathsWithoutMediumAreInstallationItsTutorialAndRelativeTutorial)
 {
@@ -159,12 +160,6 @@ TEST_F(FileManagerTest, OverlongComposedNameIsRefused)
     EXPECT_EQ(fatals, 0);
 }
 
-} // namespace
-
-namespace {
-
-class FileManagerWriteTest : public FilesFixture {};
-
 TEST_F(FileManagerWriteTest, WritingModesOpenInTheUserFolderAndNeverInTheInstallation)
 {
     writeFile(install + "macros.txt", "installed");
@@ -185,10 +180,6 @@ TEST_F(FileManagerWriteTest, WritingModesOpenInTheUserFolderAndNeverInTheInstall
     EXPECT_EQ(readFile(user + "macros.txt"), "mine!");
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(FileManagerWriteTest, TheUsersCopyShadowsTheInstallationsForReading)
 {
     writeFile(install + "keynames.txt", "installed");
@@ -198,6 +189,20 @@ TEST_F(FileManagerWriteTest, TheUsersCopyShadowsTheInstallationsForReading)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(FileManager::actualNameOf(f), user + "keynames.txt");
     FileManager::close(f);
+}
+
+TEST_F(FileManagerWriteTest, ACopySavedAfterTheFirstReadIsReadFromThenOn)
+{
+    writeFile(install + "ignore.lst", "installed");
+    FileManager::startup();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FileManager::load("ignore.lst", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "installed");
+    ASSERT_TRUE(WriteFileAtomic(user + "ignore.lst", "saved"));
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(FileManager::load("ignore.lst", bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "saved");
+    }
 }
 
 } // namespace

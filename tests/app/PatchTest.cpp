@@ -32,7 +32,8 @@ TEST_F(PatchTest, EditionFileKeepsItsHeaderAndEveryRecord)
     std::vector<std::pair<std::string, int>> records;
     for (int i = 0; i < 600; ++i)
         records.emplace_back("rec" + std::to_string(i), i);
-    writeFile(root + "/verinfo", datakit::VersionInfo({"Veltora", "Online", "1", "2", "3", "4", "5"}, records));
+    writeFile(root + "/verinfo",
+              datakit::VersionInfo({"Veltora", "Online", "1", "2", "3", "4", "5"}, records));
     ASSERT_TRUE(ChangePatchNumber(root + "/verinfo", "rec599", -9));
     std::vector<VersionRecord> back;
     ASSERT_TRUE(ReadVersionInfo(root + "/verinfo", back));
@@ -66,7 +67,6 @@ void PrintTo(const MoveCase& c, std::ostream* os)
     *os << '"' << c.name << '"';
 }
 
-
 class MoveTest : public PatchTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveTest, OnlyRelativeNamesInsideTheInstallationAreReplaced)
@@ -85,17 +85,16 @@ TEST_P(MoveTest, OnlyRelativeNamesInsideTheInstallationAreReplaced)
         EXPECT_EQ(readFile(install + "art.ksd"), "old");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, MoveTest,
-    ::testing::Values(MoveCase{"Plain", "art.ksd", "art.new", true},
-                      MoveCase{"IntoSubfolder", "sub/file.ksd", "sub/file.new", true},
-                      MoveCase{"TargetAbove", "../outside.txt", "art.new", false},
-                      MoveCase{"SourceAbove", "art.ksd", "../outside.txt", false},
-                      MoveCase{"Absolute", "/tmp/x", "art.new", false},
-                      MoveCase{"ThroughSymlink", "escape/outside.txt", "art.new", false},
-                      MoveCase{"DotComponent", "./art.ksd", "art.new", false},
-                      MoveCase{"MissingSource", "art.ksd", "nothing.new", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, MoveTest,
+                         ::testing::Values(MoveCase{"Plain", "art.ksd", "art.new", true},
+                                           MoveCase{"IntoSubfolder", "sub/file.ksd", "sub/file.new", true},
+                                           MoveCase{"TargetAbove", "../outside.txt", "art.new", false},
+                                           MoveCase{"SourceAbove", "art.ksd", "../outside.txt", false},
+                                           MoveCase{"Absolute", "/tmp/x", "art.new", false},
+                                           MoveCase{"ThroughSymlink", "escape/outside.txt", "art.new", false},
+                                           MoveCase{"DotComponent", "./art.ksd", "art.new", false},
+                                           MoveCase{"MissingSource", "art.ksd", "nothing.new", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PatchTest, PatchFileIsAppliedOnceAndTheLauncherRestarted)
 {
@@ -104,7 +103,7 @@ TEST_F(PatchTest, PatchFileIsAppliedOnceAndTheLauncherRestarted)
     writeFile(root + "/verinfo", "0 a b 1 2 3 4 5\nclient 1\n");
     writeFile(root + "/patpat.def", "MoveAndReplaceFile art.ksd art.new\r\n"
                                     "moveandreplacefile onlyone\r\n"
-                                    "changepatchnumber client 7\r\n"
+                                    "changepatchnumber client 7\r"
                                     "changepatchnumber client\r\n"
                                     "something else\r\n"
                                     "moveandreplacefile ../../etc/passwd art.ksd\r\n");

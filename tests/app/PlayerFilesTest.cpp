@@ -1,19 +1,23 @@
 #include "FilesFixture.h"
 
+#include "app/CMMF.h"
+#include "app/PatchFinisher.h"
 #include "app/PathSafety.h"
 #include "app/PlayerFiles.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/DemoInstallation.h"
+
+#include <cstring>
 
 namespace {
 
 TEST(NameCheck, RefusesTitlesReservedWordsAndBadPunctuation)
 {
     const std::pair<const char*, int> cases[] = {
-        {"Mary-Ann", 0}, {"O'Neil", 0},  {"Tomage", 0},     {"Merchantman", 0}, {"Bob", 0},
-        {"Mary--Ann", 1}, {"A. .B", 1},  {"1Bob", 1},       {"Lordan", 1},      {"Tom Mage", 1},
-        {"lady Jane", 1}, {"Bob3", 1},   {"-Bob", 1},       {"Sir Frozen", 1},  {"Bob the Smith", 1},
-        {"", 1},          {"Bob.", 0},   {"Bob..", 1},      {"Smithy", 0},      {"GMan", 1}};
+        {"Mary-Ann", 0},  {"O'Neil", 0}, {"Tomage", 0}, {"Merchantman", 0}, {"Bob", 0},
+        {"Mary--Ann", 1}, {"A. .B", 1},  {"1Bob", 1},   {"Lordan", 1},      {"Tom Mage", 1},
+        {"lady Jane", 1}, {"Bob3", 1},   {"-Bob", 1},   {"Sir Frozen", 1},  {"Bob the Smith", 1},
+        {"", 1},          {"Bob.", 0},   {"Bob..", 1},  {"Smithy", 0},      {"GMan", 1}};
     for (auto [name, refused] : cases)
         EXPECT_EQ(ValidateName(name), refused) << name;
     EXPECT_EQ(ValidateName(nullptr), 1);
@@ -29,9 +33,16 @@ TEST(NameCheck, CaseInsensitiveSearchFindsTheFirstMatch)
 TEST(PathSafety, ComponentsCannotLeaveTheirFolder)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Hero", "Hero"},        {"Mr.Smith", "Mr_Smith_"}, {"..", "_unnamed_"},     {".", "_unnamed_"},
-        {"", "_unnamed_"},       {"a/b", "a_b_"},           {"/etc/passwd", "etc_passwd_"},
-        {"x\\..\\y", "x_y_"},    {"Bob ", "Bob_"},           {"tab\tname", "tabname"},
+        {"Hero", "Hero"},
+        {"Mr.Smith", "Mr_Smith_"},
+        {"..", "_unnamed_"},
+        {".", "_unnamed_"},
+        {"", "_unnamed_"},
+        {"a/b", "a_b_"},
+        {"/etc/passwd", "etc_passwd_"},
+        {"x\\..\\y", "x_y_"},
+        {"Bob ", "Bob_"},
+        {"tab\tname", "tabname"},
         {"A name that is much longer than allowed", "A name that is much longer th"}};
     for (auto [in, out] : cases)
         EXPECT_EQ(SafePathComponent(in), out) << in;
@@ -117,6 +128,70 @@ TEST_F(PlayerFilesTest, InstallationPathsWithoutAMediumFolder)
     EXPECT_EQ(get_HDpath("art.ksd"), install + "art.ksd");
     EXPECT_EQ(get_CDpath("art.ksd"), "art.ksd");
     EXPECT_EQ(fatals, 0);
+}
+
+TEST_F(PlayerFilesTest, KitsConfigurationLoginAndEditionFilesReadBack)
+{
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_EQ(Options::SoundVol, 200);
+    EXPECT_EQ(Options::ClientLogin, 2);
+    ASSERT_TRUE(ReadConfig(Options::LoginServerFile.c_str(), false));
+    ASSERT_EQ(LoginConfig::LoginServers.size(), 1u);
+    EXPECT_EQ(LoginConfig::LoginServers[0].port, 2593);
+    EXPECT_EQ(LoginConfig::LoginServers[0].address[0], 127);
+    std::vector<VersionRecord> records;
+    ASSERT_TRUE(ReadVersionInfo(install + "verinfo", records));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_TRUE(records[0].isHeader);
+    EXPECT_EQ(records[2].name, "data");
+    EXPECT_EQ(records[2].number, 3);
+}
+
+class MappedFileTest : public FilesFixture {};
+
+TEST_F(MappedFileTest, ReadOnlyMappingsReopenAndRefuseReadsOutside)
+{
+    writeFile(root + "/m.bin", "0123456789");
+    CMMF m((root + "/m.bin").c_str());
+    ASSERT_NE(m.Open(false), nullptr);
+    char buf[4] = {};
+    EXPECT_EQ(m.Read(7, 3, buf), 3);
+    EXPECT_STREQ(buf, "789");
+    EXPECT_EQ(m.Read(8, 3, buf), 0);
+    EXPECT_EQ(m.Read(-1, 1, buf), 0);
+    m.Close();
+    EXPECT_EQ(m.view(), nullptr);
+    ASSERT_NE(m.Open(false), nullptr);
+    EXPECT_EQ(m.size(), 10);
+
+    CMMF missing((root + "/none.bin").c_str());
+    EXPECT_EQ(missing.Open(false), nullptr);
+    writeFile(root + "/empty.bin", "");
+    CMMF empty((root + "/empty.bin").c_str());
+    EXPECT_EQ(empty.Open(false), nullptr);
+}
+
+TEST_F(MappedFileTest, WritableMappingGrowsTheFileAndWritesBackOnDestruction)
+{
+    std::string path = root + "/w.bin";
+    {
+        CMMF_Wr w(path.c_str(), 4096);
+        uint8_t* view = w.Open();
+        ASSERT_NE(view, nullptr);
+        std::memcpy(view + 4000, "tail", 4);
+    }
+    std::string bytes = readFile(path);
+    ASSERT_EQ(bytes.size(), 4096u);
+    EXPECT_EQ(bytes.substr(4000, 4), "tail");
+    {
+        CMMF_Wr w(path.c_str(), 16); // a longer file keeps its length
+        uint8_t* view = w.Open();
+        ASSERT_NE(view, nullptr);
+        std::memcpy(view, "head", 4);
+    }
+    bytes = readFile(path);
+    EXPECT_EQ(bytes.size(), 4096u);
+    EXPECT_EQ(bytes.substr(0, 4), "head");
 }
 
 } // namespace
