@@ -3,6 +3,7 @@
 #include "app/ConfigOptions.h"
 #include "app/FileManager.h"
 #include "app/StoredPassword.h"
+#include "render/HueManager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,34 +25,6 @@ bool isOffFalse(const char* v)
 {
     return strcasecmp(v, "off") == 0 || strcasecmp(v, "no") == 0 || strcasecmp(v, "false") == 0 ||
            std::strcmp(v, "0") == 0;
-}
-
-// Colour text: "#RRGGBB", a decimal 0xRRGGBB value, or a negative hue number passed through.
-int32_t parseColour(const char* v)
-{
-    if (v[0] == '-')
-        return std::atoi(v);
-    int r = 0, g = 0, b = 0;
-    if (v[0] == '#') {
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            c = static_cast<char>(c | 0x20);
-            return c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0;
-        };
-        int d[6] = {};
-        for (int i = 0; i < 6 && v[1 + i]; ++i)
-            d[i] = hex(v[1 + i]);
-        r = d[0] * 16 + d[1];
-        g = d[2] * 16 + d[3];
-        b = d[4] * 16 + d[5];
-    } else {
-        long value = std::atol(v);
-        r = static_cast<int>(value >> 16 & 0xFF);
-        g = static_cast<int>(value >> 8 & 0xFF);
-        b = static_cast<int>(value & 0xFF);
-    }
-    return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
 }
 
 void copyChoice(char* dst, const char* v)
@@ -306,70 +279,70 @@ void ApplyConfigDirective(int id, const char* v, bool)
 
     // Plain colours.
     case CFG_CombatHueColor:
-        CombatHueColor = parseColour(v);
+        CombatHueColor = render::ParseColorText(v);
         break;
     case CFG_ChatColorSelfText:
-        ChatColorSelfText = parseColour(v);
+        ChatColorSelfText = render::ParseColorText(v);
         break;
     case CFG_ChatColorSelfName:
-        ChatColorSelfName = parseColour(v);
+        ChatColorSelfName = render::ParseColorText(v);
         break;
     case CFG_ChatColorOpsText:
-        ChatColorOpsText = parseColour(v);
+        ChatColorOpsText = render::ParseColorText(v);
         break;
     case CFG_ChatColorOpsName:
-        ChatColorOpsName = parseColour(v);
+        ChatColorOpsName = render::ParseColorText(v);
         break;
     case CFG_ChatColorMutedText:
-        ChatColorMutedText = parseColour(v);
+        ChatColorMutedText = render::ParseColorText(v);
         break;
     case CFG_ChatColorMutedName:
-        ChatColorMutedName = parseColour(v);
+        ChatColorMutedName = render::ParseColorText(v);
         break;
     case CFG_ChatColorText:
-        ChatColorText = parseColour(v);
+        ChatColorText = render::ParseColorText(v);
         break;
     case CFG_ChatColorName:
-        ChatColorName = parseColour(v);
+        ChatColorName = render::ParseColorText(v);
         break;
     case CFG_ChatColorMenuOption:
-        ChatColorMenuOption = parseColour(v);
+        ChatColorMenuOption = render::ParseColorText(v);
         break;
     case CFG_ChatColorInput:
-        ChatColorInput = parseColour(v);
+        ChatColorInput = render::ParseColorText(v);
         break;
     case CFG_ChatColorSystemMessage:
-        ChatColorSystemMessage = parseColour(v);
+        ChatColorSystemMessage = render::ParseColorText(v);
         break;
     case CFG_ChatColorConferenceMenuBackground:
-        ChatColorConferenceMenuBackground = parseColour(v);
+        ChatColorConferenceMenuBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorCommandMenuBackground:
-        ChatColorCommandMenuBackground = parseColour(v);
+        ChatColorCommandMenuBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorUserListBackground:
-        ChatColorUserListBackground = parseColour(v);
+        ChatColorUserListBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorTextBackground:
-        ChatColorTextBackground = parseColour(v);
+        ChatColorTextBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorInputBackground:
-        ChatColorInputBackground = parseColour(v);
+        ChatColorInputBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorDialogBackground:
-        ChatColorDialogBackground = parseColour(v);
+        ChatColorDialogBackground = render::ParseColorText(v);
         break;
     case CFG_ProfileColor1:
-        ProfileColor1 = parseColour(v);
+        ProfileColor1 = render::ParseColorText(v);
         break;
     case CFG_ProfileColor2:
-        ProfileColor2 = parseColour(v);
+        ProfileColor2 = render::ParseColorText(v);
         break;
     case CFG_ToolTipTextColor:
-        ToolTipTextColor = parseColour(v);
+        ToolTipTextColor = render::ParseColorText(v);
         break;
     case CFG_CensoredBloodColor:
-        CensoredBloodColor = parseColour(v);
+        CensoredBloodColor = render::ParseColorText(v);
         break;
 
     // Telling rows.
@@ -516,7 +489,7 @@ void ApplyConfigDirective(int id, const char* v, bool)
                            &HighlightColorCriminal, &HighlightColorEnemy,  &HighlightColorMurderer};
         int slot = id - CFG_HighlightColorInnocent;
         *hues[slot] = n;
-        HighlightRgb[slot] = parseColour(v) | 1;
+        HighlightRgb[slot] = render::ParseColorText(v) | 1;
         break;
     }
     case CFG_ToolTipFont:
@@ -534,7 +507,7 @@ void ApplyConfigDirective(int id, const char* v, bool)
         hook(h.popupHelpChanged);
         break;
     case CFG_PopupHelpTextColor:
-        PopupHelpTextColor = parseColour(v);
+        PopupHelpTextColor = render::ParseColorText(v);
         hook(h.popupHelpChanged);
         break;
     case CFG_PopupHelpEnabled:
