@@ -2,6 +2,7 @@
 
 #include "app/DataFileTable.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/WorldDemo.h"
 
 namespace datakit {
 
@@ -118,6 +119,7 @@ Installation BuildDemoInstallation()
 {
     Installation inst;
     AddCoreDemoData(inst);
+    AddWorldDemoData(inst);
     return inst;
 }
 
