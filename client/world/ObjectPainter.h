@@ -1,0 +1,18 @@
+// How world objects reach the renderer's object drawing. The renderer installs a painter that
+// computes an object's image rectangle and draws it; until one is installed an object covers its
+// cell's diamond and draws nothing, so the world model runs (and is tested) without the renderer.
+#pragma once
+
+#include "render/Pixel.h"
+
+class CObj;
+
+class ObjectPainter {
+public:
+    virtual ~ObjectPainter() = default;
+    virtual void UpdateRect(CObj& obj) = 0;
+    virtual void DrawClip(CObj& obj, const render::Rect& clip) = 0;
+
+    static void Install(ObjectPainter* painter);
+    static ObjectPainter* Installed();
+};
