@@ -3,6 +3,8 @@
 #include "app/VTReport.h"
 #include "render/ArtImage.h"
 #include "render/DirtyRects.h"
+#include "world/MapManager.h"
+#include "world/Obj.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -390,4 +392,29 @@ CDrawItem* DrawManager::GetTopDrawItemInCell(int x, int y)
     while (it && it->nextDraw)
         it = it->nextDraw;
     return it;
+}
+
+void DrawManager::RedrawLandByGraphic(int id)
+{
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw)
+                if (it->IsLand() && ((MapManager::GetLandTileId(it->locX, it->locY) ^ id) & 0x7FFF) == 0)
+                    DirtyRect_DrawItem(it);
+}
+
+void DrawManager::RefreshItemsByGraphic(int id)
+{
+    // Collected first: relisting moves items within and between the lists being walked.
+    std::vector<CObj*> found;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw)
+                if (CObj* obj = it->IsObject() && !it->IsMobile() ? dynamic_cast<CObj*>(it) : nullptr)
+                    if (obj->graphic + obj->graphicInc == id)
+                        found.push_back(obj);
+    for (CObj* obj : found) {
+        obj->RemoveFromDrawList();
+        obj->AddToDrawList();
+    }
 }

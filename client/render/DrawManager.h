@@ -89,6 +89,11 @@ public:
     // Last item of a cell list, or null.
     static CDrawItem* GetTopDrawItemInCell(int x, int y);
 
+    // After an art update: land tiles whose map land id is `id` (low 15 bits) are drawn again;
+    // objects drawn with graphic `id` are listed again (their size may have changed).
+    static void RedrawLandByGraphic(int id);
+    static void RefreshItemsByGraphic(int id);
+
     // The cell list of absolute cell (x, y).
     static CDrawItem*& Head(int x, int y)
     {

@@ -273,4 +273,42 @@ TEST_F(DrawListTest, PickingReturnsTheTopmostItem)
     delete high;
 }
 
+TEST_F(DrawListTest, RangeChangesRedrawItemsWhoseStatusChanges)
+{
+    CentreViewOn(100, 100);
+    auto* near = new TestItem(TestItem::OBJECT, 101, 100, 0);
+    auto* far = new TestItem(TestItem::OBJECT, 105, 100, 0);
+    near->AddToDrawList();
+    far->AddToDrawList();
+    DrawManager::DrawDirtyRects();
+    DrawManager::RedrawRangeChange(100, 100, 3, 100, 100, 3, false);
+    EXPECT_EQ(DirtyRects::Count(), 0);
+    // The range shrinks from 10 to 3: only the far item changes status.
+    DrawManager::RedrawRangeChange(100, 100, 10, 100, 100, 3, false);
+    ASSERT_EQ(DirtyRects::Count(), 1);
+    EXPECT_EQ(DirtyRects::At(0).left, far->ScreenRect().left);
+    DrawManager::DrawDirtyRects();
+    // Forced: everything now out of range is redrawn even when its status is unchanged.
+    DrawManager::RedrawRangeChange(100, 100, 3, 100, 100, 3, true);
+    EXPECT_EQ(DirtyRects::Count(), 1);
+}
+
+TEST_F(DrawListTest, LandAboveFollowsThePlayersCell)
+{
+    DrawManager::UpdateLandAbove(20, 0);
+    EXPECT_TRUE(DrawManager::landAbove);
+    EXPECT_EQ(DrawManager::maxLandZ, 16);
+    EXPECT_TRUE(DirtyRects::FullRedraw());
+    DrawManager::DrawDirtyRects();
+    DrawManager::UpdateLandAbove(25, 0); // same limit: nothing to redraw
+    EXPECT_FALSE(DirtyRects::FullRedraw());
+    DrawManager::UpdateLandAbove(25, 2);
+    EXPECT_EQ(DrawManager::maxLandZ, 18);
+    EXPECT_TRUE(DirtyRects::FullRedraw());
+    DrawManager::DrawDirtyRects();
+    DrawManager::UpdateLandAbove(18, 2);
+    EXPECT_FALSE(DrawManager::landAbove);
+    EXPECT_TRUE(DirtyRects::FullRedraw());
+}
+
 } // namespace

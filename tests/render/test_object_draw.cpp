@@ -183,4 +183,24 @@ TEST_F(ObjectDrawTest, PickingHitsArtPixelsOnly)
     EXPECT_EQ(DrawManager::GetDrawItemAtScreenLoc(r.left - 30, r.top - 30, true), nullptr);
 }
 
+TEST_F(ObjectDrawTest, ArtUpdatesRedrawWhatUsesTheGraphic)
+{
+    MapManager::SetPosition(W::CENTRE_X, W::CENTRE_Y, 0); // fills the land around the player
+    CDynamicObj* crate = item(0x430, W::CRATE, 33, 33, 0);
+    DrawManager::viewOffsetX = (33 - 33 + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
+    DrawManager::viewOffsetY = 66 * 22 - SCREEN_H / 2;
+    DrawManager::DrawDirtyRects();
+    ASSERT_EQ(DirtyRects::Count(), 0);
+    DrawManager::RefreshItemsByGraphic(W::BARREL + 500);
+    EXPECT_EQ(DirtyRects::Count(), 0);
+    DrawManager::RefreshItemsByGraphic(W::CRATE);
+    EXPECT_TRUE(crate->listed);
+    EXPECT_GT(DirtyRects::Count(), 0);
+    DrawManager::DrawDirtyRects();
+    DrawManager::RedrawLandByGraphic(W::LAND_ROCK + 1000);
+    EXPECT_EQ(DirtyRects::Count(), 0);
+    DrawManager::RedrawLandByGraphic(W::LAND_GRASS | 0x8000); // only the low 15 bits count
+    EXPECT_GT(DirtyRects::Count(), 0);
+}
+
 } // namespace
