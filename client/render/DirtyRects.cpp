@@ -3,6 +3,7 @@
 #include "app/VTReport.h"
 #include "render/ArtImage.h"
 #include "render/DrawManager.h"
+#include "render/GraphicManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +14,6 @@ render::Rect g_rects[DirtyRects::MAX_RECTS];
 int g_count = 0;
 bool g_fullRedraw = false;
 int g_limit = DirtyRects::NORMAL_LIMIT;
-int g_deadScreen = 0;
 
 render::Pixel* g_buffer = nullptr;
 int g_pitch = 0;
@@ -110,7 +110,6 @@ const render::Rect& DirtyRects::At(int i) { return g_rects[i]; }
 bool DirtyRects::FullRedraw() { return g_fullRedraw; }
 void DirtyRects::SetLimit(int limit) { g_limit = std::clamp(limit, 1, MAX_RECTS); }
 int DirtyRects::Limit() { return g_limit; }
-void DirtyRects::SetDeadScreen(int counter) { g_deadScreen = counter; }
 void DirtyRects::SetPreview(const WorldFramePreview* preview) { g_preview = preview; }
 void DirtyRects::SetLightingPass(std::function<void(const render::Rect&)> pass) { g_lighting = std::move(pass); }
 
@@ -128,7 +127,7 @@ void DirtyRect(const render::Rect* rect)
         VTReport::error("DirtyRect: r == 0\n");
         return;
     }
-    if (g_fullRedraw || g_deadScreen != 0)
+    if (g_fullRedraw || render::GraphicManager::deadScreenCounter != 0)
         return;
     if (rect->left >= g_width || rect->right <= 0 || rect->top >= g_height || rect->bottom <= 0)
         return;
@@ -213,7 +212,7 @@ void DirtyRect_Internal(const render::Rect* rect)
 
 void DrawManager::RedrawAll()
 {
-    if (g_fullRedraw || g_deadScreen != 0 || !g_buffer)
+    if (g_fullRedraw || render::GraphicManager::deadScreenCounter != 0 || !g_buffer)
         return;
     SetStart(0);
     g_count = 0;

@@ -4,7 +4,8 @@
 // declared areas are kept as a list of disjoint rectangles, so no pixel is drawn twice in a frame.
 // The back buffer is a ring: screen pixel (x, y) lives at (start + y * pitch + x) modulo the
 // buffer size, so scrolling the view moves the start instead of copying pixels; a rectangle that
-// would straddle the wrap is split where the buffer wraps.
+// would straddle the wrap is split where the buffer wraps. While the dead-screen effect runs
+// (the graphic manager's counter is non-zero) requests and full redraws are ignored.
 #pragma once
 
 #include "render/Pixel.h"
@@ -43,9 +44,6 @@ public:
     static bool FullRedraw();
     static void SetLimit(int limit);
     static int Limit();
-
-    // While non-zero (the dead-screen effect), requests and full redraws are ignored.
-    static void SetDeadScreen(int counter);
 
     // Empty list, no pending full redraw, ring at 0.
     static void Reset();

@@ -1,6 +1,8 @@
 #include "render/WorldDrawing.h"
 
 #include "app/CDHDCache.h"
+#include "render/ArtLookup.h"
+#include "render/GraphicManager.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/LandTile.h"
@@ -21,8 +23,6 @@ namespace render {
 
 namespace {
 
-constexpr int ART_INDEX = 3;
-constexpr int ART_DATA = 4;
 constexpr int TEXTURE_INDEX = 9;
 constexpr int TEXTURE_DATA = 10;
 
@@ -30,9 +30,11 @@ class DataFileArt final : public WorldArtSource {
 public:
     const Pixel* LandImage(int graphic) override
     {
-        if (const Pixel* p = Land(graphic & 0x3FFF))
-            return p;
-        return Land(0);
+        // Land art ids stop below the item art's; a larger id would read an item image.
+        const render::LandImage* land = GetLandImage(graphic & (LAND_ART_IDS - 1));
+        if (!land)
+            land = GetLandImage(0);
+        return land ? land->pixels.data() : nullptr;
     }
 
     const Pixel* Texture(int textureId, int& sizeCode) override
@@ -53,33 +55,11 @@ public:
         return it->second.texels.empty() ? nullptr : it->second.texels.data();
     }
 
-    const ArtImage* ItemArt(int artId) override
-    {
-        auto [it, fresh] = m_items.try_emplace(artId);
-        if (fresh) {
-            int32_t length = 0, extra = 0;
-            const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX, ART_DATA, artId, &length, &extra);
-            if (data && length > 0) {
-                auto kept = std::make_unique<KeptArt>();
-                kept->bytes.assign(data, data + length);
-                if (ArtImage::Validate(kept->bytes.data(), kept->bytes.size(), kept->image, artId))
-                    it->second = std::move(kept);
-            }
-        }
-        return it->second ? &it->second->image : nullptr;
-    }
-
+    const ArtImage* ItemArt(int artId) override { return GetArtItem(artId); }
     int LandTextureId(int landId) override { return TileData::Land(landId).texture; }
     uint32_t ItemFlags(int graphic) override { return TileData::ItemFlags(graphic); }
     int ItemHeight(int graphic) override { return TileData::Item(graphic).height; }
-
-    Pixel Grey(Pixel p) override
-    {
-        if (p == 0)
-            return 0;
-        const int l = ((536 * RedOf(p) + 104 * GreenOf(p) + 160 * BlueOf(p)) / 100) >> 3;
-        return MakePixel(l, l, l);
-    }
+    Pixel Grey(Pixel p) override { return GraphicManager::greyTable[p & 0x7FFF]; }
 
     bool PlayerIsGhost() override
     {
@@ -88,31 +68,11 @@ public:
     }
 
 private:
-    const Pixel* Land(int id)
-    {
-        auto [it, fresh] = m_land.try_emplace(id);
-        if (fresh) {
-            int32_t length = 0, extra = 0;
-            const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX, ART_DATA, id, &length, &extra);
-            if (data && length >= LAND_PIXELS * 2) {
-                it->second.resize(LAND_PIXELS);
-                std::memcpy(it->second.data(), data, LAND_PIXELS * 2);
-            }
-        }
-        return it->second.empty() ? nullptr : it->second.data();
-    }
-
     struct KeptTexture {
         int sizeCode = 0;
         std::vector<Pixel> texels;
     };
-    struct KeptArt {
-        std::vector<uint8_t> bytes;
-        ArtImage image;
-    };
-    std::unordered_map<int, std::vector<Pixel>> m_land;
     std::unordered_map<int, KeptTexture> m_textures;
-    std::unordered_map<int, std::unique_ptr<KeptArt>> m_items;
 };
 
 } // namespace
@@ -144,6 +104,7 @@ void StartWorldDrawing(int screenWidth, int screenHeight)
     DrawManager::BuildDrawOrder();
     DrawManager::ResetDrawTable();
     render::ShadeTable::Build();
+    render::GraphicManager::BuildGreyTable();
     DirtyRects::SetScreenSize(screenWidth, screenHeight);
     TransparencyCircle::Init(screenWidth, screenHeight);
     render::SetWorldArtSource(&render::DataFileWorldArt());

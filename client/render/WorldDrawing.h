@@ -16,8 +16,8 @@ CDrawItem* MakeLandTile(const LandCell& cell);
 
 namespace render {
 
-// Art, textures and land images of the data files, tile data of "tiledata.ksd". Records are
-// checked when first read and kept, since the cache's buffer lives only until its next request.
+// Art and land images through the art look-up, textures of the data files (kept, since the
+// cache's buffer lives only until its next request), tile data of "tiledata.ksd".
 WorldArtSource& DataFileWorldArt();
 
 } // namespace render

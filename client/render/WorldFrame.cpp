@@ -2,14 +2,14 @@
 
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
-#include "render/RenderOptions.h"
+#include "render/GraphicManager.h"
+#include "app/ConfigOptions.h"
 
 #include <cstdint>
 
 namespace {
 
 WorldFrameHooks g_hooks;
-int g_counter = 0;
 
 inline render::Pixel Darker555(render::Pixel p)
 {
@@ -32,7 +32,7 @@ inline render::Pixel Darker565(render::Pixel p)
 
 void DarkenRun(render::Pixel* p, int count)
 {
-    if (render::RenderOptions::use565)
+    if (Options::Use565)
         for (int i = 0; i < count; ++i)
             p[i] = Darker565(p[i]);
     else
@@ -49,13 +49,12 @@ void WorldFrame::SetHooks(WorldFrameHooks hooks)
 
 void WorldFrame::StartDeadScreen()
 {
-    g_counter = 1;
-    DirtyRects::SetDeadScreen(g_counter);
+    render::GraphicManager::deadScreenCounter = 1;
 }
 
 int WorldFrame::DeadScreenCounter()
 {
-    return g_counter;
+    return render::GraphicManager::deadScreenCounter;
 }
 
 void WorldFrame::DarkenScreen()
@@ -82,18 +81,17 @@ bool WorldFrame::Draw()
 {
     if (g_hooks.connected && !g_hooks.connected())
         return false;
-    if (g_counter == 0) {
+    int& counter = render::GraphicManager::deadScreenCounter;
+    if (counter == 0) {
         DrawManager::DrawDirtyRects();
         return true;
     }
     DarkenScreen();
-    ++g_counter;
-    DirtyRects::SetDeadScreen(g_counter);
-    if (g_counter == DEATH_LABEL_FRAME && g_hooks.showDeathLabel)
+    ++counter;
+    if (counter == DEATH_LABEL_FRAME && g_hooks.showDeathLabel)
         g_hooks.showDeathLabel();
-    if (g_counter == DEAD_SCREEN_FRAMES) {
-        g_counter = 0;
-        DirtyRects::SetDeadScreen(0);
+    if (counter == DEAD_SCREEN_FRAMES) {
+        counter = 0;
         DrawManager::RedrawAll();
         if (g_hooks.sendDeathStatus)
             g_hooks.sendDeathStatus();

@@ -6,6 +6,7 @@
 #include "render/ArtImage.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
+#include "render/GraphicManager.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ protected:
         buffer.assign(static_cast<size_t>(W) * H, 0);
         DirtyRects::SetScreenSize(W, H);
         DirtyRects::SetBackBuffer(buffer.data(), W, H);
-        DirtyRects::SetDeadScreen(0);
+        render::GraphicManager::deadScreenCounter = 0;
         TestItem::destroyed = 0;
     }
     void TearDown() override

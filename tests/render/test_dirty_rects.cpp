@@ -1,6 +1,7 @@
 // Dirty rectangles: disjoint insertion, clamping, the ring split, the full-redraw fallback and
 // scrolling by moving the ring start.
 #include "WorldTestSupport.h"
+#include "render/GraphicManager.h"
 
 #include <tuple>
 
@@ -128,12 +129,12 @@ TEST_F(DirtyRectTest, ScrollWhileAFullRedrawIsPendingDoesNothing)
 
 TEST_F(DirtyRectTest, DeadScreenDropsRequests)
 {
-    DirtyRects::SetDeadScreen(3);
+    render::GraphicManager::deadScreenCounter = 3;
     Add(0, 0, 10, 10);
     DrawManager::RedrawAll();
     EXPECT_EQ(DirtyRects::Count(), 0);
     EXPECT_FALSE(DirtyRects::FullRedraw());
-    DirtyRects::SetDeadScreen(0);
+    render::GraphicManager::deadScreenCounter = 0;
 }
 
 } // namespace
