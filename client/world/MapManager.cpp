@@ -38,7 +38,8 @@ void copyFacet(int id)
     g.blocksY = f.height / 8;
     g.rwrap = f.RWRAP;
     g.bwrap = f.BWRAP;
-    DrawManager::SetFacetSize(f.width, f.height);
+    // The draw grid follows the centre across the wrap edges, so it is told the wrap area.
+    DrawManager::SetFacetSize(f.RWRAP, f.BWRAP);
 }
 
 void forgetWindow()
@@ -258,7 +259,7 @@ void MapManager::ShiftDrawItems(int dx, int dy)
     }
     // Placed objects out of the lists for now (bare trees in winter) move with the rest.
     for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj) {
-        if (obj->IsListed() || std::find(items.begin(), items.end(), obj) != items.end())
+        if (obj->IsListed())
             continue;
         obj->locX = static_cast<int16_t>(obj->locX + dx);
         obj->locY = static_cast<int16_t>(obj->locY + dy);
