@@ -31,6 +31,7 @@ public:
         return {bark};
     }
     void restoreLabel(CObj* obj, const OrphanBark& bark) override { restored.emplace_back(obj, bark.text); }
+    void closeOwnedWindows(CMobile* mobile) override { closedFor.push_back(mobile); }
 
     int amountWindows = 0;
     bool amountWindowOpens = true;
@@ -39,6 +40,7 @@ public:
     std::vector<std::string> typedUses;
     std::vector<std::pair<uint32_t, uint16_t>> lifts;
     std::vector<std::pair<CObj*, std::string>> restored;
+    std::vector<CMobile*> closedFor;
 };
 
 class ObjectManagerTest : public ObjectFixture {
@@ -174,6 +176,47 @@ TEST_F(ObjectManagerTest, LabelsOfDeletedObjectsComeBackForAWhile)
     EXPECT_TRUE(CObjectManager::OrphanBarks().empty());
     item(1, W::ALE, 31, 31);
     EXPECT_EQ(services.restored.size(), 1u);
+}
+
+TEST_F(ObjectManagerTest, HidingAMobileClosesItsWindows)
+{
+    CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0);
+    auto* other = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(0x55)));
+    struct Case {
+        CMobile* mobile;
+        uint8_t flags;
+        size_t closed;
+        int warMode;
+    };
+    for (Case c : {Case{other, 0x80, 1, 0}, {other, 0xC0, 1, 1}, {other, 0x00, 1, 0}, {other, 0x80, 2, 0},
+                   {player, 0x80, 2, 0}, {player, 0x40, 2, 1}}) {
+        CObjectManager::HandleMove(c.mobile->serial, 400, 0, 1, c.mobile->locX, c.mobile->locY, 0, 0, 0, c.flags);
+        EXPECT_EQ(services.closedFor.size(), c.closed) << int(c.flags);
+        EXPECT_EQ(c.mobile->warMode, c.warMode) << int(c.flags);
+        EXPECT_EQ(c.mobile->statusFlags, c.flags);
+    }
+    other->ghost = 1;
+    CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0x40);
+    EXPECT_EQ(other->warMode, 0);
+}
+
+TEST_F(ObjectManagerTest, PersonalLightAddsToTheViewWhilePlaced)
+{
+    struct Case {
+        int level;
+        int global;
+    };
+    for (Case c : {Case{5, 5}, {8, 8}, {0, 0}}) {
+        player->SetPersonalLight(c.level);
+        EXPECT_EQ(CObjectManager::GlobalLight(), c.global) << c.level;
+    }
+    player->SetPersonalLight(6);
+    player->RemoveFromWorld();
+    EXPECT_EQ(CObjectManager::GlobalLight(), 0);
+    CObjectManager::HandleMove(PLAYER_SERIAL, 400, 0, 1, 31, 31, 0, 2, 0, 0);
+    EXPECT_EQ(CObjectManager::GlobalLight(), 6);
+    player->SetPersonalLight(40);
+    EXPECT_EQ(CObjectManager::GlobalLight(), 31);
 }
 
 } // namespace
