@@ -48,6 +48,12 @@ public:
         drawRect.top = isoRow * 22 - locZ * 4 - extraHeight;
         drawRect.right = drawRect.left + 44;
         drawRect.bottom = isoRow * 22 - locZ * 4 + 44;
+        if (tiny) {
+            drawRect.left += 20;
+            drawRect.right = drawRect.left + 4;
+            drawRect.top = drawRect.bottom - 24;
+            drawRect.bottom = drawRect.top + 4;
+        }
     }
     void DrawClip(const render::Rect& clip) override
     {
@@ -75,6 +81,8 @@ public:
     Kind kind;
     render::Pixel colour;
     bool lowMulti = false;
+    // A 4 x 4 item in the middle of its cell, so that items of different cells never overlap.
+    bool tiny = false;
     bool hidden = false;
     uint32_t tileFlags = 0;
     int extraHeight = 0;
