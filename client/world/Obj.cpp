@@ -5,6 +5,7 @@
 #include "app/MemoryManager.h"
 #include "app/VTReport.h"
 #include "render/DrawManager.h"
+#include "render/SeasonArt.h"
 #include "world/ContainerObj.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
@@ -188,7 +189,7 @@ void CObj::LinkWorldLists()
         ListPushHead(w.animatedObjects, this, &CObj::nextAnimated, &CObj::prevAnimated);
     if (GetTileFlags() & TILE_FOLIAGE) {
         ListPushHead(w.foliageObjects, this, &CObj::nextFoliage, &CObj::prevFoliage);
-        bool bare = CObjectManager::season == 3 || CObjectManager::season == 4;
+        bool bare = SeasonArtTable::GetSeason() == 3 || SeasonArtTable::GetSeason() == 4;
         bool keptDrawn = graphic == 1 || (graphic >= 15935 && graphic <= 16108);
         if (bare && !Options::TreeCanopies && !keptDrawn && IsListed())
             RemoveFromDrawList();

@@ -76,8 +76,6 @@ public:
 
     // The player's serial from the login confirmation (set by the protocol layer).
     static inline uint32_t loginPlayerSerial = 0;
-    // The season the weather code last set (0-4).
-    static inline int season = 0;
     static inline HeldObject held;
 
 private:

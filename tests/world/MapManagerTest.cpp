@@ -2,6 +2,8 @@
 // movement and wrap, distances, line of sight and the difference lists.
 #include "ObjectFixture.h"
 
+#include "render/LandTile.h"
+#include "world/LandPools.h"
 #include "world/ObjectPools.h"
 
 #include <algorithm>
@@ -295,6 +297,49 @@ TEST_F(MapManagerTest, LineOfSightStopsAtImpassableTiles)
         EXPECT_EQ(MapManager::LineOfSight(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2, TILE_IMPASSABLE), c.clear)
             << c.x1 << "," << c.y1 << "->" << c.x2 << "," << c.y2;
     EXPECT_FALSE(MapManager::LineOfSight(W::STACK_X - 2, W::STACK_Y, 0, W::STACK_X + 2, W::STACK_Y, 0, TILE_CONTAINER));
+}
+
+class PooledLandTest : public ObjectFixture {};
+
+TEST_F(PooledLandTest, RefreshBuildsFlatAndStretchedTilesFromThePools)
+{
+    MapManager::SetLandTileMaker(nullptr);
+    MapManager::SetPosition(W::CENTRE_X, W::CENTRE_Y, 0);
+    const CDrawItem* hill = nullptr;
+    const CDrawItem* grass = nullptr;
+    int cells = 0;
+    for (int y = W::CENTRE_Y - 18; y <= W::CENTRE_Y + 18; ++y) {
+        for (int x = W::CENTRE_X - 18; x <= W::CENTRE_X + 18; ++x) {
+            for (CDrawItem* it = DrawManager::Head(x, y); it; it = it->nextDraw) {
+                if (!it->IsLand() || it->locX != x || it->locY != y)
+                    continue;
+                ++cells;
+                if (x == W::HILL_X - 1 && y == W::HILL_Y - 1)
+                    hill = it;
+                if (x == 20 && y == 40)
+                    grass = it;
+            }
+        }
+    }
+    EXPECT_EQ(cells, 37 * 37);
+    ASSERT_TRUE(hill && grass);
+    ASSERT_TRUE(hill->IsStretchedLand());
+    EXPECT_EQ(static_cast<const CStretchedLandTile*>(hill)->landGraphic, W::LAND_ROCK);
+    EXPECT_EQ(static_cast<const CStretchedLandTile*>(hill)->corner[2], 15);
+    EXPECT_FALSE(grass->IsStretchedLand());
+    EXPECT_EQ(static_cast<const CLandTile*>(grass)->landGraphic, W::LAND_GRASS);
+    LandPoolStats stats = GetLandPoolStats();
+    EXPECT_GE(stats.flatBlocks * LAND_POOL_BLOCK - stats.flatFree +
+                  stats.stretchedBlocks * LAND_POOL_BLOCK - stats.stretchedFree,
+              37u * 37u);
+
+    // The view reset gives every tile back; a kept pointer fails the check.
+    MapManager::ResetWorldView();
+    EXPECT_FALSE(live(hill));
+    EXPECT_FALSE(live(grass));
+    LandPoolStats after = GetLandPoolStats();
+    EXPECT_EQ(after.flatFree, after.flatBlocks * LAND_POOL_BLOCK);
+    EXPECT_EQ(after.stretchedFree, after.stretchedBlocks * LAND_POOL_BLOCK);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ObjectFixture.h"
 
 #include "datakit/WorldFormats.h"
+#include "render/SeasonArt.h"
 #include "world/ObjectPools.h"
 
 #include <cstring>
@@ -314,11 +315,11 @@ TEST_F(ObjectGraphTest, WorldListsFollowTheTileFlags)
     EXPECT_TRUE(leaves->IsListed());
 
     // Bare trees in winter stay in the world but leave the draw list.
-    CObjectManager::season = 3;
+    SeasonArtTable::SetSeason(3);
     item(91, W::LEAVES, 31, 32);
     EXPECT_FALSE(leaves->IsListed());
     EXPECT_TRUE(w.worldObjects.Contains(static_cast<CObj*>(leaves), &CObj::nextObj));
-    CObjectManager::season = 0;
+    SeasonArtTable::SetSeason(SeasonArtTable::DEFAULT_SEASON);
 
     // A server tile-data update that takes the light flag away rebuilds the light list.
     int group = 512 + W::LAMP / 32;
