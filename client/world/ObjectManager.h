@@ -77,6 +77,9 @@ public:
     // The player's serial from the login confirmation (set by the protocol layer).
     static inline uint32_t loginPlayerSerial = 0;
     static inline HeldObject held;
+    // The object the player used last (macros use it again).
+    static inline uint32_t lastUsedSerial = 0;
+    static inline uint16_t lastUsedGraphic = 0;
 
 private:
     static CDynamicObj* makeObject(uint32_t serial, int graphic, int inc);

@@ -102,6 +102,8 @@ TEST_F(ObjectManagerTest, UseSendsOrStartsAScroll)
         CObjectManager::UseObject(obj);
         ASSERT_EQ(services.uses.size(), 1u) << c.graphic;
         EXPECT_EQ(services.uses[0], obj->serial);
+        EXPECT_EQ(CObjectManager::lastUsedSerial, obj->serial);
+        EXPECT_EQ(CObjectManager::lastUsedGraphic, c.graphic);
         EXPECT_EQ(services.typedUses.empty(), c.typed == nullptr) << c.graphic;
         if (c.typed) {
             EXPECT_EQ(services.typedUses[0], c.typed);
