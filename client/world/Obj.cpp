@@ -117,6 +117,18 @@ void CObj::UpdateRect()
     drawRect = {left, top, left + 44, top + 44};
 }
 
+void CObj::AddToDrawList()
+{
+    int key = locZ;
+    if (GetTileFlags() & TILE_BACKGROUND)
+        --key;
+    int height = GetHeight();
+    if (height > 0)
+        ++key;
+    // A flat multi component (floors, rugs) goes in front of what shares its key.
+    InsertSorted(key, IsMultiComponent() && height <= 1);
+}
+
 void CObj::DrawClip(const render::Rect& clip)
 {
     if (g_painter)

@@ -28,6 +28,8 @@ public:
     void Release() override;
     void DrawClip(const render::Rect& clip) override;
     void UpdateRect() override;
+    // Depth key z, one lower for background tiles, one higher for anything with height.
+    void AddToDrawList() override;
     bool IsObject() const override { return true; }
     bool IsDynamic() const override { return false; }
     uint32_t GetTileFlags() const override;

@@ -358,4 +358,35 @@ TEST_F(ObjectGraphTest, CoursePinsAreCheckedAgainstTheList)
     }
 }
 
+TEST_F(ObjectGraphTest, DepthKeysFollowFlagsAndHeight)
+{
+    // A zero-height, background-flagged graphic from a server update.
+    int group = 512 + 100 / 32;
+    datakit::Bytes data = datakit::ItemTileGroup({{100, TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "rug"},
+                                                  {101, 0, 255, 0, 0, 0, 0, 0, 0, "coin"}},
+                                                 group);
+    CObjectManager::SetItemTileData(group, data.data(), data.size());
+    struct Case {
+        uint32_t serial;
+        int graphic;
+        int z;
+        int key;
+    };
+    const Case cases[] = {
+        {itemSerial(1), 100, 5, 4},              // background, flat: one lower
+        {itemSerial(2), 101, 5, 5},              // flat: z
+        {itemSerial(3), W::CRATE, 5, 6},         // any height: one higher
+        {itemSerial(4), W::FLOOR, 5, 4},         // the demo floor is background and flat
+        {itemSerial(5), CCorpse::GRAPHIC, 5, 6}, // corpses: z + 1
+        {0x66, 400, 5, 6},                       // mobiles: z + 1
+    };
+    for (const Case& c : cases) {
+        CObjectManager::HandleMove(c.serial, c.graphic, 0, 1, 30, 31, c.z, 0, 0, 0);
+        CDynamicObj* obj = CObjectManager::GetObjBySerial(c.serial);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_TRUE(obj->IsListed()) << c.graphic;
+        EXPECT_EQ(obj->depthKey, c.key) << c.graphic;
+    }
+}
+
 } // namespace
