@@ -112,9 +112,19 @@ void CObj::UpdateRect()
         g_painter->UpdateRect(*this);
         return;
     }
-    int left = (locX - locY + DrawManager::FacetWidth()) * 22;
+    // The cell's diamond, its top vertex at the cell's projected point.
+    int left = (locX - locY + DrawManager::FacetWidth()) * 22 - 22;
     int top = (locX + locY) * 22 - locZ * 4;
     drawRect = {left, top, left + 44, top + 44};
+}
+
+bool CObj::HitTest(int dx, int dy) const
+{
+    if (designState == 4 || designState == 8)
+        return false;
+    if (g_painter)
+        return g_painter->HitTest(*this, dx, dy);
+    return CDrawItem::HitTest(dx, dy);
 }
 
 void CObj::AddToDrawList()

@@ -12,6 +12,8 @@ public:
     virtual ~ObjectPainter() = default;
     virtual void UpdateRect(CObj& obj) = 0;
     virtual void DrawClip(CObj& obj, const render::Rect& clip) = 0;
+    // Whether the object's image covers (dx, dy) of its rectangle.
+    virtual bool HitTest(const CObj& obj, int dx, int dy) = 0;
 
     static void Install(ObjectPainter* painter);
     static ObjectPainter* Installed();

@@ -221,4 +221,21 @@ TEST_F(ObjectManagerTest, PersonalLightAddsToTheViewWhilePlaced)
     EXPECT_EQ(CObjectManager::GlobalLight(), 31);
 }
 
+TEST_F(ObjectManagerTest, PickingFindsTheTopmostObjectUnderThePointer)
+{
+    DrawManager::ScrollDrawTable(W::CENTRE_X, W::CENTRE_Y);
+    CDynamicObj* low = item(1, W::ALE, 30, 31, 0);
+    CDynamicObj* high = item(2, W::ALE, 30, 31, 0);
+    // The screen point of the cell's diamond centre.
+    DrawManager::viewOffsetX = (30 - 31 + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
+    DrawManager::viewOffsetY = (30 + 31) * 22 + 22 - SCREEN_H / 2;
+    EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2, SCREEN_H / 2), high);
+    high->designState = 4;
+    EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2, SCREEN_H / 2), low);
+    low->designState = 8;
+    EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2, SCREEN_H / 2), nullptr);
+    low->designState = 0;
+    EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2 + 200, SCREEN_H / 2), nullptr);
+}
+
 } // namespace
