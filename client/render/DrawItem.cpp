@@ -3,6 +3,8 @@
 #include "app/VTReport.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
+#include "render/ObjectDraw.h"
+#include "world/Mobile.h"
 
 #include <cstdlib>
 
@@ -59,7 +61,9 @@ void CDrawItem::GetListCell(int& cellX, int& cellY) const
 
 bool CDrawItem::HitTest(int dx, int dy) const
 {
-    return dx + dy > 20 && dx + dy <= 65 && dy - dx >= -22 && dy - dx <= 22;
+    if (const CObj* obj = dynamic_cast<const CObj*>(this))
+        return objectdraw::HitTest(*obj, dx, dy);
+    return objectdraw::LandDiamondHit(dx, dy);
 }
 
 render::Rect CDrawItem::ScreenRect() const
@@ -110,7 +114,27 @@ void CDrawItem::LinkAfter(CDrawItem* at, int cellX, int cellY)
 
 void CDrawItem::AddToDrawList()
 {
+    if (const CObj* obj = dynamic_cast<const CObj*>(this)) {
+        // Mobiles report a height of 15: z + 1; corpses are listed at z + 1 as well.
+        if (IsMobile() || obj->IsCorpse())
+            InsertPlain(locZ + 1);
+        else
+            InsertSorted(objectdraw::DepthKey(*obj), objectdraw::IsLowMultiComponent(*obj));
+        return;
+    }
     InsertSorted(locZ, false);
+}
+
+bool CDrawItem::IsHiddenByRoof() const
+{
+    if (!listed)
+        return true;
+    if (const CObj* obj = dynamic_cast<const CObj*>(this)) {
+        if (IsMobile())
+            return objectdraw::MobileHiddenByRoof(static_cast<const CMobile&>(*obj));
+        return objectdraw::HiddenByRoof(*obj);
+    }
+    return false;
 }
 
 void CDrawItem::InsertSorted(int key, bool lowMulti)

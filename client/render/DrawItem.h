@@ -37,7 +37,8 @@ public:
     virtual void DrawClip(const render::Rect& clip) = 0;
     // Recompute drawRect (and, for container kinds, cellShift and bandTop).
     virtual void UpdateRect() = 0;
-    // Link into the cell list at the item's depth key (base key: z) and mark it dirty.
+    // Link into the cell list at the item's depth key and mark it dirty. The base key is z; world
+    // objects take their object key (mobiles and corpses the plain insertion).
     virtual void AddToDrawList();
     // Unlink, marking the rectangle it covered dirty.
     virtual void RemoveFromDrawList();
@@ -53,8 +54,9 @@ public:
     virtual bool IsContainer() const { return false; }
     virtual bool IsEffect() const { return false; }
     virtual bool IsBigMobComponent() const { return false; }
-    // The item must not be drawn now (never while unlisted).
-    virtual bool IsHiddenByRoof() const { return !listed; }
+    // The item must not be drawn now (never while unlisted). World objects and mobiles follow
+    // the roof and land limits.
+    virtual bool IsHiddenByRoof() const;
     virtual uint32_t GetTileFlags() const { return 0; }
     virtual int GetTopZ() const { return locZ; }
     virtual int GetBaseZ() const { return locZ; }
@@ -70,7 +72,7 @@ public:
     virtual void GetListCell(int& cellX, int& cellY) const;
 
     // Picking: whether the point (dx, dy), relative to drawRect's top-left corner, hits the item.
-    // The base answers with the land diamond.
+    // The base answers with the land diamond; world objects test their art.
     virtual bool HitTest(int dx, int dy) const;
 
     // drawRect less the view offset.
@@ -93,8 +95,6 @@ public:
     // world row of the anchor cell's centre (corpses and mobiles). 0 for everything else.
     int32_t cellShift = 0;
     int32_t bandTop = 0;
-    // Objects with the foliage flag: visibility as last computed during a roof-limit update.
-    bool cachedHidden = false;
 
 protected:
     // The general sorted insertion: key `key`; with `lowMulti` (a multi component 0 or 1 high)

@@ -251,20 +251,21 @@ void DrawManager::UpdateMaxDrawZ()
     maxObjectZ = limit;
     rawMaxObjectZ = raw;
 
-    // Foliage visibility is cached per object and only recomputed here.
-    foliageRecompute = true;
+    // Foliage visibility is cached per object and only recomputed here; what changed is redrawn.
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
             for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw) {
                 if (!it->IsObject() || !(it->GetTileFlags() & FLAG_FOLIAGE))
                     continue;
-                const bool before = it->cachedHidden;
-                if (it->IsHiddenByRoof() != before)
+                const bool before = it->IsHiddenByRoof();
+                foliageRecompute = true;
+                const bool after = it->IsHiddenByRoof();
+                foliageRecompute = false;
+                if (before != after)
                     DirtyRect_DrawItem(it);
             }
         }
     }
-    foliageRecompute = false;
 
     maxObjectZ = std::max(raw, pz + 16);
     if (maxObjectZ != oldLimit || rawMaxObjectZ != oldRaw)

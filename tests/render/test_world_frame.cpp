@@ -4,6 +4,7 @@
 #include "WorldTestSupport.h"
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
+#include "render/WorldFrame.h"
 
 #include <random>
 
@@ -147,6 +148,59 @@ TEST_F(WorldFrameTest, EveryScrollDirectionKeepsTheRingConsistent)
         Scroll(5, 3);
         DrawManager::DrawDirtyRects();
     }
+}
+
+} // namespace
+
+namespace {
+
+class DeadScreenTest : public WorldTest {
+protected:
+    void TearDown() override
+    {
+        WorldFrame::SetHooks({});
+        while (WorldFrame::DeadScreenCounter() != 0)
+            WorldFrame::Draw();
+        WorldTest::TearDown();
+    }
+};
+
+TEST_F(DeadScreenTest, DarkensLabelsAndRedrawsOnSchedule)
+{
+    int labels = 0, statuses = 0;
+    WorldFrame::SetHooks({nullptr, [&] { ++labels; }, [&] { ++statuses; }});
+    // Start from a scrolled ring so that rows cross the buffer's end.
+    DrawManager::ScrollView(-5, -3);
+    DrawManager::DrawDirtyRects();
+    std::fill(buffer.begin(), buffer.end(), render::MakePixel(20, 3, 0));
+    WorldFrame::StartDeadScreen();
+    const render::Rect r{0, 0, 10, 10};
+    int frames = 0;
+    while (WorldFrame::DeadScreenCounter() != 0) {
+        DirtyRect(&r); // ignored while the screen is dead
+        EXPECT_EQ(DirtyRects::Count(), 0);
+        WorldFrame::Draw();
+        ++frames;
+        if (frames == 3) {
+            // Every screen pixel lost one step per channel, and stops at 0.
+            for (render::Pixel p : buffer)
+                ASSERT_EQ(p, render::MakePixel(17, 0, 0));
+        }
+        EXPECT_EQ(labels, WorldFrame::DeadScreenCounter() >= 16 || WorldFrame::DeadScreenCounter() == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(frames, 31);
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(statuses, 1);
+    EXPECT_TRUE(DirtyRects::FullRedraw());
+}
+
+TEST_F(DeadScreenTest, NothingIsDrawnWithoutAConnection)
+{
+    WorldFrame::SetHooks({[] { return false; }, nullptr, nullptr});
+    const render::Rect r{0, 0, 10, 10};
+    DirtyRect(&r);
+    EXPECT_FALSE(WorldFrame::Draw());
+    EXPECT_EQ(DirtyRects::Count(), 1);
 }
 
 } // namespace
