@@ -61,8 +61,6 @@ void CDrawItem::GetListCell(int& cellX, int& cellY) const
 
 bool CDrawItem::HitTest(int dx, int dy) const
 {
-    if (const CObj* obj = dynamic_cast<const CObj*>(this))
-        return objectdraw::HitTest(*obj, dx, dy);
     return objectdraw::LandDiamondHit(dx, dy);
 }
 
@@ -114,14 +112,6 @@ void CDrawItem::LinkAfter(CDrawItem* at, int cellX, int cellY)
 
 void CDrawItem::AddToDrawList()
 {
-    if (const CObj* obj = dynamic_cast<const CObj*>(this)) {
-        // Mobiles report a height of 15: z + 1; corpses are listed at z + 1 as well.
-        if (IsMobile() || obj->IsCorpse())
-            InsertPlain(locZ + 1);
-        else
-            InsertSorted(objectdraw::DepthKey(*obj), objectdraw::IsLowMultiComponent(*obj));
-        return;
-    }
     InsertSorted(locZ, false);
 }
 

@@ -37,8 +37,7 @@ public:
     virtual void DrawClip(const render::Rect& clip) = 0;
     // Recompute drawRect (and, for container kinds, cellShift and bandTop).
     virtual void UpdateRect() = 0;
-    // Link into the cell list at the item's depth key and mark it dirty. The base key is z; world
-    // objects take their object key (mobiles and corpses the plain insertion).
+    // Link into the cell list at the item's depth key (base key: z) and mark it dirty.
     virtual void AddToDrawList();
     // Unlink, marking the rectangle it covered dirty.
     virtual void RemoveFromDrawList();
@@ -72,7 +71,7 @@ public:
     virtual void GetListCell(int& cellX, int& cellY) const;
 
     // Picking: whether the point (dx, dy), relative to drawRect's top-left corner, hits the item.
-    // The base answers with the land diamond; world objects test their art.
+    // The base answers with the land diamond.
     virtual bool HitTest(int dx, int dy) const;
 
     // drawRect less the view offset.

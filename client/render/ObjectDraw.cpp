@@ -85,21 +85,6 @@ bool IsNeverDrawnGraphic(int g)
     return g == 1 || (g >= 8600 && g <= 8610) || g == 8612 || g == 8636;
 }
 
-int DepthKey(const CObj& obj)
-{
-    int key = obj.locZ;
-    if (obj.GetTileFlags() & FLAG_BACKGROUND)
-        --key;
-    if (obj.GetHeight() > 0)
-        ++key;
-    return key;
-}
-
-bool IsLowMultiComponent(const CObj& obj)
-{
-    return obj.IsMultiComponent() && obj.GetHeight() <= 1;
-}
-
 bool HiddenByRoof(const CObj& obj)
 {
     const CDrawItem* player = DrawManager::GetPlayer();
@@ -171,8 +156,7 @@ bool LandDiamondHit(int dx, int dy)
 
 bool HitTest(const CObj& obj, int dx, int dy)
 {
-    if (obj.designState == 4 || obj.designState == 8)
-        return false;
+    // The marks of the house designer are tested by the object itself.
     const CDrawItem* player = DrawManager::GetPlayer();
     if (Options::UseCircleTrans && player &&
         TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(), player->locZ,
@@ -306,4 +290,9 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     } else {
         render::DrawArtRunsUnclipped(span, art, x, y);
     }
+}
+
+bool WorldObjectPainter::HitTest(const CObj& obj, int dx, int dy)
+{
+    return objectdraw::HitTest(obj, dx, dy);
 }

@@ -1,7 +1,6 @@
 // Drawing of world objects that are not animated mobiles: statics, items, containers, multi
-// components and placement ghosts. The rules that place objects in the draw lists (depth key,
-// low multi components) and that hide them (roof limit, land above, foliage in front of the
-// player, mobiles under a covering floor) live here beside the drawing.
+// components and placement ghosts, their picking, and the rules that hide objects (roof limit,
+// land above, foliage in front of the player, mobiles under a covering floor).
 #pragma once
 
 #include "render/Pixel.h"
@@ -26,10 +25,6 @@ constexpr uint32_t FLAG_ROOF = 0x10000000;
 constexpr int GREY_HUE = 995;
 constexpr int HIGHLIGHT_HUE = 53;
 
-// z, one lower for background tiles, one higher for anything with height.
-int DepthKey(const CObj& obj);
-// A multi component 0 or 1 high joins in front of the items of its key.
-bool IsLowMultiComponent(const CObj& obj);
 bool HiddenByRoof(const CObj& obj);
 bool MobileHiddenByRoof(const CMobile& mobile);
 // The span for a value of span flags (tile flags & 0x60008, plus 2 for a hue, 0x10 for a tint).
@@ -56,4 +51,5 @@ class WorldObjectPainter : public ObjectPainter {
 public:
     void UpdateRect(CObj& obj) override;
     void DrawClip(CObj& obj, const render::Rect& clip) override;
+    bool HitTest(const CObj& obj, int dx, int dy) override;
 };

@@ -29,6 +29,7 @@ public:
     CCorpse(uint32_t serial, int graphic);
     ~CCorpse() override;
     bool IsCorpse() const override { return true; }
+    void AddToDrawList() override { InsertPlain(locZ + 1); }
     uint32_t GetTileFlags() const override { return 0; }
     int GetHeight() const override { return 6; }
 

@@ -4,7 +4,9 @@
 #include "app/DefTables.h"
 #include "app/VTReport.h"
 #include "render/DrawManager.h"
+#include "render/SeasonArt.h"
 #include "world/Facets.h"
+#include "world/LandPools.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
@@ -24,7 +26,7 @@ struct MapState {
     int32_t slots[MapManager::WINDOW_BLOCKS * MapManager::WINDOW_BLOCKS];
     int baseX = MapManager::FORGOTTEN, baseY = MapManager::FORGOTTEN;
     int blocksRead = 0;
-    LandTileMaker landMaker = nullptr;
+    LandTileMaker landMaker = NewLandCellItem;
 };
 
 MapState g;
@@ -38,7 +40,8 @@ void copyFacet(int id)
     g.blocksY = f.height / 8;
     g.rwrap = f.RWRAP;
     g.bwrap = f.BWRAP;
-    DrawManager::SetFacetSize(f.width, f.height);
+    // The draw grid follows the centre across the wrap edges, so it is told the wrap area.
+    DrawManager::SetFacetSize(f.RWRAP, f.BWRAP);
 }
 
 void forgetWindow()
@@ -133,7 +136,7 @@ uint16_t landIdAt(int x, int y)
     int8_t z;
     if (!readCell(x, y, tile, z))
         return MapManager::MISSING_LAND;
-    return tile; // seasonal substitution of land belongs to the renderer's season tables
+    return static_cast<uint16_t>(SeasonArtTable::RemapLand(tile));
 }
 
 bool hasLandAt(int x, int y)
@@ -258,7 +261,7 @@ void MapManager::ShiftDrawItems(int dx, int dy)
     }
     // Placed objects out of the lists for now (bare trees in winter) move with the rest.
     for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj) {
-        if (obj->IsListed() || std::find(items.begin(), items.end(), obj) != items.end())
+        if (obj->IsListed())
             continue;
         obj->locX = static_cast<int16_t>(obj->locX + dx);
         obj->locY = static_cast<int16_t>(obj->locY + dy);
@@ -510,7 +513,7 @@ LandCell MapManager::ComputeLandCell(int x, int y)
 
 void MapManager::SetLandTileMaker(LandTileMaker maker)
 {
-    g.landMaker = maker;
+    g.landMaker = maker ? maker : NewLandCellItem;
 }
 
 void MapManager::RedrawLand(const std::vector<int>& landIds)

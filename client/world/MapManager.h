@@ -62,6 +62,7 @@ public:
     // Land cells. Wrapped: the centre is inside the wrap area; plain: it is east of it.
     static LandCell ComputeLandCellWrapped(int x, int y);
     static LandCell ComputeLandCell(int x, int y);
+    // Null restores the pooled flat and stretched land tiles.
     static void SetLandTileMaker(LandTileMaker maker);
     // Land whose tile data changed is drawn again.
     static void RedrawLand(const std::vector<int>& landIds);

@@ -27,6 +27,7 @@ public:
     ~CMobile() override;
 
     bool IsMobile() const override { return true; }
+    void AddToDrawList() override { InsertPlain(locZ + 1); }
     uint32_t GetTileFlags() const override { return 0; }
     int GetHeight() const override { return 15; }
     int GetTileValue() const override { return 1; }

@@ -5,6 +5,7 @@
 #include "app/MemoryManager.h"
 #include "app/VTReport.h"
 #include "render/DrawManager.h"
+#include "render/SeasonArt.h"
 #include "world/ContainerObj.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
@@ -111,9 +112,31 @@ void CObj::UpdateRect()
         g_painter->UpdateRect(*this);
         return;
     }
-    int left = (locX - locY + DrawManager::FacetWidth()) * 22;
+    // The cell's diamond, its top vertex at the cell's projected point.
+    int left = (locX - locY + DrawManager::FacetWidth()) * 22 - 22;
     int top = (locX + locY) * 22 - locZ * 4;
     drawRect = {left, top, left + 44, top + 44};
+}
+
+bool CObj::HitTest(int dx, int dy) const
+{
+    if (designState == 4 || designState == 8)
+        return false;
+    if (g_painter)
+        return g_painter->HitTest(*this, dx, dy);
+    return CDrawItem::HitTest(dx, dy);
+}
+
+void CObj::AddToDrawList()
+{
+    int key = locZ;
+    if (GetTileFlags() & TILE_BACKGROUND)
+        --key;
+    int height = GetHeight();
+    if (height > 0)
+        ++key;
+    // A flat multi component (floors, rugs) goes in front of what shares its key.
+    InsertSorted(key, IsMultiComponent() && height <= 1);
 }
 
 void CObj::DrawClip(const render::Rect& clip)
@@ -188,7 +211,7 @@ void CObj::LinkWorldLists()
         ListPushHead(w.animatedObjects, this, &CObj::nextAnimated, &CObj::prevAnimated);
     if (GetTileFlags() & TILE_FOLIAGE) {
         ListPushHead(w.foliageObjects, this, &CObj::nextFoliage, &CObj::prevFoliage);
-        bool bare = CObjectManager::season == 3 || CObjectManager::season == 4;
+        bool bare = SeasonArtTable::GetSeason() == 3 || SeasonArtTable::GetSeason() == 4;
         bool keptDrawn = graphic == 1 || (graphic >= 15935 && graphic <= 16108);
         if (bare && !Options::TreeCanopies && !keptDrawn && IsListed())
             RemoveFromDrawList();

@@ -28,6 +28,10 @@ public:
     void Release() override;
     void DrawClip(const render::Rect& clip) override;
     void UpdateRect() override;
+    // Depth key z, one lower for background tiles, one higher for anything with height.
+    void AddToDrawList() override;
+    // Objects the house designer marks (design states 4 and 8) are never picked.
+    bool HitTest(int dx, int dy) const override;
     bool IsObject() const override { return true; }
     bool IsDynamic() const override { return false; }
     uint32_t GetTileFlags() const override;

@@ -44,22 +44,6 @@ template <class T, class L> void ListPushTail(ObjList<T>& list, T* obj, L T::*ne
     list.tail = obj;
 }
 
-// Inserts obj in front of `before` (null: at the tail).
-template <class T, class L> void ListInsertBefore(ObjList<T>& list, T* before, T* obj, L T::*next, L T::*prev)
-{
-    if (!before) {
-        ListPushTail(list, obj, next, prev);
-        return;
-    }
-    obj->*next = before;
-    obj->*prev = before->*prev;
-    if (before->*prev)
-        static_cast<T*>(before->*prev)->*next = obj;
-    else
-        list.head = obj;
-    before->*prev = obj;
-}
-
 // False (and nothing changed) when obj is not linked into this list.
 template <class T, class L> bool ListUnlink(ObjList<T>& list, T* obj, L T::*next, L T::*prev)
 {

@@ -233,7 +233,7 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
 {
     WorldLists& w = World();
     // Near the wrap edge the server names a cell on the far side; bring it next to the player.
-    const FacetInfo& facet = GetFacetInfo(GetCurrentFacet());
+    const FacetInfo& facet = GetFacetInfo(MapManager::Facet());
     if (CPlayerMobile* player = w.player; player && player->locX < facet.RWRAP) {
         if (player->locX < 18 && x > facet.RWRAP - 18)
             x -= facet.RWRAP;
@@ -448,6 +448,8 @@ void CObjectManager::UseObject(CObj* obj)
     if (!obj || !obj->IsDynamic())
         return;
     auto* dyn = static_cast<CDynamicObj*>(obj);
+    lastUsedSerial = dyn->serial;
+    lastUsedGraphic = dyn->graphic;
     if (dyn->IsMapItem()) {
         if (!Services().bringChartToFront(static_cast<CMapObj*>(obj)))
             Services().sendUse(dyn->serial);

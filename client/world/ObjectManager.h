@@ -76,9 +76,10 @@ public:
 
     // The player's serial from the login confirmation (set by the protocol layer).
     static inline uint32_t loginPlayerSerial = 0;
-    // The season the weather code last set (0-4).
-    static inline int season = 0;
     static inline HeldObject held;
+    // The object the player used last (macros use it again).
+    static inline uint32_t lastUsedSerial = 0;
+    static inline uint16_t lastUsedGraphic = 0;
 
 private:
     static CDynamicObj* makeObject(uint32_t serial, int graphic, int inc);

@@ -12,6 +12,8 @@ public:
     virtual ~ObjectPainter() = default;
     virtual void UpdateRect(CObj& obj) = 0;
     virtual void DrawClip(CObj& obj, const render::Rect& clip) = 0;
+    // Whether the object's image covers (dx, dy) of its rectangle; by default all of it does.
+    virtual bool HitTest(const CObj&, int /*dx*/, int /*dy*/) { return true; }
 
     static void Install(ObjectPainter* painter);
     static ObjectPainter* Installed();

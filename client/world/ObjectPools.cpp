@@ -1,6 +1,7 @@
 #include "world/ObjectPools.h"
 
 #include "app/DefTables.h"
+#include "render/SeasonArt.h"
 #include "world/Obj.h"
 #include "world/TileData.h"
 
@@ -23,7 +24,7 @@ ObjectPool<CDynamicObj, DYNAMIC_POOL_BLOCK>& dynamicPool()
 CObj* NewStaticObj(int graphic)
 {
     CObj* obj = staticPool().New();
-    obj->graphic = static_cast<uint16_t>(graphic & 0x3FFF);
+    obj->graphic = static_cast<uint16_t>(SeasonArtTable::RemapStatic(graphic & 0x3FFF) & 0x3FFF);
     const ItemTileRow& row = TileData::Item(obj->graphic);
     obj->amount = row.miscValue();
     obj->hue = row.hueValue;

@@ -11,6 +11,7 @@ public:
 
     void Release() override { delete this; }
     bool IsPreview() const override { return true; }
+    uint32_t GetTileFlags() const override { return keepTileFlags ? CObj::GetTileFlags() : 0; }
 
     CPreviewObj* nextPreview = nullptr;
     CPreviewObj* prevPreview = nullptr;

@@ -2,6 +2,7 @@
 #include "ObjectFixture.h"
 
 #include "datakit/WorldFormats.h"
+#include "render/SeasonArt.h"
 #include "world/ObjectPools.h"
 
 #include <cstring>
@@ -314,11 +315,11 @@ TEST_F(ObjectGraphTest, WorldListsFollowTheTileFlags)
     EXPECT_TRUE(leaves->IsListed());
 
     // Bare trees in winter stay in the world but leave the draw list.
-    CObjectManager::season = 3;
+    SeasonArtTable::SetSeason(3);
     item(91, W::LEAVES, 31, 32);
     EXPECT_FALSE(leaves->IsListed());
     EXPECT_TRUE(w.worldObjects.Contains(static_cast<CObj*>(leaves), &CObj::nextObj));
-    CObjectManager::season = 0;
+    SeasonArtTable::SetSeason(SeasonArtTable::DEFAULT_SEASON);
 
     // A server tile-data update that takes the light flag away rebuilds the light list.
     int group = 512 + W::LAMP / 32;
@@ -354,6 +355,37 @@ TEST_F(ObjectGraphTest, CoursePinsAreCheckedAgainstTheList)
     for (const Case& c : cases) {
         EXPECT_EQ(map->EditPins(c.op, c.index, 5, 6), c.result) << c.op << "/" << int(c.index);
         EXPECT_EQ(map->pins.size(), c.count) << c.op << "/" << int(c.index);
+    }
+}
+
+TEST_F(ObjectGraphTest, DepthKeysFollowFlagsAndHeight)
+{
+    // A zero-height, background-flagged graphic from a server update.
+    int group = 512 + 100 / 32;
+    datakit::Bytes data = datakit::ItemTileGroup({{100, TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "rug"},
+                                                  {101, 0, 255, 0, 0, 0, 0, 0, 0, "coin"}},
+                                                 group);
+    CObjectManager::SetItemTileData(group, data.data(), data.size());
+    struct Case {
+        uint32_t serial;
+        int graphic;
+        int z;
+        int key;
+    };
+    const Case cases[] = {
+        {itemSerial(1), 100, 5, 4},              // background, flat: one lower
+        {itemSerial(2), 101, 5, 5},              // flat: z
+        {itemSerial(3), W::CRATE, 5, 6},         // any height: one higher
+        {itemSerial(4), W::FLOOR, 5, 4},         // the demo floor is background and flat
+        {itemSerial(5), CCorpse::GRAPHIC, 5, 6}, // corpses: z + 1
+        {0x66, 400, 5, 6},                       // mobiles: z + 1
+    };
+    for (const Case& c : cases) {
+        CObjectManager::HandleMove(c.serial, c.graphic, 0, 1, 30, 31, c.z, 0, 0, 0);
+        CDynamicObj* obj = CObjectManager::GetObjBySerial(c.serial);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_TRUE(obj->IsListed()) << c.graphic;
+        EXPECT_EQ(obj->depthKey, c.key) << c.graphic;
     }
 }
 

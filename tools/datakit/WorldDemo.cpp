@@ -42,12 +42,12 @@ Image checker(int size, uint16_t a, uint16_t b)
 
 void addTileData(Installation& inst)
 {
-    std::vector<LandTileSpec> land = {
+    std::vector<LandTileDesc> land = {
         {W::LAND_GRASS, 0, 0, "grass"},
         {W::LAND_DIRT, 0, static_cast<uint16_t>(W::TEXTURE_DIRT), "dirt"},
         {W::LAND_ROCK, TILE_IMPASSABLE, static_cast<uint16_t>(W::TEXTURE_ROCK), "rock"},
     };
-    std::vector<ItemTileSpec> items = {
+    std::vector<ItemTileDesc> items = {
         {W::WALL, TILE_IMPASSABLE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "wall"},
         {W::FLOOR, TILE_SURFACE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "floor"},
         {W::ROOF, TILE_ROOF | TILE_SURFACE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 2, "roof"},
@@ -74,7 +74,7 @@ int hillZ(int x, int y)
     return d > 4 ? 0 : (5 - d) * 3;
 }
 
-MapCellSpec landAt(int x, int y)
+MapCellDesc landAt(int x, int y)
 {
     if (hillZ(x, y) > 0 || (std::abs(x - W::HILL_X) <= 5 && std::abs(y - W::HILL_Y) <= 5))
         return {static_cast<uint16_t>(W::LAND_ROCK), static_cast<int8_t>(hillZ(x, y))};
@@ -88,13 +88,13 @@ void addMap(Installation& inst)
     int mapFile = 29, mapDiff = 27;
     for (int bx = W::FIRST_CELL / 8; bx <= W::LAST_CELL / 8; ++bx) {
         for (int by = W::FIRST_CELL / 8; by <= W::LAST_CELL / 8; ++by) {
-            std::array<MapCellSpec, 64> cells{};
+            std::array<MapCellDesc, 64> cells{};
             for (int i = 0; i < 64; ++i)
                 cells[i] = landAt(bx * 8 + i % 8, by * 8 + i / 8);
             inst.addFixedRecord(mapFile, bx * BLOCKS_Y + by, MapBlockCells(bx * 1000 + by, cells));
         }
     }
-    std::array<MapCellSpec, 64> replaced{};
+    std::array<MapCellDesc, 64> replaced{};
     replaced.fill({static_cast<uint16_t>(W::LAND_DIRT), 3});
     inst.addFixedRecord(mapDiff, 0, MapBlockCells(0x0D1F, replaced));
     inst.addFile("mapdifl2.ksd", DiffList({W::DIFF_BLOCK}));
@@ -102,7 +102,7 @@ void addMap(Installation& inst)
 
 void addStatics(Installation& inst)
 {
-    std::map<int32_t, std::vector<StaticSpec>> blocks;
+    std::map<int32_t, std::vector<StaticDesc>> blocks;
     auto put = [&](int graphic, int x, int y, int z, uint16_t hue = 0) {
         blocks[(x / 8) * BLOCKS_Y + (y / 8)].push_back(
             {static_cast<uint16_t>(graphic), static_cast<uint8_t>(x % 8), static_cast<uint8_t>(y % 8),

@@ -32,7 +32,7 @@ void putName(uint8_t* p, const std::string& name)
     std::memcpy(p, name.data(), std::min<size_t>(name.size(), 20));
 }
 
-void writeItem(uint8_t* p, const ItemTileSpec& item)
+void writeItem(uint8_t* p, const ItemTileDesc& item)
 {
     put32(p, item.flags);
     p[4] = item.weight;
@@ -47,14 +47,14 @@ void writeItem(uint8_t* p, const ItemTileSpec& item)
 
 } // namespace
 
-Bytes TileDataFile(const std::vector<LandTileSpec>& land, const std::vector<ItemTileSpec>& items)
+Bytes TileDataFile(const std::vector<LandTileDesc>& land, const std::vector<ItemTileDesc>& items)
 {
     Bytes out(TILEDATA_SIZE, 0);
     for (size_t g = 0; g < 512; ++g) {
         put32(out.data() + g * LAND_GROUP, static_cast<uint32_t>(0xA0000000u | g));
         put32(out.data() + ITEM_SECTION + g * ITEM_GROUP, static_cast<uint32_t>(0xB0000000u | g));
     }
-    for (const LandTileSpec& t : land) {
+    for (const LandTileDesc& t : land) {
         if (t.id < 0 || t.id >= ROWS)
             continue;
         uint8_t* p = out.data() + (t.id / 32) * LAND_GROUP + 4 + (t.id % 32) * 26;
@@ -62,7 +62,7 @@ Bytes TileDataFile(const std::vector<LandTileSpec>& land, const std::vector<Item
         put16(p + 4, t.texture);
         putName(p + 6, t.name);
     }
-    for (const ItemTileSpec& t : items) {
+    for (const ItemTileDesc& t : items) {
         if (t.id < 0 || t.id >= ROWS)
             continue;
         writeItem(out.data() + ITEM_SECTION + (t.id / 32) * ITEM_GROUP + 4 + (t.id % 32) * 37, t);
@@ -70,18 +70,18 @@ Bytes TileDataFile(const std::vector<LandTileSpec>& land, const std::vector<Item
     return out;
 }
 
-Bytes ItemTileGroup(const std::vector<ItemTileSpec>& items, int group, uint32_t header)
+Bytes ItemTileGroup(const std::vector<ItemTileDesc>& items, int group, uint32_t header)
 {
     Bytes out(ITEM_GROUP, 0);
     put32(out.data(), header);
     int first = (group - 512) * 32;
-    for (const ItemTileSpec& t : items)
+    for (const ItemTileDesc& t : items)
         if (t.id >= first && t.id < first + 32)
             writeItem(out.data() + 4 + (t.id - first) * 37, t);
     return out;
 }
 
-Bytes MapBlockCells(int32_t header, const std::array<MapCellSpec, 64>& cells)
+Bytes MapBlockCells(int32_t header, const std::array<MapCellDesc, 64>& cells)
 {
     Bytes out(196, 0);
     put32(out.data(), static_cast<uint32_t>(header));
@@ -92,10 +92,10 @@ Bytes MapBlockCells(int32_t header, const std::array<MapCellSpec, 64>& cells)
     return out;
 }
 
-Bytes StaticsRun(const std::vector<StaticSpec>& statics)
+Bytes StaticsRun(const std::vector<StaticDesc>& statics)
 {
     Bytes out;
-    for (const StaticSpec& s : statics) {
+    for (const StaticDesc& s : statics) {
         PutLE16(out, s.graphic);
         out.push_back(s.x);
         out.push_back(s.y);
@@ -105,12 +105,12 @@ Bytes StaticsRun(const std::vector<StaticSpec>& statics)
     return out;
 }
 
-Bytes AnimDataFile(const std::vector<AnimDataSpec>& entries)
+Bytes AnimDataFile(const std::vector<AnimDataDesc>& entries)
 {
     constexpr size_t RECORD = 68;
     constexpr size_t GROUP = 4 + 8 * RECORD;
     Bytes out(ROWS / 8 * GROUP, 0);
-    for (const AnimDataSpec& e : entries) {
+    for (const AnimDataDesc& e : entries) {
         if (e.graphic < 0 || e.graphic >= ROWS)
             continue;
         uint8_t* p = out.data() + (e.graphic / 8) * GROUP + 4 + (e.graphic % 8) * RECORD;

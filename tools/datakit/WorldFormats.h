@@ -10,14 +10,14 @@
 
 namespace datakit {
 
-struct LandTileSpec {
+struct LandTileDesc {
     int id;
     uint32_t flags;
     uint16_t texture;
     std::string name;
 };
 
-struct ItemTileSpec {
+struct ItemTileDesc {
     int id;
     uint32_t flags;
     uint8_t weight = 0;
@@ -32,33 +32,33 @@ struct ItemTileSpec {
 
 // The whole "tiledata.ksd" (land and item sections, every group header written); rows not given
 // are zero. Names longer than 20 bytes are cut.
-Bytes TileDataFile(const std::vector<LandTileSpec>& land, const std::vector<ItemTileSpec>& items);
+Bytes TileDataFile(const std::vector<LandTileDesc>& land, const std::vector<ItemTileDesc>& items);
 // One group of a server tile-data update: the 4-byte header and 32 records in the file layout.
-Bytes ItemTileGroup(const std::vector<ItemTileSpec>& items, int group, uint32_t header = 0);
+Bytes ItemTileGroup(const std::vector<ItemTileDesc>& items, int group, uint32_t header = 0);
 
-struct MapCellSpec {
+struct MapCellDesc {
     uint16_t tile = 0;
     int8_t z = 0;
 };
 // A 196-byte map block from its 64 cells, index (y mod 8) x 8 + (x mod 8).
-Bytes MapBlockCells(int32_t header, const std::array<MapCellSpec, 64>& cells);
+Bytes MapBlockCells(int32_t header, const std::array<MapCellDesc, 64>& cells);
 
-struct StaticSpec {
+struct StaticDesc {
     uint16_t graphic;
     uint8_t x; // within the block
     uint8_t y;
     int8_t z;
     uint16_t hue = 0;
 };
-Bytes StaticsRun(const std::vector<StaticSpec>& statics);
+Bytes StaticsRun(const std::vector<StaticDesc>& statics);
 
-struct AnimDataSpec {
+struct AnimDataDesc {
     int graphic;
     std::vector<int8_t> offsets; // at most 64
     uint8_t interval;
     uint8_t start = 0;
 };
 // The whole "animdata.ksd": 2048 groups of a header and 8 records of 68 bytes.
-Bytes AnimDataFile(const std::vector<AnimDataSpec>& entries);
+Bytes AnimDataFile(const std::vector<AnimDataDesc>& entries);
 
 } // namespace datakit
