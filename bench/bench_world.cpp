@@ -107,7 +107,8 @@ void BM_WorldFrame(benchmark::State& state)
             for (const CDrawItem* it = DrawManager::Head(x, y); it; it = it->nextDraw)
                 ++items;
     state.counters["items"] = items;
-    state.counters["painted"] = static_cast<double>(std::count_if(buffer.begin(), buffer.end(), [](uint16_t p) { return p != 0; }));
+    state.counters["painted"] =
+        static_cast<double>(std::count_if(buffer.begin(), buffer.end(), [](uint16_t p) { return p != 0; }));
     DirtyRects::SetBackBuffer(nullptr, 0, 0);
     const size_t pixels = buffer.size();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pixels));

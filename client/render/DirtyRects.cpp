@@ -97,21 +97,66 @@ void DirtyRects::SetScreenSize(int width, int height)
     g_height = height;
 }
 
-int DirtyRects::ScreenWidth() { return g_width; }
-int DirtyRects::ScreenHeight() { return g_height; }
-render::Pixel* DirtyRects::Buffer() { return g_buffer; }
-int DirtyRects::Pitch() { return g_pitch; }
-int DirtyRects::Rows() { return g_rows; }
-int32_t DirtyRects::Start() { return g_start; }
-int DirtyRects::ColumnOffset() { return g_columnOffset; }
-int DirtyRects::RowOffset() { return g_rowOffset; }
-int DirtyRects::Count() { return g_count; }
-const render::Rect& DirtyRects::At(int i) { return g_rects[i]; }
-bool DirtyRects::FullRedraw() { return g_fullRedraw; }
-void DirtyRects::SetLimit(int limit) { g_limit = std::clamp(limit, 1, MAX_RECTS); }
-int DirtyRects::Limit() { return g_limit; }
-void DirtyRects::SetPreview(const WorldFramePreview* preview) { g_preview = preview; }
-void DirtyRects::SetLightingPass(std::function<void(const render::Rect&)> pass) { g_lighting = std::move(pass); }
+int DirtyRects::ScreenWidth()
+{
+    return g_width;
+}
+int DirtyRects::ScreenHeight()
+{
+    return g_height;
+}
+render::Pixel* DirtyRects::Buffer()
+{
+    return g_buffer;
+}
+int DirtyRects::Pitch()
+{
+    return g_pitch;
+}
+int DirtyRects::Rows()
+{
+    return g_rows;
+}
+int32_t DirtyRects::Start()
+{
+    return g_start;
+}
+int DirtyRects::ColumnOffset()
+{
+    return g_columnOffset;
+}
+int DirtyRects::RowOffset()
+{
+    return g_rowOffset;
+}
+int DirtyRects::Count()
+{
+    return g_count;
+}
+const render::Rect& DirtyRects::At(int i)
+{
+    return g_rects[i];
+}
+bool DirtyRects::FullRedraw()
+{
+    return g_fullRedraw;
+}
+void DirtyRects::SetLimit(int limit)
+{
+    g_limit = std::clamp(limit, 1, MAX_RECTS);
+}
+int DirtyRects::Limit()
+{
+    return g_limit;
+}
+void DirtyRects::SetPreview(const WorldFramePreview* preview)
+{
+    g_preview = preview;
+}
+void DirtyRects::SetLightingPass(std::function<void(const render::Rect&)> pass)
+{
+    g_lighting = std::move(pass);
+}
 
 void DirtyRects::Reset()
 {
@@ -176,7 +221,8 @@ void DirtyRect_Internal(const render::Rect* rect)
     if (g_fullRedraw)
         return;
     const render::Rect& r = *rect;
-    if (!(r.left < g_width && r.right > 0 && r.top < g_height && r.bottom >= 1 && r.left < r.right && r.top < r.bottom))
+    if (!(r.left < g_width && r.right > 0 && r.top < g_height && r.bottom >= 1 && r.left < r.right &&
+          r.top < r.bottom))
         return;
     if (g_count >= g_limit) {
         DrawManager::RedrawAll();

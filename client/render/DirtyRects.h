@@ -59,4 +59,3 @@ struct WorldFramePreview {
     std::function<void()> showAtPointer;
     std::function<void()> deleteGhosts;
 };
-

@@ -67,7 +67,8 @@ bool CDrawItem::HitTest(int dx, int dy) const
 render::Rect CDrawItem::ScreenRect() const
 {
     return render::Rect{drawRect.left - DrawManager::viewOffsetX, drawRect.top - DrawManager::viewOffsetY,
-                        drawRect.right - DrawManager::viewOffsetX, drawRect.bottom - DrawManager::viewOffsetY};
+                        drawRect.right - DrawManager::viewOffsetX,
+                        drawRect.bottom - DrawManager::viewOffsetY};
 }
 
 void CDrawItem::DirtyIfShown() const
@@ -200,9 +201,10 @@ void CDrawItem::Unlink(const char* caller)
         if (head == this) {
             head = nextDraw;
         } else {
-            VTReport::error("%s: code would have asserted because 'DrawMapThingie::table[locY][locX] == this' "
-                            "evaluates to 0.\n",
-                            caller);
+            VTReport::error(
+                "%s: code would have asserted because 'DrawMapThingie::table[locY][locX] == this' "
+                "evaluates to 0.\n",
+                caller);
             for (auto& row : DrawMapThingie::table)
                 for (CDrawItem*& h : row)
                     if (h == this)

@@ -45,7 +45,8 @@ constexpr uint32_t FLAG_ROOF = 0x10000000;
 bool Meets(const render::Rect& item, const render::Rect& rect)
 {
     // Inclusive on every side, as the draw walk has always tested.
-    return item.top <= rect.bottom && item.bottom >= rect.top && item.left <= rect.right && item.right >= rect.left;
+    return item.top <= rect.bottom && item.bottom >= rect.top && item.left <= rect.right &&
+           item.right >= rect.left;
 }
 
 bool Holds(const render::Rect& r, int x, int y)
@@ -101,13 +102,34 @@ void DrawManager::SetFacetSize(int width, int height)
     g_facetHeight = height;
 }
 
-int DrawManager::FacetWidth() { return g_facetWidth; }
-int DrawManager::FacetHeight() { return g_facetHeight; }
-void DrawManager::SetPlayer(CDrawItem* player) { g_player = player; }
-void DrawManager::SetPlayerUpdateRange(int range) { g_updateRange = range; }
-int DrawManager::PlayerUpdateRange() { return g_updateRange; }
-int DrawManager::WindowBaseX() { return g_baseX; }
-int DrawManager::WindowBaseY() { return g_baseY; }
+int DrawManager::FacetWidth()
+{
+    return g_facetWidth;
+}
+int DrawManager::FacetHeight()
+{
+    return g_facetHeight;
+}
+void DrawManager::SetPlayer(CDrawItem* player)
+{
+    g_player = player;
+}
+void DrawManager::SetPlayerUpdateRange(int range)
+{
+    g_updateRange = range;
+}
+int DrawManager::PlayerUpdateRange()
+{
+    return g_updateRange;
+}
+int DrawManager::WindowBaseX()
+{
+    return g_baseX;
+}
+int DrawManager::WindowBaseY()
+{
+    return g_baseY;
+}
 
 CDrawItem* DrawManager::GetPlayer()
 {
@@ -244,7 +266,8 @@ void DrawManager::UpdateMaxDrawZ()
             continue;
         const int z = it->locZ;
         const uint32_t flags = it->GetTileFlags();
-        if (pz + 14 < z && z < limit && !(flags & (FLAG_SURFACE | FLAG_NO_ROOF_BLOCK)) && (flags & FLAG_ROOF)) {
+        if (pz + 14 < z && z < limit && !(flags & (FLAG_SURFACE | FLAG_NO_ROOF_BLOCK)) &&
+            (flags & FLAG_ROOF)) {
             limit = raw = z;
             std::memset(g_visited, 0, sizeof g_visited);
             raw = FloodRoof(z, it->locX, it->locY, z);
@@ -291,7 +314,8 @@ int DrawManager::FloodRoof(int lowest, int x, int y, int refZ)
             continue;
         seen = 1;
         for (CDrawItem* it = Head(s.x, s.y); it; it = it->nextDraw) {
-            if (!it->IsObject() || it->IsMobile() || !(it->GetTileFlags() & FLAG_ROOF) || std::abs(s.refZ - it->locZ) > 6)
+            if (!it->IsObject() || it->IsMobile() || !(it->GetTileFlags() & FLAG_ROOF) ||
+                std::abs(s.refZ - it->locZ) > 6)
                 continue;
             lowest = std::min(lowest, static_cast<int>(it->locZ));
             // Pushed in reverse so that they are visited west, east, north, south.
@@ -347,7 +371,8 @@ CDrawItem* DrawManager::GetDrawItemAtScreenLoc(int x, int y, bool ignoreLand)
         while (tail && tail->nextDraw)
             tail = tail->nextDraw;
         for (CDrawItem* it = tail; it; it = it->prevDraw) {
-            if (!Holds(it->drawRect, wx, wy) || it->IsHiddenByRoof() || it->IsBigMobComponent() || it->IsEffect())
+            if (!Holds(it->drawRect, wx, wy) || it->IsHiddenByRoof() || it->IsBigMobComponent() ||
+                it->IsEffect())
                 continue;
             if (it->IsLand()) {
                 if (ignoreLand || (landAbove && it->locZ > maxLandZ))

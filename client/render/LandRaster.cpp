@@ -85,7 +85,8 @@ struct Edge {
     Edge(const TexVertex& from, const TexVertex& to, int startX)
     {
         const int span = to.y - from.y;
-        at = {int64_t(startX) << FIX, int64_t(from.u) << FIX, int64_t(from.v) << FIX, int64_t(from.shade) << FIX};
+        at = {int64_t(startX) << FIX, int64_t(from.u) << FIX, int64_t(from.v) << FIX,
+              int64_t(from.shade) << FIX};
         if (span > 0)
             step = {(int64_t(to.x - from.x) << FIX) / span, (int64_t(to.u - from.u) << FIX) / span,
                     (int64_t(to.v - from.v) << FIX) / span, (int64_t(to.shade - from.shade) << FIX) / span};
@@ -101,8 +102,8 @@ struct Edge {
     }
 };
 
-void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, const Rect& clip, const Pixel* texture,
-                 int sizeCode, bool grey)
+void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, const Rect& clip,
+                 const Pixel* texture, int sizeCode, bool grey)
 {
     const int xl = static_cast<int>(left.x >> FIX);
     const int xr = static_cast<int>(right.x >> FIX);
@@ -138,8 +139,8 @@ void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, co
 
 } // namespace
 
-void DrawTexturedTriangle(const Pixel* texture, int sizeCode, TexVertex a, TexVertex b, TexVertex c, const Rect& clip,
-                          bool grey)
+void DrawTexturedTriangle(const Pixel* texture, int sizeCode, TexVertex a, TexVertex b, TexVertex c,
+                          const Rect& clip, bool grey)
 {
     Pixel* target = GetDrawTargetPixels();
     const int pitch = GetDrawTargetPitch();

@@ -66,8 +66,8 @@ void CLandTile::DrawClip(const render::Rect& clip)
     const render::Pixel* image = render::WorldArt().LandImage(graphic);
     if (!image)
         return;
-    render::DrawFlatLand(image, drawRect.left - DrawManager::viewOffsetX, drawRect.top - DrawManager::viewOffsetY,
-                         clip, DrawGrey(*this));
+    render::DrawFlatLand(image, drawRect.left - DrawManager::viewOffsetX,
+                         drawRect.top - DrawManager::viewOffsetY, clip, DrawGrey(*this));
 }
 
 // ---- stretched tiles ----
@@ -77,7 +77,8 @@ bool CompareCornerDiagonals(const int8_t c[4])
     return std::abs(c[1] - c[3]) >= std::abs(c[0] - c[2]);
 }
 
-void CStretchedLandTile::Set(int graphic, int x, int y, int z, const int8_t corners[4], LandCornerLookup lookup)
+void CStretchedLandTile::Set(int graphic, int x, int y, int z, const int8_t corners[4],
+                             LandCornerLookup lookup)
 {
     landGraphic = graphic & 0xFFFF;
     locX = static_cast<int16_t>(x);
@@ -112,7 +113,8 @@ void CStretchedLandTile::Set(int graphic, int x, int y, int z, const int8_t corn
                 sum[a] += normal[cell[1]][cell[0]][a];
         for (int& s : sum)
             s >>= 2;
-        const double length = std::sqrt(double(sum[0]) * sum[0] + double(sum[1]) * sum[1] + double(sum[2]) * sum[2]);
+        const double length =
+            std::sqrt(double(sum[0]) * sum[0] + double(sum[1]) * sum[1] + double(sum[2]) * sum[2]);
         int scaled[3] = {0, 0, 0};
         if (length > 0)
             for (int a = 0; a < 3; ++a)
@@ -163,7 +165,8 @@ void CStretchedLandTile::UpdateRect()
     const int R = isoRow * 22;
     drawRect.left = isoColumn * 22 - 22;
     drawRect.right = drawRect.left + 44;
-    const int rows[4] = {R - 4 * corner[0], R - 4 * corner[1] + 22, R - 4 * corner[2] + 44, R - 4 * corner[3] + 22};
+    const int rows[4] = {R - 4 * corner[0], R - 4 * corner[1] + 22, R - 4 * corner[2] + 44,
+                         R - 4 * corner[3] + 22};
     drawRect.top = *std::min_element(rows, rows + 4);
     drawRect.bottom = *std::max_element(rows, rows + 4);
 }
@@ -201,8 +204,8 @@ void CStretchedLandTile::DrawClip(const render::Rect& clip)
     };
     const bool grey = DrawGrey(*this);
     auto draw = [&](int t) {
-        render::DrawTexturedTriangle(texture, sizeCode, v[triangle[t][0]], v[triangle[t][1]], v[triangle[t][2]], clip,
-                                     grey);
+        render::DrawTexturedTriangle(texture, sizeCode, v[triangle[t][0]], v[triangle[t][1]],
+                                     v[triangle[t][2]], clip, grey);
     };
     if (DrawManager::landAbove) {
         for (int t = 0; t < 2; ++t)

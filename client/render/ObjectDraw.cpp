@@ -62,7 +62,8 @@ bool FoliageHidden(const CObj& obj, const CDrawItem& player)
     for (const CObj* f = World().foliageObjects.head; f; f = f->nextFoliage) {
         if (!f->listed || FoliageGroup(f->graphic) != group || !StrictOverlap(f->drawRect, player.drawRect))
             continue;
-        if (MapManager::GetDistance(f->locX, f->locY, obj.locX, obj.locY) != std::abs(f->graphic - obj.graphic))
+        if (MapManager::GetDistance(f->locX, f->locY, obj.locX, obj.locY) !=
+            std::abs(f->graphic - obj.graphic))
             continue;
         if (f->locX + f->locY > playerSum && f->locX + f->locY == obj.locX + obj.locY)
             return true;
@@ -122,8 +123,9 @@ bool MobileHiddenByRoof(const CMobile& mobile)
         bool covered = false;
         for (const CDrawItem* it = DrawManager::Head(mobile.locX + c[0], mobile.locY + c[1]); it && !covered;
              it = it->nextDraw) {
-            covered = it->locZ >= mobile.locZ + 20 && !it->IsMobile() && !it->IsLand() && !it->IsBigMobComponent() &&
-                      (it->GetTileFlags() & (FLAG_ROOF | FLAG_SURFACE)) && !it->IsHiddenByRoof();
+            covered = it->locZ >= mobile.locZ + 20 && !it->IsMobile() && !it->IsLand() &&
+                      !it->IsBigMobComponent() && (it->GetTileFlags() & (FLAG_ROOF | FLAG_SURFACE)) &&
+                      !it->IsHiddenByRoof();
         }
         if (!covered)
             return false;
@@ -135,17 +137,25 @@ render::SpanFunc SpanForFlags(uint32_t f)
 {
     switch (f) {
     case 2:
-    case 0x20002: return render::RunHue;
+    case 0x20002:
+        return render::RunHue;
     case 8:
-    case 0x40008: return render::RunBlend75;
-    case 10: return render::RunHueBlend;
-    case 0x10: return render::RunTint;
+    case 0x40008:
+        return render::RunBlend75;
+    case 10:
+        return render::RunHueBlend;
+    case 0x10:
+        return render::RunTint;
     case 0x20008:
-    case 0x60008: return render::RunBlend25;
+    case 0x60008:
+        return render::RunBlend25;
     case 0x40002:
-    case 0x60002: return render::RunHuePartial;
-    case 0x4000A: return render::RunHuePartialBlend;
-    default: return render::SpanCopy;
+    case 0x60002:
+        return render::RunHuePartial;
+    case 0x4000A:
+        return render::RunHuePartialBlend;
+    default:
+        return render::SpanCopy;
     }
 }
 
@@ -159,8 +169,8 @@ bool HitTest(const CObj& obj, int dx, int dy)
     // The marks of the house designer are tested by the object itself.
     const CDrawItem* player = DrawManager::GetPlayer();
     if (Options::UseCircleTrans && player &&
-        TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(), player->locZ,
-                                   obj.ScreenRect()))
+        TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
+                                   player->locZ, obj.ScreenRect()))
         return false;
     // Mobiles and corpses are hit on their animation frames, which arrive with mobile drawing;
     // until then their image rectangle counts.
@@ -257,8 +267,8 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
         return;
     const render::Rect screen = obj.ScreenRect();
     const bool pile = obj.IsPile();
-    const bool needsClip = pile || screen.left < clip.left || screen.top < clip.top || screen.right > clip.right ||
-                           screen.bottom > clip.bottom;
+    const bool needsClip = pile || screen.left < clip.left || screen.top < clip.top ||
+                           screen.right > clip.right || screen.bottom > clip.bottom;
     if ((Options::ColorOutOfRange && !obj.IsInUpdateRange()) || grey)
         hue = GREY_HUE;
 
@@ -278,8 +288,8 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
 
     const CDrawItem* player = DrawManager::GetPlayer();
     if (Options::UseCircleTrans && span != render::RunBlend25 && player &&
-        TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(), player->locZ,
-                                   screen)) {
+        TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
+                                   player->locZ, screen)) {
         TransparencyCircle::DrawArt(span, art, clip, x, y);
         if (pile)
             TransparencyCircle::DrawArt(span, art, clip, x + 5, y + 5);

@@ -86,17 +86,17 @@ const StaticMap& StaticTable(int season)
         Map(m, 3344, {3253});
         Map(m, 3371, {3254});
         Map(m, 3150, {3271});
-        const int pairs[][2] = {{3278, 3279}, {3281, 3282}, {3284, 3285}, {3291, 3292}, {3294, 3295},
-                                {3297, 3298}, {3300, 3301}, {3303, 3304}, {3306, 3392}, {3477, 3479},
-                                {3481, 3483}};
+        const int pairs[][2] = {{3278, 3279}, {3281, 3282}, {3284, 3285}, {3291, 3292},
+                                {3294, 3295}, {3297, 3298}, {3300, 3301}, {3303, 3304},
+                                {3306, 3392}, {3477, 3479}, {3481, 3483}};
         for (const auto& p : pairs)
             m[p[0]] = p[1];
         return m;
     }();
     static const StaticMap desolation = [] {
         StaticMap m;
-        Map(m, 7086, {3127, 3128, 3143, 3146, 3147, 3149, 3212, 3213, 3219, 3220, 3224, 3255, 3269, 3340, 3341, 3342,
-                      3344, 3346, 3347, 3352, 3353, 3373, 3375});
+        Map(m, 7086, {3127, 3128, 3143, 3146, 3147, 3149, 3212, 3213, 3219, 3220, 3224, 3255,
+                      3269, 3340, 3341, 3342, 3344, 3346, 3347, 3352, 3353, 3373, 3375});
         MapRange(m, 7086, 3231, 3236);
         MapRange(m, 7086, 3248, 3252);
         Map(m, 7068, {3141, 3144, 3150, 3205, 3239, 3246, 3247, 3253, 3349, 3369});
@@ -119,10 +119,14 @@ const StaticMap& StaticTable(int season)
     }();
     static const StaticMap none;
     switch (season) {
-    case 0: return spring;
-    case 2: return autumn;
-    case 4: return desolation;
-    default: return none;
+    case 0:
+        return spring;
+    case 2:
+        return autumn;
+    case 4:
+        return desolation;
+    default:
+        return none;
     }
 }
 

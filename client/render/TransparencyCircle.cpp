@@ -75,11 +75,13 @@ render::Pixel TransparencyCircle::Blend(render::Pixel s, render::Pixel d, int q)
         const int mixed = sc * q + dc * (radiusSquared - q);
         return shift ? mixed >> shift : mixed / radiusSquared;
     };
-    return render::MakePixel(channel(render::RedOf(s), render::RedOf(d)), channel(render::GreenOf(s), render::GreenOf(d)),
+    return render::MakePixel(channel(render::RedOf(s), render::RedOf(d)),
+                             channel(render::GreenOf(s), render::GreenOf(d)),
                              channel(render::BlueOf(s), render::BlueOf(d)));
 }
 
-void TransparencyCircle::DrawSpan(render::SpanFunc span, render::Pixel* dst, const render::Pixel* src, int count)
+void TransparencyCircle::DrawSpan(render::SpanFunc span, render::Pixel* dst, const render::Pixel* src,
+                                  int count)
 {
     const int pitch = render::GetDrawTargetPitch();
     const ptrdiff_t offset = dst - render::GetDrawTargetPixels();
@@ -105,8 +107,8 @@ void TransparencyCircle::DrawSpan(render::SpanFunc span, render::Pixel* dst, con
     }
 }
 
-void TransparencyCircle::DrawArt(render::SpanFunc span, const render::ArtImage* image, const render::Rect& clip, int x,
-                                 int y)
+void TransparencyCircle::DrawArt(render::SpanFunc span, const render::ArtImage* image,
+                                 const render::Rect& clip, int x, int y)
 {
     g_span = span;
     render::DrawArtRuns(CircleSpan, image, clip, x, y);

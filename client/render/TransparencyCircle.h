@@ -27,7 +27,8 @@ public:
     static bool Covers(bool dynamic, int graphic, int topZ, int playerZ, const render::Rect& screenRect);
 
     // An item art image through the circle.
-    static void DrawArt(render::SpanFunc span, const render::ArtImage* image, const render::Rect& clip, int x, int y);
+    static void DrawArt(render::SpanFunc span, const render::ArtImage* image, const render::Rect& clip, int x,
+                        int y);
     // One run through the circle; the destination's place in the draw target gives its position.
     static void DrawSpan(render::SpanFunc span, render::Pixel* dst, const render::Pixel* src, int count);
 

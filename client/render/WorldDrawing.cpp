@@ -2,16 +2,16 @@
 
 #include "app/CDHDCache.h"
 #include "render/ArtLookup.h"
-#include "render/GraphicManager.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
+#include "render/GraphicManager.h"
 #include "render/LandTile.h"
 #include "render/ObjectDraw.h"
 #include "render/ShadeTable.h"
 #include "render/TransparencyCircle.h"
 #include "world/MapManager.h"
-#include "world/ObjectLists.h"
 #include "world/Mobile.h"
+#include "world/ObjectLists.h"
 #include "world/TileData.h"
 
 #include <cstring>
@@ -42,7 +42,8 @@ public:
         auto [it, fresh] = m_textures.try_emplace(textureId);
         if (fresh) {
             int32_t length = 0, extra = 0;
-            const uint8_t* data = CDHDCache::GetCacheItem(TEXTURE_INDEX, TEXTURE_DATA, textureId, &length, &extra);
+            const uint8_t* data =
+                CDHDCache::GetCacheItem(TEXTURE_INDEX, TEXTURE_DATA, textureId, &length, &extra);
             const int code = extra == 1 ? 1 : 0;
             const size_t texels = size_t(64 << code) * size_t(64 << code);
             if (data && length >= 0 && static_cast<size_t>(length) >= texels * 2) {

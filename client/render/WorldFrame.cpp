@@ -1,9 +1,9 @@
 #include "render/WorldFrame.h"
 
+#include "app/ConfigOptions.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
-#include "app/ConfigOptions.h"
 
 #include <cstdint>
 

@@ -20,7 +20,8 @@ public:
     // Texture t: 8 x 8 texel blocks of distinct colours.
     static render::Pixel TexelColour(int texture, int u, int v)
     {
-        return render::MakePixel((u / 8 + texture) % 32, (v / 8) % 32, (texture * 5 + u / 16 + v / 16) % 32 | 1);
+        return render::MakePixel((u / 8 + texture) % 32, (v / 8) % 32,
+                                 (texture * 5 + u / 16 + v / 16) % 32 | 1);
     }
 
     void AddLand(int graphic, int texture = 0)

@@ -64,8 +64,8 @@ public:
         const render::Rect r = ScreenRect();
         for (int y = std::max(r.top, clip.top); y < std::min(r.bottom, clip.bottom); ++y)
             for (int x = std::max(r.left, clip.left); x < std::min(r.right, clip.right); ++x)
-                base[static_cast<ptrdiff_t>(y) * pitch + x] =
-                    static_cast<render::Pixel>(colour + ((x + viewOffsetXAtDraw()) ^ (y + viewOffsetYAtDraw())) % 7);
+                base[static_cast<ptrdiff_t>(y) * pitch + x] = static_cast<render::Pixel>(
+                    colour + ((x + viewOffsetXAtDraw()) ^ (y + viewOffsetYAtDraw())) % 7);
     }
     bool IsObject() const override { return kind != LAND; }
     bool IsLand() const override { return kind == LAND; }

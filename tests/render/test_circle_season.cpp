@@ -30,8 +30,9 @@ TEST_P(CircleRadius, IsCappedAndPicksTheBlendForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, CircleRadius,
-                         ::testing::Values(RadiusCase{0, 2, 2}, RadiusCase{1, 2, 2}, RadiusCase{1000, 256, 16},
-                                           RadiusCase{64, 64, 12}, RadiusCase{50, 50, 0}, RadiusCase{-7, 2, 2}));
+                         ::testing::Values(RadiusCase{0, 2, 2}, RadiusCase{1, 2, 2},
+                                           RadiusCase{1000, 256, 16}, RadiusCase{64, 64, 12},
+                                           RadiusCase{50, 50, 0}, RadiusCase{-7, 2, 2}));
 
 TEST_F(CircleTest, CentreIsKeptOnTheScreen)
 {

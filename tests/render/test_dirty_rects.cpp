@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{"containing_splits_in_four",
                    {{10, 10, 20, 20}, {0, 0, 30, 30}},
                    {{10, 10, 20, 20}, {0, 10, 10, 20}, {20, 10, 30, 20}, {0, 0, 30, 10}, {0, 20, 30, 30}}},
-        InsertCase{"overlap_keeps_the_outside_part", {{10, 10, 20, 20}, {15, 10, 25, 20}}, {{10, 10, 20, 20}, {20, 10, 25, 20}}},
+        InsertCase{"overlap_keeps_the_outside_part",
+                   {{10, 10, 20, 20}, {15, 10, 25, 20}},
+                   {{10, 10, 20, 20}, {20, 10, 25, 20}}},
         InsertCase{"above_screen_ignored", {{0, -10, 10, 0}}, {}},
         InsertCase{"clamped_to_width", {{630, 0, 700, 10}}, {{630, 0, 640, 10}}},
         InsertCase{"empty_ignored", {{5, 5, 5, 10}}, {}}),
@@ -104,11 +106,12 @@ TEST_P(RingSplit, SplitsTheFullScreenAtTheWrap)
 
 INSTANTIATE_TEST_SUITE_P(
     Scrolls, RingSplit,
-    ::testing::Values(SplitCase{"unscrolled", 0, 0, {{0, 0, W, H}}},
-                      SplitCase{"up_one", 0, -1, {{0, 0, W, H - 1}, {0, H - 1, W, H}}},
-                      SplitCase{"down_one", 0, 1, {{0, 0, W, 1}, {0, 1, W, H}}},
-                      // A column offset splits into four: left and right of the wrap column.
-                      SplitCase{"left_three", -3, 0, {{0, 0, W - 3, H}, {W - 3, 0, W, H - 1}, {W - 3, H - 1, W, H}}}),
+    ::testing::Values(
+        SplitCase{"unscrolled", 0, 0, {{0, 0, W, H}}},
+        SplitCase{"up_one", 0, -1, {{0, 0, W, H - 1}, {0, H - 1, W, H}}},
+        SplitCase{"down_one", 0, 1, {{0, 0, W, 1}, {0, 1, W, H}}},
+        // A column offset splits into four: left and right of the wrap column.
+        SplitCase{"left_three", -3, 0, {{0, 0, W - 3, H}, {W - 3, 0, W, H - 1}, {W - 3, H - 1, W, H}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirtyRectTest, ScrollExposesTheStripAndMovesMembers)

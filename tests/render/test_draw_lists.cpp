@@ -79,10 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, DepthTies,
     ::testing::Values(
         TieCase{"lower_key_first", {{TestItem::OBJECT, 10, false}, {TestItem::OBJECT, 5, false}}, {1, 0}},
-        TieCase{"equal_objects_keep_arrival_order", {{TestItem::OBJECT, 5, false}, {TestItem::OBJECT, 5, false}}, {0, 1}},
+        TieCase{"equal_objects_keep_arrival_order",
+                {{TestItem::OBJECT, 5, false}, {TestItem::OBJECT, 5, false}},
+                {0, 1}},
         // Land key is z - 1: land at 6 ties with an object at 5.
-        TieCase{"land_goes_before_object_at_equal_key", {{TestItem::OBJECT, 5, false}, {TestItem::LAND, 6, false}}, {1, 0}},
-        TieCase{"object_goes_after_land_at_equal_key", {{TestItem::LAND, 6, false}, {TestItem::OBJECT, 5, false}}, {0, 1}},
+        TieCase{"land_goes_before_object_at_equal_key",
+                {{TestItem::OBJECT, 5, false}, {TestItem::LAND, 6, false}},
+                {1, 0}},
+        TieCase{"object_goes_after_land_at_equal_key",
+                {{TestItem::LAND, 6, false}, {TestItem::OBJECT, 5, false}},
+                {0, 1}},
         TieCase{"low_multi_joins_before_items_of_its_key",
                 {{TestItem::OBJECT, 5, false}, {TestItem::OBJECT, 5, false}, {TestItem::OBJECT, 5, true}},
                 {2, 0, 1}},
@@ -93,8 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {{TestItem::OBJECT, 5, false}, {TestItem::OBJECT, 5, false}, {TestItem::OBJECT, 5, false}},
                 {0, 1, 2}},
         // Mobiles: plain insertion after every key lower or equal, no land tie rule.
-        TieCase{"mobile_after_equal_keys", {{TestItem::OBJECT, 6, false}, {TestItem::MOBILE, 5, false}}, {0, 1}},
-        TieCase{"mobile_before_higher_keys", {{TestItem::OBJECT, 7, false}, {TestItem::MOBILE, 5, false}}, {1, 0}}),
+        TieCase{
+            "mobile_after_equal_keys", {{TestItem::OBJECT, 6, false}, {TestItem::MOBILE, 5, false}}, {0, 1}},
+        TieCase{"mobile_before_higher_keys",
+                {{TestItem::OBJECT, 7, false}, {TestItem::MOBILE, 5, false}},
+                {1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrawListTest, RemovalKeepsTheListLinked)
@@ -189,18 +198,21 @@ TEST_P(PurgeCounts, ReleaseOnlyTheReusedCells)
     EXPECT_EQ(DrawManager::WindowBaseY(), (c.toY - 32) & 63);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, PurgeCounts,
-    ::testing::Values(MoveCase{"no_move", 200, 200, 200, 200, 0}, MoveCase{"one_east", 200, 200, 201, 200, 64},
-                      MoveCase{"one_west", 200, 200, 199, 200, 64}, MoveCase{"one_south", 200, 200, 200, 201, 64},
-                      MoveCase{"diagonal", 200, 200, 201, 201, 127}, MoveCase{"three_north", 200, 200, 200, 197, 192},
-                      MoveCase{"sixty_three", 200, 200, 263, 200, 63 * 64},
-                      MoveCase{"sixty_four", 200, 200, 264, 200, 4096}, MoveCase{"far", 200, 200, 50, 400, 4096},
-                      // Crossing the edge of a 768-wide facet is a one-cell step.
-                      MoveCase{"facet_wrap_east", 767, 200, 0, 200, 64},
-                      MoveCase{"facet_wrap_west", 0, 200, 767, 200, 64},
-                      MoveCase{"facet_wrap_south", 300, 511, 300, 0, 64}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, PurgeCounts,
+                         ::testing::Values(MoveCase{"no_move", 200, 200, 200, 200, 0},
+                                           MoveCase{"one_east", 200, 200, 201, 200, 64},
+                                           MoveCase{"one_west", 200, 200, 199, 200, 64},
+                                           MoveCase{"one_south", 200, 200, 200, 201, 64},
+                                           MoveCase{"diagonal", 200, 200, 201, 201, 127},
+                                           MoveCase{"three_north", 200, 200, 200, 197, 192},
+                                           MoveCase{"sixty_three", 200, 200, 263, 200, 63 * 64},
+                                           MoveCase{"sixty_four", 200, 200, 264, 200, 4096},
+                                           MoveCase{"far", 200, 200, 50, 400, 4096},
+                                           // Crossing the edge of a 768-wide facet is a one-cell step.
+                                           MoveCase{"facet_wrap_east", 767, 200, 0, 200, 64},
+                                           MoveCase{"facet_wrap_west", 0, 200, 767, 200, 64},
+                                           MoveCase{"facet_wrap_south", 300, 511, 300, 0, 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PurgeTest, ThePlayerIsListedAgainAfterAPurge)
 {

@@ -37,7 +37,8 @@ protected:
     }
     int Painted() const
     {
-        return static_cast<int>(std::count_if(buffer.begin(), buffer.end(), [](render::Pixel p) { return p != 0; }));
+        return static_cast<int>(
+            std::count_if(buffer.begin(), buffer.end(), [](render::Pixel p) { return p != 0; }));
     }
     FakeWorldArt art;
 };
@@ -144,15 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LandTest, TriangleSplitFollowsTheFlatterDiagonal)
 {
-    const int8_t split02[4] = {0, 5, 0, -5};  // |c1 - c3| = 10 >= |c0 - c2| = 0
+    const int8_t split02[4] = {0, 5, 0, -5}; // |c1 - c3| = 10 >= |c0 - c2| = 0
     const int8_t split13[4] = {0, 0, 12, 0}; // |c1 - c3| = 0 < 12
     EXPECT_TRUE(CompareCornerDiagonals(split02));
     EXPECT_FALSE(CompareCornerDiagonals(split13));
     CStretchedLandTile a, b;
     a.Set(3, 0, 0, 0, split02, nullptr);
     b.Set(3, 0, 0, 0, split13, nullptr);
-    EXPECT_EQ(std::vector<int>(&a.triangle[0][0], &a.triangle[0][0] + 6), (std::vector<int>{0, 1, 2, 2, 3, 0}));
-    EXPECT_EQ(std::vector<int>(&b.triangle[0][0], &b.triangle[0][0] + 6), (std::vector<int>{0, 1, 3, 1, 2, 3}));
+    EXPECT_EQ(std::vector<int>(&a.triangle[0][0], &a.triangle[0][0] + 6),
+              (std::vector<int>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(std::vector<int>(&b.triangle[0][0], &b.triangle[0][0] + 6),
+              (std::vector<int>{0, 1, 3, 1, 2, 3}));
     // Ties keep the earlier corner; a strictly higher later one wins.
     EXPECT_EQ(a.highest[0], 1);
     EXPECT_EQ(a.highest[1], 2);

@@ -35,11 +35,21 @@ struct SpanCase {
 TEST(ObjectSpans, ChosenByFlagValue)
 {
     const SpanCase cases[] = {
-        {0, render::SpanCopy},           {2, render::RunHue},           {0x20002, render::RunHue},
-        {8, render::RunBlend75},         {0x40008, render::RunBlend75}, {10, render::RunHueBlend},
-        {0x10, render::RunTint},         {0x20008, render::RunBlend25}, {0x60008, render::RunBlend25},
-        {0x40002, render::RunHuePartial}, {0x60002, render::RunHuePartial}, {0x4000A, render::RunHuePartialBlend},
-        {0x20000, render::SpanCopy},     {0x40000, render::SpanCopy},   {0x12, render::SpanCopy},
+        {0, render::SpanCopy},
+        {2, render::RunHue},
+        {0x20002, render::RunHue},
+        {8, render::RunBlend75},
+        {0x40008, render::RunBlend75},
+        {10, render::RunHueBlend},
+        {0x10, render::RunTint},
+        {0x20008, render::RunBlend25},
+        {0x60008, render::RunBlend25},
+        {0x40002, render::RunHuePartial},
+        {0x60002, render::RunHuePartial},
+        {0x4000A, render::RunHuePartialBlend},
+        {0x20000, render::SpanCopy},
+        {0x40000, render::SpanCopy},
+        {0x12, render::SpanCopy},
     };
     for (const auto& c : cases)
         EXPECT_EQ(objectdraw::SpanForFlags(c.flags), c.span) << std::hex << c.flags;

@@ -39,7 +39,10 @@ protected:
         WorldTest::TearDown();
     }
 
-    static int8_t Height(int x, int y) { return static_cast<int8_t>(((x * 7 + y * 13) % 5 == 0) ? (x + y) % 9 : 0); }
+    static int8_t Height(int x, int y)
+    {
+        return static_cast<int8_t>(((x * 7 + y * 13) % 5 == 0) ? (x + y) % 9 : 0);
+    }
     static void Corners(int x, int y, int8_t c[4])
     {
         c[0] = Height(x, y);
@@ -139,7 +142,8 @@ TEST_F(WorldFrameTest, ScrolledFramesEqualAFullRedraw)
 
 TEST_F(WorldFrameTest, EveryScrollDirectionKeepsTheRingConsistent)
 {
-    const int moves[][2] = {{-3, 0}, {3, 0}, {0, -5}, {0, 5}, {-7, -4}, {7, 4}, {-11, 6}, {11, -6}, {0, 0}, {44, 22}};
+    const int moves[][2] = {{-3, 0}, {3, 0},   {0, -5},  {0, 5}, {-7, -4},
+                            {7, 4},  {-11, 6}, {11, -6}, {0, 0}, {44, 22}};
     for (const auto& m : moves) {
         Scroll(m[0], m[1]);
         DrawManager::DrawDirtyRects();
@@ -186,7 +190,8 @@ TEST_F(DeadScreenTest, DarkensLabelsAndRedrawsOnSchedule)
             for (render::Pixel p : buffer)
                 ASSERT_EQ(p, render::MakePixel(17, 0, 0));
         }
-        EXPECT_EQ(labels, WorldFrame::DeadScreenCounter() >= 16 || WorldFrame::DeadScreenCounter() == 0 ? 1 : 0);
+        EXPECT_EQ(labels,
+                  WorldFrame::DeadScreenCounter() >= 16 || WorldFrame::DeadScreenCounter() == 0 ? 1 : 0);
     }
     EXPECT_EQ(frames, 31);
     EXPECT_EQ(labels, 1);

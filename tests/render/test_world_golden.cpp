@@ -3,10 +3,10 @@
 // world frame draws the dirty rectangles. VT_UPDATE_GOLDEN=1 rewrites the images on purpose; a
 // mismatch writes the actual frame beside the golden one and reports the differing pixels.
 #include "RenderTestSupport.h"
+#include "platform/PngFile.h"
 #include "render/ObjectDraw.h"
 #include "render/TransparencyCircle.h"
 #include "render/WorldDrawing.h"
-#include "platform/PngFile.h"
 #include "world/ObjectFixture.h"
 
 #include <cstdlib>
@@ -52,7 +52,8 @@ protected:
         const std::string path = std::string(VT_TEST_SOURCE_DIR) + "/render/golden/" + name + ".png";
         std::string error;
         if (std::getenv("VT_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(platform::WritePng(path, buffer.data(), SCREEN_W, SCREEN_H, platform::PixelLayout::RGB555, &error))
+            ASSERT_TRUE(platform::WritePng(path, buffer.data(), SCREEN_W, SCREEN_H,
+                                           platform::PixelLayout::RGB555, &error))
                 << error;
             return;
         }
@@ -64,11 +65,14 @@ protected:
         for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) {
             uint8_t rgb[3];
             platform::PixelToRgb8(buffer[i], platform::PixelLayout::RGB555, rgb);
-            differing += rgb[0] != golden.rgb[i * 3] || rgb[1] != golden.rgb[i * 3 + 1] || rgb[2] != golden.rgb[i * 3 + 2];
+            differing += rgb[0] != golden.rgb[i * 3] || rgb[1] != golden.rgb[i * 3 + 1] ||
+                         rgb[2] != golden.rgb[i * 3 + 2];
         }
         if (differing) {
-            const std::string actual = std::string(VT_TEST_SOURCE_DIR) + "/render/golden/" + name + ".actual.png";
-            platform::WritePng(actual, buffer.data(), SCREEN_W, SCREEN_H, platform::PixelLayout::RGB555, &error);
+            const std::string actual =
+                std::string(VT_TEST_SOURCE_DIR) + "/render/golden/" + name + ".actual.png";
+            platform::WritePng(actual, buffer.data(), SCREEN_W, SCREEN_H, platform::PixelLayout::RGB555,
+                               &error);
         }
         EXPECT_EQ(differing, 0) << name << ": actual frame written beside the golden image";
     }
