@@ -193,6 +193,31 @@ TEST_F(ObjectDrawTest, PickingHitsArtPixelsOnly)
     EXPECT_EQ(DrawManager::GetDrawItemAtScreenLoc(r.left - 30, r.top - 30, true), nullptr);
 }
 
+// Foliage in front of the player hides (and is drawn faintly) after the roof limit's update;
+// behind the player it stays.
+TEST_F(ObjectDrawTest, FoliageInFrontOfThePlayerHides)
+{
+    auto leavesAt = [](int x, int y) -> CObj* {
+        for (CDrawItem* it = DrawManager::Head(x, y); it; it = it->nextDraw)
+            if (auto* obj = dynamic_cast<CObj*>(it); obj && obj->graphic == W::LEAVES)
+                return obj;
+        return nullptr;
+    };
+    auto standAt = [&](int x, int y) {
+        CObjectManager::HandleMove(PLAYER_SERIAL, 400, 0, 1, x, y, 0, 2, 0, 0);
+        MapManager::SetPosition(x, y, 0);
+        DrawManager::UpdateMaxDrawZ();
+    };
+    standAt(14, 29); // the tree at (14, 30) is one row nearer the viewer
+    CObj* leaves = leavesAt(14, 30);
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_TRUE(leaves->IsHiddenByRoof());
+    standAt(15, 31); // now the tree is behind
+    leaves = leavesAt(14, 30);
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_FALSE(leaves->IsHiddenByRoof());
+}
+
 TEST_F(ObjectDrawTest, ArtUpdatesRedrawWhatUsesTheGraphic)
 {
     MapManager::SetPosition(W::CENTRE_X, W::CENTRE_Y, 0); // fills the land around the player
