@@ -2,6 +2,7 @@
 
 #include "app/DataFileTable.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/WorldDemo.h"
 #include "datakit/RenderDemoData.h"
 
 namespace datakit {
@@ -123,6 +124,8 @@ Installation BuildDemoInstallation()
     Installation inst;
     AddCoreDemoData(inst);
     AddRenderDemoData(inst);
+    // The world's land art (ids 100-102) is written after the render samples that share ids.
+    AddWorldDemoData(inst);
     return inst;
 }
 

@@ -1,0 +1,217 @@
+#include "render/DrawItem.h"
+
+#include "app/VTReport.h"
+#include "render/DirtyRects.h"
+#include "render/DrawManager.h"
+#include "render/ObjectDraw.h"
+#include "world/Mobile.h"
+
+#include <cstdlib>
+
+CDrawItem* DrawMapThingie::table[DrawMapThingie::SIZE][DrawMapThingie::SIZE];
+
+CDrawItem::CDrawItem() = default;
+
+CDrawItem::~CDrawItem()
+{
+    // Our own RemoveFromDrawList: a derived override no longer exists here.
+    if (listed) {
+        DirtyIfShown();
+        Unlink("CDrawItem::RemoveFromDrawList()");
+    }
+    drawRect = render::Rect{};
+    nextDraw = nullptr;
+    prevDraw = nullptr;
+}
+
+void CDrawItem::Release()
+{
+    delete this;
+}
+
+bool CDrawItem::IsInRange(int range, int x, int y) const
+{
+    return std::abs(locX - x) <= range && std::abs(locY - y) <= range;
+}
+
+bool CDrawItem::IsInRangeOfPlayer(int range) const
+{
+    const CDrawItem* player = DrawManager::GetPlayer();
+    if (!player)
+        return false;
+    return IsInRange(range, player->locX, player->locY);
+}
+
+bool CDrawItem::IsInUpdateRange() const
+{
+    if (!DrawManager::GetPlayer())
+        return true;
+    return IsInRangeOfPlayer(DrawManager::PlayerUpdateRange());
+}
+
+void CDrawItem::GetListCell(int& cellX, int& cellY) const
+{
+    cellX = locX;
+    cellY = locY;
+    if (IsContainer()) {
+        cellX += cellShift;
+        cellY -= cellShift;
+    }
+}
+
+bool CDrawItem::HitTest(int dx, int dy) const
+{
+    return objectdraw::LandDiamondHit(dx, dy);
+}
+
+render::Rect CDrawItem::ScreenRect() const
+{
+    return render::Rect{drawRect.left - DrawManager::viewOffsetX, drawRect.top - DrawManager::viewOffsetY,
+                        drawRect.right - DrawManager::viewOffsetX,
+                        drawRect.bottom - DrawManager::viewOffsetY};
+}
+
+void CDrawItem::DirtyIfShown() const
+{
+    if (IsHiddenByRoof())
+        return;
+    const render::Rect r = ScreenRect();
+    DirtyRect(&r);
+}
+
+void DirtyRect_DrawItem(const CDrawItem* item)
+{
+    if (item && item->listed) {
+        const render::Rect r = item->ScreenRect();
+        DirtyRect(&r);
+    }
+}
+
+void CDrawItem::RefreshIso()
+{
+    isoRow = locX + locY;
+    isoColumn = locX - locY + DrawManager::FacetWidth();
+}
+
+void CDrawItem::LinkAfter(CDrawItem* at, int cellX, int cellY)
+{
+    CDrawItem*& head = DrawManager::Head(cellX, cellY);
+    if (at) {
+        nextDraw = at->nextDraw;
+        prevDraw = at;
+        if (at->nextDraw)
+            at->nextDraw->prevDraw = this;
+        at->nextDraw = this;
+    } else {
+        nextDraw = head;
+        prevDraw = nullptr;
+        if (head)
+            head->prevDraw = this;
+        head = this;
+    }
+}
+
+void CDrawItem::AddToDrawList()
+{
+    InsertSorted(locZ, false);
+}
+
+bool CDrawItem::IsHiddenByRoof() const
+{
+    if (!listed)
+        return true;
+    if (const CObj* obj = dynamic_cast<const CObj*>(this)) {
+        if (IsMobile())
+            return objectdraw::MobileHiddenByRoof(static_cast<const CMobile&>(*obj));
+        return objectdraw::HiddenByRoof(*obj);
+    }
+    return false;
+}
+
+void CDrawItem::InsertSorted(int key, bool lowMulti)
+{
+    if (listed)
+        RemoveFromDrawList();
+    depthKey = key;
+    RefreshIso();
+    int cellX, cellY;
+    GetListCell(cellX, cellY);
+
+    const bool component = IsBigMobComponent();
+    CDrawItem* at = nullptr;
+    for (CDrawItem* it = DrawManager::Head(cellX, cellY); it; it = it->nextDraw) {
+        if (component) {
+            // A piece of a tall image belongs just in front of the land it overlaps.
+            if (it->IsLand()) {
+                depthKey = it->depthKey;
+                break;
+            }
+            at = it;
+            continue;
+        }
+        if (lowMulti && it->depthKey == depthKey)
+            continue;
+        if (it->depthKey > depthKey)
+            break;
+        if (it->depthKey == depthKey && IsLand() && !it->IsLand())
+            break;
+        at = it;
+    }
+    LinkAfter(at, cellX, cellY);
+    listed = 1;
+    UpdateRect();
+    DirtyIfShown();
+}
+
+void CDrawItem::InsertPlain(int key)
+{
+    if (listed)
+        RemoveFromDrawList();
+    depthKey = key;
+    RefreshIso();
+    listed = 1;
+    UpdateRect();
+    int cellX, cellY;
+    GetListCell(cellX, cellY);
+    CDrawItem* at = nullptr;
+    for (CDrawItem* it = DrawManager::Head(cellX, cellY); it && it->depthKey <= depthKey; it = it->nextDraw)
+        at = it;
+    LinkAfter(at, cellX, cellY);
+    DirtyIfShown();
+}
+
+void CDrawItem::RemoveFromDrawList()
+{
+    if (!listed)
+        return;
+    DirtyIfShown();
+    Unlink("CDrawItem::RemoveFromDrawList()");
+}
+
+void CDrawItem::Unlink(const char* caller)
+{
+    if (nextDraw)
+        nextDraw->prevDraw = prevDraw;
+    if (prevDraw) {
+        prevDraw->nextDraw = nextDraw;
+    } else {
+        int cellX, cellY;
+        GetListCell(cellX, cellY);
+        CDrawItem*& head = DrawManager::Head(cellX, cellY);
+        if (head == this) {
+            head = nextDraw;
+        } else {
+            VTReport::error(
+                "%s: code would have asserted because 'DrawMapThingie::table[locY][locX] == this' "
+                "evaluates to 0.\n",
+                caller);
+            for (auto& row : DrawMapThingie::table)
+                for (CDrawItem*& h : row)
+                    if (h == this)
+                        h = nextDraw;
+        }
+    }
+    listed = 0;
+    nextDraw = nullptr;
+    prevDraw = nullptr;
+}

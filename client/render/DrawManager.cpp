@@ -1,0 +1,445 @@
+#include "render/DrawManager.h"
+
+#include "app/VTReport.h"
+#include "render/ArtImage.h"
+#include "render/DirtyRects.h"
+#include "world/MapManager.h"
+#include "world/Obj.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+int32_t DrawManager::viewOffsetX = 0;
+int32_t DrawManager::viewOffsetY = 0;
+uint16_t DrawManager::drawOrder[DrawManager::MAX_DRAW_ORDER];
+int DrawManager::drawOrderCount = 0;
+int32_t DrawManager::maxObjectZ = DrawManager::NO_ROOF_Z;
+int32_t DrawManager::rawMaxObjectZ = DrawManager::NO_ROOF_Z;
+bool DrawManager::landAbove = false;
+int32_t DrawManager::maxLandZ = 0;
+bool DrawManager::foliageRecompute = false;
+bool DrawManager::drawingTranslucentHidden = false;
+
+namespace {
+
+constexpr int UNSET_CORNER = -128;
+
+int g_facetWidth = 0;
+int g_facetHeight = 0;
+CDrawItem* g_player = nullptr;
+int g_updateRange = DrawManager::DEFAULT_UPDATE_RANGE;
+int g_cornerX = UNSET_CORNER;
+int g_cornerY = UNSET_CORNER;
+int g_baseX = 0;
+int g_baseY = 0;
+uint8_t g_visited[DrawMapThingie::SIZE][DrawMapThingie::SIZE];
+
+constexpr uint32_t FLAG_TRANSLUCENT = 0x8;
+constexpr uint32_t FLAG_SURFACE = 0x200;
+constexpr uint32_t FLAG_NO_ROOF_BLOCK = 0x4;
+constexpr uint32_t FLAG_FOLIAGE = 0x20000;
+constexpr uint32_t FLAG_ROOF = 0x10000000;
+
+bool Meets(const render::Rect& item, const render::Rect& rect)
+{
+    // Inclusive on every side, as the draw walk has always tested.
+    return item.top <= rect.bottom && item.bottom >= rect.top && item.left <= rect.right &&
+           item.right >= rect.left;
+}
+
+bool Holds(const render::Rect& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+template <class F> void ForEachDrawOrderCell(F&& f)
+{
+    for (int i = 0; i < DrawManager::drawOrderCount; ++i) {
+        const int rx = DrawManager::drawOrder[i] & 63;
+        const int ry = DrawManager::drawOrder[i] >> 6;
+        f(g_baseX + rx, g_baseY + ry);
+    }
+}
+
+} // namespace
+
+void DrawManager::startup()
+{
+    VTReport::print("DrawManager::startup: begin.\n");
+    landAbove = false;
+}
+
+void DrawManager::BuildDrawOrder()
+{
+    struct Cell {
+        int rx, ry;
+    };
+    std::vector<Cell> cells;
+    for (int ry = 0; ry < 64; ++ry)
+        for (int rx = 0; rx < 64; ++rx)
+            if (std::abs(rx - ry) <= 29 && rx + ry >= 31 && rx + ry <= 97)
+                cells.push_back({rx, ry});
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        return a.rx + a.ry != b.rx + b.ry ? a.rx + a.ry < b.rx + b.ry : a.rx < b.rx;
+    });
+    drawOrderCount = static_cast<int>(cells.size());
+    for (int i = 0; i < drawOrderCount; ++i)
+        drawOrder[i] = static_cast<uint16_t>(cells[i].rx | cells[i].ry << 6);
+}
+
+void DrawManager::ResetDrawTable()
+{
+    std::memset(DrawMapThingie::table, 0, sizeof DrawMapThingie::table);
+    g_baseX = g_baseY = 0;
+    g_cornerX = g_cornerY = UNSET_CORNER;
+}
+
+void DrawManager::SetFacetSize(int width, int height)
+{
+    g_facetWidth = width;
+    g_facetHeight = height;
+}
+
+int DrawManager::FacetWidth()
+{
+    return g_facetWidth;
+}
+int DrawManager::FacetHeight()
+{
+    return g_facetHeight;
+}
+void DrawManager::SetPlayer(CDrawItem* player)
+{
+    g_player = player;
+}
+void DrawManager::SetPlayerUpdateRange(int range)
+{
+    g_updateRange = range;
+}
+int DrawManager::PlayerUpdateRange()
+{
+    return g_updateRange;
+}
+int DrawManager::WindowBaseX()
+{
+    return g_baseX;
+}
+int DrawManager::WindowBaseY()
+{
+    return g_baseY;
+}
+
+CDrawItem* DrawManager::GetPlayer()
+{
+    if (g_player && !PointerRegistry::Global().IsValid(g_player))
+        g_player = nullptr;
+    return g_player;
+}
+
+void DrawManager::ScrollDrawTable(int playerX, int playerY)
+{
+    const int newX = playerX - 32;
+    const int newY = playerY - 32;
+    int oldX = g_cornerX;
+    int oldY = g_cornerY;
+    if (newX == oldX && newY == oldY)
+        return;
+
+    // Crossing a facet edge: compare against the old corner seen from the other side.
+    if (oldX + 32 < g_facetWidth) {
+        if (oldX >= g_facetWidth - 64 && newX < 0)
+            oldX -= g_facetWidth;
+        else if (oldX < 0 && newX > g_facetWidth - 64)
+            oldX += g_facetWidth;
+    }
+    if (oldY + 32 < g_facetHeight) {
+        if (oldY >= g_facetHeight - 64 && newY < 0)
+            oldY -= g_facetHeight;
+        else if (oldY < 0 && newY > g_facetHeight - 64)
+            oldY += g_facetHeight;
+    }
+
+    if (std::abs(newX - oldX) >= 64 || std::abs(newY - oldY) >= 64) {
+        PurgeDrawTable();
+    } else {
+        const int fromX = std::min(oldX, newX), toX = std::max(oldX, newX);
+        for (int x = fromX; x < toX; ++x)
+            for (int y = 0; y < 64; ++y)
+                PurgeCell(x, y);
+        const int fromY = std::min(oldY, newY), toY = std::max(oldY, newY);
+        for (int y = fromY; y < toY; ++y)
+            for (int x = 0; x < 64; ++x)
+                PurgeCell(x, y);
+    }
+    g_cornerX = newX;
+    g_cornerY = newY;
+    g_baseX = newX & 63;
+    g_baseY = newY & 63;
+}
+
+void DrawManager::PurgeCell(int x, int y)
+{
+    CDrawItem* player = nullptr;
+    CDrawItem* it = Head(x, y);
+    while (it) {
+        CDrawItem* next = it->nextDraw;
+        if (it->IsDynamic() || it->IsLand()) {
+            if (it->nextDraw)
+                it->nextDraw->prevDraw = it->prevDraw;
+            if (it->prevDraw)
+                it->prevDraw->nextDraw = it->nextDraw;
+            else
+                Head(x, y) = it->nextDraw;
+            it->listed = 0;
+            it->nextDraw = nullptr;
+            it->prevDraw = nullptr;
+            if (it->IsPlayer()) {
+                RedrawAll();
+                player = it;
+            } else if (it->CanReleaseOnPurge()) {
+                it->Release();
+            }
+        }
+        it = next;
+    }
+    if (player)
+        player->AddToDrawList();
+}
+
+void DrawManager::PurgeDrawTable()
+{
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            PurgeCell(x, y);
+}
+
+void DrawManager::DrawRect(const render::Rect& rect)
+{
+    if (landAbove) {
+        render::Pixel* base = render::GetDrawTargetPixels();
+        const int pitch = render::GetDrawTargetPitch();
+        for (int y = rect.top; y < rect.bottom; ++y)
+            std::fill(base + static_cast<ptrdiff_t>(y) * pitch + rect.left,
+                      base + static_cast<ptrdiff_t>(y) * pitch + rect.right, render::Pixel{0});
+    }
+    ForEachDrawOrderCell([&](int x, int y) {
+        for (CDrawItem* it = Head(x, y); it; it = it->nextDraw) {
+            if (!Meets(it->ScreenRect(), rect))
+                continue;
+            if (!it->IsHiddenByRoof()) {
+                it->DrawClip(rect);
+            } else if (it->IsObject() && (it->GetTileFlags() & FLAG_FOLIAGE)) {
+                // Hidden foliage stays in view as a faint outline.
+                drawingTranslucentHidden = true;
+                it->DrawClip(rect);
+                drawingTranslucentHidden = false;
+            }
+        }
+    });
+}
+
+void DrawManager::UpdateMaxDrawZ()
+{
+    const int oldLimit = maxObjectZ;
+    const int oldRaw = rawMaxObjectZ;
+    maxObjectZ = rawMaxObjectZ = NO_ROOF_Z;
+    CDrawItem* player = GetPlayer();
+    if (!player || !player->listed)
+        return;
+    const int px = player->locX, py = player->locY, pz = player->locZ;
+
+    int limit = NO_ROOF_Z;
+    for (CDrawItem* it = Head(px, py); it; it = it->nextDraw) {
+        if (it->IsLand() || it->IsMobile())
+            continue;
+        const int z = it->locZ;
+        const uint32_t flags = it->GetTileFlags();
+        if (pz + 14 < z && z < limit && !(flags & (FLAG_FOLIAGE | FLAG_NO_ROOF_BLOCK)) &&
+            (!(flags & FLAG_ROOF) || (flags & FLAG_SURFACE)))
+            limit = z;
+    }
+    int raw = limit;
+    for (CDrawItem* it = Head(px + 1, py + 1); it; it = it->nextDraw) {
+        if (it->IsLand() || it->IsMobile())
+            continue;
+        const int z = it->locZ;
+        const uint32_t flags = it->GetTileFlags();
+        if (pz + 14 < z && z < limit && !(flags & (FLAG_SURFACE | FLAG_NO_ROOF_BLOCK)) &&
+            (flags & FLAG_ROOF)) {
+            limit = raw = z;
+            std::memset(g_visited, 0, sizeof g_visited);
+            raw = FloodRoof(z, it->locX, it->locY, z);
+        }
+    }
+    maxObjectZ = limit;
+    rawMaxObjectZ = raw;
+
+    // Foliage visibility is cached per object and only recomputed here; what changed is redrawn.
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw) {
+                if (!it->IsObject() || !(it->GetTileFlags() & FLAG_FOLIAGE))
+                    continue;
+                const bool before = it->IsHiddenByRoof();
+                foliageRecompute = true;
+                const bool after = it->IsHiddenByRoof();
+                foliageRecompute = false;
+                if (before != after)
+                    DirtyRect_DrawItem(it);
+            }
+        }
+    }
+
+    maxObjectZ = std::max(raw, pz + 16);
+    if (maxObjectZ != oldLimit || rawMaxObjectZ != oldRaw)
+        RedrawAll();
+}
+
+int DrawManager::FloodRoof(int lowest, int x, int y, int refZ)
+{
+    // Iterative flood over the roof tiles joined to the one over the player; the visited table
+    // bounds it to the 4096 cells of the window.
+    struct Step {
+        int x, y, refZ;
+    };
+    std::vector<Step> stack;
+    stack.push_back({x, y, refZ});
+    while (!stack.empty()) {
+        const Step s = stack.back();
+        stack.pop_back();
+        uint8_t& seen = g_visited[s.y & 63][s.x & 63];
+        if (seen)
+            continue;
+        seen = 1;
+        for (CDrawItem* it = Head(s.x, s.y); it; it = it->nextDraw) {
+            if (!it->IsObject() || it->IsMobile() || !(it->GetTileFlags() & FLAG_ROOF) ||
+                std::abs(s.refZ - it->locZ) > 6)
+                continue;
+            lowest = std::min(lowest, static_cast<int>(it->locZ));
+            // Pushed in reverse so that they are visited west, east, north, south.
+            stack.push_back({s.x, s.y + 1, it->locZ});
+            stack.push_back({s.x, s.y - 1, it->locZ});
+            stack.push_back({s.x + 1, s.y, it->locZ});
+            stack.push_back({s.x - 1, s.y, it->locZ});
+            break;
+        }
+    }
+    return lowest;
+}
+
+void DrawManager::UpdateLandAbove(int playerLandZ, int playerZ)
+{
+    if (playerLandZ > playerZ + 16) {
+        if (!landAbove || maxLandZ != playerZ + 16) {
+            landAbove = true;
+            maxLandZ = playerZ + 16;
+            RedrawAll();
+        }
+    } else if (landAbove) {
+        landAbove = false;
+        RedrawAll();
+    }
+}
+
+void DrawManager::RedrawRangeChange(int x1, int y1, int range1, int x2, int y2, int range2, bool force)
+{
+    const render::Rect screen{0, 0, DirtyRects::ScreenWidth(), DirtyRects::ScreenHeight()};
+    ForEachDrawOrderCell([&](int x, int y) {
+        for (CDrawItem* it = Head(x, y); it; it = it->nextDraw) {
+            if (!Meets(it->ScreenRect(), screen))
+                continue;
+            if (it->IsHiddenByRoof() && !(it->IsObject() && (it->GetTileFlags() & FLAG_FOLIAGE)))
+                continue;
+            const bool a = it->IsInRange(range1, x1, y1);
+            const bool b = it->IsInRange(range2, x2, y2);
+            if (a != b || (force && !b))
+                DirtyRect_DrawItem(it);
+        }
+    });
+}
+
+CDrawItem* DrawManager::GetDrawItemAtScreenLoc(int x, int y, bool ignoreLand)
+{
+    const int wx = x + viewOffsetX;
+    const int wy = y + viewOffsetY;
+    for (int i = drawOrderCount - 1; i >= 0; --i) {
+        const int cx = g_baseX + (drawOrder[i] & 63);
+        const int cy = g_baseY + (drawOrder[i] >> 6);
+        CDrawItem* tail = Head(cx, cy);
+        while (tail && tail->nextDraw)
+            tail = tail->nextDraw;
+        for (CDrawItem* it = tail; it; it = it->prevDraw) {
+            if (!Holds(it->drawRect, wx, wy) || it->IsHiddenByRoof() || it->IsBigMobComponent() ||
+                it->IsEffect())
+                continue;
+            if (it->IsLand()) {
+                if (ignoreLand || (landAbove && it->locZ > maxLandZ))
+                    continue;
+            } else if (!it->IsObject()) {
+                continue;
+            }
+            if (it->HitTest(wx - it->drawRect.left, wy - it->drawRect.top))
+                return it;
+        }
+    }
+    return nullptr;
+}
+
+CDrawItem* DrawManager::GetLandAtScreenLoc(int x, int y)
+{
+    const int wx = x + viewOffsetX;
+    const int wy = y + viewOffsetY;
+    CDrawItem* best = nullptr;
+    int bestDistance = 9999;
+    for (int i = drawOrderCount - 1; i >= 0; --i) {
+        const int cx = g_baseX + (drawOrder[i] & 63);
+        const int cy = g_baseY + (drawOrder[i] >> 6);
+        for (CDrawItem* it = Head(cx, cy); it; it = it->nextDraw) {
+            if (!it->IsLand() || !Holds(it->drawRect, wx, wy))
+                continue;
+            const int centreX = (it->drawRect.left + it->drawRect.right) >> 1;
+            const int centreY = (it->drawRect.top + it->drawRect.bottom) >> 1;
+            const int distance = std::abs(centreX - wx) + std::abs(centreY - wy);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = it;
+            }
+        }
+    }
+    return best;
+}
+
+CDrawItem* DrawManager::GetTopDrawItemInCell(int x, int y)
+{
+    CDrawItem* it = Head(x, y);
+    while (it && it->nextDraw)
+        it = it->nextDraw;
+    return it;
+}
+
+void DrawManager::RedrawLandByGraphic(int id)
+{
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw)
+                if (it->IsLand() && ((MapManager::GetLandTileId(it->locX, it->locY) ^ id) & 0x7FFF) == 0)
+                    DirtyRect_DrawItem(it);
+}
+
+void DrawManager::RefreshItemsByGraphic(int id)
+{
+    // Collected first: relisting moves items within and between the lists being walked.
+    std::vector<CObj*> found;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw)
+                if (CObj* obj = it->IsObject() && !it->IsMobile() ? dynamic_cast<CObj*>(it) : nullptr)
+                    if (obj->graphic + obj->graphicInc == id)
+                        found.push_back(obj);
+    for (CObj* obj : found) {
+        obj->RemoveFromDrawList();
+        obj->AddToDrawList();
+    }
+}

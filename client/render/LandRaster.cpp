@@ -1,0 +1,186 @@
+// The flat diamond blitter and the textured triangle rasteriser of land tiles.
+#include "render/ArtImage.h"
+#include "render/LandTile.h"
+#include "render/ShadeTable.h"
+#include "render/WorldArt.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace render {
+
+namespace {
+
+struct LandRowTable {
+    LandRow rows[44];
+    LandRowTable()
+    {
+        int offset = 0;
+        for (int r = 0; r < 44; ++r) {
+            if (r < 22) {
+                rows[r] = {21 - r, 2 * r + 2, r * (r + 1)};
+                offset += 2 * r + 2;
+            } else {
+                // Stored rows 22-43 are two pixels wider than drawn: their edge pixels are skipped.
+                rows[r] = {r - 21, 86 - 2 * r, offset + 1};
+                offset += 88 - 2 * r;
+            }
+        }
+    }
+};
+
+const LandRowTable& Table()
+{
+    static const LandRowTable table;
+    return table;
+}
+
+} // namespace
+
+const LandRow* LandRows()
+{
+    return Table().rows;
+}
+
+void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
+{
+    Pixel* target = GetDrawTargetPixels();
+    const int pitch = GetDrawTargetPitch();
+    if (!image || !target)
+        return;
+    const int colFrom = std::max(0, clip.left - x);
+    const int colTo = std::min(44, clip.right - x);
+    const int rowFrom = std::max(0, clip.top - y);
+    const int rowTo = std::min(43, clip.bottom - y);
+    WorldArtSource& art = WorldArt();
+    for (int r = rowFrom; r < rowTo; ++r) {
+        const LandRow& row = Table().rows[r];
+        const int from = std::max(row.start, colFrom);
+        const int to = std::min(row.start + row.width, colTo);
+        if (from >= to)
+            continue;
+        const Pixel* src = image + row.firstPixel + (from - row.start);
+        Pixel* dst = target + static_cast<ptrdiff_t>(y + r) * pitch + x + from;
+        if (grey) {
+            for (int i = 0; i < to - from; ++i)
+                dst[i] = art.Grey(src[i]);
+        } else {
+            std::copy(src, src + (to - from), dst);
+        }
+    }
+}
+
+namespace {
+
+constexpr int FIX = 12;
+
+// x, u, v and shade along an edge, 20.12 fixed point.
+struct EdgeValues {
+    int64_t x, u, v, s;
+};
+
+struct Edge {
+    EdgeValues at, step;
+    Edge(const TexVertex& from, const TexVertex& to, int startX)
+    {
+        const int span = to.y - from.y;
+        at = {int64_t(startX) << FIX, int64_t(from.u) << FIX, int64_t(from.v) << FIX,
+              int64_t(from.shade) << FIX};
+        if (span > 0)
+            step = {(int64_t(to.x - from.x) << FIX) / span, (int64_t(to.u - from.u) << FIX) / span,
+                    (int64_t(to.v - from.v) << FIX) / span, (int64_t(to.shade - from.shade) << FIX) / span};
+        else
+            step = {0, 0, 0, 0};
+    }
+    void Advance(int rows)
+    {
+        at.x += step.x * rows;
+        at.u += step.u * rows;
+        at.v += step.v * rows;
+        at.s += step.s * rows;
+    }
+};
+
+void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, const Rect& clip,
+                 const Pixel* texture, int sizeCode, bool grey)
+{
+    const int xl = static_cast<int>(left.x >> FIX);
+    const int xr = static_cast<int>(right.x >> FIX);
+    const int width = xr - xl;
+    if (width <= 0)
+        return;
+    const int64_t scale = 4096 / (width + 1);
+    const int64_t du = ((right.u - left.u) * scale) >> FIX;
+    const int64_t dv = ((right.v - left.v) * scale) >> FIX;
+    const int64_t ds = ((right.s - left.s) * scale) >> FIX;
+    int64_t u = left.u, v = left.v, s = left.s;
+    int x = xl;
+    if (x < clip.left) {
+        const int skip = clip.left - x;
+        u += du * skip;
+        v += dv * skip;
+        s += ds * skip;
+        x = clip.left;
+    }
+    const int end = std::min(clip.right, xr);
+    const int max = sizeCode ? 127 : 63;
+    const int shift = 6 + sizeCode;
+    WorldArtSource& art = WorldArt();
+    for (; x < end; ++x, u += du, v += dv, s += ds) {
+        const int tu = std::clamp(static_cast<int>(u >> FIX), 0, max);
+        const int tv = std::clamp(static_cast<int>(v >> FIX), 0, max);
+        Pixel texel = texture[(tv << shift) + tu];
+        if (grey)
+            texel = art.Grey(texel);
+        row[x] = ShadePixel(texel, std::clamp(static_cast<int>(s >> FIX), 0, 31));
+    }
+}
+
+} // namespace
+
+void DrawTexturedTriangle(const Pixel* texture, int sizeCode, TexVertex a, TexVertex b, TexVertex c,
+                          const Rect& clip, bool grey)
+{
+    Pixel* target = GetDrawTargetPixels();
+    const int pitch = GetDrawTargetPitch();
+    if (!texture || !target)
+        return;
+    ShadeTable::Build();
+    if (b.y < a.y)
+        std::swap(a, b);
+    if (c.y < a.y)
+        std::swap(a, c);
+    if (c.y < b.y)
+        std::swap(b, c);
+    if (c.y - a.y <= 0)
+        return;
+
+    // Which side the middle vertex lies on decides which of the edges bounds the left.
+    bool middleLeft;
+    if (b.y == a.y)
+        middleLeft = b.x < a.x;
+    else if (b.y == c.y)
+        middleLeft = b.x < c.x;
+    else
+        middleLeft = (int64_t(b.x - a.x) << FIX) / (b.y - a.y) < (int64_t(c.x - a.x) << FIX) / (c.y - a.y);
+
+    Edge longEdge(a, c, middleLeft ? a.x : a.x - 1);
+    Edge upper(a, b, middleLeft ? a.x - 1 : a.x);
+    Edge lower(b, c, middleLeft ? b.x - 1 : b.x);
+
+    for (int y = a.y; y < c.y; ++y) {
+        Edge& shortEdge = y < b.y ? upper : lower;
+        if (y >= clip.top && y < clip.bottom) {
+            Pixel* row = target + static_cast<ptrdiff_t>(y) * pitch;
+            if (middleLeft)
+                DrawSpanRow(row, shortEdge.at, longEdge.at, clip, texture, sizeCode, grey);
+            else
+                DrawSpanRow(row, longEdge.at, shortEdge.at, clip, texture, sizeCode, grey);
+        }
+        longEdge.Advance(1);
+        shortEdge.Advance(1);
+    }
+}
+
+} // namespace render

@@ -1,0 +1,221 @@
+#include "render/LandTile.h"
+
+#include "app/ConfigOptions.h"
+#include "app/DefTables.h"
+#include "render/DrawManager.h"
+#include "render/ShadeTable.h"
+#include "render/WorldArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int NEVER_DRAWN_LAND = 2;
+constexpr int MAX_TEXTURE_ID = 4096;
+
+int Remap(DefTables::Table table, int graphic)
+{
+    const ArtTable* t = DefTables::Get(table);
+    return t ? t->GetAlternative(static_cast<uint16_t>(graphic), 0) : graphic;
+}
+
+bool DrawGrey(const CDrawItem& tile)
+{
+    return render::WorldArt().PlayerIsGhost() || (Options::ColorOutOfRange && !tile.IsInUpdateRange());
+}
+
+} // namespace
+
+// ---- flat tiles ----
+
+void CLandTile::Set(int graphic, int x, int y, int z)
+{
+    landGraphic = graphic & 0xFFFF;
+    locX = static_cast<int16_t>(x);
+    locY = static_cast<int16_t>(y);
+    locZ = static_cast<int16_t>(z);
+}
+
+void CLandTile::AddToDrawList()
+{
+    InsertSorted(locZ - 1, false);
+}
+
+void CLandTile::UpdateRect()
+{
+    drawRect.top = isoRow * 22 - locZ * 4;
+    drawRect.bottom = drawRect.top + 44;
+    drawRect.left = isoColumn * 22 - 22;
+    drawRect.right = drawRect.left + 44;
+}
+
+bool CLandTile::IsHiddenByRoof() const
+{
+    if (!listed)
+        return true;
+    return DrawManager::landAbove && locZ > DrawManager::maxLandZ;
+}
+
+void CLandTile::DrawClip(const render::Rect& clip)
+{
+    const int graphic = Remap(DefTables::Art, landGraphic);
+    if (graphic == NEVER_DRAWN_LAND)
+        return;
+    const render::Pixel* image = render::WorldArt().LandImage(graphic);
+    if (!image)
+        return;
+    render::DrawFlatLand(image, drawRect.left - DrawManager::viewOffsetX,
+                         drawRect.top - DrawManager::viewOffsetY, clip, DrawGrey(*this));
+}
+
+// ---- stretched tiles ----
+
+bool CompareCornerDiagonals(const int8_t c[4])
+{
+    return std::abs(c[1] - c[3]) >= std::abs(c[0] - c[2]);
+}
+
+void CStretchedLandTile::Set(int graphic, int x, int y, int z, const int8_t corners[4],
+                             LandCornerLookup lookup)
+{
+    landGraphic = graphic & 0xFFFF;
+    locX = static_cast<int16_t>(x);
+    locY = static_cast<int16_t>(y);
+    locZ = static_cast<int16_t>(z);
+    std::copy(corners, corners + 4, corner);
+
+    // Normals of the nine cells around this one, [i + 1][j + 1] for cell (x + j, y + i).
+    int normal[3][3][3];
+    for (int i = -1; i <= 1; ++i) {
+        for (int j = -1; j <= 1; ++j) {
+            int8_t c[4] = {0, 0, 0, 0};
+            if (i == 0 && j == 0)
+                std::copy(corners, corners + 4, c);
+            else if (lookup)
+                lookup(x + j, y + i, c);
+            int* n = normal[i + 1][j + 1];
+            n[0] = 88 * (c[3] - c[1]);
+            n[1] = 88 * (c[0] - c[2]);
+            n[2] = 968;
+        }
+    }
+    // The four cells sharing each corner, as (column, row) offsets into `normal`.
+    static const int SHARING[4][4][2] = {{{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+                                         {{1, 0}, {2, 0}, {1, 1}, {2, 1}},
+                                         {{1, 1}, {2, 1}, {1, 2}, {2, 2}},
+                                         {{0, 1}, {1, 1}, {0, 2}, {1, 2}}};
+    for (int k = 0; k < 4; ++k) {
+        int sum[3] = {0, 0, 0};
+        for (const auto& cell : SHARING[k])
+            for (int a = 0; a < 3; ++a)
+                sum[a] += normal[cell[1]][cell[0]][a];
+        for (int& s : sum)
+            s >>= 2;
+        const double length =
+            std::sqrt(double(sum[0]) * sum[0] + double(sum[1]) * sum[1] + double(sum[2]) * sum[2]);
+        int scaled[3] = {0, 0, 0};
+        if (length > 0)
+            for (int a = 0; a < 3; ++a)
+                scaled[a] = static_cast<int>(sum[a] * (256.0 / length));
+        const int value = (100 * scaled[0] - 30 * scaled[1] + 23 * scaled[2]) / 1000;
+        shade[k] = std::clamp(value, 0, 15);
+    }
+
+    static const int SPLIT_02[2][3] = {{0, 1, 2}, {2, 3, 0}};
+    static const int SPLIT_13[2][3] = {{0, 1, 3}, {1, 2, 3}};
+    const auto& tris = CompareCornerDiagonals(corner) ? SPLIT_02 : SPLIT_13;
+    for (int t = 0; t < 2; ++t) {
+        highest[t] = tris[t][0];
+        for (int k = 0; k < 3; ++k) {
+            triangle[t][k] = tris[t][k];
+            if (corner[tris[t][k]] > corner[highest[t]])
+                highest[t] = tris[t][k];
+        }
+    }
+    backFacing = corner[2] >= corner[0] + 11;
+}
+
+int CStretchedLandTile::GetTopZ() const
+{
+    return CompareCornerDiagonals(corner) ? (corner[0] + corner[2]) >> 1 : (corner[1] + corner[3]) >> 1;
+}
+
+int CStretchedLandTile::GetBaseZ() const
+{
+    return *std::min_element(corner, corner + 4);
+}
+
+int CStretchedLandTile::GetZAt(int n) const
+{
+    const int next = ((n >> 1) + 1) & 3;
+    if (n & 1)
+        return corner[next];
+    return (corner[(n >> 1) & 3] + corner[next]) >> 1;
+}
+
+void CStretchedLandTile::AddToDrawList()
+{
+    InsertSorted(GetTopZ() - 1, false);
+}
+
+void CStretchedLandTile::UpdateRect()
+{
+    const int R = isoRow * 22;
+    drawRect.left = isoColumn * 22 - 22;
+    drawRect.right = drawRect.left + 44;
+    const int rows[4] = {R - 4 * corner[0], R - 4 * corner[1] + 22, R - 4 * corner[2] + 44,
+                         R - 4 * corner[3] + 22};
+    drawRect.top = *std::min_element(rows, rows + 4);
+    drawRect.bottom = *std::max_element(rows, rows + 4);
+}
+
+bool CStretchedLandTile::IsHiddenByRoof() const
+{
+    if (!listed)
+        return true;
+    return DrawManager::landAbove && corner[highest[0]] > DrawManager::maxLandZ &&
+           corner[highest[1]] > DrawManager::maxLandZ;
+}
+
+void CStretchedLandTile::DrawClip(const render::Rect& clip)
+{
+    const int graphic = Remap(DefTables::TextErr, landGraphic);
+    if (backFacing || graphic == NEVER_DRAWN_LAND)
+        return;
+    render::WorldArtSource& art = render::WorldArt();
+    const int textureId = art.LandTextureId(graphic);
+    if (textureId <= 0 || textureId >= MAX_TEXTURE_ID)
+        return;
+    int sizeCode = 0;
+    const render::Pixel* texture = art.Texture(textureId, sizeCode);
+    if (!texture)
+        return;
+    const int max = sizeCode ? 127 : 63;
+
+    const int X = drawRect.left - DrawManager::viewOffsetX;
+    const int R = isoRow * 22 - DrawManager::viewOffsetY;
+    render::TexVertex v[4] = {
+        {X + 22, R - 4 * corner[0] - 1, 0, 0, shade[0]},
+        {X + 46, R - 4 * corner[1] + 22, max, 0, shade[1]},
+        {X + 23, R - 4 * corner[2] + 45, max, max, shade[2]},
+        {X, R - 4 * corner[3] + 22, 0, max, shade[3]},
+    };
+    const bool grey = DrawGrey(*this);
+    auto draw = [&](int t) {
+        render::DrawTexturedTriangle(texture, sizeCode, v[triangle[t][0]], v[triangle[t][1]],
+                                     v[triangle[t][2]], clip, grey);
+    };
+    if (DrawManager::landAbove) {
+        for (int t = 0; t < 2; ++t)
+            if (corner[highest[t]] <= DrawManager::maxLandZ)
+                draw(t);
+        return;
+    }
+    draw(0);
+    // A steep single corner would leave a one-pixel seam between the halves.
+    if (corner[0] == corner[1] && corner[1] == corner[2] && corner[3] - corner[0] > 20)
+        v[0].x += 1;
+    draw(1);
+}

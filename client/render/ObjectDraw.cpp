@@ -1,0 +1,308 @@
+#include "render/ObjectDraw.h"
+
+#include "app/ConfigOptions.h"
+#include "render/DrawManager.h"
+#include "render/LandTile.h"
+#include "render/TransparencyCircle.h"
+#include "render/WorldArt.h"
+#include "world/MapManager.h"
+#include "world/Mobile.h"
+#include "world/ObjectLists.h"
+#include "world/PreviewObj.h"
+#include "world/TileData.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+int g_notorietyHues[8] = {0, 89, 63, 946, 946, 144, 34, 53};
+
+int GetNotorietyHue(const CMobile* mobile)
+{
+    if (!mobile)
+        return 0;
+    const int n = mobile->notoriety;
+    return g_notorietyHues[n >= 0 && n < 8 ? n : 0];
+}
+
+namespace objectdraw {
+
+namespace {
+
+constexpr int CENSORED_FLESH_ART = 0x6127;
+constexpr int NO_ART_LIMIT = 0x4000;
+constexpr int MAX_HUE = 60000;
+
+struct Range {
+    int first, last;
+};
+constexpr Range FOLIAGE_GROUPS[] = {{3397, 3404}, {3405, 3411}, {3420, 3426}, {3427, 3433}, {3443, 3449},
+                                    {3450, 3455}, {3463, 3467}, {3468, 3472}, {4798, 4807}};
+
+bool StrictOverlap(const render::Rect& a, const render::Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A land tile earlier in the object's cell list reaches the land limit (or passes it when
+// `strict`).
+bool LandBeforeReaches(const CDrawItem& item, bool strict)
+{
+    for (const CDrawItem* it = item.prevDraw; it; it = it->prevDraw)
+        if (it->IsLand() && (strict ? it->locZ > DrawManager::maxLandZ : it->locZ >= DrawManager::maxLandZ))
+            return true;
+    return false;
+}
+
+bool FoliageHidden(const CObj& obj, const CDrawItem& player)
+{
+    const int group = FoliageGroup(obj.graphic);
+    const int playerSum = player.locX + player.locY;
+    if (group < 0)
+        return StrictOverlap(obj.drawRect, player.drawRect) && obj.locX + obj.locY > playerSum;
+    for (const CObj* f = World().foliageObjects.head; f; f = f->nextFoliage) {
+        if (!f->listed || FoliageGroup(f->graphic) != group || !StrictOverlap(f->drawRect, player.drawRect))
+            continue;
+        if (MapManager::GetDistance(f->locX, f->locY, obj.locX, obj.locY) !=
+            std::abs(f->graphic - obj.graphic))
+            continue;
+        if (f->locX + f->locY > playerSum && f->locX + f->locY == obj.locX + obj.locY)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int FoliageGroup(int graphic)
+{
+    for (int i = 0; i < static_cast<int>(std::size(FOLIAGE_GROUPS)); ++i)
+        if (graphic >= FOLIAGE_GROUPS[i].first && graphic <= FOLIAGE_GROUPS[i].last)
+            return i;
+    return -1;
+}
+
+bool IsNeverDrawnGraphic(int g)
+{
+    return g == 1 || (g >= 8600 && g <= 8610) || g == 8612 || g == 8636;
+}
+
+bool HiddenByRoof(const CObj& obj)
+{
+    const CDrawItem* player = DrawManager::GetPlayer();
+    if (!obj.listed || !player)
+        return true;
+    if (DrawManager::landAbove && (LandBeforeReaches(obj, false) || obj.locZ >= DrawManager::maxLandZ))
+        return true;
+    if (obj.locZ >= DrawManager::maxObjectZ)
+        return true;
+    const uint32_t flags = obj.GetTileFlags();
+    if ((flags & FLAG_ROOF) && !(flags & FLAG_WALL) && DrawManager::maxObjectZ != DrawManager::NO_ROOF_Z)
+        return true;
+    if (flags & FLAG_NEVER_DRAWN)
+        return true;
+    if (!(flags & FLAG_FOLIAGE))
+        return false;
+    if (!DrawManager::foliageRecompute)
+        return obj.cachedHidden != 0;
+    // Only the roof-limit update writes the cache; drawing reads it.
+    const bool hidden = FoliageHidden(obj, *player);
+    const_cast<CObj&>(obj).cachedHidden = hidden;
+    return hidden;
+}
+
+bool MobileHiddenByRoof(const CMobile& mobile)
+{
+    if (!mobile.listed)
+        return true;
+    if (mobile.locZ >= DrawManager::maxObjectZ)
+        return true;
+    if (DrawManager::landAbove && LandBeforeReaches(mobile, true))
+        return true;
+    static const int CELLS[5][2] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}, {2, 2}};
+    for (const auto& c : CELLS) {
+        bool covered = false;
+        for (const CDrawItem* it = DrawManager::Head(mobile.locX + c[0], mobile.locY + c[1]); it && !covered;
+             it = it->nextDraw) {
+            covered = it->locZ >= mobile.locZ + 20 && !it->IsMobile() && !it->IsLand() &&
+                      !it->IsBigMobComponent() && (it->GetTileFlags() & (FLAG_ROOF | FLAG_SURFACE)) &&
+                      !it->IsHiddenByRoof();
+        }
+        if (!covered)
+            return false;
+    }
+    return true;
+}
+
+render::SpanFunc SpanForFlags(uint32_t f)
+{
+    switch (f) {
+    case 2:
+    case 0x20002:
+        return render::RunHue;
+    case 8:
+    case 0x40008:
+        return render::RunBlend75;
+    case 10:
+        return render::RunHueBlend;
+    case 0x10:
+        return render::RunTint;
+    case 0x20008:
+    case 0x60008:
+        return render::RunBlend25;
+    case 0x40002:
+    case 0x60002:
+        return render::RunHuePartial;
+    case 0x4000A:
+        return render::RunHuePartialBlend;
+    default:
+        return render::SpanCopy;
+    }
+}
+
+bool LandDiamondHit(int dx, int dy)
+{
+    return dx + dy > 20 && dx + dy <= 65 && dy - dx >= -22 && dy - dx <= 22;
+}
+
+bool HitTest(const CObj& obj, int dx, int dy)
+{
+    // The marks of the house designer are tested by the object itself.
+    const CDrawItem* player = DrawManager::GetPlayer();
+    if (Options::UseCircleTrans && player &&
+        TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
+                                   player->locZ, obj.ScreenRect()))
+        return false;
+    // Mobiles and corpses are hit on their animation frames, which arrive with mobile drawing;
+    // until then their image rectangle counts.
+    if (obj.IsMobile() || obj.IsCorpse())
+        return true;
+    if (IsNeverDrawnGraphic(obj.displayGraphic))
+        return false;
+    const int artId = DrawnArtId(obj);
+    const render::ArtImage* art = artId >= 0 ? render::WorldArt().ItemArt(artId) : nullptr;
+    if (!art)
+        return LandDiamondHit(dx, dy);
+    if (render::GetArtPixel(art, dx, dy) != 0)
+        return true;
+    return obj.IsPile() && render::GetArtPixel(art, dx - 5, dy - 5) != 0;
+}
+
+int DrawnArtId(const CObj& obj)
+{
+    if (Options::CensorFlesh && IsFleshGraphicId(obj.TileGraphic()))
+        return CENSORED_FLESH_ART;
+    if (obj.displayGraphic >= NO_ART_LIMIT)
+        return -1;
+    if (obj.IsCoins())
+        return NO_ART_LIMIT + obj.displayGraphic + (obj.amount <= 1 ? 0 : obj.amount <= 5 ? 1 : 2);
+    return NO_ART_LIMIT + ((obj.displayGraphic + obj.graphicInc) & TileData::ID_MASK);
+}
+
+} // namespace objectdraw
+
+using namespace objectdraw;
+
+void WorldObjectPainter::UpdateRect(CObj& obj)
+{
+    // Mobiles and corpses are sized by their animation frames (mobile drawing); until that
+    // exists they cover their cell's diamond.
+    if (obj.IsMobile() || obj.IsCorpse()) {
+        obj.drawRect.left = obj.isoColumn * 22 - 22;
+        obj.drawRect.top = obj.isoRow * 22 - obj.locZ * 4;
+        obj.drawRect.right = obj.drawRect.left + 44;
+        obj.drawRect.bottom = obj.drawRect.top + 44;
+        return;
+    }
+    const int artId = DrawnArtId(obj);
+    const render::ArtImage* art = artId >= 0 ? render::WorldArt().ItemArt(artId) : nullptr;
+    if (art) {
+        const int grow = obj.IsPile() ? 5 : 0;
+        const int w = art->width() + grow;
+        const int h = art->height() + grow;
+        obj.drawRect.bottom = obj.isoRow * 22 - obj.locZ * 4 + 43;
+        obj.drawRect.top = obj.drawRect.bottom - h;
+        obj.drawRect.left = obj.isoColumn * 22 - (w >> 1);
+        obj.drawRect.right = obj.drawRect.left + w;
+    } else {
+        obj.drawRect.top = obj.isoRow * 22 - obj.locZ * 4;
+        obj.drawRect.bottom = obj.drawRect.top + 44;
+        obj.drawRect.left = obj.isoColumn * 22;
+        obj.drawRect.right = obj.drawRect.left + 44;
+    }
+}
+
+void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
+{
+    // Mobiles and corpses are drawn from their animations by mobile drawing.
+    if (obj.IsMobile() || obj.IsCorpse())
+        return;
+    render::WorldArtSource& source = render::WorldArt();
+    int hue = ClampHue(obj.drawHue);
+    if (IsNeverDrawnGraphic(obj.displayGraphic))
+        return;
+    const auto* dynamic = obj.IsDynamic() ? static_cast<const CDynamicObj*>(&obj) : nullptr;
+    bool grey = dynamic && (dynamic->statusFlags & 0x80);
+    uint32_t flags = obj.GetTileFlags();
+    // Ghosts of the placement preview are drawn translucent, or as if they had no tile flags.
+    if (obj.IsPreview())
+        flags = static_cast<const CPreviewObj&>(obj).keepTileFlags ? flags | FLAG_TRANSLUCENT : 0;
+    // Foliage hidden in front of the player stays as a faint outline.
+    if (DrawManager::drawingTranslucentHidden)
+        flags |= FLAG_TRANSLUCENT;
+    if (!grey)
+        grey = source.PlayerIsGhost();
+    if (flags & FLAG_NEVER_DRAWN)
+        return;
+
+    const int x = obj.drawRect.left - DrawManager::viewOffsetX;
+    const int y = obj.drawRect.top - DrawManager::viewOffsetY;
+    const int artId = DrawnArtId(obj);
+    const render::ArtImage* art = artId >= 0 ? source.ItemArt(artId) : nullptr;
+    if (!art) {
+        if (const render::Pixel* land = source.LandImage(0))
+            render::DrawFlatLand(land, x, y, clip, grey);
+        return;
+    }
+    if (hue > MAX_HUE)
+        return;
+    const render::Rect screen = obj.ScreenRect();
+    const bool pile = obj.IsPile();
+    const bool needsClip = pile || screen.left < clip.left || screen.top < clip.top ||
+                           screen.right > clip.right || screen.bottom > clip.bottom;
+    if ((Options::ColorOutOfRange && !obj.IsInUpdateRange()) || grey)
+        hue = GREY_HUE;
+
+    // The world view's object under the pointer and the highlight serial arrive with the game
+    // windows; until then nothing is highlighted.
+    const bool highlighted = false;
+    render::SetCurrentHue(highlighted ? HIGHLIGHT_HUE : hue - 1);
+    uint32_t spanFlags = grey ? 0 : flags & (FLAG_PARTIAL_HUE | FLAG_FOLIAGE | FLAG_TRANSLUCENT);
+    if (hue > 0 || highlighted)
+        spanFlags += 2;
+    if (hue == 0 && Options::CensorBlood && IsBloodGraphicId(obj.TileGraphic()))
+        spanFlags = 0x10;
+    spanFlags |= static_cast<uint32_t>(obj.designState);
+    if (spanFlags & 0x4)
+        return;
+    const render::SpanFunc span = SpanForFlags(spanFlags);
+
+    const CDrawItem* player = DrawManager::GetPlayer();
+    if (Options::UseCircleTrans && span != render::RunBlend25 && player &&
+        TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
+                                   player->locZ, screen)) {
+        TransparencyCircle::DrawArt(span, art, clip, x, y);
+        if (pile)
+            TransparencyCircle::DrawArt(span, art, clip, x + 5, y + 5);
+    } else if (needsClip) {
+        render::DrawArtRuns(span, art, clip, x, y);
+        if (pile)
+            render::DrawArtRuns(span, art, clip, x + 5, y + 5);
+    } else {
+        render::DrawArtRunsUnclipped(span, art, x, y);
+    }
+}
+
+bool WorldObjectPainter::HitTest(const CObj& obj, int dx, int dy)
+{
+    return objectdraw::HitTest(obj, dx, dy);
+}

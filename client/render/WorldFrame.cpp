@@ -1,0 +1,100 @@
+#include "render/WorldFrame.h"
+
+#include "app/ConfigOptions.h"
+#include "render/DirtyRects.h"
+#include "render/DrawManager.h"
+#include "render/GraphicManager.h"
+
+#include <cstdint>
+
+namespace {
+
+WorldFrameHooks g_hooks;
+
+inline render::Pixel Darker555(render::Pixel p)
+{
+    int r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+    r -= r != 0;
+    g -= g != 0;
+    b -= b != 0;
+    return static_cast<render::Pixel>(r << 10 | g << 5 | b);
+}
+
+// Red and blue lose a step; green keeps its five high bits, loses a step and drops its low bit.
+inline render::Pixel Darker565(render::Pixel p)
+{
+    int r = (p >> 11) & 31, g = (p >> 6) & 31, b = p & 31;
+    r -= r != 0;
+    g -= g != 0;
+    b -= b != 0;
+    return static_cast<render::Pixel>(r << 11 | g << 6 | b);
+}
+
+void DarkenRun(render::Pixel* p, int count)
+{
+    if (Options::Use565)
+        for (int i = 0; i < count; ++i)
+            p[i] = Darker565(p[i]);
+    else
+        for (int i = 0; i < count; ++i)
+            p[i] = Darker555(p[i]);
+}
+
+} // namespace
+
+void WorldFrame::SetHooks(WorldFrameHooks hooks)
+{
+    g_hooks = std::move(hooks);
+}
+
+void WorldFrame::StartDeadScreen()
+{
+    render::GraphicManager::deadScreenCounter = 1;
+}
+
+int WorldFrame::DeadScreenCounter()
+{
+    return render::GraphicManager::deadScreenCounter;
+}
+
+void WorldFrame::DarkenScreen()
+{
+    render::Pixel* buffer = DirtyRects::Buffer();
+    const int pitch = DirtyRects::Pitch();
+    const int64_t size = static_cast<int64_t>(pitch) * DirtyRects::Rows();
+    if (!buffer || size <= 0)
+        return;
+    const int width = DirtyRects::ScreenWidth();
+    for (int y = 0; y < DirtyRects::ScreenHeight(); ++y) {
+        const int64_t first = (DirtyRects::Start() + static_cast<int64_t>(y) * pitch) % size;
+        const int64_t untilEnd = size - first;
+        if (untilEnd >= width) {
+            DarkenRun(buffer + first, width);
+        } else {
+            DarkenRun(buffer + first, static_cast<int>(untilEnd));
+            DarkenRun(buffer, width - static_cast<int>(untilEnd));
+        }
+    }
+}
+
+bool WorldFrame::Draw()
+{
+    if (g_hooks.connected && !g_hooks.connected())
+        return false;
+    int& counter = render::GraphicManager::deadScreenCounter;
+    if (counter == 0) {
+        DrawManager::DrawDirtyRects();
+        return true;
+    }
+    DarkenScreen();
+    ++counter;
+    if (counter == DEATH_LABEL_FRAME && g_hooks.showDeathLabel)
+        g_hooks.showDeathLabel();
+    if (counter == DEAD_SCREEN_FRAMES) {
+        counter = 0;
+        DrawManager::RedrawAll();
+        if (g_hooks.sendDeathStatus)
+            g_hooks.sendDeathStatus();
+    }
+    return true;
+}

@@ -1,0 +1,66 @@
+// Objects that hold other objects: containers (and bulletin boards, vendor stock, game boards),
+// corpses and spellbooks; and map items with their course pins.
+#pragma once
+
+#include "world/Obj.h"
+
+#include <cstdint>
+#include <vector>
+
+class CContainerObj : public CDynamicObj {
+public:
+    // keep 0 unlinks the new object from the dynamic-object list again.
+    CContainerObj(uint32_t serial, int graphic, int increment, bool keep);
+    ~CContainerObj() override;
+
+    void Release() override { delete this; }
+    bool IsContainer() const override { return true; }
+    bool IsSpellbookGraphic() const override;
+    int GetItemCount() const;
+
+    CObj* contents = nullptr;
+    void* containerGump = nullptr;
+    CDrawItem* bigMobComponents = nullptr;
+};
+
+class CCorpse : public CContainerObj {
+public:
+    static constexpr int GRAPHIC = 0x2006;
+    CCorpse(uint32_t serial, int graphic);
+    ~CCorpse() override;
+    bool IsCorpse() const override { return true; }
+    void AddToDrawList() override { InsertPlain(locZ + 1); }
+    uint32_t GetTileFlags() const override { return 0; }
+    int GetHeight() const override { return 6; }
+
+    uint32_t equipmentSerials[26] = {};
+};
+
+class CSpellbookObj : public CContainerObj {
+public:
+    CSpellbookObj(uint32_t serial, int graphic, int increment, bool keep);
+    bool IsSpellbook() const override { return true; }
+
+    std::vector<uint32_t> spellContent;
+};
+
+struct CoursePin {
+    int16_t x;
+    int16_t y;
+};
+
+class CMapObj : public CDynamicObj {
+public:
+    CMapObj(uint32_t serial, int graphic, int increment, bool keep);
+    ~CMapObj() override;
+    void Release() override { delete this; }
+    bool IsMapItem() const override { return true; }
+
+    // op 1 append, 2 insert at index, 3 set pin index, 4 remove pin index, 5 remove all. An
+    // index past the list changes nothing. Returns the count (3: the pin's index, other ops op - 1).
+    int EditPins(int op, uint8_t index, int16_t x, int16_t y);
+
+    std::vector<CoursePin> pins;
+    int32_t pinCount = 0;
+    void* chartGump = nullptr;
+};

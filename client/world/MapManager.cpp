@@ -1,0 +1,523 @@
+#include "world/MapManager.h"
+
+#include "app/CDHDCache.h"
+#include "app/DefTables.h"
+#include "app/VTReport.h"
+#include "render/DrawManager.h"
+#include "render/SeasonArt.h"
+#include "world/Facets.h"
+#include "world/LandPools.h"
+#include "world/Mobile.h"
+#include "world/ObjectLists.h"
+#include "world/ObjectManager.h"
+#include "world/ObjectPools.h"
+#include "world/TileData.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct MapState {
+    int centreX = 0, centreY = 0, centreZ = 0;
+    int width = 0, height = 0, blocksX = 0, blocksY = 0, rwrap = 0, bwrap = 0;
+    int facet = 0;
+    int32_t slots[MapManager::WINDOW_BLOCKS * MapManager::WINDOW_BLOCKS];
+    int baseX = MapManager::FORGOTTEN, baseY = MapManager::FORGOTTEN;
+    int blocksRead = 0;
+    LandTileMaker landMaker = NewLandCellItem;
+};
+
+MapState g;
+
+void copyFacet(int id)
+{
+    const FacetInfo& f = GetFacetInfo(id);
+    g.width = f.width;
+    g.height = f.height;
+    g.blocksX = f.width / 8;
+    g.blocksY = f.height / 8;
+    g.rwrap = f.RWRAP;
+    g.bwrap = f.BWRAP;
+    // The draw grid follows the centre across the wrap edges, so it is told the wrap area.
+    DrawManager::SetFacetSize(f.RWRAP, f.BWRAP);
+}
+
+void forgetWindow()
+{
+    std::fill(std::begin(g.slots), std::end(g.slots), -1);
+    g.baseX = g.baseY = MapManager::FORGOTTEN;
+}
+
+int floorDiv8(int v)
+{
+    return v >> 3; // arithmetic shift: floor division for negative cells too
+}
+
+bool insideMap(int x, int y)
+{
+    return x >= 0 && y >= 0 && x < g.width && y < g.height;
+}
+
+int32_t blockOf(int x, int y)
+{
+    return (x / 8) * g.blocksY + (y / 8);
+}
+
+// The 3-byte cell of a block read from the map: false when the block is missing.
+bool readCell(int x, int y, uint16_t& tile, int8_t& z)
+{
+    if (!insideMap(x, y))
+        return false;
+    uint8_t block[MapManager::MAP_BLOCK_SIZE];
+    if (!MapManager::GetMapBlock(blockOf(x, y), block))
+        return false;
+    const uint8_t* cell = block + 4 + ((y % 8) * 8 + (x % 8)) * 3;
+    tile = static_cast<uint16_t>(cell[0] | (cell[1] << 8));
+    z = static_cast<int8_t>(cell[2]);
+    return true;
+}
+
+bool isStatic(const CObj* obj)
+{
+    return !obj->IsDynamic() && !obj->IsMultiComponent() && !obj->IsPreview();
+}
+
+// Height and stretch of the cell read at (cx, cy), the map cell that stands for (x, y).
+LandCell finishLandCell(int x, int y, int cx, int cy, uint16_t id)
+{
+    LandCell cell;
+    cell.x = x;
+    cell.y = y;
+    cell.tileIndex = id & 0x7FFF & TileData::ID_MASK;
+    if (insideMap(cx, cy)) {
+        cell.corners[0] = static_cast<int8_t>(MapManager::GetLandZ(cx, cy));
+        cell.corners[1] = static_cast<int8_t>(MapManager::GetLandZ(cx + 1, cy));
+        cell.corners[2] = static_cast<int8_t>(MapManager::GetLandZ(cx + 1, cy + 1));
+        cell.corners[3] = static_cast<int8_t>(MapManager::GetLandZ(cx, cy + 1));
+    }
+    bool stretched = false;
+    if (TileData::Land(cell.tileIndex).texture != 0) {
+        const int8_t* c = cell.corners;
+        if (c[0] != c[1] || c[0] != c[2] || c[0] != c[3]) {
+            stretched = true;
+        } else {
+            // Equal corners still stretch when the terrain around bends (the shading follows it).
+            for (int nx = cx - 1; nx <= cx + 2 && !stretched; ++nx) {
+                for (int ny = cy - 1; ny <= cy + 2; ++ny) {
+                    if (!insideMap(nx, ny)) {
+                        nx = cx + 3; // a cell outside the map: flat
+                        break;
+                    }
+                    uint16_t tile;
+                    int8_t z;
+                    if (!readCell(nx, ny, tile, z))
+                        continue;
+                    if (z != c[0]) {
+                        stretched = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    cell.stretched = stretched;
+    if (stretched)
+        cell.z = (cell.corners[0] + cell.corners[1] + cell.corners[2] + cell.corners[3]) >> 2;
+    else
+        cell.z = cell.corners[0];
+    return cell;
+}
+
+uint16_t landIdAt(int x, int y)
+{
+    uint16_t tile;
+    int8_t z;
+    if (!readCell(x, y, tile, z))
+        return MapManager::MISSING_LAND;
+    return static_cast<uint16_t>(SeasonArtTable::RemapLand(tile));
+}
+
+bool hasLandAt(int x, int y)
+{
+    for (CDrawItem* item = DrawManager::Head(x, y); item; item = item->nextDraw)
+        if (item->IsLand() && item->locX == x && item->locY == y)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void MapManager::startup()
+{
+    VTReport::message("MapManager::startup: begin.\n");
+    g.centreX = g.centreY = g.centreZ = 0;
+    copyFacet(g.facet);
+    forgetWindow();
+}
+
+void MapManager::Reset()
+{
+    forgetWindow();
+    DrawManager::PurgeDrawTable();
+}
+
+void MapManager::SetFacet(int id)
+{
+    if (!IsValidFacetId(id)) {
+        VTReport::error("MapManager::SetFacet: Unknown facet %d; the facet stays %d.\n", id, g.facet);
+        return;
+    }
+    if (id == g.facet)
+        return;
+    g.facet = id;
+    copyFacet(id);
+    forgetWindow();
+    DrawManager::PurgeDrawTable();
+    ResetWorldView();
+}
+
+int MapManager::Facet()
+{
+    return g.facet;
+}
+
+int MapManager::CentreX()
+{
+    return g.centreX;
+}
+
+int MapManager::CentreY()
+{
+    return g.centreY;
+}
+
+int MapManager::CentreZ()
+{
+    return g.centreZ;
+}
+
+void MapManager::SetPosition(int x, int y, int z)
+{
+    DrawManager::RedrawAll();
+    if (x == -1)
+        return;
+    g.centreX = x;
+    g.centreY = y;
+    g.centreZ = z;
+    CPlayerMobile* player = World().player;
+    if (player && !player->detached)
+        Refresh();
+}
+
+void MapManager::MoveCentre(int dx, int dy, int z)
+{
+    if (g.centreX < g.rwrap) {
+        g.centreX += dx;
+        g.centreY += dy;
+        if (g.centreX >= g.rwrap) {
+            g.centreX -= g.rwrap;
+            ShiftDrawItems(-g.rwrap, 0);
+        } else if (g.centreX < 0) {
+            g.centreX += g.rwrap;
+            ShiftDrawItems(g.rwrap, 0);
+        }
+        if (g.centreY >= g.bwrap) {
+            g.centreY -= g.bwrap;
+            ShiftDrawItems(0, -g.bwrap);
+        } else if (g.centreY < 0) {
+            g.centreY += g.bwrap;
+            ShiftDrawItems(0, g.bwrap);
+        }
+    } else {
+        g.centreX += dx;
+        g.centreY += dy;
+    }
+    g.centreZ = z;
+    CPlayerMobile* player = World().player;
+    if (player && !player->detached)
+        Refresh();
+}
+
+void MapManager::ShiftDrawItems(int dx, int dy)
+{
+    DrawManager::RedrawAll();
+    std::vector<CDrawItem*> items;
+    for (int cy = 0; cy < DrawMapThingie::SIZE; ++cy) {
+        for (int cx = 0; cx < DrawMapThingie::SIZE; ++cx) {
+            items.clear();
+            for (CDrawItem* item = DrawMapThingie::table[cy][cx]; item; item = item->nextDraw)
+                items.push_back(item);
+            for (CDrawItem* item : items) {
+                item->locX = static_cast<int16_t>(item->locX + dx);
+                item->locY = static_cast<int16_t>(item->locY + dy);
+            }
+            for (CDrawItem* item : items) {
+                item->RemoveFromDrawList();
+                item->AddToDrawList();
+            }
+        }
+    }
+    // Placed objects out of the lists for now (bare trees in winter) move with the rest.
+    for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj) {
+        if (obj->IsListed())
+            continue;
+        obj->locX = static_cast<int16_t>(obj->locX + dx);
+        obj->locY = static_cast<int16_t>(obj->locY + dy);
+    }
+}
+
+void MapManager::Refresh()
+{
+    DrawManager::ScrollDrawTable(g.centreX, g.centreY);
+    UpdateStaticsWindow();
+    bool wrapped = g.centreX < g.rwrap;
+    if (g.landMaker) {
+        for (int y = g.centreY - VIEW_RADIUS; y <= g.centreY + VIEW_RADIUS; ++y) {
+            for (int x = g.centreX - VIEW_RADIUS; x <= g.centreX + VIEW_RADIUS; ++x) {
+                if (hasLandAt(x, y))
+                    continue;
+                LandCell cell = wrapped ? ComputeLandCellWrapped(x, y) : ComputeLandCell(x, y);
+                if (CDrawItem* item = g.landMaker(cell))
+                    item->AddToDrawList();
+            }
+        }
+    }
+    CObjectManager::Services().radarChanged();
+    int landZ = 0;
+    for (CDrawItem* item = DrawManager::Head(g.centreX, g.centreY); item; item = item->nextDraw) {
+        if (item->IsLand()) {
+            landZ = item->locZ;
+            break;
+        }
+    }
+    DrawManager::UpdateLandAbove(landZ, g.centreZ);
+}
+
+void MapManager::ResetWorldView()
+{
+    WorldLists& w = World();
+    CObjectManager::AddGlobalLight(-CObjectManager::GlobalLight(), false);
+    if (CPlayerMobile* player = w.player) {
+        player->personalLight = 0;
+        if (!player->detached)
+            player->RemoveFromWorld();
+    }
+    std::vector<CObj*> statics;
+    for (CObj* obj = w.worldObjects.head; obj; obj = obj->nextObj)
+        if (obj != w.player && isStatic(obj))
+            statics.push_back(obj);
+    for (CObj* obj : statics)
+        obj->Release();
+    forgetWindow();
+    std::vector<CDrawItem*> land;
+    for (auto& row : DrawMapThingie::table)
+        for (CDrawItem* head : row)
+            for (CDrawItem* item = head; item; item = item->nextDraw)
+                if (item->IsLand())
+                    land.push_back(item);
+    for (CDrawItem* item : land)
+        item->Release();
+}
+
+void MapManager::UpdateStaticsWindow()
+{
+    int baseX = floorDiv8(g.centreX - VIEW_RADIUS);
+    int baseY = floorDiv8(g.centreY - VIEW_RADIUS);
+    if (baseX == g.baseX && baseY == g.baseY)
+        return;
+    auto inWindow = [&](int bx, int by) {
+        return bx >= baseX && bx < baseX + WINDOW_BLOCKS && by >= baseY && by < baseY + WINDOW_BLOCKS;
+    };
+
+    std::vector<CObj*> leaving;
+    for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj)
+        if (isStatic(obj) && !inWindow(floorDiv8(obj->locX), floorDiv8(obj->locY)))
+            leaving.push_back(obj);
+    for (CObj* obj : leaving)
+        obj->Release();
+    for (int32_t& slot : g.slots)
+        if (slot >= 0 && g.blocksY > 0 && !inWindow(slot / g.blocksY, slot % g.blocksY))
+            slot = -1;
+
+    for (int by = baseY; by < baseY + WINDOW_BLOCKS; ++by) {
+        for (int bx = baseX; bx < baseX + WINDOW_BLOCKS; ++bx) {
+            if (bx < 0 || by < 0 || bx >= g.blocksX || by >= g.blocksY)
+                continue;
+            int32_t block = by + g.blocksY * bx;
+            if (std::find(std::begin(g.slots), std::end(g.slots), block) != std::end(g.slots))
+                continue;
+            std::vector<uint8_t> run = GetStaticsBlock(block);
+            ++g.blocksRead;
+            for (size_t at = 0; at + STATIC_RECORD_SIZE <= run.size(); at += STATIC_RECORD_SIZE) {
+                const uint8_t* r = run.data() + at;
+                uint16_t graphic = static_cast<uint16_t>(r[0] | (r[1] << 8));
+                if (graphic >= 0x4000)
+                    graphic = 1;
+                uint16_t hue = static_cast<uint16_t>(r[5] | (r[6] << 8));
+                CObj* obj = NewStaticObj(graphic);
+                if (TileData::ItemFlags(graphic) & TILE_LIGHTSOURCE)
+                    obj->lightId = TileData::Item(graphic).quality;
+                obj->hue = hue;
+                const ArtTableEntry* entry = nullptr;
+                if (ArtTable* table = DefTables::Get(DefTables::Art))
+                    if (table->HasEntry(static_cast<uint16_t>(0x4000 + graphic)))
+                        entry = table->FindEntry(static_cast<uint16_t>(0x4000 + graphic));
+                obj->drawHue = (hue == 0 && entry) ? static_cast<uint16_t>(entry->hue) : ClampHue(hue);
+                obj->PlaceInWorld(bx * 8 + (r[2] & 7), by * 8 + (r[3] & 7), static_cast<int8_t>(r[4]));
+            }
+            for (int32_t& slot : g.slots) {
+                if (slot == -1) {
+                    slot = block;
+                    break;
+                }
+            }
+        }
+    }
+    g.baseX = baseX;
+    g.baseY = baseY;
+}
+
+const int32_t* MapManager::WindowSlots()
+{
+    return g.slots;
+}
+
+int MapManager::StaticsBlocksRead()
+{
+    return g.blocksRead;
+}
+
+int MapManager::GetDistance(int x1, int y1, int x2, int y2)
+{
+    if ((x1 >= g.rwrap) != (x2 >= g.rwrap))
+        return 9999;
+    int dx = std::abs(x1 - x2);
+    int dy = std::abs(y1 - y2);
+    if (x1 < g.rwrap) {
+        dx = std::min(dx, g.rwrap - dx);
+        dy = std::min(dy, g.bwrap - dy);
+    }
+    return std::max(dx, dy);
+}
+
+int MapManager::GetLandZ(int x, int y)
+{
+    if (x < 0)
+        x += g.width;
+    else if (x >= g.width)
+        x -= g.width;
+    if (y < 0)
+        y += g.height;
+    else if (y >= g.height)
+        y -= g.height;
+    uint16_t tile;
+    int8_t z;
+    return readCell(x, y, tile, z) ? z : 0;
+}
+
+void MapManager::GetLandCornerZ(int x, int y, int8_t corners[4])
+{
+    if (!insideMap(x, y)) {
+        std::memset(corners, 0, 4);
+        return;
+    }
+    corners[0] = static_cast<int8_t>(GetLandZ(x, y));
+    corners[1] = static_cast<int8_t>(GetLandZ(x + 1, y));
+    corners[2] = static_cast<int8_t>(GetLandZ(x + 1, y + 1));
+    corners[3] = static_cast<int8_t>(GetLandZ(x, y + 1));
+}
+
+int MapManager::GetLandTileId(int x, int y)
+{
+    return landIdAt(x, y);
+}
+
+bool MapManager::GetMapBlock(int32_t block, uint8_t out[MAP_BLOCK_SIZE])
+{
+    if (block < 0 || block >= g.blocksX * g.blocksY)
+        return false;
+    const FacetInfo& f = GetFacetInfo(g.facet);
+    const uint8_t* data = nullptr;
+    int diff = CDHDCache::ChunkUsesMapDiff(block, g.facet);
+    if (diff >= 0)
+        data = CDHDCache::GetFixedRecord(f.mapDiffFile, diff);
+    else
+        data = CDHDCache::GetFixedRecord(f.mapFile, block);
+    if (!data)
+        return false;
+    std::memcpy(out, data, MAP_BLOCK_SIZE);
+    return true;
+}
+
+std::vector<uint8_t> MapManager::GetStaticsBlock(int32_t block)
+{
+    if (block < 0 || block >= g.blocksX * g.blocksY)
+        return {};
+    const FacetInfo& f = GetFacetInfo(g.facet);
+    int32_t length = 0, extra = 0;
+    const uint8_t* data = nullptr;
+    int diff = CDHDCache::ChunkUsesStaticDiff(block, g.facet);
+    if (diff >= 0)
+        data = CDHDCache::GetCacheItem(f.staticsDiffIndexFile, f.staticsDiffFile, diff, &length, &extra);
+    else
+        data = CDHDCache::GetCacheItem(f.staticsIndexFile, f.staticsFile, block, &length, &extra);
+    if (!data || length <= 0)
+        return {};
+    return std::vector<uint8_t>(data, data + length);
+}
+
+bool MapManager::LineOfSight(int x1, int y1, int z1, int x2, int y2, int z2, uint32_t flagMask)
+{
+    if (x1 == x2 && y1 == y2 && z1 == z2)
+        return true;
+    int64_t dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
+    int64_t count = std::max(std::llabs(dx), std::llabs(dy));
+    if (count == 0)
+        return true;
+    int64_t stepX = dx * 65536 / count, stepY = dy * 65536 / count, stepZ = dz * 65536 / count;
+    int64_t px = static_cast<int64_t>(x1) * 65536, py = static_cast<int64_t>(y1) * 65536,
+            pz = static_cast<int64_t>(z1) * 65536;
+    for (int64_t i = 1; i < count; ++i) {
+        px += stepX;
+        py += stepY;
+        pz += stepZ;
+        CObj* obj = CObjectManager::FindObjectAt(static_cast<int>(px >> 16), static_cast<int>(py >> 16),
+                                                 static_cast<int>(pz >> 16));
+        if (obj && (obj->GetTileFlags() & flagMask))
+            return false;
+    }
+    return true;
+}
+
+LandCell MapManager::ComputeLandCellWrapped(int x, int y)
+{
+    int cx = x, cy = y;
+    if (cx < 0)
+        cx += g.rwrap;
+    else if (cx >= g.rwrap)
+        cx -= g.rwrap;
+    if (cy < 0)
+        cy += g.bwrap;
+    else if (cy >= g.bwrap)
+        cy -= g.bwrap;
+    return finishLandCell(x, y, cx, cy, landIdAt(cx, cy));
+}
+
+LandCell MapManager::ComputeLandCell(int x, int y)
+{
+    uint16_t id = (x < g.rwrap || x >= g.width || y < 0 || y >= g.bwrap) ? OUTSIDE_WRAP_LAND : landIdAt(x, y);
+    return finishLandCell(x, y, x, y, id);
+}
+
+void MapManager::SetLandTileMaker(LandTileMaker maker)
+{
+    g.landMaker = maker ? maker : NewLandCellItem;
+}
+
+void MapManager::RedrawLand(const std::vector<int>& landIds)
+{
+    if (!landIds.empty())
+        DrawManager::RedrawAll();
+}

@@ -1,0 +1,73 @@
+// The terrain around the player: map blocks and statics of the current facet (difference lists
+// first), the 6 x 6 window of static blocks loaded as world objects, the land draw items of every
+// cell within 18 cells of the centre, the centre's movement with the wrap of the facet, heights,
+// distances and line of sight.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CDrawItem;
+
+// What a land cell is made of; the renderer's land tiles are built from it.
+struct LandCell {
+    int tileIndex = 0; // row of the land tile data
+    int x = 0, y = 0;  // the cell as asked for (unwrapped)
+    int z = 0;         // corner 0 for a flat tile, the corners' mean for a stretched one
+    int8_t corners[4] = {};
+    bool stretched = false;
+};
+
+// Makes a land draw item for a cell (flat or stretched); installed by the renderer.
+using LandTileMaker = CDrawItem* (*)(const LandCell& cell);
+
+class MapManager {
+public:
+    static constexpr int VIEW_RADIUS = 18;
+    static constexpr int WINDOW_BLOCKS = 6;
+    static constexpr int FORGOTTEN = -9999;
+    static constexpr size_t MAP_BLOCK_SIZE = 196;
+    static constexpr size_t STATIC_RECORD_SIZE = 7;
+    static constexpr uint16_t MISSING_LAND = 32769;
+    static constexpr uint16_t OUTSIDE_WRAP_LAND = 580;
+
+    static void startup();
+    static void Reset();
+    // An id outside 0-3 is logged and ignored.
+    static void SetFacet(int id);
+    static int Facet();
+    static void SetPosition(int x, int y, int z);
+    static void MoveCentre(int dx, int dy, int z);
+    static void Refresh();
+    static void ShiftDrawItems(int dx, int dy);
+    static void ResetWorldView();
+    static void UpdateStaticsWindow();
+
+    static int CentreX();
+    static int CentreY();
+    static int CentreZ();
+
+    static int GetDistance(int x1, int y1, int x2, int y2);
+    static int GetLandZ(int x, int y);
+    // Heights of (x, y), (x+1, y), (x+1, y+1), (x, y+1); all 0 outside the map.
+    static void GetLandCornerZ(int x, int y, int8_t corners[4]);
+    static int GetLandTileId(int x, int y);
+    // A copy of a block's 196 bytes (map difference first); false when the block is missing.
+    static bool GetMapBlock(int32_t block, uint8_t out[MAP_BLOCK_SIZE]);
+    // A copy of a block's statics run (statics difference first); empty when missing.
+    static std::vector<uint8_t> GetStaticsBlock(int32_t block);
+    static bool LineOfSight(int x1, int y1, int z1, int x2, int y2, int z2, uint32_t flagMask);
+
+    // Land cells. Wrapped: the centre is inside the wrap area; plain: it is east of it.
+    static LandCell ComputeLandCellWrapped(int x, int y);
+    static LandCell ComputeLandCell(int x, int y);
+    // Null restores the pooled flat and stretched land tiles.
+    static void SetLandTileMaker(LandTileMaker maker);
+    // Land whose tile data changed is drawn again.
+    static void RedrawLand(const std::vector<int>& landIds);
+
+    // Blocks of the statics window (-1 = empty slot).
+    static const int32_t* WindowSlots();
+    static int StaticsBlocksRead();
+};

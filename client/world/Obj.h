@@ -1,0 +1,158 @@
+// The world objects: CObj (a static of the map blocks and the base of everything placed in the
+// world) and CDynamicObj (anything the server names by serial). Containers, corpses, spellbooks,
+// map items (ContainerObj.h), mobiles (Mobile.h) and preview ghosts (PreviewObj.h) build on them.
+//
+// An object is in exactly one of four states: detached (new or removed), placed in the world
+// (in worldObjects and its cell's draw list), inside a container (in the container's contents)
+// or worn by a mobile (in one of its layers). PlaceInWorld, AddToContainer and EquipOn enter a
+// state, RemoveFromWorld leaves any of them, Release destroys the object (pooled kinds go back
+// to their pool, their validity withdrawn).
+#pragma once
+
+#include "render/DrawItem.h"
+
+#include <cstdint>
+#include <string>
+
+class CContainerObj;
+class CDynamicObj;
+class CMobile;
+class MultiComponentList;
+
+class CObj : public CDrawItem {
+public:
+    CObj();
+    ~CObj() override;
+
+    // CDrawItem
+    void Release() override;
+    void DrawClip(const render::Rect& clip) override;
+    void UpdateRect() override;
+    // Depth key z, one lower for background tiles, one higher for anything with height.
+    void AddToDrawList() override;
+    // Objects the house designer marks (design states 4 and 8) are never picked.
+    bool HitTest(int dx, int dy) const override;
+    bool IsObject() const override { return true; }
+    bool IsDynamic() const override { return false; }
+    uint32_t GetTileFlags() const override;
+    void RemoveFromWorld() override;
+    bool IsInRange(int range, int x, int y) const override;
+
+    virtual void PlaceInWorld(int x, int y, int z);
+    virtual void MoveTo(int x, int y, int z);
+    virtual bool IsCorpse() const { return false; }
+    virtual bool IsEquipped() const { return false; }
+    virtual bool IsMovable() const { return false; }
+    virtual bool IsSpellbook() const { return false; }
+    virtual bool IsMapItem() const { return false; }
+    virtual bool IsSpellbookGraphic() const { return false; }
+    virtual bool IsReservedKind() const { return false; }
+    virtual bool IsMultiComponent() const { return (objFlags & 1) != 0; }
+    virtual bool IsPreview() const { return false; }
+    virtual void SetMultiComponent() { objFlags |= 1; }
+    virtual int GetHeight() const;
+    virtual int GetTileValue() const;
+    // Art id (with the item-art offset 0x4000) a window shows for the object; -1 for none.
+    virtual int GetArt() const;
+    virtual bool IsPile() const;
+    virtual bool IsCoins() const;
+
+    // The graphic all tile-data look-ups use: graphic plus the signed increment, masked.
+    int TileGraphic() const { return (graphic + graphicInc) & 0x3FFF; }
+    // The cell the object counts as standing on: its own, or that of its outermost holder.
+    void GetEffectivePosition(int& x, int& y, int& z) const;
+    const CObj* Outermost() const;
+    bool IsAt(int x, int y) const { return locX == x && locY == y; }
+    bool IsInside(const CContainerObj* container) const;
+    static bool CanReach(const CObj* obj);
+    // The enclosing container or wearing mobile (null for statics and free objects).
+    virtual CContainerObj* GetContainer() const { return nullptr; }
+
+    std::string GetName() const;
+    // Sets graphic (masked), displayGraphic and the remapped draw hue from hue.
+    void SetGraphic(int newGraphic);
+    void UpdateDisplayGraphic();
+    void UpdateDrawHue();
+
+    // Both refuse (false, logged) an item that is the container or mobile or holds it, and a layer
+    // outside 0-29; an item that is placed somewhere leaves that place first.
+    static bool AddToContainer(CDynamicObj* item, CContainerObj* container, int x, int y, int z);
+    static bool EquipOn(CDynamicObj* item, CMobile* mobile, int layer);
+    // Putting item into holder would make an object its own container.
+    static bool WouldCycle(const CDynamicObj* item, const CContainerObj* holder);
+
+    // Links shared by every object placed in the world.
+    void LinkWorldLists();
+    void UnlinkWorldLists();
+    bool EmitsLight() const;
+
+    uint16_t graphic = 0;
+    uint16_t displayGraphic = 0;
+    int8_t graphicInc = 0;
+    uint16_t amount = 0;
+    uint16_t hue = 0;
+    uint16_t drawHue = 0;
+    CObj* nextObj = nullptr;
+    CObj* prevObj = nullptr;
+    CObj* nextLight = nullptr;
+    CObj* prevLight = nullptr;
+    CObj* nextAnimated = nullptr;
+    CObj* prevAnimated = nullptr;
+    CObj* nextFoliage = nullptr;
+    CObj* prevFoliage = nullptr;
+    CObj* nextMultiComp = nullptr;
+    CObj* prevMultiComp = nullptr;
+    void* barks = nullptr; // head of the overhead labels (windows of the gump layer)
+    uint8_t detached = 1;
+    uint8_t inLightList = 0;
+    uint8_t direction = 0;
+    int32_t cachedHidden = 0;
+    uint8_t objFlags = 0;
+    int32_t designState = 0;
+    uint8_t lightId = 0; // light shape of a light-emitting static
+};
+
+class CDynamicObj : public CObj {
+public:
+    CDynamicObj(uint32_t serial, int graphic, int increment);
+    ~CDynamicObj() override;
+
+    void Release() override;
+    bool IsDynamic() const override { return true; }
+    void RemoveFromWorld() override;
+    bool IsInRange(int range, int x, int y) const override;
+    bool IsEquipped() const override;
+    bool IsMovable() const override;
+    CContainerObj* GetContainer() const override { return container; }
+
+    uint32_t serial = 0;
+    CContainerObj* container = nullptr;
+    CDynamicObj* nextDynamic = nullptr;
+    CDynamicObj* prevDynamic = nullptr;
+    void* statusGump = nullptr;
+    void* messageGump = nullptr;
+    void* stackGump = nullptr;
+    MultiComponentList* multiComponents = nullptr;
+    uint8_t statusFlags = 0;
+    uint8_t layer = 0;
+    int32_t personalLight = 0;
+    std::string shopText;
+    uint32_t shopPrice = 0;
+
+protected:
+    // Leaves the container or mobile that holds the object.
+    void LeaveContainer();
+};
+
+uint16_t ClampHue(uint16_t hue);
+void SetStatusFlags(CObj* obj, uint8_t flags);
+void AddMultiComp(CObj* obj);
+void RemoveMultiComp(CObj* obj);
+
+bool IsCoinsGraphic(int graphic);
+bool IsFleshGraphicId(int graphic);
+bool IsBloodGraphicId(int graphic);
+bool IsSpellScrollGraphic(int graphic);
+bool IsLightGraphic(int graphic);
+// The tile-data name with its plural markup resolved and the article of its flags in front.
+std::string GetTileNameByGraphic(int graphic, bool plural);

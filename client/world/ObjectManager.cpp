@@ -1,0 +1,549 @@
+#include "world/ObjectManager.h"
+
+#include "app/MemoryManager.h"
+#include "app/VTReport.h"
+#include "platform/Clock.h"
+#include "render/DrawManager.h"
+#include "world/ContainerObj.h"
+#include "world/Facets.h"
+#include "world/MapManager.h"
+#include "world/Mobile.h"
+#include "world/ObjectLists.h"
+#include "world/ObjectPools.h"
+#include "world/PreviewObj.h"
+#include "world/TileData.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+WorldServices g_noServices;
+WorldServices* g_services = &g_noServices;
+std::list<OrphanBark> g_orphans;
+int g_globalLight = 0;
+
+bool isLive(const CObj* obj)
+{
+    return obj && PointerRegistry::Global().IsValid(obj);
+}
+
+// Releases every listed object that is still alive when its turn comes; releasing one object
+// may release others (the contents of a container), which are then skipped.
+void releaseAll(const std::vector<CObj*>& objects)
+{
+    for (CObj* obj : objects)
+        if (isLive(obj))
+            obj->Release();
+}
+
+} // namespace
+
+WorldLists& World()
+{
+    static WorldLists lists;
+    return lists;
+}
+
+void CObjectManager::startup()
+{
+    VTReport::message("CObjectManager::startup: begin.\n");
+    WorldLists& w = World();
+    w = WorldLists{};
+    held = HeldObject{};
+    g_orphans.clear();
+    g_globalLight = 0;
+    TileData::startup();
+    TileData::Load();
+}
+
+void CObjectManager::shutdown()
+{
+    WorldLists& w = World();
+    if (w.player) {
+        CObj* player = w.player;
+        if (!player->detached)
+            player->RemoveFromWorld();
+    }
+    ClearWorld();
+    std::vector<CObj*> rest;
+    for (CDynamicObj* d = w.dynamicObjects.head; d; d = d->nextDynamic)
+        if (!d->GetContainer())
+            rest.push_back(d);
+    for (CPreviewObj* p = w.previewObjects.head; p; p = p->nextPreview)
+        rest.push_back(p);
+    releaseAll(rest);
+    if (w.player && isLive(w.player))
+        w.player->Release();
+    g_orphans.clear();
+    TileData::shutdown();
+}
+
+void CObjectManager::SetServices(WorldServices* services)
+{
+    g_services = services ? services : &g_noServices;
+}
+
+WorldServices& CObjectManager::Services()
+{
+    return *g_services;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tile data updates
+
+void CObjectManager::refreshGraphic(int graphic)
+{
+    for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj) {
+        if (obj->graphic != graphic || !obj->IsListed())
+            continue;
+        obj->RemoveFromDrawList();
+        obj->AddToDrawList();
+    }
+}
+
+void CObjectManager::rebuildLightAndAnimatedLists()
+{
+    WorldLists& w = World();
+    while (CObj* light = w.lightSources.head) {
+        ListUnlink(w.lightSources, light, &CObj::nextLight, &CObj::prevLight);
+        light->inLightList = 0;
+        DirtyLightSource(light);
+    }
+    while (CObj* anim = w.animatedObjects.head)
+        ListUnlink(w.animatedObjects, anim, &CObj::nextAnimated, &CObj::prevAnimated);
+    for (CObj* obj = w.worldObjects.head; obj; obj = obj->nextObj) {
+        if (TileData::ItemFlags(obj->graphic) & TILE_ANIMATED)
+            ListPushHead(w.animatedObjects, obj, &CObj::nextAnimated, &CObj::prevAnimated);
+        if (obj->EmitsLight()) {
+            obj->inLightList = 1;
+            ListPushHead(w.lightSources, obj, &CObj::nextLight, &CObj::prevLight);
+            DirtyLightSource(obj);
+        }
+    }
+}
+
+void CObjectManager::SetItemTileData(int group, const uint8_t* data, size_t size)
+{
+    TileData::GroupChange change;
+    if (!TileData::SetItemGroup(group, data, size, &change))
+        return;
+    for (int id : change.changedIds)
+        refreshGraphic(id);
+    if (change.listsNeedRebuild)
+        rebuildLightAndAnimatedLists();
+}
+
+void CObjectManager::SetLandTileData(int group, const uint8_t* data, size_t size)
+{
+    TileData::GroupChange change;
+    if (!TileData::SetLandGroup(group, data, size, &change))
+        return;
+    if (!change.changedIds.empty())
+        MapManager::RedrawLand(change.changedIds);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look-ups
+
+CDynamicObj* CObjectManager::GetObjBySerial(uint32_t serial)
+{
+    WorldLists& w = World();
+    if (w.player && w.player->serial == serial)
+        return w.player;
+    for (CDynamicObj* obj = w.dynamicObjects.head; obj; obj = obj->nextDynamic)
+        if (obj->serial == serial)
+            return obj;
+    return nullptr;
+}
+
+CObj* CObjectManager::GetObjAtScreenLoc(int x, int y)
+{
+    CDrawItem* item = DrawManager::GetDrawItemAtScreenLoc(x, y, true);
+    if (!item)
+        return nullptr;
+    if (!VALIDATE_RAW_POINTER(item)) {
+        VTReport::error("CObjectManager::GetObjAtScreenLoc: either pointer 'pItem' is not valid, or the data it points "
+                        "to is not valid. setting 'pItem = 0'.\n");
+        return nullptr;
+    }
+    return item->IsObject() ? static_cast<CObj*>(item) : nullptr;
+}
+
+CObj* CObjectManager::FindObjectAt(int x, int y, int z)
+{
+    for (CObj* obj = World().worldObjects.tail; obj; obj = obj->prevObj)
+        if (obj->locX == x && obj->locY == y && obj->locZ <= z && z < obj->locZ + obj->GetHeight())
+            return obj;
+    return nullptr;
+}
+
+bool CObjectManager::IsContainerGraphic(int graphic)
+{
+    return (TileData::ItemFlags(graphic) & TILE_CONTAINER) != 0;
+}
+
+bool CObjectManager::IsMapGraphic(int graphic)
+{
+    return (TileData::ItemFlags(graphic) & TILE_MAP) != 0;
+}
+
+bool CObjectManager::IsSpellbookGraphic(int graphic)
+{
+    return graphic == 3643 || graphic == 3834 || graphic == 8786 || graphic == 8787;
+}
+
+int CObjectManager::GetStackTopZ(int x, int y)
+{
+    int top = 0;
+    if (!DrawManager::landAbove) {
+        int8_t corners[4];
+        MapManager::GetLandCornerZ(x, y, corners);
+        top = (corners[1] + corners[2]) / 2;
+    }
+    for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj) {
+        if (obj->locX != x || obj->locY != y || obj->IsHiddenByRoof())
+            continue;
+        top = std::max(top, obj->locZ + static_cast<int>(TileData::Item(obj->TileGraphic()).height));
+    }
+    return top == -127 ? 0 : top;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server updates
+
+CDynamicObj* CObjectManager::makeObject(uint32_t serial, int graphic, int inc)
+{
+    if (!(serial & ITEM_SERIAL_BIT))
+        return new CMobile(serial, graphic, inc);
+    uint32_t flags = TileData::ItemFlags(graphic);
+    if ((graphic & 0x3FFF) == CCorpse::GRAPHIC)
+        return new CCorpse(serial, graphic);
+    if (flags & TILE_MAP)
+        return new CMapObj(serial, graphic, inc, true);
+    if (IsSpellbookGraphic(graphic & 0x3FFF))
+        return new CSpellbookObj(serial, graphic, inc, true);
+    if (flags & TILE_CONTAINER)
+        return new CContainerObj(serial, graphic, inc, true);
+    return NewDynamicObj(serial, graphic, inc);
+}
+
+void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t amount, int x, int y, int z,
+                                uint8_t dir, uint16_t hue, uint8_t flags)
+{
+    WorldLists& w = World();
+    // Near the wrap edge the server names a cell on the far side; bring it next to the player.
+    const FacetInfo& facet = GetFacetInfo(MapManager::Facet());
+    if (CPlayerMobile* player = w.player; player && player->locX < facet.RWRAP) {
+        if (player->locX < 18 && x > facet.RWRAP - 18)
+            x -= facet.RWRAP;
+        else if (player->locX >= facet.RWRAP - 18 && x <= 18)
+            x += facet.RWRAP;
+        if (player->locY < 18 && y > facet.BWRAP - 18)
+            y -= facet.BWRAP;
+        else if (player->locY >= facet.BWRAP - 18 && y <= 18)
+            y += facet.BWRAP;
+    }
+    int multiId = -1;
+    if (graphic > 0x3FFF) {
+        multiId = graphic - 0x4000;
+        graphic = 1;
+    }
+
+    CDynamicObj* obj = GetObjBySerial(serial);
+    bool isNew = false;
+    if (obj) {
+        if (!VALIDATE_RAW_POINTER(obj)) {
+            VTReport::error("CObjectManager::HandleMove: either pointer 'pObj' is not valid, or the data it points to "
+                            "is not valid. the program may crash!\n");
+            return;
+        }
+        if (!obj->IsMobile() && !obj->multiComponents)
+            obj->RemoveFromWorld();
+    } else if (serial & ITEM_SERIAL_BIT) {
+        obj = makeObject(serial, graphic, inc);
+        obj->direction = dir;
+        obj->hue = ClampHue(hue);
+        obj->UpdateDrawHue();
+        obj->amount = amount;
+        SetStatusFlags(obj, flags);
+        isNew = true;
+    } else {
+        auto* mobile = new CMobile(serial, graphic, inc);
+        mobile->running = (dir & 0x80) ? 1 : 0;
+        mobile->direction = dir & 0x7F;
+        mobile->hue = ClampHue(hue);
+        mobile->UpdateDrawHue();
+        mobile->drawZ = z;
+        mobile->PlaceInWorld(x, y, z);
+        SetStatusFlags(mobile, flags);
+        obj = mobile;
+    }
+
+    if (obj->IsMobile()) {
+        auto* mobile = static_cast<CMobile*>(static_cast<CObj*>(obj));
+        mobile->lastMoveTime = GetTime();
+        // Steps and their animation belong to the mobile's own code; an update moves it outright.
+        if (mobile->locX != x || mobile->locY != y || mobile->locZ != z || mobile->detached) {
+            mobile->drawZ = z;
+            mobile->MoveTo(x, y, z);
+        }
+        mobile->running = (dir & 0x80) ? 1 : 0;
+        mobile->direction = dir & 0x7F;
+        mobile->hue = ClampHue(hue);
+        mobile->UpdateDrawHue();
+        SetStatusFlags(mobile, flags);
+    } else {
+        obj->graphicInc = static_cast<int8_t>(inc);
+        obj->direction = dir;
+        obj->amount = amount;
+        SetStatusFlags(obj, flags);
+        obj->hue = ClampHue(hue);
+        obj->SetGraphic(graphic);
+        if (multiId < 0 || !Services().moveMulti(obj, x, y, z, multiId))
+            obj->PlaceInWorld(x, y, z);
+        obj->UpdateDrawHue();
+    }
+    if (isNew)
+        RestoreOrphanBarks(obj);
+    if (!obj->IsInUpdateRange() && !obj->IsMultiComponent())
+        obj->Release();
+}
+
+void CObjectManager::HandleContainerItem(uint32_t serial, int graphic, int inc, uint16_t amount, int x, int y,
+                                         uint32_t containerSerial, uint16_t hue)
+{
+    WorldLists& w = World();
+    if ((w.player && serial == w.player->serial) || (loginPlayerSerial && serial == loginPlayerSerial)) {
+        VTReport::warning("CObjectManager::HandleContainerItem: the player 0x%08X cannot be put into a container.\n",
+                          serial);
+        return;
+    }
+    // The item is always made anew; the old one goes first, so a container that was the item or
+    // lay inside it is no longer found below.
+    if (CDynamicObj* old = GetObjBySerial(serial))
+        old->Release();
+
+    CDynamicObj* holder = nullptr;
+    if (w.player && (containerSerial == loginPlayerSerial || containerSerial == w.player->serial))
+        holder = w.player;
+    else
+        holder = GetObjBySerial(containerSerial);
+    if (!holder || !holder->IsContainer()) {
+        if (serial == containerSerial)
+            VTReport::warning("CObjectManager::HandleContainerItem: item 0x%08X named as its own container.\n", serial);
+        return;
+    }
+    auto* container = static_cast<CContainerObj*>(static_cast<CObj*>(holder));
+
+    CDynamicObj* item = makeObject(serial, graphic, inc);
+    item->hue = ClampHue(hue);
+    item->UpdateDrawHue();
+    item->amount = amount;
+    if (!CObj::AddToContainer(item, container, x, y, 0))
+        item->Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-tick passes
+
+void CObjectManager::ReleaseOutOfRange()
+{
+    WorldLists& w = World();
+    for (CObj* comp = w.multiComponentObjects.head; comp; comp = comp->nextMultiComp) {
+        if (!VALIDATE_RAW_POINTER(comp)) {
+            VTReport::error("CObjectManager::UpdateMovement: either pointer 'pMyObj' is not valid, or the data it points "
+                            "to is not valid. breaking out of loop.\n");
+            break;
+        }
+        bool near = comp->IsInRangeOfPlayer(18);
+        if (near && comp->detached)
+            comp->PlaceInWorld(comp->locX, comp->locY, comp->locZ);
+        else if (!near && !comp->detached)
+            comp->RemoveFromWorld();
+    }
+    std::vector<CObj*> outOfRange;
+    for (CDynamicObj* obj = w.dynamicObjects.head; obj; obj = obj->nextDynamic) {
+        if (!VALIDATE_RAW_POINTER(obj)) {
+            VTReport::error("CObjectManager::UpdateMovement: either pointer 'pObj' is not valid, or the data it points to "
+                            "is not valid. releasing pObj.\n");
+            VTReport::error("CObjectManager::UpdateMovement: released 'pObj'. breaking out of loop.\n");
+            break;
+        }
+        if (!obj->GetContainer() && obj != w.player && !obj->IsInUpdateRange())
+            outOfRange.push_back(obj);
+    }
+    releaseAll(outOfRange);
+}
+
+void CObjectManager::UpdateMovement()
+{
+    ReleaseOutOfRange();
+}
+
+void CObjectManager::ClearWorld()
+{
+    WorldLists& w = World();
+    if (CPlayerMobile* player = w.player) {
+        if (!player->detached)
+            player->RemoveFromWorld();
+        for (int layer = 0; layer <= 25; ++layer)
+            if (CObj* worn = player->layers[layer])
+                worn->Release();
+    }
+    std::vector<CObj*> placed;
+    for (CObj* obj = w.worldObjects.head; obj; obj = obj->nextObj)
+        if (obj != w.player)
+            placed.push_back(obj);
+    releaseAll(placed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Player actions
+
+void CObjectManager::GetObject(CDynamicObj* obj, int liftAmount)
+{
+    if (!obj || !CObj::CanReach(obj))
+        return;
+    if ((obj->GetTileFlags() & TILE_STACKABLE) && obj->amount >= 2 && liftAmount <= 0) {
+        if (!Services().openAmountWindow(obj))
+            VTReport::warning("CObjectManager::GetObject: Prevented client crash by testing for return value from "
+                              "'(CStackGump*)CGumpManager::OpenGump(pObj, 49, NULL, FALSE);'. It is NULL! Returning "
+                              "from function.\n");
+        return;
+    }
+    held = HeldObject{};
+    held.x = obj->locX;
+    held.y = obj->locY;
+    held.z = obj->locZ;
+    held.graphic = obj->graphic;
+    held.displayGraphic = obj->displayGraphic;
+    held.graphicInc = obj->graphicInc;
+    held.serial = obj->serial;
+    held.hue = obj->hue;
+    held.drawHue = obj->drawHue;
+    held.amount = static_cast<uint16_t>(liftAmount > 0 ? liftAmount : obj->amount);
+    held.statusFlags = obj->statusFlags;
+    held.tileFlags = obj->GetTileFlags();
+    if (CContainerObj* parent = obj->container) {
+        if (parent->IsMobile()) {
+            auto* mobile = static_cast<CMobile*>(static_cast<CObj*>(parent));
+            held.sourceMobile = mobile->serial;
+            for (int layer = 1; layer < CMobile::LAYER_COUNT; ++layer)
+                if (mobile->layers[layer] == obj)
+                    held.sourceLayer = layer;
+        }
+        if (held.sourceLayer < 0)
+            held.sourceContainer = parent->serial;
+    }
+    uint32_t serial = obj->serial;
+    obj->Release();
+    held.lifted = true;
+    Services().sendLift(serial, held.amount);
+    Services().startDrag(nullptr);
+}
+
+void CObjectManager::UseObject(CObj* obj)
+{
+    if (!obj || !obj->IsDynamic())
+        return;
+    auto* dyn = static_cast<CDynamicObj*>(obj);
+    lastUsedSerial = dyn->serial;
+    lastUsedGraphic = dyn->graphic;
+    if (dyn->IsMapItem()) {
+        if (!Services().bringChartToFront(static_cast<CMapObj*>(obj)))
+            Services().sendUse(dyn->serial);
+        return;
+    }
+    switch (dyn->graphic) {
+    case 899:
+    case 3831:
+    case 3832:
+        Services().useByType("scroll", 2, dyn->serial);
+        return;
+    case 3827:
+    case 3828:
+        Services().useByType("scroll", 1, dyn->serial);
+        return;
+    case 3829:
+    case 3830:
+    case 3833:
+        Services().useByType("scroll", 0, dyn->serial);
+        return;
+    default:
+        Services().sendUse(dyn->serial);
+    }
+}
+
+void CObjectManager::ShowStaticName(CObj* obj)
+{
+    if (!obj || obj->IsDynamic() || Services().hasLabels(obj))
+        return;
+    Services().showStaticName(obj);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels of deleted objects
+
+void CObjectManager::KeepBarksOfDeleted(CObj* obj)
+{
+    if (!obj || !obj->IsDynamic())
+        return;
+    for (OrphanBark& bark : Services().takeLabels(obj)) {
+        bark.serial = static_cast<CDynamicObj*>(obj)->serial;
+        bark.age = 0;
+        g_orphans.push_back(std::move(bark));
+    }
+}
+
+void CObjectManager::RestoreOrphanBarks(CObj* obj)
+{
+    if (!obj || !obj->IsDynamic())
+        return;
+    uint32_t serial = static_cast<CDynamicObj*>(obj)->serial;
+    for (auto it = g_orphans.end(); it != g_orphans.begin();) {
+        --it;
+        if (it->serial != serial)
+            continue;
+        Services().restoreLabel(obj, *it);
+        it = g_orphans.erase(it);
+    }
+}
+
+void CObjectManager::AgeOrphanBarks()
+{
+    for (auto it = g_orphans.begin(); it != g_orphans.end();) {
+        if (++it->age >= ORPHAN_BARK_LIFETIME)
+            it = g_orphans.erase(it);
+        else
+            ++it;
+    }
+}
+
+const std::list<OrphanBark>& CObjectManager::OrphanBarks()
+{
+    return g_orphans;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Light
+
+void CObjectManager::AddGlobalLight(int delta, bool redraw)
+{
+    g_globalLight = std::clamp(g_globalLight + delta, 0, 31);
+    if (!redraw)
+        return;
+    Services().radarChanged();
+    DrawManager::RedrawAll();
+}
+
+int CObjectManager::GlobalLight()
+{
+    return g_globalLight;
+}
+
+void CObjectManager::DirtyLightSource(const CObj* obj)
+{
+    // The light's area is the object's own until the lighting pass names a larger one.
+    DirtyRect_DrawItem(obj);
+}

@@ -1,0 +1,64 @@
+#include "world/ObjectPools.h"
+
+#include "app/DefTables.h"
+#include "render/SeasonArt.h"
+#include "world/Obj.h"
+#include "world/TileData.h"
+
+namespace {
+
+ObjectPool<CObj, STATIC_POOL_BLOCK>& staticPool()
+{
+    static ObjectPool<CObj, STATIC_POOL_BLOCK> pool;
+    return pool;
+}
+
+ObjectPool<CDynamicObj, DYNAMIC_POOL_BLOCK>& dynamicPool()
+{
+    static ObjectPool<CDynamicObj, DYNAMIC_POOL_BLOCK> pool;
+    return pool;
+}
+
+} // namespace
+
+CObj* NewStaticObj(int graphic)
+{
+    CObj* obj = staticPool().New();
+    obj->graphic = static_cast<uint16_t>(SeasonArtTable::RemapStatic(graphic & 0x3FFF) & 0x3FFF);
+    const ItemTileRow& row = TileData::Item(obj->graphic);
+    obj->amount = row.miscValue();
+    obj->hue = row.hueValue;
+    obj->UpdateDisplayGraphic();
+    obj->drawHue = obj->hue;
+    if (ArtTable* table = DefTables::Get(DefTables::Art)) {
+        uint16_t id = static_cast<uint16_t>(obj->graphic + 0x4000);
+        if (table->HasEntry(id) && obj->hue == 0)
+            obj->drawHue = static_cast<uint16_t>(table->FindEntry(id)->hue);
+    }
+    return obj;
+}
+
+CDynamicObj* NewDynamicObj(uint32_t serial, int graphic, int increment)
+{
+    return dynamicPool().New(serial, graphic, increment);
+}
+
+void ReleaseStaticObj(CObj* obj)
+{
+    staticPool().Delete(obj);
+}
+
+void ReleaseDynamicObj(CDynamicObj* obj)
+{
+    dynamicPool().Delete(obj);
+}
+
+PoolStats StaticPoolStats()
+{
+    return {staticPool().BlockCount(), staticPool().FreeCount()};
+}
+
+PoolStats DynamicPoolStats()
+{
+    return {dynamicPool().BlockCount(), dynamicPool().FreeCount()};
+}

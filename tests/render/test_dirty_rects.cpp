@@ -1,0 +1,143 @@
+// Dirty rectangles: disjoint insertion, clamping, the ring split, the full-redraw fallback and
+// scrolling by moving the ring start.
+#include "WorldTestSupport.h"
+#include "render/GraphicManager.h"
+
+#include <tuple>
+
+using namespace worldtest;
+
+namespace {
+
+constexpr int W = 640;
+constexpr int H = 480;
+
+using RectList = std::vector<std::tuple<int, int, int, int>>;
+
+RectList Members()
+{
+    RectList out;
+    for (int i = 0; i < DirtyRects::Count(); ++i) {
+        const render::Rect& r = DirtyRects::At(i);
+        out.emplace_back(r.left, r.top, r.right, r.bottom);
+    }
+    return out;
+}
+
+void Add(int l, int t, int r, int b)
+{
+    const render::Rect rect{l, t, r, b};
+    DirtyRect(&rect);
+}
+
+class DirtyRectTest : public WorldTest {};
+
+struct InsertCase {
+    const char* name;
+    RectList added;
+    RectList expected;
+};
+
+class DirtyInsert : public WorldTest, public ::testing::WithParamInterface<InsertCase> {};
+
+TEST_P(DirtyInsert, KeepsMembersDisjoint)
+{
+    for (const auto& [l, t, r, b] : GetParam().added)
+        Add(l, t, r, b);
+    EXPECT_EQ(Members(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirtyInsert,
+    ::testing::Values(
+        InsertCase{"equal_adds_nothing", {{10, 10, 20, 20}, {10, 10, 20, 20}}, {{10, 10, 20, 20}}},
+        InsertCase{"inside_adds_nothing", {{10, 10, 20, 20}, {12, 12, 18, 18}}, {{10, 10, 20, 20}}},
+        InsertCase{"containing_splits_in_four",
+                   {{10, 10, 20, 20}, {0, 0, 30, 30}},
+                   {{10, 10, 20, 20}, {0, 10, 10, 20}, {20, 10, 30, 20}, {0, 0, 30, 10}, {0, 20, 30, 30}}},
+        InsertCase{"overlap_keeps_the_outside_part",
+                   {{10, 10, 20, 20}, {15, 10, 25, 20}},
+                   {{10, 10, 20, 20}, {20, 10, 25, 20}}},
+        InsertCase{"above_screen_ignored", {{0, -10, 10, 0}}, {}},
+        InsertCase{"clamped_to_width", {{630, 0, 700, 10}}, {{630, 0, 640, 10}}},
+        InsertCase{"empty_ignored", {{5, 5, 5, 10}}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirtyRectTest, NullIsLoggedAndIgnored)
+{
+    DirtyRect(nullptr);
+    EXPECT_STREQ(VTReport::lastText(), "DirtyRect: r == 0\n");
+    DirtyRect_Internal(nullptr);
+    EXPECT_STREQ(VTReport::lastText(), "DirtyRect_Internal: r == 0\n");
+    EXPECT_EQ(DirtyRects::Count(), 0);
+}
+
+TEST_F(DirtyRectTest, OverflowBecomesAFullRedraw)
+{
+    buffer.assign(buffer.size(), 0x1111);
+    for (int i = 0; i < 256; ++i)
+        Add(i * 2, 0, i * 2 + 1, 1);
+    EXPECT_EQ(DirtyRects::Count(), 256);
+    EXPECT_FALSE(DirtyRects::FullRedraw());
+    Add(0, 5, 1, 6);
+    EXPECT_TRUE(DirtyRects::FullRedraw());
+    EXPECT_EQ(Members(), (RectList{{0, 0, W, H}}));
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), static_cast<long>(buffer.size()));
+    // Further requests change nothing.
+    Add(1, 1, 2, 2);
+    EXPECT_EQ(DirtyRects::Count(), 1);
+}
+
+struct SplitCase {
+    const char* name;
+    int dx, dy;
+    RectList expected;
+};
+
+class RingSplit : public WorldTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(RingSplit, SplitsTheFullScreenAtTheWrap)
+{
+    DrawManager::ScrollView(GetParam().dx, GetParam().dy);
+    DrawManager::DrawDirtyRects();
+    Add(0, 0, W, H);
+    EXPECT_EQ(Members(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scrolls, RingSplit,
+    ::testing::Values(
+        SplitCase{"unscrolled", 0, 0, {{0, 0, W, H}}},
+        SplitCase{"up_one", 0, -1, {{0, 0, W, H - 1}, {0, H - 1, W, H}}},
+        SplitCase{"down_one", 0, 1, {{0, 0, W, 1}, {0, 1, W, H}}},
+        // A column offset splits into four: left and right of the wrap column.
+        SplitCase{"left_three", -3, 0, {{0, 0, W - 3, H}, {W - 3, 0, W, H - 1}, {W - 3, H - 1, W, H}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirtyRectTest, ScrollExposesTheStripAndMovesMembers)
+{
+    Add(100, 100, 110, 110);
+    DrawManager::ScrollView(-3, 0);
+    EXPECT_EQ(Members(), (RectList{{97, 100, 107, 110}, {W - 3, 0, W, H - 1}, {W - 3, H - 1, W, H}}));
+    EXPECT_EQ(DirtyRects::Start(), 3);
+}
+
+TEST_F(DirtyRectTest, ScrollWhileAFullRedrawIsPendingDoesNothing)
+{
+    DrawManager::RedrawAll();
+    DrawManager::ScrollView(5, 5);
+    EXPECT_EQ(DirtyRects::Start(), 0);
+    EXPECT_EQ(Members(), (RectList{{0, 0, W, H}}));
+}
+
+TEST_F(DirtyRectTest, DeadScreenDropsRequests)
+{
+    render::GraphicManager::deadScreenCounter = 3;
+    Add(0, 0, 10, 10);
+    DrawManager::RedrawAll();
+    EXPECT_EQ(DirtyRects::Count(), 0);
+    EXPECT_FALSE(DirtyRects::FullRedraw());
+    render::GraphicManager::deadScreenCounter = 0;
+}
+
+} // namespace

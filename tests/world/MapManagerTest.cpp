@@ -1,0 +1,345 @@
+// The map manager over the kit's demo world: heights, land cells, the statics window, the centre's
+// movement and wrap, distances, line of sight and the difference lists.
+#include "ObjectFixture.h"
+
+#include "render/LandTile.h"
+#include "world/LandPools.h"
+#include "world/ObjectPools.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+using W = datakit::DemoWorld;
+
+// A land cell as the renderer would make it, remembering what it was made from.
+class TestLand : public CDrawItem {
+public:
+    explicit TestLand(const LandCell& c) : cell(c)
+    {
+        locX = static_cast<int16_t>(c.x);
+        locY = static_cast<int16_t>(c.y);
+        locZ = static_cast<int16_t>(c.z);
+        ++made;
+    }
+    bool IsLand() const override { return true; }
+    bool IsDynamic() const override { return false; }
+    void UpdateRect() override
+    {
+        drawRect = {isoColumn * 22 - 22, isoRow * 22 - locZ * 4, isoColumn * 22 + 22, isoRow * 22 - locZ * 4 + 44};
+    }
+    void DrawClip(const render::Rect&) override {}
+    void AddToDrawList() override { InsertSorted(locZ - 1, false); }
+
+    LandCell cell;
+    static inline int made = 0;
+};
+
+CDrawItem* makeTestLand(const LandCell& cell)
+{
+    return new TestLand(cell);
+}
+
+class MapManagerTest : public ObjectFixture {
+protected:
+    void SetUp() override
+    {
+        TestLand::made = 0;
+        MapManager::SetLandTileMaker(makeTestLand);
+        ObjectFixture::SetUp();
+        MapManager::SetPosition(W::CENTRE_X, W::CENTRE_Y, 0);
+    }
+    void TearDown() override
+    {
+        MapManager::ResetWorldView();
+        MapManager::SetLandTileMaker(nullptr);
+        ObjectFixture::TearDown();
+    }
+
+    static std::vector<CObj*> staticsAt(int x, int y)
+    {
+        std::vector<CObj*> out;
+        for (CObj* o = World().worldObjects.head; o; o = o->nextObj)
+            if (!o->IsDynamic() && o->locX == x && o->locY == y)
+                out.push_back(o);
+        return out;
+    }
+
+    static const TestLand* landAt(int x, int y)
+    {
+        for (CDrawItem* it = DrawManager::Head(x, y); it; it = it->nextDraw)
+            if (it->IsLand() && it->locX == x && it->locY == y)
+                return static_cast<const TestLand*>(it);
+        return nullptr;
+    }
+};
+
+TEST_F(MapManagerTest, HeightsAndTilesComeFromTheBlocks)
+{
+    struct Case {
+        int x, y, z, tile;
+    };
+    const Case cases[] = {
+        {W::HILL_X, W::HILL_Y, 15, W::LAND_ROCK},
+        {W::HILL_X + 2, W::HILL_Y - 1, 9, W::LAND_ROCK},
+        {W::HILL_X + 5, W::HILL_Y, 0, W::LAND_ROCK},
+        {30, 36, 0, W::LAND_DIRT},
+        {10, 10, 0, W::LAND_GRASS},
+        {100, 100, 0, MapManager::MISSING_LAND}, // past the kit's area
+        {2303, 1599, 0, MapManager::MISSING_LAND},
+        {-5, 10, 0, MapManager::MISSING_LAND},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MapManager::GetLandZ(c.x, c.y), c.z) << c.x << "," << c.y;
+        EXPECT_EQ(MapManager::GetLandTileId(c.x, c.y), c.tile) << c.x << "," << c.y;
+    }
+    int8_t corners[4];
+    MapManager::GetLandCornerZ(W::HILL_X - 1, W::HILL_Y - 1, corners);
+    EXPECT_EQ(std::vector<int>(corners, corners + 4), (std::vector<int>{12, 12, 15, 12}));
+    MapManager::GetLandCornerZ(-1, 5, corners);
+    EXPECT_EQ(std::vector<int>(corners, corners + 4), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(MapManagerTest, LandCellsAreFlatOrStretched)
+{
+    struct Case {
+        int x, y;
+        bool stretched;
+        int z;
+        int tile;
+    };
+    const Case cases[] = {
+        {10, 40, false, 0, W::LAND_GRASS},             // no texture: always flat
+        {30, 36, false, 0, W::LAND_DIRT},              // textured, level all round
+        {W::HILL_X - 1, W::HILL_Y - 1, true, 12, W::LAND_ROCK}, // corners 12, 12, 15, 12
+        {W::HILL_X + 5, W::HILL_Y, true, 0, W::LAND_ROCK},      // level corners, a bend two cells away
+    };
+    for (const Case& c : cases) {
+        LandCell cell = MapManager::ComputeLandCellWrapped(c.x, c.y);
+        EXPECT_EQ(cell.stretched, c.stretched) << c.x << "," << c.y;
+        EXPECT_EQ(cell.z, c.z) << c.x << "," << c.y;
+        EXPECT_EQ(cell.tileIndex, c.tile) << c.x << "," << c.y;
+        EXPECT_EQ(cell.x, c.x);
+    }
+    // Outside the map the wrapped read comes round to the far side; missing blocks give tile 1.
+    LandCell far = MapManager::ComputeLandCellWrapped(-3, 10);
+    EXPECT_EQ(far.x, -3);
+    EXPECT_EQ(far.tileIndex, MapManager::MISSING_LAND & 0x7FFF);
+    EXPECT_FALSE(far.stretched);
+}
+
+TEST_F(MapManagerTest, RefreshMakesEveryCellOfTheViewOnce)
+{
+    EXPECT_EQ(TestLand::made, 37 * 37);
+    for (int y = W::CENTRE_Y - 18; y <= W::CENTRE_Y + 18; y += 6)
+        for (int x = W::CENTRE_X - 18; x <= W::CENTRE_X + 18; x += 6)
+            ASSERT_NE(landAt(x, y), nullptr) << x << "," << y;
+    const TestLand* hill = landAt(W::HILL_X - 1, W::HILL_Y - 1);
+    ASSERT_NE(hill, nullptr);
+    EXPECT_TRUE(hill->cell.stretched);
+    MapManager::Refresh();
+    EXPECT_EQ(TestLand::made, 37 * 37);
+    // One step east adds one column.
+    MapManager::MoveCentre(1, 0, 0);
+    EXPECT_EQ(TestLand::made, 37 * 38);
+    EXPECT_NE(landAt(W::CENTRE_X + 19, W::CENTRE_Y), nullptr);
+}
+
+TEST_F(MapManagerTest, StaticsWindowPlacesTheBlocksStatics)
+{
+    // The crate stack at three heights and the top of the stack.
+    std::vector<CObj*> crates = staticsAt(W::STACK_X, W::STACK_Y);
+    ASSERT_EQ(crates.size(), 3u);
+    std::set<int> zs;
+    for (CObj* c : crates) {
+        zs.insert(c->locZ);
+        EXPECT_EQ(c->graphic, W::CRATE);
+        EXPECT_TRUE(c->IsListed());
+    }
+    EXPECT_EQ(zs, (std::set<int>{0, 6, 12}));
+    EXPECT_EQ(CObjectManager::GetStackTopZ(W::STACK_X, W::STACK_Y), 18);
+    EXPECT_EQ(CObjectManager::FindObjectAt(W::STACK_X, W::STACK_Y, 7)->locZ, 6);
+    EXPECT_EQ(CObjectManager::GetStackTopZ(W::HILL_X - 1, W::HILL_Y - 1), 13); // mean of corners 12 and 15
+
+    // Room, roof, hue, light and an out-of-table graphic.
+    std::vector<CObj*> corner = staticsAt(W::ROOM_FIRST, W::ROOM_FIRST);
+    ASSERT_EQ(corner.size(), 2u);
+    EXPECT_NE(CObjectManager::FindObjectAt(22, 22, W::ROOF_Z), nullptr);
+    EXPECT_TRUE(CObjectManager::FindObjectAt(22, 22, W::ROOF_Z)->GetTileFlags() & TILE_ROOF);
+    std::vector<CObj*> barrel = staticsAt(28, 36);
+    ASSERT_EQ(barrel.size(), 1u);
+    EXPECT_EQ(barrel[0]->hue, W::BARREL_HUE);
+    EXPECT_EQ(barrel[0]->drawHue, W::BARREL_HUE);
+    std::vector<CObj*> lamp = staticsAt(21, 21);
+    ASSERT_EQ(lamp.size(), 3u); // floor, lamp post, roof
+    CObj* post = *std::find_if(lamp.begin(), lamp.end(), [](CObj* o) { return o->graphic == W::LAMP; });
+    EXPECT_EQ(post->lightId, 3);
+    EXPECT_TRUE(post->inLightList);
+    std::vector<CObj*> odd = staticsAt(9, 9);
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0]->graphic, 1);
+
+    // Moving inside the window reads no block again; leaving it releases the far blocks' statics.
+    int read = MapManager::StaticsBlocksRead();
+    MapManager::MoveCentre(1, 1, 0);
+    MapManager::MoveCentre(-1, -1, 0);
+    EXPECT_EQ(MapManager::StaticsBlocksRead(), read);
+    CObj* crate = crates[0];
+    for (int i = 0; i < 24; ++i)
+        MapManager::MoveCentre(1, 0, 0);
+    EXPECT_FALSE(live(crate));
+    EXPECT_TRUE(staticsAt(W::STACK_X, W::STACK_Y).empty());
+    EXPECT_GT(MapManager::StaticsBlocksRead(), read);
+    for (int i = 0; i < 24; ++i)
+        MapManager::MoveCentre(-1, 0, 0);
+    EXPECT_EQ(staticsAt(W::STACK_X, W::STACK_Y).size(), 3u);
+}
+
+TEST_F(MapManagerTest, DifferenceListsReplaceBlocks)
+{
+    int x = 52, y = 52; // inside the replaced block
+    EXPECT_EQ(MapManager::GetLandTileId(x, y), W::LAND_GRASS);
+    EXPECT_TRUE(MapManager::GetStaticsBlock(W::DIFF_BLOCK).empty());
+    CDHDCache::SetDiffCounts(W::FACET, 1, 1);
+    CDHDCache::LoadDiffLists();
+    EXPECT_EQ(MapManager::GetLandTileId(x, y), W::LAND_DIRT);
+    EXPECT_EQ(MapManager::GetLandZ(x, y), 3);
+    std::vector<uint8_t> run = MapManager::GetStaticsBlock(W::DIFF_BLOCK);
+    ASSERT_EQ(run.size(), 7u);
+    EXPECT_EQ(run[0] | (run[1] << 8), W::GLASS);
+    // The block's neighbour still reads the map file.
+    EXPECT_EQ(MapManager::GetLandTileId(x, 46), W::LAND_GRASS);
+    CDHDCache::SetDiffCounts(W::FACET, 0, 0);
+    CDHDCache::LoadDiffLists();
+}
+
+TEST_F(MapManagerTest, UnknownFacetIsLoggedAndIgnored)
+{
+    int before = TestLand::made;
+    MapManager::SetFacet(9);
+    MapManager::SetFacet(-1);
+    EXPECT_EQ(MapManager::Facet(), W::FACET);
+    EXPECT_NE(std::strstr(VTReport::lastText(), "Unknown facet -1"), nullptr);
+    EXPECT_EQ(fatals, 0);
+    // Nothing was torn down.
+    EXPECT_EQ(staticsAt(W::STACK_X, W::STACK_Y).size(), 3u);
+    EXPECT_NE(landAt(W::CENTRE_X, W::CENTRE_Y), nullptr);
+    // The same facet again does nothing either; another one resets the view.
+    MapManager::SetFacet(W::FACET);
+    EXPECT_NE(landAt(W::CENTRE_X, W::CENTRE_Y), nullptr);
+    MapManager::SetFacet(3);
+    EXPECT_EQ(landAt(W::CENTRE_X, W::CENTRE_Y), nullptr);
+    EXPECT_TRUE(staticsAt(W::STACK_X, W::STACK_Y).empty());
+    EXPECT_EQ(player->detached, 1);
+    EXPECT_EQ(TestLand::made, before);
+}
+
+TEST_F(MapManagerTest, DistanceAcrossTheWrap)
+{
+    MapManager::SetFacet(0);
+    struct Case {
+        int x1, y1, x2, y2, distance;
+    };
+    const Case cases[] = {
+        {5119, 0, 0, 0, 1},      {5119, 0, 5120, 0, 9999}, {5120, 0, 5119, 0, 9999}, {5121, 0, 6000, 10, 879},
+        {10, 10, 13, 17, 7},     {0, 4095, 0, 0, 1},       {100, 100, 100, 100, 0},  {2560, 0, 0, 0, 2560},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapManager::GetDistance(c.x1, c.y1, c.x2, c.y2), c.distance)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+}
+
+TEST_F(MapManagerTest, CentreWrapsAndShiftsTheItems)
+{
+    MapManager::SetFacet(0);
+    SetCurrentFacet(0);
+    player->MoveTo(5119, 10, 0);
+    MapManager::SetPosition(5119, 10, 0);
+    CDynamicObj* near = item(300, W::ALE, 5117, 12);
+    ASSERT_NE(near, nullptr);
+    MapManager::MoveCentre(1, 0, 0);
+    EXPECT_EQ(MapManager::CentreX(), 0);
+    EXPECT_EQ(near->locX, 5117 - 5120);
+    EXPECT_EQ(near->locY, 12);
+    EXPECT_TRUE(near->IsListed());
+    EXPECT_EQ(MapManager::GetDistance(MapManager::CentreX(), 10, near->locX + 5120, 12), 3);
+    MapManager::MoveCentre(-1, 0, 0);
+    EXPECT_EQ(MapManager::CentreX(), 5119);
+    EXPECT_EQ(near->locX, 5117);
+    // East of the wrap area nothing wraps and land outside it reads tile 580.
+    LandCell west = MapManager::ComputeLandCell(5119, 10);
+    EXPECT_EQ(west.tileIndex, MapManager::OUTSIDE_WRAP_LAND);
+    EXPECT_EQ(MapManager::ComputeLandCell(5130, 4096).tileIndex, MapManager::OUTSIDE_WRAP_LAND);
+    player->MoveTo(5125, 10, 0);
+    MapManager::SetPosition(5125, 10, 0);
+    MapManager::MoveCentre(20, 0, 0);
+    EXPECT_EQ(MapManager::CentreX(), 5145);
+}
+
+TEST_F(MapManagerTest, LineOfSightStopsAtImpassableTiles)
+{
+    struct Case {
+        int x1, y1, z1, x2, y2, z2;
+        bool clear;
+    };
+    const Case cases[] = {
+        {23, 23, 0, 27, 23, 12, false},                // through the room's east wall
+        {23, 23, 0, 24, 23, 12, true},                 // neighbours: no point between
+        {23, 23, 0, 23, 23, 0, true},                  // the same cell
+        {22, 27, 0, 22, 23, 12, true},                 // through the door
+        {10, 40, 0, 16, 40, 12, true},                 // open grass
+        {W::STACK_X - 2, W::STACK_Y, 0, W::STACK_X + 2, W::STACK_Y, 0, true}, // crates are not impassable
+        {23, 23, 30, 27, 23, 30, true},                // above the wall
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapManager::LineOfSight(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2, TILE_IMPASSABLE), c.clear)
+            << c.x1 << "," << c.y1 << "->" << c.x2 << "," << c.y2;
+    EXPECT_FALSE(MapManager::LineOfSight(W::STACK_X - 2, W::STACK_Y, 0, W::STACK_X + 2, W::STACK_Y, 0, TILE_CONTAINER));
+}
+
+class PooledLandTest : public ObjectFixture {};
+
+TEST_F(PooledLandTest, RefreshBuildsFlatAndStretchedTilesFromThePools)
+{
+    MapManager::SetLandTileMaker(nullptr);
+    MapManager::SetPosition(W::CENTRE_X, W::CENTRE_Y, 0);
+    const CDrawItem* hill = nullptr;
+    const CDrawItem* grass = nullptr;
+    int cells = 0;
+    for (int y = W::CENTRE_Y - 18; y <= W::CENTRE_Y + 18; ++y) {
+        for (int x = W::CENTRE_X - 18; x <= W::CENTRE_X + 18; ++x) {
+            for (CDrawItem* it = DrawManager::Head(x, y); it; it = it->nextDraw) {
+                if (!it->IsLand() || it->locX != x || it->locY != y)
+                    continue;
+                ++cells;
+                if (x == W::HILL_X - 1 && y == W::HILL_Y - 1)
+                    hill = it;
+                if (x == 20 && y == 40)
+                    grass = it;
+            }
+        }
+    }
+    EXPECT_EQ(cells, 37 * 37);
+    ASSERT_TRUE(hill && grass);
+    ASSERT_TRUE(hill->IsStretchedLand());
+    EXPECT_EQ(static_cast<const CStretchedLandTile*>(hill)->landGraphic, W::LAND_ROCK);
+    EXPECT_EQ(static_cast<const CStretchedLandTile*>(hill)->corner[2], 15);
+    EXPECT_FALSE(grass->IsStretchedLand());
+    EXPECT_EQ(static_cast<const CLandTile*>(grass)->landGraphic, W::LAND_GRASS);
+    LandPoolStats stats = GetLandPoolStats();
+    EXPECT_GE(stats.flatBlocks * LAND_POOL_BLOCK - stats.flatFree +
+                  stats.stretchedBlocks * LAND_POOL_BLOCK - stats.stretchedFree,
+              37u * 37u);
+
+    // The view reset gives every tile back; a kept pointer fails the check.
+    MapManager::ResetWorldView();
+    EXPECT_FALSE(live(hill));
+    EXPECT_FALSE(live(grass));
+    LandPoolStats after = GetLandPoolStats();
+    EXPECT_EQ(after.flatFree, after.flatBlocks * LAND_POOL_BLOCK);
+    EXPECT_EQ(after.stretchedFree, after.stretchedBlocks * LAND_POOL_BLOCK);
+}
+
+} // namespace

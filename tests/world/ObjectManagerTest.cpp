@@ -1,0 +1,241 @@
+// The object manager's look-ups, the player's lift and use, and the labels of deleted objects.
+#include "ObjectFixture.h"
+
+#include <cstring>
+
+namespace {
+
+using W = datakit::DemoWorld;
+
+// Records what the world model asks of the windows and the network.
+class RecordingServices : public WorldServices {
+public:
+    bool openAmountWindow(CDynamicObj*) override
+    {
+        ++amountWindows;
+        return amountWindowOpens;
+    }
+    bool bringChartToFront(CMapObj*) override { return chartOpen; }
+    void sendUse(uint32_t serial) override { uses.push_back(serial); }
+    void sendLift(uint32_t serial, uint16_t amount) override { lifts.emplace_back(serial, amount); }
+    void useByType(const char* kind, int type, uint32_t serial) override
+    {
+        typedUses.push_back(std::string(kind) + std::to_string(type));
+        uses.push_back(serial);
+    }
+    std::vector<OrphanBark> takeLabels(CObj*) override
+    {
+        OrphanBark bark;
+        bark.text = "Hail!";
+        bark.hue = 5;
+        return {bark};
+    }
+    void restoreLabel(CObj* obj, const OrphanBark& bark) override { restored.emplace_back(obj, bark.text); }
+    void closeOwnedWindows(CMobile* mobile) override { closedFor.push_back(mobile); }
+
+    int amountWindows = 0;
+    bool amountWindowOpens = true;
+    bool chartOpen = false;
+    std::vector<uint32_t> uses;
+    std::vector<std::string> typedUses;
+    std::vector<std::pair<uint32_t, uint16_t>> lifts;
+    std::vector<std::pair<CObj*, std::string>> restored;
+    std::vector<CMobile*> closedFor;
+};
+
+class ObjectManagerTest : public ObjectFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        CObjectManager::SetServices(&services);
+    }
+    RecordingServices services;
+};
+
+TEST_F(ObjectManagerTest, SerialLookupFindsThePlayerAndItems)
+{
+    CDynamicObj* a = item(1, W::ALE, 31, 31);
+    CDynamicObj* b = item(2, W::ALE, 31, 31);
+    EXPECT_EQ(CObjectManager::GetObjBySerial(PLAYER_SERIAL), player);
+    EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(1)), a);
+    EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(2)), b);
+    EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(3)), nullptr);
+    EXPECT_EQ(World().mobileCount, 1);
+    CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0x83, 0, 0x40);
+    auto* other = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(0x55)));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->running, 1);
+    EXPECT_EQ(other->direction, 3);
+    EXPECT_EQ(other->warMode, 1);
+    EXPECT_EQ(World().mobileCount, 2);
+    other->Release();
+    EXPECT_EQ(World().mobileCount, 1);
+}
+
+TEST_F(ObjectManagerTest, FindObjectAtTakesTheNewestCovering)
+{
+    CDynamicObj* low = item(1, W::CRATE, 31, 31, 0);
+    CDynamicObj* high = item(2, W::CRATE, 31, 31, 4);
+    struct Case {
+        int z;
+        CObj* found;
+    };
+    for (Case c : {Case{0, low}, {3, low}, {4, high}, {9, high}, {10, nullptr}, {-1, nullptr}})
+        EXPECT_EQ(CObjectManager::FindObjectAt(31, 31, c.z), c.found) << c.z;
+    EXPECT_EQ(CObjectManager::GetStackTopZ(31, 31), 10);
+}
+
+TEST_F(ObjectManagerTest, UseSendsOrStartsAScroll)
+{
+    struct Case {
+        int graphic;
+        const char* typed; // null: a plain use request
+    };
+    const Case cases[] = {{W::ALE, nullptr}, {899, "scroll2"}, {3832, "scroll2"}, {3828, "scroll1"},
+                          {3833, "scroll0"}, {W::CHART, nullptr}};
+    uint32_t n = 10;
+    for (const Case& c : cases) {
+        services.uses.clear();
+        services.typedUses.clear();
+        CDynamicObj* obj = item(n++, c.graphic, 31, 31);
+        CObjectManager::UseObject(obj);
+        ASSERT_EQ(services.uses.size(), 1u) << c.graphic;
+        EXPECT_EQ(services.uses[0], obj->serial);
+        EXPECT_EQ(CObjectManager::lastUsedSerial, obj->serial);
+        EXPECT_EQ(CObjectManager::lastUsedGraphic, c.graphic);
+        EXPECT_EQ(services.typedUses.empty(), c.typed == nullptr) << c.graphic;
+        if (c.typed) {
+            EXPECT_EQ(services.typedUses[0], c.typed);
+        }
+    }
+    // An open chart comes to the front instead; statics are not used.
+    services.uses.clear();
+    services.chartOpen = true;
+    CObjectManager::UseObject(CObjectManager::GetObjBySerial(itemSerial(15)));
+    EXPECT_TRUE(services.uses.empty());
+}
+
+TEST_F(ObjectManagerTest, LiftNeedsReachAndAsksForAnAmount)
+{
+    CDynamicObj* far = item(1, W::ALE, W::CENTRE_X + 5, W::CENTRE_Y);
+    CObjectManager::GetObject(far, 0);
+    EXPECT_TRUE(services.lifts.empty());
+    EXPECT_TRUE(live(far));
+
+    CDynamicObj* stack = item(2, W::ALE, W::CENTRE_X + 1, W::CENTRE_Y, 0, 5);
+    services.amountWindowOpens = false;
+    CObjectManager::GetObject(stack, 0);
+    EXPECT_EQ(services.amountWindows, 1);
+    EXPECT_NE(std::strstr(VTReport::lastText(), "Prevented client crash"), nullptr);
+    EXPECT_TRUE(live(stack));
+
+    CObjectManager::GetObject(stack, 2);
+    ASSERT_EQ(services.lifts.size(), 1u);
+    EXPECT_EQ(services.lifts[0], std::make_pair(itemSerial(2), uint16_t{2}));
+    EXPECT_FALSE(live(stack));
+    EXPECT_TRUE(CObjectManager::held.lifted);
+    EXPECT_EQ(CObjectManager::held.amount, 2);
+    EXPECT_EQ(CObjectManager::held.graphic, W::ALE);
+
+    // A wall between the player and the item blocks the reach.
+    CObjectManager::HandleMove(PLAYER_SERIAL, 400, 0, 1, 23, 23, 0, 2, 0, 0);
+    MapManager::SetPosition(23, 23, 0);
+    CDynamicObj* outside = item(3, W::GLASS, 26, 23);
+    CObjectManager::GetObject(outside, 1);
+    EXPECT_EQ(services.lifts.size(), 1u);
+    // Items inside a container reach as far as the container.
+    CDynamicObj* box = item(4, W::CRATE, 24, 23);
+    CDynamicObj* inside = contained(5, W::GLASS, box->serial);
+    CObjectManager::GetObject(inside, 1);
+    ASSERT_EQ(services.lifts.size(), 2u);
+    EXPECT_EQ(CObjectManager::held.sourceContainer, box->serial);
+    MapManager::ResetWorldView();
+}
+
+TEST_F(ObjectManagerTest, LabelsOfDeletedObjectsComeBackForAWhile)
+{
+    CDynamicObj* talker = item(1, W::ALE, 31, 31);
+    CObjectManager::KeepBarksOfDeleted(talker);
+    talker->Release();
+    ASSERT_EQ(CObjectManager::OrphanBarks().size(), 1u);
+    EXPECT_EQ(CObjectManager::OrphanBarks().front().serial, itemSerial(1));
+    for (int i = 0; i < 4; ++i)
+        CObjectManager::AgeOrphanBarks();
+    CDynamicObj* back = item(1, W::ALE, 31, 31);
+    ASSERT_EQ(services.restored.size(), 1u);
+    EXPECT_EQ(services.restored[0].first, back);
+    EXPECT_EQ(services.restored[0].second, "Hail!");
+    EXPECT_TRUE(CObjectManager::OrphanBarks().empty());
+
+    // A second move of a known item restores nothing; five passes drop a record.
+    CObjectManager::KeepBarksOfDeleted(back);
+    item(1, W::ALE, 30, 31);
+    EXPECT_EQ(services.restored.size(), 1u);
+    back->Release();
+    for (int i = 0; i < 5; ++i)
+        CObjectManager::AgeOrphanBarks();
+    EXPECT_TRUE(CObjectManager::OrphanBarks().empty());
+    item(1, W::ALE, 31, 31);
+    EXPECT_EQ(services.restored.size(), 1u);
+}
+
+TEST_F(ObjectManagerTest, HidingAMobileClosesItsWindows)
+{
+    CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0);
+    auto* other = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(0x55)));
+    struct Case {
+        CMobile* mobile;
+        uint8_t flags;
+        size_t closed;
+        int warMode;
+    };
+    for (Case c : {Case{other, 0x80, 1, 0}, {other, 0xC0, 1, 1}, {other, 0x00, 1, 0}, {other, 0x80, 2, 0},
+                   {player, 0x80, 2, 0}, {player, 0x40, 2, 1}}) {
+        CObjectManager::HandleMove(c.mobile->serial, 400, 0, 1, c.mobile->locX, c.mobile->locY, 0, 0, 0, c.flags);
+        EXPECT_EQ(services.closedFor.size(), c.closed) << int(c.flags);
+        EXPECT_EQ(c.mobile->warMode, c.warMode) << int(c.flags);
+        EXPECT_EQ(c.mobile->statusFlags, c.flags);
+    }
+    other->ghost = 1;
+    CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0x40);
+    EXPECT_EQ(other->warMode, 0);
+}
+
+TEST_F(ObjectManagerTest, PersonalLightAddsToTheViewWhilePlaced)
+{
+    struct Case {
+        int level;
+        int global;
+    };
+    for (Case c : {Case{5, 5}, {8, 8}, {0, 0}}) {
+        player->SetPersonalLight(c.level);
+        EXPECT_EQ(CObjectManager::GlobalLight(), c.global) << c.level;
+    }
+    player->SetPersonalLight(6);
+    player->RemoveFromWorld();
+    EXPECT_EQ(CObjectManager::GlobalLight(), 0);
+    CObjectManager::HandleMove(PLAYER_SERIAL, 400, 0, 1, 31, 31, 0, 2, 0, 0);
+    EXPECT_EQ(CObjectManager::GlobalLight(), 6);
+    player->SetPersonalLight(40);
+    EXPECT_EQ(CObjectManager::GlobalLight(), 31);
+}
+
+TEST_F(ObjectManagerTest, PickingFindsTheTopmostObjectUnderThePointer)
+{
+    DrawManager::ScrollDrawTable(W::CENTRE_X, W::CENTRE_Y);
+    CDynamicObj* low = item(1, W::ALE, 30, 31, 0);
+    CDynamicObj* high = item(2, W::ALE, 30, 31, 0);
+    // The screen point of the cell's diamond centre.
+    DrawManager::viewOffsetX = (30 - 31 + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
+    DrawManager::viewOffsetY = (30 + 31) * 22 + 22 - SCREEN_H / 2;
+    EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2, SCREEN_H / 2), high);
+    high->designState = 4;
+    EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2, SCREEN_H / 2), low);
+    low->designState = 8;
+    EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2, SCREEN_H / 2), nullptr);
+    low->designState = 0;
+    EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2 + 200, SCREEN_H / 2), nullptr);
+}
+
+} // namespace

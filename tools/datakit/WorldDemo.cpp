@@ -1,0 +1,188 @@
+#include "datakit/WorldDemo.h"
+
+#include "datakit/ArtEncoders.h"
+#include "datakit/CoreFormats.h"
+#include "datakit/WorldFormats.h"
+#include "world/TileData.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace datakit {
+
+namespace {
+
+using W = DemoWorld;
+constexpr int BLOCKS_Y = 1600 / 8; // facet 2
+
+Image solid(int width, int height, uint16_t colour, uint16_t edge)
+{
+    Image image{width, height, std::vector<uint16_t>(static_cast<size_t>(width) * height, colour)};
+    for (int x = 0; x < width; ++x) {
+        image.pixels[x] = edge;
+        image.pixels[static_cast<size_t>(height - 1) * width + x] = edge;
+    }
+    for (int y = 0; y < height; ++y) {
+        image.pixels[static_cast<size_t>(y) * width] = edge;
+        image.pixels[static_cast<size_t>(y) * width + width - 1] = edge;
+    }
+    return image;
+}
+
+// A texture with a checker of two shades, so stretched land shows its texturing.
+Image checker(int size, uint16_t a, uint16_t b)
+{
+    Image image{size, size, std::vector<uint16_t>(static_cast<size_t>(size) * size)};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.pixels[static_cast<size_t>(y) * size + x] = ((x / 8 + y / 8) % 2) ? a : b;
+    return image;
+}
+
+void addTileData(Installation& inst)
+{
+    std::vector<LandTileDesc> land = {
+        {W::LAND_GRASS, 0, 0, "grass"},
+        {W::LAND_DIRT, 0, static_cast<uint16_t>(W::TEXTURE_DIRT), "dirt"},
+        {W::LAND_ROCK, TILE_IMPASSABLE, static_cast<uint16_t>(W::TEXTURE_ROCK), "rock"},
+    };
+    std::vector<ItemTileDesc> items = {
+        {W::WALL, TILE_IMPASSABLE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "wall"},
+        {W::FLOOR, TILE_SURFACE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "floor"},
+        {W::ROOF, TILE_ROOF | TILE_SURFACE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 2, "roof"},
+        {W::TRUNK, TILE_IMPASSABLE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "tree"},
+        {W::LEAVES, TILE_FOLIAGE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "%leaves/leaf%"},
+        {W::BARREL, TILE_CONTAINER | TILE_ARTICLE_A, 50, 0, 0, 0, 0, 0, 8, "barrel"},
+        {W::GLASS, TILE_TRANSLUCENT | TILE_ARTICLE_A, 5, 0, 0, 0, 0, 0, 4, "glass pane"},
+        {W::LAMP, TILE_LIGHTSOURCE | TILE_ARTICLE_A, 3, 3, 0, 0, 0, 0, 6, "lamp post"},
+        {W::ALE, TILE_STACKABLE | TILE_ARTICLE_A, 1, 0, 1, 0, 0, 5, 2, "%kegs/keg% of ale"},
+        {W::CRATE, TILE_CONTAINER | TILE_SURFACE | TILE_ARTICLE_A, 100, 0, 0, 0, 0, 0, 6, "crate"},
+        {W::STAIRS, TILE_SURFACE | TILE_BRIDGE | TILE_IMPASSABLE, 255, 0, 0, 0, 0, 0, 5, "%stairs/stair%"},
+        {W::CHART, TILE_MAP | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "map"},
+        {W::FOUNTAIN, TILE_ANIMATED | TILE_IMPASSABLE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 10, "fountain"},
+        {W::FOUNTAIN + 1, TILE_IMPASSABLE, 255, 0, 0, 0, 0, 0, 10, "fountain"},
+        {W::FOUNTAIN + 2, TILE_IMPASSABLE, 255, 0, 0, 0, 0, 0, 10, "fountain"},
+        {W::FOUNTAIN + 3, TILE_IMPASSABLE, 255, 0, 0, 0, 0, 0, 10, "fountain"},
+    };
+    inst.addFile(TileData::FILE_NAME, TileDataFile(land, items));
+}
+
+int hillZ(int x, int y)
+{
+    int d = std::max(std::abs(x - W::HILL_X), std::abs(y - W::HILL_Y));
+    return d > 4 ? 0 : (5 - d) * 3;
+}
+
+MapCellDesc landAt(int x, int y)
+{
+    if (hillZ(x, y) > 0 || (std::abs(x - W::HILL_X) <= 5 && std::abs(y - W::HILL_Y) <= 5))
+        return {static_cast<uint16_t>(W::LAND_ROCK), static_cast<int8_t>(hillZ(x, y))};
+    if (y == W::CENTRE_Y + 4)
+        return {static_cast<uint16_t>(W::LAND_DIRT), 0}; // a textured but level path
+    return {static_cast<uint16_t>(W::LAND_GRASS), 0};
+}
+
+void addMap(Installation& inst)
+{
+    int mapFile = 29, mapDiff = 27;
+    for (int bx = W::FIRST_CELL / 8; bx <= W::LAST_CELL / 8; ++bx) {
+        for (int by = W::FIRST_CELL / 8; by <= W::LAST_CELL / 8; ++by) {
+            std::array<MapCellDesc, 64> cells{};
+            for (int i = 0; i < 64; ++i)
+                cells[i] = landAt(bx * 8 + i % 8, by * 8 + i / 8);
+            inst.addFixedRecord(mapFile, bx * BLOCKS_Y + by, MapBlockCells(bx * 1000 + by, cells));
+        }
+    }
+    std::array<MapCellDesc, 64> replaced{};
+    replaced.fill({static_cast<uint16_t>(W::LAND_DIRT), 3});
+    inst.addFixedRecord(mapDiff, 0, MapBlockCells(0x0D1F, replaced));
+    inst.addFile("mapdifl2.ksd", DiffList({W::DIFF_BLOCK}));
+}
+
+void addStatics(Installation& inst)
+{
+    std::map<int32_t, std::vector<StaticDesc>> blocks;
+    auto put = [&](int graphic, int x, int y, int z, uint16_t hue = 0) {
+        blocks[(x / 8) * BLOCKS_Y + (y / 8)].push_back(
+            {static_cast<uint16_t>(graphic), static_cast<uint8_t>(x % 8), static_cast<uint8_t>(y % 8),
+             static_cast<int8_t>(z), hue});
+    };
+    for (int y = W::ROOM_FIRST; y <= W::ROOM_LAST; ++y) {
+        for (int x = W::ROOM_FIRST; x <= W::ROOM_LAST; ++x) {
+            bool border = x == W::ROOM_FIRST || x == W::ROOM_LAST || y == W::ROOM_FIRST || y == W::ROOM_LAST;
+            if (border && !(x == 22 && y == W::ROOM_LAST))
+                put(W::WALL, x, y, 0);
+            else
+                put(W::FLOOR, x, y, 0);
+            put(W::ROOF, x, y, W::ROOF_Z);
+        }
+    }
+    put(W::LAMP, 21, 21, 0);
+    for (auto [x, y] : {std::pair{12, 12}, {14, 30}, {50, 40}, {36, 44}}) {
+        put(W::TRUNK, x, y, 0);
+        put(W::LEAVES, x, y, 0);
+    }
+    for (int z : {0, 6, 12})
+        put(W::CRATE, W::STACK_X, W::STACK_Y, z);
+    put(W::STAIRS, 34, 28, 0);
+    put(W::STAIRS, 35, 28, 5);
+    put(W::BARREL, 28, 36, 0, W::BARREL_HUE);
+    put(W::GLASS, 30, 36, 0);
+    put(W::ALE, 26, 36, 0);
+    put(W::FOUNTAIN, 40, 36, 0);
+    put(0x4123, 9, 9, 0); // an id past the table: read as graphic 1
+    for (const auto& [block, statics] : blocks)
+        inst.addRecord(30, 31, block, StaticsRun(statics));
+
+    inst.addRecord(21, 22, 0, StaticsRun({{static_cast<uint16_t>(W::GLASS), 4, 4, 0, 0}}));
+    inst.addFile("stadifl2.ksd", DiffList({W::DIFF_BLOCK}));
+}
+
+void addArt(Installation& inst)
+{
+    inst.addRecord(3, 4, W::LAND_GRASS, EncodeLandArt(solid(44, 44, 0x0A42, 0x0621)));
+    inst.addRecord(3, 4, W::LAND_DIRT, EncodeLandArt(solid(44, 44, 0x3D05, 0x2C83)));
+    inst.addRecord(3, 4, W::LAND_ROCK, EncodeLandArt(solid(44, 44, 0x4210, 0x318C)));
+    for (auto [id, colours] : {std::pair{W::TEXTURE_DIRT, std::pair<uint16_t, uint16_t>{0x3D05, 0x3484}},
+                               {W::TEXTURE_ROCK, {0x4A52, 0x3DEF}}}) {
+        TextureRecord texture = EncodeTexture(checker(64, colours.first, colours.second));
+        inst.addRecord(9, 10, id, texture.bytes, static_cast<int32_t>(texture.extra));
+    }
+    struct ItemArt {
+        int id;
+        int width;
+        int height;
+        uint16_t colour;
+    };
+    const ItemArt art[] = {
+        {W::WALL, 44, 100, 0x5294},  {W::FLOOR, 44, 23, 0x4A0C},  {W::ROOF, 44, 30, 0x6084},
+        {W::TRUNK, 12, 60, 0x2885},  {W::LEAVES, 60, 50, 0x0260}, {W::BARREL, 22, 26, 0x7FFF},
+        {W::GLASS, 30, 34, 0x3DFF},  {W::LAMP, 8, 40, 0x7FE0},    {W::ALE, 10, 16, 0x2D6B},
+        {W::CRATE, 30, 30, 0x4D08},  {W::STAIRS, 44, 30, 0x4631}, {W::CHART, 20, 16, 0x6F7B},
+        {W::FOUNTAIN, 40, 40, 0x001F}, {W::FOUNTAIN + 1, 40, 42, 0x017F},
+        {W::FOUNTAIN + 2, 40, 44, 0x02FF}, {W::FOUNTAIN + 3, 40, 42, 0x017F},
+    };
+    for (const ItemArt& a : art)
+        inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(solid(a.width, a.height, a.colour, 0x0421)));
+}
+
+} // namespace
+
+void AddWorldDemoData(Installation& inst)
+{
+    addTileData(inst);
+    addMap(inst);
+    addStatics(inst);
+    addArt(inst);
+    inst.addTextFile("bodyconv.def", "# body conversions: body, second set, third set\r\n"
+                                     "400 401 -1\r\n"
+                                     "9 -1 21\r\n"
+                                     "\r\n"
+                                     "70000 5 5\r\n"
+                                     "not a line\r\n"
+                                     "16383 7 8\r\n");
+    inst.addFile("animdata.ksd", AnimDataFile({{W::FOUNTAIN, {0, 1, 2, 3}, 5, 0}}));
+}
+
+} // namespace datakit

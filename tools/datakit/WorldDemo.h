@@ -1,0 +1,57 @@
+// The demo world: tile data, a small map area on facet 2 with flat and stretched land, textures,
+// statics at several heights, a roofed room, trees, a hued and a translucent item, an animated
+// fountain, with their art; "bodyconv.def" and "animdata.ksd". Blocks outside the area read as
+// missing. The ids and places below are what tests and golden scenes rely on.
+#pragma once
+
+#include "datakit/Installation.h"
+
+namespace datakit {
+
+struct DemoWorld {
+    static constexpr int FACET = 2;
+    static constexpr int FIRST_CELL = 8; // the area covers cells 8-55 in x and y
+    static constexpr int LAST_CELL = 55;
+    static constexpr int CENTRE_X = 32;
+    static constexpr int CENTRE_Y = 32;
+
+    // Land tile data rows.
+    static constexpr int LAND_GRASS = 100; // flat art, no texture
+    static constexpr int LAND_DIRT = 101;  // texture 20
+    static constexpr int LAND_ROCK = 102;  // texture 21, the hill
+    static constexpr int TEXTURE_DIRT = 20;
+    static constexpr int TEXTURE_ROCK = 21;
+
+    // Item tile data rows.
+    static constexpr int WALL = 200;
+    static constexpr int FLOOR = 201;
+    static constexpr int ROOF = 202;
+    static constexpr int TRUNK = 203;
+    static constexpr int LEAVES = 204;
+    static constexpr int BARREL = 205;
+    static constexpr int GLASS = 206;
+    static constexpr int LAMP = 207;
+    static constexpr int ALE = 208;
+    static constexpr int CRATE = 209;
+    static constexpr int STAIRS = 210;
+    static constexpr int CHART = 212;
+    static constexpr int FOUNTAIN = 213;
+
+    // The roofed room: walls on the border of x, y 20-25 (a door at 22, 25), roof at z 20.
+    static constexpr int ROOM_FIRST = 20;
+    static constexpr int ROOM_LAST = 25;
+    static constexpr int ROOF_Z = 20;
+    static constexpr int BARREL_HUE = 33;
+    // Crates stacked at (30, 28), z 0, 6 and 12.
+    static constexpr int STACK_X = 30;
+    static constexpr int STACK_Y = 28;
+    // The hill: rock land around (44, 16) rising 3 units a cell towards its top.
+    static constexpr int HILL_X = 44;
+    static constexpr int HILL_Y = 16;
+    // Replaced through the facet's difference lists (entry 0 of each list).
+    static constexpr int DIFF_BLOCK = 6 * 200 + 6;
+};
+
+void AddWorldDemoData(Installation& inst);
+
+} // namespace datakit
