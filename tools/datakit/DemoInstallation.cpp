@@ -21,12 +21,21 @@ const Pair DEMO_PAIRS[] = {
     {15, 16, 8}, {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2},  {37, 38, 2},
 };
 
+// Ids whose records addPairs writes in a shape of their own instead of the pattern.
+bool isSpecialRecord(int dataFile, int32_t id)
+{
+    return (dataFile == 4 && id == DemoIds::ART_EMPTY) ||
+           (dataFile == 8 && (id == DemoIds::SOUND_HEADER_ONLY || id == DemoIds::SOUND_PRESENT));
+}
+
 void addPairs(Installation& inst)
 {
     for (const Pair& p : DEMO_PAIRS) {
         for (int32_t id = 0; id < p.records; ++id) {
             if (id % 7 == 3)
                 continue; // absent: the index entry says -1
+            if (isSpecialRecord(p.data, id))
+                continue;
             size_t length = 8 + static_cast<size_t>((id * 37 + p.data * 11) % 300);
             inst.addRecord(p.index, p.data, id, PatternRecord(p.data, id, length), id * 3 + p.data);
         }
@@ -124,7 +133,6 @@ Installation BuildDemoInstallation()
     Installation inst;
     AddCoreDemoData(inst);
     AddRenderDemoData(inst);
-    // The world's land art (ids 100-102) is written after the render samples that share ids.
     AddWorldDemoData(inst);
     return inst;
 }

@@ -20,12 +20,18 @@ void putLE32(Bytes& out, int32_t v)
 void Installation::addRecord(int indexFile, int dataFile, int32_t id, Bytes bytes, int32_t extra)
 {
     m_indexOf[dataFile] = indexFile;
-    m_records[dataFile][id] = {id, std::move(bytes), extra};
+    auto& records = m_records[dataFile];
+    if (records.count(id))
+        m_replaced.push_back("data " + std::to_string(dataFile) + " id " + std::to_string(id));
+    records[id] = {id, std::move(bytes), extra};
 }
 
 void Installation::addFixedRecord(int file, int32_t number, Bytes bytes)
 {
-    m_fixed[file][number] = std::move(bytes);
+    auto& fixed = m_fixed[file];
+    if (fixed.count(number))
+        m_replaced.push_back("fixed " + std::to_string(file) + " record " + std::to_string(number));
+    fixed[number] = std::move(bytes);
 }
 
 void Installation::addOverlay(OverlayItem item)
@@ -35,6 +41,8 @@ void Installation::addOverlay(OverlayItem item)
 
 void Installation::addFile(const std::string& name, Bytes bytes)
 {
+    if (m_files.count(name))
+        m_replaced.push_back("file " + name);
     m_files[name] = std::move(bytes);
 }
 

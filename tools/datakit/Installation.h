@@ -39,6 +39,10 @@ public:
     void addFile(const std::string& name, Bytes bytes);
     void addTextFile(const std::string& name, const std::string& text);
 
+    // Records, fixed records and files that a later add replaced ("data 4 id 100", "file vt.cfg").
+    // Parts of a description written apart must not silently overwrite each other's samples.
+    const std::vector<std::string>& replaced() const { return m_replaced; }
+
     const std::map<int32_t, IndexedRecord>* records(int dataFile) const;
     const std::vector<OverlayItem>& overlay() const { return m_overlay; }
     const std::map<std::string, Bytes>& files() const { return m_files; }
@@ -56,6 +60,7 @@ private:
     std::map<int, std::map<int32_t, Bytes>> m_fixed;           // file -> records by number
     std::vector<OverlayItem> m_overlay;
     std::map<std::string, Bytes> m_files;
+    std::vector<std::string> m_replaced;
 };
 
 } // namespace datakit

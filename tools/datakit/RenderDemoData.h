@@ -16,7 +16,7 @@ Image DemoGumpPicture(int index);
 
 // Ids the demo's render data uses (clear of the ids the core demo data and its .def files use).
 struct RenderDemoIds {
-    static constexpr int32_t LAND_FIRST = 100;         // land tiles 100-103
+    static constexpr int32_t LAND_FIRST = 110;         // land tiles 110-113
     static constexpr int32_t ITEM_GRAPHIC_FIRST = 100; // item art 0x4000 + 100 .. 0x4000 + 107
     static constexpr int32_t ITEM_GRAPHICS = 8;
     static constexpr int32_t TEXTURE_SMALL = 100; // 64 x 64
