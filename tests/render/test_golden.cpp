@@ -1,8 +1,8 @@
 // Golden images: small deterministic scenes drawn by every blitter family, compared with PNG files
 // under tests/render/golden in both display layouts. A mismatch writes the actual frame beside
-// the golden file (".actual.png") and reports how many pixels differ; update_golden.sh rewrites
-// the golden files on purpose.
-#include "PngImage.h"
+// the golden file (".actual.png") and reports how many pixels differ; VT_UPDATE_GOLDEN=1 (see
+// update_golden.sh) rewrites the golden files on purpose.
+#include "GoldenImage.h"
 #include "RenderTestSupport.h"
 
 #include "datakit/AnimEncoders.h"
@@ -228,20 +228,9 @@ TEST_P(Golden, MatchesTheStoredImage)
     Options::Use565 = g.rgb565;
     Canvas canvas;
     g.scene->draw(canvas);
-    const rendertest::RgbImage actual = rendertest::FrameToRgb(canvas.pixels, W, H, g.rgb565);
-    const std::string base =
-        std::string(VT_TEST_SOURCE_DIR) + "/render/golden/" + g.scene->name + (g.rgb565 ? "_565" : "_555");
-    if (std::getenv("VT_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(rendertest::WritePng(base + ".png", actual));
-        return;
-    }
-    rendertest::RgbImage expected;
-    ASSERT_TRUE(rendertest::ReadPng(base + ".png", expected))
-        << base << ".png is missing; see update_golden.sh";
-    const int diff = rendertest::CountDifferences(expected, actual);
-    if (diff != 0)
-        rendertest::WritePng(base + ".actual.png", actual);
-    EXPECT_EQ(diff, 0) << diff << " pixels differ; actual frame written to " << base << ".actual.png";
+    const std::string name = std::string(g.scene->name) + (g.rgb565 ? "_565" : "_555");
+    EXPECT_TRUE(rendertest::MatchesGolden(name, canvas.pixels.data(), W, H,
+                                          g.rgb565 ? platform::PixelLayout::RGB565 : platform::PixelLayout::RGB555));
 }
 
 std::vector<GoldenCase> AllCases()

@@ -3,7 +3,7 @@
 // world frame draws the dirty rectangles. VT_UPDATE_GOLDEN=1 rewrites the images on purpose; a
 // mismatch writes the actual frame beside the golden one and reports the differing pixels.
 #include "RenderTestSupport.h"
-#include "platform/PngFile.h"
+#include "GoldenImage.h"
 #include "render/ObjectDraw.h"
 #include "render/TransparencyCircle.h"
 #include "render/WorldDrawing.h"
@@ -49,32 +49,7 @@ protected:
 
     void ExpectGolden(const std::string& name)
     {
-        const std::string path = std::string(VT_TEST_SOURCE_DIR) + "/render/golden/" + name + ".png";
-        std::string error;
-        if (std::getenv("VT_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(platform::WritePng(path, buffer.data(), SCREEN_W, SCREEN_H,
-                                           platform::PixelLayout::RGB555, &error))
-                << error;
-            return;
-        }
-        platform::Rgb8Image golden;
-        ASSERT_TRUE(platform::ReadPng(path, golden, &error)) << error;
-        ASSERT_EQ(golden.width, SCREEN_W);
-        ASSERT_EQ(golden.height, SCREEN_H);
-        int differing = 0;
-        for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) {
-            uint8_t rgb[3];
-            platform::PixelToRgb8(buffer[i], platform::PixelLayout::RGB555, rgb);
-            differing += rgb[0] != golden.rgb[i * 3] || rgb[1] != golden.rgb[i * 3 + 1] ||
-                         rgb[2] != golden.rgb[i * 3 + 2];
-        }
-        if (differing) {
-            const std::string actual =
-                std::string(VT_TEST_SOURCE_DIR) + "/render/golden/" + name + ".actual.png";
-            platform::WritePng(actual, buffer.data(), SCREEN_W, SCREEN_H, platform::PixelLayout::RGB555,
-                               &error);
-        }
-        EXPECT_EQ(differing, 0) << name << ": actual frame written beside the golden image";
+        EXPECT_TRUE(rendertest::MatchesGolden(name, buffer.data(), SCREEN_W, SCREEN_H, platform::PixelLayout::RGB555));
     }
 };
 

@@ -1,0 +1,41 @@
+#include "GoldenImage.h"
+
+#include "platform/PngFile.h"
+
+#include <cstdlib>
+
+namespace rendertest {
+
+::testing::AssertionResult MatchesGolden(const std::string& name, const uint16_t* pixels, int width,
+                                         int height, platform::PixelLayout layout)
+{
+    const std::string base = std::string(VT_TEST_SOURCE_DIR) + "/render/golden/" + name;
+    std::string error;
+    if (std::getenv("VT_UPDATE_GOLDEN")) {
+        if (!platform::WritePng(base + ".png", pixels, width, height, layout, &error))
+            return ::testing::AssertionFailure() << "cannot write " << base << ".png: " << error;
+        return ::testing::AssertionSuccess();
+    }
+    platform::Rgb8Image golden;
+    if (!platform::ReadPng(base + ".png", golden, &error))
+        return ::testing::AssertionFailure()
+               << base << ".png: " << error << " (VT_UPDATE_GOLDEN=1 writes it)";
+    int differing = width * height;
+    if (golden.width == width && golden.height == height) {
+        differing = 0;
+        for (int i = 0; i < width * height; ++i) {
+            uint8_t rgb[3];
+            platform::PixelToRgb8(pixels[i], layout, rgb);
+            const uint8_t* g = &golden.rgb[static_cast<size_t>(i) * 3];
+            differing += rgb[0] != g[0] || rgb[1] != g[1] || rgb[2] != g[2];
+        }
+    }
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    platform::WritePng(base + ".actual.png", pixels, width, height, layout, &error);
+    return ::testing::AssertionFailure()
+           << name << ": " << differing << " pixels differ; actual frame written to " << base
+           << ".actual.png";
+}
+
+} // namespace rendertest
