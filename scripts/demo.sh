@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target vtclient
+JOBS=$(nproc)
+[ "$JOBS" -gt 4 ] && JOBS=4
+cmake --build build -j "$JOBS" --target vtclient
 
 export VT_HOME="${VT_HOME:-$PWD/demo-home}"
 mkdir -p "$VT_HOME"
@@ -15,6 +17,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-100}"
   export VT_HEADLESS_FRAMES="${VT_HEADLESS_FRAMES:-$PWD/demo-frames}"
   mkdir -p "$VT_HEADLESS_FRAMES"
+  rm -f "$VT_HEADLESS_FRAMES"/frame*.png
   echo "No display: running headless, frames go to $VT_HEADLESS_FRAMES"
 fi
 exec build/client/vtclient

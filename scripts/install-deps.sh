@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev nettle-dev libpng-dev libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-apps
+  libx11-dev xvfb xauth
 )
 
 missing=()

@@ -12,6 +12,7 @@ bool InstanceLock::acquire(const std::string& folder, const std::string& name)
 {
     release();
     m_error.clear();
+    m_slotsFull = false;
     for (int slot = 0; slot < SLOT_COUNT; ++slot) {
         const std::string path = folder + "/" + name + std::to_string(slot) + ".lock";
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -32,6 +33,7 @@ bool InstanceLock::acquire(const std::string& folder, const std::string& name)
         }
     }
     m_error = "every instance slot is taken";
+    m_slotsFull = true;
     return false;
 }
 

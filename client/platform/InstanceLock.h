@@ -27,6 +27,8 @@ public:
 
     // The slot held, -1 when none.
     int index() const { return m_index; }
+    // After a failed acquire: true when every slot was held by others (rather than an error).
+    bool slotsFull() const { return m_slotsFull; }
     const std::string& lastError() const { return m_error; }
 
     // Whether another holder has the lock file "<name>.lock" in the folder (the patcher's).
@@ -35,6 +37,7 @@ public:
 private:
     int m_fd = -1;
     int m_index = -1;
+    bool m_slotsFull = false;
     std::string m_error;
 };
 

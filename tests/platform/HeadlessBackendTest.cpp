@@ -128,7 +128,7 @@ TEST_F(HeadlessBackendTest, TickBudgetEndsTheRunWithAQuit)
     options.ticks = 3;
     HeadlessBackend b(options);
     open(b);
-    b.advanceClock(149);
+    b.advanceClock(174); // the third tick may still be running late
     EXPECT_TRUE(Drain(b).empty());
     b.advanceClock(1);
     std::vector<Event> events = Drain(b);

@@ -24,7 +24,7 @@ TEST_F(InstanceLockTest, TwoSlotsThenRefusalAndReleaseOnClose)
     EXPECT_EQ(second.index(), 1);
     EXPECT_FALSE(third.acquire(dir.string()));
     EXPECT_EQ(third.index(), -1);
-    EXPECT_FALSE(third.lastError().empty());
+    EXPECT_TRUE(third.slotsFull());
 
     // The first slot frees up: the next client gets index 0 again.
     first.release();
@@ -61,6 +61,7 @@ TEST_F(InstanceLockTest, UnwritableFolderIsAnErrorNotASlot)
     InstanceLock lock;
     EXPECT_FALSE(lock.acquire(path("no/such/folder")));
     EXPECT_EQ(lock.index(), -1);
+    EXPECT_FALSE(lock.slotsFull());
     EXPECT_NE(lock.lastError().find("No such file"), std::string::npos);
 }
 

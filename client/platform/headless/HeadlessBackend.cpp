@@ -239,7 +239,10 @@ uint32_t HeadlessBackend::elapsedTicks() const
 void HeadlessBackend::runScript()
 {
     const uint32_t now = elapsedTicks();
-    if (!m_tickQuitPosted && m_options.ticks >= 0 && now >= uint64_t(m_options.ticks)) {
+    // The quit comes half a tick after the last one, so that a loop whose tick base was taken a
+    // little after the window opened still runs all N ticks.
+    if (!m_tickQuitPosted && m_options.ticks >= 0 &&
+        TickDiff(GetTime(), m_startTime) >= uint64_t(m_options.ticks) * HEADLESS_TICK_MS + HEADLESS_TICK_MS / 2) {
         m_tickQuitPosted = true;
         push(Make(EventKind::Quit));
     }

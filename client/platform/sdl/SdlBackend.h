@@ -1,0 +1,91 @@
+// The real backend: an SDL2 window with its keyboard and mouse events, the back buffer shown
+// through a streaming texture, full screen, clipboard and message boxes. Files, processes and
+// URLs go through the shared POSIX services.
+#pragma once
+
+#include "platform/Backend.h"
+
+#include <SDL.h>
+
+#include <deque>
+#include <string>
+
+namespace platform {
+
+class SdlBackend : public Backend, public Window, public Display, public Shell {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // False when the video system could not start (no display); the reason is in initError().
+    bool initialized() const { return m_initialized; }
+    const std::string& initError() const { return m_initError; }
+
+    Window& window() override { return *this; }
+    Display& display() override { return *this; }
+    Shell& shell() override { return *this; }
+
+    // Window
+    bool create(const std::string& title, int clientWidth, int clientHeight) override;
+    void setTitle(const std::string& title) override;
+    std::string title() const override;
+    void setClientRect(int x, int y, int clientWidth, int clientHeight) override;
+    Point position() const override;
+    Point clientSize() const override;
+    void focus() override;
+    bool hasFocus() const override;
+    void showSystemCursor(bool show) override;
+    void setCapture(bool on) override;
+    bool enterFullScreen(int width, int height, FullScreenKind kind) override;
+    void leaveFullScreen(int clientWidth, int clientHeight) override;
+    bool isFullScreen() const override;
+    DesktopMode desktopMode() const override;
+    void postCommand(uint16_t id) override;
+    void postMusicFinished() override;
+    void quit(int exitCode) override;
+    bool pollEvent(Event& event) override;
+    bool waitEvent(Event& event, int maxMillis) override;
+    Point pointerPos() const override;
+    Modifiers modifiers() const override;
+
+    // Display
+    bool present(const Frame& frame) override;
+    void convertTo565(bool on) override { m_convert565 = on; }
+
+    // Shell
+    void messageBox(const std::string& text, const std::string& caption) override;
+    std::u16string clipboardText() override;
+    bool setClipboardText(const std::u16string& text) override;
+    bool openUrl(const std::string& url) override;
+    bool startProcess(const std::vector<std::string>& argv) override;
+    void exitProcess(int code) override;
+
+    // The native window, for tests that read the screen back.
+    SDL_Window* sdlWindow() const { return m_window; }
+
+private:
+    enum UserCode { USER_COMMAND = 1, USER_MUSIC_FINISHED, USER_QUIT };
+
+    void translate(const SDL_Event& e);
+    void translateKey(const SDL_KeyboardEvent& key);
+    void pushUser(UserCode code, int value);
+    void pushSize(int width, int height);
+    bool setExclusiveMode(int width, int height);
+
+    bool m_initialized = false;
+    std::string m_initError;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    int m_textureWidth = 0, m_textureHeight = 0;
+    uint32_t m_textureFormat = 0;
+    uint32_t m_userEvent = 0;
+    bool m_convert565 = false;
+    bool m_fullScreen = false;
+    Point m_fullScreenSize{};
+    std::deque<Event> m_pending; // translated events not yet handed out
+};
+
+} // namespace platform

@@ -1,0 +1,173 @@
+// Smoke test of the real backend under an X server: opens the client window, presents a known
+// 640 x 480 frame from a ring whose start is moved (first as RGB555, then converted to RGB565),
+// reads the window back from the X server and compares every pixel. Writes a screenshot of the
+// whole screen to the path given as the first argument. Exit code 0 on success, 1 on failure.
+#include "platform/PngFile.h"
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using platform::Frame;
+using platform::PixelLayout;
+using platform::Rgb8Image;
+using platform::SdlBackend;
+
+namespace {
+
+constexpr int W = 640, H = 480;
+constexpr size_t RING_START = W * 131 + 77;
+// The GPU path may round channel widening differently from ours by a step.
+constexpr int TOLERANCE = 3;
+
+uint16_t PicturePixel(int x, int y)
+{
+    const unsigned r = unsigned(x) * 31 / (W - 1), g = unsigned(y) * 31 / (H - 1), b = unsigned(x ^ y) & 31;
+    return uint16_t(r << 10 | g << 5 | b);
+}
+
+unsigned Channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        ++shift;
+    const unsigned long bits = mask >> shift;
+    const unsigned long v = (pixel >> shift) & bits;
+    return bits == 0xFF ? unsigned(v) : unsigned(v * 255 / bits);
+}
+
+Rgb8Image ReadBack(::Display* dpy, ::Window win, int w, int h)
+{
+    Rgb8Image image;
+    XImage* x = XGetImage(dpy, win, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!x)
+        return image;
+    image.width = w;
+    image.height = h;
+    image.rgb.resize(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int px = 0; px < w; ++px) {
+            const unsigned long p = XGetPixel(x, px, y);
+            uint8_t* out = &image.rgb[(size_t(y) * w + px) * 3];
+            out[0] = uint8_t(Channel(p, x->red_mask));
+            out[1] = uint8_t(Channel(p, x->green_mask));
+            out[2] = uint8_t(Channel(p, x->blue_mask));
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+void Pump(SdlBackend& backend, const Frame& frame, int millis)
+{
+    for (int t = 0; t < millis; t += 20) {
+        platform::Event e;
+        while (backend.pollEvent(e)) {
+        }
+        backend.present(frame);
+        SDL_Delay(20);
+    }
+}
+
+// Counts the pixels that differ from the picture as the screen should show it.
+long Mismatches(const Rgb8Image& shot, PixelLayout layout)
+{
+    long bad = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const uint16_t p555 = PicturePixel(x, y);
+            const uint16_t p = layout == PixelLayout::RGB565 ? uint16_t(((p555 >> 5) << 6) | (p555 & 0x1F)) : p555;
+            uint8_t want[3];
+            platform::PixelToRgb8(p, layout, want);
+            const uint8_t* got = &shot.rgb[(size_t(y) * W + x) * 3];
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(int(got[c]) - int(want[c])) > TOLERANCE) {
+                    if (bad++ < 5)
+                        std::fprintf(stderr, "pixel %d,%d channel %d: got %d want %d\n", x, y, c, got[c], want[c]);
+                    break;
+                }
+            }
+        }
+    }
+    return bad;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string screenshot = argc > 1 ? argv[1] : "";
+    SdlBackend backend;
+    if (!backend.initialized()) {
+        std::fprintf(stderr, "sdl smoke: SDL video did not start: %s\n", backend.initError().c_str());
+        return 1;
+    }
+    if (!backend.create(platform::WINDOW_TITLE, W, H)) {
+        std::fprintf(stderr, "sdl smoke: no window\n");
+        return 1;
+    }
+
+    // The ring holds the picture rotated so that it begins at RING_START.
+    std::vector<uint16_t> ring(size_t(W) * H);
+    for (size_t i = 0; i < ring.size(); ++i)
+        ring[(RING_START + i) % ring.size()] = PicturePixel(int(i % W), int(i / W));
+    const Frame frame{ring.data(), W, H, RING_START, PixelLayout::RGB555};
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(backend.sdlWindow(), &info) || info.subsystem != SDL_SYSWM_X11) {
+        std::fprintf(stderr, "sdl smoke: not an X11 window\n");
+        return 1;
+    }
+    ::Display* dpy = info.info.x11.display;
+    const ::Window win = info.info.x11.window;
+
+    int failures = 0;
+    char* name = nullptr;
+    if (XFetchName(dpy, win, &name) && name && std::strcmp(name, "Veltora Online") == 0) {
+        std::printf("sdl smoke: window title \"%s\"\n", name);
+    } else {
+        std::fprintf(stderr, "sdl smoke: window title \"%s\"\n", name ? name : "(none)");
+        ++failures;
+    }
+    if (name)
+        XFree(name);
+
+    for (const PixelLayout layout : {PixelLayout::RGB555, PixelLayout::RGB565}) {
+        backend.convertTo565(layout == PixelLayout::RGB565);
+        Pump(backend, frame, 400);
+        XSync(dpy, False);
+        const Rgb8Image shot = ReadBack(dpy, win, W, H);
+        const char* label = layout == PixelLayout::RGB565 ? "RGB565" : "RGB555";
+        if (shot.rgb.empty()) {
+            std::fprintf(stderr, "sdl smoke: %s: the window could not be read back\n", label);
+            ++failures;
+            continue;
+        }
+        const long bad = Mismatches(shot, layout);
+        std::printf("sdl smoke: %s frame read back, %ld of %d pixels differ\n", label, bad, W * H);
+        failures += bad != 0;
+    }
+
+    if (!screenshot.empty()) {
+        XWindowAttributes root{};
+        XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &root);
+        const Rgb8Image screen = ReadBack(dpy, DefaultRootWindow(dpy), root.width, root.height);
+        std::string error;
+        if (platform::WriteRgbPng(screenshot, screen, &error))
+            std::printf("sdl smoke: screenshot %s\n", screenshot.c_str());
+        else
+            std::fprintf(stderr, "sdl smoke: screenshot not written: %s\n", error.c_str());
+    }
+    std::printf("sdl smoke: %s\n", failures ? "FAILED" : "passed");
+    return failures ? 1 : 0;
+}
