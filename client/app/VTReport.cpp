@@ -37,8 +37,10 @@ struct ReportState {
 
 ReportState& state()
 {
-    static ReportState s;
-    return s;
+    // Never destroyed: a fatal report exits while holding the lock, and destructors of other
+    // static objects may still report during the process's teardown.
+    static ReportState* s = new ReportState;
+    return *s;
 }
 
 std::string fileName(const char* pattern)

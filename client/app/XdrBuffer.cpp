@@ -13,13 +13,11 @@ XdrBuffer& XdrBuffer::PutInt(int32_t value)
 XdrBuffer& XdrBuffer::GetInt(int32_t& out)
 {
     out = 0;
-    if (Size() < 4) {
-        Consume(nullptr, 4); // refused: marks the failure
-        return *this;
-    }
     uint8_t b[4];
-    Consume(b, 4);
-    out = static_cast<int32_t>(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
+    const uint32_t held = Size();
+    Consume(b, 4); // refused, and marked failed, when fewer than 4 bytes are held
+    if (held >= 4)
+        out = static_cast<int32_t>(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
     return *this;
 }
 
@@ -54,11 +52,9 @@ void XdrBuffer::PutValue(const XDRType& holder)
 
 void XdrBuffer::GetValue(XDRType& holder)
 {
-    if (Size() < 4) {
-        Consume(nullptr, 4);
-        return;
-    }
+    const uint32_t held = Size();
     int32_t tag;
     GetInt(tag);
-    holder.Set(*this, tag);
+    if (held >= 4)
+        holder.Set(*this, tag);
 }

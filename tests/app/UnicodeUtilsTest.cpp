@@ -111,6 +111,11 @@ struct Utf8DecodeCase {
     std::u16string expected; // every unit written, terminator included when written
 };
 
+void PrintTo(const Utf8DecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Utf8Decode : public testing::TestWithParam<Utf8DecodeCase> {};
 
 TEST_P(Utf8Decode, DecodesWithinBothBounds)

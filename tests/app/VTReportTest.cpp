@@ -116,6 +116,17 @@ TEST_F(VTReportTest, LongTextIsCutTo2047Characters)
     EXPECT_EQ(exits, std::vector<int>{VTReport::FATAL_EXIT_CODE});
 }
 
+TEST_F(VTReportTest, WithoutAnInjectedExitAFatalReportEndsTheProcessWithAFailureCode)
+{
+    EXPECT_EXIT(
+        {
+            VTReport::setExitFunction(nullptr);
+            VTReport::fatal("cannot go on\n");
+        },
+        testing::ExitedWithCode(VTReport::FATAL_EXIT_CODE), "");
+    EXPECT_NE(VTReport::FATAL_EXIT_CODE, 0);
+}
+
 TEST_F(VTReportTest, AReportBeforeStartStartsTheFacility)
 {
     VTReport::warning("early\n");
