@@ -12,6 +12,10 @@
 #include <strings.h>
 #include <vector>
 
+namespace {
+void clearPendingRestartValues();
+} // namespace
+
 namespace Options {
 
 #define VT_DEFINE_BYTE(var, key, def) uint8_t var = def;
@@ -84,6 +88,7 @@ void ResetToDefaults()
     EditServerPort = 0;
     std::memset(UserCentralAddress, 0, 4);
     UserCentralPort = 0;
+    clearPendingRestartValues();
 }
 
 } // namespace Options
@@ -161,6 +166,13 @@ RestartRow* findRestartKey(std::string_view key)
     if (key.empty() || key.back() != '$')
         return nullptr;
     return findRow(g_restarts, key.substr(0, key.size() - 1));
+}
+
+void clearPendingRestartValues()
+{
+    for (RestartRow& r : g_restarts)
+        r.pending = r.pendingValue = 0;
+    g_RestartNeeded = false;
 }
 
 uint8_t effective(const RestartRow& r)

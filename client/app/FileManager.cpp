@@ -323,8 +323,9 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
     State& s = st();
     OpenFileEntry* closedMatch = nullptr;
     OpenFileEntry* openMatch = nullptr;
+    std::string wanted = normalizeName(name);
     for (auto& e : s.openFiles) {
-        if (strcasecmp(e.givenName.c_str(), name) != 0)
+        if (strcasecmp(normalizeName(e.givenName.c_str()).c_str(), wanted.c_str()) != 0)
             continue;
         if (!e.open && !closedMatch)
             closedMatch = &e;

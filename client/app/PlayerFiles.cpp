@@ -199,13 +199,6 @@ namespace WordLists {
 std::vector<std::u16string> ObsceneWords;
 std::vector<IgnoreEntry> Ignored;
 
-namespace {
-
-// Stored units are shifted so the list does not read as plain text in the file.
-constexpr uint16_t WORD_SHIFT = 0x0123;
-
-} // namespace
-
 void LoadWordLists()
 {
     ObsceneWords.clear();
@@ -220,7 +213,7 @@ void LoadWordLists()
         };
         for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
             uint16_t unit = static_cast<uint16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
-            unit = static_cast<uint16_t>(unit - WORD_SHIFT);
+            unit = static_cast<uint16_t>(unit - STORED_UNIT_SHIFT);
             bool lineEnd = unit == '\n' || unit == '\r';
             if (lineEnd) {
                 bool pairs = (last == '\r' && unit == '\n') || (last == '\n' && unit == '\r');
@@ -251,7 +244,7 @@ bool SaveWordList(int which)
 {
     std::string bytes;
     auto putUnit = [&](uint16_t u) {
-        u = static_cast<uint16_t>(u + WORD_SHIFT);
+        u = static_cast<uint16_t>(u + STORED_UNIT_SHIFT);
         bytes += static_cast<char>(u & 0xFF);
         bytes += static_cast<char>(u >> 8);
     };

@@ -39,6 +39,8 @@ constexpr size_t MAX_OBSCENE_WORDS = 80;
 constexpr size_t MAX_WORD_LENGTH = 29;
 constexpr size_t MAX_IGNORED = 20;
 constexpr size_t IGNORE_NAME_LENGTH = 30;
+// Every stored unit of "vtbscene.lst" is shifted by this much so the file does not read as text.
+constexpr uint16_t STORED_UNIT_SHIFT = 0x0123;
 
 struct IgnoreEntry {
     std::string name;

@@ -1,0 +1,162 @@
+#include "FilesFixture.h"
+
+#include <cstring>
+
+namespace {
+
+class FileManagerTest : public FilesFixture {};
+
+TEST_F(FileManagerTest, SearchPathsWithoutMediumAreInstallationItsTutorialAndRelativeTutorial)
+{
+    FileManager::startup();
+    ASSERT_EQ(FileManager::getNumSearchPaths(), 3);
+    EXPECT_EQ(std::string(FileManager::getSearchPath(0)), install);
+    EXPECT_EQ(std::string(FileManager::getSearchPath(1)), install + "tutorial/");
+    EXPECT_EQ(std::string(FileManager::getSearchPath(2)), "tutorial/");
+    EXPECT_EQ(FileManager::getSearchPath(3), nullptr);
+    EXPECT_EQ(FileManager::getSearchPath(-1), nullptr);
+    EXPECT_STREQ(FileManager::getCDPath(), "");
+}
+
+TEST_F(FileManagerTest, MediumFolderComesSecond)
+{
+    std::string cd = root + "/cd";
+    FileManager::setInstallPaths(install, cd);
+    FileManager::startup();
+    ASSERT_EQ(FileManager::getNumSearchPaths(), 4);
+    EXPECT_EQ(std::string(FileManager::getSearchPath(1)), cd + "/client/");
+    EXPECT_EQ(std::string(FileManager::getSearchPath(3)), cd + "/client/tutorial/");
+}
+
+TEST_F(FileManagerTest, MissingInstallationIsFatal)
+{
+    FileManager::setInstallPaths("", "");
+    FileManager::startup();
+    EXPECT_EQ(fatals, 1);
+}
+
+TEST_F(FileManagerTest, FileOnlyInTutorialFolderIsFound)
+{
+    writeFile(install + "tutorial/lesson.txt", "abc");
+    FileManager::startup();
+    FILE* f = FileManager::open("lesson.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(FileManager::actualNameOf(f), install + "tutorial/lesson.txt");
+    FileManager::close(f);
+}
+
+TEST_F(FileManagerTest, DifferentlyCasedFileIsFoundOnTheRetryPass)
+{
+    writeFile(install + "Language/LangCode.IFF", "iff");
+    FileManager::startup();
+    FILE* f = FileManager::open("language\\langcode.iff", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(FileManager::actualNameOf(f), install + "Language/LangCode.IFF");
+    char buf[4] = {};
+    EXPECT_EQ(FileManager::read(buf, 1, 3, f), 3u);
+    EXPECT_STREQ(buf, "iff");
+    FileManager::close(f);
+
+    // The table remembers the name: an upper-case request reuses the entry.
+    FILE* again = FileManager::open("LANGUAGE/LANGCODE.IFF", "rb");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FileManager::openFiles().size(), 1u);
+    EXPECT_EQ(FileManager::openFiles()[0].timesOpened, 2);
+    FileManager::close(again);
+}
+
+TEST_F(FileManagerTest, MissingNameGivesNullAndNoEntry)
+{
+    FileManager::startup();
+    EXPECT_EQ(FileManager::open("nowhere.txt", "rb"), nullptr);
+    EXPECT_TRUE(FileManager::openFiles().empty());
+}
+
+TEST_F(FileManagerTest, SecondOpenOfAnOpenNameLeavesTheFirstStreamUsable)
+{
+    writeFile(install + "a.txt", "0123456789");
+    FileManager::startup();
+    FILE* first = FileManager::open("a.txt", "rb");
+    ASSERT_NE(first, nullptr);
+    char c = 0;
+    ASSERT_EQ(FileManager::read(&c, 1, 1, first), 1u);
+    FILE* second = FileManager::open("a.txt", "rb");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    // The first caller's stream was not closed under it: it reads on where it was.
+    ASSERT_EQ(FileManager::read(&c, 1, 1, first), 1u);
+    EXPECT_EQ(c, '1');
+    FileManager::close(first);
+    FileManager::close(second);
+    EXPECT_EQ(FileManager::openFiles().size(), 2u);
+    EXPECT_EQ(FileManager::openFiles()[1].timesOpened, 2);
+}
+
+TEST_F(FileManagerTest, LoadAllocatesExactlyTheFileSize)
+{
+    writeFile(install + "blob.bin", std::string("\x01\x02\x03\x04\x05", 5));
+    FileManager::startup();
+    void* buf = nullptr;
+    EXPECT_EQ(FileManager::load("blob.bin", &buf), 5);
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(std::memcmp(buf, "\x01\x02\x03\x04\x05", 5), 0);
+    std::free(buf);
+}
+
+TEST_F(FileManagerTest, LoadRefusesAFileLargerThanTheCallersBuffer)
+{
+    writeFile(install + "blob.bin", std::string(100, 'x'));
+    FileManager::startup();
+    char small[16];
+    std::memset(small, 'o', sizeof small);
+    void* buf = small;
+    EXPECT_EQ(FileManager::load("blob.bin", &buf, sizeof small), 0);
+    EXPECT_EQ(small[15], 'o');
+    char big[100];
+    buf = big;
+    EXPECT_EQ(FileManager::load("blob.bin", &buf, sizeof big), 100);
+}
+
+TEST_F(FileManagerTest, LoadOfAnEmptyFileFails)
+{
+    writeFile(install + "empty.bin", "");
+    FileManager::startup();
+    void* buf = nullptr;
+    EXPECT_EQ(FileManager::load("empty.bin", &buf), 0);
+    EXPECT_EQ(buf, nullptr);
+}
+
+TEST_F(FileManagerTest, CloseAndSeekOfUnknownStreams)
+{
+    FileManager::startup();
+    FILE* foreign = std::tmpfile();
+    FileManager::close(foreign); // warns and leaves it open
+    EXPECT_EQ(std::fputc('x', foreign), 'x');
+    std::fclose(foreign);
+    FileManager::close(nullptr);
+    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(FileManager::seek(nullptr, 0, SEEK_SET), -1);
+    EXPECT_EQ(fatals, 1);
+}
+
+TEST_F(FileManagerTest, NineSearchPathsAtMost)
+{
+    FileManager::startup();
+    for (int i = 0; i < 6; ++i)
+        FileManager::addSearchPath("/tmp/", 1, 0);
+    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(FileManager::getNumSearchPaths(), 9);
+    FileManager::addSearchPath("/tmp/", 1, 0);
+    EXPECT_EQ(fatals, 1);
+    EXPECT_EQ(FileManager::getNumSearchPaths(), 9);
+}
+
+TEST_F(FileManagerTest, OverlongComposedNameIsRefused)
+{
+    FileManager::startup();
+    std::string name(5000, 'n');
+    EXPECT_EQ(FileManager::open(name.c_str(), "rb"), nullptr);
+    EXPECT_EQ(fatals, 0);
+}
+
+} // namespace

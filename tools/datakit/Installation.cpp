@@ -1,0 +1,144 @@
+#include "datakit/Installation.h"
+
+#include "app/DataFileTable.h"
+#include "app/SafeFile.h"
+
+#include <cstring>
+
+namespace datakit {
+
+namespace {
+
+void putLE32(Bytes& out, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+}
+
+} // namespace
+
+void Installation::addRecord(int indexFile, int dataFile, int32_t id, Bytes bytes, int32_t extra)
+{
+    m_indexOf[dataFile] = indexFile;
+    m_records[dataFile][id] = {id, std::move(bytes), extra};
+}
+
+void Installation::addFixedRecord(int file, int32_t number, Bytes bytes)
+{
+    m_fixed[file][number] = std::move(bytes);
+}
+
+void Installation::addOverlay(OverlayItem item)
+{
+    m_overlay.push_back(std::move(item));
+}
+
+void Installation::addFile(const std::string& name, Bytes bytes)
+{
+    m_files[name] = std::move(bytes);
+}
+
+void Installation::addTextFile(const std::string& name, const std::string& text)
+{
+    addFile(name, Bytes(text.begin(), text.end()));
+}
+
+const std::map<int32_t, IndexedRecord>* Installation::records(int dataFile) const
+{
+    auto it = m_records.find(dataFile);
+    return it == m_records.end() ? nullptr : &it->second;
+}
+
+Bytes Installation::fileBytes(int file) const
+{
+    Bytes out;
+    // A data file of a pair: its records back to back, in id order.
+    if (auto it = m_records.find(file); it != m_records.end()) {
+        for (const auto& [id, r] : it->second)
+            out.insert(out.end(), r.bytes.begin(), r.bytes.end());
+        return out;
+    }
+    // An index file: one entry per id up to the highest, absent ids with offset -1.
+    for (const auto& [dataFile, indexFile] : m_indexOf) {
+        if (indexFile != file)
+            continue;
+        const auto& recs = m_records.at(dataFile);
+        int32_t count = recs.empty() ? 0 : recs.rbegin()->first + 1;
+        std::vector<int32_t> offsets(static_cast<size_t>(count), -1), lengths(static_cast<size_t>(count), 0),
+            extras(static_cast<size_t>(count), 0);
+        int32_t offset = 0;
+        for (const auto& [id, r] : recs) {
+            offsets[static_cast<size_t>(id)] = offset;
+            lengths[static_cast<size_t>(id)] = static_cast<int32_t>(r.bytes.size());
+            extras[static_cast<size_t>(id)] = r.extra;
+            offset += static_cast<int32_t>(r.bytes.size());
+        }
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            putLE32(out, offsets[i]);
+            putLE32(out, lengths[i]);
+            putLE32(out, extras[i]);
+        }
+        return out;
+    }
+    if (auto it = m_fixed.find(file); it != m_fixed.end()) {
+        int32_t size = DataFileTable[file].recordSize;
+        int32_t count = it->second.rbegin()->first + 1;
+        out.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
+        for (const auto& [n, bytes] : it->second)
+            std::memcpy(out.data() + static_cast<size_t>(n) * static_cast<size_t>(size), bytes.data(),
+                        std::min(bytes.size(), static_cast<size_t>(size)));
+    }
+    return out;
+}
+
+Bytes Installation::overlayBytes() const
+{
+    Bytes out;
+    putLE32(out, static_cast<int32_t>(m_overlay.size()));
+    int32_t offset = 4 + static_cast<int32_t>(m_overlay.size()) * 20;
+    for (const OverlayItem& item : m_overlay) {
+        putLE32(out, item.fileId);
+        putLE32(out, item.blockId);
+        putLE32(out, offset);
+        putLE32(out, static_cast<int32_t>(item.bytes.size()));
+        putLE32(out, item.extra);
+        offset += static_cast<int32_t>(item.bytes.size());
+    }
+    for (const OverlayItem& item : m_overlay)
+        out.insert(out.end(), item.bytes.begin(), item.bytes.end());
+    return out;
+}
+
+bool Installation::write(const std::string& folder, std::string* error) const
+{
+    std::string base = folder.empty() ? std::string("./") : folder;
+    if (base.back() != '/')
+        base += '/';
+    if (!MakeFolders(base)) {
+        if (error)
+            *error = "cannot create " + base;
+        return false;
+    }
+    auto put = [&](const std::string& name, const Bytes& bytes) {
+        std::string path = base + name;
+        size_t slash = path.find_last_of('/');
+        MakeFolders(path.substr(0, slash));
+        if (!WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()))) {
+            if (error)
+                *error = "cannot write " + path;
+            return false;
+        }
+        return true;
+    };
+    for (int file = 0; file < NUM_DATA_FILES; ++file)
+        if (!put(DataFileTable[file].name, fileBytes(file)))
+            return false;
+    if (!m_overlay.empty() && !put("verdata.ksd", overlayBytes()))
+        return false;
+    for (const auto& [name, bytes] : m_files)
+        if (!put(name, bytes))
+            return false;
+    return true;
+}
+
+} // namespace datakit
