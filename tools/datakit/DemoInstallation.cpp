@@ -1,5 +1,7 @@
 #include "datakit/DemoInstallation.h"
 
+#include "datakit/CursorArt.h"
+
 #include "app/DataFileTable.h"
 #include "datakit/CoreFormats.h"
 
@@ -118,6 +120,7 @@ Installation BuildDemoInstallation()
 {
     Installation inst;
     AddCoreDemoData(inst);
+    AddCursorArt(inst);
     return inst;
 }
 
