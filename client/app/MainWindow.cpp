@@ -252,10 +252,13 @@ AreaSize GameAreaForClient(int clientWidth, int clientHeight, bool resizeAllowed
     return {RoundUp4(std::max(clientWidth, baseWidth)), RoundUp4(std::max(clientHeight, baseHeight))};
 }
 
-uint16_t TranslateAccelerator(const platform::Event& e, const platform::Modifiers& m)
+uint16_t TranslateAccelerator(const platform::Event& e, const platform::Modifiers& modifiers)
 {
     if (e.kind != EventKind::KeyDown && e.kind != EventKind::SysKeyDown)
         return 0;
+    // Alt comes with the key message itself; Ctrl and Shift are read as they are now.
+    platform::Modifiers m = modifiers;
+    m.alt = (e.flags & platform::KEYF_ALT_DOWN) != 0 || e.kind == EventKind::SysKeyDown;
     if (e.vk == 'F' && m.ctrl && m.shift && !m.alt)
         return CMD_FOOTSTEPS;
     if (e.vk == platform::VK_RETURN && m.alt && !m.ctrl && !m.shift)
