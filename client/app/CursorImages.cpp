@@ -80,9 +80,7 @@ uint16_t Tint(uint16_t pixel, int32_t tint)
     const int r = (red * ((tint >> 10) & 31)) >> 5;
     const int g = (red * ((tint >> 5) & 31)) >> 5;
     const int b = (red * (tint & 31)) >> 5;
-    const uint16_t v = static_cast<uint16_t>(r << 10 | g << 5 | b);
-    // A tinted pixel never becomes transparent.
-    return v ? v : 1;
+    return static_cast<uint16_t>(r << 10 | g << 5 | b);
 }
 
 uint16_t GreyOf(uint16_t p, bool is565)

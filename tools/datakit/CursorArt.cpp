@@ -7,15 +7,16 @@ namespace {
 constexpr int ART_INDEX_FILE = 3;
 constexpr int ART_DATA_FILE = 4;
 
-// The pointer: a 10 x 16 arrow whose tip (top-left) is the hot spot.
+// The pointer: a 10 x 16 arrow whose tip (top-left, marked green) is the hot spot.
 const std::vector<std::string> POINTER = {
     "G.........", "WW........", "WbW.......", "WbbW......", "WbbbW.....", "WbbbbW....", "WbbbbbW...", "WbbbbbbW..",
     "WbbbbbbbW.", "WbbbbbWWWW", "WbbWbbW...", "WbW.WbbW..", "WW..WbbW..", "W....WbbW.", ".....WbbW.", "......WW..",
 };
 
-// Direction arrows and the other kinds: a 12 x 12 diamond with the hot spot at its centre.
+// Direction arrows and the other kinds: a 12 x 12 diamond whose hot spot is its centre (6, 5),
+// marked in the top row for x and at the start of row 5 for y.
 const std::vector<std::string> MARKER = {
-    ".....WW.....", "....WbbW....", "...WbbbbW...", "..WbbbbbbW..", ".WbbbbbbbbW.", "WbbbbbGbbbbW",
+    ".....WGW....", "....WbbW....", "...WbbbbW...", "..WbbbbbbW..", ".WbbbbbbbbW.", "GbbbbbbbbbbW",
     "WbbbbbbbbbbW", ".WbbbbbbbbW.", "..WbbbbbbW..", "...WbbbbW...", "....WbbW....", ".....WW.....",
 };
 
