@@ -2,13 +2,17 @@
 // under a driven clock, and the cursor images read from the data kit's cursor art.
 #include "ShellFixture.h"
 
+#include "app/BusyLock.h"
 #include "app/CDHDCache.h"
+#include "app/MainWindow.h"
 #include "app/FileManager.h"
 #include "datakit/CursorArt.h"
 #include "datakit/Installation.h"
 #include "gumps/Gump.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -205,6 +209,59 @@ TEST_F(Mouse, MouseLeaveGoesToThePreviousGump)
     EXPECT_EQ(CGumpManager::mouseonGump, nullptr);
     ASSERT_FALSE(a->events.empty());
     EXPECT_EQ(a->events.back().what, 'V');
+}
+
+// Whether a cursor redraw request is waiting in the backend's queue (other events are dropped).
+bool TakeRedrawRequest(platform::HeadlessBackend& backend)
+{
+    platform::Event e;
+    while (backend.pollEvent(e))
+        if (e.kind == platform::EventKind::Command && e.command == MouseManager::CURSOR_REDRAW_COMMAND)
+            return true;
+    return false;
+}
+
+TEST_F(Mouse, CursorTimerSkipsWhileBusyAndAsksForOneRedrawWhenThePointerMoves)
+{
+    MouseManager::EnableDrawing(true);
+    MouseManager::NoteSystemPointer(50, 60);
+    BusyLock::Acquire();
+    ASSERT_TRUE(MouseManager::StartCursorTimer());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_FALSE(TakeRedrawRequest(*backend));
+    BusyLock::Release();
+    bool requested = false;
+    for (int i = 0; i < 200 && !requested; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        requested = TakeRedrawRequest(*backend);
+    }
+    ASSERT_TRUE(requested);
+    int x, y;
+    MouseManager::GetPointerPos(x, y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+    // One request stays pending until the main thread has presented.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    MouseManager::NoteSystemPointer(70, 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(TakeRedrawRequest(*backend));
+    const uint64_t frames = backend->framesPresented();
+    platform::Event redraw;
+    redraw.kind = platform::EventKind::Command;
+    redraw.command = MouseManager::CURSOR_REDRAW_COMMAND;
+    MainWndProc(redraw);
+    EXPECT_EQ(backend->framesPresented(), frames + 1);
+    // Presented: the next move asks again.
+    backend->injectMove(90, 95);
+    MouseManager::NoteSystemPointer(90, 95);
+    requested = false;
+    for (int i = 0; i < 200 && !requested; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        requested = TakeRedrawRequest(*backend);
+    }
+    EXPECT_TRUE(requested);
+    MouseManager::StopCursorTimer();
+    EXPECT_FALSE(MouseManager::CursorTimerRunning());
 }
 
 // Hover help under the backend's driven clock.
