@@ -11,12 +11,14 @@
 #include "testhook/ZarnHost.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 FixedTick g_tick;
 int g_serialPasses = MainLoop::SERIAL_REFRESH_PASSES;
-long g_updates = 0;
-long g_skipped = 0;
+// Read by monitors on other threads.
+std::atomic<long> g_updates{0};
+std::atomic<long> g_skipped{0};
 
 // Dispatches one event; false for the quit event.
 bool Dispatch(const platform::Event& e, int* exitCode)

@@ -16,6 +16,7 @@ public:
     static bool Pass(int* exitCode);
     // The base time of the fixed tick is set to now.
     static void ResetTick();
+    // Frame updates run so far (any thread may read it).
     static long Updates();
     static long SkippedDrawUpdates();
 };

@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -207,15 +209,32 @@ TEST_F(Startup, AnIdleClientWaitsInsteadOfSpinning)
     platform::HeadlessOptions options;
     options.ticks = 200;
     platform::HeadlessBackend backend(options);
-    const double cpuBefore = CpuSeconds();
-    const auto wallBefore = std::chrono::steady_clock::now();
+    // The process's CPU time over the main loop's run only: from its first update to its 180th
+    // (start-up reads the whole installation and is not idle).
+    double cpu = 0, wall = 0;
+    std::thread monitor([&] {
+        const long first = MainLoop::Updates();
+        while (MainLoop::Updates() == first)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double cpuStart = CpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        while (MainLoop::Updates() < first + 180)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cpu = CpuSeconds() - cpuStart;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    });
     EXPECT_EQ(WinMain(backend, settings), 0);
-    const double cpu = CpuSeconds() - cpuBefore;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    ASSERT_GT(wall, 9.0);
-    // Start-up reads the whole installation once; the ten seconds of ticks after it must leave
-    // the core nearly idle. A spinning loop would use the whole core.
-    EXPECT_LT(cpu / wall, 0.10) << "cpu " << cpu << " s over " << wall << " s";
+    monitor.join();
+    ASSERT_GT(wall, 8.0);
+    // A spinning loop would use the whole core. An unoptimised, instrumented build spends far
+    // longer on the ten presented frames a second, so it only has to show it does not spin.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr double LIMIT = 0.5;
+#else
+    constexpr double LIMIT = 0.10;
+#endif
+    EXPECT_LT(cpu / wall, LIMIT) << "cpu " << cpu << " s over " << wall << " s";
+    std::printf("idle client: %.1f %% of a core\n", 100.0 * cpu / wall);
 }
 
 } // namespace
