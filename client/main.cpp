@@ -70,6 +70,7 @@ int main()
     settings.userFolder = home;
     settings.env = env;
     settings.performExit = true;
+    settings.backendName = backendName;
     const int code = WinMain(*backend, settings);
     // The shutdowns run while the backend they may still use is alive.
     ExitHandlers::RunAll();

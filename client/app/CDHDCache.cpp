@@ -17,9 +17,13 @@
 
 namespace {
 
+constexpr int32_t MAX_CACHE_SIZE = 2000;
+
 struct State {
     bool initDone = false;
+    bool badRecordReported[NUM_DATA_FILES] = {};
     bool forceCache = false;
+    int64_t forcedCacheBytes = 0;
     int animSet = 0;
     std::string cachePath;
     std::unique_ptr<CMMF> files[NUM_DATA_FILES];
@@ -56,6 +60,29 @@ bool inside(int64_t offset, int64_t length, int64_t size)
     return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
 }
 
+// A damaged file is named once, not at every read of it.
+void reportBadRecord(int file, int32_t id, const char* what)
+{
+    State& s = st();
+    if (s.badRecordReported[file])
+        return;
+    s.badRecordReported[file] = true;
+    VTReport::warning("CDHDCache: record %d of '%s' %s; such records are treated as absent.\n", id,
+                      DataFileTable[file].name, what);
+}
+
+// Fixed-record files whose size is not a whole number of records were cut short.
+void checkRecordSizes()
+{
+    State& s = st();
+    for (int i = 0; i < NUM_DATA_FILES; ++i) {
+        int32_t size = DataFileTable[i].recordSize;
+        if (size > 0 && s.views[i] && s.files[i]->size() % size != 0)
+            VTReport::warning("CDHDCache::Init(): '%s' ends inside a record (%d stray bytes).\n",
+                              DataFileTable[i].name, static_cast<int>(s.files[i]->size() % size));
+    }
+}
+
 } // namespace
 
 void CDHDCache::startup()
@@ -68,6 +95,7 @@ void CDHDCache::startup()
         s.files[i].reset();
         s.views[i] = nullptr;
         s.readDirectly[i] = false;
+        s.badRecordReported[i] = false;
         DataFileTable[i].found = 0;
     }
     s.overlay.clear();
@@ -97,10 +125,11 @@ void CDHDCache::Init()
                 DataFileTable[i].found = 1;
             } else if (DataFileTable[i].required) {
                 VTReport::error("CDHDCache::Init(): cannot open file '%s'.\n", path.c_str());
-                VTReport::fatal("Failed to open '%s' from HD using a maximum install. Either this file is not readable, "
-                                "your system needs to be rebooted, or the file does not exist and you either need to "
-                                "reinstall or switch to a non-maximum install.\n",
-                                DataFileTable[i].name);
+                VTReport::fatal(
+                    "Failed to open '%s' from HD using a maximum install. Either this file is not readable, "
+                    "your system needs to be rebooted, or the file does not exist and you either need to "
+                    "reinstall or switch to a non-maximum install.\n",
+                    DataFileTable[i].name);
                 return;
             }
         }
@@ -111,12 +140,20 @@ void CDHDCache::Init()
             s.views[i] = s.files[i]->Open(DataFileTable[i].required);
             s.readDirectly[i] = true;
         }
+        checkRecordSizes();
         return;
     }
 
-    int32_t cacheSize = Options::CacheSize > 0 ? Options::CacheSize : 25;
+    // Megabytes; kept to what a 32-bit offset inside the cache file can address.
+    int32_t cacheSize = Options::CacheSize < 1                ? 1
+                        : Options::CacheSize > MAX_CACHE_SIZE ? MAX_CACHE_SIZE
+                                                              : Options::CacheSize;
     int64_t size = static_cast<int64_t>(cacheSize) * 1000000;
     int32_t headers = cacheSize * 4000;
+    if (s.forcedCacheBytes > 0) {
+        size = s.forcedCacheBytes;
+        headers = 64;
+    }
     VTReport::print("CDHDCache::Init(): making a cache of size %d bytes.\n", static_cast<int>(size));
     // Created sparse: the blocks are only allocated as chunks are written into them.
     unlink(s.cachePath.c_str());
@@ -150,16 +187,18 @@ void CDHDCache::Init()
         if (DataFileTable[i].required) {
             for (int j = 0; j < i; ++j)
                 s.files[j].reset();
-            VTReport::fatal("CDHDCache::Init(): cannot open file '%s' from either HD or CD. Please insert the Vetlora "
-                            "Online CD and try again. If the problems persist, try a re-installation of the game. "
-                            "EMail 'support@veltora.invalid' for further information.\n",
-                            DataFileTable[i].name);
+            VTReport::fatal(
+                "CDHDCache::Init(): cannot open file '%s' from either HD or CD. Please insert the Vetlora "
+                "Online CD and try again. If the problems persist, try a re-installation of the game. "
+                "EMail 'support@veltora.invalid' for further information.\n",
+                DataFileTable[i].name);
             return;
         }
     }
     for (int i = 0; i < NUM_DATA_FILES; ++i)
         if (s.files[i])
             s.views[i] = s.files[i]->Open(DataFileTable[i].required);
+    checkRecordSizes();
 }
 
 void CDHDCache::shutdown()
@@ -203,9 +242,10 @@ const std::string& CDHDCache::CacheFilePath()
     return st().cachePath;
 }
 
-void CDHDCache::ForceRecordCache(bool on)
+void CDHDCache::ForceRecordCache(bool on, int64_t cacheBytes)
 {
     st().forceCache = on;
+    st().forcedCacheBytes = on ? cacheBytes : 0;
 }
 
 RecordCache& CDHDCache::Cache()
@@ -224,7 +264,8 @@ int CDHDCache::GetAnimFileSet()
     return st().animSet;
 }
 
-const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length, int32_t* extra)
+const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length,
+                                       int32_t* extra)
 {
     State& s = st();
     int32_t dummyLength, dummyExtra;
@@ -245,8 +286,9 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
         s.animSet = 0;
     }
     if (AppExiting) {
-        VTReport::error("CDHDCache::GetCacheItem: 'shutdownSequenceStarted'. program would probably crash if we did "
-                        "not set '*size = 0' and 'return NULL'!");
+        VTReport::error(
+            "CDHDCache::GetCacheItem: 'shutdownSequenceStarted'. program would probably crash if we did "
+            "not set '*size = 0' and 'return NULL'!");
         return nullptr;
     }
     if (Options::UseVerData) {
@@ -268,8 +310,12 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
             VTReport::warning("CDHDCache::GetCacheItem(1): code would have crashed. returning 0 instead.\n");
             return nullptr;
         }
-        if (!inside(static_cast<int64_t>(id) * INDEX_ENTRY_SIZE, INDEX_ENTRY_SIZE, s.files[indexFile]->size()))
+        int64_t at = static_cast<int64_t>(id) * INDEX_ENTRY_SIZE;
+        if (!inside(at, INDEX_ENTRY_SIZE, s.files[indexFile]->size())) {
+            if (at < s.files[indexFile]->size())
+                reportBadRecord(indexFile, id, "is cut off by the end of the file");
             return nullptr;
+        }
         entry = ReadIndexEntry(s.views[indexFile] + static_cast<int64_t>(id) * INDEX_ENTRY_SIZE);
     } else {
         const uint8_t* p = GetFixedRecord(indexFile, id);
@@ -284,7 +330,12 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
         return nullptr;
     const uint8_t* dataView = s.views[dataFile];
     int64_t dataSize = s.files[dataFile] ? s.files[dataFile]->size() : 0;
-    if (!dataView || !inside(entry.offset, entry.length, dataSize))
+    if (!dataView || !inside(entry.offset, entry.length, dataSize)) {
+        reportBadRecord(dataFile, id, "lies outside the data file");
+        return nullptr;
+    }
+    // A record without bytes is absent, whichever way the file is read.
+    if (entry.length == 0)
         return nullptr;
     if (s.readDirectly[dataFile]) {
         *length = entry.length;
@@ -292,8 +343,6 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
     }
     int32_t k = s.cache.Lookup(dataFile, id);
     if (k < 0) {
-        if (entry.length == 0)
-            return nullptr;
         k = s.cache.GetCacheSpace(dataFile, id, entry.length);
         if (k < 0)
             return nullptr;
@@ -380,18 +429,21 @@ bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_
     static const uint8_t zero[4] = {};
     bool directServer = std::memcmp(Options::EditServerAddress, zero, 4) != 0;
     if (!directServer) {
-        VTReport::warning("CDHDCache::AddVersionedItem: records are only taken from an edit server; ignored.\n");
+        VTReport::warning(
+            "CDHDCache::AddVersionedItem: records are only taken from an edit server; ignored.\n");
         return false;
     }
-    if (!IsFound(indexFile) || !IsFound(dataFile) || DataFileTable[indexFile].recordSize != INDEX_ENTRY_SIZE) {
-        VTReport::warning("CDHDCache::AddVersionedItem: file pair %d/%d is not available; ignored.\n", indexFile,
-                          dataFile);
+    if (!IsFound(indexFile) || !IsFound(dataFile) ||
+        DataFileTable[indexFile].recordSize != INDEX_ENTRY_SIZE) {
+        VTReport::warning("CDHDCache::AddVersionedItem: file pair %d/%d is not available; ignored.\n",
+                          indexFile, dataFile);
         return false;
     }
     int64_t capacity = FileSize(indexFile) / INDEX_ENTRY_SIZE;
     if (id < 0 || id >= capacity || length > VersionOverlay::MAX_SERVER_RECORD || (length > 0 && !data)) {
-        VTReport::warning("CDHDCache::AddVersionedItem: record %d of %d bytes for file %d is out of range; ignored.\n",
-                          id, length, dataFile);
+        VTReport::warning(
+            "CDHDCache::AddVersionedItem: record %d of %d bytes for file %d is out of range; ignored.\n", id,
+            length, dataFile);
         return false;
     }
     DropCachedChunk(dataFile, id);

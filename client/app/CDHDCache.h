@@ -21,7 +21,8 @@ public:
     static void Init();
     static void shutdown();
 
-    static const uint8_t* GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length, int32_t* extra);
+    static const uint8_t* GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length,
+                                       int32_t* extra);
     static const uint8_t* GetFixedRecord(int file, int32_t record);
     // 0, 1 or 2: the animation set that the next read of pair 5/6 uses.
     static void SetAnimFileSet(int set);
@@ -48,7 +49,8 @@ public:
     static const std::string& CacheFilePath();
 
     // Test support: read every file through the record cache, as for files found only on a
-    // medium. Takes effect at the next Init.
-    static void ForceRecordCache(bool on);
+    // medium, optionally in a cache of `cacheBytes` (0: the configured size). Takes effect at the
+    // next Init.
+    static void ForceRecordCache(bool on, int64_t cacheBytes = 0);
     static RecordCache& Cache();
 };

@@ -3,6 +3,7 @@
 #include "app/ConfigOptions.h"
 #include "app/FileManager.h"
 #include "app/StoredPassword.h"
+#include "render/HueManager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,34 +27,6 @@ bool isOffFalse(const char* v)
            std::strcmp(v, "0") == 0;
 }
 
-// Colour text: "#RRGGBB", a decimal 0xRRGGBB value, or a negative hue number passed through.
-int32_t parseColour(const char* v)
-{
-    if (v[0] == '-')
-        return std::atoi(v);
-    int r = 0, g = 0, b = 0;
-    if (v[0] == '#') {
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            c = static_cast<char>(c | 0x20);
-            return c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0;
-        };
-        int d[6] = {};
-        for (int i = 0; i < 6 && v[1 + i]; ++i)
-            d[i] = hex(v[1 + i]);
-        r = d[0] * 16 + d[1];
-        g = d[2] * 16 + d[3];
-        b = d[4] * 16 + d[5];
-    } else {
-        long value = std::atol(v);
-        r = static_cast<int>(value >> 16 & 0xFF);
-        g = static_cast<int>(value >> 8 & 0xFF);
-        b = static_cast<int>(value & 0xFF);
-    }
-    return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
-}
-
 void copyChoice(char* dst, const char* v)
 {
     std::strncpy(dst, v, Options::CHOICE_LENGTH - 1);
@@ -65,8 +38,8 @@ bool numericAddress(const char* v, uint8_t address[4], uint16_t* port)
     if (!IsNumericAddress(v))
         return false;
     unsigned a, b, c, d, p;
-    if (std::sscanf(v, "%u.%u.%u.%u,%u", &a, &b, &c, &d, &p) != 5 || a > 255 || b > 255 || c > 255 || d > 255 ||
-        p > 65535)
+    if (std::sscanf(v, "%u.%u.%u.%u,%u", &a, &b, &c, &d, &p) != 5 || a > 255 || b > 255 || c > 255 ||
+        d > 255 || p > 65535)
         return false;
     address[0] = static_cast<uint8_t>(a);
     address[1] = static_cast<uint8_t>(b);
@@ -93,8 +66,7 @@ void storePassword(std::string& dst, const char* v)
         dst = plain;
 }
 
-template <typename F>
-void hook(const F& fn, auto... args)
+template <typename F> void hook(const F& fn, auto... args)
 {
     if (fn)
         fn(args...);
@@ -109,72 +81,190 @@ void ApplyConfigDirective(int id, const char* v, bool)
     const int n = std::atoi(v);
     switch (id) {
     // Plain switches.
-    case CFG_Sound: Sound = isOn(v); break;
-    case CFG_Music: Music = isOn(v); break;
-    case CFG_ObscenityFilter: ObscenityFilter = isOn(v); break;
-    case CFG_FrameCounter: FrameCounter = isOn(v); break;
-    case CFG_FullScreen: FullScreen = isOn(v); break;
-    case CFG_ShowIntroAnim: ShowIntroAnim = isOn(v); break;
-    case CFG_AutoLogIn: AutoLogIn = isOn(v); break;
-    case CFG_OrderCacheOnStartup: OrderCacheOnStartup = isOn(v); break;
-    case CFG_RememberAcctPW: RememberAcctPW = isOn(v); break;
-    case CFG_UseVerData: UseVerData = isOn(v); break;
-    case CFG_JournalSaveUnicode: JournalSaveUnicode = isOn(v); break;
-    case CFG_NotorietyQuery: NotorietyQuery = isOn(v); break;
-    case CFG_UseCircleTrans: UseCircleTrans = isOn(v); break;
-    case CFG_FilterPWOn: FilterPWOn = isOn(v); break;
-    case CFG_Footsteps: Footsteps = isOn(v); break;
-    case CFG_ShowTips: ShowTips = isOn(v); break;
-    case CFG_ScaleBarkTimes: ScaleBarkTimes = isOn(v); break;
-    case CFG_FrameSkipping: FrameSkipping = isOn(v); break;
-    case CFG_AllowPathfind: AllowPathfind = isOn(v); break;
-    case CFG_HoldTabForCombat: HoldTabForCombat = isOn(v); break;
-    case CFG_OffsetGumps: OffsetGumps = isOn(v); break;
-    case CFG_AutoArrangeMinimized: AutoArrangeMinimized = isOn(v); break;
-    case CFG_UnicodeSpeech: UnicodeSpeech = isOn(v); break;
-    case CFG_Sound8Bit: Sound8Bit = isOn(v); break;
-    case CFG_ReverseSpeakers: ReverseSpeakers = isOn(v); break;
-    case CFG_ChatAntiAlias: ChatAntiAlias = isOn(v); break;
-    case CFG_AssumePlayAsGhost: AssumePlayAsGhost = isOn(v); break;
-    case CFG_UseToolTips: UseToolTips = isOn(v); break;
-    case CFG_CensorFlesh: CensorFlesh = isOn(v); break;
-    case CFG_CensorBlood: CensorBlood = isOn(v); break;
-    case CFG_ColoredLighting: ColoredLighting = isOn(v); break;
-    case CFG_ShadedFonts: ShadedFonts = isOn(v); break;
-    case CFG_ClientFirstLaunch: ClientFirstLaunch = isOn(v); break;
-    case CFG_ShowIncomingNames: ShowIncomingNames = isOn(v); break;
-    case CFG_StatReport: StatReport = isOn(v); break;
-    case CFG_DarkNights: DarkNights = isOn(v); break;
-    case CFG_AlwaysRun: AlwaysRun = isOn(v); break;
-    case CFG_NewbieDesktop: NewbieDesktop = isOn(v); break;
-    case CFG_FilterWeather: FilterWeather = isOn(v); break;
-    case CFG_TreeCanopies: TreeCanopies = isOn(v); break;
-    case CFG_Desolation: Desolation = isOn(v); break;
-    case CFG_CombatMusic: CombatMusic = isOn(v); break;
-    case CFG_ShiftForContext: ShiftForContext = isOn(v); break;
-    case CFG_DisableMenubar: DisableMenubar = isOn(v); break;
-    case CFG_ItemPropsIcon: ItemPropsIcon = isOn(v); break;
-    case CFG_CollectMetrics: CollectMetrics = isOn(v); break;
+    case CFG_Sound:
+        Sound = isOn(v);
+        break;
+    case CFG_Music:
+        Music = isOn(v);
+        break;
+    case CFG_ObscenityFilter:
+        ObscenityFilter = isOn(v);
+        break;
+    case CFG_FrameCounter:
+        FrameCounter = isOn(v);
+        break;
+    case CFG_FullScreen:
+        FullScreen = isOn(v);
+        break;
+    case CFG_ShowIntroAnim:
+        ShowIntroAnim = isOn(v);
+        break;
+    case CFG_AutoLogIn:
+        AutoLogIn = isOn(v);
+        break;
+    case CFG_OrderCacheOnStartup:
+        OrderCacheOnStartup = isOn(v);
+        break;
+    case CFG_RememberAcctPW:
+        RememberAcctPW = isOn(v);
+        break;
+    case CFG_UseVerData:
+        UseVerData = isOn(v);
+        break;
+    case CFG_JournalSaveUnicode:
+        JournalSaveUnicode = isOn(v);
+        break;
+    case CFG_NotorietyQuery:
+        NotorietyQuery = isOn(v);
+        break;
+    case CFG_UseCircleTrans:
+        UseCircleTrans = isOn(v);
+        break;
+    case CFG_FilterPWOn:
+        FilterPWOn = isOn(v);
+        break;
+    case CFG_Footsteps:
+        Footsteps = isOn(v);
+        break;
+    case CFG_ShowTips:
+        ShowTips = isOn(v);
+        break;
+    case CFG_ScaleBarkTimes:
+        ScaleBarkTimes = isOn(v);
+        break;
+    case CFG_FrameSkipping:
+        FrameSkipping = isOn(v);
+        break;
+    case CFG_AllowPathfind:
+        AllowPathfind = isOn(v);
+        break;
+    case CFG_HoldTabForCombat:
+        HoldTabForCombat = isOn(v);
+        break;
+    case CFG_OffsetGumps:
+        OffsetGumps = isOn(v);
+        break;
+    case CFG_AutoArrangeMinimized:
+        AutoArrangeMinimized = isOn(v);
+        break;
+    case CFG_UnicodeSpeech:
+        UnicodeSpeech = isOn(v);
+        break;
+    case CFG_Sound8Bit:
+        Sound8Bit = isOn(v);
+        break;
+    case CFG_ReverseSpeakers:
+        ReverseSpeakers = isOn(v);
+        break;
+    case CFG_ChatAntiAlias:
+        ChatAntiAlias = isOn(v);
+        break;
+    case CFG_AssumePlayAsGhost:
+        AssumePlayAsGhost = isOn(v);
+        break;
+    case CFG_UseToolTips:
+        UseToolTips = isOn(v);
+        break;
+    case CFG_CensorFlesh:
+        CensorFlesh = isOn(v);
+        break;
+    case CFG_CensorBlood:
+        CensorBlood = isOn(v);
+        break;
+    case CFG_ColoredLighting:
+        ColoredLighting = isOn(v);
+        break;
+    case CFG_ShadedFonts:
+        ShadedFonts = isOn(v);
+        break;
+    case CFG_ClientFirstLaunch:
+        ClientFirstLaunch = isOn(v);
+        break;
+    case CFG_ShowIncomingNames:
+        ShowIncomingNames = isOn(v);
+        break;
+    case CFG_StatReport:
+        StatReport = isOn(v);
+        break;
+    case CFG_DarkNights:
+        DarkNights = isOn(v);
+        break;
+    case CFG_AlwaysRun:
+        AlwaysRun = isOn(v);
+        break;
+    case CFG_NewbieDesktop:
+        NewbieDesktop = isOn(v);
+        break;
+    case CFG_FilterWeather:
+        FilterWeather = isOn(v);
+        break;
+    case CFG_TreeCanopies:
+        TreeCanopies = isOn(v);
+        break;
+    case CFG_Desolation:
+        Desolation = isOn(v);
+        break;
+    case CFG_CombatMusic:
+        CombatMusic = isOn(v);
+        break;
+    case CFG_ShiftForContext:
+        ShiftForContext = isOn(v);
+        break;
+    case CFG_DisableMenubar:
+        DisableMenubar = isOn(v);
+        break;
+    case CFG_ItemPropsIcon:
+        ItemPropsIcon = isOn(v);
+        break;
+    case CFG_CollectMetrics:
+        CollectMetrics = isOn(v);
+        break;
     case CFG_ColorOutOfRange:
         ColorOutOfRange = isOn(v);
         hook(h.setColorOutOfRange, ColorOutOfRange != 0);
         break;
 
     // Plain numbers.
-    case CFG_CacheSize: CacheSize = n; break;
-    case CFG_SoundVol: SoundVol = n; break;
-    case CFG_MusicVol: MusicVol = n; break;
-    case CFG_LastTip: LastTip = n; break;
-    case CFG_CurrentVer: CurrentVer = n; break;
-    case CFG_BarkTimeModifier: BarkTimeModifier = n; break;
-    case CFG_AltKeyModNum: AltKeyModNum = n; break;
-    case CFG_ChatFontNumber: ChatFontNumber = n; break;
-    case CFG_ChatSpaceWidth: ChatSpaceWidth = n; break;
-    case CFG_BarkFontNumber: BarkFontNumber = n; break;
+    case CFG_CacheSize:
+        CacheSize = n;
+        break;
+    case CFG_SoundVol:
+        SoundVol = n;
+        break;
+    case CFG_MusicVol:
+        MusicVol = n;
+        break;
+    case CFG_LastTip:
+        LastTip = n;
+        break;
+    case CFG_CurrentVer:
+        CurrentVer = n;
+        break;
+    case CFG_BarkTimeModifier:
+        BarkTimeModifier = n;
+        break;
+    case CFG_AltKeyModNum:
+        AltKeyModNum = n;
+        break;
+    case CFG_ChatFontNumber:
+        ChatFontNumber = n;
+        break;
+    case CFG_ChatSpaceWidth:
+        ChatSpaceWidth = n;
+        break;
+    case CFG_BarkFontNumber:
+        BarkFontNumber = n;
+        break;
     // The speech limiter divides by it.
-    case CFG_SpamLimit: SpamLimit = n < 1 ? 1 : n; break;
-    case CFG_ClientLogin: ClientLogin = n; break;
-    case CFG_QuestionFlags: QuestionFlags = n; break;
+    case CFG_SpamLimit:
+        SpamLimit = n < 1 ? 1 : n;
+        break;
+    case CFG_ClientLogin:
+        ClientLogin = n;
+        break;
+    case CFG_QuestionFlags:
+        QuestionFlags = n;
+        break;
     case CFG_CircleTransRadius:
         CircleTransRadius = n;
         hook(h.setCircleTransRadius, n);
@@ -183,40 +273,100 @@ void ApplyConfigDirective(int id, const char* v, bool)
         HouseCacheSize = n;
         hook(h.resizeHouseCache);
         break;
-    case CFG_PartyMessageColor: PartyMessageColor = n; break;
+    case CFG_PartyMessageColor:
+        PartyMessageColor = n;
+        break;
 
     // Plain colours.
-    case CFG_CombatHueColor: CombatHueColor = parseColour(v); break;
-    case CFG_ChatColorSelfText: ChatColorSelfText = parseColour(v); break;
-    case CFG_ChatColorSelfName: ChatColorSelfName = parseColour(v); break;
-    case CFG_ChatColorOpsText: ChatColorOpsText = parseColour(v); break;
-    case CFG_ChatColorOpsName: ChatColorOpsName = parseColour(v); break;
-    case CFG_ChatColorMutedText: ChatColorMutedText = parseColour(v); break;
-    case CFG_ChatColorMutedName: ChatColorMutedName = parseColour(v); break;
-    case CFG_ChatColorText: ChatColorText = parseColour(v); break;
-    case CFG_ChatColorName: ChatColorName = parseColour(v); break;
-    case CFG_ChatColorMenuOption: ChatColorMenuOption = parseColour(v); break;
-    case CFG_ChatColorInput: ChatColorInput = parseColour(v); break;
-    case CFG_ChatColorSystemMessage: ChatColorSystemMessage = parseColour(v); break;
-    case CFG_ChatColorConferenceMenuBackground: ChatColorConferenceMenuBackground = parseColour(v); break;
-    case CFG_ChatColorCommandMenuBackground: ChatColorCommandMenuBackground = parseColour(v); break;
-    case CFG_ChatColorUserListBackground: ChatColorUserListBackground = parseColour(v); break;
-    case CFG_ChatColorTextBackground: ChatColorTextBackground = parseColour(v); break;
-    case CFG_ChatColorInputBackground: ChatColorInputBackground = parseColour(v); break;
-    case CFG_ChatColorDialogBackground: ChatColorDialogBackground = parseColour(v); break;
-    case CFG_ProfileColor1: ProfileColor1 = parseColour(v); break;
-    case CFG_ProfileColor2: ProfileColor2 = parseColour(v); break;
-    case CFG_ToolTipTextColor: ToolTipTextColor = parseColour(v); break;
-    case CFG_CensoredBloodColor: CensoredBloodColor = parseColour(v); break;
+    case CFG_CombatHueColor:
+        CombatHueColor = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorSelfText:
+        ChatColorSelfText = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorSelfName:
+        ChatColorSelfName = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorOpsText:
+        ChatColorOpsText = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorOpsName:
+        ChatColorOpsName = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorMutedText:
+        ChatColorMutedText = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorMutedName:
+        ChatColorMutedName = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorText:
+        ChatColorText = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorName:
+        ChatColorName = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorMenuOption:
+        ChatColorMenuOption = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorInput:
+        ChatColorInput = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorSystemMessage:
+        ChatColorSystemMessage = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorConferenceMenuBackground:
+        ChatColorConferenceMenuBackground = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorCommandMenuBackground:
+        ChatColorCommandMenuBackground = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorUserListBackground:
+        ChatColorUserListBackground = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorTextBackground:
+        ChatColorTextBackground = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorInputBackground:
+        ChatColorInputBackground = render::ParseColorText(v);
+        break;
+    case CFG_ChatColorDialogBackground:
+        ChatColorDialogBackground = render::ParseColorText(v);
+        break;
+    case CFG_ProfileColor1:
+        ProfileColor1 = render::ParseColorText(v);
+        break;
+    case CFG_ProfileColor2:
+        ProfileColor2 = render::ParseColorText(v);
+        break;
+    case CFG_ToolTipTextColor:
+        ToolTipTextColor = render::ParseColorText(v);
+        break;
+    case CFG_CensoredBloodColor:
+        CensoredBloodColor = render::ParseColorText(v);
+        break;
 
     // Telling rows.
-    case CFG_CdRomDataPath: CdRomDataPath = std::string(v).substr(0, 260); break;
-    case CFG_HdUsage: hdConfig = strcasecmp(v, "max") == 0 ? MaxHD : CacheConfig; break;
-    case CFG_PlayerName: LoginConfig::CharacterName = v; break;
-    case CFG_AcctID: LoginConfig::AccountName = v; break;
-    case CFG_AcctLastName: LoginConfig::AccountLastName = v; break;
-    case CFG_Password: storePassword(LoginConfig::Password, v); break;
-    case CFG_FilterPassword: storePassword(LoginConfig::FilterPassword, v); break;
+    case CFG_CdRomDataPath:
+        CdRomDataPath = std::string(v).substr(0, 260);
+        break;
+    case CFG_HdUsage:
+        hdConfig = strcasecmp(v, "max") == 0 ? MaxHD : CacheConfig;
+        break;
+    case CFG_PlayerName:
+        LoginConfig::CharacterName = v;
+        break;
+    case CFG_AcctID:
+        LoginConfig::AccountName = v;
+        break;
+    case CFG_AcctLastName:
+        LoginConfig::AccountLastName = v;
+        break;
+    case CFG_Password:
+        storePassword(LoginConfig::Password, v);
+        break;
+    case CFG_FilterPassword:
+        storePassword(LoginConfig::FilterPassword, v);
+        break;
     case CFG_AcctPassword:
         if (RememberAcctPW)
             storePassword(LoginConfig::AccountPassword, v);
@@ -236,7 +386,9 @@ void ApplyConfigDirective(int id, const char* v, bool)
         GDIFullScreen = isOn(v);
         GDIFullScreenWasSet = 1;
         break;
-    case CFG_FullScreenRes: copyChoice(FullScreenRes, v); break;
+    case CFG_FullScreenRes:
+        copyChoice(FullScreenRes, v);
+        break;
     case CFG_GamePlayWindowSize: {
         copyChoice(GamePlayWindowSize, v);
         int w = 0, ht = 0;
@@ -254,13 +406,19 @@ void ApplyConfigDirective(int id, const char* v, bool)
         }
         break;
     }
-    case CFG_UserCentral: numericAddress(v, UserCentralAddress, &UserCentralPort); break;
+    case CFG_UserCentral:
+        numericAddress(v, UserCentralAddress, &UserCentralPort);
+        break;
     case CFG_Use565:
         hook(h.resetPixelConstants555);
         Use565 = isOn(v);
         break;
-    case CFG_EnableMessenger: EnableMessenger = isOn(v) || strcasecmp(v, "true") == 0; break;
-    case CFG_VTMessengerPing: VTMessengerPing = isOn(v) || strcasecmp(v, "true") == 0; break;
+    case CFG_EnableMessenger:
+        EnableMessenger = isOn(v) || strcasecmp(v, "true") == 0;
+        break;
+    case CFG_VTMessengerPing:
+        VTMessengerPing = isOn(v) || strcasecmp(v, "true") == 0;
+        break;
     case CFG_OrderCache: {
         OrderCache = v;
         OrderCacheOnStartup = 0;
@@ -268,7 +426,8 @@ void ApplyConfigDirective(int id, const char* v, bool)
         size_t start = 0;
         while (start <= words.size()) {
             size_t comma = words.find(',', start);
-            std::string w = words.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            std::string w =
+                words.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             while (!w.empty() && w.front() == ' ')
                 w.erase(0, 1);
             while (!w.empty() && w.back() == ' ')
@@ -285,14 +444,20 @@ void ApplyConfigDirective(int id, const char* v, bool)
         if (isOn(v))
             GlobalQueue = 1;
         break;
-    case CFG_LoginServerFile: LoginServerFile = v; break;
+    case CFG_LoginServerFile:
+        LoginServerFile = v;
+        break;
     case CFG_LoginServer:
         addLoginServer(LoginConfig::LoginServers, v);
         if (LoginConfig::CurrentLoginServer < 0)
             LoginConfig::CurrentLoginServer = 0;
         break;
-    case CFG_BackupLoginServer: addLoginServer(LoginConfig::BackupLoginServers, v); break;
-    case CFG_NextLoginKey: NextLoginKey = static_cast<uint8_t>(n); break;
+    case CFG_BackupLoginServer:
+        addLoginServer(LoginConfig::BackupLoginServers, v);
+        break;
+    case CFG_NextLoginKey:
+        NextLoginKey = static_cast<uint8_t>(n);
+        break;
     case CFG_DefaultChar:
         if (n >= 0 && n <= 4 && v[0] >= '0' && v[0] <= '9')
             LoginConfig::CurrentCharSlot = n;
@@ -310,32 +475,39 @@ void ApplyConfigDirective(int id, const char* v, bool)
         JournalSaveFile = v;
         SaveJournal = 1;
         break;
-    case CFG_CircleTransPos: std::sscanf(v, "%d,%d", &CircleTransPosX, &CircleTransPosY); break;
+    case CFG_CircleTransPos:
+        std::sscanf(v, "%d,%d", &CircleTransPosX, &CircleTransPosY);
+        break;
     case CFG_HighlightColorInnocent:
     case CFG_HighlightColorFriend:
     case CFG_HighlightColorCanAttack:
     case CFG_HighlightColorCriminal:
     case CFG_HighlightColorEnemy:
     case CFG_HighlightColorMurderer: {
-        int32_t* colours[] = {&HighlightColorInnocent, &HighlightColorFriend, &HighlightColorCanAttack,
-                              &HighlightColorCriminal, &HighlightColorEnemy, &HighlightColorMurderer};
+        // The option rows hold hue numbers; the 15-bit colour is kept beside them.
+        int32_t* hues[] = {&HighlightColorInnocent, &HighlightColorFriend, &HighlightColorCanAttack,
+                           &HighlightColorCriminal, &HighlightColorEnemy,  &HighlightColorMurderer};
         int slot = id - CFG_HighlightColorInnocent;
-        *colours[slot] = n | 1;
-        HighlightHue[slot] = n;
+        *hues[slot] = n;
+        HighlightRgb[slot] = render::ParseColorText(v) | 1;
         break;
     }
-    case CFG_ToolTipFont: ToolTipFont = n < 0 ? 0 : n > 2 ? 2 : n; break;
+    case CFG_ToolTipFont:
+        ToolTipFont = n < 0 ? 0 : n > 2 ? 2 : n;
+        break;
     case CFG_PopupHelpTextFont:
         PopupHelpTextFont = n < 0 ? 0 : n > 2 ? 2 : n;
         hook(h.popupHelpChanged);
         break;
-    case CFG_ToolTipPreDelay: ToolTipPreDelay = n < 100 ? 100 : n; break;
+    case CFG_ToolTipPreDelay:
+        ToolTipPreDelay = n < 100 ? 100 : n;
+        break;
     case CFG_PopupHelpPreDelay:
         PopupHelpPreDelay = n < 100 ? 100 : n;
         hook(h.popupHelpChanged);
         break;
     case CFG_PopupHelpTextColor:
-        PopupHelpTextColor = parseColour(v);
+        PopupHelpTextColor = render::ParseColorText(v);
         hook(h.popupHelpChanged);
         break;
     case CFG_PopupHelpEnabled:
@@ -362,21 +534,39 @@ void ApplyConfigDirective(int id, const char* v, bool)
             TranslationServerPort = 28888;
         }
         break;
-    case CFG_TranslationServerTranslatorName: TranslationServerTranslatorName = v; break;
-    case CFG_TranslationServerSystranNFWMarker: TranslationServerSystranNFWMarker = v; break;
-    case CFG_TranslationServerSystranTopicalGlossaries: TranslationServerSystranTopicalGlossaries = v; break;
-    case CFG_TranslationServerSystranDocumentType: TranslationServerSystranDocumentType = v; break;
-    case CFG_TranslationServerAutomatic: TranslationServerAutomatic = isOnTrue(v); break;
+    case CFG_TranslationServerTranslatorName:
+        TranslationServerTranslatorName = v;
+        break;
+    case CFG_TranslationServerSystranNFWMarker:
+        TranslationServerSystranNFWMarker = v;
+        break;
+    case CFG_TranslationServerSystranTopicalGlossaries:
+        TranslationServerSystranTopicalGlossaries = v;
+        break;
+    case CFG_TranslationServerSystranDocumentType:
+        TranslationServerSystranDocumentType = v;
+        break;
+    case CFG_TranslationServerAutomatic:
+        TranslationServerAutomatic = isOnTrue(v);
+        break;
     case CFG_AllowWindowResize:
         if (isOnTrue(v))
             AllowWindowResize = 1;
         else if (isOffFalse(v))
             AllowWindowResize = 0;
         break;
-    case CFG_FileManagerAddSearchPath: FileManager::addSearchPath(v, 1, 0); break;
-    case CFG_SkillReportDiff: SkillReportDiff = n > 100 ? 100 : n; break;
-    case CFG_LastServerID: LastServerID = n < 0 ? 0 : n; break;
-    case CFG_RuntimeDebugMsg: RuntimeDebugMsg = strcasecmp(v, "on") == 0; break;
+    case CFG_FileManagerAddSearchPath:
+        FileManager::addSearchPath(v, 1, 0);
+        break;
+    case CFG_SkillReportDiff:
+        SkillReportDiff = n > 100 ? 100 : n;
+        break;
+    case CFG_LastServerID:
+        LastServerID = n < 0 ? 0 : n;
+        break;
+    case CFG_RuntimeDebugMsg:
+        RuntimeDebugMsg = strcasecmp(v, "on") == 0;
+        break;
     case CFG_ItemPropsMode: {
         copyChoice(ItemPropsMode, v);
         const char* modes[] = {"At Icon", "Always Up", "Follow Mouse", "Single Click"};

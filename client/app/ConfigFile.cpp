@@ -55,7 +55,6 @@ namespace {
 constexpr size_t LINE_BUFFER = 256;
 constexpr size_t MAX_LINE = 254;
 
-std::string g_userFolder;
 bool g_firstReadDone = false;
 
 std::map<std::string, std::function<void(const char*)>>& extraKeys()
@@ -130,7 +129,7 @@ const ConfigKey ConfigKeyTable[] = {
 #define VT_CONFIG_KEY_ROW(name, text, id) {text, id},
     VT_CONFIG_KEYS(VT_CONFIG_KEY_ROW)
 #undef VT_CONFIG_KEY_ROW
-    {nullptr, CFG_END},
+        {nullptr, CFG_END},
 };
 
 int FindConfigKey(std::string_view key)
@@ -147,18 +146,6 @@ const char* ConfigKeyName(int id)
         if (k->id == id)
             return k->text;
     return nullptr;
-}
-
-void SetUserFolder(const std::string& folder)
-{
-    g_userFolder = folder;
-    if (!g_userFolder.empty() && g_userFolder.back() != '/')
-        g_userFolder += '/';
-}
-
-std::string UserPath(const std::string& name)
-{
-    return g_userFolder + name;
 }
 
 const char* ReadTextLine(FILE* stream, bool* atEnd)
@@ -228,8 +215,8 @@ std::string MainConfigPath()
 
 std::string CharacterConfigPath()
 {
-    return UserPath(PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName, LoginConfig::CharacterName,
-                                     "vt.cfg"));
+    return UserPath(PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName,
+                                     LoginConfig::CharacterName, "vt.cfg"));
 }
 
 bool LoadConfigText(const std::string& path, const char* templateName, std::string& text)
@@ -269,15 +256,21 @@ bool ReadConfig(const char* name, bool mainFile)
         return false;
     }
     std::string key, value;
+    int strayLines = 0;
     for (const LineSpan& line : splitLines(text)) {
         SplitConfigLine(line.text, key, value);
         if (key.empty() || value.empty())
             continue;
         int id = FindConfigKey(key);
         if (id < 0) {
+            // Other modules' keys are account-wide: a character's file does not set them.
             auto it = extraKeys().find(lower(key));
-            if (it != extraKeys().end())
-                it->second(value.c_str());
+            if (it != extraKeys().end()) {
+                if (!perCharacter)
+                    it->second(value.c_str());
+            }
+            else if (key[0] != ';' && key[0] != '#')
+                ++strayLines;
             continue;
         }
         if (mainFile && (id == CFG_LoginServer || id == CFG_BackupLoginServer))
@@ -304,6 +297,8 @@ bool ReadConfig(const char* name, bool mainFile)
         }
         ApplyConfigDirective(id, value.c_str(), mainFile);
     }
+    if (strayLines)
+        VTReport::message("CApp::readConfig: %d lines of '%s' name no setting; ignored.\n", strayLines, name);
     if (!g_firstReadDone) {
         g_firstReadDone = true;
         // A new player starts with the obscenity filter off.
@@ -440,7 +435,8 @@ bool IsNumericAddress(const char* text)
         ++p;
         ++digits;
     }
-    return digits >= 4 && digits <= 5 && *p == 0;
+    // What follows the port (a blank, a comment) is not part of the address.
+    return digits >= 4 && digits <= 5;
 }
 
 bool ResolveHostAddress(const char* text, uint8_t address[4], uint16_t* port)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/ConfigKeys.h"
+#include "app/SafeFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,15 +19,15 @@
 namespace LoginConfig {
 
 struct LoginServerEntry {
-    std::string name;     // host name still to resolve, or empty for a numeric entry
+    std::string name; // host name still to resolve, or empty for a numeric entry
     uint8_t address[4] = {};
     uint16_t port = 0;
 };
 constexpr size_t MAX_LOGIN_SERVERS = 8;
 
-extern std::string AccountName;      // "AcctID"
-extern std::string AccountLastName;  // "AcctLastName"
-extern std::string CharacterName;    // "PlayerName"
+extern std::string AccountName;     // "AcctID"
+extern std::string AccountLastName; // "AcctLastName"
+extern std::string CharacterName;   // "PlayerName"
 extern std::string ShardName;
 // Passwords in clear, in memory only; their stored form is protected.
 extern std::string AccountPassword;
@@ -34,17 +35,13 @@ extern std::string Password;
 extern std::string FilterPassword;
 extern std::vector<LoginServerEntry> LoginServers;
 extern std::vector<LoginServerEntry> BackupLoginServers;
-extern int CurrentLoginServer;       // -1: none chosen
-extern int CurrentCharSlot;          // 0-4, "DefaultChar"
+extern int CurrentLoginServer; // -1: none chosen
+extern int CurrentCharSlot;    // 0-4, "DefaultChar"
 
-bool HasCharacter();                 // shard and character names are both set
+bool HasCharacter(); // shard and character names are both set
 void Reset();
 
 } // namespace LoginConfig
-
-// The folder of "vt.cfg", the Desktop tree and the key file (the user folder); "" = working folder.
-void SetUserFolder(const std::string& folder);
-std::string UserPath(const std::string& name);
 
 struct ConfigKey {
     const char* text;

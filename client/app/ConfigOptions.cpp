@@ -3,6 +3,7 @@
 #include "app/ConfigFile.h"
 #include "app/PlayerFiles.h"
 #include "app/SafeFile.h"
+#include "app/UnicodeString.h"
 #include "app/VTReport.h"
 
 #include <cstdio>
@@ -40,7 +41,7 @@ std::string JournalSaveFile;
 int32_t CircleTransPosX = 0, CircleTransPosY = 0;
 uint8_t GDIFullScreenWasSet = 0;
 uint8_t NextLoginKey = 0;
-int32_t HighlightHue[6] = {89, 63, 946, 946, 144, 34};
+int32_t HighlightRgb[6] = {};
 std::string OrderCache;
 std::string TranslationServerTranslatorName;
 std::string TranslationServerSystranNFWMarker;
@@ -74,8 +75,7 @@ void ResetToDefaults()
     CircleTransPosX = CircleTransPosY = 0;
     GDIFullScreenWasSet = 0;
     NextLoginKey = 0;
-    const int32_t hues[6] = {89, 63, 946, 946, 144, 34};
-    std::memcpy(HighlightHue, hues, sizeof hues);
+    std::memset(HighlightRgb, 0, sizeof HighlightRgb);
     OrderCache.clear();
     TranslationServerTranslatorName.clear();
     TranslationServerSystranNFWMarker.clear();
@@ -152,8 +152,7 @@ bool keyIs(std::string_view key, const char* text)
     return key.size() == std::strlen(text) && strncasecmp(key.data(), text, key.size()) == 0;
 }
 
-template <typename Row, size_t N>
-Row* findRow(Row (&table)[N], std::string_view key)
+template <typename Row, size_t N> Row* findRow(Row (&table)[N], std::string_view key)
 {
     for (Row& r : table)
         if (keyIs(key, r.key))
@@ -192,11 +191,11 @@ int32_t& currentEmoteHue()
 
 } // namespace
 
-std::string OptionKeyFromUtf16(std::u16string_view key)
+std::string OptionKey(const UnicodeString& key)
 {
     std::string out;
-    for (char16_t c : key)
-        out += static_cast<char>(c & 0xFF);
+    for (int i = 0; i < key.GetLength(); ++i)
+        out += static_cast<char>(key[i] & 0xFF);
     return out;
 }
 
@@ -234,7 +233,8 @@ void SetBoolOption(std::string_view key, uint8_t value)
         h.enableMusic(value != 0);
     if (SwitchRow* r = findRow(g_switches, key)) {
         *r->var = value;
-        if ((keyIs(key, "PopupHelpEnabled") || keyIs(key, "PopupHelpSticky") || keyIs(key, "PopupHelpPersistant")) &&
+        if ((keyIs(key, "PopupHelpEnabled") || keyIs(key, "PopupHelpSticky") ||
+             keyIs(key, "PopupHelpPersistant")) &&
             h.popupHelpChanged)
             h.popupHelpChanged();
         return;
@@ -390,7 +390,8 @@ void SetSavedRadioConfigOption(std::string_view key, std::string_view value)
         h.setFullScreen(false);
         h.setFullScreen(true);
     }
-    if (strcasecmp(Options::FullScreenRes, "640x480") == 0 && strcasecmp(Options::GamePlayWindowSize, "800x600") == 0) {
+    if (strcasecmp(Options::FullScreenRes, "640x480") == 0 &&
+        strcasecmp(Options::GamePlayWindowSize, "800x600") == 0) {
         VTReport::warning("SetSavedRadioConfigOption: cannot set 'GamePlayWindowSize' to '800x600' unless "
                           "'FullScreenRes' is at least '800x600'. Setting 'FullScreenRes=800x600'\n");
         SetSavedRadioConfigOption("FullScreenRes", "800x600");
@@ -405,9 +406,9 @@ bool IsOptionLine(std::string_view line)
     SplitConfigLine(line, key, value);
     if (key.empty())
         return false;
-    return findRow(g_switches, key) || findRow(g_restarts, key) || findRow(g_colors, key) || findRow(g_ints, key) ||
-           findRow(g_fonts, key) || findRow(g_choices, key) || keyIs(key, "%SpeechHue") || keyIs(key, "%EmoteHue") ||
-           keyIs(key, "%PartyMessageColor");
+    return findRow(g_switches, key) || findRow(g_restarts, key) || findRow(g_colors, key) ||
+           findRow(g_ints, key) || findRow(g_fonts, key) || findRow(g_choices, key) ||
+           keyIs(key, "%SpeechHue") || keyIs(key, "%EmoteHue") || keyIs(key, "%PartyMessageColor");
 }
 
 std::string BuildOptionBlock(bool skipRememberPW)

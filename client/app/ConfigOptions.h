@@ -42,12 +42,12 @@ VT_CONFIG_NUMBERS(VT_DECLARE_CFG_INT)
 enum HdConfig { CacheConfig = 0, MaxHD = 1 };
 extern int hdConfig;
 extern std::string CdRomDataPath;
-extern std::string LoginServerFile;         // default "login.cfg"
+extern std::string LoginServerFile; // default "login.cfg"
 extern std::string JournalSaveFile;
 extern int32_t CircleTransPosX, CircleTransPosY;
-extern uint8_t GDIFullScreenWasSet;         // "GDIFullScreen" was read explicitly
+extern uint8_t GDIFullScreenWasSet; // "GDIFullScreen" was read explicitly
 extern uint8_t NextLoginKey;
-extern int32_t HighlightHue[6];             // hue numbers of the six highlight colours
+extern int32_t HighlightRgb[6]; // the six highlight colours as 15-bit colours (bit 0 set)
 extern std::string OrderCache;
 extern std::string TranslationServerTranslatorName;
 extern std::string TranslationServerSystranNFWMarker;
@@ -55,7 +55,7 @@ extern std::string TranslationServerSystranTopicalGlossaries;
 extern std::string TranslationServerSystranDocumentType;
 extern uint8_t TranslationServerAddress[4];
 extern uint16_t TranslationServerPort;
-extern uint8_t EditServerAddress[4];        // non-zero: the direct-server mode is on
+extern uint8_t EditServerAddress[4]; // non-zero: the direct-server mode is on
 extern uint16_t EditServerPort;
 extern uint8_t UserCentralAddress[4];
 extern uint16_t UserCentralPort;
@@ -74,7 +74,7 @@ struct OptionHooks {
     std::function<void(bool on)> enableMusic;
     std::function<void(int volume)> setSoundVolume;
     std::function<void(int volume)> setMusicVolume;
-    std::function<void()> popupHelpChanged;      // state copies of popup help must be re-read
+    std::function<void()> popupHelpChanged; // state copies of popup help must be re-read
     std::function<void(int radius)> setCircleTransRadius;
     std::function<void()> resizeHouseCache;
     std::function<void(int width, int height)> setScreenSize;
@@ -88,7 +88,7 @@ OptionHooks& GetOptionHooks();
 // The restart-needed flag that the options window's apply reads.
 extern bool g_RestartNeeded;
 
-// Lookups by key (ignoring case); the options window hands its keys in as UTF-16 text.
+// Lookups by key (ignoring case); the options window converts its UTF-16 keys with OptionKey.
 bool IsBoolOption(std::string_view key);
 uint8_t GetBoolOption(std::string_view key);
 uint8_t GetBoolOptionDefault(std::string_view key);
@@ -107,8 +107,9 @@ std::string GetChoiceOption(std::string_view key);
 std::string GetChoiceOptionDefault(std::string_view key);
 void SetSavedRadioConfigOption(std::string_view key, std::string_view value);
 
-// UTF-16 forms (A-Z folding only, the other units narrowed).
-std::string OptionKeyFromUtf16(std::u16string_view key);
+class UnicodeString;
+// The 8-bit key of a UTF-16 option key from the options window (the low byte of every unit).
+std::string OptionKey(const UnicodeString& key);
 
 // True for the option block separator and for lines whose key names a table row or one of the
 // per-character hue keys.

@@ -8,11 +8,11 @@
 
 struct DataFileRow {
     int32_t fileNumber;
-    int32_t recordsPerChunk;  // records read into the record cache together
-    int32_t recordSize;       // bytes per fixed record, -1 for variable-length records
+    int32_t recordsPerChunk; // records read into the record cache together
+    int32_t recordSize;      // bytes per fixed record, -1 for variable-length records
     char name[40];
     uint8_t required;
-    uint8_t found;            // set at start-up when the file was opened
+    uint8_t found; // set at start-up when the file was opened
 };
 
 constexpr int NUM_DATA_FILES = 39;
@@ -23,7 +23,7 @@ extern DataFileRow DataFileTable[NUM_DATA_FILES];
 
 // One index entry as stored (little-endian).
 struct IndexEntry {
-    int32_t offset;  // negative: no record
+    int32_t offset; // negative: no record
     int32_t length;
     int32_t extra;
 };

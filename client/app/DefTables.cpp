@@ -183,8 +183,9 @@ void ArtDefTable::InitTable(const std::string& path)
 namespace {
 
 std::unique_ptr<ArtTable> g_tables[DefTables::COUNT];
-const char* const FILE_NAMES[DefTables::COUNT] = {"sound.def", "gump.def",  "anim1.def",   "anim2.def", "anim3.def",
-                                                  "anim4.def", "art.def",   "texterr.def", "body.def",  "corpse.def"};
+const char* const FILE_NAMES[DefTables::COUNT] = {"sound.def", "gump.def",  "anim1.def", "anim2.def",
+                                                  "anim3.def", "anim4.def", "art.def",   "texterr.def",
+                                                  "body.def",  "corpse.def"};
 
 } // namespace
 

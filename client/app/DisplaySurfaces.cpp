@@ -6,6 +6,7 @@
 #include "app/MouseManager.h"
 #include "app/VTReport.h"
 #include "gumps/TextManager.h"
+#include "render/GraphicManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +16,6 @@ GameAreaState GameArea;
 
 namespace {
 
-int g_baseWidth = 640, g_baseHeight = 480;
 std::vector<uint16_t> g_backBuffer;
 size_t g_ringStart = 0;
 bool g_fullScreen = false;
@@ -67,26 +67,23 @@ void ReportModeSwitch(const char* format)
 
 int GetBaseScreenWidth()
 {
-    return g_baseWidth;
+    return render::GraphicManager::GetScreenWidth();
 }
 
 int GetBaseScreenHeight()
 {
-    return g_baseHeight;
+    return render::GraphicManager::GetScreenHeight();
 }
 
 void SetBaseScreenSize(int width, int height)
 {
-    if (width == 800 && height == 600)
-        g_baseWidth = 800, g_baseHeight = 600;
-    else
-        g_baseWidth = 640, g_baseHeight = 480;
+    render::GraphicManager::SetScreenSize(width, height);
 }
 
 void CreateBackBuffer()
 {
-    GameArea.width = std::max(GameArea.width, g_baseWidth);
-    GameArea.height = std::max(GameArea.height, g_baseHeight);
+    GameArea.width = std::max(GameArea.width, GetBaseScreenWidth());
+    GameArea.height = std::max(GameArea.height, GetBaseScreenHeight());
     g_backBuffer.assign(size_t(GameArea.width) * size_t(GameArea.height), 0);
     g_ringStart = 0;
     if (g_listener)
@@ -142,8 +139,8 @@ void ClearGameView()
     if (g_backBuffer.empty())
         return;
     const size_t size = g_backBuffer.size();
-    const int rows = std::min(g_baseHeight, GameArea.height);
-    const size_t columns = size_t(std::min(g_baseWidth, GameArea.width));
+    const int rows = std::min(GetBaseScreenHeight(), GameArea.height);
+    const size_t columns = size_t(std::min(GetBaseScreenWidth(), GameArea.width));
     for (int y = 0; y < rows; ++y) {
         const size_t start = (g_ringStart + size_t(y) * size_t(GameArea.width)) % size;
         const size_t first = std::min(columns, size - start);

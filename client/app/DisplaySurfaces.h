@@ -16,8 +16,8 @@ struct GameAreaState {
 };
 extern GameAreaState GameArea;
 
-// The base screen size (640 x 480 or 800 x 600): the least game area and the area the world
-// view is centred in.
+// The base screen size (640 x 480 or 800 x 600, kept by the graphic manager): the least game
+// area and the area the world view is centred in.
 int GetBaseScreenWidth();
 int GetBaseScreenHeight();
 void SetBaseScreenSize(int width, int height);

@@ -11,8 +11,10 @@ struct Entry {
 
 std::vector<Entry>& List()
 {
-    static std::vector<Entry> list;
-    return list;
+    // Never destroyed: the run time's exit list may run the handlers after the static objects
+    // made later than its registration are gone.
+    static auto* list = new std::vector<Entry>;
+    return *list;
 }
 
 } // namespace

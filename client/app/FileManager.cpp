@@ -1,5 +1,6 @@
 #include "app/FileManager.h"
 
+#include "app/SafeFile.h"
 #include "app/VTReport.h"
 
 #include <cstdlib>
@@ -37,8 +38,9 @@ State& st()
     return s;
 }
 
-const char* const INSTALL_TEXT = "Veltora Online does not appear to be installed correctly on your system. Please "
-                                 "re-install VT by running the setup.exe program located on your VT CD-ROM.\n";
+const char* const INSTALL_TEXT =
+    "Veltora Online does not appear to be installed correctly on your system. Please "
+    "re-install VT by running the setup.exe program located on your VT CD-ROM.\n";
 
 std::string normalizeName(const char* name)
 {
@@ -92,7 +94,8 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& relNa
     size_t start = 0;
     while (true) {
         size_t slash = relName.find('/', start);
-        std::string component = relName.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string component =
+            relName.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (component.empty()) {
             if (slash == std::string::npos)
                 return {};
@@ -209,8 +212,9 @@ bool FileManager::lazyStart(const char* caller)
     State& s = st();
     if (!s.starting && !s.started) {
         startup();
-        VTReport::warning("FileManager::%s: had to startup FileManager. VT startup code needs to be re-designed!\n",
-                          caller);
+        VTReport::warning(
+            "FileManager::%s: had to startup FileManager. VT startup code needs to be re-designed!\n",
+            caller);
     }
     return s.started || s.starting;
 }
@@ -219,7 +223,8 @@ const char* FileManager::getHDPath()
 {
     lazyStart("getHDPath");
     if (!st().hdSet) {
-        VTReport::fatal("FileManager::getHDPath: HDPath is not set. maybe you have not called FileManager::startup?\n");
+        VTReport::fatal(
+            "FileManager::getHDPath: HDPath is not set. maybe you have not called FileManager::startup?\n");
         return "";
     }
     return st().hdPath.c_str();
@@ -229,7 +234,8 @@ const char* FileManager::getCDPath()
 {
     lazyStart("getCDPath");
     if (!st().cdSet) {
-        VTReport::fatal("FileManager::getCDPath: CDPath is not set. maybe you have not called FileManager::startup?\n");
+        VTReport::fatal(
+            "FileManager::getCDPath: CDPath is not set. maybe you have not called FileManager::startup?\n");
         return "";
     }
     return st().cdPath.c_str();
@@ -253,13 +259,15 @@ void FileManager::addSearchPath(const char* path, uint8_t flag1, uint8_t flag2)
     if (!path)
         return;
     if (std::strlen(path) >= SearchPathInfo::MAX_PATH_LENGTH) {
-        VTReport::fatal("FileManager::addSearchPath: strlen(new_path) >= SearchPathInfo::MAX_PATH_LENGTH. VT startup "
-                        "code needs to be re-designed so we can allocate memory here!\n");
+        VTReport::fatal(
+            "FileManager::addSearchPath: strlen(new_path) >= SearchPathInfo::MAX_PATH_LENGTH. VT startup "
+            "code needs to be re-designed so we can allocate memory here!\n");
         return;
     }
     if (static_cast<int>(s.searchPaths.size()) >= MAX_SEARCH_PATHS - 1) {
-        VTReport::fatal("FileManager::addSearchPath: numSearchPaths >= MAX_SEARCH_PATHS. VT startup code needs to be "
-                        "re-designed so we can allocate memory here!\n");
+        VTReport::fatal(
+            "FileManager::addSearchPath: numSearchPaths >= MAX_SEARCH_PATHS. VT startup code needs to be "
+            "re-designed so we can allocate memory here!\n");
         return;
     }
     s.searchPaths.push_back({normalizeName(path), flag1, flag2});
@@ -278,8 +286,9 @@ const char* FileManager::exists(const char* folder, const char* file)
     }
     std::string name = normalizeName(file);
     if (std::strlen(folder) + name.size() + 4 >= MAX_FILENAME_LENGTH) {
-        VTReport::fatal("FileManager::exists: strlen(path) + strlen(file) + 4 >= MAX_FILENAME_LENGTH. VT startup code "
-                        "needs to be re-designed so we can allocate memory here!\n");
+        VTReport::fatal(
+            "FileManager::exists: strlen(path) + strlen(file) + 4 >= MAX_FILENAME_LENGTH. VT startup code "
+            "needs to be re-designed so we can allocate memory here!\n");
         return nullptr;
     }
     char* cur = st().currentFileName;
@@ -292,16 +301,18 @@ const char* FileManager::exists(const char* folder, const char* file)
     return cur;
 }
 
-void FileManager::addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream)
+bool FileManager::addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream)
 {
     State& s = st();
     if (std::strlen(givenName) >= SearchPathInfo::MAX_NAME_LENGTH ||
         std::strlen(actualName) >= SearchPathInfo::MAX_NAME_LENGTH ||
         std::strlen(mode) >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH ||
         static_cast<int>(s.openFiles.size()) >= MAX_OPEN_FILES) {
-        VTReport::fatal("FileManager::addOpenFile: name, mode or numOpenFiles beyond its limit. VT startup code needs to "
-                        "be re-designed so we can allocate memory here!\n");
-        return;
+        VTReport::fatal(
+            "FileManager::addOpenFile: name, mode or numOpenFiles beyond its limit. VT startup code needs to "
+            "be re-designed so we can allocate memory here!\n");
+        std::fclose(stream);
+        return false;
     }
     OpenFileEntry e;
     e.givenName = givenName;
@@ -314,6 +325,7 @@ void FileManager::addFile(const char* givenName, const char* actualName, const c
     VTReport::print("FileManager::addOpenFile: file '%s' added to list. size is %d.\n", actualName,
                     static_cast<int>(e.size));
     s.openFiles.push_back(std::move(e));
+    return true;
 }
 
 // A name opened before is reopened at the path found then. A caller that still holds that stream
@@ -324,10 +336,14 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
     OpenFileEntry* closedMatch = nullptr;
     OpenFileEntry* openMatch = nullptr;
     std::string wanted = normalizeName(name);
+    bool writing = std::strpbrk(mode, "wa+") != nullptr;
     for (auto& e : s.openFiles) {
         if (strcasecmp(normalizeName(e.givenName.c_str()).c_str(), wanted.c_str()) != 0)
             continue;
-        if (!e.open && !closedMatch)
+        if (writing && !e.inUserFolder)
+            continue;
+        // The user's own copy of a file shadows the installation's.
+        if (!e.open && (!closedMatch || (e.inUserFolder && !closedMatch->inUserFolder)))
             closedMatch = &e;
         else if (e.open)
             openMatch = &e;
@@ -335,24 +351,28 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
     OpenFileEntry* e = closedMatch ? closedMatch : openMatch;
     if (!e)
         return nullptr;
+    // A copy the user saved since the installation's was found takes its place.
+    struct stat own {};
+    if (!e->inUserFolder && stat(UserPath(wanted).c_str(), &own) == 0 && S_ISREG(own.st_mode))
+        return nullptr;
     if (e->mode.size() >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH)
         return nullptr;
     FILE* f = std::fopen(e->actualName.c_str(), mode);
     if (!f) {
-        VTReport::error("FileManager::%s: file '%s' was opened before, but cannot be opened again. check for illegal "
-                        "access mode.\n",
-                        caller, name);
+        VTReport::error(
+            "FileManager::%s: file '%s' was opened before, but cannot be opened again. check for illegal "
+            "access mode.\n",
+            caller, name);
         return nullptr;
     }
     if (e == openMatch) {
         int times = e->timesOpened + 1;
+        bool inUserFolder = e->inUserFolder;
         std::string given = e->givenName, actual = e->actualName;
-        addFile(given.c_str(), actual.c_str(), mode, f);
-        if (s.openFiles.empty() || s.openFiles.back().stream != f) {
-            std::fclose(f);
+        if (!addFile(given.c_str(), actual.c_str(), mode, f))
             return nullptr;
-        }
         s.openFiles.back().timesOpened = times;
+        s.openFiles.back().inUserFolder = inUserFolder;
         VTReport::print("FileManager::%s: file '%s' now open %d times.\n", caller, name, times);
         return f;
     }
@@ -365,6 +385,70 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
     return f;
 }
 
+// The user folder holds the files the client writes; a copy there shadows the installation's.
+FILE* FileManager::openInUserFolder(const char* name, const char* mode, bool mustExist)
+{
+    State& s = st();
+    std::string path = UserPath(normalizeName(name));
+    struct stat sb {};
+    if (mustExist && (stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)))
+        return nullptr;
+    FILE* f = std::fopen(path.c_str(), mode);
+    if (!f)
+        return nullptr;
+    if (!addFile(name, path.c_str(), mode, f))
+        return nullptr;
+    s.openFiles.back().inUserFolder = true;
+    VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", path.c_str(), mode);
+    return f;
+}
+
+FILE* FileManager::openOnSearchPaths(const char* name, const char* mode)
+{
+    State& s = st();
+    std::string rel = normalizeName(name);
+    VTReport::print("FileManager::open: looking for file with name 'as-is' on all search paths.\n");
+    for (const auto& sp : s.searchPaths) {
+        if (!composeInto(s.currentFileName, sp.path, rel)) {
+            VTReport::warning("FileManager::open: '%s' + '%s' is too long; skipped.\n", sp.path.c_str(),
+                              name);
+            continue;
+        }
+        VTReport::print("FileManager::open: trying to open '%s' with mode '%s'.\n", s.currentFileName, mode);
+        struct stat sb {};
+        if (stat(s.currentFileName, &sb) == 0 && S_ISDIR(sb.st_mode))
+            continue;
+        if (FILE* f = std::fopen(s.currentFileName, mode)) {
+            std::string actual = s.currentFileName;
+            if (!addFile(name, actual.c_str(), mode, f))
+                return nullptr;
+            VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", actual.c_str(), mode);
+            return f;
+        }
+    }
+    VTReport::warning(
+        "FileManager::open: failed to open '%s' with given mode '%s' on any of paths in searchPaths.\n", name,
+        mode);
+    VTReport::warning(
+        "FileManager::open ('fuzzy find'): looking for '%s' on searchPaths, but ignoring case.\n", name);
+    for (const auto& sp : s.searchPaths) {
+        std::string found = FindIgnoringCase(sp.path, rel);
+        if (found.empty() || !composeInto(s.currentFileName, found, ""))
+            continue;
+        if (FILE* f = std::fopen(found.c_str(), mode)) {
+            if (!addFile(name, found.c_str(), mode, f))
+                return nullptr;
+            VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", found.c_str(), mode);
+            return f;
+        }
+    }
+    VTReport::warning(
+        "FileManager::open: failed to open '%s' with given mode '%s' on any of paths in searchPaths, "
+        "even by ignoring case.\n",
+        name, mode);
+    return nullptr;
+}
+
 FILE* FileManager::open(const char* name, const char* mode)
 {
     if (!name || !mode)
@@ -372,7 +456,6 @@ FILE* FileManager::open(const char* name, const char* mode)
     VTReport::print("FileManager::open: begin. filename='%s'\n", name);
     if (!lazyStart("open"))
         return nullptr;
-    State& s = st();
     if (std::strlen(mode) >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH) {
         VTReport::error("FileManager::open: access mode '%s' is too long.\n", mode);
         return nullptr;
@@ -380,49 +463,13 @@ FILE* FileManager::open(const char* name, const char* mode)
     FILE* f = openThroughTable("open", name, mode);
     VTReport::print("FileManager::open: finished searching list of opened files.\n");
     if (!f) {
-        std::string rel = normalizeName(name);
-        VTReport::print("FileManager::open: looking for file with name 'as-is' on all search paths.\n");
-        for (const auto& sp : s.searchPaths) {
-            if (!composeInto(s.currentFileName, sp.path, rel)) {
-                VTReport::warning("FileManager::open: '%s' + '%s' is too long; skipped.\n", sp.path.c_str(), name);
-                continue;
-            }
-            VTReport::print("FileManager::open: trying to open '%s' with mode '%s'.\n", s.currentFileName, mode);
-            struct stat sb {};
-            if (stat(s.currentFileName, &sb) == 0 && S_ISDIR(sb.st_mode))
-                continue;
-            f = std::fopen(s.currentFileName, mode);
-            if (f) {
-                std::string actual = s.currentFileName;
-                addFile(name, actual.c_str(), mode, f);
-                VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", actual.c_str(), mode);
-                break;
-            }
-        }
-        if (!f) {
-            VTReport::warning("FileManager::open: failed to open '%s' with given mode '%s' on any of paths in "
-                              "searchPaths.\n",
-                              name, mode);
-            VTReport::warning("FileManager::open ('fuzzy find'): looking for '%s' on searchPaths, but ignoring case.\n",
-                              name);
-            for (const auto& sp : s.searchPaths) {
-                std::string found = FindIgnoringCase(sp.path, rel);
-                if (found.empty() || !composeInto(s.currentFileName, found, ""))
-                    continue;
-                f = std::fopen(found.c_str(), mode);
-                if (f) {
-                    addFile(name, found.c_str(), mode, f);
-                    VTReport::print("FileManager::open: opened '%s' with mode '%s'.\n", found.c_str(), mode);
-                    break;
-                }
-            }
-        }
-        if (!f) {
-            VTReport::warning("FileManager::open: failed to open '%s' with given mode '%s' on any of paths in "
-                              "searchPaths, even by ignoring case.\n",
-                              name, mode);
+        // The installation is only ever read: modes that write open in the user folder.
+        bool writing = std::strpbrk(mode, "wa+") != nullptr;
+        f = openInUserFolder(name, mode, !writing);
+        if (!f && !writing)
+            f = openOnSearchPaths(name, mode);
+        if (!f)
             return nullptr;
-        }
     }
     VTReport::print("FileManager::open: seeking to start of file.\n");
     return f;
@@ -446,14 +493,16 @@ FILE* FileManager::openAbsolute(const char* path, const char* mode)
             VTReport::warning("FileManager::openAbsolute: failed to open '%s'.\n", path);
             return nullptr;
         }
-        VTReport::print("FileManager::openAbsolute: trying to open '%s' with mode '%s'.\n", s.currentFileName, mode);
+        VTReport::print("FileManager::openAbsolute: trying to open '%s' with mode '%s'.\n", s.currentFileName,
+                        mode);
         f = std::fopen(s.currentFileName, mode);
         if (!f) {
             VTReport::warning("FileManager::openAbsolute: failed to open '%s'.\n", path);
             return nullptr;
         }
         std::string actual = s.currentFileName;
-        addFile(path, actual.c_str(), mode, f);
+        if (!addFile(path, actual.c_str(), mode, f))
+            return nullptr;
         VTReport::print("FileManager::openAbsolute: opened '%s' with mode '%s'.\n", actual.c_str(), mode);
     }
     VTReport::print("FileManager::openAbsolute: seeking to start of file.\n");
@@ -540,8 +589,9 @@ int FileManager::load(const char* name, void** buffer, size_t capacity)
                 dst = std::malloc(static_cast<size_t>(size));
                 allocated = dst != nullptr;
             } else if (static_cast<uint64_t>(size) > capacity) {
-                VTReport::error("FileManager::load: file '%s' has %d bytes, more than the %d bytes of the buffer.\n",
-                                name, static_cast<int>(size), static_cast<int>(capacity));
+                VTReport::error(
+                    "FileManager::load: file '%s' has %d bytes, more than the %d bytes of the buffer.\n",
+                    name, static_cast<int>(size), static_cast<int>(capacity));
                 dst = nullptr;
             }
             if (dst) {

@@ -18,8 +18,8 @@ public:
     static constexpr size_t MAX_CD_PATH_LENGTH = 1024;
 
     struct SearchPathInfo {
-        static constexpr size_t MAX_PATH_LENGTH = 512;      // one search path
-        static constexpr size_t MAX_NAME_LENGTH = 1024;     // given and actual names of open files
+        static constexpr size_t MAX_PATH_LENGTH = 512;  // one search path
+        static constexpr size_t MAX_NAME_LENGTH = 1024; // given and actual names of open files
         static constexpr size_t MAX_ACCESS_MODE_LENGTH = 8;
     };
 
@@ -32,6 +32,7 @@ public:
         int timesOpened = 0;
         int64_t size = 0;
         int numReads = 0;
+        bool inUserFolder = false; // opened for writing in the user folder
     };
 
     // The installation-info values ("ExePath", "InstCDPath") that locate the game; the start-up
@@ -53,7 +54,8 @@ public:
     static const char* exists(const char* folder, const char* file);
 
     // Opens `name` through the table, then through every search path as given, then on a second
-    // pass ignoring case. Backslashes in `name` separate folders as slashes do.
+    // pass ignoring case. Backslashes in `name` separate folders as slashes do. A mode that writes
+    // opens the name in the user folder instead: the installation is only ever read.
     static FILE* open(const char* name, const char* mode);
     static FILE* openAbsolute(const char* path, const char* mode);
 
@@ -76,7 +78,10 @@ public:
 
 private:
     static FILE* openThroughTable(const char* caller, const char* name, const char* mode);
-    static void addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream);
+    static FILE* openInUserFolder(const char* name, const char* mode, bool mustExist);
+    static FILE* openOnSearchPaths(const char* name, const char* mode);
+    // False (the stream is then closed) when the table is full or a name too long.
+    static bool addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream);
     static bool lazyStart(const char* caller);
 };
 

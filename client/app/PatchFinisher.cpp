@@ -125,7 +125,8 @@ void defaultStartLauncher(const std::string& path)
     if (!folder.empty() && chdir(folder.c_str()) != 0)
         return;
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    VTReport::error("PatchFinisher: cannot start the launcher '%s': %s\n", path.c_str(), std::strerror(errno));
+    VTReport::error("PatchFinisher: cannot start the launcher '%s': %s\n", path.c_str(),
+                    std::strerror(errno));
 }
 
 } // namespace
@@ -244,8 +245,8 @@ bool MoveAndReplaceFile(const std::string& folder, const std::string& target, co
 {
     std::string to, from;
     if (!safeInside(folder, target, to) || !safeInside(folder, source, from)) {
-        VTReport::error("moveandreplacefile: '%s' <- '%s' leaves the installation folder; refused.\n", target.c_str(),
-                        source.c_str());
+        VTReport::error("moveandreplacefile: '%s' <- '%s' leaves the installation folder; refused.\n",
+                        target.c_str(), source.c_str());
         return false;
     }
     struct stat sb {};
@@ -254,7 +255,8 @@ bool MoveAndReplaceFile(const std::string& folder, const std::string& target, co
         return false;
     }
     if (std::rename(from.c_str(), to.c_str()) != 0) {
-        VTReport::error("moveandreplacefile: cannot replace '%s': %s\n", target.c_str(), std::strerror(errno));
+        VTReport::error("moveandreplacefile: cannot replace '%s': %s\n", target.c_str(),
+                        std::strerror(errno));
         return false;
     }
     return true;
@@ -296,12 +298,12 @@ bool PatchFinisher(const PatchSettings& settings)
         VTReport::error("Could not read patpat.def in its entirety.\n");
         return false;
     }
+    for (char& c : text)
+        if (c == '\r')
+            c = '\n';
     std::string line;
     std::istringstream lines(text);
     while (std::getline(lines, line)) {
-        for (char& c : line)
-            if (c == '\r')
-                c = ' ';
         std::istringstream words(line);
         std::string directive, a, b;
         words >> directive;

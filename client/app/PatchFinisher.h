@@ -28,10 +28,10 @@ bool ChangePatchNumber(const std::string& path, const std::string& name, int32_t
 struct PatchSettings {
     std::string patchFile = "patpat.def";
     std::string versionFile = "verinfo";
-    std::string installFolder;     // "moveandreplacefile" names are relative to it
-    std::string launcherPath;      // "StartExePath"
-    int waitTicks = 15;            // the launcher gets this many ticks to exit ...
-    int tickMillis = 1000;         // ... of this length
+    std::string installFolder; // "moveandreplacefile" names are relative to it
+    std::string launcherPath;  // "StartExePath"
+    int waitTicks = 15;        // the launcher gets this many ticks to exit ...
+    int tickMillis = 1000;     // ... of this length
     // Starts the launcher in place of the client; the default changes into the launcher's folder
     // and executes it.
     std::function<void(const std::string& path)> startLauncher;

@@ -11,22 +11,16 @@
 
 namespace {
 
-// Reads a file the user may have rewritten: the user folder's copy first, then the search paths.
+// Reads a file the user may have rewritten: the file manager finds the user's copy before the
+// installation's.
 bool readUserOrInstalled(const char* name, std::string& out)
 {
-    if (ReadWholeFile(UserPath(name), out))
-        return true;
     if (!FileManager::isStarted())
+        return ReadWholeFile(UserPath(name), out);
+    std::vector<uint8_t> bytes;
+    if (!FileManager::load(name, bytes))
         return false;
-    FILE* f = FileManager::open(name, "rb");
-    if (!f)
-        return false;
-    out.clear();
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    FileManager::close(f);
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -40,8 +34,8 @@ bool writeUserFile(const std::string& path, const std::string& data)
 
 std::string charDataPath()
 {
-    return UserPath(
-        PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName, LoginConfig::CharacterName, "chardata.ksd"));
+    return UserPath(PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName,
+                                     LoginConfig::CharacterName, "chardata.ksd"));
 }
 
 } // namespace
@@ -99,7 +93,8 @@ bool Save()
         put(EmoteHue[i]);
     std::string path = LoginConfig::HasCharacter() ? charDataPath() : UserPath("chardata.ksd");
     if (!writeUserFile(path, bytes)) {
-        VTReport::warning("CApp::SaveCharData: cannot open file '%s' with mode '%s'.\n", "chardata.ksd", "wb");
+        VTReport::warning("CApp::SaveCharData: cannot open file '%s' with mode '%s'.\n", "chardata.ksd",
+                          "wb");
         return false;
     }
     return true;
@@ -137,18 +132,19 @@ namespace {
 
 const char* const TITLES[] = {"Lord", "Lady", "GM", "Counselor", "Seer"};
 const char* const RESERVED_WORDS[] = {
-    "Adept", "Alchemist", "Apprentice", "Archer", "Assassin", "Bard", "Beggar", "Bowyer", "Carpenter",
-    "Chef", "Expert", "Fisherman", "Grandmaster", "Healer", "Journeyman", "Mage", "Master", "Medium",
-    "Merchant", "Neophyte", "Novice", "Ranger", "Rogue", "Scholar", "Smith", "Tailor", "Tinker",
-    "Warrior", "Aldwyn", "Morvessa", "Thornak", "Ilsebet"};
+    "Adept",     "Alchemist", "Apprentice", "Archer",    "Assassin",    "Bard",     "Beggar",     "Bowyer",
+    "Carpenter", "Chef",      "Expert",     "Fisherman", "Grandmaster", "Healer",   "Journeyman", "Mage",
+    "Master",    "Medium",    "Merchant",   "Neophyte",  "Novice",      "Ranger",   "Rogue",      "Scholar",
+    "Smith",     "Tailor",    "Tinker",     "Warrior",   "Aldwyn",      "Morvessa", "Thornak",    "Ilsebet"};
 const char* const STAFF_WORDS[] = {"Tessaly", "QEV", "invulnerable", "squelched", "frozen", "gamemaster"};
-const char* const OFFENSIVE_WORDS_1[] = {
-    "damn", "hell", "crap", "bastard", "bitch", "piss", "dick", "cock", "prick", "twat", "wanker", "bollocks",
-    "arse", "arsehole", "asshole", "shit", "fuck", "cunt", "slut", "whore", "tits", "boob", "nazi"};
+const char* const OFFENSIVE_WORDS_1[] = {"damn", "hell",     "crap",    "bastard", "bitch",  "piss",
+                                         "dick", "cock",     "prick",   "twat",    "wanker", "bollocks",
+                                         "arse", "arsehole", "asshole", "shit",    "fuck",   "cunt",
+                                         "slut", "whore",    "tits",    "boob",    "nazi"};
 const char* const OFFENSIVE_WORDS_2[] = {
-    "dickhead", "shithead", "fuckface", "dumbass", "jackass", "motherfucker", "bullshit", "horseshit",
-    "pissoff", "scumbag", "douche", "douchebag", "skank", "tosser", "knob", "bellend", "minger", "pillock",
-    "numpty", "git", "turd", "pervert"};
+    "dickhead", "shithead", "fuckface", "dumbass",   "jackass", "motherfucker", "bullshit", "horseshit",
+    "pissoff",  "scumbag",  "douche",   "douchebag", "skank",   "tosser",       "knob",     "bellend",
+    "minger",   "pillock",  "numpty",   "git",       "turd",    "pervert"};
 
 bool standsAlone(const std::string& name, const char* word)
 {
@@ -161,8 +157,7 @@ bool standsAlone(const std::string& name, const char* word)
     return startOk && endOk;
 }
 
-template <size_t N>
-bool anyStandsAlone(const std::string& name, const char* const (&words)[N])
+template <size_t N> bool anyStandsAlone(const std::string& name, const char* const (&words)[N])
 {
     for (const char* w : words)
         if (standsAlone(name, w))
@@ -212,7 +207,8 @@ void LoadWordLists()
             word.clear();
         };
         for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            uint16_t unit = static_cast<uint16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+            uint16_t unit = static_cast<uint16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                  static_cast<uint8_t>(bytes[i + 1]) << 8);
             unit = static_cast<uint16_t>(unit - STORED_UNIT_SHIFT);
             bool lineEnd = unit == '\n' || unit == '\r';
             if (lineEnd) {
@@ -234,7 +230,8 @@ void LoadWordLists()
             IgnoreEntry e;
             e.name.assign(bytes.data() + off, strnlen(bytes.data() + off, IGNORE_NAME_LENGTH));
             const auto* s = reinterpret_cast<const uint8_t*>(bytes.data() + off + IGNORE_NAME_LENGTH);
-            e.serial = static_cast<uint32_t>(s[0] | s[1] << 8 | s[2] << 16 | static_cast<uint32_t>(s[3]) << 24);
+            e.serial =
+                static_cast<uint32_t>(s[0] | s[1] << 8 | s[2] << 16 | static_cast<uint32_t>(s[3]) << 24);
             Ignored.push_back(e);
         }
     }
@@ -286,8 +283,9 @@ std::vector<SpeechKeyword> ParseSpeechKeywords(const uint8_t* data, size_t size)
         size_t length = static_cast<size_t>(data[off + 2] << 8 | data[off + 3]);
         off += 4;
         if (length > size - off) {
-            VTReport::warning("CApp::LoadSpeechKeywords: record %d runs past the end of the file; table cut there.\n",
-                              static_cast<int>(out.size()));
+            VTReport::warning(
+                "CApp::LoadSpeechKeywords: record %d runs past the end of the file; table cut there.\n",
+                static_cast<int>(out.size()));
             return out;
         }
         out.push_back({std::string(reinterpret_cast<const char*>(data + off), length), id});

@@ -76,7 +76,8 @@ int32_t RecordCache::findNode(int file, int chunk) const
 {
     if (file < 0 || file >= m_numFiles)
         return -1;
-    for (int32_t n = m_buckets[static_cast<size_t>(bucketOf(file, chunk))]; n >= 0; n = m_nodes[static_cast<size_t>(n)].next)
+    for (int32_t n = m_buckets[static_cast<size_t>(bucketOf(file, chunk))]; n >= 0;
+         n = m_nodes[static_cast<size_t>(n)].next)
         if (m_nodes[static_cast<size_t>(n)].file == file && m_nodes[static_cast<size_t>(n)].chunk == chunk)
             return n;
     return -1;
@@ -211,8 +212,9 @@ int32_t RecordCache::GetCacheSpace(int file, int chunk, int32_t size)
     }
     Header& h = *m_header;
     if (size <= 0 || size > m_size) {
-        VTReport::fatal("Cache is entirely filled with versioned data.  Please increase your cache size, or buy an "
-                        "updated cd.\n");
+        VTReport::fatal(
+            "Cache is entirely filled with versioned data.  Please increase your cache size, or buy an "
+            "updated cd.\n");
         return -1;
     }
     while (true) {
@@ -222,8 +224,9 @@ int32_t RecordCache::GetCacheSpace(int file, int chunk, int32_t size)
         if (f < 0 || (m_blocks[f].size != size && h.spareHead < 0)) {
             // Nothing fits, or the split needs a header and none is spare: the oldest chunk goes.
             if (!evictOne()) {
-                VTReport::fatal("Cache is entirely filled with versioned data.  Please increase your cache size, or "
-                                "buy an updated cd.\n");
+                VTReport::fatal(
+                    "Cache is entirely filled with versioned data.  Please increase your cache size, or "
+                    "buy an updated cd.\n");
                 return -1;
             }
             continue;

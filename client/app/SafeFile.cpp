@@ -11,7 +11,23 @@
 #include <unistd.h>
 #include <vector>
 
-bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode)
+namespace {
+std::string g_userFolder;
+} // namespace
+
+void SetUserFolder(const std::string& folder)
+{
+    g_userFolder = folder;
+    if (!g_userFolder.empty() && g_userFolder.back() != '/')
+        g_userFolder += '/';
+}
+
+std::string UserPath(const std::string& name)
+{
+    return g_userFolder + name;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode, bool durable)
 {
     std::string tmpl = path + ".tmpXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -33,7 +49,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mo
         else
             done += static_cast<size_t>(n);
     }
-    if (ok && fsync(fd) != 0)
+    if (ok && durable && fsync(fd) != 0)
         ok = false;
     int savedErrno = errno;
     if (::close(fd) != 0)

@@ -8,8 +8,10 @@
 
 // Writes `data` as the whole new contents of `path`. `mode` applies to the new file (a file that
 // holds secrets is written 0600). False (with a log line) when any step fails; the old file is
-// then untouched.
-bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0644);
+// then untouched. Without `durable` the data is not forced to disk before the rename (for
+// generated files that can simply be written again).
+bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0644,
+                     bool durable = true);
 
 // Reads a whole regular file into `out`; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
@@ -19,3 +21,8 @@ bool PathExists(const std::string& path);
 
 // Creates `path` and its missing parent folders (mode 0700 for new ones).
 bool MakeFolders(const std::string& path);
+
+// The user folder: "vt.cfg", the Desktop tree, the key file, caches and every file the client
+// writes. "" means the working folder (the client changes into the user folder at start).
+void SetUserFolder(const std::string& folder);
+std::string UserPath(const std::string& name);

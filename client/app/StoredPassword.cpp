@@ -98,7 +98,8 @@ std::string ProtectPassword(std::string_view plain)
     gcm_aes128_ctx ctx;
     gcm_aes128_set_key(&ctx, key);
     gcm_aes128_set_iv(&ctx, IV_SIZE, out.data());
-    gcm_aes128_encrypt(&ctx, plain.size(), out.data() + IV_SIZE, reinterpret_cast<const uint8_t*>(plain.data()));
+    gcm_aes128_encrypt(&ctx, plain.size(), out.data() + IV_SIZE,
+                       reinterpret_cast<const uint8_t*>(plain.data()));
     gcm_aes128_digest(&ctx, TAG_SIZE, out.data() + IV_SIZE + plain.size());
     std::memset(key, 0, sizeof key);
     return MARKER + toHex(out);
@@ -112,7 +113,8 @@ bool UnprotectPassword(std::string_view stored, std::string& plain)
     uint8_t key[KEY_SIZE];
     if (stored.substr(0, markerLength) != MARKER || !fromHex(stored.substr(markerLength), bytes) ||
         bytes.size() < IV_SIZE + TAG_SIZE || !userKey(key, false)) {
-        VTReport::warning("StoredPassword: a stored password is not in this user's protected form; dropped.\n");
+        VTReport::warning(
+            "StoredPassword: a stored password is not in this user's protected form; dropped.\n");
         return false;
     }
     size_t n = bytes.size() - IV_SIZE - TAG_SIZE;
@@ -125,7 +127,8 @@ bool UnprotectPassword(std::string_view stored, std::string& plain)
     gcm_aes128_digest(&ctx, TAG_SIZE, tag);
     std::memset(key, 0, sizeof key);
     if (!memeql_sec(tag, bytes.data() + IV_SIZE + n, TAG_SIZE)) {
-        VTReport::warning("StoredPassword: a stored password does not decrypt with this user's key; dropped.\n");
+        VTReport::warning(
+            "StoredPassword: a stored password does not decrypt with this user's key; dropped.\n");
         return false;
     }
     plain.assign(text.begin(), text.end());

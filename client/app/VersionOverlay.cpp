@@ -49,15 +49,17 @@ bool VersionOverlay::load(const std::string& path)
     }
     m_size = m_file->size();
     if (m_size < 4) {
-        VTReport::warning("LoadVersionFile(): '%s' is too short for its entry count; no overlay.\n", path.c_str());
+        VTReport::warning("LoadVersionFile(): '%s' is too short for its entry count; no overlay.\n",
+                          path.c_str());
         clear();
         return false;
     }
     int32_t count = ReadLE32(m_view);
     int64_t room = (m_size - 4) / ENTRY_SIZE;
     if (count < 0 || count > room) {
-        VTReport::warning("LoadVersionFile(): entry count %d does not fit the file (room for %d); reading %d.\n", count,
-                          static_cast<int>(room), count < 0 ? 0 : static_cast<int>(room));
+        VTReport::warning(
+            "LoadVersionFile(): entry count %d does not fit the file (room for %d); reading %d.\n", count,
+            static_cast<int>(room), count < 0 ? 0 : static_cast<int>(room));
         count = count < 0 ? 0 : static_cast<int32_t>(room);
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -65,9 +67,11 @@ bool VersionOverlay::load(const std::string& path)
         int32_t fileId = ReadLE32(e);
         int32_t blockId = ReadLE32(e + 4);
         OverlayEntry entry{ReadLE32(e + 8), ReadLE32(e + 12), ReadLE32(e + 16)};
-        if (entry.offset < 0 || entry.length < 0 || entry.offset > m_size || entry.length > m_size - entry.offset) {
-            VTReport::warning("LoadVersionFile(): entry %d (file %d, block %d) points outside the file; skipped.\n", i,
-                              fileId, blockId);
+        if (entry.offset < 0 || entry.length < 0 || entry.offset > m_size ||
+            entry.length > m_size - entry.offset) {
+            VTReport::warning(
+                "LoadVersionFile(): entry %d (file %d, block %d) points outside the file; skipped.\n", i,
+                fileId, blockId);
             continue;
         }
         if (fileId >= 0 && fileId < NUM_DATA_FILES) {
@@ -86,8 +90,8 @@ void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, i
         if (blockId < 0 || blockId >= ANIM_ART_ENTRIES / 8)
             return;
         if (length < 4 + 8 * ANIM_RECORD) {
-            VTReport::warning("LoadVersionFile(): animated-art block %d is %d bytes, too short; skipped.\n", blockId,
-                              length);
+            VTReport::warning("LoadVersionFile(): animated-art block %d is %d bytes, too short; skipped.\n",
+                              blockId, length);
             return;
         }
         for (int r = 0; r < 8; ++r) {
@@ -105,7 +109,8 @@ void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, i
         if (blockId < 0 || blockId * 8 >= HUE_ROWS)
             return;
         if (length < 4 + 8 * HUE_RECORD) {
-            VTReport::warning("LoadVersionFile(): hue block %d is %d bytes, too short; skipped.\n", blockId, length);
+            VTReport::warning("LoadVersionFile(): hue block %d is %d bytes, too short; skipped.\n", blockId,
+                              length);
             return;
         }
         for (int r = 0; r < 8 && blockId * 8 + r < HUE_ROWS; ++r) {
@@ -128,7 +133,8 @@ void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, i
         int64_t off = 0;
         for (int c = 0; c < FONT_CHARS; ++c) {
             if (length - off < 3) {
-                VTReport::warning("LoadVersionFile(): font %d ends inside character %d; skipped.\n", blockId, c);
+                VTReport::warning("LoadVersionFile(): font %d ends inside character %d; skipped.\n", blockId,
+                                  c);
                 return;
             }
             OverlayFontChar ch;
@@ -138,7 +144,8 @@ void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, i
             off += 3;
             int64_t bytes = 2LL * ch.width * ch.height;
             if (length - off < bytes) {
-                VTReport::warning("LoadVersionFile(): font %d ends inside character %d; skipped.\n", blockId, c);
+                VTReport::warning("LoadVersionFile(): font %d ends inside character %d; skipped.\n", blockId,
+                                  c);
                 return;
             }
             ch.pixels.resize(static_cast<size_t>(ch.width) * ch.height);
@@ -160,7 +167,8 @@ const OverlayEntry* VersionOverlay::find(int file, int32_t record) const
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
-void VersionOverlay::putServerRecord(int file, int32_t record, int32_t extra, const uint8_t* bytes, int32_t length)
+void VersionOverlay::putServerRecord(int file, int32_t record, int32_t extra, const uint8_t* bytes,
+                                     int32_t length)
 {
     ServerRecord& r = m_server[key(file, record)];
     r.bytes.assign(bytes, bytes + (length > 0 ? length : 0));
@@ -170,6 +178,8 @@ void VersionOverlay::putServerRecord(int file, int32_t record, int32_t extra, co
 bool VersionOverlay::findServerRecord(int file, int32_t record, const uint8_t** bytes, int32_t* length,
                                       int32_t* extra) const
 {
+    if (m_server.empty())
+        return false;
     auto it = m_server.find(key(file, record));
     if (it == m_server.end())
         return false;

@@ -26,20 +26,20 @@ struct OverlayEntry {
 
 // The 51/52/53 blocks, parsed and bounds-checked, for the tables that own them.
 struct OverlayAnimArt {
-    int index;                 // animated-art entry 0-16383
+    int index; // animated-art entry 0-16383
     uint8_t frames[64];
-    uint8_t tail[4];           // the second byte, the frame count, is at most 64
+    uint8_t tail[4]; // the second byte, the frame count, is at most 64
 };
 struct OverlayHue {
-    int index;                 // hue row 0-2999
+    int index; // hue row 0-2999
     uint16_t colors[32];
     uint16_t tableStart;
     uint16_t tableEnd;
-    char name[20];             // last byte 0
+    char name[20]; // last byte 0
 };
 struct OverlayFontChar {
     uint8_t width, height, extra;
-    std::vector<uint16_t> pixels;  // width x height
+    std::vector<uint16_t> pixels; // width x height
 };
 struct OverlayBlockHooks {
     std::function<void(const OverlayAnimArt&)> animArt;
@@ -67,7 +67,8 @@ public:
 
     // Server records (in memory).
     void putServerRecord(int file, int32_t record, int32_t extra, const uint8_t* bytes, int32_t length);
-    bool findServerRecord(int file, int32_t record, const uint8_t** bytes, int32_t* length, int32_t* extra) const;
+    bool findServerRecord(int file, int32_t record, const uint8_t** bytes, int32_t* length,
+                          int32_t* extra) const;
 
 private:
     static uint64_t key(int file, int32_t record)

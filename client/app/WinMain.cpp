@@ -26,6 +26,8 @@
 #include "net/PacketManager.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
+#include "render/FontManager.h"
+#include "render/GraphicManager.h"
 #include "render/HueManager.h"
 
 #include <cstdio>
@@ -72,10 +74,16 @@ void StartModules(const platform::InstallInfo& install)
     MouseManager::startup();
     ExitHandlers::Register("MouseManager::shutdown", [] { MouseManager::shutdown(); });
 
+    render::GraphicManager::startup();
+    ExitHandlers::Register("GraphicManager::shutdown", [] {});
+
     TextManager::startup();
     ExitHandlers::Register("TextManager::shutdown", [] { TextManager::shutdown(); });
 
-    render::HueManager::startup(install.exePath + "hues.ksd");
+    render::HueManager::startup();
+
+    render::FontManager::startup();
+    ExitHandlers::Register("FontManager::shutdown", [] { render::FontManager::shutdown(); });
 
     CDHDCache::startup();
     ExitHandlers::Register("CDHDCache::shutdown", [] { CDHDCache::shutdown(); });
@@ -130,7 +138,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     // refused before any module (and before any cache file) is touched.
     const bool gotSlot = owned.instance.acquire(settings.userFolder);
     VTReport::setLogDirectory(settings.userFolder);
-    VTReport::setInstanceIndex(gotSlot ? owned.instance.index() : 0);
+    // A refused start logs beside the running clients, never over their logs.
+    VTReport::setInstanceIndex(gotSlot ? owned.instance.index() : platform::InstanceLock::SLOT_COUNT);
     VTReport::setMessageBoxFunction(
         [&shell](const std::string& text, const std::string& caption) { shell.messageBox(text, caption); });
     if (settings.performExit)
@@ -138,6 +147,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     VTReport::start();
     ExitHandlers::Register("VTReport::stop", [] { VTReport::stop(); });
     VTReport::message("reached winmain!\n");
+    VTReport::message("vtclient: %s backend, instance %d, user folder '%s'.\n", settings.backendName.c_str(),
+                      gotSlot ? owned.instance.index() : -1, settings.userFolder.c_str());
     if (!gotSlot) {
         const char* text = owned.instance.slotsFull() ? "Another instance of VT is already running."
                                                       : "Another instance of VT may already be running.";

@@ -13,8 +13,10 @@ struct WinMainSettings {
     // The user folder (the working folder; lock files, logs and settings live there).
     std::string userFolder;
     platform::EnvLookup env;
-    // How the process ends for a refusal or a fatal report; it may return (tests record it).
+    // Whether a refusal or a fatal report ends the process; otherwise they return (tests).
     bool performExit = false;
+    // Named in the log.
+    std::string backendName = "headless";
 };
 
 // Exit codes of the refusals.

@@ -44,7 +44,7 @@ void DeleteRetired()
     }
 }
 
-}  // namespace
+} // namespace
 
 ConnectionList& GetConnectionList()
 {
@@ -233,7 +233,10 @@ void SendKeepAlive()
 void HandleGameConnectionLost(CGameSock* socket)
 {
     const ConnectionHooks& hooks = GetConnectionHooks();
-    if (ConnectionRecord* rec = g_serviced) {
+    // Only the record of the socket that was lost is dropped; a loss reported by another
+    // socket while a record is serviced must not take that record with it.
+    ConnectionRecord* lost = g_serviced && g_serviced->socket == socket ? g_serviced : nullptr;
+    if (ConnectionRecord* rec = lost) {
         ConnectionList& list = GetConnectionList();
         std::unique_ptr<ConnectionRecord> owned;
         for (auto it = list.begin(); it != list.end();) {

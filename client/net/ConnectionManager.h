@@ -17,7 +17,7 @@ struct ConnectionRecord {
     CGameSock* socket = nullptr;
     bool closeRequest = false;
     bool relayPending = false;
-    uint32_t relayAddress = 0;  // host order
+    uint32_t relayAddress = 0; // host order
     uint16_t relayPort = 0;
 };
 
@@ -27,9 +27,9 @@ ConnectionList& GetConnectionList();
 ConnectionRecord* FindConnectionRecord(const CGameSock* socket);
 
 // Login-state flags of the connection control that the pump reads.
-extern bool ConnectionWatchFlag;  // a lost connection shows "Connection lost"
-extern bool LoginConfirmedFlag;   // the keep-alive runs
-extern bool InWorldFlag;          // the loss path keeps the socket as it is
+extern bool ConnectionWatchFlag; // a lost connection shows "Connection lost"
+extern bool LoginConfirmedFlag;  // the keep-alive runs
+extern bool InWorldFlag;         // the loss path keeps the socket as it is
 
 // What the pump needs of the application shell, the windows and the renderer. The shell fills
 // these at start; an empty one is skipped.

@@ -15,10 +15,9 @@ void PacketBuffer::Start(uint8_t id)
     const uint16_t entry = GetPacketLengthEntry(id);
     const bool fixed = IsKnownPacketId(id) && !m_variable;
     m_limit = fixed ? entry : m_capacity;
-    m_failed = m_limit > m_capacity || m_capacity < 3;
-    m_data.assign(fixed ? entry : (m_variable ? 3 : 1), 0);
-    if (m_data.empty())
-        m_data.resize(1);
+    const uint32_t header = m_variable ? 3 : 1;
+    m_failed = m_limit > m_capacity || m_capacity < header;
+    m_data.assign(fixed ? entry : header, 0);
     m_data[0] = id;
     m_position = m_variable ? 3 : 1;
     if (m_variable) {

@@ -20,8 +20,8 @@ public:
     void Start(uint8_t id);
 
     bool PutByte(uint8_t value);
-    bool PutShort(uint16_t value);  // big-endian
-    bool PutLong(uint32_t value);   // big-endian
+    bool PutShort(uint16_t value); // big-endian
+    bool PutLong(uint32_t value);  // big-endian
     bool PutBytes(const void* source, size_t count);
     // UTF-16 units copied in little-endian memory order, as the few messages that carry wide
     // text that way expect.

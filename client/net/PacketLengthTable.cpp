@@ -23,7 +23,7 @@ constexpr uint16_t PacketLengthTable[PACKET_ID_COUNT] = {
 };
 // clang-format on
 
-}  // namespace
+} // namespace
 
 uint16_t GetPacketLengthEntry(int id)
 {

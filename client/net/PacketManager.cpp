@@ -15,7 +15,7 @@ bool IsSilentId(uint8_t id)
     return id == 0x0E || id == 0x35 || id == 0xCD;
 }
 
-}  // namespace
+} // namespace
 
 namespace PacketManager {
 
@@ -47,13 +47,12 @@ void ClearHandlers()
 
 bool IsRestrictedSetId(uint8_t id)
 {
-    switch (id) {
-    case 0x0E: case 0x1B: case 0x33: case 0x35: case 0x73: case 0x8C:
-    case 0xA9: case 0xBD: case 0xBE: case 0xBF: case 0xC3: case 0xCB:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr uint8_t RESTRICTED[] = {0x0E, 0x1B, 0x33, 0x35, 0x73, 0x8C,
+                                             0xA9, 0xBD, 0xBE, 0xBF, 0xC3, 0xCB};
+    for (uint8_t r : RESTRICTED)
+        if (r == id)
+            return true;
+    return false;
 }
 
 void HandleMessage(CGameSock& socket, const uint8_t* message, uint32_t length)
@@ -83,4 +82,4 @@ void HandleMessage(CGameSock& socket, const uint8_t* message, uint32_t length)
         VTReport::message("PacketManager: no handler for message 0x%02X (%u bytes), dropped.\n", id, length);
 }
 
-}  // namespace PacketManager
+} // namespace PacketManager

@@ -27,4 +27,4 @@ bool IsRestrictedSetId(uint8_t id);
 // Called by a game socket for each complete message.
 void HandleMessage(CGameSock& socket, const uint8_t* message, uint32_t length);
 
-}  // namespace PacketManager
+} // namespace PacketManager

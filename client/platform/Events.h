@@ -35,10 +35,10 @@ constexpr uint32_t KEYF_RELEASE = 0x80000000;
 
 struct Event {
     EventKind kind = EventKind::Quit;
-    uint32_t vk = 0;     // virtual-key code (key events)
-    uint32_t flags = 0;  // key-message flags (key events)
-    uint16_t unit = 0;   // UTF-16 unit (Char)
-    int x = 0, y = 0;    // pointer in client coordinates (buttons, moves)
+    uint32_t vk = 0;           // virtual-key code (key events)
+    uint32_t flags = 0;        // key-message flags (key events)
+    uint16_t unit = 0;         // UTF-16 unit (Char)
+    int x = 0, y = 0;          // pointer in client coordinates (buttons, moves)
     int width = 0, height = 0; // client size (Size)
     uint16_t command = 0;      // command id (Command)
     bool active = false;       // Activate

@@ -78,8 +78,7 @@ constexpr size_t TABLE_SIZE = LETTERS + DIGITS + FKEYS + std::size(FIXED_KEYS);
 constexpr uint8_t LETTER_SCAN[LETTERS] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-constexpr uint8_t FKEY_SCAN[FKEYS] = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
-                                      0x41, 0x42, 0x43, 0x44, 0x57, 0x58};
+constexpr uint8_t FKEY_SCAN[FKEYS] = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58};
 constexpr const char* LETTER_NAMES[LETTERS] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
                                                "J", "K", "L", "M", "N", "O", "P", "Q", "R",
                                                "S", "T", "U", "V", "W", "X", "Y", "Z"};
@@ -96,7 +95,8 @@ const std::array<KeyInfo, TABLE_SIZE>& Table()
             t[n++] = {uint16_t(4 + i), uint8_t(VK_A + i), LETTER_SCAN[i], false, LETTER_NAMES[i]};
         // Usages run 1-9 then 0; scan codes 0x02-0x0B in the same order.
         for (size_t i = 0; i < DIGITS; ++i)
-            t[n++] = {uint16_t(30 + i), uint8_t(VK_0 + (i + 1) % 10), uint8_t(0x02 + i), false, DIGIT_NAMES[i]};
+            t[n++] = {uint16_t(30 + i), uint8_t(VK_0 + (i + 1) % 10), uint8_t(0x02 + i), false,
+                      DIGIT_NAMES[i]};
         for (size_t i = 0; i < FKEYS; ++i)
             t[n++] = {uint16_t(58 + i), uint8_t(VK_F1 + i), FKEY_SCAN[i], false, FKEY_NAMES[i]};
         for (const KeyInfo& k : FIXED_KEYS)
@@ -156,6 +156,9 @@ uint32_t VirtualKeyFromScanCode(uint8_t scanCode, bool extended)
 
 uint16_t ControlCharForKey(uint32_t vk, bool ctrlDown, bool altDown)
 {
+    // With Alt alone held the character is a system character, which the client never sees.
+    if (altDown && !ctrlDown)
+        return 0;
     switch (vk) {
     case VK_BACK:
     case VK_TAB:

@@ -67,12 +67,13 @@ struct KeyInfo {
 
 // Look-ups in the key table; each returns null for a key the table does not know.
 const KeyInfo* KeyFromUsage(uint32_t usage);
-const KeyInfo* KeyFromVirtualKey(uint32_t vk); // the left key where two keys share a code
+const KeyInfo* KeyFromVirtualKey(uint32_t vk);     // the left key where two keys share a code
 const KeyInfo* KeyFromName(std::string_view name); // ignores case
 
 // The character a key press types besides its key message, as the client's text handling
 // expects: Backspace 8, Tab 9, Enter 13, Escape 27, and Ctrl+A to Ctrl+Z 1 to 26 (without Alt).
-// 0 for every other key; printable text arrives from the keyboard layout as Char events.
+// 0 for every other key and for any key with Alt alone held (that character is a system one);
+// printable text arrives from the keyboard layout as Char events.
 uint16_t ControlCharForKey(uint32_t vk, bool ctrlDown, bool altDown);
 
 // The virtual key of a scan code (macro files store scan codes); 0 when unknown.

@@ -37,11 +37,12 @@ bool CheckRuns(const uint16_t* w, size_t words, int width, int height, int& badR
 
 } // namespace
 
-bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id)
+bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id, bool copy)
 {
     out = ArtImage();
     if (!data || size < HEADER_WORDS * 2) {
-        VTReport::warning("ArtImage: record %d is missing or shorter than its header (%zu bytes).\n", id, size);
+        VTReport::warning("ArtImage: record %d is missing or shorter than its header (%zu bytes).\n", id,
+                          size);
         return false;
     }
     const int width = LoadLE16(data + 4);
@@ -57,7 +58,7 @@ bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id)
                           height, size);
         return false;
     }
-    if (reinterpret_cast<uintptr_t>(data) % alignof(uint16_t) != 0) {
+    if (copy || reinterpret_cast<uintptr_t>(data) % alignof(uint16_t) != 0) {
         out.m_copy.resize(words);
         std::memcpy(out.m_copy.data(), data, words * 2);
         out.m_words = out.m_copy.data();
@@ -82,8 +83,14 @@ void SetDrawTarget(Pixel* pixels, int pitch)
     g_targetPitch = pitch;
 }
 
-Pixel* GetDrawTargetPixels() { return g_targetPixels; }
-int GetDrawTargetPitch() { return g_targetPitch; }
+Pixel* GetDrawTargetPixels()
+{
+    return g_targetPixels;
+}
+int GetDrawTargetPitch()
+{
+    return g_targetPitch;
+}
 
 Pixel GetArtPixel(const ArtImage* image, int x, int y)
 {

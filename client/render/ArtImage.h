@@ -19,9 +19,9 @@ public:
     static constexpr size_t HEADER_WORDS = 4; // 32-bit header, width, height
 
     // Checks the record (row table and every run inside the record, each run inside the width,
-    // width at most MAX_WIDTH) and keeps a view of it, or an aligned copy when the bytes sit at
-    // an odd address. A refused record is logged with `id` and leaves `out` empty.
-    static bool Validate(const uint8_t* data, size_t size, ArtImage& out, int id = -1);
+    // width at most MAX_WIDTH) and keeps a view of it, or its own copy when `copy` is set or the
+    // bytes sit at an odd address. A refused record is logged with `id` and leaves `out` empty.
+    static bool Validate(const uint8_t* data, size_t size, ArtImage& out, int id = -1, bool copy = false);
 
     ArtImage() = default;
     ArtImage(ArtImage&&) = default;

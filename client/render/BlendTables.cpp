@@ -78,6 +78,9 @@ void SelectBlendTable(int mode)
     g_current = &BlendTables::tables[m >= 8 ? 1 : m];
 }
 
-const BlendTable& CurrentBlendTable() { return *g_current; }
+const BlendTable& CurrentBlendTable()
+{
+    return *g_current;
+}
 
 } // namespace render

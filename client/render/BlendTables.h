@@ -33,8 +33,18 @@ void BuildRenderTables();
 // Makes the table of mode & 0xF current (modes 8-15 share table 1).
 void SelectBlendTable(int mode);
 // Mode 0 (of the low four bits) means draw opaque instead of translucent.
-inline bool IsOpaqueBlendMode(int mode) { return (mode & 0xF) == 0; }
+inline bool IsOpaqueBlendMode(int mode)
+{
+    return (mode & 0xF) == 0;
+}
 // The table the translucent spans and blended rotated blitters read.
 const BlendTable& CurrentBlendTable();
+
+// Each channel through a translucency table; bit 0 keeps a mixed black from turning transparent.
+inline uint16_t TranslucentPixel(const BlendTable& t, uint16_t d, uint16_t s)
+{
+    return static_cast<uint16_t>((t[(d >> 10) & 31][(s >> 10) & 31] << 10) |
+                                 (t[(d >> 5) & 31][(s >> 5) & 31] << 5) | t[d & 31][s & 31] | 1);
+}
 
 } // namespace render

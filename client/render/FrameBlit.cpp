@@ -17,8 +17,7 @@ int g_viewOffsetY = 0;
 constexpr size_t FRAME_HEADER_BYTES = 8;
 
 // Calls visit(run, pixels) for each run; visit returns false to stop.
-template <typename Visit>
-void ForEachRun(const FrameRuns& runs, Visit visit)
+template <typename Visit> void ForEachRun(const FrameRuns& runs, Visit visit)
 {
     const uint8_t* p = runs.data();
     if (!p)
@@ -70,11 +69,13 @@ bool AnimGroup::Validate(const uint8_t* data, size_t size, AnimGroup& out, int i
     }
     const size_t count = LoadLE32(data + PALETTE_BYTES) & 0xFFFF;
     if (PALETTE_BYTES + 4 + count * 4 > size) {
-        VTReport::warning("AnimGroup: record %d: its %zu frame offsets pass the end of %zu bytes.\n", id, count,
-                          size);
+        VTReport::warning("AnimGroup: record %d: its %zu frame offsets pass the end of %zu bytes.\n", id,
+                          count, size);
         return false;
     }
     std::memcpy(out.m_palette, data, PALETTE_BYTES);
+    out.m_bytes.assign(data, data + size);
+    data = out.m_bytes.data();
     out.m_frames.resize(count);
     out.m_present.assign(count, false);
     for (size_t i = 0; i < count; ++i) {
@@ -84,8 +85,10 @@ bool AnimGroup::Validate(const uint8_t* data, size_t size, AnimGroup& out, int i
         const size_t start = PALETTE_BYTES + offset;
         AnimFrame& f = out.m_frames[i];
         if (start + FRAME_HEADER_BYTES > size ||
-            !FrameRuns::Validate(data + start + FRAME_HEADER_BYTES, size - start - FRAME_HEADER_BYTES, f.runs)) {
-            VTReport::warning("AnimGroup: record %d: frame %zu lies outside the record or its runs do.\n", id, i);
+            !FrameRuns::Validate(data + start + FRAME_HEADER_BYTES, size - start - FRAME_HEADER_BYTES,
+                                 f.runs)) {
+            VTReport::warning("AnimGroup: record %d: frame %zu lies outside the record or its runs do.\n", id,
+                              i);
             out = AnimGroup();
             return false;
         }

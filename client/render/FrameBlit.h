@@ -59,9 +59,15 @@ class AnimGroup {
 public:
     static constexpr size_t PALETTE_BYTES = 512;
 
-    // Checks the frame count, every frame offset and every frame's runs against `size`; a refused
-    // record is logged with `id` and leaves `out` empty.
+    // Checks the frame count, every frame offset and every frame's runs against `size` and keeps
+    // a copy of the record; a refused record is logged with `id` and leaves `out` empty.
     static bool Validate(const uint8_t* data, size_t size, AnimGroup& out, int id = -1);
+
+    AnimGroup() = default;
+    AnimGroup(AnimGroup&&) = default;
+    AnimGroup& operator=(AnimGroup&&) = default;
+    AnimGroup(const AnimGroup&) = delete;
+    AnimGroup& operator=(const AnimGroup&) = delete;
 
     bool empty() const { return m_frames.empty(); }
     int frameCount() const { return static_cast<int>(m_frames.size()); }
@@ -71,6 +77,7 @@ public:
 
 private:
     Pixel m_palette[256] = {};
+    std::vector<uint8_t> m_bytes;
     std::vector<AnimFrame> m_frames;
     std::vector<bool> m_present;
 };

@@ -30,7 +30,10 @@ bool ClipBox(int w, int h, const Rect& clip, int x, int y, int pitch, int dstHei
     return v.firstCol < v.endCol && v.firstRow < v.endRow;
 }
 
-Rect WholeDestination(int pitch, int dstHeight) { return Rect{0, 0, pitch, dstHeight}; }
+Rect WholeDestination(int pitch, int dstHeight)
+{
+    return Rect{0, 0, pitch, dstHeight};
+}
 
 void ConvertCovered(Pixel* dst, const Pixel* src, int count)
 {
@@ -47,15 +50,15 @@ void DrawRows(SpanFunc span, const GumpImage& image, const Visible& v, int x, in
         image.ExpandRow(r, scan);
         Pixel* out = dst + static_cast<ptrdiff_t>(y + r) * pitch + x + v.firstCol;
         span(out, scan + v.firstCol, count);
-        if (RenderOptions::use565)
+        if (Options::Use565)
             ConvertCovered(out, scan + v.firstCol, count);
     }
 }
 
 // Turns a w x h source into the destination; `rowOf(sy, scratch)` yields source row sy.
 template <typename RowOf>
-void DrawTurned(SpanFunc span, int w, int h, RowOf rowOf, Pixel mark, const Rect& clip, int x, int y, Pixel* dst,
-                int pitch, int dstHeight, int orientation)
+void DrawTurned(SpanFunc span, int w, int h, RowOf rowOf, Pixel mark, const Rect& clip, int x, int y,
+                Pixel* dst, int pitch, int dstHeight, int orientation)
 {
     if (orientation < 0 || orientation > 3 || w <= 0 || h <= 0)
         return;
@@ -96,7 +99,7 @@ void DrawTurned(SpanFunc span, int w, int h, RowOf rowOf, Pixel mark, const Rect
 
 } // namespace
 
-bool GumpImage::Validate(const uint8_t* data, size_t size, uint32_t extra, GumpImage& out, int id)
+bool GumpImage::Validate(const uint8_t* data, size_t size, uint32_t extra, GumpImage& out, int id, bool copy)
 {
     out = GumpImage();
     const int width = static_cast<int32_t>(extra) >> 16;
@@ -106,13 +109,14 @@ bool GumpImage::Validate(const uint8_t* data, size_t size, uint32_t extra, GumpI
         return false;
     }
     if (width > MAX_WIDTH) {
-        VTReport::warning("GumpArt: record %d is %d pixels wide; at most %d are supported.\n", id, width, MAX_WIDTH);
+        VTReport::warning("GumpArt: record %d is %d pixels wide; at most %d are supported.\n", id, width,
+                          MAX_WIDTH);
         return false;
     }
     const size_t words = size / 4;
     if (static_cast<size_t>(height) > words) {
-        VTReport::warning("GumpArt: record %d: its row table (%d rows) passes the end of %zu bytes.\n", id, height,
-                          size);
+        VTReport::warning("GumpArt: record %d: its row table (%d rows) passes the end of %zu bytes.\n", id,
+                          height, size);
         return false;
     }
     for (int r = 0; r < height; ++r) {
@@ -128,6 +132,10 @@ bool GumpImage::Validate(const uint8_t* data, size_t size, uint32_t extra, GumpI
                 covered += length;
             ++pos;
         }
+    }
+    if (copy) {
+        out.m_copy.assign(data, data + size);
+        data = out.m_copy.data();
     }
     out.m_data = data;
     out.m_width = width;
@@ -190,8 +198,8 @@ void DrawClipped(SpanFunc span, const GumpImage* image, const Rect& clip, int x,
         DrawRows(span, *image, v, x, y, dst, pitch);
 }
 
-void DrawOriented(SpanFunc span, const GumpImage* image, const Rect& clip, int x, int y, Pixel* dst, int pitch,
-                  int dstHeight, int orientation)
+void DrawOriented(SpanFunc span, const GumpImage* image, const Rect& clip, int x, int y, Pixel* dst,
+                  int pitch, int dstHeight, int orientation)
 {
     if (!image || image->empty())
         return;
@@ -208,22 +216,22 @@ Pixel GetPixel(const GumpImage* image, int x, int y)
     if (!image)
         return 0;
     const Pixel v = image->PixelAt(x, y);
-    if (RenderOptions::use565)
+    if (Options::Use565)
         return static_cast<Pixel>(((v & 0x7FE0) << 1) | (v & 0x1F));
     return v;
 }
 
 } // namespace GumpArt
 
-void BlitBitmap(SpanFunc span, const Pixel* src, int srcWidth, int srcHeight, int x, int y, Pixel* dst, int pitch,
-                int dstHeight)
+void BlitBitmap(SpanFunc span, const Pixel* src, int srcWidth, int srcHeight, int x, int y, Pixel* dst,
+                int pitch, int dstHeight)
 {
     BlitBitmapClipped(span, src, WholeDestination(pitch, dstHeight), srcWidth, srcHeight, x, y, dst, pitch,
                       dstHeight);
 }
 
-void BlitBitmapClipped(SpanFunc span, const Pixel* src, const Rect& clip, int srcWidth, int srcHeight, int x, int y,
-                       Pixel* dst, int pitch, int dstHeight)
+void BlitBitmapClipped(SpanFunc span, const Pixel* src, const Rect& clip, int srcWidth, int srcHeight, int x,
+                       int y, Pixel* dst, int pitch, int dstHeight)
 {
     if (!src)
         return;
@@ -235,8 +243,8 @@ void BlitBitmapClipped(SpanFunc span, const Pixel* src, const Rect& clip, int sr
              src + static_cast<ptrdiff_t>(r) * srcWidth + v.firstCol, v.endCol - v.firstCol);
 }
 
-void BlitBitmapOriented(SpanFunc span, const Pixel* src, const Rect& clip, int srcWidth, int srcHeight, int x, int y,
-                        Pixel* dst, int pitch, int dstHeight, int orientation)
+void BlitBitmapOriented(SpanFunc span, const Pixel* src, const Rect& clip, int srcWidth, int srcHeight, int x,
+                        int y, Pixel* dst, int pitch, int dstHeight, int orientation)
 {
     if (!src)
         return;

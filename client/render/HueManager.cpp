@@ -1,8 +1,8 @@
 #include "render/HueManager.h"
 
+#include "app/FileManager.h"
 #include "app/VTReport.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,7 +24,10 @@ void FixColours()
 
 } // namespace
 
-void HueManager::Clear() { std::memset(table, 0, sizeof(table)); }
+void HueManager::Clear()
+{
+    std::memset(table, 0, sizeof(table));
+}
 
 void HueManager::LoadFromBytes(const uint8_t* data, size_t size)
 {
@@ -41,23 +44,18 @@ void HueManager::LoadFromBytes(const uint8_t* data, size_t size)
     FixColours();
 }
 
-bool HueManager::startup(const std::string& path)
+bool HueManager::startup()
 {
     VTReport::print("HueManager::startup: begin.\n");
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        VTReport::error("File:%s, Function:HueManager::CHueManager(): cannot open file ''. in-game colours may "
-                        "no be correct.\n",
-                        __FILE__);
+    std::vector<uint8_t> bytes;
+    if (!FileManager::load("hues.ksd", bytes)) {
+        VTReport::error(
+            "File:%s, Function:HueManager::CHueManager(): cannot open file ''. in-game colours may "
+            "no be correct.\n",
+            __FILE__);
         LoadFromBytes(nullptr, 0);
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
     LoadFromBytes(bytes.data(), bytes.size());
     // The seven notoriety colour overrides are never set before start-up, so the notoriety
     // table keeps its defaults; nothing to apply here.

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace render {
 
@@ -24,8 +23,9 @@ public:
     static constexpr int HUES_PER_GROUP = 8;
     static constexpr size_t GROUP_HEADER_SIZE = 4;
 
-    // Reads the hues file at `path`; a missing file is logged and leaves every colour 1.
-    static bool startup(const std::string& path);
+    // Reads "hues.ksd" through the file manager; a missing file is logged and leaves every
+    // colour 1.
+    static bool startup();
     // Fills the table from the bytes of a hues file; a short file leaves the rest zero before
     // the colour fix-up.
     static void LoadFromBytes(const uint8_t* data, size_t size);
@@ -45,7 +45,10 @@ inline const uint16_t* HueRow(int row)
 }
 
 // The colour of `row` at the red channel of `s`; bit 15 of `s` never reaches the index.
-inline Pixel HueColorByRed(const uint16_t* row, Pixel s) { return row[(s >> 10) & 31]; }
+inline Pixel HueColorByRed(const uint16_t* row, Pixel s)
+{
+    return row[(s >> 10) & 31];
+}
 
 // A colour text of the configuration or a text file: "#RRGGBB", a negative hue number passed
 // through, or the decimal value of 0xRRGGBB; the result is 15-bit.

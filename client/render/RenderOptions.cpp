@@ -2,14 +2,12 @@
 
 namespace render {
 
-bool RenderOptions::use565 = false;
-bool RenderOptions::shadedFonts = false;
 uint16_t RenderOptions::censoredBloodColor = 0x03E0;
 
 void RenderOptions::resetDefaults()
 {
-    use565 = false;
-    shadedFonts = false;
+    Options::Use565 = 0;
+    Options::ShadedFonts = 0;
     censoredBloodColor = 0x03E0;
 }
 

@@ -1,19 +1,19 @@
-// Display options the blitters read: set by the option tables when the configuration is applied,
-// and by tests. Plain module-level values, main thread only, like the rest of the renderer.
+// Display options the blitters read. "Use565" and "ShadedFonts" are the option table's own
+// values (Options::Use565, Options::ShadedFonts); the tint colour lives here with its initial
+// value until the configuration sets it.
 #pragma once
+
+#include "app/ConfigOptions.h"
 
 #include <cstdint>
 
 namespace render {
 
 struct RenderOptions {
-    // "Use565": gump and font blitters convert what they cover to 5-6-5.
-    static bool use565;
-    // "ShadedFonts": bitmap glyph rows darken towards the bottom.
-    static bool shadedFonts;
     // "CensoredBloodColor": the 15-bit colour the tint span paints reddish pixels with.
     static uint16_t censoredBloodColor;
 
+    // Back to the initial values (tests): 5-5-5 output, plain fonts, the initial tint colour.
     static void resetDefaults();
 };
 

@@ -13,11 +13,9 @@ namespace {
 int g_currentHue = 0;
 bool g_stipplePhase = false;
 
-// Each channel through the current translucency table; bit 0 keeps a mixed black visible.
 inline Pixel Translucent(const BlendTable& t, Pixel d, Pixel s)
 {
-    return static_cast<Pixel>((t[RedOf(d)][RedOf(s)] << 10) | (t[GreenOf(d)][GreenOf(s)] << 5) |
-                              t[BlueOf(d)][BlueOf(s)] | 1);
+    return TranslucentPixel(t, d, s);
 }
 
 inline Pixel Tint(Pixel s)
@@ -29,13 +27,78 @@ inline Pixel Tint(Pixel s)
     return MakePixel(RedOf(c) * (r + 1) / 32, GreenOf(c) * (r + 1) / 32, BlueOf(c) * (r + 1) / 32);
 }
 
-inline Pixel HuePartial(const uint16_t* row, Pixel s) { return IsGrey(s) ? HueColorByRed(row, s) : s; }
+inline Pixel HuePartial(const uint16_t* row, Pixel s)
+{
+    return IsGrey(s) ? HueColorByRed(row, s) : s;
+}
+
+// Eight pixels at a time through the compiler's generic vectors (SSE2 or NEON registers); the
+// blends fit 16-bit lanes because the masked channels never carry past bit 15.
+using V8 = uint16_t __attribute__((vector_size(16)));
+
+inline V8 Load8(const Pixel* p)
+{
+    V8 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void Store8(Pixel* p, V8 v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+inline V8 Blend75x8(V8 d, V8 s)
+{
+    return (((((d & MASK_QUARTER) + (s & MASK_QUARTER)) >> 1) + (s & MASK_HALF)) >> 1) | 1;
+}
+inline V8 BlendHalfx8(V8 d, V8 s)
+{
+    return (((d & MASK_HALF) + (s & MASK_HALF)) >> 1) | 1;
+}
+// Where the source is 0 the destination stays.
+inline V8 KeepWhereTransparent(V8 d, V8 s, V8 mixed)
+{
+    const V8 transparent = reinterpret_cast<V8>(s == 0);
+    return (d & transparent) | (mixed & ~transparent);
+}
+
+template <typename Vector, typename Scalar>
+inline void Each8(Pixel* dst, const Pixel* src, int count, Vector vector, Scalar scalar)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
+    for (; i < count; ++i)
+        dst[i] = scalar(dst[i], src[i]);
+}
+
+// The same from the last pixel to the first, so a copy within one buffer to the right (a scroll)
+// reads every source pixel before it is overwritten.
+template <typename Vector, typename Scalar>
+inline void Each8Backward(Pixel* dst, const Pixel* src, int count, Vector vector, Scalar scalar)
+{
+    int i = count;
+    for (; i % 8 != 0; --i)
+        dst[i - 1] = scalar(dst[i - 1], src[i - 1]);
+    for (i -= 8; i >= 0; i -= 8)
+        Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
+}
 
 } // namespace
 
-void SetCurrentHue(int row) { g_currentHue = row; }
-int GetCurrentHue() { return g_currentHue; }
-void ResetStipplePhase() { g_stipplePhase = false; }
+void SetCurrentHue(int row)
+{
+    g_currentHue = row;
+}
+int GetCurrentHue()
+{
+    return g_currentHue;
+}
+void ResetStipplePhase()
+{
+    g_stipplePhase = false;
+}
 
 // ---- reference versions: one pixel at a time, exactly as the rules read ----
 
@@ -103,10 +166,11 @@ void RunTranslucent(Pixel* dst, const Pixel* src, int count)
 
 // ---- the versions callers use ----
 
+// memmove rather than memcpy: callers may copy within one buffer.
 void SpanCopy(Pixel* dst, const Pixel* src, int count)
 {
     if (count > 0)
-        std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(Pixel));
+        std::memmove(dst, src, static_cast<size_t>(count) * sizeof(Pixel));
 }
 
 // The hue row is read once per span: the destination may alias the table as far as the compiler
@@ -126,16 +190,16 @@ void RunHuePartial(Pixel* dst, const Pixel* src, int count)
 }
 
 // Branch-free per pixel so the compiler can process whole vectors.
-void RunBlend75(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void RunBlend75(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = Blend75(dst[i], src[i]);
+    Each8(dst, src, count, Blend75x8, Blend75);
 }
 
-void RunBlend25(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void RunBlend25(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = Blend75(src[i], dst[i]);
+    Each8(
+        dst, src, count, [](V8 d, V8 s) { return Blend75x8(s, d); },
+        [](Pixel d, Pixel s) { return Blend75(s, d); });
 }
 
 void RunHueBlend(Pixel* dst, const Pixel* src, int count)
@@ -180,11 +244,11 @@ void RunTint(Pixel* dst, const Pixel* src, int count)
         dst[i] = Tint(src[i]);
 }
 
-// Select instead of branch: every pixel is stored, which lets the loop run on whole vectors.
-void SpanCopyTransparent(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = src[i] ? src[i] : dst[i];
+    Each8Backward(
+        dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
+        [](Pixel d, Pixel s) { return s ? s : d; });
 }
 
 void SpanStipple(Pixel* dst, const Pixel* src, int count)
@@ -195,16 +259,18 @@ void SpanStipple(Pixel* dst, const Pixel* src, int count)
             dst[i] = src[i];
 }
 
-void SpanBlend75(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void SpanBlend75(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = src[i] ? Blend75(dst[i], src[i]) : dst[i];
+    Each8(
+        dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, Blend75x8(d, s)); },
+        [](Pixel d, Pixel s) { return s ? Blend75(d, s) : d; });
 }
 
-void SpanBlendHalf(Pixel* __restrict dst, const Pixel* __restrict src, int count)
+void SpanBlendHalf(Pixel* dst, const Pixel* src, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dst[i] = src[i] ? BlendHalf(dst[i], src[i]) : dst[i];
+    Each8(
+        dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, BlendHalfx8(d, s)); },
+        [](Pixel d, Pixel s) { return s ? BlendHalf(d, s) : d; });
 }
 
 void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
@@ -242,7 +308,7 @@ void SpanHuePartialBlend(Pixel* dst, const Pixel* src, int count)
 void SpanHuePartial(Pixel* dst, const Pixel* src, int count, int hueRow)
 {
     const uint16_t* row = HueRow(hueRow);
-    const bool channels = RenderOptions::use565;
+    const bool channels = Options::Use565;
     for (int i = 0; i < count; ++i) {
         const Pixel s = src[i];
         if (!s)

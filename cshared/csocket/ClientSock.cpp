@@ -18,7 +18,7 @@ bool g_quiet = false;
 bool g_haveStoredSeed = false;
 uint32_t g_storedSeed = 0;
 
-}  // namespace
+} // namespace
 
 void CClientSock::SetQuiet(bool on)
 {
@@ -42,19 +42,13 @@ void CClientSock::ClearStoredSeed()
     g_storedSeed = 0;
 }
 
-CClientSock::CClientSock() : m_send(new uint8_t[SEND_BUFFER_SIZE])
-{
-}
+CClientSock::CClientSock() : m_send(new uint8_t[SEND_BUFFER_SIZE]) {}
 
 CClientSock::~CClientSock() = default;
 
-void CClientSock::OnConnectionLost(const char*)
-{
-}
+void CClientSock::OnConnectionLost(const char*) {}
 
-void CClientSock::HandleMessage(const uint8_t*, uint32_t)
-{
-}
+void CClientSock::HandleMessage(const uint8_t*, uint32_t) {}
 
 void CClientSock::ClearStreams()
 {
@@ -105,7 +99,8 @@ bool CClientSock::ConnectWithTimeout(int handle, uint32_t address, uint16_t port
     } while (r < 0 && errno == EINTR);
     if (r <= 0) {
         if (r == 0)
-            VTReport::warning("CClientSock::Connect: no answer within %d ms.\n", GetNetSettings().connectTimeoutMs);
+            VTReport::warning("CClientSock::Connect: no answer within %d ms.\n",
+                              GetNetSettings().connectTimeoutMs);
         return false;
     }
     int error = 0;
@@ -159,7 +154,8 @@ int CClientSock::Connect(uint32_t address, uint16_t port)
         SetStoredSeed(GetLocalAddress());
     const uint32_t seed = g_storedSeed;
     m_login.Init(seed, settings.keys);
-    const uint8_t wire[4] = {(uint8_t)(seed >> 24), (uint8_t)(seed >> 16), (uint8_t)(seed >> 8), (uint8_t)seed};
+    const uint8_t wire[4] = {(uint8_t)(seed >> 24), (uint8_t)(seed >> 16), (uint8_t)(seed >> 8),
+                             (uint8_t)seed};
     if (!SendAll(wire, sizeof(wire))) {
         LoseConnection("socket error in send");
         return 0;

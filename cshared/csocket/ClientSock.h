@@ -72,7 +72,7 @@ private:
     bool m_encrypted = false;
     uint32_t m_enciphered = 0;
     uint32_t m_sendLength = 0;
-    uint32_t m_generation = 0;  // advanced by every reset, so delivery notices a reconnect
+    uint32_t m_generation = 0; // advanced by every reset, so delivery notices a reconnect
     std::unique_ptr<uint8_t[]> m_send;
     ReceiveStream m_stream;
     LoginKeystream m_login;

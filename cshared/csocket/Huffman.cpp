@@ -42,65 +42,75 @@ const HuffmanCode HuffmanCodeTable[HUFFMAN_SYMBOL_COUNT] = {
 
 namespace {
 
-// One node per symbol and one per inner branch: a complete prefix code of 257 symbols has
-// exactly 256 inner nodes.
-constexpr int MAX_NODES = 2 * HUFFMAN_SYMBOL_COUNT - 1;
+// The code as a lookup table of its longest code length: the next 11 bits of the stream index
+// the symbol whose code word begins them and that code's length, so one lookup decodes one
+// symbol instead of one tree step per bit.
+constexpr int MAX_CODE_BITS = 11;
 
-struct HuffmanNode {
-    int16_t value;     // symbol, or -1 for an inner node
-    int16_t child[2];  // node indices, 0 = none (the root is never a child)
+struct HuffmanEntry {
+    int16_t symbol;
+    uint8_t bits;
 };
 
-HuffmanNode g_nodes[MAX_NODES];
-int g_nodeCount = 0;
+HuffmanEntry g_lookup[1 << MAX_CODE_BITS];
+bool g_built = false;
 
-}  // namespace
+} // namespace
 
 void BuildHuffmanTree()
 {
-    if (g_nodeCount != 0)
+    if (g_built)
         return;
-    g_nodes[0] = {-1, {0, 0}};
-    int count = 1;
     for (int s = 0; s < HUFFMAN_SYMBOL_COUNT; ++s) {
-        int node = 0;
         const HuffmanCode code = HuffmanCodeTable[s];
-        for (int b = code.bits - 1; b >= 0; --b) {
-            const int bit = (code.value >> b) & 1;
-            if (g_nodes[node].child[bit] == 0) {
-                g_nodes[count] = {-1, {0, 0}};
-                g_nodes[node].child[bit] = (int16_t)count++;
-            }
-            node = g_nodes[node].child[bit];
-        }
-        g_nodes[node].value = (int16_t)s;
+        const int spread = MAX_CODE_BITS - code.bits;
+        const int base = code.value << spread;
+        for (int i = 0; i < (1 << spread); ++i)
+            g_lookup[base + i] = {(int16_t)s, (uint8_t)code.bits};
     }
-    g_nodeCount = count;
+    g_built = true;
 }
 
 HuffmanStatus HuffmanDecodeMessage(const uint8_t* in, uint32_t inLength, uint32_t& bitPos, uint8_t* out,
                                    uint32_t outCapacity, uint32_t& outLen)
 {
     BuildHuffmanTree();
-    const uint64_t totalBits = (uint64_t)inLength * 8;
     uint64_t pos = bitPos;
-    int node = 0;
-    while (pos < totalBits) {
-        const int bit = (in[pos >> 3] >> (7 - (pos & 7))) & 1;
-        ++pos;
-        node = g_nodes[node].child[bit];
-        const int value = g_nodes[node].value;
-        if (value < 0)
-            continue;
-        if (value == HUFFMAN_END_SYMBOL) {
+    if (pos >= (uint64_t)inLength * 8)
+        return HuffmanStatus::NeedMore;
+    // A 64-bit window of the stream, most significant bit next, refilled a byte at a time.
+    uint64_t next = pos >> 3;
+    uint64_t window = 0;
+    int available = 0;
+    auto refill = [&] {
+        while (available <= 56 && next < inLength) {
+            window |= (uint64_t)in[next++] << (56 - available);
+            available += 8;
+        }
+    };
+    refill();
+    window <<= pos & 7;
+    available -= (int)(pos & 7);
+    for (;;) {
+        if (available < MAX_CODE_BITS)
+            refill();
+        if (available == 0)
+            break;
+        const HuffmanEntry e = g_lookup[window >> (64 - MAX_CODE_BITS)];
+        // Past the input the window holds zeros; a code longer than what is left is unfinished.
+        if (e.bits > available)
+            break;
+        window <<= e.bits;
+        available -= e.bits;
+        pos += e.bits;
+        if (e.symbol == HUFFMAN_END_SYMBOL) {
             bitPos = (uint32_t)((pos + 7) & ~(uint64_t)7);
             return HuffmanStatus::Complete;
         }
         if (outLen >= outCapacity)
             return HuffmanStatus::Full;
-        out[outLen++] = (uint8_t)value;
+        out[outLen++] = (uint8_t)e.symbol;
         bitPos = (uint32_t)pos;
-        node = 0;
     }
     return HuffmanStatus::NeedMore;
 }

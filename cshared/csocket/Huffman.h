@@ -5,8 +5,8 @@
 #include <cstdint>
 
 struct HuffmanCode {
-    int bits;   // 2 to 11
-    int value;  // the low `bits` bits, sent most significant first
+    int bits;  // 2 to 11
+    int value; // the low `bits` bits, sent most significant first
 };
 
 constexpr int HUFFMAN_SYMBOL_COUNT = 257;
@@ -14,9 +14,9 @@ constexpr int HUFFMAN_END_SYMBOL = 256;
 extern const HuffmanCode HuffmanCodeTable[HUFFMAN_SYMBOL_COUNT];
 
 enum class HuffmanStatus {
-    Complete,  // an end symbol was read: the message is out
-    NeedMore,  // the input ran out inside a message; the unfinished code is not consumed
-    Full,      // the output has no room for the next byte; that code is not consumed
+    Complete, // an end symbol was read: the message is out
+    NeedMore, // the input ran out inside a message; the unfinished code is not consumed
+    Full,     // the output has no room for the next byte; that code is not consumed
 };
 
 // Builds the shared decoding tree unless it exists (safe to call from several places).

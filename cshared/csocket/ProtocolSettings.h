@@ -28,3 +28,9 @@ struct NetSettings {
 // The settings every connection reads when it connects and queues. The configuration reader
 // fills them once at start; tests replace them and restore them afterwards.
 NetSettings& GetNetSettings();
+
+// Applies one "vt.cfg" line's key and value to the settings: "LoginKeyC1" to "LoginKeyC4"
+// (16-bit), "LoginKeyK1" to "LoginKeyK3" and "GameKey" (32-bit), "ConnectTimeout"
+// (milliseconds, 100 to 60000). Numbers are decimal or 0x-prefixed hexadecimal. Returns false,
+// changing nothing, for another key or a value that is not a number in range.
+bool ApplyNetSetting(NetSettings& settings, const char* key, const char* value);

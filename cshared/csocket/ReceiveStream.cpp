@@ -99,9 +99,9 @@ ReceiveStream::Result ReceiveStream::FrameLogin(IMessageSink& sink)
 ReceiveStream::Result ReceiveStream::FrameGame(IMessageSink& sink)
 {
     for (;;) {
-        const HuffmanStatus status = HuffmanDecodeMessage(m_raw.get() + m_rawStart, m_rawLength - m_rawStart,
-                                                          m_bitPos, m_decoded.get(), DECODED_BUFFER_SIZE,
-                                                          m_decodedLength);
+        const HuffmanStatus status =
+            HuffmanDecodeMessage(m_raw.get() + m_rawStart, m_rawLength - m_rawStart, m_bitPos,
+                                 m_decoded.get(), DECODED_BUFFER_SIZE, m_decodedLength);
         m_rawStart += m_bitPos >> 3;
         m_bitPos &= 7;
         if (status == HuffmanStatus::NeedMore)
@@ -116,7 +116,7 @@ ReceiveStream::Result ReceiveStream::FrameGame(IMessageSink& sink)
             continue;
         }
         if (m_decodedLength == m_held)
-            continue;  // an empty message: nothing to frame
+            continue; // an empty message: nothing to frame
         const uint8_t* msg = m_decoded.get() + m_held;
         const uint32_t length = m_decodedLength - m_held;
         const int id = msg[0];

@@ -63,12 +63,12 @@ private:
 
     std::unique_ptr<uint8_t[]> m_raw;
     std::unique_ptr<uint8_t[]> m_decoded;
-    uint32_t m_rawStart = 0;   // first unconsumed raw byte
-    uint32_t m_rawLength = 0;  // end of the raw bytes held
-    uint32_t m_bitPos = 0;     // bits of the raw bytes from m_rawStart the decoder has consumed
+    uint32_t m_rawStart = 0;  // first unconsumed raw byte
+    uint32_t m_rawLength = 0; // end of the raw bytes held
+    uint32_t m_bitPos = 0;    // bits of the raw bytes from m_rawStart the decoder has consumed
     uint32_t m_decodedLength = 0;
     bool m_grouping = false;
-    uint32_t m_held = 0;  // bytes at the head of the active buffer taken by held messages
+    uint32_t m_held = 0; // bytes at the head of the active buffer taken by held messages
     std::vector<Held> m_heldMessages;
     std::string m_error;
 };

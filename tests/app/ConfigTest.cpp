@@ -1,9 +1,12 @@
 #include "FilesFixture.h"
 
+#include "app/DefTables.h"
 #include "app/PathSafety.h"
 #include "app/StoredPassword.h"
 
 #include <functional>
+#include <ostream>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -30,6 +33,11 @@ struct SplitCase {
     const char* value;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
 class ConfigLineTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ConfigLineTest, KeyEndsAtTheFirstDelimiterAndValueAtTabOrLineEnd)
@@ -40,22 +48,31 @@ TEST_P(ConfigLineTest, KeyEndsAtTheFirstDelimiterAndValueAtTabOrLineEnd)
     EXPECT_EQ(value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, ConfigLineTest,
-                         ::testing::Values(SplitCase{"Sound=on", "Sound", "on"}, SplitCase{"Sound on", "Sound", "on"},
-                                           SplitCase{"Sound\ton", "Sound", "on"},
-                                           SplitCase{"Sound =on", "Sound", "=on"},
-                                           SplitCase{"JournalSaveFile=my journal.txt", "JournalSaveFile", "my journal.txt"},
-                                           SplitCase{"Sound=on\tcomment", "Sound", "on"},
-                                           SplitCase{"Sound", "Sound", ""}, SplitCase{"Sound=", "Sound", ""},
-                                           SplitCase{"=on", "", "on"}, SplitCase{";-----", ";-----", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, ConfigLineTest,
+    ::testing::Values(SplitCase{"Sound=on", "Sound", "on"}, SplitCase{"Sound on", "Sound", "on"},
+                      SplitCase{"Sound\ton", "Sound", "on"}, SplitCase{"Sound =on", "Sound", "=on"},
+                      SplitCase{"JournalSaveFile=my journal.txt", "JournalSaveFile", "my journal.txt"},
+                      SplitCase{"Sound=on\tcomment", "Sound", "on"}, SplitCase{"Sound", "Sound", ""},
+                      SplitCase{"Sound=", "Sound", ""}, SplitCase{"=on", "", "on"},
+                      SplitCase{";-----", ";-----", ""}));
 
 TEST(ConfigKeys, SwappedIdsAndCaseInsensitiveLookup)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"OrderCache", 29},      {"OrderCacheOnStartup", 28}, {"Mouse", 41},      {"MouseThread", 40},
-        {"ToolTipPreDelay", 99}, {"ToolTipFont", 98},         {"AllowWindowResize", 119},
-        {"SpamLimit", 118},      {"sOUND", 5},                {"CdRomDataPath", 0}, {"CollectMetrics", 150},
-        {"Nonsense", -1},        {"Soun", -1},                {"", -1}};
+    const std::pair<const char*, int> cases[] = {{"OrderCache", 29},
+                                                 {"OrderCacheOnStartup", 28},
+                                                 {"Mouse", 41},
+                                                 {"MouseThread", 40},
+                                                 {"ToolTipPreDelay", 99},
+                                                 {"ToolTipFont", 98},
+                                                 {"AllowWindowResize", 119},
+                                                 {"SpamLimit", 118},
+                                                 {"sOUND", 5},
+                                                 {"CdRomDataPath", 0},
+                                                 {"CollectMetrics", 150},
+                                                 {"Nonsense", -1},
+                                                 {"Soun", -1},
+                                                 {"", -1}};
     for (auto [key, id] : cases)
         EXPECT_EQ(FindConfigKey(key), id) << key;
     EXPECT_EQ(ConfigKeyName(22), nullptr);
@@ -86,7 +103,7 @@ struct ValueCase {
 
 class ConfigValueTest : public ConfigTest, public ::testing::WithParamInterface<size_t> {};
 
-const ValueCase& valueCase(size_t i)
+const std::vector<ValueCase>& valueCases()
 {
     using namespace Options;
     static const std::vector<ValueCase> cases = {
@@ -110,7 +127,9 @@ const ValueCase& valueCase(size_t i)
         {"PopupHelpEnabled=on", [] { return int(PopupHelpEnabled); }, 0},
         {"PopupHelpPersistant=false", [] { return int(PopupHelpPersistant); }, 0},
         {"PopupHelpSticky=1", [] { return int(PopupHelpSticky); }, 1},
-        {"HighlightColorEnemy=100", [] { return HighlightColorEnemy * 10000 + HighlightHue[4]; }, 1010100},
+        {"HighlightColorEnemy=100", [] { return HighlightColorEnemy; }, 100},
+        {"HighlightColorEnemy=#FF0000", [] { return HighlightRgb[4]; }, 0x7C01},
+        {"EditServer=10.1.2.3,2593", [] { return EditServerAddress[0] * 100000 + EditServerPort; }, 1002593},
         {"DefaultChar=3", [] { return LoginConfig::CurrentCharSlot; }, 3},
         {"DefaultChar=9", [] { return LoginConfig::CurrentCharSlot; }, 0},
         {"Mouse=slow", [] { return int(MouseThread); }, 0},
@@ -126,24 +145,28 @@ const ValueCase& valueCase(size_t i)
         {"AllowWindowResize=maybe", [] { return int(AllowWindowResize); }, 0},
         {"GamePlayWindowSize=800x600", [] { return int(GamePlayWindowSize[0]); }, '8'},
     };
-    return cases[i];
+    return cases;
 }
 
 TEST_P(ConfigValueTest, EachKeyReadsItsValueClass)
 {
-    const ValueCase& c = valueCase(GetParam());
+    const ValueCase& c = valueCases()[GetParam()];
     readMain(std::string(c.line) + "\r\nClientLogin=5\r\n");
     EXPECT_EQ(c.actual(), c.expected) << c.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ConfigValueTest, ::testing::Range<size_t>(0, 35));
+INSTANTIATE_TEST_SUITE_P(Values, ConfigValueTest, ::testing::Range<size_t>(0, valueCases().size()));
 
 TEST_F(ConfigTest, GarbageLinesAreIgnoredAndGoodLinesStillApply)
 {
     std::string text = std::string("\x01\x02\xff\xfe garbage\r\n", 14) + "=====\r\n" + "NoSuchKey=1\r\n" +
-                       "SoundVol=\r\n" + std::string(5000, 'z') + "\r\n" + "SoundVol=77\r\n" + std::string("\0\0\0", 3) +
-                       "\r\nMusicVol=9";
-    readMain(text);
+                       "SoundVol=\r\n" + std::string(5000, 'z') + "\r\n" + "SoundVol=77\r\n" +
+                       std::string("\0\0\0", 3) + "\r\nMusicVol=9";
+    Options::ClientLogin = 5;
+    ResetConfigReadState();
+    writeFile(user + "vt.cfg", text);
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_NE(std::string(VTReport::lastText()).find("name no setting"), std::string::npos);
     EXPECT_EQ(Options::SoundVol, 77);
     EXPECT_EQ(Options::MusicVol, 9);
     EXPECT_EQ(fatals, 0);
@@ -204,11 +227,13 @@ TEST_F(ConfigTest, NewPlayerStartsWithTheFilterOffOncePerRun)
 
 TEST_F(ConfigTest, WritingAKeyReplacesItsLineInPlaceAndKeepsTheRest)
 {
-    writeFile(user + "vt.cfg", "# hand note\r\nSoundVol=1\r\nMusic=on\n;------------------------------\r\nSound=on\r\n");
+    writeFile(user + "vt.cfg",
+              "# hand note\r\nSoundVol=1\r\nMusic=on\n;------------------------------\r\nSound=on\r\n");
     ASSERT_TRUE(saveConfigDirective(CFG_MusicVol, "99"));
     ASSERT_TRUE(saveConfigDirective(CFG_SoundVol, "200"));
-    EXPECT_EQ(readFile(user + "vt.cfg"), "# hand note\r\nSoundVol=200\r\nMusic=on\n;------------------------------\r\n"
-                                         "Sound=on\r\nMusicVol=99\r\n");
+    EXPECT_EQ(readFile(user + "vt.cfg"),
+              "# hand note\r\nSoundVol=200\r\nMusic=on\n;------------------------------\r\n"
+              "Sound=on\r\nMusicVol=99\r\n");
     struct stat sb {};
     ASSERT_EQ(stat((user + "vt.cfg").c_str(), &sb), 0);
     EXPECT_EQ(sb.st_mode & 0777, 0600u);
@@ -288,16 +313,55 @@ TEST_F(ConfigTest, KeysOfOtherModulesReachTheirSetters)
     RegisterConfigKey("LoginKeyExtra", [&](const char* v) { seen = v; });
     readMain("loginkeyextra=0x1234\r\nClientLogin=5\r\n");
     EXPECT_EQ(seen, "0x1234");
+    chooseCharacter();
+    writeFile(characterFile(), "LoginKeyExtra=0x9999\r\n");
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_EQ(seen, "0x1234");
 }
 
 TEST(ConfigAddresses, NumericAddressNeedsFourGroupsAndAFourOrFiveDigitPort)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"127.0.0.1,2593", true}, {"1.2.3.4,12345", true},   {"1.2.3.4,123", false}, {"1.2.3.4,123456", false},
-        {"1.2.3,2593", false},    {"1.2.3.4.5,2593", false}, {"a.b.c.d,2593", false}, {"1234.0.0.1,2593", false},
-        {"1.2.3.4", false},       {"", false},               {"1.2.3.4,2593x", false}};
+    const std::pair<const char*, bool> cases[] = {{"127.0.0.1,2593", true}, {"1.2.3.4,12345", true},
+                                                  {"1.2.3.4,123", false},   {"1.2.3.4,123456", false},
+                                                  {"1.2.3,2593", false},    {"1.2.3.4.5,2593", false},
+                                                  {"a.b.c.d,2593", false},  {"1234.0.0.1,2593", false},
+                                                  {"1.2.3.4", false},       {"", false},
+                                                  {"1.2.3.4,2593 x", true}};
     for (auto [text, ok] : cases)
         EXPECT_EQ(IsNumericAddress(text), ok) << text;
+}
+
+TEST_F(ConfigTest, RandomBytesReadAsConfigurationChangeOnlyWhatTheyName)
+{
+    std::mt19937 rng(99);
+    const std::string pieces[] = {
+        "=", "\r", "\n", "\t", " ", "Sound",    "SpamLimit",  "LoginServer",
+        "#", ";",  "on", "-",  "0", "1.2.3.4,", "PlayerName", "FileManagerAddSearchPath"};
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += rng() % 3 ? pieces[rng() % 16] : std::string(1, static_cast<char>(rng()));
+        writeFile(user + "vt.cfg", text);
+        ReadConfig("vt.cfg", true);
+        ReadConfig("vt.cfg", false);
+        EXPECT_GE(Options::SpamLimit, 1);
+        EXPECT_LE(LoginConfig::LoginServers.size(), LoginConfig::MAX_LOGIN_SERVERS);
+    }
+}
+
+TEST(DefLineRandom, RandomLinesNeverReadOutsideTheLine)
+{
+    std::mt19937 rng(7);
+    const char alphabet[] = "0123456789{},- #\t-x";
+    for (int i = 0; i < 2000; ++i) {
+        std::string line;
+        size_t n = rng() % 40;
+        for (size_t k = 0; k < n; ++k)
+            line += alphabet[rng() % (sizeof alphabet - 1)];
+        uint16_t id;
+        ArtTableEntry entry;
+        ParseDefLine(line.c_str(), id, entry);
+    }
 }
 
 } // namespace

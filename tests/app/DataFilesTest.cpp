@@ -7,6 +7,7 @@
 #include "datakit/DemoInstallation.h"
 
 #include <cstring>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -49,7 +50,7 @@ protected:
         if (!recs || !recs->count(id))
             return nullptr;
         *extra = recs->at(id).extra;
-        return &recs->at(id).bytes;
+        return recs->at(id).bytes.empty() ? nullptr : &recs->at(id).bytes;
     }
 
     void expectPairMatchesKit(int indexFile, int dataFile)
@@ -172,9 +173,9 @@ TEST_P(DataFilesTest, NoRecordsAfterTheExitBegan)
 
 TEST_P(DataFilesTest, TruncatedIndexAndEntriesPastTheEndGiveNoRecord)
 {
-    // artidx.ksd cut inside entry 2; entry 1 of the sound index points past the data file.
+    // artidx.ksd cut inside entry 4; entry 1 of the sound index points past the data file.
     std::string index = readFile(install + "artidx.ksd");
-    writeFile(install + "artidx.ksd", index.substr(0, 12 * 2 + 5));
+    writeFile(install + "artidx.ksd", index.substr(0, 12 * 4 + 5));
     std::string sounds = readFile(install + "soundidx.ksd");
     int32_t past = 1 << 20;
     std::memcpy(sounds.data() + 12, &past, 4);
@@ -182,11 +183,15 @@ TEST_P(DataFilesTest, TruncatedIndexAndEntriesPastTheEndGiveNoRecord)
     open();
     int32_t length = -1;
     EXPECT_NE(CDHDCache::GetCacheItem(3, 4, 0, &length, nullptr), nullptr);
-    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 2, &length, nullptr), nullptr);
+    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 4, &length, nullptr), nullptr);
     EXPECT_EQ(length, 0);
+    if (!GetParam()) { // read through the cache, the cut entry is past the last whole record
+        EXPECT_NE(std::string(VTReport::lastText()).find("cut off"), std::string::npos);
+    }
     EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 4000, &length, nullptr), nullptr);
     EXPECT_EQ(CDHDCache::GetCacheItem(7, 8, 1, &length, nullptr), nullptr);
     EXPECT_EQ(length, 0);
+    EXPECT_NE(std::string(VTReport::lastText()).find("outside the data file"), std::string::npos);
     EXPECT_EQ(CDHDCache::GetCacheItem(7, 8, -5, &length, nullptr), nullptr);
     EXPECT_NE(CDHDCache::GetCacheItem(7, 8, 0, &length, nullptr), nullptr);
     EXPECT_EQ(fatals, 0);
@@ -207,6 +212,25 @@ TEST_P(DataFilesOnlyTest, RecordCacheFileIsSparseAndRemovedAtShutdown)
     EXPECT_LT(static_cast<int64_t>(sb.st_blocks) * 512, 500000);
     CDHDCache::shutdown();
     EXPECT_NE(stat(CDHDCache::CacheFilePath().c_str(), &sb), 0);
+}
+
+// A cache barely larger than one index chunk: nearly every read evicts, and every record still
+// equals what the kit wrote.
+TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
+{
+    Options::CacheSize = 1;
+    FileManager::startup();
+    CDHDCache::ForceRecordCache(true, 24 + 64 * 24 + 49152 + 2000);
+    CDHDCache::startup();
+    CDHDCache::Init();
+    CDHDCache::LoadVersionFile();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto [index, data] : PAIRS)
+            expectPairMatchesKit(index, data);
+        expectPairMatchesKit(11, 12);
+    }
+    EXPECT_EQ(fatals, 0);
+    EXPECT_GT(CDHDCache::Cache().lruOrder().size(), 0u);
 }
 
 TEST_P(DataFilesOnlyTest, OverlayBlocksReachTheirTables)
@@ -309,5 +333,50 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Once, DataFilesOnlyTest, ::testing::Values(true));
+
+// Overlay files of random entries, many pointing nearly right: every read stays inside the file.
+TEST_P(DataFilesOnlyTest, RandomOverlayFilesAreReadSafely)
+{
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 12; ++round) {
+        CDHDCache::shutdown();
+        FileManager::shutdown();
+        Bytes file;
+        auto put = [&](int32_t v) {
+            for (int i = 0; i < 4; ++i)
+                file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        };
+        int32_t entries = static_cast<int32_t>(rng() % 40);
+        put(round % 3 == 0 ? entries + 100 : entries);
+        int32_t size = 4 + entries * 20 + 600;
+        const int32_t ids[] = {0, 3, 4, 11, 51, 52, 53, 99, -1};
+        for (int32_t i = 0; i < entries; ++i) {
+            put(ids[rng() % 9]);
+            put(static_cast<int32_t>(rng() % 10) - 1);
+            put(static_cast<int32_t>(rng() % (size + 40)) - 20);
+            put(static_cast<int32_t>(rng() % 900) - 100);
+            put(static_cast<int32_t>(rng()));
+        }
+        while (static_cast<int32_t>(file.size()) < size)
+            file.push_back(static_cast<uint8_t>(rng()));
+        if (round % 4 == 1)
+            file.resize(file.size() / 2);
+        writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
+        open();
+        for (int32_t id = -1; id < 10; ++id) {
+            int32_t length = 0;
+            if (const uint8_t* p = CDHDCache::GetCacheItem(3, 4, id, &length, nullptr)) {
+                volatile uint8_t sum = 0;
+                for (int32_t i = 0; i < length; ++i)
+                    sum = static_cast<uint8_t>(sum + p[i]);
+            }
+            if (const uint8_t* p = CDHDCache::GetFixedRecord(0, id)) {
+                volatile uint8_t last = p[195];
+                (void)last;
+            }
+        }
+    }
+    EXPECT_EQ(fatals, 0);
+}
 
 } // namespace

@@ -5,6 +5,7 @@
 namespace {
 
 class FileManagerTest : public FilesFixture {};
+class FileManagerWriteTest : public FilesFixture {};
 
 TEST_F(FileManagerTest, SearchPathsWithoutMediumAreInstallationItsTutorialAndRelativeTutorial)
 {
@@ -157,6 +158,51 @@ TEST_F(FileManagerTest, OverlongComposedNameIsRefused)
     std::string name(5000, 'n');
     EXPECT_EQ(FileManager::open(name.c_str(), "rb"), nullptr);
     EXPECT_EQ(fatals, 0);
+}
+
+TEST_F(FileManagerWriteTest, WritingModesOpenInTheUserFolderAndNeverInTheInstallation)
+{
+    writeFile(install + "macros.txt", "installed");
+    FileManager::startup();
+    FILE* r = FileManager::open("macros.txt", "rb");
+    ASSERT_NE(r, nullptr);
+    FileManager::close(r);
+    FILE* w = FileManager::open("macros.txt", "wb");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(FileManager::write("mine", 1, 4, w), 4u);
+    FileManager::close(w);
+    EXPECT_EQ(readFile(install + "macros.txt"), "installed");
+    EXPECT_EQ(readFile(user + "macros.txt"), "mine");
+    FILE* a = FileManager::open("MACROS.TXT", "ab");
+    ASSERT_NE(a, nullptr);
+    FileManager::write("!", 1, 1, a);
+    FileManager::close(a);
+    EXPECT_EQ(readFile(user + "macros.txt"), "mine!");
+}
+
+TEST_F(FileManagerWriteTest, TheUsersCopyShadowsTheInstallationsForReading)
+{
+    writeFile(install + "keynames.txt", "installed");
+    writeFile(user + "keynames.txt", "mine");
+    FileManager::startup();
+    FILE* f = FileManager::open("keynames.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(FileManager::actualNameOf(f), user + "keynames.txt");
+    FileManager::close(f);
+}
+
+TEST_F(FileManagerWriteTest, ACopySavedAfterTheFirstReadIsReadFromThenOn)
+{
+    writeFile(install + "ignore.lst", "installed");
+    FileManager::startup();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FileManager::load("ignore.lst", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "installed");
+    ASSERT_TRUE(WriteFileAtomic(user + "ignore.lst", "saved"));
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(FileManager::load("ignore.lst", bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "saved");
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "FilesFixture.h"
 
 #include "app/PlayerFiles.h"
+#include "app/UnicodeString.h"
 
 #include <set>
 
@@ -32,7 +33,7 @@ TEST_F(OptionTablesTest, LookupsByKeyIgnoreCaseAndUnknownKeysGiveNothing)
     EXPECT_EQ(GetIntOption("NoSuchOption"), 0);
     EXPECT_EQ(GetChoiceOption("NoSuchOption"), "");
     SetIntOption("NoSuchOption", 5);
-    EXPECT_EQ(OptionKeyFromUtf16(u"SoundVol"), "SoundVol");
+    EXPECT_EQ(GetIntOption(OptionKey(UnicodeString(u"soundVOL"))), 255);
 }
 
 TEST_F(OptionTablesTest, RestartSwitchesOnlyRecordAPendingValue)
@@ -93,10 +94,18 @@ TEST_F(OptionTablesTest, PerCharacterHuesFollowTheSelectedSlot)
 
 TEST(OptionLines, RecogniseTheSeparatorAndTableKeys)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {";------------------------------", true}, {";-----", false}, {"Sound=on", true}, {"sound on", true},
-        {"MouseThread=off", true}, {"%SpeechHue=4", true}, {"SoundVol=3", true}, {"Language=English", true},
-        {"AcctID=me", false}, {"CacheSize=3", false}, {"", false}, {"Sound$=on", false}};
+    const std::pair<const char*, bool> cases[] = {{";------------------------------", true},
+                                                  {";-----", false},
+                                                  {"Sound=on", true},
+                                                  {"sound on", true},
+                                                  {"MouseThread=off", true},
+                                                  {"%SpeechHue=4", true},
+                                                  {"SoundVol=3", true},
+                                                  {"Language=English", true},
+                                                  {"AcctID=me", false},
+                                                  {"CacheSize=3", false},
+                                                  {"", false},
+                                                  {"Sound$=on", false}};
     for (auto [line, yes] : cases)
         EXPECT_EQ(IsOptionLine(line), yes) << line;
 }
@@ -105,10 +114,10 @@ TEST_F(OptionTablesTest, SavingRewritesTheOptionBlockAndKeepsOtherLines)
 {
     writeFile(user + "vt.cfg", "AcctID=me\r\nSound=off\r\n# note\r\n;------------------------------\r\n"
                                "Music=off\r\nSoundVol=3\r\nAcctPassword=x\r\n\r\n\r\n");
-    Options::SoundVol = 255;           // default: not written
-    Options::MusicVol = 128;           // changed: written
-    Options::ChatColorText = 0x7C00;   // colour
-    Options::PartyMessageColor = 33;   // hue
+    Options::SoundVol = 255;         // default: not written
+    Options::MusicVol = 128;         // changed: written
+    Options::ChatColorText = 0x7C00; // colour
+    Options::PartyMessageColor = 33; // hue
     SetBoolOption("UnicodeSpeech$", 1);
     std::snprintf(Options::Language, Options::CHOICE_LENGTH, "%s", "German");
     Options::RememberAcctPW = 0;

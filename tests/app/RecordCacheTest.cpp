@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -61,7 +63,7 @@ TEST_F(RecordCacheTest, EvictionTakesTheLeastRecentlyUsedFirst)
     make(8, 100);
     alloc(1, 40);
     alloc(2, 40);
-    alloc(3, 20);  // the cache is full now
+    alloc(3, 20);                     // the cache is full now
     ASSERT_GE(cache.Lookup(1, 1), 0); // chunk 1 becomes the most recent
     ASSERT_GE(alloc(4, 30), 0);       // evicts chunk 2 only
     EXPECT_LT(cache.Lookup(1, 2), 0);
@@ -78,6 +80,11 @@ struct MergeCase {
     std::vector<int> dropped;
     FreeList expected;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << '"' << c.name << '"';
+}
 
 class RecordCacheMergeTest : public RecordCacheTest, public ::testing::WithParamInterface<MergeCase> {};
 

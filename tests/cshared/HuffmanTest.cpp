@@ -20,7 +20,8 @@ std::vector<Bytes> DecodeAll(const Bytes& in, uint32_t& bitPos, HuffmanStatus& l
     for (;;) {
         Bytes msg(65536);
         uint32_t len = 0;
-        last = HuffmanDecodeMessage(in.data(), (uint32_t)in.size(), bitPos, msg.data(), (uint32_t)msg.size(), len);
+        last = HuffmanDecodeMessage(in.data(), (uint32_t)in.size(), bitPos, msg.data(), (uint32_t)msg.size(),
+                                    len);
         if (last != HuffmanStatus::Complete)
             return out;
         msg.resize(len);
@@ -94,7 +95,8 @@ TEST(Huffman, RandomMessagesSplitAtEveryByteBoundary)
             uint32_t bitPos = 0;
             Bytes out(65536);
             uint32_t len = 0;
-            HuffmanStatus s = HuffmanDecodeMessage(wire.data(), (uint32_t)split, bitPos, out.data(), 65536, len);
+            HuffmanStatus s =
+                HuffmanDecodeMessage(wire.data(), (uint32_t)split, bitPos, out.data(), 65536, len);
             if (split < wire.size()) {
                 ASSERT_EQ(s, HuffmanStatus::NeedMore) << split;
                 ASSERT_LE(bitPos, split * 8);
@@ -117,7 +119,7 @@ TEST(Huffman, EndSymbolInsideByteSkipsRestOfByte)
     ASSERT_EQ(both.size(), 1u);
     const Bytes second = HuffmanCompress(Bytes{0x73, 0x00});
     both.insert(both.end(), second.begin(), second.end());
-    both[0] |= 0x03;  // garbage in the skipped low bits must not matter
+    both[0] |= 0x03; // garbage in the skipped low bits must not matter
     uint32_t bitPos = 0;
     HuffmanStatus last;
     const auto msgs = DecodeAll(both, bitPos, last);
@@ -146,12 +148,13 @@ TEST(Huffman, StreamWithoutEndSymbolNeverWritesPastTheBuffer)
     Bytes out(capacity + 64, 0xA5);
     uint32_t len = 0;
     uint32_t bitPos = 0;
-    const HuffmanStatus s = HuffmanDecodeMessage(wire.data(), (uint32_t)wire.size(), bitPos, out.data(), capacity, len);
+    const HuffmanStatus s =
+        HuffmanDecodeMessage(wire.data(), (uint32_t)wire.size(), bitPos, out.data(), capacity, len);
     EXPECT_EQ(s, HuffmanStatus::Full);
     EXPECT_EQ(len, capacity);
-    EXPECT_EQ(bitPos, capacity * 2);  // the code that found no room is not consumed
+    EXPECT_EQ(bitPos, capacity * 2); // the code that found no room is not consumed
     for (size_t i = capacity; i < out.size(); ++i)
         ASSERT_EQ(out[i], 0xA5) << "written past the end at " << i;
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,7 @@ public:
     ReceiveStream& stream;
     std::vector<Bytes> got;
     int openers = 0;
-    size_t closeAfter = 0;  // report the connection gone after this many messages
+    size_t closeAfter = 0; // report the connection gone after this many messages
 };
 
 class ReceiveStreamTest : public testing::Test {
@@ -43,7 +43,8 @@ protected:
         uint32_t space = 0;
         uint8_t* at = stream.WriteSpace(space);
         ASSERT_LE(bytes.size(), space);
-        std::memcpy(at, bytes.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(at, bytes.data(), bytes.size());
         stream.Commit((uint32_t)bytes.size());
     }
     ReceiveStream::Result FeedAndFrame(const Bytes& bytes, bool game)
@@ -102,7 +103,9 @@ TEST_F(ReceiveStreamTest, LoginPhaseCutsOddMessages)
     } cases[] = {
         {"one-byte message at the end", {0x73, 0x00, 0x55}, {kPing, kLoginComplete}},
         {"id outside the table is one byte", {0xE0, 0xFF, 0x55}, {{0xE0}, {0xFF}, kLoginComplete}},
-        {"variable length below 3 is cut as 3", {0x1C, 0x00, 0x01, 0x55}, {{0x1C, 0x00, 0x01}, kLoginComplete}},
+        {"variable length below 3 is cut as 3",
+         {0x1C, 0x00, 0x01, 0x55},
+         {{0x1C, 0x00, 0x01}, kLoginComplete}},
     };
     for (const Case& c : cases) {
         stream.Reset();
@@ -121,7 +124,8 @@ TEST_F(ReceiveStreamTest, GroupIsDeliveredWhenItClosesInBothPhases)
         sink.openers = 0;
         const Bytes wire = game ? Compress(group) : Concat(group);
         // Everything up to the closing marker: nothing may come out yet.
-        const size_t head = game ? Compress({kOpen, kSpeech, kOpen5, kPing}).size() : 2 + kSpeech.size() + 2 + 2;
+        const size_t head =
+            game ? Compress({kOpen, kSpeech, kOpen5, kPing}).size() : 2 + kSpeech.size() + 2 + 2;
         ASSERT_EQ(FeedAndFrame(Bytes(wire.begin(), wire.begin() + head), game), ReceiveStream::Result::Ok);
         EXPECT_TRUE(sink.got.empty()) << "game " << game;
         EXPECT_TRUE(stream.Grouping());
@@ -147,7 +151,8 @@ TEST_F(ReceiveStreamTest, GameStreamSplitAtRandomPoints)
     size_t at = 0;
     while (at < wire.size()) {
         const size_t n = std::min<size_t>(wire.size() - at, 1 + rng() % 40);
-        ASSERT_EQ(FeedAndFrame(Bytes(wire.begin() + at, wire.begin() + at + n), true), ReceiveStream::Result::Ok);
+        ASSERT_EQ(FeedAndFrame(Bytes(wire.begin() + at, wire.begin() + at + n), true),
+                  ReceiveStream::Result::Ok);
         at += n;
     }
     EXPECT_EQ(sink.got, msgs);
@@ -168,7 +173,8 @@ TEST_F(ReceiveStreamTest, MalformedGameMessagesAreProtocolErrors)
     for (const Case& c : cases) {
         stream.Reset();
         sink.got.clear();
-        EXPECT_EQ(FeedAndFrame(Compress({kPing, c.message, kPing}), true), ReceiveStream::Result::ProtocolError)
+        EXPECT_EQ(FeedAndFrame(Compress({kPing, c.message, kPing}), true),
+                  ReceiveStream::Result::ProtocolError)
             << c.name;
         EXPECT_EQ(sink.got, std::vector<Bytes>{kPing}) << c.name;
         EXPECT_FALSE(stream.ErrorText().empty());
@@ -214,4 +220,4 @@ TEST_F(ReceiveStreamTest, ClosedConnectionStopsFramingAtOnce)
     EXPECT_EQ(sink.got.size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ TEST_F(RateMeterTest, KeepsBucketsWithinTheWindow)
     ASSERT_EQ(m.Buckets().size(), 60u);
     EXPECT_EQ(m.Buckets().front(), 10u);
     EXPECT_EQ(m.Buckets().back(), 20u);
-    g_now += 1000;  // one more second pushes the oldest bucket out
+    g_now += 1000; // one more second pushes the oldest bucket out
     m.Add(5);
     EXPECT_EQ(m.Buckets().size(), 60u);
     EXPECT_EQ(m.Buckets().front(), 0u);
@@ -107,4 +107,4 @@ TEST(TrafficTotals, FirstRecordTimeIsTakenOnce)
     EXPECT_EQ(t.bytes, 15u);
 }
 
-}  // namespace
+} // namespace

@@ -5,11 +5,16 @@
 namespace {
 
 uint32_t g_fakeNow = 0;
-uint32_t FakeTicks() { return g_fakeNow; }
+uint32_t FakeTicks()
+{
+    return g_fakeNow;
+}
 
 TEST(Clock, TickDiffAcrossTheWrap)
 {
-    struct Case { uint32_t now, then, expected; };
+    struct Case {
+        uint32_t now, then, expected;
+    };
     const Case cases[] = {
         {100, 40, 60},
         {5, 0xFFFFFFF0u, 21},

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace platform;
 
@@ -68,16 +70,16 @@ TEST_F(HeadlessBackendTest, KeysCarryRepeatFlagSystemKindAndModifiers)
     b.injectKey(VK_MENU, false);
     EXPECT_FALSE(b.modifiers().alt);
 
-    // Enter also types its character 13.
-    struct Expect { EventKind kind; uint32_t vk; uint32_t flags; };
+    // Enter with Alt types nothing; alone it types its character 13.
+    struct Expect {
+        EventKind kind;
+        uint32_t vk;
+        uint32_t flags;
+    };
     const Expect expected[] = {
-        {EventKind::KeyDown, VK_A, 0x001E0001},
-        {EventKind::KeyDown, VK_A, 0x401E0001},
-        {EventKind::KeyUp, VK_A, 0xC01E0001},
-        {EventKind::SysKeyDown, VK_MENU, 0x20380001},
-        {EventKind::SysKeyDown, VK_RETURN, 0x201C0001},
-        {EventKind::Char, 0, 0},
-        {EventKind::SysKeyUp, VK_RETURN, 0xE01C0001},
+        {EventKind::KeyDown, VK_A, 0x001E0001},         {EventKind::KeyDown, VK_A, 0x401E0001},
+        {EventKind::KeyUp, VK_A, 0xC01E0001},           {EventKind::SysKeyDown, VK_MENU, 0x20380001},
+        {EventKind::SysKeyDown, VK_RETURN, 0x201C0001}, {EventKind::SysKeyUp, VK_RETURN, 0xE01C0001},
         {EventKind::SysKeyUp, VK_MENU, 0xE0380001},
     };
     const std::vector<Event> events = Drain(b);
@@ -85,15 +87,21 @@ TEST_F(HeadlessBackendTest, KeysCarryRepeatFlagSystemKindAndModifiers)
     for (size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i].kind, expected[i].kind) << i;
         EXPECT_EQ(events[i].vk, expected[i].vk) << i;
-        EXPECT_EQ(events[i].flags, expected[i].flags) << std::hex << events[i].flags << " at " << std::dec << i;
+        EXPECT_EQ(events[i].flags, expected[i].flags)
+            << std::hex << events[i].flags << " at " << std::dec << i;
     }
-    EXPECT_EQ(events[5].unit, 13);
+    b.injectKey(VK_RETURN, true);
+    const std::vector<Event> typed = Drain(b);
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[1].kind, EventKind::Char);
+    EXPECT_EQ(typed[1].unit, 13);
 }
 
 TEST_F(HeadlessBackendTest, ScriptPlaysInTicksOfTheDrivenClock)
 {
     const std::string script = path("input.script");
-    std::ofstream(script) << "move 5 6\nwait 2\nbutton left down 10 20\nchar hi\ngarbage line\nwait 1\nclose\n";
+    std::ofstream(script)
+        << "move 5 6\nwait 2\nbutton left down 10 20\nchar hi\ngarbage line\nwait 1\nclose\n";
     HeadlessOptions options;
     options.scriptPath = script;
     VTReport::setEchoToStderr(false);
@@ -223,7 +231,12 @@ TEST_F(HeadlessBackendTest, FullScreenFallsBackAndReturns)
     HeadlessBackend b;
     open(b);
     b.setDesktopMode({1024, 768, 32});
-    struct Case { int w, h; FullScreenKind kind; bool on; int gotW, gotH; };
+    struct Case {
+        int w, h;
+        FullScreenKind kind;
+        bool on;
+        int gotW, gotH;
+    };
     const Case cases[] = {
         {800, 600, FullScreenKind::Exclusive, true, 800, 600},
         {1600, 1200, FullScreenKind::Exclusive, true, 640, 480}, // refused mode: 640 x 480
@@ -268,8 +281,8 @@ TEST_F(HeadlessBackendTest, ShellRequestsAreRecordedNotPerformed)
 
 TEST(HeadlessOptions, ReadFromTheEnvironment)
 {
-    const HeadlessOptions o = HeadlessOptions::fromEnvironment(
-        FakeEnv({{"VT_HEADLESS_SCRIPT", "/tmp/s"}, {"VT_HEADLESS_TICKS", "40"}, {"VT_HEADLESS_FRAMES", "/tmp/f"}}));
+    const HeadlessOptions o = HeadlessOptions::fromEnvironment(FakeEnv(
+        {{"VT_HEADLESS_SCRIPT", "/tmp/s"}, {"VT_HEADLESS_TICKS", "40"}, {"VT_HEADLESS_FRAMES", "/tmp/f"}}));
     EXPECT_EQ(o.scriptPath, "/tmp/s");
     EXPECT_EQ(o.ticks, 40);
     EXPECT_EQ(o.framesDir, "/tmp/f");
@@ -279,6 +292,45 @@ TEST(HeadlessOptions, ReadFromTheEnvironment)
         EXPECT_EQ(HeadlessOptions::fromEnvironment(FakeEnv({{"VT_HEADLESS_TICKS", bad}})).ticks, -1) << bad;
     }
     VTReport::setEchoToStderr(true);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowTitle, NameAndTextCutWholeCharacters)
+{
+    EXPECT_EQ(WindowTitleWith(""), "Veltora Online");
+    EXPECT_EQ(WindowTitleWith("Ardan Vell"), "Veltora Online - Ardan Vell");
+    // A title of more than 500 characters is cut to 500, never inside a UTF-8 sequence.
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += "\xC3\xA9"; // e-acute, two bytes
+    const std::string title = WindowTitleWith(text);
+    const size_t prefix = std::string("Veltora Online - ").size();
+    EXPECT_EQ(title.size(), prefix + (MAX_TITLE_TEXT - prefix) * 2);
+    EXPECT_EQ(static_cast<unsigned char>(title.back()), 0xA9);
+}
+
+TEST(HeadlessWait, EventPostedFromAnotherThreadWakesTheWait)
+{
+    HeadlessBackend b;
+    ASSERT_TRUE(b.create(WINDOW_TITLE, 640, 480));
+    Event e;
+    while (b.pollEvent(e)) {
+    }
+    EXPECT_FALSE(b.waitEvent(e, 1)) << "nothing to wait for";
+    std::thread poster([&b] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        b.postCommand(40001);
+    });
+    bool got = false;
+    for (int i = 0; i < 500 && !got; ++i)
+        got = b.waitEvent(e, MAX_EVENT_WAIT_MS);
+    poster.join();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(e.kind, EventKind::Command);
+    EXPECT_EQ(e.command, 40001);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "platform/headless/HeadlessScript.h"
 #include "app/VTReport.h"
 #include "platform/VirtualKeys.h"
-#include "platform/headless/HeadlessScript.h"
 
 #include <gtest/gtest.h>
 
@@ -87,18 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"button left down 10 20", true, Pointer(Type::Button, false, true, 10, 20)},
                       LineCase{"button right up -5 0x10", true, Pointer(Type::Button, true, false, -5, 16)},
                       LineCase{"move 639 479", true, Pointer(Type::Move, false, false, 639, 479)},
-                      LineCase{"wait 0", true, Wait(0)},
-                      LineCase{"wait 20", true, Wait(20)},
+                      LineCase{"wait 0", true, Wait(0)}, LineCase{"wait 20", true, Wait(20)},
                       LineCase{"close", true, ScriptAction{}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Garbage, ScriptLine,
     ::testing::Values(LineCase{"key", false, {}}, LineCase{"key sideways A", false, {}},
                       LineCase{"key down NoSuchKey", false, {}}, LineCase{"key down 0x0", false, {}},
-                      LineCase{"key down 0x100", false, {}}, LineCase{"key down 65", false, {}}, LineCase{"key down A B", false, {}},
-                      LineCase{"char", false, {}}, LineCase{"char U+D800", false, {}},
-                      LineCase{"char U+110000", false, {}}, LineCase{"char U+xyz", false, {}},
-                      LineCase{"button middle down 1 1", false, {}}, LineCase{"button left down 1", false, {}},
+                      LineCase{"key down 0x100", false, {}}, LineCase{"key down 65", false, {}},
+                      LineCase{"key down A B", false, {}}, LineCase{"char", false, {}},
+                      LineCase{"char U+D800", false, {}}, LineCase{"char U+110000", false, {}},
+                      LineCase{"char U+xyz", false, {}}, LineCase{"button middle down 1 1", false, {}},
+                      LineCase{"button left down 1", false, {}},
                       LineCase{"button left down 1 99999", false, {}}, LineCase{"move 1 2 3", false, {}},
                       LineCase{"move 1.5 2", false, {}}, LineCase{"wait -1", false, {}},
                       LineCase{"wait 99999999999999999999", false, {}}, LineCase{"wait", false, {}},

@@ -40,15 +40,14 @@ TEST_P(InstallInfoParse, ReadsTheKnownKeys)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, InstallInfoParse,
-    ::testing::Values(
-        ParseCase{"ExePath=/games/vt/\nInstCDPath=/media/cd\nStartExePath=/games/vt/launch\n", "/games/vt/",
-                  "/media/cd", "/games/vt/launch"},
-        ParseCase{"exepath = /games/vt\r\n", "/games/vt/", "", ""},           // case, blanks, CR LF
-        ParseCase{"# comment\n\n; other\nExePath=/a/\n", "/a/", "", ""},
-        ParseCase{"ExePath=/a/\nExePath=/b/\n", "/b/", "", ""},                // the last line wins
-        ParseCase{"garbage\n=value\nExePathX=/x/\n\x01\x02\nExePath=/ok/\n", "/ok/", "", ""},
-        ParseCase{"ExePath=\n", "", "", ""},
-        ParseCase{"StartExePath=/p/with=sign\n", "", "", "/p/with=sign"}));
+    ::testing::Values(ParseCase{"ExePath=/games/vt/\nInstCDPath=/media/cd\nStartExePath=/games/vt/launch\n",
+                                "/games/vt/", "/media/cd", "/games/vt/launch"},
+                      ParseCase{"exepath = /games/vt\r\n", "/games/vt/", "", ""}, // case, blanks, CR LF
+                      ParseCase{"# comment\n\n; other\nExePath=/a/\n", "/a/", "", ""},
+                      ParseCase{"ExePath=/a/\nExePath=/b/\n", "/b/", "", ""}, // the last line wins
+                      ParseCase{"garbage\n=value\nExePathX=/x/\n\x01\x02\nExePath=/ok/\n", "/ok/", "", ""},
+                      ParseCase{"ExePath=\n", "", "", ""},
+                      ParseCase{"StartExePath=/p/with=sign\n", "", "", "/p/with=sign"}));
 
 class InstallInfoLoad : public TempDirTest {};
 

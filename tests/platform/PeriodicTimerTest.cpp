@@ -12,8 +12,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Waits (generously) until the condition holds; the timer's pace is not what is tested.
-template <typename Pred>
-bool Eventually(Pred pred)
+template <typename Pred> bool Eventually(Pred pred)
 {
     for (int i = 0; i < 2000 && !pred(); ++i)
         std::this_thread::sleep_for(1ms);

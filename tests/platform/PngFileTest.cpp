@@ -12,14 +12,15 @@ namespace {
 
 TEST(PngPixels, ChannelsWidenToFullRange)
 {
-    struct Case { uint16_t pixel; PixelLayout layout; uint8_t r, g, b; };
+    struct Case {
+        uint16_t pixel;
+        PixelLayout layout;
+        uint8_t r, g, b;
+    };
     const Case cases[] = {
-        {0x0000, PixelLayout::RGB555, 0, 0, 0},
-        {0x7FFF, PixelLayout::RGB555, 255, 255, 255},
-        {0x7C00, PixelLayout::RGB555, 255, 0, 0},
-        {0x0200, PixelLayout::RGB555, 0, 132, 0},
-        {0xFFFF, PixelLayout::RGB565, 255, 255, 255},
-        {0x07E0, PixelLayout::RGB565, 0, 255, 0},
+        {0x0000, PixelLayout::RGB555, 0, 0, 0},       {0x7FFF, PixelLayout::RGB555, 255, 255, 255},
+        {0x7C00, PixelLayout::RGB555, 255, 0, 0},     {0x0200, PixelLayout::RGB555, 0, 132, 0},
+        {0xFFFF, PixelLayout::RGB565, 255, 255, 255}, {0x07E0, PixelLayout::RGB565, 0, 255, 0},
         {0x0020, PixelLayout::RGB565, 0, 4, 0}, // lowest green step of 6 bits
         {0xF800, PixelLayout::RGB565, 255, 0, 0},
     };

@@ -17,8 +17,14 @@ TEST_F(ProcessTest, ArgumentsReachTheProgramLiterally)
     // Shell metacharacters in arguments must not run anything: each argument is one file name.
     // A shell would create the marker in the current folder.
     const std::string marker = "vt_injected_" + std::to_string(::getpid());
-    const std::vector<std::string> names = {"a;touch " + marker, "$(touch " + marker + ")", "`touch " + marker + "`",
-                                            "*", "x y", "'q'\"", "|more>", "&&"};
+    const std::vector<std::string> names = {"a;touch " + marker,
+                                            "$(touch " + marker + ")",
+                                            "`touch " + marker + "`",
+                                            "*",
+                                            "x y",
+                                            "'q'\"",
+                                            "|more>",
+                                            "&&"};
     std::vector<std::string> argv = {"touch", "--"};
     for (const std::string& n : names)
         argv.push_back(path(n));
@@ -48,7 +54,10 @@ TEST_F(ProcessTest, ExitCodeAndStartFailures)
 
 TEST(OpenUrl, OnlyWebAddressesAreOpened)
 {
-    struct Case { const char* url; bool ok; };
+    struct Case {
+        const char* url;
+        bool ok;
+    };
     const Case cases[] = {
         {"http://example.invalid/", true},
         {"https://example.invalid/a?b=c&d=e", true},

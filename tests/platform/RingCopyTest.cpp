@@ -46,42 +46,43 @@ TEST_P(RingPresentation, TwoRunsGiveThePictureWithoutSeam)
     const std::vector<uint16_t> expected = Unrolled(ring, c.start);
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x)
-            ASSERT_EQ(surface[size_t(y) * pitch + size_t(x)], expected[size_t(y) * c.width + x]) << x << "," << y;
+            ASSERT_EQ(surface[size_t(y) * pitch + size_t(x)], expected[size_t(y) * c.width + x])
+                << x << "," << y;
         for (size_t m = size_t(c.width); m < pitch; ++m)
             ASSERT_EQ(surface[size_t(y) * pitch + m], 0xFFFF) << "margin of row " << y;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, RingPresentation,
-                         ::testing::Values(RingCase{8, 6, 0},          // one run
-                                           RingCase{8, 6, 8 * 3 + 5},  // x1 = 5, y1 = 3
-                                           RingCase{8, 6, 8 * 2},      // whole rows
-                                           RingCase{8, 6, 47},         // last pixel first
-                                           RingCase{8, 6, 1},
-                                           RingCase{640, 480, 640 * 17 + 333}));
+                         ::testing::Values(RingCase{8, 6, 0},         // one run
+                                           RingCase{8, 6, 8 * 3 + 5}, // x1 = 5, y1 = 3
+                                           RingCase{8, 6, 8 * 2},     // whole rows
+                                           RingCase{8, 6, 47},        // last pixel first
+                                           RingCase{8, 6, 1}, RingCase{640, 480, 640 * 17 + 333}));
 
 TEST(RingCopy, RingStartOutsideTheBufferIsRefused)
 {
     std::vector<uint16_t> ring(16), surface(16);
     EXPECT_FALSE(ComposeFrame(surface.data(), 4, Frame{ring.data(), 4, 4, 16, PixelLayout::RGB555},
                               PixelLayout::RGB555));
-    EXPECT_FALSE(ComposeFrame(surface.data(), 4, Frame{nullptr, 4, 4, 0, PixelLayout::RGB555},
-                              PixelLayout::RGB555));
+    EXPECT_FALSE(
+        ComposeFrame(surface.data(), 4, Frame{nullptr, 4, 4, 0, PixelLayout::RGB555}, PixelLayout::RGB555));
     EXPECT_FALSE(ComposeFrame(surface.data(), 3, Frame{ring.data(), 4, 4, 0, PixelLayout::RGB555},
                               PixelLayout::RGB555));
 }
 
 TEST(RingCopy, Converts555To565)
 {
-    struct Case { uint16_t in, out; };
+    struct Case {
+        uint16_t in, out;
+    };
     const Case cases[] = {
-        {0x0000, 0x0000},
-        {0x7FFF, 0xFFDF}, // white: the new lowest green bit stays 0
-        {0x7C00, 0xF800}, // red
-        {0x03E0, 0x07C0}, // green
-        {0x001F, 0x001F}, // blue
-        {0x0421, 0x0841}, // 1,1,1
-        {0x8000, 0x0000}, // the unused top bit is dropped
+        {0x0000, 0x0000}, {0x7FFF, 0xFFDF}, // white: the new lowest green bit stays 0
+        {0x7C00, 0xF800},                   // red
+        {0x03E0, 0x07C0},                   // green
+        {0x001F, 0x001F},                   // blue
+        {0x0421, 0x0841},                   // 1,1,1
+        {0x8000, 0x0000},                   // the unused top bit is dropped
     };
     for (const Case& c : cases)
         EXPECT_EQ(Convert555To565(c.in), c.out) << std::hex << c.in;

@@ -1,6 +1,7 @@
 // Smoke test of the real backend under an X server: opens the client window, presents a known
 // 640 x 480 frame from a ring whose start is moved (first as RGB555, then converted to RGB565),
-// reads the window back from the X server and compares every pixel. Writes a screenshot of the
+// reads the window back from the X server and compares every pixel; then checks that SDL input
+// events reach the client as its own key, character, button and posted events. Writes a screenshot of the
 // whole screen to the path given as the first argument. Exit code 0 on success, 1 on failure.
 #include "platform/PngFile.h"
 #include "platform/sdl/SdlBackend.h"
@@ -78,6 +79,94 @@ void Pump(SdlBackend& backend, const Frame& frame, int millis)
     }
 }
 
+SDL_Event KeyEvent(bool down, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod, bool repeat)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym = {scancode, sym, mod, 0};
+    return e;
+}
+
+// Feeds SDL events through the backend and compares what the client receives. Returns the
+// number of differences.
+int CheckEventTranslation(SdlBackend& backend)
+{
+    using platform::EventKind;
+    platform::Event drained;
+    while (backend.pollEvent(drained)) {
+    }
+    std::vector<SDL_Event> in;
+    in.push_back(KeyEvent(true, SDL_SCANCODE_A, SDLK_a, KMOD_NONE, false));
+    in.push_back(KeyEvent(true, SDL_SCANCODE_A, SDLK_a, KMOD_NONE, true));
+    in.push_back(KeyEvent(false, SDL_SCANCODE_A, SDLK_a, KMOD_NONE, false));
+    in.push_back(KeyEvent(true, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false));
+    in.push_back(KeyEvent(true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, false));
+    in.push_back(KeyEvent(true, SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, false));
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "\xC3\xA9\xF0\x9F\x98\x80"); // e-acute and an emoji
+    in.push_back(text);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_RIGHT;
+    button.button.x = 123;
+    button.button.y = 45;
+    in.push_back(button);
+    for (SDL_Event& e : in)
+        SDL_PushEvent(&e);
+    backend.postCommand(40089);
+    backend.quit(7);
+
+    struct Expect {
+        EventKind kind;
+        uint32_t vk, flags;
+        uint16_t unit;
+        int x, y, value;
+    };
+    const Expect expected[] = {
+        {EventKind::KeyDown, 0x41, 0x001E0001, 0, 0, 0, 0},
+        {EventKind::KeyDown, 0x41, 0x401E0001, 0, 0, 0, 0},
+        {EventKind::KeyUp, 0x41, 0xC01E0001, 0, 0, 0, 0},
+        {EventKind::SysKeyDown, 0x0D, 0x201C0001, 0, 0, 0, 0},
+        {EventKind::KeyDown, 0x1B, 0x00010001, 0, 0, 0, 0},
+        {EventKind::Char, 0, 0, 27, 0, 0, 0},
+        {EventKind::KeyDown, 0x25, 0x014B0001, 0, 0, 0, 0},
+        {EventKind::Char, 0, 0, 0x00E9, 0, 0, 0},
+        {EventKind::Char, 0, 0, 0xD83D, 0, 0, 0},
+        {EventKind::Char, 0, 0, 0xDE00, 0, 0, 0},
+        {EventKind::RButtonDown, 0, 0, 0, 123, 45, 0},
+        {EventKind::Command, 0, 0, 0, 0, 0, 40089},
+        {EventKind::Quit, 0, 0, 0, 0, 0, 7},
+    };
+    int differences = 0;
+    size_t i = 0;
+    platform::Event got;
+    while (i < std::size(expected) && backend.waitEvent(got, 10)) {
+        // The window system may interleave its own notifications; only these kinds are checked.
+        if (got.kind == EventKind::Activate || got.kind == EventKind::Size ||
+            got.kind == EventKind::MouseMove)
+            continue;
+        const Expect& want = expected[i];
+        const int value = got.kind == EventKind::Command ? got.command : got.code;
+        if (got.kind != want.kind || got.vk != want.vk || got.flags != want.flags || got.unit != want.unit ||
+            got.x != want.x || got.y != want.y || value != want.value) {
+            std::fprintf(stderr,
+                         "sdl smoke: event %zu: kind %d vk %#x flags %#x unit %#x at %d,%d value %d\n", i,
+                         int(got.kind), got.vk, got.flags, got.unit, got.x, got.y, value);
+            ++differences;
+        }
+        ++i;
+    }
+    if (i < std::size(expected)) {
+        std::fprintf(stderr, "sdl smoke: only %zu of %zu events arrived\n", i, std::size(expected));
+        ++differences;
+    }
+    std::printf("sdl smoke: %zu events translated, %d differ\n", i, differences);
+    return differences;
+}
+
 // Counts the pixels that differ from the picture as the screen should show it.
 long Mismatches(const Rgb8Image& shot, PixelLayout layout)
 {
@@ -85,14 +174,16 @@ long Mismatches(const Rgb8Image& shot, PixelLayout layout)
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const uint16_t p555 = PicturePixel(x, y);
-            const uint16_t p = layout == PixelLayout::RGB565 ? uint16_t(((p555 >> 5) << 6) | (p555 & 0x1F)) : p555;
+            const uint16_t p =
+                layout == PixelLayout::RGB565 ? uint16_t(((p555 >> 5) << 6) | (p555 & 0x1F)) : p555;
             uint8_t want[3];
             platform::PixelToRgb8(p, layout, want);
             const uint8_t* got = &shot.rgb[(size_t(y) * W + x) * 3];
             for (int c = 0; c < 3; ++c) {
                 if (std::abs(int(got[c]) - int(want[c])) > TOLERANCE) {
                     if (bad++ < 5)
-                        std::fprintf(stderr, "pixel %d,%d channel %d: got %d want %d\n", x, y, c, got[c], want[c]);
+                        std::fprintf(stderr, "pixel %d,%d channel %d: got %d want %d\n", x, y, c, got[c],
+                                     want[c]);
                     break;
                 }
             }
@@ -157,6 +248,8 @@ int main(int argc, char** argv)
         std::printf("sdl smoke: %s frame read back, %ld of %d pixels differ\n", label, bad, W * H);
         failures += bad != 0;
     }
+
+    failures += CheckEventTranslation(backend) != 0;
 
     if (!screenshot.empty()) {
         XWindowAttributes root{};

@@ -14,7 +14,10 @@ namespace {
 
 TEST(UserFolder, ResolutionOrder)
 {
-    struct Case { std::map<std::string, std::string> env; const char* expected; };
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* expected;
+    };
     const Case cases[] = {
         {{{"VT_HOME", "/v"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/v"},
         {{{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/x/vtclient"},

@@ -1,5 +1,5 @@
-#include "platform/Events.h"
 #include "platform/VirtualKeys.h"
+#include "platform/Events.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,12 @@ namespace {
 
 TEST(VirtualKeys, PhysicalKeysMapToTheStoredCodes)
 {
-    struct Case { uint32_t usage; uint32_t vk; uint8_t scan; bool extended; };
+    struct Case {
+        uint32_t usage;
+        uint32_t vk;
+        uint8_t scan;
+        bool extended;
+    };
     const Case cases[] = {
         {4, 0x41, 0x1E, false},   // A
         {29, 0x5A, 0x2C, false},  // Z
@@ -74,21 +79,30 @@ TEST(VirtualKeys, NamesIgnoreCase)
 
 TEST(KeyFlags, MatchKeyMessageLayout)
 {
-    struct Case { uint8_t scan; bool ext, alt, wasDown, release; uint32_t expected; };
+    struct Case {
+        uint8_t scan;
+        bool ext, alt, wasDown, release;
+        uint32_t expected;
+    };
     const Case cases[] = {
         {0x1E, false, false, false, false, 0x001E0001},
-        {0x1E, false, false, true, false, 0x401E0001},  // auto-repeat
-        {0x1E, false, false, true, true, 0xC01E0001},   // release
-        {0x4B, true, false, false, false, 0x014B0001},  // extended
-        {0x1E, false, true, false, false, 0x201E0001},  // with Alt
+        {0x1E, false, false, true, false, 0x401E0001}, // auto-repeat
+        {0x1E, false, false, true, true, 0xC01E0001},  // release
+        {0x4B, true, false, false, false, 0x014B0001}, // extended
+        {0x1E, false, true, false, false, 0x201E0001}, // with Alt
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MakeKeyFlags(c.scan, c.ext, c.alt, c.wasDown, c.release), c.expected) << std::hex << c.expected;
+        EXPECT_EQ(MakeKeyFlags(c.scan, c.ext, c.alt, c.wasDown, c.release), c.expected)
+            << std::hex << c.expected;
 }
 
 TEST(KeyFlags, AltCombinationsAndF10AreSystemKeys)
 {
-    struct Case { uint32_t vk; bool down, alt, ctrl; EventKind expected; };
+    struct Case {
+        uint32_t vk;
+        bool down, alt, ctrl;
+        EventKind expected;
+    };
     const Case cases[] = {
         {VK_A, true, false, false, EventKind::KeyDown},
         {VK_A, false, false, false, EventKind::KeyUp},
@@ -106,12 +120,17 @@ TEST(KeyFlags, AltCombinationsAndF10AreSystemKeys)
 
 TEST(KeyFlags, ControlCharactersTypedByKeys)
 {
-    struct Case { uint32_t vk; bool ctrl, alt; uint16_t expected; };
+    struct Case {
+        uint32_t vk;
+        bool ctrl, alt;
+        uint16_t expected;
+    };
     const Case cases[] = {
-        {VK_BACK, false, false, 8},   {VK_TAB, false, false, 9},  {VK_RETURN, false, false, 13},
-        {VK_ESCAPE, true, false, 27}, {VK_A, true, false, 1},     {VK_A + 25, true, false, 26},
-        {VK_A, false, false, 0},      {VK_A, true, true, 0},      {VK_0, true, false, 0},
-        {VK_F1, false, false, 0},     {VK_SPACE, false, false, 0},
+        {VK_BACK, false, false, 8},   {VK_TAB, false, false, 9},   {VK_RETURN, false, false, 13},
+        {VK_ESCAPE, true, false, 27}, {VK_A, true, false, 1},      {VK_A + 25, true, false, 26},
+        {VK_A, false, false, 0},      {VK_A, true, true, 0},       {VK_0, true, false, 0},
+        {VK_F1, false, false, 0},     {VK_RETURN, false, true, 0}, {VK_TAB, true, true, 9},
+        {VK_SPACE, false, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ControlCharForKey(c.vk, c.ctrl, c.alt), c.expected) << c.vk;

@@ -12,7 +12,8 @@ namespace {
 // 6 x 3: row 0 ". A A . B ." ; row 1 all opaque ; row 2 empty.
 datakit::Image SmallPicture()
 {
-    return datakit::ImageFromText({".AA.B.", "CCCCCC", "......"}, {{'A', 0x1111}, {'B', 0x2222}, {'C', 0x3333}});
+    return datakit::ImageFromText({".AA.B.", "CCCCCC", "......"},
+                                  {{'A', 0x1111}, {'B', 0x2222}, {'C', 0x3333}});
 }
 
 class ArtDrawing : public RenderTest {
@@ -68,14 +69,16 @@ TEST_P(ArtClipping, DrawsExactlyTheVisibleRuns)
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, ArtClipping,
-    ::testing::Values(ClipCase{"whole", {0, 0, 16, 8}, {"########", "##AA#B##", "#CCCCCC#", "########"}},
-                      ClipCase{"bottom edge inside draws the last row", {0, 0, 16, 4},
-                               {"########", "##AA#B##", "#CCCCCC#", "########"}},
-                      ClipCase{"cut at the clip bottom", {0, 0, 16, 2}, {"########", "##AA#B##", "########", "########"}},
-                      ClipCase{"left cut inside a run", {3, 0, 16, 8}, {"########", "###A#B##", "###CCCC#", "########"}},
-                      ClipCase{"right cut inside a run", {0, 0, 3, 8}, {"########", "##A#####", "#CC#####", "########"}},
-                      ClipCase{"run wholly outside", {4, 0, 5, 8}, {"########", "########", "####C###", "########"}},
-                      ClipCase{"nothing visible", {8, 0, 16, 8}, {"########", "########", "########", "########"}}));
+    ::testing::Values(
+        ClipCase{"whole", {0, 0, 16, 8}, {"########", "##AA#B##", "#CCCCCC#", "########"}},
+        ClipCase{"bottom edge inside draws the last row",
+                 {0, 0, 16, 4},
+                 {"########", "##AA#B##", "#CCCCCC#", "########"}},
+        ClipCase{"cut at the clip bottom", {0, 0, 16, 2}, {"########", "##AA#B##", "########", "########"}},
+        ClipCase{"left cut inside a run", {3, 0, 16, 8}, {"########", "###A#B##", "###CCCC#", "########"}},
+        ClipCase{"right cut inside a run", {0, 0, 3, 8}, {"########", "##A#####", "#CC#####", "########"}},
+        ClipCase{"run wholly outside", {4, 0, 5, 8}, {"########", "########", "####C###", "########"}},
+        ClipCase{"nothing visible", {8, 0, 16, 8}, {"########", "########", "########", "########"}}));
 
 TEST_F(ArtDrawing, UnclippedMatchesClippedToTheWholeTarget)
 {
@@ -101,8 +104,8 @@ TEST_F(ArtDrawing, RecordAtAnOddAddressIsCopiedAndDrawsTheSame)
 // Damaged records are refused whole and logged; nothing is drawn from them.
 struct CorruptCase {
     const char* name;
-    size_t keepBytes;    // cut the record to this many bytes (0 = keep)
-    size_t patchOffset;  // byte offset of a 16-bit value to overwrite (0 = none)
+    size_t keepBytes;   // cut the record to this many bytes (0 = keep)
+    size_t patchOffset; // byte offset of a 16-bit value to overwrite (0 = none)
     uint16_t patchValue;
 };
 
@@ -131,14 +134,47 @@ TEST_P(CorruptArt, IsRefusedAndLogged)
 
 // Layout of SmallPicture's record: header 0-7, row starts 8-13, row 0 runs from 14:
 // {1, 2, A, A} at 14, {1, 1, B} at 22, {0, 0} at 28; row 1 {0, 6, C x 6} at 32, {0,0} at 48.
-INSTANTIATE_TEST_SUITE_P(
-    Records, CorruptArt,
-    ::testing::Values(CorruptCase{"shorter than the header", 6, 0, 0},
-                      CorruptCase{"row table past the end", 0, 6, 5000},
-                      CorruptCase{"truncated rows", 40, 0, 0},
-                      CorruptCase{"run past the width", 0, 34, 7},
-                      CorruptCase{"gap pushes a run past the width", 0, 22, 9},
-                      CorruptCase{"row start past the end", 0, 10, 4000},
-                      CorruptCase{"wider than 1024", 0, 4, 2000}));
+INSTANTIATE_TEST_SUITE_P(Records, CorruptArt,
+                         ::testing::Values(CorruptCase{"shorter than the header", 6, 0, 0},
+                                           CorruptCase{"row table past the end", 0, 6, 5000},
+                                           CorruptCase{"truncated rows", 40, 0, 0},
+                                           CorruptCase{"run past the width", 0, 34, 7},
+                                           CorruptCase{"gap pushes a run past the width", 0, 22, 9},
+                                           CorruptCase{"row start past the end", 0, 10, 4000},
+                                           CorruptCase{"wider than 1024", 0, 4, 2000}));
+
+} // namespace
+
+namespace {
+
+// Stored pixels should never carry bit 15, but a damaged file or a server record can: every span
+// must still read inside its hue row and table (the sanitizer build checks the reads).
+TEST_F(ArtDrawing, Bit15PixelsStayInsideTheHueRowForEverySpan)
+{
+    const auto bytes15 = datakit::EncodeItemArt(
+        datakit::ImageFromText({"abcd"}, {{'a', 0x8000}, {'b', 0xFFFF}, {'c', 0x8421}, {'d', 0xFC00}}));
+    ArtImage marked;
+    ASSERT_TRUE(ArtImage::Validate(bytes15.data(), bytes15.size(), marked));
+    size_t kinds = 0;
+    const SpanKindInfo* info = SpanKinds(kinds);
+    for (int hue : {0, 2999, 3000, 70000, -5}) {
+        SetCurrentHue(hue);
+        for (size_t k = 0; k < kinds; ++k) {
+            buf.assign(W * H, 0x7FFF);
+            DrawArtRuns(info[k].fast, &marked, Rect{0, 0, W, H}, 2, 2);
+            DrawArtRuns(info[k].reference, &marked, Rect{0, 0, W, H}, 2, 4);
+            for (int x = 0; x < W; ++x) {
+                EXPECT_EQ(at(x, 0), 0x7FFF) << info[k].name; // nothing outside the image's rows
+                EXPECT_EQ(at(x, 7), 0x7FFF) << info[k].name;
+            }
+        }
+    }
+    SetCurrentHue(3000);
+    const Pixel s = GetArtPixel(&marked, 1, 0);
+    ASSERT_EQ(s, 0xFFFF);
+    Pixel d = 0;
+    RunHue(&d, &s, 1);
+    EXPECT_EQ(d, HueManager::table[0].colors[31]);
+}
 
 } // namespace

@@ -13,7 +13,8 @@ namespace {
 struct RunList {
     RunList& add(int row, int column, std::vector<uint8_t> indices)
     {
-        datakit::PutLE32(bytes, static_cast<uint32_t>(indices.size()) | (static_cast<uint32_t>(row & 0x3FF) << 12) |
+        datakit::PutLE32(bytes, static_cast<uint32_t>(indices.size()) |
+                                    (static_cast<uint32_t>(row & 0x3FF) << 12) |
                                     (static_cast<uint32_t>(column & 0x3FF) << 22));
         bytes.insert(bytes.end(), indices.begin(), indices.end());
         return *this;
@@ -137,21 +138,22 @@ const uint16_t kHueRow4 = 4; // hue number 5
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FrameModes,
-    ::testing::Values(
-        ModeCase{"no hue", 0, 0x1234, 0x7FFF, 0x1234},
-        ModeCase{"hue", 5, MakePixel(7, 1, 2), 0, rendertest::TestHueColour(kHueRow4, 7)},
-        ModeCase{"hue on a bit-15 colour stays in the row", 5, Pixel(0x8000 | MakePixel(3, 0, 0)), 0,
-                 rendertest::TestHueColour(kHueRow4, 3)},
-        ModeCase{"partial hue on grey", 5 | BLIT_PARTIAL, MakePixel(9, 9, 9), 0, rendertest::TestHueColour(kHueRow4, 9)},
-        ModeCase{"partial hue on colour", 5 | BLIT_PARTIAL, MakePixel(9, 8, 9), 0, MakePixel(9, 8, 9)},
-        ModeCase{"darkening with red 23 leaves the destination", 5 | BLIT_DARKEN, MakePixel(23, 0, 0),
-                 MakePixel(31, 16, 8), MakePixel(31, 16, 8)},
-        ModeCase{"darkening with red 0 scales by 9/32", 5 | BLIT_DARKEN, MakePixel(0, 5, 5), MakePixel(31, 16, 8),
-                 MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)},
-        ModeCase{"both bits: colour written", 5 | BLIT_DARKEN | BLIT_PARTIAL, MakePixel(1, 2, 3), 0x7FFF,
-                 MakePixel(1, 2, 3)},
-        ModeCase{"both bits: grey darkens", 5 | BLIT_DARKEN | BLIT_PARTIAL, MakePixel(0, 0, 0),
-                 MakePixel(31, 16, 8), MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)}));
+    ::testing::Values(ModeCase{"no hue", 0, 0x1234, 0x7FFF, 0x1234},
+                      ModeCase{"hue", 5, MakePixel(7, 1, 2), 0, rendertest::TestHueColour(kHueRow4, 7)},
+                      ModeCase{"hue on a bit-15 colour stays in the row", 5,
+                               Pixel(0x8000 | MakePixel(3, 0, 0)), 0, rendertest::TestHueColour(kHueRow4, 3)},
+                      ModeCase{"partial hue on grey", 5 | BLIT_PARTIAL, MakePixel(9, 9, 9), 0,
+                               rendertest::TestHueColour(kHueRow4, 9)},
+                      ModeCase{"partial hue on colour", 5 | BLIT_PARTIAL, MakePixel(9, 8, 9), 0,
+                               MakePixel(9, 8, 9)},
+                      ModeCase{"darkening with red 23 leaves the destination", 5 | BLIT_DARKEN,
+                               MakePixel(23, 0, 0), MakePixel(31, 16, 8), MakePixel(31, 16, 8)},
+                      ModeCase{"darkening with red 0 scales by 9/32", 5 | BLIT_DARKEN, MakePixel(0, 5, 5),
+                               MakePixel(31, 16, 8), MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)},
+                      ModeCase{"both bits: colour written", 5 | BLIT_DARKEN | BLIT_PARTIAL,
+                               MakePixel(1, 2, 3), 0x7FFF, MakePixel(1, 2, 3)},
+                      ModeCase{"both bits: grey darkens", 5 | BLIT_DARKEN | BLIT_PARTIAL, MakePixel(0, 0, 0),
+                               MakePixel(31, 16, 8), MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)}));
 
 TEST_F(Frames, GroupRecordRoundTrip)
 {

@@ -72,8 +72,8 @@ TEST_P(GumpEdges, ImageIsCutAtTheDestinationEdges)
 
 INSTANTIATE_TEST_SUITE_P(Positions, GumpEdges,
                          ::testing::Values(EdgeCase{-10, 10, 0, 40}, EdgeCase{600, 0, 600, 40},
-                                           EdgeCase{0, 0, 0, 50}, EdgeCase{-49, 49, 0, 1}, EdgeCase{-50, 0, 0, 0},
-                                           EdgeCase{640, 0, 640, 0}));
+                                           EdgeCase{0, 0, 0, 50}, EdgeCase{-49, 49, 0, 1},
+                                           EdgeCase{-50, 0, 0, 0}, EdgeCase{640, 0, 640, 0}));
 
 TEST_F(GumpDrawing, ClipRectangleEdges)
 {
@@ -91,7 +91,8 @@ TEST_F(GumpDrawing, ClipRectangleEdges)
 
 TEST_F(GumpDrawing, QuarterTurnOfThreeByTwo)
 {
-    const auto image = datakit::ImageFromText({"abc", "def"}, {{'a', 1}, {'b', 2}, {'c', 3}, {'d', 4}, {'e', 5}, {'f', 6}});
+    const auto image =
+        datakit::ImageFromText({"abc", "def"}, {{'a', 1}, {'b', 2}, {'c', 3}, {'d', 4}, {'e', 5}, {'f', 6}});
     TestGump g(image);
     constexpr int W = 4, H = 4;
     // Expected turned pictures (columns x rows) for orientations 0-3; '.' untouched.
@@ -123,7 +124,7 @@ TEST_F(GumpDrawing, PixelLookUpAndConversion)
     EXPECT_EQ(GumpArt::GetPixel(&g.gump, 3, 0), 0);
     EXPECT_EQ(GumpArt::GetPixel(&g.gump, 5, 0), 0);
     EXPECT_EQ(GumpArt::GetPixel(&g.gump, 0, 1), 0);
-    RenderOptions::use565 = true;
+    Options::Use565 = true;
     EXPECT_EQ(GumpArt::GetPixel(&g.gump, 0, 0), 0xF81F);
 }
 
@@ -135,7 +136,7 @@ TEST_F(GumpDrawing, Use565ConvertsOnlyCoveredPixels)
     GumpArt::Draw(SpanBlendHalf, &g.gump, 0, 0, buf.data(), 3, 1);
     EXPECT_EQ(buf[1], 0x03E0);
     EXPECT_EQ(buf[0], 0x03C1); // halves keep no low bit; bit 0 set
-    RenderOptions::use565 = true;
+    Options::Use565 = true;
     buf.assign(3, 0x03E0);
     GumpArt::Draw(SpanBlendHalf, &g.gump, 0, 0, buf.data(), 3, 1);
     EXPECT_EQ(buf[1], 0x03E0);
@@ -190,7 +191,8 @@ TEST_P(CorruptGumps, AreRefused)
         for (int b = 0; b < 4; ++b)
             r.bytes[word * 4 + b] = static_cast<uint8_t>(c.patchValue >> (8 * b));
     GumpImage g;
-    EXPECT_FALSE(GumpImage::Validate(r.bytes.data(), r.bytes.size(), c.extra ? c.extra : r.extra, g, 77)) << c.name;
+    EXPECT_FALSE(GumpImage::Validate(r.bytes.data(), r.bytes.size(), c.extra ? c.extra : r.extra, g, 77))
+        << c.name;
     EXPECT_NE(std::string(VTReport::lastText()).find("77"), std::string::npos);
     std::vector<uint16_t> buf(64, 0x7FFF);
     GumpArt::Draw(SpanCopy, &g, 0, 0, buf.data(), 8, 8);
@@ -210,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GumpDrawing, OverlongRunIsCutAtTheWidth)
 {
     std::vector<uint8_t> bytes;
-    datakit::PutLE32(bytes, 1);                    // row 0 starts at word 1
+    datakit::PutLE32(bytes, 1);                     // row 0 starts at word 1
     datakit::PutLE32(bytes, (30000u << 16) | 0x1F); // one run far longer than the width
     GumpImage g;
     ASSERT_TRUE(GumpImage::Validate(bytes.data(), bytes.size(), (4u << 16) | 1, g));

@@ -41,7 +41,8 @@ TEST_F(SpanRules, HueSpansMaskTheIndexOfBit15Colours)
 {
     SetCurrentHue(5);
     const Pixel s = 0x8000 | 0x0400; // red 1 plus the marker bit
-    for (SpanFunc span : {SpanFunc(SpanHue), SpanFunc(RunHue), SpanFunc(ref::SpanHue), SpanFunc(RunHueBlend)}) {
+    for (SpanFunc span :
+         {SpanFunc(SpanHue), SpanFunc(RunHue), SpanFunc(ref::SpanHue), SpanFunc(RunHueBlend)}) {
         Pixel d = 0;
         span(&d, &s, 1);
         EXPECT_NE(d, 0);
@@ -84,6 +85,20 @@ TEST_F(SpanRules, TintPaintsReddishPixelsWithTheConfiguredColour)
     EXPECT_EQ(dst[1], RenderOptions::censoredBloodColor);
 }
 
+// A transparent copy within one buffer, shifted right by less than a vector, reads every source
+// pixel before overwriting it, as the last-to-first reference does.
+TEST_F(SpanRules, TransparentCopyShiftedRightWithinOneBuffer)
+{
+    for (int shift : {1, 3, 8, 13}) {
+        std::vector<Pixel> fast(64), reference(64);
+        for (size_t i = 0; i < fast.size(); ++i)
+            fast[i] = reference[i] = static_cast<Pixel>(i % 5 == 0 ? 0 : i + 1);
+        SpanCopyTransparent(fast.data() + shift, fast.data(), 37);
+        ref::SpanCopyTransparent(reference.data() + shift, reference.data(), 37);
+        EXPECT_EQ(fast, reference) << "shift " << shift;
+    }
+}
+
 struct PartialCase {
     Pixel src;
     bool use565;
@@ -95,14 +110,15 @@ class HuePartialCases : public RenderTest, public ::testing::WithParamInterface<
 TEST_P(HuePartialCases, OnlyGreyIsRecoloured)
 {
     const PartialCase c = GetParam();
-    RenderOptions::use565 = c.use565;
+    Options::Use565 = c.use565;
     Pixel d = 0x5555;
     SpanHuePartial(&d, &c.src, 1, 7);
     EXPECT_EQ(d, c.recoloured ? HueManager::table[7].colors[(c.src >> 10) & 31] : c.src);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HuePartialCases,
-                         ::testing::Values(PartialCase{0x4210, false, true}, PartialCase{0x4211, false, false},
+                         ::testing::Values(PartialCase{0x4210, false, true},
+                                           PartialCase{0x4211, false, false},
                                            PartialCase{0xC210, false, false}, PartialCase{0xC210, true, true},
                                            PartialCase{0x7FFF, false, true}));
 
@@ -151,8 +167,8 @@ TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
                 SetCurrentHue(17);
                 ResetStipplePhase();
                 if (info[k].transparentSource) {
-                    BlitBitmapClipped(span, picture.pixels.data(), c.clip, picture.width, picture.height, 3, 2,
-                                      out[v].data(), W, H);
+                    BlitBitmapClipped(span, picture.pixels.data(), c.clip, picture.width, picture.height, 3,
+                                      2, out[v].data(), W, H);
                 } else {
                     SetDrawTarget(out[v].data(), W);
                     DrawArtRuns(span, &art, c.clip, 3, 2);

@@ -6,7 +6,8 @@
 
 namespace datakit {
 
-IndexFrame FrameFromText(const std::vector<std::string>& rows, const std::map<char, int>& indices, int cx, int cy)
+IndexFrame FrameFromText(const std::vector<std::string>& rows, const std::map<char, int>& indices, int cx,
+                         int cy)
 {
     IndexFrame f;
     f.height = static_cast<int>(rows.size());
@@ -42,7 +43,8 @@ std::vector<uint8_t> EncodeFrameRuns(const IndexFrame& frame)
             const int column = x - frame.cx;
             if (row < -512 || row > 511 || column < -512 || column > 511)
                 throw std::invalid_argument("EncodeFrameRuns: offsets must fit 10 signed bits");
-            const uint32_t header = static_cast<uint32_t>(end - x) | (static_cast<uint32_t>(row & 0x3FF) << 12) |
+            const uint32_t header = static_cast<uint32_t>(end - x) |
+                                    (static_cast<uint32_t>(row & 0x3FF) << 12) |
                                     (static_cast<uint32_t>(column & 0x3FF) << 22);
             PutLE32(out, header);
             for (int i = x; i < end; ++i)
@@ -54,7 +56,8 @@ std::vector<uint8_t> EncodeFrameRuns(const IndexFrame& frame)
     return out;
 }
 
-std::vector<uint8_t> EncodeAnimGroup(const std::array<uint16_t, 256>& palette, const std::vector<IndexFrame>& frames)
+std::vector<uint8_t> EncodeAnimGroup(const std::array<uint16_t, 256>& palette,
+                                     const std::vector<IndexFrame>& frames)
 {
     std::vector<uint8_t> out;
     for (uint16_t c : palette)
@@ -82,7 +85,8 @@ std::vector<uint8_t> EncodeAnimInfo(const std::map<int, std::pair<int8_t, int8_t
     std::vector<uint8_t> out;
     for (int body = 0; body < 1000; ++body) {
         auto it = entries.find(body);
-        const std::pair<int8_t, int8_t> e = it == entries.end() ? std::pair<int8_t, int8_t>{4, 2} : it->second;
+        const std::pair<int8_t, int8_t> e =
+            it == entries.end() ? std::pair<int8_t, int8_t>{4, 2} : it->second;
         out.push_back(static_cast<uint8_t>(e.first));
         out.push_back(static_cast<uint8_t>(e.second));
     }

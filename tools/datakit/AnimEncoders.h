@@ -20,14 +20,16 @@ struct IndexFrame {
 };
 
 // A frame drawn with characters mapped to palette indices; other characters are transparent.
-IndexFrame FrameFromText(const std::vector<std::string>& rows, const std::map<char, int>& indices, int cx, int cy);
+IndexFrame FrameFromText(const std::vector<std::string>& rows, const std::map<char, int>& indices, int cx,
+                         int cy);
 
 // The run list of one frame: 32-bit headers {length, row offset, column offset} with their index
 // bytes, ended by 0x7FFF7FFF. Rows are placed so the frame's bottom lies cy rows above the anchor.
 std::vector<uint8_t> EncodeFrameRuns(const IndexFrame& frame);
 
 // A group record: palette, frame count, frame offsets (from byte 512), frame headers and runs.
-std::vector<uint8_t> EncodeAnimGroup(const std::array<uint16_t, 256>& palette, const std::vector<IndexFrame>& frames);
+std::vector<uint8_t> EncodeAnimGroup(const std::array<uint16_t, 256>& palette,
+                                     const std::vector<IndexFrame>& frames);
 
 // 1000 entries of two signed bytes; bodies not given default to {4, 2}.
 std::vector<uint8_t> EncodeAnimInfo(const std::map<int, std::pair<int8_t, int8_t>>& entries);

@@ -147,7 +147,8 @@ Bytes SpeechKeywords(const std::vector<std::pair<uint16_t, std::string>>& keywor
     return out;
 }
 
-std::string VersionInfo(const std::vector<std::string>& header, const std::vector<std::pair<std::string, int>>& records)
+std::string VersionInfo(const std::vector<std::string>& header,
+                        const std::vector<std::pair<std::string, int>>& records)
 {
     std::string out;
     if (!header.empty()) {

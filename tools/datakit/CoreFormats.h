@@ -35,7 +35,8 @@ Bytes ObsceneWordList(const std::vector<std::u16string>& words);
 Bytes SpeechKeywords(const std::vector<std::pair<uint16_t, std::string>>& keywords);
 
 // "name number" lines; a header record ("0" and seven tokens) first when `header` is not empty.
-std::string VersionInfo(const std::vector<std::string>& header, const std::vector<std::pair<std::string, int>>& records);
+std::string VersionInfo(const std::vector<std::string>& header,
+                        const std::vector<std::pair<std::string, int>>& records);
 // "key=value" lines ended by CR LF.
 std::string ConfigText(const std::vector<std::pair<std::string, std::string>>& lines);
 

@@ -4,6 +4,7 @@
 
 #include "app/DataFileTable.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/RenderDemoData.h"
 
 namespace datakit {
 
@@ -17,8 +18,8 @@ struct Pair {
 
 // Every pair with a few records of different lengths; some ids left absent.
 const Pair DEMO_PAIRS[] = {
-    {1, 2, 12},   {3, 4, 40},   {5, 6, 20},   {7, 8, 10},   {9, 10, 6},   {11, 12, 30}, {13, 14, 4},
-    {15, 16, 8},  {17, 18, 14}, {19, 20, 3},  {30, 31, 5},  {32, 33, 6},  {34, 35, 2},  {37, 38, 2},
+    {1, 2, 12},  {3, 4, 40},   {5, 6, 20},  {7, 8, 10},  {9, 10, 6},  {11, 12, 30}, {13, 14, 4},
+    {15, 16, 8}, {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2},  {37, 38, 2},
 };
 
 void addPairs(Installation& inst)
@@ -31,6 +32,8 @@ void addPairs(Installation& inst)
             inst.addRecord(p.index, p.data, id, PatternRecord(p.data, id, length), id * 3 + p.data);
         }
     }
+    // An entry that points into the file but holds no bytes.
+    inst.addRecord(3, 4, DemoIds::ART_EMPTY, {}, 0);
     // Gump art has a record past the first index chunk, so the record cache needs two index chunks.
     inst.addRecord(11, 12, 5000, PatternRecord(12, 5000, 64), 7);
     // Sounds: one that is only its 40-byte header, one with a single sample byte.
@@ -41,7 +44,8 @@ void addPairs(Installation& inst)
 void addMaps(Installation& inst)
 {
     for (int32_t block = 0; block < 16; ++block)
-        inst.addFixedRecord(0, block, MapBlock(block, static_cast<uint16_t>(3 + block % 3), static_cast<int8_t>(block)));
+        inst.addFixedRecord(
+            0, block, MapBlock(block, static_cast<uint16_t>(3 + block % 3), static_cast<int8_t>(block)));
     for (int32_t block = 0; block < 2; ++block)
         inst.addFixedRecord(25, block, MapBlock(0x100 + block, 0x15, 5));
     inst.addFile("stadifl0.ksd", DiffList({5, 9, 12, 5}));
@@ -120,6 +124,7 @@ Installation BuildDemoInstallation()
 {
     Installation inst;
     AddCoreDemoData(inst);
+    AddRenderDemoData(inst);
     AddCursorArt(inst);
     return inst;
 }

@@ -14,10 +14,11 @@ Installation BuildDemoInstallation();
 
 // Ids the demo's overlay touches (tests check them).
 struct DemoIds {
-    static constexpr int32_t ART_REPLACED = 1;      // replaced by the overlay
-    static constexpr int32_t ART_DELETED = 2;       // hidden by a length-0 overlay entry
-    static constexpr int32_t ART_TWICE = 5;         // two overlay entries; the later wins
-    static constexpr int32_t ART_ABSENT = 3;        // no record (index offset -1)
+    static constexpr int32_t ART_REPLACED = 1; // replaced by the overlay
+    static constexpr int32_t ART_DELETED = 2;  // hidden by a length-0 overlay entry
+    static constexpr int32_t ART_TWICE = 5;    // two overlay entries; the later wins
+    static constexpr int32_t ART_ABSENT = 3;   // no record (index offset -1)
+    static constexpr int32_t ART_EMPTY = 8;    // an index entry of length 0
     static constexpr int32_t MAP_BLOCK_REPLACED = 3;
     static constexpr int32_t SOUND_HEADER_ONLY = 4; // 40 bytes: remappable by "sound.def"
     static constexpr int32_t SOUND_PRESENT = 5;     // 41 bytes: kept

@@ -123,7 +123,7 @@ bool Installation::write(const std::string& folder, std::string* error) const
         std::string path = base + name;
         size_t slash = path.find_last_of('/');
         MakeFolders(path.substr(0, slash));
-        if (!WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()))) {
+        if (!WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()), 0644, false)) {
             if (error)
                 *error = "cannot write " + path;
             return false;

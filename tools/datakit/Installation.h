@@ -51,9 +51,9 @@ public:
     bool write(const std::string& folder, std::string* error = nullptr) const;
 
 private:
-    std::map<int, int> m_indexOf;                          // data file -> its index file
-    std::map<int, std::map<int32_t, IndexedRecord>> m_records;  // data file -> records by id
-    std::map<int, std::map<int32_t, Bytes>> m_fixed;       // file -> records by number
+    std::map<int, int> m_indexOf;                              // data file -> its index file
+    std::map<int, std::map<int32_t, IndexedRecord>> m_records; // data file -> records by id
+    std::map<int, std::map<int32_t, Bytes>> m_fixed;           // file -> records by number
     std::vector<OverlayItem> m_overlay;
     std::map<std::string, Bytes> m_files;
 };

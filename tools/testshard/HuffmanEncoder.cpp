@@ -32,4 +32,4 @@ std::vector<uint8_t> HuffmanCompress(const std::vector<uint8_t>& message)
     return out;
 }
 
-}  // namespace testshard
+} // namespace testshard

@@ -12,4 +12,4 @@ namespace testshard {
 void HuffmanCompress(const uint8_t* message, size_t length, std::vector<uint8_t>& out);
 std::vector<uint8_t> HuffmanCompress(const std::vector<uint8_t>& message);
 
-}  // namespace testshard
+} // namespace testshard

@@ -183,7 +183,11 @@ bool TestShard::ExpectSilence(int ms)
     if (m_conn == -1)
         return true;
     pollfd pfd{m_conn, POLLIN, 0};
-    return ::poll(&pfd, 1, ms) == 0;
+    if (::poll(&pfd, 1, ms) == 0)
+        return true;
+    // Readable because the client closed is silence too; any byte is not.
+    uint8_t byte;
+    return ::recv(m_conn, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
 }
 
 void TestShard::CloseClient()
@@ -202,4 +206,4 @@ std::vector<uint8_t> VariableMessage(uint8_t id, const std::vector<uint8_t>& pay
     return m;
 }
 
-}  // namespace testshard
+} // namespace testshard

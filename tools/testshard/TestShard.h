@@ -16,11 +16,11 @@ namespace testshard {
 class TestShard {
 public:
     struct Options {
-        bool expectSeed = true;  // false: the client runs in direct-server mode
-        bool keyFlag = true;     // the key flag the client connects with
+        bool expectSeed = true; // false: the client runs in direct-server mode
+        bool keyFlag = true;    // the key flag the client connects with
         ProtocolKeys keys = ProtocolKeys();
-        int timeoutMs = 3000;    // bound of every blocking wait
-        uint16_t port = 0;       // 0: the system picks one
+        int timeoutMs = 3000; // bound of every blocking wait
+        uint16_t port = 0;    // 0: the system picks one
     };
 
     TestShard();
@@ -54,7 +54,7 @@ public:
     bool Receive(size_t count, std::vector<uint8_t>& out);
     // Receives as many bytes as `expected` holds and compares; the difference goes to LastError.
     bool Expect(const std::vector<uint8_t>& expected);
-    // True when nothing more arrives within `ms`.
+    // True when no byte arrives within `ms` (the client closing counts as silence).
     bool ExpectSilence(int ms);
 
     // Orderly close of the client connection (the client reads end of stream).
@@ -79,4 +79,4 @@ private:
 // The bytes of a variable-length message: id, big-endian total length, payload.
 std::vector<uint8_t> VariableMessage(uint8_t id, const std::vector<uint8_t>& payload);
 
-}  // namespace testshard
+} // namespace testshard

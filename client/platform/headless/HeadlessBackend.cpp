@@ -242,7 +242,8 @@ void HeadlessBackend::runScript()
     // The quit comes half a tick after the last one, so that a loop whose tick base was taken a
     // little after the window opened still runs all N ticks.
     if (!m_tickQuitPosted && m_options.ticks >= 0 &&
-        TickDiff(GetTime(), m_startTime) >= uint64_t(m_options.ticks) * HEADLESS_TICK_MS + HEADLESS_TICK_MS / 2) {
+        TickDiff(GetTime(), m_startTime) >=
+            uint64_t(m_options.ticks) * HEADLESS_TICK_MS + HEADLESS_TICK_MS / 2) {
         m_tickQuitPosted = true;
         push(Make(EventKind::Quit));
     }
@@ -305,7 +306,8 @@ void HeadlessBackend::keyLocked(uint32_t vk, bool down)
     const KeyInfo* info = KeyFromVirtualKey(vk);
     Event e = Make(KeyEventKind(vk, down, altDown, m_keysDown[VK_CONTROL]));
     e.vk = vk;
-    e.flags = MakeKeyFlags(info ? info->scanCode : 0, info && info->extended, altDown, down && wasDown, !down);
+    e.flags =
+        MakeKeyFlags(info ? info->scanCode : 0, info && info->extended, altDown, down && wasDown, !down);
     push(e);
     if (const uint16_t c = down ? ControlCharForKey(vk, m_keysDown[VK_CONTROL], m_keysDown[VK_MENU]) : 0)
         charsLocked(std::u16string(1, char16_t(c)));

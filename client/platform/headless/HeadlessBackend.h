@@ -115,7 +115,7 @@ public:
 private:
     void push(const Event& event); // m_mutex held
     void pushSize(int width, int height);
-    void runScript();              // m_mutex held
+    void runScript(); // m_mutex held
     // These work with m_mutex held.
     void playAction(const ScriptAction& action);
     void keyLocked(uint32_t vk, bool down);

@@ -83,7 +83,8 @@ bool ParseScriptLine(const std::string& rawLine, ScriptAction& a, std::string* r
         long code = 0;
         if (const KeyInfo* k = KeyFromName(key))
             a.vk = k->vk;
-        else if (key.size() > 2 && key[0] == '0' && (key[1] == 'x' || key[1] == 'X') && ParseInt(key, 1, 255, code))
+        else if (key.size() > 2 && key[0] == '0' && (key[1] == 'x' || key[1] == 'X') &&
+                 ParseInt(key, 1, 255, code))
             a.vk = static_cast<uint32_t>(code);
         else
             return Fail(reason, "unknown key");

@@ -23,9 +23,9 @@ constexpr uint32_t MAX_SCRIPT_WAIT_TICKS = 24 * 60 * 60 * 20; // a day of ticks
 struct ScriptAction {
     enum class Type : uint8_t { Key, Char, Button, Move, Wait, Close };
     Type type = Type::Close;
-    bool down = false;  // Key, Button
-    bool right = false; // Button
-    uint32_t vk = 0;    // Key
+    bool down = false;   // Key, Button
+    bool right = false;  // Button
+    uint32_t vk = 0;     // Key
     std::u16string text; // Char
     int x = 0, y = 0;    // Button, Move
     uint32_t ticks = 0;  // Wait

@@ -62,6 +62,8 @@ bool SdlBackend::create(const std::string& title, int clientWidth, int clientHei
         return false;
     }
     SDL_StartTextInput();
+    // As a new window's first size notification does, this tells the client its game-area size.
+    pushSize(clientWidth, clientHeight);
     return true;
 }
 
@@ -134,7 +136,8 @@ bool SdlBackend::setExclusiveMode(int width, int height)
 {
     const int display = SDL_GetWindowDisplayIndex(m_window);
     SDL_DisplayMode want{SDL_PIXELFORMAT_RGB565, width, height, 0, nullptr}, got{};
-    if (!SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &got) || got.w != width || got.h != height)
+    if (!SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &got) || got.w != width ||
+        got.h != height)
         return false;
     return SDL_SetWindowDisplayMode(m_window, &got) == 0 &&
            SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) == 0;
@@ -219,10 +222,12 @@ bool SdlBackend::present(const Frame& frame)
         return false;
     const bool as565 = frame.layout == PixelLayout::RGB565 || m_convert565;
     const uint32_t format = as565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
-    if (!m_texture || m_textureWidth != frame.width || m_textureHeight != frame.height || m_textureFormat != format) {
+    if (!m_texture || m_textureWidth != frame.width || m_textureHeight != frame.height ||
+        m_textureFormat != format) {
         if (m_texture)
             SDL_DestroyTexture(m_texture);
-        m_texture = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+        m_texture =
+            SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
         if (!m_texture) {
             VTReport::error("SdlBackend: cannot create a %dx%d texture: %s\n", frame.width, frame.height,
                             SDL_GetError());
@@ -237,7 +242,7 @@ bool SdlBackend::present(const Frame& frame)
     if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0)
         return false;
     const bool composed = ComposeFrame(static_cast<uint16_t*>(pixels), size_t(pitch) / 2, frame,
-                                           as565 ? PixelLayout::RGB565 : PixelLayout::RGB555);
+                                       as565 ? PixelLayout::RGB565 : PixelLayout::RGB555);
     SDL_UnlockTexture(m_texture);
     if (!composed)
         return false;

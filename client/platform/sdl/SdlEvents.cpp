@@ -25,7 +25,8 @@ uint32_t VirtualKeyOf(const SDL_Keysym& sym, const KeyInfo* info)
 {
     if (sym.sym >= SDLK_a && sym.sym <= SDLK_z)
         return VK_A + uint32_t(sym.sym - SDLK_a);
-    if (sym.sym >= SDLK_0 && sym.sym <= SDLK_9 && !(sym.scancode >= SDL_SCANCODE_KP_1 && sym.scancode <= SDL_SCANCODE_KP_0))
+    if (sym.sym >= SDLK_0 && sym.sym <= SDLK_9 &&
+        !(sym.scancode >= SDL_SCANCODE_KP_1 && sym.scancode <= SDL_SCANCODE_KP_0))
         return VK_0 + uint32_t(sym.sym - SDLK_0);
     return info ? info->vk : 0;
 }

@@ -1,0 +1,191 @@
+// Blitters over a 640 x 480 frame, read against BM_MemcpyFrame/640/480 (the same pixel count):
+// every span kind (reference and fast), item-art runs, gump art, text and the frame blitter.
+#include "datakit/AnimEncoders.h"
+#include "datakit/ArtEncoders.h"
+#include "datakit/FontEncoders.h"
+#include "render/ArtImage.h"
+#include "render/BlendTables.h"
+#include "render/FontManager.h"
+#include "render/FrameBlit.h"
+#include "render/GumpArt.h"
+#include "render/HueManager.h"
+#include "render/Spans.h"
+#include "render/UnicodeFont.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+using namespace render;
+
+namespace {
+
+constexpr int W = 640, H = 480;
+
+void Prepare()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    BuildRenderTables();
+    for (int r = 0; r < HueManager::HUE_ROWS; ++r)
+        for (int i = 0; i < 32; ++i)
+            HueManager::table[r].colors[i] = static_cast<uint16_t>((i << 10) | ((r % 32) << 5) | 1);
+    SetCurrentHue(10);
+    SelectBlendTable(4);
+}
+
+// A picture with a mix of grey and coloured pixels; `holes` leaves every seventh pixel transparent.
+datakit::Image Picture(int w, int h, bool holes)
+{
+    datakit::Image image{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool hole = holes && (x + 3 * y) % 7 == 0;
+            const uint16_t p = (x + y) % 3 == 0 ? static_cast<uint16_t>(((x + y) % 31 + 1) * 0x421)
+                                                : static_cast<uint16_t>(((x * 37 + y * 11) & 0x7FFF) | 1);
+            image.pixels.push_back(hole ? 0 : p);
+        }
+    return image;
+}
+
+void CountPixels(benchmark::State& state)
+{
+    const int64_t pixels = static_cast<int64_t>(W) * H;
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.SetBytesProcessed(state.iterations() * pixels * 2);
+}
+
+void SpanFrame(benchmark::State& state, SpanFunc span, bool transparentSource)
+{
+    Prepare();
+    const datakit::Image src = Picture(W, H, transparentSource);
+    std::vector<Pixel> dst(W * H, 0x1234);
+    for (auto _ : state) {
+        for (int y = 0; y < H; ++y)
+            span(dst.data() + y * W, src.pixels.data() + y * W, W);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state);
+}
+
+void BM_ItemArt(benchmark::State& state)
+{
+    Prepare();
+    const auto record = datakit::EncodeItemArt(Picture(64, 48, true));
+    ArtImage art;
+    ArtImage::Validate(record.data(), record.size(), art);
+    std::vector<Pixel> dst(W * H, 0);
+    SetDrawTarget(dst.data(), W);
+    const Rect clip{0, 0, W, H};
+    for (auto _ : state) {
+        for (int ty = 0; ty < H; ty += 48)
+            for (int tx = 0; tx < W; tx += 64)
+                DrawArtRuns(SpanCopy, &art, clip, tx, ty);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state);
+}
+BENCHMARK(BM_ItemArt);
+
+void BM_GumpArt(benchmark::State& state)
+{
+    Prepare();
+    const auto record = datakit::EncodeGumpArt(Picture(128, 96, true));
+    GumpImage gump;
+    GumpImage::Validate(record.bytes.data(), record.bytes.size(), record.extra, gump);
+    std::vector<Pixel> dst(W * H, 0);
+    for (auto _ : state) {
+        for (int ty = 0; ty < H; ty += 96)
+            for (int tx = 0; tx < W; tx += 128)
+                GumpArt::Draw(SpanCopyTransparent, &gump, tx, ty, dst.data(), W, H);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state);
+}
+BENCHMARK(BM_GumpArt);
+
+void BM_FrameBlit(benchmark::State& state)
+{
+    Prepare();
+    std::array<uint16_t, 256> palette{};
+    for (int i = 0; i < 256; ++i)
+        palette[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 0x81 | 1);
+    datakit::IndexFrame frame{64, 48, 32, 0, {}};
+    for (int i = 0; i < 64 * 48; ++i)
+        frame.indices.push_back(i % 11 == 0 ? -1 : i % 256);
+    const auto group = datakit::EncodeAnimGroup(palette, {frame});
+    AnimGroup anim;
+    AnimGroup::Validate(group.data(), group.size(), anim);
+    std::vector<Pixel> dst(W * H, 0);
+    SetDrawTarget(dst.data(), W);
+    SetFrameViewOffset(0, 0);
+    const Rect clip{0, 0, W, H};
+    const uint16_t flags = static_cast<uint16_t>(state.range(0));
+    for (auto _ : state) {
+        for (int ty = 48; ty <= H; ty += 48)
+            for (int tx = 32; tx < W; tx += 64)
+                FrameBlit(false, flags, tx, ty, clip, anim.palette(), anim.frame(0)->runs);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state);
+}
+// Plain, hued and partially hued.
+BENCHMARK(BM_FrameBlit)->Arg(0)->Arg(11)->Arg(11 | BLIT_PARTIAL);
+
+// Text lines over the whole frame: bitmap font (range 0) or Unicode font (range 1). The pixel
+// count is the frame's, so the ratio to a frame copy reads as the cost of filling it with text.
+void BM_Text(benchmark::State& state)
+{
+    Prepare();
+    static const auto fonts = datakit::EncodeBitmapFonts({datakit::SyntheticBitmapFont(0, true)});
+    static const auto unifont = datakit::EncodeUnicodeFont(datakit::SyntheticUnicodeGlyphs(0));
+    FontManager::LoadFontsFromBytes(fonts.data(), fonts.size());
+    for (int i = 0; i < UNICODE_FONTS; ++i)
+        UnicodeSetFontData(i, unifont.data(), unifont.size());
+    const std::string line =
+        "The quick brown fox jumps over the lazy dog and keeps running past the old barn";
+    const std::u16string wide(line.begin(), line.end());
+    std::vector<Pixel> dst(W * H, 0);
+    const Rect clip{0, 0, W, H};
+    const bool unicode = state.range(0) == 1;
+    for (auto _ : state) {
+        for (int y = 0; y + 18 <= H; y += unicode ? 18 : 12) {
+            if (unicode)
+                UnicodeDrawString(dst.data(), W, wide.c_str(), 0, y, 0x7FFF, clip);
+            else
+                FontManager::Drawstring(0, y, 0, 5, line.c_str(), dst.data(), W, clip);
+        }
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state);
+}
+BENCHMARK(BM_Text)->Arg(0)->Arg(1);
+
+// BM_Span<Kind> for every span, and BM_SpanRef<Kind> for each that has a separate fast version.
+int RegisterSpans()
+{
+    size_t count = 0;
+    const SpanKindInfo* kinds = SpanKinds(count);
+    for (size_t k = 0; k < count; ++k) {
+        const SpanKindInfo info = kinds[k];
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Span") + info.name).c_str(),
+            [info](benchmark::State& s) { SpanFrame(s, info.fast, info.transparentSource); });
+        if (info.reference != info.fast)
+            benchmark::RegisterBenchmark(
+                (std::string("BM_SpanRef") + info.name).c_str(),
+                [info](benchmark::State& s) { SpanFrame(s, info.reference, info.transparentSource); });
+    }
+    return 0;
+}
+const int kRegistered = RegisterSpans();
+
+} // namespace

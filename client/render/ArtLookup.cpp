@@ -1,0 +1,132 @@
+#include "render/ArtLookup.h"
+
+#include "app/CDHDCache.h"
+#include "app/VTReport.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+namespace render {
+
+namespace {
+
+// A checked record or the knowledge that the id has none; misses are kept too, so a missing
+// or damaged record is looked up (and logged) once.
+template <typename T> using Kept = std::unordered_map<int, std::unique_ptr<T>>;
+
+Kept<ArtImage>& Items()
+{
+    static Kept<ArtImage> items;
+    return items;
+}
+
+Kept<LandImage>& Lands()
+{
+    static Kept<LandImage> lands;
+    return lands;
+}
+
+Kept<GumpImage>& Gumps()
+{
+    static Kept<GumpImage> gumps;
+    return gumps;
+}
+
+} // namespace
+
+const ArtImage* GetArtItem(int artId)
+{
+    auto [it, fresh] = Items().try_emplace(artId);
+    if (fresh) {
+        int32_t length = 0, extra = 0;
+        const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX_FILE, ART_DATA_FILE, artId, &length, &extra);
+        auto image = std::make_unique<ArtImage>();
+        if (data && length > 0 && ArtImage::Validate(data, static_cast<size_t>(length), *image, artId, true))
+            it->second = std::move(image);
+    }
+    return it->second.get();
+}
+
+const LandImage* GetLandImage(int artId)
+{
+    auto [it, fresh] = Lands().try_emplace(artId);
+    if (fresh) {
+        int32_t length = 0, extra = 0;
+        const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX_FILE, ART_DATA_FILE, artId, &length, &extra);
+        if (data && length >= LAND_PIXELS * 2) {
+            auto land = std::make_unique<LandImage>();
+            land->pixels.resize(LAND_PIXELS);
+            std::memcpy(land->pixels.data(), data, LAND_PIXELS * 2);
+            it->second = std::move(land);
+        } else if (data) {
+            VTReport::warning("GetLandImage: land record %d holds %d bytes, fewer than a tile.\n", artId,
+                              length);
+        }
+    }
+    return it->second.get();
+}
+
+const GumpImage* GetGumpArt(int gumpId)
+{
+    auto [it, fresh] = Gumps().try_emplace(gumpId);
+    if (fresh) {
+        int32_t length = 0, extra = 0;
+        const uint8_t* data =
+            CDHDCache::GetCacheItem(GUMP_INDEX_FILE, GUMP_DATA_FILE, gumpId, &length, &extra);
+        auto image = std::make_unique<GumpImage>();
+        if (data && length > 0 &&
+            GumpImage::Validate(data, static_cast<size_t>(length), static_cast<uint32_t>(extra), *image,
+                                gumpId, true))
+            it->second = std::move(image);
+    }
+    return it->second.get();
+}
+
+void ForgetArtItem(int artId)
+{
+    Items().erase(artId);
+    Lands().erase(artId);
+}
+
+void ForgetAllArt()
+{
+    Items().clear();
+    Lands().clear();
+    Gumps().clear();
+}
+
+namespace GumpArt {
+
+void GetSize(int gumpId, int& width, int& height)
+{
+    GetSize(GetGumpArt(gumpId), width, height);
+}
+
+void Draw(SpanFunc span, int gumpId, int x, int y, Pixel* dst, int pitch, int dstHeight)
+{
+    Draw(span, GetGumpArt(gumpId), x, y, dst, pitch, dstHeight);
+}
+
+void DrawClipped(SpanFunc span, int gumpId, const Rect& clip, int x, int y, Pixel* dst, int pitch,
+                 int dstHeight)
+{
+    DrawClipped(span, GetGumpArt(gumpId), clip, x, y, dst, pitch, dstHeight);
+}
+
+void DrawOriented(SpanFunc span, int gumpId, const Rect& clip, int x, int y, Pixel* dst, int pitch,
+                  int dstHeight, int orientation)
+{
+    if (gumpId == 0)
+        return;
+    DrawOriented(span, GetGumpArt(gumpId), clip, x, y, dst, pitch, dstHeight, orientation);
+}
+
+Pixel GetPixel(int gumpId, int x, int y)
+{
+    return GetPixel(GetGumpArt(gumpId), x, y);
+}
+
+} // namespace GumpArt
+
+} // namespace render

@@ -1,0 +1,78 @@
+// The client's 8-bit bitmap fonts ("fonts.ksd"): 25 font slots of 224 glyphs for the character
+// codes 32-255, drawn, measured and word-wrapped onto 16-bit destinations. Texts are worked on
+// in fixed areas of 255 bytes; a longer text is cut and logged.
+#pragma once
+
+#include "render/Bitmap16.h"
+#include "render/Pixel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace render {
+
+class CFont {
+public:
+    static constexpr int FIRST_CHAR = 32;
+    static constexpr int GLYPHS = 224;
+
+    CFont();
+    ~CFont();
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+
+    bool HasGlyph(unsigned char c) const;
+    const Bitmap16* Glyph(unsigned char c) const;
+    int Offset(unsigned char c) const { return HasGlyph(c) ? offsets[c - FIRST_CHAR] : 0; }
+
+    // Draws one glyph with its bottom row `offset` rows below the pen's y; returns the advance
+    // (the glyph width), or 0 when there is no glyph or it does not fit the clip horizontally.
+    int DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitch, const Rect& clip) const;
+
+    int multicolour = 0;
+    std::unique_ptr<Bitmap16> glyphs[GLYPHS];
+    int offsets[GLYPHS] = {};
+};
+
+class FontManager {
+public:
+    static constexpr int MAX_FONTS = 25;
+    // The work area a text is copied into: 255 bytes and the terminator.
+    static constexpr int WORK_SIZE = 255;
+    static constexpr int WIDE_WORK_SIZE = 256;
+
+    static bool startup();
+    static void shutdown();
+    // Reads "fonts.ksd" through the file manager; a file that cannot be opened is fatal.
+    static bool LoadFonts();
+    // Reads fonts from the bytes of a fonts file; a truncated font is dropped and logged.
+    static bool LoadFontsFromBytes(const uint8_t* data, size_t size);
+
+    static bool FontExists(int font);
+    static bool CharExists(int font, unsigned char c);
+    static int GetCharWidth(int font, unsigned char c);
+    static int GetStringWidthN(int font, int n, const char* text);
+    static int CalcInfo(int font, const char* text, int* width, int* height, int* ascent);
+    static int Drawstring(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
+                          const Rect& clip);
+    static int DrawstringBuf(int x, int y, int font, int hue, const char* text, int wrapWidth, Pixel* dst,
+                             int pitch, const Rect& clip, int indent, int lineHeight, bool centre);
+    static int CalcInfoWrap(int font, const char* text, int wrapWidth, int* widest, int* totalHeight,
+                            int* firstAscent, int indent);
+    static int DrawStringBufEllips(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
+                                   const Rect& clip);
+    static int DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst,
+                                       int pitch, const Rect& clip);
+    static int GetWrapPos(int font, const char* text, int width);
+    static int GetCharsInWidth(int font, const char* text, int width);
+    static void GetStringWrapEndXY(int font, int n, const char* text, int wrapWidth, int* x, int* y);
+    static int GetCharsInBox(int font, const char* text, int wrapWidth, int limitX, int limitY);
+
+    static CFont* Font(int font) { return FontExists(font) ? s_fonts[font].get() : nullptr; }
+
+private:
+    static std::unique_ptr<CFont> s_fonts[MAX_FONTS];
+};
+
+} // namespace render

@@ -1,0 +1,143 @@
+#include "render/GraphicManager.h"
+
+#include "app/CDHDCache.h"
+#include "app/FileManager.h"
+#include "app/VTReport.h"
+#include "render/ReportOnce.h"
+
+#include <cstring>
+#include <vector>
+
+namespace render {
+
+Pixel GraphicManager::greyTable[32768];
+AnimSpeed GraphicManager::animSpeed[GraphicManager::ANIM_BODIES];
+uint8_t GraphicManager::palette[GraphicManager::PALETTE_BYTES];
+int GraphicManager::deadScreenCounter = 0;
+int GraphicManager::s_screenWidth = 640;
+int GraphicManager::s_screenHeight = 480;
+
+void GraphicManager::startup()
+{
+    VTReport::print("GraphicManager::startup: begin.\n");
+    std::vector<uint8_t> bytes;
+    if (FileManager::load("palette.ksd", bytes))
+        LoadPalette(bytes.data(), bytes.size());
+    else
+        LoadPalette(nullptr, 0);
+    // The display is always 16-bit here; no 8-bit desktop palette is ever realised.
+    BuildGreyTable();
+    bytes.clear();
+    if (FileManager::load("animinfo.ksd", bytes))
+        LoadAnimInfo(bytes.data(), bytes.size());
+    else
+        for (AnimSpeed& a : animSpeed)
+            a = AnimSpeed{4, 2};
+}
+
+void GraphicManager::LoadPalette(const uint8_t* data, size_t size)
+{
+    std::memset(palette, 0, sizeof(palette));
+    if (data)
+        std::memcpy(palette, data, std::min(size, sizeof(palette)));
+}
+
+bool GraphicManager::LoadAnimInfo(const uint8_t* data, size_t size)
+{
+    bool damaged = false;
+    for (int i = 0; i < ANIM_BODIES; ++i) {
+        const size_t at = static_cast<size_t>(i) * 2;
+        if (!data || at + 2 > size) {
+            animSpeed[i] = AnimSpeed{4, 2};
+            damaged = true;
+            continue;
+        }
+        const int8_t a = static_cast<int8_t>(data[at]), b = static_cast<int8_t>(data[at + 1]);
+        if (a == 0 || b == 0) {
+            animSpeed[i] = AnimSpeed{4, 2};
+            damaged = true;
+        } else {
+            animSpeed[i] = AnimSpeed{a, b};
+        }
+    }
+    if (damaged)
+        ReportOnce("Your \"animinfo.ksd\" file is corrupted!\nYou will need to recopy it from the original "
+                   "CD.\n\nDefaulting settings temporarily...",
+                   "File Error");
+    return !damaged;
+}
+
+void GraphicManager::BuildGreyTable()
+{
+    greyTable[0] = 0;
+    for (int i = 1; i < 32768; ++i) {
+        const int l = ((536 * RedOf(static_cast<Pixel>(i)) + 104 * GreenOf(static_cast<Pixel>(i)) +
+                        160 * BlueOf(static_cast<Pixel>(i))) /
+                       100) >>
+                      3;
+        greyTable[i] = MakePixel(l, l, l);
+    }
+}
+
+void GraphicManager::SetScreenSize(int width, int height)
+{
+    const bool large = width == 800 && height == 600;
+    s_screenWidth = large ? 800 : 640;
+    s_screenHeight = large ? 600 : 480;
+    // The gump drawing context follows the size once the gump manager exists.
+}
+
+Pixel GraphicManager::RGBToPixel(int red, int green, int blue)
+{
+    return MakePixel((red & 0xFF) >> 3, (green & 0xFF) >> 3, (blue & 0xFF) >> 3);
+}
+
+bool GraphicManager::UpdateArt(const uint8_t* record, int artId, int length, int32_t extra)
+{
+    if (artId < 0 || artId > 65535) {
+        VTReport::error("damn art bug: Tried to update art less than 0 or greater then 65535.\n");
+        return false;
+    }
+    bool stored;
+    if (length == -1) {
+        stored = CDHDCache::AddVersionedItem(ART_INDEX_FILE, ART_DATA_FILE, artId, extra, nullptr, 0);
+    } else {
+        int32_t storeLength;
+        if (artId < LAND_ART_IDS) {
+            storeLength = LAND_RECORD_BYTES;
+        } else {
+            if (!record || length < 8) {
+                VTReport::warning("GraphicManager::UpdateArt: art %d is shorter than its header.\n", artId);
+                return false;
+            }
+            storeLength = static_cast<int32_t>(LoadLE32(record)) + 2 * LoadLE16(record + 6) + 8;
+            ArtImage check;
+            if (storeLength < 8 || storeLength > length ||
+                !ArtImage::Validate(record, static_cast<size_t>(storeLength), check, artId)) {
+                VTReport::warning("GraphicManager::UpdateArt: art %d claims %d bytes of %d, or its runs are "
+                                  "damaged; not stored.\n",
+                                  artId, storeLength, length);
+                return false;
+            }
+        }
+        if (!record || storeLength > length) {
+            VTReport::warning("GraphicManager::UpdateArt: land art %d needs %d bytes, %d were sent.\n", artId,
+                              storeLength, length);
+            return false;
+        }
+        stored =
+            CDHDCache::AddVersionedItem(ART_INDEX_FILE, ART_DATA_FILE, artId, extra, record, storeLength);
+    }
+    // What was kept for the id is dropped; the world's draw items pick the new art up when the
+    // world model refreshes them.
+    ForgetArtItem(artId);
+    return stored;
+}
+
+const LandImage* GraphicManager::GetLandArt(int graphic)
+{
+    const LandImage* land = GetLandImage(graphic & 0x7FFF);
+    return land ? land : GetLandImage(0);
+}
+
+} // namespace render

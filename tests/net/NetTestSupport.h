@@ -1,0 +1,102 @@
+// Shared set-up of the network tests: a dispatcher whose handlers record every message, a clean
+// connection registry per test, and a pump loop with a time bound.
+#pragma once
+
+#include "app/VTReport.h"
+#include "csocket/ClientSock.h"
+#include "csocket/ProtocolSettings.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
+#include "net/PacketLengthTable.h"
+#include "net/PacketManager.h"
+#include "testshard/TestShard.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace nettest {
+
+using Bytes = std::vector<uint8_t>;
+
+inline std::vector<Bytes>& Recorded()
+{
+    static std::vector<Bytes> recorded;
+    return recorded;
+}
+
+inline void RecordMessage(PacketReader& r)
+{
+    Recorded().emplace_back(r.Data(), r.Data() + r.Length());
+}
+
+class NetTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        VTReport::setEchoToStderr(false);
+        m_savedSettings = GetNetSettings();
+        GetNetSettings().connectTimeoutMs = 2000;
+        CClientSock::SetStoredSeed(0x0A0B0C0D);
+        for (int id = 0; id < PACKET_ID_COUNT; ++id)
+            PacketManager::SetHandler((uint8_t)id, RecordMessage);
+        Recorded().clear();
+    }
+    void TearDown() override
+    {
+        ShutdownConnections();
+        PacketManager::ClearHandlers();
+        GetConnectionHooks() = ConnectionHooks();
+        ConnectionWatchFlag = LoginConfirmedFlag = InWorldFlag = false;
+        CClientSock::ClearStoredSeed();
+        GetNetSettings() = m_savedSettings;
+        Recorded().clear();
+    }
+
+    // A record with its own socket connected to the shard; the first one becomes current.
+    ConnectionRecord* Connect(testshard::TestShard& shard, const char* name, bool game = false)
+    {
+        auto rec = std::make_unique<ConnectionRecord>();
+        rec->serverName = name;
+        rec->socket = new CGameSock();
+        rec->socket->SetKeyFlag(true);
+        if (!GetCurrentGameSocket())
+            SetCurrentGameSocket(rec->socket);
+        EXPECT_EQ(rec->socket->Connect(testshard::TestShard::LOOPBACK, shard.Port()), 1);
+        EXPECT_TRUE(shard.Accept()) << shard.LastError();
+        rec->socket->SetGameMode(game);
+        shard.SetGamePhase(game);
+        ConnectionRecord* raw = rec.get();
+        GetConnectionList().push_back(std::move(rec));
+        return raw;
+    }
+
+    // Runs the pump until `done` holds or two seconds pass.
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            ServiceConnections();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    static void PumpFor(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            ServiceConnections();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+private:
+    NetSettings m_savedSettings;
+};
+
+} // namespace nettest

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the client binary headless: it must present a frame per tick, quit after the tick budget
+# with code 0, and hand out the two instance slots before refusing a third start.
+set -euo pipefail
+client="$1"
+datakit="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The client starts against the data kit's installation.
+"$datakit" "$work/install"
+export VT_HOME="$work/home" VT_PLATFORM=headless VT_INSTALL_DIR="$work/install"
+unset DISPLAY WAYLAND_DISPLAY
+
+mkdir -p "$work/frames"
+VT_HEADLESS_TICKS=4 VT_HEADLESS_FRAMES="$work/frames" "$client" 2>/dev/null || { echo "run failed"; exit 1; }
+# The run keeps real time, so a loaded machine may drop late ticks, but never adds any.
+frames=$(ls "$work/frames" | wc -l)
+[ "$frames" -ge 1 ] && [ "$frames" -le 4 ] || { echo "expected 1 to 4 frames, got $frames"; exit 1; }
+grep -q "headless backend, instance 0" "$VT_HOME/VTReport0.log" || { echo "no instance 0 log"; exit 1; }
+
+# Two long runs hold both slots; a third start is refused with code 1.
+rm -f "$VT_HOME"/VTReport*.log
+VT_HEADLESS_TICKS=200 "$client" 2>/dev/null &
+first=$!
+for _ in $(seq 100); do grep -qs "instance 0" "$VT_HOME/VTReport0.log" && break; sleep 0.05; done
+VT_HEADLESS_TICKS=200 "$client" 2>/dev/null &
+second=$!
+for _ in $(seq 100); do grep -qs "instance 1" "$VT_HOME/VTReport1.log" && break; sleep 0.05; done
+rc=0
+VT_HEADLESS_TICKS=1 "$client" 2>/dev/null || rc=$?
+kill "$first" "$second" 2>/dev/null || true
+wait "$first" "$second" 2>/dev/null || true
+[ "$rc" -eq 1 ] || { echo "third start: expected exit code 1, got $rc"; exit 1; }
+grep -q "every instance slot is taken" "$VT_HOME/VTReport2.log" || { echo "refusal not logged"; exit 1; }
+grep -q "instance 0" "$VT_HOME/VTReport0.log" || { echo "the refused start harmed instance 0's log"; exit 1; }
+echo "vtclient headless: ok"

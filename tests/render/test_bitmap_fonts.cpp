@@ -1,0 +1,294 @@
+#include "RenderTestSupport.h"
+
+#include "datakit/FontEncoders.h"
+#include "render/Bitmap16.h"
+#include "render/FontManager.h"
+#include "render/ReportOnce.h"
+
+#include <string>
+
+using namespace render;
+using rendertest::RenderTest;
+
+namespace {
+
+constexpr uint16_t INK = 0x4210; // grey 16
+
+// Every printable glyph is a solid 4 x 5 block (blank transparent); 'W' is 20 wide; 'q' hangs
+// two rows below the pen; 'r' is red (not grey).
+datakit::BitmapFont BlockFont()
+{
+    datakit::BitmapFont font;
+    for (int code = 32; code < 127; ++code) {
+        datakit::BitmapGlyph& g = font.glyphs[code - 32];
+        g.width = code == 'W' ? 20 : 4;
+        g.height = code == 'q' ? 7 : 5;
+        g.offset = code == 'q' ? 2 : 0;
+        g.pixels.assign(size_t(g.width) * g.height, code == ' ' ? 0 : code == 'r' ? 0x7C00 : INK);
+    }
+    return font;
+}
+
+class BitmapFonts : public RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        ResetReportOnce();
+        // Slot 0 multicolour, slot 4 single colour (the fixed multicolour table), slot 1 empty.
+        const auto file =
+            datakit::EncodeBitmapFonts({BlockFont(), std::nullopt, std::nullopt, std::nullopt, BlockFont()});
+        ASSERT_TRUE(FontManager::LoadFontsFromBytes(file.data(), file.size()));
+        buf.assign(W * H, 0);
+    }
+    void TearDown() override
+    {
+        FontManager::shutdown();
+        RenderTest::TearDown();
+    }
+    Pixel at(int x, int y) const { return buf[static_cast<size_t>(y) * W + x]; }
+    // Columns of row y that hold ink.
+    std::string InkRow(int y, int width = 40) const
+    {
+        std::string s;
+        for (int x = 0; x < width; ++x)
+            s += at(x, y) ? '#' : '.';
+        return s;
+    }
+
+    static constexpr int W = 64, H = 64;
+    const Rect all{0, 0, W, H};
+    std::vector<Pixel> buf;
+};
+
+TEST_F(BitmapFonts, SlotsAndGlyphs)
+{
+    EXPECT_TRUE(FontManager::FontExists(0));
+    EXPECT_FALSE(FontManager::FontExists(1));
+    EXPECT_TRUE(FontManager::FontExists(4));
+    EXPECT_FALSE(FontManager::FontExists(25));
+    EXPECT_FALSE(FontManager::FontExists(-1));
+    EXPECT_TRUE(FontManager::CharExists(0, 'a'));
+    EXPECT_FALSE(FontManager::CharExists(0, 0xE9));
+    EXPECT_FALSE(FontManager::CharExists(0, 10));
+    EXPECT_EQ(FontManager::GetCharWidth(0, 'W'), 20);
+    EXPECT_EQ(FontManager::GetStringWidthN(0, 3, "abWc"), 28);
+    int w = 0, h = 0, a = 0;
+    EXPECT_EQ(FontManager::CalcInfo(0, "aq", &w, &h, &a), 1);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 7);
+    EXPECT_EQ(a, 4);
+    EXPECT_EQ(FontManager::CalcInfo(1, "aq", &w, &h, &a), 0);
+}
+
+TEST_F(BitmapFonts, TruncatedFileIsRefused)
+{
+    auto file = datakit::EncodeBitmapFonts({BlockFont()});
+    file.resize(file.size() - 7);
+    EXPECT_FALSE(FontManager::LoadFontsFromBytes(file.data(), file.size()));
+    EXPECT_FALSE(FontManager::FontExists(0));
+    EXPECT_NE(std::string(VTReport::lastText()).find("font 0"), std::string::npos);
+}
+
+TEST_F(BitmapFonts, GlyphPassingTheClipByOneEndsTheLine)
+{
+    EXPECT_EQ(FontManager::Drawstring(0, 0, 0, 0, "aaa", buf.data(), W, Rect{0, 0, 11, H}), 1);
+    EXPECT_EQ(InkRow(0, 12), "########....");
+}
+
+TEST_F(BitmapFonts, GlyphCutByClipTopDrawsFromItsFirstVisibleRow)
+{
+    FontManager::Drawstring(0, 0, 0, 0, "a", buf.data(), W, Rect{0, 3, W, H});
+    EXPECT_EQ(InkRow(2, 4), "....");
+    EXPECT_EQ(InkRow(3, 4), "####");
+    EXPECT_EQ(InkRow(4, 4), "####");
+    EXPECT_EQ(InkRow(5, 4), "....");
+}
+
+TEST_F(BitmapFonts, MissingFontIsLoggedOnce)
+{
+    EXPECT_EQ(FontManager::Drawstring(0, 0, 1, 0, "a", buf.data(), W, all), 0);
+    EXPECT_NE(std::string(VTReport::lastText()).find("Missing Font!"), std::string::npos);
+    VTReport::print("other\n");
+    EXPECT_EQ(FontManager::DrawStringBufEllips(0, 0, 30, 0, "a", buf.data(), W, all), 0);
+    EXPECT_EQ(std::string(VTReport::lastText()), "other\n");
+}
+
+struct HueCase {
+    int font;
+    int hue;
+    char ch;
+    Pixel expected;
+};
+
+class BitmapFontHues : public BitmapFonts, public ::testing::WithParamInterface<HueCase> {};
+
+TEST_P(BitmapFontHues, Colour)
+{
+    const HueCase c = GetParam();
+    const char text[2] = {c.ch, 0};
+    FontManager::Drawstring(0, 0, c.font, c.hue, text, buf.data(), W, all);
+    EXPECT_EQ(at(0, 0), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BitmapFontHues,
+                         ::testing::Values(HueCase{0, 0, 'a', INK},
+                                           HueCase{0, 1, 'a', rendertest::TestHueColour(0, 16)},
+                                           HueCase{0, 1, 'r', 0x7C00},
+                                           HueCase{4, 1, 'r', rendertest::TestHueColour(0, 31)},
+                                           HueCase{4, 3000 + 1, 'a', rendertest::TestHueColour(0, 16)}));
+
+TEST_F(BitmapFonts, ShadedRowsDarkenTowardsTheBottom)
+{
+    Options::ShadedFonts = true;
+    FontManager::Drawstring(0, 0, 0, 0, "a", buf.data(), W, all);
+    for (int r = 0; r < 5; ++r) {
+        const int level = std::max(16 - (r + 1) / 2, 1);
+        EXPECT_EQ(at(0, r), MakePixel(level, level, level)) << r;
+    }
+}
+
+TEST_F(BitmapFonts, WrapLines)
+{
+    int widest = 0, total = 0, ascent = 0;
+    // One word wider than the wrap width breaks before the first character that passes it.
+    FontManager::CalcInfoWrap(0, "aaaaaa", 16, &widest, &total, &ascent, 0);
+    EXPECT_EQ(widest, 16);
+    EXPECT_EQ(total, 10);
+    // Two words that fit only separately: two lines, the second without its blank.
+    FontManager::CalcInfoWrap(0, "aaa bbb", 16, &widest, &total, &ascent, 0);
+    EXPECT_EQ(widest, 12);
+    EXPECT_EQ(total, 10);
+    int x = 0, y = 0;
+    FontManager::GetStringWrapEndXY(0, 4, "aaa bbb", 16, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 5);
+    FontManager::GetStringWrapEndXY(0, 7, "aaa bbb", 16, &x, &y);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 5);
+    FontManager::GetStringWrapEndXY(0, 2, "aaa bbb", 16, &x, &y);
+    EXPECT_EQ(x, 8);
+    EXPECT_EQ(y, 0);
+    // A first character wider than the wrap width puts the whole text on one line.
+    FontManager::CalcInfoWrap(0, "Waa", 16, &widest, &total, &ascent, 0);
+    EXPECT_EQ(widest, 28);
+    EXPECT_EQ(total, 5);
+    EXPECT_EQ(FontManager::GetCharsInBox(0, "aaa bbb", 16, 4, 5), 5);
+}
+
+TEST_F(BitmapFonts, IndentedContinuationLines)
+{
+    const int height =
+        FontManager::DrawstringBuf(0, 0, 0, 0, "aaa bbb ccc", 16, buf.data(), W, all, 2, 6, false);
+    // aaa / __bb / __b / __cc / __c: every continuation line starts with two blanks.
+    // The height returned is the running height (5 lines of 6) plus the last line's height (5).
+    EXPECT_EQ(height, 35);
+    EXPECT_EQ(InkRow(0, 20), "############........");
+    EXPECT_EQ(InkRow(6, 20), "........########....");
+    EXPECT_EQ(InkRow(12, 20), "........####........");
+    EXPECT_EQ(InkRow(18, 20), "........########....");
+    EXPECT_EQ(InkRow(24, 20), "........####........");
+}
+
+TEST_F(BitmapFonts, IndentNeverOverrunsTheWorkArea)
+{
+    // Each continuation line gains 200 blanks; the tail is cut rather than written past the area.
+    const std::string text(250, 'a');
+    int widest = 0, total = 0, ascent = 0;
+    EXPECT_EQ(FontManager::CalcInfoWrap(0, text.c_str(), 40, &widest, &total, &ascent, 200), 1);
+    EXPECT_GT(total, 0);
+    EXPECT_LE(total, 255 * 5);
+}
+
+TEST_F(BitmapFonts, LongTextIsCutAndLogged)
+{
+    const std::string text(300, 'a');
+    int widest = 0, total = 0, ascent = 0;
+    FontManager::CalcInfoWrap(0, text.c_str(), 4000, &widest, &total, &ascent, 0);
+    EXPECT_EQ(widest, 255 * 4);
+    EXPECT_NE(std::string(VTReport::lastText()).find("OVERFLOW: msg is 301 bytes"), std::string::npos);
+}
+
+TEST_F(BitmapFonts, WrapPositionAndCharsInWidth)
+{
+    EXPECT_EQ(FontManager::GetWrapPos(0, "aaa bbb", 100), -1);
+    EXPECT_EQ(FontManager::GetWrapPos(0, "aaa bbb", 16), 2);
+    EXPECT_EQ(FontManager::GetWrapPos(0, "aaaaa", 16), 3);
+    EXPECT_EQ(FontManager::GetCharsInWidth(0, "aaaaa", 12), 2);
+    EXPECT_EQ(FontManager::GetCharsInWidth(0, "aaaaa", 13), 3);
+    EXPECT_EQ(FontManager::GetCharsInWidth(0, "aa", 100), 2);
+}
+
+TEST_F(BitmapFonts, EllipsisCutsAndAddsThreeDots)
+{
+    // 10 glyphs of 4 into a clip 30 wide: the dots take 12, so four glyphs remain (16 + 12 <= 30).
+    FontManager::DrawStringBufEllips(0, 0, 0, 0, "aaaaaaaaaa", buf.data(), W, Rect{0, 0, 30, H});
+    EXPECT_EQ(InkRow(4, 32), "############################....");
+    const char16_t wide[] = u"a\u3042aaaaaaa";
+    buf.assign(W * H, 0);
+    FontManager::DrawWideStringBufEllips(0, 0, 0, 0, wide, buf.data(), W, Rect{0, 0, 30, H});
+    EXPECT_EQ(InkRow(4, 32), "############################....");
+    buf.assign(W * H, 0);
+    FontManager::DrawStringBufEllips(0, 0, 0, 0, "aaa", buf.data(), W, Rect{0, 0, 30, H});
+    EXPECT_EQ(InkRow(4, 32), "############....................");
+}
+
+TEST(BitmapPrimitives, LinePlotsAlongTheLongerAxis)
+{
+    Bitmap16 bmp(6, 4, 0);
+    BitmapDrawLine(0, 0, 4, 2, 1, bmp);
+    std::string got;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            if (bmp.at(x, y))
+                got += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    EXPECT_EQ(got, "(0,0)(1,0)(2,1)(3,1)(4,2)");
+}
+
+TEST(BitmapPrimitives, EverythingStaysInsideTheBitmap)
+{
+    auto row = [](const Bitmap16& b, int y) {
+        std::string s;
+        for (int x = 0; x < b.width; ++x)
+            s += b.at(x, y) == 0x7FFF ? '.' : static_cast<char>('0' + b.at(x, y) % 10);
+        return s;
+    };
+    Bitmap16 fill(5, 5, 0x7FFF);
+    BitmapFillRect(-3, -3, 9, 1, 1, fill);
+    EXPECT_EQ(row(fill, 0), "11111");
+    EXPECT_EQ(row(fill, 1), "11111");
+    EXPECT_EQ(row(fill, 2), ".....");
+
+    Bitmap16 lines(5, 5, 0x7FFF);
+    BitmapDrawLine(-10, 4, 20, 4, 2, lines);
+    BitmapDrawLine(-2, -2, 6, 6, 3, lines);
+    BitmapDrawLine(7, -9, 7, 9, 4, lines);
+    EXPECT_EQ(row(lines, 0), "3....");
+    EXPECT_EQ(row(lines, 2), "..3..");
+    EXPECT_EQ(row(lines, 4), "22223");
+
+    Bitmap16 blend(5, 3, 0x7FFF);
+    BitmapDrawBlendLine(-1, 1, 100, 1, blend);
+    EXPECT_EQ(blend.at(0, 1), static_cast<Pixel>(((0x7FFF >> 1) & 0x3DEF) + 0x3DEF));
+    EXPECT_EQ(blend.at(4, 1), blend.at(0, 1));
+    EXPECT_EQ(blend.at(0, 0), 0x7FFF);
+
+    Bitmap16 copy(5, 5, 0x7FFF);
+    const Bitmap16 src(3, 3, 9);
+    BitmapCopyLine(-1, 1, 4, 1, copy, src); // a smaller source: only its own pixels are read
+    EXPECT_EQ(row(copy, 1), "999..");
+}
+
+TEST(BitmapPrimitives, FillRectWorksInPairsFromAnEvenColumn)
+{
+    Bitmap16 bmp(8, 2, 0);
+    BitmapFillRect(3, 0, 5, 0, 1, bmp); // starts at 2, (5 - 3 + 1) / 2 = 1 pair
+    std::string row;
+    for (int x = 0; x < 8; ++x)
+        row += bmp.at(x, 0) ? '#' : '.';
+    EXPECT_EQ(row, "..##....");
+    BitmapFillRect(0, 1, 3, 0, 1, bmp);
+    EXPECT_EQ(bmp.at(0, 1), 0);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "RenderTestSupport.h"
+
+#include "datakit/AnimEncoders.h"
+#include "render/GraphicManager.h"
+#include "render/ReportOnce.h"
+
+using namespace render;
+using rendertest::RenderTest;
+
+namespace {
+
+class GraphicTables : public RenderTest {};
+
+TEST_F(GraphicTables, ScreenSizeIsOneOfTwo)
+{
+    const struct {
+        int w, h, wantW, wantH;
+    } cases[] = {{800, 600, 800, 600}, {800, 480, 640, 480}, {1024, 768, 640, 480}, {640, 480, 640, 480}};
+    for (const auto& c : cases) {
+        GraphicManager::SetScreenSize(c.w, c.h);
+        EXPECT_EQ(GraphicManager::GetScreenWidth(), c.wantW);
+        EXPECT_EQ(GraphicManager::GetScreenHeight(), c.wantH);
+    }
+    GraphicManager::SetScreenSize(800, 600);
+    EXPECT_EQ(GraphicManager::GetHalfScreenWidth(), 400);
+    EXPECT_EQ(GraphicManager::GetHalfScreenHeight(), 300);
+    GraphicManager::SetScreenSize(640, 480);
+}
+
+TEST_F(GraphicTables, RGBToPixelAndGreyTable)
+{
+    EXPECT_EQ(GraphicManager::RGBToPixel(255, 255, 255), 0x7FFF);
+    EXPECT_EQ(GraphicManager::RGBToPixel(0, 170, 170), 0x02B5);
+    GraphicManager::BuildGreyTable();
+    EXPECT_EQ(GraphicManager::greyTable[0x7C00], 0x5294);
+    EXPECT_EQ(GraphicManager::greyTable[0x03E0], MakePixel(4, 4, 4));
+    EXPECT_EQ(GraphicManager::greyTable[0x001F], MakePixel(6, 6, 6));
+    EXPECT_EQ(GraphicManager::greyTable[0], 0);
+}
+
+TEST_F(GraphicTables, DamagedAnimInfoEntryFallsBackAndIsReportedOnce)
+{
+    ResetReportOnce();
+    const auto good = datakit::EncodeAnimInfo({{7, {3, 1}}});
+    EXPECT_TRUE(GraphicManager::LoadAnimInfo(good.data(), good.size()));
+    EXPECT_EQ(GraphicManager::animSpeed[7].first, 3);
+    EXPECT_EQ(GraphicManager::animSpeed[7].second, 1);
+
+    const auto bad = datakit::EncodeAnimInfo({{7, {0, 3}}});
+    EXPECT_FALSE(GraphicManager::LoadAnimInfo(bad.data(), bad.size()));
+    EXPECT_EQ(GraphicManager::animSpeed[7].first, 4);
+    EXPECT_EQ(GraphicManager::animSpeed[7].second, 2);
+    EXPECT_NE(std::string(VTReport::lastText()).find("animinfo.ksd"), std::string::npos);
+    VTReport::print("after\n");
+    EXPECT_FALSE(GraphicManager::LoadAnimInfo(bad.data(), bad.size()));
+    EXPECT_EQ(std::string(VTReport::lastText()), "after\n");
+
+    EXPECT_FALSE(GraphicManager::LoadAnimInfo(good.data(), 100)); // short: the rest defaults
+    EXPECT_EQ(GraphicManager::animSpeed[999].first, 4);
+}
+
+TEST_F(GraphicTables, ServerArtIsCheckedBeforeItIsStored)
+{
+    EXPECT_FALSE(GraphicManager::UpdateArt(nullptr, -1, 10, 0));
+    EXPECT_NE(std::string(VTReport::lastText()).find("less than 0 or greater then 65535"), std::string::npos);
+    EXPECT_FALSE(GraphicManager::UpdateArt(nullptr, 70000, 10, 0));
+
+    // A record whose header claims more run bytes than were sent is refused.
+    auto record = datakit::EncodeItemArt(datakit::ImageFromText({"ab"}, {{'a', 1}, {'b', 2}}), 5000);
+    EXPECT_FALSE(GraphicManager::UpdateArt(record.data(), 0x4001, static_cast<int>(record.size()), 0));
+    EXPECT_NE(std::string(VTReport::lastText()).find("not stored"), std::string::npos);
+    // A land record shorter than a tile is refused.
+    std::vector<uint8_t> land(100, 1);
+    EXPECT_FALSE(GraphicManager::UpdateArt(land.data(), 5, static_cast<int>(land.size()), 0));
+}
+
+TEST_F(GraphicTables, PaletteIsZeroWithoutAFile)
+{
+    GraphicManager::LoadPalette(nullptr, 0);
+    EXPECT_EQ(GraphicManager::palette[0], 0);
+    std::array<std::array<uint8_t, 3>, 256> colours{};
+    colours[255] = {1, 2, 3};
+    const auto bytes = datakit::EncodePalette(colours);
+    GraphicManager::LoadPalette(bytes.data(), bytes.size());
+    EXPECT_EQ(GraphicManager::palette[767], 3);
+}
+
+} // namespace

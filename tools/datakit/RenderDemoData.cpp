@@ -1,0 +1,158 @@
+#include "datakit/RenderDemoData.h"
+
+#include "datakit/AnimEncoders.h"
+#include "datakit/FontEncoders.h"
+
+#include <array>
+
+namespace datakit {
+
+namespace {
+
+uint16_t Rgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>((r << 10) | (g << 5) | b);
+}
+
+Image Solid(int w, int h, uint16_t (*colour)(int x, int y))
+{
+    Image image{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.pixels.push_back(colour(x, y));
+    return image;
+}
+
+void AddArt(Installation& inst)
+{
+    for (int t = 0; t < 4; ++t) {
+        Image land{44, 44, {}};
+        for (int y = 0; y < 44; ++y)
+            for (int x = 0; x < 44; ++x)
+                land.pixels.push_back(Rgb((4 + t * 5 + x / 6) & 31, (10 + y / 4) & 31, (6 + t * 3) & 31));
+        inst.addRecord(3, 4, RenderDemoIds::LAND_FIRST + t, EncodeLandArt(land));
+    }
+    for (int g = 0; g < RenderDemoIds::ITEM_GRAPHICS; ++g) {
+        const int graphic = RenderDemoIds::ITEM_GRAPHIC_FIRST + g;
+        inst.addRecord(3, 4, 0x4000 + graphic, EncodeItemArt(DemoItemPicture(graphic)));
+    }
+    const TextureRecord small =
+        EncodeTexture(Solid(64, 64, [](int x, int y) { return Rgb(x / 2, y / 2, 12); }));
+    const TextureRecord large =
+        EncodeTexture(Solid(128, 128, [](int x, int y) { return Rgb(x / 4, 8, y / 4); }));
+    inst.addRecord(9, 10, RenderDemoIds::TEXTURE_SMALL, small.bytes, static_cast<int32_t>(small.extra));
+    inst.addRecord(9, 10, RenderDemoIds::TEXTURE_LARGE, large.bytes, static_cast<int32_t>(large.extra));
+}
+
+void AddGumps(Installation& inst)
+{
+    for (int i = 0; i < RenderDemoIds::GUMPS; ++i) {
+        const GumpRecord r = EncodeGumpArt(DemoGumpPicture(i));
+        inst.addRecord(11, 12, RenderDemoIds::GUMP_FIRST + i, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+void AddAnimation(Installation& inst)
+{
+    std::array<uint16_t, 256> palette{};
+    for (int i = 1; i < 32; ++i)
+        palette[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 0x421); // greys take partial hues
+    for (int i = 32; i < 256; ++i)
+        palette[static_cast<size_t>(i)] = Rgb(i % 32, (i / 8) % 32, 31 - i % 32);
+    const std::map<char, int> ink{{'o', 24}, {'x', 12}, {'c', 40}, {'d', 90}};
+    const std::vector<std::vector<std::string>> poses = {
+        {"..oo..", ".oxxo.", "oxccxo", ".xddx.", ".x..x.", "xx..xx"},
+        {"..oo..", ".oxxo.", "oxccxo", ".xddx.", "x....x", "x....x"},
+        {"..oo..", ".oxxo.", "oxccxo", ".xddx.", ".xx.x.", ".x..xx"},
+    };
+    for (int facing = 0; facing < 5; ++facing) {
+        std::vector<IndexFrame> frames;
+        for (const auto& pose : poses)
+            frames.push_back(FrameFromText(pose, ink, 3, facing));
+        inst.addRecord(5, 6, RenderDemoIds::ANIM_GROUP_FIRST + facing, EncodeAnimGroup(palette, frames));
+    }
+    inst.addFile("animinfo.ksd", EncodeAnimInfo({{RenderDemoIds::ANIM_BODY, {4, 2}}, {2, {6, 3}}}));
+}
+
+void AddHues(Installation& inst)
+{
+    Bytes hues;
+    for (int h = 0; h < RenderDemoIds::HUE_ROWS; ++h) {
+        if (h % 8 == 0)
+            PutLE32(hues, 0);
+        for (int i = 0; i < 32; ++i)
+            PutLE16(hues, Rgb((i * (h % 5 + 1)) / 5 & 31, (i * ((h / 5) % 5 + 1)) / 5 & 31, (i + h) % 32));
+        PutLE16(hues, Rgb(0, 0, h % 32));
+        PutLE16(hues, Rgb(h % 32, 31 - h % 32, 16));
+        char name[20] = {};
+        std::snprintf(name, sizeof(name), "Demo hue %d", h + 1);
+        hues.insert(hues.end(), name, name + sizeof(name));
+    }
+    inst.addFile("hues.ksd", hues);
+}
+
+void AddFonts(Installation& inst)
+{
+    std::vector<std::optional<BitmapFont>> slots;
+    for (int f = 0; f < 10; ++f) {
+        const bool multicolour = f <= 3 || f == 7;
+        slots.push_back(SyntheticBitmapFont(f, multicolour));
+    }
+    inst.addFile("fonts.ksd", EncodeBitmapFonts(slots));
+    inst.addFile("unifont.ksd", EncodeUnicodeFont(SyntheticUnicodeGlyphs(0)));
+    inst.addFile("unifont1.ksd", EncodeUnicodeFont(SyntheticUnicodeGlyphs(1)));
+    inst.addFile("unifont2.ksd", EncodeUnicodeFont(SyntheticUnicodeGlyphs(2)));
+}
+
+void AddPalette(Installation& inst)
+{
+    std::array<std::array<uint8_t, 3>, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                                           static_cast<uint8_t>((i * 7) & 255)};
+    inst.addFile("palette.ksd", EncodePalette(colours));
+}
+
+} // namespace
+
+Image DemoItemPicture(int graphic)
+{
+    const int n = graphic % 8 + 1;
+    const int w = 10 + n * 3, h = 12 + n * 2;
+    Image image{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // A rounded blob with a hole, so rows hold several runs.
+            const int dx = 2 * x - w, dy = 2 * y - h;
+            const bool inside = dx * dx + dy * dy < w * h && !(x == w / 2 && y % 3 == 0);
+            image.pixels.push_back(inside ? Rgb((x * 31) / w, (y * 31) / h, (n * 4) & 31) | 1 : 0);
+        }
+    return image;
+}
+
+Image DemoGumpPicture(int index)
+{
+    const int w = 16 + index * 12, h = 12 + index * 6;
+    Image image{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const bool hole = (x / 4 + y / 4) % 5 == 0 && !border;
+            image.pixels.push_back(hole     ? 0
+                                   : border ? Rgb(20, 20, 20)
+                                            : Rgb((index * 5) & 31, x % 32, y % 32));
+        }
+    return image;
+}
+
+void AddRenderDemoData(Installation& inst)
+{
+    AddArt(inst);
+    AddGumps(inst);
+    AddAnimation(inst);
+    AddHues(inst);
+    AddFonts(inst);
+    AddPalette(inst);
+}
+
+} // namespace datakit
