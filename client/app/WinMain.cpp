@@ -71,14 +71,21 @@ void StartModules(const platform::InstallInfo& install)
     FileManager::startup();
     ExitHandlers::Register("FileManager::shutdown", [] { FileManager::shutdown(); });
 
+    // The spell table is filled here once the game windows bring it.
+
     MouseManager::startup();
     ExitHandlers::Register("MouseManager::shutdown", [] { MouseManager::shutdown(); });
 
     render::GraphicManager::startup();
     ExitHandlers::Register("GraphicManager::shutdown", [] {});
 
+    // The draw manager's table reset and start come here with the world renderer.
+
     TextManager::startup();
     ExitHandlers::Register("TextManager::shutdown", [] { TextManager::shutdown(); });
+
+    // The map manager, seated drawing and version manager start here as the world model and the
+    // player-side services arrive.
 
     render::HueManager::startup();
 
@@ -89,6 +96,7 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("CDHDCache::shutdown", [] { CDHDCache::shutdown(); });
     CDHDCache::Init();
 
+    // The object manager starts here, and "bodyconv.def" is read before the remapping tables.
     DefTables::Load();
     ExitHandlers::Register("DefTables::Teardown", [] { DefTables::Teardown(); });
 
@@ -108,6 +116,9 @@ void StartModules(const platform::InstallInfo& install)
     SoundManager::startup();
     ExitHandlers::Register("SoundManager::shutdown", [] { SoundManager::shutdown(); });
     ExitHandlers::Register("MusicManager::shutdown", [] { MusicManager::shutdown(); });
+
+    // Path, marked-mobile, multi, region and weather managers, animation data, lighting and the
+    // body animation classes take their places here as their subsystems arrive.
 
     ContextHelpManager::startup();
 }
