@@ -1,8 +1,12 @@
-// The fixed tick's catch-up rule, the frame update's step clocks, the game clock and the speech
-// spam decay.
+// The fixed tick's catch-up rule, the frame update's step clocks, the game clock, the speech
+// spam decay, and the main loop with the frame update under a driven clock.
+#include "ShellFixture.h"
+
 #include "app/CApp.h"
 #include "app/ConfigOptions.h"
 #include "app/FrameClock.h"
+#include "app/MainLoop.h"
+#include "gumps/Gump.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +128,96 @@ TEST(SpeechSpam, DecaysBySpamLimitPerSecondAndStopsAtZero)
     EXPECT_EQ(CApp::SpeechCount(), 0);
     CApp::DecaySpeechCount(20000);
     EXPECT_EQ(CApp::SpeechCount(), 0);
+}
+
+} // namespace
+
+// The main loop and the frame update under the headless backend's driven clock.
+namespace {
+
+class CountingGump : public CGump {
+public:
+    CountingGump() : CGump(0, 0, 10, 10) {}
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
+class DrivenLoop : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        CApp::SetInstallInfo({}); // the application's start-up resets its clocks, then stops
+        CApp::startup();
+        MainLoop::ResetTick();
+    }
+    // Runs passes until one does not update, as the loop does without new time.
+    void settle()
+    {
+        int code = 0;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(MainLoop::Pass(&code));
+    }
+};
+
+TEST_F(DrivenLoop, AOneSecondStallGivesOneUndrawnAndOneNormalUpdate)
+{
+    Options::FrameSkipping = 1;
+    settle();
+    const long updates = MainLoop::Updates(), skipped = MainLoop::SkippedDrawUpdates();
+    backend->advanceClock(1000);
+    settle();
+    EXPECT_EQ(MainLoop::Updates() - updates, 1);
+    EXPECT_EQ(MainLoop::SkippedDrawUpdates() - skipped, 1);
+}
+
+TEST_F(DrivenLoop, SeventyMillisecondsAdvanceTheBaseByFifty)
+{
+    settle();
+    const long updates = MainLoop::Updates();
+    backend->advanceClock(70);
+    settle();
+    EXPECT_EQ(MainLoop::Updates() - updates, 1);
+    // The base moved by 50, so 30 ms later the next update is due already.
+    backend->advanceClock(30);
+    settle();
+    EXPECT_EQ(MainLoop::Updates() - updates, 2);
+    backend->advanceClock(49);
+    settle();
+    EXPECT_EQ(MainLoop::Updates() - updates, 2);
+}
+
+TEST_F(DrivenLoop, FastStepsUpdateGumpsAndWorldStepsDraw)
+{
+    auto* gump = new CountingGump;
+    CGumpManager::AddGump(gump, nullptr);
+    const long drawn = CApp::FramesDrawn();
+    const uint64_t presented = backend->framesPresented();
+    CApp::UpdateFrame(false); // both steps
+    EXPECT_EQ(gump->updates, 1);
+    EXPECT_EQ(CApp::FramesDrawn() - drawn, 1);
+    backend->advanceClock(50); // fast step only
+    CApp::UpdateFrame(false);
+    EXPECT_EQ(gump->updates, 2);
+    EXPECT_EQ(CApp::FramesDrawn() - drawn, 1);
+    backend->advanceClock(50); // both again
+    CApp::UpdateFrame(false);
+    EXPECT_EQ(CApp::FramesDrawn() - drawn, 2);
+    EXPECT_EQ(backend->framesPresented() - presented, 2u);
+    backend->advanceClock(100); // a catch-up update: the world step runs without drawing
+    CApp::UpdateFrame(true);
+    EXPECT_EQ(gump->updates, 4);
+    EXPECT_EQ(CApp::FramesDrawn() - drawn, 2);
+}
+
+TEST_F(DrivenLoop, TheQuitEventEndsTheLoopWithItsCode)
+{
+    backend->quit(7);
+    backend->injectChars(u"x"); // behind the quit: never dispatched
+    int code = 0;
+    EXPECT_FALSE(MainLoop::Pass(&code));
+    EXPECT_EQ(code, 7);
+    EXPECT_TRUE(input->Text().empty());
 }
 
 } // namespace
