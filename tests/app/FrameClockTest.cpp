@@ -7,6 +7,7 @@
 #include "app/FrameClock.h"
 #include "app/MainLoop.h"
 #include "gumps/Gump.h"
+#include "net/ConnectionManager.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,12 @@ protected:
         CApp::SetInstallInfo({}); // the application's start-up resets its clocks, then stops
         CApp::startup();
         MainLoop::ResetTick();
+    }
+    void TearDown() override
+    {
+        // The network pump made the first game connection object.
+        ShutdownConnections();
+        ShellFixture::TearDown();
     }
     // Runs passes until one does not update, as the loop does without new time.
     void settle()
