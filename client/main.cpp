@@ -37,7 +37,8 @@ std::unique_ptr<platform::Backend> CreateBackend(const platform::EnvLookup& env,
         VTReport::warning("SDL video did not start (%s): running headless.\n", sdl->initError().c_str());
     }
 #endif
-    auto backend = std::make_unique<platform::HeadlessBackend>(platform::HeadlessOptions::fromEnvironment(env));
+    auto backend =
+        std::make_unique<platform::HeadlessBackend>(platform::HeadlessOptions::fromEnvironment(env));
     backend->setPerformExit(true);
     *name = "headless";
     return backend;

@@ -50,7 +50,7 @@ CApp::FrameDrawer g_frameDrawer = DrawGumpsAndPresent;
 
 bool FileExists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -100,9 +100,10 @@ void CApp::startup()
 
     if (g_install.exePath.empty()) {
         if (platform::Shell* shell = AppPlatform::GetShell())
-            shell->messageBox("Veltora Online does not appear to be installed correctly on your system.\n\n"
-                              "Please re-install VT by running the setup.exe program located on your VT CD-ROM",
-                              "ERROR");
+            shell->messageBox(
+                "Veltora Online does not appear to be installed correctly on your system.\n\n"
+                "Please re-install VT by running the setup.exe program located on your VT CD-ROM",
+                "ERROR");
         VTReport::error("CApp::startup: no installation folder (ExePath).\n");
         return;
     }

@@ -243,8 +243,8 @@ void MouseManager::PostPresent()
             const size_t d = PictureRingStart();
             for (int y = 0; y < g_draw.height; ++y)
                 for (int x = 0; x < g_draw.width; ++x)
-                    buffer[(d + size_t(g_draw.y + y) * size_t(GameArea.width) + size_t(g_draw.x + x)) % size] =
-                        g_draw.saved[size_t(y) * g_draw.width + x];
+                    buffer[(d + size_t(g_draw.y + y) * size_t(GameArea.width) + size_t(g_draw.x + x)) %
+                           size] = g_draw.saved[size_t(y) * g_draw.width + x];
         }
         g_draw.drawn = false;
     }

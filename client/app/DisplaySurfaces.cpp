@@ -122,7 +122,8 @@ size_t PictureRingStart()
     const int64_t size = static_cast<int64_t>(g_backBuffer.size());
     if (size == 0)
         return 0;
-    int64_t d = static_cast<int64_t>(g_ringStart) - int64_t(GameArea.width) * GameArea.offsetY - GameArea.offsetX;
+    int64_t d =
+        static_cast<int64_t>(g_ringStart) - int64_t(GameArea.width) * GameArea.offsetY - GameArea.offsetX;
     d %= size;
     if (d < 0)
         d += size;

@@ -75,7 +75,8 @@ bool MainLoop::Pass(int* exitCode)
     }
     // Nothing due: wait for input until the next tick, in slices the platform bounds.
     const uint32_t wait = g_tick.untilDue(GetTime());
-    if (window && wait > 0 && window->waitEvent(e, int(std::min<uint32_t>(wait, platform::MAX_EVENT_WAIT_MS))))
+    if (window && wait > 0 &&
+        window->waitEvent(e, int(std::min<uint32_t>(wait, platform::MAX_EVENT_WAIT_MS))))
         return Dispatch(e, exitCode);
     return true;
 }

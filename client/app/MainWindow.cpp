@@ -186,8 +186,16 @@ bool IsFocusKey(uint32_t vk)
 {
     using namespace platform;
     switch (vk) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT:
-    case VK_UP: case VK_RIGHT: case VK_DOWN: case VK_INSERT: case VK_DELETE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
         return true;
     default:
         return false;
@@ -216,7 +224,8 @@ void KeyDown(const platform::Event& e)
     }
     platform::Window* window = Win();
     g_lastModifiers = window ? window->modifiers() : platform::Modifiers{};
-    const int macro = MacroPlayer::FindHotKey(vk, g_lastModifiers.ctrl, g_lastModifiers.alt, g_lastModifiers.shift);
+    const int macro =
+        MacroPlayer::FindHotKey(vk, g_lastModifiers.ctrl, g_lastModifiers.alt, g_lastModifiers.shift);
     if (macro >= 0) {
         MacroPlayer::RunMacro(macro);
         // The system character that follows an Alt key is not typed.
@@ -245,7 +254,8 @@ void KeyUp(const platform::Event& e)
 
 } // namespace
 
-AreaSize GameAreaForClient(int clientWidth, int clientHeight, bool resizeAllowed, int baseWidth, int baseHeight)
+AreaSize GameAreaForClient(int clientWidth, int clientHeight, bool resizeAllowed, int baseWidth,
+                           int baseHeight)
 {
     if (!resizeAllowed)
         return {baseWidth, baseHeight};

@@ -36,7 +36,8 @@ constexpr int RADAR_GUMP_ID = 5010;
 struct AreaSize {
     int width, height;
 };
-AreaSize GameAreaForClient(int clientWidth, int clientHeight, bool resizeAllowed, int baseWidth, int baseHeight);
+AreaSize GameAreaForClient(int clientWidth, int clientHeight, bool resizeAllowed, int baseWidth,
+                           int baseHeight);
 
 // The command of an accelerator key (Ctrl+Shift+F, Alt+Enter, Ctrl+Z, Alt+Z), or 0.
 uint16_t TranslateAccelerator(const platform::Event& event, const platform::Modifiers& modifiers);

@@ -1,6 +1,7 @@
 #include "app/MouseManager.h"
 
 #include "app/AppFlags.h"
+#include "app/AppPlatform.h"
 #include "app/BusyLock.h"
 #include "app/CApp.h"
 #include "app/ConfigOptions.h"
@@ -10,7 +11,6 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "platform/Clock.h"
-#include "app/AppPlatform.h"
 
 #include <algorithm>
 
@@ -73,9 +73,10 @@ bool WarCursors()
 
 void ReportInvalid(const char* where, const char* what)
 {
-    VTReport::error("MouseManager::%s: either pointer '%s' is not valid, or the data it points to is not valid. "
-                    "setting '%s = 0'.\n",
-                    where, what, what);
+    VTReport::error(
+        "MouseManager::%s: either pointer '%s' is not valid, or the data it points to is not valid. "
+        "setting '%s = 0'.\n",
+        where, what, what);
 }
 
 // Validity test of a gump pointer that may be stale.
@@ -122,8 +123,9 @@ void MouseManager::shutdown()
 void MouseManager::SetCapture(CGump* gump)
 {
     if (gump && !Valid(gump)) {
-        VTReport::error("MouseManager::SetCapture: either pointer 'pCapture' is not valid, or the data it points to "
-                        "is not valid. setting 'pCapture = 0'.\n");
+        VTReport::error(
+            "MouseManager::SetCapture: either pointer 'pCapture' is not valid, or the data it points to "
+            "is not valid. setting 'pCapture = 0'.\n");
         gump = nullptr;
     }
     g_capture = gump;
@@ -238,7 +240,8 @@ void PointerOffset(int& dx, int& dy, bool& inside)
         y = g_pointerY;
     }
     const int w = GetBaseScreenWidth(), h = GetBaseScreenHeight();
-    inside = x >= GameArea.offsetX && x < GameArea.offsetX + w && y >= GameArea.offsetY && y < GameArea.offsetY + h;
+    inside = x >= GameArea.offsetX && x < GameArea.offsetX + w && y >= GameArea.offsetY &&
+             y < GameArea.offsetY + h;
     dx = x - (GameArea.offsetX + w / 2);
     dy = y - (GameArea.offsetY + h / 2);
 }
@@ -536,8 +539,9 @@ void MouseManager::UpdateHelpHovering()
     if (!help)
         return;
     if (!Valid(help)) {
-        VTReport::error("MouseManager::UpdateHelpHovering: either pointer 'CGumpManager::helpTextGump' is not valid, "
-                        "or the data it points to is not valid. the program may crash!\n");
+        VTReport::error(
+            "MouseManager::UpdateHelpHovering: either pointer 'CGumpManager::helpTextGump' is not valid, "
+            "or the data it points to is not valid. the program may crash!\n");
         CGumpManager::helpTextGump = nullptr;
         return;
     }

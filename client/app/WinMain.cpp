@@ -56,7 +56,8 @@ int Refuse(platform::Shell& shell, const char* text, const char* caption, int co
 void ApplyDesktopSizing(const platform::DesktopMode& desktop)
 {
     int w = 0, h = 0;
-    const bool wants800 = std::sscanf(Options::GamePlayWindowSize, "%dx%d", &w, &h) == 2 && w == 800 && h == 600;
+    const bool wants800 =
+        std::sscanf(Options::GamePlayWindowSize, "%dx%d", &w, &h) == 2 && w == 800 && h == 600;
     if ((desktop.width == 640 && desktop.height == 480) ||
         (desktop.width == 800 && desktop.height == 600 && wants800))
         Options::AllowWindowResize = 0;
@@ -175,11 +176,12 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
                       settings.performExit);
     const platform::DesktopMode desktop = window.desktopMode();
     if (desktop.bitsPerPixel > 0 && desktop.bitsPerPixel < 16)
-        return Refuse(shell,
-                      "ERROR: Veltora Online requires that Windows be in 16-bit color mode in order to run.\n\n"
-                      "Please go to the Windows Display Settings in the Control Panel and change the color "
-                      "setting before attempting to run VT.",
-                      "Error: Color Mode", EXIT_COLOUR_DEPTH, settings.performExit);
+        return Refuse(
+            shell,
+            "ERROR: Veltora Online requires that Windows be in 16-bit color mode in order to run.\n\n"
+            "Please go to the Windows Display Settings in the Control Panel and change the color "
+            "setting before attempting to run VT.",
+            "Error: Color Mode", EXIT_COLOUR_DEPTH, settings.performExit);
     ExitHandlers::Register("MouseManager::StopCursorTimer", [] { MouseManager::StopCursorTimer(); });
 
     WordLists::LoadWordLists();

@@ -45,12 +45,12 @@ public:
     virtual uint32_t GetItemSerialAt(int x, int y);
 
     // Kind predicates (no run-time type information).
-    virtual bool IsGenericGump() const { return false; }   // server-defined
+    virtual bool IsGenericGump() const { return false; } // server-defined
     virtual bool IsContainerGump() const { return false; }
-    virtual bool IsBarkGump() const { return false; }      // speech label
+    virtual bool IsBarkGump() const { return false; } // speech label
     virtual bool IsItemPropGump() const { return false; }
     virtual bool IsOptionsGump() const { return false; }
-    virtual bool IsHotKeyField() const { return false; }   // the options window's key field
+    virtual bool IsHotKeyField() const { return false; }    // the options window's key field
     virtual bool IsTextInputField() const { return false; } // 8-bit or UTF-16 single-line field
     virtual bool IsContextHelpGump() const { return false; }
 

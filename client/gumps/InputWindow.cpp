@@ -7,8 +7,9 @@ namespace {
 CInputWindow* g_current = nullptr;
 
 // The movement keys in the order of the walking codes -1 to -8 (the numeric pad's layout).
-constexpr uint32_t WALK_KEYS[8] = {platform::VK_HOME, platform::VK_UP,    platform::VK_PRIOR, platform::VK_LEFT,
-                                   platform::VK_RIGHT, platform::VK_END,  platform::VK_DOWN,  platform::VK_NEXT};
+constexpr uint32_t WALK_KEYS[8] = {platform::VK_HOME, platform::VK_UP,    platform::VK_PRIOR,
+                                   platform::VK_LEFT, platform::VK_RIGHT, platform::VK_END,
+                                   platform::VK_DOWN, platform::VK_NEXT};
 } // namespace
 
 CInputWindow::CInputWindow()

@@ -140,8 +140,8 @@ long CursorMismatches(const platform::Rgb8Image& shot)
             if (sx >= shot.width || sy >= shot.height)
                 continue;
             const uint8_t* got = &shot.rgb[(size_t(sy) * shot.width + sx) * 3];
-            const int want[3] = {p ? int(((p >> 10) & 31) * 255 / 31) : 0, p ? int(((p >> 5) & 31) * 255 / 31) : 0,
-                                 p ? int((p & 31) * 255 / 31) : 0};
+            const int want[3] = {p ? int(((p >> 10) & 31) * 255 / 31) : 0,
+                                 p ? int(((p >> 5) & 31) * 255 / 31) : 0, p ? int((p & 31) * 255 / 31) : 0};
             for (int c = 0; c < 3; ++c)
                 if (std::abs(int(got[c]) - want[c]) > 8) {
                     ++bad;

@@ -43,7 +43,6 @@ void Pump(platform::HeadlessBackend& backend)
     }
 }
 
-
 struct RingCase {
     const char* name;
     size_t ringStart;
@@ -70,7 +69,8 @@ TEST_P(RingPresentation, ShowsThePictureWithoutASeam)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ring, RingPresentation,
-                         ::testing::Values(RingCase{"start0", 0, 0, 0}, RingCase{"rows3col5", 640 * 3 + 5, 0, 0},
+                         ::testing::Values(RingCase{"start0", 0, 0, 0},
+                                           RingCase{"rows3col5", 640 * 3 + 5, 0, 0},
                                            RingCase{"lastPixel", 640 * 480 - 1, 0, 0},
                                            RingCase{"offsetWraps", 7, 20, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -171,7 +171,8 @@ TEST_P(ResizeRules, SizeEventSetsTheGameArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resize, ResizeRules,
-                         ::testing::Values(ResizeCase{700, 500, true, 700, 500}, ResizeCase{701, 502, true, 704, 504},
+                         ::testing::Values(ResizeCase{700, 500, true, 700, 500},
+                                           ResizeCase{701, 502, true, 704, 504},
                                            ResizeCase{600, 400, true, 640, 480},
                                            ResizeCase{1000, 900, false, 640, 480}));
 
@@ -190,8 +191,10 @@ TEST_F(Display, MinimisedWindowKeepsTheGameArea)
 TEST_F(Display, AltEnterSwitchesToFullScreenAndBackToTheSavedSize)
 {
     const auto PressAltEnter = [this] {
-        for (auto [vk, down] : {std::pair{platform::VK_MENU, true}, {platform::VK_RETURN, true},
-                                {platform::VK_RETURN, false}, {platform::VK_MENU, false}}) {
+        for (auto [vk, down] : {std::pair{platform::VK_MENU, true},
+                                {platform::VK_RETURN, true},
+                                {platform::VK_RETURN, false},
+                                {platform::VK_MENU, false}}) {
             backend->injectKey(vk, down);
             Pump(*backend);
         }

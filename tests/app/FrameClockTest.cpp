@@ -37,14 +37,15 @@ TEST_P(FixedTickCases, DecidesUpdatesAndMovesTheBase)
     EXPECT_EQ(tick.base(), base + c.newBaseOffset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tick, FixedTickCases,
-    ::testing::Values(TickCase{"early", 49, true, false, false, 0}, TickCase{"due", 50, true, false, true, 50},
-                      TickCase{"late70", 70, false, false, true, 50}, TickCase{"late99", 99, true, false, true, 50},
-                      TickCase{"stall100", 100, false, false, true, 100},
-                      TickCase{"stall1sSkipping", 1000, true, true, true, 1000},
-                      TickCase{"stall1sNoSkipping", 1000, false, false, true, 1000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tick, FixedTickCases,
+                         ::testing::Values(TickCase{"early", 49, true, false, false, 0},
+                                           TickCase{"due", 50, true, false, true, 50},
+                                           TickCase{"late70", 70, false, false, true, 50},
+                                           TickCase{"late99", 99, true, false, true, 50},
+                                           TickCase{"stall100", 100, false, false, true, 100},
+                                           TickCase{"stall1sSkipping", 1000, true, true, true, 1000},
+                                           TickCase{"stall1sNoSkipping", 1000, false, false, true, 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FixedTick, ALateTickIsMadeUpOnTheFollowingPasses)
 {
@@ -86,7 +87,7 @@ TEST(FrameSteps, FastEvery33WorldEvery76)
         uint32_t t;
         bool fast, world;
     };
-    const Expect table[] = {{100000, true, true}, {100050, true, false}, {100100, true, true},
+    const Expect table[] = {{100000, true, true},  {100050, true, false},  {100100, true, true},
                             {100150, true, false}, {100175, false, false}, {100200, true, true}};
     for (const Expect& e : table) {
         const FrameSteps::Due due = steps.step(e.t);

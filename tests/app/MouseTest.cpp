@@ -4,8 +4,8 @@
 
 #include "app/BusyLock.h"
 #include "app/CDHDCache.h"
-#include "app/MainWindow.h"
 #include "app/FileManager.h"
+#include "app/MainWindow.h"
 #include "datakit/CursorArt.h"
 #include "datakit/Installation.h"
 #include "gumps/Gump.h"
@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"right220OutsideEllipse", 220, 0, true, 2}, KindCase{"up", 0, -100, true, 8},
                       KindCase{"upRight", 100, -100, true, 9}, KindCase{"left", -100, 0, true, 14},
                       KindCase{"upLeftFar", -300, -230, true, 7}, KindCase{"peaceRight", 100, 0, false, 33},
-                      KindCase{"outsideGameArea", 400, 0, true, 17}, KindCase{"outsidePeace", 400, 0, false, 40}),
+                      KindCase{"outsideGameArea", 400, 0, true, 17},
+                      KindCase{"outsidePeace", 400, 0, false, 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Mouse, DirectionTable)
@@ -55,8 +56,8 @@ TEST_F(Mouse, DirectionTable)
     // 0 points up the screen; the numbers go clockwise.
     const struct {
         int dx, dy, dir;
-    } table[] = {{0, -100, 0}, {100, -100, 1}, {100, 0, 2}, {100, 100, 3}, {0, 100, 4},
-                 {-100, 100, 5}, {-100, 0, 6}, {-100, -100, 7}, {10, -100, 0}, {-100, -10, 6}};
+    } table[] = {{0, -100, 0},   {100, -100, 1}, {100, 0, 2},     {100, 100, 3}, {0, 100, 4},
+                 {-100, 100, 5}, {-100, 0, 6},   {-100, -100, 7}, {10, -100, 0}, {-100, -10, 6}};
     for (const auto& t : table)
         EXPECT_EQ(MouseManager::DirectionFromOffset(t.dx, t.dy), t.dir) << t.dx << "," << t.dy;
 }
@@ -127,7 +128,8 @@ TEST_F(Mouse, LeftPressCapturesTheGumpUnderThePointerUntilRelease)
     MouseManager::SetPointerPos(20, 20);
     MouseManager::Update();
     MouseManager::OnLButtonUp(20, 20);
-    EXPECT_EQ(front->events, (std::vector<RecordingGump::Event>{{'L', 50, 20}, {'D', -80, -80}, {'l', -80, -80}}));
+    EXPECT_EQ(front->events,
+              (std::vector<RecordingGump::Event>{{'L', 50, 20}, {'D', -80, -80}, {'l', -80, -80}}));
     EXPECT_TRUE(back->events.empty() || back->events.front().what != 'L');
     EXPECT_EQ(MouseManager::GetCapture(), nullptr);
 }
@@ -396,7 +398,7 @@ TEST_F(CursorArt, TheSoftwareCursorIsDrawnAtItsHotSpotAndTheBufferRestored)
     PresentFrame();
     const std::vector<uint16_t> frame = backend->lastFrame();
     const datakit::Image image = datakit::CursorImage(0x6073); // peace normal pointer
-    int x0 = 300, y0 = 200; // hot spot at the tip
+    int x0 = 300, y0 = 200;                                    // hot spot at the tip
     int differ = 0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < (image.width & ~1); ++x) {

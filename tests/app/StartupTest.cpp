@@ -11,8 +11,8 @@
 #include "app/MemoryManager.h"
 #include "app/WinMain.h"
 #include "datakit/DemoInstallation.h"
-#include "platform/InstanceLock.h"
 #include "platform/FakeEnv.h"
+#include "platform/InstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,9 +21,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 

@@ -225,16 +225,16 @@ TEST_P(Paste, FeedsAtMostTheFieldsLimit)
     EXPECT_EQ(fed, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, Paste,
-    ::testing::Values(PasteCase{"inputLine300", 0, std::u16string(300, u'x'), 240},
-                      PasteCase{"inputLineStopsAtReturn", 0, u"abc\r\ndef", 3},
-                      PasteCase{"inputLineStopsAtLineFeed", 0, u"abcd\nef", 4},
-                      PasteCase{"field100", 1, std::u16string(100, u'x'), 80},
-                      PasteCase{"fieldStopsAtReturn", 1, u"ab\rcd", 2},
-                      PasteCase{"gump1200", 2, std::u16string(1200, u'x'), 1000},
-                      PasteCase{"gumpKeepsReturns", 2, u"ab\r\ncd", 6}, PasteCase{"empty", 0, u"", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, Paste,
+                         ::testing::Values(PasteCase{"inputLine300", 0, std::u16string(300, u'x'), 240},
+                                           PasteCase{"inputLineStopsAtReturn", 0, u"abc\r\ndef", 3},
+                                           PasteCase{"inputLineStopsAtLineFeed", 0, u"abcd\nef", 4},
+                                           PasteCase{"field100", 1, std::u16string(100, u'x'), 80},
+                                           PasteCase{"fieldStopsAtReturn", 1, u"ab\rcd", 2},
+                                           PasteCase{"gump1200", 2, std::u16string(1200, u'x'), 1000},
+                                           PasteCase{"gumpKeepsReturns", 2, u"ab\r\ncd", 6},
+                                           PasteCase{"empty", 0, u"", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Window, PasteSendsBytes)
 {
@@ -249,8 +249,10 @@ TEST_F(Window, CommandsToggleTheirOptions)
     const struct {
         uint16_t command;
         uint8_t* option;
-    } table[] = {{CMD_OBSCENITY_FILTER, &Options::ObscenityFilter}, {CMD_FOOTSTEPS, &Options::Footsteps},
-                 {CMD_MUSIC, &Options::Music}, {CMD_SOUND, &Options::Sound}};
+    } table[] = {{CMD_OBSCENITY_FILTER, &Options::ObscenityFilter},
+                 {CMD_FOOTSTEPS, &Options::Footsteps},
+                 {CMD_MUSIC, &Options::Music},
+                 {CMD_SOUND, &Options::Sound}};
     for (const auto& t : table) {
         const uint8_t before = *t.option;
         backend->postCommand(t.command);

@@ -9,8 +9,9 @@ constexpr int ART_DATA_FILE = 4;
 
 // The pointer: a 10 x 16 arrow whose tip (top-left, marked green) is the hot spot.
 const std::vector<std::string> POINTER = {
-    "G.........", "WW........", "WbW.......", "WbbW......", "WbbbW.....", "WbbbbW....", "WbbbbbW...", "WbbbbbbW..",
-    "WbbbbbbbW.", "WbbbbbWWWW", "WbbWbbW...", "WbW.WbbW..", "WW..WbbW..", "W....WbbW.", ".....WbbW.", "......WW..",
+    "G.........", "WW........", "WbW.......", "WbbW......", "WbbbW.....", "WbbbbW....",
+    "WbbbbbW...", "WbbbbbbW..", "WbbbbbbbW.", "WbbbbbWWWW", "WbbWbbW...", "WbW.WbbW..",
+    "WW..WbbW..", "W....WbbW.", ".....WbbW.", "......WW..",
 };
 
 // Direction arrows and the other kinds: a 12 x 12 diamond whose hot spot is its centre (6, 5),
