@@ -89,6 +89,13 @@ void ApplyClientSize(int width, int height)
     }
 }
 
+// The cursor timer reads the offset: it changes under the ScreenLock.
+void ResetGameAreaOffset()
+{
+    std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
+    GameArea.offsetX = GameArea.offsetY = 0;
+}
+
 void Destroy()
 {
     if (g_toggling)
@@ -421,7 +428,7 @@ bool LeaveFullScreen()
     if (!IsFullScreen())
         return false;
     HandleCommand(CMD_FULLSCREEN);
-    GameArea.offsetX = GameArea.offsetY = 0;
+    ResetGameAreaOffset();
     return true;
 }
 
@@ -430,7 +437,7 @@ void SetFullScreen(bool on)
     if (on == IsFullScreen())
         return;
     HandleCommand(CMD_FULLSCREEN);
-    GameArea.offsetX = GameArea.offsetY = 0;
+    ResetGameAreaOffset();
 }
 
 void ShowMessageBox(const char* text, const char* caption, bool exitAfter)

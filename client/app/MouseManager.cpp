@@ -182,8 +182,9 @@ int MouseManager::WaitCount()
 
 void MouseManager::GetPointerPos(int& x, int& y)
 {
-    std::lock_guard<std::mutex> k(g_kindLock);
+    // Lock order: screen, position, kind, size.
     std::lock_guard<std::mutex> p(g_positionLock);
+    std::lock_guard<std::mutex> k(g_kindLock);
     x = g_pointerX;
     y = g_pointerY;
 }
