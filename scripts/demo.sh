@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Builds the client and runs it on the built-in demo set-up. With a display it opens the client
-# window; without one it runs headless for a few seconds and writes the presented frames as PNG
-# files into demo-frames/.
+# Builds the client, writes the data kit's demo installation into demo-install/ and runs the real
+# start-up against it. With a display it opens the client window; without one it runs headless
+# for a few seconds and writes the presented frames as PNG files into demo-frames/. Quitting
+# (closing the window) runs the shutdown in reverse order; the log is demo-home/VTReport0.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 JOBS=$(nproc)
 [ "$JOBS" -gt 4 ] && JOBS=4
-cmake --build build -j "$JOBS" --target vtclient
+cmake --build build -j "$JOBS" --target vtclient datakit
+
+export VT_INSTALL_DIR="${VT_INSTALL_DIR:-$PWD/demo-install}"
+build/tools/datakit/datakit "$VT_INSTALL_DIR"
 
 export VT_HOME="${VT_HOME:-$PWD/demo-home}"
 mkdir -p "$VT_HOME"

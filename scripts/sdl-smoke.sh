@@ -14,3 +14,8 @@ cmake --build build -j "$JOBS" --target sdl_smoke
 shot="${VT_SMOKE_SHOT:-$PWD/build/sdl-smoke.png}"
 echo "== SDL smoke test under Xvfb =="
 xvfb-run -a -s "-screen 0 1024x768x24" build/tests/platform/sdl_smoke "$shot"
+
+cmake --build build -j "$JOBS" --target client_smoke
+client_shot="${VT_CLIENT_SMOKE_SHOT:-$PWD/build/client-smoke.png}"
+echo "== client smoke test under Xvfb =="
+xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app/client_smoke "$client_shot"

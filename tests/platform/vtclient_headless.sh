@@ -3,9 +3,12 @@
 # with code 0, and hand out the two instance slots before refusing a third start.
 set -euo pipefail
 client="$1"
+datakit="$2"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export VT_HOME="$work/home" VT_PLATFORM=headless
+# The client starts against the data kit's installation.
+"$datakit" "$work/install"
+export VT_HOME="$work/home" VT_PLATFORM=headless VT_INSTALL_DIR="$work/install"
 unset DISPLAY WAYLAND_DISPLAY
 
 mkdir -p "$work/frames"

@@ -2,6 +2,7 @@
 
 #include "app/DataFileTable.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/CursorArt.h"
 #include "datakit/WorldDemo.h"
 #include "datakit/RenderDemoData.h"
 
@@ -134,6 +135,7 @@ Installation BuildDemoInstallation()
     AddCoreDemoData(inst);
     AddRenderDemoData(inst);
     AddWorldDemoData(inst);
+    AddCursorArt(inst);
     return inst;
 }
 

@@ -1,0 +1,64 @@
+// CApp: the application's own state and steps: its start-up (installation folder, configuration,
+// login servers, character data, macros, speech keywords, map-file mask) and shutdown, the frame
+// update run by the fixed tick, the character dispatch, and the world and war-mode flags the
+// shell reads.
+#pragma once
+
+#include "app/PlayerFiles.h"
+#include "platform/InstallInfo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CApp {
+public:
+    static constexpr uint32_t TICK_INTERVAL = 50;
+
+    // The installation info the start-up reads; WinMain hands it over before `startup`.
+    static void SetInstallInfo(const platform::InstallInfo& info);
+    static void startup();
+    static void shutdown();
+    static bool IsStarted();
+
+    // One tick: the fast step (mouse, gumps, game clock), the world step (speech, movement,
+    // sound, macros, drawing) when due.
+    static void UpdateFrame(bool skipDraw);
+    // The character dispatch: typed characters, pasted text and the input line's walking codes.
+    static void HandleKey(int32_t code);
+
+    static bool InWorld();
+    static void SetInWorld(bool on);
+    static bool IsWarMode();
+    // -1: no request pending, else the mode asked for.
+    static int PendingWarMode();
+    // 1 war, 0 peace, -1 toggle; the request waits for the server's answer (ApplyWarMode).
+    static void SetWarMode(int mode);
+    static void ApplyWarMode(int mode);
+    static bool IsTargeting();
+    static void SetTargeting(bool on);
+
+    // Speech spam: the count decays by "SpamLimit" per second.
+    static void DecaySpeechCount(uint32_t now);
+    static int32_t SpeechCount();
+    static void AddSpeechCount(int32_t n);
+
+    static uint32_t MapFileMask();
+    static const std::string& ExePath();
+    static const std::vector<SpeechKeyword>& SpeechKeywords();
+    static int ActionCooldown();
+    static void SetActionCooldown(int steps);
+
+    // The stored player serial (set at login and on server switches).
+    static uint32_t storedPlayerSerial;
+    static std::string playerName;
+
+    // Builds the map-file mask of an installation folder.
+    static uint32_t BuildMapFileMask(const std::string& folder);
+
+    // The drawing entry of the world step. The graphic manager's DrawFrame takes this place;
+    // until the world frame is wired, the gumps are drawn and the picture presented.
+    using FrameDrawer = void (*)();
+    static void SetFrameDrawer(FrameDrawer drawer);
+    static long FramesDrawn();
+};

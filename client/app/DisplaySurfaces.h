@@ -1,0 +1,57 @@
+// The 16-bit back buffer everything is drawn into, and its presentation. The buffer is a ring
+// (the world scrolls by moving the ring start), so presentation hands the platform two linear
+// runs; a 5-5-5 picture is converted on the way when the screen surface is 5-6-5. Switching
+// between windowed and full-screen mode lives here too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The game area: its size (the back buffer's width and height, never below the base screen size)
+// and its offset inside the client area.
+struct GameAreaState {
+    int width = 640, height = 480;
+    int offsetX = 0, offsetY = 0;
+};
+extern GameAreaState GameArea;
+
+// The base screen size (640 x 480 or 800 x 600, kept by the graphic manager): the least game
+// area and the area the world view is centred in.
+int GetBaseScreenWidth();
+int GetBaseScreenHeight();
+void SetBaseScreenSize(int width, int height);
+
+// Recreates the back buffer at the game-area size (raised to the base size) and asks for a full
+// redraw.
+void CreateBackBuffer();
+void ReleaseBackBuffer();
+// The buffer's pixels (null when there is none); GameArea.width x GameArea.height of them.
+uint16_t* GetBackBuffer();
+size_t GetBackBufferSize();
+
+// The ring index of the world's top-left pixel; the scrolling world frame moves it.
+size_t GetRingStart();
+void SetRingStart(size_t start);
+// The ring index of the picture's first pixel: ring start - W x offset.y - offset.x, wrapped.
+size_t PictureRingStart();
+
+// Every pixel 0.
+void ClearBackBuffer();
+// The base-size rectangle of the picture 0, row by row from the ring start.
+void ClearGameView();
+
+// Puts the back buffer on the screen, with the software cursor drawn over it, under the
+// ScreenLock. Without a back buffer nothing is presented.
+void PresentFrame();
+
+bool IsFullScreen();
+void SwitchToFullScreen();
+void SwitchToWindowed();
+// The windowed game-area size kept while in full screen.
+int GetSavedWindowedWidth();
+int GetSavedWindowedHeight();
+
+// Called whenever the back buffer is recreated (the draw manager resets its dirty state there).
+using BackBufferListener = void (*)();
+void SetBackBufferListener(BackBufferListener listener);

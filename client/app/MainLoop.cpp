@@ -1,0 +1,100 @@
+#include "app/MainLoop.h"
+
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/ConfigOptions.h"
+#include "app/FrameClock.h"
+#include "app/MainWindow.h"
+#include "audio/SoundManager.h"
+#include "net/ConnectionManager.h"
+#include "platform/Clock.h"
+#include "testhook/ZarnHost.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+FixedTick g_tick;
+int g_serialPasses = MainLoop::SERIAL_REFRESH_PASSES;
+// Read by monitors on other threads.
+std::atomic<long> g_updates{0};
+std::atomic<long> g_skipped{0};
+
+// Dispatches one event; false for the quit event.
+bool Dispatch(const platform::Event& e, int* exitCode)
+{
+    if (e.kind == platform::EventKind::Quit) {
+        *exitCode = e.code;
+        return false;
+    }
+    platform::Window* window = AppPlatform::GetWindow();
+    const uint16_t command = window ? TranslateAccelerator(e, window->modifiers()) : 0;
+    if (command) {
+        platform::Event cmd;
+        cmd.kind = platform::EventKind::Command;
+        cmd.command = command;
+        MainWndProc(cmd);
+    }
+    MainWndProc(e);
+    SoundManager::Update();
+    return true;
+}
+} // namespace
+
+void MainLoop::ResetTick()
+{
+    g_tick.reset(GetTime());
+    g_serialPasses = SERIAL_REFRESH_PASSES;
+}
+
+bool MainLoop::Pass(int* exitCode)
+{
+    ZarnHost::Poll();
+    if (--g_serialPasses <= 0) {
+        g_serialPasses = SERIAL_REFRESH_PASSES;
+        // The stored player serial goes to the player object once the world model has one.
+    }
+    platform::Window* window = AppPlatform::GetWindow();
+    platform::Event e;
+    while (window && window->pollEvent(e))
+        if (!Dispatch(e, exitCode))
+            return false;
+
+    ServiceConnections();
+    SoundManager::Update();
+
+    const FixedTick::Due due = g_tick.step(GetTime(), Options::FrameSkipping != 0);
+    if (due.skipDrawUpdate) {
+        CApp::UpdateFrame(true);
+        ++g_skipped;
+    }
+    if (due.update) {
+        CApp::UpdateFrame(false);
+        ++g_updates;
+        return true;
+    }
+    // Nothing due: wait for input until the next tick, in slices the platform bounds.
+    const uint32_t wait = g_tick.untilDue(GetTime());
+    if (window && wait > 0 &&
+        window->waitEvent(e, int(std::min<uint32_t>(wait, platform::MAX_EVENT_WAIT_MS))))
+        return Dispatch(e, exitCode);
+    return true;
+}
+
+int MainLoop::Run()
+{
+    int exitCode = 0;
+    while (Pass(&exitCode)) {
+    }
+    return exitCode;
+}
+
+long MainLoop::Updates()
+{
+    return g_updates;
+}
+
+long MainLoop::SkippedDrawUpdates()
+{
+    return g_skipped;
+}

@@ -1,0 +1,497 @@
+#include "app/MainWindow.h"
+
+#include "app/AppFlags.h"
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/ConfigFile.h"
+#include "app/ConfigOptions.h"
+#include "app/DisplaySurfaces.h"
+#include "app/MouseManager.h"
+#include "app/VTReport.h"
+#include "audio/SoundManager.h"
+#include "frontend/MacroPlayer.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/InputWindow.h"
+#include "messenger/ContextHelp.h"
+#include "platform/VirtualKeys.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+using platform::EventKind;
+
+constexpr size_t PASTE_FIELD_LIMIT = 80;
+constexpr size_t PASTE_GUMP_LIMIT = 1000;
+constexpr size_t PASTE_LINE_LIMIT = 240;
+
+bool g_cursorShown = true;
+bool g_active = false;
+bool g_toggling = false;
+platform::Modifiers g_lastModifiers;
+uint32_t g_lastHotKey = 0, g_lastHotKeyFlags = 0;
+bool g_dropNextSysChar = false;
+
+platform::Window* Win()
+{
+    return AppPlatform::GetWindow();
+}
+
+int RoundUp4(int v)
+{
+    return (v + 3) & ~3;
+}
+
+void UpdateSystemCursor()
+{
+    platform::Window* window = Win();
+    if (!window)
+        return;
+    const platform::Point p = window->pointerPos();
+    const bool inside = p.x >= 0 && p.x < GameArea.width && p.y >= 0 && p.y < GameArea.height;
+    const bool show = !(window->hasFocus() && (IsFullScreen() || inside));
+    if (show != g_cursorShown) {
+        window->showSystemCursor(show);
+        g_cursorShown = show;
+    }
+}
+
+void ApplyClientSize(int width, int height)
+{
+    if (width == 0 || height == 0)
+        return;
+    {
+        std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
+        if (Options::AllowWindowResize) {
+            const AreaSize area =
+                GameAreaForClient(width, height, true, GetBaseScreenWidth(), GetBaseScreenHeight());
+            GameArea.width = area.width;
+            GameArea.height = area.height;
+            GameArea.offsetX = std::max(0, GameArea.offsetX);
+            GameArea.offsetY = std::max(0, GameArea.offsetY);
+        } else {
+            GameArea.offsetX = GameArea.offsetY = 0;
+            GameArea.width = GetBaseScreenWidth();
+            GameArea.height = GetBaseScreenHeight();
+        }
+    }
+    CGumpManager::ResetGumpDC();
+    // The window keeps its client area at the game-area size (multiples of 4, not below the base).
+    platform::Window* window = Win();
+    if (window && !window->isFullScreen() && (width != GameArea.width || height != GameArea.height)) {
+        const platform::Point pos = window->position();
+        window->setClientRect(pos.x, pos.y, GameArea.width, GameArea.height);
+    }
+}
+
+// The cursor timer reads the offset: it changes under the ScreenLock.
+void ResetGameAreaOffset()
+{
+    std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
+    GameArea.offsetX = GameArea.offsetY = 0;
+}
+
+void Destroy()
+{
+    if (g_toggling)
+        return;
+    CGumpManager::SaveDesktop();
+    AppQuitting = true;
+    if (platform::Window* window = Win())
+        window->quit(0);
+}
+
+void Close()
+{
+    // In the world the in-game exit takes over; it ends with code 0 as well.
+    Destroy();
+}
+
+void ToggleFullScreen()
+{
+    g_toggling = true;
+    if (IsFullScreen())
+        SwitchToWindowed();
+    else
+        SwitchToFullScreen();
+    g_toggling = false;
+}
+
+void HandleCommand(uint16_t id)
+{
+    switch (id) {
+    case CMD_CLOSE:
+        Close();
+        break;
+    case CMD_OPTIONS:
+    case CMD_OPTIONS_MENU:
+        if (CApp::InWorld())
+            CGumpManager::OpenGump(nullptr, OPTIONS_GUMP_ID);
+        break;
+    case CMD_FULLSCREEN_MENU:
+    case CMD_FULLSCREEN:
+        ToggleFullScreen();
+        break;
+    case CMD_MUSIC:
+        Options::Music = !Options::Music;
+        MusicManager::EnableMusic(Options::Music != 0);
+        break;
+    case CMD_SOUND:
+        Options::Sound = !Options::Sound;
+        SoundManager::EnableSound(Options::Sound != 0);
+        break;
+    case CMD_UNDO:
+    case CMD_ALT_Z:
+        break;
+    case CMD_WARMODE:
+        if (CApp::InWorld())
+            CApp::SetWarMode(-1);
+        break;
+    case CMD_SPELLBOOK:
+        // The spellbook request goes out with the game windows' text commands.
+        break;
+    case CMD_RADAR:
+        if (CApp::InWorld())
+            CGumpManager::OpenGump(nullptr, RADAR_GUMP_ID);
+        break;
+    case CMD_OBSCENITY_FILTER:
+        Options::ObscenityFilter = !Options::ObscenityFilter;
+        break;
+    case CMD_HELP_REQUEST:
+        // The help request message comes with the message builders.
+        break;
+    case CMD_FOOTSTEPS:
+        Options::Footsteps = !Options::Footsteps;
+        break;
+    case MouseManager::CURSOR_REDRAW_COMMAND:
+        MouseManager::CursorRedrawDone();
+        PresentFrame();
+        break;
+    default:
+        break;
+    }
+}
+
+void OpenContextHelp()
+{
+    if (ContextHelp* open = ContextHelp::Find()) {
+        open->ClampToScreen();
+        open->BringToFront();
+        return;
+    }
+    std::string page;
+    ContextHelpManager::BuildCurrentPage(page);
+    CGumpManager::AddGump(new ContextHelp(page), nullptr);
+}
+
+bool IsFocusKey(uint32_t vk)
+{
+    using namespace platform;
+    switch (vk) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void KeyDown(const platform::Event& e)
+{
+    const uint32_t vk = e.vk;
+    if (vk == platform::VK_TAB && CApp::InWorld()) {
+        if (Options::HoldTabForCombat) {
+            const int pending = CApp::PendingWarMode();
+            if ((pending == -1 && !CApp::IsWarMode()) || pending == 0)
+                CApp::SetWarMode(1);
+        } else if (!(e.flags & platform::KEYF_REPEAT)) {
+            CApp::SetWarMode(-1);
+        }
+    }
+    CGump* focus = CGumpManager::focusGump;
+    if (focus && focus->IsHotKeyField()) {
+        g_lastHotKey = vk;
+        g_lastHotKeyFlags = e.flags;
+        if (focus->parent)
+            focus->parent->OnControl(focus);
+        return;
+    }
+    platform::Window* window = Win();
+    g_lastModifiers = window ? window->modifiers() : platform::Modifiers{};
+    const int macro =
+        MacroPlayer::FindHotKey(vk, g_lastModifiers.ctrl, g_lastModifiers.alt, g_lastModifiers.shift);
+    if (macro >= 0) {
+        MacroPlayer::RunMacro(macro);
+        // The system character that follows an Alt key is not typed.
+        g_dropNextSysChar = g_lastModifiers.alt;
+        return;
+    }
+    if (vk == platform::VK_F1 && !g_lastModifiers.ctrl && !g_lastModifiers.shift && !g_lastModifiers.alt)
+        OpenContextHelp();
+    if (focus) {
+        if (IsFocusKey(vk))
+            focus->OnKey(GUMP_KEY_VIRTUAL_BASE + int(vk));
+        return;
+    }
+    if (CInputWindow* input = CInputWindow::Current())
+        input->OnKeyDown(vk, e.flags);
+}
+
+void KeyUp(const platform::Event& e)
+{
+    if (e.vk != platform::VK_TAB || !Options::HoldTabForCombat || !CApp::InWorld())
+        return;
+    const int pending = CApp::PendingWarMode();
+    if ((pending == -1 && CApp::IsWarMode()) || pending == 1)
+        CApp::SetWarMode(0);
+}
+
+} // namespace
+
+AreaSize GameAreaForClient(int clientWidth, int clientHeight, bool resizeAllowed, int baseWidth,
+                           int baseHeight)
+{
+    if (!resizeAllowed)
+        return {baseWidth, baseHeight};
+    return {RoundUp4(std::max(clientWidth, baseWidth)), RoundUp4(std::max(clientHeight, baseHeight))};
+}
+
+uint16_t TranslateAccelerator(const platform::Event& e, const platform::Modifiers& modifiers)
+{
+    if (e.kind != EventKind::KeyDown && e.kind != EventKind::SysKeyDown)
+        return 0;
+    // Alt comes with the key message itself; Ctrl and Shift are read as they are now.
+    platform::Modifiers m = modifiers;
+    m.alt = (e.flags & platform::KEYF_ALT_DOWN) != 0 || e.kind == EventKind::SysKeyDown;
+    if (e.vk == 'F' && m.ctrl && m.shift && !m.alt)
+        return CMD_FOOTSTEPS;
+    if (e.vk == platform::VK_RETURN && m.alt && !m.ctrl && !m.shift)
+        return CMD_FULLSCREEN;
+    if (e.vk == 'Z' && m.ctrl && !m.alt && !m.shift)
+        return CMD_UNDO;
+    if (e.vk == 'Z' && m.alt && !m.ctrl && !m.shift)
+        return CMD_ALT_Z;
+    return 0;
+}
+
+bool CreateMainWindow()
+{
+    platform::Window* window = Win();
+    if (!window)
+        return false;
+    const platform::DesktopMode desktop = window->desktopMode();
+    int width = 640, height = 480;
+    if (desktop.width > 0 && desktop.width < width)
+        width = desktop.width;
+    if (desktop.height > 0 && desktop.height < height)
+        height = desktop.height;
+    std::string title = platform::WINDOW_TITLE;
+    if (!LoginConfig::AccountName.empty() && !LoginConfig::AccountLastName.empty())
+        title = platform::WindowTitleWith(LoginConfig::AccountName + " " + LoginConfig::AccountLastName);
+    if (!window->create(title, width, height))
+        return false;
+    g_cursorShown = true;
+    if (Options::MouseThread)
+        MouseManager::StartCursorTimer();
+    if (Options::FullScreen)
+        window->postCommand(CMD_FULLSCREEN);
+    return true;
+}
+
+bool MainWndProc(const platform::Event& e)
+{
+    UpdateSystemCursor();
+    switch (e.kind) {
+    case EventKind::Quit:
+        return false;
+    case EventKind::Size:
+        ApplyClientSize(e.width, e.height);
+        break;
+    case EventKind::Activate:
+        g_active = e.active;
+        if (e.active && CApp::IsTargeting())
+            MouseManager::SetCursor(MouseManager::KIND_NORMAL);
+        break;
+    case EventKind::Close:
+        Close();
+        break;
+    case EventKind::KeyDown:
+    case EventKind::SysKeyDown:
+        KeyDown(e);
+        break;
+    case EventKind::KeyUp:
+    case EventKind::SysKeyUp:
+        KeyUp(e);
+        break;
+    case EventKind::Char:
+        if (g_dropNextSysChar) {
+            g_dropNextSysChar = false;
+            break;
+        }
+        CApp::HandleKey(e.unit);
+        break;
+    case EventKind::Command:
+        HandleCommand(e.command);
+        break;
+    case EventKind::LButtonDown:
+    case EventKind::RButtonDown:
+        if (platform::Window* window = Win()) {
+            window->setCapture(true);
+            window->focus();
+        }
+        MouseManager::NoteSystemPointer(e.x, e.y);
+        if (e.kind == EventKind::LButtonDown)
+            MouseManager::OnLButtonDown(int16_t(e.x), int16_t(e.y));
+        else
+            MouseManager::OnRButtonDown(int16_t(e.x), int16_t(e.y));
+        break;
+    case EventKind::LButtonUp:
+    case EventKind::RButtonUp:
+        if (platform::Window* window = Win())
+            window->setCapture(false);
+        MouseManager::NoteSystemPointer(e.x, e.y);
+        if (e.kind == EventKind::LButtonUp)
+            MouseManager::OnLButtonUp(int16_t(e.x), int16_t(e.y));
+        else
+            MouseManager::OnRButtonUp(int16_t(e.x), int16_t(e.y));
+        break;
+    case EventKind::MouseMove:
+        MouseManager::NoteSystemPointer(e.x, e.y);
+        break;
+    case EventKind::MusicFinished:
+        MusicManager::OnMciNotify();
+        break;
+    }
+    return true;
+}
+
+void SetWindowTitle(const char* format, ...)
+{
+    platform::Window* window = Win();
+    if (!window)
+        return;
+    if (!format) {
+        window->setTitle(platform::WINDOW_TITLE);
+        return;
+    }
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    window->setTitle(platform::WindowTitleWith(text));
+}
+
+void SetMainWindowPos(int x, int y, int clientWidth, int clientHeight)
+{
+    if (platform::Window* window = Win())
+        window->setClientRect(x, y, clientWidth, clientHeight);
+}
+
+void GetMainWindowPos(int& x, int& y)
+{
+    x = y = 0;
+    if (platform::Window* window = Win()) {
+        const platform::Point p = window->position();
+        x = p.x;
+        y = p.y;
+    }
+}
+
+void FocusMainWindow()
+{
+    if (platform::Window* window = Win())
+        window->focus();
+}
+
+void RequestFullScreenToggle()
+{
+    if (platform::Window* window = Win())
+        window->postCommand(CMD_FULLSCREEN);
+}
+
+bool LeaveFullScreen()
+{
+    if (!IsFullScreen())
+        return false;
+    HandleCommand(CMD_FULLSCREEN);
+    ResetGameAreaOffset();
+    return true;
+}
+
+void SetFullScreen(bool on)
+{
+    if (on == IsFullScreen())
+        return;
+    HandleCommand(CMD_FULLSCREEN);
+    ResetGameAreaOffset();
+}
+
+void ShowMessageBox(const char* text, const char* caption, bool exitAfter)
+{
+    platform::Shell* shell = AppPlatform::GetShell();
+    if (shell)
+        shell->messageBox(text ? text : "", caption ? caption : "");
+    if (exitAfter && shell)
+        shell->exitProcess(1);
+}
+
+void SetPointerCursor(int kind)
+{
+    const bool direction = (kind >= 1 && kind <= 8) || (kind >= 31 && kind <= 38);
+    MouseManager::SetCursor(direction ? 0 : MouseManager::KIND_NORMAL);
+}
+
+PasteLimit CurrentPasteLimit()
+{
+    CGump* focus = CGumpManager::focusGump;
+    if (!focus)
+        return {PASTE_LINE_LIMIT, true};
+    if (focus->IsTextInputField())
+        return {PASTE_FIELD_LIMIT, true};
+    return {PASTE_GUMP_LIMIT, false};
+}
+
+void PasteFromClipboard()
+{
+    platform::Shell* shell = AppPlatform::GetShell();
+    if (!shell)
+        return;
+    const std::u16string text = shell->clipboardText();
+    const PasteLimit limit = CurrentPasteLimit();
+    size_t fed = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t unit = text[i];
+        if (fed >= limit.count)
+            break;
+        // Text copied on this desktop ends its lines with a line feed alone: it counts as the
+        // carriage return a field stops at or a text box takes as Enter.
+        const bool lineEnd = unit == u'\r' || (unit == u'\n' && (i == 0 || text[i - 1] != u'\r'));
+        if (limit.stopAtReturn && lineEnd)
+            break;
+        if (unit == u'\n' && lineEnd)
+            unit = u'\r';
+        // The clipboard's 8-bit text: units beyond one byte have no 8-bit form.
+        const int byte = unit <= 0xFF ? int(unit) : '?';
+        CApp::HandleKey(byte);
+        ++fed;
+    }
+}
+
+bool SystemCursorHidden()
+{
+    return !g_cursorShown;
+}

@@ -1,0 +1,226 @@
+#include "app/WinMain.h"
+
+#include "app/AppFlags.h"
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/CDHDCache.h"
+#include "app/ConfigFile.h"
+#include "app/ConfigOptions.h"
+#include "app/DefTables.h"
+#include "app/DisplaySurfaces.h"
+#include "app/ExitHandlers.h"
+#include "app/FileManager.h"
+#include "app/MainLoop.h"
+#include "app/MainWindow.h"
+#include "app/MemoryManager.h"
+#include "app/MouseManager.h"
+#include "app/PatchFinisher.h"
+#include "app/PlayerFiles.h"
+#include "app/VTReport.h"
+#include "audio/SoundManager.h"
+#include "gumps/GumpManager.h"
+#include "gumps/InputWindow.h"
+#include "gumps/TextManager.h"
+#include "messenger/ContextHelp.h"
+#include "net/ConnectionManager.h"
+#include "net/PacketManager.h"
+#include "platform/InstallInfo.h"
+#include "platform/InstanceLock.h"
+#include "render/FontManager.h"
+#include "render/GraphicManager.h"
+#include "render/HueManager.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Objects WinMain owns itself.
+struct OwnedObjects {
+    platform::InstanceLock instance;
+    std::unique_ptr<CInputWindow> inputWindow;
+};
+
+// Ends the process at once for a refusal: no registered shutdown runs.
+int Refuse(platform::Shell& shell, const char* text, const char* caption, int code, bool performExit)
+{
+    shell.messageBox(text, caption);
+    VTReport::message("WinMain: %s\n", text);
+    ExitHandlers::Discard();
+    if (performExit)
+        shell.exitProcess(code);
+    return code;
+}
+
+// Game-area sizing on small desktops: the game area stays at its base size.
+void ApplyDesktopSizing(const platform::DesktopMode& desktop)
+{
+    int w = 0, h = 0;
+    const bool wants800 =
+        std::sscanf(Options::GamePlayWindowSize, "%dx%d", &w, &h) == 2 && w == 800 && h == 600;
+    if ((desktop.width == 640 && desktop.height == 480) ||
+        (desktop.width == 800 && desktop.height == 600 && wants800))
+        Options::AllowWindowResize = 0;
+}
+
+void StartModules(const platform::InstallInfo& install)
+{
+    MemoryManager::start();
+    ExitHandlers::Register("MemoryManager::shutdown", [] { MemoryManager::shutdown(); });
+
+    FileManager::setInstallPaths(install.exePath, install.instCDPath);
+    FileManager::startup();
+    ExitHandlers::Register("FileManager::shutdown", [] { FileManager::shutdown(); });
+
+    // The spell table is filled here once the game windows bring it.
+
+    MouseManager::startup();
+    ExitHandlers::Register("MouseManager::shutdown", [] { MouseManager::shutdown(); });
+
+    render::GraphicManager::startup();
+    ExitHandlers::Register("GraphicManager::shutdown", [] {});
+
+    // The draw manager's table reset and start come here with the world renderer.
+
+    TextManager::startup();
+    ExitHandlers::Register("TextManager::shutdown", [] { TextManager::shutdown(); });
+
+    // The map manager, seated drawing and version manager start here as the world model and the
+    // player-side services arrive.
+
+    render::HueManager::startup();
+
+    render::FontManager::startup();
+    ExitHandlers::Register("FontManager::shutdown", [] { render::FontManager::shutdown(); });
+
+    CDHDCache::startup();
+    ExitHandlers::Register("CDHDCache::shutdown", [] { CDHDCache::shutdown(); });
+    CDHDCache::Init();
+
+    // The object manager starts here, and "bodyconv.def" is read before the remapping tables.
+    DefTables::Load();
+    ExitHandlers::Register("DefTables::Teardown", [] { DefTables::Teardown(); });
+
+    CGumpManager::startup();
+    ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
+
+    PacketManager::startup();
+    ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
+
+    VTReport::message("CWinApp::startup(): begin.\n");
+    ExitHandlers::Register("CWinApp::shutdown", [] {});
+
+    CApp::SetInstallInfo(install);
+    CApp::startup();
+    ExitHandlers::Register("CApp::shutdown", [] { CApp::shutdown(); });
+
+    SoundManager::startup();
+    ExitHandlers::Register("SoundManager::shutdown", [] { SoundManager::shutdown(); });
+    ExitHandlers::Register("MusicManager::shutdown", [] { MusicManager::shutdown(); });
+
+    // Path, marked-mobile, multi, region and weather managers, animation data, lighting and the
+    // body animation classes take their places here as their subsystems arrive.
+
+    ContextHelpManager::startup();
+}
+
+} // namespace
+
+int WinMain(platform::Backend& backend, const WinMainSettings& settings)
+{
+    platform::Window& window = backend.window();
+    platform::Shell& shell = backend.shell();
+    AppPlatform::Set(&window, &backend.display(), &shell);
+    AppExiting = false;
+    AppQuitting = false;
+    OwnedObjects owned;
+
+    const platform::InstallInfo install = platform::LoadInstallInfo(settings.userFolder, settings.env);
+
+    // A pending patch is finished before anything else starts; the client then ends.
+    PatchSettings patch;
+    patch.installFolder = install.exePath;
+    patch.launcherPath = install.startExePath;
+    patch.patchFile = install.exePath + "patpat.def";
+    patch.versionFile = install.exePath + "verinfo";
+    if (!install.exePath.empty() && CheckPendingPatch(patch) && PatchFinisher(patch))
+        return 0;
+
+    // The instance slot numbers the log and the record cache; with every slot taken the start is
+    // refused before any module (and before any cache file) is touched.
+    const bool gotSlot = owned.instance.acquire(settings.userFolder);
+    VTReport::setLogDirectory(settings.userFolder);
+    // A refused start logs beside the running clients, never over their logs.
+    VTReport::setInstanceIndex(gotSlot ? owned.instance.index() : platform::InstanceLock::SLOT_COUNT);
+    VTReport::setMessageBoxFunction(
+        [&shell](const std::string& text, const std::string& caption) { shell.messageBox(text, caption); });
+    if (settings.performExit)
+        VTReport::setExitFunction([&shell](int code) { shell.exitProcess(code); });
+    VTReport::start();
+    ExitHandlers::Register("VTReport::stop", [] { VTReport::stop(); });
+    VTReport::message("reached winmain!\n");
+    VTReport::message("vtclient: %s backend, instance %d, user folder '%s'.\n", settings.backendName.c_str(),
+                      gotSlot ? owned.instance.index() : -1, settings.userFolder.c_str());
+    if (!gotSlot) {
+        const char* text = owned.instance.slotsFull() ? "Another instance of VT is already running."
+                                                      : "Another instance of VT may already be running.";
+        VTReport::error("WinMain: single instance: %s\n", owned.instance.lastError().c_str());
+        return Refuse(shell, text, "ERROR", EXIT_SECOND_COPY, settings.performExit);
+    }
+
+    SetUserFolder(settings.userFolder);
+    StartModules(install);
+
+    if (platform::InstanceLock::isHeld(settings.userFolder, platform::PATCHER_LOCK_NAME))
+        return Refuse(shell, "An instance of VT Patch is already running.", "ERROR", EXIT_PATCHER_RUNNING,
+                      settings.performExit);
+    const platform::DesktopMode desktop = window.desktopMode();
+    if (desktop.bitsPerPixel > 0 && desktop.bitsPerPixel < 16)
+        return Refuse(
+            shell,
+            "ERROR: Veltora Online requires that Windows be in 16-bit color mode in order to run.\n\n"
+            "Please go to the Windows Display Settings in the Control Panel and change the color "
+            "setting before attempting to run VT.",
+            "Error: Color Mode", EXIT_COLOUR_DEPTH, settings.performExit);
+    ExitHandlers::Register("MouseManager::StopCursorTimer", [] { MouseManager::StopCursorTimer(); });
+
+    WordLists::LoadWordLists();
+    ApplyDesktopSizing(desktop);
+    CDHDCache::LoadVersionFile();
+    MouseManager::LoadCursors();
+
+    if (!CreateMainWindow()) {
+        VTReport::fatal("WinMain: the main window could not be created.\n");
+        return 1;
+    }
+    window.showSystemCursor(false);
+    MouseManager::EnableDrawing(true);
+    SoundManager::InitDirectSound();
+    MusicManager::startup();
+
+    if (Options::ClientFirstLaunch) {
+        Options::ClientFirstLaunch = 0;
+        saveConfigDirective(CFG_ClientFirstLaunch, "no");
+    }
+
+    {
+        std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
+        GameArea.offsetX = GameArea.offsetY = 0;
+    }
+    CGumpManager::ResetGumpDC();
+    owned.inputWindow = std::make_unique<CInputWindow>();
+    window.focus();
+    CreateGameSocket();
+
+    MainLoop::ResetTick();
+    ExitHandlers::Register("AppExiting", [] { AppExiting = true; });
+    VTReport::print("WinMain: just before main program loop.\n");
+
+    const int exitCode = MainLoop::Run();
+
+    MouseManager::StopCursorTimer();
+    owned.inputWindow.reset();
+    ShutdownConnections();
+    VTReport::message("WinMain: leaving with code %d.\n", exitCode);
+    return exitCode;
+}

@@ -1,0 +1,237 @@
+// The back buffer's ring presentation, the 5-5-5 to 5-6-5 conversion, clearing, the game-area
+// size rules and the switch to full screen and back.
+#include "ShellFixture.h"
+
+#include "app/MainWindow.h"
+#include "platform/RingCopy.h"
+#include "platform/VirtualKeys.h"
+
+#include <vector>
+
+namespace {
+
+// A picture with a distinct value per pixel (bit 15 set, so it is never transparent).
+uint16_t PictureAt(int x, int y)
+{
+    return static_cast<uint16_t>(0x8000 | ((y * 131 + x * 7) & 0x7FFF));
+}
+
+// Writes the picture into the ring as the world frame does: pixel (x, y) at (d + y W + x) % size.
+void FillRing(size_t d)
+{
+    uint16_t* ring = GetBackBuffer();
+    const size_t size = GetBackBufferSize();
+    for (int y = 0; y < GameArea.height; ++y)
+        for (int x = 0; x < GameArea.width; ++x)
+            ring[(d + size_t(y) * GameArea.width + x) % size] = PictureAt(x, y);
+}
+
+class Display : public ShellFixture {};
+
+// Dispatches every pending event the way the main loop does (accelerators first).
+void Pump(platform::HeadlessBackend& backend)
+{
+    platform::Event e;
+    while (backend.pollEvent(e)) {
+        if (const uint16_t cmd = TranslateAccelerator(e, backend.modifiers())) {
+            platform::Event c;
+            c.kind = platform::EventKind::Command;
+            c.command = cmd;
+            MainWndProc(c);
+        }
+        MainWndProc(e);
+    }
+}
+
+struct RingCase {
+    const char* name;
+    size_t ringStart;
+    int offsetX, offsetY;
+};
+
+class RingPresentation : public Display, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingPresentation, ShowsThePictureWithoutASeam)
+{
+    const RingCase& c = GetParam();
+    GameArea.offsetX = c.offsetX;
+    GameArea.offsetY = c.offsetY;
+    SetRingStart(c.ringStart);
+    FillRing(PictureRingStart());
+    PresentFrame();
+    const std::vector<uint16_t> frame = backend->lastFrame();
+    ASSERT_EQ(frame.size(), size_t(640 * 480));
+    int mismatches = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            mismatches += frame[size_t(y) * 640 + x] != PictureAt(x, y);
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ring, RingPresentation,
+                         ::testing::Values(RingCase{"start0", 0, 0, 0},
+                                           RingCase{"rows3col5", 640 * 3 + 5, 0, 0},
+                                           RingCase{"lastPixel", 640 * 480 - 1, 0, 0},
+                                           RingCase{"offsetWraps", 7, 20, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Display, PictureRingStartSubtractsTheOffsetAndWraps)
+{
+    GameArea.offsetX = 5;
+    GameArea.offsetY = 2;
+    SetRingStart(3);
+    EXPECT_EQ(PictureRingStart(), size_t(640 * 480 + 3 - 2 * 640 - 5));
+}
+
+TEST_F(Display, ConvertsTo565OnTheWayTo565Screen)
+{
+    backend->convertTo565(true);
+    uint16_t* ring = GetBackBuffer();
+    const uint16_t samples[] = {0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x4210, 0x0001};
+    for (size_t i = 0; i < std::size(samples); ++i)
+        ring[i] = samples[i];
+    PresentFrame();
+    const std::vector<uint16_t> frame = backend->lastFrame();
+    ASSERT_EQ(backend->lastFrameLayout(), platform::PixelLayout::RGB565);
+    const uint16_t expected[] = {0xFFDF, 0xF800, 0x07C0, 0x001F, 0x8410, 0x0001};
+    for (size_t i = 0; i < std::size(samples); ++i)
+        EXPECT_EQ(frame[i], expected[i]) << i;
+}
+
+TEST_F(Display, A565BackBufferIsPresentedUnchanged)
+{
+    Options::Use565 = 1;
+    backend->convertTo565(true);
+    GetBackBuffer()[0] = 0xF81F;
+    PresentFrame();
+    EXPECT_EQ(backend->lastFrame()[0], 0xF81F);
+}
+
+TEST_F(Display, NoBackBufferPresentsNothing)
+{
+    ReleaseBackBuffer();
+    const uint64_t before = backend->framesPresented();
+    PresentFrame();
+    EXPECT_EQ(backend->framesPresented(), before);
+}
+
+TEST_F(Display, ClearGameViewClearsTheBaseRectangleAcrossTheWrap)
+{
+    GameArea.width = 704;
+    GameArea.height = 504;
+    CreateBackBuffer();
+    std::fill_n(GetBackBuffer(), GetBackBufferSize(), uint16_t(0x1234));
+    const size_t start = GetBackBufferSize() - 100; // the first row wraps
+    SetRingStart(start);
+    ClearGameView();
+    const uint16_t* ring = GetBackBuffer();
+    const size_t size = GetBackBufferSize();
+    int cleared = 0, kept = 0;
+    for (int y = 0; y < 504; ++y)
+        for (int x = 0; x < 704; ++x) {
+            const uint16_t v = ring[(start + size_t(y) * 704 + x) % size];
+            const bool inBase = x < 640 && y < 480;
+            cleared += inBase && v == 0;
+            kept += !inBase && v == 0x1234;
+        }
+    EXPECT_EQ(cleared, 640 * 480);
+    EXPECT_EQ(kept, 704 * 504 - 640 * 480);
+}
+
+TEST_F(Display, ClearBackBufferClearsEverything)
+{
+    std::fill_n(GetBackBuffer(), GetBackBufferSize(), uint16_t(0x1234));
+    ClearBackBuffer();
+    EXPECT_EQ(std::count(GetBackBuffer(), GetBackBuffer() + GetBackBufferSize(), uint16_t(0)),
+              std::ptrdiff_t(GetBackBufferSize()));
+}
+
+struct ResizeCase {
+    int clientWidth, clientHeight;
+    bool allowed;
+    int width, height;
+};
+
+class ResizeRules : public Display, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ResizeRules, SizeEventSetsTheGameArea)
+{
+    const ResizeCase& c = GetParam();
+    Options::AllowWindowResize = c.allowed;
+    GameArea.offsetX = -4;
+    backend->setClientRect(0, 0, c.clientWidth, c.clientHeight);
+    Pump(*backend);
+    EXPECT_EQ(GameArea.width, c.width);
+    EXPECT_EQ(GameArea.height, c.height);
+    EXPECT_EQ(GameArea.offsetX, 0);
+    EXPECT_EQ(GetBackBufferSize(), size_t(c.width) * size_t(c.height));
+    // The window's client area follows the game area.
+    EXPECT_EQ(backend->clientSize().x, c.width);
+    EXPECT_EQ(backend->clientSize().y, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resize, ResizeRules,
+                         ::testing::Values(ResizeCase{700, 500, true, 700, 500},
+                                           ResizeCase{701, 502, true, 704, 504},
+                                           ResizeCase{600, 400, true, 640, 480},
+                                           ResizeCase{1000, 900, false, 640, 480}));
+
+TEST_F(Display, MinimisedWindowKeepsTheGameArea)
+{
+    Options::AllowWindowResize = 1;
+    GameArea.width = 800;
+    platform::Event e;
+    e.kind = platform::EventKind::Size;
+    e.width = 0;
+    e.height = 0;
+    MainWndProc(e);
+    EXPECT_EQ(GameArea.width, 800);
+}
+
+TEST_F(Display, AltEnterSwitchesToFullScreenAndBackToTheSavedSize)
+{
+    const auto PressAltEnter = [this] {
+        for (auto [vk, down] : {std::pair{platform::VK_MENU, true},
+                                {platform::VK_RETURN, true},
+                                {platform::VK_RETURN, false},
+                                {platform::VK_MENU, false}}) {
+            backend->injectKey(vk, down);
+            Pump(*backend);
+        }
+    };
+    Options::AllowWindowResize = 1;
+    backend->setClientRect(0, 0, 704, 504);
+    Pump(*backend);
+    ASSERT_EQ(GameArea.width, 704);
+
+    PressAltEnter();
+    EXPECT_TRUE(IsFullScreen());
+    EXPECT_TRUE(backend->isFullScreen());
+    // Outside the world full screen is always 640 x 480.
+    EXPECT_EQ(GameArea.width, 640);
+    EXPECT_EQ(GameArea.height, 480);
+    EXPECT_EQ(Options::FullScreen, 1);
+
+    PressAltEnter();
+    EXPECT_FALSE(IsFullScreen());
+    EXPECT_FALSE(backend->isFullScreen());
+    EXPECT_EQ(GameArea.width, 704);
+    EXPECT_EQ(GameArea.height, 504);
+    EXPECT_EQ(Options::FullScreen, 0);
+}
+
+TEST_F(Display, FullScreenInTheWorldUsesTheConfiguredMode)
+{
+    CApp::SetInWorld(true);
+    Options::AllowWindowResize = 1; // entering the world allows it
+    std::snprintf(Options::FullScreenRes, sizeof Options::FullScreenRes, "%s", "800x600");
+    SwitchToFullScreen();
+    Pump(*backend);
+    EXPECT_EQ(GameArea.width, 800);
+    EXPECT_EQ(GameArea.height, 600);
+    SwitchToWindowed();
+    Pump(*backend);
+    EXPECT_EQ(GameArea.width, 640);
+}
+
+} // namespace

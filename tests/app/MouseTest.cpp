@@ -1,0 +1,427 @@
+// Cursor kinds from the pointer's place, the wait count, button routing and capture, hover help
+// under a driven clock, and the cursor images read from the data kit's cursor art.
+#include "ShellFixture.h"
+
+#include "app/BusyLock.h"
+#include "app/CDHDCache.h"
+#include "app/FileManager.h"
+#include "app/MainWindow.h"
+#include "datakit/CursorArt.h"
+#include "datakit/Installation.h"
+#include "gumps/Gump.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class Mouse : public ShellFixture {};
+
+// Pointer offsets from the game-area centre (320, 240) and the record chosen for the direction
+// request, in peace (record = kind + 23) and war.
+struct KindCase {
+    const char* name;
+    int dx, dy;
+    bool war;
+    int record;
+};
+
+class CursorKinds : public Mouse, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(CursorKinds, DirectionAndWalkEllipseChooseTheRecord)
+{
+    const KindCase& c = GetParam();
+    CApp::SetInWorld(true);
+    CApp::ApplyWarMode(c.war);
+    MouseManager::SetCursor(MouseManager::KIND_DIRECTION);
+    MouseManager::SetPointerPos(320 + c.dx, 240 + c.dy);
+    EXPECT_EQ(MouseManager::CurrentRecord(), c.record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CursorKinds,
+    ::testing::Values(KindCase{"rightNear", 100, 0, true, 10}, KindCase{"below150", 0, 150, true, 12},
+                      KindCase{"right200InsideEllipse", 200, 0, true, 10},
+                      KindCase{"right220OutsideEllipse", 220, 0, true, 2}, KindCase{"up", 0, -100, true, 8},
+                      KindCase{"upRight", 100, -100, true, 9}, KindCase{"left", -100, 0, true, 14},
+                      KindCase{"upLeftFar", -300, -230, true, 7}, KindCase{"peaceRight", 100, 0, false, 33},
+                      KindCase{"outsideGameArea", 400, 0, true, 17},
+                      KindCase{"outsidePeace", 400, 0, false, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Mouse, DirectionTable)
+{
+    // 0 points up the screen; the numbers go clockwise.
+    const struct {
+        int dx, dy, dir;
+    } table[] = {{0, -100, 0},   {100, -100, 1}, {100, 0, 2},     {100, 100, 3}, {0, 100, 4},
+                 {-100, 100, 5}, {-100, 0, 6},   {-100, -100, 7}, {10, -100, 0}, {-100, -10, 6}};
+    for (const auto& t : table)
+        EXPECT_EQ(MouseManager::DirectionFromOffset(t.dx, t.dy), t.dir) << t.dx << "," << t.dy;
+}
+
+TEST_F(Mouse, OutsideTheWorldEveryKindIsTheNormalPointer)
+{
+    MouseManager::SetCursor(MouseManager::KIND_TARGET);
+    EXPECT_EQ(MouseManager::GetCursor(), MouseManager::KIND_NORMAL);
+    MouseManager::SetCursor(MouseManager::KIND_WAIT);
+    EXPECT_EQ(MouseManager::WaitCount(), 0);
+}
+
+TEST_F(Mouse, WaitCountHoldsTheWaitCursor)
+{
+    CApp::SetInWorld(true);
+    MouseManager::SetCursor(MouseManager::KIND_WAIT);
+    MouseManager::SetCursor(MouseManager::KIND_WAIT);
+    EXPECT_EQ(MouseManager::WaitCount(), 1);
+    MouseManager::SetCursor(MouseManager::KIND_TARGET);
+    EXPECT_EQ(MouseManager::GetCursor(), MouseManager::KIND_WAIT);
+    MouseManager::EndWait();
+    EXPECT_EQ(MouseManager::WaitCount(), 0);
+    MouseManager::EndWait();
+    EXPECT_EQ(MouseManager::WaitCount(), 0);
+    MouseManager::SetCursor(MouseManager::KIND_TARGET);
+    EXPECT_EQ(MouseManager::GetCursor(), MouseManager::KIND_TARGET);
+    EXPECT_TRUE(MouseManager::CursorChanged());
+}
+
+// A gump that records what reaches it.
+class RecordingGump : public CGump {
+public:
+    RecordingGump(int x, int y, int w, int h) : CGump(x, y, w, h) {}
+    void OnLButtonDown(int x, int y) override { events.push_back({'L', x, y}); }
+    void OnLButtonUp(int x, int y) override
+    {
+        events.push_back({'l', x, y});
+        if (releaseOnUp)
+            CGump::OnLButtonUp(x, y);
+    }
+    void OnRButtonDown(int x, int y) override { events.push_back({'R', x, y}); }
+    void OnMouseDrag(int x, int y) override { events.push_back({'D', x, y}); }
+    void OnMouseLeave() override { events.push_back({'V', 0, 0}); }
+    bool IsContainerGump() const override { return container; }
+    uint32_t GetItemSerialAt(int, int) override { return 0x40001234; }
+    bool IsBarkGump() const override { return bark; }
+
+    struct Event {
+        char what;
+        int x, y;
+        bool operator==(const Event&) const = default;
+    };
+    std::vector<Event> events;
+    bool releaseOnUp = true;
+    bool container = false;
+    bool bark = false;
+};
+
+TEST_F(Mouse, LeftPressCapturesTheGumpUnderThePointerUntilRelease)
+{
+    auto* back = new RecordingGump(0, 0, 300, 300);
+    auto* front = new RecordingGump(100, 100, 100, 100);
+    CGumpManager::AddGump(back, nullptr);
+    CGumpManager::AddGump(front, nullptr);
+    MouseManager::OnLButtonDown(150, 120);
+    EXPECT_EQ(MouseManager::GetCapture(), front);
+    // Dragging outside the gump still reaches it.
+    MouseManager::SetPointerPos(20, 20);
+    MouseManager::Update();
+    MouseManager::OnLButtonUp(20, 20);
+    EXPECT_EQ(front->events,
+              (std::vector<RecordingGump::Event>{{'L', 50, 20}, {'D', -80, -80}, {'l', -80, -80}}));
+    EXPECT_TRUE(back->events.empty() || back->events.front().what != 'L');
+    EXPECT_EQ(MouseManager::GetCapture(), nullptr);
+}
+
+TEST_F(Mouse, PressSerialComesFromTheContainerItemOrTheWorld)
+{
+    auto* box = new RecordingGump(0, 0, 100, 100);
+    box->container = true;
+    CGumpManager::AddGump(box, nullptr);
+    MouseManager::OnLButtonDown(10, 10);
+    MouseManager::OnLButtonUp(10, 10);
+    EXPECT_EQ(MouseManager::GetPressSerial(), 0x40001234u);
+    MouseManager::pickDynamicObject = [](int, int) { return 0x40000077u; };
+    MouseManager::OnLButtonDown(400, 400);
+    MouseManager::pickDynamicObject = nullptr;
+    EXPECT_EQ(MouseManager::GetPressSerial(), 0x40000077u);
+    int x, y;
+    MouseManager::GetPressPos(x, y);
+    EXPECT_EQ(x, 400);
+}
+
+TEST_F(Mouse, ADestroyedCaptureNoLongerReceivesInput)
+{
+    auto* gump = new RecordingGump(0, 0, 100, 100);
+    gump->releaseOnUp = false;
+    CGumpManager::AddGump(gump, nullptr);
+    MouseManager::OnLButtonDown(10, 10);
+    ASSERT_EQ(MouseManager::GetCapture(), gump);
+    delete gump;
+    EXPECT_EQ(MouseManager::GetCapture(), nullptr);
+    MouseManager::OnLButtonUp(10, 10);
+    MouseManager::Update();
+}
+
+TEST_F(Mouse, SetCaptureRefusesAStalePointer)
+{
+    // A gump destroyed in storage that stays allocated: the pointer a stale holder keeps.
+    alignas(RecordingGump) unsigned char storage[sizeof(RecordingGump)];
+    auto* gump = new (storage) RecordingGump(0, 0, 10, 10);
+    gump->~RecordingGump();
+    MouseManager::SetCapture(gump);
+    EXPECT_EQ(MouseManager::GetCapture(), nullptr);
+    EXPECT_NE(std::string(VTReport::lastText()).find("MouseManager::SetCapture"), std::string::npos);
+}
+
+TEST_F(Mouse, RightPressPassesOverSpeechLabels)
+{
+    auto* window = new RecordingGump(0, 0, 200, 200);
+    auto* label = new RecordingGump(50, 50, 50, 20);
+    label->bark = true;
+    CGumpManager::AddGump(window, nullptr);
+    CGumpManager::AddGump(label, nullptr);
+    MouseManager::OnRButtonDown(60, 60);
+    EXPECT_TRUE(label->events.empty());
+    EXPECT_EQ(window->events, (std::vector<RecordingGump::Event>{{'R', 60, 60}}));
+}
+
+TEST_F(Mouse, RightReleaseInsideTheHelpTextClosesIt)
+{
+    auto* help = new RecordingGump(100, 100, 80, 40);
+    CGumpManager::AddGump(help, nullptr);
+    CGumpManager::helpTextGump = help;
+    MouseManager::OnRButtonUp(10, 10);
+    ASSERT_EQ(CGumpManager::helpTextGump, help);
+    MouseManager::OnRButtonUp(120, 120);
+    EXPECT_EQ(CGumpManager::helpTextGump, nullptr);
+    EXPECT_TRUE(CGumpManager::Gumps().empty());
+}
+
+TEST_F(Mouse, MouseLeaveGoesToThePreviousGump)
+{
+    auto* a = new RecordingGump(0, 0, 100, 100);
+    CGumpManager::AddGump(a, nullptr);
+    MouseManager::SetPointerPos(10, 10);
+    MouseManager::Update();
+    EXPECT_EQ(CGumpManager::mouseonGump, a);
+    MouseManager::SetPointerPos(300, 300);
+    MouseManager::Update();
+    EXPECT_EQ(CGumpManager::mouseonGump, nullptr);
+    ASSERT_FALSE(a->events.empty());
+    EXPECT_EQ(a->events.back().what, 'V');
+}
+
+// Whether a cursor redraw request is waiting in the backend's queue (other events are dropped).
+bool TakeRedrawRequest(platform::HeadlessBackend& backend)
+{
+    platform::Event e;
+    while (backend.pollEvent(e))
+        if (e.kind == platform::EventKind::Command && e.command == MouseManager::CURSOR_REDRAW_COMMAND)
+            return true;
+    return false;
+}
+
+TEST_F(Mouse, CursorTimerSkipsWhileBusyAndAsksForOneRedrawWhenThePointerMoves)
+{
+    MouseManager::EnableDrawing(true);
+    MouseManager::NoteSystemPointer(50, 60);
+    BusyLock::Acquire();
+    ASSERT_TRUE(MouseManager::StartCursorTimer());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_FALSE(TakeRedrawRequest(*backend));
+    BusyLock::Release();
+    bool requested = false;
+    for (int i = 0; i < 200 && !requested; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        requested = TakeRedrawRequest(*backend);
+    }
+    ASSERT_TRUE(requested);
+    int x, y;
+    MouseManager::GetPointerPos(x, y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+    // One request stays pending until the main thread has presented.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    MouseManager::NoteSystemPointer(70, 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(TakeRedrawRequest(*backend));
+    const uint64_t frames = backend->framesPresented();
+    platform::Event redraw;
+    redraw.kind = platform::EventKind::Command;
+    redraw.command = MouseManager::CURSOR_REDRAW_COMMAND;
+    MainWndProc(redraw);
+    EXPECT_EQ(backend->framesPresented(), frames + 1);
+    // Presented: the next move asks again.
+    backend->injectMove(90, 95);
+    MouseManager::NoteSystemPointer(90, 95);
+    requested = false;
+    for (int i = 0; i < 200 && !requested; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        requested = TakeRedrawRequest(*backend);
+    }
+    EXPECT_TRUE(requested);
+    MouseManager::StopCursorTimer();
+    EXPECT_FALSE(MouseManager::CursorTimerRunning());
+}
+
+// Hover help under the backend's driven clock.
+class HoverHelp : public Mouse {
+protected:
+    void SetUp() override
+    {
+        Mouse::SetUp();
+        MouseManager::pickDynamicObject = [this](int x, int) { return x < 200 ? object : 0u; };
+        MouseManager::requestPopupHelp = [this](uint32_t serial) { requests.push_back(serial); };
+    }
+    void TearDown() override
+    {
+        MouseManager::pickDynamicObject = nullptr;
+        MouseManager::requestPopupHelp = nullptr;
+        Mouse::TearDown();
+    }
+    void step(uint32_t ms)
+    {
+        backend->advanceClock(ms);
+        MouseManager::UpdateHelpHovering();
+    }
+    uint32_t object = 0x40000010;
+    std::vector<uint32_t> requests;
+};
+
+TEST_F(HoverHelp, ARestingPointerAsksOnceAfterTheDelay)
+{
+    MouseManager::SetPointerPos(100, 100);
+    step(50); // state 0 -> 1
+    for (int i = 0; i < 19; ++i)
+        step(50);
+    EXPECT_TRUE(requests.empty());
+    step(50); // 1000 ms since the start: state 2
+    step(50); // the request
+    EXPECT_EQ(requests, std::vector<uint32_t>{0x40000010});
+    for (int i = 0; i < 100; ++i)
+        step(50);
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(HoverHelp, AMovingPointerWaitsUntilItRests)
+{
+    MouseManager::SetPointerPos(100, 100);
+    step(50);
+    for (int i = 0; i < 30; ++i) {
+        MouseManager::SetPointerPos(100 + i % 2, 100);
+        step(50);
+    }
+    EXPECT_TRUE(requests.empty());
+    step(50);
+    step(50);
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(HoverHelp, DisabledHelpSendsNothing)
+{
+    Options::PopupHelpEnabled = 0;
+    MouseManager::SetPointerPos(100, 100);
+    for (int i = 0; i < 40; ++i)
+        step(50);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(HoverHelp, TheHelpTextClosesWhenThePointerLeavesIt)
+{
+    auto* help = new CGump(90, 90, 40, 40);
+    CGumpManager::AddGump(help, nullptr);
+    CGumpManager::helpTextGump = help;
+    MouseManager::SetPointerPos(100, 100);
+    step(50);
+    EXPECT_EQ(CGumpManager::helpTextGump, help);
+    Options::PopupHelpSticky = 1;
+    MouseManager::SetPointerPos(300, 300);
+    step(50);
+    EXPECT_EQ(CGumpManager::helpTextGump, help);
+    Options::PopupHelpSticky = 0;
+    step(50);
+    EXPECT_EQ(CGumpManager::helpTextGump, nullptr);
+}
+
+// The data kit's cursor art, read through the data-file cache.
+class CursorArt : public Mouse {
+protected:
+    void SetUp() override
+    {
+        Mouse::SetUp();
+        install = root + "/install/";
+        datakit::Installation inst;
+        datakit::AddCursorArt(inst);
+        std::string error;
+        ASSERT_TRUE(inst.write(install, &error)) << error;
+        VTReport::setExitFunction([](int) {});
+        FileManager::setInstallPaths(install, "");
+        FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+    }
+    void TearDown() override
+    {
+        CDHDCache::shutdown();
+        FileManager::shutdown();
+        VTReport::setExitFunction(nullptr);
+        Mouse::TearDown();
+    }
+    std::string install;
+};
+
+TEST_F(CursorArt, LoadsEveryRecordWithItsHotSpot)
+{
+    ASSERT_TRUE(MouseManager::LoadCursors());
+    for (int i = 0; i < MouseManager::RECORD_COUNT; ++i) {
+        const MouseManager::CursorRecord& r = MouseManager::Record(i);
+        EXPECT_TRUE(r.loaded) << i;
+        int hx = -1, hy = -1;
+        datakit::CursorImage(r.firstArt, &hx, &hy);
+        EXPECT_EQ(r.hotX, hx) << i;
+        EXPECT_EQ(r.hotY, hy) << i;
+    }
+    EXPECT_EQ(MouseManager::Record(17).firstArt, 0x605C);
+    EXPECT_EQ(MouseManager::Record(17).lastArt, 0x605D);
+    EXPECT_EQ(MouseManager::Record(17 + 23).firstArt, 0x6073);
+}
+
+TEST_F(CursorArt, TheSoftwareCursorIsDrawnAtItsHotSpotAndTheBufferRestored)
+{
+    ASSERT_TRUE(MouseManager::LoadCursors());
+    MouseManager::EnableDrawing(true);
+    std::fill_n(GetBackBuffer(), GetBackBufferSize(), uint16_t(0x0421));
+    SetRingStart(640 * 200 + 17); // the cursor's pixels go through the ring addressing
+    backend->injectMove(300, 200);
+    PresentFrame();
+    const std::vector<uint16_t> frame = backend->lastFrame();
+    const datakit::Image image = datakit::CursorImage(0x6073); // peace normal pointer
+    int x0 = 300, y0 = 200;                                    // hot spot at the tip
+    int differ = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < (image.width & ~1); ++x) {
+            const uint16_t want = image.at(x, y) ? image.at(x, y) : uint16_t(0x0421);
+            differ += frame[size_t(y0 + y) * 640 + x0 + x] != want;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(std::count(GetBackBuffer(), GetBackBuffer() + GetBackBufferSize(), uint16_t(0x0421)),
+              std::ptrdiff_t(GetBackBufferSize()));
+    EXPECT_FALSE(MouseManager::CursorChanged());
+}
+
+TEST_F(CursorArt, CombatTintColoursTheWarImages)
+{
+    Options::CombatHueColor = 0x001F; // blue
+    ASSERT_TRUE(MouseManager::LoadCursors());
+    const MouseManager::CursorImage* war = MouseManager::Image(0x605C, true);
+    const MouseManager::CursorImage* peace = MouseManager::Image(0x6073, true);
+    ASSERT_TRUE(war && peace && !war->pixels.empty());
+    // Each channel is the pixel's red times the tint's channel, >> 5: the red outline gives blue 30.
+    EXPECT_EQ(war->pixels[0 * war->width + 0], 0); // the hot spot mark has no red: it vanishes
+    EXPECT_EQ(war->pixels[1 * war->width + 0], 30);
+    EXPECT_EQ(peace->pixels[1 * peace->width + 0], 0x7FFF);
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// A headless window and display for the shell's modules, a scratch user folder, and every shell
+// module in its start state before and after each case.
+#pragma once
+
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/ConfigFile.h"
+#include "app/ConfigOptions.h"
+#include "app/DisplaySurfaces.h"
+#include "app/MouseManager.h"
+#include "app/VTReport.h"
+#include "frontend/MacroPlayer.h"
+#include "gumps/GumpManager.h"
+#include "gumps/InputWindow.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "world/WalkQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vtshellXXXXXX";
+        root = mkdtemp(tmpl);
+        VTReport::setEchoToStderr(false);
+        VTReport::setLogDirectory(root);
+        Options::ResetToDefaults();
+        SetUserFolder(root + "/");
+        backend = std::make_unique<platform::HeadlessBackend>();
+        backend->useManualClock(100000);
+        backend->create("Veltora Online", 640, 480);
+        platform::Event drained;
+        while (backend->pollEvent(drained)) {
+        }
+        AppPlatform::Set(&backend->window(), &backend->display(), &backend->shell());
+        CApp::SetInWorld(false);
+        CApp::ApplyWarMode(0);
+        CApp::SetTargeting(false);
+        SetBaseScreenSize(640, 480);
+        GameArea = GameAreaState{};
+        MouseManager::startup();
+        CGumpManager::startup();
+        CreateBackBuffer();
+        MacroPlayer::FreeAll();
+        WalkQueue::Clear();
+        input = std::make_unique<CInputWindow>();
+    }
+
+    void TearDown() override
+    {
+        input.reset();
+        CGumpManager::shutdown();
+        MouseManager::shutdown();
+        ReleaseBackBuffer();
+        AppPlatform::Clear();
+        backend.reset();
+        CApp::SetInWorld(false);
+        CApp::ApplyWarMode(0);
+        Options::ResetToDefaults();
+        SetUserFolder("");
+        std::filesystem::remove_all(root);
+    }
+
+    std::string root;
+    std::unique_ptr<platform::HeadlessBackend> backend;
+    std::unique_ptr<CInputWindow> input;
+};

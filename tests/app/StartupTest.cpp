@@ -1,0 +1,240 @@
+// The whole start-up against the data kit's installation on the headless backend: the module
+// start lines in their order, the main loop's ticks with the cursor drawn from cursor art, the
+// shutdown in reverse order, the refusals with their boxes and exit codes, and an idle client
+// that waits instead of spinning.
+#include "ShellFixture.h"
+
+#include "app/CDHDCache.h"
+#include "app/ExitHandlers.h"
+#include "app/FileManager.h"
+#include "app/MainLoop.h"
+#include "app/MemoryManager.h"
+#include "app/WinMain.h"
+#include "datakit/DemoInstallation.h"
+#include "platform/FakeEnv.h"
+#include "platform/InstanceLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vtstartXXXXXX";
+        root = mkdtemp(tmpl);
+        user = root + "/home";
+        install = root + "/install/";
+        std::filesystem::create_directories(user);
+        std::string error;
+        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+        VTReport::reset();
+        VTReport::setEchoToStderr(false);
+        VTReport::setExitFunction([this](int code) { fatalCodes.push_back(code); });
+        Options::ResetToDefaults();
+        LoginConfig::Reset();
+        ResetConfigReadState();
+        ExitHandlers::Discard();
+        settings.userFolder = user;
+        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
+        settings.performExit = false;
+    }
+
+    void TearDown() override
+    {
+        ExitHandlers::RunAll();
+        VTReport::reset();
+        VTReport::setExitFunction(nullptr);
+        AppPlatform::Clear();
+        Options::ResetToDefaults();
+        SetUserFolder("");
+        std::filesystem::remove_all(root);
+    }
+
+    // A refusal after the module starts ends the process without shutdowns; here the process
+    // goes on, so the test stops them.
+    static void StopModulesLeftRunning()
+    {
+        CApp::shutdown();
+        CGumpManager::shutdown();
+        CDHDCache::shutdown();
+        MouseManager::shutdown();
+        FileManager::shutdown();
+        MemoryManager::shutdown();
+    }
+
+    std::string log() const
+    {
+        std::ifstream in(user + "/VTReport0.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Every line in order, each after the one before.
+    static void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines)
+    {
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            const size_t found = text.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+            at = found + line.size();
+        }
+    }
+
+    std::string root, user, install;
+    WinMainSettings settings;
+    std::vector<int> fatalCodes;
+};
+
+TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
+{
+    platform::HeadlessOptions options;
+    options.ticks = 20;
+    platform::HeadlessBackend backend(options);
+    const long updatesBefore = MainLoop::Updates();
+    EXPECT_EQ(WinMain(backend, settings), 0);
+    EXPECT_GE(MainLoop::Updates() - updatesBefore, 18);
+    EXPECT_GT(backend.framesPresented(), 0u);
+    EXPECT_TRUE(fatalCodes.empty());
+    EXPECT_TRUE(backend.messageBoxes().empty());
+    EXPECT_TRUE(CApp::IsStarted());
+    EXPECT_NE(CApp::MapFileMask() & 1u, 0u);
+
+    // The software cursor is drawn from the cursor art: the peace pointer's tip at (0, 0).
+    const std::vector<uint16_t> frame = backend.lastFrame();
+    ASSERT_GE(frame.size(), size_t(640 * 2));
+    EXPECT_EQ(frame[0], 0x03E0);
+    EXPECT_EQ(frame[640], 0x7FFF);
+
+    ExitHandlers::RunAll();
+    EXPECT_FALSE(CDHDCache::IsFound(4));
+    const std::string text = log();
+    ExpectInOrder(text, {"reached winmain!", "MemoryManager::start", "FileManager::startup: starting",
+                         "MouseManager::startup: begin.", "TextManager::startup: begin.",
+                         "HueManager::startup: begin.", "CDHDCache::startup(): begin.",
+                         "CGumpManager::startup: begin.", "PacketManager::startup: begin.",
+                         "CWinApp::startup(): begin.", "SoundManager::startup: begin.",
+                         "WinMain: just before main program loop.", "WinMain: leaving with code 0.",
+                         "CApp::shutdown: begin.", "CGumpManager::shutdown: begin.", "CDHDCache::shutdown",
+                         "FileManager::shutdown: stopping", "MemoryManager::shutdown", "VTReport: stopping"});
+}
+
+TEST_F(Startup, ASecondCopyBeyondTheSlotsIsRefused)
+{
+    platform::InstanceLock first, second;
+    ASSERT_TRUE(first.acquire(user));
+    ASSERT_TRUE(second.acquire(user));
+    platform::HeadlessOptions options;
+    options.ticks = 2;
+    platform::HeadlessBackend backend(options);
+    EXPECT_EQ(WinMain(backend, settings), EXIT_SECOND_COPY);
+    const auto boxes = backend.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Another instance of VT is already running.");
+    EXPECT_EQ(boxes[0].caption, "ERROR");
+    // No module started, and nothing is left to shut down.
+    EXPECT_FALSE(FileManager::isStarted());
+    EXPECT_TRUE(ExitHandlers::Names().empty());
+}
+
+TEST_F(Startup, ARunningPatcherIsRefused)
+{
+    // The patcher holds its lock file.
+    const std::string lockPath = user + "/" + platform::PATCHER_LOCK_NAME + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    platform::HeadlessOptions options;
+    options.ticks = 2; // ends the run should the refusal fail
+    platform::HeadlessBackend backend(options);
+    const int code = WinMain(backend, settings);
+    ::close(fd);
+    EXPECT_EQ(code, EXIT_PATCHER_RUNNING);
+    const auto boxes = backend.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "An instance of VT Patch is already running.");
+    EXPECT_TRUE(ExitHandlers::Names().empty());
+    StopModulesLeftRunning();
+}
+
+TEST_F(Startup, ALowColourDesktopIsRefusedBeforeTheWindow)
+{
+    platform::HeadlessOptions options;
+    options.ticks = 2;
+    platform::HeadlessBackend backend(options);
+    backend.setDesktopMode({1024, 768, 8});
+    EXPECT_EQ(WinMain(backend, settings), EXIT_COLOUR_DEPTH);
+    const auto boxes = backend.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error: Color Mode");
+    EXPECT_EQ(backend.framesPresented(), 0u);
+    EXPECT_TRUE(ExitHandlers::Names().empty());
+    StopModulesLeftRunning();
+}
+
+TEST_F(Startup, FirstLaunchIsRecordedOnce)
+{
+    std::ofstream(user + "/vt.cfg") << "ClientFirstLaunch=yes\r\n";
+    platform::HeadlessOptions options;
+    options.ticks = 2;
+    platform::HeadlessBackend backend(options);
+    EXPECT_EQ(WinMain(backend, settings), 0);
+    std::ifstream in(user + "/vt.cfg");
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_NE(s.str().find("ClientFirstLaunch=no"), std::string::npos) << s.str();
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(Startup, AnIdleClientWaitsInsteadOfSpinning)
+{
+    platform::HeadlessOptions options;
+    options.ticks = 200;
+    platform::HeadlessBackend backend(options);
+    // The process's CPU time over the main loop's run only: from its first update to its 180th
+    // (start-up reads the whole installation and is not idle).
+    double cpu = 0, wall = 0;
+    std::thread monitor([&] {
+        const long first = MainLoop::Updates();
+        while (MainLoop::Updates() == first)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double cpuStart = CpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        while (MainLoop::Updates() < first + 180)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cpu = CpuSeconds() - cpuStart;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    });
+    EXPECT_EQ(WinMain(backend, settings), 0);
+    monitor.join();
+    ASSERT_GT(wall, 8.0);
+    // A spinning loop would use the whole core. An unoptimised, instrumented build spends far
+    // longer on the ten presented frames a second, so it only has to show it does not spin.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr double LIMIT = 0.5;
+#else
+    constexpr double LIMIT = 0.10;
+#endif
+    EXPECT_LT(cpu / wall, LIMIT) << "cpu " << cpu << " s over " << wall << " s";
+    std::printf("idle client: %.1f %% of a core\n", 100.0 * cpu / wall);
+}
+
+} // namespace

@@ -1,0 +1,342 @@
+// The window procedure's key routing (war-mode key, macro hot keys, F1, the focused gump, the
+// input line), the character dispatch, the command table, clipboard paste limits and the title.
+#include "ShellFixture.h"
+
+#include "app/MainWindow.h"
+#include "gumps/Gump.h"
+#include "messenger/ContextHelp.h"
+#include "platform/VirtualKeys.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Event;
+using platform::EventKind;
+
+class KeyGump : public CGump {
+public:
+    KeyGump() : CGump(0, 0, 100, 100) {}
+    void OnKey(int code) override { keys.push_back(code); }
+    void OnControl(CGump* child) override { controls.push_back(child); }
+    bool IsTextInputField() const override { return textField; }
+    bool IsHotKeyField() const override { return hotKeyField; }
+    std::vector<int> keys;
+    std::vector<CGump*> controls;
+    bool textField = false;
+    bool hotKeyField = false;
+};
+
+class Window : public ShellFixture {
+protected:
+    // Feeds the backend's pending events through accelerators and the window procedure.
+    void pump()
+    {
+        Event e;
+        while (backend->pollEvent(e)) {
+            if (const uint16_t cmd = TranslateAccelerator(e, backend->modifiers())) {
+                Event c;
+                c.kind = EventKind::Command;
+                c.command = cmd;
+                MainWndProc(c);
+            }
+            MainWndProc(e);
+        }
+    }
+    void key(uint32_t vk, bool down)
+    {
+        backend->injectKey(vk, down);
+        pump();
+    }
+    void tap(uint32_t vk)
+    {
+        key(vk, true);
+        key(vk, false);
+    }
+    KeyGump* focusedGump()
+    {
+        auto* g = new KeyGump;
+        CGumpManager::AddGump(g, nullptr);
+        CGumpManager::focusGump = g;
+        return g;
+    }
+};
+
+TEST_F(Window, TabTogglesWarModeOnEachPressWithoutHold)
+{
+    CApp::SetInWorld(true);
+    Options::HoldTabForCombat = 0;
+    key(platform::VK_TAB, true);
+    EXPECT_EQ(CApp::PendingWarMode(), 1);
+    CApp::ApplyWarMode(1);
+    key(platform::VK_TAB, true); // a repeat of the held key does nothing
+    EXPECT_EQ(CApp::PendingWarMode(), -1);
+    key(platform::VK_TAB, false);
+    key(platform::VK_TAB, true);
+    EXPECT_EQ(CApp::PendingWarMode(), 0);
+}
+
+TEST_F(Window, HeldTabKeepsWarModeOnlyWhileHeld)
+{
+    CApp::SetInWorld(true);
+    Options::HoldTabForCombat = 1;
+    key(platform::VK_TAB, true);
+    EXPECT_EQ(CApp::PendingWarMode(), 1);
+    CApp::ApplyWarMode(1);
+    key(platform::VK_TAB, true);
+    EXPECT_EQ(CApp::PendingWarMode(), -1);
+    key(platform::VK_TAB, false);
+    EXPECT_EQ(CApp::PendingWarMode(), 0);
+}
+
+TEST_F(Window, TabOutsideTheWorldLeavesWarModeAlone)
+{
+    tap(platform::VK_TAB);
+    EXPECT_EQ(CApp::PendingWarMode(), -1);
+}
+
+TEST_F(Window, AltMacroRunsOnceAndItsCharacterIsDropped)
+{
+    MacroPlayer::Macros().push_back({'Q', false, true, false});
+    key(platform::VK_MENU, true);
+    key('Q', true);
+    EXPECT_EQ(MacroPlayer::RunningMacro(), 0);
+    // The character that follows the hot key does not reach the input line.
+    backend->injectChars(u"q");
+    pump();
+    key('Q', false);
+    key(platform::VK_MENU, false);
+    EXPECT_TRUE(input->Text().empty());
+}
+
+TEST_F(Window, MacroNeedsTheExactModifiers)
+{
+    MacroPlayer::Macros().push_back({'Q', true, false, false});
+    tap('Q');
+    EXPECT_EQ(MacroPlayer::RunningMacro(), -1);
+    key(platform::VK_CONTROL, true);
+    tap('Q');
+    EXPECT_EQ(MacroPlayer::RunningMacro(), 0);
+}
+
+TEST_F(Window, F1OpensOneHelpWindowAndBringsItUp)
+{
+    tap(platform::VK_F1);
+    ContextHelp* help = ContextHelp::Find();
+    ASSERT_NE(help, nullptr);
+    auto* other = new KeyGump;
+    CGumpManager::AddGump(other, nullptr);
+    ASSERT_EQ(CGumpManager::Gumps().front(), other);
+    tap(platform::VK_F1);
+    EXPECT_EQ(CGumpManager::Gumps().front(), help);
+    EXPECT_EQ(CGumpManager::Gumps().size(), 2u);
+}
+
+TEST_F(Window, NavigationKeysGoToTheFocusedGump)
+{
+    KeyGump* g = focusedGump();
+    tap(platform::VK_LEFT);
+    tap(platform::VK_DELETE);
+    tap('A'); // a letter arrives as its character
+    backend->injectChars(u"a");
+    pump();
+    EXPECT_EQ(g->keys, (std::vector<int>{GUMP_KEY_VIRTUAL_BASE + int(platform::VK_LEFT),
+                                         GUMP_KEY_VIRTUAL_BASE + int(platform::VK_DELETE), 'a'}));
+    EXPECT_EQ(WalkQueue::LastRequestedDirection(), -1);
+}
+
+TEST_F(Window, HotKeyFieldTakesTheRawKey)
+{
+    auto* options = new KeyGump;
+    CGumpManager::AddGump(options, nullptr);
+    auto* field = new KeyGump;
+    field->hotKeyField = true;
+    CGumpManager::AddGump(field, options);
+    CGumpManager::focusGump = field;
+    MacroPlayer::Macros().push_back({'Q', false, false, false});
+    tap('Q');
+    EXPECT_EQ(options->controls, std::vector<CGump*>{field});
+    EXPECT_EQ(MacroPlayer::RunningMacro(), -1);
+    delete field;
+}
+
+struct WalkCase {
+    uint32_t vk;
+    int direction;
+};
+
+class WalkKeys : public Window, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(WalkKeys, MovementKeysOfTheInputLineStepThePlayer)
+{
+    tap(GetParam().vk);
+    EXPECT_EQ(WalkQueue::LastRequestedDirection(), GetParam().direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, WalkKeys,
+                         ::testing::Values(WalkCase{platform::VK_HOME, 7}, WalkCase{platform::VK_UP, 0},
+                                           WalkCase{platform::VK_PRIOR, 1}, WalkCase{platform::VK_LEFT, 6},
+                                           WalkCase{platform::VK_RIGHT, 2}, WalkCase{platform::VK_END, 5},
+                                           WalkCase{platform::VK_DOWN, 4}, WalkCase{platform::VK_NEXT, 3}));
+
+TEST_F(Window, TypedCharactersGoToTheInputLineWithoutFocus)
+{
+    backend->injectChars(u"hi");
+    pump();
+    EXPECT_EQ(input->Text(), u"hi");
+}
+
+TEST_F(Window, EscapeAnswersAPromptBeforeCancellingTheTarget)
+{
+    KeyGump* g = focusedGump();
+    input->SetPrompt(true);
+    CApp::SetTargeting(true);
+    CApp::HandleKey(27);
+    EXPECT_FALSE(input->HasPrompt());
+    EXPECT_TRUE(CApp::IsTargeting());
+    CApp::HandleKey(27);
+    EXPECT_FALSE(CApp::IsTargeting());
+    EXPECT_TRUE(g->keys.empty());
+    CApp::HandleKey(27);
+    EXPECT_EQ(g->keys, std::vector<int>{27});
+}
+
+struct PasteCase {
+    const char* name;
+    int focus; // 0 none (input line), 1 single-line field, 2 other gump
+    std::u16string clipboard;
+    size_t expected;
+};
+
+class Paste : public Window, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(Paste, FeedsAtMostTheFieldsLimit)
+{
+    const PasteCase& c = GetParam();
+    KeyGump* g = nullptr;
+    if (c.focus) {
+        g = focusedGump();
+        g->textField = c.focus == 1;
+    }
+    backend->setClipboardText(c.clipboard);
+    PasteFromClipboard();
+    const size_t fed = g ? g->keys.size() : input->Text().size();
+    EXPECT_EQ(fed, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, Paste,
+                         ::testing::Values(PasteCase{"inputLine300", 0, std::u16string(300, u'x'), 240},
+                                           PasteCase{"inputLineStopsAtReturn", 0, u"abc\r\ndef", 3},
+                                           PasteCase{"inputLineStopsAtLineFeed", 0, u"abcd\nef", 4},
+                                           PasteCase{"field100", 1, std::u16string(100, u'x'), 80},
+                                           PasteCase{"fieldStopsAtReturn", 1, u"ab\rcd", 2},
+                                           PasteCase{"gump1200", 2, std::u16string(1200, u'x'), 1000},
+                                           PasteCase{"gumpKeepsReturns", 2, u"ab\r\ncd", 6},
+                                           PasteCase{"empty", 0, u"", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Window, PasteSendsBytes)
+{
+    KeyGump* g = focusedGump();
+    backend->setClipboardText(u"\u00e9\u4e2d");
+    PasteFromClipboard();
+    EXPECT_EQ(g->keys, (std::vector<int>{0xE9, '?'}));
+}
+
+TEST_F(Window, CommandsToggleTheirOptions)
+{
+    const struct {
+        uint16_t command;
+        uint8_t* option;
+    } table[] = {{CMD_OBSCENITY_FILTER, &Options::ObscenityFilter},
+                 {CMD_FOOTSTEPS, &Options::Footsteps},
+                 {CMD_MUSIC, &Options::Music},
+                 {CMD_SOUND, &Options::Sound}};
+    for (const auto& t : table) {
+        const uint8_t before = *t.option;
+        backend->postCommand(t.command);
+        pump();
+        EXPECT_EQ(*t.option, !before) << t.command;
+    }
+}
+
+TEST_F(Window, CtrlShiftFTogglesFootstepsAndCtrlZDoesNothing)
+{
+    const uint8_t footsteps = Options::Footsteps;
+    key(platform::VK_CONTROL, true);
+    key(platform::VK_SHIFT, true);
+    tap('F');
+    key(platform::VK_SHIFT, false);
+    EXPECT_EQ(Options::Footsteps, !footsteps);
+    tap('Z');
+    key(platform::VK_CONTROL, false);
+    EXPECT_EQ(Options::Footsteps, !footsteps);
+    EXPECT_FALSE(IsFullScreen());
+}
+
+TEST_F(Window, InWorldCommandsNeedTheWorld)
+{
+    backend->postCommand(CMD_WARMODE);
+    backend->postCommand(CMD_RADAR);
+    pump();
+    EXPECT_EQ(CApp::PendingWarMode(), -1);
+    CApp::SetInWorld(true);
+    backend->postCommand(CMD_WARMODE);
+    backend->postCommand(CMD_RADAR);
+    pump();
+    EXPECT_EQ(CApp::PendingWarMode(), 1);
+    EXPECT_EQ(CGumpManager::LastOpenRequest(), RADAR_GUMP_ID);
+}
+
+TEST_F(Window, CloseSavesAndQuitsWithCodeZero)
+{
+    backend->injectEvent(Event{EventKind::Close});
+    Event e;
+    ASSERT_TRUE(backend->pollEvent(e));
+    EXPECT_TRUE(MainWndProc(e));
+    ASSERT_TRUE(backend->pollEvent(e));
+    EXPECT_EQ(e.kind, EventKind::Quit);
+    EXPECT_EQ(e.code, 0);
+    EXPECT_FALSE(MainWndProc(e));
+}
+
+TEST_F(Window, TitleTakesTheFormattedTextAndIsCut)
+{
+    SetWindowTitle("%s (%d)", "Averlon", 3);
+    EXPECT_EQ(backend->title(), "Veltora Online - Averlon (3)");
+    SetWindowTitle(nullptr);
+    EXPECT_EQ(backend->title(), "Veltora Online");
+    SetWindowTitle("%s", std::string(900, 'n').c_str());
+    EXPECT_LE(backend->title().size(), std::string("Veltora Online - ").size() + 500);
+}
+
+TEST_F(Window, SystemCursorHiddenOverTheGameAreaWithFocus)
+{
+    backend->focus();
+    backend->injectMove(700, 100);
+    pump();
+    MainWndProc(Event{EventKind::MouseMove});
+    EXPECT_TRUE(backend->systemCursorShown());
+    backend->injectMove(100, 100);
+    pump();
+    MainWndProc(Event{EventKind::MouseMove});
+    EXPECT_TRUE(SystemCursorHidden());
+    EXPECT_FALSE(backend->systemCursorShown());
+    backend->injectMove(700, 100);
+    pump();
+    MainWndProc(Event{EventKind::MouseMove});
+    EXPECT_FALSE(SystemCursorHidden());
+    EXPECT_TRUE(backend->systemCursorShown());
+}
+
+TEST_F(Window, SetPointerCursorMapsDirectionKinds)
+{
+    CApp::SetInWorld(true);
+    SetPointerCursor(3);
+    EXPECT_EQ(MouseManager::GetCursor(), 0);
+    SetPointerCursor(19);
+    EXPECT_EQ(MouseManager::GetCursor(), MouseManager::KIND_NORMAL);
+}
+
+} // namespace
