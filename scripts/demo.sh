@@ -11,8 +11,12 @@ JOBS=$(nproc)
 [ "$JOBS" -gt 4 ] && JOBS=4
 cmake --build build -j "$JOBS" --target vtclient datakit
 
-export VT_INSTALL_DIR="${VT_INSTALL_DIR:-$PWD/demo-install}"
-build/tools/datakit/datakit "$VT_INSTALL_DIR"
+# A game installation named by the caller is only ever read; the synthetic one is written only
+# into the demo's own folder.
+if [ -z "${VT_INSTALL_DIR:-}" ]; then
+  export VT_INSTALL_DIR="$PWD/demo-install"
+  build/tools/datakit/datakit "$VT_INSTALL_DIR"
+fi
 
 export VT_HOME="${VT_HOME:-$PWD/demo-home}"
 mkdir -p "$VT_HOME"
