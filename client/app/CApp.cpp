@@ -278,7 +278,7 @@ void CApp::SetActionCooldown(int steps)
 
 void CApp::SetFrameDrawer(FrameDrawer drawer)
 {
-    g_frameDrawer = drawer;
+    g_frameDrawer = drawer ? drawer : DrawGumpsAndPresent;
 }
 
 long CApp::FramesDrawn()
