@@ -12,6 +12,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "net/ConnectionManager.h"
+#include "net/NetConfig.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
 #include "world/WalkQueue.h"
@@ -112,6 +113,7 @@ void CApp::startup()
     if (!g_exePath.empty() && g_exePath.back() != '/')
         g_exePath += '/';
 
+    RegisterNetConfigKeys();
     ReadConfig("vt.cfg", true);
     ReadConfig(Options::LoginServerFile.empty() ? "login.cfg" : Options::LoginServerFile.c_str(), false);
 

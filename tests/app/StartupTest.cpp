@@ -10,6 +10,7 @@
 #include "app/MainLoop.h"
 #include "app/MemoryManager.h"
 #include "app/WinMain.h"
+#include "csocket/ProtocolSettings.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 #include "net/ConnectionManager.h"
@@ -248,6 +249,45 @@ TEST_F(Startup, TheStartedClientDrawsTheWorldOfTheDataFiles)
     SetCurrentFacet(0);
     DrawManager::SetPlayer(nullptr);
     DrawManager::PurgeDrawTable();
+}
+
+TEST_F(Startup, TheConfigurationOverridesTheProtocolSettings)
+{
+    const NetSettings saved = GetNetSettings();
+    GetNetSettings() = NetSettings{};
+    const NetSettings defaults;
+    std::ofstream(user + "/vt.cfg") << "loginkeyc1=0x1234\r\n"
+                                       "LOGINKEYC2=banana\r\n"
+                                       "LoginKeyC3=0x10000\r\n"
+                                       "LoginKeyC4=4660\r\n"
+                                       "LoginKeyK1=0xCAFEF00D\r\n"
+                                       "LoginKeyK2=-5\r\n"
+                                       "loginKeyK3=305419896\r\n"
+                                       "GameKey=0xDEADBEEF\r\n"
+                                       "ConnectTimeout=50\r\n"
+                                       "EditServer=127.0.0.1,2593\r\n";
+    platform::HeadlessOptions options;
+    options.ticks = 2;
+    platform::HeadlessBackend backend(options);
+    EXPECT_EQ(WinMain(backend, settings), 0);
+    const NetSettings applied = GetNetSettings();
+    GetNetSettings() = saved;
+
+    EXPECT_EQ(applied.keys.c1, 0x1234);
+    EXPECT_EQ(applied.keys.c4, 4660);
+    EXPECT_EQ(applied.keys.k1, 0xCAFEF00Du);
+    EXPECT_EQ(applied.keys.k3, 305419896u);
+    EXPECT_EQ(applied.keys.k4, 0xDEADBEEFu);
+    EXPECT_TRUE(applied.directServer);
+    // Values that are no number in range change nothing, and each is named in the log.
+    EXPECT_EQ(applied.keys.c2, defaults.keys.c2);
+    EXPECT_EQ(applied.keys.c3, defaults.keys.c3);
+    EXPECT_EQ(applied.keys.k2, defaults.keys.k2);
+    EXPECT_EQ(applied.connectTimeoutMs, defaults.connectTimeoutMs);
+    const std::string text = log();
+    for (const char* key : {"LoginKeyC2", "LoginKeyC3", "LoginKeyK2", "ConnectTimeout"})
+        EXPECT_NE(text.find(std::string("\"") + key + "\" is not a number"), std::string::npos) << key;
+    EXPECT_EQ(text.find("banana"), std::string::npos);
 }
 
 TEST_F(Startup, ASecondCopyBeyondTheSlotsIsRefused)
