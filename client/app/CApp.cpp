@@ -3,6 +3,7 @@
 #include "app/AppPlatform.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigOptions.h"
+#include "app/FileManager.h"
 #include "app/FrameClock.h"
 #include "app/MouseManager.h"
 #include "app/VTReport.h"
@@ -12,8 +13,10 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "net/ConnectionManager.h"
+#include "net/NetConfig.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
+#include "world/ObjectManager.h"
 #include "world/WalkQueue.h"
 
 #include <sys/stat.h>
@@ -108,10 +111,13 @@ void CApp::startup()
         return;
     }
     ZarnHost::Start();
-    g_exePath = g_install.exePath;
+    // The file manager's installation folder, so the map files are looked for where every other
+    // data file is.
+    g_exePath = FileManager::isStarted() ? FileManager::getHDPath() : g_install.exePath;
     if (!g_exePath.empty() && g_exePath.back() != '/')
         g_exePath += '/';
 
+    RegisterNetConfigKeys();
     ReadConfig("vt.cfg", true);
     ReadConfig(Options::LoginServerFile.empty() ? "login.cfg" : Options::LoginServerFile.c_str(), false);
 
@@ -146,12 +152,15 @@ void CApp::UpdateFrame(bool skipDraw)
             AdvanceGameClock();
         MouseManager::Update();
         CGumpManager::Update();
+        if (due.newSecond)
+            CObjectManager::AgeOrphanBarks();
     }
     if (!due.world)
         return;
     DecaySpeechCount(GetTime());
     MusicManager::Update();
     SoundManager::Update();
+    CObjectManager::UpdateMovement();
     MacroPlayer::Update();
     if (g_actionCooldown > 0)
         --g_actionCooldown;
@@ -278,7 +287,7 @@ void CApp::SetActionCooldown(int steps)
 
 void CApp::SetFrameDrawer(FrameDrawer drawer)
 {
-    g_frameDrawer = drawer;
+    g_frameDrawer = drawer ? drawer : DrawGumpsAndPresent;
 }
 
 long CApp::FramesDrawn()

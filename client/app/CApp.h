@@ -56,8 +56,8 @@ public:
     // Builds the map-file mask of an installation folder.
     static uint32_t BuildMapFileMask(const std::string& folder);
 
-    // The drawing entry of the world step. The graphic manager's DrawFrame takes this place;
-    // until the world frame is wired, the gumps are drawn and the picture presented.
+    // The drawing entry of the world step: the start-up installs the graphic manager's DrawFrame;
+    // without one (null restores it) the gumps are drawn and the picture presented.
     using FrameDrawer = void (*)();
     static void SetFrameDrawer(FrameDrawer drawer);
     static long FramesDrawn();

@@ -3,6 +3,7 @@
 #include "app/ConfigOptions.h"
 #include "app/FileManager.h"
 #include "app/StoredPassword.h"
+#include "csocket/ProtocolSettings.h"
 #include "render/HueManager.h"
 
 #include <cstdlib>
@@ -403,6 +404,8 @@ void ApplyConfigDirective(int id, const char* v, bool)
         if (numericAddress(v, a, &p) || ResolveHostAddress(v, a, &p)) {
             std::memcpy(EditServerAddress, a, 4);
             EditServerPort = p;
+            // A set address speaks to the server directly: no seed and no ciphers.
+            GetNetSettings().directServer = std::memcmp(a, "\0\0\0\0", 4) != 0;
         }
         break;
     }

@@ -95,6 +95,8 @@ void ReleaseBackBuffer()
     g_backBuffer.clear();
     g_backBuffer.shrink_to_fit();
     g_ringStart = 0;
+    if (g_listener)
+        g_listener();
 }
 
 uint16_t* GetBackBuffer()

@@ -52,6 +52,7 @@ void SwitchToWindowed();
 int GetSavedWindowedWidth();
 int GetSavedWindowedHeight();
 
-// Called whenever the back buffer is recreated (the draw manager resets its dirty state there).
+// Called whenever the back buffer is recreated or released (the draw manager resets its dirty
+// state there and never keeps a pointer into a freed buffer).
 using BackBufferListener = void (*)();
 void SetBackBufferListener(BackBufferListener listener);

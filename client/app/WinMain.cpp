@@ -29,6 +29,12 @@
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
 #include "render/HueManager.h"
+#include "render/WorldDrawing.h"
+#include "world/BodyConversion.h"
+#include "world/FeatureFlags.h"
+#include "world/LandPools.h"
+#include "world/MapManager.h"
+#include "world/ObjectManager.h"
 
 #include <cstdio>
 #include <memory>
@@ -80,13 +86,14 @@ void StartModules(const platform::InstallInfo& install)
     render::GraphicManager::startup();
     ExitHandlers::Register("GraphicManager::shutdown", [] {});
 
-    // The draw manager's table reset and start come here with the world renderer.
+    StartDrawManager();
 
     TextManager::startup();
     ExitHandlers::Register("TextManager::shutdown", [] { TextManager::shutdown(); });
 
-    // The map manager, seated drawing and version manager start here as the world model and the
-    // player-side services arrive.
+    MapManager::startup();
+
+    // Seated drawing and the version manager start here as the player-side services arrive.
 
     render::HueManager::startup();
 
@@ -97,9 +104,22 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("CDHDCache::shutdown", [] { CDHDCache::shutdown(); });
     CDHDCache::Init();
 
-    // The object manager starts here, and "bodyconv.def" is read before the remapping tables.
+    // The tile data come with the object manager; the art remapping table reads their flags.
+    CObjectManager::startup();
+    ExitHandlers::Register("CObjectManager::shutdown", [] { CObjectManager::shutdown(); });
+
+    if (!LoadBodyConversionTable())
+        VTReport::warning("WinMain: no \"%s\"; bodies are not converted.\n", BodyConversionTable::FILE_NAME);
     DefTables::Load();
     ExitHandlers::Register("DefTables::Teardown", [] { DefTables::Teardown(); });
+
+    // The world draws through the data files and tile data loaded above, into the display's
+    // back buffer whenever that is made.
+    InstallWorldDrawing(render::GraphicManager::GetScreenWidth(), render::GraphicManager::GetScreenHeight(),
+                        NewLandCellItem);
+    SetBackBufferListener(render::GraphicManager::AttachWorldToBackBuffer);
+    if (GetBackBuffer())
+        render::GraphicManager::AttachWorldToBackBuffer();
 
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
@@ -118,8 +138,12 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("SoundManager::shutdown", [] { SoundManager::shutdown(); });
     ExitHandlers::Register("MusicManager::shutdown", [] { MusicManager::shutdown(); });
 
-    // Path, marked-mobile, multi, region and weather managers, animation data, lighting and the
-    // body animation classes take their places here as their subsystems arrive.
+    // The path manager starts here with path walking.
+
+    MobileMarkList::Init();
+
+    // Multi, region and weather managers, animation data, lighting and the body animation classes
+    // take their places here as their subsystems arrive.
 
     ContextHelpManager::startup();
 }
@@ -212,6 +236,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     window.focus();
     CreateGameSocket();
 
+    CApp::SetFrameDrawer(render::GraphicManager::DrawFrame);
+    GetConnectionHooks().drawFrame = render::GraphicManager::DrawFrame;
+
     MainLoop::ResetTick();
     ExitHandlers::Register("AppExiting", [] { AppExiting = true; });
     VTReport::print("WinMain: just before main program loop.\n");
@@ -221,6 +248,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     MouseManager::StopCursorTimer();
     owned.inputWindow.reset();
     ShutdownConnections();
+    GetConnectionHooks().drawFrame = nullptr;
+    CApp::SetFrameDrawer(nullptr);
     VTReport::message("WinMain: leaving with code %d.\n", exitCode);
     return exitCode;
 }

@@ -38,6 +38,13 @@ public:
 
     static Pixel RGBToPixel(int red, int green, int blue);
 
+    // One drawn frame: nothing without a game connection; else the world part (WorldFrame), then
+    // every gump over the back buffer and the input line, and the picture is presented.
+    static void DrawFrame();
+    // Points the world's dirty list and ring at the display's back buffer; called whenever that
+    // buffer is made anew (the whole world is then drawn again).
+    static void AttachWorldToBackBuffer();
+
     // Art sent by the server: `length` is the number of bytes at `record` (-1 deletes the record).
     // The stored length comes from the record itself and is refused when it passes `length`.
     static bool UpdateArt(const uint8_t* record, int artId, int length, int32_t extra);

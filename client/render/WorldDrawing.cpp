@@ -98,17 +98,27 @@ CDrawItem* MakeLandTile(const LandCell& cell)
     return tile;
 }
 
-void StartWorldDrawing(int screenWidth, int screenHeight)
+void StartDrawManager()
 {
-    static WorldObjectPainter painter;
+    DrawManager::ResetDrawTable();
     DrawManager::startup();
     DrawManager::BuildDrawOrder();
-    DrawManager::ResetDrawTable();
+}
+
+void StartWorldDrawing(int screenWidth, int screenHeight)
+{
+    StartDrawManager();
+    InstallWorldDrawing(screenWidth, screenHeight, MakeLandTile);
+}
+
+void InstallWorldDrawing(int screenWidth, int screenHeight, LandTileMaker landMaker)
+{
+    static WorldObjectPainter painter;
     render::ShadeTable::Build();
     render::GraphicManager::BuildGreyTable();
     DirtyRects::SetScreenSize(screenWidth, screenHeight);
     TransparencyCircle::Init(screenWidth, screenHeight);
     render::SetWorldArtSource(&render::DataFileWorldArt());
     ObjectPainter::Install(&painter);
-    MapManager::SetLandTileMaker(MakeLandTile);
+    MapManager::SetLandTileMaker(landMaker);
 }

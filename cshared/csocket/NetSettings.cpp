@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
+#include <strings.h>
 
 NetSettings& GetNetSettings()
 {
@@ -42,7 +42,7 @@ bool ApplyNetSetting(NetSettings& settings, const char* key, const char* value)
     if (!key)
         return false;
     ProtocolKeys& k = settings.keys;
-    const auto is = [key](const char* name) { return std::strcmp(key, name) == 0; };
+    const auto is = [key](const char* name) { return ::strcasecmp(key, name) == 0; };
     if (is("LoginKeyC1"))
         return SetField(k.c1, value);
     if (is("LoginKeyC2"))

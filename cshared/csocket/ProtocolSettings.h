@@ -31,6 +31,12 @@ NetSettings& GetNetSettings();
 
 // Applies one "vt.cfg" line's key and value to the settings: "LoginKeyC1" to "LoginKeyC4"
 // (16-bit), "LoginKeyK1" to "LoginKeyK3" and "GameKey" (32-bit), "ConnectTimeout"
-// (milliseconds, 100 to 60000). Numbers are decimal or 0x-prefixed hexadecimal. Returns false,
-// changing nothing, for another key or a value that is not a number in range.
+// (milliseconds, 100 to 60000). Keys match ignoring case, like every configuration key. Numbers
+// are decimal or 0x-prefixed hexadecimal. Returns false, changing nothing, for another key or a
+// value that is not a number in range.
 bool ApplyNetSetting(NetSettings& settings, const char* key, const char* value);
+
+// The keys ApplyNetSetting knows.
+inline constexpr const char* NET_SETTING_KEYS[] = {"LoginKeyC1", "LoginKeyC2", "LoginKeyC3",
+                                                   "LoginKeyC4", "LoginKeyK1", "LoginKeyK2",
+                                                   "LoginKeyK3", "GameKey",    "ConnectTimeout"};

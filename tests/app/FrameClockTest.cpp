@@ -9,6 +9,8 @@
 #include "gumps/Gump.h"
 #include "net/ConnectionManager.h"
 #include "platform/Clock.h"
+#include "world/Obj.h"
+#include "world/ObjectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,42 @@ TEST_F(DrivenLoop, FastStepsUpdateGumpsAndWorldStepsDraw)
     CApp::UpdateFrame(true);
     EXPECT_EQ(gump->updates, 4);
     EXPECT_EQ(CApp::FramesDrawn() - drawn, 2);
+}
+
+// Gives every deleted object one overhead label to keep.
+struct OneLabelServices : WorldServices {
+    std::vector<OrphanBark> takeLabels(CObj*) override
+    {
+        OrphanBark bark;
+        bark.text = "Hail!";
+        return {bark};
+    }
+};
+
+TEST_F(DrivenLoop, TheLabelsOfDeletedObjectsAgeOncePerSecond)
+{
+    OneLabelServices services;
+    CObjectManager::SetServices(&services);
+    auto* talker = new CDynamicObj(0x40000001, 0x0E75, 0);
+    CObjectManager::KeepBarksOfDeleted(talker);
+    talker->Release();
+    ASSERT_EQ(CObjectManager::OrphanBarks().size(), 1u);
+    CApp::UpdateFrame(false);
+    const int first = CObjectManager::OrphanBarks().front().age;
+    // A second of fast steps ages the label once, whatever the steps in between.
+    for (int step = 0; step < 20; ++step) {
+        backend->advanceClock(50);
+        CApp::UpdateFrame(false);
+    }
+    ASSERT_EQ(CObjectManager::OrphanBarks().size(), 1u);
+    EXPECT_EQ(CObjectManager::OrphanBarks().front().age, first + 1);
+    // The label is dropped on its fifth second.
+    for (int step = 0; step < (CObjectManager::ORPHAN_BARK_LIFETIME - first - 1) * 20; ++step) {
+        backend->advanceClock(50);
+        CApp::UpdateFrame(false);
+    }
+    EXPECT_TRUE(CObjectManager::OrphanBarks().empty());
+    CObjectManager::SetServices(nullptr);
 }
 
 TEST_F(DrivenLoop, TheQuitEventEndsTheLoopWithItsCode)

@@ -10,9 +10,22 @@
 #include "app/MainLoop.h"
 #include "app/MemoryManager.h"
 #include "app/WinMain.h"
+#include "csocket/ProtocolSettings.h"
 #include "datakit/DemoInstallation.h"
+#include "datakit/WorldDemo.h"
+#include "net/ConnectionManager.h"
 #include "platform/FakeEnv.h"
 #include "platform/InstanceLock.h"
+#include "render/DirtyRects.h"
+#include "render/DrawManager.h"
+#include "render/GraphicManager.h"
+#include "world/BodyConversion.h"
+#include "world/Facets.h"
+#include "world/LandPools.h"
+#include "world/MapManager.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+#include "world/ObjectPainter.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -117,17 +130,164 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
     EXPECT_EQ(frame[0], 0x03E0);
     EXPECT_EQ(frame[640], 0x7FFF);
 
+    // The object manager's tile data are there before the remapping tables read their flags, and
+    // both go in reverse.
+    const std::vector<std::string> handlers = ExitHandlers::Names();
+    const auto position = [&handlers](const std::string& name) {
+        return std::find(handlers.begin(), handlers.end(), name) - handlers.begin();
+    };
+    EXPECT_LT(position("CDHDCache::shutdown"), position("CObjectManager::shutdown"));
+    EXPECT_LT(position("CObjectManager::shutdown"), position("DefTables::Teardown"));
+    EXPECT_LT(position("DefTables::Teardown"), position("CGumpManager::shutdown"));
+    EXPECT_LT(position("CGumpManager::shutdown"), std::ptrdiff_t(handlers.size()));
+
     ExitHandlers::RunAll();
     EXPECT_FALSE(CDHDCache::IsFound(4));
     const std::string text = log();
-    ExpectInOrder(text, {"reached winmain!", "MemoryManager::start", "FileManager::startup: starting",
-                         "MouseManager::startup: begin.", "TextManager::startup: begin.",
-                         "HueManager::startup: begin.", "CDHDCache::startup(): begin.",
-                         "CGumpManager::startup: begin.", "PacketManager::startup: begin.",
-                         "CWinApp::startup(): begin.", "SoundManager::startup: begin.",
-                         "WinMain: just before main program loop.", "WinMain: leaving with code 0.",
-                         "CApp::shutdown: begin.", "CGumpManager::shutdown: begin.", "CDHDCache::shutdown",
-                         "FileManager::shutdown: stopping", "MemoryManager::shutdown", "VTReport: stopping"});
+    ExpectInOrder(text, {"reached winmain!",
+                         "MemoryManager::start",
+                         "FileManager::startup: starting",
+                         "MouseManager::startup: begin.",
+                         "GraphicManager::startup: begin.",
+                         "DrawManager::startup: begin.",
+                         "TextManager::startup: begin.",
+                         "MapManager::startup: begin.",
+                         "HueManager::startup: begin.",
+                         "CDHDCache::startup(): begin.",
+                         "CObjectManager::startup: begin.",
+                         "CGumpManager::startup: begin.",
+                         "PacketManager::startup: begin.",
+                         "CWinApp::startup(): begin.",
+                         "SoundManager::startup: begin.",
+                         "WinMain: just before main program loop.",
+                         "WinMain: leaving with code 0.",
+                         "CApp::shutdown: begin.",
+                         "CGumpManager::shutdown: begin.",
+                         "CDHDCache::shutdown",
+                         "FileManager::shutdown: stopping",
+                         "MemoryManager::shutdown",
+                         "VTReport: stopping"});
+}
+
+TEST_F(Startup, LoadsTheBodyConversionsAndLinksTheWorldToTheDisplay)
+{
+    BodyConversionTable::Reset();
+    platform::HeadlessOptions options;
+    options.ticks = 6;
+    platform::HeadlessBackend backend(options);
+    EXPECT_EQ(WinMain(backend, settings), 0);
+
+    // "bodyconv.def" of the installation.
+    EXPECT_EQ(BodyConversionTable::Get(400, 0), 401);
+    EXPECT_EQ(BodyConversionTable::Get(9, 1), 21);
+    // The world draws into the display's back buffer, and the frames drew the full redraw the
+    // new buffer asked for.
+    EXPECT_NE(ObjectPainter::Installed(), nullptr);
+    ASSERT_NE(GetBackBuffer(), nullptr);
+    EXPECT_EQ(DirtyRects::Buffer(), GetBackBuffer());
+    EXPECT_EQ(DirtyRects::Pitch(), GameArea.width);
+    EXPECT_FALSE(DirtyRects::FullRedraw());
+    EXPECT_EQ(DirtyRects::Count(), 0);
+}
+
+TEST_F(Startup, EveryDrawnFrameRunsTheWorldPart)
+{
+    // The dead-screen effect counts the world parts drawn: one step per frame.
+    render::GraphicManager::deadScreenCounter = 1;
+    platform::HeadlessOptions options;
+    options.ticks = 20;
+    platform::HeadlessBackend backend(options);
+    const long framesBefore = CApp::FramesDrawn();
+    EXPECT_EQ(WinMain(backend, settings), 0);
+    const long frames = CApp::FramesDrawn() - framesBefore;
+    const int counter = render::GraphicManager::deadScreenCounter;
+    render::GraphicManager::deadScreenCounter = 0;
+    ASSERT_GT(frames, 2);
+    ASSERT_LT(frames, 30);
+    EXPECT_EQ(counter, 1 + frames);
+}
+
+TEST_F(Startup, TheStartedClientDrawsTheWorldOfTheDataFiles)
+{
+    platform::HeadlessOptions options;
+    options.ticks = 2;
+    platform::HeadlessBackend backend(options);
+    ASSERT_EQ(WinMain(backend, settings), 0);
+
+    // The modules stay up until the exit handlers run: the world enters as the server's messages
+    // would bring it, and one frame is drawn through the installed frame drawing.
+    CreateGameSocket();
+    const LandPoolStats poolsBefore = GetLandPoolStats();
+    SetCurrentFacet(datakit::DemoWorld::FACET);
+    MapManager::SetFacet(datakit::DemoWorld::FACET);
+    constexpr uint32_t PLAYER = 0x42;
+    new CPlayerMobile(PLAYER, 400, 0);
+    const int x = 23, y = 27;
+    CObjectManager::HandleMove(PLAYER, 400, 0, 1, x, y, 0, 2, 0, 0);
+    MapManager::SetPosition(x, y, 0);
+    DrawManager::viewOffsetX = (x - y + DrawManager::FacetWidth()) * 22 - 320;
+    DrawManager::viewOffsetY = (x + y) * 22 - 240;
+    DrawManager::UpdateMaxDrawZ();
+    DrawManager::ResetScreen();
+    const uint64_t presented = backend.framesPresented();
+    render::GraphicManager::DrawFrame();
+    EXPECT_EQ(backend.framesPresented(), presented + 1);
+
+    // Land of the pooled tiles covers the view: far more than the cursor is drawn.
+    const LandPoolStats pools = GetLandPoolStats();
+    EXPECT_GT(pools.flatBlocks + pools.stretchedBlocks - pools.flatFree - pools.stretchedFree,
+              poolsBefore.flatBlocks + poolsBefore.stretchedBlocks - poolsBefore.flatFree -
+                  poolsBefore.stretchedFree);
+    const std::vector<uint16_t> frame = backend.lastFrame();
+    ASSERT_EQ(frame.size(), size_t(640 * 480));
+    const auto drawn = std::count_if(frame.begin(), frame.end(), [](uint16_t p) { return p != 0; });
+    EXPECT_GT(drawn, 640 * 480 / 2);
+
+    ShutdownConnections();
+    CObjectManager::shutdown();
+    MapManager::SetFacet(0);
+    SetCurrentFacet(0);
+    DrawManager::SetPlayer(nullptr);
+    DrawManager::PurgeDrawTable();
+}
+
+TEST_F(Startup, TheConfigurationOverridesTheProtocolSettings)
+{
+    const NetSettings saved = GetNetSettings();
+    GetNetSettings() = NetSettings{};
+    const NetSettings defaults;
+    std::ofstream(user + "/vt.cfg") << "loginkeyc1=0x1234\r\n"
+                                       "LOGINKEYC2=banana\r\n"
+                                       "LoginKeyC3=0x10000\r\n"
+                                       "LoginKeyC4=4660\r\n"
+                                       "LoginKeyK1=0xCAFEF00D\r\n"
+                                       "LoginKeyK2=-5\r\n"
+                                       "loginKeyK3=305419896\r\n"
+                                       "GameKey=0xDEADBEEF\r\n"
+                                       "ConnectTimeout=50\r\n"
+                                       "EditServer=127.0.0.1,2593\r\n";
+    platform::HeadlessOptions options;
+    options.ticks = 2;
+    platform::HeadlessBackend backend(options);
+    EXPECT_EQ(WinMain(backend, settings), 0);
+    const NetSettings applied = GetNetSettings();
+    GetNetSettings() = saved;
+
+    EXPECT_EQ(applied.keys.c1, 0x1234);
+    EXPECT_EQ(applied.keys.c4, 4660);
+    EXPECT_EQ(applied.keys.k1, 0xCAFEF00Du);
+    EXPECT_EQ(applied.keys.k3, 305419896u);
+    EXPECT_EQ(applied.keys.k4, 0xDEADBEEFu);
+    EXPECT_TRUE(applied.directServer);
+    // Values that are no number in range change nothing, and each is named in the log.
+    EXPECT_EQ(applied.keys.c2, defaults.keys.c2);
+    EXPECT_EQ(applied.keys.c3, defaults.keys.c3);
+    EXPECT_EQ(applied.keys.k2, defaults.keys.k2);
+    EXPECT_EQ(applied.connectTimeoutMs, defaults.connectTimeoutMs);
+    const std::string text = log();
+    for (const char* key : {"LoginKeyC2", "LoginKeyC3", "LoginKeyK2", "ConnectTimeout"})
+        EXPECT_NE(text.find(std::string("\"") + key + "\" is not a number"), std::string::npos) << key;
+    EXPECT_EQ(text.find("banana"), std::string::npos);
 }
 
 TEST_F(Startup, ASecondCopyBeyondTheSlotsIsRefused)

@@ -1,0 +1,16 @@
+#include "net/NetConfig.h"
+
+#include "app/ConfigFile.h"
+#include "app/VTReport.h"
+#include "csocket/ProtocolSettings.h"
+
+void RegisterNetConfigKeys()
+{
+    for (const char* key : NET_SETTING_KEYS)
+        RegisterConfigKey(key, [key](const char* value) {
+            // The value is not logged: it may be a key of the connection ciphers.
+            if (!ApplyNetSetting(GetNetSettings(), key, value))
+                VTReport::warning(
+                    "CApp::readConfig: \"%s\" is not a number in its range; the setting is kept.\n", key);
+        });
+}
