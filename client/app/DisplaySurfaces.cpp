@@ -30,7 +30,7 @@ platform::PixelLayout BackBufferLayout()
     return Options::Use565 ? platform::PixelLayout::RGB565 : platform::PixelLayout::RGB555;
 }
 
-// The DirectDraw part of the switch: the mode, the game area at its size, the new back buffer.
+// The exclusive-mode part of the switch: the mode, the game area at its size, the new back buffer.
 bool CreatePrimarySurface()
 {
     platform::Window* window = AppPlatform::GetWindow();

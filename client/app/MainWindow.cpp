@@ -372,7 +372,7 @@ bool MainWndProc(const platform::Event& e)
         MouseManager::NoteSystemPointer(e.x, e.y);
         break;
     case EventKind::MusicFinished:
-        MusicManager::OnMciNotify();
+        MusicManager::OnMusicFinished();
         break;
     }
     return true;

@@ -219,7 +219,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     }
     window.showSystemCursor(false);
     MouseManager::EnableDrawing(true);
-    SoundManager::InitDirectSound();
+    SoundManager::InitSoundOutput();
     MusicManager::startup();
 
     if (Options::ClientFirstLaunch) {

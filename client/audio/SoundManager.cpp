@@ -21,7 +21,7 @@ void SoundManager::shutdown()
     g_soundOn = false;
 }
 
-bool SoundManager::InitDirectSound()
+bool SoundManager::InitSoundOutput()
 {
     // No output device is opened until the sound subsystem brings its mixer.
     return false;
@@ -72,4 +72,4 @@ bool MusicManager::IsEnabled()
     return g_musicOn;
 }
 
-void MusicManager::OnMciNotify() {}
+void MusicManager::OnMusicFinished() {}

@@ -6,7 +6,8 @@ class SoundManager {
 public:
     static void startup();
     static void shutdown();
-    static bool InitDirectSound();
+    // Opens the sound output on the main window; false while there is no output device.
+    static bool InitSoundOutput();
     // Refills the playing channels; called after every window message and network pump.
     static void Update();
     static void EnableSound(bool on);
@@ -22,5 +23,5 @@ public:
     static void EnableMusic(bool on);
     static bool IsEnabled();
     // The current song has ended: the next one starts.
-    static void OnMciNotify();
+    static void OnMusicFinished();
 };
