@@ -83,12 +83,9 @@ void checkRecordSizes()
     }
 }
 
-} // namespace
-
-void CDHDCache::startup()
+// Drops the record cache and every data file's mapping, so a later start opens them afresh.
+void closeFiles(State& s)
 {
-    State& s = st();
-    VTReport::message("CDHDCache::startup(): begin.\n");
     s.cache.detach();
     s.cacheFile.reset();
     for (int i = 0; i < NUM_DATA_FILES; ++i) {
@@ -98,6 +95,15 @@ void CDHDCache::startup()
         s.badRecordReported[i] = false;
         DataFileTable[i].found = 0;
     }
+}
+
+} // namespace
+
+void CDHDCache::startup()
+{
+    State& s = st();
+    VTReport::message("CDHDCache::startup(): begin.\n");
+    closeFiles(s);
     s.overlay.clear();
     s.initDone = false;
     s.animSet = 0;
@@ -205,14 +211,7 @@ void CDHDCache::shutdown()
 {
     State& s = st();
     VTReport::print("CDHDCache::shutdown: shutting down...\n");
-    s.cache.detach();
-    s.cacheFile.reset();
-    for (int i = 0; i < NUM_DATA_FILES; ++i) {
-        s.files[i].reset();
-        s.views[i] = nullptr;
-        s.readDirectly[i] = false;
-        DataFileTable[i].found = 0;
-    }
+    closeFiles(s);
     s.overlay.clear();
     if (!s.cachePath.empty()) {
         VTReport::print("CDHDCache::shutdown: removing cache file '%s'\n", s.cachePath.c_str());
