@@ -1,6 +1,8 @@
 #include "FilesFixture.h"
 
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -36,14 +38,40 @@ TEST_F(FileManagerTest, MissingInstallationIsFatal)
     EXPECT_EQ(fatals, 1);
 }
 
-TEST_F(FileManagerTest, FileOnlyInTutorialFolderIsFound)
+TEST_F(FileManagerTest, ANameIsFoundWhereTheSearchOrderPutsIt)
 {
-    writeFile(install + "tutorial/lesson.txt", "abc");
-    FileManager::startup();
-    FILE* f = FileManager::open("lesson.txt", "rb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(FileManager::actualNameOf(f), install + "tutorial/lesson.txt");
-    FileManager::close(f);
+    // Paths are relative to the installation ("inst/") or the user folder ("user/").
+    struct Case {
+        const char* what;
+        std::vector<const char*> present;
+        const char* asked;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"only in the tutorial folder",
+         {"inst/tutorial/lesson.txt"},
+         "lesson.txt",
+         "inst/tutorial/lesson.txt"},
+        {"the user's copy shadows the installation's",
+         {"inst/keynames.txt", "user/keynames.txt"},
+         "keynames.txt",
+         "user/keynames.txt"},
+    };
+    auto full = [&](const std::string& rel) {
+        return (rel.rfind("inst/", 0) == 0 ? install : user) + rel.substr(5);
+    };
+    for (const Case& c : cases) {
+        for (const char* p : c.present)
+            writeFile(full(p), p);
+        FileManager::startup();
+        FILE* f = FileManager::open(c.asked, "rb");
+        ASSERT_NE(f, nullptr) << c.what;
+        EXPECT_EQ(FileManager::actualNameOf(f), full(c.found)) << c.what;
+        FileManager::close(f);
+        FileManager::shutdown();
+        for (const char* p : c.present)
+            std::filesystem::remove(full(p));
+    }
 }
 
 TEST_F(FileManagerTest, DifferentlyCasedFileIsFoundOnTheRetryPass)
@@ -178,17 +206,6 @@ TEST_F(FileManagerWriteTest, WritingModesOpenInTheUserFolderAndNeverInTheInstall
     FileManager::write("!", 1, 1, a);
     FileManager::close(a);
     EXPECT_EQ(readFile(user + "macros.txt"), "mine!");
-}
-
-TEST_F(FileManagerWriteTest, TheUsersCopyShadowsTheInstallationsForReading)
-{
-    writeFile(install + "keynames.txt", "installed");
-    writeFile(user + "keynames.txt", "mine");
-    FileManager::startup();
-    FILE* f = FileManager::open("keynames.txt", "rb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(FileManager::actualNameOf(f), user + "keynames.txt");
-    FileManager::close(f);
 }
 
 TEST_F(FileManagerWriteTest, ACopySavedAfterTheFirstReadIsReadFromThenOn)
