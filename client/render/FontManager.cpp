@@ -19,9 +19,13 @@ namespace {
 
 constexpr int MULTICOLOUR_FONTS[] = {1, 1, 1, 1, 0, 0, 0, 1, 0};
 
-void MissingFont()
+// The font a drawing call asked for; a missing one is reported (once) to the player.
+const CFont* DrawingFont(int font)
 {
-    ReportOnce("Missing Font!", "Error");
+    const CFont* f = FontManager::Font(font);
+    if (!f)
+        ReportOnce("Missing Font!", "Error");
+    return f;
 }
 
 // Copies `text` into `work` (WORK_SIZE bytes and a terminator), cutting and logging longer texts.
@@ -300,11 +304,9 @@ int FontManager::CalcInfo(int font, const char* text, int* width, int* height, i
 int FontManager::Drawstring(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
                             const Rect& clip)
 {
-    const CFont* f = Font(font);
-    if (!f) {
-        MissingFont();
+    const CFont* f = DrawingFont(font);
+    if (!f)
         return 0;
-    }
     if (!text)
         return 1;
     char work[WORK_SIZE + 1];
@@ -477,11 +479,9 @@ void DrawCutLine(int font, const CFont& f, int x, int y, int hue, const Unit* un
 int FontManager::DrawStringBufEllips(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
                                      const Rect& clip)
 {
-    const CFont* f = Font(font);
-    if (!f) {
-        MissingFont();
+    const CFont* f = DrawingFont(font);
+    if (!f)
         return 0;
-    }
     if (!text)
         return 1;
     char work[WORK_SIZE + 1];
@@ -493,11 +493,9 @@ int FontManager::DrawStringBufEllips(int x, int y, int font, int hue, const char
 int FontManager::DrawWideStringBufEllips(int x, int y, int font, int hue, const char16_t* text, Pixel* dst,
                                          int pitch, const Rect& clip)
 {
-    const CFont* f = Font(font);
-    if (!f) {
-        MissingFont();
+    const CFont* f = DrawingFont(font);
+    if (!f)
         return 0;
-    }
     if (!text)
         return 1;
     int n = 0;
