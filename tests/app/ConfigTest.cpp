@@ -4,6 +4,7 @@
 #include "app/PathSafety.h"
 #include "app/StoredPassword.h"
 
+#include <cctype>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -353,6 +354,7 @@ TEST(DefLineRandom, RandomLinesNeverReadOutsideTheLine)
 {
     std::mt19937 rng(7);
     const char alphabet[] = "0123456789{},- #\t-x";
+    int accepted = 0;
     for (int i = 0; i < 2000; ++i) {
         std::string line;
         size_t n = rng() % 40;
@@ -360,8 +362,21 @@ TEST(DefLineRandom, RandomLinesNeverReadOutsideTheLine)
             line += alphabet[rng() % (sizeof alphabet - 1)];
         uint16_t id;
         ArtTableEntry entry;
-        ParseDefLine(line.c_str(), id, entry);
+        if (!ParseDefLine(line.c_str(), id, entry))
+            continue;
+        ++accepted;
+        // What was accepted came from the line itself: a braced list, and no more alternatives
+        // than the line has numbers besides the id.
+        const size_t open = line.find('{');
+        EXPECT_NE(open, std::string::npos) << line;
+        EXPECT_NE(line.find('}', open), std::string::npos) << line;
+        size_t numbers = 0;
+        for (size_t k = 0; k < line.size(); ++k)
+            numbers += std::isdigit(static_cast<unsigned char>(line[k])) &&
+                       (k == 0 || !std::isdigit(static_cast<unsigned char>(line[k - 1])));
+        EXPECT_LT(entry.alternatives.size(), numbers) << line;
     }
+    EXPECT_GT(accepted, 0) << "the random lines never reached the accepting path";
 }
 
 } // namespace
