@@ -1,11 +1,11 @@
 // Data-file record access: a record by (pair, id) through the data-file cache, straight from the
 // mappings and through the record cache, read against the floor of the same look-up done on an
 // index and data image in memory (BM_RecordLookupReference).
-#include "app/CDHDCache.h"
-#include "app/ConfigOptions.h"
-#include "app/FileManager.h"
-#include "app/SafeFile.h"
-#include "app/VTReport.h"
+#include "config/ConfigOptions.h"
+#include "core/FileManager.h"
+#include "core/SafeFile.h"
+#include "core/VTReport.h"
+#include "datafiles/CDHDCache.h"
 #include "datakit/DemoInstallation.h"
 
 #include <benchmark/benchmark.h>

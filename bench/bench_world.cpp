@@ -2,12 +2,12 @@
 // stretched), the roofed room, trees, stacked crates and a few hundred dropped items, drawn by the
 // client's own paths into a back buffer of the given size. Read against BM_MemcpyFrame of the
 // same size: the frame touches every pixel at least once.
-#include "app/CDHDCache.h"
-#include "app/ConfigFile.h"
-#include "app/ConfigOptions.h"
-#include "app/DefTables.h"
-#include "app/FileManager.h"
-#include "app/VTReport.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
+#include "core/FileManager.h"
+#include "core/VTReport.h"
+#include "datafiles/CDHDCache.h"
+#include "datafiles/DefTables.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 #include "render/DirtyRects.h"

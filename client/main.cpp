@@ -1,7 +1,7 @@
 // Wires the platform backend and starts the client.
-#include "app/ExitHandlers.h"
-#include "app/VTReport.h"
 #include "app/WinMain.h"
+#include "core/ExitHandlers.h"
+#include "core/VTReport.h"
 #include "platform/Clock.h"
 #include "platform/UserFolder.h"
 #include "platform/headless/HeadlessBackend.h"

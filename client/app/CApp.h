@@ -4,7 +4,7 @@
 // shell reads.
 #pragma once
 
-#include "app/PlayerFiles.h"
+#include "config/PlayerFiles.h"
 #include "platform/InstallInfo.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
-#include "app/ConfigOptions.h"
 #include "app/MouseManager.h"
-#include "app/VTReport.h"
+#include "config/ConfigOptions.h"
+#include "core/VTReport.h"
 #include "gumps/TextManager.h"
 #include "render/GraphicManager.h"
 

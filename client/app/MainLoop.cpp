@@ -2,10 +2,10 @@
 
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
-#include "app/ConfigOptions.h"
 #include "app/FrameClock.h"
 #include "app/MainWindow.h"
 #include "audio/SoundManager.h"
+#include "config/ConfigOptions.h"
 #include "net/ConnectionManager.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"

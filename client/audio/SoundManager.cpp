@@ -1,8 +1,8 @@
 #include "audio/SoundManager.h"
 
-#include "app/BusyLock.h"
-#include "app/ConfigOptions.h"
-#include "app/VTReport.h"
+#include "config/ConfigOptions.h"
+#include "core/BusyLock.h"
+#include "core/VTReport.h"
 
 namespace {
 bool g_soundOn = false;

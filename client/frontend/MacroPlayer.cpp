@@ -1,6 +1,6 @@
 #include "frontend/MacroPlayer.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 
 namespace {
 std::vector<MacroPlayer::Macro> g_macros;

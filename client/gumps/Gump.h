@@ -3,7 +3,7 @@
 // child control, the input operations and the kind predicates. The window classes add to it.
 #pragma once
 
-#include "app/PointerRegistry.h"
+#include "core/PointerRegistry.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "gumps/GumpManager.h"
 
-#include "app/ConfigOptions.h"
 #include "app/DisplaySurfaces.h"
-#include "app/VTReport.h"
+#include "config/ConfigOptions.h"
+#include "core/VTReport.h"
 #include "gumps/Gump.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "gumps/TextManager.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 
 namespace {
 std::vector<TextManager::Line> g_lines;

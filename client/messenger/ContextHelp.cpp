@@ -1,6 +1,6 @@
 #include "messenger/ContextHelp.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "gumps/GumpManager.h"
 
 void ContextHelpManager::startup()

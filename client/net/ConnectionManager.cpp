@@ -1,6 +1,6 @@
 #include "net/ConnectionManager.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "net/GameSock.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"

@@ -1,7 +1,7 @@
 #include "net/NetConfig.h"
 
-#include "app/ConfigFile.h"
-#include "app/VTReport.h"
+#include "config/ConfigFile.h"
+#include "core/VTReport.h"
 #include "csocket/ProtocolSettings.h"
 
 void RegisterNetConfigKeys()

@@ -1,6 +1,6 @@
 #include "net/PacketBuffer.h"
 
-#include "net/PacketLengthTable.h"
+#include "csocket/PacketLengthTable.h"
 
 #include <cstring>
 

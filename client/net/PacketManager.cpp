@@ -1,9 +1,9 @@
 #include "net/PacketManager.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
+#include "csocket/PacketLengthTable.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
-#include "net/PacketLengthTable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/InstallInfo.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 
 #include <cctype>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "render/ArtImage.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 
 #include <cstring>
 

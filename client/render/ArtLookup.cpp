@@ -1,7 +1,7 @@
 #include "render/ArtLookup.h"
 
-#include "app/CDHDCache.h"
-#include "app/VTReport.h"
+#include "core/VTReport.h"
+#include "datafiles/CDHDCache.h"
 
 #include <cstring>
 #include <memory>

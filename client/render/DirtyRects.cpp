@@ -1,6 +1,6 @@
 #include "render/DirtyRects.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "render/ArtImage.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"

@@ -1,6 +1,6 @@
 #include "render/DrawItem.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/ObjectDraw.h"

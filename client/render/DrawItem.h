@@ -8,7 +8,7 @@
 // a raw pointer to them.
 #pragma once
 
-#include "app/PointerRegistry.h"
+#include "core/PointerRegistry.h"
 #include "render/Pixel.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "render/DrawManager.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "render/ArtImage.h"
 #include "render/DirtyRects.h"
 #include "world/MapManager.h"

@@ -1,7 +1,7 @@
 #include "render/FontManager.h"
 
-#include "app/FileManager.h"
-#include "app/VTReport.h"
+#include "core/FileManager.h"
+#include "core/VTReport.h"
 #include "render/HueManager.h"
 #include "render/RenderOptions.h"
 #include "render/ReportOnce.h"

@@ -1,6 +1,6 @@
 #include "render/FrameBlit.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "render/ArtImage.h"
 #include "render/BlendTables.h"
 #include "render/HueManager.h"

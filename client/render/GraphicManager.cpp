@@ -1,8 +1,8 @@
 #include "render/GraphicManager.h"
 
-#include "app/CDHDCache.h"
-#include "app/FileManager.h"
-#include "app/VTReport.h"
+#include "core/FileManager.h"
+#include "core/VTReport.h"
+#include "datafiles/CDHDCache.h"
 #include "render/ReportOnce.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "render/GumpArt.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "render/RenderOptions.h"
 
 #include <algorithm>

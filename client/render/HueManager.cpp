@@ -1,7 +1,7 @@
 #include "render/HueManager.h"
 
-#include "app/FileManager.h"
-#include "app/VTReport.h"
+#include "core/FileManager.h"
+#include "core/VTReport.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "render/LandTile.h"
 
-#include "app/ConfigOptions.h"
-#include "app/DefTables.h"
+#include "config/ConfigOptions.h"
+#include "datafiles/DefTables.h"
 #include "render/DrawManager.h"
 #include "render/ShadeTable.h"
 #include "render/WorldArt.h"

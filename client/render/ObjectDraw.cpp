@@ -1,6 +1,6 @@
 #include "render/ObjectDraw.h"
 
-#include "app/ConfigOptions.h"
+#include "config/ConfigOptions.h"
 #include "render/DrawManager.h"
 #include "render/LandTile.h"
 #include "render/TransparencyCircle.h"

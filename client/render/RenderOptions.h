@@ -3,7 +3,7 @@
 // value until the configuration sets it.
 #pragma once
 
-#include "app/ConfigOptions.h"
+#include "config/ConfigOptions.h"
 
 #include <cstdint>
 

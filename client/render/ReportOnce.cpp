@@ -1,6 +1,6 @@
 #include "render/ReportOnce.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 
 #include <set>
 #include <string>

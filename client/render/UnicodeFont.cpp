@@ -1,9 +1,9 @@
 #include "render/UnicodeFont.h"
 
-#include "app/CMMF.h"
-#include "app/FileManager.h"
-#include "app/UnicodeUtils.h"
-#include "app/VTReport.h"
+#include "core/FileManager.h"
+#include "core/UnicodeUtils.h"
+#include "core/VTReport.h"
+#include "datafiles/CMMF.h"
 #include "render/HueManager.h"
 #include "render/RenderOptions.h"
 #include "render/ReportOnce.h"

@@ -1,6 +1,6 @@
 #include "render/WorldDrawing.h"
 
-#include "app/CDHDCache.h"
+#include "datafiles/CDHDCache.h"
 #include "render/ArtLookup.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"

@@ -1,6 +1,6 @@
 #include "render/WorldFrame.h"
 
-#include "app/ConfigOptions.h"
+#include "config/ConfigOptions.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"

@@ -1,6 +1,6 @@
 #include "world/BodyConversion.h"
 
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 
 #include <array>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "world/ContainerObj.h"
 
-#include "app/MemoryManager.h"
-#include "app/VTReport.h"
+#include "core/MemoryManager.h"
+#include "core/VTReport.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
 
@@ -23,7 +23,8 @@ CContainerObj::~CContainerObj()
     // Each released item unlinks itself from the contents; the check stops a corrupt list.
     while (CObj* item = contents) {
         if (!VALIDATE_RAW_POINTER(item)) {
-            VTReport::error("CContainerObj::~CContainerObj: a contained item is not valid; dropping the rest.\n");
+            VTReport::error(
+                "CContainerObj::~CContainerObj: a contained item is not valid; dropping the rest.\n");
             contents = nullptr;
             break;
         }
@@ -46,8 +47,7 @@ int CContainerObj::GetItemCount() const
     return count;
 }
 
-CCorpse::CCorpse(uint32_t serialIn, int graphicIn)
-    : CContainerObj(serialIn, graphicIn, 0, true)
+CCorpse::CCorpse(uint32_t serialIn, int graphicIn) : CContainerObj(serialIn, graphicIn, 0, true)
 {
     direction = 0;
 }

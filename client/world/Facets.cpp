@@ -1,6 +1,6 @@
 #include "world/Facets.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "world/FeatureFlags.h"
 
 #include <cstring>
@@ -58,8 +58,11 @@ bool GetUsesNotoQueryByFacetId()
     return checkedRow("GetUsesNotoQueryByFacetId", g_currentFacet).notorietyQuery != 0;
 }
 
-#define VT_FACET_ACCESSOR(name, column)                                                                                \
-    int name(int id) { return checkedRow(#name, id).column; }
+#define VT_FACET_ACCESSOR(name, column)                                                                      \
+    int name(int id)                                                                                         \
+    {                                                                                                        \
+        return checkedRow(#name, id).column;                                                                 \
+    }
 
 VT_FACET_ACCESSOR(GetMapWidthByFacet, width)
 VT_FACET_ACCESSOR(GetMapHeightByFacet, height)

@@ -1,6 +1,6 @@
 #include "world/FeatureFlags.h"
 
-#include "app/CDHDCache.h"
+#include "datafiles/CDHDCache.h"
 
 namespace {
 

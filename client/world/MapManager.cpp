@@ -1,8 +1,8 @@
 #include "world/MapManager.h"
 
-#include "app/CDHDCache.h"
-#include "app/DefTables.h"
-#include "app/VTReport.h"
+#include "core/VTReport.h"
+#include "datafiles/CDHDCache.h"
+#include "datafiles/DefTables.h"
 #include "render/DrawManager.h"
 #include "render/SeasonArt.h"
 #include "world/Facets.h"

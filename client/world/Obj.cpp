@@ -1,9 +1,9 @@
 #include "world/Obj.h"
 
-#include "app/ConfigOptions.h"
-#include "app/DefTables.h"
-#include "app/MemoryManager.h"
-#include "app/VTReport.h"
+#include "config/ConfigOptions.h"
+#include "core/MemoryManager.h"
+#include "core/VTReport.h"
+#include "datafiles/DefTables.h"
 #include "render/DrawManager.h"
 #include "render/SeasonArt.h"
 #include "world/ContainerObj.h"
@@ -84,8 +84,9 @@ ObjectPainter* ObjectPainter::Installed()
 CObj::CObj()
 {
     if (!VALIDATE_RAW_POINTER(this))
-        VTReport::error("CObj::CObj: either pointer 'this' is not valid, or the data it points to is not valid. the "
-                        "program may crash!\n");
+        VTReport::error(
+            "CObj::CObj: either pointer 'this' is not valid, or the data it points to is not valid. the "
+            "program may crash!\n");
     locX = -1;
     locY = -1;
     locZ = 0;
@@ -195,7 +196,9 @@ void CObj::UpdateDisplayGraphic()
     const ArtTableEntry* entry = artRemapEntry(graphic);
     displayGraphic = graphic;
     if (entry)
-        displayGraphic = DefTables::Get(DefTables::Art)->GetAlternative(static_cast<uint16_t>(graphic + 0x4000), 0) & 0x3FFF;
+        displayGraphic =
+            DefTables::Get(DefTables::Art)->GetAlternative(static_cast<uint16_t>(graphic + 0x4000), 0) &
+            0x3FFF;
 }
 
 void CObj::UpdateDrawHue()
@@ -340,7 +343,8 @@ bool CObj::WouldCycle(const CDynamicObj* item, const CContainerObj* holder)
 {
     if (static_cast<const CObj*>(item) == holder)
         return true;
-    return item->IsContainer() && holder->IsInside(static_cast<const CContainerObj*>(static_cast<const CObj*>(item)));
+    return item->IsContainer() &&
+           holder->IsInside(static_cast<const CContainerObj*>(static_cast<const CObj*>(item)));
 }
 
 bool CObj::AddToContainer(CDynamicObj* item, CContainerObj* container, int x, int y, int z)
@@ -349,8 +353,9 @@ bool CObj::AddToContainer(CDynamicObj* item, CContainerObj* container, int x, in
         return false;
     // An item cannot hold itself, directly or through what it contains.
     if (WouldCycle(item, container)) {
-        VTReport::warning("CObj::AddToContainer: refused to put 0x%08X into 0x%08X, which it contains or is.\n",
-                          item->serial, container->serial);
+        VTReport::warning(
+            "CObj::AddToContainer: refused to put 0x%08X into 0x%08X, which it contains or is.\n",
+            item->serial, container->serial);
         return false;
     }
     if (!item->detached)
@@ -380,7 +385,8 @@ bool CObj::AddToContainer(CDynamicObj* item, CContainerObj* container, int x, in
     item->detached = 0;
     CObjectManager::Services().containerChanged(container, item);
 
-    if (container->IsCorpse() && !container->detached && !container->GetContainer() && container->IsListed()) {
+    if (container->IsCorpse() && !container->detached && !container->GetContainer() &&
+        container->IsListed()) {
         container->RemoveFromDrawList();
         container->AddToDrawList();
     }
@@ -420,8 +426,7 @@ bool CObj::EquipOn(CDynamicObj* item, CMobile* mobile, int layer)
 // ---------------------------------------------------------------------------------------------
 // CDynamicObj
 
-CDynamicObj::CDynamicObj(uint32_t serialIn, int graphicIn, int increment)
-    : serial(serialIn)
+CDynamicObj::CDynamicObj(uint32_t serialIn, int graphicIn, int increment) : serial(serialIn)
 {
     graphicInc = static_cast<int8_t>(increment);
     SetGraphic(graphicIn);
@@ -533,8 +538,9 @@ void SetStatusFlags(CObj* obj, uint8_t flags)
 void AddMultiComp(CObj* obj)
 {
     if (!VALIDATE_RAW_POINTER(obj)) {
-        VTReport::error("AddMultiComp: either pointer 'pObj' is not valid, or the data it points to is not valid. the "
-                        "program may crash!\n");
+        VTReport::error(
+            "AddMultiComp: either pointer 'pObj' is not valid, or the data it points to is not valid. the "
+            "program may crash!\n");
         return;
     }
     ListPushHead(World().multiComponentObjects, obj, &CObj::nextMultiComp, &CObj::prevMultiComp);
@@ -587,10 +593,17 @@ std::string GetTileNameByGraphic(int graphic, bool plural)
     std::string out;
     if (!plural) {
         switch (row.flags & (TILE_ARTICLE_A | TILE_ARTICLE_AN)) {
-        case TILE_ARTICLE_A: out = "a "; break;
-        case TILE_ARTICLE_AN: out = "an "; break;
-        case TILE_ARTICLE_A | TILE_ARTICLE_AN: out = "the "; break;
-        default: break;
+        case TILE_ARTICLE_A:
+            out = "a ";
+            break;
+        case TILE_ARTICLE_AN:
+            out = "an ";
+            break;
+        case TILE_ARTICLE_A | TILE_ARTICLE_AN:
+            out = "the ";
+            break;
+        default:
+            break;
         }
     }
     // "%plural/singular%": the plural text, a slash and the singular text inside two percent signs.

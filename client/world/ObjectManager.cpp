@@ -1,7 +1,7 @@
 #include "world/ObjectManager.h"
 
-#include "app/MemoryManager.h"
-#include "app/VTReport.h"
+#include "core/MemoryManager.h"
+#include "core/VTReport.h"
 #include "platform/Clock.h"
 #include "render/DrawManager.h"
 #include "world/ContainerObj.h"
@@ -163,8 +163,9 @@ CObj* CObjectManager::GetObjAtScreenLoc(int x, int y)
     if (!item)
         return nullptr;
     if (!VALIDATE_RAW_POINTER(item)) {
-        VTReport::error("CObjectManager::GetObjAtScreenLoc: either pointer 'pItem' is not valid, or the data it points "
-                        "to is not valid. setting 'pItem = 0'.\n");
+        VTReport::error(
+            "CObjectManager::GetObjAtScreenLoc: either pointer 'pItem' is not valid, or the data it points "
+            "to is not valid. setting 'pItem = 0'.\n");
         return nullptr;
     }
     return item->IsObject() ? static_cast<CObj*>(item) : nullptr;
@@ -254,8 +255,9 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
     bool isNew = false;
     if (obj) {
         if (!VALIDATE_RAW_POINTER(obj)) {
-            VTReport::error("CObjectManager::HandleMove: either pointer 'pObj' is not valid, or the data it points to "
-                            "is not valid. the program may crash!\n");
+            VTReport::error(
+                "CObjectManager::HandleMove: either pointer 'pObj' is not valid, or the data it points to "
+                "is not valid. the program may crash!\n");
             return;
         }
         if (!obj->IsMobile() && !obj->multiComponents)
@@ -315,8 +317,9 @@ void CObjectManager::HandleContainerItem(uint32_t serial, int graphic, int inc, 
 {
     WorldLists& w = World();
     if ((w.player && serial == w.player->serial) || (loginPlayerSerial && serial == loginPlayerSerial)) {
-        VTReport::warning("CObjectManager::HandleContainerItem: the player 0x%08X cannot be put into a container.\n",
-                          serial);
+        VTReport::warning(
+            "CObjectManager::HandleContainerItem: the player 0x%08X cannot be put into a container.\n",
+            serial);
         return;
     }
     // The item is always made anew; the old one goes first, so a container that was the item or
@@ -331,7 +334,8 @@ void CObjectManager::HandleContainerItem(uint32_t serial, int graphic, int inc, 
         holder = GetObjBySerial(containerSerial);
     if (!holder || !holder->IsContainer()) {
         if (serial == containerSerial)
-            VTReport::warning("CObjectManager::HandleContainerItem: item 0x%08X named as its own container.\n", serial);
+            VTReport::warning(
+                "CObjectManager::HandleContainerItem: item 0x%08X named as its own container.\n", serial);
         return;
     }
     auto* container = static_cast<CContainerObj*>(static_cast<CObj*>(holder));
@@ -352,8 +356,9 @@ void CObjectManager::ReleaseOutOfRange()
     WorldLists& w = World();
     for (CObj* comp = w.multiComponentObjects.head; comp; comp = comp->nextMultiComp) {
         if (!VALIDATE_RAW_POINTER(comp)) {
-            VTReport::error("CObjectManager::UpdateMovement: either pointer 'pMyObj' is not valid, or the data it points "
-                            "to is not valid. breaking out of loop.\n");
+            VTReport::error(
+                "CObjectManager::UpdateMovement: either pointer 'pMyObj' is not valid, or the data it points "
+                "to is not valid. breaking out of loop.\n");
             break;
         }
         bool near = comp->IsInRangeOfPlayer(18);
@@ -365,7 +370,8 @@ void CObjectManager::ReleaseOutOfRange()
     std::vector<CObj*> outOfRange;
     for (CDynamicObj* obj = w.dynamicObjects.head; obj; obj = obj->nextDynamic) {
         if (!VALIDATE_RAW_POINTER(obj)) {
-            VTReport::error("CObjectManager::UpdateMovement: either pointer 'pObj' is not valid, or the data it points to "
+            VTReport::error("CObjectManager::UpdateMovement: either pointer 'pObj' is not valid, or the data "
+                            "it points to "
                             "is not valid. releasing pObj.\n");
             VTReport::error("CObjectManager::UpdateMovement: released 'pObj'. breaking out of loop.\n");
             break;
@@ -407,9 +413,10 @@ void CObjectManager::GetObject(CDynamicObj* obj, int liftAmount)
         return;
     if ((obj->GetTileFlags() & TILE_STACKABLE) && obj->amount >= 2 && liftAmount <= 0) {
         if (!Services().openAmountWindow(obj))
-            VTReport::warning("CObjectManager::GetObject: Prevented client crash by testing for return value from "
-                              "'(CStackGump*)CGumpManager::OpenGump(pObj, 49, NULL, FALSE);'. It is NULL! Returning "
-                              "from function.\n");
+            VTReport::warning(
+                "CObjectManager::GetObject: Prevented client crash by testing for return value from "
+                "'(CStackGump*)CGumpManager::OpenGump(pObj, 49, NULL, FALSE);'. It is NULL! Returning "
+                "from function.\n");
         return;
     }
     held = HeldObject{};

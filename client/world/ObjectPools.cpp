@@ -1,6 +1,6 @@
 #include "world/ObjectPools.h"
 
-#include "app/DefTables.h"
+#include "datafiles/DefTables.h"
 #include "render/SeasonArt.h"
 #include "world/Obj.h"
 #include "world/TileData.h"

@@ -1,8 +1,8 @@
 #include "world/TileData.h"
 
-#include "app/DefTables.h"
-#include "app/FileManager.h"
-#include "app/VTReport.h"
+#include "core/FileManager.h"
+#include "core/VTReport.h"
+#include "datafiles/DefTables.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,8 +16,8 @@ uint16_t readU16(const uint8_t* p)
 
 uint32_t readU32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 void readName(char (&name)[21], const uint8_t* p)
@@ -112,8 +112,8 @@ bool TileData::Load()
     size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     if (!Parse(bytes.data(), got)) {
-        VTReport::error("TileData::Load: '%s' holds %zu of %zu bytes; the rows past its end stay empty.\n", FILE_NAME,
-                        got, static_cast<size_t>(FILE_SIZE));
+        VTReport::error("TileData::Load: '%s' holds %zu of %zu bytes; the rows past its end stay empty.\n",
+                        FILE_NAME, got, static_cast<size_t>(FILE_SIZE));
         return false;
     }
     return true;
@@ -122,7 +122,8 @@ bool TileData::Load()
 bool TileData::SetItemGroup(int group, const uint8_t* data, size_t size, GroupChange* change)
 {
     if (group < ITEM_GROUP_FIRST || group > ITEM_GROUP_LAST || !data || size < ITEM_GROUP_SIZE) {
-        VTReport::warning("TileData::SetItemGroup: ignored an update of group %d with %zu bytes.\n", group, size);
+        VTReport::warning("TileData::SetItemGroup: ignored an update of group %d with %zu bytes.\n", group,
+                          size);
         return false;
     }
     for (int i = 0; i < GROUP_ROWS; ++i) {
@@ -143,7 +144,8 @@ bool TileData::SetItemGroup(int group, const uint8_t* data, size_t size, GroupCh
 bool TileData::SetLandGroup(int group, const uint8_t* data, size_t size, GroupChange* change)
 {
     if (group < 0 || group >= LAND_GROUPS || !data || size < LAND_GROUP_SIZE) {
-        VTReport::warning("TileData::SetLandGroup: ignored an update of group %d with %zu bytes.\n", group, size);
+        VTReport::warning("TileData::SetLandGroup: ignored an update of group %d with %zu bytes.\n", group,
+                          size);
         return false;
     }
     for (int i = 0; i < GROUP_ROWS; ++i) {

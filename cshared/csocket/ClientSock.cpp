@@ -1,7 +1,7 @@
 #include "csocket/ClientSock.h"
 
-#include "app/VTReport.h"
-#include "net/PacketLengthTable.h"
+#include "core/VTReport.h"
+#include "csocket/PacketLengthTable.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

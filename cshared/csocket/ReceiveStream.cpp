@@ -1,7 +1,7 @@
 #include "csocket/ReceiveStream.h"
 
 #include "csocket/Huffman.h"
-#include "net/PacketLengthTable.h"
+#include "csocket/PacketLengthTable.h"
 
 #include <cstdarg>
 #include <cstdio>

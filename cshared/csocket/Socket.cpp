@@ -1,6 +1,6 @@
 #include "csocket/Socket.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

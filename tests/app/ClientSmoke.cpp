@@ -3,9 +3,9 @@
 // and checks that a frame was presented with the software cursor drawn from the cursor art at
 // the pointer; then asks the client to quit and expects a clean exit. Writes a screenshot of the
 // window to the path given as the first argument. Exit code 0 on success, 1 on failure.
-#include "app/ExitHandlers.h"
-#include "app/VTReport.h"
 #include "app/WinMain.h"
+#include "core/ExitHandlers.h"
+#include "core/VTReport.h"
 #include "datakit/CursorArt.h"
 #include "datakit/DemoInstallation.h"
 #include "platform/PngFile.h"

@@ -3,9 +3,9 @@
 #include "ShellFixture.h"
 
 #include "app/CApp.h"
-#include "app/ConfigOptions.h"
 #include "app/FrameClock.h"
 #include "app/MainLoop.h"
+#include "config/ConfigOptions.h"
 #include "gumps/Gump.h"
 #include "net/ConnectionManager.h"
 #include "platform/Clock.h"

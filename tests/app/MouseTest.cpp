@@ -2,10 +2,10 @@
 // under a driven clock, and the cursor images read from the data kit's cursor art.
 #include "ShellFixture.h"
 
-#include "app/BusyLock.h"
-#include "app/CDHDCache.h"
-#include "app/FileManager.h"
 #include "app/MainWindow.h"
+#include "core/BusyLock.h"
+#include "core/FileManager.h"
+#include "datafiles/CDHDCache.h"
 #include "datakit/CursorArt.h"
 #include "datakit/Installation.h"
 #include "gumps/Gump.h"

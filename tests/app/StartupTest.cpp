@@ -4,13 +4,13 @@
 // that waits instead of spinning.
 #include "ShellFixture.h"
 
-#include "app/CDHDCache.h"
-#include "app/ExitHandlers.h"
-#include "app/FileManager.h"
 #include "app/MainLoop.h"
-#include "app/MemoryManager.h"
 #include "app/WinMain.h"
+#include "core/ExitHandlers.h"
+#include "core/FileManager.h"
+#include "core/MemoryManager.h"
 #include "csocket/ProtocolSettings.h"
+#include "datafiles/CDHDCache.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 #include "net/ConnectionManager.h"

@@ -2,12 +2,12 @@
 // connection registry per test, and a pump loop with a time bound.
 #pragma once
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "csocket/ClientSock.h"
+#include "csocket/PacketLengthTable.h"
 #include "csocket/ProtocolSettings.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
-#include "net/PacketLengthTable.h"
 #include "net/PacketManager.h"
 #include "testshard/TestShard.h"
 

@@ -1,7 +1,7 @@
 #include "FakeEnv.h"
 #include "TempDir.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "platform/Clock.h"
 #include "platform/PngFile.h"
 #include "platform/VirtualKeys.h"

@@ -1,5 +1,5 @@
 #include "platform/headless/HeadlessScript.h"
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "platform/VirtualKeys.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "FakeEnv.h"
 #include "TempDir.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "platform/InstallInfo.h"
 
 #include <gtest/gtest.h>

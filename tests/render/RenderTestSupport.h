@@ -2,7 +2,7 @@
 // reporting, and small helpers to build records with the data kit's encoders.
 #pragma once
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "datakit/ArtEncoders.h"
 #include "render/BlendTables.h"
 #include "render/HueManager.h"

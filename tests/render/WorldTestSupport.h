@@ -2,7 +2,7 @@
 // in-memory back buffer, and a small draw item whose kind, key and colour the test chooses.
 #pragma once
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "render/ArtImage.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"

@@ -1,6 +1,6 @@
 #include "WorldFixture.h"
 
-#include "app/DataFileTable.h"
+#include "datafiles/DataFileTable.h"
 #include "world/BodyConversion.h"
 #include "world/Facets.h"
 #include "world/FeatureFlags.h"
@@ -86,7 +86,12 @@ TEST(FeatureFlags, MaskFromTheFeatureMessage)
         uint16_t value;
         uint32_t mask;
     };
-    for (Case c : {Case{0x0003, 0x0A}, {0x8013, 0x13}, {0x0001, 0x02}, {0x0002, 0x08}, {0x0000, 0}, {0xFFFF, 0x7FFF},
+    for (Case c : {Case{0x0003, 0x0A},
+                   {0x8013, 0x13},
+                   {0x0001, 0x02},
+                   {0x0002, 0x08},
+                   {0x0000, 0},
+                   {0xFFFF, 0x7FFF},
                    {0x0004, 0}}) {
         EXPECT_EQ(ClientFeatureFlags::MaskFromMessage(c.value), c.mask) << std::hex << c.value;
     }
@@ -162,7 +167,8 @@ TEST_F(BodyConversionTest, ReadsTheKitsLinesAndSkipsTheRest)
     struct Case {
         int body, second, third;
     };
-    for (Case c : {Case{400, 401, -1}, {9, -1, 21}, {16383, 7, 8}, {0, -1, -1}, {70000, -1, -1}, {-5, -1, -1}}) {
+    for (Case c :
+         {Case{400, 401, -1}, {9, -1, 21}, {16383, 7, 8}, {0, -1, -1}, {70000, -1, -1}, {-5, -1, -1}}) {
         EXPECT_EQ(BodyConversionTable::Get(c.body, 0), c.second) << c.body;
         EXPECT_EQ(BodyConversionTable::Get(c.body, 1), c.third) << c.body;
     }

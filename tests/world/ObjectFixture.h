@@ -5,7 +5,7 @@
 
 #include "WorldFixture.h"
 
-#include "app/DefTables.h"
+#include "datafiles/DefTables.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "world/ContainerObj.h"
@@ -66,9 +66,11 @@ protected:
     }
 
     // A world item update (the server's item message).
-    CDynamicObj* item(uint32_t serial, int graphic, int x, int y, int z = 0, uint16_t amount = 1, uint16_t hue = 0)
+    CDynamicObj* item(uint32_t serial, int graphic, int x, int y, int z = 0, uint16_t amount = 1,
+                      uint16_t hue = 0)
     {
-        CObjectManager::HandleMove(serial | CObjectManager::ITEM_SERIAL_BIT, graphic, 0, amount, x, y, z, 0, hue, 0);
+        CObjectManager::HandleMove(serial | CObjectManager::ITEM_SERIAL_BIT, graphic, 0, amount, x, y, z, 0,
+                                   hue, 0);
         return CObjectManager::GetObjBySerial(serial | CObjectManager::ITEM_SERIAL_BIT);
     }
 
@@ -76,8 +78,8 @@ protected:
     CDynamicObj* contained(uint32_t serial, int graphic, uint32_t containerSerial, int x = 10, int y = 10,
                            uint16_t amount = 1)
     {
-        CObjectManager::HandleContainerItem(serial | CObjectManager::ITEM_SERIAL_BIT, graphic, 0, amount, x, y,
-                                            containerSerial, 0);
+        CObjectManager::HandleContainerItem(serial | CObjectManager::ITEM_SERIAL_BIT, graphic, 0, amount, x,
+                                            y, containerSerial, 0);
         return CObjectManager::GetObjBySerial(serial | CObjectManager::ITEM_SERIAL_BIT);
     }
 

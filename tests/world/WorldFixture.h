@@ -2,7 +2,7 @@
 // client's file manager and data-file cache, with fatal reports counted instead of ending the run.
 #pragma once
 
-#include "app/FilesFixture.h"
+#include "datafiles/FilesFixture.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 

@@ -1,6 +1,6 @@
 #include "datakit/CoreFormats.h"
 
-#include "app/PlayerFiles.h"
+#include "config/PlayerFiles.h"
 
 #include <cstdio>
 #include <cstring>

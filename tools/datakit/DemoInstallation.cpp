@@ -1,10 +1,10 @@
 #include "datakit/DemoInstallation.h"
 
-#include "app/DataFileTable.h"
+#include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/CursorArt.h"
-#include "datakit/WorldDemo.h"
 #include "datakit/RenderDemoData.h"
+#include "datakit/WorldDemo.h"
 
 namespace datakit {
 

@@ -1,7 +1,7 @@
 #include "datakit/Installation.h"
 
-#include "app/DataFileTable.h"
-#include "app/SafeFile.h"
+#include "core/SafeFile.h"
+#include "datafiles/DataFileTable.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "platform/headless/HeadlessBackend.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "platform/PngFile.h"
 #include "platform/Process.h"
 #include "platform/RingCopy.h"

@@ -1,6 +1,6 @@
 #include "platform/headless/HeadlessScript.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "platform/TextUnits.h"
 #include "platform/VirtualKeys.h"
 

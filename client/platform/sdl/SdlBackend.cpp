@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
-#include "app/VTReport.h"
+#include "core/VTReport.h"
 #include "platform/Process.h"
 #include "platform/RingCopy.h"
 #include "platform/TextUnits.h"

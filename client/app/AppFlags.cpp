@@ -1,4 +1,0 @@
-#include "app/AppFlags.h"
-
-bool AppExiting = false;
-bool AppQuitting = false;

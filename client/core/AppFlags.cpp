@@ -1,0 +1,4 @@
+#include "core/AppFlags.h"
+
+bool AppExiting = false;
+bool AppQuitting = false;

@@ -1,0 +1,50 @@
+#include "core/ExitHandlers.h"
+
+#include <utility>
+
+namespace {
+
+struct Entry {
+    std::string name;
+    std::function<void()> handler;
+};
+
+std::vector<Entry>& List()
+{
+    // Never destroyed: the run time's exit list may run the handlers after the static objects
+    // made later than its registration are gone.
+    static auto* list = new std::vector<Entry>;
+    return *list;
+}
+
+} // namespace
+
+void ExitHandlers::Register(const char* name, std::function<void()> handler)
+{
+    List().push_back({name ? name : "", std::move(handler)});
+}
+
+void ExitHandlers::RunAll()
+{
+    // Take each entry off the list before running it, so a re-entered RunAll (a fatal report
+    // from a shutdown) carries on with the rest instead of repeating this one.
+    while (!List().empty()) {
+        Entry entry = std::move(List().back());
+        List().pop_back();
+        if (entry.handler)
+            entry.handler();
+    }
+}
+
+void ExitHandlers::Discard()
+{
+    List().clear();
+}
+
+std::vector<std::string> ExitHandlers::Names()
+{
+    std::vector<std::string> names;
+    for (const Entry& e : List())
+        names.push_back(e.name);
+    return names;
+}

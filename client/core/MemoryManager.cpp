@@ -1,0 +1,84 @@
+#include "core/MemoryManager.h"
+
+#include "core/VTReport.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool g_started = false;
+
+bool IsFreedFill(uintptr_t raw)
+{
+    // The 32-bit fill, and the same byte over a whole 64-bit word.
+    return raw == MemoryManager::FREED_MEMORY_FILL || raw == static_cast<uintptr_t>(0xDDDDDDDDDDDDDDDDull);
+}
+
+} // namespace
+
+void MemoryManager::start()
+{
+    VTReport::print("MemoryManager::start\n");
+    if (g_started)
+        return;
+    g_started = true;
+    VTReport::print("MemoryManager::started\n");
+}
+
+void MemoryManager::shutdown()
+{
+    VTReport::print("MemoryManager::shutdown: stopping...\n");
+    if (!g_started)
+        return;
+    VTReport::print("MemoryManager::report:\n");
+    VTReport::print(" MemoryManager__OVERLOAD_GLOBAL_NEW_AND_DELETE not defined. nothing to report.\n");
+    g_started = false;
+    VTReport::print("MemoryManager::stopped.\n");
+}
+
+bool MemoryManager::isStarted()
+{
+    return g_started;
+}
+
+void* MemoryManager::GetMem(int size, const char* /*tag*/)
+{
+    if (size <= 0) {
+        VTReport::error("MemoryManager::GetMem: size <= 0\n");
+        // A negative size would otherwise become a huge request and a fatal exit.
+        return std::malloc(0);
+    }
+    void* m = std::malloc(static_cast<size_t>(size));
+    if (!m)
+        VTReport::fatal("MemoryManager::GetMem: m == 0\n");
+    return m;
+}
+
+void MemoryManager::FreeMem(void* p, const char* /*tag*/)
+{
+    if (!p || IsFreedFill(reinterpret_cast<uintptr_t>(p)))
+        return;
+    std::free(p);
+}
+
+bool MemoryManager::validate(uintptr_t raw, const ValidatedObject* object, const char* file, int line)
+{
+    if (!raw) {
+        VTReport::warning("MemoryManager::validateRawPointer: p == 0, from file '%s', line '%d'\n", file,
+                          line);
+        return false;
+    }
+    if (IsFreedFill(raw)) {
+        VTReport::warning("MemoryManager::validateRawPointer: p == 0xdddddddd, from file '%s', line '%d'\n",
+                          file, line);
+        return false;
+    }
+    // The word is read only once the registry says the object is alive.
+    if (!PointerRegistry::Global().IsValid(object) || object->validationCode != VALID_OBJECT_BIT_PATTERN) {
+        VTReport::warning("MemoryManager::validateRawPointer: validation_code != "
+                          "MemoryManager::VALID_OBJECT_BIT_PATTERN, from file '%s', line '%d'\n",
+                          file, line);
+        return false;
+    }
+    return true;
+}

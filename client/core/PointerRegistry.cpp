@@ -1,0 +1,39 @@
+#include "core/PointerRegistry.h"
+
+#include "core/MemoryManager.h"
+
+PointerRegistry& PointerRegistry::Global()
+{
+    // Never destroyed: static objects may unregister during the process's own teardown.
+    static PointerRegistry* registry = new PointerRegistry;
+    return *registry;
+}
+
+void PointerRegistry::Register(const ValidatedObject* object)
+{
+    if (object)
+        m_live.insert(object);
+}
+
+void PointerRegistry::Unregister(const ValidatedObject* object)
+{
+    m_live.erase(object);
+}
+
+bool PointerRegistry::IsValid(const ValidatedObject* object) const
+{
+    return object && m_live.count(object) != 0;
+}
+
+ValidatedObject::ValidatedObject() : validationCode(MemoryManager::VALID_OBJECT_BIT_PATTERN)
+{
+    PointerRegistry::Global().Register(this);
+}
+
+ValidatedObject::ValidatedObject(const ValidatedObject&) : ValidatedObject() {}
+
+ValidatedObject::~ValidatedObject()
+{
+    validationCode = 0;
+    PointerRegistry::Global().Unregister(this);
+}

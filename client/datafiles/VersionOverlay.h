@@ -1,0 +1,107 @@
+// What changes the records of the data files without replacing them:
+// - the version overlay "verdata.ksd": entries that replace (or, with length 0, delete) single
+//   records, plus blocks of animated-art entries (51), hues (52) and fonts (53) that are handed to
+//   their tables once at start-up;
+// - records the server sends in the direct-server mode, kept in memory and never written into
+//   the installation;
+// - the per-facet map and static difference lists.
+#pragma once
+
+#include "datafiles/CMMF.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct OverlayEntry {
+    int32_t offset;
+    int32_t length;
+    int32_t extra;
+};
+
+// The 51/52/53 blocks, parsed and bounds-checked, for the tables that own them.
+struct OverlayAnimArt {
+    int index; // animated-art entry 0-16383
+    uint8_t frames[64];
+    uint8_t tail[4]; // the second byte, the frame count, is at most 64
+};
+struct OverlayHue {
+    int index; // hue row 0-2999
+    uint16_t colors[32];
+    uint16_t tableStart;
+    uint16_t tableEnd;
+    char name[20]; // last byte 0
+};
+struct OverlayFontChar {
+    uint8_t width, height, extra;
+    std::vector<uint16_t> pixels; // width x height
+};
+struct OverlayBlockHooks {
+    std::function<void(const OverlayAnimArt&)> animArt;
+    std::function<void(const OverlayHue&)> hue;
+    std::function<void(int fontNumber, std::vector<OverlayFontChar>&& chars)> font;
+};
+OverlayBlockHooks& GetOverlayBlockHooks();
+
+class VersionOverlay {
+public:
+    static constexpr int ANIM_ART_ENTRIES = 16384;
+    static constexpr int HUE_ROWS = 3000;
+    static constexpr int MAX_FONTS = 256;
+    static constexpr int FONT_CHARS = 224;
+    static constexpr int32_t MAX_SERVER_RECORD = 1 << 20;
+
+    // Maps the overlay file and indexes its entries; bad entries are skipped with a warning.
+    bool load(const std::string& path);
+    void clear();
+    bool loaded() const { return m_view != nullptr; }
+
+    // The entry for (file, record): the last one in the file wins.
+    const OverlayEntry* find(int file, int32_t record) const;
+    const uint8_t* data(const OverlayEntry& e) const { return m_view + e.offset; }
+
+    // Server records (in memory).
+    void putServerRecord(int file, int32_t record, int32_t extra, const uint8_t* bytes, int32_t length);
+    bool findServerRecord(int file, int32_t record, const uint8_t** bytes, int32_t* length,
+                          int32_t* extra) const;
+
+private:
+    static uint64_t key(int file, int32_t record)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(file)) << 32 | static_cast<uint32_t>(record);
+    }
+    void applyBlock(int fileId, int32_t blockId, const uint8_t* p, int32_t length);
+
+    std::unique_ptr<CMMF> m_file;
+    const uint8_t* m_view = nullptr;
+    int64_t m_size = 0;
+    std::unordered_map<uint64_t, OverlayEntry> m_entries;
+    struct ServerRecord {
+        std::vector<uint8_t> bytes;
+        int32_t extra;
+    };
+    std::unordered_map<uint64_t, ServerRecord> m_server;
+};
+
+// Difference lists: per facet, block number -> record index in the facet's difference files,
+// limited to the first `count` numbers of each list file.
+class DiffLists {
+public:
+    static constexpr int FACETS = 4;
+    void setCounts(int facet, int staticCount, int mapCount);
+    // Reads "stadifl%d.ksd" and "mapdifl%d.ksd" from `folder`.
+    void load(const std::string& folder);
+    int staticRecord(int32_t block, int facet) const;
+    int mapRecord(int32_t block, int facet) const;
+
+private:
+    std::array<int, FACETS> m_staticCount{};
+    std::array<int, FACETS> m_mapCount{};
+    std::array<std::map<int32_t, int32_t>, FACETS> m_static;
+    std::array<std::map<int32_t, int32_t>, FACETS> m_map;
+};

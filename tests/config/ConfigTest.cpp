@@ -1,0 +1,382 @@
+#include "datafiles/FilesFixture.h"
+
+#include "config/StoredPassword.h"
+#include "core/PathSafety.h"
+#include "datafiles/DefTables.h"
+
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <sys/stat.h>
+
+namespace {
+
+class ConfigTest : public FilesFixture {
+protected:
+    void readMain(const std::string& text)
+    {
+        writeFile(user + "vt.cfg", text);
+        ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    }
+    std::string characterFile() { return user + "Desktop/acct/Shard One/Hero/vt.cfg"; }
+    void chooseCharacter()
+    {
+        LoginConfig::AccountName = "acct";
+        LoginConfig::ShardName = "Shard One";
+        LoginConfig::CharacterName = "Hero";
+    }
+};
+
+struct SplitCase {
+    const char* line;
+    const char* key;
+    const char* value;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
+class ConfigLineTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(ConfigLineTest, KeyEndsAtTheFirstDelimiterAndValueAtTabOrLineEnd)
+{
+    std::string key, value;
+    SplitConfigLine(GetParam().line, key, value);
+    EXPECT_EQ(key, GetParam().key);
+    EXPECT_EQ(value, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, ConfigLineTest,
+    ::testing::Values(SplitCase{"Sound=on", "Sound", "on"}, SplitCase{"Sound on", "Sound", "on"},
+                      SplitCase{"Sound\ton", "Sound", "on"}, SplitCase{"Sound =on", "Sound", "=on"},
+                      SplitCase{"JournalSaveFile=my journal.txt", "JournalSaveFile", "my journal.txt"},
+                      SplitCase{"Sound=on\tcomment", "Sound", "on"}, SplitCase{"Sound", "Sound", ""},
+                      SplitCase{"Sound=", "Sound", ""}, SplitCase{"=on", "", "on"},
+                      SplitCase{";-----", ";-----", ""}));
+
+TEST(ConfigKeys, SwappedIdsAndCaseInsensitiveLookup)
+{
+    const std::pair<const char*, int> cases[] = {{"OrderCache", 29},
+                                                 {"OrderCacheOnStartup", 28},
+                                                 {"Mouse", 41},
+                                                 {"MouseThread", 40},
+                                                 {"ToolTipPreDelay", 99},
+                                                 {"ToolTipFont", 98},
+                                                 {"AllowWindowResize", 119},
+                                                 {"SpamLimit", 118},
+                                                 {"sOUND", 5},
+                                                 {"CdRomDataPath", 0},
+                                                 {"CollectMetrics", 150},
+                                                 {"Nonsense", -1},
+                                                 {"Soun", -1},
+                                                 {"", -1}};
+    for (auto [key, id] : cases)
+        EXPECT_EQ(FindConfigKey(key), id) << key;
+    EXPECT_EQ(ConfigKeyName(22), nullptr);
+    EXPECT_STREQ(ConfigKeyName(118), "SpamLimit");
+}
+
+TEST_F(ConfigTest, ReadTextLineTakesCrLfAndLfCrAsOneBreak)
+{
+    writeFile(root + "/lines", "a\r\nb\n\rc\r\rd\n\n" + std::string(300, 'x'));
+    FILE* f = std::fopen((root + "/lines").c_str(), "rb");
+    std::vector<std::string> lines;
+    bool atEnd = false;
+    while (true) {
+        std::string line = ReadTextLine(f, &atEnd);
+        if (atEnd)
+            break;
+        lines.push_back(line);
+    }
+    std::fclose(f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d", "", std::string(254, 'x')}));
+}
+
+struct ValueCase {
+    const char* line;
+    std::function<int()> actual;
+    int expected;
+};
+
+class ConfigValueTest : public ConfigTest, public ::testing::WithParamInterface<size_t> {};
+
+const std::vector<ValueCase>& valueCases()
+{
+    using namespace Options;
+    static const std::vector<ValueCase> cases = {
+        {"Sound=yes", [] { return int(Sound); }, 1},
+        {"sound=On", [] { return int(Sound); }, 1},
+        {"Sound=1", [] { return int(Sound); }, 0},
+        {"Music=true", [] { return int(Music); }, 0},
+        {"SoundVol=12abc", [] { return SoundVol; }, 12},
+        {"SoundVol=abc", [] { return SoundVol; }, 0},
+        {"ChatColorText=#FF0000", [] { return ChatColorText; }, 0x7C00},
+        {"ChatColorText=16711680", [] { return ChatColorText; }, 0x7C00},
+        {"ChatColorText=#zz0000", [] { return ChatColorText; }, 0},
+        {"ChatColorText=-5", [] { return ChatColorText; }, -5},
+        {"SpamLimit=0", [] { return SpamLimit; }, 1},
+        {"SpamLimit=-3", [] { return SpamLimit; }, 1},
+        {"SpamLimit=45", [] { return SpamLimit; }, 45},
+        {"ToolTipFont=7", [] { return ToolTipFont; }, 2},
+        {"ToolTipPreDelay=5", [] { return ToolTipPreDelay; }, 100},
+        {"SkillReportDiff=500", [] { return SkillReportDiff; }, 100},
+        {"LastServerID=-4", [] { return LastServerID; }, 0},
+        {"PopupHelpEnabled=on", [] { return int(PopupHelpEnabled); }, 0},
+        {"PopupHelpPersistant=false", [] { return int(PopupHelpPersistant); }, 0},
+        {"PopupHelpSticky=1", [] { return int(PopupHelpSticky); }, 1},
+        {"HighlightColorEnemy=100", [] { return HighlightColorEnemy; }, 100},
+        {"HighlightColorEnemy=#FF0000", [] { return HighlightRgb[4]; }, 0x7C01},
+        {"EditServer=10.1.2.3,2593", [] { return EditServerAddress[0] * 100000 + EditServerPort; }, 1002593},
+        {"DefaultChar=3", [] { return LoginConfig::CurrentCharSlot; }, 3},
+        {"DefaultChar=9", [] { return LoginConfig::CurrentCharSlot; }, 0},
+        {"Mouse=slow", [] { return int(MouseThread); }, 0},
+        {"MouseThread=fast", [] { return int(MouseThread); }, 1},
+        {"PageFlip=gdi", [] { return PageFlip * 10 + GDIFullScreen; }, 1},
+        {"HdUsage=MAX", [] { return hdConfig; }, MaxHD},
+        {"OrderCache=foo, startup", [] { return int(OrderCacheOnStartup); }, 1},
+        {"JournalSaveFile=j.txt", [] { return int(SaveJournal); }, 1},
+        {"CircleTransPos=12,34", [] { return CircleTransPosX * 100 + CircleTransPosY; }, 1234},
+        {"TranslationServerIPAddress=junk", [] { return TranslationServerPort; }, 28888},
+        {"UseVerData=off", [] { return int(UseVerData); }, 0},
+        {"NextLoginKey=300", [] { return int(NextLoginKey); }, 44},
+        {"AllowWindowResize=maybe", [] { return int(AllowWindowResize); }, 0},
+        {"GamePlayWindowSize=800x600", [] { return int(GamePlayWindowSize[0]); }, '8'},
+    };
+    return cases;
+}
+
+TEST_P(ConfigValueTest, EachKeyReadsItsValueClass)
+{
+    const ValueCase& c = valueCases()[GetParam()];
+    readMain(std::string(c.line) + "\r\nClientLogin=5\r\n");
+    EXPECT_EQ(c.actual(), c.expected) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ConfigValueTest, ::testing::Range<size_t>(0, valueCases().size()));
+
+TEST_F(ConfigTest, GarbageLinesAreIgnoredAndGoodLinesStillApply)
+{
+    std::string text = std::string("\x01\x02\xff\xfe garbage\r\n", 14) + "=====\r\n" + "NoSuchKey=1\r\n" +
+                       "SoundVol=\r\n" + std::string(5000, 'z') + "\r\n" + "SoundVol=77\r\n" +
+                       std::string("\0\0\0", 3) + "\r\nMusicVol=9";
+    Options::ClientLogin = 5;
+    ResetConfigReadState();
+    writeFile(user + "vt.cfg", text);
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_NE(std::string(VTReport::lastText()).find("name no setting"), std::string::npos);
+    EXPECT_EQ(Options::SoundVol, 77);
+    EXPECT_EQ(Options::MusicVol, 9);
+    EXPECT_EQ(fatals, 0);
+}
+
+TEST_F(ConfigTest, LoginServersComeFromTheLoginFileOnly)
+{
+    readMain("LoginServer=10.0.0.1,2593\r\nClientLogin=5\r\n");
+    EXPECT_TRUE(LoginConfig::LoginServers.empty());
+    std::string login;
+    for (int i = 0; i < 9; ++i)
+        login += "LoginServer=10.0.0." + std::to_string(i) + ",2593\r\n";
+    login += "LoginServer=login.example.test,7775\r\n";
+    writeFile(user + "login.cfg", login);
+    ASSERT_TRUE(ReadConfig("login.cfg", false));
+    ASSERT_EQ(LoginConfig::LoginServers.size(), 8u);
+    EXPECT_EQ(LoginConfig::LoginServers[3].address[3], 3);
+    EXPECT_EQ(LoginConfig::LoginServers[3].port, 2593);
+    EXPECT_EQ(LoginConfig::CurrentLoginServer, 0);
+}
+
+TEST_F(ConfigTest, InstallationCopyIsTheTemplateUntilTheUserHasOne)
+{
+    writeFile(install + "vt.cfg", "SoundVol=11\r\nClientLogin=5\r\n");
+    FileManager::startup();
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_EQ(Options::SoundVol, 11);
+    ASSERT_TRUE(saveMainConfigDirective(CFG_MusicVol, "22"));
+    EXPECT_EQ(readFile(user + "vt.cfg"), "SoundVol=11\r\nClientLogin=5\r\nMusicVol=22\r\n");
+    EXPECT_EQ(readFile(install + "vt.cfg"), "SoundVol=11\r\nClientLogin=5\r\n");
+}
+
+TEST_F(ConfigTest, MissingFileIsAnErrorAndChangesNothing)
+{
+    EXPECT_FALSE(ReadConfig("vt.cfg", true));
+    EXPECT_EQ(Options::SoundVol, 255);
+}
+
+TEST_F(ConfigTest, PerCharacterFileCannotSetAccountWideKeys)
+{
+    chooseCharacter();
+    writeFile(characterFile(), "FullScreen=on\r\nSound=off\r\nClientLogin=0\r\nNumPassTries=3\r\n");
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_EQ(Options::FullScreen, 0);
+    EXPECT_EQ(Options::Sound, 0);
+    EXPECT_EQ(Options::ClientLogin, 0);
+}
+
+TEST_F(ConfigTest, NewPlayerStartsWithTheFilterOffOncePerRun)
+{
+    readMain("ClientLogin=1\r\n");
+    EXPECT_EQ(Options::ObscenityFilter, 0);
+    EXPECT_NE(readFile(user + "vt.cfg").find("ObscenityFilter=off\r\n"), std::string::npos);
+    Options::ObscenityFilter = 1;
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_EQ(Options::ObscenityFilter, 0); // now read from the file
+}
+
+TEST_F(ConfigTest, WritingAKeyReplacesItsLineInPlaceAndKeepsTheRest)
+{
+    writeFile(user + "vt.cfg",
+              "# hand note\r\nSoundVol=1\r\nMusic=on\n;------------------------------\r\nSound=on\r\n");
+    ASSERT_TRUE(saveConfigDirective(CFG_MusicVol, "99"));
+    ASSERT_TRUE(saveConfigDirective(CFG_SoundVol, "200"));
+    EXPECT_EQ(readFile(user + "vt.cfg"),
+              "# hand note\r\nSoundVol=200\r\nMusic=on\n;------------------------------\r\n"
+              "Sound=on\r\nMusicVol=99\r\n");
+    struct stat sb {};
+    ASSERT_EQ(stat((user + "vt.cfg").c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0600u);
+    std::string value;
+    EXPECT_TRUE(getVTCfgDirective(CFG_SoundVol, value));
+    EXPECT_EQ(value, "200");
+}
+
+TEST_F(ConfigTest, WithACharacterKeysGoToItsFileAndPasswordKeysAreDropped)
+{
+    chooseCharacter();
+    writeFile(characterFile(), "AcctPassword=old\r\nSoundVol=1\r\n");
+    Options::RememberAcctPW = 1;
+    ASSERT_TRUE(saveConfigDirective(CFG_SoundVol, "5"));
+    ASSERT_TRUE(saveConfigDirective(CFG_AcctPassword, "secret"));
+    EXPECT_EQ(readFile(characterFile()), "SoundVol=5\r\n");
+    EXPECT_FALSE(std::filesystem::exists(user + "vt.cfg"));
+}
+
+TEST_F(ConfigTest, PathComponentsOfTheCharacterFileStayUnderDesktop)
+{
+    LoginConfig::AccountName = "..";
+    LoginConfig::ShardName = "../../etc";
+    LoginConfig::CharacterName = "A/B";
+    EXPECT_EQ(CharacterConfigPath(), user + "Desktop/_unnamed_/etc_/A_B_/vt.cfg");
+}
+
+TEST_F(ConfigTest, PasswordsAreStoredProtectedAndReadBack)
+{
+    Options::RememberAcctPW = 1;
+    ASSERT_TRUE(saveMainConfigDirective(CFG_AcctPassword, "s3cret pass"));
+    ASSERT_TRUE(saveMainConfigDirective(CFG_FilterPassword, "filter"));
+    std::string text = readFile(user + "vt.cfg");
+    EXPECT_EQ(text.find("s3cret"), std::string::npos);
+    EXPECT_EQ(text.find("filter\r"), std::string::npos);
+    struct stat sb {};
+    ASSERT_EQ(stat((user + "vtkey.dat").c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0600u);
+
+    readMain(text + "ClientLogin=5\r\n");
+    EXPECT_EQ(LoginConfig::AccountPassword, "s3cret pass");
+    EXPECT_EQ(LoginConfig::FilterPassword, "filter");
+    std::string value;
+    EXPECT_TRUE(getVTCfgDirective(CFG_AcctPassword, value));
+    EXPECT_EQ(value, "s3cret pass");
+
+    // Not remembering the password: the line goes.
+    Options::RememberAcctPW = 0;
+    ASSERT_TRUE(saveMainConfigDirective(CFG_AcctPassword, "other"));
+    EXPECT_EQ(readFile(user + "vt.cfg").find("AcctPassword"), std::string::npos);
+}
+
+TEST_F(ConfigTest, PasswordsThatDoNotDecryptAreDropped)
+{
+    Options::RememberAcctPW = 1;
+    std::string stored = ProtectPassword("pw");
+    std::string plain;
+    ASSERT_TRUE(UnprotectPassword(stored, plain));
+    EXPECT_EQ(plain, "pw");
+    std::string tampered = stored;
+    tampered.back() = tampered.back() == '0' ? '1' : '0';
+    const std::string bad[] = {tampered, "pw", "$vt1$zz", "$vt1$00", ""};
+    for (const std::string& b : bad) {
+        EXPECT_FALSE(UnprotectPassword(b, plain)) << b;
+        EXPECT_TRUE(plain.empty());
+    }
+    // Another user's key.
+    std::filesystem::remove(user + "vtkey.dat");
+    EXPECT_FALSE(UnprotectPassword(stored, plain));
+    readMain("Password=plaintext\r\nClientLogin=5\r\n");
+    EXPECT_TRUE(LoginConfig::Password.empty());
+}
+
+TEST_F(ConfigTest, KeysOfOtherModulesReachTheirSetters)
+{
+    std::string seen;
+    RegisterConfigKey("LoginKeyExtra", [&](const char* v) { seen = v; });
+    readMain("loginkeyextra=0x1234\r\nClientLogin=5\r\n");
+    EXPECT_EQ(seen, "0x1234");
+    chooseCharacter();
+    writeFile(characterFile(), "LoginKeyExtra=0x9999\r\n");
+    ASSERT_TRUE(ReadConfig("vt.cfg", true));
+    EXPECT_EQ(seen, "0x1234");
+}
+
+TEST(ConfigAddresses, NumericAddressNeedsFourGroupsAndAFourOrFiveDigitPort)
+{
+    const std::pair<const char*, bool> cases[] = {{"127.0.0.1,2593", true}, {"1.2.3.4,12345", true},
+                                                  {"1.2.3.4,123", false},   {"1.2.3.4,123456", false},
+                                                  {"1.2.3,2593", false},    {"1.2.3.4.5,2593", false},
+                                                  {"a.b.c.d,2593", false},  {"1234.0.0.1,2593", false},
+                                                  {"1.2.3.4", false},       {"", false},
+                                                  {"1.2.3.4,2593 x", true}};
+    for (auto [text, ok] : cases)
+        EXPECT_EQ(IsNumericAddress(text), ok) << text;
+}
+
+TEST_F(ConfigTest, RandomBytesReadAsConfigurationChangeOnlyWhatTheyName)
+{
+    std::mt19937 rng(99);
+    const std::string pieces[] = {
+        "=", "\r", "\n", "\t", " ", "Sound",    "SpamLimit",  "LoginServer",
+        "#", ";",  "on", "-",  "0", "1.2.3.4,", "PlayerName", "FileManagerAddSearchPath"};
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += rng() % 3 ? pieces[rng() % 16] : std::string(1, static_cast<char>(rng()));
+        writeFile(user + "vt.cfg", text);
+        ReadConfig("vt.cfg", true);
+        ReadConfig("vt.cfg", false);
+        EXPECT_GE(Options::SpamLimit, 1);
+        EXPECT_LE(LoginConfig::LoginServers.size(), LoginConfig::MAX_LOGIN_SERVERS);
+    }
+}
+
+TEST(DefLineRandom, RandomLinesNeverReadOutsideTheLine)
+{
+    std::mt19937 rng(7);
+    const char alphabet[] = "0123456789{},- #\t-x";
+    int accepted = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string line;
+        size_t n = rng() % 40;
+        for (size_t k = 0; k < n; ++k)
+            line += alphabet[rng() % (sizeof alphabet - 1)];
+        uint16_t id;
+        ArtTableEntry entry;
+        if (!ParseDefLine(line.c_str(), id, entry))
+            continue;
+        ++accepted;
+        // What was accepted came from the line itself: a braced list, and no more alternatives
+        // than the line has numbers besides the id.
+        const size_t open = line.find('{');
+        EXPECT_NE(open, std::string::npos) << line;
+        EXPECT_NE(line.find('}', open), std::string::npos) << line;
+        size_t numbers = 0;
+        for (size_t k = 0; k < line.size(); ++k)
+            numbers += std::isdigit(static_cast<unsigned char>(line[k])) &&
+                       (k == 0 || !std::isdigit(static_cast<unsigned char>(line[k - 1])));
+        EXPECT_LT(entry.alternatives.size(), numbers) << line;
+    }
+    EXPECT_GT(accepted, 0) << "the random lines never reached the accepting path";
+}
+
+} // namespace

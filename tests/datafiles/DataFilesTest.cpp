@@ -1,0 +1,382 @@
+#include "datafiles/FilesFixture.h"
+
+#include "core/AppFlags.h"
+#include "datafiles/RecordCache.h"
+#include "datafiles/VersionOverlay.h"
+#include "datakit/CoreFormats.h"
+#include "datakit/DemoInstallation.h"
+
+#include <cstring>
+#include <random>
+#include <sys/stat.h>
+
+namespace {
+
+using datakit::Bytes;
+
+// The demo installation opened through the client's data-file cache, either straight from the
+// mappings or with every file forced through the record cache.
+class DataFilesTest : public FilesFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        kit = datakit::BuildDemoInstallation();
+        ASSERT_TRUE(kit.write(install));
+    }
+
+    void open()
+    {
+        Options::CacheSize = 1;
+        CDHDCache::ForceRecordCache(GetParam());
+        FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+        CDHDCache::LoadVersionFile();
+    }
+
+    // What the kit says a record is, the overlay applied: null when absent or deleted.
+    const Bytes* expectedRecord(int dataFile, int32_t id, int32_t* extra)
+    {
+        const datakit::OverlayItem* last = nullptr;
+        for (const auto& item : kit.overlay())
+            if (item.fileId == dataFile && item.blockId == id)
+                last = &item;
+        if (last) {
+            *extra = last->extra;
+            return last->bytes.empty() ? nullptr : &last->bytes;
+        }
+        const auto* recs = kit.records(dataFile);
+        if (!recs || !recs->count(id))
+            return nullptr;
+        *extra = recs->at(id).extra;
+        return recs->at(id).bytes.empty() ? nullptr : &recs->at(id).bytes;
+    }
+
+    void expectPairMatchesKit(int indexFile, int dataFile)
+    {
+        const auto* recs = kit.records(dataFile);
+        ASSERT_NE(recs, nullptr);
+        int32_t last = recs->rbegin()->first + 2;
+        for (int32_t id = 0; id <= last; ++id) {
+            int32_t wantExtra = 0, length = -1, extra = -1;
+            const Bytes* want = expectedRecord(dataFile, id, &wantExtra);
+            const uint8_t* got = CDHDCache::GetCacheItem(indexFile, dataFile, id, &length, &extra);
+            if (!want) {
+                EXPECT_EQ(got, nullptr) << "file " << dataFile << " id " << id;
+                EXPECT_EQ(length, 0);
+                continue;
+            }
+            ASSERT_NE(got, nullptr) << "file " << dataFile << " id " << id;
+            ASSERT_EQ(length, static_cast<int32_t>(want->size())) << "file " << dataFile << " id " << id;
+            EXPECT_EQ(std::memcmp(got, want->data(), want->size()), 0) << "file " << dataFile << " id " << id;
+            EXPECT_EQ(extra, wantExtra);
+        }
+    }
+
+    datakit::Installation kit;
+};
+
+const std::pair<int, int> PAIRS[] = {{1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14},
+                                     {15, 16}, {17, 18}, {19, 20}, {30, 31}, {32, 33}, {34, 35}, {37, 38}};
+
+TEST_P(DataFilesTest, EveryRowOfTheTableIsOpened)
+{
+    open();
+    for (int file = 0; file < NUM_DATA_FILES; ++file)
+        EXPECT_TRUE(CDHDCache::IsFound(file)) << DataFileTable[file].name;
+    for (int file = 0; file < NUM_DATA_FILES; ++file)
+        EXPECT_EQ(CDHDCache::ReadsDirectly(file), !GetParam()) << DataFileTable[file].name;
+    EXPECT_EQ(fatals, 0);
+}
+
+TEST_P(DataFilesTest, EveryRecordEqualsWhatTheKitWroteWithTheOverlayApplied)
+{
+    open();
+    for (int pass = 0; pass < 2; ++pass) // the second pass reads from the cache
+        for (auto [index, data] : PAIRS)
+            expectPairMatchesKit(index, data);
+    expectPairMatchesKit(11, 12); // id 5000 lies in the second index chunk
+}
+
+TEST_P(DataFilesTest, OverlayWinsAndALengthZeroEntryHidesTheRecord)
+{
+    open();
+    int32_t length = 0, extra = 0;
+    const uint8_t* replaced = CDHDCache::GetCacheItem(3, 4, datakit::DemoIds::ART_REPLACED, &length, &extra);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(length, 77);
+    EXPECT_EQ(extra, 42);
+    Bytes want = datakit::PatternRecord(4, 1001, 77);
+    EXPECT_EQ(std::memcmp(replaced, want.data(), 77), 0);
+
+    ASSERT_TRUE(kit.records(4)->count(datakit::DemoIds::ART_DELETED));
+    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, datakit::DemoIds::ART_DELETED, &length, &extra), nullptr);
+    EXPECT_EQ(length, 0);
+
+    EXPECT_NE(CDHDCache::GetCacheItem(3, 4, datakit::DemoIds::ART_TWICE, &length, &extra), nullptr);
+    EXPECT_EQ(length, 12); // the later of the two entries
+}
+
+TEST_P(DataFilesTest, FixedRecordsEqualTheKitsFiles)
+{
+    open();
+    Bytes map = kit.fileBytes(0);
+    for (int32_t block = 0; block < 17; ++block) {
+        const uint8_t* got = CDHDCache::GetFixedRecord(0, block);
+        if (block == 16) {
+            EXPECT_EQ(got, nullptr);
+            continue;
+        }
+        ASSERT_NE(got, nullptr);
+        Bytes want(map.begin() + block * 196, map.begin() + (block + 1) * 196);
+        if (block == datakit::DemoIds::MAP_BLOCK_REPLACED)
+            want = datakit::MapBlock(0x7777, 0x44, -3);
+        EXPECT_EQ(Bytes(got, got + 196), want) << "block " << block;
+    }
+    // Index entries, the last (partial) chunk included, and nothing past the end.
+    Bytes index = kit.fileBytes(11);
+    int32_t entries = static_cast<int32_t>(index.size() / 12);
+    for (int32_t id : {0, 1, 4095, 4096, entries - 1}) {
+        const uint8_t* got = CDHDCache::GetFixedRecord(11, id);
+        ASSERT_NE(got, nullptr) << id;
+        EXPECT_EQ(std::memcmp(got, index.data() + id * 12, 12), 0) << id;
+    }
+    EXPECT_EQ(CDHDCache::GetFixedRecord(11, entries), nullptr);
+    EXPECT_EQ(CDHDCache::GetFixedRecord(11, -1), nullptr);
+}
+
+TEST_P(DataFilesTest, AnimationSetSelectorAppliesToTheNextAnimationReadOnly)
+{
+    open();
+    int32_t length = 0;
+    CDHDCache::SetAnimFileSet(1);
+    CDHDCache::GetCacheItem(3, 4, 0, &length, nullptr);
+    EXPECT_EQ(CDHDCache::GetAnimFileSet(), 1); // another pair leaves it
+    const uint8_t* got = CDHDCache::GetCacheItem(5, 6, 0, &length, nullptr);
+    ASSERT_NE(got, nullptr);
+    const Bytes& want = kit.records(33)->at(0).bytes;
+    ASSERT_EQ(length, static_cast<int32_t>(want.size()));
+    EXPECT_EQ(std::memcmp(got, want.data(), want.size()), 0);
+    EXPECT_EQ(CDHDCache::GetAnimFileSet(), 0);
+}
+
+TEST_P(DataFilesTest, NoRecordsAfterTheExitBegan)
+{
+    open();
+    AppExiting = true;
+    int32_t length = -1;
+    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 0, &length, nullptr), nullptr);
+    EXPECT_EQ(length, 0);
+    AppExiting = false;
+}
+
+TEST_P(DataFilesTest, TruncatedIndexAndEntriesPastTheEndGiveNoRecord)
+{
+    // artidx.ksd cut inside entry 4; entry 1 of the sound index points past the data file.
+    std::string index = readFile(install + "artidx.ksd");
+    writeFile(install + "artidx.ksd", index.substr(0, 12 * 4 + 5));
+    std::string sounds = readFile(install + "soundidx.ksd");
+    int32_t past = 1 << 20;
+    std::memcpy(sounds.data() + 12, &past, 4);
+    writeFile(install + "soundidx.ksd", sounds);
+    open();
+    int32_t length = -1;
+    EXPECT_NE(CDHDCache::GetCacheItem(3, 4, 0, &length, nullptr), nullptr);
+    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 4, &length, nullptr), nullptr);
+    EXPECT_EQ(length, 0);
+    if (!GetParam()) { // read through the cache, the cut entry is past the last whole record
+        EXPECT_NE(std::string(VTReport::lastText()).find("cut off"), std::string::npos);
+    }
+    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 4000, &length, nullptr), nullptr);
+    EXPECT_EQ(CDHDCache::GetCacheItem(7, 8, 1, &length, nullptr), nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_NE(std::string(VTReport::lastText()).find("outside the data file"), std::string::npos);
+    EXPECT_EQ(CDHDCache::GetCacheItem(7, 8, -5, &length, nullptr), nullptr);
+    EXPECT_NE(CDHDCache::GetCacheItem(7, 8, 0, &length, nullptr), nullptr);
+    EXPECT_EQ(fatals, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadPaths, DataFilesTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "RecordCache" : "Mapped"; });
+
+class DataFilesOnlyTest : public DataFilesTest {};
+
+TEST_P(DataFilesOnlyTest, RecordCacheFileIsSparseAndRemovedAtShutdown)
+{
+    open();
+    struct stat sb {};
+    ASSERT_EQ(stat(CDHDCache::CacheFilePath().c_str(), &sb), 0);
+    EXPECT_EQ(CDHDCache::CacheFilePath(), user + "cache0.vt");
+    EXPECT_EQ(sb.st_size, 1000000);
+    EXPECT_LT(static_cast<int64_t>(sb.st_blocks) * 512, 500000);
+    CDHDCache::shutdown();
+    EXPECT_NE(stat(CDHDCache::CacheFilePath().c_str(), &sb), 0);
+}
+
+// A cache barely larger than one index chunk: nearly every read evicts, and every record still
+// equals what the kit wrote.
+TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
+{
+    Options::CacheSize = 1;
+    FileManager::startup();
+    CDHDCache::ForceRecordCache(true, 24 + 64 * 24 + 49152 + 2000);
+    CDHDCache::startup();
+    CDHDCache::Init();
+    CDHDCache::LoadVersionFile();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto [index, data] : PAIRS)
+            expectPairMatchesKit(index, data);
+        expectPairMatchesKit(11, 12);
+    }
+    EXPECT_EQ(fatals, 0);
+    EXPECT_GT(CDHDCache::Cache().lruOrder().size(), 0u);
+}
+
+TEST_P(DataFilesOnlyTest, OverlayBlocksReachTheirTables)
+{
+    std::vector<int> anim, hues;
+    std::vector<std::pair<int, size_t>> fonts;
+    OverlayBlockHooks& hooks = GetOverlayBlockHooks();
+    hooks.animArt = [&](const OverlayAnimArt& a) { anim.push_back(a.index * 100 + a.tail[1]); };
+    hooks.hue = [&](const OverlayHue& h) { hues.push_back(h.index); };
+    hooks.font = [&](int n, std::vector<OverlayFontChar>&& chars) {
+        fonts.emplace_back(n, chars.size());
+        EXPECT_EQ(chars[0].pixels.size(), 12u);
+    };
+    open();
+    hooks = {};
+    EXPECT_EQ(anim, (std::vector<int>{1602, 1703, 1804, 1905, 2006, 2107, 2208, 2309}));
+    EXPECT_EQ(hues, (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(fonts, (std::vector<std::pair<int, size_t>>{{1, 224}}));
+}
+
+TEST_P(DataFilesOnlyTest, DifferenceListsAreLimitedByTheCounts)
+{
+    open();
+    EXPECT_EQ(CDHDCache::ChunkUsesStaticDiff(5, 0), -1); // counts start at 0
+    CDHDCache::SetDiffCounts(0, 3, 2);
+    CDHDCache::LoadDiffLists();
+    EXPECT_EQ(CDHDCache::ChunkUsesStaticDiff(5, 0), 0);
+    EXPECT_EQ(CDHDCache::ChunkUsesStaticDiff(12, 0), 2);
+    EXPECT_EQ(CDHDCache::ChunkUsesMapDiff(7, 0), 1);
+    EXPECT_EQ(CDHDCache::ChunkUsesMapDiff(5, 0), -1);
+    EXPECT_EQ(CDHDCache::ChunkUsesStaticDiff(5, 1), -1);
+    CDHDCache::SetDiffCounts(0, 4, 0);
+    CDHDCache::LoadDiffLists();
+    EXPECT_EQ(CDHDCache::ChunkUsesStaticDiff(5, 0), 3); // listed twice: the later index
+    EXPECT_EQ(CDHDCache::ChunkUsesMapDiff(7, 0), -1);
+    EXPECT_EQ(CDHDCache::ChunkUsesMapDiff(7, 9), -1); // a facet the server made up
+    EXPECT_EQ(fatals, 0);
+}
+
+TEST_P(DataFilesOnlyTest, ServerRecordsStayInMemoryAndOnlyComeFromAnEditServer)
+{
+    open();
+    std::string artBefore = readFile(install + "art.ksd");
+    std::string indexBefore = readFile(install + "artidx.ksd");
+    const uint8_t record[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 0, 9, record, 6));
+
+    const uint8_t address[4] = {127, 0, 0, 1};
+    std::memcpy(Options::EditServerAddress, address, 4);
+    EXPECT_TRUE(CDHDCache::AddVersionedItem(3, 4, 0, 9, record, 6));
+    int32_t length = 0, extra = 0;
+    const uint8_t* got = CDHDCache::GetCacheItem(3, 4, 0, &length, &extra);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(Bytes(got, got + length), Bytes(record, record + 6));
+    EXPECT_EQ(extra, 9);
+
+    // The overlay file still wins; a length of 0 deletes; ids and lengths are bounded.
+    EXPECT_TRUE(CDHDCache::AddVersionedItem(3, 4, datakit::DemoIds::ART_REPLACED, 0, record, 6));
+    CDHDCache::GetCacheItem(3, 4, datakit::DemoIds::ART_REPLACED, &length, &extra);
+    EXPECT_EQ(length, 77);
+    EXPECT_TRUE(CDHDCache::AddVersionedItem(3, 4, 6, 0, nullptr, 0));
+    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 6, &length, &extra), nullptr);
+    EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 1000000, 0, record, 6));
+    EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 0, 0, record, VersionOverlay::MAX_SERVER_RECORD + 1));
+
+    EXPECT_EQ(readFile(install + "art.ksd"), artBefore);
+    EXPECT_EQ(readFile(install + "artidx.ksd"), indexBefore);
+}
+
+TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
+{
+    // Entries: a good replacement, one past the end, one with a negative length, a short hue
+    // block, and a count that claims more entries than the file holds.
+    Bytes file;
+    auto put = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    put(9);
+    int32_t payload = 4 + 4 * 20;
+    put(4), put(0), put(payload), put(3), put(5);
+    put(4), put(7), put(payload), put(1000), put(0);
+    put(4), put(8), put(payload), put(-4), put(0);
+    put(52), put(0), put(payload), put(3), put(0);
+    file.push_back('a'), file.push_back('b'), file.push_back('c');
+    writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
+    int hues = 0;
+    GetOverlayBlockHooks().hue = [&](const OverlayHue&) { ++hues; };
+    open();
+    GetOverlayBlockHooks() = {};
+    int32_t length = 0, extra = 0;
+    const uint8_t* got = CDHDCache::GetCacheItem(3, 4, 0, &length, &extra);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), length), "abc");
+    EXPECT_EQ(extra, 5);
+    // Records behind the bad entries come from the data files.
+    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 7, &length, &extra) != nullptr, kit.records(4)->count(7) == 1);
+    EXPECT_EQ(hues, 0);
+    EXPECT_EQ(fatals, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Once, DataFilesOnlyTest, ::testing::Values(true));
+
+// Overlay files of random entries, many pointing nearly right: every read stays inside the file.
+TEST_P(DataFilesOnlyTest, RandomOverlayFilesAreReadSafely)
+{
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 12; ++round) {
+        CDHDCache::shutdown();
+        FileManager::shutdown();
+        Bytes file;
+        auto put = [&](int32_t v) {
+            for (int i = 0; i < 4; ++i)
+                file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        };
+        int32_t entries = static_cast<int32_t>(rng() % 40);
+        put(round % 3 == 0 ? entries + 100 : entries);
+        int32_t size = 4 + entries * 20 + 600;
+        const int32_t ids[] = {0, 3, 4, 11, 51, 52, 53, 99, -1};
+        for (int32_t i = 0; i < entries; ++i) {
+            put(ids[rng() % 9]);
+            put(static_cast<int32_t>(rng() % 10) - 1);
+            put(static_cast<int32_t>(rng() % (size + 40)) - 20);
+            put(static_cast<int32_t>(rng() % 900) - 100);
+            put(static_cast<int32_t>(rng()));
+        }
+        while (static_cast<int32_t>(file.size()) < size)
+            file.push_back(static_cast<uint8_t>(rng()));
+        if (round % 4 == 1)
+            file.resize(file.size() / 2);
+        writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
+        open();
+        for (int32_t id = -1; id < 10; ++id) {
+            int32_t length = 0;
+            if (const uint8_t* p = CDHDCache::GetCacheItem(3, 4, id, &length, nullptr)) {
+                volatile uint8_t sum = 0;
+                for (int32_t i = 0; i < length; ++i)
+                    sum = static_cast<uint8_t>(sum + p[i]);
+            }
+            if (const uint8_t* p = CDHDCache::GetFixedRecord(0, id)) {
+                volatile uint8_t last = p[195];
+                (void)last;
+            }
+        }
+    }
+    EXPECT_EQ(fatals, 0);
+}
+
+} // namespace

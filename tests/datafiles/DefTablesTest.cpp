@@ -1,0 +1,147 @@
+#include "datafiles/FilesFixture.h"
+
+#include "datafiles/DefTables.h"
+#include "datakit/DemoInstallation.h"
+
+#include <set>
+
+#include <ostream>
+
+namespace {
+
+struct DefLineCase {
+    const char* line;
+    bool valid;
+    uint16_t id;
+    std::vector<uint16_t> alternatives;
+    int32_t hue;
+};
+
+void PrintTo(const DefLineCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
+class DefLineTest : public ::testing::TestWithParam<DefLineCase> {};
+
+TEST_P(DefLineTest, Grammar)
+{
+    const DefLineCase& c = GetParam();
+    uint16_t id = 0;
+    ArtTableEntry entry;
+    ASSERT_EQ(ParseDefLine(c.line, id, entry), c.valid) << c.line;
+    if (!c.valid)
+        return;
+    EXPECT_EQ(id, c.id);
+    EXPECT_EQ(entry.alternatives, c.alternatives);
+    EXPECT_EQ(entry.hue, c.hue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DefLineTest,
+    ::testing::Values(
+        DefLineCase{"100 {200, 201} 0", true, 100, {200, 201}, 0},
+        DefLineCase{"  100 { 200 ,201 } 5 # why\n", true, 100, {200, 201}, 5},
+        DefLineCase{"101 {} 7", true, 101, {}, 7}, DefLineCase{"102 {3} hue -4\r\n", true, 102, {3}, -4},
+        DefLineCase{"-1 {2} 3", true, 65535, {2}, 3}, DefLineCase{"102 {400} ", false, 0, {}, 0},
+        DefLineCase{"103 400} 1", false, 0, {}, 0}, DefLineCase{"104 {400 1", false, 0, {}, 0},
+        DefLineCase{"105 {401} 3 trailing", false, 0, {}, 0}, DefLineCase{"106 {1,} 2", false, 0, {}, 0},
+        DefLineCase{"107 {a} 1", false, 0, {}, 0}, DefLineCase{"108 {1} # 5", false, 0, {}, 0},
+        DefLineCase{"# 1 {2} 3", false, 0, {}, 0}, DefLineCase{"", false, 0, {}, 0},
+        DefLineCase{"   \t", false, 0, {}, 0}, DefLineCase{"junk line", false, 0, {}, 0}));
+
+class DefTablesTest : public FilesFixture {
+protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install));
+        Options::CacheSize = 1;
+        FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+        CDHDCache::LoadVersionFile();
+    }
+    void TearDown() override
+    {
+        DefTables::Teardown();
+        ArtTable::bodyHasOwnAnimSet = nullptr;
+        ArtDefTable::getItemFlags = nullptr;
+        ArtDefTable::setItemFlags = nullptr;
+        FilesFixture::TearDown();
+    }
+};
+
+TEST_F(DefTablesTest, FirstValidLineWinsAndEmptyListsMapToThemselves)
+{
+    ASSERT_TRUE(DefTables::Load());
+    ArtTable* gumps = DefTables::Get(DefTables::Gump);
+    EXPECT_EQ(gumps->validLines(), 3);
+    const ArtTableEntry* e = gumps->FindEntry(100);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->alternatives, (std::vector<uint16_t>{200, 201}));
+    EXPECT_TRUE(gumps->HasEntry(101));
+    EXPECT_EQ(gumps->GetAlternative(101, 5), 101);
+    EXPECT_FALSE(gumps->HasEntry(102));
+    EXPECT_EQ(gumps->GetAlternative(999, 5), 999);
+}
+
+TEST_F(DefTablesTest, TheSameSeedAlwaysChoosesTheSameAlternative)
+{
+    ASSERT_TRUE(DefTables::Load());
+    ArtTable* bodies = DefTables::Get(DefTables::Body);
+    std::set<uint16_t> seen;
+    for (int32_t seed = 0; seed < 64; ++seed) {
+        uint16_t first = bodies->GetAlternative(400, seed);
+        for (int again = 0; again < 3; ++again)
+            EXPECT_EQ(bodies->GetAlternative(400, seed), first);
+        EXPECT_TRUE(first >= 401 && first <= 403);
+        seen.insert(first);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(DefTablesTest, SoundsAndArtThatExistAreNotRemapped)
+{
+    ASSERT_TRUE(DefTables::Load());
+    ArtTable* sounds = DefTables::Get(DefTables::Sound);
+    EXPECT_EQ(sounds->GetAlternative(datakit::DemoIds::SOUND_HEADER_ONLY, 1), 6);
+    EXPECT_EQ(sounds->GetAlternative(datakit::DemoIds::SOUND_PRESENT, 1), datakit::DemoIds::SOUND_PRESENT);
+    ArtTable* art = DefTables::Get(DefTables::Art);
+    EXPECT_EQ(art->GetAlternative(datakit::DemoIds::ART_REPLACED, 1), datakit::DemoIds::ART_REPLACED);
+    EXPECT_EQ(art->GetAlternative(datakit::DemoIds::ART_ABSENT, 1), 9);
+}
+
+TEST_F(DefTablesTest, BodiesWithTheirOwnAnimationSetAreNeverRemapped)
+{
+    ArtTable::bodyHasOwnAnimSet = [](uint16_t body) { return body == 9; };
+    ASSERT_TRUE(DefTables::Load());
+    EXPECT_EQ(DefTables::Get(DefTables::Body)->GetAlternative(9, 1), 9);
+    EXPECT_EQ(DefTables::Get(DefTables::Corpse)->GetAlternative(9, 1), 9);
+    ArtTable::bodyHasOwnAnimSet = nullptr;
+    EXPECT_EQ(DefTables::Get(DefTables::Corpse)->GetAlternative(9, 1), 21);
+}
+
+TEST_F(DefTablesTest, RemappedItemsLoseTheCheckFlagWhenTheirTargetLacksIt)
+{
+    std::vector<uint32_t> flags(ArtDefTable::ITEM_ROWS, 0);
+    flags[6] = ArtDefTable::FLAG_REMAP_CHECK | 1; // item 16390, remapped to 16391 without the flag
+    flags[8] = ArtDefTable::FLAG_REMAP_CHECK;     // not remapped
+    ArtDefTable::getItemFlags = [&](int row) { return flags[static_cast<size_t>(row)]; };
+    ArtDefTable::setItemFlags = [&](int row, uint32_t f) { flags[static_cast<size_t>(row)] = f; };
+    ASSERT_TRUE(DefTables::Load());
+    EXPECT_EQ(flags[6], 1u);
+    EXPECT_EQ(flags[8], ArtDefTable::FLAG_REMAP_CHECK);
+    EXPECT_EQ(DefTables::Get(DefTables::Art)->FindEntry(16390)->hue, 33);
+}
+
+TEST_F(DefTablesTest, MissingFileGivesAnEmptyTable)
+{
+    std::filesystem::remove(install + "texterr.def");
+    ASSERT_TRUE(DefTables::Load());
+    EXPECT_EQ(DefTables::Get(DefTables::TextErr)->validLines(), 0);
+    EXPECT_EQ(DefTables::Get(DefTables::TextErr)->GetAlternative(1, 0), 1);
+    EXPECT_EQ(fatals, 0);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "datafiles/FilesFixture.h"
+
+#include "datafiles/PatchFinisher.h"
+#include "datakit/CoreFormats.h"
+
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <ostream>
+
+namespace {
+
+class PatchTest : public FilesFixture {
+protected:
+    PatchSettings settings()
+    {
+        PatchSettings s;
+        s.patchFile = root + "/patpat.def";
+        s.versionFile = root + "/verinfo";
+        s.installFolder = install;
+        s.startLauncher = [this](const std::string& path) { started.push_back(path); };
+        return s;
+    }
+    std::vector<std::string> started;
+};
+
+TEST_F(PatchTest, EditionFileKeepsItsHeaderAndEveryRecord)
+{
+    std::vector<std::pair<std::string, int>> records;
+    for (int i = 0; i < 600; ++i)
+        records.emplace_back("rec" + std::to_string(i), i);
+    writeFile(root + "/verinfo",
+              datakit::VersionInfo({"Veltora", "Online", "1", "2", "3", "4", "5"}, records));
+    ASSERT_TRUE(ChangePatchNumber(root + "/verinfo", "rec599", -9));
+    std::vector<VersionRecord> back;
+    ASSERT_TRUE(ReadVersionInfo(root + "/verinfo", back));
+    ASSERT_EQ(back.size(), 601u);
+    EXPECT_TRUE(back[0].isHeader);
+    EXPECT_EQ(back[0].headerTokens[1], "Online");
+    EXPECT_EQ(back[600].number, -9);
+    EXPECT_EQ(back[1].number, 0);
+}
+
+TEST_F(PatchTest, UnknownRecordLeavesTheEditionFileUntouchedAndBadNumbersFail)
+{
+    writeFile(root + "/verinfo", "client 1\ndata 3\n");
+    ASSERT_TRUE(ChangePatchNumber(root + "/verinfo", "nothere", 5));
+    EXPECT_EQ(readFile(root + "/verinfo"), "client 1\ndata 3\n");
+    writeFile(root + "/verinfo", "client one\n");
+    std::vector<VersionRecord> back;
+    EXPECT_FALSE(ReadVersionInfo(root + "/verinfo", back));
+    EXPECT_FALSE(ReadVersionInfo(root + "/missing", back));
+}
+
+struct MoveCase {
+    const char* name;
+    const char* target;
+    const char* source;
+    bool accepted;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << '"' << c.name << '"';
+}
+
+class MoveTest : public PatchTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveTest, OnlyRelativeNamesInsideTheInstallationAreReplaced)
+{
+    writeFile(install + "art.ksd", "old");
+    writeFile(install + "art.new", "new");
+    writeFile(install + "sub/file.new", "subnew");
+    writeFile(root + "/outside.txt", "outside");
+    std::filesystem::create_symlink(root, install + "escape");
+    const MoveCase& c = GetParam();
+    EXPECT_EQ(MoveAndReplaceFile(install, c.target, c.source), c.accepted);
+    EXPECT_EQ(readFile(root + "/outside.txt"), "outside");
+    if (c.accepted)
+        EXPECT_FALSE(std::filesystem::exists(install + c.source));
+    else
+        EXPECT_EQ(readFile(install + "art.ksd"), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MoveTest,
+                         ::testing::Values(MoveCase{"Plain", "art.ksd", "art.new", true},
+                                           MoveCase{"IntoSubfolder", "sub/file.ksd", "sub/file.new", true},
+                                           MoveCase{"TargetAbove", "../outside.txt", "art.new", false},
+                                           MoveCase{"SourceAbove", "art.ksd", "../outside.txt", false},
+                                           MoveCase{"Absolute", "/tmp/x", "art.new", false},
+                                           MoveCase{"ThroughSymlink", "escape/outside.txt", "art.new", false},
+                                           MoveCase{"DotComponent", "./art.ksd", "art.new", false},
+                                           MoveCase{"MissingSource", "art.ksd", "nothing.new", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PatchTest, PatchFileIsAppliedOnceAndTheLauncherRestarted)
+{
+    writeFile(install + "art.ksd", "old");
+    writeFile(install + "art.new", "new");
+    writeFile(root + "/verinfo", "0 a b 1 2 3 4 5\nclient 1\n");
+    writeFile(root + "/patpat.def", "MoveAndReplaceFile art.ksd art.new\r\n"
+                                    "moveandreplacefile onlyone\r\n"
+                                    "changepatchnumber client 7\r"
+                                    "changepatchnumber client\r\n"
+                                    "something else\r\n"
+                                    "moveandreplacefile ../../etc/passwd art.ksd\r\n");
+    PatchSettings s = settings();
+    s.launcherPath = root + "/launcher-that-is-not-running";
+    EXPECT_TRUE(CheckPendingPatch(s));
+    EXPECT_TRUE(PatchFinisher(s));
+    EXPECT_EQ(readFile(install + "art.ksd"), "new");
+    EXPECT_EQ(readFile(root + "/verinfo"), "0 a b 1 2 3 4 5\nclient 7\n");
+    EXPECT_FALSE(CheckPendingPatch(s));
+    EXPECT_EQ(started, (std::vector<std::string>{s.launcherPath}));
+}
+
+TEST_F(PatchTest, PatchFilesOfZeroBytesOrOneMegabyteAreRefusedAndRemoved)
+{
+    for (size_t size : {size_t{0}, size_t{1048576}}) {
+        writeFile(root + "/patpat.def", std::string(size, ' '));
+        PatchSettings s = settings();
+        s.launcherPath = root + "/launcher";
+        EXPECT_FALSE(PatchFinisher(s)) << size;
+        EXPECT_FALSE(CheckPendingPatch(s)) << size;
+    }
+    EXPECT_TRUE(started.empty());
+}
+
+TEST_F(PatchTest, WaitForLauncherNeedsItsPath)
+{
+    PatchSettings s = settings();
+    EXPECT_FALSE(WaitForLauncher(s));
+    s.launcherPath = std::string(300, 'x');
+    EXPECT_FALSE(WaitForLauncher(s));
+}
+
+// A copy of a harmless program stands in for the launcher, so only the process this test
+// started can ever match.
+TEST_F(PatchTest, LauncherStillRunningAfterTheWaitIsTerminated)
+{
+    std::string launcher = root + "/launcher";
+    std::filesystem::copy_file("/bin/sleep", launcher);
+    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(launcher.c_str(), launcher.c_str(), "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 100; ++i) { // until the exec has happened
+        bool seen = false;
+        EnumerateProcesses([&](pid_t pid, int, const std::string& exe) {
+            seen |= pid == child && exe == launcher;
+            return true;
+        });
+        if (seen)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    PatchSettings s = settings();
+    s.launcherPath = launcher;
+    s.waitTicks = 3;
+    s.tickMillis = 20;
+    auto begin = std::chrono::steady_clock::now();
+    // The child only becomes a zombie until we reap it; the wait treats that as ended.
+    EXPECT_TRUE(WaitForLauncher(s));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+} // namespace

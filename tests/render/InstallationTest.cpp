@@ -1,0 +1,191 @@
+// The render modules against the data kit's demo installation: start-up reading their files by
+// name through the file manager, and art, gump art and animation groups by id through the
+// data-file cache, checked once and drawn exactly as the kit's pictures.
+#include "RenderTestSupport.h"
+#include "datafiles/FilesFixture.h"
+
+#include "datakit/DemoInstallation.h"
+#include "datakit/RenderDemoData.h"
+#include "render/ArtLookup.h"
+#include "render/FontManager.h"
+#include "render/FrameBlit.h"
+#include "render/GraphicManager.h"
+#include "render/ReportOnce.h"
+#include "render/UnicodeFont.h"
+
+#include <cstring>
+
+using namespace render;
+using datakit::RenderDemoIds;
+
+namespace {
+
+class DemoInstallation : public FilesFixture {
+protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        BuildRenderTables();
+        ForgetAllArt();
+        ResetReportOnce();
+        kit = datakit::BuildDemoInstallation();
+    }
+    void TearDown() override
+    {
+        ForgetAllArt();
+        FontManager::shutdown();
+        for (int i = 0; i < UNICODE_FONTS; ++i)
+            UnicodeSetFontData(i, nullptr, 0);
+        FilesFixture::TearDown();
+    }
+    void Open()
+    {
+        ASSERT_TRUE(kit.write(install));
+        Options::CacheSize = 1;
+        FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+    }
+
+    datakit::Installation kit;
+};
+
+TEST_F(DemoInstallation, TablesAndFontsLoadAtStartUp)
+{
+    Open();
+    EXPECT_TRUE(HueManager::startup());
+    EXPECT_NE(HueManager::table[RenderDemoIds::HUE_ROWS - 1].colors[31], 1);
+    EXPECT_EQ(HueManager::table[RenderDemoIds::HUE_ROWS].colors[5], 1); // past the file: fixed to 1
+    EXPECT_TRUE(FontManager::startup());
+    for (int f = 0; f < 10; ++f)
+        EXPECT_TRUE(FontManager::CharExists(f, 'A')) << f;
+    EXPECT_FALSE(FontManager::FontExists(10));
+    EXPECT_EQ(FontManager::Font(7)->multicolour, 1);
+    EXPECT_EQ(FontManager::Font(8)->multicolour, 0);
+    GraphicManager::startup();
+    EXPECT_EQ(GraphicManager::animSpeed[2].first, 6);
+    EXPECT_EQ(GraphicManager::palette[3 * 10 + 1], 245);
+    LoadUnicodeFont();
+    UnicodeSetFont(2);
+    EXPECT_TRUE(UnicodeHasGlyph(0x3042));
+    EXPECT_EQ(fatals, 0);
+}
+
+TEST_F(DemoInstallation, MissingFilesAreReported)
+{
+    datakit::Installation bare;
+    datakit::AddCoreDemoData(bare);
+    kit = bare;
+    Open();
+    EXPECT_FALSE(HueManager::startup());
+    EXPECT_NE(std::string(VTReport::lastText()).find("in-game colours may no be correct"), std::string::npos);
+    EXPECT_EQ(HueManager::table[2999].colors[31], 1);
+    GraphicManager::startup(); // defaults, and no box for a missing animinfo file
+    EXPECT_EQ(GraphicManager::animSpeed[0].first, 4);
+    EXPECT_EQ(fatals, 0);
+    EXPECT_FALSE(FontManager::LoadFonts());
+    EXPECT_EQ(fatals, 1);
+    EXPECT_NE(std::string(VTReport::lastText()).find("cannot open 'fonts.ksd'"), std::string::npos);
+}
+
+TEST_F(DemoInstallation, ArtByIdDrawsTheKitsPictures)
+{
+    Open();
+    for (int g = 0; g < RenderDemoIds::ITEM_GRAPHICS; ++g) {
+        const int graphic = RenderDemoIds::ITEM_GRAPHIC_FIRST + g;
+        const datakit::Image picture = datakit::DemoItemPicture(graphic);
+        const ArtImage* art = GetArtItem(0x4000 + graphic);
+        ASSERT_NE(art, nullptr) << graphic;
+        EXPECT_EQ(GetArtItem(0x4000 + graphic), art); // checked once, then kept
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                ASSERT_EQ(GetArtPixel(art, x, y), picture.at(x, y)) << graphic << " at " << x << "," << y;
+    }
+    for (int i = 0; i < RenderDemoIds::GUMPS; ++i) {
+        const datakit::Image picture = datakit::DemoGumpPicture(i);
+        int w = 0, h = 0;
+        GumpArt::GetSize(RenderDemoIds::GUMP_FIRST + i, w, h);
+        EXPECT_EQ(w, picture.width);
+        EXPECT_EQ(h, picture.height);
+        EXPECT_EQ(GumpArt::GetPixel(RenderDemoIds::GUMP_FIRST + i, 1, 1), picture.at(1, 1));
+    }
+    const LandImage* land = GraphicManager::GetLandArt(0x8000 | RenderDemoIds::LAND_FIRST);
+    ASSERT_NE(land, nullptr);
+    EXPECT_EQ(land->pixels.size(), static_cast<size_t>(LAND_PIXELS));
+}
+
+TEST_F(DemoInstallation, AnimationGroupsReadThroughTheCacheAreChecked)
+{
+    Open();
+    int32_t length = 0, extra = 0;
+    const uint8_t* data = CDHDCache::GetCacheItem(5, 6, RenderDemoIds::ANIM_GROUP_FIRST + 2, &length, &extra);
+    ASSERT_NE(data, nullptr);
+    AnimGroup group;
+    ASSERT_TRUE(
+        AnimGroup::Validate(data, static_cast<size_t>(length), group, RenderDemoIds::ANIM_GROUP_FIRST + 2));
+    EXPECT_EQ(group.frameCount(), 3);
+    ASSERT_NE(group.frame(1), nullptr);
+    EXPECT_EQ(group.frame(1)->cy, 2);
+    // The bottom row "xx..xx" lies cy + 1 = 3 rows above the anchor, from cx = 3 columns left.
+    EXPECT_TRUE(FrameHitTest(-3, -3, false, 0, 0, group.frame(0)->runs));
+    EXPECT_FALSE(FrameHitTest(0, -3, false, 0, 0, group.frame(0)->runs));
+}
+
+TEST_F(DemoInstallation, ArtFromTheServerReplacesAndDeletesRecords)
+{
+    Open();
+    const uint8_t editServer[4] = {127, 0, 0, 1};
+    std::memcpy(Options::EditServerAddress, editServer, 4);
+    const int id = 0x4000 + RenderDemoIds::ITEM_GRAPHIC_FIRST;
+    ASSERT_NE(GetArtItem(id), nullptr);
+
+    const auto picture = datakit::ImageFromText({"ab.", ".ba"}, {{'a', 0x1234}, {'b', 0x4321}});
+    datakit::Bytes record = datakit::EncodeItemArt(picture);
+    const uint32_t runBytes = static_cast<uint32_t>(record.size() - 8 - 2 * picture.height);
+    record = datakit::EncodeItemArt(picture, runBytes); // a server record's header holds its run bytes
+    const size_t stored = record.size();
+    record.resize(record.size() + 16, 0xEE); // the message carries more than the record
+    ASSERT_TRUE(GraphicManager::UpdateArt(record.data(), id, static_cast<int>(record.size()), 9));
+
+    int32_t length = 0, extra = 0;
+    ASSERT_NE(CDHDCache::GetCacheItem(3, 4, id, &length, &extra), nullptr);
+    EXPECT_EQ(length, static_cast<int32_t>(stored));
+    EXPECT_EQ(extra, 9);
+    const ArtImage* art = GetArtItem(id);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->width(), 3);
+    EXPECT_EQ(GetArtPixel(art, 1, 1), 0x4321);
+
+    ASSERT_TRUE(GraphicManager::UpdateArt(nullptr, id, -1, 0));
+    EXPECT_EQ(GetArtItem(id), nullptr);
+    std::memset(Options::EditServerAddress, 0, 4);
+}
+
+// Damaged records in the data files themselves: refused with a log line, looked up once.
+TEST_F(DemoInstallation, DamagedRecordsInTheFilesAreRefused)
+{
+    datakit::Bytes item = datakit::EncodeItemArt(datakit::DemoItemPicture(3));
+    item.resize(item.size() / 2);
+    kit.addRecord(3, 4, 0x4000 + 60, item);
+    kit.addRecord(3, 4, 0x4000 + 61, datakit::Bytes(6, 0xFF));
+    kit.addRecord(11, 12, 2000, datakit::Bytes(40, 0x11), static_cast<int32_t>((2000u << 16) | 10));
+    kit.addRecord(3, 4, 200, datakit::Bytes(100, 0x22)); // a land record shorter than a tile
+    Open();
+    EXPECT_EQ(GetArtItem(0x4000 + 60), nullptr);
+    EXPECT_NE(std::string(VTReport::lastText()).find("16444"), std::string::npos);
+    VTReport::print("again\n");
+    EXPECT_EQ(GetArtItem(0x4000 + 60), nullptr);
+    EXPECT_EQ(std::string(VTReport::lastText()), "again\n");
+    EXPECT_EQ(GetArtItem(0x4000 + 61), nullptr);
+    EXPECT_EQ(GetGumpArt(2000), nullptr);
+    EXPECT_EQ(GetLandImage(200), nullptr);
+    // Missing land falls back to art id 0 (a core record too short for a tile: nothing).
+    EXPECT_EQ(GraphicManager::GetLandArt(0x3FFF), nullptr);
+    std::vector<Pixel> buf(64 * 64, 0x7FFF);
+    GumpArt::Draw(SpanCopy, 2000, 0, 0, buf.data(), 64, 64);
+    SetDrawTarget(buf.data(), 64);
+    DrawArtRuns(SpanCopy, GetArtItem(0x4000 + 60), Rect{0, 0, 64, 64}, 0, 0);
+    EXPECT_EQ(buf, std::vector<Pixel>(64 * 64, 0x7FFF));
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// World objects drawn from the demo world's tile data: art choice, spans by tile flags and hue,
+// hiding by roof and floors, picking by art pixel. Objects enter through the object manager.
+#include "render/ObjectDraw.h"
+#include "RenderTestSupport.h"
+#include "render/WorldDrawing.h"
+#include "world/ObjectFixture.h"
+
+namespace {
+
+using W = datakit::DemoWorld;
+
+class ObjectDrawTest : public ObjectFixture {
+protected:
+    void SetUp() override
+    {
+        StartWorldDrawing(SCREEN_W, SCREEN_H);
+        ObjectFixture::SetUp();
+        rendertest::FillTestHues();
+    }
+    void TearDown() override
+    {
+        Options::ColorOutOfRange = 1;
+        ObjectPainter::Install(nullptr);
+        MapManager::SetLandTileMaker(nullptr);
+        render::SetWorldArtSource(nullptr);
+        ObjectFixture::TearDown();
+    }
+};
+
+struct SpanCase {
+    uint32_t flags;
+    render::SpanFunc span;
+};
+
+TEST(ObjectSpans, ChosenByFlagValue)
+{
+    const SpanCase cases[] = {
+        {0, render::SpanCopy},
+        {2, render::RunHue},
+        {0x20002, render::RunHue},
+        {8, render::RunBlend75},
+        {0x40008, render::RunBlend75},
+        {10, render::RunHueBlend},
+        {0x10, render::RunTint},
+        {0x20008, render::RunBlend25},
+        {0x60008, render::RunBlend25},
+        {0x40002, render::RunHuePartial},
+        {0x60002, render::RunHuePartial},
+        {0x4000A, render::RunHuePartialBlend},
+        {0x20000, render::SpanCopy},
+        {0x40000, render::SpanCopy},
+        {0x12, render::SpanCopy},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(objectdraw::SpanForFlags(c.flags), c.span) << std::hex << c.flags;
+}
+
+TEST(ObjectGraphics, NeverDrawnAndFoliageGroups)
+{
+    for (int g : {1, 8600, 8605, 8610, 8612, 8636})
+        EXPECT_TRUE(objectdraw::IsNeverDrawnGraphic(g)) << g;
+    for (int g : {2, 8599, 8611, 8613, 8635, 8637})
+        EXPECT_FALSE(objectdraw::IsNeverDrawnGraphic(g)) << g;
+    EXPECT_EQ(objectdraw::FoliageGroup(3397), 0);
+    EXPECT_EQ(objectdraw::FoliageGroup(3404), 0);
+    EXPECT_EQ(objectdraw::FoliageGroup(3405), 1);
+    EXPECT_EQ(objectdraw::FoliageGroup(4807), 8);
+    EXPECT_EQ(objectdraw::FoliageGroup(3412), -1);
+}
+
+TEST(Notoriety, OutOfRangeGivesTheFirstEntry)
+{
+    EXPECT_EQ(GetNotorietyHue(nullptr), 0);
+    CMobile mobile(0x1234, 400, 0);
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 89}, {3, 946}, {7, 53}, {8, 0}, {-1, 0}};
+    for (const auto& [notoriety, hue] : cases) {
+        mobile.notoriety = notoriety;
+        EXPECT_EQ(GetNotorietyHue(&mobile), hue) << notoriety;
+    }
+}
+
+TEST_F(ObjectDrawTest, CoinsPickTheirArtByAmount)
+{
+    const int coins = 0x0EED;
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {5, 1}, {6, 2}, {60000, 2}};
+    uint32_t serial = 0x200;
+    for (const auto& [amount, step] : cases) {
+        CDynamicObj* obj = item(serial++, coins, 32, 33, 0, static_cast<uint16_t>(amount));
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(objectdraw::DrawnArtId(*obj), 0x4000 + coins + step) << amount;
+    }
+}
+
+TEST_F(ObjectDrawTest, DepthKeysFollowTileFlagsAndHeight)
+{
+    // Floor: background and flat, one below its z; crate: 6 high, one above.
+    CDynamicObj* floor = item(0x300, W::FLOOR, 33, 33, 4);
+    CDynamicObj* crate = item(0x301, W::CRATE, 33, 33, 4);
+    EXPECT_EQ(floor->depthKey, 3);
+    EXPECT_EQ(crate->depthKey, 5);
+    EXPECT_EQ(player->depthKey, 1); // mobiles: z + 1
+}
+
+TEST_F(ObjectDrawTest, RoofsHideUnderAnyRoofLimitWallsWithTheirZ)
+{
+    CDynamicObj* roof = item(0x310, W::ROOF, 34, 34, 60);
+    CDynamicObj* wall = item(0x311, W::WALL, 34, 35, 30);
+    EXPECT_FALSE(roof->IsHiddenByRoof());
+    DrawManager::maxObjectZ = 100;
+    EXPECT_TRUE(roof->IsHiddenByRoof());
+    EXPECT_FALSE(wall->IsHiddenByRoof());
+    DrawManager::maxObjectZ = 30;
+    EXPECT_TRUE(wall->IsHiddenByRoof());
+    DrawManager::maxObjectZ = DrawManager::NO_ROOF_Z;
+}
+
+TEST_F(ObjectDrawTest, AMobileUnderACoveringFloorIsHidden)
+{
+    const int x = 36, y = 36;
+    CMobile* mobile = new CMobile(0x77, 400, 0);
+    CObjectManager::HandleMove(0x77, 400, 0, 1, x, y, 0, 2, 0, 0);
+    ASSERT_TRUE(mobile->listed);
+    const int cells[5][2] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}, {2, 2}};
+    std::vector<CDynamicObj*> floors;
+    for (int i = 0; i < 5; ++i)
+        floors.push_back(item(0x320 + i, W::FLOOR, x + cells[i][0], y + cells[i][1], 20));
+    EXPECT_TRUE(mobile->IsHiddenByRoof());
+    // One of the five cells open: drawn.
+    floors[4]->RemoveFromWorld();
+    floors[4]->Release();
+    EXPECT_FALSE(mobile->IsHiddenByRoof());
+    item(0x330, W::FLOOR, x + 2, y + 2, 19); // too low to cover
+    EXPECT_FALSE(mobile->IsHiddenByRoof());
+}
+
+class ObjectPixels : public ObjectDrawTest {
+protected:
+    // Draws one object alone on a cleared target and returns the pixels it drew.
+    std::vector<render::Pixel> DrawAlone(CObj* obj)
+    {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        render::SetDrawTarget(buffer.data(), SCREEN_W);
+        DrawManager::viewOffsetX = obj->drawRect.left - 100;
+        DrawManager::viewOffsetY = obj->drawRect.top - 100;
+        obj->DrawClip({0, 0, SCREEN_W, SCREEN_H});
+        std::vector<render::Pixel> drawn;
+        for (render::Pixel p : buffer)
+            if (p)
+                drawn.push_back(p);
+        return drawn;
+    }
+};
+
+TEST_F(ObjectPixels, HueRulesAndLimits)
+{
+    Options::ColorOutOfRange = 0;
+    CDynamicObj* plain = item(0x400, W::CRATE, 33, 31, 0);
+    ASSERT_NE(plain, nullptr);
+    const auto plainPixels = DrawAlone(plain);
+    ASSERT_FALSE(plainPixels.empty());
+
+    CDynamicObj* hued = item(0x401, W::CRATE, 33, 31, 0, 1, 33);
+    const auto huedPixels = DrawAlone(hued);
+    ASSERT_EQ(huedPixels.size(), plainPixels.size());
+    EXPECT_EQ(huedPixels[0], render::HueColorByRed(render::HueRow(32), plainPixels[0]));
+
+    // Beyond the update range: grey hue 995 with the option on, its own colours with it off.
+    CDynamicObj* far = item(0x403, W::CRATE, 32 + 4, 32, 0);
+    ASSERT_NE(far, nullptr);
+    DrawManager::SetPlayerUpdateRange(3);
+    EXPECT_EQ(DrawAlone(far), plainPixels);
+    Options::ColorOutOfRange = 1;
+    const auto greyPixels = DrawAlone(far);
+    ASSERT_EQ(greyPixels.size(), plainPixels.size());
+    EXPECT_EQ(greyPixels[0], render::HueColorByRed(render::HueRow(994), plainPixels[0]));
+}
+
+TEST_F(ObjectPixels, PilesDrawTwiceAndGrowTheirRectangle)
+{
+    CDynamicObj* one = item(0x410, W::ALE, 33, 31, 0, 1);
+    CDynamicObj* pile = item(0x411, W::ALE, 33, 31, 0, 5);
+    EXPECT_EQ(pile->drawRect.right - pile->drawRect.left, one->drawRect.right - one->drawRect.left + 5);
+    EXPECT_EQ(pile->drawRect.bottom - pile->drawRect.top, one->drawRect.bottom - one->drawRect.top + 5);
+    EXPECT_GT(DrawAlone(pile).size(), DrawAlone(one).size());
+}
+
+TEST_F(ObjectDrawTest, PickingHitsArtPixelsOnly)
+{
+    CDynamicObj* crate = item(0x420, W::CRATE, 33, 33, 0);
+    const render::Rect r = crate->ScreenRect();
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    EXPECT_EQ(DrawManager::GetDrawItemAtScreenLoc(cx, cy, true), crate);
+    EXPECT_EQ(DrawManager::GetDrawItemAtScreenLoc(r.left - 30, r.top - 30, true), nullptr);
+}
+
+// Foliage in front of the player hides (and is drawn faintly) after the roof limit's update;
+// behind the player it stays.
+TEST_F(ObjectDrawTest, FoliageInFrontOfThePlayerHides)
+{
+    auto leavesAt = [](int x, int y) -> CObj* {
+        for (CDrawItem* it = DrawManager::Head(x, y); it; it = it->nextDraw)
+            if (auto* obj = dynamic_cast<CObj*>(it); obj && obj->graphic == W::LEAVES)
+                return obj;
+        return nullptr;
+    };
+    auto standAt = [&](int x, int y) {
+        CObjectManager::HandleMove(PLAYER_SERIAL, 400, 0, 1, x, y, 0, 2, 0, 0);
+        MapManager::SetPosition(x, y, 0);
+        DrawManager::UpdateMaxDrawZ();
+    };
+    standAt(14, 29); // the tree at (14, 30) is one row nearer the viewer
+    CObj* leaves = leavesAt(14, 30);
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_TRUE(leaves->IsHiddenByRoof());
+    standAt(15, 31); // now the tree is behind
+    leaves = leavesAt(14, 30);
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_FALSE(leaves->IsHiddenByRoof());
+}
+
+TEST_F(ObjectDrawTest, ArtUpdatesRedrawWhatUsesTheGraphic)
+{
+    MapManager::SetPosition(W::CENTRE_X, W::CENTRE_Y, 0); // fills the land around the player
+    CDynamicObj* crate = item(0x430, W::CRATE, 33, 33, 0);
+    DrawManager::viewOffsetX = (33 - 33 + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
+    DrawManager::viewOffsetY = 66 * 22 - SCREEN_H / 2;
+    DrawManager::DrawDirtyRects();
+    ASSERT_EQ(DirtyRects::Count(), 0);
+    DrawManager::RefreshItemsByGraphic(W::BARREL + 500);
+    EXPECT_EQ(DirtyRects::Count(), 0);
+    DrawManager::RefreshItemsByGraphic(W::CRATE);
+    EXPECT_TRUE(crate->listed);
+    EXPECT_GT(DirtyRects::Count(), 0);
+    DrawManager::DrawDirtyRects();
+    DrawManager::RedrawLandByGraphic(W::LAND_ROCK + 1000);
+    EXPECT_EQ(DirtyRects::Count(), 0);
+    DrawManager::RedrawLandByGraphic(W::LAND_GRASS | 0x8000); // only the low 15 bits count
+    EXPECT_GT(DirtyRects::Count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// Golden images of the data kit's demo world, drawn headless at 640 x 480 by the client's own
+// paths: the map manager fills the land, the object manager places the player and items, and the
+// world frame draws the dirty rectangles. VT_UPDATE_GOLDEN=1 rewrites the images on purpose; a
+// mismatch writes the actual frame beside the golden one and reports the differing pixels.
+#include "GoldenImage.h"
+#include "RenderTestSupport.h"
+#include "render/ObjectDraw.h"
+#include "render/TransparencyCircle.h"
+#include "render/WorldDrawing.h"
+#include "world/ObjectFixture.h"
+
+#include <cstdlib>
+
+namespace {
+
+class WorldGolden : public ObjectFixture {
+protected:
+    void SetUp() override
+    {
+        placePlayer = false;
+        StartWorldDrawing(SCREEN_W, SCREEN_H);
+        ObjectFixture::SetUp();
+        rendertest::FillTestHues();
+        render::SetCurrentHue(0);
+        render::ResetStipplePhase();
+        Options::UseCircleTrans = 0;
+    }
+    void TearDown() override
+    {
+        Options::UseCircleTrans = 0;
+        ObjectPainter::Install(nullptr);
+        MapManager::SetLandTileMaker(nullptr);
+        render::SetWorldArtSource(nullptr);
+        ObjectFixture::TearDown();
+    }
+
+    // The player enters at (x, y, z); the view centres on it and the whole world is drawn.
+    void Show(int x, int y, int z)
+    {
+        makePlayer(x, y, z);
+        // What the player's position message does after the object update.
+        MapManager::SetPosition(x, y, z);
+        DrawManager::viewOffsetX = (x - y + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
+        DrawManager::viewOffsetY = (x + y) * 22 - z * 4 - SCREEN_H / 2;
+        DrawManager::UpdateMaxDrawZ();
+        DrawManager::ResetScreen();
+        DrawManager::DrawDirtyRects();
+    }
+
+    void ExpectGolden(const std::string& name)
+    {
+        EXPECT_TRUE(rendertest::MatchesGolden(name, buffer.data(), SCREEN_W, SCREEN_H,
+                                              platform::PixelLayout::RGB555));
+    }
+};
+
+TEST_F(WorldGolden, RoomFromOutside)
+{
+    Show(23, 27, 0);
+    EXPECT_EQ(DrawManager::maxObjectZ, DrawManager::NO_ROOF_Z);
+    ExpectGolden("room_outside");
+}
+
+TEST_F(WorldGolden, RoomFromInsideHidesTheRoof)
+{
+    Show(22, 22, 0);
+    EXPECT_EQ(DrawManager::maxObjectZ, datakit::DemoWorld::ROOF_Z);
+    ExpectGolden("room_inside");
+}
+
+TEST_F(WorldGolden, YardWithStackedHuedAndTranslucentItems)
+{
+    Show(30, 32, 0);
+    // A dropped pile of ale and coins, placed as the server's item messages place them.
+    item(0x100, datakit::DemoWorld::ALE, 29, 33, 0, 5);
+    item(0x101, datakit::DemoWorld::BARREL, 31, 31, 0, 1, 0x0040);
+    DrawManager::DrawDirtyRects();
+    ExpectGolden("yard");
+}
+
+TEST_F(WorldGolden, StretchedHill)
+{
+    Show(40, 20, 0);
+    ExpectGolden("hill");
+}
+
+TEST_F(WorldGolden, CircleOfTransparency)
+{
+    Options::UseCircleTrans = 1;
+    TransparencyCircle::Init(SCREEN_W, SCREEN_H);
+    Show(15, 31, 0);
+    ExpectGolden("circle");
+}
+
+} // namespace
