@@ -516,12 +516,12 @@ void MouseManager::UpdateHelpHovering()
         if (x != g_hoverLastX || y != g_hoverLastY) {
             g_hoverLastX = x;
             g_hoverLastY = y;
-        } else if (TickDiff(now, g_hoverStart) >= static_cast<uint32_t>(Options::PopupHelpPreDelay)) {
+        } else if (TickDiff(now, g_hoverStart) >= static_cast<uint32_t>(Options::state().PopupHelpPreDelay)) {
             g_helpState = 2;
         }
         break;
     case 2:
-        if (Options::PopupHelpEnabled && g_hoverObject && requestPopupHelp)
+        if (Options::state().PopupHelpEnabled && g_hoverObject && requestPopupHelp)
             requestPopupHelp(g_hoverObject);
         g_helpShown = now;
         g_helpState = 3;
@@ -531,7 +531,7 @@ void MouseManager::UpdateHelpHovering()
             g_helpState = 4;
         break;
     default:
-        if (!Options::PopupHelpPersistant || !CGumpManager::helpTextGump)
+        if (!Options::state().PopupHelpPersistant || !CGumpManager::helpTextGump)
             g_helpState = 0;
         break;
     }
@@ -548,7 +548,7 @@ void MouseManager::UpdateHelpHovering()
     }
     const int left = help->ScreenX(), top = help->ScreenY();
     const bool inside = x > left && x < left + help->width && y > top && y < top + help->height;
-    if (!inside && !Options::PopupHelpSticky && g_capture != help)
+    if (!inside && !Options::state().PopupHelpSticky && g_capture != help)
         delete help;
 }
 
