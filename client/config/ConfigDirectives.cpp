@@ -1,10 +1,10 @@
 // The effect of every configuration key.
+#include "config/ColorText.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "config/StoredPassword.h"
 #include "core/FileManager.h"
 #include "csocket/ProtocolSettings.h"
-#include "render/HueManager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -274,70 +274,70 @@ void ApplyConfigDirective(int id, const char* v, bool)
 
     // Plain colours.
     case CFG_CombatHueColor:
-        o.CombatHueColor = render::ParseColorText(v);
+        o.CombatHueColor = ParseColorText(v);
         break;
     case CFG_ChatColorSelfText:
-        o.ChatColorSelfText = render::ParseColorText(v);
+        o.ChatColorSelfText = ParseColorText(v);
         break;
     case CFG_ChatColorSelfName:
-        o.ChatColorSelfName = render::ParseColorText(v);
+        o.ChatColorSelfName = ParseColorText(v);
         break;
     case CFG_ChatColorOpsText:
-        o.ChatColorOpsText = render::ParseColorText(v);
+        o.ChatColorOpsText = ParseColorText(v);
         break;
     case CFG_ChatColorOpsName:
-        o.ChatColorOpsName = render::ParseColorText(v);
+        o.ChatColorOpsName = ParseColorText(v);
         break;
     case CFG_ChatColorMutedText:
-        o.ChatColorMutedText = render::ParseColorText(v);
+        o.ChatColorMutedText = ParseColorText(v);
         break;
     case CFG_ChatColorMutedName:
-        o.ChatColorMutedName = render::ParseColorText(v);
+        o.ChatColorMutedName = ParseColorText(v);
         break;
     case CFG_ChatColorText:
-        o.ChatColorText = render::ParseColorText(v);
+        o.ChatColorText = ParseColorText(v);
         break;
     case CFG_ChatColorName:
-        o.ChatColorName = render::ParseColorText(v);
+        o.ChatColorName = ParseColorText(v);
         break;
     case CFG_ChatColorMenuOption:
-        o.ChatColorMenuOption = render::ParseColorText(v);
+        o.ChatColorMenuOption = ParseColorText(v);
         break;
     case CFG_ChatColorInput:
-        o.ChatColorInput = render::ParseColorText(v);
+        o.ChatColorInput = ParseColorText(v);
         break;
     case CFG_ChatColorSystemMessage:
-        o.ChatColorSystemMessage = render::ParseColorText(v);
+        o.ChatColorSystemMessage = ParseColorText(v);
         break;
     case CFG_ChatColorConferenceMenuBackground:
-        o.ChatColorConferenceMenuBackground = render::ParseColorText(v);
+        o.ChatColorConferenceMenuBackground = ParseColorText(v);
         break;
     case CFG_ChatColorCommandMenuBackground:
-        o.ChatColorCommandMenuBackground = render::ParseColorText(v);
+        o.ChatColorCommandMenuBackground = ParseColorText(v);
         break;
     case CFG_ChatColorUserListBackground:
-        o.ChatColorUserListBackground = render::ParseColorText(v);
+        o.ChatColorUserListBackground = ParseColorText(v);
         break;
     case CFG_ChatColorTextBackground:
-        o.ChatColorTextBackground = render::ParseColorText(v);
+        o.ChatColorTextBackground = ParseColorText(v);
         break;
     case CFG_ChatColorInputBackground:
-        o.ChatColorInputBackground = render::ParseColorText(v);
+        o.ChatColorInputBackground = ParseColorText(v);
         break;
     case CFG_ChatColorDialogBackground:
-        o.ChatColorDialogBackground = render::ParseColorText(v);
+        o.ChatColorDialogBackground = ParseColorText(v);
         break;
     case CFG_ProfileColor1:
-        o.ProfileColor1 = render::ParseColorText(v);
+        o.ProfileColor1 = ParseColorText(v);
         break;
     case CFG_ProfileColor2:
-        o.ProfileColor2 = render::ParseColorText(v);
+        o.ProfileColor2 = ParseColorText(v);
         break;
     case CFG_ToolTipTextColor:
-        o.ToolTipTextColor = render::ParseColorText(v);
+        o.ToolTipTextColor = ParseColorText(v);
         break;
     case CFG_CensoredBloodColor:
-        o.CensoredBloodColor = render::ParseColorText(v);
+        o.CensoredBloodColor = ParseColorText(v);
         break;
 
     // Telling rows.
@@ -486,7 +486,7 @@ void ApplyConfigDirective(int id, const char* v, bool)
                            &o.HighlightColorCriminal, &o.HighlightColorEnemy,  &o.HighlightColorMurderer};
         int slot = id - CFG_HighlightColorInnocent;
         *hues[slot] = n;
-        o.HighlightRgb[slot] = render::ParseColorText(v) | 1;
+        o.HighlightRgb[slot] = ParseColorText(v) | 1;
         break;
     }
     case CFG_ToolTipFont:
@@ -504,7 +504,7 @@ void ApplyConfigDirective(int id, const char* v, bool)
         services.popupHelpChanged();
         break;
     case CFG_PopupHelpTextColor:
-        o.PopupHelpTextColor = render::ParseColorText(v);
+        o.PopupHelpTextColor = ParseColorText(v);
         services.popupHelpChanged();
         break;
     case CFG_PopupHelpEnabled:
