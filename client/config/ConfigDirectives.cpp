@@ -1,4 +1,6 @@
-// The effect of every configuration key.
+// The effect of every configuration key: one row a key, in the key table's order. Most keys set
+// one option by the rule of their kind; the keys with logic of their own are handled by
+// applyOwnLogic below.
 #include "config/ColorText.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -6,26 +8,380 @@
 #include "core/FileManager.h"
 #include "csocket/ProtocolSettings.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 namespace {
 
-bool isOn(const char* v)
+using Options::State;
+using LoginState = LoginConfig::State;
+
+enum class Kind : uint8_t {
+    None,     // read elsewhere, or without effect when read
+    Switch,   // on when the value is one of the row's words (ignoring case)
+    Number,   // a decimal number, clamped to the row's range
+    Choice,   // a text kept in a choice buffer
+    Colour,   // a colour text, kept as a 15-bit colour
+    Text,     // a text kept as it stands, cut to the row's length
+    Address,  // "a.b.c.d,port"
+    Name,     // who is playing
+    Password, // a protected password, kept in clear in memory only
+    Own,      // logic of its own
+};
+
+// Who else must know once the row's option is read.
+enum class Then : uint8_t {
+    Nothing,
+    PopupHelp,
+    ColorOutOfRange,
+    CircleTransRadius,
+    HouseCache,
+    Translation,
+    GameAreaSize,
+    ItemPropsMode
+};
+
+// Words that turn a switch on.
+constexpr const char* ON_YES[] = {"on", "yes", nullptr};
+constexpr const char* ON_YES_TRUE[] = {"on", "yes", "true", nullptr};
+constexpr const char* ON_YES_TRUE_1[] = {"on", "yes", "true", "1", nullptr};
+constexpr const char* ON_YES_FAST[] = {"on", "yes", "fast", nullptr};
+constexpr const char* ON_ONLY[] = {"on", nullptr};
+// Words that turn a switch off; any other value turns it on.
+constexpr const char* OFF_NO_FALSE_0[] = {"off", "no", "false", "0", nullptr};
+
+struct Directive {
+    int id = -1;
+    Kind kind = Kind::None;
+    uint8_t flags = 0;
+    Then then = Then::Nothing;
+    // Switch: the value when the text is one of the words; the other value otherwise.
+    uint8_t State::*flag = nullptr;
+    const char* const* words = nullptr;
+    uint8_t whenListed = 1;
+    // Number and Colour.
+    int32_t State::*number = nullptr;
+    int32_t min = INT32_MIN;
+    int32_t max = INT32_MAX;
+    // Choice.
+    char (State::*choice)[Options::CHOICE_LENGTH] = nullptr;
+    // Text.
+    std::string State::*text = nullptr;
+    size_t maxLength = std::string::npos;
+    // Address: a value that is not an address resets it to its default, or leaves it alone.
+    uint8_t (State::*address)[4] = nullptr;
+    uint16_t State::*port = nullptr;
+    bool defaultWhenBad = false;
+    // Name and Password.
+    std::string LoginState::*login = nullptr;
+
+    constexpr Directive with(uint8_t more) const
+    {
+        Directive d = *this;
+        d.flags |= more;
+        return d;
+    }
+    constexpr Directive andThen(Then t) const
+    {
+        Directive d = *this;
+        d.then = t;
+        return d;
+    }
+};
+
+constexpr Directive none(int id)
 {
-    return strcasecmp(v, "on") == 0 || strcasecmp(v, "yes") == 0;
+    Directive d;
+    d.id = id;
+    return d;
 }
 
-bool isOnTrue(const char* v)
+constexpr Directive own(int id)
 {
-    return isOn(v) || strcasecmp(v, "true") == 0 || std::strcmp(v, "1") == 0;
+    Directive d = none(id);
+    d.kind = Kind::Own;
+    return d;
 }
 
-bool isOffFalse(const char* v)
+constexpr Directive onOff(int id, uint8_t State::*flag, const char* const* words = ON_YES,
+                          uint8_t whenListed = 1)
 {
-    return strcasecmp(v, "off") == 0 || strcasecmp(v, "no") == 0 || strcasecmp(v, "false") == 0 ||
-           std::strcmp(v, "0") == 0;
+    Directive d = none(id);
+    d.kind = Kind::Switch;
+    d.flag = flag;
+    d.words = words;
+    d.whenListed = whenListed;
+    return d;
+}
+
+constexpr Directive number(int id, int32_t State::*number, int32_t min = INT32_MIN, int32_t max = INT32_MAX)
+{
+    Directive d = none(id);
+    d.kind = Kind::Number;
+    d.number = number;
+    d.min = min;
+    d.max = max;
+    return d;
+}
+
+constexpr Directive colour(int id, int32_t State::*number)
+{
+    Directive d = none(id);
+    d.kind = Kind::Colour;
+    d.number = number;
+    return d;
+}
+
+constexpr Directive choice(int id, char (State::*buffer)[Options::CHOICE_LENGTH])
+{
+    Directive d = none(id);
+    d.kind = Kind::Choice;
+    d.choice = buffer;
+    return d;
+}
+
+constexpr Directive text(int id, std::string State::*text, size_t maxLength = std::string::npos)
+{
+    Directive d = none(id);
+    d.kind = Kind::Text;
+    d.text = text;
+    d.maxLength = maxLength;
+    return d;
+}
+
+constexpr Directive address(int id, uint8_t (State::*address)[4], uint16_t State::*port, bool defaultWhenBad)
+{
+    Directive d = none(id);
+    d.kind = Kind::Address;
+    d.address = address;
+    d.port = port;
+    d.defaultWhenBad = defaultWhenBad;
+    return d;
+}
+
+constexpr Directive name(int id, std::string LoginState::*login)
+{
+    Directive d = none(id);
+    d.kind = Kind::Name;
+    d.login = login;
+    return d;
+}
+
+constexpr Directive password(int id, std::string LoginState::*login)
+{
+    Directive d = name(id, login);
+    d.kind = Kind::Password;
+    d.flags = KEY_PASSWORD;
+    return d;
+}
+
+constexpr uint8_t ACCOUNT = KEY_ACCOUNT_WIDE;
+constexpr uint8_t REMEMBER = KEY_REMEMBER_RULE;
+constexpr uint8_t LOGIN_FILE = KEY_LOGIN_FILE;
+
+constexpr Directive DIRECTIVES[] = {
+    text(CFG_CdRomDataPath, &State::CdRomDataPath, 260),
+    number(CFG_CacheSize, &State::CacheSize),
+    own(CFG_HdUsage),
+    name(CFG_PlayerName, &LoginState::CharacterName),
+    password(CFG_Password, &LoginState::Password),
+    onOff(CFG_Sound, &State::Sound),
+    number(CFG_SoundVol, &State::SoundVol),
+    onOff(CFG_Music, &State::Music),
+    number(CFG_MusicVol, &State::MusicVol),
+    onOff(CFG_ObscenityFilter, &State::ObscenityFilter),
+    none(CFG_ObsceneWord),
+    password(CFG_FilterPassword, &LoginState::FilterPassword),
+    own(CFG_PageFlip),
+    own(CFG_GDIFullScreen),
+    onOff(CFG_FrameCounter, &State::FrameCounter),
+    none(CFG_SavePassword),
+    onOff(CFG_FullScreen, &State::FullScreen).with(ACCOUNT),
+    choice(CFG_FullScreenRes, &State::FullScreenRes),
+    choice(CFG_GamePlayWindowSize, &State::GamePlayWindowSize).andThen(Then::GameAreaSize),
+    none(CFG_UserLanguageCodeString),
+    own(CFG_EditServer),
+    address(CFG_UserCentral, &State::UserCentralAddress, &State::UserCentralPort, false),
+    onOff(CFG_ShowIntroAnim, &State::ShowIntroAnim),
+    own(CFG_Use565),
+    onOff(CFG_EnableMessenger, &State::EnableMessenger, ON_YES_TRUE),
+    onOff(CFG_VTMessengerPing, &State::VTMessengerPing, ON_YES_TRUE),
+    onOff(CFG_AutoLogIn, &State::AutoLogIn),
+    own(CFG_OrderCache),
+    onOff(CFG_OrderCacheOnStartup, &State::OrderCacheOnStartup),
+    onOff(CFG_RememberAcctPW, &State::RememberAcctPW).with(ACCOUNT | REMEMBER),
+    own(CFG_GlobalQueue).with(ACCOUNT),
+    text(CFG_LoginServerFile, &State::LoginServerFile),
+    own(CFG_LoginServer).with(LOGIN_FILE),
+    own(CFG_BackupLoginServer).with(LOGIN_FILE),
+    name(CFG_AcctID, &LoginState::AccountName),
+    name(CFG_AcctLastName, &LoginState::AccountLastName),
+    // Read only while the player keeps the account password.
+    password(CFG_AcctPassword, &LoginState::AccountPassword).with(ACCOUNT | REMEMBER),
+    own(CFG_NextLoginKey).with(ACCOUNT),
+    own(CFG_DefaultChar),
+    own(CFG_Mouse),
+    onOff(CFG_MouseThread, &State::MouseThread, ON_YES_FAST),
+    onOff(CFG_UseVerData, &State::UseVerData),
+    none(CFG_SaveJournal),
+    own(CFG_JournalSaveFile),
+    onOff(CFG_JournalSaveUnicode, &State::JournalSaveUnicode),
+    onOff(CFG_NotorietyQuery, &State::NotorietyQuery),
+    onOff(CFG_UseCircleTrans, &State::UseCircleTrans),
+    number(CFG_CircleTransRadius, &State::CircleTransRadius).andThen(Then::CircleTransRadius),
+    own(CFG_CircleTransPos),
+    onOff(CFG_FilterPWOn, &State::FilterPWOn),
+    onOff(CFG_Footsteps, &State::Footsteps),
+    onOff(CFG_ShowTips, &State::ShowTips),
+    number(CFG_LastTip, &State::LastTip),
+    number(CFG_CurrentVer, &State::CurrentVer),
+    number(CFG_BarkTimeModifier, &State::BarkTimeModifier),
+    onOff(CFG_ScaleBarkTimes, &State::ScaleBarkTimes),
+    colour(CFG_CombatHueColor, &State::CombatHueColor),
+    onOff(CFG_FrameSkipping, &State::FrameSkipping),
+    onOff(CFG_AllowPathfind, &State::AllowPathfind),
+    onOff(CFG_HoldTabForCombat, &State::HoldTabForCombat),
+    onOff(CFG_OffsetGumps, &State::OffsetGumps),
+    onOff(CFG_AutoArrangeMinimized, &State::AutoArrangeMinimized),
+    onOff(CFG_UnicodeSpeech, &State::UnicodeSpeech),
+    number(CFG_AltKeyModNum, &State::AltKeyModNum),
+    onOff(CFG_Sound8Bit, &State::Sound8Bit),
+    onOff(CFG_ReverseSpeakers, &State::ReverseSpeakers),
+    colour(CFG_ChatColorSelfText, &State::ChatColorSelfText),
+    colour(CFG_ChatColorSelfName, &State::ChatColorSelfName),
+    colour(CFG_ChatColorOpsText, &State::ChatColorOpsText),
+    colour(CFG_ChatColorOpsName, &State::ChatColorOpsName),
+    colour(CFG_ChatColorMutedText, &State::ChatColorMutedText),
+    colour(CFG_ChatColorMutedName, &State::ChatColorMutedName),
+    colour(CFG_ChatColorText, &State::ChatColorText),
+    colour(CFG_ChatColorName, &State::ChatColorName),
+    colour(CFG_ChatColorMenuOption, &State::ChatColorMenuOption),
+    colour(CFG_ChatColorInput, &State::ChatColorInput),
+    colour(CFG_ChatColorSystemMessage, &State::ChatColorSystemMessage),
+    colour(CFG_ChatColorConferenceMenuBackground, &State::ChatColorConferenceMenuBackground),
+    colour(CFG_ChatColorCommandMenuBackground, &State::ChatColorCommandMenuBackground),
+    colour(CFG_ChatColorUserListBackground, &State::ChatColorUserListBackground),
+    colour(CFG_ChatColorTextBackground, &State::ChatColorTextBackground),
+    colour(CFG_ChatColorInputBackground, &State::ChatColorInputBackground),
+    colour(CFG_ChatColorDialogBackground, &State::ChatColorDialogBackground),
+    number(CFG_ChatFontNumber, &State::ChatFontNumber),
+    number(CFG_ChatSpaceWidth, &State::ChatSpaceWidth),
+    onOff(CFG_ChatAntiAlias, &State::ChatAntiAlias),
+    number(CFG_BarkFontNumber, &State::BarkFontNumber),
+    colour(CFG_ProfileColor1, &State::ProfileColor1),
+    colour(CFG_ProfileColor2, &State::ProfileColor2),
+    own(CFG_HighlightColorInnocent),
+    own(CFG_HighlightColorFriend),
+    own(CFG_HighlightColorCanAttack),
+    own(CFG_HighlightColorCriminal),
+    own(CFG_HighlightColorEnemy),
+    own(CFG_HighlightColorMurderer),
+    onOff(CFG_AssumePlayAsGhost, &State::AssumePlayAsGhost),
+    onOff(CFG_UseToolTips, &State::UseToolTips),
+    number(CFG_ToolTipPreDelay, &State::ToolTipPreDelay, 100),
+    number(CFG_ToolTipFont, &State::ToolTipFont, 0, 2),
+    colour(CFG_ToolTipTextColor, &State::ToolTipTextColor),
+    own(CFG_PopupHelpEnabled),
+    number(CFG_PopupHelpPreDelay, &State::PopupHelpPreDelay, 100).andThen(Then::PopupHelp),
+    colour(CFG_PopupHelpTextColor, &State::PopupHelpTextColor).andThen(Then::PopupHelp),
+    number(CFG_PopupHelpTextFont, &State::PopupHelpTextFont, 0, 2).andThen(Then::PopupHelp),
+    onOff(CFG_PopupHelpSticky, &State::PopupHelpSticky, ON_YES_TRUE_1).andThen(Then::PopupHelp),
+    onOff(CFG_PopupHelpPersistant, &State::PopupHelpPersistant, OFF_NO_FALSE_0, 0).andThen(Then::PopupHelp),
+    number(CFG_PartyMessageColor, &State::PartyMessageColor),
+    onOff(CFG_CensorFlesh, &State::CensorFlesh),
+    onOff(CFG_CensorBlood, &State::CensorBlood),
+    colour(CFG_CensoredBloodColor, &State::CensoredBloodColor),
+    onOff(CFG_TranslationServer, &State::TranslationServer, ON_YES_TRUE_1)
+        .with(ACCOUNT)
+        .andThen(Then::Translation),
+    address(CFG_TranslationServerIPAddress, &State::TranslationServerAddress, &State::TranslationServerPort,
+            true)
+        .with(ACCOUNT),
+    text(CFG_TranslationServerTranslatorName, &State::TranslationServerTranslatorName).with(ACCOUNT),
+    text(CFG_TranslationServerSystranNFWMarker, &State::TranslationServerSystranNFWMarker).with(ACCOUNT),
+    text(CFG_TranslationServerSystranTopicalGlossaries, &State::TranslationServerSystranTopicalGlossaries)
+        .with(ACCOUNT),
+    text(CFG_TranslationServerSystranDocumentType, &State::TranslationServerSystranDocumentType)
+        .with(ACCOUNT),
+    onOff(CFG_TranslationServerAutomatic, &State::TranslationServerAutomatic, ON_YES_TRUE_1),
+    own(CFG_AllowWindowResize),
+    // The speech limiter divides by it.
+    number(CFG_SpamLimit, &State::SpamLimit, 1),
+    own(CFG_FileManagerAddSearchPath),
+    none(CFG_GMHelpQueueLinesPerRequest),
+    none(CFG_GMHelpQueueMaxCharactersPerLine),
+    onOff(CFG_ColoredLighting, &State::ColoredLighting),
+    onOff(CFG_ShadedFonts, &State::ShadedFonts),
+    onOff(CFG_ClientFirstLaunch, &State::ClientFirstLaunch),
+    number(CFG_SkillReportDiff, &State::SkillReportDiff, INT32_MIN, 100),
+    onOff(CFG_ShowIncomingNames, &State::ShowIncomingNames),
+    onOff(CFG_StatReport, &State::StatReport),
+    number(CFG_LastServerID, &State::LastServerID, 0),
+    onOff(CFG_DarkNights, &State::DarkNights),
+    onOff(CFG_AlwaysRun, &State::AlwaysRun),
+    onOff(CFG_NewbieDesktop, &State::NewbieDesktop),
+    none(CFG_SaveDesktop),
+    none(CFG_CancelGumpOpen),
+    onOff(CFG_FilterWeather, &State::FilterWeather),
+    none(CFG_Season),
+    none(CFG_NumPassTries).with(ACCOUNT | REMEMBER),
+    onOff(CFG_TreeCanopies, &State::TreeCanopies),
+    onOff(CFG_Desolation, &State::Desolation),
+    onOff(CFG_CombatMusic, &State::CombatMusic),
+    number(CFG_ClientLogin, &State::ClientLogin).with(ACCOUNT),
+    onOff(CFG_ColorOutOfRange, &State::ColorOutOfRange).andThen(Then::ColorOutOfRange),
+    onOff(CFG_RuntimeDebugMsg, &State::RuntimeDebugMsg, ON_ONLY),
+    onOff(CFG_ShiftForContext, &State::ShiftForContext),
+    number(CFG_QuestionFlags, &State::QuestionFlags),
+    onOff(CFG_DisableMenubar, &State::DisableMenubar),
+    choice(CFG_ItemPropsMode, &State::ItemPropsMode).andThen(Then::ItemPropsMode),
+    onOff(CFG_ItemPropsIcon, &State::ItemPropsIcon),
+    number(CFG_HouseCacheSize, &State::HouseCacheSize).andThen(Then::HouseCache),
+    onOff(CFG_CollectMetrics, &State::CollectMetrics),
+};
+
+// Row position by key id; every key has exactly one row.
+constexpr std::array<int16_t, CFG_END> ROW_OF_ID = [] {
+    std::array<int16_t, CFG_END> rows{};
+    rows.fill(-1);
+    for (size_t i = 0; i < std::size(DIRECTIVES); ++i)
+        rows[DIRECTIVES[i].id] = static_cast<int16_t>(i);
+    return rows;
+}();
+
+constexpr bool everyKeyHasOneRow()
+{
+    const int ids[] = {
+#define VT_CONFIG_KEY_ID(name, text, id) id,
+        VT_CONFIG_KEYS(VT_CONFIG_KEY_ID)
+#undef VT_CONFIG_KEY_ID
+    };
+    if (std::size(ids) != std::size(DIRECTIVES))
+        return false;
+    for (int id : ids)
+        if (ROW_OF_ID[id] < 0)
+            return false;
+    return true;
+}
+static_assert(everyKeyHasOneRow(), "every configuration key needs exactly one directive row");
+
+const Directive* directiveOf(int id)
+{
+    if (id < 0 || id >= CFG_END || ROW_OF_ID[id] < 0)
+        return nullptr;
+    return &DIRECTIVES[ROW_OF_ID[id]];
+}
+
+bool isListed(const char* const* words, const char* v)
+{
+    for (; *words; ++words)
+        if (strcasecmp(v, *words) == 0)
+            return true;
+    return false;
 }
 
 void copyChoice(char* dst, const char* v)
@@ -67,309 +423,57 @@ void storePassword(std::string& dst, const char* v)
         dst = plain;
 }
 
-} // namespace
-
-void ApplyConfigDirective(int id, const char* v, bool)
+// `v` is the value as read, before any cut.
+void notify(Then then, const char* v)
 {
-    Options::State& o = Options::state();
+    const State& o = Options::state();
+    OptionServices& services = GetOptionServices();
+    switch (then) {
+    case Then::Nothing:
+        break;
+    case Then::PopupHelp:
+        services.popupHelpChanged();
+        break;
+    case Then::ColorOutOfRange:
+        services.setColorOutOfRange(o.ColorOutOfRange != 0);
+        break;
+    case Then::CircleTransRadius:
+        services.setCircleTransRadius(o.CircleTransRadius);
+        break;
+    case Then::HouseCache:
+        services.resizeHouseCache();
+        break;
+    case Then::Translation:
+        services.enableTranslation(o.TranslationServer != 0);
+        break;
+    case Then::GameAreaSize: {
+        int width, height;
+        GameAreaSizeOf(v, width, height);
+        services.setScreenSize(width, height);
+        break;
+    }
+    case Then::ItemPropsMode:
+        if (int mode = ItemPropsModeOf(v); mode >= 0)
+            services.setItemPropsMode(mode);
+        break;
+    }
+}
+
+void applyOwnLogic(int id, const char* v)
+{
+    State& o = Options::state();
+    LoginState& login = LoginConfig::state();
     OptionServices& services = GetOptionServices();
     const int n = std::atoi(v);
     switch (id) {
-    // Plain switches.
-    case CFG_Sound:
-        o.Sound = isOn(v);
-        break;
-    case CFG_Music:
-        o.Music = isOn(v);
-        break;
-    case CFG_ObscenityFilter:
-        o.ObscenityFilter = isOn(v);
-        break;
-    case CFG_FrameCounter:
-        o.FrameCounter = isOn(v);
-        break;
-    case CFG_FullScreen:
-        o.FullScreen = isOn(v);
-        break;
-    case CFG_ShowIntroAnim:
-        o.ShowIntroAnim = isOn(v);
-        break;
-    case CFG_AutoLogIn:
-        o.AutoLogIn = isOn(v);
-        break;
-    case CFG_OrderCacheOnStartup:
-        o.OrderCacheOnStartup = isOn(v);
-        break;
-    case CFG_RememberAcctPW:
-        o.RememberAcctPW = isOn(v);
-        break;
-    case CFG_UseVerData:
-        o.UseVerData = isOn(v);
-        break;
-    case CFG_JournalSaveUnicode:
-        o.JournalSaveUnicode = isOn(v);
-        break;
-    case CFG_NotorietyQuery:
-        o.NotorietyQuery = isOn(v);
-        break;
-    case CFG_UseCircleTrans:
-        o.UseCircleTrans = isOn(v);
-        break;
-    case CFG_FilterPWOn:
-        o.FilterPWOn = isOn(v);
-        break;
-    case CFG_Footsteps:
-        o.Footsteps = isOn(v);
-        break;
-    case CFG_ShowTips:
-        o.ShowTips = isOn(v);
-        break;
-    case CFG_ScaleBarkTimes:
-        o.ScaleBarkTimes = isOn(v);
-        break;
-    case CFG_FrameSkipping:
-        o.FrameSkipping = isOn(v);
-        break;
-    case CFG_AllowPathfind:
-        o.AllowPathfind = isOn(v);
-        break;
-    case CFG_HoldTabForCombat:
-        o.HoldTabForCombat = isOn(v);
-        break;
-    case CFG_OffsetGumps:
-        o.OffsetGumps = isOn(v);
-        break;
-    case CFG_AutoArrangeMinimized:
-        o.AutoArrangeMinimized = isOn(v);
-        break;
-    case CFG_UnicodeSpeech:
-        o.UnicodeSpeech = isOn(v);
-        break;
-    case CFG_Sound8Bit:
-        o.Sound8Bit = isOn(v);
-        break;
-    case CFG_ReverseSpeakers:
-        o.ReverseSpeakers = isOn(v);
-        break;
-    case CFG_ChatAntiAlias:
-        o.ChatAntiAlias = isOn(v);
-        break;
-    case CFG_AssumePlayAsGhost:
-        o.AssumePlayAsGhost = isOn(v);
-        break;
-    case CFG_UseToolTips:
-        o.UseToolTips = isOn(v);
-        break;
-    case CFG_CensorFlesh:
-        o.CensorFlesh = isOn(v);
-        break;
-    case CFG_CensorBlood:
-        o.CensorBlood = isOn(v);
-        break;
-    case CFG_ColoredLighting:
-        o.ColoredLighting = isOn(v);
-        break;
-    case CFG_ShadedFonts:
-        o.ShadedFonts = isOn(v);
-        break;
-    case CFG_ClientFirstLaunch:
-        o.ClientFirstLaunch = isOn(v);
-        break;
-    case CFG_ShowIncomingNames:
-        o.ShowIncomingNames = isOn(v);
-        break;
-    case CFG_StatReport:
-        o.StatReport = isOn(v);
-        break;
-    case CFG_DarkNights:
-        o.DarkNights = isOn(v);
-        break;
-    case CFG_AlwaysRun:
-        o.AlwaysRun = isOn(v);
-        break;
-    case CFG_NewbieDesktop:
-        o.NewbieDesktop = isOn(v);
-        break;
-    case CFG_FilterWeather:
-        o.FilterWeather = isOn(v);
-        break;
-    case CFG_TreeCanopies:
-        o.TreeCanopies = isOn(v);
-        break;
-    case CFG_Desolation:
-        o.Desolation = isOn(v);
-        break;
-    case CFG_CombatMusic:
-        o.CombatMusic = isOn(v);
-        break;
-    case CFG_ShiftForContext:
-        o.ShiftForContext = isOn(v);
-        break;
-    case CFG_DisableMenubar:
-        o.DisableMenubar = isOn(v);
-        break;
-    case CFG_ItemPropsIcon:
-        o.ItemPropsIcon = isOn(v);
-        break;
-    case CFG_CollectMetrics:
-        o.CollectMetrics = isOn(v);
-        break;
-    case CFG_ColorOutOfRange:
-        o.ColorOutOfRange = isOn(v);
-        services.setColorOutOfRange(o.ColorOutOfRange != 0);
-        break;
-
-    // Plain numbers.
-    case CFG_CacheSize:
-        o.CacheSize = n;
-        break;
-    case CFG_SoundVol:
-        o.SoundVol = n;
-        break;
-    case CFG_MusicVol:
-        o.MusicVol = n;
-        break;
-    case CFG_LastTip:
-        o.LastTip = n;
-        break;
-    case CFG_CurrentVer:
-        o.CurrentVer = n;
-        break;
-    case CFG_BarkTimeModifier:
-        o.BarkTimeModifier = n;
-        break;
-    case CFG_AltKeyModNum:
-        o.AltKeyModNum = n;
-        break;
-    case CFG_ChatFontNumber:
-        o.ChatFontNumber = n;
-        break;
-    case CFG_ChatSpaceWidth:
-        o.ChatSpaceWidth = n;
-        break;
-    case CFG_BarkFontNumber:
-        o.BarkFontNumber = n;
-        break;
-    // The speech limiter divides by it.
-    case CFG_SpamLimit:
-        o.SpamLimit = n < 1 ? 1 : n;
-        break;
-    case CFG_ClientLogin:
-        o.ClientLogin = n;
-        break;
-    case CFG_QuestionFlags:
-        o.QuestionFlags = n;
-        break;
-    case CFG_CircleTransRadius:
-        o.CircleTransRadius = n;
-        services.setCircleTransRadius(n);
-        break;
-    case CFG_HouseCacheSize:
-        o.HouseCacheSize = n;
-        services.resizeHouseCache();
-        break;
-    case CFG_PartyMessageColor:
-        o.PartyMessageColor = n;
-        break;
-
-    // Plain colours.
-    case CFG_CombatHueColor:
-        o.CombatHueColor = ParseColorText(v);
-        break;
-    case CFG_ChatColorSelfText:
-        o.ChatColorSelfText = ParseColorText(v);
-        break;
-    case CFG_ChatColorSelfName:
-        o.ChatColorSelfName = ParseColorText(v);
-        break;
-    case CFG_ChatColorOpsText:
-        o.ChatColorOpsText = ParseColorText(v);
-        break;
-    case CFG_ChatColorOpsName:
-        o.ChatColorOpsName = ParseColorText(v);
-        break;
-    case CFG_ChatColorMutedText:
-        o.ChatColorMutedText = ParseColorText(v);
-        break;
-    case CFG_ChatColorMutedName:
-        o.ChatColorMutedName = ParseColorText(v);
-        break;
-    case CFG_ChatColorText:
-        o.ChatColorText = ParseColorText(v);
-        break;
-    case CFG_ChatColorName:
-        o.ChatColorName = ParseColorText(v);
-        break;
-    case CFG_ChatColorMenuOption:
-        o.ChatColorMenuOption = ParseColorText(v);
-        break;
-    case CFG_ChatColorInput:
-        o.ChatColorInput = ParseColorText(v);
-        break;
-    case CFG_ChatColorSystemMessage:
-        o.ChatColorSystemMessage = ParseColorText(v);
-        break;
-    case CFG_ChatColorConferenceMenuBackground:
-        o.ChatColorConferenceMenuBackground = ParseColorText(v);
-        break;
-    case CFG_ChatColorCommandMenuBackground:
-        o.ChatColorCommandMenuBackground = ParseColorText(v);
-        break;
-    case CFG_ChatColorUserListBackground:
-        o.ChatColorUserListBackground = ParseColorText(v);
-        break;
-    case CFG_ChatColorTextBackground:
-        o.ChatColorTextBackground = ParseColorText(v);
-        break;
-    case CFG_ChatColorInputBackground:
-        o.ChatColorInputBackground = ParseColorText(v);
-        break;
-    case CFG_ChatColorDialogBackground:
-        o.ChatColorDialogBackground = ParseColorText(v);
-        break;
-    case CFG_ProfileColor1:
-        o.ProfileColor1 = ParseColorText(v);
-        break;
-    case CFG_ProfileColor2:
-        o.ProfileColor2 = ParseColorText(v);
-        break;
-    case CFG_ToolTipTextColor:
-        o.ToolTipTextColor = ParseColorText(v);
-        break;
-    case CFG_CensoredBloodColor:
-        o.CensoredBloodColor = ParseColorText(v);
-        break;
-
-    // Telling rows.
-    case CFG_CdRomDataPath:
-        o.CdRomDataPath = std::string(v).substr(0, 260);
-        break;
     case CFG_HdUsage:
         o.hdConfig = strcasecmp(v, "max") == 0 ? Options::MaxHD : Options::CacheConfig;
         break;
-    case CFG_PlayerName:
-        LoginConfig::state().CharacterName = v;
-        break;
-    case CFG_AcctID:
-        LoginConfig::state().AccountName = v;
-        break;
-    case CFG_AcctLastName:
-        LoginConfig::state().AccountLastName = v;
-        break;
-    case CFG_Password:
-        storePassword(LoginConfig::state().Password, v);
-        break;
-    case CFG_FilterPassword:
-        storePassword(LoginConfig::state().FilterPassword, v);
-        break;
-    case CFG_AcctPassword:
-        if (o.RememberAcctPW)
-            storePassword(LoginConfig::state().AccountPassword, v);
-        break;
     case CFG_PageFlip:
+        // "gdi" is the windowed full-screen mode unless "GDIFullScreen" said otherwise.
         if (!o.GDIFullScreenWasSet)
             o.GDIFullScreen = 0;
-        if (isOn(v)) {
+        if (isListed(ON_YES, v)) {
             o.PageFlip = 1;
         } else {
             o.PageFlip = 0;
@@ -378,20 +482,9 @@ void ApplyConfigDirective(int id, const char* v, bool)
         }
         break;
     case CFG_GDIFullScreen:
-        o.GDIFullScreen = isOn(v);
+        o.GDIFullScreen = isListed(ON_YES, v);
         o.GDIFullScreenWasSet = 1;
         break;
-    case CFG_FullScreenRes:
-        copyChoice(o.FullScreenRes, v);
-        break;
-    case CFG_GamePlayWindowSize: {
-        copyChoice(o.GamePlayWindowSize, v);
-        int w = 0, ht = 0;
-        std::sscanf(v, "%dx%d", &w, &ht);
-        bool large = w == 800 && ht == 600;
-        services.setScreenSize(large ? 800 : 640, large ? 600 : 480);
-        break;
-    }
     case CFG_EditServer: {
         uint8_t a[4] = {};
         uint16_t p = 0;
@@ -403,18 +496,9 @@ void ApplyConfigDirective(int id, const char* v, bool)
         }
         break;
     }
-    case CFG_UserCentral:
-        numericAddress(v, o.UserCentralAddress, &o.UserCentralPort);
-        break;
     case CFG_Use565:
         services.resetPixelConstants555();
-        o.Use565 = isOn(v);
-        break;
-    case CFG_EnableMessenger:
-        o.EnableMessenger = isOn(v) || strcasecmp(v, "true") == 0;
-        break;
-    case CFG_VTMessengerPing:
-        o.VTMessengerPing = isOn(v) || strcasecmp(v, "true") == 0;
+        o.Use565 = isListed(ON_YES, v);
         break;
     case CFG_OrderCache: {
         o.OrderCache = v;
@@ -438,29 +522,24 @@ void ApplyConfigDirective(int id, const char* v, bool)
         break;
     }
     case CFG_GlobalQueue:
-        if (isOn(v))
+        // Once on, the file cannot turn it off again.
+        if (isListed(ON_YES, v))
             o.GlobalQueue = 1;
         break;
-    case CFG_LoginServerFile:
-        o.LoginServerFile = v;
-        break;
     case CFG_LoginServer:
-        addLoginServer(LoginConfig::state().LoginServers, v);
-        if (LoginConfig::state().CurrentLoginServer < 0)
-            LoginConfig::state().CurrentLoginServer = 0;
+        addLoginServer(login.LoginServers, v);
+        if (login.CurrentLoginServer < 0)
+            login.CurrentLoginServer = 0;
         break;
     case CFG_BackupLoginServer:
-        addLoginServer(LoginConfig::state().BackupLoginServers, v);
+        addLoginServer(login.BackupLoginServers, v);
         break;
     case CFG_NextLoginKey:
         o.NextLoginKey = static_cast<uint8_t>(n);
         break;
     case CFG_DefaultChar:
         if (n >= 0 && n <= 4 && v[0] >= '0' && v[0] <= '9')
-            LoginConfig::state().CurrentCharSlot = n;
-        break;
-    case CFG_MouseThread:
-        o.MouseThread = isOn(v) || strcasecmp(v, "fast") == 0;
+            login.CurrentCharSlot = n;
         break;
     case CFG_Mouse:
         if (strcasecmp(v, "slow") == 0)
@@ -482,98 +561,83 @@ void ApplyConfigDirective(int id, const char* v, bool)
     case CFG_HighlightColorEnemy:
     case CFG_HighlightColorMurderer: {
         // The option rows hold hue numbers; the 15-bit colour is kept beside them.
-        int32_t* hues[] = {&o.HighlightColorInnocent, &o.HighlightColorFriend, &o.HighlightColorCanAttack,
-                           &o.HighlightColorCriminal, &o.HighlightColorEnemy,  &o.HighlightColorMurderer};
-        int slot = id - CFG_HighlightColorInnocent;
-        *hues[slot] = n;
+        int32_t State::*hues[] = {&State::HighlightColorInnocent,  &State::HighlightColorFriend,
+                                  &State::HighlightColorCanAttack, &State::HighlightColorCriminal,
+                                  &State::HighlightColorEnemy,     &State::HighlightColorMurderer};
+        const int slot = id - CFG_HighlightColorInnocent;
+        o.*hues[slot] = n;
         o.HighlightRgb[slot] = ParseColorText(v) | 1;
         break;
     }
-    case CFG_ToolTipFont:
-        o.ToolTipFont = n < 0 ? 0 : n > 2 ? 2 : n;
-        break;
-    case CFG_PopupHelpTextFont:
-        o.PopupHelpTextFont = n < 0 ? 0 : n > 2 ? 2 : n;
-        services.popupHelpChanged();
-        break;
-    case CFG_ToolTipPreDelay:
-        o.ToolTipPreDelay = n < 100 ? 100 : n;
-        break;
-    case CFG_PopupHelpPreDelay:
-        o.PopupHelpPreDelay = n < 100 ? 100 : n;
-        services.popupHelpChanged();
-        break;
-    case CFG_PopupHelpTextColor:
-        o.PopupHelpTextColor = ParseColorText(v);
-        services.popupHelpChanged();
-        break;
     case CFG_PopupHelpEnabled:
         // Popup help is never turned on from the file; its own defaults decide.
         o.PopupHelpEnabled = 0;
         services.popupHelpChanged();
         break;
-    case CFG_PopupHelpSticky:
-        o.PopupHelpSticky = isOnTrue(v);
-        services.popupHelpChanged();
-        break;
-    case CFG_PopupHelpPersistant:
-        o.PopupHelpPersistant = isOffFalse(v) ? 0 : 1;
-        services.popupHelpChanged();
-        break;
-    case CFG_TranslationServer:
-        o.TranslationServer = isOnTrue(v);
-        services.enableTranslation(o.TranslationServer != 0);
-        break;
-    case CFG_TranslationServerIPAddress:
-        if (!numericAddress(v, o.TranslationServerAddress, &o.TranslationServerPort)) {
-            const uint8_t loopback[4] = {127, 0, 0, 1};
-            std::memcpy(o.TranslationServerAddress, loopback, 4);
-            o.TranslationServerPort = 28888;
-        }
-        break;
-    case CFG_TranslationServerTranslatorName:
-        o.TranslationServerTranslatorName = v;
-        break;
-    case CFG_TranslationServerSystranNFWMarker:
-        o.TranslationServerSystranNFWMarker = v;
-        break;
-    case CFG_TranslationServerSystranTopicalGlossaries:
-        o.TranslationServerSystranTopicalGlossaries = v;
-        break;
-    case CFG_TranslationServerSystranDocumentType:
-        o.TranslationServerSystranDocumentType = v;
-        break;
-    case CFG_TranslationServerAutomatic:
-        o.TranslationServerAutomatic = isOnTrue(v);
-        break;
     case CFG_AllowWindowResize:
-        if (isOnTrue(v))
+        // A value that is neither leaves it as it was.
+        if (isListed(ON_YES_TRUE_1, v))
             o.AllowWindowResize = 1;
-        else if (isOffFalse(v))
+        else if (isListed(OFF_NO_FALSE_0, v))
             o.AllowWindowResize = 0;
         break;
     case CFG_FileManagerAddSearchPath:
         FileManager::addSearchPath(v, 1, 0);
         break;
-    case CFG_SkillReportDiff:
-        o.SkillReportDiff = n > 100 ? 100 : n;
-        break;
-    case CFG_LastServerID:
-        o.LastServerID = n < 0 ? 0 : n;
-        break;
-    case CFG_RuntimeDebugMsg:
-        o.RuntimeDebugMsg = strcasecmp(v, "on") == 0;
-        break;
-    case CFG_ItemPropsMode: {
-        copyChoice(o.ItemPropsMode, v);
-        const char* modes[] = {"At Icon", "Always Up", "Follow Mouse", "Single Click"};
-        for (int i = 0; i < 4; ++i)
-            if (strncasecmp(v, modes[i], std::strlen(modes[i])) == 0)
-                services.setItemPropsMode(i);
-        break;
-    }
     default:
-        // Read elsewhere or without effect when read.
         break;
     }
+}
+
+} // namespace
+
+uint8_t ConfigKeyFlags(int id)
+{
+    const Directive* d = directiveOf(id);
+    return d ? d->flags : 0;
+}
+
+void ApplyConfigDirective(int id, const char* v, bool)
+{
+    const Directive* d = directiveOf(id);
+    if (!d || !v)
+        return;
+    State& o = Options::state();
+    switch (d->kind) {
+    case Kind::None:
+        return;
+    case Kind::Switch:
+        o.*d->flag = isListed(d->words, v) ? d->whenListed : !d->whenListed;
+        break;
+    case Kind::Number:
+        o.*d->number = std::clamp<int32_t>(std::atoi(v), d->min, d->max);
+        break;
+    case Kind::Colour:
+        o.*d->number = ParseColorText(v);
+        break;
+    case Kind::Choice:
+        copyChoice(o.*d->choice, v);
+        break;
+    case Kind::Text:
+        o.*d->text = std::string(v).substr(0, d->maxLength);
+        break;
+    case Kind::Address:
+        if (!numericAddress(v, o.*d->address, &(o.*d->port)) && d->defaultWhenBad) {
+            static const State defaults;
+            std::memcpy(o.*d->address, defaults.*d->address, 4);
+            o.*d->port = defaults.*d->port;
+        }
+        break;
+    case Kind::Name:
+        LoginConfig::state().*d->login = v;
+        break;
+    case Kind::Password:
+        if (!(d->flags & KEY_REMEMBER_RULE) || o.RememberAcctPW)
+            storePassword(LoginConfig::state().*d->login, v);
+        break;
+    case Kind::Own:
+        applyOwnLogic(d->id, v);
+        return;
+    }
+    notify(d->then, v);
 }

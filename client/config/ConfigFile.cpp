@@ -79,12 +79,12 @@ bool isKeyEnd(char c)
 
 bool isPasswordKey(int id)
 {
-    return id == CFG_Password || id == CFG_FilterPassword || id == CFG_AcctPassword;
+    return ConfigKeyFlags(id) & KEY_PASSWORD;
 }
 
 bool isRememberRuleKey(int id)
 {
-    return id == CFG_RememberAcctPW || id == CFG_AcctPassword || id == CFG_NumPassTries;
+    return ConfigKeyFlags(id) & KEY_REMEMBER_RULE;
 }
 
 // One line of a text with the byte range it occupies, line break included.
@@ -117,6 +117,17 @@ std::vector<LineSpan> splitLines(const std::string& text)
     return lines;
 }
 
+struct ConfigKey {
+    const char* text;
+    int id;
+};
+
+constexpr ConfigKey CONFIG_KEYS[] = {
+#define VT_CONFIG_KEY_ROW(name, text, id) {text, id},
+    VT_CONFIG_KEYS(VT_CONFIG_KEY_ROW)
+#undef VT_CONFIG_KEY_ROW
+};
+
 int lineKeyId(const std::string& line)
 {
     std::string key, value;
@@ -126,26 +137,19 @@ int lineKeyId(const std::string& line)
 
 } // namespace
 
-const ConfigKey ConfigKeyTable[] = {
-#define VT_CONFIG_KEY_ROW(name, text, id) {text, id},
-    VT_CONFIG_KEYS(VT_CONFIG_KEY_ROW)
-#undef VT_CONFIG_KEY_ROW
-        {nullptr, CFG_END},
-};
-
 int FindConfigKey(std::string_view key)
 {
-    for (const ConfigKey* k = ConfigKeyTable; k->text; ++k)
-        if (key.size() == std::strlen(k->text) && strncasecmp(k->text, key.data(), key.size()) == 0)
-            return k->id;
+    for (const ConfigKey& k : CONFIG_KEYS)
+        if (key.size() == std::strlen(k.text) && strncasecmp(k.text, key.data(), key.size()) == 0)
+            return k.id;
     return -1;
 }
 
 const char* ConfigKeyName(int id)
 {
-    for (const ConfigKey* k = ConfigKeyTable; k->text; ++k)
-        if (k->id == id)
-            return k->text;
+    for (const ConfigKey& k : CONFIG_KEYS)
+        if (k.id == id)
+            return k.text;
     return nullptr;
 }
 
@@ -267,28 +271,9 @@ bool ReadConfig(const char* name, bool mainFile)
                 ++strayLines;
             continue;
         }
-        if (mainFile && (id == CFG_LoginServer || id == CFG_BackupLoginServer))
+        const uint8_t flags = ConfigKeyFlags(id);
+        if ((mainFile && (flags & KEY_LOGIN_FILE)) || (perCharacter && (flags & KEY_ACCOUNT_WIDE)))
             continue;
-        if (perCharacter) {
-            switch (id) {
-            case CFG_FullScreen:
-            case CFG_RememberAcctPW:
-            case CFG_GlobalQueue:
-            case CFG_AcctPassword:
-            case CFG_NextLoginKey:
-            case CFG_TranslationServer:
-            case CFG_TranslationServerIPAddress:
-            case CFG_TranslationServerTranslatorName:
-            case CFG_TranslationServerSystranNFWMarker:
-            case CFG_TranslationServerSystranTopicalGlossaries:
-            case CFG_TranslationServerSystranDocumentType:
-            case CFG_NumPassTries:
-            case CFG_ClientLogin:
-                continue;
-            default:
-                break;
-            }
-        }
         ApplyConfigDirective(id, value.c_str(), mainFile);
     }
     if (strayLines)

@@ -46,11 +46,6 @@ void Reset();
 
 } // namespace LoginConfig
 
-struct ConfigKey {
-    const char* text;
-    int id;
-};
-extern const ConfigKey ConfigKeyTable[];
 // Id of a key text (ignoring case), or -1.
 int FindConfigKey(std::string_view key);
 // Table text of an id, or null.

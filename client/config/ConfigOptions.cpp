@@ -118,6 +118,24 @@ int32_t& currentEmoteHue()
 
 } // namespace
 
+void GameAreaSizeOf(const char* text, int& width, int& height)
+{
+    int w = 0, h = 0;
+    std::sscanf(text, "%dx%d", &w, &h);
+    const bool large = w == 800 && h == 600;
+    width = large ? 800 : 640;
+    height = large ? 600 : 480;
+}
+
+int ItemPropsModeOf(const char* text)
+{
+    const char* const modes[] = {"At Icon", "Always Up", "Follow Mouse", "Single Click"};
+    for (int i = 0; i < 4; ++i)
+        if (strncasecmp(text, modes[i], std::strlen(modes[i])) == 0)
+            return i;
+    return -1;
+}
+
 std::string OptionKey(const UnicodeString& key)
 {
     std::string out;
@@ -295,17 +313,14 @@ void SetSavedRadioConfigOption(std::string_view key, std::string_view value)
     std::string v(value.substr(0, Options::CHOICE_LENGTH - 1));
     bool resolutionChanged = false;
     if (keyIs(key, "GamePlayWindowSize")) {
-        int w = 0, ht = 0;
-        std::sscanf(v.c_str(), "%dx%d", &w, &ht);
-        bool large = w == 800 && ht == 600;
-        services.setScreenSize(large ? 800 : 640, large ? 600 : 480);
+        int width, height;
+        GameAreaSizeOf(v.c_str(), width, height);
+        services.setScreenSize(width, height);
     } else if (keyIs(key, "FullScreenRes")) {
         resolutionChanged = strcasecmp(v.c_str(), o.FullScreenRes) != 0;
     } else if (keyIs(key, "ItemPropsMode")) {
-        const char* modes[] = {"At Icon", "Always Up", "Follow Mouse", "Single Click"};
-        for (int i = 0; i < 4; ++i)
-            if (strncasecmp(v.c_str(), modes[i], std::strlen(modes[i])) == 0)
-                services.setItemPropsMode(i);
+        if (int mode = ItemPropsModeOf(v.c_str()); mode >= 0)
+            services.setItemPropsMode(mode);
     }
     const ChoiceRow* r = findRow(CHOICES, key);
     if (!r)

@@ -141,6 +141,12 @@ std::string GetChoiceOption(std::string_view key);
 std::string GetChoiceOptionDefault(std::string_view key);
 void SetSavedRadioConfigOption(std::string_view key, std::string_view value);
 
+// What the reader and the options window both make of a choice text: the game-area size of a
+// "GamePlayWindowSize" text (800 x 600 for "800x600", else 640 x 480), and the item-property
+// window mode (0-3) an "ItemPropsMode" text begins with, or -1.
+void GameAreaSizeOf(const char* text, int& width, int& height);
+int ItemPropsModeOf(const char* text);
+
 class UnicodeString;
 // The 8-bit key of a UTF-16 option key from the options window (the low byte of every unit).
 std::string OptionKey(const UnicodeString& key);

@@ -1,11 +1,14 @@
 #include "datafiles/FilesFixture.h"
 
+#include "RecordingServices.h"
+
 #include "config/StoredPassword.h"
 #include "core/PathSafety.h"
 #include "csocket/ProtocolSettings.h"
 #include "datafiles/DefTables.h"
 
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -148,6 +151,28 @@ const std::vector<ValueCase>& valueCases()
         {"NextLoginKey=300", [] { return int(state().NextLoginKey); }, 44},
         {"AllowWindowResize=maybe", [] { return int(state().AllowWindowResize); }, 0},
         {"GamePlayWindowSize=800x600", [] { return int(state().GamePlayWindowSize[0]); }, '8'},
+        // Switches differ in the words that turn them on.
+        {"RuntimeDebugMsg=yes", [] { return int(state().RuntimeDebugMsg); }, 0},
+        {"RuntimeDebugMsg=ON", [] { return int(state().RuntimeDebugMsg); }, 1},
+        {"EnableMessenger=TRUE", [] { return int(state().EnableMessenger); }, 1},
+        {"EnableMessenger=1", [] { return int(state().EnableMessenger); }, 0},
+        {"TranslationServerAutomatic=1", [] { return int(state().TranslationServerAutomatic); }, 1},
+        {"TranslationServerAutomatic=on", [] { return int(state().TranslationServerAutomatic); }, 1},
+        {"TranslationServerAutomatic=nope", [] { return int(state().TranslationServerAutomatic); }, 0},
+        {"PopupHelpPersistant=maybe", [] { return int(state().PopupHelpPersistant); }, 1},
+        {"GlobalQueue=on\r\nGlobalQueue=off", [] { return int(state().GlobalQueue); }, 1},
+        {"ToolTipFont=-3", [] { return state().ToolTipFont; }, 0},
+        {"PopupHelpTextColor=#00FF00", [] { return state().PopupHelpTextColor; }, 0x03E0},
+        {"ItemPropsMode=single click", [] { return int(std::strcmp(state().ItemPropsMode, "single click")); },
+         0},
+        {"LoginServerFile=other.cfg", [] { return int(state().LoginServerFile == "other.cfg"); }, 1},
+        {"AcctID=me", [] { return int(LoginConfig::state().AccountName == "me"); }, 1},
+        {"UserCentral=1.2.3.4,5000",
+         [] { return state().UserCentralAddress[3] * 100000 + state().UserCentralPort; }, 405000},
+        {"UserCentral=1.2.3.4",
+         [] { return state().UserCentralAddress[3] * 100000 + state().UserCentralPort; }, 0},
+        {"TranslationServerIPAddress=10.0.0.2,12345",
+         [] { return state().TranslationServerAddress[3] * 100000 + state().TranslationServerPort; }, 212345},
     };
     return cases;
 }
@@ -160,6 +185,56 @@ TEST_P(ConfigValueTest, EachKeyReadsItsValueClass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ConfigValueTest, ::testing::Range<size_t>(0, valueCases().size()));
+
+struct EffectCase {
+    const char* line;
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const EffectCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
+class ConfigEffectTest : public ConfigTest, public ::testing::WithParamInterface<EffectCase> {};
+
+// Some keys must reach the subsystems above the configuration when read; others only set
+// their option.
+TEST_P(ConfigEffectTest, ReadingAKeyTellsOnlyTheSubsystemsThatKeepACopy)
+{
+    RecordingServices services;
+    SetOptionServices(&services);
+    readMain(std::string(GetParam().line) + "\r\nClientLogin=5\r\n");
+    SetOptionServices(nullptr);
+    EXPECT_EQ(services.calls, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ConfigEffectTest,
+    ::testing::Values(EffectCase{"ColorOutOfRange=off", {"setColorOutOfRange 0"}},
+                      EffectCase{"CircleTransRadius=80", {"setCircleTransRadius 80"}},
+                      EffectCase{"HouseCacheSize=10", {"resizeHouseCache"}},
+                      EffectCase{"PopupHelpPreDelay=5", {"popupHelpChanged"}},
+                      EffectCase{"PopupHelpEnabled=on", {"popupHelpChanged"}},
+                      EffectCase{"TranslationServer=true", {"enableTranslation 1"}},
+                      EffectCase{"GamePlayWindowSize=800x600", {"setScreenSize 800 600"}},
+                      EffectCase{"GamePlayWindowSize=1024x768", {"setScreenSize 640 480"}},
+                      EffectCase{"ItemPropsMode=Always Up", {"setItemPropsMode 1"}},
+                      EffectCase{"ItemPropsMode=sideways", {}},
+                      EffectCase{"Use565=on", {"resetPixelConstants555"}},
+                      EffectCase{"ToolTipPreDelay=5", {}}, EffectCase{"Sound=off", {}},
+                      EffectCase{"SoundVol=3", {}}, EffectCase{"FullScreen=on", {}}));
+
+TEST_F(ConfigTest, TheAccountPasswordIsReadOnlyWhileItIsRemembered)
+{
+    const std::string stored = ProtectPassword("pw");
+    Options::state().RememberAcctPW = 0;
+    readMain("AcctPassword=" + stored + "\r\nPassword=" + stored + "\r\nClientLogin=5\r\n");
+    EXPECT_TRUE(LoginConfig::state().AccountPassword.empty());
+    EXPECT_EQ(LoginConfig::state().Password, "pw");
+    readMain("RememberAcctPW=on\r\nAcctPassword=" + stored + "\r\n");
+    EXPECT_EQ(LoginConfig::state().AccountPassword, "pw");
+}
 
 TEST_F(ConfigTest, GarbageLinesAreIgnoredAndGoodLinesStillApply)
 {

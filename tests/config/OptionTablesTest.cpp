@@ -1,20 +1,12 @@
 #include "datafiles/FilesFixture.h"
 
+#include "RecordingServices.h"
 #include "config/PlayerFiles.h"
 #include "core/UnicodeString.h"
 
 #include <set>
 
 namespace {
-
-// Records what the option setters ask of the subsystems above the configuration.
-struct RecordingServices : OptionServices {
-    void setFullScreen(bool on) override { calls.push_back(on ? "full" : "window"); }
-    void enableSound(bool on) override { calls.push_back(on ? "sound" : "mute"); }
-    void setScreenSize(int w, int h) override { sizes.emplace_back(w, h); }
-    std::vector<std::string> calls;
-    std::vector<std::pair<int, int>> sizes;
-};
 
 class OptionTablesTest : public FilesFixture {
 protected:
@@ -65,7 +57,7 @@ TEST_F(OptionTablesTest, SwitchesReachTheirSubsystems)
 {
     SetBoolOption("FullScreen", 1);
     SetBoolOption("Sound", 0);
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"full", "mute"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"setFullScreen 1", "enableSound 0"}));
     EXPECT_EQ(Options::state().FullScreen, 1);
     EXPECT_EQ(Options::state().Sound, 0);
 }
@@ -74,9 +66,9 @@ TEST_F(OptionTablesTest, LargeWindowRaisesTheFullScreenResolution)
 {
     SetSavedRadioConfigOption("GamePlayWindowSize", "800x600");
     EXPECT_EQ(GetChoiceOption("FullScreenRes"), "800x600");
-    EXPECT_EQ(services.sizes, (std::vector<std::pair<int, int>>{{800, 600}}));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"setScreenSize 800 600"}));
     SetSavedRadioConfigOption("GamePlayWindowSize", "1024x768");
-    EXPECT_EQ(services.sizes.back(), (std::pair<int, int>{640, 480}));
+    EXPECT_EQ(services.calls.back(), "setScreenSize 640 480");
 }
 
 TEST_F(OptionTablesTest, SpeechHueDefaultIsARandomHue)
