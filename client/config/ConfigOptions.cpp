@@ -40,27 +40,17 @@ namespace {
 
 using Options::State;
 
-struct SwitchRow {
+// One row of an option table: its key, the option it names and the built-in default.
+template <typename Member, typename Default = Member> struct OptionRow {
     const char* key;
-    uint8_t State::*var;
-    uint8_t def;
+    Member State::*var;
+    Default def;
+    uint8_t isHue = 0; // colour rows: a hue number, written as a number rather than "#RRGGBB"
 };
-struct ColorRow {
-    const char* key;
-    int32_t State::*var;
-    int32_t def;
-    uint8_t isHue;
-};
-struct IntRow {
-    const char* key;
-    int32_t State::*var;
-    int32_t def;
-};
-struct ChoiceRow {
-    const char* key;
-    char (State::*var)[Options::CHOICE_LENGTH];
-    const char* def;
-};
+using SwitchRow = OptionRow<uint8_t>;
+using ColorRow = OptionRow<int32_t>;
+using IntRow = OptionRow<int32_t>;
+using ChoiceRow = OptionRow<char[Options::CHOICE_LENGTH], const char*>;
 
 #define VT_SWITCH_ROW(var, key, def) {key, &State::var, def},
 #define VT_COLOR_ROW(var, key, def, hue) {key, &State::var, def, hue},
@@ -104,6 +94,44 @@ uint8_t effective(const SwitchRow& r)
 {
     const Options::PendingRestart& p = pendingOf(r);
     return p.pending ? p.value : Options::state().*r.var;
+}
+
+// What every table answers alike: the current value of a key's option, its default, and
+// storing a new value. A key in no row gives the empty value and stores nothing.
+template <typename Value, typename Row, size_t N> Value currentOf(const Row (&table)[N], std::string_view key)
+{
+    const Row* r = findRow(table, key);
+    return r ? Value(Options::state().*r->var) : Value();
+}
+
+template <typename Value, typename Row, size_t N> Value defaultOf(const Row (&table)[N], std::string_view key)
+{
+    const Row* r = findRow(table, key);
+    return r ? Value(r->def) : Value();
+}
+
+void assign(uint8_t& option, uint8_t value)
+{
+    option = value;
+}
+
+void assign(int32_t& option, int32_t value)
+{
+    option = value;
+}
+
+void assign(char (&option)[Options::CHOICE_LENGTH], const std::string& value)
+{
+    std::snprintf(option, Options::CHOICE_LENGTH, "%s", value.c_str());
+}
+
+template <typename Row, size_t N, typename Value>
+bool store(const Row (&table)[N], std::string_view key, const Value& value)
+{
+    const Row* r = findRow(table, key);
+    if (r)
+        assign(Options::state().*r->var, value);
+    return r != nullptr;
 }
 
 int32_t& currentSpeechHue()
@@ -151,20 +179,16 @@ bool IsBoolOption(std::string_view key)
 
 uint8_t GetBoolOption(std::string_view key)
 {
-    if (const SwitchRow* r = findRow(SWITCHES, key))
-        return Options::state().*r->var;
     if (const SwitchRow* r = findRestartKey(key))
         return effective(*r);
-    return 0;
+    return currentOf<uint8_t>(SWITCHES, key);
 }
 
 uint8_t GetBoolOptionDefault(std::string_view key)
 {
-    if (const SwitchRow* r = findRow(SWITCHES, key))
-        return r->def;
     if (const SwitchRow* r = findRestartKey(key))
         return r->def;
-    return 0;
+    return defaultOf<uint8_t>(SWITCHES, key);
 }
 
 void SetBoolOption(std::string_view key, uint8_t value)
@@ -176,8 +200,7 @@ void SetBoolOption(std::string_view key, uint8_t value)
         services.enableSound(value != 0);
     if (keyIs(key, "Music"))
         services.enableMusic(value != 0);
-    if (const SwitchRow* r = findRow(SWITCHES, key)) {
-        Options::state().*r->var = value;
+    if (store(SWITCHES, key, value)) {
         if (keyIs(key, "PopupHelpEnabled") || keyIs(key, "PopupHelpSticky") ||
             keyIs(key, "PopupHelpPersistant"))
             services.popupHelpChanged();
@@ -204,9 +227,7 @@ int32_t GetColorOption(std::string_view key)
         return currentEmoteHue();
     if (keyIs(key, "%PartyMessageColor"))
         return Options::state().PartyMessageColor;
-    if (const ColorRow* r = findRow(COLORS, key))
-        return Options::state().*r->var;
-    return 0;
+    return currentOf<int32_t>(COLORS, key);
 }
 
 int32_t GetColorOptionDefault(std::string_view key)
@@ -215,9 +236,7 @@ int32_t GetColorOptionDefault(std::string_view key)
         static std::mt19937 rng(std::random_device{}());
         return std::uniform_int_distribution<int32_t>(1, 1000)(rng);
     }
-    if (const ColorRow* r = findRow(COLORS, key))
-        return r->def;
-    return 0;
+    return defaultOf<int32_t>(COLORS, key);
 }
 
 void SetColorOption(std::string_view key, int32_t value)
@@ -231,10 +250,8 @@ void SetColorOption(std::string_view key, int32_t value)
         o.PartyMessageColor = value;
         return;
     }
-    if (const ColorRow* r = findRow(COLORS, key)) {
-        o.*r->var = value;
+    if (store(COLORS, key, value))
         return;
-    }
     if (keyIs(key, "%SpeechHue"))
         currentSpeechHue() = value;
     else if (keyIs(key, "%EmoteHue"))
@@ -243,14 +260,12 @@ void SetColorOption(std::string_view key, int32_t value)
 
 int32_t GetIntOption(std::string_view key)
 {
-    const IntRow* r = findRow(INTS, key);
-    return r ? Options::state().*r->var : 0;
+    return currentOf<int32_t>(INTS, key);
 }
 
 int32_t GetIntOptionDefault(std::string_view key)
 {
-    const IntRow* r = findRow(INTS, key);
-    return r ? r->def : 0;
+    return defaultOf<int32_t>(INTS, key);
 }
 
 void SetIntOption(std::string_view key, int32_t value)
@@ -262,10 +277,8 @@ void SetIntOption(std::string_view key, int32_t value)
         services.setSoundVolume(value);
     if (keyIs(key, "MusicVol"))
         services.setMusicVolume(value);
-    const IntRow* r = findRow(INTS, key);
-    if (!r)
+    if (!store(INTS, key, value))
         return;
-    Options::state().*r->var = value;
     if (keyIs(key, "PopupHelpPreDelay"))
         services.popupHelpChanged();
     if (keyIs(key, "HouseCacheSize"))
@@ -274,36 +287,28 @@ void SetIntOption(std::string_view key, int32_t value)
 
 int32_t GetFontOption(std::string_view key)
 {
-    const IntRow* r = findRow(FONTS, key);
-    return r ? Options::state().*r->var : 0;
+    return currentOf<int32_t>(FONTS, key);
 }
 
 int32_t GetFontOptionDefault(std::string_view key)
 {
-    const IntRow* r = findRow(FONTS, key);
-    return r ? r->def : 0;
+    return defaultOf<int32_t>(FONTS, key);
 }
 
 void SetFontOption(std::string_view key, int32_t value)
 {
-    const IntRow* r = findRow(FONTS, key);
-    if (!r)
-        return;
-    Options::state().*r->var = value;
-    if (keyIs(key, "PopupHelpTextFont") || keyIs(key, "ToolTipFont"))
+    if (store(FONTS, key, value) && (keyIs(key, "PopupHelpTextFont") || keyIs(key, "ToolTipFont")))
         GetOptionServices().popupHelpChanged();
 }
 
 std::string GetChoiceOption(std::string_view key)
 {
-    const ChoiceRow* r = findRow(CHOICES, key);
-    return r ? std::string(Options::state().*r->var) : std::string();
+    return currentOf<std::string>(CHOICES, key);
 }
 
 std::string GetChoiceOptionDefault(std::string_view key)
 {
-    const ChoiceRow* r = findRow(CHOICES, key);
-    return r ? std::string(r->def) : std::string();
+    return defaultOf<std::string>(CHOICES, key);
 }
 
 void SetSavedRadioConfigOption(std::string_view key, std::string_view value)
@@ -322,10 +327,8 @@ void SetSavedRadioConfigOption(std::string_view key, std::string_view value)
         if (int mode = ItemPropsModeOf(v.c_str()); mode >= 0)
             services.setItemPropsMode(mode);
     }
-    const ChoiceRow* r = findRow(CHOICES, key);
-    if (!r)
+    if (!store(CHOICES, key, v))
         return;
-    std::snprintf(o.*r->var, Options::CHOICE_LENGTH, "%s", v.c_str());
     if (resolutionChanged && o.FullScreen) {
         services.setFullScreen(false);
         services.setFullScreen(true);
