@@ -223,7 +223,9 @@ bool LoadConfigText(const std::string& path, const char* templateName, std::stri
 {
     if (ReadWholeFile(path, text))
         return true;
-    if (!templateName || !FileManager::isStarted())
+    // A user's file that is there but cannot be read is not replaced by the template: a rewrite
+    // from it would lose the user's lines.
+    if (PathExists(path) || !templateName || !FileManager::isStarted())
         return false;
     // No user copy yet: the installation's file is the template.
     std::vector<uint8_t> bytes;
@@ -321,7 +323,10 @@ bool writeKey(const std::string& path, const char* templateName, int id, const c
     if (isPasswordKey(id) && !drop)
         stored = ProtectPassword(value);
     std::string text;
-    LoadConfigText(path, templateName, text);
+    if (!LoadConfigText(path, templateName, text) && PathExists(path)) {
+        VTReport::error("saveConfigDirective: cannot read '%s'; it is left as it was.\n", path.c_str());
+        return false;
+    }
     std::string updated = replaceKeyLine(text, id, std::string(key) + "=" + stored, drop);
     if (updated == text && drop)
         return true;

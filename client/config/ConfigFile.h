@@ -82,7 +82,8 @@ bool IsNumericAddress(const char* text);
 bool ResolveHostAddress(const char* text, uint8_t address[4], uint16_t* port);
 
 // Text of the main file, or of a character's copy: the user's file, or for the main file the
-// installation's template when the user has none yet.
+// installation's template when the user has none yet. False when the user's file is there but
+// cannot be read.
 bool LoadConfigText(const std::string& path, const char* templateName, std::string& text);
 std::string MainConfigPath();
 std::string CharacterConfigPath();
