@@ -191,6 +191,14 @@ std::vector<std::string> SplitConfigText(const std::string& text)
     return out;
 }
 
+bool IsClearPasswordLine(std::string_view line)
+{
+    std::string key, value;
+    SplitConfigLine(line, key, value);
+    return !key.empty() && (ConfigKeyFlags(FindConfigKey(key)) & KEY_PASSWORD) && !value.empty() &&
+           !IsProtectedPassword(value);
+}
+
 void SplitConfigLine(std::string_view line, std::string& key, std::string& value)
 {
     key.clear();
@@ -293,6 +301,16 @@ bool ReadConfig(const char* name, bool mainFile)
 
 namespace {
 
+// The text without its password lines in clear.
+std::string withoutClearPasswords(const std::string& text)
+{
+    std::string out;
+    for (const LineSpan& line : splitLines(text))
+        if (!IsClearPasswordLine(line.text))
+            out += text.substr(line.start, line.end - line.start);
+    return out;
+}
+
 // Replaces or appends the line of one key in the text of a configuration file. With `drop` the
 // line is removed and nothing is appended.
 std::string replaceKeyLine(const std::string& text, int id, const std::string& newLine, bool drop)
@@ -327,7 +345,8 @@ bool writeKey(const std::string& path, const char* templateName, int id, const c
         VTReport::error("saveConfigDirective: cannot read '%s'; it is left as it was.\n", path.c_str());
         return false;
     }
-    std::string updated = replaceKeyLine(text, id, std::string(key) + "=" + stored, drop);
+    std::string updated =
+        replaceKeyLine(withoutClearPasswords(text), id, std::string(key) + "=" + stored, drop);
     if (updated == text && drop)
         return true;
     size_t slash = path.find_last_of('/');

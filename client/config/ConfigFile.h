@@ -62,6 +62,11 @@ std::vector<std::string> SplitConfigText(const std::string& text);
 // Splits a configuration line into its key token and value (see the file format above).
 void SplitConfigLine(std::string_view line, std::string& key, std::string& value);
 
+// A password line whose value is not in the protected form (typed in by hand, or left by an
+// old installation). It is never read, and rewrites leave it out so that no password is written
+// in clear.
+bool IsClearPasswordLine(std::string_view line);
+
 // Reads a configuration file and applies its keys. With `mainFile`, a chosen character's own
 // "vt.cfg" is read in place of the main one when it exists. The connection settings
 // (NET_SETTING_KEYS) are not in the key table; they are read from the account's files only.

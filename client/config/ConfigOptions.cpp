@@ -403,7 +403,7 @@ std::string RewriteOptionBlock(const std::string& oldText, bool dropPasswordLine
 {
     std::vector<std::string> kept;
     for (std::string& l : SplitConfigText(oldText))
-        if (!IsOptionLine(l))
+        if (!IsOptionLine(l) && !IsClearPasswordLine(l))
             kept.push_back(std::move(l));
     while (!kept.empty() && kept.back().empty())
         kept.pop_back();

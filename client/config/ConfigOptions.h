@@ -161,8 +161,8 @@ inline constexpr const char* OPTION_SEPARATOR = ";------------------------------
 std::string BuildOptionBlock(bool skipRememberPW);
 
 // Rewrites the option block of a configuration text: the lines that are not option lines stay in
-// order (trailing empty lines dropped, lines starting with the password keys dropped when
-// `dropPasswordLines`), then the new block.
+// order (trailing empty lines and password lines in clear dropped, lines starting with the
+// remembered-password keys dropped when `dropPasswordLines`), then the new block.
 std::string RewriteOptionBlock(const std::string& oldText, bool dropPasswordLines, bool skipRememberPW);
 
 // Saves every option: the main "vt.cfg", the character data, the per-character "vt.cfg".

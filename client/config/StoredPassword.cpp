@@ -97,6 +97,14 @@ std::string ProtectPassword(std::string_view plain)
     return MARKER + toHex(out);
 }
 
+bool IsProtectedPassword(std::string_view stored)
+{
+    std::vector<uint8_t> bytes;
+    const size_t markerLength = std::strlen(MARKER);
+    return stored.substr(0, markerLength) == MARKER && fromHex(stored.substr(markerLength), bytes) &&
+           bytes.size() >= IV_SIZE + TAG_SIZE;
+}
+
 bool UnprotectPassword(std::string_view stored, std::string& plain)
 {
     plain.clear();

@@ -365,6 +365,41 @@ TEST_F(ConfigTest, PasswordsAreStoredProtectedAndReadBack)
     EXPECT_EQ(readFile(user + "vt.cfg").find("AcctPassword"), std::string::npos);
 }
 
+// A password typed into a file in clear is never read, and the client does not write it back
+// when it rewrites the file; protected values and other lines stay.
+TEST_F(ConfigTest, PasswordsInClearAreNotWrittenBack)
+{
+    Options::state().RememberAcctPW = 1;
+    const std::string stored = ProtectPassword("pw");
+    const std::string text =
+        "AcctID=me\r\nPassword=hunter2\r\nfilterpassword kitten\r\nAcctPassword=" + stored +
+        "\r\nFilterPassword=$vt1$zz\r\n";
+    const std::function<void()> writers[] = {
+        [] { saveConfigDirective(CFG_SoundVol, "5"); },
+        [] { saveMainConfigDirective(CFG_SoundVol, "5"); },
+        [] { SaveConfigOptionsOldWay(); },
+        [this] {
+            chooseCharacter();
+            SaveConfigOptions();
+        },
+    };
+    for (const auto& write : writers) {
+        LoginConfig::Reset();
+        writeFile(user + "vt.cfg", text);
+        writeFile(characterFile(), "MacroNote=1\r\n" + text);
+        write();
+        const std::string path = LoginConfig::HasCharacter() ? characterFile() : user + "vt.cfg";
+        const std::string after = readFile(path);
+        EXPECT_EQ(after.find("hunter2"), std::string::npos) << path;
+        EXPECT_EQ(after.find("kitten"), std::string::npos) << path;
+        EXPECT_EQ(after.find("$vt1$zz"), std::string::npos) << path;
+        EXPECT_NE(after.find("AcctID=me\r\n"), std::string::npos) << path;
+        if (!LoginConfig::HasCharacter()) {
+            EXPECT_NE(after.find("AcctPassword=" + stored + "\r\n"), std::string::npos) << path;
+        }
+    }
+}
+
 TEST_F(ConfigTest, PasswordsThatDoNotDecryptAreDropped)
 {
     Options::state().RememberAcctPW = 1;

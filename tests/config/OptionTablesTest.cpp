@@ -2,6 +2,7 @@
 
 #include "RecordingServices.h"
 #include "config/PlayerFiles.h"
+#include "config/StoredPassword.h"
 #include "core/UnicodeString.h"
 
 #include <set>
@@ -150,11 +151,12 @@ TEST_F(OptionTablesTest, SavingRewritesTheOptionBlockAndKeepsOtherLines)
 
 TEST_F(OptionTablesTest, RememberedPasswordLinesSurviveTheMainSave)
 {
-    writeFile(user + "vt.cfg", "AcctPassword=x\r\nRememberAcctPW=on\r\n");
+    const std::string stored = ProtectPassword("x");
+    writeFile(user + "vt.cfg", "AcctPassword=" + stored + "\r\nRememberAcctPW=on\r\n");
     Options::state().RememberAcctPW = 1;
     ASSERT_TRUE(SaveConfigOptionsOldWay());
     std::string text = readFile(user + "vt.cfg");
-    EXPECT_EQ(text.rfind("AcctPassword=x\r\n;----", 0), 0u);
+    EXPECT_EQ(text.rfind("AcctPassword=" + stored + "\r\n;----", 0), 0u);
     EXPECT_NE(text.find("RememberAcctPW=on"), std::string::npos);
 }
 
