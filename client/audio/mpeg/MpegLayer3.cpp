@@ -14,14 +14,19 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
+// Four floats, for the loops the compiler would otherwise do two at a time.
+typedef float Float4 __attribute__((vector_size(16)));
+
 struct Layer3Tables {
     float pow43[8207];   // |v|^(4/3) for every value a code with 13 linbits can give
     float quarterPow[4]; // 2^(k/4)
     float aliasCs[8], aliasCa[8];
-    float imdctLong[18][36];    // cos(pi/72 (2i + 19)(2k + 1)), [k][i]
-    float imdctShort[6][12];    // cos(pi/24 (2i + 7)(2k + 1)), [k][i]
-    float window[4][36];        // by block type; type 2 holds the 12-point window
-    float intensityRatio[7][2]; // MPEG-1 intensity positions 0-6: left and right factors
+    // cos(pi/72 (2i + 19)(2k + 1)), [k][m] for the 18 outputs i = 0..8 and 18..26 that fix
+    // the rest: x[17 - i] = -x[i] and x[53 - i] = x[i].
+    alignas(16) float imdctLong[18][20]; // the last two columns stay zero
+    float imdctShort[6][12];             // cos(pi/24 (2i + 7)(2k + 1)), [k][i]
+    float window[4][36];                 // by block type; type 2 holds the 12-point window
+    float intensityRatio[7][2];          // MPEG-1 intensity positions 0-6: left and right factors
 
     Layer3Tables()
     {
@@ -36,8 +41,10 @@ struct Layer3Tables {
             aliasCa[i] = static_cast<float>(ci[i] / sq);
         }
         for (int k = 0; k < 18; ++k)
-            for (int i = 0; i < 36; ++i)
-                imdctLong[k][i] = static_cast<float>(std::cos(PI / 72 * (2 * i + 19) * (2 * k + 1)));
+            for (int m = 0; m < 18; ++m) {
+                const int i = m < 9 ? m : m + 9;
+                imdctLong[k][m] = static_cast<float>(std::cos(PI / 72 * (2 * i + 19) * (2 * k + 1)));
+            }
         for (int k = 0; k < 6; ++k)
             for (int i = 0; i < 12; ++i)
                 imdctShort[k][i] = static_cast<float>(std::cos(PI / 24 * (2 * i + 7) * (2 * k + 1)));
@@ -570,11 +577,20 @@ void MpegAudioDecoder::Hybrid(int gr, int ch)
             const int type = g.mixedBlock && sb < 2 ? 0 : g.blockType;
             if (type != 2) {
                 const float* win = mpeg::T3.window[type];
-                for (int i = 0; i < 36; ++i) {
-                    float acc = 0;
-                    for (int k = 0; k < 18; ++k)
-                        acc += in[k] * mpeg::T3.imdctLong[k][i];
-                    out[i] = acc * win[i];
+                mpeg::Float4 acc[5] = {};
+                for (int k = 0; k < 18; ++k) {
+                    const mpeg::Float4 v = {in[k], in[k], in[k], in[k]};
+                    const mpeg::Float4* row = reinterpret_cast<const mpeg::Float4*>(mpeg::T3.imdctLong[k]);
+                    for (int q = 0; q < 5; ++q)
+                        acc[q] += v * row[q];
+                }
+                float y[20];
+                std::memcpy(y, acc, sizeof y);
+                for (int i = 0; i < 9; ++i) {
+                    out[i] = y[i] * win[i];
+                    out[17 - i] = -y[i] * win[17 - i];
+                    out[18 + i] = y[9 + i] * win[18 + i];
+                    out[35 - i] = y[9 + i] * win[35 - i];
                 }
             } else {
                 std::fill(out, out + 36, 0.0f);

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mpeg {
 
 namespace {
@@ -20,6 +24,10 @@ struct Tables {
     int16_t evenQ[16][16];
     int16_t oddQ[16][16];
     int16_t windowQ[512];
+    // The same coefficients laid out for packed multiply-add over pairs: matrixing by [parity]
+    // [outputs 4g..4g+3][inputs 2q, 2q+1], window by [age pair][j] (ages 2i and 2i + 1).
+    alignas(16) int16_t matrixPairs[2][4][8][8];
+    alignas(16) int16_t windowPairs[8][32][2];
 
     Tables()
     {
@@ -39,6 +47,18 @@ struct Tables {
             windowF[i] = static_cast<float>(d / 65536.0 * 32768.0);
             windowQ[i] = static_cast<int16_t>(std::lround(d / 4.0));
         }
+        for (int g = 0; g < 4; ++g)
+            for (int q = 0; q < 8; ++q)
+                for (int l = 0; l < 4; ++l)
+                    for (int h = 0; h < 2; ++h) {
+                        matrixPairs[0][g][q][2 * l + h] = evenQ[4 * g + l][2 * q + h];
+                        matrixPairs[1][g][q][2 * l + h] = oddQ[4 * g + l][2 * q + h];
+                    }
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 32; ++j) {
+                windowPairs[i][j][0] = windowQ[64 * i + j];
+                windowPairs[i][j][1] = windowQ[64 * i + 32 + j];
+            }
     }
 };
 
@@ -116,6 +136,86 @@ int16_t FixedSubbandSample(float s)
     return static_cast<int16_t>(std::lrint(f));
 }
 
+#if defined(__SSE2__)
+
+// Four products at a time with the packed 16-bit multiply-add; each pair sum and every running
+// sum wrap in 32 bits exactly as in the portable form below.
+void Synthesize(FixedSynthesis& state, const float (*samples)[32], int channels, int16_t* out)
+{
+    state.ring = (state.ring - 1) & 15;
+    const __m128 scale = _mm_set1_ps(16384.0f), low = _mm_set1_ps(-32767.0f), high = _mm_set1_ps(32767.0f);
+    for (int ch = 0; ch < channels; ++ch) {
+        alignas(16) int16_t s[32];
+        for (int k = 0; k < 32; k += 8) {
+            __m128 a = _mm_mul_ps(_mm_loadu_ps(samples[ch] + k), scale);
+            __m128 b = _mm_mul_ps(_mm_loadu_ps(samples[ch] + k + 4), scale);
+            a = _mm_min_ps(_mm_max_ps(a, low), high);
+            b = _mm_min_ps(_mm_max_ps(b, low), high);
+            _mm_store_si128(reinterpret_cast<__m128i*>(s + k),
+                            _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+        }
+        __m128i acc[2][4];
+        for (int p = 0; p < 2; ++p)
+            for (int g = 0; g < 4; ++g)
+                acc[p][g] = _mm_setzero_si128();
+        for (int q = 0; q < 8; ++q) {
+            const int k = 2 * q;
+            const uint16_t e0 = uint16_t(s[k] + s[31 - k]), e1 = uint16_t(s[k + 1] + s[30 - k]);
+            const uint16_t o0 = uint16_t(s[k] - s[31 - k]), o1 = uint16_t(s[k + 1] - s[30 - k]);
+            const __m128i be = _mm_set1_epi32(static_cast<int>(uint32_t(e0) | uint32_t(e1) << 16));
+            const __m128i bo = _mm_set1_epi32(static_cast<int>(uint32_t(o0) | uint32_t(o1) << 16));
+            for (int g = 0; g < 4; ++g) {
+                const __m128i ce =
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(TABLES.matrixPairs[0][g][q]));
+                const __m128i co =
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(TABLES.matrixPairs[1][g][q]));
+                acc[0][g] = _mm_add_epi32(acc[0][g], _mm_madd_epi16(be, ce));
+                acc[1][g] = _mm_add_epi32(acc[1][g], _mm_madd_epi16(bo, co));
+            }
+        }
+        alignas(16) int32_t matrixed[2][16];
+        for (int p = 0; p < 2; ++p)
+            for (int g = 0; g < 4; ++g) {
+                // The low 16 bits of the shifted sum, sign-extended.
+                const __m128i v = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(acc[p][g], 14), 16), 16);
+                _mm_store_si128(reinterpret_cast<__m128i*>(matrixed[p] + 4 * g), v);
+            }
+        int16_t x[32];
+        for (int r = 0; r < 16; ++r) {
+            x[2 * r] = static_cast<int16_t>(matrixed[0][r]);
+            x[2 * r + 1] = static_cast<int16_t>(matrixed[1][r]);
+        }
+        Expand(x, state.history[ch][state.ring],
+               [](int16_t v) { return v == -32768 ? int16_t(32767) : int16_t(-v); });
+
+        __m128i sum[8];
+        for (int h = 0; h < 8; ++h)
+            sum[h] = _mm_setzero_si128();
+        for (int i = 0; i < 8; ++i) {
+            const int16_t* va = state.history[ch][(state.ring + 2 * i) & 15];
+            const int16_t* vb = state.history[ch][(state.ring + 2 * i + 1) & 15] + 32;
+            const int16_t* w = TABLES.windowPairs[i][0];
+            for (int h = 0; h < 4; ++h) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(va + 8 * h));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vb + 8 * h));
+                const __m128i w0 = _mm_load_si128(reinterpret_cast<const __m128i*>(w + 16 * h));
+                const __m128i w1 = _mm_load_si128(reinterpret_cast<const __m128i*>(w + 16 * h + 8));
+                sum[2 * h] = _mm_add_epi32(sum[2 * h], _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w0));
+                sum[2 * h + 1] = _mm_add_epi32(sum[2 * h + 1], _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w1));
+            }
+        }
+        alignas(16) int16_t pcm[32];
+        for (int h = 0; h < 4; ++h)
+            _mm_store_si128(
+                reinterpret_cast<__m128i*>(pcm + 8 * h),
+                _mm_packs_epi32(_mm_srai_epi32(sum[2 * h], 13), _mm_srai_epi32(sum[2 * h + 1], 13)));
+        for (int j = 0; j < 32; ++j)
+            out[j * channels + ch] = pcm[j];
+    }
+}
+
+#else
+
 void Synthesize(FixedSynthesis& state, const float (*samples)[32], int channels, int16_t* out)
 {
     state.ring = (state.ring - 1) & 15;
@@ -153,5 +253,7 @@ void Synthesize(FixedSynthesis& state, const float (*samples)[32], int channels,
             out[j * channels + ch] = Clip16(static_cast<int32_t>(acc[j]) >> 13);
     }
 }
+
+#endif
 
 } // namespace mpeg

@@ -15,7 +15,7 @@ struct FloatSynthesis {
 };
 
 struct FixedSynthesis {
-    int16_t history[2][16][64];
+    alignas(16) int16_t history[2][16][64];
     int ring;
 };
 

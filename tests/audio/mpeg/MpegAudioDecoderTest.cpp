@@ -315,10 +315,10 @@ TEST(MpegAudioDecoderTest, LostSyncFindsTheNextFrame)
     o.rate = 48000;
     const Bytes clean = datakit::EncodeLayer1(signal, o);
     const size_t frame = 12000 * 384 / 48000 * 4; // 48 kHz frames need no padding
-    Bytes damaged(clean.begin(), clean.begin() + long(frame * 5));
-    const uint8_t junk[] = {0x12, 0xFF, 0xFF, 0xF0, 0x00, 0xFF, 0xF9, 0x34, 0x56, 0xFF};
-    damaged.insert(damaged.end(), std::begin(junk), std::end(junk));
-    damaged.insert(damaged.end(), clean.begin() + long(frame * 5), clean.end());
+    // Sync bytes and headers with a reserved layer or frequency among them.
+    const Bytes junk = {0x12, 0xFF, 0xFF, 0xF0, 0x00, 0xFF, 0xF9, 0x34, 0x56, 0xFF, 0xFF, 0x9C, 0x00};
+    Bytes damaged = clean;
+    damaged.insert(damaged.begin() + long(frame * 5), junk.begin(), junk.end());
     EXPECT_EQ(DecodeAll(damaged), DecodeAll(clean));
 }
 
