@@ -11,7 +11,8 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 // The decoder holds back 545 samples; the filterbanks delay by 481, so 64 more go in front.
-constexpr int INPUT_DELAY = 545 - 481;
+constexpr int FILTER_DELAY = 481;
+constexpr int INPUT_DELAY = 545 - FILTER_DELAY;
 
 class BitSink {
 public:
@@ -111,7 +112,8 @@ Bytes EncodeLayer1(const std::vector<int16_t>& pcm, const Layer1Options& o)
     const int bound = mode == 1 ? (modeExtension + 1) * 4 : 32;
 
     const size_t inputFrames = pcm.size() / size_t(nch);
-    const size_t frames = (inputFrames + INPUT_DELAY + 383) / 384;
+    // Enough frames that the filter delay brings the last input sample out.
+    const size_t frames = (inputFrames + INPUT_DELAY + FILTER_DELAY + 383) / 384;
     std::vector<double> input((frames * 384 + 32) * size_t(nch), 0.0);
     for (size_t i = 0; i < inputFrames * size_t(nch); ++i)
         input[INPUT_DELAY * size_t(nch) + i] = pcm[i] / 32768.0;

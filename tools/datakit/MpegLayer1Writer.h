@@ -22,8 +22,8 @@ struct Layer1Options {
 };
 
 // Encodes interleaved 16-bit PCM. The input is delayed so that a decoder that holds back 545
-// samples per channel at the start gives it back in place; the end is padded with silence to a
-// whole frame. Empty when the options name no valid frame.
+// samples per channel at the start gives it back in place, and followed by enough silence that
+// all of it comes out. Empty when the options name no valid frame.
 Bytes EncodeLayer1(const std::vector<int16_t>& pcm, const Layer1Options& options);
 
 // The demo installation's digital song: a few seconds of a soft two-voice tune, 44.1 kHz
