@@ -177,7 +177,8 @@ Pcm DecodeAll(const Bytes& data, size_t chunk, size_t maxBytes)
         bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + long(n));
     }
     Pcm out(bytes.size() / 2);
-    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    if (!out.empty())
+        std::memcpy(out.data(), bytes.data(), out.size() * 2);
     return out;
 }
 
