@@ -428,17 +428,19 @@ void MpegAudioDecoder::JointStereo(int gr)
                     position[i] = static_cast<int16_t>(pos);
             }
         };
-        if (!shortBlocks) {
-            int last = -1;
-            for (int i = 575; i >= 0; --i)
-                if (right[i] != 0) {
-                    last = i;
-                    break;
-                }
+        // Intensity starts at the first long band above the right channel's last nonzero line
+        // below `lines`.
+        auto firstSilentLongBand = [&](int lines) {
+            int last = lines - 1;
+            while (last >= 0 && right[last] == 0)
+                --last;
             int sfb = 0;
             while (sfb < 22 && longBands[sfb] <= last)
                 ++sfb;
-            fillLong(sfb, 22);
+            return sfb;
+        };
+        if (!shortBlocks) {
+            fillLong(firstSilentLongBand(576), 22);
         } else {
             const int firstShort = g.mixedBlock ? 3 : 0;
             int highest = firstShort;
@@ -470,16 +472,7 @@ void MpegAudioDecoder::JointStereo(int gr)
             }
             if (g.mixedBlock && highest <= firstShort) {
                 // Nothing in the short part: the intensity region reaches into the long bands.
-                int last = -1;
-                for (int i = 35; i >= 0; --i)
-                    if (right[i] != 0) {
-                        last = i;
-                        break;
-                    }
-                int sfb = 0;
-                while (longBands[sfb] <= last)
-                    ++sfb;
-                fillLong(sfb, m_header.lsf ? 6 : 8);
+                fillLong(firstSilentLongBand(36), m_header.lsf ? 6 : 8);
             }
         }
     }

@@ -89,6 +89,8 @@ Bytes Layer3Frame(std::vector<std::vector<GranuleSpec>>& granules, int channels,
                 f.Put((m.Data()[i / 8] >> (7 - i % 8)) & 1, 1);
         }
     Bytes out = f.Data();
+    if (out.size() > size_t(frameBytes))
+        return {};
     out.resize(frameBytes, 0);
     return out;
 }

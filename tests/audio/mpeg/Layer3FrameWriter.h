@@ -39,6 +39,7 @@ struct GranuleSpec {
 void PutPair(BitWriter& out, int table, int x, int y);
 
 // One frame; `granules[gr][ch]`, ch < channels (1 or 2, stereo mode 0 or joint `modeExt`).
+// Empty when the granules' bits do not fit in the frame.
 Bytes Layer3Frame(std::vector<std::vector<GranuleSpec>>& granules, int channels, int mode = 0,
                   int modeExt = 0);
 

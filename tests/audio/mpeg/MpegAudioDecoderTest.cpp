@@ -326,6 +326,7 @@ TEST(MpegAudioDecoderTest, LostSyncFindsTheNextFrame)
 Bytes HandMadeStream(std::vector<std::vector<GranuleSpec>> granules, int channels)
 {
     Bytes stream = Layer3Frame(granules, channels);
+    EXPECT_FALSE(stream.empty());
     std::vector<std::vector<GranuleSpec>> silent(2, std::vector<GranuleSpec>(size_t(channels)));
     for (int i = 0; i < 3; ++i) {
         const Bytes s = Layer3Frame(silent, channels);
@@ -369,6 +370,57 @@ TEST(MpegAudioDecoderTest, MixedBlockMatchesTheReference)
         energy += double(v) * v;
     EXPECT_GT(energy / double(ours.size()), 1000.0);
 }
+
+// Joint stereo as the encoders here never write it: intensity positions (7 is the illegal one)
+// in the right channel's scale factors above its last nonzero line, mid/side below, in long and
+// short blocks.
+struct JointCase {
+    const char* name;
+    int modeExtension; // 1 intensity, 2 mid/side, 3 both
+    int blockType;
+};
+
+class JointStereoTest : public testing::TestWithParam<JointCase> {};
+
+TEST_P(JointStereoTest, MatchesTheReference)
+{
+    const JointCase& c = GetParam();
+    std::mt19937 rng(11);
+    std::vector<std::vector<GranuleSpec>> granules(2, std::vector<GranuleSpec>(2));
+    for (int gr = 0; gr < 2; ++gr) {
+        for (int ch = 0; ch < 2; ++ch) {
+            GranuleSpec& g = granules[size_t(gr)][size_t(ch)];
+            g.blockType = c.blockType;
+            g.globalGain = c.blockType == 2 ? 176 : 174; // peaks near -3 dBFS
+            if (ch == 1) {
+                g.scalefacCompress = 13; // 3-bit scale factors in every band
+                const int count = c.blockType == 2 ? 36 : 21;
+                for (int i = 0; i < count; ++i)
+                    g.mainData.Put(uint32_t(i * 3 + gr) % 8, 3);
+            }
+            PutRandomSpectrum(g, rng, ch == 0 ? 120 : 24, 13, 15);
+        }
+    }
+    Bytes stream = Layer3Frame(granules, 2, 1, c.modeExtension);
+    ASSERT_FALSE(stream.empty());
+    std::vector<std::vector<GranuleSpec>> silent(2, std::vector<GranuleSpec>(2));
+    for (int i = 0; i < 3; ++i) {
+        const Bytes more = Layer3Frame(silent, 2, 1, c.modeExtension);
+        stream.insert(stream.end(), more.begin(), more.end());
+    }
+    const Pcm reference = ReferenceDecode(stream);
+    const Pcm ours = DecodeAll(stream);
+    const Comparison cmp = Compare(ours, reference, 2 * 1105);
+    EXPECT_GE(cmp.snrDb, 60.0);
+    EXPECT_LE(cmp.maxError, 64);
+}
+
+const JointCase JOINT_CASES[] = {
+    {"mid_side", 2, 0}, {"intensity", 1, 0}, {"both", 3, 0}, {"intensity_short", 1, 2}, {"both_short", 3, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, JointStereoTest, testing::ValuesIn(JOINT_CASES),
+                         [](const testing::TestParamInfo<JointCase>& info) { return info.param.name; });
 
 // A layer III overload (subband samples beyond twice full scale, of either sign) saturates:
 // where the reference clips, the output is not thrown to the other rail.
