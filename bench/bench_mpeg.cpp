@@ -11,27 +11,27 @@
 
 namespace {
 
-constexpr double SECONDS = 10.0;
+constexpr double MP3_SECONDS = 10.0;
 
-const mpegref::Bytes& File()
+const mpegref::Bytes& Mp3File()
 {
     static const mpegref::Bytes file =
         mpegref::HaveProgram("lame")
-            ? mpegref::EncodeLame(mpegref::MakeSignal(44100, 2, SECONDS), 44100, 2, "-b 128")
+            ? mpegref::EncodeLame(mpegref::MakeSignal(44100, 2, MP3_SECONDS), 44100, 2, "-b 128")
             : mpegref::Bytes();
     return file;
 }
 
-void Report(benchmark::State& state, size_t pcmBytes)
+void ReportMp3(benchmark::State& state, size_t pcmBytes)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pcmBytes));
     state.counters["audio_x"] =
-        benchmark::Counter(SECONDS * double(state.iterations()), benchmark::Counter::kIsRate);
+        benchmark::Counter(MP3_SECONDS * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Mp3Decode(benchmark::State& state)
 {
-    const mpegref::Bytes& file = File();
+    const mpegref::Bytes& file = Mp3File();
     if (file.empty()) {
         state.SkipWithError("lame is not installed");
         return;
@@ -46,13 +46,13 @@ void BM_Mp3Decode(benchmark::State& state)
             total += n;
         benchmark::DoNotOptimize(buffer);
     }
-    Report(state, total);
+    ReportMp3(state, total);
 }
 BENCHMARK(BM_Mp3Decode)->Unit(benchmark::kMillisecond);
 
 void BM_Mp3DecodeReference(benchmark::State& state)
 {
-    const mpegref::Bytes& file = File();
+    const mpegref::Bytes& file = Mp3File();
     if (file.empty()) {
         state.SkipWithError("lame is not installed");
         return;
@@ -78,7 +78,7 @@ void BM_Mp3DecodeReference(benchmark::State& state)
         benchmark::DoNotOptimize(buffer);
     }
     mpg123_delete(h);
-    Report(state, total);
+    ReportMp3(state, total);
 }
 BENCHMARK(BM_Mp3DecodeReference)->Unit(benchmark::kMillisecond);
 

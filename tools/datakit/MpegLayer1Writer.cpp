@@ -9,14 +9,13 @@ namespace datakit {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 // The decoder holds back 545 samples; the filterbanks delay by 481, so 64 more go in front.
 constexpr int FILTER_DELAY = 481;
 constexpr int INPUT_DELAY = 545 - FILTER_DELAY;
 
-class BitSink {
+class Layer1BitSink {
 public:
-    explicit BitSink(Bytes& out) : m_out(out) {}
+    explicit Layer1BitSink(Bytes& out) : m_out(out) {}
     void Put(uint32_t value, int bits)
     {
         for (int i = bits - 1; i >= 0; --i) {
@@ -34,15 +33,15 @@ private:
 };
 
 // The polyphase analysis filterbank: 32 new samples in, one sample per subband out.
-class Analysis {
+class Layer1Analysis {
 public:
-    Analysis()
+    Layer1Analysis()
     {
         for (int i = 0; i < 512; ++i)
             m_window[i] = mpeg::SynthesisWindow(i) / 65536.0 / 32.0;
         for (int k = 0; k < 32; ++k)
             for (int i = 0; i < 64; ++i)
-                m_matrix[k][i] = std::cos((2 * k + 1) * (i - 16) * PI / 64);
+                m_matrix[k][i] = std::cos((2 * k + 1) * (i - 16) * mpeg::PI / 64);
     }
     void Run(const double* input, double* subbands)
     {
@@ -70,7 +69,7 @@ private:
     double m_x[512] = {};
 };
 
-int ScaleIndex(double peak)
+int Layer1ScaleIndex(double peak)
 {
     int index = 0;
     while (index < 62 && mpeg::SCALE_FACTORS[index + 1] >= peak)
@@ -78,7 +77,7 @@ int ScaleIndex(double peak)
     return index;
 }
 
-uint16_t Crc16(const Bytes& bytes, int firstBit, int bits, uint16_t crc)
+uint16_t Layer1Crc16(const Bytes& bytes, int firstBit, int bits, uint16_t crc)
 {
     for (int i = firstBit; i < firstBit + bits; ++i) {
         const int bit = (bytes[size_t(i / 8)] >> (7 - i % 8)) & 1;
@@ -119,7 +118,7 @@ Bytes EncodeLayer1(const std::vector<int16_t>& pcm, const Layer1Options& o)
         input[INPUT_DELAY * size_t(nch) + i] = pcm[i] / 32768.0;
 
     Bytes out;
-    Analysis analysis[2];
+    Layer1Analysis analysis[2];
     long rest = 0;
     for (size_t f = 0; f < frames; ++f) {
         // Subband samples of the frame: 12 blocks per channel.
@@ -188,10 +187,10 @@ Bytes EncodeLayer1(const std::vector<int16_t>& pcm, const Layer1Options& o)
         int scale[2][32] = {};
         for (int sb = 0; sb < 32; ++sb)
             for (int ch = 0; ch < nch; ++ch)
-                scale[ch][sb] = ScaleIndex(peak[ch][sb]);
+                scale[ch][sb] = Layer1ScaleIndex(peak[ch][sb]);
 
         const size_t start = out.size();
-        BitSink bits(out);
+        Layer1BitSink bits(out);
         bits.Put(0xFFF, 12);
         bits.Put(uint32_t(1 - lsf), 1);
         bits.Put(3, 2); // layer I
@@ -233,8 +232,8 @@ Bytes EncodeLayer1(const std::vector<int16_t>& pcm, const Layer1Options& o)
         if (o.crc) {
             const int protectedBits = 4 * (bound * nch + (32 - bound));
             Bytes frame(out.begin() + long(start), out.end());
-            uint16_t crc = Crc16(frame, 16, 16, 0xFFFF);
-            crc = Crc16(frame, 48, protectedBits, crc);
+            uint16_t crc = Layer1Crc16(frame, 16, 16, 0xFFFF);
+            crc = Layer1Crc16(frame, 48, protectedBits, crc);
             out[start + 4] = uint8_t(crc >> 8);
             out[start + 5] = uint8_t(crc);
         }
@@ -256,8 +255,8 @@ Bytes DemoSongLayer1()
         for (int i = 0; i < noteSamples; ++i) {
             const double t = double(i) / rate;
             const double envelope = std::min(1.0, t / 0.01) * std::exp(-3.0 * t);
-            const double left = std::sin(2 * PI * hz * t) + 0.3 * std::sin(4 * PI * hz * t);
-            const double right = std::sin(2 * PI * hz * 2 / 3 * t);
+            const double left = std::sin(2 * mpeg::PI * hz * t) + 0.3 * std::sin(4 * mpeg::PI * hz * t);
+            const double right = std::sin(2 * mpeg::PI * hz * 2 / 3 * t);
             pcm.push_back(static_cast<int16_t>(12000 * envelope * left));
             pcm.push_back(static_cast<int16_t>(12000 * envelope * right));
         }

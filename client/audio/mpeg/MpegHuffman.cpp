@@ -10,12 +10,12 @@ namespace mpeg {
 namespace {
 
 // A lookup level of width w is indexed by the next w bits. An entry is either a leaf
-// (LEAF | bits used at this level << 8 | value) or a link (bits of the next level << 24 |
+// (HUFFMAN_LEAF | bits used at this level << 8 | value) or a link (bits of the next level << 24 |
 // index of its first entry).
-constexpr uint32_t LEAF = 0x80000000u;
-constexpr int LEVEL_BITS = 8;
+constexpr uint32_t HUFFMAN_LEAF = 0x80000000u;
+constexpr int HUFFMAN_LEVEL_BITS = 8;
 
-struct Code {
+struct HuffmanCode {
     uint32_t bits;
     int length;
     int value;
@@ -29,7 +29,7 @@ public:
             const HuffmanSource& src = HUFFMAN_TABLES[t];
             if (src.size == 0)
                 continue;
-            std::vector<Code> codes;
+            std::vector<HuffmanCode> codes;
             const int count = t >= 32 ? 16 : src.size * src.size;
             for (int i = 0; i < count; ++i) {
                 const int value = t >= 32 ? i : ((i / src.size) << 4) | (i % src.size);
@@ -49,7 +49,7 @@ public:
         for (;;) {
             const int width = static_cast<int>(link >> 24);
             const uint32_t entry = m_entries[(link & 0xFFFFFF) + (bits >> (32 - width))];
-            if (entry & LEAF) {
+            if (entry & HUFFMAN_LEAF) {
                 used += (entry >> 8) & 0xFF;
                 reader.pos += used;
                 return static_cast<int>(entry & 0xFF);
@@ -62,23 +62,23 @@ public:
 
 private:
     // Builds the level for codes that all share their first `prefix` bits; returns its link.
-    uint32_t Build(const std::vector<Code>& codes, int prefix)
+    uint32_t Build(const std::vector<HuffmanCode>& codes, int prefix)
     {
         int longest = 0;
-        for (const Code& c : codes)
+        for (const HuffmanCode& c : codes)
             longest = std::max(longest, c.length - prefix);
-        const int width = std::min(LEVEL_BITS, longest);
+        const int width = std::min(HUFFMAN_LEVEL_BITS, longest);
         const size_t first = m_entries.size();
         // Unfilled entries (codes missing from the table) read as value 0 and use the level.
-        m_entries.resize(first + (size_t(1) << width), LEAF | uint32_t(width) << 8);
-        std::vector<std::vector<Code>> deeper(size_t(1) << width);
-        for (const Code& c : codes) {
+        m_entries.resize(first + (size_t(1) << width), HUFFMAN_LEAF | uint32_t(width) << 8);
+        std::vector<std::vector<HuffmanCode>> deeper(size_t(1) << width);
+        for (const HuffmanCode& c : codes) {
             const int rest = c.length - prefix;
             const uint32_t tail = c.bits & ((1u << rest) - 1);
             if (rest <= width) {
                 const uint32_t start = tail << (width - rest);
                 for (uint32_t k = 0; k < (1u << (width - rest)); ++k)
-                    m_entries[first + start + k] = LEAF | uint32_t(rest) << 8 | uint32_t(c.value);
+                    m_entries[first + start + k] = HUFFMAN_LEAF | uint32_t(rest) << 8 | uint32_t(c.value);
             } else {
                 deeper[tail >> (rest - width)].push_back(c);
             }
@@ -97,13 +97,13 @@ private:
 };
 
 // Built before main, as the decoder is used from the streaming thread and must not allocate.
-const HuffmanLookup LOOKUP;
+const HuffmanLookup HUFFMAN_LOOKUP;
 
 } // namespace
 
 int HuffmanDecode(int table, MainDataReader& reader)
 {
-    return LOOKUP.Decode(table, reader);
+    return HUFFMAN_LOOKUP.Decode(table, reader);
 }
 
 } // namespace mpeg

@@ -12,8 +12,6 @@
 namespace mpeg {
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
 // Four floats, for the loops the compiler would otherwise do two at a time.
 typedef float Float4 __attribute__((vector_size(16)));
 

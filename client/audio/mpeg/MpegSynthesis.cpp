@@ -12,12 +12,10 @@ namespace mpeg {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
 // The matrixing X[m] = sum_k S[k] cos(m (2k + 1) pi / 64), m = 0..31, folds the 32 inputs
 // into 16 mirrored sums (even m) and differences (odd m), so each output needs 16 products.
 // Row r of the tables holds output m = 2r (even) or 2r + 1 (odd).
-struct Tables {
+struct SynthesisTables {
     float evenF[16][16];
     float oddF[16][16];
     float windowF[512];
@@ -29,7 +27,7 @@ struct Tables {
     alignas(16) int16_t matrixPairs[2][4][8][8];
     alignas(16) int16_t windowPairs[8][32][2];
 
-    Tables()
+    SynthesisTables()
     {
         for (int r = 0; r < 16; ++r) {
             for (int k = 0; k < 16; ++k) {
@@ -62,7 +60,7 @@ struct Tables {
     }
 };
 
-const Tables TABLES;
+const SynthesisTables TABLES;
 
 // Places the 32 matrixed values X into the 64 values the window reads (the second half of
 // the classic 64-value vector is the first half mirrored and negated).

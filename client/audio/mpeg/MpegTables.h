@@ -6,6 +6,8 @@
 
 namespace mpeg {
 
+constexpr double PI = 3.14159265358979323846;
+
 // Sampling frequency by table index (frequency index + 3 for the lower sampling frequencies).
 extern const int FREQUENCIES[9];
 // kbit/s by [lsf][layer - 1][bitrate index]; 0 for free format (index 0) and index 15.
