@@ -3,6 +3,7 @@
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/CursorArt.h"
+#include "datakit/LanguageFormats.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/WorldDemo.h"
 
@@ -136,6 +137,7 @@ Installation BuildDemoInstallation()
     AddRenderDemoData(inst);
     AddWorldDemoData(inst);
     AddCursorArt(inst);
+    AddLanguageDemoData(inst);
     return inst;
 }
 
