@@ -3,6 +3,7 @@
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/CursorArt.h"
+#include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/WorldDemo.h"
@@ -135,6 +136,7 @@ Installation BuildDemoInstallation()
     Installation inst;
     AddCoreDemoData(inst);
     AddRenderDemoData(inst);
+    AddFrameworkGumpArt(inst);
     AddWorldDemoData(inst);
     AddCursorArt(inst);
     AddLanguageDemoData(inst);
