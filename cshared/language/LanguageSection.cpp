@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 namespace {
 
@@ -46,10 +47,19 @@ bool LanguageSection::load(const char* name, const char* code, bool exact, const
         return false;
     const char* codes[] = {code, exact ? nullptr : userCode, exact ? nullptr : defaultCode};
     std::vector<uint8_t> image;
+    std::vector<std::string> tried;
     for (const char* candidate : codes) {
         if (!IsSafeLanguageCode(candidate))
             continue;
         const std::string extension = "." + std::string(candidate, strnlen(candidate, 3));
+        // The user's language is often the asked one or the default; a file missing once is
+        // missing again, and each miss costs a folder scan.
+        bool seen = false;
+        for (const std::string& t : tried)
+            seen = seen || strcasecmp(t.c_str(), extension.c_str()) == 0;
+        if (seen)
+            continue;
+        tried.push_back(extension);
         for (const std::string& path : {name + extension, "language\\" + (name + extension)}) {
             if (FileManager::load(path.c_str(), image) && !image.empty())
                 return loadImage(image.data(), image.size(), name);

@@ -219,11 +219,28 @@ void AddLanguageDemoData(Installation& inst)
     intro.texts = {u"Die Geschichte beginnt.", u"Ein Schiff landet.", u"Die Nacht f\u00E4llt."};
     inst.addFile("language/intro.deu", SectionFile(intro));
 
-    SectionDescription tips;
-    tips.name = "gt_0000";
-    for (int i = 0; i < 8; ++i)
-        tips.texts.push_back(u"Art " + std::u16string(1, char16_t(u'0' + i)));
-    inst.addFile("gt_0000.enu", SectionFile(tips));
+    // The gump-art tooltip sections: entry i names art base + i.
+    struct ArtTips {
+        const char* name;
+        const char16_t* prefix;
+    };
+    for (const ArtTips& t :
+         {ArtTips{"gt_0000", u"Art "}, ArtTips{"gt_1010", u"Frame "}, ArtTips{"gt_2000", u"Status "},
+          ArtTips{"gt_2310", u"Option "}, ArtTips{"gt_2400", u"Button "}, ArtTips{"gt_4000", u"Gump "},
+          ArtTips{"gt_5000", u"Book "}, ArtTips{"gt_5400", u"Menu "}}) {
+        SectionDescription tips;
+        tips.name = t.name;
+        for (int i = 0; i < 8; ++i)
+            tips.texts.push_back(t.prefix + std::u16string(1, char16_t(u'0' + i)));
+        // One in the installation folder itself, the others in "language".
+        inst.addFile(std::string(tips.name == "gt_0000" ? "" : "language/") + t.name + ".enu",
+                     SectionFile(tips));
+    }
+
+    SectionDescription options;
+    options.name = "optnvtnx";
+    options.texts = {u"General", u"Sound", u"Display"};
+    inst.addFile("language/optnvtnx.enu", SectionFile(options));
 
     SectionDescription tooltips;
     tooltips.name = "tooltips";

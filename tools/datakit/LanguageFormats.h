@@ -74,8 +74,9 @@ struct DemoTextIds {
     static constexpr uint32_t FIRST_SKILL = 1044060; // 52 skill names
 };
 
-// "cliloc.enu", "cliloc.deu", "language/langcode.iff" and the sections "intro" (English with
-// subtitle timing, German in UTF-16), "gt_0000", "tooltips" and "chat".
+// "cliloc.enu", "cliloc.deu", "language/langcode.iff" and the sections read at start-up, among
+// them "intro" (English with subtitle timing, German in UTF-16) and "chat" (with key lists),
+// plus "tooltips".
 void AddLanguageDemoData(Installation& inst);
 
 } // namespace datakit
