@@ -51,7 +51,7 @@ run_tests() {
   echo "-- slowest test cases in $dir:"
   cat "$dir"/test-results/*.xml 2>/dev/null |
     sed -n 's/.*<testcase name="\([^"]*\)".* time="\([0-9.]*\)".* classname="\([^"]*\)".*/\2 s  \3.\1/p' |
-    sort -rn | head -n 10
+    sort -rn | sed -n 1,10p
 }
 
 # Unoptimised sanitizer builds spend longer running the tests than -O1 spends compiling; line
