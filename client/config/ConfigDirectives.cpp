@@ -20,7 +20,7 @@ namespace {
 using Options::State;
 using LoginState = LoginConfig::State;
 
-enum class Kind : uint8_t {
+enum class DirectiveKind : uint8_t {
     None,     // read elsewhere, or without effect when read
     Switch,   // on when the value is one of the row's words (ignoring case)
     Number,   // a decimal number, clamped to the row's range
@@ -34,7 +34,7 @@ enum class Kind : uint8_t {
 };
 
 // Who else must know once the row's option is read.
-enum class Then : uint8_t {
+enum class Notify : uint8_t {
     Nothing,
     PopupHelp,
     ColorOutOfRange,
@@ -56,9 +56,9 @@ constexpr const char* OFF_NO_FALSE_0[] = {"off", "no", "false", "0", nullptr};
 
 struct Directive {
     int id = -1;
-    Kind kind = Kind::None;
+    DirectiveKind kind = DirectiveKind::None;
     uint8_t flags = 0;
-    Then then = Then::Nothing;
+    Notify then = Notify::Nothing;
     // Switch: the value when the text is one of the words; the other value otherwise.
     uint8_t State::*flag = nullptr;
     const char* const* words = nullptr;
@@ -85,7 +85,7 @@ struct Directive {
         d.flags |= more;
         return d;
     }
-    constexpr Directive andThen(Then t) const
+    constexpr Directive andThen(Notify t) const
     {
         Directive d = *this;
         d.then = t;
@@ -93,255 +93,256 @@ struct Directive {
     }
 };
 
-constexpr Directive none(int id)
+constexpr Directive noEffectRow(int id)
 {
     Directive d;
     d.id = id;
     return d;
 }
 
-constexpr Directive own(int id)
+constexpr Directive ownLogicRow(int id)
 {
-    Directive d = none(id);
-    d.kind = Kind::Own;
+    Directive d = noEffectRow(id);
+    d.kind = DirectiveKind::Own;
     return d;
 }
 
-constexpr Directive onOff(int id, uint8_t State::*flag, const char* const* words = ON_YES,
-                          uint8_t whenListed = 1)
+constexpr Directive switchRow(int id, uint8_t State::*flag, const char* const* words = ON_YES,
+                              uint8_t whenListed = 1)
 {
-    Directive d = none(id);
-    d.kind = Kind::Switch;
+    Directive d = noEffectRow(id);
+    d.kind = DirectiveKind::Switch;
     d.flag = flag;
     d.words = words;
     d.whenListed = whenListed;
     return d;
 }
 
-constexpr Directive number(int id, int32_t State::*number, int32_t min = INT32_MIN, int32_t max = INT32_MAX)
+constexpr Directive numberRow(int id, int32_t State::*number, int32_t min = INT32_MIN,
+                              int32_t max = INT32_MAX)
 {
-    Directive d = none(id);
-    d.kind = Kind::Number;
+    Directive d = noEffectRow(id);
+    d.kind = DirectiveKind::Number;
     d.number = number;
     d.min = min;
     d.max = max;
     return d;
 }
 
-constexpr Directive colour(int id, int32_t State::*number)
+constexpr Directive colourRow(int id, int32_t State::*number)
 {
-    Directive d = none(id);
-    d.kind = Kind::Colour;
+    Directive d = noEffectRow(id);
+    d.kind = DirectiveKind::Colour;
     d.number = number;
     return d;
 }
 
-constexpr Directive choice(int id, char (State::*buffer)[Options::CHOICE_LENGTH])
+constexpr Directive choiceRow(int id, char (State::*buffer)[Options::CHOICE_LENGTH])
 {
-    Directive d = none(id);
-    d.kind = Kind::Choice;
+    Directive d = noEffectRow(id);
+    d.kind = DirectiveKind::Choice;
     d.choice = buffer;
     return d;
 }
 
-constexpr Directive text(int id, std::string State::*text, size_t maxLength = std::string::npos)
+constexpr Directive textRow(int id, std::string State::*text, size_t maxLength = std::string::npos)
 {
-    Directive d = none(id);
-    d.kind = Kind::Text;
+    Directive d = noEffectRow(id);
+    d.kind = DirectiveKind::Text;
     d.text = text;
     d.maxLength = maxLength;
     return d;
 }
 
-constexpr Directive address(int id, uint8_t (State::*address)[4], uint16_t State::*port, bool defaultWhenBad)
+constexpr Directive addressRow(int id, uint8_t (State::*address)[4], uint16_t State::*port,
+                               bool defaultWhenBad)
 {
-    Directive d = none(id);
-    d.kind = Kind::Address;
+    Directive d = noEffectRow(id);
+    d.kind = DirectiveKind::Address;
     d.address = address;
     d.port = port;
     d.defaultWhenBad = defaultWhenBad;
     return d;
 }
 
-constexpr Directive name(int id, std::string LoginState::*login)
+constexpr Directive nameRow(int id, std::string LoginState::*login)
 {
-    Directive d = none(id);
-    d.kind = Kind::Name;
+    Directive d = noEffectRow(id);
+    d.kind = DirectiveKind::Name;
     d.login = login;
     return d;
 }
 
-constexpr Directive password(int id, std::string LoginState::*login)
+constexpr Directive passwordRow(int id, std::string LoginState::*login)
 {
-    Directive d = name(id, login);
-    d.kind = Kind::Password;
+    Directive d = nameRow(id, login);
+    d.kind = DirectiveKind::Password;
     d.flags = KEY_PASSWORD;
     return d;
 }
 
-constexpr uint8_t ACCOUNT = KEY_ACCOUNT_WIDE;
-constexpr uint8_t REMEMBER = KEY_REMEMBER_RULE;
-constexpr uint8_t LOGIN_FILE = KEY_LOGIN_FILE;
-
 constexpr Directive DIRECTIVES[] = {
-    text(CFG_CdRomDataPath, &State::CdRomDataPath, 260),
-    number(CFG_CacheSize, &State::CacheSize),
-    own(CFG_HdUsage),
-    name(CFG_PlayerName, &LoginState::CharacterName),
-    password(CFG_Password, &LoginState::Password),
-    onOff(CFG_Sound, &State::Sound),
-    number(CFG_SoundVol, &State::SoundVol),
-    onOff(CFG_Music, &State::Music),
-    number(CFG_MusicVol, &State::MusicVol),
-    onOff(CFG_ObscenityFilter, &State::ObscenityFilter),
-    none(CFG_ObsceneWord),
-    password(CFG_FilterPassword, &LoginState::FilterPassword),
-    own(CFG_PageFlip),
-    own(CFG_GDIFullScreen),
-    onOff(CFG_FrameCounter, &State::FrameCounter),
-    none(CFG_SavePassword),
-    onOff(CFG_FullScreen, &State::FullScreen).with(ACCOUNT),
-    choice(CFG_FullScreenRes, &State::FullScreenRes),
-    choice(CFG_GamePlayWindowSize, &State::GamePlayWindowSize).andThen(Then::GameAreaSize),
-    none(CFG_UserLanguageCodeString),
-    own(CFG_EditServer),
-    address(CFG_UserCentral, &State::UserCentralAddress, &State::UserCentralPort, false),
-    onOff(CFG_ShowIntroAnim, &State::ShowIntroAnim),
-    own(CFG_Use565),
-    onOff(CFG_EnableMessenger, &State::EnableMessenger, ON_YES_TRUE),
-    onOff(CFG_VTMessengerPing, &State::VTMessengerPing, ON_YES_TRUE),
-    onOff(CFG_AutoLogIn, &State::AutoLogIn),
-    own(CFG_OrderCache),
-    onOff(CFG_OrderCacheOnStartup, &State::OrderCacheOnStartup),
-    onOff(CFG_RememberAcctPW, &State::RememberAcctPW).with(ACCOUNT | REMEMBER),
-    own(CFG_GlobalQueue).with(ACCOUNT),
-    text(CFG_LoginServerFile, &State::LoginServerFile),
-    own(CFG_LoginServer).with(LOGIN_FILE),
-    own(CFG_BackupLoginServer).with(LOGIN_FILE),
-    name(CFG_AcctID, &LoginState::AccountName),
-    name(CFG_AcctLastName, &LoginState::AccountLastName),
+    textRow(CFG_CdRomDataPath, &State::CdRomDataPath, 260),
+    numberRow(CFG_CacheSize, &State::CacheSize),
+    ownLogicRow(CFG_HdUsage),
+    nameRow(CFG_PlayerName, &LoginState::CharacterName),
+    passwordRow(CFG_Password, &LoginState::Password),
+    switchRow(CFG_Sound, &State::Sound),
+    numberRow(CFG_SoundVol, &State::SoundVol),
+    switchRow(CFG_Music, &State::Music),
+    numberRow(CFG_MusicVol, &State::MusicVol),
+    switchRow(CFG_ObscenityFilter, &State::ObscenityFilter),
+    noEffectRow(CFG_ObsceneWord),
+    passwordRow(CFG_FilterPassword, &LoginState::FilterPassword),
+    ownLogicRow(CFG_PageFlip),
+    ownLogicRow(CFG_GDIFullScreen),
+    switchRow(CFG_FrameCounter, &State::FrameCounter),
+    noEffectRow(CFG_SavePassword),
+    switchRow(CFG_FullScreen, &State::FullScreen).with(KEY_ACCOUNT_WIDE),
+    choiceRow(CFG_FullScreenRes, &State::FullScreenRes),
+    choiceRow(CFG_GamePlayWindowSize, &State::GamePlayWindowSize).andThen(Notify::GameAreaSize),
+    noEffectRow(CFG_UserLanguageCodeString),
+    ownLogicRow(CFG_EditServer),
+    addressRow(CFG_UserCentral, &State::UserCentralAddress, &State::UserCentralPort, false),
+    switchRow(CFG_ShowIntroAnim, &State::ShowIntroAnim),
+    ownLogicRow(CFG_Use565),
+    switchRow(CFG_EnableMessenger, &State::EnableMessenger, ON_YES_TRUE),
+    switchRow(CFG_VTMessengerPing, &State::VTMessengerPing, ON_YES_TRUE),
+    switchRow(CFG_AutoLogIn, &State::AutoLogIn),
+    ownLogicRow(CFG_OrderCache),
+    switchRow(CFG_OrderCacheOnStartup, &State::OrderCacheOnStartup),
+    switchRow(CFG_RememberAcctPW, &State::RememberAcctPW).with(KEY_ACCOUNT_WIDE | KEY_REMEMBER_RULE),
+    ownLogicRow(CFG_GlobalQueue).with(KEY_ACCOUNT_WIDE),
+    textRow(CFG_LoginServerFile, &State::LoginServerFile),
+    ownLogicRow(CFG_LoginServer).with(KEY_LOGIN_FILE),
+    ownLogicRow(CFG_BackupLoginServer).with(KEY_LOGIN_FILE),
+    nameRow(CFG_AcctID, &LoginState::AccountName),
+    nameRow(CFG_AcctLastName, &LoginState::AccountLastName),
     // Read only while the player keeps the account password.
-    password(CFG_AcctPassword, &LoginState::AccountPassword).with(ACCOUNT | REMEMBER),
-    own(CFG_NextLoginKey).with(ACCOUNT),
-    own(CFG_DefaultChar),
-    own(CFG_Mouse),
-    onOff(CFG_MouseThread, &State::MouseThread, ON_YES_FAST),
-    onOff(CFG_UseVerData, &State::UseVerData),
-    none(CFG_SaveJournal),
-    own(CFG_JournalSaveFile),
-    onOff(CFG_JournalSaveUnicode, &State::JournalSaveUnicode),
-    onOff(CFG_NotorietyQuery, &State::NotorietyQuery),
-    onOff(CFG_UseCircleTrans, &State::UseCircleTrans),
-    number(CFG_CircleTransRadius, &State::CircleTransRadius).andThen(Then::CircleTransRadius),
-    own(CFG_CircleTransPos),
-    onOff(CFG_FilterPWOn, &State::FilterPWOn),
-    onOff(CFG_Footsteps, &State::Footsteps),
-    onOff(CFG_ShowTips, &State::ShowTips),
-    number(CFG_LastTip, &State::LastTip),
-    number(CFG_CurrentVer, &State::CurrentVer),
-    number(CFG_BarkTimeModifier, &State::BarkTimeModifier),
-    onOff(CFG_ScaleBarkTimes, &State::ScaleBarkTimes),
-    colour(CFG_CombatHueColor, &State::CombatHueColor),
-    onOff(CFG_FrameSkipping, &State::FrameSkipping),
-    onOff(CFG_AllowPathfind, &State::AllowPathfind),
-    onOff(CFG_HoldTabForCombat, &State::HoldTabForCombat),
-    onOff(CFG_OffsetGumps, &State::OffsetGumps),
-    onOff(CFG_AutoArrangeMinimized, &State::AutoArrangeMinimized),
-    onOff(CFG_UnicodeSpeech, &State::UnicodeSpeech),
-    number(CFG_AltKeyModNum, &State::AltKeyModNum),
-    onOff(CFG_Sound8Bit, &State::Sound8Bit),
-    onOff(CFG_ReverseSpeakers, &State::ReverseSpeakers),
-    colour(CFG_ChatColorSelfText, &State::ChatColorSelfText),
-    colour(CFG_ChatColorSelfName, &State::ChatColorSelfName),
-    colour(CFG_ChatColorOpsText, &State::ChatColorOpsText),
-    colour(CFG_ChatColorOpsName, &State::ChatColorOpsName),
-    colour(CFG_ChatColorMutedText, &State::ChatColorMutedText),
-    colour(CFG_ChatColorMutedName, &State::ChatColorMutedName),
-    colour(CFG_ChatColorText, &State::ChatColorText),
-    colour(CFG_ChatColorName, &State::ChatColorName),
-    colour(CFG_ChatColorMenuOption, &State::ChatColorMenuOption),
-    colour(CFG_ChatColorInput, &State::ChatColorInput),
-    colour(CFG_ChatColorSystemMessage, &State::ChatColorSystemMessage),
-    colour(CFG_ChatColorConferenceMenuBackground, &State::ChatColorConferenceMenuBackground),
-    colour(CFG_ChatColorCommandMenuBackground, &State::ChatColorCommandMenuBackground),
-    colour(CFG_ChatColorUserListBackground, &State::ChatColorUserListBackground),
-    colour(CFG_ChatColorTextBackground, &State::ChatColorTextBackground),
-    colour(CFG_ChatColorInputBackground, &State::ChatColorInputBackground),
-    colour(CFG_ChatColorDialogBackground, &State::ChatColorDialogBackground),
-    number(CFG_ChatFontNumber, &State::ChatFontNumber),
-    number(CFG_ChatSpaceWidth, &State::ChatSpaceWidth),
-    onOff(CFG_ChatAntiAlias, &State::ChatAntiAlias),
-    number(CFG_BarkFontNumber, &State::BarkFontNumber),
-    colour(CFG_ProfileColor1, &State::ProfileColor1),
-    colour(CFG_ProfileColor2, &State::ProfileColor2),
-    own(CFG_HighlightColorInnocent),
-    own(CFG_HighlightColorFriend),
-    own(CFG_HighlightColorCanAttack),
-    own(CFG_HighlightColorCriminal),
-    own(CFG_HighlightColorEnemy),
-    own(CFG_HighlightColorMurderer),
-    onOff(CFG_AssumePlayAsGhost, &State::AssumePlayAsGhost),
-    onOff(CFG_UseToolTips, &State::UseToolTips),
-    number(CFG_ToolTipPreDelay, &State::ToolTipPreDelay, 100),
-    number(CFG_ToolTipFont, &State::ToolTipFont, 0, 2),
-    colour(CFG_ToolTipTextColor, &State::ToolTipTextColor),
-    own(CFG_PopupHelpEnabled),
-    number(CFG_PopupHelpPreDelay, &State::PopupHelpPreDelay, 100).andThen(Then::PopupHelp),
-    colour(CFG_PopupHelpTextColor, &State::PopupHelpTextColor).andThen(Then::PopupHelp),
-    number(CFG_PopupHelpTextFont, &State::PopupHelpTextFont, 0, 2).andThen(Then::PopupHelp),
-    onOff(CFG_PopupHelpSticky, &State::PopupHelpSticky, ON_YES_TRUE_1).andThen(Then::PopupHelp),
-    onOff(CFG_PopupHelpPersistant, &State::PopupHelpPersistant, OFF_NO_FALSE_0, 0).andThen(Then::PopupHelp),
-    number(CFG_PartyMessageColor, &State::PartyMessageColor),
-    onOff(CFG_CensorFlesh, &State::CensorFlesh),
-    onOff(CFG_CensorBlood, &State::CensorBlood),
-    colour(CFG_CensoredBloodColor, &State::CensoredBloodColor),
-    onOff(CFG_TranslationServer, &State::TranslationServer, ON_YES_TRUE_1)
-        .with(ACCOUNT)
-        .andThen(Then::Translation),
-    address(CFG_TranslationServerIPAddress, &State::TranslationServerAddress, &State::TranslationServerPort,
-            true)
-        .with(ACCOUNT),
-    text(CFG_TranslationServerTranslatorName, &State::TranslationServerTranslatorName).with(ACCOUNT),
-    text(CFG_TranslationServerSystranNFWMarker, &State::TranslationServerSystranNFWMarker).with(ACCOUNT),
-    text(CFG_TranslationServerSystranTopicalGlossaries, &State::TranslationServerSystranTopicalGlossaries)
-        .with(ACCOUNT),
-    text(CFG_TranslationServerSystranDocumentType, &State::TranslationServerSystranDocumentType)
-        .with(ACCOUNT),
-    onOff(CFG_TranslationServerAutomatic, &State::TranslationServerAutomatic, ON_YES_TRUE_1),
-    own(CFG_AllowWindowResize),
+    passwordRow(CFG_AcctPassword, &LoginState::AccountPassword).with(KEY_ACCOUNT_WIDE | KEY_REMEMBER_RULE),
+    ownLogicRow(CFG_NextLoginKey).with(KEY_ACCOUNT_WIDE),
+    ownLogicRow(CFG_DefaultChar),
+    ownLogicRow(CFG_Mouse),
+    switchRow(CFG_MouseThread, &State::MouseThread, ON_YES_FAST),
+    switchRow(CFG_UseVerData, &State::UseVerData),
+    noEffectRow(CFG_SaveJournal),
+    ownLogicRow(CFG_JournalSaveFile),
+    switchRow(CFG_JournalSaveUnicode, &State::JournalSaveUnicode),
+    switchRow(CFG_NotorietyQuery, &State::NotorietyQuery),
+    switchRow(CFG_UseCircleTrans, &State::UseCircleTrans),
+    numberRow(CFG_CircleTransRadius, &State::CircleTransRadius).andThen(Notify::CircleTransRadius),
+    ownLogicRow(CFG_CircleTransPos),
+    switchRow(CFG_FilterPWOn, &State::FilterPWOn),
+    switchRow(CFG_Footsteps, &State::Footsteps),
+    switchRow(CFG_ShowTips, &State::ShowTips),
+    numberRow(CFG_LastTip, &State::LastTip),
+    numberRow(CFG_CurrentVer, &State::CurrentVer),
+    numberRow(CFG_BarkTimeModifier, &State::BarkTimeModifier),
+    switchRow(CFG_ScaleBarkTimes, &State::ScaleBarkTimes),
+    colourRow(CFG_CombatHueColor, &State::CombatHueColor),
+    switchRow(CFG_FrameSkipping, &State::FrameSkipping),
+    switchRow(CFG_AllowPathfind, &State::AllowPathfind),
+    switchRow(CFG_HoldTabForCombat, &State::HoldTabForCombat),
+    switchRow(CFG_OffsetGumps, &State::OffsetGumps),
+    switchRow(CFG_AutoArrangeMinimized, &State::AutoArrangeMinimized),
+    switchRow(CFG_UnicodeSpeech, &State::UnicodeSpeech),
+    numberRow(CFG_AltKeyModNum, &State::AltKeyModNum),
+    switchRow(CFG_Sound8Bit, &State::Sound8Bit),
+    switchRow(CFG_ReverseSpeakers, &State::ReverseSpeakers),
+    colourRow(CFG_ChatColorSelfText, &State::ChatColorSelfText),
+    colourRow(CFG_ChatColorSelfName, &State::ChatColorSelfName),
+    colourRow(CFG_ChatColorOpsText, &State::ChatColorOpsText),
+    colourRow(CFG_ChatColorOpsName, &State::ChatColorOpsName),
+    colourRow(CFG_ChatColorMutedText, &State::ChatColorMutedText),
+    colourRow(CFG_ChatColorMutedName, &State::ChatColorMutedName),
+    colourRow(CFG_ChatColorText, &State::ChatColorText),
+    colourRow(CFG_ChatColorName, &State::ChatColorName),
+    colourRow(CFG_ChatColorMenuOption, &State::ChatColorMenuOption),
+    colourRow(CFG_ChatColorInput, &State::ChatColorInput),
+    colourRow(CFG_ChatColorSystemMessage, &State::ChatColorSystemMessage),
+    colourRow(CFG_ChatColorConferenceMenuBackground, &State::ChatColorConferenceMenuBackground),
+    colourRow(CFG_ChatColorCommandMenuBackground, &State::ChatColorCommandMenuBackground),
+    colourRow(CFG_ChatColorUserListBackground, &State::ChatColorUserListBackground),
+    colourRow(CFG_ChatColorTextBackground, &State::ChatColorTextBackground),
+    colourRow(CFG_ChatColorInputBackground, &State::ChatColorInputBackground),
+    colourRow(CFG_ChatColorDialogBackground, &State::ChatColorDialogBackground),
+    numberRow(CFG_ChatFontNumber, &State::ChatFontNumber),
+    numberRow(CFG_ChatSpaceWidth, &State::ChatSpaceWidth),
+    switchRow(CFG_ChatAntiAlias, &State::ChatAntiAlias),
+    numberRow(CFG_BarkFontNumber, &State::BarkFontNumber),
+    colourRow(CFG_ProfileColor1, &State::ProfileColor1),
+    colourRow(CFG_ProfileColor2, &State::ProfileColor2),
+    ownLogicRow(CFG_HighlightColorInnocent),
+    ownLogicRow(CFG_HighlightColorFriend),
+    ownLogicRow(CFG_HighlightColorCanAttack),
+    ownLogicRow(CFG_HighlightColorCriminal),
+    ownLogicRow(CFG_HighlightColorEnemy),
+    ownLogicRow(CFG_HighlightColorMurderer),
+    switchRow(CFG_AssumePlayAsGhost, &State::AssumePlayAsGhost),
+    switchRow(CFG_UseToolTips, &State::UseToolTips),
+    numberRow(CFG_ToolTipPreDelay, &State::ToolTipPreDelay, 100),
+    numberRow(CFG_ToolTipFont, &State::ToolTipFont, 0, 2),
+    colourRow(CFG_ToolTipTextColor, &State::ToolTipTextColor),
+    ownLogicRow(CFG_PopupHelpEnabled),
+    numberRow(CFG_PopupHelpPreDelay, &State::PopupHelpPreDelay, 100).andThen(Notify::PopupHelp),
+    colourRow(CFG_PopupHelpTextColor, &State::PopupHelpTextColor).andThen(Notify::PopupHelp),
+    numberRow(CFG_PopupHelpTextFont, &State::PopupHelpTextFont, 0, 2).andThen(Notify::PopupHelp),
+    switchRow(CFG_PopupHelpSticky, &State::PopupHelpSticky, ON_YES_TRUE_1).andThen(Notify::PopupHelp),
+    switchRow(CFG_PopupHelpPersistant, &State::PopupHelpPersistant, OFF_NO_FALSE_0, 0)
+        .andThen(Notify::PopupHelp),
+    numberRow(CFG_PartyMessageColor, &State::PartyMessageColor),
+    switchRow(CFG_CensorFlesh, &State::CensorFlesh),
+    switchRow(CFG_CensorBlood, &State::CensorBlood),
+    colourRow(CFG_CensoredBloodColor, &State::CensoredBloodColor),
+    switchRow(CFG_TranslationServer, &State::TranslationServer, ON_YES_TRUE_1)
+        .with(KEY_ACCOUNT_WIDE)
+        .andThen(Notify::Translation),
+    addressRow(CFG_TranslationServerIPAddress, &State::TranslationServerAddress,
+               &State::TranslationServerPort, true)
+        .with(KEY_ACCOUNT_WIDE),
+    textRow(CFG_TranslationServerTranslatorName, &State::TranslationServerTranslatorName)
+        .with(KEY_ACCOUNT_WIDE),
+    textRow(CFG_TranslationServerSystranNFWMarker, &State::TranslationServerSystranNFWMarker)
+        .with(KEY_ACCOUNT_WIDE),
+    textRow(CFG_TranslationServerSystranTopicalGlossaries, &State::TranslationServerSystranTopicalGlossaries)
+        .with(KEY_ACCOUNT_WIDE),
+    textRow(CFG_TranslationServerSystranDocumentType, &State::TranslationServerSystranDocumentType)
+        .with(KEY_ACCOUNT_WIDE),
+    switchRow(CFG_TranslationServerAutomatic, &State::TranslationServerAutomatic, ON_YES_TRUE_1),
+    ownLogicRow(CFG_AllowWindowResize),
     // The speech limiter divides by it.
-    number(CFG_SpamLimit, &State::SpamLimit, 1),
-    own(CFG_FileManagerAddSearchPath),
-    none(CFG_GMHelpQueueLinesPerRequest),
-    none(CFG_GMHelpQueueMaxCharactersPerLine),
-    onOff(CFG_ColoredLighting, &State::ColoredLighting),
-    onOff(CFG_ShadedFonts, &State::ShadedFonts),
-    onOff(CFG_ClientFirstLaunch, &State::ClientFirstLaunch),
-    number(CFG_SkillReportDiff, &State::SkillReportDiff, INT32_MIN, 100),
-    onOff(CFG_ShowIncomingNames, &State::ShowIncomingNames),
-    onOff(CFG_StatReport, &State::StatReport),
-    number(CFG_LastServerID, &State::LastServerID, 0),
-    onOff(CFG_DarkNights, &State::DarkNights),
-    onOff(CFG_AlwaysRun, &State::AlwaysRun),
-    onOff(CFG_NewbieDesktop, &State::NewbieDesktop),
-    none(CFG_SaveDesktop),
-    none(CFG_CancelGumpOpen),
-    onOff(CFG_FilterWeather, &State::FilterWeather),
-    none(CFG_Season),
-    none(CFG_NumPassTries).with(ACCOUNT | REMEMBER),
-    onOff(CFG_TreeCanopies, &State::TreeCanopies),
-    onOff(CFG_Desolation, &State::Desolation),
-    onOff(CFG_CombatMusic, &State::CombatMusic),
-    number(CFG_ClientLogin, &State::ClientLogin).with(ACCOUNT),
-    onOff(CFG_ColorOutOfRange, &State::ColorOutOfRange).andThen(Then::ColorOutOfRange),
-    onOff(CFG_RuntimeDebugMsg, &State::RuntimeDebugMsg, ON_ONLY),
-    onOff(CFG_ShiftForContext, &State::ShiftForContext),
-    number(CFG_QuestionFlags, &State::QuestionFlags),
-    onOff(CFG_DisableMenubar, &State::DisableMenubar),
-    choice(CFG_ItemPropsMode, &State::ItemPropsMode).andThen(Then::ItemPropsMode),
-    onOff(CFG_ItemPropsIcon, &State::ItemPropsIcon),
-    number(CFG_HouseCacheSize, &State::HouseCacheSize).andThen(Then::HouseCache),
-    onOff(CFG_CollectMetrics, &State::CollectMetrics),
+    numberRow(CFG_SpamLimit, &State::SpamLimit, 1),
+    ownLogicRow(CFG_FileManagerAddSearchPath),
+    noEffectRow(CFG_GMHelpQueueLinesPerRequest),
+    noEffectRow(CFG_GMHelpQueueMaxCharactersPerLine),
+    switchRow(CFG_ColoredLighting, &State::ColoredLighting),
+    switchRow(CFG_ShadedFonts, &State::ShadedFonts),
+    switchRow(CFG_ClientFirstLaunch, &State::ClientFirstLaunch),
+    numberRow(CFG_SkillReportDiff, &State::SkillReportDiff, INT32_MIN, 100),
+    switchRow(CFG_ShowIncomingNames, &State::ShowIncomingNames),
+    switchRow(CFG_StatReport, &State::StatReport),
+    numberRow(CFG_LastServerID, &State::LastServerID, 0),
+    switchRow(CFG_DarkNights, &State::DarkNights),
+    switchRow(CFG_AlwaysRun, &State::AlwaysRun),
+    switchRow(CFG_NewbieDesktop, &State::NewbieDesktop),
+    noEffectRow(CFG_SaveDesktop),
+    noEffectRow(CFG_CancelGumpOpen),
+    switchRow(CFG_FilterWeather, &State::FilterWeather),
+    noEffectRow(CFG_Season),
+    noEffectRow(CFG_NumPassTries).with(KEY_ACCOUNT_WIDE | KEY_REMEMBER_RULE),
+    switchRow(CFG_TreeCanopies, &State::TreeCanopies),
+    switchRow(CFG_Desolation, &State::Desolation),
+    switchRow(CFG_CombatMusic, &State::CombatMusic),
+    numberRow(CFG_ClientLogin, &State::ClientLogin).with(KEY_ACCOUNT_WIDE),
+    switchRow(CFG_ColorOutOfRange, &State::ColorOutOfRange).andThen(Notify::ColorOutOfRange),
+    switchRow(CFG_RuntimeDebugMsg, &State::RuntimeDebugMsg, ON_ONLY),
+    switchRow(CFG_ShiftForContext, &State::ShiftForContext),
+    numberRow(CFG_QuestionFlags, &State::QuestionFlags),
+    switchRow(CFG_DisableMenubar, &State::DisableMenubar),
+    choiceRow(CFG_ItemPropsMode, &State::ItemPropsMode).andThen(Notify::ItemPropsMode),
+    switchRow(CFG_ItemPropsIcon, &State::ItemPropsIcon),
+    numberRow(CFG_HouseCacheSize, &State::HouseCacheSize).andThen(Notify::HouseCache),
+    switchRow(CFG_CollectMetrics, &State::CollectMetrics),
 };
 
 // Row position by key id; every key has exactly one row.
@@ -424,35 +425,35 @@ void storePassword(std::string& dst, const char* v)
 }
 
 // `v` is the value as read, before any cut.
-void notify(Then then, const char* v)
+void tellSubsystems(Notify then, const char* v)
 {
     const State& o = Options::state();
     OptionServices& services = GetOptionServices();
     switch (then) {
-    case Then::Nothing:
+    case Notify::Nothing:
         break;
-    case Then::PopupHelp:
+    case Notify::PopupHelp:
         services.popupHelpChanged();
         break;
-    case Then::ColorOutOfRange:
+    case Notify::ColorOutOfRange:
         services.setColorOutOfRange(o.ColorOutOfRange != 0);
         break;
-    case Then::CircleTransRadius:
+    case Notify::CircleTransRadius:
         services.setCircleTransRadius(o.CircleTransRadius);
         break;
-    case Then::HouseCache:
+    case Notify::HouseCache:
         services.resizeHouseCache();
         break;
-    case Then::Translation:
+    case Notify::Translation:
         services.enableTranslation(o.TranslationServer != 0);
         break;
-    case Then::GameAreaSize: {
+    case Notify::GameAreaSize: {
         int width, height;
         GameAreaSizeOf(v, width, height);
         services.setScreenSize(width, height);
         break;
     }
-    case Then::ItemPropsMode:
+    case Notify::ItemPropsMode:
         if (int mode = ItemPropsModeOf(v); mode >= 0)
             services.setItemPropsMode(mode);
         break;
@@ -604,40 +605,40 @@ void ApplyConfigDirective(int id, const char* v, bool)
         return;
     State& o = Options::state();
     switch (d->kind) {
-    case Kind::None:
+    case DirectiveKind::None:
         return;
-    case Kind::Switch:
+    case DirectiveKind::Switch:
         o.*d->flag = isListed(d->words, v) ? d->whenListed : !d->whenListed;
         break;
-    case Kind::Number:
+    case DirectiveKind::Number:
         o.*d->number = std::clamp<int32_t>(std::atoi(v), d->min, d->max);
         break;
-    case Kind::Colour:
+    case DirectiveKind::Colour:
         o.*d->number = ParseColorText(v);
         break;
-    case Kind::Choice:
+    case DirectiveKind::Choice:
         copyChoice(o.*d->choice, v);
         break;
-    case Kind::Text:
+    case DirectiveKind::Text:
         o.*d->text = std::string(v).substr(0, d->maxLength);
         break;
-    case Kind::Address:
+    case DirectiveKind::Address:
         if (!numericAddress(v, o.*d->address, &(o.*d->port)) && d->defaultWhenBad) {
             static const State defaults;
             std::memcpy(o.*d->address, defaults.*d->address, 4);
             o.*d->port = defaults.*d->port;
         }
         break;
-    case Kind::Name:
+    case DirectiveKind::Name:
         LoginConfig::state().*d->login = v;
         break;
-    case Kind::Password:
+    case DirectiveKind::Password:
         if (!(d->flags & KEY_REMEMBER_RULE) || o.RememberAcctPW)
             storePassword(LoginConfig::state().*d->login, v);
         break;
-    case Kind::Own:
+    case DirectiveKind::Own:
         applyOwnLogic(d->id, v);
         return;
     }
-    notify(d->then, v);
+    tellSubsystems(d->then, v);
 }

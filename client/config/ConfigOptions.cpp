@@ -98,39 +98,41 @@ uint8_t effective(const SwitchRow& r)
 
 // What every table answers alike: the current value of a key's option, its default, and
 // storing a new value. A key in no row gives the empty value and stores nothing.
-template <typename Value, typename Row, size_t N> Value currentOf(const Row (&table)[N], std::string_view key)
+template <typename Value, typename Row, size_t N>
+Value optionValue(const Row (&table)[N], std::string_view key)
 {
     const Row* r = findRow(table, key);
     return r ? Value(Options::state().*r->var) : Value();
 }
 
-template <typename Value, typename Row, size_t N> Value defaultOf(const Row (&table)[N], std::string_view key)
+template <typename Value, typename Row, size_t N>
+Value optionDefault(const Row (&table)[N], std::string_view key)
 {
     const Row* r = findRow(table, key);
     return r ? Value(r->def) : Value();
 }
 
-void assign(uint8_t& option, uint8_t value)
+void assignOption(uint8_t& option, uint8_t value)
 {
     option = value;
 }
 
-void assign(int32_t& option, int32_t value)
+void assignOption(int32_t& option, int32_t value)
 {
     option = value;
 }
 
-void assign(char (&option)[Options::CHOICE_LENGTH], const std::string& value)
+void assignOption(char (&option)[Options::CHOICE_LENGTH], const std::string& value)
 {
     std::snprintf(option, Options::CHOICE_LENGTH, "%s", value.c_str());
 }
 
 template <typename Row, size_t N, typename Value>
-bool store(const Row (&table)[N], std::string_view key, const Value& value)
+bool storeOption(const Row (&table)[N], std::string_view key, const Value& value)
 {
     const Row* r = findRow(table, key);
     if (r)
-        assign(Options::state().*r->var, value);
+        assignOption(Options::state().*r->var, value);
     return r != nullptr;
 }
 
@@ -181,14 +183,14 @@ uint8_t GetBoolOption(std::string_view key)
 {
     if (const SwitchRow* r = findRestartKey(key))
         return effective(*r);
-    return currentOf<uint8_t>(SWITCHES, key);
+    return optionValue<uint8_t>(SWITCHES, key);
 }
 
 uint8_t GetBoolOptionDefault(std::string_view key)
 {
     if (const SwitchRow* r = findRestartKey(key))
         return r->def;
-    return defaultOf<uint8_t>(SWITCHES, key);
+    return optionDefault<uint8_t>(SWITCHES, key);
 }
 
 void SetBoolOption(std::string_view key, uint8_t value)
@@ -200,7 +202,7 @@ void SetBoolOption(std::string_view key, uint8_t value)
         services.enableSound(value != 0);
     if (keyIs(key, "Music"))
         services.enableMusic(value != 0);
-    if (store(SWITCHES, key, value)) {
+    if (storeOption(SWITCHES, key, value)) {
         if (keyIs(key, "PopupHelpEnabled") || keyIs(key, "PopupHelpSticky") ||
             keyIs(key, "PopupHelpPersistant"))
             services.popupHelpChanged();
@@ -227,7 +229,7 @@ int32_t GetColorOption(std::string_view key)
         return currentEmoteHue();
     if (keyIs(key, "%PartyMessageColor"))
         return Options::state().PartyMessageColor;
-    return currentOf<int32_t>(COLORS, key);
+    return optionValue<int32_t>(COLORS, key);
 }
 
 int32_t GetColorOptionDefault(std::string_view key)
@@ -236,7 +238,7 @@ int32_t GetColorOptionDefault(std::string_view key)
         static std::mt19937 rng(std::random_device{}());
         return std::uniform_int_distribution<int32_t>(1, 1000)(rng);
     }
-    return defaultOf<int32_t>(COLORS, key);
+    return optionDefault<int32_t>(COLORS, key);
 }
 
 void SetColorOption(std::string_view key, int32_t value)
@@ -250,7 +252,7 @@ void SetColorOption(std::string_view key, int32_t value)
         o.PartyMessageColor = value;
         return;
     }
-    if (store(COLORS, key, value))
+    if (storeOption(COLORS, key, value))
         return;
     if (keyIs(key, "%SpeechHue"))
         currentSpeechHue() = value;
@@ -260,12 +262,12 @@ void SetColorOption(std::string_view key, int32_t value)
 
 int32_t GetIntOption(std::string_view key)
 {
-    return currentOf<int32_t>(INTS, key);
+    return optionValue<int32_t>(INTS, key);
 }
 
 int32_t GetIntOptionDefault(std::string_view key)
 {
-    return defaultOf<int32_t>(INTS, key);
+    return optionDefault<int32_t>(INTS, key);
 }
 
 void SetIntOption(std::string_view key, int32_t value)
@@ -277,7 +279,7 @@ void SetIntOption(std::string_view key, int32_t value)
         services.setSoundVolume(value);
     if (keyIs(key, "MusicVol"))
         services.setMusicVolume(value);
-    if (!store(INTS, key, value))
+    if (!storeOption(INTS, key, value))
         return;
     if (keyIs(key, "PopupHelpPreDelay"))
         services.popupHelpChanged();
@@ -287,28 +289,28 @@ void SetIntOption(std::string_view key, int32_t value)
 
 int32_t GetFontOption(std::string_view key)
 {
-    return currentOf<int32_t>(FONTS, key);
+    return optionValue<int32_t>(FONTS, key);
 }
 
 int32_t GetFontOptionDefault(std::string_view key)
 {
-    return defaultOf<int32_t>(FONTS, key);
+    return optionDefault<int32_t>(FONTS, key);
 }
 
 void SetFontOption(std::string_view key, int32_t value)
 {
-    if (store(FONTS, key, value) && (keyIs(key, "PopupHelpTextFont") || keyIs(key, "ToolTipFont")))
+    if (storeOption(FONTS, key, value) && (keyIs(key, "PopupHelpTextFont") || keyIs(key, "ToolTipFont")))
         GetOptionServices().popupHelpChanged();
 }
 
 std::string GetChoiceOption(std::string_view key)
 {
-    return currentOf<std::string>(CHOICES, key);
+    return optionValue<std::string>(CHOICES, key);
 }
 
 std::string GetChoiceOptionDefault(std::string_view key)
 {
-    return defaultOf<std::string>(CHOICES, key);
+    return optionDefault<std::string>(CHOICES, key);
 }
 
 void SetSavedRadioConfigOption(std::string_view key, std::string_view value)
@@ -327,7 +329,7 @@ void SetSavedRadioConfigOption(std::string_view key, std::string_view value)
         if (int mode = ItemPropsModeOf(v.c_str()); mode >= 0)
             services.setItemPropsMode(mode);
     }
-    if (!store(CHOICES, key, v))
+    if (!storeOption(CHOICES, key, v))
         return;
     if (resolutionChanged && o.FullScreen) {
         services.setFullScreen(false);
