@@ -332,6 +332,31 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
     EXPECT_EQ(fatals, 0);
 }
 
+// Hue blocks cover 8 rows each; a block id from the file is never multiplied into a row number
+// that could overflow and wrap onto the first rows.
+TEST_P(DataFilesOnlyTest, HueBlocksPastTheTableAreIgnored)
+{
+    const int32_t blocks[] = {374, 375, 0x20000000, 0x7FFFFFFF, -1};
+    const int32_t count = static_cast<int32_t>(std::size(blocks));
+    const Bytes block = datakit::HueBlock(7);
+    Bytes file;
+    auto put = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    put(count);
+    for (int32_t b : blocks)
+        put(52), put(b), put(4 + count * 20), put(static_cast<int32_t>(block.size())), put(0);
+    file.insert(file.end(), block.begin(), block.end());
+    writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
+    std::vector<int> rows;
+    GetOverlayBlockHooks().hue = [&](const OverlayHue& h) { rows.push_back(h.index); };
+    open();
+    GetOverlayBlockHooks() = {};
+    EXPECT_EQ(rows, (std::vector<int>{2992, 2993, 2994, 2995, 2996, 2997, 2998, 2999}));
+    EXPECT_EQ(fatals, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Once, DataFilesOnlyTest, ::testing::Values(true));
 
 // Overlay files of random entries, many pointing nearly right: every read stays inside the file.
