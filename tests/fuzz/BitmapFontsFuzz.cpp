@@ -4,6 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "render/FontManager.h"
 
+#include <algorithm>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 void WriteFuzzSeeds(fuzz::Seeds& seeds)
 {
-    const fuzz::Bytes& file = datakit::BuildDemoInstallation().files().at("fonts.ksd");
+    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const fuzz::Bytes& file = kit.files().at("fonts.ksd");
     const std::string text = "Hello, world! A line long enough to wrap.";
     fuzz::Bytes b{static_cast<uint8_t>(text.size())};
     b.insert(b.end(), text.begin(), text.end());

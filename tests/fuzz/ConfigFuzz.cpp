@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (which == 0) {
         Options::ResetToDefaults();
         LoginConfig::Reset();
-        ResetConfigReadState();
         fuzz::WriteFile(fuzz::UserFolder() + "vt.cfg", in.rest(), in.remaining());
         ReadConfig("vt.cfg", true);
         std::string value;

@@ -13,18 +13,17 @@
 namespace {
 
 // The files an input holds, in order, each after its 16-bit length. Map and static difference
-// files of facet 0 are 25, 17 and 18; the lists are loose files.
+// files of facet 0 are 25, 17 and 18; the lists and the version overlay are loose files.
 const int FILES[] = {3, 4, 11, 12, 0, 1, 2, 25, 17, 18};
-const char* const LISTS[] = {"mapdifl0.ksd", "stadifl0.ksd"};
+const char* const LISTS[] = {"mapdifl0.ksd", "stadifl0.ksd", "verdata.ksd"};
 
+// Every data file exists, empty unless the input gives it bytes: an empty file is not mapped, so
+// an input costs only the mappings of its own files.
 void Install()
 {
     static const bool done = [] {
-        std::string error;
-        if (!datakit::BuildDemoInstallation().write(fuzz::InstallFolder(), &error)) {
-            std::fprintf(stderr, "fuzz: cannot write the demo installation: %s\n", error.c_str());
-            std::abort();
-        }
+        for (const DataFileRow& row : DataFileTable)
+            fuzz::WriteFile(fuzz::InstallFolder() + row.name, nullptr, 0);
         FileManager::setInstallPaths(fuzz::InstallFolder(), "");
         FileManager::startup();
         return true;
@@ -65,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Options::ResetToDefaults();
     Options::UseVerData = (mode & 2) != 0;
+    // Straight from the mappings, or everything through a small record cache (the configured
+    // one is tens of megabytes, laid out anew at every start).
+    Options::hdConfig = Options::MaxHD;
     CDHDCache::ForceRecordCache((mode & 1) != 0, 1 << 20);
     CDHDCache::startup();
     CDHDCache::Init();
@@ -100,8 +102,9 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         // Cut so that each seed stays small; the ids above lie in the kept part.
         for (int file : FILES)
             Put(b, kit.fileBytes(file), 3000);
-        for (const char* list : LISTS)
-            Put(b, kit.files().count(list) ? kit.files().at(list) : fuzz::Bytes{}, 64);
+        Put(b, kit.files().count(LISTS[0]) ? kit.files().at(LISTS[0]) : fuzz::Bytes{}, 64);
+        Put(b, kit.files().count(LISTS[1]) ? kit.files().at(LISTS[1]) : fuzz::Bytes{}, 64);
+        Put(b, kit.overlayBytes(), 6000);
         seeds.add("mode" + std::to_string(mode), b);
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <netdb.h>
 #include <unistd.h>
 
 namespace fuzz {
@@ -41,8 +42,12 @@ void Seeds::add(const std::string& name, std::string_view text)
 
 const std::string& ScratchFolder()
 {
-    static const std::string folder = [] {
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/vtfuzzXXXXXX";
+    // Never destroyed: the exit handler that removes the folder still needs its name. In memory
+    // where the system has it: targets write and flush files at every input.
+    static const std::string* folder = [] {
+        const bool shm = std::filesystem::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0;
+        std::string tmpl = (shm ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
+                           "/vtfuzzXXXXXX";
         if (!mkdtemp(tmpl.data())) {
             std::perror("mkdtemp");
             std::abort();
@@ -50,9 +55,9 @@ const std::string& ScratchFolder()
         std::filesystem::create_directories(tmpl + "/install");
         std::filesystem::create_directories(tmpl + "/user");
         std::atexit(removeScratch);
-        return tmpl;
+        return new std::string(tmpl);
     }();
-    return folder;
+    return *folder;
 }
 
 std::string InstallFolder()
@@ -109,6 +114,16 @@ void PutLE32(Bytes& out, uint32_t v)
 }
 
 } // namespace fuzz
+
+// No name look-up leaves the process: a fuzzed configuration may name any host (an edit server,
+// for instance), and the resolver would ask the network for it at every input. Numeric addresses
+// are parsed before a look-up is tried.
+extern "C" int getaddrinfo(const char*, const char*, const addrinfo*, addrinfo** result)
+{
+    if (result)
+        *result = nullptr;
+    return EAI_NONAME;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

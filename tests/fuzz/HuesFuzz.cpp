@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 void WriteFuzzSeeds(fuzz::Seeds& seeds)
 {
-    const fuzz::Bytes& file = datakit::BuildDemoInstallation().files().at("hues.ksd");
+    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const fuzz::Bytes& file = kit.files().at("hues.ksd");
     seeds.add("hues", fuzz::Bytes(file.begin(), file.begin() + std::min<ptrdiff_t>(file.size(), 4 * 708)));
     seeds.add("colour", std::string_view("#12A0fF"));
     seeds.add("number", std::string_view("16777215"));

@@ -5,20 +5,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TileData::startup();
+    // The tables are zeroed once: an input only ever overwrites rows, and zeroing two tables of
+    // 16384 rows at every input would take most of the run.
+    static const bool started = (TileData::startup(), true);
+    (void)started;
     fuzz::InputReader in(data, size);
     const int group = in.u16() % 1100; // past both sections on purpose
     TileData::GroupChange change;
     TileData::SetItemGroup(group, in.rest(), in.remaining(), &change);
     TileData::SetLandGroup(group, in.rest(), in.remaining(), &change);
     TileData::Parse(in.rest(), in.remaining());
-    TileData::shutdown();
     return 0;
 }
 
 void WriteFuzzSeeds(fuzz::Seeds& seeds)
 {
-    const fuzz::Bytes& file = datakit::BuildDemoInstallation().files().at(TileData::FILE_NAME);
+    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const fuzz::Bytes& file = kit.files().at(TileData::FILE_NAME);
     // A whole file is a megabyte; its first groups and one item group keep the inputs small.
     for (size_t cut : {TileData::LAND_GROUP_SIZE, 4 * TileData::LAND_GROUP_SIZE}) {
         fuzz::Bytes b{0, 0};
