@@ -65,7 +65,10 @@ for t in "${TARGETS[@]}"; do
   crashes="$WORK/crashes/$t"
   rm -rf "$seeds"
   mkdir -p "$corpus" "$crashes"
-  VT_FUZZ_SEEDS="$seeds" "$exe" >/dev/null
+  if ! VT_FUZZ_SEEDS="$seeds" "$exe" >/dev/null; then
+    echo "fuzz.sh: fuzz_$t could not write its seeds" >&2
+    exit 1
+  fi
   log="$WORK/$t.log"
   echo "== fuzz_$t for ${SECONDS_EACH}s (corpus $corpus)"
   # New entries go to the first folder, the corpus; the seeds are only read.
