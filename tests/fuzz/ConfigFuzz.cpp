@@ -5,15 +5,12 @@
 #include "datafiles/PatchFinisher.h"
 #include "datakit/DemoInstallation.h"
 #include "fuzz/FuzzSupport.h"
-#include "net/NetConfig.h"
 #include "platform/InstallInfo.h"
 
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool keys = (RegisterNetConfigKeys(), true);
-    (void)keys;
     fuzz::InputReader in(data, size);
     const uint8_t which = in.byte() % 3;
     if (which == 0) {

@@ -10,6 +10,8 @@
 #include "render/ArtLookup.h"
 #include "world/MapManager.h"
 
+#include <algorithm>
+
 namespace {
 
 // The files an input holds, in order, each after its 16-bit length. Map and static difference
@@ -63,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     Options::ResetToDefaults();
-    Options::UseVerData = (mode & 2) != 0;
+    Options::state().UseVerData = (mode & 2) != 0;
     // Straight from the mappings, or everything through a small record cache (the configured
     // one is tens of megabytes, laid out anew at every start).
-    Options::hdConfig = Options::MaxHD;
+    Options::state().hdConfig = Options::MaxHD;
     CDHDCache::ForceRecordCache((mode & 1) != 0, 1 << 20);
     CDHDCache::startup();
     CDHDCache::Init();

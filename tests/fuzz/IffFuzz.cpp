@@ -1,7 +1,7 @@
 // The IFF reader walking a whole image: every FORM entered and left, every chunk read as texts
 // or 32-bit values (chosen by its tag) and left with or without the unread-data check.
-#include "datafiles/Iff.h"
 #include "fuzz/FuzzSupport.h"
+#include "iff/Iff.h"
 
 namespace {
 
