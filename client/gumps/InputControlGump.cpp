@@ -293,18 +293,13 @@ template <class Kind> void InputField<Kind>::SetText(const Text& t)
 
 template <class Kind> void InputField<Kind>::Draw(const Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    if (const Bitmap16* bitmap = CurrentBitmap())
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *bitmap, sx, sy, dirty);
+    if (visible && !closing)
+        BlitCurrentBitmap(dirty);
 }
 
 template <class Kind> bool InputField<Kind>::HitTest(int px, int py)
 {
-    const Bitmap16* bitmap = CurrentBitmap();
-    return bitmap && bitmap->contains(px, py);
+    return InsideCurrentBitmap(px, py);
 }
 
 template <class Kind> void InputField<Kind>::OnLButtonDown(int px, int py)

@@ -165,18 +165,13 @@ void CListBoxControlGump::Redraw(int row)
 
 void CListBoxControlGump::Draw(const Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    if (const Bitmap16* bitmap = CurrentBitmap())
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *bitmap, sx, sy, dirty);
+    if (visible && !closing)
+        BlitCurrentBitmap(dirty);
 }
 
 bool CListBoxControlGump::HitTest(int px, int py)
 {
-    const Bitmap16* bitmap = CurrentBitmap();
-    return bitmap && bitmap->contains(px, py);
+    return InsideCurrentBitmap(px, py);
 }
 
 int CListBoxControlGump::RowAt(int px, int py)

@@ -57,18 +57,13 @@ void CToggleControlGump::Redraw()
 
 void CToggleControlGump::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    if (const render::Bitmap16* bitmap = CurrentBitmap())
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *bitmap, sx, sy, dirty);
+    if (visible && !closing)
+        BlitCurrentBitmap(dirty);
 }
 
 bool CToggleControlGump::HitTest(int px, int py)
 {
-    const render::Bitmap16* bitmap = CurrentBitmap();
-    return bitmap && bitmap->contains(px, py);
+    return InsideCurrentBitmap(px, py);
 }
 
 void CToggleControlGump::OnLButtonDown(int px, int py)

@@ -173,8 +173,7 @@ void CUnicodeEditListGump::ScrollDown()
 
 bool CUnicodeEditListGump::HitTest(int px, int py)
 {
-    const render::Bitmap16* bitmap = CurrentBitmap();
-    return bitmap && bitmap->contains(px, py);
+    return InsideCurrentBitmap(px, py);
 }
 
 void CUnicodeEditListGump::OnControl(CGump* child)

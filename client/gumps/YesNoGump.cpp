@@ -61,18 +61,14 @@ void CYesNoGump::Draw(const render::Rect& dirty)
 {
     if (!visible || closing)
         return;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    if (const render::Bitmap16* bitmap = CurrentBitmap())
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *bitmap, sx, sy, dirty);
+    BlitCurrentBitmap(dirty);
     for (CGump* child = lastChild; child; child = child->prev)
         child->Draw(dirty);
 }
 
 bool CYesNoGump::HitTest(int px, int py)
 {
-    const render::Bitmap16* bitmap = CurrentBitmap();
-    return bitmap && bitmap->contains(px, py);
+    return InsideCurrentBitmap(px, py);
 }
 
 void CYesNoGump::OnLButtonDown(int px, int py)
