@@ -13,7 +13,7 @@ long g_updates = 0;
 void SoundManager::startup()
 {
     VTReport::print("SoundManager::startup: begin.\n");
-    g_soundOn = Options::Sound != 0;
+    g_soundOn = Options::state().Sound != 0;
 }
 
 void SoundManager::shutdown()
@@ -52,7 +52,7 @@ long SoundManager::UpdateCount()
 
 void MusicManager::startup()
 {
-    g_musicOn = Options::Music != 0;
+    g_musicOn = Options::state().Music != 0;
 }
 
 void MusicManager::shutdown()
