@@ -169,6 +169,8 @@ TEST_F(Buttons, TextButtonLabelsAreCentredAndNeverLeftOfTheButton)
     t->height = 17;
     t->SetText(u"OK");
     EXPECT_EQ(t->labelY, 0);
+    t->SetTextId(500000);
+    EXPECT_EQ(t->label, u"Welcome");
 }
 
 TEST_F(Buttons, ThumbsFollowTheDragInsideTheirTrackAndReportIt)

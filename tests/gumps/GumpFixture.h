@@ -9,6 +9,7 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/LanguageManager.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/BlendTables.h"
@@ -115,6 +116,8 @@ protected:
         render::HueManager::startup();
         render::FontManager::startup();
         render::LoadUnicodeFont();
+        // English, whatever the machine's locale says.
+        LanguageManager::startup([](const char*) -> const char* { return nullptr; });
         clock = 100000;
         tickOverride = std::make_unique<ScopedTickFunction>([] { return clock; });
         InstallGumpShell(&shell);
@@ -127,6 +130,7 @@ protected:
         CGumpManager::shutdown();
         InstallGumpShell(nullptr);
         tickOverride.reset();
+        LanguageManager::reset();
         render::ForgetAllArt();
         render::FontManager::shutdown();
         for (int i = 0; i < render::UNICODE_FONTS; ++i)
