@@ -8,6 +8,7 @@ PACKAGES=(
   zlib1g-dev nettle-dev libpng-dev libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth
+  libmpg123-dev lame twolame
 )
 
 missing=()
