@@ -74,6 +74,6 @@ void CGump::ScreenToGumpCoords(int screenX, int screenY, int& gx, int& gy) const
 
 void CGump::ClampToScreen()
 {
-    x = std::max(0, std::min(x, GameArea.width - width));
-    y = std::max(0, std::min(y, GameArea.height - height));
+    x = std::max(0, std::min(x, DisplaySurfaces::state().gameArea.width - width));
+    y = std::max(0, std::min(y, DisplaySurfaces::state().gameArea.height - height));
 }

@@ -43,7 +43,7 @@ protected:
         CApp::ApplyWarMode(0);
         CApp::SetTargeting(false);
         SetBaseScreenSize(640, 480);
-        GameArea = GameAreaState{};
+        DisplaySurfaces::state().gameArea = GameAreaState{};
         MouseManager::startup();
         CGumpManager::startup();
         CreateBackBuffer();
