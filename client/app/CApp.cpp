@@ -13,7 +13,6 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "net/ConnectionManager.h"
-#include "net/NetConfig.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
 #include "world/ObjectManager.h"
@@ -125,9 +124,10 @@ void CApp::startup()
     if (!st.exePath.empty() && st.exePath.back() != '/')
         st.exePath += '/';
 
-    RegisterNetConfigKeys();
     ReadConfig("vt.cfg", true);
-    ReadConfig(Options::LoginServerFile.empty() ? "login.cfg" : Options::LoginServerFile.c_str(), false);
+    ReadConfig(Options::state().LoginServerFile.empty() ? "login.cfg"
+                                                        : Options::state().LoginServerFile.c_str(),
+               false);
 
     CharData::Load();
     MacroPlayer::LoadMacros();
@@ -184,7 +184,7 @@ void CApp::UpdateFrame(bool skipDraw)
 void CApp::HandleKey(int32_t code)
 {
     State& s = state();
-    CGump* focus = CGumpManager::focusGump;
+    CGump* focus = CGumpManager::GetFocus();
     CInputWindow* input = CInputWindow::Current();
     if (code == 9) {
         if (focus)
@@ -258,7 +258,7 @@ void CApp::SetTargeting(bool on)
 void CApp::DecaySpeechCount(uint32_t now)
 {
     State& s = state();
-    const uint32_t decay = (now - s.speechBase) * static_cast<uint32_t>(Options::SpamLimit) / 1000u;
+    const uint32_t decay = (now - s.speechBase) * static_cast<uint32_t>(Options::state().SpamLimit) / 1000u;
     const int64_t left = int64_t(s.speechCount) - int64_t(decay);
     s.speechCount = left < 0 ? 0 : int32_t(left);
     s.speechBase = now;

@@ -43,7 +43,7 @@ void SetBaseScreenSize(int width, int height);
 // redraw.
 void CreateBackBuffer();
 void ReleaseBackBuffer();
-// The buffer's pixels (null when there is none); GameArea.width x GameArea.height of them.
+// The buffer's pixels (null when there is none); state().gameArea.width x height of them.
 uint16_t* GetBackBuffer();
 size_t GetBackBufferSize();
 

@@ -77,7 +77,7 @@ void ApplyClientSize(int width, int height)
         return;
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-        if (Options::AllowWindowResize) {
+        if (Options::state().AllowWindowResize) {
             const AreaSize area =
                 GameAreaForClient(width, height, true, GetBaseScreenWidth(), GetBaseScreenHeight());
             DisplaySurfaces::state().gameArea.width = area.width;
@@ -147,19 +147,19 @@ void HandleCommand(uint16_t id)
     case CMD_OPTIONS:
     case CMD_OPTIONS_MENU:
         if (CApp::InWorld())
-            CGumpManager::OpenGump(nullptr, OPTIONS_GUMP_ID);
+            CGumpManager::OpenGump(nullptr, OPTIONS_GUMP_ID, nullptr, false, false);
         break;
     case CMD_FULLSCREEN_MENU:
     case CMD_FULLSCREEN:
         ToggleFullScreen();
         break;
     case CMD_MUSIC:
-        Options::Music = !Options::Music;
-        MusicManager::EnableMusic(Options::Music != 0);
+        Options::state().Music = !Options::state().Music;
+        MusicManager::EnableMusic(Options::state().Music != 0);
         break;
     case CMD_SOUND:
-        Options::Sound = !Options::Sound;
-        SoundManager::EnableSound(Options::Sound != 0);
+        Options::state().Sound = !Options::state().Sound;
+        SoundManager::EnableSound(Options::state().Sound != 0);
         break;
     case CMD_UNDO:
     case CMD_ALT_Z:
@@ -173,16 +173,16 @@ void HandleCommand(uint16_t id)
         break;
     case CMD_RADAR:
         if (CApp::InWorld())
-            CGumpManager::OpenGump(nullptr, RADAR_GUMP_ID);
+            CGumpManager::OpenGump(nullptr, RADAR_GUMP_ID, nullptr, false, false);
         break;
     case CMD_OBSCENITY_FILTER:
-        Options::ObscenityFilter = !Options::ObscenityFilter;
+        Options::state().ObscenityFilter = !Options::state().ObscenityFilter;
         break;
     case CMD_HELP_REQUEST:
         // The help request message comes with the message builders.
         break;
     case CMD_FOOTSTEPS:
-        Options::Footsteps = !Options::Footsteps;
+        Options::state().Footsteps = !Options::state().Footsteps;
         break;
     case MouseManager::CURSOR_REDRAW_COMMAND:
         MouseManager::CursorRedrawDone();
@@ -197,7 +197,7 @@ void OpenContextHelp()
 {
     if (ContextHelp* open = ContextHelp::Find()) {
         open->ClampToScreen();
-        open->BringToFront();
+        open->BringToFront(false);
         return;
     }
     std::string page;
@@ -230,7 +230,7 @@ void KeyDown(const platform::Event& e)
     State& s = state();
     const uint32_t vk = e.vk;
     if (vk == platform::VK_TAB && CApp::InWorld()) {
-        if (Options::HoldTabForCombat) {
+        if (Options::state().HoldTabForCombat) {
             const int pending = CApp::PendingWarMode();
             if ((pending == -1 && !CApp::IsWarMode()) || pending == 0)
                 CApp::SetWarMode(1);
@@ -238,7 +238,7 @@ void KeyDown(const platform::Event& e)
             CApp::SetWarMode(-1);
         }
     }
-    CGump* focus = CGumpManager::focusGump;
+    CGump* focus = CGumpManager::GetFocus();
     if (focus && focus->IsHotKeyField()) {
         s.lastHotKey = vk;
         s.lastHotKeyFlags = e.flags;
@@ -269,7 +269,7 @@ void KeyDown(const platform::Event& e)
 
 void KeyUp(const platform::Event& e)
 {
-    if (e.vk != platform::VK_TAB || !Options::HoldTabForCombat || !CApp::InWorld())
+    if (e.vk != platform::VK_TAB || !Options::state().HoldTabForCombat || !CApp::InWorld())
         return;
     const int pending = CApp::PendingWarMode();
     if ((pending == -1 && CApp::IsWarMode()) || pending == 1)
@@ -316,14 +316,15 @@ bool CreateMainWindow()
     if (desktop.height > 0 && desktop.height < height)
         height = desktop.height;
     std::string title = platform::WINDOW_TITLE;
-    if (!LoginConfig::AccountName.empty() && !LoginConfig::AccountLastName.empty())
-        title = platform::WindowTitleWith(LoginConfig::AccountName + " " + LoginConfig::AccountLastName);
+    if (!LoginConfig::state().AccountName.empty() && !LoginConfig::state().AccountLastName.empty())
+        title = platform::WindowTitleWith(LoginConfig::state().AccountName + " " +
+                                          LoginConfig::state().AccountLastName);
     if (!window->create(title, width, height))
         return false;
     state().cursorShown = true;
-    if (Options::MouseThread)
+    if (Options::state().MouseThread)
         MouseManager::StartCursorTimer();
-    if (Options::FullScreen)
+    if (Options::state().FullScreen)
         window->postCommand(CMD_FULLSCREEN);
     return true;
 }
@@ -475,10 +476,10 @@ void SetPointerCursor(int kind)
 
 PasteLimit CurrentPasteLimit()
 {
-    CGump* focus = CGumpManager::focusGump;
+    CGump* focus = CGumpManager::GetFocus();
     if (!focus)
         return {PASTE_LINE_LIMIT, true};
-    if (focus->IsTextInputField())
+    if (focus->IsInputControl() || focus->IsUnicodeInputControl())
         return {PASTE_FIELD_LIMIT, true};
     return {PASTE_GUMP_LIMIT, false};
 }

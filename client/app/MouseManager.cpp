@@ -29,7 +29,6 @@ struct State {
     std::atomic<int> changed{1};
     MouseManager::CursorRecord records[MouseManager::RECORD_COUNT];
     int waitCount = 0;
-    CGump* capture = nullptr;
     int pressX = 0, pressY = 0;
     uint32_t pressSerial = 0;
     bool leftDown = false, rightDown = false, shiftAtRelease = false;
@@ -105,7 +104,7 @@ void MouseManager::startup()
         s.record = -1;
         s.image = 0;
     }
-    s.capture = nullptr;
+    CGumpManager::SetCapture(nullptr);
     EnableDrawing(false);
     s.changed = 1;
     s.requested = KIND_NORMAL;
@@ -123,29 +122,6 @@ void MouseManager::shutdown()
     StopCursorTimer();
     FreeImages();
     EnableDrawing(false);
-}
-
-void MouseManager::SetCapture(CGump* gump)
-{
-    if (gump && !Valid(gump)) {
-        VTReport::error(
-            "MouseManager::SetCapture: either pointer 'pCapture' is not valid, or the data it points to "
-            "is not valid. setting 'pCapture = 0'.\n");
-        gump = nullptr;
-    }
-    state().capture = gump;
-}
-
-void MouseManager::ReleaseCaptureOf(CGump* gump)
-{
-    State& s = state();
-    if (s.capture == gump)
-        s.capture = nullptr;
-}
-
-CGump* MouseManager::GetCapture()
-{
-    return state().capture;
 }
 
 int MouseManager::GetCursor()
@@ -365,21 +341,23 @@ void MouseManager::OnLButtonDown(int x, int y)
     s.pressSerial = 0;
     s.leftDown = true;
     SetPointerPos(x, y);
-    CGump* target = s.capture ? s.capture : CGumpManager::GetGumpAt(x, y, nullptr, false);
-    s.capture = target;
+    CGump* capture = CGumpManager::GetCapture();
+    CGump* target = capture ? capture : CGumpManager::GetGumpAt(x, y, nullptr, false);
     if (target && !Valid(target)) {
         ReportInvalid("OnLButtonDown", "pCapture");
-        s.capture = target = nullptr;
+        CGumpManager::SetCapture(nullptr);
+        target = nullptr;
     } else if (target) {
-        int gx, gy;
-        target->ScreenToGumpCoords(x, y, gx, gy);
+        CGumpManager::SetCapture(target);
+        int gx = x, gy = y;
+        target->ScreenToGumpCoords(gx, gy);
         target->OnLButtonDown(gx, gy);
     }
     s.pressX = x;
     s.pressY = y;
     if (target && Valid(target) && target->IsContainerGump()) {
-        int gx, gy;
-        target->ScreenToGumpCoords(x, y, gx, gy);
+        int gx = x, gy = y;
+        target->ScreenToGumpCoords(gx, gy);
         s.pressSerial = target->GetItemSerialAt(gx, gy);
     } else if (!target) {
         s.pressSerial = Services().pickDynamicObject(x, y);
@@ -393,79 +371,84 @@ void MouseManager::OnLButtonUp(int x, int y)
     if (platform::Window* window = AppPlatform::GetWindow())
         s.shiftAtRelease = window->modifiers().shift;
     SetPointerPos(x, y);
-    CGump* capture = s.capture;
+    CGump* capture = CGumpManager::GetCapture();
     bool keep = false;
     if (capture && !Valid(capture)) {
         ReportInvalid("OnLButtonUp", "pCapture");
     } else if (capture) {
-        const bool helpText = capture == CGumpManager::helpTextGump;
+        const bool helpText = capture == CGumpManager::GetHelpTextGump();
         int gx = x, gy = y;
         if (!helpText)
-            capture->ScreenToGumpCoords(x, y, gx, gy);
+            capture->ScreenToGumpCoords(gx, gy);
         capture->OnLButtonUp(gx, gy);
         // A normal capture gump releases the capture itself.
         keep = !helpText;
     }
     if (!keep)
-        s.capture = nullptr;
+        CGumpManager::SetCapture(nullptr);
 }
 
 void MouseManager::OnRButtonDown(int x, int y)
 {
-    State& s = state();
-    s.rightDown = true;
+    state().rightDown = true;
     SetPointerPos(x, y);
-    CGump* target = s.capture;
+    CGump* target = CGumpManager::GetCapture();
     if (!target) {
-        CGump* modal = CGumpManager::modalGump;
-        if (Valid(modal) && modal->HitTest(x, y)) {
-            int gx, gy;
-            modal->ScreenToGumpCoords(x, y, gx, gy);
-            target = modal->GetChildAt(gx, gy);
+        CGump* modal = CGumpManager::GetModal();
+        int mx = x, my = y;
+        if (Valid(modal))
+            modal->ScreenToGumpCoords(mx, my);
+        if (Valid(modal) && modal->HitTest(mx, my)) {
+            target = modal->GetGumpAt(mx, my, nullptr);
         } else {
-            for (CGump* gump : CGumpManager::Gumps()) {
-                if (!gump->visible || !gump->HitTest(x, y))
+            for (CGump* gump = CGumpManager::Head(); gump; gump = gump->next) {
+                if (!Valid(gump))
+                    break;
+                int gx = x, gy = y;
+                gump->ScreenToGumpCoords(gx, gy);
+                if (!gump->visible || gump->closing || !gump->HitTest(gx, gy))
                     continue;
-                if (gump->IsBarkGump() && !gump->IsItemPropGump())
+                if (gump->IsBark() && !gump->IsItemPropGump())
                     continue;
-                int gx, gy;
-                gump->ScreenToGumpCoords(x, y, gx, gy);
-                target = gump->GetChildAt(gx, gy);
+                target = gump->GetGumpAt(gx, gy, nullptr);
                 break;
             }
         }
-        s.capture = target;
     }
     if (target && !Valid(target)) {
         ReportInvalid("OnRButtonDown", "pCapture");
-        s.capture = nullptr;
+        CGumpManager::SetCapture(nullptr);
         return;
     }
+    CGumpManager::SetCapture(target);
     if (target) {
-        int gx, gy;
-        target->ScreenToGumpCoords(x, y, gx, gy);
+        int gx = x, gy = y;
+        target->ScreenToGumpCoords(gx, gy);
         target->OnRButtonDown(gx, gy);
     }
 }
 
 void MouseManager::OnRButtonUp(int x, int y)
 {
-    State& s = state();
-    s.rightDown = false;
+    state().rightDown = false;
     SetPointerPos(x, y);
-    if (s.capture && s.capture == CGumpManager::helpTextGump)
-        s.capture = nullptr;
-    if (s.capture && !Valid(s.capture)) {
-        ReportInvalid("OnRButtonUp", "pCapture");
-        s.capture = nullptr;
-    } else if (s.capture) {
-        int gx, gy;
-        s.capture->ScreenToGumpCoords(x, y, gx, gy);
-        s.capture->OnRButtonUp(gx, gy);
+    CGump* capture = CGumpManager::GetCapture();
+    if (capture && capture == CGumpManager::GetHelpTextGump()) {
+        CGumpManager::SetCapture(nullptr);
+        capture = nullptr;
     }
-    CGump* help = CGumpManager::helpTextGump;
+    if (capture && !Valid(capture)) {
+        ReportInvalid("OnRButtonUp", "pCapture");
+        CGumpManager::SetCapture(nullptr);
+    } else if (capture) {
+        int gx = x, gy = y;
+        capture->ScreenToGumpCoords(gx, gy);
+        capture->OnRButtonUp(gx, gy);
+    }
+    CGump* help = CGumpManager::GetHelpTextGump();
     if (Valid(help)) {
-        const int left = help->ScreenX(), top = help->ScreenY();
+        int left = 0, top = 0;
+        help->GumpToScreenCoords(left, top);
         if (x > left && x < left + help->width && y > top && y < top + help->height)
             delete help;
     }
@@ -479,13 +462,14 @@ void MouseManager::Update()
     UpdateHelpHovering();
     int x, y;
     GetPointerPos(x, y);
-    if (s.capture && !Valid(s.capture)) {
+    CGump* capture = CGumpManager::GetCapture();
+    if (capture && !Valid(capture)) {
         ReportInvalid("Update", "pCapture");
-        s.capture = nullptr;
-    } else if (s.capture) {
-        int gx, gy;
-        s.capture->ScreenToGumpCoords(x, y, gx, gy);
-        s.capture->OnMouseDrag(gx, gy);
+        CGumpManager::SetCapture(nullptr);
+    } else if (capture) {
+        int gx = x, gy = y;
+        capture->ScreenToGumpCoords(gx, gy);
+        capture->OnMouseDrag(gx, gy);
     }
     CGump* gump = CGumpManager::GetGumpAt(x, y, nullptr, false);
     CGump* previous = CGumpManager::GetGumpAt(s.lastUpdateX, s.lastUpdateY, nullptr, false);
@@ -498,24 +482,24 @@ void MouseManager::Update()
         ReportInvalid("Update", "pGump");
         gump = nullptr;
     }
-    CGump* mouseon = CGumpManager::mouseonGump;
+    CGump* mouseon = CGumpManager::GetMouseOn();
     if (mouseon && mouseon != gump) {
         if (Valid(mouseon))
             mouseon->OnMouseLeave();
         else
             ReportInvalid("Update", "CGumpManager::mouseonGump");
     }
-    CGumpManager::mouseonGump = gump;
+    CGumpManager::SetMouseOn(gump);
     if (gump) {
-        int gx, gy;
-        gump->ScreenToGumpCoords(x, y, gx, gy);
+        int gx = x, gy = y;
+        gump->ScreenToGumpCoords(gx, gy);
         gump->OnMouseOver(gx, gy);
         // The mouse-over call may have closed the gump.
         if (Valid(gump))
             gump->OnHoverTick();
     }
-    if (Valid(s.capture))
-        s.capture->OnHoverTick();
+    if (CGump* held = CGumpManager::GetCapture(); Valid(held))
+        held->OnHoverTick();
 }
 
 void MouseManager::UpdateHelpHovering()
@@ -539,39 +523,40 @@ void MouseManager::UpdateHelpHovering()
         if (x != s.hoverLastX || y != s.hoverLastY) {
             s.hoverLastX = x;
             s.hoverLastY = y;
-        } else if (TickDiff(now, s.hoverStart) >= static_cast<uint32_t>(Options::PopupHelpPreDelay)) {
+        } else if (TickDiff(now, s.hoverStart) >= static_cast<uint32_t>(Options::state().PopupHelpPreDelay)) {
             s.helpState = 2;
         }
         break;
     case 2:
-        if (Options::PopupHelpEnabled && s.hoverObject)
+        if (Options::state().PopupHelpEnabled && s.hoverObject)
             Services().requestPopupHelp(s.hoverObject);
         s.helpShown = now;
         s.helpState = 3;
         break;
     case 3:
-        if (CGumpManager::helpTextGump || TickDiff(now, s.helpShown) >= HELP_SHOWN_MS)
+        if (CGumpManager::GetHelpTextGump() || TickDiff(now, s.helpShown) >= HELP_SHOWN_MS)
             s.helpState = 4;
         break;
     default:
-        if (!Options::PopupHelpPersistant || !CGumpManager::helpTextGump)
+        if (!Options::state().PopupHelpPersistant || !CGumpManager::GetHelpTextGump())
             s.helpState = 0;
         break;
     }
 
-    CGump* help = CGumpManager::helpTextGump;
+    CGump* help = CGumpManager::GetHelpTextGump();
     if (!help)
         return;
     if (!Valid(help)) {
-        VTReport::error(
-            "MouseManager::UpdateHelpHovering: either pointer 'CGumpManager::helpTextGump' is not valid, "
-            "or the data it points to is not valid. the program may crash!\n");
-        CGumpManager::helpTextGump = nullptr;
+        VTReport::error("MouseManager::UpdateHelpHovering: either pointer 'CGumpManager::GetHelpTextGump()' "
+                        "is not valid, "
+                        "or the data it points to is not valid. the program may crash!\n");
+        CGumpManager::SetHelpTextGump(nullptr);
         return;
     }
-    const int left = help->ScreenX(), top = help->ScreenY();
+    int left = 0, top = 0;
+    help->GumpToScreenCoords(left, top);
     const bool inside = x > left && x < left + help->width && y > top && y < top + help->height;
-    if (!inside && !Options::PopupHelpSticky && s.capture != help)
+    if (!inside && !Options::state().PopupHelpSticky && CGumpManager::GetCapture() != help)
         delete help;
 }
 

@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -7,6 +8,7 @@
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
+#include "app/ShellOptionServices.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -72,10 +74,10 @@ void ApplyDesktopSizing(const platform::DesktopMode& desktop)
 {
     int w = 0, h = 0;
     const bool wants800 =
-        std::sscanf(Options::GamePlayWindowSize, "%dx%d", &w, &h) == 2 && w == 800 && h == 600;
+        std::sscanf(Options::state().GamePlayWindowSize, "%dx%d", &w, &h) == 2 && w == 800 && h == 600;
     if ((desktop.width == 640 && desktop.height == 480) ||
         (desktop.width == 800 && desktop.height == 600 && wants800))
-        Options::AllowWindowResize = 0;
+        Options::state().AllowWindowResize = 0;
 }
 
 void StartModules(const platform::InstallInfo& install)
@@ -130,6 +132,7 @@ void StartModules(const platform::InstallInfo& install)
     if (GetBackBuffer())
         FrameStep::AttachWorldToBackBuffer();
 
+    InstallGumpShell(&TheAppGumpShell());
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
 
@@ -138,6 +141,11 @@ void StartModules(const platform::InstallInfo& install)
 
     VTReport::message("CWinApp::startup(): begin.\n");
     ExitHandlers::Register("CWinApp::shutdown", [] {});
+
+    // Installed before the configuration is read, whose keys may already call on it.
+    static ShellOptionServices optionServices;
+    SetOptionServices(&optionServices);
+    ExitHandlers::Register("OptionServices", [] { SetOptionServices(nullptr); });
 
     CApp::SetInstallInfo(install);
     CApp::startup();
@@ -231,8 +239,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     SoundManager::InitSoundOutput();
     MusicManager::startup();
 
-    if (Options::ClientFirstLaunch) {
-        Options::ClientFirstLaunch = 0;
+    if (Options::state().ClientFirstLaunch) {
+        Options::state().ClientFirstLaunch = 0;
         saveConfigDirective(CFG_ClientFirstLaunch, "no");
     }
 

@@ -21,7 +21,7 @@ State& state()
 void SoundManager::startup()
 {
     VTReport::print("SoundManager::startup: begin.\n");
-    state().soundOn = Options::Sound != 0;
+    state().soundOn = Options::state().Sound != 0;
 }
 
 void SoundManager::shutdown()
@@ -60,7 +60,7 @@ long SoundManager::UpdateCount()
 
 void MusicManager::startup()
 {
-    state().musicOn = Options::Music != 0;
+    state().musicOn = Options::state().Music != 0;
 }
 
 void MusicManager::shutdown()

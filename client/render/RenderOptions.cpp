@@ -4,8 +4,8 @@ namespace render {
 
 void RenderOptions::resetDefaults()
 {
-    Options::Use565 = 0;
-    Options::ShadedFonts = 0;
+    Options::state().Use565 = 0;
+    Options::state().ShadedFonts = 0;
     state().censoredBloodColor = 0x03E0;
 }
 

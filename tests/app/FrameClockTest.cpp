@@ -123,7 +123,7 @@ TEST(GameClock, TwentySecondsMakeAMinuteAndTheDayWraps)
 
 TEST(SpeechSpam, DecaysBySpamLimitPerSecondAndStopsAtZero)
 {
-    Options::SpamLimit = 30;
+    Options::state().SpamLimit = 30;
     CApp::DecaySpeechCount(5000); // base at 5000
     CApp::AddSpeechCount(90 - CApp::SpeechCount());
     CApp::DecaySpeechCount(6000);
@@ -141,7 +141,7 @@ namespace {
 
 class CountingGump : public CGump {
 public:
-    CountingGump() : CGump(0, 0, 10, 10) {}
+    CountingGump() : CGump(0, 0, nullptr, nullptr, 1, 10, 10) {}
     void Update() override { ++updates; }
     int updates = 0;
 };
@@ -172,7 +172,7 @@ protected:
 
 TEST_F(DrivenLoop, AOneSecondStallGivesOneUndrawnAndOneNormalUpdate)
 {
-    Options::FrameSkipping = 1;
+    Options::state().FrameSkipping = 1;
     settle();
     const long updates = MainLoop::Updates(), skipped = MainLoop::SkippedDrawUpdates();
     backend->advanceClock(1000);

@@ -17,11 +17,11 @@ using platform::EventKind;
 
 class KeyGump : public CGump {
 public:
-    KeyGump() : CGump(0, 0, 100, 100) {}
+    KeyGump() : CGump(0, 0, nullptr, nullptr, 1, 100, 100) {}
     void OnKey(int code) override { keys.push_back(code); }
     void OnControl(CGump* child) override { controls.push_back(child); }
-    bool IsTextInputField() const override { return textField; }
-    bool IsHotKeyField() const override { return hotKeyField; }
+    bool IsInputControl() override { return textField; }
+    bool IsHotKeyField() override { return hotKeyField; }
     std::vector<int> keys;
     std::vector<CGump*> controls;
     bool textField = false;
@@ -58,7 +58,7 @@ protected:
     {
         auto* g = new KeyGump;
         CGumpManager::AddGump(g, nullptr);
-        CGumpManager::focusGump = g;
+        CGumpManager::SetFocus(g);
         return g;
     }
 };
@@ -66,7 +66,7 @@ protected:
 TEST_F(Window, TabTogglesWarModeOnEachPressWithoutHold)
 {
     CApp::SetInWorld(true);
-    Options::HoldTabForCombat = 0;
+    Options::state().HoldTabForCombat = 0;
     key(platform::VK_TAB, true);
     EXPECT_EQ(CApp::PendingWarMode(), 1);
     CApp::ApplyWarMode(1);
@@ -80,7 +80,7 @@ TEST_F(Window, TabTogglesWarModeOnEachPressWithoutHold)
 TEST_F(Window, HeldTabKeepsWarModeOnlyWhileHeld)
 {
     CApp::SetInWorld(true);
-    Options::HoldTabForCombat = 1;
+    Options::state().HoldTabForCombat = 1;
     key(platform::VK_TAB, true);
     EXPECT_EQ(CApp::PendingWarMode(), 1);
     CApp::ApplyWarMode(1);
@@ -127,10 +127,11 @@ TEST_F(Window, F1OpensOneHelpWindowAndBringsItUp)
     ASSERT_NE(help, nullptr);
     auto* other = new KeyGump;
     CGumpManager::AddGump(other, nullptr);
-    ASSERT_EQ(CGumpManager::Gumps().front(), other);
+    ASSERT_EQ(CGumpManager::Head(), other);
     tap(platform::VK_F1);
-    EXPECT_EQ(CGumpManager::Gumps().front(), help);
-    EXPECT_EQ(CGumpManager::Gumps().size(), 2u);
+    EXPECT_EQ(CGumpManager::Head(), help);
+    EXPECT_EQ(help->next, other);
+    EXPECT_EQ(other->next, nullptr);
 }
 
 TEST_F(Window, NavigationKeysGoToTheFocusedGump)
@@ -153,7 +154,7 @@ TEST_F(Window, HotKeyFieldTakesTheRawKey)
     auto* field = new KeyGump;
     field->hotKeyField = true;
     CGumpManager::AddGump(field, options);
-    CGumpManager::focusGump = field;
+    CGumpManager::SetFocus(field);
     MacroPlayer::Macros().push_back({'Q', false, false, false});
     tap('Q');
     EXPECT_EQ(options->controls, std::vector<CGump*>{field});
@@ -249,10 +250,10 @@ TEST_F(Window, CommandsToggleTheirOptions)
     const struct {
         uint16_t command;
         uint8_t* option;
-    } table[] = {{CMD_OBSCENITY_FILTER, &Options::ObscenityFilter},
-                 {CMD_FOOTSTEPS, &Options::Footsteps},
-                 {CMD_MUSIC, &Options::Music},
-                 {CMD_SOUND, &Options::Sound}};
+    } table[] = {{CMD_OBSCENITY_FILTER, &Options::state().ObscenityFilter},
+                 {CMD_FOOTSTEPS, &Options::state().Footsteps},
+                 {CMD_MUSIC, &Options::state().Music},
+                 {CMD_SOUND, &Options::state().Sound}};
     for (const auto& t : table) {
         const uint8_t before = *t.option;
         backend->postCommand(t.command);
@@ -263,15 +264,15 @@ TEST_F(Window, CommandsToggleTheirOptions)
 
 TEST_F(Window, CtrlShiftFTogglesFootstepsAndCtrlZDoesNothing)
 {
-    const uint8_t footsteps = Options::Footsteps;
+    const uint8_t footsteps = Options::state().Footsteps;
     key(platform::VK_CONTROL, true);
     key(platform::VK_SHIFT, true);
     tap('F');
     key(platform::VK_SHIFT, false);
-    EXPECT_EQ(Options::Footsteps, !footsteps);
+    EXPECT_EQ(Options::state().Footsteps, !footsteps);
     tap('Z');
     key(platform::VK_CONTROL, false);
-    EXPECT_EQ(Options::Footsteps, !footsteps);
+    EXPECT_EQ(Options::state().Footsteps, !footsteps);
     EXPECT_FALSE(IsFullScreen());
 }
 
@@ -286,7 +287,8 @@ TEST_F(Window, InWorldCommandsNeedTheWorld)
     backend->postCommand(CMD_RADAR);
     pump();
     EXPECT_EQ(CApp::PendingWarMode(), 1);
-    EXPECT_EQ(CGumpManager::LastOpenRequest(), RADAR_GUMP_ID);
+    EXPECT_NE(std::string(VTReport::lastText()).find("gump id " + std::to_string(RADAR_GUMP_ID)),
+              std::string::npos);
 }
 
 TEST_F(Window, CloseSavesAndQuitsWithCodeZero)

@@ -3,6 +3,7 @@
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/CursorArt.h"
+#include "datakit/GumpArtData.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/WorldDemo.h"
 
@@ -134,6 +135,7 @@ Installation BuildDemoInstallation()
     Installation inst;
     AddCoreDemoData(inst);
     AddRenderDemoData(inst);
+    AddFrameworkGumpArt(inst);
     AddWorldDemoData(inst);
     AddCursorArt(inst);
     return inst;
