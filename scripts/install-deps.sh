@@ -3,10 +3,12 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
+  clang lld llvm libclang-rt-14-dev
   zlib1g-dev nettle-dev libpng-dev libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth
+  libmpg123-dev lame twolame
 )
 
 missing=()

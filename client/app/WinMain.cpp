@@ -23,6 +23,7 @@
 #include "datafiles/PatchFinisher.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
+#include "gumps/LanguageManager.h"
 #include "gumps/TextManager.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
@@ -238,6 +239,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     MouseManager::EnableDrawing(true);
     SoundManager::InitSoundOutput();
     MusicManager::startup();
+    LanguageManager::startup(settings.env);
+    ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
 
     if (Options::state().ClientFirstLaunch) {
         Options::state().ClientFirstLaunch = 0;

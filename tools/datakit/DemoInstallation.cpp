@@ -4,6 +4,7 @@
 #include "datakit/CoreFormats.h"
 #include "datakit/CursorArt.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/LanguageFormats.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/WorldDemo.h"
 
@@ -138,6 +139,7 @@ Installation BuildDemoInstallation()
     AddFrameworkGumpArt(inst);
     AddWorldDemoData(inst);
     AddCursorArt(inst);
+    AddLanguageDemoData(inst);
     return inst;
 }
 
