@@ -363,15 +363,19 @@ TEST_P(DataFilesOnlyTest, HueBlocksPastTheTableAreIgnored)
         {minimised, {}},
         {edges, {2992, 2993, 2994, 2995, 2996, 2997, 2998, 2999}},
     };
+    struct HueRows : OverlayServices {
+        std::vector<int> rows;
+        void hue(const OverlayHue& h) override { rows.push_back(h.index); }
+    };
     for (const auto& [file, expected] : cases) {
         CDHDCache::shutdown();
         FileManager::shutdown();
         writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
-        std::vector<int> rows;
-        GetOverlayBlockHooks().hue = [&](const OverlayHue& h) { rows.push_back(h.index); };
+        HueRows recorder;
+        VersionOverlay::SetServices(&recorder);
         open();
-        GetOverlayBlockHooks() = {};
-        EXPECT_EQ(rows, expected);
+        VersionOverlay::SetServices(nullptr);
+        EXPECT_EQ(recorder.rows, expected);
     }
     EXPECT_EQ(fatals, 0);
 }
