@@ -105,8 +105,6 @@ void StartModules(const platform::InstallInfo& install)
 
     MapManager::startup();
 
-    // Seated drawing and the version manager start here as the player-side services arrive.
-
     render::HueManager::startup();
 
     render::FontManager::startup();
@@ -156,12 +154,7 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("SoundManager::shutdown", [] { SoundManager::shutdown(); });
     ExitHandlers::Register("MusicManager::shutdown", [] { MusicManager::shutdown(); });
 
-    // The path manager starts here with path walking.
-
     MobileMarkList::Init();
-
-    // Multi, region and weather managers, animation data, lighting and the body animation classes
-    // take their places here as their subsystems arrive.
 
     ContextHelpManager::startup();
 }

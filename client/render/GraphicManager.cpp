@@ -81,7 +81,6 @@ void GraphicManager::SetScreenSize(int width, int height)
     const bool large = width == 800 && height == 600;
     s.screenWidth = large ? 800 : 640;
     s.screenHeight = large ? 600 : 480;
-    // The gump drawing context follows the size once the gump manager exists.
 }
 
 Pixel GraphicManager::RGBToPixel(int red, int green, int blue)

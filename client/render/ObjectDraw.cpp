@@ -175,8 +175,7 @@ bool HitTest(const CObj& obj, int dx, int dy)
         TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
                                    player->locZ, obj.ScreenRect()))
         return false;
-    // Mobiles and corpses are hit on their animation frames, which arrive with mobile drawing;
-    // until then their image rectangle counts.
+    // Mobiles and corpses are hit anywhere in their image rectangle.
     if (obj.IsMobile() || obj.IsCorpse())
         return true;
     if (IsNeverDrawnGraphic(obj.displayGraphic))
@@ -275,8 +274,6 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     if ((Options::state().ColorOutOfRange && !obj.IsInUpdateRange()) || grey)
         hue = GREY_HUE;
 
-    // The world view's object under the pointer and the highlight serial arrive with the game
-    // windows; until then nothing is highlighted.
     const bool highlighted = false;
     render::SetCurrentHue(highlighted ? HIGHLIGHT_HUE : hue - 1);
     uint32_t spanFlags = grey ? 0 : flags & (FLAG_PARTIAL_HUE | FLAG_FOLIAGE | FLAG_TRANSLUCENT);
