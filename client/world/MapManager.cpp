@@ -225,22 +225,13 @@ void MapManager::MoveCentre(int dx, int dy, int z)
 {
     State& s = state();
     if (s.centreX < s.rwrap) {
-        s.centreX += dx;
-        s.centreY += dy;
-        if (s.centreX >= s.rwrap) {
-            s.centreX -= s.rwrap;
-            ShiftDrawItems(-s.rwrap, 0);
-        } else if (s.centreX < 0) {
-            s.centreX += s.rwrap;
-            ShiftDrawItems(s.rwrap, 0);
-        }
-        if (s.centreY >= s.bwrap) {
-            s.centreY -= s.bwrap;
-            ShiftDrawItems(0, -s.bwrap);
-        } else if (s.centreY < 0) {
-            s.centreY += s.bwrap;
-            ShiftDrawItems(0, s.bwrap);
-        }
+        const int x = s.centreX + dx, y = s.centreY + dy;
+        s.centreX = WrapFacetCoordinate(x, s.rwrap);
+        if (s.centreX != x)
+            ShiftDrawItems(s.centreX - x, 0);
+        s.centreY = WrapFacetCoordinate(y, s.bwrap);
+        if (s.centreY != y)
+            ShiftDrawItems(0, s.centreY - y);
     } else {
         s.centreX += dx;
         s.centreY += dy;
@@ -419,14 +410,8 @@ int MapManager::GetDistance(int x1, int y1, int x2, int y2)
 int MapManager::GetLandZ(int x, int y)
 {
     State& s = state();
-    if (x < 0)
-        x += s.width;
-    else if (x >= s.width)
-        x -= s.width;
-    if (y < 0)
-        y += s.height;
-    else if (y >= s.height)
-        y -= s.height;
+    x = WrapFacetCoordinate(x, s.width);
+    y = WrapFacetCoordinate(y, s.height);
     uint16_t tile;
     int8_t z;
     return readCell(x, y, tile, z) ? z : 0;
@@ -511,15 +496,7 @@ bool MapManager::LineOfSight(int x1, int y1, int z1, int x2, int y2, int z2, uin
 LandCell MapManager::ComputeLandCellWrapped(int x, int y)
 {
     State& s = state();
-    int cx = x, cy = y;
-    if (cx < 0)
-        cx += s.rwrap;
-    else if (cx >= s.rwrap)
-        cx -= s.rwrap;
-    if (cy < 0)
-        cy += s.bwrap;
-    else if (cy >= s.bwrap)
-        cy -= s.bwrap;
+    const int cx = WrapFacetCoordinate(x, s.rwrap), cy = WrapFacetCoordinate(y, s.bwrap);
     return finishLandCell(x, y, cx, cy, landIdAt(cx, cy));
 }
 
