@@ -183,7 +183,7 @@ void CClientSock::QueuePacket(const uint8_t* message, uint32_t available)
         return;
     }
     m_stats[SENT].Record(message[0], n);
-    m_totals[SENT].Add(n, m_clock());
+    m_totals[SENT].Add(n, m_clock);
     if (n > SEND_BUFFER_SIZE - m_sendLength) {
         VTReport::warning("CClientSock::QueuePacket: send queue full, message 0x%02X dropped.\n", message[0]);
         return;
@@ -312,5 +312,5 @@ bool CClientSock::DeliverMessage(const uint8_t* message, uint32_t length)
 void CClientSock::RecordReceived(const uint8_t* message, uint32_t length)
 {
     m_stats[RECEIVED].Record(message[0], length);
-    m_totals[RECEIVED].Add(length, m_clock());
+    m_totals[RECEIVED].Add(length, m_clock);
 }

@@ -40,10 +40,10 @@ void CTrafficStats::Record(uint8_t id, uint32_t length)
     m_any = true;
 }
 
-void TrafficTotals::Add(uint32_t length, uint32_t now)
+void TrafficTotals::Add(uint32_t length, TrafficClock clock)
 {
     bytes += length;
     messages += 1;
     if (firstRecordTime == 0)
-        firstRecordTime = now;
+        firstRecordTime = clock();
 }

@@ -53,5 +53,6 @@ struct TrafficTotals {
     uint32_t messages = 0;
     uint32_t bytes = 0;
 
-    void Add(uint32_t length, uint32_t now);
+    // The clock is read for the first message only: every message passes here.
+    void Add(uint32_t length, TrafficClock clock);
 };

@@ -84,12 +84,19 @@ TEST(CTrafficStats, CountsMessagesAndBytesPerId)
 
 TEST(TrafficTotals, FirstRecordTimeIsTakenOnce)
 {
-    uint32_t now = 1234;
+    static int reads;
+    reads = 0;
     TrafficTotals t;
-    t.Add(10, now);
-    now = 9999;
-    t.Add(5, now);
+    t.Add(10, [] {
+        ++reads;
+        return uint32_t{1234};
+    });
+    t.Add(5, [] {
+        ++reads;
+        return uint32_t{9999};
+    });
     EXPECT_EQ(t.firstRecordTime, 1234u);
+    EXPECT_EQ(reads, 1); // the clock is read for the first message only
     EXPECT_EQ(t.messages, 2u);
     EXPECT_EQ(t.bytes, 15u);
 }
