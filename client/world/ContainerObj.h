@@ -19,7 +19,7 @@ public:
     int GetItemCount() const;
 
     CObj* contents = nullptr;
-    void* containerGump = nullptr;
+    CGump* containerGump = nullptr;
     CDrawItem* bigMobComponents = nullptr;
 };
 
@@ -62,5 +62,5 @@ public:
 
     std::vector<CoursePin> pins;
     int32_t pinCount = 0;
-    void* chartGump = nullptr;
+    CGump* chartGump = nullptr;
 };

@@ -62,7 +62,7 @@ public:
     void* attachedEffects = nullptr;
     int32_t animValues[3] = {};
     int32_t animSlot = -1;
-    void* tradeGump = nullptr;
+    CGump* tradeGump = nullptr;
     int32_t notoriety = 0;
     int32_t dying = 0;
     int32_t hits = 0, hitsMax = 0, mana = 0, manaMax = 0, stamina = 10, staminaMax = 0;

@@ -16,6 +16,7 @@
 
 class CContainerObj;
 class CDynamicObj;
+class CGump; // the windows that show an object are the gump layer's
 class CMobile;
 class MultiComponentList;
 
@@ -102,7 +103,7 @@ public:
     CObj* prevFoliage = nullptr;
     CObj* nextMultiComp = nullptr;
     CObj* prevMultiComp = nullptr;
-    void* barks = nullptr; // head of the overhead labels (windows of the gump layer)
+    CGump* barks = nullptr; // head of the overhead labels
     uint8_t detached = 1;
     uint8_t inLightList = 0;
     uint8_t direction = 0;
@@ -129,9 +130,9 @@ public:
     CContainerObj* container = nullptr;
     CDynamicObj* nextDynamic = nullptr;
     CDynamicObj* prevDynamic = nullptr;
-    void* statusGump = nullptr;
-    void* messageGump = nullptr;
-    void* stackGump = nullptr;
+    CGump* statusGump = nullptr;
+    CGump* messageGump = nullptr;
+    CGump* stackGump = nullptr;
     MultiComponentList* multiComponents = nullptr;
     uint8_t statusFlags = 0;
     uint8_t layer = 0;
