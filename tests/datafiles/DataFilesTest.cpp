@@ -367,11 +367,14 @@ TEST_P(DataFilesOnlyTest, HueBlocksPastTheTableAreIgnored)
         CDHDCache::shutdown();
         FileManager::shutdown();
         writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
-        std::vector<int> rows;
-        GetOverlayBlockHooks().hue = [&](const OverlayHue& h) { rows.push_back(h.index); };
+        struct HueRows : OverlayServices {
+            std::vector<int> rows;
+            void hue(const OverlayHue& h) override { rows.push_back(h.index); }
+        } recorder;
+        VersionOverlay::SetServices(&recorder);
         open();
-        GetOverlayBlockHooks() = {};
-        EXPECT_EQ(rows, expected);
+        VersionOverlay::SetServices(nullptr);
+        EXPECT_EQ(recorder.rows, expected);
     }
     EXPECT_EQ(fatals, 0);
 }
