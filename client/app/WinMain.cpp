@@ -5,6 +5,7 @@
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameStep.h"
+#include "app/LoginControl.h"
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
@@ -18,6 +19,7 @@
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
+#include "core/VersionManager.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
@@ -27,6 +29,7 @@
 #include "gumps/TextManager.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
+#include "net/LoginHandlers.h"
 #include "net/PacketManager.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
@@ -45,18 +48,12 @@
 
 namespace {
 
-// What the network pump asks of the shell while the client runs: a lost connection's notice is
-// drawn at once.
-class ShellConnectionServices final : public ConnectionServices {
-public:
-    void drawFrame() override { FrameStep::DrawFrame(); }
-};
-
 // Objects WinMain owns itself.
 struct OwnedObjects {
     platform::InstanceLock instance;
     std::unique_ptr<CInputWindow> inputWindow;
-    ShellConnectionServices connectionServices;
+    AppConnectionServices connectionServices;
+    AppLoginServices loginServices;
 };
 
 // Ends the process at once for a refusal: no registered shutdown runs.
@@ -138,6 +135,7 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
 
     PacketManager::startup();
+    CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
 
     VTReport::message("CWinApp::startup(): begin.\n");
@@ -258,6 +256,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
 
     CApp::SetFrameDrawer(FrameStep::DrawFrame);
     ConnectionManager::SetServices(&owned.connectionServices);
+    LoginState::SetServices(&owned.loginServices);
+    RegisterLoginHandlers();
 
     MainLoop::ResetTick();
     ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
@@ -269,6 +269,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     owned.inputWindow.reset();
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
+    LoginState::SetServices(nullptr);
+    LoginState::Reset();
+    WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);
     VTReport::message("WinMain: leaving with code %d.\n", exitCode);
     return exitCode;

@@ -103,6 +103,12 @@ void RequestRelayConnect(uint32_t address, uint16_t port);
 void RetireSocket(CGameSock* socket);
 bool IsRetired(const CGameSock* socket);
 
+// Closes and retires the record's socket and removes the record; when it was the serviced or
+// the current one, none is. The pump stops its pass after a serviced record went.
+void DropConnectionRecord(ConnectionRecord* record);
+// The disconnect notice on every connection, each then closed and retired with its record.
+void DisconnectAll();
+
 void ServiceConnections();
 void ShutdownConnections();
 void SendKeepAlive();

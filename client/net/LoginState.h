@@ -57,6 +57,8 @@ public:
     virtual void showMainMenu() {}
     // The front end takes input again after a failed game-server connect.
     virtual void reactivate() {}
+    // The front end's logged-out flag is cleared once the player is confirmed in the world.
+    virtual void clearLoggedOut() {}
 };
 
 // What the login and world-entry handlers ask of the application above the network: the world
@@ -94,6 +96,15 @@ public:
     // The three letters of the user's language.
     virtual const char* userLanguage() { return "enu"; }
     virtual bool runtimeDebugMessages() { return false; }
+    virtual bool autoLogIn() { return false; }
+    // The picture is cleared and the draw height limit recomputed once the player is placed.
+    virtual void worldPlaced() {}
+    // The skill list that answers the opening status query opens no skills window.
+    virtual void skillListWithoutWindow() {}
+    // After the opening requests went out (the item-property cache starts empty).
+    virtual void loginConfirmed() {}
+    // The test hook's event sink: an event code with its integer arguments.
+    virtual void automationEvent(int /*code*/, const int32_t* /*args*/, int /*count*/) {}
 };
 
 class LoginState {
@@ -121,6 +132,12 @@ public:
         uint8_t index = 0;
     };
 
+    // The map rectangle of the last login confirmation or rectangle change, in cells.
+    struct MapRectangle {
+        uint16_t x = 0, y = 0, width = 0, height = 0;
+        uint32_t key = 0;
+    };
+
     struct State {
         std::vector<Server> servers;
         CharacterSlot slots[SLOT_COUNT];
@@ -130,6 +147,9 @@ public:
         int32_t selectedServerId = -1;
         // Set once the game-server login went out; read by the login messages.
         bool gameServerFlag = false;
+        MapRectangle mapRectangle;
+        // The account site the blocked-account refusal names.
+        std::string accountSite = "https://accounts.veltora.example/";
         ServiceSlot<LoginScreens> screens;
         ServiceSlot<LoginServices> services;
     };
