@@ -166,7 +166,7 @@ void ConnectToGameServer(uint32_t address, uint16_t port)
         const std::string& shard = rec && !rec->serverName.empty() ? rec->serverName : login.ShardName;
         char text[128];
         std::snprintf(text, sizeof text, "%s is full.", shard.c_str());
-        TextManager::SystemMessage(0, 3, text);
+        LoginState::Services().systemMessage(0, 3, text);
         LoginState::Screens().openMessageBox(text, LoginWindow::ServerList, false);
         ConnectionManager::state().watchFlag = false;
         CloseConnection();
@@ -237,7 +237,7 @@ void EnterWorldComplete()
     CGumpManager::CloseAllExceptView();
     Options::state().AllowWindowResize = 1;
     if (Options::state().RuntimeDebugMsg)
-        TextManager::SystemMessage(33, 3, "Using Windowed Mode...");
+        LoginState::Services().systemMessage(33, 3, "Using Windowed Mode...");
 }
 
 void ResetWorldState()
@@ -393,7 +393,7 @@ void AppConnectionServices::clearWorldForSwitch()
 
 void AppConnectionServices::switchToConnection(ConnectionRecord& record)
 {
-    TextManager::SystemMessage(0, 3, "Switching server!");
+    LoginState::Services().systemMessage(0, 3, "Switching server!");
     VTReport::print("Switching Server!\n");
     SetCurrentGameSocket(record.socket);
     CObjectManager::state().loginPlayerSerial = record.playerSerial;

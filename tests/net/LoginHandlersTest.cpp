@@ -84,8 +84,8 @@ struct Recorder : LoginScreens, LoginServices {
 
 Bytes Text(const std::string& s, size_t width)
 {
-    Bytes b(width, 0);
-    std::copy(s.begin(), s.begin() + std::min(s.size(), width), b.begin());
+    Bytes b;
+    testshard::AppendText(b, s, width);
     return b;
 }
 
@@ -94,17 +94,8 @@ void Append(Bytes& to, const Bytes& more)
     to.insert(to.end(), more.begin(), more.end());
 }
 
-void Be16(Bytes& to, uint16_t v)
-{
-    to.push_back(uint8_t(v >> 8));
-    to.push_back(uint8_t(v));
-}
-
-void Be32(Bytes& to, uint32_t v)
-{
-    Be16(to, uint16_t(v >> 16));
-    Be16(to, uint16_t(v));
-}
+using testshard::AppendBe16;
+using testshard::AppendBe32;
 
 struct ServerRow {
     uint16_t index;
@@ -117,13 +108,13 @@ struct ServerRow {
 Bytes ServerList(uint8_t key, uint16_t count, const std::vector<ServerRow>& rows)
 {
     Bytes p{key};
-    Be16(p, count);
+    AppendBe16(p, count);
     for (const auto& row : rows) {
-        Be16(p, row.index);
+        AppendBe16(p, row.index);
         Append(p, Text(row.name, 32));
         p.push_back(row.fullness);
         p.push_back((uint8_t)row.zone);
-        Be32(p, row.address);
+        AppendBe32(p, row.address);
     }
     return testshard::VariableMessage(0xA8, p);
 }
@@ -142,7 +133,7 @@ Bytes CharacterList(const std::vector<std::string>& names,
         Append(p, Text(cities[j].first, 31));
         Append(p, Text(cities[j].second, 31));
     }
-    Be32(p, flags);
+    AppendBe32(p, flags);
     return testshard::VariableMessage(0xA9, p);
 }
 
@@ -383,9 +374,9 @@ TEST_F(LoginHandlersTest, RelayStoresTheKeyAndDefersTheConnect)
 {
     ConnectionRecord* r = ServicedRecord("login");
     Bytes relay{0x8C};
-    Be32(relay, 0x7F000001);
-    Be16(relay, 2594);
-    Be32(relay, 0xA1B2C3D4);
+    AppendBe32(relay, 0x7F000001);
+    AppendBe16(relay, 2594);
+    AppendBe32(relay, 0xA1B2C3D4);
     Deliver(relay);
     EXPECT_EQ(LoginState::state().relayKey, 0xA1B2C3D4u);
     EXPECT_TRUE(r->relayPending);
@@ -494,19 +485,19 @@ TEST_F(WorldEntryWireTest, VersionRequestsAreAnsweredWithTheVersionText)
 Bytes LoginConfirm(uint32_t serial, uint16_t x, uint16_t y, uint16_t z)
 {
     Bytes m{0x1B};
-    Be32(m, serial);
-    Be32(m, 0);
-    Be16(m, 0x0190);
-    Be16(m, x);
-    Be16(m, y);
-    Be16(m, z);
+    AppendBe32(m, serial);
+    AppendBe32(m, 0);
+    AppendBe16(m, 0x0190);
+    AppendBe16(m, x);
+    AppendBe16(m, y);
+    AppendBe16(m, z);
     m.push_back(2);
     m.push_back(0);
-    Be32(m, 0);
-    Be16(m, 0);
-    Be16(m, 0);
-    Be16(m, 6144);
-    Be16(m, 4096);
+    AppendBe32(m, 0);
+    AppendBe16(m, 0);
+    AppendBe16(m, 0);
+    AppendBe16(m, 6144);
+    AppendBe16(m, 4096);
     m.resize(37, 0);
     return m;
 }
