@@ -14,6 +14,7 @@
 #include "net/GameSock.h"
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
+#include "net/ShardPinger.h"
 #include "platform/Clock.h"
 #include "world/MapManager.h"
 #include "world/ObjectManager.h"
@@ -232,6 +233,7 @@ void EnterWorld(const std::string& name, int slot)
 
 void EnterWorldComplete()
 {
+    ShardPinger::Stop();
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;
     CGumpManager::CloseAllExceptView();
@@ -295,6 +297,7 @@ bool PlayCharacter(int slot)
 
 void LogoutToMainMenu()
 {
+    ShardPinger::Stop();
     DisconnectAll();
     ConnectionManager::State& c = ConnectionManager::state();
     c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;

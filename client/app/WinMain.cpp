@@ -31,6 +31,7 @@
 #include "net/ConnectionManager.h"
 #include "net/LoginHandlers.h"
 #include "net/PacketManager.h"
+#include "net/ShardPinger.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
 #include "render/FontManager.h"
@@ -267,6 +268,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
 
     MouseManager::StopCursorTimer();
     owned.inputWindow.reset();
+    ShardPinger::Stop();
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);

@@ -11,6 +11,7 @@
 #include "net/LoginBuilders.h"
 #include "net/LoginState.h"
 #include "net/PacketManager.h"
+#include "net/ShardPinger.h"
 #include "world/FeatureFlags.h"
 
 #include <algorithm>
@@ -258,6 +259,7 @@ void HandleServerList(PacketReader& r)
         VTReport::warning("HandleServerList: %u of %u servers kept.\n", rows, count);
     s.servers.clear();
     s.servers.reserve(rows);
+    ShardPinger::Start();
     for (uint32_t i = 0; i < rows; ++i) {
         LoginState::Server server;
         uint8_t fullness = 0, zone = 0;
@@ -275,6 +277,7 @@ void HandleServerList(PacketReader& r)
         server.timeZone = (int8_t)zone;
         server.address = address;
         s.servers.push_back(server);
+        ShardPinger::AddServer(address);
     }
 
     if (ConnectionRecord* rec = ShardSwitchRecord()) {

@@ -14,6 +14,7 @@
 #include "net/LoginBuilders.h"
 #include "net/LoginHandlers.h"
 #include "net/PacketManager.h"
+#include "net/ShardPinger.h"
 #include "testshard/LoginScenario.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -117,6 +118,7 @@ protected:
     }
     void TearDown() override
     {
+        ShardPinger::Stop();
         ShutdownConnections();
         if (scenario)
             scenario->Stop();

@@ -12,6 +12,7 @@
 #include "net/LoginHandlers.h"
 #include "net/LoginState.h"
 #include "net/PacketManager.h"
+#include "net/ShardPinger.h"
 
 #include <cstring>
 #include <memory>
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PacketManager::GetHandler(id)(reader);
     }
     ShutdownConnections();
+    ShardPinger::Stop();
     return 0;
 }
 

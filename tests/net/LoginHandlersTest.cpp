@@ -9,6 +9,7 @@
 #include "net/LoginBuilders.h"
 #include "net/LoginHandlers.h"
 #include "net/LoginState.h"
+#include "net/ShardPinger.h"
 #include "world/FeatureFlags.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -167,6 +168,7 @@ protected:
     }
     void TearDown() override
     {
+        ShardPinger::Stop();
         LoginState::SetScreens(nullptr);
         LoginState::SetServices(nullptr);
         LoginState::Reset();
