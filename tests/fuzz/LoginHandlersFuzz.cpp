@@ -11,6 +11,7 @@
 #include "net/GameSock.h"
 #include "net/LoginHandlers.h"
 #include "net/LoginState.h"
+#include "net/PacketBuffer.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
 
