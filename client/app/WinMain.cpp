@@ -20,6 +20,7 @@
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
 #include "core/VersionManager.h"
+#include "csocket/Socket.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
@@ -55,6 +56,7 @@ struct OwnedObjects {
     std::unique_ptr<CInputWindow> inputWindow;
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
+    std::unique_ptr<CNetInfo> netInfo;
 };
 
 // Ends the process at once for a refusal: no registered shutdown runs.
@@ -238,6 +240,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     MouseManager::EnableDrawing(true);
     SoundManager::InitSoundOutput();
     MusicManager::startup();
+    owned.netInfo = std::make_unique<CNetInfo>();
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
 

@@ -54,6 +54,14 @@ std::string LoginState::WindowTitle()
     return title;
 }
 
+std::string LoginState::GetShardName(int index)
+{
+    const auto& servers = state().servers;
+    if (index < 0 || (size_t)index >= servers.size())
+        return "shard number out of range";
+    return servers[(size_t)index].name;
+}
+
 const LoginState::Server* LoginState::FindServer(uint16_t index)
 {
     for (const Server& server : state().servers)

@@ -165,6 +165,8 @@ public:
     static void Reset();
     // The window title of the road: account, shard and, on a game server, the character.
     static std::string WindowTitle();
+    // The name of row `index` of the last server list, or "shard number out of range".
+    static std::string GetShardName(int index);
     // The first server of the table with that index, or null.
     static const Server* FindServer(uint16_t index);
 };

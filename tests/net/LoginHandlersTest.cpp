@@ -223,6 +223,9 @@ TEST_F(LoginHandlersTest, ServerListFillsTheTableAndOpensTheScreen)
     EXPECT_EQ(servers[2].timeZone, -3);
     EXPECT_EQ(LoginState::FindServer(9), &servers[2]);
     EXPECT_EQ(LoginState::FindServer(8), nullptr);
+    EXPECT_EQ(LoginState::GetShardName(2), "Loop");
+    EXPECT_EQ(LoginState::GetShardName(3), "shard number out of range");
+    EXPECT_EQ(LoginState::GetShardName(-1), "shard number out of range");
     EXPECT_EQ(Options::state().NextLoginKey, 42);
     std::string key;
     ASSERT_TRUE(getVTCfgDirective(CFG_NextLoginKey, key));
