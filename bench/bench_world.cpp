@@ -2,6 +2,7 @@
 // stretched), the roofed room, trees, stacked crates and a few hundred dropped items, drawn by the
 // client's own paths into a back buffer of the given size. Read against BM_MemcpyFrame of the
 // same size: the frame touches every pixel at least once.
+#include "BenchScenes.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
@@ -30,36 +31,6 @@ namespace {
 
 using W = datakit::DemoWorld;
 
-// The demo installation written once into a scratch folder and opened for the whole run.
-struct DemoWorldScene {
-    std::string root;
-
-    DemoWorldScene()
-    {
-        char tmpl[] = "/tmp/vtbenchXXXXXX";
-        root = mkdtemp(tmpl);
-        const std::string install = root + "/install/";
-        std::filesystem::create_directories(install);
-        std::filesystem::create_directories(root + "/user/");
-        VTReport::setEchoToStderr(std::getenv("VT_BENCH_ECHO") != nullptr);
-        VTReport::setLogDirectory(root);
-        Options::ResetToDefaults();
-        ResetConfigReadState();
-        SetUserFolder(root + "/user/");
-        FileManager::setInstallPaths(install, "");
-        datakit::BuildDemoInstallation().write(install);
-        FileManager::startup();
-        CDHDCache::startup();
-        CDHDCache::Init();
-        DefTables::Load();
-        CObjectManager::startup();
-        SetCurrentFacet(W::FACET);
-        MapManager::startup();
-        MapManager::SetFacet(W::FACET);
-    }
-    ~DemoWorldScene() { std::filesystem::remove_all(root); }
-};
-
 // The player and the items, placed once through the object manager as server messages would.
 void PlaceScene(int x, int y)
 {
@@ -80,7 +51,7 @@ void PlaceScene(int x, int y)
 
 void BM_WorldFrame(benchmark::State& state)
 {
-    static DemoWorldScene scene;
+    DemoWorldScene::Get();
     static const bool placed = [] {
         StartWorldDrawing(640, 480);
         PlaceScene(W::CENTRE_X - 6, W::CENTRE_Y - 4);

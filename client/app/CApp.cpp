@@ -3,6 +3,7 @@
 #include "app/AppPlatform.h"
 #include "app/FrameClock.h"
 #include "app/MouseManager.h"
+#include "app/PlayerServices.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -13,8 +14,12 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "net/ConnectionManager.h"
+#include "net/LoginBuilders.h"
+#include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
+#include "world/FeatureFlags.h"
+#include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/WalkQueue.h"
 
@@ -42,6 +47,8 @@ struct State {
     std::atomic<bool> inWorld{false};
     std::atomic<bool> warMode{false};
     int pendingWarMode = -1;
+    // Sent with every war-mode request; the server's war-mode message replaces them.
+    uint8_t warModeBytes[3] = {0, 0, 4};
     bool targeting = false;
     int32_t speechCount = 0;
     uint32_t speechBase = 0;
@@ -102,6 +109,8 @@ void CApp::startup()
     st.speechCount = 0;
     st.speechBase = GetTime();
     st.pendingWarMode = -1;
+    st.warModeBytes[0] = st.warModeBytes[1] = 0;
+    st.warModeBytes[2] = 4;
     st.warMode = false;
     st.inWorld = false;
     st.targeting = false;
@@ -168,6 +177,7 @@ void CApp::UpdateFrame(bool skipDraw)
     if (!due.world)
         return;
     DecaySpeechCount(GetTime());
+    PlayerServices::SendQueuedSpeech();
     MusicManager::Update();
     SoundManager::Update();
     CObjectManager::UpdateMovement();
@@ -233,16 +243,35 @@ int CApp::PendingWarMode()
 void CApp::SetWarMode(int mode)
 {
     State& s = state();
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    PacketBuffer buffer(8);
+    if (player && player->ghost) {
+        BuildDeathStatus(buffer, 0);
+        SendPacket(buffer);
+    }
     if (mode < 0)
         mode = s.warMode ? 0 : 1;
     s.pendingWarMode = mode;
+    BuildWarMode(buffer, (uint8_t)mode, s.warModeBytes[0], s.warModeBytes[1], s.warModeBytes[2]);
+    SendPacket(buffer);
+    MobileMarkList::FreeAll();
 }
 
 void CApp::ApplyWarMode(int mode)
 {
     State& s = state();
+    // Only the answer to the last request clears it; an earlier one may still be under way.
+    if (s.pendingWarMode == mode)
+        s.pendingWarMode = -1;
     s.warMode = mode != 0;
-    s.pendingWarMode = -1;
+}
+
+void CApp::SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3)
+{
+    State& s = state();
+    s.warModeBytes[0] = b1;
+    s.warModeBytes[1] = b2;
+    s.warModeBytes[2] = b3;
 }
 
 bool CApp::IsTargeting()

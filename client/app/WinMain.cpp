@@ -5,6 +5,7 @@
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameStep.h"
+#include "app/LoginControl.h"
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
@@ -18,6 +19,8 @@
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
+#include "core/VersionManager.h"
+#include "csocket/Socket.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
@@ -27,7 +30,9 @@
 #include "gumps/TextManager.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
+#include "net/LoginHandlers.h"
 #include "net/PacketManager.h"
+#include "net/ShardPinger.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
 #include "render/FontManager.h"
@@ -45,18 +50,13 @@
 
 namespace {
 
-// What the network pump asks of the shell while the client runs: a lost connection's notice is
-// drawn at once.
-class ShellConnectionServices final : public ConnectionServices {
-public:
-    void drawFrame() override { FrameStep::DrawFrame(); }
-};
-
 // Objects WinMain owns itself.
 struct OwnedObjects {
     platform::InstanceLock instance;
     std::unique_ptr<CInputWindow> inputWindow;
-    ShellConnectionServices connectionServices;
+    AppConnectionServices connectionServices;
+    AppLoginServices loginServices;
+    std::unique_ptr<CNetInfo> netInfo;
 };
 
 // Ends the process at once for a refusal: no registered shutdown runs.
@@ -136,6 +136,7 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
 
     PacketManager::startup();
+    CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
 
     VTReport::message("CWinApp::startup(): begin.\n");
@@ -232,6 +233,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     MouseManager::EnableDrawing(true);
     SoundManager::InitSoundOutput();
     MusicManager::startup();
+    owned.netInfo = std::make_unique<CNetInfo>();
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
 
@@ -251,6 +253,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
 
     CApp::SetFrameDrawer(FrameStep::DrawFrame);
     ConnectionManager::SetServices(&owned.connectionServices);
+    LoginState::SetServices(&owned.loginServices);
+    RegisterLoginHandlers();
 
     MainLoop::ResetTick();
     ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
@@ -260,8 +264,12 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
 
     MouseManager::StopCursorTimer();
     owned.inputWindow.reset();
+    ShardPinger::Stop();
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
+    LoginState::SetServices(nullptr);
+    LoginState::Reset();
+    WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);
     VTReport::message("WinMain: leaving with code %d.\n", exitCode);
     return exitCode;

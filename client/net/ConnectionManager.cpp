@@ -2,6 +2,7 @@
 
 #include "core/VTReport.h"
 #include "net/GameSock.h"
+#include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
@@ -162,6 +163,52 @@ void SendPacket(const PacketBuffer& buffer)
         return;
     }
     s.current->QueuePacket(buffer.Data(), buffer.Length());
+}
+
+void DropConnectionRecord(ConnectionRecord* record)
+{
+    ConnectionManager::State& s = ConnectionManager::state();
+    if (!record)
+        return;
+    if (CGameSock* socket = record->socket) {
+        if (socket->IsOpen())
+            socket->Close();
+        RetireSocket(socket);
+        if (s.current == socket)
+            s.current = nullptr;
+    }
+    if (s.serviced == record)
+        s.serviced = nullptr;
+    auto& list = s.records;
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [record](const auto& r) { return r.get() == record; }),
+        list.end());
+}
+
+void DisconnectAll()
+{
+    ConnectionManager::State& s = ConnectionManager::state();
+    PacketBuffer notice(5);
+    BuildDisconnectNotice(notice);
+    std::vector<CGameSock*> sockets;
+    for (auto& rec : s.records)
+        if (rec->socket)
+            sockets.push_back(rec->socket);
+    if (s.current && std::find(sockets.begin(), sockets.end(), s.current) == sockets.end())
+        sockets.push_back(s.current);
+    for (CGameSock* socket : sockets) {
+        if (!socket->IsOpen())
+            continue;
+        socket->QueuePacket(notice.Data(), notice.Length());
+        socket->FlushAll();
+        socket->Close();
+    }
+    // The records' sockets go; the current socket stays for the next login.
+    for (auto& rec : s.records)
+        if (rec->socket && rec->socket != s.current)
+            RetireSocket(rec->socket);
+    s.records.clear();
+    s.serviced = nullptr;
 }
 
 void ServiceConnections()

@@ -12,7 +12,8 @@
 
 class CGameSock;
 
-// The connection control's record of one open server connection; the fields the pump uses.
+// The connection control's record of one open server connection: what the pump acts on, and the
+// player on that connection, kept so the client can switch between shards and back.
 struct ConnectionRecord {
     std::string serverName;
     CGameSock* socket = nullptr;
@@ -20,6 +21,24 @@ struct ConnectionRecord {
     bool relayPending = false;
     uint32_t relayAddress = 0; // host order
     uint16_t relayPort = 0;
+
+    // Made for a second shard while playing: its lists are answered without screens.
+    bool shardSwitch = false;
+    // Connect on the next pump pass (the shard menu's preferred record).
+    bool connectRequest = false;
+    // The server to switch to once this connection is confirmed; -1 none.
+    int32_t preferredServerId = -1;
+    std::string characterName;
+
+    // The player on this connection: set by its login confirmation and when the client leaves it.
+    uint32_t playerSerial = 0xFFFFFFFFu;
+    int16_t x = 0, y = 0, z = 0;
+    int32_t z32 = 0;
+    uint8_t direction = 0;
+    uint32_t mapKey = 0;
+    uint16_t facet = 0;
+    int32_t season = 0;
+    uint8_t updateRange = 18;
 };
 
 // In creation order; the connection control adds records, the loss path drops them.
@@ -83,6 +102,12 @@ void SetGameMode(bool flag);
 void RequestRelayConnect(uint32_t address, uint16_t port);
 void RetireSocket(CGameSock* socket);
 bool IsRetired(const CGameSock* socket);
+
+// Closes and retires the record's socket and removes the record; when it was the serviced or
+// the current one, none is. The pump stops its pass after a serviced record went.
+void DropConnectionRecord(ConnectionRecord* record);
+// The disconnect notice on every connection, each then closed and retired with its record.
+void DisconnectAll();
 
 void ServiceConnections();
 void ShutdownConnections();

@@ -165,6 +165,7 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
                          "PacketManager::startup: begin.",
                          "CWinApp::startup(): begin.",
                          "SoundManager::startup: begin.",
+                         "CNetInfo::CNetInfo(): begin.",
                          "WinMain: just before main program loop.",
                          "WinMain: leaving with code 0.",
                          "CApp::shutdown: begin.",
