@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev nettle-dev libpng-dev libsdl2-dev
+  libfluidsynth-dev timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth
 )

@@ -4,6 +4,7 @@
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/MouseManager.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -138,12 +139,12 @@ void HandleCommand(uint16_t id)
         ToggleFullScreen();
         break;
     case CMD_MUSIC:
-        Options::Music = !Options::Music;
-        MusicManager::EnableMusic(Options::Music != 0);
+        MusicManager::EnableMusic(!MusicManager::IsEnabled());
+        Options::Music = MusicManager::IsEnabled();
         break;
     case CMD_SOUND:
-        Options::Sound = !Options::Sound;
-        SoundManager::EnableSound(Options::Sound != 0);
+        SoundManager::EnableSound(!SoundManager::IsEnabled());
+        Options::Sound = SoundManager::IsEnabled();
         break;
     case CMD_UNDO:
     case CMD_ALT_Z:

@@ -6,6 +6,7 @@
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -219,8 +220,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     }
     window.showSystemCursor(false);
     MouseManager::EnableDrawing(true);
-    SoundManager::InitSoundOutput();
-    MusicManager::startup();
+    SoundManager::InitSoundOutput(backend);
+    // The digital songs wait for their file reader; until it is installed they fall back to MIDI.
+    MusicManager::startup(backend.midi(), nullptr);
 
     if (Options::ClientFirstLaunch) {
         Options::ClientFirstLaunch = 0;
