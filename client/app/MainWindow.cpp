@@ -139,12 +139,12 @@ void HandleCommand(uint16_t id)
         ToggleFullScreen();
         break;
     case CMD_MUSIC:
-        MusicManager::EnableMusic(!MusicManager::IsEnabled());
-        Options::Music = MusicManager::IsEnabled();
+        Options::Music = !Options::Music;
+        MusicManager::EnableMusic(Options::Music != 0);
         break;
     case CMD_SOUND:
-        SoundManager::EnableSound(!SoundManager::IsEnabled());
-        Options::Sound = SoundManager::IsEnabled();
+        Options::Sound = !Options::Sound;
+        SoundManager::EnableSound(Options::Sound != 0);
         break;
     case CMD_UNDO:
     case CMD_ALT_Z:

@@ -248,6 +248,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     const int exitCode = MainLoop::Run();
 
     MouseManager::StopCursorTimer();
+    // The sound output and the MIDI player belong to the backend, which lives only as long as
+    // this call; their exit steps run now (and find nothing left to do at exit).
+    MusicManager::shutdown();
+    SoundManager::shutdown();
     owned.inputWindow.reset();
     ShutdownConnections();
     GetConnectionHooks().drawFrame = nullptr;

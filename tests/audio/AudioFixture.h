@@ -23,7 +23,9 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install));
+        datakit::Installation kit = datakit::BuildDemoInstallation();
+        datakit::AddLongSound(kit);
+        ASSERT_TRUE(kit.write(install));
         Options::CacheSize = 1;
         Options::Sound = 1;
         Options::SoundVol = 255;

@@ -89,6 +89,11 @@ Bytes MidiSong(int program, int note, int millis)
     return out;
 }
 
+void AddLongSound(Installation& inst)
+{
+    inst.addRecord(7, 8, SoundIds::LONG_TONE, SoundRecord(ToneSamples(330, 3000, 10000)));
+}
+
 const char* SoundDefLines()
 {
     return "1235 {20, 21} 0\r\n";
@@ -97,9 +102,8 @@ const char* SoundDefLines()
 void AddSoundDemoData(Installation& inst)
 {
     inst.addRecord(7, 8, SoundIds::TONE, SoundRecord(ToneSamples(440, 500, 12000)));
-    inst.addRecord(7, 8, SoundIds::LONG_TONE, SoundRecord(ToneSamples(330, 3000, 10000)));
     inst.addRecord(7, 8, SoundIds::SHORT_LOOP, SoundRecord(ToneSamples(551.2, 22, 8000)));
-    std::vector<int16_t> thunder(SOUND_RATE);
+    std::vector<int16_t> thunder(SOUND_RATE / 2);
     uint32_t seed = 12345;
     for (size_t i = 0; i < thunder.size(); ++i) {
         seed = seed * 1103515245u + 12345u;

@@ -32,6 +32,8 @@ Bytes MidiSong(int program, int note, int millis);
 
 // The effects above and the lines of "sound.def" that remap the missing ones.
 void AddSoundDemoData(Installation& inst);
+// The 3 s tone: larger than the smallest record cache, so only the sound tests add it.
+void AddLongSound(Installation& inst);
 // The text "sound.def" gets from AddSoundDemoData, after the core demo's lines.
 const char* SoundDefLines();
 
