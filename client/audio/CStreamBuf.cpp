@@ -31,18 +31,9 @@ const uint8_t* FetchSample(int soundId, uint32_t* sampleLength)
 CStreamBuf::CStreamBuf(platform::AudioDevice& device)
 {
     VTReport::message("CStreamBuf::CStreamBuf(): begin.\n");
-    const AudioResult r = device.createBuffer({1, SAMPLE_RATE}, BUFFER_SIZE, m_buffer);
-    if (Failed(r) || !m_buffer) {
-        m_buffer.reset();
+    const AudioResult r = platform::CreateSilentLoop(device, {1, SAMPLE_RATE}, BUFFER_SIZE, m_buffer);
+    if (Failed(r))
         SoundManager::ReportError("Failed to create sound buffer", r, "");
-        return;
-    }
-    AudioLock lock;
-    if (!Failed(m_buffer->lock(0, BUFFER_SIZE, lock))) {
-        std::memset(lock.piece1, 0, lock.bytes1);
-        m_buffer->unlock(lock);
-    }
-    m_buffer->play(true);
 }
 
 void CStreamBuf::Free()

@@ -18,16 +18,7 @@ int32_t MusicVolumeLevel(int volume)
 
 MusicStream::MusicStream(platform::AudioDevice& device)
 {
-    if (Failed(device.createBuffer({2, 44100}, BUFFER_SIZE, m_buffer)) || !m_buffer) {
-        m_buffer.reset();
-        return;
-    }
-    AudioLock lock;
-    if (!Failed(m_buffer->lock(0, BUFFER_SIZE, lock))) {
-        std::memset(lock.piece1, 0, lock.bytes1);
-        m_buffer->unlock(lock);
-    }
-    m_buffer->play(true);
+    platform::CreateSilentLoop(device, {2, 44100}, BUFFER_SIZE, m_buffer);
 }
 
 MusicStream::~MusicStream()

@@ -96,4 +96,9 @@ public:
     virtual AudioResult stopPrimary() = 0;
 };
 
+// A buffer made, zeroed whole and playing silence in a loop until something is written into it;
+// null with the device's result when it cannot be made.
+AudioResult CreateSilentLoop(AudioDevice& device, const AudioFormat& format, uint32_t bytes,
+                             std::unique_ptr<AudioBuffer>& out);
+
 } // namespace platform

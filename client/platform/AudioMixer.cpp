@@ -376,6 +376,23 @@ void AudioMixer::note(uint32_t buffer, const char* op, int64_t value)
         m_observer->onCall(buffer, op, value);
 }
 
+AudioResult CreateSilentLoop(AudioDevice& device, const AudioFormat& format, uint32_t bytes,
+                             std::unique_ptr<AudioBuffer>& out)
+{
+    const AudioResult r = device.createBuffer(format, bytes, out);
+    if (Failed(r) || !out) {
+        out.reset();
+        return Failed(r) ? r : AudioResult::Generic;
+    }
+    AudioLock lock;
+    if (!Failed(out->lock(0, bytes, lock))) {
+        std::memset(lock.piece1, 0, lock.bytes1);
+        out->unlock(lock);
+    }
+    out->play(true);
+    return AudioResult::Ok;
+}
+
 AudioResult MixerDevice::createBuffer(const AudioFormat& format, uint32_t bytes,
                                       std::unique_ptr<AudioBuffer>& out)
 {
