@@ -174,7 +174,7 @@ void CApp::UpdateFrame(bool skipDraw)
 
 void CApp::HandleKey(int32_t code)
 {
-    CGump* focus = CGumpManager::focusGump;
+    CGump* focus = CGumpManager::GetFocus();
     CInputWindow* input = CInputWindow::Current();
     if (code == 9) {
         if (focus)

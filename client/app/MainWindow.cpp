@@ -132,7 +132,7 @@ void HandleCommand(uint16_t id)
     case CMD_OPTIONS:
     case CMD_OPTIONS_MENU:
         if (CApp::InWorld())
-            CGumpManager::OpenGump(nullptr, OPTIONS_GUMP_ID);
+            CGumpManager::OpenGump(nullptr, OPTIONS_GUMP_ID, nullptr, false, false);
         break;
     case CMD_FULLSCREEN_MENU:
     case CMD_FULLSCREEN:
@@ -158,7 +158,7 @@ void HandleCommand(uint16_t id)
         break;
     case CMD_RADAR:
         if (CApp::InWorld())
-            CGumpManager::OpenGump(nullptr, RADAR_GUMP_ID);
+            CGumpManager::OpenGump(nullptr, RADAR_GUMP_ID, nullptr, false, false);
         break;
     case CMD_OBSCENITY_FILTER:
         Options::ObscenityFilter = !Options::ObscenityFilter;
@@ -182,7 +182,7 @@ void OpenContextHelp()
 {
     if (ContextHelp* open = ContextHelp::Find()) {
         open->ClampToScreen();
-        open->BringToFront();
+        open->BringToFront(false);
         return;
     }
     std::string page;
@@ -222,7 +222,7 @@ void KeyDown(const platform::Event& e)
             CApp::SetWarMode(-1);
         }
     }
-    CGump* focus = CGumpManager::focusGump;
+    CGump* focus = CGumpManager::GetFocus();
     if (focus && focus->IsHotKeyField()) {
         g_lastHotKey = vk;
         g_lastHotKeyFlags = e.flags;
@@ -458,10 +458,10 @@ void SetPointerCursor(int kind)
 
 PasteLimit CurrentPasteLimit()
 {
-    CGump* focus = CGumpManager::focusGump;
+    CGump* focus = CGumpManager::GetFocus();
     if (!focus)
         return {PASTE_LINE_LIMIT, true};
-    if (focus->IsTextInputField())
+    if (focus->IsInputControl() || focus->IsUnicodeInputControl())
         return {PASTE_FIELD_LIMIT, true};
     return {PASTE_GUMP_LIMIT, false};
 }

@@ -33,7 +33,6 @@ std::atomic<int> g_changed{1};
 
 MouseManager::CursorRecord g_records[MouseManager::RECORD_COUNT];
 int g_waitCount = 0;
-CGump* g_capture = nullptr;
 int g_pressX = 0, g_pressY = 0;
 uint32_t g_pressSerial = 0;
 bool g_leftDown = false, g_rightDown = false, g_shiftAtRelease = false;
@@ -100,7 +99,7 @@ void MouseManager::startup()
         g_record = -1;
         g_image = 0;
     }
-    g_capture = nullptr;
+    CGumpManager::SetCapture(nullptr);
     EnableDrawing(false);
     g_changed = 1;
     g_requested = KIND_NORMAL;
@@ -118,28 +117,6 @@ void MouseManager::shutdown()
     StopCursorTimer();
     FreeImages();
     EnableDrawing(false);
-}
-
-void MouseManager::SetCapture(CGump* gump)
-{
-    if (gump && !Valid(gump)) {
-        VTReport::error(
-            "MouseManager::SetCapture: either pointer 'pCapture' is not valid, or the data it points to "
-            "is not valid. setting 'pCapture = 0'.\n");
-        gump = nullptr;
-    }
-    g_capture = gump;
-}
-
-void MouseManager::ReleaseCaptureOf(CGump* gump)
-{
-    if (g_capture == gump)
-        g_capture = nullptr;
-}
-
-CGump* MouseManager::GetCapture()
-{
-    return g_capture;
 }
 
 int MouseManager::GetCursor()
@@ -347,21 +324,23 @@ void MouseManager::OnLButtonDown(int x, int y)
     g_pressSerial = 0;
     g_leftDown = true;
     SetPointerPos(x, y);
-    CGump* target = g_capture ? g_capture : CGumpManager::GetGumpAt(x, y, nullptr, false);
-    g_capture = target;
+    CGump* capture = CGumpManager::GetCapture();
+    CGump* target = capture ? capture : CGumpManager::GetGumpAt(x, y, nullptr, false);
     if (target && !Valid(target)) {
         ReportInvalid("OnLButtonDown", "pCapture");
-        g_capture = target = nullptr;
+        CGumpManager::SetCapture(nullptr);
+        target = nullptr;
     } else if (target) {
-        int gx, gy;
-        target->ScreenToGumpCoords(x, y, gx, gy);
+        CGumpManager::SetCapture(target);
+        int gx = x, gy = y;
+        target->ScreenToGumpCoords(gx, gy);
         target->OnLButtonDown(gx, gy);
     }
     g_pressX = x;
     g_pressY = y;
     if (target && Valid(target) && target->IsContainerGump()) {
-        int gx, gy;
-        target->ScreenToGumpCoords(x, y, gx, gy);
+        int gx = x, gy = y;
+        target->ScreenToGumpCoords(gx, gy);
         g_pressSerial = target->GetItemSerialAt(gx, gy);
     } else if (!target && pickDynamicObject) {
         g_pressSerial = pickDynamicObject(x, y);
@@ -374,56 +353,59 @@ void MouseManager::OnLButtonUp(int x, int y)
     if (platform::Window* window = AppPlatform::GetWindow())
         g_shiftAtRelease = window->modifiers().shift;
     SetPointerPos(x, y);
-    CGump* capture = g_capture;
+    CGump* capture = CGumpManager::GetCapture();
     bool keep = false;
     if (capture && !Valid(capture)) {
         ReportInvalid("OnLButtonUp", "pCapture");
     } else if (capture) {
-        const bool helpText = capture == CGumpManager::helpTextGump;
+        const bool helpText = capture == CGumpManager::GetHelpTextGump();
         int gx = x, gy = y;
         if (!helpText)
-            capture->ScreenToGumpCoords(x, y, gx, gy);
+            capture->ScreenToGumpCoords(gx, gy);
         capture->OnLButtonUp(gx, gy);
         // A normal capture gump releases the capture itself.
         keep = !helpText;
     }
     if (!keep)
-        g_capture = nullptr;
+        CGumpManager::SetCapture(nullptr);
 }
 
 void MouseManager::OnRButtonDown(int x, int y)
 {
     g_rightDown = true;
     SetPointerPos(x, y);
-    CGump* target = g_capture;
+    CGump* target = CGumpManager::GetCapture();
     if (!target) {
-        CGump* modal = CGumpManager::modalGump;
-        if (Valid(modal) && modal->HitTest(x, y)) {
-            int gx, gy;
-            modal->ScreenToGumpCoords(x, y, gx, gy);
-            target = modal->GetChildAt(gx, gy);
+        CGump* modal = CGumpManager::GetModal();
+        int mx = x, my = y;
+        if (Valid(modal))
+            modal->ScreenToGumpCoords(mx, my);
+        if (Valid(modal) && modal->HitTest(mx, my)) {
+            target = modal->GetGumpAt(mx, my, nullptr);
         } else {
-            for (CGump* gump : CGumpManager::Gumps()) {
-                if (!gump->visible || !gump->HitTest(x, y))
+            for (CGump* gump = CGumpManager::Head(); gump; gump = gump->next) {
+                if (!Valid(gump))
+                    break;
+                int gx = x, gy = y;
+                gump->ScreenToGumpCoords(gx, gy);
+                if (!gump->visible || gump->closing || !gump->HitTest(gx, gy))
                     continue;
-                if (gump->IsBarkGump() && !gump->IsItemPropGump())
+                if (gump->IsBark() && !gump->IsItemPropGump())
                     continue;
-                int gx, gy;
-                gump->ScreenToGumpCoords(x, y, gx, gy);
-                target = gump->GetChildAt(gx, gy);
+                target = gump->GetGumpAt(gx, gy, nullptr);
                 break;
             }
         }
-        g_capture = target;
     }
     if (target && !Valid(target)) {
         ReportInvalid("OnRButtonDown", "pCapture");
-        g_capture = nullptr;
+        CGumpManager::SetCapture(nullptr);
         return;
     }
+    CGumpManager::SetCapture(target);
     if (target) {
-        int gx, gy;
-        target->ScreenToGumpCoords(x, y, gx, gy);
+        int gx = x, gy = y;
+        target->ScreenToGumpCoords(gx, gy);
         target->OnRButtonDown(gx, gy);
     }
 }
@@ -432,19 +414,23 @@ void MouseManager::OnRButtonUp(int x, int y)
 {
     g_rightDown = false;
     SetPointerPos(x, y);
-    if (g_capture && g_capture == CGumpManager::helpTextGump)
-        g_capture = nullptr;
-    if (g_capture && !Valid(g_capture)) {
-        ReportInvalid("OnRButtonUp", "pCapture");
-        g_capture = nullptr;
-    } else if (g_capture) {
-        int gx, gy;
-        g_capture->ScreenToGumpCoords(x, y, gx, gy);
-        g_capture->OnRButtonUp(gx, gy);
+    CGump* capture = CGumpManager::GetCapture();
+    if (capture && capture == CGumpManager::GetHelpTextGump()) {
+        CGumpManager::SetCapture(nullptr);
+        capture = nullptr;
     }
-    CGump* help = CGumpManager::helpTextGump;
+    if (capture && !Valid(capture)) {
+        ReportInvalid("OnRButtonUp", "pCapture");
+        CGumpManager::SetCapture(nullptr);
+    } else if (capture) {
+        int gx = x, gy = y;
+        capture->ScreenToGumpCoords(gx, gy);
+        capture->OnRButtonUp(gx, gy);
+    }
+    CGump* help = CGumpManager::GetHelpTextGump();
     if (Valid(help)) {
-        const int left = help->ScreenX(), top = help->ScreenY();
+        int left = 0, top = 0;
+        help->GumpToScreenCoords(left, top);
         if (x > left && x < left + help->width && y > top && y < top + help->height)
             delete help;
     }
@@ -457,13 +443,14 @@ void MouseManager::Update()
     UpdateHelpHovering();
     int x, y;
     GetPointerPos(x, y);
-    if (g_capture && !Valid(g_capture)) {
+    CGump* capture = CGumpManager::GetCapture();
+    if (capture && !Valid(capture)) {
         ReportInvalid("Update", "pCapture");
-        g_capture = nullptr;
-    } else if (g_capture) {
-        int gx, gy;
-        g_capture->ScreenToGumpCoords(x, y, gx, gy);
-        g_capture->OnMouseDrag(gx, gy);
+        CGumpManager::SetCapture(nullptr);
+    } else if (capture) {
+        int gx = x, gy = y;
+        capture->ScreenToGumpCoords(gx, gy);
+        capture->OnMouseDrag(gx, gy);
     }
     CGump* gump = CGumpManager::GetGumpAt(x, y, nullptr, false);
     CGump* previous = CGumpManager::GetGumpAt(g_lastUpdateX, g_lastUpdateY, nullptr, false);
@@ -476,24 +463,24 @@ void MouseManager::Update()
         ReportInvalid("Update", "pGump");
         gump = nullptr;
     }
-    CGump* mouseon = CGumpManager::mouseonGump;
+    CGump* mouseon = CGumpManager::GetMouseOn();
     if (mouseon && mouseon != gump) {
         if (Valid(mouseon))
             mouseon->OnMouseLeave();
         else
             ReportInvalid("Update", "CGumpManager::mouseonGump");
     }
-    CGumpManager::mouseonGump = gump;
+    CGumpManager::SetMouseOn(gump);
     if (gump) {
-        int gx, gy;
-        gump->ScreenToGumpCoords(x, y, gx, gy);
+        int gx = x, gy = y;
+        gump->ScreenToGumpCoords(gx, gy);
         gump->OnMouseOver(gx, gy);
         // The mouse-over call may have closed the gump.
         if (Valid(gump))
             gump->OnHoverTick();
     }
-    if (Valid(g_capture))
-        g_capture->OnHoverTick();
+    if (CGump* held = CGumpManager::GetCapture(); Valid(held))
+        held->OnHoverTick();
 }
 
 void MouseManager::UpdateHelpHovering()
@@ -527,28 +514,29 @@ void MouseManager::UpdateHelpHovering()
         g_helpState = 3;
         break;
     case 3:
-        if (CGumpManager::helpTextGump || TickDiff(now, g_helpShown) >= HELP_SHOWN_MS)
+        if (CGumpManager::GetHelpTextGump() || TickDiff(now, g_helpShown) >= HELP_SHOWN_MS)
             g_helpState = 4;
         break;
     default:
-        if (!Options::PopupHelpPersistant || !CGumpManager::helpTextGump)
+        if (!Options::PopupHelpPersistant || !CGumpManager::GetHelpTextGump())
             g_helpState = 0;
         break;
     }
 
-    CGump* help = CGumpManager::helpTextGump;
+    CGump* help = CGumpManager::GetHelpTextGump();
     if (!help)
         return;
     if (!Valid(help)) {
-        VTReport::error(
-            "MouseManager::UpdateHelpHovering: either pointer 'CGumpManager::helpTextGump' is not valid, "
-            "or the data it points to is not valid. the program may crash!\n");
-        CGumpManager::helpTextGump = nullptr;
+        VTReport::error("MouseManager::UpdateHelpHovering: either pointer 'CGumpManager::GetHelpTextGump()' "
+                        "is not valid, "
+                        "or the data it points to is not valid. the program may crash!\n");
+        CGumpManager::SetHelpTextGump(nullptr);
         return;
     }
-    const int left = help->ScreenX(), top = help->ScreenY();
+    int left = 0, top = 0;
+    help->GumpToScreenCoords(left, top);
     const bool inside = x > left && x < left + help->width && y > top && y < top + help->height;
-    if (!inside && !Options::PopupHelpSticky && g_capture != help)
+    if (!inside && !Options::PopupHelpSticky && CGumpManager::GetCapture() != help)
         delete help;
 }
 

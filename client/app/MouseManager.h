@@ -1,7 +1,7 @@
 // MouseManager: the pointer. Its position, the cursor kind and images (art records 0x6053 to
-// 0x6079, war and peace sets, hot spots marked by pure-green pixels), the mouse capture, the
-// routing of button presses and moves to the gumps, the hover-help state machine, and the
-// software cursor drawn into the back buffer around each presentation.
+// 0x6079, war and peace sets, hot spots marked by pure-green pixels), the routing of button
+// presses and moves to the gumps (the capture itself is the gump manager's), the hover-help state
+// machine, and the software cursor drawn into the back buffer around each presentation.
 //
 // Locks: the ScreenLock guards the screen (presentation, mode switches, the cursor timer's
 // redraw request, stopping the timer); the position, kind and size locks guard the shared
@@ -50,10 +50,6 @@ public:
     static void shutdown();
 
     static std::mutex& ScreenLock();
-
-    static void SetCapture(CGump* gump);
-    static void ReleaseCaptureOf(CGump* gump);
-    static CGump* GetCapture();
 
     static int GetCursor();
     static bool CursorChanged();

@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -122,6 +123,7 @@ void StartModules(const platform::InstallInfo& install)
     if (GetBackBuffer())
         render::GraphicManager::AttachWorldToBackBuffer();
 
+    InstallGumpShell(&TheAppGumpShell());
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
 

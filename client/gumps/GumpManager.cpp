@@ -1,107 +1,499 @@
 #include "gumps/GumpManager.h"
 
-#include "app/DisplaySurfaces.h"
 #include "config/ConfigOptions.h"
+#include "core/MemoryManager.h"
 #include "core/VTReport.h"
 #include "gumps/Gump.h"
+#include "gumps/GumpManagerState.h"
+#include "gumps/GumpShell.h"
+#include "gumps/InputWindow.h"
+#include "platform/Clock.h"
+#include "render/DrawManager.h"
+#include "render/GraphicManager.h"
+#include "world/ContainerObj.h"
+#include "world/Mobile.h"
 
 #include <algorithm>
-
-CGump* CGumpManager::focusGump = nullptr;
-CGump* CGumpManager::modalGump = nullptr;
-CGump* CGumpManager::helpTextGump = nullptr;
-CGump* CGumpManager::mouseonGump = nullptr;
+#include <strings.h>
 
 namespace {
-std::vector<CGump*> g_gumps; // top first
-int g_lastOpenRequest = -1;
+
+GumpManagerState& S()
+{
+    return CGumpManager::state();
+}
+
+bool Live(const CGump* gump)
+{
+    return gump && PointerRegistry::Global().IsValid(gump);
+}
+
+// Takes a gump out of whatever sibling list it is in (a second AddGump must not corrupt a list).
+void Unlink(CGump* gump)
+{
+    GumpManagerState& s = S();
+    CGump*& head = gump->parent ? gump->parent->firstChild : s.head;
+    CGump*& tail = gump->parent ? gump->parent->lastChild : s.tail;
+    if (head != gump && !gump->prev)
+        return;
+    if (head == gump)
+        head = gump->next;
+    if (tail == gump)
+        tail = gump->prev;
+    if (gump->prev)
+        gump->prev->next = gump->next;
+    if (gump->next)
+        gump->next->prev = gump->prev;
+    gump->prev = gump->next = nullptr;
+}
+
+bool IsInside(const CGump* gump, const CGump* ancestor)
+{
+    for (const CGump* g = gump; g; g = g->parent)
+        if (g == ancestor)
+            return true;
+    return false;
+}
+
+// Deletes every top-level gump the predicate picks, walking with the close cursor so that a
+// destructor that deletes other gumps never leaves the loop on a freed one.
+template <class Pick> void CloseWhere(Pick pick)
+{
+    GumpManagerState& s = S();
+    CGump* g = s.head;
+    while (g) {
+        s.closeCursor = g->next;
+        if (pick(g))
+            delete g;
+        g = s.closeCursor;
+    }
+    s.closeCursor = nullptr;
+}
+
 } // namespace
+
+GumpManagerState& CGumpManager::state()
+{
+    static GumpManagerState s;
+    return s;
+}
 
 void CGumpManager::startup()
 {
-    VTReport::print("CGumpManager::startup: begin.\n");
-    g_gumps.clear();
-    focusGump = modalGump = helpTextGump = mouseonGump = nullptr;
+    VTReport::print("CGumpManager::startup(): begin.\n");
+    GumpManagerState& s = S();
+    s = GumpManagerState{};
+    s.saveBuffer.assign(START_SAVE_BUFFER_BYTES / sizeof(render::Pixel), 0);
 }
 
 void CGumpManager::shutdown()
 {
-    VTReport::print("CGumpManager::shutdown: begin.\n");
-    // Each destructor takes its gump off the list.
-    while (!g_gumps.empty())
-        delete g_gumps.front();
-    focusGump = modalGump = helpTextGump = mouseonGump = nullptr;
+    VTReport::print("CGumpManager::shutdown(): begin.\n");
+    GumpManagerState& s = S();
+    while (s.head)
+        delete s.head;
+    delete s.tooltip;
+    s.tooltip = nullptr;
+    s.helpText = nullptr;
+    s.pendingDelete.clear();
+    Shell().ReleaseBackBuffer();
+    s.saveBuffer.clear();
+    s.saveBuffer.shrink_to_fit();
+    s.saveList.clear();
+    s.iconCells.clear();
 }
 
 void CGumpManager::AddGump(CGump* gump, CGump* parent)
 {
     if (!gump)
         return;
-    if (parent) {
-        gump->parent = parent;
-        return;
+    Unlink(gump);
+    gump->prev = nullptr;
+    gump->parent = parent;
+    CGump*& head = parent ? parent->firstChild : S().head;
+    CGump*& tail = parent ? parent->lastChild : S().tail;
+    gump->next = head;
+    if (head)
+        head->prev = gump;
+    head = gump;
+    if (!tail)
+        tail = gump;
+}
+
+CGump* CGumpManager::Head()
+{
+    return S().head;
+}
+
+CGump* CGumpManager::Tail()
+{
+    return S().tail;
+}
+
+CGump* CGumpManager::GetGumpAt(int x, int y, CGump* excluded, bool barkFilter)
+{
+    GumpManagerState& s = S();
+    if (s.modal) {
+        if (!Live(s.modal)) {
+            VTReport::error(
+                "CGumpManager::GetGumpAt: either pointer 'modalGump' is not valid, or the data it "
+                "points to is not valid. setting 'modalGump = 0'.\n");
+            s.modal = nullptr;
+        } else {
+            int mx = x, my = y;
+            s.modal->ScreenToGumpCoords(mx, my);
+            return s.modal->HitTest(mx, my) ? s.modal->GetGumpAt(mx, my, excluded) : nullptr;
+        }
     }
-    RemoveGump(gump);
-    g_gumps.insert(g_gumps.begin(), gump);
-}
-
-void CGumpManager::RemoveGump(CGump* gump)
-{
-    g_gumps.erase(std::remove(g_gumps.begin(), g_gumps.end(), gump), g_gumps.end());
-    for (CGump** role : {&focusGump, &modalGump, &helpTextGump, &mouseonGump})
-        if (*role == gump || (*role && (*role)->parent == gump))
-            *role = nullptr;
-}
-
-void CGumpManager::BringToFront(CGump* gump)
-{
-    auto it = std::find(g_gumps.begin(), g_gumps.end(), gump);
-    if (it != g_gumps.end())
-        std::rotate(g_gumps.begin(), it, it + 1);
-}
-
-const std::vector<CGump*>& CGumpManager::Gumps()
-{
-    return g_gumps;
-}
-
-CGump* CGumpManager::GetGumpAt(int x, int y, const CGump* excluded, bool barkFilter)
-{
-    for (CGump* gump : g_gumps) {
-        if (gump == excluded || !gump->HitTest(x, y))
+    for (CGump* g = s.head; g; g = g->next) {
+        if (!VALIDATE_RAW_POINTER(g)) {
+            VTReport::error(
+                "CGumpManager::GetGumpAt: either pointer 'pGump' is not valid, or the data it points "
+                "to is not valid. returning NULL.\n");
+            return nullptr;
+        }
+        if (g == excluded || !g->visible || g->closing)
             continue;
-        if (barkFilter && gump->IsBarkGump() && !gump->IsItemPropGump())
+        int gx = x, gy = y;
+        g->ScreenToGumpCoords(gx, gy);
+        if (!g->HitTest(gx, gy))
             continue;
-        int gx = 0, gy = 0;
-        gump->ScreenToGumpCoords(x, y, gx, gy);
-        CGump* child = gump->GetChildAt(gx, gy);
-        return child ? child : gump;
+        if (!barkFilter || !g->IsBark() || IsClickableBark(g))
+            return g->GetGumpAt(gx, gy, excluded);
     }
     return nullptr;
 }
 
 void CGumpManager::Update()
 {
-    // A gump may close itself in its update; walk a copy and skip the ones that went.
-    const std::vector<CGump*> gumps = g_gumps;
-    for (CGump* gump : gumps)
-        if (std::find(g_gumps.begin(), g_gumps.end(), gump) != g_gumps.end())
-            gump->Update();
+    DeletePending();
+    UpdateBarks();
+    GumpManagerState& s = S();
+    CGump* g = s.head;
+    while (g) {
+        if (!VALIDATE_RAW_POINTER(g)) {
+            VTReport::error(
+                "CGumpManager::Update: either pointer 'pGump' is not valid, or the data it points to "
+                "is not valid. breaking out of loop.\n");
+            break;
+        }
+        s.updateCursor = g->next;
+        if (!g->closing)
+            g->Update();
+        g = s.updateCursor;
+    }
+    s.updateCursor = nullptr;
 }
 
-void CGumpManager::DrawAllGumps(int, int, int, int, bool present)
+void CGumpManager::UpdateBarks()
 {
-    for (auto it = g_gumps.rbegin(); it != g_gumps.rend(); ++it)
-        if ((*it)->visible)
-            (*it)->Draw();
-    if (present)
-        PresentFrame();
+    const uint32_t now = GetTime();
+    GumpManagerState& s = S();
+    CGump* g = s.head;
+    while (g) {
+        if (!VALIDATE_RAW_POINTER(g)) {
+            VTReport::error("CGumpManager::UpdateBarks: either pointer 'pGump' is not valid, or the data it "
+                            "points to is not valid. breaking out of loop.\n");
+            break;
+        }
+        s.closeCursor = g->next;
+        if (g->IsBark() && g->BarkExpired(now))
+            delete g;
+        g = s.closeCursor;
+    }
+    s.closeCursor = nullptr;
 }
+
+// --- roles ---------------------------------------------------------------------------------------
+
+void CGumpManager::SetFocus(CGump* gump)
+{
+    GumpManagerState& s = S();
+    if (gump == s.focus)
+        return;
+    CommitFocus();
+    s.focus = gump;
+    if (CInputWindow* line = CInputWindow::Current())
+        line->RedrawLine();
+}
+
+void CGumpManager::CommitFocus()
+{
+    GumpManagerState& s = S();
+    CGump* old = s.focus;
+    if (!old)
+        return;
+    s.focus = nullptr;
+    if (!s.teardown && Live(old))
+        old->OnFocusCommitted();
+    if (Shell().InWorld())
+        if (CInputWindow* line = CInputWindow::Current())
+            line->RedrawLine();
+}
+
+CGump* CGumpManager::GetFocus()
+{
+    return S().focus;
+}
+
+void CGumpManager::SetModal(CGump* gump)
+{
+    S().modal = gump;
+}
+
+CGump* CGumpManager::GetModal()
+{
+    return S().modal;
+}
+
+void CGumpManager::SetMouseOn(CGump* gump)
+{
+    S().mouseOn = gump;
+}
+
+CGump* CGumpManager::GetMouseOn()
+{
+    return S().mouseOn;
+}
+
+void CGumpManager::SetHelpTextGump(CGump* gump)
+{
+    S().helpText = gump;
+}
+
+CGump* CGumpManager::GetHelpTextGump()
+{
+    return S().helpText;
+}
+
+CGump* CGumpManager::GetTooltipGump()
+{
+    return S().tooltip;
+}
+
+CGump* CGumpManager::GetMenuBar()
+{
+    return S().menuBar;
+}
+
+void CGumpManager::SetSlot(GumpSlot slot, CGump* gump)
+{
+    const int i = static_cast<int>(slot);
+    if (i >= 0 && i < static_cast<int>(GumpSlot::Count))
+        S().slots[i] = gump;
+}
+
+CGump* CGumpManager::GetSlot(GumpSlot slot)
+{
+    const int i = static_cast<int>(slot);
+    return i >= 0 && i < static_cast<int>(GumpSlot::Count) ? S().slots[i] : nullptr;
+}
+
+void CGumpManager::SetCapture(CGump* gump)
+{
+    if (gump && !Live(gump)) {
+        VTReport::error(
+            "CGumpManager::SetCapture: either pointer 'pCapture' is not valid, or the data it points "
+            "to is not valid. setting 'pCapture = 0'.\n");
+        gump = nullptr;
+    }
+    S().capture = gump;
+}
+
+void CGumpManager::ReleaseCaptureOf(CGump* gump)
+{
+    if (S().capture == gump)
+        S().capture = nullptr;
+}
+
+CGump* CGumpManager::GetCapture()
+{
+    return S().capture;
+}
+
+// --- deferred deletion ---------------------------------------------------------------------------
+
+void CGumpManager::DeleteLater(CGump* gump)
+{
+    if (!Live(gump) || gump->closing)
+        return;
+    GumpManagerState& s = S();
+    gump->closing = true;
+    if (s.capture && IsInside(s.capture, gump))
+        s.capture = nullptr;
+    s.pendingDelete.push_back(gump);
+}
+
+void CGumpManager::DeletePending()
+{
+    // Each destructor takes its gump (and the children it deletes) off the queue.
+    GumpManagerState& s = S();
+    while (!s.pendingDelete.empty())
+        delete s.pendingDelete.front();
+}
+
+bool CGumpManager::IsPendingDelete(const CGump* gump)
+{
+    const auto& q = S().pendingDelete;
+    return std::find(q.begin(), q.end(), gump) != q.end();
+}
+
+CGumpManager::Teardown::Teardown() : m_saved(S().teardown)
+{
+    S().teardown = true;
+}
+
+CGumpManager::Teardown::~Teardown()
+{
+    S().teardown = m_saved;
+}
+
+bool CGumpManager::InTeardown()
+{
+    return S().teardown;
+}
+
+// --- look-ups ------------------------------------------------------------------------------------
+
+CGump* CGumpManager::FindObjectGump(CObj* object, bool wantPaperdoll, bool wantShop, CGump* first,
+                                    bool wantStatus)
+{
+    if (!object)
+        return nullptr;
+    const bool noFlag = !wantPaperdoll && !wantShop && !wantStatus;
+    const bool mobile = object->IsMobile();
+    for (CGump* g = first; g; g = g->next) {
+        if (g->owner == object) {
+            if (g->IsCourseGump() || g->IsStackGump())
+                return g;
+            if (mobile) {
+                if ((wantPaperdoll && g->IsPaperdoll()) || (wantShop && g->IsShopGump()) ||
+                    (wantStatus && g->IsStatusGump()))
+                    return g;
+                if (noFlag && !g->IsPaperdoll() && !g->IsShopGump() && !g->IsStatusGump())
+                    return g;
+            } else if (object->IsContainer() && noFlag && g->IsContainerGump()) {
+                return g;
+            }
+        } else if (!g->owner && mobile && g->IsStatusGump() &&
+                   g->ownerSerial == static_cast<CDynamicObj*>(object)->serial) {
+            return g;
+        }
+        if (CGump* found = FindObjectGump(object, wantPaperdoll, wantShop, g->firstChild, false))
+            return found;
+    }
+    return nullptr;
+}
+
+CGump* CGumpManager::FindParentGump(CObj* object)
+{
+    if (!object || !object->IsDynamic())
+        return nullptr;
+    CObj* holder = static_cast<CDynamicObj*>(object)->container;
+    if (!holder)
+        return nullptr;
+    const bool worn = holder->IsMobile();
+    for (CGump* g = S().head; g; g = g->next)
+        if (g->owner == holder && (worn ? g->IsPaperdoll() : g->IsContainerGump()))
+            return g;
+    return nullptr;
+}
+
+CGump* CGumpManager::FindGumpByName(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (CGump* g = S().tail; g; g = g->prev)
+        if (g->name && strcasecmp(g->name, name) == 0)
+            return g;
+    return nullptr;
+}
+
+bool CGumpManager::IsClickableBark(CGump* label)
+{
+    if (!label)
+        return false;
+    if (label->IsItemPropGump())
+        return true;
+    CObj* object = label->owner;
+    return object && PointerRegistry::Global().IsValid(object) && (object->IsMobile() || object->IsCorpse());
+}
+
+// --- closing in bulk -----------------------------------------------------------------------------
+
+void CGumpManager::CloseAllGumps()
+{
+    CloseWhere([](CGump* g) { return g->IsDisposable(); });
+}
+
+void CGumpManager::CloseTransientGumps()
+{
+    CloseWhere([](CGump* g) {
+        return g->IsDisposable() && g != GetSlot(GumpSlot::PartyChat) && !g->IsTextGump() &&
+               !g->IsSkillGump() && !g->IsRadarGump() && !g->IsPaperdoll() && !g->IsNewItemPropGump();
+    });
+}
+
+void CGumpManager::CloseObjectGumps()
+{
+    CloseWhere([](CGump* g) {
+        return g->IsDisposable() && (g->IsContainerGump() || g->IsBookGump() || g->IsShopGump() ||
+                                     g->IsBillGump() || g->IsPaperdoll() || g->IsSkillGump() ||
+                                     g->IsStatusGump() || g->IsTradeGump() || g->IsGenericGump());
+    });
+}
+
+void CGumpManager::CloseAllExceptView()
+{
+    CloseWhere([](CGump* g) {
+        return !g->IsMapGump() && !g->IsInputGump() && !g->IsGameAreaEdge() && !g->IsPointerGump();
+    });
+    DrawManager::ResetScreen();
+}
+
+void CGumpManager::MoveEffectGumps(int dx, int dy)
+{
+    for (CGump* g = S().head; g; g = g->next)
+        if (g->IsMissileGump())
+            g->MoveBy(dx, dy, true, nullptr, false);
+}
+
+void CGumpManager::DeleteEffectGumps()
+{
+    CloseWhere([](CGump* g) { return g->IsMissileGump(); });
+}
+
+// --- drawing context and screen ------------------------------------------------------------------
 
 void CGumpManager::ResetGumpDC()
 {
-    ReleaseBackBuffer();
-    CreateBackBuffer();
+    GumpManagerState& s = S();
+    if (!s.presentSuspended)
+        Shell().ReleaseBackBuffer();
+    Shell().RecreateBackBuffer();
+    s.presentSuspended = false;
+    const GumpScreen screen = Shell().Screen();
+    const size_t pixels = size_t(std::max(screen.width, 0)) * size_t(std::max(screen.height, 0));
+    if (s.saveBuffer.size() < pixels)
+        s.saveBuffer.assign(pixels, 0);
+    const int viewW = render::GraphicManager::GetScreenWidth();
+    const int viewH = render::GraphicManager::GetScreenHeight();
+    int ox = std::max(screen.areaX, 0), oy = std::max(screen.areaY, 0);
+    if (ox + viewW > screen.width)
+        ox -= ox + viewW - screen.width;
+    if (oy + viewH > screen.height)
+        oy -= oy + viewH - screen.height;
+    ox = std::max(ox, 0);
+    oy = std::max(oy, 0);
+    if (ox != screen.areaX || oy != screen.areaY) {
+        Shell().SetGameAreaOffset(ox, oy);
+        DrawManager::RedrawAll();
+    }
+}
+
+bool CGumpManager::PresentSuspended()
+{
+    return S().presentSuspended;
 }
 
 void CGumpManager::SaveDesktop()
@@ -109,14 +501,14 @@ void CGumpManager::SaveDesktop()
     SaveConfigOptions();
 }
 
-CGump* CGumpManager::OpenGump(void*, int gumpId)
+int CGumpManager::ScreenWidth()
 {
-    g_lastOpenRequest = gumpId;
-    VTReport::message("CGumpManager::OpenGump: no window of id %d is available.\n", gumpId);
-    return nullptr;
+    const int w = Shell().Screen().width;
+    return w > 0 ? w : render::GraphicManager::GetScreenWidth();
 }
 
-int CGumpManager::LastOpenRequest()
+int CGumpManager::ScreenHeight()
 {
-    return g_lastOpenRequest;
+    const int h = Shell().Screen().height;
+    return h > 0 ? h : render::GraphicManager::GetScreenHeight();
 }

@@ -1,45 +1,139 @@
-// CGumpManager: the open gumps, top first (hit-tested first, drawn last), and the gumps with a
-// role: keyboard focus, modal, help text, under the mouse. Window classes register with it; the
-// manager owns every registered top-level gump.
+// CGumpManager: owns every open top-level gump and drives them. The top-level list runs from the
+// head (topmost, hit-tested first) to the tail (drawn first). The manager keeps the gumps with a
+// role (modal, keyboard focus, under the pointer, mouse capture, popup help, tooltip, menu bar),
+// finds the gump under a screen point, runs the per-tick update and the per-frame draw passes with
+// their save-under buffer, opens the standard windows by gump id, and closes windows in bulk.
+//
+// Closing from inside a handler: DeleteLater hides a gump at once and deletes it at the next safe
+// point (the start of Update, or DeletePending called by the main loop), so the handler that asked
+// for it, and any caller below it on the stack, never runs on freed memory.
 #pragma once
 
+#include "render/Pixel.h"
+
 #include <cstdint>
-#include <vector>
+#include <string>
 
 class CGump;
+class CObj;
+struct GumpManagerState;
+
+// Window pointers other subsystems keep in the manager, each null when that window is closed.
+enum class GumpSlot {
+    Options,
+    Radar,
+    Skills,
+    Fighting,
+    Chat,
+    GMChat,
+    MessengerPage,
+    Mailbox,
+    PartyChat,
+    DesktopStatus,
+    DesktopRadar,
+    Count
+};
 
 class CGumpManager {
 public:
+    static constexpr int SAVE_LIST_LIMIT = 0x8000;
+    static constexpr size_t START_SAVE_BUFFER_BYTES = 614400;
+    static constexpr int CASCADE_START = 16;
+    static constexpr int CASCADE_STEP = 16;
+
     static void startup();
-    // Deletes every gump.
+    // Deletes every gump and frees the save-under buffer.
     static void shutdown();
 
-    // Registers a top-level gump at the top of the list (children only get their parent link).
+    // Registers a constructed gump at the top of its parent's child list, or of the top-level
+    // list when the parent is null.
     static void AddGump(CGump* gump, CGump* parent);
-    // Takes a gump off the list and out of every role; the gump's destructor calls it.
-    static void RemoveGump(CGump* gump);
-    static void BringToFront(CGump* gump);
-    // Top-level gumps from the top.
-    static const std::vector<CGump*>& Gumps();
+    static CGump* Head();
+    static CGump* Tail();
 
-    // The topmost gump under a screen point (its child under the point), or null. With the bark
-    // filter, speech labels other than item-property windows are passed over.
-    static CGump* GetGumpAt(int x, int y, const CGump* excluded, bool barkFilter);
+    // The gump under a screen point, or null. While a modal gump is set only it and its children
+    // are hit. With the bark filter set, speech labels that cannot be clicked are passed over.
+    static CGump* GetGumpAt(int x, int y, CGump* excluded, bool barkFilter);
 
-    // Every gump's per-fast-step update.
+    // One dirty rectangle of the frame: menu bar, tooltip, save pass, draw pass, and with finish
+    // set the presentation and the restore of every saved rectangle.
+    static void DrawAllGumps(int left, int top, int right, int bottom, bool finish);
     static void Update();
-    // Draws the gumps bottom to top over the rectangle, then presents when asked.
-    static void DrawAllGumps(int left, int top, int right, int bottom, bool present);
-    // Rebuilds the drawing context: a new back buffer at the game-area size.
+    // Deletes every speech label that outlived its time.
+    static void UpdateBarks();
+
+    static void SetFocus(CGump* gump);
+    // The focus gump finishes its edit (by kind) and loses the focus.
+    static void CommitFocus();
+    static CGump* GetFocus();
+    static void SetModal(CGump* gump);
+    static CGump* GetModal();
+    static void SetMouseOn(CGump* gump);
+    static CGump* GetMouseOn();
+    static void SetHelpTextGump(CGump* gump);
+    static CGump* GetHelpTextGump();
+    static CGump* GetTooltipGump();
+    static CGump* GetMenuBar();
+    static void SetSlot(GumpSlot slot, CGump* gump);
+    static CGump* GetSlot(GumpSlot slot);
+
+    // The mouse capture: the gump that receives every press, release and drag until released.
+    // A gump that fails the validity check is refused with an error line and clears the capture.
+    static void SetCapture(CGump* gump);
+    static void ReleaseCaptureOf(CGump* gump);
+    static CGump* GetCapture();
+
+    // Hides the gump and queues it for deletion at the next safe point.
+    static void DeleteLater(CGump* gump);
+    static void DeletePending();
+    static bool IsPendingDelete(const CGump* gump);
+
+    // While set, the focus commit of a deleted gump does nothing. Scoped.
+    class Teardown {
+    public:
+        Teardown();
+        ~Teardown();
+        Teardown(const Teardown&) = delete;
+        Teardown& operator=(const Teardown&) = delete;
+
+    private:
+        bool m_saved;
+    };
+    static bool InTeardown();
+
+    // Opens (or raises) the window of a gump id for an object. Null for ids whose window this
+    // client does not have, a shop without an object, or missing options art.
+    static CGump* OpenGump(CObj* object, int gumpId, CGump* parent, bool isContainer, bool wantStatus);
+    static CGump* FindObjectGump(CObj* object, bool wantPaperdoll, bool wantShop, CGump* first,
+                                 bool wantStatus);
+    static CGump* FindParentGump(CObj* object);
+    // The first gump from the bottom whose name matches, without regard to case.
+    static CGump* FindGumpByName(const char* name);
+    static bool IsClickableBark(CGump* label);
+
+    static void CloseAllGumps();
+    static void CloseTransientGumps();
+    static void CloseObjectGumps();
+    static void CloseAllExceptView();
+    static void MoveEffectGumps(int dx, int dy);
+    static void DeleteEffectGumps();
+
+    // Rebuilds the drawing context after a display change and moves the game area onto the screen.
     static void ResetGumpDC();
+    static bool PresentSuspended();
     // Writes the window layout; the options are saved with it.
     static void SaveDesktop();
-    // Opens or brings up the window of an id for an object; null when no such window exists.
-    static CGump* OpenGump(void* owner, int gumpId);
-    static int LastOpenRequest();
 
-    static CGump* focusGump;
-    static CGump* modalGump;
-    static CGump* helpTextGump;
-    static CGump* mouseonGump;
+    // The screen size gumps are placed on (the back buffer's).
+    static int ScreenWidth();
+    static int ScreenHeight();
+
+    static GumpManagerState& state();
 };
+
+// The tooltip text of a number: gump-art sections for art ids, localized text from 500000 on;
+// empty when there is none.
+std::u16string GetTooltipText(int number);
+// The gump art of a container graphic, and the item area of a container's gump art.
+int GetContainerGumpId(int graphic);
+void ContainerAreaTable(int gumpArt, render::Rect& out);

@@ -1,10 +1,19 @@
 #include "gumps/InputWindow.h"
 
-#include "app/CApp.h"
+#include "gumps/GumpShell.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
-CInputWindow* g_current = nullptr;
+
+struct InputWindowState {
+    CInputWindow* current = nullptr;
+};
+
+InputWindowState& state()
+{
+    static InputWindowState s;
+    return s;
+}
 
 // The movement keys in the order of the walking codes -1 to -8 (the numeric pad's layout).
 constexpr uint32_t WALK_KEYS[8] = {platform::VK_HOME, platform::VK_UP,    platform::VK_PRIOR,
@@ -14,25 +23,25 @@ constexpr uint32_t WALK_KEYS[8] = {platform::VK_HOME, platform::VK_UP,    platfo
 
 CInputWindow::CInputWindow()
 {
-    g_current = this;
+    state().current = this;
 }
 
 CInputWindow::~CInputWindow()
 {
-    if (g_current == this)
-        g_current = nullptr;
+    if (state().current == this)
+        state().current = nullptr;
 }
 
 CInputWindow* CInputWindow::Current()
 {
-    return g_current;
+    return state().current;
 }
 
 bool CInputWindow::OnKeyDown(uint32_t vk, uint32_t)
 {
     for (int i = 0; i < 8; ++i) {
         if (WALK_KEYS[i] == vk) {
-            CApp::HandleKey(-(i + 1));
+            Shell().HandleKey(-(i + 1));
             return true;
         }
     }

@@ -19,7 +19,7 @@ public:
     static CInputWindow* Current();
 
     // True when the key was taken. Movement keys become the walking codes -1 to -8 handed to
-    // CApp::HandleKey.
+    // the shell's character dispatch.
     bool OnKeyDown(uint32_t vk, uint32_t flags);
     void OnChar(int code);
     bool HasPrompt() const { return m_promptPending; }

@@ -18,7 +18,7 @@ public:
     static constexpr int WIDTH = 400, HEIGHT = 300;
 
     explicit ContextHelp(const std::string& page);
-    bool IsContextHelpGump() const override { return true; }
+    bool IsContextHelp() override { return true; }
     const std::string& Page() const { return m_page; }
     // The open help window, or null.
     static ContextHelp* Find();

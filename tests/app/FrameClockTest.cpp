@@ -141,7 +141,7 @@ namespace {
 
 class CountingGump : public CGump {
 public:
-    CountingGump() : CGump(0, 0, 10, 10) {}
+    CountingGump() : CGump(0, 0, nullptr, nullptr, 1, 10, 10) {}
     void Update() override { ++updates; }
     int updates = 0;
 };

@@ -90,7 +90,11 @@ TEST_F(Mouse, WaitCountHoldsTheWaitCursor)
 // A gump that records what reaches it.
 class RecordingGump : public CGump {
 public:
-    RecordingGump(int x, int y, int w, int h) : CGump(x, y, w, h) {}
+    RecordingGump(int x, int y, int w, int h) : CGump(x, y, nullptr, nullptr, 1, w, h)
+    {
+        // Plain rectangles: the whole area takes the pointer.
+        transparent = false;
+    }
     void OnLButtonDown(int x, int y) override { events.push_back({'L', x, y}); }
     void OnLButtonUp(int x, int y) override
     {
@@ -101,9 +105,10 @@ public:
     void OnRButtonDown(int x, int y) override { events.push_back({'R', x, y}); }
     void OnMouseDrag(int x, int y) override { events.push_back({'D', x, y}); }
     void OnMouseLeave() override { events.push_back({'V', 0, 0}); }
-    bool IsContainerGump() const override { return container; }
+    bool IsContainerGump() override { return container; }
     uint32_t GetItemSerialAt(int, int) override { return 0x40001234; }
-    bool IsBarkGump() const override { return bark; }
+    bool IsBark() override { return bark; }
+    bool IsTransparent() override { return transparent; }
 
     struct Event {
         char what;
@@ -114,6 +119,7 @@ public:
     bool releaseOnUp = true;
     bool container = false;
     bool bark = false;
+    bool transparent = true;
 };
 
 TEST_F(Mouse, LeftPressCapturesTheGumpUnderThePointerUntilRelease)
@@ -123,7 +129,7 @@ TEST_F(Mouse, LeftPressCapturesTheGumpUnderThePointerUntilRelease)
     CGumpManager::AddGump(back, nullptr);
     CGumpManager::AddGump(front, nullptr);
     MouseManager::OnLButtonDown(150, 120);
-    EXPECT_EQ(MouseManager::GetCapture(), front);
+    EXPECT_EQ(CGumpManager::GetCapture(), front);
     // Dragging outside the gump still reaches it.
     MouseManager::SetPointerPos(20, 20);
     MouseManager::Update();
@@ -131,7 +137,7 @@ TEST_F(Mouse, LeftPressCapturesTheGumpUnderThePointerUntilRelease)
     EXPECT_EQ(front->events,
               (std::vector<RecordingGump::Event>{{'L', 50, 20}, {'D', -80, -80}, {'l', -80, -80}}));
     EXPECT_TRUE(back->events.empty() || back->events.front().what != 'L');
-    EXPECT_EQ(MouseManager::GetCapture(), nullptr);
+    EXPECT_EQ(CGumpManager::GetCapture(), nullptr);
 }
 
 TEST_F(Mouse, PressSerialComesFromTheContainerItemOrTheWorld)
@@ -157,9 +163,9 @@ TEST_F(Mouse, ADestroyedCaptureNoLongerReceivesInput)
     gump->releaseOnUp = false;
     CGumpManager::AddGump(gump, nullptr);
     MouseManager::OnLButtonDown(10, 10);
-    ASSERT_EQ(MouseManager::GetCapture(), gump);
+    ASSERT_EQ(CGumpManager::GetCapture(), gump);
     delete gump;
-    EXPECT_EQ(MouseManager::GetCapture(), nullptr);
+    EXPECT_EQ(CGumpManager::GetCapture(), nullptr);
     MouseManager::OnLButtonUp(10, 10);
     MouseManager::Update();
 }
@@ -170,9 +176,9 @@ TEST_F(Mouse, SetCaptureRefusesAStalePointer)
     alignas(RecordingGump) unsigned char storage[sizeof(RecordingGump)];
     auto* gump = new (storage) RecordingGump(0, 0, 10, 10);
     gump->~RecordingGump();
-    MouseManager::SetCapture(gump);
-    EXPECT_EQ(MouseManager::GetCapture(), nullptr);
-    EXPECT_NE(std::string(VTReport::lastText()).find("MouseManager::SetCapture"), std::string::npos);
+    CGumpManager::SetCapture(gump);
+    EXPECT_EQ(CGumpManager::GetCapture(), nullptr);
+    EXPECT_NE(std::string(VTReport::lastText()).find("CGumpManager::SetCapture"), std::string::npos);
 }
 
 TEST_F(Mouse, RightPressPassesOverSpeechLabels)
@@ -191,12 +197,12 @@ TEST_F(Mouse, RightReleaseInsideTheHelpTextClosesIt)
 {
     auto* help = new RecordingGump(100, 100, 80, 40);
     CGumpManager::AddGump(help, nullptr);
-    CGumpManager::helpTextGump = help;
+    CGumpManager::SetHelpTextGump(help);
     MouseManager::OnRButtonUp(10, 10);
-    ASSERT_EQ(CGumpManager::helpTextGump, help);
+    ASSERT_EQ(CGumpManager::GetHelpTextGump(), help);
     MouseManager::OnRButtonUp(120, 120);
-    EXPECT_EQ(CGumpManager::helpTextGump, nullptr);
-    EXPECT_TRUE(CGumpManager::Gumps().empty());
+    EXPECT_EQ(CGumpManager::GetHelpTextGump(), nullptr);
+    EXPECT_EQ(CGumpManager::Head(), nullptr);
 }
 
 TEST_F(Mouse, MouseLeaveGoesToThePreviousGump)
@@ -205,10 +211,10 @@ TEST_F(Mouse, MouseLeaveGoesToThePreviousGump)
     CGumpManager::AddGump(a, nullptr);
     MouseManager::SetPointerPos(10, 10);
     MouseManager::Update();
-    EXPECT_EQ(CGumpManager::mouseonGump, a);
+    EXPECT_EQ(CGumpManager::GetMouseOn(), a);
     MouseManager::SetPointerPos(300, 300);
     MouseManager::Update();
-    EXPECT_EQ(CGumpManager::mouseonGump, nullptr);
+    EXPECT_EQ(CGumpManager::GetMouseOn(), nullptr);
     ASSERT_FALSE(a->events.empty());
     EXPECT_EQ(a->events.back().what, 'V');
 }
@@ -330,19 +336,19 @@ TEST_F(HoverHelp, DisabledHelpSendsNothing)
 
 TEST_F(HoverHelp, TheHelpTextClosesWhenThePointerLeavesIt)
 {
-    auto* help = new CGump(90, 90, 40, 40);
+    auto* help = new CGump(90, 90, nullptr, nullptr, 1, 40, 40);
     CGumpManager::AddGump(help, nullptr);
-    CGumpManager::helpTextGump = help;
+    CGumpManager::SetHelpTextGump(help);
     MouseManager::SetPointerPos(100, 100);
     step(50);
-    EXPECT_EQ(CGumpManager::helpTextGump, help);
+    EXPECT_EQ(CGumpManager::GetHelpTextGump(), help);
     Options::PopupHelpSticky = 1;
     MouseManager::SetPointerPos(300, 300);
     step(50);
-    EXPECT_EQ(CGumpManager::helpTextGump, help);
+    EXPECT_EQ(CGumpManager::GetHelpTextGump(), help);
     Options::PopupHelpSticky = 0;
     step(50);
-    EXPECT_EQ(CGumpManager::helpTextGump, nullptr);
+    EXPECT_EQ(CGumpManager::GetHelpTextGump(), nullptr);
 }
 
 // The data kit's cursor art, read through the data-file cache.

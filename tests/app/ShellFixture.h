@@ -2,6 +2,7 @@
 // module in its start state before and after each case.
 #pragma once
 
+#include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -45,8 +46,9 @@ protected:
         SetBaseScreenSize(640, 480);
         GameArea = GameAreaState{};
         MouseManager::startup();
+        InstallGumpShell(&TheAppGumpShell());
         CGumpManager::startup();
-        CreateBackBuffer();
+        CGumpManager::ResetGumpDC();
         MacroPlayer::FreeAll();
         WalkQueue::Clear();
         input = std::make_unique<CInputWindow>();
@@ -56,6 +58,7 @@ protected:
     {
         input.reset();
         CGumpManager::shutdown();
+        InstallGumpShell(nullptr);
         MouseManager::shutdown();
         ReleaseBackBuffer();
         AppPlatform::Clear();

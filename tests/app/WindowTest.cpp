@@ -17,11 +17,11 @@ using platform::EventKind;
 
 class KeyGump : public CGump {
 public:
-    KeyGump() : CGump(0, 0, 100, 100) {}
+    KeyGump() : CGump(0, 0, nullptr, nullptr, 1, 100, 100) {}
     void OnKey(int code) override { keys.push_back(code); }
     void OnControl(CGump* child) override { controls.push_back(child); }
-    bool IsTextInputField() const override { return textField; }
-    bool IsHotKeyField() const override { return hotKeyField; }
+    bool IsInputControl() override { return textField; }
+    bool IsHotKeyField() override { return hotKeyField; }
     std::vector<int> keys;
     std::vector<CGump*> controls;
     bool textField = false;
@@ -58,7 +58,7 @@ protected:
     {
         auto* g = new KeyGump;
         CGumpManager::AddGump(g, nullptr);
-        CGumpManager::focusGump = g;
+        CGumpManager::SetFocus(g);
         return g;
     }
 };
@@ -127,10 +127,11 @@ TEST_F(Window, F1OpensOneHelpWindowAndBringsItUp)
     ASSERT_NE(help, nullptr);
     auto* other = new KeyGump;
     CGumpManager::AddGump(other, nullptr);
-    ASSERT_EQ(CGumpManager::Gumps().front(), other);
+    ASSERT_EQ(CGumpManager::Head(), other);
     tap(platform::VK_F1);
-    EXPECT_EQ(CGumpManager::Gumps().front(), help);
-    EXPECT_EQ(CGumpManager::Gumps().size(), 2u);
+    EXPECT_EQ(CGumpManager::Head(), help);
+    EXPECT_EQ(help->next, other);
+    EXPECT_EQ(other->next, nullptr);
 }
 
 TEST_F(Window, NavigationKeysGoToTheFocusedGump)
@@ -153,7 +154,7 @@ TEST_F(Window, HotKeyFieldTakesTheRawKey)
     auto* field = new KeyGump;
     field->hotKeyField = true;
     CGumpManager::AddGump(field, options);
-    CGumpManager::focusGump = field;
+    CGumpManager::SetFocus(field);
     MacroPlayer::Macros().push_back({'Q', false, false, false});
     tap('Q');
     EXPECT_EQ(options->controls, std::vector<CGump*>{field});
@@ -286,7 +287,8 @@ TEST_F(Window, InWorldCommandsNeedTheWorld)
     backend->postCommand(CMD_RADAR);
     pump();
     EXPECT_EQ(CApp::PendingWarMode(), 1);
-    EXPECT_EQ(CGumpManager::LastOpenRequest(), RADAR_GUMP_ID);
+    EXPECT_NE(std::string(VTReport::lastText()).find("gump id " + std::to_string(RADAR_GUMP_ID)),
+              std::string::npos);
 }
 
 TEST_F(Window, CloseSavesAndQuitsWithCodeZero)

@@ -3,6 +3,7 @@
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/CursorArt.h"
+#include "datakit/GumpArtData.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
@@ -136,6 +137,7 @@ Installation BuildDemoInstallation()
     Installation inst;
     AddCoreDemoData(inst);
     AddRenderDemoData(inst);
+    AddFrameworkGumpArt(inst);
     AddWorldDemoData(inst);
     AddCursorArt(inst);
     AddSoundDemoData(inst);

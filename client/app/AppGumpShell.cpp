@@ -1,0 +1,97 @@
+#include "app/AppGumpShell.h"
+
+#include "app/CApp.h"
+#include "app/DisplaySurfaces.h"
+#include "app/MainWindow.h"
+#include "app/MouseManager.h"
+
+#include <mutex>
+
+GumpScreen AppGumpShell::Screen()
+{
+    return {GetBackBuffer(),    GameArea.width,   GameArea.height,
+            PictureRingStart(), GameArea.offsetX, GameArea.offsetY};
+}
+
+void AppGumpShell::PresentFrame()
+{
+    ::PresentFrame();
+}
+
+void AppGumpShell::RecreateBackBuffer()
+{
+    CreateBackBuffer();
+}
+
+void AppGumpShell::ReleaseBackBuffer()
+{
+    ::ReleaseBackBuffer();
+}
+
+void AppGumpShell::SetGameAreaOffset(int x, int y)
+{
+    // The cursor timer reads the offset.
+    std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
+    GameArea.offsetX = x;
+    GameArea.offsetY = y;
+}
+
+void AppGumpShell::GetPointerPos(int& x, int& y)
+{
+    MouseManager::GetPointerPos(x, y);
+}
+
+void AppGumpShell::GetCursorSize(int& width, int& height)
+{
+    MouseManager::GetCursorSize(width, height);
+}
+
+void AppGumpShell::SetCursor(int kind)
+{
+    MouseManager::SetCursor(kind);
+}
+
+void AppGumpShell::SetPointerCursor(int kind)
+{
+    ::SetPointerCursor(kind);
+}
+
+bool AppGumpShell::InWorld()
+{
+    return CApp::InWorld();
+}
+
+void AppGumpShell::HandleKey(int32_t code)
+{
+    CApp::HandleKey(code);
+}
+
+void AppGumpShell::BeginTargeting(GumpTargetCallback callback)
+{
+    m_target = callback;
+    CApp::SetTargeting(true);
+    MouseManager::SetCursor(MouseManager::KIND_TARGET);
+}
+
+void AppGumpShell::EndTargeting()
+{
+    m_target = nullptr;
+    CApp::SetTargeting(false);
+    MouseManager::SetCursor(MouseManager::KIND_NORMAL);
+}
+
+bool AppGumpShell::IsTargeting()
+{
+    return CApp::IsTargeting();
+}
+
+void AppGumpShell::ShowMessageBox(const char* text, const char* caption, bool exitAfter)
+{
+    ::ShowMessageBox(text, caption, exitAfter);
+}
+
+AppGumpShell& TheAppGumpShell()
+{
+    static AppGumpShell shell;
+    return shell;
+}

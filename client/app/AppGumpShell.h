@@ -1,0 +1,33 @@
+// The shell's side of the window framework's GumpShell: the display's back buffer, the pointer,
+// targeting and message boxes. Installed by the start-up before the gump manager starts.
+#pragma once
+
+#include "gumps/GumpShell.h"
+
+class AppGumpShell : public GumpShell {
+public:
+    GumpScreen Screen() override;
+    void PresentFrame() override;
+    void RecreateBackBuffer() override;
+    void ReleaseBackBuffer() override;
+    void SetGameAreaOffset(int x, int y) override;
+    void GetPointerPos(int& x, int& y) override;
+    void GetCursorSize(int& width, int& height) override;
+    void SetCursor(int kind) override;
+    void SetPointerCursor(int kind) override;
+    bool InWorld() override;
+    void HandleKey(int32_t code) override;
+    void BeginTargeting(GumpTargetCallback callback) override;
+    void EndTargeting() override;
+    bool IsTargeting() override;
+    void ShowMessageBox(const char* text, const char* caption, bool exitAfter) override;
+
+    // The client-side target the world view answers with the clicked object (null: none pending).
+    GumpTargetCallback PendingTarget() const { return m_target; }
+
+private:
+    GumpTargetCallback m_target = nullptr;
+};
+
+// The installed instance.
+AppGumpShell& TheAppGumpShell();

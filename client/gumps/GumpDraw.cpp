@@ -1,0 +1,113 @@
+#include "gumps/GumpDraw.h"
+
+#include "gumps/GumpManager.h"
+#include "gumps/GumpManagerState.h"
+#include "gumps/GumpShell.h"
+#include "render/ArtLookup.h"
+#include "render/HueManager.h"
+
+#include <algorithm>
+
+using render::Bitmap16;
+using render::Pixel;
+using render::Rect;
+
+namespace {
+
+// The part of a w x h picture at (sx, sy) that lies inside the dirty rectangle and the screen.
+bool VisiblePart(const GumpPass& pass, int sx, int sy, int w, int h, const Rect& dirty, Rect& out)
+{
+    out.left = std::max({sx, dirty.left, 0});
+    out.top = std::max({sy, dirty.top, 0});
+    out.right = std::min({sx + w, dirty.right, pass.width});
+    out.bottom = std::min({sy + h, dirty.bottom, pass.height});
+    return out.left < out.right && out.top < out.bottom;
+}
+
+// The index of screen pixel (x, y) in the pass's piece, or -1 when a run of `count` pixels from it
+// would leave the buffer (a piece never crosses the wrap, so this only catches a caller's fault).
+ptrdiff_t PassIndex(const GumpPass& pass, int x, int y, int count)
+{
+    const ptrdiff_t i = pass.offset + ptrdiff_t(y) * pass.width + x;
+    const ptrdiff_t size = ptrdiff_t(pass.width) * pass.height;
+    return i >= 0 && i + count <= size ? i : -1;
+}
+
+} // namespace
+
+namespace GumpDraw {
+
+bool PassActive()
+{
+    return CGumpManager::state().pass.active;
+}
+
+void BlitToScreen(render::SpanFunc span, const Pixel* src, int srcPitch, int w, int h, int sx, int sy,
+                  const Rect& dirty)
+{
+    const GumpPass& pass = CGumpManager::state().pass;
+    Rect v;
+    if (!pass.active || !src || !span || !VisiblePart(pass, sx, sy, w, h, dirty, v))
+        return;
+    const int count = v.right - v.left;
+    for (int y = v.top; y < v.bottom; ++y) {
+        const ptrdiff_t i = PassIndex(pass, v.left, y, count);
+        if (i >= 0)
+            span(pass.pixels + i, src + ptrdiff_t(y - sy) * srcPitch + (v.left - sx), count);
+    }
+}
+
+void BitmapToScreen(render::SpanFunc span, const Bitmap16& bitmap, int sx, int sy, const Rect& dirty)
+{
+    if (bitmap.pixels.empty())
+        return;
+    BlitToScreen(span, bitmap.pixels.data(), bitmap.width, bitmap.width, bitmap.height, sx, sy, dirty);
+}
+
+void ArtToScreen(render::SpanFunc span, int artId, int sx, int sy, const Rect& dirty)
+{
+    const GumpPass& pass = CGumpManager::state().pass;
+    int w = 0, h = 0;
+    render::GumpArt::GetSize(artId, w, h);
+    Rect v;
+    if (!pass.active || !span || !VisiblePart(pass, sx, sy, w, h, dirty, v))
+        return;
+    // The drawer addresses rows from the visible part's first pixel, which lies in the piece.
+    const int vw = v.right - v.left, vh = v.bottom - v.top;
+    const ptrdiff_t first = PassIndex(pass, v.left, v.top, vw);
+    const ptrdiff_t last = PassIndex(pass, v.left, v.bottom - 1, vw);
+    if (first < 0 || last < 0)
+        return;
+    render::GumpArt::DrawClipped(span, artId, Rect{0, 0, vw, vh}, sx - v.left, sy - v.top,
+                                 pass.pixels + first, pass.width, vh);
+}
+
+} // namespace GumpDraw
+
+int GumpHueRow(int hue)
+{
+    return hue >= 1 && hue <= render::HueManager::HUE_ROWS ? hue - 1 : 0;
+}
+
+Pixel GumpHueColour(int hue, int index)
+{
+    return render::HueRow(GumpHueRow(hue))[std::clamp(index, 0, 31)];
+}
+
+void ArtToBitmap(int artId, int x, int y, Bitmap16& bitmap, render::SpanFunc span)
+{
+    ArtToBitmapClipped(artId, Rect{0, 0, bitmap.width, bitmap.height}, x, y, bitmap, span);
+}
+
+void ArtToBitmapClipped(int artId, const Rect& clip, int x, int y, Bitmap16& bitmap, render::SpanFunc span)
+{
+    if (bitmap.pixels.empty())
+        return;
+    render::GumpArt::DrawClipped(span ? span : render::SpanCopyTransparent, artId, clip, x, y,
+                                 bitmap.pixels.data(), bitmap.width, bitmap.height);
+}
+
+void ClearBitmap(Bitmap16& bitmap)
+{
+    std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), Pixel(0));
+}

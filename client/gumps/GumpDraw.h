@@ -1,0 +1,35 @@
+// Drawing into the back buffer during a draw pass of the gump manager, and the window framework's
+// one hue look-up. Every screen write is clipped to the dirty rectangle, to the screen and to the
+// pass's piece of the ring, so a gump partly off the screen never writes outside the buffer.
+#pragma once
+
+#include "render/Bitmap16.h"
+#include "render/Pixel.h"
+#include "render/Spans.h"
+
+namespace GumpDraw {
+
+// Whether a draw pass runs (outside one, screen drawing does nothing).
+bool PassActive();
+// Copies a w x h picture (row stride srcPitch) placed at screen (sx, sy) through the span.
+void BlitToScreen(render::SpanFunc span, const render::Pixel* src, int srcPitch, int w, int h, int sx, int sy,
+                  const render::Rect& dirty);
+void BitmapToScreen(render::SpanFunc span, const render::Bitmap16& bitmap, int sx, int sy,
+                    const render::Rect& dirty);
+// Gump art at screen (sx, sy).
+void ArtToScreen(render::SpanFunc span, int artId, int sx, int sy, const render::Rect& dirty);
+
+} // namespace GumpDraw
+
+// The hue-table row (0-based) of a hue number: numbers 1 to the table size name row number - 1;
+// 0 and numbers outside the table give row 0, the table's default row.
+int GumpHueRow(int hue);
+// Colour `index` (0-31) of a hue number's row.
+render::Pixel GumpHueColour(int hue, int index);
+
+// A picture inside a control's own bitmap: gump art at (x, y) with colour 0 transparent, cut to
+// the bitmap (and to `clip` for the clipped form).
+void ArtToBitmap(int artId, int x, int y, render::Bitmap16& bitmap, render::SpanFunc span = nullptr);
+void ArtToBitmapClipped(int artId, const render::Rect& clip, int x, int y, render::Bitmap16& bitmap,
+                        render::SpanFunc span = nullptr);
+void ClearBitmap(render::Bitmap16& bitmap);

@@ -1,0 +1,226 @@
+// The manager's draw passes over the back buffer ring: what is presented is the world with the
+// gumps over it inside the dirty rectangle, the rectangle is split where the ring wraps, and after
+// the pass the buffer holds the world alone again. Also the one-pass tooltip.
+#include "GumpFixture.h"
+
+#include "config/ConfigOptions.h"
+#include "gumps/TooltipGump.h"
+
+namespace {
+
+struct PassCase {
+    const char* name;
+    size_t ringStart;
+    render::Rect dirty;
+};
+
+class DrawPass : public GumpFixture, public ::testing::WithParamInterface<PassCase> {
+protected:
+    // Every world pixel different and never 0.
+    void fillWorld()
+    {
+        for (size_t i = 0; i < shell.pixels.size(); ++i)
+            shell.pixels[i] = static_cast<uint16_t>(((i * 2654435761u) >> 9) & 0x7FFF) | 1;
+    }
+
+    // The expected picture: the gumps composited bottom first over the world, in screen order,
+    // inside the dirty rectangle only.
+    std::vector<uint16_t> expected(const std::vector<uint16_t>& world, const render::Rect& dirty) const
+    {
+        std::vector<uint16_t> out = world;
+        for (const ColourGump* g : gumps) {
+            for (int r = 0; r < g->height; ++r)
+                for (int c = 0; c < g->width; ++c) {
+                    const int x = g->x + c, y = g->y + r;
+                    if (x < std::max(dirty.left, 0) || y < std::max(dirty.top, 0) ||
+                        x >= std::min(dirty.right, 640) || y >= std::min(dirty.bottom, 480))
+                        continue;
+                    const uint16_t p = g->frames[0].bitmap->at(c, r);
+                    if (p)
+                        out[size_t(y) * 640 + size_t(x)] = p;
+                }
+        }
+        return out;
+    }
+
+    std::vector<ColourGump*> gumps; // bottom first
+};
+
+TEST_P(DrawPass, PresentsTheGumpsOverTheWorldAndRestoresTheWorld)
+{
+    const PassCase& c = GetParam();
+    shell.ringStart = c.ringStart;
+    fillWorld();
+    const std::vector<uint16_t> worldRing = shell.pixels;
+    const std::vector<uint16_t> world = shell.picture();
+    // Overlapping windows, one across the wrap rows, one partly off each edge.
+    gumps = {new ColourGump(20, 40, 300, 200, 0x001F), new ColourGump(200, 150, 250, 260, 0x03E0),
+             new ColourGump(560, 360, 160, 180, 0x7C00), new ColourGump(-30, -25, 90, 70, 0x7FFF)};
+    for (ColourGump* g : gumps)
+        CGumpManager::AddGump(g, nullptr);
+    std::vector<uint16_t> presented;
+    shell.onPresent = [&] { presented = shell.picture(); };
+    CGumpManager::DrawAllGumps(c.dirty.left, c.dirty.top, c.dirty.right, c.dirty.bottom, true);
+    EXPECT_EQ(shell.presents, 1);
+    ASSERT_EQ(presented.size(), world.size());
+    const std::vector<uint16_t> want = expected(world, c.dirty);
+    size_t wrong = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        wrong += presented[i] != want[i];
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_TRUE(shell.pixels == worldRing) << "the back buffer no longer holds the world alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, DrawPass,
+                         ::testing::Values(PassCase{"noWrap", 0, {0, 0, 640, 480}},
+                                           // The wrap falls at a row start: two pieces.
+                                           PassCase{"wrapAtRowStart", 640 * 100, {0, 0, 640, 480}},
+                                           // The wrap column lies inside the rectangle: four pieces.
+                                           PassCase{"wrapInsideRow", 640 * 100 + 37, {0, 0, 640, 480}},
+                                           PassCase{
+                                               "wrapInsidePartialRect", 640 * 100 + 37, {30, 50, 620, 420}},
+                                           // The wrap column lies right of the rectangle, then left of it.
+                                           PassCase{"wrapRightOfRect", 640 * 100 + 37, {30, 50, 500, 420}},
+                                           PassCase{"wrapLeftOfRect", 640 * 100 + 600, {50, 50, 500, 420}},
+                                           // Wholly after the wrap; and a rectangle larger than the screen.
+                                           PassCase{"afterWrap", 640 * 470, {0, 20, 640, 480}},
+                                           PassCase{"oversized", 640 * 7 + 5, {-50, -50, 900, 900}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawPass, AnEmptyRectangleDrawsNothingButStillPresents)
+{
+    fillWorld();
+    const std::vector<uint16_t> before = shell.pixels;
+    CGumpManager::AddGump(new ColourGump(0, 0, 100, 100, 0x7C00), nullptr);
+    CGumpManager::DrawAllGumps(10, 10, 10, 50, true);
+    EXPECT_EQ(shell.presents, 1);
+    EXPECT_TRUE(shell.pixels == before);
+}
+
+TEST_F(DrawPass, AnInvisibleParentHidesItsChildrenAndAParentOutsideTheRectangleStillLetsThemDraw)
+{
+    fillWorld();
+    auto* parent = new ColourGump(100, 100, 50, 50, 0x001F);
+    auto* child = new ColourGump(60, 0, 20, 20, 0x7C00); // beside the parent, outside its area
+    CGumpManager::AddGump(parent, nullptr);
+    CGumpManager::AddGump(child, parent);
+    std::vector<uint16_t> presented;
+    shell.onPresent = [&] { presented = shell.picture(); };
+    CGumpManager::DrawAllGumps(160, 100, 200, 130, true);
+    EXPECT_EQ(presented[105 * 640 + 165], 0x7C00);
+    // A child outside its parent is not saved under: the world is drawn afresh before the next.
+    fillWorld();
+    parent->visible = false;
+    CGumpManager::DrawAllGumps(0, 0, 640, 480, true);
+    EXPECT_NE(presented[105 * 640 + 165], 0x7C00);
+}
+
+// The bounding box of the pixels that differ between two pictures; empty when none.
+render::Rect Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b)
+{
+    render::Rect r{640, 480, 0, 0};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (a[size_t(y) * 640 + size_t(x)] != b[size_t(y) * 640 + size_t(x)]) {
+                r.left = std::min(r.left, x);
+                r.top = std::min(r.top, y);
+                r.right = std::max(r.right, x + 1);
+                r.bottom = std::max(r.bottom, y + 1);
+            }
+    return r;
+}
+
+TEST_F(DrawPass, ATooltipShowsOnlyAfterThePointerRestsLongerThanThePreDelay)
+{
+    Options::UseToolTips = 1;
+    Options::ToolTipPreDelay = 1000;
+    auto* g = new ProbeGump(100, 100, 200, 100, "probe");
+    g->tooltip = u"Hello";
+    CGumpManager::AddGump(g, nullptr);
+    shell.pointerX = 150;
+    shell.pointerY = 120;
+    std::vector<uint16_t> presented;
+    shell.onPresent = [&] { presented = shell.picture(); };
+    drawFrame();
+    const std::vector<uint16_t> plain = presented;
+    clock += 1000;
+    drawFrame();
+    EXPECT_EQ(Changed(plain, presented).right, 0);
+    clock += 1;
+    drawFrame();
+    render::Rect tip = Changed(plain, presented);
+    EXPECT_EQ(tip.left, 150 + shell.cursorW);
+    EXPECT_EQ(tip.top, 120);
+    EXPECT_GT(tip.right - tip.left, 2 * (tip.bottom - tip.top) - 16);
+    // It lives for one pass, and the buffer is the world again after it.
+    EXPECT_EQ(CGumpManager::GetTooltipGump(), nullptr);
+    EXPECT_EQ(CGumpManager::Head(), g);
+    EXPECT_TRUE(std::all_of(shell.pixels.begin(), shell.pixels.end(), [](uint16_t p) { return p == 0; }));
+
+    // Right of 320 and below 240 it goes left of and above the pointer.
+    g->x = 300;
+    g->y = 250;
+    shell.pointerX = 400;
+    shell.pointerY = 300;
+    g->tooltip = u"Hello again";
+    drawFrame();
+    const std::vector<uint16_t> moved = presented;
+    clock += 2000;
+    drawFrame();
+    tip = Changed(moved, presented);
+    EXPECT_EQ(tip.right, 400);
+    EXPECT_EQ(tip.bottom, 300);
+
+    // A changed text starts the wait again; the tutorial never shows one.
+    g->tooltip = u"Other";
+    drawFrame();
+    EXPECT_EQ(Changed(moved, presented).right, 0);
+    g->name = "tutorial gump";
+    clock += 5000;
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(Changed(moved, presented).right, 0);
+}
+
+struct SizeCase {
+    const char* name;
+    int fixedHeight; // every trial width lays out this high
+    int stopWidth;   // the trial width the search stops at
+};
+
+class TooltipSizing : public ::testing::TestWithParam<SizeCase> {};
+
+int g_fixedHeight = 0;
+
+TEST_P(TooltipSizing, WidensUntilTwiceAsWideAsHigh)
+{
+    g_fixedHeight = GetParam().fixedHeight;
+    int w = 0, h = 0;
+    TooltipGump::FindSize(
+        u"text",
+        [](const std::u16string&, int width, int& lw, int& lh) {
+            lw = width;
+            lh = g_fixedHeight;
+        },
+        4000, w, h);
+    EXPECT_EQ(w, GetParam().stopWidth);
+    EXPECT_EQ(h, GetParam().fixedHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TooltipSizing,
+                         ::testing::Values(SizeCase{"oneLine", 18, 65}, SizeCase{"forty", 40, 81},
+                                           SizeCase{"zeroHeight", 0, 65},
+                                           // A layout that never gets low enough stops at the bound.
+                                           SizeCase{"neverFits", 3000, 3985}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TooltipText, TheMarkupFollowsTheTooltipFont)
+{
+    EXPECT_EQ(TooltipGump::PrepareText(u"Hi", 0), u"<CENTER><BASEFONT SIZE 7>Hi</CENTER>");
+    EXPECT_EQ(TooltipGump::PrepareText(u"Hi", 1), u"<CENTER><BASEFONT SIZE 4>Hi</CENTER>");
+    EXPECT_EQ(TooltipGump::PrepareText(u"Hi", 2), u"<CENTER><BASEFONT SIZE 1>Hi</CENTER>");
+    const std::u16string longText(1000, u'x');
+    EXPECT_EQ(TooltipGump::PrepareText(longText, 1), longText);
+}
+
+} // namespace

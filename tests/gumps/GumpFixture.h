@@ -1,0 +1,185 @@
+// The window framework under test: a shell of its own (a back buffer ring, a pointer, recorded
+// presentations, cursor requests and message boxes) and the data kit's installation for gump art
+// and fonts, with the gump manager started before and shut down after each case.
+#pragma once
+
+#include "datafiles/FilesFixture.h"
+
+#include "datakit/DemoInstallation.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
+#include "platform/Clock.h"
+#include "render/ArtLookup.h"
+#include "render/BlendTables.h"
+#include "render/FontManager.h"
+#include "render/GraphicManager.h"
+#include "render/HueManager.h"
+#include "render/RenderOptions.h"
+#include "render/Spans.h"
+#include "render/UnicodeFont.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TestGumpShell : public GumpShell {
+public:
+    GumpScreen Screen() override
+    {
+        return {pixels.empty() ? nullptr : pixels.data(), width, height, ringStart, areaX, areaY};
+    }
+    void PresentFrame() override
+    {
+        ++presents;
+        if (onPresent)
+            onPresent();
+    }
+    void RecreateBackBuffer() override { pixels.assign(size_t(width) * size_t(height), 0); }
+    void ReleaseBackBuffer() override { pixels.clear(); }
+    void SetGameAreaOffset(int x, int y) override
+    {
+        areaX = x;
+        areaY = y;
+    }
+    void GetPointerPos(int& x, int& y) override
+    {
+        x = pointerX;
+        y = pointerY;
+    }
+    void GetCursorSize(int& w, int& h) override
+    {
+        w = cursorW;
+        h = cursorH;
+    }
+    void SetCursor(int kind) override { cursorRequests.push_back(kind); }
+    void SetPointerCursor(int kind) override { pointerRequests.push_back(kind); }
+    uint32_t DoubleClickTime() override { return 500; }
+    bool InWorld() override { return inWorld; }
+    void BeginTargeting(GumpTargetCallback callback) override
+    {
+        target = callback;
+        ++targetingStarts;
+    }
+    void EndTargeting() override { target = nullptr; }
+    bool IsTargeting() override { return target != nullptr; }
+    void SendNameRequest(uint32_t serial) override { nameRequests.push_back(serial); }
+    void ShowMessageBox(const char* text, const char*, bool) override { boxes.push_back(text); }
+
+    // Screen pixel (x, y) through the ring.
+    uint16_t& at(int x, int y) { return pixels[(ringStart + size_t(y) * width + size_t(x)) % pixels.size()]; }
+    // The picture in screen order, row by row from the ring start.
+    std::vector<uint16_t> picture() const
+    {
+        std::vector<uint16_t> out(pixels.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = pixels[(ringStart + i) % pixels.size()];
+        return out;
+    }
+
+    int width = 640, height = 480;
+    size_t ringStart = 0;
+    int areaX = 0, areaY = 0;
+    std::vector<uint16_t> pixels;
+    int presents = 0;
+    std::function<void()> onPresent;
+    int pointerX = 0, pointerY = 0;
+    int cursorW = 20, cursorH = 20;
+    std::vector<int> cursorRequests, pointerRequests;
+    bool inWorld = false;
+    GumpTargetCallback target = nullptr;
+    int targetingStarts = 0;
+    std::vector<uint32_t> nameRequests;
+    std::vector<std::string> boxes;
+};
+
+class GumpFixture : public FilesFixture {
+protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        render::RenderOptions::resetDefaults();
+        render::BuildRenderTables();
+        render::SelectBlendTable(1);
+        render::SetCurrentHue(0);
+        render::ResetStipplePhase();
+        render::ForgetAllArt();
+        render::GraphicManager::SetScreenSize(640, 480);
+        static const datakit::Installation kit = datakit::BuildDemoInstallation();
+        ASSERT_TRUE(kit.write(install));
+        Options::CacheSize = 1;
+        FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+        render::HueManager::startup();
+        render::FontManager::startup();
+        render::LoadUnicodeFont();
+        clock = 100000;
+        tickOverride = std::make_unique<ScopedTickFunction>([] { return clock; });
+        InstallGumpShell(&shell);
+        CGumpManager::startup();
+        CGumpManager::ResetGumpDC();
+    }
+
+    void TearDown() override
+    {
+        CGumpManager::shutdown();
+        InstallGumpShell(nullptr);
+        tickOverride.reset();
+        render::ForgetAllArt();
+        render::FontManager::shutdown();
+        for (int i = 0; i < render::UNICODE_FONTS; ++i)
+            render::UnicodeSetFontData(i, nullptr, 0);
+        render::HueManager::Clear();
+        FilesFixture::TearDown();
+    }
+
+    // Draws every gump over the whole screen and presents, as the frame step does.
+    void drawFrame() { CGumpManager::DrawAllGumps(0, 0, shell.width, shell.height, true); }
+
+    static inline uint32_t clock = 0;
+    std::unique_ptr<ScopedTickFunction> tickOverride;
+    TestGumpShell shell;
+};
+
+// A rectangle gump that takes the pointer on its whole area and records what reaches it.
+class ProbeGump : public CGump {
+public:
+    ProbeGump(int x, int y, int w, int h, const char* label = "probe")
+        : CGump(x, y, nullptr, nullptr, 1, w, h)
+    {
+        name = label;
+    }
+    bool IsTransparent() override { return false; }
+    void OnLButtonDown(int x, int y) override { events.push_back("down " + pos(x, y)); }
+    void OnKey(int key) override { keys.push_back(key); }
+    void Update() override
+    {
+        ++updates;
+        if (onUpdate)
+            onUpdate();
+    }
+    void OnFocusCommitted() override { ++commits; }
+    void GetTooltip(std::u16string& out, int, int) override { out = tooltip; }
+
+    static std::string pos(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+    std::vector<std::string> events;
+    std::vector<int> keys;
+    int updates = 0;
+    int commits = 0;
+    std::u16string tooltip;
+    std::function<void()> onUpdate;
+};
+
+// A gump whose picture is one colour with a transparent (0) square hole in its middle.
+class ColourGump : public CGump {
+public:
+    ColourGump(int x, int y, int w, int h, uint16_t colour) : CGump(x, y, nullptr, nullptr, 1, w, h)
+    {
+        render::Bitmap16* frame = MakeFrame(0, pitch, h);
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                frame->at(c, r) = (c >= w / 3 && c < 2 * w / 3 && r >= h / 3 && r < 2 * h / 3) ? 0 : colour;
+    }
+};

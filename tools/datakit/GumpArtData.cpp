@@ -1,0 +1,187 @@
+#include "datakit/GumpArtData.h"
+
+#include <functional>
+#include <map>
+
+namespace datakit {
+
+namespace {
+
+uint16_t Rgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
+}
+
+Image Draw(int w, int h, const std::function<uint16_t(int x, int y)>& colour)
+{
+    Image image{w, h, {}};
+    image.pixels.reserve(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.pixels.push_back(colour(x, y));
+    return image;
+}
+
+// A filled box with a light top-left and a dark bottom-right edge.
+Image Bevel(int w, int h, uint16_t fill, bool sunken = false)
+{
+    const uint16_t light = Rgb(28, 28, 28), dark = Rgb(6, 6, 6);
+    return Draw(w, h, [=](int x, int y) {
+        const bool topLeft = x == 0 || y == 0;
+        const bool bottomRight = x == w - 1 || y == h - 1;
+        if (topLeft)
+            return sunken ? dark : light;
+        if (bottomRight)
+            return sunken ? light : dark;
+        return fill;
+    });
+}
+
+// A triangle pointing up or down inside a w x h box; the rest transparent.
+Image Arrow(int w, int h, bool up, uint16_t colour)
+{
+    return Draw(w, h, [=](int x, int y) {
+        const int row = up ? y : h - 1 - y;
+        const int half = (row * w) / (2 * h);
+        return (x >= w / 2 - half - 1 && x <= w / 2 + half) ? colour : uint16_t(0);
+    });
+}
+
+// A round-cornered cap shape for the highlight bar: the outer corner pixels stay transparent.
+Image Cap(int w, int h, bool left, uint16_t colour)
+{
+    return Draw(w, h, [=](int x, int y) {
+        const int edge = left ? x : w - 1 - x;
+        const bool corner = edge == 0 && (y == 0 || y == h - 1);
+        return corner ? uint16_t(0) : colour;
+    });
+}
+
+// A check box: a bevelled square, with a cross when checked.
+Image CheckBox(bool checked, uint16_t fill, uint16_t mark)
+{
+    Image box = Bevel(14, 14, fill, true);
+    if (checked)
+        for (int i = 3; i < 11; ++i) {
+            box.pixels[size_t(i) * 14 + size_t(i)] = mark;
+            box.pixels[size_t(i) * 14 + size_t(13 - i)] = mark;
+        }
+    return box;
+}
+
+// Nine pieces of a frame: corners, edges and centre in their own colours so each piece shows.
+void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint)
+{
+    const uint16_t cornerColour = Rgb(31, 24, 0) | tint, edgeColour = Rgb(20, 12, 4) | tint;
+    const uint16_t centreColour = Rgb(6, 8, 14) | tint;
+    art[base + 0] = Bevel(corner, corner, cornerColour);
+    art[base + 1] =
+        Draw(edge, corner, [=](int x, int y) { return (x + y) % 4 ? edgeColour : Rgb(28, 20, 8); });
+    art[base + 2] = Bevel(corner, corner, cornerColour);
+    art[base + 3] =
+        Draw(corner, edge, [=](int x, int y) { return (x + y) % 4 ? edgeColour : Rgb(28, 20, 8); });
+    art[base + 4] = Draw(centre, centre, [=](int x, int y) {
+        return ((x / 4 + y / 4) % 2) ? centreColour : static_cast<uint16_t>(centreColour + Rgb(2, 2, 2));
+    });
+    art[base + 5] = art[base + 3];
+    art[base + 6] = Bevel(corner, corner, cornerColour);
+    art[base + 7] = art[base + 1];
+    art[base + 8] = Bevel(corner, corner, cornerColour);
+}
+
+std::map<int, Image> BuildArt()
+{
+    using Ids = FrameworkGumpIds;
+    std::map<int, Image> art;
+    AddNinePieces(art, Ids::FRAME_PLAIN, 8, 8, 16, 0);
+    // Ornaments: top, left, right, bottom pairs.
+    art[Ids::FRAME_PLAIN + 11] = Bevel(12, 5, Rgb(31, 0, 31));
+    art[Ids::FRAME_PLAIN + 12] = Bevel(10, 5, Rgb(0, 31, 31));
+    art[Ids::FRAME_PLAIN + 13] = Bevel(5, 12, Rgb(31, 0, 31));
+    art[Ids::FRAME_PLAIN + 14] = Bevel(5, 10, Rgb(0, 31, 31));
+    art[Ids::FRAME_PLAIN + 15] = Bevel(5, 12, Rgb(31, 0, 31));
+    art[Ids::FRAME_PLAIN + 16] = Bevel(5, 10, Rgb(0, 31, 31));
+    art[Ids::FRAME_PLAIN + 17] = Bevel(12, 5, Rgb(31, 0, 31));
+    art[Ids::FRAME_PLAIN + 18] = Bevel(10, 5, Rgb(0, 31, 31));
+    AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010);
+    AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
+
+    art[Ids::BAR + 0] = Bevel(6, 20, Rgb(10, 20, 10));
+    art[Ids::BAR + 1] = Draw(8, 20, [](int, int y) { return y == 0 ? Rgb(28, 28, 28) : Rgb(12, 22, 12); });
+    art[Ids::BAR + 2] = Bevel(6, 20, Rgb(10, 20, 10));
+
+    art[Ids::LIST_FRAME + 0] = Bevel(150, 12, Rgb(18, 14, 8));
+    for (int i = 1; i <= 3; ++i)
+        art[Ids::LIST_FRAME + i] =
+            Draw(136, 14, [i](int x, int) { return x < 2 || x > 133 ? Rgb(18, 14, 8) : Rgb(4, 4, 6 + i); });
+    art[Ids::LIST_FRAME + 4] = Bevel(150, 12, Rgb(18, 14, 8));
+    art[Ids::HIGHLIGHT_CAPS + 0] = Cap(5, 14, true, Rgb(31, 31, 31));
+    art[Ids::HIGHLIGHT_CAPS + 1] = Cap(5, 14, false, Rgb(31, 31, 31));
+
+    art[Ids::YESNO_BACKGROUND] = Bevel(180, 110, Rgb(14, 10, 6));
+    art[Ids::NO_BUTTON + 0] = Bevel(40, 20, Rgb(24, 4, 4));
+    art[Ids::NO_BUTTON + 1] = Bevel(40, 20, Rgb(16, 2, 2), true);
+    art[Ids::NO_BUTTON + 2] = Bevel(40, 20, Rgb(30, 8, 8));
+    art[Ids::YES_BUTTON + 0] = Bevel(40, 20, Rgb(4, 24, 4));
+    art[Ids::YES_BUTTON + 1] = Bevel(40, 20, Rgb(2, 16, 2), true);
+    art[Ids::YES_BUTTON + 2] = Bevel(40, 20, Rgb(8, 30, 8));
+    // A push button with a transparent notch, so the pixel hit test has a hole to miss.
+    for (int i = 0; i < 3; ++i) {
+        Image b = Bevel(60, 20, Rgb(6 + i * 8, 6 + i * 4, 20), i == 1);
+        for (int y = 8; y < 12; ++y)
+            for (int x = 0; x < 3; ++x)
+                b.pixels[size_t(y) * 60 + size_t(x)] = 0;
+        art[Ids::PUSH_BUTTON + i] = b;
+    }
+    art[Ids::ARROW_UP] = Arrow(12, 12, true, Rgb(26, 26, 10));
+    art[Ids::ARROW_UP + 1] = Arrow(12, 12, true, Rgb(31, 31, 20));
+    art[Ids::ARROW_DOWN] = Arrow(12, 12, false, Rgb(26, 26, 10));
+    art[Ids::ARROW_DOWN + 1] = Arrow(12, 12, false, Rgb(31, 31, 20));
+
+    art[Ids::FIELD] = Bevel(120, 24, Rgb(20, 18, 14), true);
+    art[Ids::FIELD + 1] = Bevel(120, 24, Rgb(26, 24, 16), true);
+    art[Ids::DROP_FIELD_A] = Bevel(140, 22, Rgb(18, 18, 22), true);
+    art[Ids::DROP_FIELD_B] = Bevel(170, 22, Rgb(18, 22, 18), true);
+    art[Ids::DROP_ARROW] = Arrow(8, 6, false, Rgb(31, 20, 0));
+
+    art[Ids::EDIT_LIST] = Bevel(180, 250, Rgb(10, 10, 12), true);
+    art[Ids::EDIT_LIST_FILLED] = Bevel(180, 250, Rgb(14, 14, 20), true);
+    art[Ids::EDIT_LINE] = Bevel(136, 28, Rgb(12, 12, 16));
+
+    art[Ids::CHECK_BOX + 0] = CheckBox(false, Rgb(24, 24, 24), 0);
+    art[Ids::CHECK_BOX + 1] = CheckBox(true, Rgb(24, 24, 24), Rgb(2, 2, 20));
+    art[Ids::CHECK_BOX + 2] = CheckBox(false, Rgb(14, 14, 14), 0);
+    art[Ids::CHECK_BOX + 3] = CheckBox(true, Rgb(14, 14, 14), Rgb(8, 8, 8));
+    art[Ids::CHECK_BOX_HOVER + 0] = CheckBox(false, Rgb(30, 30, 16), 0);
+    art[Ids::CHECK_BOX_HOVER + 1] = CheckBox(true, Rgb(30, 30, 16), Rgb(2, 2, 20));
+    art[Ids::THUMB] = Bevel(12, 16, Rgb(20, 16, 4));
+    art[Ids::THUMB + 1] = Bevel(12, 16, Rgb(28, 24, 8));
+
+    art[Ids::TOOLTIP_BACKGROUND] =
+        Draw(16, 16, [](int x, int y) { return Rgb(8 + (x + y) % 4, 8, 4 + (x * y) % 6); });
+    return art;
+}
+
+const std::map<int, Image>& Art()
+{
+    static const std::map<int, Image> art = BuildArt();
+    return art;
+}
+
+} // namespace
+
+Image FrameworkGumpPicture(int gumpId)
+{
+    const auto it = Art().find(gumpId);
+    return it == Art().end() ? Image{} : it->second;
+}
+
+void AddFrameworkGumpArt(Installation& inst)
+{
+    for (const auto& [id, image] : Art()) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+} // namespace datakit

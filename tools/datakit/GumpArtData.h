@@ -1,0 +1,46 @@
+// The gump art the window framework's frames, bars, buttons, fields and lists are painted from,
+// drawn as plain recognisable shapes: bevelled boxes, arrows, frame corners and edges in distinct
+// colours, so a picture of a window shows which piece went where.
+#pragma once
+
+#include "datakit/ArtEncoders.h"
+#include "datakit/Installation.h"
+
+namespace datakit {
+
+void AddFrameworkGumpArt(Installation& inst);
+
+// The picture behind a framework gump id, empty (0 x 0) for an id the kit does not draw.
+Image FrameworkGumpPicture(int gumpId);
+
+// Ids of the framework's art in the kit (the ids the controls name).
+struct FrameworkGumpIds {
+    // Nine-piece frames: base + 0..8 and ornaments base + 11..18 (3000 only).
+    static constexpr int FRAME_PLAIN = 3000;
+    static constexpr int FRAME_INNER = 3500;
+    static constexpr int FRAME_OUTER = 5054;
+    // Three-piece bar: left cap, middle, right cap.
+    static constexpr int BAR = 2450;
+    // Vertical three-piece list frame: top, three middles, bottom.
+    static constexpr int LIST_FRAME = 2485;
+    static constexpr int HIGHLIGHT_CAPS = 5109;
+    static constexpr int YESNO_BACKGROUND = 2070;
+    static constexpr int NO_BUTTON = 2071;   // normal, pressed, hover
+    static constexpr int YES_BUTTON = 2074;  // normal, pressed, hover
+    static constexpr int PUSH_BUTTON = 2440; // normal, pressed, hover
+    static constexpr int ARROW_UP = 2435;    // and its hover art 2436
+    static constexpr int ARROW_DOWN = 2437;  // and its hover art 2438
+    static constexpr int FIELD = 2443;       // 2444 the focused look
+    static constexpr int DROP_FIELD_A = 2445;
+    static constexpr int DROP_FIELD_B = 2446;
+    static constexpr int DROP_ARROW = 5009;
+    static constexpr int EDIT_LIST_FILLED = 2430;
+    static constexpr int EDIT_LIST = 2431;
+    static constexpr int EDIT_LINE = 5031;
+    static constexpr int CHECK_BOX = 210;       // unchecked, checked, disabled unchecked, disabled checked
+    static constexpr int CHECK_BOX_HOVER = 214; // hover unchecked, hover checked
+    static constexpr int THUMB = 255;           // and its hover art 256
+    static constexpr int TOOLTIP_BACKGROUND = 9274;
+};
+
+} // namespace datakit
