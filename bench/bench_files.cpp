@@ -32,7 +32,7 @@ public:
         SetUserFolder(m_root + "/user/");
         FileManager::setInstallPaths(m_root + "/install/", "");
         FileManager::startup();
-        Options::CacheSize = 2;
+        Options::state().CacheSize = 2;
         CDHDCache::ForceRecordCache(recordCache);
         CDHDCache::startup();
         CDHDCache::Init();

@@ -14,7 +14,6 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "net/ConnectionManager.h"
-#include "net/NetConfig.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
 #include "world/ObjectManager.h"
@@ -118,9 +117,10 @@ void CApp::startup()
     if (!g_exePath.empty() && g_exePath.back() != '/')
         g_exePath += '/';
 
-    RegisterNetConfigKeys();
     ReadConfig("vt.cfg", true);
-    ReadConfig(Options::LoginServerFile.empty() ? "login.cfg" : Options::LoginServerFile.c_str(), false);
+    ReadConfig(Options::state().LoginServerFile.empty() ? "login.cfg"
+                                                        : Options::state().LoginServerFile.c_str(),
+               false);
 
     CharData::Load();
     MacroPlayer::LoadMacros();
@@ -245,7 +245,7 @@ void CApp::SetTargeting(bool on)
 
 void CApp::DecaySpeechCount(uint32_t now)
 {
-    const uint32_t decay = (now - g_speechBase) * static_cast<uint32_t>(Options::SpamLimit) / 1000u;
+    const uint32_t decay = (now - g_speechBase) * static_cast<uint32_t>(Options::state().SpamLimit) / 1000u;
     const int64_t left = int64_t(g_speechCount) - int64_t(decay);
     g_speechCount = left < 0 ? 0 : int32_t(left);
     g_speechBase = now;

@@ -97,7 +97,7 @@ uint16_t GreyOf(uint16_t p, bool is565)
 
 void GreySetB()
 {
-    const bool is565 = Options::Use565 != 0;
+    const bool is565 = Options::state().Use565 != 0;
     for (auto& image : g_imagesB)
         for (uint16_t& p : image.pixels)
             if (p)
@@ -128,8 +128,8 @@ bool MouseManager::LoadCursors()
     if (!all)
         VTReport::warning("MouseManager::LoadCursors: some cursor art records are missing.\n");
 
-    const bool is565 = Options::Use565 != 0;
-    const int32_t tint = Options::CombatHueColor;
+    const bool is565 = Options::state().Use565 != 0;
+    const int32_t tint = Options::state().CombatHueColor;
     for (int i = 0; i < CURSOR_ART_COUNT; ++i) {
         render::ArtImage art;
         CursorImage a, b;

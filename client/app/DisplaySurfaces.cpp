@@ -27,7 +27,7 @@ constexpr int FALLBACK_MODE_HEIGHT = 480;
 
 platform::PixelLayout BackBufferLayout()
 {
-    return Options::Use565 ? platform::PixelLayout::RGB565 : platform::PixelLayout::RGB555;
+    return Options::state().Use565 ? platform::PixelLayout::RGB565 : platform::PixelLayout::RGB555;
 }
 
 // The exclusive-mode part of the switch: the mode, the game area at its size, the new back buffer.
@@ -39,7 +39,7 @@ bool CreatePrimarySurface()
     int width = FALLBACK_MODE_WIDTH, height = FALLBACK_MODE_HEIGHT;
     if (CApp::InWorld()) {
         int w = 0, h = 0;
-        if (std::sscanf(Options::FullScreenRes, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+        if (std::sscanf(Options::state().FullScreenRes, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
             width = w, height = h;
     }
     // The platform falls back to 640 x 480 itself when the display refuses the mode.
@@ -56,7 +56,7 @@ bool CreatePrimarySurface()
 
 void ReportModeSwitch(const char* format)
 {
-    if (!Options::RuntimeDebugMsg)
+    if (!Options::state().RuntimeDebugMsg)
         return;
     char text[128];
     std::snprintf(text, sizeof text, format, GameArea.width, GameArea.height);
@@ -182,7 +182,7 @@ void SwitchToFullScreen()
         }
         CreatePrimarySurface();
     }
-    Options::FullScreen = 1;
+    Options::state().FullScreen = 1;
     SaveConfigOptions();
     ReportModeSwitch("Switching to Full Screen Mode %dx%d");
 }
@@ -195,7 +195,7 @@ void SwitchToWindowed()
         if (platform::Window* window = AppPlatform::GetWindow())
             window->leaveFullScreen(g_savedWidth, g_savedHeight);
     }
-    Options::FullScreen = 0;
+    Options::state().FullScreen = 0;
     SaveConfigOptions();
     ReportModeSwitch("Switching to Windowed Mode %dx%d");
 }

@@ -63,7 +63,7 @@ bool MainLoop::Pass(int* exitCode)
     ServiceConnections();
     SoundManager::Update();
 
-    const FixedTick::Due due = g_tick.step(GetTime(), Options::FrameSkipping != 0);
+    const FixedTick::Due due = g_tick.step(GetTime(), Options::state().FrameSkipping != 0);
     if (due.skipDrawUpdate) {
         CApp::UpdateFrame(true);
         ++g_skipped;

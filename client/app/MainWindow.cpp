@@ -68,7 +68,7 @@ void ApplyClientSize(int width, int height)
         return;
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-        if (Options::AllowWindowResize) {
+        if (Options::state().AllowWindowResize) {
             const AreaSize area =
                 GameAreaForClient(width, height, true, GetBaseScreenWidth(), GetBaseScreenHeight());
             GameArea.width = area.width;
@@ -139,12 +139,12 @@ void HandleCommand(uint16_t id)
         ToggleFullScreen();
         break;
     case CMD_MUSIC:
-        Options::Music = !Options::Music;
-        MusicManager::EnableMusic(Options::Music != 0);
+        Options::state().Music = !Options::state().Music;
+        MusicManager::EnableMusic(Options::state().Music != 0);
         break;
     case CMD_SOUND:
-        Options::Sound = !Options::Sound;
-        SoundManager::EnableSound(Options::Sound != 0);
+        Options::state().Sound = !Options::state().Sound;
+        SoundManager::EnableSound(Options::state().Sound != 0);
         break;
     case CMD_UNDO:
     case CMD_ALT_Z:
@@ -161,13 +161,13 @@ void HandleCommand(uint16_t id)
             CGumpManager::OpenGump(nullptr, RADAR_GUMP_ID, nullptr, false, false);
         break;
     case CMD_OBSCENITY_FILTER:
-        Options::ObscenityFilter = !Options::ObscenityFilter;
+        Options::state().ObscenityFilter = !Options::state().ObscenityFilter;
         break;
     case CMD_HELP_REQUEST:
         // The help request message comes with the message builders.
         break;
     case CMD_FOOTSTEPS:
-        Options::Footsteps = !Options::Footsteps;
+        Options::state().Footsteps = !Options::state().Footsteps;
         break;
     case MouseManager::CURSOR_REDRAW_COMMAND:
         MouseManager::CursorRedrawDone();
@@ -214,7 +214,7 @@ void KeyDown(const platform::Event& e)
 {
     const uint32_t vk = e.vk;
     if (vk == platform::VK_TAB && CApp::InWorld()) {
-        if (Options::HoldTabForCombat) {
+        if (Options::state().HoldTabForCombat) {
             const int pending = CApp::PendingWarMode();
             if ((pending == -1 && !CApp::IsWarMode()) || pending == 0)
                 CApp::SetWarMode(1);
@@ -253,7 +253,7 @@ void KeyDown(const platform::Event& e)
 
 void KeyUp(const platform::Event& e)
 {
-    if (e.vk != platform::VK_TAB || !Options::HoldTabForCombat || !CApp::InWorld())
+    if (e.vk != platform::VK_TAB || !Options::state().HoldTabForCombat || !CApp::InWorld())
         return;
     const int pending = CApp::PendingWarMode();
     if ((pending == -1 && CApp::IsWarMode()) || pending == 1)
@@ -300,14 +300,15 @@ bool CreateMainWindow()
     if (desktop.height > 0 && desktop.height < height)
         height = desktop.height;
     std::string title = platform::WINDOW_TITLE;
-    if (!LoginConfig::AccountName.empty() && !LoginConfig::AccountLastName.empty())
-        title = platform::WindowTitleWith(LoginConfig::AccountName + " " + LoginConfig::AccountLastName);
+    if (!LoginConfig::state().AccountName.empty() && !LoginConfig::state().AccountLastName.empty())
+        title = platform::WindowTitleWith(LoginConfig::state().AccountName + " " +
+                                          LoginConfig::state().AccountLastName);
     if (!window->create(title, width, height))
         return false;
     g_cursorShown = true;
-    if (Options::MouseThread)
+    if (Options::state().MouseThread)
         MouseManager::StartCursorTimer();
-    if (Options::FullScreen)
+    if (Options::state().FullScreen)
         window->postCommand(CMD_FULLSCREEN);
     return true;
 }

@@ -503,12 +503,12 @@ void MouseManager::UpdateHelpHovering()
         if (x != g_hoverLastX || y != g_hoverLastY) {
             g_hoverLastX = x;
             g_hoverLastY = y;
-        } else if (TickDiff(now, g_hoverStart) >= static_cast<uint32_t>(Options::PopupHelpPreDelay)) {
+        } else if (TickDiff(now, g_hoverStart) >= static_cast<uint32_t>(Options::state().PopupHelpPreDelay)) {
             g_helpState = 2;
         }
         break;
     case 2:
-        if (Options::PopupHelpEnabled && g_hoverObject && requestPopupHelp)
+        if (Options::state().PopupHelpEnabled && g_hoverObject && requestPopupHelp)
             requestPopupHelp(g_hoverObject);
         g_helpShown = now;
         g_helpState = 3;
@@ -518,7 +518,7 @@ void MouseManager::UpdateHelpHovering()
             g_helpState = 4;
         break;
     default:
-        if (!Options::PopupHelpPersistant || !CGumpManager::GetHelpTextGump())
+        if (!Options::state().PopupHelpPersistant || !CGumpManager::GetHelpTextGump())
             g_helpState = 0;
         break;
     }
@@ -536,7 +536,7 @@ void MouseManager::UpdateHelpHovering()
     int left = 0, top = 0;
     help->GumpToScreenCoords(left, top);
     const bool inside = x > left && x < left + help->width && y > top && y < top + help->height;
-    if (!inside && !Options::PopupHelpSticky && CGumpManager::GetCapture() != help)
+    if (!inside && !Options::state().PopupHelpSticky && CGumpManager::GetCapture() != help)
         delete help;
 }
 

@@ -7,6 +7,7 @@
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
+#include "app/ShellOptionServices.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
@@ -65,10 +66,10 @@ void ApplyDesktopSizing(const platform::DesktopMode& desktop)
 {
     int w = 0, h = 0;
     const bool wants800 =
-        std::sscanf(Options::GamePlayWindowSize, "%dx%d", &w, &h) == 2 && w == 800 && h == 600;
+        std::sscanf(Options::state().GamePlayWindowSize, "%dx%d", &w, &h) == 2 && w == 800 && h == 600;
     if ((desktop.width == 640 && desktop.height == 480) ||
         (desktop.width == 800 && desktop.height == 600 && wants800))
-        Options::AllowWindowResize = 0;
+        Options::state().AllowWindowResize = 0;
 }
 
 void StartModules(const platform::InstallInfo& install)
@@ -132,6 +133,11 @@ void StartModules(const platform::InstallInfo& install)
 
     VTReport::message("CWinApp::startup(): begin.\n");
     ExitHandlers::Register("CWinApp::shutdown", [] {});
+
+    // Installed before the configuration is read, whose keys may already call on it.
+    static ShellOptionServices optionServices;
+    SetOptionServices(&optionServices);
+    ExitHandlers::Register("OptionServices", [] { SetOptionServices(nullptr); });
 
     CApp::SetInstallInfo(install);
     CApp::startup();
@@ -226,8 +232,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     // The digital songs wait for their file reader; until it is installed they fall back to MIDI.
     MusicManager::startup(backend.midi(), nullptr);
 
-    if (Options::ClientFirstLaunch) {
-        Options::ClientFirstLaunch = 0;
+    if (Options::state().ClientFirstLaunch) {
+        Options::state().ClientFirstLaunch = 0;
         saveConfigDirective(CFG_ClientFirstLaunch, "no");
     }
 

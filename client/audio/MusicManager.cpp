@@ -80,7 +80,7 @@ void ApplyVolume()
 
 bool InWarWithCombatMusic(const CPlayerMobile* player)
 {
-    return player && player->warMode && Options::CombatMusic;
+    return player && player->warMode && Options::state().CombatMusic;
 }
 
 } // namespace
@@ -90,16 +90,13 @@ void MusicManager::startup(platform::MidiPlayer& midi, MusicFileOpener* opener, 
     VTReport::message("MusicManager::startup: begin.\n");
     MusicState& s = state();
     s = MusicState{};
-    s.volume = std::clamp<int>(Options::MusicVol, 0, 255);
-    s.musicOn = Options::Music != 0;
+    s.volume = std::clamp<int>(Options::state().MusicVol, 0, 255);
+    s.musicOn = Options::state().Music != 0;
     s.midi = &midi;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     if (midi.hasVolumeControl())
         s.savedVolume = midi.volume();
     DigitalMusicPlayer::Start(SoundManager::GetDevice(), opener, runStreamThread);
-    OptionHooks& hooks = GetOptionHooks();
-    hooks.enableMusic = [](bool on) { MusicManager::EnableMusic(on); };
-    hooks.setMusicVolume = [](int volume) { MusicManager::SetVolume(volume); };
     if (s.musicOn)
         PlaySong(0, true, false);
 }
@@ -113,9 +110,6 @@ void MusicManager::shutdown()
         s.midi->setVolume(static_cast<uint32_t>(s.savedVolume));
     s.midi = nullptr;
     s.currentSong = -1;
-    OptionHooks& hooks = GetOptionHooks();
-    hooks.enableMusic = nullptr;
-    hooks.setMusicVolume = nullptr;
 }
 
 bool MusicManager::IsMusicPlaying()

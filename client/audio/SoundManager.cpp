@@ -110,17 +110,14 @@ void SoundManager::startup()
 {
     VTReport::message("SoundManager::startup: begin.\n");
     SoundState& s = state();
-    s.soundOn = Options::Sound != 0;
-    s.masterVolume = std::clamp<int>(Options::SoundVol, 0, 255);
+    s.soundOn = Options::state().Sound != 0;
+    s.masterVolume = std::clamp<int>(Options::state().SoundVol, 0, 255);
     s.device.reset();
     s.primary = false;
     for (auto& c : s.channels)
         c.reset();
     s.current = {0, NO_CHANNEL, QUIETEST};
     ClearFading();
-    OptionHooks& hooks = GetOptionHooks();
-    hooks.enableSound = [](bool on) { SoundManager::EnableSound(on); };
-    hooks.setSoundVolume = [](int volume) { SoundManager::SetVolume(volume); };
 }
 
 bool SoundManager::InitSoundOutput(platform::Backend& backend)
@@ -165,9 +162,6 @@ void SoundManager::shutdown()
     s.shell = nullptr;
     s.current = {0, NO_CHANNEL, QUIETEST};
     ClearFading();
-    OptionHooks& hooks = GetOptionHooks();
-    hooks.enableSound = nullptr;
-    hooks.setSoundVolume = nullptr;
 }
 
 void SoundManager::SetVolume(int volume)
@@ -299,7 +293,7 @@ int SoundManager::PlaySoundAt(int soundId, SoundPosition pos, float volumeFactor
     const int level = static_cast<int>(a * volumeFactor * static_cast<float>(QUIETEST));
     const float p = std::clamp(static_cast<float>(dx - dy) * 0.5f * inverseRange, -1.0f, 1.0f);
     int pan = static_cast<int>(p * 2500.0f);
-    if (Options::ReverseSpeakers)
+    if (Options::state().ReverseSpeakers)
         pan = -pan;
     return PlaySound(soundId, pan, level, loop, pitchVariation, allowDuplicate);
 }

@@ -67,364 +67,358 @@ void storePassword(std::string& dst, const char* v)
         dst = plain;
 }
 
-template <typename F> void hook(const F& fn, auto... args)
-{
-    if (fn)
-        fn(args...);
-}
-
 } // namespace
 
 void ApplyConfigDirective(int id, const char* v, bool)
 {
-    using namespace Options;
-    OptionHooks& h = GetOptionHooks();
+    Options::State& o = Options::state();
+    OptionServices& services = GetOptionServices();
     const int n = std::atoi(v);
     switch (id) {
     // Plain switches.
     case CFG_Sound:
-        Sound = isOn(v);
+        o.Sound = isOn(v);
         break;
     case CFG_Music:
-        Music = isOn(v);
+        o.Music = isOn(v);
         break;
     case CFG_ObscenityFilter:
-        ObscenityFilter = isOn(v);
+        o.ObscenityFilter = isOn(v);
         break;
     case CFG_FrameCounter:
-        FrameCounter = isOn(v);
+        o.FrameCounter = isOn(v);
         break;
     case CFG_FullScreen:
-        FullScreen = isOn(v);
+        o.FullScreen = isOn(v);
         break;
     case CFG_ShowIntroAnim:
-        ShowIntroAnim = isOn(v);
+        o.ShowIntroAnim = isOn(v);
         break;
     case CFG_AutoLogIn:
-        AutoLogIn = isOn(v);
+        o.AutoLogIn = isOn(v);
         break;
     case CFG_OrderCacheOnStartup:
-        OrderCacheOnStartup = isOn(v);
+        o.OrderCacheOnStartup = isOn(v);
         break;
     case CFG_RememberAcctPW:
-        RememberAcctPW = isOn(v);
+        o.RememberAcctPW = isOn(v);
         break;
     case CFG_UseVerData:
-        UseVerData = isOn(v);
+        o.UseVerData = isOn(v);
         break;
     case CFG_JournalSaveUnicode:
-        JournalSaveUnicode = isOn(v);
+        o.JournalSaveUnicode = isOn(v);
         break;
     case CFG_NotorietyQuery:
-        NotorietyQuery = isOn(v);
+        o.NotorietyQuery = isOn(v);
         break;
     case CFG_UseCircleTrans:
-        UseCircleTrans = isOn(v);
+        o.UseCircleTrans = isOn(v);
         break;
     case CFG_FilterPWOn:
-        FilterPWOn = isOn(v);
+        o.FilterPWOn = isOn(v);
         break;
     case CFG_Footsteps:
-        Footsteps = isOn(v);
+        o.Footsteps = isOn(v);
         break;
     case CFG_ShowTips:
-        ShowTips = isOn(v);
+        o.ShowTips = isOn(v);
         break;
     case CFG_ScaleBarkTimes:
-        ScaleBarkTimes = isOn(v);
+        o.ScaleBarkTimes = isOn(v);
         break;
     case CFG_FrameSkipping:
-        FrameSkipping = isOn(v);
+        o.FrameSkipping = isOn(v);
         break;
     case CFG_AllowPathfind:
-        AllowPathfind = isOn(v);
+        o.AllowPathfind = isOn(v);
         break;
     case CFG_HoldTabForCombat:
-        HoldTabForCombat = isOn(v);
+        o.HoldTabForCombat = isOn(v);
         break;
     case CFG_OffsetGumps:
-        OffsetGumps = isOn(v);
+        o.OffsetGumps = isOn(v);
         break;
     case CFG_AutoArrangeMinimized:
-        AutoArrangeMinimized = isOn(v);
+        o.AutoArrangeMinimized = isOn(v);
         break;
     case CFG_UnicodeSpeech:
-        UnicodeSpeech = isOn(v);
+        o.UnicodeSpeech = isOn(v);
         break;
     case CFG_Sound8Bit:
-        Sound8Bit = isOn(v);
+        o.Sound8Bit = isOn(v);
         break;
     case CFG_ReverseSpeakers:
-        ReverseSpeakers = isOn(v);
+        o.ReverseSpeakers = isOn(v);
         break;
     case CFG_ChatAntiAlias:
-        ChatAntiAlias = isOn(v);
+        o.ChatAntiAlias = isOn(v);
         break;
     case CFG_AssumePlayAsGhost:
-        AssumePlayAsGhost = isOn(v);
+        o.AssumePlayAsGhost = isOn(v);
         break;
     case CFG_UseToolTips:
-        UseToolTips = isOn(v);
+        o.UseToolTips = isOn(v);
         break;
     case CFG_CensorFlesh:
-        CensorFlesh = isOn(v);
+        o.CensorFlesh = isOn(v);
         break;
     case CFG_CensorBlood:
-        CensorBlood = isOn(v);
+        o.CensorBlood = isOn(v);
         break;
     case CFG_ColoredLighting:
-        ColoredLighting = isOn(v);
+        o.ColoredLighting = isOn(v);
         break;
     case CFG_ShadedFonts:
-        ShadedFonts = isOn(v);
+        o.ShadedFonts = isOn(v);
         break;
     case CFG_ClientFirstLaunch:
-        ClientFirstLaunch = isOn(v);
+        o.ClientFirstLaunch = isOn(v);
         break;
     case CFG_ShowIncomingNames:
-        ShowIncomingNames = isOn(v);
+        o.ShowIncomingNames = isOn(v);
         break;
     case CFG_StatReport:
-        StatReport = isOn(v);
+        o.StatReport = isOn(v);
         break;
     case CFG_DarkNights:
-        DarkNights = isOn(v);
+        o.DarkNights = isOn(v);
         break;
     case CFG_AlwaysRun:
-        AlwaysRun = isOn(v);
+        o.AlwaysRun = isOn(v);
         break;
     case CFG_NewbieDesktop:
-        NewbieDesktop = isOn(v);
+        o.NewbieDesktop = isOn(v);
         break;
     case CFG_FilterWeather:
-        FilterWeather = isOn(v);
+        o.FilterWeather = isOn(v);
         break;
     case CFG_TreeCanopies:
-        TreeCanopies = isOn(v);
+        o.TreeCanopies = isOn(v);
         break;
     case CFG_Desolation:
-        Desolation = isOn(v);
+        o.Desolation = isOn(v);
         break;
     case CFG_CombatMusic:
-        CombatMusic = isOn(v);
+        o.CombatMusic = isOn(v);
         break;
     case CFG_ShiftForContext:
-        ShiftForContext = isOn(v);
+        o.ShiftForContext = isOn(v);
         break;
     case CFG_DisableMenubar:
-        DisableMenubar = isOn(v);
+        o.DisableMenubar = isOn(v);
         break;
     case CFG_ItemPropsIcon:
-        ItemPropsIcon = isOn(v);
+        o.ItemPropsIcon = isOn(v);
         break;
     case CFG_CollectMetrics:
-        CollectMetrics = isOn(v);
+        o.CollectMetrics = isOn(v);
         break;
     case CFG_ColorOutOfRange:
-        ColorOutOfRange = isOn(v);
-        hook(h.setColorOutOfRange, ColorOutOfRange != 0);
+        o.ColorOutOfRange = isOn(v);
+        services.setColorOutOfRange(o.ColorOutOfRange != 0);
         break;
 
     // Plain numbers.
     case CFG_CacheSize:
-        CacheSize = n;
+        o.CacheSize = n;
         break;
     case CFG_SoundVol:
-        SoundVol = n;
+        o.SoundVol = n;
         break;
     case CFG_MusicVol:
-        MusicVol = n;
+        o.MusicVol = n;
         break;
     case CFG_LastTip:
-        LastTip = n;
+        o.LastTip = n;
         break;
     case CFG_CurrentVer:
-        CurrentVer = n;
+        o.CurrentVer = n;
         break;
     case CFG_BarkTimeModifier:
-        BarkTimeModifier = n;
+        o.BarkTimeModifier = n;
         break;
     case CFG_AltKeyModNum:
-        AltKeyModNum = n;
+        o.AltKeyModNum = n;
         break;
     case CFG_ChatFontNumber:
-        ChatFontNumber = n;
+        o.ChatFontNumber = n;
         break;
     case CFG_ChatSpaceWidth:
-        ChatSpaceWidth = n;
+        o.ChatSpaceWidth = n;
         break;
     case CFG_BarkFontNumber:
-        BarkFontNumber = n;
+        o.BarkFontNumber = n;
         break;
     // The speech limiter divides by it.
     case CFG_SpamLimit:
-        SpamLimit = n < 1 ? 1 : n;
+        o.SpamLimit = n < 1 ? 1 : n;
         break;
     case CFG_ClientLogin:
-        ClientLogin = n;
+        o.ClientLogin = n;
         break;
     case CFG_QuestionFlags:
-        QuestionFlags = n;
+        o.QuestionFlags = n;
         break;
     case CFG_CircleTransRadius:
-        CircleTransRadius = n;
-        hook(h.setCircleTransRadius, n);
+        o.CircleTransRadius = n;
+        services.setCircleTransRadius(n);
         break;
     case CFG_HouseCacheSize:
-        HouseCacheSize = n;
-        hook(h.resizeHouseCache);
+        o.HouseCacheSize = n;
+        services.resizeHouseCache();
         break;
     case CFG_PartyMessageColor:
-        PartyMessageColor = n;
+        o.PartyMessageColor = n;
         break;
 
     // Plain colours.
     case CFG_CombatHueColor:
-        CombatHueColor = render::ParseColorText(v);
+        o.CombatHueColor = render::ParseColorText(v);
         break;
     case CFG_ChatColorSelfText:
-        ChatColorSelfText = render::ParseColorText(v);
+        o.ChatColorSelfText = render::ParseColorText(v);
         break;
     case CFG_ChatColorSelfName:
-        ChatColorSelfName = render::ParseColorText(v);
+        o.ChatColorSelfName = render::ParseColorText(v);
         break;
     case CFG_ChatColorOpsText:
-        ChatColorOpsText = render::ParseColorText(v);
+        o.ChatColorOpsText = render::ParseColorText(v);
         break;
     case CFG_ChatColorOpsName:
-        ChatColorOpsName = render::ParseColorText(v);
+        o.ChatColorOpsName = render::ParseColorText(v);
         break;
     case CFG_ChatColorMutedText:
-        ChatColorMutedText = render::ParseColorText(v);
+        o.ChatColorMutedText = render::ParseColorText(v);
         break;
     case CFG_ChatColorMutedName:
-        ChatColorMutedName = render::ParseColorText(v);
+        o.ChatColorMutedName = render::ParseColorText(v);
         break;
     case CFG_ChatColorText:
-        ChatColorText = render::ParseColorText(v);
+        o.ChatColorText = render::ParseColorText(v);
         break;
     case CFG_ChatColorName:
-        ChatColorName = render::ParseColorText(v);
+        o.ChatColorName = render::ParseColorText(v);
         break;
     case CFG_ChatColorMenuOption:
-        ChatColorMenuOption = render::ParseColorText(v);
+        o.ChatColorMenuOption = render::ParseColorText(v);
         break;
     case CFG_ChatColorInput:
-        ChatColorInput = render::ParseColorText(v);
+        o.ChatColorInput = render::ParseColorText(v);
         break;
     case CFG_ChatColorSystemMessage:
-        ChatColorSystemMessage = render::ParseColorText(v);
+        o.ChatColorSystemMessage = render::ParseColorText(v);
         break;
     case CFG_ChatColorConferenceMenuBackground:
-        ChatColorConferenceMenuBackground = render::ParseColorText(v);
+        o.ChatColorConferenceMenuBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorCommandMenuBackground:
-        ChatColorCommandMenuBackground = render::ParseColorText(v);
+        o.ChatColorCommandMenuBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorUserListBackground:
-        ChatColorUserListBackground = render::ParseColorText(v);
+        o.ChatColorUserListBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorTextBackground:
-        ChatColorTextBackground = render::ParseColorText(v);
+        o.ChatColorTextBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorInputBackground:
-        ChatColorInputBackground = render::ParseColorText(v);
+        o.ChatColorInputBackground = render::ParseColorText(v);
         break;
     case CFG_ChatColorDialogBackground:
-        ChatColorDialogBackground = render::ParseColorText(v);
+        o.ChatColorDialogBackground = render::ParseColorText(v);
         break;
     case CFG_ProfileColor1:
-        ProfileColor1 = render::ParseColorText(v);
+        o.ProfileColor1 = render::ParseColorText(v);
         break;
     case CFG_ProfileColor2:
-        ProfileColor2 = render::ParseColorText(v);
+        o.ProfileColor2 = render::ParseColorText(v);
         break;
     case CFG_ToolTipTextColor:
-        ToolTipTextColor = render::ParseColorText(v);
+        o.ToolTipTextColor = render::ParseColorText(v);
         break;
     case CFG_CensoredBloodColor:
-        CensoredBloodColor = render::ParseColorText(v);
+        o.CensoredBloodColor = render::ParseColorText(v);
         break;
 
     // Telling rows.
     case CFG_CdRomDataPath:
-        CdRomDataPath = std::string(v).substr(0, 260);
+        o.CdRomDataPath = std::string(v).substr(0, 260);
         break;
     case CFG_HdUsage:
-        hdConfig = strcasecmp(v, "max") == 0 ? MaxHD : CacheConfig;
+        o.hdConfig = strcasecmp(v, "max") == 0 ? Options::MaxHD : Options::CacheConfig;
         break;
     case CFG_PlayerName:
-        LoginConfig::CharacterName = v;
+        LoginConfig::state().CharacterName = v;
         break;
     case CFG_AcctID:
-        LoginConfig::AccountName = v;
+        LoginConfig::state().AccountName = v;
         break;
     case CFG_AcctLastName:
-        LoginConfig::AccountLastName = v;
+        LoginConfig::state().AccountLastName = v;
         break;
     case CFG_Password:
-        storePassword(LoginConfig::Password, v);
+        storePassword(LoginConfig::state().Password, v);
         break;
     case CFG_FilterPassword:
-        storePassword(LoginConfig::FilterPassword, v);
+        storePassword(LoginConfig::state().FilterPassword, v);
         break;
     case CFG_AcctPassword:
-        if (RememberAcctPW)
-            storePassword(LoginConfig::AccountPassword, v);
+        if (o.RememberAcctPW)
+            storePassword(LoginConfig::state().AccountPassword, v);
         break;
     case CFG_PageFlip:
-        if (!GDIFullScreenWasSet)
-            GDIFullScreen = 0;
+        if (!o.GDIFullScreenWasSet)
+            o.GDIFullScreen = 0;
         if (isOn(v)) {
-            PageFlip = 1;
+            o.PageFlip = 1;
         } else {
-            PageFlip = 0;
-            if (strcasecmp(v, "gdi") == 0 && !GDIFullScreenWasSet)
-                GDIFullScreen = 1;
+            o.PageFlip = 0;
+            if (strcasecmp(v, "gdi") == 0 && !o.GDIFullScreenWasSet)
+                o.GDIFullScreen = 1;
         }
         break;
     case CFG_GDIFullScreen:
-        GDIFullScreen = isOn(v);
-        GDIFullScreenWasSet = 1;
+        o.GDIFullScreen = isOn(v);
+        o.GDIFullScreenWasSet = 1;
         break;
     case CFG_FullScreenRes:
-        copyChoice(FullScreenRes, v);
+        copyChoice(o.FullScreenRes, v);
         break;
     case CFG_GamePlayWindowSize: {
-        copyChoice(GamePlayWindowSize, v);
+        copyChoice(o.GamePlayWindowSize, v);
         int w = 0, ht = 0;
         std::sscanf(v, "%dx%d", &w, &ht);
         bool large = w == 800 && ht == 600;
-        hook(h.setScreenSize, large ? 800 : 640, large ? 600 : 480);
+        services.setScreenSize(large ? 800 : 640, large ? 600 : 480);
         break;
     }
     case CFG_EditServer: {
         uint8_t a[4] = {};
         uint16_t p = 0;
         if (numericAddress(v, a, &p) || ResolveHostAddress(v, a, &p)) {
-            std::memcpy(EditServerAddress, a, 4);
-            EditServerPort = p;
+            std::memcpy(o.EditServerAddress, a, 4);
+            o.EditServerPort = p;
             // A set address speaks to the server directly: no seed and no ciphers.
             GetNetSettings().directServer = std::memcmp(a, "\0\0\0\0", 4) != 0;
         }
         break;
     }
     case CFG_UserCentral:
-        numericAddress(v, UserCentralAddress, &UserCentralPort);
+        numericAddress(v, o.UserCentralAddress, &o.UserCentralPort);
         break;
     case CFG_Use565:
-        hook(h.resetPixelConstants555);
-        Use565 = isOn(v);
+        services.resetPixelConstants555();
+        o.Use565 = isOn(v);
         break;
     case CFG_EnableMessenger:
-        EnableMessenger = isOn(v) || strcasecmp(v, "true") == 0;
+        o.EnableMessenger = isOn(v) || strcasecmp(v, "true") == 0;
         break;
     case CFG_VTMessengerPing:
-        VTMessengerPing = isOn(v) || strcasecmp(v, "true") == 0;
+        o.VTMessengerPing = isOn(v) || strcasecmp(v, "true") == 0;
         break;
     case CFG_OrderCache: {
-        OrderCache = v;
-        OrderCacheOnStartup = 0;
+        o.OrderCache = v;
+        o.OrderCacheOnStartup = 0;
         std::string words = v;
         size_t start = 0;
         while (start <= words.size()) {
@@ -436,7 +430,7 @@ void ApplyConfigDirective(int id, const char* v, bool)
             while (!w.empty() && w.back() == ' ')
                 w.pop_back();
             if (strcasecmp(w.c_str(), "startup") == 0)
-                OrderCacheOnStartup = 1;
+                o.OrderCacheOnStartup = 1;
             if (comma == std::string::npos)
                 break;
             start = comma + 1;
@@ -445,41 +439,41 @@ void ApplyConfigDirective(int id, const char* v, bool)
     }
     case CFG_GlobalQueue:
         if (isOn(v))
-            GlobalQueue = 1;
+            o.GlobalQueue = 1;
         break;
     case CFG_LoginServerFile:
-        LoginServerFile = v;
+        o.LoginServerFile = v;
         break;
     case CFG_LoginServer:
-        addLoginServer(LoginConfig::LoginServers, v);
-        if (LoginConfig::CurrentLoginServer < 0)
-            LoginConfig::CurrentLoginServer = 0;
+        addLoginServer(LoginConfig::state().LoginServers, v);
+        if (LoginConfig::state().CurrentLoginServer < 0)
+            LoginConfig::state().CurrentLoginServer = 0;
         break;
     case CFG_BackupLoginServer:
-        addLoginServer(LoginConfig::BackupLoginServers, v);
+        addLoginServer(LoginConfig::state().BackupLoginServers, v);
         break;
     case CFG_NextLoginKey:
-        NextLoginKey = static_cast<uint8_t>(n);
+        o.NextLoginKey = static_cast<uint8_t>(n);
         break;
     case CFG_DefaultChar:
         if (n >= 0 && n <= 4 && v[0] >= '0' && v[0] <= '9')
-            LoginConfig::CurrentCharSlot = n;
+            LoginConfig::state().CurrentCharSlot = n;
         break;
     case CFG_MouseThread:
-        MouseThread = isOn(v) || strcasecmp(v, "fast") == 0;
+        o.MouseThread = isOn(v) || strcasecmp(v, "fast") == 0;
         break;
     case CFG_Mouse:
         if (strcasecmp(v, "slow") == 0)
-            MouseThread = 0;
+            o.MouseThread = 0;
         else if (strcasecmp(v, "fast") == 0)
-            MouseThread = 1;
+            o.MouseThread = 1;
         break;
     case CFG_JournalSaveFile:
-        JournalSaveFile = v;
-        SaveJournal = 1;
+        o.JournalSaveFile = v;
+        o.SaveJournal = 1;
         break;
     case CFG_CircleTransPos:
-        std::sscanf(v, "%d,%d", &CircleTransPosX, &CircleTransPosY);
+        std::sscanf(v, "%d,%d", &o.CircleTransPosX, &o.CircleTransPosY);
         break;
     case CFG_HighlightColorInnocent:
     case CFG_HighlightColorFriend:
@@ -488,94 +482,94 @@ void ApplyConfigDirective(int id, const char* v, bool)
     case CFG_HighlightColorEnemy:
     case CFG_HighlightColorMurderer: {
         // The option rows hold hue numbers; the 15-bit colour is kept beside them.
-        int32_t* hues[] = {&HighlightColorInnocent, &HighlightColorFriend, &HighlightColorCanAttack,
-                           &HighlightColorCriminal, &HighlightColorEnemy,  &HighlightColorMurderer};
+        int32_t* hues[] = {&o.HighlightColorInnocent, &o.HighlightColorFriend, &o.HighlightColorCanAttack,
+                           &o.HighlightColorCriminal, &o.HighlightColorEnemy,  &o.HighlightColorMurderer};
         int slot = id - CFG_HighlightColorInnocent;
         *hues[slot] = n;
-        HighlightRgb[slot] = render::ParseColorText(v) | 1;
+        o.HighlightRgb[slot] = render::ParseColorText(v) | 1;
         break;
     }
     case CFG_ToolTipFont:
-        ToolTipFont = n < 0 ? 0 : n > 2 ? 2 : n;
+        o.ToolTipFont = n < 0 ? 0 : n > 2 ? 2 : n;
         break;
     case CFG_PopupHelpTextFont:
-        PopupHelpTextFont = n < 0 ? 0 : n > 2 ? 2 : n;
-        hook(h.popupHelpChanged);
+        o.PopupHelpTextFont = n < 0 ? 0 : n > 2 ? 2 : n;
+        services.popupHelpChanged();
         break;
     case CFG_ToolTipPreDelay:
-        ToolTipPreDelay = n < 100 ? 100 : n;
+        o.ToolTipPreDelay = n < 100 ? 100 : n;
         break;
     case CFG_PopupHelpPreDelay:
-        PopupHelpPreDelay = n < 100 ? 100 : n;
-        hook(h.popupHelpChanged);
+        o.PopupHelpPreDelay = n < 100 ? 100 : n;
+        services.popupHelpChanged();
         break;
     case CFG_PopupHelpTextColor:
-        PopupHelpTextColor = render::ParseColorText(v);
-        hook(h.popupHelpChanged);
+        o.PopupHelpTextColor = render::ParseColorText(v);
+        services.popupHelpChanged();
         break;
     case CFG_PopupHelpEnabled:
         // Popup help is never turned on from the file; its own defaults decide.
-        PopupHelpEnabled = 0;
-        hook(h.popupHelpChanged);
+        o.PopupHelpEnabled = 0;
+        services.popupHelpChanged();
         break;
     case CFG_PopupHelpSticky:
-        PopupHelpSticky = isOnTrue(v);
-        hook(h.popupHelpChanged);
+        o.PopupHelpSticky = isOnTrue(v);
+        services.popupHelpChanged();
         break;
     case CFG_PopupHelpPersistant:
-        PopupHelpPersistant = isOffFalse(v) ? 0 : 1;
-        hook(h.popupHelpChanged);
+        o.PopupHelpPersistant = isOffFalse(v) ? 0 : 1;
+        services.popupHelpChanged();
         break;
     case CFG_TranslationServer:
-        TranslationServer = isOnTrue(v);
-        hook(h.enableTranslation, TranslationServer != 0);
+        o.TranslationServer = isOnTrue(v);
+        services.enableTranslation(o.TranslationServer != 0);
         break;
     case CFG_TranslationServerIPAddress:
-        if (!numericAddress(v, TranslationServerAddress, &TranslationServerPort)) {
+        if (!numericAddress(v, o.TranslationServerAddress, &o.TranslationServerPort)) {
             const uint8_t loopback[4] = {127, 0, 0, 1};
-            std::memcpy(TranslationServerAddress, loopback, 4);
-            TranslationServerPort = 28888;
+            std::memcpy(o.TranslationServerAddress, loopback, 4);
+            o.TranslationServerPort = 28888;
         }
         break;
     case CFG_TranslationServerTranslatorName:
-        TranslationServerTranslatorName = v;
+        o.TranslationServerTranslatorName = v;
         break;
     case CFG_TranslationServerSystranNFWMarker:
-        TranslationServerSystranNFWMarker = v;
+        o.TranslationServerSystranNFWMarker = v;
         break;
     case CFG_TranslationServerSystranTopicalGlossaries:
-        TranslationServerSystranTopicalGlossaries = v;
+        o.TranslationServerSystranTopicalGlossaries = v;
         break;
     case CFG_TranslationServerSystranDocumentType:
-        TranslationServerSystranDocumentType = v;
+        o.TranslationServerSystranDocumentType = v;
         break;
     case CFG_TranslationServerAutomatic:
-        TranslationServerAutomatic = isOnTrue(v);
+        o.TranslationServerAutomatic = isOnTrue(v);
         break;
     case CFG_AllowWindowResize:
         if (isOnTrue(v))
-            AllowWindowResize = 1;
+            o.AllowWindowResize = 1;
         else if (isOffFalse(v))
-            AllowWindowResize = 0;
+            o.AllowWindowResize = 0;
         break;
     case CFG_FileManagerAddSearchPath:
         FileManager::addSearchPath(v, 1, 0);
         break;
     case CFG_SkillReportDiff:
-        SkillReportDiff = n > 100 ? 100 : n;
+        o.SkillReportDiff = n > 100 ? 100 : n;
         break;
     case CFG_LastServerID:
-        LastServerID = n < 0 ? 0 : n;
+        o.LastServerID = n < 0 ? 0 : n;
         break;
     case CFG_RuntimeDebugMsg:
-        RuntimeDebugMsg = strcasecmp(v, "on") == 0;
+        o.RuntimeDebugMsg = strcasecmp(v, "on") == 0;
         break;
     case CFG_ItemPropsMode: {
-        copyChoice(ItemPropsMode, v);
+        copyChoice(o.ItemPropsMode, v);
         const char* modes[] = {"At Icon", "Always Up", "Follow Mouse", "Single Click"};
         for (int i = 0; i < 4; ++i)
             if (strncasecmp(v, modes[i], std::strlen(modes[i])) == 0)
-                hook(h.setItemPropsMode, i);
+                services.setItemPropsMode(i);
         break;
     }
     default:

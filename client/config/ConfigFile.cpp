@@ -6,46 +6,33 @@
 #include "core/PathSafety.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
+#include "csocket/ProtocolSettings.h"
 
 #include <arpa/inet.h>
 #include <cctype>
 #include <cstring>
-#include <map>
+#include <initializer_list>
 #include <netdb.h>
 #include <strings.h>
 
 namespace LoginConfig {
 
-std::string AccountName;
-std::string AccountLastName;
-std::string CharacterName;
-std::string ShardName;
-std::string AccountPassword;
-std::string Password;
-std::string FilterPassword;
-std::vector<LoginServerEntry> LoginServers;
-std::vector<LoginServerEntry> BackupLoginServers;
-int CurrentLoginServer = -1;
-int CurrentCharSlot = 0;
+State& state()
+{
+    static State login;
+    return login;
+}
 
 bool HasCharacter()
 {
-    return !ShardName.empty() && !CharacterName.empty();
+    return !state().ShardName.empty() && !state().CharacterName.empty();
 }
 
 void Reset()
 {
-    AccountName.clear();
-    AccountLastName.clear();
-    CharacterName.clear();
-    ShardName.clear();
-    AccountPassword.clear();
-    Password.clear();
-    FilterPassword.clear();
-    LoginServers.clear();
-    BackupLoginServers.clear();
-    CurrentLoginServer = -1;
-    CurrentCharSlot = 0;
+    for (std::string* secret : {&state().AccountPassword, &state().Password, &state().FilterPassword})
+        explicit_bzero(secret->data(), secret->size());
+    state() = State{};
 }
 
 } // namespace LoginConfig
@@ -55,20 +42,34 @@ namespace {
 constexpr size_t LINE_BUFFER = 256;
 constexpr size_t MAX_LINE = 254;
 
-bool g_firstReadDone = false;
+// What the reader keeps between calls.
+struct State {
+    bool firstReadDone = false;
+    // Successive look-ups of one host name step through its addresses.
+    unsigned nextResolvedAddress = 0;
+};
 
-std::map<std::string, std::function<void(const char*)>>& extraKeys()
+State& state()
 {
-    static std::map<std::string, std::function<void(const char*)>> keys;
-    return keys;
+    static State reader;
+    return reader;
 }
 
-std::string lower(std::string_view s)
+// The connection setting a key names, in its own spelling; null for other keys.
+const char* netSettingKey(std::string_view key)
 {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    for (const char* k : NET_SETTING_KEYS)
+        if (key.size() == std::strlen(k) && strncasecmp(k, key.data(), key.size()) == 0)
+            return k;
+    return nullptr;
+}
+
+void applyNetSetting(const char* key, const std::string& value)
+{
+    // The value is not logged: it may be a key of the connection ciphers.
+    if (!ApplyNetSetting(GetNetSettings(), key, value.c_str()))
+        VTReport::warning("CApp::readConfig: \"%s\" is not a number in its range; the setting is kept.\n",
+                          key);
 }
 
 bool isKeyEnd(char c)
@@ -203,11 +204,6 @@ void SplitConfigLine(std::string_view line, std::string& key, std::string& value
     value.assign(line.substr(i, j - i));
 }
 
-void RegisterConfigKey(const std::string& key, std::function<void(const char*)> apply)
-{
-    extraKeys()[lower(key)] = std::move(apply);
-}
-
 std::string MainConfigPath()
 {
     return UserPath("vt.cfg");
@@ -215,8 +211,8 @@ std::string MainConfigPath()
 
 std::string CharacterConfigPath()
 {
-    return UserPath(PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName,
-                                     LoginConfig::CharacterName, "vt.cfg"));
+    const LoginConfig::State& login = LoginConfig::state();
+    return UserPath(PerCharacterPath(login.AccountName, login.ShardName, login.CharacterName, "vt.cfg"));
 }
 
 bool LoadConfigText(const std::string& path, const char* templateName, std::string& text)
@@ -235,7 +231,7 @@ bool LoadConfigText(const std::string& path, const char* templateName, std::stri
 
 void ResetConfigReadState()
 {
-    g_firstReadDone = false;
+    state().firstReadDone = false;
 }
 
 bool ReadConfig(const char* name, bool mainFile)
@@ -263,11 +259,10 @@ bool ReadConfig(const char* name, bool mainFile)
             continue;
         int id = FindConfigKey(key);
         if (id < 0) {
-            // Other modules' keys are account-wide: a character's file does not set them.
-            auto it = extraKeys().find(lower(key));
-            if (it != extraKeys().end()) {
+            // The connection settings are account-wide: a character's file does not set them.
+            if (const char* netKey = netSettingKey(key)) {
                 if (!perCharacter)
-                    it->second(value.c_str());
+                    applyNetSetting(netKey, value);
             } else if (key[0] != ';' && key[0] != '#')
                 ++strayLines;
             continue;
@@ -298,12 +293,12 @@ bool ReadConfig(const char* name, bool mainFile)
     }
     if (strayLines)
         VTReport::message("CApp::readConfig: %d lines of '%s' name no setting; ignored.\n", strayLines, name);
-    if (!g_firstReadDone) {
-        g_firstReadDone = true;
+    if (!state().firstReadDone) {
+        state().firstReadDone = true;
         // A new player starts with the obscenity filter off.
-        if (Options::ClientLogin <= 1) {
+        if (Options::state().ClientLogin <= 1) {
             saveConfigDirective(CFG_ObscenityFilter, "off");
-            Options::ObscenityFilter = 0;
+            Options::state().ObscenityFilter = 0;
         }
     }
     return true;
@@ -366,13 +361,13 @@ bool saveConfigDirective(int id, const char* value)
         path = CharacterConfigPath();
         templateName = nullptr;
     }
-    bool drop = isRememberRuleKey(id) && (character || !Options::RememberAcctPW);
+    bool drop = isRememberRuleKey(id) && (character || !Options::state().RememberAcctPW);
     return writeKey(path, templateName, id, value, drop);
 }
 
 bool saveMainConfigDirective(int id, const char* value)
 {
-    bool drop = isRememberRuleKey(id) && !Options::RememberAcctPW;
+    bool drop = isRememberRuleKey(id) && !Options::state().RememberAcctPW;
     return writeKey(MainConfigPath(), "vt.cfg", id, value, drop);
 }
 
@@ -440,7 +435,6 @@ bool IsNumericAddress(const char* text)
 
 bool ResolveHostAddress(const char* text, uint8_t address[4], uint16_t* port)
 {
-    static unsigned next = 0;
     if (!text)
         return false;
     std::string s = text;
@@ -460,6 +454,7 @@ bool ResolveHostAddress(const char* text, uint8_t address[4], uint16_t* port)
     freeaddrinfo(res);
     if (addrs.empty())
         return false;
+    unsigned& next = state().nextResolvedAddress;
     if (next >= addrs.size())
         next = 0;
     uint32_t a = addrs[next++];

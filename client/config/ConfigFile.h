@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,20 +24,24 @@ struct LoginServerEntry {
 };
 constexpr size_t MAX_LOGIN_SERVERS = 8;
 
-extern std::string AccountName;     // "AcctID"
-extern std::string AccountLastName; // "AcctLastName"
-extern std::string CharacterName;   // "PlayerName"
-extern std::string ShardName;
-// Passwords in clear, in memory only; their stored form is protected.
-extern std::string AccountPassword;
-extern std::string Password;
-extern std::string FilterPassword;
-extern std::vector<LoginServerEntry> LoginServers;
-extern std::vector<LoginServerEntry> BackupLoginServers;
-extern int CurrentLoginServer; // -1: none chosen
-extern int CurrentCharSlot;    // 0-4, "DefaultChar"
+struct State {
+    std::string AccountName;     // "AcctID"
+    std::string AccountLastName; // "AcctLastName"
+    std::string CharacterName;   // "PlayerName"
+    std::string ShardName;
+    // Passwords in clear, in memory only; their stored form is protected.
+    std::string AccountPassword;
+    std::string Password;
+    std::string FilterPassword;
+    std::vector<LoginServerEntry> LoginServers;
+    std::vector<LoginServerEntry> BackupLoginServers;
+    int CurrentLoginServer = -1; // -1: none chosen
+    int CurrentCharSlot = 0;     // 0-4, "DefaultChar"
+};
+State& state();
 
 bool HasCharacter(); // shard and character names are both set
+// Forgets who is playing; the passwords are overwritten before their memory is given back.
 void Reset();
 
 } // namespace LoginConfig
@@ -65,13 +68,11 @@ std::vector<std::string> SplitConfigText(const std::string& text);
 void SplitConfigLine(std::string_view line, std::string& key, std::string& value);
 
 // Reads a configuration file and applies its keys. With `mainFile`, a chosen character's own
-// "vt.cfg" is read in place of the main one when it exists. False when nothing could be opened.
+// "vt.cfg" is read in place of the main one when it exists. The connection settings
+// (NET_SETTING_KEYS) are not in the key table; they are read from the account's files only.
+// False when nothing could be opened.
 bool ReadConfig(const char* name, bool mainFile);
 void ApplyConfigDirective(int id, const char* value, bool mainFile);
-
-// Keys that another module owns (the protocol settings, for instance) and that are not in the
-// key table: `apply` receives the value of every line with this key.
-void RegisterConfigKey(const std::string& key, std::function<void(const char* value)> apply);
 
 // Writes one key: into the chosen character's "vt.cfg" when there is one, else into the main
 // file. A present line is replaced where it stands; an absent key is appended. Password values

@@ -1,92 +1,126 @@
-// The option variables and the six option tables (switches, restart switches, colours, integers,
-// fonts, choices). Each option is one module-level variable that the configuration reader and the
-// options window write and the code that uses it reads directly (Options::Sound, Options::
-// ChatColorText, ...). The tables give the options window its lookups by key and the savers the
-// list of what to write.
+// The options and the six option tables (switches, restart switches, colours, integers, fonts,
+// choices). Every option is a member of the one options state that the configuration reader and
+// the options window write and the code that uses it reads directly (Options::state().Sound,
+// Options::state().ChatColorText, ...). The tables give the options window its lookups by key
+// and the savers the list of what to write.
 #pragma once
 
 #include "config/OptionList.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+
+// Effects of setting an option that reach into the subsystems above the configuration (display,
+// sound, popup help, transparency circle, house cache, item-property windows). The shell installs
+// its implementation at start-up; the base one does nothing, so the configuration reads and
+// writes options alone (tests, tools).
+class OptionServices {
+public:
+    virtual ~OptionServices() = default;
+
+    virtual void setFullScreen(bool /*on*/) {}
+    virtual void enableSound(bool /*on*/) {}
+    virtual void enableMusic(bool /*on*/) {}
+    virtual void setSoundVolume(int /*volume*/) {}
+    virtual void setMusicVolume(int /*volume*/) {}
+    // Copies of the popup-help options kept elsewhere must be read again.
+    virtual void popupHelpChanged() {}
+    virtual void setCircleTransRadius(int /*radius*/) {}
+    virtual void resizeHouseCache() {}
+    virtual void setScreenSize(int /*width*/, int /*height*/) {}
+    virtual void setItemPropsMode(int /*mode*/) {}
+    virtual void setColorOutOfRange(bool /*on*/) {}
+    virtual void enableTranslation(bool /*on*/) {}
+    virtual void resetPixelConstants555() {}
+};
 
 namespace Options {
 
 constexpr size_t CHOICE_LENGTH = 512;
 
-#define VT_DECLARE_BYTE(var, key, def) extern uint8_t var;
-#define VT_DECLARE_INT(var, key, def) extern int32_t var;
-#define VT_DECLARE_COLOR(var, key, def, hue) extern int32_t var;
-#define VT_DECLARE_CHOICE(var, key, def) extern char var[CHOICE_LENGTH];
-#define VT_DECLARE_CFG_BYTE(var, def) extern uint8_t var;
-#define VT_DECLARE_CFG_INT(var, def) extern int32_t var;
-VT_SWITCH_OPTIONS(VT_DECLARE_BYTE)
-VT_RESTART_OPTIONS(VT_DECLARE_BYTE)
-VT_COLOR_OPTIONS(VT_DECLARE_COLOR)
-VT_INT_OPTIONS(VT_DECLARE_INT)
-VT_FONT_OPTIONS(VT_DECLARE_INT)
-VT_CHOICE_OPTIONS(VT_DECLARE_CHOICE)
-VT_CONFIG_SWITCHES(VT_DECLARE_CFG_BYTE)
-VT_CONFIG_NUMBERS(VT_DECLARE_CFG_INT)
-#undef VT_DECLARE_BYTE
-#undef VT_DECLARE_INT
-#undef VT_DECLARE_COLOR
-#undef VT_DECLARE_CHOICE
-#undef VT_DECLARE_CFG_BYTE
-#undef VT_DECLARE_CFG_INT
-
 // Settings of the configuration file that are not plain switches or numbers.
 enum HdConfig { CacheConfig = 0, MaxHD = 1 };
-extern int hdConfig;
-extern std::string CdRomDataPath;
-extern std::string LoginServerFile; // default "login.cfg"
-extern std::string JournalSaveFile;
-extern int32_t CircleTransPosX, CircleTransPosY;
-extern uint8_t GDIFullScreenWasSet; // "GDIFullScreen" was read explicitly
-extern uint8_t NextLoginKey;
-extern int32_t HighlightRgb[6]; // the six highlight colours as 15-bit colours (bit 0 set)
-extern std::string OrderCache;
-extern std::string TranslationServerTranslatorName;
-extern std::string TranslationServerSystranNFWMarker;
-extern std::string TranslationServerSystranTopicalGlossaries;
-extern std::string TranslationServerSystranDocumentType;
-extern uint8_t TranslationServerAddress[4];
-extern uint16_t TranslationServerPort;
-extern uint8_t EditServerAddress[4]; // non-zero: the direct-server mode is on
-extern uint16_t EditServerPort;
-extern uint8_t UserCentralAddress[4];
-extern uint16_t UserCentralPort;
 
-// Resets every variable to its built-in default (tests and a fresh start).
+// A restart switch that the options window set: the value waits for the next run.
+struct PendingRestart {
+    uint8_t pending = 0;
+    uint8_t value = 0;
+};
+
+#define VT_COUNT_OPTION(...) +1
+constexpr size_t RESTART_OPTION_COUNT = 0 VT_RESTART_OPTIONS(VT_COUNT_OPTION);
+#undef VT_COUNT_OPTION
+
+// Every option of this run at its built-in default until the configuration is read.
+struct State {
+#define VT_STATE_BYTE(var, key, def) uint8_t var = def;
+#define VT_STATE_INT(var, key, def) int32_t var = def;
+#define VT_STATE_COLOR(var, key, def, hue) int32_t var = def;
+#define VT_STATE_CHOICE(var, key, def) char var[CHOICE_LENGTH] = def;
+#define VT_STATE_CFG_BYTE(var, def) uint8_t var = def;
+#define VT_STATE_CFG_INT(var, def) int32_t var = def;
+    VT_SWITCH_OPTIONS(VT_STATE_BYTE)
+    VT_RESTART_OPTIONS(VT_STATE_BYTE)
+    VT_COLOR_OPTIONS(VT_STATE_COLOR)
+    VT_INT_OPTIONS(VT_STATE_INT)
+    VT_FONT_OPTIONS(VT_STATE_INT)
+    VT_CHOICE_OPTIONS(VT_STATE_CHOICE)
+    VT_CONFIG_SWITCHES(VT_STATE_CFG_BYTE)
+    VT_CONFIG_NUMBERS(VT_STATE_CFG_INT)
+#undef VT_STATE_BYTE
+#undef VT_STATE_INT
+#undef VT_STATE_COLOR
+#undef VT_STATE_CHOICE
+#undef VT_STATE_CFG_BYTE
+#undef VT_STATE_CFG_INT
+
+    int hdConfig = CacheConfig;
+    std::string CdRomDataPath;
+    std::string LoginServerFile = "login.cfg";
+    std::string JournalSaveFile;
+    int32_t CircleTransPosX = 0, CircleTransPosY = 0;
+    uint8_t GDIFullScreenWasSet = 0; // "GDIFullScreen" was read explicitly
+    uint8_t NextLoginKey = 0;
+    int32_t HighlightRgb[6] = {}; // the six highlight colours as 15-bit colours (bit 0 set)
+    std::string OrderCache;
+    std::string TranslationServerTranslatorName;
+    std::string TranslationServerSystranNFWMarker;
+    std::string TranslationServerSystranTopicalGlossaries;
+    std::string TranslationServerSystranDocumentType;
+    uint8_t TranslationServerAddress[4] = {127, 0, 0, 1};
+    uint16_t TranslationServerPort = 28888;
+    uint8_t EditServerAddress[4] = {}; // non-zero: the direct-server mode is on
+    uint16_t EditServerPort = 0;
+    uint8_t UserCentralAddress[4] = {};
+    uint16_t UserCentralPort = 0;
+
+    // In the order of VT_RESTART_OPTIONS.
+    PendingRestart pendingRestarts[RESTART_OPTION_COUNT];
+    // A restart switch was given a new value; the options window's apply reads and clears it.
+    bool RestartNeeded = false;
+
+    // What the shell installed (SetOptionServices); kept across ResetToDefaults.
+    OptionServices* services = nullptr;
+};
+
+// Defined here so that the drawing code's reads of an option stay cheap.
+inline State& state()
+{
+    static State options;
+    return options;
+}
+
+// Resets every option to its built-in default (tests and a fresh start); the installed services
+// stay.
 void ResetToDefaults();
 
 } // namespace Options
 
-// Effects of setting an option that reach into other subsystems (display, sound, popup help,
-// transparency circle, house cache, item-property windows). Those subsystems install their
-// functions here; unset ones are skipped.
-struct OptionHooks {
-    std::function<void(bool on)> setFullScreen;
-    std::function<void(bool on)> enableSound;
-    std::function<void(bool on)> enableMusic;
-    std::function<void(int volume)> setSoundVolume;
-    std::function<void(int volume)> setMusicVolume;
-    std::function<void()> popupHelpChanged; // state copies of popup help must be re-read
-    std::function<void(int radius)> setCircleTransRadius;
-    std::function<void()> resizeHouseCache;
-    std::function<void(int width, int height)> setScreenSize;
-    std::function<void(int mode)> setItemPropsMode;
-    std::function<void(bool on)> setColorOutOfRange;
-    std::function<void(bool on)> enableTranslation;
-    std::function<void()> resetPixelConstants555;
-};
-OptionHooks& GetOptionHooks();
-
-// The restart-needed flag that the options window's apply reads.
-extern bool g_RestartNeeded;
+// Null restores the do-nothing services.
+void SetOptionServices(OptionServices* services);
+OptionServices& GetOptionServices();
 
 // Lookups by key (ignoring case); the options window converts its UTF-16 keys with OptionKey.
 bool IsBoolOption(std::string_view key);
@@ -114,7 +148,7 @@ std::string OptionKey(const UnicodeString& key);
 // True for the option block separator and for lines whose key names a table row or one of the
 // per-character hue keys.
 bool IsOptionLine(std::string_view line);
-extern const char* const OPTION_SEPARATOR;
+inline constexpr const char* OPTION_SEPARATOR = ";------------------------------";
 
 // The option block as the savers write it: separator, switches, changed restart switches,
 // colours, integers, fonts and choices. `skipRememberPW` leaves out the "RememberAcctPW" row.

@@ -34,28 +34,33 @@ bool writeUserFile(const std::string& path, const std::string& data)
 
 std::string charDataPath()
 {
-    return UserPath(PerCharacterPath(LoginConfig::AccountName, LoginConfig::ShardName,
-                                     LoginConfig::CharacterName, "chardata.ksd"));
+    const LoginConfig::State& login = LoginConfig::state();
+    return UserPath(
+        PerCharacterPath(login.AccountName, login.ShardName, login.CharacterName, "chardata.ksd"));
 }
 
 } // namespace
 
 namespace CharData {
 
-int32_t SpeechHue[SLOTS] = {690, 690, 690, 690, 690};
-int32_t EmoteHue[SLOTS] = {549, 549, 549, 549, 549};
+State& state()
+{
+    static State hues;
+    return hues;
+}
 
 int CurrentSlot()
 {
-    int s = LoginConfig::CurrentCharSlot;
+    int s = LoginConfig::state().CurrentCharSlot;
     return s >= 0 && s < SLOTS ? s : 0;
 }
 
 bool Load()
 {
+    State& hues = state();
     for (int i = 0; i < SLOTS; ++i) {
-        SpeechHue[i] = DEFAULT_SPEECH_HUE;
-        EmoteHue[i] = DEFAULT_EMOTE_HUE;
+        hues.SpeechHue[i] = DEFAULT_SPEECH_HUE;
+        hues.EmoteHue[i] = DEFAULT_EMOTE_HUE;
     }
     std::string bytes;
     bool opened = LoginConfig::HasCharacter() && ReadWholeFile(charDataPath(), bytes);
@@ -74,8 +79,8 @@ bool Load()
                                                          static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
     };
     for (int i = 0; i < SLOTS; ++i) {
-        SpeechHue[i] = value(i);
-        EmoteHue[i] = value(SLOTS + i);
+        hues.SpeechHue[i] = value(i);
+        hues.EmoteHue[i] = value(SLOTS + i);
     }
     return true;
 }
@@ -88,9 +93,9 @@ bool Save()
         bytes += static_cast<char>(v >> 8 & 0xFF);
     };
     for (int i = 0; i < SLOTS; ++i)
-        put(SpeechHue[i]);
+        put(state().SpeechHue[i]);
     for (int i = 0; i < SLOTS; ++i)
-        put(EmoteHue[i]);
+        put(state().EmoteHue[i]);
     std::string path = LoginConfig::HasCharacter() ? charDataPath() : UserPath("chardata.ksd");
     if (!writeUserFile(path, bytes)) {
         VTReport::warning("CApp::SaveCharData: cannot open file '%s' with mode '%s'.\n", "chardata.ksd",
@@ -191,19 +196,23 @@ int ValidateName(const char* text)
 
 namespace WordLists {
 
-std::vector<std::u16string> ObsceneWords;
-std::vector<IgnoreEntry> Ignored;
+State& state()
+{
+    static State lists;
+    return lists;
+}
 
 void LoadWordLists()
 {
-    ObsceneWords.clear();
+    State& lists = state();
+    lists.ObsceneWords.clear();
     std::string bytes;
     if (readUserOrInstalled("vtbscene.lst", bytes)) {
         std::u16string word;
         uint16_t last = 0;
         auto finish = [&]() {
-            if (!word.empty() && ObsceneWords.size() < MAX_OBSCENE_WORDS)
-                ObsceneWords.push_back(word.substr(0, MAX_WORD_LENGTH));
+            if (!word.empty() && lists.ObsceneWords.size() < MAX_OBSCENE_WORDS)
+                lists.ObsceneWords.push_back(word.substr(0, MAX_WORD_LENGTH));
             word.clear();
         };
         for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -223,16 +232,17 @@ void LoadWordLists()
         }
         finish();
     }
-    Ignored.clear();
+    lists.Ignored.clear();
     if (readUserOrInstalled("ignore.lst", bytes)) {
         constexpr size_t RECORD = IGNORE_NAME_LENGTH + 4;
-        for (size_t off = 0; off + RECORD <= bytes.size() && Ignored.size() < MAX_IGNORED; off += RECORD) {
+        for (size_t off = 0; off + RECORD <= bytes.size() && lists.Ignored.size() < MAX_IGNORED;
+             off += RECORD) {
             IgnoreEntry e;
             e.name.assign(bytes.data() + off, strnlen(bytes.data() + off, IGNORE_NAME_LENGTH));
             const auto* s = reinterpret_cast<const uint8_t*>(bytes.data() + off + IGNORE_NAME_LENGTH);
             e.serial =
                 static_cast<uint32_t>(s[0] | s[1] << 8 | s[2] << 16 | static_cast<uint32_t>(s[3]) << 24);
-            Ignored.push_back(e);
+            lists.Ignored.push_back(e);
         }
     }
 }
@@ -246,7 +256,7 @@ bool SaveWordList(int which)
         bytes += static_cast<char>(u >> 8);
     };
     if (which == 0) {
-        for (const std::u16string& w : ObsceneWords) {
+        for (const std::u16string& w : state().ObsceneWords) {
             for (char16_t c : w)
                 putUnit(c);
             putUnit('\r');
@@ -254,7 +264,7 @@ bool SaveWordList(int which)
         }
         return writeUserFile(UserPath("vtbscene.lst"), bytes);
     }
-    for (const IgnoreEntry& e : Ignored) {
+    for (const IgnoreEntry& e : state().Ignored) {
         char name[IGNORE_NAME_LENGTH] = {};
         std::strncpy(name, e.name.c_str(), IGNORE_NAME_LENGTH - 1);
         bytes.append(name, IGNORE_NAME_LENGTH);
@@ -266,7 +276,7 @@ bool SaveWordList(int which)
 
 bool IsIgnored(uint32_t serial)
 {
-    for (const IgnoreEntry& e : Ignored)
+    for (const IgnoreEntry& e : state().Ignored)
         if (e.serial == serial)
             return true;
     return false;

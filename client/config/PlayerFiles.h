@@ -15,8 +15,14 @@ constexpr int SLOTS = 5;
 constexpr int32_t DEFAULT_SPEECH_HUE = 690;
 constexpr int32_t DEFAULT_EMOTE_HUE = 549;
 
-extern int32_t SpeechHue[SLOTS];
-extern int32_t EmoteHue[SLOTS];
+struct State {
+    int32_t SpeechHue[SLOTS] = {DEFAULT_SPEECH_HUE, DEFAULT_SPEECH_HUE, DEFAULT_SPEECH_HUE,
+                                DEFAULT_SPEECH_HUE, DEFAULT_SPEECH_HUE};
+    int32_t EmoteHue[SLOTS] = {DEFAULT_EMOTE_HUE, DEFAULT_EMOTE_HUE, DEFAULT_EMOTE_HUE, DEFAULT_EMOTE_HUE,
+                               DEFAULT_EMOTE_HUE};
+};
+State& state();
+
 // The selected slot (LoginConfig::CurrentCharSlot), always 0-4.
 int CurrentSlot();
 
@@ -47,8 +53,11 @@ struct IgnoreEntry {
     uint32_t serial = 0;
 };
 
-extern std::vector<std::u16string> ObsceneWords;
-extern std::vector<IgnoreEntry> Ignored;
+struct State {
+    std::vector<std::u16string> ObsceneWords;
+    std::vector<IgnoreEntry> Ignored;
+};
+State& state();
 
 void LoadWordLists();
 // 0: "vtbscene.lst", 1: "ignore.lst".

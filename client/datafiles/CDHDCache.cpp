@@ -123,7 +123,7 @@ void CDHDCache::Init()
     s.initDone = true;
     VTReport::print("CDHDCache::Init(): begin.\n");
 
-    if (Options::hdConfig == Options::MaxHD && !s.forceCache) {
+    if (Options::state().hdConfig == Options::MaxHD && !s.forceCache) {
         VTReport::print("CDHDCache::Init(): CApp::hdConfig == MaxHD.\n");
         for (int i = 0; i < NUM_DATA_FILES; ++i) {
             std::string path = get_HDpath(DataFileTable[i].name);
@@ -151,9 +151,9 @@ void CDHDCache::Init()
     }
 
     // Megabytes; kept to what a 32-bit offset inside the cache file can address.
-    int32_t cacheSize = Options::CacheSize < 1                ? 1
-                        : Options::CacheSize > MAX_CACHE_SIZE ? MAX_CACHE_SIZE
-                                                              : Options::CacheSize;
+    int32_t cacheSize = Options::state().CacheSize < 1                ? 1
+                        : Options::state().CacheSize > MAX_CACHE_SIZE ? MAX_CACHE_SIZE
+                                                                      : Options::state().CacheSize;
     int64_t size = static_cast<int64_t>(cacheSize) * 1000000;
     int32_t headers = cacheSize * 4000;
     if (s.forcedCacheBytes > 0) {
@@ -290,7 +290,7 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
             "not set '*size = 0' and 'return NULL'!");
         return nullptr;
     }
-    if (Options::UseVerData) {
+    if (Options::state().UseVerData) {
         if (const OverlayEntry* e = s.overlay.find(dataFile, id)) {
             *extra = e->extra;
             if (e->length == 0)
@@ -359,7 +359,7 @@ const uint8_t* CDHDCache::GetFixedRecord(int file, int32_t record)
     State& s = st();
     if (!IsFound(file) || record < 0)
         return nullptr;
-    if (Options::UseVerData) {
+    if (Options::state().UseVerData) {
         if (const OverlayEntry* e = s.overlay.find(file, record))
             return e->length == 0 ? nullptr : s.overlay.data(*e);
     }
@@ -426,7 +426,7 @@ bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_
 {
     State& s = st();
     static const uint8_t zero[4] = {};
-    bool directServer = std::memcmp(Options::EditServerAddress, zero, 4) != 0;
+    bool directServer = std::memcmp(Options::state().EditServerAddress, zero, 4) != 0;
     if (!directServer) {
         VTReport::warning(
             "CDHDCache::AddVersionedItem: records are only taken from an edit server; ignored.\n");
@@ -454,7 +454,7 @@ void CDHDCache::LoadVersionFile()
 {
     State& s = st();
     VTReport::print("LoadVersionFile(): begin.\n");
-    if (!Options::UseVerData)
+    if (!Options::state().UseVerData)
         return;
     std::string path = get_HDpath("verdata.ksd");
     if (!canOpen(path)) {

@@ -162,8 +162,8 @@ void DrawHighlightBar(int x, int y, int width, int b, Bitmap16& bitmap)
 {
     const Size left = ArtSize(b), right = ArtSize(b + 1);
     const int barH = left.h;
-    const Pixel mask = Options::Use565 ? 0xF7DE : render::MASK_HALF;
-    const Pixel halfWhite = Options::Use565 ? 0x7BEF : render::MASK_HALF_SHIFTED;
+    const Pixel mask = Options::state().Use565 ? 0xF7DE : render::MASK_HALF;
+    const Pixel halfWhite = Options::state().Use565 ? 0x7BEF : render::MASK_HALF_SHIFTED;
     auto blend = [&](int px, int py) {
         if (bitmap.contains(px, py)) {
             Pixel& p = bitmap.at(px, py);

@@ -463,7 +463,7 @@ void CGump::PlaceBesideGameView()
 
 void CGump::Minimize()
 {
-    if (cellX == 0 && cellY == 0 && Options::AutoArrangeMinimized) {
+    if (cellX == 0 && cellY == 0 && Options::state().AutoArrangeMinimized) {
         int cx = 0, cy = 0;
         if (TakeIconCell(cx, cy)) {
             cellX = cx;

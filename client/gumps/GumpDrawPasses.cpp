@@ -30,7 +30,7 @@ GumpManagerState& S()
 void MenuBarStep()
 {
     GumpManagerState& s = S();
-    if (Options::DisableMenubar) {
+    if (Options::state().DisableMenubar) {
         delete s.menuBar;
         s.menuBar = nullptr;
     } else if (s.menuBar) {
@@ -43,7 +43,7 @@ void MenuBarStep()
 void TooltipStep(int screenW, int screenH)
 {
     GumpManagerState& s = S();
-    if (!Options::UseToolTips)
+    if (!Options::state().UseToolTips)
         return;
     int px = 0, py = 0, cw = 0, ch = 0;
     Shell().GetPointerPos(px, py);
@@ -59,7 +59,7 @@ void TooltipStep(int screenW, int screenH)
         s.hoverChanged = now;
         return;
     }
-    const uint32_t delay = static_cast<uint32_t>(std::max<int32_t>(Options::ToolTipPreDelay, 100));
+    const uint32_t delay = static_cast<uint32_t>(std::max<int32_t>(Options::state().ToolTipPreDelay, 100));
     if (text.empty() || TickDiff(now, s.hoverChanged) <= delay)
         return;
     delete s.tooltip;

@@ -12,7 +12,7 @@ namespace {
 
 int TooltipUnicodeFont()
 {
-    return std::clamp<int>(Options::ToolTipFont, 0, render::UNICODE_FONTS - 1);
+    return std::clamp<int>(Options::state().ToolTipFont, 0, render::UNICODE_FONTS - 1);
 }
 
 // The text body is laid out with the Unicode font the tooltip option names, wrapped and centred.
@@ -68,9 +68,9 @@ TooltipGump::TooltipGump(int x_, int y_, const std::u16string& text)
     const int saved = render::UnicodeGetFont();
     render::UnicodeSetFont(TooltipUnicodeFont());
     const render::Rect clip{textLeft, textTop, width - 2, height - 2};
-    render::UnicodeDrawStringWrap(frame->pixels.data(), width - 4, frame->width, text.c_str(), textLeft,
-                                  textTop, static_cast<render::Pixel>(Options::ToolTipTextColor & 0x7FFF),
-                                  clip, true);
+    render::UnicodeDrawStringWrap(
+        frame->pixels.data(), width - 4, frame->width, text.c_str(), textLeft, textTop,
+        static_cast<render::Pixel>(Options::state().ToolTipTextColor & 0x7FFF), clip, true);
     render::UnicodeSetFont(saved);
     CGumpManager::AddGump(this, nullptr);
 }

@@ -165,7 +165,7 @@ int CFont::DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitc
     for (int r = firstRow; r <= lastRow; ++r) {
         Pixel* out = dst + static_cast<ptrdiff_t>(top + r) * pitch + x;
         const Pixel* src = &g->pixels[static_cast<size_t>(r) * w];
-        if (!Options::ShadedFonts) {
+        if (!Options::state().ShadedFonts) {
             if (hue == 0)
                 SpanCopyTransparent(out, src, w);
             else if (multicolour)
@@ -183,7 +183,7 @@ int CFont::DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitc
                 out[i] = p;
             }
         }
-        if (Options::Use565)
+        if (Options::state().Use565)
             for (int i = 0; i < w; ++i)
                 if (src[i])
                     out[i] = To565(out[i]);

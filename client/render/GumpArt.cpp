@@ -50,7 +50,7 @@ void DrawRows(SpanFunc span, const GumpImage& image, const Visible& v, int x, in
         image.ExpandRow(r, scan);
         Pixel* out = dst + static_cast<ptrdiff_t>(y + r) * pitch + x + v.firstCol;
         span(out, scan + v.firstCol, count);
-        if (Options::Use565)
+        if (Options::state().Use565)
             ConvertCovered(out, scan + v.firstCol, count);
     }
 }
@@ -216,7 +216,7 @@ Pixel GetPixel(const GumpImage* image, int x, int y)
     if (!image)
         return 0;
     const Pixel v = image->PixelAt(x, y);
-    if (Options::Use565)
+    if (Options::state().Use565)
         return static_cast<Pixel>(((v & 0x7FE0) << 1) | (v & 0x1F));
     return v;
 }

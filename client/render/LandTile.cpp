@@ -23,7 +23,8 @@ int Remap(DefTables::Table table, int graphic)
 
 bool DrawGrey(const CDrawItem& tile)
 {
-    return render::WorldArt().PlayerIsGhost() || (Options::ColorOutOfRange && !tile.IsInUpdateRange());
+    return render::WorldArt().PlayerIsGhost() ||
+           (Options::state().ColorOutOfRange && !tile.IsInUpdateRange());
 }
 
 } // namespace

@@ -168,7 +168,7 @@ bool HitTest(const CObj& obj, int dx, int dy)
 {
     // The marks of the house designer are tested by the object itself.
     const CDrawItem* player = DrawManager::GetPlayer();
-    if (Options::UseCircleTrans && player &&
+    if (Options::state().UseCircleTrans && player &&
         TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
                                    player->locZ, obj.ScreenRect()))
         return false;
@@ -189,7 +189,7 @@ bool HitTest(const CObj& obj, int dx, int dy)
 
 int DrawnArtId(const CObj& obj)
 {
-    if (Options::CensorFlesh && IsFleshGraphicId(obj.TileGraphic()))
+    if (Options::state().CensorFlesh && IsFleshGraphicId(obj.TileGraphic()))
         return CENSORED_FLESH_ART;
     if (obj.displayGraphic >= NO_ART_LIMIT)
         return -1;
@@ -269,7 +269,7 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     const bool pile = obj.IsPile();
     const bool needsClip = pile || screen.left < clip.left || screen.top < clip.top ||
                            screen.right > clip.right || screen.bottom > clip.bottom;
-    if ((Options::ColorOutOfRange && !obj.IsInUpdateRange()) || grey)
+    if ((Options::state().ColorOutOfRange && !obj.IsInUpdateRange()) || grey)
         hue = GREY_HUE;
 
     // The world view's object under the pointer and the highlight serial arrive with the game
@@ -279,7 +279,7 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     uint32_t spanFlags = grey ? 0 : flags & (FLAG_PARTIAL_HUE | FLAG_FOLIAGE | FLAG_TRANSLUCENT);
     if (hue > 0 || highlighted)
         spanFlags += 2;
-    if (hue == 0 && Options::CensorBlood && IsBloodGraphicId(obj.TileGraphic()))
+    if (hue == 0 && Options::state().CensorBlood && IsBloodGraphicId(obj.TileGraphic()))
         spanFlags = 0x10;
     spanFlags |= static_cast<uint32_t>(obj.designState);
     if (spanFlags & 0x4)
@@ -287,7 +287,7 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     const render::SpanFunc span = SpanForFlags(spanFlags);
 
     const CDrawItem* player = DrawManager::GetPlayer();
-    if (Options::UseCircleTrans && span != render::RunBlend25 && player &&
+    if (Options::state().UseCircleTrans && span != render::RunBlend25 && player &&
         TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
                                    player->locZ, screen)) {
         TransparencyCircle::DrawArt(span, art, clip, x, y);

@@ -6,8 +6,8 @@ uint16_t RenderOptions::censoredBloodColor = 0x03E0;
 
 void RenderOptions::resetDefaults()
 {
-    Options::Use565 = 0;
-    Options::ShadedFonts = 0;
+    Options::state().Use565 = 0;
+    Options::state().ShadedFonts = 0;
     censoredBloodColor = 0x03E0;
 }
 

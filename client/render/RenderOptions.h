@@ -1,5 +1,5 @@
 // Display options the blitters read. "Use565" and "ShadedFonts" are the option table's own
-// values (Options::Use565, Options::ShadedFonts); the tint colour lives here with its initial
+// values (Options::state().Use565, Options::state().ShadedFonts); the tint colour lives here with its initial
 // value until the configuration sets it.
 #pragma once
 

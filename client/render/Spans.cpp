@@ -308,7 +308,7 @@ void SpanHuePartialBlend(Pixel* dst, const Pixel* src, int count)
 void SpanHuePartial(Pixel* dst, const Pixel* src, int count, int hueRow)
 {
     const uint16_t* row = HueRow(hueRow);
-    const bool channels = Options::Use565;
+    const bool channels = Options::state().Use565;
     for (int i = 0; i < count; ++i) {
         const Pixel s = src[i];
         if (!s)

@@ -170,7 +170,7 @@ int DrawUnit(Pixel* dst, int pitch, char16_t unit, int pen, int y, Pixel colour,
 
 Pixel CodeColour(char16_t code, Pixel current)
 {
-    const bool wide = Options::Use565;
+    const bool wide = Options::state().Use565;
     switch (code) {
     case 'F':
         return wide ? 0x633B : 0x319B;

@@ -32,7 +32,7 @@ inline render::Pixel Darker565(render::Pixel p)
 
 void DarkenRun(render::Pixel* p, int count)
 {
-    if (Options::Use565)
+    if (Options::state().Use565)
         for (int i = 0; i < count; ++i)
             p[i] = Darker565(p[i]);
     else

@@ -216,7 +216,7 @@ void CObj::LinkWorldLists()
         ListPushHead(w.foliageObjects, this, &CObj::nextFoliage, &CObj::prevFoliage);
         bool bare = SeasonArtTable::GetSeason() == 3 || SeasonArtTable::GetSeason() == 4;
         bool keptDrawn = graphic == 1 || (graphic >= 15935 && graphic <= 16108);
-        if (bare && !Options::TreeCanopies && !keptDrawn && IsListed())
+        if (bare && !Options::state().TreeCanopies && !keptDrawn && IsListed())
             RemoveFromDrawList();
     }
     if (EmitsLight() && !inLightList) {

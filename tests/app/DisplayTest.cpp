@@ -100,7 +100,7 @@ TEST_F(Display, ConvertsTo565OnTheWayTo565Screen)
 
 TEST_F(Display, A565BackBufferIsPresentedUnchanged)
 {
-    Options::Use565 = 1;
+    Options::state().Use565 = 1;
     backend->convertTo565(true);
     GetBackBuffer()[0] = 0xF81F;
     PresentFrame();
@@ -157,7 +157,7 @@ class ResizeRules : public Display, public ::testing::WithParamInterface<ResizeC
 TEST_P(ResizeRules, SizeEventSetsTheGameArea)
 {
     const ResizeCase& c = GetParam();
-    Options::AllowWindowResize = c.allowed;
+    Options::state().AllowWindowResize = c.allowed;
     GameArea.offsetX = -4;
     backend->setClientRect(0, 0, c.clientWidth, c.clientHeight);
     Pump(*backend);
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Resize, ResizeRules,
 
 TEST_F(Display, MinimisedWindowKeepsTheGameArea)
 {
-    Options::AllowWindowResize = 1;
+    Options::state().AllowWindowResize = 1;
     GameArea.width = 800;
     platform::Event e;
     e.kind = platform::EventKind::Size;
@@ -199,7 +199,7 @@ TEST_F(Display, AltEnterSwitchesToFullScreenAndBackToTheSavedSize)
             Pump(*backend);
         }
     };
-    Options::AllowWindowResize = 1;
+    Options::state().AllowWindowResize = 1;
     backend->setClientRect(0, 0, 704, 504);
     Pump(*backend);
     ASSERT_EQ(GameArea.width, 704);
@@ -210,21 +210,21 @@ TEST_F(Display, AltEnterSwitchesToFullScreenAndBackToTheSavedSize)
     // Outside the world full screen is always 640 x 480.
     EXPECT_EQ(GameArea.width, 640);
     EXPECT_EQ(GameArea.height, 480);
-    EXPECT_EQ(Options::FullScreen, 1);
+    EXPECT_EQ(Options::state().FullScreen, 1);
 
     PressAltEnter();
     EXPECT_FALSE(IsFullScreen());
     EXPECT_FALSE(backend->isFullScreen());
     EXPECT_EQ(GameArea.width, 704);
     EXPECT_EQ(GameArea.height, 504);
-    EXPECT_EQ(Options::FullScreen, 0);
+    EXPECT_EQ(Options::state().FullScreen, 0);
 }
 
 TEST_F(Display, FullScreenInTheWorldUsesTheConfiguredMode)
 {
     CApp::SetInWorld(true);
-    Options::AllowWindowResize = 1; // entering the world allows it
-    std::snprintf(Options::FullScreenRes, sizeof Options::FullScreenRes, "%s", "800x600");
+    Options::state().AllowWindowResize = 1; // entering the world allows it
+    std::snprintf(Options::state().FullScreenRes, sizeof Options::state().FullScreenRes, "%s", "800x600");
     SwitchToFullScreen();
     Pump(*backend);
     EXPECT_EQ(GameArea.width, 800);

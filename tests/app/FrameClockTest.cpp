@@ -123,7 +123,7 @@ TEST(GameClock, TwentySecondsMakeAMinuteAndTheDayWraps)
 
 TEST(SpeechSpam, DecaysBySpamLimitPerSecondAndStopsAtZero)
 {
-    Options::SpamLimit = 30;
+    Options::state().SpamLimit = 30;
     CApp::DecaySpeechCount(5000); // base at 5000
     CApp::AddSpeechCount(90 - CApp::SpeechCount());
     CApp::DecaySpeechCount(6000);
@@ -172,7 +172,7 @@ protected:
 
 TEST_F(DrivenLoop, AOneSecondStallGivesOneUndrawnAndOneNormalUpdate)
 {
-    Options::FrameSkipping = 1;
+    Options::state().FrameSkipping = 1;
     settle();
     const long updates = MainLoop::Updates(), skipped = MainLoop::SkippedDrawUpdates();
     backend->advanceClock(1000);

@@ -327,7 +327,7 @@ TEST_F(HoverHelp, AMovingPointerWaitsUntilItRests)
 
 TEST_F(HoverHelp, DisabledHelpSendsNothing)
 {
-    Options::PopupHelpEnabled = 0;
+    Options::state().PopupHelpEnabled = 0;
     MouseManager::SetPointerPos(100, 100);
     for (int i = 0; i < 40; ++i)
         step(50);
@@ -342,11 +342,11 @@ TEST_F(HoverHelp, TheHelpTextClosesWhenThePointerLeavesIt)
     MouseManager::SetPointerPos(100, 100);
     step(50);
     EXPECT_EQ(CGumpManager::GetHelpTextGump(), help);
-    Options::PopupHelpSticky = 1;
+    Options::state().PopupHelpSticky = 1;
     MouseManager::SetPointerPos(300, 300);
     step(50);
     EXPECT_EQ(CGumpManager::GetHelpTextGump(), help);
-    Options::PopupHelpSticky = 0;
+    Options::state().PopupHelpSticky = 0;
     step(50);
     EXPECT_EQ(CGumpManager::GetHelpTextGump(), nullptr);
 }
@@ -419,7 +419,7 @@ TEST_F(CursorArt, TheSoftwareCursorIsDrawnAtItsHotSpotAndTheBufferRestored)
 
 TEST_F(CursorArt, CombatTintColoursTheWarImages)
 {
-    Options::CombatHueColor = 0x001F; // blue
+    Options::state().CombatHueColor = 0x001F; // blue
     ASSERT_TRUE(MouseManager::LoadCursors());
     const MouseManager::CursorImage* war = MouseManager::Image(0x605C, true);
     const MouseManager::CursorImage* peace = MouseManager::Image(0x6073, true);

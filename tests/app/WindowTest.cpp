@@ -66,7 +66,7 @@ protected:
 TEST_F(Window, TabTogglesWarModeOnEachPressWithoutHold)
 {
     CApp::SetInWorld(true);
-    Options::HoldTabForCombat = 0;
+    Options::state().HoldTabForCombat = 0;
     key(platform::VK_TAB, true);
     EXPECT_EQ(CApp::PendingWarMode(), 1);
     CApp::ApplyWarMode(1);
@@ -80,7 +80,7 @@ TEST_F(Window, TabTogglesWarModeOnEachPressWithoutHold)
 TEST_F(Window, HeldTabKeepsWarModeOnlyWhileHeld)
 {
     CApp::SetInWorld(true);
-    Options::HoldTabForCombat = 1;
+    Options::state().HoldTabForCombat = 1;
     key(platform::VK_TAB, true);
     EXPECT_EQ(CApp::PendingWarMode(), 1);
     CApp::ApplyWarMode(1);
@@ -250,10 +250,10 @@ TEST_F(Window, CommandsToggleTheirOptions)
     const struct {
         uint16_t command;
         uint8_t* option;
-    } table[] = {{CMD_OBSCENITY_FILTER, &Options::ObscenityFilter},
-                 {CMD_FOOTSTEPS, &Options::Footsteps},
-                 {CMD_MUSIC, &Options::Music},
-                 {CMD_SOUND, &Options::Sound}};
+    } table[] = {{CMD_OBSCENITY_FILTER, &Options::state().ObscenityFilter},
+                 {CMD_FOOTSTEPS, &Options::state().Footsteps},
+                 {CMD_MUSIC, &Options::state().Music},
+                 {CMD_SOUND, &Options::state().Sound}};
     for (const auto& t : table) {
         const uint8_t before = *t.option;
         backend->postCommand(t.command);
@@ -264,15 +264,15 @@ TEST_F(Window, CommandsToggleTheirOptions)
 
 TEST_F(Window, CtrlShiftFTogglesFootstepsAndCtrlZDoesNothing)
 {
-    const uint8_t footsteps = Options::Footsteps;
+    const uint8_t footsteps = Options::state().Footsteps;
     key(platform::VK_CONTROL, true);
     key(platform::VK_SHIFT, true);
     tap('F');
     key(platform::VK_SHIFT, false);
-    EXPECT_EQ(Options::Footsteps, !footsteps);
+    EXPECT_EQ(Options::state().Footsteps, !footsteps);
     tap('Z');
     key(platform::VK_CONTROL, false);
-    EXPECT_EQ(Options::Footsteps, !footsteps);
+    EXPECT_EQ(Options::state().Footsteps, !footsteps);
     EXPECT_FALSE(IsFullScreen());
 }
 

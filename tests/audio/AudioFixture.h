@@ -26,11 +26,11 @@ protected:
         datakit::Installation kit = datakit::BuildDemoInstallation();
         datakit::AddLongSound(kit);
         ASSERT_TRUE(kit.write(install));
-        Options::CacheSize = 1;
-        Options::Sound = 1;
-        Options::SoundVol = 255;
-        Options::Music = 1;
-        Options::MusicVol = 255;
+        Options::state().CacheSize = 1;
+        Options::state().Sound = 1;
+        Options::state().SoundVol = 255;
+        Options::state().Music = 1;
+        Options::state().MusicVol = 255;
         FileManager::startup();
         CDHDCache::startup();
         CDHDCache::Init();

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         AudioFixture::SetUp();
-        Options::CombatMusic = 1;
+        Options::state().CombatMusic = 1;
         startSound();
         midi().clearCalls();
     }
@@ -31,7 +31,7 @@ protected:
     }
     void start(bool musicOn = true)
     {
-        Options::Music = musicOn;
+        Options::state().Music = musicOn;
         MusicManager::startup(midi(), nullptr, false);
     }
     platform::HeadlessMidiPlayer& midi() { return backend->midiFake(); }
@@ -141,7 +141,7 @@ TEST_F(MusicManagerTest, WarModeBringsACombatSongAndPeaceTheRegionSongOrSilence)
 
 TEST_F(MusicManagerTest, CombatMusicOffKeepsTheRegionSongInWar)
 {
-    Options::CombatMusic = 0;
+    Options::state().CombatMusic = 0;
     start(false);
     MusicManager::EnableMusic(true);
     enterWorld(true);

@@ -130,7 +130,7 @@ TEST_P(PositionalSoundTest, DistanceAttenuatesAndTheScreenDiagonalPans)
 {
     const PositionCase c = GetParam();
     placePlayer(1000, 1000);
-    Options::ReverseSpeakers = c.reverse;
+    Options::state().ReverseSpeakers = c.reverse;
     const SoundPosition at{static_cast<int16_t>(1000 + c.dx), static_cast<int16_t>(1000 + c.dy), 7};
     ASSERT_EQ(SoundManager::PlaySoundAt(SoundIds::TONE, at, c.factor, false, 0, false), 0);
     EXPECT_EQ(lastValue(1, "setPan"), c.pan);

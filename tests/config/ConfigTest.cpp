@@ -2,6 +2,7 @@
 
 #include "config/StoredPassword.h"
 #include "core/PathSafety.h"
+#include "csocket/ProtocolSettings.h"
 #include "datafiles/DefTables.h"
 
 #include <cctype>
@@ -22,9 +23,9 @@ protected:
     std::string characterFile() { return user + "Desktop/acct/Shard One/Hero/vt.cfg"; }
     void chooseCharacter()
     {
-        LoginConfig::AccountName = "acct";
-        LoginConfig::ShardName = "Shard One";
-        LoginConfig::CharacterName = "Hero";
+        LoginConfig::state().AccountName = "acct";
+        LoginConfig::state().ShardName = "Shard One";
+        LoginConfig::state().CharacterName = "Hero";
     }
 };
 
@@ -106,45 +107,47 @@ class ConfigValueTest : public ConfigTest, public ::testing::WithParamInterface<
 
 const std::vector<ValueCase>& valueCases()
 {
-    using namespace Options;
+    using Options::state;
     static const std::vector<ValueCase> cases = {
-        {"Sound=yes", [] { return int(Sound); }, 1},
-        {"sound=On", [] { return int(Sound); }, 1},
-        {"Sound=1", [] { return int(Sound); }, 0},
-        {"Music=true", [] { return int(Music); }, 0},
-        {"SoundVol=12abc", [] { return SoundVol; }, 12},
-        {"SoundVol=abc", [] { return SoundVol; }, 0},
-        {"ChatColorText=#FF0000", [] { return ChatColorText; }, 0x7C00},
-        {"ChatColorText=16711680", [] { return ChatColorText; }, 0x7C00},
-        {"ChatColorText=#zz0000", [] { return ChatColorText; }, 0},
-        {"ChatColorText=-5", [] { return ChatColorText; }, -5},
-        {"SpamLimit=0", [] { return SpamLimit; }, 1},
-        {"SpamLimit=-3", [] { return SpamLimit; }, 1},
-        {"SpamLimit=45", [] { return SpamLimit; }, 45},
-        {"ToolTipFont=7", [] { return ToolTipFont; }, 2},
-        {"ToolTipPreDelay=5", [] { return ToolTipPreDelay; }, 100},
-        {"SkillReportDiff=500", [] { return SkillReportDiff; }, 100},
-        {"LastServerID=-4", [] { return LastServerID; }, 0},
-        {"PopupHelpEnabled=on", [] { return int(PopupHelpEnabled); }, 0},
-        {"PopupHelpPersistant=false", [] { return int(PopupHelpPersistant); }, 0},
-        {"PopupHelpSticky=1", [] { return int(PopupHelpSticky); }, 1},
-        {"HighlightColorEnemy=100", [] { return HighlightColorEnemy; }, 100},
-        {"HighlightColorEnemy=#FF0000", [] { return HighlightRgb[4]; }, 0x7C01},
-        {"EditServer=10.1.2.3,2593", [] { return EditServerAddress[0] * 100000 + EditServerPort; }, 1002593},
-        {"DefaultChar=3", [] { return LoginConfig::CurrentCharSlot; }, 3},
-        {"DefaultChar=9", [] { return LoginConfig::CurrentCharSlot; }, 0},
-        {"Mouse=slow", [] { return int(MouseThread); }, 0},
-        {"MouseThread=fast", [] { return int(MouseThread); }, 1},
-        {"PageFlip=gdi", [] { return PageFlip * 10 + GDIFullScreen; }, 1},
-        {"HdUsage=MAX", [] { return hdConfig; }, MaxHD},
-        {"OrderCache=foo, startup", [] { return int(OrderCacheOnStartup); }, 1},
-        {"JournalSaveFile=j.txt", [] { return int(SaveJournal); }, 1},
-        {"CircleTransPos=12,34", [] { return CircleTransPosX * 100 + CircleTransPosY; }, 1234},
-        {"TranslationServerIPAddress=junk", [] { return TranslationServerPort; }, 28888},
-        {"UseVerData=off", [] { return int(UseVerData); }, 0},
-        {"NextLoginKey=300", [] { return int(NextLoginKey); }, 44},
-        {"AllowWindowResize=maybe", [] { return int(AllowWindowResize); }, 0},
-        {"GamePlayWindowSize=800x600", [] { return int(GamePlayWindowSize[0]); }, '8'},
+        {"Sound=yes", [] { return int(state().Sound); }, 1},
+        {"sound=On", [] { return int(state().Sound); }, 1},
+        {"Sound=1", [] { return int(state().Sound); }, 0},
+        {"Music=true", [] { return int(state().Music); }, 0},
+        {"SoundVol=12abc", [] { return state().SoundVol; }, 12},
+        {"SoundVol=abc", [] { return state().SoundVol; }, 0},
+        {"ChatColorText=#FF0000", [] { return state().ChatColorText; }, 0x7C00},
+        {"ChatColorText=16711680", [] { return state().ChatColorText; }, 0x7C00},
+        {"ChatColorText=#zz0000", [] { return state().ChatColorText; }, 0},
+        {"ChatColorText=-5", [] { return state().ChatColorText; }, -5},
+        {"SpamLimit=0", [] { return state().SpamLimit; }, 1},
+        {"SpamLimit=-3", [] { return state().SpamLimit; }, 1},
+        {"SpamLimit=45", [] { return state().SpamLimit; }, 45},
+        {"ToolTipFont=7", [] { return state().ToolTipFont; }, 2},
+        {"ToolTipPreDelay=5", [] { return state().ToolTipPreDelay; }, 100},
+        {"SkillReportDiff=500", [] { return state().SkillReportDiff; }, 100},
+        {"LastServerID=-4", [] { return state().LastServerID; }, 0},
+        {"PopupHelpEnabled=on", [] { return int(state().PopupHelpEnabled); }, 0},
+        {"PopupHelpPersistant=false", [] { return int(state().PopupHelpPersistant); }, 0},
+        {"PopupHelpSticky=1", [] { return int(state().PopupHelpSticky); }, 1},
+        {"HighlightColorEnemy=100", [] { return state().HighlightColorEnemy; }, 100},
+        {"HighlightColorEnemy=#FF0000", [] { return state().HighlightRgb[4]; }, 0x7C01},
+        {"EditServer=10.1.2.3,2593",
+         [] { return state().EditServerAddress[0] * 100000 + state().EditServerPort; }, 1002593},
+        {"DefaultChar=3", [] { return LoginConfig::state().CurrentCharSlot; }, 3},
+        {"DefaultChar=9", [] { return LoginConfig::state().CurrentCharSlot; }, 0},
+        {"Mouse=slow", [] { return int(state().MouseThread); }, 0},
+        {"MouseThread=fast", [] { return int(state().MouseThread); }, 1},
+        {"PageFlip=gdi", [] { return state().PageFlip * 10 + state().GDIFullScreen; }, 1},
+        {"HdUsage=MAX", [] { return state().hdConfig; }, Options::MaxHD},
+        {"OrderCache=foo, startup", [] { return int(state().OrderCacheOnStartup); }, 1},
+        {"JournalSaveFile=j.txt", [] { return int(state().SaveJournal); }, 1},
+        {"CircleTransPos=12,34", [] { return state().CircleTransPosX * 100 + state().CircleTransPosY; },
+         1234},
+        {"TranslationServerIPAddress=junk", [] { return state().TranslationServerPort; }, 28888},
+        {"UseVerData=off", [] { return int(state().UseVerData); }, 0},
+        {"NextLoginKey=300", [] { return int(state().NextLoginKey); }, 44},
+        {"AllowWindowResize=maybe", [] { return int(state().AllowWindowResize); }, 0},
+        {"GamePlayWindowSize=800x600", [] { return int(state().GamePlayWindowSize[0]); }, '8'},
     };
     return cases;
 }
@@ -163,30 +166,30 @@ TEST_F(ConfigTest, GarbageLinesAreIgnoredAndGoodLinesStillApply)
     std::string text = std::string("\x01\x02\xff\xfe garbage\r\n", 14) + "=====\r\n" + "NoSuchKey=1\r\n" +
                        "SoundVol=\r\n" + std::string(5000, 'z') + "\r\n" + "SoundVol=77\r\n" +
                        std::string("\0\0\0", 3) + "\r\nMusicVol=9";
-    Options::ClientLogin = 5;
+    Options::state().ClientLogin = 5;
     ResetConfigReadState();
     writeFile(user + "vt.cfg", text);
     ASSERT_TRUE(ReadConfig("vt.cfg", true));
     EXPECT_NE(std::string(VTReport::lastText()).find("name no setting"), std::string::npos);
-    EXPECT_EQ(Options::SoundVol, 77);
-    EXPECT_EQ(Options::MusicVol, 9);
+    EXPECT_EQ(Options::state().SoundVol, 77);
+    EXPECT_EQ(Options::state().MusicVol, 9);
     EXPECT_EQ(fatals, 0);
 }
 
 TEST_F(ConfigTest, LoginServersComeFromTheLoginFileOnly)
 {
     readMain("LoginServer=10.0.0.1,2593\r\nClientLogin=5\r\n");
-    EXPECT_TRUE(LoginConfig::LoginServers.empty());
+    EXPECT_TRUE(LoginConfig::state().LoginServers.empty());
     std::string login;
     for (int i = 0; i < 9; ++i)
         login += "LoginServer=10.0.0." + std::to_string(i) + ",2593\r\n";
     login += "LoginServer=login.example.test,7775\r\n";
     writeFile(user + "login.cfg", login);
     ASSERT_TRUE(ReadConfig("login.cfg", false));
-    ASSERT_EQ(LoginConfig::LoginServers.size(), 8u);
-    EXPECT_EQ(LoginConfig::LoginServers[3].address[3], 3);
-    EXPECT_EQ(LoginConfig::LoginServers[3].port, 2593);
-    EXPECT_EQ(LoginConfig::CurrentLoginServer, 0);
+    ASSERT_EQ(LoginConfig::state().LoginServers.size(), 8u);
+    EXPECT_EQ(LoginConfig::state().LoginServers[3].address[3], 3);
+    EXPECT_EQ(LoginConfig::state().LoginServers[3].port, 2593);
+    EXPECT_EQ(LoginConfig::state().CurrentLoginServer, 0);
 }
 
 TEST_F(ConfigTest, InstallationCopyIsTheTemplateUntilTheUserHasOne)
@@ -194,7 +197,7 @@ TEST_F(ConfigTest, InstallationCopyIsTheTemplateUntilTheUserHasOne)
     writeFile(install + "vt.cfg", "SoundVol=11\r\nClientLogin=5\r\n");
     FileManager::startup();
     ASSERT_TRUE(ReadConfig("vt.cfg", true));
-    EXPECT_EQ(Options::SoundVol, 11);
+    EXPECT_EQ(Options::state().SoundVol, 11);
     ASSERT_TRUE(saveMainConfigDirective(CFG_MusicVol, "22"));
     EXPECT_EQ(readFile(user + "vt.cfg"), "SoundVol=11\r\nClientLogin=5\r\nMusicVol=22\r\n");
     EXPECT_EQ(readFile(install + "vt.cfg"), "SoundVol=11\r\nClientLogin=5\r\n");
@@ -203,7 +206,7 @@ TEST_F(ConfigTest, InstallationCopyIsTheTemplateUntilTheUserHasOne)
 TEST_F(ConfigTest, MissingFileIsAnErrorAndChangesNothing)
 {
     EXPECT_FALSE(ReadConfig("vt.cfg", true));
-    EXPECT_EQ(Options::SoundVol, 255);
+    EXPECT_EQ(Options::state().SoundVol, 255);
 }
 
 TEST_F(ConfigTest, PerCharacterFileCannotSetAccountWideKeys)
@@ -211,19 +214,19 @@ TEST_F(ConfigTest, PerCharacterFileCannotSetAccountWideKeys)
     chooseCharacter();
     writeFile(characterFile(), "FullScreen=on\r\nSound=off\r\nClientLogin=0\r\nNumPassTries=3\r\n");
     ASSERT_TRUE(ReadConfig("vt.cfg", true));
-    EXPECT_EQ(Options::FullScreen, 0);
-    EXPECT_EQ(Options::Sound, 0);
-    EXPECT_EQ(Options::ClientLogin, 0);
+    EXPECT_EQ(Options::state().FullScreen, 0);
+    EXPECT_EQ(Options::state().Sound, 0);
+    EXPECT_EQ(Options::state().ClientLogin, 0);
 }
 
 TEST_F(ConfigTest, NewPlayerStartsWithTheFilterOffOncePerRun)
 {
     readMain("ClientLogin=1\r\n");
-    EXPECT_EQ(Options::ObscenityFilter, 0);
+    EXPECT_EQ(Options::state().ObscenityFilter, 0);
     EXPECT_NE(readFile(user + "vt.cfg").find("ObscenityFilter=off\r\n"), std::string::npos);
-    Options::ObscenityFilter = 1;
+    Options::state().ObscenityFilter = 1;
     ASSERT_TRUE(ReadConfig("vt.cfg", true));
-    EXPECT_EQ(Options::ObscenityFilter, 0); // now read from the file
+    EXPECT_EQ(Options::state().ObscenityFilter, 0); // now read from the file
 }
 
 TEST_F(ConfigTest, WritingAKeyReplacesItsLineInPlaceAndKeepsTheRest)
@@ -247,7 +250,7 @@ TEST_F(ConfigTest, WithACharacterKeysGoToItsFileAndPasswordKeysAreDropped)
 {
     chooseCharacter();
     writeFile(characterFile(), "AcctPassword=old\r\nSoundVol=1\r\n");
-    Options::RememberAcctPW = 1;
+    Options::state().RememberAcctPW = 1;
     ASSERT_TRUE(saveConfigDirective(CFG_SoundVol, "5"));
     ASSERT_TRUE(saveConfigDirective(CFG_AcctPassword, "secret"));
     EXPECT_EQ(readFile(characterFile()), "SoundVol=5\r\n");
@@ -256,15 +259,15 @@ TEST_F(ConfigTest, WithACharacterKeysGoToItsFileAndPasswordKeysAreDropped)
 
 TEST_F(ConfigTest, PathComponentsOfTheCharacterFileStayUnderDesktop)
 {
-    LoginConfig::AccountName = "..";
-    LoginConfig::ShardName = "../../etc";
-    LoginConfig::CharacterName = "A/B";
+    LoginConfig::state().AccountName = "..";
+    LoginConfig::state().ShardName = "../../etc";
+    LoginConfig::state().CharacterName = "A/B";
     EXPECT_EQ(CharacterConfigPath(), user + "Desktop/_unnamed_/etc_/A_B_/vt.cfg");
 }
 
 TEST_F(ConfigTest, PasswordsAreStoredProtectedAndReadBack)
 {
-    Options::RememberAcctPW = 1;
+    Options::state().RememberAcctPW = 1;
     ASSERT_TRUE(saveMainConfigDirective(CFG_AcctPassword, "s3cret pass"));
     ASSERT_TRUE(saveMainConfigDirective(CFG_FilterPassword, "filter"));
     std::string text = readFile(user + "vt.cfg");
@@ -275,21 +278,21 @@ TEST_F(ConfigTest, PasswordsAreStoredProtectedAndReadBack)
     EXPECT_EQ(sb.st_mode & 0777, 0600u);
 
     readMain(text + "ClientLogin=5\r\n");
-    EXPECT_EQ(LoginConfig::AccountPassword, "s3cret pass");
-    EXPECT_EQ(LoginConfig::FilterPassword, "filter");
+    EXPECT_EQ(LoginConfig::state().AccountPassword, "s3cret pass");
+    EXPECT_EQ(LoginConfig::state().FilterPassword, "filter");
     std::string value;
     EXPECT_TRUE(getVTCfgDirective(CFG_AcctPassword, value));
     EXPECT_EQ(value, "s3cret pass");
 
     // Not remembering the password: the line goes.
-    Options::RememberAcctPW = 0;
+    Options::state().RememberAcctPW = 0;
     ASSERT_TRUE(saveMainConfigDirective(CFG_AcctPassword, "other"));
     EXPECT_EQ(readFile(user + "vt.cfg").find("AcctPassword"), std::string::npos);
 }
 
 TEST_F(ConfigTest, PasswordsThatDoNotDecryptAreDropped)
 {
-    Options::RememberAcctPW = 1;
+    Options::state().RememberAcctPW = 1;
     std::string stored = ProtectPassword("pw");
     std::string plain;
     ASSERT_TRUE(UnprotectPassword(stored, plain));
@@ -305,19 +308,20 @@ TEST_F(ConfigTest, PasswordsThatDoNotDecryptAreDropped)
     std::filesystem::remove(user + "vtkey.dat");
     EXPECT_FALSE(UnprotectPassword(stored, plain));
     readMain("Password=plaintext\r\nClientLogin=5\r\n");
-    EXPECT_TRUE(LoginConfig::Password.empty());
+    EXPECT_TRUE(LoginConfig::state().Password.empty());
 }
 
-TEST_F(ConfigTest, KeysOfOtherModulesReachTheirSetters)
+TEST_F(ConfigTest, ConnectionSettingsComeFromTheAccountsFilesOnly)
 {
-    std::string seen;
-    RegisterConfigKey("LoginKeyExtra", [&](const char* v) { seen = v; });
-    readMain("loginkeyextra=0x1234\r\nClientLogin=5\r\n");
-    EXPECT_EQ(seen, "0x1234");
+    const NetSettings saved = GetNetSettings();
+    readMain("loginkeyc1=0x1234\r\nConnectTimeout=99999\r\nClientLogin=5\r\n");
+    EXPECT_EQ(GetNetSettings().keys.c1, 0x1234);
+    EXPECT_EQ(GetNetSettings().connectTimeoutMs, saved.connectTimeoutMs); // out of range: kept
     chooseCharacter();
-    writeFile(characterFile(), "LoginKeyExtra=0x9999\r\n");
+    writeFile(characterFile(), "LoginKeyC1=0x9999\r\n");
     ASSERT_TRUE(ReadConfig("vt.cfg", true));
-    EXPECT_EQ(seen, "0x1234");
+    EXPECT_EQ(GetNetSettings().keys.c1, 0x1234);
+    GetNetSettings() = saved;
 }
 
 TEST(ConfigAddresses, NumericAddressNeedsFourGroupsAndAFourOrFiveDigitPort)
@@ -345,8 +349,8 @@ TEST_F(ConfigTest, RandomBytesReadAsConfigurationChangeOnlyWhatTheyName)
         writeFile(user + "vt.cfg", text);
         ReadConfig("vt.cfg", true);
         ReadConfig("vt.cfg", false);
-        EXPECT_GE(Options::SpamLimit, 1);
-        EXPECT_LE(LoginConfig::LoginServers.size(), LoginConfig::MAX_LOGIN_SERVERS);
+        EXPECT_GE(Options::state().SpamLimit, 1);
+        EXPECT_LE(LoginConfig::state().LoginServers.size(), LoginConfig::MAX_LOGIN_SERVERS);
     }
 }
 

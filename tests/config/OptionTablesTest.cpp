@@ -7,14 +7,28 @@
 
 namespace {
 
+// Records what the option setters ask of the subsystems above the configuration.
+struct RecordingServices : OptionServices {
+    void setFullScreen(bool on) override { calls.push_back(on ? "full" : "window"); }
+    void enableSound(bool on) override { calls.push_back(on ? "sound" : "mute"); }
+    void setScreenSize(int w, int h) override { sizes.emplace_back(w, h); }
+    std::vector<std::string> calls;
+    std::vector<std::pair<int, int>> sizes;
+};
+
 class OptionTablesTest : public FilesFixture {
 protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        SetOptionServices(&services);
+    }
     void TearDown() override
     {
-        GetOptionHooks() = {};
-        g_RestartNeeded = false;
+        SetOptionServices(nullptr);
         FilesFixture::TearDown();
     }
+    RecordingServices services;
 };
 
 TEST_F(OptionTablesTest, LookupsByKeyIgnoreCaseAndUnknownKeysGiveNothing)
@@ -39,35 +53,30 @@ TEST_F(OptionTablesTest, LookupsByKeyIgnoreCaseAndUnknownKeysGiveNothing)
 TEST_F(OptionTablesTest, RestartSwitchesOnlyRecordAPendingValue)
 {
     SetBoolOption("PageFlip$", 1); // the current value
-    EXPECT_FALSE(g_RestartNeeded);
+    EXPECT_FALSE(Options::state().RestartNeeded);
     EXPECT_EQ(GetBoolOption("PageFlip$"), 1);
     SetBoolOption("PageFlip$", 0);
-    EXPECT_TRUE(g_RestartNeeded);
+    EXPECT_TRUE(Options::state().RestartNeeded);
     EXPECT_EQ(GetBoolOption("PageFlip$"), 0);
-    EXPECT_EQ(Options::PageFlip, 1); // this run keeps flipping
+    EXPECT_EQ(Options::state().PageFlip, 1); // this run keeps flipping
 }
 
 TEST_F(OptionTablesTest, SwitchesReachTheirSubsystems)
 {
-    std::vector<std::string> calls;
-    GetOptionHooks().setFullScreen = [&](bool on) { calls.push_back(on ? "full" : "window"); };
-    GetOptionHooks().enableSound = [&](bool on) { calls.push_back(on ? "sound" : "mute"); };
     SetBoolOption("FullScreen", 1);
     SetBoolOption("Sound", 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"full", "mute"}));
-    EXPECT_EQ(Options::FullScreen, 1);
-    EXPECT_EQ(Options::Sound, 0);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"full", "mute"}));
+    EXPECT_EQ(Options::state().FullScreen, 1);
+    EXPECT_EQ(Options::state().Sound, 0);
 }
 
 TEST_F(OptionTablesTest, LargeWindowRaisesTheFullScreenResolution)
 {
-    std::vector<std::pair<int, int>> sizes;
-    GetOptionHooks().setScreenSize = [&](int w, int h) { sizes.emplace_back(w, h); };
     SetSavedRadioConfigOption("GamePlayWindowSize", "800x600");
     EXPECT_EQ(GetChoiceOption("FullScreenRes"), "800x600");
-    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{800, 600}}));
+    EXPECT_EQ(services.sizes, (std::vector<std::pair<int, int>>{{800, 600}}));
     SetSavedRadioConfigOption("GamePlayWindowSize", "1024x768");
-    EXPECT_EQ(sizes.back(), (std::pair<int, int>{640, 480}));
+    EXPECT_EQ(services.sizes.back(), (std::pair<int, int>{640, 480}));
 }
 
 TEST_F(OptionTablesTest, SpeechHueDefaultIsARandomHue)
@@ -84,12 +93,12 @@ TEST_F(OptionTablesTest, SpeechHueDefaultIsARandomHue)
 
 TEST_F(OptionTablesTest, PerCharacterHuesFollowTheSelectedSlot)
 {
-    LoginConfig::CurrentCharSlot = 2;
+    LoginConfig::state().CurrentCharSlot = 2;
     SetColorOption("%SpeechHue", 321);
-    EXPECT_EQ(CharData::SpeechHue[2], 321);
+    EXPECT_EQ(CharData::state().SpeechHue[2], 321);
     EXPECT_EQ(GetColorOption("%SpeechHue"), 321);
     SetColorOption("%PartyMessageColor", 77);
-    EXPECT_EQ(Options::PartyMessageColor, 77);
+    EXPECT_EQ(Options::state().PartyMessageColor, 77);
 }
 
 TEST(OptionLines, RecogniseTheSeparatorAndTableKeys)
@@ -114,13 +123,13 @@ TEST_F(OptionTablesTest, SavingRewritesTheOptionBlockAndKeepsOtherLines)
 {
     writeFile(user + "vt.cfg", "AcctID=me\r\nSound=off\r\n# note\r\n;------------------------------\r\n"
                                "Music=off\r\nSoundVol=3\r\nAcctPassword=x\r\n\r\n\r\n");
-    Options::SoundVol = 255;         // default: not written
-    Options::MusicVol = 128;         // changed: written
-    Options::ChatColorText = 0x7C00; // colour
-    Options::PartyMessageColor = 33; // hue
+    Options::state().SoundVol = 255;         // default: not written
+    Options::state().MusicVol = 128;         // changed: written
+    Options::state().ChatColorText = 0x7C00; // colour
+    Options::state().PartyMessageColor = 33; // hue
     SetBoolOption("UnicodeSpeech$", 1);
-    std::snprintf(Options::Language, Options::CHOICE_LENGTH, "%s", "German");
-    Options::RememberAcctPW = 0;
+    std::snprintf(Options::state().Language, Options::CHOICE_LENGTH, "%s", "German");
+    Options::state().RememberAcctPW = 0;
     ASSERT_TRUE(SaveConfigOptionsOldWay());
     std::string text = readFile(user + "vt.cfg");
     std::string head = "AcctID=me\r\n# note\r\n;------------------------------\r\nSound=on\r\nMusic=on\r\n";
@@ -140,17 +149,17 @@ TEST_F(OptionTablesTest, SavingRewritesTheOptionBlockAndKeepsOtherLines)
     // Reading the saved file gives back the same options.
     Options::ResetToDefaults();
     ResetConfigReadState();
-    Options::ClientLogin = 5;
+    Options::state().ClientLogin = 5;
     ASSERT_TRUE(ReadConfig("vt.cfg", true));
-    EXPECT_EQ(Options::MusicVol, 128);
-    EXPECT_EQ(Options::ChatColorText, 0x7C00);
-    EXPECT_EQ(Options::UnicodeSpeech, 1);
+    EXPECT_EQ(Options::state().MusicVol, 128);
+    EXPECT_EQ(Options::state().ChatColorText, 0x7C00);
+    EXPECT_EQ(Options::state().UnicodeSpeech, 1);
 }
 
 TEST_F(OptionTablesTest, RememberedPasswordLinesSurviveTheMainSave)
 {
     writeFile(user + "vt.cfg", "AcctPassword=x\r\nRememberAcctPW=on\r\n");
-    Options::RememberAcctPW = 1;
+    Options::state().RememberAcctPW = 1;
     ASSERT_TRUE(SaveConfigOptionsOldWay());
     std::string text = readFile(user + "vt.cfg");
     EXPECT_EQ(text.rfind("AcctPassword=x\r\n;----", 0), 0u);
@@ -160,9 +169,9 @@ TEST_F(OptionTablesTest, RememberedPasswordLinesSurviveTheMainSave)
 TEST_F(OptionTablesTest, CharacterCopyIsOnlyRewrittenWhenItExists)
 {
     writeFile(user + "vt.cfg", "AcctID=me\r\n");
-    LoginConfig::ShardName = "S";
-    LoginConfig::CharacterName = "C";
-    LoginConfig::AccountName = "A";
+    LoginConfig::state().ShardName = "S";
+    LoginConfig::state().CharacterName = "C";
+    LoginConfig::state().AccountName = "A";
     std::string characterFile = user + "Desktop/A/S/C/vt.cfg";
     SaveConfigOptions();
     EXPECT_FALSE(std::filesystem::exists(characterFile));

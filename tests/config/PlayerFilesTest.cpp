@@ -61,38 +61,38 @@ protected:
 TEST_F(PlayerFilesTest, CharacterDataFromTheInstallationThenTheCharactersOwnCopy)
 {
     ASSERT_TRUE(CharData::Load());
-    EXPECT_EQ(CharData::SpeechHue[0], 100);
-    EXPECT_EQ(CharData::EmoteHue[4], 204);
-    LoginConfig::AccountName = "a";
-    LoginConfig::ShardName = "s";
-    LoginConfig::CharacterName = "c";
-    CharData::SpeechHue[1] = -7;
+    EXPECT_EQ(CharData::state().SpeechHue[0], 100);
+    EXPECT_EQ(CharData::state().EmoteHue[4], 204);
+    LoginConfig::state().AccountName = "a";
+    LoginConfig::state().ShardName = "s";
+    LoginConfig::state().CharacterName = "c";
+    CharData::state().SpeechHue[1] = -7;
     ASSERT_TRUE(CharData::Save());
     EXPECT_TRUE(std::filesystem::exists(user + "Desktop/a/s/c/chardata.ksd"));
-    CharData::SpeechHue[1] = 0;
+    CharData::state().SpeechHue[1] = 0;
     ASSERT_TRUE(CharData::Load());
-    EXPECT_EQ(CharData::SpeechHue[1], -7);
+    EXPECT_EQ(CharData::state().SpeechHue[1], -7);
     // A short file keeps the defaults.
     writeFile(user + "Desktop/a/s/c/chardata.ksd", "abc");
     EXPECT_FALSE(CharData::Load());
-    EXPECT_EQ(CharData::SpeechHue[1], CharData::DEFAULT_SPEECH_HUE);
+    EXPECT_EQ(CharData::state().SpeechHue[1], CharData::DEFAULT_SPEECH_HUE);
 }
 
 TEST_F(PlayerFilesTest, WordListsReadTheKitsFilesAndRoundTrip)
 {
     WordLists::LoadWordLists();
-    EXPECT_EQ(WordLists::ObsceneWords, (std::vector<std::u16string>{u"badword", u"worse"}));
-    ASSERT_EQ(WordLists::Ignored.size(), 2u);
-    EXPECT_EQ(WordLists::Ignored[1].name, "Noisy");
+    EXPECT_EQ(WordLists::state().ObsceneWords, (std::vector<std::u16string>{u"badword", u"worse"}));
+    ASSERT_EQ(WordLists::state().Ignored.size(), 2u);
+    EXPECT_EQ(WordLists::state().Ignored[1].name, "Noisy");
     EXPECT_TRUE(WordLists::IsIgnored(0xABCDEF01));
     EXPECT_FALSE(WordLists::IsIgnored(1));
 
-    WordLists::ObsceneWords.push_back(u"third");
-    WordLists::Ignored.push_back({"New", 77});
+    WordLists::state().ObsceneWords.push_back(u"third");
+    WordLists::state().Ignored.push_back({"New", 77});
     ASSERT_TRUE(WordLists::SaveWordList(0));
     ASSERT_TRUE(WordLists::SaveWordList(1));
     WordLists::LoadWordLists();
-    EXPECT_EQ(WordLists::ObsceneWords.size(), 3u);
+    EXPECT_EQ(WordLists::state().ObsceneWords.size(), 3u);
     EXPECT_TRUE(WordLists::IsIgnored(77));
     EXPECT_EQ(readFile(install + "ignore.lst").size(), 68u); // the installation is never rewritten
 }
@@ -105,8 +105,8 @@ TEST_F(PlayerFilesTest, ObsceneListSeparatorsAndLimits)
     datakit::Bytes bytes = datakit::ObsceneWordList(words);
     writeFile(user + "vtbscene.lst", std::string(bytes.begin(), bytes.end()) + "\x01");
     WordLists::LoadWordLists();
-    ASSERT_EQ(WordLists::ObsceneWords.size(), WordLists::MAX_OBSCENE_WORDS);
-    EXPECT_EQ(WordLists::ObsceneWords[35].size(), WordLists::MAX_WORD_LENGTH);
+    ASSERT_EQ(WordLists::state().ObsceneWords.size(), WordLists::MAX_OBSCENE_WORDS);
+    EXPECT_EQ(WordLists::state().ObsceneWords[35].size(), WordLists::MAX_WORD_LENGTH);
 }
 
 TEST_F(PlayerFilesTest, SpeechKeywordsAreReadAndATruncatedRecordEndsTheTable)
@@ -133,12 +133,12 @@ TEST_F(PlayerFilesTest, InstallationPathsWithoutAMediumFolder)
 TEST_F(PlayerFilesTest, KitsConfigurationLoginAndEditionFilesReadBack)
 {
     ASSERT_TRUE(ReadConfig("vt.cfg", true));
-    EXPECT_EQ(Options::SoundVol, 200);
-    EXPECT_EQ(Options::ClientLogin, 2);
-    ASSERT_TRUE(ReadConfig(Options::LoginServerFile.c_str(), false));
-    ASSERT_EQ(LoginConfig::LoginServers.size(), 1u);
-    EXPECT_EQ(LoginConfig::LoginServers[0].port, 2593);
-    EXPECT_EQ(LoginConfig::LoginServers[0].address[0], 127);
+    EXPECT_EQ(Options::state().SoundVol, 200);
+    EXPECT_EQ(Options::state().ClientLogin, 2);
+    ASSERT_TRUE(ReadConfig(Options::state().LoginServerFile.c_str(), false));
+    ASSERT_EQ(LoginConfig::state().LoginServers.size(), 1u);
+    EXPECT_EQ(LoginConfig::state().LoginServers[0].port, 2593);
+    EXPECT_EQ(LoginConfig::state().LoginServers[0].address[0], 127);
     std::vector<VersionRecord> records;
     ASSERT_TRUE(ReadVersionInfo(install + "verinfo", records));
     ASSERT_EQ(records.size(), 4u);

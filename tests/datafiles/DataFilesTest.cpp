@@ -27,7 +27,7 @@ protected:
 
     void open()
     {
-        Options::CacheSize = 1;
+        Options::state().CacheSize = 1;
         CDHDCache::ForceRecordCache(GetParam());
         FileManager::startup();
         CDHDCache::startup();
@@ -218,7 +218,7 @@ TEST_P(DataFilesOnlyTest, RecordCacheFileIsSparseAndRemovedAtShutdown)
 // equals what the kit wrote.
 TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
 {
-    Options::CacheSize = 1;
+    Options::state().CacheSize = 1;
     FileManager::startup();
     CDHDCache::ForceRecordCache(true, 24 + 64 * 24 + 49152 + 2000);
     CDHDCache::startup();
@@ -279,7 +279,7 @@ TEST_P(DataFilesOnlyTest, ServerRecordsStayInMemoryAndOnlyComeFromAnEditServer)
     EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 0, 9, record, 6));
 
     const uint8_t address[4] = {127, 0, 0, 1};
-    std::memcpy(Options::EditServerAddress, address, 4);
+    std::memcpy(Options::state().EditServerAddress, address, 4);
     EXPECT_TRUE(CDHDCache::AddVersionedItem(3, 4, 0, 9, record, 6));
     int32_t length = 0, extra = 0;
     const uint8_t* got = CDHDCache::GetCacheItem(3, 4, 0, &length, &extra);

@@ -56,7 +56,7 @@ protected:
     {
         FilesFixture::SetUp();
         ASSERT_TRUE(datakit::BuildDemoInstallation().write(install));
-        Options::CacheSize = 1;
+        Options::state().CacheSize = 1;
         FileManager::startup();
         CDHDCache::startup();
         CDHDCache::Init();

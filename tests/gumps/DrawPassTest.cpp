@@ -132,8 +132,8 @@ render::Rect Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>
 
 TEST_F(DrawPass, ATooltipShowsOnlyAfterThePointerRestsLongerThanThePreDelay)
 {
-    Options::UseToolTips = 1;
-    Options::ToolTipPreDelay = 1000;
+    Options::state().UseToolTips = 1;
+    Options::state().ToolTipPreDelay = 1000;
     auto* g = new ProbeGump(100, 100, 200, 100, "probe");
     g->tooltip = u"Hello";
     CGumpManager::AddGump(g, nullptr);

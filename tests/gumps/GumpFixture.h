@@ -107,7 +107,7 @@ protected:
         render::GraphicManager::SetScreenSize(640, 480);
         static const datakit::Installation kit = datakit::BuildDemoInstallation();
         ASSERT_TRUE(kit.write(install));
-        Options::CacheSize = 1;
+        Options::state().CacheSize = 1;
         FileManager::startup();
         CDHDCache::startup();
         CDHDCache::Init();

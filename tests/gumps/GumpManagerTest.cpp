@@ -254,7 +254,7 @@ TEST_F(GumpStack, CloseAllSparesWindowsThatAreNotDisposable)
 
 TEST_F(GumpStack, MinimisedGumpsFillTheIconGridColumnByColumn)
 {
-    Options::AutoArrangeMinimized = 1;
+    Options::state().AutoArrangeMinimized = 1;
     std::vector<CGump*> gumps;
     for (int i = 0; i < 40; ++i) {
         auto* g = new ProbeGump(300, 200, 150, 100);

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BitmapFontHues,
 
 TEST_F(BitmapFonts, ShadedRowsDarkenTowardsTheBottom)
 {
-    Options::ShadedFonts = true;
+    Options::state().ShadedFonts = true;
     FontManager::Drawstring(0, 0, 0, 0, "a", buf.data(), W, all);
     for (int r = 0; r < 5; ++r) {
         const int level = std::max(16 - (r + 1) / 2, 1);

@@ -165,10 +165,10 @@ void BitmapTextSheet(Canvas& c)
     FontManager::DrawStringBufEllips(4, 100, 0, 33, text, c.data(), W, Rect{0, 0, 150, H});
     FontManager::DrawStringBufEllips(4, 116, 4, 5, text, c.data(), W, Rect{0, 0, 120, H});
     FontManager::Drawstring(4, 132, 0, 61, "Grey glyphs hued", c.data(), W, c.all);
-    Options::ShadedFonts = true;
+    Options::state().ShadedFonts = true;
     FontManager::Drawstring(130, 132, 0, 0, "Shaded glyphs", c.data(), W, c.all);
     FontManager::Drawstring(130, 146, 4, 12, "Shaded and hued", c.data(), W, Rect{0, 0, 220, 155});
-    Options::ShadedFonts = false;
+    Options::state().ShadedFonts = false;
     FontManager::shutdown();
 }
 
@@ -178,7 +178,7 @@ void UnicodeTextSheet(Canvas& c)
     for (int i = 0; i < UNICODE_FONTS; ++i)
         UnicodeSetFontData(i, font.data(), font.size());
     UnicodeSetStyle(0);
-    const Pixel ink = Options::Use565 ? 0xFFFF : 0x7FFF;
+    const Pixel ink = Options::state().Use565 ? 0xFFFF : 0x7FFF;
     UnicodeDrawString(c.data(), W, u"Plain text", 4, 2, ink, c.all);
     UnicodeSetStyle(0x10);
     UnicodeDrawString(c.data(), W, u"Bold text", 4, 20, ink, c.all);
@@ -225,7 +225,7 @@ class Golden : public rendertest::RenderTest, public ::testing::WithParamInterfa
 TEST_P(Golden, MatchesTheStoredImage)
 {
     const GoldenCase& g = GetParam();
-    Options::Use565 = g.rgb565;
+    Options::state().Use565 = g.rgb565;
     Canvas canvas;
     g.scene->draw(canvas);
     const std::string name = std::string(g.scene->name) + (g.rgb565 ? "_565" : "_555");

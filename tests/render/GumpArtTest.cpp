@@ -124,7 +124,7 @@ TEST_F(GumpDrawing, PixelLookUpAndConversion)
     EXPECT_EQ(GumpArt::GetPixel(&g.gump, 3, 0), 0);
     EXPECT_EQ(GumpArt::GetPixel(&g.gump, 5, 0), 0);
     EXPECT_EQ(GumpArt::GetPixel(&g.gump, 0, 1), 0);
-    Options::Use565 = true;
+    Options::state().Use565 = true;
     EXPECT_EQ(GumpArt::GetPixel(&g.gump, 0, 0), 0xF81F);
 }
 
@@ -136,7 +136,7 @@ TEST_F(GumpDrawing, Use565ConvertsOnlyCoveredPixels)
     GumpArt::Draw(SpanBlendHalf, &g.gump, 0, 0, buf.data(), 3, 1);
     EXPECT_EQ(buf[1], 0x03E0);
     EXPECT_EQ(buf[0], 0x03C1); // halves keep no low bit; bit 0 set
-    Options::Use565 = true;
+    Options::state().Use565 = true;
     buf.assign(3, 0x03E0);
     GumpArt::Draw(SpanBlendHalf, &g.gump, 0, 0, buf.data(), 3, 1);
     EXPECT_EQ(buf[1], 0x03E0);

@@ -41,7 +41,7 @@ protected:
     void Open()
     {
         ASSERT_TRUE(kit.write(install));
-        Options::CacheSize = 1;
+        Options::state().CacheSize = 1;
         FileManager::startup();
         CDHDCache::startup();
         CDHDCache::Init();
@@ -135,7 +135,7 @@ TEST_F(DemoInstallation, ArtFromTheServerReplacesAndDeletesRecords)
 {
     Open();
     const uint8_t editServer[4] = {127, 0, 0, 1};
-    std::memcpy(Options::EditServerAddress, editServer, 4);
+    std::memcpy(Options::state().EditServerAddress, editServer, 4);
     const int id = 0x4000 + RenderDemoIds::ITEM_GRAPHIC_FIRST;
     ASSERT_NE(GetArtItem(id), nullptr);
 
@@ -158,7 +158,7 @@ TEST_F(DemoInstallation, ArtFromTheServerReplacesAndDeletesRecords)
 
     ASSERT_TRUE(GraphicManager::UpdateArt(nullptr, id, -1, 0));
     EXPECT_EQ(GetArtItem(id), nullptr);
-    std::memset(Options::EditServerAddress, 0, 4);
+    std::memset(Options::state().EditServerAddress, 0, 4);
 }
 
 // Damaged records in the data files themselves: refused with a log line, looked up once.

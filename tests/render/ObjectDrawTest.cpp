@@ -19,7 +19,7 @@ protected:
     }
     void TearDown() override
     {
-        Options::ColorOutOfRange = 1;
+        Options::state().ColorOutOfRange = 1;
         ObjectPainter::Install(nullptr);
         MapManager::SetLandTileMaker(nullptr);
         render::SetWorldArtSource(nullptr);
@@ -153,7 +153,7 @@ protected:
 
 TEST_F(ObjectPixels, HueRulesAndLimits)
 {
-    Options::ColorOutOfRange = 0;
+    Options::state().ColorOutOfRange = 0;
     CDynamicObj* plain = item(0x400, W::CRATE, 33, 31, 0);
     ASSERT_NE(plain, nullptr);
     const auto plainPixels = DrawAlone(plain);
@@ -169,7 +169,7 @@ TEST_F(ObjectPixels, HueRulesAndLimits)
     ASSERT_NE(far, nullptr);
     DrawManager::SetPlayerUpdateRange(3);
     EXPECT_EQ(DrawAlone(far), plainPixels);
-    Options::ColorOutOfRange = 1;
+    Options::state().ColorOutOfRange = 1;
     const auto greyPixels = DrawAlone(far);
     ASSERT_EQ(greyPixels.size(), plainPixels.size());
     EXPECT_EQ(greyPixels[0], render::HueColorByRed(render::HueRow(994), plainPixels[0]));

@@ -110,7 +110,7 @@ class HuePartialCases : public RenderTest, public ::testing::WithParamInterface<
 TEST_P(HuePartialCases, OnlyGreyIsRecoloured)
 {
     const PartialCase c = GetParam();
-    Options::Use565 = c.use565;
+    Options::state().Use565 = c.use565;
     Pixel d = 0x5555;
     SpanHuePartial(&d, &c.src, 1, 7);
     EXPECT_EQ(d, c.recoloured ? HueManager::table[7].colors[(c.src >> 10) & 31] : c.src);

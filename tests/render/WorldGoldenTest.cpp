@@ -23,11 +23,11 @@ protected:
         rendertest::FillTestHues();
         render::SetCurrentHue(0);
         render::ResetStipplePhase();
-        Options::UseCircleTrans = 0;
+        Options::state().UseCircleTrans = 0;
     }
     void TearDown() override
     {
-        Options::UseCircleTrans = 0;
+        Options::state().UseCircleTrans = 0;
         ObjectPainter::Install(nullptr);
         MapManager::SetLandTileMaker(nullptr);
         render::SetWorldArtSource(nullptr);
@@ -86,7 +86,7 @@ TEST_F(WorldGolden, StretchedHill)
 
 TEST_F(WorldGolden, CircleOfTransparency)
 {
-    Options::UseCircleTrans = 1;
+    Options::state().UseCircleTrans = 1;
     TransparencyCircle::Init(SCREEN_W, SCREEN_H);
     Show(15, 31, 0);
     ExpectGolden("circle");
