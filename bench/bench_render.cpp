@@ -21,7 +21,7 @@ using namespace render;
 
 namespace {
 
-constexpr int W = 640, H = 480;
+constexpr int SCREEN_W = 640, SCREEN_H = 480;
 
 void Prepare()
 {
@@ -53,7 +53,7 @@ datakit::Image Picture(int w, int h, bool holes)
 
 void CountPixels(benchmark::State& state)
 {
-    const int64_t pixels = static_cast<int64_t>(W) * H;
+    const int64_t pixels = static_cast<int64_t>(SCREEN_W) * SCREEN_H;
     state.SetItemsProcessed(state.iterations() * pixels);
     state.SetBytesProcessed(state.iterations() * pixels * 2);
 }
@@ -61,11 +61,11 @@ void CountPixels(benchmark::State& state)
 void SpanFrame(benchmark::State& state, SpanFunc span, bool transparentSource)
 {
     Prepare();
-    const datakit::Image src = Picture(W, H, transparentSource);
-    std::vector<Pixel> dst(W * H, 0x1234);
+    const datakit::Image src = Picture(SCREEN_W, SCREEN_H, transparentSource);
+    std::vector<Pixel> dst(SCREEN_W * SCREEN_H, 0x1234);
     for (auto _ : state) {
-        for (int y = 0; y < H; ++y)
-            span(dst.data() + y * W, src.pixels.data() + y * W, W);
+        for (int y = 0; y < SCREEN_H; ++y)
+            span(dst.data() + y * SCREEN_W, src.pixels.data() + y * SCREEN_W, SCREEN_W);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -78,12 +78,12 @@ void BM_ItemArt(benchmark::State& state)
     const auto record = datakit::EncodeItemArt(Picture(64, 48, true));
     ArtImage art;
     ArtImage::Validate(record.data(), record.size(), art);
-    std::vector<Pixel> dst(W * H, 0);
-    SetDrawTarget(dst.data(), W);
-    const Rect clip{0, 0, W, H};
+    std::vector<Pixel> dst(SCREEN_W * SCREEN_H, 0);
+    SetDrawTarget(dst.data(), SCREEN_W);
+    const Rect clip{0, 0, SCREEN_W, SCREEN_H};
     for (auto _ : state) {
-        for (int ty = 0; ty < H; ty += 48)
-            for (int tx = 0; tx < W; tx += 64)
+        for (int ty = 0; ty < SCREEN_H; ty += 48)
+            for (int tx = 0; tx < SCREEN_W; tx += 64)
                 DrawArtRuns(SpanCopy, &art, clip, tx, ty);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
@@ -98,11 +98,11 @@ void BM_GumpArt(benchmark::State& state)
     const auto record = datakit::EncodeGumpArt(Picture(128, 96, true));
     GumpImage gump;
     GumpImage::Validate(record.bytes.data(), record.bytes.size(), record.extra, gump);
-    std::vector<Pixel> dst(W * H, 0);
+    std::vector<Pixel> dst(SCREEN_W * SCREEN_H, 0);
     for (auto _ : state) {
-        for (int ty = 0; ty < H; ty += 96)
-            for (int tx = 0; tx < W; tx += 128)
-                GumpArt::Draw(SpanCopyTransparent, &gump, tx, ty, dst.data(), W, H);
+        for (int ty = 0; ty < SCREEN_H; ty += 96)
+            for (int tx = 0; tx < SCREEN_W; tx += 128)
+                GumpArt::Draw(SpanCopyTransparent, &gump, tx, ty, dst.data(), SCREEN_W, SCREEN_H);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -122,14 +122,14 @@ void BM_FrameBlit(benchmark::State& state)
     const auto group = datakit::EncodeAnimGroup(palette, {frame});
     AnimGroup anim;
     AnimGroup::Validate(group.data(), group.size(), anim);
-    std::vector<Pixel> dst(W * H, 0);
-    SetDrawTarget(dst.data(), W);
+    std::vector<Pixel> dst(SCREEN_W * SCREEN_H, 0);
+    SetDrawTarget(dst.data(), SCREEN_W);
     SetFrameViewOffset(0, 0);
-    const Rect clip{0, 0, W, H};
+    const Rect clip{0, 0, SCREEN_W, SCREEN_H};
     const uint16_t flags = static_cast<uint16_t>(state.range(0));
     for (auto _ : state) {
-        for (int ty = 48; ty <= H; ty += 48)
-            for (int tx = 32; tx < W; tx += 64)
+        for (int ty = 48; ty <= SCREEN_H; ty += 48)
+            for (int tx = 32; tx < SCREEN_W; tx += 64)
                 FrameBlit(false, flags, tx, ty, clip, anim.palette(), anim.frame(0)->runs);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
@@ -152,15 +152,15 @@ void BM_Text(benchmark::State& state)
     const std::string line =
         "The quick brown fox jumps over the lazy dog and keeps running past the old barn";
     const std::u16string wide(line.begin(), line.end());
-    std::vector<Pixel> dst(W * H, 0);
-    const Rect clip{0, 0, W, H};
+    std::vector<Pixel> dst(SCREEN_W * SCREEN_H, 0);
+    const Rect clip{0, 0, SCREEN_W, SCREEN_H};
     const bool unicode = state.range(0) == 1;
     for (auto _ : state) {
-        for (int y = 0; y + 18 <= H; y += unicode ? 18 : 12) {
+        for (int y = 0; y + 18 <= SCREEN_H; y += unicode ? 18 : 12) {
             if (unicode)
-                UnicodeDrawString(dst.data(), W, wide.c_str(), 0, y, 0x7FFF, clip);
+                UnicodeDrawString(dst.data(), SCREEN_W, wide.c_str(), 0, y, 0x7FFF, clip);
             else
-                FontManager::Drawstring(0, y, 0, 5, line.c_str(), dst.data(), W, clip);
+                FontManager::Drawstring(0, y, 0, 5, line.c_str(), dst.data(), SCREEN_W, clip);
         }
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();

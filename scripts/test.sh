@@ -1,21 +1,85 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client and its tests twice (plain, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test in both builds.
+# Installs what is missing, then builds and tests in three folders:
+#   build/       GCC, optimised: the client, the tools, the benchmarks and the SDL smoke test; runs
+#                the smoke tests (golden images, end-to-end runs)
+#   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer, and with the fuzzer's
+#                coverage once the fuzz targets exist: runs every test, then every fuzz target for
+#                a bounded time
+#   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads
+# Every compile goes through ccache, so a second run, or a clone in another folder, reuses the
+# objects. VT_JOBS sets the parallel jobs (default: the processors, at most 4); VT_FUZZ_SECONDS
+# the bounded run of each fuzz target (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-JOBS=$(nproc)
-[ "$JOBS" -gt 4 ] && JOBS=4
+JOBS=${VT_JOBS:-$(nproc)}
+[ -z "${VT_JOBS:-}" ] && [ "$JOBS" -gt 4 ] && JOBS=4
+FUZZ_SECONDS=${VT_FUZZ_SECONDS:-20}
 
-echo "== plain build =="
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# configure DIR COMPILER CMAKE-ARGS...: a folder that was configured with another compiler starts
+# afresh, since CMake cannot switch compilers in place.
+configure() {
+  local dir=$1 cxx=$2
+  shift 2
+  if [ -f "$dir/CMakeCache.txt" ] &&
+    ! grep -q "^CMAKE_CXX_COMPILER:FILEPATH=.*/$cxx\$" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  CC=${cxx%++} CXX=$cxx
+  [ "$cxx" = g++ ] && CC=gcc
+  CC=$CC CXX=$cxx cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# run_tests DIR: every registered test of the folder, in parallel, then the ten slowest cases
+# with their times (from the GoogleTest reports each test binary writes). Sanitizer reports go to
+# files in DIR/sanitizer/, since a test may be capturing standard error when one comes, and are
+# shown when a test fails.
+run_tests() {
+  local dir=$1 logs=$PWD/$1/sanitizer
+  rm -rf "$dir/test-results" "$logs"
+  mkdir -p "$logs"
+  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:log_path=$logs/asan \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan \
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:log_path=$logs/tsan \
+    ctest --test-dir "$dir" --output-on-failure -j "$JOBS"; then
+    for f in "$logs"/*; do
+      [ -f "$f" ] && { echo "-- $f:"; cat "$f"; }
+    done
+    return 1
+  fi
+  echo "-- slowest test cases in $dir:"
+  cat "$dir"/test-results/*.xml 2>/dev/null |
+    sed -n 's/.*<testcase name="\([^"]*\)".* time="\([0-9.]*\)".* classname="\([^"]*\)".*/\2 s  \3.\1/p' |
+    sort -rn | head -n 10
+}
+
+# Unoptimised sanitizer builds spend longer running the tests than -O1 spends compiling; line
+# tables are all a sanitizer report needs to name the source lines.
+SAN_FLAGS="-O1 -gline-tables-only"
+
+echo "== optimised build =="
+configure build g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_TESTS=smoke
 cmake --build build -j "$JOBS"
-ctest --test-dir build --output-on-failure -j "$JOBS"
+run_tests build
 
-echo "== sanitizer build =="
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON \
-  -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF >/dev/null
+echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
+fuzz=()
+[ -f tests/fuzz/CMakeLists.txt ] && fuzz=(-DVT_FUZZ=ON)
+configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
+  -DVT_SANITIZE=ON "${fuzz[@]}" -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF
 cmake --build build-asan -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+run_tests build-asan
+
+echo "== fuzzing, ${FUZZ_SECONDS}s a target =="
+if [ -x scripts/fuzz.sh ] && [ ${#fuzz[@]} -gt 0 ]; then
+  VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS scripts/fuzz.sh all "$FUZZ_SECONDS"
+else
+  echo "no fuzz targets yet (scripts/fuzz.sh and tests/fuzz/ run here once they exist)"
+fi
+
+echo "== ThreadSanitizer build (the tests that start threads) =="
+configure build-tsan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
+  -DVT_TSAN=ON -DVT_TESTS=threads -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF
+cmake --build build-tsan -j "$JOBS"
+run_tests build-tsan

@@ -23,6 +23,7 @@
 #include "datafiles/PatchFinisher.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
+#include "gumps/LanguageManager.h"
 #include "gumps/TextManager.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
@@ -231,6 +232,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     SoundManager::InitSoundOutput(backend);
     // The digital songs wait for their file reader; until it is installed they fall back to MIDI.
     MusicManager::startup(backend.midi(), nullptr);
+    LanguageManager::startup(settings.env);
+    ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
 
     if (Options::state().ClientFirstLaunch) {
         Options::state().ClientFirstLaunch = 0;

@@ -8,12 +8,6 @@ namespace {
 
 bool g_started = false;
 
-bool IsFreedFill(uintptr_t raw)
-{
-    // The 32-bit fill, and the same byte over a whole 64-bit word.
-    return raw == MemoryManager::FREED_MEMORY_FILL || raw == static_cast<uintptr_t>(0xDDDDDDDDDDDDDDDDull);
-}
-
 } // namespace
 
 void MemoryManager::start()
@@ -56,7 +50,7 @@ void* MemoryManager::GetMem(int size, const char* /*tag*/)
 
 void MemoryManager::FreeMem(void* p, const char* /*tag*/)
 {
-    if (!p || IsFreedFill(reinterpret_cast<uintptr_t>(p)))
+    if (!p || isFreedFill(reinterpret_cast<uintptr_t>(p)))
         return;
     std::free(p);
 }
@@ -68,7 +62,7 @@ bool MemoryManager::validate(uintptr_t raw, const ValidatedObject* object, const
                           line);
         return false;
     }
-    if (IsFreedFill(raw)) {
+    if (isFreedFill(raw)) {
         VTReport::warning("MemoryManager::validateRawPointer: p == 0xdddddddd, from file '%s', line '%d'\n",
                           file, line);
         return false;

@@ -28,11 +28,24 @@ public:
 
     template <class T> static bool validateRawPointer(const T* p, const char* file, int line)
     {
-        // The conversion to the base only adjusts the address; nothing is read through p.
-        return validate(reinterpret_cast<uintptr_t>(p), p, file, line);
+        const uintptr_t raw = reinterpret_cast<uintptr_t>(p);
+        // Null and the fill are refused on the address alone: converting them is undefined.
+        return validate(raw, raw && !isFreedFill(raw) ? toBase(p) : nullptr, file, line);
+    }
+
+    static constexpr bool isFreedFill(uintptr_t raw)
+    {
+        // The 32-bit fill, and the same byte over a whole 64-bit word.
+        return raw == FREED_MEMORY_FILL || raw == static_cast<uintptr_t>(0xDDDDDDDDDDDDDDDDull);
     }
 
 private:
+    // The conversion to the base (never a virtual one) only adjusts the address, so nothing is
+    // read through a dangling p; the sanitizer's dynamic-type check of the conversion would read it.
+    template <class T> __attribute__((no_sanitize("vptr"))) static const ValidatedObject* toBase(const T* p)
+    {
+        return p;
+    }
     static bool validate(uintptr_t raw, const ValidatedObject* object, const char* file, int line);
 };
 

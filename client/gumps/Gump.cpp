@@ -22,11 +22,6 @@ using render::Rect;
 
 namespace {
 
-GumpManagerState& S()
-{
-    return CGumpManager::state();
-}
-
 void ReportBrokenChain(const char* where)
 {
     VTReport::error("CGump::%s: either pointer 'pGump' is not valid, or the data it points to is not valid. "
@@ -71,10 +66,11 @@ bool TakeIconCell(int& cellX, int& cellY)
     const int sw = CGumpManager::ScreenWidth(), sh = CGumpManager::ScreenHeight();
     for (int cx = 16; cx < sw - 112; cx += 96) {
         for (int cy = 16; cy < sh - 80; cy += 64) {
-            const bool taken = std::any_of(S().iconCells.begin(), S().iconCells.end(),
-                                           [&](const IconCell& c) { return c.x == cx && c.y == cy; });
+            const bool taken =
+                std::any_of(CGumpManager::state().iconCells.begin(), CGumpManager::state().iconCells.end(),
+                            [&](const IconCell& c) { return c.x == cx && c.y == cy; });
             if (!taken) {
-                S().iconCells.push_back({cx, cy});
+                CGumpManager::state().iconCells.push_back({cx, cy});
                 cellX = cx;
                 cellY = cy;
                 return true;
@@ -86,7 +82,7 @@ bool TakeIconCell(int& cellX, int& cellY)
 
 void ReturnIconCell(int cellX, int cellY)
 {
-    auto& cells = S().iconCells;
+    auto& cells = CGumpManager::state().iconCells;
     auto it = std::find_if(cells.begin(), cells.end(),
                            [&](const IconCell& c) { return c.x == cellX && c.y == cellY; });
     if (it != cells.end())
@@ -134,7 +130,7 @@ CGump::CGump() = default;
 
 CGump::~CGump()
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     Shell().ForgetGump(this);
     CGumpManager::ReleaseCaptureOf(this);
     if (cellX != 0)
@@ -191,7 +187,7 @@ void CGump::BringToFront(bool keepFocus)
 {
     if (IsCharCreation() || IsNeverRaised())
         return;
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     if (!keepFocus && s.focus && s.focus->parent != this)
         CGumpManager::CommitFocus();
     if (!prev)
@@ -257,7 +253,7 @@ void CGump::SaveUnder(const Rect& dirty)
 {
     if (!visible || closing)
         return;
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     GumpPass& pass = s.pass;
     if (!pass.active || !pass.save)
         return;
@@ -395,7 +391,7 @@ void CGump::MoveBy(int dx, int dy, bool moveSelf, Rect* rect, bool keepOnScreen)
         child->MoveBy(dx, dy, false, rect && !moveSelf ? rect : &collected, keepOnScreen);
     const int movedX = x - oldX, movedY = y - oldY;
     if (!parent && (movedX || movedY)) {
-        for (CGump* g = S().head; g; g = g->next)
+        for (CGump* g = CGumpManager::state().head; g; g = g->next)
             if (g->IsBark() && g->AttachedWindow() == this)
                 g->MoveBy(movedX, movedY, true, nullptr, false);
     }

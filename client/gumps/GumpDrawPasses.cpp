@@ -22,14 +22,9 @@ using render::Rect;
 
 namespace {
 
-GumpManagerState& S()
-{
-    return CGumpManager::state();
-}
-
 void MenuBarStep()
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     if (Options::state().DisableMenubar) {
         delete s.menuBar;
         s.menuBar = nullptr;
@@ -42,7 +37,7 @@ void MenuBarStep()
 // than the pre-delay; it lives for one pass.
 void TooltipStep(int screenW, int screenH)
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     if (!Options::state().UseToolTips)
         return;
     int px = 0, py = 0, cw = 0, ch = 0;
@@ -87,7 +82,7 @@ bool CheckInPass(CGump* g, const char* loop)
 
 void RestoreSaved(const GumpScreen& screen)
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     const ptrdiff_t size = ptrdiff_t(screen.width) * screen.height;
     if (screen.pixels && s.saveBuffer.size() >= size_t(size)) {
         for (auto it = s.saveList.rbegin(); it != s.saveList.rend(); ++it) {
@@ -104,14 +99,14 @@ void RestoreSaved(const GumpScreen& screen)
 
 void Finish(const GumpScreen& screen)
 {
-    if (!S().presentSuspended)
+    if (!CGumpManager::state().presentSuspended)
         Shell().PresentFrame();
     RestoreSaved(screen);
 }
 
 void DrawPiece(const GumpScreen& screen, Rect r, bool finish)
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     const int W = screen.width, H = screen.height;
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);

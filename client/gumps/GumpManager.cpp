@@ -18,11 +18,6 @@
 
 namespace {
 
-GumpManagerState& S()
-{
-    return CGumpManager::state();
-}
-
 bool Live(const CGump* gump)
 {
     return gump && PointerRegistry::Global().IsValid(gump);
@@ -31,7 +26,7 @@ bool Live(const CGump* gump)
 // Takes a gump out of whatever sibling list it is in (a second AddGump must not corrupt a list).
 void Unlink(CGump* gump)
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     CGump*& head = gump->parent ? gump->parent->firstChild : s.head;
     CGump*& tail = gump->parent ? gump->parent->lastChild : s.tail;
     if (head != gump && !gump->prev)
@@ -59,7 +54,7 @@ bool IsInside(const CGump* gump, const CGump* ancestor)
 // destructor that deletes other gumps never leaves the loop on a freed one.
 template <class Pick> void CloseWhere(Pick pick)
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     CGump* g = s.head;
     while (g) {
         s.closeCursor = g->next;
@@ -81,7 +76,7 @@ GumpManagerState& CGumpManager::state()
 void CGumpManager::startup()
 {
     VTReport::print("CGumpManager::startup(): begin.\n");
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     s = GumpManagerState{};
     s.saveBuffer.assign(START_SAVE_BUFFER_BYTES / sizeof(render::Pixel), 0);
 }
@@ -89,7 +84,7 @@ void CGumpManager::startup()
 void CGumpManager::shutdown()
 {
     VTReport::print("CGumpManager::shutdown(): begin.\n");
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     while (s.head)
         delete s.head;
     delete s.tooltip;
@@ -110,8 +105,8 @@ void CGumpManager::AddGump(CGump* gump, CGump* parent)
     Unlink(gump);
     gump->prev = nullptr;
     gump->parent = parent;
-    CGump*& head = parent ? parent->firstChild : S().head;
-    CGump*& tail = parent ? parent->lastChild : S().tail;
+    CGump*& head = parent ? parent->firstChild : CGumpManager::state().head;
+    CGump*& tail = parent ? parent->lastChild : CGumpManager::state().tail;
     gump->next = head;
     if (head)
         head->prev = gump;
@@ -122,17 +117,17 @@ void CGumpManager::AddGump(CGump* gump, CGump* parent)
 
 CGump* CGumpManager::Head()
 {
-    return S().head;
+    return CGumpManager::state().head;
 }
 
 CGump* CGumpManager::Tail()
 {
-    return S().tail;
+    return CGumpManager::state().tail;
 }
 
 CGump* CGumpManager::GetGumpAt(int x, int y, CGump* excluded, bool barkFilter)
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     if (s.modal) {
         if (!Live(s.modal)) {
             VTReport::error(
@@ -168,7 +163,7 @@ void CGumpManager::Update()
 {
     DeletePending();
     UpdateBarks();
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     CGump* g = s.head;
     while (g) {
         if (!VALIDATE_RAW_POINTER(g)) {
@@ -188,7 +183,7 @@ void CGumpManager::Update()
 void CGumpManager::UpdateBarks()
 {
     const uint32_t now = GetTime();
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     CGump* g = s.head;
     while (g) {
         if (!VALIDATE_RAW_POINTER(g)) {
@@ -208,7 +203,7 @@ void CGumpManager::UpdateBarks()
 
 void CGumpManager::SetFocus(CGump* gump)
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     if (gump == s.focus)
         return;
     CommitFocus();
@@ -219,7 +214,7 @@ void CGumpManager::SetFocus(CGump* gump)
 
 void CGumpManager::CommitFocus()
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     CGump* old = s.focus;
     if (!old)
         return;
@@ -233,60 +228,60 @@ void CGumpManager::CommitFocus()
 
 CGump* CGumpManager::GetFocus()
 {
-    return S().focus;
+    return CGumpManager::state().focus;
 }
 
 void CGumpManager::SetModal(CGump* gump)
 {
-    S().modal = gump;
+    CGumpManager::state().modal = gump;
 }
 
 CGump* CGumpManager::GetModal()
 {
-    return S().modal;
+    return CGumpManager::state().modal;
 }
 
 void CGumpManager::SetMouseOn(CGump* gump)
 {
-    S().mouseOn = gump;
+    CGumpManager::state().mouseOn = gump;
 }
 
 CGump* CGumpManager::GetMouseOn()
 {
-    return S().mouseOn;
+    return CGumpManager::state().mouseOn;
 }
 
 void CGumpManager::SetHelpTextGump(CGump* gump)
 {
-    S().helpText = gump;
+    CGumpManager::state().helpText = gump;
 }
 
 CGump* CGumpManager::GetHelpTextGump()
 {
-    return S().helpText;
+    return CGumpManager::state().helpText;
 }
 
 CGump* CGumpManager::GetTooltipGump()
 {
-    return S().tooltip;
+    return CGumpManager::state().tooltip;
 }
 
 CGump* CGumpManager::GetMenuBar()
 {
-    return S().menuBar;
+    return CGumpManager::state().menuBar;
 }
 
 void CGumpManager::SetSlot(GumpSlot slot, CGump* gump)
 {
     const int i = static_cast<int>(slot);
     if (i >= 0 && i < static_cast<int>(GumpSlot::Count))
-        S().slots[i] = gump;
+        CGumpManager::state().slots[i] = gump;
 }
 
 CGump* CGumpManager::GetSlot(GumpSlot slot)
 {
     const int i = static_cast<int>(slot);
-    return i >= 0 && i < static_cast<int>(GumpSlot::Count) ? S().slots[i] : nullptr;
+    return i >= 0 && i < static_cast<int>(GumpSlot::Count) ? CGumpManager::state().slots[i] : nullptr;
 }
 
 void CGumpManager::SetCapture(CGump* gump)
@@ -297,18 +292,18 @@ void CGumpManager::SetCapture(CGump* gump)
             "to is not valid. setting 'pCapture = 0'.\n");
         gump = nullptr;
     }
-    S().capture = gump;
+    CGumpManager::state().capture = gump;
 }
 
 void CGumpManager::ReleaseCaptureOf(CGump* gump)
 {
-    if (S().capture == gump)
-        S().capture = nullptr;
+    if (CGumpManager::state().capture == gump)
+        CGumpManager::state().capture = nullptr;
 }
 
 CGump* CGumpManager::GetCapture()
 {
-    return S().capture;
+    return CGumpManager::state().capture;
 }
 
 // --- deferred deletion ---------------------------------------------------------------------------
@@ -317,7 +312,7 @@ void CGumpManager::DeleteLater(CGump* gump)
 {
     if (!Live(gump) || gump->closing)
         return;
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     gump->closing = true;
     if (s.capture && IsInside(s.capture, gump))
         s.capture = nullptr;
@@ -327,30 +322,30 @@ void CGumpManager::DeleteLater(CGump* gump)
 void CGumpManager::DeletePending()
 {
     // Each destructor takes its gump (and the children it deletes) off the queue.
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     while (!s.pendingDelete.empty())
         delete s.pendingDelete.front();
 }
 
 bool CGumpManager::IsPendingDelete(const CGump* gump)
 {
-    const auto& q = S().pendingDelete;
+    const auto& q = CGumpManager::state().pendingDelete;
     return std::find(q.begin(), q.end(), gump) != q.end();
 }
 
-CGumpManager::Teardown::Teardown() : m_saved(S().teardown)
+CGumpManager::Teardown::Teardown() : m_saved(CGumpManager::state().teardown)
 {
-    S().teardown = true;
+    CGumpManager::state().teardown = true;
 }
 
 CGumpManager::Teardown::~Teardown()
 {
-    S().teardown = m_saved;
+    CGumpManager::state().teardown = m_saved;
 }
 
 bool CGumpManager::InTeardown()
 {
-    return S().teardown;
+    return CGumpManager::state().teardown;
 }
 
 // --- look-ups ------------------------------------------------------------------------------------
@@ -393,7 +388,7 @@ CGump* CGumpManager::FindParentGump(CObj* object)
     if (!holder)
         return nullptr;
     const bool worn = holder->IsMobile();
-    for (CGump* g = S().head; g; g = g->next)
+    for (CGump* g = CGumpManager::state().head; g; g = g->next)
         if (g->owner == holder && (worn ? g->IsPaperdoll() : g->IsContainerGump()))
             return g;
     return nullptr;
@@ -403,7 +398,7 @@ CGump* CGumpManager::FindGumpByName(const char* name)
 {
     if (!name)
         return nullptr;
-    for (CGump* g = S().tail; g; g = g->prev)
+    for (CGump* g = CGumpManager::state().tail; g; g = g->prev)
         if (g->name && strcasecmp(g->name, name) == 0)
             return g;
     return nullptr;
@@ -453,7 +448,7 @@ void CGumpManager::CloseAllExceptView()
 
 void CGumpManager::MoveEffectGumps(int dx, int dy)
 {
-    for (CGump* g = S().head; g; g = g->next)
+    for (CGump* g = CGumpManager::state().head; g; g = g->next)
         if (g->IsMissileGump())
             g->MoveBy(dx, dy, true, nullptr, false);
 }
@@ -467,7 +462,7 @@ void CGumpManager::DeleteEffectGumps()
 
 void CGumpManager::ResetGumpDC()
 {
-    GumpManagerState& s = S();
+    GumpManagerState& s = CGumpManager::state();
     if (!s.presentSuspended)
         Shell().ReleaseBackBuffer();
     Shell().RecreateBackBuffer();
@@ -493,7 +488,7 @@ void CGumpManager::ResetGumpDC()
 
 bool CGumpManager::PresentSuspended()
 {
-    return S().presentSuspended;
+    return CGumpManager::state().presentSuspended;
 }
 
 void CGumpManager::SaveDesktop()

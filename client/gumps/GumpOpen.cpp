@@ -25,14 +25,9 @@ constexpr int RADAR_LARGE_GUMP_ID = 5010;
 constexpr int RADAR_SMALL_GUMP_ID = 5011;
 constexpr int ABILITY_BOOK_GUMP_ID = 11010;
 
-GumpManagerState& S()
-{
-    return CGumpManager::state();
-}
-
 CGump* FindTopLevel(bool (CGump::*kind)())
 {
-    for (CGump* g = S().head; g; g = g->next)
+    for (CGump* g = CGumpManager::state().head; g; g = g->next)
         if ((g->*kind)())
             return g;
     return nullptr;
@@ -71,7 +66,7 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
 {
     if (object) {
         if (CGump* open = FindObjectGump(object, gumpId == PAPERDOLL_GUMP_ID, gumpId == SHOP_GUMP_ID,
-                                         S().head, wantStatus))
+                                         CGumpManager::state().head, wantStatus))
             return Raise(open);
     }
     switch (gumpId) {
@@ -88,7 +83,7 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
             return Raise(open);
         break;
     case SHOP_GUMP_ID: {
-        GumpManagerState& s = S();
+        GumpManagerState& s = CGumpManager::state();
         CGump* g = s.head;
         while (g) {
             s.closeCursor = g->next;

@@ -3,17 +3,17 @@
 #include "gumps/GumpShell.h"
 #include "platform/VirtualKeys.h"
 
-namespace {
-
-struct InputWindowState {
+struct CInputWindow::State {
     CInputWindow* current = nullptr;
 };
 
-InputWindowState& state()
+CInputWindow::State& CInputWindow::state()
 {
-    static InputWindowState s;
+    static State s;
     return s;
 }
+
+namespace {
 
 // The movement keys in the order of the walking codes -1 to -8 (the numeric pad's layout).
 constexpr uint32_t WALK_KEYS[8] = {platform::VK_HOME, platform::VK_UP,    platform::VK_PRIOR,

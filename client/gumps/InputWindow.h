@@ -33,6 +33,9 @@ public:
     const std::u16string& LastSent() const { return m_lastSent; }
 
 private:
+    struct State;
+    static State& state();
+
     std::u16string m_text;
     std::u16string m_lastSent;
     bool m_promptPending = false;

@@ -2,19 +2,15 @@
 
 #include "core/VTReport.h"
 
-namespace {
-
-struct TextManagerState {
-    std::vector<TextManager::Line> lines;
+struct TextManager::State {
+    std::vector<Line> lines;
 };
 
-TextManagerState& state()
+TextManager::State& TextManager::state()
 {
-    static TextManagerState s;
+    static State s;
     return s;
 }
-
-} // namespace
 
 void TextManager::startup()
 {

@@ -17,4 +17,8 @@ public:
     static void shutdown();
     static void SystemMessage(int hue, int font, const char* text);
     static const std::vector<Line>& Lines();
+
+private:
+    struct State;
+    static State& state();
 };

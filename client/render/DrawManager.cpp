@@ -5,6 +5,7 @@
 #include "render/DirtyRects.h"
 #include "world/MapManager.h"
 #include "world/Obj.h"
+#include "world/TileData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,12 +36,6 @@ int g_cornerY = UNSET_CORNER;
 int g_baseX = 0;
 int g_baseY = 0;
 uint8_t g_visited[DrawMapThingie::SIZE][DrawMapThingie::SIZE];
-
-constexpr uint32_t FLAG_TRANSLUCENT = 0x8;
-constexpr uint32_t FLAG_SURFACE = 0x200;
-constexpr uint32_t FLAG_NO_ROOF_BLOCK = 0x4;
-constexpr uint32_t FLAG_FOLIAGE = 0x20000;
-constexpr uint32_t FLAG_ROOF = 0x10000000;
 
 bool Meets(const render::Rect& item, const render::Rect& rect)
 {
@@ -230,7 +225,7 @@ void DrawManager::DrawRect(const render::Rect& rect)
                 continue;
             if (!it->IsHiddenByRoof()) {
                 it->DrawClip(rect);
-            } else if (it->IsObject() && (it->GetTileFlags() & FLAG_FOLIAGE)) {
+            } else if (it->IsObject() && (it->GetTileFlags() & TILE_FOLIAGE)) {
                 // Hidden foliage stays in view as a faint outline.
                 drawingTranslucentHidden = true;
                 it->DrawClip(rect);
@@ -256,8 +251,8 @@ void DrawManager::UpdateMaxDrawZ()
             continue;
         const int z = it->locZ;
         const uint32_t flags = it->GetTileFlags();
-        if (pz + 14 < z && z < limit && !(flags & (FLAG_FOLIAGE | FLAG_NO_ROOF_BLOCK)) &&
-            (!(flags & FLAG_ROOF) || (flags & FLAG_SURFACE)))
+        if (pz + 14 < z && z < limit && !(flags & (TILE_FOLIAGE | TILE_SEETHROUGH)) &&
+            (!(flags & TILE_ROOF) || (flags & TILE_SURFACE)))
             limit = z;
     }
     int raw = limit;
@@ -266,8 +261,7 @@ void DrawManager::UpdateMaxDrawZ()
             continue;
         const int z = it->locZ;
         const uint32_t flags = it->GetTileFlags();
-        if (pz + 14 < z && z < limit && !(flags & (FLAG_SURFACE | FLAG_NO_ROOF_BLOCK)) &&
-            (flags & FLAG_ROOF)) {
+        if (pz + 14 < z && z < limit && !(flags & (TILE_SURFACE | TILE_SEETHROUGH)) && (flags & TILE_ROOF)) {
             limit = raw = z;
             std::memset(g_visited, 0, sizeof g_visited);
             raw = FloodRoof(z, it->locX, it->locY, z);
@@ -280,7 +274,7 @@ void DrawManager::UpdateMaxDrawZ()
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
             for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw) {
-                if (!it->IsObject() || !(it->GetTileFlags() & FLAG_FOLIAGE))
+                if (!it->IsObject() || !(it->GetTileFlags() & TILE_FOLIAGE))
                     continue;
                 const bool before = it->IsHiddenByRoof();
                 foliageRecompute = true;
@@ -314,7 +308,7 @@ int DrawManager::FloodRoof(int lowest, int x, int y, int refZ)
             continue;
         seen = 1;
         for (CDrawItem* it = Head(s.x, s.y); it; it = it->nextDraw) {
-            if (!it->IsObject() || it->IsMobile() || !(it->GetTileFlags() & FLAG_ROOF) ||
+            if (!it->IsObject() || it->IsMobile() || !(it->GetTileFlags() & TILE_ROOF) ||
                 std::abs(s.refZ - it->locZ) > 6)
                 continue;
             lowest = std::min(lowest, static_cast<int>(it->locZ));
@@ -350,7 +344,7 @@ void DrawManager::RedrawRangeChange(int x1, int y1, int range1, int x2, int y2, 
         for (CDrawItem* it = Head(x, y); it; it = it->nextDraw) {
             if (!Meets(it->ScreenRect(), screen))
                 continue;
-            if (it->IsHiddenByRoof() && !(it->IsObject() && (it->GetTileFlags() & FLAG_FOLIAGE)))
+            if (it->IsHiddenByRoof() && !(it->IsObject() && (it->GetTileFlags() & TILE_FOLIAGE)))
                 continue;
             const bool a = it->IsInRange(range1, x1, y1);
             const bool b = it->IsInRange(range2, x2, y2);

@@ -29,14 +29,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -105,6 +102,16 @@ protected:
         }
     }
 
+    // A run of that many ticks on the driven clock: time passes only while the client waits, so
+    // no tick is ever late, however slow the build or busy the machine.
+    static platform::HeadlessOptions DrivenTicks(long ticks)
+    {
+        platform::HeadlessOptions options;
+        options.ticks = ticks;
+        options.drivenClock = true;
+        return options;
+    }
+
     std::string root, user, install;
     WinMainSettings settings;
     std::vector<int> fatalCodes;
@@ -112,9 +119,7 @@ protected:
 
 TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
 {
-    platform::HeadlessOptions options;
-    options.ticks = 20;
-    platform::HeadlessBackend backend(options);
+    platform::HeadlessBackend backend(DrivenTicks(20));
     const long updatesBefore = MainLoop::Updates();
     EXPECT_EQ(WinMain(backend, settings), 0);
     EXPECT_GE(MainLoop::Updates() - updatesBefore, 18);
@@ -172,9 +177,7 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
 TEST_F(Startup, LoadsTheBodyConversionsAndLinksTheWorldToTheDisplay)
 {
     BodyConversionTable::Reset();
-    platform::HeadlessOptions options;
-    options.ticks = 6;
-    platform::HeadlessBackend backend(options);
+    platform::HeadlessBackend backend(DrivenTicks(6));
     EXPECT_EQ(WinMain(backend, settings), 0);
 
     // "bodyconv.def" of the installation.
@@ -194,9 +197,7 @@ TEST_F(Startup, EveryDrawnFrameRunsTheWorldPart)
 {
     // The dead-screen effect counts the world parts drawn: one step per frame.
     render::GraphicManager::deadScreenCounter = 1;
-    platform::HeadlessOptions options;
-    options.ticks = 20;
-    platform::HeadlessBackend backend(options);
+    platform::HeadlessBackend backend(DrivenTicks(20));
     const long framesBefore = CApp::FramesDrawn();
     EXPECT_EQ(WinMain(backend, settings), 0);
     const long frames = CApp::FramesDrawn() - framesBefore;
@@ -209,9 +210,7 @@ TEST_F(Startup, EveryDrawnFrameRunsTheWorldPart)
 
 TEST_F(Startup, TheStartedClientDrawsTheWorldOfTheDataFiles)
 {
-    platform::HeadlessOptions options;
-    options.ticks = 2;
-    platform::HeadlessBackend backend(options);
+    platform::HeadlessBackend backend(DrivenTicks(2));
     ASSERT_EQ(WinMain(backend, settings), 0);
 
     // The modules stay up until the exit handlers run: the world enters as the server's messages
@@ -266,9 +265,7 @@ TEST_F(Startup, TheConfigurationOverridesTheProtocolSettings)
                                        "GameKey=0xDEADBEEF\r\n"
                                        "ConnectTimeout=50\r\n"
                                        "EditServer=127.0.0.1,2593\r\n";
-    platform::HeadlessOptions options;
-    options.ticks = 2;
-    platform::HeadlessBackend backend(options);
+    platform::HeadlessBackend backend(DrivenTicks(2));
     EXPECT_EQ(WinMain(backend, settings), 0);
     const NetSettings applied = GetNetSettings();
     GetNetSettings() = saved;
@@ -295,9 +292,7 @@ TEST_F(Startup, ASecondCopyBeyondTheSlotsIsRefused)
     platform::InstanceLock first, second;
     ASSERT_TRUE(first.acquire(user));
     ASSERT_TRUE(second.acquire(user));
-    platform::HeadlessOptions options;
-    options.ticks = 2;
-    platform::HeadlessBackend backend(options);
+    platform::HeadlessBackend backend(DrivenTicks(2));
     EXPECT_EQ(WinMain(backend, settings), EXIT_SECOND_COPY);
     const auto boxes = backend.messageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -315,9 +310,7 @@ TEST_F(Startup, ARunningPatcherIsRefused)
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    platform::HeadlessOptions options;
-    options.ticks = 2; // ends the run should the refusal fail
-    platform::HeadlessBackend backend(options);
+    platform::HeadlessBackend backend(DrivenTicks(2)); // ends the run should the refusal fail
     const int code = WinMain(backend, settings);
     ::close(fd);
     EXPECT_EQ(code, EXIT_PATCHER_RUNNING);
@@ -330,9 +323,7 @@ TEST_F(Startup, ARunningPatcherIsRefused)
 
 TEST_F(Startup, ALowColourDesktopIsRefusedBeforeTheWindow)
 {
-    platform::HeadlessOptions options;
-    options.ticks = 2;
-    platform::HeadlessBackend backend(options);
+    platform::HeadlessBackend backend(DrivenTicks(2));
     backend.setDesktopMode({1024, 768, 8});
     EXPECT_EQ(WinMain(backend, settings), EXIT_COLOUR_DEPTH);
     const auto boxes = backend.messageBoxes();
@@ -346,9 +337,7 @@ TEST_F(Startup, ALowColourDesktopIsRefusedBeforeTheWindow)
 TEST_F(Startup, FirstLaunchIsRecordedOnce)
 {
     std::ofstream(user + "/vt.cfg") << "ClientFirstLaunch=yes\r\n";
-    platform::HeadlessOptions options;
-    options.ticks = 2;
-    platform::HeadlessBackend backend(options);
+    platform::HeadlessBackend backend(DrivenTicks(2));
     EXPECT_EQ(WinMain(backend, settings), 0);
     std::ifstream in(user + "/vt.cfg");
     std::stringstream s;
@@ -356,45 +345,17 @@ TEST_F(Startup, FirstLaunchIsRecordedOnce)
     EXPECT_NE(s.str().find("ClientFirstLaunch=no"), std::string::npos) << s.str();
 }
 
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 TEST_F(Startup, AnIdleClientWaitsInsteadOfSpinning)
 {
-    platform::HeadlessOptions options;
-    options.ticks = 200;
-    platform::HeadlessBackend backend(options);
-    // The process's CPU time over the main loop's run only: from its first update to its 180th
-    // (start-up reads the whole installation and is not idle).
-    double cpu = 0, wall = 0;
-    std::thread monitor([&] {
-        const long first = MainLoop::Updates();
-        while (MainLoop::Updates() == first)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const double cpuStart = CpuSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
-        while (MainLoop::Updates() < first + 180)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        cpu = CpuSeconds() - cpuStart;
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    });
+    // On the driven clock a loop that polls instead of waiting never reaches its next tick; the
+    // backend ends such a run. A loop that waits polls only a few times a tick.
+    platform::HeadlessBackend backend(DrivenTicks(200));
+    const long updatesBefore = MainLoop::Updates();
     EXPECT_EQ(WinMain(backend, settings), 0);
-    monitor.join();
-    ASSERT_GT(wall, 8.0);
-    // A spinning loop would use the whole core. An unoptimised, instrumented build spends far
-    // longer on the ten presented frames a second, so it only has to show it does not spin.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr double LIMIT = 0.5;
-#else
-    constexpr double LIMIT = 0.10;
-#endif
-    EXPECT_LT(cpu / wall, LIMIT) << "cpu " << cpu << " s over " << wall << " s";
-    std::printf("idle client: %.1f %% of a core\n", 100.0 * cpu / wall);
+    EXPECT_FALSE(backend.spinning());
+    EXPECT_GE(MainLoop::Updates() - updatesBefore, 199);
+    std::printf("idle client: %.1f polls a tick\n", double(backend.polls()) / 200);
+    EXPECT_LT(backend.polls(), 200u * 40);
 }
 
 } // namespace

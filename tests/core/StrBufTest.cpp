@@ -48,7 +48,8 @@ TEST(CStrBuf, OwnTextAsSource)
     EXPECT_STREQ(s.GetText(), "abcabc");
     s = s.GetText() + 4;
     EXPECT_STREQ(s.GetText(), "bc");
-    s = s;
+    const CStrBuf& same = s; // self-assignment on purpose
+    s = same;
     EXPECT_STREQ(s.GetText(), "bc");
     CStrBuf big(std::string(70, 'q').c_str());
     big.Append(big.GetText()); // grows while reading its own old buffer

@@ -92,7 +92,8 @@ TEST(UnicodeString, AppendAndAssignFromTheStringItself)
     EXPECT_EQ(Text(s), u"abcabcabcabc");
     s = s.GetBuffer() + 9;
     EXPECT_EQ(Text(s), u"abc");
-    s = s;
+    const UnicodeString& same = s; // self-assignment on purpose
+    s = same;
     EXPECT_EQ(Text(s), u"abc");
     s.Prepend(s);
     EXPECT_EQ(Text(s), u"abcabc");

@@ -13,7 +13,6 @@ using namespace nettest;
 using testshard::TestShard;
 using testshard::VariableMessage;
 
-const Bytes kPing{0x73, 0x00};
 const Bytes kLoginComplete{0x55};
 const Bytes kOpen{0x33, 0x01};
 const Bytes kClose{0x33, 0x00};

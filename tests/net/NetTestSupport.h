@@ -22,6 +22,9 @@ namespace nettest {
 
 using Bytes = std::vector<uint8_t>;
 
+// A whole keep-alive message, the shortest the shard and the client exchange.
+inline const Bytes kPing{0x73, 0x00};
+
 inline std::vector<Bytes>& Recorded()
 {
     static std::vector<Bytes> recorded;

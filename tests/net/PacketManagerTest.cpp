@@ -36,7 +36,6 @@ protected:
 };
 
 const Bytes kSpeech{0x1C, 0x00, 0x05, 'h', 0};
-const Bytes kPing{0x73, 0x00};
 const Bytes kExtended{0xBF, 0x00, 0x05, 0x00, 0x08};
 
 TEST_F(PacketManagerTest, GamePhaseSecondConnectionPassesOnlyTheRestrictedSet)

@@ -147,6 +147,49 @@ TEST_F(HeadlessBackendTest, TickBudgetEndsTheRunWithAQuit)
     EXPECT_TRUE(Drain(b).empty()) << "the quit is posted once";
 }
 
+TEST_F(HeadlessBackendTest, DrivenClockMovesOnlyWhileTheClientWaits)
+{
+    HeadlessOptions options;
+    options.ticks = 1;
+    options.drivenClock = true;
+    HeadlessBackend b(options);
+    ASSERT_TRUE(b.create(WINDOW_TITLE, 640, 480));
+    Drain(b);
+    EXPECT_EQ(GetTime(), 0u);
+    Event e;
+    b.postCommand(40001);
+    ASSERT_TRUE(b.waitEvent(e, 5));
+    EXPECT_EQ(GetTime(), 0u) << "a queued event is taken without waiting";
+    EXPECT_FALSE(b.waitEvent(e, 0));
+    EXPECT_FALSE(b.waitEvent(e, 7));
+    EXPECT_EQ(GetTime(), 7u);
+    EXPECT_FALSE(b.waitEvent(e, 1000));
+    EXPECT_EQ(GetTime(), 7u + MAX_EVENT_WAIT_MS) << "a wait is bounded as on the real clock";
+    // The tick budget's quit comes from the waits alone.
+    int waits = 0;
+    while (!b.waitEvent(e, MAX_EVENT_WAIT_MS))
+        ++waits;
+    EXPECT_EQ(e.kind, EventKind::Quit);
+    EXPECT_EQ(GetTime(), 77u);
+    EXPECT_EQ(waits, 5);
+    EXPECT_FALSE(b.spinning());
+}
+
+TEST_F(HeadlessBackendTest, ALoopThatNeverWaitsOnTheDrivenClockIsEnded)
+{
+    HeadlessOptions options;
+    options.drivenClock = true;
+    HeadlessBackend b(options);
+    ASSERT_TRUE(b.create(WINDOW_TITLE, 640, 480));
+    Event e;
+    bool quit = false;
+    for (uint64_t i = 0; i <= HeadlessBackend::DRIVEN_SPIN_POLLS && !quit; ++i)
+        quit = b.pollEvent(e) && e.kind == EventKind::Quit;
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(b.spinning());
+    EXPECT_EQ(GetTime(), 0u);
+}
+
 TEST_F(HeadlessBackendTest, ManualClockIsRestoredWithTheBackend)
 {
     const TickFunction before = GetTime;

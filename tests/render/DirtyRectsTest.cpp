@@ -9,9 +9,6 @@ using namespace worldtest;
 
 namespace {
 
-constexpr int W = 640;
-constexpr int H = 480;
-
 using RectList = std::vector<std::tuple<int, int, int, int>>;
 
 RectList Members()
@@ -106,12 +103,21 @@ TEST_P(RingSplit, SplitsTheFullScreenAtTheWrap)
 
 INSTANTIATE_TEST_SUITE_P(
     Scrolls, RingSplit,
-    ::testing::Values(
-        SplitCase{"unscrolled", 0, 0, {{0, 0, W, H}}},
-        SplitCase{"up_one", 0, -1, {{0, 0, W, H - 1}, {0, H - 1, W, H}}},
-        SplitCase{"down_one", 0, 1, {{0, 0, W, 1}, {0, 1, W, H}}},
-        // A column offset splits into four: left and right of the wrap column.
-        SplitCase{"left_three", -3, 0, {{0, 0, W - 3, H}, {W - 3, 0, W, H - 1}, {W - 3, H - 1, W, H}}}),
+    ::testing::Values(SplitCase{"unscrolled", 0, 0, {{0, 0, WorldTest::W, WorldTest::H}}},
+                      SplitCase{"up_one",
+                                0,
+                                -1,
+                                {{0, 0, WorldTest::W, WorldTest::H - 1},
+                                 {0, WorldTest::H - 1, WorldTest::W, WorldTest::H}}},
+                      SplitCase{
+                          "down_one", 0, 1, {{0, 0, WorldTest::W, 1}, {0, 1, WorldTest::W, WorldTest::H}}},
+                      // A column offset splits into four: left and right of the wrap column.
+                      SplitCase{"left_three",
+                                -3,
+                                0,
+                                {{0, 0, WorldTest::W - 3, WorldTest::H},
+                                 {WorldTest::W - 3, 0, WorldTest::W, WorldTest::H - 1},
+                                 {WorldTest::W - 3, WorldTest::H - 1, WorldTest::W, WorldTest::H}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirtyRectTest, ScrollExposesTheStripAndMovesMembers)

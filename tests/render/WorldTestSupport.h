@@ -92,10 +92,11 @@ public:
 };
 
 class WorldTest : public ::testing::Test {
-protected:
+public:
     static constexpr int W = 640;
     static constexpr int H = 480;
 
+protected:
     void SetUp() override
     {
         VTReport::setEchoToStderr(false);

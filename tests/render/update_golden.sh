@@ -4,6 +4,5 @@
 # Usage: tests/render/update_golden.sh [build-directory]
 set -e
 build=${1:-build}
-cmake --build "$build" --target render_tests render_world_tests
-VT_UPDATE_GOLDEN=1 "$build/tests/render/render_tests" --gtest_filter='Scenes/Golden.*'
-VT_UPDATE_GOLDEN=1 "$build/tests/render/render_world_tests" --gtest_filter='WorldGolden.*'
+cmake --build "$build" --target render_golden_tests
+VT_UPDATE_GOLDEN=1 "$build/tests/render/render_golden_tests"

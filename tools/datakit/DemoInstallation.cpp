@@ -4,6 +4,7 @@
 #include "datakit/CoreFormats.h"
 #include "datakit/CursorArt.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/LanguageFormats.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
@@ -141,6 +142,7 @@ Installation BuildDemoInstallation()
     AddWorldDemoData(inst);
     AddCursorArt(inst);
     AddSoundDemoData(inst);
+    AddLanguageDemoData(inst);
     return inst;
 }
 

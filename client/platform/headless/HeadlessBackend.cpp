@@ -60,6 +60,8 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : m_options(std::move(
         else
             VTReport::error("HeadlessBackend: cannot open script '%s'.\n", m_options.scriptPath.c_str());
     }
+    if (m_options.drivenClock)
+        useDrivenClock(0);
 }
 
 HeadlessBackend::~HeadlessBackend()
@@ -259,6 +261,14 @@ void HeadlessBackend::runScript()
 bool HeadlessBackend::pollEvent(Event& event)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_polls;
+    if (m_drivenClock && ++m_pollsWithoutWait > DRIVEN_SPIN_POLLS && !m_spinning) {
+        m_spinning = true;
+        VTReport::warning("HeadlessBackend: %llu polls without a wait; on the driven clock no time "
+                          "passes, so the run is ended.\n",
+                          static_cast<unsigned long long>(DRIVEN_SPIN_POLLS));
+        push(Make(EventKind::Quit));
+    }
     if (m_created)
         runScript();
     if (m_queue.empty())
@@ -272,6 +282,14 @@ bool HeadlessBackend::waitEvent(Event& event, int maxMillis)
 {
     if (pollEvent(event))
         return true;
+    if (m_drivenClock && maxMillis > 0) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pollsWithoutWait = 0;
+        }
+        advanceClock(uint32_t(std::min(maxMillis, MAX_EVENT_WAIT_MS)));
+        return pollEvent(event);
+    }
     if (m_manualClock || maxMillis <= 0)
         return false;
     {
@@ -411,6 +429,26 @@ void HeadlessBackend::useManualClock(uint32_t now)
 void HeadlessBackend::advanceClock(uint32_t millis)
 {
     g_manualNow += millis;
+}
+
+void HeadlessBackend::useDrivenClock(uint32_t now)
+{
+    useManualClock(now);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_drivenClock = true;
+    m_pollsWithoutWait = 0;
+}
+
+bool HeadlessBackend::spinning() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_spinning;
+}
+
+uint64_t HeadlessBackend::polls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_polls;
 }
 
 // --- Display --------------------------------------------------------------------------------

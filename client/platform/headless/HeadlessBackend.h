@@ -30,6 +30,7 @@ struct HeadlessOptions {
     std::string scriptPath;
     long ticks = -1; // -1: run until told to quit
     std::string framesDir;
+    bool drivenClock = false; // start on the driven clock (useDrivenClock)
 
     static HeadlessOptions fromEnvironment(const EnvLookup& env);
 };
@@ -98,6 +99,14 @@ public:
     // backend goes away and moves only when advanced.
     void useManualClock(uint32_t now);
     void advanceClock(uint32_t millis);
+    // A manual clock that the client's own waits move: a wait for input with nothing queued
+    // advances it by the time asked for, so a run of N ticks takes no real time and never drops
+    // a tick. A loop that never waits would never see time pass: after DRIVEN_SPIN_POLLS polls
+    // without a wait it is told to quit, with a log line, and spinning() turns true.
+    static constexpr uint64_t DRIVEN_SPIN_POLLS = 100000;
+    void useDrivenClock(uint32_t now);
+    bool spinning() const;
+    uint64_t polls() const; // every poll for an event, waits included
 
     void setDesktopMode(const DesktopMode& mode);
     // With exits performed, exitProcess really ends the process (the client's own run).
@@ -140,6 +149,9 @@ private:
     uint32_t m_startTime = 0;
     bool m_tickQuitPosted = false;
     bool m_manualClock = false;
+    bool m_drivenClock = false;
+    uint64_t m_polls = 0, m_pollsWithoutWait = 0;
+    bool m_spinning = false;
     TickFunction m_savedClock = nullptr;
 
     std::string m_title;

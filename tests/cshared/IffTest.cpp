@@ -1,5 +1,6 @@
-#include "datafiles/Iff.h"
+#include "iff/Iff.h"
 #include "core/VTReport.h"
+#include "datakit/LanguageFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void PutU32(Bytes& b, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        b.push_back(static_cast<uint8_t>(v >> shift));
-}
-
 Bytes Chunk(const char* tag, const Bytes& data)
 {
-    Bytes b(tag, tag + 4);
-    PutU32(b, static_cast<uint32_t>(data.size()));
-    b.insert(b.end(), data.begin(), data.end());
-    if (data.size() & 1)
-        b.push_back(0);
-    return b;
+    return datakit::IffChunk(tag, data);
 }
 
 Bytes Form(const char* type, std::initializer_list<Bytes> children)
 {
-    Bytes body(type, type + 4);
-    for (const Bytes& c : children)
-        body.insert(body.end(), c.begin(), c.end());
-    Bytes b{'F', 'O', 'R', 'M'};
-    PutU32(b, static_cast<uint32_t>(body.size()));
-    b.insert(b.end(), body.begin(), body.end());
-    return b;
+    return datakit::IffForm(type, children);
 }
 
 Bytes Str(const std::string& s)
@@ -209,6 +193,21 @@ TEST_P(IffBadImage, GivesAnErrorAndStaysInside)
     EXPECT_NE(fatals[0].find(c.expected), std::string::npos) << fatals[0];
     EXPECT_EQ(exits, static_cast<int>(fatals.size()));
     EXPECT_LE(iff.getPosition(), c.image.size());
+    EXPECT_FALSE(iff.failed());
+}
+
+// A reader of untrusted files gets the same answers, with error lines in place of the end.
+TEST_P(IffBadImage, FailsWithoutEndingWhenErrorsAreNotFatal)
+{
+    const BadCase& c = GetParam();
+    Iff iff(c.image.data(), c.image.size());
+    iff.setErrorsFatal(false);
+    c.steps(iff);
+    EXPECT_TRUE(fatals.empty());
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(iff.failed());
+    EXPECT_EQ(std::string(VTReport::lastText()).rfind("File:", 0), 0u) << VTReport::lastText();
+    EXPECT_LE(iff.getPosition(), c.image.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,6 +305,22 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "At end of CHUNK. Not enough data ? Tag at current position = '....'. int Iff::readInt32"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IffTest, ReadsRawBytesAndSkipsEntries)
+{
+    const Bytes image = Form("DATA", {Chunk("CODE", {1, 2, 3}), Form("LANG", {}), Chunk("NUMS", {9})});
+    Iff iff(image.data(), image.size());
+    ASSERT_TRUE(iff.enterForm(DATA));
+    ASSERT_TRUE(iff.skipEntry()); // an odd chunk, pad byte included
+    ASSERT_TRUE(iff.skipEntry()); // a form
+    ASSERT_TRUE(iff.enterChunk(NUMS));
+    EXPECT_EQ(iff.readBytes(2), nullptr);
+    ASSERT_EQ(fatals.size(), 1u);
+    const uint8_t* data = iff.readBytes(1);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(*data, 9);
+    EXPECT_TRUE(iff.atEndOfForm());
+}
 
 TEST_F(IffTest, NoImageIsReportedByThePositionTests)
 {

@@ -1,4 +1,4 @@
-#include "datafiles/Iff.h"
+#include "iff/Iff.h"
 
 #include "core/VTReport.h"
 
@@ -58,7 +58,12 @@ bool Iff::hasData()
 {
     if (m_image)
         return true;
-    VTReport::fatal("FILE:%s, Function:Iff::isForm: no current data!\n", "Iff.cpp");
+    if (m_errorsFatal) {
+        VTReport::fatal("FILE:%s, Function:Iff::isForm: no current data!\n", "Iff.cpp");
+    } else {
+        m_failed = true;
+        VTReport::error("FILE:%s, Function:Iff::isForm: no current data!\n", "Iff.cpp");
+    }
     return false;
 }
 
@@ -150,6 +155,14 @@ bool Iff::exitForm(IffTag type)
     return true;
 }
 
+bool Iff::skipEntry()
+{
+    if (isForm())
+        return enterForm() && exitForm();
+    const IffTag tag = getCurrentTag();
+    return enterChunk(tag) && exitChunk(tag, false);
+}
+
 bool Iff::atEndOfForm() const
 {
     return !m_stack.empty() && m_position == innermostEnd();
@@ -207,6 +220,17 @@ int32_t Iff::readInt32(bool bigEndian)
     return static_cast<int32_t>((big >> 24) | ((big >> 8) & 0xFF00) | ((big << 8) & 0xFF0000) | (big << 24));
 }
 
+const uint8_t* Iff::readBytes(size_t count)
+{
+    if (charsLeft() < count) {
+        errorf("const uint8_t* Iff::readBytes", true, "At end of CHUNK. Not enough data ?");
+        return nullptr;
+    }
+    const uint8_t* data = m_image + m_position;
+    m_position += count;
+    return data;
+}
+
 void Iff::error(const char* function, const char* message, bool fatal)
 {
     std::string text = "File:" + m_fileName + ", Path:";
@@ -215,7 +239,10 @@ void Iff::error(const char* function, const char* message, bool fatal)
     text += ": ";
     text += message ? message : "";
     text += " Tag at current position = '" + TagText(getCurrentTag()) + "'.";
-    if (fatal)
+    if (fatal && !m_errorsFatal) {
+        m_failed = true;
+        VTReport::error("%s %s\n", text.c_str(), function ? function : "");
+    } else if (fatal)
         VTReport::fatal("%s %s\n", text.c_str(), function ? function : "");
     else
         VTReport::warning("%s %s\n", text.c_str(), function ? function : "");

@@ -6,7 +6,8 @@
 // Every length is checked against the end of the entry that holds it (the image's end at the top
 // level) and every read against the end of the innermost entry, so a damaged image gives an error
 // naming the path of entries ("/DATA/LANG/CODE"), never a read outside the image. Structural
-// errors are fatal reports.
+// errors are fatal reports, unless the caller reads files it does not trust: then they are error
+// lines, the call fails and the reader remembers that it failed.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,11 @@ public:
     Iff(const uint8_t* image, size_t size);
 
     void setFileName(const char* name);
+    // With false, structural errors are logged as errors instead of ending the program; the
+    // caller checks each result or `failed` and gives up on the file.
+    void setErrorsFatal(bool fatal) { m_errorsFatal = fatal; }
+    // Whether any structural error has been reported since construction.
+    bool failed() const { return m_failed; }
 
     // The four bytes at the current position (no advance); 0 when fewer remain.
     IffTag getCurrentTag() const;
@@ -43,6 +49,8 @@ public:
     bool exitChunk(IffTag tag = 0, bool check = false);
     // Leaves the innermost entry to the byte after it.
     bool exitForm(IffTag type = 0);
+    // Passes over the FORM or chunk at the current position.
+    bool skipEntry();
     // Whether the current position is the end of the innermost entry (false at the top level).
     bool atEndOfForm() const;
     // Bytes from the current position to the end of the innermost entry.
@@ -54,9 +62,13 @@ public:
     // The 32-bit value at the current position, big-endian when asked, else little-endian; 0
     // when fewer than 4 bytes remain.
     int32_t readInt32(bool bigEndian);
+    // The next `count` bytes of the innermost entry, advancing past them; null (an error) when
+    // fewer remain.
+    const uint8_t* readBytes(size_t count);
 
     // Reports "File:<name>, Path:/<tags>: <message> Tag at current position = '<tag>'." with the
-    // function text, as a fatal report or as a warning.
+    // function text, as a fatal report or as a warning. A fatal report of a reader whose errors
+    // are not fatal is logged as an error and marks the reader failed.
     void error(const char* function, const char* message, bool fatal);
 
     int getDepth() const { return static_cast<int>(m_stack.size()); }
@@ -81,4 +93,6 @@ private:
     size_t m_position = 0;
     std::vector<Entry> m_stack;
     std::string m_fileName;
+    bool m_errorsFatal = true;
+    bool m_failed = false;
 };
