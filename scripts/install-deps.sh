@@ -9,6 +9,7 @@ PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth
+  libmpg123-dev lame twolame
 )
 
 missing=()

@@ -48,10 +48,12 @@ run_tests() {
     done
     return 1
   fi
+  local reports=("$dir"/test-results/*.xml)
+  [ -f "${reports[0]}" ] || return 0
   echo "-- slowest test cases in $dir:"
-  cat "$dir"/test-results/*.xml 2>/dev/null |
-    sed -n 's/.*<testcase name="\([^"]*\)".* time="\([0-9.]*\)".* classname="\([^"]*\)".*/\2 s  \3.\1/p' |
-    sort -rn | head -n 10
+  # The last step reads to the end: one that stopped early would fail the pipe.
+  sed -n 's/.*<testcase name="\([^"]*\)".* time="\([0-9.]*\)".* classname="\([^"]*\)".*/\2 s  \3.\1/p' \
+    "${reports[@]}" | sort -rn | sed -n '1,10p'
 }
 
 # Unoptimised sanitizer builds spend longer running the tests than -O1 spends compiling; line
