@@ -108,7 +108,7 @@ void AddSoundDemoData(Installation& inst)
     for (size_t i = 0; i < thunder.size(); ++i) {
         seed = seed * 1103515245u + 12345u;
         const double envelope = 1.0 - double(i) / double(thunder.size());
-        thunder[i] = static_cast<int16_t>(((seed >> 16) % 20000 - 10000) * envelope);
+        thunder[i] = static_cast<int16_t>((static_cast<int>((seed >> 16) % 20000) - 10000) * envelope);
     }
     inst.addRecord(7, 8, SoundIds::THUNDER, SoundRecord(thunder));
     inst.addRecord(7, 8, SoundIds::DROP, SoundRecord(ToneSamples(1500, 40, 9000)));
