@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
+#include "audio/Mp3FileSource.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
@@ -230,8 +231,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     window.showSystemCursor(false);
     MouseManager::EnableDrawing(true);
     SoundManager::InitSoundOutput(backend);
-    // The digital songs wait for their file reader; until it is installed they fall back to MIDI.
-    MusicManager::startup(backend.midi(), nullptr);
+    static Mp3FileOpener digitalSongFiles;
+    MusicManager::startup(backend.midi(), &digitalSongFiles);
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
 

@@ -1,6 +1,7 @@
 #include "datakit/SoundDemo.h"
 
 #include "audio/MusicManager.h"
+#include "datakit/MpegLayer1Writer.h"
 
 #include <cmath>
 #include <string>
@@ -121,6 +122,13 @@ void AddSoundDemoData(Installation& inst)
     for (int song = 0; song < MusicManager::SONG_COUNT; ++song)
         inst.addFile(std::string("music/") + MusicManager::SongFileName(song),
                      MidiSong(song % 8, 48 + song, 400));
+    // Song 0 is the one that plays digitally without the server's digital-music feature.
+    const std::string table =
+        std::string("# Digital songs: the song number, then its files (\",loop\" repeats one).\r\n"
+                    "0 ") +
+        DEMO_SONG_FILE + ",loop\r\n";
+    inst.addFile("MUSIC/DIGITAL/CONFIG.TXT", Bytes(table.begin(), table.end()));
+    inst.addFile(std::string("MUSIC/DIGITAL/") + DEMO_SONG_FILE, DemoSongLayer1());
 }
 
 } // namespace datakit

@@ -30,7 +30,11 @@ std::vector<int16_t> ToneSamples(double hz, int millis, int16_t amplitude);
 // A format-0 standard MIDI file: one note on channel 0 for `millis`, then the end of the track.
 Bytes MidiSong(int program, int note, int millis);
 
-// The effects above and the lines of "sound.def" that remap the missing ones.
+// The digital start-up song under "MUSIC/DIGITAL/", listed in that folder's "CONFIG.TXT".
+inline constexpr const char* DEMO_SONG_FILE = "demo0.mp3";
+
+// The effects above, the lines of "sound.def" that remap the missing ones, the MIDI songs and the
+// digital song table with its song.
 void AddSoundDemoData(Installation& inst);
 // The 3 s tone: larger than the smallest record cache, so only the sound tests add it.
 void AddLongSound(Installation& inst);
