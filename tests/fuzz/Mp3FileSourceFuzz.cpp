@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 void WriteFuzzSeeds(fuzz::Seeds& seeds)
 {
     const fuzz::Bytes song = datakit::DemoSongLayer1();
-    // A second of it is plenty for the fuzzer to mutate.
-    const fuzz::Bytes head(song.begin(), song.begin() + std::min<size_t>(song.size(), 48000));
+    // A few frames: enough for the fuzzer to mutate, short enough that each input runs fast.
+    const fuzz::Bytes head(song.begin(), song.begin() + std::min<size_t>(song.size(), 3000));
     seeds.add("layer1", head);
     // A tag block in front whose body holds 0xFF bytes, and one whose length runs past the end.
     fuzz::Bytes tagged = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 8, 0xFF, 0xFB, 0xFF, 0, 1, 2, 3, 4};
@@ -34,6 +34,6 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("tagged", tagged);
     seeds.add("tag_too_long", fuzz::Bytes{'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F, 0xFF, 0xFB});
     fuzz::Bytes junk = {'R', 'I', 'F', 'F', 0, 0};
-    junk.insert(junk.end(), head.begin(), head.begin() + std::min<size_t>(head.size(), 2000));
+    junk.insert(junk.end(), head.begin(), head.begin() + std::min<size_t>(head.size(), 1200));
     seeds.add("prefixed", junk);
 }
