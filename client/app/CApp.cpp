@@ -4,6 +4,7 @@
 #include "app/FrameClock.h"
 #include "app/MouseManager.h"
 #include "app/PlayerServices.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"

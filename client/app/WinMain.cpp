@@ -10,6 +10,8 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
+#include "audio/Mp3FileSource.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -231,8 +233,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     }
     window.showSystemCursor(false);
     MouseManager::EnableDrawing(true);
-    SoundManager::InitSoundOutput();
-    MusicManager::startup();
+    SoundManager::InitSoundOutput(backend);
+    static Mp3FileOpener digitalSongFiles;
+    MusicManager::startup(backend.midi(), &digitalSongFiles);
     owned.netInfo = std::make_unique<CNetInfo>();
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
@@ -263,6 +266,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     const int exitCode = MainLoop::Run();
 
     MouseManager::StopCursorTimer();
+    // The sound output and the MIDI player belong to the backend, which lives only as long as
+    // this call; their exit steps run now (and find nothing left to do at exit).
+    MusicManager::shutdown();
+    SoundManager::shutdown();
     owned.inputWindow.reset();
     ShardPinger::Stop();
     ShutdownConnections();
