@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
+#include "world/ObjectManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -123,7 +124,7 @@ bool MusicManager::IsMusicPlaying()
 bool MusicManager::PlaySong(int song, bool replace, bool force)
 {
     MusicState& s = state();
-    if (AppExiting) {
+    if (AppFlags::state().exiting) {
         VTReport::error(
             "MusicManager::PlaySong: 'shutdownSequenceStarted'. program would probably crash if we did "
             "not 'return FALSE'!\n");
@@ -254,7 +255,7 @@ void MusicManager::Update()
     MusicState& s = state();
     if (--s.warCheck <= 0) {
         s.warCheck = WAR_CHECK_STEPS;
-        const CPlayerMobile* player = World().player;
+        const CPlayerMobile* player = CObjectManager::state().lists.player;
         if (s.musicOn && player) {
             const bool combatPlaying = IsMusicPlaying() && s.currentSong >= COMBAT_FIRST &&
                                        s.currentSong < COMBAT_FIRST + COMBAT_COUNT;
@@ -277,7 +278,7 @@ void MusicManager::OnMusicFinished()
     if (!PlaySong(s.sequence, false, false))
         return;
     ++s.sequence;
-    const CPlayerMobile* player = World().player;
+    const CPlayerMobile* player = CObjectManager::state().lists.player;
     if (InWarWithCombatMusic(player)) {
         if (s.sequence >= COMBAT_FIRST + COMBAT_COUNT)
             s.sequence = COMBAT_FIRST;

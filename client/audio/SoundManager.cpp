@@ -9,6 +9,7 @@
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
+#include "world/ObjectManager.h"
 
 #include <algorithm>
 #include <array>
@@ -283,7 +284,7 @@ int SoundManager::PlaySoundAt(int soundId, SoundPosition pos, float volumeFactor
 {
     int dx = 0, dy = 0, distance = 0;
     // Before the player exists a sound is heard where it is, at full level and centred.
-    if (const CPlayerMobile* player = World().player) {
+    if (const CPlayerMobile* player = CObjectManager::state().lists.player) {
         distance = MapManager::GetDistance(pos.x, pos.y, player->locX, player->locY);
         dx = pos.x - player->locX;
         dy = pos.y - player->locY;
