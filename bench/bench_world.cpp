@@ -93,8 +93,9 @@ void BM_WorldFrame(benchmark::State& state)
     DirtyRects::SetScreenSize(width, height);
     DirtyRects::SetBackBuffer(buffer.data(), width, height);
     const CDrawItem* player = DrawManager::GetPlayer();
-    DrawManager::viewOffsetX = (player->locX - player->locY + DrawManager::FacetWidth()) * 22 - width / 2;
-    DrawManager::viewOffsetY = (player->locX + player->locY) * 22 - height / 2;
+    DrawManager::state().viewOffsetX =
+        (player->locX - player->locY + DrawManager::FacetWidth()) * 22 - width / 2;
+    DrawManager::state().viewOffsetY = (player->locX + player->locY) * 22 - height / 2;
     for (auto _ : state) {
         DrawManager::ResetScreen();
         DrawManager::DrawDirtyRects();

@@ -49,14 +49,10 @@ public:
     static int ActionCooldown();
     static void SetActionCooldown(int steps);
 
-    // The stored player serial (set at login and on server switches).
-    static uint32_t storedPlayerSerial;
-    static std::string playerName;
-
     // Builds the map-file mask of an installation folder.
     static uint32_t BuildMapFileMask(const std::string& folder);
 
-    // The drawing entry of the world step: the start-up installs the graphic manager's DrawFrame;
+    // The drawing entry of the world step: the start-up installs the frame step's DrawFrame;
     // without one (null restores it) the gumps are drawn and the picture presented.
     using FrameDrawer = void (*)();
     static void SetFrameDrawer(FrameDrawer drawer);

@@ -4,6 +4,7 @@
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
+#include "app/FrameStep.h"
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
@@ -44,10 +45,18 @@
 
 namespace {
 
+// What the network pump asks of the shell while the client runs: a lost connection's notice is
+// drawn at once.
+class ShellConnectionServices final : public ConnectionServices {
+public:
+    void drawFrame() override { FrameStep::DrawFrame(); }
+};
+
 // Objects WinMain owns itself.
 struct OwnedObjects {
     platform::InstanceLock instance;
     std::unique_ptr<CInputWindow> inputWindow;
+    ShellConnectionServices connectionServices;
 };
 
 // Ends the process at once for a refusal: no registered shutdown runs.
@@ -120,9 +129,9 @@ void StartModules(const platform::InstallInfo& install)
     // back buffer whenever that is made.
     InstallWorldDrawing(render::GraphicManager::GetScreenWidth(), render::GraphicManager::GetScreenHeight(),
                         NewLandCellItem);
-    SetBackBufferListener(render::GraphicManager::AttachWorldToBackBuffer);
+    SetBackBufferListener(FrameStep::AttachWorldToBackBuffer);
     if (GetBackBuffer())
-        render::GraphicManager::AttachWorldToBackBuffer();
+        FrameStep::AttachWorldToBackBuffer();
 
     InstallGumpShell(&TheAppGumpShell());
     CGumpManager::startup();
@@ -164,8 +173,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     platform::Window& window = backend.window();
     platform::Shell& shell = backend.shell();
     AppPlatform::Set(&window, &backend.display(), &shell);
-    AppExiting = false;
-    AppQuitting = false;
+    AppFlags::state().exiting = false;
+    AppFlags::state().quitting = false;
     OwnedObjects owned;
 
     const platform::InstallInfo install = platform::LoadInstallInfo(settings.userFolder, settings.env);
@@ -240,18 +249,18 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
 
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-        GameArea.offsetX = GameArea.offsetY = 0;
+        DisplaySurfaces::state().gameArea.offsetX = DisplaySurfaces::state().gameArea.offsetY = 0;
     }
     CGumpManager::ResetGumpDC();
     owned.inputWindow = std::make_unique<CInputWindow>();
     window.focus();
     CreateGameSocket();
 
-    CApp::SetFrameDrawer(render::GraphicManager::DrawFrame);
-    GetConnectionHooks().drawFrame = render::GraphicManager::DrawFrame;
+    CApp::SetFrameDrawer(FrameStep::DrawFrame);
+    ConnectionManager::SetServices(&owned.connectionServices);
 
     MainLoop::ResetTick();
-    ExitHandlers::Register("AppExiting", [] { AppExiting = true; });
+    ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
     VTReport::print("WinMain: just before main program loop.\n");
 
     const int exitCode = MainLoop::Run();
@@ -259,7 +268,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     MouseManager::StopCursorTimer();
     owned.inputWindow.reset();
     ShutdownConnections();
-    GetConnectionHooks().drawFrame = nullptr;
+    ConnectionManager::SetServices(nullptr);
     CApp::SetFrameDrawer(nullptr);
     VTReport::message("WinMain: leaving with code %d.\n", exitCode);
     return exitCode;

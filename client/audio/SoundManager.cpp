@@ -5,20 +5,28 @@
 #include "core/VTReport.h"
 
 namespace {
-bool g_soundOn = false;
-bool g_musicOn = false;
-long g_updates = 0;
+struct State {
+    bool soundOn = false;
+    bool musicOn = false;
+    long updates = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 } // namespace
 
 void SoundManager::startup()
 {
     VTReport::print("SoundManager::startup: begin.\n");
-    g_soundOn = Options::state().Sound != 0;
+    state().soundOn = Options::state().Sound != 0;
 }
 
 void SoundManager::shutdown()
 {
-    g_soundOn = false;
+    state().soundOn = false;
 }
 
 bool SoundManager::InitSoundOutput()
@@ -31,45 +39,45 @@ void SoundManager::Update()
 {
     // Channel refills take the busy lock, as the cursor timer expects.
     BusyLock::Acquire();
-    ++g_updates;
+    ++state().updates;
     BusyLock::Release();
 }
 
 void SoundManager::EnableSound(bool on)
 {
-    g_soundOn = on;
+    state().soundOn = on;
 }
 
 bool SoundManager::IsEnabled()
 {
-    return g_soundOn;
+    return state().soundOn;
 }
 
 long SoundManager::UpdateCount()
 {
-    return g_updates;
+    return state().updates;
 }
 
 void MusicManager::startup()
 {
-    g_musicOn = Options::state().Music != 0;
+    state().musicOn = Options::state().Music != 0;
 }
 
 void MusicManager::shutdown()
 {
-    g_musicOn = false;
+    state().musicOn = false;
 }
 
 void MusicManager::Update() {}
 
 void MusicManager::EnableMusic(bool on)
 {
-    g_musicOn = on;
+    state().musicOn = on;
 }
 
 bool MusicManager::IsEnabled()
 {
-    return g_musicOn;
+    return state().musicOn;
 }
 
 void MusicManager::OnMusicFinished() {}

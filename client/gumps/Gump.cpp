@@ -92,7 +92,7 @@ void ReturnIconCell(int cellX, int cellY)
 // The window pointers a world object keeps to the windows that show it.
 void OwnerForgets(CObj* owner, const CGump* gump)
 {
-    if (!owner || !PointerRegistry::Global().IsValid(owner) || !owner->IsDynamic())
+    if (!owner || !PointerRegistry::state().IsValid(owner) || !owner->IsDynamic())
         return;
     auto* dynamic = static_cast<CDynamicObj*>(owner);
     for (void** field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})

@@ -20,7 +20,7 @@ namespace {
 
 bool Live(const CGump* gump)
 {
-    return gump && PointerRegistry::Global().IsValid(gump);
+    return gump && PointerRegistry::state().IsValid(gump);
 }
 
 // Takes a gump out of whatever sibling list it is in (a second AddGump must not corrupt a list).
@@ -411,7 +411,7 @@ bool CGumpManager::IsClickableBark(CGump* label)
     if (label->IsItemPropGump())
         return true;
     CObj* object = label->owner;
-    return object && PointerRegistry::Global().IsValid(object) && (object->IsMobile() || object->IsCorpse());
+    return object && PointerRegistry::state().IsValid(object) && (object->IsMobile() || object->IsCorpse());
 }
 
 // --- closing in bulk -----------------------------------------------------------------------------

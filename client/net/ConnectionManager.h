@@ -3,8 +3,9 @@
 // connection record, the connection-loss path and the keep-alive.
 #pragma once
 
+#include "core/ServiceSlot.h"
+
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,29 +24,48 @@ struct ConnectionRecord {
 
 // In creation order; the connection control adds records, the loss path drops them.
 using ConnectionList = std::vector<std::unique_ptr<ConnectionRecord>>;
-ConnectionList& GetConnectionList();
 ConnectionRecord* FindConnectionRecord(const CGameSock* socket);
 
-// Login-state flags of the connection control that the pump reads.
-extern bool ConnectionWatchFlag; // a lost connection shows "Connection lost"
-extern bool LoginConfirmedFlag;  // the keep-alive runs
-extern bool InWorldFlag;         // the loss path keeps the socket as it is
-
-// What the pump needs of the application shell, the windows and the renderer. The shell fills
-// these at start; an empty one is skipped.
-struct ConnectionHooks {
-    std::function<void(uint32_t address, uint16_t port)> connectToGameServer;
-    std::function<void()> clearWorldForSwitch;
-    std::function<void(ConnectionRecord& record)> switchToConnection;
-    std::function<bool()> isModalMessageOpen;
-    std::function<void()> deleteDragGump;
-    std::function<void(const char* text)> openModalMessage;
-    std::function<void()> drawFrame;
-    std::function<void(uint32_t ms)> sleep;
-    std::function<uint32_t()> frameSeconds;
-    std::function<void()> pollMessenger;
+// What the pump needs of the application shell, the windows and the renderer. The shell installs
+// its own; the base does nothing (no relay connect, no window, no frame, no pause) and counts
+// keep-alive seconds on the wall clock, so the pump runs alone (tests, tools).
+class ConnectionServices {
+public:
+    virtual ~ConnectionServices() = default;
+    virtual void connectToGameServer(uint32_t /*address*/, uint16_t /*port*/) {}
+    virtual void clearWorldForSwitch() {}
+    virtual void switchToConnection(ConnectionRecord& /*record*/) {}
+    virtual bool isModalMessageOpen() { return false; }
+    virtual void deleteDragGump() {}
+    virtual void openModalMessage(const char* /*text*/) {}
+    virtual void drawFrame() {}
+    virtual void sleep(uint32_t /*ms*/) {}
+    virtual uint32_t frameSeconds();
+    virtual void pollMessenger() {}
 };
-ConnectionHooks& GetConnectionHooks();
+
+class ConnectionManager {
+public:
+    struct State {
+        ConnectionList records;
+        // Login-state flags of the connection control that the pump reads.
+        bool watchFlag = false;          // a lost connection shows "Connection lost"
+        bool loginConfirmedFlag = false; // the keep-alive runs
+        bool inWorldFlag = false;        // the loss path keeps the socket as it is
+
+        CGameSock* current = nullptr;
+        std::vector<CGameSock*> retired;
+        ConnectionRecord* serviced = nullptr;
+        uint32_t lastKeepAlive = 0;
+        int lossCountdown = 0;
+        ServiceSlot<ConnectionServices> services;
+    };
+    static State& state();
+
+    // Null restores the base services.
+    static void SetServices(ConnectionServices* services);
+    static ConnectionServices& Services();
+};
 
 CGameSock* GetCurrentGameSocket();
 void SetCurrentGameSocket(CGameSock* socket);

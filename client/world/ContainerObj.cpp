@@ -9,13 +9,13 @@ CContainerObj::CContainerObj(uint32_t serialIn, int graphicIn, int increment, bo
     : CDynamicObj(serialIn, graphicIn, increment)
 {
     if (!keep)
-        ListUnlink(World().dynamicObjects, static_cast<CDynamicObj*>(this), &CDynamicObj::nextDynamic,
-                   &CDynamicObj::prevDynamic);
+        ListUnlink(CObjectManager::state().lists.dynamicObjects, static_cast<CDynamicObj*>(this),
+                   &CDynamicObj::nextDynamic, &CDynamicObj::prevDynamic);
 }
 
 CContainerObj::~CContainerObj()
 {
-    if (World().tearingDown)
+    if (CObjectManager::state().lists.tearingDown)
         return;
     if (!detached)
         CDynamicObj::RemoveFromWorld();
@@ -54,7 +54,7 @@ CCorpse::CCorpse(uint32_t serialIn, int graphicIn) : CContainerObj(serialIn, gra
 
 CCorpse::~CCorpse()
 {
-    if (!World().tearingDown && !detached)
+    if (!CObjectManager::state().lists.tearingDown && !detached)
         CDynamicObj::RemoveFromWorld();
 }
 
@@ -67,13 +67,13 @@ CMapObj::CMapObj(uint32_t serialIn, int graphicIn, int increment, bool keep)
     : CDynamicObj(serialIn, graphicIn, increment)
 {
     if (!keep)
-        ListUnlink(World().dynamicObjects, static_cast<CDynamicObj*>(this), &CDynamicObj::nextDynamic,
-                   &CDynamicObj::prevDynamic);
+        ListUnlink(CObjectManager::state().lists.dynamicObjects, static_cast<CDynamicObj*>(this),
+                   &CDynamicObj::nextDynamic, &CDynamicObj::prevDynamic);
 }
 
 CMapObj::~CMapObj()
 {
-    if (!World().tearingDown && !detached)
+    if (!CObjectManager::state().lists.tearingDown && !detached)
         CDynamicObj::RemoveFromWorld();
     CObjectManager::Services().chartGone(this);
 }

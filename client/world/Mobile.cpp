@@ -14,24 +14,24 @@ struct StatuetteArt {
 };
 
 const StatuetteArt STATUETTES[] = {
-    {5, 24861},   {6, 24858},   {200, 24863}, {201, 24859}, {204, 24868}, {205, 24869}, {211, 24856}, {212, 24862},
-    {214, 24857}, {217, 24860}, {225, 24866}, {226, 24864}, {228, 24865}, {238, 24867}, {291, 24870}, {292, 24871},
+    {5, 24861},   {6, 24858},   {200, 24863}, {201, 24859}, {204, 24868}, {205, 24869},
+    {211, 24856}, {212, 24862}, {214, 24857}, {217, 24860}, {225, 24866}, {226, 24864},
+    {228, 24865}, {238, 24867}, {291, 24870}, {292, 24871},
 };
 
 } // namespace
 
-CMobile::CMobile(uint32_t serialIn, int body, int increment)
-    : CContainerObj(serialIn, body, increment, true)
+CMobile::CMobile(uint32_t serialIn, int body, int increment) : CContainerObj(serialIn, body, increment, true)
 {
     lastMoveTime = GetTime();
-    WorldLists& w = World();
+    WorldLists& w = CObjectManager::state().lists;
     ListPushHead(w.mobileList, this, &CMobile::nextMobile, &CMobile::prevMobile);
     ++w.mobileCount;
 }
 
 CMobile::~CMobile()
 {
-    WorldLists& w = World();
+    WorldLists& w = CObjectManager::state().lists;
     if (w.tearingDown)
         return;
     if (markNode)
@@ -72,18 +72,17 @@ void CMobile::DirtyRect() const
     DirtyRect_DrawItem(this);
 }
 
-CPlayerMobile::CPlayerMobile(uint32_t serialIn, int body, int increment)
-    : CMobile(serialIn, body, increment)
+CPlayerMobile::CPlayerMobile(uint32_t serialIn, int body, int increment) : CMobile(serialIn, body, increment)
 {
     warMode = 0;
-    World().player = this;
+    CObjectManager::state().lists.player = this;
     DrawManager::SetPlayer(this);
 }
 
 CPlayerMobile::~CPlayerMobile()
 {
-    if (World().player == this)
-        World().player = nullptr;
+    if (CObjectManager::state().lists.player == this)
+        CObjectManager::state().lists.player = nullptr;
     if (DrawManager::GetPlayer() == this)
         DrawManager::SetPlayer(nullptr);
 }

@@ -1,21 +1,29 @@
 #include "world/WalkQueue.h"
 
 namespace {
-int g_lastDirection = -1;
+struct State {
+    int lastDirection = -1;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 } // namespace
 
 void WalkQueue::StepFromKey(int direction, uint32_t)
 {
     if (direction >= 0 && direction < 8)
-        g_lastDirection = direction;
+        state().lastDirection = direction;
 }
 
 int WalkQueue::LastRequestedDirection()
 {
-    return g_lastDirection;
+    return state().lastDirection;
 }
 
 void WalkQueue::Clear()
 {
-    g_lastDirection = -1;
+    state().lastDirection = -1;
 }

@@ -164,11 +164,11 @@ TEST_P(DataFilesTest, AnimationSetSelectorAppliesToTheNextAnimationReadOnly)
 TEST_P(DataFilesTest, NoRecordsAfterTheExitBegan)
 {
     open();
-    AppExiting = true;
+    AppFlags::state().exiting = true;
     int32_t length = -1;
     EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 0, &length, nullptr), nullptr);
     EXPECT_EQ(length, 0);
-    AppExiting = false;
+    AppFlags::state().exiting = false;
 }
 
 TEST_P(DataFilesTest, TruncatedIndexAndEntriesPastTheEndGiveNoRecord)
@@ -235,20 +235,23 @@ TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
 
 TEST_P(DataFilesOnlyTest, OverlayBlocksReachTheirTables)
 {
-    std::vector<int> anim, hues;
-    std::vector<std::pair<int, size_t>> fonts;
-    OverlayBlockHooks& hooks = GetOverlayBlockHooks();
-    hooks.animArt = [&](const OverlayAnimArt& a) { anim.push_back(a.index * 100 + a.tail[1]); };
-    hooks.hue = [&](const OverlayHue& h) { hues.push_back(h.index); };
-    hooks.font = [&](int n, std::vector<OverlayFontChar>&& chars) {
-        fonts.emplace_back(n, chars.size());
-        EXPECT_EQ(chars[0].pixels.size(), 12u);
-    };
+    struct Recorder : OverlayServices {
+        std::vector<int> anim, hues;
+        std::vector<std::pair<int, size_t>> fonts;
+        void animArt(const OverlayAnimArt& a) override { anim.push_back(a.index * 100 + a.tail[1]); }
+        void hue(const OverlayHue& h) override { hues.push_back(h.index); }
+        void font(int n, std::vector<OverlayFontChar>&& chars) override
+        {
+            fonts.emplace_back(n, chars.size());
+            EXPECT_EQ(chars[0].pixels.size(), 12u);
+        }
+    } recorder;
+    VersionOverlay::SetServices(&recorder);
     open();
-    hooks = {};
-    EXPECT_EQ(anim, (std::vector<int>{1602, 1703, 1804, 1905, 2006, 2107, 2208, 2309}));
-    EXPECT_EQ(hues, (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
-    EXPECT_EQ(fonts, (std::vector<std::pair<int, size_t>>{{1, 224}}));
+    VersionOverlay::SetServices(nullptr);
+    EXPECT_EQ(recorder.anim, (std::vector<int>{1602, 1703, 1804, 1905, 2006, 2107, 2208, 2309}));
+    EXPECT_EQ(recorder.hues, (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(recorder.fonts, (std::vector<std::pair<int, size_t>>{{1, 224}}));
 }
 
 TEST_P(DataFilesOnlyTest, DifferenceListsAreLimitedByTheCounts)
@@ -317,10 +320,14 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
     put(52), put(0), put(payload), put(3), put(0);
     file.push_back('a'), file.push_back('b'), file.push_back('c');
     writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
-    int hues = 0;
-    GetOverlayBlockHooks().hue = [&](const OverlayHue&) { ++hues; };
+    struct HueCounter : OverlayServices {
+        int hues = 0;
+        void hue(const OverlayHue&) override { ++hues; }
+    } counter;
+    VersionOverlay::SetServices(&counter);
     open();
-    GetOverlayBlockHooks() = {};
+    VersionOverlay::SetServices(nullptr);
+    const int hues = counter.hues;
     int32_t length = 0, extra = 0;
     const uint8_t* got = CDHDCache::GetCacheItem(3, 4, 0, &length, &extra);
     ASSERT_NE(got, nullptr);

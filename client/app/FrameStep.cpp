@@ -1,4 +1,5 @@
-// The per-frame drawing entry and its link to the display's back buffer.
+#include "app/FrameStep.h"
+
 #include "app/DisplaySurfaces.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
@@ -8,25 +9,24 @@
 #include "render/GraphicManager.h"
 #include "render/WorldFrame.h"
 
-namespace render {
-
-void GraphicManager::DrawFrame()
+void FrameStep::DrawFrame()
 {
     if (!GetCurrentGameSocket())
         return;
     WorldFrame::Draw();
     // Scrolling moved the world's ring start; the display presents from the same place.
     SetRingStart(static_cast<size_t>(DirtyRects::Start()));
-    CGumpManager::DrawAllGumps(0, 0, GameArea.width, GameArea.height, true);
+    const DisplaySurfaces::State& display = DisplaySurfaces::state();
+    CGumpManager::DrawAllGumps(0, 0, display.gameArea.width, display.gameArea.height, true);
     if (CInputWindow* input = CInputWindow::Current())
         input->RedrawLine();
 }
 
-void GraphicManager::AttachWorldToBackBuffer()
+void FrameStep::AttachWorldToBackBuffer()
 {
-    DirtyRects::SetBackBuffer(GetBackBuffer(), GameArea.width, GameArea.height);
-    DirtyRects::SetScreenSize(GetScreenWidth(), GetScreenHeight());
+    const DisplaySurfaces::State& display = DisplaySurfaces::state();
+    DirtyRects::SetBackBuffer(GetBackBuffer(), display.gameArea.width, display.gameArea.height);
+    DirtyRects::SetScreenSize(render::GraphicManager::GetScreenWidth(),
+                              render::GraphicManager::GetScreenHeight());
     DrawManager::RedrawAll();
 }
-
-} // namespace render
