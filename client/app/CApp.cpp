@@ -170,7 +170,7 @@ void CApp::UpdateFrame(bool skipDraw)
     DecaySpeechCount(GetTime());
     MusicManager::Update();
     SoundManager::Update();
-    CObjectManager::UpdateMovement();
+    CObjectManager::UpdateMovement(GetTime());
     MacroPlayer::Update();
     if (s.actionCooldown > 0)
         --s.actionCooldown;
