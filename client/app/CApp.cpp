@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
 #include "world/ObjectManager.h"
+#include "world/PathFind.h"
 #include "world/WalkQueue.h"
 
 #include <sys/stat.h>
@@ -168,8 +169,10 @@ void CApp::UpdateFrame(bool skipDraw)
     if (!due.world)
         return;
     DecaySpeechCount(GetTime());
+    PathWalkStep();
     MusicManager::Update();
     SoundManager::Update();
+    WalkQueue::AnimateStep();
     CObjectManager::UpdateMovement(GetTime());
     MacroPlayer::Update();
     if (s.actionCooldown > 0)

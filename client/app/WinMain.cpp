@@ -15,6 +15,10 @@
 #include "config/PlayerFiles.h"
 #include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
+#include "render/AnimData.h"
+#include "render/BodyTables.h"
+#include "render/SeatedDraw.h"
+#include "world/PathFind.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
@@ -105,7 +109,8 @@ void StartModules(const platform::InstallInfo& install)
 
     MapManager::startup();
 
-    // Seated drawing and the version manager start here as the player-side services arrive.
+    SkipDrawHandler::startup();
+    // The version manager starts here as the player-side services arrive.
 
     render::HueManager::startup();
 
@@ -156,12 +161,14 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("SoundManager::shutdown", [] { SoundManager::shutdown(); });
     ExitHandlers::Register("MusicManager::shutdown", [] { MusicManager::shutdown(); });
 
-    // The path manager starts here with path walking.
+    PathManager::startup();
+    ExitHandlers::Register("PathManager::shutdown", [] { PathManager::shutdown(); });
 
     MobileMarkList::Init();
 
-    // Multi, region and weather managers, animation data, lighting and the body animation classes
-    // take their places here as their subsystems arrive.
+    // Multi, region and weather managers take their places here as their subsystems arrive.
+    AnimData::LoadAnimData();
+    BodyTables::InitBodyAnimClasses();
 
     ContextHelpManager::startup();
 }
