@@ -120,7 +120,8 @@ void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, i
             services.animArt(a);
         }
     } else if (fileId == FILE_HUES) {
-        if (blockId < 0 || blockId * 8 >= HUE_ROWS)
+        // Compared by block, never by row: the id comes from the file and times 8 may overflow.
+        if (blockId < 0 || blockId >= (HUE_ROWS + 7) / 8)
             return;
         if (length < 4 + 8 * HUE_RECORD) {
             VTReport::warning("LoadVersionFile(): hue block %d is %d bytes, too short; skipped.\n", blockId,

@@ -21,16 +21,43 @@
 
 namespace {
 
-constexpr const char* CODES_PLACE = "LanguageManager::loadLanguageCodes:";
-constexpr const char* TEXT_FILE_BASE = "cliloc";
-constexpr size_t TEXT_FILE_HEADER = 6;
-constexpr size_t TEXT_RECORD_HEADER = 7; // id, flag byte, length
+constexpr const char* LANGUAGE_CODES_PLACE = "LanguageManager::loadLanguageCodes:";
+constexpr const char* TEXT_ID_FILE_BASE = "cliloc";
+constexpr size_t TEXT_ID_FILE_HEADER = 6;
+constexpr size_t TEXT_ID_RECORD_HEADER = 7; // id, flag byte, length
 
 // The sections the front end and the game windows read, loaded once at start-up.
-constexpr const char* START_SECTIONS[] = {"intro",   "gt_0000", "gt_1010", "gt_2000", "gt_2310",
-                                          "gt_2400", "gt_5000", "gt_5400", "chat",    "optnvtnx"};
+constexpr const char* START_UP_SECTIONS[] = {"intro",   "gt_0000", "gt_1010", "gt_2000", "gt_2310",
+                                             "gt_2400", "gt_5000", "gt_5400", "chat",    "optnvtnx"};
 
-struct LanguageState {
+bool SameLanguageCode(const char* a, const char* b)
+{
+    return a && b && strncasecmp(a, b, 3) == 0;
+}
+
+uint32_t ReadTextIdLE(const uint8_t* p, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+std::string TokenErrorLine(const char* prefix, long long number, uint32_t id)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "%s%lld : %d", prefix, number, static_cast<int32_t>(id));
+    return line;
+}
+
+bool IsTokenTextId(int value)
+{
+    return value >= LanguageManager::TOKEN_ID_MIN && value <= LanguageManager::TOKEN_ID_MAX;
+}
+
+} // namespace
+
+struct LanguageManager::State {
     bool started = false;
     // Newest first; the built-in default record is the last one.
     std::list<LanguageCode> codes;
@@ -45,45 +72,30 @@ struct LanguageState {
     platform::EnvLookup env;
 };
 
-LanguageState& state()
+LanguageManager::State& LanguageManager::state()
 {
-    static LanguageState s;
+    static State s;
     return s;
 }
 
-bool sameCode(const char* a, const char* b)
+void LanguageManager::setUserCode(const char* code)
 {
-    return a && b && strncasecmp(a, b, 3) == 0;
-}
-
-void setUserCode(const char* code)
-{
-    LanguageState& s = state();
+    State& s = state();
     std::memset(s.userCode, 0, sizeof s.userCode);
     if (code)
         std::memcpy(s.userCode, code, strnlen(code, 3));
     VTReport::print("LanguageManager::setUserLanguageCodeString: userLanguageCodeString='%s'.\n", s.userCode);
 }
 
-const LanguageCode* findCode(const char* code)
+const LanguageCode* LanguageManager::findCode(const char* code)
 {
     for (const LanguageCode& record : state().codes)
-        if (sameCode(record.code, code))
+        if (SameLanguageCode(record.code, code))
             return &record;
     return nullptr;
 }
 
-uint32_t readLE(const uint8_t* p, int bytes)
-{
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | p[i];
-    return value;
-}
-
-// One CODE chunk, entered: a record in front of the list when its fields read. A record whose
-// strings or number run short is dropped; false only when the reader lost its place.
-bool readCodeRecord(Iff& iff)
+bool LanguageManager::readCodeRecord(Iff& iff)
 {
     char code[LanguageManager::MAX_CODE_CHUNK + 1];
     char name[LanguageManager::MAX_CODE_CHUNK + 1];
@@ -103,23 +115,9 @@ bool readCodeRecord(Iff& iff)
     return iff.exitChunk(LanguageTags::CODE, false);
 }
 
-std::string errorLine(const char* prefix, long long number, uint32_t id)
-{
-    char line[128];
-    std::snprintf(line, sizeof line, "%s%lld : %d", prefix, number, static_cast<int32_t>(id));
-    return line;
-}
-
-bool tokenIdInRange(int value)
-{
-    return value >= LanguageManager::TOKEN_ID_MIN && value <= LanguageManager::TOKEN_ID_MAX;
-}
-
-} // namespace
-
 void LanguageManager::startup(const platform::EnvLookup& env)
 {
-    LanguageState& s = state();
+    State& s = state();
     if (s.started)
         return;
     s.env = env ? env : platform::ProcessEnvironment();
@@ -148,7 +146,7 @@ void LanguageManager::startup(const platform::EnvLookup& env)
 
 void LanguageManager::shutdown()
 {
-    LanguageState& s = state();
+    State& s = state();
     if (!s.started)
         return;
     s.sections.clear();
@@ -166,7 +164,7 @@ bool LanguageManager::isStarted()
 void LanguageManager::reset()
 {
     shutdown();
-    LanguageState& s = state();
+    State& s = state();
     s.sections.clear();
     s.codes.clear();
     s.defaultCode = nullptr;
@@ -179,7 +177,7 @@ void LanguageManager::reset()
 
 void LanguageManager::setLanguageDefaults()
 {
-    LanguageState& s = state();
+    State& s = state();
     VTReport::print("LanguageManager::setLanguageDefaults: start...\n");
     if (!s.userCode[0]) {
         // An unset desktop language reads as the word "default", which names no language.
@@ -202,19 +200,19 @@ void LanguageManager::setLanguageDefaults()
 
 void LanguageManager::preLoad()
 {
-    LanguageState& s = state();
+    State& s = state();
     VTReport::print("LanguageManager::preLoad.\n");
     s.texts.clear();
-    Preload((std::string(TEXT_FILE_BASE) + ".enu").c_str());
+    Preload((std::string(TEXT_ID_FILE_BASE) + ".enu").c_str());
     if (std::strncmp(s.userCode, "enu", 3) != 0) {
         if (IsSafeLanguageCode(s.userCode))
-            Preload((std::string(TEXT_FILE_BASE) + "." + s.userCode).c_str());
+            Preload((std::string(TEXT_ID_FILE_BASE) + "." + s.userCode).c_str());
         else
             VTReport::warning("LanguageManager::preLoad: user language '%s' cannot name a file.\n",
                               s.userCode);
     }
     VTReport::print("LanguageManager::preLoad: user language set to '%s'.\n", s.userCode);
-    for (const char* section : START_SECTIONS)
+    for (const char* section : START_UP_SECTIONS)
         loadSection(section, s.userCode, section, false, false, false);
     UnicodeString name;
     for (int i = 0; i < SKILL_NAME_COUNT; ++i) {
@@ -242,24 +240,25 @@ void LanguageManager::Preload(const char* fileName)
 
 size_t LanguageManager::PreloadImage(const uint8_t* image, size_t size, const char* fileName)
 {
-    LanguageState& s = state();
-    if (!image || size < TEXT_FILE_HEADER) {
+    State& s = state();
+    if (!image || size < TEXT_ID_FILE_HEADER) {
         VTReport::error("LanguageManager::Preload() Error: (%s) is too short for its header!", fileName);
         return 0;
     }
     size_t records = 0;
-    size_t pos = TEXT_FILE_HEADER;
+    size_t pos = TEXT_ID_FILE_HEADER;
     while (pos < size) {
-        if (size - pos < TEXT_RECORD_HEADER || size - pos - TEXT_RECORD_HEADER < readLE(image + pos + 5, 2)) {
+        if (size - pos < TEXT_ID_RECORD_HEADER ||
+            size - pos - TEXT_ID_RECORD_HEADER < ReadTextIdLE(image + pos + 5, 2)) {
             VTReport::error(
                 "LanguageManager::Preload() Error: the record at offset %zu of (%s) runs past the end "
                 "of the file!",
                 pos, fileName);
             break;
         }
-        const uint32_t id = readLE(image + pos, 4);
-        const size_t length = readLE(image + pos + 5, 2);
-        pos += TEXT_RECORD_HEADER;
+        const uint32_t id = ReadTextIdLE(image + pos, 4);
+        const size_t length = ReadTextIdLE(image + pos + 5, 2);
+        pos += TEXT_ID_RECORD_HEADER;
         size_t kept = length;
         if (kept > MAX_TEXT_BYTES) {
             VTReport::warning("LanguageManager::Preload() Error: data size exceeds buffer length!");
@@ -274,7 +273,7 @@ size_t LanguageManager::PreloadImage(const uint8_t* image, size_t size, const ch
 
 UnicodeString& LanguageManager::getString(UnicodeString& out, uint32_t id, int, int quiet)
 {
-    LanguageState& s = state();
+    State& s = state();
     const auto found = s.texts.find(id);
     if (found == s.texts.end()) {
         if (quiet == 1) {
@@ -323,22 +322,22 @@ void LanguageManager::formatWithArguments(UnicodeString& text, const char16_t* a
         }
         if (i + 1 < source.size() && source[i + 1] == u'#') {
             const int textId = UnicodeAtoi(source.c_str() + i + 2);
-            if (!tokenIdInRange(textId)) {
-                text = errorLine("Error (TID): Token Out of Range : ", textId, id).c_str();
+            if (!IsTokenTextId(textId)) {
+                text = TokenErrorLine("Error (TID): Token Out of Range : ", textId, id).c_str();
                 return;
             }
             getString(value, static_cast<uint32_t>(textId));
         } else {
             const int number = UnicodeAtoi(source.c_str() + i + 1);
             if (number < 1 || number > static_cast<int>(args.size())) {
-                text = errorLine("Error (TID): Token Out of Range : ", number, id).c_str();
+                text = TokenErrorLine("Error (TID): Token Out of Range : ", number, id).c_str();
                 return;
             }
             const std::u16string& argument = args[static_cast<size_t>(number - 1)];
             if (!argument.empty() && argument[0] == u'#') {
                 const int textId = UnicodeAtoi(argument.c_str() + 1);
-                if (!tokenIdInRange(textId)) {
-                    text = errorLine("Error (TID): Provided Token Out of Range : ", textId, id).c_str();
+                if (!IsTokenTextId(textId)) {
+                    text = TokenErrorLine("Error (TID): Provided Token Out of Range : ", textId, id).c_str();
                     return;
                 }
                 getString(value, static_cast<uint32_t>(textId));
@@ -358,10 +357,10 @@ void LanguageManager::formatWithArguments(UnicodeString& text, const char16_t* a
 
 const char* LanguageManager::getLanguageName()
 {
-    LanguageState& s = state();
+    State& s = state();
     const LanguageCode* named = nullptr;
     for (const LanguageCode& record : s.codes)
-        if (sameCode(record.code, s.userCode))
+        if (SameLanguageCode(record.code, s.userCode))
             named = &record; // the last one: for "enu" the built-in record
     if (!named)
         named = s.defaultCode;
@@ -396,7 +395,7 @@ const char* LanguageManager::getDefaultFileExtension()
 
 int32_t LanguageManager::getLanguageNumber(const char* code)
 {
-    LanguageState& s = state();
+    State& s = state();
     if (!code)
         return s.userRecord ? s.userRecord->number : 0;
     if (const LanguageCode* record = findCode(code))
@@ -437,15 +436,15 @@ bool LanguageManager::readLanguageCodes(const uint8_t* image, size_t size, const
     while (!iff.atEndOfForm()) {
         bool inPlace = true;
         if (iff.getCurrentTag() == 0) {
-            iff.error(CODES_PLACE, "Very Strange Error. Maybe Premature EOF?", false);
+            iff.error(LANGUAGE_CODES_PLACE, "Very Strange Error. Maybe Premature EOF?", false);
             break;
         } else if (!iff.isChunk(LanguageTags::CODE)) {
-            iff.error(CODES_PLACE, "Ignoring Unexpected FORM or CHUNK.", false);
+            iff.error(LANGUAGE_CODES_PLACE, "Ignoring Unexpected FORM or CHUNK.", false);
             inPlace = iff.skipEntry();
         } else if (!iff.enterChunk(LanguageTags::CODE)) {
             inPlace = false;
         } else if (iff.charsLeft() > MAX_CODE_CHUNK) {
-            iff.error(CODES_PLACE, "Ignoring Unusually large CHUNK CODE.", false);
+            iff.error(LANGUAGE_CODES_PLACE, "Ignoring Unusually large CHUNK CODE.", false);
             inPlace = iff.exitChunk(LanguageTags::CODE, false);
         } else {
             inPlace = readCodeRecord(iff);
@@ -460,7 +459,7 @@ bool LanguageManager::readLanguageCodes(const uint8_t* image, size_t size, const
 const LanguageSection* LanguageManager::findLoadedSection(const char* fileName, const char* code,
                                                           const char* sectionName, bool exact)
 {
-    LanguageState& s = state();
+    State& s = state();
     if (!fileName || !sectionName)
         return nullptr;
     const char* codes[] = {code, exact ? nullptr : s.userCode, exact ? nullptr : getDefaultFileExtension()};
@@ -469,7 +468,7 @@ const LanguageSection* LanguageManager::findLoadedSection(const char* fileName, 
             continue;
         for (const auto& section : s.sections) {
             if (strcasecmp(section->fileName.c_str(), fileName) == 0 &&
-                sameCode(section->languageCode.c_str(), wanted) &&
+                SameLanguageCode(section->languageCode.c_str(), wanted) &&
                 strcasecmp(section->sectionName.c_str(), sectionName) == 0)
                 return section.get();
         }
@@ -481,7 +480,7 @@ const LanguageSection* LanguageManager::loadSection(const char* fileName, const 
                                                     const char* sectionName, bool force, bool reportMissing,
                                                     bool exact)
 {
-    LanguageState& s = state();
+    State& s = state();
     if (force) {
         VTReport::warning("LanguageManager::loadSection: forcing load of section '%s' from file '%s'\n",
                           sectionName ? sectionName : "", fileName ? fileName : "");

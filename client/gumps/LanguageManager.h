@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+class Iff;
 class LanguageSection;
 
 // One supported language.
@@ -91,4 +92,14 @@ public:
 
     // Test support: the texts and languages are dropped and the module is as never started.
     static void reset();
+
+private:
+    struct State;
+    static State& state();
+    static void setUserCode(const char* code);
+    // The first language with `code` (letters without case), or null.
+    static const LanguageCode* findCode(const char* code);
+    // One entered CODE chunk: a record in front of the list when its fields read. False only
+    // when the reader lost its place.
+    static bool readCodeRecord(Iff& iff);
 };

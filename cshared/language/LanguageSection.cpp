@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr const char* PLACE_LOAD = "LanguageSection::load:";
-constexpr const char* PLACE_TEXT = "LanguageSection::loadText:";
-constexpr const char* SOURCE_NAME = "LanguageSection.cpp";
+constexpr const char* SECTION_LOAD_PLACE = "LanguageSection::load:";
+constexpr const char* SECTION_TEXT_PLACE = "LanguageSection::loadText:";
+constexpr const char* SECTION_SOURCE_NAME = "LanguageSection.cpp";
 
 // Reads a zero-terminated INFO text of any length and keeps at most MAX_INFO_TEXT characters.
-bool readInfoText(Iff& iff, std::string& out)
+bool ReadSectionInfoText(Iff& iff, std::string& out)
 {
     std::vector<char> buffer(iff.charsLeft() + 1);
     if (!iff.readString(buffer.data(), buffer.size()))
@@ -88,7 +88,7 @@ bool LanguageSection::loadImage(const uint8_t* image, size_t size, const char* n
     while (!iff.atEndOfForm()) {
         bool ok = true;
         if (iff.getCurrentTag() == 0) {
-            iff.error(PLACE_LOAD, "Very Strange Error. Maybe Premature EOF?", false);
+            iff.error(SECTION_LOAD_PLACE, "Very Strange Error. Maybe Premature EOF?", false);
             break;
         } else if (iff.isChunk(LanguageTags::COLR)) {
             ok = readColors(iff);
@@ -106,7 +106,7 @@ bool LanguageSection::loadImage(const uint8_t* image, size_t size, const char* n
         } else if (iff.isChunk(LanguageTags::TEXT)) {
             ok = readText(iff);
         } else {
-            iff.error(PLACE_LOAD, "Ignoring Unexpected FORM or CHUNK.", false);
+            iff.error(SECTION_LOAD_PLACE, "Ignoring Unexpected FORM or CHUNK.", false);
             ok = iff.skipEntry();
         }
         if (!ok || iff.failed()) {
@@ -126,32 +126,32 @@ bool LanguageSection::readInfo(Iff& iff, size_t imageSize)
 {
     if (!iff.enterChunk(LanguageTags::INFO))
         return false;
-    if (!readInfoText(iff, languageCode))
+    if (!ReadSectionInfoText(iff, languageCode))
         return false;
     characterSize = iff.readInt32(false);
     infoValue1 = iff.readInt32(false);
-    if (iff.failed() || !readInfoText(iff, sectionName))
+    if (iff.failed() || !ReadSectionInfoText(iff, sectionName))
         return false;
     infoValue2 = iff.readInt32(false);
     stringCount = iff.readInt32(false);
     if (iff.failed())
         return false;
     if (iff.charsLeft() != 0) {
-        iff.error(PLACE_LOAD, "Extra data in CHUNK INFO.", true);
+        iff.error(SECTION_LOAD_PLACE, "Extra data in CHUNK INFO.", true);
         return false;
     }
     if (characterSize != 1 && characterSize != 2) {
-        iff.error(PLACE_LOAD, "Illegal character size.", true);
+        iff.error(SECTION_LOAD_PLACE, "Illegal character size.", true);
         return false;
     }
     if (stringCount <= 0) {
-        iff.error(PLACE_LOAD, "stringCount <= 0.", true);
+        iff.error(SECTION_LOAD_PLACE, "stringCount <= 0.", true);
         return false;
     }
     // Every text takes at least its terminator in the file, so a larger count is damage; it would
     // otherwise size every table of the section.
     if (static_cast<size_t>(stringCount) > imageSize) {
-        iff.error(PLACE_LOAD, "stringCount larger than the file.", true);
+        iff.error(SECTION_LOAD_PLACE, "stringCount larger than the file.", true);
         return false;
     }
     return iff.exitChunk(LanguageTags::INFO, true);
@@ -197,7 +197,7 @@ bool LanguageSection::readKeys(Iff& iff)
         if (iff.failed())
             return false;
         if (count < 0 || static_cast<uint64_t>(count) * 4 > iff.charsLeft()) {
-            iff.error(PLACE_LOAD, "Key count out of range.", true);
+            iff.error(SECTION_LOAD_PLACE, "Key count out of range.", true);
             return false;
         }
         for (int32_t k = 0; k < count; ++k) {
@@ -248,7 +248,7 @@ bool LanguageSection::readText(Iff& iff)
         const char* message =
             short_ ? "NOT ENOUGH DATA! Check string count." : "TOO MUCH DATA! Check string count.";
         // An 8-bit list can be used as far as it goes; a 16-bit one that does not fit is misread.
-        iff.error(PLACE_TEXT, message, characterSize == 2);
+        iff.error(SECTION_TEXT_PLACE, message, characterSize == 2);
         if (characterSize == 2)
             return false;
     }
@@ -284,8 +284,8 @@ const UnicodeString* LanguageSection::slot(int index) const
 
 void LanguageSection::reportNull(int number) const
 {
-    VTReport::error("FILE:%s, Function:LanguageSection::getStr: string number (%d) is NULL !\n", SOURCE_NAME,
-                    number);
+    VTReport::error("FILE:%s, Function:LanguageSection::getStr: string number (%d) is NULL !\n",
+                    SECTION_SOURCE_NAME, number);
     VTReport::error("LanguageSection::getStr:string number (%d) is NULL !\n", number);
 }
 
@@ -311,7 +311,7 @@ const UnicodeString* LanguageSection::getStr(int number, bool quiet) const
             VTReport::error(
                 "FILE:%s, Function:LanguageSection::getStr: given string number (%d) out of range "
                 "(0-%d)\n",
-                SOURCE_NAME, number, stringCount - 1);
+                SECTION_SOURCE_NAME, number, stringCount - 1);
             reportNull(number);
         }
         return nullptr;
@@ -327,7 +327,7 @@ const UnicodeString* LanguageSection::getStrForFrame(int time, int& index) const
     index = -1;
     if (timeStarts.empty()) {
         VTReport::error("FILE:%s, Function:LanguageSection::getStrForFrame: no frame timing information\n",
-                        SOURCE_NAME);
+                        SECTION_SOURCE_NAME);
         return nullptr;
     }
     for (size_t i = 0; i < timeStarts.size() && i < timeEnds.size(); ++i) {

@@ -10,16 +10,16 @@
 
 namespace {
 
-using datakit::Bytes;
+using Bytes = std::vector<uint8_t>;
 using datakit::IffChunk;
 using datakit::SectionDescription;
 
-std::u16string Text(const UnicodeString* s)
+std::u16string SectionText(const UnicodeString* s)
 {
     return s && s->GetBuffer() ? std::u16string(s->GetBuffer()) : std::u16string(u"<null>");
 }
 
-SectionDescription Subtitles()
+SectionDescription SubtitleSection()
 {
     SectionDescription s;
     s.name = "intro";
@@ -35,7 +35,7 @@ class LanguageSectionTest : public LanguageFixture {};
 
 TEST_F(LanguageSectionTest, ReadsEveryTableOfASection)
 {
-    SectionDescription d = Subtitles();
+    SectionDescription d = SubtitleSection();
     d.infoValue1 = 7;
     d.infoValue2 = -9;
     const Bytes image = datakit::SectionFile(d);
@@ -49,7 +49,7 @@ TEST_F(LanguageSectionTest, ReadsEveryTableOfASection)
     EXPECT_EQ(s.infoValue1, 7);
     EXPECT_EQ(s.infoValue2, -9);
     EXPECT_EQ(s.getStringCount(), 3);
-    EXPECT_EQ(Text(s.getStr(1, false)), u"second");
+    EXPECT_EQ(SectionText(s.getStr(1, false)), u"second");
     EXPECT_EQ(s.colors, (std::vector<int32_t>{0x010203, 0xFF0000, 0x0000FF}));
     EXPECT_EQ(s.fonts, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(s.positionsX, (std::vector<int32_t>{1, 3, 5}));
@@ -67,19 +67,19 @@ TEST_F(LanguageSectionTest, WideTextsAndHighBytesKeepTheirUnits)
     Bytes image = datakit::SectionFile(d);
     LanguageSection s;
     ASSERT_TRUE(s.loadImage(image.data(), image.size(), "chat"));
-    EXPECT_EQ(Text(s.getStr(0, false)), u"\u00E4\u4E2D");
-    EXPECT_EQ(Text(s.getStr(1, false)), u"");
+    EXPECT_EQ(SectionText(s.getStr(0, false)), u"\u00E4\u4E2D");
+    EXPECT_EQ(SectionText(s.getStr(1, false)), u"");
 
     d.characterSize = 1;
     d.texts = {u"\u00E9t\u00E9"}; // 8-bit bytes widen without sign
     image = datakit::SectionFile(d);
     ASSERT_TRUE(s.loadImage(image.data(), image.size(), "chat"));
-    EXPECT_EQ(Text(s.getStr(0, false)), u"\u00E9t\u00E9");
+    EXPECT_EQ(SectionText(s.getStr(0, false)), u"\u00E9t\u00E9");
 }
 
 TEST_F(LanguageSectionTest, LookUpsByNumberKeyAndFrame)
 {
-    SectionDescription d = Subtitles();
+    SectionDescription d = SubtitleSection();
     Bytes image = datakit::SectionFile(d);
     LanguageSection s;
     ASSERT_TRUE(s.loadImage(image.data(), image.size(), "intro"));
@@ -106,13 +106,13 @@ TEST_F(LanguageSectionTest, LookUpsByNumberKeyAndFrame)
     d.keys = {{2, {5, 7}}, {0, {7}}, {1, {}}};
     image = datakit::SectionFile(d);
     ASSERT_TRUE(s.loadImage(image.data(), image.size(), "intro"));
-    EXPECT_EQ(Text(s.getStr(7, false)), u"third");
-    EXPECT_EQ(Text(s.getStr(5, false)), u"third");
+    EXPECT_EQ(SectionText(s.getStr(7, false)), u"third");
+    EXPECT_EQ(SectionText(s.getStr(5, false)), u"third");
     EXPECT_EQ(s.getStr(0, false), nullptr);
     EXPECT_EQ(count("LanguageSection::getStr:string number (0) is NULL !"), 1u);
 
     // No timing table.
-    d = Subtitles();
+    d = SubtitleSection();
     d.times.clear();
     image = datakit::SectionFile(d);
     ASSERT_TRUE(s.loadImage(image.data(), image.size(), "intro"));
@@ -124,7 +124,7 @@ TEST_F(LanguageSectionTest, LookUpsByNumberKeyAndFrame)
 
 TEST_F(LanguageSectionTest, MissingTextChunkLeavesNullSlots)
 {
-    SectionDescription d = Subtitles();
+    SectionDescription d = SubtitleSection();
     std::vector<Bytes> chunks = datakit::SectionChunks(d);
     chunks.erase(chunks.begin() + 4); // TEXT
     const Bytes image = datakit::SectionFile(chunks);
@@ -148,14 +148,14 @@ TEST_F(LanguageSectionTest, EightBitCountMismatchesAreWarningsAndKeepWhatFits)
     Bytes image = datakit::SectionFile(chunks);
     LanguageSection s;
     ASSERT_TRUE(s.loadImage(image.data(), image.size(), "gt_0000"));
-    EXPECT_EQ(Text(s.getStr(1, true)), u"b");
+    EXPECT_EQ(SectionText(s.getStr(1, true)), u"b");
     EXPECT_EQ(s.getStr(2, true), nullptr);
     EXPECT_EQ(count("NOT ENOUGH DATA! Check string count."), 1u);
 
     chunks[1] = datakit::SectionTextChunk({u"a", u"b", u"c", u"d"}, 1);
     image = datakit::SectionFile(chunks);
     ASSERT_TRUE(s.loadImage(image.data(), image.size(), "gt_0000"));
-    EXPECT_EQ(Text(s.getStr(2, true)), u"c");
+    EXPECT_EQ(SectionText(s.getStr(2, true)), u"c");
     EXPECT_EQ(count("TOO MUCH DATA! Check string count."), 1u);
 }
 
@@ -177,7 +177,7 @@ TEST_F(LanguageSectionTest, UnexpectedChunksAreSkippedAndKeysCutAtTheLimit)
     EXPECT_EQ(count("Ignoring Unexpected FORM or CHUNK."), 2u);
     ASSERT_EQ(s.keyRecords.size(), 1u);
     EXPECT_EQ(s.keyRecords[0].keys.size(), 1000u);
-    EXPECT_EQ(Text(s.getStr(999, true)), u"one");
+    EXPECT_EQ(SectionText(s.getStr(999, true)), u"one");
     EXPECT_EQ(s.getStr(1000, true), nullptr);
 }
 
@@ -204,23 +204,23 @@ TEST_F(LanguageSectionTest, ZeroTagEndsTheReading)
     const Bytes image = datakit::SectionFile(chunks);
     LanguageSection s;
     ASSERT_TRUE(s.loadImage(image.data(), image.size(), "gt_0000"));
-    EXPECT_EQ(Text(s.getStr(0, true)), u"kept");
+    EXPECT_EQ(SectionText(s.getStr(0, true)), u"kept");
     EXPECT_TRUE(s.fonts.empty());
     EXPECT_EQ(count("Very Strange Error. Maybe Premature EOF?"), 1u);
 }
 
-struct BadSection {
+struct BadSectionCase {
     const char* name;
     std::function<Bytes()> image;
     const char* report; // in the log
 };
 
-void PrintTo(const BadSection& c, std::ostream* os)
+void PrintTo(const BadSectionCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class LanguageSectionBad : public LanguageSectionTest, public testing::WithParamInterface<BadSection> {};
+class LanguageSectionBad : public LanguageSectionTest, public testing::WithParamInterface<BadSectionCase> {};
 
 // Damaged files are refused with a log line; the client is never ended.
 TEST_P(LanguageSectionBad, IsRefusedWithoutEndingTheClient)
@@ -235,7 +235,7 @@ TEST_P(LanguageSectionBad, IsRefusedWithoutEndingTheClient)
     EXPECT_NE(log().find(GetParam().report), std::string::npos) << log();
 }
 
-SectionDescription One()
+SectionDescription OneTextSection()
 {
     SectionDescription d;
     d.name = "s";
@@ -243,9 +243,9 @@ SectionDescription One()
     return d;
 }
 
-Bytes WithInfo(const std::function<void(Bytes&)>& edit)
+Bytes OneTextWithInfo(const std::function<void(Bytes&)>& edit)
 {
-    std::vector<Bytes> chunks = datakit::SectionChunks(One());
+    std::vector<Bytes> chunks = datakit::SectionChunks(OneTextSection());
     Bytes info(chunks[0].begin() + 8, chunks[0].end());
     edit(info);
     chunks[0] = IffChunk("INFO", info);
@@ -253,9 +253,9 @@ Bytes WithInfo(const std::function<void(Bytes&)>& edit)
 }
 
 // Replaces chunk `index` of the one-text section.
-Bytes WithChunk(size_t index, const Bytes& chunk)
+Bytes OneTextWithChunk(size_t index, const Bytes& chunk)
 {
-    std::vector<Bytes> chunks = datakit::SectionChunks(One());
+    std::vector<Bytes> chunks = datakit::SectionChunks(OneTextSection());
     if (index < chunks.size())
         chunks[index] = chunk;
     else
@@ -263,87 +263,90 @@ Bytes WithChunk(size_t index, const Bytes& chunk)
     return datakit::SectionFile(chunks);
 }
 
-// One() in UTF-16 with the given TEXT chunk contents.
-Bytes WideText(const Bytes& text)
+// OneTextSection() in UTF-16 with the given TEXT chunk contents.
+Bytes OneWideTextSection(const Bytes& text)
 {
-    SectionDescription d = One();
+    SectionDescription d = OneTextSection();
     d.characterSize = 2;
     std::vector<Bytes> chunks = datakit::SectionChunks(d);
     chunks[1] = IffChunk("TEXT", text);
     return datakit::SectionFile(chunks);
 }
 
-// INFO of One(): "enu\0", size, value, "s\0", value, count.
-constexpr size_t SIZE_AT = 4;
-constexpr size_t COUNT_AT = 4 + 4 + 4 + 2 + 4;
+// INFO of OneTextSection(): "enu\0", size, value, "s\0", value, count.
+constexpr size_t INFO_SIZE_AT = 4;
+constexpr size_t INFO_COUNT_AT = 4 + 4 + 4 + 2 + 4;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageSectionBad,
     testing::Values(
-        BadSection{"Empty", [] { return Bytes{}; }, "LanguageSection::load: file 'bad' is empty."},
-        BadSection{"NotAForm",
-                   [] {
-                       return IffChunk("INFO", {1, 2, 3, 4});
-                   },
-                   "Cannot enter FORM 'DATA'"},
-        BadSection{"NoInfo", [] { return datakit::SectionFile({datakit::SectionTextChunk({u"t"}, 1)}); },
-                   "Cannot enter CHUNK 'INFO'"},
-        BadSection{"InfoExtraData", [] { return WithInfo([](Bytes& b) { b.push_back(1); }); },
-                   "Extra data in CHUNK INFO."},
-        BadSection{"InfoShort", [] { return WithInfo([](Bytes& b) { b.resize(b.size() - 2); }); },
-                   "At end of CHUNK. Not enough data ?"},
-        BadSection{"CharacterSize3", [] { return WithInfo([](Bytes& b) { b[SIZE_AT] = 3; }); },
-                   "Illegal character size."},
-        BadSection{"CountZero", [] { return WithInfo([](Bytes& b) { b[COUNT_AT] = 0; }); },
-                   "stringCount <= 0."},
-        BadSection{"CountNegative", [] { return WithInfo([](Bytes& b) { b[COUNT_AT + 3] = 0x80; }); },
-                   "stringCount <= 0."},
-        BadSection{"CountHuge", [] { return WithInfo([](Bytes& b) { b[COUNT_AT + 3] = 0x7F; }); },
-                   "stringCount larger than the file."},
-        BadSection{"WideTextOddLength",
-                   [] {
-                       return WideText({'t', 0, 0, 0, 9});
-                   },
-                   "TOO MUCH DATA! Check string count."},
-        BadSection{"WideTextShort",
-                   [] {
-                       return WideText({'t', 0});
-                   },
-                   "NOT ENOUGH DATA! Check string count."},
-        BadSection{"ColorsShort",
-                   [] {
-                       return WithChunk(2, IffChunk("COLR", {1, 0, 0, 0, 2, 0, 0, 0}));
-                   },
-                   "At end of CHUNK. Not enough data ?"},
-        BadSection{"FontsExtra",
-                   [] {
-                       return WithChunk(2, IffChunk("FONT", {1, 0, 0, 0, 2, 0, 0, 0}));
-                   },
-                   "extra data in CHUNK"},
-        BadSection{"KeyCountHuge",
-                   [] {
-                       return WithChunk(2, IffChunk("TKEY", {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}));
-                   },
-                   "Key count out of range."},
-        BadSection{"KeyCountNegative",
-                   [] {
-                       return WithChunk(2, IffChunk("TKEY", {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
-                   },
-                   "Key count out of range."},
-        BadSection{"ChunkPastItsForm",
-                   [] {
-                       Bytes b = WithChunk(2, IffChunk("TIME", {1, 0, 0, 0, 2, 0, 0, 0}));
-                       b[b.size() - 16 + 7] = 0x40; // the TIME chunk's length
-                       return b;
-                   },
-                   "does not fit in its parent."}),
-    [](const testing::TestParamInfo<BadSection>& info) { return std::string(info.param.name); });
+        BadSectionCase{"Empty", [] { return Bytes{}; }, "LanguageSection::load: file 'bad' is empty."},
+        BadSectionCase{"NotAForm",
+                       [] {
+                           return IffChunk("INFO", {1, 2, 3, 4});
+                       },
+                       "Cannot enter FORM 'DATA'"},
+        BadSectionCase{"NoInfo", [] { return datakit::SectionFile({datakit::SectionTextChunk({u"t"}, 1)}); },
+                       "Cannot enter CHUNK 'INFO'"},
+        BadSectionCase{"InfoExtraData", [] { return OneTextWithInfo([](Bytes& b) { b.push_back(1); }); },
+                       "Extra data in CHUNK INFO."},
+        BadSectionCase{"InfoShort", [] { return OneTextWithInfo([](Bytes& b) { b.resize(b.size() - 2); }); },
+                       "At end of CHUNK. Not enough data ?"},
+        BadSectionCase{"CharacterSize3",
+                       [] { return OneTextWithInfo([](Bytes& b) { b[INFO_SIZE_AT] = 3; }); },
+                       "Illegal character size."},
+        BadSectionCase{"CountZero", [] { return OneTextWithInfo([](Bytes& b) { b[INFO_COUNT_AT] = 0; }); },
+                       "stringCount <= 0."},
+        BadSectionCase{"CountNegative",
+                       [] { return OneTextWithInfo([](Bytes& b) { b[INFO_COUNT_AT + 3] = 0x80; }); },
+                       "stringCount <= 0."},
+        BadSectionCase{"CountHuge",
+                       [] { return OneTextWithInfo([](Bytes& b) { b[INFO_COUNT_AT + 3] = 0x7F; }); },
+                       "stringCount larger than the file."},
+        BadSectionCase{"WideTextOddLength",
+                       [] {
+                           return OneWideTextSection({'t', 0, 0, 0, 9});
+                       },
+                       "TOO MUCH DATA! Check string count."},
+        BadSectionCase{"WideTextShort",
+                       [] {
+                           return OneWideTextSection({'t', 0});
+                       },
+                       "NOT ENOUGH DATA! Check string count."},
+        BadSectionCase{"ColorsShort",
+                       [] {
+                           return OneTextWithChunk(2, IffChunk("COLR", {1, 0, 0, 0, 2, 0, 0, 0}));
+                       },
+                       "At end of CHUNK. Not enough data ?"},
+        BadSectionCase{"FontsExtra",
+                       [] {
+                           return OneTextWithChunk(2, IffChunk("FONT", {1, 0, 0, 0, 2, 0, 0, 0}));
+                       },
+                       "extra data in CHUNK"},
+        BadSectionCase{"KeyCountHuge",
+                       [] {
+                           return OneTextWithChunk(2, IffChunk("TKEY", {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}));
+                       },
+                       "Key count out of range."},
+        BadSectionCase{"KeyCountNegative",
+                       [] {
+                           return OneTextWithChunk(2, IffChunk("TKEY", {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+                       },
+                       "Key count out of range."},
+        BadSectionCase{"ChunkPastItsForm",
+                       [] {
+                           Bytes b = OneTextWithChunk(2, IffChunk("TIME", {1, 0, 0, 0, 2, 0, 0, 0}));
+                           b[b.size() - 16 + 7] = 0x40; // the TIME chunk's length
+                           return b;
+                       },
+                       "does not fit in its parent."}),
+    [](const testing::TestParamInfo<BadSectionCase>& info) { return std::string(info.param.name); });
 
 // Every prefix of a good file, and every byte of it overwritten: loaded or refused, never a read
 // outside the image (the sanitizer build watches), never the end of the client.
 TEST_F(LanguageSectionTest, TruncatedOrDamagedFilesAreSafe)
 {
-    SectionDescription d = Subtitles();
+    SectionDescription d = SubtitleSection();
     d.keys = {{0, {1, 2}}, {1, {3}}, {2, {}}};
     const Bytes whole = datakit::SectionFile(d);
     for (size_t n = 0; n < whole.size(); ++n) {
@@ -373,8 +376,8 @@ TEST_F(LanguageSectionTest, TruncatedOrDamagedFilesAreSafe)
 
 TEST_F(LanguageSectionTest, LoadTriesEachLanguageAndFolder)
 {
-    put("language/intro.enu", datakit::SectionFile(Subtitles()));
-    SectionDescription german = Subtitles();
+    put("language/intro.enu", datakit::SectionFile(SubtitleSection()));
+    SectionDescription german = SubtitleSection();
     german.code = "deu";
     german.texts = {u"erste", u"zweite", u"dritte"};
     put("intro.deu", datakit::SectionFile(german));
@@ -389,7 +392,7 @@ TEST_F(LanguageSectionTest, LoadTriesEachLanguageAndFolder)
     EXPECT_FALSE(s.load("intro", "fra", true, "deu", "enu"));
     EXPECT_EQ(count("LanguageSection::load: cannot load from file 'intro'."), 1u);
     // A code that cannot be part of a file name is never tried.
-    put("language/intro./x", datakit::SectionFile(Subtitles()));
+    put("language/intro./x", datakit::SectionFile(SubtitleSection()));
     EXPECT_FALSE(s.load("intro", "/x", true, nullptr, nullptr));
     EXPECT_FALSE(s.load("intro", "..", true, nullptr, nullptr));
 }

@@ -339,6 +339,43 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
     EXPECT_EQ(fatals, 0);
 }
 
+// Hue blocks cover 8 rows each; a block id from the file is never multiplied into a row number
+// that could overflow and wrap onto the first rows. The first file is the fuzzer's minimised
+// input: one hue entry of block 0x4D000001 under a count that claims eight.
+TEST_P(DataFilesOnlyTest, HueBlocksPastTheTableAreIgnored)
+{
+    const Bytes minimised = {0x08, 0x00, 0x00, 0x00, 0x34, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x4D,
+                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x35, 0x00, 0x35, 0x40};
+    const int32_t blocks[] = {374, 375, 0x20000000, 0x7FFFFFFF, -1};
+    const int32_t count = static_cast<int32_t>(std::size(blocks));
+    const Bytes block = datakit::HueBlock(7);
+    Bytes edges;
+    auto put = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            edges.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    put(count);
+    for (int32_t b : blocks)
+        put(52), put(b), put(4 + count * 20), put(static_cast<int32_t>(block.size())), put(0);
+    edges.insert(edges.end(), block.begin(), block.end());
+
+    const std::pair<Bytes, std::vector<int>> cases[] = {
+        {minimised, {}},
+        {edges, {2992, 2993, 2994, 2995, 2996, 2997, 2998, 2999}},
+    };
+    for (const auto& [file, expected] : cases) {
+        CDHDCache::shutdown();
+        FileManager::shutdown();
+        writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
+        std::vector<int> rows;
+        GetOverlayBlockHooks().hue = [&](const OverlayHue& h) { rows.push_back(h.index); };
+        open();
+        GetOverlayBlockHooks() = {};
+        EXPECT_EQ(rows, expected);
+    }
+    EXPECT_EQ(fatals, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Once, DataFilesOnlyTest, ::testing::Values(true));
 
 // Overlay files of random entries, many pointing nearly right: every read stays inside the file.

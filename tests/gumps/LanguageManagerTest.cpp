@@ -11,22 +11,22 @@
 
 namespace {
 
-using datakit::Bytes;
+using Bytes = std::vector<uint8_t>;
 using datakit::DemoTextIds;
 using datakit::IffChunk;
 using datakit::LanguageRecord;
 using datakit::SectionDescription;
 using datakit::TextRecord;
 
-std::u16string Str(const UnicodeString& s)
+std::u16string UnitsOf(const UnicodeString& s)
 {
     return s.GetBuffer() ? std::u16string(s.GetBuffer()) : std::u16string();
 }
 
-std::u16string Lookup(uint32_t id, int quiet = 0)
+std::u16string LookUpText(uint32_t id, int quiet = 0)
 {
     UnicodeString out(u"previous");
-    return Str(LanguageManager::getString(out, id, 0, quiet));
+    return UnitsOf(LanguageManager::getString(out, id, 0, quiet));
 }
 
 class LanguageManagerTest : public LanguageFixture {
@@ -115,7 +115,7 @@ TEST_F(LanguageManagerTest, ChoosesTheUserLanguage)
         EXPECT_STRCASEEQ(LanguageManager::getUserLanguage()->code, c.code);
         EXPECT_STREQ(LanguageManager::getLanguageName(), c.name);
         EXPECT_EQ(LanguageManager::getLanguageNumber(nullptr), c.number);
-        EXPECT_EQ(Lookup(DemoTextIds::GREETING), c.greeting);
+        EXPECT_EQ(LookUpText(DemoTextIds::GREETING), c.greeting);
         EXPECT_EQ(count("Your O.S. is currently running in a language not supported"), c.warned ? 1u : 0u);
         EXPECT_EQ(fatals, 0);
     }
@@ -144,7 +144,7 @@ TEST_F(LanguageManagerTest, ResolvesTextsWithFallbacks)
         {4000000000u, 0, u"Error (DuvuZozuvo) : StringId Not Found : 4000000000"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Lookup(c.id, c.quiet), c.expected) << c.id << " quiet " << c.quiet;
+        EXPECT_EQ(LookUpText(c.id, c.quiet), c.expected) << c.id << " quiet " << c.quiet;
 
     // The skill names are taken once at start-up, in the user language where it has them.
     EXPECT_EQ(std::u16string(LanguageManager::getSkillName(0)), u"Fertigkeit Archery");
@@ -154,7 +154,7 @@ TEST_F(LanguageManagerTest, ResolvesTextsWithFallbacks)
     EXPECT_EQ(LanguageManager::getSkillName(-1), nullptr);
 }
 
-struct FormatCase {
+struct TokenCase {
     const char* what;
     const char16_t* text;
     const char16_t* arguments;
@@ -162,24 +162,24 @@ struct FormatCase {
     std::u16string expected;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os)
+void PrintTo(const TokenCase& c, std::ostream* os)
 {
     *os << c.what;
 }
 
-class LanguageTokens : public LanguageManagerTest, public testing::WithParamInterface<FormatCase> {};
+class LanguageTokens : public LanguageManagerTest, public testing::WithParamInterface<TokenCase> {};
 
 TEST_P(LanguageTokens, FillsTheText)
 {
     installDemo();
     start("en_US");
-    const FormatCase& c = GetParam();
+    const TokenCase& c = GetParam();
     UnicodeString text(c.text);
     LanguageManager::formatWithArguments(text, c.arguments, c.id);
-    EXPECT_EQ(Str(text), c.expected);
+    EXPECT_EQ(UnitsOf(text), c.expected);
 }
 
-std::u16string Numbers(int count)
+std::u16string TabbedNumbers(int count)
 {
     std::u16string s;
     for (int i = 1; i <= count; ++i) {
@@ -191,54 +191,54 @@ std::u16string Numbers(int count)
     return s;
 }
 
-const std::u16string MANY_ARGUMENTS = Numbers(33);
+const std::u16string MANY_ARGUMENTS = TabbedNumbers(33);
 const std::u16string LONG_TEXT = std::u16string(600, u'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageTokens,
     testing::Values(
-        FormatCase{"NamedTokens", u"~1_NAME~ has ~2_N~ items", u"Bob\t5", 7, u"Bob has 5 items"},
-        FormatCase{"AdjacentTokens", u"~1~~2~", u"a\tb", 7, u"ab"},
-        FormatCase{"ArgumentNamesAText", u"You learn ~1_SKILL~.", u"#1044060", 7, u"You learn Archery."},
-        FormatCase{"TokenNamesAText", u"~#500000~!", u"x", 7, u"Welcome!"},
-        FormatCase{"NamedTextIsNotFilledAgain", u"~#500003~", u"x", 7, u"~#500000~, ~1_NAME~!"},
-        FormatCase{"TokenNamesAMissingText", u"[~#1999999~]", u"x", 7,
-                   u"[Error (DuvuZozuvo) : StringId Not Found : 1999999]"},
-        FormatCase{"EscapedTilde", u"a\\~b ~1~", u"x", 7, u"a\\~b x"},
-        FormatCase{"EmptyArgumentsKeepTokens", u"keep ~1~", u"", 7, u"keep ~1~"},
-        FormatCase{"NullArgumentsKeepTokens", u"keep ~1~", nullptr, 7, u"keep ~1~"},
-        FormatCase{"PlusIsSkipped", u"~+2~", u"a\tb", 7, u"b"},
-        FormatCase{"TrailingTabAddsNothing", u"~2~", u"Bob\t", 12,
-                   u"Error (TID): Token Out of Range : 2 : 12"},
-        FormatCase{"TwoTabsGiveAnEmptyArgument", u"[~2~][~3~]", u"a\t\tc", 7, u"[][c]"},
-        FormatCase{"LoneTabIsOneEmptyArgument", u"[~1~]", u"\t", 7, u"[]"},
-        FormatCase{"LastArgumentKeepsTheRest", u"~32~", MANY_ARGUMENTS.c_str(), 7, u"32\t33"},
-        FormatCase{"UnclosedTokenTakesTheRest", u"x ~1 and more", u"a", 7, u"x a"},
-        FormatCase{"TextReadToItsLimit", LONG_TEXT.c_str(), u"a", 7, std::u16string(511, u'a')},
-        FormatCase{"ArgumentAboveCount", u"~3~ and more", u"a\tb", 123,
-                   u"Error (TID): Token Out of Range : 3 : 123"},
-        FormatCase{"ArgumentZero", u"~0~", u"a", 9, u"Error (TID): Token Out of Range : 0 : 9"},
-        FormatCase{"ArgumentNegative", u"~-1~", u"a", 9, u"Error (TID): Token Out of Range : -1 : 9"},
-        FormatCase{"TextIdBelowRange", u"~#42~", u"a", 9, u"Error (TID): Token Out of Range : 42 : 9"},
-        FormatCase{"TextIdAboveRange", u"~#2000000~", u"a", 9,
-                   u"Error (TID): Token Out of Range : 2000000 : 9"},
-        FormatCase{"ArgumentTextIdOutOfRange", u"~1~", u"#42", 9,
-                   u"Error (TID): Provided Token Out of Range : 42 : 9"},
-        FormatCase{"IdShownSigned", u"~2~", u"a", 4294967295u, u"Error (TID): Token Out of Range : 2 : -1"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.what); });
+        TokenCase{"NamedTokens", u"~1_NAME~ has ~2_N~ items", u"Bob\t5", 7, u"Bob has 5 items"},
+        TokenCase{"AdjacentTokens", u"~1~~2~", u"a\tb", 7, u"ab"},
+        TokenCase{"ArgumentNamesAText", u"You learn ~1_SKILL~.", u"#1044060", 7, u"You learn Archery."},
+        TokenCase{"TokenNamesAText", u"~#500000~!", u"x", 7, u"Welcome!"},
+        TokenCase{"NamedTextIsNotFilledAgain", u"~#500003~", u"x", 7, u"~#500000~, ~1_NAME~!"},
+        TokenCase{"TokenNamesAMissingText", u"[~#1999999~]", u"x", 7,
+                  u"[Error (DuvuZozuvo) : StringId Not Found : 1999999]"},
+        TokenCase{"EscapedTilde", u"a\\~b ~1~", u"x", 7, u"a\\~b x"},
+        TokenCase{"EmptyArgumentsKeepTokens", u"keep ~1~", u"", 7, u"keep ~1~"},
+        TokenCase{"NullArgumentsKeepTokens", u"keep ~1~", nullptr, 7, u"keep ~1~"},
+        TokenCase{"PlusIsSkipped", u"~+2~", u"a\tb", 7, u"b"},
+        TokenCase{"TrailingTabAddsNothing", u"~2~", u"Bob\t", 12,
+                  u"Error (TID): Token Out of Range : 2 : 12"},
+        TokenCase{"TwoTabsGiveAnEmptyArgument", u"[~2~][~3~]", u"a\t\tc", 7, u"[][c]"},
+        TokenCase{"LoneTabIsOneEmptyArgument", u"[~1~]", u"\t", 7, u"[]"},
+        TokenCase{"LastArgumentKeepsTheRest", u"~32~", MANY_ARGUMENTS.c_str(), 7, u"32\t33"},
+        TokenCase{"UnclosedTokenTakesTheRest", u"x ~1 and more", u"a", 7, u"x a"},
+        TokenCase{"TextReadToItsLimit", LONG_TEXT.c_str(), u"a", 7, std::u16string(511, u'a')},
+        TokenCase{"ArgumentAboveCount", u"~3~ and more", u"a\tb", 123,
+                  u"Error (TID): Token Out of Range : 3 : 123"},
+        TokenCase{"ArgumentZero", u"~0~", u"a", 9, u"Error (TID): Token Out of Range : 0 : 9"},
+        TokenCase{"ArgumentNegative", u"~-1~", u"a", 9, u"Error (TID): Token Out of Range : -1 : 9"},
+        TokenCase{"TextIdBelowRange", u"~#42~", u"a", 9, u"Error (TID): Token Out of Range : 42 : 9"},
+        TokenCase{"TextIdAboveRange", u"~#2000000~", u"a", 9,
+                  u"Error (TID): Token Out of Range : 2000000 : 9"},
+        TokenCase{"ArgumentTextIdOutOfRange", u"~1~", u"#42", 9,
+                  u"Error (TID): Provided Token Out of Range : 42 : 9"},
+        TokenCase{"IdShownSigned", u"~2~", u"a", 4294967295u, u"Error (TID): Token Out of Range : 2 : -1"}),
+    [](const testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.what); });
 
 TEST_F(LanguageManagerTest, TextFilesAreReadWithBounds)
 {
     start("en_US");
     EXPECT_EQ(count("LanguageManager::Preload() Error: Couldn't open data file (cliloc.enu)!"), 1u);
-    EXPECT_EQ(Lookup(500000), u"Error (DuvuZozuvo) : StringId Not Found : 500000");
+    EXPECT_EQ(LookUpText(500000), u"Error (DuvuZozuvo) : StringId Not Found : 500000");
 
     const std::string longText(5000, 'x');
     const Bytes file = datakit::TextIdFile({{1, "one"}, {2, ""}, {3, longText}, {1, "uno"}});
     EXPECT_EQ(LanguageManager::PreloadImage(file.data(), file.size(), "t"), 4u);
-    EXPECT_EQ(Lookup(1), u"uno"); // a later record of an id replaces the earlier one
-    EXPECT_EQ(Lookup(2), u"");    // an empty text is a text
-    EXPECT_EQ(Lookup(3), std::u16string(LanguageManager::MAX_TEXT_BYTES, u'x'));
+    EXPECT_EQ(LookUpText(1), u"uno"); // a later record of an id replaces the earlier one
+    EXPECT_EQ(LookUpText(2), u"");    // an empty text is a text
+    EXPECT_EQ(LookUpText(3), std::u16string(LanguageManager::MAX_TEXT_BYTES, u'x'));
     EXPECT_EQ(count("LanguageManager::Preload() Error: data size exceeds buffer length!"), 1u);
 
     // Every prefix keeps exactly the records that are whole in it.
@@ -250,7 +250,7 @@ TEST_F(LanguageManagerTest, TextFilesAreReadWithBounds)
         for (size_t end : ends)
             whole += end <= n ? 1 : 0;
         EXPECT_EQ(LanguageManager::PreloadImage(small.data(), n, "cut"), whole) << n;
-        EXPECT_EQ(Lookup(12, 1), whole == 3 ? u"f" : u"") << n;
+        EXPECT_EQ(LookUpText(12, 1), whole == 3 ? u"f" : u"") << n;
     }
     EXPECT_EQ(fatals, 0);
 }

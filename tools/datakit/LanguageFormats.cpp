@@ -8,22 +8,22 @@ namespace datakit {
 
 namespace {
 
-void putBE32(Bytes& out, uint32_t v)
+void PutIffBE32(Bytes& out, uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-void putInts(Bytes& out, std::initializer_list<int32_t> values)
+void PutIffInts(Bytes& out, std::initializer_list<int32_t> values)
 {
     for (int32_t v : values)
         PutLE32(out, static_cast<uint32_t>(v));
 }
 
-constexpr uint32_t SKILL_COUNT = 52;
+constexpr uint32_t DEMO_SKILL_COUNT = 52;
 
 // Neutral words, one per skill slot, so that every name differs.
-const char* const SKILL_WORDS[SKILL_COUNT] = {
+const char* const DEMO_SKILL_WORDS[DEMO_SKILL_COUNT] = {
     "Archery",    "Baking",    "Carving",   "Dyeing",    "Etching",   "Fishing",   "Gardening",  "Herding",
     "Inking",     "Juggling",  "Knotting",  "Lacing",    "Masonry",   "Netting",   "Oratory",    "Pottery",
     "Quilting",   "Rowing",    "Sailing",   "Tanning",   "Tinkering", "Vaulting",  "Weaving",    "Whittling",
@@ -38,7 +38,7 @@ const char* const SKILL_WORDS[SKILL_COUNT] = {
 Bytes IffChunk(const char* tag, const Bytes& data)
 {
     Bytes b(tag, tag + 4);
-    putBE32(b, static_cast<uint32_t>(data.size()));
+    PutIffBE32(b, static_cast<uint32_t>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
     if (data.size() & 1)
         b.push_back(0);
@@ -51,7 +51,7 @@ Bytes IffForm(const char* type, const std::vector<Bytes>& children)
     for (const Bytes& c : children)
         body.insert(body.end(), c.begin(), c.end());
     Bytes b{'F', 'O', 'R', 'M'};
-    putBE32(b, static_cast<uint32_t>(body.size()));
+    PutIffBE32(b, static_cast<uint32_t>(body.size()));
     b.insert(b.end(), body.begin(), body.end());
     return b;
 }
@@ -80,7 +80,7 @@ Bytes LanguageCodeChunk(const LanguageRecord& record)
 {
     Bytes data;
     PutIffString(data, record.code);
-    putInts(data, {record.number});
+    PutIffInts(data, {record.number});
     PutIffString(data, record.name);
     PutIffString(data, record.region);
     return IffChunk("CODE", data);
@@ -103,9 +103,9 @@ Bytes SectionInfoChunk(const SectionDescription& section, int32_t stringCount)
 {
     Bytes data;
     PutIffString(data, section.code);
-    putInts(data, {section.characterSize, section.infoValue1});
+    PutIffInts(data, {section.characterSize, section.infoValue1});
     PutIffString(data, section.name);
-    putInts(data, {section.infoValue2, stringCount});
+    PutIffInts(data, {section.infoValue2, stringCount});
     return IffChunk("INFO", data);
 }
 
@@ -133,34 +133,34 @@ std::vector<Bytes> SectionChunks(const SectionDescription& s)
     if (!s.colors.empty()) {
         Bytes data;
         for (const auto& c : s.colors)
-            putInts(data, {c[0], c[1], c[2]});
+            PutIffInts(data, {c[0], c[1], c[2]});
         chunks.push_back(IffChunk("COLR", data));
     }
     if (!s.fonts.empty()) {
         Bytes data;
         for (int32_t f : s.fonts)
-            putInts(data, {f});
+            PutIffInts(data, {f});
         chunks.push_back(IffChunk("FONT", data));
     }
     if (!s.positions.empty()) {
         Bytes data;
         for (const auto& p : s.positions)
-            putInts(data, {p[0], p[1]});
+            PutIffInts(data, {p[0], p[1]});
         chunks.push_back(IffChunk("POSN", data));
     }
     chunks.push_back(SectionTextChunk(s.texts, s.characterSize));
     if (!s.times.empty()) {
         Bytes data;
         for (const auto& t : s.times)
-            putInts(data, {t[0], t[1]});
+            PutIffInts(data, {t[0], t[1]});
         chunks.push_back(IffChunk("TIME", data));
     }
     if (!s.keys.empty()) {
         Bytes data;
         for (const SectionKeys& k : s.keys) {
-            putInts(data, {k.stringIndex, static_cast<int32_t>(k.keys.size())});
+            PutIffInts(data, {k.stringIndex, static_cast<int32_t>(k.keys.size())});
             for (int32_t key : k.keys)
-                putInts(data, {key});
+                PutIffInts(data, {key});
         }
         chunks.push_back(IffChunk("TKEY", data));
     }
@@ -190,11 +190,12 @@ void AddLanguageDemoData(Installation& inst)
         {DemoTextIds::GREETING, "Willkommen"},
         {DemoTextIds::ITEMS, "~1_NAME~ hat ~2_N~ Dinge"},
     };
-    for (uint32_t i = 0; i < SKILL_COUNT; ++i) {
-        english.push_back({DemoTextIds::FIRST_SKILL + i, SKILL_WORDS[i]});
+    for (uint32_t i = 0; i < DEMO_SKILL_COUNT; ++i) {
+        english.push_back({DemoTextIds::FIRST_SKILL + i, DEMO_SKILL_WORDS[i]});
         // Every fourth skill has a German name; the others stay English.
         if (i % 4 == 0)
-            german.push_back({DemoTextIds::FIRST_SKILL + i, std::string("Fertigkeit ") + SKILL_WORDS[i]});
+            german.push_back(
+                {DemoTextIds::FIRST_SKILL + i, std::string("Fertigkeit ") + DEMO_SKILL_WORDS[i]});
     }
     inst.addFile("cliloc.enu", TextIdFile(english));
     inst.addFile("cliloc.deu", TextIdFile(german));

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz and runs one target, or all of them one after the
+# other, for a bounded time each:
+#
+#     scripts/fuzz.sh [TARGET|all] [SECONDS]        (default: all, 60 seconds each)
+#
+# VT_FUZZ_BUILD_DIR  an existing build folder configured with VT_FUZZ=ON to reuse (CI builds the
+#                    library once for the sanitizer tests and the targets); without it the script
+#                    configures its own, build-fuzz/.
+# VT_FUZZ_WORK_DIR   where the corpora grow and crashing inputs are written, outside the
+#                    repository (default: ~/.cache/vtclient-fuzz).
+# VT_FUZZ_JOBS       parallel build jobs (default: the cores, at most 4).
+#
+# A crash, a sanitizer report, a leak or a hang writes the input into the work folder's
+# crashes/TARGET/ and stops the script with a non-zero exit. `build-fuzz/tests/fuzz/fuzz_TARGET
+# FILE` runs one input again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+TARGET=${1:-all}
+SECONDS_EACH=${2:-60}
+WORK=${VT_FUZZ_WORK_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vtclient-fuzz}
+JOBS=${VT_FUZZ_JOBS:-$(nproc)}
+[ "$JOBS" -gt 4 ] && JOBS=4
+
+if ! command -v clang++ >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "Installing clang"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends clang
+fi
+
+mapfile -t ALL < <(sed -n 's/^vt_add_fuzz_target(\([a-z0-9_]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
+if [ "$TARGET" = all ]; then
+  TARGETS=("${ALL[@]}")
+elif printf '%s\n' "${ALL[@]}" | grep -qx "$TARGET"; then
+  TARGETS=("$TARGET")
+else
+  echo "fuzz.sh: no target '$TARGET'; the targets are: ${ALL[*]}" >&2
+  exit 2
+fi
+
+BUILD=${VT_FUZZ_BUILD_DIR:-build-fuzz}
+if [ -z "${VT_FUZZ_BUILD_DIR:-}" ] || [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_FUZZ=ON \
+    -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF >/dev/null
+elif ! grep -q '^VT_FUZZ:BOOL=ON' "$BUILD/CMakeCache.txt"; then
+  echo "fuzz.sh: $BUILD is not configured with VT_FUZZ=ON" >&2
+  exit 2
+fi
+if [ "$TARGET" = all ]; then
+  cmake --build "$BUILD" -j "$JOBS" --target fuzz_all
+else
+  cmake --build "$BUILD" -j "$JOBS" --target "fuzz_$TARGET"
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+SUMMARY=()
+for t in "${TARGETS[@]}"; do
+  exe="$BUILD/tests/fuzz/fuzz_$t"
+  seeds="$BUILD/fuzz-seeds/$t"
+  corpus="$WORK/corpus/$t"
+  crashes="$WORK/crashes/$t"
+  rm -rf "$seeds"
+  mkdir -p "$corpus" "$crashes"
+  if ! VT_FUZZ_SEEDS="$seeds" "$exe" >/dev/null; then
+    echo "fuzz.sh: fuzz_$t could not write its seeds" >&2
+    exit 1
+  fi
+  log="$WORK/$t.log"
+  echo "== fuzz_$t for ${SECONDS_EACH}s (corpus $corpus)"
+  # New entries go to the first folder, the corpus; the seeds are only read.
+  if ! "$exe" -max_total_time="$SECONDS_EACH" -timeout=25 -print_final_stats=1 \
+    -artifact_prefix="$crashes/" "$corpus" "$seeds" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz.sh: fuzz_$t found a fault; the input is in $crashes/ (log: $log)" >&2
+    exit 1
+  fi
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  SUMMARY+=("$(printf '%-16s %10s runs %8s/s  coverage %6s edges %7s features' "$t" "$execs" "$rate" "$cov" "$ft")")
+  echo "${SUMMARY[-1]}"
+done
+echo "== fuzzing clean:"
+printf '%s\n' "${SUMMARY[@]}"

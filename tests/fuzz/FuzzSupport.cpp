@@ -1,0 +1,145 @@
+#include "fuzz/FuzzSupport.h"
+
+#include "core/SafeFile.h"
+#include "core/VTReport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <netdb.h>
+#include <unistd.h>
+
+namespace fuzz {
+
+namespace {
+
+int& fatalReports()
+{
+    static int count = 0;
+    return count;
+}
+
+void removeScratch()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchFolder(), ignored);
+}
+
+} // namespace
+
+void Seeds::add(const std::string& name, const Bytes& bytes)
+{
+    WriteFile(m_folder + "/" + name, bytes);
+    ++m_count;
+}
+
+void Seeds::add(const std::string& name, std::string_view text)
+{
+    WriteFile(m_folder + "/" + name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    ++m_count;
+}
+
+const std::string& ScratchFolder()
+{
+    // Never destroyed: the exit handler that removes the folder still needs its name. In memory
+    // where the system has it: targets write and flush files at every input.
+    static const std::string* folder = [] {
+        const bool shm = std::filesystem::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0;
+        std::string tmpl = (shm ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
+                           "/vtfuzzXXXXXX";
+        if (!mkdtemp(tmpl.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        std::filesystem::create_directories(tmpl + "/install");
+        std::filesystem::create_directories(tmpl + "/user");
+        std::atexit(removeScratch);
+        return new std::string(tmpl);
+    }();
+    return *folder;
+}
+
+std::string InstallFolder()
+{
+    return ScratchFolder() + "/install/";
+}
+
+std::string UserFolder()
+{
+    return ScratchFolder() + "/user/";
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+        std::fprintf(stderr, "fuzz: cannot write '%s'\n", path.c_str());
+        std::abort();
+    }
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    WriteFile(path, bytes.data(), bytes.size());
+}
+
+int TakeFatalReports()
+{
+    const int n = fatalReports();
+    fatalReports() = 0;
+    return n;
+}
+
+std::string_view InputReader::take(size_t n)
+{
+    const size_t k = std::min(n, remaining());
+    std::string_view v(reinterpret_cast<const char*>(m_data + m_at), k);
+    m_at += k;
+    return v;
+}
+
+void PutLE16(Bytes& out, uint16_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutLE32(Bytes& out, uint32_t v)
+{
+    PutLE16(out, static_cast<uint16_t>(v));
+    PutLE16(out, static_cast<uint16_t>(v >> 16));
+}
+
+} // namespace fuzz
+
+// No name look-up leaves the process: a fuzzed configuration may name any host (an edit server,
+// for instance), and the resolver would ask the network for it at every input. Numeric addresses
+// are parsed before a look-up is tried.
+extern "C" int getaddrinfo(const char*, const char*, const addrinfo*, addrinfo** result)
+{
+    if (result)
+        *result = nullptr;
+    return EAI_NONAME;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // A run makes millions of reports: they go nowhere (the log cannot be opened below a file),
+    // and a fatal one is counted instead of ending the process, as in the tests.
+    VTReport::setEchoToStderr(false);
+    VTReport::setLogDirectory("/dev/null");
+    VTReport::setExitFunction([](int) { ++fuzz::fatalReports(); });
+    SetUserFolder(fuzz::UserFolder());
+
+    if (const char* folder = std::getenv("VT_FUZZ_SEEDS")) {
+        std::filesystem::create_directories(folder);
+        fuzz::Seeds seeds(folder);
+        WriteFuzzSeeds(seeds);
+        std::printf("wrote %d seeds into %s\n", seeds.count(), folder);
+        std::exit(seeds.count() > 0 ? 0 : 1);
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+// What every fuzz target shares. A target is one source file that defines
+//     extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+//     void WriteFuzzSeeds(fuzz::Seeds& seeds);
+// and is listed with one vt_add_fuzz_target line in this folder's CMakeLists.txt. The input goes
+// to the lowest-level function of the parser that takes bytes (or into a scratch file where the
+// parser wants a path), and the target resets the module state it touches before each input.
+//
+// Run with VT_FUZZ_SEEDS=<folder>, a target writes its seed inputs there and ends; the seeds come
+// from the data kit and the test shard, so they follow the formats as they change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+
+using Bytes = std::vector<uint8_t>;
+
+class Seeds {
+public:
+    explicit Seeds(std::string folder) : m_folder(std::move(folder)) {}
+    void add(const std::string& name, const Bytes& bytes);
+    void add(const std::string& name, std::string_view text);
+    int count() const { return m_count; }
+
+private:
+    std::string m_folder;
+    int m_count = 0;
+};
+
+// A folder of this process, removed at its end, with "install/" and "user/" below it (both
+// ending in '/'). The user folder is the client's user folder and the install folder the file
+// manager's installation folder from the start.
+const std::string& ScratchFolder();
+std::string InstallFolder();
+std::string UserFolder();
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size);
+void WriteFile(const std::string& path, const Bytes& bytes);
+
+// Fatal reports the parsers raised since the last call (a fuzz run counts them instead of ending).
+int TakeFatalReports();
+
+// Reads the front of an input as control fields; an exhausted input gives zeros.
+class InputReader {
+public:
+    InputReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    uint16_t u16() { return static_cast<uint16_t>(byte() | byte() << 8); }
+    uint32_t u32() { return static_cast<uint32_t>(u16()) | static_cast<uint32_t>(u16()) << 16; }
+    // Up to n bytes from the current position.
+    std::string_view take(size_t n);
+    const uint8_t* rest() const { return m_data + m_at; }
+    size_t remaining() const { return m_size - m_at; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+// Little-endian appenders for seeds built in place.
+void PutLE16(Bytes& out, uint16_t v);
+void PutLE32(Bytes& out, uint32_t v);
+
+} // namespace fuzz
+
+void WriteFuzzSeeds(fuzz::Seeds& seeds);

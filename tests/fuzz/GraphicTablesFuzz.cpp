@@ -1,0 +1,20 @@
+// The small tables of the graphic manager: the palette and the animation speeds per body.
+#include "datakit/DemoInstallation.h"
+#include "fuzz/FuzzSupport.h"
+#include "render/GraphicManager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    render::GraphicManager::LoadPalette(data, size);
+    render::GraphicManager::LoadAnimInfo(data, size);
+    return 0;
+}
+
+void WriteFuzzSeeds(fuzz::Seeds& seeds)
+{
+    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    for (const char* name : {"palette.ksd", "animinfo.ksd"})
+        if (kit.files().count(name))
+            seeds.add(name, kit.files().at(name));
+    seeds.add("short", fuzz::Bytes{4, 2, 0, 1});
+}

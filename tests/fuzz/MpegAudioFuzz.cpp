@@ -1,0 +1,76 @@
+// The MPEG audio decoder over a whole file, as the music streamer drives it: open, read to the
+// end in chunks of a chosen size, rewind and read again.
+#include "audio/mpeg/MpegAudioDecoder.h"
+#include "datakit/MpegLayer1Writer.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <cmath>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::InputReader in(data, size);
+    const size_t chunk = 1 + in.u16() % 8192;
+    // The file in a buffer of exactly its size, so a read past its end is caught.
+    const std::vector<uint8_t> file(in.rest(), in.rest() + in.remaining());
+    static MpegAudioDecoder decoder;
+    if (decoder.Open(file.data(), file.size()) != 0)
+        return 0;
+    std::vector<uint8_t> out(chunk);
+    for (int pass = 0; pass < 2; ++pass) {
+        while (decoder.Read(out.data(), chunk) != 0) {
+        }
+        decoder.Rewind();
+    }
+    return 0;
+}
+
+void WriteFuzzSeeds(fuzz::Seeds& seeds)
+{
+    std::vector<int16_t> tone(2 * 1200);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(8000 * std::sin(double(i / 2) * (i % 2 ? 0.05 : 0.08)));
+    struct Layer1Seed {
+        const char* name;
+        int rate, channels, bitrate, mode, bound;
+        bool crc;
+    };
+    const Layer1Seed layer1[] = {
+        {"layer1_stereo", 44100, 2, 384, 0, 4, false},
+        {"layer1_joint", 48000, 2, 192, 1, 8, true},
+        {"layer1_mono", 32000, 1, 96, 3, 4, false},
+        {"layer1_lsf", 22050, 2, 128, 0, 4, false},
+    };
+    for (const Layer1Seed& s : layer1) {
+        datakit::Layer1Options o;
+        o.rate = s.rate;
+        o.channels = s.channels;
+        o.bitrate = s.bitrate;
+        o.mode = s.mode;
+        o.jointBound = s.bound;
+        o.crc = s.crc;
+        std::vector<int16_t> pcm(tone.begin(), tone.begin() + long(tone.size() / 2 * size_t(s.channels)));
+        fuzz::Bytes file{0x00, 0x10}; // read chunk 4097
+        const fuzz::Bytes frames = datakit::EncodeLayer1(pcm, o);
+        file.insert(file.end(), frames.begin(), frames.end());
+        seeds.add(s.name, file);
+    }
+    // Layer II and III headers (MPEG-1 and the lower frequencies, mono and stereo, with and
+    // without CRC) over patterned frame bodies.
+    const uint32_t headers[] = {0xFFFD9004u, 0xFFFC90C4u, 0xFFF5A044u, 0xFFFB9004u,
+                                0xFFFA90C4u, 0xFFF39064u, 0xFFF380C4u};
+    for (uint32_t h : headers) {
+        fuzz::Bytes file{0x40, 0x00};
+        for (int frame = 0; frame < 4; ++frame) {
+            file.push_back(uint8_t(h >> 24));
+            file.push_back(uint8_t(h >> 16));
+            file.push_back(uint8_t(h >> 8));
+            file.push_back(uint8_t(h));
+            for (int i = 0; i < 400; ++i)
+                file.push_back(uint8_t((i * 37 + frame * 11) ^ (i >> 3)));
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "header_%08x", h);
+        seeds.add(name, file);
+    }
+}
