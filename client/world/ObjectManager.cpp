@@ -284,11 +284,12 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
         auto* mobile = static_cast<CMobile*>(static_cast<CObj*>(obj));
         if (isNew) {
             mobile->lastMoveTime = GetTime();
-        } else if (!mobile->IsPlayer()) {
+        } else if (!mobile->IsPlayer() && !mobile->detached) {
             // Other mobiles play the update as a step of their queue.
             mobile->QueueStep(x, y, z, graphic, dir, hue, flags);
         } else {
-            // The player's own steps are the walk queue's; the server places it outright.
+            // The player's own steps are the walk queue's, and a mobile not yet in the world has no
+            // place to step from: the server places either outright.
             mobile->lastMoveTime = GetTime();
             if (mobile->locX != x || mobile->locY != y || mobile->locZ != z || mobile->detached) {
                 mobile->drawZ = z;
