@@ -2,6 +2,7 @@
 #include "ObjectFixture.h"
 
 #include "datakit/WorldFormats.h"
+#include "platform/Clock.h"
 #include "render/SeasonArt.h"
 #include "world/ObjectPools.h"
 
