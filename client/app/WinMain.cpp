@@ -17,6 +17,7 @@
 #include "core/ExitHandlers.h"
 #include "render/AnimData.h"
 #include "render/BodyTables.h"
+#include "render/Lighting.h"
 #include "render/SeatedDraw.h"
 #include "world/PathFind.h"
 #include "core/FileManager.h"
@@ -159,6 +160,8 @@ void StartModules(const platform::InstallInfo& install)
 
     SoundManager::startup();
     ExitHandlers::Register("SoundManager::shutdown", [] { SoundManager::shutdown(); });
+    thelightthingie::startup();
+    ExitHandlers::Register("thelightthingie::shutdown", [] { thelightthingie::shutdown(); });
     ExitHandlers::Register("MusicManager::shutdown", [] { MusicManager::shutdown(); });
 
     PathManager::startup();

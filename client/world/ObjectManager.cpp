@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "render/AnimData.h"
 #include "render/DrawManager.h"
+#include "render/Lighting.h"
 #include "world/ContainerObj.h"
 #include "world/Facets.h"
 #include "world/MapManager.h"
@@ -580,6 +581,6 @@ int CObjectManager::GlobalLight()
 
 void CObjectManager::DirtyLightSource(const CObj* obj)
 {
-    // The light's area is the object's own until the lighting pass names a larger one.
     DirtyRect_DrawItem(obj);
+    DirtyRect_LightSource(obj);
 }

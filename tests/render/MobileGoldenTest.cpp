@@ -1,7 +1,8 @@
 // Golden images of animated bodies from the data kit's demo installation, drawn headless at
 // 640 x 480 through the object manager and the world frame: people with a worn shirt in every
 // facing, standing and walking, with their shadows; a mounted person; a tall creature whose image
-// reaches into the cells below it; people seated on each kind of seat.
+// reaches into the cells below it; people seated on each kind of seat; the night lit by one torch,
+// in coloured and plain light.
 #include "GoldenImage.h"
 #include "RenderTestSupport.h"
 #include "datakit/MobileDemo.h"
@@ -9,6 +10,7 @@
 #include "render/BigMobComponent.h"
 #include "render/BodyTables.h"
 #include "render/GraphicManager.h"
+#include "render/Lighting.h"
 #include "render/MobileAnim.h"
 #include "render/ObjectDraw.h"
 #include "render/SeatedDraw.h"
@@ -170,6 +172,32 @@ TEST_F(MobileGolden, PeopleSeatedOnEachSeatFacing)
     }
     DrawAll();
     ExpectGolden("seated");
+}
+
+TEST_F(MobileGolden, NightWithOneTorchColouredAndPlain)
+{
+    thelightthingie::startup();
+    ShowPlayer();
+    // The player holds the torch; a woman and a monster stand in its light, a man in the dark.
+    wear(player, 0x200, MD::TORCH, 2);
+    CMobile* woman = mobile(0x101, MD::WOMAN, 37, 35, 3);
+    woman->idle = 1;
+    wear(woman, 0x201, MD::SHIRT, 5, 0x30);
+    CMobile* monster = mobile(0x102, MD::MONSTER, 35, 37, 5);
+    monster->idle = 1;
+    relist(monster);
+    CMobile* far = mobile(0x103, MD::MAN, 31, 40, 2);
+    far->idle = 1;
+    relist(far);
+    CObjectManager::AddGlobalLight(22, false);
+    for (bool coloured : {true, false}) {
+        Options::state().ColoredLighting = coloured;
+        DrawAll();
+        ExpectGolden(coloured ? "night_torch_coloured" : "night_torch_plain");
+    }
+    CObjectManager::AddGlobalLight(-22, false);
+    Options::state().ColoredLighting = 1;
+    thelightthingie::shutdown();
 }
 
 } // namespace
