@@ -17,6 +17,7 @@
 #include "testhook/ZarnHost.h"
 #include "world/ObjectManager.h"
 #include "world/PathFind.h"
+#include "world/UpdateRange.h"
 #include "world/WalkQueue.h"
 
 #include <sys/stat.h>
@@ -170,6 +171,7 @@ void CApp::UpdateFrame(bool skipDraw)
         return;
     DecaySpeechCount(GetTime());
     PathWalkStep();
+    UpdateRange::AutoUpdate();
     MusicManager::Update();
     SoundManager::Update();
     WalkQueue::AnimateStep();
