@@ -219,10 +219,10 @@ void BM_WorldFrameMobiles(benchmark::State& state)
 }
 BENCHMARK(BM_WorldFrameMobiles)->Args({640, 480})->Args({1920, 1080});
 
-// A* from one corner of the demo world's walkable area to the other (44 cells each way) through
-// rows of walls with gaps at alternating ends, under the search's own node limit. The walk check
-// sees the draw window of 64 x 64 cells round the player, so that is the largest area a search
-// can cross.
+// A* across the land the client holds below the demo world's hill, from (10, 24) to (43, 45), past
+// the walled room and through three rows of walls with gaps at alternating ends, under the
+// search's own node limit. The client holds land 18 cells round the player, so no search can
+// cross a larger area than 37 x 37 cells.
 void BM_PathFind(benchmark::State& state)
 {
     static DemoWorldScene scene;
@@ -235,10 +235,10 @@ void BM_PathFind(benchmark::State& state)
     PathManager::startup();
     std::vector<CDynamicObj*> walls;
     uint32_t serial = 0x9000 | CObjectManager::ITEM_SERIAL_BIT;
-    for (int wy = 14; wy <= 50; wy += 6) {
+    for (int wy = 28; wy <= 40; wy += 6) {
         const bool gapEast = (wy / 6) % 2 == 0;
-        for (int wx = 10; wx <= 53; ++wx) {
-            if (gapEast ? wx >= 50 : wx <= 13)
+        for (int wx = 8; wx <= 44; ++wx) {
+            if (gapEast ? wx >= 41 : wx <= 11)
                 continue;
             CObjectManager::HandleMove(serial, W::WALL, 0, 1, wx, wy, 0, 0, 0, 0);
             walls.push_back(CObjectManager::GetObjBySerial(serial++));
@@ -247,7 +247,7 @@ void BM_PathFind(benchmark::State& state)
     int expanded = 0;
     int length = 0;
     for (auto _ : state) {
-        const PathNode* goal = PathManager::FindPath(10, 10, 0, 53, 53, 0, PathManager::MAX_EXPANDED, 0);
+        const PathNode* goal = PathManager::FindPath(10, 24, 0, 43, 45, 0, PathManager::MAX_EXPANDED, 0);
         expanded = PathManager::NodeCount();
         length = 0;
         for (const PathNode* n = goal; n && n->parent; n = n->parent)
