@@ -584,4 +584,9 @@ void UnicodeSetNoCharGap(bool on)
     state().noGap = on;
 }
 
+bool UnicodeGetNoCharGap()
+{
+    return S().noGap;
+}
+
 } // namespace render
