@@ -586,7 +586,7 @@ void UnicodeSetNoCharGap(bool on)
 
 bool UnicodeGetNoCharGap()
 {
-    return S().noGap;
+    return state().noGap;
 }
 
 } // namespace render
