@@ -121,6 +121,7 @@ TEST(CClientSock, ConnectToAnUnansweringServerIsBounded)
 TEST(CClientSock, ReceivedBytesAreCompactedOncePerPoll)
 {
     struct AddressSock : CClientSock {
+        AddressSock() : CClientSock(+[]() -> uint32_t { return 0; }) {}
         void HandleMessage(const uint8_t* m, uint32_t) override { at.push_back(m); }
         std::vector<const uint8_t*> at;
     } sock;
