@@ -22,6 +22,8 @@
 #include "world/FeatureFlags.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
+#include "world/PathFind.h"
+#include "world/UpdateRange.h"
 #include "world/WalkQueue.h"
 
 #include <sys/stat.h>
@@ -179,9 +181,12 @@ void CApp::UpdateFrame(bool skipDraw)
         return;
     DecaySpeechCount(GetTime());
     PlayerServices::SendQueuedSpeech();
+    PathWalkStep();
+    UpdateRange::AutoUpdate();
     MusicManager::Update();
     SoundManager::Update();
-    CObjectManager::UpdateMovement();
+    WalkQueue::AnimateStep();
+    CObjectManager::UpdateMovement(GetTime());
     MacroPlayer::Update();
     if (s.actionCooldown > 0)
         --s.actionCooldown;

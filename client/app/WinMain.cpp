@@ -18,6 +18,11 @@
 #include "config/PlayerFiles.h"
 #include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
+#include "render/AnimData.h"
+#include "render/BodyTables.h"
+#include "render/Lighting.h"
+#include "render/SeatedDraw.h"
+#include "world/PathFind.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
@@ -107,6 +112,8 @@ void StartModules(const platform::InstallInfo& install)
 
     MapManager::startup();
 
+    SkipDrawHandler::startup();
+
     render::HueManager::startup();
 
     render::FontManager::startup();
@@ -155,9 +162,17 @@ void StartModules(const platform::InstallInfo& install)
 
     SoundManager::startup();
     ExitHandlers::Register("SoundManager::shutdown", [] { SoundManager::shutdown(); });
+    thelightthingie::startup();
+    ExitHandlers::Register("thelightthingie::shutdown", [] { thelightthingie::shutdown(); });
     ExitHandlers::Register("MusicManager::shutdown", [] { MusicManager::shutdown(); });
 
+    PathManager::startup();
+    ExitHandlers::Register("PathManager::shutdown", [] { PathManager::shutdown(); });
+
     MobileMarkList::Init();
+
+    AnimData::LoadAnimData();
+    BodyTables::InitBodyAnimClasses();
 
     ContextHelpManager::startup();
 }

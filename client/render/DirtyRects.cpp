@@ -1,5 +1,6 @@
 #include "render/DirtyRects.h"
 
+#include "config/ConfigOptions.h"
 #include "core/VTReport.h"
 #include "render/ArtImage.h"
 #include "render/DrawManager.h"
@@ -356,7 +357,10 @@ void DrawManager::DrawDirtyRects()
         render::Pixel* base = first >= size - s.start ? s.buffer + (s.start - size) : s.buffer + s.start;
         render::SetDrawTarget(base, s.pitch);
         DrawManager::DrawRect(r);
-        services.lightRect(r);
+        if (Options::state().ColoredLighting)
+            DrawManager::LightRectColored(r);
+        else
+            DrawManager::LightRect(r);
         render::SetDrawTarget(savedTarget, savedPitch);
     }
     s.count = 0;

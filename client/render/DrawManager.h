@@ -93,6 +93,10 @@ public:
 
     // Draw the world inside one dirty screen rectangle into the current target.
     static void DrawRect(const render::Rect& rect);
+    // The lighting passes over a rectangle just drawn (render/Lighting.cpp): coloured light in
+    // three channels, plain light in one.
+    static void LightRectColored(const render::Rect& rect);
+    static void LightRect(const render::Rect& rect);
 
     // Recompute the roof limit from what stands over the player.
     static void UpdateMaxDrawZ();

@@ -2,9 +2,11 @@
 
 #include "config/ConfigOptions.h"
 #include "render/DrawManager.h"
+#include "render/MobileDraw.h"
 #include "render/LandTile.h"
 #include "render/TransparencyCircle.h"
 #include "render/WorldArt.h"
+#include "world/ContainerObj.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
@@ -175,9 +177,11 @@ bool HitTest(const CObj& obj, int dx, int dy)
         TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
                                    player->locZ, obj.ScreenRect()))
         return false;
-    // Mobiles and corpses are hit anywhere in their image rectangle.
-    if (obj.IsMobile() || obj.IsCorpse())
-        return true;
+    if (obj.IsMobile())
+        return mobiledraw::HitTest(static_cast<const CMobile&>(obj), obj.drawRect.left + dx, obj.drawRect.top + dy);
+    if (obj.IsCorpse())
+        return mobiledraw::CorpseHitTest(static_cast<const CCorpse&>(obj), obj.drawRect.left + dx,
+                                         obj.drawRect.top + dy);
     if (IsNeverDrawnGraphic(obj.displayGraphic))
         return false;
     const int artId = DrawnArtId(obj);
@@ -206,13 +210,12 @@ using namespace objectdraw;
 
 void WorldObjectPainter::UpdateRect(CObj& obj)
 {
-    // Mobiles and corpses are sized by their animation frames (mobile drawing); until that
-    // exists they cover their cell's diamond.
-    if (obj.IsMobile() || obj.IsCorpse()) {
-        obj.drawRect.left = obj.isoColumn * 22 - 22;
-        obj.drawRect.top = obj.isoRow * 22 - obj.locZ * 4;
-        obj.drawRect.right = obj.drawRect.left + 44;
-        obj.drawRect.bottom = obj.drawRect.top + 44;
+    if (obj.IsMobile()) {
+        mobiledraw::UpdateRect(static_cast<CMobile&>(obj));
+        return;
+    }
+    if (obj.IsCorpse()) {
+        mobiledraw::CorpseUpdateRect(static_cast<CCorpse&>(obj));
         return;
     }
     const int artId = DrawnArtId(obj);
@@ -235,9 +238,14 @@ void WorldObjectPainter::UpdateRect(CObj& obj)
 
 void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
 {
-    // Mobiles and corpses are drawn from their animations by mobile drawing.
-    if (obj.IsMobile() || obj.IsCorpse())
+    if (obj.IsMobile()) {
+        mobiledraw::DrawClip(static_cast<CMobile&>(obj), clip);
         return;
+    }
+    if (obj.IsCorpse()) {
+        mobiledraw::CorpseDrawClip(static_cast<CCorpse&>(obj), clip);
+        return;
+    }
     render::WorldArtSource& source = render::WorldArt();
     int hue = ClampHue(obj.drawHue);
     if (IsNeverDrawnGraphic(obj.displayGraphic))

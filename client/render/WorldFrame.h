@@ -6,7 +6,7 @@
 #include "render/Pixel.h"
 
 // What the world frame asks of the layers above. The base is connected, shows and sends
-// nothing, has no placement preview and no lighting pass, so the renderer draws alone (tests,
+// nothing, has no placement preview, so the renderer draws alone (tests,
 // tools, benchmarks).
 class WorldFrameServices {
 public:
@@ -24,9 +24,6 @@ public:
     virtual bool previewActive() { return false; }
     virtual void showPreviewAtPointer() {}
     virtual void deletePreviewGhosts() {}
-
-    // The lighting pass over one rectangle just drawn.
-    virtual void lightRect(const render::Rect& /*rect*/) {}
 };
 
 class WorldFrame {

@@ -2,6 +2,7 @@
 
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
+#include "render/BigMobComponent.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
 
@@ -56,6 +57,24 @@ CCorpse::~CCorpse()
 {
     if (!CObjectManager::state().lists.tearingDown && !detached)
         CDynamicObj::RemoveFromWorld();
+}
+
+void CCorpse::AddToDrawList()
+{
+    InsertPlain(locZ + 1);
+    int cellX, cellY;
+    GetListCell(cellX, cellY);
+    if (bandTop < drawRect.bottom)
+        CBigMobComponent::AddBands(*this, cellX, cellY, false, false);
+}
+
+void CCorpse::RemoveFromDrawList()
+{
+    if (!listed)
+        return;
+    CBigMobComponent::ReleaseBands(*this);
+    DirtyIfShown();
+    Unlink("CCorpse::RemoveFromDrawList");
 }
 
 CSpellbookObj::CSpellbookObj(uint32_t serialIn, int graphicIn, int increment, bool keep)

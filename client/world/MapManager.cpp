@@ -12,6 +12,7 @@
 #include "world/ObjectManager.h"
 #include "world/ObjectPools.h"
 #include "world/TileData.h"
+#include "world/UpdateRange.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -240,6 +241,7 @@ void MapManager::MoveCentre(int dx, int dy, int z)
     CPlayerMobile* player = CObjectManager::state().lists.player;
     if (player && !player->detached)
         Refresh();
+    UpdateRange::FollowCentre();
 }
 
 void MapManager::ShiftDrawItems(int dx, int dy)

@@ -162,6 +162,14 @@ uint32_t CObj::GetTileFlags() const
     return TileData::ItemFlags(TileGraphic());
 }
 
+int CObj::GetTopZ() const
+{
+    int height = GetHeight();
+    if (GetTileFlags() & TILE_BRIDGE)
+        height /= 2;
+    return static_cast<int16_t>(locZ + height);
+}
+
 int CObj::GetHeight() const
 {
     return TileData::Item(TileGraphic()).height;

@@ -36,6 +36,8 @@ public:
     bool IsObject() const override { return true; }
     bool IsDynamic() const override { return false; }
     uint32_t GetTileFlags() const override;
+    // z + height; half the height for stairs and bridges.
+    int GetTopZ() const override;
     void RemoveFromWorld() override;
     bool IsInRange(int range, int x, int y) const override;
 

@@ -3,7 +3,9 @@
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
 #include "platform/Clock.h"
+#include "render/AnimData.h"
 #include "render/DrawManager.h"
+#include "render/Lighting.h"
 #include "world/ContainerObj.h"
 #include "world/Facets.h"
 #include "world/MapManager.h"
@@ -273,24 +275,33 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
         mobile->hue = ClampHue(hue);
         mobile->UpdateDrawHue();
         mobile->drawZ = z;
-        mobile->PlaceInWorld(x, y, z);
         SetStatusFlags(mobile, flags);
+        mobile->PlaceInWorld(x, y, z);
         obj = mobile;
+        isNew = true;
     }
 
     if (obj->IsMobile()) {
         auto* mobile = static_cast<CMobile*>(static_cast<CObj*>(obj));
-        mobile->lastMoveTime = GetTime();
-        // Steps and their animation belong to the mobile's own code; an update moves it outright.
-        if (mobile->locX != x || mobile->locY != y || mobile->locZ != z || mobile->detached) {
-            mobile->drawZ = z;
-            mobile->MoveTo(x, y, z);
+        if (isNew) {
+            mobile->lastMoveTime = GetTime();
+        } else if (!mobile->IsPlayer() && !mobile->detached) {
+            // Other mobiles play the update as a step of their queue.
+            mobile->QueueStep(x, y, z, graphic, dir, hue, flags);
+        } else {
+            // The player's own steps are the walk queue's, and a mobile not yet in the world has no
+            // place to step from: the server places either outright.
+            mobile->lastMoveTime = GetTime();
+            if (mobile->locX != x || mobile->locY != y || mobile->locZ != z || mobile->detached) {
+                mobile->drawZ = z;
+                mobile->MoveTo(x, y, z);
+            }
+            mobile->running = (dir & 0x80) ? 1 : 0;
+            mobile->direction = dir & 0x7F;
+            mobile->hue = ClampHue(hue);
+            mobile->UpdateDrawHue();
+            SetStatusFlags(mobile, flags);
         }
-        mobile->running = (dir & 0x80) ? 1 : 0;
-        mobile->direction = dir & 0x7F;
-        mobile->hue = ClampHue(hue);
-        mobile->UpdateDrawHue();
-        SetStatusFlags(mobile, flags);
     } else {
         obj->graphicInc = static_cast<int8_t>(inc);
         obj->direction = dir;
@@ -379,8 +390,25 @@ void CObjectManager::ReleaseOutOfRange()
     releaseAll(outOfRange);
 }
 
-void CObjectManager::UpdateMovement()
+void CObjectManager::UpdateMovement(uint32_t now)
 {
+    WorldLists& w = state().lists;
+    // A mobile whose death animation ends releases itself in its pass; the next one is taken
+    // first.
+    for (CMobile* m = w.mobileList.head; m;) {
+        CMobile* next = m->nextMobile;
+        if (!VALIDATE_RAW_POINTER(m)) {
+            VTReport::error("CObjectManager::UpdateMovement: either pointer 'pMobile' is not valid, or the data "
+                            "it points to is not valid. breaking out of loop.\n");
+            break;
+        }
+        if (m != w.player && !m->detached)
+            m->UpdateMovement(now);
+        m = next;
+    }
+    if (w.player && !w.player->detached)
+        w.player->UpdateIdle();
+    animCrap::Update();
     ReleaseOutOfRange();
 }
 
@@ -553,6 +581,6 @@ int CObjectManager::GlobalLight()
 
 void CObjectManager::DirtyLightSource(const CObj* obj)
 {
-    // The light's area is the object's own until the lighting pass names a larger one.
     DirtyRect_DrawItem(obj);
+    DirtyRect_LightSource(obj);
 }

@@ -53,7 +53,8 @@ public:
     static CObj* GetObjAtScreenLoc(int x, int y);
     static CObj* FindObjectAt(int x, int y, int z);
 
-    static void UpdateMovement();
+    // The movement pass of every mobile, the player's idle pass, animated art, the range check.
+    static void UpdateMovement(uint32_t now);
     static void ReleaseOutOfRange();
     static void ClearWorld();
 

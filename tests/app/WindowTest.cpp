@@ -6,6 +6,7 @@
 #include "gumps/Gump.h"
 #include "messenger/ContextHelp.h"
 #include "platform/VirtualKeys.h"
+#include "world/Mobile.h"
 
 #include <string>
 #include <vector>
@@ -28,8 +29,37 @@ public:
     bool hotKeyField = false;
 };
 
+// Records the walk requests the keys send.
+struct SentSteps : WalkServices {
+    bool hasGameSocket() override { return true; }
+    void sendWalkRequest(uint8_t direction, uint8_t, uint32_t) override { directions.push_back(direction); }
+    std::vector<int> directions;
+};
+
 class Window : public ShellFixture {
 protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        WalkQueue::SetServices(&sent);
+    }
+    void TearDown() override
+    {
+        WalkQueue::SetServices(nullptr);
+        if (player)
+            player->Release();
+        ShellFixture::TearDown();
+    }
+    // A player facing `facing`: with no ground around it, every other direction asks for a turn.
+    void playerFacing(int facing)
+    {
+        player = new CPlayerMobile(0x42, 400, 0);
+        player->direction = static_cast<uint8_t>(facing);
+    }
+
+    SentSteps sent;
+    CPlayerMobile* player = nullptr;
+
     // Feeds the backend's pending events through accelerators and the window procedure.
     void pump()
     {
@@ -144,7 +174,7 @@ TEST_F(Window, NavigationKeysGoToTheFocusedGump)
     pump();
     EXPECT_EQ(g->keys, (std::vector<int>{GUMP_KEY_VIRTUAL_BASE + int(platform::VK_LEFT),
                                          GUMP_KEY_VIRTUAL_BASE + int(platform::VK_DELETE), 'a'}));
-    EXPECT_EQ(WalkQueue::LastRequestedDirection(), -1);
+    EXPECT_TRUE(sent.directions.empty());
 }
 
 TEST_F(Window, HotKeyFieldTakesTheRawKey)
@@ -171,8 +201,11 @@ class WalkKeys : public Window, public ::testing::WithParamInterface<WalkCase> {
 
 TEST_P(WalkKeys, MovementKeysOfTheInputLineStepThePlayer)
 {
+    // Keys give screen directions; the walk direction is one lower.
+    const int walk = (GetParam().direction + 7) & 7;
+    playerFacing((walk + 4) & 7);
     tap(GetParam().vk);
-    EXPECT_EQ(WalkQueue::LastRequestedDirection(), GetParam().direction);
+    EXPECT_EQ(sent.directions, std::vector<int>{walk});
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, WalkKeys,

@@ -26,7 +26,7 @@ protected:
         MusicManager::shutdown();
         delete player;
         player = nullptr;
-        AppExiting = false;
+        AppFlags::state().exiting = false;
         AudioFixture::TearDown();
     }
     void start(bool musicOn = true)
@@ -256,7 +256,7 @@ TEST_F(MusicManagerTest, SongRequestsAfterTheExitBeganAreRefused)
 {
     start(false);
     MusicManager::EnableMusic(true);
-    AppExiting = true;
+    AppFlags::state().exiting = true;
     EXPECT_FALSE(MusicManager::PlaySong(5, true, true));
     EXPECT_NE(std::string(VTReport::lastText()).find("shutdownSequenceStarted"), std::string::npos);
 }

@@ -214,13 +214,18 @@ TEST_P(DataFilesOnlyTest, RecordCacheFileIsSparseAndRemovedAtShutdown)
     EXPECT_NE(stat(CDHDCache::CacheFilePath().c_str(), &sb), 0);
 }
 
-// A cache barely larger than one index chunk: nearly every read evicts, and every record still
-// equals what the kit wrote.
+// A cache barely larger than one index chunk and the largest record: nearly every read evicts,
+// and every record still equals what the kit wrote.
 TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
 {
+    size_t largest = 0;
+    for (auto [index, data] : PAIRS)
+        if (const auto* recs = kit.records(data))
+            for (const auto& [id, rec] : *recs)
+                largest = std::max(largest, rec.bytes.size());
     Options::state().CacheSize = 1;
     FileManager::startup();
-    CDHDCache::ForceRecordCache(true, 24 + 64 * 24 + 49152 + 2000);
+    CDHDCache::ForceRecordCache(true, 24 + 64 * 24 + 49152 + 2000 + static_cast<int64_t>(largest));
     CDHDCache::startup();
     CDHDCache::Init();
     CDHDCache::LoadVersionFile();

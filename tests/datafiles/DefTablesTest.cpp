@@ -90,10 +90,10 @@ TEST_F(DefTablesTest, TheSameSeedAlwaysChoosesTheSameAlternative)
     ArtTable* bodies = DefTables::Get(DefTables::Body);
     std::set<uint16_t> seen;
     for (int32_t seed = 0; seed < 64; ++seed) {
-        uint16_t first = bodies->GetAlternative(400, seed);
+        uint16_t first = bodies->GetAlternative(300, seed);
         for (int again = 0; again < 3; ++again)
-            EXPECT_EQ(bodies->GetAlternative(400, seed), first);
-        EXPECT_TRUE(first >= 401 && first <= 403);
+            EXPECT_EQ(bodies->GetAlternative(300, seed), first);
+        EXPECT_TRUE(first >= 301 && first <= 303);
         seen.insert(first);
     }
     EXPECT_EQ(seen.size(), 3u);

@@ -2,6 +2,7 @@
 #include "ObjectFixture.h"
 
 #include "datakit/WorldFormats.h"
+#include "platform/Clock.h"
 #include "render/SeasonArt.h"
 #include "world/ObjectPools.h"
 
@@ -128,7 +129,7 @@ TEST_F(ObjectGraphTest, UpdatesOutsideTheRangeAreReleasedAtOnce)
     EXPECT_NE(item(31, W::ALE, W::CENTRE_X + 18, W::CENTRE_Y - 18), nullptr);
     // The movement pass releases what the player left behind.
     CObjectManager::HandleMove(PLAYER_SERIAL, 400, 0, 1, W::CENTRE_X - 10, W::CENTRE_Y, 0, 2, 0, 0);
-    CObjectManager::UpdateMovement();
+    CObjectManager::UpdateMovement(GetTime());
     EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(31)), nullptr);
     EXPECT_EQ(CObjectManager::GetObjBySerial(PLAYER_SERIAL), player);
 }

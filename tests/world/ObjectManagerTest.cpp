@@ -1,5 +1,6 @@
 // The object manager's look-ups, the player's lift and use, and the labels of deleted objects.
 #include "ObjectFixture.h"
+#include "platform/Clock.h"
 
 #include <cstring>
 
@@ -198,12 +199,15 @@ TEST_F(ObjectManagerTest, HidingAMobileClosesItsWindows)
                    {player, 0x40, 2, 1}}) {
         CObjectManager::HandleMove(c.mobile->serial, 400, 0, 1, c.mobile->locX, c.mobile->locY, 0, 0, 0,
                                    c.flags);
+        // Another mobile's update is a step of its queue, taken by the next movement pass.
+        CObjectManager::UpdateMovement(GetTime());
         EXPECT_EQ(services.closedFor.size(), c.closed) << int(c.flags);
         EXPECT_EQ(c.mobile->warMode, c.warMode) << int(c.flags);
         EXPECT_EQ(c.mobile->statusFlags, c.flags);
     }
     other->ghost = 1;
     CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0x40);
+    CObjectManager::UpdateMovement(GetTime());
     EXPECT_EQ(other->warMode, 0);
 }
 

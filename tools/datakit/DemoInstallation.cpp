@@ -5,6 +5,7 @@
 #include "datakit/CursorArt.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
+#include "datakit/MobileDemo.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
@@ -101,7 +102,7 @@ void addDefFiles(Installation& inst)
                                 "16390 {16391} 33\r\n");
     inst.addTextFile("texterr.def", "1 {2} 0\r\n");
     inst.addTextFile("body.def", "9 {21} 1107\r\n"
-                                 "400 {401, 402, 403} 0\r\n");
+                                 "300 {301, 302, 303} 0\r\n");
     inst.addTextFile("corpse.def", "9 {21} 1108\r\n");
 }
 
@@ -140,6 +141,7 @@ Installation BuildDemoInstallation()
     AddRenderDemoData(inst);
     AddFrameworkGumpArt(inst);
     AddWorldDemoData(inst);
+    AddMobileDemoData(inst);
     AddCursorArt(inst);
     AddSoundDemoData(inst);
     AddLanguageDemoData(inst);
