@@ -139,7 +139,7 @@ std::vector<CMobile*> PlaceMobiles(int x, int y)
 
 void BM_WorldFrameMobiles(benchmark::State& state)
 {
-    static DemoWorldScene scene;
+    DemoWorldScene::Get();
     static const bool placed = [] {
         StartWorldDrawing(640, 480);
         PlaceScene(W::CENTRE_X - 6, W::CENTRE_Y - 4);
@@ -196,7 +196,7 @@ BENCHMARK(BM_WorldFrameMobiles)->Args({640, 480})->Args({1920, 1080});
 // cross a larger area than 37 x 37 cells.
 void BM_PathFind(benchmark::State& state)
 {
-    static DemoWorldScene scene;
+    DemoWorldScene::Get();
     static const bool placed = [] {
         StartWorldDrawing(640, 480);
         PlaceScene(W::CENTRE_X - 6, W::CENTRE_Y - 4);

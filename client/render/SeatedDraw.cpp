@@ -2,6 +2,7 @@
 
 #include "core/VTReport.h"
 #include "datafiles/CDHDCache.h"
+#include "datafiles/DefTables.h"
 #include "render/AnimLookup.h"
 #include "render/ArtImage.h"
 #include "render/BodyTables.h"
