@@ -3,6 +3,7 @@
 #include "app/AppPlatform.h"
 #include "app/FrameClock.h"
 #include "app/MouseManager.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"

@@ -4,6 +4,7 @@
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/MouseManager.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"

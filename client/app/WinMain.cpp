@@ -8,6 +8,8 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
+#include "audio/Mp3FileSource.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -228,8 +230,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     }
     window.showSystemCursor(false);
     MouseManager::EnableDrawing(true);
-    SoundManager::InitSoundOutput();
-    MusicManager::startup();
+    SoundManager::InitSoundOutput(backend);
+    static Mp3FileOpener digitalSongFiles;
+    MusicManager::startup(backend.midi(), &digitalSongFiles);
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
 
@@ -257,6 +260,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     const int exitCode = MainLoop::Run();
 
     MouseManager::StopCursorTimer();
+    // The sound output and the MIDI player belong to the backend, which lives only as long as
+    // this call; their exit steps run now (and find nothing left to do at exit).
+    MusicManager::shutdown();
+    SoundManager::shutdown();
     owned.inputWindow.reset();
     ShutdownConnections();
     GetConnectionHooks().drawFrame = nullptr;

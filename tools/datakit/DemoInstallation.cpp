@@ -6,6 +6,7 @@
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/RenderDemoData.h"
+#include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
 
 namespace datakit {
@@ -77,9 +78,10 @@ void addOverlay(Installation& inst)
 
 void addDefFiles(Installation& inst)
 {
-    inst.addTextFile("sound.def", "# sounds missing from the sound files\r\n"
-                                  "4 {6} 0\r\n"
-                                  "5 {6} 0\r\n");
+    inst.addTextFile("sound.def", std::string("# sounds missing from the sound files\r\n"
+                                              "4 {6} 0\r\n"
+                                              "5 {6} 0\r\n") +
+                                      SoundDefLines());
     inst.addTextFile("gump.def", "100 {200, 201} 0\r\n"
                                  "100 {300} 5\r\n"
                                  "  # indented comment\r\n"
@@ -139,6 +141,7 @@ Installation BuildDemoInstallation()
     AddFrameworkGumpArt(inst);
     AddWorldDemoData(inst);
     AddCursorArt(inst);
+    AddSoundDemoData(inst);
     AddLanguageDemoData(inst);
     return inst;
 }
