@@ -55,7 +55,9 @@ void PlaceScene(int x, int y)
     DrawManager::UpdateMaxDrawZ();
 }
 
-void BM_WorldFrame(benchmark::State& state)
+// The demo world drawn at 640 x 480 with the scene placed round its centre, once per process:
+// every world benchmark runs over the same objects.
+void PlacedDemoScene()
 {
     DemoWorldScene::Get();
     static const bool placed = [] {
@@ -64,6 +66,11 @@ void BM_WorldFrame(benchmark::State& state)
         return true;
     }();
     (void)placed;
+}
+
+void BM_WorldFrame(benchmark::State& state)
+{
+    PlacedDemoScene();
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     std::vector<uint16_t> buffer(static_cast<size_t>(width) * height);
@@ -139,10 +146,8 @@ std::vector<CMobile*> PlaceMobiles(int x, int y)
 
 void BM_WorldFrameMobiles(benchmark::State& state)
 {
-    DemoWorldScene::Get();
+    PlacedDemoScene();
     static const bool placed = [] {
-        StartWorldDrawing(640, 480);
-        PlaceScene(W::CENTRE_X - 6, W::CENTRE_Y - 4);
         thelightthingie::startup();
         render::GraphicManager::LoadAnimInfo(nullptr, 0);
         BodyTables::InitBodyAnimClasses();
@@ -196,13 +201,7 @@ BENCHMARK(BM_WorldFrameMobiles)->Args({640, 480})->Args({1920, 1080});
 // cross a larger area than 37 x 37 cells.
 void BM_PathFind(benchmark::State& state)
 {
-    DemoWorldScene::Get();
-    static const bool placed = [] {
-        StartWorldDrawing(640, 480);
-        PlaceScene(W::CENTRE_X - 6, W::CENTRE_Y - 4);
-        return true;
-    }();
-    (void)placed;
+    PlacedDemoScene();
     PathManager::startup();
     std::vector<CDynamicObj*> walls;
     uint32_t serial = 0x9000 | CObjectManager::ITEM_SERIAL_BIT;
