@@ -66,6 +66,12 @@ struct OwnedObjects {
     std::unique_ptr<CNetInfo> netInfo;
 };
 
+// A finished patch hands over to the launcher: the client's process becomes the launcher's.
+class ShellPatchServices : public PatchServices {
+public:
+    void startLauncher(const std::string& path) override { ExecLauncher(path); }
+};
+
 // Ends the process at once for a refusal: no registered shutdown runs.
 int Refuse(platform::Shell& shell, const char* text, const char* caption, int code, bool performExit)
 {
@@ -196,7 +202,11 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     patch.launcherPath = install.startExePath;
     patch.patchFile = install.exePath + "patpat.def";
     patch.versionFile = install.exePath + "verinfo";
-    if (!install.exePath.empty() && CheckPendingPatch(patch) && PatchFinisher(patch))
+    ShellPatchServices patchServices;
+    SetPatchServices(&patchServices);
+    const bool patched = !install.exePath.empty() && CheckPendingPatch(patch) && PatchFinisher(patch);
+    SetPatchServices(nullptr);
+    if (patched)
         return 0;
 
     // The instance slot numbers the log and the record cache; with every slot taken the start is
