@@ -1,6 +1,7 @@
 #include "app/CApp.h"
 
 #include "app/AppPlatform.h"
+#include "app/AppSpeech.h"
 #include "app/FrameClock.h"
 #include "app/MouseManager.h"
 #include "audio/SoundManager.h"
@@ -158,6 +159,7 @@ void CApp::UpdateFrame(bool skipDraw)
     if (!due.world)
         return;
     DecaySpeechCount(GetTime());
+    AppSpeech::SendQueuedSpeech();
     MusicManager::Update();
     SoundManager::Update();
     CObjectManager::UpdateMovement();
@@ -182,7 +184,7 @@ void CApp::HandleKey(int32_t code)
     }
     if (code == 27) {
         if (input && input->HasPrompt())
-            input->ReplyToPrompt(false, u"");
+            input->ReplyToPrompt(0, "");
         else if (g_targeting)
             g_targeting = false;
         else if (focus)
@@ -207,6 +209,8 @@ bool CApp::InWorld()
 void CApp::SetInWorld(bool on)
 {
     g_inWorld = on;
+    // The chat line takes input while the player is in the world.
+    CInputWindow::SetEnabled(on);
 }
 
 bool CApp::IsWarMode()

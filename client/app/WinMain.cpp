@@ -2,6 +2,7 @@
 
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
+#include "app/AppSpeech.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/MainLoop.h"
@@ -23,6 +24,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
@@ -93,6 +95,8 @@ void StartModules(const platform::InstallInfo& install)
 
     TextManager::startup();
     ExitHandlers::Register("TextManager::shutdown", [] { TextManager::shutdown(); });
+    AppSpeech::startup();
+    ExitHandlers::Register("AppSpeech::shutdown", [] { AppSpeech::shutdown(); });
 
     MapManager::startup();
 
@@ -130,6 +134,7 @@ void StartModules(const platform::InstallInfo& install)
 
     PacketManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
+    RegisterSpeechHandlers();
 
     VTReport::message("CWinApp::startup(): begin.\n");
     ExitHandlers::Register("CWinApp::shutdown", [] {});

@@ -6,6 +6,9 @@
 #include "gumps/Gump.h"
 #include "messenger/ContextHelp.h"
 #include "platform/VirtualKeys.h"
+#include "render/FontManager.h"
+
+#include "datakit/FontEncoders.h"
 
 #include <string>
 #include <vector>
@@ -30,6 +33,20 @@ public:
 
 class Window : public ShellFixture {
 protected:
+    void TearDown() override
+    {
+        render::FontManager::shutdown();
+        ShellFixture::TearDown();
+    }
+    // The player is in the world and the input line's font can draw what is typed.
+    void enterWorldWithLineFont()
+    {
+        std::vector<std::optional<datakit::BitmapFont>> slots(4);
+        slots[3] = datakit::SyntheticBitmapFont(3, false);
+        const std::vector<uint8_t> fonts = datakit::EncodeBitmapFonts(slots);
+        render::FontManager::LoadFontsFromBytes(fonts.data(), fonts.size());
+        CApp::SetInWorld(true);
+    }
     // Feeds the backend's pending events through accelerators and the window procedure.
     void pump()
     {
@@ -171,6 +188,7 @@ class WalkKeys : public Window, public ::testing::WithParamInterface<WalkCase> {
 
 TEST_P(WalkKeys, MovementKeysOfTheInputLineStepThePlayer)
 {
+    CApp::SetInWorld(true);
     tap(GetParam().vk);
     EXPECT_EQ(WalkQueue::LastRequestedDirection(), GetParam().direction);
 }
@@ -183,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Walk, WalkKeys,
 
 TEST_F(Window, TypedCharactersGoToTheInputLineWithoutFocus)
 {
+    enterWorldWithLineFont();
     backend->injectChars(u"hi");
     pump();
     EXPECT_EQ(input->Text(), u"hi");
@@ -191,7 +210,7 @@ TEST_F(Window, TypedCharactersGoToTheInputLineWithoutFocus)
 TEST_F(Window, EscapeAnswersAPromptBeforeCancellingTheTarget)
 {
     KeyGump* g = focusedGump();
-    input->SetPrompt(true);
+    CInputWindow::SetPromptPending(1, 2, false);
     CApp::SetTargeting(true);
     CApp::HandleKey(27);
     EXPECT_FALSE(input->HasPrompt());
@@ -215,6 +234,7 @@ class Paste : public Window, public ::testing::WithParamInterface<PasteCase> {};
 TEST_P(Paste, FeedsAtMostTheFieldsLimit)
 {
     const PasteCase& c = GetParam();
+    enterWorldWithLineFont();
     KeyGump* g = nullptr;
     if (c.focus) {
         g = focusedGump();
@@ -227,7 +247,9 @@ TEST_P(Paste, FeedsAtMostTheFieldsLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, Paste,
-                         ::testing::Values(PasteCase{"inputLine300", 0, std::u16string(300, u'x'), 240},
+                         // The paste feeds 240 characters; the input line keeps what fits its 600 pixels (100
+                         // of the synthetic font's 6-pixel x).
+                         ::testing::Values(PasteCase{"inputLine300", 0, std::u16string(300, u'x'), 100},
                                            PasteCase{"inputLineStopsAtReturn", 0, u"abc\r\ndef", 3},
                                            PasteCase{"inputLineStopsAtLineFeed", 0, u"abcd\nef", 4},
                                            PasteCase{"field100", 1, std::u16string(100, u'x'), 80},
