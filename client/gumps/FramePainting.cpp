@@ -50,10 +50,35 @@ void TileColumn(int art, int step, int from, int to, int x, const Rect& band, Bi
     }
 }
 
-// Two positions along a side of length `length` for pieces of extents a and b, at least 10 from
-// each end and at least a + 10 apart. False when the side is too short or no such pair was drawn
-// within the bound.
-bool PlacePair(int length, int a, int b, int& p1, int& p2)
+void DrawOrnaments(int x0, int y0, int W, int H, int base, Bitmap16& bitmap)
+{
+    const Size top1 = ArtSize(base + 11), top2 = ArtSize(base + 12);
+    const Size left1 = ArtSize(base + 13), left2 = ArtSize(base + 14);
+    const Size right1 = ArtSize(base + 15), right2 = ArtSize(base + 16);
+    const Size bottom1 = ArtSize(base + 17), bottom2 = ArtSize(base + 18);
+    auto draw = [&](int art, int x, int y) { ArtToBitmap(art, x0 + x, y0 + y, bitmap, render::SpanCopy); };
+    int p1 = 0, p2 = 0;
+    if (top1.h > 0 && top2.h > 0 && PlaceOrnamentPair(W, top1.w, top2.w, p1, p2)) {
+        draw(base + 11, p1, 0);
+        draw(base + 12, p2, 0);
+    }
+    if (bottom1.h > 0 && bottom2.h > 0 && PlaceOrnamentPair(W, bottom1.w, bottom2.w, p1, p2)) {
+        draw(base + 17, p1, H - bottom1.h);
+        draw(base + 18, p2, H - bottom2.h);
+    }
+    if (left1.w > 0 && left2.w > 0 && PlaceOrnamentPair(H, left1.h, left2.h, p1, p2)) {
+        draw(base + 13, 0, p1);
+        draw(base + 14, 0, p2);
+    }
+    if (right1.w > 0 && right2.w > 0 && PlaceOrnamentPair(H, right1.h, right2.h, p1, p2)) {
+        draw(base + 15, W - right1.w, p1);
+        draw(base + 16, W - right2.w, p2);
+    }
+}
+
+} // namespace
+
+bool PlaceOrnamentPair(int length, int a, int b, int& p1, int& p2)
 {
     if (a <= 0 || b <= 0 || a + b + 80 >= length)
         return false;
@@ -65,34 +90,6 @@ bool PlacePair(int length, int a, int b, int& p1, int& p2)
     }
     return false;
 }
-
-void DrawOrnaments(int x0, int y0, int W, int H, int base, Bitmap16& bitmap)
-{
-    const Size top1 = ArtSize(base + 11), top2 = ArtSize(base + 12);
-    const Size left1 = ArtSize(base + 13), left2 = ArtSize(base + 14);
-    const Size right1 = ArtSize(base + 15), right2 = ArtSize(base + 16);
-    const Size bottom1 = ArtSize(base + 17), bottom2 = ArtSize(base + 18);
-    auto draw = [&](int art, int x, int y) { ArtToBitmap(art, x0 + x, y0 + y, bitmap, render::SpanCopy); };
-    int p1 = 0, p2 = 0;
-    if (top1.h > 0 && top2.h > 0 && PlacePair(W, top1.w, top2.w, p1, p2)) {
-        draw(base + 11, p1, 0);
-        draw(base + 12, p2, 0);
-    }
-    if (bottom1.h > 0 && bottom2.h > 0 && PlacePair(W, bottom1.w, bottom2.w, p1, p2)) {
-        draw(base + 17, p1, H - bottom1.h);
-        draw(base + 18, p2, H - bottom2.h);
-    }
-    if (left1.w > 0 && left2.w > 0 && PlacePair(H, left1.h, left2.h, p1, p2)) {
-        draw(base + 13, 0, p1);
-        draw(base + 14, 0, p2);
-    }
-    if (right1.w > 0 && right2.w > 0 && PlacePair(H, right1.h, right2.h, p1, p2)) {
-        draw(base + 15, W - right1.w, p1);
-        draw(base + 16, W - right2.w, p2);
-    }
-}
-
-} // namespace
 
 void DrawNinePieceFrame(int baseArt, Bitmap16& bitmap, bool noOrnaments)
 {

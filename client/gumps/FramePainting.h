@@ -9,6 +9,11 @@
 // art sizes no position keeps the pair apart.
 constexpr int ORNAMENT_PLACEMENT_TRIES = 64;
 
+// Two positions along a side of length `length` for ornaments of extents a and b: at least 10 from
+// each end and at least a + 10 apart. False when the side is too short, or when no second position
+// was found within ORNAMENT_PLACEMENT_TRIES draws (the pair is then left out).
+bool PlaceOrnamentPair(int length, int a, int b, int& p1, int& p2);
+
 // Nine arts from `baseArt`: corners, edges tiled between them and the centre tiled inside. Unless
 // `noOrnaments`, the ornament pairs baseArt + 11 .. + 18 are placed at random along each side.
 void DrawNinePieceFrame(int baseArt, render::Bitmap16& bitmap, bool noOrnaments);

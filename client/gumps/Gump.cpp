@@ -501,6 +501,22 @@ Bitmap16* CGump::CurrentBitmap()
     return bitmap && !bitmap->pixels.empty() ? bitmap : nullptr;
 }
 
+void CGump::BlitCurrentBitmap(const Rect& dirty)
+{
+    const Bitmap16* bitmap = CurrentBitmap();
+    if (!bitmap)
+        return;
+    int sx = 0, sy = 0;
+    GumpToScreenCoords(sx, sy);
+    GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *bitmap, sx, sy, dirty);
+}
+
+bool CGump::InsideCurrentBitmap(int px, int py)
+{
+    const Bitmap16* bitmap = CurrentBitmap();
+    return bitmap && bitmap->contains(px, py);
+}
+
 Bitmap16* CGump::MakeFrame(int index, int frameWidth, int frameHeight)
 {
     if (index < 0)

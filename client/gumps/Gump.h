@@ -259,6 +259,10 @@ public:
 
     // The current frame's bitmap, null when there is none.
     render::Bitmap16* CurrentBitmap();
+    // The current frame copied to the gump's screen place, colour 0 transparent (the controls
+    // that render into their own bitmap draw this way), and whether a point lies on that bitmap.
+    void BlitCurrentBitmap(const render::Rect& dirty);
+    bool InsideCurrentBitmap(int x, int y);
     // Makes frame `index` a zeroed bitmap of pitch x height.
     render::Bitmap16* MakeFrame(int index, int frameWidth, int frameHeight);
 

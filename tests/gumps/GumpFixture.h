@@ -9,6 +9,7 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/LanguageManager.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/BlendTables.h"
@@ -19,6 +20,7 @@
 #include "render/Spans.h"
 #include "render/UnicodeFont.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,6 +116,8 @@ protected:
         render::HueManager::startup();
         render::FontManager::startup();
         render::LoadUnicodeFont();
+        // English, whatever the machine's locale says.
+        LanguageManager::startup([](const char*) -> const char* { return nullptr; });
         clock = 100000;
         tickOverride = std::make_unique<ScopedTickFunction>([] { return clock; });
         InstallGumpShell(&shell);
@@ -126,6 +130,7 @@ protected:
         CGumpManager::shutdown();
         InstallGumpShell(nullptr);
         tickOverride.reset();
+        LanguageManager::reset();
         render::ForgetAllArt();
         render::FontManager::shutdown();
         for (int i = 0; i < render::UNICODE_FONTS; ++i)
@@ -182,4 +187,39 @@ public:
             for (int c = 0; c < w; ++c)
                 frame->at(c, r) = (c >= w / 3 && c < 2 * w / 3 && r >= h / 3 && r < 2 * h / 3) ? 0 : colour;
     }
+};
+
+// A parent window that writes down every report its controls make.
+class RecorderGump : public ProbeGump {
+public:
+    RecorderGump(int x = 0, int y = 0, int w = 400, int h = 300) : ProbeGump(x, y, w, h, "recorder") {}
+    void OnButton(int id) override { log.push_back("button " + std::to_string(id)); }
+    void OnControl(CGump* child) override
+    {
+        log.push_back("control");
+        lastControl = child;
+    }
+    void OnScroll(int position, int range, CGump*) override
+    {
+        log.push_back("scroll " + pos(position, range));
+    }
+    void OnScrollEnd(int position, int range, CGump*) override
+    {
+        log.push_back("end " + pos(position, range));
+    }
+    void OnTab() override { log.push_back("tab"); }
+    void OnEnter() override { log.push_back("enter"); }
+    void OnEscape() override { log.push_back("escape"); }
+    void OnInputFocus(CGump*) override { log.push_back("focus"); }
+    void OnInputDoubleClick(CGump*) override { log.push_back("double"); }
+    void OnDropDown(CGump*) override { log.push_back("drop"); }
+    void OnRButtonUp(int x, int y) override { log.push_back("right " + pos(x, y)); }
+
+    int count(const std::string& what) const
+    {
+        return static_cast<int>(std::count(log.begin(), log.end(), what));
+    }
+
+    std::vector<std::string> log;
+    CGump* lastControl = nullptr;
 };

@@ -319,14 +319,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeepOnScreen,
                                            MoveCase{"smallFarLeftUp", 30, 20, -1000, -1000, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GumpStack, TooltipTextIsEmptyWithoutANumber)
+TEST_F(GumpStack, TooltipTextsComeFromTheArtSectionsTheTooltipSectionAndTheTextIds)
 {
+    const struct {
+        int number;
+        std::u16string text;
+    } cases[] = {
+        {-5, u""},
+        {3, u"Art 3"},        // gt_0000
+        {1015, u"Frame 5"},   // gt_1010 entry 5
+        {2310, u"Option 0"},  // gt_2310
+        {5007, u"Book 7"},    // gt_5000 entry 7
+        {5008, u""},          // past gt_5000's eight entries, and no other section has it
+        {5403, u"Menu 3"},    // gt_5400
+        {100002, u"Help"},    // the tooltips section
+        {100003, u""},        // past it
+        {500000, u"Welcome"}, // a text id
+        {600123, u""},        // a missing text id, asked quietly
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetTooltipText(c.number), c.text) << c.number;
+
     auto* g = new CGump(0, 0, nullptr, nullptr, 1, 10, 10);
     CGumpManager::AddGump(g, nullptr);
     std::u16string text = u"stale";
     g->GetTooltip(text, 0, 0);
     EXPECT_TRUE(text.empty());
-    EXPECT_TRUE(GetTooltipText(-5).empty());
+    g->artId = 2310;
+    g->GetTooltip(text, 0, 0);
+    EXPECT_EQ(text, u"Option 0");
+    g->tooltipId = 100000;
+    g->GetTooltip(text, 0, 0);
+    EXPECT_EQ(text, u"Close");
 }
 
 TEST_F(GumpStack, OpenGumpMakesAPlainArtWindowOrRefusesWhatItCannotMake)
