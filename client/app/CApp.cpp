@@ -10,6 +10,7 @@
 #include "core/FileManager.h"
 #include "core/VTReport.h"
 #include "frontend/MacroPlayer.h"
+#include "gumps/BarkGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
@@ -160,6 +161,7 @@ void CApp::UpdateFrame(bool skipDraw)
         return;
     DecaySpeechCount(GetTime());
     AppSpeech::SendQueuedSpeech();
+    PlaceSpeechLabels();
     MusicManager::Update();
     SoundManager::Update();
     CObjectManager::UpdateMovement();

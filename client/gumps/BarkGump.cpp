@@ -3,6 +3,7 @@
 #include "config/ConfigOptions.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
+#include "gumps/DamageNumbersGump.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
@@ -634,6 +635,28 @@ void CBarkGump::SingleClick()
             IsAsciiBark() ? Widen(text) : static_cast<CUnicodeBarkGump*>(this)->UnicodeText();
         LanguageTranslationServer::request(nullptr, shown.c_str(), OnBarkTranslated, owner, serial);
     }
+}
+
+// --- every frame ---------------------------------------------------------------------------------
+
+void PlaceSpeechLabels()
+{
+    std::vector<CGump*> found;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsBark() || g->IsDamageNumbers())
+            found.push_back(g);
+    // A fit may delete labels further on in the list; each one is checked before it is used.
+    for (CGump* g : found) {
+        if (!Alive(g) || g->closing)
+            continue;
+        if (g->IsDamageNumbers())
+            static_cast<CDamageNumbersGump*>(g)->FollowMobile();
+        else
+            static_cast<CBarkGump*>(g)->FollowObject();
+    }
+    for (CGump* g : found)
+        if (Alive(g) && !g->closing && g->IsBark() && !static_cast<CBarkGump*>(g)->Newer())
+            CBarkGump::FitStackOnScreen(static_cast<CBarkGump*>(g));
 }
 
 // --- the label operations ------------------------------------------------------------------------

@@ -156,6 +156,10 @@ void DrawLabelPicture(CGump* gump, bool translucent, const render::Rect& dirty);
 void BlitRowsTranslucent(int rows, int width, render::Pixel* dst, const render::Pixel* src, int dstPitch,
                          int srcPitch);
 
+// Every frame: labels follow their objects and their stacks are fitted again, damage numbers
+// follow their mobiles and rise.
+void PlaceSpeechLabels();
+
 // The labels as the world model asks for them (installed by the text manager's start-up).
 void InstallBarkLabels();
 void UninstallBarkLabels();
