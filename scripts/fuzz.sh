@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz and runs one target, or all of them one after the
-# other, for a bounded time each:
+# Builds the libFuzzer targets of tests/fuzz and runs one target, or all of them (one after the
+# other, or VT_FUZZ_PARALLEL at a time), for a bounded time each:
 #
 #     scripts/fuzz.sh [TARGET|all] [SECONDS]        (default: all, 60 seconds each)
 #
@@ -10,10 +10,12 @@
 # VT_FUZZ_WORK_DIR   where the corpora grow and crashing inputs are written, outside the
 #                    repository (default: ~/.cache/vtclient-fuzz).
 # VT_FUZZ_JOBS       parallel build jobs (default: the cores, at most 4).
+# VT_FUZZ_PARALLEL   targets run at the same time (default 1); each one takes a core for its
+#                    whole bounded time.
 #
 # A crash, a sanitizer report, a leak or a hang writes the input into the work folder's
-# crashes/TARGET/ and stops the script with a non-zero exit. `build-fuzz/tests/fuzz/fuzz_TARGET
-# FILE` runs one input again.
+# crashes/TARGET/; the other targets still run their time, then the script reports every finding
+# and ends with a non-zero exit. `build-fuzz/tests/fuzz/fuzz_TARGET FILE` runs one input again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,33 +59,82 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-SUMMARY=()
-for t in "${TARGETS[@]}"; do
-  exe="$BUILD/tests/fuzz/fuzz_$t"
-  seeds="$BUILD/fuzz-seeds/$t"
-  corpus="$WORK/corpus/$t"
-  crashes="$WORK/crashes/$t"
+PARALLEL=${VT_FUZZ_PARALLEL:-1}
+[ "$PARALLEL" -ge 1 ] 2>/dev/null || PARALLEL=1
+
+# Logs, summaries and findings of this run live in a folder of their own, so that two runs sharing
+# the work folder (two clones, two users of one cache) never read each other's results.
+mkdir -p "$WORK"
+RUN=$(mktemp -d "$WORK/run.XXXXXX")
+# A stopped script (Ctrl-C, a CI time-out) stops the targets it started.
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+
+# run_target T: fuzzes one target for the whole bounded time. It writes RUN/T.summary when the
+# target ran clean and RUN/T.failure (what went wrong, with the end of the log) when it did not;
+# the caller prints those, so parallel targets never interleave a multi-line report.
+run_target() {
+  local t=$1
+  local exe="$BUILD/tests/fuzz/fuzz_$t"
+  local seeds="$BUILD/fuzz-seeds/$t"
+  local corpus="$WORK/corpus/$t"
+  local crashes="$WORK/crashes/$t"
+  local log="$RUN/$t.log"
   rm -rf "$seeds"
   mkdir -p "$corpus" "$crashes"
-  if ! VT_FUZZ_SEEDS="$seeds" "$exe" >/dev/null; then
-    echo "fuzz.sh: fuzz_$t could not write its seeds" >&2
-    exit 1
+  if ! VT_FUZZ_SEEDS="$seeds" "$exe" >"$log" 2>&1; then
+    { tail -n 20 "$log"; echo "fuzz.sh: fuzz_$t could not write its seeds"; } >"$RUN/$t.failure"
+    return 1
   fi
-  log="$WORK/$t.log"
-  echo "== fuzz_$t for ${SECONDS_EACH}s (corpus $corpus)"
+  [ "$PARALLEL" -gt 1 ] || echo "== fuzz_$t for ${SECONDS_EACH}s (corpus $corpus)"
   # New entries go to the first folder, the corpus; the seeds are only read.
   if ! "$exe" -max_total_time="$SECONDS_EACH" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "$seeds" >"$log" 2>&1; then
-    tail -n 60 "$log"
-    echo "fuzz.sh: fuzz_$t found a fault; the input is in $crashes/ (log: $log)" >&2
-    exit 1
+    { tail -n 60 "$log"
+      echo "fuzz.sh: fuzz_$t found a fault; the input is in $crashes/ (log: $log)"; } >"$RUN/$t.failure"
+    return 1
   fi
+  local execs rate cov ft
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
-  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
-  SUMMARY+=("$(printf '%-16s %10s runs %8s/s  coverage %6s edges %7s features' "$t" "$execs" "$rate" "$cov" "$ft")")
-  echo "${SUMMARY[-1]}"
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
+  printf '%-16s %10s runs %8s/s  coverage %6s edges %7s features\n' "$t" "$execs" "$rate" "$cov" "$ft" |
+    tee "$RUN/$t.summary"
+}
+
+# Up to PARALLEL targets at a time. A finding does not cut the others short: every target runs
+# its whole time and every finding is reported at the end.
+if [ "$PARALLEL" -gt 1 ]; then
+  echo "== ${#TARGETS[@]} targets, $PARALLEL at a time, ${SECONDS_EACH}s each (corpora in $WORK/corpus/)"
+fi
+running=0
+for t in "${TARGETS[@]}"; do
+  if [ "$running" -ge "$PARALLEL" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$t" &
+  running=$((running + 1))
 done
+wait || true
+
+failed=0
+for t in "${TARGETS[@]}"; do
+  if [ -f "$RUN/$t.failure" ]; then
+    echo "-- fuzz_$t:" >&2
+    cat "$RUN/$t.failure" >&2
+    failed=1
+  elif [ ! -f "$RUN/$t.summary" ]; then
+    echo "fuzz.sh: fuzz_$t stopped without a result (log: $RUN/$t.log)" >&2
+    failed=1
+  fi
+done
+if [ "$failed" -ne 0 ]; then
+  echo "fuzz.sh: fuzzing found faults; the logs are in $RUN/" >&2
+  exit 1
+fi
 echo "== fuzzing clean:"
-printf '%s\n' "${SUMMARY[@]}"
+for t in "${TARGETS[@]}"; do
+  cat "$RUN/$t.summary"
+done
+rm -rf "$RUN"

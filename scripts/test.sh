@@ -2,9 +2,8 @@
 # Installs what is missing, then builds and tests in three folders:
 #   build/       GCC, optimised: the client, the tools, the benchmarks and the SDL smoke test; runs
 #                the smoke tests (golden images, end-to-end runs)
-#   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer, and with the fuzzer's
-#                coverage once the fuzz targets exist: runs every test, then every fuzz target for
-#                a bounded time
+#   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer's
+#                coverage: runs every test, then every fuzz target for a bounded time
 #   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads
 # Every compile goes through ccache, so a second run, or a clone in another folder, reuses the
 # objects. VT_JOBS sets the parallel jobs (default: the processors, at most 4); VT_FUZZ_SECONDS
@@ -66,19 +65,13 @@ cmake --build build -j "$JOBS"
 run_tests build
 
 echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
-fuzz=()
-[ -f tests/fuzz/CMakeLists.txt ] && fuzz=(-DVT_FUZZ=ON)
 configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
-  -DVT_SANITIZE=ON "${fuzz[@]}" -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF
+  -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF
 cmake --build build-asan -j "$JOBS"
 run_tests build-asan
 
 echo "== fuzzing, ${FUZZ_SECONDS}s a target =="
-if [ -x scripts/fuzz.sh ] && [ ${#fuzz[@]} -gt 0 ]; then
-  VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS scripts/fuzz.sh all "$FUZZ_SECONDS"
-else
-  echo "no fuzz targets yet (scripts/fuzz.sh and tests/fuzz/ run here once they exist)"
-fi
+VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS VT_FUZZ_PARALLEL=$JOBS scripts/fuzz.sh all "$FUZZ_SECONDS"
 
 echo "== ThreadSanitizer build (the tests that start threads) =="
 configure build-tsan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \

@@ -1,5 +1,6 @@
 #include "GoldenImage.h"
 
+#include "TestSourceDir.h"
 #include "platform/PngFile.h"
 
 #include <cstdlib>
@@ -9,7 +10,7 @@ namespace rendertest {
 ::testing::AssertionResult MatchesGolden(const std::string& name, const uint16_t* pixels, int width,
                                          int height, platform::PixelLayout layout, const std::string& folder)
 {
-    const std::string base = std::string(VT_TEST_SOURCE_DIR) + "/" + folder + "/" + name;
+    const std::string base = std::string(TestSourceDir()) + "/" + folder + "/" + name;
     std::string error;
     if (std::getenv("VT_UPDATE_GOLDEN")) {
         if (!platform::WritePng(base + ".png", pixels, width, height, layout, &error))
