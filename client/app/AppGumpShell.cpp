@@ -90,6 +90,16 @@ void AppGumpShell::ShowMessageBox(const char* text, const char* caption, bool ex
     ::ShowMessageBox(text, caption, exitAfter);
 }
 
+void AppGumpShell::BeginWait()
+{
+    MouseManager::BeginWait();
+}
+
+void AppGumpShell::EndWait()
+{
+    MouseManager::EndWait();
+}
+
 AppGumpShell& TheAppGumpShell()
 {
     static AppGumpShell shell;

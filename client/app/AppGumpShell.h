@@ -21,6 +21,8 @@ public:
     void EndTargeting() override;
     bool IsTargeting() override;
     void ShowMessageBox(const char* text, const char* caption, bool exitAfter) override;
+    void BeginWait() override;
+    void EndWait() override;
 
     // The client-side target the world view answers with the clicked object (null: none pending).
     GumpTargetCallback PendingTarget() const { return m_target; }

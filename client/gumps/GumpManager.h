@@ -16,6 +16,7 @@
 
 class CGump;
 class CObj;
+class CWaitingGump;
 struct GumpManagerState;
 
 // Window pointers other subsystems keep in the manager, each null when that window is closed.
@@ -110,6 +111,13 @@ public:
     // The first gump from the bottom whose name matches, without regard to case.
     static CGump* FindGumpByName(const char* name);
     static bool IsClickableBark(CGump* label);
+
+    // The modal message box: a waiting box with an OK button, centred, the only window that takes
+    // the mouse until it goes. `owner` is shown again when the box is dismissed; with `logout`
+    // dismissing it returns to the main menu. The UTF-16 form draws wide text.
+    static CWaitingGump* OpenModalMessage(const char* text, CGump* owner, bool big, bool logout, bool frame);
+    static CWaitingGump* OpenModalMessage(const std::u16string& text, CGump* owner, bool big, bool logout,
+                                          bool frame);
 
     static void CloseAllGumps();
     static void CloseTransientGumps();

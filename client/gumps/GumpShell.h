@@ -58,6 +58,11 @@ public:
     // The name request for a serial (message 0x98).
     virtual void SendNameRequest(uint32_t) {}
     virtual void ShowMessageBox(const char*, const char*, bool) {}
+    // The wait cursor shows while at least one wait is open.
+    virtual void BeginWait() {}
+    virtual void EndWait() {}
+    // Leaves the world or the login road for the main menu (a dismissed box with its logout flag).
+    virtual void LogoutToMainMenu() {}
 };
 
 // The installed shell; a do-nothing one while none is installed. Installing null restores it.

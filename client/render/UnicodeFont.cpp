@@ -579,4 +579,9 @@ void UnicodeSetNoCharGap(bool on)
     S().noGap = on;
 }
 
+bool UnicodeGetNoCharGap()
+{
+    return S().noGap;
+}
+
 } // namespace render

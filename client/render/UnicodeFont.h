@@ -59,5 +59,6 @@ void UnicodeDrawStringWrapSelected(Pixel* dst, int width, int pitch, const char1
 int UnicodeGetSpaceWidth();
 void UnicodeSetSpaceWidth(int width);
 void UnicodeSetNoCharGap(bool on);
+bool UnicodeGetNoCharGap();
 
 } // namespace render

@@ -67,6 +67,9 @@ public:
     bool IsTargeting() override { return target != nullptr; }
     void SendNameRequest(uint32_t serial) override { nameRequests.push_back(serial); }
     void ShowMessageBox(const char* text, const char*, bool) override { boxes.push_back(text); }
+    void BeginWait() override { ++waits; }
+    void EndWait() override { --waits; }
+    void LogoutToMainMenu() override { ++logouts; }
 
     // Screen pixel (x, y) through the ring.
     uint16_t& at(int x, int y) { return pixels[(ringStart + size_t(y) * width + size_t(x)) % pixels.size()]; }
@@ -93,6 +96,8 @@ public:
     int targetingStarts = 0;
     std::vector<uint32_t> nameRequests;
     std::vector<std::string> boxes;
+    int waits = 0;
+    int logouts = 0;
 };
 
 class GumpFixture : public FilesFixture {

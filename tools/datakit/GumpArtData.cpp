@@ -105,6 +105,7 @@ std::map<int, Image> BuildArt()
     art[Ids::FRAME_PLAIN + 18] = Bevel(10, 5, Rgb(0, 31, 31));
     AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
+    AddNinePieces(art, Ids::WAIT_FRAME, 20, 10, 24, 0x4000);
 
     art[Ids::BAR + 0] = Bevel(6, 20, Rgb(10, 20, 10));
     art[Ids::BAR + 1] = Draw(8, 20, [](int, int y) { return y == 0 ? Rgb(28, 28, 28) : Rgb(12, 22, 12); });
@@ -156,6 +157,12 @@ std::map<int, Image> BuildArt()
     art[Ids::CHECK_BOX_HOVER + 1] = CheckBox(true, Rgb(30, 30, 16), Rgb(2, 2, 20));
     art[Ids::THUMB] = Bevel(12, 16, Rgb(20, 16, 4));
     art[Ids::THUMB + 1] = Bevel(12, 16, Rgb(28, 24, 8));
+
+    for (int i = 0; i < 3; ++i) {
+        // Normal, hover, pressed: the pressed look sunken.
+        art[Ids::WAIT_BUTTON + i] = Bevel(50, 18, Rgb(20 + i * 4, 16 + i * 4, 4), i == 2);
+        art[Ids::OK_BUTTON + i] = Bevel(50, 18, Rgb(4, 16 + i * 4, 20 + i * 4), i == 2);
+    }
 
     art[Ids::TOOLTIP_BACKGROUND] =
         Draw(16, 16, [](int x, int y) { return Rgb(8 + (x + y) % 4, 8, 4 + (x * y) % 6); });

@@ -41,6 +41,10 @@ struct FrameworkGumpIds {
     static constexpr int CHECK_BOX_HOVER = 214; // hover unchecked, hover checked
     static constexpr int THUMB = 255;           // and its hover art 256
     static constexpr int TOOLTIP_BACKGROUND = 9274;
+    // The waiting box: its nine-piece frame and the two button looks (normal, hover, pressed).
+    static constexpr int WAIT_FRAME = 2600;
+    static constexpr int WAIT_BUTTON = 1150;
+    static constexpr int OK_BUTTON = 1153;
 };
 
 } // namespace datakit

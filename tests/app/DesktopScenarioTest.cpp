@@ -1,0 +1,175 @@
+// Windows driven as a player drives them: the started client on the headless backend, with pointer
+// and key events injected into the backend and handled by the main loop's own passes (window
+// procedure, mouse manager, gump manager, frame drawing), and the presented frames checked.
+#include "ShellFixture.h"
+
+#include "app/MainLoop.h"
+#include "app/WinMain.h"
+#include "core/ExitHandlers.h"
+#include "datakit/DemoInstallation.h"
+#include "datakit/GumpArtData.h"
+#include "gumps/WaitingGump.h"
+#include "gumps/YesNoGump.h"
+#include "net/ConnectionManager.h"
+#include "platform/FakeEnv.h"
+#include "render/GraphicManager.h"
+
+namespace {
+
+using Ids = datakit::FrameworkGumpIds;
+
+int g_yes = 0;
+
+void CountYes(CGump* box)
+{
+    ++g_yes;
+    CloseGumpCallback(box);
+}
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vtdesktopXXXXXX";
+        root = mkdtemp(tmpl);
+        const std::string user = root + "/home", install = root + "/install/";
+        std::filesystem::create_directories(user);
+        std::string error;
+        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+        VTReport::reset();
+        VTReport::setEchoToStderr(false);
+        Options::ResetToDefaults();
+        ExitHandlers::Discard();
+        WinMainSettings settings;
+        settings.userFolder = user;
+        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
+        settings.performExit = false;
+        platform::HeadlessOptions options;
+        options.ticks = 2;
+        options.drivenClock = true;
+        backend = std::make_unique<platform::HeadlessBackend>(options);
+        // The modules stay up after the loop ends, until the exit handlers run.
+        ASSERT_EQ(WinMain(*backend, settings), 0);
+        // The running client's frame: the world, then the gumps, presented.
+        CApp::SetFrameDrawer(render::GraphicManager::DrawFrame);
+        g_yes = 0;
+    }
+
+    void TearDown() override
+    {
+        // The loop's passes open the game connection record; the exit handlers leave it.
+        CApp::SetFrameDrawer(nullptr);
+        ShutdownConnections();
+        ExitHandlers::RunAll();
+        VTReport::reset();
+        AppPlatform::Clear();
+        backend.reset();
+        Options::ResetToDefaults();
+        SetUserFolder("");
+        std::filesystem::remove_all(root);
+    }
+
+    // Main loop passes until the events so far are handled and `updates` frame updates ran. The
+    // pointer position the gumps see is taken when a frame is presented, so a step runs long
+    // enough for a present and a mouse update after it.
+    void run(int updates = 4)
+    {
+        const long until = MainLoop::Updates() + updates;
+        int code = 0;
+        for (int pass = 0; pass < 10000 && MainLoop::Updates() < until; ++pass)
+            MainLoop::Pass(&code);
+        ASSERT_GE(MainLoop::Updates(), until);
+    }
+
+    void press(int x, int y)
+    {
+        backend->injectMove(x, y);
+        backend->injectButton(false, true, x, y);
+        run();
+    }
+    void release(int x, int y)
+    {
+        backend->injectButton(false, false, x, y);
+        run();
+    }
+    void click(int x, int y)
+    {
+        press(x, y);
+        release(x, y);
+    }
+    void moveTo(int x, int y)
+    {
+        backend->injectMove(x, y);
+        run();
+    }
+    uint16_t pixel(int x, int y) const { return backend->lastFrame().at(size_t(y) * 640 + size_t(x)); }
+
+    std::string root;
+    std::unique_ptr<platform::HeadlessBackend> backend;
+};
+
+// The yes/no background's fill in the data kit.
+constexpr uint16_t YESNO_FILL = (14 << 10) | (10 << 5) | 6;
+
+TEST_F(Desktop, ScriptedPointerAndKeysRaiseDragCloseAndAnswerWindows)
+{
+    // Two boxes, the second partly over the first.
+    auto* first = new CYesNoGump("first", CountYes, CloseGumpCallback, nullptr);
+    CGumpManager::AddGump(first, nullptr);
+    first->MoveTo(40, 40, true, nullptr, true);
+    auto* second = new CYesNoGump("second", CountYes, CloseGumpCallback, nullptr);
+    CGumpManager::AddGump(second, nullptr);
+    second->MoveTo(120, 100, true, nullptr, true);
+    run();
+    ASSERT_EQ(CGumpManager::Head(), second);
+    // Where they overlap the second is drawn.
+    EXPECT_EQ(CGumpManager::GetGumpAt(130, 140, nullptr, false), second);
+
+    // A click on the part of the first that shows raises it.
+    click(50, 50);
+    EXPECT_EQ(CGumpManager::Head(), first);
+    EXPECT_EQ(CGumpManager::GetGumpAt(130, 140, nullptr, false), first);
+
+    // Dragged by its background: it follows the pointer and is drawn at its new place.
+    press(45, 140);
+    moveTo(150, 200);
+    moveTo(305, 300);
+    release(305, 300);
+    EXPECT_EQ(first->GetX(), 300);
+    EXPECT_EQ(first->GetY(), 200);
+    moveTo(600, 20);
+    EXPECT_EQ(pixel(300 + 170, 200 + 5), YESNO_FILL);
+    EXPECT_NE(pixel(40 + 5, 40 + 5), YESNO_FILL);
+
+    // The NO button of the second closes it; the YES button of the first answers and closes it.
+    click(second->GetX() + 37 + 20, second->GetY() + 75 + 10);
+    EXPECT_EQ(CGumpManager::Head(), first);
+    EXPECT_EQ(first->next, nullptr);
+    click(first->GetX() + 100 + 20, first->GetY() + 75 + 10);
+    EXPECT_EQ(g_yes, 1);
+    EXPECT_EQ(CGumpManager::Head(), nullptr);
+    moveTo(600, 30);
+    EXPECT_NE(pixel(300 + 170, 200 + 5), YESNO_FILL);
+}
+
+TEST_F(Desktop, AModalMessageHoldsTheMouseUntilEnterDismissesIt)
+{
+    auto* box = new CYesNoGump("behind", CountYes, CloseGumpCallback, nullptr);
+    CGumpManager::AddGump(box, nullptr);
+    box->MoveTo(10, 10, true, nullptr, true);
+    CWaitingGump* message = CGumpManager::OpenModalMessage("Login denied", nullptr, false, false, false);
+    run();
+    // The box behind takes no click while the message is up.
+    click(10 + 100 + 20, 10 + 75 + 10);
+    EXPECT_EQ(g_yes, 0);
+    EXPECT_EQ(CGumpManager::Head(), message);
+
+    backend->injectChars(u"\r");
+    run();
+    EXPECT_EQ(CGumpManager::GetModal(), nullptr);
+    EXPECT_EQ(CGumpManager::Head(), box);
+    click(10 + 100 + 20, 10 + 75 + 10);
+    EXPECT_EQ(g_yes, 1);
+}
+
+} // namespace
