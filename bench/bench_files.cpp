@@ -1,54 +1,15 @@
 // Data-file record access: a record by (pair, id) through the data-file cache, straight from the
 // mappings and through the record cache, read against the floor of the same look-up done on an
 // index and data image in memory (BM_RecordLookupReference).
-#include "config/ConfigOptions.h"
-#include "core/FileManager.h"
-#include "core/SafeFile.h"
-#include "core/VTReport.h"
-#include "datafiles/CDHDCache.h"
-#include "datakit/DemoInstallation.h"
+#include "KitInstallation.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace {
 
 constexpr int ART_INDEX = 3;
 constexpr int ART_DATA = 4;
 constexpr int32_t IDS = 40;
-
-class KitInstallation {
-public:
-    explicit KitInstallation(bool recordCache)
-    {
-        char tmpl[] = "/tmp/vtbenchXXXXXX";
-        m_root = mkdtemp(tmpl);
-        datakit::BuildDemoInstallation().write(m_root + "/install/");
-        std::filesystem::create_directories(m_root + "/user");
-        VTReport::setEchoToStderr(false);
-        SetUserFolder(m_root + "/user/");
-        FileManager::setInstallPaths(m_root + "/install/", "");
-        FileManager::startup();
-        Options::state().CacheSize = 2;
-        CDHDCache::ForceRecordCache(recordCache);
-        CDHDCache::startup();
-        CDHDCache::Init();
-        CDHDCache::LoadVersionFile();
-    }
-    ~KitInstallation()
-    {
-        CDHDCache::shutdown();
-        CDHDCache::ForceRecordCache(false);
-        FileManager::shutdown();
-        std::filesystem::remove_all(m_root);
-    }
-
-private:
-    std::string m_root;
-};
 
 void readRecords(benchmark::State& state)
 {

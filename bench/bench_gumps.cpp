@@ -2,13 +2,9 @@
 // buttons, fields and check boxes in them, yes/no boxes, an open list) drawn over a full-HD world
 // picture through CGumpManager::DrawAllGumps with its save-under and restore passes, the back
 // buffer's ring wrapping inside the screen. Read against BM_MemcpyFrame/1920/1080.
-#include "config/ConfigOptions.h"
-#include "core/FileManager.h"
+#include "KitInstallation.h"
+
 #include "core/Random.h"
-#include "core/SafeFile.h"
-#include "core/VTReport.h"
-#include "datafiles/CDHDCache.h"
-#include "datakit/DemoInstallation.h"
 #include "datakit/GumpArtData.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/FramePainting.h"
@@ -27,8 +23,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,19 +53,8 @@ public:
 // with the fonts and hues loaded and the gump manager started on a shell of the given size.
 class GumpDesk {
 public:
-    GumpDesk(int w, int h) : m_shell(w, h)
+    GumpDesk(int w, int h) : m_kit(false), m_shell(w, h)
     {
-        char tmpl[] = "/tmp/vtbenchXXXXXX";
-        m_root = mkdtemp(tmpl);
-        datakit::BuildDemoInstallation().write(m_root + "/install/");
-        std::filesystem::create_directories(m_root + "/user");
-        VTReport::setEchoToStderr(false);
-        SetUserFolder(m_root + "/user/");
-        FileManager::setInstallPaths(m_root + "/install/", "");
-        FileManager::startup();
-        Options::state().CacheSize = 2;
-        CDHDCache::startup();
-        CDHDCache::Init();
         render::BuildRenderTables();
         render::HueManager::startup();
         render::FontManager::startup();
@@ -94,9 +77,6 @@ public:
         render::FontManager::shutdown();
         for (int i = 0; i < render::UNICODE_FONTS; ++i)
             render::UnicodeSetFontData(i, nullptr, 0);
-        CDHDCache::shutdown();
-        FileManager::shutdown();
-        std::filesystem::remove_all(m_root);
     }
 
 private:
@@ -136,7 +116,7 @@ private:
         CGumpManager::AddGump(list, nullptr);
     }
 
-    std::string m_root;
+    KitInstallation m_kit;
     BenchShell m_shell;
 };
 

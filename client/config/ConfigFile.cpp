@@ -79,12 +79,12 @@ bool isKeyEnd(char c)
 
 bool isPasswordKey(int id)
 {
-    return id == CFG_Password || id == CFG_FilterPassword || id == CFG_AcctPassword;
+    return ConfigKeyFlags(id) & KEY_PASSWORD;
 }
 
 bool isRememberRuleKey(int id)
 {
-    return id == CFG_RememberAcctPW || id == CFG_AcctPassword || id == CFG_NumPassTries;
+    return ConfigKeyFlags(id) & KEY_REMEMBER_RULE;
 }
 
 // One line of a text with the byte range it occupies, line break included.
@@ -117,6 +117,17 @@ std::vector<LineSpan> splitLines(const std::string& text)
     return lines;
 }
 
+struct ConfigKey {
+    const char* text;
+    int id;
+};
+
+constexpr ConfigKey CONFIG_KEYS[] = {
+#define VT_CONFIG_KEY_ROW(name, text, id) {text, id},
+    VT_CONFIG_KEYS(VT_CONFIG_KEY_ROW)
+#undef VT_CONFIG_KEY_ROW
+};
+
 int lineKeyId(const std::string& line)
 {
     std::string key, value;
@@ -126,26 +137,19 @@ int lineKeyId(const std::string& line)
 
 } // namespace
 
-const ConfigKey ConfigKeyTable[] = {
-#define VT_CONFIG_KEY_ROW(name, text, id) {text, id},
-    VT_CONFIG_KEYS(VT_CONFIG_KEY_ROW)
-#undef VT_CONFIG_KEY_ROW
-        {nullptr, CFG_END},
-};
-
 int FindConfigKey(std::string_view key)
 {
-    for (const ConfigKey* k = ConfigKeyTable; k->text; ++k)
-        if (key.size() == std::strlen(k->text) && strncasecmp(k->text, key.data(), key.size()) == 0)
-            return k->id;
+    for (const ConfigKey& k : CONFIG_KEYS)
+        if (key.size() == std::strlen(k.text) && strncasecmp(k.text, key.data(), key.size()) == 0)
+            return k.id;
     return -1;
 }
 
 const char* ConfigKeyName(int id)
 {
-    for (const ConfigKey* k = ConfigKeyTable; k->text; ++k)
-        if (k->id == id)
-            return k->text;
+    for (const ConfigKey& k : CONFIG_KEYS)
+        if (k.id == id)
+            return k.text;
     return nullptr;
 }
 
@@ -187,6 +191,14 @@ std::vector<std::string> SplitConfigText(const std::string& text)
     return out;
 }
 
+bool IsClearPasswordLine(std::string_view line)
+{
+    std::string key, value;
+    SplitConfigLine(line, key, value);
+    return !key.empty() && (ConfigKeyFlags(FindConfigKey(key)) & KEY_PASSWORD) && !value.empty() &&
+           !IsProtectedPassword(value);
+}
+
 void SplitConfigLine(std::string_view line, std::string& key, std::string& value)
 {
     key.clear();
@@ -219,7 +231,9 @@ bool LoadConfigText(const std::string& path, const char* templateName, std::stri
 {
     if (ReadWholeFile(path, text))
         return true;
-    if (!templateName || !FileManager::isStarted())
+    // A user's file that is there but cannot be read is not replaced by the template: a rewrite
+    // from it would lose the user's lines.
+    if (PathExists(path) || !templateName || !FileManager::isStarted())
         return false;
     // No user copy yet: the installation's file is the template.
     std::vector<uint8_t> bytes;
@@ -267,28 +281,9 @@ bool ReadConfig(const char* name, bool mainFile)
                 ++strayLines;
             continue;
         }
-        if (mainFile && (id == CFG_LoginServer || id == CFG_BackupLoginServer))
+        const uint8_t flags = ConfigKeyFlags(id);
+        if ((mainFile && (flags & KEY_LOGIN_FILE)) || (perCharacter && (flags & KEY_ACCOUNT_WIDE)))
             continue;
-        if (perCharacter) {
-            switch (id) {
-            case CFG_FullScreen:
-            case CFG_RememberAcctPW:
-            case CFG_GlobalQueue:
-            case CFG_AcctPassword:
-            case CFG_NextLoginKey:
-            case CFG_TranslationServer:
-            case CFG_TranslationServerIPAddress:
-            case CFG_TranslationServerTranslatorName:
-            case CFG_TranslationServerSystranNFWMarker:
-            case CFG_TranslationServerSystranTopicalGlossaries:
-            case CFG_TranslationServerSystranDocumentType:
-            case CFG_NumPassTries:
-            case CFG_ClientLogin:
-                continue;
-            default:
-                break;
-            }
-        }
         ApplyConfigDirective(id, value.c_str(), mainFile);
     }
     if (strayLines)
@@ -305,6 +300,16 @@ bool ReadConfig(const char* name, bool mainFile)
 }
 
 namespace {
+
+// The text without its password lines in clear.
+std::string withoutClearPasswords(const std::string& text)
+{
+    std::string out;
+    for (const LineSpan& line : splitLines(text))
+        if (!IsClearPasswordLine(line.text))
+            out += text.substr(line.start, line.end - line.start);
+    return out;
+}
 
 // Replaces or appends the line of one key in the text of a configuration file. With `drop` the
 // line is removed and nothing is appended.
@@ -336,8 +341,12 @@ bool writeKey(const std::string& path, const char* templateName, int id, const c
     if (isPasswordKey(id) && !drop)
         stored = ProtectPassword(value);
     std::string text;
-    LoadConfigText(path, templateName, text);
-    std::string updated = replaceKeyLine(text, id, std::string(key) + "=" + stored, drop);
+    if (!LoadConfigText(path, templateName, text) && PathExists(path)) {
+        VTReport::error("saveConfigDirective: cannot read '%s'; it is left as it was.\n", path.c_str());
+        return false;
+    }
+    std::string updated =
+        replaceKeyLine(withoutClearPasswords(text), id, std::string(key) + "=" + stored, drop);
     if (updated == text && drop)
         return true;
     size_t slash = path.find_last_of('/');

@@ -46,11 +46,6 @@ void Reset();
 
 } // namespace LoginConfig
 
-struct ConfigKey {
-    const char* text;
-    int id;
-};
-extern const ConfigKey ConfigKeyTable[];
 // Id of a key text (ignoring case), or -1.
 int FindConfigKey(std::string_view key);
 // Table text of an id, or null.
@@ -66,6 +61,11 @@ std::vector<std::string> SplitConfigText(const std::string& text);
 
 // Splits a configuration line into its key token and value (see the file format above).
 void SplitConfigLine(std::string_view line, std::string& key, std::string& value);
+
+// A password line whose value is not in the protected form (typed in by hand, or left by an
+// old installation). It is never read, and rewrites leave it out so that no password is written
+// in clear.
+bool IsClearPasswordLine(std::string_view line);
 
 // Reads a configuration file and applies its keys. With `mainFile`, a chosen character's own
 // "vt.cfg" is read in place of the main one when it exists. The connection settings
@@ -87,7 +87,8 @@ bool IsNumericAddress(const char* text);
 bool ResolveHostAddress(const char* text, uint8_t address[4], uint16_t* port);
 
 // Text of the main file, or of a character's copy: the user's file, or for the main file the
-// installation's template when the user has none yet.
+// installation's template when the user has none yet. False when the user's file is there but
+// cannot be read.
 bool LoadConfigText(const std::string& path, const char* templateName, std::string& text);
 std::string MainConfigPath();
 std::string CharacterConfigPath();

@@ -2,6 +2,8 @@
 // except for four swapped pairs; files and callers use the ids, so they never change.
 #pragma once
 
+#include <cstdint>
+
 #define VT_CONFIG_KEYS(X)                                                                                    \
     X(CdRomDataPath, "CdRomDataPath", 0)                                                                     \
     X(CacheSize, "CacheSize", 1)                                                                             \
@@ -160,3 +162,13 @@ enum ConfigKeyId : int {
 #undef VT_CONFIG_KEY_ID
         CFG_END = 151,
 };
+
+// What a key's row says about where it may be read and how it is written.
+enum ConfigKeyFlag : uint8_t {
+    KEY_ACCOUNT_WIDE = 1,  // a character's own "vt.cfg" does not set it
+    KEY_PASSWORD = 2,      // stored protected, never in clear
+    KEY_REMEMBER_RULE = 4, // kept only while the account password is remembered, never per character
+    KEY_LOGIN_FILE = 8,    // read from the login file only
+};
+// The flags of a key id (0 for an unknown id).
+uint8_t ConfigKeyFlags(int id);

@@ -40,27 +40,17 @@ namespace {
 
 using Options::State;
 
-struct SwitchRow {
+// One row of an option table: its key, the option it names and the built-in default.
+template <typename Member, typename Default = Member> struct OptionRow {
     const char* key;
-    uint8_t State::*var;
-    uint8_t def;
+    Member State::*var;
+    Default def;
+    uint8_t isHue = 0; // colour rows: a hue number, written as a number rather than "#RRGGBB"
 };
-struct ColorRow {
-    const char* key;
-    int32_t State::*var;
-    int32_t def;
-    uint8_t isHue;
-};
-struct IntRow {
-    const char* key;
-    int32_t State::*var;
-    int32_t def;
-};
-struct ChoiceRow {
-    const char* key;
-    char (State::*var)[Options::CHOICE_LENGTH];
-    const char* def;
-};
+using SwitchRow = OptionRow<uint8_t>;
+using ColorRow = OptionRow<int32_t>;
+using IntRow = OptionRow<int32_t>;
+using ChoiceRow = OptionRow<char[Options::CHOICE_LENGTH], const char*>;
 
 #define VT_SWITCH_ROW(var, key, def) {key, &State::var, def},
 #define VT_COLOR_ROW(var, key, def, hue) {key, &State::var, def, hue},
@@ -106,6 +96,46 @@ uint8_t effective(const SwitchRow& r)
     return p.pending ? p.value : Options::state().*r.var;
 }
 
+// What every table answers alike: the current value of a key's option, its default, and
+// storing a new value. A key in no row gives the empty value and stores nothing.
+template <typename Value, typename Row, size_t N>
+Value optionValue(const Row (&table)[N], std::string_view key)
+{
+    const Row* r = findRow(table, key);
+    return r ? Value(Options::state().*r->var) : Value();
+}
+
+template <typename Value, typename Row, size_t N>
+Value optionDefault(const Row (&table)[N], std::string_view key)
+{
+    const Row* r = findRow(table, key);
+    return r ? Value(r->def) : Value();
+}
+
+void assignOption(uint8_t& option, uint8_t value)
+{
+    option = value;
+}
+
+void assignOption(int32_t& option, int32_t value)
+{
+    option = value;
+}
+
+void assignOption(char (&option)[Options::CHOICE_LENGTH], const std::string& value)
+{
+    std::snprintf(option, Options::CHOICE_LENGTH, "%s", value.c_str());
+}
+
+template <typename Row, size_t N, typename Value>
+bool storeOption(const Row (&table)[N], std::string_view key, const Value& value)
+{
+    const Row* r = findRow(table, key);
+    if (r)
+        assignOption(Options::state().*r->var, value);
+    return r != nullptr;
+}
+
 int32_t& currentSpeechHue()
 {
     return CharData::state().SpeechHue[CharData::CurrentSlot()];
@@ -117,6 +147,24 @@ int32_t& currentEmoteHue()
 }
 
 } // namespace
+
+void GameAreaSizeOf(const char* text, int& width, int& height)
+{
+    int w = 0, h = 0;
+    std::sscanf(text, "%dx%d", &w, &h);
+    const bool large = w == 800 && h == 600;
+    width = large ? 800 : 640;
+    height = large ? 600 : 480;
+}
+
+int ItemPropsModeOf(const char* text)
+{
+    const char* const modes[] = {"At Icon", "Always Up", "Follow Mouse", "Single Click"};
+    for (int i = 0; i < 4; ++i)
+        if (strncasecmp(text, modes[i], std::strlen(modes[i])) == 0)
+            return i;
+    return -1;
+}
 
 std::string OptionKey(const UnicodeString& key)
 {
@@ -133,20 +181,16 @@ bool IsBoolOption(std::string_view key)
 
 uint8_t GetBoolOption(std::string_view key)
 {
-    if (const SwitchRow* r = findRow(SWITCHES, key))
-        return Options::state().*r->var;
     if (const SwitchRow* r = findRestartKey(key))
         return effective(*r);
-    return 0;
+    return optionValue<uint8_t>(SWITCHES, key);
 }
 
 uint8_t GetBoolOptionDefault(std::string_view key)
 {
-    if (const SwitchRow* r = findRow(SWITCHES, key))
-        return r->def;
     if (const SwitchRow* r = findRestartKey(key))
         return r->def;
-    return 0;
+    return optionDefault<uint8_t>(SWITCHES, key);
 }
 
 void SetBoolOption(std::string_view key, uint8_t value)
@@ -158,8 +202,7 @@ void SetBoolOption(std::string_view key, uint8_t value)
         services.enableSound(value != 0);
     if (keyIs(key, "Music"))
         services.enableMusic(value != 0);
-    if (const SwitchRow* r = findRow(SWITCHES, key)) {
-        Options::state().*r->var = value;
+    if (storeOption(SWITCHES, key, value)) {
         if (keyIs(key, "PopupHelpEnabled") || keyIs(key, "PopupHelpSticky") ||
             keyIs(key, "PopupHelpPersistant"))
             services.popupHelpChanged();
@@ -186,9 +229,7 @@ int32_t GetColorOption(std::string_view key)
         return currentEmoteHue();
     if (keyIs(key, "%PartyMessageColor"))
         return Options::state().PartyMessageColor;
-    if (const ColorRow* r = findRow(COLORS, key))
-        return Options::state().*r->var;
-    return 0;
+    return optionValue<int32_t>(COLORS, key);
 }
 
 int32_t GetColorOptionDefault(std::string_view key)
@@ -197,9 +238,7 @@ int32_t GetColorOptionDefault(std::string_view key)
         static std::mt19937 rng(std::random_device{}());
         return std::uniform_int_distribution<int32_t>(1, 1000)(rng);
     }
-    if (const ColorRow* r = findRow(COLORS, key))
-        return r->def;
-    return 0;
+    return optionDefault<int32_t>(COLORS, key);
 }
 
 void SetColorOption(std::string_view key, int32_t value)
@@ -213,10 +252,8 @@ void SetColorOption(std::string_view key, int32_t value)
         o.PartyMessageColor = value;
         return;
     }
-    if (const ColorRow* r = findRow(COLORS, key)) {
-        o.*r->var = value;
+    if (storeOption(COLORS, key, value))
         return;
-    }
     if (keyIs(key, "%SpeechHue"))
         currentSpeechHue() = value;
     else if (keyIs(key, "%EmoteHue"))
@@ -225,14 +262,12 @@ void SetColorOption(std::string_view key, int32_t value)
 
 int32_t GetIntOption(std::string_view key)
 {
-    const IntRow* r = findRow(INTS, key);
-    return r ? Options::state().*r->var : 0;
+    return optionValue<int32_t>(INTS, key);
 }
 
 int32_t GetIntOptionDefault(std::string_view key)
 {
-    const IntRow* r = findRow(INTS, key);
-    return r ? r->def : 0;
+    return optionDefault<int32_t>(INTS, key);
 }
 
 void SetIntOption(std::string_view key, int32_t value)
@@ -244,10 +279,8 @@ void SetIntOption(std::string_view key, int32_t value)
         services.setSoundVolume(value);
     if (keyIs(key, "MusicVol"))
         services.setMusicVolume(value);
-    const IntRow* r = findRow(INTS, key);
-    if (!r)
+    if (!storeOption(INTS, key, value))
         return;
-    Options::state().*r->var = value;
     if (keyIs(key, "PopupHelpPreDelay"))
         services.popupHelpChanged();
     if (keyIs(key, "HouseCacheSize"))
@@ -256,36 +289,28 @@ void SetIntOption(std::string_view key, int32_t value)
 
 int32_t GetFontOption(std::string_view key)
 {
-    const IntRow* r = findRow(FONTS, key);
-    return r ? Options::state().*r->var : 0;
+    return optionValue<int32_t>(FONTS, key);
 }
 
 int32_t GetFontOptionDefault(std::string_view key)
 {
-    const IntRow* r = findRow(FONTS, key);
-    return r ? r->def : 0;
+    return optionDefault<int32_t>(FONTS, key);
 }
 
 void SetFontOption(std::string_view key, int32_t value)
 {
-    const IntRow* r = findRow(FONTS, key);
-    if (!r)
-        return;
-    Options::state().*r->var = value;
-    if (keyIs(key, "PopupHelpTextFont") || keyIs(key, "ToolTipFont"))
+    if (storeOption(FONTS, key, value) && (keyIs(key, "PopupHelpTextFont") || keyIs(key, "ToolTipFont")))
         GetOptionServices().popupHelpChanged();
 }
 
 std::string GetChoiceOption(std::string_view key)
 {
-    const ChoiceRow* r = findRow(CHOICES, key);
-    return r ? std::string(Options::state().*r->var) : std::string();
+    return optionValue<std::string>(CHOICES, key);
 }
 
 std::string GetChoiceOptionDefault(std::string_view key)
 {
-    const ChoiceRow* r = findRow(CHOICES, key);
-    return r ? std::string(r->def) : std::string();
+    return optionDefault<std::string>(CHOICES, key);
 }
 
 void SetSavedRadioConfigOption(std::string_view key, std::string_view value)
@@ -295,22 +320,17 @@ void SetSavedRadioConfigOption(std::string_view key, std::string_view value)
     std::string v(value.substr(0, Options::CHOICE_LENGTH - 1));
     bool resolutionChanged = false;
     if (keyIs(key, "GamePlayWindowSize")) {
-        int w = 0, ht = 0;
-        std::sscanf(v.c_str(), "%dx%d", &w, &ht);
-        bool large = w == 800 && ht == 600;
-        services.setScreenSize(large ? 800 : 640, large ? 600 : 480);
+        int width, height;
+        GameAreaSizeOf(v.c_str(), width, height);
+        services.setScreenSize(width, height);
     } else if (keyIs(key, "FullScreenRes")) {
         resolutionChanged = strcasecmp(v.c_str(), o.FullScreenRes) != 0;
     } else if (keyIs(key, "ItemPropsMode")) {
-        const char* modes[] = {"At Icon", "Always Up", "Follow Mouse", "Single Click"};
-        for (int i = 0; i < 4; ++i)
-            if (strncasecmp(v.c_str(), modes[i], std::strlen(modes[i])) == 0)
-                services.setItemPropsMode(i);
+        if (int mode = ItemPropsModeOf(v.c_str()); mode >= 0)
+            services.setItemPropsMode(mode);
     }
-    const ChoiceRow* r = findRow(CHOICES, key);
-    if (!r)
+    if (!storeOption(CHOICES, key, v))
         return;
-    std::snprintf(o.*r->var, Options::CHOICE_LENGTH, "%s", v.c_str());
     if (resolutionChanged && o.FullScreen) {
         services.setFullScreen(false);
         services.setFullScreen(true);
@@ -385,7 +405,7 @@ std::string RewriteOptionBlock(const std::string& oldText, bool dropPasswordLine
 {
     std::vector<std::string> kept;
     for (std::string& l : SplitConfigText(oldText))
-        if (!IsOptionLine(l))
+        if (!IsOptionLine(l) && !IsClearPasswordLine(l))
             kept.push_back(std::move(l));
     while (!kept.empty() && kept.back().empty())
         kept.pop_back();

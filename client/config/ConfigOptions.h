@@ -141,6 +141,12 @@ std::string GetChoiceOption(std::string_view key);
 std::string GetChoiceOptionDefault(std::string_view key);
 void SetSavedRadioConfigOption(std::string_view key, std::string_view value);
 
+// What the reader and the options window both make of a choice text: the game-area size of a
+// "GamePlayWindowSize" text (800 x 600 for "800x600", else 640 x 480), and the item-property
+// window mode (0-3) an "ItemPropsMode" text begins with, or -1.
+void GameAreaSizeOf(const char* text, int& width, int& height);
+int ItemPropsModeOf(const char* text);
+
 class UnicodeString;
 // The 8-bit key of a UTF-16 option key from the options window (the low byte of every unit).
 std::string OptionKey(const UnicodeString& key);
@@ -155,8 +161,8 @@ inline constexpr const char* OPTION_SEPARATOR = ";------------------------------
 std::string BuildOptionBlock(bool skipRememberPW);
 
 // Rewrites the option block of a configuration text: the lines that are not option lines stay in
-// order (trailing empty lines dropped, lines starting with the password keys dropped when
-// `dropPasswordLines`), then the new block.
+// order (trailing empty lines and password lines in clear dropped, lines starting with the
+// remembered-password keys dropped when `dropPasswordLines`), then the new block.
 std::string RewriteOptionBlock(const std::string& oldText, bool dropPasswordLines, bool skipRememberPW);
 
 // Saves every option: the main "vt.cfg", the character data, the per-character "vt.cfg".

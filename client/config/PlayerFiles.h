@@ -23,7 +23,7 @@ struct State {
 };
 State& state();
 
-// The selected slot (LoginConfig::CurrentCharSlot), always 0-4.
+// The selected slot (LoginConfig::state().CurrentCharSlot), always 0-4.
 int CurrentSlot();
 
 // "chardata.ksd": the character's own copy when a character is chosen, else the common one.

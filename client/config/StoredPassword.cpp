@@ -1,5 +1,6 @@
 #include "config/StoredPassword.h"
 
+#include "config/ColorText.h"
 #include "config/ConfigFile.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
@@ -64,20 +65,11 @@ std::string toHex(const std::vector<uint8_t>& b)
 
 bool fromHex(std::string_view s, std::vector<uint8_t>& out)
 {
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     if (s.size() % 2)
         return false;
     out.clear();
     for (size_t i = 0; i < s.size(); i += 2) {
-        int h = nibble(s[i]), l = nibble(s[i + 1]);
+        int h = HexDigitValue(s[i]), l = HexDigitValue(s[i + 1]);
         if (h < 0 || l < 0)
             return false;
         out.push_back(static_cast<uint8_t>(h << 4 | l));
@@ -103,6 +95,14 @@ std::string ProtectPassword(std::string_view plain)
     gcm_aes128_digest(&ctx, TAG_SIZE, out.data() + IV_SIZE + plain.size());
     std::memset(key, 0, sizeof key);
     return MARKER + toHex(out);
+}
+
+bool IsProtectedPassword(std::string_view stored)
+{
+    std::vector<uint8_t> bytes;
+    const size_t markerLength = std::strlen(MARKER);
+    return stored.substr(0, markerLength) == MARKER && fromHex(stored.substr(markerLength), bytes) &&
+           bytes.size() >= IV_SIZE + TAG_SIZE;
 }
 
 bool UnprotectPassword(std::string_view stored, std::string& plain)

@@ -13,3 +13,6 @@ std::string ProtectPassword(std::string_view plain);
 // False (with a warning that never shows the value) when `stored` is not a value this user's key
 // protected.
 bool UnprotectPassword(std::string_view stored, std::string& plain);
+// True when `stored` has the protected form (whichever user's key protected it). Anything else
+// in a password line is a password in clear, or garbage.
+bool IsProtectedPassword(std::string_view stored);

@@ -50,8 +50,4 @@ inline Pixel HueColorByRed(const uint16_t* row, Pixel s)
     return row[(s >> 10) & 31];
 }
 
-// A colour text of the configuration or a text file: "#RRGGBB", a negative hue number passed
-// through, or the decimal value of 0xRRGGBB; the result is 15-bit.
-int ParseColorText(const char* text);
-
 } // namespace render

@@ -1,11 +1,14 @@
 #include "datafiles/FilesFixture.h"
 
+#include "RecordingServices.h"
+
 #include "config/StoredPassword.h"
 #include "core/PathSafety.h"
 #include "csocket/ProtocolSettings.h"
 #include "datafiles/DefTables.h"
 
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -148,6 +151,28 @@ const std::vector<ValueCase>& valueCases()
         {"NextLoginKey=300", [] { return int(state().NextLoginKey); }, 44},
         {"AllowWindowResize=maybe", [] { return int(state().AllowWindowResize); }, 0},
         {"GamePlayWindowSize=800x600", [] { return int(state().GamePlayWindowSize[0]); }, '8'},
+        // Switches differ in the words that turn them on.
+        {"RuntimeDebugMsg=yes", [] { return int(state().RuntimeDebugMsg); }, 0},
+        {"RuntimeDebugMsg=ON", [] { return int(state().RuntimeDebugMsg); }, 1},
+        {"EnableMessenger=TRUE", [] { return int(state().EnableMessenger); }, 1},
+        {"EnableMessenger=1", [] { return int(state().EnableMessenger); }, 0},
+        {"TranslationServerAutomatic=1", [] { return int(state().TranslationServerAutomatic); }, 1},
+        {"TranslationServerAutomatic=on", [] { return int(state().TranslationServerAutomatic); }, 1},
+        {"TranslationServerAutomatic=nope", [] { return int(state().TranslationServerAutomatic); }, 0},
+        {"PopupHelpPersistant=maybe", [] { return int(state().PopupHelpPersistant); }, 1},
+        {"GlobalQueue=on\r\nGlobalQueue=off", [] { return int(state().GlobalQueue); }, 1},
+        {"ToolTipFont=-3", [] { return state().ToolTipFont; }, 0},
+        {"PopupHelpTextColor=#00FF00", [] { return state().PopupHelpTextColor; }, 0x03E0},
+        {"ItemPropsMode=single click", [] { return int(std::strcmp(state().ItemPropsMode, "single click")); },
+         0},
+        {"LoginServerFile=other.cfg", [] { return int(state().LoginServerFile == "other.cfg"); }, 1},
+        {"AcctID=me", [] { return int(LoginConfig::state().AccountName == "me"); }, 1},
+        {"UserCentral=1.2.3.4,5000",
+         [] { return state().UserCentralAddress[3] * 100000 + state().UserCentralPort; }, 405000},
+        {"UserCentral=1.2.3.4",
+         [] { return state().UserCentralAddress[3] * 100000 + state().UserCentralPort; }, 0},
+        {"TranslationServerIPAddress=10.0.0.2,12345",
+         [] { return state().TranslationServerAddress[3] * 100000 + state().TranslationServerPort; }, 212345},
     };
     return cases;
 }
@@ -160,6 +185,56 @@ TEST_P(ConfigValueTest, EachKeyReadsItsValueClass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ConfigValueTest, ::testing::Range<size_t>(0, valueCases().size()));
+
+struct EffectCase {
+    const char* line;
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const EffectCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
+class ConfigEffectTest : public ConfigTest, public ::testing::WithParamInterface<EffectCase> {};
+
+// Some keys must reach the subsystems above the configuration when read; others only set
+// their option.
+TEST_P(ConfigEffectTest, ReadingAKeyTellsOnlyTheSubsystemsThatKeepACopy)
+{
+    RecordingServices services;
+    SetOptionServices(&services);
+    readMain(std::string(GetParam().line) + "\r\nClientLogin=5\r\n");
+    SetOptionServices(nullptr);
+    EXPECT_EQ(services.calls, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ConfigEffectTest,
+    ::testing::Values(EffectCase{"ColorOutOfRange=off", {"setColorOutOfRange 0"}},
+                      EffectCase{"CircleTransRadius=80", {"setCircleTransRadius 80"}},
+                      EffectCase{"HouseCacheSize=10", {"resizeHouseCache"}},
+                      EffectCase{"PopupHelpPreDelay=5", {"popupHelpChanged"}},
+                      EffectCase{"PopupHelpEnabled=on", {"popupHelpChanged"}},
+                      EffectCase{"TranslationServer=true", {"enableTranslation 1"}},
+                      EffectCase{"GamePlayWindowSize=800x600", {"setScreenSize 800 600"}},
+                      EffectCase{"GamePlayWindowSize=1024x768", {"setScreenSize 640 480"}},
+                      EffectCase{"ItemPropsMode=Always Up", {"setItemPropsMode 1"}},
+                      EffectCase{"ItemPropsMode=sideways", {}},
+                      EffectCase{"Use565=on", {"resetPixelConstants555"}},
+                      EffectCase{"ToolTipPreDelay=5", {}}, EffectCase{"Sound=off", {}},
+                      EffectCase{"SoundVol=3", {}}, EffectCase{"FullScreen=on", {}}));
+
+TEST_F(ConfigTest, TheAccountPasswordIsReadOnlyWhileItIsRemembered)
+{
+    const std::string stored = ProtectPassword("pw");
+    Options::state().RememberAcctPW = 0;
+    readMain("AcctPassword=" + stored + "\r\nPassword=" + stored + "\r\nClientLogin=5\r\n");
+    EXPECT_TRUE(LoginConfig::state().AccountPassword.empty());
+    EXPECT_EQ(LoginConfig::state().Password, "pw");
+    readMain("RememberAcctPW=on\r\nAcctPassword=" + stored + "\r\n");
+    EXPECT_EQ(LoginConfig::state().AccountPassword, "pw");
+}
 
 TEST_F(ConfigTest, GarbageLinesAreIgnoredAndGoodLinesStillApply)
 {
@@ -288,6 +363,41 @@ TEST_F(ConfigTest, PasswordsAreStoredProtectedAndReadBack)
     Options::state().RememberAcctPW = 0;
     ASSERT_TRUE(saveMainConfigDirective(CFG_AcctPassword, "other"));
     EXPECT_EQ(readFile(user + "vt.cfg").find("AcctPassword"), std::string::npos);
+}
+
+// A password typed into a file in clear is never read, and the client does not write it back
+// when it rewrites the file; protected values and other lines stay.
+TEST_F(ConfigTest, PasswordsInClearAreNotWrittenBack)
+{
+    Options::state().RememberAcctPW = 1;
+    const std::string stored = ProtectPassword("pw");
+    const std::string text =
+        "AcctID=me\r\nPassword=hunter2\r\nfilterpassword kitten\r\nAcctPassword=" + stored +
+        "\r\nFilterPassword=$vt1$zz\r\n";
+    const std::function<void()> writers[] = {
+        [] { saveConfigDirective(CFG_SoundVol, "5"); },
+        [] { saveMainConfigDirective(CFG_SoundVol, "5"); },
+        [] { SaveConfigOptionsOldWay(); },
+        [this] {
+            chooseCharacter();
+            SaveConfigOptions();
+        },
+    };
+    for (const auto& write : writers) {
+        LoginConfig::Reset();
+        writeFile(user + "vt.cfg", text);
+        writeFile(characterFile(), "MacroNote=1\r\n" + text);
+        write();
+        const std::string path = LoginConfig::HasCharacter() ? characterFile() : user + "vt.cfg";
+        const std::string after = readFile(path);
+        EXPECT_EQ(after.find("hunter2"), std::string::npos) << path;
+        EXPECT_EQ(after.find("kitten"), std::string::npos) << path;
+        EXPECT_EQ(after.find("$vt1$zz"), std::string::npos) << path;
+        EXPECT_NE(after.find("AcctID=me\r\n"), std::string::npos) << path;
+        if (!LoginConfig::HasCharacter()) {
+            EXPECT_NE(after.find("AcctPassword=" + stored + "\r\n"), std::string::npos) << path;
+        }
+    }
 }
 
 TEST_F(ConfigTest, PasswordsThatDoNotDecryptAreDropped)

@@ -1,20 +1,13 @@
 #include "datafiles/FilesFixture.h"
 
+#include "RecordingServices.h"
 #include "config/PlayerFiles.h"
+#include "config/StoredPassword.h"
 #include "core/UnicodeString.h"
 
 #include <set>
 
 namespace {
-
-// Records what the option setters ask of the subsystems above the configuration.
-struct RecordingServices : OptionServices {
-    void setFullScreen(bool on) override { calls.push_back(on ? "full" : "window"); }
-    void enableSound(bool on) override { calls.push_back(on ? "sound" : "mute"); }
-    void setScreenSize(int w, int h) override { sizes.emplace_back(w, h); }
-    std::vector<std::string> calls;
-    std::vector<std::pair<int, int>> sizes;
-};
 
 class OptionTablesTest : public FilesFixture {
 protected:
@@ -65,7 +58,7 @@ TEST_F(OptionTablesTest, SwitchesReachTheirSubsystems)
 {
     SetBoolOption("FullScreen", 1);
     SetBoolOption("Sound", 0);
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"full", "mute"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"setFullScreen 1", "enableSound 0"}));
     EXPECT_EQ(Options::state().FullScreen, 1);
     EXPECT_EQ(Options::state().Sound, 0);
 }
@@ -74,9 +67,9 @@ TEST_F(OptionTablesTest, LargeWindowRaisesTheFullScreenResolution)
 {
     SetSavedRadioConfigOption("GamePlayWindowSize", "800x600");
     EXPECT_EQ(GetChoiceOption("FullScreenRes"), "800x600");
-    EXPECT_EQ(services.sizes, (std::vector<std::pair<int, int>>{{800, 600}}));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"setScreenSize 800 600"}));
     SetSavedRadioConfigOption("GamePlayWindowSize", "1024x768");
-    EXPECT_EQ(services.sizes.back(), (std::pair<int, int>{640, 480}));
+    EXPECT_EQ(services.calls.back(), "setScreenSize 640 480");
 }
 
 TEST_F(OptionTablesTest, SpeechHueDefaultIsARandomHue)
@@ -158,11 +151,12 @@ TEST_F(OptionTablesTest, SavingRewritesTheOptionBlockAndKeepsOtherLines)
 
 TEST_F(OptionTablesTest, RememberedPasswordLinesSurviveTheMainSave)
 {
-    writeFile(user + "vt.cfg", "AcctPassword=x\r\nRememberAcctPW=on\r\n");
+    const std::string stored = ProtectPassword("x");
+    writeFile(user + "vt.cfg", "AcctPassword=" + stored + "\r\nRememberAcctPW=on\r\n");
     Options::state().RememberAcctPW = 1;
     ASSERT_TRUE(SaveConfigOptionsOldWay());
     std::string text = readFile(user + "vt.cfg");
-    EXPECT_EQ(text.rfind("AcctPassword=x\r\n;----", 0), 0u);
+    EXPECT_EQ(text.rfind("AcctPassword=" + stored + "\r\n;----", 0), 0u);
     EXPECT_NE(text.find("RememberAcctPW=on"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -92,6 +93,36 @@ TEST_F(ReceiveStreamTest, LoginMessagesSplitAtEveryPointArriveWhole)
         ASSERT_EQ(sink.got, msgs) << "split " << split;
         EXPECT_EQ(stream.RawPending(), 0u);
     }
+}
+
+// The raw bytes move down once per read pass (Compact), never once per message: the messages of
+// one pass are handed out where they lie, and the unfinished rest starts the buffer after the
+// next compaction.
+TEST_F(ReceiveStreamTest, RawBytesMoveDownOncePerPassNotPerMessage)
+{
+    struct AddressSink : IMessageSink {
+        bool DeliverMessage(const uint8_t* m, uint32_t) override
+        {
+            at.push_back(m);
+            return true;
+        }
+        std::vector<const uint8_t*> at;
+    } addresses;
+    uint32_t space = 0;
+    const uint8_t* base = stream.WriteSpace(space);
+    Feed(Concat({kPing, kLoginComplete, kPing, Bytes(kSpeech.begin(), kSpeech.begin() + 2)}));
+    ASSERT_EQ(stream.Frame(false, addresses), ReceiveStream::Result::Ok);
+    EXPECT_EQ(addresses.at, (std::vector<const uint8_t*>{base, base + 2, base + 3}));
+    EXPECT_EQ(stream.RawPending(), 2u);
+
+    stream.Compact();
+    EXPECT_EQ(stream.WriteSpace(space), base + 2);
+    EXPECT_EQ(space, ReceiveStream::RAW_BUFFER_SIZE - 2);
+    Feed(Bytes(kSpeech.begin() + 2, kSpeech.end()));
+    ASSERT_EQ(stream.Frame(false, addresses), ReceiveStream::Result::Ok);
+    ASSERT_EQ(addresses.at.size(), 4u);
+    EXPECT_EQ(addresses.at[3], base);
+    EXPECT_TRUE(std::equal(kSpeech.begin(), kSpeech.end(), base));
 }
 
 TEST_F(ReceiveStreamTest, LoginPhaseCutsOddMessages)

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -111,6 +113,53 @@ TEST(CClientSock, ConnectToAnUnansweringServerIsBounded)
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(sock.IsOpen());
     EXPECT_LT(elapsed, std::chrono::seconds(3));
+}
+
+// A client socket reads everything that has arrived in one poll and moves the unconsumed bytes
+// down once, at the start of the next poll: the messages of one poll lie one after the other,
+// and a message finished by the next poll starts at the front of the buffer.
+TEST(CClientSock, ReceivedBytesAreCompactedOncePerPoll)
+{
+    struct AddressSock : CClientSock {
+        void HandleMessage(const uint8_t* m, uint32_t) override { at.push_back(m); }
+        std::vector<const uint8_t*> at;
+    } sock;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(0x7F000001);
+    socklen_t len = sizeof(sa);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    ASSERT_EQ(sock.Connect(0x7F000001, ntohs(sa.sin_port)), 1);
+    const int server = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(server, 0);
+    // Sends `bytes` and polls once they can all be read.
+    const auto sendAndPoll = [&](const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(::send(server, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        int ready = 0;
+        for (int i = 0; i < 200 && ready < int(bytes.size()); ++i) {
+            pollfd pfd{sock.Handle(), POLLIN, 10};
+            ::poll(&pfd, 1, 10);
+            ::ioctl(sock.Handle(), FIONREAD, &ready);
+        }
+        ASSERT_EQ(ready, int(bytes.size()));
+        sock.Poll();
+    };
+
+    // Two pings, a login-complete and the first byte of a third ping.
+    sendAndPoll({0x73, 0x00, 0x73, 0x00, 0x55, 0x73});
+    ASSERT_EQ(sock.at.size(), 3u);
+    EXPECT_EQ(sock.at[1], sock.at[0] + 2);
+    EXPECT_EQ(sock.at[2], sock.at[0] + 4);
+    sendAndPoll({0x00});
+    ASSERT_EQ(sock.at.size(), 4u);
+    EXPECT_EQ(sock.at[3], sock.at[0]);
+
+    sock.Close();
+    ::close(server);
+    ::close(listener);
 }
 
 } // namespace

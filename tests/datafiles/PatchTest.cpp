@@ -4,7 +4,10 @@
 #include "datakit/CoreFormats.h"
 
 #include <chrono>
+#include <climits>
 #include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -135,6 +138,91 @@ TEST_F(PatchTest, WaitForLauncherNeedsItsPath)
     EXPECT_FALSE(WaitForLauncher(s));
     s.launcherPath = std::string(300, 'x');
     EXPECT_FALSE(WaitForLauncher(s));
+}
+
+// Starts a copy of a harmless program at `path` (as `uid` when given) and waits until it runs
+// there; its process id, or -1.
+pid_t StartProgramCopy(const std::string& path, uid_t uid = static_cast<uid_t>(-1))
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::copy_file("/bin/sleep", path, std::filesystem::copy_options::overwrite_existing);
+    chmod(path.c_str(), 0755);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (uid != static_cast<uid_t>(-1) && (setgid(uid) != 0 || setuid(uid) != 0))
+            _exit(126);
+        execl(path.c_str(), path.c_str(), "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string exeLink = "/proc/" + std::to_string(child) + "/exe";
+    for (int i = 0; i < 200; ++i) {
+        char buf[PATH_MAX] = {};
+        if (readlink(exeLink.c_str(), buf, sizeof buf - 1) > 0 && path == buf)
+            return child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
+// True while the process runs (it has not ended and been reaped, nor become a zombie).
+bool StillRunning(pid_t pid)
+{
+    return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+void Stop(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// The launcher is known by its full path: a program of the same file name in another folder,
+// and another program beside it, are neither waited for nor ended.
+TEST_F(PatchTest, OtherProgramsAreLeftAlone)
+{
+    const std::string dir = std::filesystem::canonical(root).string();
+    const std::string others[] = {dir + "/elsewhere/launcher", dir + "/helper"};
+    std::vector<pid_t> pids;
+    for (const std::string& path : others) {
+        pids.push_back(StartProgramCopy(path));
+        ASSERT_GT(pids.back(), 0) << path;
+    }
+    std::filesystem::copy_file("/bin/sleep", dir + "/launcher");
+    PatchSettings s = settings();
+    s.launcherPath = dir + "/launcher";
+    s.waitTicks = 3;
+    s.tickMillis = 20;
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitForLauncher(s));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1)); // nothing to wait for
+    for (size_t i = 0; i < pids.size(); ++i) {
+        EXPECT_TRUE(StillRunning(pids[i])) << others[i];
+        Stop(pids[i]);
+    }
+}
+
+// Another user's copy of the very launcher program is not this client's launcher.
+TEST_F(PatchTest, AnotherUsersLauncherIsLeftAlone)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "starting a process of another user needs root";
+    // The other user must reach the program.
+    std::filesystem::permissions(root,
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    const std::string launcher = std::filesystem::canonical(root).string() + "/launcher";
+    const pid_t pid = StartProgramCopy(launcher, 65534);
+    ASSERT_GT(pid, 0);
+    PatchSettings s = settings();
+    s.launcherPath = launcher;
+    s.waitTicks = 3;
+    s.tickMillis = 20;
+    EXPECT_TRUE(WaitForLauncher(s));
+    EXPECT_TRUE(StillRunning(pid));
+    Stop(pid);
 }
 
 // A copy of a harmless program stands in for the launcher, so only the process this test

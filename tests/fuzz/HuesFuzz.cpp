@@ -1,4 +1,5 @@
 // The hue table from the bytes of "hues.ksd", and the colour texts of configuration files.
+#include "config/ColorText.h"
 #include "datakit/DemoInstallation.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/HueManager.h"
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     render::HueManager::LoadFromBytes(data, size);
     render::HueManager::FindNearestHue(size > 1 ? static_cast<uint16_t>(data[0] | data[1] << 8) : 0);
     const std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 40));
-    render::ParseColorText(text.c_str());
+    ParseColorText(text.c_str());
     return 0;
 }
 
