@@ -22,10 +22,12 @@
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
 #include "gumps/GumpManager.h"
+#include "gumps/InputGump.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
+#include "gumps/TranslationServer.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
 #include "net/PacketManager.h"
@@ -213,6 +215,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
         return Refuse(shell, "An instance of VT Patch is already running.", "ERROR", EXIT_PATCHER_RUNNING,
                       settings.performExit);
     const platform::DesktopMode desktop = window.desktopMode();
+    // The input line keeps clear of the screen's bottom edge when the game area fills the screen.
+    CInputGump::SetSystemScreenHeight(desktop.height);
     if (desktop.bitsPerPixel > 0 && desktop.bitsPerPixel < 16)
         return Refuse(
             shell,
@@ -237,6 +241,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     MusicManager::startup();
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
+    LanguageTranslationServer::installFromOptions(LanguageManager::getUserLanguageCodeString());
+    ExitHandlers::Register("LanguageTranslationServer::uninstall",
+                           [] { LanguageTranslationServer::uninstall(); });
 
     if (Options::state().ClientFirstLaunch) {
         Options::state().ClientFirstLaunch = 0;
