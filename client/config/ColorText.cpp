@@ -1,17 +1,8 @@
 #include "config/ColorText.h"
 
-#include <cstdlib>
+#include "core/UnicodeUtils.h"
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+#include <cstdlib>
 
 int ParseColorText(const char* text)
 {
@@ -22,7 +13,7 @@ int ParseColorText(const char* text)
         int v[6] = {};
         // Stop at the terminator: a short text must not be read past its end.
         for (int i = 0; i < 6 && text[1 + i]; ++i) {
-            const int digit = HexDigitValue(text[1 + i]);
+            const int digit = UnicodeDigitValue(static_cast<unsigned char>(text[1 + i]), 16);
             v[i] = digit < 0 ? 0 : digit;
         }
         red = v[0] * 16 + v[1];

@@ -4,6 +4,3 @@
 // "#RRGGBB", a negative hue number passed through, or the decimal value of 0xRRGGBB; the result
 // is a 15-bit colour. Missing or bad hexadecimal digits count as 0.
 int ParseColorText(const char* text);
-
-// The value of one hexadecimal digit (either case), or -1.
-int HexDigitValue(char c);

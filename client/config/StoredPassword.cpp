@@ -1,8 +1,8 @@
 #include "config/StoredPassword.h"
 
-#include "config/ColorText.h"
 #include "config/ConfigFile.h"
 #include "core/SafeFile.h"
+#include "core/UnicodeUtils.h"
 #include "core/VTReport.h"
 
 #include <cstdint>
@@ -69,7 +69,8 @@ bool fromHex(std::string_view s, std::vector<uint8_t>& out)
         return false;
     out.clear();
     for (size_t i = 0; i < s.size(); i += 2) {
-        int h = HexDigitValue(s[i]), l = HexDigitValue(s[i + 1]);
+        int h = UnicodeDigitValue(static_cast<unsigned char>(s[i]), 16),
+            l = UnicodeDigitValue(static_cast<unsigned char>(s[i + 1]), 16);
         if (h < 0 || l < 0)
             return false;
         out.push_back(static_cast<uint8_t>(h << 4 | l));

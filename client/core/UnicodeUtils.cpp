@@ -56,18 +56,6 @@ bool IsEastAsian(char16_t unit)
            (unit >= 0xF900 && unit <= 0xFAFF);
 }
 
-int DigitValue(char16_t unit, int base)
-{
-    int d = 99;
-    if (unit >= u'0' && unit <= u'9')
-        d = unit - u'0';
-    else if (unit >= u'a' && unit <= u'z')
-        d = unit - u'a' + 10;
-    else if (unit >= u'A' && unit <= u'Z')
-        d = unit - u'A' + 10;
-    return d < base ? d : -1;
-}
-
 int ParseNumber(const char16_t* text, int base)
 {
     if (!text)
@@ -78,7 +66,7 @@ int ParseNumber(const char16_t* text, int base)
         if (*text == u'-') {
             negative = !negative;
         } else if (*text != u'+') {
-            int d = DigitValue(*text, base);
+            int d = UnicodeDigitValue(*text, base);
             if (d < 0)
                 break;
             value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
@@ -88,6 +76,18 @@ int ParseNumber(const char16_t* text, int base)
 }
 
 } // namespace
+
+int UnicodeDigitValue(char16_t unit, int base)
+{
+    int d = 99;
+    if (unit >= u'0' && unit <= u'9')
+        d = unit - u'0';
+    else if (unit >= u'a' && unit <= u'z')
+        d = unit - u'a' + 10;
+    else if (unit >= u'A' && unit <= u'Z')
+        d = unit - u'A' + 10;
+    return d < base ? d : -1;
+}
 
 int UnicodeStrLen(const char16_t* text)
 {

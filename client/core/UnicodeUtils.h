@@ -76,6 +76,10 @@ bool UnicodeCanBreakBetween(char16_t previous, char16_t next);
 int UnicodeAtoi(const char16_t* text);
 // As UnicodeAtoi with base 16 (0-9, a-f, A-F).
 int UnicodeHexToInt(const char16_t* text);
+// The value of one digit in the base (0-9, then a-z or A-Z for 10 to 35), or -1 when the unit
+// is no digit of the base. The 8-bit readers of hexadecimal text (colour texts, stored
+// passwords) use it too, so that one decoder holds the digit rule.
+int UnicodeDigitValue(char16_t unit, int base);
 // The value's digits in the base (2-36; any other base writes the empty text), '-' first for a
 // negative value, then a terminator. dst needs 34 units for base 2, 12 for base 10.
 char16_t* UnicodeItoa(int value, char16_t* dst, int base);

@@ -260,6 +260,23 @@ TEST(NumberParsing, SignsAndStopUnits)
     }
 }
 
+// Digits end at the base, and only ASCII letters count: a full-width digit or an accented
+// letter of a colour text or a stored password is no digit.
+TEST(NumberParsing, DigitValuesEndAtTheBase)
+{
+    struct {
+        char16_t unit;
+        int base, value;
+    } cases[] = {
+        {u'7', 8, 7},   {u'8', 8, -1},  {u'f', 16, 15},   {u'F', 16, 15},   {u'g', 16, -1},
+        {u'z', 36, 35}, {u'Z', 36, 35}, {u'/', 10, -1},   {u':', 10, -1},   {u'@', 16, -1},
+        {u'`', 16, -1}, {u'0', 2, 0},   {0xFF11, 10, -1}, {0x00E9, 36, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnicodeDigitValue(c.unit, c.base), c.value)
+            << std::hex << unsigned(c.unit) << " base " << std::dec << c.base;
+}
+
 TEST(Itoa, ZeroNegativeAndEveryBase)
 {
     struct {
