@@ -32,7 +32,7 @@ void Prepare()
     BuildRenderTables();
     for (int r = 0; r < HueManager::HUE_ROWS; ++r)
         for (int i = 0; i < 32; ++i)
-            HueManager::table[r].colors[i] = static_cast<uint16_t>((i << 10) | ((r % 32) << 5) | 1);
+            HueManager::state().table[r].colors[i] = static_cast<uint16_t>((i << 10) | ((r % 32) << 5) | 1);
     SetCurrentHue(10);
     SelectBlendTable(4);
 }

@@ -2,6 +2,7 @@
 // stretched), the roofed room, trees, stacked crates and a few hundred dropped items, drawn by the
 // client's own paths into a back buffer of the given size. Read against BM_MemcpyFrame of the
 // same size: the frame touches every pixel at least once.
+#include "BenchScenes.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
@@ -9,14 +10,20 @@
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datakit/DemoInstallation.h"
+#include "datakit/MobileDemo.h"
 #include "datakit/WorldDemo.h"
+#include "render/BodyTables.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
+#include "render/GraphicManager.h"
+#include "render/Lighting.h"
 #include "render/WorldDrawing.h"
 #include "world/Facets.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
+#include "world/ObjectPools.h"
+#include "world/PathFind.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,36 +36,6 @@
 namespace {
 
 using W = datakit::DemoWorld;
-
-// The demo installation written once into a scratch folder and opened for the whole run.
-struct DemoWorldScene {
-    std::string root;
-
-    DemoWorldScene()
-    {
-        char tmpl[] = "/tmp/vtbenchXXXXXX";
-        root = mkdtemp(tmpl);
-        const std::string install = root + "/install/";
-        std::filesystem::create_directories(install);
-        std::filesystem::create_directories(root + "/user/");
-        VTReport::setEchoToStderr(std::getenv("VT_BENCH_ECHO") != nullptr);
-        VTReport::setLogDirectory(root);
-        Options::ResetToDefaults();
-        ResetConfigReadState();
-        SetUserFolder(root + "/user/");
-        FileManager::setInstallPaths(install, "");
-        datakit::BuildDemoInstallation().write(install);
-        FileManager::startup();
-        CDHDCache::startup();
-        CDHDCache::Init();
-        DefTables::Load();
-        CObjectManager::startup();
-        SetCurrentFacet(W::FACET);
-        MapManager::startup();
-        MapManager::SetFacet(W::FACET);
-    }
-    ~DemoWorldScene() { std::filesystem::remove_all(root); }
-};
 
 // The player and the items, placed once through the object manager as server messages would.
 void PlaceScene(int x, int y)
@@ -78,23 +55,31 @@ void PlaceScene(int x, int y)
     DrawManager::UpdateMaxDrawZ();
 }
 
-void BM_WorldFrame(benchmark::State& state)
+// The demo world drawn at 640 x 480 with the scene placed round its centre, once per process:
+// every world benchmark runs over the same objects.
+void PlacedDemoScene()
 {
-    static DemoWorldScene scene;
+    DemoWorldScene::Get();
     static const bool placed = [] {
         StartWorldDrawing(640, 480);
         PlaceScene(W::CENTRE_X - 6, W::CENTRE_Y - 4);
         return true;
     }();
     (void)placed;
+}
+
+void BM_WorldFrame(benchmark::State& state)
+{
+    PlacedDemoScene();
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     std::vector<uint16_t> buffer(static_cast<size_t>(width) * height);
     DirtyRects::SetScreenSize(width, height);
     DirtyRects::SetBackBuffer(buffer.data(), width, height);
     const CDrawItem* player = DrawManager::GetPlayer();
-    DrawManager::viewOffsetX = (player->locX - player->locY + DrawManager::FacetWidth()) * 22 - width / 2;
-    DrawManager::viewOffsetY = (player->locX + player->locY) * 22 - height / 2;
+    DrawManager::state().viewOffsetX =
+        (player->locX - player->locY + DrawManager::FacetWidth()) * 22 - width / 2;
+    DrawManager::state().viewOffsetY = (player->locX + player->locY) * 22 - height / 2;
     for (auto _ : state) {
         DrawManager::ResetScreen();
         DrawManager::DrawDirtyRects();
@@ -115,5 +100,140 @@ void BM_WorldFrame(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels * sizeof(uint16_t)));
 }
 BENCHMARK(BM_WorldFrame)->Args({640, 480})->Args({1920, 1080});
+
+// The dense scene of BM_WorldFrame with 100 animated mobiles around the player (people wearing a
+// shirt and hair, some carrying torches or riding, monsters, animals and a giant) under ambient
+// darkness with coloured lighting: each frame every mobile takes its next walk frame (leaving and
+// re-entering its cell as the movement pass does) and the whole view is redrawn and lit.
+std::vector<CMobile*> PlaceMobiles(int x, int y)
+{
+    using M = datakit::MobileDemo;
+    std::vector<CMobile*> mobiles;
+    uint32_t serial = 0x3000;
+    uint32_t itemSerial = 0x8000 | CObjectManager::ITEM_SERIAL_BIT;
+    auto wear = [&](CMobile* m, int graphic, int layer) {
+        CDynamicObj* item = NewDynamicObj(itemSerial++, graphic, 0);
+        item->hue = 0x21;
+        CObj::EquipOn(item, m, layer);
+    };
+    for (int i = 0; i < 100; ++i) {
+        const int dx = i % 10 * 2 - 9;
+        const int dy = i / 10 * 2 - 9;
+        const int kind = i % 10;
+        const int body = kind < 6    ? (kind % 2 ? M::WOMAN : M::MAN)
+                         : kind == 6 ? M::MONSTER
+                         : kind == 7 ? M::ANIMAL
+                         : kind == 8 ? (i == 8 ? M::GIANT : M::MONSTER)
+                                     : M::MAN;
+        CObjectManager::HandleMove(serial, body, 0, 1, x + dx, y + dy, 0, static_cast<uint8_t>(i % 8), 0, 0);
+        auto* m = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(serial++)));
+        if (!m)
+            continue;
+        m->RemoveFromDrawList();
+        if (IsPeopleBody(body)) {
+            wear(m, M::SHIRT, 5);
+            wear(m, M::HAIR, 11);
+            if (kind == 2)
+                wear(m, M::TORCH, 2);
+            if (kind == 9)
+                wear(m, M::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+        }
+        m->AddToDrawList();
+        mobiles.push_back(m);
+    }
+    return mobiles;
+}
+
+void BM_WorldFrameMobiles(benchmark::State& state)
+{
+    PlacedDemoScene();
+    static const bool placed = [] {
+        thelightthingie::startup();
+        render::GraphicManager::LoadAnimInfo(nullptr, 0);
+        BodyTables::InitBodyAnimClasses();
+        return true;
+    }();
+    (void)placed;
+    const CDrawItem* player = DrawManager::GetPlayer();
+    std::vector<CMobile*> mobiles = PlaceMobiles(player->locX, player->locY);
+    CObjectManager::AddGlobalLight(18, false);
+    Options::state().ColoredLighting = 1;
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    std::vector<uint16_t> buffer(static_cast<size_t>(width) * height);
+    DirtyRects::SetScreenSize(width, height);
+    DirtyRects::SetBackBuffer(buffer.data(), width, height);
+    DrawManager::state().viewOffsetX =
+        (player->locX - player->locY + DrawManager::FacetWidth()) * 22 - width / 2;
+    DrawManager::state().viewOffsetY = (player->locX + player->locY) * 22 - height / 2;
+    for (auto _ : state) {
+        for (CMobile* m : mobiles) {
+            m->RemoveFromDrawList();
+            ++m->walkFrame;
+            m->AddToDrawList();
+        }
+        DrawManager::ResetScreen();
+        DrawManager::DrawDirtyRects();
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["mobiles"] = static_cast<double>(mobiles.size());
+    int lights = 0;
+    for (CObj* l = CObjectManager::state().lists.lightSources.head; l; l = l->nextLight)
+        ++lights;
+    state.counters["lights"] = lights;
+    // The scene goes back to what BM_WorldFrame draws.
+    CObjectManager::AddGlobalLight(-18, false);
+    for (CMobile* m : mobiles) {
+        m->RemoveFromWorld();
+        m->Release();
+    }
+    DirtyRects::SetBackBuffer(nullptr, 0, 0);
+    const size_t pixels = buffer.size();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pixels));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels * sizeof(uint16_t)));
+}
+BENCHMARK(BM_WorldFrameMobiles)->Args({640, 480})->Args({1920, 1080});
+
+// A* across the land the client holds below the demo world's hill, from (10, 24) to (43, 45), past
+// the walled room and through three rows of walls with gaps at alternating ends, under the
+// search's own node limit. The client holds land 18 cells round the player, so no search can
+// cross a larger area than 37 x 37 cells.
+void BM_PathFind(benchmark::State& state)
+{
+    PlacedDemoScene();
+    PathManager::startup();
+    std::vector<CDynamicObj*> walls;
+    uint32_t serial = 0x9000 | CObjectManager::ITEM_SERIAL_BIT;
+    for (int wy = 28; wy <= 40; wy += 6) {
+        const bool gapEast = (wy / 6) % 2 == 0;
+        for (int wx = 8; wx <= 44; ++wx) {
+            if (gapEast ? wx >= 41 : wx <= 11)
+                continue;
+            CObjectManager::HandleMove(serial, W::WALL, 0, 1, wx, wy, 0, 0, 0, 0);
+            walls.push_back(CObjectManager::GetObjBySerial(serial++));
+        }
+    }
+    int expanded = 0;
+    int length = 0;
+    for (auto _ : state) {
+        const PathNode* goal = PathManager::FindPath(10, 24, 0, 43, 45, 0, PathManager::MAX_EXPANDED, 0);
+        expanded = PathManager::NodeCount();
+        length = 0;
+        for (const PathNode* n = goal; n && n->parent; n = n->parent)
+            ++length;
+        benchmark::DoNotOptimize(goal);
+    }
+    state.counters["expanded"] = expanded;
+    state.counters["steps"] = length;
+    for (CDynamicObj* w : walls) {
+        if (!w)
+            continue;
+        w->RemoveFromWorld();
+        w->Release();
+    }
+    PathManager::shutdown();
+}
+BENCHMARK(BM_PathFind);
 
 } // namespace

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Builds the client, writes the data kit's demo installation into demo-install/ and runs the real
-# start-up against it. With a display it opens the client window; without one it runs headless
-# for a few seconds and writes the presented frames as PNG files into demo-frames/. Quitting
-# (closing the window) runs the shutdown in reverse order; the log is demo-home/VTReport0.log.
+# Builds the client and the test shard, writes the data kit's demo installation into demo-install/,
+# starts the test shard on 127.0.0.1 (account "demo", password "demo") and runs the real start-up
+# against both. With a display it opens the client window; without one it runs headless for a few
+# seconds and writes the presented frames as PNG files into demo-frames/. Quitting (closing the
+# window) runs the shutdown in reverse order and stops the shard; the log is
+# demo-home/VTReport0.log. VT_DEMO_LOGIN_PORT and VT_DEMO_GAME_PORT move the shard's ports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 JOBS=$(nproc)
 [ "$JOBS" -gt 4 ] && JOBS=4
-cmake --build build -j "$JOBS" --target vtclient datakit
+cmake --build build -j "$JOBS" --target vtclient datakit vttestshard_program
 
 # A game installation named by the caller is only ever read; the synthetic one is written only
 # into the demo's own folder.
@@ -20,6 +22,15 @@ fi
 
 export VT_HOME="${VT_HOME:-$PWD/demo-home}"
 mkdir -p "$VT_HOME"
+
+# The client finds its login server through "login.cfg", as it would any other server.
+LOGIN_PORT=${VT_DEMO_LOGIN_PORT:-2593}
+GAME_PORT=${VT_DEMO_GAME_PORT:-2594}
+echo "LoginServer=127.0.0.1,$LOGIN_PORT" >"$VT_HOME/login.cfg"
+build/tools/testshard/vttestshard --login-port "$LOGIN_PORT" --game-port "$GAME_PORT" \
+  --account demo --password demo &
+SHARD=$!
+trap 'kill "$SHARD" 2>/dev/null; wait "$SHARD" 2>/dev/null || true' EXIT
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export VT_PLATFORM=headless
   export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-100}"
@@ -28,4 +39,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   rm -f "$VT_HEADLESS_FRAMES"/frame*.png
   echo "No display: running headless, frames go to $VT_HEADLESS_FRAMES"
 fi
-exec build/client/vtclient
+build/client/vtclient

@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   clang lld llvm libclang-rt-14-dev
   zlib1g-dev nettle-dev libpng-dev libsdl2-dev
+  libfluidsynth-dev timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth
   libmpg123-dev lame twolame

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and tests in three folders:
+# Installs what is missing, holds every include to the folder rules of docs/architecture.md
+# (scripts/check-includes.sh), then builds and tests in three folders:
 #   build/       GCC, optimised: the client, the tools, the benchmarks and the SDL smoke test; runs
 #                the smoke tests (golden images, end-to-end runs)
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer's
@@ -58,6 +59,9 @@ run_tests() {
 # Unoptimised sanitizer builds spend longer running the tests than -O1 spends compiling; line
 # tables are all a sanitizer report needs to name the source lines.
 SAN_FLAGS="-O1 -gline-tables-only"
+
+echo "== include rules =="
+scripts/check-includes.sh
 
 echo "== optimised build =="
 configure build g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_TESTS=smoke

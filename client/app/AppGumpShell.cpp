@@ -9,8 +9,8 @@
 
 GumpScreen AppGumpShell::Screen()
 {
-    return {GetBackBuffer(),    GameArea.width,   GameArea.height,
-            PictureRingStart(), GameArea.offsetX, GameArea.offsetY};
+    const GameAreaState& area = DisplaySurfaces::state().gameArea;
+    return {GetBackBuffer(), area.width, area.height, PictureRingStart(), area.offsetX, area.offsetY};
 }
 
 void AppGumpShell::PresentFrame()
@@ -32,8 +32,9 @@ void AppGumpShell::SetGameAreaOffset(int x, int y)
 {
     // The cursor timer reads the offset.
     std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-    GameArea.offsetX = x;
-    GameArea.offsetY = y;
+    GameAreaState& area = DisplaySurfaces::state().gameArea;
+    area.offsetX = x;
+    area.offsetY = y;
 }
 
 void AppGumpShell::GetPointerPos(int& x, int& y)

@@ -1,16 +1,25 @@
 #include "app/AppPlatform.h"
 
 namespace {
-platform::Window* g_window = nullptr;
-platform::Display* g_display = nullptr;
-platform::Shell* g_shell = nullptr;
+struct State {
+    platform::Window* window = nullptr;
+    platform::Display* display = nullptr;
+    platform::Shell* shell = nullptr;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 } // namespace
 
 void AppPlatform::Set(platform::Window* window, platform::Display* display, platform::Shell* shell)
 {
-    g_window = window;
-    g_display = display;
-    g_shell = shell;
+    State& s = state();
+    s.window = window;
+    s.display = display;
+    s.shell = shell;
 }
 
 void AppPlatform::Clear()
@@ -20,15 +29,15 @@ void AppPlatform::Clear()
 
 platform::Window* AppPlatform::GetWindow()
 {
-    return g_window;
+    return state().window;
 }
 
 platform::Display* AppPlatform::GetDisplay()
 {
-    return g_display;
+    return state().display;
 }
 
 platform::Shell* AppPlatform::GetShell()
 {
-    return g_shell;
+    return state().shell;
 }

@@ -1,24 +1,13 @@
-// The application's side of speech: the spam limiter's queue of lines that waited, sent again
-// from the frame update while the speech count stays below "SpamLimit", and the speech services
-// the text code asks for (the limiter, the speech keywords).
+// The application's side of speech: the speech services the text code asks for (the spam
+// limiter and its queue, the speech keywords), and the senders the limiter's queue uses when a
+// line that waited may go out. The queue itself is the player services' one.
 #pragma once
-
-#include <string>
 
 namespace AppSpeech {
 
-// Installs the speech services; shutdown removes them and drops the queue.
+// Installs the speech services and the queue's senders; shutdown removes both and drops the
+// lines still waiting.
 void startup();
 void shutdown();
-
-// True while the speech count is below "SpamLimit".
-bool CanSpeak();
-// The system line "[Spam detected, speech queued for N seconds]".
-void ShowSpamNotice();
-void QueueSpeech(const std::string& text, int mode);
-void QueueUnicodeSpeech(const std::u16string& text, int type);
-// Per world step: queued lines go out from the front while the limiter lets them.
-void SendQueuedSpeech();
-size_t QueuedLines();
 
 } // namespace AppSpeech

@@ -4,6 +4,8 @@
 #include "app/AppSpeech.h"
 #include "app/FrameClock.h"
 #include "app/MouseManager.h"
+#include "app/PlayerServices.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -15,9 +17,15 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "net/ConnectionManager.h"
+#include "net/LoginBuilders.h"
+#include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
+#include "world/FeatureFlags.h"
+#include "world/Mobile.h"
 #include "world/ObjectManager.h"
+#include "world/PathFind.h"
+#include "world/UpdateRange.h"
 #include "world/WalkQueue.h"
 
 #include <sys/stat.h>
@@ -25,32 +33,41 @@
 #include <atomic>
 #include <cstdio>
 
-uint32_t CApp::storedPlayerSerial = 0;
-std::string CApp::playerName;
-
 namespace {
-
-platform::InstallInfo g_install;
-bool g_started = false;
-std::string g_exePath;
-uint32_t g_mapMask = 0;
-std::vector<SpeechKeyword> g_keywords;
-std::atomic<bool> g_inWorld{false};
-std::atomic<bool> g_warMode{false};
-int g_pendingWarMode = -1;
-bool g_targeting = false;
-int32_t g_speechCount = 0;
-uint32_t g_speechBase = 0;
-int g_actionCooldown = 0;
-FrameSteps g_frameSteps;
-long g_framesDrawn = 0;
 
 void DrawGumpsAndPresent()
 {
     CGumpManager::DrawAllGumps(0, 0, 0, 0, true);
 }
 
-CApp::FrameDrawer g_frameDrawer = DrawGumpsAndPresent;
+struct State {
+    // The stored player serial (set at login and on server switches).
+    uint32_t storedPlayerSerial = 0;
+    std::string playerName;
+    platform::InstallInfo install;
+    bool started = false;
+    std::string exePath;
+    uint32_t mapMask = 0;
+    std::vector<SpeechKeyword> keywords;
+    std::atomic<bool> inWorld{false};
+    std::atomic<bool> warMode{false};
+    int pendingWarMode = -1;
+    // Sent with every war-mode request; the server's war-mode message replaces them.
+    uint8_t warModeBytes[3] = {0, 0, 4};
+    bool targeting = false;
+    int32_t speechCount = 0;
+    uint32_t speechBase = 0;
+    int actionCooldown = 0;
+    FrameSteps frameSteps;
+    long framesDrawn = 0;
+    CApp::FrameDrawer frameDrawer = DrawGumpsAndPresent;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 bool FileExists(const std::string& path)
 {
@@ -65,7 +82,7 @@ constexpr int WALK_DIRECTIONS[8] = {7, 0, 1, 6, 2, 5, 4, 3};
 
 void CApp::SetInstallInfo(const platform::InstallInfo& info)
 {
-    g_install = info;
+    state().install = info;
 }
 
 uint32_t CApp::BuildMapFileMask(const std::string& folder)
@@ -87,22 +104,25 @@ uint32_t CApp::BuildMapFileMask(const std::string& folder)
 
 void CApp::startup()
 {
-    if (g_started)
+    State& st = state();
+    if (st.started)
         return;
     // The out-of-memory handler comes with the player-side services.
-    playerName = "VT Player";
-    storedPlayerSerial = 0;
-    GameClock = GameClockState{};
-    g_speechCount = 0;
-    g_speechBase = GetTime();
-    g_pendingWarMode = -1;
-    g_warMode = false;
-    g_inWorld = false;
-    g_targeting = false;
-    g_actionCooldown = 0;
-    g_frameSteps.reset();
+    st.playerName = "VT Player";
+    st.storedPlayerSerial = 0;
+    FrameClock::state().gameClock = GameClockState{};
+    st.speechCount = 0;
+    st.speechBase = GetTime();
+    st.pendingWarMode = -1;
+    st.warModeBytes[0] = st.warModeBytes[1] = 0;
+    st.warModeBytes[2] = 4;
+    st.warMode = false;
+    st.inWorld = false;
+    st.targeting = false;
+    st.actionCooldown = 0;
+    st.frameSteps.reset();
 
-    if (g_install.exePath.empty()) {
+    if (st.install.exePath.empty()) {
         if (platform::Shell* shell = AppPlatform::GetShell())
             shell->messageBox(
                 "Veltora Online does not appear to be installed correctly on your system.\n\n"
@@ -114,9 +134,9 @@ void CApp::startup()
     ZarnHost::Start();
     // The file manager's installation folder, so the map files are looked for where every other
     // data file is.
-    g_exePath = FileManager::isStarted() ? FileManager::getHDPath() : g_install.exePath;
-    if (!g_exePath.empty() && g_exePath.back() != '/')
-        g_exePath += '/';
+    st.exePath = FileManager::isStarted() ? FileManager::getHDPath() : st.install.exePath;
+    if (!st.exePath.empty() && st.exePath.back() != '/')
+        st.exePath += '/';
 
     ReadConfig("vt.cfg", true);
     ReadConfig(Options::state().LoginServerFile.empty() ? "login.cfg"
@@ -125,30 +145,32 @@ void CApp::startup()
 
     CharData::Load();
     MacroPlayer::LoadMacros();
-    g_keywords = LoadSpeechKeywords();
-    g_mapMask = BuildMapFileMask(g_exePath);
-    g_started = true;
+    st.keywords = LoadSpeechKeywords();
+    st.mapMask = BuildMapFileMask(st.exePath);
+    st.started = true;
 }
 
 void CApp::shutdown()
 {
+    State& s = state();
     VTReport::message("CApp::shutdown: begin.\n");
-    if (!g_started)
+    if (!s.started)
         return;
-    g_keywords.clear();
+    s.keywords.clear();
     MacroPlayer::FreeAll();
-    g_started = false;
+    s.started = false;
 }
 
 bool CApp::IsStarted()
 {
-    return g_started;
+    return state().started;
 }
 
 void CApp::UpdateFrame(bool skipDraw)
 {
+    State& s = state();
     FrameClockInternal::TakeFrameTime();
-    const FrameSteps::Due due = g_frameSteps.step(GetFrameMillis());
+    const FrameSteps::Due due = s.frameSteps.step(GetFrameMillis());
     if (due.fast) {
         if (due.newSecond)
             AdvanceGameClock();
@@ -160,23 +182,27 @@ void CApp::UpdateFrame(bool skipDraw)
     if (!due.world)
         return;
     DecaySpeechCount(GetTime());
-    AppSpeech::SendQueuedSpeech();
+    PlayerServices::SendQueuedSpeech();
     PlaceSpeechLabels();
+    PathWalkStep();
+    UpdateRange::AutoUpdate();
     MusicManager::Update();
     SoundManager::Update();
-    CObjectManager::UpdateMovement();
+    WalkQueue::AnimateStep();
+    CObjectManager::UpdateMovement(GetTime());
     MacroPlayer::Update();
-    if (g_actionCooldown > 0)
-        --g_actionCooldown;
-    if (!skipDraw && g_frameDrawer) {
-        g_frameDrawer();
-        ++g_framesDrawn;
+    if (s.actionCooldown > 0)
+        --s.actionCooldown;
+    if (!skipDraw && s.frameDrawer) {
+        s.frameDrawer();
+        ++s.framesDrawn;
     }
     SendKeepAlive();
 }
 
 void CApp::HandleKey(int32_t code)
 {
+    State& s = state();
     CGump* focus = CGumpManager::GetFocus();
     CInputWindow* input = CInputWindow::Current();
     if (code == 9) {
@@ -187,8 +213,8 @@ void CApp::HandleKey(int32_t code)
     if (code == 27) {
         if (input && input->HasPrompt())
             input->ReplyToPrompt(0, "");
-        else if (g_targeting)
-            g_targeting = false;
+        else if (s.targeting)
+            s.targeting = false;
         else if (focus)
             focus->OnKey(27);
         return;
@@ -205,98 +231,120 @@ void CApp::HandleKey(int32_t code)
 
 bool CApp::InWorld()
 {
-    return g_inWorld;
+    return state().inWorld;
 }
 
 void CApp::SetInWorld(bool on)
 {
-    g_inWorld = on;
+    state().inWorld = on;
     // The chat line takes input while the player is in the world.
     CInputWindow::SetEnabled(on);
 }
 
 bool CApp::IsWarMode()
 {
-    return g_warMode;
+    return state().warMode;
 }
 
 int CApp::PendingWarMode()
 {
-    return g_pendingWarMode;
+    return state().pendingWarMode;
 }
 
 void CApp::SetWarMode(int mode)
 {
+    State& s = state();
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    PacketBuffer buffer(8);
+    if (player && player->ghost) {
+        BuildDeathStatus(buffer, 0);
+        SendPacket(buffer);
+    }
     if (mode < 0)
-        mode = g_warMode ? 0 : 1;
-    g_pendingWarMode = mode;
+        mode = s.warMode ? 0 : 1;
+    s.pendingWarMode = mode;
+    BuildWarMode(buffer, (uint8_t)mode, s.warModeBytes[0], s.warModeBytes[1], s.warModeBytes[2]);
+    SendPacket(buffer);
+    MobileMarkList::FreeAll();
 }
 
 void CApp::ApplyWarMode(int mode)
 {
-    g_warMode = mode != 0;
-    g_pendingWarMode = -1;
+    State& s = state();
+    // Only the answer to the last request clears it; an earlier one may still be under way.
+    if (s.pendingWarMode == mode)
+        s.pendingWarMode = -1;
+    s.warMode = mode != 0;
+}
+
+void CApp::SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3)
+{
+    State& s = state();
+    s.warModeBytes[0] = b1;
+    s.warModeBytes[1] = b2;
+    s.warModeBytes[2] = b3;
 }
 
 bool CApp::IsTargeting()
 {
-    return g_targeting;
+    return state().targeting;
 }
 
 void CApp::SetTargeting(bool on)
 {
-    g_targeting = on;
+    state().targeting = on;
 }
 
 void CApp::DecaySpeechCount(uint32_t now)
 {
-    const uint32_t decay = (now - g_speechBase) * static_cast<uint32_t>(Options::state().SpamLimit) / 1000u;
-    const int64_t left = int64_t(g_speechCount) - int64_t(decay);
-    g_speechCount = left < 0 ? 0 : int32_t(left);
-    g_speechBase = now;
+    State& s = state();
+    const uint32_t decay = (now - s.speechBase) * static_cast<uint32_t>(Options::state().SpamLimit) / 1000u;
+    const int64_t left = int64_t(s.speechCount) - int64_t(decay);
+    s.speechCount = left < 0 ? 0 : int32_t(left);
+    s.speechBase = now;
 }
 
 int32_t CApp::SpeechCount()
 {
-    return g_speechCount;
+    return state().speechCount;
 }
 
 void CApp::AddSpeechCount(int32_t n)
 {
-    g_speechCount += n;
+    state().speechCount += n;
 }
 
 uint32_t CApp::MapFileMask()
 {
-    return g_mapMask;
+    return state().mapMask;
 }
 
 const std::string& CApp::ExePath()
 {
-    return g_exePath;
+    return state().exePath;
 }
 
 const std::vector<SpeechKeyword>& CApp::SpeechKeywords()
 {
-    return g_keywords;
+    return state().keywords;
 }
 
 int CApp::ActionCooldown()
 {
-    return g_actionCooldown;
+    return state().actionCooldown;
 }
 
 void CApp::SetActionCooldown(int steps)
 {
-    g_actionCooldown = steps;
+    state().actionCooldown = steps;
 }
 
 void CApp::SetFrameDrawer(FrameDrawer drawer)
 {
-    g_frameDrawer = drawer ? drawer : DrawGumpsAndPresent;
+    state().frameDrawer = drawer ? drawer : DrawGumpsAndPresent;
 }
 
 long CApp::FramesDrawn()
 {
-    return g_framesDrawn;
+    return state().framesDrawn;
 }

@@ -32,9 +32,12 @@ public:
     static bool IsWarMode();
     // -1: no request pending, else the mode asked for.
     static int PendingWarMode();
-    // 1 war, 0 peace, -1 toggle; the request waits for the server's answer (ApplyWarMode).
+    // 1 war, 0 peace, -1 toggle: the request goes to the server (a ghost first sends its death
+    // status) and waits for its answer (ApplyWarMode).
     static void SetWarMode(int mode);
     static void ApplyWarMode(int mode);
+    // The three bytes every war-mode request carries (0, 0, 4 until the server sends others).
+    static void SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3);
     static bool IsTargeting();
     static void SetTargeting(bool on);
 
@@ -49,14 +52,10 @@ public:
     static int ActionCooldown();
     static void SetActionCooldown(int steps);
 
-    // The stored player serial (set at login and on server switches).
-    static uint32_t storedPlayerSerial;
-    static std::string playerName;
-
     // Builds the map-file mask of an installation folder.
     static uint32_t BuildMapFileMask(const std::string& folder);
 
-    // The drawing entry of the world step: the start-up installs the graphic manager's DrawFrame;
+    // The drawing entry of the world step: the start-up installs the frame step's DrawFrame;
     // without one (null restores it) the gumps are drawn and the picture presented.
     using FrameDrawer = void (*)();
     static void SetFrameDrawer(FrameDrawer drawer);

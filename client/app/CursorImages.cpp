@@ -25,19 +25,22 @@ struct DrawState {
     bool drawn = false;
     std::vector<uint16_t> saved;
 };
-DrawState g_draw;
-MouseManager::CursorImage g_imagesA[MouseManager::CURSOR_ART_COUNT];
-MouseManager::CursorImage g_imagesB[MouseManager::CURSOR_ART_COUNT];
-bool g_greyedB = false;
-std::atomic<bool> g_drawingOn{false};
-std::atomic<bool> g_redrawRequested{false};
-std::atomic<int> g_systemPointerX{-1}, g_systemPointerY{-1};
-std::atomic<int> g_currentFacet{0};
+struct State {
+    DrawState draw;
+    MouseManager::CursorImage imagesA[MouseManager::CURSOR_ART_COUNT];
+    MouseManager::CursorImage imagesB[MouseManager::CURSOR_ART_COUNT];
+    bool greyedB = false;
+    std::atomic<bool> drawingOn{false};
+    std::atomic<bool> redrawRequested{false};
+    std::atomic<int> systemPointerX{-1}, systemPointerY{-1};
+    std::atomic<int> currentFacet{0};
+    platform::PeriodicTimer cursorTimer;
+};
 
-platform::PeriodicTimer& CursorTimer()
+State& state()
 {
-    static platform::PeriodicTimer timer;
-    return timer;
+    static State s;
+    return s;
 }
 
 bool ReadArt(int artId, render::ArtImage& image)
@@ -97,18 +100,20 @@ uint16_t GreyOf(uint16_t p, bool is565)
 
 void GreySetB()
 {
+    State& s = state();
     const bool is565 = Options::state().Use565 != 0;
-    for (auto& image : g_imagesB)
+    for (auto& image : s.imagesB)
         for (uint16_t& p : image.pixels)
             if (p)
                 p = GreyOf(p, is565);
-    g_greyedB = true;
+    s.greyedB = true;
 }
 
 } // namespace
 
 bool MouseManager::LoadCursors()
 {
+    State& s = state();
     bool all = true;
     for (int index = 0; index < RECORD_COUNT; ++index) {
         CursorRecord& record = MutableRecord(index);
@@ -152,41 +157,43 @@ bool MouseManager::LoadCursors()
                     p = platform::Convert555To565(p);
             }
         }
-        g_imagesA[i] = std::move(a);
-        g_imagesB[i] = std::move(b);
+        s.imagesA[i] = std::move(a);
+        s.imagesB[i] = std::move(b);
     }
-    g_greyedB = false;
+    s.greyedB = false;
     return all;
 }
 
 const MouseManager::CursorImage* MouseManager::Image(int artId, bool setA)
 {
+    State& s = state();
     const int i = artId - FIRST_CURSOR_ART;
     if (i < 0 || i >= CURSOR_ART_COUNT)
         return nullptr;
-    return setA ? &g_imagesA[i] : &g_imagesB[i];
+    return setA ? &s.imagesA[i] : &s.imagesB[i];
 }
 
 void MouseManager::SetFacet(int facet)
 {
-    g_currentFacet = facet;
+    state().currentFacet = facet;
 }
 
 void MouseManager::EnableDrawing(bool on)
 {
-    g_drawingOn = on;
+    state().drawingOn = on;
 }
 
 void MouseManager::NoteSystemPointer(int x, int y)
 {
-    g_systemPointerX = x;
-    g_systemPointerY = y;
+    state().systemPointerX = x;
+    state().systemPointerY = y;
 }
 
 void MouseManager::PrePresent()
 {
-    g_draw.drawn = false;
-    if (!g_drawingOn || AppQuitting)
+    State& s = state();
+    s.draw.drawn = false;
+    if (!s.drawingOn || AppFlags::state().quitting)
         return;
     if (platform::Window* window = AppPlatform::GetWindow()) {
         const platform::Point p = window->pointerPos();
@@ -204,15 +211,15 @@ void MouseManager::PrePresent()
     const CursorRecord& rec = Record(record);
     if (!rec.loaded)
         return;
-    const bool setA = CApp::IsWarMode() || g_currentFacet == 0;
-    if (!setA && !g_greyedB)
+    const bool setA = CApp::IsWarMode() || s.currentFacet == 0;
+    if (!setA && !s.greyedB)
         GreySetB();
     const CursorImage* image = Image(rec.firstArt, setA);
     uint16_t* buffer = GetBackBuffer();
     if (!image || image->pixels.empty() || !buffer)
         return;
 
-    const int W = GameArea.width, H = GameArea.height;
+    const int W = DisplaySurfaces::state().gameArea.width, H = DisplaySurfaces::state().gameArea.height;
     const int left = px - rec.hotX, top = py - rec.hotY;
     const int x0 = std::max(0, left), y0 = std::max(0, top);
     const int x1 = std::min(W, left + image->width), y1 = std::min(H, top + image->height);
@@ -220,52 +227,56 @@ void MouseManager::PrePresent()
         return;
     const size_t size = GetBackBufferSize();
     const size_t d = PictureRingStart();
-    g_draw.x = x0, g_draw.y = y0, g_draw.width = x1 - x0, g_draw.height = y1 - y0;
-    g_draw.saved.resize(size_t(g_draw.width) * size_t(g_draw.height));
+    s.draw.x = x0, s.draw.y = y0, s.draw.width = x1 - x0, s.draw.height = y1 - y0;
+    s.draw.saved.resize(size_t(s.draw.width) * size_t(s.draw.height));
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             uint16_t& dst = buffer[(d + size_t(y) * size_t(W) + size_t(x)) % size];
-            g_draw.saved[size_t(y - y0) * g_draw.width + (x - x0)] = dst;
+            s.draw.saved[size_t(y - y0) * s.draw.width + (x - x0)] = dst;
             const uint16_t src = image->pixels[size_t(y - top) * image->width + (x - left)];
             if (src)
                 dst = src;
         }
     }
-    g_draw.drawn = true;
+    s.draw.drawn = true;
 }
 
 void MouseManager::PostPresent()
 {
-    if (g_draw.drawn) {
+    State& s = state();
+    if (s.draw.drawn) {
         uint16_t* buffer = GetBackBuffer();
         const size_t size = GetBackBufferSize();
-        if (buffer && g_draw.saved.size() == size_t(g_draw.width) * size_t(g_draw.height)) {
+        if (buffer && s.draw.saved.size() == size_t(s.draw.width) * size_t(s.draw.height)) {
             const size_t d = PictureRingStart();
-            for (int y = 0; y < g_draw.height; ++y)
-                for (int x = 0; x < g_draw.width; ++x)
-                    buffer[(d + size_t(g_draw.y + y) * size_t(GameArea.width) + size_t(g_draw.x + x)) %
-                           size] = g_draw.saved[size_t(y) * g_draw.width + x];
+            for (int y = 0; y < s.draw.height; ++y)
+                for (int x = 0; x < s.draw.width; ++x)
+                    buffer[(d + size_t(s.draw.y + y) * size_t(DisplaySurfaces::state().gameArea.width) +
+                            size_t(s.draw.x + x)) %
+                           size] = s.draw.saved[size_t(y) * s.draw.width + x];
         }
-        g_draw.drawn = false;
+        s.draw.drawn = false;
     }
     ClearChanged();
 }
 
 void MouseManager::FreeImages()
 {
+    State& s = state();
     for (int i = 0; i < CURSOR_ART_COUNT; ++i)
-        g_imagesA[i] = CursorImage{}, g_imagesB[i] = CursorImage{};
-    g_draw = DrawState{};
-    g_greyedB = false;
+        s.imagesA[i] = CursorImage{}, s.imagesB[i] = CursorImage{};
+    s.draw = DrawState{};
+    s.greyedB = false;
 }
 
 void MouseManager::CursorTimerProc()
 {
+    State& s = state();
     // The timer never waits for the sound code: a held busy flag skips this tick.
     BusyLockTry busy;
-    if (!busy.held() || !g_drawingOn)
+    if (!busy.held() || !s.drawingOn)
         return;
-    const int sx = g_systemPointerX, sy = g_systemPointerY;
+    const int sx = s.systemPointerX, sy = s.systemPointerY;
     std::lock_guard<std::mutex> screen(ScreenLock());
     int x, y;
     GetPointerPos(x, y);
@@ -273,29 +284,29 @@ void MouseManager::CursorTimerProc()
         return;
     SetPointerPos(sx, sy);
     // Only the main thread writes the screen: ask it to present once more.
-    if (!g_redrawRequested.exchange(true))
+    if (!s.redrawRequested.exchange(true))
         if (platform::Window* window = AppPlatform::GetWindow())
             window->postCommand(CURSOR_REDRAW_COMMAND);
 }
 
 void MouseManager::CursorRedrawDone()
 {
-    g_redrawRequested = false;
+    state().redrawRequested = false;
 }
 
 bool MouseManager::StartCursorTimer()
 {
-    return CursorTimer().start(std::chrono::milliseconds(CURSOR_TIMER_MS), [] { CursorTimerProc(); });
+    return state().cursorTimer.start(std::chrono::milliseconds(CURSOR_TIMER_MS), [] { CursorTimerProc(); });
 }
 
 void MouseManager::StopCursorTimer()
 {
     // Returns once a running tick has finished. The tick takes the ScreenLock itself, so the
     // lock must not be held while waiting for it.
-    CursorTimer().stop();
+    state().cursorTimer.stop();
 }
 
 bool MouseManager::CursorTimerRunning()
 {
-    return CursorTimer().running();
+    return state().cursorTimer.running();
 }

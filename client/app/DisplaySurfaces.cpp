@@ -12,15 +12,13 @@
 #include <cstdio>
 #include <mutex>
 
-GameAreaState GameArea;
+DisplaySurfaces::State& DisplaySurfaces::state()
+{
+    static State s;
+    return s;
+}
 
 namespace {
-
-std::vector<uint16_t> g_backBuffer;
-size_t g_ringStart = 0;
-bool g_fullScreen = false;
-int g_savedWidth = 640, g_savedHeight = 480;
-BackBufferListener g_listener = nullptr;
 
 constexpr int FALLBACK_MODE_WIDTH = 640;
 constexpr int FALLBACK_MODE_HEIGHT = 480;
@@ -33,6 +31,7 @@ platform::PixelLayout BackBufferLayout()
 // The exclusive-mode part of the switch: the mode, the game area at its size, the new back buffer.
 bool CreatePrimarySurface()
 {
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
     platform::Window* window = AppPlatform::GetWindow();
     if (!window)
         return false;
@@ -46,20 +45,21 @@ bool CreatePrimarySurface()
     if (!window->enterFullScreen(width, height, platform::FullScreenKind::Exclusive))
         return false;
     const platform::Point size = window->clientSize();
-    GameArea.width = size.x > 0 ? size.x : width;
-    GameArea.height = size.y > 0 ? size.y : height;
-    GameArea.offsetX = GameArea.offsetY = 0;
+    s.gameArea.width = size.x > 0 ? size.x : width;
+    s.gameArea.height = size.y > 0 ? size.y : height;
+    s.gameArea.offsetX = s.gameArea.offsetY = 0;
     CreateBackBuffer();
-    g_fullScreen = true;
+    s.fullScreen = true;
     return true;
 }
 
 void ReportModeSwitch(const char* format)
 {
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
     if (!Options::state().RuntimeDebugMsg)
         return;
     char text[128];
-    std::snprintf(text, sizeof text, format, GameArea.width, GameArea.height);
+    std::snprintf(text, sizeof text, format, s.gameArea.width, s.gameArea.height);
     TextManager::SystemMessage(33, 3, text);
 }
 
@@ -82,50 +82,55 @@ void SetBaseScreenSize(int width, int height)
 
 void CreateBackBuffer()
 {
-    GameArea.width = std::max(GameArea.width, GetBaseScreenWidth());
-    GameArea.height = std::max(GameArea.height, GetBaseScreenHeight());
-    g_backBuffer.assign(size_t(GameArea.width) * size_t(GameArea.height), 0);
-    g_ringStart = 0;
-    if (g_listener)
-        g_listener();
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    s.gameArea.width = std::max(s.gameArea.width, GetBaseScreenWidth());
+    s.gameArea.height = std::max(s.gameArea.height, GetBaseScreenHeight());
+    s.backBuffer.assign(size_t(s.gameArea.width) * size_t(s.gameArea.height), 0);
+    s.ringStart = 0;
+    if (s.listener)
+        s.listener();
 }
 
 void ReleaseBackBuffer()
 {
-    g_backBuffer.clear();
-    g_backBuffer.shrink_to_fit();
-    g_ringStart = 0;
-    if (g_listener)
-        g_listener();
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    s.backBuffer.clear();
+    s.backBuffer.shrink_to_fit();
+    s.ringStart = 0;
+    if (s.listener)
+        s.listener();
 }
 
 uint16_t* GetBackBuffer()
 {
-    return g_backBuffer.empty() ? nullptr : g_backBuffer.data();
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    return s.backBuffer.empty() ? nullptr : s.backBuffer.data();
 }
 
 size_t GetBackBufferSize()
 {
-    return g_backBuffer.size();
+    return DisplaySurfaces::state().backBuffer.size();
 }
 
 size_t GetRingStart()
 {
-    return g_ringStart;
+    return DisplaySurfaces::state().ringStart;
 }
 
 void SetRingStart(size_t start)
 {
-    g_ringStart = g_backBuffer.empty() ? 0 : start % g_backBuffer.size();
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    s.ringStart = s.backBuffer.empty() ? 0 : start % s.backBuffer.size();
 }
 
 size_t PictureRingStart()
 {
-    const int64_t size = static_cast<int64_t>(g_backBuffer.size());
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    const int64_t size = static_cast<int64_t>(s.backBuffer.size());
     if (size == 0)
         return 0;
-    int64_t d =
-        static_cast<int64_t>(g_ringStart) - int64_t(GameArea.width) * GameArea.offsetY - GameArea.offsetX;
+    int64_t d = static_cast<int64_t>(s.ringStart) - int64_t(s.gameArea.width) * s.gameArea.offsetY -
+                s.gameArea.offsetX;
     d %= size;
     if (d < 0)
         d += size;
@@ -134,34 +139,37 @@ size_t PictureRingStart()
 
 void ClearBackBuffer()
 {
-    std::fill(g_backBuffer.begin(), g_backBuffer.end(), uint16_t(0));
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    std::fill(s.backBuffer.begin(), s.backBuffer.end(), uint16_t(0));
 }
 
 void ClearGameView()
 {
-    if (g_backBuffer.empty())
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    if (s.backBuffer.empty())
         return;
-    const size_t size = g_backBuffer.size();
-    const int rows = std::min(GetBaseScreenHeight(), GameArea.height);
-    const size_t columns = size_t(std::min(GetBaseScreenWidth(), GameArea.width));
+    const size_t size = s.backBuffer.size();
+    const int rows = std::min(GetBaseScreenHeight(), s.gameArea.height);
+    const size_t columns = size_t(std::min(GetBaseScreenWidth(), s.gameArea.width));
     for (int y = 0; y < rows; ++y) {
-        const size_t start = (g_ringStart + size_t(y) * size_t(GameArea.width)) % size;
+        const size_t start = (s.ringStart + size_t(y) * size_t(s.gameArea.width)) % size;
         const size_t first = std::min(columns, size - start);
-        std::fill_n(g_backBuffer.begin() + ptrdiff_t(start), first, uint16_t(0));
-        std::fill_n(g_backBuffer.begin(), columns - first, uint16_t(0));
+        std::fill_n(s.backBuffer.begin() + ptrdiff_t(start), first, uint16_t(0));
+        std::fill_n(s.backBuffer.begin(), columns - first, uint16_t(0));
     }
 }
 
 void PresentFrame()
 {
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
     std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-    if (g_backBuffer.empty())
+    if (s.backBuffer.empty())
         return;
     MouseManager::PrePresent();
     platform::Display* display = AppPlatform::GetDisplay();
     if (display) {
-        const platform::Frame frame{g_backBuffer.data(), GameArea.width, GameArea.height, PictureRingStart(),
-                                    BackBufferLayout()};
+        const platform::Frame frame{s.backBuffer.data(), s.gameArea.width, s.gameArea.height,
+                                    PictureRingStart(), BackBufferLayout()};
         display->present(frame);
     }
     MouseManager::PostPresent();
@@ -169,16 +177,17 @@ void PresentFrame()
 
 bool IsFullScreen()
 {
-    return g_fullScreen;
+    return DisplaySurfaces::state().fullScreen;
 }
 
 void SwitchToFullScreen()
 {
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-        if (!g_fullScreen) {
-            g_savedWidth = GameArea.width;
-            g_savedHeight = GameArea.height;
+        if (!s.fullScreen) {
+            s.savedWidth = s.gameArea.width;
+            s.savedHeight = s.gameArea.height;
         }
         CreatePrimarySurface();
     }
@@ -189,11 +198,12 @@ void SwitchToFullScreen()
 
 void SwitchToWindowed()
 {
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-        g_fullScreen = false;
+        s.fullScreen = false;
         if (platform::Window* window = AppPlatform::GetWindow())
-            window->leaveFullScreen(g_savedWidth, g_savedHeight);
+            window->leaveFullScreen(s.savedWidth, s.savedHeight);
     }
     Options::state().FullScreen = 0;
     SaveConfigOptions();
@@ -202,15 +212,15 @@ void SwitchToWindowed()
 
 int GetSavedWindowedWidth()
 {
-    return g_savedWidth;
+    return DisplaySurfaces::state().savedWidth;
 }
 
 int GetSavedWindowedHeight()
 {
-    return g_savedHeight;
+    return DisplaySurfaces::state().savedHeight;
 }
 
 void SetBackBufferListener(BackBufferListener listener)
 {
-    g_listener = listener;
+    DisplaySurfaces::state().listener = listener;
 }

@@ -14,7 +14,24 @@ struct GameAreaState {
     int width = 640, height = 480;
     int offsetX = 0, offsetY = 0;
 };
-extern GameAreaState GameArea;
+
+// Called whenever the back buffer is recreated or released (the draw manager resets its dirty
+// state there and never keeps a pointer into a freed buffer).
+using BackBufferListener = void (*)();
+
+class DisplaySurfaces {
+public:
+    struct State {
+        GameAreaState gameArea;
+        std::vector<uint16_t> backBuffer;
+        size_t ringStart = 0;
+        bool fullScreen = false;
+        // The windowed game-area size kept while in full screen.
+        int savedWidth = 640, savedHeight = 480;
+        BackBufferListener listener = nullptr;
+    };
+    static State& state();
+};
 
 // The base screen size (640 x 480 or 800 x 600, kept by the graphic manager): the least game
 // area and the area the world view is centred in.
@@ -26,7 +43,7 @@ void SetBaseScreenSize(int width, int height);
 // redraw.
 void CreateBackBuffer();
 void ReleaseBackBuffer();
-// The buffer's pixels (null when there is none); GameArea.width x GameArea.height of them.
+// The buffer's pixels (null when there is none); state().gameArea.width x height of them.
 uint16_t* GetBackBuffer();
 size_t GetBackBufferSize();
 
@@ -52,7 +69,4 @@ void SwitchToWindowed();
 int GetSavedWindowedWidth();
 int GetSavedWindowedHeight();
 
-// Called whenever the back buffer is recreated or released (the draw manager resets its dirty
-// state there and never keeps a pointer into a freed buffer).
-using BackBufferListener = void (*)();
 void SetBackBufferListener(BackBufferListener listener);

@@ -4,12 +4,11 @@
 
 #include <ctime>
 
-GameClockState GameClock;
-
-namespace {
-uint32_t g_frameMillis = 0;
-int64_t g_frameSeconds = 0;
-} // namespace
+FrameClock::State& FrameClock::state()
+{
+    static State s;
+    return s;
+}
 
 FixedTick::Due FixedTick::step(uint32_t now, bool frameSkipping)
 {
@@ -35,33 +34,35 @@ uint32_t FixedTick::untilDue(uint32_t now) const
 
 void AdvanceGameClock()
 {
-    if (++GameClock.steps < 20)
+    FrameClock::State& s = FrameClock::state();
+    if (++s.gameClock.steps < 20)
         return;
-    GameClock.steps = 0;
-    if (++GameClock.minutes < 60)
+    s.gameClock.steps = 0;
+    if (++s.gameClock.minutes < 60)
         return;
-    GameClock.minutes = 0;
-    if (++GameClock.hours >= 24)
-        GameClock.hours = 0;
+    s.gameClock.minutes = 0;
+    if (++s.gameClock.hours >= 24)
+        s.gameClock.hours = 0;
 }
 
 uint32_t GetFrameMillis()
 {
-    return g_frameMillis;
+    return FrameClock::state().frameMillis;
 }
 
 int64_t GetFrameSeconds()
 {
-    return g_frameSeconds;
+    return FrameClock::state().frameSeconds;
 }
 
 void FrameClockInternal::TakeFrameTime()
 {
+    FrameClock::State& st = FrameClock::state();
     // The frame clock only serves differences and animation bases, so the client's own tick
     // count serves: it is monotonic, wraps like a 32-bit millisecond count, and follows a clock
     // that tests drive.
-    g_frameMillis = GetTime();
-    g_frameSeconds = static_cast<int64_t>(std::time(nullptr));
+    st.frameMillis = GetTime();
+    st.frameSeconds = static_cast<int64_t>(std::time(nullptr));
 }
 
 FrameSteps::Due FrameSteps::step(uint32_t now)

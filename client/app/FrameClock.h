@@ -32,7 +32,18 @@ struct GameClockState {
     int minutes = 0; // 0-59
     int steps = 0;   // 0-19, one per real second
 };
-extern GameClockState GameClock;
+
+class FrameClock {
+public:
+    struct State {
+        GameClockState gameClock;
+        // The frame clocks TakeFrameTime stores.
+        uint32_t frameMillis = 0;
+        int64_t frameSeconds = 0;
+    };
+    static State& state();
+};
+
 // One real second: the step advances, carrying into minutes and hours.
 void AdvanceGameClock();
 

@@ -14,11 +14,19 @@
 #include <atomic>
 
 namespace {
-FixedTick g_tick;
-int g_serialPasses = MainLoop::SERIAL_REFRESH_PASSES;
-// Read by monitors on other threads.
-std::atomic<long> g_updates{0};
-std::atomic<long> g_skipped{0};
+struct State {
+    FixedTick tick;
+    int serialPasses = MainLoop::SERIAL_REFRESH_PASSES;
+    // Read by monitors on other threads.
+    std::atomic<long> updates{0};
+    std::atomic<long> skipped{0};
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 // Dispatches one event; false for the quit event.
 bool Dispatch(const platform::Event& e, int* exitCode)
@@ -43,15 +51,17 @@ bool Dispatch(const platform::Event& e, int* exitCode)
 
 void MainLoop::ResetTick()
 {
-    g_tick.reset(GetTime());
-    g_serialPasses = SERIAL_REFRESH_PASSES;
+    State& s = state();
+    s.tick.reset(GetTime());
+    s.serialPasses = SERIAL_REFRESH_PASSES;
 }
 
 bool MainLoop::Pass(int* exitCode)
 {
+    State& s = state();
     ZarnHost::Poll();
-    if (--g_serialPasses <= 0) {
-        g_serialPasses = SERIAL_REFRESH_PASSES;
+    if (--s.serialPasses <= 0) {
+        s.serialPasses = SERIAL_REFRESH_PASSES;
         // The stored player serial goes to the player object once the world model has one.
     }
     platform::Window* window = AppPlatform::GetWindow();
@@ -63,18 +73,18 @@ bool MainLoop::Pass(int* exitCode)
     ServiceConnections();
     SoundManager::Update();
 
-    const FixedTick::Due due = g_tick.step(GetTime(), Options::state().FrameSkipping != 0);
+    const FixedTick::Due due = s.tick.step(GetTime(), Options::state().FrameSkipping != 0);
     if (due.skipDrawUpdate) {
         CApp::UpdateFrame(true);
-        ++g_skipped;
+        ++s.skipped;
     }
     if (due.update) {
         CApp::UpdateFrame(false);
-        ++g_updates;
+        ++s.updates;
         return true;
     }
     // Nothing due: wait for input until the next tick, in slices the platform bounds.
-    const uint32_t wait = g_tick.untilDue(GetTime());
+    const uint32_t wait = s.tick.untilDue(GetTime());
     if (window && wait > 0 &&
         window->waitEvent(e, int(std::min<uint32_t>(wait, platform::MAX_EVENT_WAIT_MS))))
         return Dispatch(e, exitCode);
@@ -91,10 +101,10 @@ int MainLoop::Run()
 
 long MainLoop::Updates()
 {
-    return g_updates;
+    return state().updates;
 }
 
 long MainLoop::SkippedDrawUpdates()
 {
-    return g_skipped;
+    return state().skipped;
 }

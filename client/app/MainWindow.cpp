@@ -4,6 +4,7 @@
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/MouseManager.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -30,12 +31,20 @@ constexpr size_t PASTE_FIELD_LIMIT = 80;
 constexpr size_t PASTE_GUMP_LIMIT = 1000;
 constexpr size_t PASTE_LINE_LIMIT = 240;
 
-bool g_cursorShown = true;
-bool g_active = false;
-bool g_toggling = false;
-platform::Modifiers g_lastModifiers;
-uint32_t g_lastHotKey = 0, g_lastHotKeyFlags = 0;
-bool g_dropNextSysChar = false;
+struct State {
+    bool cursorShown = true;
+    bool active = false;
+    bool toggling = false;
+    platform::Modifiers lastModifiers;
+    uint32_t lastHotKey = 0, lastHotKeyFlags = 0;
+    bool dropNextSysChar = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 platform::Window* Win()
 {
@@ -49,15 +58,17 @@ int RoundUp4(int v)
 
 void UpdateSystemCursor()
 {
+    State& s = state();
     platform::Window* window = Win();
     if (!window)
         return;
     const platform::Point p = window->pointerPos();
-    const bool inside = p.x >= 0 && p.x < GameArea.width && p.y >= 0 && p.y < GameArea.height;
+    const bool inside = p.x >= 0 && p.x < DisplaySurfaces::state().gameArea.width && p.y >= 0 &&
+                        p.y < DisplaySurfaces::state().gameArea.height;
     const bool show = !(window->hasFocus() && (IsFullScreen() || inside));
-    if (show != g_cursorShown) {
+    if (show != s.cursorShown) {
         window->showSystemCursor(show);
-        g_cursorShown = show;
+        s.cursorShown = show;
     }
 }
 
@@ -70,22 +81,27 @@ void ApplyClientSize(int width, int height)
         if (Options::state().AllowWindowResize) {
             const AreaSize area =
                 GameAreaForClient(width, height, true, GetBaseScreenWidth(), GetBaseScreenHeight());
-            GameArea.width = area.width;
-            GameArea.height = area.height;
-            GameArea.offsetX = std::max(0, GameArea.offsetX);
-            GameArea.offsetY = std::max(0, GameArea.offsetY);
+            DisplaySurfaces::state().gameArea.width = area.width;
+            DisplaySurfaces::state().gameArea.height = area.height;
+            DisplaySurfaces::state().gameArea.offsetX =
+                std::max(0, DisplaySurfaces::state().gameArea.offsetX);
+            DisplaySurfaces::state().gameArea.offsetY =
+                std::max(0, DisplaySurfaces::state().gameArea.offsetY);
         } else {
-            GameArea.offsetX = GameArea.offsetY = 0;
-            GameArea.width = GetBaseScreenWidth();
-            GameArea.height = GetBaseScreenHeight();
+            DisplaySurfaces::state().gameArea.offsetX = DisplaySurfaces::state().gameArea.offsetY = 0;
+            DisplaySurfaces::state().gameArea.width = GetBaseScreenWidth();
+            DisplaySurfaces::state().gameArea.height = GetBaseScreenHeight();
         }
     }
     CGumpManager::ResetGumpDC();
     // The window keeps its client area at the game-area size (multiples of 4, not below the base).
     platform::Window* window = Win();
-    if (window && !window->isFullScreen() && (width != GameArea.width || height != GameArea.height)) {
+    if (window && !window->isFullScreen() &&
+        (width != DisplaySurfaces::state().gameArea.width ||
+         height != DisplaySurfaces::state().gameArea.height)) {
         const platform::Point pos = window->position();
-        window->setClientRect(pos.x, pos.y, GameArea.width, GameArea.height);
+        window->setClientRect(pos.x, pos.y, DisplaySurfaces::state().gameArea.width,
+                              DisplaySurfaces::state().gameArea.height);
     }
 }
 
@@ -93,15 +109,15 @@ void ApplyClientSize(int width, int height)
 void ResetGameAreaOffset()
 {
     std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-    GameArea.offsetX = GameArea.offsetY = 0;
+    DisplaySurfaces::state().gameArea.offsetX = DisplaySurfaces::state().gameArea.offsetY = 0;
 }
 
 void Destroy()
 {
-    if (g_toggling)
+    if (state().toggling)
         return;
     CGumpManager::SaveDesktop();
-    AppQuitting = true;
+    AppFlags::state().quitting = true;
     if (platform::Window* window = Win())
         window->quit(0);
 }
@@ -114,12 +130,13 @@ void Close()
 
 void ToggleFullScreen()
 {
-    g_toggling = true;
+    State& s = state();
+    s.toggling = true;
     if (IsFullScreen())
         SwitchToWindowed();
     else
         SwitchToFullScreen();
-    g_toggling = false;
+    s.toggling = false;
 }
 
 void HandleCommand(uint16_t id)
@@ -211,6 +228,7 @@ bool IsFocusKey(uint32_t vk)
 
 void KeyDown(const platform::Event& e)
 {
+    State& s = state();
     const uint32_t vk = e.vk;
     if (vk == platform::VK_TAB && CApp::InWorld()) {
         if (Options::state().HoldTabForCombat) {
@@ -223,23 +241,23 @@ void KeyDown(const platform::Event& e)
     }
     CGump* focus = CGumpManager::GetFocus();
     if (focus && focus->IsHotKeyField()) {
-        g_lastHotKey = vk;
-        g_lastHotKeyFlags = e.flags;
+        s.lastHotKey = vk;
+        s.lastHotKeyFlags = e.flags;
         if (focus->parent)
             focus->parent->OnControl(focus);
         return;
     }
     platform::Window* window = Win();
-    g_lastModifiers = window ? window->modifiers() : platform::Modifiers{};
+    s.lastModifiers = window ? window->modifiers() : platform::Modifiers{};
     const int macro =
-        MacroPlayer::FindHotKey(vk, g_lastModifiers.ctrl, g_lastModifiers.alt, g_lastModifiers.shift);
+        MacroPlayer::FindHotKey(vk, s.lastModifiers.ctrl, s.lastModifiers.alt, s.lastModifiers.shift);
     if (macro >= 0) {
         MacroPlayer::RunMacro(macro);
         // The system character that follows an Alt key is not typed.
-        g_dropNextSysChar = g_lastModifiers.alt;
+        s.dropNextSysChar = s.lastModifiers.alt;
         return;
     }
-    if (vk == platform::VK_F1 && !g_lastModifiers.ctrl && !g_lastModifiers.shift && !g_lastModifiers.alt)
+    if (vk == platform::VK_F1 && !s.lastModifiers.ctrl && !s.lastModifiers.shift && !s.lastModifiers.alt)
         OpenContextHelp();
     if (focus) {
         if (IsFocusKey(vk))
@@ -247,7 +265,7 @@ void KeyDown(const platform::Event& e)
         return;
     }
     if (CInputWindow* input = CInputWindow::Current())
-        input->OnKeyDown(vk, e.flags, g_lastModifiers.ctrl);
+        input->OnKeyDown(vk, e.flags, s.lastModifiers.ctrl);
 }
 
 void KeyUp(const platform::Event& e)
@@ -304,7 +322,7 @@ bool CreateMainWindow()
                                           LoginConfig::state().AccountLastName);
     if (!window->create(title, width, height))
         return false;
-    g_cursorShown = true;
+    state().cursorShown = true;
     if (Options::state().MouseThread)
         MouseManager::StartCursorTimer();
     if (Options::state().FullScreen)
@@ -314,6 +332,7 @@ bool CreateMainWindow()
 
 bool MainWndProc(const platform::Event& e)
 {
+    State& s = state();
     UpdateSystemCursor();
     switch (e.kind) {
     case EventKind::Quit:
@@ -322,7 +341,7 @@ bool MainWndProc(const platform::Event& e)
         ApplyClientSize(e.width, e.height);
         break;
     case EventKind::Activate:
-        g_active = e.active;
+        s.active = e.active;
         if (e.active && CApp::IsTargeting())
             MouseManager::SetCursor(MouseManager::KIND_NORMAL);
         break;
@@ -338,8 +357,8 @@ bool MainWndProc(const platform::Event& e)
         KeyUp(e);
         break;
     case EventKind::Char:
-        if (g_dropNextSysChar) {
-            g_dropNextSysChar = false;
+        if (s.dropNextSysChar) {
+            s.dropNextSysChar = false;
             break;
         }
         CApp::HandleKey(e.unit);
@@ -494,5 +513,5 @@ void PasteFromClipboard()
 
 bool SystemCursorHidden()
 {
-    return !g_cursorShown;
+    return !state().cursorShown;
 }

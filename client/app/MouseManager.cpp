@@ -7,6 +7,7 @@
 #include "core/AppFlags.h"
 #include "core/BusyLock.h"
 #include "core/MemoryManager.h"
+#include "core/ServiceSlot.h"
 #include "core/VTReport.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
@@ -14,38 +15,41 @@
 
 #include <algorithm>
 
-std::function<uint32_t(int x, int y)> MouseManager::pickDynamicObject;
-std::function<void(uint32_t serial)> MouseManager::requestPopupHelp;
-
 namespace {
 
-std::mutex g_screenLock, g_positionLock, g_kindLock, g_sizeLock;
+struct State {
+    std::mutex screenLock, positionLock, kindLock, sizeLock;
+    // Position lock.
+    int pointerX = 0, pointerY = 0;
+    // Kind lock.
+    int record = -1, image = 0;
+    // Size lock.
+    int cursorWidth = 0, cursorHeight = 0;
+    std::atomic<int> requested{MouseManager::KIND_NORMAL};
+    std::atomic<int> changed{1};
+    MouseManager::CursorRecord records[MouseManager::RECORD_COUNT];
+    int waitCount = 0;
+    int pressX = 0, pressY = 0;
+    uint32_t pressSerial = 0;
+    bool leftDown = false, rightDown = false, shiftAtRelease = false;
+    int lastUpdateX = -1, lastUpdateY = -1;
+    // Hover help.
+    int helpState = 0;
+    uint32_t hoverObject = 0;
+    uint32_t hoverStart = 0, helpShown = 0;
+    int hoverLastX = -1, hoverLastY = -1;
+    ServiceSlot<MouseServices> services;
+};
 
-// Position lock.
-int g_pointerX = 0, g_pointerY = 0;
-// Kind lock.
-int g_record = -1, g_image = 0;
-// Size lock.
-int g_cursorWidth = 0, g_cursorHeight = 0;
-
-std::atomic<int> g_requested{MouseManager::KIND_NORMAL};
-std::atomic<int> g_changed{1};
-
-MouseManager::CursorRecord g_records[MouseManager::RECORD_COUNT];
-int g_waitCount = 0;
-int g_pressX = 0, g_pressY = 0;
-uint32_t g_pressSerial = 0;
-bool g_leftDown = false, g_rightDown = false, g_shiftAtRelease = false;
-int g_lastUpdateX = -1, g_lastUpdateY = -1;
-
-// Hover help.
-int g_helpState = 0;
-uint32_t g_hoverObject = 0;
-uint32_t g_hoverStart = 0, g_helpShown = 0;
-int g_hoverLastX = -1, g_hoverLastY = -1;
+State& state()
+{
+    static State s;
+    return s;
+}
 
 void FillRecords()
 {
+    State& s = state();
     using MM = MouseManager;
     for (int kind = 0; kind < MM::KIND_COUNT; ++kind) {
         int first, last;
@@ -58,9 +62,9 @@ void FillRecords()
         } else {
             first = last = 0x605E + (kind - 18);
         }
-        g_records[kind] = MM::CursorRecord{first, last, 0, 0, 0, 0, false};
+        s.records[kind] = MM::CursorRecord{first, last, 0, 0, 0, 0, false};
         // The peace art follows the war art 23 ids later.
-        g_records[kind + MM::KIND_COUNT] =
+        s.records[kind + MM::KIND_COUNT] =
             MM::CursorRecord{first + MM::KIND_COUNT, last + MM::KIND_COUNT, 0, 0, 0, 0, false};
     }
 }
@@ -81,33 +85,34 @@ void ReportInvalid(const char* where, const char* what)
 // Validity test of a gump pointer that may be stale.
 bool Valid(CGump* gump)
 {
-    return gump && PointerRegistry::Global().IsValid(gump);
+    return gump && PointerRegistry::state().IsValid(gump);
 }
 
 } // namespace
 
 std::mutex& MouseManager::ScreenLock()
 {
-    return g_screenLock;
+    return state().screenLock;
 }
 
 void MouseManager::startup()
 {
+    State& s = state();
     VTReport::print("MouseManager::startup: begin.\n");
     {
-        std::lock_guard<std::mutex> k(g_kindLock);
-        g_record = -1;
-        g_image = 0;
+        std::lock_guard<std::mutex> k(s.kindLock);
+        s.record = -1;
+        s.image = 0;
     }
     CGumpManager::SetCapture(nullptr);
     EnableDrawing(false);
-    g_changed = 1;
-    g_requested = KIND_NORMAL;
-    g_waitCount = 0;
-    g_helpState = 0;
-    g_hoverObject = 0;
-    g_pressSerial = 0;
-    g_leftDown = g_rightDown = false;
+    s.changed = 1;
+    s.requested = KIND_NORMAL;
+    s.waitCount = 0;
+    s.helpState = 0;
+    s.hoverObject = 0;
+    s.pressSerial = 0;
+    s.leftDown = s.rightDown = false;
     FreeImages();
     FillRecords();
 }
@@ -121,64 +126,69 @@ void MouseManager::shutdown()
 
 int MouseManager::GetCursor()
 {
-    return g_requested.load();
+    return state().requested.load();
 }
 
 bool MouseManager::CursorChanged()
 {
-    return g_changed.load() != 0;
+    return state().changed.load() != 0;
 }
 
 void MouseManager::SetCursor(int kind)
 {
+    State& s = state();
     if (!CApp::InWorld())
         kind = KIND_NORMAL;
-    if (kind == KIND_WAIT && g_waitCount <= 0)
-        g_waitCount = 1;
-    if (g_waitCount > 0)
+    if (kind == KIND_WAIT && s.waitCount <= 0)
+        s.waitCount = 1;
+    if (s.waitCount > 0)
         kind = KIND_WAIT;
-    if (g_requested.exchange(kind) != kind)
-        g_changed.store(1);
+    if (s.requested.exchange(kind) != kind)
+        s.changed.store(1);
 }
 
 void MouseManager::BeginWait()
 {
-    ++g_waitCount;
+    ++state().waitCount;
 }
 
 void MouseManager::EndWait()
 {
-    if (g_waitCount > 0)
-        --g_waitCount;
+    State& s = state();
+    if (s.waitCount > 0)
+        --s.waitCount;
 }
 
 int MouseManager::WaitCount()
 {
-    return g_waitCount;
+    return state().waitCount;
 }
 
 void MouseManager::GetPointerPos(int& x, int& y)
 {
+    State& s = state();
     // Lock order: screen, position, kind, size.
-    std::lock_guard<std::mutex> p(g_positionLock);
-    std::lock_guard<std::mutex> k(g_kindLock);
-    x = g_pointerX;
-    y = g_pointerY;
+    std::lock_guard<std::mutex> p(s.positionLock);
+    std::lock_guard<std::mutex> k(s.kindLock);
+    x = s.pointerX;
+    y = s.pointerY;
 }
 
 void MouseManager::GetCursorSize(int& width, int& height)
 {
-    std::lock_guard<std::mutex> s(g_sizeLock);
-    width = g_cursorWidth;
-    height = g_cursorHeight;
+    State& st = state();
+    std::lock_guard<std::mutex> s(st.sizeLock);
+    width = st.cursorWidth;
+    height = st.cursorHeight;
 }
 
 void MouseManager::SetPointerPos(int x, int y)
 {
+    State& s = state();
     {
-        std::lock_guard<std::mutex> p(g_positionLock);
-        g_pointerX = x;
-        g_pointerY = y;
+        std::lock_guard<std::mutex> p(s.positionLock);
+        s.pointerX = x;
+        s.pointerY = y;
     }
     ChooseKind(false);
 }
@@ -211,17 +221,19 @@ int MouseManager::DirectionFromOffset(int dx, int dy)
 namespace {
 void PointerOffset(int& dx, int& dy, bool& inside)
 {
+    State& s = state();
     int x, y;
     {
-        std::lock_guard<std::mutex> p(g_positionLock);
-        x = g_pointerX;
-        y = g_pointerY;
+        std::lock_guard<std::mutex> p(s.positionLock);
+        x = s.pointerX;
+        y = s.pointerY;
     }
     const int w = GetBaseScreenWidth(), h = GetBaseScreenHeight();
-    inside = x >= GameArea.offsetX && x < GameArea.offsetX + w && y >= GameArea.offsetY &&
-             y < GameArea.offsetY + h;
-    dx = x - (GameArea.offsetX + w / 2);
-    dy = y - (GameArea.offsetY + h / 2);
+    inside =
+        x >= DisplaySurfaces::state().gameArea.offsetX && x < DisplaySurfaces::state().gameArea.offsetX + w &&
+        y >= DisplaySurfaces::state().gameArea.offsetY && y < DisplaySurfaces::state().gameArea.offsetY + h;
+    dx = x - (DisplaySurfaces::state().gameArea.offsetX + w / 2);
+    dy = y - (DisplaySurfaces::state().gameArea.offsetY + h / 2);
 }
 } // namespace
 
@@ -245,84 +257,89 @@ bool MouseManager::InWalkRange()
 
 void MouseManager::ChooseKind(bool forceRedraw)
 {
+    State& s = state();
     const int d = GetDirection(false);
-    int k = g_requested.load();
+    int k = s.requested.load();
     if (k == KIND_DIRECTION)
         k = d == -1 ? KIND_NORMAL : d + (InWalkRange() ? 8 : 0);
     if (!WarCursors())
         k += KIND_COUNT;
     if (forceRedraw)
-        g_changed.store(1);
+        s.changed.store(1);
     if (k < 0 || k >= RECORD_COUNT)
         return;
-    std::lock_guard<std::mutex> kindLock(g_kindLock);
-    if (k == g_record)
+    std::lock_guard<std::mutex> kindLock(s.kindLock);
+    if (k == s.record)
         return;
-    g_changed.store(1);
+    s.changed.store(1);
     {
-        std::lock_guard<std::mutex> sizeLock(g_sizeLock);
-        g_cursorWidth = g_records[k].maxWidth;
-        g_cursorHeight = g_records[k].maxHeight;
+        std::lock_guard<std::mutex> sizeLock(s.sizeLock);
+        s.cursorWidth = s.records[k].maxWidth;
+        s.cursorHeight = s.records[k].maxHeight;
     }
-    g_record = k;
-    g_image = g_records[k].firstArt;
+    s.record = k;
+    s.image = s.records[k].firstArt;
 }
 
 void MouseManager::GetPressPos(int& x, int& y)
 {
-    x = g_pressX;
-    y = g_pressY;
+    State& s = state();
+    x = s.pressX;
+    y = s.pressY;
 }
 
 uint32_t MouseManager::GetPressSerial()
 {
-    return g_pressSerial;
+    return state().pressSerial;
 }
 
 bool MouseManager::LeftDown()
 {
-    return g_leftDown;
+    return state().leftDown;
 }
 
 bool MouseManager::RightDown()
 {
-    return g_rightDown;
+    return state().rightDown;
 }
 
 int MouseManager::CurrentRecord()
 {
-    std::lock_guard<std::mutex> k(g_kindLock);
-    return g_record;
+    State& s = state();
+    std::lock_guard<std::mutex> k(s.kindLock);
+    return s.record;
 }
 
 int MouseManager::CurrentImage()
 {
-    std::lock_guard<std::mutex> k(g_kindLock);
-    return g_image;
+    State& s = state();
+    std::lock_guard<std::mutex> k(s.kindLock);
+    return s.image;
 }
 
 const MouseManager::CursorRecord& MouseManager::Record(int index)
 {
     static const CursorRecord none;
-    return index >= 0 && index < RECORD_COUNT ? g_records[index] : none;
+    return index >= 0 && index < RECORD_COUNT ? state().records[index] : none;
 }
 
 MouseManager::CursorRecord& MouseManager::MutableRecord(int index)
 {
-    return g_records[std::clamp(index, 0, RECORD_COUNT - 1)];
+    return state().records[std::clamp(index, 0, RECORD_COUNT - 1)];
 }
 
 void MouseManager::ClearChanged()
 {
-    g_changed.store(0);
+    state().changed.store(0);
 }
 
 // --- buttons -----------------------------------------------------------------------------------
 
 void MouseManager::OnLButtonDown(int x, int y)
 {
-    g_pressSerial = 0;
-    g_leftDown = true;
+    State& s = state();
+    s.pressSerial = 0;
+    s.leftDown = true;
     SetPointerPos(x, y);
     CGump* capture = CGumpManager::GetCapture();
     CGump* target = capture ? capture : CGumpManager::GetGumpAt(x, y, nullptr, false);
@@ -336,22 +353,23 @@ void MouseManager::OnLButtonDown(int x, int y)
         target->ScreenToGumpCoords(gx, gy);
         target->OnLButtonDown(gx, gy);
     }
-    g_pressX = x;
-    g_pressY = y;
+    s.pressX = x;
+    s.pressY = y;
     if (target && Valid(target) && target->IsContainerGump()) {
         int gx = x, gy = y;
         target->ScreenToGumpCoords(gx, gy);
-        g_pressSerial = target->GetItemSerialAt(gx, gy);
-    } else if (!target && pickDynamicObject) {
-        g_pressSerial = pickDynamicObject(x, y);
+        s.pressSerial = target->GetItemSerialAt(gx, gy);
+    } else if (!target) {
+        s.pressSerial = Services().pickDynamicObject(x, y);
     }
 }
 
 void MouseManager::OnLButtonUp(int x, int y)
 {
-    g_leftDown = false;
+    State& s = state();
+    s.leftDown = false;
     if (platform::Window* window = AppPlatform::GetWindow())
-        g_shiftAtRelease = window->modifiers().shift;
+        s.shiftAtRelease = window->modifiers().shift;
     SetPointerPos(x, y);
     CGump* capture = CGumpManager::GetCapture();
     bool keep = false;
@@ -372,7 +390,7 @@ void MouseManager::OnLButtonUp(int x, int y)
 
 void MouseManager::OnRButtonDown(int x, int y)
 {
-    g_rightDown = true;
+    state().rightDown = true;
     SetPointerPos(x, y);
     CGump* target = CGumpManager::GetCapture();
     if (!target) {
@@ -412,7 +430,7 @@ void MouseManager::OnRButtonDown(int x, int y)
 
 void MouseManager::OnRButtonUp(int x, int y)
 {
-    g_rightDown = false;
+    state().rightDown = false;
     SetPointerPos(x, y);
     CGump* capture = CGumpManager::GetCapture();
     if (capture && capture == CGumpManager::GetHelpTextGump()) {
@@ -440,6 +458,7 @@ void MouseManager::OnRButtonUp(int x, int y)
 
 void MouseManager::Update()
 {
+    State& s = state();
     UpdateHelpHovering();
     int x, y;
     GetPointerPos(x, y);
@@ -453,11 +472,11 @@ void MouseManager::Update()
         capture->OnMouseDrag(gx, gy);
     }
     CGump* gump = CGumpManager::GetGumpAt(x, y, nullptr, false);
-    CGump* previous = CGumpManager::GetGumpAt(g_lastUpdateX, g_lastUpdateY, nullptr, false);
+    CGump* previous = CGumpManager::GetGumpAt(s.lastUpdateX, s.lastUpdateY, nullptr, false);
     if (previous && previous != gump && Valid(previous) && previous->IsGenericGump())
         previous->OnMouseOver(-1, -1);
-    g_lastUpdateX = x;
-    g_lastUpdateY = y;
+    s.lastUpdateX = x;
+    s.lastUpdateY = y;
 
     if (gump && !Valid(gump)) {
         ReportInvalid("Update", "pGump");
@@ -485,41 +504,42 @@ void MouseManager::Update()
 
 void MouseManager::UpdateHelpHovering()
 {
+    State& s = state();
     const uint32_t now = GetTime();
     int x, y;
     GetPointerPos(x, y);
-    const uint32_t object = pickDynamicObject ? pickDynamicObject(x, y) : 0;
-    switch (g_helpState) {
+    const uint32_t object = Services().pickDynamicObject(x, y);
+    switch (s.helpState) {
     case 0:
-        g_hoverStart = now;
-        if (object && object != g_hoverObject) {
-            g_hoverObject = object;
-            g_hoverLastX = x;
-            g_hoverLastY = y;
-            g_helpState = 1;
+        s.hoverStart = now;
+        if (object && object != s.hoverObject) {
+            s.hoverObject = object;
+            s.hoverLastX = x;
+            s.hoverLastY = y;
+            s.helpState = 1;
         }
         break;
     case 1:
-        if (x != g_hoverLastX || y != g_hoverLastY) {
-            g_hoverLastX = x;
-            g_hoverLastY = y;
-        } else if (TickDiff(now, g_hoverStart) >= static_cast<uint32_t>(Options::state().PopupHelpPreDelay)) {
-            g_helpState = 2;
+        if (x != s.hoverLastX || y != s.hoverLastY) {
+            s.hoverLastX = x;
+            s.hoverLastY = y;
+        } else if (TickDiff(now, s.hoverStart) >= static_cast<uint32_t>(Options::state().PopupHelpPreDelay)) {
+            s.helpState = 2;
         }
         break;
     case 2:
-        if (Options::state().PopupHelpEnabled && g_hoverObject && requestPopupHelp)
-            requestPopupHelp(g_hoverObject);
-        g_helpShown = now;
-        g_helpState = 3;
+        if (Options::state().PopupHelpEnabled && s.hoverObject)
+            Services().requestPopupHelp(s.hoverObject);
+        s.helpShown = now;
+        s.helpState = 3;
         break;
     case 3:
-        if (CGumpManager::GetHelpTextGump() || TickDiff(now, g_helpShown) >= HELP_SHOWN_MS)
-            g_helpState = 4;
+        if (CGumpManager::GetHelpTextGump() || TickDiff(now, s.helpShown) >= HELP_SHOWN_MS)
+            s.helpState = 4;
         break;
     default:
         if (!Options::state().PopupHelpPersistant || !CGumpManager::GetHelpTextGump())
-            g_helpState = 0;
+            s.helpState = 0;
         break;
     }
 
@@ -542,5 +562,15 @@ void MouseManager::UpdateHelpHovering()
 
 int MouseManager::HelpState()
 {
-    return g_helpState;
+    return state().helpState;
+}
+
+void MouseManager::SetServices(MouseServices* services)
+{
+    state().services.install(services);
+}
+
+MouseServices& MouseManager::Services()
+{
+    return state().services.get();
 }

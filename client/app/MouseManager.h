@@ -16,6 +16,17 @@
 
 class CGump;
 
+// Services of the world view that the pointer needs; the world view installs its own. The base
+// finds no object under the pointer and asks for no help.
+class MouseServices {
+public:
+    virtual ~MouseServices() = default;
+    // The serial of the dynamic world object under a screen point (0 none).
+    virtual uint32_t pickDynamicObject(int /*x*/, int /*y*/) { return 0; }
+    // The popup help of a serial.
+    virtual void requestPopupHelp(uint32_t /*serial*/) {}
+};
+
 class MouseManager {
 public:
     static constexpr int KIND_COUNT = 23;
@@ -105,10 +116,9 @@ public:
     static const CursorImage* Image(int artId, bool setA);
     static void SetFacet(int facet);
 
-    // Services of the world view that the pointer needs: the serial of the dynamic world object
-    // under a screen point (0 none), and the popup-help request for a serial.
-    static std::function<uint32_t(int x, int y)> pickDynamicObject;
-    static std::function<void(uint32_t serial)> requestPopupHelp;
+    // Null restores the base services.
+    static void SetServices(MouseServices* services);
+    static MouseServices& Services();
 
 private:
     static void ChooseKind(bool forceRedraw);

@@ -1,6 +1,7 @@
 #include "app/ShellOptionServices.h"
 
 #include "app/MainWindow.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 
 void ShellOptionServices::setFullScreen(bool on)
@@ -16,4 +17,14 @@ void ShellOptionServices::enableSound(bool on)
 void ShellOptionServices::enableMusic(bool on)
 {
     MusicManager::EnableMusic(on);
+}
+
+void ShellOptionServices::setSoundVolume(int volume)
+{
+    SoundManager::SetVolume(volume);
+}
+
+void ShellOptionServices::setMusicVolume(int volume)
+{
+    MusicManager::SetVolume(volume);
 }

@@ -9,4 +9,6 @@ public:
     void setFullScreen(bool on) override;
     void enableSound(bool on) override;
     void enableMusic(bool on) override;
+    void setSoundVolume(int volume) override;
+    void setMusicVolume(int volume) override;
 };

@@ -5,19 +5,30 @@
 #include "app/AppSpeech.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
+#include "app/FrameStep.h"
+#include "app/LoginControl.h"
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
+#include "audio/Mp3FileSource.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "config/PlayerFiles.h"
 #include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
+#include "render/AnimData.h"
+#include "render/BodyTables.h"
+#include "render/Lighting.h"
+#include "render/SeatedDraw.h"
+#include "world/PathFind.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
+#include "core/VersionManager.h"
+#include "csocket/Socket.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
@@ -30,7 +41,9 @@
 #include "gumps/TranslationServer.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
+#include "net/LoginHandlers.h"
 #include "net/PacketManager.h"
+#include "net/ShardPinger.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
 #include "render/FontManager.h"
@@ -52,6 +65,9 @@ namespace {
 struct OwnedObjects {
     platform::InstanceLock instance;
     std::unique_ptr<CInputWindow> inputWindow;
+    AppConnectionServices connectionServices;
+    AppLoginServices loginServices;
+    std::unique_ptr<CNetInfo> netInfo;
 };
 
 // Ends the process at once for a refusal: no registered shutdown runs.
@@ -102,7 +118,7 @@ void StartModules(const platform::InstallInfo& install)
 
     MapManager::startup();
 
-    // Seated drawing and the version manager start here as the player-side services arrive.
+    SkipDrawHandler::startup();
 
     render::HueManager::startup();
 
@@ -126,15 +142,16 @@ void StartModules(const platform::InstallInfo& install)
     // back buffer whenever that is made.
     InstallWorldDrawing(render::GraphicManager::GetScreenWidth(), render::GraphicManager::GetScreenHeight(),
                         NewLandCellItem);
-    SetBackBufferListener(render::GraphicManager::AttachWorldToBackBuffer);
+    SetBackBufferListener(FrameStep::AttachWorldToBackBuffer);
     if (GetBackBuffer())
-        render::GraphicManager::AttachWorldToBackBuffer();
+        FrameStep::AttachWorldToBackBuffer();
 
     InstallGumpShell(&TheAppGumpShell());
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
 
     PacketManager::startup();
+    CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
     RegisterSpeechHandlers();
 
@@ -152,14 +169,17 @@ void StartModules(const platform::InstallInfo& install)
 
     SoundManager::startup();
     ExitHandlers::Register("SoundManager::shutdown", [] { SoundManager::shutdown(); });
+    thelightthingie::startup();
+    ExitHandlers::Register("thelightthingie::shutdown", [] { thelightthingie::shutdown(); });
     ExitHandlers::Register("MusicManager::shutdown", [] { MusicManager::shutdown(); });
 
-    // The path manager starts here with path walking.
+    PathManager::startup();
+    ExitHandlers::Register("PathManager::shutdown", [] { PathManager::shutdown(); });
 
     MobileMarkList::Init();
 
-    // Multi, region and weather managers, animation data, lighting and the body animation classes
-    // take their places here as their subsystems arrive.
+    AnimData::LoadAnimData();
+    BodyTables::InitBodyAnimClasses();
 
     ContextHelpManager::startup();
 }
@@ -171,8 +191,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     platform::Window& window = backend.window();
     platform::Shell& shell = backend.shell();
     AppPlatform::Set(&window, &backend.display(), &shell);
-    AppExiting = false;
-    AppQuitting = false;
+    AppFlags::state().exiting = false;
+    AppFlags::state().quitting = false;
     OwnedObjects owned;
 
     const platform::InstallInfo install = platform::LoadInstallInfo(settings.userFolder, settings.env);
@@ -237,8 +257,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     }
     window.showSystemCursor(false);
     MouseManager::EnableDrawing(true);
-    SoundManager::InitSoundOutput();
-    MusicManager::startup();
+    SoundManager::InitSoundOutput(backend);
+    static Mp3FileOpener digitalSongFiles;
+    MusicManager::startup(backend.midi(), &digitalSongFiles);
+    owned.netInfo = std::make_unique<CNetInfo>();
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
     LanguageTranslationServer::installFromOptions(LanguageManager::getUserLanguageCodeString());
@@ -252,26 +274,36 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
 
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-        GameArea.offsetX = GameArea.offsetY = 0;
+        DisplaySurfaces::state().gameArea.offsetX = DisplaySurfaces::state().gameArea.offsetY = 0;
     }
     CGumpManager::ResetGumpDC();
     owned.inputWindow = std::make_unique<CInputWindow>();
     window.focus();
     CreateGameSocket();
 
-    CApp::SetFrameDrawer(render::GraphicManager::DrawFrame);
-    GetConnectionHooks().drawFrame = render::GraphicManager::DrawFrame;
+    CApp::SetFrameDrawer(FrameStep::DrawFrame);
+    ConnectionManager::SetServices(&owned.connectionServices);
+    LoginState::SetServices(&owned.loginServices);
+    RegisterLoginHandlers();
 
     MainLoop::ResetTick();
-    ExitHandlers::Register("AppExiting", [] { AppExiting = true; });
+    ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
     VTReport::print("WinMain: just before main program loop.\n");
 
     const int exitCode = MainLoop::Run();
 
     MouseManager::StopCursorTimer();
+    // The sound output and the MIDI player belong to the backend, which lives only as long as
+    // this call; their exit steps run now (and find nothing left to do at exit).
+    MusicManager::shutdown();
+    SoundManager::shutdown();
     owned.inputWindow.reset();
+    ShardPinger::Stop();
     ShutdownConnections();
-    GetConnectionHooks().drawFrame = nullptr;
+    ConnectionManager::SetServices(nullptr);
+    LoginState::SetServices(nullptr);
+    LoginState::Reset();
+    WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);
     VTReport::message("WinMain: leaving with code %d.\n", exitCode);
     return exitCode;

@@ -493,7 +493,7 @@ void applyOwnLogic(int id, const char* v)
             std::memcpy(o.EditServerAddress, a, 4);
             o.EditServerPort = p;
             // A set address speaks to the server directly: no seed and no ciphers.
-            GetNetSettings().directServer = std::memcmp(a, "\0\0\0\0", 4) != 0;
+            NetSettings::state().directServer = std::memcmp(a, "\0\0\0\0", 4) != 0;
         }
         break;
     }

@@ -67,7 +67,7 @@ const char* netSettingKey(std::string_view key)
 void applyNetSetting(const char* key, const std::string& value)
 {
     // The value is not logged: it may be a key of the connection ciphers.
-    if (!ApplyNetSetting(GetNetSettings(), key, value.c_str()))
+    if (!ApplyNetSetting(NetSettings::state(), key, value.c_str()))
         VTReport::warning("CApp::readConfig: \"%s\" is not a number in its range; the setting is kept.\n",
                           key);
 }

@@ -1,4 +1,7 @@
 #include "core/AppFlags.h"
 
-bool AppExiting = false;
-bool AppQuitting = false;
+AppFlags& AppFlags::state()
+{
+    static AppFlags s;
+    return s;
+}

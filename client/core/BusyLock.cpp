@@ -5,16 +5,27 @@
 #include <thread>
 
 namespace {
-std::mutex g_busyMutex;
-bool g_busy = false;
+
+struct State {
+    std::mutex mutex;
+    bool busy = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
 } // namespace
 
 bool BusyLock::TryAcquire()
 {
-    std::lock_guard<std::mutex> lock(g_busyMutex);
-    if (g_busy)
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.busy)
         return false;
-    g_busy = true;
+    s.busy = true;
     return true;
 }
 
@@ -26,12 +37,14 @@ void BusyLock::Acquire()
 
 void BusyLock::Release()
 {
-    std::lock_guard<std::mutex> lock(g_busyMutex);
-    g_busy = false;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.busy = false;
 }
 
 bool BusyLock::IsHeld()
 {
-    std::lock_guard<std::mutex> lock(g_busyMutex);
-    return g_busy;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.busy;
 }

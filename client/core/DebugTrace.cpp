@@ -9,7 +9,15 @@ void WriteToStderr(const char* line)
     std::fputs(line, stderr);
 }
 
-DebugTraceSink g_sink = WriteToStderr;
+struct State {
+    DebugTraceSink sink = WriteToStderr;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 } // namespace
 
@@ -17,10 +25,10 @@ void DebugTrace(const char* file, int line, const char* text)
 {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "%s(%d): %s\n", file ? file : "", line, text ? text : "");
-    g_sink(buffer);
+    state().sink(buffer);
 }
 
 void SetDebugTraceSink(DebugTraceSink sink)
 {
-    g_sink = sink ? sink : WriteToStderr;
+    state().sink = sink ? sink : WriteToStderr;
 }

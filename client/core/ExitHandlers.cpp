@@ -9,28 +9,32 @@ struct Entry {
     std::function<void()> handler;
 };
 
-std::vector<Entry>& List()
+struct State {
+    std::vector<Entry> list;
+};
+
+State& state()
 {
     // Never destroyed: the run time's exit list may run the handlers after the static objects
     // made later than its registration are gone.
-    static auto* list = new std::vector<Entry>;
-    return *list;
+    static auto* s = new State;
+    return *s;
 }
 
 } // namespace
 
 void ExitHandlers::Register(const char* name, std::function<void()> handler)
 {
-    List().push_back({name ? name : "", std::move(handler)});
+    state().list.push_back({name ? name : "", std::move(handler)});
 }
 
 void ExitHandlers::RunAll()
 {
     // Take each entry off the list before running it, so a re-entered RunAll (a fatal report
     // from a shutdown) carries on with the rest instead of repeating this one.
-    while (!List().empty()) {
-        Entry entry = std::move(List().back());
-        List().pop_back();
+    while (!state().list.empty()) {
+        Entry entry = std::move(state().list.back());
+        state().list.pop_back();
         if (entry.handler)
             entry.handler();
     }
@@ -38,13 +42,13 @@ void ExitHandlers::RunAll()
 
 void ExitHandlers::Discard()
 {
-    List().clear();
+    state().list.clear();
 }
 
 std::vector<std::string> ExitHandlers::Names()
 {
     std::vector<std::string> names;
-    for (const Entry& e : List())
+    for (const Entry& e : state().list)
         names.push_back(e.name);
     return names;
 }

@@ -6,33 +6,41 @@
 
 namespace {
 
-bool g_started = false;
+struct State {
+    bool started = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 } // namespace
 
 void MemoryManager::start()
 {
     VTReport::print("MemoryManager::start\n");
-    if (g_started)
+    if (state().started)
         return;
-    g_started = true;
+    state().started = true;
     VTReport::print("MemoryManager::started\n");
 }
 
 void MemoryManager::shutdown()
 {
     VTReport::print("MemoryManager::shutdown: stopping...\n");
-    if (!g_started)
+    if (!state().started)
         return;
     VTReport::print("MemoryManager::report:\n");
     VTReport::print(" MemoryManager__OVERLOAD_GLOBAL_NEW_AND_DELETE not defined. nothing to report.\n");
-    g_started = false;
+    state().started = false;
     VTReport::print("MemoryManager::stopped.\n");
 }
 
 bool MemoryManager::isStarted()
 {
-    return g_started;
+    return state().started;
 }
 
 void* MemoryManager::GetMem(int size, const char* /*tag*/)
@@ -68,7 +76,7 @@ bool MemoryManager::validate(uintptr_t raw, const ValidatedObject* object, const
         return false;
     }
     // The word is read only once the registry says the object is alive.
-    if (!PointerRegistry::Global().IsValid(object) || object->validationCode != VALID_OBJECT_BIT_PATTERN) {
+    if (!PointerRegistry::state().IsValid(object) || object->validationCode != VALID_OBJECT_BIT_PATTERN) {
         VTReport::warning("MemoryManager::validateRawPointer: validation_code != "
                           "MemoryManager::VALID_OBJECT_BIT_PATTERN, from file '%s', line '%d'\n",
                           file, line);

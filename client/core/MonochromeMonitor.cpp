@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-MonochromeMonitor& MonochromeMonitor::screen()
+MonochromeMonitor& MonochromeMonitor::state()
 {
     static MonochromeMonitor monitor;
     return monitor;

@@ -9,7 +9,7 @@ public:
     static constexpr unsigned char ATTRIBUTE = 7;
 
     // The process's one screen.
-    static MonochromeMonitor& screen();
+    static MonochromeMonitor& state();
 
     // A newline moves to the start of the next line; any other character is stored and the
     // column advances. Past the last line the screen scrolls (scrolling mode) or the position

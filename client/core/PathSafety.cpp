@@ -4,8 +4,6 @@
 #include <strings.h>
 #include <vector>
 
-const char* const PATH_PLACEHOLDER = "_unnamed_";
-
 namespace {
 
 constexpr size_t MAX_COMPONENT = 29;

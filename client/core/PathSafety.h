@@ -13,7 +13,7 @@ void SanitizePathComponent(std::string& name);
 // "." or ".." result becomes PATH_PLACEHOLDER, so the component can never leave its folder.
 std::string SafePathComponent(const std::string& name);
 
-extern const char* const PATH_PLACEHOLDER;
+inline constexpr const char* PATH_PLACEHOLDER = "_unnamed_";
 
 // "Desktop/<account>/<shard>/<character>/<file>", each of the three names made safe.
 std::string PerCharacterPath(const std::string& account, const std::string& shard,

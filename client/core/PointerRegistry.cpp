@@ -2,7 +2,7 @@
 
 #include "core/MemoryManager.h"
 
-PointerRegistry& PointerRegistry::Global()
+PointerRegistry& PointerRegistry::state()
 {
     // Never destroyed: static objects may unregister during the process's own teardown.
     static PointerRegistry* registry = new PointerRegistry;
@@ -27,7 +27,7 @@ bool PointerRegistry::IsValid(const ValidatedObject* object) const
 
 ValidatedObject::ValidatedObject() : validationCode(MemoryManager::VALID_OBJECT_BIT_PATTERN)
 {
-    PointerRegistry::Global().Register(this);
+    PointerRegistry::state().Register(this);
 }
 
 ValidatedObject::ValidatedObject(const ValidatedObject&) : ValidatedObject() {}
@@ -35,5 +35,5 @@ ValidatedObject::ValidatedObject(const ValidatedObject&) : ValidatedObject() {}
 ValidatedObject::~ValidatedObject()
 {
     validationCode = 0;
-    PointerRegistry::Global().Unregister(this);
+    PointerRegistry::state().Unregister(this);
 }

@@ -20,7 +20,7 @@ class PointerRegistry {
 public:
     // The process's registry. It lives until the process ends, so objects made before start-up
     // or destroyed after shutdown still register and unregister safely.
-    static PointerRegistry& Global();
+    static PointerRegistry& state();
 
     void Register(const ValidatedObject* object);
     void Unregister(const ValidatedObject* object);

@@ -12,19 +12,30 @@
 #include <vector>
 
 namespace {
-std::string g_userFolder;
+
+struct State {
+    std::string userFolder;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
 } // namespace
 
 void SetUserFolder(const std::string& folder)
 {
-    g_userFolder = folder;
-    if (!g_userFolder.empty() && g_userFolder.back() != '/')
-        g_userFolder += '/';
+    std::string& userFolder = state().userFolder;
+    userFolder = folder;
+    if (!userFolder.empty() && userFolder.back() != '/')
+        userFolder += '/';
 }
 
 std::string UserPath(const std::string& name)
 {
-    return g_userFolder + name;
+    return state().userFolder + name;
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode, bool durable)

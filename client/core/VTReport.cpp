@@ -129,7 +129,7 @@ void VTReport::start()
         s.started = s.errata = true;
         fatal("VTReport::start: !started && stopped => freak occurance!\n");
     }
-    MonochromeMonitor::screen().clear();
+    MonochromeMonitor::state().clear();
     message("VTReport: started.\n");
 }
 

@@ -29,13 +29,14 @@ struct State {
     std::unique_ptr<CMMF> files[NUM_DATA_FILES];
     const uint8_t* views[NUM_DATA_FILES] = {};
     bool readDirectly[NUM_DATA_FILES] = {};
+    bool found[NUM_DATA_FILES] = {}; // set at start-up when the file was opened
     std::unique_ptr<CMMF_Wr> cacheFile;
     RecordCache cache;
     VersionOverlay overlay;
     DiffLists diffs;
 };
 
-State& st()
+State& state()
 {
     static State s;
     return s;
@@ -63,7 +64,7 @@ bool inside(int64_t offset, int64_t length, int64_t size)
 // A damaged file is named once, not at every read of it.
 void reportBadRecord(int file, int32_t id, const char* what)
 {
-    State& s = st();
+    State& s = state();
     if (s.badRecordReported[file])
         return;
     s.badRecordReported[file] = true;
@@ -74,7 +75,7 @@ void reportBadRecord(int file, int32_t id, const char* what)
 // Fixed-record files whose size is not a whole number of records were cut short.
 void checkRecordSizes()
 {
-    State& s = st();
+    State& s = state();
     for (int i = 0; i < NUM_DATA_FILES; ++i) {
         int32_t size = DataFileTable[i].recordSize;
         if (size > 0 && s.views[i] && s.files[i]->size() % size != 0)
@@ -93,7 +94,7 @@ void closeFiles(State& s)
         s.views[i] = nullptr;
         s.readDirectly[i] = false;
         s.badRecordReported[i] = false;
-        DataFileTable[i].found = 0;
+        s.found[i] = false;
     }
 }
 
@@ -101,7 +102,7 @@ void closeFiles(State& s)
 
 void CDHDCache::startup()
 {
-    State& s = st();
+    State& s = state();
     VTReport::message("CDHDCache::startup(): begin.\n");
     closeFiles(s);
     s.overlay.clear();
@@ -117,7 +118,7 @@ void CDHDCache::startup()
 
 void CDHDCache::Init()
 {
-    State& s = st();
+    State& s = state();
     if (s.initDone)
         return;
     s.initDone = true;
@@ -128,7 +129,7 @@ void CDHDCache::Init()
         for (int i = 0; i < NUM_DATA_FILES; ++i) {
             std::string path = get_HDpath(DataFileTable[i].name);
             if (canOpen(path)) {
-                DataFileTable[i].found = 1;
+                s.found[i] = true;
             } else if (DataFileTable[i].required) {
                 VTReport::error("CDHDCache::Init(): cannot open file '%s'.\n", path.c_str());
                 VTReport::fatal(
@@ -140,7 +141,7 @@ void CDHDCache::Init()
             }
         }
         for (int i = 0; i < NUM_DATA_FILES; ++i) {
-            if (!DataFileTable[i].found)
+            if (!s.found[i])
                 continue;
             s.files[i] = std::make_unique<CMMF>(get_HDpath(DataFileTable[i].name).c_str());
             s.views[i] = s.files[i]->Open(DataFileTable[i].required);
@@ -179,7 +180,7 @@ void CDHDCache::Init()
         if (canOpen(hd)) {
             s.readDirectly[i] = !s.forceCache;
             s.files[i] = std::make_unique<CMMF>(hd.c_str());
-            DataFileTable[i].found = 1;
+            s.found[i] = true;
             continue;
         }
         std::string cd = get_CDpath(DataFileTable[i].name);
@@ -187,7 +188,7 @@ void CDHDCache::Init()
         if (canOpen(cd)) {
             s.readDirectly[i] = false;
             s.files[i] = std::make_unique<CMMF>(cd.c_str());
-            DataFileTable[i].found = 1;
+            s.found[i] = true;
             continue;
         }
         if (DataFileTable[i].required) {
@@ -209,7 +210,7 @@ void CDHDCache::Init()
 
 void CDHDCache::shutdown()
 {
-    State& s = st();
+    State& s = state();
     VTReport::print("CDHDCache::shutdown: shutting down...\n");
     closeFiles(s);
     s.overlay.clear();
@@ -223,50 +224,50 @@ void CDHDCache::shutdown()
 
 bool CDHDCache::IsFound(int file)
 {
-    return validFile(file) && DataFileTable[file].found;
+    return validFile(file) && state().found[file];
 }
 
 bool CDHDCache::ReadsDirectly(int file)
 {
-    return validFile(file) && st().readDirectly[file];
+    return validFile(file) && state().readDirectly[file];
 }
 
 int64_t CDHDCache::FileSize(int file)
 {
-    return validFile(file) && st().files[file] ? st().files[file]->size() : 0;
+    return validFile(file) && state().files[file] ? state().files[file]->size() : 0;
 }
 
 const std::string& CDHDCache::CacheFilePath()
 {
-    return st().cachePath;
+    return state().cachePath;
 }
 
 void CDHDCache::ForceRecordCache(bool on, int64_t cacheBytes)
 {
-    st().forceCache = on;
-    st().forcedCacheBytes = on ? cacheBytes : 0;
+    state().forceCache = on;
+    state().forcedCacheBytes = on ? cacheBytes : 0;
 }
 
 RecordCache& CDHDCache::Cache()
 {
-    return st().cache;
+    return state().cache;
 }
 
 void CDHDCache::SetAnimFileSet(int set)
 {
     if (set >= 0 && set <= 2)
-        st().animSet = set;
+        state().animSet = set;
 }
 
 int CDHDCache::GetAnimFileSet()
 {
-    return st().animSet;
+    return state().animSet;
 }
 
 const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length,
                                        int32_t* extra)
 {
-    State& s = st();
+    State& s = state();
     int32_t dummyLength, dummyExtra;
     if (!length)
         length = &dummyLength;
@@ -284,7 +285,7 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
         dataFile = 35;
         s.animSet = 0;
     }
-    if (AppExiting) {
+    if (AppFlags::state().exiting) {
         VTReport::error(
             "CDHDCache::GetCacheItem: 'shutdownSequenceStarted'. program would probably crash if we did "
             "not set '*size = 0' and 'return NULL'!");
@@ -356,7 +357,7 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
 
 const uint8_t* CDHDCache::GetFixedRecord(int file, int32_t record)
 {
-    State& s = st();
+    State& s = state();
     if (!IsFound(file) || record < 0)
         return nullptr;
     if (Options::state().UseVerData) {
@@ -384,7 +385,7 @@ const uint8_t* CDHDCache::GetFixedRecord(int file, int32_t record)
 
 const uint8_t* CDHDCache::CacheIn(int file, int32_t record)
 {
-    State& s = st();
+    State& s = state();
     if (!s.cache.attached()) {
         VTReport::warning("CDHDCache::CacheIn: code would have crashed. returning 0 instead.\n");
         return nullptr;
@@ -414,7 +415,7 @@ const uint8_t* CDHDCache::CacheIn(int file, int32_t record)
 
 void CDHDCache::DropCachedChunk(int file, int32_t record)
 {
-    State& s = st();
+    State& s = state();
     if (!validFile(file) || s.readDirectly[file] || record < 0)
         return;
     int32_t perChunk = DataFileTable[file].recordsPerChunk > 0 ? DataFileTable[file].recordsPerChunk : 1;
@@ -424,7 +425,7 @@ void CDHDCache::DropCachedChunk(int file, int32_t record)
 bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_t extra, const uint8_t* data,
                                  int32_t length)
 {
-    State& s = st();
+    State& s = state();
     static const uint8_t zero[4] = {};
     bool directServer = std::memcmp(Options::state().EditServerAddress, zero, 4) != 0;
     if (!directServer) {
@@ -452,7 +453,7 @@ bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_
 
 void CDHDCache::LoadVersionFile()
 {
-    State& s = st();
+    State& s = state();
     VTReport::print("LoadVersionFile(): begin.\n");
     if (!Options::state().UseVerData)
         return;
@@ -470,20 +471,20 @@ void CDHDCache::LoadVersionFile()
 
 void CDHDCache::SetDiffCounts(int facet, int staticCount, int mapCount)
 {
-    st().diffs.setCounts(facet, staticCount, mapCount);
+    state().diffs.setCounts(facet, staticCount, mapCount);
 }
 
 void CDHDCache::LoadDiffLists()
 {
-    st().diffs.load(get_HDpath(""));
+    state().diffs.load(get_HDpath(""));
 }
 
 int CDHDCache::ChunkUsesStaticDiff(int32_t block, int facet)
 {
-    return st().diffs.staticRecord(block, facet);
+    return state().diffs.staticRecord(block, facet);
 }
 
 int CDHDCache::ChunkUsesMapDiff(int32_t block, int facet)
 {
-    return st().diffs.mapRecord(block, facet);
+    return state().diffs.mapRecord(block, facet);
 }

@@ -1,6 +1,7 @@
 #include "datafiles/DefTables.h"
 
 #include "config/PlayerFiles.h"
+#include "core/ServiceSlot.h"
 #include "core/VTReport.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DataFileTable.h"
@@ -10,10 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-std::function<bool(uint16_t)> ArtTable::bodyHasOwnAnimSet;
-std::function<uint32_t(int)> ArtDefTable::getItemFlags;
-std::function<void(int, uint32_t)> ArtDefTable::setItemFlags;
-
 namespace {
 
 constexpr size_t LINE_LENGTH = 255;
@@ -21,6 +18,21 @@ constexpr int FILE_SOUND_INDEX = 7;
 constexpr int FILE_ART_INDEX = 3;
 constexpr int FILE_ART = 4;
 constexpr int32_t SOUND_HEADER = 40;
+
+const char* const FILE_NAMES[DefTables::COUNT] = {"sound.def", "gump.def",  "anim1.def", "anim2.def",
+                                                  "anim3.def", "anim4.def", "art.def",   "texterr.def",
+                                                  "body.def",  "corpse.def"};
+
+struct State {
+    std::unique_ptr<ArtTable> tables[DefTables::COUNT];
+    ServiceSlot<DefTableServices> services;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 const char* skipSpace(const char* p)
 {
@@ -117,7 +129,7 @@ void ArtTable::InitTable(const std::string& path)
 
 bool ArtTable::HasEntry(uint16_t id) const
 {
-    if (id < 2048 && bodyHasOwnAnimSet && bodyHasOwnAnimSet(id))
+    if (id < 2048 && DefTables::Services().bodyHasOwnAnimSet(id))
         return false;
     return m_entries.count(id) != 0;
 }
@@ -165,56 +177,56 @@ void ArtDefTable::AddEntry(uint16_t id, const ArtTableEntry& entry)
 void ArtDefTable::InitTable(const std::string& path)
 {
     ArtTable::InitTable(path);
-    if (!getItemFlags || !setItemFlags)
-        return;
+    DefTableServices& services = DefTables::Services();
     for (int row = 0; row < ITEM_ROWS; ++row) {
-        uint32_t flags = getItemFlags(row);
+        uint32_t flags = services.itemFlags(row);
         if (!(flags & FLAG_REMAP_CHECK))
             continue;
         uint16_t art = static_cast<uint16_t>(0x4000 + row);
         uint16_t alt = GetAlternative(art, 0);
         if (alt == art || alt < 0x4000)
             continue;
-        if (!(getItemFlags(alt - 0x4000) & FLAG_REMAP_CHECK))
-            setItemFlags(row, flags & ~FLAG_REMAP_CHECK);
+        if (!(services.itemFlags(alt - 0x4000) & FLAG_REMAP_CHECK))
+            services.setItemFlags(row, flags & ~FLAG_REMAP_CHECK);
     }
 }
-
-namespace {
-
-std::unique_ptr<ArtTable> g_tables[DefTables::COUNT];
-const char* const FILE_NAMES[DefTables::COUNT] = {"sound.def", "gump.def",  "anim1.def", "anim2.def",
-                                                  "anim3.def", "anim4.def", "art.def",   "texterr.def",
-                                                  "body.def",  "corpse.def"};
-
-} // namespace
 
 bool DefTables::Load()
 {
     for (int t = 0; t < COUNT; ++t) {
         if (t == Sound)
-            g_tables[t] = std::make_unique<SoundDefTable>();
+            state().tables[t] = std::make_unique<SoundDefTable>();
         else if (t == Art)
-            g_tables[t] = std::make_unique<ArtDefTable>();
+            state().tables[t] = std::make_unique<ArtDefTable>();
         else
-            g_tables[t] = std::make_unique<ArtTable>();
-        g_tables[t]->InitTable(get_HDpath(FILE_NAMES[t]));
+            state().tables[t] = std::make_unique<ArtTable>();
+        state().tables[t]->InitTable(get_HDpath(FILE_NAMES[t]));
     }
     return true;
 }
 
 void DefTables::Teardown()
 {
-    for (auto& t : g_tables)
+    for (auto& t : state().tables)
         t.reset();
 }
 
 ArtTable* DefTables::Get(Table t)
 {
-    return t >= 0 && t < COUNT ? g_tables[t].get() : nullptr;
+    return t >= 0 && t < COUNT ? state().tables[t].get() : nullptr;
 }
 
 const char* DefTables::FileName(Table t)
 {
     return t >= 0 && t < COUNT ? FILE_NAMES[t] : "";
+}
+
+void DefTables::SetServices(DefTableServices* services)
+{
+    state().services.install(services);
+}
+
+DefTableServices& DefTables::Services()
+{
+    return state().services.get();
 }

@@ -6,11 +6,23 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// What the tables ask of the layers above: the animation code's body rule and the tile data's
+// item flags. The base answers that no body has its own animation set and that no item has
+// flags, so the tables load alone (tests, tools).
+class DefTableServices {
+public:
+    virtual ~DefTableServices() = default;
+    // Bodies that have their own animation set are never remapped.
+    virtual bool bodyHasOwnAnimSet(uint16_t /*body*/) { return false; }
+    // The tile flags of item row 0-16383, and a change to them.
+    virtual uint32_t itemFlags(int /*row*/) { return 0; }
+    virtual void setItemFlags(int /*row*/, uint32_t /*flags*/) {}
+};
 
 struct ArtTableEntry {
     std::vector<uint16_t> alternatives;
@@ -32,10 +44,6 @@ public:
     int validLines() const { return m_count; }
     const std::string& path() const { return m_path; }
 
-    // The body rule: bodies that have their own animation set are never remapped. Installed by the
-    // animation code; unset means no body has one.
-    static std::function<bool(uint16_t body)> bodyHasOwnAnimSet;
-
 protected:
     std::unordered_map<uint16_t, ArtTableEntry> m_entries;
     std::string m_path;
@@ -51,14 +59,12 @@ public:
 
 // Art that exists in the art files is not remapped. After reading, items whose art is remapped
 // to an item without the tile flag 0x40000 lose the flag; the tile data is reached through the
-// two functions below (installed by the object manager).
+// installed services.
 class ArtDefTable : public ArtTable {
 public:
     void InitTable(const std::string& path) override;
     void AddEntry(uint16_t id, const ArtTableEntry& entry) override;
 
-    static std::function<uint32_t(int row)> getItemFlags;
-    static std::function<void(int row, uint32_t flags)> setItemFlags;
     static constexpr int ITEM_ROWS = 16384;
     static constexpr uint32_t FLAG_REMAP_CHECK = 0x40000;
 };
@@ -71,4 +77,8 @@ public:
     static void Teardown();
     static ArtTable* Get(Table t);
     static const char* FileName(Table t);
+
+    // Null restores the base services.
+    static void SetServices(DefTableServices* services);
+    static DefTableServices& Services();
 };

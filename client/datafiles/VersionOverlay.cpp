@@ -1,18 +1,23 @@
 #include "datafiles/VersionOverlay.h"
 
+#include "core/ServiceSlot.h"
 #include "core/VTReport.h"
 #include "datafiles/DataFileTable.h"
 
 #include <cstdio>
 #include <cstring>
 
-OverlayBlockHooks& GetOverlayBlockHooks()
-{
-    static OverlayBlockHooks hooks;
-    return hooks;
-}
-
 namespace {
+
+struct State {
+    ServiceSlot<OverlayServices> services;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 constexpr int32_t ENTRY_SIZE = 20;
 constexpr int FILE_ANIM_ART = 51;
@@ -83,9 +88,19 @@ bool VersionOverlay::load(const std::string& path)
     return true;
 }
 
+void VersionOverlay::SetServices(OverlayServices* services)
+{
+    state().services.install(services);
+}
+
+OverlayServices& VersionOverlay::Services()
+{
+    return state().services.get();
+}
+
 void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, int32_t length)
 {
-    OverlayBlockHooks& hooks = GetOverlayBlockHooks();
+    OverlayServices& services = Services();
     if (fileId == FILE_ANIM_ART) {
         if (blockId < 0 || blockId >= ANIM_ART_ENTRIES / 8)
             return;
@@ -102,8 +117,7 @@ void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, i
             std::memcpy(a.tail, rec + 64, 4);
             if (a.tail[1] > 64)
                 a.tail[1] = 64;
-            if (hooks.animArt)
-                hooks.animArt(a);
+            services.animArt(a);
         }
     } else if (fileId == FILE_HUES) {
         // Compared by block, never by row: the id comes from the file and times 8 may overflow.
@@ -124,8 +138,7 @@ void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, i
             hue.tableEnd = le16(rec + 66);
             std::memcpy(hue.name, rec + 68, 20);
             hue.name[19] = 0;
-            if (hooks.hue)
-                hooks.hue(hue);
+            services.hue(hue);
         }
     } else if (fileId == FILE_FONT) {
         if (blockId < 0 || blockId >= MAX_FONTS)
@@ -155,8 +168,7 @@ void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, i
             off += bytes;
             chars.push_back(std::move(ch));
         }
-        if (hooks.font)
-            hooks.font(blockId, std::move(chars));
+        services.font(blockId, std::move(chars));
     }
 }
 

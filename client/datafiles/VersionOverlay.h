@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,12 +40,15 @@ struct OverlayFontChar {
     uint8_t width, height, extra;
     std::vector<uint16_t> pixels; // width x height
 };
-struct OverlayBlockHooks {
-    std::function<void(const OverlayAnimArt&)> animArt;
-    std::function<void(const OverlayHue&)> hue;
-    std::function<void(int fontNumber, std::vector<OverlayFontChar>&& chars)> font;
+// Where the overlay's animated-art, hue and font blocks go: the renderer's tables install their
+// own receiver; the base drops them, so the data files load alone (tests, tools).
+class OverlayServices {
+public:
+    virtual ~OverlayServices() = default;
+    virtual void animArt(const OverlayAnimArt&) {}
+    virtual void hue(const OverlayHue&) {}
+    virtual void font(int /*fontNumber*/, std::vector<OverlayFontChar>&& /*chars*/) {}
 };
-OverlayBlockHooks& GetOverlayBlockHooks();
 
 class VersionOverlay {
 public:
@@ -55,6 +57,10 @@ public:
     static constexpr int MAX_FONTS = 256;
     static constexpr int FONT_CHARS = 224;
     static constexpr int32_t MAX_SERVER_RECORD = 1 << 20;
+
+    // Null restores the base services.
+    static void SetServices(OverlayServices* services);
+    static OverlayServices& Services();
 
     // Maps the overlay file and indexes its entries; bad entries are skipped with a warning.
     bool load(const std::string& path);

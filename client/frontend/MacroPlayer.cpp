@@ -3,32 +3,43 @@
 #include "core/VTReport.h"
 
 namespace {
-std::vector<MacroPlayer::Macro> g_macros;
-int g_running = -1;
+struct State {
+    std::vector<MacroPlayer::Macro> macros;
+    int running = -1;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 } // namespace
 
 void MacroPlayer::LoadMacros()
 {
+    State& st = state();
     // The macro file's reader comes with the options window; until then the list stays empty.
-    g_macros.clear();
-    g_running = -1;
+    st.macros.clear();
+    st.running = -1;
 }
 
 void MacroPlayer::FreeAll()
 {
-    g_macros.clear();
-    g_running = -1;
+    State& s = state();
+    s.macros.clear();
+    s.running = -1;
 }
 
 std::vector<MacroPlayer::Macro>& MacroPlayer::Macros()
 {
-    return g_macros;
+    return state().macros;
 }
 
 int MacroPlayer::FindHotKey(uint32_t key, bool ctrl, bool alt, bool shift)
 {
-    for (size_t i = 0; i < g_macros.size(); ++i) {
-        const Macro& m = g_macros[i];
+    State& s = state();
+    for (size_t i = 0; i < s.macros.size(); ++i) {
+        const Macro& m = s.macros[i];
         if (m.key == key && m.ctrl == ctrl && m.alt == alt && m.shift == shift)
             return static_cast<int>(i);
     }
@@ -37,20 +48,21 @@ int MacroPlayer::FindHotKey(uint32_t key, bool ctrl, bool alt, bool shift)
 
 void MacroPlayer::RunMacro(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= g_macros.size()) {
+    State& s = state();
+    if (index < 0 || static_cast<size_t>(index) >= s.macros.size()) {
         VTReport::warning("MacroPlayer::RunMacro: no macro %d.\n", index);
         return;
     }
-    g_running = index;
+    s.running = index;
 }
 
 int MacroPlayer::RunningMacro()
 {
-    return g_running;
+    return state().running;
 }
 
 void MacroPlayer::Update()
 {
     // A macro's actions run here once they exist; a started macro has nothing left to do.
-    g_running = -1;
+    state().running = -1;
 }

@@ -46,7 +46,7 @@ BarkState& barkState()
 
 bool Alive(const ValidatedObject* p)
 {
-    return p && PointerRegistry::Global().IsValid(p);
+    return p && PointerRegistry::state().IsValid(p);
 }
 
 CBarkGump* NewestOf(CObj* owner)

@@ -92,10 +92,10 @@ void ReturnIconCell(int cellX, int cellY)
 // The window pointers a world object keeps to the windows that show it.
 void OwnerForgets(CObj* owner, const CGump* gump)
 {
-    if (!owner || !PointerRegistry::Global().IsValid(owner) || !owner->IsDynamic())
+    if (!owner || !PointerRegistry::state().IsValid(owner) || !owner->IsDynamic())
         return;
     auto* dynamic = static_cast<CDynamicObj*>(owner);
-    for (void** field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})
+    for (CGump** field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})
         if (*field == gump)
             *field = nullptr;
     if (owner->IsContainer()) {

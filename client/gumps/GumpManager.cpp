@@ -21,7 +21,7 @@ namespace {
 
 bool Live(const CGump* gump)
 {
-    return gump && PointerRegistry::Global().IsValid(gump);
+    return gump && PointerRegistry::state().IsValid(gump);
 }
 
 // Takes a gump out of whatever sibling list it is in (a second AddGump must not corrupt a list).
@@ -413,7 +413,7 @@ bool CGumpManager::IsClickableBark(CGump* label)
         return true;
     // A speech label keeps its object apart from the base's owner, which names windows of objects.
     CObj* object = label->IsBark() ? static_cast<CBarkGump*>(label)->BarkOwner() : label->owner;
-    return object && PointerRegistry::Global().IsValid(object) && (object->IsMobile() || object->IsCorpse());
+    return object && PointerRegistry::state().IsValid(object) && (object->IsMobile() || object->IsCorpse());
 }
 
 // --- closing in bulk -----------------------------------------------------------------------------

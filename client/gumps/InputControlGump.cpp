@@ -684,8 +684,8 @@ CInputControlGump* CInputControlGump::CurrentTargetField()
 void CInputControlGump::TargetCallback(CObj* object)
 {
     CInputControlGump* field = state().targetField;
-    if (object && PointerRegistry::Global().IsValid(object) && object->IsMobile() && field &&
-        PointerRegistry::Global().IsValid(field)) {
+    if (object && PointerRegistry::state().IsValid(object) && object->IsMobile() && field &&
+        PointerRegistry::state().IsValid(field)) {
         const uint32_t serial = static_cast<CDynamicObj*>(object)->serial;
         field->value = static_cast<int32_t>(serial);
         field->text = "(mobile)";

@@ -18,6 +18,7 @@
 #include "render/UnicodeFont.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
+#include "world/ObjectManager.h"
 #include "world/WalkQueue.h"
 
 #include <cstring>
@@ -149,8 +150,8 @@ void LineSend(const PacketBuffer& m)
 
 CPlayerMobile* LinePlayer()
 {
-    CPlayerMobile* p = World().player;
-    return p && PointerRegistry::Global().IsValid(p) ? p : nullptr;
+    CPlayerMobile* p = CObjectManager::state().lists.player;
+    return p && PointerRegistry::state().IsValid(p) ? p : nullptr;
 }
 
 } // namespace
@@ -599,7 +600,7 @@ void CInputWindow::Redraw()
     if (!CGumpManager::GetFocus())
         shown += u'_';
 
-    if (inputGump && !PointerRegistry::Global().IsValid(inputGump))
+    if (inputGump && !PointerRegistry::state().IsValid(inputGump))
         inputGump = nullptr;
     if (unicode) {
         if (!inputGump)

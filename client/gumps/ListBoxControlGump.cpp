@@ -215,7 +215,7 @@ void CListBoxControlGump::OnHoverTick()
 void CListBoxControlGump::Pick(bool skipSame)
 {
     CInputControlGump* field = ownerField;
-    if (highlighted < 0 || highlighted >= itemCount || !field || !PointerRegistry::Global().IsValid(field))
+    if (highlighted < 0 || highlighted >= itemCount || !field || !PointerRegistry::state().IsValid(field))
         return;
     if (skipSame && field->value == values[highlighted])
         return;

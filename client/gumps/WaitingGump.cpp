@@ -13,7 +13,7 @@ namespace {
 
 bool LiveGump(CGump* gump)
 {
-    return gump && PointerRegistry::Global().IsValid(gump);
+    return gump && PointerRegistry::state().IsValid(gump);
 }
 
 // The front end's screens are laid out for 640 x 480; in the world the box centres on the game view.

@@ -2,15 +2,12 @@
 
 #include "core/VTReport.h"
 #include "net/GameSock.h"
+#include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
-
-bool ConnectionWatchFlag = false;
-bool LoginConfirmedFlag = false;
-bool InWorldFlag = false;
 
 namespace {
 
@@ -18,26 +15,15 @@ constexpr int LOSS_COUNTDOWN_START = 13;
 constexpr uint32_t KEEP_ALIVE_SECONDS = 60;
 constexpr uint32_t LOSS_PAUSE_MS = 76;
 
-CGameSock* g_current = nullptr;
-std::vector<CGameSock*> g_retired;
-ConnectionRecord* g_serviced = nullptr;
-uint32_t g_lastKeepAlive = 0;
-int g_lossCountdown = 0;
-
-uint32_t FrameSeconds()
-{
-    const ConnectionHooks& hooks = GetConnectionHooks();
-    return hooks.frameSeconds ? hooks.frameSeconds() : (uint32_t)(UtcMillis() / 1000);
-}
-
 void DeleteRetired()
 {
+    ConnectionManager::State& st = ConnectionManager::state();
     std::vector<CGameSock*> retired;
-    retired.swap(g_retired);
+    retired.swap(st.retired);
     for (CGameSock* s : retired) {
-        if (s == g_current)
-            g_current = nullptr;
-        for (auto& rec : GetConnectionList())
+        if (s == st.current)
+            st.current = nullptr;
+        for (auto& rec : st.records)
             if (rec->socket == s)
                 rec->socket = nullptr;
         delete s;
@@ -46,62 +32,72 @@ void DeleteRetired()
 
 } // namespace
 
-ConnectionList& GetConnectionList()
+uint32_t ConnectionServices::frameSeconds()
 {
-    static ConnectionList list;
-    return list;
+    return (uint32_t)(UtcMillis() / 1000);
+}
+
+ConnectionManager::State& ConnectionManager::state()
+{
+    static State s;
+    return s;
+}
+
+void ConnectionManager::SetServices(ConnectionServices* services)
+{
+    state().services.install(services);
+}
+
+ConnectionServices& ConnectionManager::Services()
+{
+    return ConnectionManager::state().services.get();
 }
 
 ConnectionRecord* FindConnectionRecord(const CGameSock* socket)
 {
-    for (auto& rec : GetConnectionList())
+    for (auto& rec : ConnectionManager::state().records)
         if (rec->socket == socket)
             return rec.get();
     return nullptr;
 }
 
-ConnectionHooks& GetConnectionHooks()
-{
-    static ConnectionHooks hooks;
-    return hooks;
-}
-
 CGameSock* GetCurrentGameSocket()
 {
-    return g_current;
+    return ConnectionManager::state().current;
 }
 
 void SetCurrentGameSocket(CGameSock* socket)
 {
-    g_current = socket;
+    ConnectionManager::state().current = socket;
 }
 
 ConnectionRecord* GetServicedRecord()
 {
-    return g_serviced;
+    return ConnectionManager::state().serviced;
 }
 
 void SetServicedRecord(ConnectionRecord* record)
 {
-    g_serviced = record;
+    ConnectionManager::state().serviced = record;
 }
 
 CGameSock* CreateGameSocket()
 {
     CGameSock* s = new (std::nothrow) CGameSock();
-    g_current = s;
+    ConnectionManager::state().current = s;
     return s;
 }
 
 void EnsureGameSocket()
 {
-    if (!g_current)
+    if (!ConnectionManager::state().current)
         CreateGameSocket();
 }
 
 bool IsConnected()
 {
-    return g_current && g_current->IsOpen();
+    ConnectionManager::State& s = ConnectionManager::state();
+    return s.current && s.current->IsOpen();
 }
 
 bool HasOpenConnection()
@@ -112,118 +108,170 @@ bool HasOpenConnection()
 void CloseConnection()
 {
     if (IsConnected())
-        g_current->Close();
+        ConnectionManager::state().current->Close();
 }
 
 int ConnectGameSocket(uint32_t address, uint16_t port)
 {
-    return g_current ? g_current->Connect(address, port) : 0;
+    ConnectionManager::State& s = ConnectionManager::state();
+    return s.current ? s.current->Connect(address, port) : 0;
 }
 
 void SetGameServerKey(bool flag)
 {
-    if (g_current)
-        g_current->SetKeyFlag(flag);
+    ConnectionManager::State& s = ConnectionManager::state();
+    if (s.current)
+        s.current->SetKeyFlag(flag);
 }
 
 void SetGameMode(bool flag)
 {
-    if (g_current)
-        g_current->SetGameMode(flag);
+    ConnectionManager::State& s = ConnectionManager::state();
+    if (s.current)
+        s.current->SetGameMode(flag);
 }
 
 void RequestRelayConnect(uint32_t address, uint16_t port)
 {
-    if (!g_serviced)
+    ConnectionManager::State& s = ConnectionManager::state();
+    if (!s.serviced)
         return;
-    g_serviced->relayPending = true;
-    g_serviced->relayAddress = address;
-    g_serviced->relayPort = port;
+    s.serviced->relayPending = true;
+    s.serviced->relayAddress = address;
+    s.serviced->relayPort = port;
 }
 
 void RetireSocket(CGameSock* socket)
 {
     if (socket && !IsRetired(socket))
-        g_retired.push_back(socket);
+        ConnectionManager::state().retired.push_back(socket);
 }
 
 bool IsRetired(const CGameSock* socket)
 {
-    return std::find(g_retired.begin(), g_retired.end(), socket) != g_retired.end();
+    ConnectionManager::State& s = ConnectionManager::state();
+    return std::find(s.retired.begin(), s.retired.end(), socket) != s.retired.end();
 }
 
 void SendPacket(const PacketBuffer& buffer)
 {
-    if (!g_current)
+    ConnectionManager::State& s = ConnectionManager::state();
+    if (!s.current)
         return;
     if (buffer.Failed()) {
         VTReport::error("SendPacket: message 0x%02X did not fit its buffer, dropped.\n", buffer.Id());
         return;
     }
-    g_current->QueuePacket(buffer.Data(), buffer.Length());
+    s.current->QueuePacket(buffer.Data(), buffer.Length());
+}
+
+void DropConnectionRecord(ConnectionRecord* record)
+{
+    ConnectionManager::State& s = ConnectionManager::state();
+    if (!record)
+        return;
+    if (CGameSock* socket = record->socket) {
+        if (socket->IsOpen())
+            socket->Close();
+        RetireSocket(socket);
+        if (s.current == socket)
+            s.current = nullptr;
+    }
+    if (s.serviced == record)
+        s.serviced = nullptr;
+    auto& list = s.records;
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [record](const auto& r) { return r.get() == record; }),
+        list.end());
+}
+
+void DisconnectAll()
+{
+    ConnectionManager::State& s = ConnectionManager::state();
+    PacketBuffer notice(5);
+    BuildDisconnectNotice(notice);
+    std::vector<CGameSock*> sockets;
+    for (auto& rec : s.records)
+        if (rec->socket)
+            sockets.push_back(rec->socket);
+    if (s.current && std::find(sockets.begin(), sockets.end(), s.current) == sockets.end())
+        sockets.push_back(s.current);
+    for (CGameSock* socket : sockets) {
+        if (!socket->IsOpen())
+            continue;
+        socket->QueuePacket(notice.Data(), notice.Length());
+        socket->FlushAll();
+        socket->Close();
+    }
+    // The records' sockets go; the current socket stays for the next login.
+    for (auto& rec : s.records)
+        if (rec->socket && rec->socket != s.current)
+            RetireSocket(rec->socket);
+    s.records.clear();
+    s.serviced = nullptr;
 }
 
 void ServiceConnections()
 {
+    ConnectionManager::State& s = ConnectionManager::state();
     DeleteRetired();
-    if (!g_current)
+    if (!s.current)
         CreateGameSocket();
-    ConnectionList& list = GetConnectionList();
+    ConnectionList& list = s.records;
     // By index: a handler may add records, and the loss path drops the one being serviced.
     for (size_t i = 0; i < list.size(); ++i) {
         ConnectionRecord* rec = list[i].get();
-        g_serviced = rec;
+        s.serviced = rec;
         if (rec->closeRequest && rec->socket)
             rec->socket->Close();
         if (rec->relayPending) {
             rec->relayPending = false;
-            const ConnectionHooks& hooks = GetConnectionHooks();
-            if (hooks.connectToGameServer)
-                hooks.connectToGameServer(rec->relayAddress, rec->relayPort);
-            if (g_serviced != rec)
+            ConnectionManager::Services().connectToGameServer(rec->relayAddress, rec->relayPort);
+            if (s.serviced != rec)
                 break;
         }
         if (rec->socket)
             rec->socket->Poll();
-        if (!g_serviced)
+        if (!s.serviced)
             break;
     }
-    g_serviced = nullptr;
-    if (GetConnectionHooks().pollMessenger)
-        GetConnectionHooks().pollMessenger();
+    s.serviced = nullptr;
+    ConnectionManager::Services().pollMessenger();
 }
 
 void ShutdownConnections()
 {
+    ConnectionManager::State& s = ConnectionManager::state();
     DeleteRetired();
     // The records' own sockets go with them; the current one may be among them.
-    ConnectionList& list = GetConnectionList();
+    ConnectionList& list = s.records;
     for (auto& rec : list) {
-        if (rec->socket && rec->socket != g_current)
+        if (rec->socket && rec->socket != s.current)
             RetireSocket(rec->socket);
         rec->socket = nullptr;
     }
     DeleteRetired();
     list.clear();
-    if (g_current) {
-        if (g_current->IsOpen())
-            g_current->Close();
-        delete g_current;
-        g_current = nullptr;
+    if (s.current) {
+        if (s.current->IsOpen())
+            s.current->Close();
+        delete s.current;
+        s.current = nullptr;
     }
-    g_serviced = nullptr;
+    s.serviced = nullptr;
 }
 
 void SendKeepAlive()
 {
-    const uint32_t now = FrameSeconds();
-    const bool inGame = g_current && g_current->GameMode();
-    if (!LoginConfirmedFlag && !inGame) {
-        g_lastKeepAlive = now;
+    ConnectionManager::State& s = ConnectionManager::state();
+    const uint32_t now = ConnectionManager::Services().frameSeconds();
+    const bool inGame = s.current && s.current->GameMode();
+    if (!s.loginConfirmedFlag && !inGame) {
+        s.lastKeepAlive = now;
         return;
     }
-    if ((int32_t)(now - g_lastKeepAlive) > (int32_t)KEEP_ALIVE_SECONDS) {
-        g_lastKeepAlive = now;
+    if ((int32_t)(now - s.lastKeepAlive) > (int32_t)KEEP_ALIVE_SECONDS) {
+        s.lastKeepAlive = now;
         PacketBuffer ping(2);
         BuildPing(ping, 0);
         SendPacket(ping);
@@ -232,12 +280,13 @@ void SendKeepAlive()
 
 void HandleGameConnectionLost(CGameSock* socket)
 {
-    const ConnectionHooks& hooks = GetConnectionHooks();
+    ConnectionManager::State& s = ConnectionManager::state();
+    ConnectionServices& services = ConnectionManager::Services();
     // Only the record of the socket that was lost is dropped; a loss reported by another
     // socket while a record is serviced must not take that record with it.
-    ConnectionRecord* lost = g_serviced && g_serviced->socket == socket ? g_serviced : nullptr;
+    ConnectionRecord* lost = s.serviced && s.serviced->socket == socket ? s.serviced : nullptr;
     if (ConnectionRecord* rec = lost) {
-        ConnectionList& list = GetConnectionList();
+        ConnectionList& list = s.records;
         std::unique_ptr<ConnectionRecord> owned;
         for (auto it = list.begin(); it != list.end();) {
             if (it->get() == rec) {
@@ -252,34 +301,28 @@ void HandleGameConnectionLost(CGameSock* socket)
             RetireSocket(rec->socket);
         }
         owned.reset();
-        g_serviced = nullptr;
-        if (socket != g_current)
+        s.serviced = nullptr;
+        if (socket != s.current)
             return;
         if (!list.empty()) {
-            if (hooks.clearWorldForSwitch)
-                hooks.clearWorldForSwitch();
+            services.clearWorldForSwitch();
             ConnectionRecord& next = *list.front();
-            g_current = next.socket;
-            if (hooks.switchToConnection)
-                hooks.switchToConnection(next);
+            s.current = next.socket;
+            services.switchToConnection(next);
             return;
         }
     }
-    if (!ConnectionWatchFlag)
+    if (!s.watchFlag)
         return;
-    if (!hooks.isModalMessageOpen || !hooks.isModalMessageOpen()) {
-        if (hooks.deleteDragGump)
-            hooks.deleteDragGump();
-        if (hooks.openModalMessage)
-            hooks.openModalMessage("Connection lost");
+    if (!services.isModalMessageOpen()) {
+        services.deleteDragGump();
+        services.openModalMessage("Connection lost");
     }
-    if (--g_lossCountdown <= 0) {
-        g_lossCountdown = LOSS_COUNTDOWN_START;
-        if (!InWorldFlag)
+    if (--s.lossCountdown <= 0) {
+        s.lossCountdown = LOSS_COUNTDOWN_START;
+        if (!s.inWorldFlag)
             CloseConnection();
     }
-    if (hooks.drawFrame)
-        hooks.drawFrame();
-    if (hooks.sleep)
-        hooks.sleep(LOSS_PAUSE_MS);
+    services.drawFrame();
+    services.sleep(LOSS_PAUSE_MS);
 }

@@ -3,15 +3,17 @@
 // connection record, the connection-loss path and the keep-alive.
 #pragma once
 
+#include "core/ServiceSlot.h"
+
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CGameSock;
 
-// The connection control's record of one open server connection; the fields the pump uses.
+// The connection control's record of one open server connection: what the pump acts on, and the
+// player on that connection, kept so the client can switch between shards and back.
 struct ConnectionRecord {
     std::string serverName;
     CGameSock* socket = nullptr;
@@ -19,33 +21,70 @@ struct ConnectionRecord {
     bool relayPending = false;
     uint32_t relayAddress = 0; // host order
     uint16_t relayPort = 0;
+
+    // Made for a second shard while playing: its lists are answered without screens.
+    bool shardSwitch = false;
+    // Connect on the next pump pass (the shard menu's preferred record).
+    bool connectRequest = false;
+    // The server to switch to once this connection is confirmed; -1 none.
+    int32_t preferredServerId = -1;
+    std::string characterName;
+
+    // The player on this connection: set by its login confirmation and when the client leaves it.
+    uint32_t playerSerial = 0xFFFFFFFFu;
+    int16_t x = 0, y = 0, z = 0;
+    int32_t z32 = 0;
+    uint8_t direction = 0;
+    uint32_t mapKey = 0;
+    uint16_t facet = 0;
+    int32_t season = 0;
+    uint8_t updateRange = 18;
 };
 
 // In creation order; the connection control adds records, the loss path drops them.
 using ConnectionList = std::vector<std::unique_ptr<ConnectionRecord>>;
-ConnectionList& GetConnectionList();
 ConnectionRecord* FindConnectionRecord(const CGameSock* socket);
 
-// Login-state flags of the connection control that the pump reads.
-extern bool ConnectionWatchFlag; // a lost connection shows "Connection lost"
-extern bool LoginConfirmedFlag;  // the keep-alive runs
-extern bool InWorldFlag;         // the loss path keeps the socket as it is
-
-// What the pump needs of the application shell, the windows and the renderer. The shell fills
-// these at start; an empty one is skipped.
-struct ConnectionHooks {
-    std::function<void(uint32_t address, uint16_t port)> connectToGameServer;
-    std::function<void()> clearWorldForSwitch;
-    std::function<void(ConnectionRecord& record)> switchToConnection;
-    std::function<bool()> isModalMessageOpen;
-    std::function<void()> deleteDragGump;
-    std::function<void(const char* text)> openModalMessage;
-    std::function<void()> drawFrame;
-    std::function<void(uint32_t ms)> sleep;
-    std::function<uint32_t()> frameSeconds;
-    std::function<void()> pollMessenger;
+// What the pump needs of the application shell, the windows and the renderer. The shell installs
+// its own; the base does nothing (no relay connect, no window, no frame, no pause) and counts
+// keep-alive seconds on the wall clock, so the pump runs alone (tests, tools).
+class ConnectionServices {
+public:
+    virtual ~ConnectionServices() = default;
+    virtual void connectToGameServer(uint32_t /*address*/, uint16_t /*port*/) {}
+    virtual void clearWorldForSwitch() {}
+    virtual void switchToConnection(ConnectionRecord& /*record*/) {}
+    virtual bool isModalMessageOpen() { return false; }
+    virtual void deleteDragGump() {}
+    virtual void openModalMessage(const char* /*text*/) {}
+    virtual void drawFrame() {}
+    virtual void sleep(uint32_t /*ms*/) {}
+    virtual uint32_t frameSeconds();
+    virtual void pollMessenger() {}
 };
-ConnectionHooks& GetConnectionHooks();
+
+class ConnectionManager {
+public:
+    struct State {
+        ConnectionList records;
+        // Login-state flags of the connection control that the pump reads.
+        bool watchFlag = false;          // a lost connection shows "Connection lost"
+        bool loginConfirmedFlag = false; // the keep-alive runs
+        bool inWorldFlag = false;        // the loss path keeps the socket as it is
+
+        CGameSock* current = nullptr;
+        std::vector<CGameSock*> retired;
+        ConnectionRecord* serviced = nullptr;
+        uint32_t lastKeepAlive = 0;
+        int lossCountdown = 0;
+        ServiceSlot<ConnectionServices> services;
+    };
+    static State& state();
+
+    // Null restores the base services.
+    static void SetServices(ConnectionServices* services);
+    static ConnectionServices& Services();
+};
 
 CGameSock* GetCurrentGameSocket();
 void SetCurrentGameSocket(CGameSock* socket);
@@ -63,6 +102,12 @@ void SetGameMode(bool flag);
 void RequestRelayConnect(uint32_t address, uint16_t port);
 void RetireSocket(CGameSock* socket);
 bool IsRetired(const CGameSock* socket);
+
+// Closes and retires the record's socket and removes the record; when it was the serviced or
+// the current one, none is. The pump stops its pass after a serviced record went.
+void DropConnectionRecord(ConnectionRecord* record);
+// The disconnect notice on every connection, each then closed and retired with its record.
+void DisconnectAll();
 
 void ServiceConnections();
 void ShutdownConnections();

@@ -2,6 +2,9 @@
 
 #include "net/ConnectionManager.h"
 #include "net/PacketManager.h"
+#include "platform/Clock.h"
+
+CGameSock::CGameSock() : CClientSock(&GetTime) {}
 
 void CGameSock::OnConnectionLost(const char*)
 {

@@ -6,6 +6,7 @@
 
 class CGameSock : public CClientSock {
 public:
+    CGameSock();
     void OnConnectionLost(const char* reason) override;
     void HandleMessage(const uint8_t* message, uint32_t length) override;
 };

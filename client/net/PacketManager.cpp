@@ -7,7 +7,15 @@
 
 namespace {
 
-PacketHandler g_handlers[256] = {};
+struct State {
+    PacketHandler handlers[256] = {};
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 // Ids that are known and meant to have no effect; these are dropped without a log line.
 bool IsSilentId(uint8_t id)
@@ -31,17 +39,17 @@ void shutdown()
 
 void SetHandler(uint8_t id, PacketHandler handler)
 {
-    g_handlers[id] = handler;
+    state().handlers[id] = handler;
 }
 
 PacketHandler GetHandler(uint8_t id)
 {
-    return g_handlers[id];
+    return state().handlers[id];
 }
 
 void ClearHandlers()
 {
-    for (PacketHandler& h : g_handlers)
+    for (PacketHandler& h : state().handlers)
         h = nullptr;
 }
 
@@ -69,7 +77,7 @@ void HandleMessage(CGameSock& socket, const uint8_t* message, uint32_t length)
             socket.SetGrouping(true);
         return;
     }
-    PacketHandler handler = g_handlers[id];
+    PacketHandler handler = state().handlers[id];
     if (handler) {
         PacketReader reader(message, length);
         handler(reader);

@@ -2,13 +2,40 @@
 
 #include <chrono>
 
+namespace {
+
+struct State {
+    TickFunction tick = &SystemTickCount;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
 uint32_t SystemTickCount()
 {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-TickFunction GetTime = &SystemTickCount;
+uint32_t GetTime()
+{
+    return state().tick();
+}
+
+TickFunction GetTickFunction()
+{
+    return state().tick;
+}
+
+void SetTickFunction(TickFunction fn)
+{
+    state().tick = fn ? fn : &SystemTickCount;
+}
 
 uint64_t UtcMillis()
 {

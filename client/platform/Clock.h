@@ -1,15 +1,20 @@
-// The client's clocks. Every timing reads GetTime, a replaceable function so that tests and the
-// headless backend can drive time; UTC milliseconds are for the frame update's own clocks.
+// The client's clocks. Every timing reads GetTime, whose source is replaceable so that tests and
+// the headless backend can drive time; UTC milliseconds are for the frame update's own clocks.
 #pragma once
 
 #include <cstdint>
 
 using TickFunction = uint32_t (*)();
 
-// Millisecond tick count of the running system (wraps after about 49.7 days).
-extern TickFunction GetTime;
+// Millisecond tick count of the running system (wraps after about 49.7 days), read through the
+// current tick source.
+uint32_t GetTime();
 
-// The system's monotonic millisecond tick count; GetTime points here unless replaced.
+// The current tick source, and a replacement for it (null restores the system tick count).
+TickFunction GetTickFunction();
+void SetTickFunction(TickFunction fn);
+
+// The system's monotonic millisecond tick count; the tick source unless replaced.
 uint32_t SystemTickCount();
 
 // Wrap-safe difference now - then of two tick counts.
@@ -21,12 +26,12 @@ inline uint32_t TickDiff(uint32_t now, uint32_t then)
 // UTC wall-clock time in milliseconds since 1970.
 uint64_t UtcMillis();
 
-// Restores GetTime to the system tick count when it goes out of scope; tests use it to
-// drive the clock without leaking a fake into the next case.
+// Restores the tick source it replaced when it goes out of scope; tests use it to drive the
+// clock without leaking a fake into the next case.
 class ScopedTickFunction {
 public:
-    explicit ScopedTickFunction(TickFunction fn) : m_saved(GetTime) { GetTime = fn; }
-    ~ScopedTickFunction() { GetTime = m_saved; }
+    explicit ScopedTickFunction(TickFunction fn) : m_saved(GetTickFunction()) { SetTickFunction(fn); }
+    ~ScopedTickFunction() { SetTickFunction(m_saved); }
     ScopedTickFunction(const ScopedTickFunction&) = delete;
     ScopedTickFunction& operator=(const ScopedTickFunction&) = delete;
 

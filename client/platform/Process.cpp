@@ -62,7 +62,8 @@ bool IsOpenableUrl(const std::string& url)
     if (url.size() <= (https ? 8u : 7u))
         return false; // no host
     for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7F)
+        // Printable ASCII only: no blank, control or byte outside ASCII reaches the opener.
+        if (c <= 0x20 || c >= 0x7F)
             return false;
     }
     return true;

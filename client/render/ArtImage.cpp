@@ -8,8 +8,16 @@ namespace render {
 
 namespace {
 
-Pixel* g_targetPixels = nullptr;
-int g_targetPitch = 0;
+struct State {
+    Pixel* targetPixels = nullptr;
+    int targetPitch = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 bool CheckRuns(const uint16_t* w, size_t words, int width, int height, int& badRow)
 {
@@ -79,17 +87,18 @@ bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id,
 
 void SetDrawTarget(Pixel* pixels, int pitch)
 {
-    g_targetPixels = pixels;
-    g_targetPitch = pitch;
+    State& s = state();
+    s.targetPixels = pixels;
+    s.targetPitch = pitch;
 }
 
 Pixel* GetDrawTargetPixels()
 {
-    return g_targetPixels;
+    return state().targetPixels;
 }
 int GetDrawTargetPitch()
 {
-    return g_targetPitch;
+    return state().targetPitch;
 }
 
 Pixel GetArtPixel(const ArtImage* image, int x, int y)
@@ -113,6 +122,7 @@ Pixel GetArtPixel(const ArtImage* image, int x, int y)
 
 void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, int y)
 {
+    State& s = state();
     if (!image || image->empty())
         return;
     const int first = clip.left > x ? clip.left - x : 0;
@@ -122,7 +132,7 @@ void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, 
     const int firstRow = clip.top > y ? clip.top - y : 0;
     const int endRow = clip.bottom < y + image->height() ? clip.bottom - y : image->height();
     for (int r = firstRow; r < endRow; ++r) {
-        Pixel* dst = g_targetPixels + static_cast<ptrdiff_t>(y + r) * g_targetPitch + x;
+        Pixel* dst = s.targetPixels + static_cast<ptrdiff_t>(y + r) * s.targetPitch + x;
         const uint16_t* run = image->row(r);
         int c = 0;
         for (;;) {
@@ -148,10 +158,11 @@ void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, 
 
 void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
 {
+    State& s = state();
     if (!image || image->empty())
         return;
     for (int r = 0; r < image->height(); ++r) {
-        Pixel* dst = g_targetPixels + static_cast<ptrdiff_t>(y + r) * g_targetPitch + x;
+        Pixel* dst = s.targetPixels + static_cast<ptrdiff_t>(y + r) * s.targetPitch + x;
         const uint16_t* run = image->row(r);
         int c = 0;
         for (;;) {

@@ -15,29 +15,23 @@ namespace {
 // or damaged record is looked up (and logged) once.
 template <typename T> using Kept = std::unordered_map<int, std::unique_ptr<T>>;
 
-Kept<ArtImage>& Items()
-{
-    static Kept<ArtImage> items;
-    return items;
-}
+struct State {
+    Kept<ArtImage> items;
+    Kept<LandImage> lands;
+    Kept<GumpImage> gumps;
+};
 
-Kept<LandImage>& Lands()
+State& state()
 {
-    static Kept<LandImage> lands;
-    return lands;
-}
-
-Kept<GumpImage>& Gumps()
-{
-    static Kept<GumpImage> gumps;
-    return gumps;
+    static State s;
+    return s;
 }
 
 } // namespace
 
 const ArtImage* GetArtItem(int artId)
 {
-    auto [it, fresh] = Items().try_emplace(artId);
+    auto [it, fresh] = state().items.try_emplace(artId);
     if (fresh) {
         int32_t length = 0, extra = 0;
         const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX_FILE, ART_DATA_FILE, artId, &length, &extra);
@@ -50,7 +44,7 @@ const ArtImage* GetArtItem(int artId)
 
 const LandImage* GetLandImage(int artId)
 {
-    auto [it, fresh] = Lands().try_emplace(artId);
+    auto [it, fresh] = state().lands.try_emplace(artId);
     if (fresh) {
         int32_t length = 0, extra = 0;
         const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX_FILE, ART_DATA_FILE, artId, &length, &extra);
@@ -69,7 +63,7 @@ const LandImage* GetLandImage(int artId)
 
 const GumpImage* GetGumpArt(int gumpId)
 {
-    auto [it, fresh] = Gumps().try_emplace(gumpId);
+    auto [it, fresh] = state().gumps.try_emplace(gumpId);
     if (fresh) {
         int32_t length = 0, extra = 0;
         const uint8_t* data =
@@ -85,15 +79,17 @@ const GumpImage* GetGumpArt(int gumpId)
 
 void ForgetArtItem(int artId)
 {
-    Items().erase(artId);
-    Lands().erase(artId);
+    State& s = state();
+    s.items.erase(artId);
+    s.lands.erase(artId);
 }
 
 void ForgetAllArt()
 {
-    Items().clear();
-    Lands().clear();
-    Gumps().clear();
+    State& s = state();
+    s.items.clear();
+    s.lands.clear();
+    s.gumps.clear();
 }
 
 namespace GumpArt {

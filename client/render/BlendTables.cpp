@@ -5,15 +5,7 @@
 
 namespace render {
 
-BlendTable BlendTables::tables[8];
-uint8_t BlendTables::grey[65536];
-uint8_t BlendTables::shade[32][32];
-int32_t BlendTables::sine[256];
-int32_t BlendTables::cosine[256];
-
 namespace {
-
-const BlendTable* g_current = &BlendTables::tables[0];
 
 int BlendEntry(int mode, int d, int s)
 {
@@ -44,17 +36,18 @@ void BuildBlendTables()
     for (int mode = 0; mode < 8; ++mode)
         for (int d = 0; d < 32; ++d)
             for (int s = 0; s < 32; ++s)
-                BlendTables::tables[mode][d][s] = static_cast<uint16_t>(BlendEntry(mode, d, s));
+                BlendTables::state().tables[mode][d][s] = static_cast<uint16_t>(BlendEntry(mode, d, s));
     for (int c = 0; c < 65536; ++c)
-        BlendTables::grey[c] = static_cast<uint8_t>((((c >> 5) & 31) + ((c >> 11) & 15) + (c & 31)) / 3);
+        BlendTables::state().grey[c] =
+            static_cast<uint8_t>((((c >> 5) & 31) + ((c >> 11) & 15) + (c & 31)) / 3);
 }
 
 void SineTable()
 {
     const double step = 2.0 * 3.14159265358979323846 / 256.0;
     for (int i = 0; i < 256; ++i) {
-        BlendTables::sine[i] = static_cast<int32_t>(std::sin(i * step) * 65536.0);
-        BlendTables::cosine[i] = static_cast<int32_t>(std::cos(i * step) * 65536.0);
+        BlendTables::state().sine[i] = static_cast<int32_t>(std::sin(i * step) * 65536.0);
+        BlendTables::state().cosine[i] = static_cast<int32_t>(std::cos(i * step) * 65536.0);
     }
 }
 
@@ -62,7 +55,7 @@ void BuildShadeTable()
 {
     for (int s = 0; s < 32; ++s)
         for (int c = 0; c < 32; ++c)
-            BlendTables::shade[s][c] = static_cast<uint8_t>(c * (32 - s) / 32);
+            BlendTables::state().shade[s][c] = static_cast<uint8_t>(c * (32 - s) / 32);
 }
 
 void BuildRenderTables()
@@ -75,12 +68,12 @@ void BuildRenderTables()
 void SelectBlendTable(int mode)
 {
     const int m = mode & 0xF;
-    g_current = &BlendTables::tables[m >= 8 ? 1 : m];
+    BlendTables::state().current = &BlendTables::state().tables[m >= 8 ? 1 : m];
 }
 
 const BlendTable& CurrentBlendTable()
 {
-    return *g_current;
+    return *BlendTables::state().current;
 }
 
 } // namespace render

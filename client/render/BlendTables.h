@@ -10,15 +10,24 @@ namespace render {
 using BlendTable = uint16_t[32][32];
 
 struct BlendTables {
-    // entry[d][s] for a destination channel d and a source channel s (0-31); mode 0 stays zero.
-    static BlendTable tables[8];
-    // Luminance of every 16-bit colour, 0-31 (the red term uses half the red channel).
-    static uint8_t grey[65536];
-    // entry[s][c] = c x (32 - s) / 32: channel c darkened by shade s.
-    static uint8_t shade[32][32];
-    // sin and cos of i x 2 pi / 256 in 16.16 fixed point, truncated toward zero.
-    static int32_t sine[256];
-    static int32_t cosine[256];
+    struct State {
+        // entry[d][s] for a destination channel d and a source channel s (0-31); mode 0 stays zero.
+        BlendTable tables[8];
+        // Luminance of every 16-bit colour, 0-31 (the red term uses half the red channel).
+        uint8_t grey[65536];
+        // entry[s][c] = c x (32 - s) / 32: channel c darkened by shade s.
+        uint8_t shade[32][32];
+        // sin and cos of i x 2 pi / 256 in 16.16 fixed point, truncated toward zero.
+        int32_t sine[256];
+        int32_t cosine[256];
+        // The table the translucent spans read (SelectBlendTable).
+        const BlendTable* current = &tables[0];
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 };
 
 // Fills the translucency tables and the grey table.

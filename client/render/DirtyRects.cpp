@@ -1,50 +1,58 @@
 #include "render/DirtyRects.h"
 
+#include "config/ConfigOptions.h"
 #include "core/VTReport.h"
 #include "render/ArtImage.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
+#include "render/WorldFrame.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-render::Rect g_rects[DirtyRects::MAX_RECTS];
-int g_count = 0;
-bool g_fullRedraw = false;
-int g_limit = DirtyRects::NORMAL_LIMIT;
+struct State {
+    render::Rect rects[DirtyRects::MAX_RECTS];
+    int count = 0;
+    bool fullRedraw = false;
+    int limit = DirtyRects::NORMAL_LIMIT;
+    render::Pixel* buffer = nullptr;
+    int pitch = 0;
+    int rows = 0;
+    int32_t start = 0;
+    int columnOffset = 0;
+    int rowOffset = 0;
+    int width = 0;
+    int height = 0;
+};
 
-render::Pixel* g_buffer = nullptr;
-int g_pitch = 0;
-int g_rows = 0;
-int32_t g_start = 0;
-int g_columnOffset = 0;
-int g_rowOffset = 0;
-int g_width = 0;
-int g_height = 0;
-
-const WorldFramePreview* g_preview = nullptr;
-std::function<void(const render::Rect&)> g_lighting;
+State& state()
+{
+    static State s;
+    return s;
+}
 
 int64_t RingSize()
 {
-    return static_cast<int64_t>(g_pitch) * g_rows;
+    State& s = state();
+    return static_cast<int64_t>(s.pitch) * s.rows;
 }
 
 void SetStart(int64_t start)
 {
+    State& s = state();
     const int64_t size = RingSize();
     if (size <= 0) {
-        g_start = 0;
+        s.start = 0;
     } else {
         start %= size;
         if (start < 0)
             start += size;
-        g_start = static_cast<int32_t>(start);
+        s.start = static_cast<int32_t>(start);
     }
-    g_columnOffset = g_pitch > 0 ? g_start % g_pitch : 0;
-    g_rowOffset = g_pitch > 0 ? g_start / g_pitch : 0;
+    s.columnOffset = s.pitch > 0 ? s.start % s.pitch : 0;
+    s.rowOffset = s.pitch > 0 ? s.start / s.pitch : 0;
 }
 
 bool Overlaps(const render::Rect& a, const render::Rect& b)
@@ -54,23 +62,25 @@ bool Overlaps(const render::Rect& a, const render::Rect& b)
 
 render::Rect ClampToScreen(render::Rect r)
 {
+    State& s = state();
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, g_width);
-    r.bottom = std::min(r.bottom, g_height);
+    r.right = std::min(r.right, s.width);
+    r.bottom = std::min(r.bottom, s.height);
     return r;
 }
 
 // Clear ring rows [r0, r1) x ring columns [c0, c1), in ring coordinates before a scroll.
 void ClearRing(int r0, int r1, int c0, int c1)
 {
+    State& s = state();
     const int64_t size = RingSize();
-    if (!g_buffer || size <= 0)
+    if (!s.buffer || size <= 0)
         return;
     for (int r = r0; r < r1; ++r) {
         for (int c = c0; c < c1; ++c) {
-            int64_t index = (static_cast<int64_t>(r) * g_pitch + c) % size;
-            g_buffer[index] = 0;
+            int64_t index = (static_cast<int64_t>(r) * s.pitch + c) % size;
+            s.buffer[index] = 0;
         }
     }
 }
@@ -85,96 +95,91 @@ void Dirty(int left, int top, int right, int bottom)
 
 void DirtyRects::SetBackBuffer(render::Pixel* pixels, int pitch, int rows)
 {
-    g_buffer = pixels;
-    g_pitch = pixels ? pitch : 0;
-    g_rows = pixels ? rows : 0;
+    State& s = state();
+    s.buffer = pixels;
+    s.pitch = pixels ? pitch : 0;
+    s.rows = pixels ? rows : 0;
     Reset();
 }
 
 void DirtyRects::SetScreenSize(int width, int height)
 {
-    g_width = width;
-    g_height = height;
+    State& s = state();
+    s.width = width;
+    s.height = height;
 }
 
 int DirtyRects::ScreenWidth()
 {
-    return g_width;
+    return state().width;
 }
 int DirtyRects::ScreenHeight()
 {
-    return g_height;
+    return state().height;
 }
 render::Pixel* DirtyRects::Buffer()
 {
-    return g_buffer;
+    return state().buffer;
 }
 int DirtyRects::Pitch()
 {
-    return g_pitch;
+    return state().pitch;
 }
 int DirtyRects::Rows()
 {
-    return g_rows;
+    return state().rows;
 }
 int32_t DirtyRects::Start()
 {
-    return g_start;
+    return state().start;
 }
 int DirtyRects::ColumnOffset()
 {
-    return g_columnOffset;
+    return state().columnOffset;
 }
 int DirtyRects::RowOffset()
 {
-    return g_rowOffset;
+    return state().rowOffset;
 }
 int DirtyRects::Count()
 {
-    return g_count;
+    return state().count;
 }
 const render::Rect& DirtyRects::At(int i)
 {
-    return g_rects[i];
+    return state().rects[i];
 }
 bool DirtyRects::FullRedraw()
 {
-    return g_fullRedraw;
+    return state().fullRedraw;
 }
 void DirtyRects::SetLimit(int limit)
 {
-    g_limit = std::clamp(limit, 1, MAX_RECTS);
+    state().limit = std::clamp(limit, 1, MAX_RECTS);
 }
 int DirtyRects::Limit()
 {
-    return g_limit;
+    return state().limit;
 }
-void DirtyRects::SetPreview(const WorldFramePreview* preview)
-{
-    g_preview = preview;
-}
-void DirtyRects::SetLightingPass(std::function<void(const render::Rect&)> pass)
-{
-    g_lighting = std::move(pass);
-}
-
 void DirtyRects::Reset()
 {
-    g_count = 0;
-    g_fullRedraw = false;
-    g_limit = NORMAL_LIMIT;
+    State& s = state();
+    s.count = 0;
+    s.fullRedraw = false;
+    s.limit = NORMAL_LIMIT;
     SetStart(0);
 }
 
 void DirtyRect(const render::Rect* rect)
 {
+    State& s = state();
     if (!rect) {
         VTReport::error("DirtyRect: r == 0\n");
         return;
     }
-    if (g_fullRedraw || render::GraphicManager::deadScreenCounter != 0)
+    if (s.fullRedraw || render::GraphicManager::state().deadScreenCounter != 0)
         return;
-    if (rect->left >= g_width || rect->right <= 0 || rect->top >= g_height || rect->bottom <= 0)
+    if (rect->left >= s.width || rect->right <= 0 || rect->top >= s.height || rect->bottom <= 0)
         return;
     const render::Rect r = ClampToScreen(*rect);
 
@@ -183,15 +188,15 @@ void DirtyRect(const render::Rect* rect)
         DirtyRect_Internal(&r);
         return;
     }
-    const int64_t wrap = size - g_start;
-    const int64_t first = static_cast<int64_t>(r.top) * g_pitch + r.left;
-    const int64_t last = static_cast<int64_t>(r.bottom - 1) * g_pitch + r.right - 1;
+    const int64_t wrap = size - s.start;
+    const int64_t first = static_cast<int64_t>(r.top) * s.pitch + r.left;
+    const int64_t last = static_cast<int64_t>(r.bottom - 1) * s.pitch + r.right - 1;
     if (!(first < wrap && last >= wrap)) {
         DirtyRect_Internal(&r);
         return;
     }
-    const int wrapRow = static_cast<int>(wrap / g_pitch);
-    const int wrapCol = static_cast<int>(wrap % g_pitch);
+    const int wrapRow = static_cast<int>(wrap / s.pitch);
+    const int wrapCol = static_cast<int>(wrap % s.pitch);
     if (wrapCol > r.left && wrapCol < r.right) {
         const render::Rect pieces[4] = {{r.left, r.top, wrapCol, wrapRow + 1},
                                         {wrapCol, r.top, r.right, wrapRow},
@@ -214,22 +219,23 @@ void DirtyRect(const render::Rect* rect)
 
 void DirtyRect_Internal(const render::Rect* rect)
 {
+    State& s = state();
     if (!rect) {
         VTReport::error("DirtyRect_Internal: r == 0\n");
         return;
     }
-    if (g_fullRedraw)
+    if (s.fullRedraw)
         return;
     const render::Rect& r = *rect;
-    if (!(r.left < g_width && r.right > 0 && r.top < g_height && r.bottom >= 1 && r.left < r.right &&
+    if (!(r.left < s.width && r.right > 0 && r.top < s.height && r.bottom >= 1 && r.left < r.right &&
           r.top < r.bottom))
         return;
-    if (g_count >= g_limit) {
+    if (s.count >= s.limit) {
         DrawManager::RedrawAll();
         return;
     }
-    for (int i = 0; i < g_count; ++i) {
-        const render::Rect m = g_rects[i];
+    for (int i = 0; i < s.count; ++i) {
+        const render::Rect m = s.rects[i];
         if (!Overlaps(m, r))
             continue;
         // Only the parts outside this member are new; they may still meet later members.
@@ -253,39 +259,41 @@ void DirtyRect_Internal(const render::Rect* rect)
         }
         return;
     }
-    g_rects[g_count++] = r;
+    s.rects[s.count++] = r;
 }
 
 void DrawManager::RedrawAll()
 {
-    if (g_fullRedraw || render::GraphicManager::deadScreenCounter != 0 || !g_buffer)
+    ::State& s = ::state(); // this file's rectangles, not DrawManager::state()
+    if (s.fullRedraw || render::GraphicManager::state().deadScreenCounter != 0 || !s.buffer)
         return;
     SetStart(0);
-    g_count = 0;
-    g_rects[g_count++] = render::Rect{0, 0, g_width, g_height};
-    g_fullRedraw = true;
-    std::fill(g_buffer, g_buffer + RingSize(), render::Pixel{0});
+    s.count = 0;
+    s.rects[s.count++] = render::Rect{0, 0, s.width, s.height};
+    s.fullRedraw = true;
+    std::fill(s.buffer, s.buffer + RingSize(), render::Pixel{0});
 }
 
 void DrawManager::ResetScreen()
 {
-    g_fullRedraw = false;
+    ::state().fullRedraw = false;
     RedrawAll();
 }
 
 void DrawManager::ScrollView(int dx, int dy)
 {
-    if (g_fullRedraw || !g_buffer)
+    ::State& s = ::state(); // this file's rectangles, not DrawManager::state()
+    if (s.fullRedraw || !s.buffer)
         return;
-    const int W = g_width;
-    const int H = g_height;
+    const int W = s.width;
+    const int H = s.height;
     if (std::abs(dx) >= W || std::abs(dy) >= H) {
         // Nothing of the old view stays on screen.
         RedrawAll();
         return;
     }
-    const int C = g_columnOffset;
-    const int R = g_rowOffset;
+    const int C = s.columnOffset;
+    const int R = s.rowOffset;
     int bandFrom = R;
     int bandTo = R + H;
     if (dy < 0) {
@@ -300,10 +308,10 @@ void DrawManager::ScrollView(int dx, int dy)
     else if (dx > 0)
         ClearRing(bandFrom, bandTo, C + W - dx, C + W);
 
-    SetStart(static_cast<int64_t>(g_start) - (dx + static_cast<int64_t>(dy) * g_pitch));
+    SetStart(static_cast<int64_t>(s.start) - (dx + static_cast<int64_t>(dy) * s.pitch));
 
-    for (int i = 0; i < g_count; ++i) {
-        render::Rect& m = g_rects[i];
+    for (int i = 0; i < s.count; ++i) {
+        render::Rect& m = s.rects[i];
         m.left += dx;
         m.right += dx;
         m.top += dy;
@@ -333,30 +341,34 @@ void DrawManager::ScrollView(int dx, int dy)
 
 void DrawManager::DrawDirtyRects()
 {
-    if (g_preview && g_preview->showAtPointer)
-        g_preview->showAtPointer();
+    ::State& s = ::state(); // this file's rectangles, not DrawManager::state()
+    WorldFrameServices& services = WorldFrame::Services();
+    if (services.previewActive())
+        services.showPreviewAtPointer();
 
     render::Pixel* const savedTarget = render::GetDrawTargetPixels();
     const int savedPitch = render::GetDrawTargetPitch();
     const int64_t size = RingSize();
-    for (int i = 0; i < g_count && g_buffer; ++i) {
-        const render::Rect r = ClampToScreen(g_rects[i]);
+    for (int i = 0; i < s.count && s.buffer; ++i) {
+        const render::Rect r = ClampToScreen(s.rects[i]);
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
-        const int64_t first = static_cast<int64_t>(r.top) * g_pitch + r.left;
-        render::Pixel* base = first >= size - g_start ? g_buffer + (g_start - size) : g_buffer + g_start;
-        render::SetDrawTarget(base, g_pitch);
+        const int64_t first = static_cast<int64_t>(r.top) * s.pitch + r.left;
+        render::Pixel* base = first >= size - s.start ? s.buffer + (s.start - size) : s.buffer + s.start;
+        render::SetDrawTarget(base, s.pitch);
         DrawManager::DrawRect(r);
-        if (g_lighting)
-            g_lighting(r);
+        if (Options::state().ColoredLighting)
+            DrawManager::LightRectColored(r);
+        else
+            DrawManager::LightRect(r);
         render::SetDrawTarget(savedTarget, savedPitch);
     }
-    g_count = 0;
-    g_fullRedraw = false;
+    s.count = 0;
+    s.fullRedraw = false;
 
-    if (g_preview && g_preview->deleteGhosts) {
-        g_limit = DirtyRects::PREVIEW_LIMIT;
-        g_preview->deleteGhosts();
-        g_limit = DirtyRects::NORMAL_LIMIT;
+    if (services.previewActive()) {
+        s.limit = DirtyRects::PREVIEW_LIMIT;
+        services.deletePreviewGhosts();
+        s.limit = DirtyRects::NORMAL_LIMIT;
     }
 }

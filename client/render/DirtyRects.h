@@ -11,7 +11,6 @@
 #include "render/Pixel.h"
 
 #include <cstdint>
-#include <functional>
 
 // Declare a screen rectangle changed. Null is logged and ignored.
 void DirtyRect(const render::Rect* rect);
@@ -47,15 +46,4 @@ public:
 
     // Empty list, no pending full redraw, ring at 0.
     static void Reset();
-
-    static void SetPreview(const struct WorldFramePreview* preview);
-    static void SetLightingPass(std::function<void(const render::Rect& rect)> pass);
-};
-
-// A placement preview hooked into the frame: before the rectangles are drawn it places its ghost
-// objects under the pointer, afterwards it removes them again (marking their areas for the next
-// frame). Unset while no preview exists.
-struct WorldFramePreview {
-    std::function<void()> showAtPointer;
-    std::function<void()> deleteGhosts;
 };

@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 
-CDrawItem* DrawMapThingie::table[DrawMapThingie::SIZE][DrawMapThingie::SIZE];
-
 CDrawItem::CDrawItem() = default;
 
 CDrawItem::~CDrawItem()
@@ -66,9 +64,10 @@ bool CDrawItem::HitTest(int dx, int dy) const
 
 render::Rect CDrawItem::ScreenRect() const
 {
-    return render::Rect{drawRect.left - DrawManager::viewOffsetX, drawRect.top - DrawManager::viewOffsetY,
-                        drawRect.right - DrawManager::viewOffsetX,
-                        drawRect.bottom - DrawManager::viewOffsetY};
+    return render::Rect{drawRect.left - DrawManager::state().viewOffsetX,
+                        drawRect.top - DrawManager::state().viewOffsetY,
+                        drawRect.right - DrawManager::state().viewOffsetX,
+                        drawRect.bottom - DrawManager::state().viewOffsetY};
 }
 
 void CDrawItem::DirtyIfShown() const
@@ -205,7 +204,7 @@ void CDrawItem::Unlink(const char* caller)
                 "%s: code would have asserted because 'DrawMapThingie::table[locY][locX] == this' "
                 "evaluates to 0.\n",
                 caller);
-            for (auto& row : DrawMapThingie::table)
+            for (auto& row : DrawMapThingie::state().table)
                 for (CDrawItem*& h : row)
                     if (h == this)
                         h = nextDraw;

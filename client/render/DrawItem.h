@@ -18,8 +18,15 @@ class CDrawItem;
 struct DrawMapThingie {
     static constexpr int SIZE = 64;
     static constexpr int MASK = SIZE - 1;
-    // [y & 63][x & 63]
-    static CDrawItem* table[SIZE][SIZE];
+    struct State {
+        // [y & 63][x & 63]
+        CDrawItem* table[SIZE][SIZE];
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 };
 
 class CDrawItem : public ValidatedObject {

@@ -12,30 +12,7 @@
 #include <cstring>
 #include <vector>
 
-int32_t DrawManager::viewOffsetX = 0;
-int32_t DrawManager::viewOffsetY = 0;
-uint16_t DrawManager::drawOrder[DrawManager::MAX_DRAW_ORDER];
-int DrawManager::drawOrderCount = 0;
-int32_t DrawManager::maxObjectZ = DrawManager::NO_ROOF_Z;
-int32_t DrawManager::rawMaxObjectZ = DrawManager::NO_ROOF_Z;
-bool DrawManager::landAbove = false;
-int32_t DrawManager::maxLandZ = 0;
-bool DrawManager::foliageRecompute = false;
-bool DrawManager::drawingTranslucentHidden = false;
-
 namespace {
-
-constexpr int UNSET_CORNER = -128;
-
-int g_facetWidth = 0;
-int g_facetHeight = 0;
-CDrawItem* g_player = nullptr;
-int g_updateRange = DrawManager::DEFAULT_UPDATE_RANGE;
-int g_cornerX = UNSET_CORNER;
-int g_cornerY = UNSET_CORNER;
-int g_baseX = 0;
-int g_baseY = 0;
-uint8_t g_visited[DrawMapThingie::SIZE][DrawMapThingie::SIZE];
 
 bool Meets(const render::Rect& item, const render::Rect& rect)
 {
@@ -51,10 +28,11 @@ bool Holds(const render::Rect& r, int x, int y)
 
 template <class F> void ForEachDrawOrderCell(F&& f)
 {
-    for (int i = 0; i < DrawManager::drawOrderCount; ++i) {
-        const int rx = DrawManager::drawOrder[i] & 63;
-        const int ry = DrawManager::drawOrder[i] >> 6;
-        f(g_baseX + rx, g_baseY + ry);
+    const DrawManager::State& s = DrawManager::state();
+    for (int i = 0; i < s.drawOrderCount; ++i) {
+        const int rx = s.drawOrder[i] & 63;
+        const int ry = s.drawOrder[i] >> 6;
+        f(s.baseX + rx, s.baseY + ry);
     }
 }
 
@@ -63,11 +41,12 @@ template <class F> void ForEachDrawOrderCell(F&& f)
 void DrawManager::startup()
 {
     VTReport::print("DrawManager::startup: begin.\n");
-    landAbove = false;
+    state().landAbove = false;
 }
 
 void DrawManager::BuildDrawOrder()
 {
+    State& s = state();
     struct Cell {
         int rx, ry;
     };
@@ -79,81 +58,85 @@ void DrawManager::BuildDrawOrder()
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
         return a.rx + a.ry != b.rx + b.ry ? a.rx + a.ry < b.rx + b.ry : a.rx < b.rx;
     });
-    drawOrderCount = static_cast<int>(cells.size());
-    for (int i = 0; i < drawOrderCount; ++i)
-        drawOrder[i] = static_cast<uint16_t>(cells[i].rx | cells[i].ry << 6);
+    s.drawOrderCount = static_cast<int>(cells.size());
+    for (int i = 0; i < s.drawOrderCount; ++i)
+        s.drawOrder[i] = static_cast<uint16_t>(cells[i].rx | cells[i].ry << 6);
 }
 
 void DrawManager::ResetDrawTable()
 {
-    std::memset(DrawMapThingie::table, 0, sizeof DrawMapThingie::table);
-    g_baseX = g_baseY = 0;
-    g_cornerX = g_cornerY = UNSET_CORNER;
+    State& s = state();
+    std::memset(DrawMapThingie::state().table, 0, sizeof DrawMapThingie::state().table);
+    s.baseX = s.baseY = 0;
+    s.cornerX = s.cornerY = DrawManager::UNSET_CORNER;
 }
 
 void DrawManager::SetFacetSize(int width, int height)
 {
-    g_facetWidth = width;
-    g_facetHeight = height;
+    State& s = state();
+    s.facetWidth = width;
+    s.facetHeight = height;
 }
 
 int DrawManager::FacetWidth()
 {
-    return g_facetWidth;
+    return state().facetWidth;
 }
 int DrawManager::FacetHeight()
 {
-    return g_facetHeight;
+    return state().facetHeight;
 }
 void DrawManager::SetPlayer(CDrawItem* player)
 {
-    g_player = player;
+    state().player = player;
 }
 void DrawManager::SetPlayerUpdateRange(int range)
 {
-    g_updateRange = range;
+    state().updateRange = range;
 }
 int DrawManager::PlayerUpdateRange()
 {
-    return g_updateRange;
+    return state().updateRange;
 }
 int DrawManager::WindowBaseX()
 {
-    return g_baseX;
+    return state().baseX;
 }
 int DrawManager::WindowBaseY()
 {
-    return g_baseY;
+    return state().baseY;
 }
 
 CDrawItem* DrawManager::GetPlayer()
 {
-    if (g_player && !PointerRegistry::Global().IsValid(g_player))
-        g_player = nullptr;
-    return g_player;
+    State& s = state();
+    if (s.player && !PointerRegistry::state().IsValid(s.player))
+        s.player = nullptr;
+    return s.player;
 }
 
 void DrawManager::ScrollDrawTable(int playerX, int playerY)
 {
+    State& s = state();
     const int newX = playerX - 32;
     const int newY = playerY - 32;
-    int oldX = g_cornerX;
-    int oldY = g_cornerY;
+    int oldX = s.cornerX;
+    int oldY = s.cornerY;
     if (newX == oldX && newY == oldY)
         return;
 
     // Crossing a facet edge: compare against the old corner seen from the other side.
-    if (oldX + 32 < g_facetWidth) {
-        if (oldX >= g_facetWidth - 64 && newX < 0)
-            oldX -= g_facetWidth;
-        else if (oldX < 0 && newX > g_facetWidth - 64)
-            oldX += g_facetWidth;
+    if (oldX + 32 < s.facetWidth) {
+        if (oldX >= s.facetWidth - 64 && newX < 0)
+            oldX -= s.facetWidth;
+        else if (oldX < 0 && newX > s.facetWidth - 64)
+            oldX += s.facetWidth;
     }
-    if (oldY + 32 < g_facetHeight) {
-        if (oldY >= g_facetHeight - 64 && newY < 0)
-            oldY -= g_facetHeight;
-        else if (oldY < 0 && newY > g_facetHeight - 64)
-            oldY += g_facetHeight;
+    if (oldY + 32 < s.facetHeight) {
+        if (oldY >= s.facetHeight - 64 && newY < 0)
+            oldY -= s.facetHeight;
+        else if (oldY < 0 && newY > s.facetHeight - 64)
+            oldY += s.facetHeight;
     }
 
     if (std::abs(newX - oldX) >= 64 || std::abs(newY - oldY) >= 64) {
@@ -168,10 +151,10 @@ void DrawManager::ScrollDrawTable(int playerX, int playerY)
             for (int x = 0; x < 64; ++x)
                 PurgeCell(x, y);
     }
-    g_cornerX = newX;
-    g_cornerY = newY;
-    g_baseX = newX & 63;
-    g_baseY = newY & 63;
+    s.cornerX = newX;
+    s.cornerY = newY;
+    s.baseX = newX & 63;
+    s.baseY = newY & 63;
 }
 
 void DrawManager::PurgeCell(int x, int y)
@@ -212,7 +195,8 @@ void DrawManager::PurgeDrawTable()
 
 void DrawManager::DrawRect(const render::Rect& rect)
 {
-    if (landAbove) {
+    State& s = state();
+    if (s.landAbove) {
         render::Pixel* base = render::GetDrawTargetPixels();
         const int pitch = render::GetDrawTargetPitch();
         for (int y = rect.top; y < rect.bottom; ++y)
@@ -227,9 +211,9 @@ void DrawManager::DrawRect(const render::Rect& rect)
                 it->DrawClip(rect);
             } else if (it->IsObject() && (it->GetTileFlags() & TILE_FOLIAGE)) {
                 // Hidden foliage stays in view as a faint outline.
-                drawingTranslucentHidden = true;
+                s.drawingTranslucentHidden = true;
                 it->DrawClip(rect);
-                drawingTranslucentHidden = false;
+                s.drawingTranslucentHidden = false;
             }
         }
     });
@@ -237,9 +221,10 @@ void DrawManager::DrawRect(const render::Rect& rect)
 
 void DrawManager::UpdateMaxDrawZ()
 {
-    const int oldLimit = maxObjectZ;
-    const int oldRaw = rawMaxObjectZ;
-    maxObjectZ = rawMaxObjectZ = NO_ROOF_Z;
+    State& s = state();
+    const int oldLimit = s.maxObjectZ;
+    const int oldRaw = s.rawMaxObjectZ;
+    s.maxObjectZ = s.rawMaxObjectZ = NO_ROOF_Z;
     CDrawItem* player = GetPlayer();
     if (!player || !player->listed)
         return;
@@ -263,31 +248,31 @@ void DrawManager::UpdateMaxDrawZ()
         const uint32_t flags = it->GetTileFlags();
         if (pz + 14 < z && z < limit && !(flags & (TILE_SURFACE | TILE_SEETHROUGH)) && (flags & TILE_ROOF)) {
             limit = raw = z;
-            std::memset(g_visited, 0, sizeof g_visited);
+            std::memset(s.visited, 0, sizeof s.visited);
             raw = FloodRoof(z, it->locX, it->locY, z);
         }
     }
-    maxObjectZ = limit;
-    rawMaxObjectZ = raw;
+    s.maxObjectZ = limit;
+    s.rawMaxObjectZ = raw;
 
     // Foliage visibility is cached per object and only recomputed here; what changed is redrawn.
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
-            for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw) {
+            for (CDrawItem* it = DrawMapThingie::state().table[y][x]; it; it = it->nextDraw) {
                 if (!it->IsObject() || !(it->GetTileFlags() & TILE_FOLIAGE))
                     continue;
                 const bool before = it->IsHiddenByRoof();
-                foliageRecompute = true;
+                s.foliageRecompute = true;
                 const bool after = it->IsHiddenByRoof();
-                foliageRecompute = false;
+                s.foliageRecompute = false;
                 if (before != after)
                     DirtyRect_DrawItem(it);
             }
         }
     }
 
-    maxObjectZ = std::max(raw, pz + 16);
-    if (maxObjectZ != oldLimit || rawMaxObjectZ != oldRaw)
+    s.maxObjectZ = std::max(raw, pz + 16);
+    if (s.maxObjectZ != oldLimit || s.rawMaxObjectZ != oldRaw)
         RedrawAll();
 }
 
@@ -303,7 +288,7 @@ int DrawManager::FloodRoof(int lowest, int x, int y, int refZ)
     while (!stack.empty()) {
         const Step s = stack.back();
         stack.pop_back();
-        uint8_t& seen = g_visited[s.y & 63][s.x & 63];
+        uint8_t& seen = state().visited[s.y & 63][s.x & 63];
         if (seen)
             continue;
         seen = 1;
@@ -325,14 +310,15 @@ int DrawManager::FloodRoof(int lowest, int x, int y, int refZ)
 
 void DrawManager::UpdateLandAbove(int playerLandZ, int playerZ)
 {
+    State& s = state();
     if (playerLandZ > playerZ + 16) {
-        if (!landAbove || maxLandZ != playerZ + 16) {
-            landAbove = true;
-            maxLandZ = playerZ + 16;
+        if (!s.landAbove || s.maxLandZ != playerZ + 16) {
+            s.landAbove = true;
+            s.maxLandZ = playerZ + 16;
             RedrawAll();
         }
-    } else if (landAbove) {
-        landAbove = false;
+    } else if (s.landAbove) {
+        s.landAbove = false;
         RedrawAll();
     }
 }
@@ -356,11 +342,12 @@ void DrawManager::RedrawRangeChange(int x1, int y1, int range1, int x2, int y2, 
 
 CDrawItem* DrawManager::GetDrawItemAtScreenLoc(int x, int y, bool ignoreLand)
 {
-    const int wx = x + viewOffsetX;
-    const int wy = y + viewOffsetY;
-    for (int i = drawOrderCount - 1; i >= 0; --i) {
-        const int cx = g_baseX + (drawOrder[i] & 63);
-        const int cy = g_baseY + (drawOrder[i] >> 6);
+    State& s = state();
+    const int wx = x + s.viewOffsetX;
+    const int wy = y + s.viewOffsetY;
+    for (int i = s.drawOrderCount - 1; i >= 0; --i) {
+        const int cx = s.baseX + (s.drawOrder[i] & 63);
+        const int cy = s.baseY + (s.drawOrder[i] >> 6);
         CDrawItem* tail = Head(cx, cy);
         while (tail && tail->nextDraw)
             tail = tail->nextDraw;
@@ -369,7 +356,7 @@ CDrawItem* DrawManager::GetDrawItemAtScreenLoc(int x, int y, bool ignoreLand)
                 it->IsEffect())
                 continue;
             if (it->IsLand()) {
-                if (ignoreLand || (landAbove && it->locZ > maxLandZ))
+                if (ignoreLand || (s.landAbove && it->locZ > s.maxLandZ))
                     continue;
             } else if (!it->IsObject()) {
                 continue;
@@ -383,13 +370,14 @@ CDrawItem* DrawManager::GetDrawItemAtScreenLoc(int x, int y, bool ignoreLand)
 
 CDrawItem* DrawManager::GetLandAtScreenLoc(int x, int y)
 {
-    const int wx = x + viewOffsetX;
-    const int wy = y + viewOffsetY;
+    State& s = state();
+    const int wx = x + s.viewOffsetX;
+    const int wy = y + s.viewOffsetY;
     CDrawItem* best = nullptr;
     int bestDistance = 9999;
-    for (int i = drawOrderCount - 1; i >= 0; --i) {
-        const int cx = g_baseX + (drawOrder[i] & 63);
-        const int cy = g_baseY + (drawOrder[i] >> 6);
+    for (int i = s.drawOrderCount - 1; i >= 0; --i) {
+        const int cx = s.baseX + (s.drawOrder[i] & 63);
+        const int cy = s.baseY + (s.drawOrder[i] >> 6);
         for (CDrawItem* it = Head(cx, cy); it; it = it->nextDraw) {
             if (!it->IsLand() || !Holds(it->drawRect, wx, wy))
                 continue;
@@ -417,7 +405,7 @@ void DrawManager::RedrawLandByGraphic(int id)
 {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw)
+            for (CDrawItem* it = DrawMapThingie::state().table[y][x]; it; it = it->nextDraw)
                 if (it->IsLand() && ((MapManager::GetLandTileId(it->locX, it->locY) ^ id) & 0x7FFF) == 0)
                     DirtyRect_DrawItem(it);
 }
@@ -428,7 +416,7 @@ void DrawManager::RefreshItemsByGraphic(int id)
     std::vector<CObj*> found;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            for (CDrawItem* it = DrawMapThingie::table[y][x]; it; it = it->nextDraw)
+            for (CDrawItem* it = DrawMapThingie::state().table[y][x]; it; it = it->nextDraw)
                 if (CObj* obj = it->IsObject() && !it->IsMobile() ? dynamic_cast<CObj*>(it) : nullptr)
                     if (obj->graphic + obj->graphicInc == id)
                         found.push_back(obj);

@@ -19,24 +19,44 @@ public:
     static constexpr int NO_ROOF_Z = 127;
     // Default update range while no player exists.
     static constexpr int DEFAULT_UPDATE_RANGE = 18;
+    static constexpr int UNSET_CORNER = -128;
 
-    // World pixel at the screen's top-left corner.
-    static int32_t viewOffsetX;
-    static int32_t viewOffsetY;
+    struct State {
+        // World pixel at the screen's top-left corner.
+        int32_t viewOffsetX = 0;
+        int32_t viewOffsetY = 0;
 
-    // Relative cells (x low 6 bits, y high 6 bits) in back-to-front order.
-    static uint16_t drawOrder[MAX_DRAW_ORDER];
-    static int drawOrderCount;
+        // Relative cells (x low 6 bits, y high 6 bits) in back-to-front order.
+        uint16_t drawOrder[MAX_DRAW_ORDER];
+        int drawOrderCount = 0;
 
-    static int32_t maxObjectZ;
-    static int32_t rawMaxObjectZ;
-    static bool landAbove;
-    static int32_t maxLandZ;
+        int32_t maxObjectZ = NO_ROOF_Z;
+        int32_t rawMaxObjectZ = NO_ROOF_Z;
+        bool landAbove = false;
+        int32_t maxLandZ = 0;
 
-    // Set while UpdateMaxDrawZ refreshes the cached foliage visibility of objects.
-    static bool foliageRecompute;
-    // Set while a hidden foliage object is drawn translucent by DrawRect.
-    static bool drawingTranslucentHidden;
+        // Set while UpdateMaxDrawZ refreshes the cached foliage visibility of objects.
+        bool foliageRecompute = false;
+        // Set while a hidden foliage object is drawn translucent by DrawRect.
+        bool drawingTranslucentHidden = false;
+
+        int facetWidth = 0;
+        int facetHeight = 0;
+        CDrawItem* player = nullptr;
+        int updateRange = DEFAULT_UPDATE_RANGE;
+        // The window's top-left cell, and the corner the last scroll followed.
+        int cornerX = UNSET_CORNER;
+        int cornerY = UNSET_CORNER;
+        int baseX = 0;
+        int baseY = 0;
+        uint8_t visited[DrawMapThingie::SIZE][DrawMapThingie::SIZE];
+    };
+    // Inline: the draw walk reads the view offset and limits for every item.
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 
     static void startup();
     static void BuildDrawOrder();
@@ -73,6 +93,10 @@ public:
 
     // Draw the world inside one dirty screen rectangle into the current target.
     static void DrawRect(const render::Rect& rect);
+    // The lighting passes over a rectangle just drawn (render/Lighting.cpp): coloured light in
+    // three channels, plain light in one.
+    static void LightRectColored(const render::Rect& rect);
+    static void LightRect(const render::Rect& rect);
 
     // Recompute the roof limit from what stands over the player.
     static void UpdateMaxDrawZ();
@@ -97,6 +121,6 @@ public:
     // The cell list of absolute cell (x, y).
     static CDrawItem*& Head(int x, int y)
     {
-        return DrawMapThingie::table[y & DrawMapThingie::MASK][x & DrawMapThingie::MASK];
+        return DrawMapThingie::state().table[y & DrawMapThingie::MASK][x & DrawMapThingie::MASK];
     }
 };

@@ -13,8 +13,6 @@
 
 namespace render {
 
-std::unique_ptr<CFont> FontManager::s_fonts[FontManager::MAX_FONTS];
-
 namespace {
 
 constexpr int MULTICOLOUR_FONTS[] = {1, 1, 1, 1, 0, 0, 0, 1, 0};
@@ -195,7 +193,7 @@ int CFont::DrawChar(int x, int y, int hue, unsigned char c, Pixel* dst, int pitc
 bool FontManager::startup()
 {
     VTReport::print("FontManager::startup: starting...\n");
-    for (auto& f : s_fonts)
+    for (auto& f : state().fonts)
         f.reset();
     const bool ok = LoadFonts();
     VTReport::print("FontManager::startup: started.\n");
@@ -205,7 +203,7 @@ bool FontManager::startup()
 void FontManager::shutdown()
 {
     VTReport::print("FontManager::shutdown: stopping...\n");
-    for (auto& f : s_fonts)
+    for (auto& f : state().fonts)
         f.reset();
     VTReport::print("FontManager::shutdown: stopped.\n");
 }
@@ -222,7 +220,8 @@ bool FontManager::LoadFonts()
 
 bool FontManager::LoadFontsFromBytes(const uint8_t* data, size_t size)
 {
-    for (auto& f : s_fonts)
+    State& s = state();
+    for (auto& f : s.fonts)
         f.reset();
     size_t pos = 0;
     for (int slot = 0; slot < MAX_FONTS && pos < size; ++slot) {
@@ -247,19 +246,19 @@ bool FontManager::LoadFontsFromBytes(const uint8_t* data, size_t size)
         }
         if (slot < static_cast<int>(std::size(MULTICOLOUR_FONTS)))
             font->multicolour = MULTICOLOUR_FONTS[slot];
-        s_fonts[slot] = std::move(font);
+        s.fonts[slot] = std::move(font);
     }
     return true;
 }
 
 bool FontManager::FontExists(int font)
 {
-    return font >= 0 && font < MAX_FONTS && s_fonts[font] != nullptr;
+    return font >= 0 && font < MAX_FONTS && state().fonts[font] != nullptr;
 }
 
 bool FontManager::CharExists(int font, unsigned char c)
 {
-    return FontExists(font) && s_fonts[font]->HasGlyph(c);
+    return FontExists(font) && state().fonts[font]->HasGlyph(c);
 }
 
 int FontManager::GetCharWidth(int font, unsigned char c)

@@ -69,10 +69,17 @@ public:
     static void GetStringWrapEndXY(int font, int n, const char* text, int wrapWidth, int* x, int* y);
     static int GetCharsInBox(int font, const char* text, int wrapWidth, int limitX, int limitY);
 
-    static CFont* Font(int font) { return FontExists(font) ? s_fonts[font].get() : nullptr; }
+    static CFont* Font(int font) { return FontExists(font) ? state().fonts[font].get() : nullptr; }
 
 private:
-    static std::unique_ptr<CFont> s_fonts[MAX_FONTS];
+    struct State {
+        std::unique_ptr<CFont> fonts[MAX_FONTS];
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 };
 
 } // namespace render

@@ -11,8 +11,16 @@ namespace render {
 
 namespace {
 
-int g_viewOffsetX = 0;
-int g_viewOffsetY = 0;
+struct State {
+    int viewOffsetX = 0;
+    int viewOffsetY = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 constexpr size_t FRAME_HEADER_BYTES = 8;
 
@@ -36,7 +44,7 @@ template <typename Visit> void ForEachRun(const FrameRuns& runs, Visit visit)
 inline Pixel Darken(Pixel d, Pixel c)
 {
     const int s = c < 0x6000 ? 23 - RedOf(c) : 0;
-    const uint8_t* row = BlendTables::shade[s];
+    const uint8_t* row = BlendTables::state().shade[s];
     return MakePixel(row[RedOf(d)], row[GreenOf(d)], row[BlueOf(d)]);
 }
 
@@ -110,19 +118,21 @@ const AnimFrame* AnimGroup::frame(int i) const
 
 void SetFrameViewOffset(int x, int y)
 {
-    g_viewOffsetX = x;
-    g_viewOffsetY = y;
+    State& s = state();
+    s.viewOffsetX = x;
+    s.viewOffsetY = y;
 }
 
 void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, const Pixel* palette,
                const FrameRuns& runs)
 {
+    State& s = state();
     Pixel* target = GetDrawTargetPixels();
     const int pitch = GetDrawTargetPitch();
     if (!target || !palette)
         return;
-    const int ax = x - g_viewOffsetX;
-    const int ay = y - g_viewOffsetY;
+    const int ax = x - s.viewOffsetX;
+    const int ay = y - s.viewOffsetY;
     const int hue = flags & BLIT_HUE_MASK;
     const uint16_t* hueRow = HueRow(hue - 1);
     const uint16_t mode = flags & (BLIT_DARKEN | BLIT_PARTIAL);
@@ -159,12 +169,13 @@ void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, co
 
 void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& runs)
 {
+    State& s = state();
     Pixel* target = GetDrawTargetPixels();
     const int pitch = GetDrawTargetPitch();
     if (!target)
         return;
-    const int ax = x - g_viewOffsetX;
-    const int ay = y - g_viewOffsetY;
+    const int ax = x - s.viewOffsetX;
+    const int ay = y - s.viewOffsetY;
     ForEachRun(runs, [&](const FrameRun& run, const uint8_t*) {
         const int v = run.rowOffset;
         if (v & 1)

@@ -10,13 +10,6 @@
 
 namespace render {
 
-Pixel GraphicManager::greyTable[32768];
-AnimSpeed GraphicManager::animSpeed[GraphicManager::ANIM_BODIES];
-uint8_t GraphicManager::palette[GraphicManager::PALETTE_BYTES];
-int GraphicManager::deadScreenCounter = 0;
-int GraphicManager::s_screenWidth = 640;
-int GraphicManager::s_screenHeight = 480;
-
 void GraphicManager::startup()
 {
     VTReport::print("GraphicManager::startup: begin.\n");
@@ -31,33 +24,35 @@ void GraphicManager::startup()
     if (FileManager::load("animinfo.ksd", bytes))
         LoadAnimInfo(bytes.data(), bytes.size());
     else
-        for (AnimSpeed& a : animSpeed)
+        for (AnimSpeed& a : state().animSpeed)
             a = AnimSpeed{4, 2};
 }
 
 void GraphicManager::LoadPalette(const uint8_t* data, size_t size)
 {
-    std::memset(palette, 0, sizeof(palette));
+    State& s = state();
+    std::memset(s.palette, 0, sizeof(s.palette));
     if (data)
-        std::memcpy(palette, data, std::min(size, sizeof(palette)));
+        std::memcpy(s.palette, data, std::min(size, sizeof(s.palette)));
 }
 
 bool GraphicManager::LoadAnimInfo(const uint8_t* data, size_t size)
 {
+    State& s = state();
     bool damaged = false;
     for (int i = 0; i < ANIM_BODIES; ++i) {
         const size_t at = static_cast<size_t>(i) * 2;
         if (!data || at + 2 > size) {
-            animSpeed[i] = AnimSpeed{4, 2};
+            s.animSpeed[i] = AnimSpeed{4, 2};
             damaged = true;
             continue;
         }
         const int8_t a = static_cast<int8_t>(data[at]), b = static_cast<int8_t>(data[at + 1]);
         if (a == 0 || b == 0) {
-            animSpeed[i] = AnimSpeed{4, 2};
+            s.animSpeed[i] = AnimSpeed{4, 2};
             damaged = true;
         } else {
-            animSpeed[i] = AnimSpeed{a, b};
+            s.animSpeed[i] = AnimSpeed{a, b};
         }
     }
     if (damaged)
@@ -69,22 +64,23 @@ bool GraphicManager::LoadAnimInfo(const uint8_t* data, size_t size)
 
 void GraphicManager::BuildGreyTable()
 {
-    greyTable[0] = 0;
+    State& s = state();
+    s.greyTable[0] = 0;
     for (int i = 1; i < 32768; ++i) {
         const int l = ((536 * RedOf(static_cast<Pixel>(i)) + 104 * GreenOf(static_cast<Pixel>(i)) +
                         160 * BlueOf(static_cast<Pixel>(i))) /
                        100) >>
                       3;
-        greyTable[i] = MakePixel(l, l, l);
+        s.greyTable[i] = MakePixel(l, l, l);
     }
 }
 
 void GraphicManager::SetScreenSize(int width, int height)
 {
+    State& s = state();
     const bool large = width == 800 && height == 600;
-    s_screenWidth = large ? 800 : 640;
-    s_screenHeight = large ? 600 : 480;
-    // The gump drawing context follows the size once the gump manager exists.
+    s.screenWidth = large ? 800 : 640;
+    s.screenHeight = large ? 600 : 480;
 }
 
 Pixel GraphicManager::RGBToPixel(int red, int green, int blue)

@@ -30,20 +30,13 @@ public:
     static bool LoadAnimInfo(const uint8_t* data, size_t size);
     static void BuildGreyTable();
 
-    static int GetScreenWidth() { return s_screenWidth; }
-    static int GetScreenHeight() { return s_screenHeight; }
-    static int GetHalfScreenWidth() { return s_screenWidth / 2; }
-    static int GetHalfScreenHeight() { return s_screenHeight / 2; }
+    static int GetScreenWidth() { return state().screenWidth; }
+    static int GetScreenHeight() { return state().screenHeight; }
+    static int GetHalfScreenWidth() { return state().screenWidth / 2; }
+    static int GetHalfScreenHeight() { return state().screenHeight / 2; }
     static void SetScreenSize(int width, int height);
 
     static Pixel RGBToPixel(int red, int green, int blue);
-
-    // One drawn frame: nothing without a game connection; else the world part (WorldFrame), then
-    // every gump over the back buffer and the input line, and the picture is presented.
-    static void DrawFrame();
-    // Points the world's dirty list and ring at the display's back buffer; called whenever that
-    // buffer is made anew (the whole world is then drawn again).
-    static void AttachWorldToBackBuffer();
 
     // Art sent by the server: `length` is the number of bytes at `record` (-1 deletes the record).
     // The stored length comes from the record itself and is refused when it passes `length`.
@@ -51,14 +44,19 @@ public:
     // The land image of a graphic (low 15 bits), or of art id 0 when that one is missing.
     static const LandImage* GetLandArt(int graphic);
 
-    static Pixel greyTable[32768];
-    static AnimSpeed animSpeed[ANIM_BODIES];
-    static uint8_t palette[PALETTE_BYTES];
-    static int deadScreenCounter;
-
-private:
-    static int s_screenWidth;
-    static int s_screenHeight;
+    struct State {
+        Pixel greyTable[32768];
+        AnimSpeed animSpeed[ANIM_BODIES];
+        uint8_t palette[PALETTE_BYTES];
+        int deadScreenCounter = 0;
+        int screenWidth = 640;
+        int screenHeight = 480;
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 };
 
 } // namespace render

@@ -8,14 +8,12 @@
 
 namespace render {
 
-HueEntry HueManager::table[HueManager::HUE_ROWS];
-
 namespace {
 
 // A hued pixel must never come out transparent, and a stored colour never carries bit 15.
 void FixColours()
 {
-    for (HueEntry& e : HueManager::table)
+    for (HueEntry& e : HueManager::state().table)
         for (uint16_t& c : e.colors)
             if (c == 0 || (c & 0x8000))
                 c = 1;
@@ -25,7 +23,8 @@ void FixColours()
 
 void HueManager::Clear()
 {
-    std::memset(table, 0, sizeof(table));
+    State& s = state();
+    std::memset(s.table, 0, sizeof(s.table));
 }
 
 void HueManager::LoadFromBytes(const uint8_t* data, size_t size)
@@ -37,7 +36,7 @@ void HueManager::LoadFromBytes(const uint8_t* data, size_t size)
             pos += GROUP_HEADER_SIZE;
         if (!data || pos + sizeof(HueEntry) > size)
             break;
-        std::memcpy(&table[i], data + pos, sizeof(HueEntry));
+        std::memcpy(&state().table[i], data + pos, sizeof(HueEntry));
         pos += sizeof(HueEntry);
     }
     FixColours();
@@ -68,7 +67,7 @@ int HueManager::FindNearestHue(uint16_t color)
     int bestHue = 0;
     for (int hue = 1; hue <= 1000; ++hue) {
         // Hue number n is row n - 1 everywhere else in the client; the search follows suit.
-        const HueEntry& e = table[hue - 1];
+        const HueEntry& e = state().table[hue - 1];
         if (e.tableStart == 0 && e.tableEnd == 0)
             continue;
         const int dr = RedOf(e.tableEnd) - r, dg = GreenOf(e.tableEnd) - g, db = BlueOf(e.tableEnd) - b;

@@ -33,7 +33,14 @@ public:
     // The hue number (1-1000) whose table-end colour lies nearest to `color`, 0 when none.
     static int FindNearestHue(uint16_t color);
 
-    static HueEntry table[HUE_ROWS];
+    struct State {
+        HueEntry table[HUE_ROWS];
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 };
 
 // The row a blitter reads: rows outside the table fall back to row 0 rather than reading past it.
@@ -41,7 +48,7 @@ inline const uint16_t* HueRow(int row)
 {
     if (row < 0 || row >= HueManager::HUE_ROWS)
         row = 0;
-    return HueManager::table[row].colors;
+    return HueManager::state().table[row].colors;
 }
 
 // The colour of `row` at the red channel of `s`; bit 15 of `s` never reaches the index.

@@ -56,7 +56,7 @@ bool CLandTile::IsHiddenByRoof() const
 {
     if (!listed)
         return true;
-    return DrawManager::landAbove && locZ > DrawManager::maxLandZ;
+    return DrawManager::state().landAbove && locZ > DrawManager::state().maxLandZ;
 }
 
 void CLandTile::DrawClip(const render::Rect& clip)
@@ -67,8 +67,8 @@ void CLandTile::DrawClip(const render::Rect& clip)
     const render::Pixel* image = render::WorldArt().LandImage(graphic);
     if (!image)
         return;
-    render::DrawFlatLand(image, drawRect.left - DrawManager::viewOffsetX,
-                         drawRect.top - DrawManager::viewOffsetY, clip, DrawGrey(*this));
+    render::DrawFlatLand(image, drawRect.left - DrawManager::state().viewOffsetX,
+                         drawRect.top - DrawManager::state().viewOffsetY, clip, DrawGrey(*this));
 }
 
 // ---- stretched tiles ----
@@ -176,8 +176,8 @@ bool CStretchedLandTile::IsHiddenByRoof() const
 {
     if (!listed)
         return true;
-    return DrawManager::landAbove && corner[highest[0]] > DrawManager::maxLandZ &&
-           corner[highest[1]] > DrawManager::maxLandZ;
+    return DrawManager::state().landAbove && corner[highest[0]] > DrawManager::state().maxLandZ &&
+           corner[highest[1]] > DrawManager::state().maxLandZ;
 }
 
 void CStretchedLandTile::DrawClip(const render::Rect& clip)
@@ -195,8 +195,8 @@ void CStretchedLandTile::DrawClip(const render::Rect& clip)
         return;
     const int max = sizeCode ? 127 : 63;
 
-    const int X = drawRect.left - DrawManager::viewOffsetX;
-    const int R = isoRow * 22 - DrawManager::viewOffsetY;
+    const int X = drawRect.left - DrawManager::state().viewOffsetX;
+    const int R = isoRow * 22 - DrawManager::state().viewOffsetY;
     render::TexVertex v[4] = {
         {X + 22, R - 4 * corner[0] - 1, 0, 0, shade[0]},
         {X + 46, R - 4 * corner[1] + 22, max, 0, shade[1]},
@@ -208,9 +208,9 @@ void CStretchedLandTile::DrawClip(const render::Rect& clip)
         render::DrawTexturedTriangle(texture, sizeCode, v[triangle[t][0]], v[triangle[t][1]],
                                      v[triangle[t][2]], clip, grey);
     };
-    if (DrawManager::landAbove) {
+    if (DrawManager::state().landAbove) {
         for (int t = 0; t < 2; ++t)
-            if (corner[highest[t]] <= DrawManager::maxLandZ)
+            if (corner[highest[t]] <= DrawManager::state().maxLandZ)
                 draw(t);
         return;
     }

@@ -2,26 +2,28 @@
 
 #include "config/ConfigOptions.h"
 #include "render/DrawManager.h"
+#include "render/MobileDraw.h"
 #include "render/LandTile.h"
 #include "render/TransparencyCircle.h"
 #include "render/WorldArt.h"
+#include "world/ContainerObj.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
+#include "world/ObjectManager.h"
 #include "world/PreviewObj.h"
 #include "world/TileData.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-int g_notorietyHues[8] = {0, 89, 63, 946, 946, 144, 34, 53};
-
 int GetNotorietyHue(const CMobile* mobile)
 {
+    static constexpr int NOTORIETY_HUES[8] = {0, 89, 63, 946, 946, 144, 34, 53};
     if (!mobile)
         return 0;
     const int n = mobile->notoriety;
-    return g_notorietyHues[n >= 0 && n < 8 ? n : 0];
+    return NOTORIETY_HUES[n >= 0 && n < 8 ? n : 0];
 }
 
 namespace objectdraw {
@@ -48,7 +50,8 @@ bool StrictOverlap(const render::Rect& a, const render::Rect& b)
 bool LandBeforeReaches(const CDrawItem& item, bool strict)
 {
     for (const CDrawItem* it = item.prevDraw; it; it = it->prevDraw)
-        if (it->IsLand() && (strict ? it->locZ > DrawManager::maxLandZ : it->locZ >= DrawManager::maxLandZ))
+        if (it->IsLand() &&
+            (strict ? it->locZ > DrawManager::state().maxLandZ : it->locZ >= DrawManager::state().maxLandZ))
             return true;
     return false;
 }
@@ -59,7 +62,7 @@ bool FoliageHidden(const CObj& obj, const CDrawItem& player)
     const int playerSum = player.locX + player.locY;
     if (group < 0)
         return StrictOverlap(obj.drawRect, player.drawRect) && obj.locX + obj.locY > playerSum;
-    for (const CObj* f = World().foliageObjects.head; f; f = f->nextFoliage) {
+    for (const CObj* f = CObjectManager::state().lists.foliageObjects.head; f; f = f->nextFoliage) {
         if (!f->listed || FoliageGroup(f->graphic) != group || !StrictOverlap(f->drawRect, player.drawRect))
             continue;
         if (MapManager::GetDistance(f->locX, f->locY, obj.locX, obj.locY) !=
@@ -91,18 +94,20 @@ bool HiddenByRoof(const CObj& obj)
     const CDrawItem* player = DrawManager::GetPlayer();
     if (!obj.listed || !player)
         return true;
-    if (DrawManager::landAbove && (LandBeforeReaches(obj, false) || obj.locZ >= DrawManager::maxLandZ))
+    if (DrawManager::state().landAbove &&
+        (LandBeforeReaches(obj, false) || obj.locZ >= DrawManager::state().maxLandZ))
         return true;
-    if (obj.locZ >= DrawManager::maxObjectZ)
+    if (obj.locZ >= DrawManager::state().maxObjectZ)
         return true;
     const uint32_t flags = obj.GetTileFlags();
-    if ((flags & FLAG_ROOF) && !(flags & FLAG_WALL) && DrawManager::maxObjectZ != DrawManager::NO_ROOF_Z)
+    if ((flags & FLAG_ROOF) && !(flags & FLAG_WALL) &&
+        DrawManager::state().maxObjectZ != DrawManager::NO_ROOF_Z)
         return true;
     if (flags & FLAG_NEVER_DRAWN)
         return true;
     if (!(flags & FLAG_FOLIAGE))
         return false;
-    if (!DrawManager::foliageRecompute)
+    if (!DrawManager::state().foliageRecompute)
         return obj.cachedHidden != 0;
     // Only the roof-limit update writes the cache; drawing reads it.
     const bool hidden = FoliageHidden(obj, *player);
@@ -114,9 +119,9 @@ bool MobileHiddenByRoof(const CMobile& mobile)
 {
     if (!mobile.listed)
         return true;
-    if (mobile.locZ >= DrawManager::maxObjectZ)
+    if (mobile.locZ >= DrawManager::state().maxObjectZ)
         return true;
-    if (DrawManager::landAbove && LandBeforeReaches(mobile, true))
+    if (DrawManager::state().landAbove && LandBeforeReaches(mobile, true))
         return true;
     static const int CELLS[5][2] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}, {2, 2}};
     for (const auto& c : CELLS) {
@@ -172,10 +177,11 @@ bool HitTest(const CObj& obj, int dx, int dy)
         TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
                                    player->locZ, obj.ScreenRect()))
         return false;
-    // Mobiles and corpses are hit on their animation frames, which arrive with mobile drawing;
-    // until then their image rectangle counts.
-    if (obj.IsMobile() || obj.IsCorpse())
-        return true;
+    if (obj.IsMobile())
+        return mobiledraw::HitTest(static_cast<const CMobile&>(obj), obj.drawRect.left + dx, obj.drawRect.top + dy);
+    if (obj.IsCorpse())
+        return mobiledraw::CorpseHitTest(static_cast<const CCorpse&>(obj), obj.drawRect.left + dx,
+                                         obj.drawRect.top + dy);
     if (IsNeverDrawnGraphic(obj.displayGraphic))
         return false;
     const int artId = DrawnArtId(obj);
@@ -204,13 +210,12 @@ using namespace objectdraw;
 
 void WorldObjectPainter::UpdateRect(CObj& obj)
 {
-    // Mobiles and corpses are sized by their animation frames (mobile drawing); until that
-    // exists they cover their cell's diamond.
-    if (obj.IsMobile() || obj.IsCorpse()) {
-        obj.drawRect.left = obj.isoColumn * 22 - 22;
-        obj.drawRect.top = obj.isoRow * 22 - obj.locZ * 4;
-        obj.drawRect.right = obj.drawRect.left + 44;
-        obj.drawRect.bottom = obj.drawRect.top + 44;
+    if (obj.IsMobile()) {
+        mobiledraw::UpdateRect(static_cast<CMobile&>(obj));
+        return;
+    }
+    if (obj.IsCorpse()) {
+        mobiledraw::CorpseUpdateRect(static_cast<CCorpse&>(obj));
         return;
     }
     const int artId = DrawnArtId(obj);
@@ -233,9 +238,14 @@ void WorldObjectPainter::UpdateRect(CObj& obj)
 
 void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
 {
-    // Mobiles and corpses are drawn from their animations by mobile drawing.
-    if (obj.IsMobile() || obj.IsCorpse())
+    if (obj.IsMobile()) {
+        mobiledraw::DrawClip(static_cast<CMobile&>(obj), clip);
         return;
+    }
+    if (obj.IsCorpse()) {
+        mobiledraw::CorpseDrawClip(static_cast<CCorpse&>(obj), clip);
+        return;
+    }
     render::WorldArtSource& source = render::WorldArt();
     int hue = ClampHue(obj.drawHue);
     if (IsNeverDrawnGraphic(obj.displayGraphic))
@@ -247,15 +257,15 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     if (obj.IsPreview())
         flags = static_cast<const CPreviewObj&>(obj).keepTileFlags ? flags | FLAG_TRANSLUCENT : 0;
     // Foliage hidden in front of the player stays as a faint outline.
-    if (DrawManager::drawingTranslucentHidden)
+    if (DrawManager::state().drawingTranslucentHidden)
         flags |= FLAG_TRANSLUCENT;
     if (!grey)
         grey = source.PlayerIsGhost();
     if (flags & FLAG_NEVER_DRAWN)
         return;
 
-    const int x = obj.drawRect.left - DrawManager::viewOffsetX;
-    const int y = obj.drawRect.top - DrawManager::viewOffsetY;
+    const int x = obj.drawRect.left - DrawManager::state().viewOffsetX;
+    const int y = obj.drawRect.top - DrawManager::state().viewOffsetY;
     const int artId = DrawnArtId(obj);
     const render::ArtImage* art = artId >= 0 ? source.ItemArt(artId) : nullptr;
     if (!art) {
@@ -272,8 +282,6 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     if ((Options::state().ColorOutOfRange && !obj.IsInUpdateRange()) || grey)
         hue = GREY_HUE;
 
-    // The world view's object under the pointer and the highlight serial arrive with the game
-    // windows; until then nothing is highlighted.
     const bool highlighted = false;
     render::SetCurrentHue(highlighted ? HIGHLIGHT_HUE : hue - 1);
     uint32_t spanFlags = grey ? 0 : flags & (FLAG_PARTIAL_HUE | FLAG_FOLIAGE | FLAG_TRANSLUCENT);

@@ -43,8 +43,7 @@ int DrawnArtId(const CObj& obj);
 
 } // namespace objectdraw
 
-// Notoriety hues 0-7 (hue numbers); entries may be replaced by the hue manager's overrides.
-extern int g_notorietyHues[8];
+// The hue number of a mobile's notoriety (0-7; anything else as 0).
 int GetNotorietyHue(const CMobile* mobile);
 
 class WorldObjectPainter : public ObjectPainter {

@@ -10,8 +10,15 @@
 namespace render {
 
 struct RenderOptions {
-    // "CensoredBloodColor": the 15-bit colour the tint span paints reddish pixels with.
-    static uint16_t censoredBloodColor;
+    struct State {
+        // "CensoredBloodColor": the 15-bit colour the tint span paints reddish pixels with.
+        uint16_t censoredBloodColor = 0x03E0;
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 
     // Back to the initial values (tests): 5-5-5 output, plain fonts, the initial tint colour.
     static void resetDefaults();

@@ -9,17 +9,21 @@ namespace render {
 
 namespace {
 
-std::set<std::string>& Reported()
+struct State {
+    std::set<std::string> reported;
+};
+
+State& state()
 {
-    static std::set<std::string> reported;
-    return reported;
+    static State s;
+    return s;
 }
 
 } // namespace
 
 bool ReportOnce(const char* text, const char* caption)
 {
-    if (!Reported().insert(text).second)
+    if (!state().reported.insert(text).second)
         return false;
     VTReport::error("%s: %s\n", caption, text);
     return true;
@@ -27,7 +31,7 @@ bool ReportOnce(const char* text, const char* caption)
 
 void ResetReportOnce()
 {
-    Reported().clear();
+    state().reported.clear();
 }
 
 } // namespace render

@@ -20,8 +20,8 @@ void Rotate(const ArtImage& image, int w, int h, int offsetX, int offsetY, const
     const int pitch = GetDrawTargetPitch();
     if (!target)
         return;
-    const int64_t cosA = BlendTables::cosine[angle & 255];
-    const int64_t sinA = BlendTables::sine[angle & 255];
+    const int64_t cosA = BlendTables::state().cosine[angle & 255];
+    const int64_t sinA = BlendTables::state().sine[angle & 255];
     const int cx = (runs ? w : image.width()) / 2;
     const int cy = (runs ? h : image.height()) / 2;
     const int firstCol = std::max(0, clip.left - x), endCol = std::min(w, clip.right - x);
@@ -74,7 +74,7 @@ auto HueBlendOp(int hue)
 auto GreyHueOp(int hue)
 {
     const uint16_t* row = HueRow(hue - 1);
-    return [row](Pixel, Pixel s) { return row[BlendTables::grey[s] & 31]; };
+    return [row](Pixel, Pixel s) { return row[BlendTables::state().grey[s] & 31]; };
 }
 
 } // namespace
@@ -123,8 +123,8 @@ void DrawRotatedArtGreyHue(const ArtImage* image, const Rect& source, int x, int
 
 void RotateRectBounds(int angle, Rect& rect)
 {
-    const int64_t cosA = BlendTables::cosine[angle & 255];
-    const int64_t sinA = BlendTables::sine[angle & 255];
+    const int64_t cosA = BlendTables::state().cosine[angle & 255];
+    const int64_t sinA = BlendTables::state().sine[angle & 255];
     const int centreX = rect.left + ((rect.right - rect.left) >> 1);
     const int centreY = rect.top + ((rect.bottom - rect.top) >> 1);
     Rect out{9999, 9999, -9999, -9999};

@@ -9,7 +9,15 @@
 
 namespace {
 
-int g_season = SeasonArtTable::DEFAULT_SEASON;
+struct State {
+    int season = SeasonArtTable::DEFAULT_SEASON;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 using LandTable = std::array<int, SeasonArtTable::LAND_IDS>;
 
@@ -134,25 +142,26 @@ const StaticMap& StaticTable(int season)
 
 void SeasonArtTable::SetSeason(int season)
 {
-    g_season = season;
+    state().season = season;
 }
 
 int SeasonArtTable::GetSeason()
 {
-    return g_season;
+    return state().season;
 }
 
 int SeasonArtTable::RemapLand(int id)
 {
+    State& s = state();
     const auto& tables = LandTables();
-    if (id < 0 || id >= LAND_IDS || g_season < 0 || g_season > 3)
+    if (id < 0 || id >= LAND_IDS || s.season < 0 || s.season > 3)
         return id;
-    return tables[g_season][id];
+    return tables[s.season][id];
 }
 
 int SeasonArtTable::RemapStatic(int graphic)
 {
-    const StaticMap& m = StaticTable(g_season);
+    const StaticMap& m = StaticTable(state().season);
     const auto it = m.find(graphic);
     return it == m.end() ? graphic : it->second;
 }

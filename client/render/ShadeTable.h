@@ -11,10 +11,18 @@
 namespace render {
 
 struct ShadeTable {
-    static uint8_t entry[32][32];
-    static uint32_t blueWords[32][32];
-    static uint32_t greenWords[32][32];
-    static uint32_t redWords[32][32];
+    struct State {
+        uint8_t entry[32][32];
+        uint32_t blueWords[32][32];
+        uint32_t greenWords[32][32];
+        uint32_t redWords[32][32];
+        bool built = false;
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 
     // Builds the tables once; later calls do nothing.
     static void Build();
@@ -22,7 +30,7 @@ struct ShadeTable {
 
 inline Pixel ShadePixel(Pixel p, int shade)
 {
-    const uint8_t* row = ShadeTable::entry[shade & 31];
+    const uint8_t* row = ShadeTable::state().entry[shade & 31];
     return MakePixel(row[RedOf(p)], row[GreenOf(p)], row[BlueOf(p)]);
 }
 

@@ -10,8 +10,16 @@ namespace render {
 
 namespace {
 
-int g_currentHue = 0;
-bool g_stipplePhase = false;
+struct State {
+    int currentHue = 0;
+    bool stipplePhase = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 inline Pixel Translucent(const BlendTable& t, Pixel d, Pixel s)
 {
@@ -23,7 +31,7 @@ inline Pixel Tint(Pixel s)
     const int r = RedOf(s);
     if (r <= GreenOf(s) + BlueOf(s))
         return s;
-    const Pixel c = RenderOptions::censoredBloodColor;
+    const Pixel c = RenderOptions::state().censoredBloodColor;
     return MakePixel(RedOf(c) * (r + 1) / 32, GreenOf(c) * (r + 1) / 32, BlueOf(c) * (r + 1) / 32);
 }
 
@@ -89,15 +97,15 @@ inline void Each8Backward(Pixel* dst, const Pixel* src, int count, Vector vector
 
 void SetCurrentHue(int row)
 {
-    g_currentHue = row;
+    state().currentHue = row;
 }
 int GetCurrentHue()
 {
-    return g_currentHue;
+    return state().currentHue;
 }
 void ResetStipplePhase()
 {
-    g_stipplePhase = false;
+    state().stipplePhase = false;
 }
 
 // ---- reference versions: one pixel at a time, exactly as the rules read ----
@@ -113,7 +121,7 @@ void SpanCopy(Pixel* dst, const Pixel* src, int count)
 void RunHue(Pixel* dst, const Pixel* src, int count)
 {
     for (int i = 0; i < count; ++i)
-        dst[i] = HueColorByRed(HueRow(g_currentHue), src[i]);
+        dst[i] = HueColorByRed(HueRow(state().currentHue), src[i]);
 }
 
 void RunBlend75(Pixel* dst, const Pixel* src, int count)
@@ -153,7 +161,7 @@ void SpanHue(Pixel* dst, const Pixel* src, int count)
 {
     for (int i = 0; i < count; ++i)
         if (src[i])
-            dst[i] = HueColorByRed(HueRow(g_currentHue), src[i]);
+            dst[i] = HueColorByRed(HueRow(state().currentHue), src[i]);
 }
 
 void RunTranslucent(Pixel* dst, const Pixel* src, int count)
@@ -177,14 +185,14 @@ void SpanCopy(Pixel* dst, const Pixel* src, int count)
 // knows, so the reference reloads it every pixel.
 void RunHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
-    const uint16_t* __restrict row = HueRow(g_currentHue);
+    const uint16_t* __restrict row = HueRow(state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = row[(src[i] >> 10) & 31];
 }
 
 void RunHuePartial(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(g_currentHue);
+    const uint16_t* row = HueRow(state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = HuePartial(row, src[i]);
 }
@@ -204,28 +212,28 @@ void RunBlend25(Pixel* dst, const Pixel* src, int count)
 
 void RunHueBlend(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(g_currentHue);
+    const uint16_t* row = HueRow(state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = Blend75(dst[i], HueColorByRed(row, src[i]));
 }
 
 void RunHuePartialBlend(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(g_currentHue);
+    const uint16_t* row = HueRow(state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = Blend75(dst[i], HuePartial(row, src[i]));
 }
 
 void RunHueGreen(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(g_currentHue);
+    const uint16_t* row = HueRow(state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = row[GreenOf(src[i])];
 }
 
 void RunHueGreenTranslucent(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(g_currentHue);
+    const uint16_t* row = HueRow(state().currentHue);
     const BlendTable& t = CurrentBlendTable();
     for (int i = 0; i < count; ++i)
         dst[i] = Translucent(t, dst[i], row[GreenOf(src[i])]);
@@ -253,8 +261,9 @@ void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 
 void SpanStipple(Pixel* dst, const Pixel* src, int count)
 {
-    g_stipplePhase = !g_stipplePhase;
-    for (int i = g_stipplePhase ? 1 : 0; i < count; i += 2)
+    State& s = state();
+    s.stipplePhase = !s.stipplePhase;
+    for (int i = s.stipplePhase ? 1 : 0; i < count; i += 2)
         if (src[i])
             dst[i] = src[i];
 }
@@ -275,7 +284,7 @@ void SpanBlendHalf(Pixel* dst, const Pixel* src, int count)
 
 void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
-    const uint16_t* __restrict row = HueRow(g_currentHue);
+    const uint16_t* __restrict row = HueRow(state().currentHue);
     for (int i = 0; i < count; ++i)
         if (src[i])
             dst[i] = row[(src[i] >> 10) & 31];
@@ -283,7 +292,7 @@ void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 
 void SpanHuePartialCurrent(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(g_currentHue);
+    const uint16_t* row = HueRow(state().currentHue);
     for (int i = 0; i < count; ++i)
         if (src[i])
             dst[i] = HuePartial(row, src[i]);
@@ -291,7 +300,7 @@ void SpanHuePartialCurrent(Pixel* dst, const Pixel* src, int count)
 
 void SpanHueBlend(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(g_currentHue);
+    const uint16_t* row = HueRow(state().currentHue);
     for (int i = 0; i < count; ++i)
         if (src[i])
             dst[i] = Blend75(dst[i], HueColorByRed(row, src[i]));
@@ -299,7 +308,7 @@ void SpanHueBlend(Pixel* dst, const Pixel* src, int count)
 
 void SpanHuePartialBlend(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(g_currentHue);
+    const uint16_t* row = HueRow(state().currentHue);
     for (int i = 0; i < count; ++i)
         if (src[i])
             dst[i] = Blend75(dst[i], HuePartial(row, src[i]));
@@ -322,7 +331,7 @@ namespace {
 
 void SpanHuePartialAtCurrent(Pixel* dst, const Pixel* src, int count)
 {
-    SpanHuePartial(dst, src, count, g_currentHue);
+    SpanHuePartial(dst, src, count, state().currentHue);
 }
 
 const SpanKindInfo kSpanKinds[] = {

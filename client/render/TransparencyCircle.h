@@ -34,15 +34,22 @@ public:
 
     static render::Pixel Blend(render::Pixel s, render::Pixel d, int q);
 
-    static render::Rect rect;
-    static int radius;
-    static int radiusSquared;
-    // log2 of radiusSquared when it is a power of two (the blend shifts), else 0 (it divides).
-    static int shift;
-    static int centreX;
-    static int centreY;
-
-private:
-    static int s_screenWidth;
-    static int s_screenHeight;
+    struct State {
+        render::Rect rect;
+        int radius = DEFAULT_RADIUS;
+        int radiusSquared = 0;
+        // log2 of radiusSquared when it is a power of two (the blend shifts), else 0 (it divides).
+        int shift = 0;
+        int centreX = 320;
+        int centreY = 240;
+        int screenWidth = 640;
+        int screenHeight = 480;
+        // The span DrawArt passes through while it draws.
+        render::SpanFunc drawArtSpan = nullptr;
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
 };

@@ -28,7 +28,7 @@ struct FontView {
     size_t size = 0;
 };
 
-struct UnicodeState {
+struct State {
     FontView fonts[UNICODE_FONTS];
     std::unique_ptr<CMMF> files[UNICODE_FONTS];
     bool loaded = false;
@@ -41,36 +41,37 @@ struct UnicodeState {
     bool colourCodes = false;
 };
 
-UnicodeState& S()
+State& state()
 {
-    static UnicodeState s;
+    static State s;
     return s;
 }
 
 void EnsureLoaded()
 {
-    if (!S().loaded)
+    if (!state().loaded)
         LoadUnicodeFont();
 }
 
 bool Bold()
 {
-    return (S().style & BOLD_BITS) != 0;
+    return (state().style & BOLD_BITS) != 0;
 }
 bool Italic()
 {
-    return (S().style & ITALIC_BITS) != 0;
+    return (state().style & ITALIC_BITS) != 0;
 }
 bool Underlined()
 {
-    return (S().style & UNDERLINE_BITS) != 0;
+    return (state().style & UNDERLINE_BITS) != 0;
 }
 
 const FontView& CurrentFont()
 {
+    State& s = state();
     EnsureLoaded();
-    const int f = S().fonts[S().font].data ? S().font : 0;
-    return S().fonts[f];
+    const int f = s.fonts[s.font].data ? s.font : 0;
+    return s.fonts[f];
 }
 
 struct Glyph {
@@ -110,7 +111,7 @@ bool FindGlyph(char16_t unit, Glyph& g)
 int Advance(char16_t unit, bool noGap)
 {
     if (unit == ' ')
-        return S().spaceWidth;
+        return state().spaceWidth;
     Glyph g;
     FindGlyph(unit, g);
     return g.xOffset + g.width + (noGap ? 0 : 1) + (Bold() ? 1 : 0) + (Italic() ? 1 : 0);
@@ -128,10 +129,11 @@ void Underline(Pixel* dst, int pitch, int y, int from, int to, Pixel colour, con
 // Draws one unit with its pen at `pen`; returns the advance (0 for a unit without a glyph).
 int DrawUnit(Pixel* dst, int pitch, char16_t unit, int pen, int y, Pixel colour, const Rect& clip, bool noGap)
 {
+    State& s = state();
     if (unit == ' ') {
         if (Underlined())
-            Underline(dst, pitch, y, pen, pen + S().spaceWidth, colour, clip);
-        return S().spaceWidth;
+            Underline(dst, pitch, y, pen, pen + s.spaceWidth, colour, clip);
+        return s.spaceWidth;
     }
     Glyph g;
     if (!FindGlyph(unit, g))
@@ -222,7 +224,7 @@ void DrawLine(Pixel* dst, int pitch, const char16_t* text, int length, int x, in
             }
         }
         const Pixel c = codes ? current : colours.at(i);
-        pen += DrawUnit(dst, pitch, unit, pen, y, c, clip, S().noGap);
+        pen += DrawUnit(dst, pitch, unit, pen, y, c, clip, state().noGap);
     }
 }
 
@@ -277,7 +279,7 @@ template <typename OnLine> int ForEachLine(const char16_t* text, int width, OnLi
 
 void LoadUnicodeFont()
 {
-    UnicodeState& s = S();
+    State& s = state();
     for (int i = 0; i < UNICODE_FONTS; ++i) {
         char name[32];
         if (i == 0)
@@ -307,27 +309,29 @@ void LoadUnicodeFont()
 
 void UnicodeSetFontData(int font, const uint8_t* data, size_t size)
 {
+    State& s = state();
     if (font < 0 || font >= UNICODE_FONTS)
         return;
-    S().files[font].reset();
-    S().fonts[font] = FontView{data, data ? size : 0};
-    S().loaded = true;
+    s.files[font].reset();
+    s.fonts[font] = FontView{data, data ? size : 0};
+    s.loaded = true;
 }
 
 void UnicodeSetFont(int font)
 {
+    State& s = state();
     EnsureLoaded();
-    S().font = font >= 0 && font < UNICODE_FONTS && S().fonts[font].data ? font : 0;
+    s.font = font >= 0 && font < UNICODE_FONTS && s.fonts[font].data ? font : 0;
 }
 
 int UnicodeGetFont()
 {
-    return S().font;
+    return state().font;
 }
 
 void UnicodeSetStyle(uint32_t style)
 {
-    UnicodeState& s = S();
+    State& s = state();
     s.savedFont = s.font;
     s.savedStyle = s.style;
     s.style = style;
@@ -336,21 +340,22 @@ void UnicodeSetStyle(uint32_t style)
 
 void UnicodeRestoreStyle()
 {
-    UnicodeSetFont(S().savedFont);
-    S().style = S().savedStyle;
+    State& s = state();
+    UnicodeSetFont(s.savedFont);
+    s.style = s.savedStyle;
 }
 
 uint32_t UnicodeGetStyle()
 {
-    return S().style;
+    return state().style;
 }
 void UnicodeSetColorCodes(bool on)
 {
-    S().colourCodes = on;
+    state().colourCodes = on;
 }
 bool UnicodeGetColorCodes()
 {
-    return S().colourCodes;
+    return state().colourCodes;
 }
 
 const uint8_t* UnicodeGetGlyph(char16_t unit, int* xOffset, int* yOffset, int* width, int* height)
@@ -358,7 +363,7 @@ const uint8_t* UnicodeGetGlyph(char16_t unit, int* xOffset, int* yOffset, int* w
     Glyph g;
     const bool found = unit != ' ' && FindGlyph(unit, g);
     if (unit == ' ')
-        g.width = S().spaceWidth;
+        g.width = state().spaceWidth;
     if (xOffset)
         *xOffset = g.xOffset;
     if (yOffset)
@@ -378,7 +383,7 @@ bool UnicodeHasGlyph(char16_t unit)
 
 int UnicodeCharWidth(char16_t unit)
 {
-    return Advance(unit, S().noGap);
+    return Advance(unit, state().noGap);
 }
 
 int UnicodeStringWidth(const char16_t* text)
@@ -495,7 +500,7 @@ void UnicodeDrawString(Pixel* dst, int pitch, const char16_t* text, int x, int y
 {
     if (!text || !dst)
         return;
-    DrawLine(dst, pitch, text, Length(text), x, y, LineColours{colour}, clip, S().colourCodes);
+    DrawLine(dst, pitch, text, Length(text), x, y, LineColours{colour}, clip, state().colourCodes);
 }
 
 void UnicodeDrawStringSelected(Pixel* dst, int pitch, const char16_t* text, int x, int y, Pixel colour,
@@ -552,7 +557,7 @@ void DrawWrapped(Pixel* dst, int width, int pitch, const char16_t* text, int x, 
 void UnicodeDrawStringWrap(Pixel* dst, int width, int pitch, const char16_t* text, int x, int y, Pixel colour,
                            const Rect& clip, bool centre)
 {
-    DrawWrapped(dst, width, pitch, text, x, y, LineColours{colour}, clip, centre, S().colourCodes);
+    DrawWrapped(dst, width, pitch, text, x, y, LineColours{colour}, clip, centre, state().colourCodes);
 }
 
 void UnicodeDrawStringWrapSelected(Pixel* dst, int width, int pitch, const char16_t* text, int x, int y,
@@ -564,24 +569,24 @@ void UnicodeDrawStringWrapSelected(Pixel* dst, int width, int pitch, const char1
 
 int UnicodeGetSpaceWidth()
 {
-    return S().spaceWidth;
+    return state().spaceWidth;
 }
 
 void UnicodeSetSpaceWidth(int width)
 {
     if (width <= 0 || width > 20)
         ReportOnce("Unreasonable width of space character.", "UnicodeSetSpaceWidth()");
-    S().spaceWidth = width;
+    state().spaceWidth = width;
 }
 
 void UnicodeSetNoCharGap(bool on)
 {
-    S().noGap = on;
+    state().noGap = on;
 }
 
 bool UnicodeGetNoCharGap()
 {
-    return S().noGap;
+    return state().noGap;
 }
 
 } // namespace render

@@ -20,19 +20,28 @@ public:
     bool PlayerIsGhost() override { return false; }
 };
 
-EmptySource g_empty;
-WorldArtSource* g_source = nullptr;
+struct State {
+    EmptySource empty;
+    WorldArtSource* source = nullptr;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 } // namespace
 
 void SetWorldArtSource(WorldArtSource* source)
 {
-    g_source = source;
+    state().source = source;
 }
 
 WorldArtSource& WorldArt()
 {
-    return g_source ? *g_source : g_empty;
+    State& s = state();
+    return s.source ? *s.source : s.empty;
 }
 
 } // namespace render

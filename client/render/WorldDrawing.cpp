@@ -12,6 +12,7 @@
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
+#include "world/ObjectManager.h"
 #include "world/TileData.h"
 
 #include <cstring>
@@ -60,11 +61,11 @@ public:
     int LandTextureId(int landId) override { return TileData::Land(landId).texture; }
     uint32_t ItemFlags(int graphic) override { return TileData::ItemFlags(graphic); }
     int ItemHeight(int graphic) override { return TileData::Item(graphic).height; }
-    Pixel Grey(Pixel p) override { return GraphicManager::greyTable[p & 0x7FFF]; }
+    Pixel Grey(Pixel p) override { return GraphicManager::state().greyTable[p & 0x7FFF]; }
 
     bool PlayerIsGhost() override
     {
-        const CPlayerMobile* player = World().player;
+        const CPlayerMobile* player = CObjectManager::state().lists.player;
         return player && player->ghost;
     }
 
@@ -76,12 +77,22 @@ private:
     std::unordered_map<int, KeptTexture> m_textures;
 };
 
+struct State {
+    DataFileArt source;
+    WorldObjectPainter painter;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
 } // namespace
 
 WorldArtSource& DataFileWorldArt()
 {
-    static DataFileArt source;
-    return source;
+    return state().source;
 }
 
 } // namespace render
@@ -113,12 +124,11 @@ void StartWorldDrawing(int screenWidth, int screenHeight)
 
 void InstallWorldDrawing(int screenWidth, int screenHeight, LandTileMaker landMaker)
 {
-    static WorldObjectPainter painter;
     render::ShadeTable::Build();
     render::GraphicManager::BuildGreyTable();
     DirtyRects::SetScreenSize(screenWidth, screenHeight);
     TransparencyCircle::Init(screenWidth, screenHeight);
     render::SetWorldArtSource(&render::DataFileWorldArt());
-    ObjectPainter::Install(&painter);
+    ObjectPainter::Install(&render::state().painter);
     MapManager::SetLandTileMaker(landMaker);
 }

@@ -1,6 +1,7 @@
 #include "render/WorldFrame.h"
 
 #include "config/ConfigOptions.h"
+#include "core/ServiceSlot.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
@@ -9,7 +10,15 @@
 
 namespace {
 
-WorldFrameHooks g_hooks;
+struct State {
+    ServiceSlot<WorldFrameServices> services;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 inline render::Pixel Darker555(render::Pixel p)
 {
@@ -42,19 +51,24 @@ void DarkenRun(render::Pixel* p, int count)
 
 } // namespace
 
-void WorldFrame::SetHooks(WorldFrameHooks hooks)
+void WorldFrame::SetServices(WorldFrameServices* services)
 {
-    g_hooks = std::move(hooks);
+    state().services.install(services);
+}
+
+WorldFrameServices& WorldFrame::Services()
+{
+    return state().services.get();
 }
 
 void WorldFrame::StartDeadScreen()
 {
-    render::GraphicManager::deadScreenCounter = 1;
+    render::GraphicManager::state().deadScreenCounter = 1;
 }
 
 int WorldFrame::DeadScreenCounter()
 {
-    return render::GraphicManager::deadScreenCounter;
+    return render::GraphicManager::state().deadScreenCounter;
 }
 
 void WorldFrame::DarkenScreen()
@@ -79,22 +93,22 @@ void WorldFrame::DarkenScreen()
 
 bool WorldFrame::Draw()
 {
-    if (g_hooks.connected && !g_hooks.connected())
+    WorldFrameServices& services = Services();
+    if (!services.connected())
         return false;
-    int& counter = render::GraphicManager::deadScreenCounter;
+    int& counter = render::GraphicManager::state().deadScreenCounter;
     if (counter == 0) {
         DrawManager::DrawDirtyRects();
         return true;
     }
     DarkenScreen();
     ++counter;
-    if (counter == DEATH_LABEL_FRAME && g_hooks.showDeathLabel)
-        g_hooks.showDeathLabel();
+    if (counter == DEATH_LABEL_FRAME)
+        services.showDeathLabel();
     if (counter == DEAD_SCREEN_FRAMES) {
         counter = 0;
         DrawManager::RedrawAll();
-        if (g_hooks.sendDeathStatus)
-            g_hooks.sendDeathStatus();
+        services.sendDeathStatus();
     }
     return true;
 }

@@ -3,15 +3,27 @@
 // frame, shows the death label half-way and redraws the world when it ends.
 #pragma once
 
-#include <functional>
+#include "render/Pixel.h"
 
-struct WorldFrameHooks {
+// What the world frame asks of the layers above. The base is connected, shows and sends
+// nothing, has no placement preview, so the renderer draws alone (tests,
+// tools, benchmarks).
+class WorldFrameServices {
+public:
+    virtual ~WorldFrameServices() = default;
+
     // Whether a game connection exists; without one nothing is drawn.
-    std::function<bool()> connected;
+    virtual bool connected() { return true; }
     // The centred "You are dead." label (16th darkened frame).
-    std::function<void()> showDeathLabel;
+    virtual void showDeathLabel() {}
     // The death-status message to the server when the effect ends (32nd frame).
-    std::function<void()> sendDeathStatus;
+    virtual void sendDeathStatus() {}
+
+    // A placement preview: before the rectangles are drawn it places its ghost objects under the
+    // pointer, afterwards it removes them again (marking their areas for the next frame).
+    virtual bool previewActive() { return false; }
+    virtual void showPreviewAtPointer() {}
+    virtual void deletePreviewGhosts() {}
 };
 
 class WorldFrame {
@@ -19,7 +31,9 @@ public:
     static constexpr int DEATH_LABEL_FRAME = 16;
     static constexpr int DEAD_SCREEN_FRAMES = 32;
 
-    static void SetHooks(WorldFrameHooks hooks);
+    // Null restores the base services.
+    static void SetServices(WorldFrameServices* services);
+    static WorldFrameServices& Services();
     // Starts the dead-screen effect (the death message).
     static void StartDeadScreen();
     static int DeadScreenCounter();

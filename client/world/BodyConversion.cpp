@@ -11,10 +11,15 @@ namespace {
 
 constexpr size_t LINE_LIMIT = 255;
 
-std::vector<std::array<int, 2>>& table()
+struct State {
+    std::vector<std::array<int, 2>> rows =
+        std::vector<std::array<int, 2>>(BodyConversionTable::ROWS, {-1, -1});
+};
+
+State& state()
 {
-    static std::vector<std::array<int, 2>> rows(BodyConversionTable::ROWS, {-1, -1});
-    return rows;
+    static State s;
+    return s;
 }
 
 void parseLine(const char* line)
@@ -26,7 +31,7 @@ void parseLine(const char* line)
         return;
     if (body < 0 || body >= BodyConversionTable::ROWS)
         return;
-    table()[body] = {second, third};
+    state().rows[body] = {second, third};
 }
 
 } // namespace
@@ -64,12 +69,12 @@ void BodyConversionTable::Parse(const char* text)
 
 void BodyConversionTable::Reset()
 {
-    table().assign(ROWS, {-1, -1});
+    state().rows.assign(ROWS, {-1, -1});
 }
 
 int BodyConversionTable::Get(int body, int column)
 {
     if (body < 0 || body >= ROWS || column < 0 || column > 1)
         return -1;
-    return table()[body][column];
+    return state().rows[body][column];
 }

@@ -2,6 +2,7 @@
 
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
+#include "render/BigMobComponent.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
 
@@ -9,13 +10,13 @@ CContainerObj::CContainerObj(uint32_t serialIn, int graphicIn, int increment, bo
     : CDynamicObj(serialIn, graphicIn, increment)
 {
     if (!keep)
-        ListUnlink(World().dynamicObjects, static_cast<CDynamicObj*>(this), &CDynamicObj::nextDynamic,
-                   &CDynamicObj::prevDynamic);
+        ListUnlink(CObjectManager::state().lists.dynamicObjects, static_cast<CDynamicObj*>(this),
+                   &CDynamicObj::nextDynamic, &CDynamicObj::prevDynamic);
 }
 
 CContainerObj::~CContainerObj()
 {
-    if (World().tearingDown)
+    if (CObjectManager::state().lists.tearingDown)
         return;
     if (!detached)
         CDynamicObj::RemoveFromWorld();
@@ -54,8 +55,26 @@ CCorpse::CCorpse(uint32_t serialIn, int graphicIn) : CContainerObj(serialIn, gra
 
 CCorpse::~CCorpse()
 {
-    if (!World().tearingDown && !detached)
+    if (!CObjectManager::state().lists.tearingDown && !detached)
         CDynamicObj::RemoveFromWorld();
+}
+
+void CCorpse::AddToDrawList()
+{
+    InsertPlain(locZ + 1);
+    int cellX, cellY;
+    GetListCell(cellX, cellY);
+    if (bandTop < drawRect.bottom)
+        CBigMobComponent::AddBands(*this, cellX, cellY, false, false);
+}
+
+void CCorpse::RemoveFromDrawList()
+{
+    if (!listed)
+        return;
+    CBigMobComponent::ReleaseBands(*this);
+    DirtyIfShown();
+    Unlink("CCorpse::RemoveFromDrawList");
 }
 
 CSpellbookObj::CSpellbookObj(uint32_t serialIn, int graphicIn, int increment, bool keep)
@@ -67,13 +86,13 @@ CMapObj::CMapObj(uint32_t serialIn, int graphicIn, int increment, bool keep)
     : CDynamicObj(serialIn, graphicIn, increment)
 {
     if (!keep)
-        ListUnlink(World().dynamicObjects, static_cast<CDynamicObj*>(this), &CDynamicObj::nextDynamic,
-                   &CDynamicObj::prevDynamic);
+        ListUnlink(CObjectManager::state().lists.dynamicObjects, static_cast<CDynamicObj*>(this),
+                   &CDynamicObj::nextDynamic, &CDynamicObj::prevDynamic);
 }
 
 CMapObj::~CMapObj()
 {
-    if (!World().tearingDown && !detached)
+    if (!CObjectManager::state().lists.tearingDown && !detached)
         CDynamicObj::RemoveFromWorld();
     CObjectManager::Services().chartGone(this);
 }

@@ -19,7 +19,7 @@ public:
     int GetItemCount() const;
 
     CObj* contents = nullptr;
-    void* containerGump = nullptr;
+    CGump* containerGump = nullptr;
     CDrawItem* bigMobComponents = nullptr;
 };
 
@@ -29,9 +29,15 @@ public:
     CCorpse(uint32_t serial, int graphic);
     ~CCorpse() override;
     bool IsCorpse() const override { return true; }
-    void AddToDrawList() override { InsertPlain(locZ + 1); }
     uint32_t GetTileFlags() const override { return 0; }
     int GetHeight() const override { return 6; }
+    void AddToDrawList() override;
+    void RemoveFromDrawList() override;
+    // The serial worn on a layer when the body fell (0 for none or a layer outside the table).
+    uint32_t EquipmentSerial(int layer) const
+    {
+        return layer >= 0 && layer < 26 ? equipmentSerials[layer] : 0;
+    }
 
     uint32_t equipmentSerials[26] = {};
 };
@@ -62,5 +68,5 @@ public:
 
     std::vector<CoursePin> pins;
     int32_t pinCount = 0;
-    void* chartGump = nullptr;
+    CGump* chartGump = nullptr;
 };

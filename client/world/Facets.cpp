@@ -15,7 +15,15 @@ const FacetInfo FACETS[FACET_COUNT + 1] = {
     {"Unknown", 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, 0},
 };
 
-int g_currentFacet = 0;
+struct State {
+    int currentFacet = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 // The row of an id, with the accessor's own log line when the id is not a facet.
 const FacetInfo& checkedRow(const char* accessor, int id)
@@ -39,23 +47,24 @@ const FacetInfo& GetFacetInfo(int id)
 
 int GetCurrentFacet()
 {
-    return g_currentFacet;
+    return state().currentFacet;
 }
 
 void SetCurrentFacet(int id)
 {
+    State& s = state();
     if (!IsValidFacetId(id)) {
-        VTReport::error("SetCurrentFacet: Unknown facet %d; staying on facet %d.\n", id, g_currentFacet);
+        VTReport::error("SetCurrentFacet: Unknown facet %d; staying on facet %d.\n", id, s.currentFacet);
         return;
     }
-    g_currentFacet = id;
+    s.currentFacet = id;
 }
 
 bool GetUsesNotoQueryByFacetId()
 {
-    if (ClientFeatureFlags::notorietyQueries)
+    if (ClientFeatureFlags::state().notorietyQueries)
         return true;
-    return checkedRow("GetUsesNotoQueryByFacetId", g_currentFacet).notorietyQuery != 0;
+    return checkedRow("GetUsesNotoQueryByFacetId", state().currentFacet).notorietyQuery != 0;
 }
 
 #define VT_FACET_ACCESSOR(name, column)                                                                      \

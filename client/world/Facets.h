@@ -21,6 +21,12 @@ struct FacetInfo {
 };
 
 constexpr int FACET_COUNT = 4;
+
+// A coordinate at most one wrap outside 0 to size - 1, taken back across the wrap edge.
+constexpr int WrapFacetCoordinate(int v, int size)
+{
+    return v < 0 ? v + size : v >= size ? v - size : v;
+}
 constexpr int UNKNOWN_FACET_ROW = 4;
 
 bool IsValidFacetId(int id);

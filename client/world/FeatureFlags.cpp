@@ -2,24 +2,25 @@
 
 #include "datafiles/CDHDCache.h"
 
-namespace {
-
-uint32_t g_mask = 0;
-
-} // namespace
+ClientFeatureFlags::State& ClientFeatureFlags::state()
+{
+    static State s;
+    return s;
+}
 
 void ClientFeatureFlags::SetFromCharList(uint32_t flags)
 {
-    charListBit0 = (flags & 0x01) ? 1 : 0;
-    notorietyQueries = (flags & 0x04) ? 1 : 0;
-    contextMenus = (flags & 0x08) ? 1 : 0;
-    singleCharacter = (flags & 0x10) ? 1 : 0;
-    itemProperties = (flags & 0x20) ? 1 : 0;
+    State& s = state();
+    s.charListBit0 = (flags & 0x01) ? 1 : 0;
+    s.notorietyQueries = (flags & 0x04) ? 1 : 0;
+    s.contextMenus = (flags & 0x08) ? 1 : 0;
+    s.singleCharacter = (flags & 0x10) ? 1 : 0;
+    s.itemProperties = (flags & 0x20) ? 1 : 0;
 }
 
 void ClientFeatureFlags::SetMask(uint32_t mask)
 {
-    g_mask = mask;
+    state().mask = mask;
 }
 
 uint32_t ClientFeatureFlags::MaskFromMessage(uint16_t value)
@@ -31,12 +32,12 @@ uint32_t ClientFeatureFlags::MaskFromMessage(uint16_t value)
 
 uint32_t ClientFeatureFlags::GetMask()
 {
-    return g_mask;
+    return state().mask;
 }
 
 bool ClientFeatureFlags::Test(uint32_t bits)
 {
-    return (g_mask & bits) != 0;
+    return (state().mask & bits) != 0;
 }
 
 bool ClientFeatureFlags::HasAnimSet(int kind)
@@ -54,5 +55,5 @@ bool ClientFeatureFlags::HasAnimSet(int kind)
 void ClientFeatureFlags::Reset()
 {
     SetFromCharList(0);
-    g_mask = 0;
+    state().mask = 0;
 }

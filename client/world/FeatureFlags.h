@@ -8,11 +8,17 @@ class CMobile;
 
 class ClientFeatureFlags {
 public:
-    static inline uint8_t charListBit0 = 0;
-    static inline uint8_t notorietyQueries = 0;
-    static inline uint8_t contextMenus = 0;
-    static inline uint8_t singleCharacter = 0;
-    static inline uint8_t itemProperties = 0;
+    struct State {
+        // The character list's switches.
+        uint8_t charListBit0 = 0;
+        uint8_t notorietyQueries = 0;
+        uint8_t contextMenus = 0;
+        uint8_t singleCharacter = 0;
+        uint8_t itemProperties = 0;
+        // The feature message's mask.
+        uint32_t mask = 0;
+    };
+    static State& state();
 
     static void SetFromCharList(uint32_t flags);
     static void SetMask(uint32_t mask);

@@ -9,43 +9,31 @@ namespace {
 class CPooledLandTile;
 class CPooledStretchedLandTile;
 
-ObjectPool<CPooledLandTile, LAND_POOL_BLOCK>& flatPool();
-ObjectPool<CPooledStretchedLandTile, LAND_POOL_BLOCK>& stretchedPool();
+using FlatPool = ObjectPool<CPooledLandTile, LAND_POOL_BLOCK>;
+using StretchedPool = ObjectPool<CPooledStretchedLandTile, LAND_POOL_BLOCK>;
 
 class CPooledLandTile : public CLandTile {
 public:
-    void Release() override { flatPool().Delete(this); }
+    void Release() override { FlatPool::state().Delete(this); }
 };
 
 class CPooledStretchedLandTile : public CStretchedLandTile {
 public:
-    void Release() override { stretchedPool().Delete(this); }
+    void Release() override { StretchedPool::state().Delete(this); }
 };
-
-ObjectPool<CPooledLandTile, LAND_POOL_BLOCK>& flatPool()
-{
-    static ObjectPool<CPooledLandTile, LAND_POOL_BLOCK> pool;
-    return pool;
-}
-
-ObjectPool<CPooledStretchedLandTile, LAND_POOL_BLOCK>& stretchedPool()
-{
-    static ObjectPool<CPooledStretchedLandTile, LAND_POOL_BLOCK> pool;
-    return pool;
-}
 
 } // namespace
 
 CDrawItem* NewLandTile(const LandCell& cell)
 {
-    CPooledLandTile* tile = flatPool().New();
+    CPooledLandTile* tile = FlatPool::state().New();
     tile->Set(cell.tileIndex, cell.x, cell.y, cell.z);
     return tile;
 }
 
 CDrawItem* NewStretchedLandTile(const LandCell& cell)
 {
-    CPooledStretchedLandTile* tile = stretchedPool().New();
+    CPooledStretchedLandTile* tile = StretchedPool::state().New();
     tile->Set(cell.tileIndex, cell.x, cell.y, cell.z, cell.corners, &MapManager::GetLandCornerZ);
     return tile;
 }
@@ -57,6 +45,6 @@ CDrawItem* NewLandCellItem(const LandCell& cell)
 
 LandPoolStats GetLandPoolStats()
 {
-    return {flatPool().BlockCount(), flatPool().FreeCount(), stretchedPool().BlockCount(),
-            stretchedPool().FreeCount()};
+    return {FlatPool::state().BlockCount(), FlatPool::state().FreeCount(),
+            StretchedPool::state().BlockCount(), StretchedPool::state().FreeCount()};
 }

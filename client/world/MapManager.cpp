@@ -12,6 +12,7 @@
 #include "world/ObjectManager.h"
 #include "world/ObjectPools.h"
 #include "world/TileData.h"
+#include "world/UpdateRange.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,7 +20,7 @@
 
 namespace {
 
-struct MapState {
+struct State {
     int centreX = 0, centreY = 0, centreZ = 0;
     int width = 0, height = 0, blocksX = 0, blocksY = 0, rwrap = 0, bwrap = 0;
     int facet = 0;
@@ -29,25 +30,31 @@ struct MapState {
     LandTileMaker landMaker = NewLandCellItem;
 };
 
-MapState g;
+State& state()
+{
+    static State s;
+    return s;
+}
 
 void copyFacet(int id)
 {
+    State& s = state();
     const FacetInfo& f = GetFacetInfo(id);
-    g.width = f.width;
-    g.height = f.height;
-    g.blocksX = f.width / 8;
-    g.blocksY = f.height / 8;
-    g.rwrap = f.RWRAP;
-    g.bwrap = f.BWRAP;
+    s.width = f.width;
+    s.height = f.height;
+    s.blocksX = f.width / 8;
+    s.blocksY = f.height / 8;
+    s.rwrap = f.RWRAP;
+    s.bwrap = f.BWRAP;
     // The draw grid follows the centre across the wrap edges, so it is told the wrap area.
     DrawManager::SetFacetSize(f.RWRAP, f.BWRAP);
 }
 
 void forgetWindow()
 {
-    std::fill(std::begin(g.slots), std::end(g.slots), -1);
-    g.baseX = g.baseY = MapManager::FORGOTTEN;
+    State& s = state();
+    std::fill(std::begin(s.slots), std::end(s.slots), -1);
+    s.baseX = s.baseY = MapManager::FORGOTTEN;
 }
 
 int floorDiv8(int v)
@@ -57,12 +64,13 @@ int floorDiv8(int v)
 
 bool insideMap(int x, int y)
 {
-    return x >= 0 && y >= 0 && x < g.width && y < g.height;
+    State& s = state();
+    return x >= 0 && y >= 0 && x < s.width && y < s.height;
 }
 
 int32_t blockOf(int x, int y)
 {
-    return (x / 8) * g.blocksY + (y / 8);
+    return (x / 8) * state().blocksY + (y / 8);
 }
 
 // The 3-byte cell of a block read from the map: false when the block is missing.
@@ -151,9 +159,10 @@ bool hasLandAt(int x, int y)
 
 void MapManager::startup()
 {
+    State& s = state();
     VTReport::message("MapManager::startup: begin.\n");
-    g.centreX = g.centreY = g.centreZ = 0;
-    copyFacet(g.facet);
+    s.centreX = s.centreY = s.centreZ = 0;
+    copyFacet(s.facet);
     forgetWindow();
 }
 
@@ -165,13 +174,14 @@ void MapManager::Reset()
 
 void MapManager::SetFacet(int id)
 {
+    State& s = state();
     if (!IsValidFacetId(id)) {
-        VTReport::error("MapManager::SetFacet: Unknown facet %d; the facet stays %d.\n", id, g.facet);
+        VTReport::error("MapManager::SetFacet: Unknown facet %d; the facet stays %d.\n", id, s.facet);
         return;
     }
-    if (id == g.facet)
+    if (id == s.facet)
         return;
-    g.facet = id;
+    s.facet = id;
     copyFacet(id);
     forgetWindow();
     DrawManager::PurgeDrawTable();
@@ -180,64 +190,58 @@ void MapManager::SetFacet(int id)
 
 int MapManager::Facet()
 {
-    return g.facet;
+    return state().facet;
 }
 
 int MapManager::CentreX()
 {
-    return g.centreX;
+    return state().centreX;
 }
 
 int MapManager::CentreY()
 {
-    return g.centreY;
+    return state().centreY;
 }
 
 int MapManager::CentreZ()
 {
-    return g.centreZ;
+    return state().centreZ;
 }
 
 void MapManager::SetPosition(int x, int y, int z)
 {
+    State& s = state();
     DrawManager::RedrawAll();
     if (x == -1)
         return;
-    g.centreX = x;
-    g.centreY = y;
-    g.centreZ = z;
-    CPlayerMobile* player = World().player;
+    s.centreX = x;
+    s.centreY = y;
+    s.centreZ = z;
+    CPlayerMobile* player = CObjectManager::state().lists.player;
     if (player && !player->detached)
         Refresh();
 }
 
 void MapManager::MoveCentre(int dx, int dy, int z)
 {
-    if (g.centreX < g.rwrap) {
-        g.centreX += dx;
-        g.centreY += dy;
-        if (g.centreX >= g.rwrap) {
-            g.centreX -= g.rwrap;
-            ShiftDrawItems(-g.rwrap, 0);
-        } else if (g.centreX < 0) {
-            g.centreX += g.rwrap;
-            ShiftDrawItems(g.rwrap, 0);
-        }
-        if (g.centreY >= g.bwrap) {
-            g.centreY -= g.bwrap;
-            ShiftDrawItems(0, -g.bwrap);
-        } else if (g.centreY < 0) {
-            g.centreY += g.bwrap;
-            ShiftDrawItems(0, g.bwrap);
-        }
+    State& s = state();
+    if (s.centreX < s.rwrap) {
+        const int x = s.centreX + dx, y = s.centreY + dy;
+        s.centreX = WrapFacetCoordinate(x, s.rwrap);
+        if (s.centreX != x)
+            ShiftDrawItems(s.centreX - x, 0);
+        s.centreY = WrapFacetCoordinate(y, s.bwrap);
+        if (s.centreY != y)
+            ShiftDrawItems(0, s.centreY - y);
     } else {
-        g.centreX += dx;
-        g.centreY += dy;
+        s.centreX += dx;
+        s.centreY += dy;
     }
-    g.centreZ = z;
-    CPlayerMobile* player = World().player;
+    s.centreZ = z;
+    CPlayerMobile* player = CObjectManager::state().lists.player;
     if (player && !player->detached)
         Refresh();
+    UpdateRange::FollowCentre();
 }
 
 void MapManager::ShiftDrawItems(int dx, int dy)
@@ -247,7 +251,7 @@ void MapManager::ShiftDrawItems(int dx, int dy)
     for (int cy = 0; cy < DrawMapThingie::SIZE; ++cy) {
         for (int cx = 0; cx < DrawMapThingie::SIZE; ++cx) {
             items.clear();
-            for (CDrawItem* item = DrawMapThingie::table[cy][cx]; item; item = item->nextDraw)
+            for (CDrawItem* item = DrawMapThingie::state().table[cy][cx]; item; item = item->nextDraw)
                 items.push_back(item);
             for (CDrawItem* item : items) {
                 item->locX = static_cast<int16_t>(item->locX + dx);
@@ -260,7 +264,7 @@ void MapManager::ShiftDrawItems(int dx, int dy)
         }
     }
     // Placed objects out of the lists for now (bare trees in winter) move with the rest.
-    for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj) {
+    for (CObj* obj = CObjectManager::state().lists.worldObjects.head; obj; obj = obj->nextObj) {
         if (obj->IsListed())
             continue;
         obj->locX = static_cast<int16_t>(obj->locX + dx);
@@ -270,34 +274,35 @@ void MapManager::ShiftDrawItems(int dx, int dy)
 
 void MapManager::Refresh()
 {
-    DrawManager::ScrollDrawTable(g.centreX, g.centreY);
+    State& s = state();
+    DrawManager::ScrollDrawTable(s.centreX, s.centreY);
     UpdateStaticsWindow();
-    bool wrapped = g.centreX < g.rwrap;
-    if (g.landMaker) {
-        for (int y = g.centreY - VIEW_RADIUS; y <= g.centreY + VIEW_RADIUS; ++y) {
-            for (int x = g.centreX - VIEW_RADIUS; x <= g.centreX + VIEW_RADIUS; ++x) {
+    bool wrapped = s.centreX < s.rwrap;
+    if (s.landMaker) {
+        for (int y = s.centreY - VIEW_RADIUS; y <= s.centreY + VIEW_RADIUS; ++y) {
+            for (int x = s.centreX - VIEW_RADIUS; x <= s.centreX + VIEW_RADIUS; ++x) {
                 if (hasLandAt(x, y))
                     continue;
                 LandCell cell = wrapped ? ComputeLandCellWrapped(x, y) : ComputeLandCell(x, y);
-                if (CDrawItem* item = g.landMaker(cell))
+                if (CDrawItem* item = s.landMaker(cell))
                     item->AddToDrawList();
             }
         }
     }
     CObjectManager::Services().radarChanged();
     int landZ = 0;
-    for (CDrawItem* item = DrawManager::Head(g.centreX, g.centreY); item; item = item->nextDraw) {
+    for (CDrawItem* item = DrawManager::Head(s.centreX, s.centreY); item; item = item->nextDraw) {
         if (item->IsLand()) {
             landZ = item->locZ;
             break;
         }
     }
-    DrawManager::UpdateLandAbove(landZ, g.centreZ);
+    DrawManager::UpdateLandAbove(landZ, s.centreZ);
 }
 
 void MapManager::ResetWorldView()
 {
-    WorldLists& w = World();
+    WorldLists& w = CObjectManager::state().lists;
     CObjectManager::AddGlobalLight(-CObjectManager::GlobalLight(), false);
     if (CPlayerMobile* player = w.player) {
         player->personalLight = 0;
@@ -312,7 +317,7 @@ void MapManager::ResetWorldView()
         obj->Release();
     forgetWindow();
     std::vector<CDrawItem*> land;
-    for (auto& row : DrawMapThingie::table)
+    for (auto& row : DrawMapThingie::state().table)
         for (CDrawItem* head : row)
             for (CDrawItem* item = head; item; item = item->nextDraw)
                 if (item->IsLand())
@@ -323,33 +328,34 @@ void MapManager::ResetWorldView()
 
 void MapManager::UpdateStaticsWindow()
 {
-    int baseX = floorDiv8(g.centreX - VIEW_RADIUS);
-    int baseY = floorDiv8(g.centreY - VIEW_RADIUS);
-    if (baseX == g.baseX && baseY == g.baseY)
+    State& s = state();
+    int baseX = floorDiv8(s.centreX - VIEW_RADIUS);
+    int baseY = floorDiv8(s.centreY - VIEW_RADIUS);
+    if (baseX == s.baseX && baseY == s.baseY)
         return;
     auto inWindow = [&](int bx, int by) {
         return bx >= baseX && bx < baseX + WINDOW_BLOCKS && by >= baseY && by < baseY + WINDOW_BLOCKS;
     };
 
     std::vector<CObj*> leaving;
-    for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj)
+    for (CObj* obj = CObjectManager::state().lists.worldObjects.head; obj; obj = obj->nextObj)
         if (isStatic(obj) && !inWindow(floorDiv8(obj->locX), floorDiv8(obj->locY)))
             leaving.push_back(obj);
     for (CObj* obj : leaving)
         obj->Release();
-    for (int32_t& slot : g.slots)
-        if (slot >= 0 && g.blocksY > 0 && !inWindow(slot / g.blocksY, slot % g.blocksY))
+    for (int32_t& slot : s.slots)
+        if (slot >= 0 && s.blocksY > 0 && !inWindow(slot / s.blocksY, slot % s.blocksY))
             slot = -1;
 
     for (int by = baseY; by < baseY + WINDOW_BLOCKS; ++by) {
         for (int bx = baseX; bx < baseX + WINDOW_BLOCKS; ++bx) {
-            if (bx < 0 || by < 0 || bx >= g.blocksX || by >= g.blocksY)
+            if (bx < 0 || by < 0 || bx >= s.blocksX || by >= s.blocksY)
                 continue;
-            int32_t block = by + g.blocksY * bx;
-            if (std::find(std::begin(g.slots), std::end(g.slots), block) != std::end(g.slots))
+            int32_t block = by + s.blocksY * bx;
+            if (std::find(std::begin(s.slots), std::end(s.slots), block) != std::end(s.slots))
                 continue;
             std::vector<uint8_t> run = GetStaticsBlock(block);
-            ++g.blocksRead;
+            ++s.blocksRead;
             for (size_t at = 0; at + STATIC_RECORD_SIZE <= run.size(); at += STATIC_RECORD_SIZE) {
                 const uint8_t* r = run.data() + at;
                 uint16_t graphic = static_cast<uint16_t>(r[0] | (r[1] << 8));
@@ -367,7 +373,7 @@ void MapManager::UpdateStaticsWindow()
                 obj->drawHue = (hue == 0 && entry) ? static_cast<uint16_t>(entry->hue) : ClampHue(hue);
                 obj->PlaceInWorld(bx * 8 + (r[2] & 7), by * 8 + (r[3] & 7), static_cast<int8_t>(r[4]));
             }
-            for (int32_t& slot : g.slots) {
+            for (int32_t& slot : s.slots) {
                 if (slot == -1) {
                     slot = block;
                     break;
@@ -375,43 +381,39 @@ void MapManager::UpdateStaticsWindow()
             }
         }
     }
-    g.baseX = baseX;
-    g.baseY = baseY;
+    s.baseX = baseX;
+    s.baseY = baseY;
 }
 
 const int32_t* MapManager::WindowSlots()
 {
-    return g.slots;
+    return state().slots;
 }
 
 int MapManager::StaticsBlocksRead()
 {
-    return g.blocksRead;
+    return state().blocksRead;
 }
 
 int MapManager::GetDistance(int x1, int y1, int x2, int y2)
 {
-    if ((x1 >= g.rwrap) != (x2 >= g.rwrap))
+    State& s = state();
+    if ((x1 >= s.rwrap) != (x2 >= s.rwrap))
         return 9999;
     int dx = std::abs(x1 - x2);
     int dy = std::abs(y1 - y2);
-    if (x1 < g.rwrap) {
-        dx = std::min(dx, g.rwrap - dx);
-        dy = std::min(dy, g.bwrap - dy);
+    if (x1 < s.rwrap) {
+        dx = std::min(dx, s.rwrap - dx);
+        dy = std::min(dy, s.bwrap - dy);
     }
     return std::max(dx, dy);
 }
 
 int MapManager::GetLandZ(int x, int y)
 {
-    if (x < 0)
-        x += g.width;
-    else if (x >= g.width)
-        x -= g.width;
-    if (y < 0)
-        y += g.height;
-    else if (y >= g.height)
-        y -= g.height;
+    State& s = state();
+    x = WrapFacetCoordinate(x, s.width);
+    y = WrapFacetCoordinate(y, s.height);
     uint16_t tile;
     int8_t z;
     return readCell(x, y, tile, z) ? z : 0;
@@ -436,11 +438,12 @@ int MapManager::GetLandTileId(int x, int y)
 
 bool MapManager::GetMapBlock(int32_t block, uint8_t out[MAP_BLOCK_SIZE])
 {
-    if (block < 0 || block >= g.blocksX * g.blocksY)
+    State& s = state();
+    if (block < 0 || block >= s.blocksX * s.blocksY)
         return false;
-    const FacetInfo& f = GetFacetInfo(g.facet);
+    const FacetInfo& f = GetFacetInfo(s.facet);
     const uint8_t* data = nullptr;
-    int diff = CDHDCache::ChunkUsesMapDiff(block, g.facet);
+    int diff = CDHDCache::ChunkUsesMapDiff(block, s.facet);
     if (diff >= 0)
         data = CDHDCache::GetFixedRecord(f.mapDiffFile, diff);
     else
@@ -453,12 +456,13 @@ bool MapManager::GetMapBlock(int32_t block, uint8_t out[MAP_BLOCK_SIZE])
 
 std::vector<uint8_t> MapManager::GetStaticsBlock(int32_t block)
 {
-    if (block < 0 || block >= g.blocksX * g.blocksY)
+    State& s = state();
+    if (block < 0 || block >= s.blocksX * s.blocksY)
         return {};
-    const FacetInfo& f = GetFacetInfo(g.facet);
+    const FacetInfo& f = GetFacetInfo(s.facet);
     int32_t length = 0, extra = 0;
     const uint8_t* data = nullptr;
-    int diff = CDHDCache::ChunkUsesStaticDiff(block, g.facet);
+    int diff = CDHDCache::ChunkUsesStaticDiff(block, s.facet);
     if (diff >= 0)
         data = CDHDCache::GetCacheItem(f.staticsDiffIndexFile, f.staticsDiffFile, diff, &length, &extra);
     else
@@ -493,27 +497,21 @@ bool MapManager::LineOfSight(int x1, int y1, int z1, int x2, int y2, int z2, uin
 
 LandCell MapManager::ComputeLandCellWrapped(int x, int y)
 {
-    int cx = x, cy = y;
-    if (cx < 0)
-        cx += g.rwrap;
-    else if (cx >= g.rwrap)
-        cx -= g.rwrap;
-    if (cy < 0)
-        cy += g.bwrap;
-    else if (cy >= g.bwrap)
-        cy -= g.bwrap;
+    State& s = state();
+    const int cx = WrapFacetCoordinate(x, s.rwrap), cy = WrapFacetCoordinate(y, s.bwrap);
     return finishLandCell(x, y, cx, cy, landIdAt(cx, cy));
 }
 
 LandCell MapManager::ComputeLandCell(int x, int y)
 {
-    uint16_t id = (x < g.rwrap || x >= g.width || y < 0 || y >= g.bwrap) ? OUTSIDE_WRAP_LAND : landIdAt(x, y);
+    State& s = state();
+    uint16_t id = (x < s.rwrap || x >= s.width || y < 0 || y >= s.bwrap) ? OUTSIDE_WRAP_LAND : landIdAt(x, y);
     return finishLandCell(x, y, x, y, id);
 }
 
 void MapManager::SetLandTileMaker(LandTileMaker maker)
 {
-    g.landMaker = maker ? maker : NewLandCellItem;
+    state().landMaker = maker ? maker : NewLandCellItem;
 }
 
 void MapManager::RedrawLand(const std::vector<int>& landIds)

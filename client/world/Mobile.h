@@ -1,5 +1,6 @@
-// Creatures and characters: CMobile with its worn items per layer and the step and animation
-// state that the walking and animation code keep; CPlayerMobile, the one player.
+// Creatures and characters: CMobile with its worn items per layer, its queue of steps played as
+// smooth walking, its action, idle and death animations, footsteps, notoriety and ghost state;
+// CPlayerMobile, the one player, whose steps are the walk queue's.
 #pragma once
 
 #include "world/ContainerObj.h"
@@ -26,8 +27,15 @@ public:
     CMobile(uint32_t serial, int body, int increment);
     ~CMobile() override;
 
+    static constexpr int MAX_STEPS = 4;
+    static constexpr int DEFAULT_UPDATE_RANGE = 18;
+
     bool IsMobile() const override { return true; }
-    void AddToDrawList() override { InsertPlain(locZ + 1); }
+    // Plain insertion at z + 1, then the bands of a tall image, then the footstep.
+    void AddToDrawList() override;
+    void RemoveFromDrawList() override;
+    // The cell it is listed in: moved one cell on while a step's offset is active.
+    void GetListCell(int& cellX, int& cellY) const override;
     uint32_t GetTileFlags() const override { return 0; }
     int GetHeight() const override { return 15; }
     int GetTileValue() const override { return 1; }
@@ -37,6 +45,31 @@ public:
     CObj* GetLayerItem(int index) const;
     // The screen rectangle is drawn again.
     void DirtyRect() const;
+
+    virtual bool IsGhost() const;
+    // The current frame of a playing action, else -1.
+    virtual int GetActionFrame() const;
+    bool IsMounted() const { return layers[LAYER_MOUNT] != nullptr; }
+    // Frames of the current step, never below 1.
+    int GetFramesPerTile();
+    // An action animation (the server's, an idle or a death animation).
+    void PlayAnimation(int action, int frameCount, int delay, int repeatCount, int reverse, int repeat);
+    void StopAction();
+    void PlayDeath(uint32_t corpseSerial, int fall);
+    void MaybeIdleAnimation();
+    virtual void PlayFootstep();
+    virtual void SetNotoriety(int value);
+    int GetNotoriety() const;
+    virtual bool IsNotInnocent() const;
+    virtual bool IsNotHostile() const;
+    void SetStateFlag(int flag);
+    // The light areas of the worn light sources are drawn again.
+    void DirtyEquipmentLights() const;
+    // An update of the server: queued as a step, or a teleport when four are queued.
+    void QueueStep(int x, int y, int z, int body, uint8_t dir, uint16_t hue, uint8_t flags);
+    // One movement pass (the object manager's world step).
+    void UpdateMovement(uint32_t now);
+    void GetScreenAnchor(int& x, int& y) const;
 
     CMobile* nextMobile = nullptr;
     CMobile* prevMobile = nullptr;
@@ -62,7 +95,7 @@ public:
     void* attachedEffects = nullptr;
     int32_t animValues[3] = {};
     int32_t animSlot = -1;
-    void* tradeGump = nullptr;
+    CGump* tradeGump = nullptr;
     int32_t notoriety = 0;
     int32_t dying = 0;
     int32_t hits = 0, hitsMax = 0, mana = 0, manaMax = 0, stamina = 10, staminaMax = 0;
@@ -76,10 +109,63 @@ public:
 
     bool IsPlayer() const override { return true; }
     bool IsInRange(int, int, int) const override { return true; }
+    void GetListCell(int& cellX, int& cellY) const override;
+    bool IsNotInnocent() const override;
+    bool IsNotHostile() const override;
+    void SetNotoriety(int value) override;
     void SetPersonalLight(int level);
+    void SetWalkKey(uint32_t key, int slot);
+    void PushWalkKey(uint32_t key);
+    uint32_t PopWalkKey();
+    int GetUpdateRange() const { return updateRange; }
+    void SetUpdateRange(int range);
+    void ResetUpdateRange() { SetUpdateRange(DEFAULT_UPDATE_RANGE); }
+    // In war mode, turns towards the mobile the last combat message named.
+    void FaceWarTarget();
+    // The player's part of the movement pass.
+    void UpdateIdle();
 
     int32_t statusValue = -1, strength = -1, dexterity = -1, intelligence = -1;
     int32_t followActive = 0;
     uint32_t followSerial = 0;
     uint8_t updateRange = 18;
+    uint32_t walkKeys[5] = {};
 };
+
+// What mobiles ask of the sound, the windows and the combat state.
+class MobileServices {
+public:
+    virtual ~MobileServices() = default;
+    virtual void playSound(int /*soundId*/) {}
+    virtual void playSoundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) {}
+    // The serial the last combat message named second (the war target).
+    virtual uint32_t warTargetSerial() { return 0; }
+    // Overhead labels follow the mobile again after it stepped.
+    virtual void labelsFollow(CMobile*) {}
+    // A skill use: text command 0x24 "%d %d" (skill, 0).
+    virtual void sendSkillUse(int /*skill*/) {}
+    // An effect sequence is being recorded: the animation is recorded instead of played.
+    virtual bool recordAnimation(CMobile*, int /*action*/, int /*frames*/, int /*delay*/, int /*repeatCount*/,
+                                 int /*reverse*/, int /*repeat*/)
+    {
+        return false;
+    }
+};
+
+namespace mobiles {
+
+struct State {
+    // Cleared for the rest of the run once a notoriety of 100 or more is seen: the attack
+    // warning then reads "This will lower notoriety !".
+    uint8_t warningStyle = 1;
+    uint32_t lastSkillUsed = 0;
+    bool framesPerTileReported = false;
+};
+State& state();
+void SetServices(MobileServices* services);
+MobileServices& Services();
+// The text of the attack warning.
+const char* AttackWarningText();
+void UseSkill(int skill);
+
+} // namespace mobiles

@@ -4,8 +4,16 @@
 
 namespace {
 
-MobileMarkNode* g_markHead = nullptr;
-MobileMarkNode* g_markTail = nullptr;
+struct State {
+    MobileMarkNode* markHead = nullptr;
+    MobileMarkNode* markTail = nullptr;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 // The mobile forgets its node and is drawn again without its mark.
 void forget(MobileMarkNode* node)
@@ -18,8 +26,9 @@ void forget(MobileMarkNode* node)
 
 void unlink(MobileMarkNode* node)
 {
-    (node->prev ? node->prev->next : g_markHead) = node->next;
-    (node->next ? node->next->prev : g_markTail) = node->prev;
+    State& s = state();
+    (node->prev ? node->prev->next : s.markHead) = node->next;
+    (node->next ? node->next->prev : s.markTail) = node->prev;
     node->next = node->prev = nullptr;
 }
 
@@ -27,12 +36,13 @@ void unlink(MobileMarkNode* node)
 
 void MobileMarkList::Init()
 {
-    g_markHead = g_markTail = nullptr;
+    State& s = state();
+    s.markHead = s.markTail = nullptr;
 }
 
 MobileMarkNode* MobileMarkList::Find(const CMobile* mobile)
 {
-    for (MobileMarkNode* node = g_markHead; node; node = node->next)
+    for (MobileMarkNode* node = state().markHead; node; node = node->next)
         if (node->mobile == mobile)
             return node;
     return nullptr;
@@ -49,7 +59,7 @@ void MobileMarkList::Remove(MobileMarkNode* node)
 
 void MobileMarkList::FreeAll()
 {
-    while (MobileMarkNode* node = g_markHead) {
+    while (MobileMarkNode* node = state().markHead) {
         forget(node);
         unlink(node);
         delete node;

@@ -20,7 +20,15 @@
 
 namespace {
 
-ObjectPainter* g_painter = nullptr;
+struct State {
+    ObjectPainter* painter = nullptr;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 const ArtTableEntry* artRemapEntry(int graphic)
 {
@@ -71,12 +79,12 @@ void insertIntoContents(CContainerObj* container, CObj* before, CObj* item)
 
 void ObjectPainter::Install(ObjectPainter* painter)
 {
-    g_painter = painter;
+    state().painter = painter;
 }
 
 ObjectPainter* ObjectPainter::Installed()
 {
-    return g_painter;
+    return state().painter;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -95,7 +103,7 @@ CObj::CObj()
 
 CObj::~CObj()
 {
-    if (World().tearingDown)
+    if (CObjectManager::state().lists.tearingDown)
         return;
     if (!detached)
         CObj::RemoveFromWorld();
@@ -112,8 +120,9 @@ void CObj::Release()
 
 void CObj::UpdateRect()
 {
-    if (g_painter) {
-        g_painter->UpdateRect(*this);
+    State& st = state();
+    if (st.painter) {
+        st.painter->UpdateRect(*this);
         return;
     }
     // The cell's diamond, its top vertex at the cell's projected point.
@@ -124,10 +133,11 @@ void CObj::UpdateRect()
 
 bool CObj::HitTest(int dx, int dy) const
 {
+    State& s = state();
     if (designState == 4 || designState == 8)
         return false;
-    if (g_painter)
-        return g_painter->HitTest(*this, dx, dy);
+    if (s.painter)
+        return s.painter->HitTest(*this, dx, dy);
     return CDrawItem::HitTest(dx, dy);
 }
 
@@ -145,13 +155,22 @@ void CObj::AddToDrawList()
 
 void CObj::DrawClip(const render::Rect& clip)
 {
-    if (g_painter)
-        g_painter->DrawClip(*this, clip);
+    State& s = state();
+    if (s.painter)
+        s.painter->DrawClip(*this, clip);
 }
 
 uint32_t CObj::GetTileFlags() const
 {
     return TileData::ItemFlags(TileGraphic());
+}
+
+int CObj::GetTopZ() const
+{
+    int height = GetHeight();
+    if (GetTileFlags() & TILE_BRIDGE)
+        height /= 2;
+    return static_cast<int16_t>(locZ + height);
 }
 
 int CObj::GetHeight() const
@@ -212,7 +231,7 @@ void CObj::UpdateDrawHue()
 
 void CObj::LinkWorldLists()
 {
-    WorldLists& w = World();
+    WorldLists& w = CObjectManager::state().lists;
     if (TileData::ItemFlags(graphic) & TILE_ANIMATED)
         ListPushHead(w.animatedObjects, this, &CObj::nextAnimated, &CObj::prevAnimated);
     if (GetTileFlags() & TILE_FOLIAGE) {
@@ -231,7 +250,7 @@ void CObj::LinkWorldLists()
 
 void CObj::UnlinkWorldLists()
 {
-    WorldLists& w = World();
+    WorldLists& w = CObjectManager::state().lists;
     ListUnlink(w.animatedObjects, this, &CObj::nextAnimated, &CObj::prevAnimated);
     if (inLightList) {
         ListUnlink(w.lightSources, this, &CObj::nextLight, &CObj::prevLight);
@@ -245,7 +264,7 @@ void CObj::PlaceInWorld(int x, int y, int z)
 {
     if (!detached)
         RemoveFromWorld();
-    WorldLists& w = World();
+    WorldLists& w = CObjectManager::state().lists;
     ListPushTail(w.worldObjects, this, &CObj::nextObj, &CObj::prevObj);
     locX = static_cast<int16_t>(x);
     locY = static_cast<int16_t>(y);
@@ -273,7 +292,7 @@ void CObj::RemoveFromWorld()
         RemoveFromDrawList();
     UnlinkWorldLists();
     if (!detached)
-        ListUnlink(World().worldObjects, this, &CObj::nextObj, &CObj::prevObj);
+        ListUnlink(CObjectManager::state().lists.worldObjects, this, &CObj::nextObj, &CObj::prevObj);
     detached = 1;
 }
 
@@ -323,7 +342,7 @@ bool CObj::IsInside(const CContainerObj* container) const
 
 bool CObj::CanReach(const CObj* obj)
 {
-    CPlayerMobile* player = World().player;
+    CPlayerMobile* player = CObjectManager::state().lists.player;
     if (!obj || !player)
         return false;
     int x, y, z;
@@ -419,7 +438,8 @@ bool CObj::EquipOn(CDynamicObj* item, CMobile* mobile, int layer)
         return true;
     if (item->EmitsLight() && !item->inLightList) {
         item->inLightList = 1;
-        ListPushHead(World().lightSources, static_cast<CObj*>(item), &CObj::nextLight, &CObj::prevLight);
+        ListPushHead(CObjectManager::state().lists.lightSources, static_cast<CObj*>(item), &CObj::nextLight,
+                     &CObj::prevLight);
         CObjectManager::DirtyLightSource(item);
     }
     CObjectManager::Services().paperdollChanged(mobile);
@@ -433,16 +453,18 @@ CDynamicObj::CDynamicObj(uint32_t serialIn, int graphicIn, int increment) : seri
 {
     graphicInc = static_cast<int8_t>(increment);
     SetGraphic(graphicIn);
-    ListPushHead(World().dynamicObjects, this, &CDynamicObj::nextDynamic, &CDynamicObj::prevDynamic);
+    ListPushHead(CObjectManager::state().lists.dynamicObjects, this, &CDynamicObj::nextDynamic,
+                 &CDynamicObj::prevDynamic);
 }
 
 CDynamicObj::~CDynamicObj()
 {
-    if (World().tearingDown)
+    if (CObjectManager::state().lists.tearingDown)
         return;
     if (!detached)
         CDynamicObj::RemoveFromWorld();
-    ListUnlink(World().dynamicObjects, this, &CDynamicObj::nextDynamic, &CDynamicObj::prevDynamic);
+    ListUnlink(CObjectManager::state().lists.dynamicObjects, this, &CDynamicObj::nextDynamic,
+               &CDynamicObj::prevDynamic);
     CObjectManager::Services().objectGone(this);
 }
 
@@ -505,7 +527,8 @@ void CDynamicObj::RemoveFromWorld()
         CObjectManager::AddGlobalLight(-personalLight);
     }
     if (inWorld)
-        ListUnlink(World().worldObjects, static_cast<CObj*>(this), &CObj::nextObj, &CObj::prevObj);
+        ListUnlink(CObjectManager::state().lists.worldObjects, static_cast<CObj*>(this), &CObj::nextObj,
+                   &CObj::prevObj);
     detached = 1;
     CObjectManager::Services().objectRemoved(this);
 }
@@ -546,12 +569,14 @@ void AddMultiComp(CObj* obj)
             "program may crash!\n");
         return;
     }
-    ListPushHead(World().multiComponentObjects, obj, &CObj::nextMultiComp, &CObj::prevMultiComp);
+    ListPushHead(CObjectManager::state().lists.multiComponentObjects, obj, &CObj::nextMultiComp,
+                 &CObj::prevMultiComp);
 }
 
 void RemoveMultiComp(CObj* obj)
 {
-    ListUnlink(World().multiComponentObjects, obj, &CObj::nextMultiComp, &CObj::prevMultiComp);
+    ListUnlink(CObjectManager::state().lists.multiComponentObjects, obj, &CObj::nextMultiComp,
+               &CObj::prevMultiComp);
 }
 
 bool IsCoinsGraphic(int g)

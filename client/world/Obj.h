@@ -16,7 +16,7 @@
 
 class CContainerObj;
 class CDynamicObj;
-class CGump;
+class CGump; // the windows that show an object are the gump layer's
 class CMobile;
 class MultiComponentList;
 
@@ -36,6 +36,8 @@ public:
     bool IsObject() const override { return true; }
     bool IsDynamic() const override { return false; }
     uint32_t GetTileFlags() const override;
+    // z + height; half the height for stairs and bridges.
+    int GetTopZ() const override;
     void RemoveFromWorld() override;
     bool IsInRange(int range, int x, int y) const override;
 
@@ -114,7 +116,7 @@ public:
     CObj* prevFoliage = nullptr;
     CObj* nextMultiComp = nullptr;
     CObj* prevMultiComp = nullptr;
-    void* barks = nullptr; // head of the overhead labels (windows of the gump layer)
+    CGump* barks = nullptr; // head of the overhead labels
     uint8_t detached = 1;
     uint8_t inLightList = 0;
     uint8_t direction = 0;
@@ -141,9 +143,9 @@ public:
     CContainerObj* container = nullptr;
     CDynamicObj* nextDynamic = nullptr;
     CDynamicObj* prevDynamic = nullptr;
-    void* statusGump = nullptr;
-    void* messageGump = nullptr;
-    void* stackGump = nullptr;
+    CGump* statusGump = nullptr;
+    CGump* messageGump = nullptr;
+    CGump* stackGump = nullptr;
     MultiComponentList* multiComponents = nullptr;
     uint8_t statusFlags = 0;
     uint8_t layer = 0;

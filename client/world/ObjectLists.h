@@ -62,12 +62,12 @@ template <class T, class L> bool ListUnlink(ObjList<T>& list, T* obj, L T::*next
     return true;
 }
 
-// The global lists, owned by the object manager.
+// The global lists, kept in the object manager's state.
 struct WorldLists {
-    ObjList<CObj> worldObjects;     // placed objects, newest at the tail
-    ObjList<CObj> lightSources;     // newest at the head
-    ObjList<CObj> animatedObjects;  // head only is used
-    ObjList<CObj> foliageObjects;   // newest at the head
+    ObjList<CObj> worldObjects;    // placed objects, newest at the tail
+    ObjList<CObj> lightSources;    // newest at the head
+    ObjList<CObj> animatedObjects; // head only is used
+    ObjList<CObj> foliageObjects;  // newest at the head
     ObjList<CObj> multiComponentObjects;
     ObjList<CDynamicObj> dynamicObjects; // every object with a serial, newest at the head
     ObjList<CMobile> mobileList;
@@ -77,5 +77,3 @@ struct WorldLists {
     // Set while the whole world is torn down at exit: destructors skip their per-object work.
     bool tearingDown = false;
 };
-
-WorldLists& World();

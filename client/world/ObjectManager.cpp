@@ -3,7 +3,9 @@
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
 #include "platform/Clock.h"
+#include "render/AnimData.h"
 #include "render/DrawManager.h"
+#include "render/Lighting.h"
 #include "world/ContainerObj.h"
 #include "world/Facets.h"
 #include "world/MapManager.h"
@@ -18,14 +20,9 @@
 
 namespace {
 
-WorldServices g_noServices;
-WorldServices* g_services = &g_noServices;
-std::list<OrphanBark> g_orphans;
-int g_globalLight = 0;
-
 bool isLive(const CObj* obj)
 {
-    return obj && PointerRegistry::Global().IsValid(obj);
+    return obj && PointerRegistry::state().IsValid(obj);
 }
 
 // Releases every listed object that is still alive when its turn comes; releasing one object
@@ -39,27 +36,28 @@ void releaseAll(const std::vector<CObj*>& objects)
 
 } // namespace
 
-WorldLists& World()
+CObjectManager::State& CObjectManager::state()
 {
-    static WorldLists lists;
-    return lists;
+    static State s;
+    return s;
 }
 
 void CObjectManager::startup()
 {
     VTReport::message("CObjectManager::startup: begin.\n");
-    WorldLists& w = World();
-    w = WorldLists{};
-    held = HeldObject{};
-    g_orphans.clear();
-    g_globalLight = 0;
+    State& s = state();
+    s.lists = WorldLists{};
+    s.held = HeldObject{};
+    s.orphans.clear();
+    s.globalLight = 0;
     TileData::startup();
     TileData::Load();
 }
 
 void CObjectManager::shutdown()
 {
-    WorldLists& w = World();
+    State& s = state();
+    WorldLists& w = s.lists;
     if (w.player) {
         CObj* player = w.player;
         if (!player->detached)
@@ -75,18 +73,18 @@ void CObjectManager::shutdown()
     releaseAll(rest);
     if (w.player && isLive(w.player))
         w.player->Release();
-    g_orphans.clear();
+    s.orphans.clear();
     TileData::shutdown();
 }
 
 void CObjectManager::SetServices(WorldServices* services)
 {
-    g_services = services ? services : &g_noServices;
+    state().services.install(services);
 }
 
 WorldServices& CObjectManager::Services()
 {
-    return *g_services;
+    return state().services.get();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -94,7 +92,7 @@ WorldServices& CObjectManager::Services()
 
 void CObjectManager::refreshGraphic(int graphic)
 {
-    for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj) {
+    for (CObj* obj = state().lists.worldObjects.head; obj; obj = obj->nextObj) {
         if (obj->graphic != graphic || !obj->IsListed())
             continue;
         obj->RemoveFromDrawList();
@@ -104,7 +102,7 @@ void CObjectManager::refreshGraphic(int graphic)
 
 void CObjectManager::rebuildLightAndAnimatedLists()
 {
-    WorldLists& w = World();
+    WorldLists& w = state().lists;
     while (CObj* light = w.lightSources.head) {
         ListUnlink(w.lightSources, light, &CObj::nextLight, &CObj::prevLight);
         light->inLightList = 0;
@@ -148,7 +146,7 @@ void CObjectManager::SetLandTileData(int group, const uint8_t* data, size_t size
 
 CDynamicObj* CObjectManager::GetObjBySerial(uint32_t serial)
 {
-    WorldLists& w = World();
+    WorldLists& w = state().lists;
     if (w.player && w.player->serial == serial)
         return w.player;
     for (CDynamicObj* obj = w.dynamicObjects.head; obj; obj = obj->nextDynamic)
@@ -173,7 +171,7 @@ CObj* CObjectManager::GetObjAtScreenLoc(int x, int y)
 
 CObj* CObjectManager::FindObjectAt(int x, int y, int z)
 {
-    for (CObj* obj = World().worldObjects.tail; obj; obj = obj->prevObj)
+    for (CObj* obj = state().lists.worldObjects.tail; obj; obj = obj->prevObj)
         if (obj->locX == x && obj->locY == y && obj->locZ <= z && z < obj->locZ + obj->GetHeight())
             return obj;
     return nullptr;
@@ -197,12 +195,12 @@ bool CObjectManager::IsSpellbookGraphic(int graphic)
 int CObjectManager::GetStackTopZ(int x, int y)
 {
     int top = 0;
-    if (!DrawManager::landAbove) {
+    if (!DrawManager::state().landAbove) {
         int8_t corners[4];
         MapManager::GetLandCornerZ(x, y, corners);
         top = (corners[1] + corners[2]) / 2;
     }
-    for (CObj* obj = World().worldObjects.head; obj; obj = obj->nextObj) {
+    for (CObj* obj = state().lists.worldObjects.head; obj; obj = obj->nextObj) {
         if (obj->locX != x || obj->locY != y || obj->IsHiddenByRoof())
             continue;
         top = std::max(top, obj->locZ + static_cast<int>(TileData::Item(obj->TileGraphic()).height));
@@ -232,7 +230,7 @@ CDynamicObj* CObjectManager::makeObject(uint32_t serial, int graphic, int inc)
 void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t amount, int x, int y, int z,
                                 uint8_t dir, uint16_t hue, uint8_t flags)
 {
-    WorldLists& w = World();
+    WorldLists& w = state().lists;
     // Near the wrap edge the server names a cell on the far side; bring it next to the player.
     const FacetInfo& facet = GetFacetInfo(MapManager::Facet());
     if (CPlayerMobile* player = w.player; player && player->locX < facet.RWRAP) {
@@ -277,24 +275,33 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
         mobile->hue = ClampHue(hue);
         mobile->UpdateDrawHue();
         mobile->drawZ = z;
-        mobile->PlaceInWorld(x, y, z);
         SetStatusFlags(mobile, flags);
+        mobile->PlaceInWorld(x, y, z);
         obj = mobile;
+        isNew = true;
     }
 
     if (obj->IsMobile()) {
         auto* mobile = static_cast<CMobile*>(static_cast<CObj*>(obj));
-        mobile->lastMoveTime = GetTime();
-        // Steps and their animation belong to the mobile's own code; an update moves it outright.
-        if (mobile->locX != x || mobile->locY != y || mobile->locZ != z || mobile->detached) {
-            mobile->drawZ = z;
-            mobile->MoveTo(x, y, z);
+        if (isNew) {
+            mobile->lastMoveTime = GetTime();
+        } else if (!mobile->IsPlayer() && !mobile->detached) {
+            // Other mobiles play the update as a step of their queue.
+            mobile->QueueStep(x, y, z, graphic, dir, hue, flags);
+        } else {
+            // The player's own steps are the walk queue's, and a mobile not yet in the world has no
+            // place to step from: the server places either outright.
+            mobile->lastMoveTime = GetTime();
+            if (mobile->locX != x || mobile->locY != y || mobile->locZ != z || mobile->detached) {
+                mobile->drawZ = z;
+                mobile->MoveTo(x, y, z);
+            }
+            mobile->running = (dir & 0x80) ? 1 : 0;
+            mobile->direction = dir & 0x7F;
+            mobile->hue = ClampHue(hue);
+            mobile->UpdateDrawHue();
+            SetStatusFlags(mobile, flags);
         }
-        mobile->running = (dir & 0x80) ? 1 : 0;
-        mobile->direction = dir & 0x7F;
-        mobile->hue = ClampHue(hue);
-        mobile->UpdateDrawHue();
-        SetStatusFlags(mobile, flags);
     } else {
         obj->graphicInc = static_cast<int8_t>(inc);
         obj->direction = dir;
@@ -315,8 +322,9 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
 void CObjectManager::HandleContainerItem(uint32_t serial, int graphic, int inc, uint16_t amount, int x, int y,
                                          uint32_t containerSerial, uint16_t hue)
 {
-    WorldLists& w = World();
-    if ((w.player && serial == w.player->serial) || (loginPlayerSerial && serial == loginPlayerSerial)) {
+    State& s = state();
+    WorldLists& w = s.lists;
+    if ((w.player && serial == w.player->serial) || (s.loginPlayerSerial && serial == s.loginPlayerSerial)) {
         VTReport::warning(
             "CObjectManager::HandleContainerItem: the player 0x%08X cannot be put into a container.\n",
             serial);
@@ -328,7 +336,7 @@ void CObjectManager::HandleContainerItem(uint32_t serial, int graphic, int inc, 
         old->Release();
 
     CDynamicObj* holder = nullptr;
-    if (w.player && (containerSerial == loginPlayerSerial || containerSerial == w.player->serial))
+    if (w.player && (containerSerial == s.loginPlayerSerial || containerSerial == w.player->serial))
         holder = w.player;
     else
         holder = GetObjBySerial(containerSerial);
@@ -353,7 +361,7 @@ void CObjectManager::HandleContainerItem(uint32_t serial, int graphic, int inc, 
 
 void CObjectManager::ReleaseOutOfRange()
 {
-    WorldLists& w = World();
+    WorldLists& w = state().lists;
     for (CObj* comp = w.multiComponentObjects.head; comp; comp = comp->nextMultiComp) {
         if (!VALIDATE_RAW_POINTER(comp)) {
             VTReport::error(
@@ -382,14 +390,31 @@ void CObjectManager::ReleaseOutOfRange()
     releaseAll(outOfRange);
 }
 
-void CObjectManager::UpdateMovement()
+void CObjectManager::UpdateMovement(uint32_t now)
 {
+    WorldLists& w = state().lists;
+    // A mobile whose death animation ends releases itself in its pass; the next one is taken
+    // first.
+    for (CMobile* m = w.mobileList.head; m;) {
+        CMobile* next = m->nextMobile;
+        if (!VALIDATE_RAW_POINTER(m)) {
+            VTReport::error("CObjectManager::UpdateMovement: either pointer 'pMobile' is not valid, or the data "
+                            "it points to is not valid. breaking out of loop.\n");
+            break;
+        }
+        if (m != w.player && !m->detached)
+            m->UpdateMovement(now);
+        m = next;
+    }
+    if (w.player && !w.player->detached)
+        w.player->UpdateIdle();
+    animCrap::Update();
     ReleaseOutOfRange();
 }
 
 void CObjectManager::ClearWorld()
 {
-    WorldLists& w = World();
+    WorldLists& w = state().lists;
     if (CPlayerMobile* player = w.player) {
         if (!player->detached)
             player->RemoveFromWorld();
@@ -409,6 +434,7 @@ void CObjectManager::ClearWorld()
 
 void CObjectManager::GetObject(CDynamicObj* obj, int liftAmount)
 {
+    State& s = state();
     if (!obj || !CObj::CanReach(obj))
         return;
     if ((obj->GetTileFlags() & TILE_STACKABLE) && obj->amount >= 2 && liftAmount <= 0) {
@@ -419,44 +445,45 @@ void CObjectManager::GetObject(CDynamicObj* obj, int liftAmount)
                 "from function.\n");
         return;
     }
-    held = HeldObject{};
-    held.x = obj->locX;
-    held.y = obj->locY;
-    held.z = obj->locZ;
-    held.graphic = obj->graphic;
-    held.displayGraphic = obj->displayGraphic;
-    held.graphicInc = obj->graphicInc;
-    held.serial = obj->serial;
-    held.hue = obj->hue;
-    held.drawHue = obj->drawHue;
-    held.amount = static_cast<uint16_t>(liftAmount > 0 ? liftAmount : obj->amount);
-    held.statusFlags = obj->statusFlags;
-    held.tileFlags = obj->GetTileFlags();
+    s.held = HeldObject{};
+    s.held.x = obj->locX;
+    s.held.y = obj->locY;
+    s.held.z = obj->locZ;
+    s.held.graphic = obj->graphic;
+    s.held.displayGraphic = obj->displayGraphic;
+    s.held.graphicInc = obj->graphicInc;
+    s.held.serial = obj->serial;
+    s.held.hue = obj->hue;
+    s.held.drawHue = obj->drawHue;
+    s.held.amount = static_cast<uint16_t>(liftAmount > 0 ? liftAmount : obj->amount);
+    s.held.statusFlags = obj->statusFlags;
+    s.held.tileFlags = obj->GetTileFlags();
     if (CContainerObj* parent = obj->container) {
         if (parent->IsMobile()) {
             auto* mobile = static_cast<CMobile*>(static_cast<CObj*>(parent));
-            held.sourceMobile = mobile->serial;
+            s.held.sourceMobile = mobile->serial;
             for (int layer = 1; layer < CMobile::LAYER_COUNT; ++layer)
                 if (mobile->layers[layer] == obj)
-                    held.sourceLayer = layer;
+                    s.held.sourceLayer = layer;
         }
-        if (held.sourceLayer < 0)
-            held.sourceContainer = parent->serial;
+        if (s.held.sourceLayer < 0)
+            s.held.sourceContainer = parent->serial;
     }
     uint32_t serial = obj->serial;
     obj->Release();
-    held.lifted = true;
-    Services().sendLift(serial, held.amount);
+    s.held.lifted = true;
+    Services().sendLift(serial, s.held.amount);
     Services().startDrag(nullptr);
 }
 
 void CObjectManager::UseObject(CObj* obj)
 {
+    State& s = state();
     if (!obj || !obj->IsDynamic())
         return;
     auto* dyn = static_cast<CDynamicObj*>(obj);
-    lastUsedSerial = dyn->serial;
-    lastUsedGraphic = dyn->graphic;
+    s.lastUsedSerial = dyn->serial;
+    s.lastUsedGraphic = dyn->graphic;
     if (dyn->IsMapItem()) {
         if (!Services().bringChartToFront(static_cast<CMapObj*>(obj)))
             Services().sendUse(dyn->serial);
@@ -499,29 +526,31 @@ void CObjectManager::KeepBarksOfDeleted(CObj* obj)
     for (OrphanBark& bark : Services().takeLabels(obj)) {
         bark.serial = static_cast<CDynamicObj*>(obj)->serial;
         bark.age = 0;
-        g_orphans.push_back(std::move(bark));
+        state().orphans.push_back(std::move(bark));
     }
 }
 
 void CObjectManager::RestoreOrphanBarks(CObj* obj)
 {
+    State& s = state();
     if (!obj || !obj->IsDynamic())
         return;
     uint32_t serial = static_cast<CDynamicObj*>(obj)->serial;
-    for (auto it = g_orphans.end(); it != g_orphans.begin();) {
+    for (auto it = s.orphans.end(); it != s.orphans.begin();) {
         --it;
         if (it->serial != serial)
             continue;
         Services().restoreLabel(obj, *it);
-        it = g_orphans.erase(it);
+        it = s.orphans.erase(it);
     }
 }
 
 void CObjectManager::AgeOrphanBarks()
 {
-    for (auto it = g_orphans.begin(); it != g_orphans.end();) {
+    State& s = state();
+    for (auto it = s.orphans.begin(); it != s.orphans.end();) {
         if (++it->age >= ORPHAN_BARK_LIFETIME)
-            it = g_orphans.erase(it);
+            it = s.orphans.erase(it);
         else
             ++it;
     }
@@ -529,7 +558,7 @@ void CObjectManager::AgeOrphanBarks()
 
 const std::list<OrphanBark>& CObjectManager::OrphanBarks()
 {
-    return g_orphans;
+    return state().orphans;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -537,7 +566,8 @@ const std::list<OrphanBark>& CObjectManager::OrphanBarks()
 
 void CObjectManager::AddGlobalLight(int delta, bool redraw)
 {
-    g_globalLight = std::clamp(g_globalLight + delta, 0, 31);
+    State& s = state();
+    s.globalLight = std::clamp(s.globalLight + delta, 0, 31);
     if (!redraw)
         return;
     Services().radarChanged();
@@ -546,11 +576,11 @@ void CObjectManager::AddGlobalLight(int delta, bool redraw)
 
 int CObjectManager::GlobalLight()
 {
-    return g_globalLight;
+    return state().globalLight;
 }
 
 void CObjectManager::DirtyLightSource(const CObj* obj)
 {
-    // The light's area is the object's own until the lighting pass names a larger one.
     DirtyRect_DrawItem(obj);
+    DirtyRect_LightSource(obj);
 }

@@ -3,6 +3,8 @@
 // uses objects for the player and keeps the labels of deleted objects for a few seconds.
 #pragma once
 
+#include "core/ServiceSlot.h"
+#include "world/ObjectLists.h"
 #include "world/WorldServices.h"
 
 #include <cstdint>
@@ -44,14 +46,15 @@ public:
     static void SetLandTileData(int group, const uint8_t* data, size_t size);
 
     static CDynamicObj* GetObjBySerial(uint32_t serial);
-    static void HandleMove(uint32_t serial, int graphic, int inc, uint16_t amount, int x, int y, int z, uint8_t dir,
-                           uint16_t hue, uint8_t flags);
+    static void HandleMove(uint32_t serial, int graphic, int inc, uint16_t amount, int x, int y, int z,
+                           uint8_t dir, uint16_t hue, uint8_t flags);
     static void HandleContainerItem(uint32_t serial, int graphic, int inc, uint16_t amount, int x, int y,
                                     uint32_t containerSerial, uint16_t hue);
     static CObj* GetObjAtScreenLoc(int x, int y);
     static CObj* FindObjectAt(int x, int y, int z);
 
-    static void UpdateMovement();
+    // The movement pass of every mobile, the player's idle pass, animated art, the range check.
+    static void UpdateMovement(uint32_t now);
     static void ReleaseOutOfRange();
     static void ClearWorld();
 
@@ -74,12 +77,19 @@ public:
     static int GlobalLight();
     static void DirtyLightSource(const CObj* obj);
 
-    // The player's serial from the login confirmation (set by the protocol layer).
-    static inline uint32_t loginPlayerSerial = 0;
-    static inline HeldObject held;
-    // The object the player used last (macros use it again).
-    static inline uint32_t lastUsedSerial = 0;
-    static inline uint16_t lastUsedGraphic = 0;
+    struct State {
+        WorldLists lists;
+        // The player's serial from the login confirmation (set by the protocol layer).
+        uint32_t loginPlayerSerial = 0;
+        HeldObject held;
+        // The object the player used last (macros use it again).
+        uint32_t lastUsedSerial = 0;
+        uint16_t lastUsedGraphic = 0;
+        std::list<OrphanBark> orphans;
+        int globalLight = 0;
+        ServiceSlot<WorldServices> services;
+    };
+    static State& state();
 
 private:
     static CDynamicObj* makeObject(uint32_t serial, int graphic, int inc);

@@ -7,23 +7,14 @@
 
 namespace {
 
-ObjectPool<CObj, STATIC_POOL_BLOCK>& staticPool()
-{
-    static ObjectPool<CObj, STATIC_POOL_BLOCK> pool;
-    return pool;
-}
-
-ObjectPool<CDynamicObj, DYNAMIC_POOL_BLOCK>& dynamicPool()
-{
-    static ObjectPool<CDynamicObj, DYNAMIC_POOL_BLOCK> pool;
-    return pool;
-}
+using StaticPool = ObjectPool<CObj, STATIC_POOL_BLOCK>;
+using DynamicPool = ObjectPool<CDynamicObj, DYNAMIC_POOL_BLOCK>;
 
 } // namespace
 
 CObj* NewStaticObj(int graphic)
 {
-    CObj* obj = staticPool().New();
+    CObj* obj = StaticPool::state().New();
     obj->graphic = static_cast<uint16_t>(SeasonArtTable::RemapStatic(graphic & 0x3FFF) & 0x3FFF);
     const ItemTileRow& row = TileData::Item(obj->graphic);
     obj->amount = row.miscValue();
@@ -40,25 +31,25 @@ CObj* NewStaticObj(int graphic)
 
 CDynamicObj* NewDynamicObj(uint32_t serial, int graphic, int increment)
 {
-    return dynamicPool().New(serial, graphic, increment);
+    return DynamicPool::state().New(serial, graphic, increment);
 }
 
 void ReleaseStaticObj(CObj* obj)
 {
-    staticPool().Delete(obj);
+    StaticPool::state().Delete(obj);
 }
 
 void ReleaseDynamicObj(CDynamicObj* obj)
 {
-    dynamicPool().Delete(obj);
+    DynamicPool::state().Delete(obj);
 }
 
 PoolStats StaticPoolStats()
 {
-    return {staticPool().BlockCount(), staticPool().FreeCount()};
+    return {StaticPool::state().BlockCount(), StaticPool::state().FreeCount()};
 }
 
 PoolStats DynamicPoolStats()
 {
-    return {dynamicPool().BlockCount(), dynamicPool().FreeCount()};
+    return {DynamicPool::state().BlockCount(), DynamicPool::state().FreeCount()};
 }

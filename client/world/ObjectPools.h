@@ -16,6 +16,13 @@ public:
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 
+    // The client's one pool of this kind.
+    static ObjectPool& state()
+    {
+        static ObjectPool pool;
+        return pool;
+    }
+
     template <class... Args> T* New(Args&&... args)
     {
         if (!m_free)

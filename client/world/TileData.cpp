@@ -52,34 +52,52 @@ ItemTileRow parseItem(const uint8_t* p)
 
 } // namespace
 
-std::vector<LandTileRow>& TileData::land()
+// The art remapping table corrects item flags through these.
+class TileData::ItemFlagServices final : public DefTableServices {
+public:
+    uint32_t itemFlags(int row) override { return ItemFlags(row); }
+    void setItemFlags(int row, uint32_t flags) override;
+};
+
+struct TileData::State {
+    std::vector<LandTileRow> land = std::vector<LandTileRow>(ROWS);
+    std::vector<ItemTileRow> items = std::vector<ItemTileRow>(ROWS);
+    ItemFlagServices defTableServices;
+};
+
+TileData::State& TileData::state()
 {
-    static std::vector<LandTileRow> rows(ROWS);
-    return rows;
+    static State s;
+    return s;
 }
 
-std::vector<ItemTileRow>& TileData::items()
+void TileData::ItemFlagServices::setItemFlags(int row, uint32_t flags)
 {
-    static std::vector<ItemTileRow> rows(ROWS);
-    return rows;
+    state().items[static_cast<unsigned>(row) & ID_MASK].flags = flags;
+}
+
+const LandTileRow& TileData::Land(int id)
+{
+    return state().land[static_cast<unsigned>(id) & ID_MASK];
+}
+
+const ItemTileRow& TileData::Item(int id)
+{
+    return state().items[static_cast<unsigned>(id) & ID_MASK];
 }
 
 void TileData::startup()
 {
-    land().assign(ROWS, LandTileRow{});
-    items().assign(ROWS, ItemTileRow{});
-    ArtDefTable::getItemFlags = [](int row) { return ItemFlags(row); };
-    ArtDefTable::setItemFlags = [](int row, uint32_t flags) {
-        items()[static_cast<unsigned>(row) & ID_MASK].flags = flags;
-    };
+    state().land.assign(ROWS, LandTileRow{});
+    state().items.assign(ROWS, ItemTileRow{});
+    DefTables::SetServices(&state().defTableServices);
 }
 
 void TileData::shutdown()
 {
-    land().assign(ROWS, LandTileRow{});
-    items().assign(ROWS, ItemTileRow{});
-    ArtDefTable::getItemFlags = nullptr;
-    ArtDefTable::setItemFlags = nullptr;
+    state().land.assign(ROWS, LandTileRow{});
+    state().items.assign(ROWS, ItemTileRow{});
+    DefTables::SetServices(nullptr);
 }
 
 bool TileData::Parse(const uint8_t* data, size_t size)
@@ -89,14 +107,14 @@ bool TileData::Parse(const uint8_t* data, size_t size)
                     static_cast<size_t>(id % GROUP_ROWS) * LAND_RECORD;
         if (at + LAND_RECORD > size)
             return false;
-        land()[id] = parseLand(data + at);
+        state().land[id] = parseLand(data + at);
     }
     for (int id = 0; id < ROWS; ++id) {
         size_t at = ITEM_SECTION + static_cast<size_t>(id / GROUP_ROWS) * ITEM_GROUP_SIZE + GROUP_HEADER +
                     static_cast<size_t>(id % GROUP_ROWS) * ITEM_RECORD;
         if (at + ITEM_RECORD > size)
             return false;
-        items()[id] = parseItem(data + at);
+        state().items[id] = parseItem(data + at);
     }
     return true;
 }
@@ -129,7 +147,7 @@ bool TileData::SetItemGroup(int group, const uint8_t* data, size_t size, GroupCh
     for (int i = 0; i < GROUP_ROWS; ++i) {
         int id = (group - ITEM_GROUP_FIRST) * GROUP_ROWS + i;
         ItemTileRow row = parseItem(data + GROUP_HEADER + static_cast<size_t>(i) * ITEM_RECORD);
-        ItemTileRow& old = items()[id];
+        ItemTileRow& old = state().items[id];
         if (change) {
             if ((row.flags ^ old.flags) & (TILE_LIGHTSOURCE | TILE_ANIMATED))
                 change->listsNeedRebuild = true;
@@ -151,9 +169,9 @@ bool TileData::SetLandGroup(int group, const uint8_t* data, size_t size, GroupCh
     for (int i = 0; i < GROUP_ROWS; ++i) {
         int id = group * GROUP_ROWS + i;
         LandTileRow row = parseLand(data + GROUP_HEADER + static_cast<size_t>(i) * LAND_RECORD);
-        if (change && row.texture != land()[id].texture)
+        if (change && row.texture != state().land[id].texture)
             change->changedIds.push_back(id);
-        land()[id] = row;
+        state().land[id] = row;
     }
     return true;
 }

@@ -64,11 +64,11 @@ public:
     static constexpr size_t NAME_LENGTH = 20;
     static constexpr size_t LAND_GROUP_SIZE = GROUP_HEADER + GROUP_ROWS * LAND_RECORD; // 836
     static constexpr size_t ITEM_GROUP_SIZE = GROUP_HEADER + GROUP_ROWS * ITEM_RECORD; // 1188
-    static constexpr size_t ITEM_SECTION = LAND_GROUPS * LAND_GROUP_SIZE;            // 428032
+    static constexpr size_t ITEM_SECTION = LAND_GROUPS * LAND_GROUP_SIZE;              // 428032
     static constexpr size_t FILE_SIZE = ITEM_SECTION + 512 * ITEM_GROUP_SIZE;
     static constexpr const char* FILE_NAME = "tiledata.ksd";
 
-    // Zeroed tables of 0x4000 rows each; installs the item-flag hooks of the art remapping table.
+    // Zeroed tables of 0x4000 rows each; installs the item flags as the art remapping table's services.
     static void startup();
     static void shutdown();
 
@@ -78,14 +78,14 @@ public:
     // Fills the tables from file bytes; rows past the end stay as they are. False when short.
     static bool Parse(const uint8_t* data, size_t size);
 
-    static const LandTileRow& Land(int id) { return land()[static_cast<unsigned>(id) & ID_MASK]; }
-    static const ItemTileRow& Item(int id) { return items()[static_cast<unsigned>(id) & ID_MASK]; }
+    static const LandTileRow& Land(int id);
+    static const ItemTileRow& Item(int id);
     static uint32_t ItemFlags(int id) { return Item(id).flags; }
     static uint32_t LandFlags(int id) { return Land(id).flags; }
 
     // What a server update of one group changed, for the object manager's refresh.
     struct GroupChange {
-        std::vector<int> changedIds;  // flags or hue value (items) / texture (land) differ
+        std::vector<int> changedIds;   // flags or hue value (items) / texture (land) differ
         bool listsNeedRebuild = false; // an item's light-source or animated flag changed
     };
     // data = the 4-byte group header and 32 records in the file layout. The group number must lie
@@ -94,6 +94,7 @@ public:
     static bool SetLandGroup(int group, const uint8_t* data, size_t size, GroupChange* change);
 
 private:
-    static std::vector<LandTileRow>& land();
-    static std::vector<ItemTileRow>& items();
+    class ItemFlagServices;
+    struct State;
+    static State& state();
 };

@@ -14,35 +14,43 @@
 
 namespace {
 
-bool g_quiet = false;
-bool g_haveStoredSeed = false;
-uint32_t g_storedSeed = 0;
+struct State {
+    bool quiet = false;
+    bool haveStoredSeed = false;
+    uint32_t storedSeed = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 } // namespace
 
 void CClientSock::SetQuiet(bool on)
 {
-    g_quiet = on;
+    state().quiet = on;
 }
 
 bool CClientSock::IsQuiet()
 {
-    return g_quiet;
+    return state().quiet;
 }
 
 void CClientSock::SetStoredSeed(uint32_t seed)
 {
-    g_storedSeed = seed;
-    g_haveStoredSeed = true;
+    state().storedSeed = seed;
+    state().haveStoredSeed = true;
 }
 
 void CClientSock::ClearStoredSeed()
 {
-    g_haveStoredSeed = false;
-    g_storedSeed = 0;
+    state().haveStoredSeed = false;
+    state().storedSeed = 0;
 }
 
-CClientSock::CClientSock() : m_send(new uint8_t[SEND_BUFFER_SIZE]) {}
+CClientSock::CClientSock(TrafficClock clock) : CMeteredSocket(clock), m_send(new uint8_t[SEND_BUFFER_SIZE]) {}
 
 CClientSock::~CClientSock() = default;
 
@@ -95,12 +103,12 @@ bool CClientSock::ConnectWithTimeout(int handle, uint32_t address, uint16_t port
     pollfd pfd{handle, POLLOUT, 0};
     int r;
     do {
-        r = ::poll(&pfd, 1, GetNetSettings().connectTimeoutMs);
+        r = ::poll(&pfd, 1, NetSettings::state().connectTimeoutMs);
     } while (r < 0 && errno == EINTR);
     if (r <= 0) {
         if (r == 0)
             VTReport::warning("CClientSock::Connect: no answer within %d ms.\n",
-                              GetNetSettings().connectTimeoutMs);
+                              NetSettings::state().connectTimeoutMs);
         return false;
     }
     int error = 0;
@@ -123,7 +131,7 @@ bool CClientSock::SendAll(const uint8_t* data, uint32_t length)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd pfd{m_handle, POLLOUT, 0};
-            if (::poll(&pfd, 1, GetNetSettings().connectTimeoutMs) > 0)
+            if (::poll(&pfd, 1, NetSettings::state().connectTimeoutMs) > 0)
                 continue;
         }
         return false;
@@ -144,15 +152,15 @@ int CClientSock::Connect(uint32_t address, uint16_t port)
         return 0;
     }
     m_handle = handle;
-    const NetSettings& settings = GetNetSettings();
+    const NetSettings& settings = NetSettings::state();
     if (settings.directServer) {
         m_encrypted = false;
         return 1;
     }
     m_encrypted = true;
-    if (!g_haveStoredSeed)
+    if (!state().haveStoredSeed)
         SetStoredSeed(GetLocalAddress());
-    const uint32_t seed = g_storedSeed;
+    const uint32_t seed = state().storedSeed;
     m_login.Init(seed, settings.keys);
     const uint8_t wire[4] = {(uint8_t)(seed >> 24), (uint8_t)(seed >> 16), (uint8_t)(seed >> 8),
                              (uint8_t)seed};
@@ -175,14 +183,14 @@ void CClientSock::QueuePacket(const uint8_t* message, uint32_t available)
         return;
     }
     m_stats[SENT].Record(message[0], n);
-    m_totals[SENT].Add(n);
+    m_totals[SENT].Add(n, m_clock);
     if (n > SEND_BUFFER_SIZE - m_sendLength) {
         VTReport::warning("CClientSock::QueuePacket: send queue full, message 0x%02X dropped.\n", message[0]);
         return;
     }
     uint8_t* at = m_send.get() + m_sendLength;
     std::memcpy(at, message, n);
-    if (!GetNetSettings().directServer && !m_gameMode)
+    if (!NetSettings::state().directServer && !m_gameMode)
         m_login.Apply(at, n);
     m_sendLength += n;
 }
@@ -190,7 +198,7 @@ void CClientSock::QueuePacket(const uint8_t* message, uint32_t available)
 bool CClientSock::Flush()
 {
     if (!IsOpen()) {
-        if (!g_quiet)
+        if (!state().quiet)
             OnConnectionLost("dunno, select with invalid socket");
         return false;
     }
@@ -226,7 +234,7 @@ void CClientSock::FlushAll()
     while (Flush()) {
         // Wait for room rather than spinning while a non-blocking socket is full.
         pollfd pfd{m_handle, POLLOUT, 0};
-        if (::poll(&pfd, 1, GetNetSettings().connectTimeoutMs) <= 0)
+        if (::poll(&pfd, 1, NetSettings::state().connectTimeoutMs) <= 0)
             break;
     }
 }
@@ -234,7 +242,7 @@ void CClientSock::FlushAll()
 void CClientSock::Poll()
 {
     if (!IsOpen()) {
-        if (!g_quiet)
+        if (!state().quiet)
             OnConnectionLost("dunno, select with invalid socket");
         return;
     }
@@ -304,5 +312,5 @@ bool CClientSock::DeliverMessage(const uint8_t* message, uint32_t length)
 void CClientSock::RecordReceived(const uint8_t* message, uint32_t length)
 {
     m_stats[RECEIVED].Record(message[0], length);
-    m_totals[RECEIVED].Add(length);
+    m_totals[RECEIVED].Add(length, m_clock);
 }

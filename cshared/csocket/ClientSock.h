@@ -15,7 +15,8 @@ class CClientSock : public CMeteredSocket, private IMessageSink {
 public:
     static constexpr uint32_t SEND_BUFFER_SIZE = 65536;
 
-    CClientSock();
+    // `clock` times the traffic figures.
+    explicit CClientSock(TrafficClock clock);
     ~CClientSock() override;
 
     void Reset() override;

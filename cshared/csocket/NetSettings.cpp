@@ -5,10 +5,10 @@
 #include <limits>
 #include <strings.h>
 
-NetSettings& GetNetSettings()
+NetSettings& NetSettings::state()
 {
-    static NetSettings settings;
-    return settings;
+    static NetSettings s;
+    return s;
 }
 
 namespace {

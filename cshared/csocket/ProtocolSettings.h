@@ -23,11 +23,11 @@ struct NetSettings {
     bool directServer = false;
     // Upper bound of one connect attempt, so an unreachable server cannot hold the client up.
     int connectTimeoutMs = 4000;
-};
 
-// The settings every connection reads when it connects and queues. The configuration reader
-// fills them once at start; tests replace them and restore them afterwards.
-NetSettings& GetNetSettings();
+    // The settings every connection reads when it connects and queues. The configuration reader
+    // fills them once at start; tests replace them and restore them afterwards.
+    static NetSettings& state();
+};
 
 // Applies one "vt.cfg" line's key and value to the settings: "LoginKeyC1" to "LoginKeyC4"
 // (16-bit), "LoginKeyK1" to "LoginKeyK3" and "GameKey" (32-bit), "ConnectTimeout"

@@ -37,14 +37,20 @@ class CMeteredSocket : public CSocket {
 public:
     enum Direction { RECEIVED = 0, SENT = 1 };
 
-    void CountSent(uint32_t n) { m_rate[SENT].Add(n); }
-    void CountReceived(uint32_t n) { m_rate[RECEIVED].Add(n); }
+    explicit CMeteredSocket(TrafficClock clock)
+        : m_clock(clock), m_rate{RateMeter(clock()), RateMeter(clock())}
+    {
+    }
+
+    void CountSent(uint32_t n) { m_rate[SENT].Add(n, m_clock()); }
+    void CountReceived(uint32_t n) { m_rate[RECEIVED].Add(n, m_clock()); }
 
     const RateMeter& Rate(Direction d) const { return m_rate[d]; }
     const CTrafficStats& Stats(Direction d) const { return m_stats[d]; }
     const TrafficTotals& Totals(Direction d) const { return m_totals[d]; }
 
 protected:
+    TrafficClock m_clock;
     RateMeter m_rate[2];
     CTrafficStats m_stats[2];
     TrafficTotals m_totals[2];

@@ -1,15 +1,13 @@
 #include "csocket/TrafficStats.h"
 
-#include "platform/Clock.h"
-
-RateMeter::RateMeter()
+RateMeter::RateMeter(uint32_t now)
 {
-    m_first = m_next = GetTime() / BUCKET_MS;
+    m_first = m_next = now / BUCKET_MS;
 }
 
-void RateMeter::Add(uint32_t byteCount)
+void RateMeter::Add(uint32_t byteCount, uint32_t now)
 {
-    const uint32_t t = GetTime() / BUCKET_MS;
+    const uint32_t t = now / BUCKET_MS;
     if (byteCount == 0 || t < m_first)
         return;
     // Compared as sums, not differences: bucket numbers near the clock's start would wrap.
@@ -42,10 +40,10 @@ void CTrafficStats::Record(uint8_t id, uint32_t length)
     m_any = true;
 }
 
-void TrafficTotals::Add(uint32_t length)
+void TrafficTotals::Add(uint32_t length, TrafficClock clock)
 {
     bytes += length;
     messages += 1;
     if (firstRecordTime == 0)
-        firstRecordTime = GetTime();
+        firstRecordTime = clock();
 }

@@ -1,5 +1,6 @@
 // Traffic figures a metered socket keeps per direction: bytes per second over the last minute,
-// a per-message-id count with byte totals, and running totals.
+// a per-message-id count with byte totals, and running totals. The time of each figure is handed
+// in (a millisecond tick count), so this layer reads no clock of its own.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +8,17 @@
 #include <map>
 #include <set>
 
+// The millisecond tick source a metered socket is given by its owner.
+using TrafficClock = uint32_t (*)();
+
 class RateMeter {
 public:
     static constexpr uint32_t BUCKET_MS = 1000;
     static constexpr uint32_t WINDOW_BUCKETS = 60;
 
-    RateMeter();
-    void Add(uint32_t byteCount);
+    // Counting starts in the bucket of `now`; earlier adds are ignored.
+    explicit RateMeter(uint32_t now);
+    void Add(uint32_t byteCount, uint32_t now);
 
     uint32_t FirstBucket() const { return m_first; }
     uint32_t NextBucket() const { return m_next; }
@@ -48,5 +53,6 @@ struct TrafficTotals {
     uint32_t messages = 0;
     uint32_t bytes = 0;
 
-    void Add(uint32_t length);
+    // The clock is read for the first message only: every message passes here.
+    void Add(uint32_t length, TrafficClock clock);
 };

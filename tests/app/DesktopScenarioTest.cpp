@@ -3,6 +3,7 @@
 // procedure, mouse manager, gump manager, frame drawing), and the presented frames checked.
 #include "ShellFixture.h"
 
+#include "app/FrameStep.h"
 #include "app/MainLoop.h"
 #include "app/WinMain.h"
 #include "core/ExitHandlers.h"
@@ -51,7 +52,7 @@ protected:
         // The modules stay up after the loop ends, until the exit handlers run.
         ASSERT_EQ(WinMain(*backend, settings), 0);
         // The running client's frame: the world, then the gumps, presented.
-        CApp::SetFrameDrawer(render::GraphicManager::DrawFrame);
+        CApp::SetFrameDrawer(FrameStep::DrawFrame);
         g_yes = 0;
     }
 

@@ -21,9 +21,9 @@ void FillRing(size_t d)
 {
     uint16_t* ring = GetBackBuffer();
     const size_t size = GetBackBufferSize();
-    for (int y = 0; y < GameArea.height; ++y)
-        for (int x = 0; x < GameArea.width; ++x)
-            ring[(d + size_t(y) * GameArea.width + x) % size] = PictureAt(x, y);
+    for (int y = 0; y < DisplaySurfaces::state().gameArea.height; ++y)
+        for (int x = 0; x < DisplaySurfaces::state().gameArea.width; ++x)
+            ring[(d + size_t(y) * DisplaySurfaces::state().gameArea.width + x) % size] = PictureAt(x, y);
 }
 
 class Display : public ShellFixture {};
@@ -54,8 +54,8 @@ class RingPresentation : public Display, public ::testing::WithParamInterface<Ri
 TEST_P(RingPresentation, ShowsThePictureWithoutASeam)
 {
     const RingCase& c = GetParam();
-    GameArea.offsetX = c.offsetX;
-    GameArea.offsetY = c.offsetY;
+    DisplaySurfaces::state().gameArea.offsetX = c.offsetX;
+    DisplaySurfaces::state().gameArea.offsetY = c.offsetY;
     SetRingStart(c.ringStart);
     FillRing(PictureRingStart());
     PresentFrame();
@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Ring, RingPresentation,
 
 TEST_F(Display, PictureRingStartSubtractsTheOffsetAndWraps)
 {
-    GameArea.offsetX = 5;
-    GameArea.offsetY = 2;
+    DisplaySurfaces::state().gameArea.offsetX = 5;
+    DisplaySurfaces::state().gameArea.offsetY = 2;
     SetRingStart(3);
     EXPECT_EQ(PictureRingStart(), size_t(640 * 480 + 3 - 2 * 640 - 5));
 }
@@ -117,8 +117,8 @@ TEST_F(Display, NoBackBufferPresentsNothing)
 
 TEST_F(Display, ClearGameViewClearsTheBaseRectangleAcrossTheWrap)
 {
-    GameArea.width = 704;
-    GameArea.height = 504;
+    DisplaySurfaces::state().gameArea.width = 704;
+    DisplaySurfaces::state().gameArea.height = 504;
     CreateBackBuffer();
     std::fill_n(GetBackBuffer(), GetBackBufferSize(), uint16_t(0x1234));
     const size_t start = GetBackBufferSize() - 100; // the first row wraps
@@ -158,12 +158,12 @@ TEST_P(ResizeRules, SizeEventSetsTheGameArea)
 {
     const ResizeCase& c = GetParam();
     Options::state().AllowWindowResize = c.allowed;
-    GameArea.offsetX = -4;
+    DisplaySurfaces::state().gameArea.offsetX = -4;
     backend->setClientRect(0, 0, c.clientWidth, c.clientHeight);
     Pump(*backend);
-    EXPECT_EQ(GameArea.width, c.width);
-    EXPECT_EQ(GameArea.height, c.height);
-    EXPECT_EQ(GameArea.offsetX, 0);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, c.width);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, c.height);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.offsetX, 0);
     EXPECT_EQ(GetBackBufferSize(), size_t(c.width) * size_t(c.height));
     // The window's client area follows the game area.
     EXPECT_EQ(backend->clientSize().x, c.width);
@@ -179,13 +179,13 @@ INSTANTIATE_TEST_SUITE_P(Resize, ResizeRules,
 TEST_F(Display, MinimisedWindowKeepsTheGameArea)
 {
     Options::state().AllowWindowResize = 1;
-    GameArea.width = 800;
+    DisplaySurfaces::state().gameArea.width = 800;
     platform::Event e;
     e.kind = platform::EventKind::Size;
     e.width = 0;
     e.height = 0;
     MainWndProc(e);
-    EXPECT_EQ(GameArea.width, 800);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 800);
 }
 
 TEST_F(Display, AltEnterSwitchesToFullScreenAndBackToTheSavedSize)
@@ -202,21 +202,21 @@ TEST_F(Display, AltEnterSwitchesToFullScreenAndBackToTheSavedSize)
     Options::state().AllowWindowResize = 1;
     backend->setClientRect(0, 0, 704, 504);
     Pump(*backend);
-    ASSERT_EQ(GameArea.width, 704);
+    ASSERT_EQ(DisplaySurfaces::state().gameArea.width, 704);
 
     PressAltEnter();
     EXPECT_TRUE(IsFullScreen());
     EXPECT_TRUE(backend->isFullScreen());
     // Outside the world full screen is always 640 x 480.
-    EXPECT_EQ(GameArea.width, 640);
-    EXPECT_EQ(GameArea.height, 480);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 640);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, 480);
     EXPECT_EQ(Options::state().FullScreen, 1);
 
     PressAltEnter();
     EXPECT_FALSE(IsFullScreen());
     EXPECT_FALSE(backend->isFullScreen());
-    EXPECT_EQ(GameArea.width, 704);
-    EXPECT_EQ(GameArea.height, 504);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 704);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, 504);
     EXPECT_EQ(Options::state().FullScreen, 0);
 }
 
@@ -227,11 +227,11 @@ TEST_F(Display, FullScreenInTheWorldUsesTheConfiguredMode)
     std::snprintf(Options::state().FullScreenRes, sizeof Options::state().FullScreenRes, "%s", "800x600");
     SwitchToFullScreen();
     Pump(*backend);
-    EXPECT_EQ(GameArea.width, 800);
-    EXPECT_EQ(GameArea.height, 600);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 800);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, 600);
     SwitchToWindowed();
     Pump(*backend);
-    EXPECT_EQ(GameArea.width, 640);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 640);
 }
 
 } // namespace

@@ -109,16 +109,16 @@ TEST(FrameSteps, NewSecondOnlyOnFastSteps)
 
 TEST(GameClock, TwentySecondsMakeAMinuteAndTheDayWraps)
 {
-    GameClock = GameClockState{};
+    FrameClock::state().gameClock = GameClockState{};
     for (int i = 0; i < 20; ++i)
         AdvanceGameClock();
-    EXPECT_EQ(GameClock.minutes, 1);
-    EXPECT_EQ(GameClock.steps, 0);
-    GameClock = GameClockState{23, 59, 19};
+    EXPECT_EQ(FrameClock::state().gameClock.minutes, 1);
+    EXPECT_EQ(FrameClock::state().gameClock.steps, 0);
+    FrameClock::state().gameClock = GameClockState{23, 59, 19};
     AdvanceGameClock();
-    EXPECT_EQ(GameClock.hours, 0);
-    EXPECT_EQ(GameClock.minutes, 0);
-    EXPECT_EQ(GameClock.steps, 0);
+    EXPECT_EQ(FrameClock::state().gameClock.hours, 0);
+    EXPECT_EQ(FrameClock::state().gameClock.minutes, 0);
+    EXPECT_EQ(FrameClock::state().gameClock.steps, 0);
 }
 
 TEST(SpeechSpam, DecaysBySpamLimitPerSecondAndStopsAtZero)

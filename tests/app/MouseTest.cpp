@@ -148,9 +148,12 @@ TEST_F(Mouse, PressSerialComesFromTheContainerItemOrTheWorld)
     MouseManager::OnLButtonDown(10, 10);
     MouseManager::OnLButtonUp(10, 10);
     EXPECT_EQ(MouseManager::GetPressSerial(), 0x40001234u);
-    MouseManager::pickDynamicObject = [](int, int) { return 0x40000077u; };
+    struct WorldObject : MouseServices {
+        uint32_t pickDynamicObject(int, int) override { return 0x40000077u; }
+    } world;
+    MouseManager::SetServices(&world);
     MouseManager::OnLButtonDown(400, 400);
-    MouseManager::pickDynamicObject = nullptr;
+    MouseManager::SetServices(nullptr);
     EXPECT_EQ(MouseManager::GetPressSerial(), 0x40000077u);
     int x, y;
     MouseManager::GetPressPos(x, y);
@@ -278,15 +281,20 @@ protected:
     void SetUp() override
     {
         Mouse::SetUp();
-        MouseManager::pickDynamicObject = [this](int x, int) { return x < 200 ? object : 0u; };
-        MouseManager::requestPopupHelp = [this](uint32_t serial) { requests.push_back(serial); };
+        MouseManager::SetServices(&services);
     }
     void TearDown() override
     {
-        MouseManager::pickDynamicObject = nullptr;
-        MouseManager::requestPopupHelp = nullptr;
+        MouseManager::SetServices(nullptr);
         Mouse::TearDown();
     }
+    // An object under the left part of the screen; every help request is recorded.
+    struct WorldView : MouseServices {
+        HoverHelp& test;
+        explicit WorldView(HoverHelp& t) : test(t) {}
+        uint32_t pickDynamicObject(int x, int) override { return x < 200 ? test.object : 0u; }
+        void requestPopupHelp(uint32_t serial) override { test.requests.push_back(serial); }
+    } services{*this};
     void step(uint32_t ms)
     {
         backend->advanceClock(ms);

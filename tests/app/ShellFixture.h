@@ -44,7 +44,7 @@ protected:
         CApp::ApplyWarMode(0);
         CApp::SetTargeting(false);
         SetBaseScreenSize(640, 480);
-        GameArea = GameAreaState{};
+        DisplaySurfaces::state().gameArea = GameAreaState{};
         MouseManager::startup();
         InstallGumpShell(&TheAppGumpShell());
         CGumpManager::startup();

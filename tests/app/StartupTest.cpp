@@ -4,6 +4,7 @@
 // that waits instead of spinning.
 #include "ShellFixture.h"
 
+#include "app/FrameStep.h"
 #include "app/MainLoop.h"
 #include "app/WinMain.h"
 #include "core/ExitHandlers.h"
@@ -164,6 +165,7 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
                          "PacketManager::startup: begin.",
                          "CWinApp::startup(): begin.",
                          "SoundManager::startup: begin.",
+                         "CNetInfo::CNetInfo(): begin.",
                          "WinMain: just before main program loop.",
                          "WinMain: leaving with code 0.",
                          "CApp::shutdown: begin.",
@@ -188,7 +190,7 @@ TEST_F(Startup, LoadsTheBodyConversionsAndLinksTheWorldToTheDisplay)
     EXPECT_NE(ObjectPainter::Installed(), nullptr);
     ASSERT_NE(GetBackBuffer(), nullptr);
     EXPECT_EQ(DirtyRects::Buffer(), GetBackBuffer());
-    EXPECT_EQ(DirtyRects::Pitch(), GameArea.width);
+    EXPECT_EQ(DirtyRects::Pitch(), DisplaySurfaces::state().gameArea.width);
     EXPECT_FALSE(DirtyRects::FullRedraw());
     EXPECT_EQ(DirtyRects::Count(), 0);
 }
@@ -196,13 +198,13 @@ TEST_F(Startup, LoadsTheBodyConversionsAndLinksTheWorldToTheDisplay)
 TEST_F(Startup, EveryDrawnFrameRunsTheWorldPart)
 {
     // The dead-screen effect counts the world parts drawn: one step per frame.
-    render::GraphicManager::deadScreenCounter = 1;
+    render::GraphicManager::state().deadScreenCounter = 1;
     platform::HeadlessBackend backend(DrivenTicks(20));
     const long framesBefore = CApp::FramesDrawn();
     EXPECT_EQ(WinMain(backend, settings), 0);
     const long frames = CApp::FramesDrawn() - framesBefore;
-    const int counter = render::GraphicManager::deadScreenCounter;
-    render::GraphicManager::deadScreenCounter = 0;
+    const int counter = render::GraphicManager::state().deadScreenCounter;
+    render::GraphicManager::state().deadScreenCounter = 0;
     ASSERT_GT(frames, 2);
     ASSERT_LT(frames, 30);
     EXPECT_EQ(counter, 1 + frames);
@@ -224,12 +226,12 @@ TEST_F(Startup, TheStartedClientDrawsTheWorldOfTheDataFiles)
     const int x = 23, y = 27;
     CObjectManager::HandleMove(PLAYER, 400, 0, 1, x, y, 0, 2, 0, 0);
     MapManager::SetPosition(x, y, 0);
-    DrawManager::viewOffsetX = (x - y + DrawManager::FacetWidth()) * 22 - 320;
-    DrawManager::viewOffsetY = (x + y) * 22 - 240;
+    DrawManager::state().viewOffsetX = (x - y + DrawManager::FacetWidth()) * 22 - 320;
+    DrawManager::state().viewOffsetY = (x + y) * 22 - 240;
     DrawManager::UpdateMaxDrawZ();
     DrawManager::ResetScreen();
     const uint64_t presented = backend.framesPresented();
-    render::GraphicManager::DrawFrame();
+    FrameStep::DrawFrame();
     EXPECT_EQ(backend.framesPresented(), presented + 1);
 
     // Land of the pooled tiles covers the view: far more than the cursor is drawn.
@@ -252,8 +254,8 @@ TEST_F(Startup, TheStartedClientDrawsTheWorldOfTheDataFiles)
 
 TEST_F(Startup, TheConfigurationOverridesTheProtocolSettings)
 {
-    const NetSettings saved = GetNetSettings();
-    GetNetSettings() = NetSettings{};
+    const NetSettings saved = NetSettings::state();
+    NetSettings::state() = NetSettings{};
     const NetSettings defaults;
     std::ofstream(user + "/vt.cfg") << "loginkeyc1=0x1234\r\n"
                                        "LOGINKEYC2=banana\r\n"
@@ -267,8 +269,8 @@ TEST_F(Startup, TheConfigurationOverridesTheProtocolSettings)
                                        "EditServer=127.0.0.1,2593\r\n";
     platform::HeadlessBackend backend(DrivenTicks(2));
     EXPECT_EQ(WinMain(backend, settings), 0);
-    const NetSettings applied = GetNetSettings();
-    GetNetSettings() = saved;
+    const NetSettings applied = NetSettings::state();
+    NetSettings::state() = saved;
 
     EXPECT_EQ(applied.keys.c1, 0x1234);
     EXPECT_EQ(applied.keys.c4, 4660);

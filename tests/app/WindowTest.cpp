@@ -7,6 +7,7 @@
 #include "messenger/ContextHelp.h"
 #include "platform/VirtualKeys.h"
 #include "render/FontManager.h"
+#include "world/Mobile.h"
 
 #include "datakit/FontEncoders.h"
 
@@ -31,10 +32,25 @@ public:
     bool hotKeyField = false;
 };
 
+// Records the walk requests the keys send.
+struct SentSteps : WalkServices {
+    bool hasGameSocket() override { return true; }
+    void sendWalkRequest(uint8_t direction, uint8_t, uint32_t) override { directions.push_back(direction); }
+    std::vector<int> directions;
+};
+
 class Window : public ShellFixture {
 protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        WalkQueue::SetServices(&sent);
+    }
     void TearDown() override
     {
+        WalkQueue::SetServices(nullptr);
+        if (player)
+            player->Release();
         render::FontManager::shutdown();
         ShellFixture::TearDown();
     }
@@ -47,6 +63,16 @@ protected:
         render::FontManager::LoadFontsFromBytes(fonts.data(), fonts.size());
         CApp::SetInWorld(true);
     }
+    // A player facing `facing`: with no ground around it, every other direction asks for a turn.
+    void playerFacing(int facing)
+    {
+        player = new CPlayerMobile(0x42, 400, 0);
+        player->direction = static_cast<uint8_t>(facing);
+    }
+
+    SentSteps sent;
+    CPlayerMobile* player = nullptr;
+
     // Feeds the backend's pending events through accelerators and the window procedure.
     void pump()
     {
@@ -161,7 +187,7 @@ TEST_F(Window, NavigationKeysGoToTheFocusedGump)
     pump();
     EXPECT_EQ(g->keys, (std::vector<int>{GUMP_KEY_VIRTUAL_BASE + int(platform::VK_LEFT),
                                          GUMP_KEY_VIRTUAL_BASE + int(platform::VK_DELETE), 'a'}));
-    EXPECT_EQ(WalkQueue::LastRequestedDirection(), -1);
+    EXPECT_TRUE(sent.directions.empty());
 }
 
 TEST_F(Window, HotKeyFieldTakesTheRawKey)
@@ -189,8 +215,11 @@ class WalkKeys : public Window, public ::testing::WithParamInterface<WalkCase> {
 TEST_P(WalkKeys, MovementKeysOfTheInputLineStepThePlayer)
 {
     CApp::SetInWorld(true);
+    // Keys give screen directions; the walk direction is one lower.
+    const int walk = (GetParam().direction + 7) & 7;
+    playerFacing((walk + 4) & 7);
     tap(GetParam().vk);
-    EXPECT_EQ(WalkQueue::LastRequestedDirection(), GetParam().direction);
+    EXPECT_EQ(sent.directions, std::vector<int>{walk});
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, WalkKeys,

@@ -423,15 +423,15 @@ TEST_F(ConfigTest, PasswordsThatDoNotDecryptAreDropped)
 
 TEST_F(ConfigTest, ConnectionSettingsComeFromTheAccountsFilesOnly)
 {
-    const NetSettings saved = GetNetSettings();
+    const NetSettings saved = NetSettings::state();
     readMain("loginkeyc1=0x1234\r\nConnectTimeout=99999\r\nClientLogin=5\r\n");
-    EXPECT_EQ(GetNetSettings().keys.c1, 0x1234);
-    EXPECT_EQ(GetNetSettings().connectTimeoutMs, saved.connectTimeoutMs); // out of range: kept
+    EXPECT_EQ(NetSettings::state().keys.c1, 0x1234);
+    EXPECT_EQ(NetSettings::state().connectTimeoutMs, saved.connectTimeoutMs); // out of range: kept
     chooseCharacter();
     writeFile(characterFile(), "LoginKeyC1=0x9999\r\n");
     ASSERT_TRUE(ReadConfig("vt.cfg", true));
-    EXPECT_EQ(GetNetSettings().keys.c1, 0x1234);
-    GetNetSettings() = saved;
+    EXPECT_EQ(NetSettings::state().keys.c1, 0x1234);
+    NetSettings::state() = saved;
 }
 
 TEST(ConfigAddresses, NumericAddressNeedsFourGroupsAndAFourOrFiveDigitPort)

@@ -84,11 +84,11 @@ TEST_F(MemoryManagerTest, ADeletedObjectFailsWithoutBeingRead)
                            "MemoryManager::VALID_OBJECT_BIT_PATTERN, from file '";
     Gump* gump = new Gump;
     EXPECT_TRUE(Check(gump));
-    EXPECT_TRUE(PointerRegistry::Global().IsValid(gump));
+    EXPECT_TRUE(PointerRegistry::state().IsValid(gump));
     delete gump;
     // The address sanitizer build fails here if the check reads the freed object.
     EXPECT_FALSE(Check(gump));
-    EXPECT_FALSE(PointerRegistry::Global().IsValid(gump));
+    EXPECT_FALSE(PointerRegistry::state().IsValid(gump));
     EXPECT_NE(reports().find(expected), std::string::npos);
 }
 
@@ -104,17 +104,17 @@ TEST_F(MemoryManagerTest, ALiveObjectWithAWrongWordFails)
 
 TEST_F(MemoryManagerTest, CopiesAreLiveObjectsOfTheirOwn)
 {
-    const size_t before = PointerRegistry::Global().Count();
+    const size_t before = PointerRegistry::state().Count();
     auto original = std::make_unique<Window>();
     Window copy(*original);
     Window assigned;
     assigned = copy;
-    EXPECT_EQ(PointerRegistry::Global().Count(), before + 3);
+    EXPECT_EQ(PointerRegistry::state().Count(), before + 3);
     original.reset();
     EXPECT_TRUE(VALIDATE_RAW_POINTER(&copy));
     EXPECT_TRUE(VALIDATE_RAW_POINTER(&assigned));
-    EXPECT_EQ(PointerRegistry::Global().Count(), before + 2);
-    EXPECT_FALSE(PointerRegistry::Global().IsValid(nullptr));
+    EXPECT_EQ(PointerRegistry::state().Count(), before + 2);
+    EXPECT_FALSE(PointerRegistry::state().IsValid(nullptr));
 }
 
 TEST_F(MemoryManagerTest, HeapBlocks)

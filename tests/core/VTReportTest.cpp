@@ -67,7 +67,7 @@ TEST_F(VTReportTest, StartCreatesTheLogAndEveryReportLandsInIt)
                                          "VTReport::error: bad thing 7\n"
                                          "plain\n"
                                          "VTReport::message: VTReport: stopping...\n");
-    EXPECT_TRUE(MonochromeMonitor::screen().isCleared());
+    EXPECT_TRUE(MonochromeMonitor::state().isCleared());
 }
 
 TEST_F(VTReportTest, OnlyFatalShowsABoxAndEndsTheProcessWithAFailureCode)
@@ -255,18 +255,27 @@ TEST(MonochromeMonitor, NewlineAndOneTimeClear)
     EXPECT_EQ(screen.character(0, 0), 'a');
 }
 
-std::vector<std::string> g_traces;
+// The trace sink is a plain function, so what it receives is kept here.
+struct State {
+    std::vector<std::string> traces;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 TEST(DebugTrace, FormatsAndCutsTo255Characters)
 {
-    SetDebugTraceSink([](const char* line) { g_traces.push_back(line); });
+    SetDebugTraceSink([](const char* line) { state().traces.push_back(line); });
     DebugTrace("CItemPropManager", 389, "ItemProp Todo: 2 pending, 3 in list");
     DebugTrace("f", 1, std::string(400, 'z').c_str());
     SetDebugTraceSink(nullptr);
-    ASSERT_EQ(g_traces.size(), 2u);
-    EXPECT_EQ(g_traces[0], "CItemPropManager(389): ItemProp Todo: 2 pending, 3 in list\n");
-    EXPECT_EQ(g_traces[1].size(), 255u);
-    EXPECT_EQ(g_traces[1].substr(0, 6), "f(1): ");
+    ASSERT_EQ(state().traces.size(), 2u);
+    EXPECT_EQ(state().traces[0], "CItemPropManager(389): ItemProp Todo: 2 pending, 3 in list\n");
+    EXPECT_EQ(state().traces[1].size(), 255u);
+    EXPECT_EQ(state().traces[1].substr(0, 6), "f(1): ");
 }
 
 } // namespace

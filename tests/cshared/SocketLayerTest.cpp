@@ -99,13 +99,13 @@ TEST(CClientSock, ConnectToAnUnansweringServerIsBounded)
     }
     usleep(50000);
 
-    const NetSettings saved = GetNetSettings();
-    GetNetSettings().connectTimeoutMs = 300;
-    CClientSock sock;
+    const NetSettings saved = NetSettings::state();
+    NetSettings::state().connectTimeoutMs = 300;
+    CClientSock sock(+[]() -> uint32_t { return 0; });
     const auto start = std::chrono::steady_clock::now();
     const int result = sock.Connect(0x7F000001, ntohs(sa.sin_port));
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    GetNetSettings() = saved;
+    NetSettings::state() = saved;
     for (int f : fillers)
         ::close(f);
     ::close(listener);
@@ -121,6 +121,7 @@ TEST(CClientSock, ConnectToAnUnansweringServerIsBounded)
 TEST(CClientSock, ReceivedBytesAreCompactedOncePerPoll)
 {
     struct AddressSock : CClientSock {
+        AddressSock() : CClientSock([]() -> uint32_t { return 0; }) {}
         void HandleMessage(const uint8_t* m, uint32_t) override { at.push_back(m); }
         std::vector<const uint8_t*> at;
     } sock;

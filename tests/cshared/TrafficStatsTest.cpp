@@ -1,82 +1,70 @@
 #include "csocket/TrafficStats.h"
-#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t FakeTime()
+TEST(RateMeter, KeepsBucketsWithinTheWindow)
 {
-    return g_now;
-}
-
-class RateMeterTest : public testing::Test {
-protected:
-    ScopedTickFunction clock{FakeTime};
-};
-
-TEST_F(RateMeterTest, KeepsBucketsWithinTheWindow)
-{
-    g_now = 1000000;
-    RateMeter m;
-    m.Add(10);
-    g_now += 59000;
-    m.Add(20);
+    uint32_t now = 1000000;
+    RateMeter m(now);
+    m.Add(10, now);
+    now += 59000;
+    m.Add(20, now);
     ASSERT_EQ(m.Buckets().size(), 60u);
     EXPECT_EQ(m.Buckets().front(), 10u);
     EXPECT_EQ(m.Buckets().back(), 20u);
-    g_now += 1000; // one more second pushes the oldest bucket out
-    m.Add(5);
+    now += 1000; // one more second pushes the oldest bucket out
+    m.Add(5, now);
     EXPECT_EQ(m.Buckets().size(), 60u);
     EXPECT_EQ(m.Buckets().front(), 0u);
     EXPECT_EQ(m.FirstBucket(), 1001u);
 }
 
-TEST_F(RateMeterTest, LongSilenceRestartsWithOneBucket)
+TEST(RateMeter, LongSilenceRestartsWithOneBucket)
 {
-    g_now = 500000;
-    RateMeter m;
-    m.Add(10);
-    g_now += 70000;
-    m.Add(7);
+    uint32_t now = 500000;
+    RateMeter m(now);
+    m.Add(10, now);
+    now += 70000;
+    m.Add(7, now);
     ASSERT_EQ(m.Buckets().size(), 1u);
     EXPECT_EQ(m.Buckets().front(), 7u);
     EXPECT_EQ(m.FirstBucket(), 570u);
 }
 
-TEST_F(RateMeterTest, ZeroBytesChangeNothing)
+TEST(RateMeter, ZeroBytesChangeNothing)
 {
-    g_now = 3000;
-    RateMeter m;
-    g_now = 9000;
-    m.Add(0);
+    uint32_t now = 3000;
+    RateMeter m(now);
+    now = 9000;
+    m.Add(0, now);
     EXPECT_TRUE(m.Buckets().empty());
     EXPECT_EQ(m.NextBucket(), 3u);
 }
 
-TEST_F(RateMeterTest, EarlyClockKeepsItsBuckets)
+TEST(RateMeter, EarlyClockKeepsItsBuckets)
 {
     // Near the clock's start the bucket numbers are below the window; a subtraction of them
     // wraps and would throw every bucket away.
-    g_now = 0;
-    RateMeter m;
-    g_now = 2000;
-    m.Add(4);
-    g_now = 3500;
-    m.Add(6);
+    uint32_t now = 0;
+    RateMeter m(now);
+    now = 2000;
+    m.Add(4, now);
+    now = 3500;
+    m.Add(6, now);
     ASSERT_EQ(m.Buckets().size(), 2u);
     EXPECT_EQ(m.Buckets()[0], 4u);
     EXPECT_EQ(m.Buckets()[1], 6u);
 }
 
-TEST_F(RateMeterTest, AddsBeforeTheFirstBucketAreIgnored)
+TEST(RateMeter, AddsBeforeTheFirstBucketAreIgnored)
 {
-    g_now = 80000;
-    RateMeter m;
-    m.Add(1);
-    g_now = 10000;
-    m.Add(9);
+    uint32_t now = 80000;
+    RateMeter m(now);
+    m.Add(1, now);
+    now = 10000;
+    m.Add(9, now);
     ASSERT_EQ(m.Buckets().size(), 1u);
     EXPECT_EQ(m.Buckets()[0], 1u);
 }
@@ -96,13 +84,19 @@ TEST(CTrafficStats, CountsMessagesAndBytesPerId)
 
 TEST(TrafficTotals, FirstRecordTimeIsTakenOnce)
 {
-    g_now = 1234;
-    ScopedTickFunction clock(FakeTime);
+    static int reads;
+    reads = 0;
     TrafficTotals t;
-    t.Add(10);
-    g_now = 9999;
-    t.Add(5);
+    t.Add(10, [] {
+        ++reads;
+        return uint32_t{1234};
+    });
+    t.Add(5, [] {
+        ++reads;
+        return uint32_t{9999};
+    });
     EXPECT_EQ(t.firstRecordTime, 1234u);
+    EXPECT_EQ(reads, 1); // the clock is read for the first message only
     EXPECT_EQ(t.messages, 2u);
     EXPECT_EQ(t.bytes, 15u);
 }

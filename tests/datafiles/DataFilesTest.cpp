@@ -164,11 +164,11 @@ TEST_P(DataFilesTest, AnimationSetSelectorAppliesToTheNextAnimationReadOnly)
 TEST_P(DataFilesTest, NoRecordsAfterTheExitBegan)
 {
     open();
-    AppExiting = true;
+    AppFlags::state().exiting = true;
     int32_t length = -1;
     EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 0, &length, nullptr), nullptr);
     EXPECT_EQ(length, 0);
-    AppExiting = false;
+    AppFlags::state().exiting = false;
 }
 
 TEST_P(DataFilesTest, TruncatedIndexAndEntriesPastTheEndGiveNoRecord)
@@ -214,13 +214,18 @@ TEST_P(DataFilesOnlyTest, RecordCacheFileIsSparseAndRemovedAtShutdown)
     EXPECT_NE(stat(CDHDCache::CacheFilePath().c_str(), &sb), 0);
 }
 
-// A cache barely larger than one index chunk: nearly every read evicts, and every record still
-// equals what the kit wrote.
+// A cache barely larger than one index chunk and the largest record: nearly every read evicts,
+// and every record still equals what the kit wrote.
 TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
 {
+    size_t largest = 0;
+    for (auto [index, data] : PAIRS)
+        if (const auto* recs = kit.records(data))
+            for (const auto& [id, rec] : *recs)
+                largest = std::max(largest, rec.bytes.size());
     Options::state().CacheSize = 1;
     FileManager::startup();
-    CDHDCache::ForceRecordCache(true, 24 + 64 * 24 + 49152 + 2000);
+    CDHDCache::ForceRecordCache(true, 24 + 64 * 24 + 49152 + 2000 + static_cast<int64_t>(largest));
     CDHDCache::startup();
     CDHDCache::Init();
     CDHDCache::LoadVersionFile();
@@ -235,20 +240,23 @@ TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
 
 TEST_P(DataFilesOnlyTest, OverlayBlocksReachTheirTables)
 {
-    std::vector<int> anim, hues;
-    std::vector<std::pair<int, size_t>> fonts;
-    OverlayBlockHooks& hooks = GetOverlayBlockHooks();
-    hooks.animArt = [&](const OverlayAnimArt& a) { anim.push_back(a.index * 100 + a.tail[1]); };
-    hooks.hue = [&](const OverlayHue& h) { hues.push_back(h.index); };
-    hooks.font = [&](int n, std::vector<OverlayFontChar>&& chars) {
-        fonts.emplace_back(n, chars.size());
-        EXPECT_EQ(chars[0].pixels.size(), 12u);
-    };
+    struct Recorder : OverlayServices {
+        std::vector<int> anim, hues;
+        std::vector<std::pair<int, size_t>> fonts;
+        void animArt(const OverlayAnimArt& a) override { anim.push_back(a.index * 100 + a.tail[1]); }
+        void hue(const OverlayHue& h) override { hues.push_back(h.index); }
+        void font(int n, std::vector<OverlayFontChar>&& chars) override
+        {
+            fonts.emplace_back(n, chars.size());
+            EXPECT_EQ(chars[0].pixels.size(), 12u);
+        }
+    } recorder;
+    VersionOverlay::SetServices(&recorder);
     open();
-    hooks = {};
-    EXPECT_EQ(anim, (std::vector<int>{1602, 1703, 1804, 1905, 2006, 2107, 2208, 2309}));
-    EXPECT_EQ(hues, (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
-    EXPECT_EQ(fonts, (std::vector<std::pair<int, size_t>>{{1, 224}}));
+    VersionOverlay::SetServices(nullptr);
+    EXPECT_EQ(recorder.anim, (std::vector<int>{1602, 1703, 1804, 1905, 2006, 2107, 2208, 2309}));
+    EXPECT_EQ(recorder.hues, (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(recorder.fonts, (std::vector<std::pair<int, size_t>>{{1, 224}}));
 }
 
 TEST_P(DataFilesOnlyTest, DifferenceListsAreLimitedByTheCounts)
@@ -317,10 +325,14 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
     put(52), put(0), put(payload), put(3), put(0);
     file.push_back('a'), file.push_back('b'), file.push_back('c');
     writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
-    int hues = 0;
-    GetOverlayBlockHooks().hue = [&](const OverlayHue&) { ++hues; };
+    struct HueCounter : OverlayServices {
+        int hues = 0;
+        void hue(const OverlayHue&) override { ++hues; }
+    } counter;
+    VersionOverlay::SetServices(&counter);
     open();
-    GetOverlayBlockHooks() = {};
+    VersionOverlay::SetServices(nullptr);
+    const int hues = counter.hues;
     int32_t length = 0, extra = 0;
     const uint8_t* got = CDHDCache::GetCacheItem(3, 4, 0, &length, &extra);
     ASSERT_NE(got, nullptr);
@@ -356,15 +368,19 @@ TEST_P(DataFilesOnlyTest, HueBlocksPastTheTableAreIgnored)
         {minimised, {}},
         {edges, {2992, 2993, 2994, 2995, 2996, 2997, 2998, 2999}},
     };
+    struct HueRows : OverlayServices {
+        std::vector<int> rows;
+        void hue(const OverlayHue& h) override { rows.push_back(h.index); }
+    };
     for (const auto& [file, expected] : cases) {
         CDHDCache::shutdown();
         FileManager::shutdown();
         writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
-        std::vector<int> rows;
-        GetOverlayBlockHooks().hue = [&](const OverlayHue& h) { rows.push_back(h.index); };
+        HueRows recorder;
+        VersionOverlay::SetServices(&recorder);
         open();
-        GetOverlayBlockHooks() = {};
-        EXPECT_EQ(rows, expected);
+        VersionOverlay::SetServices(nullptr);
+        EXPECT_EQ(recorder.rows, expected);
     }
     EXPECT_EQ(fatals, 0);
 }

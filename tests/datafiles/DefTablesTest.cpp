@@ -65,9 +65,7 @@ protected:
     void TearDown() override
     {
         DefTables::Teardown();
-        ArtTable::bodyHasOwnAnimSet = nullptr;
-        ArtDefTable::getItemFlags = nullptr;
-        ArtDefTable::setItemFlags = nullptr;
+        DefTables::SetServices(nullptr);
         FilesFixture::TearDown();
     }
 };
@@ -92,10 +90,10 @@ TEST_F(DefTablesTest, TheSameSeedAlwaysChoosesTheSameAlternative)
     ArtTable* bodies = DefTables::Get(DefTables::Body);
     std::set<uint16_t> seen;
     for (int32_t seed = 0; seed < 64; ++seed) {
-        uint16_t first = bodies->GetAlternative(400, seed);
+        uint16_t first = bodies->GetAlternative(300, seed);
         for (int again = 0; again < 3; ++again)
-            EXPECT_EQ(bodies->GetAlternative(400, seed), first);
-        EXPECT_TRUE(first >= 401 && first <= 403);
+            EXPECT_EQ(bodies->GetAlternative(300, seed), first);
+        EXPECT_TRUE(first >= 301 && first <= 303);
         seen.insert(first);
     }
     EXPECT_EQ(seen.size(), 3u);
@@ -114,11 +112,14 @@ TEST_F(DefTablesTest, SoundsAndArtThatExistAreNotRemapped)
 
 TEST_F(DefTablesTest, BodiesWithTheirOwnAnimationSetAreNeverRemapped)
 {
-    ArtTable::bodyHasOwnAnimSet = [](uint16_t body) { return body == 9; };
+    struct Body9HasItsOwnSet : DefTableServices {
+        bool bodyHasOwnAnimSet(uint16_t body) override { return body == 9; }
+    } services;
+    DefTables::SetServices(&services);
     ASSERT_TRUE(DefTables::Load());
     EXPECT_EQ(DefTables::Get(DefTables::Body)->GetAlternative(9, 1), 9);
     EXPECT_EQ(DefTables::Get(DefTables::Corpse)->GetAlternative(9, 1), 9);
-    ArtTable::bodyHasOwnAnimSet = nullptr;
+    DefTables::SetServices(nullptr);
     EXPECT_EQ(DefTables::Get(DefTables::Corpse)->GetAlternative(9, 1), 21);
 }
 
@@ -127,8 +128,13 @@ TEST_F(DefTablesTest, RemappedItemsLoseTheCheckFlagWhenTheirTargetLacksIt)
     std::vector<uint32_t> flags(ArtDefTable::ITEM_ROWS, 0);
     flags[6] = ArtDefTable::FLAG_REMAP_CHECK | 1; // item 16390, remapped to 16391 without the flag
     flags[8] = ArtDefTable::FLAG_REMAP_CHECK;     // not remapped
-    ArtDefTable::getItemFlags = [&](int row) { return flags[static_cast<size_t>(row)]; };
-    ArtDefTable::setItemFlags = [&](int row, uint32_t f) { flags[static_cast<size_t>(row)] = f; };
+    struct FlagTable : DefTableServices {
+        std::vector<uint32_t>& flags;
+        explicit FlagTable(std::vector<uint32_t>& f) : flags(f) {}
+        uint32_t itemFlags(int row) override { return flags[static_cast<size_t>(row)]; }
+        void setItemFlags(int row, uint32_t f) override { flags[static_cast<size_t>(row)] = f; }
+    } services(flags);
+    DefTables::SetServices(&services);
     ASSERT_TRUE(DefTables::Load());
     EXPECT_EQ(flags[6], 1u);
     EXPECT_EQ(flags[8], ArtDefTable::FLAG_REMAP_CHECK);

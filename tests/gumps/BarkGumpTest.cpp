@@ -71,7 +71,7 @@ TEST_F(Barks, AStackTallerThanTheAreaLosesItsOldestNeverTheNewOne)
     }
     EXPECT_LE(total, 479);
     EXPECT_LT(stackOf(m).size(), made.size());
-    EXPECT_TRUE(PointerRegistry::Global().IsValid(made.back()));
+    EXPECT_TRUE(PointerRegistry::state().IsValid(made.back()));
     EXPECT_NE(stackOf(m).back()->Text(), words + "0");
     // Laid out downward from the top edge when the oldest would start above it.
     const auto stack = stackOf(m);
@@ -96,10 +96,10 @@ TEST_F(Barks, LifetimesFollowTheOptionsAndTheDrivenClock)
         EXPECT_EQ(l->Lifetime(), c.scale ? c.lifetime * lines : c.lifetime) << c.text;
         clock += uint32_t(l->Lifetime());
         CGumpManager::UpdateBarks();
-        EXPECT_TRUE(PointerRegistry::Global().IsValid(l));
+        EXPECT_TRUE(PointerRegistry::state().IsValid(l));
         clock += 1;
         CGumpManager::UpdateBarks();
-        EXPECT_FALSE(PointerRegistry::Global().IsValid(l));
+        EXPECT_FALSE(PointerRegistry::state().IsValid(l));
         EXPECT_EQ(CBarkGump::OwnerlessHead(), nullptr);
     }
 }
@@ -210,9 +210,9 @@ TEST_F(Barks, ARightClickClosesTheLabelAtTheNextSafePoint)
 {
     CBarkGump* l = TextManager::SystemMessage(0, 3, "bye");
     l->OnRButtonUp(0, 0);
-    EXPECT_TRUE(PointerRegistry::Global().IsValid(l));
+    EXPECT_TRUE(PointerRegistry::state().IsValid(l));
     CGumpManager::DeletePending();
-    EXPECT_FALSE(PointerRegistry::Global().IsValid(l));
+    EXPECT_FALSE(PointerRegistry::state().IsValid(l));
 }
 
 TEST_F(Barks, DeletingTheObjectTakesItsLabels)
@@ -221,7 +221,7 @@ TEST_F(Barks, DeletingTheObjectTakesItsLabels)
     CGump* l = m->AddBark("gone", 0, 3, nullptr, true);
     objects.pop_back();
     delete m;
-    EXPECT_FALSE(PointerRegistry::Global().IsValid(l));
+    EXPECT_FALSE(PointerRegistry::state().IsValid(l));
 }
 
 } // namespace

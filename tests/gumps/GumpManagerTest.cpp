@@ -207,8 +207,8 @@ TEST_F(GumpStack, AGumpClosedInsideItsOwnHandlerGoesAtTheNextSafePoint)
     CloseGumpCallback(child);
     CloseGumpCallback(g);
     CGumpManager::Update();
-    EXPECT_FALSE(PointerRegistry::Global().IsValid(g));
-    EXPECT_FALSE(PointerRegistry::Global().IsValid(child));
+    EXPECT_FALSE(PointerRegistry::state().IsValid(g));
+    EXPECT_FALSE(PointerRegistry::state().IsValid(child));
     EXPECT_EQ(CGumpManager::Head(), nullptr);
     EXPECT_FALSE(CGumpManager::IsPendingDelete(g));
 }

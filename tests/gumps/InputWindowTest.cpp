@@ -208,14 +208,27 @@ TEST_F(InputLine, CtrlQRecallsTheLastLineAndItsMode)
     EXPECT_EQ(line->Text(), u"hi");
 }
 
+// Records the walk requests the arrow keys send.
+struct SentSteps : WalkServices {
+    bool hasGameSocket() override { return true; }
+    void sendWalkRequest(uint8_t direction, uint8_t, uint32_t) override { directions.push_back(direction); }
+    std::vector<int> directions;
+};
+
 TEST_F(InputLine, ArrowsWalkOnlyWhileNoLineIsTyped)
 {
+    SentSteps sent;
+    WalkQueue::SetServices(&sent);
+    makePlayer(400);
+    // Left is screen direction 6, walk direction 5; facing away, the key asks for a turn.
+    player->direction = 1;
     EXPECT_TRUE(line->OnKeyDown(platform::VK_LEFT, 0));
-    EXPECT_EQ(WalkQueue::LastRequestedDirection(), 6);
+    EXPECT_EQ(sent.directions, std::vector<int>{5});
     WalkQueue::Clear();
     type(u"a");
     EXPECT_TRUE(line->OnKeyDown(platform::VK_UP, 0));
-    EXPECT_EQ(WalkQueue::LastRequestedDirection(), -1);
+    EXPECT_EQ(sent.directions, std::vector<int>{5});
+    WalkQueue::SetServices(nullptr);
     // Alt+F4 and Alt+Tab belong to the desktop.
     EXPECT_FALSE(line->OnKeyDown(0x73, platform::KEYF_ALT_DOWN));
     CInputWindow::SetEnabled(false);

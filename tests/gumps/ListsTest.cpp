@@ -190,7 +190,7 @@ TEST_F(EditList, EmptyingALineMovesTheFocusAndRemovesIt)
     // The emptied line was running its key handler: it goes at the next safe point.
     EXPECT_TRUE(CGumpManager::IsPendingDelete(emptied));
     CGumpManager::Update();
-    EXPECT_FALSE(PointerRegistry::Global().IsValid(emptied));
+    EXPECT_FALSE(PointerRegistry::state().IsValid(emptied));
 
     last->OnKey('b');
     last->OnKey('c');

@@ -25,8 +25,8 @@ protected:
         SpeechFixture::SetUp();
         // The real way out: the current game connection.
         InstallSpeechServices(nullptr);
-        m_saved = GetNetSettings();
-        GetNetSettings().connectTimeoutMs = 2000;
+        m_saved = NetSettings::state();
+        NetSettings::state().connectTimeoutMs = 2000;
         CClientSock::SetStoredSeed(0x0A0B0C0D);
         RegisterSpeechHandlers();
         auto record = std::make_unique<ConnectionRecord>();
@@ -38,14 +38,14 @@ protected:
         ASSERT_TRUE(shard.Accept()) << shard.LastError();
         record->socket->SetGameMode(true);
         shard.SetGamePhase(true);
-        GetConnectionList().push_back(std::move(record));
+        ConnectionManager::state().records.push_back(std::move(record));
     }
     void TearDown() override
     {
         ShutdownConnections();
         PacketManager::ClearHandlers();
         CClientSock::ClearStoredSeed();
-        GetNetSettings() = m_saved;
+        NetSettings::state() = m_saved;
         SpeechFixture::TearDown();
     }
     bool PumpUntil(const std::function<bool()>& done)

@@ -66,23 +66,22 @@ void Queue(CClientSock* s, const Bytes& m)
 
 class LoopbackTest : public NetTest {
 protected:
-    struct LossLog {
+    // Counts what the loss path asks of the shell.
+    struct LossLog : ConnectionServices {
         int boxes = 0;
         int frames = 0;
         int switches = 0;
         int clears = 0;
-    };
-    void HookLosses()
-    {
-        ConnectionHooks& h = GetConnectionHooks();
-        h.openModalMessage = [this](const char* text) {
+        void openModalMessage(const char* text) override
+        {
             EXPECT_STREQ(text, "Connection lost");
-            ++losses.boxes;
-        };
-        h.drawFrame = [this] { ++losses.frames; };
-        h.switchToConnection = [this](ConnectionRecord&) { ++losses.switches; };
-        h.clearWorldForSwitch = [this] { ++losses.clears; };
-    }
+            ++boxes;
+        }
+        void drawFrame() override { ++frames; }
+        void switchToConnection(ConnectionRecord&) override { ++switches; }
+        void clearWorldForSwitch() override { ++clears; }
+    };
+    void HookLosses() { ConnectionManager::SetServices(&losses); }
     LossLog losses;
 };
 
@@ -183,15 +182,15 @@ TEST_F(LoopbackTest, SecondConnectionPassesOnlyRestrictedIdsInGamePhase)
 TEST_F(LoopbackTest, CloseRequestDropsSecondRecordSilently)
 {
     HookLosses();
-    ConnectionWatchFlag = true;
+    ConnectionManager::state().watchFlag = true;
     TestShard first, second;
     ConnectionRecord* one = Connect(first, "one");
     ConnectionRecord* two = Connect(second, "two");
     CGameSock* twoSocket = two->socket;
     two->closeRequest = true;
     ServiceConnections();
-    ASSERT_EQ(GetConnectionList().size(), 1u);
-    EXPECT_EQ(GetConnectionList().front().get(), one);
+    ASSERT_EQ(ConnectionManager::state().records.size(), 1u);
+    EXPECT_EQ(ConnectionManager::state().records.front().get(), one);
     EXPECT_EQ(losses.boxes, 0);
     EXPECT_TRUE(IsRetired(twoSocket));
     EXPECT_TRUE(one->socket->IsOpen());
@@ -202,13 +201,13 @@ TEST_F(LoopbackTest, CloseRequestDropsSecondRecordSilently)
 TEST_F(LoopbackTest, LosingTheCurrentConnectionSwitchesToTheRemainingRecord)
 {
     HookLosses();
-    ConnectionWatchFlag = true;
+    ConnectionManager::state().watchFlag = true;
     TestShard first, second;
     Connect(first, "one", true);
     ConnectionRecord* two = Connect(second, "two", true);
     CGameSock* twoSocket = two->socket;
     first.CloseClient();
-    ASSERT_TRUE(PumpUntil([&] { return GetConnectionList().size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return ConnectionManager::state().records.size() == 1; }));
     EXPECT_EQ(GetCurrentGameSocket(), twoSocket);
     EXPECT_EQ(losses.switches, 1);
     EXPECT_EQ(losses.clears, 1);
@@ -224,22 +223,22 @@ TEST_F(LoopbackTest, LosingTheCurrentConnectionSwitchesToTheRemainingRecord)
 TEST_F(LoopbackTest, PeerCloseFramesWhatArrivedThenReportsTheLoss)
 {
     HookLosses();
-    ConnectionWatchFlag = true;
-    InWorldFlag = true;
+    ConnectionManager::state().watchFlag = true;
+    ConnectionManager::state().inWorldFlag = true;
     TestShard shard;
     Connect(shard, "one", true);
     ASSERT_TRUE(shard.SendMessages({kPing, kLoginComplete}));
     shard.CloseClient();
     ASSERT_TRUE(PumpUntil([&] { return losses.boxes > 0; }));
     EXPECT_EQ(Recorded(), (std::vector<Bytes>{kPing, kLoginComplete}));
-    EXPECT_TRUE(GetConnectionList().empty());
+    EXPECT_TRUE(ConnectionManager::state().records.empty());
     EXPECT_GE(losses.frames, 1);
 }
 
 TEST_F(LoopbackTest, SendingToAClosedPeerReportsALossInsteadOfEndingTheProcess)
 {
     HookLosses();
-    ConnectionWatchFlag = true;
+    ConnectionManager::state().watchFlag = true;
     TestShard shard;
     ConnectionRecord* rec = Connect(shard, "one", true);
     CGameSock* s = rec->socket;
@@ -254,13 +253,13 @@ TEST_F(LoopbackTest, SendingToAClosedPeerReportsALossInsteadOfEndingTheProcess)
     }
     SetServicedRecord(nullptr);
     EXPECT_FALSE(s->IsOpen());
-    EXPECT_TRUE(GetConnectionList().empty());
+    EXPECT_TRUE(ConnectionManager::state().records.empty());
 }
 
 TEST_F(LoopbackTest, MalformedGameStreamClosesAndReportsTheLoss)
 {
     HookLosses();
-    ConnectionWatchFlag = true;
+    ConnectionManager::state().watchFlag = true;
     TestShard shard;
     Connect(shard, "one", true);
     ASSERT_TRUE(shard.SendMessages({kPing, {0x73, 0x00, 0x00}, kPing}));
@@ -272,7 +271,7 @@ TEST_F(LoopbackTest, MalformedGameStreamClosesAndReportsTheLoss)
 TEST_F(LoopbackTest, LossWithoutRecordRepeatsAndClosesEveryThirteenthPass)
 {
     HookLosses();
-    ConnectionWatchFlag = true;
+    ConnectionManager::state().watchFlag = true;
     CGameSock* s = CreateGameSocket(); // current, never connected, in no record
     for (int i = 0; i < 13; ++i)
         ServiceConnections();
@@ -306,8 +305,13 @@ TEST_F(LoopbackTest, SendQueueOverflowDropsTheMessageButCountsIt)
 
 TEST_F(LoopbackTest, KeepAliveOnlyInGameAndAfterSixtyOneSeconds)
 {
-    static uint32_t seconds = 1000;
-    GetConnectionHooks().frameSeconds = [] { return seconds; };
+    // Static: the services stay installed until the fixture's tear-down.
+    static struct Clock : ConnectionServices {
+        uint32_t seconds = 1000;
+        uint32_t frameSeconds() override { return seconds; }
+    } clock;
+    ConnectionManager::SetServices(&clock);
+    uint32_t& seconds = clock.seconds;
     TestShard shard;
     ConnectionRecord* rec = Connect(shard, "login");
     for (; seconds < 1200; seconds += 10) {
@@ -333,12 +337,19 @@ TEST_F(LoopbackTest, KeepAliveOnlyInGameAndAfterSixtyOneSeconds)
 
 TEST_F(LoopbackTest, RelayRequestConnectsOnTheNextPass)
 {
-    static uint32_t relayAddress = 0;
-    static uint16_t relayPort = 0;
-    GetConnectionHooks().connectToGameServer = [](uint32_t a, uint16_t p) {
-        relayAddress = a;
-        relayPort = p;
-    };
+    // Static: the services stay installed until the fixture's tear-down.
+    static struct Relay : ConnectionServices {
+        uint32_t address = 0;
+        uint16_t port = 0;
+        void connectToGameServer(uint32_t a, uint16_t p) override
+        {
+            address = a;
+            port = p;
+        }
+    } relay;
+    ConnectionManager::SetServices(&relay);
+    const uint32_t& relayAddress = relay.address;
+    const uint16_t& relayPort = relay.port;
     PacketManager::SetHandler(0x8C, [](PacketReader& r) {
         uint32_t address = 0;
         uint16_t port = 0;
@@ -356,7 +367,7 @@ TEST_F(LoopbackTest, RelayRequestConnectsOnTheNextPass)
 
 TEST_F(LoopbackTest, DirectServerModeSendsNoSeedAndNoCipher)
 {
-    GetNetSettings().directServer = true;
+    NetSettings::state().directServer = true;
     TestShard::Options options;
     options.expectSeed = false;
     TestShard shard(options);

@@ -41,8 +41,8 @@ protected:
     void SetUp() override
     {
         VTReport::setEchoToStderr(false);
-        m_savedSettings = GetNetSettings();
-        GetNetSettings().connectTimeoutMs = 2000;
+        m_savedSettings = NetSettings::state();
+        NetSettings::state().connectTimeoutMs = 2000;
         CClientSock::SetStoredSeed(0x0A0B0C0D);
         for (int id = 0; id < PACKET_ID_COUNT; ++id)
             PacketManager::SetHandler((uint8_t)id, RecordMessage);
@@ -52,10 +52,11 @@ protected:
     {
         ShutdownConnections();
         PacketManager::ClearHandlers();
-        GetConnectionHooks() = ConnectionHooks();
-        ConnectionWatchFlag = LoginConfirmedFlag = InWorldFlag = false;
+        ConnectionManager::SetServices(nullptr);
+        ConnectionManager::State& connections = ConnectionManager::state();
+        connections.watchFlag = connections.loginConfirmedFlag = connections.inWorldFlag = false;
         CClientSock::ClearStoredSeed();
-        GetNetSettings() = m_savedSettings;
+        NetSettings::state() = m_savedSettings;
         Recorded().clear();
     }
 
@@ -73,7 +74,7 @@ protected:
         rec->socket->SetGameMode(game);
         shard.SetGamePhase(game);
         ConnectionRecord* raw = rec.get();
-        GetConnectionList().push_back(std::move(rec));
+        ConnectionManager::state().records.push_back(std::move(rec));
         return raw;
     }
 

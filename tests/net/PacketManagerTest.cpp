@@ -20,8 +20,8 @@ protected:
         auto rec = std::make_unique<ConnectionRecord>();
         rec->serverName = name;
         rec->socket = new CGameSock();
-        GetConnectionList().push_back(std::move(rec));
-        return GetConnectionList().back().get();
+        ConnectionManager::state().records.push_back(std::move(rec));
+        return ConnectionManager::state().records.back().get();
     }
     static void Deliver(CGameSock* s, const Bytes& m) { s->HandleMessage(m.data(), (uint32_t)m.size()); }
     static uint32_t Counted(CGameSock* s, uint8_t id)
@@ -122,13 +122,13 @@ TEST_F(PacketManagerTest, LossOfAnotherSocketKeepsTheServicedRecord)
     // While one record is serviced, a different (closed) socket reports its loss.
     SetServicedRecord(current);
     other->socket->Poll();
-    EXPECT_EQ(GetConnectionList().size(), 2u);
+    EXPECT_EQ(ConnectionManager::state().records.size(), 2u);
     EXPECT_EQ(GetServicedRecord(), current);
     // Its own record being serviced, the loss drops exactly that record.
     SetServicedRecord(other);
     other->socket->Poll();
-    ASSERT_EQ(GetConnectionList().size(), 1u);
-    EXPECT_EQ(GetConnectionList().front().get(), current);
+    ASSERT_EQ(ConnectionManager::state().records.size(), 1u);
+    EXPECT_EQ(ConnectionManager::state().records.front().get(), current);
     EXPECT_EQ(GetServicedRecord(), nullptr);
 }
 

@@ -4,10 +4,20 @@
 
 namespace {
 
-uint32_t g_fakeNow = 0;
+// The tick source is a plain function, so the fake time is kept here.
+struct State {
+    uint32_t fakeNow = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
 uint32_t FakeTicks()
 {
-    return g_fakeNow;
+    return state().fakeNow;
 }
 
 TEST(Clock, TickDiffAcrossTheWrap)
@@ -27,15 +37,15 @@ TEST(Clock, TickDiffAcrossTheWrap)
 
 TEST(Clock, ScopedTickFunctionDrivesAndRestoresGetTime)
 {
-    TickFunction before = GetTime;
+    TickFunction before = GetTickFunction();
     {
         ScopedTickFunction fake(&FakeTicks);
-        g_fakeNow = 1234;
+        state().fakeNow = 1234;
         EXPECT_EQ(GetTime(), 1234u);
-        g_fakeNow = 1300;
+        state().fakeNow = 1300;
         EXPECT_EQ(TickDiff(GetTime(), 1234), 66u);
     }
-    EXPECT_EQ(GetTime, before);
+    EXPECT_EQ(GetTickFunction(), before);
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(HeadlessBackendTest, ALoopThatNeverWaitsOnTheDrivenClockIsEnded)
 
 TEST_F(HeadlessBackendTest, ManualClockIsRestoredWithTheBackend)
 {
-    const TickFunction before = GetTime;
+    const TickFunction before = GetTickFunction();
     {
         HeadlessBackend b;
         b.useManualClock(77);
@@ -200,7 +200,7 @@ TEST_F(HeadlessBackendTest, ManualClockIsRestoredWithTheBackend)
         b.advanceClock(3);
         EXPECT_EQ(GetTime(), 80u);
     }
-    EXPECT_EQ(GetTime, before);
+    EXPECT_EQ(GetTickFunction(), before);
 }
 
 TEST_F(HeadlessBackendTest, PostedEventsArriveInOrder)

@@ -174,7 +174,7 @@ TEST_F(ArtDrawing, Bit15PixelsStayInsideTheHueRowForEverySpan)
     ASSERT_EQ(s, 0xFFFF);
     Pixel d = 0;
     RunHue(&d, &s, 1);
-    EXPECT_EQ(d, HueManager::table[0].colors[31]);
+    EXPECT_EQ(d, HueManager::state().table[0].colors[31]);
 }
 
 } // namespace

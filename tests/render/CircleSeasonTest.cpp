@@ -23,10 +23,10 @@ class CircleRadius : public CircleTest, public ::testing::WithParamInterface<Rad
 TEST_P(CircleRadius, IsCappedAndPicksTheBlendForm)
 {
     TransparencyCircle::SetRadius(GetParam().asked);
-    EXPECT_EQ(TransparencyCircle::radius, GetParam().radius);
-    EXPECT_EQ(TransparencyCircle::shift, GetParam().shift);
-    EXPECT_EQ(TransparencyCircle::rect.left, 320 - GetParam().radius - 1);
-    EXPECT_EQ(TransparencyCircle::rect.bottom, 240 + GetParam().radius + 1);
+    EXPECT_EQ(TransparencyCircle::state().radius, GetParam().radius);
+    EXPECT_EQ(TransparencyCircle::state().shift, GetParam().shift);
+    EXPECT_EQ(TransparencyCircle::state().rect.left, 320 - GetParam().radius - 1);
+    EXPECT_EQ(TransparencyCircle::state().rect.bottom, 240 + GetParam().radius + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, CircleRadius,
@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Radii, CircleRadius,
 TEST_F(CircleTest, CentreIsKeptOnTheScreen)
 {
     TransparencyCircle::SetCentre(-5, 10000);
-    EXPECT_EQ(TransparencyCircle::centreX, 0);
-    EXPECT_EQ(TransparencyCircle::centreY, 479);
+    EXPECT_EQ(TransparencyCircle::state().centreX, 0);
+    EXPECT_EQ(TransparencyCircle::state().centreY, 479);
 }
 
 struct CoverCase {

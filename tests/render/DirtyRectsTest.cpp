@@ -138,12 +138,12 @@ TEST_F(DirtyRectTest, ScrollWhileAFullRedrawIsPendingDoesNothing)
 
 TEST_F(DirtyRectTest, DeadScreenDropsRequests)
 {
-    render::GraphicManager::deadScreenCounter = 3;
+    render::GraphicManager::state().deadScreenCounter = 3;
     Add(0, 0, 10, 10);
     DrawManager::RedrawAll();
     EXPECT_EQ(DirtyRects::Count(), 0);
     EXPECT_FALSE(DirtyRects::FullRedraw());
-    render::GraphicManager::deadScreenCounter = 0;
+    render::GraphicManager::state().deadScreenCounter = 0;
 }
 
 } // namespace

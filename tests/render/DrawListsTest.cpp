@@ -13,12 +13,12 @@ namespace {
 TEST(DrawOrder, HoldsTheWindowCellsBackToFront)
 {
     DrawManager::BuildDrawOrder();
-    ASSERT_EQ(DrawManager::drawOrderCount, 1977);
+    ASSERT_EQ(DrawManager::state().drawOrderCount, 1977);
     std::set<int> seen;
     int prevSum = -1, prevX = -1;
-    for (int i = 0; i < DrawManager::drawOrderCount; ++i) {
-        const int rx = DrawManager::drawOrder[i] & 63;
-        const int ry = DrawManager::drawOrder[i] >> 6;
+    for (int i = 0; i < DrawManager::state().drawOrderCount; ++i) {
+        const int rx = DrawManager::state().drawOrder[i] & 63;
+        const int ry = DrawManager::state().drawOrder[i] >> 6;
         EXPECT_LE(std::abs(rx - ry), 29) << i;
         EXPECT_GE(rx + ry, 31) << i;
         EXPECT_LE(rx + ry, 97) << i;
@@ -29,12 +29,12 @@ TEST(DrawOrder, HoldsTheWindowCellsBackToFront)
             EXPECT_GT(rx + ry, prevSum) << i;
         prevSum = rx + ry;
         prevX = rx;
-        EXPECT_TRUE(seen.insert(DrawManager::drawOrder[i]).second) << "repeated entry " << i;
+        EXPECT_TRUE(seen.insert(DrawManager::state().drawOrder[i]).second) << "repeated entry " << i;
     }
     // The corners of the range, in order.
-    EXPECT_EQ(DrawManager::drawOrder[0], 1 | 30 << 6);
-    EXPECT_EQ(DrawManager::drawOrder[1], 2 | 29 << 6);
-    EXPECT_EQ(DrawManager::drawOrder[DrawManager::drawOrderCount - 1], 63 | 34 << 6);
+    EXPECT_EQ(DrawManager::state().drawOrder[0], 1 | 30 << 6);
+    EXPECT_EQ(DrawManager::state().drawOrder[1], 2 | 29 << 6);
+    EXPECT_EQ(DrawManager::state().drawOrder[DrawManager::state().drawOrderCount - 1], 63 | 34 << 6);
 }
 
 TEST(DrawOrder, CountsEveryCellInsideTheBand)
@@ -131,7 +131,7 @@ TEST_F(DrawListTest, RemovingWithAWrongHeadIsRepaired)
     item->locX = 10;
     item->RemoveFromDrawList();
     EXPECT_NE(std::string(VTReport::lastText()).find("code would have asserted"), std::string::npos);
-    for (auto& row : DrawMapThingie::table)
+    for (auto& row : DrawMapThingie::state().table)
         for (CDrawItem* head : row)
             EXPECT_NE(head, item);
     delete item;
@@ -141,7 +141,7 @@ TEST_F(DrawListTest, TheTableIsATorus)
 {
     auto* item = new TestItem(TestItem::OBJECT, 64 * 5 + 7, 64 * 2 + 9, 0);
     item->AddToDrawList();
-    EXPECT_EQ(DrawMapThingie::table[9][7], item);
+    EXPECT_EQ(DrawMapThingie::state().table[9][7], item);
 }
 
 TEST_F(DrawListTest, DestroyingAListedItemUnlinksIt)
@@ -233,7 +233,7 @@ TEST_F(DrawListTest, RoofLimitStaysOpenWithNothingOverhead)
     DrawManager::SetPlayer(player);
     DrawManager::DrawDirtyRects(); // empty the list
     DrawManager::UpdateMaxDrawZ();
-    EXPECT_EQ(DrawManager::maxObjectZ, 127);
+    EXPECT_EQ(DrawManager::state().maxObjectZ, 127);
     EXPECT_FALSE(DirtyRects::FullRedraw());
 }
 
@@ -252,8 +252,8 @@ TEST_F(DrawListTest, AConnectedRoofSetsTheLimitToItsLowestPart)
     }
     DrawManager::UpdateMaxDrawZ();
     // 60 is more than 6 above its neighbour, so the flood stops before it.
-    EXPECT_EQ(DrawManager::rawMaxObjectZ, 28);
-    EXPECT_EQ(DrawManager::maxObjectZ, 28);
+    EXPECT_EQ(DrawManager::state().rawMaxObjectZ, 28);
+    EXPECT_EQ(DrawManager::state().maxObjectZ, 28);
     EXPECT_TRUE(DirtyRects::FullRedraw());
     for (auto* r : roof)
         delete r;
@@ -308,18 +308,18 @@ TEST_F(DrawListTest, RangeChangesRedrawItemsWhoseStatusChanges)
 TEST_F(DrawListTest, LandAboveFollowsThePlayersCell)
 {
     DrawManager::UpdateLandAbove(20, 0);
-    EXPECT_TRUE(DrawManager::landAbove);
-    EXPECT_EQ(DrawManager::maxLandZ, 16);
+    EXPECT_TRUE(DrawManager::state().landAbove);
+    EXPECT_EQ(DrawManager::state().maxLandZ, 16);
     EXPECT_TRUE(DirtyRects::FullRedraw());
     DrawManager::DrawDirtyRects();
     DrawManager::UpdateLandAbove(25, 0); // same limit: nothing to redraw
     EXPECT_FALSE(DirtyRects::FullRedraw());
     DrawManager::UpdateLandAbove(25, 2);
-    EXPECT_EQ(DrawManager::maxLandZ, 18);
+    EXPECT_EQ(DrawManager::state().maxLandZ, 18);
     EXPECT_TRUE(DirtyRects::FullRedraw());
     DrawManager::DrawDirtyRects();
     DrawManager::UpdateLandAbove(18, 2);
-    EXPECT_FALSE(DrawManager::landAbove);
+    EXPECT_FALSE(DrawManager::state().landAbove);
     EXPECT_TRUE(DirtyRects::FullRedraw());
 }
 

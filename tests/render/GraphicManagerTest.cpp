@@ -32,10 +32,10 @@ TEST_F(GraphicTables, RGBToPixelAndGreyTable)
     EXPECT_EQ(GraphicManager::RGBToPixel(255, 255, 255), 0x7FFF);
     EXPECT_EQ(GraphicManager::RGBToPixel(0, 170, 170), 0x02B5);
     GraphicManager::BuildGreyTable();
-    EXPECT_EQ(GraphicManager::greyTable[0x7C00], 0x5294);
-    EXPECT_EQ(GraphicManager::greyTable[0x03E0], MakePixel(4, 4, 4));
-    EXPECT_EQ(GraphicManager::greyTable[0x001F], MakePixel(6, 6, 6));
-    EXPECT_EQ(GraphicManager::greyTable[0], 0);
+    EXPECT_EQ(GraphicManager::state().greyTable[0x7C00], 0x5294);
+    EXPECT_EQ(GraphicManager::state().greyTable[0x03E0], MakePixel(4, 4, 4));
+    EXPECT_EQ(GraphicManager::state().greyTable[0x001F], MakePixel(6, 6, 6));
+    EXPECT_EQ(GraphicManager::state().greyTable[0], 0);
 }
 
 TEST_F(GraphicTables, DamagedAnimInfoEntryFallsBackAndIsReportedOnce)
@@ -43,20 +43,20 @@ TEST_F(GraphicTables, DamagedAnimInfoEntryFallsBackAndIsReportedOnce)
     ResetReportOnce();
     const auto good = datakit::EncodeAnimInfo({{7, {3, 1}}});
     EXPECT_TRUE(GraphicManager::LoadAnimInfo(good.data(), good.size()));
-    EXPECT_EQ(GraphicManager::animSpeed[7].first, 3);
-    EXPECT_EQ(GraphicManager::animSpeed[7].second, 1);
+    EXPECT_EQ(GraphicManager::state().animSpeed[7].first, 3);
+    EXPECT_EQ(GraphicManager::state().animSpeed[7].second, 1);
 
     const auto bad = datakit::EncodeAnimInfo({{7, {0, 3}}});
     EXPECT_FALSE(GraphicManager::LoadAnimInfo(bad.data(), bad.size()));
-    EXPECT_EQ(GraphicManager::animSpeed[7].first, 4);
-    EXPECT_EQ(GraphicManager::animSpeed[7].second, 2);
+    EXPECT_EQ(GraphicManager::state().animSpeed[7].first, 4);
+    EXPECT_EQ(GraphicManager::state().animSpeed[7].second, 2);
     EXPECT_NE(std::string(VTReport::lastText()).find("animinfo.ksd"), std::string::npos);
     VTReport::print("after\n");
     EXPECT_FALSE(GraphicManager::LoadAnimInfo(bad.data(), bad.size()));
     EXPECT_EQ(std::string(VTReport::lastText()), "after\n");
 
     EXPECT_FALSE(GraphicManager::LoadAnimInfo(good.data(), 100)); // short: the rest defaults
-    EXPECT_EQ(GraphicManager::animSpeed[999].first, 4);
+    EXPECT_EQ(GraphicManager::state().animSpeed[999].first, 4);
 }
 
 TEST_F(GraphicTables, ServerArtIsCheckedBeforeItIsStored)
@@ -77,12 +77,12 @@ TEST_F(GraphicTables, ServerArtIsCheckedBeforeItIsStored)
 TEST_F(GraphicTables, PaletteIsZeroWithoutAFile)
 {
     GraphicManager::LoadPalette(nullptr, 0);
-    EXPECT_EQ(GraphicManager::palette[0], 0);
+    EXPECT_EQ(GraphicManager::state().palette[0], 0);
     std::array<std::array<uint8_t, 3>, 256> colours{};
     colours[255] = {1, 2, 3};
     const auto bytes = datakit::EncodePalette(colours);
     GraphicManager::LoadPalette(bytes.data(), bytes.size());
-    EXPECT_EQ(GraphicManager::palette[767], 3);
+    EXPECT_EQ(GraphicManager::state().palette[767], 3);
 }
 
 } // namespace

@@ -54,8 +54,8 @@ TEST_F(DemoInstallation, TablesAndFontsLoadAtStartUp)
 {
     Open();
     EXPECT_TRUE(HueManager::startup());
-    EXPECT_NE(HueManager::table[RenderDemoIds::HUE_ROWS - 1].colors[31], 1);
-    EXPECT_EQ(HueManager::table[RenderDemoIds::HUE_ROWS].colors[5], 1); // past the file: fixed to 1
+    EXPECT_NE(HueManager::state().table[RenderDemoIds::HUE_ROWS - 1].colors[31], 1);
+    EXPECT_EQ(HueManager::state().table[RenderDemoIds::HUE_ROWS].colors[5], 1); // past the file: fixed to 1
     EXPECT_TRUE(FontManager::startup());
     for (int f = 0; f < 10; ++f)
         EXPECT_TRUE(FontManager::CharExists(f, 'A')) << f;
@@ -63,8 +63,8 @@ TEST_F(DemoInstallation, TablesAndFontsLoadAtStartUp)
     EXPECT_EQ(FontManager::Font(7)->multicolour, 1);
     EXPECT_EQ(FontManager::Font(8)->multicolour, 0);
     GraphicManager::startup();
-    EXPECT_EQ(GraphicManager::animSpeed[2].first, 6);
-    EXPECT_EQ(GraphicManager::palette[3 * 10 + 1], 245);
+    EXPECT_EQ(GraphicManager::state().animSpeed[2].first, 6);
+    EXPECT_EQ(GraphicManager::state().palette[3 * 10 + 1], 245);
     LoadUnicodeFont();
     UnicodeSetFont(2);
     EXPECT_TRUE(UnicodeHasGlyph(0x3042));
@@ -79,9 +79,9 @@ TEST_F(DemoInstallation, MissingFilesAreReported)
     Open();
     EXPECT_FALSE(HueManager::startup());
     EXPECT_NE(std::string(VTReport::lastText()).find("in-game colours may no be correct"), std::string::npos);
-    EXPECT_EQ(HueManager::table[2999].colors[31], 1);
+    EXPECT_EQ(HueManager::state().table[2999].colors[31], 1);
     GraphicManager::startup(); // defaults, and no box for a missing animinfo file
-    EXPECT_EQ(GraphicManager::animSpeed[0].first, 4);
+    EXPECT_EQ(GraphicManager::state().animSpeed[0].first, 4);
     EXPECT_EQ(fatals, 0);
     EXPECT_FALSE(FontManager::LoadFonts());
     EXPECT_EQ(fatals, 1);

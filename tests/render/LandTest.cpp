@@ -113,16 +113,26 @@ struct ShadeCase {
 
 class StretchedSet : public LandTest, public ::testing::WithParamInterface<ShadeCase> {};
 
-int8_t g_neighbourHeight = 0;
+// The corner look-up is a plain function, so the case's neighbour height waits here.
+struct State {
+    int8_t neighbourHeight = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
 void NeighbourCorners(int, int, int8_t c[4])
 {
-    std::fill(c, c + 4, g_neighbourHeight);
+    std::fill(c, c + 4, state().neighbourHeight);
 }
 
 TEST_P(StretchedSet, ShadesCornersFromTheNormals)
 {
     const ShadeCase& c = GetParam();
-    g_neighbourHeight = c.neighbours;
+    state().neighbourHeight = c.neighbours;
     CStretchedLandTile tile;
     tile.Set(3, 10, 10, 0, c.corners, NeighbourCorners);
     EXPECT_EQ(std::vector<int>(tile.shade, tile.shade + 4), std::vector<int>(c.shade, c.shade + 4));
@@ -234,22 +244,22 @@ TEST_F(StretchedDraw, LandAboveDrawsOnlyTheLowerTriangle)
 {
     const int8_t bothHigh[4] = {0, 40, 40, 0}; // split 0-2, both triangles reach 40
     CStretchedLandTile* tile = Place(3, bothHigh);
-    DrawManager::landAbove = true;
-    DrawManager::maxLandZ = 10;
+    DrawManager::state().landAbove = true;
+    DrawManager::state().maxLandZ = 10;
     EXPECT_TRUE(tile->IsHiddenByRoof());
     const int8_t lowFirst[4] = {0, 2, 4, 30}; // split 0-2: (0, 1, 2) reaches 4, (2, 3, 0) reaches 30
     CStretchedLandTile* split = Place(3, lowFirst);
     EXPECT_FALSE(split->IsHiddenByRoof());
     Draw(split);
     const int lowerOnly = Painted();
-    DrawManager::landAbove = false;
+    DrawManager::state().landAbove = false;
     Draw(split);
     const int both = Painted();
     EXPECT_GT(lowerOnly, 0);
     EXPECT_LT(lowerOnly, both);
     // Nothing of the second triangle (west half) was drawn: every painted pixel lies east of the
     // 0-2 diagonal.
-    DrawManager::landAbove = true;
+    DrawManager::state().landAbove = true;
     Draw(split);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W / 2 - 1; ++x)
@@ -263,10 +273,10 @@ TEST_F(LandTest, FlatTileHiddenAboveTheLandLimit)
     EXPECT_TRUE(tile->IsHiddenByRoof()); // not listed
     tile->AddToDrawList();
     EXPECT_FALSE(tile->IsHiddenByRoof());
-    DrawManager::landAbove = true;
-    DrawManager::maxLandZ = 19;
+    DrawManager::state().landAbove = true;
+    DrawManager::state().maxLandZ = 19;
     EXPECT_TRUE(tile->IsHiddenByRoof());
-    DrawManager::maxLandZ = 20;
+    DrawManager::state().maxLandZ = 20;
     EXPECT_FALSE(tile->IsHiddenByRoof());
     EXPECT_EQ(tile->depthKey, 19);
 }

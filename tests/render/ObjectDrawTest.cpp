@@ -106,12 +106,12 @@ TEST_F(ObjectDrawTest, RoofsHideUnderAnyRoofLimitWallsWithTheirZ)
     CDynamicObj* roof = item(0x310, W::ROOF, 34, 34, 60);
     CDynamicObj* wall = item(0x311, W::WALL, 34, 35, 30);
     EXPECT_FALSE(roof->IsHiddenByRoof());
-    DrawManager::maxObjectZ = 100;
+    DrawManager::state().maxObjectZ = 100;
     EXPECT_TRUE(roof->IsHiddenByRoof());
     EXPECT_FALSE(wall->IsHiddenByRoof());
-    DrawManager::maxObjectZ = 30;
+    DrawManager::state().maxObjectZ = 30;
     EXPECT_TRUE(wall->IsHiddenByRoof());
-    DrawManager::maxObjectZ = DrawManager::NO_ROOF_Z;
+    DrawManager::state().maxObjectZ = DrawManager::NO_ROOF_Z;
 }
 
 TEST_F(ObjectDrawTest, AMobileUnderACoveringFloorIsHidden)
@@ -140,8 +140,8 @@ protected:
     {
         std::fill(buffer.begin(), buffer.end(), 0);
         render::SetDrawTarget(buffer.data(), SCREEN_W);
-        DrawManager::viewOffsetX = obj->drawRect.left - 100;
-        DrawManager::viewOffsetY = obj->drawRect.top - 100;
+        DrawManager::state().viewOffsetX = obj->drawRect.left - 100;
+        DrawManager::state().viewOffsetY = obj->drawRect.top - 100;
         obj->DrawClip({0, 0, SCREEN_W, SCREEN_H});
         std::vector<render::Pixel> drawn;
         for (render::Pixel p : buffer)
@@ -222,8 +222,8 @@ TEST_F(ObjectDrawTest, ArtUpdatesRedrawWhatUsesTheGraphic)
 {
     MapManager::SetPosition(W::CENTRE_X, W::CENTRE_Y, 0); // fills the land around the player
     CDynamicObj* crate = item(0x430, W::CRATE, 33, 33, 0);
-    DrawManager::viewOffsetX = (33 - 33 + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
-    DrawManager::viewOffsetY = 66 * 22 - SCREEN_H / 2;
+    DrawManager::state().viewOffsetX = (33 - 33 + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
+    DrawManager::state().viewOffsetY = 66 * 22 - SCREEN_H / 2;
     DrawManager::DrawDirtyRects();
     ASSERT_EQ(DirtyRects::Count(), 0);
     DrawManager::RefreshItemsByGraphic(W::BARREL + 500);

@@ -28,7 +28,7 @@ inline void FillTestHues()
     render::HueManager::Clear();
     for (int r = 0; r < render::HueManager::HUE_ROWS; ++r)
         for (int i = 0; i < 32; ++i)
-            render::HueManager::table[r].colors[i] = TestHueColour(r, i);
+            render::HueManager::state().table[r].colors[i] = TestHueColour(r, i);
 }
 
 class RenderTest : public ::testing::Test {

@@ -82,7 +82,8 @@ TEST_F(Rotation, PixelOperations)
                                                      std::min(8 + BlueOf(s), 31)) |
                                            1));
     DrawRotatedArtRunsGreyHue(&art, all, 0, 0, 0, 3);
-    EXPECT_EQ(at(1, 1), HueManager::table[2].colors[BlendTables::grey[GetArtPixel(&art, 1, 1)]]);
+    EXPECT_EQ(at(1, 1),
+              HueManager::state().table[2].colors[BlendTables::state().grey[GetArtPixel(&art, 1, 1)]]);
     EXPECT_EQ(at(2, 1), MakePixel(8, 8, 8) | 0); // the hole leaves the destination
 }
 

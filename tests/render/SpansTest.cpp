@@ -32,7 +32,7 @@ TEST_F(SpanRules, RunHueTreatsRowsPastTheTableAsRowZero)
         SetCurrentHue(row);
         Pixel d = 0;
         RunHue(&d, &s, 1);
-        EXPECT_EQ(d, HueManager::table[0].colors[31]) << "row " << row;
+        EXPECT_EQ(d, HueManager::state().table[0].colors[31]) << "row " << row;
     }
 }
 
@@ -49,7 +49,7 @@ TEST_F(SpanRules, HueSpansMaskTheIndexOfBit15Colours)
     }
     Pixel d = 0;
     SpanHue(&d, &s, 1);
-    EXPECT_EQ(d, HueManager::table[5].colors[1]);
+    EXPECT_EQ(d, HueManager::state().table[5].colors[1]);
 }
 
 TEST_F(SpanRules, StippleAlternatesRowsIntoACheckerboard)
@@ -67,13 +67,13 @@ TEST_F(SpanRules, StippleAlternatesRowsIntoACheckerboard)
 TEST_F(SpanRules, BlendTableSelection)
 {
     SelectBlendTable(9);
-    EXPECT_EQ(&CurrentBlendTable(), &BlendTables::tables[1]);
+    EXPECT_EQ(&CurrentBlendTable(), &BlendTables::state().tables[1]);
     EXPECT_TRUE(IsOpaqueBlendMode(16));
     EXPECT_FALSE(IsOpaqueBlendMode(1));
-    EXPECT_EQ(BlendTables::tables[2][20][20], 31);
-    EXPECT_EQ(BlendTables::tables[6][3][10], 0);
-    EXPECT_EQ(BlendTables::tables[7][3][10], 7);
-    EXPECT_EQ(BlendTables::tables[5][31][31], 31);
+    EXPECT_EQ(BlendTables::state().tables[2][20][20], 31);
+    EXPECT_EQ(BlendTables::state().tables[6][3][10], 0);
+    EXPECT_EQ(BlendTables::state().tables[7][3][10], 7);
+    EXPECT_EQ(BlendTables::state().tables[5][31][31], 31);
 }
 
 TEST_F(SpanRules, TintPaintsReddishPixelsWithTheConfiguredColour)
@@ -82,7 +82,7 @@ TEST_F(SpanRules, TintPaintsReddishPixelsWithTheConfiguredColour)
     Pixel dst[2] = {};
     RunTint(dst, src, 2);
     EXPECT_EQ(dst[0], 0x001F);
-    EXPECT_EQ(dst[1], RenderOptions::censoredBloodColor);
+    EXPECT_EQ(dst[1], RenderOptions::state().censoredBloodColor);
 }
 
 // A transparent copy within one buffer, shifted right by less than a vector, reads every source
@@ -113,7 +113,7 @@ TEST_P(HuePartialCases, OnlyGreyIsRecoloured)
     Options::state().Use565 = c.use565;
     Pixel d = 0x5555;
     SpanHuePartial(&d, &c.src, 1, 7);
-    EXPECT_EQ(d, c.recoloured ? HueManager::table[7].colors[(c.src >> 10) & 31] : c.src);
+    EXPECT_EQ(d, c.recoloured ? HueManager::state().table[7].colors[(c.src >> 10) & 31] : c.src);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HuePartialCases,

@@ -78,8 +78,8 @@ protected:
 
     void Scroll(int dx, int dy)
     {
-        DrawManager::viewOffsetX -= dx;
-        DrawManager::viewOffsetY -= dy;
+        DrawManager::state().viewOffsetX -= dx;
+        DrawManager::state().viewOffsetY -= dy;
         DrawManager::ScrollView(dx, dy);
     }
 
@@ -162,7 +162,7 @@ class DeadScreenTest : public WorldTest {
 protected:
     void TearDown() override
     {
-        WorldFrame::SetHooks({});
+        WorldFrame::SetServices(nullptr);
         while (WorldFrame::DeadScreenCounter() != 0)
             WorldFrame::Draw();
         WorldTest::TearDown();
@@ -171,8 +171,14 @@ protected:
 
 TEST_F(DeadScreenTest, DarkensLabelsAndRedrawsOnSchedule)
 {
-    int labels = 0, statuses = 0;
-    WorldFrame::SetHooks({nullptr, [&] { ++labels; }, [&] { ++statuses; }});
+    struct Counter : WorldFrameServices {
+        int labels = 0, statuses = 0;
+        void showDeathLabel() override { ++labels; }
+        void sendDeathStatus() override { ++statuses; }
+    } counter;
+    WorldFrame::SetServices(&counter);
+    const int& labels = counter.labels;
+    const int& statuses = counter.statuses;
     // Start from a scrolled ring so that rows cross the buffer's end.
     DrawManager::ScrollView(-5, -3);
     DrawManager::DrawDirtyRects();
@@ -201,7 +207,10 @@ TEST_F(DeadScreenTest, DarkensLabelsAndRedrawsOnSchedule)
 
 TEST_F(DeadScreenTest, NothingIsDrawnWithoutAConnection)
 {
-    WorldFrame::SetHooks({[] { return false; }, nullptr, nullptr});
+    struct Offline : WorldFrameServices {
+        bool connected() override { return false; }
+    } offline;
+    WorldFrame::SetServices(&offline);
     const render::Rect r{0, 0, 10, 10};
     DirtyRect(&r);
     EXPECT_FALSE(WorldFrame::Draw());

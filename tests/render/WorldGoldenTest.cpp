@@ -40,8 +40,8 @@ protected:
         makePlayer(x, y, z);
         // What the player's position message does after the object update.
         MapManager::SetPosition(x, y, z);
-        DrawManager::viewOffsetX = (x - y + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
-        DrawManager::viewOffsetY = (x + y) * 22 - z * 4 - SCREEN_H / 2;
+        DrawManager::state().viewOffsetX = (x - y + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
+        DrawManager::state().viewOffsetY = (x + y) * 22 - z * 4 - SCREEN_H / 2;
         DrawManager::UpdateMaxDrawZ();
         DrawManager::ResetScreen();
         DrawManager::DrawDirtyRects();
@@ -57,14 +57,14 @@ protected:
 TEST_F(WorldGolden, RoomFromOutside)
 {
     Show(23, 27, 0);
-    EXPECT_EQ(DrawManager::maxObjectZ, DrawManager::NO_ROOF_Z);
+    EXPECT_EQ(DrawManager::state().maxObjectZ, DrawManager::NO_ROOF_Z);
     ExpectGolden("room_outside");
 }
 
 TEST_F(WorldGolden, RoomFromInsideHidesTheRoof)
 {
     Show(22, 22, 0);
-    EXPECT_EQ(DrawManager::maxObjectZ, datakit::DemoWorld::ROOF_Z);
+    EXPECT_EQ(DrawManager::state().maxObjectZ, datakit::DemoWorld::ROOF_Z);
     ExpectGolden("room_inside");
 }
 

@@ -76,8 +76,8 @@ public:
     uint32_t GetTileFlags() const override { return tileFlags; }
     void Release() override { delete this; }
 
-    static int viewOffsetXAtDraw() { return DrawManager::viewOffsetX; }
-    static int viewOffsetYAtDraw() { return DrawManager::viewOffsetY; }
+    static int viewOffsetXAtDraw() { return DrawManager::state().viewOffsetX; }
+    static int viewOffsetYAtDraw() { return DrawManager::state().viewOffsetY; }
 
     Kind kind;
     render::Pixel colour;
@@ -105,20 +105,20 @@ protected:
         DrawManager::SetFacetSize(FACET_WIDTH, FACET_HEIGHT);
         DrawManager::SetPlayer(nullptr);
         DrawManager::SetPlayerUpdateRange(DrawManager::DEFAULT_UPDATE_RANGE);
-        DrawManager::landAbove = false;
-        DrawManager::maxObjectZ = DrawManager::rawMaxObjectZ = DrawManager::NO_ROOF_Z;
-        DrawManager::viewOffsetX = 0;
-        DrawManager::viewOffsetY = 0;
+        DrawManager::state().landAbove = false;
+        DrawManager::state().maxObjectZ = DrawManager::state().rawMaxObjectZ = DrawManager::NO_ROOF_Z;
+        DrawManager::state().viewOffsetX = 0;
+        DrawManager::state().viewOffsetY = 0;
         buffer.assign(static_cast<size_t>(W) * H, 0);
         DirtyRects::SetScreenSize(W, H);
         DirtyRects::SetBackBuffer(buffer.data(), W, H);
-        render::GraphicManager::deadScreenCounter = 0;
+        render::GraphicManager::state().deadScreenCounter = 0;
         TestItem::destroyed = 0;
     }
     void TearDown() override
     {
         DrawManager::SetPlayer(nullptr);
-        for (auto& row : DrawMapThingie::table)
+        for (auto& row : DrawMapThingie::state().table)
             for (CDrawItem*& head : row)
                 while (head)
                     head->Release();
@@ -128,8 +128,8 @@ protected:
     // Centre the view on cell (x, y) at altitude 0.
     static void CentreViewOn(int x, int y)
     {
-        DrawManager::viewOffsetX = (x - y + FACET_WIDTH) * 22 - W / 2;
-        DrawManager::viewOffsetY = (x + y) * 22 - H / 2;
+        DrawManager::state().viewOffsetX = (x - y + FACET_WIDTH) * 22 - W / 2;
+        DrawManager::state().viewOffsetY = (x + y) * 22 - H / 2;
     }
 
     std::vector<render::Pixel> buffer;

@@ -105,14 +105,14 @@ TEST(FeatureFlags, MaskFromTheFeatureMessage)
 TEST(FeatureFlags, CharacterListSwitches)
 {
     ClientFeatureFlags::SetFromCharList(0x20);
-    EXPECT_EQ(ClientFeatureFlags::itemProperties, 1);
-    EXPECT_EQ(ClientFeatureFlags::contextMenus, 0);
-    EXPECT_EQ(ClientFeatureFlags::notorietyQueries, 0);
+    EXPECT_EQ(ClientFeatureFlags::state().itemProperties, 1);
+    EXPECT_EQ(ClientFeatureFlags::state().contextMenus, 0);
+    EXPECT_EQ(ClientFeatureFlags::state().notorietyQueries, 0);
     ClientFeatureFlags::SetFromCharList(0x1C);
-    EXPECT_EQ(ClientFeatureFlags::itemProperties, 0);
-    EXPECT_EQ(ClientFeatureFlags::contextMenus, 1);
-    EXPECT_EQ(ClientFeatureFlags::singleCharacter, 1);
-    EXPECT_EQ(ClientFeatureFlags::notorietyQueries, 1);
+    EXPECT_EQ(ClientFeatureFlags::state().itemProperties, 0);
+    EXPECT_EQ(ClientFeatureFlags::state().contextMenus, 1);
+    EXPECT_EQ(ClientFeatureFlags::state().singleCharacter, 1);
+    EXPECT_EQ(ClientFeatureFlags::state().notorietyQueries, 1);
     // Forced notoriety queries count for every facet.
     SetCurrentFacet(2);
     EXPECT_TRUE(GetUsesNotoQueryByFacetId());

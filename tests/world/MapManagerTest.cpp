@@ -28,7 +28,8 @@ public:
     bool IsDynamic() const override { return false; }
     void UpdateRect() override
     {
-        drawRect = {isoColumn * 22 - 22, isoRow * 22 - locZ * 4, isoColumn * 22 + 22, isoRow * 22 - locZ * 4 + 44};
+        drawRect = {isoColumn * 22 - 22, isoRow * 22 - locZ * 4, isoColumn * 22 + 22,
+                    isoRow * 22 - locZ * 4 + 44};
     }
     void DrawClip(const render::Rect&) override {}
     void AddToDrawList() override { InsertSorted(locZ - 1, false); }
@@ -61,7 +62,7 @@ protected:
     static std::vector<CObj*> staticsAt(int x, int y)
     {
         std::vector<CObj*> out;
-        for (CObj* o = World().worldObjects.head; o; o = o->nextObj)
+        for (CObj* o = CObjectManager::state().lists.worldObjects.head; o; o = o->nextObj)
             if (!o->IsDynamic() && o->locX == x && o->locY == y)
                 out.push_back(o);
         return out;
@@ -111,8 +112,8 @@ TEST_F(MapManagerTest, LandCellsAreFlatOrStretched)
         int tile;
     };
     const Case cases[] = {
-        {10, 40, false, 0, W::LAND_GRASS},             // no texture: always flat
-        {30, 36, false, 0, W::LAND_DIRT},              // textured, level all round
+        {10, 40, false, 0, W::LAND_GRASS},                      // no texture: always flat
+        {30, 36, false, 0, W::LAND_DIRT},                       // textured, level all round
         {W::HILL_X - 1, W::HILL_Y - 1, true, 12, W::LAND_ROCK}, // corners 12, 12, 15, 12
         {W::HILL_X + 5, W::HILL_Y, true, 0, W::LAND_ROCK},      // level corners, a bend two cells away
     };
@@ -243,8 +244,8 @@ TEST_F(MapManagerTest, DistanceAcrossTheWrap)
         int x1, y1, x2, y2, distance;
     };
     const Case cases[] = {
-        {5119, 0, 0, 0, 1},      {5119, 0, 5120, 0, 9999}, {5120, 0, 5119, 0, 9999}, {5121, 0, 6000, 10, 879},
-        {10, 10, 13, 17, 7},     {0, 4095, 0, 0, 1},       {100, 100, 100, 100, 0},  {2560, 0, 0, 0, 2560},
+        {5119, 0, 0, 0, 1},  {5119, 0, 5120, 0, 9999}, {5120, 0, 5119, 0, 9999}, {5121, 0, 6000, 10, 879},
+        {10, 10, 13, 17, 7}, {0, 4095, 0, 0, 1},       {100, 100, 100, 100, 0},  {2560, 0, 0, 0, 2560},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapManager::GetDistance(c.x1, c.y1, c.x2, c.y2), c.distance)
@@ -285,18 +286,19 @@ TEST_F(MapManagerTest, LineOfSightStopsAtImpassableTiles)
         bool clear;
     };
     const Case cases[] = {
-        {23, 23, 0, 27, 23, 12, false},                // through the room's east wall
-        {23, 23, 0, 24, 23, 12, true},                 // neighbours: no point between
-        {23, 23, 0, 23, 23, 0, true},                  // the same cell
-        {22, 27, 0, 22, 23, 12, true},                 // through the door
-        {10, 40, 0, 16, 40, 12, true},                 // open grass
+        {23, 23, 0, 27, 23, 12, false},                                       // through the room's east wall
+        {23, 23, 0, 24, 23, 12, true},                                        // neighbours: no point between
+        {23, 23, 0, 23, 23, 0, true},                                         // the same cell
+        {22, 27, 0, 22, 23, 12, true},                                        // through the door
+        {10, 40, 0, 16, 40, 12, true},                                        // open grass
         {W::STACK_X - 2, W::STACK_Y, 0, W::STACK_X + 2, W::STACK_Y, 0, true}, // crates are not impassable
-        {23, 23, 30, 27, 23, 30, true},                // above the wall
+        {23, 23, 30, 27, 23, 30, true},                                       // above the wall
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapManager::LineOfSight(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2, TILE_IMPASSABLE), c.clear)
             << c.x1 << "," << c.y1 << "->" << c.x2 << "," << c.y2;
-    EXPECT_FALSE(MapManager::LineOfSight(W::STACK_X - 2, W::STACK_Y, 0, W::STACK_X + 2, W::STACK_Y, 0, TILE_CONTAINER));
+    EXPECT_FALSE(MapManager::LineOfSight(W::STACK_X - 2, W::STACK_Y, 0, W::STACK_X + 2, W::STACK_Y, 0,
+                                         TILE_CONTAINER));
 }
 
 class PooledLandTest : public ObjectFixture {};
@@ -329,8 +331,8 @@ TEST_F(PooledLandTest, RefreshBuildsFlatAndStretchedTilesFromThePools)
     EXPECT_FALSE(grass->IsStretchedLand());
     EXPECT_EQ(static_cast<const CLandTile*>(grass)->landGraphic, W::LAND_GRASS);
     LandPoolStats stats = GetLandPoolStats();
-    EXPECT_GE(stats.flatBlocks * LAND_POOL_BLOCK - stats.flatFree +
-                  stats.stretchedBlocks * LAND_POOL_BLOCK - stats.stretchedFree,
+    EXPECT_GE(stats.flatBlocks * LAND_POOL_BLOCK - stats.flatFree + stats.stretchedBlocks * LAND_POOL_BLOCK -
+                  stats.stretchedFree,
               37u * 37u);
 
     // The view reset gives every tile back; a kept pointer fails the check.

@@ -32,7 +32,7 @@ protected:
         DrawManager::ResetDrawTable();
         DrawManager::SetPlayer(nullptr);
         DrawManager::SetPlayerUpdateRange(DrawManager::DEFAULT_UPDATE_RANGE);
-        DrawManager::landAbove = false;
+        DrawManager::state().landAbove = false;
         buffer.assign(static_cast<size_t>(SCREEN_W) * SCREEN_H, 0);
         DirtyRects::SetScreenSize(SCREEN_W, SCREEN_H);
         DirtyRects::SetBackBuffer(buffer.data(), SCREEN_W, SCREEN_H);
@@ -94,7 +94,7 @@ protected:
     }
 
     // Answered by the registry of live objects; nothing is read through the pointer.
-    static bool live(const CDrawItem* p) { return PointerRegistry::Global().IsValid(p); }
+    static bool live(const CDrawItem* p) { return PointerRegistry::state().IsValid(p); }
 
     bool placePlayer = true;
     CPlayerMobile* player = nullptr;

@@ -2,6 +2,7 @@
 #include "ObjectFixture.h"
 
 #include "datakit/WorldFormats.h"
+#include "platform/Clock.h"
 #include "render/SeasonArt.h"
 #include "world/ObjectPools.h"
 
@@ -18,8 +19,14 @@ TEST(ClampHue, NormalisesServerHues)
     struct Case {
         uint16_t in, out;
     };
-    for (Case c : {Case{0x8000, 0x8000}, {0x4000, 0}, {2999, 2999}, {3000, 1}, {0xC000 | 3500, 0xC001}, {0, 0},
-                   {0x8000 | 5, 0x8005}, {0x3FFF, 1}}) {
+    for (Case c : {Case{0x8000, 0x8000},
+                   {0x4000, 0},
+                   {2999, 2999},
+                   {3000, 1},
+                   {0xC000 | 3500, 0xC001},
+                   {0, 0},
+                   {0x8000 | 5, 0x8005},
+                   {0x3FFF, 1}}) {
         EXPECT_EQ(ClampHue(c.in), c.out) << std::hex << c.in;
     }
 }
@@ -32,9 +39,9 @@ TEST_F(ObjectGraphTest, NamesResolveThePluralMarkupAndTheArticle)
         const char* name;
     };
     const Case cases[] = {
-        {W::ALE, true, "kegs of ale"},   {W::ALE, false, "a keg of ale"}, {W::LEAVES, true, "leaves"},
-        {W::LEAVES, false, "a leaf"},    {W::STAIRS, false, "stair"},     {W::STAIRS, true, "stairs"},
-        {W::ROOF, false, "a roof"},      {W::ROOF, true, "roof"},         {0, false, ""},
+        {W::ALE, true, "kegs of ale"}, {W::ALE, false, "a keg of ale"}, {W::LEAVES, true, "leaves"},
+        {W::LEAVES, false, "a leaf"},  {W::STAIRS, false, "stair"},     {W::STAIRS, true, "stairs"},
+        {W::ROOF, false, "a roof"},    {W::ROOF, true, "roof"},         {0, false, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetTileNameByGraphic(c.graphic, c.plural), c.name) << c.graphic << c.plural;
@@ -47,10 +54,10 @@ TEST_F(ObjectGraphTest, NamesResolveThePluralMarkupAndTheArticle)
 
     // A server group gives a tile both article bits: "the".
     datakit::Bytes group = datakit::ItemTileGroup(
-        {{W::ROOF, TILE_ARTICLE_A | TILE_ARTICLE_AN, 255, 0, 0, 0, 0, 0, 2, "%suns/sun%"}}, 512 + W::ROOF / 32);
+        {{W::ROOF, TILE_ARTICLE_A | TILE_ARTICLE_AN, 255, 0, 0, 0, 0, 0, 2, "%suns/sun%"}},
+        512 + W::ROOF / 32);
     CObjectManager::SetItemTileData(512 + W::ROOF / 32, group.data(), group.size());
     EXPECT_EQ(GetTileNameByGraphic(W::ROOF, false), "the sun");
-
 }
 
 TEST_F(ObjectGraphTest, ClassComesFromSerialAndTileFlags)
@@ -78,7 +85,8 @@ TEST_F(ObjectGraphTest, ClassComesFromSerialAndTileFlags)
         EXPECT_EQ(obj->IsMapItem(), c.map) << c.graphic;
         EXPECT_EQ(obj->IsMobile(), c.mobile) << c.graphic;
         EXPECT_EQ(obj->detached, 0);
-        EXPECT_TRUE(World().worldObjects.Contains(static_cast<CObj*>(obj), &CObj::nextObj));
+        EXPECT_TRUE(
+            CObjectManager::state().lists.worldObjects.Contains(static_cast<CObj*>(obj), &CObj::nextObj));
         EXPECT_TRUE(obj->IsListed());
     }
     // A second update moves the same object and keeps its class, whatever the new graphic says.
@@ -91,7 +99,7 @@ TEST_F(ObjectGraphTest, ClassComesFromSerialAndTileFlags)
     EXPECT_EQ(crate->locY, 34);
     EXPECT_EQ(crate->locZ, 5);
     int inWorld = 0;
-    for (CObj* o = World().worldObjects.head; o; o = o->nextObj)
+    for (CObj* o = CObjectManager::state().lists.worldObjects.head; o; o = o->nextObj)
         inWorld += o == crate;
     EXPECT_EQ(inWorld, 1);
 }
@@ -121,7 +129,7 @@ TEST_F(ObjectGraphTest, UpdatesOutsideTheRangeAreReleasedAtOnce)
     EXPECT_NE(item(31, W::ALE, W::CENTRE_X + 18, W::CENTRE_Y - 18), nullptr);
     // The movement pass releases what the player left behind.
     CObjectManager::HandleMove(PLAYER_SERIAL, 400, 0, 1, W::CENTRE_X - 10, W::CENTRE_Y, 0, 2, 0, 0);
-    CObjectManager::UpdateMovement();
+    CObjectManager::UpdateMovement(GetTime());
     EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(31)), nullptr);
     EXPECT_EQ(CObjectManager::GetObjBySerial(PLAYER_SERIAL), player);
 }
@@ -134,9 +142,9 @@ TEST_F(ObjectGraphTest, FacetWrapBringsFarCellsNextToThePlayer)
         int playerX, playerY, x, y, wantX, wantY;
     };
     const Case cases[] = {
-        {5, 5, 5116, 10, -4, 10},   {5110, 5, 3, 10, 5123, 10}, {5, 4090, 10, 2, 10, 4098},
+        {5, 5, 5116, 10, -4, 10},   {5110, 5, 3, 10, 5123, 10},   {5, 4090, 10, 2, 10, 4098},
         {5, 5, 10, 4090, 10, -6},   {5125, 10, 5130, 5, 5130, 5}, // east of the wrap: nothing wraps
-        {5, 5, 5101, 10, 5101, 10}, // 18 or more cells from the edge: as sent
+        {5, 5, 5101, 10, 5101, 10},                               // 18 or more cells from the edge: as sent
     };
     uint32_t n = 40;
     for (const Case& c : cases) {
@@ -165,7 +173,7 @@ TEST_F(ObjectGraphTest, ContainersHoldTheirItemsAndReleaseThem)
     EXPECT_EQ(a->locY, 20);
     EXPECT_EQ(a->detached, 0);
     EXPECT_FALSE(a->IsListed());
-    EXPECT_FALSE(World().worldObjects.Contains(static_cast<CObj*>(a), &CObj::nextObj));
+    EXPECT_FALSE(CObjectManager::state().lists.worldObjects.Contains(static_cast<CObj*>(a), &CObj::nextObj));
     EXPECT_TRUE(inner->IsInside(box));
     EXPECT_EQ(inner->Outermost(), box);
     int x, y, z;
@@ -215,7 +223,7 @@ TEST_F(ObjectGraphTest, AnItemNeverHoldsItself)
     EXPECT_FALSE(CObj::AddToContainer(top, topBox, 0, 0, 0));
     EXPECT_FALSE(CObj::AddToContainer(top, subBox, 0, 0, 0));
     EXPECT_EQ(top->container, nullptr);
-    EXPECT_TRUE(World().worldObjects.Contains(static_cast<CObj*>(top), &CObj::nextObj));
+    EXPECT_TRUE(CObjectManager::state().lists.worldObjects.Contains(static_cast<CObj*>(top), &CObj::nextObj));
     EXPECT_EQ(sub->container, topBox);
     EXPECT_EQ(contentsOf(subBox).size(), 0u);
     // The player is never put into a container.
@@ -228,7 +236,8 @@ TEST_F(ObjectGraphTest, SortedContainersKeepTheirOrder)
 {
     // Vendor stock and game boards are containers by the server's tile data.
     int group = 512 + 11000 / 32;
-    datakit::Bytes data = datakit::ItemTileGroup({{11000, TILE_CONTAINER, 255, 0, 0, 0, 0, 0, 0, "stock"}}, group);
+    datakit::Bytes data =
+        datakit::ItemTileGroup({{11000, TILE_CONTAINER, 255, 0, 0, 0, 0, 0, 0, "stock"}}, group);
     CObjectManager::SetItemTileData(group, data.data(), data.size());
     group = 512 + 4006 / 32;
     data = datakit::ItemTileGroup({{4006, TILE_CONTAINER, 255, 0, 0, 0, 0, 0, 0, "board"}}, group);
@@ -272,21 +281,27 @@ TEST_F(ObjectGraphTest, WornItemsFillTheirLayers)
         int layer;
         bool ok;
     };
-    for (Case c : {Case{sword, 1, true}, {horse, CMobile::LAYER_MOUNT, true}, {hair, 0, true}, {lamp, 30, false},
+    for (Case c : {Case{sword, 1, true},
+                   {horse, CMobile::LAYER_MOUNT, true},
+                   {hair, 0, true},
+                   {lamp, 30, false},
                    {lamp, -1, false}}) {
         EXPECT_EQ(CObj::EquipOn(c.item, player, c.layer), c.ok) << c.layer;
         if (c.ok) {
             EXPECT_EQ(player->GetLayerItem(c.layer), c.item);
             EXPECT_TRUE(c.item->IsEquipped());
-            EXPECT_FALSE(World().worldObjects.Contains(static_cast<CObj*>(c.item), &CObj::nextObj));
+            EXPECT_FALSE(CObjectManager::state().lists.worldObjects.Contains(static_cast<CObj*>(c.item),
+                                                                             &CObj::nextObj));
         }
     }
     EXPECT_EQ(player->handsBusy, 1);
     EXPECT_EQ(player->mounted, 1);
-    EXPECT_TRUE(World().worldObjects.Contains(static_cast<CObj*>(lamp), &CObj::nextObj));
+    EXPECT_TRUE(
+        CObjectManager::state().lists.worldObjects.Contains(static_cast<CObj*>(lamp), &CObj::nextObj));
     EXPECT_TRUE(lamp->inLightList);
     ASSERT_TRUE(CObj::EquipOn(lamp, player, 5));
-    EXPECT_TRUE(World().lightSources.Contains(static_cast<CObj*>(lamp), &CObj::nextLight));
+    EXPECT_TRUE(
+        CObjectManager::state().lists.lightSources.Contains(static_cast<CObj*>(lamp), &CObj::nextLight));
     EXPECT_FALSE(CObj::EquipOn(lamp, player, CMobile::LAYER_COUNT));
 
     // An item that moves to the ground leaves its layer.
@@ -300,7 +315,7 @@ TEST_F(ObjectGraphTest, WornItemsFillTheirLayers)
     EXPECT_FALSE(live(horse));
     EXPECT_FALSE(live(ground));
     EXPECT_TRUE(live(player));
-    EXPECT_EQ(World().worldObjects.head, nullptr);
+    EXPECT_EQ(CObjectManager::state().lists.worldObjects.head, nullptr);
 }
 
 TEST_F(ObjectGraphTest, WorldListsFollowTheTileFlags)
@@ -308,7 +323,7 @@ TEST_F(ObjectGraphTest, WorldListsFollowTheTileFlags)
     CDynamicObj* lamp = item(90, W::LAMP, 31, 31);
     CDynamicObj* leaves = item(91, W::LEAVES, 31, 31);
     CDynamicObj* fountain = item(92, W::FOUNTAIN, 31, 31);
-    WorldLists& w = World();
+    WorldLists& w = CObjectManager::state().lists;
     EXPECT_TRUE(w.lightSources.Contains(static_cast<CObj*>(lamp), &CObj::nextLight));
     EXPECT_TRUE(w.foliageObjects.Contains(static_cast<CObj*>(leaves), &CObj::nextFoliage));
     EXPECT_TRUE(w.animatedObjects.Contains(static_cast<CObj*>(fountain), &CObj::nextAnimated));
@@ -348,9 +363,8 @@ TEST_F(ObjectGraphTest, CoursePinsAreCheckedAgainstTheList)
         size_t count;
     };
     const Case cases[] = {
-        {1, 0, 1, 1}, {1, 0, 2, 2},   {2, 0, 3, 3},   {2, 9, 3, 3}, // insert past the end: nothing
-        {3, 1, 1, 3}, {3, 200, -1, 3}, {4, 7, 3, 3},  {4, 0, 2, 2},
-        {9, 0, 8, 2}, {5, 0, 0, 0},   {4, 0, 0, 0},
+        {1, 0, 1, 1}, {1, 0, 2, 2},    {2, 0, 3, 3}, {2, 9, 3, 3}, // insert past the end: nothing
+        {3, 1, 1, 3}, {3, 200, -1, 3}, {4, 7, 3, 3}, {4, 0, 2, 2}, {9, 0, 8, 2}, {5, 0, 0, 0}, {4, 0, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(map->EditPins(c.op, c.index, 5, 6), c.result) << c.op << "/" << int(c.index);
@@ -362,9 +376,9 @@ TEST_F(ObjectGraphTest, DepthKeysFollowFlagsAndHeight)
 {
     // A zero-height, background-flagged graphic from a server update.
     int group = 512 + 100 / 32;
-    datakit::Bytes data = datakit::ItemTileGroup({{100, TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "rug"},
-                                                  {101, 0, 255, 0, 0, 0, 0, 0, 0, "coin"}},
-                                                 group);
+    datakit::Bytes data = datakit::ItemTileGroup(
+        {{100, TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "rug"}, {101, 0, 255, 0, 0, 0, 0, 0, 0, "coin"}},
+        group);
     CObjectManager::SetItemTileData(group, data.data(), data.size());
     struct Case {
         uint32_t serial;

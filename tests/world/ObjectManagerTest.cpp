@@ -1,5 +1,6 @@
 // The object manager's look-ups, the player's lift and use, and the labels of deleted objects.
 #include "ObjectFixture.h"
+#include "platform/Clock.h"
 
 #include <cstring>
 
@@ -61,16 +62,16 @@ TEST_F(ObjectManagerTest, SerialLookupFindsThePlayerAndItems)
     EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(1)), a);
     EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(2)), b);
     EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(3)), nullptr);
-    EXPECT_EQ(World().mobileCount, 1);
+    EXPECT_EQ(CObjectManager::state().lists.mobileCount, 1);
     CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0x83, 0, 0x40);
     auto* other = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(0x55)));
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->running, 1);
     EXPECT_EQ(other->direction, 3);
     EXPECT_EQ(other->warMode, 1);
-    EXPECT_EQ(World().mobileCount, 2);
+    EXPECT_EQ(CObjectManager::state().lists.mobileCount, 2);
     other->Release();
-    EXPECT_EQ(World().mobileCount, 1);
+    EXPECT_EQ(CObjectManager::state().lists.mobileCount, 1);
 }
 
 TEST_F(ObjectManagerTest, FindObjectAtTakesTheNewestCovering)
@@ -92,8 +93,8 @@ TEST_F(ObjectManagerTest, UseSendsOrStartsAScroll)
         int graphic;
         const char* typed; // null: a plain use request
     };
-    const Case cases[] = {{W::ALE, nullptr}, {899, "scroll2"}, {3832, "scroll2"}, {3828, "scroll1"},
-                          {3833, "scroll0"}, {W::CHART, nullptr}};
+    const Case cases[] = {{W::ALE, nullptr}, {899, "scroll2"},  {3832, "scroll2"},
+                          {3828, "scroll1"}, {3833, "scroll0"}, {W::CHART, nullptr}};
     uint32_t n = 10;
     for (const Case& c : cases) {
         services.uses.clear();
@@ -102,8 +103,8 @@ TEST_F(ObjectManagerTest, UseSendsOrStartsAScroll)
         CObjectManager::UseObject(obj);
         ASSERT_EQ(services.uses.size(), 1u) << c.graphic;
         EXPECT_EQ(services.uses[0], obj->serial);
-        EXPECT_EQ(CObjectManager::lastUsedSerial, obj->serial);
-        EXPECT_EQ(CObjectManager::lastUsedGraphic, c.graphic);
+        EXPECT_EQ(CObjectManager::state().lastUsedSerial, obj->serial);
+        EXPECT_EQ(CObjectManager::state().lastUsedGraphic, c.graphic);
         EXPECT_EQ(services.typedUses.empty(), c.typed == nullptr) << c.graphic;
         if (c.typed) {
             EXPECT_EQ(services.typedUses[0], c.typed);
@@ -134,9 +135,9 @@ TEST_F(ObjectManagerTest, LiftNeedsReachAndAsksForAnAmount)
     ASSERT_EQ(services.lifts.size(), 1u);
     EXPECT_EQ(services.lifts[0], std::make_pair(itemSerial(2), uint16_t{2}));
     EXPECT_FALSE(live(stack));
-    EXPECT_TRUE(CObjectManager::held.lifted);
-    EXPECT_EQ(CObjectManager::held.amount, 2);
-    EXPECT_EQ(CObjectManager::held.graphic, W::ALE);
+    EXPECT_TRUE(CObjectManager::state().held.lifted);
+    EXPECT_EQ(CObjectManager::state().held.amount, 2);
+    EXPECT_EQ(CObjectManager::state().held.graphic, W::ALE);
 
     // A wall between the player and the item blocks the reach.
     CObjectManager::HandleMove(PLAYER_SERIAL, 400, 0, 1, 23, 23, 0, 2, 0, 0);
@@ -149,7 +150,7 @@ TEST_F(ObjectManagerTest, LiftNeedsReachAndAsksForAnAmount)
     CDynamicObj* inside = contained(5, W::GLASS, box->serial);
     CObjectManager::GetObject(inside, 1);
     ASSERT_EQ(services.lifts.size(), 2u);
-    EXPECT_EQ(CObjectManager::held.sourceContainer, box->serial);
+    EXPECT_EQ(CObjectManager::state().held.sourceContainer, box->serial);
     MapManager::ResetWorldView();
 }
 
@@ -190,15 +191,23 @@ TEST_F(ObjectManagerTest, HidingAMobileClosesItsWindows)
         size_t closed;
         int warMode;
     };
-    for (Case c : {Case{other, 0x80, 1, 0}, {other, 0xC0, 1, 1}, {other, 0x00, 1, 0}, {other, 0x80, 2, 0},
-                   {player, 0x80, 2, 0}, {player, 0x40, 2, 1}}) {
-        CObjectManager::HandleMove(c.mobile->serial, 400, 0, 1, c.mobile->locX, c.mobile->locY, 0, 0, 0, c.flags);
+    for (Case c : {Case{other, 0x80, 1, 0},
+                   {other, 0xC0, 1, 1},
+                   {other, 0x00, 1, 0},
+                   {other, 0x80, 2, 0},
+                   {player, 0x80, 2, 0},
+                   {player, 0x40, 2, 1}}) {
+        CObjectManager::HandleMove(c.mobile->serial, 400, 0, 1, c.mobile->locX, c.mobile->locY, 0, 0, 0,
+                                   c.flags);
+        // Another mobile's update is a step of its queue, taken by the next movement pass.
+        CObjectManager::UpdateMovement(GetTime());
         EXPECT_EQ(services.closedFor.size(), c.closed) << int(c.flags);
         EXPECT_EQ(c.mobile->warMode, c.warMode) << int(c.flags);
         EXPECT_EQ(c.mobile->statusFlags, c.flags);
     }
     other->ghost = 1;
     CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0x40);
+    CObjectManager::UpdateMovement(GetTime());
     EXPECT_EQ(other->warMode, 0);
 }
 
@@ -227,8 +236,8 @@ TEST_F(ObjectManagerTest, PickingFindsTheTopmostObjectUnderThePointer)
     CDynamicObj* low = item(1, W::ALE, 30, 31, 0);
     CDynamicObj* high = item(2, W::ALE, 30, 31, 0);
     // The screen point of the cell's diamond centre.
-    DrawManager::viewOffsetX = (30 - 31 + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
-    DrawManager::viewOffsetY = (30 + 31) * 22 + 22 - SCREEN_H / 2;
+    DrawManager::state().viewOffsetX = (30 - 31 + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
+    DrawManager::state().viewOffsetY = (30 + 31) * 22 + 22 - SCREEN_H / 2;
     EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2, SCREEN_H / 2), high);
     high->designState = 4;
     EXPECT_EQ(CObjectManager::GetObjAtScreenLoc(SCREEN_W / 2, SCREEN_H / 2), low);

@@ -51,8 +51,8 @@ TEST_F(PoolsTest, StaticsTakeTheirTileDataAndStartFromDefaults)
     CObj* stale = ale;
     ale->Release();
     EXPECT_FALSE(live(stale));
-    EXPECT_EQ(World().multiComponentObjects.head, nullptr);
-    EXPECT_EQ(World().worldObjects.Contains(stale, &CObj::nextObj), false);
+    EXPECT_EQ(CObjectManager::state().lists.multiComponentObjects.head, nullptr);
+    EXPECT_EQ(CObjectManager::state().lists.worldObjects.Contains(stale, &CObj::nextObj), false);
 
     CObj* again = NewStaticObj(W::CRATE);
     ASSERT_EQ(again, stale); // the freed slot is the next handed out
@@ -88,7 +88,7 @@ TEST_F(PoolsTest, ReusedItemsAreNewObjects)
 
     CDynamicObj* fresh = item(3, W::ALE, 30, 30);
     ASSERT_EQ(fresh, stale);
-    EXPECT_EQ(World().dynamicObjects.head, fresh);
+    EXPECT_EQ(CObjectManager::state().lists.dynamicObjects.head, fresh);
     EXPECT_EQ(fresh->serial, itemSerial(3));
     EXPECT_EQ(fresh->container, nullptr);
     EXPECT_EQ(fresh->multiComponents, nullptr);

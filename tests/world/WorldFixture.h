@@ -11,7 +11,9 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        kit = datakit::BuildDemoInstallation();
+        // Built once a process and copied for each case, far cheaper than encoding it again.
+        static const datakit::Installation demo = datakit::BuildDemoInstallation();
+        kit = demo;
         customise(kit);
         ASSERT_TRUE(kit.write(install));
         beforeOpen();

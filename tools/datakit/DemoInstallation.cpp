@@ -5,7 +5,9 @@
 #include "datakit/CursorArt.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
+#include "datakit/MobileDemo.h"
 #include "datakit/RenderDemoData.h"
+#include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
 
 namespace datakit {
@@ -77,9 +79,10 @@ void addOverlay(Installation& inst)
 
 void addDefFiles(Installation& inst)
 {
-    inst.addTextFile("sound.def", "# sounds missing from the sound files\r\n"
-                                  "4 {6} 0\r\n"
-                                  "5 {6} 0\r\n");
+    inst.addTextFile("sound.def", std::string("# sounds missing from the sound files\r\n"
+                                              "4 {6} 0\r\n"
+                                              "5 {6} 0\r\n") +
+                                      SoundDefLines());
     inst.addTextFile("gump.def", "100 {200, 201} 0\r\n"
                                  "100 {300} 5\r\n"
                                  "  # indented comment\r\n"
@@ -99,7 +102,7 @@ void addDefFiles(Installation& inst)
                                 "16390 {16391} 33\r\n");
     inst.addTextFile("texterr.def", "1 {2} 0\r\n");
     inst.addTextFile("body.def", "9 {21} 1107\r\n"
-                                 "400 {401, 402, 403} 0\r\n");
+                                 "300 {301, 302, 303} 0\r\n");
     inst.addTextFile("corpse.def", "9 {21} 1108\r\n");
 }
 
@@ -138,7 +141,9 @@ Installation BuildDemoInstallation()
     AddRenderDemoData(inst);
     AddFrameworkGumpArt(inst);
     AddWorldDemoData(inst);
+    AddMobileDemoData(inst);
     AddCursorArt(inst);
+    AddSoundDemoData(inst);
     AddLanguageDemoData(inst);
     return inst;
 }

@@ -131,7 +131,10 @@ bool Installation::write(const std::string& folder, std::string* error) const
         std::string path = base + name;
         size_t slash = path.find_last_of('/');
         MakeFolders(path.substr(0, slash));
-        if (!WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()), 0644, false)) {
+        // One block copy: an element-wise copy of a few megabytes a case slowed every fixture
+        // that writes the installation.
+        const std::string data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!WriteFileAtomic(path, data, 0644, false)) {
             if (error)
                 *error = "cannot write " + path;
             return false;

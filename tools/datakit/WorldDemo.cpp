@@ -2,6 +2,7 @@
 
 #include "datakit/ArtEncoders.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/MobileDemo.h"
 #include "datakit/WorldFormats.h"
 #include "world/TileData.h"
 
@@ -65,6 +66,8 @@ void addTileData(Installation& inst)
         {W::FOUNTAIN + 2, TILE_IMPASSABLE, 255, 0, 0, 0, 0, 0, 10, "fountain"},
         {W::FOUNTAIN + 3, TILE_IMPASSABLE, 255, 0, 0, 0, 0, 0, 10, "fountain"},
     };
+    const std::vector<ItemTileDesc> mobileItems = MobileDemoTileRows();
+    items.insert(items.end(), mobileItems.begin(), mobileItems.end());
     inst.addFile(TileData::FILE_NAME, TileDataFile(land, items));
 }
 

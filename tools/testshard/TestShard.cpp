@@ -2,8 +2,11 @@
 
 #include "testshard/HuffmanEncoder.h"
 
+#include "csocket/PacketLengthTable.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
@@ -190,12 +193,83 @@ bool TestShard::ExpectSilence(int ms)
     return ::recv(m_conn, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
 }
 
+bool TestShard::ReceiveMessage(std::vector<uint8_t>& out)
+{
+    out.clear();
+    std::vector<uint8_t> head;
+    if (!Receive(1, head))
+        return false;
+    const uint16_t entry = GetPacketLengthEntry(head[0]);
+    if (entry == 0) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "unknown message id 0x%02X", head[0]);
+        m_error = text;
+        return false;
+    }
+    uint32_t total = entry;
+    std::vector<uint8_t> more;
+    if (entry == PACKET_VARIABLE) {
+        if (!Receive(2, more))
+            return false;
+        head.insert(head.end(), more.begin(), more.end());
+        total = (uint32_t)more[0] << 8 | more[1];
+        if (total < 3) {
+            m_error = "variable message shorter than its header";
+            return false;
+        }
+    }
+    if (!Receive(total - head.size(), more))
+        return false;
+    out = head;
+    out.insert(out.end(), more.begin(), more.end());
+    return true;
+}
+
+bool TestShard::WaitForClose(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (m_conn != -1) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd pfd{m_conn, POLLIN, 0};
+        if (::poll(&pfd, 1, (int)left.count()) <= 0)
+            continue;
+        uint8_t bytes[512];
+        const ssize_t n = ::recv(m_conn, bytes, sizeof(bytes), 0);
+        if (n <= 0 && !(n < 0 && errno == EINTR)) {
+            CloseClient();
+            return true;
+        }
+    }
+    return true;
+}
+
 void TestShard::CloseClient()
 {
     if (m_conn != -1) {
         ::close(m_conn);
         m_conn = -1;
     }
+}
+
+void AppendBe16(std::vector<uint8_t>& to, uint16_t value)
+{
+    to.push_back(uint8_t(value >> 8));
+    to.push_back(uint8_t(value));
+}
+
+void AppendBe32(std::vector<uint8_t>& to, uint32_t value)
+{
+    AppendBe16(to, uint16_t(value >> 16));
+    AppendBe16(to, uint16_t(value));
+}
+
+void AppendText(std::vector<uint8_t>& to, const std::string& text, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        to.push_back(i < text.size() ? uint8_t(text[i]) : 0);
 }
 
 std::vector<uint8_t> VariableMessage(uint8_t id, const std::vector<uint8_t>& payload)

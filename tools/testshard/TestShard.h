@@ -57,6 +57,15 @@ public:
     // True when no byte arrives within `ms` (the client closing counts as silence).
     bool ExpectSilence(int ms);
 
+    // Reads one whole message of the client, its length from the packet length table (and from
+    // the message itself for a variable one); false on a time-out, a close or an unknown id.
+    bool ReceiveMessage(std::vector<uint8_t>& out);
+    // Waits until the client closes its end; false when it is still open after `ms`. Bytes that
+    // arrive meanwhile are read and dropped.
+    bool WaitForClose(int ms);
+    // The listening socket, for a caller that waits on several shards at once.
+    int ListenHandle() const { return m_listen; }
+
     // Orderly close of the client connection (the client reads end of stream).
     void CloseClient();
     const std::string& LastError() const { return m_error; }
@@ -75,6 +84,11 @@ private:
     ReceivePad m_pad;
     std::string m_error;
 };
+
+// Appenders of message fields: big-endian numbers and a text NUL-padded (or cut) to its width.
+void AppendBe16(std::vector<uint8_t>& to, uint16_t value);
+void AppendBe32(std::vector<uint8_t>& to, uint32_t value);
+void AppendText(std::vector<uint8_t>& to, const std::string& text, size_t width);
 
 // The bytes of a variable-length message: id, big-endian total length, payload.
 std::vector<uint8_t> VariableMessage(uint8_t id, const std::vector<uint8_t>& payload);

@@ -16,11 +16,20 @@ namespace platform {
 
 namespace {
 
-std::atomic<uint32_t> g_manualNow{0};
+// The manual clock is a plain tick function, so its time lives here rather than in the backend.
+struct State {
+    std::atomic<uint32_t> manualNow{0};
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
 
 uint32_t ManualTicks()
 {
-    return g_manualNow.load();
+    return state().manualNow.load();
 }
 
 Event Make(EventKind kind)
@@ -67,7 +76,7 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : m_options(std::move(
 HeadlessBackend::~HeadlessBackend()
 {
     if (m_manualClock)
-        GetTime = m_savedClock;
+        SetTickFunction(m_savedClock);
 }
 
 // --- Window ---------------------------------------------------------------------------------
@@ -417,18 +426,18 @@ void HeadlessBackend::useManualClock(uint32_t now)
     std::lock_guard<std::mutex> lock(m_mutex);
     const uint32_t elapsed = TickDiff(GetTime(), m_startTime);
     if (!m_manualClock) {
-        m_savedClock = GetTime;
+        m_savedClock = GetTickFunction();
         m_manualClock = true;
     }
-    g_manualNow = now;
-    GetTime = &ManualTicks;
+    state().manualNow = now;
+    SetTickFunction(&ManualTicks);
     // Time already run keeps counting for the tick budget and the script.
     m_startTime = now - elapsed;
 }
 
 void HeadlessBackend::advanceClock(uint32_t millis)
 {
-    g_manualNow += millis;
+    state().manualNow += millis;
 }
 
 void HeadlessBackend::useDrivenClock(uint32_t now)

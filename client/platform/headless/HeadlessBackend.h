@@ -11,6 +11,7 @@
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/UserFolder.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessScript.h"
 
 #include <bitset>
@@ -42,6 +43,11 @@ public:
     Window& window() override { return *this; }
     Display& display() override { return *this; }
     Shell& shell() override { return *this; }
+    AudioResult openAudio(std::unique_ptr<AudioDevice>& out) override { return m_audio.open(out); }
+    MidiPlayer& midi() override { return m_midi; }
+    // The recording sound device and the MIDI fake, for tests.
+    HeadlessAudio& audio() { return m_audio; }
+    HeadlessMidiPlayer& midiFake() { return m_midi; }
 
     // Window
     bool create(const std::string& title, int clientWidth, int clientHeight) override;
@@ -164,6 +170,9 @@ private:
     uint64_t m_frameCount = 0;
     std::vector<uint16_t> m_lastFrame;
     PixelLayout m_lastLayout = PixelLayout::RGB555;
+
+    HeadlessAudio m_audio;
+    HeadlessMidiPlayer m_midi{*this};
 };
 
 } // namespace platform

@@ -31,6 +31,9 @@ SdlBackend::SdlBackend()
 
 SdlBackend::~SdlBackend()
 {
+    // The synthesizer renders inside the audio callback: both go before SDL does.
+    m_midi.reset();
+    m_audio.reset();
     if (m_texture)
         SDL_DestroyTexture(m_texture);
     if (m_renderer)

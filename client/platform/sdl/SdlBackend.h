@@ -4,10 +4,13 @@
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SynthMidiPlayer.h"
 
 #include <SDL.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -26,6 +29,8 @@ public:
     Window& window() override { return *this; }
     Display& display() override { return *this; }
     Shell& shell() override { return *this; }
+    AudioResult openAudio(std::unique_ptr<AudioDevice>& out) override { return m_audio->openDevice(out); }
+    MidiPlayer& midi() override { return *m_midi; }
 
     // Window
     bool create(const std::string& title, int clientWidth, int clientHeight) override;
@@ -86,6 +91,8 @@ private:
     bool m_fullScreen = false;
     Point m_fullScreenSize{};
     std::deque<Event> m_pending; // translated events not yet handed out
+    std::unique_ptr<SdlAudio> m_audio = std::make_unique<SdlAudio>();
+    std::unique_ptr<SynthMidiPlayer> m_midi = std::make_unique<SynthMidiPlayer>(*m_audio);
 };
 
 } // namespace platform

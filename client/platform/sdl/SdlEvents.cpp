@@ -166,6 +166,12 @@ void SdlBackend::quit(int exitCode)
 
 bool SdlBackend::pollEvent(Event& event)
 {
+    // The end of a MIDI song is noticed on the output's thread and delivered here.
+    if (m_midi && m_midi->takeEnded()) {
+        Event ended;
+        ended.kind = EventKind::MusicFinished;
+        m_pending.push_back(ended);
+    }
     SDL_Event e;
     while (m_pending.empty() && m_initialized && SDL_PollEvent(&e))
         translate(e);

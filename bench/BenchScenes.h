@@ -1,0 +1,15 @@
+// Scenes more than one benchmark draws from.
+#pragma once
+
+#include <string>
+
+// The data kit's demo installation written once into a scratch folder and opened for the whole
+// run: files, data-file caches, tables, the object manager and the map on the demo facet.
+struct DemoWorldScene {
+    std::string root;
+    static DemoWorldScene& Get();
+
+private:
+    DemoWorldScene();
+    ~DemoWorldScene();
+};

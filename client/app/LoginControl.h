@@ -1,0 +1,81 @@
+// The application's connection control of the login road: choosing and connecting to a login
+// server, the account login, the relay to the game server, the play request, the world reset
+// and the set-up once the server reports the login complete; and the services the login
+// handlers and the network pump call upward, which the shell installs.
+#pragma once
+
+#include "net/ConnectionManager.h"
+#include "net/LoginState.h"
+
+#include <cstdint>
+#include <string>
+
+namespace LoginControl {
+
+struct State {
+    // The address and port of the last server choice (host order).
+    uint32_t chosenAddress = 0;
+    uint16_t chosenPort = 0;
+    bool connecting = false;
+    // Per try of a login or game server connect; read by the benchmarks and the tests.
+    int connectAttempts = 0;
+};
+State& state();
+
+// The choice of a login server (or the backup list's); the direct server when one is set. False
+// when no usable entry exists (the quitting flag is then set).
+bool ChooseServer(bool backup);
+// 1 when a login server answered (or a connection is open), 0 after count + 1 failed tries.
+int ConnectToLoginServer();
+// The waiting box and the account login.
+void VerifyAccount(const std::string& account, const std::string& password);
+// The relay's deferred connect to the game server, run by the network pump.
+void ConnectToGameServer(uint32_t address, uint16_t port);
+// The play request for a character slot.
+void EnterWorld(const std::string& name, int slot);
+// The set-up once the server reports the login complete.
+void EnterWorldComplete();
+void ResetWorldState();
+
+// The road as the front end drives it: the account screen's submit (account name and password
+// kept for the road, the account name saved), the server list's choice (shard name and last
+// server saved) and the selection's play (character name and slot saved).
+bool SubmitAccount(const std::string& account, const std::string& password);
+bool SelectServer(uint16_t serverIndex);
+bool PlayCharacter(int slot);
+
+// Every connection gets the disconnect notice and goes, the world is reset and the password
+// wiped; the front end returns to its main menu.
+void LogoutToMainMenu();
+
+} // namespace LoginControl
+
+// What the login handlers ask of the application, as the running client answers it.
+class AppLoginServices : public LoginServices {
+public:
+    void resetWorldState() override;
+    void enterWorld() override;
+    void logoutToMainMenu() override;
+    void returnToMainMenu() override;
+    void setWindowTitle(const std::string& text) override;
+    void systemMessage(int hue, int font, const char* text) override;
+    void showMessageBox(const char* text, const char* caption, bool exitAfter) override;
+    uint32_t mapFilesMask() override;
+    void gamePlayWindowSize(int& width, int& height) override;
+    const char* userLanguage() override;
+    bool runtimeDebugMessages() override;
+    bool autoLogIn() override;
+};
+
+// What the network pump asks of the shell: the relay connect, the switch to the remaining
+// connection after a loss, the "Connection lost" notice, the frame and the pause.
+class AppConnectionServices : public ConnectionServices {
+public:
+    void connectToGameServer(uint32_t address, uint16_t port) override;
+    void clearWorldForSwitch() override;
+    void switchToConnection(ConnectionRecord& record) override;
+    bool isModalMessageOpen() override;
+    void openModalMessage(const char* text) override;
+    void drawFrame() override;
+    void sleep(uint32_t ms) override;
+};

@@ -1,0 +1,56 @@
+#include "render/AnimLookup.h"
+
+#include "datafiles/CDHDCache.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace render {
+
+namespace {
+
+// Enough for every group a busy screen draws; past it the kept groups start afresh.
+constexpr size_t MAX_KEPT_GROUPS = 8192;
+
+struct AnimLookupState {
+    // Keyed by set << 24 | group; a null entry remembers a missing record.
+    std::unordered_map<uint32_t, std::unique_ptr<AnimGroup>> groups;
+};
+
+AnimLookupState& animLookupState()
+{
+    static AnimLookupState s;
+    return s;
+}
+
+} // namespace
+
+const AnimGroup* GetAnimGroup(int group)
+{
+    if (group < 0 || group >= (1 << 24))
+        return nullptr;
+    AnimLookupState& s = animLookupState();
+    const int set = CDHDCache::GetAnimFileSet();
+    const uint32_t key = static_cast<uint32_t>(set) << 24 | static_cast<uint32_t>(group);
+    auto it = s.groups.find(key);
+    if (it != s.groups.end())
+        return it->second.get();
+    if (s.groups.size() >= MAX_KEPT_GROUPS)
+        s.groups.clear();
+    int32_t length = 0, extra = 0;
+    const uint8_t* data = CDHDCache::GetCacheItem(ANIM_INDEX_FILE, ANIM_DATA_FILE, group, &length, &extra);
+    std::unique_ptr<AnimGroup> kept;
+    if (data && length > 0) {
+        auto checked = std::make_unique<AnimGroup>();
+        if (AnimGroup::Validate(data, static_cast<size_t>(length), *checked, group) && checked->frameCount() > 0)
+            kept = std::move(checked);
+    }
+    return s.groups.emplace(key, std::move(kept)).first->second.get();
+}
+
+void ForgetAllAnimGroups()
+{
+    animLookupState().groups.clear();
+}
+
+} // namespace render

@@ -1,0 +1,118 @@
+#include "render/BigMobComponent.h"
+
+#include "core/MemoryManager.h"
+#include "core/VTReport.h"
+#include "render/DrawManager.h"
+#include "world/ContainerObj.h"
+
+#include <algorithm>
+
+namespace {
+
+struct SliceState {
+    bool drawingSlice = false;
+};
+
+SliceState& sliceState()
+{
+    static SliceState s;
+    return s;
+}
+
+bool IsLiveOwner(const CContainerObj* owner)
+{
+    return owner && PointerRegistry::state().IsValid(owner);
+}
+
+} // namespace
+
+CBigMobComponent::CBigMobComponent(int cellX, int cellY, int top, int bottom, CContainerObj* ownerIn)
+    : sliceTop(top), sliceBottom(bottom), owner(ownerIn)
+{
+    locX = static_cast<int16_t>(cellX);
+    locY = static_cast<int16_t>(cellY);
+    if (!owner) {
+        VTReport::error("CBigMobComponent::CBigMobComponent: myOwner == NULL\n");
+        return;
+    }
+    locZ = owner->locZ;
+    isoColumn = owner->isoColumn;
+    depthKey = owner->depthKey;
+    isoRow = cellX + cellY;
+    drawRect = render::Rect{owner->drawRect.left, top, owner->drawRect.right, bottom};
+    nextMobComp = static_cast<CBigMobComponent*>(owner->bigMobComponents);
+    if (nextMobComp)
+        nextMobComp->prevMobComp = this;
+    owner->bigMobComponents = this;
+}
+
+CBigMobComponent::~CBigMobComponent()
+{
+    if (listed)
+        RemoveFromDrawList();
+    if (nextMobComp)
+        nextMobComp->prevMobComp = prevMobComp;
+    if (prevMobComp)
+        prevMobComp->nextMobComp = nextMobComp;
+    else if (owner && owner->bigMobComponents == this)
+        owner->bigMobComponents = nextMobComp;
+    owner = nullptr;
+    nextMobComp = prevMobComp = nullptr;
+}
+
+void CBigMobComponent::Release()
+{
+    delete this;
+}
+
+bool CBigMobComponent::IsHiddenByRoof() const
+{
+    if (!listed || !IsLiveOwner(owner))
+        return true;
+    return owner->IsHiddenByRoof();
+}
+
+bool CBigMobComponent::DrawingSlice()
+{
+    return sliceState().drawingSlice;
+}
+
+void CBigMobComponent::DrawClip(const render::Rect& clip)
+{
+    if (!IsLiveOwner(owner))
+        return;
+    const DrawManager::State& ds = DrawManager::state();
+    render::Rect band = clip;
+    band.top = std::max(band.top, sliceTop - ds.viewOffsetY);
+    band.bottom = std::min(band.bottom, sliceBottom - ds.viewOffsetY);
+    if (band.top >= band.bottom)
+        return;
+    sliceState().drawingSlice = true;
+    owner->DrawClip(band);
+    sliceState().drawingSlice = false;
+}
+
+void CBigMobComponent::AddBands(CContainerObj& owner, int cellX, int cellY, bool extraPiece, bool markDirty)
+{
+    const int top = owner.bandTop;
+    const int bottom = owner.drawRect.bottom;
+    if (top >= bottom)
+        return;
+    auto list = [&](CBigMobComponent* piece) {
+        piece->AddToDrawList();
+        if (markDirty && !piece->IsHiddenByRoof())
+            DirtyRect_DrawItem(piece);
+    };
+    if (extraPiece)
+        list(new CBigMobComponent(cellX + 1, cellY + 1, top - 22, std::min(bottom, top + 22), &owner));
+    for (int i = 0; top + 44 * i < bottom; ++i)
+        list(new CBigMobComponent(cellX + 1 + i, cellY + 1 + i, top + 44 * i, std::min(bottom, top + 44 * (i + 1)),
+                                  &owner));
+}
+
+void CBigMobComponent::ReleaseBands(CContainerObj& owner)
+{
+    // Each piece unlinks itself from the owner's list as it goes.
+    for (int guard = 0; owner.bigMobComponents && guard < 4096; ++guard)
+        owner.bigMobComponents->Release();
+}

@@ -1,0 +1,439 @@
+#include "render/Lighting.h"
+
+#include "config/ConfigOptions.h"
+#include "core/FileManager.h"
+#include "core/VTReport.h"
+#include "datafiles/CMMF.h"
+#include "render/ArtImage.h"
+#include "render/DirtyRects.h"
+#include "render/DrawManager.h"
+#include "render/MobileDraw.h"
+#include "render/ShadeTable.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+#include "world/TileData.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LightFilesState {
+    std::unique_ptr<CMMF> index;
+    std::unique_ptr<CMMF> data;
+    const uint8_t* indexView = nullptr;
+    size_t indexSize = 0;
+    const uint8_t* dataView = nullptr;
+    size_t dataSize = 0;
+};
+
+LightFilesState& lightFiles()
+{
+    static LightFilesState s;
+    return s;
+}
+
+uint32_t ReadLE32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+std::unique_ptr<CMMF> MapLightFile(const char* name, const uint8_t*& view, size_t& size)
+{
+    const char* hd = FileManager::getHDPath();
+    auto file = std::make_unique<CMMF>((std::string(hd ? hd : "") + name).c_str());
+    view = file->Open(true);
+    size = view ? static_cast<size_t>(file->size()) : 0;
+    return file;
+}
+
+// Light curves of the coloured pass, indexed by a light value 0-31.
+constexpr uint8_t CURVE_A[32] = {0,  1,  2,  4,  6,  8,  11, 14, 17, 20, 23, 26, 29, 30, 31, 31,
+                                 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31};
+constexpr uint8_t CURVE_B[32] = {0, 0, 0, 0, 0, 0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,
+                                 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 19, 21, 23, 25, 27};
+constexpr uint8_t CURVE_C[32] = {0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                 1, 2, 3, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28};
+constexpr uint8_t CURVE_D[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+bool InRange(int v, int low, int high)
+{
+    return v >= low && v <= high;
+}
+
+// A light source as the passes see it: its shape placed on the screen.
+struct PlacedLight {
+    render::Rect rect;
+    LightShape shape;
+    int colourCode = 666;
+};
+
+// The object whose position a light node shines from: itself, or the top holder of a carried item.
+const CObj* LightAnchor(const CObj* node)
+{
+    const CObj* anchor = node;
+    for (int guard = 0; guard < 64 && anchor->IsDynamic(); ++guard) {
+        const CObj* holder = anchor->GetContainer();
+        if (!holder)
+            break;
+        anchor = holder;
+    }
+    return anchor;
+}
+
+int LightIdOf(const CObj* node, const CObj* anchor)
+{
+    if (anchor != node)
+        return TileData::Item(node->graphic).quality;
+    return node->IsDynamic() ? node->direction : node->lightId;
+}
+
+// The screen point a light's shape is centred on.
+void AnchorPoint(const CObj* anchor, int& column, int& row)
+{
+    const DrawManager::State& ds = DrawManager::state();
+    if (anchor->IsMobile()) {
+        mobiledraw::GetScreenAnchor(*static_cast<const CMobile*>(anchor), column, row);
+        column -= ds.viewOffsetX;
+        row -= ds.viewOffsetY;
+        return;
+    }
+    row = anchor->isoRow * 22 - anchor->locZ * 4 - ds.viewOffsetY + 43;
+    column = anchor->isoColumn * 22 - ds.viewOffsetX;
+}
+
+render::Rect ShapeRect(int column, int row, const LightShape& shape)
+{
+    render::Rect r;
+    r.left = column - shape.width / 2;
+    r.right = r.left + shape.width;
+    r.top = row - shape.height / 2 - 22;
+    r.bottom = r.top + shape.height;
+    return r;
+}
+
+// A roof-like item more than 4 above the anchor in the cell south-east of it keeps the light in.
+bool Occluded(const CObj* anchor)
+{
+    const int x = anchor->locX + 1;
+    const int y = anchor->locY + 1;
+    int guard = 0;
+    for (CDrawItem* it = DrawManager::GetTopDrawItemInCell(x, y); it && guard < 4096;
+         it = it->prevDraw, ++guard) {
+        if (it->locX != x || it->locY != y)
+            continue;
+        if (it->locZ - anchor->locZ <= 4 || it->IsMobile() || it->IsBigMobComponent() || it->IsHiddenByRoof())
+            continue;
+        if (it->IsLand() || (it->IsObject() && !(it->GetTileFlags() & 0x4)))
+            return true;
+    }
+    return false;
+}
+
+std::vector<PlacedLight> PlaceLights(bool coloured)
+{
+    std::vector<PlacedLight> lights;
+    int guard = 0;
+    for (CObj* node = CObjectManager::state().lists.lightSources.head; node && guard < 100000;
+         node = node->nextLight, ++guard) {
+        const CObj* anchor = LightAnchor(node);
+        if (!anchor->IsListed() || anchor->IsHiddenByRoof())
+            continue;
+        int id = LightIdOf(node, anchor);
+        if (coloured && (InRange(node->graphic, 15874, 15883) || InRange(node->graphic, 14612, 14633)))
+            id = 2;
+        LightShape shape;
+        if (!thelightthingie::GetShape(id, shape) || Occluded(anchor))
+            continue;
+        int column = 0, row = 0;
+        AnchorPoint(anchor, column, row);
+        lights.push_back(
+            {ShapeRect(column, row, shape), shape, coloured ? lighting::ColourCode(node->graphic) : 0});
+    }
+    return lights;
+}
+
+int PlayerPersonalLight(bool& ghost)
+{
+    const CPlayerMobile* player = CObjectManager::state().lists.player;
+    ghost = player && player->IsGhost();
+    return player ? player->personalLight : 0;
+}
+
+int ClampLight(int v)
+{
+    return std::clamp(v, 0, 31);
+}
+
+// One pass over a drawn rectangle: channels 3 for coloured light, 1 for plain.
+void LightPass(const render::Rect& rect, bool coloured)
+{
+    render::Pixel* const base = render::GetDrawTargetPixels();
+    const int pitch = render::GetDrawTargetPitch();
+    if (!base || rect.left >= rect.right || rect.top >= rect.bottom)
+        return;
+    bool ghost = false;
+    const int personal = PlayerPersonalLight(ghost);
+    const Options::State& options = Options::state();
+    const int ambient = lighting::AmbientDarkness(coloured, CObjectManager::GlobalLight(), personal,
+                                                  options.DarkNights != 0, ghost);
+    const bool to565 = options.Use565 != 0;
+    // Lights only take darkness away, so without darkness and without the 565 conversion every
+    // pixel would stay as it is.
+    if (ambient == 0 && !to565)
+        return;
+    const std::vector<PlacedLight> lights = PlaceLights(coloured);
+    render::ShadeTable::Build();
+    const auto& shade = render::ShadeTable::state().entry;
+    const int channels = coloured ? 3 : 1;
+    uint8_t dark[lighting::BLOCK_HEIGHT * lighting::BLOCK_WIDTH * 3];
+
+    for (int by = rect.top; by < rect.bottom; by += lighting::BLOCK_HEIGHT) {
+        for (int bx = rect.left; bx < rect.right; bx += lighting::BLOCK_WIDTH) {
+            const render::Rect block{bx, by, std::min(bx + lighting::BLOCK_WIDTH, rect.right),
+                                     std::min(by + lighting::BLOCK_HEIGHT, rect.bottom)};
+            const int w = block.right - block.left;
+            const int h = block.bottom - block.top;
+            std::fill(dark, dark + static_cast<size_t>(w) * h * channels, static_cast<uint8_t>(ambient));
+
+            for (const PlacedLight& light : lights) {
+                const int left = std::max(block.left, light.rect.left);
+                const int right = std::min(block.right, light.rect.right);
+                const int top = std::max(block.top, light.rect.top);
+                const int bottom = std::min(block.bottom, light.rect.bottom);
+                if (left >= right || top >= bottom)
+                    continue;
+                for (int y = top; y < bottom; ++y) {
+                    const int8_t* values =
+                        light.shape.values + static_cast<size_t>(y - light.rect.top) * light.shape.width;
+                    uint8_t* d =
+                        dark + (static_cast<size_t>(y - block.top) * w + (left - block.left)) * channels;
+                    for (int x = left; x < right; ++x, d += channels) {
+                        const int value = values[x - light.rect.left];
+                        if (!coloured) {
+                            d[0] = static_cast<uint8_t>(std::min(31, std::max(0, d[0] - value)));
+                            continue;
+                        }
+                        int r = 0, g = 0, b = 0;
+                        lighting::ColourAmounts(light.colourCode, value, r, g, b);
+                        d[0] = static_cast<uint8_t>(std::max(0, d[0] - r));
+                        d[1] = static_cast<uint8_t>(std::max(0, d[1] - g));
+                        d[2] = static_cast<uint8_t>(std::max(0, d[2] - b));
+                    }
+                }
+            }
+
+            for (int y = 0; y < h; ++y) {
+                render::Pixel* row = base + static_cast<ptrdiff_t>(block.top + y) * pitch + block.left;
+                const uint8_t* d = dark + static_cast<size_t>(y) * w * channels;
+                for (int x = 0; x < w; ++x, d += channels) {
+                    const render::Pixel p = row[x];
+                    const int dr = d[0];
+                    const int dg = coloured ? d[1] : d[0];
+                    const int db = coloured ? d[2] : d[0];
+                    const int r = shade[dr][(p >> 10) & 31];
+                    const int g = shade[dg][(p >> 5) & 31];
+                    const int b = shade[db][p & 31];
+                    row[x] =
+                        static_cast<render::Pixel>(to565 ? (r << 11 | g << 6 | b) : (r << 10 | g << 5 | b));
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The light files
+
+void thelightthingie::startup()
+{
+    VTReport::message("thelightthingie::startup:\n");
+    LightFilesState& s = lightFiles();
+    s.index = MapLightFile("lightidx.ksd", s.indexView, s.indexSize);
+    s.data = MapLightFile("light.ksd", s.dataView, s.dataSize);
+}
+
+void thelightthingie::shutdown()
+{
+    VTReport::message("thelightthingie::shutdown:\n");
+    LightFilesState& s = lightFiles();
+    if (s.index)
+        s.index->Close();
+    if (s.data)
+        s.data->Close();
+    s = LightFilesState{};
+}
+
+void thelightthingie::SetShapeData(const uint8_t* index, size_t indexSize, const uint8_t* data,
+                                   size_t dataSize)
+{
+    LightFilesState& s = lightFiles();
+    s.indexView = index;
+    s.indexSize = index ? indexSize : 0;
+    s.dataView = index ? data : nullptr;
+    s.dataSize = index ? dataSize : 0;
+}
+
+bool thelightthingie::FindShape(const uint8_t* index, size_t indexSize, const uint8_t* data, size_t dataSize,
+                                int id, LightShape& out)
+{
+    if (!index || !data || id < 0 || id > MAX_LIGHT_ID)
+        return false;
+    const size_t at = static_cast<size_t>(id) * INDEX_ENTRY_SIZE;
+    if (at + INDEX_ENTRY_SIZE > indexSize)
+        return false;
+    const uint8_t* e = index + at;
+    const uint32_t offset = ReadLE32(e);
+    const uint32_t length = ReadLE32(e + 4);
+    const int width = e[8] | e[9] << 8;
+    const int height = e[10] | e[11] << 8;
+    const uint64_t area = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    // An absent entry reads as offset -1 or length 0; a shape larger than its own entry or
+    // reaching past the data file would read outside the mapping.
+    if (width == 0 || height == 0 || offset == 0xFFFFFFFFu || area > length ||
+        static_cast<uint64_t>(offset) + area > dataSize)
+        return false;
+    out.width = width;
+    out.height = height;
+    out.values = reinterpret_cast<const int8_t*>(data + offset);
+    return true;
+}
+
+bool thelightthingie::GetShape(int id, LightShape& out)
+{
+    const LightFilesState& s = lightFiles();
+    return FindShape(s.indexView, s.indexSize, s.dataView, s.dataSize, id, out);
+}
+
+void DirtyRect_LightSource(const CObj* node)
+{
+    if (!node)
+        return;
+    const CObj* anchor = LightAnchor(node);
+    LightShape shape;
+    if (!thelightthingie::GetShape(LightIdOf(node, anchor), shape))
+        return;
+    int column = 0, row = 0;
+    AnchorPoint(anchor, column, row);
+    const render::Rect r = ShapeRect(column, row, shape);
+    DirtyRect(&r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The passes
+
+void DrawManager::LightRectColored(const render::Rect& rect)
+{
+    LightPass(rect, true);
+}
+
+void DrawManager::LightRect(const render::Rect& rect)
+{
+    LightPass(rect, false);
+}
+
+namespace lighting {
+
+int AmbientDarkness(bool coloured, int overall, int personal, bool darkNights, bool ghost)
+{
+    if (ghost)
+        return 0;
+    int d = overall - personal;
+    if (coloured) {
+        if (darkNights && overall >= 12 && d >= 12)
+            return 30;
+        return std::clamp(d, 0, 31);
+    }
+    if (darkNights && overall != 0 && overall > 12 && d * (d >> 1) > 16)
+        return 24;
+    if (darkNights && overall > 12)
+        d = d * (d >> 1);
+    return std::clamp(d, 0, 31);
+}
+
+int ColourCode(int graphic)
+{
+    int code = 666;
+    if (graphic == 4012)
+        code = 30;
+    else if (graphic == 4017)
+        code = 60;
+    else if (graphic == 5703)
+        code = 61;
+    else if (graphic == 6587 || graphic == 7979)
+        code = 40;
+
+    struct Band {
+        int low, high, code;
+    };
+    static constexpr Band FIRST[] = {{2555, 2580, 30}, {2581, 2601, 666}, {2842, 2856, 666},
+                                     {3553, 3562, 31}, {6217, 6224, 61},  {6227, 6234, 61},
+                                     {6522, 6569, 60}, {6571, 6582, 60},  {7885, 7890, 1}};
+    for (const Band& b : FIRST) {
+        if (InRange(graphic, b.low, b.high)) {
+            code = b.code;
+            break;
+        }
+    }
+    if (graphic == 8148 || graphic == 3948)
+        code = 2;
+    static constexpr Band LAST[] = {
+        {3629, 3632, 62},   {3633, 3635, 40},   {3676, 3690, 6},   {4846, 4941, 31},  {12394, 12955, 31},
+        {13371, 13420, 31}, {13639, 13644, 31}, {14612, 14633, 1}, {14662, 14692, 6}, {14695, 14714, 6},
+        {14732, 14751, 31}, {15874, 15883, 1},  {15911, 15930, 31}};
+    for (const Band& b : LAST) {
+        if (InRange(graphic, b.low, b.high)) {
+            code = b.code;
+            break;
+        }
+    }
+    return code;
+}
+
+void ColourAmounts(int colourCode, int value, int& red, int& green, int& blue)
+{
+    const int l = ClampLight(value);
+    switch (colourCode) {
+    case 1:
+        red = 0, green = CURVE_C[l], blue = 0;
+        break;
+    case 2:
+        red = l / 2, green = l / 2, blue = l;
+        break;
+    case 6:
+        red = CURVE_D[l], green = 0, blue = CURVE_C[l];
+        break;
+    case 30:
+        red = CURVE_A[l], green = CURVE_A[l] / 2, blue = 0;
+        break;
+    case 31:
+        red = CURVE_C[l], green = CURVE_C[l] / 2, blue = 0;
+        break;
+    case 40:
+        red = l, green = 0, blue = 0;
+        break;
+    case 50:
+        red = l, green = l, blue = 0;
+        break;
+    case 60:
+        red = CURVE_C[l], green = CURVE_C[l], blue = 0;
+        break;
+    case 61:
+        red = CURVE_B[l], green = CURVE_B[l], blue = 0;
+        break;
+    case 62:
+        red = CURVE_B[l], green = CURVE_B[l], blue = CURVE_B[l];
+        break;
+    default:
+        red = green = blue = l;
+        break;
+    }
+}
+
+} // namespace lighting

@@ -1,0 +1,53 @@
+// Drawing of animated bodies: mobiles and the player with their shadow, mount and worn items in
+// facing order, and corpses in their death pose with the items they wore; their rectangles,
+// anchors and picking. Seated people are handed to seated drawing.
+#pragma once
+
+#include "render/Pixel.h"
+
+#include <cstdint>
+
+class CCorpse;
+class CMobile;
+
+// What mobile drawing asks of the windows, the network and the messenger: who is under the
+// pointer or fought, which serials the connection marks, the page call's customer. The base
+// marks nothing, so mobiles draw alone (tests, tools, benchmarks).
+class MobileDrawServices {
+public:
+    virtual ~MobileDrawServices() = default;
+    virtual bool targeting() { return false; }
+    // The world view's mobile under the pointer.
+    virtual const CMobile* mobileUnderPointer() { return nullptr; }
+    virtual uint32_t combatantSerial() { return 0; }
+    virtual uint32_t highlightSerial() { return 0; }
+    virtual bool inConnectionObjectSet(uint32_t /*serial*/) { return false; }
+    virtual uint32_t pageCustomerSerial() { return 0; }
+    // "Missing animation!" in the system line.
+    virtual void missingAnimation() {}
+};
+
+namespace mobiledraw {
+
+void SetServices(MobileDrawServices* services);
+MobileDrawServices& Services();
+
+// The anchor of the body frame in world pixels: the cell's centre, raised by the draw height and
+// moved by the step offsets.
+void GetScreenAnchor(const CMobile& mobile, int& x, int& y);
+
+void UpdateRect(CMobile& mobile);
+void DrawClip(CMobile& mobile, const render::Rect& clip);
+// Whether the world-pixel point (x, y) lies on the body or a worn item's frame.
+bool HitTest(const CMobile& mobile, int x, int y);
+// The rectangle without the shadow's room and with the mount's own frame.
+void CalcFrameRect(CMobile& mobile, render::Rect& out);
+
+void CorpseUpdateRect(CCorpse& corpse);
+void CorpseDrawClip(CCorpse& corpse, const render::Rect& clip);
+bool CorpseHitTest(const CCorpse& corpse, int x, int y);
+
+// The body a mobile is drawn with (ghost bodies with the frames of the living).
+int DrawnBody(int body);
+
+} // namespace mobiledraw

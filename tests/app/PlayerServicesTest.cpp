@@ -1,0 +1,165 @@
+// The player-side services: the speech spam limiter's queue and notices on a driven clock, war-mode
+// requests, named actions with their targets, and which addresses the browser launch accepts. What
+// they send is read back by a loopback shard.
+#include "app/PlayerServices.h"
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "config/ConfigOptions.h"
+#include "gumps/TextManager.h"
+#include "net/NetTestSupport.h"
+#include "platform/Clock.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "render/FontManager.h"
+
+#include "datakit/FontEncoders.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using nettest::Bytes;
+
+uint32_t g_now = 1000;
+uint32_t DrivenClock()
+{
+    return g_now;
+}
+
+struct Lines : SpeechSenders {
+    std::vector<std::string> sent;
+    void sendSpeech(const std::string& text, int) override { sent.push_back(text); }
+};
+
+class PlayerServicesTest : public nettest::NetTest {
+protected:
+    void SetUp() override
+    {
+        NetTest::SetUp();
+        SetTickFunction(DrivenClock);
+        g_now = 1000;
+        Options::ResetToDefaults();
+        Options::state().SpamLimit = 30;
+        CApp::DecaySpeechCount(g_now);
+        CApp::AddSpeechCount(-CApp::SpeechCount());
+        PlayerServices::state().queue.clear();
+        PlayerServices::SetSpeechSenders(&lines);
+        // The spam notice is a system line, which needs its font.
+        std::vector<std::optional<datakit::BitmapFont>> slots(4);
+        slots[3] = datakit::SyntheticBitmapFont(3, false);
+        const std::vector<uint8_t> fonts = datakit::EncodeBitmapFonts(slots);
+        render::FontManager::LoadFontsFromBytes(fonts.data(), fonts.size());
+    }
+    void TearDown() override
+    {
+        render::FontManager::shutdown();
+        PlayerServices::SetSpeechSenders(nullptr);
+        PlayerServices::state().queue.clear();
+        SetTickFunction(nullptr);
+        Options::ResetToDefaults();
+        NetTest::TearDown();
+    }
+    // The speech sender's side of a line: sent when the limiter allows, else noticed and queued.
+    void Say(const std::string& text)
+    {
+        if (PlayerServices::CanSpeak()) {
+            lines.sendSpeech(text, 0);
+            PlayerServices::CountSpokenLine(text.size());
+        } else {
+            PlayerServices::ShowSpamNotice();
+            PlayerServices::QueueSpeech(text, 0);
+        }
+    }
+    std::string LastSystemLine() const
+    {
+        return TextManager::Journal().empty() ? "" : TextManager::Journal().back().text;
+    }
+    void WorldStep(uint32_t ms)
+    {
+        g_now += ms;
+        CApp::DecaySpeechCount(g_now);
+        PlayerServices::SendQueuedSpeech();
+    }
+
+    Lines lines;
+};
+
+TEST_F(PlayerServicesTest, ALongLineQueuesTheNextOnesUntilTheCountDrains)
+{
+    const std::string forty(40, 'a'), first(20, 'b'), second(20, 'c');
+    Say(forty);
+    EXPECT_EQ(CApp::SpeechCount(), 40);
+    Say(first);
+    EXPECT_EQ(LastSystemLine(), "[Spam detected, speech queued for 0 seconds]");
+    Say(second);
+    EXPECT_EQ(LastSystemLine(), "[Spam detected, speech queued for 1 seconds]");
+    EXPECT_EQ(lines.sent, std::vector<std::string>{forty});
+
+    WorldStep(300); // 40 - 9 = 31: still at the limit
+    EXPECT_EQ(lines.sent.size(), 1u);
+    WorldStep(100); // 28: one line goes, the count rises to 48
+    EXPECT_EQ(lines.sent, (std::vector<std::string>{forty, first}));
+    WorldStep(700); // 48 - 21 = 27: the last one goes
+    EXPECT_EQ(lines.sent, (std::vector<std::string>{forty, first, second}));
+    EXPECT_TRUE(PlayerServices::state().queue.empty());
+}
+
+class PlayerWireTest : public PlayerServicesTest {
+protected:
+    void SetUp() override
+    {
+        PlayerServicesTest::SetUp();
+        Connect(shard, "Loop", false);
+    }
+    void ExpectSent(const Bytes& bytes)
+    {
+        GetCurrentGameSocket()->FlushAll();
+        EXPECT_TRUE(shard.Expect(bytes)) << shard.LastError();
+    }
+    testshard::TestShard shard;
+};
+
+TEST_F(PlayerWireTest, WarModeRequestsCarryTheKeptBytesAndOnlyTheLastAnswerClearsThem)
+{
+    CApp::ApplyWarMode(0);
+    CApp::SetWarMode(-1);
+    CApp::SetWarMode(-1); // the server has not answered: the flag is still peace
+    ExpectSent({0x72, 1, 0, 0, 4, 0x72, 1, 0, 0, 4});
+    CApp::ApplyWarMode(0);
+    EXPECT_EQ(CApp::PendingWarMode(), 1);
+    CApp::ApplyWarMode(1);
+    EXPECT_EQ(CApp::PendingWarMode(), -1);
+    EXPECT_TRUE(CApp::IsWarMode());
+}
+
+TEST_F(PlayerWireTest, NamedActionsSendTheirTextCommands)
+{
+    PlayerServices::UseByType("", 0, 21);
+    ExpectSent({0x12, 0x00, 0x07, 47, '2', '1', 0});
+    PlayerServices::UseByType("Heal", 2, -1);
+    EXPECT_TRUE(CApp::IsTargeting());
+    // Aimed at an item: nothing goes out, targeting still ends.
+    PlayerServices::TargetChosen(false, 0x40000001, 0, 0, 0);
+    EXPECT_FALSE(CApp::IsTargeting());
+    PlayerServices::UseByType("Heal", 2, -1);
+    PlayerServices::TargetChosen(true, 0x1234, 0, 0, 0);
+    ExpectSent({0x12, 0x00, 0x0E, 39, 'H', 'e', 'a', 'l', ' ', '4', '6', '6', '0', 0});
+    PlayerServices::UseByType("", 1, 5);
+    PlayerServices::TargetChosen(false, 0, 10, 20, -3);
+    ExpectSent({0x12, 0x00, 0x0F, 47, '5', ' ', '1', '0', ' ', '2', '0', ' ', '-', '3', 0});
+}
+
+TEST(OpenWebPage, OnlyWholePrintableHttpAddressesReachTheBrowser)
+{
+    VTReport::setEchoToStderr(false);
+    platform::HeadlessBackend backend;
+    AppPlatform::Set(nullptr, nullptr, &backend.shell());
+    EXPECT_EQ(PlayerServices::OpenWebPage("https://accounts.veltora.example/help"), 1);
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "http://", "https://a b",
+                            "https://x.example/\xC3\xA9", "-https://x", "https://x\n; rm -rf ~"})
+        EXPECT_EQ(PlayerServices::OpenWebPage(bad), 0) << bad;
+    EXPECT_EQ(backend.openedUrls(), std::vector<std::string>{"https://accounts.veltora.example/help"});
+    AppPlatform::Clear();
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// The lighting passes: the ambient darkness rules, the colour of each light, the light files'
+// checks, and the passes over a white back buffer with one light shape of constant value placed
+// by hand, so every lit and unlit pixel has a known value.
+#include "render/Lighting.h"
+#include "datakit/MobileDemo.h"
+#include "datakit/WorldDemo.h"
+#include "render/ArtImage.h"
+#include "render/ShadeTable.h"
+#include "world/ObjectFixture.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using W = datakit::DemoWorld;
+
+TEST(LightingLevels, AmbientDarkness)
+{
+    struct Case {
+        bool coloured;
+        int overall, personal;
+        bool darkNights, ghost;
+        int darkness;
+    } cases[] = {
+        {true, 20, 0, false, false, 20}, {false, 20, 0, false, false, 20}, {true, 20, 0, false, true, 0},
+        {false, 20, 0, false, true, 0},  {true, 20, 5, false, false, 15},  {true, 40, 0, false, false, 31},
+        {true, 2, 5, false, false, 0},   {true, 12, 0, true, false, 30},   {true, 11, 0, true, false, 11},
+        {false, 13, 8, true, false, 10}, {false, 13, 0, true, false, 24},  {false, 12, 0, true, false, 12},
+        {false, 13, 10, true, false, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lighting::AmbientDarkness(c.coloured, c.overall, c.personal, c.darkNights, c.ghost),
+                  c.darkness)
+            << (c.coloured ? "coloured " : "plain ") << c.overall << " - " << c.personal
+            << (c.darkNights ? " dark nights" : "") << (c.ghost ? " ghost" : "");
+}
+
+TEST(LightingLevels, ColourCodeByGraphic)
+{
+    const std::pair<int, int> cases[] = {
+        {100, 666}, {4012, 30},  {4017, 60}, {5703, 61}, {7979, 40},  {2578, 30},  {2590, 666}, {3555, 31},
+        {6220, 61}, {6570, 666}, {7886, 1},  {8148, 2},  {3948, 2},   {3630, 62},  {3634, 40},  {3680, 6},
+        {4900, 31}, {14620, 1},  {14700, 6}, {15880, 1}, {15920, 31}, {12500, 31},
+    };
+    for (auto [graphic, code] : cases)
+        EXPECT_EQ(lighting::ColourCode(graphic), code) << graphic;
+}
+
+TEST(LightingLevels, ChannelAmountsClampTheLightValue)
+{
+    struct Case {
+        int code, value, red, green, blue;
+    } cases[] = {
+        {666, 10, 10, 10, 10}, {666, -5, 0, 0, 0}, {666, 40, 31, 31, 31}, {2, 11, 5, 5, 11},
+        {30, 13, 30, 15, 0},   {31, 20, 6, 3, 0},  {1, 31, 0, 28, 0},     {6, 31, 8, 0, 28},
+        {40, 7, 7, 0, 0},      {60, 17, 2, 2, 0},  {61, 31, 27, 27, 0},   {62, 8, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        int r = -1, g = -1, b = -1;
+        lighting::ColourAmounts(c.code, c.value, r, g, b);
+        EXPECT_EQ(r, c.red) << c.code << " " << c.value;
+        EXPECT_EQ(g, c.green) << c.code << " " << c.value;
+        EXPECT_EQ(b, c.blue) << c.code << " " << c.value;
+    }
+}
+
+// Index entries {offset, length, width, height} little-endian, as the light index stores them.
+std::vector<uint8_t> LightIndex(const std::vector<std::array<uint32_t, 4>>& entries)
+{
+    std::vector<uint8_t> out;
+    for (const auto& e : entries) {
+        for (int i = 0; i < 2; ++i)
+            for (int b = 0; b < 4; ++b)
+                out.push_back(static_cast<uint8_t>(e[i] >> (8 * b)));
+        for (int i = 2; i < 4; ++i)
+            for (int b = 0; b < 2; ++b)
+                out.push_back(static_cast<uint8_t>(e[i] >> (8 * b)));
+    }
+    return out;
+}
+
+TEST(LightFiles, ShapesAreCheckedAgainstTheirEntryAndTheDataFile)
+{
+    const std::vector<uint8_t> data(100, 7);
+    const std::vector<uint8_t> index = LightIndex({
+        {0, 100, 10, 10},          // 0: fits exactly
+        {50, 50, 5, 10},           // 1: the second half
+        {0, 99, 10, 10},           // 2: larger than its own length
+        {60, 100, 10, 10},         // 3: past the data file
+        {0, 100, 0, 10},           // 4: no width
+        {0xFFFFFFFF, 0, 10, 10},   // 5: absent
+        {0xFFFFFFF0, 100, 10, 10}, // 6: an offset that wraps 32 bits
+    });
+    const std::pair<int, bool> cases[] = {{0, true},  {1, true},  {2, false}, {3, false},  {4, false},
+                                          {5, false}, {6, false}, {7, false}, {-1, false}, {100, false}};
+    for (auto [id, found] : cases) {
+        LightShape shape;
+        EXPECT_EQ(thelightthingie::FindShape(index.data(), index.size(), data.data(), data.size(), id, shape),
+                  found)
+            << id;
+        if (found) {
+            EXPECT_GE(shape.values, reinterpret_cast<const int8_t*>(data.data()));
+            EXPECT_LE(shape.values + shape.width * shape.height,
+                      reinterpret_cast<const int8_t*>(data.data() + 100));
+        }
+    }
+    // An id past 99 gives no light even when the index holds it.
+    std::vector<uint8_t> big = LightIndex(std::vector<std::array<uint32_t, 4>>(101, {0, 100, 10, 10}));
+    LightShape shape;
+    EXPECT_TRUE(thelightthingie::FindShape(big.data(), big.size(), data.data(), data.size(), 99, shape));
+    EXPECT_FALSE(thelightthingie::FindShape(big.data(), big.size(), data.data(), data.size(), 100, shape));
+}
+
+// The passes over a white 128 x 96 buffer; one 20 x 20 light shape of value 10 (id 3).
+class LightingPass : public ObjectFixture {
+protected:
+    static constexpr int BW = 128;
+    static constexpr int BH = 96;
+    static constexpr int SHAPE = 20;
+    static constexpr uint16_t WHITE = 0x7FFF;
+
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        render::ShadeTable::Build();
+        shapeData.assign(SHAPE * SHAPE, 10);
+        shapeIndex = LightIndex({{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, SHAPE * SHAPE, SHAPE, SHAPE}});
+        thelightthingie::SetShapeData(shapeIndex.data(), shapeIndex.size(), shapeData.data(),
+                                      shapeData.size());
+        pixels.assign(static_cast<size_t>(BW) * BH, WHITE);
+        render::SetDrawTarget(pixels.data(), BW);
+        Options::state().DarkNights = 0;
+        Options::state().Use565 = 0;
+    }
+    void TearDown() override
+    {
+        render::SetDrawTarget(nullptr, 0);
+        thelightthingie::SetShapeData(nullptr, 0, nullptr, 0);
+        CObjectManager::AddGlobalLight(-31, false);
+        Options::state().Use565 = 0;
+        ObjectFixture::TearDown();
+    }
+
+    // A torch lying at (x, y, z) with light id 3, its anchor put at screen (column, row): the
+    // shape then covers columns column - 10 to column + 9, rows row - 32 to row - 13.
+    CDynamicObj* torchAt(int x, int y, int z, int column, int row)
+    {
+        CObjectManager::HandleMove(itemSerial(0x500), datakit::MobileDemo::TORCH, 0, 1, x, y, z, 3, 0, 0);
+        DrawManager::State& ds = DrawManager::state();
+        ds.viewOffsetX = (x - y + DrawManager::FacetWidth()) * 22 - column;
+        ds.viewOffsetY = (x + y) * 22 - z * 4 + 43 - row;
+        return CObjectManager::GetObjBySerial(itemSerial(0x500));
+    }
+
+    uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * BW + x]; }
+    static uint16_t grey(int level) { return static_cast<uint16_t>(level << 10 | level << 5 | level); }
+
+    std::vector<uint8_t> shapeData;
+    std::vector<uint8_t> shapeIndex;
+    std::vector<uint16_t> pixels;
+};
+
+TEST_F(LightingPass, PlainLightAcrossTheBlockBorder)
+{
+    CObjectManager::AddGlobalLight(20, false);
+    // Centred on column 64, the shape straddles the two blocks of a 100-wide rectangle.
+    torchAt(34, 34, 0, 64, 60);
+    DrawManager::LightRect(render::Rect{0, 0, 100, 96});
+    const uint16_t dark = grey(31 * 12 / 32); // darkness 20
+    const uint16_t lit = grey(31 * 22 / 32);  // darkness 20 - 10
+    EXPECT_EQ(at(63, 30), lit);
+    EXPECT_EQ(at(64, 30), lit);
+    EXPECT_EQ(at(54, 28), lit);
+    EXPECT_EQ(at(73, 47), lit);
+    EXPECT_EQ(at(53, 30), dark);
+    EXPECT_EQ(at(74, 30), dark);
+    EXPECT_EQ(at(60, 27), dark);
+    EXPECT_EQ(at(60, 48), dark);
+    EXPECT_EQ(at(99, 95), dark);
+    EXPECT_EQ(at(100, 30), WHITE) << "outside the rectangle";
+}
+
+TEST_F(LightingPass, ColouredTorchTintsByItsGraphic)
+{
+    CObjectManager::AddGlobalLight(20, false);
+    torchAt(34, 34, 0, 40, 60);
+    DrawManager::LightRectColored(render::Rect{0, 0, 128, 96});
+    // Torch graphic 2578: colour code 30, value 10 takes 23 red (all 20), 11 green, no blue.
+    const uint16_t lit = static_cast<uint16_t>(31 << 10 | (31 * 23 / 32) << 5 | (31 * 12 / 32));
+    EXPECT_EQ(at(40, 40), lit);
+    EXPECT_EQ(at(10, 10), grey(31 * 12 / 32));
+}
+
+TEST_F(LightingPass, ARoofMoreThanFourAboveInTheCellSouthEastKeepsTheLightIn)
+{
+    CObjectManager::AddGlobalLight(20, false);
+    torchAt(34, 34, 0, 64, 60);
+    const uint16_t dark = grey(31 * 12 / 32);
+    CObjectManager::HandleMove(itemSerial(0x501), W::FLOOR, 0, 1, 35, 35, 4, 0, 0, 0);
+    DrawManager::LightRect(render::Rect{0, 0, 128, 96});
+    EXPECT_NE(at(64, 40), dark) << "4 above does not cover it";
+    pixels.assign(pixels.size(), WHITE);
+    CObjectManager::HandleMove(itemSerial(0x502), W::FLOOR, 0, 1, 35, 35, 5, 0, 0, 0);
+    DrawManager::LightRect(render::Rect{0, 0, 128, 96});
+    EXPECT_EQ(at(64, 40), dark);
+}
+
+TEST_F(LightingPass, NoDarknessLeavesPixelsOrConvertsThemTo565)
+{
+    torchAt(34, 34, 0, 64, 60);
+    DrawManager::LightRectColored(render::Rect{0, 0, 128, 96});
+    EXPECT_EQ(at(64, 40), WHITE);
+    Options::state().Use565 = 1;
+    DrawManager::LightRect(render::Rect{0, 0, 128, 96});
+    EXPECT_EQ(at(5, 5), 0xFFDF);
+}
+
+TEST_F(LightingPass, AGhostSeesNoDarkness)
+{
+    CObjectManager::AddGlobalLight(20, false);
+    player->ghost = 1;
+    DrawManager::LightRect(render::Rect{0, 0, 128, 96});
+    EXPECT_EQ(at(5, 5), WHITE);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Golden images of animated bodies from the data kit's demo installation, drawn headless at
+// 640 x 480 through the object manager and the world frame: people with a worn shirt in every
+// facing, standing and walking, with their shadows; a mounted person; a tall creature whose image
+// reaches into the cells below it; people seated on each kind of seat; the night lit by one torch,
+// in coloured and plain light.
+#include "GoldenImage.h"
+#include "RenderTestSupport.h"
+#include "datakit/MobileDemo.h"
+#include "render/AnimLookup.h"
+#include "render/BigMobComponent.h"
+#include "render/BodyTables.h"
+#include "render/GraphicManager.h"
+#include "render/Lighting.h"
+#include "render/MobileAnim.h"
+#include "render/ObjectDraw.h"
+#include "render/SeatedDraw.h"
+#include "render/WorldDrawing.h"
+#include "world/ObjectFixture.h"
+#include "world/ObjectPools.h"
+#include "world/WalkQueue.h"
+
+namespace {
+
+using MD = datakit::MobileDemo;
+
+class MobileGolden : public ObjectFixture {
+protected:
+    static constexpr int PX = 36;
+    static constexpr int PY = 36;
+
+    void SetUp() override
+    {
+        placePlayer = false;
+        StartWorldDrawing(SCREEN_W, SCREEN_H);
+        ObjectFixture::SetUp();
+        rendertest::FillTestHues();
+        render::SetCurrentHue(0);
+        render::ResetStipplePhase();
+        render::ForgetAllAnimGroups();
+        render::GraphicManager::LoadAnimInfo(nullptr, 0);
+        BodyTables::InitBodyAnimClasses();
+        mobileanim::SeedActionChoice(1);
+        WalkQueue::Clear();
+        Options::state().UseCircleTrans = 0;
+    }
+    void TearDown() override
+    {
+        ObjectPainter::Install(nullptr);
+        MapManager::SetLandTileMaker(nullptr);
+        render::SetWorldArtSource(nullptr);
+        render::ForgetAllAnimGroups();
+        ObjectFixture::TearDown();
+    }
+
+    // The player stands at (PX, PY) facing south; the view centres on it.
+    void ShowPlayer()
+    {
+        makePlayer(PX, PY, 0);
+        MapManager::SetPosition(PX, PY, 0);
+        GetPlayerDrawZ(*player);
+        DrawManager::UpdateMaxDrawZ();
+    }
+
+    CMobile* mobile(uint32_t serial, int body, int x, int y, int facing, uint16_t hue = 0)
+    {
+        CObjectManager::HandleMove(serial, body, 0, 1, x, y, 0, static_cast<uint8_t>(facing), hue, 0);
+        return static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(serial)));
+    }
+
+    // An item of the server's equip message on a layer.
+    void wear(CMobile* m, uint32_t serial, int graphic, int layer, uint16_t hue = 0)
+    {
+        CDynamicObj* item = NewDynamicObj(serial | CObjectManager::ITEM_SERIAL_BIT, graphic, 0);
+        item->hue = hue;
+        ASSERT_TRUE(CObj::EquipOn(item, m, layer));
+        relist(m);
+    }
+
+    static void relist(CMobile* m)
+    {
+        m->RemoveFromDrawList();
+        m->AddToDrawList();
+    }
+
+    void DrawAll()
+    {
+        DrawManager::ResetScreen();
+        DrawManager::DrawDirtyRects();
+    }
+
+    void ExpectGolden(const std::string& name)
+    {
+        EXPECT_TRUE(rendertest::MatchesGolden(name, buffer.data(), SCREEN_W, SCREEN_H,
+                                              platform::PixelLayout::RGB555));
+    }
+};
+
+TEST_F(MobileGolden, PeopleInEveryFacingStandingAndWalking)
+{
+    ShowPlayer();
+    for (int facing = 0; facing < 8; ++facing) {
+        // A screen row above the player standing, one below walking, left to right by facing.
+        CMobile* standing = mobile(0x100 + facing, MD::MAN, 30 + facing, 37 - facing, facing);
+        standing->idle = 1;
+        wear(standing, 0x200 + facing, MD::SHIRT, 5, 0x21);
+        CMobile* walking = mobile(0x110 + facing, MD::MAN, 35 + facing, 42 - facing, facing);
+        walking->walkFrame = 4;
+        wear(walking, 0x210 + facing, MD::SHIRT, 5, 0x21);
+    }
+    DrawAll();
+    ExpectGolden("people_facings");
+}
+
+TEST_F(MobileGolden, MountedPerson)
+{
+    ShowPlayer();
+    CMobile* rider = mobile(0x100, MD::MAN, 34, 36, 2);
+    wear(rider, 0x200, MD::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+    wear(rider, 0x201, MD::SHIRT, 5, 0x40);
+    rider->idle = 1;
+    relist(rider);
+    CMobile* walker = mobile(0x101, MD::MAN, 38, 34, 5);
+    wear(walker, 0x202, MD::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+    walker->walkFrame = 2;
+    relist(walker);
+    EXPECT_TRUE(rider->mounted);
+    DrawAll();
+    ExpectGolden("mounted");
+}
+
+TEST_F(MobileGolden, TallCreatureCrossesTheCellsBelowIt)
+{
+    ShowPlayer();
+    // The crate in the cell below the giant is painted before the band of the giant's image
+    // that reaches into that cell.
+    item(0x300, datakit::DemoWorld::CRATE, 35, 33, 0);
+    CMobile* giant = mobile(0x100, MD::GIANT, 34, 32, 3);
+    giant->idle = 1;
+    relist(giant);
+    int bands = 0;
+    for (CDrawItem* b = giant->bigMobComponents; b; b = static_cast<CBigMobComponent*>(b)->nextMobComp)
+        ++bands;
+    EXPECT_GE(bands, 1);
+    CMobile* monster = mobile(0x101, MD::MONSTER, 39, 35, 6);
+    monster->walkFrame = 3;
+    CMobile* animal = mobile(0x102, MD::ANIMAL, 33, 39, 1);
+    animal->walkFrame = 1;
+    DrawAll();
+    ExpectGolden("creatures");
+}
+
+TEST_F(MobileGolden, PeopleSeatedOnEachSeatFacing)
+{
+    ShowPlayer();
+    struct Seat {
+        int graphic;
+        int x, y;
+        int facing;
+    };
+    const Seat seats[] = {
+        {MD::ARMCHAIR_FACING_0, 32, 36, 0}, {MD::CHAIR_FACING_2, 34, 34, 1}, {MD::CHAIR_FACING_4, 38, 34, 4},
+        {MD::ARMCHAIR_FACING_6, 40, 36, 6}, {MD::STOOL, 36, 40, 3},
+    };
+    uint32_t serial = 0x100;
+    for (const Seat& s : seats) {
+        item(serial + 0x80, s.graphic, s.x, s.y, 0);
+        CMobile* sitter = mobile(serial, serial % 2 ? MD::WOMAN : MD::MAN, s.x, s.y, s.facing);
+        wear(sitter, serial + 0x40, MD::SHIRT, 5, 0x30);
+        relist(sitter);
+        EXPECT_TRUE(SkipDrawHandler::IsSeated(*sitter)) << s.graphic;
+        ++serial;
+    }
+    DrawAll();
+    ExpectGolden("seated");
+}
+
+TEST_F(MobileGolden, NightWithOneTorchColouredAndPlain)
+{
+    thelightthingie::startup();
+    ShowPlayer();
+    // The player holds the torch; a woman and a monster stand in its light, a man in the dark.
+    wear(player, 0x200, MD::TORCH, 2);
+    CMobile* woman = mobile(0x101, MD::WOMAN, 37, 35, 3);
+    woman->idle = 1;
+    wear(woman, 0x201, MD::SHIRT, 5, 0x30);
+    CMobile* monster = mobile(0x102, MD::MONSTER, 35, 37, 5);
+    monster->idle = 1;
+    relist(monster);
+    CMobile* far = mobile(0x103, MD::MAN, 31, 40, 2);
+    far->idle = 1;
+    relist(far);
+    CObjectManager::AddGlobalLight(22, false);
+    for (bool coloured : {true, false}) {
+        Options::state().ColoredLighting = coloured;
+        DrawAll();
+        ExpectGolden(coloured ? "night_torch_coloured" : "night_torch_plain");
+    }
+    CObjectManager::AddGlobalLight(-22, false);
+    Options::state().ColoredLighting = 1;
+    thelightthingie::shutdown();
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// The walk check and the path search on synthetic cell stacks: items of the server's item message
+// stacked on the demo world's level grass (z 0, no statics around the test cells). A floor is a
+// standable surface of height 0; a wall is solid and 20 high.
+#include "ObjectFixture.h"
+
+#include "datakit/WorldDemo.h"
+#include "world/PathFind.h"
+#include "world/WalkQueue.h"
+
+#include <set>
+#include <utility>
+
+namespace {
+
+using W = datakit::DemoWorld;
+
+class Walk : public ObjectFixture {
+protected:
+    static constexpr int PX = 40;
+    static constexpr int PY = 30;
+
+    void SetUp() override
+    {
+        placePlayer = false;
+        ObjectFixture::SetUp();
+        WalkQueue::Clear();
+        PathManager::startup();
+        makePlayer(PX, PY, 0);
+        MapManager::SetPosition(PX, PY, 0);
+    }
+    void TearDown() override
+    {
+        PathManager::shutdown();
+        WalkQueue::Clear();
+        ObjectFixture::TearDown();
+    }
+
+    void put(int graphic, int x, int y, int z) { item(nextSerial++, graphic, x, y, z); }
+    void wall(int x, int y, int z = 0) { put(W::WALL, x, y, z); }
+
+    uint32_t nextSerial = 0x1000;
+};
+
+// Standing heights on a cell east of level grass at z 0.
+TEST_F(Walk, StandingHeightOverSyntheticStacks)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> items; // graphic, z
+        bool free;
+        int z;
+    } cases[] = {
+        {"level grass", {}, true, 0},
+        {"a floor 2 up is a step", {{W::FLOOR, 2}}, true, 2},
+        {"a floor 3 up is too high; the grass under it has no headroom", {{W::FLOOR, 3}}, false, 0},
+        {"a floor 16 up leaves room on the grass", {{W::FLOOR, 16}}, true, 0},
+        {"a wall on the ground", {{W::WALL, 0}}, false, 0},
+        {"16 units of headroom under a wall", {{W::WALL, 16}}, true, 0},
+        {"15 units of headroom under a wall", {{W::WALL, 15}}, false, 0},
+        {"the nearer of two floors", {{W::FLOOR, 1}, {W::FLOOR, 40}}, true, 1},
+    };
+    // Each case on a row of its own, stepping east from the grass.
+    int y = PY - 7;
+    for (const Case& c : cases) {
+        const int x = PX + 1;
+        for (auto [graphic, z] : c.items)
+            put(graphic, x, y, z);
+        int z = -1;
+        EXPECT_EQ(WalkQueue::CalcNewZ(x, y, 0, 2, z), c.free) << c.name;
+        if (c.free) {
+            EXPECT_EQ(z, c.z) << c.name;
+        }
+        y += 2;
+    }
+}
+
+TEST_F(Walk, StandingOnAFloorTheNextFloorMayBeTwoHigher)
+{
+    put(W::FLOOR, PX, PY, 4);
+    put(W::FLOOR, PX + 1, PY, 6);
+    put(W::FLOOR, PX, PY + 1, 7);
+    int z = -1;
+    EXPECT_TRUE(WalkQueue::CalcNewZ(PX + 1, PY, 4, 2, z));
+    EXPECT_EQ(z, 6);
+    // Refused as a step up; the grass below is left for lack of headroom (7 < 16).
+    EXPECT_FALSE(WalkQueue::CalcNewZ(PX, PY + 1, 4, 4, z));
+}
+
+struct Slide {
+    const char* name;
+    std::vector<std::pair<int, int>> walls; // offsets from the player
+    int facing;
+    bool allowed;
+    int direction;
+};
+
+class WalkDiagonal : public Walk, public ::testing::WithParamInterface<Slide> {};
+
+// South-east (3) from the player: the diagonal cell (+1, +1), side A east (+1, 0), side B south
+// (0, +1).
+TEST_P(WalkDiagonal, SlidesAlongTheFreeSide)
+{
+    const Slide& c = GetParam();
+    for (auto [dx, dy] : c.walls)
+        wall(PX + dx, PY + dy);
+    player->direction = static_cast<uint8_t>(c.facing);
+    int d = 3, z = -1;
+    EXPECT_EQ(WalkQueue::CheckStep(d, z, 1), c.allowed);
+    EXPECT_EQ(d, c.direction);
+    if (c.allowed) {
+        EXPECT_EQ(z, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, WalkDiagonal,
+    ::testing::Values(Slide{"all free", {}, 2, true, 3},
+                      Slide{"south blocked: slide east", {{0, 1}}, 2, true, 2},
+                      Slide{"east blocked: slide south", {{1, 0}}, 2, true, 4},
+                      Slide{"diagonal blocked: slide south", {{1, 1}}, 2, true, 4},
+                      Slide{"both sides blocked, facing it: nothing", {{1, 0}, {0, 1}}, 3, false, 3},
+                      Slide{"both sides blocked, facing away: a turn", {{1, 0}, {0, 1}}, 2, true, 3}),
+    [](const ::testing::TestParamInfo<Slide>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(Walk, StraightStepIntoAWallOnlyTurns)
+{
+    wall(PX, PY + 1);
+    player->direction = 2;
+    int d = 4, z = -1;
+    EXPECT_TRUE(WalkQueue::CheckStep(d, z, 1)) << "turning south is still possible";
+    player->direction = 4;
+    EXPECT_FALSE(WalkQueue::CheckStep(d, z, 1)) << "already facing the wall";
+    EXPECT_TRUE(WalkQueue::CheckStep(d = 2, z, 0)) << "a pure turn needs another facing";
+    EXPECT_FALSE(WalkQueue::CheckStep(d = 4, z, 0));
+}
+
+// Every step of a found path is one the walk check allows, and none crosses a wall cell.
+void ExpectWalkablePath(const PathNode* goal, int sx, int sy, const std::set<std::pair<int, int>>& walls)
+{
+    std::vector<const PathNode*> nodes;
+    for (const PathNode* n = goal; n; n = n->parent)
+        nodes.push_back(n);
+    ASSERT_GE(nodes.size(), 2u);
+    EXPECT_EQ(nodes.back()->x, sx);
+    EXPECT_EQ(nodes.back()->y, sy);
+    for (size_t i = nodes.size() - 1; i > 0; --i) {
+        const PathNode* from = nodes[i];
+        const PathNode* to = nodes[i - 1];
+        EXPECT_FALSE(walls.count({to->x, to->y})) << to->x << "," << to->y;
+        EXPECT_LE(std::abs(to->x - from->x), 1);
+        EXPECT_LE(std::abs(to->y - from->y), 1);
+        int z = -1;
+        int d = -1;
+        for (int i2 = 0; i2 < 8; ++i2)
+            if (WalkQueue::DIR_X[i2] == to->x - from->x && WalkQueue::DIR_Y[i2] == to->y - from->y)
+                d = i2;
+        ASSERT_GE(d, 0);
+        EXPECT_TRUE(WalkQueue::CalcNewZ(to->x, to->y, from->z, d, z));
+        EXPECT_EQ(z, to->z);
+    }
+}
+
+TEST_F(Walk, PathGoesAroundAWall)
+{
+    // A wall across x = 43 from y 26 to 34, the goal straight behind it.
+    std::set<std::pair<int, int>> walls;
+    for (int y = 26; y <= 34; ++y) {
+        wall(43, y);
+        walls.insert({43, y});
+    }
+    const PathNode* goal = PathManager::FindPath(PX, PY, 0, 46, 30, 0, 500, 0);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(goal->x, 46);
+    EXPECT_EQ(goal->y, 30);
+    EXPECT_LE(PathManager::NodeCount(), 500);
+    ExpectWalkablePath(goal, PX, PY, walls);
+    // Around the end of the wall: 6 across and 5 sideways, diagonals cutting no corner.
+    int steps = 0;
+    for (const PathNode* n = goal; n->parent; n = n->parent)
+        ++steps;
+    EXPECT_GE(steps, 10);
+    EXPECT_LE(steps, 14);
+}
+
+TEST_F(Walk, PathSearchStopsAtTheNodeLimit)
+{
+    // The goal is walled in: the search gives up after its node limit rather than fill the area.
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx || dy)
+                wall(46 + dx, 30 + dy);
+    EXPECT_EQ(PathManager::FindPath(PX, PY, 0, 46, 30, 0, 200, 0), nullptr);
+    EXPECT_LE(PathManager::NodeCount(), 201);
+    EXPECT_LE(PathManager::state().nodes.size(), PathManager::MAX_NODES);
+    // With tolerance 1 a cell beside the goal is enough, but every one is walled.
+    EXPECT_EQ(PathManager::FindPath(PX, PY, 0, 46, 30, 0, 200, 1), nullptr);
+    // Within reach without the walls' ring: tolerance 2 stops next to it.
+    const PathNode* near = PathManager::FindPath(PX, PY, 0, 46, 30, 0, 500, 2);
+    ASSERT_NE(near, nullptr);
+    EXPECT_LE(std::abs(near->x - 46), 2);
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+#include "testshard/LoginScenario.h"
+
+#include "testshard/TestShard.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+namespace testshard {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fixed text field of a client message, as far as its first NUL.
+std::string Field(const Bytes& m, size_t at, size_t width)
+{
+    std::string s;
+    for (size_t i = at; i < at + width && i < m.size() && m[i] != 0; ++i)
+        s.push_back(char(m[i]));
+    return s;
+}
+
+uint32_t ReadBe32(const Bytes& m, size_t at)
+{
+    return at + 4 <= m.size()
+               ? uint32_t(m[at]) << 24 | uint32_t(m[at + 1]) << 16 | uint32_t(m[at + 2]) << 8 | m[at + 3]
+               : 0;
+}
+
+bool IsLoopback(uint32_t address)
+{
+    return (address >> 24) == 127;
+}
+
+Bytes Fixed(std::initializer_list<uint8_t> bytes)
+{
+    return Bytes(bytes);
+}
+
+} // namespace
+
+Bytes ServerListMessage(const LoginScenarioOptions& o)
+{
+    Bytes p{o.nextLoginKey};
+    AppendBe16(p, o.serversDown ? 0 : uint16_t(o.servers.size()));
+    if (!o.serversDown) {
+        for (const auto& s : o.servers) {
+            AppendBe16(p, s.index);
+            AppendText(p, s.name, 32);
+            p.push_back(s.fullness);
+            p.push_back(uint8_t(s.timeZone));
+            AppendBe32(p, s.address);
+        }
+    }
+    return VariableMessage(0xA8, p);
+}
+
+Bytes CharacterListMessage(const LoginScenarioOptions& o)
+{
+    uint8_t count = 0;
+    for (size_t s = 0; s < o.characters.size() && s < 5; ++s)
+        count += o.characters[s].empty() ? 0 : 1;
+    Bytes p{count};
+    for (size_t s = 0; s < 5; ++s) {
+        AppendText(p, s < o.characters.size() ? o.characters[s] : "", 30);
+        AppendText(p, "", 30);
+    }
+    p.push_back(uint8_t(o.cities.size()));
+    for (size_t j = 0; j < o.cities.size(); ++j) {
+        p.push_back(uint8_t(j));
+        AppendText(p, o.cities[j].city, 31);
+        AppendText(p, o.cities[j].area, 31);
+    }
+    AppendBe32(p, o.featureFlags);
+    return VariableMessage(0xA9, p);
+}
+
+LoginScenario::LoginScenario(const LoginScenarioOptions& options) : m_options(options) {}
+
+LoginScenario::~LoginScenario()
+{
+    Stop();
+}
+
+bool LoginScenario::Start()
+{
+    for (const auto& s : m_options.servers) {
+        if (!IsLoopback(s.address)) {
+            Fail("server '" + s.name + "' names an address outside loopback");
+            return false;
+        }
+    }
+    TestShard::Options login;
+    login.keys = m_options.keys;
+    login.keyFlag = false;
+    // Short waits, so that a stop is noticed soon; a quiet client is waited for in a loop.
+    login.timeoutMs = 250;
+    login.port = m_options.loginPort;
+    TestShard::Options game = login;
+    game.keyFlag = true;
+    game.port = m_options.gamePort;
+    m_login = std::make_unique<TestShard>(login);
+    m_game = std::make_unique<TestShard>(game);
+    if (!m_login->Listening() || !m_game->Listening()) {
+        Fail("cannot listen on the login or game port of 127.0.0.1");
+        return false;
+    }
+    m_stop = false;
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void LoginScenario::Stop()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+uint16_t LoginScenario::LoginPort() const
+{
+    return m_login ? m_login->Port() : 0;
+}
+
+uint16_t LoginScenario::GamePort() const
+{
+    return m_game ? m_game->Port() : 0;
+}
+
+std::vector<LoginScenario::Received> LoginScenario::Messages() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_messages;
+}
+
+std::vector<uint32_t> LoginScenario::Seeds() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_seeds;
+}
+
+std::string LoginScenario::LastError() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_error;
+}
+
+void LoginScenario::Fail(const std::string& text)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_error = text;
+}
+
+std::vector<Bytes> LoginScenario::WorldEntryMessages() const
+{
+    const LoginScenarioOptions& o = m_options;
+    Bytes confirm{0x1B};
+    AppendBe32(confirm, o.playerSerial);
+    AppendBe32(confirm, 0);
+    AppendBe16(confirm, o.body);
+    AppendBe16(confirm, o.x);
+    AppendBe16(confirm, o.y);
+    AppendBe16(confirm, uint16_t(int16_t(o.z)));
+    confirm.push_back(2); // direction
+    confirm.push_back(0); // map rectangle key
+    AppendBe32(confirm, 0);
+    AppendBe16(confirm, 0);
+    AppendBe16(confirm, 0);
+    AppendBe16(confirm, 6144);
+    AppendBe16(confirm, 4096);
+    confirm.resize(37, 0);
+
+    std::vector<Bytes> out{confirm, VariableMessage(0xBF, {0x00, 0x08, o.facet})};
+    // A barrel and a crate beside the player, and another mobile facing it.
+    const struct {
+        uint32_t serial;
+        uint16_t graphic, x, y;
+    } items[] = {{0x40000001, 205, uint16_t(o.x + 2), o.y},
+                 {0x40000002, 209, uint16_t(o.x + 1), uint16_t(o.y + 2)}};
+    for (const auto& item : items) {
+        Bytes p;
+        AppendBe32(p, item.serial);
+        AppendBe16(p, item.graphic);
+        AppendBe16(p, item.x);
+        AppendBe16(p, item.y);
+        p.push_back(uint8_t(o.z));
+        out.push_back(VariableMessage(0x1A, p));
+    }
+    Bytes mobile;
+    AppendBe32(mobile, 0x00000200);
+    AppendBe16(mobile, o.body);
+    AppendBe16(mobile, uint16_t(o.x - 1));
+    AppendBe16(mobile, uint16_t(o.y + 1));
+    mobile.push_back(uint8_t(o.z));
+    mobile.push_back(3);
+    AppendBe16(mobile, 0);
+    mobile.push_back(0);
+    mobile.push_back(1);
+    AppendBe32(mobile, 0);
+    out.push_back(VariableMessage(0x78, mobile));
+    out.push_back(Fixed({0x55}));
+    return out;
+}
+
+bool LoginScenario::Next(TestShard& shard, char connection, Bytes& out)
+{
+    while (!m_stop) {
+        if (!shard.ReceiveMessage(out)) {
+            if (shard.Connected() && shard.LastError().rfind("timed out", 0) == 0)
+                continue; // a quiet client; keep waiting until stopped
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_messages.push_back({connection, out});
+        }
+        // The keep-alive is answered wherever it comes.
+        if (out[0] == 0x73) {
+            shard.SendMessages({out});
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+void LoginScenario::AwaitClose(TestShard& shard)
+{
+    for (int waited = 0; waited < m_options.timeoutMs && !m_stop; waited += 100)
+        if (shard.WaitForClose(100))
+            break;
+    shard.CloseClient();
+}
+
+void LoginScenario::Run()
+{
+    while (!m_stop) {
+        pollfd fds[2] = {{m_login->ListenHandle(), POLLIN, 0}, {m_game->ListenHandle(), POLLIN, 0}};
+        if (::poll(fds, 2, 50) <= 0)
+            continue;
+        if (fds[0].revents & POLLIN)
+            ServeLogin();
+        if (fds[1].revents & POLLIN)
+            ServeGame();
+    }
+}
+
+void LoginScenario::ServeLogin()
+{
+    TestShard& shard = *m_login;
+    if (!shard.Accept()) {
+        Fail("login: " + shard.LastError());
+        shard.CloseClient();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_seeds.push_back(shard.Seed());
+    }
+    const LoginScenarioOptions& o = m_options;
+    Bytes m;
+    if (!Next(shard, 'L', m) || m[0] != 0x80) {
+        Fail("login: no account login");
+        shard.CloseClient();
+        return;
+    }
+    const bool known = Field(m, 1, 30) == o.account && Field(m, 31, 30) == o.password;
+    if (o.denyCode >= 0 || !known) {
+        shard.SendMessages({Fixed({0x82, uint8_t(o.denyCode >= 0 ? o.denyCode : 0)})});
+    } else if (o.serversDown) {
+        shard.SendMessages({ServerListMessage(o)});
+    } else {
+        shard.SendMessages({ServerListMessage(o)});
+        while (Next(shard, 'L', m) && m[0] != 0xA0) {
+        }
+        if (!m.empty() && m[0] == 0xA0) {
+            Bytes relay{0x8C};
+            AppendBe32(relay, o.shardFull ? 0 : TestShard::LOOPBACK);
+            AppendBe16(relay, m_game->Port());
+            AppendBe32(relay, o.relayKey);
+            shard.SendMessages({relay});
+        }
+    }
+    AwaitClose(shard);
+}
+
+void LoginScenario::ServeGame()
+{
+    TestShard& shard = *m_game;
+    if (!shard.Accept()) {
+        Fail("game: " + shard.LastError());
+        shard.CloseClient();
+        return;
+    }
+    shard.SetGamePhase(true);
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_seeds.push_back(shard.Seed());
+    }
+    const LoginScenarioOptions& o = m_options;
+    Bytes m;
+    if (!Next(shard, 'G', m) || m[0] != 0x91) {
+        Fail("game: no game-server login");
+        shard.CloseClient();
+        return;
+    }
+    if (ReadBe32(m, 1) != o.relayKey || Field(m, 5, 30) != o.account || Field(m, 35, 30) != o.password) {
+        shard.SendMessages({Fixed({0x82, 3})});
+        AwaitClose(shard);
+        return;
+    }
+    LoginScenarioOptions list = o;
+    shard.SendMessages({CharacterListMessage(list)});
+    while (Next(shard, 'G', m)) {
+        if (m[0] == 0x5D) {
+            if (o.playError >= 0) {
+                shard.SendMessages({Fixed({0x53, uint8_t(o.playError)})});
+                continue;
+            }
+            shard.SendMessages(WorldEntryMessages());
+            ++m_entries;
+        } else if (m[0] == 0x83) {
+            const uint32_t slot = ReadBe32(m, 31);
+            if (o.deleteRefusal >= 0 || slot >= list.characters.size()) {
+                shard.SendMessages({Fixed({0x85, uint8_t(o.deleteRefusal >= 0 ? o.deleteRefusal : 1)})});
+                continue;
+            }
+            list.characters[slot].clear();
+            Bytes update = CharacterListMessage(list);
+            // The update carries the count and the five slots only.
+            Bytes p(update.begin() + 3, update.begin() + 3 + 301);
+            shard.SendMessages({VariableMessage(0x86, p)});
+        }
+    }
+    shard.CloseClient();
+}
+
+} // namespace testshard

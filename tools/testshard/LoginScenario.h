@@ -1,0 +1,116 @@
+// The login scenario of the test shard: a login port and a game port on 127.0.0.1 that serve the
+// whole road (account login, server list, relay, game-server login, character list, play or
+// delete) and then world entry with a few objects around the player in the data kit's map. It
+// serves one client connection at a time on a thread of its own until stopped, records every
+// message the client sent, and takes the refusal paths when asked to.
+#pragma once
+
+#include "csocket/ProtocolSettings.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testshard {
+
+class TestShard;
+
+struct LoginScenarioOptions {
+    std::string account = "demo";
+    std::string password = "demo";
+    uint16_t loginPort = 0; // 0: the system picks one
+    uint16_t gamePort = 0;
+
+    struct Server {
+        uint16_t index;
+        std::string name;
+        uint8_t fullness;
+        int8_t timeZone;
+        uint32_t address; // host order; the scenario refuses any that is not loopback
+    };
+    std::vector<Server> servers = {{1, "Loopback", 12, 0, 0x7F000001}};
+    std::vector<std::string> characters = {"Alda", "Bren"}; // slots 0-4, empty = free
+    struct City {
+        std::string city, area;
+    };
+    std::vector<City> cities = {{"Veldt", "The Inn"}, {"Veldt", "The Docks"}};
+    uint32_t featureFlags = 0x18;
+    uint8_t nextLoginKey = 7;
+    uint32_t relayKey = 0x51A7C0DEu;
+
+    // Refusal paths: -1 (or false) serves the road.
+    int denyCode = -1;        // 0x82 with this code in place of the server list
+    bool serversDown = false; // a server list without servers
+    bool shardFull = false;   // a relay naming address 0
+    int playError = -1;       // 0x53 with this code in place of world entry
+    int deleteRefusal = -1;   // 0x85 with this code in place of the updated list
+
+    // The player's place in the data kit's map.
+    uint32_t playerSerial = 0x00000100;
+    uint16_t body = 0x190;
+    uint16_t x = 32, y = 32;
+    int8_t z = 0;
+    uint8_t facet = 2;
+
+    ProtocolKeys keys = ProtocolKeys();
+    int timeoutMs = 5000;
+};
+
+class LoginScenario {
+public:
+    explicit LoginScenario(const LoginScenarioOptions& options);
+    ~LoginScenario();
+    LoginScenario(const LoginScenario&) = delete;
+    LoginScenario& operator=(const LoginScenario&) = delete;
+
+    // Binds both ports; false (with LastError) when either cannot be had.
+    bool Start();
+    void Stop();
+    uint16_t LoginPort() const;
+    uint16_t GamePort() const;
+
+    struct Received {
+        char connection; // 'L' login, 'G' game
+        std::vector<uint8_t> message;
+    };
+    std::vector<Received> Messages() const;
+    // The seeds the client opened its connections with, in order.
+    std::vector<uint32_t> Seeds() const;
+    // Players that reached the world.
+    int WorldEntries() const { return m_entries; }
+    std::string LastError() const;
+
+    // The messages the game server sends for world entry (the test compares the client's state
+    // against them).
+    std::vector<std::vector<uint8_t>> WorldEntryMessages() const;
+
+private:
+    void Run();
+    void ServeLogin();
+    void ServeGame();
+    bool Next(TestShard& shard, char connection, std::vector<uint8_t>& out);
+    // Waits (bounded, and only while not stopped) for the client to close, then closes.
+    void AwaitClose(TestShard& shard);
+    void Fail(const std::string& text);
+
+    LoginScenarioOptions m_options;
+    std::unique_ptr<TestShard> m_login;
+    std::unique_ptr<TestShard> m_game;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_entries{0};
+    mutable std::mutex m_lock;
+    std::vector<Received> m_messages;
+    std::vector<uint32_t> m_seeds;
+    std::string m_error;
+};
+
+// The server list, character list, relay and world-entry messages as the scenario sends them.
+std::vector<uint8_t> ServerListMessage(const LoginScenarioOptions& options);
+std::vector<uint8_t> CharacterListMessage(const LoginScenarioOptions& options);
+
+} // namespace testshard

@@ -1,0 +1,129 @@
+// vttestshard: serves the login scenario on 127.0.0.1 until it is stopped (Ctrl+C or SIGTERM).
+#include "testshard/LoginScenario.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+void Usage(FILE* out)
+{
+    std::fprintf(out,
+                 "usage: vttestshard [options]\n"
+                 "Serves the login road and world entry on 127.0.0.1 until stopped.\n"
+                 "  --login-port N     login port (default 2593; 0 picks a free one)\n"
+                 "  --game-port N      game port (default 2594; 0 picks a free one)\n"
+                 "  --account NAME     the account the shard accepts (default demo)\n"
+                 "  --password TEXT    its password (default demo)\n"
+                 "  --shard NAME       the one shard of the server list (default Loopback)\n"
+                 "  --characters A,B   character names of slots 0-4 (default Alda,Bren; empty: none)\n"
+                 "  --scenario NAME    login (default), deny, down, full, play-error or delete-refused\n"
+                 "  --code N           the refusal code of deny, play-error and delete-refused (default 0)\n"
+                 "  --help             this text\n"
+                 "It prints the two ports once it listens.\n");
+}
+
+bool Number(const char* text, long low, long high, long& out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end || end == text || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testshard::LoginScenarioOptions o;
+    o.loginPort = 2593;
+    o.gamePort = 2594;
+    std::string scenario = "login";
+    long code = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            Usage(stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "vttestshard: %s needs a value\n", arg.c_str());
+            Usage(stderr);
+            return 2;
+        }
+        const char* value = argv[++i];
+        long n = 0;
+        if (arg == "--login-port" && Number(value, 0, 65535, n))
+            o.loginPort = uint16_t(n);
+        else if (arg == "--game-port" && Number(value, 0, 65535, n))
+            o.gamePort = uint16_t(n);
+        else if (arg == "--account")
+            o.account = value;
+        else if (arg == "--password")
+            o.password = value;
+        else if (arg == "--shard")
+            o.servers[0].name = value;
+        else if (arg == "--characters") {
+            o.characters.clear();
+            std::string list = value;
+            for (size_t start = 0; start <= list.size() && !list.empty();) {
+                const size_t comma = list.find(',', start);
+                o.characters.push_back(
+                    list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (comma == std::string::npos)
+                    break;
+                start = comma + 1;
+            }
+        } else if (arg == "--scenario")
+            scenario = value;
+        else if (arg == "--code" && Number(value, 0, 255, n))
+            code = n;
+        else {
+            std::fprintf(stderr, "vttestshard: bad option or value: %s %s\n", arg.c_str(), value);
+            Usage(stderr);
+            return 2;
+        }
+    }
+    if (scenario == "deny")
+        o.denyCode = int(code);
+    else if (scenario == "down")
+        o.serversDown = true;
+    else if (scenario == "full")
+        o.shardFull = true;
+    else if (scenario == "play-error")
+        o.playError = int(code);
+    else if (scenario == "delete-refused")
+        o.deleteRefusal = int(code);
+    else if (scenario != "login") {
+        std::fprintf(stderr, "vttestshard: unknown scenario %s\n", scenario.c_str());
+        return 2;
+    }
+
+    testshard::LoginScenario shard(o);
+    if (!shard.Start()) {
+        std::fprintf(stderr, "vttestshard: %s\n", shard.LastError().c_str());
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("vttestshard: login 127.0.0.1:%u game 127.0.0.1:%u account %s\n", shard.LoginPort(),
+                shard.GamePort(), o.account.c_str());
+    std::fflush(stdout);
+    while (!g_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shard.Stop();
+    return 0;
+}
