@@ -20,6 +20,7 @@
 #include "net/GameSock.h"
 #include "net/LoginHandlers.h"
 #include "net/LoginState.h"
+#include "net/ShardPinger.h"
 #include "platform/Clock.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -106,6 +107,8 @@ protected:
 
     void TearDown() override
     {
+        // The second shard's server list started a pinger whose thread reads the clock.
+        ShardPinger::Stop();
         SetSleepFunction(savedSleep);
         LoginState::SetScreens(nullptr);
         LoginState::SetServices(nullptr);
