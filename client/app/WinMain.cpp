@@ -2,6 +2,7 @@
 
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
+#include "app/AppWorldInput.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameStep.h"
@@ -18,11 +19,6 @@
 #include "config/PlayerFiles.h"
 #include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
-#include "render/AnimData.h"
-#include "render/BodyTables.h"
-#include "render/Lighting.h"
-#include "render/SeatedDraw.h"
-#include "world/PathFind.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
@@ -42,15 +38,20 @@
 #include "net/ShardPinger.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
+#include "render/AnimData.h"
+#include "render/BodyTables.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
 #include "render/HueManager.h"
+#include "render/Lighting.h"
+#include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
 #include "world/MapManager.h"
 #include "world/ObjectManager.h"
+#include "world/PathFind.h"
 
 #include <cstdio>
 #include <memory>
@@ -141,6 +142,8 @@ void StartModules(const platform::InstallInfo& install)
         FrameStep::AttachWorldToBackBuffer();
 
     InstallGumpShell(&TheAppGumpShell());
+    worldinput::SetServices(&TheAppWorldInput());
+    ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
 
