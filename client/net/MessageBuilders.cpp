@@ -1,7 +1,5 @@
 #include "net/MessageBuilders.h"
 
-#include <cstring>
-
 void BuildPing(PacketBuffer& buffer, uint8_t value)
 {
     PacketStart(buffer, 0x73);
@@ -76,9 +74,10 @@ void BuildObjectHelpRequest(PacketBuffer& buffer, uint32_t serial, uint8_t value
 {
     BuildSerialMessage(buffer, 0xB6, serial);
     PutByte(buffer, value);
+    // The first three letters, NUL-padded when the code is shorter.
     char code[3] = {};
-    if (language)
-        std::strncpy(code, language, sizeof code);
+    for (size_t i = 0; language && i < sizeof code && language[i]; ++i)
+        code[i] = language[i];
     PutBytes(buffer, code, sizeof code);
 }
 
