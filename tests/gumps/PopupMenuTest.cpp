@@ -54,7 +54,7 @@ protected:
         serial = itemSerial(0x10);
         input.pressX = 100;
         input.pressY = 120;
-        // The demo's first font has no glyphs for every letter; the menu uses the current one.
+        // The menu is drawn in whatever font is current.
         render::UnicodeSetFont(1);
     }
     void TearDown() override
