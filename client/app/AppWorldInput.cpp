@@ -125,7 +125,8 @@ void AppWorldInput::answerTarget(CDrawItem* candidate)
 
 void AppWorldInput::suspendTargeting()
 {
-    TheAppGumpShell().EndTargeting();
+    // The handler stays: the confirmation's YES answers through it.
+    CApp::SetTargeting(false);
 }
 
 bool AppWorldInput::warMode()

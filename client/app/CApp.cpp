@@ -14,6 +14,7 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
+#include "gumps/MapGump.h"
 #include "net/ConnectionManager.h"
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
@@ -234,6 +235,8 @@ bool CApp::InWorld()
 void CApp::SetInWorld(bool on)
 {
     state().inWorld = on;
+    if (CMapGump* view = CMapGump::Current())
+        view->visible = on;
 }
 
 bool CApp::IsWarMode()

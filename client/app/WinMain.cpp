@@ -30,6 +30,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/MapGump.h"
 #include "gumps/TextManager.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
@@ -146,6 +147,9 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
+    // The world view lies under every window for the whole run; it takes clicks once the player
+    // is in the world.
+    (new CMapGump())->visible = false;
 
     PacketManager::startup();
     CVersionManager::startup();

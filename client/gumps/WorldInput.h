@@ -68,6 +68,10 @@ public:
     // The overhead label of an object ("Pathfinding!").
     virtual void showLabel(CObj* /*object*/, const char* /*text*/) {}
     virtual void requestOwnPaperdoll() {}
+    // The item-property window: shown for the object under the pointer (0 hides it), and opened
+    // by a single click where the server has sent the object's properties.
+    virtual void hoverItemProperties(uint32_t /*serial*/) {}
+    virtual void showItemProperties(uint32_t /*serial*/) {}
     virtual bool isPartyMember(uint32_t /*serial*/) { return false; }
     // The status window of a mobile, found or made (hidden, with its background), null when none
     // can be had.
