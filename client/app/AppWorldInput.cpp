@@ -4,6 +4,8 @@
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/MouseManager.h"
+#include "audio/SoundManager.h"
+#include "gumps/DragGump.h"
 #include "gumps/LanguageManager.h"
 #include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
@@ -132,6 +134,33 @@ void AppWorldInput::suspendTargeting()
 bool AppWorldInput::warMode()
 {
     return CApp::IsWarMode();
+}
+
+void AppObjectServices::sendUse(uint32_t serial)
+{
+    Send([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
+}
+
+void AppObjectServices::sendLift(uint32_t serial, uint16_t amount)
+{
+    Send([&](PacketBuffer& b) { BuildPickUpItem(b, serial, amount); });
+}
+
+void AppObjectServices::startDrag(CDynamicObj*)
+{
+    // The picture registers itself and lives until a drop is sent or the holding ends.
+    new CDragGump();
+}
+
+void AppWorldInput::playSound(int soundId)
+{
+    SoundManager::PlaySound(soundId, 0, 0, false, 0, true);
+}
+
+AppObjectServices& TheAppObjectServices()
+{
+    static AppObjectServices instance;
+    return instance;
 }
 
 AppWorldInput& TheAppWorldInput()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gumps/WorldInput.h"
+#include "world/WorldServices.h"
 
 class AppWorldInput : public WorldInputServices {
 public:
@@ -31,7 +32,17 @@ public:
     void suspendTargeting() override;
 
     bool warMode() override;
+    void playSound(int soundId) override;
 };
 
-// The installed instance.
+// The object manager's requests and the drag picture of a lifted item.
+class AppObjectServices : public WorldServices {
+public:
+    void sendUse(uint32_t serial) override;
+    void sendLift(uint32_t serial, uint16_t amount) override;
+    void startDrag(CDynamicObj* obj) override;
+};
+
+// The installed instances.
 AppWorldInput& TheAppWorldInput();
+AppObjectServices& TheAppObjectServices();

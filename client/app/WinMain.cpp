@@ -144,6 +144,8 @@ void StartModules(const platform::InstallInfo& install)
 
     InstallGumpShell(&TheAppGumpShell());
     worldinput::SetServices(&TheAppWorldInput());
+    CObjectManager::SetServices(&TheAppObjectServices());
+    ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });

@@ -22,23 +22,6 @@ Bytes Serial(uint8_t id, uint32_t serial)
     return {id, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial)};
 }
 
-// The object manager's own requests (use of items, lift) in the same record as the gumps' ones.
-class RecordingWorld : public WorldServices {
-public:
-    explicit RecordingWorld(RecordingInput& input) : m_input(input) {}
-    void sendUse(uint32_t s) override
-    {
-        m_input.record([&](PacketBuffer& b) { BuildDoubleClick(b, s); });
-    }
-    void sendLift(uint32_t s, uint16_t amount) override
-    {
-        m_input.record([&](PacketBuffer& b) { BuildPickUpItem(b, s, amount); });
-    }
-
-private:
-    RecordingInput& m_input;
-};
-
 // A status window as the game windows would make it.
 class StatusProbe : public CGump {
 public:
@@ -51,39 +34,8 @@ public:
     }
 };
 
-class MapGumpTest : public WorldGumpFixture {
+class MapGumpTest : public WorldViewFixture {
 protected:
-    static constexpr int PX = W::CENTRE_X, PY = W::CENTRE_Y;
-
-    void SetUp() override
-    {
-        WorldGumpFixture::SetUp();
-        CObjectManager::SetServices(&world);
-        PathManager::startup();
-        WalkQueue::Clear();
-        MapManager::SetPosition(PX, PY, 0);
-        DrawManager::ScrollDrawTable(PX, PY);
-        // The player's cell in the middle of the 640 x 480 view.
-        DrawManager::state().viewOffsetX = (PX - PY + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
-        DrawManager::state().viewOffsetY = (PX + PY) * 22 + 22 - SCREEN_H / 2;
-        map = new CMapGump();
-    }
-    void TearDown() override
-    {
-        CPopupMenuMgr::Close();
-        CGumpManager::DeletePending();
-        CPopupMenuMgr::state() = {};
-        ClientFeatureFlags::Reset();
-        PathManager::shutdown();
-        WalkQueue::Clear();
-        CObjectManager::SetServices(nullptr);
-        WorldGumpFixture::TearDown();
-    }
-
-    // The view point of the middle of a cell's picking diamond (items stand at z 0).
-    static int viewX(int x, int y) { return SCREEN_W / 2 + (x - PX - (y - PY)) * 22; }
-    static int viewY(int x, int y) { return SCREEN_H / 2 + (x - PX + y - PY) * 22; }
-
     void press(int x, int y) { map->OnLButtonDown(x, y); }
     void release(int x, int y) { map->OnLButtonUp(x, y); }
     // Time passes and one mouse update runs.
@@ -92,17 +44,6 @@ protected:
         clock += ms;
         map->OnHoverTick();
     }
-    CMobile* mobile(uint32_t serial, int x, int y, int notoriety = 1)
-    {
-        CObjectManager::HandleMove(serial, 400, 0, 1, x, y, 0, 2, 0, 0);
-        auto* m = static_cast<CMobile*>(CObjectManager::GetObjBySerial(serial));
-        if (m)
-            m->SetNotoriety(notoriety);
-        return m;
-    }
-
-    RecordingWorld world{input};
-    CMapGump* map = nullptr;
 };
 
 TEST_F(MapGumpTest, ASingleClickLooksOnlyOnceTheDoubleClickTimeHasPassed)

@@ -7,9 +7,14 @@
 #include "GumpFixture.h"
 #include "world/ObjectFixture.h"
 
+#include "gumps/MapGump.h"
+#include "gumps/PopupMenu.h"
 #include "gumps/WorldInput.h"
 #include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
+#include "world/FeatureFlags.h"
+#include "world/PathFind.h"
+#include "world/WalkQueue.h"
 
 #include <string>
 #include <vector>
@@ -140,4 +145,68 @@ protected:
     GumpServicesScope services;
     TestGumpShell shell;
     RecordingInput input;
+};
+
+// The object manager's own requests (use of items, lift) in the same record as the gumps' ones.
+class RecordingWorld : public WorldServices {
+public:
+    explicit RecordingWorld(RecordingInput& input) : m_input(input) {}
+    void sendUse(uint32_t s) override
+    {
+        m_input.record([&](PacketBuffer& b) { BuildDoubleClick(b, s); });
+    }
+    void sendLift(uint32_t s, uint16_t amount) override
+    {
+        m_input.record([&](PacketBuffer& b) { BuildPickUpItem(b, s, amount); });
+    }
+
+private:
+    RecordingInput& m_input;
+};
+
+// The world view over the demo world with the player's cell in the middle of the 640 x 480 view,
+// and the object manager's requests recorded beside the gumps' ones.
+class WorldViewFixture : public WorldGumpFixture {
+protected:
+    static constexpr int PX = datakit::DemoWorld::CENTRE_X, PY = datakit::DemoWorld::CENTRE_Y;
+
+    void SetUp() override
+    {
+        WorldGumpFixture::SetUp();
+        CObjectManager::SetServices(&world);
+        PathManager::startup();
+        WalkQueue::Clear();
+        MapManager::SetPosition(PX, PY, 0);
+        DrawManager::ScrollDrawTable(PX, PY);
+        DrawManager::state().viewOffsetX = (PX - PY + DrawManager::FacetWidth()) * 22 - SCREEN_W / 2;
+        DrawManager::state().viewOffsetY = (PX + PY) * 22 + 22 - SCREEN_H / 2;
+        map = new CMapGump();
+    }
+    void TearDown() override
+    {
+        CPopupMenuMgr::Close();
+        CGumpManager::DeletePending();
+        CPopupMenuMgr::state() = {};
+        ClientFeatureFlags::Reset();
+        PathManager::shutdown();
+        WalkQueue::Clear();
+        CObjectManager::SetServices(nullptr);
+        WorldGumpFixture::TearDown();
+    }
+
+    // The view point of the middle of a cell's picking diamond (objects at z 0).
+    static int viewX(int x, int y) { return SCREEN_W / 2 + (x - PX - (y - PY)) * 22; }
+    static int viewY(int x, int y) { return SCREEN_H / 2 + (x - PX + y - PY) * 22; }
+
+    CMobile* mobile(uint32_t serial, int x, int y, int notoriety = 1)
+    {
+        CObjectManager::HandleMove(serial, 400, 0, 1, x, y, 0, 2, 0, 0);
+        auto* m = static_cast<CMobile*>(CObjectManager::GetObjBySerial(serial));
+        if (m)
+            m->SetNotoriety(notoriety);
+        return m;
+    }
+
+    RecordingWorld world{input};
+    CMapGump* map = nullptr;
 };
