@@ -1,8 +1,8 @@
 // The network pump's hooks as the running client fills them: the started client on the headless
 // backend, its main loop passes pumping two shards of the test shard. The relay takes it to the
-// first shard's game server, a second shard joins in the background, the loss of the first
-// moves the player to the second, and the loss of the last shows "Connection lost", draws and
-// pauses.
+// first shard's game server, a second shard joins in the background, the shard menu moves the
+// player to it, its loss moves the player back to the first, and the loss of the last shows
+// "Connection lost", draws and pauses.
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/FrameStep.h"
@@ -191,20 +191,27 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_EQ(backend->menus()[0][1].text, "Second");
     EXPECT_EQ(Record("First")->socket, GetCurrentGameSocket());
 
-    // Losing the current connection moves the player to the remaining one, without a box.
-    first->Stop();
-    ASSERT_TRUE(RunUntil([] { return Record("First") == nullptr; }));
-    ConnectionRecord* remaining = Record("Second");
-    ASSERT_NE(remaining, nullptr);
-    EXPECT_EQ(remaining->socket, GetCurrentGameSocket());
+    // The menu's preferred shard is switched to by the next pass of the pump.
+    backend->queueMenuChoice(1);
+    LoginControl::RequestPreferredShardConnect();
+    ASSERT_TRUE(RunUntil([] { return Record("Second")->socket == GetCurrentGameSocket(); }));
     EXPECT_EQ(CObjectManager::state().loginPlayerSerial, 0x300u);
     EXPECT_EQ(backend->title(), "Veltora Online - demo (Second)");
+
+    // Losing the current connection moves the player to the remaining one, without a box.
+    second->Stop();
+    ASSERT_TRUE(RunUntil([] { return Record("Second") == nullptr; }));
+    ConnectionRecord* remaining = Record("First");
+    ASSERT_NE(remaining, nullptr);
+    EXPECT_EQ(remaining->socket, GetCurrentGameSocket());
+    EXPECT_EQ(CObjectManager::state().loginPlayerSerial, 0x100u);
+    EXPECT_EQ(backend->title(), "Veltora Online - demo (First)");
     EXPECT_EQ(CGumpManager::GetModal(), nullptr);
 
     // Losing the last one: the box, a frame drawn, and the pause on the platform's sleep.
     SetSleepFunction(&RecordPause);
     const uint64_t framesBefore = backend->framesPresented();
-    second->Stop();
+    first->Stop();
     ASSERT_TRUE(RunUntil([] { return CGumpManager::GetModal() != nullptr; }));
     EXPECT_GT(backend->framesPresented(), framesBefore);
     ASSERT_FALSE(Pauses().empty());
