@@ -2,6 +2,7 @@
 
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
+#include "app/AppWorldInput.h"
 #include "app/AppSpeech.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -19,11 +20,6 @@
 #include "config/PlayerFiles.h"
 #include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
-#include "render/AnimData.h"
-#include "render/BodyTables.h"
-#include "render/Lighting.h"
-#include "render/SeatedDraw.h"
-#include "world/PathFind.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
@@ -36,6 +32,7 @@
 #include "gumps/InputGump.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/MapGump.h"
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
@@ -46,15 +43,20 @@
 #include "net/ShardPinger.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
+#include "render/AnimData.h"
+#include "render/BodyTables.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
 #include "render/HueManager.h"
+#include "render/Lighting.h"
+#include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
 #include "world/MapManager.h"
 #include "world/ObjectManager.h"
+#include "world/PathFind.h"
 
 #include <cstdio>
 #include <memory>
@@ -153,8 +155,15 @@ void StartModules(const platform::InstallInfo& install)
         FrameStep::AttachWorldToBackBuffer();
 
     InstallGumpShell(&TheAppGumpShell());
+    worldinput::SetServices(&TheAppWorldInput());
+    CObjectManager::SetServices(&TheAppObjectServices());
+    ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
+    ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
+    // The world view lies under every window for the whole run; it takes clicks once the player
+    // is in the world.
+    (new CMapGump())->visible = false;
 
     PacketManager::startup();
     CVersionManager::startup();
