@@ -2,6 +2,8 @@
 
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
+#include "app/AppWorldInput.h"
+#include "app/AppSpeech.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameStep.h"
@@ -18,11 +20,6 @@
 #include "config/PlayerFiles.h"
 #include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
-#include "render/AnimData.h"
-#include "render/BodyTables.h"
-#include "render/Lighting.h"
-#include "render/SeatedDraw.h"
-#include "world/PathFind.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
@@ -32,9 +29,13 @@
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
 #include "gumps/GumpManager.h"
+#include "gumps/InputGump.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/MapGump.h"
+#include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
+#include "gumps/TranslationServer.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
 #include "net/LoginHandlers.h"
@@ -42,15 +43,20 @@
 #include "net/ShardPinger.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
+#include "render/AnimData.h"
+#include "render/BodyTables.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
 #include "render/HueManager.h"
+#include "render/Lighting.h"
+#include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
 #include "world/MapManager.h"
 #include "world/ObjectManager.h"
+#include "world/PathFind.h"
 
 #include <cstdio>
 #include <memory>
@@ -109,6 +115,8 @@ void StartModules(const platform::InstallInfo& install)
 
     TextManager::startup();
     ExitHandlers::Register("TextManager::shutdown", [] { TextManager::shutdown(); });
+    AppSpeech::startup();
+    ExitHandlers::Register("AppSpeech::shutdown", [] { AppSpeech::shutdown(); });
 
     MapManager::startup();
 
@@ -141,12 +149,20 @@ void StartModules(const platform::InstallInfo& install)
         FrameStep::AttachWorldToBackBuffer();
 
     InstallGumpShell(&TheAppGumpShell());
+    worldinput::SetServices(&TheAppWorldInput());
+    CObjectManager::SetServices(&TheAppObjectServices());
+    ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
+    ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
+    // The world view lies under every window for the whole run; it takes clicks once the player
+    // is in the world.
+    (new CMapGump())->visible = false;
 
     PacketManager::startup();
     CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
+    RegisterSpeechHandlers();
 
     VTReport::message("CWinApp::startup(): begin.\n");
     ExitHandlers::Register("CWinApp::shutdown", [] {});
@@ -228,6 +244,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
         return Refuse(shell, "An instance of VT Patch is already running.", "ERROR", EXIT_PATCHER_RUNNING,
                       settings.performExit);
     const platform::DesktopMode desktop = window.desktopMode();
+    // The input line keeps clear of the screen's bottom edge when the game area fills the screen.
+    CInputGump::SetSystemScreenHeight(desktop.height);
     if (desktop.bitsPerPixel > 0 && desktop.bitsPerPixel < 16)
         return Refuse(
             shell,
@@ -254,6 +272,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     owned.netInfo = std::make_unique<CNetInfo>();
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
+    LanguageTranslationServer::installFromOptions(LanguageManager::getUserLanguageCodeString());
+    ExitHandlers::Register("LanguageTranslationServer::uninstall",
+                           [] { LanguageTranslationServer::uninstall(); });
 
     if (Options::state().ClientFirstLaunch) {
         Options::state().ClientFirstLaunch = 0;
