@@ -1,9 +1,12 @@
 #include "app/AppGumpShell.h"
 
+#include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
+#include "app/PlayerServices.h"
+#include "platform/Window.h"
 
 #include <mutex>
 
@@ -105,4 +108,16 @@ AppGumpShell& TheAppGumpShell()
 {
     static AppGumpShell shell;
     return shell;
+}
+
+platform::Modifiers AppGumpShell::KeyModifiers()
+{
+    platform::Window* window = AppPlatform::GetWindow();
+    return window ? window->modifiers() : platform::Modifiers{};
+}
+
+void AppGumpShell::OpenWebPage(const std::string& url)
+{
+    LeaveFullScreen();
+    PlayerServices::OpenWebPage(url);
 }

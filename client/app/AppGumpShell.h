@@ -23,6 +23,8 @@ public:
     void ShowMessageBox(const char* text, const char* caption, bool exitAfter) override;
     void BeginWait() override;
     void EndWait() override;
+    platform::Modifiers KeyModifiers() override;
+    void OpenWebPage(const std::string& url) override;
 
     // The client-side target the world view answers with the clicked object (null: none pending).
     GumpTargetCallback PendingTarget() const { return m_target; }
