@@ -1,6 +1,7 @@
 #include "app/WinMain.h"
 
 #include "app/AppGumpShell.h"
+#include "app/AppItemProps.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
 #include "app/CApp.h"
@@ -41,6 +42,7 @@
 #include "gumps/TranslationServer.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
+#include "net/ItemPropMessages.h"
 #include "net/LoginHandlers.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
@@ -67,6 +69,7 @@ struct OwnedObjects {
     std::unique_ptr<CInputWindow> inputWindow;
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
+    AppItemPropServices itemPropServices;
     std::unique_ptr<CNetInfo> netInfo;
 };
 
@@ -284,7 +287,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     CApp::SetFrameDrawer(FrameStep::DrawFrame);
     ConnectionManager::SetServices(&owned.connectionServices);
     LoginState::SetServices(&owned.loginServices);
+    CItemPropManager::SetServices(&owned.itemPropServices);
     RegisterLoginHandlers();
+    PacketManager::SetHandler(0xD6, HandleItemProperties);
 
     MainLoop::ResetTick();
     ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
@@ -302,6 +307,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
+    CItemPropManager::SetServices(nullptr);
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);

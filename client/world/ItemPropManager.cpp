@@ -5,7 +5,6 @@
 #include "core/UnicodeString.h"
 #include "core/VTReport.h"
 #include "platform/Clock.h"
-#include "world/FeatureFlags.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
 #include "world/ObjectManager.h"
@@ -110,7 +109,7 @@ bool CItemPropManager::NeedsUpdate(uint32_t serial, uint32_t revision)
 
 void CItemPropManager::HandleRevision(uint32_t serial, uint32_t revision)
 {
-    if (!ClientFeatureFlags::state().itemProperties || !NeedsUpdate(serial, revision))
+    if (!NeedsUpdate(serial, revision))
         return;
     if (ItemPropsModeOf(Options::state().ItemPropsMode) == SINGLE_CLICK_MODE)
         RequestProperties(serial);

@@ -75,8 +75,9 @@ public:
 
     // True when no list is held for the serial or it is older than `revision`.
     static bool NeedsUpdate(uint32_t serial, uint32_t revision);
-    // The revision message: asks (or, in the single-click mode, marks for a later ask) when the
-    // cached list is missing or older; nothing while the server has item properties off.
+    // The revision message (its handler only passes it on while the server has item properties
+    // on): asks, or in the single-click mode marks for a later ask, when the cached list is
+    // missing or older.
     static void HandleRevision(uint32_t serial, uint32_t revision);
     // The single-click mode's answer to a revision: an object lying in the world only gets a
     // placeholder (asked for when clicked); one inside a container or unknown is queued.

@@ -6,7 +6,6 @@
 #include "core/DebugTrace.h"
 #include "core/UnicodeString.h"
 #include "platform/Clock.h"
-#include "world/FeatureFlags.h"
 #include "world/ItemPropManager.h"
 
 #include <cstring>
@@ -96,8 +95,6 @@ protected:
         IPM::state().cache.clear();
         IPM::state().pending.clear();
         IPM::SetServices(&services);
-        ClientFeatureFlags::Reset();
-        ClientFeatureFlags::state().itemProperties = 1;
         setMode("Follow Mouse");
     }
     void TearDown() override
@@ -105,7 +102,6 @@ protected:
         IPM::SetServices(nullptr);
         IPM::state().cache.clear();
         IPM::state().pending.clear();
-        ClientFeatureFlags::Reset();
         setMode("Follow Mouse");
         SetTickFunction(nullptr);
         SetDebugTraceSink(nullptr);
@@ -145,18 +141,13 @@ TEST_F(ItemPropTest, RevisionQueuesOnlyAMissingOrOlderList)
 {
     const uint32_t serial = item(1, W::ALE, 31, 31)->serial;
     const struct {
-        bool feature;
         int cachedRevision; // -1: nothing cached
         uint32_t announced;
         bool queued;
-    } cases[] = {
-        {true, -1, 0, true}, {true, 5, 5, false},   {true, 5, 4, false},
-        {true, 5, 6, true},  {false, -1, 7, false},
-    };
+    } cases[] = {{-1, 0, true}, {5, 5, false}, {5, 4, false}, {5, 6, true}};
     for (const auto& c : cases) {
         IPM::state().cache.clear();
         IPM::state().pending.clear();
-        ClientFeatureFlags::state().itemProperties = c.feature;
         if (c.cachedRevision >= 0)
             store(serial, uint32_t(c.cachedRevision), {{1000, nullptr}});
         IPM::HandleRevision(serial, c.announced);
