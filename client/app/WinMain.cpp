@@ -3,6 +3,7 @@
 #include "app/AppGumpShell.h"
 #include "app/AppItemProps.h"
 #include "app/AppPlatform.h"
+#include "app/AppWorldInput.h"
 #include "app/AppSpeech.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -20,11 +21,6 @@
 #include "config/PlayerFiles.h"
 #include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
-#include "render/AnimData.h"
-#include "render/BodyTables.h"
-#include "render/Lighting.h"
-#include "render/SeatedDraw.h"
-#include "world/PathFind.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
@@ -37,6 +33,7 @@
 #include "gumps/InputGump.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/MapGump.h"
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
@@ -48,15 +45,20 @@
 #include "net/ShardPinger.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
+#include "render/AnimData.h"
+#include "render/BodyTables.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
 #include "render/HueManager.h"
+#include "render/Lighting.h"
+#include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
 #include "world/MapManager.h"
 #include "world/ObjectManager.h"
+#include "world/PathFind.h"
 
 #include <cstdio>
 #include <memory>
@@ -71,6 +73,12 @@ struct OwnedObjects {
     AppLoginServices loginServices;
     AppItemPropServices itemPropServices;
     std::unique_ptr<CNetInfo> netInfo;
+};
+
+// A finished patch hands over to the launcher: the client's process becomes the launcher's.
+class ShellPatchServices : public PatchServices {
+public:
+    void startLauncher(const std::string& path) override { ExecLauncher(path); }
 };
 
 // Ends the process at once for a refusal: no registered shutdown runs.
@@ -150,8 +158,15 @@ void StartModules(const platform::InstallInfo& install)
         FrameStep::AttachWorldToBackBuffer();
 
     InstallGumpShell(&TheAppGumpShell());
+    worldinput::SetServices(&TheAppWorldInput());
+    CObjectManager::SetServices(&TheAppObjectServices());
+    ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
+    ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
+    // The world view lies under every window for the whole run; it takes clicks once the player
+    // is in the world.
+    (new CMapGump())->visible = false;
 
     PacketManager::startup();
     CVersionManager::startup();
@@ -206,7 +221,11 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     patch.launcherPath = install.startExePath;
     patch.patchFile = install.exePath + "patpat.def";
     patch.versionFile = install.exePath + "verinfo";
-    if (!install.exePath.empty() && CheckPendingPatch(patch) && PatchFinisher(patch))
+    ShellPatchServices patchServices;
+    SetPatchServices(&patchServices);
+    const bool patched = !install.exePath.empty() && CheckPendingPatch(patch) && PatchFinisher(patch);
+    SetPatchServices(nullptr);
+    if (patched)
         return 0;
 
     // The instance slot numbers the log and the record cache; with every slot taken the start is
