@@ -1,6 +1,7 @@
 #include "app/WinMain.h"
 
 #include "app/AppGumpShell.h"
+#include "app/AppItemProps.h"
 #include "app/AppPlatform.h"
 #include "app/AppWorldInput.h"
 #include "app/AppSpeech.h"
@@ -38,6 +39,7 @@
 #include "gumps/TranslationServer.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
+#include "net/ItemPropMessages.h"
 #include "net/LoginHandlers.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
@@ -69,6 +71,7 @@ struct OwnedObjects {
     std::unique_ptr<CInputWindow> inputWindow;
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
+    AppItemPropServices itemPropServices;
     std::unique_ptr<CNetInfo> netInfo;
 };
 
@@ -303,7 +306,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     CApp::SetFrameDrawer(FrameStep::DrawFrame);
     ConnectionManager::SetServices(&owned.connectionServices);
     LoginState::SetServices(&owned.loginServices);
+    CItemPropManager::SetServices(&owned.itemPropServices);
     RegisterLoginHandlers();
+    PacketManager::SetHandler(0xD6, HandleItemProperties);
 
     MainLoop::ResetTick();
     ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
@@ -321,6 +326,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
+    CItemPropManager::SetServices(nullptr);
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);
