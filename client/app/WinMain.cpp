@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
+#include "app/WorldShell.h"
 #include "audio/Mp3FileSource.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -18,11 +19,6 @@
 #include "config/PlayerFiles.h"
 #include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
-#include "render/AnimData.h"
-#include "render/BodyTables.h"
-#include "render/Lighting.h"
-#include "render/SeatedDraw.h"
-#include "world/PathFind.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
@@ -42,15 +38,20 @@
 #include "net/ShardPinger.h"
 #include "platform/InstallInfo.h"
 #include "platform/InstanceLock.h"
+#include "render/AnimData.h"
+#include "render/BodyTables.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
 #include "render/HueManager.h"
+#include "render/Lighting.h"
+#include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
 #include "world/MapManager.h"
 #include "world/ObjectManager.h"
+#include "world/PathFind.h"
 
 #include <cstdio>
 #include <memory>
@@ -273,6 +274,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ConnectionManager::SetServices(&owned.connectionServices);
     LoginState::SetServices(&owned.loginServices);
     RegisterLoginHandlers();
+    WorldShell::Install();
 
     MainLoop::ResetTick();
     ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
@@ -290,6 +292,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
+    WorldShell::Uninstall();
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);
