@@ -75,7 +75,7 @@ void HelpMail(PacketReader& r)
                                        MailField(body, 128));
 }
 
-void Facet(PacketReader& r)
+void FacetChange(PacketReader& r)
 {
     uint8_t facet = 0;
     if (!r.GetByte(facet))
@@ -248,7 +248,7 @@ void HandleExtendedCommand(PacketReader& r)
         HandlePartyCommand(r);
         break;
     case 0x08:
-        Facet(r);
+        FacetChange(r);
         break;
     case 0x10:
         ItemProperties(r);

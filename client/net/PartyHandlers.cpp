@@ -16,7 +16,7 @@ constexpr size_t MAX_PARTY_TEXT = 2048;
 // "[" + a 31-character name + "]: " + the text.
 constexpr size_t MAX_PARTY_LINE = MAX_PARTY_TEXT + 36;
 
-std::u16string Widen(const std::string& text)
+std::u16string WidenPartyName(const std::string& text)
 {
     std::u16string out;
     for (char c : text)
@@ -106,7 +106,7 @@ void PartyText(PacketReader& r)
         VTReport::message("Party: a text from 0x%08X, who is not in the party, was dropped.\n", sender);
         return;
     }
-    std::u16string line = u"[" + Widen(WorldMessages::state().party[member].name) + u"]: " + text;
+    std::u16string line = u"[" + WidenPartyName(WorldMessages::state().party[member].name) + u"]: " + text;
     if (line.size() > MAX_PARTY_LINE)
         line.resize(MAX_PARTY_LINE);
     WorldMessages::Services().partyText(line, sender);

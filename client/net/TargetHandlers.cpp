@@ -13,7 +13,7 @@ using namespace worldmsg;
 
 namespace {
 
-void SendReply(uint8_t type, uint32_t serial, int x, int y, int z, int graphic)
+void SendTargetReplyMessage(uint8_t type, uint32_t serial, int x, int y, int z, int graphic)
 {
     const WorldMessages::TargetRequest& t = WorldMessages::state().target;
     PacketBuffer buffer(32);
@@ -51,7 +51,7 @@ void HandleTargetRequest(PacketReader& r)
     WorldMessages::State& s = WorldMessages::state();
     if (flags == 3) {
         // The server withdraws its request: the cancel echoes what was remembered.
-        SendReply(0, 0, 0xFFFF, 0xFFFF, 0, 0);
+        SendTargetReplyMessage(0, 0, 0xFFFF, 0xFFFF, 0, 0);
         EndTarget();
         s.nameQueryPending = false;
         return;
@@ -119,7 +119,7 @@ void SendTargetObject(CDrawItem* target)
         last.x = target->locX;
         last.y = target->locY;
         last.z = target->locZ;
-        SendReply(1, 0, target->locX, target->locY, target->locZ, 0);
+        SendTargetReplyMessage(1, 0, target->locX, target->locY, target->locZ, 0);
     } else if (target->IsObject() && target->IsDynamic()) {
         auto* obj = static_cast<CDynamicObj*>(static_cast<CObj*>(target));
         // Targeting oneself changes no last target.
@@ -129,7 +129,7 @@ void SendTargetObject(CDrawItem* target)
             last.kind = 1;
             last.serial = obj->serial;
         }
-        SendReply(0, obj->serial, obj->locX, obj->locY, obj->locZ, obj->graphic);
+        SendTargetReplyMessage(0, obj->serial, obj->locX, obj->locY, obj->locZ, obj->graphic);
     } else if (target->IsObject()) {
         auto* obj = static_cast<CObj*>(target);
         last.kind = 3;
@@ -137,7 +137,7 @@ void SendTargetObject(CDrawItem* target)
         last.y = obj->locY;
         last.z = obj->locZ;
         last.graphic = obj->graphic;
-        SendReply(1, 0, obj->locX, obj->locY, obj->locZ, obj->graphic);
+        SendTargetReplyMessage(1, 0, obj->locX, obj->locY, obj->locZ, obj->graphic);
     } else {
         return;
     }
@@ -146,7 +146,7 @@ void SendTargetObject(CDrawItem* target)
 
 void SendTargetCancel()
 {
-    SendReply(0, 0, 0xFFFF, 0xFFFF, 0, 0);
+    SendTargetReplyMessage(0, 0, 0xFFFF, 0xFFFF, 0, 0);
     EndTarget();
     WorldMessages::state().nameQueryPending = false;
 }

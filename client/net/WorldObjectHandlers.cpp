@@ -132,9 +132,11 @@ void HandlePlayerUpdate(PacketReader& r)
     services.closeBankBox();
     WalkQueue::state().blocked = false;
     const int pz = static_cast<int8_t>(z);
-    MapManager::SetPosition(x, y, pz);
+    // The player is placed before the map centre moves: the map fills the view around a placed
+    // player only (after a facet change the player is out of the world until this update).
     player->drawZ = pz;
     player->MoveTo(x, y, pz);
+    MapManager::SetPosition(x, y, pz);
     Relisted(player, [&] {
         player->direction = direction & 0x7F;
         player->running = (direction & 0x80) ? 1 : 0;
