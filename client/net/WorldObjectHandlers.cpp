@@ -60,6 +60,26 @@ void EquipRecord(CMobile* mobile, uint32_t serial, int graphic, int inc, int lay
         item->Release();
 }
 
+// The fixed part of the mobile messages 0x77, 0xD2, 0x78 and 0xD3.
+struct MobileRecord {
+    uint32_t serial = 0;
+    uint16_t body = 0, x = 0, y = 0, hue = 0;
+    uint8_t z = 0, direction = 0, flags = 0, notoriety = 0;
+};
+
+bool ReadMobileRecord(PacketReader& r, MobileRecord& m)
+{
+    return r.GetLong(m.serial) && r.GetShort(m.body) && r.GetShort(m.x) && r.GetShort(m.y) &&
+           r.GetByte(m.z) && r.GetByte(m.direction) && r.GetShort(m.hue) && r.GetByte(m.flags) &&
+           r.GetByte(m.notoriety);
+}
+
+void MoveMobile(const MobileRecord& m)
+{
+    CObjectManager::HandleMove(m.serial, m.body, 0, 0, m.x, m.y, static_cast<int8_t>(m.z), m.direction, m.hue,
+                               m.flags);
+}
+
 // Only mobiles are drawn in the marked hue; their rectangle is drawn again.
 void DirtyMarked(CDynamicObj* obj)
 {
@@ -249,41 +269,36 @@ void HandlePersonalLight(PacketReader& r)
 
 void HandleMobileMoving(PacketReader& r)
 {
-    uint32_t serial = 0;
-    uint16_t body = 0, x = 0, y = 0, hue = 0;
-    uint8_t z = 0, direction = 0, flags = 0, notoriety = 0;
-    if (!r.GetLong(serial) || !r.GetShort(body) || !r.GetShort(x) || !r.GetShort(y) || !r.GetByte(z) ||
-        !r.GetByte(direction) || !r.GetShort(hue) || !r.GetByte(flags) || !r.GetByte(notoriety))
+    MobileRecord m;
+    if (!ReadMobileRecord(r, m))
         return;
-    CDynamicObj* obj = CObjectManager::GetObjBySerial(serial);
+    CDynamicObj* obj = CObjectManager::GetObjBySerial(m.serial);
     if (!obj)
         return; // this message never makes a mobile
     if (CMobile* mobile = AsMobile(obj))
-        mobile->SetNotoriety(notoriety);
+        mobile->SetNotoriety(m.notoriety);
     if (obj == Player()) {
-        TakePlayerFlags(Player(), flags);
+        TakePlayerFlags(Player(), m.flags);
         return;
     }
-    CObjectManager::HandleMove(serial, body, 0, 0, x, y, static_cast<int8_t>(z), direction, hue, flags);
+    MoveMobile(m);
 }
 
 void HandleMobileIncoming(PacketReader& r)
 {
-    uint32_t serial = 0;
-    uint16_t body = 0, x = 0, y = 0, hue = 0;
-    uint8_t z = 0, direction = 0, flags = 0, notoriety = 0;
-    if (!r.GetLong(serial) || !r.GetShort(body) || !r.GetShort(x) || !r.GetShort(y) || !r.GetByte(z) ||
-        !r.GetByte(direction) || !r.GetShort(hue) || !r.GetByte(flags) || !r.GetByte(notoriety))
+    MobileRecord m;
+    if (!ReadMobileRecord(r, m))
         return;
     if (r.Id() == 0xD3 && !r.Skip(6))
         return;
+    const uint32_t serial = m.serial;
     const bool known = CObjectManager::GetObjBySerial(serial) != nullptr;
     const bool isPlayer = IsPlayerSerial(serial);
     if (isPlayer) {
         if (CPlayerMobile* player = Player())
-            TakePlayerFlags(player, flags);
+            TakePlayerFlags(player, m.flags);
     } else {
-        CObjectManager::HandleMove(serial, body, 0, 0, x, y, static_cast<int8_t>(z), direction, hue, flags);
+        MoveMobile(m);
     }
     CMobile* mobile = FindMobile(serial);
     bool listed = false;
@@ -292,7 +307,7 @@ void HandleMobileIncoming(PacketReader& r)
         listed = mobile->IsListed();
         if (listed)
             mobile->RemoveFromDrawList();
-        mobile->SetNotoriety(notoriety);
+        mobile->SetNotoriety(m.notoriety);
     }
     // The list ends with a 4-byte 0; each record takes at least seven bytes, so a list without
     // its end stops at the message's end.
@@ -323,14 +338,14 @@ void HandleMobileIncoming(PacketReader& r)
         if (rider->IsMobile())
             static_cast<CMobile*>(static_cast<CObj*>(rider))->mounted = 0;
         mobile->RemoveFromWorld();
-        mobile->drawZ = static_cast<int8_t>(z);
-        mobile->PlaceInWorld(x, y, static_cast<int8_t>(z));
+        mobile->drawZ = static_cast<int8_t>(m.z);
+        mobile->PlaceInWorld(m.x, m.y, static_cast<int8_t>(m.z));
     }
     if (WorldMessages::Services().hasStatusWindow(mobile))
         SendStatusQuery(mobile->serial);
     if (CPlayerMobile* player = Player(); player && !player->layers[CMobile::LAYER_MOUNT])
         player->mounted = 0;
-    if (WorldMessages::Services().showIncomingNames() && !known && !(flags & 0x80) && body != 0 &&
+    if (WorldMessages::Services().showIncomingNames() && !known && !(m.flags & 0x80) && m.body != 0 &&
         !isPlayer) {
         PacketBuffer buffer(8);
         BuildSingleClick(buffer, serial);
