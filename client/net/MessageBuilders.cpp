@@ -52,206 +52,207 @@ void BuildUnicodePromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t pro
     PutBytes(buffer, code, 4);
     const std::u16string body = text.substr(0, text.find(u'\0'));
     PutWideChars(buffer, body.data(), body.size());
+}
 
-    // ---------------------------------------------------------------------------------------------
-    // Playing in the world
+// ---------------------------------------------------------------------------------------------
+// Playing in the world
 
-    namespace {
+namespace {
 
-    void BuildSerialMessage(PacketBuffer& buffer, uint8_t id, uint32_t serial)
-    {
-        PacketStart(buffer, id);
-        PutLong(buffer, serial);
-    }
+void BuildSerialMessage(PacketBuffer& buffer, uint8_t id, uint32_t serial)
+{
+    PacketStart(buffer, id);
+    PutLong(buffer, serial);
+}
 
-    // UTF-16 big-endian up to `limit` units (a 0 unit inside ends it), then the 0 unit.
-    void PutWideTextBigEndian(PacketBuffer& buffer, std::u16string_view text, size_t limit)
-    {
-        const size_t n = std::min({text.size(), text.find(u'\0'), limit});
-        for (size_t i = 0; i < n; ++i)
-            PutShort(buffer, static_cast<uint16_t>(text[i]));
-        PutShort(buffer, 0);
-    }
+// UTF-16 big-endian up to `limit` units (a 0 unit inside ends it), then the 0 unit.
+void PutWideTextBigEndian(PacketBuffer& buffer, std::u16string_view text, size_t limit)
+{
+    const size_t n = std::min({text.size(), text.find(u'\0'), limit});
+    for (size_t i = 0; i < n; ++i)
+        PutShort(buffer, static_cast<uint16_t>(text[i]));
+    PutShort(buffer, 0);
+}
 
-    void StartParty(PacketBuffer& buffer, uint8_t code)
-    {
-        BuildExtendedCommand(buffer, 0x06);
-        PutByte(buffer, code);
-    }
+void StartParty(PacketBuffer& buffer, uint8_t code)
+{
+    BuildExtendedCommand(buffer, 0x06);
+    PutByte(buffer, code);
+}
 
-    } // namespace
+} // namespace
 
-    void BuildWalkRequest(PacketBuffer & buffer, uint8_t direction, uint8_t sequence, uint32_t key)
-    {
-        PacketStart(buffer, 0x02);
-        PutByte(buffer, direction);
-        PutByte(buffer, sequence);
-        PutLong(buffer, key);
-    }
+void BuildWalkRequest(PacketBuffer& buffer, uint8_t direction, uint8_t sequence, uint32_t key)
+{
+    PacketStart(buffer, 0x02);
+    PutByte(buffer, direction);
+    PutByte(buffer, sequence);
+    PutLong(buffer, key);
+}
 
-    void BuildAttackRequest(PacketBuffer & buffer, uint32_t serial)
-    {
-        BuildSerialMessage(buffer, 0x05, serial);
-    }
+void BuildAttackRequest(PacketBuffer& buffer, uint32_t serial)
+{
+    BuildSerialMessage(buffer, 0x05, serial);
+}
 
-    void BuildDoubleClick(PacketBuffer & buffer, uint32_t serial)
-    {
-        BuildSerialMessage(buffer, 0x06, serial);
-    }
+void BuildDoubleClick(PacketBuffer& buffer, uint32_t serial)
+{
+    BuildSerialMessage(buffer, 0x06, serial);
+}
 
-    void BuildPickUpItem(PacketBuffer & buffer, uint32_t serial, uint16_t amount)
-    {
-        BuildSerialMessage(buffer, 0x07, serial);
-        PutShort(buffer, amount);
-    }
+void BuildPickUpItem(PacketBuffer& buffer, uint32_t serial, uint16_t amount)
+{
+    BuildSerialMessage(buffer, 0x07, serial);
+    PutShort(buffer, amount);
+}
 
-    void BuildDropItem(PacketBuffer & buffer, uint32_t serial, uint16_t x, uint16_t y, int8_t z,
-                       uint32_t container)
-    {
-        BuildSerialMessage(buffer, 0x08, serial);
-        PutShort(buffer, x);
-        PutShort(buffer, y);
-        PutByte(buffer, static_cast<uint8_t>(z));
-        PutLong(buffer, container);
-    }
+void BuildDropItem(PacketBuffer& buffer, uint32_t serial, uint16_t x, uint16_t y, int8_t z,
+                   uint32_t container)
+{
+    BuildSerialMessage(buffer, 0x08, serial);
+    PutShort(buffer, x);
+    PutShort(buffer, y);
+    PutByte(buffer, static_cast<uint8_t>(z));
+    PutLong(buffer, container);
+}
 
-    void BuildSingleClick(PacketBuffer & buffer, uint32_t serial)
-    {
-        BuildSerialMessage(buffer, 0x09, serial);
-    }
+void BuildSingleClick(PacketBuffer& buffer, uint32_t serial)
+{
+    BuildSerialMessage(buffer, 0x09, serial);
+}
 
-    void BuildEquipItem(PacketBuffer & buffer, uint32_t serial, uint8_t layer, uint32_t mobile)
-    {
-        BuildSerialMessage(buffer, 0x13, serial);
-        PutByte(buffer, layer);
-        PutLong(buffer, mobile);
-    }
+void BuildEquipItem(PacketBuffer& buffer, uint32_t serial, uint8_t layer, uint32_t mobile)
+{
+    BuildSerialMessage(buffer, 0x13, serial);
+    PutByte(buffer, layer);
+    PutLong(buffer, mobile);
+}
 
-    void BuildResyncRequest(PacketBuffer & buffer)
-    {
-        PacketStart(buffer, 0x22);
-        PutShort(buffer, 0);
-    }
+void BuildResyncRequest(PacketBuffer& buffer)
+{
+    PacketStart(buffer, 0x22);
+    PutShort(buffer, 0);
+}
 
-    void BuildSkillLock(PacketBuffer & buffer, uint16_t skill, uint8_t lockState)
-    {
-        PacketStart(buffer, 0x3A);
-        PutShort(buffer, skill);
-        PutByte(buffer, lockState);
-    }
+void BuildSkillLock(PacketBuffer& buffer, uint16_t skill, uint8_t lockState)
+{
+    PacketStart(buffer, 0x3A);
+    PutShort(buffer, skill);
+    PutByte(buffer, lockState);
+}
 
-    void BuildTargetReply(PacketBuffer & buffer, uint8_t type, uint32_t cursorId, uint8_t cursorFlags,
-                          uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic)
-    {
-        PacketStart(buffer, 0x6C);
-        PutByte(buffer, type);
-        PutLong(buffer, cursorId);
-        PutByte(buffer, cursorFlags);
-        PutLong(buffer, serial);
-        PutShort(buffer, x);
-        PutShort(buffer, y);
-        PutShort(buffer, z);
-        PutShort(buffer, graphic);
-    }
+void BuildTargetReply(PacketBuffer& buffer, uint8_t type, uint32_t cursorId, uint8_t cursorFlags,
+                      uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic)
+{
+    PacketStart(buffer, 0x6C);
+    PutByte(buffer, type);
+    PutLong(buffer, cursorId);
+    PutByte(buffer, cursorFlags);
+    PutLong(buffer, serial);
+    PutShort(buffer, x);
+    PutShort(buffer, y);
+    PutShort(buffer, z);
+    PutShort(buffer, graphic);
+}
 
-    void BuildRenameMobile(PacketBuffer & buffer, uint32_t serial, std::string_view name)
-    {
-        BuildSerialMessage(buffer, 0x75, serial);
-        PutTextField(buffer, name, 30, 30);
-    }
+void BuildRenameMobile(PacketBuffer& buffer, uint32_t serial, std::string_view name)
+{
+    BuildSerialMessage(buffer, 0x75, serial);
+    PutTextField(buffer, name, 30, 30);
+}
 
-    void BuildUpdateRange(PacketBuffer & buffer, uint8_t range)
-    {
-        PacketStart(buffer, 0xC8);
-        PutByte(buffer, range);
-    }
+void BuildUpdateRange(PacketBuffer& buffer, uint8_t range)
+{
+    PacketStart(buffer, 0xC8);
+    PutByte(buffer, range);
+}
 
-    void BuildExtendedCommand(PacketBuffer & buffer, uint16_t sub)
-    {
-        PacketStart(buffer, 0xBF);
-        PutShort(buffer, sub);
-    }
+void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub)
+{
+    PacketStart(buffer, 0xBF);
+    PutShort(buffer, sub);
+}
 
-    void BuildPointerClick(PacketBuffer & buffer, uint8_t value)
-    {
-        BuildExtendedCommand(buffer, 0x07);
-        PutByte(buffer, value);
-    }
+void BuildPointerClick(PacketBuffer& buffer, uint8_t value)
+{
+    BuildExtendedCommand(buffer, 0x07);
+    PutByte(buffer, value);
+}
 
-    void BuildPrimaryAbility(PacketBuffer & buffer)
-    {
-        BuildExtendedCommand(buffer, 0x09);
-    }
+void BuildPrimaryAbility(PacketBuffer& buffer)
+{
+    BuildExtendedCommand(buffer, 0x09);
+}
 
-    void BuildSecondaryAbility(PacketBuffer & buffer)
-    {
-        BuildExtendedCommand(buffer, 0x0A);
-    }
+void BuildSecondaryAbility(PacketBuffer& buffer)
+{
+    BuildExtendedCommand(buffer, 0x0A);
+}
 
-    void BuildCloseStatus(PacketBuffer & buffer, uint32_t serial)
-    {
-        BuildExtendedCommand(buffer, 0x0C);
-        PutLong(buffer, serial);
-    }
+void BuildCloseStatus(PacketBuffer& buffer, uint32_t serial)
+{
+    BuildExtendedCommand(buffer, 0x0C);
+    PutLong(buffer, serial);
+}
 
-    void BuildPopupRequest(PacketBuffer & buffer, uint32_t serial)
-    {
-        BuildExtendedCommand(buffer, 0x13);
-        PutLong(buffer, serial);
-    }
+void BuildPopupRequest(PacketBuffer& buffer, uint32_t serial)
+{
+    BuildExtendedCommand(buffer, 0x13);
+    PutLong(buffer, serial);
+}
 
-    void BuildPopupChoice(PacketBuffer & buffer, uint32_t serial, uint16_t tag)
-    {
-        BuildExtendedCommand(buffer, 0x15);
-        PutLong(buffer, serial);
-        PutShort(buffer, tag);
-    }
+void BuildPopupChoice(PacketBuffer& buffer, uint32_t serial, uint16_t tag)
+{
+    BuildExtendedCommand(buffer, 0x15);
+    PutLong(buffer, serial);
+    PutShort(buffer, tag);
+}
 
-    void BuildHouseDesignRequest(PacketBuffer & buffer, uint32_t house)
-    {
-        BuildExtendedCommand(buffer, 0x1E);
-        PutLong(buffer, house);
-    }
+void BuildHouseDesignRequest(PacketBuffer& buffer, uint32_t house)
+{
+    BuildExtendedCommand(buffer, 0x1E);
+    PutLong(buffer, house);
+}
 
-    void BuildPartyAddMember(PacketBuffer & buffer, uint32_t serial)
-    {
-        StartParty(buffer, 1);
-        PutLong(buffer, serial);
-    }
+void BuildPartyAddMember(PacketBuffer& buffer, uint32_t serial)
+{
+    StartParty(buffer, 1);
+    PutLong(buffer, serial);
+}
 
-    void BuildPartyRemoveMember(PacketBuffer & buffer, uint32_t serial)
-    {
-        StartParty(buffer, 2);
-        PutLong(buffer, serial);
-    }
+void BuildPartyRemoveMember(PacketBuffer& buffer, uint32_t serial)
+{
+    StartParty(buffer, 2);
+    PutLong(buffer, serial);
+}
 
-    void BuildPartyPrivateMessage(PacketBuffer & buffer, std::u16string_view text, uint32_t member)
-    {
-        StartParty(buffer, 3);
-        PutLong(buffer, member);
-        PutWideTextBigEndian(buffer, text, PARTY_PRIVATE_TEXT_MAX);
-    }
+void BuildPartyPrivateMessage(PacketBuffer& buffer, std::u16string_view text, uint32_t member)
+{
+    StartParty(buffer, 3);
+    PutLong(buffer, member);
+    PutWideTextBigEndian(buffer, text, PARTY_PRIVATE_TEXT_MAX);
+}
 
-    void BuildPartyMessage(PacketBuffer & buffer, std::u16string_view text)
-    {
-        StartParty(buffer, 4);
-        PutWideTextBigEndian(buffer, text, PARTY_TEXT_MAX);
-    }
+void BuildPartyMessage(PacketBuffer& buffer, std::u16string_view text)
+{
+    StartParty(buffer, 4);
+    PutWideTextBigEndian(buffer, text, PARTY_TEXT_MAX);
+}
 
-    void BuildPartyCanLoot(PacketBuffer & buffer, uint8_t permission)
-    {
-        StartParty(buffer, 6);
-        PutByte(buffer, permission);
-    }
+void BuildPartyCanLoot(PacketBuffer& buffer, uint8_t permission)
+{
+    StartParty(buffer, 6);
+    PutByte(buffer, permission);
+}
 
-    void BuildPartyAccept(PacketBuffer & buffer, uint32_t inviter)
-    {
-        StartParty(buffer, 8);
-        PutLong(buffer, inviter);
-    }
+void BuildPartyAccept(PacketBuffer& buffer, uint32_t inviter)
+{
+    StartParty(buffer, 8);
+    PutLong(buffer, inviter);
+}
 
-    void BuildPartyDecline(PacketBuffer & buffer, uint32_t inviter)
-    {
-        StartParty(buffer, 9);
-        PutLong(buffer, inviter);
-    }
+void BuildPartyDecline(PacketBuffer& buffer, uint32_t inviter)
+{
+    StartParty(buffer, 9);
+    PutLong(buffer, inviter);
+}
