@@ -149,12 +149,6 @@ void BuildUnicodePromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t pro
 
 namespace {
 
-void BuildSerialMessage(PacketBuffer& buffer, uint8_t id, uint32_t serial)
-{
-    PacketStart(buffer, id);
-    PutLong(buffer, serial);
-}
-
 // UTF-16 big-endian up to `limit` units (a 0 unit inside ends it), then the 0 unit.
 void PutWideTextBigEndian(PacketBuffer& buffer, std::u16string_view text, size_t limit)
 {
@@ -180,44 +174,6 @@ void BuildWalkRequest(PacketBuffer& buffer, uint8_t direction, uint8_t sequence,
     PutLong(buffer, key);
 }
 
-void BuildAttackRequest(PacketBuffer& buffer, uint32_t serial)
-{
-    BuildSerialMessage(buffer, 0x05, serial);
-}
-
-void BuildDoubleClick(PacketBuffer& buffer, uint32_t serial)
-{
-    BuildSerialMessage(buffer, 0x06, serial);
-}
-
-void BuildPickUpItem(PacketBuffer& buffer, uint32_t serial, uint16_t amount)
-{
-    BuildSerialMessage(buffer, 0x07, serial);
-    PutShort(buffer, amount);
-}
-
-void BuildDropItem(PacketBuffer& buffer, uint32_t serial, uint16_t x, uint16_t y, int8_t z,
-                   uint32_t container)
-{
-    BuildSerialMessage(buffer, 0x08, serial);
-    PutShort(buffer, x);
-    PutShort(buffer, y);
-    PutByte(buffer, static_cast<uint8_t>(z));
-    PutLong(buffer, container);
-}
-
-void BuildSingleClick(PacketBuffer& buffer, uint32_t serial)
-{
-    BuildSerialMessage(buffer, 0x09, serial);
-}
-
-void BuildEquipItem(PacketBuffer& buffer, uint32_t serial, uint8_t layer, uint32_t mobile)
-{
-    BuildSerialMessage(buffer, 0x13, serial);
-    PutByte(buffer, layer);
-    PutLong(buffer, mobile);
-}
-
 void BuildResyncRequest(PacketBuffer& buffer)
 {
     PacketStart(buffer, 0x22);
@@ -229,20 +185,6 @@ void BuildSkillLock(PacketBuffer& buffer, uint16_t skill, uint8_t lockState)
     PacketStart(buffer, 0x3A);
     PutShort(buffer, skill);
     PutByte(buffer, lockState);
-}
-
-void BuildTargetReply(PacketBuffer& buffer, uint8_t type, uint32_t cursorId, uint8_t cursorFlags,
-                      uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic)
-{
-    PacketStart(buffer, 0x6C);
-    PutByte(buffer, type);
-    PutLong(buffer, cursorId);
-    PutByte(buffer, cursorFlags);
-    PutLong(buffer, serial);
-    PutShort(buffer, x);
-    PutShort(buffer, y);
-    PutShort(buffer, z);
-    PutShort(buffer, graphic);
 }
 
 void BuildRenameMobile(PacketBuffer& buffer, uint32_t serial, std::string_view name)
@@ -283,19 +225,6 @@ void BuildCloseStatus(PacketBuffer& buffer, uint32_t serial)
 {
     BuildExtendedCommand(buffer, 0x0C);
     PutLong(buffer, serial);
-}
-
-void BuildPopupRequest(PacketBuffer& buffer, uint32_t serial)
-{
-    BuildExtendedCommand(buffer, 0x13);
-    PutLong(buffer, serial);
-}
-
-void BuildPopupChoice(PacketBuffer& buffer, uint32_t serial, uint16_t tag)
-{
-    BuildExtendedCommand(buffer, 0x15);
-    PutLong(buffer, serial);
-    PutShort(buffer, tag);
 }
 
 void BuildHouseDesignRequest(PacketBuffer& buffer, uint32_t house)

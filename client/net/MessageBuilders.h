@@ -46,32 +46,16 @@ void BuildUnicodePromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t pro
                              const char* language, const std::u16string& text);
 
 // ---------------------------------------------------------------------------------------------
-// Playing in the world: walking, using, lifting and dropping, attacking, target replies, the
-// extended command's sub-commands and the party's requests. Serials, positions and texts come
+// Playing in the world: walking, skills, renaming, the update range, the extended command's
+// sub-commands and the party's requests. Serials, positions and texts come
 // from the caller as they go on the wire.
 
 // 0x02 walk request: direction (bit 7 = run), sequence, walk key.
 void BuildWalkRequest(PacketBuffer& buffer, uint8_t direction, uint8_t sequence, uint32_t key);
-// 0x05 attack.
-void BuildAttackRequest(PacketBuffer& buffer, uint32_t serial);
-// 0x06 use (double click).
-void BuildDoubleClick(PacketBuffer& buffer, uint32_t serial);
-// 0x07 lift.
-void BuildPickUpItem(PacketBuffer& buffer, uint32_t serial, uint16_t amount);
-// 0x08 drop at (x, y, z) into a container, or on the ground with container 0xFFFFFFFF.
-void BuildDropItem(PacketBuffer& buffer, uint32_t serial, uint16_t x, uint16_t y, int8_t z,
-                   uint32_t container);
-// 0x09 look (single click).
-void BuildSingleClick(PacketBuffer& buffer, uint32_t serial);
-// 0x13 wear an item on a layer of a mobile.
-void BuildEquipItem(PacketBuffer& buffer, uint32_t serial, uint8_t layer, uint32_t mobile);
 // 0x22 walk resynchronisation: two zero bytes.
 void BuildResyncRequest(PacketBuffer& buffer);
 // 0x3A skill lock.
 void BuildSkillLock(PacketBuffer& buffer, uint16_t skill, uint8_t lockState);
-// 0x6C target reply: the request's cursor id and flags, then what was chosen.
-void BuildTargetReply(PacketBuffer& buffer, uint8_t type, uint32_t cursorId, uint8_t cursorFlags,
-                      uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic);
 // 0x75 rename a mobile: the name cut to and padded in 30 bytes.
 void BuildRenameMobile(PacketBuffer& buffer, uint32_t serial, std::string_view name);
 // 0xC8 update range.
@@ -80,13 +64,11 @@ void BuildUpdateRange(PacketBuffer& buffer, uint8_t range);
 // 0xBF: starts the extended command with its sub-command; the caller appends the fields.
 void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub);
 // 0xBF 0x07 pointer click, 0x09 and 0x0A the special abilities, 0x0C a status bar closed,
-// 0x13 popup menu request, 0x15 popup menu choice, 0x1E full house design request.
+// 0x1E full house design request.
 void BuildPointerClick(PacketBuffer& buffer, uint8_t value);
 void BuildPrimaryAbility(PacketBuffer& buffer);
 void BuildSecondaryAbility(PacketBuffer& buffer);
 void BuildCloseStatus(PacketBuffer& buffer, uint32_t serial);
-void BuildPopupRequest(PacketBuffer& buffer, uint32_t serial);
-void BuildPopupChoice(PacketBuffer& buffer, uint32_t serial, uint16_t tag);
 void BuildHouseDesignRequest(PacketBuffer& buffer, uint32_t house);
 
 // 0xBF 0x06 party requests. A private text keeps at most 116 units, a party text 118.
