@@ -3,8 +3,8 @@
 #include "app/AppGumpShell.h"
 #include "app/AppItemProps.h"
 #include "app/AppPlatform.h"
-#include "app/AppWorldInput.h"
 #include "app/AppSpeech.h"
+#include "app/AppWorldInput.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameStep.h"
@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
+#include "app/WorldShell.h"
 #include "audio/Mp3FileSource.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -308,6 +309,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     LoginState::SetServices(&owned.loginServices);
     CItemPropManager::SetServices(&owned.itemPropServices);
     RegisterLoginHandlers();
+    WorldShell::Install();
     PacketManager::SetHandler(0xD6, HandleItemProperties);
 
     MainLoop::ResetTick();
@@ -326,6 +328,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
+    WorldShell::Uninstall();
     CItemPropManager::SetServices(nullptr);
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
