@@ -7,10 +7,12 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpManagerState.h"
+#include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
 #include "net/WorldHandlers.h"
+#include "world/ItemPropManager.h"
 #include "world/Obj.h"
 
 namespace {
@@ -66,6 +68,18 @@ void AppWorldMessageServices::beginTargeting()
 void AppWorldMessageServices::endTargeting()
 {
     PlayerServices::EndTargeting();
+}
+
+void AppWorldMessageServices::extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length,
+                                              uint32_t offset)
+{
+    if (sub == 0x14 && offset <= length)
+        CPopupMenuMgr::HandleMenuMessage(message + offset, length - offset);
+}
+
+void AppWorldMessageServices::itemPropertyRevision(uint32_t serial, uint32_t revision)
+{
+    CItemPropManager::HandleRevision(serial, revision);
 }
 
 bool AppWalkServices::hasGameSocket()

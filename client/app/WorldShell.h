@@ -17,6 +17,8 @@ public:
     void systemMessage(int hue, int font, const char* text) override;
     void beginTargeting() override;
     void endTargeting() override;
+    void extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length, uint32_t offset) override;
+    void itemPropertyRevision(uint32_t serial, uint32_t revision) override;
 };
 
 class AppWalkServices : public WalkServices {
