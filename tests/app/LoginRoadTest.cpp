@@ -13,6 +13,7 @@
 #include "csocket/Socket.h"
 #include "net/LoginBuilders.h"
 #include "net/LoginHandlers.h"
+#include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
 #include "testshard/LoginScenario.h"
@@ -152,14 +153,7 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& done, int ms = 4000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ServiceConnections();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+        return nettest::PumpConnectionsUntil(done, ms);
     }
 
     std::string ConfigText() const

@@ -10,6 +10,7 @@
 #include "csocket/ClientSock.h"
 #include "csocket/ProtocolSettings.h"
 #include "net/LoginHandlers.h"
+#include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
 #include "net/WorldHandlers.h"
@@ -112,14 +113,7 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& done, int ms = 5000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ServiceConnections();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+        return nettest::PumpConnectionsUntil(done, ms);
     }
 
     // The game messages the client sent with this id.
