@@ -4,6 +4,8 @@
 // acknowledges or refuses, with the walk queue and the player's place following.
 #include "world/ObjectFixture.h"
 
+#include "LoginRoadHarness.h"
+
 #include "app/CApp.h"
 #include "app/LoginControl.h"
 #include "app/WorldShell.h"
@@ -44,11 +46,6 @@ struct Services : AppLoginServices {
     void systemMessage(int, int, const char*) override {}
 };
 
-struct Connections : AppConnectionServices {
-    void drawFrame() override {}
-    void sleep(uint32_t) override {}
-};
-
 // The shell's world services, with the party's lines kept.
 struct World : AppWorldMessageServices {
     std::vector<std::u16string> partyLines;
@@ -61,54 +58,28 @@ protected:
     {
         placePlayer = false;
         ObjectFixture::SetUp();
-        saved = NetSettings::state();
-        NetSettings::state().connectTimeoutMs = 2000;
-        LoginState::Reset();
-        LoginState::SetScreens(&screens);
-        LoginState::SetServices(&services);
-        ConnectionManager::SetServices(&connections);
-        PacketManager::ClearHandlers();
-        RegisterLoginHandlers();
+        road.Install(&screens, &services);
         WorldShell::Install();
         WorldMessages::SetServices(&world);
-        LoginControl::state() = LoginControl::State();
         WalkQueue::Clear();
     }
     void TearDown() override
     {
-        ShardPinger::Stop();
-        ShutdownConnections();
-        if (scenario)
-            scenario->Stop();
-        PacketManager::ClearHandlers();
+        road.Uninstall();
         WorldShell::Uninstall();
-        LoginState::SetScreens(nullptr);
-        LoginState::SetServices(nullptr);
-        ConnectionManager::SetServices(nullptr);
-        ConnectionManager::State& c = ConnectionManager::state();
-        c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;
-        CApp::SetInWorld(false);
         CApp::SetTargeting(false);
         WalkQueue::Clear();
         WorldMessages::Reset();
-        CObjectManager::state().loginPlayerSerial = 0;
-        LoginState::Reset();
-        CClientSock::ClearStoredSeed();
-        NetSettings::state() = saved;
         ObjectFixture::TearDown();
     }
 
     void Serve(testshard::LoginScenarioOptions options)
     {
-        options.timeoutMs = 3000;
         options.world = true;
         options.x = W::CENTRE_X;
         options.y = W::CENTRE_Y;
         options.facet = W::FACET;
-        scenario = std::make_unique<testshard::LoginScenario>(options);
-        ASSERT_TRUE(scenario->Start()) << scenario->LastError();
-        std::ofstream(user + "login.cfg") << "LoginServer=127.0.0.1," << scenario->LoginPort() << "\n";
-        ASSERT_TRUE(ReadConfig("login.cfg", false));
+        road.Serve(options, user);
     }
 
     bool PumpUntil(const std::function<bool()>& done, int ms = 5000)
@@ -143,12 +114,11 @@ protected:
         return o && o->IsMobile() ? static_cast<CMobile*>(static_cast<CObj*>(o)) : nullptr;
     }
 
-    NetSettings saved;
     Screens screens;
     Services services;
-    Connections connections;
     World world;
-    std::unique_ptr<testshard::LoginScenario> scenario;
+    roadtest::LoginRoadHarness road;
+    std::unique_ptr<testshard::LoginScenario>& scenario = road.scenario;
 };
 
 TEST_F(WorldScenario, TheWorldModelMatchesTheScript)
