@@ -1,5 +1,7 @@
 #include "app/AppWorldInput.h"
 
+#include "app/AppGameWindows.h"
+
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
@@ -182,6 +184,26 @@ void AppObjectServices::startDrag(CDynamicObj*)
 {
     // The picture registers itself and lives until a drop is sent or the holding ends.
     new CDragGump();
+}
+
+void AppObjectServices::containerChanged(CContainerObj* container, CDynamicObj* item)
+{
+    GameWindowHooks::ContainerChanged(container, item);
+}
+
+void AppObjectServices::containerGone(CContainerObj* container)
+{
+    GameWindowHooks::ContainerGone(container);
+}
+
+void AppObjectServices::paperdollChanged(CMobile* mobile)
+{
+    GameWindowHooks::PaperdollChanged(mobile);
+}
+
+bool AppObjectServices::openAmountWindow(CDynamicObj* item)
+{
+    return GameWindowHooks::OpenAmountWindow(item);
 }
 
 void AppWorldInput::playSound(int soundId)

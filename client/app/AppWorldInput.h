@@ -44,6 +44,11 @@ public:
     void sendUse(uint32_t serial) override;
     void sendLift(uint32_t serial, uint16_t amount) override;
     void startDrag(CDynamicObj* obj) override;
+    // The open game windows follow the world (app/AppGameWindows).
+    void containerChanged(CContainerObj* container, CDynamicObj* item) override;
+    void containerGone(CContainerObj* container) override;
+    void paperdollChanged(CMobile* mobile) override;
+    bool openAmountWindow(CDynamicObj* item) override;
 };
 
 // The installed instances.

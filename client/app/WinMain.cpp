@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/AppGameWindows.h"
 #include "app/AppGumpShell.h"
 #include "app/AppItemProps.h"
 #include "app/AppPlatform.h"
@@ -159,6 +160,8 @@ void StartModules(const platform::InstallInfo& install)
         FrameStep::AttachWorldToBackBuffer();
 
     InstallGumpShell(&TheAppGumpShell());
+    GameWindows::SetServices(&TheAppGameWindows());
+    ExitHandlers::Register("game windows", [] { GameWindows::SetServices(nullptr); });
     worldinput::SetServices(&TheAppWorldInput());
     CObjectManager::SetServices(&TheAppObjectServices());
     ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });

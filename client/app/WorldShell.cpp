@@ -1,5 +1,6 @@
 #include "app/WorldShell.h"
 
+#include "app/AppGameWindows.h"
 #include "app/CApp.h"
 #include "app/PlayerServices.h"
 #include "core/PointerRegistry.h"
@@ -41,6 +42,11 @@ void AppWorldMessageServices::openSpellbook(CDynamicObj* book)
 {
     VTReport::message("World: the spellbook window of 0x%08X waits for the game windows.\n",
                       book ? book->serial : 0);
+}
+
+void AppWorldMessageServices::containerContentsChanged(CDynamicObj* container)
+{
+    GameWindowHooks::ContainerContentsChanged(container);
 }
 
 void AppWorldMessageServices::closeTransientGumps()

@@ -12,6 +12,7 @@ class AppWorldMessageServices : public WorldMessageServices {
 public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
     void openSpellbook(CDynamicObj* book) override;
+    void containerContentsChanged(CDynamicObj* container) override;
     void closeTransientGumps() override;
     void closeModalMessage() override;
     void systemMessage(int hue, int font, const char* text) override;

@@ -3,6 +3,7 @@
 
 #include "config/ConfigOptions.h"
 #include "core/VTReport.h"
+#include "gumps/GameWindows.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManagerState.h"
@@ -48,6 +49,27 @@ CGump* Unavailable(int gumpId)
     VTReport::message("CGumpManager::OpenGump: no window of gump id %d is available in this client.\n",
                       gumpId);
     return nullptr;
+}
+
+// Where a new container window opens: cascading from the last one, each 16 pixels right of and
+// below it, starting over at the edge the window would reach; or at the top right.
+void ContainerPlace(int w, int h, int& x, int& y)
+{
+    const int screenW = CGumpManager::ScreenWidth(), screenH = CGumpManager::ScreenHeight();
+    if (!Options::state().OffsetGumps) {
+        x = screenW - w - 10;
+        y = 10;
+        return;
+    }
+    GumpManagerState& s = CGumpManager::state();
+    s.cascadeX += CGumpManager::CASCADE_STEP;
+    s.cascadeY += CGumpManager::CASCADE_STEP;
+    if (s.cascadeX + w >= screenW - CGumpManager::CASCADE_STEP)
+        s.cascadeX = CGumpManager::CASCADE_START;
+    if (s.cascadeY + h >= screenH - CGumpManager::CASCADE_STEP)
+        s.cascadeY = CGumpManager::CASCADE_START;
+    x = s.cascadeX;
+    y = s.cascadeY;
 }
 
 // A plain window showing a gump art picture.
@@ -108,6 +130,8 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
     case RADAR_LARGE_GUMP_ID:
     case RADAR_SMALL_GUMP_ID:
     case ABILITY_BOOK_GUMP_ID:
+        if (CGump* made = GameWindows::Services().makeWindow(object, gumpId, parent))
+            return made;
         return Unavailable(gumpId);
     case SHOP_GUMP_ID:
         if (!object) {
@@ -128,11 +152,34 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
     default:
         break;
     }
-    if (isContainer)
+    if (isContainer) {
+        int cx = 0, cy = 0;
+        ContainerPlace(w, h, cx, cy);
+        if (CGump* made = GameWindows::Services().makeContainer(object, gumpId, cx, cy, w, h, parent))
+            return made;
         return Unavailable(gumpId);
+    }
     CGump* made = MakeArtGump(gumpId, parent, object, w, h);
     AddGump(made, parent);
     return made;
+}
+
+// --- the game windows' factory -----------------------------------------------------------------
+
+void GameWindows::SetServices(GameWindowServices* services)
+{
+    state().services.install(services);
+}
+
+GameWindowServices& GameWindows::Services()
+{
+    return state().services.get();
+}
+
+GameWindows::State& GameWindows::state()
+{
+    static State s;
+    return s;
 }
 
 // --- container tables ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/CursorArt.h"
+#include "datakit/GameWindowArt.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MobileDemo.h"
@@ -143,6 +144,7 @@ Installation BuildDemoInstallation()
         AddCoreDemoData(inst);
         AddRenderDemoData(inst);
         AddFrameworkGumpArt(inst);
+        AddGameWindowGumpArt(inst);
         AddWorldDemoData(inst);
         AddMobileDemoData(inst);
         AddCursorArt(inst);

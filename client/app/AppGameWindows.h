@@ -1,0 +1,35 @@
+// The shell's factory of the game windows (installed into the window manager) and the hooks by
+// which world changes reach the open container and paperdoll windows.
+#pragma once
+
+#include "gumps/GameWindows.h"
+
+#include <cstdint>
+
+class CContainerObj;
+class CDynamicObj;
+class CMobile;
+
+class AppGameWindows : public GameWindowServices {
+public:
+    CGump* makeContainer(CObj* object, int gumpArt, int x, int y, int width, int height,
+                         CGump* parent) override;
+    CGump* makeWindow(CObj* object, int gumpId, CGump* parent) override;
+};
+
+AppGameWindows& TheAppGameWindows();
+
+namespace GameWindowHooks {
+
+// An item entered or left a container: its open window corrects the item's place or repaints.
+void ContainerChanged(CContainerObj* container, CDynamicObj* item);
+// A whole contents list arrived: the open window repaints once.
+void ContainerContentsChanged(CDynamicObj* container);
+// The container object goes: its window closes without touching it.
+void ContainerGone(CContainerObj* container);
+// The mobile's equipment changed: its paperdoll windows draw again.
+void PaperdollChanged(CMobile* mobile);
+// The amount window for lifting part of a pile; false when none could be opened.
+bool OpenAmountWindow(CDynamicObj* item);
+
+} // namespace GameWindowHooks

@@ -1,0 +1,273 @@
+// The container window over the demo world: where a held item dropped on it lands (into the
+// container, onto a pile of its kind, into a container item in it) and when it is refused, which
+// item a point finds, how a placed item is kept inside the item area, and the click machine's
+// lift, use and look with the exact bytes that go to the server; closing keeps a corpse's items
+// and releases any other container's.
+#include "windows/WindowFixture.h"
+
+#include "gumps/DragGump.h"
+#include "windows/ContainerGump.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using W = datakit::DemoWorld;
+using Ids = datakit::GameWindowGumpIds;
+
+class ContainerGumpTest : public WindowFixture {
+protected:
+    // A bag (gump art 60: item area 44,65 - 186,159) beside the player, its window open.
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        container = bag(0x70, BAG_GRAPHIC);
+        window = openContainer(container, Ids::BAG);
+    }
+
+    // Holds an item taken from the world as the drag gump does, its picture `w` x `h`.
+    void hold(CDynamicObj* obj, int w = 40, int h = 30)
+    {
+        CObjectManager::GetObject(obj, obj->amount);
+        input.sent.clear();
+        drag = new CDragGump();
+        drag->width = w;
+        drag->height = h;
+    }
+
+    static constexpr int BAG_GRAPHIC = 2480; // gump art 60
+
+    CContainerObj* container = nullptr;
+    CContainerGump* window = nullptr;
+    CDragGump* drag = nullptr;
+};
+
+TEST_F(ContainerGumpTest, ADroppedItemLandsInsideTheAreaOnAPileOrInAContainerItem)
+{
+    CDynamicObj* pile = contained(0x80, W::ALE, container->serial, 100, 100, 3);
+    CDynamicObj* otherHue = contained(0x81, W::ALE, container->serial, 60, 120, 3);
+    otherHue->hue = 33;
+    CDynamicObj* crate = contained(0x82, W::CRATE, container->serial, 130, 70);
+    const Point onPile = opaquePoint(pile), onOther = opaquePoint(otherHue), onCrate = opaquePoint(crate);
+    ASSERT_EQ(window->GetItemAt(onPile.x, onPile.y), pile);
+    ASSERT_EQ(window->GetItemAt(onOther.x, onOther.y), otherHue);
+    ASSERT_EQ(window->GetItemAt(onCrate.x, onCrate.y), crate);
+    struct Case {
+        const char* name;
+        Point at;
+        int w, h;
+        Bytes expected; // empty: refused
+    };
+    const uint32_t held = itemSerial(0x90);
+    const Case cases[] = {
+        {"near the right edge a 40-pixel picture ends at the area's right",
+         {185, 120},
+         40,
+         30,
+         Drop(held, 146, 105, 0, container->serial)},
+        {"near the left edge it starts at the area's left, no +1",
+         {45, 70},
+         40,
+         30,
+         Drop(held, 44, 65, 0, container->serial)},
+        {"onto a pile of its kind and hue", onPile, 40, 30,
+         Drop(held, uint16_t(pile->locX), uint16_t(pile->locY), 0, pile->serial)},
+        {"onto a pile of another hue it lands at the point", onOther, 20, 10,
+         Drop(held, uint16_t(onOther.x - 10), uint16_t(onOther.y - 5), 0, container->serial)},
+        {"into a container item whose area takes the picture", onCrate, 40, 30,
+         Drop(held, 0xFFFF, 0xFFFF, 0, crate->serial)},
+        {"a container item whose area is narrower than the picture refuses", onCrate, 105, 30, {}},
+        {"a container item whose area is lower than the picture refuses", onCrate, 40, 112, {}},
+    };
+    for (const Case& c : cases) {
+        hold(item(0x90, W::ALE, PX, PY + 1, 0, 2), c.w, c.h);
+        EXPECT_EQ(window->DropItem(c.at.x, c.at.y), !c.expected.empty()) << c.name;
+        EXPECT_EQ(input.sent, c.expected.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{c.expected})
+            << c.name;
+        delete drag;
+        CObjectManager::state().held = {};
+    }
+}
+
+TEST_F(ContainerGumpTest, TheOtherPartysTradePaneTakesNothing)
+{
+    CGump trade(0, 0, nullptr, nullptr, 1, 10, 10);
+    window->tradeWindow = &trade;
+    hold(item(0x90, W::ALE, PX, PY + 1, 0, 2));
+    EXPECT_FALSE(window->DropItem(100, 100));
+    EXPECT_TRUE(input.sent.empty());
+    window->ownTradePane = true;
+    EXPECT_TRUE(window->DropItem(100, 100));
+    delete drag;
+    window->tradeWindow = nullptr;
+}
+
+TEST_F(ContainerGumpTest, ThePointFindsTheNewestItemAndEitherCopyOfAPile)
+{
+    const render::ArtImage* ale = render::GetArtItem(0x4000 + W::ALE);
+    ASSERT_NE(ale, nullptr);
+    CDynamicObj* older = contained(0x80, W::ALE, container->serial, 80, 80, 1);
+    CDynamicObj* newer = contained(0x81, W::ALE, container->serial, 80, 80, 1);
+    CDynamicObj* pile = contained(0x82, W::ALE, container->serial, 120, 90, 4);
+    ASSERT_EQ(older->locX, newer->locX);
+    // The rightmost opaque pixel of the picture's bottom row: 5 pixels on, only the second copy
+    // of a pile covers it.
+    const int by = ale->height() - 1;
+    int bx = -1;
+    for (int x = 0; x < ale->width(); ++x)
+        if (render::GetArtPixel(ale, x, by))
+            bx = x;
+    ASSERT_GE(bx, 0);
+    const Point onNewer = opaquePoint(newer);
+    struct Case {
+        const char* name;
+        int x, y;
+        CDynamicObj* expected;
+    } cases[] = {
+        {"two items at one place: the newer", onNewer.x, onNewer.y, newer},
+        {"the pile's first copy", pile->locX + bx, pile->locY + by, pile},
+        {"the pile's second copy, 5 pixels on", pile->locX + bx + 5, pile->locY + by + 5, pile},
+        {"empty space", 60, 150, nullptr},
+        {"outside the window", -1, 10, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window->GetItemAt(c.x, c.y), c.expected) << c.name;
+}
+
+TEST_F(ContainerGumpTest, APlacedItemIsKeptOneInsideTheItemArea)
+{
+    const render::ArtImage* glass = render::GetArtItem(0x4000 + W::GLASS);
+    ASSERT_NE(glass, nullptr);
+    const int w = glass->width(), h = glass->height();
+    struct Case {
+        const char* name;
+        int x, y, ex, ey;
+    } cases[] = {
+        {"inside stays", 100, 100, 100, 100},
+        {"on the left edge moves one in", 44, 100, 45, 100},
+        {"past the right edge ends one before it", 180, 100, 186 - 1 - w, 100},
+        {"above the top moves one below it", 100, 0, 100, 66},
+        {"below the bottom ends one above it", 100, 170, 100, 159 - 1 - h},
+    };
+    uint32_t n = 0x80;
+    for (const Case& c : cases) {
+        // The world model corrects through the open window when the item is put in.
+        CDynamicObj* it = contained(++n, W::GLASS, container->serial, c.x, c.y);
+        ASSERT_NE(it, nullptr);
+        window->ClampItemPosition(it);
+        EXPECT_EQ(it->locX, c.ex) << c.name;
+        EXPECT_EQ(it->locY, c.ey) << c.name;
+    }
+}
+
+TEST_F(ContainerGumpTest, APressLiftsOnlyAfterAMoveOfMoreThanFourPixelsOrTheDoubleClickTime)
+{
+    CDynamicObj* glass = contained(0x80, W::GLASS, container->serial, 100, 100, 1);
+    const uint32_t serial = glass->serial;
+    const Point at = opaquePoint(glass);
+    const int px = at.x, py = at.y;
+    ASSERT_EQ(window->GetItemAt(px, py), glass);
+    struct Case {
+        const char* name;
+        int dx, dy;
+        uint32_t wait;
+        bool lifts;
+    } cases[] = {
+        {"4 pixels in x and y: not yet", 4, 4, 0, false},
+        {"5 pixels in x: lifts", 5, 0, 0, true},
+        {"5 pixels in y: lifts", 0, -5, 0, true},
+        {"held past the double-click time: lifts", 0, 0, 501, true},
+        {"held to the double-click time: not yet", 0, 0, 500, false},
+    };
+    for (const Case& c : cases) {
+        if (!CObjectManager::GetObjBySerial(serial))
+            contained(0x80, W::GLASS, container->serial, 100, 100, 1);
+        CObjectManager::state().held = {};
+        input.sent.clear();
+        window->clickState = 0;
+        window->OnLButtonDown(px, py);
+        window->OnMouseDrag(px + c.dx, py + c.dy);
+        clock += c.wait;
+        window->OnHoverTick();
+        EXPECT_EQ(input.sent, c.lifts ? std::vector<Bytes>{Lift(serial, 1)} : std::vector<Bytes>{}) << c.name;
+        window->OnLButtonUp(px + c.dx, py + c.dy);
+        clock += 1000;
+        window->OnHoverTick();
+    }
+}
+
+TEST_F(ContainerGumpTest, ADoubleClickUsesAndASingleClickLooksOnceTheTimeHasPassed)
+{
+    CDynamicObj* glass = contained(0x80, W::GLASS, container->serial, 100, 100, 1);
+    const Point at = opaquePoint(glass);
+    const int px = at.x, py = at.y;
+    window->OnLButtonDown(px, py);
+    window->OnLButtonUp(px, py);
+    window->OnLButtonDown(px, py);
+    window->OnLButtonUp(px, py);
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Use(glass->serial)});
+    input.sent.clear();
+
+    window->OnLButtonDown(px, py);
+    window->OnLButtonUp(px, py);
+    EXPECT_TRUE(input.sent.empty()) << "the double-click time has not passed";
+    clock += 501;
+    window->OnHoverTick();
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Look(glass->serial)});
+    input.sent.clear();
+
+    // A target cursor takes the clicked item and nothing else happens.
+    input.targetUp = true;
+    window->OnLButtonDown(px, py);
+    window->OnLButtonUp(px, py);
+    clock += 501;
+    window->OnHoverTick();
+    EXPECT_TRUE(input.sent.empty());
+    EXPECT_EQ(input.answers, std::vector<CDrawItem*>{glass});
+}
+
+TEST_F(ContainerGumpTest, AGhostNeitherLiftsNorUses)
+{
+    CDynamicObj* glass = contained(0x80, W::GLASS, container->serial, 100, 100, 1);
+    player->ghost = 1;
+    const Point at = opaquePoint(glass);
+    window->OnLButtonDown(at.x, at.y);
+    window->OnMouseDrag(at.x + 20, at.y + 20);
+    window->OnLButtonUp(at.x + 20, at.y + 20);
+    window->OnLButtonDown(at.x, at.y);
+    window->OnLButtonUp(at.x, at.y);
+    window->OnLButtonDown(at.x, at.y);
+    window->OnLButtonUp(at.x, at.y);
+    EXPECT_TRUE(input.sent.empty());
+    EXPECT_TRUE(live(glass));
+}
+
+TEST_F(ContainerGumpTest, ClosingReleasesTheItemsOfAContainerButKeepsACorpses)
+{
+    CDynamicObj* glass = contained(0x80, W::GLASS, container->serial, 100, 100, 1);
+    window->OnRButtonUp(5, 5);
+    CGumpManager::DeletePending();
+    EXPECT_FALSE(live(glass));
+    EXPECT_EQ(container->containerGump, nullptr);
+    EXPECT_EQ(container->contents, nullptr);
+
+    auto* corpse = new CCorpse(itemSerial(0x71), CCorpse::GRAPHIC);
+    corpse->PlaceInWorld(PX + 1, PY + 1, 0);
+    CDynamicObj* ring = contained(0x81, W::GLASS, corpse->serial, 60, 90, 1);
+    CContainerGump* corpseWindow = openContainer(corpse, Ids::CHEST);
+    corpseWindow->OnRButtonUp(5, 5);
+    CGumpManager::DeletePending();
+    EXPECT_TRUE(live(ring));
+    EXPECT_EQ(corpse->containerGump, nullptr);
+}
+
+TEST_F(ContainerGumpTest, TheContainerGoingClosesItsWindowWithoutReadingIt)
+{
+    contained(0x80, W::GLASS, container->serial, 100, 100, 1);
+    container->RemoveFromWorld();
+    container->Release();
+    container = nullptr;
+    CGumpManager::DeletePending();
+    EXPECT_FALSE(PointerRegistry::state().IsValid(window));
+}
+
+} // namespace

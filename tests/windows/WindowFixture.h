@@ -1,0 +1,107 @@
+// The game windows under test: the world view's fixture (the demo world, the player, the window
+// framework and every request recorded as the bytes the real builders make), with the shell's
+// factory of game windows installed and the world's changes reaching the open windows as they
+// do in the client.
+#pragma once
+
+#include "gumps/WorldGumpFixture.h"
+
+#include "app/AppGameWindows.h"
+#include "datakit/GameWindowArt.h"
+#include "datakit/MobileDemo.h"
+#include "render/ArtImage.h"
+#include "windows/ContainerGump.h"
+
+class WindowWorld : public RecordingWorld {
+public:
+    using RecordingWorld::RecordingWorld;
+    void containerChanged(CContainerObj* c, CDynamicObj* item) override
+    {
+        GameWindowHooks::ContainerChanged(c, item);
+    }
+    void containerGone(CContainerObj* c) override { GameWindowHooks::ContainerGone(c); }
+    void paperdollChanged(CMobile* m) override { GameWindowHooks::PaperdollChanged(m); }
+    bool openAmountWindow(CDynamicObj* item) override { return GameWindowHooks::OpenAmountWindow(item); }
+};
+
+class WindowFixture : public WorldViewFixture {
+protected:
+    using Bytes = std::vector<uint8_t>;
+
+    struct Point {
+        int x = 0, y = 0;
+    };
+
+    void SetUp() override
+    {
+        WorldViewFixture::SetUp();
+        CObjectManager::SetServices(&windowWorld);
+        GameWindows::SetServices(&TheAppGameWindows());
+    }
+    void TearDown() override
+    {
+        CGumpManager::CloseAllGumps();
+        CGumpManager::DeletePending();
+        GameWindows::SetServices(nullptr);
+        CObjectManager::SetServices(&world);
+        WorldViewFixture::TearDown();
+    }
+
+    static Bytes Bytes_(const PacketBuffer& b) { return Bytes(b.Data(), b.Data() + b.Length()); }
+    static Bytes Drop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t target)
+    {
+        PacketBuffer b;
+        BuildDropItem(b, serial, x, y, z, target);
+        return Bytes_(b);
+    }
+    static Bytes Lift(uint32_t serial, uint16_t amount)
+    {
+        PacketBuffer b;
+        BuildPickUpItem(b, serial, amount);
+        return Bytes_(b);
+    }
+    static Bytes Use(uint32_t serial)
+    {
+        PacketBuffer b;
+        BuildDoubleClick(b, serial);
+        return Bytes_(b);
+    }
+    static Bytes Look(uint32_t serial)
+    {
+        PacketBuffer b;
+        BuildSingleClick(b, serial);
+        return Bytes_(b);
+    }
+
+    // A container object of a graphic beside the player (whatever its tile data says).
+    CContainerObj* bag(uint32_t n, int graphic)
+    {
+        auto* c = new CContainerObj(itemSerial(n), graphic, 0, true);
+        c->PlaceInWorld(PX + 1, PY, 0);
+        return c;
+    }
+    CContainerGump* openContainer(CContainerObj* c, int art)
+    {
+        int w = 0, h = 0;
+        render::GumpArt::GetSize(art, w, h);
+        auto* g = new CContainerGump(100, 50, nullptr, c, 1, w, h, art);
+        CGumpManager::AddGump(g, nullptr);
+        return g;
+    }
+    // A window point over an opaque pixel of an item's picture (the first from its middle row).
+    static Point opaquePoint(const CDynamicObj* item)
+    {
+        const render::ArtImage* art = ContainerItemArt(item);
+        if (!art)
+            return {-100, -100};
+        for (int dy = 0; dy < art->height(); ++dy) {
+            const int y = (art->height() / 2 + dy) % art->height();
+            for (int x = 0; x < art->width(); ++x)
+                if (render::GetArtPixel(art, x, y))
+                    return {item->locX + x, item->locY + y};
+        }
+        return {-100, -100};
+    }
+
+    WindowWorld windowWorld{input};
+};

@@ -1,0 +1,135 @@
+#include "datakit/GameWindowArt.h"
+
+#include "datakit/MobileDemo.h"
+#include "datakit/WorldDemo.h"
+
+#include <functional>
+#include <map>
+
+namespace datakit {
+
+namespace {
+
+uint16_t Colour(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
+}
+
+Image Paint(int w, int h, const std::function<uint16_t(int x, int y)>& colour)
+{
+    Image image{w, h, {}};
+    image.pixels.reserve(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.pixels.push_back(colour(x, y));
+    return image;
+}
+
+// A box with a light border and a checked inside; the corners stay see-through.
+Image Panel(int w, int h, uint16_t fill, uint16_t border)
+{
+    return Paint(w, h, [=](int x, int y) -> uint16_t {
+        const bool corner = (x < 2 || x >= w - 2) && (y < 2 || y >= h - 2);
+        if (corner)
+            return 0;
+        if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2)
+            return border;
+        return ((x / 6 + y / 6) % 2) ? fill : static_cast<uint16_t>(fill + Colour(1, 1, 1));
+    });
+}
+
+// A figure: head, trunk and legs in grey (partial hues recolour it), the rest see-through.
+Image Figure(int w, int h, bool wide)
+{
+    return Paint(w, h, [=](int x, int y) -> uint16_t {
+        const int cx = w / 2;
+        const bool head = (x - cx) * (x - cx) + (y - 20) * (y - 20) < 144;
+        const int half = wide ? 26 : 20;
+        const bool trunk = y >= 32 && y < h / 2 + 20 && x > cx - half && x < cx + half;
+        const bool legs =
+            y >= h / 2 + 20 && y < h - 4 && ((x > cx - 16 && x < cx - 3) || (x > cx + 3 && x < cx + 16));
+        if (!head && !trunk && !legs)
+            return 0;
+        const int level = 14 + (y % 8);
+        return Colour(level, level, level);
+    });
+}
+
+// A worn item over the figure's trunk or head: a band of rows, grey or coloured.
+Image Worn(int w, int h, int top, int bottom, int left, int right, uint16_t colour)
+{
+    return Paint(w, h, [=](int x, int y) -> uint16_t {
+        return (y >= top && y < bottom && x >= left && x < right)
+                   ? static_cast<uint16_t>(colour + ((x + y) % 3))
+                   : uint16_t(0);
+    });
+}
+
+std::map<int, Image> BuildArt()
+{
+    using Ids = GameWindowGumpIds;
+    using M = MobileDemo;
+    std::map<int, Image> art;
+    art[Ids::BAG] = Panel(200, 190, Colour(12, 8, 4), Colour(24, 18, 6));
+    art[Ids::BAG_MINIMISED] = Panel(60, 30, Colour(12, 8, 4), Colour(24, 18, 6));
+    art[Ids::CHEST] = Panel(150, 210, Colour(8, 6, 10), Colour(20, 16, 26));
+    art[69] = Panel(20, 10, Colour(31, 20, 0), Colour(31, 31, 0));
+    art[70] = Panel(20, 10, Colour(0, 20, 31), Colour(0, 31, 31));
+    art[Ids::BOARD] = Panel(282, 230, Colour(4, 12, 4), Colour(10, 24, 10));
+    art[Ids::BOARD_PIECE] = Paint(20, 20, [](int x, int y) -> uint16_t {
+        const int dx = x - 10, dy = y - 10;
+        return dx * dx + dy * dy < 90 ? Colour(20 + (x % 4), 20, 20) : uint16_t(0);
+    });
+
+    art[Ids::STACK] = Panel(170, 70, Colour(10, 10, 14), Colour(22, 22, 28));
+    art[Ids::STACK_OK] = Panel(40, 20, Colour(4, 20, 4), Colour(10, 28, 10));
+    art[Ids::STACK_OK + 1] = Panel(40, 20, Colour(2, 14, 2), Colour(6, 20, 6));
+    art[Ids::STACK_THUMB] = Panel(10, 16, Colour(26, 20, 4), Colour(31, 28, 10));
+    art[Ids::STACK_THUMB + 1] = Panel(10, 16, Colour(31, 26, 8), Colour(31, 31, 20));
+
+    art[Ids::PAPERDOLL] = Panel(260, 290, Colour(14, 12, 8), Colour(26, 22, 12));
+    art[Ids::PAPERDOLL_OTHER] = Panel(260, 290, Colour(8, 12, 14), Colour(12, 22, 26));
+    art[Ids::PAPERDOLL_MINIMISED] = Panel(60, 24, Colour(14, 12, 8), Colour(26, 22, 12));
+    art[Ids::SCROLL] = Panel(14, 40, Colour(24, 22, 16), Colour(30, 28, 20));
+    art[Ids::BADGE] = Panel(32, 32, Colour(28, 4, 4), Colour(31, 20, 20));
+    art[Ids::ABILITY_ICON] = Panel(20, 20, Colour(4, 4, 28), Colour(20, 20, 31));
+    // The command buttons: help, then the six pairs with hover art, peace and war, status.
+    for (int base : {2031, 2006, 2009, 2012, 2015, 2018, 2021, 2024, 2027})
+        for (int i = 0; i < 3; ++i)
+            art[base + i] = Panel(60, 22, Colour(6 + (base % 7) * 3, 8 + i * 6, 10 + (base % 5) * 4),
+                                  Colour(28, 28, 28 - i * 6));
+
+    art[Ids::MALE_BODY] = Figure(120, 230, true);
+    art[Ids::FEMALE_BODY] = Figure(120, 230, false);
+    // The shirt: grey, so a partial hue recolours it; a female cut of its own.
+    art[Ids::MALE_ITEM_BASE + M::SHIRT_BODY] = Worn(120, 230, 34, 130, 32, 88, Colour(18, 18, 18));
+    art[Ids::FEMALE_ITEM_BASE + M::SHIRT_BODY] = Worn(120, 230, 34, 120, 40, 80, Colour(16, 16, 16));
+    art[Ids::MALE_ITEM_BASE + M::HAIR_BODY] = Worn(120, 230, 6, 16, 46, 74, Colour(20, 10, 2));
+    art[Ids::MALE_ITEM_BASE + M::TORCH_BODY] = Worn(120, 230, 100, 150, 90, 104, Colour(31, 16, 0));
+    art[Ids::MALE_ITEM_BASE + 926] = Worn(120, 230, 30, 180, 20, 100, Colour(6, 6, 20));
+    return art;
+}
+
+const std::map<int, Image>& Art()
+{
+    static const std::map<int, Image> art = BuildArt();
+    return art;
+}
+
+} // namespace
+
+Image GameWindowGumpPicture(int gumpId)
+{
+    const auto it = Art().find(gumpId);
+    return it == Art().end() ? Image{} : it->second;
+}
+
+void AddGameWindowGumpArt(Installation& inst)
+{
+    for (const auto& [id, image] : Art()) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+} // namespace datakit
