@@ -31,7 +31,8 @@ const Pair DEMO_PAIRS[] = {
 bool isSpecialRecord(int dataFile, int32_t id)
 {
     return (dataFile == 4 && id == DemoIds::ART_EMPTY) ||
-           (dataFile == 8 && (id == DemoIds::SOUND_HEADER_ONLY || id == DemoIds::SOUND_PRESENT));
+           (dataFile == 8 && (id == DemoIds::SOUND_HEADER_ONLY || id == DemoIds::SOUND_PRESENT)) ||
+           (dataFile == 12 && GameWindowGumpPicture(id).width > 0);
 }
 
 void addPairs(Installation& inst)
