@@ -1,5 +1,6 @@
 #include "app/AppGameWindows.h"
 
+#include "app/CApp.h"
 #include "core/PointerRegistry.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
@@ -9,6 +10,7 @@
 #include "windows/StackGump.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
+#include "world/ObjectManager.h"
 
 namespace {
 
@@ -56,6 +58,21 @@ CGump* AppGameWindows::makeWindow(CObj* object, int gumpId, CGump* parent)
     }
 }
 
+void AppPaperdollServices::toggleWarMode()
+{
+    CApp::SetWarMode(-1);
+    const bool war = CApp::IsWarMode();
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsPaperdoll() && static_cast<CPaperdollGump*>(g)->ownPaperdoll)
+            static_cast<CPaperdollGump*>(g)->SetWarLook(war);
+}
+
+AppPaperdollServices& TheAppPaperdollServices()
+{
+    static AppPaperdollServices instance;
+    return instance;
+}
+
 AppGameWindows& TheAppGameWindows()
 {
     static AppGameWindows instance;
@@ -94,7 +111,32 @@ void ContainerGone(CContainerObj* container)
     CGumpManager::DeleteLater(g);
 }
 
-void PaperdollChanged(CMobile*) {}
+void PaperdollChanged(CMobile* mobile)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsPaperdoll() && g->PaperdollMobile() == mobile)
+            static_cast<CPaperdollGump*>(g)->SetNeedsRedraw();
+}
+
+void OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
+{
+    if (!Live(mobile))
+        return;
+    if (CGump* open = CGumpManager::FindObjectGump(mobile, true, false, CGumpManager::Head(), false)) {
+        open->BringToFront(false);
+        if (open->IsMinimized())
+            open->Restore();
+        open->ClampToScreen();
+        return;
+    }
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    int w = 0, h = 0;
+    render::GumpArt::GetSize(Live(player) && mobile == player ? 10 : 11, w, h);
+    auto* window =
+        new CPaperdollGump(CGumpManager::ScreenWidth() - w, 0, mobile, title.c_str(), flags & 0x01);
+    window->SetItemsMovable((flags & 0x02) != 0);
+    CGumpManager::AddGump(window, nullptr);
+}
 
 bool OpenAmountWindow(CDynamicObj* item)
 {

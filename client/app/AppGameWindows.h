@@ -3,8 +3,10 @@
 #pragma once
 
 #include "gumps/GameWindows.h"
+#include "windows/PaperdollGump.h"
 
 #include <cstdint>
+#include <string>
 
 class CContainerObj;
 class CDynamicObj;
@@ -19,6 +21,15 @@ public:
 
 AppGameWindows& TheAppGameWindows();
 
+// What the paperdoll asks of the shell: the war mode; the status, profile, party and chat windows
+// keep their do-nothing calls until those windows are built.
+class AppPaperdollServices : public PaperdollServices {
+public:
+    void toggleWarMode() override;
+};
+
+AppPaperdollServices& TheAppPaperdollServices();
+
 namespace GameWindowHooks {
 
 // An item entered or left a container: its open window corrects the item's place or repaints.
@@ -29,6 +40,8 @@ void ContainerContentsChanged(CDynamicObj* container);
 void ContainerGone(CContainerObj* container);
 // The mobile's equipment changed: its paperdoll windows draw again.
 void PaperdollChanged(CMobile* mobile);
+// The paperdoll of a mobile (0x88): an open one is raised, else one is made at the top right.
+void OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags);
 // The amount window for lifting part of a pile; false when none could be opened.
 bool OpenAmountWindow(CDynamicObj* item);
 

@@ -161,7 +161,11 @@ void StartModules(const platform::InstallInfo& install)
 
     InstallGumpShell(&TheAppGumpShell());
     GameWindows::SetServices(&TheAppGameWindows());
-    ExitHandlers::Register("game windows", [] { GameWindows::SetServices(nullptr); });
+    CPaperdollGump::SetServices(&TheAppPaperdollServices());
+    ExitHandlers::Register("game windows", [] {
+        GameWindows::SetServices(nullptr);
+        CPaperdollGump::SetServices(nullptr);
+    });
     worldinput::SetServices(&TheAppWorldInput());
     CObjectManager::SetServices(&TheAppObjectServices());
     ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });

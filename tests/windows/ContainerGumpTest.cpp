@@ -6,6 +6,8 @@
 #include "windows/WindowFixture.h"
 
 #include "gumps/DragGump.h"
+#include "gumps/GumpManagerState.h"
+#include "testshard/GameWindowScenario.h"
 #include "windows/ContainerGump.h"
 
 namespace {
@@ -268,6 +270,58 @@ TEST_F(ContainerGumpTest, TheContainerGoingClosesItsWindowWithoutReadingIt)
     container = nullptr;
     CGumpManager::DeletePending();
     EXPECT_FALSE(PointerRegistry::state().IsValid(window));
+}
+
+TEST_F(ContainerGumpTest, TheShardsOpenAndContentsMessagesOpenTheBagAtTheCascade)
+{
+    namespace win = testshard::windows;
+    CContainerObj* shardBag = bag(win::BAG & 0xFFFF, win::BAG_GRAPHIC);
+    const int startX = CGumpManager::state().cascadeX, startY = CGumpManager::state().cascadeY;
+    for (const auto& m : testshard::OpenBagMessages())
+        Deliver(m);
+    ASSERT_NE(shardBag->containerGump, nullptr);
+    auto* opened = static_cast<CContainerGump*>(shardBag->containerGump);
+    EXPECT_EQ(opened->gumpArt, win::BAG_ART);
+    EXPECT_EQ(opened->x, startX + CGumpManager::CASCADE_STEP);
+    EXPECT_EQ(opened->y, startY + CGumpManager::CASCADE_STEP);
+    EXPECT_EQ(shardBag->GetItemCount(), 3);
+    // Opening it again raises the same window.
+    Deliver(testshard::OpenBagMessages()[0]);
+    EXPECT_EQ(shardBag->containerGump, opened);
+    // A container that is not there opens nothing.
+    Deliver({0x24, 0x40, 0, 0x7F, 0x7F, 0, 60});
+}
+
+TEST_F(ContainerGumpTest, TheChestLidMovesAfterItsPeriod)
+{
+    CContainerObj* chest = bag(0x71, W::CRATE);
+    CContainerGump* animated = openContainer(chest, CContainerGump::ANIMATED_ART);
+    CContainerGump::state().animPeriod = 20;
+    const int lid = CContainerGump::ANIMATION_ART + 1;
+    const render::Pixel before = animated->frames[0].bitmap->at(45 + 2, 30 + 2);
+    for (int i = 0; i < 19; ++i)
+        animated->Update();
+    EXPECT_EQ(animated->animStep, 0);
+    animated->Update();
+    EXPECT_EQ(animated->animStep, 1);
+    EXPECT_EQ(animated->frames[0].bitmap->at(45 + 2, 30 + 2), render::GumpArt::GetPixel(lid, 2, 2));
+    EXPECT_NE(before, animated->frames[0].bitmap->at(45 + 2, 30 + 2));
+    const int period = CContainerGump::state().animPeriod;
+    EXPECT_GE(period, 5);
+    EXPECT_LT(period, 25);
+}
+
+TEST_F(ContainerGumpTest, TheBankWindowTakesItsContainerWithIt)
+{
+    auto* bank = new CContainerObj(itemSerial(0x72), W::CRATE, 0, true);
+    CObj::EquipOn(bank, player, CContainerGump::BANK_LAYER);
+    CContainerGump* bankWindow = openContainer(bank, Ids::CHEST);
+    EXPECT_EQ(CContainerGump::BankWindow(), bankWindow);
+    bankWindow->OnRButtonUp(5, 5);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(CContainerGump::BankWindow(), nullptr);
+    EXPECT_FALSE(live(bank));
+    EXPECT_EQ(player->layers[CContainerGump::BANK_LAYER], nullptr);
 }
 
 } // namespace

@@ -1,14 +1,22 @@
 // The game windows under test: the world view's fixture (the demo world, the player, the window
 // framework and every request recorded as the bytes the real builders make), with the shell's
 // factory of game windows installed and the world's changes reaching the open windows as they
-// do in the client.
+// do in the client. The world messages run through the real handlers and the shell's services;
+// a game socket that only queues keeps what the windows send on the connection themselves.
 #pragma once
 
 #include "gumps/WorldGumpFixture.h"
 
 #include "app/AppGameWindows.h"
+#include "app/WorldShell.h"
+#include "csocket/PacketLengthTable.h"
 #include "datakit/GameWindowArt.h"
 #include "datakit/MobileDemo.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
+#include "net/PacketManager.h"
+#include "net/WorldHandlers.h"
+#include "net/WorldMessages.h"
 #include "render/ArtImage.h"
 #include "windows/ContainerGump.h"
 
@@ -37,14 +45,50 @@ protected:
         WorldViewFixture::SetUp();
         CObjectManager::SetServices(&windowWorld);
         GameWindows::SetServices(&TheAppGameWindows());
+        CObjectManager::state().loginPlayerSerial = PLAYER_SERIAL;
+        WorldMessages::Reset();
+        WorldMessages::SetServices(&worldMessages);
+        PacketManager::ClearHandlers();
+        RegisterWorldHandlers();
+        socket = new CGameSock();
+        socket->SetGameMode(true);
+        SetCurrentGameSocket(socket);
     }
     void TearDown() override
     {
         CGumpManager::CloseAllGumps();
         CGumpManager::DeletePending();
+        SetCurrentGameSocket(nullptr);
+        delete socket;
+        PacketManager::ClearHandlers();
+        WorldMessages::SetServices(nullptr);
+        WorldMessages::Reset();
+        CObjectManager::state().held = HeldObject{};
+        CObjectManager::state().loginPlayerSerial = 0;
         GameWindows::SetServices(nullptr);
         CObjectManager::SetServices(&world);
         WorldViewFixture::TearDown();
+    }
+
+    void Deliver(const Bytes& m)
+    {
+        PacketManager::HandleMessage(*socket, m.data(), static_cast<uint32_t>(m.size()));
+    }
+    // The whole messages queued on the connection since the last call.
+    std::vector<Bytes> Sent()
+    {
+        std::vector<Bytes> out;
+        const uint8_t* data = socket->SendData();
+        const uint32_t length = socket->SendLength();
+        for (uint32_t at = sentBefore; at < length;) {
+            const uint32_t n = PacketLength(data + at, length - at);
+            if (n == 0 || at + n > length)
+                break;
+            out.emplace_back(data + at, data + at + n);
+            at += n;
+        }
+        sentBefore = length;
+        return out;
     }
 
     static Bytes Bytes_(const PacketBuffer& b) { return Bytes(b.Data(), b.Data() + b.Length()); }
@@ -104,4 +148,7 @@ protected:
     }
 
     WindowWorld windowWorld{input};
+    AppWorldMessageServices worldMessages;
+    CGameSock* socket = nullptr;
+    uint32_t sentBefore = 0;
 };
