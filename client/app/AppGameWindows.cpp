@@ -61,10 +61,7 @@ CGump* AppGameWindows::makeWindow(CObj* object, int gumpId, CGump* parent)
 void AppPaperdollServices::toggleWarMode()
 {
     CApp::SetWarMode(-1);
-    const bool war = CApp::IsWarMode();
-    for (CGump* g = CGumpManager::Head(); g; g = g->next)
-        if (g->IsPaperdoll() && static_cast<CPaperdollGump*>(g)->ownPaperdoll)
-            static_cast<CPaperdollGump*>(g)->SetWarLook(war);
+    GameWindowHooks::WarModeChanged(CApp::IsWarMode());
 }
 
 AppPaperdollServices& TheAppPaperdollServices()
@@ -136,6 +133,13 @@ void OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
         new CPaperdollGump(CGumpManager::ScreenWidth() - w, 0, mobile, title.c_str(), flags & 0x01);
     window->SetItemsMovable((flags & 0x02) != 0);
     CGumpManager::AddGump(window, nullptr);
+}
+
+void WarModeChanged(bool war)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsPaperdoll() && static_cast<CPaperdollGump*>(g)->ownPaperdoll)
+            static_cast<CPaperdollGump*>(g)->SetWarLook(war);
 }
 
 bool OpenAmountWindow(CDynamicObj* item)

@@ -42,6 +42,8 @@ void ContainerGone(CContainerObj* container);
 void PaperdollChanged(CMobile* mobile);
 // The paperdoll of a mobile (0x88): an open one is raised, else one is made at the top right.
 void OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags);
+// The player's war mode changed: the war button of the player's paperdolls follows it.
+void WarModeChanged(bool war);
 // The amount window for lifting part of a pile; false when none could be opened.
 bool OpenAmountWindow(CDynamicObj* item);
 

@@ -1,5 +1,6 @@
 #include "app/CApp.h"
 
+#include "app/AppGameWindows.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
 #include "app/FrameClock.h"
@@ -280,6 +281,7 @@ void CApp::ApplyWarMode(int mode)
     if (s.pendingWarMode == mode)
         s.pendingWarMode = -1;
     s.warMode = mode != 0;
+    GameWindowHooks::WarModeChanged(s.warMode);
 }
 
 void CApp::SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3)

@@ -1,5 +1,6 @@
 #include "app/EventShell.h"
 
+#include "app/AppGameWindows.h"
 #include "app/CApp.h"
 #include "app/FrameClock.h"
 #include "app/MainWindow.h"
@@ -123,8 +124,7 @@ void AppEventServices::warMode(int flag, uint8_t b1, uint8_t b2, uint8_t b3)
 
 void AppEventServices::openPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
 {
-    VTReport::message("World: the paperdoll of 0x%08X (\"%s\", flags %u) waits for the game windows.\n",
-                      mobile->serial, title.c_str(), flags);
+    GameWindowHooks::OpenPaperdoll(mobile, title, flags);
 }
 
 void AppEventServices::openSign(uint32_t serial, int art, const std::string&, const std::string& second)

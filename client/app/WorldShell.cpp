@@ -50,11 +50,6 @@ void AppWorldMessageServices::containerContentsChanged(CDynamicObj* container)
     GameWindowHooks::ContainerContentsChanged(container);
 }
 
-void AppWorldMessageServices::openPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
-{
-    GameWindowHooks::OpenPaperdoll(mobile, title, flags);
-}
-
 void AppWorldMessageServices::closeTransientGumps()
 {
     CGumpManager::CloseTransientGumps();

@@ -13,7 +13,6 @@ public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
     void openSpellbook(CDynamicObj* book) override;
     void containerContentsChanged(CDynamicObj* container) override;
-    void openPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags) override;
     void closeTransientGumps() override;
     void closeModalMessage() override;
     void systemMessage(int hue, int font, const char* text) override;

@@ -8,8 +8,6 @@
 #include "world/ObjectPools.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string>
 
 using namespace worldmsg;
 
@@ -103,7 +101,7 @@ void HandleOpenContainer(PacketReader& r)
             services.desktopWindowOpened(serial);
         return;
     }
-    CDynamicObj* obj = IsPlayerSerial(serial) ? Player() : CObjectManager::GetObjBySerial(serial);
+    CDynamicObj* obj = IsPlayerSerial(serial) ? worldmsg::Player() : CObjectManager::GetObjBySerial(serial);
     bool opened = false;
     switch (gumpId) {
     case 0xFFFF:
@@ -172,23 +170,6 @@ void HandleContainerContents(PacketReader& r)
         return;
     if (CContainerObj* last = FindContainer(c.container))
         WorldMessages::Services().containerContentsChanged(last);
-}
-
-void HandleOpenPaperdoll(PacketReader& r)
-{
-    uint32_t serial = 0;
-    uint8_t flags = 0;
-    const uint8_t* title = nullptr;
-    constexpr uint32_t TITLE_BYTES = 60;
-    if (!r.GetLong(serial) || !r.GetBytes(title, TITLE_BYTES) || !r.GetByte(flags))
-        return;
-    CMobile* mobile = IsPlayerSerial(serial) ? Player() : FindMobile(serial);
-    if (!mobile)
-        return;
-    // The title is a fixed field: it ends at its first zero or at its last byte.
-    const char* chars = reinterpret_cast<const char*>(title);
-    const std::string text(chars, strnlen(chars, TITLE_BYTES - 1));
-    WorldMessages::Services().openPaperdoll(mobile, text, flags);
 }
 
 void HandlePickUpRejected(PacketReader& r)

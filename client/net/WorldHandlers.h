@@ -35,7 +35,6 @@ void HandleDropRejected(PacketReader& message);      // 0x28
 void HandleDropAccepted(PacketReader& message);      // 0x29
 void HandleShopUpdate(PacketReader& message);        // 0x3B
 void HandleContainerContents(PacketReader& message); // 0x3C
-void HandleOpenPaperdoll(PacketReader& message);     // 0x88
 
 // Status and skills.
 void HandleMobileStatus(PacketReader& message);     // 0x11

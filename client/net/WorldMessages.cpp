@@ -99,7 +99,6 @@ void RegisterWorldHandlers()
         {0x6C, HandleTargetRequest},
         {0x77, HandleMobileMoving},
         {0x78, HandleMobileIncoming},
-        {0x88, HandleOpenPaperdoll},
         {0x89, HandleCorpseEquipment},
         {0x98, HandleNameResponse},
         {0x99, HandleMultiTarget},

@@ -47,8 +47,6 @@ public:
         return false;
     }
     virtual void openSpellbook(CDynamicObj* /*book*/) {}
-    // The paperdoll of a mobile (0x88): its title and flags (0x01 war, 0x02 items movable).
-    virtual void openPaperdoll(CMobile* /*mobile*/, const std::string& /*title*/, uint8_t /*flags*/) {}
     virtual void closeRadar() {}
     // The saved desktop is being restored: windows it waits for are not taken off its queue.
     virtual bool restoringDesktop() { return false; }

@@ -174,9 +174,6 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     msg(world, 0x22, {0, 1}, {1, 1});
     msg(world, 0x21, {0, 32, 32, 2, 0}, {1, 2, 2, 1, 1});
     msg(world, 0x1D, {0x40000031}, {4});
-    // The paperdoll of the mobile: serial, a 60-byte title, flags.
-    msg(world, 0x88, {npc, 0x54657374, 0x65720000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3},
-        {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1});
     seeds.add("objects", world);
 
     fuzz::Bytes status{0};

@@ -8,11 +8,13 @@
 #include "gumps/WorldGumpFixture.h"
 
 #include "app/AppGameWindows.h"
+#include "app/EventShell.h"
 #include "app/WorldShell.h"
 #include "csocket/PacketLengthTable.h"
 #include "datakit/GameWindowArt.h"
 #include "datakit/MobileDemo.h"
 #include "net/ConnectionManager.h"
+#include "net/EventMessages.h"
 #include "net/GameSock.h"
 #include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
@@ -50,6 +52,8 @@ protected:
         WorldMessages::SetServices(&worldMessages);
         PacketManager::ClearHandlers();
         RegisterWorldHandlers();
+        RegisterEventHandlers();
+        EventMessages::SetServices(&eventMessages);
         socket = new CGameSock();
         socket->SetGameMode(true);
         SetCurrentGameSocket(socket);
@@ -61,6 +65,7 @@ protected:
         SetCurrentGameSocket(nullptr);
         delete socket;
         PacketManager::ClearHandlers();
+        EventMessages::SetServices(nullptr);
         WorldMessages::SetServices(nullptr);
         WorldMessages::Reset();
         CObjectManager::state().held = HeldObject{};
@@ -149,6 +154,7 @@ protected:
 
     WindowWorld windowWorld{input};
     AppWorldMessageServices worldMessages;
+    AppEventServices eventMessages;
     CGameSock* socket = nullptr;
     uint32_t sentBefore = 0;
 };
