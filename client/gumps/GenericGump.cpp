@@ -300,10 +300,10 @@ bool GumpElement::Press(GenericGump& gump, int, int)
 
 bool GumpElement::Release(GenericGump& gump, int px, int py)
 {
-    const bool wasPressed = gump.pressed == this;
-    gump.pressed = nullptr;
-    if (!wasPressed)
+    // Only the element the press went to acts on the release.
+    if (gump.pressed != this)
         return false;
+    gump.pressed = nullptr;
     const bool inside = Contains(px, py);
     switch (kind) {
     case GumpElementKind::Button:

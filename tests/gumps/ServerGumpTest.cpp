@@ -264,7 +264,8 @@ TEST_F(ServerGumps, TheCapsHoldTheTreeAndThePicture)
 
 TEST_F(ServerGumps, PagesShowTheirElementsAndPageButtonsTurnThem)
 {
-    GenericGump* g = open("{checkertrans 0 0 4 4}{page 1}{button 0 0 2440 2442 0 2 0}{page 2}"
+    // The rectangle under the first button is released before it and must leave it pressed.
+    GenericGump* g = open("{checkertrans 0 0 8 8}{page 1}{button 0 0 2440 2442 0 2 0}{page 2}"
                           "{checkertrans 100 100 4 4}{page 0}{group 1}{button 0 50 2440 2442 0 3 0}{page 3}"
                           "{checkertrans 200 200 4 4}");
     EXPECT_EQ(g->width, 60);
@@ -272,6 +273,7 @@ TEST_F(ServerGumps, PagesShowTheirElementsAndPageButtonsTurnThem)
     click(g, 5, 5);
     EXPECT_EQ(g->page, 2);
     EXPECT_EQ(g->width, 104);
+    EXPECT_EQ(g->height, 104);
     // The group's page button turns only the group's page.
     GumpElement& group = *g->elements.back();
     click(g, 5, 55);
