@@ -267,9 +267,14 @@ GumpElement* GumpElement::HitTest(int px, int py)
     return nullptr;
 }
 
+bool HtmlGumpElement::LiveBox() const
+{
+    return box && PointerRegistry::state().IsValid(box);
+}
+
 GumpElement* HtmlGumpElement::HitTest(int px, int py)
 {
-    if (!box || !box->visible || !Contains(px, py))
+    if (!LiveBox() || !box->visible || !Contains(px, py))
         return nullptr;
     return box->HitTest(px - box->x, py - box->y) ? this : nullptr;
 }
@@ -473,9 +478,11 @@ void GenericGump::SetPageOf(GumpElement* container, int newPage)
 
 void GenericGump::PlaceHtmlBoxes(GumpElement& e, bool shown)
 {
-    if (e.IsHTML())
-        if (HTMLBox* box = static_cast<HtmlGumpElement&>(e).box)
-            box->visible = shown;
+    if (e.IsHTML()) {
+        auto& html = static_cast<HtmlGumpElement&>(e);
+        if (html.LiveBox())
+            html.box->visible = shown;
+    }
     for (const auto& c : e.children)
         PlaceHtmlBoxes(*c, shown && ggd::ElementShown(*c, e.childPage));
 }

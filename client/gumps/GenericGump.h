@@ -116,6 +116,8 @@ public:
     void Draw(GenericGump&, render::Bitmap16&) override {}
     GumpElement* HitTest(int px, int py) override;
     bool IsHTML() const override { return true; }
+    // The box is a child gump; it is asked only while it lives.
+    bool LiveBox() const;
 
     HTMLBox* box = nullptr;
 };
