@@ -2,6 +2,7 @@
 
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
+#include "app/LoginControl.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 
@@ -105,4 +106,9 @@ AppGumpShell& TheAppGumpShell()
 {
     static AppGumpShell shell;
     return shell;
+}
+
+void AppGumpShell::LogoutToMainMenu()
+{
+    LoginControl::state().logoutPending = true;
 }

@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/AppFrontEnd.h"
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
@@ -63,6 +64,7 @@ struct OwnedObjects {
     std::unique_ptr<CInputWindow> inputWindow;
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
+    std::unique_ptr<AppFrontEndServices> frontEndServices;
     std::unique_ptr<CNetInfo> netInfo;
 };
 
@@ -273,6 +275,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ConnectionManager::SetServices(&owned.connectionServices);
     LoginState::SetServices(&owned.loginServices);
     RegisterLoginHandlers();
+    owned.frontEndServices = std::make_unique<AppFrontEndServices>(settings.env);
+    FrontEnd::SetServices(owned.frontEndServices.get());
+    FrontEnd::InstallScreens();
+    FrontEnd::RebuildMainMenu();
 
     MainLoop::ResetTick();
     ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
@@ -290,6 +296,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
+    FrontEnd::UninstallScreens();
+    FrontEnd::SetServices(nullptr);
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);
