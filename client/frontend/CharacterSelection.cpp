@@ -328,6 +328,14 @@ void LoginGump::OnMouseOver(int, int)
     Shell().SetPointerCursor(0);
 }
 
+void LoginGump::OnKey(int key)
+{
+    if (key == 13)
+        OnEnter();
+    else if (key == 27)
+        OnEscape();
+}
+
 void LoginGump::OnEnter()
 {
     OnPlay();

@@ -38,6 +38,8 @@ public:
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
     void OnMouseOver(int x, int y) override;
+    // The selection holds the keyboard focus while it is open: Enter plays, Escape leaves.
+    void OnKey(int key) override;
     void OnEnter() override;
     void OnEscape() override;
     void OnInputFocus(CGump* field) override;

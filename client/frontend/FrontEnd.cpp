@@ -187,7 +187,7 @@ void LeaveCharacterSelection(CGump* closing)
     State& s = state();
     if (Live(closing))
         CGumpManager::DeleteLater(closing);
-    PacketBuffer notice(1);
+    PacketBuffer notice(5);
     BuildDisconnectNotice(notice);
     SendPacket(notice);
     // The notice must leave before the connection closes.
@@ -260,7 +260,7 @@ void QuitFromFrontEnd(CGump*)
 
 void ReplayIntroMovie(CGump*)
 {
-    PacketBuffer notice(1);
+    PacketBuffer notice(5);
     BuildDisconnectNotice(notice);
     SendPacket(notice);
     CloseConnection();
@@ -297,7 +297,12 @@ void FrontEndScreens::closeWaitingBox()
 
 void FrontEndScreens::openMessageBox(const char* text, LoginWindow owner, bool logout)
 {
-    FrontEnd::OpenMessageBox(text, FrontEnd::WindowOf(owner), logout);
+    CGump* window = FrontEnd::Live(FrontEnd::WindowOf(owner));
+    // A refusal after the server list closed (a full shard, a game server that is down) hands
+    // the player back to the account login, which waits hidden under the box.
+    if (!window && owner == LoginWindow::ServerList)
+        window = FrontEnd::Live(state().acctLogin);
+    FrontEnd::OpenMessageBox(text, window, logout);
 }
 
 bool FrontEndScreens::isMessageBoxOpen()
@@ -372,6 +377,7 @@ void FrontEndScreens::openCharacterSelection()
     auto* selection = new LoginGump();
     s.selection = selection;
     CGumpManager::AddGump(selection, nullptr);
+    CGumpManager::SetFocus(selection);
     selection->Refill();
 }
 

@@ -9,6 +9,8 @@
 #include "core/ExitHandlers.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/GumpArtData.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/MainMenuGump.h"
 #include "gumps/WaitingGump.h"
 #include "gumps/YesNoGump.h"
 #include "net/ConnectionManager.h"
@@ -51,6 +53,8 @@ protected:
         backend = std::make_unique<platform::HeadlessBackend>(options);
         // The modules stay up after the loop ends, until the exit handlers run.
         ASSERT_EQ(WinMain(*backend, settings), 0);
+        // The started client shows its main menu; these windows are driven over an empty desktop.
+        delete FrontEnd::state().mainMenu;
         // The running client's frame: the world, then the gumps, presented.
         CApp::SetFrameDrawer(FrameStep::DrawFrame);
         g_yes = 0;

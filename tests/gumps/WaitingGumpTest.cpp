@@ -106,6 +106,19 @@ TEST_F(Waiting, TheFrameFlagAddsTheInnerFrameAndWideTextKeepsTheCallersFontSetti
     render::UnicodeSetFont(0);
 }
 
+TEST_F(Waiting, ALongTextInASmallBoxStaysInsideTheBoxesPicture)
+{
+    // Small frame art leaves the text place reaching past the box: the text is cut at its edges.
+    const std::string text(400, 'W');
+    for (bool wide : {false, true}) {
+        auto* box = wide ? new CWaitingGump(-1, -1, std::u16string(text.begin(), text.end()), nullptr, false,
+                                            false, false, false)
+                         : new CWaitingGump(-1, -1, text.c_str(), nullptr, false, false, false, false);
+        CGumpManager::AddGump(box, nullptr);
+        EXPECT_TRUE(HasText(box)) << wide;
+    }
+}
+
 TEST_F(Waiting, TheModalMessageTakesTheMouseAndTheFocusAndGivesThemBackWhenDismissed)
 {
     auto* window = new RecorderGump(0, 0, 640, 480);
