@@ -7,8 +7,8 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/PlayerServices.h"
-#include "core/AppFlags.h"
 #include "config/ConfigOptions.h"
+#include "core/AppFlags.h"
 #include "platform/UserLocale.h"
 #include "platform/Window.h"
 

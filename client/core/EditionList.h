@@ -14,7 +14,13 @@ struct Edition {
 constexpr size_t EDITION_COUNT = 9;
 // In test order; the codes run from 9 down to 1.
 inline constexpr Edition EDITION_LIST[EDITION_COUNT] = {
-    {"VTO_Collector_FanEvent", 9}, {"VTO_Collector", 8}, {"VTO_Retail_FanEvent", 7},
-    {"VTO_Retail", 6},             {"VTO_Download", 5},  {"VTO_Bundle", 4},
-    {"VTO_Trial", 3},              {"VTO_Press", 2},     {"VTO_Beta", 1},
+    {"VTO_Collector_FanEvent", 9},
+    {"VTO_Collector", 8},
+    {"VTO_Retail_FanEvent", 7},
+    {"VTO_Retail", 6},
+    {"VTO_Download", 5},
+    {"VTO_Bundle", 4},
+    {"VTO_Trial", 3},
+    {"VTO_Press", 2},
+    {"VTO_Beta", 1},
 };

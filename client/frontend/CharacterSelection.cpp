@@ -1,8 +1,8 @@
 #include "frontend/CharacterSelection.h"
 
+#include "config/ConfigFile.h"
 #include "core/MemoryManager.h"
 #include "csocket/Socket.h"
-#include "config/ConfigFile.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
 #include "gumps/ButtonGump.h"
@@ -35,16 +35,6 @@ constexpr int EMPTY_TOOLTIP = 100023;
 void SelectionArtSize(int art, int& w, int& h)
 {
     render::GumpArt::GetSize(render::GetGumpArt(art), w, h);
-}
-
-CButtonGump* AddSelectionButton(CGump* window, int x, int y, int normal, int hover, int pressed, ButtonCallback action,
-                       int tooltip)
-{
-    auto* b = new CButtonGump(x, y, 0, CButtonGump::PUSH, 0, action, normal, pressed, 0);
-    b->hoverArt = hover;
-    b->tooltipId = tooltip;
-    CGumpManager::AddGump(b, window);
-    return b;
 }
 
 LoginGump* Selection()
@@ -129,7 +119,8 @@ LoginGump::LoginGump()
     title->Redraw();
 
     for (int k = 0; k < SLOTS; ++k) {
-        auto* field = new CHighlightInputGump(w + 180, 150 + 40 * k, 0, 280, 30, 0, 30, 5, 902, true, false, false);
+        auto* field =
+            new CHighlightInputGump(w + 180, 150 + 40 * k, 0, 280, 30, 0, 30, 5, 902, true, false, false);
         field->centred = true;
         field->readOnly = true;
         field->selectedHue = SELECTED_HUE;
@@ -144,10 +135,10 @@ LoginGump::LoginGump()
     fields[selected]->selected = true;
     fields[selected]->Redraw();
 
-    newButton = AddSelectionButton(this, w + 180, 350, 5533, 5534, 5535, NewCharacterAction, 100025);
-    AddSelectionButton(this, w + 398, 350, 5530, 5531, 5532, DeleteAction, 100024);
-    playArrow = AddSelectionButton(this, 610, 445, 5540, 5541, 5542, PlayAction, 100027);
-    backArrow = AddSelectionButton(this, 586, 445, 5537, 5538, 5539, BackAction, 100026);
+    newButton = FrontEnd::AddScreenButton(this, w + 180, 350, 5533, 5534, 5535, NewCharacterAction, 100025);
+    FrontEnd::AddScreenButton(this, w + 398, 350, 5530, 5531, 5532, DeleteAction, 100024);
+    playArrow = FrontEnd::AddScreenButton(this, 610, 445, 5540, 5541, 5542, PlayAction, 100027);
+    backArrow = FrontEnd::AddScreenButton(this, 586, 445, 5537, 5538, 5539, BackAction, 100026);
     FrontEnd::AddFrontEndButtons(this);
 }
 
@@ -390,6 +381,37 @@ void DialogReleaseHandler(CGump* window, bool& dragging)
     CGumpManager::ReleaseCaptureOf(window);
 }
 
+void CharacterDialog::Draw(const render::Rect& dirty)
+{
+    DrawBitmapBlit(this, dirty);
+}
+
+void CharacterDialog::OnLButtonDown(int hx, int hy)
+{
+    DialogPressHandler(this, dragging, hx, hy);
+}
+
+void CharacterDialog::OnLButtonUp(int, int)
+{
+    DialogReleaseHandler(this, dragging);
+}
+
+void CharacterDialog::OnRButtonUp(int, int)
+{
+    CGumpManager::ReleaseCaptureOf(this);
+    CGumpManager::DeleteLater(this);
+}
+
+void CharacterDialog::OnMouseDrag(int hx, int hy)
+{
+    DialogDragHandler(this, dragging, hx, hy);
+}
+
+void CharacterDialog::OnEscape()
+{
+    OnRButtonUp(0, 0);
+}
+
 CPlayCharGump::CPlayCharGump(const std::string& characterName, const std::string&)
 {
     name = "PlayChar gump";
@@ -406,8 +428,8 @@ CPlayCharGump::CPlayCharGump(const std::string& characterName, const std::string
     const render::Rect clip{0, 0, bitmap->width, bitmap->height};
     FontManager::Drawstring(60, 125, 2, 902, "Password", bitmap->pixels.data(), bitmap->width, clip);
     const std::string question = "Play as " + characterName + "?";
-    FontManager::DrawstringBuf(60, 50, 2, 902, question.c_str(), width - 120, bitmap->pixels.data(), bitmap->width,
-                               clip, 0, 0, false);
+    FontManager::DrawstringBuf(60, 50, 2, 902, question.c_str(), width - 120, bitmap->pixels.data(),
+                               bitmap->width, clip, 0, 0, false);
 
     passwordField = new CInputControlGump(60, 130, 0, 1141, 1141, 0, 30, 1, 902, true, false, 0);
     passwordField->hoverBackgroundArt = 1142;
@@ -419,8 +441,8 @@ CPlayCharGump::CPlayCharGump(const std::string& characterName, const std::string
     CGumpManager::AddGump(passwordField, this);
     CGumpManager::SetFocus(passwordField);
     passwordField->Redraw();
-    AddSelectionButton(this, 117, 190, 1147, 1149, 1148, PlayWithPasswordAction, GUMP_NO_TOOLTIP);
-    AddSelectionButton(this, 204, 190, 1144, 1146, 1145, CloseGumpCallback, GUMP_NO_TOOLTIP);
+    FrontEnd::AddScreenButton(this, 117, 190, 1147, 1149, 1148, PlayWithPasswordAction, GUMP_NO_TOOLTIP);
+    FrontEnd::AddScreenButton(this, 204, 190, 1144, 1146, 1145, CloseGumpCallback, GUMP_NO_TOOLTIP);
 }
 
 CPlayCharGump::~CPlayCharGump()
@@ -430,45 +452,14 @@ CPlayCharGump::~CPlayCharGump()
     ShowSelection();
 }
 
-void CPlayCharGump::Draw(const render::Rect& dirty)
-{
-    DrawBitmapBlit(this, dirty);
-}
-
 bool CPlayCharGump::HitTest(int hx, int hy)
 {
     return hx >= 0 && hy >= 0 && hx < width && hy < height;
 }
 
-void CPlayCharGump::OnLButtonDown(int hx, int hy)
-{
-    DialogPressHandler(this, dragging, hx, hy);
-}
-
-void CPlayCharGump::OnLButtonUp(int, int)
-{
-    DialogReleaseHandler(this, dragging);
-}
-
-void CPlayCharGump::OnRButtonUp(int, int)
-{
-    CGumpManager::ReleaseCaptureOf(this);
-    CGumpManager::DeleteLater(this);
-}
-
-void CPlayCharGump::OnMouseDrag(int hx, int hy)
-{
-    DialogDragHandler(this, dragging, hx, hy);
-}
-
 void CPlayCharGump::OnEnter()
 {
     PlayWithPasswordAction(this);
-}
-
-void CPlayCharGump::OnEscape()
-{
-    OnRButtonUp(0, 0);
 }
 
 CDeleteCharGump::CDeleteCharGump(const std::string& characterName, const std::string&)
@@ -486,13 +477,15 @@ CDeleteCharGump::CDeleteCharGump(const std::string& characterName, const std::st
     DrawNinePieceFrame(FRAME_ART, *bitmap, false);
     const render::Rect clip{w, h, w + 268, h + 124};
     const std::string question = "Permanently delete " + characterName + "?";
-    FontManager::DrawstringBuf(60, 50, 2, 902, question.c_str(), width - 120, bitmap->pixels.data(), bitmap->width,
-                               clip, 0, 0, false);
+    FontManager::DrawstringBuf(60, 50, 2, 902, question.c_str(), width - 120, bitmap->pixels.data(),
+                               bitmap->width, clip, 0, 0, false);
     int bw = 0, bh = 0;
     SelectionArtSize(1150, bw, bh);
     const int o = (width - 4 * bw) / 2;
-    AddSelectionButton(this, o, height - 2 * bh, 1153, 1154, 1155, ConfirmDeleteAction, GUMP_NO_TOOLTIP);
-    AddSelectionButton(this, o + 3 * bw, height - 2 * bh, 1150, 1151, 1152, CloseGumpCallback, GUMP_NO_TOOLTIP);
+    FrontEnd::AddScreenButton(this, o, height - 2 * bh, 1153, 1154, 1155, ConfirmDeleteAction,
+                              GUMP_NO_TOOLTIP);
+    FrontEnd::AddScreenButton(this, o + 3 * bw, height - 2 * bh, 1150, 1151, 1152, CloseGumpCallback,
+                              GUMP_NO_TOOLTIP);
 }
 
 CDeleteCharGump::~CDeleteCharGump()
@@ -501,44 +494,7 @@ CDeleteCharGump::~CDeleteCharGump()
         ShowSelection();
 }
 
-void CDeleteCharGump::Draw(const render::Rect& dirty)
-{
-    DrawBitmapBlit(this, dirty);
-}
-
-bool CDeleteCharGump::HitTest(int, int)
-{
-    // The dialog takes every click while it is open.
-    return true;
-}
-
-void CDeleteCharGump::OnLButtonDown(int hx, int hy)
-{
-    DialogPressHandler(this, dragging, hx, hy);
-}
-
-void CDeleteCharGump::OnLButtonUp(int, int)
-{
-    DialogReleaseHandler(this, dragging);
-}
-
-void CDeleteCharGump::OnRButtonUp(int, int)
-{
-    CGumpManager::ReleaseCaptureOf(this);
-    CGumpManager::DeleteLater(this);
-}
-
-void CDeleteCharGump::OnMouseDrag(int hx, int hy)
-{
-    DialogDragHandler(this, dragging, hx, hy);
-}
-
 void CDeleteCharGump::OnEnter()
 {
     ConfirmDeleteAction(this);
-}
-
-void CDeleteCharGump::OnEscape()
-{
-    OnRButtonUp(0, 0);
 }

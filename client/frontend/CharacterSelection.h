@@ -60,41 +60,41 @@ private:
     void TakeSelection();
 };
 
-class CPlayCharGump : public CGump {
+// What the play and delete dialogs share: dragged by their background, closed by a right-click
+// or Escape.
+class CharacterDialog : public CGump {
+public:
+    void Draw(const render::Rect& dirty) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int x, int y) override;
+    void OnMouseDrag(int x, int y) override;
+    void OnEscape() override;
+    bool IsDisposable() override { return false; }
+
+    bool dragging = false;
+};
+
+class CPlayCharGump : public CharacterDialog {
 public:
     CPlayCharGump(const std::string& name, const std::string& unused);
     ~CPlayCharGump() override;
 
-    void Draw(const render::Rect& dirty) override;
     bool HitTest(int x, int y) override;
-    void OnLButtonDown(int x, int y) override;
-    void OnLButtonUp(int x, int y) override;
-    void OnRButtonUp(int x, int y) override;
-    void OnMouseDrag(int x, int y) override;
     void OnEnter() override;
-    void OnEscape() override;
-    bool IsDisposable() override { return false; }
 
     CInputControlGump* passwordField = nullptr;
-    bool dragging = false;
 };
 
-class CDeleteCharGump : public CGump {
+class CDeleteCharGump : public CharacterDialog {
 public:
     CDeleteCharGump(const std::string& name, const std::string& unused);
     ~CDeleteCharGump() override;
 
-    void Draw(const render::Rect& dirty) override;
-    bool HitTest(int x, int y) override;
-    void OnLButtonDown(int x, int y) override;
-    void OnLButtonUp(int x, int y) override;
-    void OnRButtonUp(int x, int y) override;
-    void OnMouseDrag(int x, int y) override;
+    // The dialog takes every click while it is open.
+    bool HitTest(int, int) override { return true; }
     void OnEnter() override;
-    void OnEscape() override;
-    bool IsDisposable() override { return false; }
 
-    bool dragging = false;
     // Cleared once the deletion is sent: the selection stays hidden behind the waiting box.
     bool showsSelection = true;
 };

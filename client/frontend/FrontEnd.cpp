@@ -1,8 +1,8 @@
 #include "frontend/FrontEnd.h"
 
-#include "core/MemoryManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/MemoryManager.h"
 #include "frontend/CharacterSelection.h"
 #include "frontend/MainMenuGump.h"
 #include "frontend/ScrollChoiceGump.h"
@@ -157,6 +157,16 @@ bool RatingButtonWanted(const std::string& languageSetting)
     return languageSetting.empty() || strncasecmp(languageSetting.substr(0, 3).c_str(), "enu", 3) == 0;
 }
 
+CButtonGump* AddScreenButton(CGump* screen, int x, int y, int normal, int hover, int pressed,
+                             ButtonCallback action, int tooltip, int mode)
+{
+    auto* b = new CButtonGump(x, y, 0, mode, 0, action, normal, pressed, 0);
+    b->hoverArt = hover;
+    b->tooltipId = tooltip;
+    CGumpManager::AddGump(b, screen);
+    return b;
+}
+
 void AddFrontEndButtons(CGump* screen)
 {
     const bool rating = RatingButtonWanted(Services().userLanguageSetting());
@@ -165,10 +175,7 @@ void AddFrontEndButtons(CGump* screen)
             continue;
         if (c.action == OpenRatingPage && !rating)
             continue;
-        auto* b = new CButtonGump(c.x, c.y, 0, CButtonGump::PUSH, 0, c.action, c.normal, c.pressed, 0);
-        b->hoverArt = c.hover;
-        b->tooltipId = c.tooltip;
-        CGumpManager::AddGump(b, screen);
+        AddScreenButton(screen, c.x, c.y, c.normal, c.hover, c.pressed, c.action, c.tooltip);
     }
 }
 

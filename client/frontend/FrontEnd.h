@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/ServiceSlot.h"
+#include "gumps/ButtonGump.h"
 #include "net/LoginState.h"
 
 #include <string>
@@ -116,6 +117,10 @@ void CloseWaitingBox();
 CWaitingGump* OpenMessageBox(const char* text, CGump* owner, bool logout);
 // Draws every window at once (the connects that follow block the loop).
 void DrawNow();
+
+// A button of a front-end screen with its normal, hover and pressed art and its tooltip.
+CButtonGump* AddScreenButton(CGump* screen, int x, int y, int normal, int hover, int pressed,
+                             ButtonCallback action, int tooltip, int mode = CButtonGump::PUSH);
 
 // The corner buttons of every front-end screen, added to `screen` in their order. The intro-movie
 // button only on the account login, the content-rating button only for English users.

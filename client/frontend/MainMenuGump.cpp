@@ -1,10 +1,10 @@
 #include "frontend/MainMenuGump.h"
 
-#include "core/MemoryManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/EditionList.h"
 #include "core/FileManager.h"
+#include "core/MemoryManager.h"
 #include "core/VersionManager.h"
 #include "frontend/FrontEnd.h"
 #include "gumps/ButtonGump.h"
@@ -233,12 +233,9 @@ CAcctLoginGump::CAcctLoginGump()
         saveMainConfigDirective(CFG_NumPassTries, "-1");
     }
 
-    okArrow = new CButtonGump(610, 445, 0, CButtonGump::PUSH, 0, SubmitCallback, 5540, 5542, 0);
-    okArrow->hoverArt = 5541;
-    okArrow->tooltipId = 100008;
+    okArrow = FrontEnd::AddScreenButton(this, 610, 445, 5540, 5541, 5542, SubmitCallback, 100008);
     okArrow->flashOffPeriod = 12;
     okArrow->flashOnPeriod = 6;
-    CGumpManager::AddGump(okArrow, this);
     FrontEnd::AddFrontEndButtons(this);
 }
 

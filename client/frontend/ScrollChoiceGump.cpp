@@ -1,7 +1,7 @@
 #include "frontend/ScrollChoiceGump.h"
 
-#include "core/MemoryManager.h"
 #include "config/ConfigOptions.h"
+#include "core/MemoryManager.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/ServerListGump.h"
 #include "gumps/ButtonGump.h"
@@ -15,9 +15,9 @@
 #include "net/ConnectionManager.h"
 #include "net/ShardPinger.h"
 #include "platform/Clock.h"
+#include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "render/GumpArt.h"
-#include "render/ArtLookup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -156,6 +156,25 @@ int ChoiceRows::RowAt(int y, int lineHeight) const
     return row < count ? row : -1;
 }
 
+int ChoiceRows::ChosenRow(int x, int y, int lineHeight) const
+{
+    if (x < list.left || x > list.right || y < list.top || y > list.bottom)
+        return -1;
+    return RowAt(y, lineHeight);
+}
+
+bool ChoiceRows::FillTarget(int row)
+{
+    if (!target || !VALIDATE_RAW_POINTER(target))
+        return false;
+    target->value = ids[row];
+    target->SetText(first[row]);
+    target->Redraw();
+    if (owner && VALIDATE_RAW_POINTER(owner))
+        owner->OnControl(target);
+    return true;
+}
+
 // --- CScrollChoiceGump -------------------------------------------------------------------------
 
 CScrollChoiceGump::CScrollChoiceGump(CGump* owner_, int frameArt, int x_, int y_, int w, int h,
@@ -186,14 +205,10 @@ CScrollChoiceGump::CScrollChoiceGump(CGump* owner_, int frameArt, int x_, int y_
 
     thumb = new CThumbGump(scrollX - 1, scrollTop + 21, true, scrollBottom, this, THUMB_ART);
     CGumpManager::AddGump(thumb, this);
-    auto* up = new CButtonGump(scrollX - 1, scrollTop, 0, CButtonGump::REPEAT, 0, ScrollUp, UP_ARROW,
-                               UP_ARROW_PRESSED, 0);
-    up->hoverArt = UP_ARROW;
-    CGumpManager::AddGump(up, this);
-    auto* down = new CButtonGump(scrollX - 1, scrollBottom, 0, CButtonGump::REPEAT, 0, ScrollDown, DOWN_ARROW,
-                                 DOWN_ARROW_PRESSED, 0);
-    down->hoverArt = DOWN_ARROW;
-    CGumpManager::AddGump(down, this);
+    FrontEnd::AddScreenButton(this, scrollX - 1, scrollTop, UP_ARROW, UP_ARROW, UP_ARROW_PRESSED, ScrollUp,
+                              GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
+    FrontEnd::AddScreenButton(this, scrollX - 1, scrollBottom, DOWN_ARROW, DOWN_ARROW, DOWN_ARROW_PRESSED,
+                              ScrollDown, GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
 
     if (three) {
         auto* label = new CUnicodeInputControlGump(0, h - 40, 0, 160, 30, 2, 30, 9, 995, false, false, false);
@@ -210,12 +225,9 @@ CScrollChoiceGump::CScrollChoiceGump(CGump* owner_, int frameArt, int x_, int y_
         const Sorter sorters[3] = {{80, 2363, 2365, 2364, 100060, SortByTimeZone},
                                    {188, 2366, 2368, 2367, 100059, SortByFullness},
                                    {296, 2369, 2371, 2370, 100058, SortByPing}};
-        for (const Sorter& s : sorters) {
-            auto* b = new CButtonGump(s.x, h - 40, 0, CButtonGump::REPEAT, 0, s.action, s.normal, s.pressed, 0);
-            b->hoverArt = s.hover;
-            b->tooltipId = s.tooltip;
-            CGumpManager::AddGump(b, this);
-        }
+        for (const Sorter& s : sorters)
+            FrontEnd::AddScreenButton(this, s.x, h - 40, s.normal, s.hover, s.pressed, s.action, s.tooltip,
+                                      CButtonGump::REPEAT);
     }
     PaintRows();
 }
@@ -301,7 +313,7 @@ void CScrollChoiceGump::PaintRows()
         if (threeColumns)
             DrawMarkers(rows, r, top, *bitmap, clip);
         const bool hover = r == rows.hoverRow;
-        const int hue = hover ? (threeColumns ? HOVER_HUE_THREE_COLUMNS : HOVER_HUE_ONE_COLUMN)
+        const int hue = hover          ? (threeColumns ? HOVER_HUE_THREE_COLUMNS : HOVER_HUE_ONE_COLUMN)
                         : rows.hues[r] ? rows.hues[r]
                                        : ROW_HUE;
         const int textY = top + line.offset;
@@ -404,17 +416,10 @@ void CScrollChoiceGump::OnScroll(int position, int range, CGump*)
 
 void CScrollChoiceGump::ChooseAt(int cx, int cy)
 {
-    if (cx < rows.list.left || cx > rows.list.right || cy < rows.list.top || cy > rows.list.bottom)
-        return;
-    const int row = rows.RowAt(cy, MeasureLine(font).height);
+    const int row = rows.ChosenRow(cx, cy, MeasureLine(font).height);
     if (row < 0)
         return;
-    if (rows.target && VALIDATE_RAW_POINTER(rows.target)) {
-        rows.target->value = rows.ids[row];
-        rows.target->SetText(rows.first[row]);
-        rows.target->Redraw();
-        if (rows.owner && VALIDATE_RAW_POINTER(rows.owner))
-            rows.owner->OnControl(rows.target);
+    if (rows.FillTarget(row)) {
         CGumpManager::DeleteLater(this);
         return;
     }
@@ -543,11 +548,13 @@ void CPanelChoiceGump::PaintRows()
         DrawMarkers(rows, r, top, *bitmap, clip);
         const int hue = (r == rows.hoverRow || mouseInside) ? HOVER_HUE : rows.hues[r] ? rows.hues[r] : 902;
         if (rows.wideRows)
-            FontManager::DrawWideStringBufEllips(rows.list.left, top + line.offset, FONT, hue, rows.wide[r].c_str(),
-                                                 bitmap->pixels.data(), bitmap->width, clip);
+            FontManager::DrawWideStringBufEllips(rows.list.left, top + line.offset, FONT, hue,
+                                                 rows.wide[r].c_str(), bitmap->pixels.data(), bitmap->width,
+                                                 clip);
         else
-            FontManager::DrawStringBufEllips(rows.list.left, top + line.offset, FONT, hue, rows.first[r].c_str(),
-                                             bitmap->pixels.data(), bitmap->width, clip);
+            FontManager::DrawStringBufEllips(rows.list.left, top + line.offset, FONT, hue,
+                                             rows.first[r].c_str(), bitmap->pixels.data(), bitmap->width,
+                                             clip);
     }
 }
 
@@ -613,19 +620,10 @@ void CPanelChoiceGump::OnScroll(int position, int range, CGump*)
 
 void CPanelChoiceGump::ChooseAt(int cx, int cy)
 {
-    if (cx < rows.list.left || cx > rows.list.right || cy < rows.list.top || cy > rows.list.bottom)
-        return;
-    const int row = rows.RowAt(cy, MeasureLine(CScrollChoiceGump::FONT).height);
+    const int row = rows.ChosenRow(cx, cy, MeasureLine(CScrollChoiceGump::FONT).height);
     if (row < 0)
         return;
-    CGump* owner = rows.owner && VALIDATE_RAW_POINTER(rows.owner) ? rows.owner : nullptr;
-    if (rows.target && VALIDATE_RAW_POINTER(rows.target)) {
-        rows.target->value = rows.ids[row];
-        rows.target->SetText(rows.first[row]);
-        rows.target->Redraw();
-        if (owner)
-            owner->OnControl(rows.target);
-    }
-    if (owner && VALIDATE_RAW_POINTER(owner))
-        owner->OnControl(this);
+    rows.FillTarget(row);
+    if (rows.owner && VALIDATE_RAW_POINTER(rows.owner))
+        rows.owner->OnControl(this);
 }

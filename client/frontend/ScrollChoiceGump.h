@@ -45,6 +45,11 @@ struct ChoiceRows {
 
     // The row under a y of the list's coordinates, or -1.
     int RowAt(int y, int lineHeight) const;
+    // The row a press at (x, y) chooses: inside the list rectangle and below the count; else -1.
+    int ChosenRow(int x, int y, int lineHeight) const;
+    // The target field takes the row's id and first text, and the owner hears of it. False
+    // without a target.
+    bool FillTarget(int row);
 };
 
 class CScrollChoiceGump : public CGump {
@@ -110,8 +115,8 @@ public:
     static constexpr int FONT = 9;
     static constexpr int HOVER_HUE = 33;
 
-    CPanelChoiceGump(int x, int y, int width, int height, CGump* owner, CInputControlGump* target, int frameArt,
-                     bool wideRows);
+    CPanelChoiceGump(int x, int y, int width, int height, CGump* owner, CInputControlGump* target,
+                     int frameArt, bool wideRows);
     ~CPanelChoiceGump() override;
 
     void AddRow(int id, const char* first, uint16_t hue);

@@ -1,7 +1,7 @@
 #include "frontend/ServerListGump.h"
 
-#include "core/MemoryManager.h"
 #include "config/ConfigOptions.h"
+#include "core/MemoryManager.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/ScrollChoiceGump.h"
 #include "gumps/ButtonGump.h"
@@ -34,16 +34,6 @@ const LoginState::Server* FirstWithId(int id)
         if (!s.name.empty() && s.index == id)
             return &s;
     return nullptr;
-}
-
-CButtonGump* AddListButton(CGump* window, int x, int y, int normal, int hover, int pressed, ButtonCallback action,
-                       int tooltip)
-{
-    auto* b = new CButtonGump(x, y, 0, CButtonGump::PUSH, 0, action, normal, pressed, 0);
-    b->hoverArt = hover;
-    b->tooltipId = tooltip;
-    CGumpManager::AddGump(b, window);
-    return b;
 }
 
 void AddHeader(CGump* window, int x, int y, int font, int hue, uint32_t textId)
@@ -110,14 +100,15 @@ CServerListGump::CServerListGump()
     CGumpManager::AddGump(choiceList, this);
     choiceList->closeOnRightClick = false;
 
-    AddListButton(this, 150, 390, 1417, 1417, 1417, nullptr, GUMP_NO_TOOLTIP);
-    lastServerButton = AddListButton(this, 160, 400, 5608, 5609, 5610, ServerListLastServer, 100015);
+    FrontEnd::AddScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, GUMP_NO_TOOLTIP);
+    lastServerButton =
+        FrontEnd::AddScreenButton(this, 160, 400, 5608, 5609, 5610, ServerListLastServer, 100015);
     auto* label = new CInputControlGump(240, 418, 0, 160, 30, 2, 16, 9, 1153, false, false, false);
     label->SetText(defaultServerName);
     CGumpManager::AddGump(label, this);
     label->Redraw();
-    okArrow = AddListButton(this, 610, 445, 5540, 5541, 5542, ServerListAccept, 100019);
-    backArrow = AddListButton(this, 586, 445, 5537, 5538, 5539, ServerListBack, 100018);
+    okArrow = FrontEnd::AddScreenButton(this, 610, 445, 5540, 5541, 5542, ServerListAccept, 100019);
+    backArrow = FrontEnd::AddScreenButton(this, 586, 445, 5537, 5538, 5539, ServerListBack, 100018);
 
     AddHeader(this, 155, 70, 1, 88, 1044579);
     AddHeader(this, 400, 70, 1, 14, 1044577);

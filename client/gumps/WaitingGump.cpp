@@ -82,7 +82,8 @@ void CWaitingGump::Build(bool waitStyle)
         // The text places are fixed; with small frame art they reach past the box, and the font
         // drawers clip only to the rectangle they are given.
         const render::Rect textClip{std::max(0, g.text.left), std::max(0, g.text.top),
-                                    std::min(g.text.right, int(picture->width)), std::min(g.text.bottom, int(picture->height))};
+                                    std::min(g.text.right, int(picture->width)),
+                                    std::min(g.text.bottom, int(picture->height))};
         if (wide) {
             const int savedFont = render::UnicodeGetFont();
             const int savedSpace = render::UnicodeGetSpaceWidth();
@@ -91,15 +92,15 @@ void CWaitingGump::Build(bool waitStyle)
             render::UnicodeSetSpaceWidth(WIDE_TEXT_SPACE);
             render::UnicodeSetNoCharGap(false);
             render::UnicodeDrawStringWrap(picture->pixels.data(), g.wrapWidth, picture->width,
-                                          wideText.c_str(), g.text.left, g.text.top, WIDE_TEXT_COLOUR, textClip,
-                                          true);
+                                          wideText.c_str(), g.text.left, g.text.top, WIDE_TEXT_COLOUR,
+                                          textClip, true);
             render::UnicodeSetNoCharGap(savedNoGap);
             render::UnicodeSetSpaceWidth(savedSpace);
             render::UnicodeSetFont(savedFont);
         } else {
             render::FontManager::DrawstringBuf(g.text.left, g.text.top, g.font, TEXT_HUE, text.c_str(),
-                                               g.wrapWidth, picture->pixels.data(), picture->width, textClip, 0,
-                                               0, true);
+                                               g.wrapWidth, picture->pixels.data(), picture->width, textClip,
+                                               0, 0, true);
         }
     }
 

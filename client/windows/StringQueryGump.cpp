@@ -40,15 +40,17 @@ CStringQueryGump::CStringQueryGump(uint32_t serial_, uint16_t context_, const st
     render::Bitmap16* bitmap = MakeFrame(0, pitch, height);
     DrawNinePieceFrame(FRAME_ART, *bitmap, true);
     const render::Rect clip{0, 0, bitmap->width, bitmap->height};
-    render::FontManager::DrawstringBuf(24, 24, 1, QUERY_TEXT_HUE, text.c_str(), width - 48, bitmap->pixels.data(),
-                                       bitmap->width, clip, 0, 0, false);
+    render::FontManager::DrawstringBuf(24, 24, 1, QUERY_TEXT_HUE, text.c_str(), width - 48,
+                                       bitmap->pixels.data(), bitmap->width, clip, 0, 0, false);
     render::FontManager::DrawstringBuf(24, 100, 1, QUERY_TEXT_HUE, description.c_str(), width - 48,
                                        bitmap->pixels.data(), bitmap->width, clip, 0, 0, false);
     if (kind == TEXT_KIND || kind == NUMBER_KIND) {
         const int mode = kind == TEXT_KIND ? CInputControlGump::TEXT : CInputControlGump::NUMBER;
         // A text field takes at most its capacity whatever the server asks.
-        const int maximum = (int)std::min<uint32_t>(value, kind == TEXT_KIND ? AsciiFieldText::CAPACITY : 0x7FFFFFFF);
-        input = new CInputControlGump(24, 66, 0, width - 48, 26, mode, maximum, 1, QUERY_TEXT_HUE, true, false, true);
+        const int maximum =
+            (int)std::min<uint32_t>(value, kind == TEXT_KIND ? AsciiFieldText::CAPACITY : 0x7FFFFFFF);
+        input = new CInputControlGump(24, 66, 0, width - 48, 26, mode, maximum, 1, QUERY_TEXT_HUE, true,
+                                      false, true);
         CGumpManager::AddGump(input, this);
         CGumpManager::SetFocus(input);
         input->Redraw();

@@ -86,7 +86,8 @@ protected:
         options.timeoutMs = 3000;
         scenario = std::make_unique<testshard::LoginScenario>(options);
         ASSERT_TRUE(scenario->Start()) << scenario->LastError();
-        writeFile(user + "login.cfg", "LoginServer=127.0.0.1," + std::to_string(scenario->LoginPort()) + "\n");
+        writeFile(user + "login.cfg",
+                  "LoginServer=127.0.0.1," + std::to_string(scenario->LoginPort()) + "\n");
         ASSERT_TRUE(ReadConfig("login.cfg", false));
     }
 
@@ -189,7 +190,8 @@ TEST_F(FrontEndRoad, EscapeOnTheSelectionSendsTheNoticeAndReturnsToTheMainMenu)
     ASSERT_TRUE(PumpUntil([&] {
         const auto m = scenario->Messages();
         return !m.empty() && m.back().message == std::vector<uint8_t>{0x01, 0xFF, 0xFF, 0xFF, 0xFF};
-    })) << "the disconnect notice never reached the shard: " << scenario->Messages().size() << " messages, last "
+    })) << "the disconnect notice never reached the shard: "
+        << scenario->Messages().size() << " messages, last "
         << (scenario->Messages().empty() ? 0 : (int)scenario->Messages().back().message[0]);
 }
 
@@ -229,7 +231,8 @@ TEST_P(FrontEndRefusals, EndAtTheirScreenAndText)
         r.atSelection(*FrontEnd::state().selection);
     } else {
         LogIn("demo", r.password);
-        ASSERT_TRUE(PumpUntil([&] { return BoxText() == r.text || FrontEnd::state().serverList; })) << BoxText();
+        ASSERT_TRUE(PumpUntil([&] { return BoxText() == r.text || FrontEnd::state().serverList; }))
+            << BoxText();
         if (FrontEnd::state().serverList)
             ServerListAccept(nullptr);
     }
@@ -246,9 +249,9 @@ TEST_P(FrontEndRefusals, EndAtTheirScreenAndText)
     }
     CGumpManager::DeletePending();
     FrontEnd::State& s = FrontEnd::state();
-    CGump* expected = r.after == LoginWindow::AccountLogin       ? (CGump*)s.acctLogin
+    CGump* expected = r.after == LoginWindow::AccountLogin         ? (CGump*)s.acctLogin
                       : r.after == LoginWindow::CharacterSelection ? (CGump*)s.selection
-                                                                    : nullptr;
+                                                                   : nullptr;
     ASSERT_NE(expected, nullptr);
     EXPECT_TRUE(Visible(expected));
     if (r.after == LoginWindow::AccountLogin)
@@ -257,11 +260,12 @@ TEST_P(FrontEndRefusals, EndAtTheirScreenAndText)
 
 const Refusal REFUSALS[] = {
     {"wrong_password", [](auto&) {}, "nope", nullptr,
-     "Either the Account Name or Password you provided were incorrect.  If this is a new account your account "
+     "Either the Account Name or Password you provided were incorrect.  If this is a new account your "
+     "account "
      "may not be active yet.  Please try again shortly.",
      LoginWindow::AccountLogin},
-    {"account_in_use", [](auto& o) { o.denyCode = 1; }, "demo", nullptr, "Someone is already using this account.",
-     LoginWindow::AccountLogin},
+    {"account_in_use", [](auto& o) { o.denyCode = 1; }, "demo", nullptr,
+     "Someone is already using this account.", LoginWindow::AccountLogin},
     {"account_blocked", [](auto& o) { o.denyCode = 2; }, "demo", nullptr,
      "Your account has been blocked. Please visit https://accounts.veltora.example/ for information on "
      "reactivating your account.",
@@ -275,7 +279,8 @@ const Refusal REFUSALS[] = {
     {"shard_full", [](auto& o) { o.shardFull = true; }, "demo", nullptr, "Loopback is full.",
      LoginWindow::AccountLogin},
     {"character_gone", [](auto& o) { o.playError = 1; }, "demo", [](LoginGump& s) { s.OnPlay(); },
-     "This character does not exist anymore.  You will have to recreate it.", LoginWindow::CharacterSelection},
+     "This character does not exist anymore.  You will have to recreate it.",
+     LoginWindow::CharacterSelection},
     {"character_online", [](auto& o) { o.playError = 5; }, "demo", [](LoginGump& s) { s.OnPlay(); },
      "Another character from this account is currently online in this world.  You must either log in as "
      "that character or wait for it to time out.",
@@ -290,7 +295,9 @@ const Refusal REFUSALS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, FrontEndRefusals, testing::ValuesIn(REFUSALS),
-                         [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FrontEndRoad, AFinishedDeletionRefillsTheSelection)
 {

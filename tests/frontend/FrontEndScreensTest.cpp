@@ -47,22 +47,22 @@ TEST_P(PatchNumber, ComesFromTheFirstLineWithAKnownEdition)
     if (GetParam().verinfo)
         writeFile(install + "verinfo", GetParam().verinfo);
     EXPECT_EQ(ReadPatchNumber(), GetParam().patch);
-    const std::string suffix = GetParam().patch < 0 ? " (Patch Unknown)"
-                                                    : " (Patch " + std::to_string(GetParam().patch) + ")";
+    const std::string suffix =
+        GetParam().patch < 0 ? " (Patch Unknown)" : " (Patch " + std::to_string(GetParam().patch) + ")";
     EXPECT_EQ(VersionLine(), std::string("VT Version ") + CVersionManager::GetVersionString() + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, PatchNumber,
-    testing::Values(PatchCase{"long_form", "VTO_Retail_FanEvent 12\n", 12},
-                    PatchCase{"short_form", "VTO_Retail 7\n", 7},
-                    PatchCase{"after_other_records", "0 Veltora Online 1 0 0 0 0\nclient 1\nVTO_Beta 3\n", 3},
-                    PatchCase{"first_match_counts", "VTO_Trial 4\nVTO_Retail 9\n", 4},
-                    PatchCase{"no_number", "VTO_Retail\nVTO_Beta 5\n", -1},
-                    PatchCase{"not_a_number", "VTO_Collector x\n", -1},
-                    PatchCase{"no_known_edition", "client 1\ndata 3\n", -1},
-                    PatchCase{"no_file", nullptr, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, PatchNumber,
+                         testing::Values(PatchCase{"long_form", "VTO_Retail_FanEvent 12\n", 12},
+                                         PatchCase{"short_form", "VTO_Retail 7\n", 7},
+                                         PatchCase{"after_other_records",
+                                                   "0 Veltora Online 1 0 0 0 0\nclient 1\nVTO_Beta 3\n", 3},
+                                         PatchCase{"first_match_counts", "VTO_Trial 4\nVTO_Retail 9\n", 4},
+                                         PatchCase{"no_number", "VTO_Retail\nVTO_Beta 5\n", -1},
+                                         PatchCase{"not_a_number", "VTO_Collector x\n", -1},
+                                         PatchCase{"no_known_edition", "client 1\ndata 3\n", -1},
+                                         PatchCase{"no_file", nullptr, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- main menu and account login ---------------------------------------------------------------
 
@@ -259,11 +259,12 @@ TEST_P(ServerSorts, BestFirstTiesKeptAndUnlistedZonesLast)
     EXPECT_EQ(marker, GetParam().order.front());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ServerSorts,
-                         testing::Values(SortCase{"time_zone", CScrollChoiceGump::SortByTimeZone, {1, 4, 3, 2}},
-                                         SortCase{"fullness", CScrollChoiceGump::SortByFullness, {3, 1, 4, 2}},
-                                         SortCase{"ping", CScrollChoiceGump::SortByPing, {3, 1, 4, 2}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ServerSorts,
+    testing::Values(SortCase{"time_zone", CScrollChoiceGump::SortByTimeZone, {1, 4, 3, 2}},
+                    SortCase{"fullness", CScrollChoiceGump::SortByFullness, {3, 1, 4, 2}},
+                    SortCase{"ping", CScrollChoiceGump::SortByPing, {3, 1, 4, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrontEndFixture, APressOnARowChoosesTheServerAtTheNextHoverTick)
 {

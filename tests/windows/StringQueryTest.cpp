@@ -37,15 +37,15 @@ TEST_P(StringQuery, AnswersWithTheFieldsText)
     EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + buffer.Length()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, StringQuery,
-    testing::Values(QueryCase{"number_zero", 2, "", 1, {0, 2, '0', 0}},
-                    QueryCase{"number", 2, "250", 1, {0, 4, '2', '5', '0', 0}},
-                    QueryCase{"empty_text", 1, "", 1, {0, 1, 0}},
-                    QueryCase{"text", 1, "Bob", 1, {0, 4, 'B', 'o', 'b', 0}},
-                    QueryCase{"cancel_keeps_the_text", 1, "Bob", 0, {0, 4, 'B', 'o', 'b', 0}},
-                    QueryCase{"no_field", 7, "", 1, {0, 1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fields, StringQuery,
+                         testing::Values(QueryCase{"number_zero", 2, "", 1, {0, 2, '0', 0}},
+                                         QueryCase{"number", 2, "250", 1, {0, 4, '2', '5', '0', 0}},
+                                         QueryCase{"empty_text", 1, "", 1, {0, 1, 0}},
+                                         QueryCase{"text", 1, "Bob", 1, {0, 4, 'B', 'o', 'b', 0}},
+                                         QueryCase{
+                                             "cancel_keeps_the_text", 1, "Bob", 0, {0, 4, 'B', 'o', 'b', 0}},
+                                         QueryCase{"no_field", 7, "", 1, {0, 1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GumpFixture, EnterAndBothButtonsCloseTheQueryWithoutAConnection)
 {

@@ -1,5 +1,7 @@
 #include "datakit/FrontEndArt.h"
 
+#include "datakit/GumpArtData.h"
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -9,38 +11,10 @@ namespace datakit {
 // Named, not anonymous: the kit is compiled in unity batches and its files share short helper names.
 namespace frontend_art {
 
-uint16_t Colour(int r, int g, int b)
-{
-    return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
-}
-
-Image Paint(int w, int h, const std::function<uint16_t(int x, int y)>& colour)
-{
-    Image image{w, h, {}};
-    image.pixels.reserve(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.pixels.push_back(colour(x, y));
-    return image;
-}
-
-// A filled box with a light top-left and a dark bottom-right edge; sunken swaps them.
-Image Box(int w, int h, uint16_t fill, bool sunken = false)
-{
-    const uint16_t light = Colour(29, 29, 27), dark = Colour(5, 5, 6);
-    return Paint(w, h, [=](int x, int y) {
-        if (x == 0 || y == 0)
-            return sunken ? dark : light;
-        if (x == w - 1 || y == h - 1)
-            return sunken ? light : dark;
-        return fill;
-    });
-}
-
 // A box with a horizontal arrow head cut out of its fill (pointing right or left).
 Image ArrowBox(int size, bool right, uint16_t fill, uint16_t head, bool sunken)
 {
-    Image box = Box(size, size, fill, sunken);
+    Image box = BevelImage(size, size, fill, sunken);
     for (int y = 4; y < size - 4; ++y) {
         const int reach = (size / 2 - 4) - std::abs(y - size / 2);
         for (int i = 0; i <= reach + 4 && i < size - 8; ++i) {
@@ -55,11 +29,11 @@ Image ArrowBox(int size, bool right, uint16_t fill, uint16_t head, bool sunken)
 // A box with a vertical arrow head (the scroll arrows).
 Image VerticalArrowBox(int size, bool up, uint16_t fill, bool sunken)
 {
-    Image box = Box(size, size, fill, sunken);
+    Image box = BevelImage(size, size, fill, sunken);
     for (int row = 0; row < size / 2 - 2; ++row) {
         const int y = up ? 4 + row : size - 5 - row;
         for (int x = size / 2 - row / 2 - 1; x <= size / 2 + row / 2; ++x)
-            box.pixels[size_t(y) * size + size_t(x)] = Colour(31, 31, 12);
+            box.pixels[size_t(y) * size + size_t(x)] = KitColour(31, 31, 12);
     }
     return box;
 }
@@ -67,32 +41,32 @@ Image VerticalArrowBox(int size, bool up, uint16_t fill, bool sunken)
 // Three looks of one button: normal, hover (lighter) and pressed (sunken).
 void AddButton(std::map<int, Image>& art, int first, int w, int h, int r, int g, int b)
 {
-    art[first] = Box(w, h, Colour(r, g, b));
-    art[first + 1] = Box(w, h, Colour(r + 5, g + 5, b + 5));
-    art[first + 2] = Box(w, h, Colour(r - 3, g - 3, b - 3), true);
+    art[first] = BevelImage(w, h, KitColour(r, g, b));
+    art[first + 1] = BevelImage(w, h, KitColour(r + 5, g + 5, b + 5));
+    art[first + 2] = BevelImage(w, h, KitColour(r - 3, g - 3, b - 3), true);
 }
 
 std::map<int, Image> BuildArt()
 {
     std::map<int, Image> art;
     // Main menu: the tiled ground, the backdrop with a see-through middle and the title strip.
-    art[3604] = Paint(32, 32, [](int x, int y) {
-        return ((x / 8 + y / 8) % 2) ? Colour(3, 6, 9) : Colour(4, 8, 12);
+    art[3604] = PaintImage(32, 32, [](int x, int y) {
+        return ((x / 8 + y / 8) % 2) ? KitColour(3, 6, 9) : KitColour(4, 8, 12);
     });
-    art[5500] = Paint(640, 480, [](int x, int y) {
+    art[5500] = PaintImage(640, 480, [](int x, int y) {
         const bool inside = x >= 120 && x < 600 && y >= 100 && y < 470;
         if (inside)
             return uint16_t(0);
-        return Colour(2 + y / 40, 4 + y / 60, 10 + (x / 80) % 4);
+        return KitColour(2 + y / 40, 4 + y / 60, 10 + (x / 80) % 4);
     });
-    art[5536] = Paint(640, 36, [](int x, int y) {
-        return (y == 0 || y == 35) ? Colour(30, 24, 6) : Colour(14 + (x / 64) % 3, 10, 4);
+    art[5536] = PaintImage(640, 36, [](int x, int y) {
+        return (y == 0 || y == 35) ? KitColour(30, 24, 6) : KitColour(14 + (x / 64) % 3, 10, 4);
     });
     // The account screen's title picture.
-    art[1418] = Paint(160, 70, [](int x, int y) {
+    art[1418] = PaintImage(160, 70, [](int x, int y) {
         const bool border = x < 3 || y < 3 || x >= 157 || y >= 67;
         const bool letter = (x / 20 + y / 14) % 3 == 0;
-        return border ? Colour(31, 26, 8) : letter ? Colour(24, 18, 4) : Colour(8, 6, 2);
+        return border ? KitColour(31, 26, 8) : letter ? KitColour(24, 18, 4) : KitColour(8, 6, 2);
     });
     // Corner buttons: account page, registration, support, intro movie, credits; quit; rating.
     AddButton(art, 5519, 100, 22, 8, 12, 22);
@@ -101,22 +75,22 @@ std::map<int, Image> BuildArt()
     AddButton(art, 5510, 100, 20, 18, 8, 20);
     AddButton(art, 5507, 100, 20, 18, 18, 8);
     AddButton(art, 5513, 70, 24, 24, 6, 6);
-    art[9013] = Box(60, 44, Colour(26, 26, 26));
+    art[9013] = BevelImage(60, 44, KitColour(26, 26, 26));
     // Navigation arrows: back (left) and OK (right).
     for (int i = 0; i < 3; ++i) {
-        art[5537 + i] = ArrowBox(24, false, Colour(20 + i * 3, 10, 4), Colour(31, 31, 31), i == 2);
-        art[5540 + i] = ArrowBox(24, true, Colour(4, 18 + i * 3, 6), Colour(31, 31, 31), i == 2);
+        art[5537 + i] = ArrowBox(24, false, KitColour(20 + i * 3, 10, 4), KitColour(31, 31, 31), i == 2);
+        art[5540 + i] = ArrowBox(24, true, KitColour(4, 18 + i * 3, 6), KitColour(31, 31, 31), i == 2);
     }
     // The choice list: scroll arrows, thumb and track top, markers, sort buttons.
-    art[250] = VerticalArrowBox(16, true, Colour(12, 12, 18), false);
-    art[251] = VerticalArrowBox(16, true, Colour(8, 8, 14), true);
-    art[252] = VerticalArrowBox(16, false, Colour(12, 12, 18), false);
-    art[253] = VerticalArrowBox(16, false, Colour(8, 8, 14), true);
-    art[254] = Box(16, 16, Colour(24, 20, 6));
-    art[257] = Box(16, 6, Colour(10, 10, 12));
-    art[2360] = Box(10, 10, Colour(31, 12, 12));
-    art[2361] = Box(10, 10, Colour(12, 31, 12));
-    art[2362] = Box(10, 10, Colour(12, 12, 31));
+    art[250] = VerticalArrowBox(16, true, KitColour(12, 12, 18), false);
+    art[251] = VerticalArrowBox(16, true, KitColour(8, 8, 14), true);
+    art[252] = VerticalArrowBox(16, false, KitColour(12, 12, 18), false);
+    art[253] = VerticalArrowBox(16, false, KitColour(8, 8, 14), true);
+    art[254] = BevelImage(16, 16, KitColour(24, 20, 6));
+    art[257] = BevelImage(16, 6, KitColour(10, 10, 12));
+    art[2360] = BevelImage(10, 10, KitColour(31, 12, 12));
+    art[2361] = BevelImage(10, 10, KitColour(12, 31, 12));
+    art[2362] = BevelImage(10, 10, KitColour(12, 12, 31));
     AddButton(art, 2363, 100, 20, 14, 8, 8);
     AddButton(art, 2366, 100, 20, 8, 14, 8);
     AddButton(art, 2369, 100, 20, 8, 8, 14);
@@ -125,19 +99,19 @@ std::map<int, Image> BuildArt()
     std::swap(art[2367], art[2368]);
     std::swap(art[2370], art[2371]);
     // The server list's picture behind the last-server button, and the button.
-    art[1417] = Box(300, 50, Colour(10, 8, 6), true);
+    art[1417] = BevelImage(300, 50, KitColour(10, 8, 6), true);
     AddButton(art, 5608, 70, 20, 22, 16, 4);
     // Character selection: delete and new character.
     AddButton(art, 5530, 90, 24, 22, 6, 6);
     AddButton(art, 5533, 90, 24, 6, 16, 22);
     // The play dialog: background, field looks, OK and cancel.
-    art[1140] = Box(300, 230, Colour(10, 8, 5));
-    art[1141] = Box(180, 24, Colour(18, 16, 12), true);
-    art[1142] = Box(180, 24, Colour(22, 20, 14), true);
-    art[1143] = Box(180, 24, Colour(26, 24, 16), true);
+    art[1140] = BevelImage(300, 230, KitColour(10, 8, 5));
+    art[1141] = BevelImage(180, 24, KitColour(18, 16, 12), true);
+    art[1142] = BevelImage(180, 24, KitColour(22, 20, 14), true);
+    art[1143] = BevelImage(180, 24, KitColour(26, 24, 16), true);
     for (int i = 0; i < 3; ++i) {
-        art[1144 + i] = Box(60, 22, Colour(22 + i * 2, 6, 6), i == 1);
-        art[1147 + i] = Box(60, 22, Colour(6, 20 + i * 2, 6), i == 1);
+        art[1144 + i] = BevelImage(60, 22, KitColour(22 + i * 2, 6, 6), i == 1);
+        art[1147 + i] = BevelImage(60, 22, KitColour(6, 20 + i * 2, 6), i == 1);
     }
     return art;
 }
