@@ -1,13 +1,21 @@
 #include "app/LoginControl.h"
 
+#include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "app/DisplaySurfaces.h"
+#include "app/FrameClock.h"
 #include "app/FrameStep.h"
 #include "app/MainWindow.h"
+#include "app/PlayerServices.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/AppFlags.h"
+#include "core/FileManager.h"
 #include "core/VTReport.h"
 #include "csocket/Socket.h"
+#include "frontend/MacroPlayer.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/TextManager.h"
@@ -16,14 +24,21 @@
 #include "net/PacketBuffer.h"
 #include "net/ShardPinger.h"
 #include "platform/Clock.h"
+#include "render/DrawManager.h"
+#include "render/SeasonArt.h"
+#include "render/TransparencyCircle.h"
+#include "render/UnicodeFont.h"
 #include "world/MapManager.h"
+#include "world/Mobile.h"
 #include "world/ObjectManager.h"
+#include "world/UpdateRange.h"
 #include "world/WalkQueue.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -63,6 +78,47 @@ void SaveNumber(int id, long value)
 ConnectionRecord* CurrentRecord()
 {
     return FindConnectionRecord(GetCurrentGameSocket());
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+           });
+}
+
+// A second shard's relay: its login connection goes and a new game connection, seeded with the
+// relay key, takes its place in the record; the current connection stays as it is.
+void ConnectShardToGameServer(ConnectionRecord& rec, uint32_t address, uint16_t port)
+{
+    LoginConfig::State& login = LoginConfig::state();
+    const uint32_t relayKey = LoginState::state().relayKey;
+    if (rec.socket) {
+        rec.socket->Close();
+        RetireSocket(rec.socket);
+        rec.socket = nullptr;
+    }
+    auto* socket = new CGameSock();
+    socket->SetKeyFlag(true);
+    socket->SetGameMode(true);
+    CClientSock::SetStoredSeed(relayKey);
+    ++LoginControl::state().connectAttempts;
+    rec.socket = socket;
+    if (socket->Connect(address, port) != 1) {
+        // Nothing to switch to: the loss path drops the record on this pass.
+        VTReport::warning("ConnectToGameServer: the game server of '%s' did not answer.\n",
+                          rec.serverName.c_str());
+        return;
+    }
+    socket->SetKeyFlag(true);
+    socket->SetGameMode(true);
+    PacketBuffer buffer(65);
+    BuildGameServerLogin(buffer, relayKey, login.AccountName, login.AccountPassword);
+    if (!buffer.Failed())
+        socket->QueuePacket(buffer.Data(), buffer.Length());
+    char text[128];
+    std::snprintf(text, sizeof text, "Logging into %s.", rec.serverName.c_str());
+    LoginState::Services().systemMessage(0, 3, text);
 }
 
 } // namespace
@@ -162,15 +218,26 @@ void ConnectToGameServer(uint32_t address, uint16_t port)
     State& s = state();
     LoginState::State& road = LoginState::state();
     LoginConfig::State& login = LoginConfig::state();
-    ConnectionRecord* rec = CurrentRecord();
+    // The relay of a second shard's connection arrives while that record is serviced.
+    ConnectionRecord* serviced = GetServicedRecord();
+    ConnectionRecord* rec = serviced ? serviced : CurrentRecord();
     if (address == 0) {
         const std::string& shard = rec && !rec->serverName.empty() ? rec->serverName : login.ShardName;
         char text[128];
         std::snprintf(text, sizeof text, "%s is full.", shard.c_str());
         LoginState::Services().systemMessage(0, 3, text);
+        if (rec && rec->shardSwitch && rec->socket && rec->socket != GetCurrentGameSocket()) {
+            // A second shard's connection goes quietly; the one the player is on stays.
+            rec->socket->Close();
+            return;
+        }
         LoginState::Screens().openMessageBox(text, LoginWindow::ServerList, false);
         ConnectionManager::state().watchFlag = false;
         CloseConnection();
+        return;
+    }
+    if (rec && rec->shardSwitch) {
+        ConnectShardToGameServer(*rec, address, port);
         return;
     }
     SetWindowTitle("%s", "Connecting...");
@@ -234,20 +301,57 @@ void EnterWorld(const std::string& name, int slot)
 void EnterWorldComplete()
 {
     ShardPinger::Stop();
+    // Selecting a font loads it from the installation; a run without one (a tool) keeps its own.
+    if (FileManager::isStarted()) {
+        render::UnicodeSetStyle(0);
+        render::UnicodeSetFont(1);
+    }
+
+    // The play screen starts from the saved configuration, at the base game-area size.
+    Options::State& o = Options::state();
+    std::snprintf(o.GamePlayWindowSize, sizeof o.GamePlayWindowSize, "%s", "640x480");
+    ReadConfig("vt.cfg", true);
+    MusicManager::EnableMusic(o.Music != 0);
+    SoundManager::EnableSound(o.Sound != 0);
+    if (o.Sound)
+        SoundManager::SetVolume(o.SoundVol);
+    MacroPlayer::LoadMacros();
+
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;
+    SetFullScreen(o.FullScreen != 0);
     CGumpManager::CloseAllExceptView();
-    Options::state().AllowWindowResize = 1;
-    if (Options::state().RuntimeDebugMsg)
-        LoginState::Services().systemMessage(33, 3, "Using Windowed Mode...");
+    o.AllowWindowResize = 1;
+    TransparencyCircle::SetCentre(GetBaseScreenWidth() / 2, GetBaseScreenHeight() / 2 - 5);
+
+    LoginServices& services = LoginState::Services();
+    if (!IsFullScreen()) {
+        if (o.RuntimeDebugMsg)
+            services.systemMessage(33, 3, "Using Windowed Mode...");
+        CGumpManager::ResetGumpDC();
+    } else {
+        if (o.RuntimeDebugMsg)
+            services.systemMessage(33, 3, "Using Full Screen Mode...");
+        // Leaving and entering full screen again rebuilds the surfaces at the configured size.
+        SetFullScreen(false);
+        ReadConfig("vt.cfg", true);
+        SetFullScreen(true);
+    }
+    DrawManager::RedrawAll();
 }
 
 void ResetWorldState()
 {
+    // The next scroll starts the draw grid afresh, and the picture's ring from its start.
+    DrawManager::State& draw = DrawManager::state();
+    draw.cornerX = draw.cornerY = DrawManager::UNSET_CORNER;
+    SetRingStart(0);
     MapManager::SetFacet(0);
+    SeasonArtTable::SetSeason(0);
     CObjectManager::ClearWorld();
     MapManager::Reset();
     WalkQueue::Clear();
+    UpdateRange::Reset();
 }
 
 bool SubmitAccount(const std::string& account, const std::string& password)
@@ -293,6 +397,150 @@ bool PlayCharacter(int slot)
     SaveNumber(CFG_DefaultChar, slot);
     EnterWorld(login.CharacterName, slot);
     return true;
+}
+
+int32_t ConnectionId(const ConnectionRecord& record)
+{
+    return record.socket && record.socket->IsOpen() ? record.socket->Handle() : -1;
+}
+
+ConnectionRecord* FindRecordById(int32_t id)
+{
+    if (id <= 0)
+        return nullptr;
+    for (auto& rec : ConnectionManager::state().records)
+        if (ConnectionId(*rec) == id)
+            return rec.get();
+    return nullptr;
+}
+
+ConnectionRecord* FindRecordByName(const std::string& shard)
+{
+    for (auto& rec : ConnectionManager::state().records)
+        if (SameName(rec->serverName, shard))
+            return rec.get();
+    return nullptr;
+}
+
+void AddShardConnection(const std::string& shard, int32_t value)
+{
+    if (ConnectionRecord* rec = FindRecordByName(shard)) {
+        LoginState::Services().systemMessage(0, 3, "You are already connected to that shard!");
+        if (value == -1)
+            return;
+        rec->preferredServerId = value;
+        const bool open = rec->socket && rec->socket->IsOpen();
+        SwitchToServer(open ? ConnectionId(*rec) : -1);
+        return;
+    }
+    LoginConfig::State& login = LoginConfig::state();
+    auto record = std::make_unique<ConnectionRecord>();
+    record->serverName = shard;
+    record->playerSerial = 0xFFFFFFFFu;
+    record->updateRange = 18;
+    record->preferredServerId = value;
+    record->shardSwitch = true;
+    auto* socket = new CGameSock();
+    record->socket = socket;
+    // A login connection is seeded with the local address.
+    CClientSock::ClearStoredSeed();
+    const State& s = state();
+    if (socket->Connect(s.chosenAddress, s.chosenPort) != 1) {
+        // The record goes on the next pass through the loss path, without a box.
+        VTReport::warning("AddShardConnection: no login server answered for '%s'.\n", shard.c_str());
+    } else {
+        PacketBuffer buffer(62);
+        BuildAccountLogin(buffer, login.AccountName, login.AccountPassword, Options::state().NextLoginKey);
+        if (!buffer.Failed())
+            socket->QueuePacket(buffer.Data(), buffer.Length());
+    }
+    ConnectionManager::state().records.push_back(std::move(record));
+}
+
+void SwitchToShardByName(const std::string& shard)
+{
+    AddShardConnection(shard, -1);
+}
+
+void SwitchToServer(int32_t id)
+{
+    if (id == -1)
+        id = ChooseShardFromMenu(true);
+    ConnectionRecord* rec = FindRecordById(id);
+    if (!rec || rec->socket == GetCurrentGameSocket())
+        return;
+    ClearWorldForSwitch();
+    SwitchToConnection(*rec);
+}
+
+int32_t ChooseShardFromMenu(bool store)
+{
+    if (store)
+        StorePlayerState();
+    std::vector<platform::MenuEntry> entries;
+    for (auto& rec : ConnectionManager::state().records) {
+        platform::MenuEntry e;
+        e.id = ConnectionId(*rec);
+        e.text = rec->serverName;
+        // Not yet in the world there: it cannot be switched to.
+        if (!rec->socket || !rec->socket->LoginConfirmed()) {
+            e.text += " (connecting)";
+            e.greyed = true;
+        }
+        entries.push_back(std::move(e));
+    }
+    platform::Shell* shell = AppPlatform::GetShell();
+    return shell && !entries.empty() ? shell->popupMenu(entries) : 0;
+}
+
+void RequestPreferredShardConnect()
+{
+    if (ConnectionRecord* rec = FindRecordById(ChooseShardFromMenu(false)))
+        rec->connectRequest = true;
+}
+
+void StorePlayerState()
+{
+    ConnectionRecord* rec = CurrentRecord();
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    if (!rec || !player)
+        return;
+    rec->x = player->locX;
+    rec->y = player->locY;
+    rec->z = player->locZ;
+    rec->direction = player->direction;
+    rec->updateRange = (uint8_t)player->GetUpdateRange();
+    rec->facet = (uint16_t)MapManager::Facet();
+    rec->season = SeasonArtTable::GetSeason();
+}
+
+void ClearWorldForSwitch()
+{
+    // The player's equipment goes with the world; the player stays for the next shard.
+    CObjectManager::ClearWorld();
+    if (CPlayerMobile* player = CObjectManager::state().lists.player)
+        player->ResetUpdateRange();
+    MapManager::Reset();
+    WalkQueue::Clear();
+}
+
+void SwitchToConnection(ConnectionRecord& record)
+{
+    LoginState::Services().systemMessage(0, 3, "Switching server!");
+    VTReport::print("Switching Server!\n");
+    SetCurrentGameSocket(record.socket);
+    CObjectManager::state().loginPlayerSerial = record.playerSerial;
+    if (CPlayerMobile* player = CObjectManager::state().lists.player) {
+        player->serial = record.playerSerial;
+        player->SetUpdateRange(record.updateRange);
+    }
+    SeasonArtTable::SetSeason(record.season);
+    MapManager::SetFacet(record.facet);
+    // The shard puts the player back where it was left.
+    char text[64];
+    std::snprintf(text, sizeof text, "=tp (%d %d %d)", record.x, record.y, record.z);
+    PlayerServices::state().senders.get().sendSpeech(text, 0);
+    SetWindowTitle("%s (%s)", LoginConfig::state().AccountName.c_str(), record.serverName.c_str());
 }
 
 void LogoutToMainMenu()
@@ -393,33 +641,46 @@ bool AppLoginServices::autoLogIn()
     return Options::state().AutoLogIn != 0;
 }
 
+void AppLoginServices::switchToServer(int32_t connectionId)
+{
+    LoginControl::SwitchToServer(connectionId);
+}
+
+void AppLoginServices::worldPlaced()
+{
+    ClearBackBuffer();
+    DrawManager::UpdateMaxDrawZ();
+}
+
 void AppConnectionServices::connectToGameServer(uint32_t address, uint16_t port)
 {
     LoginControl::ConnectToGameServer(address, port);
 }
 
+void AppConnectionServices::connectRequested(ConnectionRecord& record)
+{
+    LoginControl::SwitchToServer(LoginControl::ConnectionId(record));
+}
+
 void AppConnectionServices::clearWorldForSwitch()
 {
-    LoginControl::ResetWorldState();
+    LoginControl::ClearWorldForSwitch();
 }
 
 void AppConnectionServices::switchToConnection(ConnectionRecord& record)
 {
-    LoginState::Services().systemMessage(0, 3, "Switching server!");
-    VTReport::print("Switching Server!\n");
-    SetCurrentGameSocket(record.socket);
-    CObjectManager::state().loginPlayerSerial = record.playerSerial;
-    SetWindowTitle("%s (%s)", LoginConfig::state().AccountName.c_str(), record.serverName.c_str());
+    LoginControl::SwitchToConnection(record);
 }
 
 bool AppConnectionServices::isModalMessageOpen()
 {
-    return LoginState::Screens().isMessageBoxOpen();
+    return CGumpManager::GetModal() != nullptr;
 }
 
 void AppConnectionServices::openModalMessage(const char* text)
 {
-    LoginState::Screens().openMessageBox(text, LoginWindow::None, true);
+    // Dismissing it takes the player back to the main menu.
+    CGumpManager::OpenModalMessage(text, nullptr, false, true, false);
 }
 
 void AppConnectionServices::drawFrame()
@@ -429,5 +690,10 @@ void AppConnectionServices::drawFrame()
 
 void AppConnectionServices::sleep(uint32_t ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    SleepMillis(ms);
+}
+
+uint32_t AppConnectionServices::frameSeconds()
+{
+    return (uint32_t)GetFrameSeconds();
 }

@@ -47,6 +47,25 @@ bool SubmitAccount(const std::string& account, const std::string& password);
 bool SelectServer(uint16_t serverIndex);
 bool PlayCharacter(int slot);
 
+// Connections to further shards while playing, and switching the player between them. A
+// connection is named by its id, the handle of its record's socket (0 never names one).
+int32_t ConnectionId(const ConnectionRecord& record);
+ConnectionRecord* FindRecordById(int32_t id);
+ConnectionRecord* FindRecordByName(const std::string& shard);
+// A new connection to the shard through the login server chosen last, answered without screens;
+// with a value other than -1 the client switches to it once its player is confirmed. An existing
+// one (by name, without regard to case) is only switched to, when a value is given.
+void AddShardConnection(const std::string& shard, int32_t value);
+void SwitchToShardByName(const std::string& shard);
+// -1 asks with the shard menu, storing the current player first.
+void SwitchToServer(int32_t id);
+// The shard menu at the pointer: the chosen connection's id, 0 when dismissed.
+int32_t ChooseShardFromMenu(bool store);
+void RequestPreferredShardConnect();
+void StorePlayerState();
+void ClearWorldForSwitch();
+void SwitchToConnection(ConnectionRecord& record);
+
 // Every connection gets the disconnect notice and goes, the world is reset and the password
 // wiped; the front end returns to its main menu.
 void LogoutToMainMenu();
@@ -70,6 +89,8 @@ public:
     const char* userLanguage() override;
     bool runtimeDebugMessages() override;
     bool autoLogIn() override;
+    void worldPlaced() override;
+    void switchToServer(int32_t connectionId) override;
 };
 
 // What the network pump asks of the shell: the relay connect, the switch to the remaining
@@ -77,10 +98,12 @@ public:
 class AppConnectionServices : public ConnectionServices {
 public:
     void connectToGameServer(uint32_t address, uint16_t port) override;
+    void connectRequested(ConnectionRecord& record) override;
     void clearWorldForSwitch() override;
     void switchToConnection(ConnectionRecord& record) override;
     bool isModalMessageOpen() override;
     void openModalMessage(const char* text) override;
     void drawFrame() override;
     void sleep(uint32_t ms) override;
+    uint32_t frameSeconds() override;
 };

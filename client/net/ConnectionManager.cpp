@@ -224,6 +224,12 @@ void ServiceConnections()
         s.serviced = rec;
         if (rec->closeRequest && rec->socket)
             rec->socket->Close();
+        if (rec->connectRequest) {
+            rec->connectRequest = false;
+            ConnectionManager::Services().connectRequested(*rec);
+            if (s.serviced != rec)
+                break;
+        }
         if (rec->relayPending) {
             rec->relayPending = false;
             ConnectionManager::Services().connectToGameServer(rec->relayAddress, rec->relayPort);

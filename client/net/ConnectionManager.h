@@ -52,6 +52,8 @@ class ConnectionServices {
 public:
     virtual ~ConnectionServices() = default;
     virtual void connectToGameServer(uint32_t /*address*/, uint16_t /*port*/) {}
+    // A record marked to connect on this pass (the shard menu's preferred connection).
+    virtual void connectRequested(ConnectionRecord& /*record*/) {}
     virtual void clearWorldForSwitch() {}
     virtual void switchToConnection(ConnectionRecord& /*record*/) {}
     virtual bool isModalMessageOpen() { return false; }

@@ -132,12 +132,6 @@ public:
         uint8_t index = 0;
     };
 
-    // The map rectangle of the last login confirmation or rectangle change, in cells.
-    struct MapRectangle {
-        uint16_t x = 0, y = 0, width = 0, height = 0;
-        uint32_t key = 0;
-    };
-
     struct State {
         std::vector<Server> servers;
         CharacterSlot slots[SLOT_COUNT];
@@ -149,7 +143,6 @@ public:
         int32_t selectedServerId = -1;
         // Set once the game-server login went out; read by the login messages.
         bool gameServerFlag = false;
-        MapRectangle mapRectangle;
         // The account site the blocked-account refusal names.
         std::string accountSite = "https://accounts.veltora.example/";
         ServiceSlot<LoginScreens> screens;

@@ -21,7 +21,7 @@ struct LoginConfirm {
     uint32_t serial = 0, extra1 = 0, extra2 = 0;
     uint16_t body = 0, x = 0, y = 0, z = 0;
     uint8_t direction = 0, key = 0;
-    LoginState::MapRectangle rect;
+    uint16_t rectX = 0, rectY = 0, rectWidth = 0, rectHeight = 0;
 };
 
 LoginConfirm ReadLoginConfirm(PacketReader& r)
@@ -36,11 +36,10 @@ LoginConfirm ReadLoginConfirm(PacketReader& r)
     r.GetByte(m.direction);
     r.GetByte(m.key);
     r.GetLong(m.extra2);
-    r.GetShort(m.rect.x);
-    r.GetShort(m.rect.y);
-    r.GetShort(m.rect.width);
-    r.GetShort(m.rect.height);
-    m.rect.key = m.key;
+    r.GetShort(m.rectX);
+    r.GetShort(m.rectY);
+    r.GetShort(m.rectWidth);
+    r.GetShort(m.rectHeight);
     return m;
 }
 
@@ -57,7 +56,7 @@ void PlacePlayer(const LoginConfirm& m)
     player->direction = m.direction;
     player->drawZ = (int16_t)m.z;
     player->PlaceInWorld((int16_t)m.x, (int16_t)m.y, (int16_t)m.z);
-    MapManager::SetPosition((int16_t)m.x, (int16_t)m.y, (int16_t)m.z);
+    MapManager::SetPosition((int16_t)m.x, (int16_t)m.y, (int16_t)m.z, m.key);
 }
 
 // The client's opening requests, in the order the server expects them.
@@ -132,14 +131,15 @@ void HandleLoginConfirm(PacketReader& r)
         rec->mapKey = m.key;
         if (rec->socket)
             rec->socket->SetLoginConfirmed(true);
-        if (rec->preferredServerId != -1)
-            services.switchToServer(rec->preferredServerId);
+        // A shard asked for with a value: the client moves to it now that its player is there.
+        if (rec->preferredServerId != -1 && rec->socket)
+            services.switchToServer(rec->socket->Handle());
         // A second shard's connection only keeps its own copy.
         if (rec->socket != GetCurrentGameSocket())
             return;
     }
 
-    LoginState::state().mapRectangle = m.rect;
+    MapManager::SetMapRectangle({m.rectX, m.rectY, m.rectWidth, m.rectHeight});
     PlacePlayer(m);
     screens.clearLoggedOut();
     screens.closeWaitingBox();
@@ -160,10 +160,10 @@ void HandleLoginConfirm(PacketReader& r)
                               m.direction,
                               m.key,
                               (int32_t)m.extra2,
-                              m.rect.x,
-                              m.rect.y,
-                              m.rect.width,
-                              m.rect.height};
+                              m.rectX,
+                              m.rectY,
+                              m.rectWidth,
+                              m.rectHeight};
     services.automationEvent(5, args, 13);
 }
 
@@ -174,19 +174,19 @@ void HandleLoginComplete(PacketReader&)
 
 void HandleMapRectangle(PacketReader& r)
 {
-    uint16_t ignored = 0;
-    LoginState::MapRectangle rect;
+    uint16_t ignored = 0, x = 0, y = 0, width = 0, height = 0;
     uint8_t key = 0;
     r.GetShort(ignored);
     r.GetShort(ignored);
     r.GetShort(ignored);
     r.GetByte(key);
-    r.GetShort(rect.x);
-    r.GetShort(rect.y);
-    r.GetShort(rect.width);
-    r.GetShort(rect.height);
-    rect.key = key;
-    LoginState::state().mapRectangle = rect;
+    r.GetShort(x);
+    r.GetShort(y);
+    r.GetShort(width);
+    r.GetShort(height);
+    MapManager::SetMapRectangle({x, y, width, height});
+    // The centre stays; only the rectangle moves.
+    MapManager::SetPosition(-1, -1, -1, key);
     ConnectionManager::state().loginConfirmedFlag = true;
 }
 

@@ -1,11 +1,18 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
+void RealSleep(uint32_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 struct State {
     TickFunction tick = &SystemTickCount;
+    SleepFunction sleep = &RealSleep;
 };
 
 State& state()
@@ -35,6 +42,21 @@ TickFunction GetTickFunction()
 void SetTickFunction(TickFunction fn)
 {
     state().tick = fn ? fn : &SystemTickCount;
+}
+
+void SleepMillis(uint32_t ms)
+{
+    state().sleep(ms);
+}
+
+SleepFunction GetSleepFunction()
+{
+    return state().sleep;
+}
+
+void SetSleepFunction(SleepFunction fn)
+{
+    state().sleep = fn ? fn : &RealSleep;
 }
 
 uint64_t UtcMillis()

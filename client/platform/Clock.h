@@ -23,6 +23,14 @@ inline uint32_t TickDiff(uint32_t now, uint32_t then)
     return now - then;
 }
 
+// Pauses the calling thread for `ms` milliseconds through the current sleep function: a
+// backend whose clock is driven replaces it, so that a pause moves that clock instead of
+// stalling a test in real time. Null restores the real sleep.
+using SleepFunction = void (*)(uint32_t ms);
+void SleepMillis(uint32_t ms);
+SleepFunction GetSleepFunction();
+void SetSleepFunction(SleepFunction fn);
+
 // UTC wall-clock time in milliseconds since 1970.
 uint64_t UtcMillis();
 

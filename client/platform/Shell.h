@@ -7,9 +7,22 @@
 
 namespace platform {
 
+// One entry of a popup menu: its text, the id the menu returns when it is chosen, and whether
+// it is shown greyed (then it cannot be chosen).
+struct MenuEntry {
+    std::string text;
+    int id = 0;
+    bool greyed = false;
+    bool operator==(const MenuEntry&) const = default;
+};
+
 class Shell {
 public:
     virtual ~Shell() = default;
+
+    // A popup menu at the pointer; returns when the user has chosen or dismissed it: the chosen
+    // entry's id, 0 when dismissed. A desktop without menus dismisses it.
+    virtual int popupMenu(const std::vector<MenuEntry>& /*entries*/) { return 0; }
 
     // An OK message box; returns when it has been dismissed.
     virtual void messageBox(const std::string& text, const std::string& caption) = 0;

@@ -349,6 +349,26 @@ uint32_t UnicodeGetStyle()
 {
     return state().style;
 }
+
+bool AreUnicodeFontsLoaded()
+{
+    return state().loaded;
+}
+
+UnicodeTextState UnicodeGetTextState()
+{
+    const State& s = state();
+    return UnicodeTextState{s.font, s.style, s.savedFont, s.savedStyle};
+}
+
+void UnicodeSetTextState(const UnicodeTextState& t)
+{
+    State& s = state();
+    UnicodeSetFont(t.font);
+    s.style = t.style;
+    s.savedFont = t.savedFont;
+    s.savedStyle = t.savedStyle;
+}
 void UnicodeSetColorCodes(bool on)
 {
     state().colourCodes = on;

@@ -21,12 +21,25 @@ void LoadUnicodeFont();
 // tests); counts as loaded. Null data unloads the font.
 void UnicodeSetFontData(int font, const uint8_t* data, size_t size);
 
+// True once the fonts were loaded (or given as data).
+bool AreUnicodeFontsLoaded();
+
 // Font and style state (set by the text-attribute operations of the gump framework).
 void UnicodeSetFont(int font);
 int UnicodeGetFont();
 void UnicodeSetStyle(uint32_t style);
 void UnicodeRestoreStyle();
 uint32_t UnicodeGetStyle();
+// The whole font and style state, the one saved font and style included, for code that changes
+// styles many times and must leave the state exactly as it found it.
+struct UnicodeTextState {
+    int font = 0;
+    uint32_t style = 0;
+    int savedFont = 0;
+    uint32_t savedStyle = 0;
+};
+UnicodeTextState UnicodeGetTextState();
+void UnicodeSetTextState(const UnicodeTextState& textState);
 void UnicodeSetColorCodes(bool on);
 bool UnicodeGetColorCodes();
 

@@ -28,6 +28,8 @@ struct State {
     int baseX = MapManager::FORGOTTEN, baseY = MapManager::FORGOTTEN;
     int blocksRead = 0;
     LandTileMaker landMaker = NewLandCellItem;
+    MapManager::Rectangle rectangle, rectangleBlocks;
+    int32_t rectangleKey = -1;
 };
 
 State& state()
@@ -162,6 +164,8 @@ void MapManager::startup()
     State& s = state();
     VTReport::message("MapManager::startup: begin.\n");
     s.centreX = s.centreY = s.centreZ = 0;
+    s.rectangle = s.rectangleBlocks = MapManager::Rectangle{};
+    s.rectangleKey = -1;
     copyFacet(s.facet);
     forgetWindow();
 }
@@ -220,6 +224,37 @@ void MapManager::SetPosition(int x, int y, int z)
     CPlayerMobile* player = CObjectManager::state().lists.player;
     if (player && !player->detached)
         Refresh();
+}
+
+void MapManager::SetPosition(int x, int y, int z, int32_t rectangleKey)
+{
+    State& s = state();
+    if (rectangleKey != s.rectangleKey) {
+        s.rectangleKey = rectangleKey;
+        const Rectangle& r = s.rectangle;
+        s.rectangleBlocks = Rectangle{r.x / 8, r.y / 8, r.width / 8, r.height / 8};
+    }
+    SetPosition(x, y, z);
+}
+
+void MapManager::SetMapRectangle(const Rectangle& cells)
+{
+    state().rectangle = cells;
+}
+
+MapManager::Rectangle MapManager::MapRectangle()
+{
+    return state().rectangle;
+}
+
+MapManager::Rectangle MapManager::MapRectangleBlocks()
+{
+    return state().rectangleBlocks;
+}
+
+int32_t MapManager::MapRectangleKey()
+{
+    return state().rectangleKey;
 }
 
 void MapManager::MoveCentre(int dx, int dy, int z)

@@ -38,6 +38,9 @@ public:
     static void SetFacet(int id);
     static int Facet();
     static void SetPosition(int x, int y, int z);
+    // As above, with the key of the map rectangle the server placed the client in: the
+    // rectangle's block bounds follow only a key that differs from the one held.
+    static void SetPosition(int x, int y, int z, int32_t rectangleKey);
     static void MoveCentre(int dx, int dy, int z);
     static void Refresh();
     static void ShiftDrawItems(int dx, int dy);
@@ -66,6 +69,18 @@ public:
     static void SetLandTileMaker(LandTileMaker maker);
     // Land whose tile data changed is drawn again.
     static void RedrawLand(const std::vector<int>& landIds);
+
+    // The map rectangle of the last login confirmation or rectangle change: in cells, and in
+    // blocks as of the last key change.
+    struct Rectangle {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Rectangle&) const = default;
+    };
+    static void SetMapRectangle(const Rectangle& cells);
+    static Rectangle MapRectangle();
+    static Rectangle MapRectangleBlocks();
+    // -1 until a key is held.
+    static int32_t MapRectangleKey();
 
     // Blocks of the statics window (-1 = empty slot).
     static const int32_t* WindowSlots();

@@ -269,6 +269,16 @@ TEST_F(LoginRoad, ANewAccountWalksFromLoginIntoTheWorld)
     EXPECT_TRUE(Seen("mainMenu"));
 }
 
+TEST_F(LoginRoad, AShardNamedAgainInOtherLettersIsNotConnectedTwice)
+{
+    Serve();
+    ASSERT_TRUE(LoginControl::SubmitAccount("demo", "demo"));
+    ASSERT_TRUE(PumpUntil([&] { return services.entered; })) << scenario->LastError();
+    LoginControl::AddShardConnection("LOOPBACK", -1);
+    EXPECT_EQ(ConnectionManager::state().records.size(), 1u);
+    EXPECT_EQ(services.messages.back(), "You are already connected to that shard!");
+}
+
 struct Refusal {
     const char* name;
     std::function<void(testshard::LoginScenarioOptions&, RoadScreens&)> set;

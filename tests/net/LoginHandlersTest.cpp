@@ -11,6 +11,7 @@
 #include "net/LoginState.h"
 #include "net/ShardPinger.h"
 #include "world/FeatureFlags.h"
+#include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -520,7 +521,7 @@ TEST_F(WorldEntryWireTest, LoginConfirmPlacesThePlayerAndSendsTheOpeningRequests
     EXPECT_EQ(game->x, 100);
     EXPECT_TRUE(game->socket->LoginConfirmed());
     EXPECT_TRUE(ConnectionManager::state().loginConfirmedFlag);
-    EXPECT_EQ(LoginState::state().mapRectangle.width, 6144);
+    EXPECT_EQ(MapManager::MapRectangle(), (MapManager::Rectangle{0, 0, 6144, 4096}));
     EXPECT_TRUE(rec.Has("sys:Login confirm on Loop"));
     EXPECT_TRUE(rec.Has("sys:Welcome to Veltora Online!"));
 
@@ -533,6 +534,36 @@ TEST_F(WorldEntryWireTest, LoginConfirmPlacesThePlayerAndSendsTheOpeningRequests
 
     Deliver(Bytes{0x55});
     EXPECT_EQ(rec.calls.back(), "enterWorld");
+}
+
+Bytes MapRectangleChange(uint8_t key, uint16_t x, uint16_t y, uint16_t width, uint16_t height)
+{
+    Bytes m{0x76, 0, 1, 0, 2, 0, 3, key};
+    AppendBe16(m, x);
+    AppendBe16(m, y);
+    AppendBe16(m, width);
+    AppendBe16(m, height);
+    return m;
+}
+
+TEST_F(WorldEntryWireTest, TheRectanglesBlockBoundsFollowOnlyANewKey)
+{
+    MapManager::startup();
+    Deliver(LoginConfirm(0x00001234, 100, 200, 5));
+    EXPECT_EQ(MapManager::MapRectangleKey(), 0);
+    EXPECT_EQ(MapManager::MapRectangleBlocks(), (MapManager::Rectangle{0, 0, 768, 512}));
+
+    // The same key: the cells change, the blocks and the centre stay.
+    Deliver(MapRectangleChange(0, 16, 24, 800, 808));
+    EXPECT_EQ(MapManager::MapRectangle(), (MapManager::Rectangle{16, 24, 800, 808}));
+    EXPECT_EQ(MapManager::MapRectangleBlocks(), (MapManager::Rectangle{0, 0, 768, 512}));
+    EXPECT_EQ(MapManager::CentreX(), 100);
+
+    Deliver(MapRectangleChange(3, 16, 24, 800, 808));
+    EXPECT_EQ(MapManager::MapRectangleKey(), 3);
+    EXPECT_EQ(MapManager::MapRectangleBlocks(), (MapManager::Rectangle{2, 3, 100, 101}));
+    EXPECT_EQ(MapManager::CentreY(), 200);
+    EXPECT_TRUE(ConnectionManager::state().loginConfirmedFlag);
 }
 
 TEST_F(WorldEntryWireTest, LoginConfirmOnASecondConnectionKeepsOnlyItsCopy)

@@ -164,6 +164,14 @@ std::map<int, Image> BuildArt()
         art[Ids::OK_BUTTON + i] = Bevel(50, 18, Rgb(4, 16 + i * 4, 20 + i * 4), i == 2);
     }
 
+    art[Ids::CHAT_ARROW_UP] = Bevel(12, 12, Rgb(10, 14, 24));
+    art[Ids::CHAT_ARROW_UP + 1] = Bevel(12, 12, Rgb(6, 10, 18), true);
+    art[Ids::CHAT_ARROW_DOWN] = Bevel(12, 12, Rgb(24, 14, 10));
+    art[Ids::CHAT_ARROW_DOWN + 1] = Bevel(12, 12, Rgb(18, 10, 6), true);
+    art[Ids::CHAT_THUMB] = Bevel(12, 10, Rgb(26, 26, 26));
+    art[Ids::CHAT_BORDER_H] = Draw(8, 4, [](int x, int) { return x % 4 ? Rgb(16, 8, 20) : Rgb(28, 20, 30); });
+    art[Ids::CHAT_BORDER_V] = Draw(4, 8, [](int, int y) { return y % 4 ? Rgb(16, 8, 20) : Rgb(28, 20, 30); });
+
     art[Ids::TOOLTIP_BACKGROUND] =
         Draw(16, 16, [](int x, int y) { return Rgb(8 + (x + y) % 4, 8, 4 + (x * y) % 6); });
     return art;

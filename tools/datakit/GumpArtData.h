@@ -49,6 +49,13 @@ struct FrameworkGumpIds {
     static constexpr int CHECK_BOX_HOVER = 214; // hover unchecked, hover checked
     static constexpr int THUMB = 255;           // and its hover art 256
     static constexpr int TOOLTIP_BACKGROUND = 9274;
+    // The chat-style scroll bar (arrows with their pressed looks, thumb; the track is THUMB + 1)
+    // and the drop list's horizontal and vertical border strips.
+    static constexpr int CHAT_ARROW_UP = 250;
+    static constexpr int CHAT_ARROW_DOWN = 252;
+    static constexpr int CHAT_THUMB = 254;
+    static constexpr int CHAT_BORDER_H = 2700;
+    static constexpr int CHAT_BORDER_V = 2701;
     // The waiting box: its nine-piece frame and the two button looks (normal, hover, pressed).
     static constexpr int WAIT_FRAME = 2600;
     static constexpr int WAIT_BUTTON = 1150;

@@ -32,6 +32,11 @@ uint32_t ManualTicks()
     return state().manualNow.load();
 }
 
+void ManualSleep(uint32_t ms)
+{
+    state().manualNow += ms;
+}
+
 Event Make(EventKind kind)
 {
     Event e;
@@ -75,8 +80,10 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : m_options(std::move(
 
 HeadlessBackend::~HeadlessBackend()
 {
-    if (m_manualClock)
+    if (m_manualClock) {
         SetTickFunction(m_savedClock);
+        SetSleepFunction(m_savedSleep);
+    }
 }
 
 // --- Window ---------------------------------------------------------------------------------
@@ -427,10 +434,12 @@ void HeadlessBackend::useManualClock(uint32_t now)
     const uint32_t elapsed = TickDiff(GetTime(), m_startTime);
     if (!m_manualClock) {
         m_savedClock = GetTickFunction();
+        m_savedSleep = GetSleepFunction();
         m_manualClock = true;
     }
     state().manualNow = now;
     SetTickFunction(&ManualTicks);
+    SetSleepFunction(&ManualSleep);
     // Time already run keeps counting for the tick budget and the script.
     m_startTime = now - elapsed;
 }
@@ -499,6 +508,31 @@ void HeadlessBackend::messageBox(const std::string& text, const std::string& cap
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_boxes.push_back({text, caption});
+}
+
+int HeadlessBackend::popupMenu(const std::vector<MenuEntry>& entries)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_menus.push_back(entries);
+    if (m_menuChoices.empty())
+        return 0;
+    const int index = m_menuChoices.front();
+    m_menuChoices.erase(m_menuChoices.begin());
+    if (index < 0 || size_t(index) >= entries.size() || entries[size_t(index)].greyed)
+        return 0;
+    return entries[size_t(index)].id;
+}
+
+void HeadlessBackend::queueMenuChoice(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_menuChoices.push_back(index);
+}
+
+std::vector<std::vector<MenuEntry>> HeadlessBackend::menus() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_menus;
 }
 
 std::u16string HeadlessBackend::clipboardText()

@@ -78,6 +78,9 @@ public:
 
     // Shell
     void messageBox(const std::string& text, const std::string& caption) override;
+    // Records the menu and answers with the next queued choice (dismissed when none is queued,
+    // or when the choice names a greyed entry or none).
+    int popupMenu(const std::vector<MenuEntry>& entries) override;
     std::u16string clipboardText() override;
     bool setClipboardText(const std::u16string& text) override;
     bool openUrl(const std::string& url) override;
@@ -96,7 +99,8 @@ public:
     void setScript(std::vector<ScriptAction> actions);
 
     // Time: by default GetTime is the real clock. A manual clock replaces GetTime until the
-    // backend goes away and moves only when advanced.
+    // backend goes away and moves only when advanced (or when the client pauses: SleepMillis
+    // advances it by the pause).
     void useManualClock(uint32_t now);
     void advanceClock(uint32_t millis);
     // A manual clock that the client's own waits move: a wait for input with nothing queued
@@ -117,6 +121,9 @@ public:
         std::string text, caption;
     };
     std::vector<MessageBoxRecord> messageBoxes() const;
+    // The entry index (0 = first) the next popup menu chooses; -1 dismisses it.
+    void queueMenuChoice(int index);
+    std::vector<std::vector<MenuEntry>> menus() const;
     std::vector<std::string> openedUrls() const;
     std::vector<std::vector<std::string>> startedProcesses() const;
     std::vector<int> exitCodes() const;
@@ -153,6 +160,9 @@ private:
     uint64_t m_polls = 0, m_pollsWithoutWait = 0;
     bool m_spinning = false;
     TickFunction m_savedClock = nullptr;
+    std::vector<std::vector<MenuEntry>> m_menus;
+    std::vector<int> m_menuChoices;
+    SleepFunction m_savedSleep = nullptr;
 
     std::string m_title;
     Point m_position{}, m_clientSize{};

@@ -268,6 +268,24 @@ void SdlBackend::messageBox(const std::string& text, const std::string& caption)
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
+// SDL has no popup menus: a box with one button per entry that can be chosen, and Cancel.
+int SdlBackend::popupMenu(const std::vector<MenuEntry>& entries)
+{
+    if (!m_initialized)
+        return 0;
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (const MenuEntry& e : entries)
+        if (!e.greyed)
+            buttons.push_back({0, e.id, e.text.c_str()});
+    buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"});
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, m_window,       "Veltora Online", "",
+                                    int(buttons.size()),        buttons.data(), nullptr};
+    int chosen = 0;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0)
+        return 0;
+    return chosen;
+}
+
 std::u16string SdlBackend::clipboardText()
 {
     if (!m_initialized || !SDL_HasClipboardText())

@@ -61,6 +61,7 @@ public:
 
     // Shell
     void messageBox(const std::string& text, const std::string& caption) override;
+    int popupMenu(const std::vector<MenuEntry>& entries) override;
     std::u16string clipboardText() override;
     bool setClipboardText(const std::u16string& text) override;
     bool openUrl(const std::string& url) override;
