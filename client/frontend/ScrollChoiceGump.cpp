@@ -425,6 +425,9 @@ void CScrollChoiceGump::ChooseAt(int cx, int cy)
     }
     rows.cancelled = false;
     FrontEnd::SelectServer(rows.ids[row]);
+    // The combined list's choice list has no server list to close it.
+    if (!rows.owner)
+        CGumpManager::DeleteLater(this);
 }
 
 void CScrollChoiceGump::Sort(CGump* gump, SortKey key)

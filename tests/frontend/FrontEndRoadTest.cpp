@@ -254,8 +254,9 @@ TEST_P(FrontEndRefusals, EndAtTheirScreenAndText)
                                                                    : nullptr;
     ASSERT_NE(expected, nullptr);
     EXPECT_TRUE(Visible(expected));
-    if (r.after == LoginWindow::AccountLogin)
+    if (r.after == LoginWindow::AccountLogin) {
         EXPECT_TRUE(Visible(s.mainMenu));
+    }
 }
 
 const Refusal REFUSALS[] = {

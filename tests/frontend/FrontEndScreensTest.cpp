@@ -295,6 +295,20 @@ TEST_F(FrontEndFixture, APressOnARowChoosesTheServerAtTheNextHoverTick)
     EXPECT_FALSE(FrontEnd::state().waitingBox->button->visible);
 }
 
+TEST_F(FrontEndFixture, TheCombinedListsChoiceListChoosesAndClosesOnItsOwn)
+{
+    SetServers({Server(5, "Far", 0, 7), Server(6, "Near", 0, 1)});
+    FrontEnd::state().screens.openServerChoice();
+    auto* list = static_cast<CScrollChoiceGump*>(CGumpManager::FindGumpByName("scrollchoice gump"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rows.ids[0], 6);
+    list->ChooseAt(80, list->rows.list.top + 1);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(CGumpManager::FindGumpByName("scrollchoice gump"), nullptr);
+    EXPECT_EQ(LoginConfig::state().ShardName, "Near");
+    EXPECT_EQ(BoxText(), "Connecting... ");
+}
+
 TEST_F(FrontEndFixture, TheBackArrowShowsAFreshMainMenuAndChoosesNothing)
 {
     SetServers({Server(1, "Only", 0, 0)});

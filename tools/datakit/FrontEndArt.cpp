@@ -26,18 +26,6 @@ Image ArrowBox(int size, bool right, uint16_t fill, uint16_t head, bool sunken)
     return box;
 }
 
-// A box with a vertical arrow head (the scroll arrows).
-Image VerticalArrowBox(int size, bool up, uint16_t fill, bool sunken)
-{
-    Image box = BevelImage(size, size, fill, sunken);
-    for (int row = 0; row < size / 2 - 2; ++row) {
-        const int y = up ? 4 + row : size - 5 - row;
-        for (int x = size / 2 - row / 2 - 1; x <= size / 2 + row / 2; ++x)
-            box.pixels[size_t(y) * size + size_t(x)] = KitColour(31, 31, 12);
-    }
-    return box;
-}
-
 // Three looks of one button: normal, hover (lighter) and pressed (sunken).
 void AddButton(std::map<int, Image>& art, int first, int w, int h, int r, int g, int b)
 {
@@ -81,12 +69,7 @@ std::map<int, Image> BuildArt()
         art[5537 + i] = ArrowBox(24, false, KitColour(20 + i * 3, 10, 4), KitColour(31, 31, 31), i == 2);
         art[5540 + i] = ArrowBox(24, true, KitColour(4, 18 + i * 3, 6), KitColour(31, 31, 31), i == 2);
     }
-    // The choice list: scroll arrows, thumb and track top, markers, sort buttons.
-    art[250] = VerticalArrowBox(16, true, KitColour(12, 12, 18), false);
-    art[251] = VerticalArrowBox(16, true, KitColour(8, 8, 14), true);
-    art[252] = VerticalArrowBox(16, false, KitColour(12, 12, 18), false);
-    art[253] = VerticalArrowBox(16, false, KitColour(8, 8, 14), true);
-    art[254] = BevelImage(16, 16, KitColour(24, 20, 6));
+    // The choice list (its scroll arrows and thumb are the framework's): track top, markers, sort buttons.
     art[257] = BevelImage(16, 6, KitColour(10, 10, 12));
     art[2360] = BevelImage(10, 10, KitColour(31, 12, 12));
     art[2361] = BevelImage(10, 10, KitColour(12, 31, 12));
