@@ -1,6 +1,7 @@
 #include "app/CApp.h"
 
 #include "app/AppPlatform.h"
+#include "app/AppSpeech.h"
 #include "app/FrameClock.h"
 #include "app/MouseManager.h"
 #include "app/PlayerServices.h"
@@ -11,6 +12,7 @@
 #include "core/FileManager.h"
 #include "core/VTReport.h"
 #include "frontend/MacroPlayer.h"
+#include "gumps/BarkGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
@@ -181,6 +183,7 @@ void CApp::UpdateFrame(bool skipDraw)
         return;
     DecaySpeechCount(GetTime());
     PlayerServices::SendQueuedSpeech();
+    PlaceSpeechLabels();
     PathWalkStep();
     UpdateRange::AutoUpdate();
     MusicManager::Update();
@@ -209,7 +212,7 @@ void CApp::HandleKey(int32_t code)
     }
     if (code == 27) {
         if (input && input->HasPrompt())
-            input->ReplyToPrompt(false, u"");
+            input->ReplyToPrompt(0, "");
         else if (s.targeting)
             s.targeting = false;
         else if (focus)
@@ -234,6 +237,8 @@ bool CApp::InWorld()
 void CApp::SetInWorld(bool on)
 {
     state().inWorld = on;
+    // The chat line takes input while the player is in the world.
+    CInputWindow::SetEnabled(on);
 }
 
 bool CApp::IsWarMode()

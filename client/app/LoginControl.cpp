@@ -322,6 +322,9 @@ void EnterWorldComplete()
     SetFullScreen(o.FullScreen != 0);
     CGumpManager::CloseAllExceptView();
     o.AllowWindowResize = 1;
+    // The player's draw height places the view on the player.
+    if (CPlayerMobile* player = CObjectManager::state().lists.player)
+        GetPlayerDrawZ(*player);
     TransparencyCircle::SetCentre(GetBaseScreenWidth() / 2, GetBaseScreenHeight() / 2 - 5);
 
     LoginServices& services = LoginState::Services();

@@ -265,7 +265,7 @@ void KeyDown(const platform::Event& e)
         return;
     }
     if (CInputWindow* input = CInputWindow::Current())
-        input->OnKeyDown(vk, e.flags);
+        input->OnKeyDown(vk, e.flags, s.lastModifiers.ctrl);
 }
 
 void KeyUp(const platform::Event& e)

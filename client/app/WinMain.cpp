@@ -3,6 +3,7 @@
 #include "app/AppFrontEnd.h"
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
+#include "app/AppSpeech.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameStep.h"
@@ -28,9 +29,12 @@
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
 #include "gumps/GumpManager.h"
+#include "gumps/InputGump.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
+#include "gumps/TranslationServer.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
 #include "net/LoginHandlers.h"
@@ -111,6 +115,8 @@ void StartModules(const platform::InstallInfo& install)
 
     TextManager::startup();
     ExitHandlers::Register("TextManager::shutdown", [] { TextManager::shutdown(); });
+    AppSpeech::startup();
+    ExitHandlers::Register("AppSpeech::shutdown", [] { AppSpeech::shutdown(); });
 
     MapManager::startup();
 
@@ -149,6 +155,7 @@ void StartModules(const platform::InstallInfo& install)
     PacketManager::startup();
     CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
+    RegisterSpeechHandlers();
 
     VTReport::message("CWinApp::startup(): begin.\n");
     ExitHandlers::Register("CWinApp::shutdown", [] {});
@@ -230,6 +237,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
         return Refuse(shell, "An instance of VT Patch is already running.", "ERROR", EXIT_PATCHER_RUNNING,
                       settings.performExit);
     const platform::DesktopMode desktop = window.desktopMode();
+    // The input line keeps clear of the screen's bottom edge when the game area fills the screen.
+    CInputGump::SetSystemScreenHeight(desktop.height);
     if (desktop.bitsPerPixel > 0 && desktop.bitsPerPixel < 16)
         return Refuse(
             shell,
@@ -256,6 +265,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     owned.netInfo = std::make_unique<CNetInfo>();
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
+    LanguageTranslationServer::installFromOptions(LanguageManager::getUserLanguageCodeString());
+    ExitHandlers::Register("LanguageTranslationServer::uninstall",
+                           [] { LanguageTranslationServer::uninstall(); });
 
     if (Options::state().ClientFirstLaunch) {
         Options::state().ClientFirstLaunch = 0;

@@ -9,6 +9,7 @@
 #include "gumps/FramePainting.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
 #include "gumps/InputControlGump.h"
 #include "net/ConnectionManager.h"
 #include "net/LoginBuilders.h"

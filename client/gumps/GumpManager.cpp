@@ -1,4 +1,5 @@
 #include "gumps/GumpManager.h"
+#include "gumps/BarkGump.h"
 
 #include "config/ConfigOptions.h"
 #include "core/MemoryManager.h"
@@ -410,7 +411,8 @@ bool CGumpManager::IsClickableBark(CGump* label)
         return false;
     if (label->IsItemPropGump())
         return true;
-    CObj* object = label->owner;
+    // A speech label keeps its object apart from the base's owner, which names windows of objects.
+    CObj* object = label->IsBark() ? static_cast<CBarkGump*>(label)->BarkOwner() : label->owner;
     return object && PointerRegistry::state().IsValid(object) && (object->IsMobile() || object->IsCorpse());
 }
 

@@ -1,14 +1,25 @@
-// CInputWindow: the chat input line at the bottom of the game area. It takes the characters typed
-// while no gump has the focus, turns the movement keys into walking codes, and answers a pending
-// server prompt.
+// CInputWindow: the one-line text entry at the bottom of the game window through which the
+// player talks. It collects typed characters (8-bit, or UTF-16 while "UnicodeSpeech" is on),
+// switches the speech mode from a leading prefix character, sends the line with Enter as speech
+// (through the spam limiter), answers a pending server prompt, runs the party slash commands and
+// the client commands, recalls the last line with Ctrl+Q, and walks the player with the
+// navigation keys while no line is being typed. Its picture is a CInputGump.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+class CInputGump;
+
 class CInputWindow {
 public:
-    static constexpr size_t MAX_LINE = 240;
+    static constexpr size_t MAX_LINE = 128;
+    static constexpr size_t MAX_PARTY_LINE = 116;
+    static constexpr int MAX_LINE_WIDTH = 600;
+    static constexpr int LINE_FONT = 3;
+    static constexpr uint16_t COMMAND_BODY = 987;
+
+    enum Mode { SAY = 0, EMOTE = 2, COMMAND = 5, WHISPER = 8, YELL = 9, PARTY = 11 };
 
     CInputWindow();
     ~CInputWindow();
@@ -18,26 +29,57 @@ public:
     // The chat input line of the running client, or null.
     static CInputWindow* Current();
 
-    // True when the key was taken. Movement keys become the walking codes -1 to -8 handed to
-    // the shell's character dispatch.
-    bool OnKeyDown(uint32_t vk, uint32_t flags);
+    // True when the key was taken.
+    bool OnKeyDown(uint32_t vk, uint32_t keyData, bool ctrlDown = false);
     void OnChar(int code);
-    bool HasPrompt() const { return m_promptPending; }
-    void SetPrompt(bool pending) { m_promptPending = pending; }
-    // Answers the pending prompt with the text (empty: cancelled).
-    void ReplyToPrompt(bool flag, const std::u16string& text);
-    void RedrawLine() { m_needsRedraw = false; }
+    void Redraw();
+    // Called by the frame drawing and on focus changes: the picture follows the line.
+    void RedrawLine();
+    void SetMode(int newMode);
+    int GetMode() const { return mode; }
 
-    const std::u16string& Text() const { return m_text; }
-    // The lines sent with Enter, newest last (the speech sender takes them from here).
-    const std::u16string& LastSent() const { return m_lastSent; }
+    // The switch that lets the line take input (on while the player is in the world).
+    static void SetEnabled(bool on);
+    static bool IsEnabled();
+
+    // The server's prompt waiting for the next line; a UTF-16 prompt keeps its flag until it
+    // is answered.
+    static void SetPromptPending(uint32_t serial, uint32_t promptId, bool unicode);
+    bool HasPrompt() const;
+    // Answers the pending prompt (type 0 and the empty text: cancelled with Esc).
+    void ReplyToPrompt(uint32_t type, const std::string& text);
+    void ReplyToPromptUnicode(uint32_t type, const std::u16string& text);
+
+    bool RunPartyCommand();
+    bool RunClientCommand();
+
+    const std::u16string& Text() const { return line; }
+    const std::u16string& LastSent() const { return lastLine; }
+    CInputGump* Picture() const { return inputGump; }
 
 private:
     struct State;
     static State& state();
 
-    std::u16string m_text;
-    std::u16string m_lastSent;
-    bool m_promptPending = false;
-    bool m_needsRedraw = false;
+    bool Unicode() const;
+    bool PlayerIsCommandBody() const;
+    bool CanAdd(char16_t c) const;
+    void Enter();
+    void Clear();
+    std::string AsciiLine() const;
+
+    int ignoreCount = 0;
+    std::u16string line;
+    int mode = SAY;
+    bool echo = false;
+    CInputGump* inputGump = nullptr;
+    std::u16string lastLine;
+    int lastMode = SAY;
+    bool skipNext = false;
 };
+
+// The help request 0x9B with type 0 and the empty text.
+void SendHelpRequest();
+// The first word of `source` after leading blanks, A-Z lower-cased, up to the next blank; the
+// result is the position after that blank (or the end).
+size_t ReadLowerWord(const std::string& source, std::string& word);

@@ -1,4 +1,5 @@
 #include "world/Obj.h"
+#include "world/ObjectLabels.h"
 
 #include "config/ConfigOptions.h"
 #include "core/MemoryManager.h"
@@ -106,6 +107,8 @@ CObj::~CObj()
         return;
     if (!detached)
         CObj::RemoveFromWorld();
+    if (barks)
+        ObjectLabels::Services().DeleteAll(this);
     if (IsMultiComponent())
         RemoveMultiComp(this);
 }

@@ -72,6 +72,17 @@ public:
     virtual CContainerObj* GetContainer() const { return nullptr; }
 
     std::string GetName() const;
+    // The localized name (text id 1020000 + graphic), with " : " and the amount for a stack.
+    std::u16string GetLocalizedName() const;
+
+    // Overhead labels (world/ObjectLabels.h): an object keeps fewer than MAX_UNKEPT_BARKS labels
+    // before a new one is added, unless kept labels make more.
+    static constexpr int MAX_UNKEPT_BARKS = 3;
+    static constexpr uint32_t LOCALIZED_NAME_BASE = 1020000;
+    CGump* AddBark(const std::string& text, uint16_t textHue, uint16_t font, CGump* follow, bool kept);
+    CGump* ReplaceBark(const std::string& text, uint16_t textHue, uint16_t font, CGump* follow);
+    void TrimBarks();
+    void ClearBarks();
     // Sets graphic (masked), displayGraphic and the remapped draw hue from hue.
     void SetGraphic(int newGraphic);
     void UpdateDisplayGraphic();

@@ -1,29 +1,20 @@
 // The network pump's hooks as the running client fills them: the started client on the headless
 // backend, its main loop passes pumping two shards of the test shard. The relay takes it to the
-// first shard's game server, a second shard joins in the background, the loss of the first
-// moves the player to the second, and the loss of the last shows "Connection lost", draws and
-// pauses.
-#include "app/AppPlatform.h"
-#include "app/CApp.h"
-#include "app/FrameStep.h"
+// first shard's game server, a second shard joins in the background, the shard menu moves the
+// player to it, its loss moves the player back to the first, and the loss of the last shows
+// "Connection lost", draws and pauses.
+#include "StartedClient.h"
+
 #include "app/LoginControl.h"
 #include "app/MainLoop.h"
-#include "app/WinMain.h"
-#include "config/ConfigFile.h"
-#include "config/ConfigOptions.h"
-#include "core/ExitHandlers.h"
-#include "core/VTReport.h"
 #include "csocket/ClientSock.h"
 #include "csocket/ProtocolSettings.h"
-#include "datakit/DemoInstallation.h"
 #include "gumps/GumpManager.h"
 #include "net/GameSock.h"
 #include "net/LoginHandlers.h"
 #include "net/LoginState.h"
 #include "net/ShardPinger.h"
 #include "platform/Clock.h"
-#include "platform/FakeEnv.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "testshard/LoginScenario.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -31,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -59,13 +49,6 @@ class RunningClientConnections : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/vthooksXXXXXX";
-        root = mkdtemp(tmpl);
-        const std::string user = root + "/home", install = root + "/install/";
-        std::filesystem::create_directories(user);
-        std::string error;
-        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
-
         testshard::LoginScenarioOptions a;
         a.servers = {{1, "First", 10, 0, 0x7F000001}};
         a.timeoutMs = 3000;
@@ -78,24 +61,12 @@ protected:
         second = std::make_unique<testshard::LoginScenario>(b);
         ASSERT_TRUE(first->Start()) << first->LastError();
         ASSERT_TRUE(second->Start()) << second->LastError();
-        std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << first->LoginPort() << "\n";
-
-        VTReport::reset();
-        VTReport::setEchoToStderr(false);
-        Options::ResetToDefaults();
         LoginConfig::Reset();
-        ExitHandlers::Discard();
-        WinMainSettings settings;
-        settings.userFolder = user;
-        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
-        settings.performExit = false;
-        platform::HeadlessOptions options;
-        options.ticks = 2;
-        options.drivenClock = true;
-        backend = std::make_unique<platform::HeadlessBackend>(options);
-        ASSERT_EQ(WinMain(*backend, settings), 0);
+        ASSERT_NO_FATAL_FAILURE(
+            StartClient(root, backend, "/tmp/vthooksXXXXXX", [this](const std::string& user) {
+                std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << first->LoginPort() << "\n";
+            }));
         // What the running client installs; WinMain took its own out again as it returned.
-        CApp::SetFrameDrawer(FrameStep::DrawFrame);
         ConnectionManager::SetServices(&connections);
         LoginState::SetServices(&login);
         RegisterLoginHandlers();
@@ -113,27 +84,19 @@ protected:
         LoginState::SetScreens(nullptr);
         LoginState::SetServices(nullptr);
         ConnectionManager::SetServices(nullptr);
-        CApp::SetFrameDrawer(nullptr);
-        ShutdownConnections();
         ConnectionManager::State& c = ConnectionManager::state();
         c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;
         if (first)
             first->Stop();
         if (second)
             second->Stop();
-        ExitHandlers::RunAll();
+        StopClient(root, backend);
         delete CObjectManager::state().lists.player;
         CObjectManager::state().loginPlayerSerial = 0;
         LoginState::Reset();
         LoginConfig::Reset();
         CClientSock::ClearStoredSeed();
         NetSettings::state() = saved;
-        VTReport::reset();
-        AppPlatform::Clear();
-        backend.reset();
-        Options::ResetToDefaults();
-        SetUserFolder("");
-        std::filesystem::remove_all(root);
     }
 
     // Main-loop passes until `done`; the shards answer in real time.
@@ -191,20 +154,27 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_EQ(backend->menus()[0][1].text, "Second");
     EXPECT_EQ(Record("First")->socket, GetCurrentGameSocket());
 
-    // Losing the current connection moves the player to the remaining one, without a box.
-    first->Stop();
-    ASSERT_TRUE(RunUntil([] { return Record("First") == nullptr; }));
-    ConnectionRecord* remaining = Record("Second");
-    ASSERT_NE(remaining, nullptr);
-    EXPECT_EQ(remaining->socket, GetCurrentGameSocket());
+    // The menu's preferred shard is switched to by the next pass of the pump.
+    backend->queueMenuChoice(1);
+    LoginControl::RequestPreferredShardConnect();
+    ASSERT_TRUE(RunUntil([] { return Record("Second")->socket == GetCurrentGameSocket(); }));
     EXPECT_EQ(CObjectManager::state().loginPlayerSerial, 0x300u);
     EXPECT_EQ(backend->title(), "Veltora Online - demo (Second)");
+
+    // Losing the current connection moves the player to the remaining one, without a box.
+    second->Stop();
+    ASSERT_TRUE(RunUntil([] { return Record("Second") == nullptr; }));
+    ConnectionRecord* remaining = Record("First");
+    ASSERT_NE(remaining, nullptr);
+    EXPECT_EQ(remaining->socket, GetCurrentGameSocket());
+    EXPECT_EQ(CObjectManager::state().loginPlayerSerial, 0x100u);
+    EXPECT_EQ(backend->title(), "Veltora Online - demo (First)");
     EXPECT_EQ(CGumpManager::GetModal(), nullptr);
 
     // Losing the last one: the box, a frame drawn, and the pause on the platform's sleep.
     SetSleepFunction(&RecordPause);
     const uint64_t framesBefore = backend->framesPresented();
-    second->Stop();
+    first->Stop();
     ASSERT_TRUE(RunUntil([] { return CGumpManager::GetModal() != nullptr; }));
     EXPECT_GT(backend->framesPresented(), framesBefore);
     ASSERT_FALSE(Pauses().empty());

@@ -2,19 +2,15 @@
 // and key events injected into the backend and handled by the main loop's own passes (window
 // procedure, mouse manager, gump manager, frame drawing), and the presented frames checked.
 #include "ShellFixture.h"
+#include "StartedClient.h"
 
-#include "app/FrameStep.h"
 #include "app/MainLoop.h"
-#include "app/WinMain.h"
-#include "core/ExitHandlers.h"
-#include "datakit/DemoInstallation.h"
 #include "datakit/GumpArtData.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
 #include "gumps/WaitingGump.h"
 #include "gumps/YesNoGump.h"
 #include "net/ConnectionManager.h"
-#include "platform/FakeEnv.h"
 #include "render/GraphicManager.h"
 
 namespace {
@@ -33,46 +29,13 @@ class Desktop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/vtdesktopXXXXXX";
-        root = mkdtemp(tmpl);
-        const std::string user = root + "/home", install = root + "/install/";
-        std::filesystem::create_directories(user);
-        std::string error;
-        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
-        VTReport::reset();
-        VTReport::setEchoToStderr(false);
-        Options::ResetToDefaults();
-        ExitHandlers::Discard();
-        WinMainSettings settings;
-        settings.userFolder = user;
-        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
-        settings.performExit = false;
-        platform::HeadlessOptions options;
-        options.ticks = 2;
-        options.drivenClock = true;
-        backend = std::make_unique<platform::HeadlessBackend>(options);
-        // The modules stay up after the loop ends, until the exit handlers run.
-        ASSERT_EQ(WinMain(*backend, settings), 0);
+        ASSERT_NO_FATAL_FAILURE(StartClient(root, backend, "/tmp/vtdesktopXXXXXX"));
         // The started client shows its main menu; these windows are driven over an empty desktop.
         delete FrontEnd::state().mainMenu;
-        // The running client's frame: the world, then the gumps, presented.
-        CApp::SetFrameDrawer(FrameStep::DrawFrame);
         g_yes = 0;
     }
 
-    void TearDown() override
-    {
-        // The loop's passes open the game connection record; the exit handlers leave it.
-        CApp::SetFrameDrawer(nullptr);
-        ShutdownConnections();
-        ExitHandlers::RunAll();
-        VTReport::reset();
-        AppPlatform::Clear();
-        backend.reset();
-        Options::ResetToDefaults();
-        SetUserFolder("");
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { StopClient(root, backend); }
 
     // Main loop passes until the events so far are handled and `updates` frame updates ran. The
     // pointer position the gumps see is taken when a frame is presented, so a step runs long

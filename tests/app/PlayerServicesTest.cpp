@@ -2,13 +2,21 @@
 // requests, named actions with their targets, and which addresses the browser launch accepts. What
 // they send is read back by a loopback shard.
 #include "app/PlayerServices.h"
+#include "app/AppSpeech.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "config/ConfigOptions.h"
 #include "gumps/TextManager.h"
+#include "gumps/UnicodeSpeech.h"
 #include "net/NetTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "render/FontManager.h"
+
+#include "datakit/FontEncoders.h"
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -38,9 +46,15 @@ protected:
         CApp::AddSpeechCount(-CApp::SpeechCount());
         PlayerServices::state().queue.clear();
         PlayerServices::SetSpeechSenders(&lines);
+        // The spam notice is a system line, which needs its font.
+        std::vector<std::optional<datakit::BitmapFont>> slots(4);
+        slots[3] = datakit::SyntheticBitmapFont(3, false);
+        const std::vector<uint8_t> fonts = datakit::EncodeBitmapFonts(slots);
+        render::FontManager::LoadFontsFromBytes(fonts.data(), fonts.size());
     }
     void TearDown() override
     {
+        render::FontManager::shutdown();
         PlayerServices::SetSpeechSenders(nullptr);
         PlayerServices::state().queue.clear();
         SetTickFunction(nullptr);
@@ -60,7 +74,7 @@ protected:
     }
     std::string LastSystemLine() const
     {
-        return TextManager::Lines().empty() ? "" : TextManager::Lines().back().text;
+        return TextManager::Journal().empty() ? "" : TextManager::Journal().back().text;
     }
     void WorldStep(uint32_t ms)
     {
@@ -118,6 +132,30 @@ TEST_F(PlayerWireTest, WarModeRequestsCarryTheKeptBytesAndOnlyTheLastAnswerClear
     CApp::ApplyWarMode(1);
     EXPECT_EQ(CApp::PendingWarMode(), -1);
     EXPECT_TRUE(CApp::IsWarMode());
+}
+
+// The chat line's limiter and the frame's queue are one: a line that waited leaves once, as speech,
+// and is counted once.
+TEST_F(PlayerWireTest, TheChatLinesLimiterFeedsTheOneQueueAndCountsEachLineOnce)
+{
+    AppSpeech::startup();
+    QueueOrSendSpeechAscii(std::string(40, 'a'), 0);
+    QueueOrSendSpeechAscii(std::string(20, 'b'), 0);
+    EXPECT_EQ(CApp::SpeechCount(), 40);
+    EXPECT_EQ(PlayerServices::state().queue.size(), 1u);
+    EXPECT_EQ(LastSystemLine(), "[Spam detected, speech queued for 0 seconds]");
+    WorldStep(400); // 40 - 12 = 28: the queued line goes
+    EXPECT_TRUE(PlayerServices::state().queue.empty());
+    EXPECT_EQ(CApp::SpeechCount(), 48);
+    GetCurrentGameSocket()->FlushAll();
+    for (char letter : {'a', 'b'}) {
+        std::vector<uint8_t> message;
+        ASSERT_TRUE(shard.ReceiveMessage(message)) << shard.LastError();
+        ASSERT_GT(message.size(), 16u);
+        EXPECT_EQ(message[0], 0xAD);
+        EXPECT_EQ(message[15], letter); // the text's first character, big-endian
+    }
+    AppSpeech::shutdown();
 }
 
 TEST_F(PlayerWireTest, NamedActionsSendTheirTextCommands)

@@ -6,7 +6,10 @@
 #include "gumps/Gump.h"
 #include "messenger/ContextHelp.h"
 #include "platform/VirtualKeys.h"
+#include "render/FontManager.h"
 #include "world/Mobile.h"
+
+#include "datakit/FontEncoders.h"
 
 #include <string>
 #include <vector>
@@ -48,7 +51,17 @@ protected:
         WalkQueue::SetServices(nullptr);
         if (player)
             player->Release();
+        render::FontManager::shutdown();
         ShellFixture::TearDown();
+    }
+    // The player is in the world and the input line's font can draw what is typed.
+    void enterWorldWithLineFont()
+    {
+        std::vector<std::optional<datakit::BitmapFont>> slots(4);
+        slots[3] = datakit::SyntheticBitmapFont(3, false);
+        const std::vector<uint8_t> fonts = datakit::EncodeBitmapFonts(slots);
+        render::FontManager::LoadFontsFromBytes(fonts.data(), fonts.size());
+        CApp::SetInWorld(true);
     }
     // A player facing `facing`: with no ground around it, every other direction asks for a turn.
     void playerFacing(int facing)
@@ -201,6 +214,7 @@ class WalkKeys : public Window, public ::testing::WithParamInterface<WalkCase> {
 
 TEST_P(WalkKeys, MovementKeysOfTheInputLineStepThePlayer)
 {
+    CApp::SetInWorld(true);
     // Keys give screen directions; the walk direction is one lower.
     const int walk = (GetParam().direction + 7) & 7;
     playerFacing((walk + 4) & 7);
@@ -216,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Walk, WalkKeys,
 
 TEST_F(Window, TypedCharactersGoToTheInputLineWithoutFocus)
 {
+    enterWorldWithLineFont();
     backend->injectChars(u"hi");
     pump();
     EXPECT_EQ(input->Text(), u"hi");
@@ -224,7 +239,7 @@ TEST_F(Window, TypedCharactersGoToTheInputLineWithoutFocus)
 TEST_F(Window, EscapeAnswersAPromptBeforeCancellingTheTarget)
 {
     KeyGump* g = focusedGump();
-    input->SetPrompt(true);
+    CInputWindow::SetPromptPending(1, 2, false);
     CApp::SetTargeting(true);
     CApp::HandleKey(27);
     EXPECT_FALSE(input->HasPrompt());
@@ -248,6 +263,7 @@ class Paste : public Window, public ::testing::WithParamInterface<PasteCase> {};
 TEST_P(Paste, FeedsAtMostTheFieldsLimit)
 {
     const PasteCase& c = GetParam();
+    enterWorldWithLineFont();
     KeyGump* g = nullptr;
     if (c.focus) {
         g = focusedGump();
@@ -260,7 +276,9 @@ TEST_P(Paste, FeedsAtMostTheFieldsLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, Paste,
-                         ::testing::Values(PasteCase{"inputLine300", 0, std::u16string(300, u'x'), 240},
+                         // The paste feeds 240 characters; the input line keeps what fits its 600 pixels (100
+                         // of the synthetic font's 6-pixel x).
+                         ::testing::Values(PasteCase{"inputLine300", 0, std::u16string(300, u'x'), 100},
                                            PasteCase{"inputLineStopsAtReturn", 0, u"abc\r\ndef", 3},
                                            PasteCase{"inputLineStopsAtLineFeed", 0, u"abcd\nef", 4},
                                            PasteCase{"field100", 1, std::u16string(100, u'x'), 80},

@@ -215,7 +215,7 @@ TEST_F(Fields, DoubleClicksLongPressesAndTheTargetRequest)
     EXPECT_EQ(window->count("double"), 2);
     EXPECT_EQ(shell.targetingStarts, 1);
     int asked = 0;
-    for (const auto& line : TextManager::Lines())
+    for (const auto& line : TextManager::Journal())
         asked += line.text == "Select a player.";
     EXPECT_EQ(asked, 1);
 
@@ -229,7 +229,7 @@ TEST_F(Fields, DoubleClicksLongPressesAndTheTargetRequest)
     EXPECT_EQ(shell.target, nullptr);
     delete mobile;
     CInputControlGump::TargetCallback(nullptr);
-    EXPECT_EQ(TextManager::Lines().back().text, "Not a mobile.");
+    EXPECT_EQ(TextManager::Journal().back().text, "Not a mobile.");
     EXPECT_EQ(f->text, "(mobile)");
 
     // Held past the double-click time: neither a click nor a double click.

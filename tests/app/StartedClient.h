@@ -1,0 +1,72 @@
+// The real start-up on the headless backend, for tests that drive the running client: a data-kit
+// installation in a scratch folder, WinMain run for two ticks on the driven clock, and every
+// module left up (with the running client's frame drawer) until StopClient runs the exit
+// handlers.
+#pragma once
+
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/FrameStep.h"
+#include "app/WinMain.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
+#include "core/ExitHandlers.h"
+#include "core/VTReport.h"
+#include "datakit/DemoInstallation.h"
+#include "net/ConnectionManager.h"
+#include "platform/FakeEnv.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Makes `root` (from the mkdtemp pattern), writes the installation into root/install/ and starts
+// the client with the user folder root/home, after `prepare` had its turn with that folder.
+inline void StartClient(std::string& root, std::unique_ptr<platform::HeadlessBackend>& backend,
+                        const char* pattern, const std::function<void(const std::string&)>& prepare = nullptr)
+{
+    std::string tmpl = pattern;
+    root = mkdtemp(tmpl.data());
+    const std::string user = root + "/home", install = root + "/install/";
+    std::filesystem::create_directories(user);
+    std::string error;
+    ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+    if (prepare)
+        prepare(user);
+    VTReport::reset();
+    VTReport::setEchoToStderr(false);
+    Options::ResetToDefaults();
+    ExitHandlers::Discard();
+    WinMainSettings settings;
+    settings.userFolder = user;
+    settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
+    settings.performExit = false;
+    platform::HeadlessOptions options;
+    options.ticks = 2;
+    options.drivenClock = true;
+    backend = std::make_unique<platform::HeadlessBackend>(options);
+    // The modules stay up after the loop ends, until the exit handlers run.
+    ASSERT_EQ(WinMain(*backend, settings), 0);
+    // The running client's frame: the world, then the gumps, presented.
+    CApp::SetFrameDrawer(FrameStep::DrawFrame);
+}
+
+inline void StopClient(const std::string& root, std::unique_ptr<platform::HeadlessBackend>& backend)
+{
+    // The loop's passes open the game connection record; the exit handlers leave it.
+    CApp::SetFrameDrawer(nullptr);
+    ShutdownConnections();
+    ExitHandlers::RunAll();
+    VTReport::reset();
+    AppPlatform::Clear();
+    backend.reset();
+    Options::ResetToDefaults();
+    SetUserFolder("");
+    if (!root.empty())
+        std::filesystem::remove_all(root);
+}

@@ -1,0 +1,70 @@
+// The translation service client: configured and installed but never running, so every request
+// is refused and speech is shown at once.
+#include "SpeechFixture.h"
+
+#include "gumps/TranslationServer.h"
+#include "gumps/UnicodeSpeech.h"
+
+namespace {
+
+class Translation : public SpeechFixture {
+protected:
+    void TearDown() override
+    {
+        LanguageTranslationServer::reset();
+        SpeechFixture::TearDown();
+    }
+};
+
+TEST_F(Translation, InstallPicksTheLoopbackServiceAndRequestsAreRefused)
+{
+    LanguageTranslationServer::enable();
+    LanguageTranslationServer::install();
+    EXPECT_TRUE(LanguageTranslationServer::isInstalled());
+    EXPECT_FALSE(LanguageTranslationServer::isRunning());
+    EXPECT_EQ(LanguageTranslationServer::address(), LanguageTranslationServer::LOOPBACK);
+    EXPECT_EQ(LanguageTranslationServer::port(), LanguageTranslationServer::DEFAULT_PORT);
+    EXPECT_TRUE(shell.boxes.empty());
+    LanguageTranslationServer::setUserLanguageCode("eng");
+    EXPECT_FALSE(LanguageTranslationServer::setSourceLanguage("enu"));
+    EXPECT_FALSE(LanguageTranslationServer::setSourceLanguage(""));
+    EXPECT_TRUE(LanguageTranslationServer::setSourceLanguage("deu"));
+    EXPECT_EQ(LanguageTranslationServer::request(nullptr, u"hallo", nullptr, nullptr, 0), -1);
+}
+
+TEST_F(Translation, AnotherAddressIsRefusedWithOneBox)
+{
+    LanguageTranslationServer::enable();
+    LanguageTranslationServer::setIPAddress(0x0A000001);
+    LanguageTranslationServer::setPort(5000);
+    LanguageTranslationServer::install();
+    LanguageTranslationServer::install();
+    EXPECT_EQ(shell.boxes.size(), 1u);
+    EXPECT_FALSE(LanguageTranslationServer::isRunning());
+}
+
+TEST_F(Translation, AutomaticTranslationFallsBackToShowingTheLine)
+{
+    Options::state().TranslationServerAutomatic = 1;
+    LanguageTranslationServer::enable();
+    LanguageTranslationServer::install();
+    LanguageTranslationServer::setUserLanguageCode("enu");
+    CMobile* hans = mobile(0x5, 100, 100, 140, 160);
+    const std::u16string text = u"Guten Tag";
+    ShowUnicodeSpeech(0x5, 400, SPEECH_REGULAR, 33, 3, "deu", "Hans", &text);
+    EXPECT_EQ(stackOf(hans).size(), 1u);
+    EXPECT_EQ(lastJournal(), "Hans: Guten Tag");
+}
+
+TEST(TranslationRequest, TheMessageLayout)
+{
+    const std::vector<uint8_t> m = LanguageTranslationServer::BuildRequest(0x01020304, "deu", "enu", u"Hi");
+    ASSERT_EQ(m.size(), 18u);
+    EXPECT_EQ(std::vector<uint8_t>(m.begin(), m.begin() + 4), (std::vector<uint8_t>{4, 3, 2, 1}));
+    EXPECT_EQ(m[5], 0);
+    EXPECT_EQ(m[6], 'u');
+    EXPECT_EQ(m[10], 'u');
+    EXPECT_EQ(std::vector<uint8_t>(m.begin() + 12, m.end()), (std::vector<uint8_t>{'H', 0, 'i', 0, 0, 0}));
+}
+
+} // namespace
