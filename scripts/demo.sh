@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the client and the test shard, writes the data kit's demo installation into demo-install/,
 # starts the test shard on 127.0.0.1 (account "demo", password "demo") and runs the real start-up
-# against both. With a display it opens the client window; without one it runs headless for a few
-# seconds and writes the presented frames as PNG files into demo-frames/. Quitting (closing the
+# against both. With a display it opens the client window and the player types the account in;
+# without one it runs headless: scripts/demo-walk.txt types the account, takes the shard and
+# plays the first character, and the presented frames go as PNG files into demo-frames/ (the main
+# menu, the server list, the character selection and the world). Quitting (closing the
 # window) runs the shutdown in reverse order and stops the shard; the log is
 # demo-home/VTReport0.log. VT_DEMO_LOGIN_PORT and VT_DEMO_GAME_PORT move the shard's ports.
 set -euo pipefail
@@ -33,7 +35,9 @@ SHARD=$!
 trap 'kill "$SHARD" 2>/dev/null; wait "$SHARD" 2>/dev/null || true' EXIT
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export VT_PLATFORM=headless
-  export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-100}"
+  # The script types the demo account and walks into the world; the run ends after it.
+  export VT_HEADLESS_SCRIPT="${VT_HEADLESS_SCRIPT:-$PWD/scripts/demo-walk.txt}"
+  export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-240}"
   export VT_HEADLESS_FRAMES="${VT_HEADLESS_FRAMES:-$PWD/demo-frames}"
   mkdir -p "$VT_HEADLESS_FRAMES"
   rm -f "$VT_HEADLESS_FRAMES"/frame*.png

@@ -16,6 +16,7 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
+#include "gumps/MapGump.h"
 #include "net/ConnectionManager.h"
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
@@ -237,6 +238,8 @@ bool CApp::InWorld()
 void CApp::SetInWorld(bool on)
 {
     state().inWorld = on;
+    if (CMapGump* view = CMapGump::Current())
+        view->visible = on;
     // The chat line takes input while the player is in the world.
     CInputWindow::SetEnabled(on);
 }

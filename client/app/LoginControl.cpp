@@ -17,6 +17,7 @@
 #include "csocket/Socket.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/GumpManager.h"
+#include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/TextManager.h"
 #include "net/GameSock.h"
@@ -319,6 +320,8 @@ void EnterWorldComplete()
 
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;
+    if (CInputWindow* line = CInputWindow::Current())
+        line->Redraw();
     SetFullScreen(o.FullScreen != 0);
     CGumpManager::CloseAllExceptView();
     o.AllowWindowResize = 1;

@@ -11,7 +11,10 @@
 #include "core/VTReport.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
+#include "gumps/PopupMenu.h"
 #include "platform/Clock.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
 
 #include <algorithm>
 
@@ -303,6 +306,11 @@ bool MouseManager::RightDown()
     return state().rightDown;
 }
 
+bool MouseManager::ShiftAtRelease()
+{
+    return state().shiftAtRelease;
+}
+
 int MouseManager::CurrentRecord()
 {
     State& s = state();
@@ -335,12 +343,24 @@ void MouseManager::ClearChanged()
 
 // --- buttons -----------------------------------------------------------------------------------
 
+namespace {
+
+// A press or release anywhere but on the open context menu closes it.
+void ClosePopupOutside(int x, int y)
+{
+    if (CPopupMenuMgr::IsOpen() && !CPopupMenuMgr::MenuHitTest(x, y))
+        CPopupMenuMgr::Close();
+}
+
+} // namespace
+
 void MouseManager::OnLButtonDown(int x, int y)
 {
     State& s = state();
     s.pressSerial = 0;
     s.leftDown = true;
     SetPointerPos(x, y);
+    ClosePopupOutside(x, y);
     CGump* capture = CGumpManager::GetCapture();
     CGump* target = capture ? capture : CGumpManager::GetGumpAt(x, y, nullptr, false);
     if (target && !Valid(target)) {
@@ -371,6 +391,7 @@ void MouseManager::OnLButtonUp(int x, int y)
     if (platform::Window* window = AppPlatform::GetWindow())
         s.shiftAtRelease = window->modifiers().shift;
     SetPointerPos(x, y);
+    ClosePopupOutside(x, y);
     CGump* capture = CGumpManager::GetCapture();
     bool keep = false;
     if (capture && !Valid(capture)) {
@@ -392,6 +413,7 @@ void MouseManager::OnRButtonDown(int x, int y)
 {
     state().rightDown = true;
     SetPointerPos(x, y);
+    ClosePopupOutside(x, y);
     CGump* target = CGumpManager::GetCapture();
     if (!target) {
         CGump* modal = CGumpManager::GetModal();
@@ -432,6 +454,7 @@ void MouseManager::OnRButtonUp(int x, int y)
 {
     state().rightDown = false;
     SetPointerPos(x, y);
+    ClosePopupOutside(x, y);
     CGump* capture = CGumpManager::GetCapture();
     if (capture && capture == CGumpManager::GetHelpTextGump()) {
         CGumpManager::SetCapture(nullptr);
@@ -459,6 +482,10 @@ void MouseManager::OnRButtonUp(int x, int y)
 void MouseManager::Update()
 {
     State& s = state();
+    // The context menu under the pointer marks its object again in this update.
+    if (CPlayerMobile* player = CObjectManager::state().lists.player;
+        player && PointerRegistry::state().IsValid(player))
+        player->highlightSerial = 0;
     UpdateHelpHovering();
     int x, y;
     GetPointerPos(x, y);

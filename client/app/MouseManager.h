@@ -81,6 +81,8 @@ public:
     static uint32_t GetPressSerial();
     static bool LeftDown();
     static bool RightDown();
+    // Whether Shift was held at the last left release.
+    static bool ShiftAtRelease();
 
     static void OnLButtonDown(int x, int y);
     static void OnLButtonUp(int x, int y);

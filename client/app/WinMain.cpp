@@ -3,6 +3,7 @@
 #include "app/AppFrontEnd.h"
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
+#include "app/AppWorldInput.h"
 #include "app/AppSpeech.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -32,6 +33,7 @@
 #include "gumps/InputGump.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/MapGump.h"
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
@@ -149,8 +151,15 @@ void StartModules(const platform::InstallInfo& install)
         FrameStep::AttachWorldToBackBuffer();
 
     InstallGumpShell(&TheAppGumpShell());
+    worldinput::SetServices(&TheAppWorldInput());
+    CObjectManager::SetServices(&TheAppObjectServices());
+    ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
+    ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
+    // The world view lies under every window for the whole run; it takes clicks once the player
+    // is in the world.
+    (new CMapGump())->visible = false;
 
     PacketManager::startup();
     CVersionManager::startup();

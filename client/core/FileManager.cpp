@@ -314,6 +314,15 @@ bool FileManager::addFile(const char* givenName, const char* actualName, const c
         std::fclose(stream);
         return false;
     }
+    // A stream closed without close() leaves its entry marked open; once the C library hands the
+    // same address to this new stream, that entry would answer for it with the old file's name.
+    for (OpenFileEntry& old : s.openFiles)
+        if (old.open && old.stream == stream) {
+            VTReport::warning("FileManager::addOpenFile: '%s' was closed without the file manager.\n",
+                              old.actualName.c_str());
+            old.open = false;
+            old.stream = nullptr;
+        }
     OpenFileEntry e;
     e.givenName = givenName;
     e.actualName = actualName;

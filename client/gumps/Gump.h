@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class CMobile;
 class CObj;
 
 // Key codes from this one on carry a virtual key (0xE000 + key) instead of a character.
@@ -202,6 +203,23 @@ public:
     virtual CGump* AttachedWindow()
     {
         return nullptr;
+    }
+    // A paperdoll window: its mobile, the layer under a point (-1 for none; `forDrop` asks for
+    // the layer a dropped item lands on) and the layer it marks for a worn item dragged over it
+    // (-1 for none).
+    virtual CMobile* PaperdollMobile()
+    {
+        return nullptr;
+    }
+    virtual int LayerAt(int, int, int /*forDrop*/)
+    {
+        return -1;
+    }
+    virtual void SetHighlightedLayer(int) {}
+    // A container window places the held item dropped at a point; true when a drop went out.
+    virtual bool DropItem(int, int)
+    {
+        return false;
     }
     // A waiting box drops its reference to a window that goes away.
     virtual void ForgetReferenceTo(CGump*) {}

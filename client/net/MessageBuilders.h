@@ -10,6 +10,28 @@
 // 0x73 keep-alive, one byte.
 void BuildPing(PacketBuffer& buffer, uint8_t value);
 
+// --- the player's actions on world objects ----------------------------------------------------
+// 0x05 attack, 0x06 use (double click), 0x09 look (single click): the object's serial.
+void BuildAttackRequest(PacketBuffer& buffer, uint32_t serial);
+void BuildDoubleClick(PacketBuffer& buffer, uint32_t serial);
+void BuildSingleClick(PacketBuffer& buffer, uint32_t serial);
+// 0x07 lift: the item and how many of its pile.
+void BuildPickUpItem(PacketBuffer& buffer, uint32_t serial, uint16_t amount);
+// 0x08 drop: x and y 0xFFFF with z 0 put the item into `container`; a ground drop names the
+// container 0xFFFFFFFF.
+void BuildDropItem(PacketBuffer& buffer, uint32_t serial, uint16_t x, uint16_t y, uint8_t z,
+                   uint32_t container);
+// 0x13 wear the item on a layer of a mobile.
+void BuildEquipItem(PacketBuffer& buffer, uint32_t serial, uint8_t layer, uint32_t mobile);
+// 0x6C target reply: type 0 an object, 1 a location; the cursor id and flags echo the request.
+void BuildTargetReply(PacketBuffer& buffer, uint8_t type, uint32_t cursorId, uint8_t cursorFlags,
+                      uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic);
+// 0xB6 the object's help text, in the user language (its first three letters).
+void BuildObjectHelpRequest(PacketBuffer& buffer, uint32_t serial, uint8_t value, const char* language);
+// 0xBF 0x13 ask for an object's context menu; 0xBF 0x15 the tag of the chosen entry.
+void BuildPopupRequest(PacketBuffer& buffer, uint32_t serial);
+void BuildPopupChoice(PacketBuffer& buffer, uint32_t serial, uint16_t tag);
+
 // 0x12 text command: the type byte, the text and its NUL.
 void BuildTextCommand(PacketBuffer& buffer, uint8_t type, const std::string& text);
 // 0x9A 8-bit prompt reply: serial, prompt id, type (32-bit each), the text and its NUL.

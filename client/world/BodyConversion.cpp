@@ -47,7 +47,7 @@ bool BodyConversionTable::Load()
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         text.append(chunk, got);
-    std::fclose(file);
+    FileManager::close(file);
     Parse(text.c_str());
     return true;
 }

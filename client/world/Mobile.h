@@ -128,6 +128,9 @@ public:
     int32_t statusValue = -1, strength = -1, dexterity = -1, intelligence = -1;
     int32_t followActive = 0;
     uint32_t followSerial = 0;
+    int32_t followOffsetX = 0, followOffsetY = 0;
+    // The object an open context menu refers to; drawing marks it.
+    uint32_t highlightSerial = 0;
     uint8_t updateRange = 18;
     uint32_t walkKeys[5] = {};
 };

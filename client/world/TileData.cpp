@@ -128,7 +128,7 @@ bool TileData::Load()
     }
     std::vector<uint8_t> bytes(FILE_SIZE);
     size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    FileManager::close(file);
     if (!Parse(bytes.data(), got)) {
         VTReport::error("TileData::Load: '%s' holds %zu of %zu bytes; the rows past its end stay empty.\n",
                         FILE_NAME, got, static_cast<size_t>(FILE_SIZE));

@@ -8,6 +8,7 @@
 #include "datakit/GumpArtData.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
+#include "gumps/MapGump.h"
 #include "gumps/WaitingGump.h"
 #include "gumps/YesNoGump.h"
 #include "net/ConnectionManager.h"
@@ -111,11 +112,13 @@ TEST_F(Desktop, ScriptedPointerAndKeysRaiseDragCloseAndAnswerWindows)
 
     // The NO button of the second closes it; the YES button of the first answers and closes it.
     click(second->GetX() + 37 + 20, second->GetY() + 75 + 10);
+    // Below the windows lies only the world view, which lives the whole run.
+    ASSERT_NE(CMapGump::Current(), nullptr);
     EXPECT_EQ(CGumpManager::Head(), first);
-    EXPECT_EQ(first->next, nullptr);
+    EXPECT_EQ(first->next, CMapGump::Current());
     click(first->GetX() + 100 + 20, first->GetY() + 75 + 10);
     EXPECT_EQ(g_yes, 1);
-    EXPECT_EQ(CGumpManager::Head(), nullptr);
+    EXPECT_EQ(CGumpManager::Head(), CMapGump::Current());
     moveTo(600, 30);
     EXPECT_NE(pixel(300 + 170, 200 + 5), YESNO_FILL);
 }

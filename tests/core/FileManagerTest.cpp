@@ -31,6 +31,22 @@ TEST_F(FileManagerTest, MediumFolderComesSecond)
     EXPECT_EQ(std::string(FileManager::getSearchPath(3)), cd + "/client/tutorial/");
 }
 
+// A stream closed behind the file manager's back must not lend its name to the next stream the C
+// library places at the same address (glibc reuses it at once; a sanitizer build may not).
+TEST_F(FileManagerTest, AStreamClosedWithoutTheManagerDoesNotNameTheNextOne)
+{
+    writeFile(install + "first.ksd", "1");
+    writeFile(install + "second.ksd", "2");
+    FileManager::startup();
+    FILE* first = FileManager::open("first.ksd", "rb");
+    ASSERT_NE(first, nullptr);
+    std::fclose(first);
+    FILE* second = FileManager::open("second.ksd", "rb");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(FileManager::actualNameOf(second), install + "second.ksd");
+    FileManager::close(second);
+}
+
 TEST_F(FileManagerTest, MissingInstallationIsFatal)
 {
     FileManager::setInstallPaths("", "");

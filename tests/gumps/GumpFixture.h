@@ -100,11 +100,14 @@ public:
     int logouts = 0;
 };
 
-class GumpFixture : public FilesFixture {
-protected:
-    void SetUp() override
+// The window framework's services over an opened installation: render tables, hues, fonts,
+// English texts, a driven clock, the test shell and the gump manager. Shared by the fixtures of
+// the framework alone and of the world view over a world.
+class GumpServicesScope {
+public:
+    // Before the installation is opened.
+    static void prepareRender()
     {
-        FilesFixture::SetUp();
         render::RenderOptions::resetDefaults();
         render::BuildRenderTables();
         render::SelectBlendTable(1);
@@ -112,12 +115,10 @@ protected:
         render::ResetStipplePhase();
         render::ForgetAllArt();
         render::GraphicManager::SetScreenSize(640, 480);
-        static const datakit::Installation kit = datakit::BuildDemoInstallation();
-        ASSERT_TRUE(kit.write(install));
-        Options::state().CacheSize = 1;
-        FileManager::startup();
-        CDHDCache::startup();
-        CDHDCache::Init();
+    }
+    // After it is opened.
+    void start(TestGumpShell& shell)
+    {
         render::HueManager::startup();
         render::FontManager::startup();
         render::LoadUnicodeFont();
@@ -129,8 +130,7 @@ protected:
         CGumpManager::startup();
         CGumpManager::ResetGumpDC();
     }
-
-    void TearDown() override
+    void stop()
     {
         CGumpManager::shutdown();
         InstallGumpShell(nullptr);
@@ -141,14 +141,38 @@ protected:
         for (int i = 0; i < render::UNICODE_FONTS; ++i)
             render::UnicodeSetFontData(i, nullptr, 0);
         render::HueManager::Clear();
+    }
+
+    static inline uint32_t clock = 0;
+    std::unique_ptr<ScopedTickFunction> tickOverride;
+};
+
+class GumpFixture : public FilesFixture {
+protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        GumpServicesScope::prepareRender();
+        static const datakit::Installation kit = datakit::BuildDemoInstallation();
+        ASSERT_TRUE(kit.write(install));
+        Options::state().CacheSize = 1;
+        FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+        services.start(shell);
+    }
+
+    void TearDown() override
+    {
+        services.stop();
         FilesFixture::TearDown();
     }
 
     // Draws every gump over the whole screen and presents, as the frame step does.
     void drawFrame() { CGumpManager::DrawAllGumps(0, 0, shell.width, shell.height, true); }
 
-    static inline uint32_t clock = 0;
-    std::unique_ptr<ScopedTickFunction> tickOverride;
+    static inline uint32_t& clock = GumpServicesScope::clock;
+    GumpServicesScope services;
     TestGumpShell shell;
 };
 

@@ -106,6 +106,7 @@ std::map<int, Image> BuildArt()
     AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
     AddNinePieces(art, Ids::WAIT_FRAME, 20, 10, 24, 0x4000);
+    AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);
 
     art[Ids::BAR + 0] = Bevel(6, 20, Rgb(10, 20, 10));
     art[Ids::BAR + 1] = Draw(8, 20, [](int, int y) { return y == 0 ? Rgb(28, 28, 28) : Rgb(12, 22, 12); });
@@ -163,6 +164,9 @@ std::map<int, Image> BuildArt()
         art[Ids::WAIT_BUTTON + i] = Bevel(50, 18, Rgb(20 + i * 4, 16 + i * 4, 4), i == 2);
         art[Ids::OK_BUTTON + i] = Bevel(50, 18, Rgb(4, 16 + i * 4, 20 + i * 4), i == 2);
     }
+
+    art[Ids::POPUP_ARROW] = Arrow(14, 10, false, Rgb(26, 22, 8));
+    art[Ids::POPUP_ARROW_PRESSED] = Arrow(14, 10, false, Rgb(31, 31, 16));
 
     art[Ids::CHAT_ARROW_UP] = Bevel(12, 12, Rgb(10, 14, 24));
     art[Ids::CHAT_ARROW_UP + 1] = Bevel(12, 12, Rgb(6, 10, 18), true);

@@ -60,6 +60,11 @@ struct FrameworkGumpIds {
     static constexpr int WAIT_FRAME = 2600;
     static constexpr int WAIT_BUTTON = 1150;
     static constexpr int OK_BUTTON = 1153;
+    // The context menu: its nine-piece frame and the arrow that shows every entry (5606 pressed
+    // and hover).
+    static constexpr int POPUP_FRAME = 2620;
+    static constexpr int POPUP_ARROW = 5602;
+    static constexpr int POPUP_ARROW_PRESSED = 5606;
 };
 
 } // namespace datakit

@@ -190,6 +190,9 @@ void AddLanguageDemoData(Installation& inst)
         {DemoTextIds::GREETING, "Willkommen"},
         {DemoTextIds::ITEMS, "~1_NAME~ hat ~2_N~ Dinge"},
     };
+    const char* const menuEntries[DemoTextIds::MENU_ENTRY_COUNT] = {"Open", "Buy", "Sell", "Train", "Bank"};
+    for (int i = 0; i < DemoTextIds::MENU_ENTRY_COUNT; ++i)
+        english.push_back({DemoTextIds::FIRST_MENU_ENTRY + uint32_t(i), menuEntries[i]});
     for (uint32_t i = 0; i < DEMO_SKILL_COUNT; ++i) {
         english.push_back({DemoTextIds::FIRST_SKILL + i, DEMO_SKILL_WORDS[i]});
         // Every fourth skill has a German name; the others stay English.

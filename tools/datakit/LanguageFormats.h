@@ -72,6 +72,10 @@ struct DemoTextIds {
     static constexpr uint32_t NAMED_TEXT = 500003;   // "~#500000~, ~1_NAME~!"
     static constexpr uint32_t ACCENTED = 500004;     // multi-byte UTF-8
     static constexpr uint32_t FIRST_SKILL = 1044060; // 52 skill names
+    // Context-menu entries (3000000 + the menu message's number): "Open", "Buy", "Sell",
+    // "Train", "Bank".
+    static constexpr uint32_t FIRST_MENU_ENTRY = 3000100;
+    static constexpr int MENU_ENTRY_COUNT = 5;
 };
 
 // "cliloc.enu", "cliloc.deu", "language/langcode.iff" and the sections read at start-up, among

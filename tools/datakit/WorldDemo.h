@@ -36,6 +36,10 @@ struct DemoWorld {
     static constexpr int STAIRS = 210;
     static constexpr int CHART = 212;
     static constexpr int FOUNTAIN = 213;
+    // Items that are only in the tile data: a table top (a surface 6 high) and a cloak worn on
+    // the layer its animation names (23 without the item-property feature, 20 with it).
+    static constexpr int TABLE = 218;
+    static constexpr int CLOAK = 219;
 
     // The roofed room: walls on the border of x, y 20-25 (a door at 22, 25), roof at z 20.
     static constexpr int ROOM_FIRST = 20;

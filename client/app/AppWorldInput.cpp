@@ -1,0 +1,170 @@
+#include "app/AppWorldInput.h"
+
+#include "app/AppGumpShell.h"
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/MouseManager.h"
+#include "audio/SoundManager.h"
+#include "gumps/DragGump.h"
+#include "gumps/LanguageManager.h"
+#include "net/LoginBuilders.h"
+#include "net/MessageBuilders.h"
+#include "platform/Window.h"
+#include "render/DrawItem.h"
+#include "world/Obj.h"
+
+namespace {
+
+template <class Build> void Send(Build build)
+{
+    PacketBuffer buffer;
+    build(buffer);
+    SendPacket(buffer);
+}
+
+platform::Modifiers Keys()
+{
+    platform::Window* window = AppPlatform::GetWindow();
+    return window ? window->modifiers() : platform::Modifiers{};
+}
+
+} // namespace
+
+void AppWorldInput::sendLook(uint32_t serial)
+{
+    Send([&](PacketBuffer& b) { BuildSingleClick(b, serial); });
+}
+
+void AppWorldInput::sendUse(uint32_t serial)
+{
+    Send([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
+}
+
+void AppWorldInput::sendAttack(uint32_t serial)
+{
+    Send([&](PacketBuffer& b) { BuildAttackRequest(b, serial); });
+}
+
+void AppWorldInput::sendDrop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t container)
+{
+    Send([&](PacketBuffer& b) { BuildDropItem(b, serial, x, y, z, container); });
+}
+
+void AppWorldInput::sendEquip(uint32_t serial, uint8_t layer, uint32_t mobile)
+{
+    Send([&](PacketBuffer& b) { BuildEquipItem(b, serial, layer, mobile); });
+}
+
+void AppWorldInput::sendMobileQuery(uint8_t type, uint32_t serial)
+{
+    Send([&](PacketBuffer& b) { BuildMobileQuery(b, type, serial); });
+}
+
+void AppWorldInput::sendHelpRequest(uint32_t serial)
+{
+    Send([&](PacketBuffer& b) {
+        BuildObjectHelpRequest(b, serial, 0, LanguageManager::getUserLanguageCodeString());
+    });
+}
+
+void AppWorldInput::sendPopupRequest(uint32_t serial)
+{
+    Send([&](PacketBuffer& b) { BuildPopupRequest(b, serial); });
+}
+
+void AppWorldInput::sendPopupChoice(uint32_t serial, uint16_t tag)
+{
+    Send([&](PacketBuffer& b) { BuildPopupChoice(b, serial, tag); });
+}
+
+void AppWorldInput::pressPos(int& x, int& y)
+{
+    MouseManager::GetPressPos(x, y);
+}
+
+uint32_t AppWorldInput::pressSerial()
+{
+    return MouseManager::GetPressSerial();
+}
+
+bool AppWorldInput::shiftAtRelease()
+{
+    return MouseManager::ShiftAtRelease();
+}
+
+bool AppWorldInput::altHeld()
+{
+    return Keys().alt;
+}
+
+bool AppWorldInput::ctrlHeld()
+{
+    return Keys().ctrl;
+}
+
+int AppWorldInput::cursorKind()
+{
+    return MouseManager::GetCursor();
+}
+
+int AppWorldInput::pointerDirection(bool anyPosition)
+{
+    return MouseManager::GetDirection(anyPosition);
+}
+
+bool AppWorldInput::targeting()
+{
+    return CApp::IsTargeting() && TheAppGumpShell().PendingTarget() != nullptr;
+}
+
+void AppWorldInput::answerTarget(CDrawItem* candidate)
+{
+    GumpTargetCallback target = TheAppGumpShell().PendingTarget();
+    if (!target)
+        return;
+    target(candidate && candidate->IsObject() ? static_cast<CObj*>(candidate) : nullptr);
+}
+
+void AppWorldInput::suspendTargeting()
+{
+    // The handler stays: the confirmation's YES answers through it.
+    CApp::SetTargeting(false);
+}
+
+bool AppWorldInput::warMode()
+{
+    return CApp::IsWarMode();
+}
+
+void AppObjectServices::sendUse(uint32_t serial)
+{
+    Send([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
+}
+
+void AppObjectServices::sendLift(uint32_t serial, uint16_t amount)
+{
+    Send([&](PacketBuffer& b) { BuildPickUpItem(b, serial, amount); });
+}
+
+void AppObjectServices::startDrag(CDynamicObj*)
+{
+    // The picture registers itself and lives until a drop is sent or the holding ends.
+    new CDragGump();
+}
+
+void AppWorldInput::playSound(int soundId)
+{
+    SoundManager::PlaySound(soundId, 0, 0, false, 0, true);
+}
+
+AppObjectServices& TheAppObjectServices()
+{
+    static AppObjectServices instance;
+    return instance;
+}
+
+AppWorldInput& TheAppWorldInput()
+{
+    static AppWorldInput instance;
+    return instance;
+}

@@ -1,0 +1,548 @@
+#include "gumps/MapGump.h"
+
+#include "config/ConfigOptions.h"
+#include "core/PointerRegistry.h"
+#include "core/VTReport.h"
+#include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
+#include "gumps/PopupMenu.h"
+#include "gumps/WorldInput.h"
+#include "gumps/YesNoGump.h"
+#include "platform/Clock.h"
+#include "render/DrawItem.h"
+#include "render/DrawManager.h"
+#include "render/GraphicManager.h"
+#include "render/ObjectDraw.h"
+#include "world/Facets.h"
+#include "world/FeatureFlags.h"
+#include "world/MapManager.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+#include "world/PathFind.h"
+#include "world/WalkQueue.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct State {
+    // The object each open confirmation asks about.
+    uint32_t criminalSerial = 0;
+    uint32_t attackSerial = 0;
+    CMapGump* view = nullptr;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+WorldInputServices& Input()
+{
+    return worldinput::Services();
+}
+
+bool Live(const ValidatedObject* p)
+{
+    return p && PointerRegistry::state().IsValid(p);
+}
+
+CPlayerMobile* Player()
+{
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    return Live(player) ? player : nullptr;
+}
+
+bool EditServerConfigured()
+{
+    const auto& address = Options::state().EditServerAddress;
+    return std::any_of(std::begin(address), std::end(address), [](uint8_t b) { return b != 0; });
+}
+
+bool ContextMenusOn()
+{
+    return ClientFeatureFlags::state().contextMenus || EditServerConfigured();
+}
+
+bool ItemPropertiesOn()
+{
+    return ClientFeatureFlags::state().itemProperties || EditServerConfigured();
+}
+
+uint32_t SerialOf(const CObj* obj)
+{
+    return obj && obj->IsDynamic() ? static_cast<const CDynamicObj*>(obj)->serial : 0;
+}
+
+// Objects the item-property window speaks of.
+bool HasProperties(const CObj* obj)
+{
+    return obj && obj->IsDynamic() && (obj->IsMovable() || obj->IsMobile() || obj->IsCorpse());
+}
+
+void DirtyItem(const CDrawItem* item)
+{
+    if (Live(item))
+        DirtyRect_DrawItem(item);
+}
+
+bool Beyond(int a, int b)
+{
+    return std::abs(a - b) > CMapGump::DRAG_DISTANCE;
+}
+
+bool WalkingHeld()
+{
+    return WalkQueue::state().blocked || WalkQueue::AwaitingConfirmation();
+}
+
+void CriminalYes(CGump* box)
+{
+    if (CDynamicObj* obj = CObjectManager::GetObjBySerial(state().criminalSerial))
+        Input().answerTarget(obj);
+    CloseGumpCallback(box);
+}
+
+void CriminalNo(CGump* box)
+{
+    Input().cancelTarget();
+    CloseGumpCallback(box);
+}
+
+void AttackYes(CGump* box)
+{
+    Input().sendAttack(state().attackSerial);
+    CloseGumpCallback(box);
+}
+
+void OpenQuestion(const char* text, ButtonCallback yes, ButtonCallback no)
+{
+    CGumpManager::AddGump(new CYesNoGump(text, yes, no, nullptr), nullptr);
+}
+
+} // namespace
+
+CMapGump::CMapGump()
+{
+    VTReport::message("CMapGump::CMapGump(): begin.\n");
+    name = "map gump";
+    frames.resize(1);
+    state().view = this;
+    CGumpManager::AddGump(this, nullptr);
+}
+
+CMapGump::~CMapGump()
+{
+    VTReport::print("CMapGump::~CMapGump()\n");
+    if (state().view == this)
+        state().view = nullptr;
+    highlightedMobile = nullptr;
+    hoveredObject = nullptr;
+}
+
+CMapGump* CMapGump::Current()
+{
+    return state().view;
+}
+
+bool CMapGump::HitTest(int px, int py)
+{
+    return px >= 0 && py >= 0 && px < render::GraphicManager::GetScreenWidth() &&
+           py < render::GraphicManager::GetScreenHeight();
+}
+
+namespace {
+
+// A reference whose object is gone is dropped with a warning instead of being read.
+CObj* DropIfGone(CObj*& ref, const char* where, const char* name)
+{
+    if (ref && !Live(ref)) {
+        VTReport::warning(
+            "CMapGump::%s: either pointer '%s' is not valid, or the data it points to is not valid. "
+            "setting '%s = 0'\n",
+            where, name, name);
+        ref = nullptr;
+    }
+    return ref;
+}
+
+} // namespace
+
+CMobile* CMapGump::HighlightedMobile()
+{
+    return static_cast<CMobile*>(DropIfGone(highlightedMobile, "HighlightedMobile", "onMobile"));
+}
+
+CObj* CMapGump::HoveredObject()
+{
+    return DropIfGone(hoveredObject, "HoveredObject", "onObj");
+}
+
+// The press that waited for a second one becomes a drag while the button is still down, else a
+// single click.
+void CMapGump::ResolvePendingClick()
+{
+    leftClickState = 0;
+    pressedSerial = 0;
+    if (leftDown) {
+        gestureCancelled = true;
+        DragFrom(pressX, pressY);
+    } else {
+        ClickAt(pressX, pressY);
+    }
+}
+
+void CMapGump::SetHighlightedMobile(CObj* mobile)
+{
+    if (mobile == highlightedMobile)
+        return;
+    DirtyItem(highlightedMobile);
+    highlightedMobile = mobile;
+    DirtyItem(highlightedMobile);
+}
+
+void CMapGump::SetHoveredObject(CObj* object)
+{
+    if (object == hoveredObject)
+        return;
+    DirtyItem(hoveredObject);
+    hoveredObject = object;
+    DirtyItem(hoveredObject);
+}
+
+// --- left button ---------------------------------------------------------------------------------
+
+void CMapGump::OnLButtonDown(int px, int py)
+{
+    CGumpManager::CommitFocus();
+    leftDown = true;
+    if (leftClickState == 1) {
+        leftClickState = 2;
+    } else {
+        leftClickState = 1;
+        leftPressTime = GetTime();
+        CObj* obj = CObjectManager::GetObjAtScreenLoc(px, py);
+        pressedSerial = SerialOf(obj);
+    }
+    pressX = px;
+    pressY = py;
+}
+
+void CMapGump::OnLButtonUp(int px, int py)
+{
+    leftDown = false;
+    if (gestureCancelled) {
+        gestureCancelled = false;
+        leftClickState = 0;
+    } else if (leftClickState == 2) {
+        leftClickState = 0;
+        CObj* obj = CObjectManager::GetObjBySerial(pressedSerial);
+        DoubleClickObject(obj ? obj : CObjectManager::GetObjAtScreenLoc(px, py));
+        pressedSerial = 0;
+    } else if ((!dragStarted && leftClickState == 0) || Input().cursorKind() == TARGET_CURSOR) {
+        leftClickState = 0;
+        ClickAt(px, py);
+    }
+    dragStarted = false;
+    CGumpManager::ReleaseCaptureOf(this);
+}
+
+// --- right button --------------------------------------------------------------------------------
+
+void CMapGump::OnRButtonDown(int px, int py)
+{
+    rightDown = true;
+    if (rightClickState != 0) {
+        rightClickState = 2;
+    } else {
+        rightClickState = 1;
+        rightPressTime = GetTime();
+    }
+    rightPressX = px;
+    rightPressY = py;
+    walkPending = true;
+}
+
+void CMapGump::OnRButtonUp(int px, int py)
+{
+    rightDown = false;
+    if (rightClickState == 2) {
+        rightClickState = 0;
+        PathfindTo(px, py);
+        return;
+    }
+    if (walkPending && rightClickState == 0) {
+        if (WalkingHeld())
+            return;
+        walkPending = false;
+        WalkQueue::StepFromMouse(Input().pointerDirection(false), -1);
+    }
+    CGump* capture = CGumpManager::GetCapture();
+    if (!capture || !Live(capture) || !capture->IsDragGump())
+        CGumpManager::ReleaseCaptureOf(this);
+}
+
+// --- per update ----------------------------------------------------------------------------------
+
+void CMapGump::OnHoverTick()
+{
+    if (rightDown || walkPending) {
+        walkPending = false;
+        WalkQueue::StepFromMouse(Input().pointerDirection(true), -1);
+    }
+    const uint32_t limit = Shell().DoubleClickTime(), now = GetTime();
+    if (rightClickState == 1 && TickDiff(now, rightPressTime) > limit)
+        rightClickState = 0;
+    if (leftClickState == 1 && TickDiff(now, leftPressTime) > limit)
+        ResolvePendingClick();
+}
+
+void CMapGump::OnMouseDrag(int px, int py)
+{
+    if (rightDown && rightClickState && (Beyond(px, rightPressX) || Beyond(py, rightPressY)))
+        rightClickState = 0;
+    if (leftDown && leftClickState && (Beyond(px, pressX) || Beyond(py, pressY))) {
+        gestureCancelled = true;
+        leftClickState = 0;
+        DragFrom(pressX, pressY);
+    }
+}
+
+void CMapGump::HandleMouseMove(int px, int py)
+{
+    CMobile* highlighted = HighlightedMobile();
+    if (highlighted && !highlighted->IsMobile()) {
+        VTReport::warning("CMapGump::HandleMouseMove: ! onMobile->IsMobile()\n");
+        highlightedMobile = nullptr;
+    }
+    HoveredObject();
+    WorldInputServices& input = Input();
+    const bool targeting = input.targeting();
+    Shell().SetCursor(targeting ? TARGET_CURSOR : 0);
+    CObj* obj = CObjectManager::GetObjAtScreenLoc(px, py);
+
+    if (input.warMode() || targeting)
+        SetHighlightedMobile(obj && obj->IsMobile() && !obj->IsPlayer() ? obj : nullptr);
+
+    const bool counts = HasProperties(obj);
+    input.hoverItemProperties(counts ? SerialOf(obj) : 0);
+    SetHoveredObject(counts && obj->IsMovable() ? obj : nullptr);
+}
+
+void CMapGump::HandleMouseMoveAway()
+{
+    if (highlightedMobile) {
+        DirtyItem(HighlightedMobile());
+        highlightedMobile = nullptr;
+    }
+    if (hoveredObject) {
+        DirtyItem(HoveredObject());
+        hoveredObject = nullptr;
+        Input().hoverItemProperties(0);
+    }
+    if (leftClickState == 1)
+        ResolvePendingClick();
+    else
+        leftClickState = 0;
+}
+
+// --- clicks --------------------------------------------------------------------------------------
+
+void CMapGump::ClickAt(int px, int py)
+{
+    WorldInputServices& input = Input();
+    if (input.targeting()) {
+        CDrawItem* candidate = CObjectManager::GetObjBySerial(input.pressSerial());
+        if (!candidate)
+            candidate = DrawManager::GetDrawItemAtScreenLoc(px, py, input.targetKind() != 1);
+        bool confirm = false;
+        if (Options::state().NotorietyQuery && candidate && candidate->IsMobile()) {
+            const auto* mobile = static_cast<const CMobile*>(candidate);
+            const CPlayerMobile* player = Player();
+            if (input.targetMode() == 1)
+                confirm = player && player->GetNotoriety() != 4 && !mobile->IsNotInnocent();
+            else if (input.targetMode() == 2)
+                confirm = !mobile->IsNotHostile();
+        }
+        if (confirm) {
+            input.suspendTargeting();
+            Shell().SetPointerCursor(0);
+            SetHighlightedMobile(nullptr);
+            DirtyItem(candidate);
+            ConfirmCriminalAction(static_cast<CDynamicObj*>(candidate)->serial);
+        } else {
+            input.answerTarget(candidate);
+            DirtyItem(candidate);
+        }
+        return;
+    }
+
+    CObj* obj = CObjectManager::GetObjAtScreenLoc(px, py);
+    if (!obj)
+        return;
+    if (input.altHeld() && !input.ctrlHeld() && obj->IsMobile()) {
+        CPlayerMobile* player = Player();
+        if (!player)
+            return;
+        if (obj == player) {
+            input.showLabel(player, player->followActive ? "Stopped following." : "Not following.");
+            player->followActive = 0;
+            PathManager::StopWalker();
+            PathManager::FreeLists();
+        } else {
+            input.showLabel(player, "Now following.");
+            player->followActive = 1;
+            player->followSerial = static_cast<CDynamicObj*>(obj)->serial;
+            player->followOffsetX = player->locX - obj->locX;
+            player->followOffsetY = player->locY - obj->locY;
+        }
+        return;
+    }
+    if (!obj->IsDynamic()) {
+        CObjectManager::ShowStaticName(obj);
+        return;
+    }
+    const bool shiftWanted = Options::state().ShiftForContext != 0;
+    if (input.shiftAtRelease() == shiftWanted && ContextMenusOn())
+        CPopupMenuMgr::Request(SerialOf(obj));
+    SingleClickObject(obj);
+}
+
+void SingleClickObject(CObj* obj)
+{
+    if (!obj)
+        return;
+    if (ItemPropertiesOn() && HasProperties(obj)) {
+        constexpr int SINGLE_CLICK_MODE = 3;
+        if (ItemPropsModeOf(Options::state().ItemPropsMode) == SINGLE_CLICK_MODE)
+            Input().showItemProperties(SerialOf(obj));
+        return;
+    }
+    Input().sendLook(SerialOf(obj));
+}
+
+void DoubleClickObject(CObj* obj)
+{
+    WorldInputServices& input = Input();
+    if (!obj || !obj->IsDynamic() || input.targeting())
+        return;
+    auto* dyn = static_cast<CDynamicObj*>(obj);
+    if (obj->IsPlayer()) {
+        if (static_cast<CMobile*>(obj)->IsMounted())
+            input.sendUse(dyn->serial);
+        else
+            input.requestOwnPaperdoll();
+        return;
+    }
+    if (obj->IsMobile() && !input.warMode()) {
+        input.sendUse(dyn->serial);
+        return;
+    }
+    if (dyn->serial & CObjectManager::ITEM_SERIAL_BIT) {
+        if (!obj->IsCorpse()) {
+            CObjectManager::UseObject(obj);
+            return;
+        }
+        // Corpses piled on one spot all open, so none hides under another.
+        int cellX = 0, cellY = 0;
+        obj->GetListCell(cellX, cellY);
+        for (CDrawItem* it = DrawManager::Head(cellX, cellY); it; it = it->nextDraw)
+            if (it->IsObject() && static_cast<CObj*>(it)->IsCorpse() && it->locX == obj->locX &&
+                it->locY == obj->locY && it->locZ == obj->locZ)
+                CObjectManager::UseObject(static_cast<CObj*>(it));
+        return;
+    }
+    if (obj->IsMobile()) {
+        if (GetUsesNotoQueryByFacetId() && Options::state().NotorietyQuery &&
+            GetNotorietyHue(static_cast<CMobile*>(obj)) == 89)
+            ConfirmAttack(dyn->serial);
+        else
+            input.sendAttack(dyn->serial);
+    }
+}
+
+void ConfirmCriminalAction(uint32_t serial)
+{
+    state().criminalSerial = serial;
+    OpenQuestion("This may flag you criminal!", CriminalYes, CriminalNo);
+}
+
+void ConfirmAttack(uint32_t serial)
+{
+    state().attackSerial = serial;
+    OpenQuestion(mobiles::AttackWarningText(), AttackYes, CloseGumpCallback);
+}
+
+// --- drag, pathfinding, help ---------------------------------------------------------------------
+
+void CMapGump::DragFrom(int px, int py)
+{
+    dragStarted = true;
+    WorldInputServices& input = Input();
+    CObj* obj = nullptr;
+    if (const uint32_t serial = input.pressSerial())
+        obj = CObjectManager::GetObjBySerial(serial);
+    else
+        obj = CObjectManager::GetObjAtScreenLoc(px, py);
+    const bool member = obj && obj->IsMobile() && input.isPartyMember(SerialOf(obj));
+    CPlayerMobile* player = Player();
+    const bool ghostBlocked = player && player->IsGhost() && !member;
+    if (!ghostBlocked && obj && obj->IsMobile()) {
+        auto* mobile = static_cast<CMobile*>(obj);
+        CGump* window = input.statusWindowFor(mobile);
+        if (!Live(window) || !window->GetName() || std::strcmp(window->GetName(), "status gump") != 0)
+            return;
+        window->visible = true;
+        window->ClampToScreen();
+        window->pressX = window->minWidth / 2;
+        window->pressY = window->minHeight / 2;
+        CGumpManager::SetCapture(window);
+        input.setDraggedStatus(window, mobile);
+        input.sendMobileQuery(4, mobile->serial);
+        return;
+    }
+    if (!ghostBlocked && obj && !CObjectManager::state().held.lifted && obj->IsMovable())
+        CObjectManager::GetObject(static_cast<CDynamicObj*>(obj), 0);
+    gestureCancelled = false;
+    leftClickState = 0;
+}
+
+void CMapGump::PathfindTo(int px, int py)
+{
+    const WalkQueue::State& walk = WalkQueue::state();
+    if (!Options::state().AllowPathfind || PathManager::WalkerActive() || WalkingHeld())
+        return;
+    CDrawItem* goal = DrawManager::GetDrawItemAtScreenLoc(px, py, false);
+    CPlayerMobile* player = Player();
+    if (!goal || !player)
+        return;
+    int x = MapManager::CentreX(), y = MapManager::CentreY(), z = MapManager::CentreZ();
+    for (int i = 0; i < walk.pending; ++i) {
+        const StepRecord& step = walk.records[i];
+        if (step.confirmed || !step.IsMove())
+            continue;
+        x += WalkQueue::DIR_X[step.direction & 7];
+        y += WalkQueue::DIR_Y[step.direction & 7];
+        z = step.targetZ;
+    }
+    PathNode* found = PathManager::FindPath(x, y, z, goal->locX, goal->locY, goal->locZ, 500, 0);
+    if (!found)
+        found = PathManager::FindPath(x, y, z, goal->locX, goal->locY, goal->locZ, 500, 1);
+    if (!found) {
+        Input().showLabel(player, "Can't get there");
+        return;
+    }
+    PathManager::StartWalker(found, player->direction & 7);
+    Input().showLabel(player, "Pathfinding!");
+    CGumpManager::ReleaseCaptureOf(this);
+}
+
+void CMapGump::OnHelpRequest(int px, int py)
+{
+    CDrawItem* item = DrawManager::GetDrawItemAtScreenLoc(px, py, true);
+    if (item && item->IsObject() && item->IsDynamic())
+        Input().sendHelpRequest(static_cast<CDynamicObj*>(item)->serial);
+}

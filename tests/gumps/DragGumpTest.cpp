@@ -1,0 +1,151 @@
+// The drag gump's drop rules over the demo world: onto a pile of the same kind or to the ground
+// beside it, onto a mobile or a container, a table top's height, the refusals (too far, an
+// impassable item) that keep the item on the pointer, and a paperdoll's free layer marked while
+// dragging and worn on release.
+#include "WorldGumpFixture.h"
+
+#include "gumps/DragGump.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using W = datakit::DemoWorld;
+
+Bytes Drop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t container)
+{
+    PacketBuffer b;
+    BuildDropItem(b, serial, x, y, z, container);
+    return Bytes(b.Data(), b.Data() + b.Length());
+}
+
+// A paperdoll window as the game windows would make it: its mobile and one layer slot.
+class PaperdollProbe : public CGump {
+public:
+    PaperdollProbe(CMobile* m) : CGump(400, 50, nullptr, nullptr, 1, 100, 100), mobile(m) {}
+    bool IsTransparent() override { return false; }
+    bool IsPaperdoll() override { return true; }
+    bool AcceptsDrop() override { return true; }
+    CMobile* PaperdollMobile() override { return mobile; }
+    int LayerAt(int, int, int) override { return -1; }
+    void SetHighlightedLayer(int layer) override { highlighted = layer; }
+    CMobile* mobile;
+    int highlighted = -1;
+};
+
+class DragGumpTest : public WorldViewFixture {
+protected:
+    // Lifts an item as the world view does and makes its picture under the pointer.
+    CDragGump* lift(CDynamicObj* obj)
+    {
+        CObjectManager::GetObject(obj, obj->amount);
+        input.sent.clear();
+        drag = new CDragGump();
+        return drag;
+    }
+    // Releases the left button with the pointer (the picture's centre) at a screen point.
+    void releaseAt(int sx, int sy)
+    {
+        drag->MoveTo(sx - drag->width / 2, sy - drag->height / 2, true, nullptr, false);
+        int gx = sx, gy = sy;
+        drag->ScreenToGumpCoords(gx, gy);
+        drag->OnLButtonUp(gx, gy);
+        CGumpManager::DeletePending();
+    }
+    // The screen point whose ground drop point (22 pixels in from the picture's corner) is the
+    // middle of a cell.
+    int footX(int x, int y) const { return viewX(x, y) - drag->width / 2 + CDragGump::FOOT_INSET; }
+    int footY(int x, int y) const { return viewY(x, y) - drag->height / 2 + CDragGump::FOOT_INSET; }
+    bool dragAlive() const { return PointerRegistry::state().IsValid(drag); }
+
+    CDragGump* drag = nullptr;
+};
+
+TEST_F(DragGumpTest, AStackJoinsAPileOfItsKindAndHueElseFallsBeside)
+{
+    struct Case {
+        const char* name;
+        uint16_t pileHue;
+        bool joins;
+    } cases[] = {{"same hue", 0, true}, {"another hue", 33, false}};
+    uint32_t n = 0x50;
+    for (const Case& c : cases) {
+        CDynamicObj* pile = item(++n, W::ALE, PX + 1, PY, 0, 5, c.pileHue);
+        lift(item(++n, W::ALE, PX, PY + 1, 0, 10));
+        const uint32_t held = CObjectManager::state().held.serial;
+        if (c.joins) {
+            releaseAt(viewX(PX + 1, PY), viewY(PX + 1, PY));
+            EXPECT_EQ(input.sent, std::vector<Bytes>{Drop(held, PX + 1, PY, 0, pile->serial)}) << c.name;
+        } else {
+            releaseAt(footX(PX + 1, PY), footY(PX + 1, PY));
+            EXPECT_EQ(input.sent, std::vector<Bytes>{Drop(held, PX + 1, PY, 0, 0xFFFFFFFF)}) << c.name;
+        }
+        EXPECT_FALSE(dragAlive()) << c.name;
+        pile->RemoveFromWorld();
+        pile->Release();
+    }
+}
+
+TEST_F(DragGumpTest, MobilesAndContainersTakeTheItemInside)
+{
+    CMobile* other = mobile(0x55, PX + 1, PY);
+    lift(item(0x60, W::ALE, PX, PY + 1));
+    const uint32_t held = CObjectManager::state().held.serial;
+    releaseAt(viewX(PX + 1, PY), viewY(PX + 1, PY));
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Drop(held, 0xFFFF, 0xFFFF, 0, other->serial)});
+
+    CDynamicObj* barrel = item(0x61, W::BARREL, PX - 1, PY);
+    lift(item(0x62, W::ALE, PX, PY + 1));
+    const uint32_t second = CObjectManager::state().held.serial;
+    releaseAt(viewX(PX - 1, PY), viewY(PX - 1, PY));
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Drop(second, 0xFFFF, 0xFFFF, 0, barrel->serial)});
+}
+
+TEST_F(DragGumpTest, AGroundDropLandsOnTheTableTop)
+{
+    item(0x70, W::TABLE, PX + 1, PY, 10);
+    lift(item(0x71, W::ALE, PX, PY + 1));
+    const uint32_t held = CObjectManager::state().held.serial;
+    // The table's diamond is drawn 40 pixels up for its z of 10.
+    releaseAt(footX(PX + 1, PY), footY(PX + 1, PY) - 40);
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Drop(held, PX + 1, PY, 16, 0xFFFFFFFF)});
+}
+
+TEST_F(DragGumpTest, RefusedDropsSoundAndKeepTheItemOnThePointer)
+{
+    item(0x80, W::WALL, PX + 1, PY);
+    struct Case {
+        const char* name;
+        int x, y;
+        bool foot;
+    } cases[] = {{"four tiles from the centre", PX + 4, PY, true}, {"onto a wall", PX + 1, PY, false}};
+    lift(item(0x81, W::ALE, PX, PY + 1));
+    for (const Case& c : cases) {
+        input.sounds.clear();
+        releaseAt(c.foot ? footX(c.x, c.y) : viewX(c.x, c.y), c.foot ? footY(c.x, c.y) : viewY(c.x, c.y));
+        EXPECT_TRUE(input.sent.empty()) << c.name;
+        EXPECT_EQ(input.sounds, std::vector<int>{CDragGump::REFUSAL_SOUND}) << c.name;
+        EXPECT_TRUE(dragAlive()) << c.name;
+        EXPECT_TRUE(CObjectManager::state().held.lifted) << c.name;
+    }
+}
+
+TEST_F(DragGumpTest, AWearableMarksTheFreeLayerAndIsWornOnRelease)
+{
+    auto* doll = new PaperdollProbe(player);
+    CGumpManager::AddGump(doll, nullptr);
+    lift(item(0x90, W::CLOAK, PX, PY + 1));
+    const uint32_t held = CObjectManager::state().held.serial;
+    int gx = 450, gy = 100;
+    drag->ScreenToGumpCoords(gx, gy);
+    drag->OnMouseDrag(gx, gy);
+    EXPECT_EQ(doll->highlighted, 23);
+    drag->OnLButtonUp(drag->width / 2, drag->height / 2);
+    CGumpManager::DeletePending();
+    PacketBuffer b;
+    BuildEquipItem(b, held, 23, player->serial);
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Bytes(b.Data(), b.Data() + b.Length())});
+    EXPECT_EQ(doll->highlighted, -1);
+    EXPECT_FALSE(CObjectManager::state().held.lifted);
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The world view's click machines driven with synthetic presses, moves and hover ticks over the
+// demo world, checked by the bytes of the requests they send: look only after the double-click
+// time, use once for a double click, lift on a move of more than 4 pixels or a long press, the
+// target answered at the release with the criminal-action question where it applies, attack or
+// use by war mode, piled corpses, following, walking by pathfinding and the context menu.
+#include "WorldGumpFixture.h"
+
+#include "gumps/MapGump.h"
+#include "gumps/PopupMenu.h"
+#include "gumps/YesNoGump.h"
+#include "world/FeatureFlags.h"
+#include "world/PathFind.h"
+#include "world/WalkQueue.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using W = datakit::DemoWorld;
+
+Bytes Serial(uint8_t id, uint32_t serial)
+{
+    return {id, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial)};
+}
+
+// A status window as the game windows would make it.
+class StatusProbe : public CGump {
+public:
+    StatusProbe() : CGump(300, 200, nullptr, nullptr, 1, 120, 60)
+    {
+        name = "status gump";
+        minWidth = 40;
+        minHeight = 20;
+        visible = false;
+    }
+};
+
+class MapGumpTest : public WorldViewFixture {
+protected:
+    void press(int x, int y) { map->OnLButtonDown(x, y); }
+    void release(int x, int y) { map->OnLButtonUp(x, y); }
+    // Time passes and one mouse update runs.
+    void tick(uint32_t ms)
+    {
+        clock += ms;
+        map->OnHoverTick();
+    }
+};
+
+TEST_F(MapGumpTest, ASingleClickLooksOnlyOnceTheDoubleClickTimeHasPassed)
+{
+    item(0x10, W::ALE, PX + 1, PY);
+    const int x = viewX(PX + 1, PY), y = viewY(PX + 1, PY);
+    press(x, y);
+    release(x, y);
+    tick(400);
+    EXPECT_TRUE(input.sent.empty());
+    tick(200);
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Serial(0x09, itemSerial(0x10))});
+    tick(1000);
+    EXPECT_EQ(input.sent.size(), 1u);
+}
+
+TEST_F(MapGumpTest, TwoPressesUseTheObjectOfTheFirstOnce)
+{
+    item(0x10, W::ALE, PX + 1, PY);
+    item(0x11, W::ALE, PX + 2, PY);
+    press(viewX(PX + 1, PY), viewY(PX + 1, PY));
+    release(viewX(PX + 1, PY), viewY(PX + 1, PY));
+    tick(100);
+    press(viewX(PX + 2, PY), viewY(PX + 2, PY));
+    release(viewX(PX + 2, PY), viewY(PX + 2, PY));
+    tick(1000);
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Serial(0x06, itemSerial(0x10))});
+}
+
+TEST_F(MapGumpTest, PressAndMoveFurtherThanFourPixelsOrHoldLongLifts)
+{
+    struct Case {
+        const char* name;
+        int dx, dy;
+        uint32_t hold;
+        bool lifted;
+    } cases[] = {
+        {"5 pixels right", 5, 0, 0, true},
+        {"5 pixels up", 0, -5, 0, true},
+        {"exactly 4 pixels", 4, 4, 0, false},
+        {"held past the double-click time", 0, 0, 600, true},
+    };
+    uint32_t n = 0x20;
+    for (const Case& c : cases) {
+        input.sent.clear();
+        CObjectManager::state().held = HeldObject{};
+        item(++n, W::ALE, PX + 1, PY);
+        const int x = viewX(PX + 1, PY), y = viewY(PX + 1, PY);
+        press(x, y);
+        map->OnMouseDrag(x + c.dx, y + c.dy);
+        if (c.hold)
+            tick(c.hold);
+        const Bytes lift{0x07, 0x40, 0, 0, uint8_t(n), 0, 1};
+        EXPECT_EQ(input.sent, c.lifted ? std::vector<Bytes>{lift} : std::vector<Bytes>{}) << c.name;
+        release(x + c.dx, y + c.dy);
+        tick(1000);
+        // The release after a lift does not look at anything.
+        if (c.lifted) {
+            EXPECT_EQ(input.sent.size(), 1u) << c.name;
+        }
+    }
+}
+
+TEST_F(MapGumpTest, PullingAMobileOutMovesItsStatusWindowAndAsksForItsStatus)
+{
+    mobile(0x55, PX + 1, PY);
+    auto* status = new StatusProbe();
+    CGumpManager::AddGump(status, nullptr);
+    input.statusWindow = status;
+    const int x = viewX(PX + 1, PY), y = viewY(PX + 1, PY);
+    press(x, y);
+    map->OnMouseDrag(x + 10, y);
+    const Bytes query{0x34, 0xED, 0xED, 0xED, 0xED, 4, 0, 0, 0, 0x55};
+    EXPECT_EQ(input.sent, std::vector<Bytes>{query});
+    EXPECT_TRUE(status->visible);
+    EXPECT_EQ(CGumpManager::GetCapture(), status);
+    EXPECT_EQ(input.draggedStatus, status);
+    EXPECT_EQ(status->pressX, 20);
+    EXPECT_EQ(status->pressY, 10);
+}
+
+TEST_F(MapGumpTest, WithTheTargetCursorUpTheReleaseAnswers)
+{
+    CDynamicObj* ale = item(0x10, W::ALE, PX + 1, PY);
+    input.targetUp = true;
+    input.cursor = CMapGump::TARGET_CURSOR;
+    press(viewX(PX + 1, PY), viewY(PX + 1, PY));
+    release(viewX(PX + 1, PY), viewY(PX + 1, PY));
+    EXPECT_EQ(input.answers, std::vector<CDrawItem*>{ale});
+    EXPECT_TRUE(input.sent.empty());
+}
+
+TEST_F(MapGumpTest, AHarmfulTargetOnAnInnocentAsksFirst)
+{
+    Options::state().NotorietyQuery = 1;
+    CMobile* innocent = mobile(0x55, PX + 1, PY, 1);
+    struct Case {
+        const char* name;
+        bool yes;
+    } cases[] = {{"no cancels the target", false}, {"yes answers with the mobile", true}};
+    for (const Case& c : cases) {
+        input.answers.clear();
+        input.cancels = 0;
+        input.targetUp = true;
+        input.targetModeValue = 1;
+        map->ClickAt(viewX(PX + 1, PY), viewY(PX + 1, PY));
+        CYesNoGump* box = CYesNoGump::Current();
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_FALSE(input.targetUp) << c.name;
+        EXPECT_TRUE(input.answers.empty()) << c.name;
+        CButtonGump* button = c.yes ? box->yesButton : box->noButton;
+        button->callback(box);
+        CGumpManager::DeletePending();
+        EXPECT_EQ(input.cancels, c.yes ? 0 : 1) << c.name;
+        EXPECT_EQ(input.answers, c.yes ? std::vector<CDrawItem*>{innocent} : std::vector<CDrawItem*>{})
+            << c.name;
+    }
+    // A criminal target needs no question.
+    innocent->SetNotoriety(4);
+    input.targetUp = true;
+    map->ClickAt(viewX(PX + 1, PY), viewY(PX + 1, PY));
+    EXPECT_EQ(input.answers.size(), 2u);
+}
+
+TEST_F(MapGumpTest, ADoubleClickOnAMobileAttacksInWarModeAndUsesInPeace)
+{
+    mobile(0x55, PX + 1, PY);
+    for (bool war : {false, true}) {
+        input.sent.clear();
+        input.war = war;
+        DoubleClickObject(CObjectManager::GetObjBySerial(0x55));
+        EXPECT_EQ(input.sent, std::vector<Bytes>{Serial(war ? 0x05 : 0x06, 0x55)}) << war;
+    }
+    input.sent.clear();
+    DoubleClickObject(player);
+    EXPECT_TRUE(input.sent.empty());
+    EXPECT_EQ(input.paperdollRequests, 1);
+}
+
+TEST_F(MapGumpTest, ADoubleClickOnPiledCorpsesOpensEveryOne)
+{
+    CDynamicObj* a = item(0x30, CCorpse::GRAPHIC, PX + 1, PY);
+    item(0x31, CCorpse::GRAPHIC, PX + 1, PY);
+    item(0x32, CCorpse::GRAPHIC, PX + 1, PY, 5);
+    DoubleClickObject(a);
+    std::vector<Bytes> expected{Serial(0x06, itemSerial(0x30)), Serial(0x06, itemSerial(0x31))};
+    std::sort(input.sent.begin(), input.sent.end());
+    EXPECT_EQ(input.sent, expected);
+}
+
+TEST_F(MapGumpTest, AltClickFollowsAMobileAndStopsOnThePlayer)
+{
+    mobile(0x55, PX + 2, PY + 1);
+    input.alt = true;
+    map->ClickAt(viewX(PX, PY), viewY(PX, PY));
+    ASSERT_EQ(input.labels.size(), 1u);
+    EXPECT_EQ(input.labels[0].text, "Not following.");
+    map->ClickAt(viewX(PX + 2, PY + 1), viewY(PX + 2, PY + 1));
+    EXPECT_EQ(input.labels.back().text, "Now following.");
+    EXPECT_EQ(player->followActive, 1);
+    EXPECT_EQ(player->followSerial, 0x55u);
+    EXPECT_EQ(player->followOffsetX, -2);
+    EXPECT_EQ(player->followOffsetY, -1);
+    map->ClickAt(viewX(PX, PY), viewY(PX, PY));
+    EXPECT_EQ(input.labels.back().text, "Stopped following.");
+    EXPECT_EQ(player->followActive, 0);
+    EXPECT_TRUE(input.sent.empty());
+}
+
+TEST_F(MapGumpTest, ARightDoubleClickWalksByPathfindingWhereThereIsAWay)
+{
+    // A crate fenced in by walls on every side cannot be reached, nor any cell beside it.
+    const int gx = PX + 4, gy = PY;
+    item(0x40, W::WALL, gx, gy);
+    uint32_t n = 0x41;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy)
+                item(n++, W::WALL, gx + dx, gy + dy);
+    struct Case {
+        const char* name;
+        int x, y;
+        const char* label;
+    } cases[] = {{"open ground", PX + 2, PY + 2, "Pathfinding!"}, {"fenced in", gx, gy, "Can't get there"}};
+    for (const Case& c : cases) {
+        PathManager::StopWalker();
+        const int x = viewX(c.x, c.y), y = viewY(c.x, c.y);
+        map->OnRButtonDown(x, y);
+        map->OnRButtonUp(x, y);
+        map->OnRButtonDown(x, y);
+        map->OnRButtonUp(x, y);
+        ASSERT_FALSE(input.labels.empty()) << c.name;
+        EXPECT_EQ(input.labels.back().text, c.label) << c.name;
+        EXPECT_EQ(PathManager::WalkerActive(), std::string(c.label) == "Pathfinding!") << c.name;
+    }
+}
+
+TEST_F(MapGumpTest, TheSingleClickAsksForTheContextMenuByTheShiftOption)
+{
+    ClientFeatureFlags::state().contextMenus = 1;
+    item(0x10, W::ALE, PX + 1, PY);
+    const Bytes request{0xBF, 0x00, 0x09, 0x00, 0x13, 0x40, 0x00, 0x00, 0x10};
+    const Bytes look = Serial(0x09, itemSerial(0x10));
+    struct Case {
+        int option;
+        bool shift;
+        bool menu;
+    } cases[] = {{0, false, true}, {0, true, false}, {1, true, true}, {1, false, false}};
+    for (const Case& c : cases) {
+        input.sent.clear();
+        Options::state().ShiftForContext = c.option;
+        input.shift = c.shift;
+        map->ClickAt(viewX(PX + 1, PY), viewY(PX + 1, PY));
+        const std::vector<Bytes> expected =
+            c.menu ? std::vector<Bytes>{request, look} : std::vector<Bytes>{look};
+        EXPECT_EQ(input.sent, expected) << c.option << " " << c.shift;
+    }
+}
+
+TEST_F(MapGumpTest, TheMobileUnderThePointerIsMarkedOnlyInWarModeOrWhileTargeting)
+{
+    CMobile* other = mobile(0x55, PX + 1, PY);
+    const int x = viewX(PX + 1, PY), y = viewY(PX + 1, PY);
+    map->HandleMouseMove(x, y);
+    EXPECT_EQ(map->HighlightedMobile(), nullptr);
+    input.war = true;
+    map->HandleMouseMove(x, y);
+    EXPECT_EQ(map->HighlightedMobile(), other);
+    map->HandleMouseMove(viewX(PX, PY), viewY(PX, PY));
+    EXPECT_EQ(map->HighlightedMobile(), nullptr);
+    map->HandleMouseMove(x, y);
+    other->RemoveFromWorld();
+    other->Release();
+    EXPECT_EQ(map->HighlightedMobile(), nullptr);
+    CDynamicObj* ale = item(0x10, W::ALE, PX + 2, PY);
+    map->HandleMouseMove(viewX(PX + 2, PY), viewY(PX + 2, PY));
+    EXPECT_EQ(map->HoveredObject(), ale);
+    map->HandleMouseMoveAway();
+    EXPECT_EQ(map->HoveredObject(), nullptr);
+}
+
+} // namespace
