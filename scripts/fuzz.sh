@@ -12,6 +12,14 @@
 # VT_FUZZ_JOBS       parallel build jobs (default: the cores, at most 4).
 # VT_FUZZ_PARALLEL   targets run at the same time (default 1); each one takes a core for its
 #                    whole bounded time.
+# VT_FUZZ_BUDGET     a wall-clock budget in seconds for the whole run instead of SECONDS: as each
+#                    target starts it gets an even share of what is left of the budget (the time
+#                    left x PARALLEL / targets not yet done), but never less than 3 seconds. A step that
+#                    must fit a time limit (CI) stays about the same length as targets are added,
+#                    and a slow start (writing seeds, loading a corpus) shortens the later shares
+#                    instead of the run growing; each target still runs a bounded time.
+#
+# Every target first runs its whole seed corpus, however short its time.
 #
 # A crash, a sanitizer report, a leak or a hang writes the input into the work folder's
 # crashes/TARGET/; the other targets still run their time, then the script reports every finding
@@ -43,6 +51,14 @@ else
   exit 2
 fi
 
+PARALLEL=${VT_FUZZ_PARALLEL:-1}
+[ "$PARALLEL" -ge 1 ] 2>/dev/null || PARALLEL=1
+BUDGET=${VT_FUZZ_BUDGET:-}
+if [ -n "$BUDGET" ] && ! [ "$BUDGET" -ge 1 ] 2>/dev/null; then
+  echo "fuzz.sh: VT_FUZZ_BUDGET must be a number of seconds, not '$BUDGET'" >&2
+  exit 2
+fi
+
 BUILD=${VT_FUZZ_BUILD_DIR:-build-fuzz}
 if [ -z "${VT_FUZZ_BUILD_DIR:-}" ] || [ ! -f "$BUILD/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_FUZZ=ON \
@@ -59,8 +75,6 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-PARALLEL=${VT_FUZZ_PARALLEL:-1}
-[ "$PARALLEL" -ge 1 ] 2>/dev/null || PARALLEL=1
 
 # Logs, summaries and findings of this run live in a folder of their own, so that two runs sharing
 # the work folder (two clones, two users of one cache) never read each other's results.
@@ -73,7 +87,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
 # target ran clean and RUN/T.failure (what went wrong, with the end of the log) when it did not;
 # the caller prints those, so parallel targets never interleave a multi-line report.
 run_target() {
-  local t=$1
+  local t=$1 seconds=$2
   local exe="$BUILD/tests/fuzz/fuzz_$t"
   local seeds="$BUILD/fuzz-seeds/$t"
   local corpus="$WORK/corpus/$t"
@@ -85,9 +99,9 @@ run_target() {
     { tail -n 20 "$log"; echo "fuzz.sh: fuzz_$t could not write its seeds"; } >"$RUN/$t.failure"
     return 1
   fi
-  [ "$PARALLEL" -gt 1 ] || echo "== fuzz_$t for ${SECONDS_EACH}s (corpus $corpus)"
+  [ "$PARALLEL" -gt 1 ] || echo "== fuzz_$t for ${seconds}s (corpus $corpus)"
   # New entries go to the first folder, the corpus; the seeds are only read.
-  if ! "$exe" -max_total_time="$SECONDS_EACH" -timeout=25 -print_final_stats=1 \
+  if ! "$exe" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "$seeds" >"$log" 2>&1; then
     { tail -n 60 "$log"
       echo "fuzz.sh: fuzz_$t found a fault; the input is in $crashes/ (log: $log)"; } >"$RUN/$t.failure"
@@ -105,16 +119,35 @@ run_target() {
 # Up to PARALLEL targets at a time. A finding does not cut the others short: every target runs
 # its whole time and every finding is reported at the end.
 if [ "$PARALLEL" -gt 1 ]; then
-  echo "== ${#TARGETS[@]} targets, $PARALLEL at a time, ${SECONDS_EACH}s each (corpora in $WORK/corpus/)"
+  if [ -n "$BUDGET" ]; then
+    echo "== ${#TARGETS[@]} targets, $PARALLEL at a time, ${BUDGET}s in all (corpora in $WORK/corpus/)"
+  else
+    echo "== ${#TARGETS[@]} targets, $PARALLEL at a time, ${SECONDS_EACH}s each (corpora in $WORK/corpus/)"
+  fi
 fi
+# share WAITING: the seconds the next target gets from the budget, with WAITING targets started
+# or running that still need time (each running one is counted as needing a whole share).
+share() {
+  local waiting=$1 at_once=$PARALLEL remaining seconds
+  [ "$at_once" -le "$waiting" ] || at_once=$waiting
+  remaining=$((deadline - $(date +%s)))
+  seconds=$((remaining * at_once / waiting))
+  [ "$seconds" -ge 3 ] || seconds=3
+  echo "$seconds"
+}
+deadline=$(($(date +%s) + ${BUDGET:-0}))
 running=0
+left=${#TARGETS[@]}
 for t in "${TARGETS[@]}"; do
   if [ "$running" -ge "$PARALLEL" ]; then
     wait -n || true
     running=$((running - 1))
   fi
-  run_target "$t" &
+  seconds=$SECONDS_EACH
+  [ -z "$BUDGET" ] || seconds=$(share $((left + running)))
+  run_target "$t" "$seconds" &
   running=$((running + 1))
+  left=$((left - 1))
 done
 wait || true
 

@@ -7,15 +7,19 @@
 #                coverage: runs every test, then every fuzz target for a bounded time
 #   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads
 # Every compile goes through ccache, so a second run, or a clone in another folder, reuses the
-# objects. VT_JOBS sets the parallel jobs (default: the processors, at most 4); VT_FUZZ_SECONDS
-# the bounded run of each fuzz target (default 20).
+# objects. VT_JOBS sets the parallel jobs (default: the processors, at most 4). The fuzz step
+# gets a wall-clock budget shared out among the targets, VT_FUZZ_BUDGET seconds (default 120; CI
+# sets neither variable), so it stays the same length as targets are added; VT_FUZZ_SECONDS
+# instead runs each target that many seconds (the short local runs before landing use 5). Every
+# target runs at least its seed corpus and 3 seconds either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 JOBS=${VT_JOBS:-$(nproc)}
 [ -z "${VT_JOBS:-}" ] && [ "$JOBS" -gt 4 ] && JOBS=4
-FUZZ_SECONDS=${VT_FUZZ_SECONDS:-20}
+FUZZ_SECONDS=${VT_FUZZ_SECONDS:-}
+FUZZ_BUDGET=${VT_FUZZ_BUDGET:-120}
 
 # configure DIR COMPILER CMAKE-ARGS...: a folder that was configured with another compiler starts
 # afresh, since CMake cannot switch compilers in place.
@@ -74,8 +78,14 @@ configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$
 cmake --build build-asan -j "$JOBS"
 run_tests build-asan
 
-echo "== fuzzing, ${FUZZ_SECONDS}s a target =="
-VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS VT_FUZZ_PARALLEL=$JOBS scripts/fuzz.sh all "$FUZZ_SECONDS"
+if [ -n "$FUZZ_SECONDS" ]; then
+  echo "== fuzzing, ${FUZZ_SECONDS}s a target =="
+  VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS VT_FUZZ_PARALLEL=$JOBS scripts/fuzz.sh all "$FUZZ_SECONDS"
+else
+  echo "== fuzzing, ${FUZZ_BUDGET}s for all targets =="
+  VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS VT_FUZZ_PARALLEL=$JOBS VT_FUZZ_BUDGET=$FUZZ_BUDGET \
+    scripts/fuzz.sh all
+fi
 
 echo "== ThreadSanitizer build (the tests that start threads) =="
 configure build-tsan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \

@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
 #include "world/FeatureFlags.h"
+#include "world/ItemPropManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/PathFind.h"
@@ -191,6 +192,7 @@ void CApp::UpdateFrame(bool skipDraw)
     SoundManager::Update();
     WalkQueue::AnimateStep();
     CObjectManager::UpdateMovement(GetTime());
+    CItemPropManager::Pump();
     MacroPlayer::Update();
     if (s.actionCooldown > 0)
         --s.actionCooldown;

@@ -2,9 +2,10 @@
 
 #include "app/AppFrontEnd.h"
 #include "app/AppGumpShell.h"
+#include "app/AppItemProps.h"
 #include "app/AppPlatform.h"
-#include "app/AppWorldInput.h"
 #include "app/AppSpeech.h"
+#include "app/AppWorldInput.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameStep.h"
@@ -39,6 +40,7 @@
 #include "gumps/TranslationServer.h"
 #include "messenger/ContextHelp.h"
 #include "net/ConnectionManager.h"
+#include "net/ItemPropMessages.h"
 #include "net/LoginHandlers.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
@@ -71,7 +73,14 @@ struct OwnedObjects {
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
     std::unique_ptr<AppFrontEndServices> frontEndServices;
+    AppItemPropServices itemPropServices;
     std::unique_ptr<CNetInfo> netInfo;
+};
+
+// A finished patch hands over to the launcher: the client's process becomes the launcher's.
+class ShellPatchServices : public PatchServices {
+public:
+    void startLauncher(const std::string& path) override { ExecLauncher(path); }
 };
 
 // Ends the process at once for a refusal: no registered shutdown runs.
@@ -214,7 +223,11 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     patch.launcherPath = install.startExePath;
     patch.patchFile = install.exePath + "patpat.def";
     patch.versionFile = install.exePath + "verinfo";
-    if (!install.exePath.empty() && CheckPendingPatch(patch) && PatchFinisher(patch))
+    ShellPatchServices patchServices;
+    SetPatchServices(&patchServices);
+    const bool patched = !install.exePath.empty() && CheckPendingPatch(patch) && PatchFinisher(patch);
+    SetPatchServices(nullptr);
+    if (patched)
         return 0;
 
     // The instance slot numbers the log and the record cache; with every slot taken the start is
@@ -295,7 +308,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     CApp::SetFrameDrawer(FrameStep::DrawFrame);
     ConnectionManager::SetServices(&owned.connectionServices);
     LoginState::SetServices(&owned.loginServices);
+    CItemPropManager::SetServices(&owned.itemPropServices);
     RegisterLoginHandlers();
+    PacketManager::SetHandler(0xD6, HandleItemProperties);
     owned.frontEndServices = std::make_unique<AppFrontEndServices>(settings.env);
     FrontEnd::SetServices(owned.frontEndServices.get());
     FrontEnd::InstallScreens();
@@ -317,6 +332,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
+    CItemPropManager::SetServices(nullptr);
     FrontEnd::UninstallScreens();
     FrontEnd::SetServices(nullptr);
     LoginState::Reset();

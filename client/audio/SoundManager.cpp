@@ -285,7 +285,7 @@ int SoundManager::PlaySoundAt(int soundId, SoundPosition pos, float volumeFactor
     int dx = 0, dy = 0, distance = 0;
     // Before the player exists a sound is heard where it is, at full level and centred.
     if (const CPlayerMobile* player = CObjectManager::state().lists.player) {
-        distance = MapManager::GetDistance(pos.x, pos.y, player->locX, player->locY);
+        distance = MapManager::GetDistanceTo(pos, player->locX, player->locY);
         dx = pos.x - player->locX;
         dy = pos.y - player->locY;
     }

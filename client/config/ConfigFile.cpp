@@ -153,23 +153,23 @@ const char* ConfigKeyName(int id)
     return nullptr;
 }
 
-const char* ReadTextLine(FILE* stream, bool* atEnd)
+std::string ReadTextLine(FILE* stream, bool* atEnd)
 {
-    static char buffer[LINE_BUFFER];
-    std::memset(buffer, 0, sizeof buffer);
     if (atEnd)
         *atEnd = false;
     if (!stream)
-        return buffer;
+        return {};
     int c = std::fgetc(stream);
     if (c == EOF) {
         if (atEnd)
             *atEnd = true;
-        return buffer;
+        return {};
     }
+    // The line ends at its first NUL byte, as the fixed buffer of the file format always did.
+    char buffer[LINE_BUFFER] = {};
     size_t n = 0;
     while (c != EOF && c != '\r' && c != '\n') {
-        if (n < LINE_BUFFER)
+        if (n < MAX_LINE)
             buffer[n++] = static_cast<char>(c);
         c = std::fgetc(stream);
     }
@@ -178,8 +178,6 @@ const char* ReadTextLine(FILE* stream, bool* atEnd)
         if (next != EOF && !((next == '\r' || next == '\n') && next != c))
             std::ungetc(next, stream);
     }
-    buffer[LINE_BUFFER - 2] = 0;
-    buffer[LINE_BUFFER - 1] = 0;
     return buffer;
 }
 

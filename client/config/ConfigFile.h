@@ -51,10 +51,9 @@ int FindConfigKey(std::string_view key);
 // Table text of an id, or null.
 const char* ConfigKeyName(int id);
 
-// Reads one line of at most 254 characters; CR LF and LF CR are one line break. The result lives
-// in a buffer shared by every caller; an empty line is returned at the end of the file too
-// (`atEnd` tells them apart).
-const char* ReadTextLine(FILE* stream, bool* atEnd = nullptr);
+// Reads one line of at most 254 characters (up to a NUL byte); CR LF and LF CR are one line break.
+// An empty line is returned at the end of the file too (`atEnd` tells them apart).
+std::string ReadTextLine(FILE* stream, bool* atEnd = nullptr);
 
 // The lines of a configuration text by the ReadTextLine rule.
 std::vector<std::string> SplitConfigText(const std::string& text);

@@ -38,7 +38,7 @@ std::string UserPath(const std::string& name)
     return state().userFolder + name;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode, bool durable)
+bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode, bool durable)
 {
     std::string tmpl = path + ".tmpXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());

@@ -4,14 +4,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 // Writes `data` as the whole new contents of `path`. `mode` applies to the new file (a file that
 // holds secrets is written 0600). False (with a log line) when any step fails; the old file is
 // then untouched. Without `durable` the data is not forced to disk before the rename (for
 // generated files that can simply be written again).
-bool WriteFileAtomic(const std::string& path, const std::string& data, mode_t mode = 0644,
-                     bool durable = true);
+bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode = 0644, bool durable = true);
 
 // Reads a whole regular file into `out`; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);

@@ -1,6 +1,7 @@
 #include "datafiles/PatchFinisher.h"
 
 #include "core/SafeFile.h"
+#include "core/ServiceSlot.h"
 #include "core/VTReport.h"
 
 #include <cerrno>
@@ -119,7 +120,29 @@ std::vector<pid_t> findLaunchers(const std::string& exe)
     return out;
 }
 
-void defaultStartLauncher(const std::string& path)
+struct State {
+    ServiceSlot<PatchServices> services;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+void SetPatchServices(PatchServices* services)
+{
+    state().services.install(services);
+}
+
+PatchServices& GetPatchServices()
+{
+    return state().services.get();
+}
+
+void ExecLauncher(const std::string& path)
 {
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
     if (!folder.empty() && chdir(folder.c_str()) != 0)
@@ -128,8 +151,6 @@ void defaultStartLauncher(const std::string& path)
     VTReport::error("PatchFinisher: cannot start the launcher '%s': %s\n", path.c_str(),
                     std::strerror(errno));
 }
-
-} // namespace
 
 bool ReadVersionInfo(const std::string& path, std::vector<VersionRecord>& records)
 {
@@ -322,11 +343,7 @@ bool PatchFinisher(const PatchSettings& settings)
             ChangePatchNumber(settings.versionFile, a, number);
         }
     }
-    if (!settings.launcherPath.empty() && settings.launcherPath.size() <= 260) {
-        if (settings.startLauncher)
-            settings.startLauncher(settings.launcherPath);
-        else
-            defaultStartLauncher(settings.launcherPath);
-    }
+    if (!settings.launcherPath.empty() && settings.launcherPath.size() <= 260)
+        GetPatchServices().startLauncher(settings.launcherPath);
     return true;
 }

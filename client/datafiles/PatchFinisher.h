@@ -25,6 +25,24 @@ bool WriteVersionInfo(const std::string& path, const std::vector<VersionRecord>&
 // Sets the number of every record named exactly `name`; rewrites the file when one was found.
 bool ChangePatchNumber(const std::string& path, const std::string& name, int32_t number);
 
+// What finishing a patch asks of the shell above it. The defaults do nothing, so a test or a tool
+// that finishes a patch never replaces its own process; the shell installs one that starts the
+// launcher (ExecLauncher).
+class PatchServices {
+public:
+    virtual ~PatchServices() = default;
+    // Hands over to the launcher once the patch file was processed; the client ends after it.
+    virtual void startLauncher(const std::string& /*path*/) {}
+};
+
+// Null restores the do-nothing services.
+void SetPatchServices(PatchServices* services);
+PatchServices& GetPatchServices();
+
+// Changes into the launcher's folder and executes it in place of this process; returns only when
+// that failed (and says why in the log).
+void ExecLauncher(const std::string& path);
+
 struct PatchSettings {
     std::string patchFile = "patpat.def";
     std::string versionFile = "verinfo";
@@ -32,13 +50,11 @@ struct PatchSettings {
     std::string launcherPath;  // "StartExePath"
     int waitTicks = 15;        // the launcher gets this many ticks to exit ...
     int tickMillis = 1000;     // ... of this length
-    // Starts the launcher in place of the client; the default changes into the launcher's folder
-    // and executes it.
-    std::function<void(const std::string& path)> startLauncher;
 };
 
 bool CheckPendingPatch(const PatchSettings& settings);
-// Processes the patch file; true when it was read whole (the client must then end).
+// Processes the patch file; true when it was read whole (the client must then end). A launcher
+// path is handed to the installed services' startLauncher.
 bool PatchFinisher(const PatchSettings& settings);
 // True when no launcher process remains. Only processes of this user whose executable is the
 // launcher program are waited for and, after the wait, terminated.

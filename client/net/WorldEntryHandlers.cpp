@@ -8,6 +8,7 @@
 #include "net/LoginBuilders.h"
 #include "net/LoginHandlers.h"
 #include "net/LoginState.h"
+#include "world/ItemPropManager.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -146,6 +147,7 @@ void HandleLoginConfirm(PacketReader& r)
     screens.closeCharacterSelection();
     screens.closeCreationWindows();
     services.systemMessage(0, 3, "Welcome to Veltora Online!");
+    CItemPropManager::Clear();
     ConnectionManager::state().loginConfirmedFlag = true;
     services.worldPlaced();
     SendOpeningRequests(m.serial);

@@ -3,6 +3,7 @@
 #include "core/FileManager.h"
 #include "core/VTReport.h"
 #include "datafiles/CDHDCache.h"
+#include "render/DrawManager.h"
 #include "render/ReportOnce.h"
 
 #include <cstring>
@@ -81,6 +82,13 @@ void GraphicManager::SetScreenSize(int width, int height)
     const bool large = width == 800 && height == 600;
     s.screenWidth = large ? 800 : 640;
     s.screenHeight = large ? 600 : 480;
+}
+
+void GraphicManager::TileToScreen(int x, int y, int& screenX, int& screenY)
+{
+    const DrawManager::State& d = DrawManager::state();
+    screenX = (x - y + d.facetWidth) * 22 - d.viewOffsetX;
+    screenY = (x + y) * 22 - d.viewOffsetY + 20;
 }
 
 Pixel GraphicManager::RGBToPixel(int red, int green, int blue)

@@ -38,6 +38,10 @@ public:
 
     static Pixel RGBToPixel(int red, int green, int blue);
 
+    // Where a cell at altitude 0 lands on the screen under the current view offset and facet
+    // width; callers that know the altitude subtract z * 4 from the row.
+    static void TileToScreen(int x, int y, int& screenX, int& screenY);
+
     // Art sent by the server: `length` is the number of bytes at `record` (-1 deletes the record).
     // The stored length comes from the record itself and is refused when it passes `length`.
     static bool UpdateArt(const uint8_t* record, int artId, int length, int32_t extra);

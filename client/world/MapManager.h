@@ -51,7 +51,14 @@ public:
     static int CentreY();
     static int CentreZ();
 
+    // The larger of the x and y distances, the short way round inside the wrap area; 9999 when
+    // the x wrap line lies between the points.
     static int GetDistance(int x1, int y1, int x2, int y2);
+    // The same from a position record (anything with x and y: a sound's position, a cell).
+    template <class Position> static int GetDistanceTo(const Position& from, int x, int y)
+    {
+        return GetDistance(from.x, from.y, x, y);
+    }
     static int GetLandZ(int x, int y);
     // Heights of (x, y), (x+1, y), (x+1, y+1), (x, y+1); all 0 outside the map.
     static void GetLandCornerZ(int x, int y, int8_t corners[4]);

@@ -86,7 +86,7 @@ TEST(ConfigKeys, SwappedIdsAndCaseInsensitiveLookup)
 
 TEST_F(ConfigTest, ReadTextLineTakesCrLfAndLfCrAsOneBreak)
 {
-    writeFile(root + "/lines", "a\r\nb\n\rc\r\rd\n\n" + std::string(300, 'x'));
+    writeFile(root + "/lines", "a\r\nb\n\rc\r\rd\n\n" + std::string("e\0f\n", 4) + std::string(300, 'x'));
     FILE* f = std::fopen((root + "/lines").c_str(), "rb");
     std::vector<std::string> lines;
     bool atEnd = false;
@@ -97,7 +97,7 @@ TEST_F(ConfigTest, ReadTextLineTakesCrLfAndLfCrAsOneBreak)
         lines.push_back(line);
     }
     std::fclose(f);
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d", "", std::string(254, 'x')}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d", "", "e", std::string(254, 'x')}));
 }
 
 struct ValueCase {

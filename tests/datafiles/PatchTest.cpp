@@ -16,18 +16,34 @@
 
 namespace {
 
+// Stands in for the shell: records the launchers it was asked to start.
+class RecordingPatchServices : public PatchServices {
+public:
+    void startLauncher(const std::string& path) override { started.push_back(path); }
+    std::vector<std::string> started;
+};
+
 class PatchTest : public FilesFixture {
 protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        SetPatchServices(&services);
+    }
+    void TearDown() override
+    {
+        SetPatchServices(nullptr);
+        FilesFixture::TearDown();
+    }
     PatchSettings settings()
     {
         PatchSettings s;
         s.patchFile = root + "/patpat.def";
         s.versionFile = root + "/verinfo";
         s.installFolder = install;
-        s.startLauncher = [this](const std::string& path) { started.push_back(path); };
         return s;
     }
-    std::vector<std::string> started;
+    RecordingPatchServices services;
 };
 
 TEST_F(PatchTest, EditionFileKeepsItsHeaderAndEveryRecord)
@@ -117,7 +133,7 @@ TEST_F(PatchTest, PatchFileIsAppliedOnceAndTheLauncherRestarted)
     EXPECT_EQ(readFile(install + "art.ksd"), "new");
     EXPECT_EQ(readFile(root + "/verinfo"), "0 a b 1 2 3 4 5\nclient 7\n");
     EXPECT_FALSE(CheckPendingPatch(s));
-    EXPECT_EQ(started, (std::vector<std::string>{s.launcherPath}));
+    EXPECT_EQ(services.started, (std::vector<std::string>{s.launcherPath}));
 }
 
 TEST_F(PatchTest, PatchFilesOfZeroBytesOrOneMegabyteAreRefusedAndRemoved)
@@ -129,7 +145,7 @@ TEST_F(PatchTest, PatchFilesOfZeroBytesOrOneMegabyteAreRefusedAndRemoved)
         EXPECT_FALSE(PatchFinisher(s)) << size;
         EXPECT_FALSE(CheckPendingPatch(s)) << size;
     }
-    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(services.started.empty());
 }
 
 TEST_F(PatchTest, WaitForLauncherNeedsItsPath)

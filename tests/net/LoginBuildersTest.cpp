@@ -1,6 +1,7 @@
 // The login road's and world entry's outgoing messages, byte for byte: fixed widths, NUL padding,
 // the cut of over-long text, big-endian numbers and the 30-byte client block.
 #include "net/LoginBuilders.h"
+#include "net/ItemPropMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,8 @@ std::vector<BuilderCase> Cases()
          Bytes{0xBF, 0x00, 0x09, 0x00, 0x0B, 'd', 'e', 'u', 0}},
         {"map_files_report_low_byte_only", [](PacketBuffer& p) { BuildMapFilesReport(p, 0x1FF); },
          Wire().b({0xBF, 0x00, 0x0A, 0x00, 0x0F, 0x0A}).be32(0xFF).bytes},
+        {"item_prop_request", [](PacketBuffer& p) { BuildItemPropRequest(p, 0x40000A0B); },
+         Bytes{0xBF, 0x00, 0x09, 0x00, 0x10, 0x40, 0x00, 0x0A, 0x0B}},
         {"text_command_with_nul", [](PacketBuffer& p) { BuildTextCommand(p, 0x24, "21 0"); },
          Bytes{0x12, 0x00, 0x09, 0x24, '2', '1', ' ', '0', 0}},
         {"death_status", [](PacketBuffer& p) { BuildDeathStatus(p, 2); }, Bytes{0x2C, 2}},

@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include "datakit/AnimEncoders.h"
+#include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "render/ReportOnce.h"
 
@@ -25,6 +26,33 @@ TEST_F(GraphicTables, ScreenSizeIsOneOfTwo)
     EXPECT_EQ(GraphicManager::GetHalfScreenWidth(), 400);
     EXPECT_EQ(GraphicManager::GetHalfScreenHeight(), 300);
     GraphicManager::SetScreenSize(640, 480);
+}
+
+TEST_F(GraphicTables, TileToScreenFollowsTheViewOffsetAndFacetWidth)
+{
+    DrawManager::State& d = DrawManager::state();
+    const int saved[3] = {d.facetWidth, d.viewOffsetX, d.viewOffsetY};
+    const struct {
+        int facetWidth, offsetX, offsetY, x, y, wantX, wantY;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0, 20},
+        {6144, 0, 0, 0, 0, 6144 * 22, 20},
+        {6144, 6144 * 22 - 320, 100, 10, 10, 320, 440 - 100 + 20},
+        {2304, 0, 0, 5, 8, (5 - 8 + 2304) * 22, 13 * 22 + 20},
+        {2304, 50000, 3000, -2, 1, (-2 - 1 + 2304) * 22 - 50000, -22 - 3000 + 20},
+    };
+    for (const auto& c : cases) {
+        d.facetWidth = c.facetWidth;
+        d.viewOffsetX = c.offsetX;
+        d.viewOffsetY = c.offsetY;
+        int sx = -1, sy = -1;
+        GraphicManager::TileToScreen(c.x, c.y, sx, sy);
+        EXPECT_EQ(sx, c.wantX) << c.x << "," << c.y << " in " << c.facetWidth;
+        EXPECT_EQ(sy, c.wantY) << c.x << "," << c.y << " in " << c.facetWidth;
+    }
+    d.facetWidth = saved[0];
+    d.viewOffsetX = saved[1];
+    d.viewOffsetY = saved[2];
 }
 
 TEST_F(GraphicTables, RGBToPixelAndGreyTable)

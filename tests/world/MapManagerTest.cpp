@@ -247,9 +247,33 @@ TEST_F(MapManagerTest, DistanceAcrossTheWrap)
         {5119, 0, 0, 0, 1},  {5119, 0, 5120, 0, 9999}, {5120, 0, 5119, 0, 9999}, {5121, 0, 6000, 10, 879},
         {10, 10, 13, 17, 7}, {0, 4095, 0, 0, 1},       {100, 100, 100, 100, 0},  {2560, 0, 0, 0, 2560},
     };
+    struct Position {
+        int16_t x, y;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MapManager::GetDistance(c.x1, c.y1, c.x2, c.y2), c.distance)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        const Position from{int16_t(c.x1), int16_t(c.y1)};
+        EXPECT_EQ(MapManager::GetDistanceTo(from, c.x2, c.y2), c.distance)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
+}
+
+TEST_F(MapManagerTest, DistanceWrapsAtTheCurrentFacetsLimits)
+{
+    // Facet 2 wraps at its full size, so no point lies beyond its wrap line.
+    MapManager::SetFacet(2);
+    struct Case {
+        int x1, y1, x2, y2, distance;
+    };
+    const Case cases[] = {
+        {0, 0, 2303, 0, 1},    {0, 0, 0, 1599, 1},    {2303, 1599, 0, 0, 1},
+        {1152, 0, 0, 0, 1152}, {10, 800, 20, 0, 800},
+    };
     for (const Case& c : cases)
         EXPECT_EQ(MapManager::GetDistance(c.x1, c.y1, c.x2, c.y2), c.distance)
             << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    MapManager::SetFacet(0);
 }
 
 TEST_F(MapManagerTest, CentreWrapsAndShiftsTheItems)

@@ -138,17 +138,22 @@ void AddCoreDemoData(Installation& inst)
 
 Installation BuildDemoInstallation()
 {
-    Installation inst;
-    AddCoreDemoData(inst);
-    AddRenderDemoData(inst);
-    AddFrameworkGumpArt(inst);
-    AddFrontEndGumpArt(inst);
-    AddWorldDemoData(inst);
-    AddMobileDemoData(inst);
-    AddCursorArt(inst);
-    AddSoundDemoData(inst);
-    AddLanguageDemoData(inst);
-    return inst;
+    // Most test fixtures start every case from the demo; encoding its sounds and painting its
+    // animation frames costs far more than a copy, so it is built once.
+    static const Installation demo = [] {
+        Installation inst;
+        AddCoreDemoData(inst);
+        AddRenderDemoData(inst);
+        AddFrameworkGumpArt(inst);
+        AddFrontEndGumpArt(inst);
+        AddWorldDemoData(inst);
+        AddMobileDemoData(inst);
+        AddCursorArt(inst);
+        AddSoundDemoData(inst);
+        AddLanguageDemoData(inst);
+        return inst;
+    }();
+    return demo;
 }
 
 } // namespace datakit

@@ -62,6 +62,10 @@ Bytes Installation::fileBytes(int file) const
     Bytes out;
     // A data file of a pair: its records back to back, in id order.
     if (auto it = m_records.find(file); it != m_records.end()) {
+        size_t size = 0;
+        for (const auto& [id, r] : it->second)
+            size += r.bytes.size();
+        out.reserve(size);
         for (const auto& [id, r] : it->second)
             out.insert(out.end(), r.bytes.begin(), r.bytes.end());
         return out;
@@ -81,6 +85,7 @@ Bytes Installation::fileBytes(int file) const
             extras[static_cast<size_t>(id)] = r.extra;
             offset += static_cast<int32_t>(r.bytes.size());
         }
+        out.reserve(offsets.size() * 12);
         for (size_t i = 0; i < offsets.size(); ++i) {
             putLE32(out, offsets[i]);
             putLE32(out, lengths[i]);
@@ -131,9 +136,9 @@ bool Installation::write(const std::string& folder, std::string* error) const
         std::string path = base + name;
         size_t slash = path.find_last_of('/');
         MakeFolders(path.substr(0, slash));
-        // One block copy: an element-wise copy of a few megabytes a case slowed every fixture
-        // that writes the installation.
-        const std::string data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // Written straight from the description: a copy of a few megabytes a case slowed every
+        // fixture that writes the installation.
+        const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (!WriteFileAtomic(path, data, 0644, false)) {
             if (error)
                 *error = "cannot write " + path;

@@ -1,0 +1,33 @@
+#include "app/AppItemProps.h"
+
+#include "app/MouseManager.h"
+#include "gumps/LanguageManager.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
+#include "net/ItemPropMessages.h"
+
+void AppItemPropServices::getString(UnicodeString& out, uint32_t id)
+{
+    LanguageManager::getString(out, id);
+}
+
+void AppItemPropServices::formatWithArguments(UnicodeString& text, const char16_t* arguments, uint32_t id)
+{
+    LanguageManager::formatWithArguments(text, arguments, id);
+}
+
+bool AppItemPropServices::rightButtonHeld()
+{
+    return MouseManager::RightDown();
+}
+
+bool AppItemPropServices::worldEntered()
+{
+    const ConnectionManager::State& s = ConnectionManager::state();
+    return s.loginConfirmedFlag || (s.current && s.current->GameMode());
+}
+
+void AppItemPropServices::sendRequest(uint32_t serial)
+{
+    SendItemPropRequest(serial);
+}

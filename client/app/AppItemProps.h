@@ -1,0 +1,16 @@
+// The shell's side of the item-property cache: localized texts from the language manager, the
+// request message, the pointer and the connection's state. The windows that show properties
+// (the property window, shops, bills, the mahjong board) answer through the defaults until they
+// exist.
+#pragma once
+
+#include "world/ItemPropManager.h"
+
+class AppItemPropServices : public ItemPropServices {
+public:
+    void getString(UnicodeString& out, uint32_t id) override;
+    void formatWithArguments(UnicodeString& text, const char16_t* arguments, uint32_t id) override;
+    bool rightButtonHeld() override;
+    bool worldEntered() override;
+    void sendRequest(uint32_t serial) override;
+};
