@@ -42,18 +42,19 @@ TEST(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
     ASSERT_TRUE(scenario.Start()) << scenario.LastError();
     std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << scenario.LoginPort() << "\n";
     // Tab moves from the password field, which has the focus, to the account field and back;
-    // Enter submits, then chooses the default server, then plays the selected character.
+    // Enter submits, then chooses the default server, then plays the selected character. The
+    // waits run on the real clock and leave a loaded machine seconds for each answer.
     std::ofstream(root + "/script") << "wait 10\n"
                                        "char U+0009\n"
                                        "char demo\n"
                                        "char U+0009\n"
                                        "char demo\n"
                                        "char U+000D\n"
-                                       "wait 30\n"
+                                       "wait 80\n"
                                        "char U+000D\n"
-                                       "wait 30\n"
+                                       "wait 80\n"
                                        "char U+000D\n"
-                                       "wait 30\n"
+                                       "wait 80\n"
                                        "close\n";
 
     VTReport::reset();
