@@ -12,6 +12,9 @@
 #include "datakit/DemoInstallation.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/WorldDemo.h"
+#include "net/GameSock.h"
+#include "net/PacketManager.h"
+#include "net/WorldHandlers.h"
 #include "render/BodyTables.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
@@ -235,5 +238,92 @@ void BM_PathFind(benchmark::State& state)
     PathManager::shutdown();
 }
 BENCHMARK(BM_PathFind);
+
+// A burst of 10,000 server messages through the dispatcher into the world model around the demo
+// scene: item updates, mobile moves, full status blocks and hit bars, a quarter each, over 400
+// items and 100 mobiles that the first pass creates. Read against BM_FrameDispatch, which frames
+// and dispatches to handlers that do nothing: the difference is the handlers and the model.
+void BM_WorldUpdates(benchmark::State& state)
+{
+    PlacedDemoScene();
+    constexpr int BURST = 10000;
+    const int cx = W::CENTRE_X, cy = W::CENTRE_Y;
+    std::vector<std::vector<uint8_t>> burst;
+    burst.reserve(BURST);
+    auto be16 = [](std::vector<uint8_t>& b, uint32_t v) {
+        b.push_back(uint8_t(v >> 8));
+        b.push_back(uint8_t(v));
+    };
+    auto be32 = [&](std::vector<uint8_t>& b, uint32_t v) {
+        be16(b, v >> 16);
+        be16(b, v);
+    };
+    auto var = [](std::vector<uint8_t> b) {
+        b.insert(b.begin() + 1, {uint8_t(0), uint8_t(0)});
+        b[1] = uint8_t(b.size() >> 8);
+        b[2] = uint8_t(b.size());
+        return b;
+    };
+    for (int i = 0; i < BURST; ++i) {
+        const int n = i / 4;
+        std::vector<uint8_t> m;
+        switch (i % 4) {
+        case 0: // an item moved to a cell near the player
+            m = {0x1A};
+            be32(m, 0x40010000u + uint32_t(n % 400));
+            be16(m, W::ALE);
+            be16(m, uint32_t(cx - 8 + n % 17));
+            be16(m, uint32_t(cy - 8 + (n / 17) % 17));
+            m.push_back(0);
+            m = var(m);
+            break;
+        case 1: { // a mobile stepping
+            const uint32_t serial = 0x3000u + uint32_t(n % 100);
+            m = {n < 100 ? uint8_t(0x78) : uint8_t(0x77)};
+            be32(m, serial);
+            be16(m, 400);
+            be16(m, uint32_t(cx - 6 + n % 13));
+            be16(m, uint32_t(cy - 6 + (n / 13) % 13));
+            m.insert(m.end(), {0, 2, 0, 0, 0, 1});
+            if (n < 100) {
+                be32(m, 0);
+                m = var(m);
+            }
+            break;
+        }
+        case 2: // a full status block
+            m = {0x11};
+            be32(m, 0x3000u + uint32_t(n % 100));
+            m.resize(m.size() + 30, 'a');
+            be16(m, 50);
+            be16(m, 60);
+            m.insert(m.end(), {0, 1, 0});
+            for (int v = 0; v < 7; ++v)
+                be16(m, uint32_t(10 + v));
+            be32(m, 100);
+            be16(m, 5);
+            be16(m, 80);
+            m = var(m);
+            break;
+        default: // a hit bar
+            m = {0xA1};
+            be32(m, 0x3000u + uint32_t(n % 100));
+            be16(m, 60);
+            be16(m, uint32_t(n % 60));
+            break;
+        }
+        burst.push_back(std::move(m));
+    }
+    PacketManager::ClearHandlers();
+    RegisterWorldHandlers();
+    CGameSock socket;
+    for (auto _ : state) {
+        for (const auto& m : burst)
+            PacketManager::HandleMessage(socket, m.data(), static_cast<uint32_t>(m.size()));
+    }
+    PacketManager::ClearHandlers();
+    state.SetItemsProcessed(state.iterations() * BURST);
+}
+BENCHMARK(BM_WorldUpdates)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "app/AppGumpShell.h"
 
+#include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/LoginControl.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
+#include "app/PlayerServices.h"
+#include "platform/Window.h"
 
 #include <mutex>
 
@@ -106,6 +109,18 @@ AppGumpShell& TheAppGumpShell()
 {
     static AppGumpShell shell;
     return shell;
+}
+
+platform::Modifiers AppGumpShell::KeyModifiers()
+{
+    platform::Window* window = AppPlatform::GetWindow();
+    return window ? window->modifiers() : platform::Modifiers{};
+}
+
+void AppGumpShell::OpenWebPage(const std::string& url)
+{
+    LeaveFullScreen();
+    PlayerServices::OpenWebPage(url);
 }
 
 void AppGumpShell::LogoutToMainMenu()

@@ -23,6 +23,8 @@ public:
     void ShowMessageBox(const char* text, const char* caption, bool exitAfter) override;
     void BeginWait() override;
     void EndWait() override;
+    platform::Modifiers KeyModifiers() override;
+    void OpenWebPage(const std::string& url) override;
     // Runs at the main loop's next safe point: the box that asks for it is still on the stack.
     void LogoutToMainMenu() override;
 

@@ -9,6 +9,8 @@
 #include "gumps/LanguageManager.h"
 #include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
+#include "net/WorldHandlers.h"
+#include "net/WorldMessages.h"
 #include "platform/Window.h"
 #include "render/DrawItem.h"
 #include "world/Obj.h"
@@ -112,23 +114,53 @@ int AppWorldInput::pointerDirection(bool anyPosition)
     return MouseManager::GetDirection(anyPosition);
 }
 
+namespace {
+
+// A client-side target (a named action, a macro) answers before the server's request.
+bool ServerTargetAsked()
+{
+    return TheAppGumpShell().PendingTarget() == nullptr && WorldMessages::state().target.active;
+}
+
+} // namespace
+
 bool AppWorldInput::targeting()
 {
-    return CApp::IsTargeting() && TheAppGumpShell().PendingTarget() != nullptr;
+    return CApp::IsTargeting() && (TheAppGumpShell().PendingTarget() != nullptr || ServerTargetAsked());
+}
+
+int AppWorldInput::targetKind()
+{
+    return ServerTargetAsked() ? WorldMessages::state().target.type : 0;
+}
+
+int AppWorldInput::targetMode()
+{
+    return ServerTargetAsked() ? WorldMessages::state().target.cursorFlags : 0;
 }
 
 void AppWorldInput::answerTarget(CDrawItem* candidate)
 {
-    GumpTargetCallback target = TheAppGumpShell().PendingTarget();
-    if (!target)
+    if (GumpTargetCallback target = TheAppGumpShell().PendingTarget()) {
+        target(candidate && candidate->IsObject() ? static_cast<CObj*>(candidate) : nullptr);
         return;
-    target(candidate && candidate->IsObject() ? static_cast<CObj*>(candidate) : nullptr);
+    }
+    if (WorldMessages::state().target.active)
+        SendTargetObject(candidate);
 }
 
 void AppWorldInput::suspendTargeting()
 {
     // The handler stays: the confirmation's YES answers through it.
     CApp::SetTargeting(false);
+}
+
+void AppWorldInput::cancelTarget()
+{
+    if (ServerTargetAsked())
+        SendTargetCancel();
+    else
+        CApp::SetTargeting(false);
 }
 
 bool AppWorldInput::warMode()

@@ -28,8 +28,11 @@ public:
     int pointerDirection(bool anyPosition) override;
 
     bool targeting() override;
+    int targetKind() override;
+    int targetMode() override;
     void answerTarget(CDrawItem* candidate) override;
     void suspendTargeting() override;
+    void cancelTarget() override;
 
     bool warMode() override;
     void playSound(int soundId) override;

@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
+#include "app/WorldShell.h"
 #include "audio/Mp3FileSource.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -310,6 +311,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     LoginState::SetServices(&owned.loginServices);
     CItemPropManager::SetServices(&owned.itemPropServices);
     RegisterLoginHandlers();
+    WorldShell::Install();
     PacketManager::SetHandler(0xD6, HandleItemProperties);
     owned.frontEndServices = std::make_unique<AppFrontEndServices>(settings.env);
     FrontEnd::SetServices(owned.frontEndServices.get());
@@ -332,6 +334,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
+    WorldShell::Uninstall();
     CItemPropManager::SetServices(nullptr);
     FrontEnd::UninstallScreens();
     FrontEnd::SetServices(nullptr);

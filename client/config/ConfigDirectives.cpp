@@ -573,6 +573,7 @@ void applyOwnLogic(int id, const char* v)
     case CFG_PopupHelpEnabled:
         // Popup help is never turned on from the file; its own defaults decide.
         o.PopupHelpEnabled = 0;
+        o.PopupHelpConfigured = true;
         services.popupHelpChanged();
         break;
     case CFG_AllowWindowResize:

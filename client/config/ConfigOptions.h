@@ -77,6 +77,8 @@ struct State {
 #undef VT_STATE_CFG_INT
 
     int hdConfig = CacheConfig;
+    // The file named "PopupHelpEnabled": the language default of popup help then stays out.
+    bool PopupHelpConfigured = false;
     std::string CdRomDataPath;
     std::string LoginServerFile = "login.cfg";
     std::string JournalSaveFile;

@@ -89,6 +89,22 @@ ChatWidget* ChatWidget::ChatParent()
     return parent && parent->IsChatWidget() ? static_cast<ChatWidget*>(parent) : nullptr;
 }
 
+void ChatWidget::DrawChildrenOnly(const render::Rect& dirty)
+{
+    if (!visible || closing)
+        return;
+    for (CGump* child = lastChild; child; child = child->prev)
+        child->Draw(dirty);
+}
+
+bool ChatWidget::HitsAChild(int px, int py)
+{
+    for (CGump* child = firstChild; child; child = child->next)
+        if (child->visible && child->HitTest(px - child->x, py - child->y))
+            return true;
+    return false;
+}
+
 void ChatWidget::OnChildEvent(const std::u16string& value, CGump*)
 {
     if (ChatWidget* p = ChatParent())
@@ -306,18 +322,12 @@ void ChatDropList::FitHeightToParent()
 
 void ChatDropList::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawChildrenOnly(dirty);
 }
 
 bool ChatDropList::HitTest(int px, int py)
 {
-    for (CGump* child = firstChild; child; child = child->next)
-        if (child->visible && child->HitTest(px - child->x, py - child->y))
-            return true;
-    return false;
+    return HitsAChild(px, py);
 }
 
 void ChatDropList::OnScrollBar(int position, int range, int)

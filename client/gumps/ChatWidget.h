@@ -73,6 +73,9 @@ public:
 protected:
     // The parent when it is one of this family, else null.
     ChatWidget* ChatParent();
+    // For a control made only of children (no bitmap of its own): drawing and hit testing.
+    void DrawChildrenOnly(const render::Rect& dirty);
+    bool HitsAChild(int x, int y);
 };
 
 class ChatBorder : public ChatWidget {

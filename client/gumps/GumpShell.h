@@ -4,10 +4,12 @@
 // harmless default: no screen, no pointer movement, nothing presented.
 #pragma once
 
+#include "platform/Events.h"
 #include "render/Pixel.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class CGump;
 class CObj;
@@ -63,6 +65,11 @@ public:
     virtual void EndWait() {}
     // Leaves the world or the login road for the main menu (a dismissed box with its logout flag).
     virtual void LogoutToMainMenu() {}
+    // Shift, Ctrl and Alt as they are held now.
+    virtual platform::Modifiers KeyModifiers() { return {}; }
+    // Leaves full-screen mode and opens an address in the browser (an http or https address of
+    // printable ASCII; the shell refuses anything else).
+    virtual void OpenWebPage(const std::string&) {}
 };
 
 // The installed shell; a do-nothing one while none is installed. Installing null restores it.

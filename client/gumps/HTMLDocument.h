@@ -143,13 +143,20 @@ void HTMLAddVisitedLink(const std::u16string& address);
 bool HTMLIsVisitedLink(const std::u16string& address);
 void HTMLClearVisitedLinks();
 
-// What a link click asks of the help viewer, which lives above the window framework.
+// What link clicks ask of the help viewer and the messenger, which live above the window
+// framework. The defaults log what could not be done.
 class HTMLLinkServices {
 public:
     virtual ~HTMLLinkServices() = default;
     // "?Topic%d" (force clear) and "?ForceTopic%d".
-    virtual void ShowHelpTopic(int, bool) {}
+    virtual void ShowHelpTopic(int topic, bool force);
     // Any other "?" address, for the open help window; false when none is open.
-    virtual bool HelpLink(const std::u16string&) { return false; }
+    virtual bool HelpLink(const std::u16string& address);
+    // An internal link's address as a messenger command line.
+    virtual void MessengerSendWideText(int command, const std::u16string& text);
+    // A press in an HTML box answers a waiting target with the current staff page call's
+    // customer; false when there is no such call or object.
+    virtual bool AnswerTargetWithPageCustomer() { return false; }
 };
+HTMLLinkServices& HTMLServices();
 void InstallHTMLLinkServices(HTMLLinkServices* services);

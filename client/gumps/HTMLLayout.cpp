@@ -10,8 +10,6 @@
 using render::Pixel;
 using render::Rect;
 
-HTMLLinkServices& HTMLServices();
-
 namespace {
 
 constexpr int LINE = HTMLDocument::LINE_HEIGHT;

@@ -1,6 +1,7 @@
 // Reading an HTML text into runs and links: the head (title, BODY attributes), the body's tags
 // with an explicit stack of open levels, colour names and values, and the visited-link ring.
 #include "core/UnicodeUtils.h"
+#include "core/VTReport.h"
 #include "gumps/HTMLDocument.h"
 #include "render/UnicodeFont.h"
 
@@ -236,6 +237,22 @@ void InstallHTMLLinkServices(HTMLLinkServices* services)
 HTMLLinkServices& HTMLServices()
 {
     return *state().services;
+}
+
+void HTMLLinkServices::ShowHelpTopic(int topic, bool)
+{
+    VTReport::print("HTMLDocument: no help viewer for topic %d.\n", topic);
+}
+
+bool HTMLLinkServices::HelpLink(const std::u16string&)
+{
+    VTReport::print("HTMLDocument: no help window takes the link.\n");
+    return false;
+}
+
+void HTMLLinkServices::MessengerSendWideText(int command, const std::u16string&)
+{
+    VTReport::print("HTMLBox: no messenger for command %d.\n", command);
 }
 
 HTMLDocument::HTMLDocument(const std::u16string& text, uint32_t flags_, int textColour_)

@@ -4,27 +4,17 @@
 #include "gumps/FramePainting.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
-#include "render/UnicodeFont.h"
+#include "gumps/HTMLBox.h"
 
 #include <algorithm>
 
 namespace {
 
-int TooltipUnicodeFont()
-{
-    return std::clamp<int>(Options::state().ToolTipFont, 0, render::UNICODE_FONTS - 1);
-}
-
-// The text body is laid out with the Unicode font the tooltip option names, wrapped and centred.
+// The prepared text laid out as the box will lay it out.
 void MeasureBody(const std::u16string& text, int width, int& laidWidth, int& laidHeight)
 {
-    const int saved = render::UnicodeGetFont();
-    render::UnicodeSetFont(TooltipUnicodeFont());
-    int widest = 0, height = 0, third = 0;
-    render::UnicodeCalcInfoWrap(text.c_str(), width, &widest, &height, &third);
-    render::UnicodeSetFont(saved);
-    laidWidth = widest;
-    laidHeight = height;
+    HTMLDocument document(text, TooltipGump::BOX_FLAGS, Options::state().ToolTipTextColor);
+    document.Measure(width, &laidWidth, &laidHeight, 0, 0, false);
 }
 
 } // namespace
@@ -55,23 +45,17 @@ TooltipGump::TooltipGump(int x_, int y_, const std::u16string& text)
     name = "tooltip gump";
     x = normalX = minimizedX = x_;
     y = normalY = minimizedY = y_;
-    // The box shows the plain text; the centring and font markup of PrepareText is for a box that
-    // reads it.
-    FindSize(text, MeasureBody, std::max(CGumpManager::ScreenWidth(), TRIAL_WIDTH), textWidth, textHeight);
+    box = new HTMLBox(this, 0, BOX_FLAGS, 0, true);
+    const std::u16string prepared = PrepareText(text, Options::state().ToolTipFont);
+    box->SetText(prepared, Options::state().ToolTipTextColor);
+    FindSize(prepared, MeasureBody, std::max(CGumpManager::ScreenWidth(), TRIAL_WIDTH), textWidth,
+             textHeight);
     width = textWidth + 6;
     height = textHeight + 2;
     pitch = width;
     render::Bitmap16* frame = MakeFrame(0, width, height);
     TileGumpArtRect(0, 0, width, height, BACKGROUND_ART, *frame, true);
-    textLeft = 2;
-    textTop = 2;
-    const int saved = render::UnicodeGetFont();
-    render::UnicodeSetFont(TooltipUnicodeFont());
-    const render::Rect clip{textLeft, textTop, width - 2, height - 2};
-    render::UnicodeDrawStringWrap(
-        frame->pixels.data(), width - 4, frame->width, text.c_str(), textLeft, textTop,
-        static_cast<render::Pixel>(Options::state().ToolTipTextColor & 0x7FFF), clip, true);
-    render::UnicodeSetFont(saved);
+    box->SetRect(2, 2, width - 4, height - 4);
     CGumpManager::AddGump(this, nullptr);
 }
 

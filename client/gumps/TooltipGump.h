@@ -6,7 +6,10 @@
 
 #include "gumps/Gump.h"
 
+#include <cstdint>
 #include <string>
+
+class HTMLBox;
 
 class TooltipGump : public CGump {
 public:
@@ -17,6 +20,8 @@ public:
     static constexpr size_t MARKUP_LIMIT = 1000;
     // Sizing lays out at most this much of the text.
     static constexpr size_t MEASURE_LIMIT = 1099;
+    // The box's flags: outlined, no frame, no scroll bar, read-only.
+    static constexpr uint32_t BOX_FLAGS = 0x8086;
 
     TooltipGump(int x, int y, const std::u16string& text);
 
@@ -37,4 +42,5 @@ public:
 
     int textLeft = 0, textTop = 0;
     int textWidth = 0, textHeight = 0;
+    HTMLBox* box = nullptr;
 };

@@ -17,7 +17,9 @@ YesNoState& state()
     return s;
 }
 
-CButtonGump* AddButton(CGump* box, int x, int y, int art, ButtonCallback callback)
+} // namespace
+
+CButtonGump* CYesNoGump::AddArtButton(CGump* box, int x, int y, int art, ButtonCallback callback)
 {
     auto* button = new CButtonGump(x, y, 0, CButtonGump::PUSH, 0, callback, art, art + 1, 0);
     button->hoverArt = art + 2;
@@ -25,7 +27,10 @@ CButtonGump* AddButton(CGump* box, int x, int y, int art, ButtonCallback callbac
     return button;
 }
 
-} // namespace
+CYesNoGump::CYesNoGump(CGump* owner) : ownerWindow(owner)
+{
+    name = "YesNo gump";
+}
 
 CYesNoGump::CYesNoGump(const char* text, ButtonCallback yes, ButtonCallback no, CGump* owner)
     : ownerWindow(owner)
@@ -42,8 +47,8 @@ CYesNoGump::CYesNoGump(const char* text, ButtonCallback yes, ButtonCallback no, 
     if (text && !bitmap->pixels.empty())
         render::FontManager::DrawstringBuf(33, 30, TEXT_FONT, TEXT_HUE, text, 115, bitmap->pixels.data(),
                                            bitmap->width, render::Rect{33, 30, 148, 63}, 0, 0, false);
-    yesButton = AddButton(this, 100, 75, YES_ART, yes);
-    noButton = AddButton(this, 37, 75, NO_ART, no);
+    yesButton = AddArtButton(this, 100, 75, YES_ART, yes);
+    noButton = AddArtButton(this, 37, 75, NO_ART, no);
 }
 
 CYesNoGump::~CYesNoGump()

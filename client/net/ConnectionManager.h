@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct ConnectionRecord {
     uint16_t facet = 0;
     int32_t season = 0;
     uint8_t updateRange = 18;
+    // Walk keys that came while this was not the current connection; 0 is an empty slot.
+    uint32_t walkKeys[5] = {};
+    // Mobiles the server marked on this connection (drawn in the marked hue).
+    std::set<uint32_t> markedSerials;
 };
 
 // In creation order; the connection control adds records, the loss path drops them.

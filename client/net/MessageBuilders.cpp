@@ -1,5 +1,7 @@
 #include "net/MessageBuilders.h"
 
+#include "net/LoginBuilders.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +142,138 @@ void BuildUnicodePromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t pro
     PutBytes(buffer, code, 4);
     const std::u16string body = text.substr(0, text.find(u'\0'));
     PutWideChars(buffer, body.data(), body.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playing in the world
+
+namespace {
+
+// UTF-16 big-endian up to `limit` units (a 0 unit inside ends it), then the 0 unit.
+void PutWideTextBigEndian(PacketBuffer& buffer, std::u16string_view text, size_t limit)
+{
+    const size_t n = std::min({text.size(), text.find(u'\0'), limit});
+    for (size_t i = 0; i < n; ++i)
+        PutShort(buffer, static_cast<uint16_t>(text[i]));
+    PutShort(buffer, 0);
+}
+
+void StartParty(PacketBuffer& buffer, uint8_t code)
+{
+    BuildExtendedCommand(buffer, 0x06);
+    PutByte(buffer, code);
+}
+
+} // namespace
+
+void BuildWalkRequest(PacketBuffer& buffer, uint8_t direction, uint8_t sequence, uint32_t key)
+{
+    PacketStart(buffer, 0x02);
+    PutByte(buffer, direction);
+    PutByte(buffer, sequence);
+    PutLong(buffer, key);
+}
+
+void BuildResyncRequest(PacketBuffer& buffer)
+{
+    PacketStart(buffer, 0x22);
+    PutShort(buffer, 0);
+}
+
+void BuildSkillLock(PacketBuffer& buffer, uint16_t skill, uint8_t lockState)
+{
+    PacketStart(buffer, 0x3A);
+    PutShort(buffer, skill);
+    PutByte(buffer, lockState);
+}
+
+void BuildRenameMobile(PacketBuffer& buffer, uint32_t serial, std::string_view name)
+{
+    BuildSerialMessage(buffer, 0x75, serial);
+    PutTextField(buffer, name, 30, 30);
+}
+
+void BuildUpdateRange(PacketBuffer& buffer, uint8_t range)
+{
+    PacketStart(buffer, 0xC8);
+    PutByte(buffer, range);
+}
+
+void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub)
+{
+    PacketStart(buffer, 0xBF);
+    PutShort(buffer, sub);
+}
+
+void BuildPointerClick(PacketBuffer& buffer, uint8_t value)
+{
+    BuildExtendedCommand(buffer, 0x07);
+    PutByte(buffer, value);
+}
+
+void BuildPrimaryAbility(PacketBuffer& buffer)
+{
+    BuildExtendedCommand(buffer, 0x09);
+}
+
+void BuildSecondaryAbility(PacketBuffer& buffer)
+{
+    BuildExtendedCommand(buffer, 0x0A);
+}
+
+void BuildCloseStatus(PacketBuffer& buffer, uint32_t serial)
+{
+    BuildExtendedCommand(buffer, 0x0C);
+    PutLong(buffer, serial);
+}
+
+void BuildHouseDesignRequest(PacketBuffer& buffer, uint32_t house)
+{
+    BuildExtendedCommand(buffer, 0x1E);
+    PutLong(buffer, house);
+}
+
+void BuildPartyAddMember(PacketBuffer& buffer, uint32_t serial)
+{
+    StartParty(buffer, 1);
+    PutLong(buffer, serial);
+}
+
+void BuildPartyRemoveMember(PacketBuffer& buffer, uint32_t serial)
+{
+    StartParty(buffer, 2);
+    PutLong(buffer, serial);
+}
+
+void BuildPartyPrivateMessage(PacketBuffer& buffer, std::u16string_view text, uint32_t member)
+{
+    StartParty(buffer, 3);
+    PutLong(buffer, member);
+    PutWideTextBigEndian(buffer, text, PARTY_PRIVATE_TEXT_MAX);
+}
+
+void BuildPartyMessage(PacketBuffer& buffer, std::u16string_view text)
+{
+    StartParty(buffer, 4);
+    PutWideTextBigEndian(buffer, text, PARTY_TEXT_MAX);
+}
+
+void BuildPartyCanLoot(PacketBuffer& buffer, uint8_t permission)
+{
+    StartParty(buffer, 6);
+    PutByte(buffer, permission);
+}
+
+void BuildPartyAccept(PacketBuffer& buffer, uint32_t inviter)
+{
+    StartParty(buffer, 8);
+    PutLong(buffer, inviter);
+}
+
+void BuildPartyDecline(PacketBuffer& buffer, uint32_t inviter)
+{
+    StartParty(buffer, 9);
+    PutLong(buffer, inviter);
 }
 
 void BuildTextEntryReply(PacketBuffer& buffer, uint32_t serial, uint16_t context, uint8_t index,

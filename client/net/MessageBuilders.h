@@ -3,6 +3,7 @@
 
 #include "net/PacketBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,43 @@ void BuildHelpRequest(PacketBuffer& buffer, uint8_t value, const std::string& te
 // speech, then the text without a terminator in little-endian unit order.
 void BuildUnicodePromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t prompt, uint32_t type,
                              const char* language, const std::u16string& text);
+
+// ---------------------------------------------------------------------------------------------
+// Playing in the world: walking, skills, renaming, the update range, the extended command's
+// sub-commands and the party's requests. Serials, positions and texts come
+// from the caller as they go on the wire.
+
+// 0x02 walk request: direction (bit 7 = run), sequence, walk key.
+void BuildWalkRequest(PacketBuffer& buffer, uint8_t direction, uint8_t sequence, uint32_t key);
+// 0x22 walk resynchronisation: two zero bytes.
+void BuildResyncRequest(PacketBuffer& buffer);
+// 0x3A skill lock.
+void BuildSkillLock(PacketBuffer& buffer, uint16_t skill, uint8_t lockState);
+// 0x75 rename a mobile: the name cut to and padded in 30 bytes.
+void BuildRenameMobile(PacketBuffer& buffer, uint32_t serial, std::string_view name);
+// 0xC8 update range.
+void BuildUpdateRange(PacketBuffer& buffer, uint8_t range);
+
+// 0xBF: starts the extended command with its sub-command; the caller appends the fields.
+void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub);
+// 0xBF 0x07 pointer click, 0x09 and 0x0A the special abilities, 0x0C a status bar closed,
+// 0x1E full house design request.
+void BuildPointerClick(PacketBuffer& buffer, uint8_t value);
+void BuildPrimaryAbility(PacketBuffer& buffer);
+void BuildSecondaryAbility(PacketBuffer& buffer);
+void BuildCloseStatus(PacketBuffer& buffer, uint32_t serial);
+void BuildHouseDesignRequest(PacketBuffer& buffer, uint32_t house);
+
+// 0xBF 0x06 party requests. A private text keeps at most 116 units, a party text 118.
+constexpr size_t PARTY_PRIVATE_TEXT_MAX = 116;
+constexpr size_t PARTY_TEXT_MAX = 118;
+void BuildPartyAddMember(PacketBuffer& buffer, uint32_t serial);
+void BuildPartyRemoveMember(PacketBuffer& buffer, uint32_t serial);
+void BuildPartyPrivateMessage(PacketBuffer& buffer, std::u16string_view text, uint32_t member);
+void BuildPartyMessage(PacketBuffer& buffer, std::u16string_view text);
+void BuildPartyCanLoot(PacketBuffer& buffer, uint8_t permission);
+void BuildPartyAccept(PacketBuffer& buffer, uint32_t inviter);
+void BuildPartyDecline(PacketBuffer& buffer, uint32_t inviter);
 
 // 0xAC the answer to a text query: serial, context id, the answering button's index (1 OK,
 // 0 cancel), the text's length with its terminator, the text with its terminator.

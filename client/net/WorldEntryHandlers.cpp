@@ -8,6 +8,7 @@
 #include "net/LoginBuilders.h"
 #include "net/LoginHandlers.h"
 #include "net/LoginState.h"
+#include "net/WorldMessages.h"
 #include "world/ItemPropManager.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
@@ -47,6 +48,7 @@ LoginConfirm ReadLoginConfirm(PacketReader& r)
 void PlacePlayer(const LoginConfirm& m)
 {
     CObjectManager::state().loginPlayerSerial = m.serial;
+    WorldMessages::Reset();
     CPlayerMobile* player = CObjectManager::state().lists.player;
     if (!player)
         player = new CPlayerMobile(m.serial, m.body & 0x3FFF, 0);

@@ -94,8 +94,11 @@ void CBigMobComponent::DrawClip(const render::Rect& clip)
 
 void CBigMobComponent::AddBands(CContainerObj& owner, int cellX, int cellY, bool extraPiece, bool markDirty)
 {
+    // A picture taller than any body (a corrupt frame, a height far off the map) would make
+    // more bands than ReleaseBands takes back; the bands stop well before that.
+    constexpr int MAX_BANDS = 64;
     const int top = owner.bandTop;
-    const int bottom = owner.drawRect.bottom;
+    const int bottom = std::min(owner.drawRect.bottom, top + 44 * MAX_BANDS);
     if (top >= bottom)
         return;
     auto list = [&](CBigMobComponent* piece) {
@@ -106,8 +109,8 @@ void CBigMobComponent::AddBands(CContainerObj& owner, int cellX, int cellY, bool
     if (extraPiece)
         list(new CBigMobComponent(cellX + 1, cellY + 1, top - 22, std::min(bottom, top + 22), &owner));
     for (int i = 0; top + 44 * i < bottom; ++i)
-        list(new CBigMobComponent(cellX + 1 + i, cellY + 1 + i, top + 44 * i, std::min(bottom, top + 44 * (i + 1)),
-                                  &owner));
+        list(new CBigMobComponent(cellX + 1 + i, cellY + 1 + i, top + 44 * i,
+                                  std::min(bottom, top + 44 * (i + 1)), &owner));
 }
 
 void CBigMobComponent::ReleaseBands(CContainerObj& owner)

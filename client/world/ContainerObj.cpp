@@ -21,11 +21,16 @@ CContainerObj::~CContainerObj()
     if (!detached)
         CDynamicObj::RemoveFromWorld();
     CObjectManager::Services().containerGone(this);
+    DeleteContents();
+}
+
+void CContainerObj::DeleteContents()
+{
     // Each released item unlinks itself from the contents; the check stops a corrupt list.
     while (CObj* item = contents) {
         if (!VALIDATE_RAW_POINTER(item)) {
             VTReport::error(
-                "CContainerObj::~CContainerObj: a contained item is not valid; dropping the rest.\n");
+                "CContainerObj::DeleteContents: a contained item is not valid; dropping the rest.\n");
             contents = nullptr;
             break;
         }
@@ -55,7 +60,11 @@ CCorpse::CCorpse(uint32_t serialIn, int graphicIn) : CContainerObj(serialIn, gra
 
 CCorpse::~CCorpse()
 {
-    if (!CObjectManager::state().lists.tearingDown && !detached)
+    if (CObjectManager::state().lists.tearingDown)
+        return;
+    // Bands can outlive the corpse's own listing; they point back at it and go with it.
+    CBigMobComponent::ReleaseBands(*this);
+    if (!detached)
         CDynamicObj::RemoveFromWorld();
 }
 
@@ -64,6 +73,8 @@ void CCorpse::AddToDrawList()
     InsertPlain(locZ + 1);
     int cellX, cellY;
     GetListCell(cellX, cellY);
+    // A purge of the corpse's own cell unlists it without its bands; they go before new ones come.
+    CBigMobComponent::ReleaseBands(*this);
     if (bandTop < drawRect.bottom)
         CBigMobComponent::AddBands(*this, cellX, cellY, false, false);
 }

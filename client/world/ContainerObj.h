@@ -17,6 +17,8 @@ public:
     bool IsContainer() const override { return true; }
     bool IsSpellbookGraphic() const override;
     int GetItemCount() const;
+    // Releases every item inside (and their contents).
+    void DeleteContents();
 
     CObj* contents = nullptr;
     CGump* containerGump = nullptr;
@@ -26,6 +28,8 @@ public:
 class CCorpse : public CContainerObj {
 public:
     static constexpr int GRAPHIC = 0x2006;
+    // The table names layers 1 to 26 (the body's worn layers, the mount excluded).
+    static constexpr int LAST_LAYER = 26;
     CCorpse(uint32_t serial, int graphic);
     ~CCorpse() override;
     bool IsCorpse() const override { return true; }
@@ -36,10 +40,10 @@ public:
     // The serial worn on a layer when the body fell (0 for none or a layer outside the table).
     uint32_t EquipmentSerial(int layer) const
     {
-        return layer >= 0 && layer < 26 ? equipmentSerials[layer] : 0;
+        return layer >= 0 && layer <= LAST_LAYER ? equipmentSerials[layer] : 0;
     }
 
-    uint32_t equipmentSerials[26] = {};
+    uint32_t equipmentSerials[LAST_LAYER + 1] = {};
 };
 
 class CSpellbookObj : public CContainerObj {

@@ -200,6 +200,9 @@ CMobile::~CMobile()
     if (markNode)
         MobileMarkList::Remove(markNode);
     CObjectManager::Services().mobileGone(this);
+    // Bands can outlive the mobile's own listing (a purge of its cell unlists it alone); they
+    // point back at it and go with it.
+    CBigMobComponent::ReleaseBands(*this);
     if (!detached)
         CMobile::RemoveFromWorld();
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
@@ -241,9 +244,13 @@ void CMobile::AddToDrawList()
     int cellX, cellY;
     GetListCell(cellX, cellY);
     const CObj* mount = layers[LAYER_MOUNT];
-    const bool large = IsLargeBody(graphic) || (mounted && mount && IsLargeBody(GetMountBody(mount->graphic)));
+    const bool large =
+        IsLargeBody(graphic) || (mounted && mount && IsLargeBody(GetMountBody(mount->graphic)));
+    // A purge of the mobile's own cell unlists it without its bands; they go before new ones come.
+    CBigMobComponent::ReleaseBands(*this);
     if (large && bandTop < drawRect.bottom) {
-        const bool wideMount = mount && (mount->graphic == 16024 || mount->graphic == 16061 || mount->graphic == 16062);
+        const bool wideMount =
+            mount && (mount->graphic == 16024 || mount->graphic == 16061 || mount->graphic == 16062);
         CBigMobComponent::AddBands(*this, cellX, cellY, wideMount, IsPlayer());
     }
     PlayFootstep();

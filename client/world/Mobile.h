@@ -126,6 +126,7 @@ public:
     void UpdateIdle();
 
     int32_t statusValue = -1, strength = -1, dexterity = -1, intelligence = -1;
+    uint32_t tithingPoints = 0;
     int32_t followActive = 0;
     uint32_t followSerial = 0;
     int32_t followOffsetX = 0, followOffsetY = 0;

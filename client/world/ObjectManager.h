@@ -50,6 +50,12 @@ public:
                            uint8_t dir, uint16_t hue, uint8_t flags);
     static void HandleContainerItem(uint32_t serial, int graphic, int inc, uint16_t amount, int x, int y,
                                     uint32_t containerSerial, uint16_t hue);
+    // A new object of the class its serial and graphic call for (mobile, corpse, map, spellbook,
+    // container or plain item), not yet placed anywhere.
+    static CDynamicObj* CreateObject(uint32_t serial, int graphic, int inc)
+    {
+        return makeObject(serial, graphic, inc);
+    }
     static CObj* GetObjAtScreenLoc(int x, int y);
     static CObj* FindObjectAt(int x, int y, int z);
 

@@ -50,6 +50,8 @@ public:
     bool Grouping() const { return m_stream.Grouping(); }
     void SetGrouping(bool on) { m_stream.SetGrouping(on); }
     uint32_t SendLength() const { return m_sendLength; }
+    // The queued bytes, as far as SendLength (tests read what a handler queued).
+    const uint8_t* SendData() const { return m_send.get(); }
     const ReceiveStream& Stream() const { return m_stream; }
 
     // The quiet flag: while the program closes, a closed socket is not reported as lost.

@@ -2,6 +2,8 @@
 // ciphers against the test shard's login scenario, from the account login to world entry, with
 // what reached the server checked byte for byte; then each refusal path and the screen and text
 // it ends at. The screens are a recorder that takes the road's next step as a user would.
+#include "LoginRoadHarness.h"
+
 #include "app/CApp.h"
 #include "app/LoginControl.h"
 #include "config/ConfigFile.h"
@@ -13,6 +15,7 @@
 #include "csocket/Socket.h"
 #include "net/LoginBuilders.h"
 #include "net/LoginHandlers.h"
+#include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
 #include "testshard/LoginScenario.h"
@@ -90,11 +93,6 @@ struct RoadServices : AppLoginServices {
     void setWindowTitle(const std::string&) override {}
 };
 
-struct QuietConnections : AppConnectionServices {
-    void drawFrame() override {}
-    void sleep(uint32_t) override {}
-};
-
 class LoginRoad : public ::testing::Test {
 protected:
     void SetUp() override
@@ -106,60 +104,23 @@ protected:
         LoginConfig::Reset();
         ResetConfigReadState();
         SetUserFolder(root + "/");
-        saved = NetSettings::state();
-        NetSettings::state().connectTimeoutMs = 2000;
-        LoginState::Reset();
-        LoginState::SetScreens(&screens);
-        LoginState::SetServices(&services);
-        ConnectionManager::SetServices(&connections);
-        PacketManager::ClearHandlers();
-        RegisterLoginHandlers();
-        LoginControl::state() = LoginControl::State();
+        road.Install(&screens, &services);
     }
     void TearDown() override
     {
-        ShardPinger::Stop();
-        ShutdownConnections();
-        if (scenario)
-            scenario->Stop();
-        PacketManager::ClearHandlers();
-        LoginState::SetScreens(nullptr);
-        LoginState::SetServices(nullptr);
-        ConnectionManager::SetServices(nullptr);
-        ConnectionManager::State& c = ConnectionManager::state();
-        c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;
-        CApp::SetInWorld(false);
+        road.Uninstall();
         delete CObjectManager::state().lists.player;
-        CObjectManager::state().loginPlayerSerial = 0;
-        LoginState::Reset();
         LoginConfig::Reset();
         Options::ResetToDefaults();
-        CClientSock::ClearStoredSeed();
-        NetSettings::state() = saved;
         SetUserFolder("");
         std::filesystem::remove_all(root);
     }
 
-    // Starts the shard and points "login.cfg" at it, as a user's configuration would.
-    void Serve(testshard::LoginScenarioOptions options = {})
-    {
-        options.timeoutMs = 3000;
-        scenario = std::make_unique<testshard::LoginScenario>(options);
-        ASSERT_TRUE(scenario->Start()) << scenario->LastError();
-        std::ofstream(root + "/login.cfg") << "LoginServer=127.0.0.1," << scenario->LoginPort() << "\n";
-        ASSERT_TRUE(ReadConfig("login.cfg", false));
-    }
+    void Serve(testshard::LoginScenarioOptions options = {}) { road.Serve(options, root + "/"); }
 
     bool PumpUntil(const std::function<bool()>& done, int ms = 4000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ServiceConnections();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+        return nettest::PumpConnectionsUntil(done, ms);
     }
 
     std::string ConfigText() const
@@ -176,11 +137,10 @@ protected:
     }
 
     std::string root;
-    NetSettings saved;
     RoadScreens screens;
     RoadServices services;
-    QuietConnections connections;
-    std::unique_ptr<testshard::LoginScenario> scenario;
+    roadtest::LoginRoadHarness road;
+    std::unique_ptr<testshard::LoginScenario>& scenario = road.scenario;
 };
 
 Bytes Field(const std::string& s, size_t width)

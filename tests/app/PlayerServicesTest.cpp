@@ -3,11 +3,13 @@
 // they send is read back by a loopback shard.
 #include "app/PlayerServices.h"
 #include "app/AppSpeech.h"
+#include "app/AppWorldInput.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "config/ConfigOptions.h"
 #include "gumps/TextManager.h"
 #include "gumps/UnicodeSpeech.h"
+#include "net/WorldMessages.h"
 #include "net/NetTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -156,6 +158,21 @@ TEST_F(PlayerWireTest, TheChatLinesLimiterFeedsTheOneQueueAndCountsEachLineOnce)
         EXPECT_EQ(message[15], letter); // the text's first character, big-endian
     }
     AppSpeech::shutdown();
+}
+
+// The world view reads the server's target request through the shell and refuses it on the wire.
+TEST_F(PlayerWireTest, TheWorldViewSeesAndCancelsTheServersTargetRequest)
+{
+    AppWorldInput input;
+    WorldMessages::state().target = {1, 0x11223344, 2, true};
+    CApp::SetTargeting(true);
+    EXPECT_TRUE(input.targeting());
+    EXPECT_EQ(input.targetKind(), 1);
+    EXPECT_EQ(input.targetMode(), 2);
+    input.cancelTarget();
+    ExpectSent({0x6C, 0, 0x11, 0x22, 0x33, 0x44, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+    EXPECT_FALSE(input.targeting());
+    WorldMessages::state().target = {};
 }
 
 TEST_F(PlayerWireTest, NamedActionsSendTheirTextCommands)

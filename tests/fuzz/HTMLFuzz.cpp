@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 void WriteFuzzSeeds(fuzz::Seeds& seeds)
 {
     const char* texts[] = {
-        "<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY TEXT=red LEFTMARGIN=4>a <B>b</B> <A "
-        "HREF=\"#x\">c</A></BODY>",
+        ("<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY TEXT=red LEFTMARGIN=4>a <B>b</B> <A "
+         "HREF=\"#x\">c</A></BODY>"),
         "<CENTER>c</CENTER><P ALIGN=RIGHT>r</P><BQ>q</BQ><BR>x",
         "<BASEFONT SIZE=2 COLOR=#FF0000>s<H1>h</H1></BASEFONT>",
         "<A NAME=\"x\">n</A><A HREF=\"?Topic3\" INT>t</A> a\\<b",

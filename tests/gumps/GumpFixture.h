@@ -70,6 +70,8 @@ public:
     void BeginWait() override { ++waits; }
     void EndWait() override { --waits; }
     void LogoutToMainMenu() override { ++logouts; }
+    platform::Modifiers KeyModifiers() override { return modifiers; }
+    void OpenWebPage(const std::string& url) override { openedPages.push_back(url); }
 
     // Screen pixel (x, y) through the ring.
     uint16_t& at(int x, int y) { return pixels[(ringStart + size_t(y) * width + size_t(x)) % pixels.size()]; }
@@ -98,6 +100,8 @@ public:
     std::vector<std::string> boxes;
     int waits = 0;
     int logouts = 0;
+    platform::Modifiers modifiers;
+    std::vector<std::string> openedPages;
 };
 
 // The window framework's services over an opened installation: render tables, hues, fonts,

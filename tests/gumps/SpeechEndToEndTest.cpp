@@ -10,6 +10,7 @@
 #include "gumps/SpeechMessages.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
+#include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
 #include "testshard/TestShard.h"
 
@@ -48,17 +49,7 @@ protected:
         NetSettings::state() = m_saved;
         SpeechFixture::TearDown();
     }
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ServiceConnections();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return nettest::PumpConnectionsUntil(done); }
 
     testshard::TestShard shard;
     NetSettings m_saved;

@@ -36,6 +36,19 @@ inline void RecordMessage(PacketReader& r)
     Recorded().emplace_back(r.Data(), r.Data() + r.Length());
 }
 
+// Runs the connection pump until `done` holds or `ms` pass.
+inline bool PumpConnectionsUntil(const std::function<bool()>& done, int ms = 2000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        ServiceConnections();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 class NetTest : public testing::Test {
 protected:
     void SetUp() override
@@ -78,18 +91,7 @@ protected:
         return raw;
     }
 
-    // Runs the pump until `done` holds or two seconds pass.
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ServiceConnections();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
+    static bool PumpUntil(const std::function<bool()>& done) { return PumpConnectionsUntil(done); }
     static void PumpFor(int ms)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

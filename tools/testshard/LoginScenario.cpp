@@ -1,6 +1,7 @@
 #include "testshard/LoginScenario.h"
 
 #include "testshard/TestShard.h"
+#include "testshard/WorldScenario.h"
 
 #include <poll.h>
 
@@ -312,6 +313,7 @@ void LoginScenario::ServeGame()
     }
     LoginScenarioOptions list = o;
     shard.SendMessages({CharacterListMessage(list)});
+    WalkServer walk(o);
     while (Next(shard, 'G', m)) {
         if (m[0] == 0x5D) {
             if (o.playError >= 0) {
@@ -319,7 +321,14 @@ void LoginScenario::ServeGame()
                 continue;
             }
             shard.SendMessages(WorldEntryMessages());
+            if (o.world)
+                shard.SendMessages(WorldScenarioMessages(o));
             ++m_entries;
+        } else if (m[0] == 0x02 && o.world) {
+            shard.SendMessages({walk.Answer(m)});
+        } else if (m[0] == 0x22 && o.world) {
+            // A resynchronisation: the player where the shard has it.
+            shard.SendMessages({walk.Update()});
         } else if (m[0] == 0x83) {
             const uint32_t slot = ReadBe32(m, 31);
             if (o.deleteRefusal >= 0 || slot >= list.characters.size()) {

@@ -56,6 +56,11 @@ struct LoginScenarioOptions {
     int8_t z = 0;
     uint8_t facet = 2;
 
+    // After world entry, the world scenario (testshard/WorldScenario.h) and the walk answers: each
+    // walk request is acknowledged except the one of this index (from 0), which is refused.
+    bool world = false;
+    int refuseStep = -1;
+
     ProtocolKeys keys = ProtocolKeys();
     int timeoutMs = 5000;
 };

@@ -1,0 +1,233 @@
+// The state the world messages keep beside the world model (the last status block, the skill
+// tables, the party roster, the pending target request and the last target, the opponent) and
+// what their handlers ask of the windows, the renderer and the test hook above the network. The
+// windows install their own services; the defaults do nothing, so the handlers run alone.
+#pragma once
+
+#include "core/ServiceSlot.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CObj;
+class CDynamicObj;
+class CMobile;
+
+// The kinds of window the server can name for closing (message 0xBF 0x16).
+enum class WindowKind {
+    Paperdoll = 1,
+    Status,
+    Text,
+    Skill,
+    Spellbook,
+    Options,
+    Radar,
+    Profile,
+    Party,
+    Chat,
+    Shop,
+    Container
+};
+
+struct ItemPropertyEntry {
+    uint32_t textId = 0; // 0: `text` is a text block
+    uint16_t argument = 0;
+    std::string text;
+};
+
+class WorldMessageServices {
+public:
+    virtual ~WorldMessageServices() = default;
+
+    // Windows. `openGump` opens a window for an object (null: none) by gump id; `container` asks
+    // for the container window with that art. True when a window resulted.
+    virtual bool openGump(CDynamicObj* /*obj*/, uint32_t /*serial*/, int /*gumpId*/, bool /*container*/)
+    {
+        return false;
+    }
+    virtual void openSpellbook(CDynamicObj* /*book*/) {}
+    virtual void closeRadar() {}
+    // The saved desktop is being restored: windows it waits for are not taken off its queue.
+    virtual bool restoringDesktop() { return false; }
+    virtual void desktopWindowOpened(uint32_t /*serial*/) {}
+    // A container's contents changed as a whole (after 0x3C).
+    virtual void containerContentsChanged(CDynamicObj* /*container*/) {}
+    // The vendor windows of a mobile: action 0 closes them, 1 refreshes them.
+    virtual void closeShopWindows(uint32_t /*vendor*/) {}
+    virtual void refreshShopWindows(uint32_t /*vendor*/) {}
+    virtual void deleteDragGump() {}
+    // The window of the container on the player's bank layer closes whenever the player is moved.
+    virtual void closeBankBox() {}
+    virtual bool hasStatusWindow(CMobile* /*mobile*/) { return false; }
+    // Every window of a kind (and of the serial, unless 0).
+    virtual void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) {}
+    // Status windows and target bars of a serial repaint from the status record or the mobile;
+    // `objectKnown` false deletes every target bar.
+    virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/) {}
+    virtual void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) {}
+    virtual void skillsChanged(int /*type*/) {}
+    virtual void closeTargetBars(uint32_t /*serial*/) {}
+    virtual void showLastTargetBar(CMobile* /*mobile*/) {}
+    virtual void partyChanged() {}
+    virtual void partyText(const std::u16string& /*line*/, uint32_t /*sender*/) {}
+    // The popup menu (0xBF 0x14), context help (0x17), spellbook content (0x1B) and damage
+    // numbers (0x22) read their own fields from `offset` of the whole message.
+    virtual void extendedMessage(uint16_t /*sub*/, const uint8_t* /*message*/, uint32_t /*length*/,
+                                 uint32_t /*offset*/)
+    {
+    }
+    virtual void clearActiveAbility() {}
+    // Item properties: the revision form asks whether the cached list is current; the label form
+    // brings the entries (text id with its argument, or a text block with id 0).
+    virtual void itemPropertyRevision(uint32_t /*serial*/, uint32_t /*revision*/) {}
+    virtual void itemPropertyLabel(CDynamicObj* /*obj*/, uint32_t /*header*/,
+                                   const std::vector<ItemPropertyEntry>&, bool /*brackets*/)
+    {
+    }
+    // The house design cache: true when it holds this revision of the house (and rebuilt it).
+    virtual bool houseDesignCurrent(uint32_t /*house*/, uint32_t /*revision*/) { return false; }
+    virtual void houseDesign(uint32_t /*house*/, int /*action*/, int /*graphic*/, int /*x*/, int /*y*/,
+                             int /*z*/)
+    {
+    }
+    virtual void closeGenericGump(uint32_t /*gumpId*/, uint32_t /*buttonId*/) {}
+    virtual void helpMail(const std::string& /*address*/, const std::string& /*name*/,
+                          const std::string& /*subject*/, const std::string& /*body*/)
+    {
+    }
+
+    // Text over objects and in the system line.
+    virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) {}
+    virtual void label(CObj* /*obj*/, const char* /*text*/, int /*hue*/, int /*font*/) {}
+
+    // Targeting with the target cursor.
+    virtual void beginTargeting() {}
+    virtual void endTargeting() {}
+    virtual void showPlacementPreview(int /*multiId*/, int /*x*/, int /*y*/, int /*z*/) {}
+    // Five values a record; the three base offsets of the preview.
+    virtual void showObjectListPreview(const std::vector<int32_t>& /*records*/, int /*bx*/, int /*by*/,
+                                       int /*bz*/)
+    {
+    }
+    // The name a pending name query asked the server for.
+    virtual void nameAnswer(const std::string& /*name*/) {}
+
+    // Death: the transient windows close, the death effect starts, labels go, the song plays.
+    virtual void closeTransientGumps() {}
+    virtual void closeModalMessage() {}
+    virtual void startDeathEffect() {}
+    virtual void setWarModeOff() {}
+    // The picture of an item flying from one place to another.
+    virtual void movingEffect(int /*graphic*/, CMobile* /*from*/, int /*fx*/, int /*fy*/, int /*fz*/,
+                              CMobile* /*to*/, int /*tx*/, int /*ty*/, int /*tz*/)
+    {
+    }
+    virtual void weatherClear() {}
+    virtual void loadDiffLists() {}
+    // The option "StatReport" and "ShowIncomingNames".
+    virtual bool statReport() { return false; }
+    virtual bool showIncomingNames() { return false; }
+
+    // The test hook's event sink.
+    virtual void automationEvent(int /*code*/, const int32_t* /*args*/, int /*count*/) {}
+};
+
+namespace WorldMessages {
+
+constexpr int SKILL_COUNT = 52;
+constexpr int PARTY_SIZE = 10;
+
+// The last status block the server sent, whatever mobile it was for.
+struct StatusRecord {
+    uint32_t serial = 0;
+    char name[30] = {};
+    uint8_t sex = 0;
+    uint16_t strength = 0, dexterity = 0, intelligence = 0;
+    uint16_t hits = 0, hitsMax = 0, stamina = 0, staminaMax = 0, mana = 0, manaMax = 0;
+    uint32_t gold = 0;
+    uint16_t weight = 0, armor = 0, statCap = 0;
+    uint8_t followers = 0, followersMax = 0;
+    int16_t defences[4] = {};
+    int16_t further = 0;
+    uint16_t damage1 = 0, damage2 = 0;
+    uint32_t tithing = 0;
+    bool rename = false;
+    uint8_t version = 0;
+};
+
+struct SkillEntry {
+    uint16_t value = 0, base = 0, cap = 0;
+    uint8_t lock = 0;
+};
+
+struct SkillName {
+    std::string name; // at most 79 characters
+    bool usable = false;
+};
+
+struct PartyMember {
+    uint32_t serial = 0; // 0: empty
+    std::string name;    // at most 31 characters
+};
+
+// The server's last target request; every reply echoes its cursor id and flags.
+struct TargetRequest {
+    uint8_t type = 0;
+    uint32_t cursorId = 0;
+    uint8_t cursorFlags = 0;
+    bool active = false;
+};
+
+// What the player targeted last (kind 1 object, 2 land, 3 static); the macros aim at it again.
+struct LastTarget {
+    int kind = 0;
+    uint32_t serial = 0;
+    int16_t x = 0, y = 0, z = 0;
+    uint32_t graphic = 0;
+};
+
+struct State {
+    StatusRecord status;
+    SkillEntry skills[SKILL_COUNT];
+    SkillName skillNames[SKILL_COUNT];
+    int skillNameCount = 0;
+    // Skill lists of types 1 and 3 show another mobile's skills in a window of their own.
+    SkillEntry otherSkills[SKILL_COUNT];
+    bool openSkillWindowOnReply = false;
+
+    PartyMember party[PARTY_SIZE];
+    uint32_t inviter = 0;
+    bool invitationPending = false;
+    uint8_t lootPermission = 0;
+    bool playerLeads = false;
+
+    TargetRequest target;
+    LastTarget lastTarget;
+    bool nameQueryPending = false;
+
+    // The player's opponent and the serial its idle turn faces.
+    uint32_t opponentSerial = 0;
+    uint32_t facingTargetSerial = 0;
+    // Set while a container-contents message is applied: container windows repaint once after.
+    bool contentsBatch = false;
+    // The difference-list counts of facets 0 to 3: statics, map.
+    uint32_t staticsDiffs[4] = {};
+    uint32_t mapDiffs[4] = {};
+    // The death effect has started.
+    bool dead = false;
+
+    ServiceSlot<WorldMessageServices> services;
+};
+State& state();
+
+// Null restores the do-nothing defaults.
+void SetServices(WorldMessageServices* services);
+WorldMessageServices& Services();
+// Forgets the status, skills, party and target state (login, return to the main menu).
+void Reset();
+
+int PartyIndexOf(uint32_t serial);
+void ClearParty();
+
+} // namespace WorldMessages
