@@ -2,6 +2,7 @@
 
 #include "config/ConfigOptions.h"
 #include "core/MemoryManager.h"
+#include "frontend/CharacterSelection.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/ServerListGump.h"
 #include "gumps/ButtonGump.h"
@@ -12,6 +13,7 @@
 #include "gumps/InputControlGump.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/ThumbGump.h"
+#include "gumps/WaitingGump.h"
 #include "net/ConnectionManager.h"
 #include "net/ShardPinger.h"
 #include "platform/Clock.h"
@@ -248,7 +250,14 @@ CScrollChoiceGump::~CScrollChoiceGump()
         ConnectionManager::state().watchFlag = false;
         FrontEnd::Services().setWindowTitle(std::string());
     } else {
-        FrontEnd::OpenWaitingBox("Connecting... ", nullptr, false);
+        // The box covers the wait for the game server's character list. Windows go by deferred
+        // deletion, so the list, or a refusal in its own box, may have come before this window
+        // went: then there is nothing left to wait for, and the box would hide what came.
+        const FrontEnd::State& fe = FrontEnd::state();
+        const bool answered = (fe.selection && VALIDATE_RAW_POINTER(fe.selection)) ||
+                              (fe.waitingBox && VALIDATE_RAW_POINTER(fe.waitingBox));
+        if (!answered)
+            FrontEnd::OpenWaitingBox("Connecting... ", nullptr, false);
     }
 }
 

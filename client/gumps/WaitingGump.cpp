@@ -56,6 +56,10 @@ void CWaitingGump::Build(bool waitStyle)
     name = "waiting gump";
     CGump* focus = CGumpManager::GetFocus();
     if (focus != this) {
+        // A box replacing one that is still waiting for its deferred deletion takes over the
+        // window that box would have given the focus back to, not the dying box itself.
+        if (LiveGump(focus) && focus->closing && focus->IsWaitingGump())
+            focus = static_cast<CWaitingGump*>(focus)->previousFocus;
         previousFocus = focus;
         CGumpManager::SetFocus(this);
     }
@@ -127,6 +131,10 @@ CWaitingGump::~CWaitingGump()
     if (CGumpManager::GetModal() == this)
         CGumpManager::SetModal(nullptr);
     if (CGumpManager::InTeardown())
+        return;
+    // Boxes go by deferred deletion, so a window opened after the box was closed (the server
+    // list, the character selection) may already hold the focus: it keeps it.
+    if (CGump* now = CGumpManager::GetFocus(); now && now != this && now->parent != this)
         return;
     if (LiveGump(previousFocus) && !previousFocus->closing) {
         CGumpManager::SetFocus(previousFocus);

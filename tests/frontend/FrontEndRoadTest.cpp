@@ -177,6 +177,26 @@ TEST_F(FrontEndRoad, TheDemoAccountWalksThroughTheScreensIntoTheWorld)
     EXPECT_TRUE(LoginConfig::state().AccountPassword.empty());
 }
 
+// On a loaded machine the game server's character list can come before the windows' safe point
+// deletes the chosen server list: the selection then keeps the focus, and no "Connecting... "
+// box opens over it to swallow the player's Enter.
+TEST_F(FrontEndRoad, ACharacterListBeforeTheServerListWentLeavesTheSelectionInFront)
+{
+    Serve();
+    LogIn("demo", "demo");
+    ASSERT_TRUE(PumpUntil([] { return FrontEnd::state().serverList != nullptr; })) << BoxText();
+    ServerListAccept(nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (!FrontEnd::state().selection && std::chrono::steady_clock::now() < end) {
+        ServiceConnections();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ASSERT_NE(FrontEnd::state().selection, nullptr) << scenario->LastError();
+    CGumpManager::DeletePending();
+    EXPECT_EQ(BoxText(), "");
+    EXPECT_EQ(CGumpManager::GetFocus(), FrontEnd::state().selection);
+}
+
 TEST_F(FrontEndRoad, EscapeOnTheSelectionSendsTheNoticeAndReturnsToTheMainMenu)
 {
     Serve();
