@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/AppFrontEnd.h"
 #include "app/AppGameWindows.h"
 #include "app/AppGumpShell.h"
 #include "app/AppItemProps.h"
@@ -36,6 +37,7 @@
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/MapGump.h"
+#include "gumps/ServerGumpMessages.h"
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
@@ -73,6 +75,7 @@ struct OwnedObjects {
     std::unique_ptr<CInputWindow> inputWindow;
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
+    std::unique_ptr<AppFrontEndServices> frontEndServices;
     AppItemPropServices itemPropServices;
     std::unique_ptr<CNetInfo> netInfo;
 };
@@ -180,6 +183,7 @@ void StartModules(const platform::InstallInfo& install)
     CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
     RegisterSpeechHandlers();
+    RegisterServerGumpHandlers();
 
     VTReport::message("CWinApp::startup(): begin.\n");
     ExitHandlers::Register("CWinApp::shutdown", [] {});
@@ -318,6 +322,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     RegisterLoginHandlers();
     WorldShell::Install();
     PacketManager::SetHandler(0xD6, HandleItemProperties);
+    owned.frontEndServices = std::make_unique<AppFrontEndServices>(settings.env);
+    FrontEnd::SetServices(owned.frontEndServices.get());
+    FrontEnd::InstallScreens();
+    FrontEnd::RebuildMainMenu();
 
     MainLoop::ResetTick();
     ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
@@ -337,6 +345,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     LoginState::SetServices(nullptr);
     WorldShell::Uninstall();
     CItemPropManager::SetServices(nullptr);
+    FrontEnd::UninstallScreens();
+    FrontEnd::SetServices(nullptr);
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);

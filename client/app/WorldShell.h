@@ -14,6 +14,7 @@ public:
     void openSpellbook(CDynamicObj* book) override;
     void containerContentsChanged(CDynamicObj* container) override;
     void closeTransientGumps() override;
+    void closeGenericGump(uint32_t gumpId, uint32_t buttonId) override;
     void closeModalMessage() override;
     void systemMessage(int hue, int font, const char* text) override;
     void beginTargeting() override;
