@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -37,18 +38,63 @@ std::string ReadText(const std::string& path)
     return s.str();
 }
 
-TEST(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
-{
-    char tmpl[] = "/tmp/vtclientroadXXXXXX";
-    const std::string root = mkdtemp(tmpl);
-    const std::string user = root + "/home", install = root + "/install/";
-    std::filesystem::create_directories(user);
-    std::string error;
-    ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+// A scratch installation and user folder for one whole run of the client against a shard.
+class FrontEndClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vtclientroadXXXXXX";
+        root = mkdtemp(tmpl);
+        user = root + "/home";
+        install = root + "/install/";
+        std::filesystem::create_directories(user);
+        std::string error;
+        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+    }
 
+    void TearDown() override
+    {
+        VTReport::reset();
+        Options::ResetToDefaults();
+        LoginConfig::Reset();
+        SetUserFolder("");
+        std::filesystem::remove_all(root);
+    }
+
+    void PointAt(const testshard::LoginScenario& scenario)
+    {
+        std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << scenario.LoginPort() << "\n";
+    }
+
+    // WinMain on the backend from a fresh start-up state; `inspect` looks at what the run left
+    // before the exit handlers take it down.
+    void Run(platform::HeadlessBackend& backend, const std::function<void()>& inspect = nullptr)
+    {
+        VTReport::reset();
+        VTReport::setEchoToStderr(false);
+        Options::ResetToDefaults();
+        LoginConfig::Reset();
+        ResetConfigReadState();
+        ExitHandlers::Discard();
+        WinMainSettings settings;
+        settings.userFolder = user;
+        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
+        settings.performExit = false;
+        EXPECT_EQ(WinMain(backend, settings), 0);
+        if (inspect)
+            inspect();
+        ExitHandlers::RunAll();
+        AppPlatform::Clear();
+    }
+
+    std::string root, user, install;
+};
+
+TEST_F(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
+{
     testshard::LoginScenario scenario(testshard::LoginScenarioOptions{});
     ASSERT_TRUE(scenario.Start()) << scenario.LastError();
-    std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << scenario.LoginPort() << "\n";
+    PointAt(scenario);
     // Tab moves from the password field, which has the focus, to the account field and back;
     // Enter submits, then chooses the default server, then plays the selected character. The
     // waits run on the real clock and leave a loaded machine seconds for each answer.
@@ -65,23 +111,11 @@ TEST(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
                                        "wait 80\n"
                                        "close\n";
 
-    VTReport::reset();
-    VTReport::setEchoToStderr(false);
-    Options::ResetToDefaults();
-    LoginConfig::Reset();
-    ResetConfigReadState();
-    ExitHandlers::Discard();
-    WinMainSettings settings;
-    settings.userFolder = user;
-    settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
-    settings.performExit = false;
     platform::HeadlessOptions options;
     options.scriptPath = root + "/script";
     {
         platform::HeadlessBackend backend(options);
-        EXPECT_EQ(WinMain(backend, settings), 0);
-        ExitHandlers::RunAll();
-        AppPlatform::Clear();
+        Run(backend);
     }
     scenario.Stop();
 
@@ -90,12 +124,6 @@ TEST(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
     for (const char* line : {"AcctID=demo", "LastServerID=1", "PlayerName=Alda"})
         EXPECT_NE(config.find(line), std::string::npos) << line << " in\n" << config;
     EXPECT_EQ(config.find("Password"), std::string::npos);
-
-    VTReport::reset();
-    Options::ResetToDefaults();
-    LoginConfig::Reset();
-    SetUserFolder("");
-    std::filesystem::remove_all(root);
 }
 
 // The demo's player as a backend: each poll of the main loop looks at the screens and answers
@@ -174,57 +202,31 @@ private:
 // entry changes the facet after placing the player, which takes the player and the land out of
 // the world until the player's update that follows; without that update the frame stayed black
 // but for the shard's items.
-TEST(FrontEndClient, TheDemoRoadEndsOnAWorldFrameFilledWithTheDemoLand)
+TEST_F(FrontEndClient, TheDemoRoadEndsOnAWorldFrameFilledWithTheDemoLand)
 {
-    char tmpl[] = "/tmp/vtclientworldXXXXXX";
-    const std::string root = mkdtemp(tmpl);
-    const std::string user = root + "/home", install = root + "/install/";
-    std::filesystem::create_directories(user);
-    std::string error;
-    ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
     testshard::LoginScenarioOptions shardOptions;
     shardOptions.x = datakit::DemoWorld::CENTRE_X;
     shardOptions.y = datakit::DemoWorld::CENTRE_Y;
     shardOptions.facet = datakit::DemoWorld::FACET;
     testshard::LoginScenario scenario(shardOptions);
     ASSERT_TRUE(scenario.Start()) << scenario.LastError();
-    std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << scenario.LoginPort() << "\n";
-
-    VTReport::reset();
-    VTReport::setEchoToStderr(false);
-    Options::ResetToDefaults();
-    LoginConfig::Reset();
-    ResetConfigReadState();
-    ExitHandlers::Discard();
-    WinMainSettings settings;
-    settings.userFolder = user;
-    settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
-    settings.performExit = false;
+    PointAt(scenario);
     platform::HeadlessOptions options;
     options.ticks = 60 * 20; // a minute: the bound of a hung road, not the pace of a working one
-    {
-        DemoPlayer backend(options);
-        EXPECT_EQ(WinMain(backend, settings), 0);
-        EXPECT_EQ(backend.stage, DemoPlayer::Stage::Done) << scenario.LastError();
-        EXPECT_EQ(backend.world.facet, datakit::DemoWorld::FACET);
-        EXPECT_TRUE(backend.world.playerPlaced) << "the player is out of the world";
-        EXPECT_EQ(backend.world.playerX, datakit::DemoWorld::CENTRE_X);
-        // The demo map covers every cell in view, so black shows only in the gaps along the land's
-        // diamond edges.
-        const std::vector<uint16_t> frame = backend.lastFrame();
-        ASSERT_FALSE(frame.empty());
-        const size_t black = size_t(std::count(frame.begin(), frame.end(), uint16_t(0)));
-        EXPECT_LT(black, frame.size() / 20) << black << " of " << frame.size() << " pixels are black";
-        ExitHandlers::RunAll();
-        AppPlatform::Clear();
-    }
+    DemoPlayer backend(options);
+    std::vector<uint16_t> frame;
+    Run(backend, [&] { frame = backend.lastFrame(); });
     scenario.Stop();
 
-    VTReport::reset();
-    Options::ResetToDefaults();
-    LoginConfig::Reset();
-    SetUserFolder("");
-    std::filesystem::remove_all(root);
+    ASSERT_EQ(backend.stage, DemoPlayer::Stage::Done) << scenario.LastError();
+    EXPECT_EQ(backend.world.facet, datakit::DemoWorld::FACET);
+    EXPECT_TRUE(backend.world.playerPlaced) << "the player is out of the world";
+    EXPECT_EQ(backend.world.playerX, datakit::DemoWorld::CENTRE_X);
+    // The demo map covers every cell in view, so black shows only in the gaps along the land's
+    // diamond edges.
+    ASSERT_FALSE(frame.empty());
+    const size_t black = size_t(std::count(frame.begin(), frame.end(), uint16_t(0)));
+    EXPECT_LT(black, frame.size() / 20) << black << " of " << frame.size() << " pixels are black";
 }
 
 } // namespace
