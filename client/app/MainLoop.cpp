@@ -14,6 +14,8 @@
 #include <atomic>
 
 namespace {
+namespace mainloop {
+
 struct State {
     FixedTick tick;
     int serialPasses = MainLoop::SERIAL_REFRESH_PASSES;
@@ -27,6 +29,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace mainloop
 
 // Dispatches one event; false for the quit event.
 bool Dispatch(const platform::Event& e, int* exitCode)
@@ -51,14 +55,14 @@ bool Dispatch(const platform::Event& e, int* exitCode)
 
 void MainLoop::ResetTick()
 {
-    State& s = state();
+    mainloop::State& s = mainloop::state();
     s.tick.reset(GetTime());
     s.serialPasses = SERIAL_REFRESH_PASSES;
 }
 
 bool MainLoop::Pass(int* exitCode)
 {
-    State& s = state();
+    mainloop::State& s = mainloop::state();
     ZarnHost::Poll();
     if (--s.serialPasses <= 0) {
         s.serialPasses = SERIAL_REFRESH_PASSES;
@@ -101,10 +105,10 @@ int MainLoop::Run()
 
 long MainLoop::Updates()
 {
-    return state().updates;
+    return mainloop::state().updates;
 }
 
 long MainLoop::SkippedDrawUpdates()
 {
-    return state().skipped;
+    return mainloop::state().skipped;
 }

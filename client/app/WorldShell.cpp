@@ -17,6 +17,8 @@
 
 namespace {
 
+namespace worldshell {
+
 struct State {
     AppWorldMessageServices world;
     AppWalkServices walk;
@@ -28,6 +30,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace worldshell
 
 } // namespace
 
@@ -122,9 +126,9 @@ namespace WorldShell {
 
 void Install()
 {
-    WorldMessages::SetServices(&state().world);
-    WalkQueue::SetServices(&state().walk);
-    UpdateRange::SetServices(&state().range);
+    WorldMessages::SetServices(&worldshell::state().world);
+    WalkQueue::SetServices(&worldshell::state().walk);
+    UpdateRange::SetServices(&worldshell::state().range);
     RegisterWorldHandlers();
 }
 
