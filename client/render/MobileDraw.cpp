@@ -30,16 +30,6 @@ namespace {
 constexpr int GREY_HUE = 995;
 constexpr int NO_BODY_LIMIT = 1000;
 
-struct MobileDrawState {
-    ServiceSlot<MobileDrawServices> services;
-};
-
-MobileDrawState& mobileDrawState()
-{
-    static MobileDrawState s;
-    return s;
-}
-
 // Where a body's frame comes from and how it is placed.
 struct FrameFind {
     enum Result { NONE, ZERO_OFFSET, FOUND };
@@ -290,14 +280,28 @@ int DefaultActionOf(const CMobile& m)
 
 namespace mobiledraw {
 
+namespace {
+
+struct State {
+    ServiceSlot<MobileDrawServices> services;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
 void SetServices(MobileDrawServices* services)
 {
-    mobileDrawState().services.install(services);
+    state().services.install(services);
 }
 
 MobileDrawServices& Services()
 {
-    return mobileDrawState().services.get();
+    return state().services.get();
 }
 
 int DrawnBody(int body)
@@ -459,7 +463,8 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
         const CPlayerMobile* player = CObjectManager::state().lists.player;
         const bool fighting = services.targeting() || (player && player->warMode);
         if ((fighting && services.mobileUnderPointer() == &m) ||
-            (m.serial != 0 && (m.serial == services.combatantSerial() || m.serial == services.highlightSerial())))
+            (m.serial != 0 &&
+             (m.serial == services.combatantSerial() || m.serial == services.highlightSerial())))
             fixedHue = GetNotorietyHue(&m);
         if (hidden)
             fixedHue = GREY_HUE;
@@ -566,8 +571,8 @@ bool HitTest(const CMobile& mConst, int x, int y)
         ForEachWornItem(m, mf.facing, false, [&](int layer, const CObj& item) {
             if (hit)
                 return;
-            const int layerBody =
-                layer == CMobile::LAYER_MOUNT ? GetMountBody(item.graphic) : WornItemBody(item, mf.body, nullptr);
+            const int layerBody = layer == CMobile::LAYER_MOUNT ? GetMountBody(item.graphic)
+                                                                : WornItemBody(item, mf.body, nullptr);
             if (layerBody < 0 || (layer != CMobile::LAYER_MOUNT && (layerBody < 400 || layerBody > 999)))
                 return;
             const FrameFind f = LayerFrame(m, mf, layerBody, keptAction, false, 0, false);
@@ -660,7 +665,8 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
     const int body = c.amount;
     int baseHue = c.hue;
     ArtTable* corpseDef = DefTables::Get(DefTables::Corpse);
-    if (corpseDef && c.hue == 0 && body >= 0 && body <= 0xFFFF && corpseDef->HasEntry(static_cast<uint16_t>(body)))
+    if (corpseDef && c.hue == 0 && body >= 0 && body <= 0xFFFF &&
+        corpseDef->HasEntry(static_cast<uint16_t>(body)))
         baseHue = corpseDef->FindEntry(static_cast<uint16_t>(body))->hue;
     if (body >= NO_BODY_LIMIT || DyingMobiles::Contains(c.serial, 0))
         return;

@@ -14,17 +14,6 @@
 
 namespace {
 
-struct Installed {
-    UpdateRangeServices base;
-    UpdateRangeServices* services = &base;
-};
-
-Installed& installed()
-{
-    static Installed s;
-    return s;
-}
-
 CPlayerMobile* Player()
 {
     return CObjectManager::state().lists.player;
@@ -62,12 +51,12 @@ UpdateRange::State& UpdateRange::state()
 
 void UpdateRange::SetServices(UpdateRangeServices* services)
 {
-    installed().services = services ? services : &installed().base;
+    state().services.install(services);
 }
 
 UpdateRangeServices& UpdateRange::Services()
 {
-    return *installed().services;
+    return state().services.get();
 }
 
 int UpdateRange::Clamp(int range)
@@ -87,7 +76,7 @@ int UpdateRange::CurrentRange()
 
 void UpdateRange::Reset()
 {
-    state() = State{};
+    static_cast<Range&>(state()) = Range{};
     if (CPlayerMobile* player = Player())
         player->ResetUpdateRange();
 }
