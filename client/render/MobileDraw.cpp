@@ -27,7 +27,6 @@ using namespace mobileanim;
 
 namespace {
 
-constexpr int GREY_HUE = 995;
 constexpr int NO_BODY_LIMIT = 1000;
 
 // Where a body's frame comes from and how it is placed.
@@ -197,7 +196,8 @@ bool MountIsLarge(const CMobile& m)
 // Hue bits of a worn item: the partial-hue bit for items whose art keeps its own colours.
 int WornItemHue(const CObj& item, int hue)
 {
-    if (hue != GREY_HUE && (TileData::ItemFlags(item.displayGraphic) & objectdraw::FLAG_PARTIAL_HUE))
+    if (hue != objectdraw::GREY_HUE &&
+        (TileData::ItemFlags(item.displayGraphic) & objectdraw::FLAG_PARTIAL_HUE))
         hue |= render::BLIT_PARTIAL;
     return hue;
 }
@@ -458,7 +458,7 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
     bool kept = false;
     if (isPlayer) {
         if (hidden)
-            fixedHue = GREY_HUE;
+            fixedHue = objectdraw::GREY_HUE;
     } else {
         const CPlayerMobile* player = CObjectManager::state().lists.player;
         const bool fighting = services.targeting() || (player && player->warMode);
@@ -467,7 +467,7 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
              (m.serial == services.combatantSerial() || m.serial == services.highlightSerial())))
             fixedHue = GetNotorietyHue(&m);
         if (hidden)
-            fixedHue = GREY_HUE;
+            fixedHue = objectdraw::GREY_HUE;
         if (services.inConnectionObjectSet(m.serial))
             fixedHue = 8, kept = true;
         if (m.serial != 0 && m.serial == services.pageCustomerSerial()) {
@@ -496,7 +496,7 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
     }
     int hue = fixedHue >= 0 ? fixedHue : baseHue;
     if (!isPlayer && ghostly && !kept)
-        hue = GREY_HUE;
+        hue = objectdraw::GREY_HUE;
 
     if (!BodyHasNoShadow(mf.body) && !(isPlayer && (hidden || m.IsGhost())))
         render::ShadowBlit(mf.mirrored, mf.ax, mf.ay, clip, body.frame->runs);
@@ -510,7 +510,8 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
             const FrameFind mf2 = LayerFrame(m, mf, mount.body, mount.action, true, body.index, true);
             if (mf2.result == FrameFind::FOUND) {
                 render::ShadowBlit(mf.mirrored, mf.ax, mf.ay, clip, mf2.frame->runs);
-                Blit(mf2, mf.mirrored, ghostly && !isPlayer ? GREY_HUE : mount.hue, mf.ax, mf.ay, clip);
+                Blit(mf2, mf.mirrored, ghostly && !isPlayer ? objectdraw::GREY_HUE : mount.hue, mf.ax, mf.ay,
+                     clip);
             }
         } else {
             raise = 0;
@@ -518,7 +519,7 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
         // The mount's look-up chose its own animation set; the rider's frame is found again.
         hue = fixedHue >= 0 ? fixedHue : baseHue;
         if (!isPlayer && ghostly)
-            hue = GREY_HUE;
+            hue = objectdraw::GREY_HUE;
         body = BodyFrame(m, mf);
         if (body.result != FrameFind::FOUND)
             return;
@@ -538,13 +539,13 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
             return;
         int itemHue;
         if (isPlayer) {
-            itemHue = hidden ? GREY_HUE : (item.hue == 0 && entryHue >= 0 ? entryHue : item.hue);
+            itemHue = hidden ? objectdraw::GREY_HUE : (item.hue == 0 && entryHue >= 0 ? entryHue : item.hue);
             if (!hidden)
                 itemHue = WornItemHue(item, itemHue);
         } else {
             itemHue = fixedHue >= 0 ? fixedHue : (item.hue == 0 && entryHue >= 0 ? entryHue : item.hue);
             if (ghostly && !kept)
-                itemHue = GREY_HUE;
+                itemHue = objectdraw::GREY_HUE;
             else if (fixedHue < 0)
                 itemHue = WornItemHue(item, itemHue);
         }
@@ -690,7 +691,7 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
         return;
     }
     const bool ghostPlayer = PlayerIsGhost();
-    const int hue = ghostPlayer ? GREY_HUE : grey ? GREY_HUE : baseHue;
+    const int hue = ghostPlayer ? objectdraw::GREY_HUE : grey ? objectdraw::GREY_HUE : baseHue;
     Blit(f, mirrored, hue, ax, ay, clip);
     if (!IsPeopleBody(converted))
         return;
@@ -712,7 +713,7 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
         if (wf.result != FrameFind::FOUND)
             continue;
         int itemHue = entryHue >= 0 ? entryHue : item->hue;
-        itemHue = ghostPlayer ? GREY_HUE : WornItemHue(*item, itemHue);
+        itemHue = ghostPlayer ? objectdraw::GREY_HUE : WornItemHue(*item, itemHue);
         Blit(wf, mirrored, itemHue, ax, ay, clip);
     }
 }
