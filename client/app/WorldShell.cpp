@@ -1,6 +1,7 @@
 #include "app/WorldShell.h"
 
 #include "app/CApp.h"
+#include "app/EventShell.h"
 #include "app/PlayerServices.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
@@ -129,6 +130,7 @@ void Install()
     WorldMessages::SetServices(&worldshell::state().world);
     WalkQueue::SetServices(&worldshell::state().walk);
     UpdateRange::SetServices(&worldshell::state().range);
+    EventShell::Install();
     RegisterWorldHandlers();
 }
 
@@ -137,6 +139,7 @@ void Uninstall()
     WorldMessages::SetServices(nullptr);
     WalkQueue::SetServices(nullptr);
     UpdateRange::SetServices(nullptr);
+    EventShell::Uninstall();
 }
 
 } // namespace WorldShell
