@@ -375,18 +375,18 @@ int MapManager::Season()
 
 void MapManager::EnableBlockCheck()
 {
-    state().blockCheck = true;
+    mapmanager::state().blockCheck = true;
 }
 
 bool MapManager::BlockCheckEnabled()
 {
-    return state().blockCheck;
+    return mapmanager::state().blockCheck;
 }
 
 void MapManager::ChangeSeason(int season)
 {
     // Taken before the rebuild: the map value in force when the change arrived.
-    const int32_t key = state().rectangleKey;
+    const int32_t key = mapmanager::state().rectangleKey;
     SeasonArtTable::SetSeason(season);
     DrawManager::state().viewOffsetX = 0;
     DrawManager::state().viewOffsetY = 0;

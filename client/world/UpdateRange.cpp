@@ -14,7 +14,7 @@
 
 namespace {
 
-CPlayerMobile* Player()
+CPlayerMobile* RangePlayer()
 {
     return CObjectManager::state().lists.player;
 }
@@ -34,7 +34,7 @@ void Desire(int range)
 
 void RedrawAround(int x1, int y1, int x2, int y2, bool force)
 {
-    const CPlayerMobile* player = Player();
+    const CPlayerMobile* player = RangePlayer();
     if (!player)
         return;
     const int range = player->GetUpdateRange();
@@ -69,7 +69,7 @@ int UpdateRange::CurrentRange()
     const State& s = state();
     if (s.pending)
         return s.pendingRange;
-    if (const CPlayerMobile* player = Player())
+    if (const CPlayerMobile* player = RangePlayer())
         return player->GetUpdateRange();
     return s.desired;
 }
@@ -77,13 +77,13 @@ int UpdateRange::CurrentRange()
 void UpdateRange::Reset()
 {
     static_cast<Range&>(state()) = Range{};
-    if (CPlayerMobile* player = Player())
+    if (CPlayerMobile* player = RangePlayer())
         player->ResetUpdateRange();
 }
 
 void UpdateRange::Apply(int range)
 {
-    CPlayerMobile* player = Player();
+    CPlayerMobile* player = RangePlayer();
     state().lastSent = -1;
     if (!player)
         return;
@@ -144,7 +144,7 @@ void UpdateRange::TrySend()
 
 void UpdateRange::Report()
 {
-    const CPlayerMobile* player = Player();
+    const CPlayerMobile* player = RangePlayer();
     if (!player)
         return;
     char text[96];
