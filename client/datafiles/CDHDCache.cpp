@@ -278,13 +278,15 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
     if (!extra)
         extra = &dummyExtra;
     *length = 0;
-    if (!IsFound(indexFile) || !IsFound(dataFile) || id < 0)
+    // Every record read of the game passes here: the state is fetched once, not once per test.
+    auto found = [&s](int file) { return validFile(file) && s.found[file]; };
+    if (!found(indexFile) || !found(dataFile) || id < 0)
         return nullptr;
-    if (indexFile == 5 && s.animSet == 1 && IsFound(32) && IsFound(33)) {
+    if (indexFile == 5 && s.animSet == 1 && found(32) && found(33)) {
         indexFile = 32;
         dataFile = 33;
         s.animSet = 0;
-    } else if (indexFile == 5 && s.animSet == 2 && IsFound(34) && IsFound(35)) {
+    } else if (indexFile == 5 && s.animSet == 2 && found(34) && found(35)) {
         indexFile = 34;
         dataFile = 35;
         s.animSet = 0;
