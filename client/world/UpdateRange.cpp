@@ -14,6 +14,7 @@
 
 namespace {
 
+// Named apart from the handlers' own Player(): both can meet in one unity batch.
 CPlayerMobile* RangePlayer()
 {
     return CObjectManager::state().lists.player;
