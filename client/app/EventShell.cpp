@@ -20,6 +20,8 @@
 
 namespace {
 
+namespace eventshell {
+
 struct State {
     AppEventServices events;
     AppSequenceServices sequences;
@@ -30,6 +32,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace eventshell
 
 void PlayPositionedSound(int soundId, int x, int y, int z)
 {
@@ -181,8 +185,8 @@ namespace EventShell {
 
 void Install()
 {
-    EventMessages::SetServices(&state().events);
-    CSequence::SetServices(&state().sequences);
+    EventMessages::SetServices(&eventshell::state().events);
+    CSequence::SetServices(&eventshell::state().sequences);
 }
 
 void Uninstall()

@@ -18,6 +18,8 @@
 
 namespace {
 
+namespace worldshell {
+
 struct State {
     AppWorldMessageServices world;
     AppWalkServices walk;
@@ -29,6 +31,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace worldshell
 
 } // namespace
 
@@ -128,9 +132,9 @@ namespace WorldShell {
 
 void Install()
 {
-    WorldMessages::SetServices(&state().world);
-    WalkQueue::SetServices(&state().walk);
-    UpdateRange::SetServices(&state().range);
+    WorldMessages::SetServices(&worldshell::state().world);
+    WalkQueue::SetServices(&worldshell::state().walk);
+    UpdateRange::SetServices(&worldshell::state().range);
     EventShell::Install();
     RegisterWorldHandlers();
 }

@@ -27,6 +27,8 @@
 
 namespace {
 
+namespace mapgump {
+
 struct State {
     // The object each open confirmation asks about.
     uint32_t criminalSerial = 0;
@@ -39,6 +41,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace mapgump
 
 WorldInputServices& Input()
 {
@@ -60,11 +64,6 @@ bool EditServerConfigured()
 {
     const auto& address = Options::state().EditServerAddress;
     return std::any_of(std::begin(address), std::end(address), [](uint8_t b) { return b != 0; });
-}
-
-bool ContextMenusOn()
-{
-    return ClientFeatureFlags::state().contextMenus || EditServerConfigured();
 }
 
 bool ItemPropertiesOn()
@@ -101,7 +100,7 @@ bool WalkingHeld()
 
 void CriminalYes(CGump* box)
 {
-    if (CDynamicObj* obj = CObjectManager::GetObjBySerial(state().criminalSerial))
+    if (CDynamicObj* obj = CObjectManager::GetObjBySerial(mapgump::state().criminalSerial))
         Input().answerTarget(obj);
     CloseGumpCallback(box);
 }
@@ -114,7 +113,7 @@ void CriminalNo(CGump* box)
 
 void AttackYes(CGump* box)
 {
-    Input().sendAttack(state().attackSerial);
+    Input().sendAttack(mapgump::state().attackSerial);
     CloseGumpCallback(box);
 }
 
@@ -130,22 +129,22 @@ CMapGump::CMapGump()
     VTReport::message("CMapGump::CMapGump(): begin.\n");
     name = "map gump";
     frames.resize(1);
-    state().view = this;
+    mapgump::state().view = this;
     CGumpManager::AddGump(this, nullptr);
 }
 
 CMapGump::~CMapGump()
 {
     VTReport::print("CMapGump::~CMapGump()\n");
-    if (state().view == this)
-        state().view = nullptr;
+    if (mapgump::state().view == this)
+        mapgump::state().view = nullptr;
     highlightedMobile = nullptr;
     hoveredObject = nullptr;
 }
 
 CMapGump* CMapGump::Current()
 {
-    return state().view;
+    return mapgump::state().view;
 }
 
 bool CMapGump::HitTest(int px, int py)
@@ -406,7 +405,7 @@ void CMapGump::ClickAt(int px, int py)
         return;
     }
     const bool shiftWanted = Options::state().ShiftForContext != 0;
-    if (input.shiftAtRelease() == shiftWanted && ContextMenusOn())
+    if (input.shiftAtRelease() == shiftWanted && CPopupMenuMgr::Enabled())
         CPopupMenuMgr::Request(SerialOf(obj));
     SingleClickObject(obj);
 }
@@ -466,13 +465,13 @@ void DoubleClickObject(CObj* obj)
 
 void ConfirmCriminalAction(uint32_t serial)
 {
-    state().criminalSerial = serial;
+    mapgump::state().criminalSerial = serial;
     OpenQuestion("This may flag you criminal!", CriminalYes, CriminalNo);
 }
 
 void ConfirmAttack(uint32_t serial)
 {
-    state().attackSerial = serial;
+    mapgump::state().attackSerial = serial;
     OpenQuestion(mobiles::AttackWarningText(), AttackYes, CloseGumpCallback);
 }
 

@@ -3,6 +3,7 @@
 // CPlayerMobile, the one player, whose steps are the walk queue's.
 #pragma once
 
+#include "core/ServiceSlot.h"
 #include "world/ContainerObj.h"
 
 #include <cstdint>
@@ -161,6 +162,7 @@ struct State {
     uint8_t warningStyle = 1;
     uint32_t lastSkillUsed = 0;
     bool framesPerTileReported = false;
+    ServiceSlot<MobileServices> services;
 };
 State& state();
 void SetServices(MobileServices* services);
