@@ -1,5 +1,7 @@
 #include "render/MobileDraw.h"
 
+#include "render/EffectArt.h"
+
 #include "config/ConfigOptions.h"
 #include "core/ServiceSlot.h"
 #include "datafiles/DefTables.h"
@@ -434,7 +436,8 @@ void CalcFrameRect(CMobile& m, render::Rect& out)
     }
 }
 
-void DrawClip(CMobile& m, const render::Rect& clipIn)
+// The mobile, its mount and what it wears.
+void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
 {
     const bool isPlayer = m.IsPlayer();
     const int ownHue = m.hue;
@@ -459,7 +462,8 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
         const CPlayerMobile* player = CObjectManager::state().lists.player;
         const bool fighting = services.targeting() || (player && player->warMode);
         if ((fighting && services.mobileUnderPointer() == &m) ||
-            (m.serial != 0 && (m.serial == services.combatantSerial() || m.serial == services.highlightSerial())))
+            (m.serial != 0 &&
+             (m.serial == services.combatantSerial() || m.serial == services.highlightSerial())))
             fixedHue = GetNotorietyHue(&m);
         if (hidden)
             fixedHue = GREY_HUE;
@@ -547,6 +551,14 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
     });
 }
 
+void DrawClip(CMobile& m, const render::Rect& clipIn)
+{
+    DrawMobileBody(m, clipIn);
+    // Effects attached to the mobile are drawn over it, centred on its picture.
+    if (m.attachedEffects)
+        render::DrawAttachedEffects(m.attachedEffects, m.ScreenRect(), clipIn);
+}
+
 bool HitTest(const CMobile& mConst, int x, int y)
 {
     CMobile& m = const_cast<CMobile&>(mConst);
@@ -566,8 +578,8 @@ bool HitTest(const CMobile& mConst, int x, int y)
         ForEachWornItem(m, mf.facing, false, [&](int layer, const CObj& item) {
             if (hit)
                 return;
-            const int layerBody =
-                layer == CMobile::LAYER_MOUNT ? GetMountBody(item.graphic) : WornItemBody(item, mf.body, nullptr);
+            const int layerBody = layer == CMobile::LAYER_MOUNT ? GetMountBody(item.graphic)
+                                                                : WornItemBody(item, mf.body, nullptr);
             if (layerBody < 0 || (layer != CMobile::LAYER_MOUNT && (layerBody < 400 || layerBody > 999)))
                 return;
             const FrameFind f = LayerFrame(m, mf, layerBody, keptAction, false, 0, false);
@@ -660,7 +672,8 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
     const int body = c.amount;
     int baseHue = c.hue;
     ArtTable* corpseDef = DefTables::Get(DefTables::Corpse);
-    if (corpseDef && c.hue == 0 && body >= 0 && body <= 0xFFFF && corpseDef->HasEntry(static_cast<uint16_t>(body)))
+    if (corpseDef && c.hue == 0 && body >= 0 && body <= 0xFFFF &&
+        corpseDef->HasEntry(static_cast<uint16_t>(body)))
         baseHue = corpseDef->FindEntry(static_cast<uint16_t>(body))->hue;
     if (body >= NO_BODY_LIMIT || DyingMobiles::Contains(c.serial, 0))
         return;

@@ -25,7 +25,7 @@ Installed& installed()
     return s;
 }
 
-CPlayerMobile* Player()
+CPlayerMobile* UpdateRangePlayer()
 {
     return CObjectManager::state().lists.player;
 }
@@ -45,7 +45,7 @@ void Desire(int range)
 
 void RedrawAround(int x1, int y1, int x2, int y2, bool force)
 {
-    const CPlayerMobile* player = Player();
+    const CPlayerMobile* player = UpdateRangePlayer();
     if (!player)
         return;
     const int range = player->GetUpdateRange();
@@ -80,7 +80,7 @@ int UpdateRange::CurrentRange()
     const State& s = state();
     if (s.pending)
         return s.pendingRange;
-    if (const CPlayerMobile* player = Player())
+    if (const CPlayerMobile* player = UpdateRangePlayer())
         return player->GetUpdateRange();
     return s.desired;
 }
@@ -88,13 +88,13 @@ int UpdateRange::CurrentRange()
 void UpdateRange::Reset()
 {
     state() = State{};
-    if (CPlayerMobile* player = Player())
+    if (CPlayerMobile* player = UpdateRangePlayer())
         player->ResetUpdateRange();
 }
 
 void UpdateRange::Apply(int range)
 {
-    CPlayerMobile* player = Player();
+    CPlayerMobile* player = UpdateRangePlayer();
     state().lastSent = -1;
     if (!player)
         return;
@@ -155,7 +155,7 @@ void UpdateRange::TrySend()
 
 void UpdateRange::Report()
 {
-    const CPlayerMobile* player = Player();
+    const CPlayerMobile* player = UpdateRangePlayer();
     if (!player)
         return;
     char text[96];

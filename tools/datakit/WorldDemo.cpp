@@ -2,6 +2,7 @@
 
 #include "datakit/ArtEncoders.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/EffectDemo.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/WorldFormats.h"
 #include "world/TileData.h"
@@ -70,6 +71,8 @@ void addTileData(Installation& inst)
     };
     const std::vector<ItemTileDesc> mobileItems = MobileDemoTileRows();
     items.insert(items.end(), mobileItems.begin(), mobileItems.end());
+    const std::vector<ItemTileDesc> effectItems = EffectTileRows();
+    items.insert(items.end(), effectItems.begin(), effectItems.end());
     inst.addFile(TileData::FILE_NAME, TileDataFile(land, items));
 }
 
@@ -161,11 +164,13 @@ void addArt(Installation& inst)
         uint16_t colour;
     };
     const ItemArt art[] = {
-        {W::WALL, 44, 100, 0x5294},  {W::FLOOR, 44, 23, 0x4A0C},  {W::ROOF, 44, 30, 0x6084},
-        {W::TRUNK, 12, 60, 0x2885},  {W::LEAVES, 60, 50, 0x0260}, {W::BARREL, 22, 26, 0x7FFF},
-        {W::GLASS, 30, 34, 0x3DFF},  {W::LAMP, 8, 40, 0x7FE0},    {W::ALE, 10, 16, 0x2D6B},
-        {W::CRATE, 30, 30, 0x4D08},  {W::STAIRS, 44, 30, 0x4631}, {W::CHART, 20, 16, 0x6F7B},
-        {W::FOUNTAIN, 40, 40, 0x001F}, {W::FOUNTAIN + 1, 40, 42, 0x017F},
+        {W::WALL, 44, 100, 0x5294},        {W::FLOOR, 44, 23, 0x4A0C},
+        {W::ROOF, 44, 30, 0x6084},         {W::TRUNK, 12, 60, 0x2885},
+        {W::LEAVES, 60, 50, 0x0260},       {W::BARREL, 22, 26, 0x7FFF},
+        {W::GLASS, 30, 34, 0x3DFF},        {W::LAMP, 8, 40, 0x7FE0},
+        {W::ALE, 10, 16, 0x2D6B},          {W::CRATE, 30, 30, 0x4D08},
+        {W::STAIRS, 44, 30, 0x4631},       {W::CHART, 20, 16, 0x6F7B},
+        {W::FOUNTAIN, 40, 40, 0x001F},     {W::FOUNTAIN + 1, 40, 42, 0x017F},
         {W::FOUNTAIN + 2, 40, 44, 0x02FF}, {W::FOUNTAIN + 3, 40, 42, 0x017F},
     };
     for (const ItemArt& a : art)
@@ -187,7 +192,11 @@ void AddWorldDemoData(Installation& inst)
                                      "70000 5 5\r\n"
                                      "not a line\r\n"
                                      "16383 7 8\r\n");
-    inst.addFile("animdata.ksd", AnimDataFile({{W::FOUNTAIN, {0, 1, 2, 3}, 5, 0}}));
+    std::vector<AnimDataDesc> animated{{W::FOUNTAIN, {0, 1, 2, 3}, 5, 0}};
+    const std::vector<AnimDataDesc> effects = EffectAnimData();
+    animated.insert(animated.end(), effects.begin(), effects.end());
+    inst.addFile("animdata.ksd", AnimDataFile(animated));
+    AddEffectDemoArt(inst);
 }
 
 } // namespace datakit
