@@ -3,6 +3,7 @@
 #include "datakit/ArtEncoders.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/EffectDemo.h"
+#include "datakit/RegionDemo.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/WorldFormats.h"
 #include "world/TileData.h"
@@ -197,6 +198,7 @@ void AddWorldDemoData(Installation& inst)
     animated.insert(animated.end(), effects.begin(), effects.end());
     inst.addFile("animdata.ksd", AnimDataFile(animated));
     AddEffectDemoArt(inst);
+    inst.addFile("regions.ksd", RegionsFile(RegionLayout::C, DemoRegions()));
 }
 
 } // namespace datakit
