@@ -80,11 +80,10 @@ double MemcpyFrameSeconds(size_t pixels)
 
 void BM_WorldFrameEffects(benchmark::State& state)
 {
-    DemoWorldScene::Get();
+    PlacedDemoScene();
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     std::vector<uint16_t> buffer(static_cast<size_t>(width) * height);
-    StartWorldDrawing(width, height);
     DirtyRects::SetScreenSize(width, height);
     DirtyRects::SetBackBuffer(buffer.data(), width, height);
     EffectsBenchShell shell(buffer.data(), width, height);
@@ -94,10 +93,8 @@ void BM_WorldFrameEffects(benchmark::State& state)
     AnimData::LoadAnimData();
     CMissileGump::SeedRandom(1);
 
-    // The place BM_WorldFrame's scene stands round; its land is loaded here when that benchmark
-    // did not run first.
-    const int x = datakit::DemoWorld::CENTRE_X - 6, y = datakit::DemoWorld::CENTRE_Y - 4;
-    MapManager::SetPosition(x, y, 0);
+    const CDrawItem* player = DrawManager::GetPlayer();
+    const int x = player->locX, y = player->locY;
     DrawManager::state().viewOffsetX = (x - y + DrawManager::FacetWidth()) * 22 - width / 2;
     DrawManager::state().viewOffsetY = (x + y) * 22 - height / 2;
     int next = 0;
