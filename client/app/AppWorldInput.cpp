@@ -6,6 +6,7 @@
 #include "app/MouseManager.h"
 #include "audio/SoundManager.h"
 #include "gumps/DragGump.h"
+#include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
 #include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
@@ -182,6 +183,11 @@ void AppObjectServices::startDrag(CDynamicObj*)
 {
     // The picture registers itself and lives until a drop is sent or the holding ends.
     new CDragGump();
+}
+
+void AppObjectServices::mapCentreSet()
+{
+    CGumpManager::DeleteEffectGumps();
 }
 
 void AppWorldInput::playSound(int soundId)

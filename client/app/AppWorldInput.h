@@ -44,6 +44,7 @@ public:
     void sendUse(uint32_t serial) override;
     void sendLift(uint32_t serial, uint16_t amount) override;
     void startDrag(CDynamicObj* obj) override;
+    void mapCentreSet() override;
 };
 
 // The installed instances.

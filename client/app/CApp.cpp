@@ -22,6 +22,7 @@
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
+#include "windows/WeatherManager.h"
 #include "world/FeatureFlags.h"
 #include "world/ItemPropManager.h"
 #include "world/Mobile.h"
@@ -196,6 +197,7 @@ void CApp::UpdateFrame(bool skipDraw)
     SoundManager::Update();
     WalkQueue::AnimateStep();
     CObjectManager::UpdateMovement(GetTime());
+    WeatherManager::Update();
     CItemPropManager::Pump();
     MacroPlayer::Update();
     if (s.actionCooldown > 0)

@@ -8,9 +8,11 @@
 #include "audio/SoundManager.h"
 #include "core/VTReport.h"
 #include "gumps/GumpManager.h"
+#include "gumps/MissileGump.h"
 #include "gumps/TextManager.h"
 #include "render/DrawItem.h"
 #include "render/GraphicManager.h"
+#include "windows/WeatherManager.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -25,6 +27,7 @@ namespace eventshell {
 struct State {
     AppEventServices events;
     AppSequenceServices sequences;
+    AppWeatherServices weather;
 };
 
 State& state()
@@ -48,8 +51,14 @@ void PlayPositionedSound(int soundId, int x, int y, int z)
 
 void AppEventServices::graphicEffect(const GraphicEffectRequest& e)
 {
-    VTReport::message("World: effect %d of kind %d from (%d, %d, %d) to (%d, %d, %d).\n", e.graphic, e.kind,
-                      e.sourceX, e.sourceY, e.sourceZ, e.targetX, e.targetY, e.targetZ);
+    if (e.hued)
+        CreateGraphicEffectHued(e.kind, e.source, e.target, e.graphic, e.sourceX, e.sourceY, e.sourceZ,
+                                e.targetX, e.targetY, e.targetZ, e.speed, e.duration, e.reverse, e.bounce,
+                                e.fixedDirection, e.explode, e.hue, e.renderMode);
+    else
+        CreateGraphicEffect(e.kind, e.source, e.target, e.graphic, e.sourceX, e.sourceY, e.sourceZ, e.targetX,
+                            e.targetY, e.targetZ, e.speed, e.duration, e.reverse, e.bounce, e.fixedDirection,
+                            e.explode);
 }
 
 void AppEventServices::modalMessage(const char* text)
@@ -67,7 +76,8 @@ void AppEventServices::setGameClock(int hour, int minute, int steps)
 
 void AppEventServices::weather(int type, int count, int temperature)
 {
-    VTReport::message("World: weather %d with %d particles at %d degrees.\n", type, count, temperature);
+    // The temperature byte is signed.
+    WeatherManager::SetWeather(type, count, static_cast<int8_t>(temperature));
 }
 
 void AppEventServices::ambientSound(int soundId)
@@ -170,10 +180,19 @@ void AppEventServices::typedCommandEvent(uint16_t sub, uint32_t serial, const Ty
                       list.items.size());
 }
 
-bool AppSequenceServices::playEffect(CSequence*, int type, const SequenceEffectData& data)
+void AppWeatherServices::playSound(int soundId)
 {
-    VTReport::message("World: sequence effect %d of graphic %u skipped.\n", type, data.graphic);
-    return false;
+    SoundManager::PlaySound(soundId, 0, 0, false, 0, false);
+}
+
+void AppWeatherServices::playSoundAt(int soundId, int x, int y, int z)
+{
+    PlayPositionedSound(soundId, x, y, z);
+}
+
+bool AppSequenceServices::playEffect(CSequence* sequence, int type, const SequenceEffectData& data)
+{
+    return PlaySequenceEffect(sequence, type, data);
 }
 
 void AppSequenceServices::playSound(int soundId, int x, int y, int z)
@@ -187,6 +206,8 @@ void Install()
 {
     EventMessages::SetServices(&eventshell::state().events);
     CSequence::SetServices(&eventshell::state().sequences);
+    WeatherManager::SetServices(&eventshell::state().weather);
+    WeatherManager::startup();
 }
 
 void Uninstall()
@@ -194,6 +215,8 @@ void Uninstall()
     EventMessages::SetServices(nullptr);
     CSequence::SetServices(nullptr);
     CSequence::Reset();
+    WeatherManager::shutdown();
+    WeatherManager::SetServices(nullptr);
     EventMessages::Reset();
 }
 

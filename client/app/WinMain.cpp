@@ -62,6 +62,7 @@
 #include "world/MapManager.h"
 #include "world/ObjectManager.h"
 #include "world/PathFind.h"
+#include "world/RegionManager.h"
 
 #include <cstdio>
 #include <memory>
@@ -203,6 +204,10 @@ void StartModules(const platform::InstallInfo& install)
 
     AnimData::LoadAnimData();
     BodyTables::InitBodyAnimClasses();
+
+    RegionManager::startup();
+    RegionManager::state().gotoCommand = CInputWindow::FindCommandWord("goto");
+    ExitHandlers::Register("RegionManager::shutdown", [] { RegionManager::shutdown(); });
 
     ContextHelpManager::startup();
 }

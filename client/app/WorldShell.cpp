@@ -8,11 +8,13 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpManagerState.h"
+#include "gumps/MissileGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
 #include "net/WorldHandlers.h"
+#include "windows/WeatherManager.h"
 #include "world/ItemPropManager.h"
 #include "world/Obj.h"
 
@@ -92,9 +94,35 @@ void AppWorldMessageServices::itemPropertyRevision(uint32_t serial, uint32_t rev
     CItemPropManager::HandleRevision(serial, revision);
 }
 
+void AppWorldMessageServices::movingEffect(int graphic, CMobile* from, int fx, int fy, int fz, CMobile* to,
+                                           int tx, int ty, int tz)
+{
+    // The item flies at speed 5, unturned, and does not explode.
+    constexpr int SPEED = 5;
+    if (from && to)
+        CreateMovingEffectObjToObj(graphic, from, to, SPEED, true, false);
+    else if (from)
+        CreateMovingEffectObjToLoc(graphic, from, tx, ty, tz, SPEED, true, false);
+    else if (to)
+        CreateMovingEffectLocToObj(graphic, fx, fy, fz, to, SPEED, true, false);
+    else
+        CreateMovingEffectLocToLoc(graphic, fx, fy, fz, tx, ty, tz, SPEED, true, false);
+}
+
 bool AppWalkServices::hasGameSocket()
 {
     return GetCurrentGameSocket() != nullptr;
+}
+
+void AppWalkServices::viewMoved(int dx, int dy)
+{
+    CGumpManager::MoveEffectGumps(dx, dy);
+    WeatherManager::ShiftParticles(dx, dy);
+}
+
+void AppWorldMessageServices::weatherClear()
+{
+    WeatherManager::Clear();
 }
 
 void AppWalkServices::sendWalkRequest(uint8_t direction, uint8_t sequence, uint32_t key)

@@ -20,6 +20,9 @@ public:
     void endTargeting() override;
     void extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length, uint32_t offset) override;
     void itemPropertyRevision(uint32_t serial, uint32_t revision) override;
+    void weatherClear() override;
+    void movingEffect(int graphic, CMobile* from, int fx, int fy, int fz, CMobile* to, int tx, int ty,
+                      int tz) override;
 };
 
 class AppWalkServices : public WalkServices {
@@ -27,6 +30,7 @@ public:
     bool hasGameSocket() override;
     void sendWalkRequest(uint8_t direction, uint8_t sequence, uint32_t key) override;
     void sendResyncRequest() override;
+    void viewMoved(int dx, int dy) override;
 };
 
 class AppUpdateRangeServices : public UpdateRangeServices {

@@ -188,6 +188,17 @@ CInputWindow::~CInputWindow()
         state().current = nullptr;
 }
 
+int CInputWindow::FindCommandWord(const char* word)
+{
+    if (!word)
+        return -1;
+    int position = 0;
+    for (const SlashCommand* row = SLASH_COMMANDS; row->name; ++row, ++position)
+        if (strcasecmp(row->name, word) == 0)
+            return position;
+    return -1;
+}
+
 CInputWindow* CInputWindow::Current()
 {
     return state().current;

@@ -28,6 +28,8 @@ public:
 
     // The chat input line of the running client, or null.
     static CInputWindow* Current();
+    // The position of a word in the text-command table (case-insensitive), -1 when it has none.
+    static int FindCommandWord(const char* word);
 
     // True when the key was taken.
     bool OnKeyDown(uint32_t vk, uint32_t keyData, bool ctrlDown = false);

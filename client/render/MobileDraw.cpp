@@ -1,5 +1,7 @@
 #include "render/MobileDraw.h"
 
+#include "render/EffectArt.h"
+
 #include "config/ConfigOptions.h"
 #include "core/ServiceSlot.h"
 #include "datafiles/DefTables.h"
@@ -438,7 +440,8 @@ void CalcFrameRect(CMobile& m, render::Rect& out)
     }
 }
 
-void DrawClip(CMobile& m, const render::Rect& clipIn)
+// The mobile, its mount and what it wears.
+void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
 {
     const bool isPlayer = m.IsPlayer();
     const int ownHue = m.hue;
@@ -551,6 +554,14 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
         }
         Blit(worn, mf.mirrored, itemHue, mf.ax, mf.ay - raise, clip);
     });
+}
+
+void DrawClip(CMobile& m, const render::Rect& clipIn)
+{
+    DrawMobileBody(m, clipIn);
+    // Effects attached to the mobile are drawn over it, centred on its picture.
+    if (m.attachedEffects)
+        render::DrawAttachedEffects(m.attachedEffects, m.ScreenRect(), clipIn);
 }
 
 bool HitTest(const CMobile& mConst, int x, int y)

@@ -225,6 +225,7 @@ void MapManager::SetPosition(int x, int y, int z)
     DrawManager::RedrawAll();
     if (x == -1)
         return;
+    CObjectManager::Services().mapCentreSet();
     s.centreX = x;
     s.centreY = y;
     s.centreZ = z;

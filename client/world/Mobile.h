@@ -10,6 +10,7 @@
 
 struct MobileMarkNode;
 class CSequence;
+struct AttachedEffectArt;
 
 struct QueuedStep {
     int16_t x = 0;
@@ -94,7 +95,8 @@ public:
     uint16_t actionFrame = 0, actionFrameCount = 0, action = 0, actionTimer = 0, actionDelay = 0;
     uint16_t actionReverse = 0, actionRepeat = 0, actionRepeatCount = 0, actionLastFrame = 0;
     MobileMarkNode* markNode = nullptr;
-    void* attachedEffects = nullptr;
+    // The first effect attached to this mobile; the others follow through their links.
+    AttachedEffectArt* attachedEffects = nullptr;
     // The sequence whose animation node this mobile plays; it moves on when the animation stops.
     CSequence* sequence = nullptr;
     int32_t animValues[3] = {};
