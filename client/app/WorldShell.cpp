@@ -11,8 +11,16 @@
 #include "gumps/TextManager.h"
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
+#include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
+#include "windows/GameWindowServices.h"
+#include "windows/PartyChatGump.h"
+#include "windows/PartyGump.h"
+#include "windows/ProfileGump.h"
+#include "windows/StatusGump.h"
+#include "windows/TargetGump.h"
 #include "world/ItemPropManager.h"
+#include "world/Mobile.h"
 #include "world/Obj.h"
 
 namespace {
@@ -82,6 +90,64 @@ void AppWorldMessageServices::itemPropertyRevision(uint32_t serial, uint32_t rev
     CItemPropManager::HandleRevision(serial, revision);
 }
 
+bool AppWorldMessageServices::hasStatusWindow(CMobile* mobile)
+{
+    return mobile && StatusWindows::FindBySerial(mobile->serial) != nullptr;
+}
+
+void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
+{
+    switch (kind) {
+    case WindowKind::Status:
+        StatusWindows::CloseAll(serial);
+        break;
+    case WindowKind::Party:
+        if (PartyGump* party = PartyGump::Current())
+            CGumpManager::DeleteLater(party);
+        break;
+    case WindowKind::Profile:
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (g->IsProfileGump() && (serial == 0 || static_cast<CProfileGump*>(g)->serial == serial))
+                CGumpManager::DeleteLater(g);
+        break;
+    default:
+        VTReport::message("World: closing windows of kind %d waits for the game windows.\n",
+                          static_cast<int>(kind));
+        break;
+    }
+}
+
+void AppWorldMessageServices::statusChanged(uint32_t serial, bool objectKnown, bool rename)
+{
+    StatusWindows::StatusChanged(serial, objectKnown, rename);
+}
+
+void AppWorldMessageServices::statLocksChanged(CMobile* mobile, int str, int dex, int intel)
+{
+    if (mobile)
+        StatusWindows::StatLocksChanged(mobile->serial, str, dex, intel);
+}
+
+void AppWorldMessageServices::closeTargetBars(uint32_t)
+{
+    CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+}
+
+void AppWorldMessageServices::showLastTargetBar(CMobile* mobile)
+{
+    ShowLastTargetGump(mobile);
+}
+
+void AppWorldMessageServices::partyChanged()
+{
+    PartyWindows::PartyChanged();
+}
+
+void AppWorldMessageServices::partyText(const std::u16string& line, uint32_t)
+{
+    PartyChatMessage(line);
+}
+
 bool AppWalkServices::hasGameSocket()
 {
     return GetCurrentGameSocket() != nullptr;
@@ -126,6 +192,8 @@ void Install()
     WalkQueue::SetServices(&state().walk);
     UpdateRange::SetServices(&state().range);
     RegisterWorldHandlers();
+    PacketManager::SetHandler(0xB8, HandleProfile);
+    GameWindows::Install();
 }
 
 void Uninstall()
@@ -133,6 +201,7 @@ void Uninstall()
     WorldMessages::SetServices(nullptr);
     WalkQueue::SetServices(nullptr);
     UpdateRange::SetServices(nullptr);
+    GameWindows::Uninstall();
 }
 
 } // namespace WorldShell

@@ -19,6 +19,15 @@ public:
     void endTargeting() override;
     void extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length, uint32_t offset) override;
     void itemPropertyRevision(uint32_t serial, uint32_t revision) override;
+    // The status windows, target bars and party windows.
+    bool hasStatusWindow(CMobile* mobile) override;
+    void closeWindows(WindowKind kind, uint32_t serial) override;
+    void statusChanged(uint32_t serial, bool objectKnown, bool rename) override;
+    void statLocksChanged(CMobile* mobile, int str, int dex, int intel) override;
+    void closeTargetBars(uint32_t serial) override;
+    void showLastTargetBar(CMobile* mobile) override;
+    void partyChanged() override;
+    void partyText(const std::u16string& line, uint32_t sender) override;
 };
 
 class AppWalkServices : public WalkServices {

@@ -8,6 +8,7 @@
 #include "config/ConfigOptions.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
+#include "gumps/GameWindowFactory.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManagerState.h"
 #include "gumps/GumpShell.h"
@@ -28,8 +29,11 @@ void MenuBarStep()
     if (Options::state().DisableMenubar) {
         delete s.menuBar;
         s.menuBar = nullptr;
-    } else if (s.menuBar) {
-        s.menuBar->BringToFront(true);
+    } else {
+        if (!s.menuBar)
+            s.menuBar = gamewindows::Factory().makeMenuBar();
+        if (s.menuBar)
+            s.menuBar->BringToFront(true);
     }
 }
 

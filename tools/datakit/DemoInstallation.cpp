@@ -6,6 +6,7 @@
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
@@ -143,6 +144,7 @@ Installation BuildDemoInstallation()
         AddCoreDemoData(inst);
         AddRenderDemoData(inst);
         AddFrameworkGumpArt(inst);
+        AddPlayerWindowArt(inst);
         AddWorldDemoData(inst);
         AddMobileDemoData(inst);
         AddCursorArt(inst);
