@@ -30,7 +30,8 @@ void MenuBarStep()
         delete s.menuBar;
         s.menuBar = nullptr;
     } else {
-        if (!s.menuBar)
+        // Made once the player is in the world; it hides itself when the player leaves.
+        if (!s.menuBar && Shell().InWorld())
             s.menuBar = gamewindows::Factory().makeMenuBar();
         if (s.menuBar)
             s.menuBar->BringToFront(true);

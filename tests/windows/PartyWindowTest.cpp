@@ -114,7 +114,7 @@ TEST_F(PartyWindow, PartyChatOpensOnlyInAPartyAndCollectsTexts)
     PartyChatGump* chat = PartyChatGump::Current();
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->textBox->Lines().size(), 1u);
-    deliver(worldtest::Msg(0xBF).u16(6).u8(4).u32(0x906).wide(u"hello").Var());
+    deliver(testshard::PartyTextMessage(0x906, u"hello"));
     ASSERT_EQ(chat->textBox->Lines().size(), 2u);
     EXPECT_EQ(chat->textBox->Lines().back().text, u"[Ally]: hello");
     chat->OnResize(40, 40, 0);

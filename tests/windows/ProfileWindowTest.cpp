@@ -13,9 +13,7 @@ protected:
     static Bytes profile(uint32_t serial, const std::string& title, const std::u16string& a,
                          const std::u16string& b)
     {
-        worldtest::Msg m(0xB8);
-        m.u32(serial).text(title, title.size()).u8(0).wide(a).wide(b);
-        return m.Var();
+        return testshard::ProfileMessage(serial, title, a, b);
     }
     void type(CProfileGump* w, const std::u16string& text)
     {

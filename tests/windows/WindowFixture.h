@@ -11,6 +11,7 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/TextManager.h"
 #include "net/PacketManager.h"
+#include "testshard/WindowFixtures.h"
 #include "windows/GameWindowServices.h"
 #include "windows/PartyRoster.h"
 #include "windows/ProfileGump.h"
@@ -102,29 +103,21 @@ protected:
         return m;
     }
 
-    // Status 0x11 of version 4.
+    // Status 0x11 of version 4 from the shard's fixture.
     static Bytes statusMessage(uint32_t serial, const std::string& name, uint16_t hits, uint16_t hitsMax,
                                bool rename = false)
     {
-        worldtest::Msg m(0x11);
-        m.u32(serial).text(name, 30).u16(hits).u16(hitsMax).u8(rename ? 1 : 0).u8(4);
-        m.u8(0).u16(45).u16(35).u16(25);                    // sex, strength, dexterity, intelligence
-        m.u16(30).u16(40).u16(12).u16(20);                  // stamina, maximum, mana, maximum
-        m.u32(1234).u16(static_cast<uint16_t>(-3)).u16(77); // gold, armour (negative), weight
-        m.u16(225).u8(2).u8(5);                             // stat cap, followers, maximum
-        m.u16(10).u16(static_cast<uint16_t>(-5)).u16(20).u16(30).u16(static_cast<uint16_t>(-7));
-        m.u16(4).u16(9).u32(0); // damage, tithing
-        return m.Var();
+        testshard::StatusFixture status;
+        status.serial = serial;
+        status.name = name;
+        status.hits = hits;
+        status.hitsMax = hitsMax;
+        status.rename = rename;
+        return testshard::StatusMessage(status);
     }
-
-    // A party list (0xBF 0x06 code 1).
     static Bytes partyList(const std::vector<uint32_t>& members)
     {
-        worldtest::Msg m(0xBF);
-        m.u16(6).u8(1).u8(static_cast<uint32_t>(members.size()));
-        for (uint32_t s : members)
-            m.u32(s);
-        return m.Var();
+        return testshard::PartyListMessage(members);
     }
 
     size_t journalHas(const std::string& text) const
