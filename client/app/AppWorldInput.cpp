@@ -192,6 +192,8 @@ CGump* AppWorldInput::statusWindowFor(CMobile* mobile)
         return open;
     // A bar pulled out of the world follows the pointer from its first move: the press is pending.
     auto* window = new CStatusGump(mobile, !mobile->IsPlayer());
+    // Painted once while still shown, so the bar has its background when the world view shows it.
+    window->Redraw();
     window->visible = false;
     window->clickState = 1;
     window->buttonDown = true;

@@ -1,6 +1,7 @@
 #include "app/WorldShell.h"
 
 #include "app/CApp.h"
+#include "app/EventShell.h"
 #include "app/PlayerServices.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
@@ -191,6 +192,7 @@ void Install()
     WorldMessages::SetServices(&state().world);
     WalkQueue::SetServices(&state().walk);
     UpdateRange::SetServices(&state().range);
+    EventShell::Install();
     RegisterWorldHandlers();
     PacketManager::SetHandler(0xB8, HandleProfile);
     GameWindows::Install();
@@ -202,6 +204,7 @@ void Uninstall()
     WalkQueue::SetServices(nullptr);
     UpdateRange::SetServices(nullptr);
     GameWindows::Uninstall();
+    EventShell::Uninstall();
 }
 
 } // namespace WorldShell

@@ -3,6 +3,7 @@
 // the bar groups, the party buttons and the target bars' lifetime.
 #include "WindowFixture.h"
 
+#include "app/EventShell.h"
 #include "gumps/InputControlGump.h"
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
@@ -241,7 +242,10 @@ TEST_F(StatusWindow, TargetBarsFollowHitsAndGoWithTheirMobile)
     deliver(worldtest::Msg(0xA1).u32(0x580).u16(40).u16(10).Fixed());
     EXPECT_EQ(bar->hits, 10u);
     EXPECT_EQ(bar->hitsMax, 40u);
-    ShowCombatantGump(m);
+    // The combatant message's service shows the second bar.
+    AppEventServices events;
+    events.combatantChanged(0, 0x580);
+    ASSERT_TRUE(FindTargetGumpBySerial(0x580));
     CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
     CGumpManager::DeletePending();
     EXPECT_TRUE(StatusBarSlots::Contains(0x580)) << "the combatant bar still follows it";
