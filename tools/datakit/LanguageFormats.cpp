@@ -204,6 +204,9 @@ void AddLanguageDemoData(Installation& inst)
     }
     for (const TextRecord& t : PlayerWindowTexts())
         english.push_back(t);
+    // The server list's column headers and the sort buttons' label.
+    english.insert(english.end(),
+                   {{1044577, "Ping"}, {1044578, "Loss"}, {1044579, "Shard"}, {1044580, "Sort by:"}});
     inst.addFile("cliloc.enu", TextIdFile(english));
     inst.addFile("cliloc.deu", TextIdFile(german));
 

@@ -54,9 +54,6 @@ std::map<int, Image> BuildPlayerWindowArt()
     art[2057] = FramedBox(109, 11, WindowRgb(26, 26, 4), WindowRgb(31, 31, 8));
     art[40] = FramedBox(109, 11, WindowRgb(2, 2, 6), WindowRgb(10, 10, 14));
     art[41] = GreyRamp(109, 11);
-    art[2360] = FramedBox(14, 12, WindowRgb(4, 24, 24), border);
-    art[2361] = FramedBox(14, 12, WindowRgb(24, 4, 24), border);
-    art[2362] = FramedBox(14, 12, WindowRgb(31, 31, 31), border);
     art[2092] = FramedBox(12, 12, WindowRgb(20, 20, 20), WindowRgb(31, 0, 0), true);
     // The target bar.
     art[4200] = FramedBox(40, 8, WindowRgb(12, 12, 12), WindowRgb(24, 24, 24));
@@ -64,7 +61,6 @@ std::map<int, Image> BuildPlayerWindowArt()
     // The party manifest.
     art[202] = FramedBox(20, 20, WindowRgb(8, 8, 8), border);
     art[203] = FramedBox(20, 20, WindowRgb(8, 8, 8), border);
-    art[1141] = FramedBox(300, 22, WindowRgb(6, 6, 12), WindowRgb(18, 18, 26));
     for (int i = 0; i < 3; ++i) {
         const int light = 12 + 6 * i;
         art[4029 + i] = FramedBox(20, 20, WindowRgb(4, light, 4), border);
@@ -88,9 +84,6 @@ std::map<int, Image> BuildPlayerWindowArt()
         art[first + 1] = FramedBox(20, 6, WindowRgb(16, 10, 4), WindowRgb(16, 10, 4));
         art[first + 2] = FramedBox(10, 10, WindowRgb(12, 6, 2), border);
     }
-    // The menu bar's fold toggle.
-    art[5537] = FramedBox(16, 16, WindowRgb(8, 8, 8), border);
-    art[5540] = FramedBox(16, 16, WindowRgb(4, 20, 4), border);
     return art;
 }
 
