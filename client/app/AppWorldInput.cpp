@@ -12,8 +12,13 @@
 #include "net/MessageBuilders.h"
 #include "net/WorldHandlers.h"
 #include "net/WorldMessages.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "render/DrawItem.h"
+#include "windows/MenuBarGump.h"
+#include "windows/PartyRoster.h"
+#include "windows/StatusGump.h"
+#include "world/Mobile.h"
 #include "world/Obj.h"
 
 namespace {
@@ -167,6 +172,34 @@ void AppWorldInput::cancelTarget()
 bool AppWorldInput::warMode()
 {
     return CApp::IsWarMode();
+}
+
+void AppWorldInput::requestOwnPaperdoll()
+{
+    RequestOwnPaperdoll();
+}
+
+bool AppWorldInput::isPartyMember(uint32_t serial)
+{
+    return PartyRoster::IsMember(serial);
+}
+
+CGump* AppWorldInput::statusWindowFor(CMobile* mobile)
+{
+    if (!mobile)
+        return nullptr;
+    if (CStatusGump* open = StatusWindows::FindBySerial(mobile->serial))
+        return open;
+    // A bar pulled out of the world follows the pointer from its first move: the press is pending.
+    auto* window = new CStatusGump(mobile, !mobile->IsPlayer());
+    // Painted once while still shown, so the bar has its background when the world view shows it.
+    window->Redraw();
+    window->visible = false;
+    window->clickState = 1;
+    window->buttonDown = true;
+    window->clickTime = GetTime();
+    CGumpManager::AddGump(window, nullptr);
+    return window;
 }
 
 void AppObjectServices::sendUse(uint32_t serial)

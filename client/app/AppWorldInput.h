@@ -35,6 +35,9 @@ public:
     void cancelTarget() override;
 
     bool warMode() override;
+    void requestOwnPaperdoll() override;
+    bool isPartyMember(uint32_t serial) override;
+    CGump* statusWindowFor(CMobile* mobile) override;
     void playSound(int soundId) override;
 };
 

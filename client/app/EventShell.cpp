@@ -13,6 +13,7 @@
 #include "render/DrawItem.h"
 #include "render/GraphicManager.h"
 #include "windows/WeatherManager.h"
+#include "windows/TargetGump.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -158,8 +159,9 @@ void AppEventServices::combatantChanged(uint32_t previous, uint32_t current)
     for (uint32_t serial : {previous, current})
         if (CDynamicObj* obj = serial ? CObjectManager::GetObjBySerial(serial) : nullptr)
             DirtyRect_DrawItem(obj);
-    if (current && CObjectManager::GetObjBySerial(current))
-        VTReport::message("World: the target bar of 0x%08X waits for the game windows.\n", current);
+    if (CDynamicObj* obj = current ? CObjectManager::GetObjBySerial(current) : nullptr;
+        obj && obj->IsMobile())
+        ShowCombatantGump(static_cast<CMobile*>(static_cast<CObj*>(obj)));
 }
 
 void AppEventServices::questArrow(int x, int y, bool active)

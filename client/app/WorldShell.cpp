@@ -13,9 +13,17 @@
 #include "gumps/TextManager.h"
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
+#include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
 #include "windows/WeatherManager.h"
+#include "windows/GameWindowServices.h"
+#include "windows/PartyChatGump.h"
+#include "windows/PartyGump.h"
+#include "windows/ProfileGump.h"
+#include "windows/StatusGump.h"
+#include "windows/TargetGump.h"
 #include "world/ItemPropManager.h"
+#include "world/Mobile.h"
 #include "world/Obj.h"
 
 namespace {
@@ -107,6 +115,62 @@ void AppWorldMessageServices::movingEffect(int graphic, CMobile* from, int fx, i
         CreateMovingEffectLocToObj(graphic, fx, fy, fz, to, SPEED, true, false);
     else
         CreateMovingEffectLocToLoc(graphic, fx, fy, fz, tx, ty, tz, SPEED, true, false);
+bool AppWorldMessageServices::hasStatusWindow(CMobile* mobile)
+{
+    return mobile && StatusWindows::FindBySerial(mobile->serial) != nullptr;
+}
+
+void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
+{
+    switch (kind) {
+    case WindowKind::Status:
+        StatusWindows::CloseAll(serial);
+        break;
+    case WindowKind::Party:
+        if (PartyGump* party = PartyGump::Current())
+            CGumpManager::DeleteLater(party);
+        break;
+    case WindowKind::Profile:
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (g->IsProfileGump() && (serial == 0 || static_cast<CProfileGump*>(g)->serial == serial))
+                CGumpManager::DeleteLater(g);
+        break;
+    default:
+        VTReport::message("World: closing windows of kind %d waits for the game windows.\n",
+                          static_cast<int>(kind));
+        break;
+    }
+}
+
+void AppWorldMessageServices::statusChanged(uint32_t serial, bool objectKnown, bool rename)
+{
+    StatusWindows::StatusChanged(serial, objectKnown, rename);
+}
+
+void AppWorldMessageServices::statLocksChanged(CMobile* mobile, int str, int dex, int intel)
+{
+    if (mobile)
+        StatusWindows::StatLocksChanged(mobile->serial, str, dex, intel);
+}
+
+void AppWorldMessageServices::closeTargetBars(uint32_t)
+{
+    CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+}
+
+void AppWorldMessageServices::showLastTargetBar(CMobile* mobile)
+{
+    ShowLastTargetGump(mobile);
+}
+
+void AppWorldMessageServices::partyChanged()
+{
+    PartyWindows::PartyChanged();
+}
+
+void AppWorldMessageServices::partyText(const std::u16string& line, uint32_t)
+{
+    PartyChatMessage(line);
 }
 
 bool AppWalkServices::hasGameSocket()
@@ -165,6 +229,8 @@ void Install()
     UpdateRange::SetServices(&worldshell::state().range);
     EventShell::Install();
     RegisterWorldHandlers();
+    PacketManager::SetHandler(0xB8, HandleProfile);
+    GameWindows::Install();
 }
 
 void Uninstall()
@@ -172,6 +238,7 @@ void Uninstall()
     WorldMessages::SetServices(nullptr);
     WalkQueue::SetServices(nullptr);
     UpdateRange::SetServices(nullptr);
+    GameWindows::Uninstall();
     EventShell::Uninstall();
 }
 

@@ -23,6 +23,15 @@ public:
     void weatherClear() override;
     void movingEffect(int graphic, CMobile* from, int fx, int fy, int fz, CMobile* to, int tx, int ty,
                       int tz) override;
+    // The status windows, target bars and party windows.
+    bool hasStatusWindow(CMobile* mobile) override;
+    void closeWindows(WindowKind kind, uint32_t serial) override;
+    void statusChanged(uint32_t serial, bool objectKnown, bool rename) override;
+    void statLocksChanged(CMobile* mobile, int str, int dex, int intel) override;
+    void closeTargetBars(uint32_t serial) override;
+    void showLastTargetBar(CMobile* mobile) override;
+    void partyChanged() override;
+    void partyText(const std::u16string& line, uint32_t sender) override;
 };
 
 class AppWalkServices : public WalkServices {

@@ -255,6 +255,11 @@ void CInputWindow::SetMode(int newMode)
     mode = newMode;
 }
 
+void CInputWindow::SetText(const std::u16string& text)
+{
+    line = text.substr(0, MAX_LINE);
+}
+
 void CInputWindow::Clear()
 {
     line.clear();

@@ -39,6 +39,8 @@ public:
     void RedrawLine();
     void SetMode(int newMode);
     int GetMode() const { return mode; }
+    // Replaces the line (the party window starts a party command in it), cut to MAX_LINE.
+    void SetText(const std::u16string& text);
 
     // The switch that lets the line take input (on while the player is in the world).
     static void SetEnabled(bool on);

@@ -199,8 +199,9 @@ struct State {
     PartyMember party[PARTY_SIZE];
     uint32_t inviter = 0;
     bool invitationPending = false;
-    uint8_t lootPermission = 0;
-    bool playerLeads = false;
+    // A new player lets the party loot it and leads until a party list says otherwise.
+    uint8_t lootPermission = 1;
+    bool playerLeads = true;
 
     TargetRequest target;
     LastTarget lastTarget;

@@ -7,6 +7,7 @@
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
@@ -145,6 +146,7 @@ Installation BuildDemoInstallation()
         AddCoreDemoData(inst);
         AddRenderDemoData(inst);
         AddFrameworkGumpArt(inst);
+        AddPlayerWindowArt(inst);
         AddFrontEndGumpArt(inst);
         AddWorldDemoData(inst);
         AddMobileDemoData(inst);

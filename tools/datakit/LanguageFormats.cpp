@@ -1,5 +1,7 @@
 #include "datakit/LanguageFormats.h"
 
+#include "datakit/PlayerWindowArt.h"
+
 #include "datakit/ArtEncoders.h"
 
 #include <cstdio>
@@ -200,6 +202,8 @@ void AddLanguageDemoData(Installation& inst)
             german.push_back(
                 {DemoTextIds::FIRST_SKILL + i, std::string("Fertigkeit ") + DEMO_SKILL_WORDS[i]});
     }
+    for (const TextRecord& t : PlayerWindowTexts())
+        english.push_back(t);
     // The server list's column headers and the sort buttons' label.
     english.insert(english.end(),
                    {{1044577, "Ping"}, {1044578, "Loss"}, {1044579, "Shard"}, {1044580, "Sort by:"}});
