@@ -1,5 +1,6 @@
 #include "app/WorldShell.h"
 
+#include "app/AppDrawServices.h"
 #include "app/CApp.h"
 #include "app/EventShell.h"
 #include "app/PlayerServices.h"
@@ -22,6 +23,7 @@ struct State {
     AppWorldMessageServices world;
     AppWalkServices walk;
     AppUpdateRangeServices range;
+    AppDrawServices draw;
 };
 
 State& state()
@@ -126,6 +128,7 @@ void Install()
     WorldMessages::SetServices(&state().world);
     WalkQueue::SetServices(&state().walk);
     UpdateRange::SetServices(&state().range);
+    mobiledraw::SetServices(&state().draw);
     EventShell::Install();
     RegisterWorldHandlers();
 }
@@ -135,6 +138,7 @@ void Uninstall()
     WorldMessages::SetServices(nullptr);
     WalkQueue::SetServices(nullptr);
     UpdateRange::SetServices(nullptr);
+    mobiledraw::SetServices(nullptr);
     EventShell::Uninstall();
 }
 
