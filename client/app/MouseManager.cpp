@@ -13,6 +13,8 @@
 #include "gumps/GumpManager.h"
 #include "gumps/PopupMenu.h"
 #include "platform/Clock.h"
+#include "render/DrawItem.h"
+#include "render/DrawManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -289,6 +291,15 @@ void MouseManager::GetPressPos(int& x, int& y)
     State& s = state();
     x = s.pressX;
     y = s.pressY;
+}
+
+void MouseManager::GetWorldPosAt(int x, int y, int& cellX, int& cellY)
+{
+    cellX = cellY = -1;
+    if (const CDrawItem* land = DrawManager::GetLandAtScreenLoc(x, y)) {
+        cellX = land->locX;
+        cellY = land->locY;
+    }
 }
 
 uint32_t MouseManager::GetPressSerial()
