@@ -16,6 +16,7 @@
 #include "core/VTReport.h"
 #include "csocket/Socket.h"
 #include "frontend/MacroPlayer.h"
+#include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
@@ -324,6 +325,7 @@ void EnterWorldComplete()
         line->Redraw();
     SetFullScreen(o.FullScreen != 0);
     CGumpManager::CloseAllExceptView();
+    GameAreaEdgeGump::RelayoutAll();
     o.AllowWindowResize = 1;
     // The player's draw height places the view on the player.
     if (CPlayerMobile* player = CObjectManager::state().lists.player)

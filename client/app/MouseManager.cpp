@@ -13,6 +13,8 @@
 #include "gumps/GumpManager.h"
 #include "gumps/PopupMenu.h"
 #include "platform/Clock.h"
+#include "render/DrawItem.h"
+#include "render/DrawManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -293,6 +295,15 @@ void MouseManager::GetPressPos(int& x, int& y)
     mousemanager::State& s = mousemanager::state();
     x = s.pressX;
     y = s.pressY;
+}
+
+void MouseManager::GetWorldPosAt(int x, int y, int& cellX, int& cellY)
+{
+    cellX = cellY = -1;
+    if (const CDrawItem* land = DrawManager::GetLandAtScreenLoc(x, y)) {
+        cellX = land->locX;
+        cellY = land->locY;
+    }
 }
 
 uint32_t MouseManager::GetPressSerial()

@@ -169,10 +169,6 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
-    // The world view lies under every window for the whole run; it takes clicks once the player
-    // is in the world.
-    (new CMapGump())->visible = false;
-
     PacketManager::startup();
     CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
@@ -308,6 +304,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
         DisplaySurfaces::state().gameArea.offsetX = DisplaySurfaces::state().gameArea.offsetY = 0;
     }
+    // The world view lies under every window for the whole run; it takes clicks once the player
+    // is in the world. It is made once the configuration is read, whose "AllowWindowResize"
+    // decides whether the game area gets its edges.
+    (new CMapGump())->visible = false;
     CGumpManager::ResetGumpDC();
     owned.inputWindow = std::make_unique<CInputWindow>();
     window.focus();

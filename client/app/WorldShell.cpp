@@ -1,5 +1,6 @@
 #include "app/WorldShell.h"
 
+#include "app/AppDrawServices.h"
 #include "app/CApp.h"
 #include "app/EventShell.h"
 #include "app/PlayerServices.h"
@@ -34,6 +35,7 @@ struct State {
     AppWorldMessageServices world;
     AppWalkServices walk;
     AppUpdateRangeServices range;
+    AppDrawServices draw;
 };
 
 State& state()
@@ -227,6 +229,7 @@ void Install()
     WorldMessages::SetServices(&worldshell::state().world);
     WalkQueue::SetServices(&worldshell::state().walk);
     UpdateRange::SetServices(&worldshell::state().range);
+    mobiledraw::SetServices(&worldshell::state().draw);
     EventShell::Install();
     RegisterWorldHandlers();
     PacketManager::SetHandler(0xB8, HandleProfile);
@@ -239,6 +242,7 @@ void Uninstall()
     WalkQueue::SetServices(nullptr);
     UpdateRange::SetServices(nullptr);
     GameWindows::Uninstall();
+    mobiledraw::SetServices(nullptr);
     EventShell::Uninstall();
 }
 

@@ -51,7 +51,8 @@ public:
 
 namespace WorldShell {
 
-// Installs the three services and the world-message handlers; Uninstall restores the defaults.
+// Installs the world, walk, update-range and drawing services, the world events' shell and the
+// world-message handlers; Uninstall restores the defaults.
 void Install();
 void Uninstall();
 

@@ -3,6 +3,7 @@
 #include "config/ConfigOptions.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
+#include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/PopupMenu.h"
@@ -131,6 +132,8 @@ CMapGump::CMapGump()
     frames.resize(1);
     mapgump::state().view = this;
     CGumpManager::AddGump(this, nullptr);
+    if (Options::state().AllowWindowResize)
+        GameAreaEdgeGump::CreateAll();
 }
 
 CMapGump::~CMapGump()
