@@ -117,6 +117,8 @@ void AppWorldMessageServices::movingEffect(int graphic, CMobile* from, int fx, i
         CreateMovingEffectLocToObj(graphic, fx, fy, fz, to, SPEED, true, false);
     else
         CreateMovingEffectLocToLoc(graphic, fx, fy, fz, tx, ty, tz, SPEED, true, false);
+}
+
 bool AppWorldMessageServices::hasStatusWindow(CMobile* mobile)
 {
     return mobile && StatusWindows::FindBySerial(mobile->serial) != nullptr;

@@ -102,10 +102,11 @@ CTextButtonGump* MenuButton(MenuBarGump* bar, int x, int art, ButtonCallback act
 
 using namespace menubar_detail;
 
+
 MenuBarGump::MenuBarGump()
 {
     name = "menubar";
-    state().bar = this;
+    menubar_detail::state().bar = this;
     x = normalX = minimizedX = 0;
     y = normalY = minimizedY = 0;
     width = WIDTH;
@@ -127,20 +128,20 @@ MenuBarGump::MenuBarGump()
     MenuButton(this, a + 2 * b + 30, NARROW_BUTTON_ART, OpenJournal)->SetTextId(3000129);
     MenuButton(this, a + 3 * b + 30, WIDE_BUTTON_ART, OpenSkills)->SetTextId(3000130);
     MenuButton(this, 2 * a + 3 * b + 30, WIDE_BUTTON_ART, AskForHelp)->SetTextId(3000134);
-    state().contextHelp = MenuButton(this, 3 * (a + b + 10), WIDE_BUTTON_ART, OpenContextHelp);
-    state().contextHelp->SetText(u"< ? >");
+    menubar_detail::state().contextHelp = MenuButton(this, 3 * (a + b + 10), WIDE_BUTTON_ART, OpenContextHelp);
+    menubar_detail::state().contextHelp->SetText(u"< ? >");
     CGumpManager::AddGump(this, nullptr);
 }
 
 MenuBarGump::~MenuBarGump()
 {
-    if (state().bar == this)
-        state() = MenuBarState{};
+    if (menubar_detail::state().bar == this)
+        menubar_detail::state() = MenuBarState{};
 }
 
 CTextButtonGump* MenuBarGump::ContextHelpButton()
 {
-    MenuBarState& s = state();
+    MenuBarState& s = menubar_detail::state();
     return s.bar && PointerRegistry::state().IsValid(s.bar) ? s.contextHelp : nullptr;
 }
 

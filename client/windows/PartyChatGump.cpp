@@ -50,10 +50,11 @@ void PartyChatResizePressed(CGump* parent)
 
 using namespace partychat_detail;
 
+
 PartyChatGump::PartyChatGump(int x_, int y_, int w, int h)
 {
     name = "PartyChatGump";
-    state().current = this;
+    partychat_detail::state().current = this;
     x = normalX = minimizedX = x_;
     y = normalY = minimizedY = y_;
     width = w;
@@ -73,13 +74,13 @@ PartyChatGump::PartyChatGump(int x_, int y_, int w, int h)
 
 PartyChatGump::~PartyChatGump()
 {
-    if (state().current == this)
-        state().current = nullptr;
+    if (partychat_detail::state().current == this)
+        partychat_detail::state().current = nullptr;
 }
 
 PartyChatGump* PartyChatGump::Current()
 {
-    PartyChatGump* g = state().current;
+    PartyChatGump* g = partychat_detail::state().current;
     return g && PointerRegistry::state().IsValid(g) && !g->closing ? g : nullptr;
 }
 

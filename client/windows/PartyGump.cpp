@@ -84,10 +84,11 @@ template <class Build> void SendPartyRequest(Build build)
 
 using namespace partygump_detail;
 
+
 PartyGump::PartyGump()
 {
     name = "PartyGump";
-    state().current = this;
+    partygump_detail::state().current = this;
     width = ArtWidth(202) + ArtWidth(203) + 455;
     height = 480;
     pitch = (width + 7) & ~7;
@@ -120,13 +121,13 @@ PartyGump::PartyGump()
 
 PartyGump::~PartyGump()
 {
-    if (state().current == this)
-        state().current = nullptr;
+    if (partygump_detail::state().current == this)
+        partygump_detail::state().current = nullptr;
 }
 
 PartyGump* PartyGump::Current()
 {
-    PartyGump* g = state().current;
+    PartyGump* g = partygump_detail::state().current;
     return g && PointerRegistry::state().IsValid(g) && !g->closing ? g : nullptr;
 }
 

@@ -110,6 +110,7 @@ std::u16string ReadProfileText(PacketReader& r, size_t keep)
 
 using namespace profilegump_detail;
 
+
 CProfileGump::CProfileGump(const std::u16string& title_, const std::u16string& a, const std::u16string& b,
                            bool editable_, uint32_t serial_)
     : editable(editable_), serial(serial_), title(title_.substr(0, MAX_TEXT)), textA(a.substr(0, MAX_TEXT)),

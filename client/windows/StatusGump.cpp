@@ -114,6 +114,7 @@ void DrawBar(Bitmap16& overlay, int x, int y, int width, uint32_t value, uint32_
 
 using namespace statusgump_detail;
 
+
 double StatusBarFraction(uint32_t value, uint32_t maximum)
 {
     if (maximum == 0 || value > maximum)

@@ -60,6 +60,7 @@ bool SameStatusBlock(const StatusRecord& a, const StatusRecord& b)
 
 using namespace statusinput_detail;
 
+
 // --- groups --------------------------------------------------------------------------------------
 
 CStatusGump* CStatusGump::GroupHead()
@@ -338,7 +339,7 @@ void CStatusGump::OnRButtonUp(int, int)
 void CStatusGump::OnMouseOver(int, int)
 {
     Shell().SetPointerCursor(0);
-    StatusHoverState& h = state();
+    StatusHoverState& h = statusinput_detail::state();
     if (h.serial == serial && h.window == this)
         return;
     h.serial = serial;
@@ -474,13 +475,13 @@ void RedrawAll()
 
 uint32_t HoveredSerial()
 {
-    return state().serial;
+    return statusinput_detail::state().serial;
 }
 
 void ForgetHovered(CStatusGump* window)
 {
-    if (state().window == window)
-        state() = StatusHoverState{};
+    if (statusinput_detail::state().window == window)
+        statusinput_detail::state() = StatusHoverState{};
 }
 
 } // namespace StatusWindows

@@ -55,6 +55,7 @@ void ShowBar(CMobile* mobile, int kind)
 
 using namespace targetgump_detail;
 
+
 CTargetGump::CTargetGump(CMobile* m, int kind_) : mobile(m), kind(kind_)
 {
     name = "target gump";
