@@ -31,6 +31,7 @@
 #include "render/UnicodeFont.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
+#include "windows/SkillTable.h"
 #include "world/ObjectManager.h"
 #include "world/UpdateRange.h"
 #include "world/WalkQueue.h"
@@ -317,6 +318,9 @@ void EnterWorldComplete()
     if (o.Sound)
         SoundManager::SetVolume(o.SoundVol);
     MacroPlayer::LoadMacros();
+    // The character is known now: its own skill groups, over the names the macros may name.
+    SkillTable::LoadSkillGroups();
+    SkillTable::LoadSkillNames();
 
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;

@@ -12,6 +12,7 @@
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
 #include "net/WorldHandlers.h"
+#include "windows/SkillGump.h"
 #include "world/ItemPropManager.h"
 #include "world/Obj.h"
 
@@ -75,6 +76,16 @@ void AppWorldMessageServices::extendedMessage(uint16_t sub, const uint8_t* messa
 {
     if (sub == 0x14 && offset <= length)
         CPopupMenuMgr::HandleMenuMessage(message + offset, length - offset);
+}
+
+void AppWorldMessageServices::skillsChanged(int type)
+{
+    SkillWindows::SkillsChanged(type);
+}
+
+void AppWorldMessageServices::skillValueArriving(int skill, uint16_t value)
+{
+    SkillWindows::SkillValueArriving(skill, value);
 }
 
 void AppWorldMessageServices::itemPropertyRevision(uint32_t serial, uint32_t revision)

@@ -19,6 +19,8 @@ public:
     void endTargeting() override;
     void extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length, uint32_t offset) override;
     void itemPropertyRevision(uint32_t serial, uint32_t revision) override;
+    void skillsChanged(int type) override;
+    void skillValueArriving(int skill, uint16_t value) override;
 };
 
 class AppWalkServices : public WalkServices {

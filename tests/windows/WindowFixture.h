@@ -6,6 +6,7 @@
 #include "gumps/GumpFixture.h"
 
 #include "csocket/PacketLengthTable.h"
+#include "gumps/TextManager.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/WorldMessages.h"
@@ -22,6 +23,7 @@ protected:
     {
         GumpFixture::SetUp();
         WorldMessages::Reset();
+        TextManager::shutdown();
         SkillTable::state() = {};
         SkillTable::ResetGroups(SkillTable::state().groups);
         socket = new CGameSock();
@@ -34,6 +36,7 @@ protected:
         SetCurrentGameSocket(nullptr);
         delete socket;
         WorldMessages::Reset();
+        TextManager::shutdown();
         SkillTable::state() = {};
         GumpFixture::TearDown();
     }
