@@ -35,20 +35,6 @@ SkillWindowState& skillWindowState()
     return s;
 }
 
-int ArtWidth(int art)
-{
-    int w = 0, h = 0;
-    render::GumpArt::GetSize(art, w, h);
-    return w;
-}
-
-int ArtHeight(int art)
-{
-    int w = 0, h = 0;
-    render::GumpArt::GetSize(art, w, h);
-    return h;
-}
-
 int TextWidth(int font, const std::string& text)
 {
     return render::FontManager::GetStringWidthN(font, static_cast<int>(text.size()), text.c_str());
@@ -225,7 +211,7 @@ CSkillGump::CSkillGump(int ix, int iy)
     x = normalX = ix;
     y = normalY = iy;
     artId = -1;
-    width = ArtWidth(BACKGROUND_ART);
+    width = render::GumpArt::GetWidth(BACKGROUND_ART);
     backgroundArt = BACKGROUND_ART;
     if (width == 0) {
         backgroundArt = FALLBACK_BACKGROUND_ART;
@@ -247,7 +233,7 @@ CSkillGump::CSkillGump(int ix, int iy)
         CGumpManager::AddGump(b, this);
         return b;
     };
-    const int resizeH = ArtHeight(RESIZE_ART);
+    const int resizeH = render::GumpArt::GetHeight(RESIZE_ART);
     button(170, 0, TOP_ART, CButtonGump::PUSH, SkillMinimize);
     button(290, 56, 2084, CButtonGump::REPEAT, SkillScrollUp);
     auto* newGroup =
@@ -326,7 +312,7 @@ void CSkillGump::Redraw(int)
     if (!bitmap)
         return;
     ClearBitmap(*bitmap);
-    const int topH = ArtHeight(TOP_ART), resizeH = ArtHeight(RESIZE_ART);
+    const int topH = render::GumpArt::GetHeight(TOP_ART), resizeH = render::GumpArt::GetHeight(RESIZE_ART);
     DrawThreePieceFrame(backgroundArt, 1, *bitmap, topH - 1, resizeH);
     ArtToBitmap(2100, 150, topH + 10, *bitmap);
     ArtToBitmap(2102, 30, height - resizeH - 56, *bitmap);
@@ -357,7 +343,7 @@ void CSkillGump::Redraw(int)
                 ArtToBitmap(expanded[row.index] ? 2086 : 2087, LIST_LEFT, rowTop + 3, *bitmap);
             render::FontManager::DrawStringBufEllips(LIST_LEFT + 16, rowTop, GROUP_FONT, 0, name.c_str(), px,
                                                      pitchPx, render::Rect{0, 0, LIST_RIGHT, listBottom});
-            for (int xx = nameEnd; xx < LIST_RIGHT - 10; xx += std::max(1, ArtWidth(2101)))
+            for (int xx = nameEnd; xx < LIST_RIGHT - 10; xx += std::max(1, render::GumpArt::GetWidth(2101)))
                 ArtToBitmapClipped(2101, render::Rect{0, 0, LIST_RIGHT - 10, bitmap->height}, xx, rowTop + 10,
                                    *bitmap);
         } else {
@@ -769,7 +755,7 @@ void CSkillGump::OnResize(int newWidth, int newHeight, int)
     width = pitch = newWidth;
     height = newHeight;
     MakeFrame(0, width, height);
-    listBottom = height - ArtHeight(RESIZE_ART) - 70;
+    listBottom = height - render::GumpArt::GetHeight(RESIZE_ART) - 70;
     if (thumb) {
         thumb->maxY = listBottom - thumb->height;
         thumb->minY = std::min(thumb->minY, thumb->maxY);

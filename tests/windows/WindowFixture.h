@@ -9,6 +9,7 @@
 #include "gumps/TextManager.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
+#include "net/SentMessages.h"
 #include "net/WorldMessages.h"
 #include "windows/SkillTable.h"
 
@@ -42,21 +43,7 @@ protected:
     }
 
     // The whole messages queued since the last call.
-    std::vector<Bytes> Sent()
-    {
-        std::vector<Bytes> out;
-        const uint8_t* data = socket->SendData();
-        const uint32_t length = socket->SendLength();
-        for (uint32_t at = sentBefore; at < length;) {
-            const uint32_t n = PacketLength(data + at, length - at);
-            if (n == 0 || at + n > length)
-                break;
-            out.emplace_back(data + at, data + at + n);
-            at += n;
-        }
-        sentBefore = length;
-        return out;
-    }
+    std::vector<Bytes> Sent() { return SentMessages(*socket, sentBefore); }
 
     // The skill-use text command of a skill as it goes on the wire.
     static Bytes SkillUseMessage(int skill)
