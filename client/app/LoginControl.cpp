@@ -568,6 +568,15 @@ void LogoutToMainMenu()
     LoginState::Screens().showMainMenu();
 }
 
+void RunPendingLogout()
+{
+    State& s = state();
+    if (!s.logoutPending)
+        return;
+    s.logoutPending = false;
+    LogoutToMainMenu();
+}
+
 } // namespace LoginControl
 
 void AppLoginServices::resetWorldState()
