@@ -92,10 +92,6 @@ std::map<int, Image> BuildSkillWindowArt()
     art[2103] = SkillArtBox(10, 10, SkillArtRgb(4, 24, 4));
     art[2104] = SkillArtBox(10, 10, SkillArtRgb(12, 31, 12));
     art[2092] = SkillArtBox(12, 12, SkillArtRgb(20, 4, 4));
-    art[2360] = SkillArtBox(12, 12, SkillArtRgb(14, 14, 14));
-    art[2361] = SkillArtFill(12, 12, [](int x, int y) {
-        return x == y || x == 11 - y ? SkillArtRgb(2, 2, 20) : SkillArtRgb(24, 24, 24);
-    });
     // The group dialog: frame, field and buttons.
     SkillArtNine(art, 5100, 8, SkillArtRgb(6, 8, 12));
     art[5210] = SkillArtBox(160, 22, SkillArtRgb(18, 18, 14));
