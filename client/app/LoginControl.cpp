@@ -29,9 +29,10 @@
 #include "render/SeasonArt.h"
 #include "render/TransparencyCircle.h"
 #include "render/UnicodeFont.h"
+#include "windows/NewItemPropGump.h"
+#include "windows/SkillTable.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
-#include "windows/SkillTable.h"
 #include "world/ObjectManager.h"
 #include "world/UpdateRange.h"
 #include "world/WalkQueue.h"
@@ -321,6 +322,10 @@ void EnterWorldComplete()
     // The character is known now: its own skill groups, over the names the macros may name.
     SkillTable::LoadSkillGroups();
     SkillTable::LoadSkillNames();
+    if (!CNewItemPropGump::Find()) {
+        const CNewItemPropGump::State& props = CNewItemPropGump::state();
+        new CNewItemPropGump(props.savedX, props.savedY);
+    }
 
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;

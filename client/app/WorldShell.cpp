@@ -13,6 +13,7 @@
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
 #include "net/WorldHandlers.h"
+#include "windows/ItemPropGump.h"
 #include "windows/SkillGump.h"
 #include "world/ItemPropManager.h"
 #include "world/Obj.h"
@@ -77,6 +78,12 @@ void AppWorldMessageServices::extendedMessage(uint16_t sub, const uint8_t* messa
 {
     if (sub == 0x14 && offset <= length)
         CPopupMenuMgr::HandleMenuMessage(message + offset, length - offset);
+}
+
+void AppWorldMessageServices::itemPropertyLabel(CDynamicObj* obj, uint32_t header,
+                                                const std::vector<ItemPropertyEntry>& entries, bool brackets)
+{
+    ShowItemPropertyLabel(obj, header, entries, brackets);
 }
 
 void AppWorldMessageServices::skillsChanged(int type)

@@ -21,6 +21,8 @@ public:
     void itemPropertyRevision(uint32_t serial, uint32_t revision) override;
     void skillsChanged(int type) override;
     void skillValueArriving(int skill, uint16_t value) override;
+    void itemPropertyLabel(CDynamicObj* obj, uint32_t header, const std::vector<ItemPropertyEntry>& entries,
+                           bool brackets) override;
 };
 
 class AppWalkServices : public WalkServices {
