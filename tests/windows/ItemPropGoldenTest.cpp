@@ -90,8 +90,8 @@ TEST_F(ItemPropGolden, FollowMouseBesideThePointerWithItsIcon)
 
 TEST_F(ItemPropGolden, ClosedIconsOfTheModes)
 {
-    // One closed window per picture is all the program has; the icons of the four modes are drawn
-    // one after another into the same frame.
+    // One window is all the program has; the icons of the modes are drawn one after another into
+    // the same frame. "Always Up" opens at once at the saved place, so its cell stays empty.
     std::vector<uint16_t> picture(640 * 480, render::MakePixel(4, 6, 10) | 1);
     for (int mode = 0; mode < CNewItemPropGump::MODES; ++mode) {
         CNewItemPropGump::SetMode(mode, false);
