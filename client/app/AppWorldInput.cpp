@@ -1,5 +1,7 @@
 #include "app/AppWorldInput.h"
 
+#include "windows/NewItemPropGump.h"
+
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
@@ -83,6 +85,19 @@ void AppWorldInput::sendPopupRequest(uint32_t serial)
 void AppWorldInput::sendPopupChoice(uint32_t serial, uint16_t tag)
 {
     Send([&](PacketBuffer& b) { BuildPopupChoice(b, serial, tag); });
+}
+
+void AppWorldInput::hoverItemProperties(uint32_t serial)
+{
+    if (serial)
+        CNewItemPropGump::ShowFor(serial, false, true);
+    else
+        CNewItemPropGump::Hide();
+}
+
+void AppWorldInput::showItemProperties(uint32_t serial)
+{
+    CNewItemPropGump::ShowFor(serial, true, true);
 }
 
 void AppWorldInput::pressPos(int& x, int& y)

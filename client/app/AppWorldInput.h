@@ -18,6 +18,8 @@ public:
     void sendHelpRequest(uint32_t serial) override;
     void sendPopupRequest(uint32_t serial) override;
     void sendPopupChoice(uint32_t serial, uint16_t tag) override;
+    void hoverItemProperties(uint32_t serial) override;
+    void showItemProperties(uint32_t serial) override;
 
     void pressPos(int& x, int& y) override;
     uint32_t pressSerial() override;

@@ -30,6 +30,8 @@
 #include "render/SeasonArt.h"
 #include "render/TransparencyCircle.h"
 #include "render/UnicodeFont.h"
+#include "windows/NewItemPropGump.h"
+#include "windows/SkillTable.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -318,6 +320,13 @@ void EnterWorldComplete()
     if (o.Sound)
         SoundManager::SetVolume(o.SoundVol);
     MacroPlayer::LoadMacros();
+    // The character is known now: its own skill groups, over the names the macros may name.
+    SkillTable::LoadSkillGroups();
+    SkillTable::LoadSkillNames();
+    if (!CNewItemPropGump::Find()) {
+        const CNewItemPropGump::State& props = CNewItemPropGump::state();
+        new CNewItemPropGump(props.savedX, props.savedY);
+    }
 
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;

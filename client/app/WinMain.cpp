@@ -77,6 +77,7 @@ struct OwnedObjects {
     AppLoginServices loginServices;
     std::unique_ptr<AppFrontEndServices> frontEndServices;
     AppItemPropServices itemPropServices;
+    AppItemPropWindowServices itemPropWindowServices;
     std::unique_ptr<CNetInfo> netInfo;
 };
 
@@ -317,6 +318,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ConnectionManager::SetServices(&owned.connectionServices);
     LoginState::SetServices(&owned.loginServices);
     CItemPropManager::SetServices(&owned.itemPropServices);
+    CNewItemPropGump::SetServices(&owned.itemPropWindowServices);
     RegisterLoginHandlers();
     WorldShell::Install();
     PacketManager::SetHandler(0xD6, HandleItemProperties);
@@ -343,6 +345,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     LoginState::SetServices(nullptr);
     WorldShell::Uninstall();
     CItemPropManager::SetServices(nullptr);
+    CNewItemPropGump::SetServices(nullptr);
     FrontEnd::UninstallScreens();
     FrontEnd::SetServices(nullptr);
     LoginState::Reset();

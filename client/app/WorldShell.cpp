@@ -23,6 +23,8 @@
 #include "windows/ProfileGump.h"
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
+#include "windows/ItemPropGump.h"
+#include "windows/SkillGump.h"
 #include "world/ItemPropManager.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
@@ -97,6 +99,22 @@ void AppWorldMessageServices::extendedMessage(uint16_t sub, const uint8_t* messa
 {
     if (sub == 0x14 && offset <= length)
         CPopupMenuMgr::HandleMenuMessage(message + offset, length - offset);
+}
+
+void AppWorldMessageServices::itemPropertyLabel(CDynamicObj* obj, uint32_t header,
+                                                const std::vector<ItemPropertyEntry>& entries, bool brackets)
+{
+    ShowItemPropertyLabel(obj, header, entries, brackets);
+}
+
+void AppWorldMessageServices::skillsChanged(int type)
+{
+    SkillWindows::SkillsChanged(type);
+}
+
+void AppWorldMessageServices::skillValueArriving(int skill, uint16_t value)
+{
+    SkillWindows::SkillValueArriving(skill, value);
 }
 
 void AppWorldMessageServices::itemPropertyRevision(uint32_t serial, uint32_t revision)

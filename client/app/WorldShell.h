@@ -32,6 +32,10 @@ public:
     void showLastTargetBar(CMobile* mobile) override;
     void partyChanged() override;
     void partyText(const std::u16string& line, uint32_t sender) override;
+    void skillsChanged(int type) override;
+    void skillValueArriving(int skill, uint16_t value) override;
+    void itemPropertyLabel(CDynamicObj* obj, uint32_t header, const std::vector<ItemPropertyEntry>& entries,
+                           bool brackets) override;
 };
 
 class AppWalkServices : public WalkServices {

@@ -103,6 +103,20 @@ void GetSize(int gumpId, int& width, int& height)
     GetSize(GetGumpArt(gumpId), width, height);
 }
 
+int GetWidth(int gumpId)
+{
+    int w = 0, h = 0;
+    GetSize(gumpId, w, h);
+    return w;
+}
+
+int GetHeight(int gumpId)
+{
+    int w = 0, h = 0;
+    GetSize(gumpId, w, h);
+    return h;
+}
+
 void Draw(SpanFunc span, int gumpId, int x, int y, Pixel* dst, int pitch, int dstHeight)
 {
     Draw(span, GetGumpArt(gumpId), x, y, dst, pitch, dstHeight);

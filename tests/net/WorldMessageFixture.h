@@ -9,6 +9,7 @@
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/PacketManager.h"
+#include "net/SentMessages.h"
 #include "net/WorldHandlers.h"
 #include "net/WorldMessages.h"
 #include "world/WalkQueue.h"
@@ -118,6 +119,12 @@ struct Recorder : WorldMessageServices {
         add("locks:" + std::to_string(s) + std::to_string(d) + std::to_string(i));
     }
     void skillsChanged(int type) override { add("skills:" + std::to_string(type)); }
+    // With the value the table still holds, which the change report compares against.
+    void skillValueArriving(int skill, uint16_t value) override
+    {
+        add("arriving:" + std::to_string(skill) + ":" +
+            std::to_string(WorldMessages::state().skills[skill].value) + "->" + std::to_string(value));
+    }
     void closeTargetBars(uint32_t) override { add("closeTargetBars"); }
     void showLastTargetBar(CMobile*) override { add("targetBar"); }
     void partyChanged() override { add("party"); }

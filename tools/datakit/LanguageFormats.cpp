@@ -187,6 +187,8 @@ void AddLanguageDemoData(Installation& inst)
         {DemoTextIds::ITEMS, "~1_NAME~ has ~2_N~ items"},
         {DemoTextIds::NAMED_TEXT, "~#500000~, ~1_NAME~!"},
         {DemoTextIds::ACCENTED, "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {DemoTextIds::PROPERTY_TEXT_BLOCK, "Text:"},
+        {DemoTextIds::PROPERTY_ABORTED, "Unidentified"},
     };
     std::vector<TextRecord> german{
         {DemoTextIds::GREETING, "Willkommen"},
