@@ -75,9 +75,6 @@ std::map<int, Image> BuildSkillWindowArt()
     });
     art[8002] = SkillArtBox(320, 40, SkillArtRgb(18, 14, 8));
     art[2105] = SkillArtBox(60, 20, SkillArtRgb(10, 16, 10));
-    art[2093] = SkillArtBox(30, 16, SkillArtRgb(20, 20, 4));
-    art[2094] = SkillArtBox(20, 10, SkillArtRgb(8, 20, 20));
-    art[2095] = SkillArtBox(20, 10, SkillArtRgb(12, 28, 28));
     art[2084] = SkillArtBox(14, 12, SkillArtRgb(24, 10, 10));
     art[2085] = SkillArtBox(14, 12, SkillArtRgb(10, 10, 24));
     art[2086] = SkillArtFill(
@@ -91,7 +88,6 @@ std::map<int, Image> BuildSkillWindowArt()
     art[2102] = SkillArtBox(100, 12, SkillArtRgb(16, 8, 20));
     art[2103] = SkillArtBox(10, 10, SkillArtRgb(4, 24, 4));
     art[2104] = SkillArtBox(10, 10, SkillArtRgb(12, 31, 12));
-    art[2092] = SkillArtBox(12, 12, SkillArtRgb(20, 4, 4));
     // The group dialog: frame, field and buttons.
     SkillArtNine(art, 5100, 8, SkillArtRgb(6, 8, 12));
     art[5210] = SkillArtBox(160, 22, SkillArtRgb(18, 18, 14));
