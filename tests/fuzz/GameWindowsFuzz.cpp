@@ -51,16 +51,7 @@ void StartGameWindowsOnce()
     if (started)
         return;
     started = true;
-    datakit::BuildDemoInstallation().write(fuzz::InstallFolder());
-    FileManager::setInstallPaths(fuzz::InstallFolder(), "");
-    FileManager::startup();
-    CDHDCache::startup();
-    CDHDCache::Init();
-    render::HueManager::startup();
-    render::FontManager::startup();
-    render::LoadUnicodeFont();
-    LanguageManager::startup([](const char*) -> const char* { return nullptr; });
-    CGumpManager::startup();
+    fuzz::StartDemoGumps();
     TextManager::startup();
     CObjectManager::state().loginPlayerSerial = FUZZ_PLAYER;
     WorldMessages::SetServices(&WindowSide());
