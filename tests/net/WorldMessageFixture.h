@@ -58,23 +58,6 @@ private:
     Bytes m_bytes;
 };
 
-// The whole messages a socket queued from `before` on; `before` moves past them.
-inline std::vector<Bytes> QueuedSince(CGameSock& socket, uint32_t& before)
-{
-    std::vector<Bytes> out;
-    const uint8_t* data = socket.SendData();
-    const uint32_t length = socket.SendLength();
-    for (uint32_t at = before; at < length;) {
-        const uint32_t n = PacketLength(data + at, length - at);
-        if (n == 0 || at + n > length)
-            break;
-        out.emplace_back(data + at, data + at + n);
-        at += n;
-    }
-    before = length;
-    return out;
-}
-
 // Every upward call as a short text.
 struct Recorder : WorldMessageServices {
     std::vector<std::string> calls;
@@ -212,7 +195,7 @@ protected:
     }
 
     // The whole messages the client queued since the last call.
-    std::vector<Bytes> Sent() { return QueuedSince(*socket, sentBefore); }
+    std::vector<Bytes> Sent() { return SentMessages(*socket, sentBefore); }
 
     CDynamicObj* Obj(uint32_t serial) { return CObjectManager::GetObjBySerial(serial); }
     CMobile* Mob(uint32_t serial)

@@ -81,7 +81,7 @@ protected:
     }
 
     // The whole messages the client queued since the last call.
-    std::vector<Bytes> sent() { return worldtest::QueuedSince(*socket, sentBefore); }
+    std::vector<Bytes> sent() { return SentMessages(*socket, sentBefore); }
     // Only the messages of one id.
     std::vector<Bytes> sentWithId(uint8_t id)
     {
