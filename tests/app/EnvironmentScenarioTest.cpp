@@ -26,21 +26,8 @@ namespace environment_scenario_test {
 using W = datakit::DemoWorld;
 namespace env = testshard::environment;
 
-struct Screens : LoginScreens {
-    void openServerList() override { LoginControl::SelectServer(LoginState::state().servers.front().index); }
-    void openCharacterSelection() override { LoginControl::PlayCharacter(0); }
-};
-
-struct Services : AppLoginServices {
-    bool entered = false;
-    void enterWorld() override
-    {
-        AppLoginServices::enterWorld();
-        entered = true;
-    }
-    void setWindowTitle(const std::string&) override {}
-    void systemMessage(int, int, const char*) override {}
-};
+using Screens = roadtest::FirstChoiceScreens;
+using Services = roadtest::EnteringLoginServices;
 
 // The shell's event services, with the typed commands and sounds kept.
 struct Events : AppEventServices {
