@@ -3,11 +3,12 @@
 #include "app/CApp.h"
 #include "core/PointerRegistry.h"
 #include "gumps/GumpManager.h"
-#include "gumps/GumpShell.h"
 #include "net/WorldMessages.h"
 #include "render/ArtLookup.h"
 #include "windows/ContainerGump.h"
-#include "windows/StackGump.h"
+#include "windows/PartyGump.h"
+#include "windows/ProfileGump.h"
+#include "windows/StatusGump.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -33,46 +34,30 @@ CContainerGump* OpenWindowOf(CContainerObj* container)
 
 } // namespace
 
-CGump* AppGameWindows::makeContainer(CObj* object, int gumpArt, int x, int y, int width, int height,
-                                     CGump* parent)
-{
-    auto* window = new CContainerGump(x, y, parent, object, 1, width, height, gumpArt);
-    CGumpManager::AddGump(window, parent);
-    return window;
-}
-
-CGump* AppGameWindows::makeWindow(CObj* object, int gumpId, CGump* parent)
-{
-    switch (gumpId) {
-    case STACK_GUMP_ID: {
-        int px = 0, py = 0, w = 0, h = 0;
-        Shell().GetPointerPos(px, py);
-        render::GumpArt::GetSize(CStackGump::BACKGROUND_ART, w, h);
-        auto* window = new CStackGump(px - w / 2, py - h / 2, object);
-        CGumpManager::AddGump(window, parent);
-        window->ClampToScreen();
-        return window;
-    }
-    default:
-        return nullptr;
-    }
-}
-
 void AppPaperdollServices::toggleWarMode()
 {
     CApp::SetWarMode(-1);
     GameWindowHooks::WarModeChanged(CApp::IsWarMode());
 }
 
+void AppPaperdollServices::showStatusWindow(CMobile* mobile, bool smallForm)
+{
+    StatusWindows::Open(mobile, smallForm);
+}
+
+void AppPaperdollServices::requestProfile(uint32_t serial)
+{
+    RequestProfile(serial);
+}
+
+void AppPaperdollServices::openPartyManifest()
+{
+    OpenPartyGump();
+}
+
 AppPaperdollServices& TheAppPaperdollServices()
 {
     static AppPaperdollServices instance;
-    return instance;
-}
-
-AppGameWindows& TheAppGameWindows()
-{
-    static AppGameWindows instance;
     return instance;
 }
 

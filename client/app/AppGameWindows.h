@@ -1,8 +1,7 @@
-// The shell's factory of the game windows (installed into the window manager) and the hooks by
-// which world changes reach the open container and paperdoll windows.
+// The hooks by which world changes reach the open container and paperdoll windows, and what the
+// paperdoll asks of the shell.
 #pragma once
 
-#include "gumps/GameWindows.h"
 #include "windows/PaperdollGump.h"
 
 #include <cstdint>
@@ -12,20 +11,14 @@ class CContainerObj;
 class CDynamicObj;
 class CMobile;
 
-class AppGameWindows : public GameWindowServices {
-public:
-    CGump* makeContainer(CObj* object, int gumpArt, int x, int y, int width, int height,
-                         CGump* parent) override;
-    CGump* makeWindow(CObj* object, int gumpId, CGump* parent) override;
-};
-
-AppGameWindows& TheAppGameWindows();
-
-// What the paperdoll asks of the shell: the war mode; the status, profile, party and chat windows
-// keep their do-nothing calls until those windows are built.
+// What the paperdoll asks of the shell: the war mode and the windows it raises; the chat window
+// keeps its do-nothing call until the chat is built.
 class AppPaperdollServices : public PaperdollServices {
 public:
     void toggleWarMode() override;
+    void showStatusWindow(CMobile* mobile, bool smallForm) override;
+    void requestProfile(uint32_t serial) override;
+    void openPartyManifest() override;
 };
 
 AppPaperdollServices& TheAppPaperdollServices();

@@ -2,8 +2,9 @@
 #include "gumps/GumpManager.h"
 
 #include "config/ConfigOptions.h"
+#include "core/ServiceSlot.h"
 #include "core/VTReport.h"
-#include "gumps/GameWindows.h"
+#include "gumps/GameWindowFactory.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManagerState.h"
@@ -44,8 +45,11 @@ CGump* Raise(CGump* g)
     return g;
 }
 
-CGump* Unavailable(int gumpId)
+// The game windows' factory makes the window when it has one of that id.
+CGump* Unavailable(CObj* object, int gumpId, CGump* parent, bool isContainer)
 {
+    if (CGump* made = gamewindows::Factory().openWindow(object, gumpId, parent, isContainer))
+        return made;
     VTReport::message("CGumpManager::OpenGump: no window of gump id %d is available in this client.\n",
                       gumpId);
     return nullptr;
@@ -83,6 +87,31 @@ CGump* MakeArtGump(int gumpId, CGump* parent, CObj* object, int w, int h)
 }
 
 } // namespace
+
+namespace gamewindows {
+
+// The installed factory outlives the manager's start and shutdown: the windows install it once.
+struct GameWindowFactoryState {
+    ServiceSlot<GameWindowFactory> factory;
+};
+
+GameWindowFactoryState& state()
+{
+    static GameWindowFactoryState s;
+    return s;
+}
+
+void SetFactory(GameWindowFactory* factory)
+{
+    state().factory.install(factory);
+}
+
+GameWindowFactory& Factory()
+{
+    return state().factory.get();
+}
+
+} // namespace gamewindows
 
 CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isContainer, bool wantStatus)
 {
@@ -130,16 +159,14 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
     case RADAR_LARGE_GUMP_ID:
     case RADAR_SMALL_GUMP_ID:
     case ABILITY_BOOK_GUMP_ID:
-        if (CGump* made = GameWindows::Services().makeWindow(object, gumpId, parent))
-            return made;
-        return Unavailable(gumpId);
+        return Unavailable(object, gumpId, parent, isContainer);
     case SHOP_GUMP_ID:
         if (!object) {
             VTReport::warning("CGumpManager::OpenGump, case '48': Prevented client crash by not calling 'NEW "
                               "CShopGump(150, 5, pObj);' when pObj==NULL. Return value will also be NULL.\n");
             return nullptr;
         }
-        return Unavailable(gumpId);
+        return Unavailable(object, gumpId, parent, isContainer);
     case OPTIONS_GUMP_ID: {
         int w1 = 0, h1 = 0;
         render::GumpArt::GetSize(OPTIONS_GUMP_ID + 1, w1, h1);
@@ -147,7 +174,7 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
             Shell().ShowMessageBox("Missing ClientCfg GUMP art!", "Error", false);
             return nullptr;
         }
-        return Unavailable(gumpId);
+        return Unavailable(object, gumpId, parent, isContainer);
     }
     default:
         break;
@@ -155,31 +182,13 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
     if (isContainer) {
         int cx = 0, cy = 0;
         ContainerPlace(w, h, cx, cy);
-        if (CGump* made = GameWindows::Services().makeContainer(object, gumpId, cx, cy, w, h, parent))
+        if (CGump* made = gamewindows::Factory().openContainer(object, gumpId, cx, cy, w, h, parent))
             return made;
-        return Unavailable(gumpId);
+        return Unavailable(object, gumpId, parent, isContainer);
     }
     CGump* made = MakeArtGump(gumpId, parent, object, w, h);
     AddGump(made, parent);
     return made;
-}
-
-// --- the game windows' factory -----------------------------------------------------------------
-
-void GameWindows::SetServices(GameWindowServices* services)
-{
-    state().services.install(services);
-}
-
-GameWindowServices& GameWindows::Services()
-{
-    return state().services.get();
-}
-
-GameWindows::State& GameWindows::state()
-{
-    static State s;
-    return s;
 }
 
 // --- container tables ----------------------------------------------------------------------------

@@ -42,14 +42,14 @@ CPaperdollGump* Self(CGump* g)
     return g && gamewin::Live(g) && g->IsPaperdoll() ? static_cast<CPaperdollGump*>(g) : nullptr;
 }
 
-int ArtWidth(int art)
+int DollArtWidth(int art)
 {
     int w = 0, h = 0;
     render::GumpArt::GetSize(art, w, h);
     return w;
 }
 
-int ArtHeight(int art)
+int DollArtHeight(int art)
 {
     int w = 0, h = 0;
     render::GumpArt::GetSize(art, w, h);
@@ -58,7 +58,7 @@ int ArtHeight(int art)
 
 bool ArtExists(int art)
 {
-    return art > 0 && art <= 0xFFFF && ArtWidth(art) > 0;
+    return art > 0 && art <= 0xFFFF && DollArtWidth(art) > 0;
 }
 
 int Animation(const CObj* item)
@@ -436,13 +436,14 @@ int CPaperdollGump::LayerAt(int px, int py, int includeBackpack)
 
 bool CPaperdollGump::InProfileScroll(int px, int py) const
 {
-    return px >= 23 && px <= ArtWidth(SCROLL_ART) + 18 && py >= 196 && py <= ArtHeight(SCROLL_ART) + 196;
+    return px >= 23 && px <= DollArtWidth(SCROLL_ART) + 18 && py >= 196 &&
+           py <= DollArtHeight(SCROLL_ART) + 196;
 }
 
 bool CPaperdollGump::InPartyScroll(int px, int py) const
 {
-    return ownPaperdoll && px >= 38 && px <= ArtWidth(SCROLL_ART) + 32 && py >= 196 &&
-           py <= ArtHeight(SCROLL_ART) + 196;
+    return ownPaperdoll && px >= 38 && px <= DollArtWidth(SCROLL_ART) + 32 && py >= 196 &&
+           py <= DollArtHeight(SCROLL_ART) + 196;
 }
 
 // --- the mouse -----------------------------------------------------------------------------------
@@ -576,8 +577,8 @@ void CPaperdollGump::DoubleClick(int px, int py)
         SendPacket(b);
         return;
     }
-    if (AbilityIconShown() && px > 155 && py > 197 && px < 156 + ArtWidth(ABILITY_ICON_ART) &&
-        py < 198 + ArtHeight(ABILITY_ICON_ART)) {
+    if (AbilityIconShown() && px > 155 && py > 197 && px < 156 + DollArtWidth(ABILITY_ICON_ART) &&
+        py < 198 + DollArtHeight(ABILITY_ICON_ART)) {
         CGumpManager::OpenGump(nullptr, ABILITY_BOOK_GUMP_ID, nullptr, false, false);
         return;
     }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int SLIDER_X = 28, SLIDER_Y = 16, SLIDER_END = 136;
 constexpr int OK_X = 102, OK_Y = 37;
-constexpr int TEXT_X = 29, TEXT_Y = 42, CARET_GAP = 30;
+constexpr int AMOUNT_TEXT_X = 29, AMOUNT_TEXT_Y = 42, CARET_GAP = 30;
 
 CDynamicObj* LiveItem(CObj* obj)
 {
@@ -83,12 +83,12 @@ void CStackGump::Redraw()
     render::FontManager::CalcInfo(TEXT_FONT, "Aq", &textW, &textH, &ascent);
     const render::Rect clip{0, 0, frame.width, frame.height};
     if (!text.empty())
-        render::FontManager::Drawstring(TEXT_X, ascent + TEXT_Y, TEXT_FONT, TEXT_HUE, text.c_str(),
-                                        frame.pixels.data(), frame.width, clip);
+        render::FontManager::Drawstring(AMOUNT_TEXT_X, ascent + AMOUNT_TEXT_Y, TEXT_FONT, TEXT_HUE,
+                                        text.c_str(), frame.pixels.data(), frame.width, clip);
     if (CGumpManager::GetFocus() == this) {
         const int textWidth = render::FontManager::GetStringWidthN(TEXT_FONT, int(text.size()), text.c_str());
-        render::FontManager::Drawstring(textWidth + CARET_GAP, ascent + TEXT_Y, TEXT_FONT, TEXT_HUE, "_",
-                                        frame.pixels.data(), frame.width, clip);
+        render::FontManager::Drawstring(textWidth + CARET_GAP, ascent + AMOUNT_TEXT_Y, TEXT_FONT, TEXT_HUE,
+                                        "_", frame.pixels.data(), frame.width, clip);
     }
 }
 

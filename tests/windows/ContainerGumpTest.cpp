@@ -3,7 +3,7 @@
 // item a point finds, how a placed item is kept inside the item area, and the click machine's
 // lift, use and look with the exact bytes that go to the server; closing keeps a corpse's items
 // and releases any other container's.
-#include "windows/WindowFixture.h"
+#include "WindowFixture.h"
 
 #include "gumps/DragGump.h"
 #include "gumps/GumpManagerState.h"
@@ -65,18 +65,18 @@ TEST_F(ContainerGumpTest, ADroppedItemLandsInsideTheAreaOnAPileOrInAContainerIte
          {185, 120},
          40,
          30,
-         Drop(held, 146, 105, 0, container->serial)},
+         dropMessage(held, 146, 105, 0, container->serial)},
         {"near the left edge it starts at the area's left, no +1",
          {45, 70},
          40,
          30,
-         Drop(held, 44, 65, 0, container->serial)},
+         dropMessage(held, 44, 65, 0, container->serial)},
         {"onto a pile of its kind and hue", onPile, 40, 30,
-         Drop(held, uint16_t(pile->locX), uint16_t(pile->locY), 0, pile->serial)},
+         dropMessage(held, uint16_t(pile->locX), uint16_t(pile->locY), 0, pile->serial)},
         {"onto a pile of another hue it lands at the point", onOther, 20, 10,
-         Drop(held, uint16_t(onOther.x - 10), uint16_t(onOther.y - 5), 0, container->serial)},
+         dropMessage(held, uint16_t(onOther.x - 10), uint16_t(onOther.y - 5), 0, container->serial)},
         {"into a container item whose area takes the picture", onCrate, 40, 30,
-         Drop(held, 0xFFFF, 0xFFFF, 0, crate->serial)},
+         dropMessage(held, 0xFFFF, 0xFFFF, 0, crate->serial)},
         {"a container item whose area is narrower than the picture refuses", onCrate, 105, 30, {}},
         {"a container item whose area is lower than the picture refuses", onCrate, 40, 112, {}},
     };
@@ -190,7 +190,8 @@ TEST_F(ContainerGumpTest, APressLiftsOnlyAfterAMoveOfMoreThanFourPixelsOrTheDoub
         window->OnMouseDrag(px + c.dx, py + c.dy);
         clock += c.wait;
         window->OnHoverTick();
-        EXPECT_EQ(input.sent, c.lifts ? std::vector<Bytes>{Lift(serial, 1)} : std::vector<Bytes>{}) << c.name;
+        EXPECT_EQ(input.sent, c.lifts ? std::vector<Bytes>{liftMessage(serial, 1)} : std::vector<Bytes>{})
+            << c.name;
         window->OnLButtonUp(px + c.dx, py + c.dy);
         clock += 1000;
         window->OnHoverTick();
@@ -206,7 +207,7 @@ TEST_F(ContainerGumpTest, ADoubleClickUsesAndASingleClickLooksOnceTheTimeHasPass
     window->OnLButtonUp(px, py);
     window->OnLButtonDown(px, py);
     window->OnLButtonUp(px, py);
-    EXPECT_EQ(input.sent, std::vector<Bytes>{Use(glass->serial)});
+    EXPECT_EQ(input.sent, std::vector<Bytes>{useMessage(glass->serial)});
     input.sent.clear();
 
     window->OnLButtonDown(px, py);
@@ -214,7 +215,7 @@ TEST_F(ContainerGumpTest, ADoubleClickUsesAndASingleClickLooksOnceTheTimeHasPass
     EXPECT_TRUE(input.sent.empty()) << "the double-click time has not passed";
     clock += 501;
     window->OnHoverTick();
-    EXPECT_EQ(input.sent, std::vector<Bytes>{Look(glass->serial)});
+    EXPECT_EQ(input.sent, std::vector<Bytes>{lookMessage(glass->serial)});
     input.sent.clear();
 
     // A target cursor takes the clicked item and nothing else happens.
@@ -278,7 +279,7 @@ TEST_F(ContainerGumpTest, TheShardsOpenAndContentsMessagesOpenTheBagAtTheCascade
     CContainerObj* shardBag = bag(win::BAG & 0xFFFF, win::BAG_GRAPHIC);
     const int startX = CGumpManager::state().cascadeX, startY = CGumpManager::state().cascadeY;
     for (const auto& m : testshard::OpenBagMessages())
-        Deliver(m);
+        deliver(m);
     ASSERT_NE(shardBag->containerGump, nullptr);
     auto* opened = static_cast<CContainerGump*>(shardBag->containerGump);
     EXPECT_EQ(opened->gumpArt, win::BAG_ART);
@@ -286,10 +287,10 @@ TEST_F(ContainerGumpTest, TheShardsOpenAndContentsMessagesOpenTheBagAtTheCascade
     EXPECT_EQ(opened->y, startY + CGumpManager::CASCADE_STEP);
     EXPECT_EQ(shardBag->GetItemCount(), 3);
     // Opening it again raises the same window.
-    Deliver(testshard::OpenBagMessages()[0]);
+    deliver(testshard::OpenBagMessages()[0]);
     EXPECT_EQ(shardBag->containerGump, opened);
     // A container that is not there opens nothing.
-    Deliver({0x24, 0x40, 0, 0x7F, 0x7F, 0, 60});
+    deliver({0x24, 0x40, 0, 0x7F, 0x7F, 0, 60});
 }
 
 TEST_F(ContainerGumpTest, TheChestLidMovesAfterItsPeriod)

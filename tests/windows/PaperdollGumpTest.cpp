@@ -3,7 +3,7 @@
 // lift, look and use, the badge reply, the command buttons' requests, and a wearable item dragged
 // over a free layer (the preview) and dropped to be worn or into the worn backpack, each with the
 // exact bytes that go to the server. The paperdoll message opens one window per mobile.
-#include "windows/WindowFixture.h"
+#include "WindowFixture.h"
 
 #include "gumps/ButtonGump.h"
 #include "gumps/DragGump.h"
@@ -101,7 +101,7 @@ TEST_F(PaperdollGumpTest, APointFindsTheTopmostWornPicture)
 
 TEST_F(PaperdollGumpTest, AFemaleIsHitByTheMalePictureOfHerClothes)
 {
-    CMobile* woman = mobile(0x300, PX + 1, PY);
+    CMobile* woman = mobileAt(0x300, 1, 0);
     woman->SetGraphic(M::WOMAN);
     woman->statusFlags |= 0x02;
     wear(woman, 0x301, M::SHIRT, 5);
@@ -132,7 +132,7 @@ TEST_F(PaperdollGumpTest, PressesLiftLookAndUseWhereTheyMay)
     };
     uint32_t n = 0x400;
     for (const Case& c : cases) {
-        CMobile* m = c.own ? player : mobile(++n, PX + 1, PY);
+        CMobile* m = c.own ? player : mobileAt(++n, 1, 0);
         CDynamicObj* torch = wear(m, ++n, M::TORCH, 2);
         const uint32_t serial = torch->serial;
         player->ghost = c.ghost;
@@ -151,11 +151,11 @@ TEST_F(PaperdollGumpTest, PressesLiftLookAndUseWhereTheyMay)
         const std::string expect = c.expect;
         std::vector<Bytes> sent;
         if (expect == "lift")
-            sent = {Lift(serial, 1)};
+            sent = {liftMessage(serial, 1)};
         else if (expect == "look")
-            sent = {Look(serial)};
+            sent = {lookMessage(serial)};
         else if (expect == "use")
-            sent = {Use(serial)};
+            sent = {useMessage(serial)};
         EXPECT_EQ(input.sent, sent) << c.name;
         EXPECT_EQ(labels.texts, expect == "label" ? std::vector<std::string>{"I am dead and cannot do that."}
                                                   : std::vector<std::string>{})
@@ -172,7 +172,7 @@ TEST_F(PaperdollGumpTest, PressesLiftLookAndUseWhereTheyMay)
 
 TEST_F(PaperdollGumpTest, TheBadgeRepliesWithTheMobileShownAndTheButtonsAskTheServer)
 {
-    CMobile* other = mobile(0x500, PX + 1, PY);
+    CMobile* other = mobileAt(0x500, 1, 0);
     for (CMobile* m : {static_cast<CMobile*>(player), other}) {
         CPaperdollGump* g = open(m);
         g->OnLButtonDown(90, 10);
@@ -183,7 +183,7 @@ TEST_F(PaperdollGumpTest, TheBadgeRepliesWithTheMobileShownAndTheButtonsAskTheSe
         for (uint32_t v : {PLAYER_SERIAL, 461u, 1u, 1u, m->serial})
             for (int s = 24; s >= 0; s -= 8)
                 badge.push_back(uint8_t(v >> s));
-        EXPECT_EQ(Sent(), std::vector<Bytes>{badge});
+        EXPECT_EQ(sent(), std::vector<Bytes>{badge});
         delete g;
     }
 
@@ -198,17 +198,17 @@ TEST_F(PaperdollGumpTest, TheBadgeRepliesWithTheMobileShownAndTheButtonsAskTheSe
     press(185 + 5, 151 + 5);
     PacketBuffer skills;
     BuildMobileQuery(skills, 5, PLAYER_SERIAL);
-    EXPECT_EQ(input.sent, std::vector<Bytes>{Bytes_(skills)});
+    EXPECT_EQ(input.sent, std::vector<Bytes>{built(skills)});
     EXPECT_TRUE(WorldMessages::state().openSkillWindowOnReply);
     input.sent.clear();
     press(185 + 5, 233 + 5);
     PacketBuffer status;
     BuildMobileQuery(status, 4, PLAYER_SERIAL);
-    EXPECT_EQ(input.sent, std::vector<Bytes>{Bytes_(status)});
+    EXPECT_EQ(input.sent, std::vector<Bytes>{built(status)});
     press(185 + 5, 44 + 5);
     PacketBuffer help;
     BuildHelpRequest(help, 0, "");
-    EXPECT_EQ(Sent(), std::vector<Bytes>{Bytes_(help)});
+    EXPECT_EQ(sent(), std::vector<Bytes>{built(help)});
     WorldMessages::state().openSkillWindowOnReply = false;
 }
 
@@ -242,7 +242,7 @@ TEST_F(PaperdollGumpTest, TheScrollsNameThemselvesOnAClickAndOpenOnADoubleClick)
     EXPECT_EQ(labels.texts, (std::vector<std::string>{"Character Profile", "Party Manifest"}));
     click(own, 25, 200, 2);
     click(own, 40, 200, 2);
-    CMobile* other = mobile(0x900, PX + 1, PY);
+    CMobile* other = mobileAt(0x900, 1, 0);
     CPaperdollGump* theirs = open(other);
     click(theirs, 40, 200, 2); // no party scroll on another's paperdoll
     CGump* status = theirs->GetGumpAt(185 + 5, 233 + 5, nullptr);
@@ -271,7 +271,7 @@ TEST_F(PaperdollGumpTest, AWearableDraggedOverAFreeLayerPreviewsAndIsWornOnRelea
     CGumpManager::DeletePending();
     PacketBuffer equip;
     BuildEquipItem(equip, serial, 23, PLAYER_SERIAL);
-    EXPECT_EQ(input.sent, std::vector<Bytes>{Bytes_(equip)});
+    EXPECT_EQ(input.sent, std::vector<Bytes>{built(equip)});
     EXPECT_EQ(g->previewLayer, -1);
 }
 
@@ -289,12 +289,12 @@ TEST_F(PaperdollGumpTest, AnItemDroppedOnTheWornBackpackGoesIntoIt)
     drag->MoveTo(sx - drag->width / 2, sy - drag->height / 2, true, nullptr, false);
     drag->OnLButtonUp(sx - drag->x, sy - drag->y);
     CGumpManager::DeletePending();
-    EXPECT_EQ(input.sent, std::vector<Bytes>{Drop(serial, 0xFFFF, 0xFFFF, 0, itemSerial(0x104))});
+    EXPECT_EQ(input.sent, std::vector<Bytes>{dropMessage(serial, 0xFFFF, 0xFFFF, 0, itemSerial(0x104))});
 }
 
 TEST_F(PaperdollGumpTest, ThePaperdollMessageOpensOneWindowPerMobile)
 {
-    Deliver(testshard::PaperdollMessage(PLAYER_SERIAL, testshard::windows::PAPERDOLL_TITLE, 0x01));
+    deliver(testshard::PaperdollMessage(PLAYER_SERIAL, testshard::windows::PAPERDOLL_TITLE, 0x01));
     CGump* first = CGumpManager::FindObjectGump(player, true, false, CGumpManager::Head(), false);
     ASSERT_NE(first, nullptr);
     auto* doll = static_cast<CPaperdollGump*>(first);
@@ -303,22 +303,22 @@ TEST_F(PaperdollGumpTest, ThePaperdollMessageOpensOneWindowPerMobile)
     ASSERT_NE(doll->warButton, nullptr);
     EXPECT_EQ(doll->warButton->artId, 2024) << "the war look";
     doll->Minimize();
-    Deliver(testshard::PaperdollMessage(PLAYER_SERIAL, "", 0));
+    deliver(testshard::PaperdollMessage(PLAYER_SERIAL, "", 0));
     int count = 0;
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         count += g->IsPaperdoll();
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(doll->IsMinimized()) << "raised and restored";
 
-    CMobile* other = mobile(0x700, PX + 1, PY);
-    Deliver(testshard::PaperdollMessage(other->serial, "", 0x02));
+    CMobile* other = mobileAt(0x700, 1, 0);
+    deliver(testshard::PaperdollMessage(other->serial, "", 0x02));
     auto* otherDoll = static_cast<CPaperdollGump*>(
         CGumpManager::FindObjectGump(other, true, false, CGumpManager::Head(), false));
     ASSERT_NE(otherDoll, nullptr);
     EXPECT_TRUE(otherDoll->itemsMovable);
     EXPECT_EQ(otherDoll->warButton, nullptr);
-    Deliver(testshard::PaperdollMessage(0x12345, "", 0)); // no such mobile: nothing
-    Deliver({0x88, 0, 0});                                // cut short: nothing
+    deliver(testshard::PaperdollMessage(0x12345, "", 0)); // no such mobile: nothing
+    deliver({0x88, 0, 0});                                // cut short: nothing
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The amount window: typed amounts against the pile's size, the slider, and the lift that OK or
 // Enter sends (nothing for an empty amount); a pile lifted from a container opens it.
-#include "windows/WindowFixture.h"
+#include "WindowFixture.h"
 
 #include "gumps/ThumbGump.h"
 #include "windows/StackGump.h"
@@ -54,7 +54,7 @@ TEST_F(StackGumpTest, EnterLiftsTheChosenAmountAndAnEmptyAmountLiftsNothing)
     g->OnKey('2');
     g->OnKey(13);
     CGumpManager::DeletePending();
-    EXPECT_EQ(input.sent, std::vector<Bytes>{Lift(serial, 12)});
+    EXPECT_EQ(input.sent, std::vector<Bytes>{liftMessage(serial, 12)});
     EXPECT_FALSE(PointerRegistry::state().IsValid(g));
 
     input.sent.clear();

@@ -1,27 +1,48 @@
-// The game windows under test: the world view's fixture (the demo world, the player, the window
-// framework and every request recorded as the bytes the real builders make), with the shell's
-// factory of game windows installed and the world's changes reaching the open windows as they
-// do in the client. The world messages run through the real handlers and the shell's services;
-// a game socket that only queues keeps what the windows send on the connection themselves.
+// The game windows under test: the demo world with a player, the window framework over it, the
+// world messages delivered through the dispatcher to the shell's own window side, and a game
+// socket that only queues (its queue is what the client sent). Targeting and keys come from the
+// recording world-input services of the framework's tests; the world's changes reach the open
+// container and paperdoll windows as they do in the client.
 #pragma once
 
 #include "gumps/WorldGumpFixture.h"
+#include "net/WorldMessageFixture.h"
 
 #include "app/AppGameWindows.h"
 #include "app/EventShell.h"
 #include "app/WorldShell.h"
-#include "csocket/PacketLengthTable.h"
 #include "datakit/GameWindowArt.h"
 #include "datakit/MobileDemo.h"
-#include "net/ConnectionManager.h"
+#include "gumps/ButtonGump.h"
+#include "gumps/TextManager.h"
 #include "net/EventMessages.h"
-#include "net/GameSock.h"
+#include "net/MessageBuilders.h"
 #include "net/PacketManager.h"
-#include "net/WorldHandlers.h"
-#include "net/WorldMessages.h"
 #include "render/ArtImage.h"
+#include "testshard/WindowFixtures.h"
 #include "windows/ContainerGump.h"
+#include "windows/GameWindowServices.h"
+#include "windows/PartyRoster.h"
+#include "windows/ProfileGump.h"
+#include "windows/StatusBarSlots.h"
 
+#include <string>
+#include <vector>
+
+// The spell casts and the other calls the windows make upward.
+struct RecordingWindowServices : GameWindowServices {
+    void castSpell(int spell) override { casts.push_back(spell); }
+    void openContextHelp() override { ++contextHelps; }
+    void openResize(CGump*, int minW, int minH, int maxW, int maxH) override
+    {
+        resizes.push_back({minW, minH, maxW, maxH});
+    }
+    std::vector<int> casts;
+    int contextHelps = 0;
+    std::vector<std::vector<int>> resizes;
+};
+
+// The object manager's requests recorded, and its changes passed on to the open windows.
 class WindowWorld : public RecordingWorld {
 public:
     using RecordingWorld::RecordingWorld;
@@ -34,9 +55,10 @@ public:
     bool openAmountWindow(CDynamicObj* item) override { return GameWindowHooks::OpenAmountWindow(item); }
 };
 
-class WindowFixture : public WorldViewFixture {
+class WindowFixture : public WorldGumpFixture {
 protected:
     using Bytes = std::vector<uint8_t>;
+    static constexpr int PX = datakit::DemoWorld::CENTRE_X, PY = datakit::DemoWorld::CENTRE_Y;
 
     struct Point {
         int x = 0, y = 0;
@@ -44,24 +66,34 @@ protected:
 
     void SetUp() override
     {
-        WorldViewFixture::SetUp();
+        WorldGumpFixture::SetUp();
         CObjectManager::SetServices(&windowWorld);
-        GameWindows::SetServices(&TheAppGameWindows());
+        TextManager::startup();
+        shell.inWorld = true;
         CObjectManager::state().loginPlayerSerial = PLAYER_SERIAL;
         WorldMessages::Reset();
-        WorldMessages::SetServices(&worldMessages);
+        WorldMessages::SetServices(&messages);
         PacketManager::ClearHandlers();
         RegisterWorldHandlers();
-        RegisterEventHandlers();
+        PacketManager::SetHandler(0xB8, HandleProfile);
         EventMessages::SetServices(&eventMessages);
         socket = new CGameSock();
         socket->SetGameMode(true);
         SetCurrentGameSocket(socket);
+        StatusBarSlots::Clear();
+        GameWindows::Install();
+        GameWindows::SetServices(&windowServices);
     }
+
     void TearDown() override
     {
-        CGumpManager::CloseAllGumps();
+        // The windows say goodbye to the server while the socket is still there.
+        while (CGump* g = CGumpManager::Head())
+            delete g;
         CGumpManager::DeletePending();
+        GameWindows::SetServices(nullptr);
+        GameWindows::Uninstall();
+        StatusBarSlots::Clear();
         SetCurrentGameSocket(nullptr);
         delete socket;
         PacketManager::ClearHandlers();
@@ -70,56 +102,90 @@ protected:
         WorldMessages::Reset();
         CObjectManager::state().held = HeldObject{};
         CObjectManager::state().loginPlayerSerial = 0;
-        GameWindows::SetServices(nullptr);
-        CObjectManager::SetServices(&world);
-        WorldViewFixture::TearDown();
+        TextManager::shutdown();
+        CObjectManager::SetServices(nullptr);
+        WorldGumpFixture::TearDown();
     }
 
-    void Deliver(const Bytes& m)
+    void deliver(const Bytes& m)
     {
         PacketManager::HandleMessage(*socket, m.data(), static_cast<uint32_t>(m.size()));
     }
-    // The whole messages queued on the connection since the last call.
-    std::vector<Bytes> Sent()
+
+    // The whole messages the client queued since the last call.
+    std::vector<Bytes> sent() { return SentMessages(*socket, sentBefore); }
+    // Only the messages of one id.
+    std::vector<Bytes> sentWithId(uint8_t id)
     {
         std::vector<Bytes> out;
-        const uint8_t* data = socket->SendData();
-        const uint32_t length = socket->SendLength();
-        for (uint32_t at = sentBefore; at < length;) {
-            const uint32_t n = PacketLength(data + at, length - at);
-            if (n == 0 || at + n > length)
-                break;
-            out.emplace_back(data + at, data + at + n);
-            at += n;
-        }
-        sentBefore = length;
+        for (Bytes& m : sent())
+            if (!m.empty() && m[0] == id)
+                out.push_back(std::move(m));
         return out;
     }
 
-    static Bytes Bytes_(const PacketBuffer& b) { return Bytes(b.Data(), b.Data() + b.Length()); }
-    static Bytes Drop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t target)
+    // A mobile entering the world (0x78) at the player's cell plus an offset.
+    CMobile* mobileAt(uint32_t serial, int dx = 1, int dy = 0, int notoriety = 1)
+    {
+        CObjectManager::HandleMove(serial, 400, 0, 1, datakit::DemoWorld::CENTRE_X + dx,
+                                   datakit::DemoWorld::CENTRE_Y + dy, 0, 2, 0, 0);
+        auto* m = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(serial)));
+        if (m)
+            m->SetNotoriety(notoriety);
+        return m;
+    }
+
+    // Status 0x11 of version 4 from the shard's fixture.
+    static Bytes statusMessage(uint32_t serial, const std::string& name, uint16_t hits, uint16_t hitsMax,
+                               bool rename = false)
+    {
+        testshard::StatusFixture status;
+        status.serial = serial;
+        status.name = name;
+        status.hits = hits;
+        status.hitsMax = hitsMax;
+        status.rename = rename;
+        return testshard::StatusMessage(status);
+    }
+    static Bytes partyList(const std::vector<uint32_t>& members)
+    {
+        return testshard::PartyListMessage(members);
+    }
+
+    size_t journalHas(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const JournalEntry& e : TextManager::Journal())
+            if (e.text == text)
+                ++n;
+        return n;
+    }
+
+    // The requests the item windows send, as the real builders make them.
+    static Bytes built(const PacketBuffer& b) { return Bytes(b.Data(), b.Data() + b.Length()); }
+    static Bytes dropMessage(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t target)
     {
         PacketBuffer b;
         BuildDropItem(b, serial, x, y, z, target);
-        return Bytes_(b);
+        return built(b);
     }
-    static Bytes Lift(uint32_t serial, uint16_t amount)
+    static Bytes liftMessage(uint32_t serial, uint16_t amount)
     {
         PacketBuffer b;
         BuildPickUpItem(b, serial, amount);
-        return Bytes_(b);
+        return built(b);
     }
-    static Bytes Use(uint32_t serial)
+    static Bytes useMessage(uint32_t serial)
     {
         PacketBuffer b;
         BuildDoubleClick(b, serial);
-        return Bytes_(b);
+        return built(b);
     }
-    static Bytes Look(uint32_t serial)
+    static Bytes lookMessage(uint32_t serial)
     {
         PacketBuffer b;
         BuildSingleClick(b, serial);
-        return Bytes_(b);
+        return built(b);
     }
 
     // A container object of a graphic beside the player (whatever its tile data says).
@@ -152,9 +218,10 @@ protected:
         return {-100, -100};
     }
 
-    WindowWorld windowWorld{input};
-    AppWorldMessageServices worldMessages;
+    AppWorldMessageServices messages;
     AppEventServices eventMessages;
+    RecordingWindowServices windowServices;
+    WindowWorld windowWorld{input};
     CGameSock* socket = nullptr;
     uint32_t sentBefore = 0;
 };

@@ -7,7 +7,7 @@ namespace datakit {
 
 namespace {
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t GumpRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
 }
@@ -25,7 +25,7 @@ Image Draw(int w, int h, const std::function<uint16_t(int x, int y)>& colour)
 // A filled box with a light top-left and a dark bottom-right edge.
 Image Bevel(int w, int h, uint16_t fill, bool sunken = false)
 {
-    const uint16_t light = Rgb(28, 28, 28), dark = Rgb(6, 6, 6);
+    const uint16_t light = GumpRgb(28, 28, 28), dark = GumpRgb(6, 6, 6);
     return Draw(w, h, [=](int x, int y) {
         const bool topLeft = x == 0 || y == 0;
         const bool bottomRight = x == w - 1 || y == h - 1;
@@ -72,16 +72,16 @@ Image CheckBox(bool checked, uint16_t fill, uint16_t mark)
 // Nine pieces of a frame: corners, edges and centre in their own colours so each piece shows.
 void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint)
 {
-    const uint16_t cornerColour = Rgb(31, 24, 0) | tint, edgeColour = Rgb(20, 12, 4) | tint;
-    const uint16_t centreColour = Rgb(6, 8, 14) | tint;
+    const uint16_t cornerColour = GumpRgb(31, 24, 0) | tint, edgeColour = GumpRgb(20, 12, 4) | tint;
+    const uint16_t centreColour = GumpRgb(6, 8, 14) | tint;
     art[base + 0] = Bevel(corner, corner, cornerColour);
     art[base + 1] =
-        Draw(edge, corner, [=](int x, int y) { return (x + y) % 4 ? edgeColour : Rgb(28, 20, 8); });
+        Draw(edge, corner, [=](int x, int y) { return (x + y) % 4 ? edgeColour : GumpRgb(28, 20, 8); });
     art[base + 2] = Bevel(corner, corner, cornerColour);
     art[base + 3] =
-        Draw(corner, edge, [=](int x, int y) { return (x + y) % 4 ? edgeColour : Rgb(28, 20, 8); });
+        Draw(corner, edge, [=](int x, int y) { return (x + y) % 4 ? edgeColour : GumpRgb(28, 20, 8); });
     art[base + 4] = Draw(centre, centre, [=](int x, int y) {
-        return ((x / 4 + y / 4) % 2) ? centreColour : static_cast<uint16_t>(centreColour + Rgb(2, 2, 2));
+        return ((x / 4 + y / 4) % 2) ? centreColour : static_cast<uint16_t>(centreColour + GumpRgb(2, 2, 2));
     });
     art[base + 5] = art[base + 3];
     art[base + 6] = Bevel(corner, corner, cornerColour);
@@ -95,89 +95,89 @@ std::map<int, Image> BuildArt()
     std::map<int, Image> art;
     AddNinePieces(art, Ids::FRAME_PLAIN, 8, 8, 16, 0);
     // Ornaments: top, left, right, bottom pairs.
-    art[Ids::FRAME_PLAIN + 11] = Bevel(12, 5, Rgb(31, 0, 31));
-    art[Ids::FRAME_PLAIN + 12] = Bevel(10, 5, Rgb(0, 31, 31));
-    art[Ids::FRAME_PLAIN + 13] = Bevel(5, 12, Rgb(31, 0, 31));
-    art[Ids::FRAME_PLAIN + 14] = Bevel(5, 10, Rgb(0, 31, 31));
-    art[Ids::FRAME_PLAIN + 15] = Bevel(5, 12, Rgb(31, 0, 31));
-    art[Ids::FRAME_PLAIN + 16] = Bevel(5, 10, Rgb(0, 31, 31));
-    art[Ids::FRAME_PLAIN + 17] = Bevel(12, 5, Rgb(31, 0, 31));
-    art[Ids::FRAME_PLAIN + 18] = Bevel(10, 5, Rgb(0, 31, 31));
+    art[Ids::FRAME_PLAIN + 11] = Bevel(12, 5, GumpRgb(31, 0, 31));
+    art[Ids::FRAME_PLAIN + 12] = Bevel(10, 5, GumpRgb(0, 31, 31));
+    art[Ids::FRAME_PLAIN + 13] = Bevel(5, 12, GumpRgb(31, 0, 31));
+    art[Ids::FRAME_PLAIN + 14] = Bevel(5, 10, GumpRgb(0, 31, 31));
+    art[Ids::FRAME_PLAIN + 15] = Bevel(5, 12, GumpRgb(31, 0, 31));
+    art[Ids::FRAME_PLAIN + 16] = Bevel(5, 10, GumpRgb(0, 31, 31));
+    art[Ids::FRAME_PLAIN + 17] = Bevel(12, 5, GumpRgb(31, 0, 31));
+    art[Ids::FRAME_PLAIN + 18] = Bevel(10, 5, GumpRgb(0, 31, 31));
     AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
     AddNinePieces(art, Ids::WAIT_FRAME, 20, 10, 24, 0x4000);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);
 
-    art[Ids::BAR + 0] = Bevel(6, 20, Rgb(10, 20, 10));
-    art[Ids::BAR + 1] = Draw(8, 20, [](int, int y) { return y == 0 ? Rgb(28, 28, 28) : Rgb(12, 22, 12); });
-    art[Ids::BAR + 2] = Bevel(6, 20, Rgb(10, 20, 10));
+    art[Ids::BAR + 0] = Bevel(6, 20, GumpRgb(10, 20, 10));
+    art[Ids::BAR + 1] = Draw(8, 20, [](int, int y) { return y == 0 ? GumpRgb(28, 28, 28) : GumpRgb(12, 22, 12); });
+    art[Ids::BAR + 2] = Bevel(6, 20, GumpRgb(10, 20, 10));
 
-    art[Ids::LIST_FRAME + 0] = Bevel(150, 12, Rgb(18, 14, 8));
+    art[Ids::LIST_FRAME + 0] = Bevel(150, 12, GumpRgb(18, 14, 8));
     for (int i = 1; i <= 3; ++i)
         art[Ids::LIST_FRAME + i] =
-            Draw(136, 14, [i](int x, int) { return x < 2 || x > 133 ? Rgb(18, 14, 8) : Rgb(4, 4, 6 + i); });
-    art[Ids::LIST_FRAME + 4] = Bevel(150, 12, Rgb(18, 14, 8));
-    art[Ids::HIGHLIGHT_CAPS + 0] = Cap(5, 14, true, Rgb(31, 31, 31));
-    art[Ids::HIGHLIGHT_CAPS + 1] = Cap(5, 14, false, Rgb(31, 31, 31));
+            Draw(136, 14, [i](int x, int) { return x < 2 || x > 133 ? GumpRgb(18, 14, 8) : GumpRgb(4, 4, 6 + i); });
+    art[Ids::LIST_FRAME + 4] = Bevel(150, 12, GumpRgb(18, 14, 8));
+    art[Ids::HIGHLIGHT_CAPS + 0] = Cap(5, 14, true, GumpRgb(31, 31, 31));
+    art[Ids::HIGHLIGHT_CAPS + 1] = Cap(5, 14, false, GumpRgb(31, 31, 31));
 
-    art[Ids::YESNO_BACKGROUND] = Bevel(180, 110, Rgb(14, 10, 6));
-    art[Ids::NO_BUTTON + 0] = Bevel(40, 20, Rgb(24, 4, 4));
-    art[Ids::NO_BUTTON + 1] = Bevel(40, 20, Rgb(16, 2, 2), true);
-    art[Ids::NO_BUTTON + 2] = Bevel(40, 20, Rgb(30, 8, 8));
-    art[Ids::YES_BUTTON + 0] = Bevel(40, 20, Rgb(4, 24, 4));
-    art[Ids::YES_BUTTON + 1] = Bevel(40, 20, Rgb(2, 16, 2), true);
-    art[Ids::YES_BUTTON + 2] = Bevel(40, 20, Rgb(8, 30, 8));
+    art[Ids::YESNO_BACKGROUND] = Bevel(180, 110, GumpRgb(14, 10, 6));
+    art[Ids::NO_BUTTON + 0] = Bevel(40, 20, GumpRgb(24, 4, 4));
+    art[Ids::NO_BUTTON + 1] = Bevel(40, 20, GumpRgb(16, 2, 2), true);
+    art[Ids::NO_BUTTON + 2] = Bevel(40, 20, GumpRgb(30, 8, 8));
+    art[Ids::YES_BUTTON + 0] = Bevel(40, 20, GumpRgb(4, 24, 4));
+    art[Ids::YES_BUTTON + 1] = Bevel(40, 20, GumpRgb(2, 16, 2), true);
+    art[Ids::YES_BUTTON + 2] = Bevel(40, 20, GumpRgb(8, 30, 8));
     // A push button with a transparent notch, so the pixel hit test has a hole to miss.
     for (int i = 0; i < 3; ++i) {
-        Image b = Bevel(60, 20, Rgb(6 + i * 8, 6 + i * 4, 20), i == 1);
+        Image b = Bevel(60, 20, GumpRgb(6 + i * 8, 6 + i * 4, 20), i == 1);
         for (int y = 8; y < 12; ++y)
             for (int x = 0; x < 3; ++x)
                 b.pixels[size_t(y) * 60 + size_t(x)] = 0;
         art[Ids::PUSH_BUTTON + i] = b;
     }
-    art[Ids::ARROW_UP] = Arrow(12, 12, true, Rgb(26, 26, 10));
-    art[Ids::ARROW_UP + 1] = Arrow(12, 12, true, Rgb(31, 31, 20));
-    art[Ids::ARROW_DOWN] = Arrow(12, 12, false, Rgb(26, 26, 10));
-    art[Ids::ARROW_DOWN + 1] = Arrow(12, 12, false, Rgb(31, 31, 20));
+    art[Ids::ARROW_UP] = Arrow(12, 12, true, GumpRgb(26, 26, 10));
+    art[Ids::ARROW_UP + 1] = Arrow(12, 12, true, GumpRgb(31, 31, 20));
+    art[Ids::ARROW_DOWN] = Arrow(12, 12, false, GumpRgb(26, 26, 10));
+    art[Ids::ARROW_DOWN + 1] = Arrow(12, 12, false, GumpRgb(31, 31, 20));
 
-    art[Ids::FIELD] = Bevel(120, 24, Rgb(20, 18, 14), true);
-    art[Ids::FIELD + 1] = Bevel(120, 24, Rgb(26, 24, 16), true);
-    art[Ids::DROP_FIELD_A] = Bevel(140, 22, Rgb(18, 18, 22), true);
-    art[Ids::DROP_FIELD_B] = Bevel(170, 22, Rgb(18, 22, 18), true);
-    art[Ids::DROP_ARROW] = Arrow(8, 6, false, Rgb(31, 20, 0));
+    art[Ids::FIELD] = Bevel(120, 24, GumpRgb(20, 18, 14), true);
+    art[Ids::FIELD + 1] = Bevel(120, 24, GumpRgb(26, 24, 16), true);
+    art[Ids::DROP_FIELD_A] = Bevel(140, 22, GumpRgb(18, 18, 22), true);
+    art[Ids::DROP_FIELD_B] = Bevel(170, 22, GumpRgb(18, 22, 18), true);
+    art[Ids::DROP_ARROW] = Arrow(8, 6, false, GumpRgb(31, 20, 0));
 
-    art[Ids::EDIT_LIST] = Bevel(180, 250, Rgb(10, 10, 12), true);
-    art[Ids::EDIT_LIST_FILLED] = Bevel(180, 250, Rgb(14, 14, 20), true);
-    art[Ids::EDIT_LINE] = Bevel(136, 28, Rgb(12, 12, 16));
+    art[Ids::EDIT_LIST] = Bevel(180, 250, GumpRgb(10, 10, 12), true);
+    art[Ids::EDIT_LIST_FILLED] = Bevel(180, 250, GumpRgb(14, 14, 20), true);
+    art[Ids::EDIT_LINE] = Bevel(136, 28, GumpRgb(12, 12, 16));
 
-    art[Ids::CHECK_BOX + 0] = CheckBox(false, Rgb(24, 24, 24), 0);
-    art[Ids::CHECK_BOX + 1] = CheckBox(true, Rgb(24, 24, 24), Rgb(2, 2, 20));
-    art[Ids::CHECK_BOX + 2] = CheckBox(false, Rgb(14, 14, 14), 0);
-    art[Ids::CHECK_BOX + 3] = CheckBox(true, Rgb(14, 14, 14), Rgb(8, 8, 8));
-    art[Ids::CHECK_BOX_HOVER + 0] = CheckBox(false, Rgb(30, 30, 16), 0);
-    art[Ids::CHECK_BOX_HOVER + 1] = CheckBox(true, Rgb(30, 30, 16), Rgb(2, 2, 20));
-    art[Ids::THUMB] = Bevel(12, 16, Rgb(20, 16, 4));
-    art[Ids::THUMB + 1] = Bevel(12, 16, Rgb(28, 24, 8));
+    art[Ids::CHECK_BOX + 0] = CheckBox(false, GumpRgb(24, 24, 24), 0);
+    art[Ids::CHECK_BOX + 1] = CheckBox(true, GumpRgb(24, 24, 24), GumpRgb(2, 2, 20));
+    art[Ids::CHECK_BOX + 2] = CheckBox(false, GumpRgb(14, 14, 14), 0);
+    art[Ids::CHECK_BOX + 3] = CheckBox(true, GumpRgb(14, 14, 14), GumpRgb(8, 8, 8));
+    art[Ids::CHECK_BOX_HOVER + 0] = CheckBox(false, GumpRgb(30, 30, 16), 0);
+    art[Ids::CHECK_BOX_HOVER + 1] = CheckBox(true, GumpRgb(30, 30, 16), GumpRgb(2, 2, 20));
+    art[Ids::THUMB] = Bevel(12, 16, GumpRgb(20, 16, 4));
+    art[Ids::THUMB + 1] = Bevel(12, 16, GumpRgb(28, 24, 8));
 
     for (int i = 0; i < 3; ++i) {
         // Normal, hover, pressed: the pressed look sunken.
-        art[Ids::WAIT_BUTTON + i] = Bevel(50, 18, Rgb(20 + i * 4, 16 + i * 4, 4), i == 2);
-        art[Ids::OK_BUTTON + i] = Bevel(50, 18, Rgb(4, 16 + i * 4, 20 + i * 4), i == 2);
+        art[Ids::WAIT_BUTTON + i] = Bevel(50, 18, GumpRgb(20 + i * 4, 16 + i * 4, 4), i == 2);
+        art[Ids::OK_BUTTON + i] = Bevel(50, 18, GumpRgb(4, 16 + i * 4, 20 + i * 4), i == 2);
     }
 
-    art[Ids::POPUP_ARROW] = Arrow(14, 10, false, Rgb(26, 22, 8));
-    art[Ids::POPUP_ARROW_PRESSED] = Arrow(14, 10, false, Rgb(31, 31, 16));
+    art[Ids::POPUP_ARROW] = Arrow(14, 10, false, GumpRgb(26, 22, 8));
+    art[Ids::POPUP_ARROW_PRESSED] = Arrow(14, 10, false, GumpRgb(31, 31, 16));
 
-    art[Ids::CHAT_ARROW_UP] = Bevel(12, 12, Rgb(10, 14, 24));
-    art[Ids::CHAT_ARROW_UP + 1] = Bevel(12, 12, Rgb(6, 10, 18), true);
-    art[Ids::CHAT_ARROW_DOWN] = Bevel(12, 12, Rgb(24, 14, 10));
-    art[Ids::CHAT_ARROW_DOWN + 1] = Bevel(12, 12, Rgb(18, 10, 6), true);
-    art[Ids::CHAT_THUMB] = Bevel(12, 10, Rgb(26, 26, 26));
-    art[Ids::CHAT_BORDER_H] = Draw(8, 4, [](int x, int) { return x % 4 ? Rgb(16, 8, 20) : Rgb(28, 20, 30); });
-    art[Ids::CHAT_BORDER_V] = Draw(4, 8, [](int, int y) { return y % 4 ? Rgb(16, 8, 20) : Rgb(28, 20, 30); });
+    art[Ids::CHAT_ARROW_UP] = Bevel(12, 12, GumpRgb(10, 14, 24));
+    art[Ids::CHAT_ARROW_UP + 1] = Bevel(12, 12, GumpRgb(6, 10, 18), true);
+    art[Ids::CHAT_ARROW_DOWN] = Bevel(12, 12, GumpRgb(24, 14, 10));
+    art[Ids::CHAT_ARROW_DOWN + 1] = Bevel(12, 12, GumpRgb(18, 10, 6), true);
+    art[Ids::CHAT_THUMB] = Bevel(12, 10, GumpRgb(26, 26, 26));
+    art[Ids::CHAT_BORDER_H] = Draw(8, 4, [](int x, int) { return x % 4 ? GumpRgb(16, 8, 20) : GumpRgb(28, 20, 30); });
+    art[Ids::CHAT_BORDER_V] = Draw(4, 8, [](int, int y) { return y % 4 ? GumpRgb(16, 8, 20) : GumpRgb(28, 20, 30); });
 
     art[Ids::TOOLTIP_BACKGROUND] =
-        Draw(16, 16, [](int x, int y) { return Rgb(8 + (x + y) % 4, 8, 4 + (x * y) % 6); });
+        Draw(16, 16, [](int x, int y) { return GumpRgb(8 + (x + y) % 4, 8, 4 + (x * y) % 6); });
     return art;
 }
 
@@ -191,7 +191,7 @@ const std::map<int, Image>& Art()
 
 uint16_t KitColour(int r, int g, int b)
 {
-    return Rgb(r, g, b);
+    return GumpRgb(r, g, b);
 }
 
 Image PaintImage(int w, int h, const std::function<uint16_t(int x, int y)>& colour)

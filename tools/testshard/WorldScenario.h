@@ -1,8 +1,8 @@
-// The world scenario the test shard plays after world entry: the player's own update, a dressed
-// mobile, a crate with its contents, the player's status in every version, skill names and
-// lists, a party with a line of party text and a target request; and the walk answers (an ack
-// for each step, a refusal for the step the options name). The serials and places are here so a
-// test can hold the client's world model against the script.
+// The world scenario the test shard plays after world entry (which already placed the player
+// with its own update): a dressed mobile, a crate with its contents, the player's status in
+// every version, skill names and lists, a party with a line of party text and a target request;
+// and the walk answers (an ack for each step, a refusal for the step the options name). The
+// serials and places are here so a test can hold the client's world model against the script.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,19 @@ constexpr uint32_t TARGET_CURSOR = 0x7A110001;
 // Skill numbers (0-based) and values of the skill list.
 constexpr uint16_t SKILLS[3][2] = {{0, 505}, {7, 320}, {51, 1000}};
 const std::u16string PARTY_TEXT = u"Well met";
+
+// One skill of a skill list: the 0-based number and its values in tenths.
+struct SkillRow {
+    uint16_t skill;
+    uint16_t value, base;
+    uint8_t lock;
+    uint16_t cap;
+};
+
+// Message 0x3A: a list of `type` (caps sent for types 2 and 3, ended by skill id 0), and the
+// change of one skill (type 0xDF, with its cap).
+std::vector<uint8_t> SkillListMessage(uint8_t type, const std::vector<SkillRow>& rows);
+std::vector<uint8_t> SkillChangeMessage(const SkillRow& row);
 
 } // namespace world
 

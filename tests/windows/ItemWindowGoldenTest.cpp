@@ -2,8 +2,8 @@
 // glass, a pile drawn twice, an ale hued above 60000, the item under the pointer in the highlight
 // hue), the board with its transparent band over gump-art pieces, and the paperdolls of a man and
 // a woman in their clothes, one with a cloak previewed translucent where it would be worn.
+#include "WindowFixture.h"
 #include "render/GoldenImage.h"
-#include "windows/WindowFixture.h"
 
 #include "gumps/DragGump.h"
 #include "testshard/GameWindowScenario.h"
@@ -38,7 +38,7 @@ TEST_F(WindowGolden, TheBagWithAPileAHighHueAndTheItemUnderThePointer)
     CContainerObj* c = bag(win::BAG & 0xFFFF, win::BAG_GRAPHIC);
     ASSERT_EQ(c->serial, win::BAG);
     for (const auto& m : testshard::OpenBagMessages())
-        Deliver(m);
+        deliver(m);
     ASSERT_NE(c->containerGump, nullptr);
     auto* window = static_cast<CContainerGump*>(c->containerGump);
     EXPECT_TRUE(matches("container_items", window));
@@ -74,7 +74,7 @@ TEST_F(WindowGolden, PaperdollsOfAManAndAWomanAndAPreview)
     man->Repaint();
     EXPECT_TRUE(matches("paperdoll_male", man));
 
-    CMobile* woman = mobile(0x810, PX + 1, PY);
+    CMobile* woman = mobileAt(0x810, 1, 0);
     woman->SetGraphic(M::WOMAN);
     woman->statusFlags |= 0x02;
     wear(woman, 0x811, M::SHIRT, 5);

@@ -1,0 +1,87 @@
+// The game windows' side of the gump manager: the factory that opens them by gump id and makes the
+// menu bar, and the services the shell installs for them.
+#include "windows/GameWindowServices.h"
+
+#include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
+#include "render/ArtLookup.h"
+#include "windows/ContainerGump.h"
+#include "windows/MenuBarGump.h"
+#include "windows/StackGump.h"
+#include "windows/StatusGump.h"
+#include "world/Mobile.h"
+
+namespace gamewindows_detail {
+
+constexpr int WINDOW_STATUS_GUMP_ID = 8;
+constexpr int WINDOW_STACK_GUMP_ID = 49;
+
+} // namespace gamewindows_detail
+
+CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, bool isContainer)
+{
+    if (isContainer)
+        return nullptr;
+    switch (gumpId) {
+    case gamewindows_detail::WINDOW_STATUS_GUMP_ID:
+        // The player's own window opens big, any other mobile's as the small bar.
+        if (object && object->IsMobile())
+            return StatusWindows::Open(static_cast<CMobile*>(object), !object->IsPlayer());
+        return nullptr;
+    case gamewindows_detail::WINDOW_STACK_GUMP_ID: {
+        // The amount window opens centred on the pointer, inside the screen.
+        int px = 0, py = 0, w = 0, h = 0;
+        Shell().GetPointerPos(px, py);
+        render::GumpArt::GetSize(CStackGump::BACKGROUND_ART, w, h);
+        auto* window = new CStackGump(px - w / 2, py - h / 2, object);
+        CGumpManager::AddGump(window, parent);
+        window->ClampToScreen();
+        return window;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+CGump* GameWindowsFactory::openContainer(CObj* object, int gumpArt, int x, int y, int width, int height,
+                                         CGump* parent)
+{
+    auto* window = new CContainerGump(x, y, parent, object, 1, width, height, gumpArt);
+    CGumpManager::AddGump(window, parent);
+    return window;
+}
+
+CGump* GameWindowsFactory::makeMenuBar()
+{
+    return new MenuBarGump();
+}
+
+namespace GameWindows {
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void SetServices(GameWindowServices* services)
+{
+    state().services.install(services);
+}
+
+GameWindowServices& Services()
+{
+    return state().services.get();
+}
+
+void Install()
+{
+    gamewindows::SetFactory(&state().factory);
+}
+
+void Uninstall()
+{
+    gamewindows::SetFactory(nullptr);
+}
+
+} // namespace GameWindows
