@@ -2,6 +2,7 @@
 
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/CreationData.h"
 #include "datakit/CursorArt.h"
 #include "datakit/FrontEndArt.h"
 #include "datakit/GameWindowArt.h"
@@ -158,6 +159,7 @@ Installation BuildDemoInstallation()
         AddSoundDemoData(inst);
         AddLanguageDemoData(inst);
         AddSkillWindowData(inst);
+        AddCreationDemoData(inst);
         return inst;
     }();
     return demo;
