@@ -3,6 +3,7 @@
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
+#include "app/LoginControl.h"
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/PlayerServices.h"
@@ -120,4 +121,9 @@ void AppGumpShell::OpenWebPage(const std::string& url)
 {
     LeaveFullScreen();
     PlayerServices::OpenWebPage(url);
+}
+
+void AppGumpShell::LogoutToMainMenu()
+{
+    LoginControl::state().logoutPending = true;
 }

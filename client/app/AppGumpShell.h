@@ -25,6 +25,8 @@ public:
     void EndWait() override;
     platform::Modifiers KeyModifiers() override;
     void OpenWebPage(const std::string& url) override;
+    // Runs at the main loop's next safe point: the box that asks for it is still on the stack.
+    void LogoutToMainMenu() override;
 
     // The client-side target the world view answers with the clicked object (null: none pending).
     GumpTargetCallback PendingTarget() const { return m_target; }

@@ -564,6 +564,15 @@ void LogoutToMainMenu()
     LoginState::Screens().showMainMenu();
 }
 
+void RunPendingLogout()
+{
+    State& s = state();
+    if (!s.logoutPending)
+        return;
+    s.logoutPending = false;
+    LogoutToMainMenu();
+}
+
 } // namespace LoginControl
 
 void AppLoginServices::resetWorldState()

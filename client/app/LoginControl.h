@@ -19,6 +19,9 @@ struct State {
     bool connecting = false;
     // Per try of a login or game server connect; read by the benchmarks and the tests.
     int connectAttempts = 0;
+    // A dismissed box asked for the main menu; the main loop runs the logout when no window
+    // handler is on the stack.
+    bool logoutPending = false;
 };
 State& state();
 
@@ -66,6 +69,8 @@ void SwitchToConnection(ConnectionRecord& record);
 // Every connection gets the disconnect notice and goes, the world is reset and the password
 // wiped; the front end returns to its main menu.
 void LogoutToMainMenu();
+// The logout a dismissed box asked for, once.
+void RunPendingLogout();
 
 } // namespace LoginControl
 

@@ -3,6 +3,7 @@
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/FrameClock.h"
+#include "app/LoginControl.h"
 #include "app/MainWindow.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigOptions.h"
@@ -69,6 +70,7 @@ bool MainLoop::Pass(int* exitCode)
     while (window && window->pollEvent(e))
         if (!Dispatch(e, exitCode))
             return false;
+    LoginControl::RunPendingLogout();
 
     ServiceConnections();
     SoundManager::Update();

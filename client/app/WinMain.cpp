@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/AppFrontEnd.h"
 #include "app/AppGumpShell.h"
 #include "app/AppItemProps.h"
 #include "app/AppPlatform.h"
@@ -72,6 +73,7 @@ struct OwnedObjects {
     std::unique_ptr<CInputWindow> inputWindow;
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
+    std::unique_ptr<AppFrontEndServices> frontEndServices;
     AppItemPropServices itemPropServices;
     std::unique_ptr<CNetInfo> netInfo;
 };
@@ -311,6 +313,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     RegisterLoginHandlers();
     WorldShell::Install();
     PacketManager::SetHandler(0xD6, HandleItemProperties);
+    owned.frontEndServices = std::make_unique<AppFrontEndServices>(settings.env);
+    FrontEnd::SetServices(owned.frontEndServices.get());
+    FrontEnd::InstallScreens();
+    FrontEnd::RebuildMainMenu();
 
     MainLoop::ResetTick();
     ExitHandlers::Register("AppExiting", [] { AppFlags::state().exiting = true; });
@@ -330,6 +336,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     LoginState::SetServices(nullptr);
     WorldShell::Uninstall();
     CItemPropManager::SetServices(nullptr);
+    FrontEnd::UninstallScreens();
+    FrontEnd::SetServices(nullptr);
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);

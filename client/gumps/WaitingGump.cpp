@@ -9,6 +9,8 @@
 #include "render/GraphicManager.h"
 #include "render/UnicodeFont.h"
 
+#include <algorithm>
+
 namespace {
 
 bool LiveGump(CGump* gump)
@@ -54,6 +56,10 @@ void CWaitingGump::Build(bool waitStyle)
     name = "waiting gump";
     CGump* focus = CGumpManager::GetFocus();
     if (focus != this) {
+        // A box replacing one that is still waiting for its deferred deletion takes over the
+        // window that box would have given the focus back to, not the dying box itself.
+        if (LiveGump(focus) && focus->closing && focus->IsWaitingGump())
+            focus = static_cast<CWaitingGump*>(focus)->previousFocus;
         previousFocus = focus;
         CGumpManager::SetFocus(this);
     }
@@ -77,6 +83,11 @@ void CWaitingGump::Build(bool waitStyle)
     render::Bitmap16* picture = MakeFrame(0, width, height);
     picture->pixels = empty->pixels;
     if (!picture->pixels.empty()) {
+        // The text places are fixed; with small frame art they reach past the box, and the font
+        // drawers clip only to the rectangle they are given.
+        const render::Rect textClip{std::max(0, g.text.left), std::max(0, g.text.top),
+                                    std::min(g.text.right, int(picture->width)),
+                                    std::min(g.text.bottom, int(picture->height))};
         if (wide) {
             const int savedFont = render::UnicodeGetFont();
             const int savedSpace = render::UnicodeGetSpaceWidth();
@@ -85,15 +96,15 @@ void CWaitingGump::Build(bool waitStyle)
             render::UnicodeSetSpaceWidth(WIDE_TEXT_SPACE);
             render::UnicodeSetNoCharGap(false);
             render::UnicodeDrawStringWrap(picture->pixels.data(), g.wrapWidth, picture->width,
-                                          wideText.c_str(), g.text.left, g.text.top, WIDE_TEXT_COLOUR, g.text,
-                                          true);
+                                          wideText.c_str(), g.text.left, g.text.top, WIDE_TEXT_COLOUR,
+                                          textClip, true);
             render::UnicodeSetNoCharGap(savedNoGap);
             render::UnicodeSetSpaceWidth(savedSpace);
             render::UnicodeSetFont(savedFont);
         } else {
             render::FontManager::DrawstringBuf(g.text.left, g.text.top, g.font, TEXT_HUE, text.c_str(),
-                                               g.wrapWidth, picture->pixels.data(), picture->width, g.text, 0,
-                                               0, true);
+                                               g.wrapWidth, picture->pixels.data(), picture->width, textClip,
+                                               0, 0, true);
         }
     }
 
@@ -120,6 +131,10 @@ CWaitingGump::~CWaitingGump()
     if (CGumpManager::GetModal() == this)
         CGumpManager::SetModal(nullptr);
     if (CGumpManager::InTeardown())
+        return;
+    // Boxes go by deferred deletion, so a window opened after the box was closed (the server
+    // list, the character selection) may already hold the focus: it keeps it.
+    if (CGump* now = CGumpManager::GetFocus(); now && now != this && now->parent != this)
         return;
     if (LiveGump(previousFocus) && !previousFocus->closing) {
         CGumpManager::SetFocus(previousFocus);

@@ -38,6 +38,7 @@ void LoginState::Reset()
         slot.name.clear();
         WipeSecret(slot.password);
     }
+    WipeSecret(s.characterPassword);
     s.characterCount = 0;
     s.cities.clear();
     s.relayKey = 0;

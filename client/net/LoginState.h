@@ -136,6 +136,8 @@ public:
         std::vector<Server> servers;
         CharacterSlot slots[SLOT_COUNT];
         uint8_t characterCount = 0;
+        // Typed in the play dialog for a protected character; wiped with the rest of a login.
+        std::string characterPassword;
         std::vector<StartingCity> cities;
         uint32_t relayKey = 0;
         int32_t selectedServerId = -1;

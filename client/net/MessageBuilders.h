@@ -81,3 +81,8 @@ void BuildPartyMessage(PacketBuffer& buffer, std::u16string_view text);
 void BuildPartyCanLoot(PacketBuffer& buffer, uint8_t permission);
 void BuildPartyAccept(PacketBuffer& buffer, uint32_t inviter);
 void BuildPartyDecline(PacketBuffer& buffer, uint32_t inviter);
+
+// 0xAC the answer to a text query: serial, context id, the answering button's index (1 OK,
+// 0 cancel), the text's length with its terminator, the text with its terminator.
+void BuildTextEntryReply(PacketBuffer& buffer, uint32_t serial, uint16_t context, uint8_t index,
+                         std::string_view text);

@@ -6,6 +6,8 @@
 
 #include "app/MainLoop.h"
 #include "datakit/GumpArtData.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/MainMenuGump.h"
 #include "gumps/MapGump.h"
 #include "gumps/WaitingGump.h"
 #include "gumps/YesNoGump.h"
@@ -29,6 +31,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartClient(root, backend, "/tmp/vtdesktopXXXXXX"));
+        // The started client shows its main menu; these windows are driven over an empty desktop.
+        delete FrontEnd::state().mainMenu;
         g_yes = 0;
     }
 

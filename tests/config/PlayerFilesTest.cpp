@@ -141,7 +141,7 @@ TEST_F(PlayerFilesTest, KitsConfigurationLoginAndEditionFilesReadBack)
     EXPECT_EQ(LoginConfig::state().LoginServers[0].address[0], 127);
     std::vector<VersionRecord> records;
     ASSERT_TRUE(ReadVersionInfo(install + "verinfo", records));
-    ASSERT_EQ(records.size(), 4u);
+    ASSERT_EQ(records.size(), 5u);
     EXPECT_TRUE(records[0].isHeader);
     EXPECT_EQ(records[2].name, "data");
     EXPECT_EQ(records[2].number, 3);

@@ -1,9 +1,11 @@
 // The configuration texts: a whole "vt.cfg" read and applied, the installation-info file and
-// the edition file.
+// the edition file (as the patcher and the account screen read it).
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/FileManager.h"
 #include "datafiles/PatchFinisher.h"
 #include "datakit/DemoInstallation.h"
+#include "frontend/MainMenuGump.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/InstallInfo.h"
 
@@ -29,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::WriteFile(path, in.rest(), in.remaining());
         std::vector<VersionRecord> records;
         ReadVersionInfo(path, records);
+        // The account screen reads its patch number from the same file through the search paths.
+        static const bool searched = [] {
+            FileManager::setInstallPaths(fuzz::ScratchFolder() + "/", "");
+            FileManager::startup();
+            return true;
+        }();
+        (void)searched;
+        ReadPatchNumber();
     }
     fuzz::TakeFatalReports();
     return 0;

@@ -106,6 +106,19 @@ TEST_F(Waiting, TheFrameFlagAddsTheInnerFrameAndWideTextKeepsTheCallersFontSetti
     render::UnicodeSetFont(0);
 }
 
+TEST_F(Waiting, ALongTextInASmallBoxStaysInsideTheBoxesPicture)
+{
+    // Small frame art leaves the text place reaching past the box: the text is cut at its edges.
+    const std::string text(400, 'W');
+    for (bool wide : {false, true}) {
+        auto* box = wide ? new CWaitingGump(-1, -1, std::u16string(text.begin(), text.end()), nullptr, false,
+                                            false, false, false)
+                         : new CWaitingGump(-1, -1, text.c_str(), nullptr, false, false, false, false);
+        CGumpManager::AddGump(box, nullptr);
+        EXPECT_TRUE(HasText(box)) << wide;
+    }
+}
+
 TEST_F(Waiting, TheModalMessageTakesTheMouseAndTheFocusAndGivesThemBackWhenDismissed)
 {
     auto* window = new RecorderGump(0, 0, 640, 480);
@@ -141,6 +154,34 @@ TEST_F(Waiting, TheModalMessageTakesTheMouseAndTheFocusAndGivesThemBackWhenDismi
     EXPECT_TRUE(window->visible);
     EXPECT_EQ(CGumpManager::GetFocus(), field);
     EXPECT_EQ(shell.logouts, 0);
+}
+
+// The login road closes a box and opens the next screen in one step; the box goes later, by the
+// deferred deletion, and must not take the focus back from that screen, nor from a box that
+// replaced it.
+TEST_F(Waiting, AWindowOpenedAfterTheBoxClosedKeepsTheFocus)
+{
+    auto* login = new RecorderGump(0, 0, 640, 480);
+    CGumpManager::AddGump(login, nullptr);
+    auto* field = new CInputControlGump(10, 10, 0, Ids::FIELD, Ids::FIELD, 0, 30, 1, 0, true, false, 0);
+    CGumpManager::AddGump(field, login);
+    CGumpManager::SetFocus(field);
+
+    auto* connecting = new CWaitingGump(-1, -1, "Connecting... ", login, true, false, false, true);
+    CGumpManager::AddGump(connecting, nullptr);
+    CGumpManager::DeleteLater(connecting);
+    auto* verifying = new CWaitingGump(-1, -1, "Verifying Account... ", login, true, false, false, true);
+    CGumpManager::AddGump(verifying, nullptr);
+    EXPECT_EQ(verifying->previousFocus, field);
+    CGumpManager::Update();
+    EXPECT_EQ(CGumpManager::GetFocus(), verifying);
+
+    CGumpManager::DeleteLater(verifying);
+    auto* serverList = new RecorderGump(0, 0, 640, 480);
+    CGumpManager::AddGump(serverList, nullptr);
+    CGumpManager::SetFocus(serverList);
+    CGumpManager::Update();
+    EXPECT_EQ(CGumpManager::GetFocus(), serverList);
 }
 
 TEST_F(Waiting, WithTheLogoutFlagEnterLogsOutAndTheBoxStaysForTheLogoutToRemove)

@@ -3,6 +3,7 @@
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/CursorArt.h"
+#include "datakit/FrontEndArt.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MobileDemo.h"
@@ -115,8 +116,9 @@ void addPlayerFiles(Installation& inst)
                                            {"GamePlayWindowSize", "640x480"},
                                            {"ClientLogin", "2"}}));
     inst.addTextFile("login.cfg", ConfigText({{"LoginServer", "127.0.0.1,2593"}}));
-    inst.addTextFile("verinfo", VersionInfo({"Veltora", "Online", "1", "0", "0", "0", "0"},
-                                            {{"client", 1}, {"data", 3}, {"patch", 0}}));
+    inst.addTextFile("verinfo",
+                     VersionInfo({"Veltora", "Online", "1", "0", "0", "0", "0"},
+                                 {{"client", 1}, {"data", 3}, {"patch", 0}, {DEMO_EDITION, DEMO_PATCH}}));
     inst.addFile("chardata.ksd", CharData({{100, 101, 102, 103, 104}, {200, 201, 202, 203, 204}}));
     inst.addFile("ignore.lst", IgnoreList({{"Pest", 0x1234}, {"Noisy", 0xABCDEF01}}));
     inst.addFile("vtbscene.lst", ObsceneWordList({u"badword", u"worse"}));
@@ -143,6 +145,7 @@ Installation BuildDemoInstallation()
         AddCoreDemoData(inst);
         AddRenderDemoData(inst);
         AddFrameworkGumpArt(inst);
+        AddFrontEndGumpArt(inst);
         AddWorldDemoData(inst);
         AddMobileDemoData(inst);
         AddCursorArt(inst);

@@ -189,6 +189,21 @@ const std::map<int, Image>& Art()
 
 } // namespace
 
+uint16_t KitColour(int r, int g, int b)
+{
+    return Rgb(r, g, b);
+}
+
+Image PaintImage(int w, int h, const std::function<uint16_t(int x, int y)>& colour)
+{
+    return Draw(w, h, colour);
+}
+
+Image BevelImage(int w, int h, uint16_t fill, bool sunken)
+{
+    return Bevel(w, h, fill, sunken);
+}
+
 Image FrameworkGumpPicture(int gumpId)
 {
     const auto it = Art().find(gumpId);

@@ -200,6 +200,9 @@ void AddLanguageDemoData(Installation& inst)
             german.push_back(
                 {DemoTextIds::FIRST_SKILL + i, std::string("Fertigkeit ") + DEMO_SKILL_WORDS[i]});
     }
+    // The server list's column headers and the sort buttons' label.
+    english.insert(english.end(),
+                   {{1044577, "Ping"}, {1044578, "Loss"}, {1044579, "Shard"}, {1044580, "Sort by:"}});
     inst.addFile("cliloc.enu", TextIdFile(english));
     inst.addFile("cliloc.deu", TextIdFile(german));
 

@@ -161,11 +161,13 @@ void addArt(Installation& inst)
         uint16_t colour;
     };
     const ItemArt art[] = {
-        {W::WALL, 44, 100, 0x5294},  {W::FLOOR, 44, 23, 0x4A0C},  {W::ROOF, 44, 30, 0x6084},
-        {W::TRUNK, 12, 60, 0x2885},  {W::LEAVES, 60, 50, 0x0260}, {W::BARREL, 22, 26, 0x7FFF},
-        {W::GLASS, 30, 34, 0x3DFF},  {W::LAMP, 8, 40, 0x7FE0},    {W::ALE, 10, 16, 0x2D6B},
-        {W::CRATE, 30, 30, 0x4D08},  {W::STAIRS, 44, 30, 0x4631}, {W::CHART, 20, 16, 0x6F7B},
-        {W::FOUNTAIN, 40, 40, 0x001F}, {W::FOUNTAIN + 1, 40, 42, 0x017F},
+        {W::WALL, 44, 100, 0x5294},        {W::FLOOR, 44, 23, 0x4A0C},
+        {W::ROOF, 44, 30, 0x6084},         {W::TRUNK, 12, 60, 0x2885},
+        {W::LEAVES, 60, 50, 0x0260},       {W::BARREL, 22, 26, 0x7FFF},
+        {W::GLASS, 30, 34, 0x3DFF},        {W::LAMP, 8, 40, 0x7FE0},
+        {W::ALE, 10, 16, 0x2D6B},          {W::CRATE, 30, 30, 0x4D08},
+        {W::STAIRS, 44, 30, 0x4631},       {W::CHART, 20, 16, 0x6F7B},
+        {W::FOUNTAIN, 40, 40, 0x001F},     {W::FOUNTAIN + 1, 40, 42, 0x017F},
         {W::FOUNTAIN + 2, 40, 44, 0x02FF}, {W::FOUNTAIN + 3, 40, 42, 0x017F},
     };
     for (const ItemArt& a : art)

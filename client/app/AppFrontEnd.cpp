@@ -1,0 +1,74 @@
+#include "app/AppFrontEnd.h"
+
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/DisplaySurfaces.h"
+#include "app/LoginControl.h"
+#include "app/MainWindow.h"
+#include "app/MouseManager.h"
+#include "app/PlayerServices.h"
+#include "config/ConfigOptions.h"
+#include "core/AppFlags.h"
+#include "platform/UserLocale.h"
+#include "platform/Window.h"
+
+#include <mutex>
+
+AppFrontEndServices::AppFrontEndServices(platform::EnvLookup env) : m_env(std::move(env)) {}
+
+bool AppFrontEndServices::connectToLoginServer()
+{
+    return LoginControl::ConnectToLoginServer() == 1;
+}
+
+void AppFrontEndServices::verifyAccount(const std::string& account, const std::string& password)
+{
+    LoginControl::VerifyAccount(account, password);
+}
+
+void AppFrontEndServices::enterWorld(const std::string& name, int slot)
+{
+    LoginControl::EnterWorld(name, slot);
+}
+
+void AppFrontEndServices::prepareFrontEndScreen()
+{
+    CApp::SetInWorld(false);
+    {
+        std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
+        DisplaySurfaces::state().gameArea.offsetX = DisplaySurfaces::state().gameArea.offsetY = 0;
+    }
+    // The player may resize the window again once a character is played.
+    Options::state().AllowWindowResize = 0;
+}
+
+void AppFrontEndServices::leaveFullScreen()
+{
+    LeaveFullScreen();
+}
+
+void AppFrontEndServices::openWebPage(const std::string& url)
+{
+    PlayerServices::OpenWebPage(url);
+}
+
+void AppFrontEndServices::quit()
+{
+    if (platform::Window* window = AppPlatform::GetWindow())
+        window->quit(0);
+    else
+        AppFlags::state().quitting = true;
+}
+
+void AppFrontEndServices::setWindowTitle(const std::string& text)
+{
+    if (text.empty())
+        SetWindowTitle(nullptr);
+    else
+        SetWindowTitle("%s", text.c_str());
+}
+
+std::string AppFrontEndServices::userLanguageSetting()
+{
+    return platform::DesktopLanguageAbbreviation(m_env);
+}

@@ -1,0 +1,24 @@
+// The front end's services as the running client answers them: the login road's connection
+// control, the display, the browser and the end of the program.
+#pragma once
+
+#include "frontend/FrontEnd.h"
+#include "platform/UserFolder.h"
+
+class AppFrontEndServices : public FrontEndServices {
+public:
+    explicit AppFrontEndServices(platform::EnvLookup env = platform::ProcessEnvironment());
+
+    bool connectToLoginServer() override;
+    void verifyAccount(const std::string& account, const std::string& password) override;
+    void enterWorld(const std::string& name, int slot) override;
+    void prepareFrontEndScreen() override;
+    void leaveFullScreen() override;
+    void openWebPage(const std::string& url) override;
+    void quit() override;
+    void setWindowTitle(const std::string& text) override;
+    std::string userLanguageSetting() override;
+
+private:
+    platform::EnvLookup m_env;
+};

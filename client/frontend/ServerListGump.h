@@ -1,0 +1,45 @@
+// The server list screen: one row per game server of the login server's list with its name, ping
+// time and packet loss, the best server marked by each sort key, the last server remembered as the
+// default, and on a choice the select-server message. The ping thread only raises the pinger's
+// refresh mark; the screen takes it when it draws, and the refill runs on the main thread.
+#pragma once
+
+#include "gumps/Gump.h"
+
+#include <string>
+
+class CButtonGump;
+class CScrollChoiceGump;
+
+// The rows of a three-column choice list from the server table in the list's sort order, with the
+// pinger's figures: average time and loss, "-" where nothing is known.
+void FillServerRows(CScrollChoiceGump& list);
+
+class CServerListGump : public CGump {
+public:
+    CServerListGump();
+    ~CServerListGump() override;
+
+    void SelectServer(int serverId);
+    // The server id stored at a row of the server table, -1 outside it.
+    int GetServerId(int index) const;
+    void Refill();
+
+    void Draw(const render::Rect& dirty) override;
+    bool HitTest(int x, int y) override;
+    void OnKey(int key) override;
+    void OnEnter() override;
+    bool IsGameAreaRelative() override { return true; }
+
+    int okServerId = 0;
+    std::string defaultServerName;
+    int defaultServerId = 0;
+    CButtonGump* okArrow = nullptr;
+    CButtonGump* backArrow = nullptr;
+    CButtonGump* lastServerButton = nullptr;
+    CScrollChoiceGump* choiceList = nullptr;
+};
+
+void ServerListAccept(CGump*);
+void ServerListLastServer(CGump*);
+void ServerListBack(CGump*);

@@ -1,0 +1,93 @@
+// The front-end screens drawn from the data kit's art and compared pixel for pixel with their
+// golden images: the main menu with the account login, the server list with ping figures, the
+// character selection, and its play and delete dialogs.
+#include "frontend/FrontEndFixture.h"
+#include "render/GoldenImage.h"
+
+#include "core/Random.h"
+#include "gumps/InputControlGump.h"
+
+namespace {
+
+class FrontEndGolden : public FrontEndFixture {
+protected:
+    void SetUp() override
+    {
+        FrontEndFixture::SetUp();
+        SeedRandom(4242);
+    }
+
+    ::testing::AssertionResult Matches(const char* name)
+    {
+        CGumpManager::DeletePending();
+        std::vector<uint16_t> presented;
+        shell.onPresent = [&] { presented = shell.picture(); };
+        drawFrame();
+        if (presented.empty())
+            return ::testing::AssertionFailure() << "nothing presented";
+        return rendertest::MatchesGolden(name, presented.data(), 640, 480, platform::PixelLayout::RGB555,
+                                         "frontend/golden");
+    }
+
+    void ServersWithPings()
+    {
+        SetServers({Server(1, "Loopback", 12, 0), Server(2, "Faraway", 80, 9), Server(3, "Quiet", 40, 4)});
+        ShardPinger::Start(false);
+        for (int i = 0; i < 3; ++i)
+            ShardPinger::AddServer(0x7F000001);
+        std::lock_guard<std::mutex> hold(ShardPinger::state().lock);
+        const uint32_t sent[3] = {4, 4, 4}, replies[3] = {4, 3, 0}, means[3] = {2, 180, 0};
+        for (int i = 0; i < 3; ++i) {
+            ShardPinger::state().servers[i].probesSent = sent[i];
+            ShardPinger::state().servers[i].replies = replies[i];
+            ShardPinger::state().servers[i].mean = means[i];
+        }
+    }
+};
+
+TEST_F(FrontEndGolden, MainMenuWithTheAccountLogin)
+{
+    LoginConfig::state().AccountName = "demo";
+    FrontEnd::RebuildMainMenu();
+    Type("demo");
+    EXPECT_TRUE(Matches("main_menu_555"));
+}
+
+TEST_F(FrontEndGolden, ServerList)
+{
+    FrontEnd::RebuildMainMenu();
+    ServersWithPings();
+    Options::state().LastServerID = 3;
+    FrontEnd::state().screens.enableWindow(LoginWindow::AccountLogin, false);
+    FrontEnd::state().screens.openServerList();
+    EXPECT_TRUE(Matches("server_list_555"));
+}
+
+TEST_F(FrontEndGolden, CharacterSelection)
+{
+    FrontEnd::RebuildMainMenu();
+    FrontEnd::state().screens.enableWindow(LoginWindow::AccountLogin, false);
+    SetCharacters({"Alda", "Bren", "Cato"});
+    LoginConfig::state().CurrentCharSlot = 1;
+    FrontEnd::state().screens.openCharacterSelection();
+    EXPECT_TRUE(Matches("character_selection_555"));
+}
+
+TEST_F(FrontEndGolden, PlayAndDeleteDialogs)
+{
+    FrontEnd::RebuildMainMenu();
+    FrontEnd::state().screens.enableWindow(LoginWindow::AccountLogin, false);
+    SetCharacters({"Alda", "Bren"});
+    LoginState::state().slots[0].password = "x";
+    FrontEnd::state().screens.openCharacterSelection();
+    FrontEnd::state().selection->OnPlay();
+    Type("pw");
+    EXPECT_TRUE(Matches("play_dialog_555"));
+
+    CGumpManager::FindGumpByName("PlayChar gump")->OnEscape();
+    CGumpManager::DeletePending();
+    FrontEnd::state().selection->OnDelete();
+    EXPECT_TRUE(Matches("delete_dialog_555"));
+}
+
+} // namespace
