@@ -1,6 +1,7 @@
 #include "app/WorldShell.h"
 
 #include "app/CApp.h"
+#include "app/EventShell.h"
 #include "app/PlayerServices.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
@@ -125,6 +126,7 @@ void Install()
     WorldMessages::SetServices(&state().world);
     WalkQueue::SetServices(&state().walk);
     UpdateRange::SetServices(&state().range);
+    EventShell::Install();
     RegisterWorldHandlers();
 }
 
@@ -133,6 +135,7 @@ void Uninstall()
     WorldMessages::SetServices(nullptr);
     WalkQueue::SetServices(nullptr);
     UpdateRange::SetServices(nullptr);
+    EventShell::Uninstall();
 }
 
 } // namespace WorldShell

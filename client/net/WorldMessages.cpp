@@ -1,5 +1,6 @@
 #include "net/WorldMessages.h"
 
+#include "net/EventMessages.h"
 #include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
 
@@ -112,4 +113,5 @@ void RegisterWorldHandlers()
     };
     for (const auto& h : HANDLERS)
         PacketManager::SetHandler(h.id, h.handler);
+    RegisterEventHandlers();
 }

@@ -3,6 +3,7 @@
 #include "core/MemoryManager.h"
 #include "world/DyingMobiles.h"
 #include "world/Mobile.h"
+#include "world/Sequence.h"
 
 #include <algorithm>
 
@@ -35,6 +36,10 @@ bool StopMobileAnimation(CMobile* mobile, bool keep)
         list.erase(it);
     }
     mobile->animSlot = -1;
+    if (CSequence* sequence = mobile->sequence) {
+        mobile->sequence = nullptr;
+        CSequence::Step(sequence);
+    }
     const bool dying = mobile->dying != 0;
     mobile->dying = 0;
     if (dying && !mobile->IsPlayer()) {

@@ -13,6 +13,7 @@
 #include "world/ObjectPools.h"
 #include "world/TileData.h"
 #include "world/UpdateRange.h"
+#include "world/WalkQueue.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,6 +31,8 @@ struct State {
     LandTileMaker landMaker = NewLandCellItem;
     MapManager::Rectangle rectangle, rectangleBlocks;
     int32_t rectangleKey = -1;
+    // Switched on by the server; nothing switches it off.
+    bool blockCheck = false;
 };
 
 State& state()
@@ -359,6 +362,41 @@ void MapManager::ResetWorldView()
                     land.push_back(item);
     for (CDrawItem* item : land)
         item->Release();
+}
+
+int MapManager::Season()
+{
+    return SeasonArtTable::GetSeason();
+}
+
+void MapManager::EnableBlockCheck()
+{
+    state().blockCheck = true;
+}
+
+bool MapManager::BlockCheckEnabled()
+{
+    return state().blockCheck;
+}
+
+void MapManager::ChangeSeason(int season)
+{
+    // Taken before the rebuild: the map value in force when the change arrived.
+    const int32_t key = state().rectangleKey;
+    SeasonArtTable::SetSeason(season);
+    DrawManager::state().viewOffsetX = 0;
+    DrawManager::state().viewOffsetY = 0;
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    const bool placed = player && !player->detached;
+    const int16_t x = placed ? player->locX : 0, y = placed ? player->locY : 0, z = placed ? player->locZ : 0;
+    ResetWorldView();
+    WalkQueue::Clear();
+    if (placed) {
+        player->PlaceInWorld(x, y, z);
+        SetPosition(x, y, z, key);
+    }
+    DrawManager::UpdateMaxDrawZ();
+    DrawManager::RedrawAll();
 }
 
 void MapManager::UpdateStaticsWindow()

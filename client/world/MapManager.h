@@ -45,6 +45,13 @@ public:
     static void Refresh();
     static void ShiftDrawItems(int dx, int dy);
     static void ResetWorldView();
+    // A new season: the land and statics are built again with its art around the player, whose
+    // walk queue starts empty.
+    static void ChangeSeason(int season);
+    static int Season();
+    // The server's switch for the map-block check; it stays on for the rest of the run.
+    static void EnableBlockCheck();
+    static bool BlockCheckEnabled();
     static void UpdateStaticsWindow();
 
     static int CentreX();

@@ -16,6 +16,7 @@
 #include "world/FeatureFlags.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
+#include "world/Sequence.h"
 #include "world/TileData.h"
 #include "world/WalkQueue.h"
 
@@ -325,8 +326,18 @@ int CMobile::GetFramesPerTile()
 
 void CMobile::PlayAnimation(int actionIn, int frames, int delay, int repeatCount, int reverse, int repeat)
 {
-    if (mobiles::Services().recordAnimation(this, actionIn, frames, delay, repeatCount, reverse, repeat))
+    if (CSequence* recording = CSequence::Recording()) {
+        SequenceAnimationData d;
+        d.mobile = serial;
+        d.action = static_cast<uint16_t>(actionIn);
+        d.frameCount = static_cast<uint16_t>(frames);
+        d.repeatCount = static_cast<uint16_t>(repeatCount);
+        d.reverse = static_cast<uint16_t>(reverse);
+        d.repeat = static_cast<uint16_t>(repeat);
+        d.delay = static_cast<uint16_t>(delay);
+        recording->AddNode(SEQ_ANIMATION, &d, sizeof d);
         return;
+    }
     lastMoveTime = GetTime();
     const bool wasListed = listed != 0;
     if (wasListed)

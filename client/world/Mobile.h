@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct MobileMarkNode;
+class CSequence;
 
 struct QueuedStep {
     int16_t x = 0;
@@ -93,6 +94,8 @@ public:
     uint16_t actionReverse = 0, actionRepeat = 0, actionRepeatCount = 0, actionLastFrame = 0;
     MobileMarkNode* markNode = nullptr;
     void* attachedEffects = nullptr;
+    // The sequence whose animation node this mobile plays; it moves on when the animation stops.
+    CSequence* sequence = nullptr;
     int32_t animValues[3] = {};
     int32_t animSlot = -1;
     CGump* tradeGump = nullptr;
@@ -148,12 +151,6 @@ public:
     virtual void labelsFollow(CMobile*) {}
     // A skill use: text command 0x24 "%d %d" (skill, 0).
     virtual void sendSkillUse(int /*skill*/) {}
-    // An effect sequence is being recorded: the animation is recorded instead of played.
-    virtual bool recordAnimation(CMobile*, int /*action*/, int /*frames*/, int /*delay*/, int /*repeatCount*/,
-                                 int /*reverse*/, int /*repeat*/)
-    {
-        return false;
-    }
 };
 
 namespace mobiles {

@@ -25,7 +25,8 @@ Installed& installed()
     return s;
 }
 
-CPlayerMobile* Player()
+// Named apart from the handlers' own Player(): both can meet in one unity batch.
+CPlayerMobile* RangePlayer()
 {
     return CObjectManager::state().lists.player;
 }
@@ -45,7 +46,7 @@ void Desire(int range)
 
 void RedrawAround(int x1, int y1, int x2, int y2, bool force)
 {
-    const CPlayerMobile* player = Player();
+    const CPlayerMobile* player = RangePlayer();
     if (!player)
         return;
     const int range = player->GetUpdateRange();
@@ -80,7 +81,7 @@ int UpdateRange::CurrentRange()
     const State& s = state();
     if (s.pending)
         return s.pendingRange;
-    if (const CPlayerMobile* player = Player())
+    if (const CPlayerMobile* player = RangePlayer())
         return player->GetUpdateRange();
     return s.desired;
 }
@@ -88,13 +89,13 @@ int UpdateRange::CurrentRange()
 void UpdateRange::Reset()
 {
     state() = State{};
-    if (CPlayerMobile* player = Player())
+    if (CPlayerMobile* player = RangePlayer())
         player->ResetUpdateRange();
 }
 
 void UpdateRange::Apply(int range)
 {
-    CPlayerMobile* player = Player();
+    CPlayerMobile* player = RangePlayer();
     state().lastSent = -1;
     if (!player)
         return;
@@ -155,7 +156,7 @@ void UpdateRange::TrySend()
 
 void UpdateRange::Report()
 {
-    const CPlayerMobile* player = Player();
+    const CPlayerMobile* player = RangePlayer();
     if (!player)
         return;
     char text[96];

@@ -12,6 +12,7 @@
 #include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 #include "net/ConnectionManager.h"
+#include "net/EventMessages.h"
 #include "net/GameSock.h"
 #include "net/PacketBuffer.h"
 #include "net/PacketManager.h"
@@ -22,6 +23,7 @@
 #include "world/Facets.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
+#include "world/Sequence.h"
 #include "world/ObjectManager.h"
 #include "world/WalkQueue.h"
 
@@ -78,6 +80,8 @@ void ResetWorld(bool withPlayer)
     }
     CObjectManager::state().held = HeldObject{};
     WorldMessages::Reset();
+    EventMessages::Reset();
+    CSequence::Reset();
     WalkQueue::Clear();
     CObjectManager::state().loginPlayerSerial = withPlayer ? PLAYER : 0;
     if (withPlayer) {

@@ -1,0 +1,196 @@
+#include "app/EventShell.h"
+
+#include "app/CApp.h"
+#include "app/FrameClock.h"
+#include "app/MainWindow.h"
+#include "app/PlayerServices.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/VTReport.h"
+#include "gumps/GumpManager.h"
+#include "gumps/TextManager.h"
+#include "render/DrawItem.h"
+#include "render/GraphicManager.h"
+#include "world/ContainerObj.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+struct State {
+    AppEventServices events;
+    AppSequenceServices sequences;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void PlayPositionedSound(int soundId, int x, int y, int z)
+{
+    SoundPosition at;
+    at.x = static_cast<int16_t>(x);
+    at.y = static_cast<int16_t>(y);
+    at.z = static_cast<int16_t>(z);
+    SoundManager::PlaySoundAt(soundId, at, 1.0f, false, 0, false);
+}
+
+} // namespace
+
+void AppEventServices::graphicEffect(const GraphicEffectRequest& e)
+{
+    VTReport::message("World: effect %d of kind %d from (%d, %d, %d) to (%d, %d, %d).\n", e.graphic, e.kind,
+                      e.sourceX, e.sourceY, e.sourceZ, e.targetX, e.targetY, e.targetZ);
+}
+
+void AppEventServices::modalMessage(const char* text)
+{
+    CGumpManager::OpenModalMessage(text, nullptr, false, false, false);
+}
+
+void AppEventServices::setGameClock(int hour, int minute, int steps)
+{
+    GameClockState& clock = FrameClock::state().gameClock;
+    clock.hours = hour;
+    clock.minutes = minute;
+    clock.steps = steps;
+}
+
+void AppEventServices::weather(int type, int count, int temperature)
+{
+    VTReport::message("World: weather %d with %d particles at %d degrees.\n", type, count, temperature);
+}
+
+void AppEventServices::ambientSound(int soundId)
+{
+    SoundManager::SetAmbientSound(soundId);
+}
+
+void AppEventServices::soundAt(int soundId, int x, int y, int z)
+{
+    PlayPositionedSound(soundId, x, y, z);
+}
+
+void AppEventServices::openChart(CMapObj* map, int art, int left, int top, int right, int bottom, int width,
+                                 int height)
+{
+    VTReport::message("World: the chart window %d of 0x%08X (%d, %d)-(%d, %d), %d x %d, waits for the game "
+                      "windows.\n",
+                      art, map->serial, left, top, right, bottom, width, height);
+}
+
+void AppEventServices::chartPinsChanged(CMapObj* map)
+{
+    VTReport::message("World: the chart of 0x%08X has %zu pins.\n", map->serial, map->pins.size());
+}
+
+void AppEventServices::chartEditing(CMapObj* map, bool editing)
+{
+    VTReport::message("World: the chart of 0x%08X is %s.\n", map->serial,
+                      editing ? "editing" : "not editing");
+}
+
+void AppEventServices::systemMessage(int hue, int font, const char* text)
+{
+    TextManager::SystemMessage(hue, font, text);
+}
+
+void AppEventServices::updateArt(const uint8_t* record, uint32_t length, uint32_t artId, uint32_t mode,
+                                 uint32_t extra)
+{
+    // Ids outside the art's range go to UpdateArt, which refuses them itself.
+    const int id = artId > INT_MAX ? -1 : static_cast<int>(artId);
+    const int bytes =
+        mode == 0xFFFFFFFFu || !record ? -1 : static_cast<int>(std::min<uint32_t>(length, INT_MAX));
+    render::GraphicManager::UpdateArt(bytes < 0 ? nullptr : record, id, bytes, static_cast<int32_t>(extra));
+}
+
+void AppEventServices::playMusic(int song)
+{
+    MusicManager::PlayRegionSong(song);
+}
+
+void AppEventServices::warMode(int flag, uint8_t b1, uint8_t b2, uint8_t b3)
+{
+    CApp::SetWarModeBytes(b1, b2, b3);
+    CApp::ApplyWarMode(flag);
+}
+
+void AppEventServices::openPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
+{
+    VTReport::message("World: the paperdoll of 0x%08X (\"%s\", flags %u) waits for the game windows.\n",
+                      mobile->serial, title.c_str(), flags);
+}
+
+void AppEventServices::openSign(uint32_t serial, int art, const std::string&, const std::string& second)
+{
+    VTReport::message("World: the sign window %d of 0x%08X (\"%s\") waits for the game windows.\n", art,
+                      serial, second.c_str());
+}
+
+void AppEventServices::openBrowser(const std::string& address)
+{
+    LeaveFullScreen();
+    PlayerServices::OpenWebPage(address);
+}
+
+void AppEventServices::combatantChanged(uint32_t previous, uint32_t current)
+{
+    for (uint32_t serial : {previous, current})
+        if (CDynamicObj* obj = serial ? CObjectManager::GetObjBySerial(serial) : nullptr)
+            DirtyRect_DrawItem(obj);
+    if (current && CObjectManager::GetObjBySerial(current))
+        VTReport::message("World: the target bar of 0x%08X waits for the game windows.\n", current);
+}
+
+void AppEventServices::questArrow(int x, int y, bool active)
+{
+    VTReport::message("World: the quest arrow %s at (%d, %d) waits for the game windows.\n",
+                      active ? "shown" : "hidden", x, y);
+}
+
+void AppEventServices::seasonSound(int x, int y, int z)
+{
+    PlayPositionedSound(EventMessages::SEASON_SOUND, x, y, z);
+}
+
+void AppEventServices::typedCommandEvent(uint16_t sub, uint32_t serial, const TypedArg& list)
+{
+    // Only the automation hook consumes these, and it is not loaded in this client.
+    VTReport::message("World: typed command %u for 0x%08X with %zu arguments.\n", sub, serial,
+                      list.items.size());
+}
+
+bool AppSequenceServices::playEffect(CSequence*, int type, const SequenceEffectData& data)
+{
+    VTReport::message("World: sequence effect %d of graphic %u skipped.\n", type, data.graphic);
+    return false;
+}
+
+void AppSequenceServices::playSound(int soundId, int x, int y, int z)
+{
+    PlayPositionedSound(soundId, x, y, z);
+}
+
+namespace EventShell {
+
+void Install()
+{
+    EventMessages::SetServices(&state().events);
+    CSequence::SetServices(&state().sequences);
+}
+
+void Uninstall()
+{
+    EventMessages::SetServices(nullptr);
+    CSequence::SetServices(nullptr);
+    CSequence::Reset();
+    EventMessages::Reset();
+}
+
+} // namespace EventShell
