@@ -43,8 +43,10 @@ TEST(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
     std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << scenario.LoginPort() << "\n";
     // Tab moves from the password field, which has the focus, to the account field and back;
     // Enter submits, then chooses the default server, then plays the selected character. The
-    // waits run on the real clock and leave a loaded machine seconds for each answer.
-    std::ofstream(root + "/script") << "wait 10\n"
+    // waits run on the real clock and leave a loaded machine seconds for each answer, and for
+    // the start-up movie windows (whose movies this installation does not have) to close one
+    // after the other before the password field takes the focus.
+    std::ofstream(root + "/script") << "wait 40\n"
                                        "char U+0009\n"
                                        "char demo\n"
                                        "char U+0009\n"
