@@ -37,6 +37,7 @@
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/MapGump.h"
+#include "gumps/ServerGumpMessages.h"
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
@@ -177,6 +178,7 @@ void StartModules(const platform::InstallInfo& install)
     CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
     RegisterSpeechHandlers();
+    RegisterServerGumpHandlers();
 
     VTReport::message("CWinApp::startup(): begin.\n");
     ExitHandlers::Register("CWinApp::shutdown", [] {});

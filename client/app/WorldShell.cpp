@@ -49,6 +49,11 @@ void AppWorldMessageServices::closeTransientGumps()
     CGumpManager::CloseTransientGumps();
 }
 
+void AppWorldMessageServices::closeGenericGump(uint32_t gumpId, uint32_t buttonId)
+{
+    CGumpManager::CloseGenericGump(gumpId, buttonId);
+}
+
 void AppWorldMessageServices::closeModalMessage()
 {
     CGump* modal = CGumpManager::state().modal;

@@ -4,6 +4,7 @@
 #include "config/ConfigOptions.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
+#include "gumps/GenericGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManagerState.h"
 #include "gumps/GumpShell.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -442,6 +444,16 @@ void CGumpManager::CloseObjectGumps()
                                      g->IsBillGump() || g->IsPaperdoll() || g->IsSkillGump() ||
                                      g->IsStatusGump() || g->IsTradeGump() || g->IsGenericGump());
     });
+}
+
+void CGumpManager::CloseGenericGump(uint32_t gumpId, uint32_t buttonId)
+{
+    std::vector<GenericGump*> matching;
+    for (CGump* g = CGumpManager::state().head; g; g = g->next)
+        if (g->IsGenericGump() && !g->closing && static_cast<GenericGump*>(g)->gumpId == gumpId)
+            matching.push_back(static_cast<GenericGump*>(g));
+    for (GenericGump* g : matching)
+        g->Close(static_cast<int>(buttonId));
 }
 
 void CGumpManager::CloseAllExceptView()

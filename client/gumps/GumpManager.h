@@ -123,6 +123,8 @@ public:
     static void CloseTransientGumps();
     static void CloseObjectGumps();
     static void CloseAllExceptView();
+    // Every server gump with the id replies with the button and closes (the server asked).
+    static void CloseGenericGump(uint32_t gumpId, uint32_t buttonId);
     static void MoveEffectGumps(int dx, int dy);
     static void DeleteEffectGumps();
 

@@ -137,11 +137,12 @@ long CursorMismatches(const platform::Rgb8Image& shot)
         for (int x = 0; x < (cursor.width & ~1); ++x) {
             const uint16_t p = cursor.at(x, y);
             const int sx = POINTER_X + x, sy = POINTER_Y + y;
-            if (sx >= shot.width || sy >= shot.height)
+            // Colour 0 is see-through: there the main menu shows, whatever it draws.
+            if (!p || sx >= shot.width || sy >= shot.height)
                 continue;
             const uint8_t* got = &shot.rgb[(size_t(sy) * shot.width + sx) * 3];
-            const int want[3] = {p ? int(((p >> 10) & 31) * 255 / 31) : 0,
-                                 p ? int(((p >> 5) & 31) * 255 / 31) : 0, p ? int((p & 31) * 255 / 31) : 0};
+            const int want[3] = {int(((p >> 10) & 31) * 255 / 31), int(((p >> 5) & 31) * 255 / 31),
+                                 int((p & 31) * 255 / 31)};
             for (int c = 0; c < 3; ++c)
                 if (std::abs(int(got[c]) - want[c]) > 8) {
                     ++bad;

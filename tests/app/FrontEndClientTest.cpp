@@ -1,22 +1,31 @@
-// The whole client on the headless backend against the test shard's login scenario: a script
-// types the demo account into the main menu's account login and presses Enter on the server
-// list and the character selection, and the client enters the world. This is the road a player
-// (or the demo's headless run) takes through the running client's own screens and main loop.
+// The whole client on the headless backend against the test shard's login scenario: the demo
+// account is typed into the main menu's account login and Enter pressed on the server list and
+// the character selection, and the client enters the world and draws it. This is the road a
+// player (or the demo's headless run) takes through the running client's own screens and main
+// loop.
 #include "app/AppPlatform.h"
+#include "app/CApp.h"
 #include "app/WinMain.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "datakit/DemoInstallation.h"
+#include "datakit/WorldDemo.h"
+#include "frontend/FrontEnd.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "testshard/LoginScenario.h"
+#include "world/MapManager.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -29,18 +38,63 @@ std::string ReadText(const std::string& path)
     return s.str();
 }
 
-TEST(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
-{
-    char tmpl[] = "/tmp/vtclientroadXXXXXX";
-    const std::string root = mkdtemp(tmpl);
-    const std::string user = root + "/home", install = root + "/install/";
-    std::filesystem::create_directories(user);
-    std::string error;
-    ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+// A scratch installation and user folder for one whole run of the client against a shard.
+class FrontEndClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vtclientroadXXXXXX";
+        root = mkdtemp(tmpl);
+        user = root + "/home";
+        install = root + "/install/";
+        std::filesystem::create_directories(user);
+        std::string error;
+        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+    }
 
+    void TearDown() override
+    {
+        VTReport::reset();
+        Options::ResetToDefaults();
+        LoginConfig::Reset();
+        SetUserFolder("");
+        std::filesystem::remove_all(root);
+    }
+
+    void PointAt(const testshard::LoginScenario& scenario)
+    {
+        std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << scenario.LoginPort() << "\n";
+    }
+
+    // WinMain on the backend from a fresh start-up state; `inspect` looks at what the run left
+    // before the exit handlers take it down.
+    void Run(platform::HeadlessBackend& backend, const std::function<void()>& inspect = nullptr)
+    {
+        VTReport::reset();
+        VTReport::setEchoToStderr(false);
+        Options::ResetToDefaults();
+        LoginConfig::Reset();
+        ResetConfigReadState();
+        ExitHandlers::Discard();
+        WinMainSettings settings;
+        settings.userFolder = user;
+        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
+        settings.performExit = false;
+        EXPECT_EQ(WinMain(backend, settings), 0);
+        if (inspect)
+            inspect();
+        ExitHandlers::RunAll();
+        AppPlatform::Clear();
+    }
+
+    std::string root, user, install;
+};
+
+TEST_F(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
+{
     testshard::LoginScenario scenario(testshard::LoginScenarioOptions{});
     ASSERT_TRUE(scenario.Start()) << scenario.LastError();
-    std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << scenario.LoginPort() << "\n";
+    PointAt(scenario);
     // Tab moves from the password field, which has the focus, to the account field and back;
     // Enter submits, then chooses the default server, then plays the selected character. The
     // waits run on the real clock and leave a loaded machine seconds for each answer, and for
@@ -59,23 +113,11 @@ TEST(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
                                        "wait 80\n"
                                        "close\n";
 
-    VTReport::reset();
-    VTReport::setEchoToStderr(false);
-    Options::ResetToDefaults();
-    LoginConfig::Reset();
-    ResetConfigReadState();
-    ExitHandlers::Discard();
-    WinMainSettings settings;
-    settings.userFolder = user;
-    settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
-    settings.performExit = false;
     platform::HeadlessOptions options;
     options.scriptPath = root + "/script";
     {
         platform::HeadlessBackend backend(options);
-        EXPECT_EQ(WinMain(backend, settings), 0);
-        ExitHandlers::RunAll();
-        AppPlatform::Clear();
+        Run(backend);
     }
     scenario.Stop();
 
@@ -84,12 +126,109 @@ TEST(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
     for (const char* line : {"AcctID=demo", "LastServerID=1", "PlayerName=Alda"})
         EXPECT_NE(config.find(line), std::string::npos) << line << " in\n" << config;
     EXPECT_EQ(config.find("Password"), std::string::npos);
+}
 
-    VTReport::reset();
-    Options::ResetToDefaults();
-    LoginConfig::Reset();
-    SetUserFolder("");
-    std::filesystem::remove_all(root);
+// The demo's player as a backend: each poll of the main loop looks at the screens and answers
+// the one in front (the account typed in, then Enter on the server list and on the character
+// selection), and the run ends a few frames after the world is entered. It waits for the screens
+// instead of for the clock, so a loaded machine only makes the road take longer; the tick limit
+// ends a road that hangs.
+class DemoPlayer : public platform::HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+
+    bool pollEvent(platform::Event& event) override
+    {
+        step();
+        return HeadlessBackend::pollEvent(event);
+    }
+
+    enum class Stage { MainMenu, ServerList, Selection, Entering, World, Done };
+    Stage stage = Stage::MainMenu;
+    struct World {
+        int facet = -1;
+        bool playerPlaced = false;
+        int playerX = -1;
+    } world;
+
+private:
+    void step()
+    {
+        const FrontEnd::State& screens = FrontEnd::state();
+        switch (stage) {
+        case Stage::MainMenu:
+            // The password field has the focus; Tab moves to the account field and back.
+            if (screens.acctLogin && ++menuPolls > 10) {
+                injectChars(u"\tdemo\tdemo\r");
+                stage = Stage::ServerList;
+            }
+            break;
+        case Stage::ServerList:
+            if (screens.serverList) {
+                injectChars(u"\r");
+                stage = Stage::Selection;
+            }
+            break;
+        case Stage::Selection:
+            if (screens.selection) {
+                injectChars(u"\r");
+                stage = Stage::Entering;
+            }
+            break;
+        case Stage::Entering:
+            if (CApp::InWorld()) {
+                framesAtEntry = framesPresented();
+                stage = Stage::World;
+            }
+            break;
+        case Stage::World:
+            if (framesPresented() >= framesAtEntry + 3) {
+                // The world as the last frame shows it; the shutdown after the loop clears it.
+                const CPlayerMobile* player = CObjectManager::state().lists.player;
+                world = {MapManager::Facet(), player && !player->detached, player ? player->locX : -1};
+                quit(0);
+                stage = Stage::Done;
+            }
+            break;
+        case Stage::Done:
+            break;
+        }
+    }
+
+    int menuPolls = 0;
+    uint64_t framesAtEntry = 0;
+};
+
+// The demo's own road into the shard's world, through the screens, and the world frame it ends
+// on: the land and statics of the demo map around the player must fill the game area. The world
+// entry changes the facet after placing the player, which takes the player and the land out of
+// the world until the player's update that follows; without that update the frame stayed black
+// but for the shard's items.
+TEST_F(FrontEndClient, TheDemoRoadEndsOnAWorldFrameFilledWithTheDemoLand)
+{
+    testshard::LoginScenarioOptions shardOptions;
+    shardOptions.x = datakit::DemoWorld::CENTRE_X;
+    shardOptions.y = datakit::DemoWorld::CENTRE_Y;
+    shardOptions.facet = datakit::DemoWorld::FACET;
+    testshard::LoginScenario scenario(shardOptions);
+    ASSERT_TRUE(scenario.Start()) << scenario.LastError();
+    PointAt(scenario);
+    platform::HeadlessOptions options;
+    options.ticks = 60 * 20; // a minute: the bound of a hung road, not the pace of a working one
+    DemoPlayer backend(options);
+    std::vector<uint16_t> frame;
+    Run(backend, [&] { frame = backend.lastFrame(); });
+    scenario.Stop();
+
+    ASSERT_EQ(backend.stage, DemoPlayer::Stage::Done) << scenario.LastError();
+    EXPECT_EQ(backend.world.facet, datakit::DemoWorld::FACET);
+    EXPECT_TRUE(backend.world.playerPlaced) << "the player is out of the world";
+    EXPECT_EQ(backend.world.playerX, datakit::DemoWorld::CENTRE_X);
+    // The demo map covers every cell in view, so black shows only in the gaps along the land's
+    // diamond edges.
+    ASSERT_FALSE(frame.empty());
+    const size_t black = size_t(std::count(frame.begin(), frame.end(), uint16_t(0)));
+    EXPECT_LT(black, frame.size() / 20) << black << " of " << frame.size() << " pixels are black";
 }
 
 } // namespace

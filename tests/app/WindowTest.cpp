@@ -3,10 +3,13 @@
 #include "ShellFixture.h"
 
 #include "app/MainWindow.h"
+#include "gumps/GenericGump.h"
 #include "gumps/Gump.h"
+#include "gumps/HTMLBox.h"
 #include "messenger/ContextHelp.h"
 #include "platform/VirtualKeys.h"
 #include "render/FontManager.h"
+#include "render/UnicodeFont.h"
 #include "world/Mobile.h"
 
 #include "datakit/FontEncoders.h"
@@ -390,6 +393,29 @@ TEST_F(Window, SetPointerCursorMapsDirectionKinds)
     EXPECT_EQ(MouseManager::GetCursor(), 0);
     SetPointerCursor(19);
     EXPECT_EQ(MouseManager::GetCursor(), MouseManager::KIND_NORMAL);
+}
+
+// A link in a server gump's HTML box reaches the browser through the shell only as a whole http or
+// https address; any other address is refused there.
+TEST_F(Window, AServerGumpsHtmlLinkOpensOnlyWebAddresses)
+{
+    const std::vector<uint8_t> font = datakit::EncodeUnicodeFont(datakit::SyntheticUnicodeGlyphs(1));
+    for (int i = 0; i < render::UNICODE_FONTS; ++i)
+        render::UnicodeSetFontData(i, font.data(), font.size());
+    const std::vector<std::u16string> lines = {u"<A HREF=\"http://shard.test/news\">news</A>",
+                                               u"<A HREF=\"file:///etc/passwd\">local</A>"};
+    auto* gump =
+        new GenericGump(10, 10, "{htmlgump 0 0 200 40 0 0 0}{htmlgump 0 50 200 40 1 0 0}", lines, 1, 2);
+    for (const auto& e : gump->elements) {
+        HTMLBox* box = static_cast<HtmlGumpElement&>(*e).box;
+        ASSERT_NE(box, nullptr);
+        box->OnLButtonDown(box->textRect.left + 1, box->textRect.top + 2);
+        box->OnLButtonUp(box->textRect.left + 1, box->textRect.top + 2);
+    }
+    EXPECT_EQ(backend->openedUrls(), std::vector<std::string>{"http://shard.test/news"});
+    delete gump;
+    for (int i = 0; i < render::UNICODE_FONTS; ++i)
+        render::UnicodeSetFontData(i, nullptr, 0);
 }
 
 } // namespace

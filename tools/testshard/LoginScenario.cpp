@@ -172,7 +172,9 @@ std::vector<Bytes> LoginScenario::WorldEntryMessages() const
     AppendBe16(confirm, 4096);
     confirm.resize(37, 0);
 
-    std::vector<Bytes> out{confirm, VariableMessage(0xBF, {0x00, 0x08, o.facet})};
+    // The facet change takes the player out of the client's world and clears the map around it;
+    // the player update that follows puts the player back and has the map drawn on the new facet.
+    std::vector<Bytes> out{confirm, VariableMessage(0xBF, {0x00, 0x08, o.facet}), WalkServer(o).Update()};
     // A barrel and a crate beside the player, and another mobile facing it.
     const struct {
         uint32_t serial;

@@ -58,19 +58,6 @@ Bytes Status(const LoginScenarioOptions& o, uint8_t version)
 std::vector<Bytes> WorldScenarioMessages(const LoginScenarioOptions& o)
 {
     std::vector<Bytes> out;
-    Bytes update{0x20};
-    AppendBe32(update, o.playerSerial);
-    AppendBe16(update, o.body);
-    update.push_back(0);
-    AppendBe16(update, 0);
-    update.push_back(0);
-    AppendBe16(update, o.x);
-    AppendBe16(update, o.y);
-    AppendBe16(update, 0);
-    update.push_back(2);
-    update.push_back(uint8_t(o.z));
-    out.push_back(update);
-
     Bytes mobile;
     AppendBe32(mobile, world::DRESSED_MOBILE);
     AppendBe16(mobile, o.body);

@@ -1,8 +1,8 @@
-// The world scenario the test shard plays after world entry: the player's own update, a dressed
-// mobile, a crate with its contents, the player's status in every version, skill names and
-// lists, a party with a line of party text and a target request; and the walk answers (an ack
-// for each step, a refusal for the step the options name). The serials and places are here so a
-// test can hold the client's world model against the script.
+// The world scenario the test shard plays after world entry (which already placed the player
+// with its own update): a dressed mobile, a crate with its contents, the player's status in
+// every version, skill names and lists, a party with a line of party text and a target request;
+// and the walk answers (an ack for each step, a refusal for the step the options name). The
+// serials and places are here so a test can hold the client's world model against the script.
 #pragma once
 
 #include <cstdint>
