@@ -13,6 +13,9 @@
 #include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/MainMenuGump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/InputControlGump.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "testshard/LoginScenario.h"
@@ -157,8 +160,10 @@ private:
         const FrontEnd::State& screens = FrontEnd::state();
         switch (stage) {
         case Stage::MainMenu:
-            // The password field has the focus; Tab moves to the account field and back.
-            if (screens.acctLogin && ++menuPolls > 10) {
+            // The password field has the focus once the start-up movie windows have gone; Tab
+            // moves to the account field and back.
+            if (screens.acctLogin && CGumpManager::GetFocus() == screens.acctLogin->passwordField &&
+                ++menuPolls > 10) {
                 injectChars(u"\tdemo\tdemo\r");
                 stage = Stage::ServerList;
             }

@@ -9,6 +9,7 @@
 #include "datakit/MovieWriter.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
+#include "gumps/InputControlGump.h"
 
 #include <fstream>
 #include <sstream>
@@ -97,7 +98,7 @@ protected:
         FrontEnd::State& s = FrontEnd::state();
         ASSERT_NE(s.mainMenu, nullptr);
         ASSERT_NE(s.acctLogin, nullptr);
-        EXPECT_EQ(CGumpManager::GetFocus(), reinterpret_cast<CGump*>(s.acctLogin->passwordField));
+        EXPECT_EQ(CGumpManager::GetFocus(), static_cast<CGump*>(s.acctLogin->passwordField));
         EXPECT_FALSE(IsMoviePlaying());
     }
 
