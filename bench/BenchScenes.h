@@ -13,3 +13,7 @@ private:
     DemoWorldScene();
     ~DemoWorldScene();
 };
+
+// BM_WorldFrame's scene: the player and a few hundred dropped items round the demo world's
+// centre, drawn at 640 x 480; placed once per process.
+void PlacedDemoScene();

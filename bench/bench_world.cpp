@@ -58,6 +58,8 @@ void PlaceScene(int x, int y)
     DrawManager::UpdateMaxDrawZ();
 }
 
+} // namespace
+
 // The demo world drawn at 640 x 480 with the scene placed round its centre, once per process:
 // every world benchmark runs over the same objects.
 void PlacedDemoScene()
@@ -70,6 +72,8 @@ void PlacedDemoScene()
     }();
     (void)placed;
 }
+
+namespace {
 
 void BM_WorldFrame(benchmark::State& state)
 {

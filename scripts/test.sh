@@ -67,8 +67,13 @@ SAN_FLAGS="-O1 -gline-tables-only"
 echo "== include rules =="
 scripts/check-includes.sh
 
+# The optimised build runs only the smoke tests, whose failures the sanitizer build explains;
+# without the debug information GCC would write, its compiles and links are shorter.
+# The build type stays the one scripts/sdl-smoke.sh and scripts/demo.sh configure the same folder
+# with, so they reuse what this step built.
 echo "== optimised build =="
-configure build g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_TESTS=smoke
+configure build g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DVT_TESTS=smoke
 cmake --build build -j "$JOBS"
 run_tests build
 

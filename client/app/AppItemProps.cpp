@@ -31,3 +31,24 @@ void AppItemPropServices::sendRequest(uint32_t serial)
 {
     SendItemPropRequest(serial);
 }
+
+void AppItemPropServices::propertiesArrived(uint32_t serial)
+{
+    if (serial == CNewItemPropGump::state().current)
+        CNewItemPropGump::Refresh(true);
+}
+
+uint32_t AppItemPropWindowServices::lastPressSerial()
+{
+    return MouseManager::GetPressSerial();
+}
+
+void AppItemPropWindowServices::lastPressPoint(int& x, int& y)
+{
+    MouseManager::GetPressPos(x, y);
+}
+
+bool AppItemPropWindowServices::mouseButtonHeld()
+{
+    return MouseManager::LeftDown() || MouseManager::RightDown();
+}

@@ -4,6 +4,7 @@
 // exist.
 #pragma once
 
+#include "windows/NewItemPropGump.h"
 #include "world/ItemPropManager.h"
 
 class AppItemPropServices : public ItemPropServices {
@@ -13,4 +14,13 @@ public:
     bool rightButtonHeld() override;
     bool worldEntered() override;
     void sendRequest(uint32_t serial) override;
+    void propertiesArrived(uint32_t serial) override;
+};
+
+// The world view's side of the property window: the last press and the buttons.
+class AppItemPropWindowServices : public ItemPropWindowServices {
+public:
+    uint32_t lastPressSerial() override;
+    void lastPressPoint(int& x, int& y) override;
+    bool mouseButtonHeld() override;
 };

@@ -1,6 +1,8 @@
 #include "app/AppPlatform.h"
 
 namespace {
+namespace appplatform {
+
 struct State {
     platform::Window* window = nullptr;
     platform::Display* display = nullptr;
@@ -12,11 +14,13 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace appplatform
 } // namespace
 
 void AppPlatform::Set(platform::Window* window, platform::Display* display, platform::Shell* shell)
 {
-    State& s = state();
+    appplatform::State& s = appplatform::state();
     s.window = window;
     s.display = display;
     s.shell = shell;
@@ -29,15 +33,15 @@ void AppPlatform::Clear()
 
 platform::Window* AppPlatform::GetWindow()
 {
-    return state().window;
+    return appplatform::state().window;
 }
 
 platform::Display* AppPlatform::GetDisplay()
 {
-    return state().display;
+    return appplatform::state().display;
 }
 
 platform::Shell* AppPlatform::GetShell()
 {
-    return state().shell;
+    return appplatform::state().shell;
 }

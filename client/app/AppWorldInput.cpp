@@ -1,18 +1,26 @@
 #include "app/AppWorldInput.h"
 
+#include "windows/NewItemPropGump.h"
+
 #include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/MouseManager.h"
 #include "audio/SoundManager.h"
 #include "gumps/DragGump.h"
+#include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
 #include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
 #include "net/WorldHandlers.h"
 #include "net/WorldMessages.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "render/DrawItem.h"
+#include "windows/MenuBarGump.h"
+#include "windows/PartyRoster.h"
+#include "windows/StatusGump.h"
+#include "world/Mobile.h"
 #include "world/Obj.h"
 
 namespace {
@@ -77,6 +85,19 @@ void AppWorldInput::sendPopupRequest(uint32_t serial)
 void AppWorldInput::sendPopupChoice(uint32_t serial, uint16_t tag)
 {
     Send([&](PacketBuffer& b) { BuildPopupChoice(b, serial, tag); });
+}
+
+void AppWorldInput::hoverItemProperties(uint32_t serial)
+{
+    if (serial)
+        CNewItemPropGump::ShowFor(serial, false, true);
+    else
+        CNewItemPropGump::Hide();
+}
+
+void AppWorldInput::showItemProperties(uint32_t serial)
+{
+    CNewItemPropGump::ShowFor(serial, true, true);
 }
 
 void AppWorldInput::pressPos(int& x, int& y)
@@ -168,6 +189,34 @@ bool AppWorldInput::warMode()
     return CApp::IsWarMode();
 }
 
+void AppWorldInput::requestOwnPaperdoll()
+{
+    RequestOwnPaperdoll();
+}
+
+bool AppWorldInput::isPartyMember(uint32_t serial)
+{
+    return PartyRoster::IsMember(serial);
+}
+
+CGump* AppWorldInput::statusWindowFor(CMobile* mobile)
+{
+    if (!mobile)
+        return nullptr;
+    if (CStatusGump* open = StatusWindows::FindBySerial(mobile->serial))
+        return open;
+    // A bar pulled out of the world follows the pointer from its first move: the press is pending.
+    auto* window = new CStatusGump(mobile, !mobile->IsPlayer());
+    // Painted once while still shown, so the bar has its background when the world view shows it.
+    window->Redraw();
+    window->visible = false;
+    window->clickState = 1;
+    window->buttonDown = true;
+    window->clickTime = GetTime();
+    CGumpManager::AddGump(window, nullptr);
+    return window;
+}
+
 void AppObjectServices::sendUse(uint32_t serial)
 {
     Send([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
@@ -182,6 +231,11 @@ void AppObjectServices::startDrag(CDynamicObj*)
 {
     // The picture registers itself and lives until a drop is sent or the holding ends.
     new CDragGump();
+}
+
+void AppObjectServices::mapCentreSet()
+{
+    CGumpManager::DeleteEffectGumps();
 }
 
 void AppWorldInput::playSound(int soundId)

@@ -18,6 +18,8 @@ public:
     void sendHelpRequest(uint32_t serial) override;
     void sendPopupRequest(uint32_t serial) override;
     void sendPopupChoice(uint32_t serial, uint16_t tag) override;
+    void hoverItemProperties(uint32_t serial) override;
+    void showItemProperties(uint32_t serial) override;
 
     void pressPos(int& x, int& y) override;
     uint32_t pressSerial() override;
@@ -35,6 +37,9 @@ public:
     void cancelTarget() override;
 
     bool warMode() override;
+    void requestOwnPaperdoll() override;
+    bool isPartyMember(uint32_t serial) override;
+    CGump* statusWindowFor(CMobile* mobile) override;
     void playSound(int soundId) override;
 };
 
@@ -44,6 +49,7 @@ public:
     void sendUse(uint32_t serial) override;
     void sendLift(uint32_t serial, uint16_t amount) override;
     void startDrag(CDynamicObj* obj) override;
+    void mapCentreSet() override;
 };
 
 // The installed instances.

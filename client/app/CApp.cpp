@@ -24,6 +24,7 @@
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
+#include "windows/WeatherManager.h"
 #include "world/FeatureFlags.h"
 #include "world/ItemPropManager.h"
 #include "world/Mobile.h"
@@ -43,6 +44,8 @@ void DrawGumpsAndPresent()
 {
     CGumpManager::DrawAllGumps(0, 0, 0, 0, true);
 }
+
+namespace capp {
 
 struct State {
     // The stored player serial (set at login and on server switches).
@@ -73,6 +76,8 @@ State& state()
     return s;
 }
 
+} // namespace capp
+
 bool FileExists(const std::string& path)
 {
     struct stat st {};
@@ -86,7 +91,7 @@ constexpr int WALK_DIRECTIONS[8] = {7, 0, 1, 6, 2, 5, 4, 3};
 
 void CApp::SetInstallInfo(const platform::InstallInfo& info)
 {
-    state().install = info;
+    capp::state().install = info;
 }
 
 uint32_t CApp::BuildMapFileMask(const std::string& folder)
@@ -108,7 +113,7 @@ uint32_t CApp::BuildMapFileMask(const std::string& folder)
 
 void CApp::startup()
 {
-    State& st = state();
+    capp::State& st = capp::state();
     if (st.started)
         return;
     // The out-of-memory handler comes with the player-side services.
@@ -156,7 +161,7 @@ void CApp::startup()
 
 void CApp::shutdown()
 {
-    State& s = state();
+    capp::State& s = capp::state();
     VTReport::message("CApp::shutdown: begin.\n");
     if (!s.started)
         return;
@@ -167,12 +172,12 @@ void CApp::shutdown()
 
 bool CApp::IsStarted()
 {
-    return state().started;
+    return capp::state().started;
 }
 
 void CApp::UpdateFrame(bool skipDraw)
 {
-    State& s = state();
+    capp::State& s = capp::state();
     FrameClockInternal::TakeFrameTime();
     const FrameSteps::Due due = s.frameSteps.step(GetFrameMillis());
     if (due.fast) {
@@ -200,6 +205,7 @@ void CApp::UpdateFrame(bool skipDraw)
     SoundManager::Update();
     WalkQueue::AnimateStep();
     CObjectManager::UpdateMovement(GetTime());
+    WeatherManager::Update();
     CItemPropManager::Pump();
     MacroPlayer::Update();
     if (s.actionCooldown > 0)
@@ -213,7 +219,7 @@ void CApp::UpdateFrame(bool skipDraw)
 
 void CApp::HandleKey(int32_t code)
 {
-    State& s = state();
+    capp::State& s = capp::state();
     CGump* focus = CGumpManager::GetFocus();
     CInputWindow* input = CInputWindow::Current();
     if (code == 9) {
@@ -242,12 +248,12 @@ void CApp::HandleKey(int32_t code)
 
 bool CApp::InWorld()
 {
-    return state().inWorld;
+    return capp::state().inWorld;
 }
 
 void CApp::SetInWorld(bool on)
 {
-    state().inWorld = on;
+    capp::state().inWorld = on;
     if (CMapGump* view = CMapGump::Current())
         view->visible = on;
     // The chat line takes input while the player is in the world.
@@ -256,17 +262,17 @@ void CApp::SetInWorld(bool on)
 
 bool CApp::IsWarMode()
 {
-    return state().warMode;
+    return capp::state().warMode;
 }
 
 int CApp::PendingWarMode()
 {
-    return state().pendingWarMode;
+    return capp::state().pendingWarMode;
 }
 
 void CApp::SetWarMode(int mode)
 {
-    State& s = state();
+    capp::State& s = capp::state();
     CPlayerMobile* player = CObjectManager::state().lists.player;
     PacketBuffer buffer(8);
     if (player && player->ghost) {
@@ -283,7 +289,7 @@ void CApp::SetWarMode(int mode)
 
 void CApp::ApplyWarMode(int mode)
 {
-    State& s = state();
+    capp::State& s = capp::state();
     // Only the answer to the last request clears it; an earlier one may still be under way.
     if (s.pendingWarMode == mode)
         s.pendingWarMode = -1;
@@ -292,7 +298,7 @@ void CApp::ApplyWarMode(int mode)
 
 void CApp::SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3)
 {
-    State& s = state();
+    capp::State& s = capp::state();
     s.warModeBytes[0] = b1;
     s.warModeBytes[1] = b2;
     s.warModeBytes[2] = b3;
@@ -300,17 +306,17 @@ void CApp::SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3)
 
 bool CApp::IsTargeting()
 {
-    return state().targeting;
+    return capp::state().targeting;
 }
 
 void CApp::SetTargeting(bool on)
 {
-    state().targeting = on;
+    capp::state().targeting = on;
 }
 
 void CApp::DecaySpeechCount(uint32_t now)
 {
-    State& s = state();
+    capp::State& s = capp::state();
     const uint32_t decay = (now - s.speechBase) * static_cast<uint32_t>(Options::state().SpamLimit) / 1000u;
     const int64_t left = int64_t(s.speechCount) - int64_t(decay);
     s.speechCount = left < 0 ? 0 : int32_t(left);
@@ -319,45 +325,45 @@ void CApp::DecaySpeechCount(uint32_t now)
 
 int32_t CApp::SpeechCount()
 {
-    return state().speechCount;
+    return capp::state().speechCount;
 }
 
 void CApp::AddSpeechCount(int32_t n)
 {
-    state().speechCount += n;
+    capp::state().speechCount += n;
 }
 
 uint32_t CApp::MapFileMask()
 {
-    return state().mapMask;
+    return capp::state().mapMask;
 }
 
 const std::string& CApp::ExePath()
 {
-    return state().exePath;
+    return capp::state().exePath;
 }
 
 const std::vector<SpeechKeyword>& CApp::SpeechKeywords()
 {
-    return state().keywords;
+    return capp::state().keywords;
 }
 
 int CApp::ActionCooldown()
 {
-    return state().actionCooldown;
+    return capp::state().actionCooldown;
 }
 
 void CApp::SetActionCooldown(int steps)
 {
-    state().actionCooldown = steps;
+    capp::state().actionCooldown = steps;
 }
 
 void CApp::SetFrameDrawer(FrameDrawer drawer)
 {
-    state().frameDrawer = drawer ? drawer : DrawGumpsAndPresent;
+    capp::state().frameDrawer = drawer ? drawer : DrawGumpsAndPresent;
 }
 
 long CApp::FramesDrawn()
 {
-    return state().framesDrawn;
+    return capp::state().framesDrawn;
 }

@@ -25,6 +25,8 @@ struct DrawState {
     bool drawn = false;
     std::vector<uint16_t> saved;
 };
+namespace cursorimages {
+
 struct State {
     DrawState draw;
     MouseManager::CursorImage imagesA[MouseManager::CURSOR_ART_COUNT];
@@ -42,6 +44,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace cursorimages
 
 bool ReadArt(int artId, render::ArtImage& image)
 {
@@ -100,7 +104,7 @@ uint16_t GreyOf(uint16_t p, bool is565)
 
 void GreySetB()
 {
-    State& s = state();
+    cursorimages::State& s = cursorimages::state();
     const bool is565 = Options::state().Use565 != 0;
     for (auto& image : s.imagesB)
         for (uint16_t& p : image.pixels)
@@ -113,7 +117,7 @@ void GreySetB()
 
 bool MouseManager::LoadCursors()
 {
-    State& s = state();
+    cursorimages::State& s = cursorimages::state();
     bool all = true;
     for (int index = 0; index < RECORD_COUNT; ++index) {
         CursorRecord& record = MutableRecord(index);
@@ -166,7 +170,7 @@ bool MouseManager::LoadCursors()
 
 const MouseManager::CursorImage* MouseManager::Image(int artId, bool setA)
 {
-    State& s = state();
+    cursorimages::State& s = cursorimages::state();
     const int i = artId - FIRST_CURSOR_ART;
     if (i < 0 || i >= CURSOR_ART_COUNT)
         return nullptr;
@@ -175,23 +179,23 @@ const MouseManager::CursorImage* MouseManager::Image(int artId, bool setA)
 
 void MouseManager::SetFacet(int facet)
 {
-    state().currentFacet = facet;
+    cursorimages::state().currentFacet = facet;
 }
 
 void MouseManager::EnableDrawing(bool on)
 {
-    state().drawingOn = on;
+    cursorimages::state().drawingOn = on;
 }
 
 void MouseManager::NoteSystemPointer(int x, int y)
 {
-    state().systemPointerX = x;
-    state().systemPointerY = y;
+    cursorimages::state().systemPointerX = x;
+    cursorimages::state().systemPointerY = y;
 }
 
 void MouseManager::PrePresent()
 {
-    State& s = state();
+    cursorimages::State& s = cursorimages::state();
     s.draw.drawn = false;
     if (!s.drawingOn || AppFlags::state().quitting)
         return;
@@ -243,7 +247,7 @@ void MouseManager::PrePresent()
 
 void MouseManager::PostPresent()
 {
-    State& s = state();
+    cursorimages::State& s = cursorimages::state();
     if (s.draw.drawn) {
         uint16_t* buffer = GetBackBuffer();
         const size_t size = GetBackBufferSize();
@@ -262,7 +266,7 @@ void MouseManager::PostPresent()
 
 void MouseManager::FreeImages()
 {
-    State& s = state();
+    cursorimages::State& s = cursorimages::state();
     for (int i = 0; i < CURSOR_ART_COUNT; ++i)
         s.imagesA[i] = CursorImage{}, s.imagesB[i] = CursorImage{};
     s.draw = DrawState{};
@@ -271,7 +275,7 @@ void MouseManager::FreeImages()
 
 void MouseManager::CursorTimerProc()
 {
-    State& s = state();
+    cursorimages::State& s = cursorimages::state();
     // The timer never waits for the sound code: a held busy flag skips this tick.
     BusyLockTry busy;
     if (!busy.held() || !s.drawingOn)
@@ -291,22 +295,23 @@ void MouseManager::CursorTimerProc()
 
 void MouseManager::CursorRedrawDone()
 {
-    state().redrawRequested = false;
+    cursorimages::state().redrawRequested = false;
 }
 
 bool MouseManager::StartCursorTimer()
 {
-    return state().cursorTimer.start(std::chrono::milliseconds(CURSOR_TIMER_MS), [] { CursorTimerProc(); });
+    return cursorimages::state().cursorTimer.start(std::chrono::milliseconds(CURSOR_TIMER_MS),
+                                                   [] { CursorTimerProc(); });
 }
 
 void MouseManager::StopCursorTimer()
 {
     // Returns once a running tick has finished. The tick takes the ScreenLock itself, so the
     // lock must not be held while waiting for it.
-    state().cursorTimer.stop();
+    cursorimages::state().cursorTimer.stop();
 }
 
 bool MouseManager::CursorTimerRunning()
 {
-    return state().cursorTimer.running();
+    return cursorimages::state().cursorTimer.running();
 }

@@ -8,9 +8,12 @@
 #include "audio/SoundManager.h"
 #include "core/VTReport.h"
 #include "gumps/GumpManager.h"
+#include "gumps/MissileGump.h"
 #include "gumps/TextManager.h"
 #include "render/DrawItem.h"
 #include "render/GraphicManager.h"
+#include "windows/WeatherManager.h"
+#include "windows/TargetGump.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -20,9 +23,12 @@
 
 namespace {
 
+namespace eventshell {
+
 struct State {
     AppEventServices events;
     AppSequenceServices sequences;
+    AppWeatherServices weather;
 };
 
 State& state()
@@ -30,6 +36,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace eventshell
 
 void PlayPositionedSound(int soundId, int x, int y, int z)
 {
@@ -44,8 +52,14 @@ void PlayPositionedSound(int soundId, int x, int y, int z)
 
 void AppEventServices::graphicEffect(const GraphicEffectRequest& e)
 {
-    VTReport::message("World: effect %d of kind %d from (%d, %d, %d) to (%d, %d, %d).\n", e.graphic, e.kind,
-                      e.sourceX, e.sourceY, e.sourceZ, e.targetX, e.targetY, e.targetZ);
+    if (e.hued)
+        CreateGraphicEffectHued(e.kind, e.source, e.target, e.graphic, e.sourceX, e.sourceY, e.sourceZ,
+                                e.targetX, e.targetY, e.targetZ, e.speed, e.duration, e.reverse, e.bounce,
+                                e.fixedDirection, e.explode, e.hue, e.renderMode);
+    else
+        CreateGraphicEffect(e.kind, e.source, e.target, e.graphic, e.sourceX, e.sourceY, e.sourceZ, e.targetX,
+                            e.targetY, e.targetZ, e.speed, e.duration, e.reverse, e.bounce, e.fixedDirection,
+                            e.explode);
 }
 
 void AppEventServices::modalMessage(const char* text)
@@ -63,7 +77,8 @@ void AppEventServices::setGameClock(int hour, int minute, int steps)
 
 void AppEventServices::weather(int type, int count, int temperature)
 {
-    VTReport::message("World: weather %d with %d particles at %d degrees.\n", type, count, temperature);
+    // The temperature byte is signed.
+    WeatherManager::SetWeather(type, count, static_cast<int8_t>(temperature));
 }
 
 void AppEventServices::ambientSound(int soundId)
@@ -144,8 +159,9 @@ void AppEventServices::combatantChanged(uint32_t previous, uint32_t current)
     for (uint32_t serial : {previous, current})
         if (CDynamicObj* obj = serial ? CObjectManager::GetObjBySerial(serial) : nullptr)
             DirtyRect_DrawItem(obj);
-    if (current && CObjectManager::GetObjBySerial(current))
-        VTReport::message("World: the target bar of 0x%08X waits for the game windows.\n", current);
+    if (CDynamicObj* obj = current ? CObjectManager::GetObjBySerial(current) : nullptr;
+        obj && obj->IsMobile())
+        ShowCombatantGump(static_cast<CMobile*>(static_cast<CObj*>(obj)));
 }
 
 void AppEventServices::questArrow(int x, int y, bool active)
@@ -166,10 +182,19 @@ void AppEventServices::typedCommandEvent(uint16_t sub, uint32_t serial, const Ty
                       list.items.size());
 }
 
-bool AppSequenceServices::playEffect(CSequence*, int type, const SequenceEffectData& data)
+void AppWeatherServices::playSound(int soundId)
 {
-    VTReport::message("World: sequence effect %d of graphic %u skipped.\n", type, data.graphic);
-    return false;
+    SoundManager::PlaySound(soundId, 0, 0, false, 0, false);
+}
+
+void AppWeatherServices::playSoundAt(int soundId, int x, int y, int z)
+{
+    PlayPositionedSound(soundId, x, y, z);
+}
+
+bool AppSequenceServices::playEffect(CSequence* sequence, int type, const SequenceEffectData& data)
+{
+    return PlaySequenceEffect(sequence, type, data);
 }
 
 void AppSequenceServices::playSound(int soundId, int x, int y, int z)
@@ -181,8 +206,10 @@ namespace EventShell {
 
 void Install()
 {
-    EventMessages::SetServices(&state().events);
-    CSequence::SetServices(&state().sequences);
+    EventMessages::SetServices(&eventshell::state().events);
+    CSequence::SetServices(&eventshell::state().sequences);
+    WeatherManager::SetServices(&eventshell::state().weather);
+    WeatherManager::startup();
 }
 
 void Uninstall()
@@ -190,6 +217,8 @@ void Uninstall()
     EventMessages::SetServices(nullptr);
     CSequence::SetServices(nullptr);
     CSequence::Reset();
+    WeatherManager::shutdown();
+    WeatherManager::SetServices(nullptr);
     EventMessages::Reset();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "net/EventMessages.h"
+#include "windows/WeatherManager.h"
 #include "world/Sequence.h"
 
 class AppEventServices : public EventMessageServices {
@@ -31,6 +32,12 @@ public:
     void questArrow(int x, int y, bool active) override;
     void seasonSound(int x, int y, int z) override;
     void typedCommandEvent(uint16_t sub, uint32_t serial, const TypedArg& list) override;
+};
+
+class AppWeatherServices : public WeatherServices {
+public:
+    void playSound(int soundId) override;
+    void playSoundAt(int soundId, int x, int y, int z) override;
 };
 
 class AppSequenceServices : public SequenceServices {

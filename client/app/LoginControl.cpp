@@ -16,6 +16,7 @@
 #include "core/VTReport.h"
 #include "csocket/Socket.h"
 #include "frontend/MacroPlayer.h"
+#include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
@@ -29,6 +30,8 @@
 #include "render/SeasonArt.h"
 #include "render/TransparencyCircle.h"
 #include "render/UnicodeFont.h"
+#include "windows/NewItemPropGump.h"
+#include "windows/SkillTable.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -317,6 +320,13 @@ void EnterWorldComplete()
     if (o.Sound)
         SoundManager::SetVolume(o.SoundVol);
     MacroPlayer::LoadMacros();
+    // The character is known now: its own skill groups, over the names the macros may name.
+    SkillTable::LoadSkillGroups();
+    SkillTable::LoadSkillNames();
+    if (!CNewItemPropGump::Find()) {
+        const CNewItemPropGump::State& props = CNewItemPropGump::state();
+        new CNewItemPropGump(props.savedX, props.savedY);
+    }
 
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;
@@ -324,6 +334,7 @@ void EnterWorldComplete()
         line->Redraw();
     SetFullScreen(o.FullScreen != 0);
     CGumpManager::CloseAllExceptView();
+    GameAreaEdgeGump::RelayoutAll();
     o.AllowWindowResize = 1;
     // The player's draw height places the view on the player.
     if (CPlayerMobile* player = CObjectManager::state().lists.player)

@@ -15,6 +15,8 @@
 #include <atomic>
 
 namespace {
+namespace mainloop {
+
 struct State {
     FixedTick tick;
     int serialPasses = MainLoop::SERIAL_REFRESH_PASSES;
@@ -28,6 +30,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace mainloop
 
 // Dispatches one event; false for the quit event.
 bool Dispatch(const platform::Event& e, int* exitCode)
@@ -52,14 +56,14 @@ bool Dispatch(const platform::Event& e, int* exitCode)
 
 void MainLoop::ResetTick()
 {
-    State& s = state();
+    mainloop::State& s = mainloop::state();
     s.tick.reset(GetTime());
     s.serialPasses = SERIAL_REFRESH_PASSES;
 }
 
 bool MainLoop::Pass(int* exitCode)
 {
-    State& s = state();
+    mainloop::State& s = mainloop::state();
     ZarnHost::Poll();
     if (--s.serialPasses <= 0) {
         s.serialPasses = SERIAL_REFRESH_PASSES;
@@ -103,10 +107,10 @@ int MainLoop::Run()
 
 long MainLoop::Updates()
 {
-    return state().updates;
+    return mainloop::state().updates;
 }
 
 long MainLoop::SkippedDrawUpdates()
 {
-    return state().skipped;
+    return mainloop::state().skipped;
 }

@@ -31,6 +31,8 @@ constexpr size_t PASTE_FIELD_LIMIT = 80;
 constexpr size_t PASTE_GUMP_LIMIT = 1000;
 constexpr size_t PASTE_LINE_LIMIT = 240;
 
+namespace mainwindow {
+
 struct State {
     bool cursorShown = true;
     bool active = false;
@@ -46,6 +48,8 @@ State& state()
     return s;
 }
 
+} // namespace mainwindow
+
 platform::Window* Win()
 {
     return AppPlatform::GetWindow();
@@ -58,7 +62,7 @@ int RoundUp4(int v)
 
 void UpdateSystemCursor()
 {
-    State& s = state();
+    mainwindow::State& s = mainwindow::state();
     platform::Window* window = Win();
     if (!window)
         return;
@@ -114,7 +118,7 @@ void ResetGameAreaOffset()
 
 void Destroy()
 {
-    if (state().toggling)
+    if (mainwindow::state().toggling)
         return;
     CGumpManager::SaveDesktop();
     AppFlags::state().quitting = true;
@@ -130,7 +134,7 @@ void Close()
 
 void ToggleFullScreen()
 {
-    State& s = state();
+    mainwindow::State& s = mainwindow::state();
     s.toggling = true;
     if (IsFullScreen())
         SwitchToWindowed();
@@ -228,7 +232,7 @@ bool IsFocusKey(uint32_t vk)
 
 void KeyDown(const platform::Event& e)
 {
-    State& s = state();
+    mainwindow::State& s = mainwindow::state();
     const uint32_t vk = e.vk;
     if (vk == platform::VK_TAB && CApp::InWorld()) {
         if (Options::state().HoldTabForCombat) {
@@ -322,7 +326,7 @@ bool CreateMainWindow()
                                           LoginConfig::state().AccountLastName);
     if (!window->create(title, width, height))
         return false;
-    state().cursorShown = true;
+    mainwindow::state().cursorShown = true;
     if (Options::state().MouseThread)
         MouseManager::StartCursorTimer();
     if (Options::state().FullScreen)
@@ -332,7 +336,7 @@ bool CreateMainWindow()
 
 bool MainWndProc(const platform::Event& e)
 {
-    State& s = state();
+    mainwindow::State& s = mainwindow::state();
     UpdateSystemCursor();
     switch (e.kind) {
     case EventKind::Quit:
@@ -513,5 +517,5 @@ void PasteFromClipboard()
 
 bool SystemCursorHidden()
 {
-    return !state().cursorShown;
+    return !mainwindow::state().cursorShown;
 }

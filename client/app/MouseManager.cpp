@@ -13,12 +13,16 @@
 #include "gumps/GumpManager.h"
 #include "gumps/PopupMenu.h"
 #include "platform/Clock.h"
+#include "render/DrawItem.h"
+#include "render/DrawManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
 #include <algorithm>
 
 namespace {
+
+namespace mousemanager {
 
 struct State {
     std::mutex screenLock, positionLock, kindLock, sizeLock;
@@ -50,9 +54,11 @@ State& state()
     return s;
 }
 
+} // namespace mousemanager
+
 void FillRecords()
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     using MM = MouseManager;
     for (int kind = 0; kind < MM::KIND_COUNT; ++kind) {
         int first, last;
@@ -95,12 +101,12 @@ bool Valid(CGump* gump)
 
 std::mutex& MouseManager::ScreenLock()
 {
-    return state().screenLock;
+    return mousemanager::state().screenLock;
 }
 
 void MouseManager::startup()
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     VTReport::print("MouseManager::startup: begin.\n");
     {
         std::lock_guard<std::mutex> k(s.kindLock);
@@ -129,17 +135,17 @@ void MouseManager::shutdown()
 
 int MouseManager::GetCursor()
 {
-    return state().requested.load();
+    return mousemanager::state().requested.load();
 }
 
 bool MouseManager::CursorChanged()
 {
-    return state().changed.load() != 0;
+    return mousemanager::state().changed.load() != 0;
 }
 
 void MouseManager::SetCursor(int kind)
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     if (!CApp::InWorld())
         kind = KIND_NORMAL;
     if (kind == KIND_WAIT && s.waitCount <= 0)
@@ -152,24 +158,24 @@ void MouseManager::SetCursor(int kind)
 
 void MouseManager::BeginWait()
 {
-    ++state().waitCount;
+    ++mousemanager::state().waitCount;
 }
 
 void MouseManager::EndWait()
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     if (s.waitCount > 0)
         --s.waitCount;
 }
 
 int MouseManager::WaitCount()
 {
-    return state().waitCount;
+    return mousemanager::state().waitCount;
 }
 
 void MouseManager::GetPointerPos(int& x, int& y)
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     // Lock order: screen, position, kind, size.
     std::lock_guard<std::mutex> p(s.positionLock);
     std::lock_guard<std::mutex> k(s.kindLock);
@@ -179,7 +185,7 @@ void MouseManager::GetPointerPos(int& x, int& y)
 
 void MouseManager::GetCursorSize(int& width, int& height)
 {
-    State& st = state();
+    mousemanager::State& st = mousemanager::state();
     std::lock_guard<std::mutex> s(st.sizeLock);
     width = st.cursorWidth;
     height = st.cursorHeight;
@@ -187,7 +193,7 @@ void MouseManager::GetCursorSize(int& width, int& height)
 
 void MouseManager::SetPointerPos(int x, int y)
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     {
         std::lock_guard<std::mutex> p(s.positionLock);
         s.pointerX = x;
@@ -224,7 +230,7 @@ int MouseManager::DirectionFromOffset(int dx, int dy)
 namespace {
 void PointerOffset(int& dx, int& dy, bool& inside)
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     int x, y;
     {
         std::lock_guard<std::mutex> p(s.positionLock);
@@ -260,7 +266,7 @@ bool MouseManager::InWalkRange()
 
 void MouseManager::ChooseKind(bool forceRedraw)
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     const int d = GetDirection(false);
     int k = s.requested.load();
     if (k == KIND_DIRECTION)
@@ -286,41 +292,50 @@ void MouseManager::ChooseKind(bool forceRedraw)
 
 void MouseManager::GetPressPos(int& x, int& y)
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     x = s.pressX;
     y = s.pressY;
 }
 
+void MouseManager::GetWorldPosAt(int x, int y, int& cellX, int& cellY)
+{
+    cellX = cellY = -1;
+    if (const CDrawItem* land = DrawManager::GetLandAtScreenLoc(x, y)) {
+        cellX = land->locX;
+        cellY = land->locY;
+    }
+}
+
 uint32_t MouseManager::GetPressSerial()
 {
-    return state().pressSerial;
+    return mousemanager::state().pressSerial;
 }
 
 bool MouseManager::LeftDown()
 {
-    return state().leftDown;
+    return mousemanager::state().leftDown;
 }
 
 bool MouseManager::RightDown()
 {
-    return state().rightDown;
+    return mousemanager::state().rightDown;
 }
 
 bool MouseManager::ShiftAtRelease()
 {
-    return state().shiftAtRelease;
+    return mousemanager::state().shiftAtRelease;
 }
 
 int MouseManager::CurrentRecord()
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     std::lock_guard<std::mutex> k(s.kindLock);
     return s.record;
 }
 
 int MouseManager::CurrentImage()
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     std::lock_guard<std::mutex> k(s.kindLock);
     return s.image;
 }
@@ -328,17 +343,17 @@ int MouseManager::CurrentImage()
 const MouseManager::CursorRecord& MouseManager::Record(int index)
 {
     static const CursorRecord none;
-    return index >= 0 && index < RECORD_COUNT ? state().records[index] : none;
+    return index >= 0 && index < RECORD_COUNT ? mousemanager::state().records[index] : none;
 }
 
 MouseManager::CursorRecord& MouseManager::MutableRecord(int index)
 {
-    return state().records[std::clamp(index, 0, RECORD_COUNT - 1)];
+    return mousemanager::state().records[std::clamp(index, 0, RECORD_COUNT - 1)];
 }
 
 void MouseManager::ClearChanged()
 {
-    state().changed.store(0);
+    mousemanager::state().changed.store(0);
 }
 
 // --- buttons -----------------------------------------------------------------------------------
@@ -356,7 +371,7 @@ void ClosePopupOutside(int x, int y)
 
 void MouseManager::OnLButtonDown(int x, int y)
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     s.pressSerial = 0;
     s.leftDown = true;
     SetPointerPos(x, y);
@@ -386,7 +401,7 @@ void MouseManager::OnLButtonDown(int x, int y)
 
 void MouseManager::OnLButtonUp(int x, int y)
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     s.leftDown = false;
     if (platform::Window* window = AppPlatform::GetWindow())
         s.shiftAtRelease = window->modifiers().shift;
@@ -411,7 +426,7 @@ void MouseManager::OnLButtonUp(int x, int y)
 
 void MouseManager::OnRButtonDown(int x, int y)
 {
-    state().rightDown = true;
+    mousemanager::state().rightDown = true;
     SetPointerPos(x, y);
     ClosePopupOutside(x, y);
     CGump* target = CGumpManager::GetCapture();
@@ -452,7 +467,7 @@ void MouseManager::OnRButtonDown(int x, int y)
 
 void MouseManager::OnRButtonUp(int x, int y)
 {
-    state().rightDown = false;
+    mousemanager::state().rightDown = false;
     SetPointerPos(x, y);
     ClosePopupOutside(x, y);
     CGump* capture = CGumpManager::GetCapture();
@@ -481,7 +496,7 @@ void MouseManager::OnRButtonUp(int x, int y)
 
 void MouseManager::Update()
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     // The context menu under the pointer marks its object again in this update.
     if (CPlayerMobile* player = CObjectManager::state().lists.player;
         player && PointerRegistry::state().IsValid(player))
@@ -531,7 +546,7 @@ void MouseManager::Update()
 
 void MouseManager::UpdateHelpHovering()
 {
-    State& s = state();
+    mousemanager::State& s = mousemanager::state();
     const uint32_t now = GetTime();
     int x, y;
     GetPointerPos(x, y);
@@ -589,15 +604,15 @@ void MouseManager::UpdateHelpHovering()
 
 int MouseManager::HelpState()
 {
-    return state().helpState;
+    return mousemanager::state().helpState;
 }
 
 void MouseManager::SetServices(MouseServices* services)
 {
-    state().services.install(services);
+    mousemanager::state().services.install(services);
 }
 
 MouseServices& MouseManager::Services()
 {
-    return state().services.get();
+    return mousemanager::state().services.get();
 }

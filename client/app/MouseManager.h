@@ -79,6 +79,9 @@ public:
     static bool InWalkRange();
     static void GetPressPos(int& x, int& y);
     static uint32_t GetPressSerial();
+    // The map cell of the land under a point of the world view (its own coordinates); -1, -1
+    // where no land is drawn.
+    static void GetWorldPosAt(int x, int y, int& cellX, int& cellY);
     static bool LeftDown();
     static bool RightDown();
     // Whether Shift was held at the last left release.

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "windows/NewItemPropGump.h"
 
 void ShellOptionServices::setFullScreen(bool on)
 {
@@ -27,4 +28,9 @@ void ShellOptionServices::setSoundVolume(int volume)
 void ShellOptionServices::setMusicVolume(int volume)
 {
     MusicManager::SetVolume(volume);
+}
+
+void ShellOptionServices::setItemPropsMode(int mode)
+{
+    CNewItemPropGump::SetMode(mode, false);
 }

@@ -11,4 +11,5 @@ public:
     void enableMusic(bool on) override;
     void setSoundVolume(int volume) override;
     void setMusicVolume(int volume) override;
+    void setItemPropsMode(int mode) override;
 };

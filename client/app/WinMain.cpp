@@ -63,6 +63,7 @@
 #include "world/MapManager.h"
 #include "world/ObjectManager.h"
 #include "world/PathFind.h"
+#include "world/RegionManager.h"
 
 #include <cstdio>
 #include <memory>
@@ -78,6 +79,7 @@ struct OwnedObjects {
     std::unique_ptr<AppFrontEndServices> frontEndServices;
     AppMovieServices movieServices;
     AppItemPropServices itemPropServices;
+    AppItemPropWindowServices itemPropWindowServices;
     std::unique_ptr<CNetInfo> netInfo;
 };
 
@@ -170,10 +172,6 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
-    // The world view lies under every window for the whole run; it takes clicks once the player
-    // is in the world.
-    (new CMapGump())->visible = false;
-
     PacketManager::startup();
     CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });
@@ -205,6 +203,10 @@ void StartModules(const platform::InstallInfo& install)
 
     AnimData::LoadAnimData();
     BodyTables::InitBodyAnimClasses();
+
+    RegionManager::startup();
+    RegionManager::state().gotoCommand = CInputWindow::FindCommandWord("goto");
+    ExitHandlers::Register("RegionManager::shutdown", [] { RegionManager::shutdown(); });
 
     ContextHelpManager::startup();
 }
@@ -312,6 +314,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
         DisplaySurfaces::state().gameArea.offsetX = DisplaySurfaces::state().gameArea.offsetY = 0;
     }
+    // The world view lies under every window for the whole run; it takes clicks once the player
+    // is in the world. It is made once the configuration is read, whose "AllowWindowResize"
+    // decides whether the game area gets its edges.
+    (new CMapGump())->visible = false;
     CGumpManager::ResetGumpDC();
     owned.inputWindow = std::make_unique<CInputWindow>();
     window.focus();
@@ -321,6 +327,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ConnectionManager::SetServices(&owned.connectionServices);
     LoginState::SetServices(&owned.loginServices);
     CItemPropManager::SetServices(&owned.itemPropServices);
+    CNewItemPropGump::SetServices(&owned.itemPropWindowServices);
     RegisterLoginHandlers();
     WorldShell::Install();
     PacketManager::SetHandler(0xD6, HandleItemProperties);
@@ -349,6 +356,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     LoginState::SetServices(nullptr);
     WorldShell::Uninstall();
     CItemPropManager::SetServices(nullptr);
+    CNewItemPropGump::SetServices(nullptr);
     FrontEnd::UninstallScreens();
     FrontEnd::SetServices(nullptr);
     LoginState::Reset();

@@ -1,5 +1,6 @@
 #include "app/WorldShell.h"
 
+#include "app/AppDrawServices.h"
 #include "app/CApp.h"
 #include "app/EventShell.h"
 #include "app/PlayerServices.h"
@@ -8,20 +9,35 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpManagerState.h"
+#include "gumps/MissileGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
+#include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
+#include "windows/WeatherManager.h"
+#include "windows/GameWindowServices.h"
+#include "windows/PartyChatGump.h"
+#include "windows/PartyGump.h"
+#include "windows/ProfileGump.h"
+#include "windows/StatusGump.h"
+#include "windows/TargetGump.h"
+#include "windows/ItemPropGump.h"
+#include "windows/SkillGump.h"
 #include "world/ItemPropManager.h"
+#include "world/Mobile.h"
 #include "world/Obj.h"
 
 namespace {
+
+namespace worldshell {
 
 struct State {
     AppWorldMessageServices world;
     AppWalkServices walk;
     AppUpdateRangeServices range;
+    AppDrawServices draw;
 };
 
 State& state()
@@ -29,6 +45,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace worldshell
 
 } // namespace
 
@@ -83,14 +101,114 @@ void AppWorldMessageServices::extendedMessage(uint16_t sub, const uint8_t* messa
         CPopupMenuMgr::HandleMenuMessage(message + offset, length - offset);
 }
 
+void AppWorldMessageServices::itemPropertyLabel(CDynamicObj* obj, uint32_t header,
+                                                const std::vector<ItemPropertyEntry>& entries, bool brackets)
+{
+    ShowItemPropertyLabel(obj, header, entries, brackets);
+}
+
+void AppWorldMessageServices::skillsChanged(int type)
+{
+    SkillWindows::SkillsChanged(type);
+}
+
+void AppWorldMessageServices::skillValueArriving(int skill, uint16_t value)
+{
+    SkillWindows::SkillValueArriving(skill, value);
+}
+
 void AppWorldMessageServices::itemPropertyRevision(uint32_t serial, uint32_t revision)
 {
     CItemPropManager::HandleRevision(serial, revision);
 }
 
+void AppWorldMessageServices::movingEffect(int graphic, CMobile* from, int fx, int fy, int fz, CMobile* to,
+                                           int tx, int ty, int tz)
+{
+    // The item flies at speed 5, unturned, and does not explode.
+    constexpr int SPEED = 5;
+    if (from && to)
+        CreateMovingEffectObjToObj(graphic, from, to, SPEED, true, false);
+    else if (from)
+        CreateMovingEffectObjToLoc(graphic, from, tx, ty, tz, SPEED, true, false);
+    else if (to)
+        CreateMovingEffectLocToObj(graphic, fx, fy, fz, to, SPEED, true, false);
+    else
+        CreateMovingEffectLocToLoc(graphic, fx, fy, fz, tx, ty, tz, SPEED, true, false);
+}
+
+bool AppWorldMessageServices::hasStatusWindow(CMobile* mobile)
+{
+    return mobile && StatusWindows::FindBySerial(mobile->serial) != nullptr;
+}
+
+void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
+{
+    switch (kind) {
+    case WindowKind::Status:
+        StatusWindows::CloseAll(serial);
+        break;
+    case WindowKind::Party:
+        if (PartyGump* party = PartyGump::Current())
+            CGumpManager::DeleteLater(party);
+        break;
+    case WindowKind::Profile:
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (g->IsProfileGump() && (serial == 0 || static_cast<CProfileGump*>(g)->serial == serial))
+                CGumpManager::DeleteLater(g);
+        break;
+    default:
+        VTReport::message("World: closing windows of kind %d waits for the game windows.\n",
+                          static_cast<int>(kind));
+        break;
+    }
+}
+
+void AppWorldMessageServices::statusChanged(uint32_t serial, bool objectKnown, bool rename)
+{
+    StatusWindows::StatusChanged(serial, objectKnown, rename);
+}
+
+void AppWorldMessageServices::statLocksChanged(CMobile* mobile, int str, int dex, int intel)
+{
+    if (mobile)
+        StatusWindows::StatLocksChanged(mobile->serial, str, dex, intel);
+}
+
+void AppWorldMessageServices::closeTargetBars(uint32_t)
+{
+    CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+}
+
+void AppWorldMessageServices::showLastTargetBar(CMobile* mobile)
+{
+    ShowLastTargetGump(mobile);
+}
+
+void AppWorldMessageServices::partyChanged()
+{
+    PartyWindows::PartyChanged();
+}
+
+void AppWorldMessageServices::partyText(const std::u16string& line, uint32_t)
+{
+    PartyChatMessage(line);
+}
+
 bool AppWalkServices::hasGameSocket()
 {
     return GetCurrentGameSocket() != nullptr;
+}
+
+void AppWalkServices::viewMoved(int dx, int dy)
+{
+    CGumpManager::MoveEffectGumps(dx, dy);
+    WeatherManager::ShiftParticles(dx, dy);
+}
+
+void AppWorldMessageServices::weatherClear()
+{
+    WeatherManager::Clear();
 }
 
 void AppWalkServices::sendWalkRequest(uint8_t direction, uint8_t sequence, uint32_t key)
@@ -128,11 +246,14 @@ namespace WorldShell {
 
 void Install()
 {
-    WorldMessages::SetServices(&state().world);
-    WalkQueue::SetServices(&state().walk);
-    UpdateRange::SetServices(&state().range);
+    WorldMessages::SetServices(&worldshell::state().world);
+    WalkQueue::SetServices(&worldshell::state().walk);
+    UpdateRange::SetServices(&worldshell::state().range);
+    mobiledraw::SetServices(&worldshell::state().draw);
     EventShell::Install();
     RegisterWorldHandlers();
+    PacketManager::SetHandler(0xB8, HandleProfile);
+    GameWindows::Install();
 }
 
 void Uninstall()
@@ -140,6 +261,8 @@ void Uninstall()
     WorldMessages::SetServices(nullptr);
     WalkQueue::SetServices(nullptr);
     UpdateRange::SetServices(nullptr);
+    GameWindows::Uninstall();
+    mobiledraw::SetServices(nullptr);
     EventShell::Uninstall();
 }
 

@@ -20,6 +20,22 @@ public:
     void endTargeting() override;
     void extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length, uint32_t offset) override;
     void itemPropertyRevision(uint32_t serial, uint32_t revision) override;
+    void weatherClear() override;
+    void movingEffect(int graphic, CMobile* from, int fx, int fy, int fz, CMobile* to, int tx, int ty,
+                      int tz) override;
+    // The status windows, target bars and party windows.
+    bool hasStatusWindow(CMobile* mobile) override;
+    void closeWindows(WindowKind kind, uint32_t serial) override;
+    void statusChanged(uint32_t serial, bool objectKnown, bool rename) override;
+    void statLocksChanged(CMobile* mobile, int str, int dex, int intel) override;
+    void closeTargetBars(uint32_t serial) override;
+    void showLastTargetBar(CMobile* mobile) override;
+    void partyChanged() override;
+    void partyText(const std::u16string& line, uint32_t sender) override;
+    void skillsChanged(int type) override;
+    void skillValueArriving(int skill, uint16_t value) override;
+    void itemPropertyLabel(CDynamicObj* obj, uint32_t header, const std::vector<ItemPropertyEntry>& entries,
+                           bool brackets) override;
 };
 
 class AppWalkServices : public WalkServices {
@@ -27,6 +43,7 @@ public:
     bool hasGameSocket() override;
     void sendWalkRequest(uint8_t direction, uint8_t sequence, uint32_t key) override;
     void sendResyncRequest() override;
+    void viewMoved(int dx, int dy) override;
 };
 
 class AppUpdateRangeServices : public UpdateRangeServices {
@@ -38,7 +55,8 @@ public:
 
 namespace WorldShell {
 
-// Installs the three services and the world-message handlers; Uninstall restores the defaults.
+// Installs the world, walk, update-range and drawing services, the world events' shell and the
+// world-message handlers; Uninstall restores the defaults.
 void Install();
 void Uninstall();
 

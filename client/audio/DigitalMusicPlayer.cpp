@@ -13,15 +13,19 @@
 
 namespace {
 
-struct PlayerState {
+namespace digitalmusic {
+
+struct State {
     std::unique_ptr<DigitalMusicPlayer> instance;
 };
 
-PlayerState& state()
+State& state()
 {
-    static PlayerState s;
+    static State s;
     return s;
 }
+
+} // namespace digitalmusic
 
 constexpr const char* CONFIG_NAME = "MUSIC/DIGITAL/CONFIG.TXT";
 // A song table is a few lines; anything near this is not one.
@@ -35,18 +39,18 @@ bool DigitalMusicPlayer::Start(platform::AudioDevice* device, MusicFileOpener* o
     // Without an output no stream can play: the thread would only idle.
     if (runThread && device && !player->startThread())
         return false;
-    state().instance = std::move(player);
+    digitalmusic::state().instance = std::move(player);
     return true;
 }
 
 DigitalMusicPlayer* DigitalMusicPlayer::Instance()
 {
-    return state().instance.get();
+    return digitalmusic::state().instance.get();
 }
 
 void DigitalMusicPlayer::Shutdown()
 {
-    state().instance.reset();
+    digitalmusic::state().instance.reset();
 }
 
 DigitalMusicPlayer::DigitalMusicPlayer(platform::AudioDevice* device, MusicFileOpener* opener)

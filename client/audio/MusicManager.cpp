@@ -35,7 +35,9 @@ const char* const SONG_FILES[MusicManager::SONG_COUNT] = {
     // 44-48: further places and dungeons.
     "place17.mid", "place18.mid", "place19.mid", "dungeon2.mid", "dungeon3.mid"};
 
-struct MusicState {
+namespace musicmanager {
+
+struct State {
     bool musicOn = false;
     int volume = 255;
     platform::MidiPlayer* midi = nullptr;
@@ -49,15 +51,17 @@ struct MusicState {
     int64_t savedVolume = -1;
 };
 
-MusicState& state()
+State& state()
 {
-    static MusicState s;
+    static State s;
     return s;
 }
 
+} // namespace musicmanager
+
 void CloseMidi()
 {
-    MusicState& s = state();
+    musicmanager::State& s = musicmanager::state();
     if (s.midiOpen && s.midi)
         s.midi->close();
     s.midiOpen = false;
@@ -71,7 +75,7 @@ void StopAllDigital()
 
 void ApplyVolume()
 {
-    MusicState& s = state();
+    musicmanager::State& s = musicmanager::state();
     const uint32_t v = static_cast<uint32_t>(std::clamp(s.volume, 0, 255));
     if (s.midi && s.midi->hasVolumeControl())
         s.midi->setVolume(v * 0x01000100u);
@@ -89,8 +93,8 @@ bool InWarWithCombatMusic(const CPlayerMobile* player)
 void MusicManager::startup(platform::MidiPlayer& midi, MusicFileOpener* opener, bool runStreamThread)
 {
     VTReport::message("MusicManager::startup: begin.\n");
-    MusicState& s = state();
-    s = MusicState{};
+    musicmanager::State& s = musicmanager::state();
+    s = musicmanager::State{};
     s.volume = std::clamp<int>(Options::state().MusicVol, 0, 255);
     s.musicOn = Options::state().Music != 0;
     s.midi = &midi;
@@ -104,7 +108,7 @@ void MusicManager::startup(platform::MidiPlayer& midi, MusicFileOpener* opener, 
 
 void MusicManager::shutdown()
 {
-    MusicState& s = state();
+    musicmanager::State& s = musicmanager::state();
     DigitalMusicPlayer::Shutdown();
     CloseMidi();
     if (s.midi && s.midi->hasVolumeControl() && s.savedVolume >= 0)
@@ -115,7 +119,7 @@ void MusicManager::shutdown()
 
 bool MusicManager::IsMusicPlaying()
 {
-    MusicState& s = state();
+    musicmanager::State& s = musicmanager::state();
     if (DigitalMusicPlayer* player = DigitalMusicPlayer::Instance(); player && player->IsPlaying())
         return true;
     return s.midiOpen && s.midi && s.midi->isPlaying();
@@ -123,7 +127,7 @@ bool MusicManager::IsMusicPlaying()
 
 bool MusicManager::PlaySong(int song, bool replace, bool force)
 {
-    MusicState& s = state();
+    musicmanager::State& s = musicmanager::state();
     if (AppFlags::state().exiting) {
         VTReport::error(
             "MusicManager::PlaySong: 'shutdownSequenceStarted'. program would probably crash if we did "
@@ -167,7 +171,7 @@ bool MusicManager::PlaySong(int song, bool replace, bool force)
 
 void MusicManager::PlayRegionSong(int song)
 {
-    state().regionSong = song;
+    musicmanager::state().regionSong = song;
     PlaySong(song, true, false);
 }
 
@@ -197,7 +201,7 @@ bool MusicManager::FindSongFile(const char* fileName, std::string& path)
 
 bool MusicManager::PlayMidiFile(const char* fileName, bool replace)
 {
-    MusicState& s = state();
+    musicmanager::State& s = musicmanager::state();
     if (!s.musicOn)
         return true;
     if (IsMusicPlaying())
@@ -225,18 +229,18 @@ void MusicManager::StopSong()
 {
     StopAllDigital();
     CloseMidi();
-    state().currentSong = -1;
+    musicmanager::state().currentSong = -1;
 }
 
 void MusicManager::SetVolume(int volume)
 {
-    state().volume = volume;
+    musicmanager::state().volume = volume;
     ApplyVolume();
 }
 
 void MusicManager::EnableMusic(bool on)
 {
-    MusicState& s = state();
+    musicmanager::State& s = musicmanager::state();
     s.musicOn = on;
     if (!on) {
         CloseMidi();
@@ -247,12 +251,12 @@ void MusicManager::EnableMusic(bool on)
 
 bool MusicManager::IsEnabled()
 {
-    return state().musicOn;
+    return musicmanager::state().musicOn;
 }
 
 void MusicManager::Update()
 {
-    MusicState& s = state();
+    musicmanager::State& s = musicmanager::state();
     if (--s.warCheck <= 0) {
         s.warCheck = WAR_CHECK_STEPS;
         const CPlayerMobile* player = CObjectManager::state().lists.player;
@@ -274,7 +278,7 @@ void MusicManager::Update()
 
 void MusicManager::OnMusicFinished()
 {
-    MusicState& s = state();
+    musicmanager::State& s = musicmanager::state();
     if (!PlaySong(s.sequence, false, false))
         return;
     ++s.sequence;
@@ -292,12 +296,12 @@ void MusicManager::OnMusicFinished()
 
 int MusicManager::GetCurrentSong()
 {
-    return state().currentSong;
+    return musicmanager::state().currentSong;
 }
 
 int MusicManager::GetRegionSong()
 {
-    return state().regionSong;
+    return musicmanager::state().regionSong;
 }
 
 const char* MusicManager::SongFileName(int song)

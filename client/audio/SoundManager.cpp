@@ -22,7 +22,9 @@ using platform::Failed;
 
 namespace {
 
-struct SoundState {
+namespace soundmanager {
+
+struct State {
     bool soundOn = false;
     int masterVolume = 255;
     std::unique_ptr<platform::AudioDevice> device;
@@ -33,11 +35,13 @@ struct SoundState {
     platform::Shell* shell = nullptr;
 };
 
-SoundState& state()
+State& state()
 {
-    static SoundState s;
+    static State s;
     return s;
 }
+
+} // namespace soundmanager
 
 bool IsAmbientId(int id)
 {
@@ -48,12 +52,12 @@ CStreamBuf* Channel(int index)
 {
     if (index < 0 || index >= SoundManager::CHANNEL_COUNT)
         return nullptr;
-    return state().channels[static_cast<size_t>(index)].get();
+    return soundmanager::state().channels[static_cast<size_t>(index)].get();
 }
 
 void ClearFading()
 {
-    state().fading = {0, SoundManager::NO_CHANNEL, platform::AUDIO_VOLUME_MIN};
+    soundmanager::state().fading = {0, SoundManager::NO_CHANNEL, platform::AUDIO_VOLUME_MIN};
 }
 
 // The channel's volume as the buffer holds it, passed through the law again.
@@ -70,8 +74,8 @@ void ReapplyLaw(CStreamBuf& channel, float factor)
 
 void ReapplyToAllChannels()
 {
-    const float factor = static_cast<float>(state().masterVolume) / 255.0f;
-    for (auto& c : state().channels)
+    const float factor = static_cast<float>(soundmanager::state().masterVolume) / 255.0f;
+    for (auto& c : soundmanager::state().channels)
         if (c)
             ReapplyLaw(*c, factor);
 }
@@ -110,7 +114,7 @@ int SoundVolumeLaw(int level, float factor)
 void SoundManager::startup()
 {
     VTReport::message("SoundManager::startup: begin.\n");
-    SoundState& s = state();
+    soundmanager::State& s = soundmanager::state();
     s.soundOn = Options::state().Sound != 0;
     s.masterVolume = std::clamp<int>(Options::state().SoundVol, 0, 255);
     s.device.reset();
@@ -123,7 +127,7 @@ void SoundManager::startup()
 
 bool SoundManager::InitSoundOutput(platform::Backend& backend)
 {
-    SoundState& s = state();
+    soundmanager::State& s = soundmanager::state();
     s.shell = &backend.shell();
     if (s.device)
         return s.primary;
@@ -147,12 +151,12 @@ bool SoundManager::InitSoundOutput(platform::Backend& backend)
 
 platform::AudioDevice* SoundManager::GetDevice()
 {
-    return state().device.get();
+    return soundmanager::state().device.get();
 }
 
 void SoundManager::shutdown()
 {
-    SoundState& s = state();
+    soundmanager::State& s = soundmanager::state();
     if (s.primary) {
         for (auto& c : s.channels)
             c.reset();
@@ -167,7 +171,7 @@ void SoundManager::shutdown()
 
 void SoundManager::SetVolume(int volume)
 {
-    SoundState& s = state();
+    soundmanager::State& s = soundmanager::state();
     s.masterVolume = std::clamp(volume, 0, 255);
     if (s.primary)
         ReapplyToAllChannels();
@@ -175,7 +179,7 @@ void SoundManager::SetVolume(int volume)
 
 void SoundManager::EnableSound(bool on)
 {
-    SoundState& s = state();
+    soundmanager::State& s = soundmanager::state();
     if (!on) {
         s.soundOn = false;
         const int fadingChannel = s.fading.channel;
@@ -211,13 +215,13 @@ void SoundManager::EnableSound(bool on)
 
 bool SoundManager::IsEnabled()
 {
-    return state().soundOn;
+    return soundmanager::state().soundOn;
 }
 
 int SoundManager::PlaySound(int soundId, int pan, int level, bool loop, int pitchVariation,
                             bool allowDuplicate)
 {
-    SoundState& s = state();
+    soundmanager::State& s = soundmanager::state();
     soundId = RemapSound(soundId);
     if (!s.soundOn || soundId < 0 || soundId >= SOUND_COUNT || !s.primary)
         return NO_CHANNEL;
@@ -301,13 +305,13 @@ int SoundManager::PlaySoundAt(int soundId, SoundPosition pos, float volumeFactor
 
 void SoundManager::PlayEffect(int soundId, int pan, int level)
 {
-    if (state().soundOn)
+    if (soundmanager::state().soundOn)
         PlaySound(soundId, pan, level, false, 0, false);
 }
 
 void SoundManager::SetAmbientSound(int soundId)
 {
-    SoundState& s = state();
+    soundmanager::State& s = soundmanager::state();
     if (soundId == s.current.soundId)
         return;
     if (soundId == s.fading.soundId && IsAmbientId(soundId) && s.fading.channel != NO_CHANNEL) {
@@ -325,7 +329,7 @@ void SoundManager::SetAmbientSound(int soundId)
 
 void SoundManager::Update()
 {
-    SoundState& s = state();
+    soundmanager::State& s = soundmanager::state();
     if (!s.soundOn || !s.primary)
         return;
     for (auto& c : s.channels)
@@ -394,7 +398,7 @@ void SoundManager::ReportError(const char* text, AudioResult result, const char*
 {
     const std::string message = ErrorText(text, result, extra);
     VTReport::error("SoundManager: %s\n", message.c_str());
-    if (platform::Shell* shell = state().shell)
+    if (platform::Shell* shell = soundmanager::state().shell)
         shell->messageBox(message, "DirectSound Error");
 }
 
@@ -405,10 +409,10 @@ CStreamBuf* SoundManager::GetChannel(int index)
 
 SoundManager::Ambient SoundManager::CurrentAmbient()
 {
-    return state().current;
+    return soundmanager::state().current;
 }
 
 SoundManager::Ambient SoundManager::FadingAmbient()
 {
-    return state().fading;
+    return soundmanager::state().fading;
 }

@@ -42,6 +42,8 @@ namespace {
 constexpr size_t LINE_BUFFER = 256;
 constexpr size_t MAX_LINE = 254;
 
+namespace configfile {
+
 // What the reader keeps between calls.
 struct State {
     bool firstReadDone = false;
@@ -54,6 +56,8 @@ State& state()
     static State reader;
     return reader;
 }
+
+} // namespace configfile
 
 // The connection setting a key names, in its own spelling; null for other keys.
 const char* netSettingKey(std::string_view key)
@@ -243,7 +247,7 @@ bool LoadConfigText(const std::string& path, const char* templateName, std::stri
 
 void ResetConfigReadState()
 {
-    state().firstReadDone = false;
+    configfile::state().firstReadDone = false;
 }
 
 bool ReadConfig(const char* name, bool mainFile)
@@ -286,8 +290,8 @@ bool ReadConfig(const char* name, bool mainFile)
     }
     if (strayLines)
         VTReport::message("CApp::readConfig: %d lines of '%s' name no setting; ignored.\n", strayLines, name);
-    if (!state().firstReadDone) {
-        state().firstReadDone = true;
+    if (!configfile::state().firstReadDone) {
+        configfile::state().firstReadDone = true;
         // A new player starts with the obscenity filter off.
         if (Options::state().ClientLogin <= 1) {
             saveConfigDirective(CFG_ObscenityFilter, "off");
@@ -461,7 +465,7 @@ bool ResolveHostAddress(const char* text, uint8_t address[4], uint16_t* port)
     freeaddrinfo(res);
     if (addrs.empty())
         return false;
-    unsigned& next = state().nextResolvedAddress;
+    unsigned& next = configfile::state().nextResolvedAddress;
     if (next >= addrs.size())
         next = 0;
     uint32_t a = addrs[next++];

@@ -6,6 +6,8 @@
 
 namespace {
 
+namespace busylock {
+
 struct State {
     std::mutex mutex;
     bool busy = false;
@@ -17,11 +19,13 @@ State& state()
     return s;
 }
 
+} // namespace busylock
+
 } // namespace
 
 bool BusyLock::TryAcquire()
 {
-    State& s = state();
+    busylock::State& s = busylock::state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.busy)
         return false;
@@ -37,14 +41,14 @@ void BusyLock::Acquire()
 
 void BusyLock::Release()
 {
-    State& s = state();
+    busylock::State& s = busylock::state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.busy = false;
 }
 
 bool BusyLock::IsHeld()
 {
-    State& s = state();
+    busylock::State& s = busylock::state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.busy;
 }

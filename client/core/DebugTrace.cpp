@@ -9,6 +9,8 @@ void WriteToStderr(const char* line)
     std::fputs(line, stderr);
 }
 
+namespace debugtrace {
+
 struct State {
     DebugTraceSink sink = WriteToStderr;
 };
@@ -19,16 +21,18 @@ State& state()
     return s;
 }
 
+} // namespace debugtrace
+
 } // namespace
 
 void DebugTrace(const char* file, int line, const char* text)
 {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "%s(%d): %s\n", file ? file : "", line, text ? text : "");
-    state().sink(buffer);
+    debugtrace::state().sink(buffer);
 }
 
 void SetDebugTraceSink(DebugTraceSink sink)
 {
-    state().sink = sink ? sink : WriteToStderr;
+    debugtrace::state().sink = sink ? sink : WriteToStderr;
 }

@@ -9,6 +9,8 @@ struct Entry {
     std::function<void()> handler;
 };
 
+namespace exithandlers {
+
 struct State {
     std::vector<Entry> list;
 };
@@ -21,20 +23,22 @@ State& state()
     return *s;
 }
 
+} // namespace exithandlers
+
 } // namespace
 
 void ExitHandlers::Register(const char* name, std::function<void()> handler)
 {
-    state().list.push_back({name ? name : "", std::move(handler)});
+    exithandlers::state().list.push_back({name ? name : "", std::move(handler)});
 }
 
 void ExitHandlers::RunAll()
 {
     // Take each entry off the list before running it, so a re-entered RunAll (a fatal report
     // from a shutdown) carries on with the rest instead of repeating this one.
-    while (!state().list.empty()) {
-        Entry entry = std::move(state().list.back());
-        state().list.pop_back();
+    while (!exithandlers::state().list.empty()) {
+        Entry entry = std::move(exithandlers::state().list.back());
+        exithandlers::state().list.pop_back();
         if (entry.handler)
             entry.handler();
     }
@@ -42,13 +46,13 @@ void ExitHandlers::RunAll()
 
 void ExitHandlers::Discard()
 {
-    state().list.clear();
+    exithandlers::state().list.clear();
 }
 
 std::vector<std::string> ExitHandlers::Names()
 {
     std::vector<std::string> names;
-    for (const Entry& e : state().list)
+    for (const Entry& e : exithandlers::state().list)
         names.push_back(e.name);
     return names;
 }

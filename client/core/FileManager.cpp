@@ -17,6 +17,8 @@ struct SearchPathEntry {
     uint8_t flag2 = 0;
 };
 
+namespace filemanager {
+
 struct State {
     bool starting = false;
     bool started = false;
@@ -37,6 +39,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace filemanager
 
 const char* const INSTALL_TEXT =
     "Veltora Online does not appear to be installed correctly on your system. Please "
@@ -78,7 +82,7 @@ int64_t statSize(const std::string& path)
 
 FileManager::OpenFileEntry* findOpenEntry(FILE* stream)
 {
-    for (auto& e : state().openFiles)
+    for (auto& e : filemanager::state().openFiles)
         if (e.open && e.stream == stream)
             return &e;
     return nullptr;
@@ -125,19 +129,19 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& relNa
 
 void FileManager::setInstallPaths(const std::string& exePath, const std::string& instCDPath)
 {
-    state().installSet = true;
-    state().exePath = exePath;
-    state().instCDPath = instCDPath;
+    filemanager::state().installSet = true;
+    filemanager::state().exePath = exePath;
+    filemanager::state().instCDPath = instCDPath;
 }
 
 bool FileManager::isStarted()
 {
-    return state().started;
+    return filemanager::state().started;
 }
 
 void FileManager::startup()
 {
-    State& s = state();
+    filemanager::State& s = filemanager::state();
     VTReport::print("FileManager::startup: starting...\n");
     if (s.started)
         return;
@@ -192,7 +196,7 @@ void FileManager::startup()
 
 void FileManager::shutdown()
 {
-    State& s = state();
+    filemanager::State& s = filemanager::state();
     VTReport::print("FileManager::shutdown: stopping...\n");
     if (!s.started)
         return;
@@ -209,7 +213,7 @@ void FileManager::shutdown()
 
 bool FileManager::lazyStart(const char* caller)
 {
-    State& s = state();
+    filemanager::State& s = filemanager::state();
     if (!s.starting && !s.started) {
         startup();
         VTReport::warning(
@@ -222,40 +226,40 @@ bool FileManager::lazyStart(const char* caller)
 const char* FileManager::getHDPath()
 {
     lazyStart("getHDPath");
-    if (!state().hdSet) {
+    if (!filemanager::state().hdSet) {
         VTReport::fatal(
             "FileManager::getHDPath: HDPath is not set. maybe you have not called FileManager::startup?\n");
         return "";
     }
-    return state().hdPath.c_str();
+    return filemanager::state().hdPath.c_str();
 }
 
 const char* FileManager::getCDPath()
 {
     lazyStart("getCDPath");
-    if (!state().cdSet) {
+    if (!filemanager::state().cdSet) {
         VTReport::fatal(
             "FileManager::getCDPath: CDPath is not set. maybe you have not called FileManager::startup?\n");
         return "";
     }
-    return state().cdPath.c_str();
+    return filemanager::state().cdPath.c_str();
 }
 
 const char* FileManager::getSearchPath(int index)
 {
-    if (index < 0 || index >= static_cast<int>(state().searchPaths.size()))
+    if (index < 0 || index >= static_cast<int>(filemanager::state().searchPaths.size()))
         return nullptr;
-    return state().searchPaths[static_cast<size_t>(index)].path.c_str();
+    return filemanager::state().searchPaths[static_cast<size_t>(index)].path.c_str();
 }
 
 int FileManager::getNumSearchPaths()
 {
-    return static_cast<int>(state().searchPaths.size());
+    return static_cast<int>(filemanager::state().searchPaths.size());
 }
 
 void FileManager::addSearchPath(const char* path, uint8_t flag1, uint8_t flag2)
 {
-    State& s = state();
+    filemanager::State& s = filemanager::state();
     if (!path)
         return;
     if (std::strlen(path) >= SearchPathInfo::MAX_PATH_LENGTH) {
@@ -291,7 +295,7 @@ const char* FileManager::exists(const char* folder, const char* file)
             "needs to be re-designed so we can allocate memory here!\n");
         return nullptr;
     }
-    char* cur = state().currentFileName;
+    char* cur = filemanager::state().currentFileName;
     composeInto(cur, folder, name);
     VTReport::print("FileManager::exists: currentFileName = '%s'.\n", cur);
     struct stat sb {};
@@ -303,7 +307,7 @@ const char* FileManager::exists(const char* folder, const char* file)
 
 bool FileManager::addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream)
 {
-    State& s = state();
+    filemanager::State& s = filemanager::state();
     if (std::strlen(givenName) >= SearchPathInfo::MAX_NAME_LENGTH ||
         std::strlen(actualName) >= SearchPathInfo::MAX_NAME_LENGTH ||
         std::strlen(mode) >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH ||
@@ -341,7 +345,7 @@ bool FileManager::addFile(const char* givenName, const char* actualName, const c
 // keeps it: the new open gets an entry of its own instead of closing the old stream under it.
 FILE* FileManager::openThroughTable(const char* caller, const char* name, const char* mode)
 {
-    State& s = state();
+    filemanager::State& s = filemanager::state();
     OpenFileEntry* closedMatch = nullptr;
     OpenFileEntry* openMatch = nullptr;
     std::string wanted = normalizeName(name);
@@ -397,7 +401,7 @@ FILE* FileManager::openThroughTable(const char* caller, const char* name, const 
 // The user folder holds the files the client writes; a copy there shadows the installation's.
 FILE* FileManager::openInUserFolder(const char* name, const char* mode, bool mustExist)
 {
-    State& s = state();
+    filemanager::State& s = filemanager::state();
     std::string path = UserPath(normalizeName(name));
     struct stat sb {};
     if (mustExist && (stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)))
@@ -414,7 +418,7 @@ FILE* FileManager::openInUserFolder(const char* name, const char* mode, bool mus
 
 FILE* FileManager::openOnSearchPaths(const char* name, const char* mode)
 {
-    State& s = state();
+    filemanager::State& s = filemanager::state();
     std::string rel = normalizeName(name);
     VTReport::print("FileManager::open: looking for file with name 'as-is' on all search paths.\n");
     for (const auto& sp : s.searchPaths) {
@@ -491,7 +495,7 @@ FILE* FileManager::openAbsolute(const char* path, const char* mode)
     VTReport::print("FileManager::openAbsolute: begin. filename='%s'\n", path);
     if (!lazyStart("openAbsolute"))
         return nullptr;
-    State& s = state();
+    filemanager::State& s = filemanager::state();
     if (std::strlen(mode) >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH)
         return nullptr;
     FILE* f = openThroughTable("openAbsolute", path, mode);
@@ -522,7 +526,7 @@ size_t FileManager::read(void* dst, size_t size, size_t count, FILE* stream)
 {
     if (!stream)
         return 0;
-    for (auto& e : state().openFiles)
+    for (auto& e : filemanager::state().openFiles)
         if (e.stream == stream)
             e.numReads++;
     size_t got = std::fread(dst, size, count, stream);
@@ -563,7 +567,7 @@ void FileManager::close(FILE* stream)
 
 int64_t FileManager::getOpenFileSize(FILE* stream)
 {
-    auto& files = state().openFiles;
+    auto& files = filemanager::state().openFiles;
     for (auto it = files.rbegin(); it != files.rend(); ++it)
         if (it->stream == stream)
             return it->size;
@@ -644,12 +648,12 @@ void FileManager::reportOpenFiles()
 {
     VTReport::print("FileManager::reportOpenFiles:\n");
     VTReport::print(" open timesOpened         size numreads            givenName actualName\n");
-    for (const auto& e : state().openFiles)
+    for (const auto& e : filemanager::state().openFiles)
         VTReport::print("%s %11d %12d %8d %20s %s\n", e.open ? "  yes" : "   no", e.timesOpened,
                         static_cast<int>(e.size), e.numReads, e.givenName.c_str(), e.actualName.c_str());
 }
 
 const std::vector<FileManager::OpenFileEntry>& FileManager::openFiles()
 {
-    return state().openFiles;
+    return filemanager::state().openFiles;
 }

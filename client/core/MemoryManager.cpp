@@ -6,6 +6,8 @@
 
 namespace {
 
+namespace memorymanager {
+
 struct State {
     bool started = false;
 };
@@ -16,31 +18,33 @@ State& state()
     return s;
 }
 
+} // namespace memorymanager
+
 } // namespace
 
 void MemoryManager::start()
 {
     VTReport::print("MemoryManager::start\n");
-    if (state().started)
+    if (memorymanager::state().started)
         return;
-    state().started = true;
+    memorymanager::state().started = true;
     VTReport::print("MemoryManager::started\n");
 }
 
 void MemoryManager::shutdown()
 {
     VTReport::print("MemoryManager::shutdown: stopping...\n");
-    if (!state().started)
+    if (!memorymanager::state().started)
         return;
     VTReport::print("MemoryManager::report:\n");
     VTReport::print(" MemoryManager__OVERLOAD_GLOBAL_NEW_AND_DELETE not defined. nothing to report.\n");
-    state().started = false;
+    memorymanager::state().started = false;
     VTReport::print("MemoryManager::stopped.\n");
 }
 
 bool MemoryManager::isStarted()
 {
-    return state().started;
+    return memorymanager::state().started;
 }
 
 void* MemoryManager::GetMem(int size, const char* /*tag*/)

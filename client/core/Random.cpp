@@ -4,15 +4,19 @@
 
 namespace {
 
-struct RandomState {
+namespace prng {
+
+struct State {
     std::mt19937 engine{0x5EED1234u};
 };
 
-RandomState& state()
+State& state()
 {
-    static RandomState s;
+    static State s;
     return s;
 }
+
+} // namespace prng
 
 } // namespace
 
@@ -20,10 +24,10 @@ int RandomInt(int n)
 {
     if (n <= 0)
         return 0;
-    return std::uniform_int_distribution<int>(0, n - 1)(state().engine);
+    return std::uniform_int_distribution<int>(0, n - 1)(prng::state().engine);
 }
 
 void SeedRandom(uint32_t seed)
 {
-    state().engine.seed(seed);
+    prng::state().engine.seed(seed);
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace safefile {
+
 struct State {
     std::string userFolder;
 };
@@ -23,11 +25,13 @@ State& state()
     return s;
 }
 
+} // namespace safefile
+
 } // namespace
 
 void SetUserFolder(const std::string& folder)
 {
-    std::string& userFolder = state().userFolder;
+    std::string& userFolder = safefile::state().userFolder;
     userFolder = folder;
     if (!userFolder.empty() && userFolder.back() != '/')
         userFolder += '/';
@@ -35,7 +39,7 @@ void SetUserFolder(const std::string& folder)
 
 std::string UserPath(const std::string& name)
 {
-    return state().userFolder + name;
+    return safefile::state().userFolder + name;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode, bool durable)

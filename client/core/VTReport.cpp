@@ -20,7 +20,9 @@ constexpr unsigned char SEVERITY_WARNING = 0x15;
 constexpr unsigned char SEVERITY_MESSAGE = 0x15;
 constexpr unsigned char SEVERITY_PRINT = 0x15;
 
-struct ReportState {
+namespace vtreport {
+
+struct State {
     bool started = false;
     bool stopped = false;
     bool errata = false;
@@ -35,17 +37,19 @@ struct ReportState {
     std::recursive_mutex lock;
 };
 
-ReportState& state()
+State& state()
 {
     // Never destroyed: a fatal report exits while holding the lock, and destructors of other
     // static objects may still report during the process's teardown.
-    static ReportState* s = new ReportState;
+    static State* s = new State;
     return *s;
 }
 
+} // namespace vtreport
+
 std::string fileName(const char* pattern)
 {
-    ReportState& s = state();
+    vtreport::State& s = vtreport::state();
     char name[64];
     std::snprintf(name, sizeof name, pattern, s.instanceIndex);
     return s.logDir.empty() ? std::string(name) : s.logDir + "/" + name;
@@ -53,7 +57,7 @@ std::string fileName(const char* pattern)
 
 void openLog(const char* pattern)
 {
-    ReportState& s = state();
+    vtreport::State& s = vtreport::state();
     const std::string name = fileName(pattern);
     s.log = std::fopen(name.c_str(), "w");
     if (s.log)
@@ -64,7 +68,7 @@ void openLog(const char* pattern)
 
 void writeLine(const char* caption, const char* text)
 {
-    ReportState& s = state();
+    vtreport::State& s = vtreport::state();
     if (s.log) {
         std::fputs(caption, s.log);
         std::fputs(text, s.log);
@@ -80,7 +84,7 @@ int output(const char* caption, unsigned char severity, const char* format, va_l
 {
     if (!caption && !format)
         return 0;
-    ReportState& s = state();
+    vtreport::State& s = vtreport::state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     // Starting first keeps its own lines ahead of this report, and keeps this report's text in
     // the buffer for the box and for lastText.
@@ -110,7 +114,7 @@ int output(const char* caption, unsigned char severity, const char* format, va_l
 
 void VTReport::start()
 {
-    ReportState& s = state();
+    vtreport::State& s = vtreport::state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (!s.started && !s.stopped) {
         s.started = true;
@@ -135,7 +139,7 @@ void VTReport::start()
 
 void VTReport::stop()
 {
-    ReportState& s = state();
+    vtreport::State& s = vtreport::state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (!s.started) {
         warning("VTReport::stop: not started!\n");
@@ -185,7 +189,7 @@ int VTReport::outputText(const char* caption, const char* format, va_list args)
 
 void VTReport::reset()
 {
-    ReportState& s = state();
+    vtreport::State& s = vtreport::state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.log)
         std::fclose(s.log);
@@ -196,29 +200,29 @@ void VTReport::reset()
 
 int VTReport::getInstanceIndex()
 {
-    return state().instanceIndex;
+    return vtreport::state().instanceIndex;
 }
 void VTReport::setExitFunction(ExitFunction fn)
 {
-    state().exitFn = std::move(fn);
+    vtreport::state().exitFn = std::move(fn);
 }
 void VTReport::setMessageBoxFunction(MessageBoxFunction fn)
 {
-    state().boxFn = std::move(fn);
+    vtreport::state().boxFn = std::move(fn);
 }
 void VTReport::setInstanceIndex(int index)
 {
-    state().instanceIndex = index;
+    vtreport::state().instanceIndex = index;
 }
 void VTReport::setLogDirectory(const std::string& dir)
 {
-    state().logDir = dir;
+    vtreport::state().logDir = dir;
 }
 void VTReport::setEchoToStderr(bool on)
 {
-    state().echo = on;
+    vtreport::state().echo = on;
 }
 const char* VTReport::lastText()
 {
-    return state().text;
+    return vtreport::state().text;
 }

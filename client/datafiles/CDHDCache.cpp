@@ -19,6 +19,8 @@ namespace {
 
 constexpr int32_t MAX_CACHE_SIZE = 2000;
 
+namespace cdhdcache {
+
 struct State {
     bool initDone = false;
     bool badRecordReported[NUM_DATA_FILES] = {};
@@ -42,6 +44,8 @@ State& state()
     return s;
 }
 
+} // namespace cdhdcache
+
 bool validFile(int file)
 {
     return file >= 0 && file < NUM_DATA_FILES;
@@ -64,7 +68,7 @@ bool inside(int64_t offset, int64_t length, int64_t size)
 // A damaged file is named once, not at every read of it.
 void reportBadRecord(int file, int32_t id, const char* what)
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     if (s.badRecordReported[file])
         return;
     s.badRecordReported[file] = true;
@@ -75,7 +79,7 @@ void reportBadRecord(int file, int32_t id, const char* what)
 // Fixed-record files whose size is not a whole number of records were cut short.
 void checkRecordSizes()
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     for (int i = 0; i < NUM_DATA_FILES; ++i) {
         int32_t size = DataFileTable[i].recordSize;
         if (size > 0 && s.views[i] && s.files[i]->size() % size != 0)
@@ -85,7 +89,7 @@ void checkRecordSizes()
 }
 
 // Drops the record cache and every data file's mapping, so a later start opens them afresh.
-void closeFiles(State& s)
+void closeFiles(cdhdcache::State& s)
 {
     s.cache.detach();
     s.cacheFile.reset();
@@ -102,7 +106,7 @@ void closeFiles(State& s)
 
 void CDHDCache::startup()
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     VTReport::message("CDHDCache::startup(): begin.\n");
     closeFiles(s);
     s.overlay.clear();
@@ -118,7 +122,7 @@ void CDHDCache::startup()
 
 void CDHDCache::Init()
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     if (s.initDone)
         return;
     s.initDone = true;
@@ -210,7 +214,7 @@ void CDHDCache::Init()
 
 void CDHDCache::shutdown()
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     VTReport::print("CDHDCache::shutdown: shutting down...\n");
     closeFiles(s);
     s.overlay.clear();
@@ -224,63 +228,65 @@ void CDHDCache::shutdown()
 
 bool CDHDCache::IsFound(int file)
 {
-    return validFile(file) && state().found[file];
+    return validFile(file) && cdhdcache::state().found[file];
 }
 
 bool CDHDCache::ReadsDirectly(int file)
 {
-    return validFile(file) && state().readDirectly[file];
+    return validFile(file) && cdhdcache::state().readDirectly[file];
 }
 
 int64_t CDHDCache::FileSize(int file)
 {
-    return validFile(file) && state().files[file] ? state().files[file]->size() : 0;
+    return validFile(file) && cdhdcache::state().files[file] ? cdhdcache::state().files[file]->size() : 0;
 }
 
 const std::string& CDHDCache::CacheFilePath()
 {
-    return state().cachePath;
+    return cdhdcache::state().cachePath;
 }
 
 void CDHDCache::ForceRecordCache(bool on, int64_t cacheBytes)
 {
-    state().forceCache = on;
-    state().forcedCacheBytes = on ? cacheBytes : 0;
+    cdhdcache::state().forceCache = on;
+    cdhdcache::state().forcedCacheBytes = on ? cacheBytes : 0;
 }
 
 RecordCache& CDHDCache::Cache()
 {
-    return state().cache;
+    return cdhdcache::state().cache;
 }
 
 void CDHDCache::SetAnimFileSet(int set)
 {
     if (set >= 0 && set <= 2)
-        state().animSet = set;
+        cdhdcache::state().animSet = set;
 }
 
 int CDHDCache::GetAnimFileSet()
 {
-    return state().animSet;
+    return cdhdcache::state().animSet;
 }
 
 const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, int32_t* length,
                                        int32_t* extra)
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     int32_t dummyLength, dummyExtra;
     if (!length)
         length = &dummyLength;
     if (!extra)
         extra = &dummyExtra;
     *length = 0;
-    if (!IsFound(indexFile) || !IsFound(dataFile) || id < 0)
+    // Every record read of the game passes here: the state is fetched once, not once per test.
+    auto found = [&s](int file) { return validFile(file) && s.found[file]; };
+    if (!found(indexFile) || !found(dataFile) || id < 0)
         return nullptr;
-    if (indexFile == 5 && s.animSet == 1 && IsFound(32) && IsFound(33)) {
+    if (indexFile == 5 && s.animSet == 1 && found(32) && found(33)) {
         indexFile = 32;
         dataFile = 33;
         s.animSet = 0;
-    } else if (indexFile == 5 && s.animSet == 2 && IsFound(34) && IsFound(35)) {
+    } else if (indexFile == 5 && s.animSet == 2 && found(34) && found(35)) {
         indexFile = 34;
         dataFile = 35;
         s.animSet = 0;
@@ -357,7 +363,7 @@ const uint8_t* CDHDCache::GetCacheItem(int indexFile, int dataFile, int32_t id, 
 
 const uint8_t* CDHDCache::GetFixedRecord(int file, int32_t record)
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     if (!IsFound(file) || record < 0)
         return nullptr;
     if (Options::state().UseVerData) {
@@ -385,7 +391,7 @@ const uint8_t* CDHDCache::GetFixedRecord(int file, int32_t record)
 
 const uint8_t* CDHDCache::CacheIn(int file, int32_t record)
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     if (!s.cache.attached()) {
         VTReport::warning("CDHDCache::CacheIn: code would have crashed. returning 0 instead.\n");
         return nullptr;
@@ -415,7 +421,7 @@ const uint8_t* CDHDCache::CacheIn(int file, int32_t record)
 
 void CDHDCache::DropCachedChunk(int file, int32_t record)
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     if (!validFile(file) || s.readDirectly[file] || record < 0)
         return;
     int32_t perChunk = DataFileTable[file].recordsPerChunk > 0 ? DataFileTable[file].recordsPerChunk : 1;
@@ -425,7 +431,7 @@ void CDHDCache::DropCachedChunk(int file, int32_t record)
 bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_t extra, const uint8_t* data,
                                  int32_t length)
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     static const uint8_t zero[4] = {};
     bool directServer = std::memcmp(Options::state().EditServerAddress, zero, 4) != 0;
     if (!directServer) {
@@ -453,7 +459,7 @@ bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_
 
 void CDHDCache::LoadVersionFile()
 {
-    State& s = state();
+    cdhdcache::State& s = cdhdcache::state();
     VTReport::print("LoadVersionFile(): begin.\n");
     if (!Options::state().UseVerData)
         return;
@@ -471,20 +477,20 @@ void CDHDCache::LoadVersionFile()
 
 void CDHDCache::SetDiffCounts(int facet, int staticCount, int mapCount)
 {
-    state().diffs.setCounts(facet, staticCount, mapCount);
+    cdhdcache::state().diffs.setCounts(facet, staticCount, mapCount);
 }
 
 void CDHDCache::LoadDiffLists()
 {
-    state().diffs.load(get_HDpath(""));
+    cdhdcache::state().diffs.load(get_HDpath(""));
 }
 
 int CDHDCache::ChunkUsesStaticDiff(int32_t block, int facet)
 {
-    return state().diffs.staticRecord(block, facet);
+    return cdhdcache::state().diffs.staticRecord(block, facet);
 }
 
 int CDHDCache::ChunkUsesMapDiff(int32_t block, int facet)
 {
-    return state().diffs.mapRecord(block, facet);
+    return cdhdcache::state().diffs.mapRecord(block, facet);
 }

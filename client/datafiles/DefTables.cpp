@@ -23,6 +23,8 @@ const char* const FILE_NAMES[DefTables::COUNT] = {"sound.def", "gump.def",  "ani
                                                   "anim3.def", "anim4.def", "art.def",   "texterr.def",
                                                   "body.def",  "corpse.def"};
 
+namespace deftables {
+
 struct State {
     std::unique_ptr<ArtTable> tables[DefTables::COUNT];
     ServiceSlot<DefTableServices> services;
@@ -33,6 +35,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace deftables
 
 const char* skipSpace(const char* p)
 {
@@ -195,25 +199,25 @@ bool DefTables::Load()
 {
     for (int t = 0; t < COUNT; ++t) {
         if (t == Sound)
-            state().tables[t] = std::make_unique<SoundDefTable>();
+            deftables::state().tables[t] = std::make_unique<SoundDefTable>();
         else if (t == Art)
-            state().tables[t] = std::make_unique<ArtDefTable>();
+            deftables::state().tables[t] = std::make_unique<ArtDefTable>();
         else
-            state().tables[t] = std::make_unique<ArtTable>();
-        state().tables[t]->InitTable(get_HDpath(FILE_NAMES[t]));
+            deftables::state().tables[t] = std::make_unique<ArtTable>();
+        deftables::state().tables[t]->InitTable(get_HDpath(FILE_NAMES[t]));
     }
     return true;
 }
 
 void DefTables::Teardown()
 {
-    for (auto& t : state().tables)
+    for (auto& t : deftables::state().tables)
         t.reset();
 }
 
 ArtTable* DefTables::Get(Table t)
 {
-    return t >= 0 && t < COUNT ? state().tables[t].get() : nullptr;
+    return t >= 0 && t < COUNT ? deftables::state().tables[t].get() : nullptr;
 }
 
 const char* DefTables::FileName(Table t)
@@ -223,10 +227,10 @@ const char* DefTables::FileName(Table t)
 
 void DefTables::SetServices(DefTableServices* services)
 {
-    state().services.install(services);
+    deftables::state().services.install(services);
 }
 
 DefTableServices& DefTables::Services()
 {
-    return state().services.get();
+    return deftables::state().services.get();
 }

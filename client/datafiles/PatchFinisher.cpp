@@ -120,6 +120,8 @@ std::vector<pid_t> findLaunchers(const std::string& exe)
     return out;
 }
 
+namespace patchfinisher {
+
 struct State {
     ServiceSlot<PatchServices> services;
 };
@@ -130,16 +132,18 @@ State& state()
     return s;
 }
 
+} // namespace patchfinisher
+
 } // namespace
 
 void SetPatchServices(PatchServices* services)
 {
-    state().services.install(services);
+    patchfinisher::state().services.install(services);
 }
 
 PatchServices& GetPatchServices()
 {
-    return state().services.get();
+    return patchfinisher::state().services.get();
 }
 
 void ExecLauncher(const std::string& path)

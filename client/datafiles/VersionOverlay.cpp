@@ -9,6 +9,8 @@
 
 namespace {
 
+namespace versionoverlay {
+
 struct State {
     ServiceSlot<OverlayServices> services;
 };
@@ -18,6 +20,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace versionoverlay
 
 constexpr int32_t ENTRY_SIZE = 20;
 constexpr int FILE_ANIM_ART = 51;
@@ -90,12 +94,12 @@ bool VersionOverlay::load(const std::string& path)
 
 void VersionOverlay::SetServices(OverlayServices* services)
 {
-    state().services.install(services);
+    versionoverlay::state().services.install(services);
 }
 
 OverlayServices& VersionOverlay::Services()
 {
-    return state().services.get();
+    return versionoverlay::state().services.get();
 }
 
 void VersionOverlay::applyBlock(int fileId, int32_t blockId, const uint8_t* p, int32_t length)

@@ -21,6 +21,7 @@
 #include "render/GumpArt.h"
 #include "world/FeatureFlags.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using render::FontManager;

@@ -3,6 +3,8 @@
 #include "core/VTReport.h"
 
 namespace {
+namespace macroplayer {
+
 struct State {
     std::vector<MacroPlayer::Macro> macros;
     int running = -1;
@@ -13,11 +15,13 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace macroplayer
 } // namespace
 
 void MacroPlayer::LoadMacros()
 {
-    State& st = state();
+    macroplayer::State& st = macroplayer::state();
     // The macro file's reader comes with the options window; until then the list stays empty.
     st.macros.clear();
     st.running = -1;
@@ -25,19 +29,19 @@ void MacroPlayer::LoadMacros()
 
 void MacroPlayer::FreeAll()
 {
-    State& s = state();
+    macroplayer::State& s = macroplayer::state();
     s.macros.clear();
     s.running = -1;
 }
 
 std::vector<MacroPlayer::Macro>& MacroPlayer::Macros()
 {
-    return state().macros;
+    return macroplayer::state().macros;
 }
 
 int MacroPlayer::FindHotKey(uint32_t key, bool ctrl, bool alt, bool shift)
 {
-    State& s = state();
+    macroplayer::State& s = macroplayer::state();
     for (size_t i = 0; i < s.macros.size(); ++i) {
         const Macro& m = s.macros[i];
         if (m.key == key && m.ctrl == ctrl && m.alt == alt && m.shift == shift)
@@ -48,7 +52,7 @@ int MacroPlayer::FindHotKey(uint32_t key, bool ctrl, bool alt, bool shift)
 
 void MacroPlayer::RunMacro(int index)
 {
-    State& s = state();
+    macroplayer::State& s = macroplayer::state();
     if (index < 0 || static_cast<size_t>(index) >= s.macros.size()) {
         VTReport::warning("MacroPlayer::RunMacro: no macro %d.\n", index);
         return;
@@ -58,11 +62,11 @@ void MacroPlayer::RunMacro(int index)
 
 int MacroPlayer::RunningMacro()
 {
-    return state().running;
+    return macroplayer::state().running;
 }
 
 void MacroPlayer::Update()
 {
     // A macro's actions run here once they exist; a started macro has nothing left to do.
-    state().running = -1;
+    macroplayer::state().running = -1;
 }

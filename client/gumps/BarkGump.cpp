@@ -30,7 +30,9 @@ using render::Rect;
 
 namespace {
 
-struct BarkState {
+namespace bark {
+
+struct State {
     std::string name;
     int prefixMode = BARK_PREFIX_NONE;
     // Set while a stack fit deletes labels: their destructors must not fit the stack again.
@@ -38,11 +40,13 @@ struct BarkState {
     CBarkGump* ownerlessHead = nullptr;
 };
 
-BarkState& barkState()
+State& state()
 {
-    static BarkState s;
+    static State s;
     return s;
 }
+
+} // namespace bark
 
 bool Alive(const ValidatedObject* p)
 {
@@ -51,7 +55,7 @@ bool Alive(const ValidatedObject* p)
 
 CBarkGump* NewestOf(CObj* owner)
 {
-    return owner ? static_cast<CBarkGump*>(static_cast<CGump*>(owner->barks)) : barkState().ownerlessHead;
+    return owner ? static_cast<CBarkGump*>(static_cast<CGump*>(owner->barks)) : bark::state().ownerlessHead;
 }
 
 void SetNewest(CObj* owner, CBarkGump* label)
@@ -59,7 +63,7 @@ void SetNewest(CObj* owner, CBarkGump* label)
     if (owner)
         owner->barks = static_cast<CGump*>(label);
     else
-        barkState().ownerlessHead = label;
+        bark::state().ownerlessHead = label;
 }
 
 // The point above an object that its labels hang from.
@@ -126,7 +130,7 @@ template <class Text> Text FromAscii(const std::string& ascii)
 
 template <class Text> bool JournalLabelLine(const Text& text, int hue)
 {
-    BarkState& s = barkState();
+    bark::State& s = bark::state();
     Text line;
     if (s.prefixMode == BARK_PREFIX_NAME)
         line = FromAscii<Text>(s.name + ": ");
@@ -144,19 +148,19 @@ template <class Text> bool JournalLabelLine(const Text& text, int hue)
 
 void CBarkGump::SetNamePrefix(int mode, const char* name)
 {
-    BarkState& s = barkState();
+    bark::State& s = bark::state();
     s.prefixMode = mode;
     s.name = name ? std::string(name, strnlen(name, MAX_NAME)) : std::string();
 }
 
 int CBarkGump::NamePrefixMode()
 {
-    return barkState().prefixMode;
+    return bark::state().prefixMode;
 }
 
 CBarkGump* CBarkGump::OwnerlessHead()
 {
-    return barkState().ownerlessHead;
+    return bark::state().ownerlessHead;
 }
 
 // --- construction ------------------------------------------------------------------------------
@@ -383,15 +387,15 @@ CBarkGump::~CBarkGump()
     CObj* owner = BarkOwner();
     if (owner && NewestOf(owner) == this)
         SetNewest(owner, older);
-    else if (barkState().ownerlessHead == this)
-        barkState().ownerlessHead = older;
+    else if (bark::state().ownerlessHead == this)
+        bark::state().ownerlessHead = older;
     if (older)
         older->newer = newer;
     if (newer)
         newer->older = older;
     older = newer = nullptr;
 
-    if (!barkState().bulkDelete && !CGumpManager::InTeardown() && owner && NewestOf(owner)) {
+    if (!bark::state().bulkDelete && !CGumpManager::InTeardown() && owner && NewestOf(owner)) {
         for (CBarkGump* l = NewestOf(owner); l; l = l->older)
             l->FollowObject();
         FitStackOnScreen(NewestOf(owner));
@@ -422,9 +426,9 @@ void CBarkGump::FitStackOnScreen(CBarkGump* label)
     while (total > bottom && oldest != label) {
         CBarkGump* next = oldest->newer;
         total -= oldest->height;
-        barkState().bulkDelete = true;
+        bark::state().bulkDelete = true;
         delete oldest;
-        barkState().bulkDelete = false;
+        bark::state().bulkDelete = false;
         oldest = next;
     }
     if (oldest->placedY < 0) {
@@ -723,10 +727,10 @@ public:
     }
     void DeleteAll(CObj* object) override
     {
-        barkState().bulkDelete = true;
+        bark::state().bulkDelete = true;
         while (CBarkGump* l = NewestOf(object))
             delete l;
-        barkState().bulkDelete = false;
+        bark::state().bulkDelete = false;
     }
     CGump* MakeLabel(CObj* object, const std::string& text, uint16_t hue, uint16_t font, CGump* follow,
                      bool kept) override

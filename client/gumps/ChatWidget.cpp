@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace chatwidget {
+
 struct State {
     bool helpTextFont = false;
 };
@@ -21,6 +23,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace chatwidget
 
 constexpr int DEFAULT_SPACE_WIDTH = 6;
 
@@ -47,12 +51,12 @@ bool ChatAntiAliasOn()
 
 void ChatSetHelpTextFont(bool on)
 {
-    state().helpTextFont = on;
+    chatwidget::state().helpTextFont = on;
 }
 
 bool ChatGetHelpTextFont()
 {
-    return state().helpTextFont;
+    return chatwidget::state().helpTextFont;
 }
 
 ChatFontScope::ChatFontScope()
@@ -60,7 +64,7 @@ ChatFontScope::ChatFontScope()
       m_noGap(render::UnicodeGetNoCharGap())
 {
     const Options::State& o = Options::state();
-    if (state().helpTextFont) {
+    if (chatwidget::state().helpTextFont) {
         render::UnicodeSetFont(o.PopupHelpTextFont);
         return;
     }

@@ -21,21 +21,25 @@ using render::Rect;
 
 namespace {
 
-struct DamageState {
+namespace damagenumbers {
+
+struct State {
     CDamageNumbersGump* newest = nullptr;
 };
 
-DamageState& damageState()
+State& state()
 {
-    static DamageState s;
+    static State s;
     return s;
 }
+
+} // namespace damagenumbers
 
 } // namespace
 
 CDamageNumbersGump* CDamageNumbersGump::Newest()
 {
-    return damageState().newest;
+    return damagenumbers::state().newest;
 }
 
 CDamageNumbersGump::CDamageNumbersGump(uint32_t serialIn, int amount, int hueIn)
@@ -61,7 +65,7 @@ CDamageNumbersGump::CDamageNumbersGump(uint32_t serialIn, int amount, int hueIn)
     CGumpManager::AddGump(this, nullptr);
     Rebase();
 
-    DamageState& s = damageState();
+    damagenumbers::State& s = damagenumbers::state();
     olderNumber = s.newest;
     if (olderNumber)
         olderNumber->newerNumber = this;
@@ -82,7 +86,7 @@ CDamageNumbersGump::CDamageNumbersGump(uint32_t serialIn, int amount, int hueIn)
 
 CDamageNumbersGump::~CDamageNumbersGump()
 {
-    DamageState& s = damageState();
+    damagenumbers::State& s = damagenumbers::state();
     if (s.newest == this)
         s.newest = olderNumber;
     if (olderNumber)

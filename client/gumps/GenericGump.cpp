@@ -205,7 +205,7 @@ GumpElement::GumpElement(GumpElementKind kind_, int page_, int group_)
 {
 }
 
-void GumpElement::Draw(GenericGump& gump, Bitmap16& picture)
+void GumpElement::Draw(GenericGump& gump, render::Bitmap16& picture)
 {
     render::Rect r;
     const int64_t area = ggd::ClipToPicture(*this, picture, r)
@@ -507,7 +507,7 @@ void GenericGump::Layout()
     width = std::clamp(right, 1, ServerGumpLimits::MAX_PICTURE);
     height = std::clamp(bottom, 1, ServerGumpLimits::MAX_PICTURE);
     pitch = width;
-    Bitmap16* picture = MakeFrame(0, width, height);
+    render::Bitmap16* picture = MakeFrame(0, width, height);
     drawBudget = ServerGumpLimits::MAX_DRAWN_PIXELS;
     for (const auto& e : elements) {
         const bool shown = ggd::ElementShown(*e, page);

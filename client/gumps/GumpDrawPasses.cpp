@@ -8,6 +8,7 @@
 #include "config/ConfigOptions.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
+#include "gumps/GameWindowFactory.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManagerState.h"
 #include "gumps/GumpShell.h"
@@ -28,8 +29,12 @@ void MenuBarStep()
     if (Options::state().DisableMenubar) {
         delete s.menuBar;
         s.menuBar = nullptr;
-    } else if (s.menuBar) {
-        s.menuBar->BringToFront(true);
+    } else {
+        // Made once the player is in the world; it hides itself when the player leaves.
+        if (!s.menuBar && Shell().InWorld())
+            s.menuBar = gamewindows::Factory().makeMenuBar();
+        if (s.menuBar)
+            s.menuBar->BringToFront(true);
     }
 }
 

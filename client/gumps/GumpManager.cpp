@@ -1,5 +1,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/BarkGump.h"
+#include "gumps/MissileGump.h"
+#include "world/Sequence.h"
 
 #include "config/ConfigOptions.h"
 #include "core/MemoryManager.h"
@@ -468,12 +470,16 @@ void CGumpManager::MoveEffectGumps(int dx, int dy)
 {
     for (CGump* g = CGumpManager::state().head; g; g = g->next)
         if (g->IsMissileGump())
-            g->MoveBy(dx, dy, true, nullptr, false);
+            static_cast<CMissileGump*>(g)->ShiftBy(dx, dy);
 }
 
 void CGumpManager::DeleteEffectGumps()
 {
+    // A sequence whose effect goes here moves on only once every effect is gone, so that the
+    // effects its next node makes are not deleted with the rest.
+    CSequence::HoldSteps();
     CloseWhere([](CGump* g) { return g->IsMissileGump(); });
+    CSequence::ReleaseSteps();
 }
 
 // --- drawing context and screen ------------------------------------------------------------------

@@ -2,7 +2,9 @@
 #include "gumps/GumpManager.h"
 
 #include "config/ConfigOptions.h"
+#include "core/ServiceSlot.h"
 #include "core/VTReport.h"
+#include "gumps/GameWindowFactory.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManagerState.h"
@@ -43,8 +45,11 @@ CGump* Raise(CGump* g)
     return g;
 }
 
-CGump* Unavailable(int gumpId)
+// The game windows' factory makes the window when it has one of that id.
+CGump* Unavailable(CObj* object, int gumpId, CGump* parent, bool isContainer)
 {
+    if (CGump* made = gamewindows::Factory().openWindow(object, gumpId, parent, isContainer))
+        return made;
     VTReport::message("CGumpManager::OpenGump: no window of gump id %d is available in this client.\n",
                       gumpId);
     return nullptr;
@@ -61,6 +66,31 @@ CGump* MakeArtGump(int gumpId, CGump* parent, CObj* object, int w, int h)
 }
 
 } // namespace
+
+namespace gamewindows {
+
+// The installed factory outlives the manager's start and shutdown: the windows install it once.
+struct GameWindowFactoryState {
+    ServiceSlot<GameWindowFactory> factory;
+};
+
+GameWindowFactoryState& state()
+{
+    static GameWindowFactoryState s;
+    return s;
+}
+
+void SetFactory(GameWindowFactory* factory)
+{
+    state().factory.install(factory);
+}
+
+GameWindowFactory& Factory()
+{
+    return state().factory.get();
+}
+
+} // namespace gamewindows
 
 CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isContainer, bool wantStatus)
 {
@@ -108,14 +138,14 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
     case RADAR_LARGE_GUMP_ID:
     case RADAR_SMALL_GUMP_ID:
     case ABILITY_BOOK_GUMP_ID:
-        return Unavailable(gumpId);
+        return Unavailable(object, gumpId, parent, isContainer);
     case SHOP_GUMP_ID:
         if (!object) {
             VTReport::warning("CGumpManager::OpenGump, case '48': Prevented client crash by not calling 'NEW "
                               "CShopGump(150, 5, pObj);' when pObj==NULL. Return value will also be NULL.\n");
             return nullptr;
         }
-        return Unavailable(gumpId);
+        return Unavailable(object, gumpId, parent, isContainer);
     case OPTIONS_GUMP_ID: {
         int w1 = 0, h1 = 0;
         render::GumpArt::GetSize(OPTIONS_GUMP_ID + 1, w1, h1);
@@ -123,13 +153,13 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
             Shell().ShowMessageBox("Missing ClientCfg GUMP art!", "Error", false);
             return nullptr;
         }
-        return Unavailable(gumpId);
+        return Unavailable(object, gumpId, parent, isContainer);
     }
     default:
         break;
     }
     if (isContainer)
-        return Unavailable(gumpId);
+        return Unavailable(object, gumpId, parent, isContainer);
     CGump* made = MakeArtGump(gumpId, parent, object, w, h);
     AddGump(made, parent);
     return made;

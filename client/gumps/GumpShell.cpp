@@ -2,26 +2,30 @@
 
 namespace {
 
-struct ShellState {
+namespace gumpshell {
+
+struct State {
     GumpShell fallback;
     GumpShell* installed = nullptr;
 };
 
-ShellState& state()
+State& state()
 {
-    static ShellState s;
+    static State s;
     return s;
 }
+
+} // namespace gumpshell
 
 } // namespace
 
 GumpShell& Shell()
 {
-    ShellState& s = state();
+    gumpshell::State& s = gumpshell::state();
     return s.installed ? *s.installed : s.fallback;
 }
 
 void InstallGumpShell(GumpShell* shell)
 {
-    state().installed = shell;
+    gumpshell::state().installed = shell;
 }

@@ -16,6 +16,8 @@ using render::Rect;
 
 namespace {
 
+namespace htmlbox {
+
 struct State {
     int lastWidth = 300, lastHeight = 170;
     int lastX = 10, lastY = 10;
@@ -28,10 +30,11 @@ State& state()
     return s;
 }
 
+} // namespace htmlbox
+
 constexpr int FRAME_PLAIN = 3000;
 constexpr int FRAME_INNER = 3500;
 constexpr int SCROLL_ART = 252;
-constexpr int LINE = HTMLDocument::LINE_HEIGHT;
 
 struct Size {
     int w = 0, h = 0;
@@ -67,19 +70,19 @@ bool BrowserAddress(const std::u16string& address, std::string& out)
 
 void HTMLBoxLastSize(int& w, int& h)
 {
-    w = state().lastWidth;
-    h = state().lastHeight;
+    w = htmlbox::state().lastWidth;
+    h = htmlbox::state().lastHeight;
 }
 
 void HTMLBoxLastPosition(int& x, int& y)
 {
-    x = state().lastX;
-    y = state().lastY;
+    x = htmlbox::state().lastX;
+    y = htmlbox::state().lastY;
 }
 
 const std::u16string& HTMLBoxCutBuffer()
 {
-    return state().cutBuffer;
+    return htmlbox::state().cutBuffer;
 }
 
 HTMLBox::HTMLBox(CGump* parentGump, int boxId_, uint32_t flags_, int tabHandsFocus_, bool registerUnderParent)
@@ -237,7 +240,8 @@ void HTMLBox::ScrollTo(int position, int range, CGump*)
 
 void HTMLBox::ScrollStep(int down, CGump*)
 {
-    const int moved = std::clamp(scrollPos + (down ? LINE : -LINE), 0, std::max(scrollRange, 0));
+    const int moved = std::clamp(scrollPos + (down ? HTMLDocument::LINE_HEIGHT : -HTMLDocument::LINE_HEIGHT),
+                                 0, std::max(scrollRange, 0));
     if (moved == scrollPos)
         return;
     scrollPos = moved;
@@ -252,7 +256,7 @@ void HTMLBox::ScrollToCaret()
             const int top = textRect.top + document->topMargin;
             if (cy < top)
                 scrollPos -= top - cy;
-            const int bottom = cy + document->bottomMargin + LINE;
+            const int bottom = cy + document->bottomMargin + HTMLDocument::LINE_HEIGHT;
             if (bottom > textRect.bottom)
                 scrollPos += bottom - textRect.bottom;
             scrollPos = std::clamp(scrollPos, 0, std::max(scrollRange, 0));
@@ -287,7 +291,7 @@ void HTMLBox::DeleteSelection(bool copy)
     selAnchor = selEnd = lo;
     std::u16string& t = document->runs[0].text;
     if (copy)
-        state().cutBuffer = t.substr(size_t(lo), size_t(hi - lo));
+        htmlbox::state().cutBuffer = t.substr(size_t(lo), size_t(hi - lo));
     t.erase(size_t(lo), size_t(hi - lo));
 }
 
@@ -302,7 +306,8 @@ int HTMLBox::VerticalNeighbour(int index, bool down)
     int cx = 0, cy = 0;
     if (!document->CaretPos(index, &cx, &cy, &textRect, scrollPos))
         return -1;
-    const int found = document->CharIndexAt(cx, cy + (down ? LINE : -LINE), &textRect, scrollPos);
+    const int found = document->CharIndexAt(
+        cx, cy + (down ? HTMLDocument::LINE_HEIGHT : -HTMLDocument::LINE_HEIGHT), &textRect, scrollPos);
     return found >= 0 && found < TextLength() ? found : -1;
 }
 
@@ -381,7 +386,7 @@ void HTMLBox::OnKey(int key)
         if (!shift)
             return;
         DeleteSelection(false);
-        InsertText(state().cutBuffer);
+        InsertText(htmlbox::state().cutBuffer);
         break;
     case 8:
         if (selection) {
@@ -465,8 +470,8 @@ void HTMLBox::OnMouseDrag(int px, int py)
         SetRect(x, y, w, h);
         pressX = px;
         pressY = py;
-        state().lastWidth = w;
-        state().lastHeight = h;
+        htmlbox::state().lastWidth = w;
+        htmlbox::state().lastHeight = h;
         return;
     }
     if (!(flags & HTMLBOX_READ_ONLY) && InText(px, py) && document) {
@@ -487,8 +492,8 @@ void HTMLBox::OnLButtonUp(int px, int py)
 {
     CGumpManager::ReleaseCaptureOf(this);
     if (moving) {
-        state().lastX = x;
-        state().lastY = y;
+        htmlbox::state().lastX = x;
+        htmlbox::state().lastY = y;
     }
     moving = resizing = false;
     if (!(flags & HTMLBOX_NO_LINK_CLICKS) && document) {

@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t VISITED_SLOTS = 500;
 
+namespace htmlparse {
+
 struct State {
     std::array<std::u16string, VISITED_SLOTS> visited;
     uint64_t visitedCount = 0;
@@ -25,6 +27,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace htmlparse
 
 const char16_t* DEFAULT_TITLE = u"VELTORA ONLINE";
 
@@ -206,14 +210,14 @@ int ParseColorValue(const char16_t* text, size_t length)
 
 void HTMLAddVisitedLink(const std::u16string& address)
 {
-    State& s = state();
+    htmlparse::State& s = htmlparse::state();
     s.visited[s.visitedCount % VISITED_SLOTS] = address;
     ++s.visitedCount;
 }
 
 bool HTMLIsVisitedLink(const std::u16string& address)
 {
-    const State& s = state();
+    const htmlparse::State& s = htmlparse::state();
     const size_t used = static_cast<size_t>(std::min<uint64_t>(s.visitedCount, VISITED_SLOTS));
     for (size_t i = 0; i < used; ++i)
         if (EqualNoCase(s.visited[i], address))
@@ -223,7 +227,7 @@ bool HTMLIsVisitedLink(const std::u16string& address)
 
 void HTMLClearVisitedLinks()
 {
-    State& s = state();
+    htmlparse::State& s = htmlparse::state();
     for (std::u16string& v : s.visited)
         v.clear();
     s.visitedCount = 0;
@@ -231,12 +235,12 @@ void HTMLClearVisitedLinks()
 
 void InstallHTMLLinkServices(HTMLLinkServices* services)
 {
-    state().services = services ? services : &state().defaults;
+    htmlparse::state().services = services ? services : &htmlparse::state().defaults;
 }
 
 HTMLLinkServices& HTMLServices()
 {
-    return *state().services;
+    return *htmlparse::state().services;
 }
 
 void HTMLLinkServices::ShowHelpTopic(int topic, bool)

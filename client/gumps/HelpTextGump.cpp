@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace helptext {
+
 struct State {
     bool defaultsChecked = false;
     bool placeKnown = false;
@@ -22,9 +24,11 @@ State& state()
     return s;
 }
 
+} // namespace helptext
+
 constexpr int BORDER_H_ART = 2700;
 constexpr int BORDER_V_ART = 2701;
-constexpr int SCROLL_ART = 252;
+constexpr int HELP_SCROLL_ART = 252;
 
 // The pane's measuring and drawing use the popup help font while this scope lasts.
 class HelpFontScope {
@@ -39,7 +43,7 @@ public:
 
 void SetDefaultServerHelp()
 {
-    State& s = state();
+    helptext::State& s = helptext::state();
     if (s.defaultsChecked)
         return;
     s.defaultsChecked = true;
@@ -54,7 +58,7 @@ void SetDefaultServerHelp()
 
 void ResetServerHelp()
 {
-    state() = State{};
+    helptext::state() = helptext::State{};
 }
 
 void ShowServerHelpText(const std::u16string& text)
@@ -94,7 +98,7 @@ HelpTextGump::HelpTextGump(int px, int py, int w, int h, const std::u16string& t
     int bw = 0, bh = 0, vw = 0, vh = 0, sw = 0, sh = 0;
     render::GumpArt::GetSize(BORDER_H_ART, bw, bh);
     render::GumpArt::GetSize(BORDER_V_ART, vw, vh);
-    render::GumpArt::GetSize(SCROLL_ART, sw, sh);
+    render::GumpArt::GetSize(HELP_SCROLL_ART, sw, sh);
     {
         HelpFontScope font;
         pane->AddLine(text, Options::state().PopupHelpTextColor, 0, -1, -1, nullptr);
@@ -107,8 +111,8 @@ HelpTextGump::HelpTextGump(int px, int py, int w, int h, const std::u16string& t
         pane->SetScrollPos(0);
     }
     CGumpManager::AddGump(this, nullptr);
-    if (Options::state().PopupHelpSticky && state().placeKnown)
-        MoveTo(state().lastX, state().lastY, true, nullptr, false);
+    if (Options::state().PopupHelpSticky && helptext::state().placeKnown)
+        MoveTo(helptext::state().lastX, helptext::state().lastY, true, nullptr, false);
 }
 
 void HelpTextGump::Draw(const render::Rect& dirty)
@@ -139,7 +143,7 @@ void HelpTextGump::OnMouseDrag(int px, int py)
     if (!dragging)
         return;
     MoveBy(px - pressX, py - pressY, true, nullptr, true);
-    State& s = state();
+    helptext::State& s = helptext::state();
     s.placeKnown = true;
     s.lastX = x;
     s.lastY = y;

@@ -23,15 +23,19 @@ using render::Rect;
 
 namespace {
 
-struct InputFieldState {
+namespace inputcontrol {
+
+struct State {
     CInputControlGump* targetField = nullptr;
 };
 
-InputFieldState& state()
+State& state()
 {
-    static InputFieldState s;
+    static State s;
     return s;
 }
+
+} // namespace inputcontrol
 
 constexpr int DROP_ARROW_ART = 2437;
 constexpr int SMALL_DROP_ARROW_ART = 5009;
@@ -361,7 +365,7 @@ template <class Kind> void InputField<Kind>::OnLButtonUp(int, int)
         if constexpr (std::is_same_v<Kind, AsciiFieldText>) {
             if (targetMobile && !Shell().IsTargeting()) {
                 TextManager::SystemMessage(0, 3, "Select a player.");
-                state().targetField = static_cast<CInputControlGump*>(this);
+                inputcontrol::state().targetField = static_cast<CInputControlGump*>(this);
                 Shell().BeginTargeting(CInputControlGump::TargetCallback);
             }
         }
@@ -672,18 +676,18 @@ CInputControlGump::CInputControlGump(int x_, int y_, int, int width_, int height
 
 CInputControlGump::~CInputControlGump()
 {
-    if (state().targetField == this)
-        state().targetField = nullptr;
+    if (inputcontrol::state().targetField == this)
+        inputcontrol::state().targetField = nullptr;
 }
 
 CInputControlGump* CInputControlGump::CurrentTargetField()
 {
-    return state().targetField;
+    return inputcontrol::state().targetField;
 }
 
 void CInputControlGump::TargetCallback(CObj* object)
 {
-    CInputControlGump* field = state().targetField;
+    CInputControlGump* field = inputcontrol::state().targetField;
     if (object && PointerRegistry::state().IsValid(object) && object->IsMobile() && field &&
         PointerRegistry::state().IsValid(field)) {
         const uint32_t serial = static_cast<CDynamicObj*>(object)->serial;

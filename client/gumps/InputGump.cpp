@@ -15,28 +15,32 @@
 
 namespace {
 
-struct InputGumpState {
+namespace inputgump {
+
+struct State {
     size_t bufferBytes = 0;
     uint32_t previousRedraw = 0;
     int systemScreenHeight = 0;
 };
 
-InputGumpState& inputState()
+State& state()
 {
-    static InputGumpState s;
+    static State s;
     return s;
 }
+
+} // namespace inputgump
 
 } // namespace
 
 size_t CInputGump::BufferBytes()
 {
-    return inputState().bufferBytes;
+    return inputgump::state().bufferBytes;
 }
 
 void CInputGump::SetSystemScreenHeight(int height)
 {
-    inputState().systemScreenHeight = height;
+    inputgump::state().systemScreenHeight = height;
 }
 
 void CInputGump::Place()
@@ -44,7 +48,7 @@ void CInputGump::Place()
     name = "input gump";
     x = 0;
     const int gameH = render::GraphicManager::GetScreenHeight();
-    const int screenH = inputState().systemScreenHeight;
+    const int screenH = inputgump::state().systemScreenHeight;
     y = screenH > 0 && gameH >= screenH - 20 ? screenH - 45 : gameH;
     frames.resize(1);
     frames[0].bitmap = std::make_unique<render::Bitmap16>();
@@ -67,7 +71,7 @@ CInputGump::~CInputGump() = default;
 
 void CInputGump::Prepare(int w, int h, const char* caller)
 {
-    InputGumpState& s = inputState();
+    inputgump::State& s = inputgump::state();
     render::Bitmap16& bmp = *frames[0].bitmap;
     const size_t needed = size_t(w) * size_t(h) * 2 + 4;
     if (s.bufferBytes < needed || bmp.pixels.capacity() == 0) {
@@ -88,7 +92,7 @@ void CInputGump::Redraw(const std::string& text, int hue, int font)
     BringToFront(true);
     std::string shown = text;
     if (Options::state().FrameCounter) {
-        InputGumpState& s = inputState();
+        inputgump::State& s = inputgump::state();
         const uint32_t now = GetTime();
         const uint32_t elapsed = now - s.previousRedraw;
         const int rate = elapsed == 0 ? 0 : static_cast<int>(1000 / elapsed);
@@ -124,7 +128,7 @@ void CInputGump::RedrawUnicode(const std::u16string& text, int hue)
     h = std::max(h + 2, 1);
     x = 0;
     y = render::GraphicManager::GetScreenHeight() - h;
-    const int screenH = inputState().systemScreenHeight;
+    const int screenH = inputgump::state().systemScreenHeight;
     if (screenH > 0 && y >= screenH - h)
         y = screenH - h - 25;
     Prepare(w, h, "CInputGump::RedrawUnicode");

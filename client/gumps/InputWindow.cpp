@@ -188,6 +188,17 @@ CInputWindow::~CInputWindow()
         state().current = nullptr;
 }
 
+int CInputWindow::FindCommandWord(const char* word)
+{
+    if (!word)
+        return -1;
+    int position = 0;
+    for (const SlashCommand* row = SLASH_COMMANDS; row->name; ++row, ++position)
+        if (strcasecmp(row->name, word) == 0)
+            return position;
+    return -1;
+}
+
 CInputWindow* CInputWindow::Current()
 {
     return state().current;
@@ -242,6 +253,11 @@ std::string CInputWindow::AsciiLine() const
 void CInputWindow::SetMode(int newMode)
 {
     mode = newMode;
+}
+
+void CInputWindow::SetText(const std::u16string& text)
+{
+    line = text.substr(0, MAX_LINE);
 }
 
 void CInputWindow::Clear()

@@ -28,6 +28,8 @@ public:
 
     // The chat input line of the running client, or null.
     static CInputWindow* Current();
+    // The position of a word in the text-command table (case-insensitive), -1 when it has none.
+    static int FindCommandWord(const char* word);
 
     // True when the key was taken.
     bool OnKeyDown(uint32_t vk, uint32_t keyData, bool ctrlDown = false);
@@ -37,6 +39,8 @@ public:
     void RedrawLine();
     void SetMode(int newMode);
     int GetMode() const { return mode; }
+    // Replaces the line (the party window starts a party command in it), cut to MAX_LINE.
+    void SetText(const std::u16string& text);
 
     // The switch that lets the line take input (on while the player is in the world).
     static void SetEnabled(bool on);

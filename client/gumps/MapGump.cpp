@@ -3,6 +3,7 @@
 #include "config/ConfigOptions.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
+#include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/PopupMenu.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+namespace mapgump {
+
 struct State {
     // The object each open confirmation asks about.
     uint32_t criminalSerial = 0;
@@ -39,6 +42,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace mapgump
 
 WorldInputServices& Input()
 {
@@ -60,11 +65,6 @@ bool EditServerConfigured()
 {
     const auto& address = Options::state().EditServerAddress;
     return std::any_of(std::begin(address), std::end(address), [](uint8_t b) { return b != 0; });
-}
-
-bool ContextMenusOn()
-{
-    return ClientFeatureFlags::state().contextMenus || EditServerConfigured();
 }
 
 bool ItemPropertiesOn()
@@ -101,7 +101,7 @@ bool WalkingHeld()
 
 void CriminalYes(CGump* box)
 {
-    if (CDynamicObj* obj = CObjectManager::GetObjBySerial(state().criminalSerial))
+    if (CDynamicObj* obj = CObjectManager::GetObjBySerial(mapgump::state().criminalSerial))
         Input().answerTarget(obj);
     CloseGumpCallback(box);
 }
@@ -114,7 +114,7 @@ void CriminalNo(CGump* box)
 
 void AttackYes(CGump* box)
 {
-    Input().sendAttack(state().attackSerial);
+    Input().sendAttack(mapgump::state().attackSerial);
     CloseGumpCallback(box);
 }
 
@@ -130,22 +130,24 @@ CMapGump::CMapGump()
     VTReport::message("CMapGump::CMapGump(): begin.\n");
     name = "map gump";
     frames.resize(1);
-    state().view = this;
+    mapgump::state().view = this;
     CGumpManager::AddGump(this, nullptr);
+    if (Options::state().AllowWindowResize)
+        GameAreaEdgeGump::CreateAll();
 }
 
 CMapGump::~CMapGump()
 {
     VTReport::print("CMapGump::~CMapGump()\n");
-    if (state().view == this)
-        state().view = nullptr;
+    if (mapgump::state().view == this)
+        mapgump::state().view = nullptr;
     highlightedMobile = nullptr;
     hoveredObject = nullptr;
 }
 
 CMapGump* CMapGump::Current()
 {
-    return state().view;
+    return mapgump::state().view;
 }
 
 bool CMapGump::HitTest(int px, int py)
@@ -406,7 +408,7 @@ void CMapGump::ClickAt(int px, int py)
         return;
     }
     const bool shiftWanted = Options::state().ShiftForContext != 0;
-    if (input.shiftAtRelease() == shiftWanted && ContextMenusOn())
+    if (input.shiftAtRelease() == shiftWanted && CPopupMenuMgr::Enabled())
         CPopupMenuMgr::Request(SerialOf(obj));
     SingleClickObject(obj);
 }
@@ -466,13 +468,13 @@ void DoubleClickObject(CObj* obj)
 
 void ConfirmCriminalAction(uint32_t serial)
 {
-    state().criminalSerial = serial;
+    mapgump::state().criminalSerial = serial;
     OpenQuestion("This may flag you criminal!", CriminalYes, CriminalNo);
 }
 
 void ConfirmAttack(uint32_t serial)
 {
-    state().attackSerial = serial;
+    mapgump::state().attackSerial = serial;
     OpenQuestion(mobiles::AttackWarningText(), AttackYes, CloseGumpCallback);
 }
 

@@ -67,7 +67,7 @@ bool ContextMenusOn()
     return ClientFeatureFlags::state().contextMenus || editServer;
 }
 
-CPlayerMobile* Player()
+CPlayerMobile* MenuPlayer()
 {
     CPlayerMobile* player = CObjectManager::state().lists.player;
     return player && PointerRegistry::state().IsValid(player) ? player : nullptr;
@@ -172,6 +172,11 @@ bool CPopupMenuMgr::IsOpen()
     return state().open;
 }
 
+bool CPopupMenuMgr::Enabled()
+{
+    return ContextMenusOn();
+}
+
 bool CPopupMenuMgr::MenuHitTest(int screenX, int screenY)
 {
     CPopupMenuMgr* popup = state().current;
@@ -271,7 +276,7 @@ CPopupMenuMgr::~CPopupMenuMgr()
         s.current = nullptr;
         s.open = false;
     }
-    if (CPlayerMobile* player = Player(); player && player->highlightSerial == objectSerial)
+    if (CPlayerMobile* player = MenuPlayer(); player && player->highlightSerial == objectSerial)
         player->highlightSerial = 0;
 }
 
@@ -320,7 +325,7 @@ void CPopupMenuMgr::SetHighlightedRow(int row)
 void CPopupMenuMgr::OnMouseOver(int px, int py)
 {
     CDynamicObj* obj = CObjectManager::GetObjBySerial(objectSerial);
-    CPlayerMobile* player = Player();
+    CPlayerMobile* player = MenuPlayer();
     if (obj && player && player->highlightSerial != objectSerial) {
         player->highlightSerial = objectSerial;
         DirtyRect_DrawItem(obj);

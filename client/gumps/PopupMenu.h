@@ -54,6 +54,8 @@ public:
     static void ShowFull();
     static void Close();
     static bool IsOpen();
+    // Whether objects offer menus at all: the server's feature, or a direct server address.
+    static bool Enabled();
     // Whether a screen point lies on the current menu.
     static bool MenuHitTest(int screenX, int screenY);
 

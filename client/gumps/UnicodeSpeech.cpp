@@ -24,16 +24,20 @@ constexpr uint8_t SPEECH_REQUEST = 0xAD;
 constexpr int NAME_FIELD = 30;
 constexpr uint16_t DEFAULT_SPEECH_FONT = 3;
 
-struct SpeechState {
+namespace unicodespeech {
+
+struct State {
     SpeechServices base;
     SpeechServices* installed = &base;
 };
 
-SpeechState& speechState()
+State& state()
 {
-    static SpeechState s;
+    static State s;
     return s;
 }
+
+} // namespace unicodespeech
 
 // The character's speech or emote hue, and the font that goes with it.
 void SpeechHueAndFont(bool emote, uint16_t& hue, uint16_t& font)
@@ -82,12 +86,12 @@ bool UnicodeSpeechMuted()
 
 SpeechServices& Speech()
 {
-    return *speechState().installed;
+    return *unicodespeech::state().installed;
 }
 
 void InstallSpeechServices(SpeechServices* services)
 {
-    speechState().installed = services ? services : &speechState().base;
+    unicodespeech::state().installed = services ? services : &unicodespeech::state().base;
 }
 
 void SpeechServices::Send(const PacketBuffer& message)

@@ -7,15 +7,19 @@
 
 namespace {
 
-struct YesNoState {
+namespace yesno {
+
+struct State {
     CYesNoGump* current = nullptr;
 };
 
-YesNoState& state()
+State& state()
 {
-    static YesNoState s;
+    static State s;
     return s;
 }
+
+} // namespace yesno
 
 } // namespace
 
@@ -41,7 +45,7 @@ CYesNoGump::CYesNoGump(const char* text, ButtonCallback yes, ButtonCallback no, 
     pitch = width;
     x = normalX = minimizedX = CGumpManager::ScreenWidth() / 2 - width / 2;
     y = normalY = minimizedY = CGumpManager::ScreenHeight() / 2 - height / 2;
-    state().current = this;
+    yesno::state().current = this;
     render::Bitmap16* bitmap = MakeFrame(0, width, height);
     ArtToBitmap(BACKGROUND_ART, 0, 0, *bitmap);
     if (text && !bitmap->pixels.empty())
@@ -53,13 +57,13 @@ CYesNoGump::CYesNoGump(const char* text, ButtonCallback yes, ButtonCallback no, 
 
 CYesNoGump::~CYesNoGump()
 {
-    if (state().current == this)
-        state().current = nullptr;
+    if (yesno::state().current == this)
+        yesno::state().current = nullptr;
 }
 
 CYesNoGump* CYesNoGump::Current()
 {
-    return state().current;
+    return yesno::state().current;
 }
 
 void CYesNoGump::Draw(const render::Rect& dirty)

@@ -8,6 +8,7 @@
 #include "net/EventMessages.h"
 #include "world/ContainerObj.h"
 #include "world/ObjectManager.h"
+#include "world/RegionManager.h"
 #include "world/Sequence.h"
 #include "world/TileData.h"
 #include "world/WalkQueue.h"
@@ -141,30 +142,22 @@ void HandleMapPins(PacketReader& r)
 void HandleRegionRecord(PacketReader& r)
 {
     // Read in its order and dropped: the client keeps nothing of it.
-    struct {
-        char first[41] = {};
-        uint32_t a = 0;
-        uint16_t b[6] = {};
-        uint32_t c = 0;
-        char second[41] = {};
-        uint16_t d[3] = {};
-        uint8_t e = 0;
-        uint16_t f = 0;
-    } region;
+    RegionRecord region;
     const uint8_t* name = nullptr;
-    if (!r.GetBytes(name, 40))
+    uint32_t unused = 0;
+    if (!r.GetBytes(name, RegionRecord::NAME_LENGTH))
         return;
-    std::memcpy(region.first, name, 40);
-    r.GetLong(region.a);
-    for (uint16_t& v : region.b)
+    RegionRecord::CopyName(region.name, name);
+    r.GetLong(unused);
+    for (uint16_t& v : region.values)
         r.GetShort(v);
-    r.GetLong(region.c);
-    if (r.GetBytes(name, 40))
-        std::memcpy(region.second, name, 40);
-    for (uint16_t& v : region.d)
+    r.GetLong(unused);
+    if (r.GetBytes(name, RegionRecord::NAME_LENGTH))
+        RegionRecord::CopyName(region.secondName, name);
+    for (uint16_t& v : region.moreValues)
         r.GetShort(v);
-    r.GetByte(region.e);
-    r.GetShort(region.f);
+    r.GetByte(region.flag);
+    r.GetShort(region.lastValue);
 }
 
 void HandleIgnoredMessage(PacketReader& r)

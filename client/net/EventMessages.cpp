@@ -1,5 +1,6 @@
 #include "net/EventMessages.h"
 
+#include "net/ItemPropMessages.h"
 #include "net/PacketManager.h"
 
 namespace EventMessages {
@@ -60,7 +61,7 @@ void RegisterEventHandlers()
         {0xB5, HandlePingReply},        {0xBA, HandleQuestArrow},      {0xBB, HandleIgnoredMessage},
         {0xBC, HandleSeason},           {0xC0, HandleGraphicEffectEx}, {0xC6, HandleOneFlag},
         {0xC7, HandleGraphicEffectEx2}, {0xC8, HandleUpdateRange},     {0xC9, HandleIgnoredMessage},
-        {0xCA, HandleIgnoredMessage},   {0xD7, HandleTypedCommand},
+        {0xCA, HandleIgnoredMessage},   {0xD6, HandleItemProperties},  {0xD7, HandleTypedCommand},
     };
     for (const auto& h : HANDLERS)
         PacketManager::SetHandler(h.id, h.handler);

@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace packetmanager {
+
 struct State {
     PacketHandler handlers[256] = {};
 };
@@ -16,6 +18,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace packetmanager
 
 // Ids that are known and meant to have no effect; these are dropped without a log line.
 bool IsSilentId(uint8_t id)
@@ -39,17 +43,17 @@ void shutdown()
 
 void SetHandler(uint8_t id, PacketHandler handler)
 {
-    state().handlers[id] = handler;
+    packetmanager::state().handlers[id] = handler;
 }
 
 PacketHandler GetHandler(uint8_t id)
 {
-    return state().handlers[id];
+    return packetmanager::state().handlers[id];
 }
 
 void ClearHandlers()
 {
-    for (PacketHandler& h : state().handlers)
+    for (PacketHandler& h : packetmanager::state().handlers)
         h = nullptr;
 }
 
@@ -77,7 +81,7 @@ void HandleMessage(CGameSock& socket, const uint8_t* message, uint32_t length)
             socket.SetGrouping(true);
         return;
     }
-    PacketHandler handler = state().handlers[id];
+    PacketHandler handler = packetmanager::state().handlers[id];
     if (handler) {
         PacketReader reader(message, length);
         handler(reader);

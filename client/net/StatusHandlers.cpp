@@ -178,6 +178,7 @@ void HandleSkills(PacketReader& r)
             VTReport::warning("World: skill %u is outside the skill table.\n", number);
             return;
         }
+        services.skillValueArriving(number, value);
         StoreSkill(s.skills, number, value, base, lock, cap);
         services.skillsChanged(type);
         Event(17, {number, value, base, lock, cap});
@@ -197,7 +198,7 @@ void HandleSkills(PacketReader& r)
                 continue;
             const size_t kept = strnlen(reinterpret_cast<const char*>(name), std::min<size_t>(length, 79));
             s.skillNames[stored].name.assign(reinterpret_cast<const char*>(name), kept);
-            s.skillNames[stored].usable = usable != 0;
+            s.skillNames[stored].useFlags = usable;
             ++stored;
         }
         s.skillNameCount = stored;

@@ -37,8 +37,8 @@ void Reset()
     ClearParty();
     s.inviter = 0;
     s.invitationPending = false;
-    s.lootPermission = 0;
-    s.playerLeads = false;
+    s.lootPermission = 1;
+    s.playerLeads = true;
     s.target = TargetRequest{};
     s.lastTarget = LastTarget{};
     s.nameQueryPending = false;

@@ -67,6 +67,8 @@ public:
     virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/) {}
     virtual void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) {}
     virtual void skillsChanged(int /*type*/) {}
+    // A single skill's new value, before the table takes it (the change report needs the old one).
+    virtual void skillValueArriving(int /*skill*/, uint16_t /*value*/) {}
     virtual void closeTargetBars(uint32_t /*serial*/) {}
     virtual void showLastTargetBar(CMobile* /*mobile*/) {}
     virtual void partyChanged() {}
@@ -163,7 +165,8 @@ struct SkillEntry {
 
 struct SkillName {
     std::string name; // at most 79 characters
-    bool usable = false;
+    // Bit 0x01: the skill has a use button; 0x02: its row's click area is wider.
+    uint8_t useFlags = 0;
 };
 
 struct PartyMember {
@@ -199,8 +202,9 @@ struct State {
     PartyMember party[PARTY_SIZE];
     uint32_t inviter = 0;
     bool invitationPending = false;
-    uint8_t lootPermission = 0;
-    bool playerLeads = false;
+    // A new player lets the party loot it and leads until a party list says otherwise.
+    uint8_t lootPermission = 1;
+    bool playerLeads = true;
 
     TargetRequest target;
     LastTarget lastTarget;

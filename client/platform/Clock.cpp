@@ -10,6 +10,8 @@ void RealSleep(uint32_t ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+namespace clocksource {
+
 struct State {
     TickFunction tick = &SystemTickCount;
     SleepFunction sleep = &RealSleep;
@@ -21,6 +23,8 @@ State& state()
     return s;
 }
 
+} // namespace clocksource
+
 } // namespace
 
 uint32_t SystemTickCount()
@@ -31,32 +35,32 @@ uint32_t SystemTickCount()
 
 uint32_t GetTime()
 {
-    return state().tick();
+    return clocksource::state().tick();
 }
 
 TickFunction GetTickFunction()
 {
-    return state().tick;
+    return clocksource::state().tick;
 }
 
 void SetTickFunction(TickFunction fn)
 {
-    state().tick = fn ? fn : &SystemTickCount;
+    clocksource::state().tick = fn ? fn : &SystemTickCount;
 }
 
 void SleepMillis(uint32_t ms)
 {
-    state().sleep(ms);
+    clocksource::state().sleep(ms);
 }
 
 SleepFunction GetSleepFunction()
 {
-    return state().sleep;
+    return clocksource::state().sleep;
 }
 
 void SetSleepFunction(SleepFunction fn)
 {
-    state().sleep = fn ? fn : &RealSleep;
+    clocksource::state().sleep = fn ? fn : &RealSleep;
 }
 
 uint64_t UtcMillis()

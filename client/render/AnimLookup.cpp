@@ -12,16 +12,20 @@ namespace {
 // Enough for every group a busy screen draws; past it the kept groups start afresh.
 constexpr size_t MAX_KEPT_GROUPS = 8192;
 
-struct AnimLookupState {
+namespace animlookup {
+
+struct State {
     // Keyed by set << 24 | group; a null entry remembers a missing record.
     std::unordered_map<uint32_t, std::unique_ptr<AnimGroup>> groups;
 };
 
-AnimLookupState& animLookupState()
+State& state()
 {
-    static AnimLookupState s;
+    static State s;
     return s;
 }
+
+} // namespace animlookup
 
 } // namespace
 
@@ -29,7 +33,7 @@ const AnimGroup* GetAnimGroup(int group)
 {
     if (group < 0 || group >= (1 << 24))
         return nullptr;
-    AnimLookupState& s = animLookupState();
+    animlookup::State& s = animlookup::state();
     const int set = CDHDCache::GetAnimFileSet();
     const uint32_t key = static_cast<uint32_t>(set) << 24 | static_cast<uint32_t>(group);
     auto it = s.groups.find(key);
@@ -42,7 +46,8 @@ const AnimGroup* GetAnimGroup(int group)
     std::unique_ptr<AnimGroup> kept;
     if (data && length > 0) {
         auto checked = std::make_unique<AnimGroup>();
-        if (AnimGroup::Validate(data, static_cast<size_t>(length), *checked, group) && checked->frameCount() > 0)
+        if (AnimGroup::Validate(data, static_cast<size_t>(length), *checked, group) &&
+            checked->frameCount() > 0)
             kept = std::move(checked);
     }
     return s.groups.emplace(key, std::move(kept)).first->second.get();
@@ -50,7 +55,7 @@ const AnimGroup* GetAnimGroup(int group)
 
 void ForgetAllAnimGroups()
 {
-    animLookupState().groups.clear();
+    animlookup::state().groups.clear();
 }
 
 } // namespace render

@@ -8,6 +8,8 @@ namespace render {
 
 namespace {
 
+namespace artimage {
+
 struct State {
     Pixel* targetPixels = nullptr;
     int targetPitch = 0;
@@ -18,6 +20,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace artimage
 
 bool CheckRuns(const uint16_t* w, size_t words, int width, int height, int& badRow)
 {
@@ -87,18 +91,18 @@ bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id,
 
 void SetDrawTarget(Pixel* pixels, int pitch)
 {
-    State& s = state();
+    artimage::State& s = artimage::state();
     s.targetPixels = pixels;
     s.targetPitch = pitch;
 }
 
 Pixel* GetDrawTargetPixels()
 {
-    return state().targetPixels;
+    return artimage::state().targetPixels;
 }
 int GetDrawTargetPitch()
 {
-    return state().targetPitch;
+    return artimage::state().targetPitch;
 }
 
 Pixel GetArtPixel(const ArtImage* image, int x, int y)
@@ -122,7 +126,7 @@ Pixel GetArtPixel(const ArtImage* image, int x, int y)
 
 void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, int y)
 {
-    State& s = state();
+    artimage::State& s = artimage::state();
     if (!image || image->empty())
         return;
     const int first = clip.left > x ? clip.left - x : 0;
@@ -158,7 +162,7 @@ void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, 
 
 void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
 {
-    State& s = state();
+    artimage::State& s = artimage::state();
     if (!image || image->empty())
         return;
     for (int r = 0; r < image->height(); ++r) {

@@ -15,6 +15,8 @@ namespace {
 // or damaged record is looked up (and logged) once.
 template <typename T> using Kept = std::unordered_map<int, std::unique_ptr<T>>;
 
+namespace artlookup {
+
 struct State {
     Kept<ArtImage> items;
     Kept<LandImage> lands;
@@ -27,11 +29,13 @@ State& state()
     return s;
 }
 
+} // namespace artlookup
+
 } // namespace
 
 const ArtImage* GetArtItem(int artId)
 {
-    auto [it, fresh] = state().items.try_emplace(artId);
+    auto [it, fresh] = artlookup::state().items.try_emplace(artId);
     if (fresh) {
         int32_t length = 0, extra = 0;
         const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX_FILE, ART_DATA_FILE, artId, &length, &extra);
@@ -44,7 +48,7 @@ const ArtImage* GetArtItem(int artId)
 
 const LandImage* GetLandImage(int artId)
 {
-    auto [it, fresh] = state().lands.try_emplace(artId);
+    auto [it, fresh] = artlookup::state().lands.try_emplace(artId);
     if (fresh) {
         int32_t length = 0, extra = 0;
         const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX_FILE, ART_DATA_FILE, artId, &length, &extra);
@@ -63,7 +67,7 @@ const LandImage* GetLandImage(int artId)
 
 const GumpImage* GetGumpArt(int gumpId)
 {
-    auto [it, fresh] = state().gumps.try_emplace(gumpId);
+    auto [it, fresh] = artlookup::state().gumps.try_emplace(gumpId);
     if (fresh) {
         int32_t length = 0, extra = 0;
         const uint8_t* data =
@@ -79,14 +83,14 @@ const GumpImage* GetGumpArt(int gumpId)
 
 void ForgetArtItem(int artId)
 {
-    State& s = state();
+    artlookup::State& s = artlookup::state();
     s.items.erase(artId);
     s.lands.erase(artId);
 }
 
 void ForgetAllArt()
 {
-    State& s = state();
+    artlookup::State& s = artlookup::state();
     s.items.clear();
     s.lands.clear();
     s.gumps.clear();
@@ -97,6 +101,20 @@ namespace GumpArt {
 void GetSize(int gumpId, int& width, int& height)
 {
     GetSize(GetGumpArt(gumpId), width, height);
+}
+
+int GetWidth(int gumpId)
+{
+    int w = 0, h = 0;
+    GetSize(gumpId, w, h);
+    return w;
+}
+
+int GetHeight(int gumpId)
+{
+    int w = 0, h = 0;
+    GetSize(gumpId, w, h);
+    return h;
 }
 
 void Draw(SpanFunc span, int gumpId, int x, int y, Pixel* dst, int pitch, int dstHeight)

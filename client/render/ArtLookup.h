@@ -40,6 +40,9 @@ namespace GumpArt {
 
 // The same operations by gump id.
 void GetSize(int gumpId, int& width, int& height);
+// One side of the size; 0 for missing art.
+int GetWidth(int gumpId);
+int GetHeight(int gumpId);
 void Draw(SpanFunc span, int gumpId, int x, int y, Pixel* dst, int pitch, int dstHeight);
 void DrawClipped(SpanFunc span, int gumpId, const Rect& clip, int x, int y, Pixel* dst, int pitch,
                  int dstHeight);

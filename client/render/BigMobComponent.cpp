@@ -9,15 +9,19 @@
 
 namespace {
 
-struct SliceState {
+namespace bigmob {
+
+struct State {
     bool drawingSlice = false;
 };
 
-SliceState& sliceState()
+State& state()
 {
-    static SliceState s;
+    static State s;
     return s;
 }
+
+} // namespace bigmob
 
 bool IsLiveOwner(const CContainerObj* owner)
 {
@@ -74,7 +78,7 @@ bool CBigMobComponent::IsHiddenByRoof() const
 
 bool CBigMobComponent::DrawingSlice()
 {
-    return sliceState().drawingSlice;
+    return bigmob::state().drawingSlice;
 }
 
 void CBigMobComponent::DrawClip(const render::Rect& clip)
@@ -87,9 +91,9 @@ void CBigMobComponent::DrawClip(const render::Rect& clip)
     band.bottom = std::min(band.bottom, sliceBottom - ds.viewOffsetY);
     if (band.top >= band.bottom)
         return;
-    sliceState().drawingSlice = true;
+    bigmob::state().drawingSlice = true;
     owner->DrawClip(band);
-    sliceState().drawingSlice = false;
+    bigmob::state().drawingSlice = false;
 }
 
 void CBigMobComponent::AddBands(CContainerObj& owner, int cellX, int cellY, bool extraPiece, bool markDirty)

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace dirtyrects {
+
 struct State {
     render::Rect rects[DirtyRects::MAX_RECTS];
     int count = 0;
@@ -33,15 +35,17 @@ State& state()
     return s;
 }
 
+} // namespace dirtyrects
+
 int64_t RingSize()
 {
-    State& s = state();
+    dirtyrects::State& s = dirtyrects::state();
     return static_cast<int64_t>(s.pitch) * s.rows;
 }
 
 void SetStart(int64_t start)
 {
-    State& s = state();
+    dirtyrects::State& s = dirtyrects::state();
     const int64_t size = RingSize();
     if (size <= 0) {
         s.start = 0;
@@ -62,7 +66,7 @@ bool Overlaps(const render::Rect& a, const render::Rect& b)
 
 render::Rect ClampToScreen(render::Rect r)
 {
-    State& s = state();
+    dirtyrects::State& s = dirtyrects::state();
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, s.width);
@@ -73,7 +77,7 @@ render::Rect ClampToScreen(render::Rect r)
 // Clear ring rows [r0, r1) x ring columns [c0, c1), in ring coordinates before a scroll.
 void ClearRing(int r0, int r1, int c0, int c1)
 {
-    State& s = state();
+    dirtyrects::State& s = dirtyrects::state();
     const int64_t size = RingSize();
     if (!s.buffer || size <= 0)
         return;
@@ -95,7 +99,7 @@ void Dirty(int left, int top, int right, int bottom)
 
 void DirtyRects::SetBackBuffer(render::Pixel* pixels, int pitch, int rows)
 {
-    State& s = state();
+    dirtyrects::State& s = dirtyrects::state();
     s.buffer = pixels;
     s.pitch = pixels ? pitch : 0;
     s.rows = pixels ? rows : 0;
@@ -104,66 +108,66 @@ void DirtyRects::SetBackBuffer(render::Pixel* pixels, int pitch, int rows)
 
 void DirtyRects::SetScreenSize(int width, int height)
 {
-    State& s = state();
+    dirtyrects::State& s = dirtyrects::state();
     s.width = width;
     s.height = height;
 }
 
 int DirtyRects::ScreenWidth()
 {
-    return state().width;
+    return dirtyrects::state().width;
 }
 int DirtyRects::ScreenHeight()
 {
-    return state().height;
+    return dirtyrects::state().height;
 }
 render::Pixel* DirtyRects::Buffer()
 {
-    return state().buffer;
+    return dirtyrects::state().buffer;
 }
 int DirtyRects::Pitch()
 {
-    return state().pitch;
+    return dirtyrects::state().pitch;
 }
 int DirtyRects::Rows()
 {
-    return state().rows;
+    return dirtyrects::state().rows;
 }
 int32_t DirtyRects::Start()
 {
-    return state().start;
+    return dirtyrects::state().start;
 }
 int DirtyRects::ColumnOffset()
 {
-    return state().columnOffset;
+    return dirtyrects::state().columnOffset;
 }
 int DirtyRects::RowOffset()
 {
-    return state().rowOffset;
+    return dirtyrects::state().rowOffset;
 }
 int DirtyRects::Count()
 {
-    return state().count;
+    return dirtyrects::state().count;
 }
 const render::Rect& DirtyRects::At(int i)
 {
-    return state().rects[i];
+    return dirtyrects::state().rects[i];
 }
 bool DirtyRects::FullRedraw()
 {
-    return state().fullRedraw;
+    return dirtyrects::state().fullRedraw;
 }
 void DirtyRects::SetLimit(int limit)
 {
-    state().limit = std::clamp(limit, 1, MAX_RECTS);
+    dirtyrects::state().limit = std::clamp(limit, 1, MAX_RECTS);
 }
 int DirtyRects::Limit()
 {
-    return state().limit;
+    return dirtyrects::state().limit;
 }
 void DirtyRects::Reset()
 {
-    State& s = state();
+    dirtyrects::State& s = dirtyrects::state();
     s.count = 0;
     s.fullRedraw = false;
     s.limit = NORMAL_LIMIT;
@@ -172,7 +176,7 @@ void DirtyRects::Reset()
 
 void DirtyRect(const render::Rect* rect)
 {
-    State& s = state();
+    dirtyrects::State& s = dirtyrects::state();
     if (!rect) {
         VTReport::error("DirtyRect: r == 0\n");
         return;
@@ -219,7 +223,7 @@ void DirtyRect(const render::Rect* rect)
 
 void DirtyRect_Internal(const render::Rect* rect)
 {
-    State& s = state();
+    dirtyrects::State& s = dirtyrects::state();
     if (!rect) {
         VTReport::error("DirtyRect_Internal: r == 0\n");
         return;
@@ -264,7 +268,7 @@ void DirtyRect_Internal(const render::Rect* rect)
 
 void DrawManager::RedrawAll()
 {
-    ::State& s = ::state(); // this file's rectangles, not DrawManager::state()
+    dirtyrects::State& s = dirtyrects::state(); // this file's rectangles, not DrawManager::state()
     if (s.fullRedraw || render::GraphicManager::state().deadScreenCounter != 0 || !s.buffer)
         return;
     SetStart(0);
@@ -276,13 +280,13 @@ void DrawManager::RedrawAll()
 
 void DrawManager::ResetScreen()
 {
-    ::state().fullRedraw = false;
+    dirtyrects::state().fullRedraw = false;
     RedrawAll();
 }
 
 void DrawManager::ScrollView(int dx, int dy)
 {
-    ::State& s = ::state(); // this file's rectangles, not DrawManager::state()
+    dirtyrects::State& s = dirtyrects::state(); // this file's rectangles, not DrawManager::state()
     if (s.fullRedraw || !s.buffer)
         return;
     const int W = s.width;
@@ -341,7 +345,7 @@ void DrawManager::ScrollView(int dx, int dy)
 
 void DrawManager::DrawDirtyRects()
 {
-    ::State& s = ::state(); // this file's rectangles, not DrawManager::state()
+    dirtyrects::State& s = dirtyrects::state(); // this file's rectangles, not DrawManager::state()
     WorldFrameServices& services = WorldFrame::Services();
     if (services.previewActive())
         services.showPreviewAtPointer();

@@ -11,6 +11,8 @@ namespace render {
 
 namespace {
 
+namespace frameblit {
+
 struct State {
     int viewOffsetX = 0;
     int viewOffsetY = 0;
@@ -21,6 +23,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace frameblit
 
 constexpr size_t FRAME_HEADER_BYTES = 8;
 
@@ -118,7 +122,7 @@ const AnimFrame* AnimGroup::frame(int i) const
 
 void SetFrameViewOffset(int x, int y)
 {
-    State& s = state();
+    frameblit::State& s = frameblit::state();
     s.viewOffsetX = x;
     s.viewOffsetY = y;
 }
@@ -126,7 +130,7 @@ void SetFrameViewOffset(int x, int y)
 void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, const Pixel* palette,
                const FrameRuns& runs)
 {
-    State& s = state();
+    frameblit::State& s = frameblit::state();
     Pixel* target = GetDrawTargetPixels();
     const int pitch = GetDrawTargetPitch();
     if (!target || !palette)
@@ -169,7 +173,7 @@ void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, co
 
 void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& runs)
 {
-    State& s = state();
+    frameblit::State& s = frameblit::state();
     Pixel* target = GetDrawTargetPixels();
     const int pitch = GetDrawTargetPitch();
     if (!target)

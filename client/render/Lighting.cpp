@@ -4,6 +4,7 @@
 #include "core/FileManager.h"
 #include "core/VTReport.h"
 #include "datafiles/CMMF.h"
+#include "datafiles/DataFileTable.h"
 #include "render/ArtImage.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
@@ -20,7 +21,9 @@
 
 namespace {
 
-struct LightFilesState {
+namespace lightfiles {
+
+struct State {
     std::unique_ptr<CMMF> index;
     std::unique_ptr<CMMF> data;
     const uint8_t* indexView = nullptr;
@@ -29,17 +32,13 @@ struct LightFilesState {
     size_t dataSize = 0;
 };
 
-LightFilesState& lightFiles()
+State& state()
 {
-    static LightFilesState s;
+    static State s;
     return s;
 }
 
-uint32_t ReadLE32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+} // namespace lightfiles
 
 std::unique_ptr<CMMF> MapLightFile(const char* name, const uint8_t*& view, size_t& size)
 {
@@ -254,7 +253,7 @@ void LightPass(const render::Rect& rect, bool coloured)
 void thelightthingie::startup()
 {
     VTReport::message("thelightthingie::startup:\n");
-    LightFilesState& s = lightFiles();
+    lightfiles::State& s = lightfiles::state();
     s.index = MapLightFile("lightidx.ksd", s.indexView, s.indexSize);
     s.data = MapLightFile("light.ksd", s.dataView, s.dataSize);
 }
@@ -262,18 +261,18 @@ void thelightthingie::startup()
 void thelightthingie::shutdown()
 {
     VTReport::message("thelightthingie::shutdown:\n");
-    LightFilesState& s = lightFiles();
+    lightfiles::State& s = lightfiles::state();
     if (s.index)
         s.index->Close();
     if (s.data)
         s.data->Close();
-    s = LightFilesState{};
+    s = lightfiles::State{};
 }
 
 void thelightthingie::SetShapeData(const uint8_t* index, size_t indexSize, const uint8_t* data,
                                    size_t dataSize)
 {
-    LightFilesState& s = lightFiles();
+    lightfiles::State& s = lightfiles::state();
     s.indexView = index;
     s.indexSize = index ? indexSize : 0;
     s.dataView = index ? data : nullptr;
@@ -289,8 +288,8 @@ bool thelightthingie::FindShape(const uint8_t* index, size_t indexSize, const ui
     if (at + INDEX_ENTRY_SIZE > indexSize)
         return false;
     const uint8_t* e = index + at;
-    const uint32_t offset = ReadLE32(e);
-    const uint32_t length = ReadLE32(e + 4);
+    const uint32_t offset = static_cast<uint32_t>(ReadLE32(e));
+    const uint32_t length = static_cast<uint32_t>(ReadLE32(e + 4));
     const int width = e[8] | e[9] << 8;
     const int height = e[10] | e[11] << 8;
     const uint64_t area = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
@@ -307,7 +306,7 @@ bool thelightthingie::FindShape(const uint8_t* index, size_t indexSize, const ui
 
 bool thelightthingie::GetShape(int id, LightShape& out)
 {
-    const LightFilesState& s = lightFiles();
+    const lightfiles::State& s = lightfiles::state();
     return FindShape(s.indexView, s.indexSize, s.dataView, s.dataSize, id, out);
 }
 

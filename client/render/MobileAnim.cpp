@@ -60,19 +60,19 @@ constexpr MountRow MOUNTS[] = {
     {16023, 195, -5, 160, 180}, {16024, 194, 1, 260, 180},
 };
 
-struct ActionChoiceState {
+struct State {
     uint32_t seed = 1;
 };
 
-ActionChoiceState& actionChoiceState()
+State& state()
 {
-    static ActionChoiceState s;
+    static State s;
     return s;
 }
 
 bool ActionChoiceIsOdd()
 {
-    uint32_t& x = actionChoiceState().seed;
+    uint32_t& x = state().seed;
     x = x * 1103515245u + 12345u;
     return ((x >> 16) & 1) != 0;
 }
@@ -347,7 +347,7 @@ bool FacingIsMirrored(int facing)
 
 void SeedActionChoice(uint32_t seed)
 {
-    actionChoiceState().seed = seed;
+    state().seed = seed;
 }
 
 int ItemAnimation(int graphic)

@@ -1,5 +1,7 @@
 #include "render/MobileDraw.h"
 
+#include "render/EffectArt.h"
+
 #include "config/ConfigOptions.h"
 #include "core/ServiceSlot.h"
 #include "datafiles/DefTables.h"
@@ -27,18 +29,7 @@ using namespace mobileanim;
 
 namespace {
 
-constexpr int GREY_HUE = 995;
 constexpr int NO_BODY_LIMIT = 1000;
-
-struct MobileDrawState {
-    ServiceSlot<MobileDrawServices> services;
-};
-
-MobileDrawState& mobileDrawState()
-{
-    static MobileDrawState s;
-    return s;
-}
 
 // Where a body's frame comes from and how it is placed.
 struct FrameFind {
@@ -207,7 +198,8 @@ bool MountIsLarge(const CMobile& m)
 // Hue bits of a worn item: the partial-hue bit for items whose art keeps its own colours.
 int WornItemHue(const CObj& item, int hue)
 {
-    if (hue != GREY_HUE && (TileData::ItemFlags(item.displayGraphic) & objectdraw::FLAG_PARTIAL_HUE))
+    if (hue != objectdraw::GREY_HUE &&
+        (TileData::ItemFlags(item.displayGraphic) & objectdraw::FLAG_PARTIAL_HUE))
         hue |= render::BLIT_PARTIAL;
     return hue;
 }
@@ -290,14 +282,28 @@ int DefaultActionOf(const CMobile& m)
 
 namespace mobiledraw {
 
+namespace {
+
+struct State {
+    ServiceSlot<MobileDrawServices> services;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
 void SetServices(MobileDrawServices* services)
 {
-    mobileDrawState().services.install(services);
+    state().services.install(services);
 }
 
 MobileDrawServices& Services()
 {
-    return mobileDrawState().services.get();
+    return state().services.get();
 }
 
 int DrawnBody(int body)
@@ -434,7 +440,8 @@ void CalcFrameRect(CMobile& m, render::Rect& out)
     }
 }
 
-void DrawClip(CMobile& m, const render::Rect& clipIn)
+// The mobile, its mount and what it wears.
+void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
 {
     const bool isPlayer = m.IsPlayer();
     const int ownHue = m.hue;
@@ -454,15 +461,16 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
     bool kept = false;
     if (isPlayer) {
         if (hidden)
-            fixedHue = GREY_HUE;
+            fixedHue = objectdraw::GREY_HUE;
     } else {
         const CPlayerMobile* player = CObjectManager::state().lists.player;
         const bool fighting = services.targeting() || (player && player->warMode);
         if ((fighting && services.mobileUnderPointer() == &m) ||
-            (m.serial != 0 && (m.serial == services.combatantSerial() || m.serial == services.highlightSerial())))
+            (m.serial != 0 &&
+             (m.serial == services.combatantSerial() || m.serial == services.highlightSerial())))
             fixedHue = GetNotorietyHue(&m);
         if (hidden)
-            fixedHue = GREY_HUE;
+            fixedHue = objectdraw::GREY_HUE;
         if (services.inConnectionObjectSet(m.serial))
             fixedHue = 8, kept = true;
         if (m.serial != 0 && m.serial == services.pageCustomerSerial()) {
@@ -491,7 +499,7 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
     }
     int hue = fixedHue >= 0 ? fixedHue : baseHue;
     if (!isPlayer && ghostly && !kept)
-        hue = GREY_HUE;
+        hue = objectdraw::GREY_HUE;
 
     if (!BodyHasNoShadow(mf.body) && !(isPlayer && (hidden || m.IsGhost())))
         render::ShadowBlit(mf.mirrored, mf.ax, mf.ay, clip, body.frame->runs);
@@ -505,7 +513,8 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
             const FrameFind mf2 = LayerFrame(m, mf, mount.body, mount.action, true, body.index, true);
             if (mf2.result == FrameFind::FOUND) {
                 render::ShadowBlit(mf.mirrored, mf.ax, mf.ay, clip, mf2.frame->runs);
-                Blit(mf2, mf.mirrored, ghostly && !isPlayer ? GREY_HUE : mount.hue, mf.ax, mf.ay, clip);
+                Blit(mf2, mf.mirrored, ghostly && !isPlayer ? objectdraw::GREY_HUE : mount.hue, mf.ax, mf.ay,
+                     clip);
             }
         } else {
             raise = 0;
@@ -513,7 +522,7 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
         // The mount's look-up chose its own animation set; the rider's frame is found again.
         hue = fixedHue >= 0 ? fixedHue : baseHue;
         if (!isPlayer && ghostly)
-            hue = GREY_HUE;
+            hue = objectdraw::GREY_HUE;
         body = BodyFrame(m, mf);
         if (body.result != FrameFind::FOUND)
             return;
@@ -533,18 +542,26 @@ void DrawClip(CMobile& m, const render::Rect& clipIn)
             return;
         int itemHue;
         if (isPlayer) {
-            itemHue = hidden ? GREY_HUE : (item.hue == 0 && entryHue >= 0 ? entryHue : item.hue);
+            itemHue = hidden ? objectdraw::GREY_HUE : (item.hue == 0 && entryHue >= 0 ? entryHue : item.hue);
             if (!hidden)
                 itemHue = WornItemHue(item, itemHue);
         } else {
             itemHue = fixedHue >= 0 ? fixedHue : (item.hue == 0 && entryHue >= 0 ? entryHue : item.hue);
             if (ghostly && !kept)
-                itemHue = GREY_HUE;
+                itemHue = objectdraw::GREY_HUE;
             else if (fixedHue < 0)
                 itemHue = WornItemHue(item, itemHue);
         }
         Blit(worn, mf.mirrored, itemHue, mf.ax, mf.ay - raise, clip);
     });
+}
+
+void DrawClip(CMobile& m, const render::Rect& clipIn)
+{
+    DrawMobileBody(m, clipIn);
+    // Effects attached to the mobile are drawn over it, centred on its picture.
+    if (m.attachedEffects)
+        render::DrawAttachedEffects(m.attachedEffects, m.ScreenRect(), clipIn);
 }
 
 bool HitTest(const CMobile& mConst, int x, int y)
@@ -566,8 +583,8 @@ bool HitTest(const CMobile& mConst, int x, int y)
         ForEachWornItem(m, mf.facing, false, [&](int layer, const CObj& item) {
             if (hit)
                 return;
-            const int layerBody =
-                layer == CMobile::LAYER_MOUNT ? GetMountBody(item.graphic) : WornItemBody(item, mf.body, nullptr);
+            const int layerBody = layer == CMobile::LAYER_MOUNT ? GetMountBody(item.graphic)
+                                                                : WornItemBody(item, mf.body, nullptr);
             if (layerBody < 0 || (layer != CMobile::LAYER_MOUNT && (layerBody < 400 || layerBody > 999)))
                 return;
             const FrameFind f = LayerFrame(m, mf, layerBody, keptAction, false, 0, false);
@@ -660,7 +677,8 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
     const int body = c.amount;
     int baseHue = c.hue;
     ArtTable* corpseDef = DefTables::Get(DefTables::Corpse);
-    if (corpseDef && c.hue == 0 && body >= 0 && body <= 0xFFFF && corpseDef->HasEntry(static_cast<uint16_t>(body)))
+    if (corpseDef && c.hue == 0 && body >= 0 && body <= 0xFFFF &&
+        corpseDef->HasEntry(static_cast<uint16_t>(body)))
         baseHue = corpseDef->FindEntry(static_cast<uint16_t>(body))->hue;
     if (body >= NO_BODY_LIMIT || DyingMobiles::Contains(c.serial, 0))
         return;
@@ -684,7 +702,7 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
         return;
     }
     const bool ghostPlayer = PlayerIsGhost();
-    const int hue = ghostPlayer ? GREY_HUE : grey ? GREY_HUE : baseHue;
+    const int hue = ghostPlayer ? objectdraw::GREY_HUE : grey ? objectdraw::GREY_HUE : baseHue;
     Blit(f, mirrored, hue, ax, ay, clip);
     if (!IsPeopleBody(converted))
         return;
@@ -706,7 +724,7 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
         if (wf.result != FrameFind::FOUND)
             continue;
         int itemHue = entryHue >= 0 ? entryHue : item->hue;
-        itemHue = ghostPlayer ? GREY_HUE : WornItemHue(*item, itemHue);
+        itemHue = ghostPlayer ? objectdraw::GREY_HUE : WornItemHue(*item, itemHue);
         Blit(wf, mirrored, itemHue, ax, ay, clip);
     }
 }

@@ -9,16 +9,19 @@
 
 class CCorpse;
 class CMobile;
+class CObj;
 
-// What mobile drawing asks of the windows, the network and the messenger: who is under the
-// pointer or fought, which serials the connection marks, the page call's customer. The base
-// marks nothing, so mobiles draw alone (tests, tools, benchmarks).
+// What mobile and object drawing ask of the windows, the network and the messenger: who or what
+// is under the pointer or fought, which serials the connection marks, the page call's customer.
+// The base marks nothing, so the world draws alone (tests, tools, benchmarks).
 class MobileDrawServices {
 public:
     virtual ~MobileDrawServices() = default;
     virtual bool targeting() { return false; }
     // The world view's mobile under the pointer.
     virtual const CMobile* mobileUnderPointer() { return nullptr; }
+    // The world view's object under the pointer, drawn in the highlight hue.
+    virtual const CObj* objectUnderPointer() { return nullptr; }
     virtual uint32_t combatantSerial() { return 0; }
     virtual uint32_t highlightSerial() { return 0; }
     virtual bool inConnectionObjectSet(uint32_t /*serial*/) { return false; }

@@ -2,8 +2,8 @@
 
 #include "config/ConfigOptions.h"
 #include "render/DrawManager.h"
-#include "render/MobileDraw.h"
 #include "render/LandTile.h"
+#include "render/MobileDraw.h"
 #include "render/TransparencyCircle.h"
 #include "render/WorldArt.h"
 #include "world/ContainerObj.h"
@@ -178,7 +178,8 @@ bool HitTest(const CObj& obj, int dx, int dy)
                                    player->locZ, obj.ScreenRect()))
         return false;
     if (obj.IsMobile())
-        return mobiledraw::HitTest(static_cast<const CMobile&>(obj), obj.drawRect.left + dx, obj.drawRect.top + dy);
+        return mobiledraw::HitTest(static_cast<const CMobile&>(obj), obj.drawRect.left + dx,
+                                   obj.drawRect.top + dy);
     if (obj.IsCorpse())
         return mobiledraw::CorpseHitTest(static_cast<const CCorpse&>(obj), obj.drawRect.left + dx,
                                          obj.drawRect.top + dy);
@@ -282,7 +283,11 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     if ((Options::state().ColorOutOfRange && !obj.IsInUpdateRange()) || grey)
         hue = GREY_HUE;
 
-    const bool highlighted = false;
+    // The object under the pointer, or the one whose context menu or status window the pointer
+    // refers to.
+    MobileDrawServices& marks = mobiledraw::Services();
+    const bool highlighted = &obj == marks.objectUnderPointer() ||
+                             (dynamic && dynamic->serial != 0 && dynamic->serial == marks.highlightSerial());
     render::SetCurrentHue(highlighted ? HIGHLIGHT_HUE : hue - 1);
     uint32_t spanFlags = grey ? 0 : flags & (FLAG_PARTIAL_HUE | FLAG_FOLIAGE | FLAG_TRANSLUCENT);
     if (hue > 0 || highlighted)

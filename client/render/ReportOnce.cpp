@@ -9,6 +9,8 @@ namespace render {
 
 namespace {
 
+namespace reportonce {
+
 struct State {
     std::set<std::string> reported;
 };
@@ -19,11 +21,13 @@ State& state()
     return s;
 }
 
+} // namespace reportonce
+
 } // namespace
 
 bool ReportOnce(const char* text, const char* caption)
 {
-    if (!state().reported.insert(text).second)
+    if (!reportonce::state().reported.insert(text).second)
         return false;
     VTReport::error("%s: %s\n", caption, text);
     return true;
@@ -31,7 +35,7 @@ bool ReportOnce(const char* text, const char* caption)
 
 void ResetReportOnce()
 {
-    state().reported.clear();
+    reportonce::state().reported.clear();
 }
 
 } // namespace render

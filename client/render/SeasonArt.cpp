@@ -9,6 +9,8 @@
 
 namespace {
 
+namespace seasonart {
+
 struct State {
     int season = SeasonArtTable::DEFAULT_SEASON;
 };
@@ -18,6 +20,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace seasonart
 
 using LandTable = std::array<int, SeasonArtTable::LAND_IDS>;
 
@@ -142,17 +146,17 @@ const StaticMap& StaticTable(int season)
 
 void SeasonArtTable::SetSeason(int season)
 {
-    state().season = season;
+    seasonart::state().season = season;
 }
 
 int SeasonArtTable::GetSeason()
 {
-    return state().season;
+    return seasonart::state().season;
 }
 
 int SeasonArtTable::RemapLand(int id)
 {
-    State& s = state();
+    seasonart::State& s = seasonart::state();
     const auto& tables = LandTables();
     if (id < 0 || id >= LAND_IDS || s.season < 0 || s.season > 3)
         return id;
@@ -161,7 +165,7 @@ int SeasonArtTable::RemapLand(int id)
 
 int SeasonArtTable::RemapStatic(int graphic)
 {
-    const StaticMap& m = StaticTable(state().season);
+    const StaticMap& m = StaticTable(seasonart::state().season);
     const auto it = m.find(graphic);
     return it == m.end() ? graphic : it->second;
 }

@@ -10,6 +10,8 @@ namespace render {
 
 namespace {
 
+namespace spans {
+
 struct State {
     int currentHue = 0;
     bool stipplePhase = false;
@@ -20,6 +22,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace spans
 
 inline Pixel Translucent(const BlendTable& t, Pixel d, Pixel s)
 {
@@ -97,15 +101,15 @@ inline void Each8Backward(Pixel* dst, const Pixel* src, int count, Vector vector
 
 void SetCurrentHue(int row)
 {
-    state().currentHue = row;
+    spans::state().currentHue = row;
 }
 int GetCurrentHue()
 {
-    return state().currentHue;
+    return spans::state().currentHue;
 }
 void ResetStipplePhase()
 {
-    state().stipplePhase = false;
+    spans::state().stipplePhase = false;
 }
 
 // ---- reference versions: one pixel at a time, exactly as the rules read ----
@@ -121,7 +125,7 @@ void SpanCopy(Pixel* dst, const Pixel* src, int count)
 void RunHue(Pixel* dst, const Pixel* src, int count)
 {
     for (int i = 0; i < count; ++i)
-        dst[i] = HueColorByRed(HueRow(state().currentHue), src[i]);
+        dst[i] = HueColorByRed(HueRow(spans::state().currentHue), src[i]);
 }
 
 void RunBlend75(Pixel* dst, const Pixel* src, int count)
@@ -161,7 +165,7 @@ void SpanHue(Pixel* dst, const Pixel* src, int count)
 {
     for (int i = 0; i < count; ++i)
         if (src[i])
-            dst[i] = HueColorByRed(HueRow(state().currentHue), src[i]);
+            dst[i] = HueColorByRed(HueRow(spans::state().currentHue), src[i]);
 }
 
 void RunTranslucent(Pixel* dst, const Pixel* src, int count)
@@ -185,14 +189,14 @@ void SpanCopy(Pixel* dst, const Pixel* src, int count)
 // knows, so the reference reloads it every pixel.
 void RunHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
-    const uint16_t* __restrict row = HueRow(state().currentHue);
+    const uint16_t* __restrict row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = row[(src[i] >> 10) & 31];
 }
 
 void RunHuePartial(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(state().currentHue);
+    const uint16_t* row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = HuePartial(row, src[i]);
 }
@@ -212,28 +216,28 @@ void RunBlend25(Pixel* dst, const Pixel* src, int count)
 
 void RunHueBlend(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(state().currentHue);
+    const uint16_t* row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = Blend75(dst[i], HueColorByRed(row, src[i]));
 }
 
 void RunHuePartialBlend(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(state().currentHue);
+    const uint16_t* row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = Blend75(dst[i], HuePartial(row, src[i]));
 }
 
 void RunHueGreen(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(state().currentHue);
+    const uint16_t* row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         dst[i] = row[GreenOf(src[i])];
 }
 
 void RunHueGreenTranslucent(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(state().currentHue);
+    const uint16_t* row = HueRow(spans::state().currentHue);
     const BlendTable& t = CurrentBlendTable();
     for (int i = 0; i < count; ++i)
         dst[i] = Translucent(t, dst[i], row[GreenOf(src[i])]);
@@ -261,7 +265,7 @@ void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 
 void SpanStipple(Pixel* dst, const Pixel* src, int count)
 {
-    State& s = state();
+    spans::State& s = spans::state();
     s.stipplePhase = !s.stipplePhase;
     for (int i = s.stipplePhase ? 1 : 0; i < count; i += 2)
         if (src[i])
@@ -284,7 +288,7 @@ void SpanBlendHalf(Pixel* dst, const Pixel* src, int count)
 
 void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
-    const uint16_t* __restrict row = HueRow(state().currentHue);
+    const uint16_t* __restrict row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         if (src[i])
             dst[i] = row[(src[i] >> 10) & 31];
@@ -292,7 +296,7 @@ void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 
 void SpanHuePartialCurrent(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(state().currentHue);
+    const uint16_t* row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         if (src[i])
             dst[i] = HuePartial(row, src[i]);
@@ -300,7 +304,7 @@ void SpanHuePartialCurrent(Pixel* dst, const Pixel* src, int count)
 
 void SpanHueBlend(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(state().currentHue);
+    const uint16_t* row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         if (src[i])
             dst[i] = Blend75(dst[i], HueColorByRed(row, src[i]));
@@ -308,7 +312,7 @@ void SpanHueBlend(Pixel* dst, const Pixel* src, int count)
 
 void SpanHuePartialBlend(Pixel* dst, const Pixel* src, int count)
 {
-    const uint16_t* row = HueRow(state().currentHue);
+    const uint16_t* row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         if (src[i])
             dst[i] = Blend75(dst[i], HuePartial(row, src[i]));
@@ -331,7 +335,7 @@ namespace {
 
 void SpanHuePartialAtCurrent(Pixel* dst, const Pixel* src, int count)
 {
-    SpanHuePartial(dst, src, count, state().currentHue);
+    SpanHuePartial(dst, src, count, spans::state().currentHue);
 }
 
 const SpanKindInfo kSpanKinds[] = {

@@ -28,6 +28,8 @@ struct FontView {
     size_t size = 0;
 };
 
+namespace unicodefont {
+
 struct State {
     FontView fonts[UNICODE_FONTS];
     std::unique_ptr<CMMF> files[UNICODE_FONTS];
@@ -47,28 +49,30 @@ State& state()
     return s;
 }
 
+} // namespace unicodefont
+
 void EnsureLoaded()
 {
-    if (!state().loaded)
+    if (!unicodefont::state().loaded)
         LoadUnicodeFont();
 }
 
 bool Bold()
 {
-    return (state().style & BOLD_BITS) != 0;
+    return (unicodefont::state().style & BOLD_BITS) != 0;
 }
 bool Italic()
 {
-    return (state().style & ITALIC_BITS) != 0;
+    return (unicodefont::state().style & ITALIC_BITS) != 0;
 }
 bool Underlined()
 {
-    return (state().style & UNDERLINE_BITS) != 0;
+    return (unicodefont::state().style & UNDERLINE_BITS) != 0;
 }
 
 const FontView& CurrentFont()
 {
-    State& s = state();
+    unicodefont::State& s = unicodefont::state();
     EnsureLoaded();
     const int f = s.fonts[s.font].data ? s.font : 0;
     return s.fonts[f];
@@ -111,7 +115,7 @@ bool FindGlyph(char16_t unit, Glyph& g)
 int Advance(char16_t unit, bool noGap)
 {
     if (unit == ' ')
-        return state().spaceWidth;
+        return unicodefont::state().spaceWidth;
     Glyph g;
     FindGlyph(unit, g);
     return g.xOffset + g.width + (noGap ? 0 : 1) + (Bold() ? 1 : 0) + (Italic() ? 1 : 0);
@@ -129,7 +133,7 @@ void Underline(Pixel* dst, int pitch, int y, int from, int to, Pixel colour, con
 // Draws one unit with its pen at `pen`; returns the advance (0 for a unit without a glyph).
 int DrawUnit(Pixel* dst, int pitch, char16_t unit, int pen, int y, Pixel colour, const Rect& clip, bool noGap)
 {
-    State& s = state();
+    unicodefont::State& s = unicodefont::state();
     if (unit == ' ') {
         if (Underlined())
             Underline(dst, pitch, y, pen, pen + s.spaceWidth, colour, clip);
@@ -224,7 +228,7 @@ void DrawLine(Pixel* dst, int pitch, const char16_t* text, int length, int x, in
             }
         }
         const Pixel c = codes ? current : colours.at(i);
-        pen += DrawUnit(dst, pitch, unit, pen, y, c, clip, state().noGap);
+        pen += DrawUnit(dst, pitch, unit, pen, y, c, clip, unicodefont::state().noGap);
     }
 }
 
@@ -279,7 +283,7 @@ template <typename OnLine> int ForEachLine(const char16_t* text, int width, OnLi
 
 void LoadUnicodeFont()
 {
-    State& s = state();
+    unicodefont::State& s = unicodefont::state();
     for (int i = 0; i < UNICODE_FONTS; ++i) {
         char name[32];
         if (i == 0)
@@ -309,7 +313,7 @@ void LoadUnicodeFont()
 
 void UnicodeSetFontData(int font, const uint8_t* data, size_t size)
 {
-    State& s = state();
+    unicodefont::State& s = unicodefont::state();
     if (font < 0 || font >= UNICODE_FONTS)
         return;
     s.files[font].reset();
@@ -319,19 +323,19 @@ void UnicodeSetFontData(int font, const uint8_t* data, size_t size)
 
 void UnicodeSetFont(int font)
 {
-    State& s = state();
+    unicodefont::State& s = unicodefont::state();
     EnsureLoaded();
     s.font = font >= 0 && font < UNICODE_FONTS && s.fonts[font].data ? font : 0;
 }
 
 int UnicodeGetFont()
 {
-    return state().font;
+    return unicodefont::state().font;
 }
 
 void UnicodeSetStyle(uint32_t style)
 {
-    State& s = state();
+    unicodefont::State& s = unicodefont::state();
     s.savedFont = s.font;
     s.savedStyle = s.style;
     s.style = style;
@@ -340,30 +344,30 @@ void UnicodeSetStyle(uint32_t style)
 
 void UnicodeRestoreStyle()
 {
-    State& s = state();
+    unicodefont::State& s = unicodefont::state();
     UnicodeSetFont(s.savedFont);
     s.style = s.savedStyle;
 }
 
 uint32_t UnicodeGetStyle()
 {
-    return state().style;
+    return unicodefont::state().style;
 }
 
 bool AreUnicodeFontsLoaded()
 {
-    return state().loaded;
+    return unicodefont::state().loaded;
 }
 
 UnicodeTextState UnicodeGetTextState()
 {
-    const State& s = state();
+    const unicodefont::State& s = unicodefont::state();
     return UnicodeTextState{s.font, s.style, s.savedFont, s.savedStyle};
 }
 
 void UnicodeSetTextState(const UnicodeTextState& t)
 {
-    State& s = state();
+    unicodefont::State& s = unicodefont::state();
     UnicodeSetFont(t.font);
     s.style = t.style;
     s.savedFont = t.savedFont;
@@ -371,11 +375,11 @@ void UnicodeSetTextState(const UnicodeTextState& t)
 }
 void UnicodeSetColorCodes(bool on)
 {
-    state().colourCodes = on;
+    unicodefont::state().colourCodes = on;
 }
 bool UnicodeGetColorCodes()
 {
-    return state().colourCodes;
+    return unicodefont::state().colourCodes;
 }
 
 const uint8_t* UnicodeGetGlyph(char16_t unit, int* xOffset, int* yOffset, int* width, int* height)
@@ -383,7 +387,7 @@ const uint8_t* UnicodeGetGlyph(char16_t unit, int* xOffset, int* yOffset, int* w
     Glyph g;
     const bool found = unit != ' ' && FindGlyph(unit, g);
     if (unit == ' ')
-        g.width = state().spaceWidth;
+        g.width = unicodefont::state().spaceWidth;
     if (xOffset)
         *xOffset = g.xOffset;
     if (yOffset)
@@ -403,7 +407,7 @@ bool UnicodeHasGlyph(char16_t unit)
 
 int UnicodeCharWidth(char16_t unit)
 {
-    return Advance(unit, state().noGap);
+    return Advance(unit, unicodefont::state().noGap);
 }
 
 int UnicodeStringWidth(const char16_t* text)
@@ -520,7 +524,8 @@ void UnicodeDrawString(Pixel* dst, int pitch, const char16_t* text, int x, int y
 {
     if (!text || !dst)
         return;
-    DrawLine(dst, pitch, text, Length(text), x, y, LineColours{colour}, clip, state().colourCodes);
+    DrawLine(dst, pitch, text, Length(text), x, y, LineColours{colour}, clip,
+             unicodefont::state().colourCodes);
 }
 
 void UnicodeDrawStringSelected(Pixel* dst, int pitch, const char16_t* text, int x, int y, Pixel colour,
@@ -577,7 +582,8 @@ void DrawWrapped(Pixel* dst, int width, int pitch, const char16_t* text, int x, 
 void UnicodeDrawStringWrap(Pixel* dst, int width, int pitch, const char16_t* text, int x, int y, Pixel colour,
                            const Rect& clip, bool centre)
 {
-    DrawWrapped(dst, width, pitch, text, x, y, LineColours{colour}, clip, centre, state().colourCodes);
+    DrawWrapped(dst, width, pitch, text, x, y, LineColours{colour}, clip, centre,
+                unicodefont::state().colourCodes);
 }
 
 void UnicodeDrawStringWrapSelected(Pixel* dst, int width, int pitch, const char16_t* text, int x, int y,
@@ -589,24 +595,24 @@ void UnicodeDrawStringWrapSelected(Pixel* dst, int width, int pitch, const char1
 
 int UnicodeGetSpaceWidth()
 {
-    return state().spaceWidth;
+    return unicodefont::state().spaceWidth;
 }
 
 void UnicodeSetSpaceWidth(int width)
 {
     if (width <= 0 || width > 20)
         ReportOnce("Unreasonable width of space character.", "UnicodeSetSpaceWidth()");
-    state().spaceWidth = width;
+    unicodefont::state().spaceWidth = width;
 }
 
 void UnicodeSetNoCharGap(bool on)
 {
-    state().noGap = on;
+    unicodefont::state().noGap = on;
 }
 
 bool UnicodeGetNoCharGap()
 {
-    return state().noGap;
+    return unicodefont::state().noGap;
 }
 
 } // namespace render

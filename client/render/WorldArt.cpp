@@ -20,6 +20,8 @@ public:
     bool PlayerIsGhost() override { return false; }
 };
 
+namespace worldart {
+
 struct State {
     EmptySource empty;
     WorldArtSource* source = nullptr;
@@ -31,16 +33,18 @@ State& state()
     return s;
 }
 
+} // namespace worldart
+
 } // namespace
 
 void SetWorldArtSource(WorldArtSource* source)
 {
-    state().source = source;
+    worldart::state().source = source;
 }
 
 WorldArtSource& WorldArt()
 {
-    State& s = state();
+    worldart::State& s = worldart::state();
     return s.source ? *s.source : s.empty;
 }
 

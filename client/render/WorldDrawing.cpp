@@ -77,6 +77,8 @@ private:
     std::unordered_map<int, KeptTexture> m_textures;
 };
 
+namespace worlddrawing {
+
 struct State {
     DataFileArt source;
     WorldObjectPainter painter;
@@ -88,11 +90,13 @@ State& state()
     return s;
 }
 
+} // namespace worlddrawing
+
 } // namespace
 
 WorldArtSource& DataFileWorldArt()
 {
-    return state().source;
+    return worlddrawing::state().source;
 }
 
 } // namespace render
@@ -129,6 +133,6 @@ void InstallWorldDrawing(int screenWidth, int screenHeight, LandTileMaker landMa
     DirtyRects::SetScreenSize(screenWidth, screenHeight);
     TransparencyCircle::Init(screenWidth, screenHeight);
     render::SetWorldArtSource(&render::DataFileWorldArt());
-    ObjectPainter::Install(&render::state().painter);
+    ObjectPainter::Install(&render::worlddrawing::state().painter);
     MapManager::SetLandTileMaker(landMaker);
 }

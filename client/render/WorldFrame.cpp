@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace worldframe {
+
 struct State {
     ServiceSlot<WorldFrameServices> services;
 };
@@ -19,6 +21,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace worldframe
 
 inline render::Pixel Darker555(render::Pixel p)
 {
@@ -53,12 +57,12 @@ void DarkenRun(render::Pixel* p, int count)
 
 void WorldFrame::SetServices(WorldFrameServices* services)
 {
-    state().services.install(services);
+    worldframe::state().services.install(services);
 }
 
 WorldFrameServices& WorldFrame::Services()
 {
-    return state().services.get();
+    return worldframe::state().services.get();
 }
 
 void WorldFrame::StartDeadScreen()

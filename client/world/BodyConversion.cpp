@@ -11,6 +11,8 @@ namespace {
 
 constexpr size_t LINE_LIMIT = 255;
 
+namespace bodyconversion {
+
 struct State {
     std::vector<std::array<int, 2>> rows =
         std::vector<std::array<int, 2>>(BodyConversionTable::ROWS, {-1, -1});
@@ -22,6 +24,8 @@ State& state()
     return s;
 }
 
+} // namespace bodyconversion
+
 void parseLine(const char* line)
 {
     if (line[0] == '\0' || line[0] == '#' || line[0] == '\r' || line[0] == '\n')
@@ -31,7 +35,7 @@ void parseLine(const char* line)
         return;
     if (body < 0 || body >= BodyConversionTable::ROWS)
         return;
-    state().rows[body] = {second, third};
+    bodyconversion::state().rows[body] = {second, third};
 }
 
 } // namespace
@@ -69,12 +73,12 @@ void BodyConversionTable::Parse(const char* text)
 
 void BodyConversionTable::Reset()
 {
-    state().rows.assign(ROWS, {-1, -1});
+    bodyconversion::state().rows.assign(ROWS, {-1, -1});
 }
 
 int BodyConversionTable::Get(int body, int column)
 {
     if (body < 0 || body >= ROWS || column < 0 || column > 1)
         return -1;
-    return state().rows[body][column];
+    return bodyconversion::state().rows[body][column];
 }

@@ -15,6 +15,8 @@ const FacetInfo FACETS[FACET_COUNT + 1] = {
     {"Unknown", 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, 0},
 };
 
+namespace facetlist {
+
 struct State {
     int currentFacet = 0;
 };
@@ -24,6 +26,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace facetlist
 
 // The row of an id, with the accessor's own log line when the id is not a facet.
 const FacetInfo& checkedRow(const char* accessor, int id)
@@ -47,12 +51,12 @@ const FacetInfo& GetFacetInfo(int id)
 
 int GetCurrentFacet()
 {
-    return state().currentFacet;
+    return facetlist::state().currentFacet;
 }
 
 void SetCurrentFacet(int id)
 {
-    State& s = state();
+    facetlist::State& s = facetlist::state();
     if (!IsValidFacetId(id)) {
         VTReport::error("SetCurrentFacet: Unknown facet %d; staying on facet %d.\n", id, s.currentFacet);
         return;
@@ -64,7 +68,7 @@ bool GetUsesNotoQueryByFacetId()
 {
     if (ClientFeatureFlags::state().notorietyQueries)
         return true;
-    return checkedRow("GetUsesNotoQueryByFacetId", state().currentFacet).notorietyQuery != 0;
+    return checkedRow("GetUsesNotoQueryByFacetId", facetlist::state().currentFacet).notorietyQuery != 0;
 }
 
 #define VT_FACET_ACCESSOR(name, column)                                                                      \

@@ -1,6 +1,10 @@
 #include "world/FeatureFlags.h"
 
+#include "config/ConfigOptions.h"
 #include "datafiles/CDHDCache.h"
+
+#include <algorithm>
+#include <iterator>
 
 ClientFeatureFlags::State& ClientFeatureFlags::state()
 {
@@ -16,6 +20,13 @@ void ClientFeatureFlags::SetFromCharList(uint32_t flags)
     s.contextMenus = (flags & 0x08) ? 1 : 0;
     s.singleCharacter = (flags & 0x10) ? 1 : 0;
     s.itemProperties = (flags & 0x20) ? 1 : 0;
+}
+
+bool ClientFeatureFlags::ItemPropertiesOn()
+{
+    const auto& address = Options::state().EditServerAddress;
+    return state().itemProperties ||
+           std::any_of(std::begin(address), std::end(address), [](uint8_t b) { return b != 0; });
 }
 
 void ClientFeatureFlags::SetMask(uint32_t mask)

@@ -28,6 +28,9 @@ public:
     static bool Test(uint32_t bits);
     // Kind 1: the first extra animation files, kind 2: the second; both need their files and bit.
     static bool HasAnimSet(int kind);
+    // The item-properties switch of the character list, or a direct game-server address in the
+    // settings: the newer message forms and the item-property window.
+    static bool ItemPropertiesOn();
     // Back to the state before any server message (tests, a fresh client).
     static void Reset();
 };

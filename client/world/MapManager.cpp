@@ -21,6 +21,8 @@
 
 namespace {
 
+namespace mapmanager {
+
 struct State {
     int centreX = 0, centreY = 0, centreZ = 0;
     int width = 0, height = 0, blocksX = 0, blocksY = 0, rwrap = 0, bwrap = 0;
@@ -41,9 +43,11 @@ State& state()
     return s;
 }
 
+} // namespace mapmanager
+
 void copyFacet(int id)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     const FacetInfo& f = GetFacetInfo(id);
     s.width = f.width;
     s.height = f.height;
@@ -57,7 +61,7 @@ void copyFacet(int id)
 
 void forgetWindow()
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     std::fill(std::begin(s.slots), std::end(s.slots), -1);
     s.baseX = s.baseY = MapManager::FORGOTTEN;
 }
@@ -69,13 +73,13 @@ int floorDiv8(int v)
 
 bool insideMap(int x, int y)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     return x >= 0 && y >= 0 && x < s.width && y < s.height;
 }
 
 int32_t blockOf(int x, int y)
 {
-    return (x / 8) * state().blocksY + (y / 8);
+    return (x / 8) * mapmanager::state().blocksY + (y / 8);
 }
 
 // The 3-byte cell of a block read from the map: false when the block is missing.
@@ -164,7 +168,7 @@ bool hasLandAt(int x, int y)
 
 void MapManager::startup()
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     VTReport::message("MapManager::startup: begin.\n");
     s.centreX = s.centreY = s.centreZ = 0;
     s.rectangle = s.rectangleBlocks = MapManager::Rectangle{};
@@ -181,7 +185,7 @@ void MapManager::Reset()
 
 void MapManager::SetFacet(int id)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     if (!IsValidFacetId(id)) {
         VTReport::error("MapManager::SetFacet: Unknown facet %d; the facet stays %d.\n", id, s.facet);
         return;
@@ -197,30 +201,31 @@ void MapManager::SetFacet(int id)
 
 int MapManager::Facet()
 {
-    return state().facet;
+    return mapmanager::state().facet;
 }
 
 int MapManager::CentreX()
 {
-    return state().centreX;
+    return mapmanager::state().centreX;
 }
 
 int MapManager::CentreY()
 {
-    return state().centreY;
+    return mapmanager::state().centreY;
 }
 
 int MapManager::CentreZ()
 {
-    return state().centreZ;
+    return mapmanager::state().centreZ;
 }
 
 void MapManager::SetPosition(int x, int y, int z)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     DrawManager::RedrawAll();
     if (x == -1)
         return;
+    CObjectManager::Services().mapCentreSet();
     s.centreX = x;
     s.centreY = y;
     s.centreZ = z;
@@ -231,7 +236,7 @@ void MapManager::SetPosition(int x, int y, int z)
 
 void MapManager::SetPosition(int x, int y, int z, int32_t rectangleKey)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     if (rectangleKey != s.rectangleKey) {
         s.rectangleKey = rectangleKey;
         const Rectangle& r = s.rectangle;
@@ -242,27 +247,27 @@ void MapManager::SetPosition(int x, int y, int z, int32_t rectangleKey)
 
 void MapManager::SetMapRectangle(const Rectangle& cells)
 {
-    state().rectangle = cells;
+    mapmanager::state().rectangle = cells;
 }
 
 MapManager::Rectangle MapManager::MapRectangle()
 {
-    return state().rectangle;
+    return mapmanager::state().rectangle;
 }
 
 MapManager::Rectangle MapManager::MapRectangleBlocks()
 {
-    return state().rectangleBlocks;
+    return mapmanager::state().rectangleBlocks;
 }
 
 int32_t MapManager::MapRectangleKey()
 {
-    return state().rectangleKey;
+    return mapmanager::state().rectangleKey;
 }
 
 void MapManager::MoveCentre(int dx, int dy, int z)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     if (s.centreX < s.rwrap) {
         const int x = s.centreX + dx, y = s.centreY + dy;
         s.centreX = WrapFacetCoordinate(x, s.rwrap);
@@ -312,7 +317,7 @@ void MapManager::ShiftDrawItems(int dx, int dy)
 
 void MapManager::Refresh()
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     DrawManager::ScrollDrawTable(s.centreX, s.centreY);
     UpdateStaticsWindow();
     bool wrapped = s.centreX < s.rwrap;
@@ -371,18 +376,18 @@ int MapManager::Season()
 
 void MapManager::EnableBlockCheck()
 {
-    state().blockCheck = true;
+    mapmanager::state().blockCheck = true;
 }
 
 bool MapManager::BlockCheckEnabled()
 {
-    return state().blockCheck;
+    return mapmanager::state().blockCheck;
 }
 
 void MapManager::ChangeSeason(int season)
 {
     // Taken before the rebuild: the map value in force when the change arrived.
-    const int32_t key = state().rectangleKey;
+    const int32_t key = mapmanager::state().rectangleKey;
     SeasonArtTable::SetSeason(season);
     DrawManager::state().viewOffsetX = 0;
     DrawManager::state().viewOffsetY = 0;
@@ -401,7 +406,7 @@ void MapManager::ChangeSeason(int season)
 
 void MapManager::UpdateStaticsWindow()
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     int baseX = floorDiv8(s.centreX - VIEW_RADIUS);
     int baseY = floorDiv8(s.centreY - VIEW_RADIUS);
     if (baseX == s.baseX && baseY == s.baseY)
@@ -460,17 +465,17 @@ void MapManager::UpdateStaticsWindow()
 
 const int32_t* MapManager::WindowSlots()
 {
-    return state().slots;
+    return mapmanager::state().slots;
 }
 
 int MapManager::StaticsBlocksRead()
 {
-    return state().blocksRead;
+    return mapmanager::state().blocksRead;
 }
 
 int MapManager::GetDistance(int x1, int y1, int x2, int y2)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     if ((x1 >= s.rwrap) != (x2 >= s.rwrap))
         return 9999;
     int dx = std::abs(x1 - x2);
@@ -484,7 +489,7 @@ int MapManager::GetDistance(int x1, int y1, int x2, int y2)
 
 int MapManager::GetLandZ(int x, int y)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     x = WrapFacetCoordinate(x, s.width);
     y = WrapFacetCoordinate(y, s.height);
     uint16_t tile;
@@ -511,7 +516,7 @@ int MapManager::GetLandTileId(int x, int y)
 
 bool MapManager::GetMapBlock(int32_t block, uint8_t out[MAP_BLOCK_SIZE])
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     if (block < 0 || block >= s.blocksX * s.blocksY)
         return false;
     const FacetInfo& f = GetFacetInfo(s.facet);
@@ -529,7 +534,7 @@ bool MapManager::GetMapBlock(int32_t block, uint8_t out[MAP_BLOCK_SIZE])
 
 std::vector<uint8_t> MapManager::GetStaticsBlock(int32_t block)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     if (block < 0 || block >= s.blocksX * s.blocksY)
         return {};
     const FacetInfo& f = GetFacetInfo(s.facet);
@@ -570,21 +575,21 @@ bool MapManager::LineOfSight(int x1, int y1, int z1, int x2, int y2, int z2, uin
 
 LandCell MapManager::ComputeLandCellWrapped(int x, int y)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     const int cx = WrapFacetCoordinate(x, s.rwrap), cy = WrapFacetCoordinate(y, s.bwrap);
     return finishLandCell(x, y, cx, cy, landIdAt(cx, cy));
 }
 
 LandCell MapManager::ComputeLandCell(int x, int y)
 {
-    State& s = state();
+    mapmanager::State& s = mapmanager::state();
     uint16_t id = (x < s.rwrap || x >= s.width || y < 0 || y >= s.bwrap) ? OUTSIDE_WRAP_LAND : landIdAt(x, y);
     return finishLandCell(x, y, x, y, id);
 }
 
 void MapManager::SetLandTileMaker(LandTileMaker maker)
 {
-    state().landMaker = maker ? maker : NewLandCellItem;
+    mapmanager::state().landMaker = maker ? maker : NewLandCellItem;
 }
 
 void MapManager::RedrawLand(const std::vector<int>& landIds)

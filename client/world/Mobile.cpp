@@ -36,17 +36,6 @@ const StatuetteArt STATUETTES[] = {
     {228, 24865}, {238, 24867}, {291, 24870}, {292, 24871},
 };
 
-struct MobileServiceState {
-    mobiles::State state;
-    ServiceSlot<MobileServices> services;
-};
-
-MobileServiceState& mobileServiceState()
-{
-    static MobileServiceState s;
-    return s;
-}
-
 constexpr int DIR_X[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int DIR_Y[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr uint32_t IDLE_AFTER_MS = 2000;
@@ -154,17 +143,18 @@ namespace mobiles {
 
 State& state()
 {
-    return mobileServiceState().state;
+    static State s;
+    return s;
 }
 
 void SetServices(MobileServices* services)
 {
-    mobileServiceState().services.install(services);
+    state().services.install(services);
 }
 
 MobileServices& Services()
 {
-    return mobileServiceState().services.get();
+    return state().services.get();
 }
 
 const char* AttackWarningText()

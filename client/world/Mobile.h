@@ -3,12 +3,14 @@
 // CPlayerMobile, the one player, whose steps are the walk queue's.
 #pragma once
 
+#include "core/ServiceSlot.h"
 #include "world/ContainerObj.h"
 
 #include <cstdint>
 
 struct MobileMarkNode;
 class CSequence;
+struct AttachedEffectArt;
 
 struct QueuedStep {
     int16_t x = 0;
@@ -93,7 +95,8 @@ public:
     uint16_t actionFrame = 0, actionFrameCount = 0, action = 0, actionTimer = 0, actionDelay = 0;
     uint16_t actionReverse = 0, actionRepeat = 0, actionRepeatCount = 0, actionLastFrame = 0;
     MobileMarkNode* markNode = nullptr;
-    void* attachedEffects = nullptr;
+    // The first effect attached to this mobile; the others follow through their links.
+    AttachedEffectArt* attachedEffects = nullptr;
     // The sequence whose animation node this mobile plays; it moves on when the animation stops.
     CSequence* sequence = nullptr;
     int32_t animValues[3] = {};
@@ -161,6 +164,7 @@ struct State {
     uint8_t warningStyle = 1;
     uint32_t lastSkillUsed = 0;
     bool framesPerTileReported = false;
+    ServiceSlot<MobileServices> services;
 };
 State& state();
 void SetServices(MobileServices* services);

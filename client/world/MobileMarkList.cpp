@@ -4,6 +4,8 @@
 
 namespace {
 
+namespace marklist {
+
 struct State {
     MobileMarkNode* markHead = nullptr;
     MobileMarkNode* markTail = nullptr;
@@ -14,6 +16,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace marklist
 
 // The mobile forgets its node and is drawn again without its mark.
 void forget(MobileMarkNode* node)
@@ -26,7 +30,7 @@ void forget(MobileMarkNode* node)
 
 void unlink(MobileMarkNode* node)
 {
-    State& s = state();
+    marklist::State& s = marklist::state();
     (node->prev ? node->prev->next : s.markHead) = node->next;
     (node->next ? node->next->prev : s.markTail) = node->prev;
     node->next = node->prev = nullptr;
@@ -36,13 +40,13 @@ void unlink(MobileMarkNode* node)
 
 void MobileMarkList::Init()
 {
-    State& s = state();
+    marklist::State& s = marklist::state();
     s.markHead = s.markTail = nullptr;
 }
 
 MobileMarkNode* MobileMarkList::Find(const CMobile* mobile)
 {
-    for (MobileMarkNode* node = state().markHead; node; node = node->next)
+    for (MobileMarkNode* node = marklist::state().markHead; node; node = node->next)
         if (node->mobile == mobile)
             return node;
     return nullptr;
@@ -59,7 +63,7 @@ void MobileMarkList::Remove(MobileMarkNode* node)
 
 void MobileMarkList::FreeAll()
 {
-    while (MobileMarkNode* node = state().markHead) {
+    while (MobileMarkNode* node = marklist::state().markHead) {
         forget(node);
         unlink(node);
         delete node;

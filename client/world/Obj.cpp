@@ -20,6 +20,8 @@
 
 namespace {
 
+namespace objs {
+
 struct State {
     ObjectPainter* painter = nullptr;
 };
@@ -29,6 +31,8 @@ State& state()
     static State s;
     return s;
 }
+
+} // namespace objs
 
 const ArtTableEntry* artRemapEntry(int graphic)
 {
@@ -79,12 +83,12 @@ void insertIntoContents(CContainerObj* container, CObj* before, CObj* item)
 
 void ObjectPainter::Install(ObjectPainter* painter)
 {
-    state().painter = painter;
+    objs::state().painter = painter;
 }
 
 ObjectPainter* ObjectPainter::Installed()
 {
-    return state().painter;
+    return objs::state().painter;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -120,7 +124,7 @@ void CObj::Release()
 
 void CObj::UpdateRect()
 {
-    State& st = state();
+    objs::State& st = objs::state();
     if (st.painter) {
         st.painter->UpdateRect(*this);
         return;
@@ -133,7 +137,7 @@ void CObj::UpdateRect()
 
 bool CObj::HitTest(int dx, int dy) const
 {
-    State& s = state();
+    objs::State& s = objs::state();
     if (designState == 4 || designState == 8)
         return false;
     if (s.painter)
@@ -155,7 +159,7 @@ void CObj::AddToDrawList()
 
 void CObj::DrawClip(const render::Rect& clip)
 {
-    State& s = state();
+    objs::State& s = objs::state();
     if (s.painter)
         s.painter->DrawClip(*this, clip);
 }

@@ -4,6 +4,7 @@
 // without limit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>

@@ -14,17 +14,6 @@
 
 namespace {
 
-struct Installed {
-    UpdateRangeServices base;
-    UpdateRangeServices* services = &base;
-};
-
-Installed& installed()
-{
-    static Installed s;
-    return s;
-}
-
 // Named apart from the handlers' own Player(): both can meet in one unity batch.
 CPlayerMobile* RangePlayer()
 {
@@ -63,12 +52,12 @@ UpdateRange::State& UpdateRange::state()
 
 void UpdateRange::SetServices(UpdateRangeServices* services)
 {
-    installed().services = services ? services : &installed().base;
+    state().services.install(services);
 }
 
 UpdateRangeServices& UpdateRange::Services()
 {
-    return *installed().services;
+    return state().services.get();
 }
 
 int UpdateRange::Clamp(int range)
@@ -88,7 +77,7 @@ int UpdateRange::CurrentRange()
 
 void UpdateRange::Reset()
 {
-    state() = State{};
+    static_cast<Range&>(state()) = Range{};
     if (CPlayerMobile* player = RangePlayer())
         player->ResetUpdateRange();
 }

@@ -4,6 +4,8 @@
 // can be drawn in an out-of-range colour, and what changes colour is redrawn.
 #pragma once
 
+#include "core/ServiceSlot.h"
+
 #include <cstdint>
 
 // What the update range asks of the layers above. The base is never in the game world (so
@@ -25,7 +27,8 @@ public:
     static constexpr int MAX_RANGE = 18;
     static constexpr uint32_t SEND_INTERVAL_MS = 750;
 
-    struct State {
+    // What Reset clears.
+    struct Range {
         int desired = MAX_RANGE;
         bool automatic = true;
         bool pending = false;
@@ -36,6 +39,9 @@ public:
         int colourX = -1;
         int colourY = -1;
         bool force = true;
+    };
+    struct State : Range {
+        ServiceSlot<UpdateRangeServices> services;
     };
     static State& state();
 

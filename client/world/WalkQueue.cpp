@@ -25,17 +25,6 @@ constexpr int HEADROOM = 16;
 // Predicted positions west of this column wrap with the facet.
 constexpr int WRAP_LIMIT_X = 5120;
 
-struct WalkServiceSlot {
-    ServiceSlot<WalkServices> services;
-    bool ctrlHeld = false;
-};
-
-WalkServiceSlot& walkServiceSlot()
-{
-    static WalkServiceSlot s;
-    return s;
-}
-
 CPlayerMobile* WalkingPlayer()
 {
     return CObjectManager::state().lists.player;
@@ -135,7 +124,8 @@ StepRecord& AppendRecord(WalkQueue::State& s, const CPlayerMobile& player, int d
     rec.sequence = s.sequence;
     rec.confirmed = 0;
     rec.run = run ? 1 : 0;
-    rec.facing = static_cast<uint8_t>(s.pending == 0 ? (player.direction & 7) : s.records[s.pending - 1].direction);
+    rec.facing =
+        static_cast<uint8_t>(s.pending == 0 ? (player.direction & 7) : s.records[s.pending - 1].direction);
     rec.sendTime = GetTime();
     rec.targetZ = static_cast<int8_t>(z);
     rec.direction = static_cast<uint8_t>(direction);
@@ -231,17 +221,17 @@ WalkQueue::State& WalkQueue::state()
 
 void WalkQueue::SetServices(WalkServices* services)
 {
-    walkServiceSlot().services.install(services);
+    state().services.install(services);
 }
 
 WalkServices& WalkQueue::Services()
 {
-    return walkServiceSlot().services.get();
+    return state().services.get();
 }
 
 void WalkQueue::SetCtrlHeld(bool held)
 {
-    walkServiceSlot().ctrlHeld = held;
+    state().ctrlHeld = held;
 }
 
 void WalkQueue::Clear()
@@ -335,7 +325,8 @@ int WalkQueue::BuildCellStack(CellStackEntry* out, int x, int y, int mode)
         player->stamina != player->staminaMax) {
         for (CMobile* m = CObjectManager::state().lists.mobileList.head; m && count < MAX_CELL_STACK - 1;
              m = m->nextMobile) {
-            if (m == player || m->detached || m->locX != x || m->locY != y || m->IsGhost() || (m->statusFlags & 0x10))
+            if (m == player || m->detached || m->locX != x || m->locY != y || m->IsGhost() ||
+                (m->statusFlags & 0x10))
                 continue;
             CellStackEntry e;
             e.kind = CellStackEntry::SOLID;
@@ -526,7 +517,7 @@ void WalkQueue::StepFromKey(int screenDirection, uint32_t flags)
 {
     StopFollowing();
     const State& s = state();
-    const int run = walkServiceSlot().ctrlHeld ? 1 : 0;
+    const int run = s.ctrlHeld ? 1 : 0;
     if (flags & 0x40000000u) {
         if (s.animIndex == s.pending && !s.blocked)
             RequestStep(screenDirection, run, 1);
@@ -723,8 +714,8 @@ void WalkQueue::PathfindTo(int x, int y, int z)
     char text[64];
     std::snprintf(text, sizeof text, "%d %d %d", x, y, z);
     Services().overheadText(player, text);
-    PathNode* goal = PathManager::FindPath(MapManager::CentreX(), MapManager::CentreY(), MapManager::CentreZ(), x,
-                                           y, z, 500, 1);
+    PathNode* goal = PathManager::FindPath(MapManager::CentreX(), MapManager::CentreY(),
+                                           MapManager::CentreZ(), x, y, z, 500, 1);
     if (!goal) {
         PathManager::StopWalker();
         return;
@@ -743,7 +734,8 @@ int GetPlayerDrawZ(CPlayerMobile& player)
     DrawManager::State& ds = DrawManager::state();
     const int halfW = render::GraphicManager::GetHalfScreenWidth();
     const int halfH = render::GraphicManager::GetHalfScreenHeight();
-    ds.viewOffsetX = (player.locX - player.locY + DrawManager::FacetWidth()) * 22 - (halfW - 1) + s.stepOffsetX;
+    ds.viewOffsetX =
+        (player.locX - player.locY + DrawManager::FacetWidth()) * 22 - (halfW - 1) + s.stepOffsetX;
 
     int refX = player.locX, refY = player.locY, refZ = player.locZ;
     int m = s.frameCounter;

@@ -5,6 +5,8 @@
 // mobiles on stairs and during falls, and the view offset that keeps the player in the middle.
 #pragma once
 
+#include "core/ServiceSlot.h"
+
 #include <cstdint>
 
 class CDrawItem;
@@ -92,6 +94,9 @@ public:
         int fallStartZ = 0;
         int fallTargetZ = 0;
         int pathfindCountdown = 20;
+        // Ctrl held asks for running.
+        bool ctrlHeld = false;
+        ServiceSlot<WalkServices> services;
     };
     static State& state();
 

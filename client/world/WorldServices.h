@@ -44,6 +44,8 @@ public:
     virtual bool openAmountWindow(CDynamicObj*) { return false; }
     virtual void startDrag(CDynamicObj*) {}
     virtual void radarChanged() {}
+    // The map centre was set: every graphic effect goes.
+    virtual void mapCentreSet() {}
 
     // Overhead labels.
     virtual bool hasLabels(const CObj*) { return false; }

@@ -14,6 +14,8 @@
 
 namespace {
 
+namespace clientsock {
+
 struct State {
     bool quiet = false;
     bool haveStoredSeed = false;
@@ -26,28 +28,30 @@ State& state()
     return s;
 }
 
+} // namespace clientsock
+
 } // namespace
 
 void CClientSock::SetQuiet(bool on)
 {
-    state().quiet = on;
+    clientsock::state().quiet = on;
 }
 
 bool CClientSock::IsQuiet()
 {
-    return state().quiet;
+    return clientsock::state().quiet;
 }
 
 void CClientSock::SetStoredSeed(uint32_t seed)
 {
-    state().storedSeed = seed;
-    state().haveStoredSeed = true;
+    clientsock::state().storedSeed = seed;
+    clientsock::state().haveStoredSeed = true;
 }
 
 void CClientSock::ClearStoredSeed()
 {
-    state().haveStoredSeed = false;
-    state().storedSeed = 0;
+    clientsock::state().haveStoredSeed = false;
+    clientsock::state().storedSeed = 0;
 }
 
 CClientSock::CClientSock(TrafficClock clock) : CMeteredSocket(clock), m_send(new uint8_t[SEND_BUFFER_SIZE]) {}
@@ -158,9 +162,9 @@ int CClientSock::Connect(uint32_t address, uint16_t port)
         return 1;
     }
     m_encrypted = true;
-    if (!state().haveStoredSeed)
+    if (!clientsock::state().haveStoredSeed)
         SetStoredSeed(GetLocalAddress());
-    const uint32_t seed = state().storedSeed;
+    const uint32_t seed = clientsock::state().storedSeed;
     m_login.Init(seed, settings.keys);
     const uint8_t wire[4] = {(uint8_t)(seed >> 24), (uint8_t)(seed >> 16), (uint8_t)(seed >> 8),
                              (uint8_t)seed};
@@ -198,7 +202,7 @@ void CClientSock::QueuePacket(const uint8_t* message, uint32_t available)
 bool CClientSock::Flush()
 {
     if (!IsOpen()) {
-        if (!state().quiet)
+        if (!clientsock::state().quiet)
             OnConnectionLost("dunno, select with invalid socket");
         return false;
     }
@@ -242,7 +246,7 @@ void CClientSock::FlushAll()
 void CClientSock::Poll()
 {
     if (!IsOpen()) {
-        if (!state().quiet)
+        if (!clientsock::state().quiet)
             OnConnectionLost("dunno, select with invalid socket");
         return;
     }

@@ -14,6 +14,8 @@ struct HuffmanEntry {
     uint8_t bits;
 };
 
+namespace huffmantable {
+
 struct State {
     HuffmanEntry lookup[1 << MAX_CODE_BITS];
     bool built = false;
@@ -25,11 +27,13 @@ State& state()
     return s;
 }
 
+} // namespace huffmantable
+
 } // namespace
 
 void BuildHuffmanTree()
 {
-    State& st = state();
+    huffmantable::State& st = huffmantable::state();
     if (st.built)
         return;
     for (int s = 0; s < HUFFMAN_SYMBOL_COUNT; ++s) {
@@ -46,7 +50,7 @@ HuffmanStatus HuffmanDecodeMessage(const uint8_t* in, uint32_t inLength, uint32_
                                    uint32_t outCapacity, uint32_t& outLen)
 {
     BuildHuffmanTree();
-    const HuffmanEntry* lookup = state().lookup;
+    const HuffmanEntry* lookup = huffmantable::state().lookup;
     uint64_t pos = bitPos;
     if (pos >= (uint64_t)inLength * 8)
         return HuffmanStatus::NeedMore;

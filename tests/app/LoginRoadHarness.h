@@ -29,6 +29,25 @@ struct QuietConnections : AppConnectionServices {
     void sleep(uint32_t) override {}
 };
 
+// Screens that take the first server and play the first character at once, so a scenario walks
+// the road without a player.
+struct FirstChoiceScreens : LoginScreens {
+    void openServerList() override { LoginControl::SelectServer(LoginState::state().servers.front().index); }
+    void openCharacterSelection() override { LoginControl::PlayCharacter(0); }
+};
+
+// The shell's login services, noting world entry, without a window title or a system line.
+struct EnteringLoginServices : AppLoginServices {
+    bool entered = false;
+    void enterWorld() override
+    {
+        AppLoginServices::enterWorld();
+        entered = true;
+    }
+    void setWindowTitle(const std::string&) override {}
+    void systemMessage(int, int, const char*) override {}
+};
+
 class LoginRoadHarness {
 public:
     void Install(LoginScreens* screens, AppLoginServices* services)

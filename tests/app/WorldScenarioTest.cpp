@@ -30,21 +30,8 @@ using Bytes = std::vector<uint8_t>;
 using W = datakit::DemoWorld;
 namespace script = testshard::world;
 
-struct Screens : LoginScreens {
-    void openServerList() override { LoginControl::SelectServer(LoginState::state().servers.front().index); }
-    void openCharacterSelection() override { LoginControl::PlayCharacter(0); }
-};
-
-struct Services : AppLoginServices {
-    bool entered = false;
-    void enterWorld() override
-    {
-        AppLoginServices::enterWorld();
-        entered = true;
-    }
-    void setWindowTitle(const std::string&) override {}
-    void systemMessage(int, int, const char*) override {}
-};
+using Screens = roadtest::FirstChoiceScreens;
+using Services = roadtest::EnteringLoginServices;
 
 // The shell's world services, with the party's lines kept.
 struct World : AppWorldMessageServices {

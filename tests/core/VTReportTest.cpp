@@ -255,6 +255,8 @@ TEST(MonochromeMonitor, NewlineAndOneTimeClear)
     EXPECT_EQ(screen.character(0, 0), 'a');
 }
 
+namespace reporttest {
+
 // The trace sink is a plain function, so what it receives is kept here.
 struct State {
     std::vector<std::string> traces;
@@ -266,16 +268,18 @@ State& state()
     return s;
 }
 
+} // namespace reporttest
+
 TEST(DebugTrace, FormatsAndCutsTo255Characters)
 {
-    SetDebugTraceSink([](const char* line) { state().traces.push_back(line); });
+    SetDebugTraceSink([](const char* line) { reporttest::state().traces.push_back(line); });
     DebugTrace("CItemPropManager", 389, "ItemProp Todo: 2 pending, 3 in list");
     DebugTrace("f", 1, std::string(400, 'z').c_str());
     SetDebugTraceSink(nullptr);
-    ASSERT_EQ(state().traces.size(), 2u);
-    EXPECT_EQ(state().traces[0], "CItemPropManager(389): ItemProp Todo: 2 pending, 3 in list\n");
-    EXPECT_EQ(state().traces[1].size(), 255u);
-    EXPECT_EQ(state().traces[1].substr(0, 6), "f(1): ");
+    ASSERT_EQ(reporttest::state().traces.size(), 2u);
+    EXPECT_EQ(reporttest::state().traces[0], "CItemPropManager(389): ItemProp Todo: 2 pending, 3 in list\n");
+    EXPECT_EQ(reporttest::state().traces[1].size(), 255u);
+    EXPECT_EQ(reporttest::state().traces[1].substr(0, 6), "f(1): ");
 }
 
 } // namespace

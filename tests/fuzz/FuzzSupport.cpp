@@ -1,7 +1,15 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "core/FileManager.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
+#include "datafiles/CDHDCache.h"
+#include "datakit/DemoInstallation.h"
+#include "gumps/GumpManager.h"
+#include "gumps/LanguageManager.h"
+#include "render/FontManager.h"
+#include "render/HueManager.h"
+#include "render/UnicodeFont.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +119,20 @@ void PutLE32(Bytes& out, uint32_t v)
 {
     PutLE16(out, static_cast<uint16_t>(v));
     PutLE16(out, static_cast<uint16_t>(v >> 16));
+}
+
+void StartDemoGumps()
+{
+    datakit::BuildDemoInstallation().write(InstallFolder());
+    FileManager::setInstallPaths(InstallFolder(), "");
+    FileManager::startup();
+    CDHDCache::startup();
+    CDHDCache::Init();
+    render::HueManager::startup();
+    render::FontManager::startup();
+    render::LoadUnicodeFont();
+    LanguageManager::startup([](const char*) -> const char* { return nullptr; });
+    CGumpManager::startup();
 }
 
 } // namespace fuzz

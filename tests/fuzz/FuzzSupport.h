@@ -63,6 +63,10 @@ private:
 };
 
 // Little-endian appenders for seeds built in place.
+// The demo installation written to the install folder and opened, with hues, fonts, English texts
+// and the gump manager started: what a target needs to make windows and labels.
+void StartDemoGumps();
+
 void PutLE16(Bytes& out, uint16_t v);
 void PutLE32(Bytes& out, uint32_t v);
 

@@ -44,16 +44,7 @@ void StartOnce()
     if (started)
         return;
     started = true;
-    datakit::BuildDemoInstallation().write(fuzz::InstallFolder());
-    FileManager::setInstallPaths(fuzz::InstallFolder(), "");
-    FileManager::startup();
-    CDHDCache::startup();
-    CDHDCache::Init();
-    render::HueManager::startup();
-    render::FontManager::startup();
-    render::LoadUnicodeFont();
-    LanguageManager::startup([](const char*) -> const char* { return nullptr; });
-    CGumpManager::startup();
+    fuzz::StartDemoGumps();
     InstallServerGumpServices(&recorder());
     Options::state().PopupHelpConfigured = 1;
     Options::state().PopupHelpEnabled = 1;

@@ -34,16 +34,7 @@ void StartOnce()
     if (started)
         return;
     started = true;
-    datakit::BuildDemoInstallation().write(fuzz::InstallFolder());
-    FileManager::setInstallPaths(fuzz::InstallFolder(), "");
-    FileManager::startup();
-    CDHDCache::startup();
-    CDHDCache::Init();
-    render::HueManager::startup();
-    render::FontManager::startup();
-    render::LoadUnicodeFont();
-    LanguageManager::startup([](const char*) -> const char* { return nullptr; });
-    CGumpManager::startup();
+    fuzz::StartDemoGumps();
     TextManager::startup();
     // Speakers: a mobile, an item lying in the world, and an ignored mobile.
     auto* bob = new CMobile(0x111, 400, 0);

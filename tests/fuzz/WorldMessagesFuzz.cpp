@@ -23,8 +23,8 @@
 #include "world/Facets.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
-#include "world/Sequence.h"
 #include "world/ObjectManager.h"
+#include "world/Sequence.h"
 #include "world/WalkQueue.h"
 
 #include <memory>

@@ -5,4 +5,4 @@
 set -e
 build=${1:-build}
 cmake --build "$build" --target gumps_golden_tests
-VT_UPDATE_GOLDEN=1 "$build/tests/gumps/gumps_golden_tests" --gtest_filter='DesktopGolden.*:WorldInputGolden.*:ServerGumpGolden.*'
+VT_UPDATE_GOLDEN=1 "$build/tests/gumps/gumps_golden_tests" --gtest_filter='DesktopGolden.*:WorldInputGolden.*:ServerGumpGolden.*:EffectsGolden.*'

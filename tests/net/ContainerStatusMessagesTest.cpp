@@ -198,7 +198,10 @@ TEST_F(WorldMessageTest, SkillsSingleNamesAndLists)
     EXPECT_EQ(s.skills[3].cap, 1000);
     Deliver(Msg(0x3A).u8(0xDF).u16(51).u16(1).u16(2).u8(2).u16(1200).Var());
     EXPECT_EQ(s.skills[51].cap, 1200);
+    Deliver(Msg(0x3A).u8(0xFF).u16(3).u16(505).u16(450).u8(1).Var());
+    EXPECT_TRUE(rec.Has("arriving:3:500->505"));
     Deliver(Msg(0x3A).u8(0xFF).u16(52).u16(1).u16(1).u8(0).Var()); // outside the table
+    EXPECT_FALSE(rec.Has("arriving:52:0->1"));
 
     Deliver(Msg(0x3A)
                 .u8(2)
@@ -229,7 +232,7 @@ TEST_F(WorldMessageTest, SkillsSingleNamesAndLists)
     Deliver(names.Var());
     EXPECT_EQ(s.skillNameCount, WorldMessages::SKILL_COUNT);
     EXPECT_EQ(s.skillNames[1].name, "Skill");
-    EXPECT_TRUE(s.skillNames[1].usable);
+    EXPECT_EQ(s.skillNames[1].useFlags, 1);
 }
 
 TEST_F(WorldMessageTest, DeathFollowAndGroup)

@@ -197,7 +197,8 @@ TEST_F(WorldMessageTest, PartyRosterAndTexts)
     EXPECT_TRUE(s.invitationPending);
     Sent();
     SendPartyAccept();
-    EXPECT_EQ(Sent(), (std::vector<Bytes>{Ext(0x06, F().u8(8).u32(OTHER)), Ext(0x06, F().u8(6).u8(0))}));
+    // A player who never touched the loot box lets the party loot.
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{Ext(0x06, F().u8(8).u32(OTHER)), Ext(0x06, F().u8(6).u8(1))}));
 }
 
 TEST_F(WorldMessageTest, TargetRequestsRepliesAndTheLastTarget)

@@ -9,6 +9,7 @@
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/PacketManager.h"
+#include "net/SentMessages.h"
 #include "net/WorldHandlers.h"
 #include "net/WorldMessages.h"
 #include "world/WalkQueue.h"
@@ -101,6 +102,12 @@ struct Recorder : WorldMessageServices {
         add("locks:" + std::to_string(s) + std::to_string(d) + std::to_string(i));
     }
     void skillsChanged(int type) override { add("skills:" + std::to_string(type)); }
+    // With the value the table still holds, which the change report compares against.
+    void skillValueArriving(int skill, uint16_t value) override
+    {
+        add("arriving:" + std::to_string(skill) + ":" +
+            std::to_string(WorldMessages::state().skills[skill].value) + "->" + std::to_string(value));
+    }
     void closeTargetBars(uint32_t) override { add("closeTargetBars"); }
     void showLastTargetBar(CMobile*) override { add("targetBar"); }
     void partyChanged() override { add("party"); }
@@ -188,21 +195,7 @@ protected:
     }
 
     // The whole messages the client queued since the last call.
-    std::vector<Bytes> Sent()
-    {
-        std::vector<Bytes> out;
-        const uint8_t* data = socket->SendData();
-        const uint32_t length = socket->SendLength();
-        for (uint32_t at = sentBefore; at < length;) {
-            const uint32_t n = PacketLength(data + at, length - at);
-            if (n == 0 || at + n > length)
-                break;
-            out.emplace_back(data + at, data + at + n);
-            at += n;
-        }
-        sentBefore = length;
-        return out;
-    }
+    std::vector<Bytes> Sent() { return SentMessages(*socket, sentBefore); }
 
     CDynamicObj* Obj(uint32_t serial) { return CObjectManager::GetObjBySerial(serial); }
     CMobile* Mob(uint32_t serial)

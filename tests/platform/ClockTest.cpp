@@ -4,6 +4,8 @@
 
 namespace {
 
+namespace clocktest {
+
 // The tick source is a plain function, so the fake time is kept here.
 struct State {
     uint32_t fakeNow = 0;
@@ -15,9 +17,11 @@ State& state()
     return s;
 }
 
+} // namespace clocktest
+
 uint32_t FakeTicks()
 {
-    return state().fakeNow;
+    return clocktest::state().fakeNow;
 }
 
 TEST(Clock, TickDiffAcrossTheWrap)
@@ -40,9 +44,9 @@ TEST(Clock, ScopedTickFunctionDrivesAndRestoresGetTime)
     TickFunction before = GetTickFunction();
     {
         ScopedTickFunction fake(&FakeTicks);
-        state().fakeNow = 1234;
+        clocktest::state().fakeNow = 1234;
         EXPECT_EQ(GetTime(), 1234u);
-        state().fakeNow = 1300;
+        clocktest::state().fakeNow = 1300;
         EXPECT_EQ(TickDiff(GetTime(), 1234), 66u);
     }
     EXPECT_EQ(GetTickFunction(), before);

@@ -113,6 +113,8 @@ struct ShadeCase {
 
 class StretchedSet : public LandTest, public ::testing::WithParamInterface<ShadeCase> {};
 
+namespace landtest {
+
 // The corner look-up is a plain function, so the case's neighbour height waits here.
 struct State {
     int8_t neighbourHeight = 0;
@@ -124,15 +126,17 @@ State& state()
     return s;
 }
 
+} // namespace landtest
+
 void NeighbourCorners(int, int, int8_t c[4])
 {
-    std::fill(c, c + 4, state().neighbourHeight);
+    std::fill(c, c + 4, landtest::state().neighbourHeight);
 }
 
 TEST_P(StretchedSet, ShadesCornersFromTheNormals)
 {
     const ShadeCase& c = GetParam();
-    state().neighbourHeight = c.neighbours;
+    landtest::state().neighbourHeight = c.neighbours;
     CStretchedLandTile tile;
     tile.Set(3, 10, 10, 0, c.corners, NeighbourCorners);
     EXPECT_EQ(std::vector<int>(tile.shade, tile.shade + 4), std::vector<int>(c.shade, c.shade + 4));

@@ -2,6 +2,7 @@
 // hiding by roof and floors, picking by art pixel. Objects enter through the object manager.
 #include "render/ObjectDraw.h"
 #include "RenderTestSupport.h"
+#include "render/MobileDraw.h"
 #include "render/WorldDrawing.h"
 #include "world/ObjectFixture.h"
 
@@ -173,6 +174,46 @@ TEST_F(ObjectPixels, HueRulesAndLimits)
     const auto greyPixels = DrawAlone(far);
     ASSERT_EQ(greyPixels.size(), plainPixels.size());
     EXPECT_EQ(greyPixels[0], render::HueColorByRed(render::HueRow(994), plainPixels[0]));
+}
+
+// The world view's object under the pointer, and the object a context menu or status window
+// refers to, draw in the highlight hue over their own.
+TEST_F(ObjectPixels, TheHoveredAndTheReferredObjectDrawInTheHighlightHue)
+{
+    struct Marks : MobileDrawServices {
+        const CObj* hovered = nullptr;
+        uint32_t serial = 0;
+        const CObj* objectUnderPointer() override { return hovered; }
+        uint32_t highlightSerial() override { return serial; }
+    } marks;
+    mobiledraw::SetServices(&marks);
+    CDynamicObj* plain = item(0x420, W::CRATE, 33, 31, 0);
+    CDynamicObj* hued = item(0x421, W::CRATE, 33, 31, 0, 1, 33);
+    ASSERT_TRUE(plain && hued);
+    const auto plainPixels = DrawAlone(plain);
+    const auto huedPixels = DrawAlone(hued);
+    ASSERT_FALSE(plainPixels.empty());
+    const render::Pixel highlight =
+        render::HueColorByRed(render::HueRow(objectdraw::HIGHLIGHT_HUE), plainPixels[0]);
+
+    const struct {
+        const CObj* hovered;
+        uint32_t serial;
+        bool plainLit, huedLit;
+    } cases[] = {
+        {nullptr, 0, false, false},
+        {plain, 0, true, false},
+        {hued, 0, false, true},
+        {nullptr, hued->serial, false, true},
+        {nullptr, 0x40000999, false, false},
+    };
+    for (const auto& c : cases) {
+        marks.hovered = c.hovered;
+        marks.serial = c.serial;
+        EXPECT_EQ(DrawAlone(plain)[0], c.plainLit ? highlight : plainPixels[0]) << c.serial;
+        EXPECT_EQ(DrawAlone(hued)[0], c.huedLit ? highlight : huedPixels[0]) << c.serial;
+    }
+    mobiledraw::SetServices(nullptr);
 }
 
 TEST_F(ObjectPixels, PilesDrawTwiceAndGrowTheirRectangle)

@@ -7,7 +7,9 @@
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
+#include "datakit/SkillWindowData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
 
@@ -24,7 +26,7 @@ struct Pair {
 // Every pair with a few records of different lengths; some ids left absent.
 const Pair DEMO_PAIRS[] = {
     {1, 2, 12},  {3, 4, 40},   {5, 6, 20},  {7, 8, 10},  {9, 10, 6},  {11, 12, 30}, {13, 14, 4},
-    {15, 16, 8}, {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2},  {37, 38, 2},
+    {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2},  {37, 38, 2},
 };
 
 // Ids whose records addPairs writes in a shape of their own instead of the pattern.
@@ -145,12 +147,14 @@ Installation BuildDemoInstallation()
         AddCoreDemoData(inst);
         AddRenderDemoData(inst);
         AddFrameworkGumpArt(inst);
+        AddPlayerWindowArt(inst);
         AddFrontEndGumpArt(inst);
         AddWorldDemoData(inst);
         AddMobileDemoData(inst);
         AddCursorArt(inst);
         AddSoundDemoData(inst);
         AddLanguageDemoData(inst);
+        AddSkillWindowData(inst);
         return inst;
     }();
     return demo;

@@ -1,5 +1,7 @@
 #include "datakit/LanguageFormats.h"
 
+#include "datakit/PlayerWindowArt.h"
+
 #include "datakit/ArtEncoders.h"
 
 #include <cstdio>
@@ -185,6 +187,8 @@ void AddLanguageDemoData(Installation& inst)
         {DemoTextIds::ITEMS, "~1_NAME~ has ~2_N~ items"},
         {DemoTextIds::NAMED_TEXT, "~#500000~, ~1_NAME~!"},
         {DemoTextIds::ACCENTED, "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {DemoTextIds::PROPERTY_TEXT_BLOCK, "Text:"},
+        {DemoTextIds::PROPERTY_ABORTED, "Unidentified"},
     };
     std::vector<TextRecord> german{
         {DemoTextIds::GREETING, "Willkommen"},
@@ -200,6 +204,8 @@ void AddLanguageDemoData(Installation& inst)
             german.push_back(
                 {DemoTextIds::FIRST_SKILL + i, std::string("Fertigkeit ") + DEMO_SKILL_WORDS[i]});
     }
+    for (const TextRecord& t : PlayerWindowTexts())
+        english.push_back(t);
     // The server list's column headers and the sort buttons' label.
     english.insert(english.end(),
                    {{1044577, "Ping"}, {1044578, "Loss"}, {1044579, "Shard"}, {1044580, "Sort by:"}});

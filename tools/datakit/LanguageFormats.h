@@ -76,6 +76,9 @@ struct DemoTextIds {
     // "Train", "Bank".
     static constexpr uint32_t FIRST_MENU_ENTRY = 3000100;
     static constexpr int MENU_ENTRY_COUNT = 5;
+    // The inline property label's text-block lead and its aborted-list text.
+    static constexpr uint32_t PROPERTY_TEXT_BLOCK = 1037009;
+    static constexpr uint32_t PROPERTY_ABORTED = 1038000;
 };
 
 // "cliloc.enu", "cliloc.deu", "language/langcode.iff" and the sections read at start-up, among

@@ -2,6 +2,8 @@
 
 #include "datakit/ArtEncoders.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/EffectDemo.h"
+#include "datakit/RegionDemo.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/WorldFormats.h"
 #include "world/TileData.h"
@@ -70,6 +72,8 @@ void addTileData(Installation& inst)
     };
     const std::vector<ItemTileDesc> mobileItems = MobileDemoTileRows();
     items.insert(items.end(), mobileItems.begin(), mobileItems.end());
+    const std::vector<ItemTileDesc> effectItems = EffectTileRows();
+    items.insert(items.end(), effectItems.begin(), effectItems.end());
     inst.addFile(TileData::FILE_NAME, TileDataFile(land, items));
 }
 
@@ -189,7 +193,12 @@ void AddWorldDemoData(Installation& inst)
                                      "70000 5 5\r\n"
                                      "not a line\r\n"
                                      "16383 7 8\r\n");
-    inst.addFile("animdata.ksd", AnimDataFile({{W::FOUNTAIN, {0, 1, 2, 3}, 5, 0}}));
+    std::vector<AnimDataDesc> animated{{W::FOUNTAIN, {0, 1, 2, 3}, 5, 0}};
+    const std::vector<AnimDataDesc> effects = EffectAnimData();
+    animated.insert(animated.end(), effects.begin(), effects.end());
+    inst.addFile("animdata.ksd", AnimDataFile(animated));
+    AddEffectDemoArt(inst);
+    inst.addFile("regions.ksd", RegionsFile(RegionLayout::C, DemoRegions()));
 }
 
 } // namespace datakit

@@ -1,5 +1,7 @@
 #include "testshard/LoginScenario.h"
 
+#include "testshard/EnvironmentScenario.h"
+
 #include "testshard/TestShard.h"
 #include "testshard/WorldScenario.h"
 
@@ -325,6 +327,8 @@ void LoginScenario::ServeGame()
             shard.SendMessages(WorldEntryMessages());
             if (o.world)
                 shard.SendMessages(WorldScenarioMessages(o));
+            if (o.world && o.environment)
+                shard.SendMessages(EnvironmentScenarioMessages(o));
             ++m_entries;
         } else if (m[0] == 0x02 && o.world) {
             shard.SendMessages({walk.Answer(m)});

@@ -60,6 +60,8 @@ struct LoginScenarioOptions {
     // walk request is acknowledged except the one of this index (from 0), which is refused.
     bool world = false;
     int refuseStep = -1;
+    // With the world scenario, the environment scenario after it (testshard/EnvironmentScenario.h).
+    bool environment = false;
 
     ProtocolKeys keys = ProtocolKeys();
     int timeoutMs = 5000;

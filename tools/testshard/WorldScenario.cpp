@@ -55,6 +55,36 @@ Bytes Status(const LoginScenarioOptions& o, uint8_t version)
 
 } // namespace
 
+namespace world {
+
+Bytes SkillListMessage(uint8_t type, const std::vector<SkillRow>& rows)
+{
+    Bytes p{type};
+    for (const SkillRow& r : rows) {
+        AppendBe16(p, uint16_t(r.skill + 1));
+        AppendBe16(p, r.value);
+        AppendBe16(p, r.base);
+        p.push_back(r.lock);
+        if (type == 2 || type == 3)
+            AppendBe16(p, r.cap);
+    }
+    AppendBe16(p, 0);
+    return VariableMessage(0x3A, p);
+}
+
+Bytes SkillChangeMessage(const SkillRow& r)
+{
+    Bytes p{0xDF};
+    AppendBe16(p, r.skill);
+    AppendBe16(p, r.value);
+    AppendBe16(p, r.base);
+    p.push_back(r.lock);
+    AppendBe16(p, r.cap);
+    return VariableMessage(0x3A, p);
+}
+
+} // namespace world
+
 std::vector<Bytes> WorldScenarioMessages(const LoginScenarioOptions& o)
 {
     std::vector<Bytes> out;
@@ -110,16 +140,10 @@ std::vector<Bytes> WorldScenarioMessages(const LoginScenarioOptions& o)
         names.insert(names.end(), name, name + std::string(name).size());
     }
     out.push_back(VariableMessage(0x3A, names));
-    Bytes skills{0x02};
-    for (const auto& s : world::SKILLS) {
-        AppendBe16(skills, uint16_t(s[0] + 1));
-        AppendBe16(skills, s[1]);
-        AppendBe16(skills, s[1]);
-        skills.push_back(0);
-        AppendBe16(skills, 1000);
-    }
-    AppendBe16(skills, 0);
-    out.push_back(VariableMessage(0x3A, skills));
+    std::vector<world::SkillRow> rows;
+    for (const auto& s : world::SKILLS)
+        rows.push_back({s[0], s[1], s[1], 0, 1000});
+    out.push_back(world::SkillListMessage(0x02, rows));
 
     Bytes party{0x01, 2};
     AppendBe32(party, o.playerSerial);

@@ -29,6 +29,19 @@ constexpr uint32_t TARGET_CURSOR = 0x7A110001;
 constexpr uint16_t SKILLS[3][2] = {{0, 505}, {7, 320}, {51, 1000}};
 const std::u16string PARTY_TEXT = u"Well met";
 
+// One skill of a skill list: the 0-based number and its values in tenths.
+struct SkillRow {
+    uint16_t skill;
+    uint16_t value, base;
+    uint8_t lock;
+    uint16_t cap;
+};
+
+// Message 0x3A: a list of `type` (caps sent for types 2 and 3, ended by skill id 0), and the
+// change of one skill (type 0xDF, with its cap).
+std::vector<uint8_t> SkillListMessage(uint8_t type, const std::vector<SkillRow>& rows);
+std::vector<uint8_t> SkillChangeMessage(const SkillRow& row);
+
 } // namespace world
 
 // The messages of the scenario, in the order the shard sends them after world entry.

@@ -16,6 +16,8 @@ namespace platform {
 
 namespace {
 
+namespace headlessbackend {
+
 // The manual clock is a plain tick function, so its time lives here rather than in the backend.
 struct State {
     std::atomic<uint32_t> manualNow{0};
@@ -27,14 +29,16 @@ State& state()
     return s;
 }
 
+} // namespace headlessbackend
+
 uint32_t ManualTicks()
 {
-    return state().manualNow.load();
+    return headlessbackend::state().manualNow.load();
 }
 
 void ManualSleep(uint32_t ms)
 {
-    state().manualNow += ms;
+    headlessbackend::state().manualNow += ms;
 }
 
 Event Make(EventKind kind)
@@ -437,7 +441,7 @@ void HeadlessBackend::useManualClock(uint32_t now)
         m_savedSleep = GetSleepFunction();
         m_manualClock = true;
     }
-    state().manualNow = now;
+    headlessbackend::state().manualNow = now;
     SetTickFunction(&ManualTicks);
     SetSleepFunction(&ManualSleep);
     // Time already run keeps counting for the tick budget and the script.
@@ -446,7 +450,7 @@ void HeadlessBackend::useManualClock(uint32_t now)
 
 void HeadlessBackend::advanceClock(uint32_t millis)
 {
-    state().manualNow += millis;
+    headlessbackend::state().manualNow += millis;
 }
 
 void HeadlessBackend::useDrivenClock(uint32_t now)

@@ -1,0 +1,30 @@
+// GameWindowFactory: how the gump manager reaches the game windows built above it. OpenGump hands
+// the gump ids it has no window of its own for (status, paperdoll, containers, the journal, ...)
+// to the installed factory, and the drawing asks it for the menu bar when there is none. The game
+// windows install their factory at start-up; the base makes nothing, so the framework runs alone.
+#pragma once
+
+class CGump;
+class CObj;
+
+class GameWindowFactory {
+public:
+    virtual ~GameWindowFactory() = default;
+
+    // The window of a gump id for an object, made and registered; null when none is made. The
+    // manager has already raised an open window of the object.
+    virtual CGump* openWindow(CObj* /*object*/, int /*gumpId*/, CGump* /*parent*/, bool /*isContainer*/)
+    {
+        return nullptr;
+    }
+    // The menu bar, made and registered at the top level; null for none.
+    virtual CGump* makeMenuBar() { return nullptr; }
+};
+
+namespace gamewindows {
+
+// Null restores the base.
+void SetFactory(GameWindowFactory* factory);
+GameWindowFactory& Factory();
+
+} // namespace gamewindows

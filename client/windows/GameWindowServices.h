@@ -1,0 +1,49 @@
+// GameWindowServices: what the game windows ask of the layers above them (the spell table and the
+// context help viewer are built beside the windows, not below them). The shell installs its
+// implementation at start-up; the base does nothing, so the windows run alone in tests.
+//
+// GameWindows also holds the factory through which the gump manager opens the game windows by
+// gump id and makes the menu bar; the shell installs it with GameWindows::Install.
+#pragma once
+
+#include "core/ServiceSlot.h"
+#include "gumps/GameWindowFactory.h"
+
+class GameWindowServices {
+public:
+    virtual ~GameWindowServices() = default;
+
+    // The cast request of a spell (the party bars' heal and cure buttons).
+    virtual void castSpell(int /*spell*/) {}
+    // The context help window to the front and kept on the screen, or the current help page built
+    // and shown in a new one (the menu bar's help button).
+    virtual void openContextHelp() {}
+    // The outline with which the player gives a window a new size; the window hears OnResize.
+    virtual void openResize(CGump* /*owner*/, int /*minWidth*/, int /*minHeight*/, int /*maxWidth*/,
+                            int /*maxHeight*/)
+    {
+    }
+};
+
+class GameWindowsFactory : public GameWindowFactory {
+public:
+    CGump* openWindow(CObj* object, int gumpId, CGump* parent, bool isContainer) override;
+    CGump* makeMenuBar() override;
+};
+
+namespace GameWindows {
+
+struct State {
+    ServiceSlot<GameWindowServices> services;
+    GameWindowsFactory factory;
+};
+State& state();
+
+// Null restores the base.
+void SetServices(GameWindowServices* services);
+GameWindowServices& Services();
+// The factory into the gump manager, and out again.
+void Install();
+void Uninstall();
+
+} // namespace GameWindows

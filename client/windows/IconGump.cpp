@@ -1,0 +1,113 @@
+#include "windows/IconGump.h"
+
+#include "gumps/FramePainting.h"
+#include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
+#include "platform/Clock.h"
+#include "render/ArtLookup.h"
+#include "render/UnicodeFont.h"
+#include "windows/SkillTable.h"
+
+#include <string>
+
+CIconGump::CIconGump(int ix, int iy) : CGump(ix, iy, nullptr, nullptr, 1, 0, 0) {}
+
+void CIconGump::Draw(const render::Rect& dirty)
+{
+    if (!visible || closing)
+        return;
+    BlitCurrentBitmap(dirty);
+}
+
+bool CIconGump::HitTest(int px, int py)
+{
+    return !noHitTest && px >= 0 && py >= 0 && px < width && py < height;
+}
+
+void CIconGump::OnLButtonDown(int px, int py)
+{
+    grabX = px;
+    grabY = py;
+    BringToFront(false);
+    dragging = true;
+    if (clickState == 1) {
+        clickState = 2;
+    } else {
+        clickState = 1;
+        firstClickTime = GetTime();
+    }
+}
+
+void CIconGump::OnMouseDrag(int px, int py)
+{
+    if (dragging)
+        MoveBy(px - grabX, py - grabY, true, nullptr, true);
+}
+
+void CIconGump::OnLButtonUp(int, int)
+{
+    dragging = false;
+    CGumpManager::ReleaseCaptureOf(this);
+    if (suppress) {
+        suppress = false;
+        clickState = 0;
+        return;
+    }
+    if (clickState == 2) {
+        clickState = 0;
+        // The action may close the icon: nothing of it is touched afterwards.
+        Action();
+    }
+}
+
+void CIconGump::OnRButtonUp(int, int)
+{
+    CGumpManager::ReleaseCaptureOf(this);
+    CGumpManager::DeleteLater(this);
+}
+
+void CIconGump::Update()
+{
+    if (clickState != 1 || TickDiff(GetTime(), firstClickTime) < Shell().DoubleClickTime())
+        return;
+    clickState = 0;
+    if (dragging)
+        suppress = true;
+}
+
+void CIconGump::HandOver()
+{
+    dragging = true;
+    grabX = width / 2;
+    grabY = height / 2;
+    CGumpManager::SetCapture(this);
+}
+
+CSkillIconGump::CSkillIconGump(int ix, int iy, int skillNumber) : CIconGump(ix, iy), skill(skillNumber)
+{
+    name = "skillicon gump";
+    int artW = 0, artH = 0;
+    render::GumpArt::GetSize(SIZE_ART, artW, artH);
+    width = pitch = 2 * artW;
+    height = artH;
+    render::Bitmap16* frame = MakeFrame(0, width, height);
+    if (width <= 0 || height <= 0)
+        return;
+    DrawNinePieceFrame(FRAME_ART, *frame, true);
+    const std::string name8 = SkillTable::Name(skill);
+    const std::u16string text(name8.begin(), name8.end());
+    const int previous = render::UnicodeGetFont();
+    render::UnicodeSetFont(NAME_FONT);
+    const render::Rect inside{2, 4, width - 4, height - 6};
+    int textW = 0, textH = 0, third = 0;
+    render::UnicodeCalcInfoWrap(text.c_str(), inside.right - inside.left, &textW, &textH, &third);
+    const int ty = inside.top + std::max(0, (inside.bottom - inside.top - textH) / 2);
+    render::UnicodeDrawStringWrap(frame->pixels.data(), inside.right - inside.left, frame->width,
+                                  text.c_str(), inside.left, ty, NAME_COLOUR, inside, true);
+    render::UnicodeSetFont(previous);
+}
+
+void CSkillIconGump::Action()
+{
+    SkillTable::SendSkillUse(skill);
+}

@@ -1,0 +1,40 @@
+// The layout shared by the panes that show the journal (the journal window and the mahjong
+// board's journal pane): the entry at the pane's top and how many of its pixels lie above the
+// pane, found for the newest entries, and the entries drawn from there down, each word-wrapped to
+// the pane's width (8-bit lines with their continuation lines indented by two spaces, UTF-16 lines
+// 18 pixels a line).
+#pragma once
+
+#include "gumps/TextManager.h"
+#include "render/Bitmap16.h"
+
+struct JournalPane {
+    // Window pixels; right and bottom inclusive.
+    render::Rect text{0, 0, 0, 0};
+    // Null while the journal is empty.
+    const JournalEntry* top = nullptr;
+    int offset = 0;
+    // The player scrolled away from the newest entries: new ones do not move the pane.
+    bool pinned = false;
+
+    int WrapWidth() const { return text.right - text.left + 1; }
+};
+
+namespace JournalLayout {
+
+constexpr int FONT = 9;
+constexpr int CONTINUATION_INDENT = 2;
+
+// The entry's height wrapped to `wrapWidth`.
+int EntryHeight(const JournalEntry& entry, int wrapWidth);
+// The newest entries end at the pane's bottom; the oldest shown may be cut at the top.
+void ScrollToNewest(JournalPane& pane);
+// Draws the entries from the top entry down into `picture`, cut to the text rectangle. A top
+// entry the journal no longer holds starts the pane from the newest entries again.
+void DrawEntries(JournalPane& pane, render::Bitmap16& picture);
+// Clears the picture, then draws the entries.
+void RedrawText(JournalPane& pane, render::Bitmap16& picture);
+// A new journal line: the pane follows it unless pinned.
+void EntryAdded(JournalPane& pane);
+
+} // namespace JournalLayout

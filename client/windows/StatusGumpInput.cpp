@@ -1,0 +1,487 @@
+// The status window under the mouse: targeting its mobile, clicks, drags with snapping into bar
+// groups, renaming; and the status windows as the messages and the party reach them.
+#include "windows/StatusGump.h"
+
+#include "config/ConfigOptions.h"
+#include "config/PlayerFiles.h"
+#include "gumps/ButtonGump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
+#include "gumps/InputControlGump.h"
+#include "gumps/MapGump.h"
+#include "gumps/WorldInput.h"
+#include "net/MessageBuilders.h"
+#include "net/WorldHandlerUtil.h"
+#include "platform/Clock.h"
+#include "windows/PartyRoster.h"
+#include "windows/StatusBarSlots.h"
+#include "windows/TargetGump.h"
+#include "world/Facets.h"
+#include "world/Mobile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
+
+namespace statusinput_detail {
+
+constexpr int DRAG_THRESHOLD = 4;
+
+bool LiveWindow(CStatusGump* g)
+{
+    return g && PointerRegistry::state().IsValid(g) && !g->closing;
+}
+
+// The status window the pointer rests on.
+struct StatusHoverState {
+    uint32_t serial = 0;
+    CStatusGump* window = nullptr;
+};
+
+StatusHoverState& state()
+{
+    static StatusHoverState s;
+    return s;
+}
+
+// Field by field: the record has padding that a byte comparison would read.
+bool SameStatusBlock(const StatusRecord& a, const StatusRecord& b)
+{
+    const auto fields = [](const StatusRecord& r) {
+        return std::tie(r.serial, r.sex, r.strength, r.dexterity, r.intelligence, r.hits, r.hitsMax,
+                        r.stamina, r.staminaMax, r.mana, r.manaMax, r.gold, r.weight, r.armor, r.statCap,
+                        r.followers, r.followersMax, r.defences[0], r.defences[1], r.defences[2],
+                        r.defences[3], r.further, r.damage1, r.damage2, r.tithing, r.rename, r.version);
+    };
+    return fields(a) == fields(b) && std::memcmp(a.name, b.name, sizeof a.name) == 0;
+}
+
+} // namespace statusinput_detail
+
+using namespace statusinput_detail;
+
+
+// --- groups --------------------------------------------------------------------------------------
+
+CStatusGump* CStatusGump::GroupHead()
+{
+    return groupHead ? groupHead : this;
+}
+
+std::vector<CStatusGump*> CStatusGump::Members()
+{
+    std::vector<CStatusGump*> out;
+    for (CStatusGump* m = GroupHead(); m && out.size() < 64; m = m->groupNext) {
+        out.push_back(m);
+        if (!groupHead)
+            break;
+    }
+    return out;
+}
+
+void CStatusGump::RecomputeExtremes()
+{
+    leftmost = rightmost = topmost = bottommost = this;
+    for (CStatusGump* m : Members()) {
+        if (m->x < leftmost->x)
+            leftmost = m;
+        if (m->x > rightmost->x)
+            rightmost = m;
+        if (m->y < topmost->y)
+            topmost = m;
+        if (m->y > bottommost->y)
+            bottommost = m;
+    }
+}
+
+void CStatusGump::Ungroup()
+{
+    CStatusGump* rest = nullptr;
+    if (groupHead) {
+        if (groupHead == this) {
+            rest = groupNext;
+            for (CStatusGump* m = rest; m; m = m->groupNext)
+                m->groupHead = rest;
+        } else {
+            rest = groupHead;
+            for (CStatusGump* m = groupHead; m; m = m->groupNext)
+                if (m->groupNext == this) {
+                    m->groupNext = groupNext;
+                    break;
+                }
+        }
+    }
+    if (left && left->right == this)
+        left->right = nullptr;
+    if (right && right->left == this)
+        right->left = nullptr;
+    if (top && top->bottom == this)
+        top->bottom = nullptr;
+    if (bottom && bottom->top == this)
+        bottom->top = nullptr;
+    left = right = top = bottom = nullptr;
+    groupHead = groupNext = nullptr;
+    leftmost = rightmost = topmost = bottommost = nullptr;
+    snapSide = SNAP_NONE;
+    if (!rest)
+        return;
+    if (!rest->groupNext) {
+        rest->groupHead = nullptr;
+        rest->left = rest->right = rest->top = rest->bottom = nullptr;
+        rest->leftmost = rest->rightmost = rest->topmost = rest->bottommost = nullptr;
+    } else {
+        rest->RecomputeExtremes();
+    }
+}
+
+void CStatusGump::JoinSnapTarget()
+{
+    CStatusGump* t = snapTarget;
+    snapTarget = nullptr;
+    if (!LiveWindow(t) || t == this)
+        return;
+    if (!t->groupHead) {
+        t->groupHead = t;
+        t->groupNext = nullptr;
+    }
+    CStatusGump* head = t->groupHead;
+    CStatusGump* last = head;
+    while (last->groupNext)
+        last = last->groupNext;
+    last->groupNext = this;
+    groupHead = head;
+    groupNext = nullptr;
+    // The new neighbour, and the neighbours across the corner that now touch this bar too.
+    const auto link = [](CStatusGump* a, CStatusGump* CStatusGump::*aSide, CStatusGump* b,
+                         CStatusGump* CStatusGump::*bSide) {
+        if (a && b && !(a->*aSide) && !(b->*bSide)) {
+            a->*aSide = b;
+            b->*bSide = a;
+        }
+    };
+    switch (snapSide) {
+    case SNAP_RIGHT:
+        link(t, &CStatusGump::right, this, &CStatusGump::left);
+        if (t->top)
+            link(t->top->right, &CStatusGump::bottom, this, &CStatusGump::top);
+        if (t->bottom)
+            link(t->bottom->right, &CStatusGump::top, this, &CStatusGump::bottom);
+        break;
+    case SNAP_LEFT:
+        link(t, &CStatusGump::left, this, &CStatusGump::right);
+        if (t->top)
+            link(t->top->left, &CStatusGump::bottom, this, &CStatusGump::top);
+        if (t->bottom)
+            link(t->bottom->left, &CStatusGump::top, this, &CStatusGump::bottom);
+        break;
+    case SNAP_BELOW:
+        link(t, &CStatusGump::bottom, this, &CStatusGump::top);
+        if (t->left)
+            link(t->left->bottom, &CStatusGump::right, this, &CStatusGump::left);
+        if (t->right)
+            link(t->right->bottom, &CStatusGump::left, this, &CStatusGump::right);
+        break;
+    case SNAP_ABOVE:
+        link(t, &CStatusGump::top, this, &CStatusGump::bottom);
+        if (t->left)
+            link(t->left->top, &CStatusGump::right, this, &CStatusGump::left);
+        if (t->right)
+            link(t->right->top, &CStatusGump::left, this, &CStatusGump::right);
+        break;
+    default:
+        break;
+    }
+    head->RecomputeExtremes();
+}
+
+uint8_t StatusWindows::SnapSideFor(int px, int py, int tx, int ty)
+{
+    const int dx = px - tx, dy = py - ty;
+    if (std::abs(dx) >= std::abs(dy))
+        return dx >= 0 ? CStatusGump::SNAP_RIGHT : CStatusGump::SNAP_LEFT;
+    return dy >= 0 ? CStatusGump::SNAP_BELOW : CStatusGump::SNAP_ABOVE;
+}
+
+void CStatusGump::FindSnapTarget()
+{
+    snapTarget = nullptr;
+    snapSide = SNAP_NONE;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        if (g == this || !g->IsStatusGump() || !g->visible || g->closing)
+            continue;
+        auto* t = static_cast<CStatusGump*>(g);
+        if (!t->IsSmall() || std::abs(x - t->x) > t->width || std::abs(y - t->y) > t->height)
+            continue;
+        const uint8_t side = StatusWindows::SnapSideFor(x, y, t->x, t->y);
+        const CStatusGump* taken = side == SNAP_RIGHT   ? t->right
+                                   : side == SNAP_LEFT  ? t->left
+                                   : side == SNAP_BELOW ? t->bottom
+                                                        : t->top;
+        if (taken)
+            continue;
+        snapTarget = t;
+        snapSide = side;
+        const int nx = side == SNAP_RIGHT ? t->x + t->width : side == SNAP_LEFT ? t->x - width : t->x;
+        const int ny = side == SNAP_BELOW ? t->y + t->height : side == SNAP_ABOVE ? t->y - height : t->y;
+        MoveTo(nx, ny, true, nullptr, false);
+        return;
+    }
+}
+
+// --- the mouse -----------------------------------------------------------------------------------
+
+void CStatusGump::TargetMobile()
+{
+    WorldInputServices& input = worldinput::Services();
+    CMobile* live = LiveMobile();
+    if (!live)
+        return;
+    bool confirm = false;
+    if (Options::state().NotorietyQuery && GetUsesNotoQueryByFacetId()) {
+        if (input.targetMode() == 1)
+            confirm = !live->IsNotInnocent();
+        else if (input.targetMode() == 2)
+            confirm = !live->IsNotHostile();
+    }
+    if (confirm) {
+        input.suspendTargeting();
+        ConfirmCriminalAction(serial);
+    } else {
+        input.answerTarget(live);
+    }
+}
+
+void CStatusGump::OnLButtonDown(int px, int py)
+{
+    buttonDown = true;
+    pressX = px;
+    pressY = py;
+    if (worldinput::Services().targeting())
+        TargetMobile();
+    for (CStatusGump* m : Members())
+        if (m != this)
+            m->BringToFront(false);
+    BringToFront(false);
+    clickState = clickState == 1 ? 2 : 1;
+    clickTime = GetTime();
+}
+
+void CStatusGump::OnMouseDrag(int px, int py)
+{
+    if (!dragStarted) {
+        if (clickState != 1 ||
+            (std::abs(px - pressX) <= DRAG_THRESHOLD && std::abs(py - pressY) <= DRAG_THRESHOLD))
+            return;
+        dragStarted = true;
+    }
+    const int oldX = x, oldY = y;
+    MoveBy(px - pressX, py - pressY, true, nullptr, true);
+    if (groupHead) {
+        const int dx = x - oldX, dy = y - oldY;
+        for (CStatusGump* m : Members())
+            if (m != this)
+                m->MoveBy(dx, dy, true, nullptr, false);
+        groupHead->RecomputeExtremes();
+    } else if (IsSmall()) {
+        FindSnapTarget();
+    }
+}
+
+void CStatusGump::OnLButtonUp(int, int)
+{
+    if (Shell().KeyModifiers().alt)
+        Ungroup();
+    if (snapTarget && !groupHead)
+        JoinSnapTarget();
+    snapTarget = nullptr;
+    CGumpManager::ReleaseCaptureOf(this);
+    buttonDown = false;
+    if (dragStarted) {
+        dragStarted = false;
+        clickState = 0;
+    } else if (clickState == 2) {
+        clickState = 0;
+        DoubleClick();
+    }
+}
+
+void CStatusGump::DoubleClick()
+{
+    if (!IsSmall()) {
+        Ungroup();
+        return;
+    }
+    if (IsPlayer()) {
+        Ungroup();
+        ToBig();
+        return;
+    }
+    if (CMobile* live = LiveMobile(); live && Shell().InWorld())
+        DoubleClickObject(live);
+}
+
+void CStatusGump::OnHoverTick()
+{
+    if (clickState != 1 || GetTime() - clickTime <= Shell().DoubleClickTime())
+        return;
+    clickState = 0;
+    if (buttonDown)
+        dragStarted = true;
+}
+
+void CStatusGump::OnRButtonUp(int, int)
+{
+    CGumpManager::ReleaseCaptureOf(this);
+    for (CStatusGump* m : Members())
+        CGumpManager::DeleteLater(m);
+}
+
+void CStatusGump::OnMouseOver(int, int)
+{
+    Shell().SetPointerCursor(0);
+    StatusHoverState& h = statusinput_detail::state();
+    if (h.serial == serial && h.window == this)
+        return;
+    h.serial = serial;
+    h.window = this;
+    if (CMobile* live = LiveMobile())
+        live->DirtyRect();
+}
+
+// --- renaming ------------------------------------------------------------------------------------
+
+void CStatusGump::OnEnter()
+{
+    if (!nameField || !PointerRegistry::state().IsValid(nameField))
+        return;
+    const std::string text = nameField->GetText();
+    if (ValidateName(text.c_str()) != 0) {
+        CGumpManager::OpenModalMessage("Unacceptable name.", nullptr, false, false, false);
+        return;
+    }
+    PacketBuffer buffer(40);
+    BuildRenameMobile(buffer, serial, text);
+    SendPacket(buffer);
+    CGumpManager::CommitFocus();
+    CGumpManager::DeleteLater(nameField);
+    nameField = nullptr;
+}
+
+// --- the windows as the messages reach them ------------------------------------------------------
+
+namespace StatusWindows {
+
+CStatusGump* FindBySerial(uint32_t serial)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsStatusGump() && !g->closing && static_cast<CStatusGump*>(g)->serial == serial)
+            return static_cast<CStatusGump*>(g);
+    return nullptr;
+}
+
+CStatusGump* Open(CMobile* mobile, bool startSmall)
+{
+    if (!mobile)
+        return nullptr;
+    if (CStatusGump* open = FindBySerial(mobile->serial)) {
+        open->visible = true;
+        open->BringToFront(false);
+        open->ClampToScreen();
+        return open;
+    }
+    auto* window = new CStatusGump(mobile, startSmall);
+    CGumpManager::AddGump(window, nullptr);
+    window->Redraw();
+    return window;
+}
+
+void StatusChanged(uint32_t serial, bool objectKnown, bool rename)
+{
+    if (!objectKnown) {
+        TargetBars::CloseAll();
+        return;
+    }
+    TargetBars::StatusChanged(serial);
+    const StatusRecord& latest = WorldMessages::state().status;
+    CMobile* mobile = worldmsg::FindMobile(serial);
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        if (!g->IsStatusGump() || g->closing)
+            continue;
+        auto* window = static_cast<CStatusGump*>(g);
+        if (window->serial != serial)
+            continue;
+        // A new status block replaces the record whole; the attribute messages change only the
+        // mobile, whose pairs are then the newest.
+        if (latest.serial == serial && !SameStatusBlock(latest, window->copied)) {
+            window->record = latest;
+            window->copied = latest;
+        } else if (mobile) {
+            window->record.hits = static_cast<uint16_t>(mobile->hits);
+            window->record.hitsMax = static_cast<uint16_t>(mobile->hitsMax);
+            window->record.mana = static_cast<uint16_t>(mobile->mana);
+            window->record.manaMax = static_cast<uint16_t>(mobile->manaMax);
+            window->record.stamina = static_cast<uint16_t>(mobile->stamina);
+            window->record.staminaMax = static_cast<uint16_t>(mobile->staminaMax);
+        }
+        if (rename)
+            window->BeginRename();
+        window->Redraw();
+    }
+}
+
+void StatLocksChanged(uint32_t serial, int strength, int dexterity, int intelligence)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        if (!g->IsStatusGump() || g->closing || static_cast<CStatusGump*>(g)->serial != serial)
+            continue;
+        auto* window = static_cast<CStatusGump*>(g);
+        const int states[3] = {strength, dexterity, intelligence};
+        for (int i = 0; i < 3; ++i) {
+            window->lockStates[i] = static_cast<uint32_t>(states[i] >= 0 && states[i] <= 2 ? states[i] : 0);
+            if (window->lockButtons[i])
+                window->lockButtons[i]->visible = true;
+        }
+        window->UpdateStatLockButtons();
+    }
+}
+
+void PartyChanged()
+{
+    for (int row = 0; row < PartyRoster::SIZE; ++row) {
+        const uint32_t serial = PartyRoster::Serial(row);
+        CStatusGump* window = serial ? FindBySerial(serial) : nullptr;
+        if (!window)
+            continue;
+        window->MoveToPartySlot();
+        window->AddPartyButtons();
+        window->visible = true;
+        window->ClampToScreen();
+    }
+}
+
+void CloseAll(uint32_t serial)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsStatusGump() && (serial == 0 || static_cast<CStatusGump*>(g)->serial == serial))
+            CGumpManager::DeleteLater(g);
+}
+
+void RedrawAll()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsStatusGump() && !g->closing)
+            static_cast<CStatusGump*>(g)->Redraw();
+}
+
+uint32_t HoveredSerial()
+{
+    return statusinput_detail::state().serial;
+}
+
+void ForgetHovered(CStatusGump* window)
+{
+    if (statusinput_detail::state().window == window)
+        statusinput_detail::state() = StatusHoverState{};
+}
+
+} // namespace StatusWindows

@@ -1,0 +1,117 @@
+// The profile window and message 0xB8: the request, the bounded texts of the server's profile,
+// editing the own profile and the update sent only for a changed text.
+#include "WindowFixture.h"
+
+#include "net/PacketReader.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ProfileWindow : public WindowFixture {
+protected:
+    static Bytes profile(uint32_t serial, const std::string& title, const std::u16string& a,
+                         const std::u16string& b)
+    {
+        return testshard::ProfileMessage(serial, title, a, b);
+    }
+    void type(CProfileGump* w, const std::u16string& text)
+    {
+        for (char16_t c : text)
+            w->OnKey(c);
+    }
+};
+
+TEST_F(ProfileWindow, TheRequestIsTheSerialBehindAZero)
+{
+    PacketBuffer b(16);
+    BuildProfileRequest(b, 0x01020304);
+    EXPECT_EQ(Bytes(b.Data(), b.Data() + b.Length()), (Bytes{0xB8, 0, 8, 0, 1, 2, 3, 4}));
+}
+
+TEST_F(ProfileWindow, OneWindowASerialAndTextsCutAt1023)
+{
+    const std::u16string longText(1500, u'x');
+    deliver(profile(0x777, "Sir Test", longText, u"b"));
+    CProfileGump* w = FindProfileGump(0x777);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->title, u"Sir Test");
+    EXPECT_EQ(w->textA.size(), 1023u);
+    EXPECT_EQ(w->textB, u"b") << "the rest of the long text was read past";
+    EXPECT_FALSE(w->editable);
+    deliver(profile(0x777, "Other", u"", u""));
+    EXPECT_EQ(FindProfileGump(0x777), w);
+    EXPECT_EQ(w->title, u"Sir Test") << "a second profile only keeps the window on the screen";
+}
+
+TEST_F(ProfileWindow, ATruncatedMessageStillOpensWhatItHolds)
+{
+    Bytes m = profile(0x778, "Cut", u"abc", u"def");
+    m.resize(m.size() - 5);
+    m[1] = static_cast<uint8_t>(m.size() >> 8);
+    m[2] = static_cast<uint8_t>(m.size());
+    deliver(m);
+    CProfileGump* w = FindProfileGump(0x778);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->textA, u"abc");
+}
+
+TEST_F(ProfileWindow, AnotherCharactersProfileNeverEdits)
+{
+    deliver(profile(0x779, "Them", u"", u"theirs"));
+    CProfileGump* w = FindProfileGump(0x779);
+    w->OnLButtonDown(50, 150);
+    w->OnLButtonUp(50, 150);
+    EXPECT_FALSE(w->editing);
+    type(w, u"zz");
+    EXPECT_EQ(w->textB, u"theirs");
+}
+
+TEST_F(ProfileWindow, TheOwnProfileSendsItsChangedTextWhenItCloses)
+{
+    deliver(profile(PLAYER_SERIAL, "Me", u"", u"hi"));
+    CProfileGump* w = FindProfileGump(PLAYER_SERIAL);
+    ASSERT_TRUE(w && w->editable);
+    w->OnLButtonDown(50, 150);
+    w->OnLButtonUp(50, 150);
+    ASSERT_TRUE(w->editing);
+    type(w, u"!");
+    w->OnKey(GUMP_KEY_HOME);
+    w->OnKey(GUMP_KEY_DELETE);
+    EXPECT_EQ(w->textB, u"i!");
+    w->OnKey(8);
+    EXPECT_EQ(w->textB, u"i!") << "Backspace at the start does nothing";
+    w->OnKey(27);
+    EXPECT_FALSE(w->editing);
+    sent();
+    delete w;
+    const std::vector<Bytes> out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], (Bytes{0xB8, 0, 16, 1, 0, 0, 0, 0x42, 0, 1, 0, 2, 0, 'i', 0, '!'}));
+}
+
+TEST_F(ProfileWindow, AnUnchangedOrRestoredTextSendsNothing)
+{
+    deliver(profile(PLAYER_SERIAL, "Me", u"", u"same"));
+    CProfileGump* w = FindProfileGump(PLAYER_SERIAL);
+    w->OnLButtonDown(50, 150);
+    w->OnLButtonUp(50, 150);
+    type(w, u"x");
+    w->OnKey(8);
+    sent();
+    delete w;
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(ProfileWindow, EditingStopsAt511Characters)
+{
+    deliver(profile(PLAYER_SERIAL, "Me", u"", std::u16string(509, u'a')));
+    CProfileGump* w = FindProfileGump(PLAYER_SERIAL);
+    w->OnLButtonDown(50, 150);
+    w->OnLButtonUp(50, 150);
+    type(w, u"bcde");
+    EXPECT_EQ(w->textB.size(), 511u);
+    EXPECT_EQ(w->textB.substr(509), u"bc");
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// Status windows and target bars fed by the status messages: the record, renaming (0x75), stat
+// locks (0xBF 0x1A), the slot reuse with its message and the server told to stop (0xBF 0x0C),
+// the bar groups, the party buttons and the target bars' lifetime.
+#include "WindowFixture.h"
+
+#include "app/EventShell.h"
+#include "gumps/InputControlGump.h"
+#include "windows/StatusGump.h"
+#include "windows/TargetGump.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class StatusWindow : public WindowFixture {
+protected:
+    CStatusGump* open(CMobile* m) { return StatusWindows::Open(m, !m->IsPlayer()); }
+};
+
+Bytes CloseStatus(uint32_t serial)
+{
+    return {0xBF,
+            0x00,
+            0x09,
+            0x00,
+            0x0C,
+            uint8_t(serial >> 24),
+            uint8_t(serial >> 16),
+            uint8_t(serial >> 8),
+            uint8_t(serial)};
+}
+
+TEST_F(StatusWindow, TheStatusMessageFillsTheRecordAndTheMobilesPairsWin)
+{
+    CMobile* m = mobileAt(0x500);
+    CStatusGump* w = open(m);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->IsSmall());
+    EXPECT_EQ(sentWithId(0x34).size(), 1u) << "the window asks for the status";
+    deliver(statusMessage(0x500, "Orc", 20, 40));
+    EXPECT_STREQ(w->record.name, "Orc");
+    EXPECT_EQ(w->record.hits, 20);
+    EXPECT_EQ(w->record.armor, uint16_t(-3));
+    // A later hits update reaches the window through the mobile.
+    deliver(worldtest::Msg(0xA1).u32(0x500).u16(50).u16(10).Fixed());
+    EXPECT_EQ(w->record.hits, 10);
+    EXPECT_EQ(w->record.hitsMax, 50);
+    EXPECT_STREQ(w->record.name, "Orc");
+}
+
+TEST_F(StatusWindow, RenameSendsTheNameAndRefusesABadOne)
+{
+    CMobile* m = mobileAt(0x501);
+    CStatusGump* w = open(m);
+    deliver(statusMessage(0x501, "Pet", 5, 5, true));
+    ASSERT_TRUE(w->nameField);
+    EXPECT_EQ(w->record.name[0], 0) << "the name is not drawn while it is edited";
+    sent();
+    w->nameField->SetText("1bad");
+    w->OnEnter();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(CGumpManager::GetModal()) << "Unacceptable name.";
+    w->nameField->SetText("Fluffy");
+    w->OnEnter();
+    Bytes expected{0x75, 0, 0, 0x05, 0x01, 'F', 'l', 'u', 'f', 'f', 'y'};
+    expected.resize(35, 0);
+    const std::vector<Bytes> out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], expected);
+}
+
+TEST_F(StatusWindow, StatLocksStepAndSendTheirState)
+{
+    CStatusGump* w = open(player);
+    EXPECT_FALSE(w->IsSmall()) << "the player's own window opens big";
+    EXPECT_FALSE(w->lockButtons[0]->visible);
+    // 0xBF 0x19 type 2: strength locked, dexterity lowered, intelligence raised.
+    deliver(worldtest::Msg(0xBF).u16(0x19).u8(2).u32(PLAYER_SERIAL).u8(0).u8(0x24).Var());
+    EXPECT_TRUE(w->lockButtons[0]->visible);
+    EXPECT_EQ(w->lockStates[0], 2u);
+    EXPECT_EQ(w->lockButtons[0]->artId, 2092);
+    EXPECT_EQ(w->lockButtons[1]->artId, 2437);
+    sent();
+    for (int stat = 0; stat < 3; ++stat) {
+        w->lockButtons[stat]->callback(w);
+    }
+    const std::vector<Bytes> out = sent();
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], (Bytes{0xBF, 0, 7, 0, 0x1A, 0, 0}));
+    EXPECT_EQ(out[1], (Bytes{0xBF, 0, 7, 0, 0x1A, 1, 2}));
+    EXPECT_EQ(out[2], (Bytes{0xBF, 0, 7, 0, 0x1A, 2, 1}));
+    EXPECT_EQ(w->lockButtons[0]->artId, 2435);
+}
+
+TEST_F(StatusWindow, TheEleventhBarReusesTheFirstSlotWithoutATargetBar)
+{
+    std::vector<CStatusGump*> bars;
+    for (uint32_t s = 0x600; s < 0x60A; ++s)
+        bars.push_back(open(mobileAt(s, int(s - 0x600) % 5 + 1, int(s - 0x600) / 5 + 1)));
+    ShowLastTargetGump(static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(0x600))));
+    sent();
+    CStatusGump* eleventh = open(mobileAt(0x700, -2, -2));
+    EXPECT_EQ(StatusBarSlots::Find(0x700), 11) << "slot 10's serial has a target bar";
+    EXPECT_FALSE(StatusBarSlots::Contains(0x601));
+    const std::vector<Bytes> out = sent();
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[0], CloseStatus(0x601));
+    EXPECT_EQ(journalHas(STATUS_REUSE_MESSAGE), 1u);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(StatusWindows::FindBySerial(0x601), nullptr) << "the pushed-out window went";
+    EXPECT_TRUE(sentWithId(0xBF).empty()) << "its destruction does not tell the server twice";
+    EXPECT_EQ(StatusWindows::FindBySerial(0x700), eleventh);
+}
+
+TEST_F(StatusWindow, ClosingTheLastWindowOfASerialTellsTheServer)
+{
+    CMobile* m = mobileAt(0x520);
+    CStatusGump* w = open(m);
+    ShowLastTargetGump(m);
+    sent();
+    w->OnRButtonUp(0, 0);
+    CGumpManager::DeletePending();
+    EXPECT_TRUE(sentWithId(0xBF).empty()) << "the target bar still follows it";
+    CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(sentWithId(0xBF), (std::vector<Bytes>{CloseStatus(0x520)}));
+    EXPECT_FALSE(StatusBarSlots::Contains(0x520));
+}
+
+TEST_F(StatusWindow, BarsSnapIntoAGroupThatMovesAndClosesAsOne)
+{
+    CStatusGump* a = open(mobileAt(0x530));
+    CStatusGump* b = open(mobileAt(0x531, 2));
+    a->MoveTo(100, 100, true, nullptr, false);
+    b->MoveTo(300, 300, true, nullptr, false);
+    // Drag b to a little left of a's right edge, a little low: it snaps flush to the right.
+    b->OnLButtonDown(10, 10);
+    b->OnMouseDrag(10 + (100 + a->width - 10) - 300, 10 + (104 - 300));
+    EXPECT_EQ(b->snapTarget, a);
+    EXPECT_EQ(b->snapSide, CStatusGump::SNAP_RIGHT);
+    EXPECT_EQ(b->x, a->x + a->width) << "placed flush";
+    EXPECT_EQ(b->y, a->y);
+    b->OnLButtonUp(0, 0);
+    EXPECT_EQ(b->GroupHead(), a);
+    EXPECT_EQ(a->right, b);
+    EXPECT_EQ(b->left, a);
+    // Dragging the head moves the member by the same offset.
+    const int bx = b->x;
+    a->clickState = 0;
+    a->OnLButtonDown(5, 5);
+    a->OnMouseDrag(25, 5);
+    EXPECT_EQ(b->x, bx + 20);
+    a->OnLButtonUp(0, 0);
+    // Alt at release takes a bar out before anything else.
+    shell.modifiers.alt = true;
+    b->clickState = 0;
+    b->OnLButtonDown(5, 5);
+    b->OnLButtonUp(5, 5);
+    shell.modifiers.alt = false;
+    EXPECT_EQ(b->GroupHead(), b);
+    EXPECT_EQ(a->right, nullptr);
+    EXPECT_EQ(a->groupHead, nullptr) << "a group of one is no group";
+}
+
+TEST_F(StatusWindow, ARightClickClosesTheWholeGroup)
+{
+    CStatusGump* a = open(mobileAt(0x540));
+    CStatusGump* b = open(mobileAt(0x541, 2));
+    CStatusGump* c = open(mobileAt(0x542, 3));
+    for (CStatusGump* w : {b, c}) {
+        w->snapTarget = a;
+        w->snapSide = w == b ? CStatusGump::SNAP_RIGHT : CStatusGump::SNAP_BELOW;
+        w->OnLButtonUp(0, 0);
+    }
+    EXPECT_EQ(c->GroupHead(), a);
+    b->OnRButtonUp(0, 0);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(StatusWindows::FindBySerial(0x540), nullptr);
+    EXPECT_EQ(StatusWindows::FindBySerial(0x541), nullptr);
+    EXPECT_EQ(StatusWindows::FindBySerial(0x542), nullptr);
+}
+
+TEST_F(StatusWindow, DoubleClicksOpenThePlayersBigFormAndUseOthers)
+{
+    CStatusGump* own = StatusWindows::Open(player, true);
+    ASSERT_TRUE(own->IsSmall());
+    own->OnLButtonDown(5, 5);
+    own->OnLButtonUp(5, 5);
+    own->OnLButtonDown(5, 5);
+    own->OnLButtonUp(5, 5);
+    EXPECT_FALSE(own->IsSmall());
+    CStatusGump* other = open(mobileAt(0x550));
+    input.sent.clear();
+    other->OnLButtonDown(5, 5);
+    other->OnLButtonUp(5, 5);
+    other->OnLButtonDown(5, 5);
+    other->OnLButtonUp(5, 5);
+    EXPECT_TRUE(other->IsSmall());
+    ASSERT_EQ(input.sent.size(), 1u);
+    EXPECT_EQ(input.sent[0], (Bytes{0x06, 0, 0, 0x05, 0x50}));
+}
+
+TEST_F(StatusWindow, AClickWithATargetCursorTargetsTheMobile)
+{
+    CMobile* m = mobileAt(0x560);
+    CStatusGump* w = open(m);
+    input.targetUp = true;
+    w->OnLButtonDown(3, 3);
+    ASSERT_EQ(input.answers.size(), 1u);
+    EXPECT_EQ(input.answers[0], m);
+}
+
+TEST_F(StatusWindow, PartyBarsCarrySpellButtonsThatWaitForTheTarget)
+{
+    CMobile* m = mobileAt(0x570);
+    CStatusGump* w = open(m);
+    deliver(statusMessage(0x570, "Friend", 10, 20));
+    EXPECT_EQ(w->healButton, nullptr);
+    deliver(partyList({PLAYER_SERIAL, 0x570}));
+    ASSERT_TRUE(w->healButton);
+    EXPECT_TRUE(w->cureButton);
+    EXPECT_LT(StatusBarSlots::Find(0x570), 10) << "moved into the party range";
+    w->pressedButtonId = 1;
+    CallOnButton(w);
+    EXPECT_EQ(windowServices.casts, (std::vector<int>{11}));
+    EXPECT_TRUE(w->healPending);
+    input.targetUp = true;
+    w->Redraw();
+    EXPECT_FALSE(w->healPending);
+    ASSERT_EQ(input.answers.size(), 1u);
+    EXPECT_EQ(input.answers[0], m);
+}
+
+TEST_F(StatusWindow, TargetBarsFollowHitsAndGoWithTheirMobile)
+{
+    CMobile* m = mobileAt(0x580);
+    ShowLastTargetGump(m);
+    CTargetGump* bar = FindTargetGumpBySerial(0x580);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(WorldMessages::state().lastTarget.serial, 0x580u);
+    EXPECT_TRUE(StatusBarSlots::Contains(0x580));
+    deliver(worldtest::Msg(0xA1).u32(0x580).u16(40).u16(10).Fixed());
+    EXPECT_EQ(bar->hits, 10u);
+    EXPECT_EQ(bar->hitsMax, 40u);
+    // The combatant message's service shows the second bar.
+    AppEventServices events;
+    events.combatantChanged(0, 0x580);
+    ASSERT_TRUE(FindTargetGumpBySerial(0x580));
+    CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+    CGumpManager::DeletePending();
+    EXPECT_TRUE(StatusBarSlots::Contains(0x580)) << "the combatant bar still follows it";
+    sent();
+    deliver(worldtest::Msg(0x1D).u32(0x580).Fixed());
+    CGumpManager::Update();
+    CGumpManager::DeletePending();
+    EXPECT_EQ(FindTargetGumpBySerial(0x580), nullptr);
+    EXPECT_EQ(sentWithId(0xBF), (std::vector<Bytes>{CloseStatus(0x580)}));
+}
+
+TEST_F(StatusWindow, AWindowKeepsItsSerialWhileItsMobileIsAway)
+{
+    CMobile* m = mobileAt(0x590);
+    CStatusGump* w = open(m);
+    deliver(statusMessage(0x590, "Wanderer", 3, 9));
+    deliver(worldtest::Msg(0x1D).u32(0x590).Fixed());
+    w->Redraw();
+    EXPECT_EQ(w->LiveMobile(), nullptr);
+    EXPECT_EQ(w->serial, 0x590u);
+    EXPECT_TRUE(w->HitTest(1, 1)) << "without a mobile the whole rectangle takes the pointer";
+    sent();
+    CMobile* back = mobileAt(0x590);
+    w->Redraw();
+    EXPECT_EQ(w->LiveMobile(), back);
+    EXPECT_EQ(sentWithId(0x34).size(), 1u) << "found again, it asks for the status";
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// The weather with a seeded source under a driven world step: the edge cases of rain, snow,
+// storms, the stop, the season message, the filter option, the decay and the particles' drift.
+#include "gumps/WorldGumpFixture.h"
+
+#include "config/ConfigOptions.h"
+#include "gumps/MissileGump.h"
+#include "gumps/TextManager.h"
+#include "windows/WeatherManager.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct WeatherSounds : WeatherServices {
+    std::vector<int> sounds;
+    void playSound(int id) override { sounds.push_back(id); }
+    void playSoundAt(int id, int, int, int) override { sounds.push_back(id); }
+};
+
+class WeatherTest : public WorldGumpFixture {
+protected:
+    void SetUp() override
+    {
+        WorldGumpFixture::SetUp();
+        TextManager::startup();
+        WeatherManager::startup();
+        WeatherManager::Seed(11);
+        WeatherManager::SetServices(&sounds);
+        Options::state().FilterWeather = 0;
+    }
+    void TearDown() override
+    {
+        WeatherManager::shutdown();
+        WeatherManager::SetServices(nullptr);
+        CGumpManager::DeleteEffectGumps();
+        TextManager::shutdown();
+        Options::state().FilterWeather = 0;
+        WorldGumpFixture::TearDown();
+    }
+
+    static int Live() { return WeatherManager::state().live; }
+    static int Flashes()
+    {
+        int n = 0;
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            n += g->IsMissileGump() ? 1 : 0;
+        return n;
+    }
+    // The weather texts of the journal since the last call.
+    std::vector<std::string> Texts()
+    {
+        std::vector<std::string> out;
+        size_t i = 0;
+        for (const JournalEntry& e : TextManager::Journal())
+            if (i++ >= seen)
+                out.push_back(e.text);
+        seen = TextManager::Journal().size();
+        return out;
+    }
+    static void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            WeatherManager::Update();
+    }
+
+    WeatherSounds sounds;
+    size_t seen = 0;
+};
+
+TEST_F(WeatherTest, StartsAndStops)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 3>> messages;
+        int live;
+        uint8_t state;
+        std::vector<std::string> texts;
+        std::vector<int> sounds;
+        int flashes;
+    } cases[] = {
+        {"rain starts with 23 drops", {{0, 5, 20}}, 23, WeatherManager::RAIN, {"It begins to rain."}, {}, 0},
+        {"a second rain message shows no text",
+         {{0, 40, 20}, {0, 50, 20}},
+         50,
+         WeatherManager::RAIN,
+         {"It begins to rain."},
+         {},
+         0},
+        {"a fierce storm", {{1, 30, 20}}, 30, WeatherManager::RAIN, {"A fierce storm approaches."}, {40}, 0},
+        {"snow caps its count at 70",
+         {{2, 100, -5}},
+         70,
+         WeatherManager::SNOW,
+         {"It begins to snow."},
+         {22},
+         0},
+        {"a brewing storm without weather",
+         {{3, 10, 20}},
+         0,
+         WeatherManager::NONE,
+         {"A storm is brewing."},
+         {40},
+         0},
+        {"a storm during rain is one flash",
+         {{0, 23, 20}, {3, 10, 20}},
+         23,
+         WeatherManager::RAIN,
+         {"It begins to rain."},
+         {41},
+         1},
+        {"stop without weather does nothing", {{255, 0, 0}}, 0, WeatherManager::NONE, {}, {}, 0},
+        {"stop during rain clears at once",
+         {{0, 23, 20}, {255, 0, 0}},
+         0,
+         WeatherManager::NONE,
+         {"It begins to rain."},
+         {},
+         0},
+        {"season and temperature only", {{254, 3, -10}}, 0, WeatherManager::NONE, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        WeatherManager::Clear();
+        CGumpManager::DeleteEffectGumps();
+        sounds.sounds.clear();
+        Texts();
+        for (const auto& m : c.messages)
+            WeatherManager::SetWeather(m[0], m[1], m[2]);
+        EXPECT_EQ(Live(), c.live) << c.name;
+        EXPECT_EQ(WeatherManager::state().state, c.state) << c.name;
+        EXPECT_EQ(Texts(), c.texts) << c.name;
+        EXPECT_EQ(sounds.sounds, c.sounds) << c.name;
+        EXPECT_EQ(Flashes(), c.flashes) << c.name;
+    }
+    EXPECT_EQ(WeatherManager::state().season, 3);
+    EXPECT_EQ(WeatherManager::state().temperature, -10);
+}
+
+TEST_F(WeatherTest, FilterOptionIgnoresEveryMessage)
+{
+    Options::state().FilterWeather = 1;
+    for (int type : {0, 1, 2, 3, 254, 255})
+        WeatherManager::SetWeather(type, 30, 1);
+    EXPECT_EQ(Live(), 0);
+    EXPECT_EQ(WeatherManager::state().state, WeatherManager::NONE);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(WeatherManager::state().temperature, 72);
+}
+
+TEST_F(WeatherTest, ParticlesFollowTheTargetOneAStep)
+{
+    WeatherManager::SetWeather(0, 5, 20);
+    ASSERT_EQ(Live(), 23);
+    Steps(1);
+    EXPECT_EQ(Live(), 22);
+    Steps(17);
+    EXPECT_EQ(Live(), 5);
+    Steps(5);
+    EXPECT_EQ(Live(), 5);
+
+    // A particle the window manager closed frees its slot.
+    WeatherParticle* first = nullptr;
+    for (WeatherParticle* p : WeatherManager::state().slots)
+        if (p && !first)
+            first = p;
+    ASSERT_NE(first, nullptr);
+    delete first;
+    Steps(1);
+    EXPECT_EQ(Live(), 4) << "its slot is dropped";
+    Steps(1);
+    EXPECT_EQ(Live(), 5) << "and the next step refills it";
+}
+
+TEST_F(WeatherTest, IntensityDecaysAndTheSeasonMessagePostponesIt)
+{
+    WeatherManager::SetWeather(0, 4, 20);
+    WeatherManager::SetWeather(0, 4, 20); // rain starts at 23; the second message sets 4
+    EXPECT_EQ(WeatherManager::state().intensity, 4);
+    Steps(361);
+    EXPECT_EQ(WeatherManager::state().intensity, 2);
+    Steps(300);
+    WeatherManager::SetWeather(254, 0, 0);
+    Steps(300);
+    EXPECT_EQ(WeatherManager::state().state, WeatherManager::RAIN) << "the timers started again";
+    Steps(61);
+    EXPECT_EQ(WeatherManager::state().state, WeatherManager::NONE);
+    Steps(1);
+    EXPECT_EQ(Live(), 0) << "the next step clears the particles";
+}
+
+TEST_F(WeatherTest, ParticlesDriftAndReappearWithFreshLife)
+{
+    WeatherManager::SetWeather(0, 23, 20);
+    WeatherParticle* p = WeatherManager::state().slots[0];
+    ASSERT_NE(p, nullptr);
+    p->x = 10; // one step past the left edge
+    p->y = 100;
+    p->life = 15;
+    Steps(1);
+    EXPECT_GE(p->x, 0);
+    EXPECT_GE(p->life, 10);
+    EXPECT_LT(p->life, 20);
+
+    p->x = 300;
+    p->y = 200;
+    p->life = 15;
+    Steps(1);
+    EXPECT_EQ(p->x, 284);
+    EXPECT_EQ(p->y, 216);
+    EXPECT_EQ(p->life, 14);
+    WeatherManager::ShiftParticles(-22, 11);
+    EXPECT_EQ(p->x, 262);
+    EXPECT_EQ(p->y, 227);
+}
+
+} // namespace

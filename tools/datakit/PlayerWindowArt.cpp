@@ -1,0 +1,113 @@
+#include "datakit/PlayerWindowArt.h"
+
+#include "datakit/ArtEncoders.h"
+
+#include <map>
+
+namespace datakit {
+
+namespace {
+
+uint16_t WindowRgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
+}
+
+// A box with a one-pixel border of its own colour; `hole` leaves the inside transparent.
+Image FramedBox(int w, int h, uint16_t fill, uint16_t border, bool hole = false)
+{
+    Image image{w, h, {}};
+    image.pixels.reserve(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            image.pixels.push_back(edge ? border : hole ? uint16_t(0) : fill);
+        }
+    return image;
+}
+
+// Grey from dark on the left to light on the right: the hue span maps each red level to its own
+// colour of the hue, so a hued ramp shows the hue's whole row.
+Image GreyRamp(int w, int h)
+{
+    Image image{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int level = 8 + (x * 23) / (w > 1 ? w - 1 : 1);
+            image.pixels.push_back(WindowRgb(level, level, level));
+        }
+    return image;
+}
+
+std::map<int, Image> BuildPlayerWindowArt()
+{
+    std::map<int, Image> art;
+    const uint16_t border = WindowRgb(28, 26, 20);
+    // Status: the big window, the small bars, their fills and buttons.
+    art[10860] = FramedBox(416, 180, WindowRgb(10, 8, 5), border);
+    art[2051] = FramedBox(150, 52, WindowRgb(6, 10, 6), border);
+    art[2055] = FramedBox(150, 52, WindowRgb(16, 4, 4), border);
+    art[2052] = FramedBox(150, 60, WindowRgb(16, 16, 16), WindowRgb(26, 26, 26));
+    art[2053] = FramedBox(109, 11, WindowRgb(3, 3, 3), WindowRgb(12, 12, 12));
+    art[2054] = FramedBox(109, 11, WindowRgb(4, 8, 28), WindowRgb(8, 14, 31));
+    art[2056] = FramedBox(109, 11, WindowRgb(4, 26, 4), WindowRgb(8, 31, 8));
+    art[2057] = FramedBox(109, 11, WindowRgb(26, 26, 4), WindowRgb(31, 31, 8));
+    art[40] = FramedBox(109, 11, WindowRgb(2, 2, 6), WindowRgb(10, 10, 14));
+    art[41] = GreyRamp(109, 11);
+    art[2092] = FramedBox(12, 12, WindowRgb(20, 20, 20), WindowRgb(31, 0, 0), true);
+    // The target bar.
+    art[4200] = FramedBox(40, 8, WindowRgb(12, 12, 12), WindowRgb(24, 24, 24));
+    art[4201] = GreyRamp(34, 8);
+    // The party manifest.
+    art[202] = FramedBox(20, 20, WindowRgb(8, 8, 8), border);
+    art[203] = FramedBox(20, 20, WindowRgb(8, 8, 8), border);
+    for (int i = 0; i < 3; ++i) {
+        const int light = 12 + 6 * i;
+        art[4029 + i] = FramedBox(20, 20, WindowRgb(4, light, 4), border);
+        art[4017 + i] = FramedBox(20, 20, WindowRgb(light, 4, 4), border);
+        art[4014 + i] = FramedBox(20, 20, WindowRgb(light, light, 4), border);
+        art[4008 + i] = FramedBox(20, 20, WindowRgb(4, 4, light), border);
+        art[247 + i] = FramedBox(40, 20, WindowRgb(light, 4, light), border);
+    }
+    art[4002] = FramedBox(20, 20, WindowRgb(6, 6, 6), border, true);
+    // The profile scroll: three pieces, its buttons, the minimised picture, thumb and strips.
+    art[2080] = FramedBox(300, 60, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6));
+    art[2081] = FramedBox(300, 40, WindowRgb(26, 24, 18), WindowRgb(14, 10, 6));
+    art[2082] = FramedBox(300, 60, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6));
+    art[2093] = FramedBox(20, 14, WindowRgb(10, 10, 20), border);
+    art[2094] = FramedBox(20, 14, WindowRgb(20, 10, 10), border);
+    art[2095] = FramedBox(20, 14, WindowRgb(30, 14, 14), border);
+    art[2516] = FramedBox(60, 40, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6));
+    art[31] = FramedBox(14, 20, WindowRgb(18, 12, 4), border);
+    for (int first : {92, 95}) {
+        art[first] = FramedBox(10, 10, WindowRgb(12, 6, 2), border);
+        art[first + 1] = FramedBox(20, 6, WindowRgb(16, 10, 4), WindowRgb(16, 10, 4));
+        art[first + 2] = FramedBox(10, 10, WindowRgb(12, 6, 2), border);
+    }
+    return art;
+}
+
+} // namespace
+
+void AddPlayerWindowArt(Installation& inst)
+{
+    for (const auto& [id, image] : BuildPlayerWindowArt()) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+std::vector<TextRecord> PlayerWindowTexts()
+{
+    std::vector<TextRecord> texts{{3000430, "Map"},     {3001020, "Paperdoll"}, {3000431, "Backpack"},
+                                  {3000129, "Journal"}, {3000130, "Skills"},    {3000134, "Help"}};
+    static const char* const TIPS[17] = {"Strength", "Dexterity", "Intelligence", "Hit Points", "Stamina",
+                                         "Mana",     "Stat Cap",  "Luck",         "Weight",     "Damage",
+                                         "Gold",     "Followers", "Physical",     "Fire",       "Cold",
+                                         "Poison",   "Energy"};
+    for (uint32_t i = 0; i < 17; ++i)
+        texts.push_back({1061146 + i, TIPS[i]});
+    return texts;
+}
+
+} // namespace datakit

@@ -1,0 +1,161 @@
+#include "datakit/SkillWindowData.h"
+
+#include "datakit/ArtEncoders.h"
+
+#include <functional>
+#include <map>
+
+namespace datakit {
+
+namespace {
+
+constexpr const char* SKILL_NAMES[52] = {
+    "Alchemy",      "Anatomy",    "Animal Lore",   "Appraising",  "Armsmithing",   "Parrying",
+    "Begging",      "Smithing",   "Fletching",     "Peacemaking", "Camping",       "Carpentry",
+    "Cartography",  "Cooking",    "Detection",     "Discordance", "Evaluation",    "Healing",
+    "Fishing",      "Forensics",  "Herding",       "Hiding",      "Provocation",   "Inscription",
+    "Lockpicking",  "Magery",     "Resistance",    "Tactics",     "Snooping",      "Musicianship",
+    "Poisoning",    "Archery",    "Spirit Lore",   "Stealing",    "Tailoring",     "Taming",
+    "Tasting",      "Tinkering",  "Tracking",      "Veterinary",  "Swordsmanship", "Mace Fighting",
+    "Fencing",      "Wrestling",  "Lumberjacking", "Mining",      "Meditation",    "Stealth",
+    "Trap Removal", "Necromancy", "Focus",         "Chivalry",
+};
+
+uint16_t SkillArtRgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
+}
+
+Image SkillArtFill(int w, int h, const std::function<uint16_t(int, int)>& colour)
+{
+    Image image{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.pixels.push_back(colour(x, y));
+    return image;
+}
+
+Image SkillArtBox(int w, int h, uint16_t fill)
+{
+    return SkillArtFill(w, h, [=](int x, int y) {
+        return (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? SkillArtRgb(28, 28, 28) : fill;
+    });
+}
+
+// A round icon: a filled disc, the corners transparent (the minimised window is hit on its
+// opaque pixels only).
+Image SkillArtDisc(int size, uint16_t colour)
+{
+    const int r = size / 2;
+    return SkillArtFill(size, size, [=](int x, int y) {
+        const int dx = x - r, dy = y - r;
+        return dx * dx + dy * dy <= r * r ? colour : uint16_t(0);
+    });
+}
+
+void SkillArtNine(std::map<int, Image>& art, int base, int piece, uint16_t tint)
+{
+    for (int i = 0; i < 9; ++i)
+        art[base + i] =
+            i == 4 ? SkillArtFill(piece, piece,
+                                  [=](int x, int y) { return (x + y) % 5 ? tint : SkillArtRgb(4, 4, 4); })
+                   : SkillArtBox(piece, piece, static_cast<uint16_t>(tint + SkillArtRgb(i, 0, 0)));
+}
+
+std::map<int, Image> BuildSkillWindowArt()
+{
+    std::map<int, Image> art;
+    // Skill icon: the size art and its frame.
+    art[2241] = SkillArtBox(60, 40, SkillArtRgb(12, 12, 4));
+    SkillArtNine(art, 9400, 6, SkillArtRgb(4, 10, 16));
+    // Skills window: background three pieces, minimised picture, buttons, ornaments.
+    art[8000] = SkillArtBox(320, 40, SkillArtRgb(18, 14, 8));
+    art[8001] = SkillArtFill(320, 20, [](int x, int) {
+        return x < 2 || x > 317 ? SkillArtRgb(28, 28, 28) : SkillArtRgb(20, 16, 10);
+    });
+    art[8002] = SkillArtBox(320, 40, SkillArtRgb(18, 14, 8));
+    art[2105] = SkillArtBox(60, 20, SkillArtRgb(10, 16, 10));
+    art[2084] = SkillArtBox(14, 12, SkillArtRgb(24, 10, 10));
+    art[2085] = SkillArtBox(14, 12, SkillArtRgb(10, 10, 24));
+    art[2086] = SkillArtFill(
+        10, 10, [](int x, int y) { return y >= x / 2 && y < 10 - x / 2 ? SkillArtRgb(30, 30, 0) : 0; });
+    art[2087] = SkillArtFill(
+        10, 10, [](int x, int y) { return x >= y / 2 && x < 10 - y / 2 ? SkillArtRgb(30, 30, 0) : 0; });
+    art[2088] = SkillArtBox(12, 14, SkillArtRgb(24, 20, 4));
+    art[2091] = SkillArtFill(180, 2, [](int, int) { return SkillArtRgb(26, 22, 12); });
+    art[2100] = SkillArtBox(40, 14, SkillArtRgb(16, 8, 20));
+    art[2101] = SkillArtFill(8, 2, [](int x, int) { return x < 6 ? SkillArtRgb(26, 22, 12) : 0; });
+    art[2102] = SkillArtBox(100, 12, SkillArtRgb(16, 8, 20));
+    art[2103] = SkillArtBox(10, 10, SkillArtRgb(4, 24, 4));
+    art[2104] = SkillArtBox(10, 10, SkillArtRgb(12, 31, 12));
+    // The group dialog: frame, field and buttons.
+    SkillArtNine(art, 5100, 8, SkillArtRgb(6, 8, 12));
+    art[5210] = SkillArtBox(160, 22, SkillArtRgb(18, 18, 14));
+    art[5213] = SkillArtBox(160, 22, SkillArtRgb(24, 24, 18));
+    art[5050] = SkillArtBox(40, 18, SkillArtRgb(4, 20, 4));
+    art[5051] = SkillArtBox(40, 18, SkillArtRgb(2, 12, 2));
+    art[5052] = SkillArtBox(40, 18, SkillArtRgb(20, 4, 4));
+    art[5053] = SkillArtBox(40, 18, SkillArtRgb(12, 2, 2));
+    // Item-property window: icons of the modes, close button, strips.
+    art[225] = SkillArtDisc(24, SkillArtRgb(31, 16, 0));
+    art[227] = SkillArtDisc(24, SkillArtRgb(0, 16, 31));
+    art[236] = SkillArtDisc(24, SkillArtRgb(16, 31, 0));
+    art[2710] = SkillArtBox(16, 16, SkillArtRgb(24, 4, 4));
+    art[2711] = SkillArtBox(16, 16, SkillArtRgb(14, 2, 2));
+    art[9203] = SkillArtFill(4, 4, [](int, int) { return SkillArtRgb(20, 16, 4); });
+    art[9204] = SkillArtFill(4, 4, [](int, int) { return SkillArtRgb(28, 22, 6); });
+    return art;
+}
+
+} // namespace
+
+std::string DemoSkillName(int skill)
+{
+    return skill >= 0 && skill < 52 ? SKILL_NAMES[skill] : "";
+}
+
+uint8_t DemoSkillUseFlags(int skill)
+{
+    // Every third skill can be used; every seventh has the wide click area as well.
+    uint8_t flags = skill % 3 == 0 ? 0x01 : 0x00;
+    if (skill % 7 == 0)
+        flags |= 0x02;
+    return flags;
+}
+
+Bytes SkillGroupsFile(int32_t count, const std::vector<std::string>& names,
+                      const std::vector<int32_t>& groupOf, bool wide)
+{
+    Bytes out;
+    if (wide)
+        PutLE32(out, 0xFFFFFFFFu);
+    PutLE32(out, static_cast<uint32_t>(count));
+    for (const std::string& name : names)
+        for (int i = 0; i < 17; ++i) {
+            const uint8_t c = i < static_cast<int>(name.size()) && i < 16 ? static_cast<uint8_t>(name[i]) : 0;
+            if (wide)
+                PutLE16(out, c);
+            else
+                out.push_back(c);
+        }
+    for (int32_t g : groupOf)
+        PutLE32(out, static_cast<uint32_t>(g));
+    return out;
+}
+
+void AddSkillWindowData(Installation& inst)
+{
+    for (int skill = 0; skill < 52; ++skill) {
+        Bytes record{DemoSkillUseFlags(skill)};
+        for (char c : DemoSkillName(skill))
+            record.push_back(static_cast<uint8_t>(c));
+        record.push_back(0);
+        inst.addRecord(15, 16, skill, record);
+    }
+    for (const auto& [id, image] : BuildSkillWindowArt()) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+} // namespace datakit
