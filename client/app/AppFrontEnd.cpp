@@ -87,7 +87,10 @@ void AppMovieServices::showMainMenu()
 {
     FrontEnd::State& s = FrontEnd::state();
     auto live = [](CGump* g) { return g && VALIDATE_RAW_POINTER(g) && !g->closing; };
-    if (!live(s.mainMenu) && !live(s.serverList) && !live(s.selection))
+    // A player who got past the main menu while the chain ran keeps the screen and its focus.
+    if (live(s.serverList) || live(s.selection))
+        return;
+    if (!live(s.mainMenu))
         FrontEnd::RebuildMainMenu();
     s.screens.focusWindow(LoginWindow::AccountLogin);
 }

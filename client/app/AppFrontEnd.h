@@ -26,7 +26,7 @@ private:
 };
 
 // The end of the movie chain: the main menu, made when no front-end screen is up, with the focus
-// on the account login's password field.
+// on the account login's password field; a server list or character selection already up stays.
 class AppMovieServices : public MovieServices {
 public:
     void showMainMenu() override;

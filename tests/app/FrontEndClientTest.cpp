@@ -18,6 +18,7 @@
 #include "gumps/InputControlGump.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "StartedClient.h"
 #include "testshard/LoginScenario.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
@@ -162,8 +163,8 @@ private:
         case Stage::MainMenu:
             // The password field has the focus once the start-up movie windows have gone; Tab
             // moves to the account field and back.
-            if (screens.acctLogin && CGumpManager::GetFocus() == screens.acctLogin->passwordField &&
-                ++menuPolls > 10) {
+            if (screens.acctLogin && !StartUpMovieUp() &&
+                CGumpManager::GetFocus() == screens.acctLogin->passwordField && ++menuPolls > 10) {
                 injectChars(u"\tdemo\tdemo\r");
                 stage = Stage::ServerList;
             }

@@ -9,6 +9,7 @@
 #include "datakit/MovieWriter.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
+#include "frontend/ServerListGump.h"
 #include "gumps/InputControlGump.h"
 
 #include <fstream>
@@ -142,6 +143,20 @@ TEST_F(MovieIntroButtonTest, PlaysTheIntroThenTheMainMenu)
     FrontEnd::ReplayIntroMovie(nullptr);
     EXPECT_EQ(playChain(), std::vector<std::string>{"intro.bik"});
     expectMainMenuWithPasswordFocus();
+}
+
+// A player can get past the main menu before the chain's last window has gone (the start gumps
+// are made under the first movie); its end must leave the screen the player reached, focus and
+// all, instead of pulling the account login back over it.
+TEST_F(MovieIntroButtonTest, AChainEndingOverTheServerListLeavesIt)
+{
+    start("ClientFirstLaunch=no\r\n", nullptr);
+    playChain();
+    FrontEnd::State& s = FrontEnd::state();
+    s.screens.openServerList();
+    CGumpManager::SetFocus(s.serverList);
+    movies.showMainMenu();
+    EXPECT_EQ(CGumpManager::GetFocus(), static_cast<CGump*>(s.serverList));
 }
 
 } // namespace
