@@ -3,6 +3,7 @@
 // the character selection, and the client enters the world and draws it. This is the road a
 // player (or the demo's headless run) takes through the running client's own screens and main
 // loop.
+#include "StartedClient.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/WinMain.h"
@@ -18,7 +19,6 @@
 #include "gumps/InputControlGump.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "StartedClient.h"
 #include "testshard/LoginScenario.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
