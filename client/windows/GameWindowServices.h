@@ -1,5 +1,5 @@
-// GameWindowServices: what the game windows ask of the layers above them (the spell table and the
-// context help viewer are built beside the windows, not below them). The shell installs its
+// GameWindowServices: what the game windows ask of the layers above them (the context help viewer
+// is built beside the windows, not below them). The shell installs its
 // implementation at start-up; the base does nothing, so the windows run alone in tests.
 //
 // GameWindows also holds the factory through which the gump manager opens the game windows by
@@ -8,13 +8,12 @@
 
 #include "core/ServiceSlot.h"
 #include "gumps/GameWindowFactory.h"
+#include "windows/GameWindowMessages.h"
 
 class GameWindowServices {
 public:
     virtual ~GameWindowServices() = default;
 
-    // The cast request of a spell (the party bars' heal and cure buttons).
-    virtual void castSpell(int /*spell*/) {}
     // The context help window to the front and kept on the screen, or the current help page built
     // and shown in a new one (the menu bar's help button).
     virtual void openContextHelp() {}
@@ -36,6 +35,7 @@ namespace GameWindows {
 struct State {
     ServiceSlot<GameWindowServices> services;
     GameWindowsFactory factory;
+    GameWindowMessages messages;
 };
 State& state();
 
