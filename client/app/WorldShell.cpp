@@ -22,6 +22,7 @@
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
 #include "windows/SkillGump.h"
+#include "windows/SpellbookGump.h"
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
 #include "windows/WeaponAbilities.h"
@@ -59,8 +60,7 @@ bool AppWorldMessageServices::openGump(CDynamicObj* obj, uint32_t serial, int gu
 
 void AppWorldMessageServices::openSpellbook(CDynamicObj* book)
 {
-    VTReport::message("World: the spellbook window of 0x%08X waits for the game windows.\n",
-                      book ? book->serial : 0);
+    OpenSpellbookWindow(book);
 }
 
 void AppWorldMessageServices::clearActiveAbility()

@@ -10,6 +10,10 @@
 #include "gumps/GameWindowFactory.h"
 #include "windows/GameWindowMessages.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 class GameWindowServices {
 public:
     virtual ~GameWindowServices() = default;
@@ -17,11 +21,15 @@ public:
     // The context help window to the front and kept on the screen, or the current help page built
     // and shown in a new one (the menu bar's help button).
     virtual void openContextHelp() {}
-    // The outline with which the player gives a window a new size; the window hears OnResize.
-    virtual void openResize(CGump* /*owner*/, int /*minWidth*/, int /*minHeight*/, int /*maxWidth*/,
-                            int /*maxHeight*/)
+    // The test hook's event of a picker menu that opened, with its window, title, serial and the
+    // entries' texts.
+    virtual void pickerOpened(CGump* /*window*/, const std::string& /*title*/, uint32_t /*serial*/,
+                              const std::vector<std::string>& /*texts*/)
     {
     }
+    // The test hook's event of a spellbook window that opened: the window, the book, its index
+    // page count and kind.
+    virtual void spellbookOpened(CGump* /*window*/, CObj* /*book*/, int /*indexPages*/, int /*kind*/) {}
 };
 
 class GameWindowsFactory : public GameWindowFactory {

@@ -23,12 +23,7 @@
 // The calls the windows make upward.
 struct RecordingWindowServices : GameWindowServices {
     void openContextHelp() override { ++contextHelps; }
-    void openResize(CGump*, int minW, int minH, int maxW, int maxH) override
-    {
-        resizes.push_back({minW, minH, maxW, maxH});
-    }
     int contextHelps = 0;
-    std::vector<std::vector<int>> resizes;
 };
 
 class WindowFixture : public WorldGumpFixture {

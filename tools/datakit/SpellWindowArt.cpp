@@ -45,6 +45,30 @@ std::map<int, Image> BuildSpellWindowArt()
     // Weapon ability icons.
     for (int ability = 1; ability <= 13; ++ability)
         art[20991 + ability] = IconBox(36, 36, 300 + ability);
+    // The book: the open spread and its two page-turn corners.
+    art[510] = IconBox(400, 230, 510);
+    art[511] = IconBox(24, 24, 511);
+    art[512] = IconBox(24, 24, 512);
+    // The object picker's background, the text picker's nine pieces, boxes and buttons.
+    art[2320] = IconBox(300, 130, 2320);
+    for (int piece = 0; piece < 9; ++piece)
+        art[5100 + piece] = IconBox(16, 16, 5100 + piece);
+    for (int id : {5002, 5003})
+        art[id] = IconBox(18, 18, id);
+    for (int id : {5200, 5201, 5042, 5043})
+        art[id] = IconBox(60, 24, id);
+    // The spellbooks: open and minimised pictures of the three kinds, corners, circle tabs and
+    // the remembered spell's bookmarks.
+    for (int id : {2220, 11008, 11009})
+        art[id] = IconBox(380, 220, id);
+    for (int id : {2234, 11011, 11012})
+        art[id] = IconBox(44, 40, id);
+    for (int id : {2235, 2236})
+        art[id] = IconBox(22, 22, id);
+    for (int id = 2225; id <= 2232; ++id)
+        art[id] = IconBox(26, 14, id);
+    for (int id = 2221; id <= 2224; ++id)
+        art[id] = IconBox(12, 30, id);
     return art;
 }
 
