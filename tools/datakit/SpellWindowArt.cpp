@@ -49,10 +49,9 @@ std::map<int, Image> BuildSpellWindowArt()
     art[510] = IconBox(400, 230, 510);
     art[511] = IconBox(24, 24, 511);
     art[512] = IconBox(24, 24, 512);
-    // The object picker's background, the text picker's nine pieces, boxes and buttons.
+    // The object picker's background, the text picker's boxes and buttons (its frame is the
+    // framework's nine pieces).
     art[2320] = IconBox(300, 130, 2320);
-    for (int piece = 0; piece < 9; ++piece)
-        art[5100 + piece] = IconBox(16, 16, 5100 + piece);
     for (int id : {5002, 5003})
         art[id] = IconBox(18, 18, id);
     for (int id : {5200, 5201, 5042, 5043})
