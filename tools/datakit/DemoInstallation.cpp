@@ -2,6 +2,7 @@
 
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/CreationData.h"
 #include "datakit/CursorArt.h"
 #include "datakit/FrontEndArt.h"
 #include "datakit/GumpArtData.h"
@@ -157,6 +158,7 @@ Installation BuildDemoInstallation()
         AddLanguageDemoData(inst);
         AddSkillWindowData(inst);
         AddSpellWindowArt(inst);
+        AddCreationDemoData(inst);
         return inst;
     }();
     return demo;
