@@ -7,6 +7,7 @@
 #include "windows/PickerGumps.h"
 #include "windows/SpellbookGump.h"
 #include "windows/StringQueryGump.h"
+#include "windows/TipsGump.h"
 
 void GameWindowMessages::promptPending(uint32_t serial, uint32_t promptId, bool unicode)
 {
@@ -62,4 +63,9 @@ void GameWindowMessages::spellbookContentChanged(CSpellbookObj*)
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         if (g->IsSpellbookGump() && !g->closing)
             static_cast<CSpellbookGump*>(g)->Refresh();
+}
+
+void GameWindowMessages::openTips(bool tip, const std::string& text)
+{
+    OpenTipsWindow(tip, text, false);
 }

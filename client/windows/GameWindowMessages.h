@@ -13,6 +13,7 @@ public:
                          uint8_t kind, uint32_t limit, const std::string& description) override;
     void openPicker(bool objects, uint32_t serial, uint16_t menuId, const std::string& title,
                     const std::vector<PickerEntry>& entries) override;
+    void openTips(bool tip, const std::string& text) override;
     void bookHeader(CDynamicObj* book, const BookHeader& header) override;
     void bookPage(CDynamicObj* book, uint16_t page, const std::vector<std::u16string>& lines) override;
 };
