@@ -9,12 +9,13 @@
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/MobileDraw.h"
-#include "render/ShadeTable.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/TileData.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,11 +65,13 @@ bool InRange(int v, int low, int high)
     return v >= low && v <= high;
 }
 
-// A light source as the passes see it: its shape placed on the screen.
+// A light source as the passes see it: its shape placed on the screen, and in the coloured pass
+// what each clamped light value removes from the red, green and blue darkness.
 struct PlacedLight {
     render::Rect rect;
     LightShape shape;
     int colourCode = 666;
+    uint8_t amounts[3][32] = {};
 };
 
 // The object whose position a light node shines from: itself, or the top holder of a carried item.
@@ -150,8 +153,19 @@ std::vector<PlacedLight> PlaceLights(bool coloured)
             continue;
         int column = 0, row = 0;
         AnchorPoint(anchor, column, row);
-        lights.push_back(
-            {ShapeRect(column, row, shape), shape, coloured ? lighting::ColourCode(node->graphic) : 0});
+        PlacedLight& light = lights.emplace_back();
+        light.rect = ShapeRect(column, row, shape);
+        light.shape = shape;
+        if (coloured) {
+            light.colourCode = lighting::ColourCode(node->graphic);
+            for (int l = 0; l < 32; ++l) {
+                int r = 0, g = 0, b = 0;
+                lighting::ColourAmounts(light.colourCode, l, r, g, b);
+                light.amounts[0][l] = static_cast<uint8_t>(r);
+                light.amounts[1][l] = static_cast<uint8_t>(g);
+                light.amounts[2][l] = static_cast<uint8_t>(b);
+            }
+        }
     }
     return lights;
 }
@@ -168,9 +182,48 @@ int ClampLight(int v)
     return std::clamp(v, 0, 31);
 }
 
-// One pass over a drawn rectangle: channels 3 for coloured light, 1 for plain.
+// Eight pixels at a time through the compiler's generic vectors (SSE2 or NEON registers).
+using V16 = uint16_t __attribute__((vector_size(16)));
+using V8 = uint8_t __attribute__((vector_size(8)));
+
+// Darkens a row of pixels by a darkness 0-31 per pixel and channel: each 5-bit channel c becomes
+// c * (32 - darkness) / 32, the shade table's value, computed rather than looked up so that eight
+// pixels go at once. With `to565` the result is packed in the 5-6-5 layout, green's low bit 0.
+void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue, int width,
+              bool to565)
+{
+    const int redShift = to565 ? 11 : 10;
+    const int greenShift = to565 ? 6 : 5;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        V16 p;
+        std::memcpy(&p, row + x, sizeof(p));
+        V8 dr, dg, db;
+        std::memcpy(&dr, red + x, sizeof(dr));
+        std::memcpy(&dg, green + x, sizeof(dg));
+        std::memcpy(&db, blue + x, sizeof(db));
+        const V16 r = (((p >> 10) & 31) * (32 - __builtin_convertvector(dr, V16))) >> 5;
+        const V16 g = (((p >> 5) & 31) * (32 - __builtin_convertvector(dg, V16))) >> 5;
+        const V16 b = ((p & 31) * (32 - __builtin_convertvector(db, V16))) >> 5;
+        const V16 out = r << redShift | g << greenShift | b;
+        std::memcpy(row + x, &out, sizeof(out));
+    }
+    for (; x < width; ++x) {
+        const render::Pixel p = row[x];
+        const int r = ((p >> 10) & 31) * (32 - red[x]) >> 5;
+        const int g = ((p >> 5) & 31) * (32 - green[x]) >> 5;
+        const int b = (p & 31) * (32 - blue[x]) >> 5;
+        row[x] = static_cast<render::Pixel>(r << redShift | g << greenShift | b);
+    }
+}
+
+// One pass over a drawn rectangle: three darkness channels for coloured light, one for plain.
+// The rectangle goes in blocks of at most 64 x 48 pixels; a block no light reaches is darkened
+// by the ambient level alone, without a darkness buffer of its own.
 void LightPass(const render::Rect& rect, bool coloured)
 {
+    using lighting::BLOCK_HEIGHT;
+    using lighting::BLOCK_WIDTH;
     render::Pixel* const base = render::GetDrawTargetPixels();
     const int pitch = render::GetDrawTargetPitch();
     if (!base || rect.left >= rect.right || rect.top >= rect.bottom)
@@ -186,60 +239,74 @@ void LightPass(const render::Rect& rect, bool coloured)
     if (ambient == 0 && !to565)
         return;
     const std::vector<PlacedLight> lights = PlaceLights(coloured);
-    render::ShadeTable::Build();
-    const auto& shade = render::ShadeTable::state().entry;
-    const int channels = coloured ? 3 : 1;
-    uint8_t dark[lighting::BLOCK_HEIGHT * lighting::BLOCK_WIDTH * 3];
+    uint8_t ambientRow[BLOCK_WIDTH];
+    std::fill(std::begin(ambientRow), std::end(ambientRow), static_cast<uint8_t>(ambient));
+    // Planes of red, green and blue darkness; the plain pass uses the first for all three.
+    uint8_t dark[3][BLOCK_HEIGHT * BLOCK_WIDTH];
+    const int planes = coloured ? 3 : 1;
+    std::vector<const PlacedLight*> bandLights;
+    bandLights.reserve(lights.size());
 
-    for (int by = rect.top; by < rect.bottom; by += lighting::BLOCK_HEIGHT) {
-        for (int bx = rect.left; bx < rect.right; bx += lighting::BLOCK_WIDTH) {
-            const render::Rect block{bx, by, std::min(bx + lighting::BLOCK_WIDTH, rect.right),
-                                     std::min(by + lighting::BLOCK_HEIGHT, rect.bottom)};
+    for (int by = rect.top; by < rect.bottom; by += BLOCK_HEIGHT) {
+        const int bottom = std::min(by + BLOCK_HEIGHT, rect.bottom);
+        bandLights.clear();
+        for (const PlacedLight& light : lights)
+            if (light.rect.top < bottom && light.rect.bottom > by && light.rect.left < rect.right &&
+                light.rect.right > rect.left)
+                bandLights.push_back(&light);
+        for (int bx = rect.left; bx < rect.right; bx += BLOCK_WIDTH) {
+            const render::Rect block{bx, by, std::min(bx + BLOCK_WIDTH, rect.right), bottom};
             const int w = block.right - block.left;
             const int h = block.bottom - block.top;
-            std::fill(dark, dark + static_cast<size_t>(w) * h * channels, static_cast<uint8_t>(ambient));
+            render::Pixel* const topRow = base + static_cast<ptrdiff_t>(block.top) * pitch + block.left;
 
-            for (const PlacedLight& light : lights) {
-                const int left = std::max(block.left, light.rect.left);
-                const int right = std::min(block.right, light.rect.right);
-                const int top = std::max(block.top, light.rect.top);
-                const int bottom = std::min(block.bottom, light.rect.bottom);
-                if (left >= right || top >= bottom)
+            bool lit = false;
+            for (const PlacedLight* light : bandLights) {
+                const int left = std::max(block.left, light->rect.left);
+                const int right = std::min(block.right, light->rect.right);
+                const int top = std::max(block.top, light->rect.top);
+                const int lightBottom = std::min(block.bottom, light->rect.bottom);
+                if (left >= right || top >= lightBottom)
                     continue;
-                for (int y = top; y < bottom; ++y) {
-                    const int8_t* values =
-                        light.shape.values + static_cast<size_t>(y - light.rect.top) * light.shape.width;
-                    uint8_t* d =
-                        dark + (static_cast<size_t>(y - block.top) * w + (left - block.left)) * channels;
-                    for (int x = left; x < right; ++x, d += channels) {
-                        const int value = values[x - light.rect.left];
-                        if (!coloured) {
-                            d[0] = static_cast<uint8_t>(std::min(31, std::max(0, d[0] - value)));
-                            continue;
-                        }
-                        int r = 0, g = 0, b = 0;
-                        lighting::ColourAmounts(light.colourCode, value, r, g, b);
-                        d[0] = static_cast<uint8_t>(std::max(0, d[0] - r));
-                        d[1] = static_cast<uint8_t>(std::max(0, d[1] - g));
-                        d[2] = static_cast<uint8_t>(std::max(0, d[2] - b));
+                if (!lit) {
+                    lit = true;
+                    for (int c = 0; c < planes; ++c)
+                        std::fill(dark[c], dark[c] + static_cast<size_t>(w) * h,
+                                  static_cast<uint8_t>(ambient));
+                }
+                for (int y = top; y < lightBottom; ++y) {
+                    const int8_t* values = light->shape.values +
+                                           static_cast<size_t>(y - light->rect.top) * light->shape.width +
+                                           (left - light->rect.left);
+                    const size_t at = static_cast<size_t>(y - block.top) * w + (left - block.left);
+                    const int n = right - left;
+                    if (!coloured) {
+                        uint8_t* d = dark[0] + at;
+                        for (int i = 0; i < n; ++i)
+                            d[i] = static_cast<uint8_t>(std::clamp(d[i] - values[i], 0, 31));
+                        continue;
+                    }
+                    uint8_t* dr = dark[0] + at;
+                    uint8_t* dg = dark[1] + at;
+                    uint8_t* db = dark[2] + at;
+                    for (int i = 0; i < n; ++i) {
+                        const int l = ClampLight(values[i]);
+                        dr[i] = static_cast<uint8_t>(std::max(0, dr[i] - light->amounts[0][l]));
+                        dg[i] = static_cast<uint8_t>(std::max(0, dg[i] - light->amounts[1][l]));
+                        db[i] = static_cast<uint8_t>(std::max(0, db[i] - light->amounts[2][l]));
                     }
                 }
             }
 
             for (int y = 0; y < h; ++y) {
-                render::Pixel* row = base + static_cast<ptrdiff_t>(block.top + y) * pitch + block.left;
-                const uint8_t* d = dark + static_cast<size_t>(y) * w * channels;
-                for (int x = 0; x < w; ++x, d += channels) {
-                    const render::Pixel p = row[x];
-                    const int dr = d[0];
-                    const int dg = coloured ? d[1] : d[0];
-                    const int db = coloured ? d[2] : d[0];
-                    const int r = shade[dr][(p >> 10) & 31];
-                    const int g = shade[dg][(p >> 5) & 31];
-                    const int b = shade[db][p & 31];
-                    row[x] =
-                        static_cast<render::Pixel>(to565 ? (r << 11 | g << 6 | b) : (r << 10 | g << 5 | b));
+                render::Pixel* row = topRow + static_cast<ptrdiff_t>(y) * pitch;
+                if (!lit) {
+                    ShadeRow(row, ambientRow, ambientRow, ambientRow, w, to565);
+                    continue;
                 }
+                const size_t at = static_cast<size_t>(y) * w;
+                const uint8_t* dr = dark[0] + at;
+                ShadeRow(row, dr, coloured ? dark[1] + at : dr, coloured ? dark[2] + at : dr, w, to565);
             }
         }
     }
