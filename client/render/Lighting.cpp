@@ -424,6 +424,8 @@ void thelightthingie::startup()
     lightfiles::State& s = lightfiles::state();
     s.index = MapLightFile("lightidx.ksd", s.indexView, s.indexSize);
     s.data = MapLightFile("light.ksd", s.dataView, s.dataSize);
+    // Amounts were made from the shapes of the files mapped before.
+    s.amounts.clear();
 }
 
 void thelightthingie::shutdown()
