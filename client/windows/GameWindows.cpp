@@ -2,6 +2,7 @@
 // menu bar, and the services the shell installs for them.
 #include "windows/GameWindowServices.h"
 
+#include "windows/AbilityBookGump.h"
 #include "windows/MenuBarGump.h"
 #include "windows/StatusGump.h"
 #include "world/Mobile.h"
@@ -22,6 +23,8 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump*, bool isC
         if (object && object->IsMobile())
             return StatusWindows::Open(static_cast<CMobile*>(object), !object->IsPlayer());
         return nullptr;
+    case CAbilityBookGump::GUMP_ID:
+        return CAbilityBookGump::Open();
     default:
         return nullptr;
     }

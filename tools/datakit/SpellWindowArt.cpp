@@ -66,6 +66,9 @@ std::map<int, Image> BuildSpellWindowArt()
         art[id] = IconBox(22, 22, id);
     for (int id = 2225; id <= 2232; ++id)
         art[id] = IconBox(26, 14, id);
+    // The combat ability book, open and minimised.
+    art[11010] = IconBox(380, 220, 11010);
+    art[11013] = IconBox(44, 40, 11013);
     for (int id = 2221; id <= 2224; ++id)
         art[id] = IconBox(12, 30, id);
     return art;
