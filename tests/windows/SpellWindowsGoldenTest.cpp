@@ -96,4 +96,11 @@ TEST_F(SpellWindowsGolden, PickersAndATip)
     EXPECT_TRUE(matches("pickers_and_tip_555"));
 }
 
+TEST_F(SpellWindowsGolden, TextQueryWithItsField)
+{
+    deliver(
+        ts::TextQueryMessage(0x40000B04, 7, "How many arrows do you want to buy?", 1, 2, 999, "Up to 999"));
+    EXPECT_TRUE(matches("text_query_555"));
+}
+
 } // namespace
