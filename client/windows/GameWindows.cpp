@@ -5,6 +5,7 @@
 #include "windows/AbilityBookGump.h"
 #include "windows/MenuBarGump.h"
 #include "windows/StatusGump.h"
+#include "windows/TextGump.h"
 #include "world/Mobile.h"
 
 namespace gamewindows_detail {
@@ -25,6 +26,9 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump*, bool isC
         return nullptr;
     case CAbilityBookGump::GUMP_ID:
         return CAbilityBookGump::Open();
+    case CTextGump::GUMP_ID:
+        // The saved layout moves it where it was.
+        return CTextGump::Open(100, 100);
     default:
         return nullptr;
     }
