@@ -5,10 +5,12 @@
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "render/ArtLookup.h"
+#include "windows/AbilityBookGump.h"
 #include "windows/ContainerGump.h"
 #include "windows/MenuBarGump.h"
 #include "windows/StackGump.h"
 #include "windows/StatusGump.h"
+#include "windows/TextGump.h"
 #include "world/Mobile.h"
 
 namespace gamewindows_detail {
@@ -38,6 +40,11 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
         window->ClampToScreen();
         return window;
     }
+    case CAbilityBookGump::GUMP_ID:
+        return CAbilityBookGump::Open();
+    case CTextGump::GUMP_ID:
+        // The saved layout moves it where it was.
+        return CTextGump::Open(100, 100);
     default:
         return nullptr;
     }

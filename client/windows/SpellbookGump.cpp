@@ -110,16 +110,21 @@ CSpellbookGump::~CSpellbookGump()
         book->containerGump = nullptr;
 }
 
+const CSpellbookObj* CSpellbookGump::LiveBook() const
+{
+    return book && VALIDATE_RAW_POINTER(book) ? book : nullptr;
+}
+
 int CSpellbookGump::PageCount() const
 {
-    return GetBookSpellCount(book) + indexPages + (indexPages % 2 == 1 ? 1 : 0);
+    return GetBookSpellCount(LiveBook()) + indexPages + (indexPages % 2 == 1 ? 1 : 0);
 }
 
 void CSpellbookGump::ChooseOpeningPage()
 {
     int page = 1;
     const int32_t last = LastSpell();
-    if (last != 0 && BookHoldsSpell(book, last))
+    if (last != 0 && BookHoldsSpell(LiveBook(), last))
         page = GetSpellCircle(last);
     leftPage = spellbook_detail::MakeOdd(page);
 }
@@ -133,9 +138,9 @@ void CSpellbookGump::Refresh()
 std::vector<int32_t> CSpellbookGump::SpellsOfCircle(int circle) const
 {
     std::vector<int32_t> out;
-    const int count = GetBookSpellCount(book);
+    const int count = GetBookSpellCount(LiveBook());
     for (int i = 0; i < count; ++i) {
-        const int32_t spell = GetBookSpellAt(book, i);
+        const int32_t spell = GetBookSpellAt(LiveBook(), i);
         if (spell > 0 && GetSpellCircle(spell) == circle)
             out.push_back(spell);
     }
@@ -285,9 +290,9 @@ void CSpellbookGump::Redraw()
         return;
     }
     const int position = leftPage - indexPages - (indexPages % 2 == 1 ? 1 : 0) - 1;
-    DrawSpellPage(*frame, GetBookSpellAt(book, position), true);
+    DrawSpellPage(*frame, GetBookSpellAt(LiveBook(), position), true);
     if (leftPage + 1 <= pages)
-        DrawSpellPage(*frame, GetBookSpellAt(book, position + 1), false);
+        DrawSpellPage(*frame, GetBookSpellAt(LiveBook(), position + 1), false);
 }
 
 int CSpellbookGump::SpellAt(int px, int py, bool iconsOnly) const
@@ -301,7 +306,7 @@ int CSpellbookGump::SpellAt(int px, int py, bool iconsOnly) const
         for (int side = 0; side < 2; ++side) {
             const int ix = side == 0 ? 56 : 223;
             if (px >= ix && px < ix + w && py >= 40 && py < 40 + h) {
-                const int32_t spell = GetBookSpellAt(book, position + side);
+                const int32_t spell = GetBookSpellAt(LiveBook(), position + side);
                 return spell > 0 ? spell : -1;
             }
         }
@@ -353,9 +358,9 @@ void CSpellbookGump::SingleClickAction(int px, int py)
     const int32_t spell = SpellAt(px, py, false);
     if (spell <= 0)
         return;
-    const int count = GetBookSpellCount(book);
+    const int count = GetBookSpellCount(LiveBook());
     for (int position = 0; position < count; ++position)
-        if (GetBookSpellAt(book, position) == spell) {
+        if (GetBookSpellAt(LiveBook(), position) == spell) {
             const int page = indexPages + position + 1 + (indexPages % 2 == 1 ? 1 : 0);
             leftPage = spellbook_detail::MakeOdd(page);
             Redraw();

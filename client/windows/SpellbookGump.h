@@ -61,6 +61,8 @@ public:
     int pressedSpell = -1;
 
 private:
+    // The book while it exists; the window outlives a book the server deletes until it closes.
+    const CSpellbookObj* LiveBook() const;
     bool OnArt(int art, int ax, int ay, int x, int y) const;
     void DrawSpellPage(render::Bitmap16& frame, int32_t spell, bool left);
     void DrawIndexPage(render::Bitmap16& frame, int circle, bool left);

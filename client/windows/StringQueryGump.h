@@ -1,7 +1,8 @@
 // CStringQueryGump: the small dialog in which the server asks for a line of text or a number
 // (message 0xAB): the question, an input field (text for query kind 1, a number for kind 2, none
-// otherwise), an OK and a cancel button. Both buttons answer with message 0xAC and close it; Enter
-// answers as OK does.
+// otherwise), an OK button and, when the query allows it (style bit 0), a cancel button. Both
+// answer with message 0xAC and close it; Enter answers as OK does, Escape as cancel where cancelling
+// is allowed. It is the modal window while open.
 #pragma once
 
 #include "gumps/Gump.h"
@@ -14,9 +15,12 @@ class PacketBuffer;
 
 class CStringQueryGump : public CGump {
 public:
-    static constexpr int FRAME_ART = 2600;
-    static constexpr int OK_ART = 1153;
-    static constexpr int CANCEL_ART = 1150;
+    static constexpr int BACKGROUND_ART = 1140;
+    static constexpr int FIELD_ART = 1141;
+    static constexpr int OK_ART = 1147;
+    static constexpr int CANCEL_ART = 1144;
+    static constexpr int X = 121, Y = 102;
+    static constexpr uint8_t CANCEL_ALLOWED = 0x01;
     static constexpr int TEXT_KIND = 1;
     static constexpr int NUMBER_KIND = 2;
 
@@ -34,10 +38,18 @@ public:
     void Draw(const render::Rect& dirty) override;
     bool HitTest(int x, int y) override;
     void OnEnter() override;
+    void OnEscape() override;
+    void OnRButtonUp(int x, int y) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnMouseDrag(int x, int y) override;
+    ~CStringQueryGump() override;
     bool IsDisposable() override { return false; }
 
     uint32_t serial = 0;
     uint16_t context = 0;
+    uint8_t style = 0;
+    bool dragging = false;
     CInputControlGump* input = nullptr;
 
 private:

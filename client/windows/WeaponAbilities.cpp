@@ -3,6 +3,7 @@
 #include "gumps/GumpManager.h"
 #include "net/PacketBuffer.h"
 #include "net/TypedCommand.h"
+#include "windows/AbilityBookGump.h"
 #include "windows/IconGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -161,6 +162,8 @@ void RefreshAbilityWindows()
             continue;
         if (g->IsAbilityIcon())
             static_cast<CAbilityIconGump*>(g)->Refresh();
+        else if (g->IsAbilityBook())
+            static_cast<CAbilityBookGump*>(g)->Redraw();
     }
 }
 

@@ -36,6 +36,35 @@ TEST_F(QueryWindows, ANumberQueryAnswersWithItsDigits)
                                                      0x01, 0x00, 0x04, '2', '5', '0', 0}}));
 }
 
+TEST_F(QueryWindows, EscapeCancelsOnlyWhereTheQueryAllowsIt)
+{
+    deliver(ts::TextQueryMessage(5, 6, "Name?", 0, 1, 20, ""));
+    CStringQueryGump* strict = query();
+    ASSERT_TRUE(strict);
+    EXPECT_EQ(CGumpManager::GetModal(), strict);
+    strict->input->OnKey(27);
+    strict->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+    EXPECT_TRUE(sentWithId(0xAC).empty());
+    ASSERT_EQ(query(), strict) << "Escape and a right click leave it open";
+    CStringQueryGump::Accept(strict);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(sentWithId(0xAC).size(), 1u);
+    EXPECT_EQ(CGumpManager::GetModal(), nullptr);
+
+    deliver(ts::TextQueryMessage(5, 6, "Name?", 1, 1, 500, ""));
+    CStringQueryGump* lenient = query();
+    ASSERT_TRUE(lenient);
+    EXPECT_EQ(lenient->input->maximum, 183) << "the field's capacity bounds the server's limit";
+    for (char c : std::string("Bob"))
+        lenient->input->OnKey(c);
+    lenient->input->OnKey(27);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(sentWithId(0xAC),
+              (std::vector<Bytes>{{0xAC, 0x00, 0x10, 0, 0, 0, 5, 0, 6, 0x00, 0x00, 0x04, 'B', 'o', 'b', 0}}));
+    EXPECT_EQ(query(), nullptr);
+}
+
 TEST_F(QueryWindows, APromptIsAnsweredByTheChatLineInTheWidestFormAsked)
 {
     CInputWindow line;

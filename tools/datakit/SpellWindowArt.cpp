@@ -66,6 +66,18 @@ std::map<int, Image> BuildSpellWindowArt()
         art[id] = IconBox(22, 22, id);
     for (int id = 2225; id <= 2232; ++id)
         art[id] = IconBox(26, 14, id);
+    // The fighting style window: background, minimised picture, slider thumb and buttons.
+    art[2110] = IconBox(290, 210, 2110);
+    art[2131] = IconBox(40, 40, 2131);
+    art[2117] = IconBox(8, 14, 2117);
+    art[2118] = IconBox(8, 14, 2118);
+    for (int id : {2111, 2112, 2113, 2114, 2115, 2116})
+        art[id] = IconBox(50, 24, id);
+    for (int id = 2119; id <= 2130; ++id)
+        art[id] = IconBox(50, 22, id);
+    // The combat ability book, open and minimised.
+    art[11010] = IconBox(380, 220, 11010);
+    art[11013] = IconBox(44, 40, 11013);
     for (int id = 2221; id <= 2224; ++id)
         art[id] = IconBox(12, 30, id);
     return art;

@@ -1,0 +1,71 @@
+// CFightingGump: the fighting style window. Two modes as a pair of radio buttons; in mode 1 two
+// sliders set two values from 0 to 100. Apply (or OK) remembers the choice and sends it with the
+// war-mode message; reopening shows the remembered choice. It can be minimised to a small picture.
+//
+// WindowPixelHitTest and WindowButtonUp are the hit test and button release the book-like and
+// scroll-shaped windows share with it.
+#pragma once
+
+#include "gumps/Gump.h"
+
+#include <cstdint>
+
+class CButtonGump;
+class CThumbGump;
+
+// A point hits where the current frame (frame 1 while minimised) has an opaque pixel.
+bool WindowPixelHitTest(CGump* window, int x, int y);
+// The release of the family: the button-down and drag states end, a double click restores a
+// minimised window, and the capture goes.
+struct WindowClickState {
+    bool buttonDown = false;
+    bool dragStarted = false;
+    int clickState = 0;
+    uint32_t clickTime = 0;
+};
+void WindowButtonUp(CGump* window, WindowClickState& state);
+
+class CFightingGump : public CGump {
+public:
+    static constexpr int BACKGROUND_ART = 2110;
+    static constexpr int MINIMISED_ART = 2131;
+    static constexpr int SLIDER_ART = 2117;
+    static constexpr int TRACK_START = 92, TRACK_END = 197;
+
+    // The remembered choice: mode 0 or 1 and the two values.
+    struct Choice {
+        uint8_t mode = 0, value1 = 0, value2 = 0;
+    };
+    struct State {
+        Choice remembered;
+        CFightingGump* open = nullptr;
+    };
+    static State& state();
+
+    CFightingGump(int x, int y);
+    ~CFightingGump() override;
+
+    // Remembers and sends the choice the controls show.
+    void Apply();
+    // The value a slider shows (0-100).
+    int SliderValue(const CThumbGump* slider) const;
+    // Moves a slider's thumb one pixel along its track while the sliders are shown.
+    void Nudge(CThumbGump* slider, int step);
+    bool ModeOne() const;
+
+    void Draw(const render::Rect& dirty) override;
+    bool HitTest(int x, int y) override;
+    void OnControl(CGump* child) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int x, int y) override;
+    void OnMouseDrag(int x, int y) override;
+    void OnHoverTick() override;
+    bool IsFightingGump() override { return true; }
+
+    CThumbGump* slider1 = nullptr;
+    CThumbGump* slider2 = nullptr;
+    CButtonGump* modeOne = nullptr;
+    CButtonGump* modeZero = nullptr;
+    WindowClickState click;
+};

@@ -1,0 +1,399 @@
+#include "windows/TextGump.h"
+
+#include "core/MemoryManager.h"
+#include "core/VTReport.h"
+#include "gumps/ButtonGump.h"
+#include "gumps/GumpDraw.h"
+#include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
+#include "gumps/ThumbGump.h"
+#include "platform/Clock.h"
+#include "render/ArtLookup.h"
+#include "render/FontManager.h"
+#include "windows/ResizeGump.h"
+
+#include <algorithm>
+#include <list>
+
+namespace textgump_detail {
+
+constexpr int DRAG_DISTANCE = 4;
+
+CTextGump* Window(CGump* parent)
+{
+    return parent && VALIDATE_RAW_POINTER(parent) && parent->IsTextGump() ? static_cast<CTextGump*>(parent)
+                                                                          : nullptr;
+}
+
+void Up(CGump* p)
+{
+    if (CTextGump* w = Window(p))
+        w->ScrollUp();
+}
+void Down(CGump* p)
+{
+    if (CTextGump* w = Window(p))
+        w->ScrollDown();
+}
+void Follow(CGump* p)
+{
+    if (CTextGump* w = Window(p))
+        w->ToggleFollow();
+}
+void Minimise(CGump* p)
+{
+    if (CTextGump* w = Window(p))
+        w->Minimize();
+}
+void Resize(CGump* p)
+{
+    if (CTextGump* w = Window(p))
+        CResizeGump::Open(w, w->width, CTextGump::MIN_HEIGHT, w->width,
+                          CGumpManager::ScreenHeight() - w->y - 20);
+}
+
+using Journal = std::list<JournalEntry>;
+
+Journal::const_iterator Find(const JournalEntry* entry)
+{
+    const Journal& journal = TextManager::Journal();
+    for (auto it = journal.begin(); it != journal.end(); ++it)
+        if (&*it == entry)
+            return it;
+    return journal.end();
+}
+
+} // namespace textgump_detail
+
+CTextGump::CTextGump(int ix, int iy)
+{
+    using namespace textgump_detail;
+    name = "text gump";
+    x = normalX = ix;
+    y = normalY = iy;
+    width = pitch = (render::GumpArt::GetWidth(BACKGROUND_ART) + 7) / 8 * 8;
+    height = 300;
+    frames.resize(2);
+    int mw = 0, mh = 0;
+    render::GumpArt::GetSize(MINIMISED_ART, mw, mh);
+    if (render::Bitmap16* small = MakeFrame(1, std::max(mw, 1), std::max(mh, 1)))
+        ArtToBitmap(MINIMISED_ART, 0, 0, *small);
+    const int b = render::GumpArt::GetHeight(RESIZE_ART);
+    CGumpManager::AddGump(
+        new CButtonGump(137, 0, 0, CButtonGump::PUSH, 0, Minimise, MINIMIZE_ART, MINIMIZE_ART, 0), this);
+    auto* resize =
+        new CButtonGump(137, height - b - 3, 0, CButtonGump::PUSH, 0, Resize, RESIZE_ART, RESIZE_ART, 0);
+    resize->hoverArt = RESIZE_ART + 1;
+    CGumpManager::AddGump(resize, this);
+    CGumpManager::AddGump(new CButtonGump(249, 56, 0, CButtonGump::REPEAT, 0, Up, 2084, 2084, 0), this);
+    CGumpManager::AddGump(
+        new CButtonGump(249, height - b - 52, 0, CButtonGump::REPEAT, 0, Down, 2085, 2085, 0), this);
+    thumb = new CThumbGump(256, 72, true, height - b - 56, this, 31);
+    CGumpManager::AddGump(thumb, this);
+    follow = new CButtonGump(233, height - b - 52, 0, CButtonGump::PUSH, 0, Follow, 0, FOLLOW_ART, 0);
+    CGumpManager::AddGump(follow, this);
+    Layout();
+    JournalLayout::ScrollToNewest(pane);
+    RedrawText();
+    PlaceThumb();
+    TextManager::AddView(this);
+}
+
+CTextGump::~CTextGump()
+{
+    VTReport::message("CTextGump::~CTextGump()\n");
+    TextManager::RemoveView(this);
+}
+
+CTextGump* CTextGump::Open(int ix, int iy)
+{
+    auto* window = new CTextGump(ix, iy);
+    CGumpManager::AddGump(window, nullptr);
+    return window;
+}
+
+void CTextGump::Layout()
+{
+    pane.text = render::Rect{38, 68, width - 55, height - 78};
+    render::Bitmap16* frame = MakeFrame(0, pitch, height);
+    if (frame)
+        DrawThreePieceFrame(BACKGROUND_ART, 1, *frame, render::GumpArt::GetHeight(MINIMIZE_ART) - 1,
+                            render::GumpArt::GetHeight(RESIZE_ART));
+}
+
+void CTextGump::RedrawText()
+{
+    render::Bitmap16* frame = frames.empty() ? nullptr : frames[0].bitmap.get();
+    if (!frame)
+        return;
+    const int a = render::GumpArt::GetHeight(MINIMIZE_ART);
+    const int b = render::GumpArt::GetHeight(RESIZE_ART);
+    DrawThreePieceFrame(BACKGROUND_ART, 1, *frame, a - 1, b);
+    ArtToBitmap(TITLE_ART, 111, a + 10, *frame);
+    ArtToBitmap(2091, 30, a + 34, *frame);
+    ArtToBitmap(2091, 31, height - b - 48, *frame);
+    if (!TextManager::Journal().empty())
+        JournalLayout::DrawEntries(pane, *frame);
+}
+
+int CTextGump::ArrowHeight(const JournalEntry& entry) const
+{
+    int widest = 0, h = 0, third = 0;
+    const char* text = entry.unicode ? " " : (entry.text.empty() ? " " : entry.text.c_str());
+    render::FontManager::CalcInfoWrap(ARROW_FONT, text, pane.WrapWidth(), &widest, &h, &third,
+                                      JournalLayout::CONTINUATION_INDENT);
+    return std::max(h, 1);
+}
+
+void CTextGump::ScrollUp()
+{
+    using namespace textgump_detail;
+    pane.pinned = true;
+    pane.offset -= ARROW_STEP;
+    if (pane.offset < 0) {
+        auto it = Find(pane.top);
+        if (it != TextManager::Journal().end() && it != TextManager::Journal().begin()) {
+            --it;
+            pane.top = &*it;
+            pane.offset += ArrowHeight(*it);
+        } else {
+            pane.offset = 0;
+        }
+    }
+    PlaceThumb();
+    RedrawText();
+}
+
+void CTextGump::ScrollDown()
+{
+    using namespace textgump_detail;
+    pane.pinned = true;
+    auto it = Find(pane.top);
+    if (it != TextManager::Journal().end()) {
+        pane.offset += ARROW_STEP;
+        const int h = ArrowHeight(*it);
+        if (pane.offset >= h) {
+            auto next = std::next(it);
+            if (next != TextManager::Journal().end()) {
+                pane.top = &*next;
+                pane.offset -= h;
+            } else {
+                pane.offset = h - 1;
+            }
+        }
+    }
+    PlaceThumb();
+    RedrawText();
+}
+
+void CTextGump::ScrollToPosition(int position, int range)
+{
+    const textgump_detail::Journal& journal = TextManager::Journal();
+    pane.pinned = true;
+    if (journal.empty()) {
+        pane.top = nullptr;
+        pane.offset = 0;
+    } else if (position <= 1) {
+        pane.top = &journal.front();
+        pane.offset = 0;
+    } else if (position >= range) {
+        pane.top = &journal.back();
+        pane.offset = JournalLayout::EntryHeight(journal.back(), pane.WrapWidth()) - 1;
+    } else {
+        int64_t total = 0;
+        for (const JournalEntry& e : journal)
+            total += JournalLayout::EntryHeight(e, pane.WrapWidth());
+        int64_t d = range > 0 ? static_cast<int64_t>(position) * total / range : 0;
+        pane.top = &journal.back();
+        pane.offset = 0;
+        for (const JournalEntry& e : journal) {
+            const int h = JournalLayout::EntryHeight(e, pane.WrapWidth());
+            if (d < h) {
+                pane.top = &e;
+                pane.offset = static_cast<int>(d);
+                break;
+            }
+            d -= h;
+        }
+    }
+    RedrawText();
+}
+
+void CTextGump::PageTowards(int py)
+{
+    using namespace textgump_detail;
+    const Journal& journal = TextManager::Journal();
+    auto it = Find(pane.top);
+    if (it == journal.end())
+        return;
+    pane.pinned = true;
+    const int thumbY = thumb ? thumb->y : 0;
+    if (py < thumbY) {
+        for (int i = 0; i < TRACK_PAGE && it != journal.begin(); ++i)
+            --it;
+        pane.top = &*it;
+        pane.offset = 0;
+    } else {
+        for (int i = 0; i < TRACK_PAGE && std::next(it) != journal.end(); ++i)
+            ++it;
+        pane.top = &*it;
+        pane.offset =
+            std::next(it) == journal.end() ? JournalLayout::EntryHeight(*it, pane.WrapWidth()) - 1 : 0;
+    }
+    PlaceThumb();
+    RedrawText();
+}
+
+void CTextGump::ToggleFollow()
+{
+    if (!pane.pinned) {
+        pane.pinned = true;
+    } else {
+        pane.pinned = false;
+        JournalLayout::ScrollToNewest(pane);
+        PlaceThumb();
+        RedrawText();
+    }
+    if (follow)
+        follow->currentFrame = pane.pinned ? 1 : 0;
+}
+
+void CTextGump::PlaceThumb()
+{
+    if (follow)
+        follow->currentFrame = pane.pinned ? 1 : 0;
+    if (!thumb || !VALIDATE_RAW_POINTER(thumb))
+        return;
+    std::vector<std::string> lines;
+    int current = 0, index = 0;
+    for (const JournalEntry& e : TextManager::Journal()) {
+        if (&e == pane.top)
+            current = index;
+        lines.push_back(e.unicode ? std::string(" ") : e.text);
+        ++index;
+    }
+    thumb->SetPositionByText(lines, pane.text.left, pane.text.right, current, pane.offset);
+}
+
+void CTextGump::SetTopLine(const JournalEntry* entry)
+{
+    pane.top = entry;
+    pane.offset = 0;
+}
+
+void CTextGump::JournalChanged()
+{
+    JournalLayout::EntryAdded(pane);
+    PlaceThumb();
+    RedrawText();
+}
+
+void CTextGump::OnScroll(int position, int range, CGump*)
+{
+    ScrollToPosition(position, range);
+}
+
+void CTextGump::OnResize(int newWidth, int newHeight, int)
+{
+    newWidth = (newWidth + 7) / 8 * 8;
+    newHeight = std::max(newHeight, MIN_HEIGHT);
+    const int dw = newWidth - width, dh = newHeight - height;
+    for (CGump* child = firstChild; child; child = child->next) {
+        if (child == thumb)
+            continue;
+        const int mx = child == follow || child->x > width / 2 ? dw : 0;
+        const int my = child == follow || child->y > height / 2 ? dh : 0;
+        if (mx || my)
+            child->MoveBy(mx, my, true, nullptr, false);
+    }
+    if (thumb && VALIDATE_RAW_POINTER(thumb)) {
+        thumb->MoveBy(dw, 0, true, nullptr, false);
+        thumb->maxY += dh;
+    }
+    width = pitch = newWidth;
+    height = newHeight;
+    Layout();
+    if (!pane.pinned)
+        JournalLayout::ScrollToNewest(pane);
+    PlaceThumb();
+    RedrawText();
+}
+
+void CTextGump::Draw(const render::Rect& dirty)
+{
+    if (!visible || closing)
+        return;
+    const size_t index = IsMinimized() ? 1 : 0;
+    int sx = 0, sy = 0;
+    GumpToScreenCoords(sx, sy);
+    if (index < frames.size() && frames[index].bitmap)
+        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[index].bitmap, sx, sy, dirty);
+    if (IsMinimized())
+        return;
+    for (CGump* child = lastChild; child; child = child->prev)
+        child->Draw(dirty);
+}
+
+bool CTextGump::HitTest(int px, int py)
+{
+    if (WindowPixelHitTest(this, px, py))
+        return true;
+    if (IsMinimized())
+        return false;
+    for (CGump* child = firstChild; child; child = child->next)
+        if (child->visible && child->HitTest(px - child->x, py - child->y))
+            return true;
+    return false;
+}
+
+void CTextGump::OnLButtonDown(int px, int py)
+{
+    BringToFront(false);
+    click.buttonDown = true;
+    pressX = px;
+    pressY = py;
+    if (!IsMinimized() && px >= width - 48 && px <= width - 25 && py >= pane.text.top &&
+        py <= pane.text.bottom) {
+        PageTowards(py);
+        click.clickState = 0;
+        return;
+    }
+    if (click.clickState == 1) {
+        click.clickState = 2;
+    } else {
+        click.clickState = 1;
+        click.clickTime = GetTime();
+    }
+}
+
+void CTextGump::OnLButtonUp(int, int)
+{
+    WindowButtonUp(this, click);
+}
+
+void CTextGump::OnRButtonUp(int, int)
+{
+    CGumpManager::ReleaseCaptureOf(this);
+    CGumpManager::DeleteLater(this);
+}
+
+void CTextGump::OnMouseDrag(int px, int py)
+{
+    if (!click.buttonDown)
+        return;
+    if (!click.dragStarted && (std::abs(px - pressX) > textgump_detail::DRAG_DISTANCE ||
+                               std::abs(py - pressY) > textgump_detail::DRAG_DISTANCE)) {
+        click.dragStarted = true;
+        click.clickState = 0;
+    }
+    if (click.dragStarted) {
+        Shell().SetPointerCursor(0);
+        MoveBy(px - pressX, py - pressY, true, nullptr, true);
+    }
+}
+
+void CTextGump::OnHoverTick()
+{
+    if (click.clickState == 1 && TickDiff(GetTime(), click.clickTime) >= Shell().DoubleClickTime())
+        click.clickState = 0;
+}

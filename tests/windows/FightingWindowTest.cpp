@@ -1,0 +1,92 @@
+// The fighting style window: its two modes as radio buttons, the sliders shown only in mode 1,
+// Apply's choice as it goes to the war-mode service and comes back on reopening, and the pixel
+// hit test the book-like windows share.
+#include "windows/WindowFixture.h"
+
+#include "gumps/ThumbGump.h"
+#include "windows/FightingGump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FightingWindow : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        CFightingGump::state().remembered = {};
+    }
+    CFightingGump* open()
+    {
+        auto* w = new CFightingGump(20, 20);
+        CGumpManager::AddGump(w, nullptr);
+        return w;
+    }
+    static void click(CGump* g)
+    {
+        g->OnLButtonDown(1, 1);
+        g->OnLButtonUp(1, 1);
+    }
+};
+
+TEST_F(FightingWindow, TheModesAreRadioButtonsAndOnlyModeOneShowsTheSliders)
+{
+    CFightingGump* w = open();
+    EXPECT_FALSE(w->ModeOne());
+    EXPECT_FALSE(w->slider1->visible);
+    const int before = w->slider1->x;
+    w->Nudge(w->slider1, 1);
+    EXPECT_EQ(w->slider1->x, before) << "the arrows do nothing in mode 0";
+    click(w->modeOne);
+    EXPECT_TRUE(w->ModeOne());
+    EXPECT_EQ(w->modeZero->currentFrame, 0);
+    EXPECT_TRUE(w->slider1->visible && w->slider2->visible);
+    click(w->modeOne);
+    EXPECT_TRUE(w->ModeOne()) << "a mode cannot be switched off";
+    click(w->modeZero);
+    EXPECT_FALSE(w->ModeOne());
+}
+
+TEST_F(FightingWindow, ApplySendsTheChoiceAndReopeningShowsIt)
+{
+    CFightingGump* w = open();
+    click(w->modeOne);
+    for (int i = 0; i < 21; ++i)
+        w->Nudge(w->slider1, 1);
+    w->Nudge(w->slider2, 1000);
+    w->Apply();
+    ASSERT_EQ(windowServices.warModes.size(), 1u);
+    const std::vector<int> sent = windowServices.warModes[0];
+    EXPECT_EQ(sent[0], 1);
+    EXPECT_EQ(sent[1], 21 * 100 / (CFightingGump::TRACK_END - CFightingGump::TRACK_START));
+    EXPECT_EQ(sent[2], w->SliderValue(w->slider2));
+    w->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(CFightingGump::state().open, nullptr);
+
+    CFightingGump* again = open();
+    EXPECT_TRUE(again->ModeOne());
+    EXPECT_EQ(again->SliderValue(again->slider1), sent[1]);
+    click(again->modeZero);
+    again->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+    EXPECT_TRUE(open()->ModeOne()) << "a change without Apply is forgotten";
+}
+
+TEST_F(FightingWindow, ThePixelHitTestMissesTransparentPixels)
+{
+    CFightingGump* w = open();
+    EXPECT_FALSE(WindowPixelHitTest(w, 0, 0)) << "the picture's corner is see-through";
+    EXPECT_TRUE(WindowPixelHitTest(w, 5, 5));
+    EXPECT_FALSE(WindowPixelHitTest(w, -1, 5));
+    w->Minimize();
+    EXPECT_FALSE(WindowPixelHitTest(w, 100, 100)) << "minimised, only the small picture counts";
+    w->OnLButtonDown(5, 5);
+    w->OnLButtonUp(5, 5);
+    w->OnLButtonDown(5, 5);
+    w->OnLButtonUp(5, 5);
+    EXPECT_FALSE(w->IsMinimized()) << "a double click restores it";
+}
+
+} // namespace
