@@ -25,8 +25,8 @@ struct Pair {
 
 // Every pair with a few records of different lengths; some ids left absent.
 const Pair DEMO_PAIRS[] = {
-    {1, 2, 12},  {3, 4, 40},   {5, 6, 20},  {7, 8, 10},  {9, 10, 6},  {11, 12, 30}, {13, 14, 4},
-    {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2},  {37, 38, 2},
+    {1, 2, 12},   {3, 4, 40},  {5, 6, 20},  {7, 8, 10},  {9, 10, 6},  {11, 12, 30}, {13, 14, 4},
+    {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2}, {37, 38, 2},
 };
 
 // Ids whose records addPairs writes in a shape of their own instead of the pattern.
@@ -125,6 +125,10 @@ void addPlayerFiles(Installation& inst)
     inst.addFile("ignore.lst", IgnoreList({{"Pest", 0x1234}, {"Noisy", 0xABCDEF01}}));
     inst.addFile("vtbscene.lst", ObsceneWordList({u"badword", u"worse"}));
     inst.addFile("speech.ksd", SpeechKeywords({{1, "*bank*"}, {2, "*guards*"}, {0x123, "vendor buy"}}));
+    inst.addTextFile("keynames.txt", KeyNamesText());
+    inst.addTextFile("macros.txt", "F2 0 0 0\r\nSay Hail!\r\n########\r\n"
+                                   "W 0 1 0\r\nWar/Peace \r\n########\r\n"
+                                   "W 1 0 0\r\nOpen Backpack\r\nDelay 2\r\nLastObject \r\n########\r\n");
 }
 
 } // namespace
