@@ -14,6 +14,7 @@
 #include "core/VTReport.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/BarkGump.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
@@ -201,6 +202,8 @@ void CApp::UpdateFrame(bool skipDraw)
     CItemPropManager::Pump();
     MacroPlayer::Update();
     MacroPlayer::TickCooldown();
+    if (!DesktopReopenQueue::Idle())
+        DesktopReopenQueue::Update(static_cast<uint32_t>(GetFrameSeconds()));
     if (!skipDraw && s.frameDrawer) {
         s.frameDrawer();
         ++s.framesDrawn;

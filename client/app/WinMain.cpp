@@ -1,8 +1,10 @@
 #include "app/WinMain.h"
 
+#include "app/AppDesktop.h"
 #include "app/AppFrontEnd.h"
 #include "app/AppGumpShell.h"
 #include "app/AppItemProps.h"
+#include "app/AppMacros.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
@@ -31,6 +33,8 @@
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
+#include "frontend/MacroPlayer.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputGump.h"
 #include "gumps/InputWindow.h"
@@ -78,6 +82,9 @@ struct OwnedObjects {
     std::unique_ptr<AppFrontEndServices> frontEndServices;
     AppItemPropServices itemPropServices;
     AppItemPropWindowServices itemPropWindowServices;
+    AppMacroServices macroServices;
+    AppDesktopServices desktopServices;
+    std::unique_ptr<InstallFileSurveyStore> surveyStore;
     std::unique_ptr<CNetInfo> netInfo;
 };
 
@@ -319,6 +326,11 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     LoginState::SetServices(&owned.loginServices);
     CItemPropManager::SetServices(&owned.itemPropServices);
     CNewItemPropGump::SetServices(&owned.itemPropWindowServices);
+    MacroPlayer::SetServices(&owned.macroServices);
+    DesktopLayout::SetServices(&owned.desktopServices);
+    owned.surveyStore = std::make_unique<InstallFileSurveyStore>(settings.userFolder);
+    SystemSurvey::SetStore(owned.surveyStore.get());
+    SystemSurvey::WriteMetricsReport(Options::state().CollectMetrics != 0, MachineSurveyInputs());
     RegisterLoginHandlers();
     WorldShell::Install();
     PacketManager::SetHandler(0xD6, HandleItemProperties);
@@ -343,6 +355,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
+    MacroPlayer::SetServices(nullptr);
+    DesktopLayout::SetServices(nullptr);
+    SystemSurvey::SetStore(nullptr);
     WorldShell::Uninstall();
     CItemPropManager::SetServices(nullptr);
     CNewItemPropGump::SetServices(nullptr);

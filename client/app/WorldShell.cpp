@@ -6,6 +6,7 @@
 #include "app/PlayerServices.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpManagerState.h"
@@ -16,15 +17,15 @@
 #include "net/MessageBuilders.h"
 #include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
-#include "windows/WeatherManager.h"
 #include "windows/GameWindowServices.h"
+#include "windows/ItemPropGump.h"
 #include "windows/PartyChatGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
+#include "windows/SkillGump.h"
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
-#include "windows/ItemPropGump.h"
-#include "windows/SkillGump.h"
+#include "windows/WeatherManager.h"
 #include "world/ItemPropManager.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
@@ -54,6 +55,26 @@ bool AppWorldMessageServices::openGump(CDynamicObj* obj, uint32_t serial, int gu
 {
     VTReport::message("World: window %d for 0x%08X%s.\n", gumpId, serial, container ? " (container)" : "");
     return CGumpManager::OpenGump(obj, gumpId, nullptr, container, false) != nullptr;
+}
+
+// The reopen queue takes windows only while it waits for some.
+bool AppWorldMessageServices::restoringDesktop()
+{
+    return DesktopReopenQueue::Idle();
+}
+
+void AppWorldMessageServices::desktopWindowOpened(uint32_t serial)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        const CObj* owner = g->owner;
+        if (!owner || !owner->IsDynamic() || static_cast<const CDynamicObj*>(owner)->serial != serial)
+            continue;
+        if (g->IsContainerGump() || g->IsSpellbookGump()) {
+            DesktopReopenQueue::Remove(serial, g->IsContainerGump() ? g : nullptr,
+                                       g->IsSpellbookGump() ? g : nullptr);
+            return;
+        }
+    }
 }
 
 void AppWorldMessageServices::openSpellbook(CDynamicObj* book)
