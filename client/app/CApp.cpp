@@ -25,6 +25,7 @@
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
+#include "windows/WeaponAbilities.h"
 #include "windows/WeatherManager.h"
 #include "world/FeatureFlags.h"
 #include "world/ItemPropManager.h"
@@ -199,6 +200,7 @@ void CApp::UpdateFrame(bool skipDraw)
     WalkQueue::AnimateStep();
     CObjectManager::UpdateMovement(GetTime());
     WeatherManager::Update();
+    UpdateWeaponAbilities();
     CItemPropManager::Pump();
     MacroPlayer::Update();
     MacroPlayer::TickCooldown();

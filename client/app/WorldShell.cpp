@@ -23,8 +23,10 @@
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
 #include "windows/SkillGump.h"
+#include "windows/SpellbookGump.h"
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
+#include "windows/WeaponAbilities.h"
 #include "windows/WeatherManager.h"
 #include "world/ItemPropManager.h"
 #include "world/Mobile.h"
@@ -79,8 +81,12 @@ void AppWorldMessageServices::desktopWindowOpened(uint32_t serial)
 
 void AppWorldMessageServices::openSpellbook(CDynamicObj* book)
 {
-    VTReport::message("World: the spellbook window of 0x%08X waits for the game windows.\n",
-                      book ? book->serial : 0);
+    OpenSpellbookWindow(book);
+}
+
+void AppWorldMessageServices::clearActiveAbility()
+{
+    ClearActiveAbility();
 }
 
 void AppWorldMessageServices::closeTransientGumps()

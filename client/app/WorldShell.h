@@ -14,6 +14,7 @@ public:
     void openSpellbook(CDynamicObj* book) override;
     bool restoringDesktop() override;
     void desktopWindowOpened(uint32_t serial) override;
+    void clearActiveAbility() override;
     void closeTransientGumps() override;
     void closeGenericGump(uint32_t gumpId, uint32_t buttonId) override;
     void closeModalMessage() override;

@@ -12,6 +12,7 @@
 #include "datakit/RenderDemoData.h"
 #include "datakit/SkillWindowData.h"
 #include "datakit/SoundDemo.h"
+#include "datakit/SpellWindowArt.h"
 #include "datakit/WorldDemo.h"
 
 namespace datakit {
@@ -160,6 +161,7 @@ Installation BuildDemoInstallation()
         AddSoundDemoData(inst);
         AddLanguageDemoData(inst);
         AddSkillWindowData(inst);
+        AddSpellWindowArt(inst);
         AddCreationDemoData(inst);
         return inst;
     }();
