@@ -13,13 +13,16 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
+#include "core/SafeFile.h"
 #include "core/VTReport.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/BarkGump.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "gumps/MapGump.h"
+#include "gumps/TextManager.h"
 #include "net/ConnectionManager.h"
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
@@ -66,7 +69,6 @@ struct State {
     bool targeting = false;
     int32_t speechCount = 0;
     uint32_t speechBase = 0;
-    int actionCooldown = 0;
     FrameSteps frameSteps;
     long framesDrawn = 0;
     CApp::FrameDrawer frameDrawer = DrawGumpsAndPresent;
@@ -130,7 +132,6 @@ void CApp::startup()
     st.warMode = false;
     st.inWorld = false;
     st.targeting = false;
-    st.actionCooldown = 0;
     st.frameSteps.reset();
 
     if (st.install.exePath.empty()) {
@@ -211,8 +212,9 @@ void CApp::UpdateFrame(bool skipDraw)
     UpdateWeaponAbilities();
     CItemPropManager::Pump();
     MacroPlayer::Update();
-    if (s.actionCooldown > 0)
-        --s.actionCooldown;
+    MacroPlayer::TickCooldown();
+    if (!DesktopReopenQueue::Idle())
+        DesktopReopenQueue::Update(static_cast<uint32_t>(GetFrameSeconds()));
     if (!skipDraw && s.frameDrawer) {
         s.frameDrawer();
         ++s.framesDrawn;
@@ -352,14 +354,17 @@ const std::vector<SpeechKeyword>& CApp::SpeechKeywords()
     return capp::state().keywords;
 }
 
-int CApp::ActionCooldown()
+void CApp::SaveMacros()
 {
-    return capp::state().actionCooldown;
-}
-
-void CApp::SetActionCooldown(int steps)
-{
-    capp::state().actionCooldown = steps;
+    const std::string own = MacroPlayer::CharacterMacrosPath();
+    const std::string path = UserPath(own.empty() ? std::string("macros.txt") : own);
+    const size_t slash = path.rfind('/');
+    // A failed save keeps the old file and tells the player; the macros stay in memory.
+    if ((slash != std::string::npos && !MakeFolders(path.substr(0, slash))) ||
+        !WriteFileAtomic(path, MacroPlayer::FormatMacrosText(MacroPlayer::Macros()))) {
+        VTReport::warning("CApp::SaveMacros: cannot write '%s'.\n", path.c_str());
+        TextManager::SystemMessage(0, 3, "Your macros could not be saved.");
+    }
 }
 
 void CApp::SetFrameDrawer(FrameDrawer drawer)

@@ -49,8 +49,8 @@ public:
     static uint32_t MapFileMask();
     static const std::string& ExePath();
     static const std::vector<SpeechKeyword>& SpeechKeywords();
-    static int ActionCooldown();
-    static void SetActionCooldown(int steps);
+    // Writes the macro list to the chosen character's "macros.txt", else the plain one.
+    static void SaveMacros();
 
     // Builds the map-file mask of an installation folder.
     static uint32_t BuildMapFileMask(const std::string& folder);

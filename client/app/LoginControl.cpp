@@ -38,6 +38,13 @@
 #include "world/UpdateRange.h"
 #include "world/WalkQueue.h"
 
+#include "app/FrameClock.h"
+#include "core/PointerRegistry.h"
+#include "gumps/DesktopLayout.h"
+#include "gumps/LanguageManager.h"
+#include "gumps/YesNoGump.h"
+#include "net/SystemSurvey.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -302,6 +309,27 @@ void EnterWorld(const std::string& name, int slot)
     o.AllowWindowResize = 1;
 }
 
+namespace {
+
+// Either answer only closes the question.
+void CloseSurveyQuestion(CGump* box)
+{
+    CloseGumpCallback(box);
+}
+
+void AskSurveyConsent()
+{
+    UnicodeString question;
+    LanguageManager::getString(question, 1062552);
+    std::string text;
+    for (int i = 0; question[i]; ++i)
+        text.push_back(question[i] < 0x80 ? static_cast<char>(question[i]) : '?');
+    CGumpManager::AddGump(new CYesNoGump(text.c_str(), CloseSurveyQuestion, CloseSurveyQuestion, nullptr),
+                          nullptr);
+}
+
+} // namespace
+
 void EnterWorldComplete()
 {
     ShardPinger::Stop();
@@ -334,7 +362,19 @@ void EnterWorldComplete()
         line->Redraw();
     SetFullScreen(o.FullScreen != 0);
     CGumpManager::CloseAllExceptView();
+    DesktopLayout::RestoreDesktop(static_cast<uint32_t>(GetFrameSeconds()));
+    const DesktopLayout::State& desktop = DesktopLayout::state();
+    if (desktop.windowPositionPending && !IsFullScreen())
+        SetMainWindowPos(0, 0, GetBaseScreenWidth(), GetBaseScreenHeight());
+    if (desktop.starterLayout) {
+        for (CGump* restored : {desktop.restoredRadar, desktop.restoredStatus}) {
+            if (restored && PointerRegistry::state().IsValid(restored))
+                restored->PlaceBesideGameView();
+        }
+    }
     GameAreaEdgeGump::RelayoutAll();
+    if (SystemSurvey::TakePendingFlag())
+        AskSurveyConsent();
     o.AllowWindowResize = 1;
     // The player's draw height places the view on the player.
     if (CPlayerMobile* player = CObjectManager::state().lists.player)
@@ -651,6 +691,11 @@ const char* AppLoginServices::userLanguage()
 bool AppLoginServices::runtimeDebugMessages()
 {
     return Options::state().RuntimeDebugMsg != 0;
+}
+
+void AppLoginServices::sendSystemInfoIfDue()
+{
+    SystemSurvey::SendSystemInfoIfDue(Options::state().CollectMetrics != 0, std::time(nullptr));
 }
 
 bool AppLoginServices::autoLogIn()

@@ -89,6 +89,7 @@ public:
     const char* userLanguage() override;
     bool runtimeDebugMessages() override;
     bool autoLogIn() override;
+    void sendSystemInfoIfDue() override;
     void worldPlaced() override;
     void switchToServer(int32_t connectionId) override;
 };

@@ -1,9 +1,19 @@
 #include "app/ShellOptionServices.h"
 
+#include "app/DisplaySurfaces.h"
 #include "app/MainWindow.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "gumps/GameAreaEdgeGump.h"
+#include "gumps/GumpManager.h"
 #include "windows/NewItemPropGump.h"
+
+void ShellOptionServices::setScreenSize(int width, int height)
+{
+    SetBaseScreenSize(width, height);
+    CGumpManager::ResetGumpDC();
+    GameAreaEdgeGump::RelayoutAll();
+}
 
 void ShellOptionServices::setFullScreen(bool on)
 {

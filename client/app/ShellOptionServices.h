@@ -12,4 +12,5 @@ public:
     void setSoundVolume(int volume) override;
     void setMusicVolume(int volume) override;
     void setItemPropsMode(int mode) override;
+    void setScreenSize(int width, int height) override;
 };

@@ -1,9 +1,11 @@
 #include "app/WinMain.h"
 
+#include "app/AppDesktop.h"
 #include "app/AppFrontEnd.h"
 #include "app/AppGameWindows.h"
 #include "app/AppGumpShell.h"
 #include "app/AppItemProps.h"
+#include "app/AppMacros.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
@@ -33,6 +35,8 @@
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
+#include "frontend/MacroPlayer.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputGump.h"
 #include "gumps/InputWindow.h"
@@ -82,6 +86,9 @@ struct OwnedObjects {
     AppMovieServices movieServices;
     AppItemPropServices itemPropServices;
     AppItemPropWindowServices itemPropWindowServices;
+    AppMacroServices macroServices;
+    AppDesktopServices desktopServices;
+    std::unique_ptr<InstallFileSurveyStore> surveyStore;
     std::unique_ptr<CNetInfo> netInfo;
 };
 
@@ -332,6 +339,11 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     LoginState::SetServices(&owned.loginServices);
     CItemPropManager::SetServices(&owned.itemPropServices);
     CNewItemPropGump::SetServices(&owned.itemPropWindowServices);
+    MacroPlayer::SetServices(&owned.macroServices);
+    DesktopLayout::SetServices(&owned.desktopServices);
+    owned.surveyStore = std::make_unique<InstallFileSurveyStore>(settings.userFolder);
+    SystemSurvey::SetStore(owned.surveyStore.get());
+    SystemSurvey::WriteMetricsReport(Options::state().CollectMetrics != 0, MachineSurveyInputs());
     RegisterLoginHandlers();
     WorldShell::Install();
     PacketManager::SetHandler(0xD6, HandleItemProperties);
@@ -358,6 +370,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ShutdownConnections();
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
+    MacroPlayer::SetServices(nullptr);
+    DesktopLayout::SetServices(nullptr);
+    SystemSurvey::SetStore(nullptr);
     WorldShell::Uninstall();
     CItemPropManager::SetServices(nullptr);
     CNewItemPropGump::SetServices(nullptr);

@@ -7,6 +7,7 @@
 #include "app/PlayerServices.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpManagerState.h"
@@ -57,6 +58,26 @@ bool AppWorldMessageServices::openGump(CDynamicObj* obj, uint32_t serial, int gu
 {
     VTReport::message("World: window %d for 0x%08X%s.\n", gumpId, serial, container ? " (container)" : "");
     return CGumpManager::OpenGump(obj, gumpId, nullptr, container, false) != nullptr;
+}
+
+// The reopen queue takes windows only while it waits for some.
+bool AppWorldMessageServices::restoringDesktop()
+{
+    return DesktopReopenQueue::Idle();
+}
+
+void AppWorldMessageServices::desktopWindowOpened(uint32_t serial)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        const CObj* owner = g->owner;
+        if (!owner || !owner->IsDynamic() || static_cast<const CDynamicObj*>(owner)->serial != serial)
+            continue;
+        if (g->IsContainerGump() || g->IsSpellbookGump()) {
+            DesktopReopenQueue::Remove(serial, g->IsContainerGump() ? g : nullptr,
+                                       g->IsSpellbookGump() ? g : nullptr);
+            return;
+        }
+    }
 }
 
 void AppWorldMessageServices::openSpellbook(CDynamicObj* book)

@@ -13,6 +13,8 @@ public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
     void openSpellbook(CDynamicObj* book) override;
     void containerContentsChanged(CDynamicObj* container) override;
+    bool restoringDesktop() override;
+    void desktopWindowOpened(uint32_t serial) override;
     void clearActiveAbility() override;
     void closeTransientGumps() override;
     void closeGenericGump(uint32_t gumpId, uint32_t buttonId) override;

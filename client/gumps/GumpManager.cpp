@@ -1,5 +1,7 @@
 #include "gumps/GumpManager.h"
+
 #include "gumps/BarkGump.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/MissileGump.h"
 #include "world/Sequence.h"
 
@@ -517,7 +519,7 @@ bool CGumpManager::PresentSuspended()
 
 void CGumpManager::SaveDesktop()
 {
-    SaveConfigOptions();
+    DesktopLayout::SaveDesktop();
 }
 
 int CGumpManager::ScreenWidth()

@@ -1,9 +1,12 @@
 #include "platform/InstallInfo.h"
 
+#include "core/SafeFile.h"
 #include "core/VTReport.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <strings.h>
 
 namespace platform {
@@ -48,7 +51,7 @@ InstallInfo ParseInstallInfo(std::istream& in, const std::string& source)
             info.instCDPath = value;
         else if (eq != std::string::npos && strcasecmp(key.c_str(), "StartExePath") == 0)
             info.startExePath = value;
-        else
+        else if (eq == std::string::npos || !IsSurveyValueKey(key))
             VTReport::warning("%s: line %d is not a known setting, skipped.\n", source.c_str(), number);
     }
     return info;
@@ -64,6 +67,69 @@ InstallInfo LoadInstallInfo(const std::string& userFolder, const EnvLookup& env)
     if (const char* dir = env("VT_INSTALL_DIR"); dir && *dir)
         info.exePath = AsFolder(dir);
     return info;
+}
+
+bool IsSurveyValueKey(const std::string& key)
+{
+    for (const char* known : {"HarvestStage", "UniqueInstanceId", "LastHarvestTime"}) {
+        if (strcasecmp(key.c_str(), known) == 0)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The key of a setting line, or "" for a comment, blank or malformed line.
+std::string LineKey(const std::string& line)
+{
+    const std::string text = Trim(line);
+    const size_t eq = text.find('=');
+    if (text.empty() || text[0] == '#' || text[0] == ';' || eq == std::string::npos)
+        return {};
+    return Trim(text.substr(0, eq));
+}
+
+} // namespace
+
+bool ReadInstallValue(const std::string& userFolder, const char* key, uint32_t& value)
+{
+    std::ifstream in(userFolder + "/" + INSTALL_INFO_FILE);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (strcasecmp(LineKey(line).c_str(), key) != 0)
+            continue;
+        const std::string text = Trim(line.substr(line.find('=') + 1));
+        char* end = nullptr;
+        const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || *end != 0 || v > UINT32_MAX)
+            return false;
+        value = static_cast<uint32_t>(v);
+        return true;
+    }
+    return false;
+}
+
+bool WriteInstallValue(const std::string& userFolder, const char* key, uint32_t value)
+{
+    const std::string path = userFolder + "/" + INSTALL_INFO_FILE;
+    std::string old;
+    ReadWholeFile(path, old);
+    std::istringstream in(old);
+    std::string out, line;
+    bool written = false;
+    while (std::getline(in, line)) {
+        if (strcasecmp(LineKey(line).c_str(), key) == 0) {
+            if (written)
+                continue;
+            line = std::string(key) + "=" + std::to_string(value);
+            written = true;
+        }
+        out += line + "\n";
+    }
+    if (!written)
+        out += std::string(key) + "=" + std::to_string(value) + "\n";
+    return WriteFileAtomic(path, out);
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/UserFolder.h"
 
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -26,5 +27,13 @@ InstallInfo ParseInstallInfo(std::istream& in, const std::string& source);
 // Reads "install.cfg" in the user folder (a missing file gives empty values) and applies
 // VT_INSTALL_DIR.
 InstallInfo LoadInstallInfo(const std::string& userFolder, const EnvLookup& env);
+
+// The survey's machine-wide values ("HarvestStage", "UniqueInstanceId", "LastHarvestTime") are
+// lines of the same file. Reading gives false when the file or the key is missing or its value is
+// no number; writing replaces the key's line (or adds one) and keeps every other line, through a
+// temporary file and a rename.
+bool IsSurveyValueKey(const std::string& key);
+bool ReadInstallValue(const std::string& userFolder, const char* key, uint32_t& value);
+bool WriteInstallValue(const std::string& userFolder, const char* key, uint32_t value);
 
 } // namespace platform

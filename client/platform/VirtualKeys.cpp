@@ -154,6 +154,15 @@ uint32_t VirtualKeyFromScanCode(uint8_t scanCode, bool extended)
     return 0;
 }
 
+const char* KeyNameOfScanCode(uint8_t scanCode, bool extended)
+{
+    for (const KeyInfo& k : Table()) {
+        if (k.scanCode == scanCode && k.extended == extended)
+            return k.name;
+    }
+    return nullptr;
+}
+
 uint16_t ControlCharForKey(uint32_t vk, bool ctrlDown, bool altDown)
 {
     // With Alt alone held the character is a system character, which the client never sees.

@@ -78,5 +78,8 @@ uint16_t ControlCharForKey(uint32_t vk, bool ctrlDown, bool altDown);
 
 // The virtual key of a scan code (macro files store scan codes); 0 when unknown.
 uint32_t VirtualKeyFromScanCode(uint8_t scanCode, bool extended);
+// The platform's name of a key by its scan code, as the key-name table "keynames.txt" lists it and
+// the macros file writes it; null when unknown.
+const char* KeyNameOfScanCode(uint8_t scanCode, bool extended);
 
 } // namespace platform

@@ -3,6 +3,9 @@
 #include "ShellFixture.h"
 
 #include "app/MainWindow.h"
+#include "app/ShellOptionServices.h"
+#include "config/ConfigOptions.h"
+#include "gumps/GameAreaEdgeGump.h"
 #include "platform/RingCopy.h"
 #include "platform/VirtualKeys.h"
 
@@ -232,6 +235,24 @@ TEST_F(Display, FullScreenInTheWorldUsesTheConfiguredMode)
     SwitchToWindowed();
     Pump(*backend);
     EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 640);
+}
+
+TEST_F(Display, TheGamePlaySizeOptionSetsTheScreenAndLaysTheEdgesOut)
+{
+    ShellOptionServices services;
+    SetOptionServices(&services);
+    GameAreaEdgeGump::CreateAll();
+    const int topWidth = GameAreaEdgeGump::Edge(GameAreaEdgeGump::TOP)->width;
+    SetSavedRadioConfigOption("GamePlayWindowSize", "800x600");
+    EXPECT_EQ(GetBaseScreenWidth(), 800);
+    EXPECT_EQ(GetBaseScreenHeight(), 600);
+    EXPECT_EQ(GameAreaEdgeGump::Edge(GameAreaEdgeGump::BOTTOM)->y, 600);
+    EXPECT_EQ(GameAreaEdgeGump::Edge(GameAreaEdgeGump::TOP)->width, topWidth + 160);
+    // Only the two sizes exist: anything else is the small one.
+    SetSavedRadioConfigOption("GamePlayWindowSize", "1024x768");
+    EXPECT_EQ(GetBaseScreenWidth(), 640);
+    EXPECT_EQ(GameAreaEdgeGump::Edge(GameAreaEdgeGump::BOTTOM)->y, 480);
+    SetOptionServices(nullptr);
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST_F(Window, TabOutsideTheWorldLeavesWarModeAlone)
 
 TEST_F(Window, AltMacroRunsOnceAndItsCharacterIsDropped)
 {
-    MacroPlayer::Macros().push_back({'Q', false, true, false});
+    MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q', .alt = true});
     key(platform::VK_MENU, true);
     key('Q', true);
     EXPECT_EQ(MacroPlayer::RunningMacro(), 0);
@@ -158,7 +158,7 @@ TEST_F(Window, AltMacroRunsOnceAndItsCharacterIsDropped)
 
 TEST_F(Window, MacroNeedsTheExactModifiers)
 {
-    MacroPlayer::Macros().push_back({'Q', true, false, false});
+    MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q', .ctrl = true});
     tap('Q');
     EXPECT_EQ(MacroPlayer::RunningMacro(), -1);
     key(platform::VK_CONTROL, true);
@@ -201,7 +201,7 @@ TEST_F(Window, HotKeyFieldTakesTheRawKey)
     field->hotKeyField = true;
     CGumpManager::AddGump(field, options);
     CGumpManager::SetFocus(field);
-    MacroPlayer::Macros().push_back({'Q', false, false, false});
+    MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q'});
     tap('Q');
     EXPECT_EQ(options->controls, std::vector<CGump*>{field});
     EXPECT_EQ(MacroPlayer::RunningMacro(), -1);

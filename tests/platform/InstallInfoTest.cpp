@@ -67,4 +67,29 @@ TEST_F(InstallInfoLoad, MissingFileGivesEmptyValues)
     EXPECT_EQ(LoadInstallInfo(dir.string(), FakeEnv({{"VT_INSTALL_DIR", "/x/"}})).exePath, "/x/");
 }
 
+TEST_F(InstallInfoLoad, SurveyValuesAreLinesThatKeepTheOthers)
+{
+    std::ofstream(path(INSTALL_INFO_FILE)) << "ExePath=/games/\n# note\nharveststage=4\nHarvestStage=9\n";
+    uint32_t value = 0;
+    EXPECT_TRUE(ReadInstallValue(dir.string(), "HarvestStage", value));
+    EXPECT_EQ(value, 4u);
+    EXPECT_FALSE(ReadInstallValue(dir.string(), "LastHarvestTime", value));
+    ASSERT_TRUE(WriteInstallValue(dir.string(), "HarvestStage", 0));
+    ASSERT_TRUE(WriteInstallValue(dir.string(), "LastHarvestTime", 4000000000u));
+    std::ifstream in(path(INSTALL_INFO_FILE));
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "ExePath=/games/\n# note\nHarvestStage=0\nLastHarvestTime=4000000000\n");
+    // The values are no unknown settings to the installation reader.
+    EXPECT_EQ(LoadInstallInfo(dir.string(), FakeEnv({})).exePath, "/games/");
+}
+
+TEST_F(InstallInfoLoad, ASurveyValueThatIsNoNumberReadsAsMissing)
+{
+    std::ofstream(path(INSTALL_INFO_FILE)) << "UniqueInstanceId=12ab\nLastHarvestTime=99999999999\n";
+    uint32_t value = 7;
+    EXPECT_FALSE(ReadInstallValue(dir.string(), "UniqueInstanceId", value));
+    EXPECT_FALSE(ReadInstallValue(dir.string(), "LastHarvestTime", value));
+    EXPECT_EQ(value, 7u);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "datakit/CoreFormats.h"
 
 #include "config/PlayerFiles.h"
+#include "platform/VirtualKeys.h"
 
 #include <cstdio>
 #include <cstring>
@@ -171,3 +172,14 @@ std::string ConfigText(const std::vector<std::pair<std::string, std::string>>& l
 }
 
 } // namespace datakit
+
+std::string datakit::KeyNamesText()
+{
+    std::string text;
+    for (int scan = 0; scan < 89; ++scan) {
+        const char* name = platform::KeyNameOfScanCode(static_cast<uint8_t>(scan), false);
+        text += name ? name : "";
+        text += "\r\n";
+    }
+    return text;
+}

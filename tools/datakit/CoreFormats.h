@@ -38,6 +38,8 @@ Bytes SpeechKeywords(const std::vector<std::pair<uint16_t, std::string>>& keywor
 std::string VersionInfo(const std::vector<std::string>& header,
                         const std::vector<std::pair<std::string, int>>& records);
 // "key=value" lines ended by CR LF.
+// "keynames.txt": the platform's name of each scan code 0-88, one a line (empty when unknown).
+std::string KeyNamesText();
 std::string ConfigText(const std::vector<std::pair<std::string, std::string>>& lines);
 
 } // namespace datakit

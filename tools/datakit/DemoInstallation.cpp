@@ -129,6 +129,10 @@ void addPlayerFiles(Installation& inst)
     inst.addFile("ignore.lst", IgnoreList({{"Pest", 0x1234}, {"Noisy", 0xABCDEF01}}));
     inst.addFile("vtbscene.lst", ObsceneWordList({u"badword", u"worse"}));
     inst.addFile("speech.ksd", SpeechKeywords({{1, "*bank*"}, {2, "*guards*"}, {0x123, "vendor buy"}}));
+    inst.addTextFile("keynames.txt", KeyNamesText());
+    inst.addTextFile("macros.txt", "F2 0 0 0\r\nSay Hail!\r\n########\r\n"
+                                   "W 0 1 0\r\nWar/Peace \r\n########\r\n"
+                                   "W 1 0 0\r\nOpen Backpack\r\nDelay 2\r\nLastObject \r\n########\r\n");
 }
 
 } // namespace

@@ -1,0 +1,166 @@
+#include "app/AppDesktop.h"
+
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/DisplaySurfaces.h"
+#include "app/MainWindow.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigKeys.h"
+#include "config/ConfigOptions.h"
+#include "core/FileManager.h"
+#include "core/SafeFile.h"
+#include "core/VTReport.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/LanguageManager.h"
+#include "platform/InstallInfo.h"
+#include "platform/Window.h"
+#include "render/GraphicManager.h"
+#include "windows/IconGump.h"
+#include "windows/NewItemPropGump.h"
+#include "windows/SkillTable.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+
+#include <ctime>
+#include <unistd.h>
+
+void AppDesktopServices::saveCharacterSettings()
+{
+    CApp::SaveMacros();
+    SkillTable::SaveSkillGroups();
+    SaveConfigOptions();
+}
+
+void AppDesktopServices::starterLayoutChosen()
+{
+    Options::state().NewbieDesktop = 1;
+    if (IsFullScreen())
+        SetFullScreen(false);
+}
+
+CGump* AppDesktopServices::makeWindow(const DesktopRecord& record)
+{
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    switch (record.kind) {
+    case DSK_STATUS:
+        if (CGump* g = player ? CGumpManager::OpenGump(player, 8, nullptr, false, false) : nullptr) {
+            if (record.minimised)
+                g->Minimize();
+            return g;
+        }
+        return nullptr;
+    case DSK_SKILLICON: {
+        auto* icon = new CSkillIconGump(record.x, record.y, record.number);
+        CGumpManager::AddGump(icon, nullptr);
+        return icon;
+    }
+    default:
+        // The fighting-style window and the spell and ability icons come with their windows.
+        return nullptr;
+    }
+}
+
+bool AppDesktopServices::iconNumber(CGump* icon, uint8_t& number)
+{
+    if (!icon->IsSkillIcon())
+        return false;
+    number = static_cast<uint8_t>(static_cast<CSkillIconGump*>(icon)->skill);
+    return true;
+}
+
+void AppDesktopServices::openSkillWindowOnReply()
+{
+    SkillTable::SetOpenSkillGumpOnReply(true);
+}
+
+bool AppDesktopServices::applyGameWindow(const DesktopRecord& record)
+{
+    SetBaseScreenSize(record.screenWidth, record.screenHeight);
+    CGumpManager::ResetGumpDC();
+    DisplaySurfaces::State& display = DisplaySurfaces::state();
+    if (IsFullScreen()) {
+        display.gameArea.offsetX = display.gameArea.offsetY = 0;
+        return false;
+    }
+    display.gameArea.offsetX = record.areaX;
+    display.gameArea.offsetY = record.areaY;
+    SetMainWindowPos(record.windowLeft, record.windowTop, GetBaseScreenWidth(), GetBaseScreenHeight());
+    return true;
+}
+
+void AppDesktopServices::gameWindowRecord(DesktopRecord& record)
+{
+    const DisplaySurfaces::State& display = DisplaySurfaces::state();
+    record.areaX = display.gameArea.offsetX;
+    record.areaY = display.gameArea.offsetY;
+    int left = 0, top = 0;
+    GetMainWindowPos(left, top);
+    record.windowLeft = left;
+    record.windowTop = top;
+    record.screenWidth = GetBaseScreenWidth();
+    record.screenHeight = GetBaseScreenHeight();
+}
+
+void AppDesktopServices::openChat()
+{
+    VTReport::message("CGumpManager::LoadDesktop: the chat window waits for the messenger.\n");
+}
+
+void AppDesktopServices::setItemPropsPosition(int x, int y)
+{
+    if (CNewItemPropGump* open = CNewItemPropGump::Find()) {
+        open->x = x;
+        open->y = y;
+    } else {
+        CNewItemPropGump::state().savedX = x;
+        CNewItemPropGump::state().savedY = y;
+    }
+}
+
+bool AppDesktopServices::itemPropsPosition(int& x, int& y)
+{
+    x = CNewItemPropGump::state().savedX;
+    y = CNewItemPropGump::state().savedY;
+    return true;
+}
+
+bool InstallFileSurveyStore::read(const char* name, uint32_t& value)
+{
+    return platform::ReadInstallValue(m_folder, name, value);
+}
+
+bool InstallFileSurveyStore::write(const char* name, uint32_t value)
+{
+    return platform::WriteInstallValue(m_folder, name, value);
+}
+
+bool InstallFileSurveyStore::writable()
+{
+    return access(m_folder.c_str(), W_OK) == 0;
+}
+
+bool InstallFileSurveyStore::editionInstalled()
+{
+    return FileManager::isStarted() && FileManager::getHDPath() && *FileManager::getHDPath();
+}
+
+SystemSurvey::Inputs MachineSurveyInputs()
+{
+    SystemSurvey::Inputs in;
+    in.machine = platform::ReadMachineFacts("/");
+    // The desktop the client runs on; without a window, the game screen.
+    platform::DesktopMode mode{render::GraphicManager::GetScreenWidth(),
+                               render::GraphicManager::GetScreenHeight(), 16};
+    if (platform::Window* window = AppPlatform::GetWindow())
+        mode = window->desktopMode();
+    in.screenWidth = static_cast<uint32_t>(mode.width);
+    in.screenHeight = static_cast<uint32_t>(mode.height);
+    in.colourDepth = static_cast<uint32_t>(mode.bitsPerPixel);
+    in.language = LanguageManager::getUserLanguageCodeString();
+    if (FileManager::isStarted() && FileManager::getNumSearchPaths() > 0)
+        in.dataFolder = FileManager::getSearchPath(0);
+    in.programFolder = FileManager::isStarted() && FileManager::getHDPath() ? FileManager::getHDPath() : "";
+    in.now = std::time(nullptr);
+    return in;
+}

@@ -1,0 +1,99 @@
+// The macros in the shell: the list saved under the user folder, a save that cannot be written,
+// and actions going out through the shell's services as protocol messages.
+#include "ShellFixture.h"
+#include "net/SentMessages.h"
+
+#include "app/AppMacros.h"
+#include "config/ConfigFile.h"
+#include "core/SafeFile.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
+
+#include <fstream>
+
+namespace {
+
+class MacroShell : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        LoginConfig::Reset();
+        MacroPlayer::SetServices(&services);
+        socket = new CGameSock();
+        SetCurrentGameSocket(socket);
+        std::vector<std::string> names(MacroPlayer::KEY_NAME_COUNT);
+        names[0x3B] = "F1";
+        MacroPlayer::SetKeyNames(names);
+    }
+    void TearDown() override
+    {
+        SetCurrentGameSocket(nullptr);
+        delete socket;
+        MacroPlayer::SetServices(nullptr);
+        MacroPlayer::FreeAll();
+        LoginConfig::Reset();
+        ShellFixture::TearDown();
+    }
+    static Macro F1(std::vector<MacroAction> actions)
+    {
+        Macro m;
+        m.keyCode = 0x3B << 16;
+        m.virtualKey = 0x70;
+        m.actions = std::move(actions);
+        return m;
+    }
+
+    AppMacroServices services;
+    CGameSock* socket = nullptr;
+    uint32_t sentFrom = 0;
+};
+
+TEST_F(MacroShell, SavedIntoTheCharactersFolder)
+{
+    LoginConfig::state().AccountName = "acct";
+    LoginConfig::state().ShardName = "Shard";
+    LoginConfig::state().CharacterName = "Hero";
+    MacroAction say;
+    say.kind = 1;
+    say.text = u"hail";
+    MacroPlayer::ReplaceMacros({F1({say})});
+    CApp::SaveMacros();
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(root + "/Desktop/acct/Shard/Hero/macros.txt", bytes));
+    EXPECT_EQ(bytes, MacroPlayer::FormatMacrosText(MacroPlayer::Macros()));
+}
+
+TEST_F(MacroShell, ASaveThatCannotBeWrittenKeepsTheMacros)
+{
+    LoginConfig::state().AccountName = "acct";
+    LoginConfig::state().ShardName = "Shard";
+    LoginConfig::state().CharacterName = "Hero";
+    std::ofstream(root + "/Desktop") << "a file where the folder would be";
+    MacroPlayer::ReplaceMacros({F1({})});
+    CApp::SaveMacros();
+    EXPECT_EQ(MacroPlayer::Macros().size(), 1u);
+    EXPECT_FALSE(PathExists(root + "/Desktop/acct"));
+}
+
+TEST_F(MacroShell, ActionsGoOutAsMessages)
+{
+    CApp::SetInWorld(true);
+    MacroAction bow, skill, door;
+    bow.kind = 18;
+    skill.kind = 13;
+    skill.argument = 7;
+    door.kind = 12;
+    MacroPlayer::ReplaceMacros({F1({bow, skill, door})});
+    MacroPlayer::RunMacro(0);
+    for (int i = 0; i < 3; ++i)
+        MacroPlayer::Update();
+    const auto sent = SentMessages(*socket, sentFrom);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{0x12, 0x00, 0x08, 0xC7, 'b', 'o', 'w', 0x00}));
+    EXPECT_EQ(sent[1], (std::vector<uint8_t>{0x12, 0x00, 0x08, 0x24, '7', ' ', '0', 0x00}));
+    EXPECT_EQ(sent[2], (std::vector<uint8_t>{0x12, 0x00, 0x05, 0x58, 0x00}));
+    CApp::SetInWorld(false);
+}
+
+} // namespace

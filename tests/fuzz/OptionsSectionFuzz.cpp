@@ -1,0 +1,31 @@
+// The options window's section grammar over any entries (one a line of the input).
+#include "frontend/OptionsSection.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::u16string> entries(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n')
+            entries.emplace_back();
+        else
+            entries.back().push_back(data[i]);
+    }
+    const OptionsSectionSpec spec = ParseOptionsSection(entries);
+    for (const OptionRowSpec& row : spec.rows) {
+        if (row.tab < 0 || row.tab >= OptionsSectionSpec::TAB_COUNT ||
+            row.choices.size() > OptionsSectionSpec::MAX_CHOICES)
+            __builtin_trap();
+    }
+    return 0;
+}
+
+void WriteFuzzSeeds(fuzz::Seeds& seeds)
+{
+    using namespace std::literals;
+    seeds.add("tabs",
+              "restart\n##\n#TAB0\nGeneral\nabout\nMusic\n#CHECKBOX %Music\nVol\n#SLIDER %SoundVol [0-255]\n"
+              "Size\n#RADIO %GamePlayWindowSize [640x480|800x600]\n#END\n"sv);
+}
