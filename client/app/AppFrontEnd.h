@@ -2,6 +2,7 @@
 // control, the display, the browser and the end of the program.
 #pragma once
 
+#include "frontend/CharacterCreation.h"
 #include "frontend/FrontEnd.h"
 #include "platform/UserFolder.h"
 
@@ -18,7 +19,15 @@ public:
     void quit() override;
     void setWindowTitle(const std::string& text) override;
     std::string userLanguageSetting() override;
+    void showCredits() override;
 
 private:
     platform::EnvLookup m_env;
+};
+
+// The character creation's reach into the game windows: the skill names. The hue grids wait for
+// the hue windows; without them the appearance screen keeps hue 0 for every colour.
+class AppCreationServices : public CreationServices {
+public:
+    void loadSkillNames() override;
 };
