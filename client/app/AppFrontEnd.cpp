@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "app/CreditsScreen.h"
 #include "app/DisplaySurfaces.h"
 #include "app/LoginControl.h"
 #include "app/MainWindow.h"
@@ -15,6 +16,7 @@
 #include "frontend/ServerListGump.h"
 #include "platform/UserLocale.h"
 #include "platform/Window.h"
+#include "windows/SkillTable.h"
 
 #include <mutex>
 
@@ -70,6 +72,16 @@ void AppFrontEndServices::setWindowTitle(const std::string& text)
         SetWindowTitle(nullptr);
     else
         SetWindowTitle("%s", text.c_str());
+}
+
+void AppFrontEndServices::showCredits()
+{
+    ShowCredits();
+}
+
+void AppCreationServices::loadSkillNames()
+{
+    SkillTable::LoadSkillNames();
 }
 
 std::string AppFrontEndServices::userLanguageSetting()

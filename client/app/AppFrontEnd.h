@@ -3,6 +3,7 @@
 #pragma once
 
 #include "audio/MovieGump.h"
+#include "frontend/CharacterCreation.h"
 #include "frontend/FrontEnd.h"
 #include "platform/UserFolder.h"
 
@@ -20,9 +21,17 @@ public:
     bool playIntroMovie() override;
     void setWindowTitle(const std::string& text) override;
     std::string userLanguageSetting() override;
+    void showCredits() override;
 
 private:
     platform::EnvLookup m_env;
+};
+
+// The character creation's reach into the game windows: the skill names. The hue grids wait for
+// the hue windows; without them the appearance screen keeps hue 0 for every colour.
+class AppCreationServices : public CreationServices {
+public:
+    void loadSkillNames() override;
 };
 
 // The end of the movie chain: the main menu, made when no front-end screen is up, with the focus

@@ -83,6 +83,7 @@ struct OwnedObjects {
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
     std::unique_ptr<AppFrontEndServices> frontEndServices;
+    AppCreationServices creationServices;
     AppMovieServices movieServices;
     AppItemPropServices itemPropServices;
     AppItemPropWindowServices itemPropWindowServices;
@@ -350,6 +351,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     owned.frontEndServices = std::make_unique<AppFrontEndServices>(settings.env);
     FrontEnd::SetServices(owned.frontEndServices.get());
     FrontEnd::InstallScreens();
+    Creation::SetServices(&owned.creationServices);
     FrontEnd::RebuildMainMenu();
 
     MainLoop::ResetTick();
@@ -378,6 +380,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     CNewItemPropGump::SetServices(nullptr);
     FrontEnd::UninstallScreens();
     FrontEnd::SetServices(nullptr);
+    Creation::SetServices(nullptr);
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
     CApp::SetFrameDrawer(nullptr);

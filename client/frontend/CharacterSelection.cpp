@@ -3,6 +3,7 @@
 #include "config/ConfigFile.h"
 #include "core/MemoryManager.h"
 #include "csocket/Socket.h"
+#include "frontend/CharacterCreation.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
 #include "gumps/ButtonGump.h"
@@ -216,9 +217,7 @@ void LoginGump::OnNewCharacter()
         return;
     }
     visible = false;
-    // Without the creation screens the selection stays the place to come back to.
-    if (!FrontEnd::Services().openCharacterCreation())
-        visible = true;
+    Creation::OpenProfessionWindow();
 }
 
 void LoginGump::TakeSelection()

@@ -3,6 +3,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/MemoryManager.h"
+#include "frontend/CharacterCreation.h"
 #include "frontend/CharacterSelection.h"
 #include "frontend/MainMenuGump.h"
 #include "frontend/ScrollChoiceGump.h"
@@ -402,6 +403,11 @@ void FrontEndScreens::closeCharacterSelection()
     s.selection = nullptr;
 }
 
+void FrontEndScreens::closeCreationWindows()
+{
+    Creation::CloseCreationWindows();
+}
+
 void FrontEndScreens::refillCharacterSelection()
 {
     if (LoginGump* selection = state().selection; FrontEnd::Live(selection))
@@ -432,6 +438,7 @@ void FrontEndScreens::showMainMenu()
 {
     closeServerList();
     closeCharacterSelection();
+    Creation::CloseCreationWindows();
     FrontEnd::RebuildMainMenu();
 }
 

@@ -45,8 +45,6 @@ public:
     virtual bool playIntroMovie() { return false; }
     // Runs the credits screen to its end.
     virtual void showCredits() {}
-    // The profession window of the character creation; false when it cannot be opened.
-    virtual bool openCharacterCreation() { return false; }
     // The window title after the product name; empty for the product name alone.
     virtual void setWindowTitle(const std::string& /*text*/) {}
     // The first three letters of the user's language setting, empty when it has none.
@@ -71,6 +69,7 @@ public:
     void openCharacterSelection() override;
     void startCharacterCreation() override;
     void closeCharacterSelection() override;
+    void closeCreationWindows() override;
     void refillCharacterSelection() override;
     void removeSelectedCharacter() override;
     void playSelectedCharacter() override;

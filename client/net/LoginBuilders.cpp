@@ -77,6 +77,37 @@ void BuildPlayCharacter(PacketBuffer& buffer, std::string_view name, const Clien
     PutLong(buffer, localAddress);
 }
 
+void BuildCreateCharacter(PacketBuffer& buffer, std::string_view name, const ClientBlock& block,
+                          const CreateCharacterValues& v)
+{
+    PacketStart(buffer, 0x00);
+    PutLong(buffer, PATTERN);
+    PutShort(buffer, 0xFFFF);
+    PutShort(buffer, 0xFFFF);
+    PutByte(buffer, 0);
+    PutTextField(buffer, name, 30, 29);
+    PutBytes(buffer, block.data(), block.size());
+    PutByte(buffer, v.sex);
+    PutByte(buffer, v.strength);
+    PutByte(buffer, v.dexterity);
+    PutByte(buffer, v.intelligence);
+    for (int k = 0; k < 3; ++k) {
+        PutByte(buffer, v.skillIds[k]);
+        PutByte(buffer, v.skillValues[k]);
+    }
+    PutShort(buffer, v.skinHue);
+    PutShort(buffer, v.hairStyle);
+    PutShort(buffer, v.hairHue);
+    PutShort(buffer, v.facialStyle);
+    PutShort(buffer, v.facialHue);
+    PutByte(buffer, v.serverIndex);
+    PutByte(buffer, v.startingLocation);
+    PutLong(buffer, v.slot);
+    PutLong(buffer, v.localAddress);
+    PutShort(buffer, v.shirtHue);
+    PutShort(buffer, v.pantsHue);
+}
+
 void BuildDeleteCharacter(PacketBuffer& buffer, uint32_t slot, std::string_view password,
                           uint32_t localAddress)
 {

@@ -29,6 +29,23 @@ void BuildGameServerLogin(PacketBuffer& buffer, uint32_t relayKey, std::string_v
 // 0x5D play character; the name keeps at most 29 characters.
 void BuildPlayCharacter(PacketBuffer& buffer, std::string_view name, const ClientBlock& block, uint32_t slot,
                         uint32_t localAddress);
+// The creation values of the create-character message, in the order they are sent. Hues are
+// sent as chosen plus 1.
+struct CreateCharacterValues {
+    uint8_t sex = 0; // 1 female
+    uint8_t strength = 0, dexterity = 0, intelligence = 0;
+    uint8_t skillIds[3] = {};
+    uint8_t skillValues[3] = {};
+    uint16_t skinHue = 0, hairStyle = 0, hairHue = 0, facialStyle = 0, facialHue = 0;
+    uint8_t serverIndex = 0;      // low byte of the last selected server
+    uint8_t startingLocation = 0; // 255 without a starting-location table
+    uint32_t slot = 0;
+    uint32_t localAddress = 0;
+    uint16_t shirtHue = 0, pantsHue = 0;
+};
+// 0x00 create character; the name keeps at most 29 characters.
+void BuildCreateCharacter(PacketBuffer& buffer, std::string_view name, const ClientBlock& block,
+                          const CreateCharacterValues& values);
 // 0x83 delete character.
 void BuildDeleteCharacter(PacketBuffer& buffer, uint32_t slot, std::string_view password,
                           uint32_t localAddress);

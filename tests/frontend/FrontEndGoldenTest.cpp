@@ -5,7 +5,13 @@
 #include "render/GoldenImage.h"
 
 #include "core/Random.h"
+#include "frontend/AverMapGump.h"
+#include "frontend/CharCreationGump.h"
+#include "frontend/CharacterCreation.h"
+#include "frontend/ProfessionFile.h"
+#include "frontend/ProfessionWindow.h"
 #include "gumps/InputControlGump.h"
+#include "windows/SkillTable.h"
 
 namespace {
 
@@ -88,6 +94,74 @@ TEST_F(FrontEndGolden, PlayAndDeleteDialogs)
     CGumpManager::DeletePending();
     FrontEnd::state().selection->OnDelete();
     EXPECT_TRUE(Matches("delete_dialog_555"));
+}
+
+// The character creation's pages: the profession window's top level, a category and the
+// Advanced page, the appearance screen for both sexes, and the starting-city map with nine cities.
+struct GoldenCreationServices : CreationServices {
+    void loadSkillNames() override { SkillTable::LoadSkillNames(); }
+};
+
+class CreationGolden : public FrontEndGolden {
+protected:
+    void SetUp() override
+    {
+        FrontEndGolden::SetUp();
+        ProfessionGump::Reset();
+        Creation::SetServices(&creation);
+    }
+    void TearDown() override
+    {
+        Creation::CloseCreationWindows();
+        CGumpManager::DeletePending();
+        Creation::SetServices(nullptr);
+        ProfessionGump::Reset();
+        FrontEndGolden::TearDown();
+    }
+    static void Press(CGump* g)
+    {
+        g->OnLButtonDown(3, 3);
+        g->OnLButtonUp(3, 3);
+        CGumpManager::DeletePending();
+    }
+    GoldenCreationServices creation;
+};
+
+TEST_F(CreationGolden, ProfessionPages)
+{
+    professiongump* w = Creation::OpenProfessionWindow();
+    EXPECT_TRUE(Matches("profession_top_555"));
+    Press(w->buttons[2]);
+    CWaitingGump::Dismiss(FrontEnd::state().waitingBox);
+    EXPECT_TRUE(Matches("profession_category_555"));
+    w->listener.Notify(professiongump::UP);
+    CGumpManager::DeletePending();
+    Press(w->buttons.back());
+    w->skillFields[0]->OnLButtonUp(1, 1);
+    EXPECT_TRUE(Matches("profession_advanced_555"));
+}
+
+TEST_F(CreationGolden, AppearanceMaleAndFemale)
+{
+    professiongump* w = Creation::OpenProfessionWindow();
+    Press(w->buttons[0]);
+    CCharCreationGump* screen = Creation::state().appearance;
+    ASSERT_NE(screen, nullptr);
+    CGumpManager::SetFocus(screen->nameField);
+    Type("Dorian");
+    EXPECT_TRUE(Matches("appearance_male_555"));
+    screen->ToggleSex();
+    EXPECT_TRUE(Matches("appearance_female_555"));
+}
+
+TEST_F(CreationGolden, NineCityMap)
+{
+    Creation::state().customMode = true;
+    auto* map = new CAverMapGump(nullptr, Creation::MAP_ART);
+    Creation::state().cityMap = map;
+    CGumpManager::AddGump(map, nullptr);
+    map->OnMouseOver(CAverMapGump::LABEL_X[5] + 2, CAverMapGump::LABEL_Y[5] + 1);
+    EXPECT_TRUE(Matches("city_map_555"));
 }
 
 } // namespace

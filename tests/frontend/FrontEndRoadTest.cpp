@@ -4,6 +4,8 @@
 // the screen and text it ends at.
 #include "frontend/FrontEndFixture.h"
 
+#include "frontend/CreationTestServices.h"
+
 #include "app/AppFrontEnd.h"
 #include "app/CApp.h"
 #include "app/LoginControl.h"
@@ -17,8 +19,18 @@
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
+#include "core/Random.h"
+#include "csocket/Socket.h"
+#include "frontend/AverMapGump.h"
+#include "frontend/CharCreationGump.h"
+#include "frontend/CharacterCreation.h"
+#include "frontend/ProfessionFile.h"
+#include "frontend/ProfessionWindow.h"
+#include "windows/SkillTable.h"
+#include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -335,7 +347,7 @@ TEST_F(FrontEndRoad, AFinishedDeletionRefillsTheSelection)
     EXPECT_EQ(BoxText(), "");
 }
 
-TEST_F(FrontEndRoad, AnAccountWithoutCharactersGetsAnEmptySelection)
+TEST_F(FrontEndRoad, AnAccountWithoutCharactersGoesStraightToTheCreation)
 {
     testshard::LoginScenarioOptions options;
     options.characters = {};
@@ -345,7 +357,183 @@ TEST_F(FrontEndRoad, AnAccountWithoutCharactersGetsAnEmptySelection)
     ServerListAccept(nullptr);
     ASSERT_TRUE(PumpUntil([] { return FrontEnd::state().selection != nullptr; }));
     EXPECT_EQ(FrontEnd::state().selection->count, 0);
-    EXPECT_TRUE(Visible(FrontEnd::state().selection));
+    EXPECT_FALSE(Visible(FrontEnd::state().selection));
+    EXPECT_TRUE(Visible(Creation::state().professionWindow));
+    Creation::CloseCreationWindows();
+}
+
+// The creation road: New on the selection, the Advanced page or a preset profession, the
+// appearance and the starting-city map, to a byte-exact create-character message and the world.
+class CreationRoad : public FrontEndRoad {
+protected:
+    void SetUp() override
+    {
+        FrontEndRoad::SetUp();
+        ProfessionGump::Reset();
+        Creation::SetServices(&creation);
+        SeedRandom(11);
+    }
+    void TearDown() override
+    {
+        Creation::CloseCreationWindows();
+        Creation::SetServices(nullptr);
+        ProfessionGump::Reset();
+        FrontEndRoad::TearDown();
+    }
+
+    professiongump* PressNew()
+    {
+        LoginGump* selection = FrontEnd::state().selection;
+        selection->newButton->callback(selection);
+        CGumpManager::DeletePending();
+        return Creation::state().professionWindow;
+    }
+
+    // The appearance screen with a typed name, OK pressed.
+    void NameAndAccept(const std::string& name)
+    {
+        CCharCreationGump* screen = Creation::state().appearance;
+        ASSERT_NE(screen, nullptr);
+        CGumpManager::SetFocus(screen->nameField);
+        Type(name);
+        screen->OnEnter();
+    }
+
+    // The create-character message the shard received.
+    std::vector<uint8_t> Created()
+    {
+        for (const auto& m : scenario->Messages())
+            if (m.connection == 'G' && !m.message.empty() && m.message[0] == 0x00)
+                return m.message;
+        return {};
+    }
+
+    // The message as it must be: the fields in their order, big-endian.
+    static std::vector<uint8_t> Expected(const std::string& name, uint8_t profession, uint32_t counter,
+                                         std::array<uint8_t, 4> statsAndSex, std::array<uint8_t, 6> skills,
+                                         uint16_t hair, uint16_t beard, uint8_t location, uint32_t slot)
+    {
+        std::vector<uint8_t> m{0x00, 0xED, 0xED, 0xED, 0xED, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+        auto be16 = [&](uint32_t v) {
+            m.push_back(uint8_t(v >> 8));
+            m.push_back(uint8_t(v));
+        };
+        auto be32 = [&](uint32_t v) {
+            be16(v >> 16);
+            be16(v & 0xFFFF);
+        };
+        std::string field = name;
+        field.resize(30, '\0');
+        m.insert(m.end(), field.begin(), field.end());
+        const uint32_t mask = LoginState::Services().mapFilesMask();
+        std::vector<uint8_t> block(30, 0);
+        block[5] = uint8_t(mask);
+        block[6] = uint8_t(mask >> 8);
+        block[10] = uint8_t(counter >> 24);
+        block[11] = uint8_t(counter >> 16);
+        block[12] = uint8_t(counter >> 8);
+        block[13] = uint8_t(counter);
+        block[14] = profession;
+        m.insert(m.end(), block.begin(), block.end());
+        m.insert(m.end(), statsAndSex.begin(), statsAndSex.end());
+        m.insert(m.end(), skills.begin(), skills.end());
+        be16(101); // skin
+        be16(hair);
+        be16(111); // hair
+        be16(beard);
+        be16(121);      // facial hair
+        m.push_back(1); // the server chosen
+        m.push_back(location);
+        be32(slot);
+        be32(GetLocalAddress());
+        be16(131); // shirt
+        be16(141); // pants
+        return m;
+    }
+
+    TestCreationServices creation;
+};
+
+TEST_F(CreationRoad, TheAdvancedPageAndTheMapCreateTheCharacterAndEnterTheWorld)
+{
+    testshard::LoginScenarioOptions options;
+    options.characters = {"Alda", "", "Cato"};
+    Serve(options);
+    ToSelection();
+    professiongump* window = PressNew();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(Visible(FrontEnd::state().selection));
+
+    ProfessionButton* advanced = window->buttons.back();
+    advanced->OnLButtonDown(3, 3);
+    advanced->OnLButtonUp(3, 3);
+    CGumpManager::DeletePending();
+    const int skills[3] = {40, 27, 17};
+    for (int field = 0; field < 3; ++field) {
+        window->skillFields[field]->OnLButtonUp(1, 1);
+        ProfessionChoiceGump* list = window->skillList;
+        for (int row = 0; row < list->rows.count; ++row)
+            if (list->rows.ids[row] == skills[field]) {
+                list->rows.firstVisible = row;
+                list->ChooseAt(list->rows.list.left + 2, list->rows.list.top + 1);
+            }
+    }
+    // Strength down to 30: dexterity and intelligence share the difference.
+    window->statSliders[0]->value = 30;
+    window->statSliders[0]->group->Notify(1);
+    // The third skill up to 30: the first two give 15 each.
+    window->skillSliders[2]->value = 30;
+    window->skillSliders[2]->group->Notify(6);
+    window->forwardArrow->callback(window);
+
+    NameAndAccept("Dorian");
+    CAverMapGump* map = Creation::state().cityMap;
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->visible);
+    map->OnLButtonDown(CAverMapGump::LABEL_X[1] + 2, CAverMapGump::LABEL_Y[1] + 1);
+    map->OnLButtonUp(0, 0);
+    const uint32_t counter = (uint32_t)Options::state().ClientLogin + 1;
+    map->okArrow->callback(map);
+    EXPECT_EQ(BoxText(), "Creating character... ");
+    ASSERT_TRUE(PumpUntil([&] { return loginServices.entered; })) << scenario->LastError();
+
+    EXPECT_EQ(Created(), Expected("Dorian", 0, counter, {0, 30, 25, 25}, {40, 35, 27, 35, 17, 30}, 8251, 0,
+                                  options.cities.size() > 1 ? 1 : 255, 1));
+    EXPECT_EQ(Creation::state().professionWindow, nullptr);
+    EXPECT_EQ(Creation::state().appearance, nullptr);
+    EXPECT_EQ(Creation::state().cityMap, nullptr);
+    const std::string config = readFile(user + "vt.cfg");
+    for (const char* line : {"PlayerName=Dorian", "DefaultChar=1"})
+        EXPECT_NE(config.find(line), std::string::npos) << line << " in\n" << config;
+    EXPECT_NE(readFile(user + "vt.cfg").find("ClientLogin=" + std::to_string(counter)), std::string::npos);
+}
+
+TEST_F(CreationRoad, APresetProfessionCreatesAtOnceInARandomCity)
+{
+    testshard::LoginScenarioOptions options;
+    options.characters = {};
+    Serve(options);
+    LogIn("demo", "demo");
+    ASSERT_TRUE(PumpUntil([] { return FrontEnd::state().serverList != nullptr; }));
+    ServerListAccept(nullptr);
+    // An account without characters goes straight to the creation.
+    ASSERT_TRUE(PumpUntil([] { return Creation::state().professionWindow != nullptr; })) << BoxText();
+    professiongump* window = Creation::state().professionWindow;
+    ProfessionButton* warrior = window->buttons.front();
+    warrior->OnLButtonDown(3, 3);
+    warrior->OnLButtonUp(3, 3);
+    CCharCreationGump* screen = Creation::state().appearance;
+    ASSERT_NE(screen, nullptr);
+    screen->ToggleSex();
+    const uint32_t counter = (uint32_t)Options::state().ClientLogin + 1;
+    NameAndAccept("Ysolde");
+    ASSERT_NE(Creation::state().cityMap, nullptr);
+    EXPECT_FALSE(Creation::state().cityMap->visible);
+    const int city = Creation::state().cityMap->selected;
+    ASSERT_TRUE(PumpUntil([&] { return loginServices.entered; })) << scenario->LastError();
+    const uint8_t location = (size_t)city < options.cities.size() ? (uint8_t)city : 255;
+    EXPECT_EQ(Created(), Expected("Ysolde", 1, counter, {1, 45, 25, 10}, {40, 50, 27, 30, 17, 20}, 8251, 0,
+                                  location, 0));
 }
 
 } // namespace

@@ -207,9 +207,9 @@ std::vector<std::u16string> CityTextEntries()
 std::string CreditsText()
 {
     return "! song 3 song 5\n"
-           "! defaultcolor #7777 defaultfont 1\n"
+           "! defaultcolor #E0E0C0 defaultfont 1\n"
            "Veltora Online\n"
-           "! color #7C00\n"
+           "! color #FF4000\n"
            "Made by its players\n"
            "\n"
            "Thank you for playing\n";

@@ -319,7 +319,17 @@ void LoginScenario::ServeGame()
     shard.SendMessages({CharacterListMessage(list)});
     WalkServer walk(o);
     while (Next(shard, 'G', m)) {
-        if (m[0] == 0x5D) {
+        if (m[0] == 0x00) {
+            // A new character takes its slot and enters the world as a played one does.
+            const uint32_t slot = ReadBe32(m, 92);
+            if (slot < 5) {
+                if (list.characters.size() <= slot)
+                    list.characters.resize(slot + 1);
+                list.characters[slot] = Field(m, 10, 30);
+            }
+            shard.SendMessages(WorldEntryMessages());
+            ++m_entries;
+        } else if (m[0] == 0x5D) {
             if (o.playError >= 0) {
                 shard.SendMessages({Fixed({0x53, uint8_t(o.playError)})});
                 continue;

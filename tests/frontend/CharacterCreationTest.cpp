@@ -1,0 +1,376 @@
+// The character creation's windows without a server: the profession window's pages and presets,
+// the skill filter, the appearance screen's checks and toggles, the starting-city map's mouse
+// rules and descriptions, and the choice of the new character's slot.
+#include "frontend/FrontEndFixture.h"
+
+#include "frontend/CreationTestServices.h"
+
+#include "core/Random.h"
+#include "datakit/CreationData.h"
+#include "frontend/AverMapGump.h"
+#include "frontend/CharCreationGump.h"
+#include "frontend/CharacterCreation.h"
+#include "frontend/ProfessionFile.h"
+#include "frontend/ProfessionWindow.h"
+#include "gumps/HTMLBox.h"
+#include "gumps/InputControlGump.h"
+#include "net/WorldMessages.h"
+#include "windows/SkillTable.h"
+
+#include <map>
+
+namespace {
+
+using P = datakit::DemoProfessions;
+
+class CharacterCreation : public FrontEndFixture {
+protected:
+    void SetUp() override
+    {
+        FrontEndFixture::SetUp();
+        ProfessionGump::Reset();
+        Creation::state().record = CharacterCreationRecord();
+        Creation::SetServices(&creation);
+        SeedRandom(7);
+    }
+    void TearDown() override
+    {
+        Creation::CloseCreationWindows();
+        CGumpManager::DeletePending();
+        Creation::SetServices(nullptr);
+        ProfessionGump::Reset();
+        FrontEndFixture::TearDown();
+    }
+
+    professiongump* Open()
+    {
+        professiongump* w = Creation::OpenProfessionWindow();
+        CGumpManager::DeletePending();
+        return w;
+    }
+
+    // The live profession buttons of the window, in order.
+    static std::vector<ProfessionButton*> Buttons(professiongump* w)
+    {
+        std::vector<ProfessionButton*> out;
+        for (ProfessionButton* b : w->buttons)
+            if (!b->closing)
+                out.push_back(b);
+        return out;
+    }
+
+    static ProfessionButton* ButtonOf(professiongump* w, int value)
+    {
+        for (ProfessionButton* b : Buttons(w))
+            if (b->record && b->record->value == value)
+                return b;
+        return nullptr;
+    }
+
+    static void Press(CGump* g)
+    {
+        g->OnLButtonDown(5, 5);
+        g->OnLButtonUp(5, 5);
+        CGumpManager::DeletePending();
+    }
+
+    // The skill list row of a skill number.
+    static void ChooseSkill(professiongump* w, int field, int skill)
+    {
+        w->skillFields[field]->OnLButtonUp(1, 1);
+        ProfessionChoiceGump* list = w->skillList;
+        ASSERT_TRUE(list->visible);
+        int row = -1;
+        for (int i = 0; i < list->rows.count; ++i)
+            if (list->rows.ids[i] == skill)
+                row = i;
+        ASSERT_GE(row, 0) << "skill " << skill << " not offered";
+        list->rows.firstVisible = row;
+        list->ChooseAt(list->rows.list.left + 2, list->rows.list.top + 1);
+        EXPECT_FALSE(list->visible);
+    }
+
+    TestCreationServices creation;
+};
+
+TEST_F(CharacterCreation, TheTopLevelHoldsTheTopLevelProfessionsAndAdvancedInTwoColumns)
+{
+    professiongump* w = Open();
+    const auto buttons = Buttons(w);
+    ASSERT_EQ(buttons.size(), 4u);
+    const std::pair<int, int> places[] = {{135, 137}, {330, 137}, {135, 207}, {330, 207}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(buttons[i]->x, places[i].first) << i;
+        EXPECT_EQ(buttons[i]->y, places[i].second) << i;
+    }
+    EXPECT_EQ(buttons[3]->record, nullptr);
+    EXPECT_TRUE(w->description && w->description->Text() == u"Choose a profession for your character.");
+
+    // Without a professions file only Advanced is left, at the first place.
+    Creation::CloseCreationWindows();
+    ProfessionGump::Reset();
+    std::remove((install + "prof.txt").c_str());
+    w = Open();
+    ASSERT_EQ(Buttons(w).size(), 1u);
+    EXPECT_EQ(Buttons(w)[0]->x, 135);
+    EXPECT_EQ(Buttons(w)[0]->y, 137);
+}
+
+TEST_F(CharacterCreation, AConcreteProfessionCopiesItsPresetsAndGoesOnToTheAppearance)
+{
+    professiongump* w = Open();
+    Press(ButtonOf(w, P::WARRIOR));
+    EXPECT_FALSE(w->visible);
+    ASSERT_NE(Creation::state().appearance, nullptr);
+    EXPECT_TRUE(Creation::state().appearance->visible);
+    const CharacterCreationRecord& r = Creation::state().record;
+    EXPECT_EQ(r.profession, P::WARRIOR);
+    EXPECT_EQ((std::array<int, 3>{r.strength, r.dexterity, r.intelligence}),
+              (std::array<int, 3>{45, 25, 10}));
+    EXPECT_EQ((std::array<int, 3>{r.skillIds[0], r.skillIds[1], r.skillIds[2]}),
+              (std::array<int, 3>{40, 27, 17}));
+    EXPECT_EQ((std::array<int, 3>{r.skillValues[0], r.skillValues[1], r.skillValues[2]}),
+              (std::array<int, 3>{50, 30, 20}));
+}
+
+TEST_F(CharacterCreation, PresetsAreClampedAndAnUnknownSkillIsSentAs255)
+{
+    writeFile(install + "prof.txt",
+              "Begin\nName odd\nDesc 9\nTopLevel true\nStat Str 5\nStat Dex 90\nStat Int 30\n"
+              "Skill Juggling 70\nSkill Magery 20\nSkill Tactics 10\nEnd\n");
+    professiongump* w = Open();
+    Press(ButtonOf(w, 9));
+    const CharacterCreationRecord& r = Creation::state().record;
+    EXPECT_EQ((std::array<int, 3>{r.strength, r.dexterity, r.intelligence}),
+              (std::array<int, 3>{10, 60, 30}));
+    EXPECT_EQ((std::array<int, 3>{r.skillIds[0], r.skillIds[1], r.skillIds[2]}),
+              (std::array<int, 3>{255, 25, 27}));
+    EXPECT_EQ(r.skillValues[0], 50);
+}
+
+TEST_F(CharacterCreation, ACategoryShowsItsChildrenAndTheTitleGoesBackUp)
+{
+    professiongump* w = Open();
+    Press(ButtonOf(w, P::CRAFTERS));
+    // The press also tries to go on, with no skills chosen yet.
+    EXPECT_EQ(BoxText(), "You must have three unique skills chosen!");
+    CWaitingGump::Dismiss(FrontEnd::state().waitingBox);
+    CGumpManager::DeletePending();
+    EXPECT_TRUE(w->visible);
+    auto buttons = Buttons(w);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->record->value, P::SMITH);
+    EXPECT_EQ(buttons[1]->record->value, P::TINKER);
+
+    w->listener.Notify(professiongump::UP);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(Buttons(w).size(), 4u);
+}
+
+TEST_F(CharacterCreation, AChildMissingFromTheFileIsReportedAndTheRestSkipped)
+{
+    writeFile(install + "prof.txt",
+              "Begin\nName cat\nDesc 3\nType Category\nTopLevel true\nChildren a ghost b\nEnd\n"
+              "Begin\nName a\nDesc 6\nEnd\nBegin\nName b\nDesc 7\nEnd\n");
+    professiongump* w = Open();
+    Press(ButtonOf(w, 3));
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_NE(shell.boxes[0].find("Couldn't find Profession ghost"), std::string::npos);
+    EXPECT_EQ(Buttons(w).size(), 1u);
+}
+
+TEST_F(CharacterCreation, LockedProfessionsNeedTheTestFeatures)
+{
+    writeFile(install + "prof.txt", "Begin\nName locked\nDesc 4\nTopLevel true\nEnd\n");
+    professiongump* w = Open();
+    Press(ButtonOf(w, 4));
+    CGump* modal = CGumpManager::GetModal();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(Creation::state().appearance, nullptr);
+    EXPECT_NE(ButtonOf(w, 4), nullptr);
+}
+
+TEST_F(CharacterCreation, TheAdvancedPageTakesThreeDifferentSkillsByHand)
+{
+    professiongump* w = Open();
+    Press(Buttons(w).back());
+    EXPECT_TRUE(Creation::state().customMode);
+    EXPECT_TRUE(Buttons(w).empty());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(w->statSliders[i]->visible);
+        EXPECT_TRUE(w->skillFields[i]->visible);
+        EXPECT_EQ(w->skillFields[i]->GetText(), "Click here");
+    }
+    ChooseSkill(w, 0, 25);
+    ChooseSkill(w, 1, 25);
+    ChooseSkill(w, 2, 46);
+    EXPECT_EQ(w->skillFields[0]->GetText(), "Magery");
+    w->forwardArrow->callback(w);
+    EXPECT_EQ(BoxText(), "You must have three unique skills chosen!");
+    EXPECT_EQ(Creation::state().appearance, nullptr);
+    CWaitingGump::Dismiss(FrontEnd::state().waitingBox);
+
+    ChooseSkill(w, 1, 0);
+    w->statSliders[0]->value = 30;
+    w->statSliders[0]->group->Notify(1);
+    w->forwardArrow->callback(w);
+    ASSERT_NE(Creation::state().appearance, nullptr);
+    const CharacterCreationRecord& r = Creation::state().record;
+    EXPECT_EQ((std::array<int, 3>{r.skillIds[0], r.skillIds[1], r.skillIds[2]}),
+              (std::array<int, 3>{25, 0, 46}));
+    EXPECT_EQ((std::array<int, 3>{r.strength, r.dexterity, r.intelligence}),
+              (std::array<int, 3>{30, 25, 25}));
+
+    // The back arrow of the Advanced page returns to the list of professions.
+    w->visible = true;
+    w->backArrow->callback(w);
+    CGumpManager::DeletePending();
+    EXPECT_FALSE(Creation::state().customMode);
+    EXPECT_EQ(Buttons(w).size(), 4u);
+}
+
+struct OfferCase {
+    const char* skill;
+    uint32_t mask;
+    bool newer; // the character list's item-properties switch
+    bool offered;
+};
+
+class SkillOffers : public CharacterCreation, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(SkillOffers, FollowTheFeatureSwitches)
+{
+    const OfferCase& c = GetParam();
+    const std::string kept = WorldMessages::state().skillNames[7].name;
+    WorldMessages::state().skillNames[7].name = c.skill;
+    ClientFeatureFlags::SetMask(c.mask);
+    ClientFeatureFlags::state().itemProperties = c.newer;
+    EXPECT_EQ(Creation::IsSkillOffered(7), c.offered);
+    WorldMessages::state().skillNames[7].name = kept;
+}
+
+const OfferCase OFFERS[] = {
+    {"Stealth", 0x10, true, false}, {"Remove Trap", 0x10, true, false}, {"Necromancy", 0x10, true, true},
+    {"chivalry", 0x10, true, true}, {"Focus", 0x10, true, true},        {"Necromancy", 0, true, false},
+    {"Focus", 0, true, true},       {"Focus", 0x10, false, false},      {"Chivalry", 0, false, false},
+    {"Magery", 0, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Skills, SkillOffers, ::testing::ValuesIn(OFFERS));
+
+TEST_F(CharacterCreation, CityDescriptionsAreTheBlocksAfterTheFirst)
+{
+    EXPECT_EQ(Creation::CityDescription(0), std::optional<std::u16string>(u"Northmoor lies by the road."));
+    EXPECT_EQ(Creation::CityDescription(8),
+              std::optional<std::u16string>(u"Brackwell lies by the road.\n\nIts market opens at dawn."));
+    EXPECT_EQ(Creation::CityDescription(9), std::nullopt);
+    EXPECT_EQ(Creation::CityDescription(-1), std::nullopt);
+}
+
+TEST_F(CharacterCreation, TheAppearanceChecksTheNameAndKeepsTheStylesOfItsSex)
+{
+    professiongump* w = Open();
+    Press(ButtonOf(w, P::MAGE));
+    CCharCreationGump* screen = Creation::state().appearance;
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->hues[CCharCreationGump::SHIRT], 130);
+
+    // Buns are reset to none on the way back to male and not restored.
+    screen->ToggleSex();
+    screen->hairField->value = 10;
+    screen->OnControl(screen->hairField);
+    EXPECT_EQ(screen->hairItem, 8262);
+    screen->ToggleSex();
+    EXPECT_EQ(screen->hairItem, 0);
+    EXPECT_EQ(screen->hairIndex, 0);
+    screen->ToggleSex();
+    EXPECT_EQ(screen->hairItem, 0);
+
+    EXPECT_EQ(CCharCreationGump::HairArt(8252, false), 1876);
+    EXPECT_EQ(CCharCreationGump::HairArt(8252, true), 1842);
+    EXPECT_EQ(CCharCreationGump::HairArt(8262, false), 1841);
+
+    const std::pair<const char*, const char*> names[] = {{"A", "Your character name is too short."},
+                                                         {"9lives", "Unacceptable name."}};
+    for (const auto& [name, text] : names) {
+        screen->nameField->SetText(name);
+        screen->Accept();
+        EXPECT_EQ(BoxText(), text);
+        EXPECT_FALSE(screen->visible);
+        CWaitingGump::Dismiss(FrontEnd::state().waitingBox);
+        CGumpManager::DeletePending();
+        EXPECT_TRUE(screen->visible);
+    }
+    EXPECT_EQ(Creation::state().cityMap, nullptr);
+}
+
+TEST_F(CharacterCreation, TheFirstFreeSlotFollowsTheSelectionsKeys)
+{
+    EXPECT_EQ(Creation::FirstFreeSlot(), std::optional<int>(0));
+    SetCharacters({"Alda", "", "Cato"});
+    FrontEnd::state().screens.openCharacterSelection();
+    EXPECT_EQ(Creation::FirstFreeSlot(), std::optional<int>(1));
+    SetCharacters({"A", "B", "C", "D", "E"});
+    FrontEnd::state().selection->Refill();
+    EXPECT_EQ(Creation::FirstFreeSlot(), std::nullopt);
+}
+
+class CityMap : public CharacterCreation {
+protected:
+    CAverMapGump* OpenMap(bool custom)
+    {
+        Creation::state().customMode = custom;
+        auto* map = new CAverMapGump(nullptr, Creation::MAP_ART);
+        Creation::state().cityMap = map;
+        CGumpManager::AddGump(map, nullptr);
+        return map;
+    }
+    static void ClickCity(CAverMapGump* map, int city)
+    {
+        map->OnLButtonDown(CAverMapGump::LABEL_X[city] + 2, CAverMapGump::LABEL_Y[city] + 1);
+        map->OnLButtonUp(CAverMapGump::LABEL_X[city] + 2, CAverMapGump::LABEL_Y[city] + 1);
+    }
+};
+
+TEST_F(CityMap, PresetProfessionsSeeFourCitiesTheCustomModeNine)
+{
+    CAverMapGump* map = OpenMap(false);
+    for (int i = 0; i < CAverMapGump::CITIES; ++i)
+        EXPECT_EQ(map->Shown(i), i >= 1 && i <= 4) << i;
+    EXPECT_EQ(map->CityAt(CAverMapGump::LABEL_X[0] + 2, CAverMapGump::LABEL_Y[0]), -1);
+    EXPECT_EQ(map->CityAt(CAverMapGump::LABEL_X[3] + 2, CAverMapGump::LABEL_Y[3]), 3);
+    Creation::state().customMode = true;
+    EXPECT_EQ(map->CityAt(CAverMapGump::LABEL_X[0] + 2, CAverMapGump::LABEL_Y[0]), 0);
+}
+
+TEST_F(CityMap, AClickSelectsAndDescribesALongPressDoesNotCreate)
+{
+    CAverMapGump* map = OpenMap(true);
+    Creation::state().record.name = "Tamsin";
+    EXPECT_EQ(map->selected, 2);
+    ClickCity(map, 5);
+    EXPECT_EQ(map->selected, 5);
+    EXPECT_EQ(map->selectedName, "Saltreach");
+    ASSERT_NE(map->description, nullptr);
+    EXPECT_EQ(map->description->Text(), u"Saltreach lies by the road.");
+
+    // Held past the double-click time: no creation at the release.
+    clock += 1000;
+    map->OnHoverTick();
+    map->OnLButtonDown(CAverMapGump::LABEL_X[5] + 2, CAverMapGump::LABEL_Y[5] + 1);
+    clock += 600;
+    map->OnHoverTick();
+    map->OnLButtonUp(0, 0);
+    EXPECT_EQ(BoxText(), "");
+    // A double click whose second press misses every city creates in the one selected before.
+    clock += 1000;
+    map->OnLButtonDown(CAverMapGump::LABEL_X[5] + 2, CAverMapGump::LABEL_Y[5] + 1);
+    map->OnLButtonUp(0, 0);
+    map->OnLButtonDown(600, 20);
+    map->OnLButtonUp(600, 20);
+    EXPECT_EQ(BoxText(), "Creating character... ");
+    EXPECT_EQ(LoginState::state().slots[0].name, "Tamsin");
+    EXPECT_EQ(Creation::state().record.startingLocation, 255);
+}
+
+} // namespace
