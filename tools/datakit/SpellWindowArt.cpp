@@ -66,11 +66,10 @@ std::map<int, Image> BuildSpellWindowArt()
         art[id] = IconBox(22, 22, id);
     for (int id = 2225; id <= 2232; ++id)
         art[id] = IconBox(26, 14, id);
-    // The fighting style window: background, minimised picture, slider thumb and buttons.
+    // The fighting style window: background, minimised picture and buttons; its slider thumb
+    // (2117, 2118) is the amount window's, which the game windows' art draws.
     art[2110] = IconBox(290, 210, 2110);
     art[2131] = IconBox(40, 40, 2131);
-    art[2117] = IconBox(8, 14, 2117);
-    art[2118] = IconBox(8, 14, 2118);
     for (int id : {2111, 2112, 2113, 2114, 2115, 2116})
         art[id] = IconBox(50, 24, id);
     for (int id = 2119; id <= 2130; ++id)
