@@ -50,6 +50,7 @@ public:
     void sendLift(uint32_t serial, uint16_t amount) override;
     void startDrag(CDynamicObj* obj) override;
     void mapCentreSet() override;
+    void reportMapBlock(int32_t block, const uint8_t* data) override;
 };
 
 // The installed instances.
