@@ -2,6 +2,7 @@
 
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/CreationData.h"
 #include "datakit/CursorArt.h"
 #include "datakit/FrontEndArt.h"
 #include "datakit/GumpArtData.h"
@@ -155,6 +156,7 @@ Installation BuildDemoInstallation()
         AddSoundDemoData(inst);
         AddLanguageDemoData(inst);
         AddSkillWindowData(inst);
+        AddCreationDemoData(inst);
         return inst;
     }();
     return demo;
