@@ -220,14 +220,12 @@ TEST_F(Startup, EveryDispatchedIdHasItsLengthAndAHandler)
     std::string waiting;
     for (const DispatchRow& row : kDispatch) {
         const uint16_t entry = GetPacketLengthEntry(row.id);
-        if (row.length == V)
-            EXPECT_EQ(entry, PACKET_VARIABLE) << std::hex << "id 0x" << int(row.id);
-        else
-            EXPECT_EQ(entry, row.length) << std::hex << "id 0x" << int(row.id);
+        const int expected = row.length == V ? PACKET_VARIABLE : row.length;
+        EXPECT_EQ(entry, expected) << std::hex << "id 0x" << int(row.id);
         const bool handled = PacketManager::GetHandler(row.id) != nullptr;
-        if (row.waitsFor == 0)
+        if (row.waitsFor == 0) {
             EXPECT_TRUE(handled) << std::hex << "no handler for 0x" << int(row.id);
-        else if (!handled) {
+        } else if (!handled) {
             char line[32];
             std::snprintf(line, sizeof line, " 0x%02X (issue %d)", row.id, row.waitsFor);
             waiting += line;
@@ -238,9 +236,10 @@ TEST_F(Startup, EveryDispatchedIdHasItsLengthAndAHandler)
     for (int id = 0; id < 256; ++id) {
         const bool listed = std::any_of(std::begin(kDispatch), std::end(kDispatch),
                                         [id](const DispatchRow& row) { return row.id == id; });
-        if (!listed)
+        if (!listed) {
             EXPECT_EQ(PacketManager::GetHandler(static_cast<uint8_t>(id)), nullptr)
                 << std::hex << "id 0x" << id;
+        }
     }
     if (!waiting.empty())
         RecordProperty("handlers_still_waiting", waiting);
