@@ -9,20 +9,40 @@
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/MobileDraw.h"
-#include "render/ShadeTable.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/TileData.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+// A light source as the passes see it: its shape placed on the screen, and in the coloured pass
+// what each of its values removes from the red, green and blue darkness, as three planes of the
+// shape's size.
+struct PlacedLight {
+    render::Rect rect;
+    LightShape shape;
+    int colourCode = 666;
+    const uint8_t* amounts = nullptr;
+};
+
+// The colour amounts of one shape under one colour code. Few pairs occur in a scene, and the
+// same ones frame after frame.
+struct ShapeAmounts {
+    const int8_t* values;
+    int width, height, colourCode;
+    std::vector<uint8_t> planes;
+};
+
 namespace lightfiles {
 
+// The mapped light files, and the passes' scratch space, kept from frame to frame so that a
+// lit frame allocates nothing once it has grown.
 struct State {
     std::unique_ptr<CMMF> index;
     std::unique_ptr<CMMF> data;
@@ -30,6 +50,10 @@ struct State {
     size_t indexSize = 0;
     const uint8_t* dataView = nullptr;
     size_t dataSize = 0;
+    std::vector<PlacedLight> lights;
+    std::vector<ShapeAmounts> amounts;
+    std::vector<uint8_t> dark;
+    std::vector<uint8_t> blockLit;
 };
 
 State& state()
@@ -63,13 +87,6 @@ bool InRange(int v, int low, int high)
 {
     return v >= low && v <= high;
 }
-
-// A light source as the passes see it: its shape placed on the screen.
-struct PlacedLight {
-    render::Rect rect;
-    LightShape shape;
-    int colourCode = 666;
-};
 
 // The object whose position a light node shines from: itself, or the top holder of a carried item.
 const CObj* LightAnchor(const CObj* node)
@@ -133,9 +150,44 @@ bool Occluded(const CObj* anchor)
     return false;
 }
 
-std::vector<PlacedLight> PlaceLights(bool coloured)
+int ClampLight(int v)
 {
-    std::vector<PlacedLight> lights;
+    return std::clamp(v, 0, 31);
+}
+
+const uint8_t* AmountsOf(const LightShape& shape, int colourCode)
+{
+    std::vector<ShapeAmounts>& cache = lightfiles::state().amounts;
+    for (const ShapeAmounts& a : cache)
+        if (a.values == shape.values && a.width == shape.width && a.height == shape.height &&
+            a.colourCode == colourCode)
+            return a.planes.data();
+    uint8_t table[3][32];
+    for (int l = 0; l < 32; ++l) {
+        int r = 0, g = 0, b = 0;
+        lighting::ColourAmounts(colourCode, l, r, g, b);
+        table[0][l] = static_cast<uint8_t>(r);
+        table[1][l] = static_cast<uint8_t>(g);
+        table[2][l] = static_cast<uint8_t>(b);
+    }
+    const size_t area = static_cast<size_t>(shape.width) * shape.height;
+    ShapeAmounts& a =
+        cache.emplace_back(ShapeAmounts{shape.values, shape.width, shape.height, colourCode, {}});
+    a.planes.resize(3 * area);
+    for (size_t i = 0; i < area; ++i) {
+        const int l = ClampLight(shape.values[i]);
+        for (int c = 0; c < 3; ++c)
+            a.planes[c * area + i] = table[c][l];
+    }
+    return a.planes.data();
+}
+
+void PlaceLights(bool coloured, std::vector<PlacedLight>& lights)
+{
+    // A scene whose lights keep changing shape or colour does not grow the tables without end.
+    if (lightfiles::state().amounts.size() > 64)
+        lightfiles::state().amounts.clear();
+    lights.clear();
     int guard = 0;
     for (CObj* node = CObjectManager::state().lists.lightSources.head; node && guard < 100000;
          node = node->nextLight, ++guard) {
@@ -150,10 +202,14 @@ std::vector<PlacedLight> PlaceLights(bool coloured)
             continue;
         int column = 0, row = 0;
         AnchorPoint(anchor, column, row);
-        lights.push_back(
-            {ShapeRect(column, row, shape), shape, coloured ? lighting::ColourCode(node->graphic) : 0});
+        PlacedLight& light = lights.emplace_back();
+        light.rect = ShapeRect(column, row, shape);
+        light.shape = shape;
+        if (coloured) {
+            light.colourCode = lighting::ColourCode(node->graphic);
+            light.amounts = AmountsOf(shape, light.colourCode);
+        }
     }
-    return lights;
 }
 
 int PlayerPersonalLight(bool& ghost)
@@ -163,14 +219,116 @@ int PlayerPersonalLight(bool& ghost)
     return player ? player->personalLight : 0;
 }
 
-int ClampLight(int v)
+// Eight pixels at a time through the compiler's generic vectors (SSE2 or NEON registers).
+using V16 = uint16_t __attribute__((vector_size(16)));
+using V8 = uint8_t __attribute__((vector_size(8)));
+
+// Each 5-bit channel c darkened by d (0-31) becomes c * (32 - d) / 32, the shade table's value,
+// computed rather than looked up so that eight pixels go at once; with `to565` the result is
+// packed in the 5-6-5 layout, green's low bit 0.
+struct Shader {
+    int redShift;
+    int greenShift;
+
+    V16 Shade8(V16 p, V16 red, V16 green, V16 blue) const
+    {
+        const V16 r = (((p >> 10) & 31) * (32 - red)) >> 5;
+        const V16 g = (((p >> 5) & 31) * (32 - green)) >> 5;
+        const V16 b = ((p & 31) * (32 - blue)) >> 5;
+        return r << redShift | g << greenShift | b;
+    }
+    render::Pixel Shade1(render::Pixel p, int red, int green, int blue) const
+    {
+        const int r = ((p >> 10) & 31) * (32 - red) >> 5;
+        const int g = ((p >> 5) & 31) * (32 - green) >> 5;
+        const int b = (p & 31) * (32 - blue) >> 5;
+        return static_cast<render::Pixel>(r << redShift | g << greenShift | b);
+    }
+
+    // A row darkened by a darkness per pixel and channel.
+    void Row(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+             int width) const
+    {
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            V16 p;
+            V8 dr, dg, db;
+            std::memcpy(&p, row + x, sizeof(p));
+            std::memcpy(&dr, red + x, sizeof(dr));
+            std::memcpy(&dg, green + x, sizeof(dg));
+            std::memcpy(&db, blue + x, sizeof(db));
+            const V16 out = Shade8(p, __builtin_convertvector(dr, V16), __builtin_convertvector(dg, V16),
+                                   __builtin_convertvector(db, V16));
+            std::memcpy(row + x, &out, sizeof(out));
+        }
+        for (; x < width; ++x)
+            row[x] = Shade1(row[x], red[x], green[x], blue[x]);
+    }
+
+    // A row under one darkness in all channels (where no light reaches).
+    void Row(render::Pixel* row, int darkness, int width) const
+    {
+        const V16 d = V16{} + static_cast<uint16_t>(darkness);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            V16 p;
+            std::memcpy(&p, row + x, sizeof(p));
+            const V16 out = Shade8(p, d, d, d);
+            std::memcpy(row + x, &out, sizeof(out));
+        }
+        for (; x < width; ++x)
+            row[x] = Shade1(row[x], darkness, darkness, darkness);
+    }
+};
+
+using U8x16 = uint8_t __attribute__((vector_size(16)));
+using I8x8 = int8_t __attribute__((vector_size(8)));
+using I16 = int16_t __attribute__((vector_size(16)));
+
+// darkness = max(0, darkness - amount), sixteen at a time.
+void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
 {
-    return std::clamp(v, 0, 31);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        U8x16 d, a;
+        std::memcpy(&d, darkness + i, sizeof(d));
+        std::memcpy(&a, amount + i, sizeof(a));
+        const U8x16 less = reinterpret_cast<U8x16>(a < d);
+        d -= (a & less) | (d & ~less);
+        std::memcpy(darkness + i, &d, sizeof(d));
+    }
+    for (; i < n; ++i)
+        darkness[i] = static_cast<uint8_t>(std::max(0, darkness[i] - amount[i]));
 }
 
-// One pass over a drawn rectangle: channels 3 for coloured light, 1 for plain.
+// darkness = clamp(darkness - value, 0, 31) for signed light values, eight at a time.
+void SubtractClamped(uint8_t* darkness, const int8_t* values, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        V8 d;
+        I8x8 v;
+        std::memcpy(&d, darkness + i, sizeof(d));
+        std::memcpy(&v, values + i, sizeof(v));
+        I16 r = __builtin_convertvector(d, I16) - __builtin_convertvector(v, I16);
+        r &= r > 0;
+        const I16 over = r > 31;
+        r = (r & ~over) | (31 & over);
+        const V8 out = __builtin_convertvector(r, V8);
+        std::memcpy(darkness + i, &out, sizeof(out));
+    }
+    for (; i < n; ++i)
+        darkness[i] = static_cast<uint8_t>(std::clamp(darkness[i] - values[i], 0, 31));
+}
+
+// One pass over a drawn rectangle: three darkness channels for coloured light, one for plain.
+// The rectangle goes in bands of 48 rows and blocks of 64 columns; only the blocks a light
+// reaches get a darkness buffer, the rest take the ambient level. The pixels are then shaded row
+// by row across the whole band, the order the memory is laid out in.
 void LightPass(const render::Rect& rect, bool coloured)
 {
+    using lighting::BLOCK_HEIGHT;
+    using lighting::BLOCK_WIDTH;
     render::Pixel* const base = render::GetDrawTargetPixels();
     const int pitch = render::GetDrawTargetPitch();
     if (!base || rect.left >= rect.right || rect.top >= rect.bottom)
@@ -185,61 +343,71 @@ void LightPass(const render::Rect& rect, bool coloured)
     // pixel would stay as it is.
     if (ambient == 0 && !to565)
         return;
-    const std::vector<PlacedLight> lights = PlaceLights(coloured);
-    render::ShadeTable::Build();
-    const auto& shade = render::ShadeTable::state().entry;
-    const int channels = coloured ? 3 : 1;
-    uint8_t dark[lighting::BLOCK_HEIGHT * lighting::BLOCK_WIDTH * 3];
+    lightfiles::State& st = lightfiles::state();
+    PlaceLights(coloured, st.lights);
+    const Shader shader{to565 ? 11 : 10, to565 ? 6 : 5};
+    const int width = rect.right - rect.left;
+    const int blocks = (width + BLOCK_WIDTH - 1) / BLOCK_WIDTH;
+    // Planes of red, green and blue darkness over the band; the plain pass uses the first for all
+    // three.
+    const int planes = coloured ? 3 : 1;
+    const size_t plane = static_cast<size_t>(BLOCK_HEIGHT) * width;
+    st.dark.resize(plane * planes);
+    st.blockLit.resize(static_cast<size_t>(blocks));
+    uint8_t* const dark[3] = {st.dark.data(), st.dark.data() + (coloured ? plane : 0),
+                              st.dark.data() + (coloured ? 2 * plane : 0)};
 
-    for (int by = rect.top; by < rect.bottom; by += lighting::BLOCK_HEIGHT) {
-        for (int bx = rect.left; bx < rect.right; bx += lighting::BLOCK_WIDTH) {
-            const render::Rect block{bx, by, std::min(bx + lighting::BLOCK_WIDTH, rect.right),
-                                     std::min(by + lighting::BLOCK_HEIGHT, rect.bottom)};
-            const int w = block.right - block.left;
-            const int h = block.bottom - block.top;
-            std::fill(dark, dark + static_cast<size_t>(w) * h * channels, static_cast<uint8_t>(ambient));
-
-            for (const PlacedLight& light : lights) {
-                const int left = std::max(block.left, light.rect.left);
-                const int right = std::min(block.right, light.rect.right);
-                const int top = std::max(block.top, light.rect.top);
-                const int bottom = std::min(block.bottom, light.rect.bottom);
-                if (left >= right || top >= bottom)
+    for (int by = rect.top; by < rect.bottom; by += BLOCK_HEIGHT) {
+        const int bottom = std::min(by + BLOCK_HEIGHT, rect.bottom);
+        std::fill(st.blockLit.begin(), st.blockLit.end(), 0);
+        for (const PlacedLight& light : st.lights) {
+            const int left = std::max(rect.left, light.rect.left);
+            const int right = std::min(rect.right, light.rect.right);
+            const int top = std::max(by, light.rect.top);
+            const int lightBottom = std::min(bottom, light.rect.bottom);
+            if (left >= right || top >= lightBottom)
+                continue;
+            // The blocks it reaches start from the ambient level before their first light.
+            for (int b = (left - rect.left) / BLOCK_WIDTH; b <= (right - 1 - rect.left) / BLOCK_WIDTH; ++b) {
+                if (st.blockLit[b])
                     continue;
-                for (int y = top; y < bottom; ++y) {
-                    const int8_t* values =
-                        light.shape.values + static_cast<size_t>(y - light.rect.top) * light.shape.width;
-                    uint8_t* d =
-                        dark + (static_cast<size_t>(y - block.top) * w + (left - block.left)) * channels;
-                    for (int x = left; x < right; ++x, d += channels) {
-                        const int value = values[x - light.rect.left];
-                        if (!coloured) {
-                            d[0] = static_cast<uint8_t>(std::min(31, std::max(0, d[0] - value)));
-                            continue;
-                        }
-                        int r = 0, g = 0, b = 0;
-                        lighting::ColourAmounts(light.colourCode, value, r, g, b);
-                        d[0] = static_cast<uint8_t>(std::max(0, d[0] - r));
-                        d[1] = static_cast<uint8_t>(std::max(0, d[1] - g));
-                        d[2] = static_cast<uint8_t>(std::max(0, d[2] - b));
-                    }
-                }
+                st.blockLit[b] = 1;
+                const int x0 = b * BLOCK_WIDTH;
+                const int n = std::min(BLOCK_WIDTH, width - x0);
+                for (int c = 0; c < planes; ++c)
+                    for (int y = 0; y < bottom - by; ++y)
+                        std::memset(dark[c] + static_cast<size_t>(y) * width + x0, ambient, n);
             }
-
-            for (int y = 0; y < h; ++y) {
-                render::Pixel* row = base + static_cast<ptrdiff_t>(block.top + y) * pitch + block.left;
-                const uint8_t* d = dark + static_cast<size_t>(y) * w * channels;
-                for (int x = 0; x < w; ++x, d += channels) {
-                    const render::Pixel p = row[x];
-                    const int dr = d[0];
-                    const int dg = coloured ? d[1] : d[0];
-                    const int db = coloured ? d[2] : d[0];
-                    const int r = shade[dr][(p >> 10) & 31];
-                    const int g = shade[dg][(p >> 5) & 31];
-                    const int b = shade[db][p & 31];
-                    row[x] =
-                        static_cast<render::Pixel>(to565 ? (r << 11 | g << 6 | b) : (r << 10 | g << 5 | b));
+            const int n = right - left;
+            const size_t area = static_cast<size_t>(light.shape.width) * light.shape.height;
+            for (int y = top; y < lightBottom; ++y) {
+                const size_t from =
+                    static_cast<size_t>(y - light.rect.top) * light.shape.width + (left - light.rect.left);
+                const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
+                if (!coloured) {
+                    SubtractClamped(dark[0] + at, light.shape.values + from, n);
+                    continue;
                 }
+                for (int c = 0; c < 3; ++c)
+                    SubtractSaturated(dark[c] + at, light.amounts + c * area + from, n);
+            }
+        }
+
+        for (int y = by; y < bottom; ++y) {
+            render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
+            const size_t at = static_cast<size_t>(y - by) * width;
+            // Runs of blocks alike: lit ones read their darkness, the others the ambient level.
+            for (int b = 0; b < blocks;) {
+                int e = b + 1;
+                while (e < blocks && st.blockLit[e] == st.blockLit[b])
+                    ++e;
+                const int x0 = b * BLOCK_WIDTH;
+                const int n = std::min(e * BLOCK_WIDTH, width) - x0;
+                if (st.blockLit[b])
+                    shader.Row(row + x0, dark[0] + at + x0, dark[1] + at + x0, dark[2] + at + x0, n);
+                else
+                    shader.Row(row + x0, ambient, n);
+                b = e;
             }
         }
     }
@@ -256,6 +424,8 @@ void thelightthingie::startup()
     lightfiles::State& s = lightfiles::state();
     s.index = MapLightFile("lightidx.ksd", s.indexView, s.indexSize);
     s.data = MapLightFile("light.ksd", s.dataView, s.dataSize);
+    // Amounts were made from the shapes of the files mapped before.
+    s.amounts.clear();
 }
 
 void thelightthingie::shutdown()
@@ -277,6 +447,7 @@ void thelightthingie::SetShapeData(const uint8_t* index, size_t indexSize, const
     s.indexSize = index ? indexSize : 0;
     s.dataView = index ? data : nullptr;
     s.dataSize = index ? dataSize : 0;
+    s.amounts.clear();
 }
 
 bool thelightthingie::FindShape(const uint8_t* index, size_t indexSize, const uint8_t* data, size_t dataSize,

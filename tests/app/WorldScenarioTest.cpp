@@ -1,7 +1,8 @@
 // The world scenario end to end over loopback: the real login road into the demo world, then the
 // test shard's world messages through the client's handlers into its world model, which must
-// match the script; a target request answered by choosing a mobile; and steps that the shard
-// acknowledges or refuses, with the walk queue and the player's place following.
+// match the script; a target request answered by choosing a mobile; and a walk whose steps the
+// shard acknowledges, forces or refuses, with the walk queue, the player's place, the view and the
+// drawn frame following.
 #include "world/ObjectFixture.h"
 
 #include "LoginRoadHarness.h"
@@ -16,9 +17,14 @@
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
 #include "net/WorldHandlers.h"
+#include "render/ObjectDraw.h"
+#include "render/WorldArt.h"
+#include "render/WorldDrawing.h"
+#include "render/WorldFrame.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/WorldScenario.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -44,6 +50,7 @@ protected:
     void SetUp() override
     {
         placePlayer = false;
+        StartWorldDrawing(SCREEN_W, SCREEN_H);
         ObjectFixture::SetUp();
         road.Install(&screens, &services);
         WorldShell::Install();
@@ -57,6 +64,9 @@ protected:
         CApp::SetTargeting(false);
         WalkQueue::Clear();
         WorldMessages::Reset();
+        ObjectPainter::Install(nullptr);
+        MapManager::SetLandTileMaker(nullptr);
+        render::SetWorldArtSource(nullptr);
         ObjectFixture::TearDown();
     }
 
@@ -93,6 +103,38 @@ protected:
             << scenario->LastError();
         player = CObjectManager::state().lists.player;
         ASSERT_NE(player, nullptr);
+    }
+
+    // One world step of the main loop as far as walking and drawing go.
+    static void WorldStep()
+    {
+        WalkQueue::AnimateStep();
+        DrawWorld();
+    }
+    static void DrawWorld() { ASSERT_TRUE(WorldFrame::Draw()); }
+
+    // The world view as the display shows it: the ring buffer unwrapped from its start.
+    std::vector<render::Pixel> Screen() const
+    {
+        std::vector<render::Pixel> out(buffer.size());
+        const size_t start = static_cast<size_t>(DirtyRects::Start());
+        for (size_t i = 0; i < buffer.size(); ++i)
+            out[i] = buffer[(start + i) % buffer.size()];
+        return out;
+    }
+
+    void ExpectSameAsFullRedraw(const char* when)
+    {
+        const std::vector<render::Pixel> incremental = Screen();
+        DrawManager::ResetScreen();
+        DrawWorld();
+        const std::vector<render::Pixel> full = Screen();
+        size_t differing = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            differing += full[i] != incremental[i];
+        EXPECT_EQ(differing, 0u) << when;
+        EXPECT_GT(std::count_if(full.begin(), full.end(), [](render::Pixel p) { return p != 0; }), 0)
+            << "the world is drawn at all";
     }
 
     CMobile* Mobile(uint32_t serial)
@@ -193,43 +235,79 @@ TEST_F(WorldScenario, ATargetRequestAnsweredByChoosingAMobileSendsTheReply)
     EXPECT_EQ(WorldMessages::state().lastTarget.serial, script::DRESSED_MOBILE);
 }
 
-TEST_F(WorldScenario, StepsAreAcknowledgedOrRefusedByTheShard)
+// A scripted walk: a turn and a step the shard acknowledges, a step it then forces on its own,
+// another acknowledged step, and a step it refuses after the client has started to play it. The
+// view snaps back to where the shard has the player, and the frame the world step drew piece by
+// piece, scrolling as the player went, is the one a full redraw gives.
+TEST_F(WorldScenario, AWalkIsAcknowledgedForcedAndRefusedAndDrawnAsAFullRedrawWould)
 {
     testshard::LoginScenarioOptions options;
-    options.refuseStep = 2;
+    options.forceAfterStep = 1;
+    options.refuseStep = 3;
     EnterTheWorld(options);
-    // Three requests in a straight direction other than the facing one, with two free cells: a
-    // turn and a step the shard takes, then a step it refuses.
+    DrawWorld();
+    // A straight direction other than the facing one, with the four cells ahead free.
     int dir = -1;
     for (int d = 0; d < 8 && dir < 0; d += 2) {
-        int z1 = 0, z2 = 0;
-        const int x1 = W::CENTRE_X + WalkQueue::DIR_X[d], y1 = W::CENTRE_Y + WalkQueue::DIR_Y[d];
-        if (d != (player->direction & 7) && WalkQueue::CalcNewZ(x1, y1, 0, d, z1) &&
-            WalkQueue::CalcNewZ(x1 + WalkQueue::DIR_X[d], y1 + WalkQueue::DIR_Y[d], z1, d, z2))
+        bool free = d != (player->direction & 7);
+        for (int i = 1, z = 0; free && i <= 4; ++i)
+            free = WalkQueue::CalcNewZ(W::CENTRE_X + i * WalkQueue::DIR_X[d],
+                                       W::CENTRE_Y + i * WalkQueue::DIR_Y[d], z, d, z);
+        if (free)
             dir = d;
     }
     ASSERT_GE(dir, 0);
+    const auto cell = [&](int n) {
+        return std::pair{W::CENTRE_X + n * WalkQueue::DIR_X[dir], W::CENTRE_Y + n * WalkQueue::DIR_Y[dir]};
+    };
+    const auto centre = [] { return std::pair{MapManager::CentreX(), MapManager::CentreY()}; };
+    const auto at = [&] { return std::pair{int(player->locX), int(player->locY)}; };
+
+    // Where the map centre is once the shard has answered each request: the turn keeps it, the
+    // forced step follows the second request's acknowledgement.
+    const int after[3] = {0, 2, 3};
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_TRUE(WalkQueue::RequestStep(dir + 1, 0, 1)) << "request " << i;
         ASSERT_TRUE(PumpUntil([&] {
-            return SentWithId(0x02).size() == i + 1 && WalkQueue::state().stepsSent == 0;
+            return SentWithId(0x02).size() == i + 1 && WalkQueue::state().stepsSent == 0 &&
+                   centre() == cell(after[i]);
         })) << scenario->LastError();
-        // The frames that play a confirmed step take it off the queue.
+        // The world steps that play the confirmed steps take them off the queue.
         for (int frame = 0; frame < 100 && WalkQueue::state().pending > 0; ++frame)
-            WalkQueue::AnimateStep();
+            WorldStep();
+        EXPECT_EQ(WalkQueue::state().pending, 0) << "request " << i;
+        EXPECT_EQ(at(), cell(after[i])) << "request " << i;
     }
-    ASSERT_TRUE(PumpUntil([&] { return !WalkQueue::AwaitingConfirmation(); })) << scenario->LastError();
-    const std::vector<Bytes> steps = SentWithId(0x02);
-    for (uint8_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(steps[i][1], dir);
-        EXPECT_EQ(steps[i][2], i) << "sequences count up";
-    }
-    const int x = W::CENTRE_X + WalkQueue::DIR_X[dir], y = W::CENTRE_Y + WalkQueue::DIR_Y[dir];
-    EXPECT_EQ(player->locX, x) << "the refusal puts the player where the shard has it";
-    EXPECT_EQ(player->locY, y);
-    EXPECT_EQ(MapManager::CentreX(), x);
-    EXPECT_EQ(MapManager::CentreY(), y);
     EXPECT_EQ(player->direction, dir);
+    ExpectSameAsFullRedraw("after the walk");
+    const int viewX = DrawManager::state().viewOffsetX, viewY = DrawManager::state().viewOffsetY;
+
+    // The refused step is under way when the refusal comes.
+    ASSERT_TRUE(WalkQueue::RequestStep(dir + 1, 0, 1));
+    WorldStep();
+    WorldStep();
+    EXPECT_TRUE(DrawManager::state().viewOffsetX != viewX || DrawManager::state().viewOffsetY != viewY);
+    ASSERT_TRUE(PumpUntil([&] { return SentWithId(0x02).size() == 4 && !WalkQueue::AwaitingConfirmation(); }))
+        << scenario->LastError();
+    WorldStep();
+    EXPECT_EQ(at(), cell(3)) << "the refusal puts the player where the shard has it";
+    EXPECT_EQ(centre(), cell(3));
+    EXPECT_EQ(player->direction, dir);
+    EXPECT_EQ(DrawManager::state().viewOffsetX, viewX) << "the view snaps back";
+    EXPECT_EQ(DrawManager::state().viewOffsetY, viewY);
+
+    const std::vector<Bytes> steps = SentWithId(0x02);
+    ASSERT_EQ(steps.size(), 4u) << "the forced step is not asked for";
+    // The forced step took a sequence of its own.
+    const uint8_t sequences[4] = {0, 1, 3, 4};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(steps[i][1], dir);
+        EXPECT_EQ(steps[i][2], sequences[i]) << "request " << i;
+    }
+    EXPECT_TRUE(SentWithId(0x22).empty()) << "no step was out of order";
+    EXPECT_FALSE(WalkQueue::state().blocked);
+
+    ExpectSameAsFullRedraw("after the refusal");
 }
 
 } // namespace world_scenario_test

@@ -331,7 +331,7 @@ void LoginScenario::ServeGame()
                 shard.SendMessages(EnvironmentScenarioMessages(o));
             ++m_entries;
         } else if (m[0] == 0x02 && o.world) {
-            shard.SendMessages({walk.Answer(m)});
+            shard.SendMessages(walk.Answer(m));
         } else if (m[0] == 0x22 && o.world) {
             // A resynchronisation: the player where the shard has it.
             shard.SendMessages({walk.Update()});

@@ -57,9 +57,11 @@ struct LoginScenarioOptions {
     uint8_t facet = 2;
 
     // After world entry, the world scenario (testshard/WorldScenario.h) and the walk answers: each
-    // walk request is acknowledged except the one of this index (from 0), which is refused.
+    // walk request is acknowledged except the one of this index (from 0), which is refused; the
+    // acknowledgement of the request of index forceAfterStep is followed by a forced step.
     bool world = false;
     int refuseStep = -1;
+    int forceAfterStep = -1;
     // With the world scenario, the environment scenario after it (testshard/EnvironmentScenario.h).
     bool environment = false;
 

@@ -165,21 +165,23 @@ std::vector<Bytes> WorldScenarioMessages(const LoginScenarioOptions& o)
 }
 
 WalkServer::WalkServer(const LoginScenarioOptions& o)
-    : m_serial(o.playerSerial), m_body(o.body), m_x(o.x), m_y(o.y), m_z(o.z), m_refuse(o.refuseStep)
+    : m_serial(o.playerSerial), m_body(o.body), m_x(o.x), m_y(o.y), m_z(o.z), m_refuse(o.refuseStep),
+      m_force(o.forceAfterStep)
 {
 }
 
-Bytes WalkServer::Answer(const Bytes& request)
+std::vector<Bytes> WalkServer::Answer(const Bytes& request)
 {
     const uint8_t direction = request.size() > 1 ? request[1] & 7 : 0;
     const uint8_t sequence = request.size() > 2 ? request[2] : 0;
-    if (m_steps++ == m_refuse) {
+    const int step = m_steps++;
+    if (step == m_refuse) {
         Bytes refuse{0x21, sequence};
         AppendBe16(refuse, uint16_t(m_x));
         AppendBe16(refuse, uint16_t(m_y));
         refuse.push_back(uint8_t(m_facing));
         refuse.push_back(uint8_t(m_z));
-        return refuse;
+        return {refuse};
     }
     // A request in another direction than the facing one only turns.
     if (direction == m_facing) {
@@ -187,7 +189,14 @@ Bytes WalkServer::Answer(const Bytes& request)
         m_y += DIR_Y[direction];
     }
     m_facing = direction;
-    return {0x22, sequence, 1};
+    std::vector<Bytes> answer{{0x22, sequence, 1}};
+    if (step == m_force) {
+        // The shard moves the player on by itself, the way it faces.
+        m_x += DIR_X[m_facing];
+        m_y += DIR_Y[m_facing];
+        answer.push_back({0x97, uint8_t(m_facing)});
+    }
+    return answer;
 }
 
 Bytes WalkServer::Update() const

@@ -1,7 +1,8 @@
 // The world scenario the test shard plays after world entry (which already placed the player
 // with its own update): a dressed mobile, a crate with its contents, the player's status in
 // every version, skill names and lists, a party with a line of party text and a target request;
-// and the walk answers (an ack for each step, a refusal for the step the options name). The
+// and the walk answers (an ack for each step, a refusal and a forced step where the options name
+// them). The
 // serials and places are here so a test can hold the client's world model against the script.
 #pragma once
 
@@ -48,12 +49,13 @@ std::vector<uint8_t> SkillChangeMessage(const SkillRow& row);
 std::vector<std::vector<uint8_t>> WorldScenarioMessages(const LoginScenarioOptions& options);
 
 // The shard's side of walking: where the player stands and which way it faces, moved by each
-// acknowledged step. Answer returns the reply to one walk request (0x22 or, for the refused
-// step, 0x21 with the standing place) and Update the player update that answers a resync.
+// acknowledged or forced step. Answer returns the replies to one walk request (0x22 or, for the
+// refused step, 0x21 with the standing place; after the ack of the forcing step, the forced step
+// 0x97 the way the player faces) and Update the player update that answers a resync.
 class WalkServer {
 public:
     WalkServer(const LoginScenarioOptions& options);
-    std::vector<uint8_t> Answer(const std::vector<uint8_t>& request);
+    std::vector<std::vector<uint8_t>> Answer(const std::vector<uint8_t>& request);
     std::vector<uint8_t> Update() const;
     int X() const { return m_x; }
     int Y() const { return m_y; }
@@ -65,6 +67,7 @@ private:
     int m_facing = 2;
     int m_steps = 0;
     int m_refuse;
+    int m_force;
 };
 
 } // namespace testshard
