@@ -22,6 +22,7 @@
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
+#include "windows/WeaponAbilities.h"
 #include "windows/WeatherManager.h"
 #include "world/FeatureFlags.h"
 #include "world/ItemPropManager.h"
@@ -198,6 +199,7 @@ void CApp::UpdateFrame(bool skipDraw)
     WalkQueue::AnimateStep();
     CObjectManager::UpdateMovement(GetTime());
     WeatherManager::Update();
+    UpdateWeaponAbilities();
     CItemPropManager::Pump();
     MacroPlayer::Update();
     if (s.actionCooldown > 0)

@@ -56,6 +56,7 @@
 #include "render/Lighting.h"
 #include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
+#include "windows/SpellTable.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
@@ -118,7 +119,7 @@ void StartModules(const platform::InstallInfo& install)
     FileManager::startup();
     ExitHandlers::Register("FileManager::shutdown", [] { FileManager::shutdown(); });
 
-    // The spell table is filled here once the game windows bring it.
+    SpellTable::startup();
 
     MouseManager::startup();
     ExitHandlers::Register("MouseManager::shutdown", [] { MouseManager::shutdown(); });
