@@ -15,6 +15,7 @@
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
 #include "app/WorldShell.h"
+#include "audio/MoviePlayback.h"
 #include "audio/Mp3FileSource.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -77,6 +78,7 @@ struct OwnedObjects {
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
     std::unique_ptr<AppFrontEndServices> frontEndServices;
+    AppMovieServices movieServices;
     AppItemPropServices itemPropServices;
     AppItemPropWindowServices itemPropWindowServices;
     std::unique_ptr<CNetInfo> netInfo;
@@ -297,7 +299,14 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ExitHandlers::Register("LanguageTranslationServer::uninstall",
                            [] { LanguageTranslationServer::uninstall(); });
 
-    if (Options::state().ClientFirstLaunch) {
+    // The first movie window: the publisher's logo, then the maker's, then the intro when it is
+    // asked for or this is the first launch.
+    CMovieGump::SetServices(&owned.movieServices);
+    const bool firstLaunch = Options::state().ClientFirstLaunch != 0;
+    new CMovieGump(CMovieGump::PUBLISHER_LOGO, Options::state().ShowIntroAnim || firstLaunch
+                                                   ? CMovieGump::STEP_MAKER_LOGO_THEN_INTRO
+                                                   : CMovieGump::STEP_MAKER_LOGO);
+    if (firstLaunch) {
         Options::state().ClientFirstLaunch = 0;
         saveConfigDirective(CFG_ClientFirstLaunch, "no");
     }
@@ -335,6 +344,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     const int exitCode = MainLoop::Run();
 
     MouseManager::StopCursorTimer();
+    CloseMovie();
+    CMovieGump::SetServices(nullptr);
     // The sound output and the MIDI player belong to the backend, which lives only as long as
     // this call; their exit steps run now (and find nothing left to do at exit).
     MusicManager::shutdown();
