@@ -6,7 +6,8 @@
 # plays the first character, and the presented frames go as PNG files into demo-frames/ (the main
 # menu, the server list, the character selection and the world). Quitting (closing the
 # window) runs the shutdown in reverse order and stops the shard; the log is
-# demo-home/VTReport0.log. VT_DEMO_LOGIN_PORT and VT_DEMO_GAME_PORT move the shard's ports.
+# demo-home/VTReport0.log (demo-home-headless/ for the headless run). VT_DEMO_LOGIN_PORT and
+# VT_DEMO_GAME_PORT move the shard's ports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -22,6 +23,15 @@ if [ -z "${VT_INSTALL_DIR:-}" ]; then
   build/tools/datakit/datakit "$VT_INSTALL_DIR"
 fi
 
+HEADLESS=
+[ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && HEADLESS=1
+# The headless script ends the start-up movies by clicking, one click each, and a first launch
+# has one movie more than the next; so the headless run starts each time from a first launch in
+# a user folder of its own, which the player's demo-home/ never shares.
+if [ -n "$HEADLESS" ] && [ -z "${VT_HOME:-}" ]; then
+  export VT_HOME="$PWD/demo-home-headless"
+  rm -rf "$VT_HOME"
+fi
 export VT_HOME="${VT_HOME:-$PWD/demo-home}"
 mkdir -p "$VT_HOME"
 
@@ -33,7 +43,7 @@ build/tools/testshard/vttestshard --login-port "$LOGIN_PORT" --game-port "$GAME_
   --account demo --password demo &
 SHARD=$!
 trap 'kill "$SHARD" 2>/dev/null; wait "$SHARD" 2>/dev/null || true' EXIT
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "$HEADLESS" ]; then
   export VT_PLATFORM=headless
   # The script types the demo account and walks into the world; the run ends after it.
   export VT_HEADLESS_SCRIPT="${VT_HEADLESS_SCRIPT:-$PWD/scripts/demo-walk.txt}"

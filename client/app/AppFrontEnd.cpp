@@ -9,6 +9,10 @@
 #include "app/PlayerServices.h"
 #include "config/ConfigOptions.h"
 #include "core/AppFlags.h"
+#include "core/MemoryManager.h"
+#include "frontend/CharacterSelection.h"
+#include "frontend/MainMenuGump.h"
+#include "frontend/ServerListGump.h"
 #include "platform/UserLocale.h"
 #include "platform/Window.h"
 
@@ -71,4 +75,22 @@ void AppFrontEndServices::setWindowTitle(const std::string& text)
 std::string AppFrontEndServices::userLanguageSetting()
 {
     return platform::DesktopLanguageAbbreviation(m_env);
+}
+
+bool AppFrontEndServices::playIntroMovie()
+{
+    new CIntroMovieGump(CMovieGump::STEP_MAIN_MENU);
+    return true;
+}
+
+void AppMovieServices::showMainMenu()
+{
+    FrontEnd::State& s = FrontEnd::state();
+    auto live = [](CGump* g) { return g && VALIDATE_RAW_POINTER(g) && !g->closing; };
+    // A player who got past the main menu while the chain ran keeps the screen and its focus.
+    if (live(s.serverList) || live(s.selection))
+        return;
+    if (!live(s.mainMenu))
+        FrontEnd::RebuildMainMenu();
+    s.screens.focusWindow(LoginWindow::AccountLogin);
 }

@@ -2,6 +2,7 @@
 // control, the display, the browser and the end of the program.
 #pragma once
 
+#include "audio/MovieGump.h"
 #include "frontend/FrontEnd.h"
 #include "platform/UserFolder.h"
 
@@ -16,9 +17,17 @@ public:
     void leaveFullScreen() override;
     void openWebPage(const std::string& url) override;
     void quit() override;
+    bool playIntroMovie() override;
     void setWindowTitle(const std::string& text) override;
     std::string userLanguageSetting() override;
 
 private:
     platform::EnvLookup m_env;
+};
+
+// The end of the movie chain: the main menu, made when no front-end screen is up, with the focus
+// on the account login's password field; a server list or character selection already up stays.
+class AppMovieServices : public MovieServices {
+public:
+    void showMainMenu() override;
 };

@@ -2,9 +2,11 @@
 
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
+#include "app/DisplaySurfaces.h"
 #include "app/FrameClock.h"
 #include "app/MouseManager.h"
 #include "app/PlayerServices.h"
+#include "audio/MoviePlayback.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
@@ -22,6 +24,7 @@
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
+#include "windows/WeaponAbilities.h"
 #include "windows/WeatherManager.h"
 #include "world/FeatureFlags.h"
 #include "world/ItemPropManager.h"
@@ -186,8 +189,14 @@ void CApp::UpdateFrame(bool skipDraw)
         if (due.newSecond)
             CObjectManager::AgeOrphanBarks();
     }
-    if (!due.world)
+    if (!due.world) {
+        // Movies advance at the frame update's rate, not only at the world step's.
+        if (!skipDraw && IsMoviePlaying()) {
+            const GameAreaState& area = DisplaySurfaces::state().gameArea;
+            CGumpManager::DrawAllGumps(0, 0, area.width, area.height, true);
+        }
         return;
+    }
     DecaySpeechCount(GetTime());
     PlayerServices::SendQueuedSpeech();
     PlaceSpeechLabels();
@@ -198,6 +207,7 @@ void CApp::UpdateFrame(bool skipDraw)
     WalkQueue::AnimateStep();
     CObjectManager::UpdateMovement(GetTime());
     WeatherManager::Update();
+    UpdateWeaponAbilities();
     CItemPropManager::Pump();
     MacroPlayer::Update();
     if (s.actionCooldown > 0)

@@ -15,6 +15,7 @@
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
 #include "app/WorldShell.h"
+#include "audio/MoviePlayback.h"
 #include "audio/Mp3FileSource.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -56,6 +57,7 @@
 #include "render/Lighting.h"
 #include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
+#include "windows/SpellTable.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
@@ -76,6 +78,7 @@ struct OwnedObjects {
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
     std::unique_ptr<AppFrontEndServices> frontEndServices;
+    AppMovieServices movieServices;
     AppItemPropServices itemPropServices;
     AppItemPropWindowServices itemPropWindowServices;
     std::unique_ptr<CNetInfo> netInfo;
@@ -118,7 +121,7 @@ void StartModules(const platform::InstallInfo& install)
     FileManager::startup();
     ExitHandlers::Register("FileManager::shutdown", [] { FileManager::shutdown(); });
 
-    // The spell table is filled here once the game windows bring it.
+    SpellTable::startup();
 
     MouseManager::startup();
     ExitHandlers::Register("MouseManager::shutdown", [] { MouseManager::shutdown(); });
@@ -296,7 +299,14 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ExitHandlers::Register("LanguageTranslationServer::uninstall",
                            [] { LanguageTranslationServer::uninstall(); });
 
-    if (Options::state().ClientFirstLaunch) {
+    // The first movie window: the publisher's logo, then the maker's, then the intro when it is
+    // asked for or this is the first launch.
+    CMovieGump::SetServices(&owned.movieServices);
+    const bool firstLaunch = Options::state().ClientFirstLaunch != 0;
+    new CMovieGump(CMovieGump::PUBLISHER_LOGO, Options::state().ShowIntroAnim || firstLaunch
+                                                   ? CMovieGump::STEP_MAKER_LOGO_THEN_INTRO
+                                                   : CMovieGump::STEP_MAKER_LOGO);
+    if (firstLaunch) {
         Options::state().ClientFirstLaunch = 0;
         saveConfigDirective(CFG_ClientFirstLaunch, "no");
     }
@@ -334,6 +344,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     const int exitCode = MainLoop::Run();
 
     MouseManager::StopCursorTimer();
+    CloseMovie();
+    CMovieGump::SetServices(nullptr);
     // The sound output and the MIDI player belong to the backend, which lives only as long as
     // this call; their exit steps run now (and find nothing left to do at exit).
     MusicManager::shutdown();

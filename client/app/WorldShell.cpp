@@ -16,15 +16,17 @@
 #include "net/MessageBuilders.h"
 #include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
-#include "windows/WeatherManager.h"
 #include "windows/GameWindowServices.h"
+#include "windows/ItemPropGump.h"
 #include "windows/PartyChatGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
+#include "windows/SkillGump.h"
+#include "windows/SpellbookGump.h"
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
-#include "windows/ItemPropGump.h"
-#include "windows/SkillGump.h"
+#include "windows/WeaponAbilities.h"
+#include "windows/WeatherManager.h"
 #include "world/ItemPropManager.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
@@ -58,8 +60,12 @@ bool AppWorldMessageServices::openGump(CDynamicObj* obj, uint32_t serial, int gu
 
 void AppWorldMessageServices::openSpellbook(CDynamicObj* book)
 {
-    VTReport::message("World: the spellbook window of 0x%08X waits for the game windows.\n",
-                      book ? book->serial : 0);
+    OpenSpellbookWindow(book);
+}
+
+void AppWorldMessageServices::clearActiveAbility()
+{
+    ClearActiveAbility();
 }
 
 void AppWorldMessageServices::closeTransientGumps()

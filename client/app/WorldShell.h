@@ -12,6 +12,7 @@ class AppWorldMessageServices : public WorldMessageServices {
 public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
     void openSpellbook(CDynamicObj* book) override;
+    void clearActiveAbility() override;
     void closeTransientGumps() override;
     void closeGenericGump(uint32_t gumpId, uint32_t buttonId) override;
     void closeModalMessage() override;

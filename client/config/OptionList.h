@@ -119,7 +119,7 @@
     X(ChatAntiAlias, 0)                                                                                      \
     X(CensorFlesh, 0)                                                                                        \
     X(CensorBlood, 0)                                                                                        \
-    X(ClientFirstLaunch, 0)                                                                                  \
+    X(ClientFirstLaunch, 1)                                                                                  \
     X(FilterWeather, 0)                                                                                      \
     X(AllowWindowResize, 0)                                                                                  \
     X(RuntimeDebugMsg, 0)

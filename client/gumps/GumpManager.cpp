@@ -90,8 +90,12 @@ void CGumpManager::shutdown()
 {
     VTReport::print("CGumpManager::shutdown(): begin.\n");
     GumpManagerState& s = CGumpManager::state();
-    while (s.head)
-        delete s.head;
+    {
+        // At exit no window's end opens another (the movie chain) or hands the focus on.
+        Teardown teardown;
+        while (s.head)
+            delete s.head;
+    }
     delete s.tooltip;
     s.tooltip = nullptr;
     s.helpText = nullptr;

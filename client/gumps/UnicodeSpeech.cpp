@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint8_t SPEECH_REQUEST = 0xAD;
-constexpr int NAME_FIELD = 30;
+constexpr int SPEAKER_NAME_FIELD = 30;
 constexpr uint16_t DEFAULT_SPEECH_FONT = 3;
 
 namespace unicodespeech {
@@ -355,7 +355,7 @@ void HandleUnicodeSpeech(PacketReader& message)
     message.GetShort(hue);
     message.GetShort(font);
     message.GetBytes(language, 4);
-    message.GetBytes(nameField, NAME_FIELD);
+    message.GetBytes(nameField, SPEAKER_NAME_FIELD);
     if (message.Failed()) {
         VTReport::warning("HandleUnicodeSpeech: message of %u bytes is too short, dropped.\n",
                           message.Length());
@@ -363,8 +363,8 @@ void HandleUnicodeSpeech(PacketReader& message)
     }
     char code[4] = {};
     std::memcpy(code, language, 3);
-    char name[NAME_FIELD] = {};
-    std::memcpy(name, nameField, NAME_FIELD - 1);
+    char name[SPEAKER_NAME_FIELD] = {};
+    std::memcpy(name, nameField, SPEAKER_NAME_FIELD - 1);
 
     // The text runs to its 0 unit, to the end of the message, or to the longest text taken.
     const uint32_t units = std::min<uint32_t>(message.Remaining() / 2, MAX_SPEECH_UNITS);

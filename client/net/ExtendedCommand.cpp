@@ -7,6 +7,7 @@
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/MessageBuilders.h"
+#include "net/WindowMessages.h"
 #include "net/WorldHandlerUtil.h"
 #include "net/WorldHandlers.h"
 #include "world/FeatureFlags.h"
@@ -256,9 +257,11 @@ void HandleExtendedCommand(PacketReader& r)
     case 0x11:
         DiffCounts(r);
         break;
+    case 0x1B:
+        HandleSpellbookContent(r);
+        break;
     case 0x14:
     case 0x17:
-    case 0x1B:
     case 0x22:
         services.extendedMessage(sub, r.Data(), r.Length(), r.HeaderSize() + r.Cursor());
         break;

@@ -29,6 +29,7 @@ public:
 
     uint8_t Id() const { return m_data.empty() ? 0 : m_data[0]; }
     uint32_t Position() const { return m_position; }
+    uint32_t Capacity() const { return m_capacity; }
     // The bytes that go on the wire: the table length for a fixed id, the write position for a
     // variable-length id (bytes 1-2 already hold it big-endian), 1 for an id outside the table.
     uint32_t Length() const;

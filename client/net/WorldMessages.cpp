@@ -2,6 +2,7 @@
 
 #include "net/EventMessages.h"
 #include "net/PacketManager.h"
+#include "net/WindowMessages.h"
 #include "net/WorldHandlers.h"
 
 namespace WorldMessages {
@@ -114,4 +115,5 @@ void RegisterWorldHandlers()
     for (const auto& h : HANDLERS)
         PacketManager::SetHandler(h.id, h.handler);
     RegisterEventHandlers();
+    RegisterWindowHandlers();
 }

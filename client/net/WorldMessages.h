@@ -73,8 +73,8 @@ public:
     virtual void showLastTargetBar(CMobile* /*mobile*/) {}
     virtual void partyChanged() {}
     virtual void partyText(const std::u16string& /*line*/, uint32_t /*sender*/) {}
-    // The popup menu (0xBF 0x14), context help (0x17), spellbook content (0x1B) and damage
-    // numbers (0x22) read their own fields from `offset` of the whole message.
+    // The popup menu (0xBF 0x14), context help (0x17) and damage numbers (0x22) read their own fields from
+    // `offset` of the whole message.
     virtual void extendedMessage(uint16_t /*sub*/, const uint8_t* /*message*/, uint32_t /*length*/,
                                  uint32_t /*offset*/)
     {

@@ -1,5 +1,5 @@
-// GameWindowServices: what the game windows ask of the layers above them (the spell table and the
-// context help viewer are built beside the windows, not below them). The shell installs its
+// GameWindowServices: what the game windows ask of the layers above them (the context help viewer
+// is built beside the windows, not below them). The shell installs its
 // implementation at start-up; the base does nothing, so the windows run alone in tests.
 //
 // GameWindows also holds the factory through which the gump manager opens the game windows by
@@ -8,21 +8,28 @@
 
 #include "core/ServiceSlot.h"
 #include "gumps/GameWindowFactory.h"
+#include "windows/GameWindowMessages.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class GameWindowServices {
 public:
     virtual ~GameWindowServices() = default;
 
-    // The cast request of a spell (the party bars' heal and cure buttons).
-    virtual void castSpell(int /*spell*/) {}
     // The context help window to the front and kept on the screen, or the current help page built
     // and shown in a new one (the menu bar's help button).
     virtual void openContextHelp() {}
-    // The outline with which the player gives a window a new size; the window hears OnResize.
-    virtual void openResize(CGump* /*owner*/, int /*minWidth*/, int /*minHeight*/, int /*maxWidth*/,
-                            int /*maxHeight*/)
+    // The test hook's event of a picker menu that opened, with its window, title, serial and the
+    // entries' texts.
+    virtual void pickerOpened(CGump* /*window*/, const std::string& /*title*/, uint32_t /*serial*/,
+                              const std::vector<std::string>& /*texts*/)
     {
     }
+    // The test hook's event of a spellbook window that opened: the window, the book, its index
+    // page count and kind.
+    virtual void spellbookOpened(CGump* /*window*/, CObj* /*book*/, int /*indexPages*/, int /*kind*/) {}
 };
 
 class GameWindowsFactory : public GameWindowFactory {
@@ -36,6 +43,7 @@ namespace GameWindows {
 struct State {
     ServiceSlot<GameWindowServices> services;
     GameWindowsFactory factory;
+    GameWindowMessages messages;
 };
 State& state();
 

@@ -53,11 +53,13 @@ GameWindowServices& Services()
 void Install()
 {
     gamewindows::SetFactory(&state().factory);
+    WindowMessages::SetServices(&state().messages);
 }
 
 void Uninstall()
 {
     gamewindows::SetFactory(nullptr);
+    WindowMessages::SetServices(nullptr);
 }
 
 } // namespace GameWindows

@@ -5,9 +5,13 @@
 #include "gumps/GumpShell.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
+#include "render/Spans.h"
 #include "render/UnicodeFont.h"
 #include "windows/SkillTable.h"
+#include "windows/SpellTable.h"
+#include "windows/WeaponAbilities.h"
 
+#include <algorithm>
 #include <string>
 
 CIconGump::CIconGump(int ix, int iy) : CGump(ix, iy, nullptr, nullptr, 1, 0, 0) {}
@@ -110,4 +114,62 @@ CSkillIconGump::CSkillIconGump(int ix, int iy, int skillNumber) : CIconGump(ix, 
 void CSkillIconGump::Action()
 {
     SkillTable::SendSkillUse(skill);
+}
+
+CSpellIconGump::CSpellIconGump(int ix, int iy, int spellId) : CIconGump(ix, iy), spell(spellId)
+{
+    name = "spellicon gump";
+    const int art = GetSpellIconArt(spell);
+    render::GumpArt::GetSize(art, width, height);
+    pitch = width;
+    render::Bitmap16* frame = MakeFrame(0, width, height);
+    if (width > 0 && height > 0)
+        render::GumpArt::Draw(render::SpanCopyTransparent, art, 0, 0, frame->pixels.data(), frame->width,
+                              frame->height);
+    const uint32_t text = GetSpellNameTextId(spell);
+    if (text != 0)
+        tooltipId = static_cast<int>(text);
+}
+
+void CSpellIconGump::Action()
+{
+    CastSpell(spell, 0, true);
+}
+
+CAbilityIconGump::CAbilityIconGump(int ix, int iy, int whichAbility) : CIconGump(ix, iy), which(whichAbility)
+{
+    name = "abilityicon gump";
+    int artW = 0, artH = 0;
+    render::GumpArt::GetSize(SIZE_ART, artW, artH);
+    width = pitch = (artW + 7) / 8 * 8;
+    height = artH;
+    MakeFrame(0, width, height);
+    Refresh();
+}
+
+int CAbilityIconGump::Ability() const
+{
+    return which == 2 ? GetSecondaryAbility() : GetPrimaryAbility();
+}
+
+void CAbilityIconGump::Refresh()
+{
+    const int ability = Ability();
+    tooltipId = static_cast<int>(GetAbilityIconTextId(ability));
+    render::Bitmap16* frame = frames.empty() ? nullptr : frames[0].bitmap.get();
+    if (!frame || frame->width <= 0 || frame->height <= 0)
+        return;
+    std::fill(frame->pixels.begin(), frame->pixels.end(), render::Pixel(0));
+    const bool armed = ability == GetActiveAbility();
+    const int previousHue = render::GetCurrentHue();
+    if (armed)
+        render::SetCurrentHue(ACTIVE_HUE);
+    render::GumpArt::Draw(armed ? render::SpanHue : render::SpanCopyTransparent, GetAbilityIconArt(ability),
+                          0, 0, frame->pixels.data(), frame->width, frame->height);
+    render::SetCurrentHue(previousHue);
+}
+
+void CAbilityIconGump::Action()
+{
+    SetActiveAbility(Ability());
 }

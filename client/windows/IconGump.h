@@ -52,3 +52,35 @@ public:
     // The skill number, as the saved layout records it.
     int skill = 0;
 };
+
+// CSpellIconGump: a spell's icon art; its action casts the spell and remembers it.
+class CSpellIconGump : public CIconGump {
+public:
+    CSpellIconGump(int x, int y, int spell);
+
+    void Action() override;
+    bool IsSpellIcon() override { return true; }
+
+    // The spell id, as the saved layout records it.
+    int spell = 0;
+};
+
+// CAbilityIconGump: the current weapon's primary (value 1) or secondary (value 2) ability; its
+// action arms that ability, or disarms it when it is armed. The picture follows the weapon and is
+// tinted while its ability is the armed one.
+class CAbilityIconGump : public CIconGump {
+public:
+    static constexpr int SIZE_ART = 20992;
+    static constexpr int ACTIVE_HUE = 33;
+
+    CAbilityIconGump(int x, int y, int which);
+
+    void Action() override;
+    bool IsAbilityIcon() override { return true; }
+    // Redraws from the current weapon and the armed ability.
+    void Refresh();
+    // The ability the icon stands for now.
+    int Ability() const;
+
+    int which = 1;
+};

@@ -1,4 +1,5 @@
 #include "windows/PartyChatGump.h"
+#include "windows/ResizeGump.h"
 
 #include "config/ConfigOptions.h"
 #include "gumps/ButtonGump.h"
@@ -41,15 +42,13 @@ void PartyChatResizePressed(CGump* parent)
 {
     if (!parent)
         return;
-    GameWindows::Services().openResize(parent, PartyChatGump::MIN_WIDTH, PartyChatGump::MIN_HEIGHT,
-                                       CGumpManager::ScreenWidth() - parent->x,
-                                       CGumpManager::ScreenHeight() - parent->y);
+    CResizeGump::Open(parent, PartyChatGump::MIN_WIDTH, PartyChatGump::MIN_HEIGHT,
+                      CGumpManager::ScreenWidth() - parent->x, CGumpManager::ScreenHeight() - parent->y);
 }
 
 } // namespace partychat_detail
 
 using namespace partychat_detail;
-
 
 PartyChatGump::PartyChatGump(int x_, int y_, int w, int h)
 {

@@ -1,4 +1,5 @@
 #include "windows/ProfileGump.h"
+#include "windows/ResizeGump.h"
 
 #include "config/ConfigOptions.h"
 #include "gumps/ButtonGump.h"
@@ -90,8 +91,8 @@ void ProfileResize(CGump* parent)
 {
     if (!parent)
         return;
-    GameWindows::Services().openResize(parent, parent->width, CProfileGump::MIN_HEIGHT, parent->width,
-                                       CGumpManager::ScreenHeight() - parent->y - 20);
+    CResizeGump::Open(parent, parent->width, CProfileGump::MIN_HEIGHT, parent->width,
+                      CGumpManager::ScreenHeight() - parent->y - 20);
 }
 
 // A UTF-16 text of big-endian units up to its terminator: at most `keep` are kept, the rest up to
@@ -109,7 +110,6 @@ std::u16string ReadProfileText(PacketReader& r, size_t keep)
 } // namespace profilegump_detail
 
 using namespace profilegump_detail;
-
 
 CProfileGump::CProfileGump(const std::u16string& title_, const std::u16string& a, const std::u16string& b,
                            bool editable_, uint32_t serial_)

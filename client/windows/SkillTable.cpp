@@ -273,7 +273,7 @@ void SendSkillUse(int skill)
     PacketBuffer buffer;
     char text[32];
     std::snprintf(text, sizeof text, "%d %d", skill, 0);
-    BuildTextCommand(buffer, 0x24, text);
+    BuildTextCommand(buffer, 0x24, std::string(text));
     SendPacket(buffer);
     mobiles::state().lastSkillUsed = static_cast<uint32_t>(skill);
 }

@@ -1,6 +1,7 @@
 // The status window's construction, its slot, its pictures and what the status messages call.
 // The mouse, the bar groups and renaming are in StatusGumpInput.cpp.
 #include "windows/StatusGump.h"
+#include "windows/SpellTable.h"
 
 #include "core/VTReport.h"
 #include "gumps/ButtonGump.h"
@@ -113,7 +114,6 @@ void DrawBar(Bitmap16& overlay, int x, int y, int width, uint32_t value, uint32_
 } // namespace statusgump_detail
 
 using namespace statusgump_detail;
-
 
 double StatusBarFraction(uint32_t value, uint32_t maximum)
 {
@@ -575,9 +575,9 @@ void CStatusGump::OnButton(int id)
     if (!IsPartyMember() || !healButton || !cureButton)
         return;
     if (id == 0)
-        GameWindows::Services().castSpell(29);
+        CastSpell(29, 0, false);
     else if (id == 1)
-        GameWindows::Services().castSpell(11);
+        CastSpell(11, 0, false);
     else
         return;
     healPending = true;

@@ -3,6 +3,7 @@
 // the character selection, and the client enters the world and draws it. This is the road a
 // player (or the demo's headless run) takes through the running client's own screens and main
 // loop.
+#include "StartedClient.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/WinMain.h"
@@ -13,6 +14,9 @@
 #include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/MainMenuGump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/InputControlGump.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "testshard/LoginScenario.h"
@@ -97,8 +101,10 @@ TEST_F(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
     PointAt(scenario);
     // Tab moves from the password field, which has the focus, to the account field and back;
     // Enter submits, then chooses the default server, then plays the selected character. The
-    // waits run on the real clock and leave a loaded machine seconds for each answer.
-    std::ofstream(root + "/script") << "wait 10\n"
+    // waits run on the real clock and leave a loaded machine seconds for each answer, and for
+    // the start-up movie windows (whose movies this installation does not have) to close one
+    // after the other before the password field takes the focus.
+    std::ofstream(root + "/script") << "wait 40\n"
                                        "char U+0009\n"
                                        "char demo\n"
                                        "char U+0009\n"
@@ -155,8 +161,10 @@ private:
         const FrontEnd::State& screens = FrontEnd::state();
         switch (stage) {
         case Stage::MainMenu:
-            // The password field has the focus; Tab moves to the account field and back.
-            if (screens.acctLogin && ++menuPolls > 10) {
+            // The password field has the focus once the start-up movie windows have gone; Tab
+            // moves to the account field and back.
+            if (screens.acctLogin && !StartUpMovieUp() &&
+                CGumpManager::GetFocus() == screens.acctLogin->passwordField && ++menuPolls > 10) {
                 injectChars(u"\tdemo\tdemo\r");
                 stage = Stage::ServerList;
             }

@@ -6,6 +6,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "app/DisplaySurfaces.h"
 #include "app/FrameStep.h"
 #include "app/WinMain.h"
 #include "config/ConfigFile.h"
@@ -13,6 +14,8 @@
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "datakit/DemoInstallation.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
 #include "net/ConnectionManager.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -24,6 +27,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+inline bool StartUpMovieUp()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (std::string(g->GetName()) == "movie gump")
+            return true;
+    return false;
+}
 
 // Makes `root` (from the mkdtemp pattern), writes the installation into root/install/ and starts
 // the client with the user folder root/home, after `prepare` had its turn with that folder.
@@ -54,6 +65,17 @@ inline void StartClient(std::string& root, std::unique_ptr<platform::HeadlessBac
     ASSERT_EQ(WinMain(*backend, settings), 0);
     // The running client's frame: the world, then the gumps, presented.
     CApp::SetFrameDrawer(FrameStep::DrawFrame);
+    // Without the start-up movies (the tests' installation has none unless `prepare` adds them)
+    // each movie window closes at its first draw and the chain ends on the main menu before the
+    // test begins.
+    if (std::filesystem::exists(install + "music/kmlogo.bik"))
+        return;
+    for (int i = 0; i < 8 && StartUpMovieUp(); ++i) {
+        const GameAreaState& area = DisplaySurfaces::state().gameArea;
+        CGumpManager::DrawAllGumps(0, 0, area.width, area.height, true);
+        CGumpManager::DeletePending();
+    }
+    ASSERT_FALSE(StartUpMovieUp());
 }
 
 inline void StopClient(const std::string& root, std::unique_ptr<platform::HeadlessBackend>& backend)

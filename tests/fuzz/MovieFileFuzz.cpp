@@ -8,8 +8,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    std::vector<uint8_t> file(data, data + size);
+    // Inputs of even length carry their true size in the header, so that mutations which move
+    // bytes still reach the frame table and the decoders; odd ones test the size check itself.
+    if (size >= 8 && size % 2 == 0)
+        for (int i = 0; i < 4; ++i)
+            file[size_t(4 + i)] = uint8_t(size >> (8 * i));
     MoviePlayer player;
-    if (!player.OpenMemory(std::vector<uint8_t>(data, data + size)))
+    if (!player.OpenMemory(std::move(file)))
         return 0;
     std::vector<uint16_t> screen(640 * 480);
     for (int i = 0; i < player.FrameCount(); ++i) {

@@ -222,7 +222,7 @@ TEST_F(StatusWindow, PartyBarsCarrySpellButtonsThatWaitForTheTarget)
     EXPECT_LT(StatusBarSlots::Find(0x570), 10) << "moved into the party range";
     w->pressedButtonId = 1;
     CallOnButton(w);
-    EXPECT_EQ(windowServices.casts, (std::vector<int>{11}));
+    EXPECT_EQ(sentWithId(0x12), (std::vector<Bytes>{{0x12, 0x00, 0x07, 0x56, '1', '1', 0}}));
     EXPECT_TRUE(w->healPending);
     input.targetUp = true;
     w->Redraw();

@@ -20,17 +20,10 @@
 #include <string>
 #include <vector>
 
-// The spell casts and the other calls the windows make upward.
+// The calls the windows make upward.
 struct RecordingWindowServices : GameWindowServices {
-    void castSpell(int spell) override { casts.push_back(spell); }
     void openContextHelp() override { ++contextHelps; }
-    void openResize(CGump*, int minW, int minH, int maxW, int maxH) override
-    {
-        resizes.push_back({minW, minH, maxW, maxH});
-    }
-    std::vector<int> casts;
     int contextHelps = 0;
-    std::vector<std::vector<int>> resizes;
 };
 
 class WindowFixture : public WorldGumpFixture {

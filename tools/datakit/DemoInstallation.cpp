@@ -2,6 +2,7 @@
 
 #include "datafiles/DataFileTable.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/CreationData.h"
 #include "datakit/CursorArt.h"
 #include "datakit/FrontEndArt.h"
 #include "datakit/GumpArtData.h"
@@ -11,6 +12,7 @@
 #include "datakit/RenderDemoData.h"
 #include "datakit/SkillWindowData.h"
 #include "datakit/SoundDemo.h"
+#include "datakit/SpellWindowArt.h"
 #include "datakit/WorldDemo.h"
 
 namespace datakit {
@@ -25,8 +27,8 @@ struct Pair {
 
 // Every pair with a few records of different lengths; some ids left absent.
 const Pair DEMO_PAIRS[] = {
-    {1, 2, 12},  {3, 4, 40},   {5, 6, 20},  {7, 8, 10},  {9, 10, 6},  {11, 12, 30}, {13, 14, 4},
-    {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2},  {37, 38, 2},
+    {1, 2, 12},   {3, 4, 40},  {5, 6, 20},  {7, 8, 10},  {9, 10, 6},  {11, 12, 30}, {13, 14, 4},
+    {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2}, {37, 38, 2},
 };
 
 // Ids whose records addPairs writes in a shape of their own instead of the pattern.
@@ -155,6 +157,8 @@ Installation BuildDemoInstallation()
         AddSoundDemoData(inst);
         AddLanguageDemoData(inst);
         AddSkillWindowData(inst);
+        AddSpellWindowArt(inst);
+        AddCreationDemoData(inst);
         return inst;
     }();
     return demo;

@@ -1,5 +1,6 @@
 #include "datakit/LanguageFormats.h"
 
+#include "datakit/CreationData.h"
 #include "datakit/PlayerWindowArt.h"
 
 #include "datakit/ArtEncoders.h"
@@ -205,6 +206,8 @@ void AddLanguageDemoData(Installation& inst)
                 {DemoTextIds::FIRST_SKILL + i, std::string("Fertigkeit ") + DEMO_SKILL_WORDS[i]});
     }
     for (const TextRecord& t : PlayerWindowTexts())
+        english.push_back(t);
+    for (const TextRecord& t : CreationTexts())
         english.push_back(t);
     // The server list's column headers and the sort buttons' label.
     english.insert(english.end(),

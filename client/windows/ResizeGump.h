@@ -1,0 +1,39 @@
+// CResizeGump: the white outline the player drags to give a scroll-shaped window a new size. It
+// starts over the owner, takes the mouse capture, follows the pointer from the owner's press
+// point (each side clamped to its bounds, the width kept even) and on release hands the size to
+// the owner's OnResize and goes away.
+#pragma once
+
+#include "gumps/Gump.h"
+
+#include <vector>
+
+class CResizeGump : public CGump {
+public:
+    static constexpr int EDGE = 2;
+
+    CResizeGump(int x, int y, int width, int height, int minWidth, int minHeight, int maxWidth, int maxHeight,
+                CGump* owner, int tag);
+
+    // The outline over `owner` at its size, registered topmost with the capture; null without an
+    // owner.
+    static CResizeGump* Open(CGump* owner, int minWidth, int minHeight, int maxWidth, int maxHeight,
+                             int tag = 0);
+
+    void Draw(const render::Rect& dirty) override;
+    bool HitTest(int x, int y) override;
+    void OnMouseDrag(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int, int) override {}
+
+    int outlineWidth = 0, outlineHeight = 0;
+    int minimumWidth = 0, minimumHeight = 0, maximumWidth = 0, maximumHeight = 0;
+    // The owner's press point and size when the outline was made: the pointer's offset from it is
+    // the change of size.
+    int startX = 0, startY = 0, startWidth = 0, startHeight = 0;
+    CGump* ownerWindow = nullptr;
+    int tag = 0;
+
+private:
+    std::vector<render::Pixel> m_white;
+};

@@ -1,0 +1,64 @@
+// CTipsGump: the scroll-shaped window that shows a tip or a notice the server sent (0xA6). A tip
+// has a "Don't show again" box, whose state becomes the "ShowTips" setting when the window
+// closes, and Next and Previous buttons that close it; a notice has neither. The text is split
+// into lines once, when the message arrives.
+#pragma once
+
+#include "gumps/Gump.h"
+
+#include <string>
+#include <vector>
+
+class CThumbGump;
+class CToggleControlGump;
+
+class CTipsGump : public CGump {
+public:
+    static constexpr int MAX_LINES = 100;
+    static constexpr size_t LINE_CHARS = 79;
+    static constexpr int WRAP_WIDTH = 214;
+    static constexpr int TEXT_FONT = 6;
+    static constexpr int LINE_HEIGHT = 14;
+    static constexpr int BACKGROUND_ART = 2080;
+    static constexpr int MINIMIZE_ART = 2093;
+    static constexpr int RESIZE_ART = 2094;
+    static constexpr int MIN_HEIGHT = 220;
+
+    // The server's text as lines: a carriage return ends a paragraph, a paragraph is cut at the
+    // last break that fits the wrap width (the break itself dropped); at most 100 lines of 79.
+    static std::vector<std::string> SplitText(const std::string& text);
+
+    // A notice is placed at (20, 20) whatever the position asked.
+    CTipsGump(int x, int y, const std::vector<std::string>& lines, bool tip);
+    ~CTipsGump() override;
+
+    // The first line shown from a thumb position; a press on the track moves it by ten.
+    void ScrollTo(int position, int range);
+    void RedrawText();
+
+    void Draw(const render::Rect& dirty) override;
+    bool HitTest(int x, int y) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int x, int y) override;
+    void OnMouseDrag(int x, int y) override;
+    void OnHoverTick() override;
+    void OnScroll(int position, int range, CGump* thumb) override;
+    void OnResize(int width, int height, int tag) override;
+
+    std::vector<std::string> lines;
+    int firstLine = 0;
+    bool tip = true;
+    CThumbGump* thumb = nullptr;
+    CToggleControlGump* dontShow = nullptr;
+    bool dragging = false;
+    int clickState = 0;
+    uint32_t clickTime = 0;
+
+private:
+    void BuildBackground();
+};
+
+// The tips window for a tip or notice message, placed beside the pointer when a saved layout was
+// loaded on a screen of at least 800 x 600.
+CTipsGump* OpenTipsWindow(bool tip, const std::string& text, bool layoutLoaded);

@@ -1,0 +1,192 @@
+// Books from the shard to the window and back: opening and refreshing by header, the pages a
+// read-only book asks for and keeps, typing with wrap and page overflow in a writable one, and the
+// exact header and page messages sent when pages turn and the window closes.
+#include "windows/WindowFixture.h"
+
+#include "gumps/InputControlGump.h"
+#include "net/WindowBuilders.h"
+#include "render/UnicodeFont.h"
+#include "testshard/GameWindowFixtures.h"
+#include "windows/BookGump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ts = testshard;
+
+constexpr uint32_t WRITTEN_BOOK = 0x40000900;
+
+class BookWindow : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        CObjectManager::HandleMove(WRITTEN_BOOK, 0x0FF0, 0, 1, datakit::DemoWorld::CENTRE_X,
+                                   datakit::DemoWorld::CENTRE_Y, 0, 0, 0, 0);
+        book = CObjectManager::GetObjBySerial(WRITTEN_BOOK);
+        ASSERT_TRUE(book);
+    }
+    CBookGump* window() { return CBookGump::FindFor(book); }
+    static Bytes request(uint16_t page)
+    {
+        PacketBuffer b(32);
+        BuildBookPageRequest(b, WRITTEN_BOOK, page);
+        return Bytes(b.Data(), b.Data() + b.Length());
+    }
+    CBookGump* openWritable(uint16_t pages, bool longForm = false)
+    {
+        deliver(longForm ? ts::BookHeaderLongMessage(WRITTEN_BOOK, true, true, pages, "Title", "Me")
+                         : ts::BookHeaderMessage(WRITTEN_BOOK, true, true, pages, "Title", "Me"));
+        CBookGump* w = window();
+        if (w)
+            CGumpManager::SetFocus(w);
+        sent();
+        return w;
+    }
+    void type(CBookGump* w, const std::u16string& text)
+    {
+        for (char16_t c : text)
+            w->OnKey(c);
+    }
+    static int width(const std::u16string& s) { return render::UnicodeStringWidth(s.c_str()); }
+
+    CDynamicObj* book = nullptr;
+};
+
+TEST_F(BookWindow, AReadOnlyBookAsksForEachSpreadItShows)
+{
+    deliver(ts::BookHeaderMessage(WRITTEN_BOOK, false, false, 5, "Tale", "Someone"));
+    CBookGump* w = window();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(sentWithId(0x66), (std::vector<Bytes>{request(1)}));
+    w->NextSpread();
+    EXPECT_EQ(w->leftPage, 2);
+    EXPECT_EQ(sentWithId(0x66), (std::vector<Bytes>{request(2), request(3)}));
+
+    deliver(ts::BookPagesMessage(WRITTEN_BOOK,
+                                 {{2, {"two"}}, {3, {"three", "more"}}, {4, {"four"}}, {1, {"one"}}}));
+    ASSERT_TRUE(w->Record(2));
+    EXPECT_EQ(w->Record(2)->lines, (std::vector<std::u16string>{u"two"}));
+    EXPECT_EQ(w->Record(3)->lines.size(), 2u);
+    EXPECT_EQ(w->Record(4), nullptr) << "only the shown spread is held";
+    EXPECT_EQ(w->Record(1), nullptr);
+    w->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+    EXPECT_TRUE(sent().empty()) << "a read-only book sends nothing back";
+}
+
+TEST_F(BookWindow, ASecondHeaderRefreshesTheOpenWindow)
+{
+    CBookGump* w = openWritable(4);
+    ASSERT_TRUE(w);
+    deliver(ts::BookPagesMessage(WRITTEN_BOOK, {{1, {"kept"}}}));
+    deliver(ts::BookHeaderLongMessage(WRITTEN_BOOK, false, false, 9, "New title", ""));
+    EXPECT_EQ(window(), w);
+    int windows = 0;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        windows += g->IsBookGump() ? 1 : 0;
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(w->titleCopy, u"New title");
+    EXPECT_EQ(w->authorCopy, u"");
+    EXPECT_EQ(w->pageCount, 4) << "the page count and pages stay";
+    EXPECT_EQ(w->Record(1)->lines, (std::vector<std::u16string>{u"kept"}));
+}
+
+TEST_F(BookWindow, AOnePageBookStaysOnItsCover)
+{
+    CBookGump* w = openWritable(1);
+    ASSERT_TRUE(w);
+    w->NextSpread();
+    EXPECT_EQ(w->leftPage, 0);
+    EXPECT_TRUE(w->titleField->visible);
+}
+
+TEST_F(BookWindow, TypingWrapsAtTheLineWidthAndOverflowsIntoTheNextPage)
+{
+    CBookGump* w = openWritable(2);
+    ASSERT_TRUE(w);
+    type(w, u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn");
+    const auto& lines = w->Record(1)->lines;
+    ASSERT_GE(lines.size(), 2u);
+    for (const std::u16string& line : lines)
+        EXPECT_LE(width(line), CBookGump::WRAP_WIDTH) << std::string(line.begin(), line.end());
+    EXPECT_NE(lines[1].find(u' '), 0u) << "a line starts with a word, not a blank";
+
+    // Lines past what the page holds flow to the next page; the last page drops its overflow.
+    const int perPage = w->LinesPerPage();
+    for (int i = 0; i < perPage * 3; ++i) {
+        type(w, u"x");
+        w->OnKey(13);
+    }
+    EXPECT_EQ(static_cast<int>(w->Record(1)->lines.size()), perPage);
+    EXPECT_EQ(static_cast<int>(w->Record(2)->lines.size()), perPage);
+    EXPECT_EQ(w->caretPage, 2);
+    EXPECT_EQ(w->leftPage, 2) << "the caret turned the page";
+}
+
+TEST_F(BookWindow, BackspaceJoinsLinesAcrossTheSpread)
+{
+    CBookGump* w = openWritable(3);
+    ASSERT_TRUE(w);
+    deliver(ts::BookPagesMessage(WRITTEN_BOOK, {{1, {"first"}}, {2, {"second", "third"}}}));
+    w->ShowSpread(2);
+    w->caretPage = 2;
+    w->caretLine = 0;
+    w->caretColumn = 0;
+    w->OnKey(8);
+    EXPECT_EQ(w->caretPage, 1);
+    EXPECT_EQ(w->Record(1)->lines, (std::vector<std::u16string>{u"firstsecond"}));
+    EXPECT_EQ(w->Record(2)->lines, (std::vector<std::u16string>{u"third"}));
+    EXPECT_EQ(w->leftPage, 0) << "the caret went back a spread";
+
+    w->caretLine = 0;
+    w->caretColumn = 5;
+    w->OnKey(13);
+    EXPECT_EQ(w->Record(1)->lines, (std::vector<std::u16string>{u"first", u"second"}));
+    EXPECT_EQ(w->caretLine, 1);
+    w->OnKey(GUMP_KEY_VIRTUAL_BASE + 0x21);
+    EXPECT_EQ(w->caretLine, 0);
+    w->OnKey(GUMP_KEY_VIRTUAL_BASE + 0x22);
+    EXPECT_EQ(w->caretLine, 1);
+}
+
+TEST_F(BookWindow, ClosingSendsTheHeaderOfItsKindThenTheChangedPages)
+{
+    for (bool longForm : {false, true}) {
+        CBookGump* w = openWritable(4, longForm);
+        ASSERT_TRUE(w);
+        w->ShowSpread(2);
+        w->caretPage = 3;
+        w->caretLine = 0;
+        w->caretColumn = 0;
+        type(w, u"hi");
+        w->titleField->SetText(u"Changed");
+        w->OnControl(w->titleField);
+        EXPECT_TRUE(sent().empty()) << "nothing goes before the page turns or the book closes";
+        w->OnRButtonUp(1, 1);
+        CGumpManager::DeletePending();
+        PacketBuffer header(256), page(256);
+        if (longForm)
+            BuildBookHeaderLong(header, WRITTEN_BOOK, u"Changed", u"Me");
+        else
+            BuildBookHeader(header, WRITTEN_BOOK, u"Changed", u"Me");
+        BuildBookPageText(page, WRITTEN_BOOK, 3, {u"hi"});
+        EXPECT_EQ(sent(), (std::vector<Bytes>{Bytes(header.Data(), header.Data() + header.Length()),
+                                              Bytes(page.Data(), page.Data() + page.Length())}))
+            << (longForm ? "0xD4" : "0x93");
+    }
+}
+
+TEST_F(BookWindow, ADoubleClickOnTheRightCornerShowsTheLastSpread)
+{
+    deliver(ts::BookHeaderMessage(WRITTEN_BOOK, false, false, 7, "Seven", ""));
+    CBookGump* w = window();
+    ASSERT_TRUE(w);
+    w->DoubleClickAction(w->width - 2, 2);
+    EXPECT_EQ(w->leftPage, 6);
+    w->DoubleClickAction(2, 2);
+    EXPECT_EQ(w->leftPage, 0);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// The server's questions through the dispatcher to the windows: the text query dialog and its
+// answer, and prompts waiting on the chat line.
+#include "windows/WindowFixture.h"
+
+#include "gumps/InputControlGump.h"
+#include "gumps/InputWindow.h"
+#include "testshard/GameWindowFixtures.h"
+#include "windows/StringQueryGump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ts = testshard;
+
+class QueryWindows : public WindowFixture {
+protected:
+    CStringQueryGump* query()
+    {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (std::string(g->GetName()) == "StringQuery gump")
+                return static_cast<CStringQueryGump*>(g);
+        return nullptr;
+    }
+};
+
+TEST_F(QueryWindows, ANumberQueryAnswersWithItsDigits)
+{
+    deliver(ts::TextQueryMessage(0x01020304, 0x0506, "How many?", 1, 2, 500, "Up to 500"));
+    CStringQueryGump* dialog = query();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->input);
+    dialog->input->value = 250;
+    CStringQueryGump::Accept(dialog);
+    EXPECT_EQ(sentWithId(0xAC), (std::vector<Bytes>{{0xAC, 0x00, 0x10, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,
+                                                     0x01, 0x00, 0x04, '2', '5', '0', 0}}));
+}
+
+TEST_F(QueryWindows, APromptIsAnsweredByTheChatLineInTheWidestFormAsked)
+{
+    CInputWindow line;
+    deliver(ts::UnicodePromptMessage(7, 8, u"Name?"));
+    deliver(ts::PromptMessage(9, 10, "Again?"));
+    ASSERT_TRUE(line.HasPrompt());
+    line.ReplyToPrompt(1, "Bob");
+    const std::vector<Bytes> replies = sentWithId(0xC2);
+    ASSERT_EQ(replies.size(), 1u) << "a 0xC2 before a 0x9A keeps the answer in UTF-16";
+    const Bytes& m = replies[0];
+    ASSERT_EQ(m.size(), 3u + 12u + 4u + 6u);
+    EXPECT_EQ(Bytes(m.begin() + 3, m.begin() + 15), (Bytes{0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 1}));
+    EXPECT_EQ(Bytes(m.end() - 6, m.end()), (Bytes{'B', 0, 'o', 0, 'b', 0}));
+    EXPECT_FALSE(line.HasPrompt());
+}
+
+} // namespace

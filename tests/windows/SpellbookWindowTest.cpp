@@ -1,0 +1,158 @@
+// The spellbook window over the demo world: its page maths from the book's spells, the opening
+// page from the remembered spell, clicks that turn pages, open a spell's page or cast it, the icon
+// dragged out of it, and the content message refreshing it.
+#include "windows/WindowFixture.h"
+
+#include "testshard/GameWindowFixtures.h"
+#include "windows/IconGump.h"
+#include "windows/SpellTable.h"
+#include "windows/SpellbookGump.h"
+#include "world/ContainerObj.h"
+#include "world/FeatureFlags.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ts = testshard;
+
+constexpr uint32_t SPELLBOOK = 0x40000A00;
+
+class SpellbookWindow : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        SpellTable::startup();
+        SpellTable::state().lastSpell = 0;
+        ClientFeatureFlags::state().itemProperties = 0;
+    }
+    void TearDown() override
+    {
+        ClientFeatureFlags::state().itemProperties = 0;
+        WindowFixture::TearDown();
+    }
+    // A book of a graphic holding spells as container items (the older servers' form).
+    CSpellbookObj* bookWith(int graphic, const std::vector<uint16_t>& spells)
+    {
+        CObjectManager::HandleMove(SPELLBOOK, graphic, 0, 1, datakit::DemoWorld::CENTRE_X + 1,
+                                   datakit::DemoWorld::CENTRE_Y, 0, 0, 0, 0);
+        uint32_t serial = SPELLBOOK + 1;
+        // The content list keeps the newest item first: add in reverse for book order.
+        for (auto it = spells.rbegin(); it != spells.rend(); ++it)
+            CObjectManager::HandleContainerItem(serial++, 0x1F2E, 0, *it, 10, 10, SPELLBOOK, 0);
+        CDynamicObj* obj = CObjectManager::GetObjBySerial(SPELLBOOK);
+        return obj && obj->IsSpellbook() ? static_cast<CSpellbookObj*>(obj) : nullptr;
+    }
+    CSpellbookGump* open(CSpellbookObj* book)
+    {
+        deliver(worldtest::Msg(0x24).u32(book->serial).u16(0xFFFF).Fixed());
+        return book->containerGump ? static_cast<CSpellbookGump*>(book->containerGump) : nullptr;
+    }
+    void doubleClick(CSpellbookGump* w, int px, int py)
+    {
+        w->OnLButtonDown(px, py);
+        w->OnLButtonUp(px, py);
+        w->OnLButtonDown(px, py);
+        w->OnLButtonUp(px, py);
+    }
+    int indexLineY(int line) const
+    {
+        int w = 0, h = 0, a = 0;
+        render::FontManager::CalcInfo(CSpellbookGump::LIST_FONT, "Aq", &w, &h, &a);
+        return 48 + line * std::max(h, 1) + 1;
+    }
+};
+
+TEST_F(SpellbookWindow, PageMathsFollowTheBooksSpells)
+{
+    CSpellbookObj* book = bookWith(3643, {1, 2, 9});
+    ASSERT_TRUE(book);
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->PageCount(), 11);
+    EXPECT_EQ(w->SpellsOfCircle(1), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(w->SpellsOfCircle(2), (std::vector<int32_t>{9}));
+    EXPECT_EQ(w->leftPage, 1);
+    // A single click on the index line of spell 9 (right page, circle 2) opens page 11.
+    w->SingleClickAction(230, indexLineY(0));
+    EXPECT_EQ(w->leftPage, 11);
+    EXPECT_EQ(w->SpellAt(60, 45, true), 9);
+    w->PreviousSpread();
+    EXPECT_EQ(w->leftPage, 9);
+    EXPECT_EQ(w->SpellAt(60, 45, true), 1);
+    EXPECT_EQ(w->SpellAt(230, 45, true), 2);
+    EXPECT_EQ(open(book), w) << "a second open finds the window";
+}
+
+TEST_F(SpellbookWindow, AKindThreeBookHasTwoIndexPages)
+{
+    CSpellbookObj* book = bookWith(8786, {201, 202, 203, 204, 205, 206, 207, 208, 209, 210});
+    ASSERT_TRUE(book);
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->GetBookType(), 3);
+    EXPECT_EQ(w->indexPages, 2);
+    EXPECT_EQ(w->PageCount(), 12);
+    EXPECT_EQ(w->SpellsOfCircle(2).size(), 5u);
+}
+
+TEST_F(SpellbookWindow, TheRememberedSpellChoosesTheOpeningSpread)
+{
+    CSpellbookObj* book = bookWith(3643, {1, 20, 33});
+    ASSERT_TRUE(book);
+    SpellTable::state().lastSpell = 20;
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->leftPage, 3);
+}
+
+TEST_F(SpellbookWindow, ADoubleClickOnAnIndexLineCastsAndMinimises)
+{
+    CSpellbookObj* book = bookWith(3643, {4, 5});
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    sent();
+    doubleClick(w, 60, indexLineY(1));
+    EXPECT_EQ(sentWithId(0x12), (std::vector<Bytes>{{0x12, 0x00, 0x06, 0x56, '5', 0}}));
+    EXPECT_EQ(LastSpell(), 5);
+    EXPECT_TRUE(w->IsMinimized());
+    doubleClick(w, 2, 2);
+    EXPECT_FALSE(w->IsMinimized()) << "a double click restores it";
+}
+
+TEST_F(SpellbookWindow, DraggingAnIconOutTakesMoreThanFourPixels)
+{
+    CSpellbookObj* book = bookWith(3643, {1, 2});
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    w->leftPage = 9;
+    w->OnLButtonDown(60, 50);
+    EXPECT_EQ(w->pressedSpell, 1);
+    w->OnMouseDrag(63, 50);
+    auto icons = [] {
+        int n = 0;
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            n += g->IsSpellIcon() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(icons(), 0);
+    w->OnMouseDrag(66, 50);
+    EXPECT_EQ(icons(), 1);
+    EXPECT_EQ(CGumpManager::GetCapture()->IsSpellIcon(), true);
+}
+
+TEST_F(SpellbookWindow, AContentMessageRefreshesEveryOpenSpellbook)
+{
+    ClientFeatureFlags::state().itemProperties = 1;
+    CSpellbookObj* book = bookWith(3643, {});
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->PageCount(), 8);
+    SpellTable::state().lastSpell = 20;
+    deliver(ts::SpellbookContentMessage(SPELLBOOK, 3643, 1, {0, 0, 0x08, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(w->PageCount(), 9);
+    EXPECT_EQ(w->leftPage, 3) << "the opening page follows the remembered spell again";
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// Tips and notices from the shard: how the text is cut into lines, where the window goes, the
+// scroll of its lines and the "ShowTips" setting its box writes when it closes.
+#include "windows/WindowFixture.h"
+
+#include "config/ConfigOptions.h"
+#include "gumps/ToggleControlGump.h"
+#include "render/FontManager.h"
+#include "testshard/GameWindowFixtures.h"
+#include "windows/TipsGump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ts = testshard;
+
+class TipsWindow : public WindowFixture {
+protected:
+    CTipsGump* tips()
+    {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (!g->closing && std::string(g->GetName()) == "tips gump")
+                return static_cast<CTipsGump*>(g);
+        return nullptr;
+    }
+};
+
+TEST_F(TipsWindow, LinesBreakAtCarriageReturnsAndTheWrapWidth)
+{
+    EXPECT_EQ(CTipsGump::SplitText("short\rsecond"), (std::vector<std::string>{"short", "second"}));
+    EXPECT_EQ(CTipsGump::SplitText("a\r\rb"), (std::vector<std::string>{"a", "", "b"}));
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "word" + std::to_string(i) + " ";
+    const std::vector<std::string> lines = CTipsGump::SplitText(words);
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(render::FontManager::GetStringWidthN(CTipsGump::TEXT_FONT, static_cast<int>(line.size()),
+                                                       line.c_str()),
+                  CTipsGump::WRAP_WIDTH)
+            << line;
+        joined += line + " ";
+    }
+    EXPECT_EQ(joined.substr(0, words.size() - 1), words.substr(0, words.size() - 1)) << "no word is lost";
+
+    std::string many;
+    for (int i = 0; i < 150; ++i)
+        many += std::string(120, 'x') + "\r";
+    const std::vector<std::string> capped = CTipsGump::SplitText(many);
+    EXPECT_EQ(capped.size(), 100u);
+    for (const std::string& line : capped)
+        EXPECT_LE(line.size(), CTipsGump::LINE_CHARS);
+}
+
+TEST_F(TipsWindow, ATipWritesShowTipsWhenItCloses)
+{
+    Options::state().ShowTips = 1;
+    deliver(ts::TipMessage(0, 4, "Did you know?\rYes."));
+    CTipsGump* window = tips();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->dontShow);
+    EXPECT_FALSE(window->dontShow->checked);
+    EXPECT_EQ(window->lines, (std::vector<std::string>{"Did you know?", "Yes."}));
+    window->dontShow->checked = true;
+    window->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(Options::state().ShowTips, 0);
+
+    deliver(ts::TipMessage(0, 5, "Again"));
+    ASSERT_TRUE(tips());
+    EXPECT_TRUE(tips()->dontShow->checked) << "the box starts checked while tips are off";
+    Options::state().ShowTips = 1;
+}
+
+TEST_F(TipsWindow, ANoticeHasNoBoxAndSitsInTheCorner)
+{
+    deliver(ts::TipMessage(2, 1, "Server news"));
+    CTipsGump* window = tips();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->tip);
+    EXPECT_EQ(window->dontShow, nullptr);
+    EXPECT_EQ(window->x, 20);
+    EXPECT_EQ(window->y, 20);
+    const int before = Options::state().ShowTips;
+    window->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(Options::state().ShowTips, before);
+}
+
+TEST_F(TipsWindow, TheThumbChoosesTheFirstLineShown)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "line " + std::to_string(i) + "\r";
+    CTipsGump* window = OpenTipsWindow(true, text, false);
+    ASSERT_EQ(window->lines.size(), 31u);
+    window->ScrollTo(50, 100);
+    EXPECT_EQ(window->firstLine, 15);
+    window->ScrollTo(100, 100);
+    EXPECT_EQ(window->firstLine, 30);
+    window->ScrollTo(1, 100);
+    EXPECT_EQ(window->firstLine, 0);
+}
+
+} // namespace

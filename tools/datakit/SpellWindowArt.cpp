@@ -1,0 +1,84 @@
+#include "datakit/SpellWindowArt.h"
+
+#include "datakit/ArtEncoders.h"
+
+#include <map>
+
+namespace datakit {
+
+namespace {
+
+uint16_t SpellArtRgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
+}
+
+// A box with a light border and a diagonal mark whose colour follows the id, so two icons never
+// look alike; the corners stay transparent.
+Image IconBox(int w, int h, int id)
+{
+    Image image{w, h, {}};
+    const uint16_t fill = SpellArtRgb(4 + id % 7 * 3, 4 + id / 7 % 7 * 3, 8 + id % 5 * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
+            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            uint16_t c = border ? SpellArtRgb(28, 28, 24) : fill;
+            if (!border && (x + y + id) % 9 == 0)
+                c = SpellArtRgb(31, 31, 0);
+            image.pixels.push_back(corner ? uint16_t(0) : c);
+        }
+    return image;
+}
+
+std::map<int, Image> BuildSpellWindowArt()
+{
+    std::map<int, Image> art;
+    // Spell icons of the three kinds. 2241 is also the skill icon's size art and stays that one.
+    for (int spell = 1; spell <= 64; ++spell)
+        if (spell + 2239 != 2241)
+            art[spell + 2239] = IconBox(40, 40, spell);
+    for (int spell = 101; spell <= 116; ++spell)
+        art[spell + 20379] = IconBox(40, 40, spell);
+    for (int spell = 201; spell <= 210; ++spell)
+        art[spell + 20535] = IconBox(40, 40, spell);
+    // Weapon ability icons.
+    for (int ability = 1; ability <= 13; ++ability)
+        art[20991 + ability] = IconBox(36, 36, 300 + ability);
+    // The book: the open spread and its two page-turn corners.
+    art[510] = IconBox(400, 230, 510);
+    art[511] = IconBox(24, 24, 511);
+    art[512] = IconBox(24, 24, 512);
+    // The object picker's background, the text picker's boxes and buttons (its frame is the
+    // framework's nine pieces).
+    art[2320] = IconBox(300, 130, 2320);
+    for (int id : {5002, 5003})
+        art[id] = IconBox(18, 18, id);
+    for (int id : {5200, 5201, 5042, 5043})
+        art[id] = IconBox(60, 24, id);
+    // The spellbooks: open and minimised pictures of the three kinds, corners, circle tabs and
+    // the remembered spell's bookmarks.
+    for (int id : {2220, 11008, 11009})
+        art[id] = IconBox(380, 220, id);
+    for (int id : {2234, 11011, 11012})
+        art[id] = IconBox(44, 40, id);
+    for (int id : {2235, 2236})
+        art[id] = IconBox(22, 22, id);
+    for (int id = 2225; id <= 2232; ++id)
+        art[id] = IconBox(26, 14, id);
+    for (int id = 2221; id <= 2224; ++id)
+        art[id] = IconBox(12, 30, id);
+    return art;
+}
+
+} // namespace
+
+void AddSpellWindowArt(Installation& inst)
+{
+    for (const auto& [id, image] : BuildSpellWindowArt()) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+} // namespace datakit
