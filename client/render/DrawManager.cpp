@@ -211,9 +211,12 @@ void DrawManager::DrawRect(const render::Rect& rect)
             std::fill(base + static_cast<ptrdiff_t>(y) * pitch + rect.left,
                       base + static_cast<ptrdiff_t>(y) * pitch + rect.right, render::Pixel{0});
     }
+    // The rectangle in world pixels, so that each item's own rectangle is tested as it stands.
+    const render::Rect world{rect.left + s.viewOffsetX, rect.top + s.viewOffsetY, rect.right + s.viewOffsetX,
+                             rect.bottom + s.viewOffsetY};
     ForEachDrawOrderCell([&](int x, int y) {
         for (CDrawItem* it = Head(x, y); it; it = it->nextDraw) {
-            if (!Meets(it->ScreenRect(), rect))
+            if (!Meets(it->drawRect, world))
                 continue;
             if (!it->IsHiddenByRoof()) {
                 it->DrawClip(rect);
