@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/PlayerServices.h"
+#include "net/WorldHandlers.h"
 #include "platform/Window.h"
 
 #include <mutex>
@@ -88,6 +89,11 @@ void AppGumpShell::EndTargeting()
 bool AppGumpShell::IsTargeting()
 {
     return CApp::IsTargeting();
+}
+
+void AppGumpShell::SendNameRequest(uint32_t serial)
+{
+    ::SendNameRequest(serial);
 }
 
 void AppGumpShell::ShowMessageBox(const char* text, const char* caption, bool exitAfter)

@@ -20,6 +20,7 @@ public:
     void BeginTargeting(GumpTargetCallback callback) override;
     void EndTargeting() override;
     bool IsTargeting() override;
+    void SendNameRequest(uint32_t serial) override;
     void ShowMessageBox(const char* text, const char* caption, bool exitAfter) override;
     void BeginWait() override;
     void EndWait() override;

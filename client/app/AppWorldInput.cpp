@@ -258,6 +258,13 @@ void AppObjectServices::mapCentreSet()
     CGumpManager::DeleteEffectGumps();
 }
 
+void AppObjectServices::reportMapBlock(int32_t block, const uint8_t* data)
+{
+    PacketBuffer buffer;
+    BuildMapBlockReport(buffer, static_cast<uint32_t>(block), 0, data);
+    SendPacket(buffer);
+}
+
 void AppWorldInput::playSound(int soundId)
 {
     SoundManager::PlaySound(soundId, 0, 0, false, 0, true);

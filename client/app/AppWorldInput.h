@@ -55,6 +55,7 @@ public:
     void paperdollChanged(CMobile* mobile) override;
     bool openAmountWindow(CDynamicObj* item) override;
     void mapCentreSet() override;
+    void reportMapBlock(int32_t block, const uint8_t* data) override;
 };
 
 // The installed instances.

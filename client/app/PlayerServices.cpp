@@ -8,6 +8,7 @@
 #include "gumps/TextManager.h"
 #include "net/LoginBuilders.h"
 #include "net/LoginState.h"
+#include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 #include "platform/Process.h"
 #include "platform/Shell.h"

@@ -11,6 +11,7 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpManagerState.h"
+#include "gumps/InputControlGump.h"
 #include "gumps/MissileGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
@@ -125,6 +126,11 @@ void AppWorldMessageServices::beginTargeting()
 void AppWorldMessageServices::endTargeting()
 {
     PlayerServices::EndTargeting();
+}
+
+void AppWorldMessageServices::nameAnswer(const std::string& name)
+{
+    CInputControlGump::AnswerNameQuery(name);
 }
 
 void AppWorldMessageServices::extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length,

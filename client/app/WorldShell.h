@@ -22,6 +22,7 @@ public:
     void systemMessage(int hue, int font, const char* text) override;
     void beginTargeting() override;
     void endTargeting() override;
+    void nameAnswer(const std::string& name) override;
     void extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length, uint32_t offset) override;
     void itemPropertyRevision(uint32_t serial, uint32_t revision) override;
     void weatherClear() override;

@@ -27,6 +27,8 @@ namespace inputcontrol {
 
 struct State {
     CInputControlGump* targetField = nullptr;
+    // The field whose mobile's name was asked for, until the answer comes.
+    CInputControlGump* nameQueryField = nullptr;
 };
 
 State& state()
@@ -678,6 +680,8 @@ CInputControlGump::~CInputControlGump()
 {
     if (inputcontrol::state().targetField == this)
         inputcontrol::state().targetField = nullptr;
+    if (inputcontrol::state().nameQueryField == this)
+        inputcontrol::state().nameQueryField = nullptr;
 }
 
 CInputControlGump* CInputControlGump::CurrentTargetField()
@@ -696,6 +700,7 @@ void CInputControlGump::TargetCallback(CObj* object)
         field->Redraw();
         if (field->parent)
             field->parent->OnControl(field);
+        inputcontrol::state().nameQueryField = field;
         Shell().SendNameRequest(serial);
     } else {
         TextManager::SystemMessage(0, 3, "Not a mobile.");
@@ -756,4 +761,13 @@ CUnicodeInputControlGump::CUnicodeInputControlGump(int x_, int y_, int, int widt
                                                    bool centred_, bool bar)
     : InputField(x_, y_, width_, height_, mode_, maximum_, font_, hue_, editable_, centred_, bar)
 {
+}
+
+void CInputControlGump::AnswerNameQuery(const std::string& name)
+{
+    CInputControlGump* field = inputcontrol::state().nameQueryField;
+    inputcontrol::state().nameQueryField = nullptr;
+    if (!field || !PointerRegistry::state().IsValid(field))
+        return;
+    field->SetText(name.substr(0, 30));
 }

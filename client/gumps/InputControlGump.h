@@ -134,6 +134,9 @@ public:
     static CInputControlGump* CurrentTargetField();
     // The world view's answer to the field's target request: the clicked object or null.
     static void TargetCallback(CObj* object);
+    // The server's answer to the name request the target callback sent: the name (at most 30
+    // characters) replaces the text of the field that asked.
+    static void AnswerNameQuery(const std::string& name);
 };
 
 class CHighlightInputGump : public CInputControlGump {

@@ -61,17 +61,6 @@ CPlayerMobile* Player()
     return Live(player) ? player : nullptr;
 }
 
-bool EditServerConfigured()
-{
-    const auto& address = Options::state().EditServerAddress;
-    return std::any_of(std::begin(address), std::end(address), [](uint8_t b) { return b != 0; });
-}
-
-bool ItemPropertiesOn()
-{
-    return ClientFeatureFlags::state().itemProperties || EditServerConfigured();
-}
-
 uint32_t SerialOf(const CObj* obj)
 {
     return obj && obj->IsDynamic() ? static_cast<const CDynamicObj*>(obj)->serial : 0;
@@ -417,7 +406,7 @@ void SingleClickObject(CObj* obj)
 {
     if (!obj)
         return;
-    if (ItemPropertiesOn() && HasProperties(obj)) {
+    if (ClientFeatureFlags::ItemPropertiesOn() && HasProperties(obj)) {
         constexpr int SINGLE_CLICK_MODE = 3;
         if (ItemPropsModeOf(Options::state().ItemPropsMode) == SINGLE_CLICK_MODE)
             Input().showItemProperties(SerialOf(obj));

@@ -89,20 +89,14 @@ void FacetChange(PacketReader& r)
         MapManager::SetFacet(facet);
 }
 
-// Servers that announced item properties (or an edit server) send revisions, older ones labels.
-bool UsesPropertyRevisions()
-{
-    const uint8_t* edit = Options::state().EditServerAddress;
-    return ClientFeatureFlags::state().itemProperties || edit[0] || edit[1] || edit[2] || edit[3];
-}
-
 void ItemProperties(PacketReader& r)
 {
     uint32_t serial = 0, second = 0;
     if (!r.GetLong(serial) || !r.GetLong(second))
         return;
     WorldMessageServices& services = WorldMessages::Services();
-    if (UsesPropertyRevisions()) {
+    // Servers that announced item properties (or an edit server) send revisions, older ones labels.
+    if (ClientFeatureFlags::ItemPropertiesOn()) {
         services.itemPropertyRevision(serial, second);
         return;
     }

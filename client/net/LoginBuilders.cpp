@@ -169,14 +169,6 @@ void BuildMapFilesReport(PacketBuffer& buffer, uint32_t mapFilesMask)
     PutLong(buffer, mapFilesMask & 0xFF);
 }
 
-void BuildTextCommand(PacketBuffer& buffer, uint8_t type, std::string_view text)
-{
-    PacketStart(buffer, 0x12);
-    PutByte(buffer, type);
-    PutBytes(buffer, text.data(), text.size());
-    PutByte(buffer, 0);
-}
-
 void BuildDeathStatus(PacketBuffer& buffer, uint8_t value)
 {
     PacketStart(buffer, 0x2C);

@@ -63,8 +63,6 @@ void BuildScreenSize(PacketBuffer& buffer, uint32_t width, uint32_t height);
 void BuildClientLanguage(PacketBuffer& buffer, const char* language);
 void BuildMapFilesReport(PacketBuffer& buffer, uint32_t mapFilesMask);
 
-// 0x12 text command: the type byte and the text with its NUL.
-void BuildTextCommand(PacketBuffer& buffer, uint8_t type, std::string_view text);
 // 0x2C death status.
 void BuildDeathStatus(PacketBuffer& buffer, uint8_t value);
 // 0x72 war mode: the flag and the three bytes kept from the last war-mode message.

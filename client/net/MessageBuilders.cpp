@@ -22,6 +22,13 @@ void BuildSerialMessage(PacketBuffer& buffer, uint8_t id, uint32_t serial)
     PutLong(buffer, serial);
 }
 
+// The extended command's sub-commands whose first field is a serial.
+void BuildExtendedSerial(PacketBuffer& buffer, uint16_t sub, uint32_t serial)
+{
+    BuildExtendedCommand(buffer, sub);
+    PutLong(buffer, serial);
+}
+
 } // namespace
 
 void BuildAttackRequest(PacketBuffer& buffer, uint32_t serial)
@@ -87,27 +94,39 @@ void BuildObjectHelpRequest(PacketBuffer& buffer, uint32_t serial, uint8_t value
     PutBytes(buffer, code, sizeof code);
 }
 
+void BuildNameRequest(PacketBuffer& buffer, uint32_t serial)
+{
+    BuildSerialMessage(buffer, 0x98, serial);
+}
+
 void BuildPopupRequest(PacketBuffer& buffer, uint32_t serial)
 {
-    PacketStart(buffer, 0xBF);
-    PutShort(buffer, 0x0013);
-    PutLong(buffer, serial);
+    BuildExtendedSerial(buffer, 0x13, serial);
 }
 
 void BuildPopupChoice(PacketBuffer& buffer, uint32_t serial, uint16_t tag)
 {
-    PacketStart(buffer, 0xBF);
-    PutShort(buffer, 0x0015);
-    PutLong(buffer, serial);
+    BuildExtendedSerial(buffer, 0x15, serial);
     PutShort(buffer, tag);
 }
 
-void BuildTextCommand(PacketBuffer& buffer, uint8_t type, const std::string& text)
+namespace {
+
+// The text up to its first NUL, then one NUL.
+void PutTerminatedText(PacketBuffer& buffer, std::string_view text)
+{
+    const std::string_view body = text.substr(0, text.find('\0'));
+    PutBytes(buffer, body.data(), body.size());
+    PutByte(buffer, 0);
+}
+
+} // namespace
+
+void BuildTextCommand(PacketBuffer& buffer, uint8_t type, std::string_view text)
 {
     PacketStart(buffer, 0x12);
     PutByte(buffer, type);
-    const std::string body = text.substr(0, text.find('\0'));
-    PutBytes(buffer, body.c_str(), body.size() + 1);
+    PutTerminatedText(buffer, text);
 }
 
 void BuildPromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t prompt, uint32_t type,
@@ -117,8 +136,7 @@ void BuildPromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t prompt, ui
     PutLong(buffer, serial);
     PutLong(buffer, prompt);
     PutLong(buffer, type);
-    const std::string body = text.substr(0, text.find('\0'));
-    PutBytes(buffer, body.c_str(), body.size() + 1);
+    PutTerminatedText(buffer, text);
 }
 
 void BuildHelpRequest(PacketBuffer& buffer, uint8_t value, const std::string& text)
@@ -164,6 +182,13 @@ void StartParty(PacketBuffer& buffer, uint8_t code)
     PutByte(buffer, code);
 }
 
+// The party requests whose one field is a serial.
+void BuildPartySerial(PacketBuffer& buffer, uint8_t code, uint32_t serial)
+{
+    StartParty(buffer, code);
+    PutLong(buffer, serial);
+}
+
 } // namespace
 
 void BuildWalkRequest(PacketBuffer& buffer, uint8_t direction, uint8_t sequence, uint32_t key)
@@ -199,6 +224,14 @@ void BuildUpdateRange(PacketBuffer& buffer, uint8_t range)
     PutByte(buffer, range);
 }
 
+void BuildMapBlockReport(PacketBuffer& buffer, uint32_t block, uint16_t value, const uint8_t* data)
+{
+    PacketStart(buffer, 0xC5);
+    PutLong(buffer, block);
+    PutShort(buffer, value);
+    PutBytes(buffer, data, MAP_BLOCK_BYTES);
+}
+
 void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub)
 {
     PacketStart(buffer, 0xBF);
@@ -223,26 +256,22 @@ void BuildSecondaryAbility(PacketBuffer& buffer)
 
 void BuildCloseStatus(PacketBuffer& buffer, uint32_t serial)
 {
-    BuildExtendedCommand(buffer, 0x0C);
-    PutLong(buffer, serial);
+    BuildExtendedSerial(buffer, 0x0C, serial);
 }
 
 void BuildHouseDesignRequest(PacketBuffer& buffer, uint32_t house)
 {
-    BuildExtendedCommand(buffer, 0x1E);
-    PutLong(buffer, house);
+    BuildExtendedSerial(buffer, 0x1E, house);
 }
 
 void BuildPartyAddMember(PacketBuffer& buffer, uint32_t serial)
 {
-    StartParty(buffer, 1);
-    PutLong(buffer, serial);
+    BuildPartySerial(buffer, 1, serial);
 }
 
 void BuildPartyRemoveMember(PacketBuffer& buffer, uint32_t serial)
 {
-    StartParty(buffer, 2);
-    PutLong(buffer, serial);
+    BuildPartySerial(buffer, 2, serial);
 }
 
 void BuildPartyPrivateMessage(PacketBuffer& buffer, std::u16string_view text, uint32_t member)
@@ -266,14 +295,12 @@ void BuildPartyCanLoot(PacketBuffer& buffer, uint8_t permission)
 
 void BuildPartyAccept(PacketBuffer& buffer, uint32_t inviter)
 {
-    StartParty(buffer, 8);
-    PutLong(buffer, inviter);
+    BuildPartySerial(buffer, 8, inviter);
 }
 
 void BuildPartyDecline(PacketBuffer& buffer, uint32_t inviter)
 {
-    StartParty(buffer, 9);
-    PutLong(buffer, inviter);
+    BuildPartySerial(buffer, 9, inviter);
 }
 
 void BuildTextEntryReply(PacketBuffer& buffer, uint32_t serial, uint16_t context, uint8_t index,

@@ -29,12 +29,14 @@ void BuildTargetReply(PacketBuffer& buffer, uint8_t type, uint32_t cursorId, uin
                       uint32_t serial, uint16_t x, uint16_t y, uint16_t z, uint16_t graphic);
 // 0xB6 the object's help text, in the user language (its first three letters).
 void BuildObjectHelpRequest(PacketBuffer& buffer, uint32_t serial, uint8_t value, const char* language);
+// 0x98 ask for a mobile's name (the answer fills the field that asked).
+void BuildNameRequest(PacketBuffer& buffer, uint32_t serial);
 // 0xBF 0x13 ask for an object's context menu; 0xBF 0x15 the tag of the chosen entry.
 void BuildPopupRequest(PacketBuffer& buffer, uint32_t serial);
 void BuildPopupChoice(PacketBuffer& buffer, uint32_t serial, uint16_t tag);
 
-// 0x12 text command: the type byte, the text and its NUL.
-void BuildTextCommand(PacketBuffer& buffer, uint8_t type, const std::string& text);
+// 0x12 text command: the type byte, the text and its NUL (a NUL inside the text ends it).
+void BuildTextCommand(PacketBuffer& buffer, uint8_t type, std::string_view text);
 // 0x9A 8-bit prompt reply: serial, prompt id, type (32-bit each), the text and its NUL.
 void BuildPromptReply(PacketBuffer& buffer, uint32_t serial, uint32_t prompt, uint32_t type,
                       const std::string& text);
@@ -60,6 +62,10 @@ void BuildSkillLock(PacketBuffer& buffer, uint16_t skill, uint8_t lockState);
 void BuildRenameMobile(PacketBuffer& buffer, uint32_t serial, std::string_view name);
 // 0xC8 update range.
 void BuildUpdateRange(PacketBuffer& buffer, uint8_t range);
+// 0xC5 a map block whose check value differs from the expected one: the block number, a 16-bit
+// value and the block's 196 bytes.
+constexpr size_t MAP_BLOCK_BYTES = 196;
+void BuildMapBlockReport(PacketBuffer& buffer, uint32_t block, uint16_t value, const uint8_t* data);
 
 // 0xBF: starts the extended command with its sub-command; the caller appends the fields.
 void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub);

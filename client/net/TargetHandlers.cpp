@@ -144,6 +144,14 @@ void SendTargetObject(CDrawItem* target)
     EndTarget();
 }
 
+void SendNameRequest(uint32_t serial)
+{
+    PacketBuffer buffer;
+    BuildNameRequest(buffer, serial);
+    SendPacket(buffer);
+    WorldMessages::state().nameQueryPending = true;
+}
+
 void SendTargetCancel()
 {
     SendTargetReplyMessage(0, 0, 0xFFFF, 0xFFFF, 0, 0);

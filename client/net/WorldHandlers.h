@@ -62,6 +62,8 @@ void RegisterWorldHandlers();
 // or nothing at all. Both end targeting.
 void SendTargetObject(CDrawItem* target);
 void SendTargetCancel();
+// Asks for a mobile's name (0x98); the answer goes to the name-answer service.
+void SendNameRequest(uint32_t serial);
 
 // The party's requests; the accept is followed by the loot permission.
 void SendPartyAccept();

@@ -98,9 +98,11 @@ void CBigMobComponent::DrawClip(const render::Rect& clip)
 
 void CBigMobComponent::AddBands(CContainerObj& owner, int cellX, int cellY, bool extraPiece, bool markDirty)
 {
-    // A picture taller than any body (a corrupt frame, a height far off the map) would make
-    // more bands than ReleaseBands takes back; the bands stop well before that.
-    constexpr int MAX_BANDS = 64;
+    // A picture taller than any body (a corrupt frame, a height far off the map, a rectangle
+    // left from another place) stops at the last cell of the table: one band more would wrap
+    // round the 64-cell table into the owner's own cell, where releasing the owner during a
+    // purge of that cell would take the band the purge is about to visit.
+    constexpr int MAX_BANDS = DrawMapThingie::SIZE - 1;
     const int top = owner.bandTop;
     const int bottom = std::min(owner.drawRect.bottom, top + 44 * MAX_BANDS);
     if (top >= bottom)

@@ -221,16 +221,16 @@ void DirtyRect(const render::Rect* rect)
     }
 }
 
-void DirtyRect_Internal(const render::Rect* rect)
+namespace {
+
+// Adds r less what the members from `from` on already cover. A part cut off r lies outside the
+// member that cut it and, being inside r, outside every member before that too, so its own
+// search starts after that member.
+void AddUncovered(const render::Rect& r, int from)
 {
     dirtyrects::State& s = dirtyrects::state();
-    if (!rect) {
-        VTReport::error("DirtyRect_Internal: r == 0\n");
-        return;
-    }
     if (s.fullRedraw)
         return;
-    const render::Rect& r = *rect;
     if (!(r.left < s.width && r.right > 0 && r.top < s.height && r.bottom >= 1 && r.left < r.right &&
           r.top < r.bottom))
         return;
@@ -238,32 +238,35 @@ void DirtyRect_Internal(const render::Rect* rect)
         DrawManager::RedrawAll();
         return;
     }
-    for (int i = 0; i < s.count; ++i) {
+    for (int i = from; i < s.count; ++i) {
         const render::Rect m = s.rects[i];
         if (!Overlaps(m, r))
             continue;
         // Only the parts outside this member are new; they may still meet later members.
         const int bandTop = std::max(r.top, m.top);
         const int bandBottom = std::min(r.bottom, m.bottom);
-        if (r.left < m.left) {
-            const render::Rect part{r.left, bandTop, m.left, bandBottom};
-            DirtyRect_Internal(&part);
-        }
-        if (m.right < r.right) {
-            const render::Rect part{m.right, bandTop, r.right, bandBottom};
-            DirtyRect_Internal(&part);
-        }
-        if (r.top < m.top) {
-            const render::Rect part{r.left, r.top, r.right, m.top};
-            DirtyRect_Internal(&part);
-        }
-        if (m.bottom < r.bottom) {
-            const render::Rect part{r.left, m.bottom, r.right, r.bottom};
-            DirtyRect_Internal(&part);
-        }
+        if (r.left < m.left)
+            AddUncovered(render::Rect{r.left, bandTop, m.left, bandBottom}, i + 1);
+        if (m.right < r.right)
+            AddUncovered(render::Rect{m.right, bandTop, r.right, bandBottom}, i + 1);
+        if (r.top < m.top)
+            AddUncovered(render::Rect{r.left, r.top, r.right, m.top}, i + 1);
+        if (m.bottom < r.bottom)
+            AddUncovered(render::Rect{r.left, m.bottom, r.right, r.bottom}, i + 1);
         return;
     }
     s.rects[s.count++] = r;
+}
+
+} // namespace
+
+void DirtyRect_Internal(const render::Rect* rect)
+{
+    if (!rect) {
+        VTReport::error("DirtyRect_Internal: r == 0\n");
+        return;
+    }
+    AddUncovered(*rect, 0);
 }
 
 void DrawManager::RedrawAll()

@@ -159,28 +159,36 @@ void DrawManager::ScrollDrawTable(int playerX, int playerY)
 
 void DrawManager::PurgeCell(int x, int y)
 {
+    // Releasing an item can free others listed in this same cell (a tall mobile's or corpse's
+    // bands, what a mobile wears), so no pointer into the list is held across a release: the
+    // walk starts again at the head, where only the items that stay are left before it.
     CDrawItem* player = nullptr;
     CDrawItem* it = Head(x, y);
     while (it) {
         CDrawItem* next = it->nextDraw;
-        if (it->IsDynamic() || it->IsLand()) {
-            if (it->nextDraw)
-                it->nextDraw->prevDraw = it->prevDraw;
-            if (it->prevDraw)
-                it->prevDraw->nextDraw = it->nextDraw;
-            else
-                Head(x, y) = it->nextDraw;
-            it->listed = 0;
-            it->nextDraw = nullptr;
-            it->prevDraw = nullptr;
-            if (it->IsPlayer()) {
-                RedrawAll();
-                player = it;
-            } else if (it->CanReleaseOnPurge()) {
-                it->Release();
-            }
+        if (!it->IsDynamic() && !it->IsLand()) {
+            it = next;
+            continue;
         }
-        it = next;
+        if (next)
+            next->prevDraw = it->prevDraw;
+        if (it->prevDraw)
+            it->prevDraw->nextDraw = next;
+        else
+            Head(x, y) = next;
+        it->listed = 0;
+        it->nextDraw = nullptr;
+        it->prevDraw = nullptr;
+        if (it->IsPlayer()) {
+            RedrawAll();
+            player = it;
+            it = next;
+        } else if (it->CanReleaseOnPurge()) {
+            it->Release();
+            it = Head(x, y);
+        } else {
+            it = next;
+        }
     }
     if (player)
         player->AddToDrawList();
@@ -203,9 +211,12 @@ void DrawManager::DrawRect(const render::Rect& rect)
             std::fill(base + static_cast<ptrdiff_t>(y) * pitch + rect.left,
                       base + static_cast<ptrdiff_t>(y) * pitch + rect.right, render::Pixel{0});
     }
+    // The rectangle in world pixels, so that each item's own rectangle is tested as it stands.
+    const render::Rect world{rect.left + s.viewOffsetX, rect.top + s.viewOffsetY, rect.right + s.viewOffsetX,
+                             rect.bottom + s.viewOffsetY};
     ForEachDrawOrderCell([&](int x, int y) {
         for (CDrawItem* it = Head(x, y); it; it = it->nextDraw) {
-            if (!Meets(it->ScreenRect(), rect))
+            if (!Meets(it->drawRect, world))
                 continue;
             if (!it->IsHiddenByRoof()) {
                 it->DrawClip(rect);

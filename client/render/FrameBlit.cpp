@@ -5,6 +5,7 @@
 #include "render/BlendTables.h"
 #include "render/HueManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace render {
@@ -146,27 +147,31 @@ void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, co
             return false;
         if (row < clip.top)
             return true;
-        Pixel* line = target + static_cast<ptrdiff_t>(row) * pitch;
+        // The run's columns inside the clip, found once; each mode then has a loop of its own.
         const int start = mirrored ? ax - run.colOffset - run.length : ax + run.colOffset;
-        for (int i = 0; i < run.length; ++i) {
-            const int column = start + i;
-            if (column >= clip.right)
-                break;
-            if (column < clip.left)
-                continue;
-            const Pixel c = palette[pixels[mirrored ? run.length - 1 - i : i]];
-            Pixel& d = line[column];
-            if (hue == 0)
-                d = c;
-            else if (mode == 0)
-                d = HueColorByRed(hueRow, c);
-            else if (mode == BLIT_PARTIAL)
-                d = IsGreyChannels(c) ? HueColorByRed(hueRow, c) : c;
-            else if (mode == BLIT_DARKEN)
-                d = Darken(d, c);
+        const int first = std::max(0, clip.left - start);
+        const int end = std::min(run.length, clip.right - start);
+        if (first >= end)
+            return true;
+        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch;
+        const auto each = [&](auto write) {
+            if (mirrored)
+                for (int i = first; i < end; ++i)
+                    write(line[start + i], palette[pixels[run.length - 1 - i]]);
             else
-                d = IsGreyChannels(c) ? Darken(d, c) : c;
-        }
+                for (int i = first; i < end; ++i)
+                    write(line[start + i], palette[pixels[i]]);
+        };
+        if (hue == 0)
+            each([](Pixel& d, Pixel c) { d = c; });
+        else if (mode == 0)
+            each([&](Pixel& d, Pixel c) { d = HueColorByRed(hueRow, c); });
+        else if (mode == BLIT_PARTIAL)
+            each([&](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? HueColorByRed(hueRow, c) : c; });
+        else if (mode == BLIT_DARKEN)
+            each([](Pixel& d, Pixel c) { d = Darken(d, c); });
+        else
+            each([](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? Darken(d, c) : c; });
         return true;
     });
 }
@@ -190,15 +195,12 @@ void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& 
             return false;
         if (row < clip.top)
             return true;
-        Pixel* line = target + static_cast<ptrdiff_t>(row) * pitch;
         const int start = (mirrored ? ax - run.colOffset - run.length : ax + run.colOffset) - half;
-        for (int i = 0; i < run.length; ++i) {
-            const int column = start + i;
-            if (column >= clip.right)
-                break;
-            if (column >= clip.left)
-                line[column] = HalfBright(line[column]);
-        }
+        const int first = std::max(0, clip.left - start);
+        const int end = std::min(run.length, clip.right - start);
+        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch;
+        for (int i = first; i < end; ++i)
+            line[start + i] = HalfBright(line[start + i]);
         return true;
     });
 }

@@ -127,13 +127,15 @@ void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, co
     const int max = sizeCode ? 127 : 63;
     const int shift = 6 + sizeCode;
     WorldArtSource& art = WorldArt();
+    const auto& shade = ShadeTable::state().entry;
     for (; x < end; ++x, u += du, v += dv, s += ds) {
         const int tu = std::clamp(static_cast<int>(u >> FIX), 0, max);
         const int tv = std::clamp(static_cast<int>(v >> FIX), 0, max);
         Pixel texel = texture[(tv << shift) + tu];
         if (grey)
             texel = art.Grey(texel);
-        row[x] = ShadePixel(texel, std::clamp(static_cast<int>(s >> FIX), 0, 31));
+        const uint8_t* level = shade[std::clamp(static_cast<int>(s >> FIX), 0, 31)];
+        row[x] = MakePixel(level[RedOf(texel)], level[GreenOf(texel)], level[BlueOf(texel)]);
     }
 }
 

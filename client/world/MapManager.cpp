@@ -7,6 +7,7 @@
 #include "render/SeasonArt.h"
 #include "world/Facets.h"
 #include "world/LandPools.h"
+#include "world/MapBlockCheck.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -35,6 +37,8 @@ struct State {
     int32_t rectangleKey = -1;
     // Switched on by the server; nothing switches it off.
     bool blockCheck = false;
+    // The blocks the check has looked at, each once.
+    std::set<int32_t> checkedBlocks;
 };
 
 State& state()
@@ -173,6 +177,8 @@ void MapManager::startup()
     s.centreX = s.centreY = s.centreZ = 0;
     s.rectangle = s.rectangleBlocks = MapManager::Rectangle{};
     s.rectangleKey = -1;
+    s.blockCheck = false;
+    s.checkedBlocks.clear();
     copyFacet(s.facet);
     forgetWindow();
 }
@@ -492,9 +498,18 @@ int MapManager::GetLandZ(int x, int y)
     mapmanager::State& s = mapmanager::state();
     x = WrapFacetCoordinate(x, s.width);
     y = WrapFacetCoordinate(y, s.height);
-    uint16_t tile;
-    int8_t z;
-    return readCell(x, y, tile, z) ? z : 0;
+    if (!insideMap(x, y))
+        return 0;
+    const int32_t block = blockOf(x, y);
+    uint8_t data[MAP_BLOCK_SIZE];
+    if (!GetMapBlock(block, data))
+        return 0;
+    if (s.blockCheck && s.checkedBlocks.insert(block).second) {
+        int expected = 0;
+        if (mapblockcheck::ExpectedValue(block, expected) && mapblockcheck::CheckValue(data) != expected)
+            CObjectManager::Services().reportMapBlock(block, data);
+    }
+    return static_cast<int8_t>(data[4 + ((y % 8) * 8 + (x % 8)) * 3 + 2]);
 }
 
 void MapManager::GetLandCornerZ(int x, int y, int8_t corners[4])

@@ -76,6 +76,7 @@ PathNode* PathManager::FindPath(int sx, int sy, int sz, int gx, int gy, int gz, 
     FreeLists();
     State& s = state();
     s.counter = 0;
+    const WalkQueue::CellStackCache cells;
     PathNode& start = s.nodes.emplace_back();
     start.x = sx, start.y = sy, start.z = sz;
     start.h = PathDistance(sx, sy, sz, gx, gy, gz);
@@ -90,7 +91,8 @@ PathNode* PathManager::FindPath(int sx, int sy, int sz, int gx, int gy, int gz, 
         node->closed = true;
         if (++s.counter > nodeLimit || s.counter > MAX_EXPANDED)
             return nullptr;
-        if (std::abs(node->x - gx) <= tolerance && std::abs(node->y - gy) <= tolerance && std::abs(node->z - gz) <= 8)
+        if (std::abs(node->x - gx) <= tolerance && std::abs(node->y - gy) <= tolerance &&
+            std::abs(node->z - gz) <= 8)
             return node;
         Expand(node, gx, gy, gz);
     }

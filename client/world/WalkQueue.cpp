@@ -263,8 +263,55 @@ int WalkQueue::PlayerWalkerMode()
     return NORMAL;
 }
 
+WalkQueue::CellStackCache::CellStackCache()
+{
+    State& s = state();
+    s.cellStackRuns.clear();
+    s.cellStackPool.clear();
+    s.cacheCellStacks = true;
+}
+
+WalkQueue::CellStackCache::~CellStackCache()
+{
+    State& s = state();
+    s.cacheCellStacks = false;
+    s.cellStackRuns.clear();
+    s.cellStackPool.clear();
+}
+
+namespace {
+
+int BuildCellStackUncached(CellStackEntry* out, int x, int y, int mode);
+
+} // namespace
+
 int WalkQueue::BuildCellStack(CellStackEntry* out, int x, int y, int mode)
 {
+    State& s = state();
+    if (!s.cacheCellStacks)
+        return BuildCellStackUncached(out, x, y, mode);
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 |
+                         static_cast<uint64_t>(static_cast<uint16_t>(y)) << 16 | static_cast<uint16_t>(mode);
+    const auto found = s.cellStackRuns.find(key);
+    if (found != s.cellStackRuns.end()) {
+        const auto [first, count] = found->second;
+        std::copy_n(s.cellStackPool.begin() + first, count, out);
+        return static_cast<int>(count);
+    }
+    const int count = BuildCellStackUncached(out, x, y, mode);
+    s.cellStackRuns.emplace(
+        key, std::pair{static_cast<uint32_t>(s.cellStackPool.size()), static_cast<uint32_t>(count)});
+    s.cellStackPool.insert(s.cellStackPool.end(), out, out + count);
+    return count;
+}
+
+namespace {
+
+int BuildCellStackUncached(CellStackEntry* out, int x, int y, int mode)
+{
+    using W = WalkQueue;
+    constexpr int NORMAL = W::NORMAL, WET = W::WET, PASS_THROUGH = W::PASS_THROUGH;
+    constexpr int MAX_CELL_STACK = W::MAX_CELL_STACK;
     int count = 0;
     const CPlayerMobile* player = WalkingPlayer();
     for (CDrawItem* it = DrawManager::GetTopDrawItemInCell(x, y); it && count < MAX_CELL_STACK - 1;
@@ -339,12 +386,14 @@ int WalkQueue::BuildCellStack(CellStackEntry* out, int x, int y, int mode)
     return count;
 }
 
+} // namespace
+
 void WalkQueue::GetStandingLimits(int& low, int& high, int x, int y, int z, int d, int mode)
 {
     const int back = (d + 4) & 7;
     const int cx = x + DIR_X[back];
     const int cy = y + DIR_Y[back];
-    CellStackEntry stack[MAX_CELL_STACK];
+    CellStackEntry* const stack = state().limitStack;
     const int count = BuildCellStack(stack, cx, cy, mode);
     low = NO_Z;
     high = z;
@@ -375,9 +424,17 @@ bool WalkQueue::CalcNewZ(int x, int y, int z, int d, int& newZ)
     const int mode = PlayerWalkerMode();
     int low, high;
     GetStandingLimits(low, high, x, y, z, d, mode);
-    CellStackEntry stack[MAX_CELL_STACK];
+    CellStackEntry* const stack = state().heightStack;
     int count = BuildCellStack(stack, x, y, mode);
-    std::stable_sort(stack, stack + count, CompareCellEntries);
+    // A stable insertion sort: the stacks are short, and std::stable_sort would take a buffer
+    // from the heap on every call.
+    for (int i = 1; i < count; ++i) {
+        const CellStackEntry e = stack[i];
+        int j = i;
+        for (; j > 0 && CompareCellEntries(e, stack[j - 1]); --j)
+            stack[j] = stack[j - 1];
+        stack[j] = e;
+    }
     stack[count++] = CellStackEntry{CellStackEntry::SOLID, 128, 128, 128, nullptr};
 
     z = std::max(z, low);

@@ -8,6 +8,8 @@
 #include "core/ServiceSlot.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 class CDrawItem;
 class CMobile;
@@ -97,6 +99,14 @@ public:
         // Ctrl held asks for running.
         bool ctrlHeld = false;
         ServiceSlot<WalkServices> services;
+        // The stacks of the standing limits and of the height search, kept here rather than on
+        // the call stack, where they would be cleared on every call of a path search.
+        CellStackEntry limitStack[MAX_CELL_STACK];
+        CellStackEntry heightStack[MAX_CELL_STACK];
+        // Cell stacks kept while a CellStackCache is alive: (x, y, mode) to a run of the pool.
+        bool cacheCellStacks = false;
+        std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> cellStackRuns;
+        std::vector<CellStackEntry> cellStackPool;
     };
     static State& state();
 
@@ -130,6 +140,17 @@ public:
 
     // The last step asked for (-1 none) and the run choice of the last key (Ctrl held).
     static void SetCtrlHeld(bool held);
+
+    // While one lives, each cell's stack is built once and then copied: a path search asks for
+    // the same cells many times over, from every neighbour and for both standing limits, and the
+    // world does not change under it.
+    class CellStackCache {
+    public:
+        CellStackCache();
+        ~CellStackCache();
+        CellStackCache(const CellStackCache&) = delete;
+        CellStackCache& operator=(const CellStackCache&) = delete;
+    };
 };
 
 // Draw heights of stepping mobiles (stairs, falls); both store and return the mobile's drawZ.

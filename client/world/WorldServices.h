@@ -46,6 +46,9 @@ public:
     virtual void radarChanged() {}
     // The map centre was set: every graphic effect goes.
     virtual void mapCentreSet() {}
+    // A map block whose check value is not the one expected (the block's 196 bytes): reported to
+    // the server once the server has switched the check on.
+    virtual void reportMapBlock(int32_t /*block*/, const uint8_t* /*data*/) {}
 
     // Overhead labels.
     virtual bool hasLabels(const CObj*) { return false; }

@@ -10,11 +10,13 @@
 #include "core/ExitHandlers.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
+#include "csocket/PacketLengthTable.h"
 #include "csocket/ProtocolSettings.h"
 #include "datafiles/CDHDCache.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 #include "net/ConnectionManager.h"
+#include "net/PacketManager.h"
 #include "platform/FakeEnv.h"
 #include "platform/InstanceLock.h"
 #include "render/DirtyRects.h"
@@ -32,8 +34,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -174,6 +178,71 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
                          "FileManager::shutdown: stopping",
                          "MemoryManager::shutdown",
                          "VTReport: stopping"});
+}
+
+// Every id the dispatcher is to handle, with its length from the length table; `waitsFor` names
+// the issue whose windows bring the handler (0: it is there now).
+struct DispatchRow {
+    uint8_t id;
+    int length; // 0: the message carries its own length
+    int waitsFor;
+};
+
+constexpr int V = 0;
+constexpr DispatchRow kDispatch[] = {
+    {0x11, V, 0},  {0x15, 9, 0},   {0x1A, V, 0},   {0x1B, 37, 0}, {0x1C, V, 0},   {0x1D, 5, 0},
+    {0x20, 19, 0}, {0x21, 8, 0},   {0x22, 3, 0},   {0x23, 26, 0}, {0x24, 7, 0},   {0x25, 20, 0},
+    {0x27, 2, 0},  {0x28, 5, 0},   {0x29, 1, 0},   {0x2C, 2, 0},  {0x2D, 17, 0},  {0x2E, 15, 0},
+    {0x2F, 10, 0}, {0x30, 5, 0},   {0x31, 1, 0},   {0x38, 7, 0},  {0x39, 9, 0},   {0x3A, V, 0},
+    {0x3B, V, 0},  {0x3C, V, 0},   {0x3E, 37, 0},  {0x3F, V, 0},  {0x40, 201, 0}, {0x41, V, 0},
+    {0x42, V, 0},  {0x43, 553, 0}, {0x44, 713, 0}, {0x45, 5, 0},  {0x4E, 6, 0},   {0x4F, 2, 0},
+    {0x53, 2, 0},  {0x54, 12, 0},  {0x55, 1, 0},   {0x56, 11, 0}, {0x57, 110, 0}, {0x5B, 4, 0},
+    {0x5C, 2, 0},  {0x65, 4, 0},   {0x66, V, 22},  {0x69, V, 0},  {0x6A, 3, 0},   {0x6C, 19, 0},
+    {0x6D, 3, 0},  {0x6E, 14, 0},  {0x6F, V, 22},  {0x70, 28, 0}, {0x71, V, 23},  {0x72, 5, 0},
+    {0x73, 2, 0},  {0x74, V, 22},  {0x76, 16, 0},  {0x77, 17, 0}, {0x78, V, 0},   {0x7B, 2, 0},
+    {0x7C, V, 22}, {0x81, V, 0},   {0x82, 2, 0},   {0x85, 2, 0},  {0x86, V, 0},   {0x88, 66, 0},
+    {0x89, V, 0},  {0x8B, V, 0},   {0x8C, 11, 0},  {0x90, 19, 0}, {0x92, V, 0},   {0x93, 99, 22},
+    {0x94, V, 0},  {0x95, 9, 23},  {0x97, 2, 0},   {0x98, V, 0},  {0x99, 26, 0},  {0x9A, V, 22},
+    {0x9E, V, 22}, {0xA1, 9, 0},   {0xA2, 9, 0},   {0xA3, 9, 0},  {0xA5, V, 0},   {0xA6, V, 22},
+    {0xA8, V, 0},  {0xA9, V, 0},   {0xAA, 5, 0},   {0xAB, V, 22}, {0xAE, V, 0},   {0xAF, 13, 0},
+    {0xB0, V, 0},  {0xB2, V, 26},  {0xB3, V, 26},  {0xB4, V, 0},  {0xB5, 64, 0},  {0xB7, V, 0},
+    {0xB8, V, 0},  {0xB9, 3, 0},   {0xBA, 6, 0},   {0xBB, 9, 0},  {0xBC, 3, 0},   {0xBD, V, 0},
+    {0xBE, V, 0},  {0xBF, V, 0},   {0xC0, 36, 0},  {0xC1, V, 0},  {0xC2, V, 22},  {0xC3, V, 23},
+    {0xC4, 6, 0},  {0xC6, 1, 0},   {0xC7, 49, 0},  {0xC8, 2, 0},  {0xC9, 6, 0},   {0xCA, 6, 0},
+    {0xCB, 7, 23}, {0xCC, V, 0},   {0xD1, 2, 0},   {0xD2, 25, 0}, {0xD3, V, 0},   {0xD4, V, 22},
+    {0xD6, V, 0},  {0xD7, V, 0},   {0xD8, V, 19},  {0xDA, V, 27},
+};
+
+TEST_F(Startup, EveryDispatchedIdHasItsLengthAndAHandler)
+{
+    platform::HeadlessBackend backend(DrivenTicks(2));
+    ASSERT_EQ(WinMain(backend, settings), 0);
+    std::string waiting;
+    for (const DispatchRow& row : kDispatch) {
+        const uint16_t entry = GetPacketLengthEntry(row.id);
+        const int expected = row.length == V ? PACKET_VARIABLE : row.length;
+        EXPECT_EQ(entry, expected) << std::hex << "id 0x" << int(row.id);
+        const bool handled = PacketManager::GetHandler(row.id) != nullptr;
+        if (row.waitsFor == 0) {
+            EXPECT_TRUE(handled) << std::hex << "no handler for 0x" << int(row.id);
+        } else if (!handled) {
+            char line[32];
+            std::snprintf(line, sizeof line, " 0x%02X (issue %d)", row.id, row.waitsFor);
+            waiting += line;
+        }
+    }
+    // Nothing outside the table has a handler: 0x0E, 0x35 and the ids from 0xDB up are framed
+    // and dropped.
+    for (int id = 0; id < 256; ++id) {
+        const bool listed = std::any_of(std::begin(kDispatch), std::end(kDispatch),
+                                        [id](const DispatchRow& row) { return row.id == id; });
+        if (!listed) {
+            EXPECT_EQ(PacketManager::GetHandler(static_cast<uint8_t>(id)), nullptr)
+                << std::hex << "id 0x" << id;
+        }
+    }
+    if (!waiting.empty())
+        RecordProperty("handlers_still_waiting", waiting);
 }
 
 TEST_F(Startup, LoadsTheBodyConversionsAndLinksTheWorldToTheDisplay)

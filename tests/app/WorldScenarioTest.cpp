@@ -18,6 +18,7 @@
 #include "net/ShardPinger.h"
 #include "net/WorldHandlers.h"
 #include "render/ObjectDraw.h"
+#include "render/RenderTestSupport.h"
 #include "render/WorldArt.h"
 #include "render/WorldDrawing.h"
 #include "render/WorldFrame.h"
@@ -113,22 +114,12 @@ protected:
     }
     static void DrawWorld() { ASSERT_TRUE(WorldFrame::Draw()); }
 
-    // The world view as the display shows it: the ring buffer unwrapped from its start.
-    std::vector<render::Pixel> Screen() const
-    {
-        std::vector<render::Pixel> out(buffer.size());
-        const size_t start = static_cast<size_t>(DirtyRects::Start());
-        for (size_t i = 0; i < buffer.size(); ++i)
-            out[i] = buffer[(start + i) % buffer.size()];
-        return out;
-    }
-
     void ExpectSameAsFullRedraw(const char* when)
     {
-        const std::vector<render::Pixel> incremental = Screen();
+        const std::vector<render::Pixel> incremental = rendertest::UnwrappedScreen(buffer);
         DrawManager::ResetScreen();
         DrawWorld();
-        const std::vector<render::Pixel> full = Screen();
+        const std::vector<render::Pixel> full = rendertest::UnwrappedScreen(buffer);
         size_t differing = 0;
         for (size_t i = 0; i < full.size(); ++i)
             differing += full[i] != incremental[i];

@@ -83,6 +83,9 @@ void ResetWorld(bool withPlayer)
     EventMessages::Reset();
     CSequence::Reset();
     WalkQueue::Clear();
+    // The view range a previous input set would decide which of this input's objects are kept,
+    // and a finding would not come back from its own input.
+    DrawManager::SetPlayerUpdateRange(DrawManager::DEFAULT_UPDATE_RANGE);
     CObjectManager::state().loginPlayerSerial = withPlayer ? PLAYER : 0;
     if (withPlayer) {
         new CPlayerMobile(PLAYER, 400, 0);

@@ -228,6 +228,12 @@ TEST_F(Fields, DoubleClicksLongPressesAndTheTargetRequest)
     EXPECT_EQ(shell.nameRequests, std::vector<uint32_t>{0x1234});
     EXPECT_EQ(shell.target, nullptr);
     delete mobile;
+    // The server's answer names the mobile in the field that asked, cut to 30 characters, once.
+    CInputControlGump::AnswerNameQuery(std::string(40, 'n'));
+    EXPECT_EQ(f->text, std::string(30, 'n'));
+    CInputControlGump::AnswerNameQuery("late");
+    EXPECT_EQ(f->text, std::string(30, 'n'));
+    f->text = "(mobile)";
     CInputControlGump::TargetCallback(nullptr);
     EXPECT_EQ(TextManager::Journal().back().text, "Not a mobile.");
     EXPECT_EQ(f->text, "(mobile)");

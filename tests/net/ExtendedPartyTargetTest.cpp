@@ -244,6 +244,26 @@ TEST_F(WorldMessageTest, TargetRequestsRepliesAndTheLastTarget)
     EXPECT_TRUE(rec.Has("objects:0"));
 }
 
+TEST_F(WorldMessageTest, ANameAnswerFillsOnlyAnAskedQuery)
+{
+    const Bytes answer = Msg(0x98).u32(NPC).text("Aldric", 30).Var();
+    Deliver(answer);
+    EXPECT_FALSE(rec.Has("name:Aldric")) << "nothing asked";
+    SendNameRequest(NPC);
+    EXPECT_EQ(Sent(), std::vector<Bytes>{Msg(0x98).u32(NPC).Var()});
+    Deliver(answer);
+    EXPECT_TRUE(rec.Has("name:Aldric"));
+    rec.calls.clear();
+    Deliver(answer);
+    EXPECT_FALSE(rec.Has("name:Aldric")) << "answered once";
+    // A withdrawn target request drops the query.
+    SendNameRequest(NPC);
+    Sent();
+    Deliver(Msg(0x6C).u8(0).u32(0x2222).u8(3).u32(0).u16(0).u16(0).u16(0).u16(0).Fixed());
+    Deliver(answer);
+    EXPECT_FALSE(rec.Has("name:Aldric"));
+}
+
 // Every fixture cut at every length, and with its counts raised to the most a field holds.
 TEST_F(WorldMessageTest, TruncatedAndInflatedMessagesRunClean)
 {

@@ -105,8 +105,6 @@ std::vector<BuilderCase> Cases()
          Wire().b({0xBF, 0x00, 0x0A, 0x00, 0x0F, 0x0A}).be32(0xFF).bytes},
         {"item_prop_request", [](PacketBuffer& p) { BuildItemPropRequest(p, 0x40000A0B); },
          Bytes{0xBF, 0x00, 0x09, 0x00, 0x10, 0x40, 0x00, 0x0A, 0x0B}},
-        {"text_command_with_nul", [](PacketBuffer& p) { BuildTextCommand(p, 0x24, "21 0"); },
-         Bytes{0x12, 0x00, 0x09, 0x24, '2', '1', ' ', '0', 0}},
         {"death_status", [](PacketBuffer& p) { BuildDeathStatus(p, 2); }, Bytes{0x2C, 2}},
         {"war_mode_with_kept_bytes", [](PacketBuffer& p) { BuildWarMode(p, 1, 0, 0, 4); },
          Bytes{0x72, 1, 0, 0, 4}},

@@ -1,9 +1,11 @@
-// The game messages the player's clicks send, byte for byte: fixed lengths, big-endian fields,
-// the drop's container forms and the extended command's sub-command framing.
+// The game messages the client sends, byte for byte: fixed lengths, big-endian fields, the drop's
+// container forms, the extended command's sub-command framing, NUL-terminated, padded and UTF-16
+// texts and the map-block report.
 #include "net/MessageBuilders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,30 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// `text` NUL-padded to `width` bytes.
+Bytes Field(const std::string& text, size_t width)
+{
+    Bytes out(width, 0);
+    std::copy(text.begin(), text.begin() + std::min(text.size(), width), out.begin());
+    return out;
+}
+
+Bytes MapBlock()
+{
+    Bytes block(MAP_BLOCK_BYTES);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(i * 7);
+    return block;
+}
 
 struct GameBuilderCase {
     const char* name;
@@ -46,6 +72,33 @@ std::vector<GameBuilderCase> GameCases()
          Bytes{0xBF, 0x00, 0x09, 0x00, 0x13, 0x40, 0, 0, 0x10}},
         {"popup_choice", [](PacketBuffer& p) { BuildPopupChoice(p, 0x40000010, 0x0102); },
          Bytes{0xBF, 0x00, 0x0B, 0x00, 0x15, 0x40, 0, 0, 0x10, 0x01, 0x02}},
+        {"ping", [](PacketBuffer& p) { BuildPing(p, 5); }, Bytes{0x73, 5}},
+        {"text_command_with_nul", [](PacketBuffer& p) { BuildTextCommand(p, 0x24, "21 0"); },
+         Bytes{0x12, 0x00, 0x09, 0x24, '2', '1', ' ', '0', 0}},
+        {"text_command_ends_at_an_inner_nul",
+         [](PacketBuffer& p) { BuildTextCommand(p, 0x24, std::string_view("ab\0cd", 5)); },
+         Bytes{0x12, 0x00, 0x07, 0x24, 'a', 'b', 0}},
+        {"prompt_reply_empty_text_is_one_nul", [](PacketBuffer& p) { BuildPromptReply(p, 0x42, 7, 1, ""); },
+         Bytes{0x9A, 0x00, 0x10, 0, 0, 0, 0x42, 0, 0, 0, 7, 0, 0, 0, 1, 0}},
+        {"help_request_padded_to_256", [](PacketBuffer& p) { BuildHelpRequest(p, 1, "help"); },
+         Cat({Bytes{0x9B, 1}, Field("help", 256)})},
+        {"help_request_cut_to_256", [](PacketBuffer& p) { BuildHelpRequest(p, 0, std::string(300, 'h')); },
+         Cat({Bytes{0x9B, 0}, Field(std::string(300, 'h'), 256)})},
+        {"unicode_prompt_reply_units_in_memory_order",
+         [](PacketBuffer& p) { BuildUnicodePromptReply(p, 0x42, 7, 1, "ENU", u"ab"); },
+         Bytes{0xC2, 0x00, 0x17, 0,   0,   0,   0x42, 0,    0,    0,    7,   0,
+               0,    0,    1,    'E', 'N', 'U', 0,    0x61, 0x00, 0x62, 0x00}},
+        {"text_entry_reply_counts_the_nul",
+         [](PacketBuffer& p) { BuildTextEntryReply(p, 0x40000001, 0x0102, 1, "250"); },
+         Bytes{0xAC, 0x00, 0x10, 0x40, 0, 0, 1, 0x01, 0x02, 1, 0x00, 0x04, '2', '5', '0', 0}},
+        {"name_request", [](PacketBuffer& p) { BuildNameRequest(p, 0x00001234); },
+         Bytes{0x98, 0x00, 0x07, 0, 0, 0x12, 0x34}},
+        {"map_block_report",
+         [](PacketBuffer& p) {
+             const Bytes block = MapBlock();
+             BuildMapBlockReport(p, 0x00012345, 0, block.data());
+         },
+         Cat({Bytes{0xC5, 0x00, 0x01, 0x23, 0x45, 0x00, 0x00}, MapBlock()})},
     };
 }
 

@@ -226,6 +226,36 @@ TEST_F(PurgeTest, ThePlayerIsListedAgainAfterAPurge)
     EXPECT_TRUE(DirtyRects::FullRedraw());
 }
 
+// An item whose release frees another item listed right after it in the same cell, as a tall
+// mobile's release frees its bands.
+class TakesNextItem : public TestItem {
+public:
+    using TestItem::TestItem;
+    void Release() override
+    {
+        delete partner;
+        delete this;
+    }
+    TestItem* partner = nullptr;
+};
+
+TEST_F(PurgeTest, AReleaseThatFreesTheNextItemOfTheCellIsSafe)
+{
+    auto* kept = new TestItem(TestItem::STATIC, 200, 200, 0);
+    statics.push_back(kept);
+    auto* owner = new TakesNextItem(TestItem::OBJECT, 200, 200, 1);
+    owner->partner = new TestItem(TestItem::OBJECT, 200, 200, 2);
+    auto* last = new TestItem(TestItem::OBJECT, 200, 200, 3);
+    for (TestItem* it : {kept, static_cast<TestItem*>(owner), owner->partner, last})
+        it->AddToDrawList();
+    ASSERT_EQ(CellList(200, 200), (std::vector<CDrawItem*>{kept, owner, owner->partner, last}));
+    DrawManager::PurgeCell(200, 200);
+    EXPECT_EQ(TestItem::destroyed, 3);
+    EXPECT_EQ(CellList(200, 200), (std::vector<CDrawItem*>{kept}));
+    EXPECT_EQ(kept->prevDraw, nullptr);
+    EXPECT_EQ(kept->nextDraw, nullptr);
+}
+
 TEST_F(DrawListTest, RoofLimitStaysOpenWithNothingOverhead)
 {
     auto* player = new TestItem(TestItem::PLAYER, 100, 100, 0);

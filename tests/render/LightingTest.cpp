@@ -216,6 +216,42 @@ TEST_F(LightingPass, NoDarknessLeavesPixelsOrConvertsThemTo565)
     EXPECT_EQ(at(5, 5), 0xFFDF);
 }
 
+// Every colour, in both passes and both pixel layouts, darkened as the shade table says: the
+// passes shade eight pixels at a time, so the rectangle starts and ends off that stride.
+TEST_F(LightingPass, EveryColourIsShadedAsTheShadeTableSays)
+{
+    CObjectManager::AddGlobalLight(13, false);
+    const int darkness = 13;
+    const render::Rect rect{3, 0, BW - 2, BH};
+    const auto& shade = render::ShadeTable::state().entry[darkness];
+    struct Case {
+        bool coloured;
+        bool to565;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
+        Options::state().Use565 = c.to565;
+        if (c.coloured)
+            DrawManager::LightRectColored(rect);
+        else
+            DrawManager::LightRect(rect);
+        int wrong = 0;
+        for (int y = 0; y < BH; ++y)
+            for (int x = 0; x < BW; ++x) {
+                const size_t i = static_cast<size_t>(y) * BW + x;
+                const uint16_t p = static_cast<uint16_t>(i * 2731 + i / 4096);
+                uint16_t want = p;
+                if (x >= rect.left && x < rect.right) {
+                    const int r = shade[(p >> 10) & 31], g = shade[(p >> 5) & 31], b = shade[p & 31];
+                    want = static_cast<uint16_t>(c.to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
+                }
+                wrong += at(x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0) << "coloured " << c.coloured << ", 565 " << c.to565;
+    }
+}
+
 TEST_F(LightingPass, AGhostSeesNoDarkness)
 {
     CObjectManager::AddGlobalLight(20, false);

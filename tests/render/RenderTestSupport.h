@@ -5,6 +5,7 @@
 #include "core/VTReport.h"
 #include "datakit/ArtEncoders.h"
 #include "render/BlendTables.h"
+#include "render/DirtyRects.h"
 #include "render/HueManager.h"
 #include "render/Pixel.h"
 #include "render/RenderOptions.h"
@@ -16,6 +17,16 @@
 #include <vector>
 
 namespace rendertest {
+
+// The world view as the display shows it: the ring buffer unwrapped from its start.
+inline std::vector<render::Pixel> UnwrappedScreen(const std::vector<render::Pixel>& ring)
+{
+    std::vector<render::Pixel> out(ring.size());
+    const size_t start = static_cast<size_t>(DirtyRects::Start());
+    for (size_t i = 0; i < ring.size(); ++i)
+        out[i] = ring[(start + i) % ring.size()];
+    return out;
+}
 
 // Row r colour i: a recognisable value that differs per row and per index and is never 0.
 inline uint16_t TestHueColour(int row, int index)

@@ -2,6 +2,7 @@
 // incrementally drawn ring buffer shows exactly what a full redraw of the same state shows.
 #include "render/WorldFrame.h"
 #include "FakeWorldArt.h"
+#include "RenderTestSupport.h"
 #include "WorldTestSupport.h"
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
@@ -66,15 +67,7 @@ protected:
         }
     }
 
-    // The screen as the display shows it: the ring unwrapped from its start.
-    std::vector<render::Pixel> Screen() const
-    {
-        std::vector<render::Pixel> out(buffer.size());
-        const size_t start = static_cast<size_t>(DirtyRects::Start());
-        for (size_t i = 0; i < buffer.size(); ++i)
-            out[i] = buffer[(start + i) % buffer.size()];
-        return out;
-    }
+    std::vector<render::Pixel> Screen() const { return rendertest::UnwrappedScreen(buffer); }
 
     void Scroll(int dx, int dy)
     {

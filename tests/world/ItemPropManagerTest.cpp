@@ -482,8 +482,9 @@ TEST_F(ItemPropTest, PropertyListMessages)
         EXPECT_EQ(texts, c.texts) << c.name;
         EXPECT_EQ(pending(serial), !c.stored) << c.name;
         EXPECT_EQ(services.arrived.size(), c.stored ? 1u : 0u) << c.name;
-        if (c.stored)
+        if (c.stored) {
             EXPECT_FALSE(IPM::NeedsUpdate(serial, 9)) << c.name;
+        }
     }
     EXPECT_FALSE(IPM::ReadPropertyList(nullptr, 40));
 }

@@ -2,11 +2,14 @@
 // movement and wrap, distances, line of sight and the difference lists.
 #include "ObjectFixture.h"
 
+#include "datakit/WorldFormats.h"
 #include "render/LandTile.h"
 #include "world/LandPools.h"
+#include "world/MapBlockCheck.h"
 #include "world/ObjectPools.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -323,6 +326,88 @@ TEST_F(MapManagerTest, LineOfSightStopsAtImpassableTiles)
             << c.x1 << "," << c.y1 << "->" << c.x2 << "," << c.y2;
     EXPECT_FALSE(MapManager::LineOfSight(W::STACK_X - 2, W::STACK_Y, 0, W::STACK_X + 2, W::STACK_Y, 0,
                                          TILE_CONTAINER));
+}
+
+// The map-block reports the map manager hands its services.
+class BlockReports : public WorldServices {
+public:
+    void reportMapBlock(int32_t block, const uint8_t* data) override
+    {
+        reports.push_back({block, std::vector<uint8_t>(data, data + MapManager::MAP_BLOCK_SIZE)});
+    }
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> reports;
+};
+
+class MapBlockCheckTest : public MapManagerTest {
+protected:
+    static constexpr int BLOCKS_Y = 1600 / 8;
+
+    void SetUp() override
+    {
+        MapManagerTest::SetUp();
+        CObjectManager::SetServices(&services);
+    }
+    // Reads a height in every block from 0 to `last` that the map has.
+    static void ReadBlocks(int32_t last)
+    {
+        for (int32_t block = 0; block <= last; ++block)
+            MapManager::GetLandZ((block / BLOCKS_Y) * 8 + 3, (block % BLOCKS_Y) * 8 + 3);
+    }
+    BlockReports services;
+};
+
+TEST_F(MapBlockCheckTest, EveryBlockOfTheShippedMapMatchesTheTable)
+{
+    MapManager::EnableBlockCheck();
+    // The demo facet's mapped blocks and the zero-filled ones before them.
+    constexpr int32_t LAST = 6 * BLOCKS_Y + 7;
+    ReadBlocks(LAST);
+    EXPECT_TRUE(services.reports.empty());
+    if (!services.reports.empty()) {
+        // What the table must hold for the data kit's map, to paste into it.
+        std::vector<uint8_t> table((LAST + 2) / 2, 0);
+        uint8_t data[MapManager::MAP_BLOCK_SIZE];
+        for (int32_t block = 0; block <= LAST; ++block)
+            if (MapManager::GetMapBlock(block, data))
+                table[block / 2] |= mapblockcheck::CheckValue(data) << (block % 2 == 0 ? 4 : 0);
+        std::string text;
+        char hex[8];
+        for (uint8_t b : table) {
+            std::snprintf(hex, sizeof hex, "0x%02X, ", b);
+            text += hex;
+        }
+        ADD_FAILURE() << "the table for the kit's map: " << text;
+    }
+}
+
+// Block 0, which the kit's map leaves out, with cells of its own.
+class ChangedBlockCheckTest : public MapBlockCheckTest {
+protected:
+    void customise(datakit::Installation& inst) override
+    {
+        std::array<datakit::MapCellDesc, 64> cells{};
+        cells.fill({static_cast<uint16_t>(W::LAND_GRASS), 5});
+        block = datakit::MapBlockCells(0x0BAD, cells);
+        inst.addFixedRecord(29, 0, block);
+    }
+    datakit::Bytes block;
+};
+
+TEST_F(ChangedBlockCheckTest, ReportsADifferingBlockOnceAfterTheServerSwitchesItOn)
+{
+    int expected = -1;
+    ASSERT_TRUE(mapblockcheck::ExpectedValue(0, expected));
+    ASSERT_NE(mapblockcheck::CheckValue(block.data()), expected);
+    EXPECT_EQ(MapManager::GetLandZ(1, 1), 5);
+    EXPECT_TRUE(services.reports.empty());
+
+    MapManager::EnableBlockCheck();
+    EXPECT_EQ(MapManager::GetLandZ(2, 2), 5);
+    EXPECT_EQ(MapManager::GetLandZ(3, 4), 5);
+    ReadBlocks(6 * BLOCKS_Y + 7);
+    ASSERT_EQ(services.reports.size(), 1u);
+    EXPECT_EQ(services.reports[0].first, 0);
+    EXPECT_EQ(services.reports[0].second, std::vector<uint8_t>(block.begin(), block.end()));
 }
 
 class PooledLandTest : public ObjectFixture {};
