@@ -73,12 +73,12 @@ int Decimal(const std::u16string& text, size_t& at)
 
 } // namespace
 
-OptionsSectionSpec ParseOptionsSection(const std::vector<std::u16string>& entries)
+OptionsSectionLayout ParseOptionsSection(const std::vector<std::u16string>& entries)
 {
-    OptionsSectionSpec spec;
+    OptionsSectionLayout layout;
     if (entries.empty())
-        return spec;
-    spec.restartNotice = entries[0];
+        return layout;
+    layout.restartNotice = entries[0];
     int tab = -1;
     size_t i = 1;
     while (i < entries.size()) {
@@ -92,8 +92,8 @@ OptionsSectionSpec ParseOptionsSection(const std::vector<std::u16string>& entrie
             if (!StartsWith(header, "#TAB") || header.size() < 5 || header[4] < u'0' || header[4] > u'9')
                 break;
             tab = header[4] - u'0';
-            spec.tabTitles[tab] = entries[i + 2];
-            spec.tabDescriptions[tab] = entries[i + 3];
+            layout.tabTitles[tab] = entries[i + 2];
+            layout.tabDescriptions[tab] = entries[i + 3];
             i += 4;
             continue;
         }
@@ -129,7 +129,7 @@ OptionsSectionSpec ParseOptionsSection(const std::vector<std::u16string>& entrie
         } else if (row.kind == OptionRowKind::Radio) {
             const std::u16string choices = Bracketed(kindEntry);
             size_t start = 0;
-            while (row.choices.size() < OptionsSectionSpec::MAX_CHOICES) {
+            while (row.choices.size() < OptionsSectionLayout::MAX_CHOICES) {
                 const size_t bar = choices.find(u'|', start);
                 row.choices.push_back(choices.substr(start, bar == std::u16string::npos ? bar : bar - start));
                 if (bar == std::u16string::npos)
@@ -143,7 +143,7 @@ OptionsSectionSpec ParseOptionsSection(const std::vector<std::u16string>& entrie
                               ? IsColorOption(row.key)
                               : true;
         if (kept)
-            spec.rows.push_back(std::move(row));
+            layout.rows.push_back(std::move(row));
     }
-    return spec;
+    return layout;
 }

@@ -21,7 +21,7 @@ struct OptionRowSpec {
     std::vector<std::u16string> choices; // radio rows, at most 12
 };
 
-struct OptionsSectionSpec {
+struct OptionsSectionLayout {
     static constexpr int TAB_COUNT = 10;
     static constexpr size_t MAX_CHOICES = 12;
     std::u16string restartNotice;
@@ -33,4 +33,4 @@ struct OptionsSectionSpec {
 // `entries` are the section's numbered entries in order (a missing entry ends them). A check box
 // row is kept only when its key names a boolean option, a colour or hue row only when it names a
 // colour option; other rows are always kept.
-OptionsSectionSpec ParseOptionsSection(const std::vector<std::u16string>& entries);
+OptionsSectionLayout ParseOptionsSection(const std::vector<std::u16string>& entries);

@@ -25,7 +25,7 @@ Entries Join(std::initializer_list<Entries> parts)
 
 TEST(OptionsSection, ReadsTabsAndRowsOfEveryKind)
 {
-    const OptionsSectionSpec spec = ParseOptionsSection(Join({
+    const OptionsSectionLayout layout = ParseOptionsSection(Join({
         Header('0', u"General"),
         {u"Music", u"#CHECKBOX %Music"},
         {u"#1049000", u"#SLIDER %SoundVol [0-255]"},
@@ -37,18 +37,18 @@ TEST(OptionsSection, ReadsTabsAndRowsOfEveryKind)
         {u"#end"},
         {u"after", u"#CHECKBOX %Music"},
     }));
-    EXPECT_EQ(spec.restartNotice, u"restart needed");
-    EXPECT_EQ(spec.tabTitles[0], u"General");
-    EXPECT_EQ(spec.tabTitles[3], u"Display");
-    ASSERT_EQ(spec.rows.size(), 6u);
-    EXPECT_EQ(spec.rows[0].kind, OptionRowKind::CheckBox);
-    EXPECT_EQ(spec.rows[0].key, "Music");
-    EXPECT_EQ(spec.rows[1].captionTextId, 1049000u);
-    EXPECT_EQ(spec.rows[1].sliderMin, 0);
-    EXPECT_EQ(spec.rows[1].sliderMax, 255);
-    EXPECT_EQ(spec.rows[3].tab, 3);
-    EXPECT_EQ(spec.rows[3].choices, (std::vector<std::u16string>{u"640x480", u"800x600"}));
-    EXPECT_EQ(spec.rows[5].kind, OptionRowKind::Dummy);
+    EXPECT_EQ(layout.restartNotice, u"restart needed");
+    EXPECT_EQ(layout.tabTitles[0], u"General");
+    EXPECT_EQ(layout.tabTitles[3], u"Display");
+    ASSERT_EQ(layout.rows.size(), 6u);
+    EXPECT_EQ(layout.rows[0].kind, OptionRowKind::CheckBox);
+    EXPECT_EQ(layout.rows[0].key, "Music");
+    EXPECT_EQ(layout.rows[1].captionTextId, 1049000u);
+    EXPECT_EQ(layout.rows[1].sliderMin, 0);
+    EXPECT_EQ(layout.rows[1].sliderMax, 255);
+    EXPECT_EQ(layout.rows[3].tab, 3);
+    EXPECT_EQ(layout.rows[3].choices, (std::vector<std::u16string>{u"640x480", u"800x600"}));
+    EXPECT_EQ(layout.rows[5].kind, OptionRowKind::Dummy);
 }
 
 struct BrokenCase {
@@ -89,9 +89,9 @@ TEST(OptionsSection, RadioChoicesStopAtTwelve)
     std::u16string kind = u"#RADIO %GamePlayWindowSize [";
     for (int i = 0; i < 15; ++i)
         kind += (i ? u"|" : u"") + std::u16string(1, char16_t(u'a' + i));
-    const OptionsSectionSpec spec = ParseOptionsSection(Join({Header('1', u"T"), {u"r", kind}}));
-    ASSERT_EQ(spec.rows.size(), 1u);
-    EXPECT_EQ(spec.rows[0].choices.size(), OptionsSectionSpec::MAX_CHOICES);
+    const OptionsSectionLayout layout = ParseOptionsSection(Join({Header('1', u"T"), {u"r", kind}}));
+    ASSERT_EQ(layout.rows.size(), 1u);
+    EXPECT_EQ(layout.rows[0].choices.size(), OptionsSectionLayout::MAX_CHOICES);
 }
 
 } // namespace

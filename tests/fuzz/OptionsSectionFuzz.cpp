@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             entries.back().push_back(data[i]);
     }
-    const OptionsSectionSpec spec = ParseOptionsSection(entries);
-    for (const OptionRowSpec& row : spec.rows) {
-        if (row.tab < 0 || row.tab >= OptionsSectionSpec::TAB_COUNT ||
-            row.choices.size() > OptionsSectionSpec::MAX_CHOICES)
+    const OptionsSectionLayout layout = ParseOptionsSection(entries);
+    for (const OptionRowSpec& row : layout.rows) {
+        if (row.tab < 0 || row.tab >= OptionsSectionLayout::TAB_COUNT ||
+            row.choices.size() > OptionsSectionLayout::MAX_CHOICES)
             __builtin_trap();
     }
     return 0;
