@@ -8,6 +8,7 @@
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "render/Spans.h"
+#include "windows/FightingGump.h"
 #include "windows/IconGump.h"
 #include "windows/WeaponAbilities.h"
 #include "world/Obj.h"
@@ -262,26 +263,12 @@ void CAbilityBookGump::DoubleClickAction(int px, int py)
 
 void CAbilityBookGump::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    const size_t index = IsMinimized() && frames.size() > 1 ? 1 : 0;
-    const render::Bitmap16* frame = frames.size() > index ? frames[index].bitmap.get() : nullptr;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    if (frame && !frame->pixels.empty())
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frame, sx, sy, dirty);
-    if (IsMinimized())
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawWindowFrame(this, dirty);
 }
 
 bool CAbilityBookGump::HitTest(int px, int py)
 {
-    const size_t index = IsMinimized() && frames.size() > 1 ? 1 : 0;
-    const render::Bitmap16* frame = frames.size() > index ? frames[index].bitmap.get() : nullptr;
-    return visible && !closing && frame && px >= 0 && py >= 0 && px < frame->width && py < frame->height &&
-           frame->at(px, py) != 0;
+    return WindowPixelHitTest(this, px, py);
 }
 
 void CAbilityBookGump::OnLButtonDown(int px, int py)

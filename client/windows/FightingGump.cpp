@@ -8,6 +8,7 @@
 #include "gumps/ThumbGump.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
+#include "render/Spans.h"
 #include "windows/GameWindowServices.h"
 
 #include <algorithm>
@@ -97,6 +98,23 @@ bool WindowPixelHitTest(CGump* window, int px, int py)
     const render::Bitmap16* frame =
         index < window->frames.size() ? window->frames[index].bitmap.get() : nullptr;
     return frame && px >= 0 && py >= 0 && px < frame->width && py < frame->height && frame->at(px, py) != 0;
+}
+
+void DrawWindowFrame(CGump* window, const render::Rect& dirty)
+{
+    if (!window || !window->visible || window->closing)
+        return;
+    const size_t index = window->IsMinimized() && window->frames.size() > 1 ? 1 : 0;
+    const render::Bitmap16* frame =
+        index < window->frames.size() ? window->frames[index].bitmap.get() : nullptr;
+    int sx = 0, sy = 0;
+    window->GumpToScreenCoords(sx, sy);
+    if (frame && !frame->pixels.empty())
+        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frame, sx, sy, dirty);
+    if (window->IsMinimized())
+        return;
+    for (CGump* child = window->lastChild; child; child = child->prev)
+        child->Draw(dirty);
 }
 
 void WindowButtonUp(CGump* window, WindowClickState& state)

@@ -2,8 +2,8 @@
 // sliders set two values from 0 to 100. Apply (or OK) remembers the choice and sends it with the
 // war-mode message; reopening shows the remembered choice. It can be minimised to a small picture.
 //
-// WindowPixelHitTest and WindowButtonUp are the hit test and button release the book-like and
-// scroll-shaped windows share with it.
+// WindowPixelHitTest, DrawWindowFrame and WindowButtonUp are the hit test, drawing and button release the
+// book-like and scroll-shaped windows share with it.
 #pragma once
 
 #include "gumps/Gump.h"
@@ -15,6 +15,8 @@ class CThumbGump;
 
 // A point hits where the current frame (frame 1 while minimised) has an opaque pixel.
 bool WindowPixelHitTest(CGump* window, int x, int y);
+// Draws the current frame (frame 1 while minimised) and, unless minimised, the children over it.
+void DrawWindowFrame(CGump* window, const render::Rect& dirty);
 // The release of the family: the button-down and drag states end, a double click restores a
 // minimised window, and the capture goes.
 struct WindowClickState {
