@@ -88,6 +88,23 @@ void SendHueResponse(uint32_t serial, uint16_t value, uint16_t hue)
     SendPacket(buffer);
 }
 
+CHueGump* Picker(CGump* parent)
+{
+    return parent && parent->IsHueGump() ? static_cast<CHueGump*>(parent) : nullptr;
+}
+
+void DarkerArrow(CGump* parent)
+{
+    if (CHueGump* picker = Picker(parent))
+        picker->Darker();
+}
+
+void BrighterArrow(CGump* parent)
+{
+    if (CHueGump* picker = Picker(parent))
+        picker->Brighter();
+}
+
 } // namespace huegumps_detail
 
 // --- CHueControl ---------------------------------------------------------------------------------
@@ -205,22 +222,14 @@ CHueGump::CHueGump(int px, int py, int preview, CGump* owner, const std::string&
     slider = new CThumbGump(SLIDER_X, SLIDER_Y, false, SLIDER_END, this, THUMB_ART);
     slider->hoverArt = THUMB_HOVER_ART;
     CGumpManager::AddGump(slider, this);
-    auto* darker = new CButtonGump(
-        DARKER.left, DARKER.top, DARKER.right, DARKER.bottom, 0, CButtonGump::PUSH, 0,
-        [](CGump* parent) {
-            if (parent && parent->IsHueGump())
-                static_cast<CHueGump*>(parent)->Darker();
-        },
-        0);
-    CGumpManager::AddGump(darker, this);
-    auto* brighter = new CButtonGump(
-        BRIGHTER.left, BRIGHTER.top, BRIGHTER.right, BRIGHTER.bottom, 0, CButtonGump::PUSH, 0,
-        [](CGump* parent) {
-            if (parent && parent->IsHueGump())
-                static_cast<CHueGump*>(parent)->Brighter();
-        },
-        0);
-    CGumpManager::AddGump(brighter, this);
+    const struct {
+        render::Rect area;
+        ButtonCallback step;
+    } arrows[] = {{DARKER, huegumps_detail::DarkerArrow}, {BRIGHTER, huegumps_detail::BrighterArrow}};
+    for (const auto& arrow : arrows)
+        CGumpManager::AddGump(new CButtonGump(arrow.area.left, arrow.area.top, arrow.area.right,
+                                              arrow.area.bottom, 0, CButtonGump::PUSH, 0, arrow.step, 0),
+                              this);
     okButton = new CButtonGump(
         OK_X, OK_Y, 0, CButtonGump::PUSH, 0,
         [](CGump* parent) {
