@@ -4,6 +4,7 @@
 #include "gumps/InputWindow.h"
 #include "windows/BookGump.h"
 #include "windows/GameWindowServices.h"
+#include "windows/HueGumps.h"
 #include "windows/PickerGumps.h"
 #include "windows/SpellbookGump.h"
 #include "windows/StringQueryGump.h"
@@ -63,6 +64,11 @@ void GameWindowMessages::spellbookContentChanged(CSpellbookObj*)
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         if (g->IsSpellbookGump() && !g->closing)
             static_cast<CSpellbookGump*>(g)->Refresh();
+}
+
+void GameWindowMessages::openHuePicker(uint32_t serial, uint16_t value, uint16_t graphic)
+{
+    CHueGump::CHueGump_Server(serial, value, graphic);
 }
 
 void GameWindowMessages::openTips(bool tip, const std::string& text)

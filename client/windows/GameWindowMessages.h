@@ -14,6 +14,7 @@ public:
     void openPicker(bool objects, uint32_t serial, uint16_t menuId, const std::string& title,
                     const std::vector<PickerEntry>& entries) override;
     void openTips(bool tip, const std::string& text) override;
+    void openHuePicker(uint32_t serial, uint16_t value, uint16_t graphic) override;
     void bookHeader(CDynamicObj* book, const BookHeader& header) override;
     void bookPage(CDynamicObj* book, uint16_t page, const std::vector<std::u16string>& lines) override;
 };

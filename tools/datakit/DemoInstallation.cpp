@@ -6,6 +6,7 @@
 #include "datakit/CursorArt.h"
 #include "datakit/FrontEndArt.h"
 #include "datakit/GameWindowArt.h"
+#include "datakit/PeripheryWindowArt.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MobileDemo.h"
@@ -166,6 +167,7 @@ Installation BuildDemoInstallation()
         AddSkillWindowData(inst);
         AddSpellWindowArt(inst);
         AddCreationDemoData(inst);
+        AddPeripheryWindowArt(inst);
         return inst;
     }();
     return demo;
