@@ -219,69 +219,91 @@ int PlayerPersonalLight(bool& ghost)
     return player ? player->personalLight : 0;
 }
 
-// Eight pixels at a time through the compiler's generic vectors (SSE2 or NEON registers).
-using V16 = uint16_t __attribute__((vector_size(16)));
-using V8 = uint8_t __attribute__((vector_size(8)));
+// Sixteen pixels at a time through the compiler's generic vectors. Where the processor has
+// 256-bit integer vectors the loader picks a copy of the row functions built for them; elsewhere
+// the same code runs as two 128-bit halves (SSE2 or NEON registers).
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VT_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VT_WIDE_VECTOR_CLONES
+#define VT_WIDE_VECTOR_CLONES
+#endif
+
+namespace lightshade {
+
+using Wide16 = uint16_t __attribute__((vector_size(32)));
+using Wide8 = uint8_t __attribute__((vector_size(16)));
+constexpr int WIDE = 16;
 
 // Each 5-bit channel c darkened by d (0-31) becomes c * (32 - d) / 32, the shade table's value,
-// computed rather than looked up so that eight pixels go at once; with `to565` the result is
-// packed in the 5-6-5 layout, green's low bit 0.
-struct Shader {
+// computed rather than looked up so that many pixels go at once; the shifts place red and green
+// in the 5-5-5 or the 5-6-5 layout (green's low bit 0).
+struct ShadeLayout {
     int redShift;
     int greenShift;
-
-    V16 Shade8(V16 p, V16 red, V16 green, V16 blue) const
-    {
-        const V16 r = (((p >> 10) & 31) * (32 - red)) >> 5;
-        const V16 g = (((p >> 5) & 31) * (32 - green)) >> 5;
-        const V16 b = ((p & 31) * (32 - blue)) >> 5;
-        return r << redShift | g << greenShift | b;
-    }
-    render::Pixel Shade1(render::Pixel p, int red, int green, int blue) const
-    {
-        const int r = ((p >> 10) & 31) * (32 - red) >> 5;
-        const int g = ((p >> 5) & 31) * (32 - green) >> 5;
-        const int b = (p & 31) * (32 - blue) >> 5;
-        return static_cast<render::Pixel>(r << redShift | g << greenShift | b);
-    }
-
-    // A row darkened by a darkness per pixel and channel.
-    void Row(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
-             int width) const
-    {
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            V16 p;
-            V8 dr, dg, db;
-            std::memcpy(&p, row + x, sizeof(p));
-            std::memcpy(&dr, red + x, sizeof(dr));
-            std::memcpy(&dg, green + x, sizeof(dg));
-            std::memcpy(&db, blue + x, sizeof(db));
-            const V16 out = Shade8(p, __builtin_convertvector(dr, V16), __builtin_convertvector(dg, V16),
-                                   __builtin_convertvector(db, V16));
-            std::memcpy(row + x, &out, sizeof(out));
-        }
-        for (; x < width; ++x)
-            row[x] = Shade1(row[x], red[x], green[x], blue[x]);
-    }
-
-    // A row under one darkness in all channels (where no light reaches).
-    void Row(render::Pixel* row, int darkness, int width) const
-    {
-        const V16 d = V16{} + static_cast<uint16_t>(darkness);
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            V16 p;
-            std::memcpy(&p, row + x, sizeof(p));
-            const V16 out = Shade8(p, d, d, d);
-            std::memcpy(row + x, &out, sizeof(out));
-        }
-        for (; x < width; ++x)
-            row[x] = Shade1(row[x], darkness, darkness, darkness);
-    }
 };
 
+// In place, through references: 256-bit values passed by value would change the calling
+// convention between the two copies.
+[[gnu::always_inline]] inline void ShadeWide(Wide16& p, const Wide16& red, const Wide16& green,
+                                             const Wide16& blue, ShadeLayout to)
+{
+    const Wide16 r = (((p >> 10) & 31) * (32 - red)) >> 5;
+    const Wide16 g = (((p >> 5) & 31) * (32 - green)) >> 5;
+    const Wide16 b = ((p & 31) * (32 - blue)) >> 5;
+    p = r << to.redShift | g << to.greenShift | b;
+}
+
+[[gnu::always_inline]] inline render::Pixel ShadeOne(render::Pixel p, int red, int green, int blue,
+                                                     ShadeLayout to)
+{
+    const int r = ((p >> 10) & 31) * (32 - red) >> 5;
+    const int g = ((p >> 5) & 31) * (32 - green) >> 5;
+    const int b = (p & 31) * (32 - blue) >> 5;
+    return static_cast<render::Pixel>(r << to.redShift | g << to.greenShift | b);
+}
+
+// A row darkened by a darkness per pixel and channel.
+VT_WIDE_VECTOR_CLONES void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green,
+                                    const uint8_t* blue, int width, ShadeLayout to)
+{
+    int x = 0;
+    for (; x + WIDE <= width; x += WIDE) {
+        Wide16 p;
+        Wide8 dr, dg, db;
+        std::memcpy(&p, row + x, sizeof(p));
+        std::memcpy(&dr, red + x, sizeof(dr));
+        std::memcpy(&dg, green + x, sizeof(dg));
+        std::memcpy(&db, blue + x, sizeof(db));
+        ShadeWide(p, __builtin_convertvector(dr, Wide16), __builtin_convertvector(dg, Wide16),
+                  __builtin_convertvector(db, Wide16), to);
+        std::memcpy(row + x, &p, sizeof(p));
+    }
+    for (; x < width; ++x)
+        row[x] = ShadeOne(row[x], red[x], green[x], blue[x], to);
+}
+
+// A row under one darkness in all channels (where no light reaches).
+VT_WIDE_VECTOR_CLONES void ShadeRowFlat(render::Pixel* row, int darkness, int width, ShadeLayout to)
+{
+    const Wide16 d = Wide16{} + static_cast<uint16_t>(darkness);
+    int x = 0;
+    for (; x + WIDE <= width; x += WIDE) {
+        Wide16 p;
+        std::memcpy(&p, row + x, sizeof(p));
+        ShadeWide(p, d, d, d, to);
+        std::memcpy(row + x, &p, sizeof(p));
+    }
+    for (; x < width; ++x)
+        row[x] = ShadeOne(row[x], darkness, darkness, darkness, to);
+}
+
+} // namespace lightshade
+
 using U8x16 = uint8_t __attribute__((vector_size(16)));
+using V8 = uint8_t __attribute__((vector_size(8)));
 using I8x8 = int8_t __attribute__((vector_size(8)));
 using I16 = int16_t __attribute__((vector_size(16)));
 
@@ -345,7 +367,7 @@ void LightPass(const render::Rect& rect, bool coloured)
         return;
     lightfiles::State& st = lightfiles::state();
     PlaceLights(coloured, st.lights);
-    const Shader shader{to565 ? 11 : 10, to565 ? 6 : 5};
+    const lightshade::ShadeLayout layout{to565 ? 11 : 10, to565 ? 6 : 5};
     const int width = rect.right - rect.left;
     const int blocks = (width + BLOCK_WIDTH - 1) / BLOCK_WIDTH;
     // Planes of red, green and blue darkness over the band; the plain pass uses the first for all
@@ -404,9 +426,10 @@ void LightPass(const render::Rect& rect, bool coloured)
                 const int x0 = b * BLOCK_WIDTH;
                 const int n = std::min(e * BLOCK_WIDTH, width) - x0;
                 if (st.blockLit[b])
-                    shader.Row(row + x0, dark[0] + at + x0, dark[1] + at + x0, dark[2] + at + x0, n);
+                    lightshade::ShadeRow(row + x0, dark[0] + at + x0, dark[1] + at + x0, dark[2] + at + x0, n,
+                                         layout);
                 else
-                    shader.Row(row + x0, ambient, n);
+                    lightshade::ShadeRowFlat(row + x0, ambient, n, layout);
                 b = e;
             }
         }
