@@ -302,20 +302,20 @@ VT_WIDE_VECTOR_CLONES void ShadeRowFlat(render::Pixel* row, int darkness, int wi
 
 } // namespace lightshade
 
+using U8x32 = uint8_t __attribute__((vector_size(32)));
 using U8x16 = uint8_t __attribute__((vector_size(16)));
-using V8 = uint8_t __attribute__((vector_size(8)));
-using I8x8 = int8_t __attribute__((vector_size(8)));
-using I16 = int16_t __attribute__((vector_size(16)));
+using I8x16 = int8_t __attribute__((vector_size(16)));
+using I16x16 = int16_t __attribute__((vector_size(32)));
 
-// darkness = max(0, darkness - amount), sixteen at a time.
-void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
+// darkness = max(0, darkness - amount), thirty-two at a time.
+VT_WIDE_VECTOR_CLONES void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
 {
     int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        U8x16 d, a;
+    for (; i + 32 <= n; i += 32) {
+        U8x32 d, a;
         std::memcpy(&d, darkness + i, sizeof(d));
         std::memcpy(&a, amount + i, sizeof(a));
-        const U8x16 less = reinterpret_cast<U8x16>(a < d);
+        const U8x32 less = reinterpret_cast<U8x32>(a < d);
         d -= (a & less) | (d & ~less);
         std::memcpy(darkness + i, &d, sizeof(d));
     }
@@ -323,20 +323,20 @@ void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
         darkness[i] = static_cast<uint8_t>(std::max(0, darkness[i] - amount[i]));
 }
 
-// darkness = clamp(darkness - value, 0, 31) for signed light values, eight at a time.
-void SubtractClamped(uint8_t* darkness, const int8_t* values, int n)
+// darkness = clamp(darkness - value, 0, 31) for signed light values, sixteen at a time.
+VT_WIDE_VECTOR_CLONES void SubtractClamped(uint8_t* darkness, const int8_t* values, int n)
 {
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        V8 d;
-        I8x8 v;
+    for (; i + 16 <= n; i += 16) {
+        U8x16 d;
+        I8x16 v;
         std::memcpy(&d, darkness + i, sizeof(d));
         std::memcpy(&v, values + i, sizeof(v));
-        I16 r = __builtin_convertvector(d, I16) - __builtin_convertvector(v, I16);
+        I16x16 r = __builtin_convertvector(d, I16x16) - __builtin_convertvector(v, I16x16);
         r &= r > 0;
-        const I16 over = r > 31;
+        const I16x16 over = r > 31;
         r = (r & ~over) | (31 & over);
-        const V8 out = __builtin_convertvector(r, V8);
+        const U8x16 out = __builtin_convertvector(r, U8x16);
         std::memcpy(darkness + i, &out, sizeof(out));
     }
     for (; i < n; ++i)
