@@ -39,6 +39,15 @@ struct ShapeAmounts {
     std::vector<uint8_t> planes;
 };
 
+bool WideVectorsAvailable()
+{
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
 namespace lightfiles {
 
 // The mapped light files, and the passes' scratch space, kept from frame to frame so that a
@@ -54,6 +63,7 @@ struct State {
     std::vector<ShapeAmounts> amounts;
     std::vector<uint8_t> dark;
     std::vector<uint8_t> blockLit;
+    bool wideVectors = WideVectorsAvailable();
 };
 
 State& state()
@@ -219,17 +229,15 @@ int PlayerPersonalLight(bool& ghost)
     return player ? player->personalLight : 0;
 }
 
-// Sixteen pixels at a time through the compiler's generic vectors. Where the processor has
-// 256-bit integer vectors the loader picks a copy of the row functions built for them; elsewhere
-// the same code runs as two 128-bit halves (SSE2 or NEON registers).
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define VT_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+// Sixteen pixels at a time through the compiler's generic vectors. The kernels are inlined into
+// two copies of the pass: one built for 256-bit integer vectors, taken where the processor has
+// them, and one where the same code runs as two 128-bit halves (SSE2 or NEON registers). The
+// choice is a plain call made once, not a loader-resolved function, which sanitizer runtimes do
+// not survive.
+#if defined(__x86_64__)
+#define VT_WIDE_VECTOR_COPY 1
 #endif
-#endif
-#ifndef VT_WIDE_VECTOR_CLONES
-#define VT_WIDE_VECTOR_CLONES
-#endif
+#define VT_KERNEL [[gnu::always_inline]] inline
 
 namespace lightshade {
 
@@ -247,8 +255,8 @@ struct ShadeLayout {
 
 // In place, through references: 256-bit values passed by value would change the calling
 // convention between the two copies.
-[[gnu::always_inline]] inline void ShadeWide(Wide16& p, const Wide16& red, const Wide16& green,
-                                             const Wide16& blue, ShadeLayout to)
+VT_KERNEL void ShadeWide(Wide16& p, const Wide16& red, const Wide16& green, const Wide16& blue,
+                         ShadeLayout to)
 {
     const Wide16 r = (((p >> 10) & 31) * (32 - red)) >> 5;
     const Wide16 g = (((p >> 5) & 31) * (32 - green)) >> 5;
@@ -256,8 +264,7 @@ struct ShadeLayout {
     p = r << to.redShift | g << to.greenShift | b;
 }
 
-[[gnu::always_inline]] inline render::Pixel ShadeOne(render::Pixel p, int red, int green, int blue,
-                                                     ShadeLayout to)
+VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red, int green, int blue, ShadeLayout to)
 {
     const int r = ((p >> 10) & 31) * (32 - red) >> 5;
     const int g = ((p >> 5) & 31) * (32 - green) >> 5;
@@ -266,8 +273,8 @@ struct ShadeLayout {
 }
 
 // A row darkened by a darkness per pixel and channel.
-VT_WIDE_VECTOR_CLONES void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green,
-                                    const uint8_t* blue, int width, ShadeLayout to)
+VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+                        int width, ShadeLayout to)
 {
     int x = 0;
     for (; x + WIDE <= width; x += WIDE) {
@@ -286,7 +293,7 @@ VT_WIDE_VECTOR_CLONES void ShadeRow(render::Pixel* row, const uint8_t* red, cons
 }
 
 // A row under one darkness in all channels (where no light reaches).
-VT_WIDE_VECTOR_CLONES void ShadeRowFlat(render::Pixel* row, int darkness, int width, ShadeLayout to)
+VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width, ShadeLayout to)
 {
     const Wide16 d = Wide16{} + static_cast<uint16_t>(darkness);
     int x = 0;
@@ -308,7 +315,7 @@ using I8x16 = int8_t __attribute__((vector_size(16)));
 using I16x16 = int16_t __attribute__((vector_size(32)));
 
 // darkness = max(0, darkness - amount), thirty-two at a time.
-VT_WIDE_VECTOR_CLONES void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
+VT_KERNEL void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
 {
     int i = 0;
     for (; i + 32 <= n; i += 32) {
@@ -324,7 +331,7 @@ VT_WIDE_VECTOR_CLONES void SubtractSaturated(uint8_t* darkness, const uint8_t* a
 }
 
 // darkness = clamp(darkness - value, 0, 31) for signed light values, sixteen at a time.
-VT_WIDE_VECTOR_CLONES void SubtractClamped(uint8_t* darkness, const int8_t* values, int n)
+VT_KERNEL void SubtractClamped(uint8_t* darkness, const int8_t* values, int n)
 {
     int i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -347,7 +354,7 @@ VT_WIDE_VECTOR_CLONES void SubtractClamped(uint8_t* darkness, const int8_t* valu
 // The rectangle goes in bands of 48 rows and blocks of 64 columns; only the blocks a light
 // reaches get a darkness buffer, the rest take the ambient level. The pixels are then shaded row
 // by row across the whole band, the order the memory is laid out in.
-void LightPass(const render::Rect& rect, bool coloured)
+VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
     using lighting::BLOCK_HEIGHT;
     using lighting::BLOCK_WIDTH;
@@ -434,6 +441,27 @@ void LightPass(const render::Rect& rect, bool coloured)
             }
         }
     }
+}
+
+#ifdef VT_WIDE_VECTOR_COPY
+__attribute__((target("avx2"))) void LightPassWide(const render::Rect& rect, bool coloured)
+{
+    LightPassBody(rect, coloured);
+}
+#endif
+
+void LightPassNarrow(const render::Rect& rect, bool coloured)
+{
+    LightPassBody(rect, coloured);
+}
+
+void LightPass(const render::Rect& rect, bool coloured)
+{
+#ifdef VT_WIDE_VECTOR_COPY
+    if (lightfiles::state().wideVectors)
+        return LightPassWide(rect, coloured);
+#endif
+    LightPassNarrow(rect, coloured);
 }
 
 } // namespace
@@ -532,6 +560,11 @@ void DrawManager::LightRect(const render::Rect& rect)
 }
 
 namespace lighting {
+
+bool UseWideVectors(bool on)
+{
+    return lightfiles::state().wideVectors = on && WideVectorsAvailable();
+}
 
 int AmbientDarkness(bool coloured, int overall, int personal, bool darkNights, bool ghost)
 {
