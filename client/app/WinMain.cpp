@@ -46,7 +46,8 @@
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
-#include "messenger/ContextHelp.h"
+#include "messenger/ContextHelpManager.h"
+#include "messenger/GMSSock.h"
 #include "net/ConnectionManager.h"
 #include "net/ItemPropMessages.h"
 #include "net/LoginHandlers.h"
@@ -221,6 +222,7 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("RegionManager::shutdown", [] { RegionManager::shutdown(); });
 
     ContextHelpManager::startup();
+    CreateMessengerSocket();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "datakit/GameWindowArt.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
+#include "datakit/MessengerData.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
@@ -166,6 +167,7 @@ Installation BuildDemoInstallation()
         AddSkillWindowData(inst);
         AddSpellWindowArt(inst);
         AddCreationDemoData(inst);
+        AddMessengerDemoData(inst);
         return inst;
     }();
     return demo;
