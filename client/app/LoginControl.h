@@ -107,4 +107,5 @@ public:
     void drawFrame() override;
     void sleep(uint32_t ms) override;
     uint32_t frameSeconds() override;
+    void pollMessenger() override;
 };

@@ -47,7 +47,8 @@
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
-#include "messenger/ContextHelp.h"
+#include "messenger/ContextHelpManager.h"
+#include "messenger/GMSSock.h"
 #include "net/ConnectionManager.h"
 #include "net/ItemPropMessages.h"
 #include "net/LoginHandlers.h"
@@ -222,6 +223,7 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("RegionManager::shutdown", [] { RegionManager::shutdown(); });
 
     ContextHelpManager::startup();
+    CreateMessengerSocket();
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "gumps/MissileGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
+#include "messenger/ContextHelpManager.h"
+#include "messenger/Messenger.h"
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketManager.h"
@@ -138,6 +140,14 @@ void AppWorldMessageServices::extendedMessage(uint16_t sub, const uint8_t* messa
 {
     if (sub == 0x14 && offset <= length)
         CPopupMenuMgr::HandleMenuMessage(message + offset, length - offset);
+    if (sub == 0x17)
+        ContextHelpManager::HandleHelpMessage(message, length, offset);
+}
+
+void AppWorldMessageServices::helpMail(const std::string& address, const std::string& name,
+                                       const std::string& subject, const std::string& body)
+{
+    MessengerHelpMail(address, name, subject, body);
 }
 
 void AppWorldMessageServices::itemPropertyLabel(CDynamicObj* obj, uint32_t header,

@@ -24,6 +24,8 @@ public:
     void endTargeting() override;
     void nameAnswer(const std::string& name) override;
     void extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length, uint32_t offset) override;
+    void helpMail(const std::string& address, const std::string& name, const std::string& subject,
+                  const std::string& body) override;
     void itemPropertyRevision(uint32_t serial, uint32_t revision) override;
     void weatherClear() override;
     void movingEffect(int graphic, CMobile* from, int fx, int fy, int fz, CMobile* to, int tx, int ty,

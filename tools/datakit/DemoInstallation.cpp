@@ -9,6 +9,7 @@
 #include "datakit/PeripheryWindowArt.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
+#include "datakit/MessengerData.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
@@ -168,6 +169,7 @@ Installation BuildDemoInstallation()
         AddSpellWindowArt(inst);
         AddCreationDemoData(inst);
         AddPeripheryWindowArt(inst);
+        AddMessengerDemoData(inst);
         return inst;
     }();
     return demo;
