@@ -4,6 +4,13 @@
 #include "app/AppMacros.h"
 #include "app/LoginControl.h"
 #include "app/WorldShell.h"
+#include "frontend/AverMapGump.h"
+#include "frontend/CharacterCreation.h"
+#include "frontend/CharacterSelection.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/MacroPlayer.h"
+#include "frontend/ProfessionWindow.h"
+#include "frontend/ServerListGump.h"
 #include "gumps/GenericGump.h"
 #include "testhook/ZarnEvents.h"
 #include "testhook/ZarnHost.h"
@@ -13,6 +20,7 @@ namespace appautomation {
 struct State {
     AppGameWindowServices gameWindows;
     AppServerGumpServices serverGumps;
+    AppZarnClientServices client;
 };
 
 State& state()
@@ -41,7 +49,12 @@ void AppServerGumpServices::GumpOpened(GenericGump* gump, const std::string& lay
 
 void AppLoginServices::automationEvent(int code, const int32_t* args, int count)
 {
-    ZarnEvents::PostIntegers(code, args, count);
+    ZarnEvents::LoginWindows windows;
+    windows.serverList = FrontEnd::state().serverList;
+    windows.selection = FrontEnd::state().selection;
+    windows.profession = Creation::state().professionWindow;
+    windows.startingCity = Creation::state().cityMap;
+    ZarnEvents::PostIntegers(code, args, count, windows);
 }
 
 void AppWorldMessageServices::automationEvent(int code, const int32_t* args, int count)
@@ -67,15 +80,32 @@ void AppItemPropWindowServices::automationEvent(int code, const std::string& fir
         ZarnEvents::PostItemProperties(first, second);
 }
 
+size_t AppZarnClientServices::macroCount()
+{
+    return MacroPlayer::Macros().size();
+}
+
+const void* AppZarnClientServices::macroAt(size_t index)
+{
+    return index < MacroPlayer::Macros().size() ? &MacroPlayer::Macros()[index] : nullptr;
+}
+
+size_t AppZarnClientServices::macroActionCount(size_t index)
+{
+    return index < MacroPlayer::Macros().size() ? MacroPlayer::Macros()[index].actions.size() : 0;
+}
+
 void AppAutomation::Install(const platform::EnvLookup& env)
 {
     ZarnHost::SetEnvironment(env);
+    ZarnClient::SetServices(&appautomation::state().client);
     GameWindows::SetServices(&appautomation::state().gameWindows);
     InstallServerGumpServices(&appautomation::state().serverGumps);
 }
 
 void AppAutomation::Uninstall()
 {
+    ZarnClient::SetServices(nullptr);
     GameWindows::SetServices(nullptr);
     InstallServerGumpServices(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "gumps/ServerGumpMessages.h"
 #include "platform/UserFolder.h"
+#include "testhook/ZarnClient.h"
 #include "windows/GameWindowServices.h"
 
 class AppGameWindowServices : public GameWindowServices {
@@ -16,6 +17,14 @@ public:
 class AppServerGumpServices : public ServerGumpServices {
 public:
     void GumpOpened(GenericGump* gump, const std::string& layout) override;
+};
+
+// What the hook's rows and handles reach of the front end, the windows and the shell.
+class AppZarnClientServices : public ZarnClientServices {
+public:
+    size_t macroCount() override;
+    const void* macroAt(size_t index) override;
+    size_t macroActionCount(size_t index) override;
 };
 
 namespace AppAutomation {

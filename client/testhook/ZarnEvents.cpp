@@ -1,11 +1,5 @@
 #include "testhook/ZarnEvents.h"
 
-#include "frontend/AverMapGump.h"
-#include "frontend/CharacterCreation.h"
-#include "frontend/CharacterSelection.h"
-#include "frontend/FrontEnd.h"
-#include "frontend/ProfessionWindow.h"
-#include "frontend/ServerListGump.h"
 #include "gumps/Gump.h"
 #include "net/TypedCommand.h"
 #include "testhook/ZarnHost.h"
@@ -30,7 +24,7 @@ void Post(int code, const char* format, std::initializer_list<ZarnEventValue> va
     ZarnHost::GetServer()->PostEvent(code, format, values.begin(), values.size());
 }
 
-void PostIntegers(int code, const int32_t* args, int count)
+void PostIntegers(int code, const int32_t* args, int count, const LoginWindows& windows)
 {
     if (count < 0 || (count > 0 && !args))
         return;
@@ -41,18 +35,18 @@ void PostIntegers(int code, const int32_t* args, int count)
     };
     switch (code) {
     case SERVER_LIST:
-        fill(1, FrontEnd::state().serverList);
+        fill(1, windows.serverList);
         break;
     case PROFESSION:
         // The poster knows the window only as itself.
-        values.assign(1, WindowRef(Creation::state().professionWindow));
+        values.assign(1, WindowRef(windows.profession));
         break;
     case STARTING_CITY:
-        values.assign(1, WindowRef(Creation::state().cityMap));
+        values.assign(1, WindowRef(windows.startingCity));
         break;
     case CHARACTER_LIST:
-        fill(1, FrontEnd::state().selection);
-        fill(2, Creation::state().professionWindow);
+        fill(1, windows.selection);
+        fill(2, windows.profession);
         break;
     case CORPSE:
         if (count >= 2 && args[1] != 0)

@@ -46,9 +46,16 @@ constexpr size_t SPEECH_UTF8_CAP = 2048;
 constexpr size_t PROPERTIES_UTF8_CAP = 4095;
 
 void Post(int code, const char* format, std::initializer_list<ZarnEventValue> values);
+// The front end's windows that fill the login road's window slots.
+struct LoginWindows {
+    const CGump* serverList = nullptr;
+    const CGump* selection = nullptr;
+    const CGump* profession = nullptr;
+    const CGump* startingCity = nullptr;
+};
 // Integer events of the login road (1, 3, 4, 6) and the world handlers (5, 10, 13, 14, 17, 18,
 // 19), with their window and object slots filled.
-void PostIntegers(int code, const int32_t* args, int count);
+void PostIntegers(int code, const int32_t* args, int count, const LoginWindows& windows = LoginWindows());
 void PostPicker(CGump* window, const std::string& title, uint32_t serial,
                 const std::vector<std::string>& texts);
 void PostSpellbook(CGump* window, CObj* book, int indexPages, int kind);

@@ -1,12 +1,13 @@
 #include "testhook/ZarnHandles.h"
 
 #include "core/PointerRegistry.h"
-#include "frontend/MacroPlayer.h"
 #include "gumps/GenericGump.h"
 #include "gumps/Gump.h"
+#include "testhook/ZarnClient.h"
 #include "world/Obj.h"
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -75,10 +76,10 @@ bool Stale(const Entry& e)
     if (e.anchor && !PointerRegistry::state().IsValid(e.anchor))
         return true;
     if (e.kind == ZarnKind::Macro || e.kind == ZarnKind::MacroAction) {
-        const std::vector<Macro>& list = MacroPlayer::Macros();
-        if (e.index >= list.size() || &list[e.index] != e.pointer)
+        ZarnClientServices& client = ZarnClient::Services();
+        if (e.index >= client.macroCount() || client.macroAt(e.index) != e.pointer)
             return true;
-        return e.kind == ZarnKind::MacroAction && e.sub >= list[e.index].actions.size();
+        return e.kind == ZarnKind::MacroAction && e.sub >= client.macroActionCount(e.index);
     }
     return false;
 }
@@ -217,22 +218,22 @@ uint32_t ZarnHandles::ForElement(const GenericGump* gump, const GumpElement* ele
 
 uint32_t ZarnHandles::ForMacro(size_t index)
 {
-    const std::vector<Macro>& list = MacroPlayer::Macros();
-    if (index >= list.size())
+    ZarnClientServices& client = ZarnClient::Services();
+    if (index >= client.macroCount())
         return 0;
     Entry e;
     e.kind = ZarnKind::Macro;
-    e.pointer = &list[index];
+    e.pointer = client.macroAt(index);
     e.index = index;
     return zarnhandles::Add(std::move(e), true);
 }
 
 uint32_t ZarnHandles::ForMacroActions(size_t macroIndex)
 {
-    const std::vector<Macro>& list = MacroPlayer::Macros();
-    if (macroIndex >= list.size() || list[macroIndex].actions.empty())
+    ZarnClientServices& client = ZarnClient::Services();
+    if (macroIndex >= client.macroCount() || client.macroActionCount(macroIndex) == 0)
         return 0;
-    const size_t count = list[macroIndex].actions.size();
+    const size_t count = client.macroActionCount(macroIndex);
     if (!zarnhandles::Room(count))
         return 0;
     // One run of consecutive numbers, so that the peer steps from the first action to the next.
@@ -251,7 +252,7 @@ uint32_t ZarnHandles::ForMacroActions(size_t macroIndex)
     for (size_t i = 0; i < count; ++i) {
         Entry e;
         e.kind = ZarnKind::MacroAction;
-        e.pointer = &list[macroIndex];
+        e.pointer = client.macroAt(macroIndex);
         e.index = macroIndex;
         e.sub = i;
         s.entries[first + uint32_t(i)] = std::move(e);
@@ -306,16 +307,22 @@ GumpElement* ZarnHandles::Element(uint32_t handle, GenericGump** gumpOut)
     return found;
 }
 
-Macro* ZarnHandles::MacroOf(uint32_t handle)
+bool ZarnHandles::MacroOf(uint32_t handle, size_t& index)
 {
     const Entry* e = zarnhandles::Find(handle, ZarnKind::Macro);
-    return e ? &MacroPlayer::Macros()[e->index] : nullptr;
+    if (e)
+        index = e->index;
+    return e != nullptr;
 }
 
-MacroAction* ZarnHandles::Action(uint32_t handle)
+bool ZarnHandles::Action(uint32_t handle, size_t& macroIndex, size_t& actionIndex)
 {
     const Entry* e = zarnhandles::Find(handle, ZarnKind::MacroAction);
-    return e ? &MacroPlayer::Macros()[e->index].actions[e->sub] : nullptr;
+    if (e) {
+        macroIndex = e->index;
+        actionIndex = e->sub;
+    }
+    return e != nullptr;
 }
 
 uint32_t ZarnHandles::NewBuffer(uint32_t size)
@@ -381,3 +388,23 @@ void ZarnHandles::Detach()
     }
     Clear();
 }
+
+namespace ZarnClient {
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void SetServices(ZarnClientServices* services)
+{
+    state().services.install(services);
+}
+
+ZarnClientServices& Services()
+{
+    return state().services.get();
+}
+
+} // namespace ZarnClient

@@ -19,8 +19,6 @@ class CGump;
 class CObj;
 class GenericGump;
 class GumpElement;
-struct Macro;
-struct MacroAction;
 
 class ZarnHandles {
 public:
@@ -46,8 +44,9 @@ public:
     static CObj* Object(uint32_t handle);
     static CGump* Window(uint32_t handle);
     static GumpElement* Element(uint32_t handle, GenericGump** gump = nullptr);
-    static Macro* MacroOf(uint32_t handle);
-    static MacroAction* Action(uint32_t handle);
+    // The macro's index in the list, and an action's macro and place.
+    static bool MacroOf(uint32_t handle, size_t& index);
+    static bool Action(uint32_t handle, size_t& macroIndex, size_t& actionIndex);
 
     // A zeroed buffer of `size` bytes (1 to MAX_BUFFER_BYTES) held for the peer; 0 when refused.
     static uint32_t NewBuffer(uint32_t size);

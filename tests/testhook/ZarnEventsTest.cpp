@@ -1,6 +1,5 @@
 #include "RecordingServer.h"
 
-#include "frontend/FrontEnd.h"
 #include "gumps/Gump.h"
 #include "net/TypedCommand.h"
 #include "testhook/ZarnEvents.h"
@@ -21,10 +20,10 @@ TEST_F(ZarnEventsTest, TheServerListEventNamesTheOpenServerListWindow)
 {
     // The handler knows no window; the event carries the front end's.
     CGump* list = new CGump();
-    FrontEnd::state().serverList = reinterpret_cast<CServerListGump*>(list);
+    ZarnEvents::LoginWindows windows;
+    windows.serverList = list;
     const int32_t args[3] = {4, 0, 1};
-    ZarnEvents::PostIntegers(ZarnEvents::SERVER_LIST, args, 3);
-    FrontEnd::state().serverList = nullptr;
+    ZarnEvents::PostIntegers(ZarnEvents::SERVER_LIST, args, 3, windows);
     ASSERT_EQ(server().events.size(), 1u);
     const RecordedEvent& e = server().events[0];
     EXPECT_EQ(e.code, 1);

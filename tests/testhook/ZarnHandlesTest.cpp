@@ -1,7 +1,7 @@
 #include "world/ObjectFixture.h"
 
-#include "frontend/MacroPlayer.h"
 #include "gumps/Gump.h"
+#include "testhook/ZarnClient.h"
 #include "testhook/ZarnHandles.h"
 #include "world/ObjectPools.h"
 
@@ -9,14 +9,29 @@
 
 namespace {
 
+// A macro list of the given action counts, as the shell would show it to the hook.
+class FakeMacros : public ZarnClientServices {
+public:
+    size_t macroCount() override { return actions.size(); }
+    const void* macroAt(size_t index) override { return index < actions.size() ? &actions[index] : nullptr; }
+    size_t macroActionCount(size_t index) override { return index < actions.size() ? actions[index] : 0; }
+    std::vector<size_t> actions;
+};
+
 class ZarnHandlesTest : public ObjectFixture {
 protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        ZarnClient::SetServices(&macros);
+    }
     void TearDown() override
     {
         ZarnHandles::Detach();
-        MacroPlayer::ReplaceMacros({});
+        ZarnClient::SetServices(nullptr);
         ObjectFixture::TearDown();
     }
+    FakeMacros macros;
 };
 
 TEST_F(ZarnHandlesTest, AWindowKeepsOneHandleUntilItIsDeleted)
@@ -61,7 +76,8 @@ TEST_F(ZarnHandlesTest, ForgedAndZeroHandlesResolveToNothing)
         EXPECT_EQ(ZarnHandles::Window(forged), nullptr) << std::hex << forged;
         EXPECT_EQ(ZarnHandles::Object(forged), nullptr) << std::hex << forged;
         EXPECT_EQ(ZarnHandles::Buffer(forged), nullptr) << std::hex << forged;
-        EXPECT_EQ(ZarnHandles::Action(forged), nullptr) << std::hex << forged;
+        size_t a = 0, b = 0;
+        EXPECT_FALSE(ZarnHandles::Action(forged, a, b)) << std::hex << forged;
     }
     EXPECT_EQ(ZarnHandles::ForWindow(nullptr), 0u);
     delete window;
@@ -95,25 +111,25 @@ TEST_F(ZarnHandlesTest, BuffersAreHeldWithinTheirCaps)
 
 TEST_F(ZarnHandlesTest, MacroActionsHaveConsecutiveHandlesAndGoWithTheirList)
 {
-    Macro macro;
-    macro.actions.resize(3);
-    for (int i = 0; i < 3; ++i)
-        macro.actions[size_t(i)].kind = 10 + i;
-    MacroPlayer::ReplaceMacros({Macro(), macro});
+    macros.actions = {0, 3};
     const uint32_t macroHandle = ZarnHandles::ForMacro(1);
     ASSERT_NE(macroHandle, 0u);
-    EXPECT_EQ(ZarnHandles::MacroOf(macroHandle), &MacroPlayer::Macros()[1]);
+    size_t index = 9, action = 9;
+    EXPECT_TRUE(ZarnHandles::MacroOf(macroHandle, index));
+    EXPECT_EQ(index, 1u);
     EXPECT_EQ(ZarnHandles::ForMacroActions(0), 0u);
     const uint32_t first = ZarnHandles::ForMacroActions(1);
     ASSERT_NE(first, 0u);
-    for (uint32_t i = 0; i < 3; ++i) {
-        ASSERT_NE(ZarnHandles::Action(first + i), nullptr);
-        EXPECT_EQ(ZarnHandles::Action(first + i)->kind, int(10 + i));
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(ZarnHandles::Action(first + uint32_t(i), index, action));
+        EXPECT_EQ(index, 1u);
+        EXPECT_EQ(action, i);
     }
-    EXPECT_EQ(ZarnHandles::MacroOf(first), nullptr);
-    MacroPlayer::ReplaceMacros({Macro()});
-    EXPECT_EQ(ZarnHandles::MacroOf(macroHandle), nullptr);
-    EXPECT_EQ(ZarnHandles::Action(first), nullptr);
+    EXPECT_FALSE(ZarnHandles::MacroOf(first, index));
+    // A shorter list: the second macro and its actions are gone.
+    macros.actions = {0};
+    EXPECT_FALSE(ZarnHandles::MacroOf(macroHandle, index));
+    EXPECT_FALSE(ZarnHandles::Action(first, index, action));
     EXPECT_EQ(ZarnHandles::ForMacro(1), 0u);
 }
 
