@@ -23,4 +23,5 @@ public:
     uint32_t lastPressSerial() override;
     void lastPressPoint(int& x, int& y) override;
     bool mouseButtonHeld() override;
+    void automationEvent(int code, const std::string& first, const std::string& second) override;
 };

@@ -43,6 +43,7 @@ public:
     void skillValueArriving(int skill, uint16_t value) override;
     void itemPropertyLabel(CDynamicObj* obj, uint32_t header, const std::vector<ItemPropertyEntry>& entries,
                            bool brackets) override;
+    void automationEvent(int code, const int32_t* args, int count) override;
 };
 
 class AppWalkServices : public WalkServices {
