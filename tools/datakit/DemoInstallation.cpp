@@ -9,6 +9,7 @@
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/OptionsData.h"
 #include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SkillWindowData.h"
@@ -166,6 +167,7 @@ Installation BuildDemoInstallation()
         AddSkillWindowData(inst);
         AddSpellWindowArt(inst);
         AddCreationDemoData(inst);
+        AddOptionsDemoData(inst);
         return inst;
     }();
     return demo;
