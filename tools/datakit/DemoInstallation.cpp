@@ -11,6 +11,7 @@
 #include "datakit/LanguageFormats.h"
 #include "datakit/MessengerData.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/OptionsData.h"
 #include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SkillWindowData.h"
@@ -170,6 +171,7 @@ Installation BuildDemoInstallation()
         AddCreationDemoData(inst);
         AddPeripheryWindowArt(inst);
         AddMessengerDemoData(inst);
+        AddOptionsDemoData(inst);
         return inst;
     }();
     return demo;
