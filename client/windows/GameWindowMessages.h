@@ -16,4 +16,7 @@ public:
     void openTips(bool tip, const std::string& text) override;
     void bookHeader(CDynamicObj* book, const BookHeader& header) override;
     void bookPage(CDynamicObj* book, uint16_t page, const std::vector<std::u16string>& lines) override;
+    void openTrade(CMobile* partner, uint32_t own, uint32_t other, const std::string& name) override;
+    void closeTrade(CContainerObj* container) override;
+    void tradeAcceptStates(CContainerObj* container, bool own, bool other) override;
 };

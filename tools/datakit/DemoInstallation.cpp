@@ -14,6 +14,7 @@
 #include "datakit/SkillWindowData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/SpellWindowArt.h"
+#include "datakit/TradeWindowArt.h"
 #include "datakit/WorldDemo.h"
 
 namespace datakit {
@@ -165,6 +166,7 @@ Installation BuildDemoInstallation()
         AddLanguageDemoData(inst);
         AddSkillWindowData(inst);
         AddSpellWindowArt(inst);
+        AddTradeWindowArt(inst);
         AddCreationDemoData(inst);
         return inst;
     }();
