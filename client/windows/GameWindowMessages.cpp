@@ -5,6 +5,7 @@
 #include "windows/BookGump.h"
 #include "windows/GameWindowServices.h"
 #include "windows/PickerGumps.h"
+#include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
 #include "windows/StringQueryGump.h"
 #include "windows/TipsGump.h"
@@ -86,4 +87,9 @@ void GameWindowMessages::tradeAcceptStates(CContainerObj* container, bool own, b
 {
     if (CTradeGump* window = CTradeGump::Of(container))
         window->SetAcceptStates(own, other);
+}
+
+void GameWindowMessages::openSellList(CMobile* vendor, const std::vector<SellEntry>& entries)
+{
+    CShopGump::OpenSell(vendor, entries);
 }

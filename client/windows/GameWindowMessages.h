@@ -19,4 +19,5 @@ public:
     void openTrade(CMobile* partner, uint32_t own, uint32_t other, const std::string& name) override;
     void closeTrade(CContainerObj* container) override;
     void tradeAcceptStates(CContainerObj* container, bool own, bool other) override;
+    void openSellList(CMobile* vendor, const std::vector<SellEntry>& entries) override;
 };

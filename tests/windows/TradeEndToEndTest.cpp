@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace script = testshard::trade;
+namespace tradescript = testshard::trade;
 
 class TradeEndToEnd : public ShardWindowFixture {
 protected:
@@ -21,7 +21,7 @@ protected:
     {
         ShardWindowFixture::SetUp();
         savedIgnored = WordLists::state().Ignored;
-        WordLists::state().Ignored = {{script::IGNORED_NAME, script::IGNORED_PARTNER}};
+        WordLists::state().Ignored = {{tradescript::IGNORED_NAME, tradescript::IGNORED_PARTNER}};
     }
     void TearDown() override
     {
@@ -41,33 +41,33 @@ protected:
 
 TEST_F(TradeEndToEnd, OpenAcceptCancelAndCloseOnTheWire)
 {
-    std::vector<Bytes> opening = script::SetUpMessages(PLAYER_SERIAL, PX, PY, 0);
+    std::vector<Bytes> opening = tradescript::SetUpMessages(PLAYER_SERIAL, PX, PY, 0);
     // The ignored partner's request comes first: declined at once, and only the partner's opens.
-    opening.push_back(script::IgnoredOpenMessage());
-    opening.push_back(script::OpenMessage());
+    opening.push_back(tradescript::IgnoredOpenMessage());
+    opening.push_back(tradescript::OpenMessage());
     ASSERT_TRUE(receive(opening, [] { return window() != nullptr; }));
     CTradeGump* w = window();
-    EXPECT_EQ(w->partnerName, script::PARTNER_NAME);
+    EXPECT_EQ(w->partnerName, tradescript::PARTNER_NAME);
     flush();
-    EXPECT_TRUE(shard.Expect(script::ExpectedDecline())) << shard.LastError();
+    EXPECT_TRUE(shard.Expect(tradescript::ExpectedDecline())) << shard.LastError();
 
     w->ownBox->OnLButtonDown(2, 2);
     w->ownBox->OnLButtonUp(2, 2);
     flush();
-    EXPECT_TRUE(shard.Expect(script::ExpectedAccept(true))) << shard.LastError();
+    EXPECT_TRUE(shard.Expect(tradescript::ExpectedAccept(true))) << shard.LastError();
     EXPECT_FALSE(w->ownBox->checked);
 
-    ASSERT_TRUE(receive({script::AcceptMessage(true, true)},
+    ASSERT_TRUE(receive({tradescript::AcceptMessage(true, true)},
                         [&] { return w->ownBox->checked && w->otherBox->checked; }));
-    ASSERT_TRUE(receive({script::AcceptMessage(false, true)}, [&] { return !w->ownBox->checked; }));
+    ASSERT_TRUE(receive({tradescript::AcceptMessage(false, true)}, [&] { return !w->ownBox->checked; }));
     EXPECT_TRUE(w->otherBox->checked);
 
     w->OnRButtonUp(10, 10);
     flush();
-    EXPECT_TRUE(shard.Expect(script::ExpectedCancel())) << shard.LastError();
+    EXPECT_TRUE(shard.Expect(tradescript::ExpectedCancel())) << shard.LastError();
     EXPECT_EQ(window(), w);
 
-    ASSERT_TRUE(receive({script::CloseMessage()}, [] { return window() == nullptr; }));
+    ASSERT_TRUE(receive({tradescript::CloseMessage()}, [] { return window() == nullptr; }));
     EXPECT_TRUE(shard.ExpectSilence(100));
 }
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-namespace ts = testshard;
-namespace script = testshard::trade;
+namespace tradets = testshard;
+namespace tradescript = testshard::trade;
 
 class TradeWindow : public WindowFixture {
 protected:
@@ -26,7 +26,7 @@ protected:
         WindowFixture::SetUp();
         savedIgnored = WordLists::state().Ignored;
         WordLists::state().Ignored.clear();
-        for (const Bytes& m : script::SetUpMessages(PLAYER_SERIAL, PX, PY, 0))
+        for (const Bytes& m : tradescript::SetUpMessages(PLAYER_SERIAL, PX, PY, 0))
             deliver(m);
         sent();
     }
@@ -45,7 +45,7 @@ protected:
     }
     CTradeGump* open()
     {
-        deliver(script::OpenMessage());
+        deliver(tradescript::OpenMessage());
         return window();
     }
     static void clickBox(CTradeGump* w)
@@ -66,17 +66,17 @@ TEST_F(TradeWindow, OpensWithBothPanesTheNameAndThePartnersOffer)
 {
     CTradeGump* w = open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->partnerName, script::PARTNER_NAME);
-    EXPECT_EQ(mobile(script::PARTNER)->tradeGump, w);
+    EXPECT_EQ(w->partnerName, tradescript::PARTNER_NAME);
+    EXPECT_EQ(mobile(tradescript::PARTNER)->tradeGump, w);
     ASSERT_NE(w->OwnPane(), nullptr);
     ASSERT_NE(w->OtherPane(), nullptr);
     EXPECT_TRUE(w->OwnPane()->ownTradePane);
     EXPECT_FALSE(w->OtherPane()->ownTradePane);
     EXPECT_EQ(w->OwnPane()->parent, w);
-    EXPECT_EQ(w->OtherPane()->Container()->serial, script::OTHER_CONTAINER);
+    EXPECT_EQ(w->OtherPane()->Container()->serial, tradescript::OTHER_CONTAINER);
     // The partner's offer shows in its pane, where the server put it.
-    EXPECT_EQ(w->OtherPane()->GetItemAt(script::OFFERED_X + 2, script::OFFERED_Y + 2),
-              CObjectManager::GetObjBySerial(script::OFFERED_ITEM));
+    EXPECT_EQ(w->OtherPane()->GetItemAt(tradescript::OFFERED_X + 2, tradescript::OFFERED_Y + 2),
+              CObjectManager::GetObjBySerial(tradescript::OFFERED_ITEM));
     EXPECT_FALSE(w->ownBox->checked);
     EXPECT_FALSE(w->otherBox->checked);
     EXPECT_EQ(CTradeGump::Of(w->OwnPane()->Container()), w);
@@ -92,22 +92,22 @@ TEST_F(TradeWindow, OpeningCasesThatStillMakeAWindowOrNone)
         bool opens, ownPane, otherPane;
     };
     const Case cases[] = {
-        {"no name flag", script::PARTNER, script::OWN_CONTAINER, script::OTHER_CONTAINER, "", true, true,
-         true},
-        {"own container unknown", script::PARTNER, 0x40000999, script::OTHER_CONTAINER, "X", true, false,
-         true},
-        {"other serial names an item", script::PARTNER, script::OWN_CONTAINER, script::OFFERED_ITEM, "X",
-         true, true, false},
-        {"other serial names a mobile", script::PARTNER, script::OWN_CONTAINER, script::PARTNER, "X", true,
-         true, false},
-        {"partner unknown", 0x00000999, script::OWN_CONTAINER, script::OTHER_CONTAINER, "X", false, false,
-         false},
-        {"partner is an item", script::OFFERED_ITEM, script::OWN_CONTAINER, script::OTHER_CONTAINER, "X",
-         false, false, false},
+        {"no name flag", tradescript::PARTNER, tradescript::OWN_CONTAINER, tradescript::OTHER_CONTAINER, "",
+         true, true, true},
+        {"own container unknown", tradescript::PARTNER, 0x40000999, tradescript::OTHER_CONTAINER, "X", true,
+         false, true},
+        {"other serial names an item", tradescript::PARTNER, tradescript::OWN_CONTAINER,
+         tradescript::OFFERED_ITEM, "X", true, true, false},
+        {"other serial names a mobile", tradescript::PARTNER, tradescript::OWN_CONTAINER,
+         tradescript::PARTNER, "X", true, true, false},
+        {"partner unknown", 0x00000999, tradescript::OWN_CONTAINER, tradescript::OTHER_CONTAINER, "X", false,
+         false, false},
+        {"partner is an item", tradescript::OFFERED_ITEM, tradescript::OWN_CONTAINER,
+         tradescript::OTHER_CONTAINER, "X", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        deliver(ts::TradeOpenMessage(c.partner, c.own, c.other, c.name));
+        deliver(tradets::TradeOpenMessage(c.partner, c.own, c.other, c.name));
         CTradeGump* w = window();
         ASSERT_EQ(w != nullptr, c.opens);
         EXPECT_TRUE(sent().empty());
@@ -118,10 +118,10 @@ TEST_F(TradeWindow, OpeningCasesThatStillMakeAWindowOrNone)
         EXPECT_EQ(w->OtherPane() != nullptr, c.otherPane);
         // Closing releases the trade containers; the shard sends them again for the next case.
         delete w;
-        for (const Bytes& m : script::SetUpMessages(PLAYER_SERIAL, PX, PY, 0))
+        for (const Bytes& m : tradescript::SetUpMessages(PLAYER_SERIAL, PX, PY, 0))
             deliver(m);
     }
-    EXPECT_NE(mobile(script::PARTNER), nullptr) << "no pane ever takes the partner for a container";
+    EXPECT_NE(mobile(tradescript::PARTNER), nullptr) << "no pane ever takes the partner for a container";
 }
 
 TEST_F(TradeWindow, TheAcceptBoxAsksAndFollowsOnlyTheServer)
@@ -129,21 +129,21 @@ TEST_F(TradeWindow, TheAcceptBoxAsksAndFollowsOnlyTheServer)
     CTradeGump* w = open();
     ASSERT_NE(w, nullptr);
     clickBox(w);
-    EXPECT_EQ(sent(), std::vector<Bytes>{script::ExpectedAccept(true)});
+    EXPECT_EQ(sent(), std::vector<Bytes>{tradescript::ExpectedAccept(true)});
     EXPECT_FALSE(w->ownBox->checked) << "the box waits for the server";
 
     struct Step {
         bool own, other;
     };
     for (const Step& s : {Step{true, false}, Step{true, true}, Step{false, true}, Step{false, false}}) {
-        deliver(script::AcceptMessage(s.own, s.other));
+        deliver(tradescript::AcceptMessage(s.own, s.other));
         EXPECT_EQ(w->ownBox->checked, s.own);
         EXPECT_EQ(w->otherBox->checked, s.other);
     }
     // Once set, a click asks to clear it, and the box again stays as it was.
-    deliver(script::AcceptMessage(true, false));
+    deliver(tradescript::AcceptMessage(true, false));
     clickBox(w);
-    EXPECT_EQ(sent(), std::vector<Bytes>{script::ExpectedAccept(false)});
+    EXPECT_EQ(sent(), std::vector<Bytes>{tradescript::ExpectedAccept(false)});
     EXPECT_TRUE(w->ownBox->checked);
     // The partner's box is the server's alone.
     w->otherBox->OnLButtonDown(2, 2);
@@ -170,32 +170,32 @@ TEST_F(TradeWindow, ARightClickAsksToCancelAndTheServerCloses)
     // A right click on a pane comes up to the window.
     w->OtherPane()->OnRButtonUp(5, 5);
     CGumpManager::DeletePending();
-    EXPECT_EQ(sent(), std::vector<Bytes>{script::ExpectedCancel()});
+    EXPECT_EQ(sent(), std::vector<Bytes>{tradescript::ExpectedCancel()});
     ASSERT_EQ(window(), w) << "the window waits for the server";
 
     // Messages for containers without a trade window change nothing.
-    deliver(ts::TradeCloseMessage(script::IGNORED_OWN_CONTAINER));
-    deliver(ts::TradeAcceptMessage(script::IGNORED_OWN_CONTAINER, true, true));
+    deliver(tradets::TradeCloseMessage(tradescript::IGNORED_OWN_CONTAINER));
+    deliver(tradets::TradeAcceptMessage(tradescript::IGNORED_OWN_CONTAINER, true, true));
     CGumpManager::DeletePending();
     ASSERT_EQ(window(), w);
     EXPECT_FALSE(w->ownBox->checked);
 
     // The close names either trade container.
-    deliver(ts::TradeCloseMessage(script::OTHER_CONTAINER));
+    deliver(tradets::TradeCloseMessage(tradescript::OTHER_CONTAINER));
     CGumpManager::DeletePending();
     EXPECT_EQ(window(), nullptr);
     // Both trade containers and the partner's offer went with it; the partner stays.
-    EXPECT_EQ(CObjectManager::GetObjBySerial(script::OWN_CONTAINER), nullptr);
-    EXPECT_EQ(CObjectManager::GetObjBySerial(script::OTHER_CONTAINER), nullptr);
-    EXPECT_EQ(CObjectManager::GetObjBySerial(script::OFFERED_ITEM), nullptr);
-    ASSERT_NE(mobile(script::PARTNER), nullptr);
-    EXPECT_EQ(mobile(script::PARTNER)->tradeGump, nullptr);
+    EXPECT_EQ(CObjectManager::GetObjBySerial(tradescript::OWN_CONTAINER), nullptr);
+    EXPECT_EQ(CObjectManager::GetObjBySerial(tradescript::OTHER_CONTAINER), nullptr);
+    EXPECT_EQ(CObjectManager::GetObjBySerial(tradescript::OFFERED_ITEM), nullptr);
+    ASSERT_NE(mobile(tradescript::PARTNER), nullptr);
+    EXPECT_EQ(mobile(tradescript::PARTNER)->tradeGump, nullptr);
     EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(TradeWindow, WithoutItsOwnPaneARightClickClosesAtOnce)
 {
-    deliver(ts::TradeOpenMessage(script::PARTNER, 0x40000999, script::OTHER_CONTAINER, ""));
+    deliver(tradets::TradeOpenMessage(tradescript::PARTNER, 0x40000999, tradescript::OTHER_CONTAINER, ""));
     CTradeGump* w = window();
     ASSERT_NE(w, nullptr);
     w->OnRButtonUp(5, 5);
@@ -206,10 +206,10 @@ TEST_F(TradeWindow, WithoutItsOwnPaneARightClickClosesAtOnce)
 
 TEST_F(TradeWindow, AnIgnoredPartnerIsDeclinedOnceAndNoWindowOpens)
 {
-    WordLists::state().Ignored.push_back({script::IGNORED_NAME, script::IGNORED_PARTNER});
-    deliver(script::IgnoredOpenMessage());
+    WordLists::state().Ignored.push_back({tradescript::IGNORED_NAME, tradescript::IGNORED_PARTNER});
+    deliver(tradescript::IgnoredOpenMessage());
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(sent(), std::vector<Bytes>{script::ExpectedDecline()});
+    EXPECT_EQ(sent(), std::vector<Bytes>{tradescript::ExpectedDecline()});
 }
 
 TEST_F(TradeWindow, TheContainerGoingFirstLeavesTheWindowWithoutThatPane)
@@ -222,7 +222,7 @@ TEST_F(TradeWindow, TheContainerGoingFirstLeavesTheWindowWithoutThatPane)
     ASSERT_EQ(window(), w);
     EXPECT_EQ(w->OtherPane(), nullptr);
     EXPECT_NE(w->OwnPane(), nullptr);
-    deliver(script::CloseMessage());
+    deliver(tradescript::CloseMessage());
     CGumpManager::DeletePending();
     EXPECT_EQ(window(), nullptr);
 }

@@ -51,8 +51,7 @@ std::map<int, Image> BuildTradeWindowArt()
     art[57] = StripedBox(12, 4, 57);
     art[58] = StripedBox(10, 4, 58);
     art[59] = StripedBox(12, 4, 59);
-    // The scroll thumb, the plus and the minus button.
-    art[2088] = StripedBox(14, 16, 2088);
+    // The plus and the minus button (the scroll thumb is the framework's art).
     art[55] = StripedBox(16, 14, 55);
     art[56] = StripedBox(16, 14, 56);
     return art;
