@@ -15,6 +15,7 @@ public:
     bool worldEntered() override;
     void sendRequest(uint32_t serial) override;
     void propertiesArrived(uint32_t serial) override;
+    bool shopHolds(uint32_t serial) override;
 };
 
 // The world view's side of the property window: the last press and the buttons.

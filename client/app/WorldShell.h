@@ -13,6 +13,8 @@ public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
     void openSpellbook(CDynamicObj* book) override;
     void containerContentsChanged(CDynamicObj* container) override;
+    void closeShopWindows(uint32_t vendor) override;
+    void refreshShopWindows(uint32_t vendor) override;
     bool restoringDesktop() override;
     void desktopWindowOpened(uint32_t serial) override;
     void clearActiveAbility() override;

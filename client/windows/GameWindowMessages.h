@@ -17,4 +17,8 @@ public:
     void openHuePicker(uint32_t serial, uint16_t value, uint16_t graphic) override;
     void bookHeader(CDynamicObj* book, const BookHeader& header) override;
     void bookPage(CDynamicObj* book, uint16_t page, const std::vector<std::u16string>& lines) override;
+    void openTrade(CMobile* partner, uint32_t own, uint32_t other, const std::string& name) override;
+    void closeTrade(CContainerObj* container) override;
+    void tradeAcceptStates(CContainerObj* container, bool own, bool other) override;
+    void openSellList(CMobile* vendor, const std::vector<SellEntry>& entries) override;
 };

@@ -17,6 +17,7 @@
 #include "datakit/SkillWindowData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/SpellWindowArt.h"
+#include "datakit/TradeWindowArt.h"
 #include "datakit/WorldDemo.h"
 
 namespace datakit {
@@ -168,6 +169,7 @@ Installation BuildDemoInstallation()
         AddLanguageDemoData(inst);
         AddSkillWindowData(inst);
         AddSpellWindowArt(inst);
+        AddTradeWindowArt(inst);
         AddCreationDemoData(inst);
         AddPeripheryWindowArt(inst);
         AddMessengerDemoData(inst);
