@@ -37,11 +37,11 @@ Image StripedBox(int w, int h, int id)
 std::map<int, Image> BuildTradeWindowArt()
 {
     std::map<int, Image> art;
-    // The trade window: background, the container pane's art and the four accept-box looks.
+    // The trade window: background, the container pane's art and the accept box's one look that
+    // no other window has; the check box looks 2151, 2153 and 2154 are the options window's.
     art[2150] = StripedBox(310, 200, 2150);
     art[82] = StripedBox(110, 62, 82);
-    for (int id = 2151; id <= 2154; ++id)
-        art[id] = StripedBox(16, 16, id);
+    art[2152] = StripedBox(16, 16, 2152);
     // The vendor window (buy, sell) and the bill (buy, sell).
     art[2160] = StripedBox(260, 250, 2160);
     art[2162] = StripedBox(260, 250, 2162);
