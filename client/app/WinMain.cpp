@@ -67,6 +67,7 @@
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
 #include "world/MapManager.h"
+#include "world/Multi.h"
 #include "world/ObjectManager.h"
 #include "world/PathFind.h"
 #include "world/RegionManager.h"
@@ -210,6 +211,7 @@ void StartModules(const platform::InstallInfo& install)
 
     PathManager::startup();
     ExitHandlers::Register("PathManager::shutdown", [] { PathManager::shutdown(); });
+    MzavaVunager::startup();
 
     MobileMarkList::Init();
 

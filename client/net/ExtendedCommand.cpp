@@ -12,6 +12,7 @@
 #include "net/WorldHandlers.h"
 #include "world/FeatureFlags.h"
 #include "world/MapManager.h"
+#include "world/MultiCache.h"
 
 #include <algorithm>
 #include <cstring>
@@ -196,8 +197,12 @@ void HouseRevision(PacketReader& r)
     uint32_t house = 0, revision = 0;
     if (!r.GetLong(house) || !r.GetLong(revision))
         return;
-    if (WorldMessages::Services().houseDesignCurrent(house, revision))
+    // A cached design of this revision is put up at once; any other is dropped and asked for.
+    if (MultiCacheEntry* entry = MultiCache::Find(house); entry && entry->revision == revision) {
+        MultiCache::Apply(house);
         return;
+    }
+    MultiCache::Evict(house);
     PacketBuffer buffer(16);
     BuildHouseDesignRequest(buffer, house);
     SendPacket(buffer);

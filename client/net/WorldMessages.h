@@ -87,8 +87,6 @@ public:
                                    const std::vector<ItemPropertyEntry>&, bool /*brackets*/)
     {
     }
-    // The house design cache: true when it holds this revision of the house (and rebuilt it).
-    virtual bool houseDesignCurrent(uint32_t /*house*/, uint32_t /*revision*/) { return false; }
     virtual void houseDesign(uint32_t /*house*/, int /*action*/, int /*graphic*/, int /*x*/, int /*y*/,
                              int /*z*/)
     {

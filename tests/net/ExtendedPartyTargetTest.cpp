@@ -143,10 +143,9 @@ TEST_F(WorldMessageTest, WindowsStatesAndHouses)
     Deliver(Ext(0x19, F().u8(2).u32(NPC).u8(0).u8(0x34)));
     Deliver(Ext(0x14, F().u32(NPC).u8(0)));
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"close:8:512", "locks:210", "ext:20:10:5"}));
+    // A house the cache does not know is asked for.
     Deliver(Ext(0x1D, F().u32(0x40000009).u32(3)));
-    rec.houseCurrent = true;
-    Deliver(Ext(0x1D, F().u32(0x40000009).u32(4)));
-    EXPECT_EQ(Sent(), std::vector<Bytes>{Ext(0x1E, F().u32(0x40000009))}) << "a current design sends nothing";
+    EXPECT_EQ(Sent(), std::vector<Bytes>{Ext(0x1E, F().u32(0x40000009))});
 }
 
 TEST_F(WorldMessageTest, ItemPropertyLabelsStopAtTheirEnd)

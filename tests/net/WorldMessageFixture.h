@@ -64,7 +64,6 @@ struct Recorder : WorldMessageServices {
     bool statusWindow = false;
     bool incomingNames = false;
     bool report = false;
-    bool houseCurrent = false;
 
     void add(const std::string& s) { calls.push_back(s); }
     bool Has(const std::string& s) const
@@ -128,7 +127,6 @@ struct Recorder : WorldMessageServices {
         add("props:" + std::to_string(header) + ":" + std::to_string(entries.size()) +
             (brackets ? "" : ":nobrackets"));
     }
-    bool houseDesignCurrent(uint32_t, uint32_t) override { return houseCurrent; }
     void systemMessage(int, int, const char* text) override { add(std::string("sys:") + text); }
     void label(CObj*, const char* text, int, int) override { add(std::string("label:") + text); }
     void beginTargeting() override { add("target"); }

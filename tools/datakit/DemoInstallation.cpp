@@ -9,6 +9,7 @@
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/MultiDemo.h"
 #include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SkillWindowData.h"
@@ -160,6 +161,7 @@ Installation BuildDemoInstallation()
         AddGameWindowGumpArt(inst);
         AddWorldDemoData(inst);
         AddMobileDemoData(inst);
+        AddMultiDemoData(inst);
         AddCursorArt(inst);
         AddSoundDemoData(inst);
         AddLanguageDemoData(inst);
