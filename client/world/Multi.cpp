@@ -2,6 +2,7 @@
 
 #include "core/VTReport.h"
 #include "datafiles/CDHDCache.h"
+#include "world/HouseDesignGrid.h"
 #include "world/Obj.h"
 #include "world/ObjectPools.h"
 
@@ -101,6 +102,14 @@ void MultiComponentList::PlaceAll(int x, int y, int z)
                              static_cast<int16_t>(z + entry.z));
     }
     placed = 1;
+}
+
+void MultiComponentList::AddToGrid(HouseDesignGrid& grid) const
+{
+    grid.ClearGraphics();
+    for (const MultiComponentEntry& entry : entries)
+        if (entry.object)
+            grid.Add(entry.x, entry.y, entry.z, entry.object->graphic);
 }
 
 MultiComponentEntry& MultiComponentList::Append(CObj* object, int x, int y, int z)

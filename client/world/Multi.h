@@ -38,6 +38,8 @@ struct MultiComponentRecord {
     bool operator==(const MultiComponentRecord&) const = default;
 };
 
+class HouseDesignGrid;
+
 struct MultiComponentEntry {
     CObj* object = nullptr; // owned
     int16_t x = 0;
@@ -62,6 +64,8 @@ public:
     MultiComponentEntry* Find(int x, int y, int z, int graphic);
     // Puts every component at position + offset (16-bit arithmetic), then placed = 1.
     void PlaceAll(int x, int y, int z);
+    // Clears the grid and enters every component by its offsets and graphic.
+    void AddToGrid(HouseDesignGrid& grid) const;
     // A multi with components is never released by a draw-list purge.
     bool CanRelease() const { return false; }
     // The world clear releases component objects itself; the list must then only free entries.
