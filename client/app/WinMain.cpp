@@ -4,6 +4,7 @@
 #include "app/AppFrontEnd.h"
 #include "app/AppGameWindows.h"
 #include "app/AppGumpShell.h"
+#include "app/AppHouses.h"
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
 #include "app/AppPlatform.h"
@@ -180,6 +181,7 @@ void StartModules(const platform::InstallInfo& install)
     CPaperdollGump::SetServices(&TheAppPaperdollServices());
     ExitHandlers::Register("paperdoll services", [] { CPaperdollGump::SetServices(nullptr); });
     worldinput::SetServices(&TheAppWorldInput());
+    InstallHouseServices();
     CObjectManager::SetServices(&TheAppObjectServices());
     ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });

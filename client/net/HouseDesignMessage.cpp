@@ -1,10 +1,10 @@
 #include "net/HouseDesignMessage.h"
 
-#include "core/ServiceSlot.h"
 #include "core/VTReport.h"
 #include "net/PacketBuffer.h"
 #include "net/TypedCommand.h"
 #include "net/WorldHandlerUtil.h"
+#include "world/HouseDesigner.h"
 #include "world/MultiCache.h"
 #include "world/Obj.h"
 #include "world/ObjectManager.h"
@@ -12,34 +12,6 @@
 #include <algorithm>
 #include <memory>
 #include <zlib.h>
-
-namespace HouseDesignMessage {
-
-namespace {
-
-struct State {
-    ServiceSlot<HouseDesignMessageServices> services;
-};
-
-State& state()
-{
-    static State s;
-    return s;
-}
-
-} // namespace
-
-void SetServices(HouseDesignMessageServices* services)
-{
-    state().services.install(services);
-}
-
-HouseDesignMessageServices& Services()
-{
-    return state().services.get();
-}
-
-} // namespace HouseDesignMessage
 
 namespace {
 
@@ -248,7 +220,7 @@ void HandleHouseDesign(PacketReader& r)
         MultiCache::Evict(serial);
     MultiCache::Add(std::move(entry), true);
     MultiCache::Apply(serial);
-    HouseDesignMessage::Services().designArrived(serial);
+    HouseDesigner::Get().DesignArrived(serial);
     if (reply) {
         CPlayerMobile* player = worldmsg::Player();
         PacketBuffer buffer(16);

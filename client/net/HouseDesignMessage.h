@@ -29,15 +29,3 @@ bool DecodeHouseDesign(int encoding, const uint8_t* data, size_t length, const H
 HouseFootprint MultiFootprint(int multiId);
 
 void HandleHouseDesign(PacketReader& message); // 0xD8
-
-// The house design tool hears of a new design of the house it is designing.
-class HouseDesignMessageServices {
-public:
-    virtual ~HouseDesignMessageServices() = default;
-    virtual void designArrived(uint32_t /*serial*/) {}
-};
-
-namespace HouseDesignMessage {
-void SetServices(HouseDesignMessageServices* services);
-HouseDesignMessageServices& Services();
-} // namespace HouseDesignMessage

@@ -4,6 +4,7 @@
 #include "WorldMessageFixture.h"
 
 #include "net/MessageBuilders.h"
+#include "world/PlacementPreview.h"
 
 namespace extended_party_test {
 
@@ -239,8 +240,11 @@ TEST_F(WorldMessageTest, TargetRequestsRepliesAndTheLastTarget)
     EXPECT_EQ(Sent(),
               std::vector<Bytes>{
                   Msg(0x6C).u8(0).u32(0x4444).u8(1).u32(0).u16(0xFFFF).u16(0xFFFF).u16(0).u16(0).Fixed()});
+    EXPECT_FALSE(PlacementPreview::IsActive()) << "the cancel ends the preview";
     Deliver(Msg(0xB4).u8(0).u32(0x5555).u16(0).u16(0).u16(0).u16(0).Var());
-    EXPECT_TRUE(rec.Has("objects:0"));
+    EXPECT_TRUE(PlacementPreview::IsActive()) << "an empty list is still a preview";
+    SendTargetCancel();
+    EXPECT_FALSE(PlacementPreview::IsActive());
 }
 
 TEST_F(WorldMessageTest, ANameAnswerFillsOnlyAnAskedQuery)

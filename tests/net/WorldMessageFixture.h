@@ -131,11 +131,6 @@ struct Recorder : WorldMessageServices {
     void label(CObj*, const char* text, int, int) override { add(std::string("label:") + text); }
     void beginTargeting() override { add("target"); }
     void endTargeting() override { add("endTarget"); }
-    void showPlacementPreview(int multi, int, int, int) override { add("multi:" + std::to_string(multi)); }
-    void showObjectListPreview(const std::vector<int32_t>& records, int, int, int) override
-    {
-        add("objects:" + std::to_string(records.size() / 5));
-    }
     void nameAnswer(const std::string& name) override { add("name:" + name); }
     void closeTransientGumps() override { add("closeTransient"); }
     void closeModalMessage() override { add("closeModal"); }
