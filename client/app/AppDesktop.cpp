@@ -13,6 +13,8 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
+#include "messenger/ChatGump.h"
+#include "net/PacketBuffer.h"
 #include "platform/InstallInfo.h"
 #include "platform/Window.h"
 #include "render/GraphicManager.h"
@@ -139,7 +141,12 @@ void AppDesktopServices::gameWindowRecord(DesktopRecord& record)
 
 void AppDesktopServices::openChat()
 {
-    VTReport::message("CGumpManager::LoadDesktop: the chat window waits for the messenger.\n");
+    // Opening the chat is the server's decision: the client asks with an empty name.
+    if (ChatGump::Current())
+        return;
+    PacketBuffer request;
+    BuildOpenChatRequest(request, u"");
+    SendPacket(request);
 }
 
 void AppDesktopServices::setItemPropsPosition(int x, int y)

@@ -3,6 +3,7 @@
 #include "app/CApp.h"
 #include "core/PointerRegistry.h"
 #include "gumps/GumpManager.h"
+#include "messenger/ChatGump.h"
 #include "net/WorldMessages.h"
 #include "render/ArtLookup.h"
 #include "windows/ContainerGump.h"
@@ -34,6 +35,16 @@ CContainerGump* OpenWindowOf(CContainerObj* container)
 }
 
 } // namespace
+
+bool AppPaperdollServices::raiseChatWindow()
+{
+    ChatGump* chat = ChatGump::Current();
+    if (!chat)
+        return false;
+    chat->BringToFront(false);
+    chat->ClampToScreen();
+    return true;
+}
 
 void AppPaperdollServices::toggleWarMode()
 {

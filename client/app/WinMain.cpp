@@ -49,6 +49,7 @@
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
+#include "messenger/ChatGump.h"
 #include "messenger/ContextHelpManager.h"
 #include "messenger/GMSSock.h"
 #include "net/ConnectionManager.h"
@@ -230,6 +231,7 @@ void StartModules(const platform::InstallInfo& install)
 
     ContextHelpManager::startup();
     CreateMessengerSocket();
+    RegisterChatHandlers();
 }
 
 } // namespace

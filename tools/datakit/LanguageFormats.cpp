@@ -269,7 +269,6 @@ void AddLanguageDemoData(Installation& inst)
     SectionDescription chat;
     chat.name = "chat";
     chat.texts = ChatSectionTexts();
-    chat.keys = {{0, {10, 11}}, {1, {20}}, {2, {30, 10}}};
     inst.addFile("language/chat.enu", SectionFile(chat));
 }
 

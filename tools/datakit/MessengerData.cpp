@@ -1,5 +1,10 @@
 #include "datakit/MessengerData.h"
 
+#include "datakit/ArtEncoders.h"
+#include "datakit/GumpArtData.h"
+
+#include <map>
+
 namespace datakit {
 
 std::string HelpIndexText()
@@ -95,10 +100,33 @@ std::vector<std::u16string> ChatSectionTexts()
     return texts;
 }
 
+namespace {
+
+// The chat windows' buttons and the minimised chat window's pictures (with and without the mark of
+// a message that came while minimised).
+std::map<int, Image> BuildChatArt()
+{
+    std::map<int, Image> art;
+    art[2703] = BevelImage(12, 12, KitColour(16, 16, 20));
+    art[2708] = BevelImage(16, 16, KitColour(26, 6, 6));
+    art[2709] = BevelImage(16, 16, KitColour(18, 4, 4), true);
+    art[2714] = BevelImage(16, 16, KitColour(6, 24, 6));
+    art[2715] = BevelImage(16, 16, KitColour(4, 16, 4), true);
+    art[2642] = BevelImage(40, 30, KitColour(8, 12, 22));
+    art[2643] = BevelImage(40, 30, KitColour(26, 20, 4));
+    return art;
+}
+
+} // namespace
+
 void AddMessengerDemoData(Installation& inst)
 {
     const std::string index = HelpIndexText();
     inst.addFile("helpindx.dat", Bytes(index.begin(), index.end()));
+    for (const auto& [id, image] : BuildChatArt()) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
 }
 
 } // namespace datakit
