@@ -5,6 +5,7 @@
 #include "gumps/GumpManager.h"
 #include "net/WorldMessages.h"
 #include "render/ArtLookup.h"
+#include "windows/BulletinBoard.h"
 #include "windows/ContainerGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
@@ -65,6 +66,8 @@ namespace GameWindowHooks {
 
 void ContainerChanged(CContainerObj* container, CDynamicObj* item)
 {
+    if (BoardWindows::ContainerChanged(container, item))
+        return;
     CContainerGump* window = OpenWindowOf(container);
     if (!window)
         return;

@@ -1,5 +1,7 @@
 #include "net/WorldMessages.h"
 
+#include "net/BoardMessages.h"
+
 #include "net/EventMessages.h"
 #include "net/PacketManager.h"
 #include "net/WindowMessages.h"
@@ -116,4 +118,5 @@ void RegisterWorldHandlers()
         PacketManager::SetHandler(h.id, h.handler);
     RegisterEventHandlers();
     RegisterWindowHandlers();
+    RegisterBoardHandlers();
 }

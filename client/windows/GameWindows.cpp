@@ -6,6 +6,7 @@
 #include "gumps/GumpShell.h"
 #include "render/ArtLookup.h"
 #include "windows/AbilityBookGump.h"
+#include "windows/BulletinBoard.h"
 #include "windows/ContainerGump.h"
 #include "windows/MenuBarGump.h"
 #include "windows/StackGump.h"
@@ -85,12 +86,14 @@ void Install()
 {
     gamewindows::SetFactory(&state().factory);
     WindowMessages::SetServices(&state().messages);
+    BoardMessages::SetServices(&BoardWindows::state().messages);
 }
 
 void Uninstall()
 {
     gamewindows::SetFactory(nullptr);
     WindowMessages::SetServices(nullptr);
+    BoardMessages::SetServices(nullptr);
 }
 
 } // namespace GameWindows
