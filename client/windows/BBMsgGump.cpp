@@ -11,6 +11,7 @@
 #include "render/FontManager.h"
 #include "render/UnicodeFont.h"
 #include "windows/BulletinBoard.h"
+#include "windows/EditKeys.h"
 #include "windows/GameWindowUtil.h"
 #include "windows/ResizeGump.h"
 #include "world/ContainerObj.h"
@@ -20,16 +21,7 @@
 
 namespace bbmsg_detail {
 
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_PAGE_UP = GUMP_KEY_VIRTUAL_BASE + 0x21;
-constexpr int KEY_PAGE_DOWN = GUMP_KEY_VIRTUAL_BASE + 0x22;
-constexpr int KEY_END = GUMP_KEY_VIRTUAL_BASE + 0x23;
-constexpr int KEY_HOME = GUMP_KEY_VIRTUAL_BASE + 0x24;
-constexpr int KEY_LEFT = GUMP_KEY_VIRTUAL_BASE + 0x25;
-constexpr int KEY_UP = GUMP_KEY_VIRTUAL_BASE + 0x26;
-constexpr int KEY_RIGHT = GUMP_KEY_VIRTUAL_BASE + 0x27;
-constexpr int KEY_DOWN = GUMP_KEY_VIRTUAL_BASE + 0x28;
+using namespace editkeys;
 
 class MsgFont {
 public:
