@@ -16,6 +16,7 @@
 #include "render/GraphicManager.h"
 #include "windows/CourseGump.h"
 #include "windows/PointerGump.h"
+#include "windows/SignGump.h"
 #include "windows/WeatherManager.h"
 #include "windows/TargetGump.h"
 #include "world/ContainerObj.h"
@@ -150,8 +151,7 @@ void AppEventServices::openPaperdoll(CMobile* mobile, const std::string& title, 
 
 void AppEventServices::openSign(uint32_t serial, int art, const std::string&, const std::string& second)
 {
-    VTReport::message("World: the sign window %d of 0x%08X (\"%s\") waits for the game windows.\n", art,
-                      serial, second.c_str());
+    CSignGump::Open(serial, art, second);
 }
 
 void AppEventServices::openBrowser(const std::string& address)

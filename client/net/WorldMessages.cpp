@@ -1,6 +1,7 @@
 #include "net/WorldMessages.h"
 
 #include "net/BoardMessages.h"
+#include "net/StaffMessages.h"
 
 #include "net/EventMessages.h"
 #include "net/PacketManager.h"
@@ -119,4 +120,5 @@ void RegisterWorldHandlers()
     RegisterEventHandlers();
     RegisterWindowHandlers();
     RegisterBoardHandlers();
+    RegisterStaffHandlers();
 }

@@ -14,6 +14,7 @@
 #include "windows/EditKeys.h"
 #include "windows/GameWindowUtil.h"
 #include "windows/ResizeGump.h"
+#include "windows/UnicodeFontScope.h"
 #include "world/ContainerObj.h"
 
 #include <algorithm>
@@ -23,17 +24,6 @@ namespace bbmsg_detail {
 
 using namespace editkeys;
 
-class MsgFont {
-public:
-    MsgFont() : m_saved(render::UnicodeGetFont()) { render::UnicodeSetFont(CBBMsgGump::FONT); }
-    ~MsgFont() { render::UnicodeSetFont(m_saved); }
-    MsgFont(const MsgFont&) = delete;
-    MsgFont& operator=(const MsgFont&) = delete;
-
-private:
-    int m_saved;
-};
-
 int ArtHeight(int art)
 {
     return render::GumpArt::GetHeight(art);
@@ -41,7 +31,7 @@ int ArtHeight(int art)
 
 int Width(const std::u16string& text)
 {
-    MsgFont font;
+    UnicodeFontScope font(CBBMsgGump::FONT);
     return render::UnicodeStringWidth(text.c_str());
 }
 
@@ -164,7 +154,7 @@ void CBBMsgGump::MakeChildren()
     if (compose) {
         int w = 0, h = 0, third = 0;
         render::FontManager::CalcInfo(MEASURE_FONT, "Aq", &w, &h, &third);
-        bbmsg_detail::MsgFont font;
+        UnicodeFontScope font(CBBMsgGump::FONT);
         const int labelWidth = render::UnicodeStringWidth(u"Subject:");
         subjectField = new CUnicodeInputControlGump(TEXT_LEFT + labelWidth + 4, third + 76, 0,
                                                     TEXT_RIGHT - (TEXT_LEFT + labelWidth + 4), 20, 0,
@@ -184,7 +174,7 @@ void CBBMsgGump::Layout()
     int w = 0, h = 0, b = 0;
     render::FontManager::CalcInfo(MEASURE_FONT, "Aq", &w, &h, &b);
     const render::Rect clip{0, 0, width, height};
-    bbmsg_detail::MsgFont font;
+    UnicodeFontScope font(CBBMsgGump::FONT);
     const struct {
         const char16_t* label;
         const std::u16string* value;
@@ -250,7 +240,7 @@ void CBBMsgGump::RedrawText()
         frame.pixels = background.pixels;
     const int spacing = LineSpacing();
     const render::Rect clip{TEXT_LEFT, TEXT_TOP, TEXT_RIGHT + 1, TextBottom()};
-    bbmsg_detail::MsgFont font;
+    UnicodeFontScope font(CBBMsgGump::FONT);
     int lineY = TEXT_TOP;
     for (size_t i = size_t(std::max(firstLine, 0)); i < body.size() && lineY + spacing <= TextBottom(); ++i) {
         render::UnicodeDrawStringEllips(frame.pixels.data(), frame.width, body[i].c_str(), TEXT_LEFT, lineY,

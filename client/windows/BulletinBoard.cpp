@@ -11,6 +11,7 @@
 #include "render/UnicodeFont.h"
 #include "windows/BBMsgGump.h"
 #include "windows/GameWindowUtil.h"
+#include "windows/UnicodeFontScope.h"
 #include "world/ContainerObj.h"
 
 #include <algorithm>
@@ -18,18 +19,6 @@
 namespace bulletinboard_detail {
 
 constexpr int DRAG_DISTANCE = 4;
-
-// Draws in Unicode font 1 and puts the previous font back.
-class BoardFont {
-public:
-    BoardFont() : m_saved(render::UnicodeGetFont()) { render::UnicodeSetFont(CBBGump::TITLE_FONT); }
-    ~BoardFont() { render::UnicodeSetFont(m_saved); }
-    BoardFont(const BoardFont&) = delete;
-    BoardFont& operator=(const BoardFont&) = delete;
-
-private:
-    int m_saved;
-};
 
 CBBGump* BoardOf(CGump* g)
 {
@@ -125,7 +114,7 @@ void CBBGump::Redraw()
     render::Bitmap16& frame = *frames[0].bitmap;
     ClearBitmap(frame);
     ArtToBitmap(BACKGROUND_ART, 0, 0, frame);
-    bulletinboard_detail::BoardFont font;
+    UnicodeFontScope font(CBBGump::TITLE_FONT);
     int w = 0, h = 0, third = 0;
     render::UnicodeCalcInfo(title.c_str(), &w, &h, &third);
     render::UnicodeDrawString(frame.pixels.data(), frame.width, title.c_str(), 240 - w / 2, 47 - h / 2,
@@ -387,7 +376,7 @@ void CBBLineGump::Redraw()
     ArtToBitmap(BACKGROUND_ART, 18, 0, frame);
     if (thread != NO_REPLIES)
         ArtToBitmap(thread == COLLAPSED ? COLLAPSED_ART : EXPANDED_ART, 0, 0, frame);
-    bulletinboard_detail::BoardFont font;
+    UnicodeFontScope font(CBBGump::TITLE_FONT);
     int w = 0, h = 0, third = 0;
     render::UnicodeCalcInfo(text.c_str(), &w, &h, &third);
     const int textX = 24 + render::GumpArt::GetWidth(BOX_SIZE_ART);

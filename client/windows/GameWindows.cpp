@@ -7,6 +7,7 @@
 #include "render/ArtLookup.h"
 #include "windows/AbilityBookGump.h"
 #include "windows/BulletinBoard.h"
+#include "windows/StaffQueue.h"
 #include "windows/ContainerGump.h"
 #include "windows/MenuBarGump.h"
 #include "windows/StackGump.h"
@@ -87,6 +88,7 @@ void Install()
     gamewindows::SetFactory(&state().factory);
     WindowMessages::SetServices(&state().messages);
     BoardMessages::SetServices(&BoardWindows::state().messages);
+    StaffMessages::SetServices(&StaffQueue::state().messages);
 }
 
 void Uninstall()
@@ -94,6 +96,7 @@ void Uninstall()
     gamewindows::SetFactory(nullptr);
     WindowMessages::SetServices(nullptr);
     BoardMessages::SetServices(nullptr);
+    StaffMessages::SetServices(nullptr);
 }
 
 } // namespace GameWindows

@@ -74,6 +74,34 @@ std::vector<uint8_t> BoardBodyMessage(uint32_t board, uint32_t message, const st
     return VariableMessage(0x71, p);
 }
 
+std::vector<uint8_t> PageCallMessage(const PageCallFixture& c)
+{
+    std::vector<uint8_t> p;
+    AppendBe32(p, 0);
+    AppendBe32(p, c.callId);
+    AppendBe32(p, c.customerNumber);
+    AppendBe32(p, c.customerNumber2);
+    AppendBe32(p, c.customerSerial);
+    p.push_back(static_cast<uint8_t>(c.name.size()));
+    p.insert(p.end(), c.name.begin(), c.name.end());
+    AppendBe16(p, 0);
+    p.push_back(static_cast<uint8_t>(c.shard.size()));
+    p.insert(p.end(), c.shard.begin(), c.shard.end());
+    for (uint32_t v : {c.callTime})
+        AppendBe32(p, v);
+    AppendBe16(p, c.facet);
+    for (uint32_t v : {c.x, c.y, static_cast<uint32_t>(c.z), c.volume, c.rank, 0u, c.type})
+        AppendBe32(p, v);
+    p.push_back(c.sameShard ? 1 : 0);
+    AppendText(p, c.tag, 3);
+    AppendBe16(p, static_cast<uint16_t>(c.text.size()));
+    for (char16_t unit : c.text) {
+        p.push_back(static_cast<uint8_t>(unit));
+        p.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    return VariableMessage(0xC3, p);
+}
+
 std::vector<uint8_t> BoardItemMessage(uint32_t message, uint32_t board)
 {
     std::vector<uint8_t> m{0x25};

@@ -20,6 +20,22 @@ std::vector<uint8_t> BoardSummaryMessage(uint32_t board, uint32_t message, uint3
 std::vector<uint8_t> BoardBodyMessage(uint32_t board, uint32_t message, const std::string& poster,
                                       const std::string& subject, const std::string& time,
                                       const std::vector<std::string>& lines);
+// 0xC3: a help call for the staff's queue (callId 0xFFFFFFFF for none).
+struct PageCallFixture {
+    uint32_t callId = 0xFFFFFFFF;
+    uint32_t customerNumber = 0, customerNumber2 = 0, customerSerial = 0xFFFFFFFF;
+    std::string name, shard;
+    uint32_t callTime = 0;
+    uint16_t facet = 0;
+    uint32_t x = 0, y = 0;
+    int32_t z = 0;
+    uint32_t volume = 0, rank = 0, type = 0;
+    bool sameShard = true;
+    std::string tag;
+    std::u16string text;
+};
+std::vector<uint8_t> PageCallMessage(const PageCallFixture& call);
+
 // 0x25: a message item put on a board.
 std::vector<uint8_t> BoardItemMessage(uint32_t message, uint32_t board);
 
