@@ -8,6 +8,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
