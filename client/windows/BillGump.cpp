@@ -14,6 +14,7 @@
 #include "windows/FightingGump.h"
 #include "windows/GameWindowUtil.h"
 #include "windows/NewItemPropGump.h"
+#include "world/Obj.h"
 
 #include <algorithm>
 #include <cstdlib>
