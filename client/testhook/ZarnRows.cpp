@@ -136,7 +136,7 @@ bool SharedField(Call& c, Reply& r, int GumpElement::*elementField, int macroFie
     return false;
 }
 
-const ZarnRowSpec ROWS[ZARN_STUB_ROWS] = {
+const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
     // 0-20: global state and plain operations.
     {false, ON_NONE, {}, R::Handle,
      [](Call&, Reply& r) {
@@ -581,8 +581,8 @@ const ZarnRowSpec ROWS[ZARN_STUB_ROWS] = {
 
 } // namespace
 
-const ZarnRowSpec& ZarnRowSpecAt(size_t position)
+const ZarnRowDef& ZarnRowSpecAt(size_t position)
 {
-    static const ZarnRowSpec none{};
+    static const ZarnRowDef none{};
     return position < ZARN_STUB_ROWS ? ROWS[position] : none;
 }

@@ -84,7 +84,7 @@ struct ZarnReply {
     uint32_t handle = 0;
 };
 
-struct ZarnRowSpec {
+struct ZarnRowDef {
     bool call; // a call (its result's size goes first under form 2) rather than an attribute
     uint32_t on;
     std::vector<ZarnArg> args;
@@ -93,5 +93,5 @@ struct ZarnRowSpec {
     bool (*perform)(ZarnCall& call, ZarnReply& reply);
 };
 
-// The spec of a position (0 to 156); rows that share a handler share one spec.
-const ZarnRowSpec& ZarnRowSpecAt(size_t position);
+// The definition of a position (0 to 156); rows that share a handler share one definition.
+const ZarnRowDef& ZarnRowSpecAt(size_t position);

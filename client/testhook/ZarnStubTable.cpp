@@ -389,28 +389,28 @@ void PutPadded(XdrBuffer& buffer, const std::vector<uint8_t>& bytes)
         buffer.Append(zeros, uint32_t(4 - bytes.size() % 4));
 }
 
-void PutResult(XdrBuffer& buffer, const ZarnRowSpec& spec, int32_t form, int32_t count,
+void PutResult(XdrBuffer& buffer, const ZarnRowDef& rowDef, int32_t form, int32_t count,
                const ZarnReply& reply)
 {
     std::vector<uint8_t> addressed;
     if (form == 0) {
-        buffer.PutInt(AsInteger(spec.result, reply));
+        buffer.PutInt(AsInteger(rowDef.result, reply));
     } else if (form == 1) {
-        if (!AddressedBytes(spec.result, reply, addressed)) {
+        if (!AddressedBytes(rowDef.result, reply, addressed)) {
             buffer.PutString(nullptr);
             return;
         }
         buffer.PutString(reinterpret_cast<const char*>(addressed.data()));
     } else if (form == 2 && count == 0) {
-        const std::vector<uint8_t> bytes = OwnBytes(spec.result, reply);
-        if (spec.call)
+        const std::vector<uint8_t> bytes = OwnBytes(rowDef.result, reply);
+        if (rowDef.call)
             buffer.PutInt(int32_t(bytes.size()));
         PutPadded(buffer, bytes);
     } else if (form == 2) {
-        AddressedBytes(spec.result, reply, addressed);
+        AddressedBytes(rowDef.result, reply, addressed);
         // Never past the text or the buffer.
         const uint32_t n = uint32_t(std::min<size_t>(size_t(count), addressed.size()));
-        if (spec.call)
+        if (rowDef.call)
             buffer.PutInt(int32_t(n));
         buffer.PutOpaque(addressed.data(), n);
     }
@@ -418,9 +418,9 @@ void PutResult(XdrBuffer& buffer, const ZarnRowSpec& spec, int32_t form, int32_t
 
 void Run(size_t position, XdrBuffer& buffer)
 {
-    const ZarnRowSpec& spec = ZarnRowSpecAt(size_t(HandlerPosition(position)));
+    const ZarnRowDef& rowDef = ZarnRowSpecAt(size_t(HandlerPosition(position)));
     buffer.ClearFailed();
-    if (!spec.perform) {
+    if (!rowDef.perform) {
         Refuse(buffer);
         return;
     }
@@ -431,27 +431,27 @@ void Run(size_t position, XdrBuffer& buffer)
     buffer.GetInt(word);
     ZarnCall call;
     call.objectWord = uint32_t(word);
-    bool ok = !buffer.Failed() && count >= 0 && spec.args.size() <= std::size(call.args);
-    for (size_t i = 0; ok && i < spec.args.size(); ++i)
-        ok = Decode(buffer, spec.args[i], call.args[i]);
+    bool ok = !buffer.Failed() && count >= 0 && rowDef.args.size() <= std::size(call.args);
+    for (size_t i = 0; ok && i < rowDef.args.size(); ++i)
+        ok = Decode(buffer, rowDef.args[i], call.args[i]);
     // Everything is read before anything is checked; a request longer than its arguments is as
     // malformed as a shorter one.
-    ok = ok && buffer.Size() == 0 && ResolveTarget(spec.on, call);
-    for (size_t i = 0; ok && i < spec.args.size(); ++i)
-        ok = ResolveArgument(spec.args[i], call.args[i]);
-    const bool addressed = spec.result == ZarnResult::Text || spec.result == ZarnResult::Buffer;
-    if (ok && spec.result != ZarnResult::None && !addressed && (form == 1 || (form == 2 && count != 0)))
+    ok = ok && buffer.Size() == 0 && ResolveTarget(rowDef.on, call);
+    for (size_t i = 0; ok && i < rowDef.args.size(); ++i)
+        ok = ResolveArgument(rowDef.args[i], call.args[i]);
+    const bool addressed = rowDef.result == ZarnResult::Text || rowDef.result == ZarnResult::Buffer;
+    if (ok && rowDef.result != ZarnResult::None && !addressed && (form == 1 || (form == 2 && count != 0)))
         ok = false;
     ZarnReply reply;
-    if (!ok || !spec.perform(call, reply)) {
+    if (!ok || !rowDef.perform(call, reply)) {
         Refuse(buffer);
         return;
     }
     buffer.PutInt(1).PutInt(1).PutInt(0);
-    if (spec.result == ZarnResult::None)
+    if (rowDef.result == ZarnResult::None)
         return;
     buffer.PutInt(form);
-    PutResult(buffer, spec, form, count, reply);
+    PutResult(buffer, rowDef, form, count, reply);
 }
 
 template <size_t P> void Handler(XdrBuffer& buffer)

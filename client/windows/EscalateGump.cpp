@@ -51,11 +51,11 @@ CEscalateGump::CEscalateGump(CGump* page) : CGump(170, 90, nullptr, nullptr, 2, 
     const struct {
         int x, art, hover, id;
     } buttons[] = {{65, OK_ART, OK_HOVER_ART, OK_ID}, {190, CANCEL_ART, CANCEL_HOVER_ART, CANCEL_ID}};
-    for (const auto& spec : buttons) {
+    for (const auto& look : buttons) {
         auto* button =
-            new CButtonGump(spec.x, 240, 0, CButtonGump::PUSH, 0, CallOnButton, spec.art, spec.art + 1, 0);
-        button->hoverArt = spec.hover;
-        button->buttonId = spec.id;
+            new CButtonGump(look.x, 240, 0, CButtonGump::PUSH, 0, CallOnButton, look.art, look.art + 1, 0);
+        button->hoverArt = look.hover;
+        button->buttonId = look.id;
         button->storeId = true;
         CGumpManager::AddGump(button, this);
     }
