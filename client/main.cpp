@@ -1,4 +1,5 @@
 // Wires the platform backend and starts the client.
+#include "app/ShellReportServices.h"
 #include "app/WinMain.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
@@ -63,6 +64,10 @@ int main()
     }
     const char* backendName = "";
     std::unique_ptr<platform::Backend> backend = CreateBackend(env, &backendName);
+    // Reports after WinMain returns (from the shutdowns below) still reach the user; the
+    // services are taken down again before the backend they use.
+    ShellReportServices reportServices(backend->shell());
+    ScopedReportServices installReportServices(reportServices);
     // A fatal report or a refusal ends the process through exit(): the registered shutdowns
     // still run, newest first.
     std::atexit(RunExitHandlers);

@@ -18,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
+#include "app/ShellReportServices.h"
 #include "app/WorldShell.h"
 #include "audio/MoviePlayback.h"
 #include "audio/Mp3FileSource.h"
@@ -259,10 +260,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     VTReport::setLogDirectory(settings.userFolder);
     // A refused start logs beside the running clients, never over their logs.
     VTReport::setInstanceIndex(gotSlot ? owned.instance.index() : platform::InstanceLock::SLOT_COUNT);
-    VTReport::setMessageBoxFunction(
-        [&shell](const std::string& text, const std::string& caption) { shell.messageBox(text, caption); });
-    if (settings.performExit)
-        VTReport::setExitFunction([&shell](int code) { shell.exitProcess(code); });
+    // Without performed exits a fatal report goes on to whatever the caller had installed.
+    ShellReportServices reportServices(shell, settings.performExit ? nullptr : &VTReport::Services());
+    ScopedReportServices installReportServices(reportServices);
     VTReport::start();
     ExitHandlers::Register("VTReport::stop", [] { VTReport::stop(); });
     VTReport::message("reached winmain!\n");

@@ -1,6 +1,7 @@
 #include "core/VTReport.h"
 
 #include "core/MonochromeMonitor.h"
+#include "core/ServiceSlot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,7 @@ struct State {
     char text[VTReport::TEXT_SIZE] = {};
     bool echo = true;
     std::string logDir;
-    VTReport::ExitFunction exitFn;
-    VTReport::MessageBoxFunction boxFn;
+    ServiceSlot<ReportServices> services;
     // Recursive: starting the facility reports through itself.
     std::recursive_mutex lock;
 };
@@ -99,14 +99,10 @@ int output(const char* caption, unsigned char severity, const char* format, va_l
     if (!caption)
         caption = "";
     writeLine(caption, s.text);
-    if ((severity & SEV_BOX) == SEV_BOX && s.boxFn)
-        s.boxFn(s.text, caption);
-    if (!(severity & SEV_RETURNS) || (severity & SEV_ENDS)) {
-        if (s.exitFn)
-            s.exitFn(VTReport::FATAL_EXIT_CODE);
-        else
-            std::exit(VTReport::FATAL_EXIT_CODE);
-    }
+    if ((severity & SEV_BOX) == SEV_BOX)
+        s.services.get().showMessageBox(s.text, caption);
+    if (!(severity & SEV_RETURNS) || (severity & SEV_ENDS))
+        s.services.get().exitProcess(VTReport::FATAL_EXIT_CODE);
     return 0;
 }
 
@@ -202,13 +198,19 @@ int VTReport::getInstanceIndex()
 {
     return vtreport::state().instanceIndex;
 }
-void VTReport::setExitFunction(ExitFunction fn)
+void ReportServices::showMessageBox(const std::string&, const std::string&) {}
+void ReportServices::exitProcess(int code)
 {
-    vtreport::state().exitFn = std::move(fn);
+    std::exit(code);
 }
-void VTReport::setMessageBoxFunction(MessageBoxFunction fn)
+
+void VTReport::SetServices(ReportServices* services)
 {
-    vtreport::state().boxFn = std::move(fn);
+    vtreport::state().services.install(services);
+}
+ReportServices& VTReport::Services()
+{
+    return vtreport::state().services.get();
 }
 void VTReport::setInstanceIndex(int index)
 {

@@ -7,8 +7,17 @@
 #pragma once
 
 #include <cstdarg>
-#include <functional>
 #include <string>
+
+// What the facility needs from the layers above it: showing a report to the user and ending the
+// process after a fatal one. The defaults show nothing (the log and stderr still hold the line)
+// and exit at once.
+class ReportServices {
+public:
+    virtual ~ReportServices() = default;
+    virtual void showMessageBox(const std::string& text, const std::string& caption);
+    virtual void exitProcess(int code);
+};
 
 class VTReport {
 public:
@@ -29,18 +38,31 @@ public:
     // 0 for the first running client, 1 for a second one beside it.
     static int getInstanceIndex();
 
-    // Services the facility needs from outside; the platform wiring and tests set them.
-    using ExitFunction = std::function<void(int code)>;
-    using MessageBoxFunction = std::function<void(const std::string& text, const std::string& caption)>;
-    static void setExitFunction(ExitFunction fn);
-    static void setMessageBoxFunction(MessageBoxFunction fn);
+    // Null restores the defaults; the caller keeps `services` alive while it is installed.
+    static void SetServices(ReportServices* services);
+    static ReportServices& Services();
     // The index of the single-instance slot this client holds; set before start.
     static void setInstanceIndex(int index);
     static void setLogDirectory(const std::string& dir);
     static void setEchoToStderr(bool on);
     // The text of the most recent report (without caption); tests read it.
     static const char* lastText();
-    // Closes the log and returns to the never-started state, keeping the services set above;
+    // Closes the log and returns to the never-started state, keeping the installed services;
     // tests use it to begin each case afresh.
     static void reset();
+};
+
+// Installs report services for the life of a scope and puts back the ones it found.
+class ScopedReportServices {
+public:
+    explicit ScopedReportServices(ReportServices& services) : m_previous(&VTReport::Services())
+    {
+        VTReport::SetServices(&services);
+    }
+    ~ScopedReportServices() { VTReport::SetServices(m_previous); }
+    ScopedReportServices(const ScopedReportServices&) = delete;
+    ScopedReportServices& operator=(const ScopedReportServices&) = delete;
+
+private:
+    ReportServices* m_previous;
 };

@@ -9,6 +9,8 @@
 #include "render/GraphicManager.h"
 #include "render/Spans.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr render::Pixel RAIN_PIXELS[9] = {0x01A5, 0x001E, 0x001E, 0x01A5, 0x001E,

@@ -66,5 +66,20 @@ bool ApplyNetSetting(NetSettings& settings, const char* key, const char* value)
         settings.connectTimeoutMs = (int)v;
         return true;
     }
+    if (is("MessengerPort")) {
+        uint64_t v = 0;
+        if (!ParseNumber(value, 65535, v) || v == 0)
+            return false;
+        settings.messengerPort = (uint16_t)v;
+        return true;
+    }
+    std::string* text = is("MessengerHost")        ? &settings.messengerHost
+                        : is("MessengerMailHost")  ? &settings.messengerMailHost
+                        : is("MessengerStartPage") ? &settings.messengerStartPage
+                                                   : nullptr;
+    if (text && value) {
+        *text = value;
+        return true;
+    }
     return false;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Set-up and step constants of the login keystream and the key constant of the game keystream.
 // A server that speaks to this client uses the same values; "vt.cfg" may override them.
@@ -23,6 +24,13 @@ struct NetSettings {
     bool directServer = false;
     // Upper bound of one connect attempt, so an unreachable server cannot hold the client up.
     int connectTimeoutMs = 4000;
+    // The messenger service: no host is built in, so without "MessengerHost" the client opens no
+    // messenger connection. The mail host names the sender's domain in mail the client writes,
+    // and the start page is what the page window asks for first.
+    std::string messengerHost;
+    uint16_t messengerPort = 5300;
+    std::string messengerMailHost;
+    std::string messengerStartPage;
 
     // The settings every connection reads when it connects and queues. The configuration reader
     // fills them once at start; tests replace them and restore them afterwards.
@@ -31,12 +39,14 @@ struct NetSettings {
 
 // Applies one "vt.cfg" line's key and value to the settings: "LoginKeyC1" to "LoginKeyC4"
 // (16-bit), "LoginKeyK1" to "LoginKeyK3" and "GameKey" (32-bit), "ConnectTimeout"
-// (milliseconds, 100 to 60000). Keys match ignoring case, like every configuration key. Numbers
-// are decimal or 0x-prefixed hexadecimal. Returns false, changing nothing, for another key or a
-// value that is not a number in range.
+// (milliseconds, 100 to 60000), "MessengerPort" (1 to 65535), and the texts "MessengerHost",
+// "MessengerMailHost" and "MessengerStartPage" (any value, kept as written). Keys match ignoring case, like
+// every configuration key. Numbers are decimal or 0x-prefixed hexadecimal. Returns false, changing nothing,
+// for another key or a value that is not a number in range.
 bool ApplyNetSetting(NetSettings& settings, const char* key, const char* value);
 
 // The keys ApplyNetSetting knows.
-inline constexpr const char* NET_SETTING_KEYS[] = {"LoginKeyC1", "LoginKeyC2", "LoginKeyC3",
-                                                   "LoginKeyC4", "LoginKeyK1", "LoginKeyK2",
-                                                   "LoginKeyK3", "GameKey",    "ConnectTimeout"};
+inline constexpr const char* NET_SETTING_KEYS[] = {
+    "LoginKeyC1",    "LoginKeyC2",        "LoginKeyC3",        "LoginKeyC4",     "LoginKeyK1",
+    "LoginKeyK2",    "LoginKeyK3",        "GameKey",           "ConnectTimeout", "MessengerHost",
+    "MessengerPort", "MessengerMailHost", "MessengerStartPage"};

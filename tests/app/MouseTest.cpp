@@ -1,5 +1,6 @@
 // Cursor kinds from the pointer's place, the wait count, button routing and capture, hover help
 // under a driven clock, and the cursor images read from the data kit's cursor art.
+#include "ReportRecorder.h"
 #include "ShellFixture.h"
 
 #include "app/MainWindow.h"
@@ -370,7 +371,6 @@ protected:
         datakit::AddCursorArt(inst);
         std::string error;
         ASSERT_TRUE(inst.write(install, &error)) << error;
-        VTReport::setExitFunction([](int) {});
         FileManager::setInstallPaths(install, "");
         FileManager::startup();
         CDHDCache::startup();
@@ -380,10 +380,10 @@ protected:
     {
         CDHDCache::shutdown();
         FileManager::shutdown();
-        VTReport::setExitFunction(nullptr);
         Mouse::TearDown();
     }
     std::string install;
+    ReportRecorder reports;
 };
 
 TEST_F(CursorArt, LoadsEveryRecordWithItsHotSpot)

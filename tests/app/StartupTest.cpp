@@ -2,10 +2,12 @@
 // start lines in their order, the main loop's ticks with the cursor drawn from cursor art, the
 // shutdown in reverse order, the refusals with their boxes and exit codes, and an idle client
 // that waits instead of spinning.
+#include "ReportRecorder.h"
 #include "ShellFixture.h"
 
 #include "app/FrameStep.h"
 #include "app/MainLoop.h"
+#include "app/ShellReportServices.h"
 #include "app/WinMain.h"
 #include "core/ExitHandlers.h"
 #include "core/FileManager.h"
@@ -55,7 +57,6 @@ protected:
         ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
         VTReport::reset();
         VTReport::setEchoToStderr(false);
-        VTReport::setExitFunction([this](int code) { fatalCodes.push_back(code); });
         Options::ResetToDefaults();
         LoginConfig::Reset();
         ResetConfigReadState();
@@ -69,7 +70,6 @@ protected:
     {
         ExitHandlers::RunAll();
         VTReport::reset();
-        VTReport::setExitFunction(nullptr);
         AppPlatform::Clear();
         Options::ResetToDefaults();
         SetUserFolder("");
@@ -119,7 +119,7 @@ protected:
 
     std::string root, user, install;
     WinMainSettings settings;
-    std::vector<int> fatalCodes;
+    ReportRecorder reports;
 };
 
 TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
@@ -129,7 +129,7 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
     EXPECT_EQ(WinMain(backend, settings), 0);
     EXPECT_GE(MainLoop::Updates() - updatesBefore, 18);
     EXPECT_GT(backend.framesPresented(), 0u);
-    EXPECT_TRUE(fatalCodes.empty());
+    EXPECT_TRUE(reports.exits.empty());
     EXPECT_TRUE(backend.messageBoxes().empty());
     EXPECT_TRUE(CApp::IsStarted());
     EXPECT_NE(CApp::MapFileMask() & 1u, 0u);
@@ -427,6 +427,26 @@ TEST_F(Startup, AnIdleClientWaitsInsteadOfSpinning)
     EXPECT_GE(MainLoop::Updates() - updatesBefore, 199);
     std::printf("idle client: %.1f polls a tick\n", double(backend.polls()) / 200);
     EXPECT_LT(backend.polls(), 200u * 40);
+}
+
+TEST_F(Startup, AFatalReportShowsTheShellsBoxAndEndsWhereTheCallerSays)
+{
+    platform::HeadlessBackend backend;
+    {
+        ShellReportServices shellReports(backend.shell(), &reports);
+        ScopedReportServices installed(shellReports);
+        VTReport::fatal("cannot go on\n");
+        const auto boxes = backend.messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "cannot go on\n");
+        EXPECT_EQ(boxes[0].caption, "VTReport::fatal: ");
+        EXPECT_EQ(reports.exits, std::vector<int>{VTReport::FATAL_EXIT_CODE});
+    }
+    // Out of the scope the caller's services answer again, and the shell sees nothing more.
+    VTReport::fatal("after\n");
+    EXPECT_EQ(backend.messageBoxes().size(), 1u);
+    EXPECT_EQ(reports.exits.size(), 2u);
+    EXPECT_EQ(reports.boxes.size(), 1u);
 }
 
 } // namespace

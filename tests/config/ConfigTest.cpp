@@ -248,7 +248,7 @@ TEST_F(ConfigTest, GarbageLinesAreIgnoredAndGoodLinesStillApply)
     EXPECT_NE(std::string(VTReport::lastText()).find("name no setting"), std::string::npos);
     EXPECT_EQ(Options::state().SoundVol, 77);
     EXPECT_EQ(Options::state().MusicVol, 9);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(ConfigTest, LoginServersComeFromTheLoginFileOnly)

@@ -127,7 +127,7 @@ TEST_F(PlayerFilesTest, InstallationPathsWithoutAMediumFolder)
 {
     EXPECT_EQ(get_HDpath("art.ksd"), install + "art.ksd");
     EXPECT_EQ(get_CDpath("art.ksd"), "art.ksd");
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(PlayerFilesTest, KitsConfigurationLoginAndEditionFilesReadBack)

@@ -51,7 +51,7 @@ TEST_F(FileManagerTest, MissingInstallationIsFatal)
 {
     FileManager::setInstallPaths("", "");
     FileManager::startup();
-    EXPECT_EQ(fatals, 1);
+    EXPECT_EQ(reports.fatals(), 1);
 }
 
 TEST_F(FileManagerTest, ANameIsFoundWhereTheSearchOrderPutsIt)
@@ -179,9 +179,9 @@ TEST_F(FileManagerTest, CloseAndSeekOfUnknownStreams)
     EXPECT_EQ(std::fputc('x', foreign), 'x');
     std::fclose(foreign);
     FileManager::close(nullptr);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
     EXPECT_EQ(FileManager::seek(nullptr, 0, SEEK_SET), -1);
-    EXPECT_EQ(fatals, 1);
+    EXPECT_EQ(reports.fatals(), 1);
 }
 
 TEST_F(FileManagerTest, NineSearchPathsAtMost)
@@ -189,10 +189,10 @@ TEST_F(FileManagerTest, NineSearchPathsAtMost)
     FileManager::startup();
     for (int i = 0; i < 6; ++i)
         FileManager::addSearchPath("/tmp/", 1, 0);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
     EXPECT_EQ(FileManager::getNumSearchPaths(), 9);
     FileManager::addSearchPath("/tmp/", 1, 0);
-    EXPECT_EQ(fatals, 1);
+    EXPECT_EQ(reports.fatals(), 1);
     EXPECT_EQ(FileManager::getNumSearchPaths(), 9);
 }
 
@@ -201,7 +201,7 @@ TEST_F(FileManagerTest, OverlongComposedNameIsRefused)
     FileManager::startup();
     std::string name(5000, 'n');
     EXPECT_EQ(FileManager::open(name.c_str(), "rb"), nullptr);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(FileManagerWriteTest, WritingModesOpenInTheUserFolderAndNeverInTheInstallation)

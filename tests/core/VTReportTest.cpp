@@ -1,4 +1,5 @@
 #include "core/VTReport.h"
+#include "ReportRecorder.h"
 #include "core/DebugTrace.h"
 #include "core/MonochromeMonitor.h"
 
@@ -25,18 +26,12 @@ protected:
         VTReport::setLogDirectory(dir);
         VTReport::setInstanceIndex(0);
         VTReport::setEchoToStderr(false);
-        VTReport::setExitFunction([this](int code) { exits.push_back(code); });
-        VTReport::setMessageBoxFunction([this](const std::string& text, const std::string& caption) {
-            boxes.push_back({text, caption});
-        });
     }
     void TearDown() override
     {
         VTReport::reset();
         VTReport::setLogDirectory("");
         VTReport::setInstanceIndex(0);
-        VTReport::setExitFunction(nullptr);
-        VTReport::setMessageBoxFunction(nullptr);
         fs::remove_all(dir);
     }
 
@@ -49,8 +44,9 @@ protected:
     }
 
     std::string dir;
-    std::vector<int> exits;
-    std::vector<std::pair<std::string, std::string>> boxes;
+    ReportRecorder reports;
+    std::vector<int>& exits = reports.exits;
+    std::vector<std::pair<std::string, std::string>>& boxes = reports.boxes;
 };
 
 TEST_F(VTReportTest, StartCreatesTheLogAndEveryReportLandsInIt)
@@ -120,7 +116,7 @@ TEST_F(VTReportTest, WithoutAnInjectedExitAFatalReportEndsTheProcessWithAFailure
 {
     EXPECT_EXIT(
         {
-            VTReport::setExitFunction(nullptr);
+            VTReport::SetServices(nullptr);
             VTReport::fatal("cannot go on\n");
         },
         testing::ExitedWithCode(VTReport::FATAL_EXIT_CODE), "");

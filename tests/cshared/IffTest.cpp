@@ -1,4 +1,5 @@
 #include "iff/Iff.h"
+#include "ReportRecorder.h"
 #include "core/VTReport.h"
 #include "datakit/LanguageFormats.h"
 
@@ -57,20 +58,14 @@ protected:
     {
         VTReport::setLogDirectory("/nonexistent-log-folder");
         VTReport::setEchoToStderr(false);
-        VTReport::setExitFunction([this](int) { ++exits; });
-        VTReport::setMessageBoxFunction(
-            [this](const std::string& text, const std::string&) { fatals.push_back(text); });
     }
     void TearDown() override
     {
         VTReport::reset();
-        VTReport::setExitFunction(nullptr);
-        VTReport::setMessageBoxFunction(nullptr);
         VTReport::setLogDirectory("");
     }
 
-    int exits = 0;
-    std::vector<std::string> fatals;
+    ReportRecorder reports;
 };
 
 TEST_F(IffTest, WalksNestedFormsAndChunks)
@@ -109,8 +104,8 @@ TEST_F(IffTest, WalksNestedFormsAndChunks)
     ASSERT_TRUE(iff.exitForm(DATA));
     EXPECT_EQ(iff.getPosition(), image.size());
     EXPECT_EQ(iff.getDepth(), 0);
-    EXPECT_TRUE(fatals.empty());
-    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(reports.boxes.empty());
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(IffTest, ReadsIntegersInBothByteOrders)
@@ -121,7 +116,7 @@ TEST_F(IffTest, ReadsIntegersInBothByteOrders)
     iff.enterChunk(NUMS);
     EXPECT_EQ(iff.readInt32(true), 258);
     EXPECT_EQ(iff.readInt32(false), 33619968);
-    EXPECT_TRUE(fatals.empty());
+    EXPECT_TRUE(reports.boxes.empty());
 }
 
 TEST_F(IffTest, ManyNestedFormsKeepEveryEntry)
@@ -143,7 +138,7 @@ TEST_F(IffTest, ManyNestedFormsKeepEveryEntry)
     for (int i = 0; i < 65; ++i)
         ASSERT_TRUE(iff.exitForm(0)) << i;
     EXPECT_EQ(iff.getPosition(), image.size());
-    EXPECT_TRUE(fatals.empty());
+    EXPECT_TRUE(reports.boxes.empty());
 }
 
 TEST_F(IffTest, ErrorTextNamesFilePathAndCurrentTag)
@@ -157,14 +152,14 @@ TEST_F(IffTest, ErrorTextNamesFilePathAndCurrentTag)
     char code[8];
     iff.readString(code, sizeof code);
     iff.exitChunk(CODE, true);
-    ASSERT_EQ(fatals.size(), 1u);
-    EXPECT_EQ(fatals[0],
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.boxes[0].first,
               "File:language.iff, Path:/DATA/LANG/CODE: extra data in CHUNK Tag at current position = "
               "'fr.d'. bool Iff::exitChunk (IffTag tag)\n");
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(reports.fatals(), 1);
     iff.error("Iff::caller", "Ignoring Unexpected FORM or CHUNK.", false);
-    EXPECT_EQ(fatals.size(), 1u);
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.fatals(), 1);
     EXPECT_NE(std::string(VTReport::lastText()).find("Ignoring Unexpected FORM or CHUNK."),
               std::string::npos);
 }
@@ -189,9 +184,9 @@ TEST_P(IffBadImage, GivesAnErrorAndStaysInside)
     const BadCase& c = GetParam();
     Iff iff(c.image.data(), c.image.size());
     c.steps(iff);
-    ASSERT_FALSE(fatals.empty());
-    EXPECT_NE(fatals[0].find(c.expected), std::string::npos) << fatals[0];
-    EXPECT_EQ(exits, static_cast<int>(fatals.size()));
+    ASSERT_FALSE(reports.boxes.empty());
+    EXPECT_NE(reports.boxes[0].first.find(c.expected), std::string::npos) << reports.boxes[0].first;
+    EXPECT_EQ(reports.fatals(), static_cast<int>(reports.boxes.size()));
     EXPECT_LE(iff.getPosition(), c.image.size());
     EXPECT_FALSE(iff.failed());
 }
@@ -203,8 +198,8 @@ TEST_P(IffBadImage, FailsWithoutEndingWhenErrorsAreNotFatal)
     Iff iff(c.image.data(), c.image.size());
     iff.setErrorsFatal(false);
     c.steps(iff);
-    EXPECT_TRUE(fatals.empty());
-    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(reports.boxes.empty());
+    EXPECT_EQ(reports.fatals(), 0);
     EXPECT_TRUE(iff.failed());
     EXPECT_EQ(std::string(VTReport::lastText()).rfind("File:", 0), 0u) << VTReport::lastText();
     EXPECT_LE(iff.getPosition(), c.image.size());
@@ -315,7 +310,7 @@ TEST_F(IffTest, ReadsRawBytesAndSkipsEntries)
     ASSERT_TRUE(iff.skipEntry()); // a form
     ASSERT_TRUE(iff.enterChunk(NUMS));
     EXPECT_EQ(iff.readBytes(2), nullptr);
-    ASSERT_EQ(fatals.size(), 1u);
+    ASSERT_EQ(reports.boxes.size(), 1u);
     const uint8_t* data = iff.readBytes(1);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(*data, 9);
@@ -327,8 +322,8 @@ TEST_F(IffTest, NoImageIsReportedByThePositionTests)
     Iff iff(nullptr, 100);
     EXPECT_FALSE(iff.isForm(0));
     EXPECT_FALSE(iff.enterForm(0));
-    ASSERT_FALSE(fatals.empty());
-    EXPECT_EQ(fatals[0], "FILE:Iff.cpp, Function:Iff::isForm: no current data!\n");
+    ASSERT_FALSE(reports.boxes.empty());
+    EXPECT_EQ(reports.boxes[0].first, "FILE:Iff.cpp, Function:Iff::isForm: no current data!\n");
 }
 
 TEST_F(IffTest, OddChunkAtTheEndOfADamagedParentHasNoPadToSkip)

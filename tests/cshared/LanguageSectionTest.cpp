@@ -231,7 +231,7 @@ TEST_P(LanguageSectionBad, IsRefusedWithoutEndingTheClient)
     EXPECT_FALSE(s.loaded);
     EXPECT_EQ(s.getStringCount(), 0);
     EXPECT_EQ(s.getStr(0, true), nullptr);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
     EXPECT_NE(log().find(GetParam().report), std::string::npos) << log();
 }
 
@@ -371,7 +371,7 @@ TEST_F(LanguageSectionTest, TruncatedOrDamagedFilesAreSafe)
         }
     }
     EXPECT_GT(loaded, 0); // damage inside texts and numbers still reads
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(LanguageSectionTest, LoadTriesEachLanguageAndFolder)

@@ -42,6 +42,13 @@ TEST(ApplyNetSetting, AcceptsNumbersInRangeOnly)
         {"ConnectTimeout", "600000", false},
         {"EditServer", "1", false},
         {"LoginKeyC1", nullptr, false},
+        {"MessengerPort", "5301", true},
+        {"MessengerPort", "0", false},
+        {"MessengerPort", "70000", false},
+        {"MessengerHost", "127.0.0.1", true},
+        {"messengermailhost", "mail.example", true},
+        {"MessengerStartPage", "", true},
+        {"MessengerHost", nullptr, false},
     };
     for (const Case& c : cases) {
         NetSettings s;
@@ -52,6 +59,7 @@ TEST(ApplyNetSetting, AcceptsNumbersInRangeOnly)
             EXPECT_EQ(s.keys.k4, before.keys.k4);
             EXPECT_EQ(s.keys.c1, before.keys.c1);
             EXPECT_EQ(s.connectTimeoutMs, before.connectTimeoutMs);
+            EXPECT_EQ(s.messengerPort, before.messengerPort);
         }
     }
     NetSettings s;
@@ -59,6 +67,9 @@ TEST(ApplyNetSetting, AcceptsNumbersInRangeOnly)
     ASSERT_TRUE(ApplyNetSetting(s, "GameKey", "0xCAFEF00D"));
     EXPECT_EQ(s.keys.c3, 0xBEEF);
     EXPECT_EQ(s.keys.k4, 0xCAFEF00Du);
+    EXPECT_EQ(s.messengerPort, 5300) << "the messenger port unless set";
+    ASSERT_TRUE(ApplyNetSetting(s, "MessengerHost", "msg.example"));
+    EXPECT_EQ(s.messengerHost, "msg.example");
 }
 
 TEST(ResolveHostIPv4, NamesAndDottedAddresses)

@@ -87,7 +87,7 @@ TEST_P(DataFilesTest, EveryRowOfTheTableIsOpened)
         EXPECT_TRUE(CDHDCache::IsFound(file)) << DataFileTable[file].name;
     for (int file = 0; file < NUM_DATA_FILES; ++file)
         EXPECT_EQ(CDHDCache::ReadsDirectly(file), !GetParam()) << DataFileTable[file].name;
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_P(DataFilesTest, EveryRecordEqualsWhatTheKitWroteWithTheOverlayApplied)
@@ -194,7 +194,7 @@ TEST_P(DataFilesTest, TruncatedIndexAndEntriesPastTheEndGiveNoRecord)
     EXPECT_NE(std::string(VTReport::lastText()).find("outside the data file"), std::string::npos);
     EXPECT_EQ(CDHDCache::GetCacheItem(7, 8, -5, &length, nullptr), nullptr);
     EXPECT_NE(CDHDCache::GetCacheItem(7, 8, 0, &length, nullptr), nullptr);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadPaths, DataFilesTest, ::testing::Values(false, true),
@@ -234,7 +234,7 @@ TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
             expectPairMatchesKit(index, data);
         expectPairMatchesKit(11, 12);
     }
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
     EXPECT_GT(CDHDCache::Cache().lruOrder().size(), 0u);
 }
 
@@ -275,7 +275,7 @@ TEST_P(DataFilesOnlyTest, DifferenceListsAreLimitedByTheCounts)
     EXPECT_EQ(CDHDCache::ChunkUsesStaticDiff(5, 0), 3); // listed twice: the later index
     EXPECT_EQ(CDHDCache::ChunkUsesMapDiff(7, 0), -1);
     EXPECT_EQ(CDHDCache::ChunkUsesMapDiff(7, 9), -1); // a facet the server made up
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_P(DataFilesOnlyTest, ServerRecordsStayInMemoryAndOnlyComeFromAnEditServer)
@@ -341,7 +341,7 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
     // Records behind the bad entries come from the data files.
     EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 7, &length, &extra) != nullptr, kit.records(4)->count(7) == 1);
     EXPECT_EQ(hues, 0);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 // Hue blocks cover 8 rows each; a block id from the file is never multiplied into a row number
@@ -382,7 +382,7 @@ TEST_P(DataFilesOnlyTest, HueBlocksPastTheTableAreIgnored)
         VersionOverlay::SetServices(nullptr);
         EXPECT_EQ(recorder.rows, expected);
     }
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Once, DataFilesOnlyTest, ::testing::Values(true));
@@ -429,7 +429,7 @@ TEST_P(DataFilesOnlyTest, RandomOverlayFilesAreReadSafely)
             }
         }
     }
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST_F(DefTablesTest, MissingFileGivesAnEmptyTable)
     ASSERT_TRUE(DefTables::Load());
     EXPECT_EQ(DefTables::Get(DefTables::TextErr)->validLines(), 0);
     EXPECT_EQ(DefTables::Get(DefTables::TextErr)->GetAlternative(1, 0), 1);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 } // namespace

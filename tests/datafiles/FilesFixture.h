@@ -2,6 +2,7 @@
 // reset before and after, and fatal reports recorded instead of ending the process.
 #pragma once
 
+#include "ReportRecorder.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
@@ -28,7 +29,6 @@ protected:
         std::filesystem::create_directories(user);
         VTReport::setEchoToStderr(false);
         VTReport::setLogDirectory(root);
-        VTReport::setExitFunction([this](int) { ++fatals; });
         FileManager::shutdown();
         CDHDCache::shutdown();
         CDHDCache::ForceRecordCache(false);
@@ -47,7 +47,6 @@ protected:
         Options::ResetToDefaults();
         LoginConfig::Reset();
         SetUserFolder("");
-        VTReport::setExitFunction(nullptr);
         std::filesystem::remove_all(root);
     }
 
@@ -66,5 +65,5 @@ protected:
     std::string root;
     std::string install;
     std::string user;
-    int fatals = 0;
+    ReportRecorder reports;
 };

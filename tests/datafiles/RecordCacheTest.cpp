@@ -1,4 +1,5 @@
 #include "datafiles/RecordCache.h"
+#include "ReportRecorder.h"
 #include "core/VTReport.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,10 @@ protected:
     void make(int32_t headers, int32_t dataSize)
     {
         VTReport::setEchoToStderr(false);
-        VTReport::setExitFunction([this](int) { ++fatals; });
         dataStart = 24 + headers * 24;
         memory.assign(static_cast<size_t>(dataStart + dataSize), 0xEE);
         ASSERT_TRUE(cache.attach(memory.data(), static_cast<int64_t>(memory.size()), headers, 2));
     }
-    void TearDown() override { VTReport::setExitFunction(nullptr); }
 
     int32_t alloc(int chunk, int32_t size)
     {
@@ -44,7 +43,7 @@ protected:
     std::vector<uint8_t> memory;
     RecordCache cache;
     int32_t dataStart = 0;
-    int fatals = 0;
+    ReportRecorder reports;
 };
 
 TEST_F(RecordCacheTest, BlocksAreCutFromTheEndOfTheFirstFittingFreeBlock)
@@ -72,7 +71,7 @@ TEST_F(RecordCacheTest, EvictionTakesTheLeastRecentlyUsedFirst)
     EXPECT_GE(cache.Lookup(1, 4), 0);
     ASSERT_GE(alloc(5, 60), 0); // evicts in LRU order: 3, then 1 (4 and 1 were touched after 3)
     EXPECT_LT(cache.Lookup(1, 3), 0);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 struct MergeCase {
@@ -120,7 +119,7 @@ TEST_F(RecordCacheTest, ARequestLargerThanTheDataAreaIsACachingError)
     make(8, 100);
     alloc(1, 50);
     EXPECT_EQ(cache.GetCacheSpace(1, 9, 101 + dataStart), -1);
-    EXPECT_EQ(fatals, 1);
+    EXPECT_EQ(reports.fatals(), 1);
 }
 
 TEST_F(RecordCacheTest, ASplitWithoutSpareHeadersEvictsUntilOneIsFree)
@@ -133,7 +132,7 @@ TEST_F(RecordCacheTest, ASplitWithoutSpareHeadersEvictsUntilOneIsFree)
     EXPECT_LT(cache.Lookup(1, 1), 0);
     EXPECT_GE(cache.Lookup(1, 2), 0);
     EXPECT_EQ(freeList(), (FreeList{{0, 90}}));
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(RecordCacheTest, ChunksSharingABucketStayApart)

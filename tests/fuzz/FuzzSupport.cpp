@@ -28,6 +28,12 @@ int& fatalReports()
     return count;
 }
 
+// A fatal report is counted instead of ending the process.
+class FuzzReportServices : public ReportServices {
+public:
+    void exitProcess(int) override { ++fatalReports(); }
+};
+
 void removeScratch()
 {
     std::error_code ignored;
@@ -153,7 +159,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // and a fatal one is counted instead of ending the process, as in the tests.
     VTReport::setEchoToStderr(false);
     VTReport::setLogDirectory("/dev/null");
-    VTReport::setExitFunction([](int) { ++fuzz::fatalReports(); });
+    static fuzz::FuzzReportServices reportServices;
+    VTReport::SetServices(&reportServices);
     SetUserFolder(fuzz::UserFolder());
 
     if (const char* folder = std::getenv("VT_FUZZ_SEEDS")) {

@@ -117,7 +117,7 @@ TEST_F(LanguageManagerTest, ChoosesTheUserLanguage)
         EXPECT_EQ(LanguageManager::getLanguageNumber(nullptr), c.number);
         EXPECT_EQ(LookUpText(DemoTextIds::GREETING), c.greeting);
         EXPECT_EQ(count("Your O.S. is currently running in a language not supported"), c.warned ? 1u : 0u);
-        EXPECT_EQ(fatals, 0);
+        EXPECT_EQ(reports.fatals(), 0);
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(LanguageManagerTest, TextFilesAreReadWithBounds)
         EXPECT_EQ(LanguageManager::PreloadImage(small.data(), n, "cut"), whole) << n;
         EXPECT_EQ(LookUpText(12, 1), whole == 3 ? u"f" : u"") << n;
     }
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(LanguageManagerTest, ReadsTheLanguageList)
@@ -279,7 +279,7 @@ TEST_F(LanguageManagerTest, ReadsTheLanguageList)
         EXPECT_EQ(LanguageManager::getLanguageNumber(n.code), n.number) << n.code;
     EXPECT_STREQ(LanguageManager::getUserLanguageCodeString(), "deu");
     EXPECT_STREQ(LanguageManager::getDefaultFileExtension(), "enu");
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 // A damaged list keeps the built-in English record and whatever it read before the damage.
@@ -297,7 +297,7 @@ TEST_F(LanguageManagerTest, DamagedLanguageListsAreSafe)
         LanguageManager::readLanguageCodes(whole.data(), at, "cut");
     }
     EXPECT_EQ(LanguageManager::getLanguageNumber("enu"), 101);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 class LanguageManagerSections : public LanguageManagerTest {
@@ -336,7 +336,7 @@ TEST_F(LanguageManagerSections, StartUpLoadsTheSectionsItNeeds)
     EXPECT_EQ(LanguageManager::findLoadedSection("intro", "fra", "intro", true), nullptr);
     EXPECT_EQ(LanguageManager::findLoadedSection("INTRO", "ENU", "Intro", true), intro);
     EXPECT_EQ(count("LanguageSection::load: cannot load from file 'gt_0000'."), 1u);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(LanguageManagerSections, FallsBackToEnglishUnlessExact)
@@ -349,7 +349,7 @@ TEST_F(LanguageManagerSections, FallsBackToEnglishUnlessExact)
     EXPECT_EQ(count("LanguageManager::loadSection: no section <nothing> found for language <fra> in file "
                     "<nothing>."),
               1u);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(LanguageManagerSections, LoadedSectionsAreNotReadAgainUnlessForced)
@@ -387,7 +387,7 @@ TEST_F(LanguageManagerSections, ShutdownDropsLanguagesAndSections)
     EXPECT_EQ(LanguageManager::getUserLanguage(), nullptr);
     EXPECT_EQ(LanguageManager::getLanguageNumber(nullptr), 0);
     EXPECT_EQ(LanguageManager::getLanguageNumber("fra"), 101);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 } // namespace

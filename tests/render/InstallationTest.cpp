@@ -68,7 +68,7 @@ TEST_F(DemoInstallation, TablesAndFontsLoadAtStartUp)
     LoadUnicodeFont();
     UnicodeSetFont(2);
     EXPECT_TRUE(UnicodeHasGlyph(0x3042));
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(DemoInstallation, MissingFilesAreReported)
@@ -82,9 +82,9 @@ TEST_F(DemoInstallation, MissingFilesAreReported)
     EXPECT_EQ(HueManager::state().table[2999].colors[31], 1);
     GraphicManager::startup(); // defaults, and no box for a missing animinfo file
     EXPECT_EQ(GraphicManager::state().animSpeed[0].first, 4);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
     EXPECT_FALSE(FontManager::LoadFonts());
-    EXPECT_EQ(fatals, 1);
+    EXPECT_EQ(reports.fatals(), 1);
     EXPECT_NE(std::string(VTReport::lastText()).find("cannot open 'fonts.ksd'"), std::string::npos);
 }
 

@@ -1,3 +1,4 @@
+#include "ReportRecorder.h"
 #include "WorldFixture.h"
 
 #include "datafiles/DataFileTable.h"
@@ -28,13 +29,8 @@ const FacetCase FACET_CASES[] = {
 
 class FacetsTest : public ::testing::TestWithParam<FacetCase> {
 protected:
-    void SetUp() override
-    {
-        VTReport::setEchoToStderr(false);
-        VTReport::setExitFunction([this](int) { ++fatals; });
-    }
-    void TearDown() override { VTReport::setExitFunction(nullptr); }
-    int fatals = 0;
+    void SetUp() override { VTReport::setEchoToStderr(false); }
+    ReportRecorder reports;
 };
 
 TEST_P(FacetsTest, AccessorsAnswerTheRowAndNeverEndTheClient)
@@ -55,7 +51,7 @@ TEST_P(FacetsTest, AccessorsAnswerTheRowAndNeverEndTheClient)
     if (!IsValidFacetId(c.id)) {
         EXPECT_NE(std::strstr(VTReport::lastText(), "Unknown facet"), nullptr);
     }
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FacetsTest, ::testing::ValuesIn(FACET_CASES), [](const auto& info) {

@@ -226,7 +226,7 @@ TEST_F(MapManagerTest, UnknownFacetIsLoggedAndIgnored)
     MapManager::SetFacet(-1);
     EXPECT_EQ(MapManager::Facet(), W::FACET);
     EXPECT_NE(std::strstr(VTReport::lastText(), "Unknown facet -1"), nullptr);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
     // Nothing was torn down.
     EXPECT_EQ(staticsAt(W::STACK_X, W::STACK_Y).size(), 3u);
     EXPECT_NE(landAt(W::CENTRE_X, W::CENTRE_Y), nullptr);

@@ -75,7 +75,7 @@ TEST_F(TileDataTest, MissingFileLeavesEmptyTablesAndOneError)
     EXPECT_FALSE(TileData::Load());
     EXPECT_NE(std::strstr(VTReport::lastText(), "cannot open 'tiledata.ksd'"), nullptr);
     EXPECT_EQ(TileData::Item(W::WALL).flags, 0u);
-    EXPECT_EQ(fatals, 0);
+    EXPECT_EQ(reports.fatals(), 0);
 }
 
 TEST_F(TileDataTest, ShortFileFillsWhatItHolds)
@@ -117,8 +117,10 @@ TEST_F(TileDataTest, ServerGroupsChangeMemoryOnlyAndAreRangeChecked)
     EXPECT_STREQ(TileData::Item(W::WALL).name, "lit wall");
     EXPECT_TRUE(change.listsNeedRebuild);
     // The wall's flags and the roof's hue changed; every other row of the group was emptied.
-    EXPECT_NE(std::find(change.changedIds.begin(), change.changedIds.end(), W::WALL), change.changedIds.end());
-    EXPECT_NE(std::find(change.changedIds.begin(), change.changedIds.end(), W::ROOF), change.changedIds.end());
+    EXPECT_NE(std::find(change.changedIds.begin(), change.changedIds.end(), W::WALL),
+              change.changedIds.end());
+    EXPECT_NE(std::find(change.changedIds.begin(), change.changedIds.end(), W::ROOF),
+              change.changedIds.end());
     EXPECT_EQ(TileData::Item(W::FLOOR).flags, 0u);
     EXPECT_EQ(readFile(install + TileData::FILE_NAME), before);
 
