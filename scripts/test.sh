@@ -60,40 +60,75 @@ run_tests() {
     "${reports[@]}" | sort -rn | sed -n '1,10p'
 }
 
+# step NAME: starts a step of the run (and ends the one before). The run closes with each step's
+# wall time and the processor time its commands used: on a busy machine the wall time grows with
+# the load, while the processor time stays close to what the step costs, and on an idle machine
+# with P processors the step takes about processor time / P.
+STEPS=()
+STEP_NAME="" STEP_WALL=0 STEP_CPU=0
+TIMES_FILE=$(mktemp)
+trap 'rm -f "$TIMES_FILE"' EXIT
+# CPU_NOW: the processor time of the commands run so far, read in this shell (a subshell would
+# have none of its own).
+read_cpu() {
+  times >"$TIMES_FILE"
+  CPU_NOW=$(awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] }
+                           printf "%.0f", s }' "$TIMES_FILE")
+}
+end_step() {
+  [ -n "$STEP_NAME" ] || return 0
+  read_cpu
+  STEPS+=("$(printf '%6d s wall %7d s cpu  %s' $((SECONDS - STEP_WALL)) $((CPU_NOW - STEP_CPU)) "$STEP_NAME")")
+  STEP_NAME=""
+}
+step() {
+  end_step
+  echo "== $1 =="
+  read_cpu
+  STEP_NAME=$1 STEP_WALL=$SECONDS STEP_CPU=$CPU_NOW
+}
+
 # Unoptimised sanitizer builds spend longer running the tests than -O1 spends compiling; line
 # tables are all a sanitizer report needs to name the source lines.
 SAN_FLAGS="-O1 -gline-tables-only"
 
-echo "== include rules =="
+step "include rules"
 scripts/check-includes.sh
 
 # The optimised build runs only the smoke tests, whose failures the sanitizer build explains;
 # without the debug information GCC would write, its compiles and links are shorter.
 # The build type stays the one scripts/sdl-smoke.sh and scripts/demo.sh configure the same folder
 # with, so they reuse what this step built.
-echo "== optimised build =="
+step "optimised build"
 configure build g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DVT_TESTS=smoke
 cmake --build build -j "$JOBS"
+step "optimised build: smoke tests"
 run_tests build
 
-echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
+step "sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
   -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF
 cmake --build build-asan -j "$JOBS"
+step "sanitizer build: every test"
 run_tests build-asan
 
 if [ -n "$FUZZ_SECONDS" ]; then
-  echo "== fuzzing, ${FUZZ_SECONDS}s a target =="
+  step "fuzzing, ${FUZZ_SECONDS}s a target"
   VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS VT_FUZZ_PARALLEL=$JOBS scripts/fuzz.sh all "$FUZZ_SECONDS"
 else
-  echo "== fuzzing, ${FUZZ_BUDGET}s for all targets =="
+  step "fuzzing, ${FUZZ_BUDGET}s for all targets"
   VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS VT_FUZZ_PARALLEL=$JOBS VT_FUZZ_BUDGET=$FUZZ_BUDGET \
     scripts/fuzz.sh all
 fi
 
-echo "== ThreadSanitizer build (the tests that start threads) =="
+step "ThreadSanitizer build (the tests that start threads)"
 configure build-tsan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
   -DVT_TSAN=ON -DVT_TESTS=threads -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF
 cmake --build build-tsan -j "$JOBS"
+step "ThreadSanitizer build: its tests"
 run_tests build-tsan
+end_step
+
+echo "== time of each step ($JOBS jobs) =="
+printf '%s\n' "${STEPS[@]}"

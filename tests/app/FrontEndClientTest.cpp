@@ -27,10 +27,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -94,6 +96,59 @@ protected:
     std::string root, user, install;
 };
 
+// A script's backend on the driven clock that holds the clock while the shard has an answer to
+// give: after the script's first, second and third Enter until the server list, the character
+// selection and the world are in front. The script's waits then count the client's own frames
+// only, so a loaded machine makes the road slower but never makes a key come before the screen
+// it is for; a shard that never answers is let go after HOLD_LIMIT of real time, and the client's
+// own time-outs end the road.
+class ShardPacedScript : public platform::HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+
+    bool pollEvent(platform::Event& event) override
+    {
+        if (!HeadlessBackend::pollEvent(event))
+            return false;
+        if (event.kind == platform::EventKind::Char && event.unit == u'\r')
+            ++enters;
+        return true;
+    }
+
+    bool waitEvent(platform::Event& event, int maxMillis) override
+    {
+        if (maxMillis > 0 && AwaitingShard() && held < HOLD_LIMIT) {
+            std::this_thread::sleep_for(HOLD_STEP);
+            held += HOLD_STEP;
+            return pollEvent(event);
+        }
+        return HeadlessBackend::waitEvent(event, maxMillis);
+    }
+
+    int enters = 0;
+
+private:
+    static constexpr std::chrono::milliseconds HOLD_STEP{5};
+    static constexpr std::chrono::milliseconds HOLD_LIMIT{60000};
+
+    bool AwaitingShard() const
+    {
+        const FrontEnd::State& screens = FrontEnd::state();
+        switch (enters) {
+        case 1:
+            return !screens.serverList;
+        case 2:
+            return !screens.selection;
+        case 3:
+            return !CApp::InWorld();
+        default:
+            return false;
+        }
+    }
+
+    std::chrono::milliseconds held{0};
+};
+
 TEST_F(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
 {
     testshard::LoginScenario scenario(testshard::LoginScenarioOptions{});
@@ -101,27 +156,28 @@ TEST_F(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
     PointAt(scenario);
     // Tab moves from the password field, which has the focus, to the account field and back;
     // Enter submits, then chooses the default server, then plays the selected character. The
-    // waits run on the real clock and leave a loaded machine seconds for each answer, and for
-    // the start-up movie windows (whose movies this installation does not have) to close one
-    // after the other before the password field takes the focus.
+    // first wait lets the start-up movie windows (whose movies this installation does not have)
+    // close one after the other before the password field takes the focus.
     std::ofstream(root + "/script") << "wait 40\n"
                                        "char U+0009\n"
                                        "char demo\n"
                                        "char U+0009\n"
                                        "char demo\n"
                                        "char U+000D\n"
-                                       "wait 80\n"
+                                       "wait 20\n"
                                        "char U+000D\n"
-                                       "wait 80\n"
+                                       "wait 20\n"
                                        "char U+000D\n"
-                                       "wait 80\n"
+                                       "wait 20\n"
                                        "close\n";
 
     platform::HeadlessOptions options;
     options.scriptPath = root + "/script";
+    options.drivenClock = true;
     {
-        platform::HeadlessBackend backend(options);
+        ShardPacedScript backend(options);
         Run(backend);
+        EXPECT_EQ(backend.enters, 3);
     }
     scenario.Stop();
 
