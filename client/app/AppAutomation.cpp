@@ -27,6 +27,7 @@ namespace appautomation {
 
 struct State {
     AppGameWindowServices gameWindows;
+    AppGumpEventServices gumpEvents;
     AppServerGumpServices serverGumps;
     AppZarnClientServices client;
 };
@@ -48,6 +49,45 @@ void AppGameWindowServices::pickerOpened(CGump* window, const std::string& title
 void AppGameWindowServices::spellbookOpened(CGump* window, CObj* book, int indexPages, int kind)
 {
     ZarnEvents::PostSpellbook(window, book, indexPages, kind);
+}
+
+void AppGameWindowServices::containerOpened(CObj* container, CGump* window)
+{
+    ZarnEvents::PostContainer(container, window);
+}
+
+void AppGumpEventServices::listBoxCreated(CGump* list)
+{
+    ZarnEvents::PostWindow(ZarnEvents::LIST_BOX, list);
+}
+
+void AppGumpEventServices::labelCreated(CGump* label, const std::string& journalLine, CGump* follow,
+                                        CObj* owner)
+{
+    ZarnEvents::PostLabel(label, journalLine, follow, owner);
+}
+
+void AppGumpEventServices::yesNoCreated(CGump* box, const std::string& text)
+{
+    ZarnEvents::PostYesNo(box, text);
+}
+
+void AppGumpEventServices::asciiSpeech(const SpeechEventFields& fields, const std::string& name,
+                                       const std::string& text)
+{
+    ZarnEvents::PostSpeech(ZarnEvents::SPEECH, fields, name, text);
+}
+
+void AppGumpEventServices::unicodeSpeechReceived(const SpeechEventFields& fields, const std::string& language,
+                                                 const std::string& name)
+{
+    ZarnEvents::PostSpeech(ZarnEvents::SPEECH, fields, language, name);
+}
+
+void AppGumpEventServices::unicodeSpeechShown(const SpeechEventFields& fields, const std::string& name,
+                                              const std::string& utf8)
+{
+    ZarnEvents::PostSpeech(ZarnEvents::SPEECH_SHOWN, fields, name, utf8);
 }
 
 void AppServerGumpServices::GumpOpened(GenericGump* gump, const std::string& layout)
@@ -237,6 +277,7 @@ void AppAutomation::Install(const platform::EnvLookup& env)
     ZarnHost::SetEnvironment(env);
     ZarnClient::SetServices(&appautomation::state().client);
     GameWindows::SetServices(&appautomation::state().gameWindows);
+    GumpEvents::SetServices(&appautomation::state().gumpEvents);
     InstallServerGumpServices(&appautomation::state().serverGumps);
 }
 
@@ -244,5 +285,6 @@ void AppAutomation::Uninstall()
 {
     ZarnClient::SetServices(nullptr);
     GameWindows::SetServices(nullptr);
+    GumpEvents::SetServices(nullptr);
     InstallServerGumpServices(nullptr);
 }
