@@ -45,6 +45,11 @@ public:
     bool requestOwnPaperdoll() override;
     bool setWarMode(int mode) override;
     bool endTargeting() override;
+    bool playerName(std::string& out) override;
+    bool sendDoubleClick(CObj* object) override;
+    bool dropOnMobile(CObj* object, uint32_t mobileSerial) override;
+    bool scrollChat(CGump* chat, int position, int range) override;
+    bool selectOptionsTab(CGump* options, int tab) override;
     bool createCharacter(CGump* startingCity) override;
     bool selectServer(CGump* serverList, int serverId) override;
     bool serverId(CGump* serverList, int row, int32_t& out) override;
