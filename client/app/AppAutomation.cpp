@@ -8,6 +8,7 @@
 #include "app/PlayerServices.h"
 #include "app/WorldShell.h"
 #include "audio/MusicManager.h"
+#include "config/ConfigFile.h"
 #include "core/UnicodeUtils.h"
 #include "frontend/AverMapGump.h"
 #include "frontend/CharacterCreation.h"
@@ -15,18 +16,26 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/MacroPlayer.h"
 #include "frontend/MainMenuGump.h"
+#include "frontend/OptionsGump.h"
 #include "frontend/ProfessionWindow.h"
 #include "frontend/ServerListGump.h"
 #include "gumps/GenericGump.h"
+#include "gumps/GumpManager.h"
+#include "messenger/ChatGump.h"
+#include "net/MessageBuilders.h"
+#include "net/PacketBuffer.h"
 #include "testhook/ZarnEvents.h"
 #include "testhook/ZarnHost.h"
 #include "windows/MenuBarGump.h"
 #include "windows/SpellTable.h"
+#include "world/Obj.h"
+#include "world/ObjectManager.h"
 
 namespace appautomation {
 
 struct State {
     AppGameWindowServices gameWindows;
+    AppGumpEventServices gumpEvents;
     AppServerGumpServices serverGumps;
     AppZarnClientServices client;
 };
@@ -48,6 +57,45 @@ void AppGameWindowServices::pickerOpened(CGump* window, const std::string& title
 void AppGameWindowServices::spellbookOpened(CGump* window, CObj* book, int indexPages, int kind)
 {
     ZarnEvents::PostSpellbook(window, book, indexPages, kind);
+}
+
+void AppGameWindowServices::containerOpened(CObj* container, CGump* window)
+{
+    ZarnEvents::PostContainer(container, window);
+}
+
+void AppGumpEventServices::listBoxCreated(CGump* list)
+{
+    ZarnEvents::PostWindow(ZarnEvents::LIST_BOX, list);
+}
+
+void AppGumpEventServices::labelCreated(CGump* label, const std::string& journalLine, CGump* follow,
+                                        CObj* owner)
+{
+    ZarnEvents::PostLabel(label, journalLine, follow, owner);
+}
+
+void AppGumpEventServices::yesNoCreated(CGump* box, const std::string& text)
+{
+    ZarnEvents::PostYesNo(box, text);
+}
+
+void AppGumpEventServices::asciiSpeech(const SpeechEventFields& fields, const std::string& name,
+                                       const std::string& text)
+{
+    ZarnEvents::PostSpeech(ZarnEvents::SPEECH, fields, name, text);
+}
+
+void AppGumpEventServices::unicodeSpeechReceived(const SpeechEventFields& fields, const std::string& language,
+                                                 const std::string& name)
+{
+    ZarnEvents::PostSpeech(ZarnEvents::SPEECH, fields, language, name);
+}
+
+void AppGumpEventServices::unicodeSpeechShown(const SpeechEventFields& fields, const std::string& name,
+                                              const std::string& utf8)
+{
+    ZarnEvents::PostSpeech(ZarnEvents::SPEECH_SHOWN, fields, name, utf8);
 }
 
 void AppServerGumpServices::GumpOpened(GenericGump* gump, const std::string& layout)
@@ -134,6 +182,58 @@ bool AppZarnClientServices::endTargeting()
 {
     PlayerServices::EndTargeting();
     return true;
+}
+
+bool AppZarnClientServices::playerName(std::string& out)
+{
+    out = LoginConfig::state().CharacterName;
+    return true;
+}
+
+bool AppZarnClientServices::sendDoubleClick(CObj* object)
+{
+    if (!object->IsDynamic())
+        return false;
+    PacketBuffer message;
+    BuildDoubleClick(message, static_cast<CDynamicObj*>(object)->serial);
+    SendPacket(message);
+    return true;
+}
+
+bool AppZarnClientServices::dropOnMobile(CObj*, uint32_t mobileSerial)
+{
+    // Only while an item is on the pointer, and only onto a holder of items; else nothing. The
+    // item dropped is the held one: a lifted item's object is gone, so the call's object cannot
+    // name it.
+    CGump* drag = nullptr;
+    for (CGump* g = CGumpManager::Head(); g && !drag; g = g->next)
+        if (g->IsDragGump() && !g->closing)
+            drag = g;
+    const HeldObject& held = CObjectManager::state().held;
+    CDynamicObj* target = CObjectManager::GetObjBySerial(mobileSerial);
+    if (!drag || !held.lifted || !target || !target->IsContainer())
+        return true;
+    PacketBuffer message;
+    BuildDropItem(message, held.serial, 0xFFFF, 0xFFFF, 0xFF, mobileSerial);
+    SendPacket(message);
+    CGumpManager::DeleteLater(drag);
+    return true;
+}
+
+bool AppZarnClientServices::scrollChat(CGump* chat, int position, int range)
+{
+    auto* window = dynamic_cast<ChatGump*>(chat);
+    if (!window)
+        return false;
+    // The two values are a scroll bar's: they move the conversation pane.
+    window->ScrollTo(position, range, window->textScroll);
+    return true;
+}
+
+bool AppZarnClientServices::selectOptionsTab(CGump* options, int tab)
+{
+    auto* window = dynamic_cast<OptionsGump*>(options);
+    return window && (window->SelectTab(tab), true);
 }
 
 bool AppZarnClientServices::createCharacter(CGump* startingCity)
@@ -237,6 +337,7 @@ void AppAutomation::Install(const platform::EnvLookup& env)
     ZarnHost::SetEnvironment(env);
     ZarnClient::SetServices(&appautomation::state().client);
     GameWindows::SetServices(&appautomation::state().gameWindows);
+    GumpEvents::SetServices(&appautomation::state().gumpEvents);
     InstallServerGumpServices(&appautomation::state().serverGumps);
 }
 
@@ -244,5 +345,6 @@ void AppAutomation::Uninstall()
 {
     ZarnClient::SetServices(nullptr);
     GameWindows::SetServices(nullptr);
+    GumpEvents::SetServices(nullptr);
     InstallServerGumpServices(nullptr);
 }

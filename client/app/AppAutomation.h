@@ -2,6 +2,7 @@
 // only calls upward are the hook's events, installed while the client runs.
 #pragma once
 
+#include "gumps/GumpEvents.h"
 #include "gumps/ServerGumpMessages.h"
 #include "platform/UserFolder.h"
 #include "testhook/ZarnClient.h"
@@ -12,6 +13,20 @@ public:
     void pickerOpened(CGump* window, const std::string& title, uint32_t serial,
                       const std::vector<std::string>& texts) override;
     void spellbookOpened(CGump* window, CObj* book, int indexPages, int kind) override;
+    void containerOpened(CObj* container, CGump* window) override;
+};
+
+class AppGumpEventServices : public GumpEventServices {
+public:
+    void listBoxCreated(CGump* list) override;
+    void labelCreated(CGump* label, const std::string& journalLine, CGump* follow, CObj* owner) override;
+    void yesNoCreated(CGump* box, const std::string& text) override;
+    void asciiSpeech(const SpeechEventFields& fields, const std::string& name,
+                     const std::string& text) override;
+    void unicodeSpeechReceived(const SpeechEventFields& fields, const std::string& language,
+                               const std::string& name) override;
+    void unicodeSpeechShown(const SpeechEventFields& fields, const std::string& name,
+                            const std::string& utf8) override;
 };
 
 class AppServerGumpServices : public ServerGumpServices {
@@ -30,6 +45,11 @@ public:
     bool requestOwnPaperdoll() override;
     bool setWarMode(int mode) override;
     bool endTargeting() override;
+    bool playerName(std::string& out) override;
+    bool sendDoubleClick(CObj* object) override;
+    bool dropOnMobile(CObj* object, uint32_t mobileSerial) override;
+    bool scrollChat(CGump* chat, int position, int range) override;
+    bool selectOptionsTab(CGump* options, int tab) override;
     bool createCharacter(CGump* startingCity) override;
     bool selectServer(CGump* serverList, int serverId) override;
     bool serverId(CGump* serverList, int row, int32_t& out) override;

@@ -116,16 +116,16 @@ void PaperdollChanged(CMobile* mobile)
             static_cast<CPaperdollGump*>(g)->SetNeedsRedraw();
 }
 
-void OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
+CGump* OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
 {
     if (!Live(mobile))
-        return;
+        return nullptr;
     if (CGump* open = CGumpManager::FindObjectGump(mobile, true, false, CGumpManager::Head(), false)) {
         open->BringToFront(false);
         if (open->IsMinimized())
             open->Restore();
         open->ClampToScreen();
-        return;
+        return nullptr;
     }
     CPlayerMobile* player = CObjectManager::state().lists.player;
     int w = 0, h = 0;
@@ -134,6 +134,7 @@ void OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
         new CPaperdollGump(CGumpManager::ScreenWidth() - w, 0, mobile, title.c_str(), flags & 0x01);
     window->SetItemsMovable((flags & 0x02) != 0);
     CGumpManager::AddGump(window, nullptr);
+    return window;
 }
 
 void WarModeChanged(bool war)

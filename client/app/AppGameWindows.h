@@ -34,8 +34,9 @@ void ContainerContentsChanged(CDynamicObj* container);
 void ContainerGone(CContainerObj* container);
 // The mobile's equipment changed: its paperdoll windows draw again.
 void PaperdollChanged(CMobile* mobile);
-// The paperdoll of a mobile (0x88): an open one is raised, else one is made at the top right.
-void OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags);
+// The paperdoll of a mobile (0x88): an open one is raised, else one is made at the top right and
+// returned (null when none was made).
+CGump* OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags);
 // The player's war mode changed: the war button of the player's paperdolls follows it.
 void WarModeChanged(bool war);
 // The amount window for lifting part of a pile; false when none could be opened.

@@ -2,7 +2,6 @@
 
 #include "app/AppGameWindows.h"
 #include "app/CApp.h"
-#include "gumps/GumpManager.h"
 #include "app/FrameClock.h"
 #include "app/MainWindow.h"
 #include "app/PlayerServices.h"
@@ -18,8 +17,8 @@
 #include "windows/CourseGump.h"
 #include "windows/PointerGump.h"
 #include "windows/SignGump.h"
-#include "windows/WeatherManager.h"
 #include "windows/TargetGump.h"
+#include "windows/WeatherManager.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -147,7 +146,8 @@ void AppEventServices::warMode(int flag, uint8_t b1, uint8_t b2, uint8_t b3)
 
 void AppEventServices::openPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
 {
-    GameWindowHooks::OpenPaperdoll(mobile, title, flags);
+    if (CGump* window = GameWindowHooks::OpenPaperdoll(mobile, title, flags))
+        ZarnEvents::PostPaperdoll(window, mobile->serial, title, (flags & 0x01) != 0);
 }
 
 void AppEventServices::openSign(uint32_t serial, int art, const std::string&, const std::string& second)

@@ -5,6 +5,7 @@
 #include "core/VTReport.h"
 #include "gumps/DamageNumbersGump.h"
 #include "gumps/GumpDraw.h"
+#include "gumps/GumpEvents.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/GumpText.h"
@@ -128,7 +129,8 @@ template <class Text> Text FromAscii(const std::string& ascii)
     return out;
 }
 
-template <class Text> bool JournalLabelLine(const Text& text, int hue)
+// The journal line (prefix and text) goes to `shown` when given.
+template <class Text> bool JournalLabelLine(const Text& text, int hue, Text* shown = nullptr)
 {
     bark::State& s = bark::state();
     Text line;
@@ -137,7 +139,10 @@ template <class Text> bool JournalLabelLine(const Text& text, int hue)
     else if (s.prefixMode == BARK_PREFIX_LOOK)
         line = FromAscii<Text>("You see: ");
     const bool look = s.prefixMode == BARK_PREFIX_LOOK;
-    JournalLine(line + text, hue);
+    line += text;
+    JournalLine(line, hue);
+    if (shown)
+        *shown = std::move(line);
     CBarkGump::SetNamePrefix(BARK_PREFIX_NONE, "");
     return look;
 }
@@ -294,7 +299,8 @@ CBarkGump* CBarkGump::Create(CObj* owner, const std::string& labelText, int text
     auto* label = new CBarkGump(owner, textHue, textFont, attachedWindow, keepFlag);
     label->text = labelText.substr(0, labelText.find('\0'));
 
-    label->lookLabel = JournalLabelLine(label->text, textHue);
+    std::string journalLine;
+    label->lookLabel = JournalLabelLine(label->text, textHue, &journalLine);
     if (!label->Settle(45)) {
         delete label;
         return nullptr;
@@ -310,6 +316,7 @@ CBarkGump* CBarkGump::Create(CObj* owner, const std::string& labelText, int text
     render::FontManager::DrawstringBuf(0, 0, textFont, textHue, measured, wrap, bmp.pixels.data(), w,
                                        {0, 0, w, h}, 0, 0, false);
     label->Finish(w, h, h / LINE_HEIGHT);
+    GumpEvents::Services().labelCreated(label, journalLine, attachedWindow, owner);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "gumps/FramePainting.h"
 #include "gumps/GumpDraw.h"
+#include "gumps/GumpEvents.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/InputControlGump.h"
@@ -44,6 +45,7 @@ CListBoxControlGump::CListBoxControlGump(int x_, int y_, int frameArt, int, int,
     pitch = width;
     frames.resize(1);
     visible = false;
+    GumpEvents::Services().listBoxCreated(this);
 }
 
 int CListBoxControlGump::TopHeight() const

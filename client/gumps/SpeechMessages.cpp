@@ -5,6 +5,7 @@
 #include "core/UnicodeString.h"
 #include "core/VTReport.h"
 #include "gumps/BarkGump.h"
+#include "gumps/GumpEvents.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/TextFilters.h"
@@ -105,7 +106,8 @@ std::u16string LocalizedLine(uint32_t id, const std::u16string& arguments)
 void ShowAsciiSpeech(uint32_t serial, uint16_t graphic, int type, uint16_t hue, uint16_t font,
                      const char* name, const std::string* text)
 {
-    (void)graphic;
+    GumpEvents::Services().asciiSpeech({serial, graphic, type, hue, font}, name ? name : "",
+                                       text ? *text : "");
     if (!name || !text || AsciiSpeechMuted())
         return;
     std::string line = *text;

@@ -4,6 +4,7 @@
 #include "config/PlayerFiles.h"
 #include "core/VTReport.h"
 #include "gumps/BarkGump.h"
+#include "gumps/GumpEvents.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/TextFilters.h"
@@ -306,7 +307,13 @@ void FilterUnicodeSpeech(std::u16string& text)
 void ShowUnicodeSpeech(uint32_t serial, uint16_t graphic, int type, uint16_t hue, uint16_t font,
                        const char* language, const char* name, const std::u16string* text)
 {
-    (void)graphic;
+    const SpeechEventFields fields{serial, graphic, type, hue, font};
+    std::string utf8;
+    if (text) {
+        const std::u16string whole = SpeechUpToNul(*text);
+        Utf16ToUtf8(&utf8, whole.data(), whole.size());
+    }
+    GumpEvents::Services().unicodeSpeechShown(fields, name ? name : "", utf8);
     if (!name || !text || UnicodeSpeechMuted())
         return;
     std::u16string line = SpeechUpToNul(*text);
@@ -378,4 +385,5 @@ void HandleUnicodeSpeech(PacketReader& message)
         text.push_back(u);
     }
     ShowUnicodeSpeech(serial, graphic, type, hue, font, code, name, &text);
+    GumpEvents::Services().unicodeSpeechReceived({serial, graphic, type, hue, font}, code, name);
 }

@@ -1,6 +1,7 @@
 #include "gumps/YesNoGump.h"
 
 #include "gumps/GumpDraw.h"
+#include "gumps/GumpEvents.h"
 #include "gumps/GumpManager.h"
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
@@ -53,6 +54,7 @@ CYesNoGump::CYesNoGump(const char* text, ButtonCallback yes, ButtonCallback no, 
                                            bitmap->width, render::Rect{33, 30, 148, 63}, 0, 0, false);
     yesButton = AddArtButton(this, 100, 75, YES_ART, yes);
     noButton = AddArtButton(this, 37, 75, NO_ART, no);
+    GumpEvents::Services().yesNoCreated(this, text ? text : "");
 }
 
 CYesNoGump::~CYesNoGump()

@@ -1,6 +1,7 @@
 #include "testhook/ZarnEvents.h"
 
 #include "gumps/Gump.h"
+#include "gumps/GumpEvents.h"
 #include "net/TypedCommand.h"
 #include "testhook/ZarnHost.h"
 #include "world/Obj.h"
@@ -15,6 +16,11 @@ namespace {
 ZarnEventValue WindowRef(const CGump* window)
 {
     return ZarnEventValue(ZarnKind::Window, window);
+}
+
+ZarnEventValue ObjectRef(const CObj* object)
+{
+    return ZarnEventValue(ZarnKind::Object, object);
 }
 
 } // namespace
@@ -105,6 +111,40 @@ void PostItemProperties(const std::string& first, const std::string& second)
 void PostServerGump(CGump* gump, const std::string& layout)
 {
     Post(SERVER_GUMP, "is", {WindowRef(gump), layout});
+}
+
+void PostWindow(int code, const CGump* window)
+{
+    Post(code, "i", {WindowRef(window)});
+}
+
+void PostContainer(const CObj* container, const CGump* window)
+{
+    Post(CONTAINER, "ii", {ObjectRef(container), WindowRef(window)});
+}
+
+void PostLabel(const CGump* label, const std::string& journalLine, const CGump* follow, const CObj* owner)
+{
+    Post(LABEL, "isii", {WindowRef(label), journalLine, WindowRef(follow), ObjectRef(owner)});
+}
+
+void PostYesNo(const CGump* box, const std::string& text)
+{
+    Post(YES_NO, "is", {WindowRef(box), text});
+}
+
+void PostPaperdoll(const CGump* window, uint32_t serial, const std::string& title, bool flag)
+{
+    Post(PAPERDOLL, "iisi", {WindowRef(window), int32_t(serial), title, flag ? 1 : 0});
+}
+
+void PostSpeech(int code, const SpeechEventFields& f, const std::string& first, const std::string& second)
+{
+    // The speaker's name of a Unicode message travels as a text, where the field's address stood.
+    const std::string shown = code == SPEECH_SHOWN ? CapUtf8(second, SPEECH_UTF8_CAP) : second;
+    Post(code, "iiiiiss",
+         {int32_t(f.serial), int32_t(f.graphic), int32_t(f.type), int32_t(f.hue), int32_t(f.font), first,
+          shown});
 }
 
 std::string CapUtf8(const std::string& text, size_t cap)

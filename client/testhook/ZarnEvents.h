@@ -12,6 +12,7 @@
 
 class CGump;
 class CObj;
+struct SpeechEventFields;
 struct TypedArg;
 
 namespace ZarnEvents {
@@ -24,19 +25,27 @@ enum : int {
     STARTING_CITY = 4,
     LOGIN_CONFIRMED = 5,
     CHARACTER_LIST = 6,
+    OPTIONS = 7,
+    SPEECH = 8,
     TYPED_COMMAND = 9,
     WALK_ACK = 10,
+    CONTAINER = 11,
     MACRO_LIST = 12,
     TARGET = 13,
     DROP = 14,
+    SPEECH_SHOWN = 16,
     SKILL = 17,
     CORPSE = 18,
     FACE = 19,
     PICKER = 21,
+    LIST_BOX = 22,
     SPELLBOOK = 23,
     MACRO_STARTED = 24,
+    LABEL = 25,
+    YES_NO = 26,
     ITEM_PROPERTIES = 30,
     SKILL_WINDOW = 31,
+    PAPERDOLL = 50,
     SERVER_GUMP = 51,
 };
 
@@ -64,6 +73,16 @@ void PostMacroStarted(int index);
 void PostMacroList(const std::string& bytes);
 void PostItemProperties(const std::string& first, const std::string& second);
 void PostServerGump(CGump* gump, const std::string& layout);
+// Events whose one value is the window that was made (7 the options window, 22 a list box).
+void PostWindow(int code, const CGump* window);
+void PostContainer(const CObj* container, const CGump* window);
+void PostLabel(const CGump* label, const std::string& journalLine, const CGump* follow, const CObj* owner);
+void PostYesNo(const CGump* box, const std::string& text);
+void PostPaperdoll(const CGump* window, uint32_t serial, const std::string& title, bool flag);
+// Speech: 8 with the name and the text of an 8-bit line, or with the language code and the name
+// of a Unicode message; 16 with the name and the shown text in UTF-8 (cut to its cap).
+void PostSpeech(int code, const SpeechEventFields& fields, const std::string& first,
+                const std::string& second);
 
 // UTF-8 cut to fit `cap` bytes with a terminator, never inside a character.
 std::string CapUtf8(const std::string& text, size_t cap);

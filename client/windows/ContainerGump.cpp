@@ -15,6 +15,7 @@
 #include "render/ArtLookup.h"
 #include "render/DrawItem.h"
 #include "render/Spans.h"
+#include "windows/GameWindowServices.h"
 #include "windows/GameWindowUtil.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
@@ -162,6 +163,7 @@ CContainerGump::CContainerGump(int px, int py, CGump*, CObj* container, int fram
         c && c->layer == BANK_LAYER && c->container && c->container == gamewin::Player())
         state().bankWindow = this;
     PlayIf(SoundsOf(art).open);
+    GameWindows::Services().containerOpened(container, this);
 }
 
 CContainerGump::~CContainerGump()

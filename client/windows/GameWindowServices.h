@@ -30,6 +30,8 @@ public:
     // The test hook's event of a spellbook window that opened: the window, the book, its index
     // page count and kind.
     virtual void spellbookOpened(CGump* /*window*/, CObj* /*book*/, int /*indexPages*/, int /*kind*/) {}
+    // The test hook's event of a container window that was made: the container and the window.
+    virtual void containerOpened(CObj* /*container*/, CGump* /*window*/) {}
 };
 
 class GameWindowsFactory : public GameWindowFactory {

@@ -13,6 +13,7 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "testhook/ZarnHandles.h"
+#include "testhook/ZarnRows.h"
 #include "testhook/ZarnStubTable.h"
 #include "world/ContainerObj.h"
 #include "world/ObjectManager.h"
@@ -128,7 +129,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     Start();
     const Live live = Make(window, gump, container, item);
     Unmake(container, item);
-    auto call = [](fuzz::Bytes& out, int position, std::initializer_list<int32_t> words) {
+    auto call = [](fuzz::Bytes& out, int position, const std::vector<int32_t>& words) {
         XdrBuffer b;
         for (int32_t w : words)
             b.PutInt(w);
@@ -170,4 +171,84 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     call(buffers, 14, {0, 0, 0, int32_t(live.buffer)});
     seeds.add("zarn_buffers", buffers);
     seeds.add("zarn_cut", fuzz::Bytes{62, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+
+    // Every row once, on an object of the kind it asks for and with arguments of its types, so
+    // that each row's own work is reached from the start; sixteen rows to an input.
+    auto objectWord = [&](uint32_t on) -> int32_t {
+        if (on & (ON_OBJECT | ON_MOBILE | ON_CONTAINER | ON_PLAYER))
+            return int32_t(on == ON_OBJECT ? live.item : live.container);
+        if (on & ON_SERVER_GUMP)
+            return int32_t(live.gump);
+        if (on & (ON_ELEMENT | ON_TEXT_ELEMENT))
+            return int32_t(live.element);
+        if (on & (ON_WINDOW | ON_INPUT | ON_LIST_BOX))
+            return int32_t(live.window);
+        return 0;
+    };
+    fuzz::Bytes rows;
+    int inInput = 0;
+    for (int position = 0; position < int(ZARN_STUB_ROWS); ++position) {
+        if (position == 15)
+            continue;
+        const ZarnRowDef& def = ZarnRowSpecAt(size_t(position));
+        const bool text = def.result == ZarnResult::Text;
+        std::vector<int32_t> words = {text ? 1 : 0, objectWord(def.on)};
+        for (ZarnArg arg : def.args) {
+            switch (arg) {
+            case ZarnArg::Text:
+                words.insert(words.end(), {1, 0});
+                break;
+            case ZarnArg::Object:
+            case ZarnArg::ObjectOrZero:
+                words.insert(words.end(), {0, int32_t(live.item)});
+                break;
+            case ZarnArg::Window:
+            case ZarnArg::WindowOrZero:
+                words.insert(words.end(), {0, int32_t(live.window)});
+                break;
+            case ZarnArg::Buffer:
+                words.insert(words.end(), {0, int32_t(live.buffer)});
+                break;
+            default:
+                words.insert(words.end(), {0, 1});
+                break;
+            }
+        }
+        call(rows, position, words);
+        if (++inInput == MAX_CALLS) {
+            seeds.add("zarn_rows_" + std::to_string(position), rows);
+            rows.clear();
+            inInput = 0;
+        }
+    }
+    if (!rows.empty())
+        seeds.add("zarn_rows_end", rows);
+
+    // Small inputs a ten-minute run found that reach paths the seeds above do not.
+    const fuzz::Bytes found[] = {
+        {0x08},
+        {0x0f, 0x00, 0x00},
+        {0x72, 0x00, 0x00},
+        {0xff, 0x00, 0x60},
+        {0x0f, 0x00, 0x00, 0x0f, 0x00, 0x00},
+        {0x83, 0x00, 0x00, 0x83, 0x08, 0x08},
+        {0x70, 0x61, 0x67, 0x65, 0x00, 0x00, 0x00},
+        {0x50, 0x00, 0x00, 0x50, 0x00, 0x01, 0x00, 0x01},
+        {0x01, 0x00, 0x00, 0x26, 0x8d, 0x00, 0x00, 0x00, 0x00, 0x01},
+        {0x50, 0x00, 0x00, 0x50, 0x00, 0x00, 0x50, 0x00, 0x00, 0xf1},
+        {0x01, 0x00, 0x00, 0x26, 0x00, 0x00, 0x26, 0x00, 0x00, 0x00, 0x01},
+        {0x27, 0x08, 0x00, 0x00, 0x00, 0x5f, 0x00, 0x01, 0x00, 0x00, 0x05},
+        {0x3a, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+        {0x7c, 0x08, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00},
+        {0x90, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x01, 0x09, 0x09},
+        {0x0f, 0x00, 0x00, 0x0f, 0x00, 0x00, 0x0f, 0xf6, 0x00, 0x0f, 0xf6, 0x00},
+        {0x50, 0x00, 0x00, 0x50, 0x00, 0x00, 0x50, 0x00, 0x00, 0x50, 0x00, 0x00, 0xf1},
+        {0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x6f, 0x04, 0xf3, 0x00},
+        {0x2d, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x80, 0x14, 0x27, 0x00, 0x00, 0x06},
+        {0x63, 0x0c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x21, 0x00, 0x04, 0x00, 0x00, 0x01},
+        {0x73, 0x30, 0x00, 0x00, 0x00, 0x00, 0x30, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+        {0x63, 0x0c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x9a, 0x08, 0x00, 0x39, 0xca, 0x00, 0x00, 0x01, 0x06},
+    };
+    for (size_t i = 0; i < std::size(found); ++i)
+        seeds.add("zarn_found_" + std::to_string(i), found[i]);
 }

@@ -1,0 +1,203 @@
+// The events whose posters are windows and handlers of the layers below the hook: each is made or
+// delivered over the demo world as the client does it, with the shell's own services between the
+// poster and the hook, and the peer's view of the post (handles for references) is checked.
+#include "testhook/RecordingServer.h"
+#include "windows/WindowFixture.h"
+
+#include "app/AppAutomation.h"
+#include "datakit/GumpArtData.h"
+#include "gumps/BarkGump.h"
+#include "gumps/GumpEvents.h"
+#include "gumps/ListBoxControlGump.h"
+#include "gumps/SpeechMessages.h"
+#include "gumps/UnicodeSpeech.h"
+#include "gumps/YesNoGump.h"
+#include "net/PacketReader.h"
+#include "testshard/GameWindowScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Frames = datakit::FrameworkGumpIds;
+using Windows = datakit::GameWindowGumpIds;
+// A graphic whose gump art is the bag (art 60).
+constexpr int BAG_GRAPHIC = 2480;
+
+struct Expected {
+    int code;
+    std::string format;
+    std::vector<int64_t> integers;
+    std::vector<std::string> texts;
+};
+
+class ZarnPosters : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        GameWindows::SetServices(&gameWindows);
+        GumpEvents::SetServices(&gumpEvents);
+    }
+    void TearDown() override
+    {
+        GumpEvents::SetServices(nullptr);
+        WindowFixture::TearDown();
+    }
+
+    static std::vector<Expected> Posted()
+    {
+        std::vector<Expected> out;
+        for (const RecordedEvent& e : RecordingHost::Server().events)
+            out.push_back({e.code, e.format, e.integers, e.texts});
+        return out;
+    }
+
+    static int64_t Window(const CGump* g) { return ZarnHandles::ForWindow(g); }
+    static int64_t Object(const CObj* o) { return ZarnHandles::ForObject(o); }
+
+    static CGump* Label(const std::string& text)
+    {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (g->IsBark() && static_cast<CBarkGump*>(g)->Text() == text)
+                return g;
+        return nullptr;
+    }
+
+    // Message 0x1C: serial, graphic, type, hue, font, the 30-byte name, the text to its NUL.
+    static Bytes AsciiSpeech(uint32_t serial, uint8_t type, const std::string& name, const std::string& text)
+    {
+        Bytes m{0x1C, 0, 0};
+        for (int i = 3; i >= 0; --i)
+            m.push_back(uint8_t(serial >> (8 * i)));
+        m.insert(m.end(), {0x01, 0x90, type, 0x00, 0x22, 0x00, 0x03});
+        std::string field = name;
+        field.resize(30, '\0');
+        m.insert(m.end(), field.begin(), field.end());
+        m.insert(m.end(), text.begin(), text.end());
+        m.push_back(0);
+        m[1] = uint8_t(m.size() >> 8);
+        m[2] = uint8_t(m.size());
+        return m;
+    }
+    // Message 0xAE: the same fields with the language "deu" before the name, the text in UTF-16.
+    static Bytes UnicodeSpeech(uint32_t serial, uint8_t type, const std::string& name,
+                               const std::u16string& text)
+    {
+        Bytes m{0xAE, 0, 0};
+        for (int i = 3; i >= 0; --i)
+            m.push_back(uint8_t(serial >> (8 * i)));
+        m.insert(m.end(), {0x01, 0x90, type, 0x00, 0x22, 0x00, 0x03, 'd', 'e', 'u', 0});
+        std::string field = name;
+        field.resize(30, '\0');
+        m.insert(m.end(), field.begin(), field.end());
+        for (char16_t u : text)
+            m.insert(m.end(), {uint8_t(u >> 8), uint8_t(u)});
+        m.insert(m.end(), {0, 0});
+        m[1] = uint8_t(m.size() >> 8);
+        m[2] = uint8_t(m.size());
+        return m;
+    }
+    template <class Handler> static void Feed(Handler handler, const Bytes& m)
+    {
+        PacketReader r(m.data(), uint32_t(m.size()));
+        handler(r);
+    }
+
+    RecordingHost host;
+    AppGameWindowServices gameWindows;
+    AppGumpEventServices gumpEvents;
+};
+
+bool operator==(const Expected& a, const Expected& b)
+{
+    return a.code == b.code && a.format == b.format && a.integers == b.integers && a.texts == b.texts;
+}
+
+void PrintTo(const Expected& e, std::ostream* os)
+{
+    *os << e.code << " \"" << e.format << "\" {";
+    for (int64_t i : e.integers)
+        *os << i << ",";
+    *os << "} {";
+    for (const std::string& t : e.texts)
+        *os << '"' << t << "\",";
+    *os << "}";
+}
+
+TEST_F(ZarnPosters, WindowsOfTheFrameworkTellTheHookTheyWereMade)
+{
+    auto* list = new CListBoxControlGump(100, 100, Frames::LIST_FRAME, 0, 0, 1, 902, 4);
+    CGumpManager::AddGump(list, nullptr);
+    auto* box = new CYesNoGump("Quit the game now?", nullptr, nullptr, nullptr);
+    CGumpManager::AddGump(box, nullptr);
+    CContainerObj* c = bag(0x300, BAG_GRAPHIC);
+    CContainerGump* window = openContainer(c, Windows::BAG);
+    EXPECT_EQ(Posted(), (std::vector<Expected>{{22, "i", {Window(list)}, {}},
+                                               {26, "is", {Window(box)}, {"Quit the game now?"}},
+                                               {11, "ii", {Object(c), Window(window)}, {}}}));
+}
+
+TEST_F(ZarnPosters, SpeechIsPostedAsItArrivesAndAsItIsShown)
+{
+    // An 8-bit line over the player: event 8 before anything, then its label's event 25 with the
+    // journal line the label wrote.
+    Feed(HandleAsciiSpeech, AsciiSpeech(PLAYER_SERIAL, SPEECH_REGULAR, "Bob", "hail"));
+    CGump* label = Label("hail");
+    ASSERT_NE(label, nullptr);
+    // A Unicode line: 16 with the shown text in UTF-8 first, then 8 with the language and the
+    // name; the Unicode label posts nothing.
+    Feed(HandleUnicodeSpeech, UnicodeSpeech(PLAYER_SERIAL, SPEECH_REGULAR, "Bob", u"h\u00e9"));
+    // A system line from nobody: 8, then the ownerless label that shows it.
+    Feed(HandleAsciiSpeech, AsciiSpeech(SPEECH_NO_SERIAL, SPEECH_SYSTEM, "", "restart"));
+    CGump* system = Label("[System]: restart");
+    ASSERT_NE(system, nullptr);
+    const int64_t fields[] = {PLAYER_SERIAL, 0x0190, 0, 0x22, 3};
+    const std::vector<int64_t> speaker(std::begin(fields), std::end(fields));
+    EXPECT_EQ(Posted(), (std::vector<Expected>{
+                            {8, "iiiiiss", speaker, {"Bob", "hail"}},
+                            {25, "isii", {Window(label), 0, Object(player)}, {"Bob: hail"}},
+                            {16, "iiiiiss", speaker, {"Bob", "h\xC3\xA9"}},
+                            {8, "iiiiiss", speaker, {"deu", "Bob"}},
+                            {8, "iiiiiss", {-1, 0x0190, 1, 0x22, 3}, {"", "restart"}},
+                            {25, "isii", {Window(system), 0, 0}, {"[System]: restart"}},
+                        }));
+}
+
+TEST_F(ZarnPosters, ALabelOfAnItemInAContainerNamesTheWindowItFollows)
+{
+    CContainerObj* c = bag(0x301, BAG_GRAPHIC);
+    CContainerGump* window = openContainer(c, Windows::BAG);
+    auto* item = new CDynamicObj(itemSerial(0x302), 0x0EED, 0);
+    CObj::AddToContainer(item, c, 20, 20, 0);
+    RecordingHost::Server().events.clear();
+    CBarkGump::SetNamePrefix(BARK_PREFIX_LOOK, "");
+    CGump* label = item->AddBark("a coin", 0x3B2, 3, window, false);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(Posted(),
+              (std::vector<Expected>{
+                  {25, "isii", {Window(label), Window(window), Object(item)}, {"You see: a coin"}}}));
+}
+
+TEST_F(ZarnPosters, APaperdollPostsWhenItOpensNotWhenItIsRaised)
+{
+    deliver(testshard::PaperdollMessage(PLAYER_SERIAL, "Tester the Brave", 0x03));
+    CGump* doll = CGumpManager::FindObjectGump(player, true, false, CGumpManager::Head(), false);
+    ASSERT_NE(doll, nullptr);
+    deliver(testshard::PaperdollMessage(PLAYER_SERIAL, "Tester the Brave", 0x00));
+    CMobile* other = mobileAt(0x701, 1, 0);
+    deliver(testshard::PaperdollMessage(other->serial, "", 0x02));
+    CGump* otherDoll = CGumpManager::FindObjectGump(other, true, false, CGumpManager::Head(), false);
+    ASSERT_NE(otherDoll, nullptr);
+    std::vector<Expected> paperdolls;
+    for (const Expected& e : Posted())
+        if (e.code == 50)
+            paperdolls.push_back(e);
+    EXPECT_EQ(paperdolls,
+              (std::vector<Expected>{{50, "iisi", {Window(doll), PLAYER_SERIAL, 1}, {"Tester the Brave"}},
+                                     {50, "iisi", {Window(otherDoll), 0x701, 0}, {""}}}));
+}
+
+} // namespace
