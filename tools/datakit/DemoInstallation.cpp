@@ -7,6 +7,7 @@
 #include "datakit/FrontEndArt.h"
 #include "datakit/GameWindowArt.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/HouseWindowArt.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/MultiDemo.h"
@@ -168,6 +169,7 @@ Installation BuildDemoInstallation()
         AddSkillWindowData(inst);
         AddSpellWindowArt(inst);
         AddCreationDemoData(inst);
+        AddHouseWindowArt(inst);
         return inst;
     }();
     return demo;
