@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/AppAutomation.h"
 #include "app/AppDesktop.h"
 #include "app/AppFrontEnd.h"
 #include "app/AppGameWindows.h"
@@ -48,7 +49,9 @@
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
-#include "messenger/ContextHelp.h"
+#include "messenger/ChatGump.h"
+#include "messenger/ContextHelpManager.h"
+#include "messenger/GMSSock.h"
 #include "net/ConnectionManager.h"
 #include "net/ItemPropMessages.h"
 #include "net/LoginHandlers.h"
@@ -64,6 +67,7 @@
 #include "render/Lighting.h"
 #include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
+#include "testhook/ZarnHost.h"
 #include "windows/SpellTable.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
@@ -226,6 +230,8 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("RegionManager::shutdown", [] { RegionManager::shutdown(); });
 
     ContextHelpManager::startup();
+    CreateMessengerSocket();
+    RegisterChatHandlers();
 }
 
 } // namespace
@@ -276,6 +282,11 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     }
 
     SetUserFolder(settings.userFolder);
+    AppAutomation::Install(settings.env);
+    ExitHandlers::Register("AppAutomation::Uninstall", [] {
+        ZarnHost::Unload();
+        AppAutomation::Uninstall();
+    });
     StartModules(install);
 
     if (platform::InstanceLock::isHeld(settings.userFolder, platform::PATCHER_LOCK_NAME))

@@ -9,8 +9,6 @@
 
 namespace {
 
-// The longest line the table files know; anything past it is not read.
-constexpr size_t MAX_LINE = 254;
 constexpr int HEADER_LINES = 2;
 constexpr int MAX_TILE = 0x3FFF;
 
@@ -29,15 +27,10 @@ std::string readTableFile(const char* name)
     return text;
 }
 
-int32_t toInt32(long v)
-{
-    return static_cast<int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
-}
-
 template <class F> void forEachDataLine(std::string_view text, F&& f)
 {
     int line = 0;
-    ForEachLine(text, MAX_LINE, [&](const std::string& s) {
+    ForEachLine(text, MAX_HOUSE_FILE_LINE, [&](const std::string& s) {
         if (line++ >= HEADER_LINES)
             f(s);
     });
@@ -117,28 +110,28 @@ void HouseComponentTable::parse(std::string_view text)
         HousePartRecord r;
         auto tiles = [&](int from, int count, int into) {
             for (int i = 0; i < count; ++i)
-                r.tiles[static_cast<size_t>(into + i)] = toInt32(n[from + i]);
+                r.tiles[static_cast<size_t>(into + i)] = ClampToInt32(n[from + i]);
         };
         switch (m_kind) {
         case HOUSE_WALLS:
         case HOUSE_MISC:
-            r.category = toInt32(n[0]);
-            r.key = toInt32(n[1]);
-            r.shown = toInt32(n[2]);
+            r.category = ClampToInt32(n[0]);
+            r.key = ClampToInt32(n[1]);
+            r.shown = ClampToInt32(n[2]);
             tiles(3, 8, 0);
             if (m_kind == HOUSE_WALLS)
                 for (int i = 0; i < 4; ++i)
-                    r.alternates[static_cast<size_t>(i)] = toInt32(n[11 + i]);
+                    r.alternates[static_cast<size_t>(i)] = ClampToInt32(n[11 + i]);
             break;
         case HOUSE_STAIRS:
-            r.key = toInt32(n[0]);
-            r.tiles[8] = toInt32(n[1]);
+            r.key = ClampToInt32(n[0]);
+            r.tiles[8] = ClampToInt32(n[1]);
             tiles(2, 8, 0);
             for (int i = 0; i < 4; ++i)
-                r.staircases[static_cast<size_t>(i)] = toInt32(n[10 + i]);
+                r.staircases[static_cast<size_t>(i)] = ClampToInt32(n[10 + i]);
             break;
         default:
-            r.key = toInt32(n[0]);
+            r.key = ClampToInt32(n[0]);
             tiles(1, wanted - 1, 0);
             break;
         }
@@ -326,7 +319,7 @@ void SuppInfoTable::LoadText(std::string_view text)
         Flags flags{};
         for (size_t b = 0; b < flags.size(); ++b)
             flags[b] = n[COLUMN_OF_BYTE[b]] != 0 ? 1 : 0;
-        m_flags.emplace(toInt32(n[0]), flags); // the first line of a tile counts
+        m_flags.emplace(ClampToInt32(n[0]), flags); // the first line of a tile counts
     });
 }
 

@@ -20,9 +20,6 @@ namespace {
 
 using EntryList = std::list<std::unique_ptr<MultiCacheEntry>>;
 
-// The longest line the file format knows; anything past it is not read.
-constexpr size_t MAX_LINE = 254;
-
 // " ver <n>": the format version line.
 bool parseVersion(const std::string& line, long& version)
 {
@@ -37,11 +34,6 @@ bool parseVersion(const std::string& line, long& version)
 int16_t toInt16(long v)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long>(v)));
-}
-
-int32_t toInt32(long v)
-{
-    return static_cast<int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
 }
 
 bool samePlace(const MultiCacheEntry& e, const CObj* obj)
@@ -203,7 +195,7 @@ void MultiCache::LoadText(std::string_view text)
     int32_t index = -1;
     size_t skipped = 0;
     bool stopped = false; // an older version's line ends the reading
-    ForEachLine(text, MAX_LINE, [&](const std::string& line) {
+    ForEachLine(text, MAX_HOUSE_FILE_LINE, [&](const std::string& line) {
         if (stopped || line.find_first_not_of(" \t\r") == std::string::npos)
             return;
         long version = 0;
@@ -220,10 +212,10 @@ void MultiCache::LoadText(std::string_view text)
                 ++skipped;
                 return;
             }
-            pending =
-                std::make_unique<MultiCacheEntry>(static_cast<uint32_t>(f[0]), static_cast<uint32_t>(f[1]),
-                                                  toInt32(f[2]), toInt16(f[3]), toInt16(f[4]), toInt16(f[5]));
-            pending->usage = n >= 7 ? toInt32(f[6]) : 1;
+            pending = std::make_unique<MultiCacheEntry>(static_cast<uint32_t>(f[0]),
+                                                        static_cast<uint32_t>(f[1]), ClampToInt32(f[2]),
+                                                        toInt16(f[3]), toInt16(f[4]), toInt16(f[5]));
+            pending->usage = n >= 7 ? ClampToInt32(f[6]) : 1;
             index = -1;
             return;
         }

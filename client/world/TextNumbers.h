@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,13 @@
 int ParseNumbers(const std::string& line, long* out, int max);
 // The same after one leading blank-free word (the word must be there).
 int ParseWordAndNumbers(const std::string& line, long* out, int max);
+// The longest line the house files know; anything past it is not read.
+constexpr size_t MAX_HOUSE_FILE_LINE = 254;
+// A read number held to the range of a 32-bit field.
+inline int32_t ClampToInt32(long v)
+{
+    return static_cast<int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
+}
 // Splits text into lines (LF, with a CR before it dropped), each cut to `maxLength` characters.
 template <class F> void ForEachLine(std::string_view text, size_t maxLength, F&& f)
 {
