@@ -2,9 +2,13 @@
 
 #include "app/MouseManager.h"
 #include "core/ExitHandlers.h"
+#include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
 #include "gumps/TextManager.h"
 #include "net/PacketBuffer.h"
 #include "net/TypedCommand.h"
+#include "render/DrawManager.h"
+#include "windows/HouseComponentsGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
@@ -42,6 +46,55 @@ void AppHouseDesignerServices::sendCommand(uint16_t sub, const std::vector<uint3
 void AppHouseDesignerServices::systemMessage(const char* text, int hue, int font)
 {
     TextManager::SystemMessage(hue, font, text);
+}
+
+void AppHouseDesignerServices::openDesignWindow(int x, int y)
+{
+    new CHouseComponentsGump(x, y);
+}
+
+void AppHouseDesignerServices::closeDesignWindow()
+{
+    if (CHouseComponentsGump* window = CHouseComponentsGump::Current())
+        CGumpManager::DeleteLater(window);
+}
+
+void AppHouseDesignerServices::redrawDesignWindow()
+{
+    if (CHouseComponentsGump* window = CHouseComponentsGump::Current())
+        window->RedrawFrame();
+}
+
+void AppHouseDesignerServices::showPartInWindow(int tile, int kind, int category, int key, bool alternate)
+{
+    if (CHouseComponentsGump* window = CHouseComponentsGump::Current())
+        window->ShowPart(tile, kind, category, key, alternate);
+}
+
+void AppHouseDesignerServices::beginTargeting()
+{
+    Shell().BeginTargeting([](CObj* clicked) { HouseDesigner::Get().OnTarget(clicked); });
+}
+
+void AppHouseDesignerServices::endTargeting()
+{
+    Shell().EndTargeting();
+}
+
+bool AppHouseDesignerServices::pointerCell(int yOffset, int& x, int& y)
+{
+    int px = 0, py = 0;
+    MouseManager::GetPointerPos(px, py);
+    MouseManager::GetWorldPosAt(px, py + yOffset, x, y);
+    return x >= 0;
+}
+
+CObj* AppHouseDesignerServices::objectAtPointer()
+{
+    int px = 0, py = 0;
+    MouseManager::GetPointerPos(px, py);
+    CDrawItem* item = DrawManager::GetDrawItemAtScreenLoc(px, py, true);
+    return item && item->IsObject() ? static_cast<CObj*>(item) : nullptr;
 }
 
 bool AppWorldFrameServices::previewActive()

@@ -1,5 +1,6 @@
 // The shell's side of the houses: the designer's commands go out as 0xD7 on the current
-// connection and its verdicts to the system line; the world frame places the placement preview's
+// connection and its verdicts to the system line; its window is the design window and its tools
+// target through the shell; the world frame places the placement preview's
 // ghosts under the pointer and takes them away again. Installed by the start-up.
 #pragma once
 
@@ -10,6 +11,14 @@ class AppHouseDesignerServices : public HouseDesignerServices {
 public:
     void sendCommand(uint16_t sub, const std::vector<uint32_t>& args) override;
     void systemMessage(const char* text, int hue, int font) override;
+    void openDesignWindow(int x, int y) override;
+    void closeDesignWindow() override;
+    void redrawDesignWindow() override;
+    void showPartInWindow(int tile, int kind, int category, int key, bool alternate) override;
+    void beginTargeting() override;
+    void endTargeting() override;
+    bool pointerCell(int yOffset, int& x, int& y) override;
+    CObj* objectAtPointer() override;
 };
 
 class AppWorldFrameServices : public WorldFrameServices {

@@ -21,6 +21,8 @@ public:
     // The context help window to the front and kept on the screen, or the current help page built
     // and shown in a new one (the menu bar's help button).
     virtual void openContextHelp() {}
+    // The context help opened at a numbered topic (the house design window's help button).
+    virtual void showHelpTopic(int /*topic*/) {}
     // The test hook's event of a picker menu that opened, with its window, title, serial and the
     // entries' texts.
     virtual void pickerOpened(CGump* /*window*/, const std::string& /*title*/, uint32_t /*serial*/,

@@ -7,6 +7,7 @@
 #include "world/MultiCache.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
+#include "world/PlacementPreview.h"
 #include "world/TileData.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void HouseDesigner::Reset()
     m_baseZ = UNSET_Z;
     std::fill(std::begin(m_views), std::end(m_views), 0);
     m_house = 0;
+    m_highlights.clear();
     m_components = m_fixtures = 0;
     m_shownComponents = m_shownFixtures = -1;
     m_boundsCached = false;
@@ -135,17 +137,10 @@ void HouseDesigner::sendArgs(uint16_t sub, std::initializer_list<uint32_t> args)
 // ---------------------------------------------------------------------------------------------
 // Bounds, storeys and limits
 
-bool HouseDesigner::GetHouseBounds(Bounds& out)
+bool HouseDesigner::multiBounds(int multiId, Bounds& out)
 {
-    CDynamicObj* h = house();
-    if (!h || !h->multiComponents)
-        return false;
-    if (m_boundsCached) {
-        out = m_bounds;
-        return true;
-    }
     std::vector<MultiRecord> records;
-    if (!GetMultiRecords(h->multiComponents->multiId, records) || records.empty())
+    if (!GetMultiRecords(multiId, records) || records.empty())
         return false;
     Bounds b{INT_MAX, INT_MIN, INT_MAX, INT_MIN};
     for (const MultiRecord& r : records) {
@@ -155,6 +150,22 @@ bool HouseDesigner::GetHouseBounds(Bounds& out)
         b.maxY = std::max<int>(b.maxY, r.y);
     }
     ++b.maxY; // the row in front of the house
+    out = b;
+    return true;
+}
+
+bool HouseDesigner::GetHouseBounds(Bounds& out)
+{
+    CDynamicObj* h = house();
+    if (!h || !h->multiComponents)
+        return false;
+    if (m_boundsCached) {
+        out = m_bounds;
+        return true;
+    }
+    Bounds b;
+    if (!multiBounds(h->multiComponents->multiId, b))
+        return false;
     b.minX += h->locX;
     b.maxX += h->locX;
     b.minY += h->locY;
@@ -163,6 +174,18 @@ bool HouseDesigner::GetHouseBounds(Bounds& out)
     m_boundsCached = true;
     out = b;
     return true;
+}
+
+CDynamicObj* HouseDesigner::FindHouseAt(int x, int y)
+{
+    for (CDynamicObj* d = CObjectManager::state().lists.dynamicObjects.head; d; d = d->nextDynamic) {
+        Bounds b;
+        if (!d->multiComponents || !multiBounds(d->multiComponents->multiId, b))
+            continue;
+        if (x >= d->locX + b.minX && x <= d->locX + b.maxX && y >= d->locY + b.minY && y <= d->locY + b.maxY)
+            return d;
+    }
+    return nullptr;
 }
 
 int HouseDesigner::LevelCount()
@@ -271,6 +294,9 @@ void HouseDesigner::SetMode(int mode)
 {
     if (mode == NONE) {
         setAllViews(0);
+        ClearHighlights();
+        if (m_mode != NONE)
+            EndTool();
         m_baseZ = UNSET_Z;
         m_selected = -1;
         m_house = 0;
@@ -534,6 +560,8 @@ bool HouseDesigner::EraseObject(CObj* clicked)
     if (!h || !h->multiComponents || !clicked || !PointerRegistry::state().IsValid(clicked) ||
         !clicked->IsObject())
         return false;
+    if (m_mode == ERASE)
+        ArmEraseTool();
     const int level = CurrentLevel();
     const int low = level <= 1 ? baseZ() : LevelLowZ(level);
     const int high = level <= 1 ? baseZ() + 26 : LevelHighZ(level);
@@ -628,6 +656,212 @@ void HouseDesigner::RemoveAllAt(int x, int y, bool floorsToo)
             break;
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tools
+
+void HouseDesigner::armTool(int mode)
+{
+    Services().endTargeting();
+    ClearHighlights();
+    // The next hover is worked out afresh for the new tool.
+    m_hoverX = m_hoverY = -1;
+    m_hoverItem = nullptr;
+    const bool placing = mode == PLACE || mode == PLACE_WALL || mode == STAIR_PIECE;
+    if ((placing || mode == STAIRCASE) && m_selected < 0) {
+        PlacementPreview::Cancel();
+        return;
+    }
+    Services().beginTargeting();
+    if (placing) {
+        const int32_t ghost[5] = {m_selected, 0, 0, 0, 0};
+        PlacementPreview::SetObjectList(1, ghost, 0, 0, 0);
+    } else if (mode != STAIRCASE || !PlacementPreview::SetMulti(m_selected, 0, 0, 0)) {
+        PlacementPreview::Cancel();
+    }
+}
+
+void HouseDesigner::ArmPlaceTool()
+{
+    armTool(m_mode);
+}
+
+void HouseDesigner::ArmEraseTool()
+{
+    armTool(ERASE);
+}
+
+void HouseDesigner::ArmPickTool()
+{
+    armTool(PICK);
+}
+
+void HouseDesigner::ArmStairsTool()
+{
+    armTool(STAIRCASE);
+}
+
+void HouseDesigner::EndTool()
+{
+    Services().endTargeting();
+    ClearHighlights();
+    PlacementPreview::Cancel();
+}
+
+void HouseDesigner::ClearHighlights()
+{
+    // Each highlighted part is drawn again without its hue.
+    if (CDynamicObj* h = house(); h && h->multiComponents)
+        for (const HouseHighlight& hl : m_highlights)
+            for (const MultiComponentEntry& e : h->multiComponents->Entries())
+                if (e.object && e.object->graphic == hl.graphic && e.object->locX == hl.x &&
+                    e.object->locY == hl.y && e.object->locZ == hl.z && e.object->IsListed())
+                    DirtyRect_DrawItem(e.object);
+    m_highlights.clear();
+}
+
+void HouseDesigner::addHighlight(CObj* obj, uint16_t hue)
+{
+    m_highlights.push_back({obj->graphic, hue, obj->locX, obj->locY, obj->locZ});
+    if (obj->IsListed())
+        DirtyRect_DrawItem(obj);
+}
+
+int HouseDesigner::GetViewZOffset()
+{
+    CPlayerMobile* p = player();
+    return p ? (p->drawZ - baseZ()) * 4 : 0;
+}
+
+void HouseDesigner::OnTarget(CObj* clicked)
+{
+    if (!house()) {
+        m_house = 0;
+        return;
+    }
+    switch (m_mode) {
+    case ERASE:
+        EraseObject(clicked);
+        break;
+    case PLACE:
+    case PLACE_WALL:
+    case STAIR_PIECE:
+    case STAIRCASE:
+        PlaceAtCursor();
+        break;
+    case PICK:
+        PickObject(clicked);
+        break;
+    default:
+        break;
+    }
+}
+
+bool HouseDesigner::PlaceAtCursor()
+{
+    if (m_mode == STAIRCASE)
+        ArmStairsTool();
+    else
+        ArmPlaceTool();
+    int x = -1, y = -1;
+    if (!Services().pointerCell(GetViewZOffset(), x, y))
+        return false;
+    if (!CanPlace(x, y)) {
+        UpdateHover(true);
+        return false;
+    }
+    return PlaceAt(x, y);
+}
+
+bool HouseDesigner::PickObject(CObj* clicked)
+{
+    if (!clicked || !PointerRegistry::state().IsValid(clicked) || !clicked->IsObject() || !m_tables)
+        return false;
+    HousePartKind kind{};
+    int key = 0, category = 0;
+    if (!m_tables->FindTile(clicked->graphic, kind, key, category))
+        return false;
+    bool alternate = false;
+    if (kind == HOUSE_WALLS)
+        if (const HousePartRecord* r = m_tables->walls.FindTile(clicked->graphic))
+            alternate = std::find(r->alternates.begin(), r->alternates.end(), clicked->graphic) !=
+                        r->alternates.end();
+    Services().showPartInWindow(clicked->graphic, kind, category, key, alternate);
+    return true;
+}
+
+void HouseDesigner::UpdateHover(bool force)
+{
+    CDynamicObj* h = house();
+    if (!h || !h->multiComponents)
+        return;
+    if (m_mode == ERASE)
+        hoverErase(force);
+    else if (m_mode == PLACE || m_mode == PLACE_WALL || m_mode == STAIRCASE || m_mode == STAIR_PIECE)
+        hoverPlace(force);
+}
+
+void HouseDesigner::hoverErase(bool force)
+{
+    CObj* item = Services().objectAtPointer();
+    if (item == m_hoverItem && !force)
+        return;
+    m_hoverItem = item;
+    ClearHighlights();
+    CDynamicObj* h = house();
+    if (!item || !PointerRegistry::state().IsValid(item))
+        return;
+    const int level = CurrentLevel();
+    const int low = level <= 1 ? baseZ() : LevelLowZ(level);
+    const int high = level <= 1 ? baseZ() + 26 : LevelHighZ(level);
+    for (const MultiComponentEntry& e : h->multiComponents->Entries())
+        if (e.object == item && item->locZ >= low && item->locZ <= high)
+            addHighlight(e.object, 38);
+}
+
+void HouseDesigner::hoverPlace(bool force)
+{
+    int x = -1, y = -1;
+    if (!Services().pointerCell(GetViewZOffset(), x, y))
+        return;
+    if (x == m_hoverX && y == m_hoverY && !force)
+        return;
+    m_hoverX = x;
+    m_hoverY = y;
+    ClearHighlights();
+    CDynamicObj* h = house();
+    const int level = CurrentLevel();
+    int low = LevelLowZ(level), high = LevelHighZ(level);
+    if (m_mode == STAIRCASE)
+        high += 20;
+    if (m_mode == STAIR_PIECE && level == 1) {
+        low = LevelLowZ(0);
+        high = LevelHighZ(0);
+    }
+    int fx0 = x, fx1 = x, fy0 = y, fy1 = y;
+    if (m_mode == STAIRCASE) {
+        Bounds foot;
+        if (multiBounds(m_selected, foot)) {
+            fx0 = x + foot.minX;
+            fx1 = x + foot.maxX;
+            fy0 = y + foot.minY;
+            fy1 = y + foot.maxY - 1; // without the extra row
+        }
+    }
+    const bool selectedFloor = floorHeight(m_selected);
+    for (const MultiComponentEntry& e : h->multiComponents->Entries()) {
+        CObj* o = e.object;
+        if (!o || o->locZ < low || o->locZ > high || o->locX < fx0 || o->locX > fx1 || o->locY < fy0 ||
+            o->locY > fy1)
+            continue;
+        const bool floor = floorHeight(o->graphic);
+        if (m_mode == STAIRCASE)
+            addHighlight(o, floor ? 52 : 38);
+        else if (!floor && !selectedFloor && o->graphic != m_selected)
+            addHighlight(o, 52);
+    }
+    PlacementPreview::SetHue(CanPlace(x, y) ? 0 : 38);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -809,6 +1043,10 @@ int HouseDesigner::GetDesignHue(const CObj* obj)
 {
     if (m_mode == NONE || !obj)
         return -1;
+    if (!m_highlights.empty() && InDesignMode())
+        for (const HouseHighlight& hl : m_highlights)
+            if (hl.graphic == obj->graphic && hl.x == obj->locX && hl.y == obj->locY && hl.z == obj->locZ)
+                return hl.hue;
     if (m_grid && !m_grid->IsLegalComponent(obj->graphic, obj->locX, obj->locY, obj->locZ))
         return ILLEGAL_HUE;
     return -1;

@@ -35,6 +35,26 @@ public:
     virtual void openDesignWindow(int /*x*/, int /*y*/) {}
     virtual void closeDesignWindow() {}
     virtual void redrawDesignWindow() {}
+    // A part the pick tool found, shown in the design window (kind as HousePartKind).
+    virtual void showPartInWindow(int /*tile*/, int /*kind*/, int /*category*/, int /*key*/,
+                                  bool /*alternate*/)
+    {
+    }
+    // The shell's client-side target, answered through HouseDesigner::OnTarget.
+    virtual void beginTargeting() {}
+    virtual void endTargeting() {}
+    // The world cell under the pointer with its y raised by `yOffset` pixels; false when the
+    // pointer is over no land of the world view.
+    virtual bool pointerCell(int /*yOffset*/, int& /*x*/, int& /*y*/) { return false; }
+    // The world object drawn under the pointer, null when none.
+    virtual CObj* objectAtPointer() { return nullptr; }
+};
+
+// A component drawn in a hue of its own while a tool points at it.
+struct HouseHighlight {
+    uint16_t graphic = 0;
+    uint16_t hue = 0;
+    int x = 0, y = 0, z = 0; // world position
 };
 
 class HouseDesigner {
@@ -84,6 +104,23 @@ public:
     // The design window.
     void SetMode(int mode);
     void SetSelectedPart(int part) { m_selected = part; }
+    int SelectedPart() const { return m_selected; }
+    // The tools: each ends any targeting and highlight, then targets again with its ghost (a
+    // placing tool needs a selected part).
+    void ArmPlaceTool();
+    void ArmEraseTool();
+    void ArmPickTool();
+    void ArmStairsTool();
+    void EndTool();
+    void ClearHighlights();
+    const std::vector<HouseHighlight>& Highlights() const { return m_highlights; }
+    // The house whose multi data covers a world cell (with the row in front), null when none.
+    CDynamicObj* FindHouseAt(int x, int y);
+    void SetHouseSerial(uint32_t serial)
+    {
+        m_house = serial;
+        m_boundsCached = false;
+    }
     void SelectLevel(int level);
     void CycleLevelView(int level);
     void ResetLevelViews();
@@ -94,7 +131,19 @@ public:
     bool Commit();
     void CloseDesign();
 
-    // Placing and erasing at a world cell (the tools' target results).
+    // The tools' target result: erase, place at the pointer, or pick the clicked part.
+    void OnTarget(CObj* clicked);
+    // The placing tools at the pointer's cell: re-armed, then placed when the cell allows it.
+    bool PlaceAtCursor();
+    // Pick: the clicked part's page and record shown in the design window.
+    bool PickObject(CObj* clicked);
+    // Highlights what the armed tool would meet under the pointer and tints the ghost; only when
+    // the pointer's cell or object changed, unless forced.
+    void UpdateHover(bool force);
+    // The vertical pixel shift between the ground and the storey being built.
+    int GetViewZOffset();
+
+    // Placing and erasing at a world cell.
     bool PlaceAt(int x, int y);
     bool EraseObject(CObj* clicked);
     bool CanPlace(int x, int y);
@@ -154,6 +203,11 @@ private:
     void removePlaceholdersAt(int x, int y, int z);
     bool componentAt(int x, int y, int zLow, int zHigh, bool tall, const HouseComponentTable* table);
     void sendArgs(uint16_t sub, std::initializer_list<uint32_t> args);
+    void armTool(int mode);
+    void addHighlight(CObj* obj, uint16_t hue);
+    void hoverErase(bool force);
+    void hoverPlace(bool force);
+    static bool multiBounds(int multiId, Bounds& out);
 
     std::unique_ptr<HouseDesignGrid> m_grid;
     std::unique_ptr<HousePartTables> m_tables;
@@ -163,10 +217,13 @@ private:
     int m_views[4] = {};
     uint32_t m_house = 0;
     std::vector<CDesignTileObj*> m_placeholders;
+    std::vector<HouseHighlight> m_highlights;
     int m_components = 0;
     int m_fixtures = 0;
     int m_shownComponents = -1;
     int m_shownFixtures = -1;
     Bounds m_bounds;
     bool m_boundsCached = false;
+    int m_hoverX = -1, m_hoverY = -1;
+    const CObj* m_hoverItem = nullptr; // compared only, never read through
 };

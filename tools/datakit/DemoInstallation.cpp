@@ -8,6 +8,7 @@
 #include "datakit/GameWindowArt.h"
 #include "datakit/PeripheryWindowArt.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/HouseWindowArt.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MessengerData.h"
 #include "datakit/MobileDemo.h"
@@ -176,6 +177,7 @@ Installation BuildDemoInstallation()
         AddPeripheryWindowArt(inst);
         AddMessengerDemoData(inst);
         AddOptionsDemoData(inst);
+        AddHouseWindowArt(inst);
         return inst;
     }();
     return demo;

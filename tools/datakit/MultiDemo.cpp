@@ -104,8 +104,10 @@ void AddHousePartTables(Installation& inst)
     };
     const std::string head = "# demo house parts\r\n# columns as the client reads them\r\n";
     inst.addTextFile("walls.txt", head + std::to_string(M::WALL_CATEGORY) + " 0 1 " + repeat(wall, 8) +
-                                      " 0 " + glass + " 0 0\r\n");
-    inst.addTextFile("floors.txt", head + "0 " + repeat(floor, 16) + "\r\n");
+                                      " 0 " + glass + " 0 0\r\n" + std::to_string(M::WALL_CATEGORY) +
+                                      " 1 0 " + repeat(wall, 4) + " 0 0 0 0 0 0 0 0\r\n");
+    inst.addTextFile("floors.txt", head + "0 " + repeat(floor, 16) + "\r\n1 " + repeat(floor, 8) + " " +
+                                       repeat("0", 8) + "\r\n");
     inst.addTextFile("doors.txt", head + "0 " + repeat(glass, 8) + "\r\n");
     inst.addTextFile("stairs.txt", head + "0 " + stairs + " " + repeat(stairs, 8) + " " +
                                        std::to_string(M::STAIRCASE) + " 0 0 0\r\n");

@@ -21,9 +21,11 @@ struct MultiDemo {
     static constexpr int LONG_MAX_X = 7;
     static constexpr int LONG_MIN_Y = -3;
     static constexpr int LONG_MAX_Y = 4;
-    // The table records' keys and categories.
-    static constexpr int WALL_CATEGORY = 3;
-    static constexpr int MISC_CATEGORY = 1;
+    // The table records' categories: the design window shows the n-th category picture for
+    // category n, so the demo's only categories are the first. Walls and floors have two records
+    // each, the others one.
+    static constexpr int WALL_CATEGORY = 0;
+    static constexpr int MISC_CATEGORY = 0;
 };
 
 // The house part tables ("walls.txt" and the others) and "suppinfo.txt", text with two header

@@ -1,0 +1,108 @@
+#include "datakit/HouseWindowArt.h"
+
+#include "datakit/GumpArtData.h"
+
+#include <map>
+
+namespace datakit {
+
+namespace {
+
+// A box with a border; the fill follows the id, pressed looks are darker.
+Image Box(int w, int h, int id, bool pressed = false)
+{
+    const int shade = pressed ? 2 : 0;
+    const uint16_t fill =
+        KitColour(6 + id % 5 * 5 - shade, 6 + id / 5 % 5 * 5 - shade, 10 + id % 3 * 6 - shade);
+    return PaintImage(w, h, [=](int x, int y) -> uint16_t {
+        const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
+        if (corner)
+            return 0;
+        if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+            return pressed ? KitColour(10, 10, 10) : KitColour(28, 28, 24);
+        return fill;
+    });
+}
+
+// A frame piece 155 rows high: opaque bands along the top (19 rows) and bottom (16 rows) and,
+// for the side pieces, everywhere else too; the middle piece leaves the part area open.
+Image FramePiece(int w, uint16_t colour, bool open)
+{
+    return PaintImage(w, 155, [=](int x, int y) -> uint16_t {
+        if (open && y >= 19 && y < 139)
+            return 0;
+        const bool edge = y == 0 || y == 154 || (!open && (x == 0 || x == w - 1));
+        return edge ? KitColour(30, 30, 26) : static_cast<uint16_t>(colour + ((x / 8 + y / 8) % 2));
+    });
+}
+
+std::map<int, Image> BuildArt()
+{
+    std::map<int, Image> art;
+    art[22000] = FramePiece(121, KitColour(10, 8, 4), false);
+    art[22001] = FramePiece(16, KitColour(10, 8, 4), true);
+    art[22002] = FramePiece(121, KitColour(6, 10, 6), false);
+    art[22009] = FramePiece(121, KitColour(10, 6, 10), false);
+    art[22003] = Box(150, 20, 22003);
+    art[22004] = Box(60, 12, 22004);
+    // Back, previous and next record, the alternates box (unchecked, checked).
+    art[22050] = Box(24, 24, 22050);
+    art[22052] = Box(24, 24, 22050, true);
+    for (int id : {22053, 22056}) {
+        art[id] = Box(18, 30, id);
+        art[id + 2] = Box(18, 30, id, true);
+    }
+    art[22059] = Box(16, 16, 22059);
+    art[22062] = Box(16, 16, 22062, true);
+    // The page buttons, erase (a check box), pick and the commands page, each with its pressed look.
+    for (int id = 22100; id <= 22124; id += 3) {
+        art[id] = Box(28, 28, id);
+        art[id + 2] = Box(28, 28, id, true);
+    }
+    art[22153] = Box(20, 20, 22153);
+    art[22155] = Box(20, 20, 22153, true);
+    // Side storey buttons: 22221-22224 normal, 22225-22228 pressed.
+    for (int i = 0; i < 4; ++i) {
+        art[22221 + i] = Box(22, 14, 22221 + i);
+        art[22225 + i] = Box(22, 14, 22221 + i, true);
+    }
+    // Front storey buttons, in triples (normal, -, pressed): top, middle, ground, each in a
+    // plain and a current form.
+    for (int id : {22250, 22253, 22256, 22259, 22262, 22265}) {
+        art[id] = Box(24, 24, id);
+        art[id + 2] = Box(24, 24, id, true);
+    }
+    // View buttons: three looks (views 0, odd, even) of the top, middle and ground storeys.
+    for (int id = 22300; id <= 22324; id += 3) {
+        art[id] = Box(44, 20, id);
+        art[id + 2] = Box(44, 20, id, true);
+    }
+    // The door page's markers. The stairs page's divider is the waiting box's middle piece.
+    for (int i = 0; i < 8; ++i)
+        art[22400 + i] = Box(12, 12, 22400 + i * 7);
+    return art;
+}
+
+const std::map<int, Image>& Art()
+{
+    static const std::map<int, Image> art = BuildArt();
+    return art;
+}
+
+} // namespace
+
+Image HouseWindowGumpPicture(int gumpId)
+{
+    const auto it = Art().find(gumpId);
+    return it == Art().end() ? Image{} : it->second;
+}
+
+void AddHouseWindowArt(Installation& inst)
+{
+    for (const auto& [id, image] : Art()) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+} // namespace datakit
