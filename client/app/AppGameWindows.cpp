@@ -3,11 +3,14 @@
 #include "app/CApp.h"
 #include "core/PointerRegistry.h"
 #include "gumps/GumpManager.h"
+#include "messenger/ChatGump.h"
 #include "net/WorldMessages.h"
 #include "render/ArtLookup.h"
+#include "windows/BulletinBoard.h"
 #include "windows/ContainerGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
+#include "windows/ShopGump.h"
 #include "windows/StatusGump.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
@@ -33,6 +36,16 @@ CContainerGump* OpenWindowOf(CContainerObj* container)
 }
 
 } // namespace
+
+bool AppPaperdollServices::raiseChatWindow()
+{
+    ChatGump* chat = ChatGump::Current();
+    if (!chat)
+        return false;
+    chat->BringToFront(false);
+    chat->ClampToScreen();
+    return true;
+}
 
 void AppPaperdollServices::toggleWarMode()
 {
@@ -65,6 +78,9 @@ namespace GameWindowHooks {
 
 void ContainerChanged(CContainerObj* container, CDynamicObj* item)
 {
+    CShopGump::VendorContainerChanged(container, item);
+    if (BoardWindows::ContainerChanged(container, item))
+        return;
     CContainerGump* window = OpenWindowOf(container);
     if (!window)
         return;

@@ -19,6 +19,7 @@ public:
     void showStatusWindow(CMobile* mobile, bool smallForm) override;
     void requestProfile(uint32_t serial) override;
     void openPartyManifest() override;
+    bool raiseChatWindow() override;
 };
 
 AppPaperdollServices& TheAppPaperdollServices();

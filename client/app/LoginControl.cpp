@@ -21,6 +21,7 @@
 #include "gumps/InputWindow.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/TextManager.h"
+#include "messenger/GMSSock.h"
 #include "net/GameSock.h"
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
@@ -753,6 +754,11 @@ void AppConnectionServices::drawFrame()
 void AppConnectionServices::sleep(uint32_t ms)
 {
     SleepMillis(ms);
+}
+
+void AppConnectionServices::pollMessenger()
+{
+    PollMessenger();
 }
 
 uint32_t AppConnectionServices::frameSeconds()

@@ -92,6 +92,7 @@ public:
     void sendSystemInfoIfDue() override;
     void worldPlaced() override;
     void switchToServer(int32_t connectionId) override;
+    void automationEvent(int code, const int32_t* args, int count) override;
 };
 
 // What the network pump asks of the shell: the relay connect, the switch to the remaining
@@ -107,4 +108,5 @@ public:
     void drawFrame() override;
     void sleep(uint32_t ms) override;
     uint32_t frameSeconds() override;
+    void pollMessenger() override;
 };

@@ -200,14 +200,7 @@ void HandleCommand(uint16_t id)
 
 void OpenContextHelp()
 {
-    if (ContextHelp* open = ContextHelp::Find()) {
-        open->ClampToScreen();
-        open->BringToFront(false);
-        return;
-    }
-    std::string page;
-    ContextHelpManager::BuildCurrentPage(page);
-    CGumpManager::AddGump(new ContextHelp(page), nullptr);
+    ContextHelp::Open();
 }
 
 bool IsFocusKey(uint32_t vk)

@@ -1,9 +1,11 @@
 #include "app/WinMain.h"
 
+#include "app/AppAutomation.h"
 #include "app/AppDesktop.h"
 #include "app/AppFrontEnd.h"
 #include "app/AppGameWindows.h"
 #include "app/AppGumpShell.h"
+#include "app/AppHouses.h"
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
 #include "app/AppOptions.h"
@@ -48,7 +50,9 @@
 #include "gumps/SpeechMessages.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
-#include "messenger/ContextHelp.h"
+#include "messenger/ChatGump.h"
+#include "messenger/ContextHelpManager.h"
+#include "messenger/GMSSock.h"
 #include "net/ConnectionManager.h"
 #include "net/ItemPropMessages.h"
 #include "net/LoginHandlers.h"
@@ -64,11 +68,13 @@
 #include "render/Lighting.h"
 #include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
+#include "testhook/ZarnHost.h"
 #include "windows/SpellTable.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
 #include "world/MapManager.h"
+#include "world/Multi.h"
 #include "world/ObjectManager.h"
 #include "world/PathFind.h"
 #include "world/RegionManager.h"
@@ -181,6 +187,7 @@ void StartModules(const platform::InstallInfo& install)
     CPaperdollGump::SetServices(&TheAppPaperdollServices());
     ExitHandlers::Register("paperdoll services", [] { CPaperdollGump::SetServices(nullptr); });
     worldinput::SetServices(&TheAppWorldInput());
+    InstallHouseServices();
     CObjectManager::SetServices(&TheAppObjectServices());
     ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
@@ -212,6 +219,7 @@ void StartModules(const platform::InstallInfo& install)
 
     PathManager::startup();
     ExitHandlers::Register("PathManager::shutdown", [] { PathManager::shutdown(); });
+    MzavaVunager::startup();
 
     MobileMarkList::Init();
 
@@ -223,6 +231,8 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("RegionManager::shutdown", [] { RegionManager::shutdown(); });
 
     ContextHelpManager::startup();
+    CreateMessengerSocket();
+    RegisterChatHandlers();
 }
 
 } // namespace
@@ -273,6 +283,11 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     }
 
     SetUserFolder(settings.userFolder);
+    AppAutomation::Install(settings.env);
+    ExitHandlers::Register("AppAutomation::Uninstall", [] {
+        ZarnHost::Unload();
+        AppAutomation::Uninstall();
+    });
     StartModules(install);
 
     if (platform::InstanceLock::isHeld(settings.userFolder, platform::PATCHER_LOCK_NAME))

@@ -15,6 +15,8 @@
 #include "gumps/MissileGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
+#include "messenger/ContextHelpManager.h"
+#include "messenger/Messenger.h"
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketManager.h"
@@ -24,6 +26,7 @@
 #include "windows/PartyChatGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
+#include "windows/ShopGump.h"
 #include "windows/SkillGump.h"
 #include "windows/SpellbookGump.h"
 #include "windows/StatusGump.h"
@@ -54,6 +57,16 @@ State& state()
 } // namespace worldshell
 
 } // namespace
+
+void AppWorldMessageServices::closeShopWindows(uint32_t vendor)
+{
+    CShopGump::CloseFor(vendor);
+}
+
+void AppWorldMessageServices::refreshShopWindows(uint32_t vendor)
+{
+    CShopGump::RefreshFor(vendor);
+}
 
 bool AppWorldMessageServices::openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container)
 {
@@ -138,6 +151,14 @@ void AppWorldMessageServices::extendedMessage(uint16_t sub, const uint8_t* messa
 {
     if (sub == 0x14 && offset <= length)
         CPopupMenuMgr::HandleMenuMessage(message + offset, length - offset);
+    if (sub == 0x17)
+        ContextHelpManager::HandleHelpMessage(message, length, offset);
+}
+
+void AppWorldMessageServices::helpMail(const std::string& address, const std::string& name,
+                                       const std::string& subject, const std::string& body)
+{
+    MessengerHelpMail(address, name, subject, body);
 }
 
 void AppWorldMessageServices::itemPropertyLabel(CDynamicObj* obj, uint32_t header,

@@ -13,6 +13,8 @@ public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
     void openSpellbook(CDynamicObj* book) override;
     void containerContentsChanged(CDynamicObj* container) override;
+    void closeShopWindows(uint32_t vendor) override;
+    void refreshShopWindows(uint32_t vendor) override;
     bool restoringDesktop() override;
     void desktopWindowOpened(uint32_t serial) override;
     void clearActiveAbility() override;
@@ -24,6 +26,8 @@ public:
     void endTargeting() override;
     void nameAnswer(const std::string& name) override;
     void extendedMessage(uint16_t sub, const uint8_t* message, uint32_t length, uint32_t offset) override;
+    void helpMail(const std::string& address, const std::string& name, const std::string& subject,
+                  const std::string& body) override;
     void itemPropertyRevision(uint32_t serial, uint32_t revision) override;
     void weatherClear() override;
     void movingEffect(int graphic, CMobile* from, int fx, int fy, int fz, CMobile* to, int tx, int ty,
@@ -41,6 +45,7 @@ public:
     void skillValueArriving(int skill, uint16_t value) override;
     void itemPropertyLabel(CDynamicObj* obj, uint32_t header, const std::vector<ItemPropertyEntry>& entries,
                            bool brackets) override;
+    void automationEvent(int code, const int32_t* args, int count) override;
 };
 
 class AppWalkServices : public WalkServices {

@@ -6,8 +6,11 @@
 #include "gumps/GumpShell.h"
 #include "render/ArtLookup.h"
 #include "windows/AbilityBookGump.h"
+#include "windows/BulletinBoard.h"
+#include "windows/StaffQueue.h"
 #include "windows/ContainerGump.h"
 #include "windows/MenuBarGump.h"
+#include "windows/ShopGump.h"
 #include "windows/StackGump.h"
 #include "windows/StatusGump.h"
 #include "windows/TextGump.h"
@@ -45,6 +48,8 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
     case CTextGump::GUMP_ID:
         // The saved layout moves it where it was.
         return CTextGump::Open(100, 100);
+    case CShopGump::GUMP_ID:
+        return object && object->IsMobile() ? CShopGump::OpenBuy(static_cast<CMobile*>(object)) : nullptr;
     default:
         return nullptr;
     }
@@ -85,12 +90,16 @@ void Install()
 {
     gamewindows::SetFactory(&state().factory);
     WindowMessages::SetServices(&state().messages);
+    BoardMessages::SetServices(&BoardWindows::state().messages);
+    StaffMessages::SetServices(&StaffQueue::state().messages);
 }
 
 void Uninstall()
 {
     gamewindows::SetFactory(nullptr);
     WindowMessages::SetServices(nullptr);
+    BoardMessages::SetServices(nullptr);
+    StaffMessages::SetServices(nullptr);
 }
 
 } // namespace GameWindows

@@ -4,6 +4,8 @@
 
 #include "app/AppOptions.h"
 #include "app/MainWindow.h"
+#include "core/FileManager.h"
+#include "datafiles/CDHDCache.h"
 #include "gumps/GenericGump.h"
 #include "gumps/Gump.h"
 #include "gumps/HTMLBox.h"
@@ -13,6 +15,7 @@
 #include "render/UnicodeFont.h"
 #include "world/Mobile.h"
 
+#include "datakit/DemoInstallation.h"
 #include "datakit/FontEncoders.h"
 
 #include <string>
@@ -169,6 +172,21 @@ TEST_F(Window, MacroNeedsTheExactModifiers)
 
 TEST_F(Window, F1OpensOneHelpWindowAndBringsItUp)
 {
+    // The help window draws its frame and buttons from the installation's gump art.
+    ASSERT_TRUE(datakit::BuildDemoInstallation().write(root + "/install/"));
+    FileManager::setInstallPaths(root + "/install/", "");
+    FileManager::startup();
+    CDHDCache::startup();
+    CDHDCache::Init();
+    struct Stop {
+        ~Stop()
+        {
+            CGumpManager::CloseAllGumps();
+            CGumpManager::DeletePending();
+            CDHDCache::shutdown();
+            FileManager::shutdown();
+        }
+    } stop;
     tap(platform::VK_F1);
     ContextHelp* help = ContextHelp::Find();
     ASSERT_NE(help, nullptr);

@@ -1,6 +1,7 @@
 #include "datakit/LanguageFormats.h"
 
 #include "datakit/CreationData.h"
+#include "datakit/MessengerData.h"
 #include "datakit/PlayerWindowArt.h"
 
 #include "datakit/ArtEncoders.h"
@@ -209,6 +210,8 @@ void AddLanguageDemoData(Installation& inst)
         english.push_back(t);
     for (const TextRecord& t : CreationTexts())
         english.push_back(t);
+    for (const TextRecord& t : MessengerTexts())
+        english.push_back(t);
     // The server list's column headers and the sort buttons' label.
     english.insert(english.end(),
                    {{1044577, "Ping"}, {1044578, "Loss"}, {1044579, "Shard"}, {1044580, "Sort by:"}});
@@ -265,8 +268,7 @@ void AddLanguageDemoData(Installation& inst)
 
     SectionDescription chat;
     chat.name = "chat";
-    chat.texts = {u"Join", u"Leave", u"Whisper"};
-    chat.keys = {{0, {10, 11}}, {1, {20}}, {2, {30, 10}}};
+    chat.texts = ChatSectionTexts();
     inst.addFile("language/chat.enu", SectionFile(chat));
 }
 

@@ -1,0 +1,132 @@
+#include "datakit/MessengerData.h"
+
+#include "datakit/ArtEncoders.h"
+#include "datakit/GumpArtData.h"
+
+#include <map>
+
+namespace datakit {
+
+std::string HelpIndexText()
+{
+    return "# topic\ttitle\tkeywords\tbody\trelated...\n"
+           "10\t3011000\t3011001\t3011002\t20\t30\n"
+           "20\t3011003\t3011004\t3011005\n"
+           "@30\t3011006\t3011007\t3011008\t10\n"
+           "40\t3011009\t3011010\t3011011\t99\r\n"
+           "143\t3011012\t3011013\t3011014\n"
+           "0\t1\t2\t3\t10\n";
+}
+
+std::vector<TextRecord> MessengerTexts()
+{
+    return {
+        {3010000, "Context Help"},
+        {3010002, "Back"},
+        {3010003, "Index"},
+        {3010004, "Recent"},
+        {3010005, "Search"},
+        {3010007, "Related"},
+        {3010011, "No topics found."},
+        {3011000, "Walking"},
+        {3011001, "move run feet"},
+        {3011002, "Click where you want to go."},
+        {3011003, "Fighting"},
+        {3011004, "war combat"},
+        {3011005, "Press the war button, then double-click your foe."},
+        {3011006, "Secret houses"},
+        {3011007, "hidden"},
+        {3011008, "Some houses are not listed. Walking finds them."},
+        {3011009, "Lost topics"},
+        {3011010, "broken"},
+        {3011011, "This topic names a related topic that does not exist."},
+        {3011012, "House design"},
+        {3011013, "build house"},
+        {3011014, "Place floors, walls and stairs, then commit the design."},
+    };
+}
+
+std::vector<std::u16string> ChatSectionTexts()
+{
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 100; ++i) {
+        const std::string n = "chat " + std::to_string(i);
+        texts.emplace_back(n.begin(), n.end());
+    }
+    const std::pair<int, const char16_t*> named[] = {
+        {0, u"New conference"},
+        {1, u"No conference"},
+        {2, u"Commands"},
+        {3, u"Whisper"},
+        {4, u"Ignore"},
+        {5, u"List conferences"},
+        {6, u"Show users"},
+        {7, u"Private off"},
+        {9, u"Kick"},
+        {10, u"Ban"},
+        {11, u"Leave chat"},
+        {12, u"Mute"},
+        {14, u"Help"},
+        {16, u"Chat name"},
+        {17, u"Name:"},
+        {18, u"New conference"},
+        {19, u"Name:"},
+        {20, u"Password:"},
+        {21, u"%1 joined the conference."},
+        {23, u"%1 left the conference."},
+        {57, u"%1: %2"},
+        {58, u"%1 whispers: %2"},
+        {59, u"%1 emotes %2"},
+        {65, u"/join "},
+        {66, u"/create "},
+        {67, u"/leave$"},
+        {68, u"/msg "},
+        {71, u"/ignore "},
+        {72, u"/kick "},
+        {73, u"/ban "},
+        {75, u"/quit$"},
+        {76, u"/mute "},
+        {80, u"/private$"},
+        {83, u"/users$"},
+        {84, u"/list$"},
+        {85, u"/help$"},
+        {94, u"Welcome to the chat."},
+        {95, u"You are in %1%2."},
+        {96, u"Whom to whisper?"},
+        {97, u"Whom to ignore?"},
+    };
+    for (const auto& [number, text] : named)
+        texts[static_cast<size_t>(number)] = text;
+    return texts;
+}
+
+namespace {
+
+// The chat windows' buttons and the minimised chat window's pictures (with and without the mark of
+// a message that came while minimised).
+std::map<int, Image> BuildChatArt()
+{
+    std::map<int, Image> art;
+    art[2703] = BevelImage(12, 12, KitColour(16, 16, 20));
+    art[2708] = BevelImage(16, 16, KitColour(26, 6, 6));
+    art[2709] = BevelImage(16, 16, KitColour(18, 4, 4), true);
+    art[2714] = BevelImage(16, 16, KitColour(6, 24, 6));
+    art[2715] = BevelImage(16, 16, KitColour(4, 16, 4), true);
+    art[2642] = BevelImage(40, 30, KitColour(8, 12, 22));
+    art[2643] = BevelImage(40, 30, KitColour(26, 20, 4));
+    return art;
+}
+
+} // namespace
+
+void AddMessengerDemoData(Installation& inst)
+{
+    const std::string index = HelpIndexText();
+    inst.addFile("helpindx.dat", Bytes(index.begin(), index.end()));
+    for (const auto& [id, image] : BuildChatArt()) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+} // namespace datakit
