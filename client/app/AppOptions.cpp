@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "frontend/OptionsGump.h"
 #include "gumps/GameWindowFactory.h"
+#include "windows/HueGumps.h"
 
 namespace appoptions {
 
@@ -19,6 +20,11 @@ State& state()
 }
 
 } // namespace appoptions
+
+CGump* AppOptionsServices::openHuePicker(CGump* owner, HuePickTarget* target, int initialHue)
+{
+    return CHueGump::OpenForSetting(owner, target, initialHue);
+}
 
 void AppOptionsServices::lastHotKey(uint32_t& virtualKey, uint32_t& keyData)
 {

@@ -1,6 +1,7 @@
-// The options window's calls into the shell (the key press its hot-key field takes, the macros'
-// saver) and the window factory through which the gump manager opens it: the game windows'
-// factory with the options window added, which the game windows cannot make themselves.
+// The options window's calls into the shell (the hue picker of its colour rows, the key press its
+// hot-key field takes, the macros' saver) and the window factory through which the gump manager
+// opens it: the game windows' factory with the options window added, which the game windows
+// cannot make themselves.
 #pragma once
 
 #include "frontend/OptionsServices.h"
@@ -8,6 +9,7 @@
 
 class AppOptionsServices : public OptionsServices {
 public:
+    CGump* openHuePicker(CGump* owner, HuePickTarget* target, int initialHue) override;
     void lastHotKey(uint32_t& virtualKey, uint32_t& keyData) override;
     void saveMacros() override;
 };

@@ -276,7 +276,7 @@ bool OptionItemColor::OnClick(int x, int y, int top)
     s.picker = nullptr;
     if (!orow::OnArt(SWATCH_ART, LEFT, top, x, y))
         return false;
-    CGump* picker = OptionsWindow::Services().openHuePicker(100, 100, 120, 3);
+    CGump* picker = OptionsWindow::Services().openHuePicker(owner, &s.pickTarget, PICKER_FIRST_HUE);
     if (picker) {
         s.picker = picker;
         s.waitingRow = this;
@@ -306,6 +306,11 @@ void OptionItemColor::SetPickedColor(int32_t hue)
         row->value = picked;
         row->Rerender();
     }
+}
+
+void OptionsWindow::PickedColourTarget::SetPickedColor(int hue)
+{
+    OptionItemColor::SetPickedColor(hue);
 }
 
 CGump* OptionItemColor::OpenPicker()

@@ -101,6 +101,9 @@ public:
     bool OnClick(int x, int y, int top) override;
     void ResetToDefault() override;
 
+    // The hue a colour row's picker starts on.
+    static constexpr int PICKER_FIRST_HUE = 3;
+
     // The hue picker's answer for the waiting row; -1 is a cancelled choice.
     static void SetPickedColor(int32_t hue);
     // The picker that is open for a colour row (null when none); the options window closes it.

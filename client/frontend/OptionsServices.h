@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ServiceSlot.h"
+#include "gumps/HuePickTarget.h"
 
 #include <cstdint>
 
@@ -15,9 +16,12 @@ class OptionsServices {
 public:
     virtual ~OptionsServices() = default;
 
-    // A hue picker at (x, y) with the id and the initial hue, made and registered at the top
-    // level, that reports to OptionItemColor::SetPickedColor when it closes; null when none.
-    virtual CGump* openHuePicker(int /*x*/, int /*y*/, int /*id*/, int /*initialHue*/) { return nullptr; }
+    // A colour setting's hue picker, made and registered at the top level, that tells `target`
+    // the chosen hue (or -1) when it closes while `owner` is still there; null when none opens.
+    virtual CGump* openHuePicker(CGump* /*owner*/, HuePickTarget* /*target*/, int /*initialHue*/)
+    {
+        return nullptr;
+    }
     // The key-down message the window procedure recorded last for the hot-key field: its virtual
     // key and its key data (scan code in bits 16-23, extended flag in bit 24).
     virtual void lastHotKey(uint32_t& virtualKey, uint32_t& keyData)
@@ -33,8 +37,14 @@ public:
 
 namespace OptionsWindow {
 
+// Hands the picker's answer to the waiting colour row.
+struct PickedColourTarget : HuePickTarget {
+    void SetPickedColor(int hue) override;
+};
+
 struct State {
     ServiceSlot<OptionsServices> services;
+    PickedColourTarget pickTarget;
     // The hue picker open for a colour row and the row waiting for its answer; one of each for
     // the whole program.
     CGump* picker = nullptr;

@@ -4,7 +4,9 @@
 #include "ShellFixture.h"
 #include "StartedClient.h"
 
+#include "app/AppOptions.h"
 #include "app/MainLoop.h"
+#include "app/MainWindow.h"
 #include "datakit/GumpArtData.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
@@ -141,6 +143,43 @@ TEST_F(Desktop, AModalMessageHoldsTheMouseUntilEnterDismissesIt)
     EXPECT_EQ(CGumpManager::Head(), box);
     click(10 + 100 + 20, 10 + 75 + 10);
     EXPECT_EQ(g_yes, 1);
+}
+
+CGump* OptionsWindowOnScreen()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsOptionsGump() && !g->closing)
+            return g;
+    return nullptr;
+}
+
+TEST_F(Desktop, TheOptionsCommandOpensTheOptionsWindowInTheWorldAndARightClickClosesIt)
+{
+    // WinMain's loop ended after its ticks and took the shell's window factory down with it; the
+    // running client keeps it for its whole loop.
+    AppOptions::Install();
+    backend->postCommand(CMD_OPTIONS);
+    run();
+    EXPECT_EQ(OptionsWindowOnScreen(), nullptr) << "outside the world the command does nothing";
+
+    CApp::SetInWorld(true);
+    backend->postCommand(CMD_OPTIONS);
+    run();
+    CGump* window = OptionsWindowOnScreen();
+    ASSERT_NE(window, nullptr);
+    // Tab 0's button is drawn selected inside the kit's options art.
+    moveTo(630, 470);
+    EXPECT_EQ(pixel(window->GetX() + 10 + 20, window->GetY() + 45 + 30), datakit::KitColour(18, 16, 24));
+
+    const int x = window->GetX() + 300, y = window->GetY() + 300;
+    backend->injectMove(x, y);
+    backend->injectButton(true, true, x, y);
+    run();
+    backend->injectButton(true, false, x, y);
+    run();
+    EXPECT_EQ(OptionsWindowOnScreen(), nullptr);
+    CApp::SetInWorld(false);
+    AppOptions::Uninstall();
 }
 
 } // namespace

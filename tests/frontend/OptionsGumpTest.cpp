@@ -3,6 +3,8 @@
 // page's passwords and lists, and the macro page's editing up to the saved macro list.
 #include "gumps/GumpFixture.h"
 
+#include "app/AppOptions.h"
+
 #include "config/PlayerFiles.h"
 #include "datakit/OptionsData.h"
 #include "frontend/EditListGump.h"
@@ -10,24 +12,27 @@
 #include "frontend/OptionsGump.h"
 #include "frontend/OptionsServices.h"
 #include "gumps/DesktopLayout.h"
+#include "gumps/GameWindowFactory.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/ToggleControlGump.h"
 #include "gumps/UnicodeEditListGump.h"
 #include "gumps/WaitingGump.h"
 #include "platform/VirtualKeys.h"
+#include "windows/HueGumps.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct RecordingOptionsServices : OptionsServices {
-    CGump* openHuePicker(int x, int y, int id, int hue) override
+    CGump* openHuePicker(CGump* owner, HuePickTarget* target, int hue) override
     {
         ++pickersOpened;
-        lastPickerId = id;
+        lastOwner = owner;
+        lastTarget = target;
         lastInitialHue = hue;
-        auto* picker = new ProbeGump(x, y, 20, 20, "picker");
+        auto* picker = new ProbeGump(100, 100, 20, 20, "picker");
         CGumpManager::AddGump(picker, nullptr);
         return picker;
     }
@@ -44,7 +49,8 @@ struct RecordingOptionsServices : OptionsServices {
     void automationEvent(int code, CGump* window) override { events.push_back({code, window}); }
 
     int pickersOpened = 0;
-    int lastPickerId = 0;
+    CGump* lastOwner = nullptr;
+    HuePickTarget* lastTarget = nullptr;
     int lastInitialHue = 0;
     uint32_t key = 0, data = 0;
     int macroSaves = 0;
@@ -271,12 +277,13 @@ TEST_F(OptionsWindowTest, ColourRowsTakeThePickedHue)
     EXPECT_EQ(services.pickersOpened, 0);
     Click(window, OptionItem::LEFT + 1, TopOf(window, hue) + 1);
     ASSERT_EQ(services.pickersOpened, 1);
-    EXPECT_EQ(services.lastPickerId, 120);
+    EXPECT_EQ(services.lastOwner, window);
+    ASSERT_NE(services.lastTarget, nullptr);
     EXPECT_EQ(services.lastInitialHue, 3);
     // A second colour row while the picker is open opens no second picker.
     Click(window, OptionItem::LEFT + 1, TopOf(window, colour) + 1);
     EXPECT_EQ(services.pickersOpened, 1);
-    OptionItemColor::SetPickedColor(300);
+    services.lastTarget->SetPickedColor(300);
     EXPECT_EQ(hue->value, 300);
     EXPECT_EQ(colour->value, GetColorOption("ToolTipTextColor"));
 
@@ -308,6 +315,80 @@ TEST_F(OptionsWindowTest, ClosingTheWindowClosesItsPickerAndForgetsTheRow)
     // A late answer finds no row.
     OptionItemColor::SetPickedColor(77);
     EXPECT_EQ(Options::state().PartyMessageColor, 144);
+}
+
+TEST_F(OptionsWindowTest, ColourRowsChooseInTheShellsHuePicker)
+{
+    AppOptionsServices shellServices;
+    OptionsWindow::SetServices(&shellServices);
+    OptionsGump* window = Open(Section(
+        3, {u"Tooltip text", u"#COLOR %ToolTipTextColor", u"Party messages", u"#HUE %PartyMessageColor"}));
+    window->SelectTab(3);
+    auto* colour = static_cast<OptionItemColor*>(window->rows.at(0).get());
+    auto* hue = static_cast<OptionItemColor*>(window->rows.at(1).get());
+    const auto openPicker = [&](OptionItemColor* row) -> CHueGump* {
+        Click(window, OptionItem::LEFT + 1, TopOf(window, row) + 1);
+        CGump* open = OptionItemColor::OpenPicker();
+        return open && open->IsHueGump() ? static_cast<CHueGump*>(open) : nullptr;
+    };
+    // The swatch in the second column of the first row at the picker's start brightness.
+    const int secondSwatchX = CHueGump::SWATCH_LEFT + CHueGump::SWATCH_SIZE, swatchY = CHueGump::SWATCH_TOP;
+    const int picked =
+        CHueGump::SwatchHue(1, 0, (OptionItemColor::PICKER_FIRST_HUE - CHueGump::FIRST_HUE) % 5);
+
+    CHueGump* picker = openPicker(hue);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetX(), 100);
+    EXPECT_EQ(picker->GetY(), 100);
+    EXPECT_EQ(picker->SelectedHue(), OptionItemColor::PICKER_FIRST_HUE);
+    Click(picker, secondSwatchX, swatchY);
+    Click(picker->okButton, 5, 5);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(OptionItemColor::OpenPicker(), nullptr);
+    EXPECT_EQ(hue->value, picked) << "a hue row keeps the hue number";
+
+    // A right click cancels: the row keeps its colour, and the next press opens a new picker.
+    const int32_t before = colour->value;
+    picker = openPicker(colour);
+    ASSERT_NE(picker, nullptr);
+    Click(picker, secondSwatchX, swatchY);
+    picker->OnRButtonUp(5, 5);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(colour->value, before);
+    picker = openPicker(colour);
+    ASSERT_NE(picker, nullptr);
+    Click(picker, secondSwatchX, swatchY);
+    Click(picker->okButton, 5, 5);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(colour->value, GumpHueColour(picked, 0)) << "a colour row keeps the hue's first colour";
+
+    window->Apply();
+    EXPECT_EQ(Options::state().PartyMessageColor, picked);
+    EXPECT_EQ(Options::state().ToolTipTextColor, GumpHueColour(picked, 0));
+
+    // Closing the window takes its open picker with it, and the picker's last word reaches no row.
+    picker = openPicker(hue);
+    ASSERT_NE(picker, nullptr);
+    Click(picker, CHueGump::SWATCH_LEFT, swatchY);
+    delete window;
+    CGumpManager::DeletePending();
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        EXPECT_FALSE(g->IsHueGump());
+    EXPECT_EQ(Options::state().PartyMessageColor, picked);
+}
+
+TEST_F(OptionsWindowTest, GumpIdFiveThousandOpensOneWindowThroughTheShellsFactory)
+{
+    AppWindowFactory factory;
+    gamewindows::SetFactory(&factory);
+    CGump* opened = CGumpManager::OpenGump(nullptr, OptionsGump::GUMP_ID, nullptr, false, false);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->IsOptionsGump());
+    EXPECT_EQ(CGumpManager::Head(), opened);
+    EXPECT_FALSE(static_cast<OptionsGump*>(opened)->rows.empty()) << "the kit's options section";
+    EXPECT_EQ(CGumpManager::OpenGump(nullptr, OptionsGump::GUMP_ID, nullptr, false, false), opened)
+        << "an open window is raised, not made again";
+    gamewindows::SetFactory(nullptr);
 }
 
 // --- tabs and scrolling --------------------------------------------------------------------------

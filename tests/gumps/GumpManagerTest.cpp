@@ -7,6 +7,7 @@
 #include "core/PointerRegistry.h"
 #include "datakit/GumpArtData.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -365,6 +366,15 @@ TEST_F(GumpStack, OpenGumpMakesAPlainArtWindowOrRefusesWhatItCannotMake)
 
     EXPECT_EQ(CGumpManager::OpenGump(nullptr, 48, nullptr, false, false), nullptr);
     EXPECT_NE(std::string(VTReport::lastText()).find("pObj==NULL"), std::string::npos);
+    // With both of the options window's arts the factory is asked for the window (it has none
+    // here); an edit server deleting the second art makes the refusal.
+    EXPECT_EQ(CGumpManager::OpenGump(nullptr, 5000, nullptr, false, false), nullptr);
+    EXPECT_NE(std::string(VTReport::lastText()).find("no window of gump id 5000"), std::string::npos);
+    EXPECT_TRUE(shell.boxes.empty());
+    const uint8_t editServer[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, editServer, 4);
+    ASSERT_TRUE(CDHDCache::AddVersionedItem(11, 12, 5001, 0, nullptr, 0));
+    render::ForgetAllArt();
     EXPECT_EQ(CGumpManager::OpenGump(nullptr, 5000, nullptr, false, false), nullptr);
     ASSERT_EQ(shell.boxes.size(), 1u);
     EXPECT_EQ(shell.boxes[0], "Missing ClientCfg GUMP art!");

@@ -60,8 +60,6 @@ void addPairs(Installation& inst)
     }
     // An entry that points into the file but holds no bytes.
     inst.addRecord(3, 4, DemoIds::ART_EMPTY, {}, 0);
-    // Gump art has a record past the first index chunk, so the record cache needs two index chunks.
-    inst.addRecord(11, 12, 5000, PatternRecord(12, 5000, 64), 7);
     // Sounds: one that is only its 40-byte header, one with a single sample byte.
     inst.addRecord(7, 8, DemoIds::SOUND_HEADER_ONLY, PatternRecord(8, DemoIds::SOUND_HEADER_ONLY, 40));
     inst.addRecord(7, 8, DemoIds::SOUND_PRESENT, PatternRecord(8, DemoIds::SOUND_PRESENT, 41));

@@ -78,6 +78,10 @@ std::map<int, Image> BuildOptionsArt()
         return x == y || x == 15 - y ? KitColour(2, 2, 16) : KitColour(26, 26, 26);
     });
     art[2154] = BevelImage(16, 16, KitColour(31, 31, 20), true);
+    // The two arts whose presence lets the gump manager open the options window. 5000 also lies
+    // past the gump index's first chunk, so the record cache reads that index in two chunks.
+    art[5000] = BevelImage(32, 32, KitColour(20, 12, 24));
+    art[5001] = BevelImage(32, 32, KitColour(12, 20, 24));
     art[2433] = ListImage(false);
     art[2434] = ListImage(true);
     // The password page's back button and the macro page's add, delete, previous, next and the
