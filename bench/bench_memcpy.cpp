@@ -19,4 +19,4 @@ static void BM_MemcpyFrame(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pixels));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pixels * sizeof(uint16_t)));
 }
-BENCHMARK(BM_MemcpyFrame)->Args({640, 480})->Args({1920, 1080})->Args({300, 260});
+BENCHMARK(BM_MemcpyFrame)->Args({640, 480})->Args({1920, 1080})->Args({300, 260})->Args({120, 120})->Args({240, 240});

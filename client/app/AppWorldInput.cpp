@@ -20,6 +20,7 @@
 #include "windows/MenuBarGump.h"
 #include "windows/NewItemPropGump.h"
 #include "windows/PartyRoster.h"
+#include "windows/RadarGump.h"
 #include "windows/StatusGump.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
@@ -276,6 +277,12 @@ bool AppObjectServices::openAmountWindow(CDynamicObj* item)
 void AppObjectServices::mapCentreSet()
 {
     CGumpManager::DeleteEffectGumps();
+}
+
+void AppObjectServices::radarChanged()
+{
+    if (CRadarGump* radar = CRadarGump::Current())
+        radar->Render();
 }
 
 void AppObjectServices::reportMapBlock(int32_t block, const uint8_t* data)

@@ -58,6 +58,8 @@ public:
     void paperdollChanged(CMobile* mobile) override;
     bool openAmountWindow(CDynamicObj* item) override;
     void mapCentreSet() override;
+    // The radar follows the player's cell, the light and the facet.
+    void radarChanged() override;
     void reportMapBlock(int32_t block, const uint8_t* data) override;
 };
 

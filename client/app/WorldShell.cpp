@@ -26,6 +26,7 @@
 #include "windows/PartyChatGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
+#include "windows/RadarGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SkillGump.h"
 #include "windows/SpellbookGump.h"
@@ -72,6 +73,11 @@ bool AppWorldMessageServices::openGump(CDynamicObj* obj, uint32_t serial, int gu
 {
     VTReport::message("World: window %d for 0x%08X%s.\n", gumpId, serial, container ? " (container)" : "");
     return CGumpManager::OpenGump(obj, gumpId, nullptr, container, false) != nullptr;
+}
+
+void AppWorldMessageServices::closeRadar()
+{
+    CRadarGump::Close();
 }
 
 // The reopen queue takes windows only while it waits for some.

@@ -11,6 +11,7 @@
 class AppWorldMessageServices : public WorldMessageServices {
 public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
+    void closeRadar() override;
     void openSpellbook(CDynamicObj* book) override;
     void containerContentsChanged(CDynamicObj* container) override;
     void closeShopWindows(uint32_t vendor) override;

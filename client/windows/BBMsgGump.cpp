@@ -495,7 +495,7 @@ void CBBMsgGump::OnLButtonDown(int px, int py)
 void CBBMsgGump::OnMouseDrag(int px, int py)
 {
     if (dragging)
-        MoveBy(px - pressX, py - pressY, false, nullptr, true);
+        MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CBBMsgGump::OnLButtonUp(int, int)

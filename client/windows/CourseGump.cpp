@@ -429,7 +429,7 @@ void CCourseGump::OnMouseDrag(int px, int py)
         return;
     }
     if (pressedPin < 0)
-        MoveBy(px - pressX, py - pressY, false, nullptr, true);
+        MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CCourseGump::EndMove(int px, int py)

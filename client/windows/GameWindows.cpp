@@ -10,6 +10,7 @@
 #include "windows/StaffQueue.h"
 #include "windows/ContainerGump.h"
 #include "windows/MenuBarGump.h"
+#include "windows/RadarGump.h"
 #include "windows/ShopGump.h"
 #include "windows/StackGump.h"
 #include "windows/StatusGump.h"
@@ -50,6 +51,9 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
         return CTextGump::Open(100, 100);
     case CShopGump::GUMP_ID:
         return object && object->IsMobile() ? CShopGump::OpenBuy(static_cast<CMobile*>(object)) : nullptr;
+    case CRadarGump::SMALL_ART:
+    case CRadarGump::LARGE_ART:
+        return CRadarGump::Open(gumpId);
     default:
         return nullptr;
     }

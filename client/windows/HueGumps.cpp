@@ -429,7 +429,7 @@ void CHueGump::OnMouseDrag(int px, int py)
     if (picking)
         SelectSwatchAt(px, py);
     else if (dragging)
-        MoveBy(px - pressX, py - pressY, false, nullptr, true);
+        MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CHueGump::OnLButtonUp(int, int)

@@ -81,7 +81,7 @@ void CSignGump::OnLButtonDown(int px, int py)
 void CSignGump::OnMouseDrag(int px, int py)
 {
     if (dragging)
-        MoveBy(px - pressX, py - pressY, false, nullptr, true);
+        MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CSignGump::OnLButtonUp(int, int)

@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 #include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
 #include "gumps/TextManager.h"
 #include "gumps/WorldInput.h"
 #include "net/LoginBuilders.h"
@@ -99,6 +100,20 @@ CPageCallBox::CPageCallBox() : HTMLBox(nullptr, 0, HTMLBOX_READ_ONLY | HTMLBOX_N
     SetRect(10, 10, 300, 170);
 }
 
+void CPageCallBox::OnRButtonDown(int, int)
+{
+    CGumpManager::ReleaseCaptureOf(this);
+    int px = 0, py = 0;
+    Shell().GetPointerPos(px, py);
+    CPopupListGump::Open(StaffQueue::MenuItems(), px, py, this);
+}
+
+bool CPageCallBox::OnCommand(int id, int, int)
+{
+    StaffQueue::RunCommand(id);
+    return true;
+}
+
 namespace StaffQueue {
 
 State& state()
@@ -120,6 +135,30 @@ std::string FormatCallTime(uint32_t seconds)
         rest %= 60;
     }
     return out + staffqueue_detail::Format("%ds", int(rest));
+}
+
+std::vector<PopupListItem> MenuItems()
+{
+    using Item = PopupListItem;
+    return {
+        Item::Submenu("&Player",
+                      {Item::Command("&Find Player", FIND_PLAYER), Item::Command("Goto Scene", GOTO_SCENE),
+                       Item::Command("&Transfer", TRANSFER), Item::Command("&Jail", JAIL),
+                       Item::Command("See Skills", SEE_SKILLS), Item::Command("Follow", FOLLOW),
+                       Item::Command("Stop Follow", STOP_FOLLOW)}),
+        Item::Separator(),
+        Item::Submenu("&Done",
+                      {Item::Command("&Valid Counselor Call", 23), Item::Command("&Harassment", 24),
+                       Item::Command("&Stuck In Map", 25), Item::Command("&Improper Counselor Call", 26),
+                       Item::Command("&Lag", 27), Item::Command("&Repeat Caller", 28),
+                       Item::Command("&Done without Response", 29), Item::Command("&Macroer - Done", 30),
+                       Item::Command("Macroer - &Not Macroing", 31), Item::Command("Macroer - &Busted", 32),
+                       Item::Command("Improper H&ousing", 33), Item::Command("&Treasure Chest", 34),
+                       Item::Command("&Unreachable Corpse", 35), Item::Separator(),
+                       Item::Command("&Escalate", ESCALATE)}),
+        Item::Separator(),
+        Item::Command("&Close", CLOSE),
+    };
 }
 
 std::u16string PageText(const StaffCall& call)

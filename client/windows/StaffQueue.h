@@ -6,9 +6,11 @@
 
 #include "gumps/HTMLBox.h"
 #include "net/StaffMessages.h"
+#include "windows/PopupListGump.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // 0x72 at once: the player's war-mode flag, then the three bytes.
 void SendWarModeState(uint8_t a, uint8_t b, uint8_t c);
@@ -17,6 +19,10 @@ void SendWarModeState(uint8_t a, uint8_t b, uint8_t c);
 class CPageCallBox : public HTMLBox {
 public:
     CPageCallBox();
+    // The right button opens the staff's command menu at the pointer.
+    void OnRButtonDown(int x, int y) override;
+    // A command picked from that menu.
+    bool OnCommand(int id, int, int) override;
 };
 
 class StaffWindowMessages : public StaffMessageServices {
@@ -54,6 +60,9 @@ State& state();
 
 // "1h 1m 1s": hours only past 3600 seconds, minutes only past 60.
 std::string FormatCallTime(uint32_t seconds);
+// The command menu of the page-call window: the player commands, the resolutions with the
+// escalation, and Close.
+std::vector<PopupListItem> MenuItems();
 std::u16string PageText(const StaffCall& call);
 // The "=" command of a player menu id on a call, empty for any other id.
 std::string PlayerCommand(int menuId, const StaffCall& call, uint32_t ownSerial);

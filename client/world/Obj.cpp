@@ -282,6 +282,7 @@ void CObj::PlaceInWorld(int x, int y, int z)
         if (self->personalLight != 0)
             CObjectManager::AddGlobalLight(self->personalLight);
     }
+    CObjectManager::Services().radarChanged();
 }
 
 void CObj::MoveTo(int x, int y, int z)

@@ -10,6 +10,7 @@
 #include "windows/BulletinBoard.h"
 #include "windows/CourseGump.h"
 #include "windows/HueGumps.h"
+#include "windows/RadarGump.h"
 #include "world/ContainerObj.h"
 
 namespace {
@@ -90,6 +91,23 @@ TEST_F(PeripheryGolden, CourseChartWithPinsAndTheMarker)
     }
     chart->OnMouseOver(24 + 70, 31 + 30);
     EXPECT_TRUE(matches("course_chart_555"));
+}
+
+TEST_F(PeripheryGolden, RadarAtBothSizesOverTheDemoWorld)
+{
+    // A hued barrel and a crate dropped by the room, over its walls and floor.
+    CObjectManager::HandleMove(0x40000F01, datakit::DemoWorld::BARREL, 0, 1, PX - 4, PY - 4, 0, 0, 40, 0);
+    CObjectManager::HandleMove(0x40000F02, datakit::DemoWorld::CRATE, 0, 1, PX + 3, PY + 2, 0, 0, 0, 0);
+    CObjectManager::AddGlobalLight(6 - CObjectManager::GlobalLight(), false);
+    CGump* small = CGumpManager::OpenGump(nullptr, CRadarGump::SMALL_ART, nullptr, false, false);
+    ASSERT_TRUE(small && small->IsRadarGump());
+    small->MoveTo(20, 20, true, nullptr, false);
+    EXPECT_TRUE(matches("radar_small_555"));
+    CGump* large = CGumpManager::OpenGump(nullptr, CRadarGump::SMALL_ART, nullptr, false, false);
+    CGumpManager::DeletePending();
+    ASSERT_TRUE(large && large->IsRadarGump());
+    EXPECT_EQ(static_cast<CRadarGump*>(large)->gumpArt, CRadarGump::LARGE_ART);
+    EXPECT_TRUE(matches("radar_large_555"));
 }
 
 } // namespace

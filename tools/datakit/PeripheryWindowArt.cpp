@@ -2,6 +2,7 @@
 
 #include "datakit/ArtEncoders.h"
 
+#include <cstdlib>
 #include <map>
 
 namespace datakit {
@@ -76,6 +77,36 @@ Bytes ChartLandFile()
     return out;
 }
 
+// A square frame whose inside is a diamond of the key colour, corners see-through.
+Image RadarArt(int size)
+{
+    Image image{size, size, std::vector<uint16_t>(size_t(size) * size_t(size), 0)};
+    const int half = size / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Twice the distance from the centre, so the picture is symmetric about it.
+            const int d = std::abs(2 * x + 1 - size) + std::abs(2 * y + 1 - size);
+            uint16_t& p = image.pixels[size_t(y) * size_t(size) + size_t(x)];
+            if (d < 2 * half - 8)
+                p = PeripheryArtIds::RADAR_KEY;
+            else if (d < 2 * half + 4)
+                p = PeripheryRgb(22, 18, 8);
+        }
+    return image;
+}
+
+Bytes RadarColourFile()
+{
+    Bytes out;
+    out.reserve(0x20000);
+    for (int i = 0; i < 0x10000; ++i) {
+        const uint16_t c = KitRadarColour(i);
+        out.push_back(static_cast<uint8_t>(c));
+        out.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return out;
+}
+
 std::map<int, Image> BuildPeripheryArt()
 {
     using Ids = PeripheryArtIds;
@@ -100,14 +131,26 @@ std::map<int, Image> BuildPeripheryArt()
         art[id] = PeripheryBox(id == Ids::CLEAR_COURSE ? 110 : 60, 18, id);
     for (int sector = 0; sector < 8; ++sector)
         art[Ids::POINTER + sector] = PointerArt(sector);
+    art[Ids::RADAR_SMALL] = RadarArt(Ids::RADAR_SMALL_SIZE);
+    art[Ids::RADAR_LARGE] = RadarArt(Ids::RADAR_LARGE_SIZE);
     return art;
 }
 
 } // namespace
 
+uint16_t KitRadarColour(int index)
+{
+    const int i = index & 0xFFFF;
+    if (i < 0x4000)
+        return PeripheryRgb(6 + i % 7 * 2, 12 + i / 7 % 10 * 2, 3 + i / 70 % 6);
+    const int g = i - 0x4000;
+    return PeripheryRgb(18 + g % 7 * 2, 4 + g / 7 % 8 * 2, 4 + g / 56 % 8 * 2);
+}
+
 void AddPeripheryWindowArt(Installation& inst)
 {
     inst.addFile("mzavavup.rle", ChartLandFile());
+    inst.addFile("radarcol.ksd", RadarColourFile());
     for (const auto& [id, image] : BuildPeripheryArt()) {
         const GumpRecord r = EncodeGumpArt(image);
         inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));

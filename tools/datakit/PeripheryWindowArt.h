@@ -23,6 +23,14 @@ struct PeripheryArtIds {
     static constexpr int PLOT_OFF = 5016, PLOT_ON = 5017, CLEAR_COURSE = 5018;
     // The land map of the course charts: 160 x 128 pixels for the 5120 x 4096 world.
     static constexpr int LAND_WIDTH = 160, LAND_HEIGHT = 128;
+    // The radar's two sizes: square frames around a diamond of the key colour the map fills.
+    static constexpr int RADAR_SMALL = 5010, RADAR_LARGE = 5011;
+    static constexpr int RADAR_SMALL_SIZE = 120, RADAR_LARGE_SIZE = 240;
+    static constexpr uint16_t RADAR_KEY = 0x0421;
 };
+
+// The kit's "radarcol.ksd" entry: land tiles by id, items at 0x4000 + graphic. Every entry has
+// a colour of its own kind (land greens and browns, items reds), none is 0.
+uint16_t KitRadarColour(int index);
 
 } // namespace datakit
