@@ -1,7 +1,8 @@
-// The item windows in the saved layout: the player's backpack and a crate inside it, both open,
-// with the ability book and the item-property window beside them. The containers are written one
-// depth after the other, holder first; the windows that hold no container are written once
-// however many depths there are.
+// The item windows and the icons in the saved layout. The player's backpack and a crate inside
+// it, both open, with the ability book and the item-property window beside them: the containers
+// are written one depth after the other, holder first, and the windows that hold no container
+// once however many depths there are. Spell, skill and ability icons come back where they stood,
+// standing for the same spell, skill or ability; a record that names none makes no icon.
 #include "windows/WindowFixture.h"
 
 #include "app/AppDesktop.h"
@@ -9,6 +10,7 @@
 #include "gumps/DesktopLayout.h"
 #include "testshard/GameWindowScenario.h"
 #include "windows/AbilityBookGump.h"
+#include "windows/IconGump.h"
 #include "windows/NewItemPropGump.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,13 @@ protected:
                     .u32(PLAYER_SERIAL)
                     .u16(0)
                     .Fixed());
+        openContainer(PACK);
+        putCrateInPack();
+        openContainer(CRATE);
+    }
+    // What the server sends with the backpack's contents.
+    void putCrateInPack()
+    {
         deliver(worldtest::Msg(0x25)
                     .u32(CRATE)
                     .u16(W::CRATE)
@@ -60,8 +69,6 @@ protected:
                     .u32(PACK)
                     .u16(0)
                     .Fixed());
-        openContainer(PACK);
-        openContainer(CRATE);
     }
     void openContainer(uint32_t serial)
     {
@@ -84,6 +91,33 @@ protected:
         return out;
     }
 
+    template <class T> static std::vector<T*> windowsOf(bool (CGump::*kind)())
+    {
+        std::vector<T*> out;
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if ((g->*kind)() && !g->closing)
+                out.push_back(static_cast<T*>(g));
+        return out;
+    }
+    static void closeEverything()
+    {
+        while (CGump* g = CGumpManager::Head())
+            delete g;
+        CGumpManager::DeletePending();
+    }
+    static std::string le32(uint32_t v)
+    {
+        std::string r;
+        for (int i = 0; i < 4; ++i)
+            r += char(v >> (8 * i));
+        return r;
+    }
+    // An icon record: the kind, the place and the number byte.
+    static std::string iconRecord(uint8_t kind, int32_t x, int32_t y, uint8_t number)
+    {
+        return char(kind) + le32(uint32_t(x)) + le32(uint32_t(y)) + char(number);
+    }
+
     AppDesktopServices desktop;
 };
 
@@ -103,6 +137,66 @@ TEST_F(ItemDesktop, WindowsBesideNestedContainersAreWrittenOnce)
     EXPECT_EQ(containers[1].serial, CRATE);
     EXPECT_EQ(recordsOf(file, DSK_ABILITYBOOK).size(), 1u);
     EXPECT_EQ(recordsOf(file, DSK_ITEMPROPS).size(), 1u);
+}
+
+TEST_F(ItemDesktop, IconsComeBackWhereTheyStoodStandingForTheSameThing)
+{
+    // A spell of each numbering the icons draw from, a skill, and both ability icons.
+    struct Placed {
+        int kind; // 8 spell, 20 skill, 21 ability
+        int value, x, y;
+    };
+    const Placed placed[] = {{DSK_SPELLICON, 1, 10, 300},
+                             {DSK_SPELLICON, 101, 60, 300},
+                             {DSK_SKILLICON, 3, 110, 300},
+                             {DSK_ABILITYICON, 1, 200, 300},
+                             {DSK_ABILITYICON, 2, 250, 310}};
+    for (const Placed& p : placed) {
+        CGump* icon = p.kind == DSK_SPELLICON ? static_cast<CGump*>(new CSpellIconGump(p.x, p.y, p.value))
+                      : p.kind == DSK_SKILLICON
+                          ? static_cast<CGump*>(new CSkillIconGump(p.x, p.y, p.value))
+                          : static_cast<CGump*>(new CAbilityIconGump(p.x, p.y, p.value));
+        CGumpManager::AddGump(icon, nullptr);
+    }
+    const std::string saved = FormatDesktopFile(DesktopLayout::CollectDesktop());
+    closeEverything();
+
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(saved)));
+    const auto spells = windowsOf<CSpellIconGump>(&CGump::IsSpellIcon);
+    const auto skills = windowsOf<CSkillIconGump>(&CGump::IsSkillIcon);
+    const auto abilities = windowsOf<CAbilityIconGump>(&CGump::IsAbilityIcon);
+    EXPECT_EQ(spells.size() + skills.size() + abilities.size(), std::size(placed));
+    for (const Placed& p : placed) {
+        bool found = false;
+        const auto at = [&](const CGump* g, int value) {
+            return g->x == p.x && g->y == p.y && value == p.value;
+        };
+        if (p.kind == DSK_SPELLICON)
+            found = std::any_of(spells.begin(), spells.end(), [&](auto* g) { return at(g, g->spell); });
+        else if (p.kind == DSK_SKILLICON)
+            found = std::any_of(skills.begin(), skills.end(), [&](auto* g) { return at(g, g->skill); });
+        else
+            found = std::any_of(abilities.begin(), abilities.end(), [&](auto* g) { return at(g, g->which); });
+        EXPECT_TRUE(found) << "kind " << p.kind << " value " << p.value;
+    }
+}
+
+TEST_F(ItemDesktop, AnIconRecordNamingNothingMakesNoIconAndTheReadGoesOn)
+{
+    const std::string bytes =
+        le32(PLAYER_SERIAL) + iconRecord(DSK_SPELLICON, 1, 1, 69) + // spell 70: no such spell
+        iconRecord(DSK_SPELLICON, 1, 1, 255) +                      // spell 256
+        iconRecord(DSK_ABILITYICON, 1, 1, 0) +                      // neither primary nor secondary
+        iconRecord(DSK_ABILITYICON, 1, 1, 3) + iconRecord(DSK_SKILLICON, 1, 1, 200) + // past the skill table
+        iconRecord(DSK_SPELLICON, 40, 50, 63); // spell 64, the last of its book
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(bytes)));
+    EXPECT_TRUE(windowsOf<CAbilityIconGump>(&CGump::IsAbilityIcon).empty());
+    EXPECT_TRUE(windowsOf<CSkillIconGump>(&CGump::IsSkillIcon).empty());
+    const auto spells = windowsOf<CSpellIconGump>(&CGump::IsSpellIcon);
+    ASSERT_EQ(spells.size(), 1u);
+    EXPECT_EQ(spells[0]->spell, 64);
+    EXPECT_EQ(spells[0]->x, 40);
+    EXPECT_EQ(spells[0]->y, 50);
 }
 
 } // namespace
