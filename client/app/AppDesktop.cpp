@@ -1,5 +1,6 @@
 #include "app/AppDesktop.h"
 
+#include "app/AppGameWindows.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -172,12 +173,8 @@ void AppDesktopServices::gameWindowRecord(DesktopRecord& record)
 
 void AppDesktopServices::openChat()
 {
-    // Opening the chat is the server's decision: the client asks with an empty name.
-    if (ChatGump::Current())
-        return;
-    PacketBuffer request;
-    BuildOpenChatRequest(request, u"");
-    SendPacket(request);
+    if (!ChatGump::Current())
+        RequestChatWindow();
 }
 
 void AppDesktopServices::setItemPropsPosition(int x, int y)
@@ -193,8 +190,8 @@ void AppDesktopServices::setItemPropsPosition(int x, int y)
 
 bool AppDesktopServices::itemPropsPosition(int& x, int& y)
 {
-    x = CNewItemPropGump::state().savedX;
-    y = CNewItemPropGump::state().savedY;
+    // Where the window or its stand-in icon stands now, not where it was first put.
+    CNewItemPropGump::GetSavedPosition(x, y);
     return true;
 }
 

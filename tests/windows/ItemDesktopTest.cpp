@@ -1,19 +1,28 @@
-// The item windows and the icons in the saved layout. The player's backpack and a crate inside
-// it, both open, with the ability book and the item-property window beside them: the containers
-// are written one depth after the other, holder first, and the windows that hold no container
-// once however many depths there are. Spell, skill and ability icons come back where they stood,
-// standing for the same spell, skill or ability; a record that names none makes no icon.
+// The item windows and the icons in the saved layout, written and read back. The player's
+// backpack and a crate inside it, both open, with the ability book and the item-property window
+// beside them: the containers are written one depth after the other, holder first, and the windows
+// that hold no container once however many depths there are. The paperdoll, status, skills and
+// container windows come back where and as they were: the status window at once, the others when
+// the server answers the requests the layout sends, the containers one at a time. Spell, skill and
+// ability icons come back standing for the same spell, skill or ability; a record that names none
+// makes no icon.
 #include "windows/WindowFixture.h"
 
 #include "app/AppDesktop.h"
 #include "gumps/DesktopFile.h"
 #include "gumps/DesktopLayout.h"
+#include "net/ConnectionManager.h"
 #include "testshard/GameWindowScenario.h"
+#include "testshard/WorldScenario.h"
 #include "windows/AbilityBookGump.h"
 #include "windows/IconGump.h"
 #include "windows/NewItemPropGump.h"
+#include "windows/SkillGump.h"
+#include "windows/SkillTable.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +43,7 @@ protected:
     }
     void TearDown() override
     {
+        ConnectionManager::state().inWorldFlag = false;
         DesktopLayout::SetServices(nullptr);
         DesktopLayout::Reset();
         WindowFixture::TearDown();
@@ -197,6 +207,96 @@ TEST_F(ItemDesktop, AnIconRecordNamingNothingMakesNoIconAndTheReadGoesOn)
     EXPECT_EQ(spells[0]->spell, 64);
     EXPECT_EQ(spells[0]->x, 40);
     EXPECT_EQ(spells[0]->y, 50);
+}
+
+TEST_F(ItemDesktop, TheItemWindowsComeBackWhereAndAsTheyWere)
+{
+    packWithCrate();
+    CGump* pack = containerWindow(PACK);
+    CGump* crate = containerWindow(CRATE);
+    ASSERT_TRUE(pack && crate);
+    pack->MoveTo(300, 40, true, nullptr, false);
+    crate->MoveTo(320, 200, true, nullptr, false);
+    crate->Minimize();
+    const int crateX = crate->x, crateY = crate->y;
+
+    deliver(testshard::PaperdollMessage(PLAYER_SERIAL, testshard::windows::PAPERDOLL_TITLE, 0x02));
+    CGump* doll = CGumpManager::FindObjectGump(player, true, false, CGumpManager::Head(), false);
+    ASSERT_TRUE(doll && doll->IsPaperdoll());
+    doll->MoveTo(5, 60, true, nullptr, false);
+    CGump* status = CGumpManager::OpenGump(player, 8, nullptr, false, false);
+    ASSERT_NE(status, nullptr);
+    status->MoveTo(400, 300, true, nullptr, false);
+    SkillTable::SetOpenSkillGumpOnReply(true);
+    deliver(testshard::world::SkillListMessage(0, {{0, 505, 500, 0, 0}}));
+    CSkillGump* skills = CSkillGump::Main();
+    ASSERT_NE(skills, nullptr);
+    skills->OnResize(skills->width, skills->height + 60, 0);
+    skills->MoveTo(150, 80, true, nullptr, false);
+    const int skillsHeight = skills->height;
+    // Put somewhere else than where it was made: the layout keeps where it stands now.
+    auto* props = new CNewItemPropGump(250, 350);
+    props->MoveTo(260, 360, true, nullptr, false);
+
+    const std::string saved = FormatDesktopFile(DesktopLayout::CollectDesktop());
+    closeEverything();
+    sent();
+
+    ConnectionManager::state().inWorldFlag = true;
+    DesktopLayout::state().lastStep = 100;
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(saved)));
+    // The paperdoll, the status and the skills are asked for; the status window is made at once.
+    PacketBuffer ownDoll, statusQuery, skillsQuery;
+    BuildDoubleClick(ownDoll, PLAYER_SERIAL | 0x80000000u);
+    BuildMobileQuery(statusQuery, 4, PLAYER_SERIAL);
+    BuildMobileQuery(skillsQuery, 5, PLAYER_SERIAL);
+    const std::vector<Bytes> asked = sent();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), built(ownDoll)), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), built(skillsQuery)), 1);
+    EXPECT_GE(std::count(asked.begin(), asked.end(), built(statusQuery)), 1);
+    const std::vector<CGump*> statuses = windowsOf<CGump>(&CGump::IsStatusGump);
+    ASSERT_EQ(statuses.size(), 1u);
+    status = statuses[0];
+    EXPECT_EQ(status->owner, static_cast<CObj*>(player));
+    EXPECT_EQ(status->x, 400);
+    EXPECT_EQ(status->y, 300);
+    EXPECT_EQ(CNewItemPropGump::state().savedX, 260);
+    EXPECT_EQ(CNewItemPropGump::state().savedY, 360);
+
+    // The server's answers open the windows at their saved places.
+    deliver(testshard::PaperdollMessage(PLAYER_SERIAL, testshard::windows::PAPERDOLL_TITLE, 0x02));
+    doll = CGumpManager::FindObjectGump(player, true, false, CGumpManager::Head(), false);
+    ASSERT_TRUE(doll && doll->IsPaperdoll());
+    EXPECT_EQ(doll->x, 5);
+    EXPECT_EQ(doll->y, 60);
+    deliver(testshard::world::SkillListMessage(0, {{0, 505, 500, 0, 0}}));
+    skills = CSkillGump::Main();
+    ASSERT_NE(skills, nullptr);
+    EXPECT_EQ(skills->x, 150);
+    EXPECT_EQ(skills->y, 80);
+    EXPECT_EQ(skills->height, skillsHeight);
+
+    // The containers one at a time, the holder first.
+    PacketBuffer usePack, useCrate;
+    BuildDoubleClick(usePack, PACK);
+    BuildDoubleClick(useCrate, CRATE);
+    DesktopReopenQueue::Update(103);
+    EXPECT_EQ(sent(), std::vector<Bytes>{built(usePack)});
+    openContainer(PACK);
+    putCrateInPack();
+    pack = containerWindow(PACK);
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->x, 300);
+    EXPECT_EQ(pack->y, 40);
+    DesktopReopenQueue::Update(106);
+    EXPECT_EQ(sent(), std::vector<Bytes>{built(useCrate)});
+    openContainer(CRATE);
+    crate = containerWindow(CRATE);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_TRUE(crate->IsMinimized());
+    EXPECT_EQ(crate->x, crateX);
+    EXPECT_EQ(crate->y, crateY);
+    EXPECT_TRUE(DesktopReopenQueue::Idle());
 }
 
 } // namespace
