@@ -1,5 +1,6 @@
 #include "app/AppDesktop.h"
 
+#include "app/AppGameWindows.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -23,6 +24,7 @@
 #include "windows/IconGump.h"
 #include "windows/NewItemPropGump.h"
 #include "windows/SkillTable.h"
+#include "windows/SpellTable.h"
 #include "windows/SpellbookGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -57,6 +59,8 @@ CGump* AppDesktopServices::makeWindow(const DesktopRecord& record)
         }
         return nullptr;
     case DSK_SKILLICON: {
+        if (record.number >= SkillTable::SKILLS)
+            return nullptr;
         auto* icon = new CSkillIconGump(record.x, record.y, record.number);
         CGumpManager::AddGump(icon, nullptr);
         return icon;
@@ -71,8 +75,23 @@ CGump* AppDesktopServices::makeWindow(const DesktopRecord& record)
         window->y = record.y;
         return window;
     }
+    case DSK_SPELLICON: {
+        // A spell the table does not know has no picture to click: a damaged record makes nothing.
+        const int spell = record.number + 1;
+        if (GetSpellIconArt(spell) == 0)
+            return nullptr;
+        auto* icon = new CSpellIconGump(record.x, record.y, spell);
+        CGumpManager::AddGump(icon, nullptr);
+        return icon;
+    }
+    case DSK_ABILITYICON: {
+        if (record.number != 1 && record.number != 2)
+            return nullptr;
+        auto* icon = new CAbilityIconGump(record.x, record.y, record.number);
+        CGumpManager::AddGump(icon, nullptr);
+        return icon;
+    }
     default:
-        // The spell and ability icons come with their windows.
         return nullptr;
     }
 }
@@ -100,10 +119,23 @@ void AppDesktopServices::setBookPage(CGump* book, uint8_t page)
 
 bool AppDesktopServices::iconNumber(CGump* icon, uint8_t& number)
 {
-    if (!icon->IsSkillIcon())
-        return false;
-    number = static_cast<uint8_t>(static_cast<CSkillIconGump*>(icon)->skill);
-    return true;
+    if (icon->IsSkillIcon()) {
+        number = static_cast<uint8_t>(static_cast<CSkillIconGump*>(icon)->skill);
+        return true;
+    }
+    if (icon->IsSpellIcon()) {
+        // The record holds the spell less one in a byte.
+        const int spell = static_cast<CSpellIconGump*>(icon)->spell;
+        if (spell < 1 || spell > 256)
+            return false;
+        number = static_cast<uint8_t>(spell - 1);
+        return true;
+    }
+    if (icon->IsAbilityIcon()) {
+        number = static_cast<uint8_t>(static_cast<CAbilityIconGump*>(icon)->which);
+        return true;
+    }
+    return false;
 }
 
 void AppDesktopServices::openSkillWindowOnReply()
@@ -141,12 +173,8 @@ void AppDesktopServices::gameWindowRecord(DesktopRecord& record)
 
 void AppDesktopServices::openChat()
 {
-    // Opening the chat is the server's decision: the client asks with an empty name.
-    if (ChatGump::Current())
-        return;
-    PacketBuffer request;
-    BuildOpenChatRequest(request, u"");
-    SendPacket(request);
+    if (!ChatGump::Current())
+        RequestChatWindow();
 }
 
 void AppDesktopServices::setItemPropsPosition(int x, int y)
@@ -162,8 +190,8 @@ void AppDesktopServices::setItemPropsPosition(int x, int y)
 
 bool AppDesktopServices::itemPropsPosition(int& x, int& y)
 {
-    x = CNewItemPropGump::state().savedX;
-    y = CNewItemPropGump::state().savedY;
+    // Where the window or its stand-in icon stands now, not where it was first put.
+    CNewItemPropGump::GetSavedPosition(x, y);
     return true;
 }
 

@@ -2,8 +2,10 @@
 
 #include "app/CApp.h"
 #include "core/PointerRegistry.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
 #include "messenger/ChatGump.h"
+#include "net/PacketBuffer.h"
 #include "net/WorldMessages.h"
 #include "render/ArtLookup.h"
 #include "windows/BulletinBoard.h"
@@ -37,14 +39,22 @@ CContainerGump* OpenWindowOf(CContainerObj* container)
 
 } // namespace
 
-bool AppPaperdollServices::raiseChatWindow()
+void AppPaperdollServices::openChatWindow()
 {
     ChatGump* chat = ChatGump::Current();
-    if (!chat)
-        return false;
+    if (!chat) {
+        RequestChatWindow();
+        return;
+    }
     chat->BringToFront(false);
     chat->ClampToScreen();
-    return true;
+}
+
+void RequestChatWindow()
+{
+    PacketBuffer request;
+    BuildOpenChatRequest(request, u"");
+    SendPacket(request);
 }
 
 void AppPaperdollServices::toggleWarMode()
@@ -134,6 +144,19 @@ CGump* OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
         new CPaperdollGump(CGumpManager::ScreenWidth() - w, 0, mobile, title.c_str(), flags & 0x01);
     window->SetItemsMovable((flags & 0x02) != 0);
     CGumpManager::AddGump(window, nullptr);
+    // A restored layout asked for the player's own paperdoll: it takes its saved place.
+    DesktopLayout::ReopenEntry saved;
+    if (window->ownPaperdoll && DesktopLayout::TakeReopenEntry(DSK_PAPERDOLL, saved)) {
+        if (saved.minimised)
+            window->Minimize();
+        window->x = saved.x;
+        window->y = saved.y;
+    }
+    DesktopLayout::State& desktop = DesktopLayout::state();
+    if (desktop.paperdollBesideView) {
+        desktop.paperdollBesideView = false;
+        window->PlaceBesideGameView();
+    }
     return window;
 }
 

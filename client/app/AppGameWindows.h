@@ -11,18 +11,20 @@ class CContainerObj;
 class CDynamicObj;
 class CMobile;
 
-// What the paperdoll asks of the shell: the war mode and the windows it raises; the chat window
-// keeps its do-nothing call until the chat is built.
+// What the paperdoll asks of the shell: the war mode and the windows it raises.
 class AppPaperdollServices : public PaperdollServices {
 public:
     void toggleWarMode() override;
     void showStatusWindow(CMobile* mobile, bool smallForm) override;
     void requestProfile(uint32_t serial) override;
     void openPartyManifest() override;
-    bool raiseChatWindow() override;
+    void openChatWindow() override;
 };
 
 AppPaperdollServices& TheAppPaperdollServices();
+
+// The open-chat request with an empty name: opening the chat is the server's decision.
+void RequestChatWindow();
 
 namespace GameWindowHooks {
 

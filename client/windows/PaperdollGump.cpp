@@ -106,14 +106,7 @@ void SkillsAction(CGump*)
 
 void ChatAction(CGump*)
 {
-    if (CPaperdollGump::Services().raiseChatWindow())
-        return;
-    // The open-chat request with an empty name: the id, then 63 zero bytes.
-    SendBuilt([](PacketBuffer& b) {
-        PacketStart(b, 0xB5);
-        const uint8_t zeros[63] = {};
-        PutBytes(b, zeros, sizeof zeros);
-    });
+    CPaperdollGump::Services().openChatWindow();
 }
 
 void WarAction(CGump* owner)

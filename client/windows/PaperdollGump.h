@@ -24,8 +24,8 @@ public:
     // The profile request for a serial (sent while a game connection is up).
     virtual void requestProfile(uint32_t /*serial*/) {}
     virtual void openPartyManifest() {}
-    // The chat window raised when open; false when there is none.
-    virtual bool raiseChatWindow() { return false; }
+    // The chat window raised when open, else the server asked to open it.
+    virtual void openChatWindow() {}
 };
 
 class CPaperdollGump : public CGump {

@@ -3,6 +3,7 @@
 #include "config/ConfigOptions.h"
 #include "core/ServiceSlot.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
@@ -85,6 +86,24 @@ void SkillResize(CGump* g)
                                                    CGumpManager::ScreenHeight() - w->y - 20);
 }
 
+// A restored layout asked for the skills window: it takes its saved place, height and fold. The
+// width is the window's own (it only grows downwards); a damaged height stays within the screen.
+void TakeSavedPlace(CSkillGump* window)
+{
+    DesktopLayout::ReopenEntry saved;
+    if (!DesktopLayout::TakeReopenEntry(DSK_SKILLS, saved))
+        return;
+    if (saved.height > 0 && saved.height != window->height)
+        window->OnResize(window->width,
+                         std::clamp<int>(saved.height, CSkillGump::MIN_HEIGHT,
+                                         std::max(CSkillGump::MIN_HEIGHT, CGumpManager::ScreenHeight())),
+                         0);
+    if (saved.minimised)
+        window->Minimize();
+    window->x = saved.x;
+    window->y = saved.y;
+}
+
 bool ExtendedFeatures()
 {
     return ClientFeatureFlags::ItemPropertiesOn();
@@ -139,7 +158,9 @@ void SkillsChanged(int type)
             main->BringToFront(false);
             main->ClampToScreen();
         } else {
-            CGumpManager::AddGump(new CSkillGump(100, 100), nullptr);
+            auto* window = new CSkillGump(100, 100);
+            CGumpManager::AddGump(window, nullptr);
+            TakeSavedPlace(window);
         }
         SkillTable::SetOpenSkillGumpOnReply(false);
     }

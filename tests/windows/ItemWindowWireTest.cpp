@@ -2,8 +2,8 @@
 // shard opens and fills (0x24, 0x3C) and the paperdoll it sends (0x88) go through the real
 // handlers and the window factory, and what the player does in them leaves through the shell's
 // own senders, checked byte for byte as the server reads them: lifts (0x07, with the amount
-// window for part of a pile), drops into the bag and onto a pile (0x08), a use (0x06) and a
-// wearable put on (0x13).
+// window for part of a pile), drops into the bag, onto a pile and into a crate in the bag (0x08), a
+// use (0x06) and a wearable put on (0x13).
 #include "WindowFixture.h"
 
 #include "app/AppWorldInput.h"
@@ -158,6 +158,33 @@ TEST_F(ItemWindowWire, TheShardsBagLiftsDropsAndUsesOnTheConnection)
     Bytes use{0x06};
     put32(use, hued);
     EXPECT_EQ(sent(), std::vector<Bytes>{use});
+}
+
+TEST_F(ItemWindowWire, AnItemDroppedOnACrateInTheShardsBagGoesIntoTheCrate)
+{
+    CContainerGump* window = bagFromTheShard();
+    ASSERT_NE(window, nullptr);
+    deliver(testshard::BagCrateMessage());
+    CDynamicObj* crate = CObjectManager::GetObjBySerial(win::BAG_CRATE.serial);
+    ASSERT_NE(crate, nullptr);
+    CDynamicObj* ale = item(0x602, W::ALE, PX, PY + 1);
+    const uint32_t aleSerial = ale->serial;
+    CObjectManager::GetObject(ale, 1);
+    sent();
+
+    CDragGump* drag = holdPicture(40, 30);
+    const Point onCrate = opaquePoint(crate);
+    ASSERT_EQ(window->GetItemAt(onCrate.x, onCrate.y), crate);
+    ASSERT_TRUE(window->DropItem(onCrate.x, onCrate.y));
+    // No place inside the crate: the server chooses it.
+    Bytes into{0x08};
+    put32(into, aleSerial);
+    put16(into, 0xFFFF);
+    put16(into, 0xFFFF);
+    into.push_back(0);
+    put32(into, win::BAG_CRATE.serial);
+    EXPECT_EQ(sent(), std::vector<Bytes>{into});
+    letGo(drag);
 }
 
 TEST_F(ItemWindowWire, PartOfThePileIsLiftedThroughTheAmountWindow)

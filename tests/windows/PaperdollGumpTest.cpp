@@ -7,9 +7,11 @@
 
 #include "gumps/ButtonGump.h"
 #include "gumps/DragGump.h"
+#include "messenger/ChatGump.h"
 #include "net/WorldHandlers.h"
 #include "testshard/GameWindowScenario.h"
 #include "windows/PaperdollGump.h"
+#include "world/FeatureFlags.h"
 #include "world/ObjectLabels.h"
 
 namespace {
@@ -251,6 +253,47 @@ TEST_F(PaperdollGumpTest, TheScrollsNameThemselvesOnAClickAndOpenOnADoubleClick)
     status->OnLButtonUp(2, 2);
     EXPECT_EQ(calls.calls, (std::vector<std::string>{"profile " + std::to_string(PLAYER_SERIAL), "party",
                                                      "small status"}));
+    CPaperdollGump::SetServices(nullptr);
+}
+
+// The chat button: greyed out without the chat feature; with it, an open chat window is raised
+// and pulled back onto the screen, else the server is asked to open one.
+TEST_F(PaperdollGumpTest, TheChatButtonRaisesTheChatOrAsksTheServerForIt)
+{
+    CPaperdollGump::SetServices(&TheAppPaperdollServices());
+    PacketBuffer openChat;
+    BuildOpenChatRequest(openChat, u"");
+    struct Case {
+        const char* name;
+        uint32_t mask;
+        bool chatOpen;
+        std::vector<Bytes> expected;
+    };
+    const Case cases[] = {
+        {"without the chat feature the button does nothing", 0, false, {}},
+        {"with it and no chat window the server is asked", 0x02, false, {built(openChat)}},
+        {"an open chat window is raised instead", 0x02, true, {}},
+    };
+    for (const Case& c : cases) {
+        ClientFeatureFlags::SetMask(c.mask);
+        ChatGump* chat = c.chatOpen ? new ChatGump(shell.width - 10, 20, 640, 480, u"Anna") : nullptr;
+        CPaperdollGump* own = open(player);
+        sent();
+        CGump* button = own->GetGumpAt(185 + 5, 179 + 5, nullptr);
+        ASSERT_NE(button, own) << c.name;
+        button->OnLButtonDown(2, 2);
+        button->OnLButtonUp(2, 2);
+        EXPECT_EQ(sent(), c.expected) << c.name;
+        if (chat) {
+            EXPECT_EQ(CGumpManager::Head(), chat) << c.name;
+            EXPECT_EQ(chat->x, shell.width - 300) << c.name;
+            delete chat;
+        }
+        delete own;
+        CGumpManager::DeletePending();
+        sent();
+    }
+    ClientFeatureFlags::SetMask(0);
     CPaperdollGump::SetServices(nullptr);
 }
 

@@ -4,6 +4,23 @@
 
 namespace testshard {
 
+namespace {
+
+// One item of the bag as 0x25 and each row of 0x3C carry it.
+void AppendBagItem(std::vector<uint8_t>& out, const windows::BagItem& item)
+{
+    AppendBe32(out, item.serial);
+    AppendBe16(out, item.graphic);
+    out.push_back(0);
+    AppendBe16(out, item.amount);
+    AppendBe16(out, item.x);
+    AppendBe16(out, item.y);
+    AppendBe32(out, windows::BAG);
+    AppendBe16(out, item.hue);
+}
+
+} // namespace
+
 std::vector<std::vector<uint8_t>> OpenBagMessages()
 {
     std::vector<uint8_t> open{0x24};
@@ -11,17 +28,16 @@ std::vector<std::vector<uint8_t>> OpenBagMessages()
     AppendBe16(open, windows::BAG_ART);
     std::vector<uint8_t> contents;
     AppendBe16(contents, 3);
-    for (const windows::BagItem& item : windows::BAG_ITEMS) {
-        AppendBe32(contents, item.serial);
-        AppendBe16(contents, item.graphic);
-        contents.push_back(0);
-        AppendBe16(contents, item.amount);
-        AppendBe16(contents, item.x);
-        AppendBe16(contents, item.y);
-        AppendBe32(contents, windows::BAG);
-        AppendBe16(contents, item.hue);
-    }
+    for (const windows::BagItem& item : windows::BAG_ITEMS)
+        AppendBagItem(contents, item);
     return {open, VariableMessage(0x3C, contents)};
+}
+
+std::vector<uint8_t> BagCrateMessage()
+{
+    std::vector<uint8_t> m{0x25};
+    AppendBagItem(m, windows::BAG_CRATE);
+    return m;
 }
 
 std::vector<uint8_t> PaperdollMessage(uint32_t serial, const std::string& title, uint8_t flags)

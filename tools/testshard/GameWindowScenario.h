@@ -25,11 +25,15 @@ constexpr BagItem BAG_ITEMS[3] = {
     {0x40000703, 208, 1, 80, 120, 60001},
 };
 const std::string PAPERDOLL_TITLE = "Lord Tester, the Brave";
+// The demo world's crate (209, a container) put into the bag after it opened.
+constexpr BagItem BAG_CRATE = {0x40000704, 209, 1, 130, 70, 0};
 
 } // namespace windows
 
 // 0x24 for the bag with art 60, then its 0x3C list.
 std::vector<std::vector<uint8_t>> OpenBagMessages();
+// 0x25 putting the crate into the bag.
+std::vector<uint8_t> BagCrateMessage();
 // 0x88 for a mobile: its title and flags (0x01 war, 0x02 items movable).
 std::vector<uint8_t> PaperdollMessage(uint32_t serial, const std::string& title, uint8_t flags);
 
