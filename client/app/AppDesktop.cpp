@@ -18,12 +18,16 @@
 #include "platform/InstallInfo.h"
 #include "platform/Window.h"
 #include "render/GraphicManager.h"
+#include "windows/AbilityBookGump.h"
+#include "windows/FightingGump.h"
 #include "windows/IconGump.h"
 #include "windows/NewItemPropGump.h"
 #include "windows/SkillTable.h"
+#include "windows/SpellbookGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
+#include <algorithm>
 #include <ctime>
 #include <unistd.h>
 
@@ -57,10 +61,41 @@ CGump* AppDesktopServices::makeWindow(const DesktopRecord& record)
         CGumpManager::AddGump(icon, nullptr);
         return icon;
     }
+    case DSK_FIGHTING: {
+        auto* window = new CFightingGump(record.x, record.y);
+        CGumpManager::AddGump(window, nullptr);
+        // Minimising arranges the window; the saved place is where it stood minimised.
+        if (record.minimised)
+            window->Minimize();
+        window->x = record.x;
+        window->y = record.y;
+        return window;
+    }
     default:
-        // The fighting-style window and the spell and ability icons come with their windows.
+        // The spell and ability icons come with their windows.
         return nullptr;
     }
+}
+
+uint8_t AppDesktopServices::bookPage(CGump* book)
+{
+    if (!book || !(book->IsSpellbookGump() || book->IsAbilityBook()))
+        return 0;
+    return static_cast<uint8_t>(std::clamp(static_cast<CBookGump*>(book)->leftPage, 0, 255));
+}
+
+void AppDesktopServices::setBookPage(CGump* book, uint8_t page)
+{
+    if (!book || !(book->IsSpellbookGump() || book->IsAbilityBook()))
+        return;
+    // A page from a damaged layout file stays inside the book.
+    const int last =
+        book->IsSpellbookGump() ? static_cast<CSpellbookGump*>(book)->PageCount() : CAbilityBookGump::PAGES;
+    auto* b = static_cast<CBookGump*>(book);
+    if (page < 1 || page > last)
+        return;
+    b->leftPage = page;
+    b->Redraw();
 }
 
 bool AppDesktopServices::iconNumber(CGump* icon, uint8_t& number)

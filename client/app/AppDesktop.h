@@ -11,6 +11,8 @@ public:
     void starterLayoutChosen() override;
     CGump* makeWindow(const DesktopRecord& record) override;
     bool iconNumber(CGump* icon, uint8_t& number) override;
+    uint8_t bookPage(CGump* book) override;
+    void setBookPage(CGump* book, uint8_t page) override;
     void openSkillWindowOnReply() override;
     bool applyGameWindow(const DesktopRecord& record) override;
     void gameWindowRecord(DesktopRecord& record) override;

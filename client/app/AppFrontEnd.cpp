@@ -16,6 +16,8 @@
 #include "frontend/ServerListGump.h"
 #include "platform/UserLocale.h"
 #include "platform/Window.h"
+#include "gumps/GumpManager.h"
+#include "windows/HueGumps.h"
 #include "windows/SkillTable.h"
 
 #include <mutex>
@@ -77,6 +79,36 @@ void AppFrontEndServices::setWindowTitle(const std::string& text)
 void AppFrontEndServices::showCredits()
 {
     ShowCredits();
+}
+
+namespace {
+
+// Only the palettes made below are asked, and only while they are there.
+CHueControl* LiveHueControl(CGump* grid)
+{
+    return grid && VALIDATE_RAW_POINTER(grid) ? dynamic_cast<CHueControl*>(grid) : nullptr;
+}
+
+} // namespace
+
+CGump* AppCreationServices::makeHueControl(int x, int y, int width, int height, int kind, CGump* owner,
+                                           int backgroundArt, bool randomFirst)
+{
+    auto* control = new CHueControl(x, y, width, height, kind, owner, backgroundArt, randomFirst);
+    CGumpManager::AddGump(control, owner);
+    return control;
+}
+
+int AppCreationServices::hueControlSelection(CGump* grid)
+{
+    auto* control = LiveHueControl(grid);
+    return control ? control->SelectedHue() : 0;
+}
+
+void AppCreationServices::redrawHueControl(CGump* grid)
+{
+    if (auto* control = LiveHueControl(grid))
+        control->Redraw();
 }
 
 void AppCreationServices::loadSkillNames()

@@ -27,10 +27,14 @@ private:
     platform::EnvLookup m_env;
 };
 
-// The character creation's reach into the game windows: the skill names. The hue grids wait for
-// the hue windows; without them the appearance screen keeps hue 0 for every colour.
+// The character creation's reach into the game windows: the hue palettes of the appearance
+// screen and the skill names.
 class AppCreationServices : public CreationServices {
 public:
+    CGump* makeHueControl(int x, int y, int width, int height, int kind, CGump* owner, int backgroundArt,
+                          bool randomFirst) override;
+    int hueControlSelection(CGump* grid) override;
+    void redrawHueControl(CGump* grid) override;
     void loadSkillNames() override;
 };
 

@@ -9,6 +9,7 @@
 #include "windows/ContainerGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
+#include "windows/ShopGump.h"
 #include "windows/StatusGump.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
@@ -76,6 +77,7 @@ namespace GameWindowHooks {
 
 void ContainerChanged(CContainerObj* container, CDynamicObj* item)
 {
+    CShopGump::VendorContainerChanged(container, item);
     CContainerGump* window = OpenWindowOf(container);
     if (!window)
         return;

@@ -5,6 +5,7 @@
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/ItemPropMessages.h"
+#include "windows/ShopGump.h"
 
 void AppItemPropServices::getString(UnicodeString& out, uint32_t id)
 {
@@ -32,8 +33,14 @@ void AppItemPropServices::sendRequest(uint32_t serial)
     SendItemPropRequest(serial);
 }
 
+bool AppItemPropServices::shopHolds(uint32_t serial)
+{
+    return CShopGump::AnyHolds(serial);
+}
+
 void AppItemPropServices::propertiesArrived(uint32_t serial)
 {
+    CShopGump::PropertiesArrived(serial);
     if (serial == CNewItemPropGump::state().current)
         CNewItemPropGump::Refresh(true);
 }

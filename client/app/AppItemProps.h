@@ -15,6 +15,7 @@ public:
     bool worldEntered() override;
     void sendRequest(uint32_t serial) override;
     void propertiesArrived(uint32_t serial) override;
+    bool shopHolds(uint32_t serial) override;
 };
 
 // The world view's side of the property window: the last press and the buttons.
@@ -23,4 +24,5 @@ public:
     uint32_t lastPressSerial() override;
     void lastPressPoint(int& x, int& y) override;
     bool mouseButtonHeld() override;
+    void automationEvent(int code, const std::string& first, const std::string& second) override;
 };

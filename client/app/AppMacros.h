@@ -44,4 +44,6 @@ public:
     void updateRange(int kind, int value) override;
     void systemMessage(const char* text) override;
     void label(const char* text) override;
+    void automationEvent(int id, int value) override;
+    void automationResult(int code, const std::string& bytes) override;
 };

@@ -27,6 +27,7 @@
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
+#include "testhook/ZarnEvents.h"
 #include "testhook/ZarnHost.h"
 #include "windows/WeaponAbilities.h"
 #include "windows/WeatherManager.h"
@@ -143,7 +144,7 @@ void CApp::startup()
         VTReport::error("CApp::startup: no installation folder (ExePath).\n");
         return;
     }
-    ZarnHost::Start();
+    ZarnHost::Load();
     // The file manager's installation folder, so the map files are looked for where every other
     // data file is.
     st.exePath = FileManager::isStarted() ? FileManager::getHDPath() : st.install.exePath;
@@ -300,6 +301,7 @@ void CApp::ApplyWarMode(int mode)
         s.pendingWarMode = -1;
     s.warMode = mode != 0;
     GameWindowHooks::WarModeChanged(s.warMode);
+    ZarnEvents::Post(ZarnEvents::WAR_MODE, "i", {mode});
 }
 
 void CApp::SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3)

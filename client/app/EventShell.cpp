@@ -13,6 +13,7 @@
 #include "gumps/TextManager.h"
 #include "render/DrawItem.h"
 #include "render/GraphicManager.h"
+#include "testhook/ZarnEvents.h"
 #include "windows/WeatherManager.h"
 #include "windows/TargetGump.h"
 #include "world/ContainerObj.h"
@@ -177,7 +178,7 @@ void AppEventServices::seasonSound(int x, int y, int z)
 
 void AppEventServices::typedCommandEvent(uint16_t sub, uint32_t serial, const TypedArg& list)
 {
-    // Only the automation hook consumes these, and it is not loaded in this client.
+    HandleTypedCommandEvent(sub, serial, list);
     VTReport::message("World: typed command %u for 0x%08X with %zu arguments.\n", sub, serial,
                       list.items.size());
 }

@@ -92,6 +92,7 @@ public:
     void sendSystemInfoIfDue() override;
     void worldPlaced() override;
     void switchToServer(int32_t connectionId) override;
+    void automationEvent(int code, const int32_t* args, int count) override;
 };
 
 // What the network pump asks of the shell: the relay connect, the switch to the remaining

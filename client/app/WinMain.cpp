@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/AppAutomation.h"
 #include "app/AppDesktop.h"
 #include "app/AppFrontEnd.h"
 #include "app/AppGameWindows.h"
@@ -65,6 +66,7 @@
 #include "render/Lighting.h"
 #include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
+#include "testhook/ZarnHost.h"
 #include "windows/SpellTable.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
@@ -276,6 +278,11 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     }
 
     SetUserFolder(settings.userFolder);
+    AppAutomation::Install(settings.env);
+    ExitHandlers::Register("AppAutomation::Uninstall", [] {
+        ZarnHost::Unload();
+        AppAutomation::Uninstall();
+    });
     StartModules(install);
 
     if (platform::InstanceLock::isHeld(settings.userFolder, platform::PATCHER_LOCK_NAME))

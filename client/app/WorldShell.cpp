@@ -26,6 +26,7 @@
 #include "windows/PartyChatGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
+#include "windows/ShopGump.h"
 #include "windows/SkillGump.h"
 #include "windows/SpellbookGump.h"
 #include "windows/StatusGump.h"
@@ -56,6 +57,16 @@ State& state()
 } // namespace worldshell
 
 } // namespace
+
+void AppWorldMessageServices::closeShopWindows(uint32_t vendor)
+{
+    CShopGump::CloseFor(vendor);
+}
+
+void AppWorldMessageServices::refreshShopWindows(uint32_t vendor)
+{
+    CShopGump::RefreshFor(vendor);
+}
 
 bool AppWorldMessageServices::openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container)
 {

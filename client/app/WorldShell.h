@@ -13,6 +13,8 @@ public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
     void openSpellbook(CDynamicObj* book) override;
     void containerContentsChanged(CDynamicObj* container) override;
+    void closeShopWindows(uint32_t vendor) override;
+    void refreshShopWindows(uint32_t vendor) override;
     bool restoringDesktop() override;
     void desktopWindowOpened(uint32_t serial) override;
     void clearActiveAbility() override;
@@ -43,6 +45,7 @@ public:
     void skillValueArriving(int skill, uint16_t value) override;
     void itemPropertyLabel(CDynamicObj* obj, uint32_t header, const std::vector<ItemPropertyEntry>& entries,
                            bool brackets) override;
+    void automationEvent(int code, const int32_t* args, int count) override;
 };
 
 class AppWalkServices : public WalkServices {

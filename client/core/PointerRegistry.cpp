@@ -17,7 +17,8 @@ void PointerRegistry::Register(const ValidatedObject* object)
 
 void PointerRegistry::Unregister(const ValidatedObject* object)
 {
-    m_live.erase(object);
+    if (m_live.erase(object) && m_observer)
+        m_observer->Released(object);
 }
 
 bool PointerRegistry::IsValid(const ValidatedObject* object) const

@@ -16,6 +16,14 @@
 
 class ValidatedObject;
 
+// Told of every object that leaves the registry, before its memory can be reused, so that a holder
+// of indirect names for objects (the automation hook's handles) drops them at once.
+class PointerRegistryObserver {
+public:
+    virtual ~PointerRegistryObserver() = default;
+    virtual void Released(const ValidatedObject* object) = 0;
+};
+
 class PointerRegistry {
 public:
     // The process's registry. It lives until the process ends, so objects made before start-up
@@ -27,9 +35,12 @@ public:
     // True only for a registered (live) object; null and the freed-memory fill are never live.
     bool IsValid(const ValidatedObject* object) const;
     size_t Count() const { return m_live.size(); }
+    // One observer at a time; null removes it.
+    void SetObserver(PointerRegistryObserver* observer) { m_observer = observer; }
 
 private:
     std::unordered_set<const ValidatedObject*> m_live;
+    PointerRegistryObserver* m_observer = nullptr;
 };
 
 // Base of every object that others keep raw pointers to and check before use. Derive without

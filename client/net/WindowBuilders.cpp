@@ -67,6 +67,14 @@ void BuildMenuResponse(PacketBuffer& buffer, uint32_t serial, uint16_t menu, uin
     PutShort(buffer, hue);
 }
 
+void BuildHueResponse(PacketBuffer& buffer, uint32_t serial, uint16_t value, uint16_t hue)
+{
+    PacketStart(buffer, 0x95);
+    PutLong(buffer, serial);
+    PutShort(buffer, value);
+    PutShort(buffer, hue);
+}
+
 void BuildBuyItems(PacketBuffer& buffer, uint32_t vendor, const std::vector<OfferLine>& lines)
 {
     windowbuilders_detail::BuildOffer(buffer, 0x3B, vendor, lines, true);

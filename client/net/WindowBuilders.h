@@ -18,6 +18,9 @@ void BuildTradeAction(PacketBuffer& buffer, uint8_t action, uint32_t a, uint32_t
 void BuildMenuResponse(PacketBuffer& buffer, uint32_t serial, uint16_t menu, uint16_t index, uint16_t graphic,
                        uint16_t hue);
 
+// 0x95 the hue picker's answer: the object, the value the server sent with it, the chosen hue.
+void BuildHueResponse(PacketBuffer& buffer, uint32_t serial, uint16_t value, uint16_t hue);
+
 // One line of a vendor offer: buy names the layer of the vendor's container (26 or 27), sell
 // does not use it.
 struct OfferLine {

@@ -39,6 +39,15 @@ struct ShapeAmounts {
     std::vector<uint8_t> planes;
 };
 
+bool WideVectorsAvailable()
+{
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
 namespace lightfiles {
 
 // The mapped light files, and the passes' scratch space, kept from frame to frame so that a
@@ -54,6 +63,7 @@ struct State {
     std::vector<ShapeAmounts> amounts;
     std::vector<uint8_t> dark;
     std::vector<uint8_t> blockLit;
+    bool wideVectors = WideVectorsAvailable();
 };
 
 State& state()
@@ -219,81 +229,100 @@ int PlayerPersonalLight(bool& ghost)
     return player ? player->personalLight : 0;
 }
 
-// Eight pixels at a time through the compiler's generic vectors (SSE2 or NEON registers).
-using V16 = uint16_t __attribute__((vector_size(16)));
-using V8 = uint8_t __attribute__((vector_size(8)));
+// Sixteen pixels at a time through the compiler's generic vectors. The kernels are inlined into
+// two copies of the pass: one built for 256-bit integer vectors, taken where the processor has
+// them, and one where the same code runs as two 128-bit halves (SSE2 or NEON registers). The
+// choice is a plain call made once, not a loader-resolved function, which sanitizer runtimes do
+// not survive.
+#if defined(__x86_64__)
+#define VT_WIDE_VECTOR_COPY 1
+#endif
+#define VT_KERNEL [[gnu::always_inline]] inline
+
+namespace lightshade {
+
+using Wide16 = uint16_t __attribute__((vector_size(32)));
+using Wide8 = uint8_t __attribute__((vector_size(16)));
+constexpr int WIDE = 16;
 
 // Each 5-bit channel c darkened by d (0-31) becomes c * (32 - d) / 32, the shade table's value,
-// computed rather than looked up so that eight pixels go at once; with `to565` the result is
-// packed in the 5-6-5 layout, green's low bit 0.
-struct Shader {
+// computed rather than looked up so that many pixels go at once; the shifts place red and green
+// in the 5-5-5 or the 5-6-5 layout (green's low bit 0).
+struct ShadeLayout {
     int redShift;
     int greenShift;
-
-    V16 Shade8(V16 p, V16 red, V16 green, V16 blue) const
-    {
-        const V16 r = (((p >> 10) & 31) * (32 - red)) >> 5;
-        const V16 g = (((p >> 5) & 31) * (32 - green)) >> 5;
-        const V16 b = ((p & 31) * (32 - blue)) >> 5;
-        return r << redShift | g << greenShift | b;
-    }
-    render::Pixel Shade1(render::Pixel p, int red, int green, int blue) const
-    {
-        const int r = ((p >> 10) & 31) * (32 - red) >> 5;
-        const int g = ((p >> 5) & 31) * (32 - green) >> 5;
-        const int b = (p & 31) * (32 - blue) >> 5;
-        return static_cast<render::Pixel>(r << redShift | g << greenShift | b);
-    }
-
-    // A row darkened by a darkness per pixel and channel.
-    void Row(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
-             int width) const
-    {
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            V16 p;
-            V8 dr, dg, db;
-            std::memcpy(&p, row + x, sizeof(p));
-            std::memcpy(&dr, red + x, sizeof(dr));
-            std::memcpy(&dg, green + x, sizeof(dg));
-            std::memcpy(&db, blue + x, sizeof(db));
-            const V16 out = Shade8(p, __builtin_convertvector(dr, V16), __builtin_convertvector(dg, V16),
-                                   __builtin_convertvector(db, V16));
-            std::memcpy(row + x, &out, sizeof(out));
-        }
-        for (; x < width; ++x)
-            row[x] = Shade1(row[x], red[x], green[x], blue[x]);
-    }
-
-    // A row under one darkness in all channels (where no light reaches).
-    void Row(render::Pixel* row, int darkness, int width) const
-    {
-        const V16 d = V16{} + static_cast<uint16_t>(darkness);
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            V16 p;
-            std::memcpy(&p, row + x, sizeof(p));
-            const V16 out = Shade8(p, d, d, d);
-            std::memcpy(row + x, &out, sizeof(out));
-        }
-        for (; x < width; ++x)
-            row[x] = Shade1(row[x], darkness, darkness, darkness);
-    }
 };
 
-using U8x16 = uint8_t __attribute__((vector_size(16)));
-using I8x8 = int8_t __attribute__((vector_size(8)));
-using I16 = int16_t __attribute__((vector_size(16)));
+// In place, through references: 256-bit values passed by value would change the calling
+// convention between the two copies.
+VT_KERNEL void ShadeWide(Wide16& p, const Wide16& red, const Wide16& green, const Wide16& blue,
+                         ShadeLayout to)
+{
+    const Wide16 r = (((p >> 10) & 31) * (32 - red)) >> 5;
+    const Wide16 g = (((p >> 5) & 31) * (32 - green)) >> 5;
+    const Wide16 b = ((p & 31) * (32 - blue)) >> 5;
+    p = r << to.redShift | g << to.greenShift | b;
+}
 
-// darkness = max(0, darkness - amount), sixteen at a time.
-void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
+VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red, int green, int blue, ShadeLayout to)
+{
+    const int r = ((p >> 10) & 31) * (32 - red) >> 5;
+    const int g = ((p >> 5) & 31) * (32 - green) >> 5;
+    const int b = (p & 31) * (32 - blue) >> 5;
+    return static_cast<render::Pixel>(r << to.redShift | g << to.greenShift | b);
+}
+
+// A row darkened by a darkness per pixel and channel.
+VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+                        int width, ShadeLayout to)
+{
+    int x = 0;
+    for (; x + WIDE <= width; x += WIDE) {
+        Wide16 p;
+        Wide8 dr, dg, db;
+        std::memcpy(&p, row + x, sizeof(p));
+        std::memcpy(&dr, red + x, sizeof(dr));
+        std::memcpy(&dg, green + x, sizeof(dg));
+        std::memcpy(&db, blue + x, sizeof(db));
+        ShadeWide(p, __builtin_convertvector(dr, Wide16), __builtin_convertvector(dg, Wide16),
+                  __builtin_convertvector(db, Wide16), to);
+        std::memcpy(row + x, &p, sizeof(p));
+    }
+    for (; x < width; ++x)
+        row[x] = ShadeOne(row[x], red[x], green[x], blue[x], to);
+}
+
+// A row under one darkness in all channels (where no light reaches).
+VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width, ShadeLayout to)
+{
+    const Wide16 d = Wide16{} + static_cast<uint16_t>(darkness);
+    int x = 0;
+    for (; x + WIDE <= width; x += WIDE) {
+        Wide16 p;
+        std::memcpy(&p, row + x, sizeof(p));
+        ShadeWide(p, d, d, d, to);
+        std::memcpy(row + x, &p, sizeof(p));
+    }
+    for (; x < width; ++x)
+        row[x] = ShadeOne(row[x], darkness, darkness, darkness, to);
+}
+
+} // namespace lightshade
+
+using U8x32 = uint8_t __attribute__((vector_size(32)));
+using U8x16 = uint8_t __attribute__((vector_size(16)));
+using I8x16 = int8_t __attribute__((vector_size(16)));
+using I16x16 = int16_t __attribute__((vector_size(32)));
+
+// darkness = max(0, darkness - amount), thirty-two at a time.
+VT_KERNEL void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
 {
     int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        U8x16 d, a;
+    for (; i + 32 <= n; i += 32) {
+        U8x32 d, a;
         std::memcpy(&d, darkness + i, sizeof(d));
         std::memcpy(&a, amount + i, sizeof(a));
-        const U8x16 less = reinterpret_cast<U8x16>(a < d);
+        const U8x32 less = reinterpret_cast<U8x32>(a < d);
         d -= (a & less) | (d & ~less);
         std::memcpy(darkness + i, &d, sizeof(d));
     }
@@ -301,20 +330,20 @@ void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
         darkness[i] = static_cast<uint8_t>(std::max(0, darkness[i] - amount[i]));
 }
 
-// darkness = clamp(darkness - value, 0, 31) for signed light values, eight at a time.
-void SubtractClamped(uint8_t* darkness, const int8_t* values, int n)
+// darkness = clamp(darkness - value, 0, 31) for signed light values, sixteen at a time.
+VT_KERNEL void SubtractClamped(uint8_t* darkness, const int8_t* values, int n)
 {
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        V8 d;
-        I8x8 v;
+    for (; i + 16 <= n; i += 16) {
+        U8x16 d;
+        I8x16 v;
         std::memcpy(&d, darkness + i, sizeof(d));
         std::memcpy(&v, values + i, sizeof(v));
-        I16 r = __builtin_convertvector(d, I16) - __builtin_convertvector(v, I16);
+        I16x16 r = __builtin_convertvector(d, I16x16) - __builtin_convertvector(v, I16x16);
         r &= r > 0;
-        const I16 over = r > 31;
+        const I16x16 over = r > 31;
         r = (r & ~over) | (31 & over);
-        const V8 out = __builtin_convertvector(r, V8);
+        const U8x16 out = __builtin_convertvector(r, U8x16);
         std::memcpy(darkness + i, &out, sizeof(out));
     }
     for (; i < n; ++i)
@@ -325,7 +354,7 @@ void SubtractClamped(uint8_t* darkness, const int8_t* values, int n)
 // The rectangle goes in bands of 48 rows and blocks of 64 columns; only the blocks a light
 // reaches get a darkness buffer, the rest take the ambient level. The pixels are then shaded row
 // by row across the whole band, the order the memory is laid out in.
-void LightPass(const render::Rect& rect, bool coloured)
+VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
     using lighting::BLOCK_HEIGHT;
     using lighting::BLOCK_WIDTH;
@@ -345,7 +374,7 @@ void LightPass(const render::Rect& rect, bool coloured)
         return;
     lightfiles::State& st = lightfiles::state();
     PlaceLights(coloured, st.lights);
-    const Shader shader{to565 ? 11 : 10, to565 ? 6 : 5};
+    const lightshade::ShadeLayout layout{to565 ? 11 : 10, to565 ? 6 : 5};
     const int width = rect.right - rect.left;
     const int blocks = (width + BLOCK_WIDTH - 1) / BLOCK_WIDTH;
     // Planes of red, green and blue darkness over the band; the plain pass uses the first for all
@@ -404,13 +433,35 @@ void LightPass(const render::Rect& rect, bool coloured)
                 const int x0 = b * BLOCK_WIDTH;
                 const int n = std::min(e * BLOCK_WIDTH, width) - x0;
                 if (st.blockLit[b])
-                    shader.Row(row + x0, dark[0] + at + x0, dark[1] + at + x0, dark[2] + at + x0, n);
+                    lightshade::ShadeRow(row + x0, dark[0] + at + x0, dark[1] + at + x0, dark[2] + at + x0, n,
+                                         layout);
                 else
-                    shader.Row(row + x0, ambient, n);
+                    lightshade::ShadeRowFlat(row + x0, ambient, n, layout);
                 b = e;
             }
         }
     }
+}
+
+#ifdef VT_WIDE_VECTOR_COPY
+__attribute__((target("avx2"))) void LightPassWide(const render::Rect& rect, bool coloured)
+{
+    LightPassBody(rect, coloured);
+}
+#endif
+
+void LightPassNarrow(const render::Rect& rect, bool coloured)
+{
+    LightPassBody(rect, coloured);
+}
+
+void LightPass(const render::Rect& rect, bool coloured)
+{
+#ifdef VT_WIDE_VECTOR_COPY
+    if (lightfiles::state().wideVectors)
+        return LightPassWide(rect, coloured);
+#endif
+    LightPassNarrow(rect, coloured);
 }
 
 } // namespace
@@ -509,6 +560,11 @@ void DrawManager::LightRect(const render::Rect& rect)
 }
 
 namespace lighting {
+
+bool UseWideVectors(bool on)
+{
+    return lightfiles::state().wideVectors = on && WideVectorsAvailable();
+}
 
 int AmbientDarkness(bool coloured, int overall, int personal, bool darkNights, bool ghost)
 {

@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/Spans.h"
-#include "windows/GameWindowServices.h"
+#include "windows/StaffQueue.h"
 
 #include <algorithm>
 
@@ -209,7 +209,7 @@ void CFightingGump::Apply()
     choice.mode = ModeOne() ? 1 : 0;
     choice.value1 = static_cast<uint8_t>(SliderValue(slider1));
     choice.value2 = static_cast<uint8_t>(SliderValue(slider2));
-    GameWindows::Services().sendWarModeState(choice.mode, choice.value1, choice.value2);
+    SendWarModeState(uint8_t(choice.mode), uint8_t(choice.value1), uint8_t(choice.value2));
 }
 
 void CFightingGump::OnControl(CGump* child)

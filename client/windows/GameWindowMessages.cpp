@@ -4,10 +4,13 @@
 #include "gumps/InputWindow.h"
 #include "windows/BookGump.h"
 #include "windows/GameWindowServices.h"
+#include "windows/HueGumps.h"
 #include "windows/PickerGumps.h"
+#include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
 #include "windows/StringQueryGump.h"
 #include "windows/TipsGump.h"
+#include "windows/TradeGump.h"
 
 void GameWindowMessages::promptPending(uint32_t serial, uint32_t promptId, bool unicode)
 {
@@ -65,7 +68,34 @@ void GameWindowMessages::spellbookContentChanged(CSpellbookObj*)
             static_cast<CSpellbookGump*>(g)->Refresh();
 }
 
+void GameWindowMessages::openHuePicker(uint32_t serial, uint16_t value, uint16_t graphic)
+{
+    CHueGump::CHueGump_Server(serial, value, graphic);
+}
+
 void GameWindowMessages::openTips(bool tip, const std::string& text)
 {
     OpenTipsWindow(tip, text, false);
+}
+
+void GameWindowMessages::openTrade(CMobile* partner, uint32_t own, uint32_t other, const std::string& name)
+{
+    CGumpManager::AddGump(new CTradeGump(partner, own, other, name), nullptr);
+}
+
+void GameWindowMessages::closeTrade(CContainerObj* container)
+{
+    if (CTradeGump* window = CTradeGump::Of(container))
+        CGumpManager::DeleteLater(window);
+}
+
+void GameWindowMessages::tradeAcceptStates(CContainerObj* container, bool own, bool other)
+{
+    if (CTradeGump* window = CTradeGump::Of(container))
+        window->SetAcceptStates(own, other);
+}
+
+void GameWindowMessages::openSellList(CMobile* vendor, const std::vector<SellEntry>& entries)
+{
+    CShopGump::OpenSell(vendor, entries);
 }

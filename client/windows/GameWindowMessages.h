@@ -14,6 +14,11 @@ public:
     void openPicker(bool objects, uint32_t serial, uint16_t menuId, const std::string& title,
                     const std::vector<PickerEntry>& entries) override;
     void openTips(bool tip, const std::string& text) override;
+    void openHuePicker(uint32_t serial, uint16_t value, uint16_t graphic) override;
     void bookHeader(CDynamicObj* book, const BookHeader& header) override;
     void bookPage(CDynamicObj* book, uint16_t page, const std::vector<std::u16string>& lines) override;
+    void openTrade(CMobile* partner, uint32_t own, uint32_t other, const std::string& name) override;
+    void closeTrade(CContainerObj* container) override;
+    void tradeAcceptStates(CContainerObj* container, bool own, bool other) override;
+    void openSellList(CMobile* vendor, const std::vector<SellEntry>& entries) override;
 };

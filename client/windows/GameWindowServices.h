@@ -30,8 +30,6 @@ public:
     // The test hook's event of a spellbook window that opened: the window, the book, its index
     // page count and kind.
     virtual void spellbookOpened(CGump* /*window*/, CObj* /*book*/, int /*indexPages*/, int /*kind*/) {}
-    // The fighting style's choice to the server with the war-mode message.
-    virtual void sendWarModeState(int /*mode*/, int /*value1*/, int /*value2*/) {}
 };
 
 class GameWindowsFactory : public GameWindowFactory {

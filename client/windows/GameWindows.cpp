@@ -8,6 +8,7 @@
 #include "windows/AbilityBookGump.h"
 #include "windows/ContainerGump.h"
 #include "windows/MenuBarGump.h"
+#include "windows/ShopGump.h"
 #include "windows/StackGump.h"
 #include "windows/StatusGump.h"
 #include "windows/TextGump.h"
@@ -45,6 +46,8 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
     case CTextGump::GUMP_ID:
         // The saved layout moves it where it was.
         return CTextGump::Open(100, 100);
+    case CShopGump::GUMP_ID:
+        return object && object->IsMobile() ? CShopGump::OpenBuy(static_cast<CMobile*>(object)) : nullptr;
     default:
         return nullptr;
     }

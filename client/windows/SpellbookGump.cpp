@@ -94,8 +94,12 @@ CSpellbookGump::CSpellbookGump(int ix, int iy, CSpellbookObj* spellbook)
         x = CGumpManager::ScreenWidth() / 2 - width / 2;
         y = CGumpManager::ScreenHeight() / 2 - height / 2;
     }
-    if (book)
+    if (book) {
         book->containerGump = this;
+        // The saved layout and the reopen queue find the window by its book.
+        owner = book;
+        ownerSerial = book->serial;
+    }
     pageCount = static_cast<uint16_t>(std::min(PageCount(), 0xFFFF));
     ChooseOpeningPage();
     CGumpManager::AddGump(

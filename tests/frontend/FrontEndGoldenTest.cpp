@@ -1,13 +1,15 @@
 // The front-end screens drawn from the data kit's art and compared pixel for pixel with their
 // golden images: the main menu with the account login, the server list with ping figures, the
-// character selection, and its play and delete dialogs.
+// character selection, and its play and delete dialogs; the character creation; the options tabs.
 #include "frontend/FrontEndFixture.h"
 #include "render/GoldenImage.h"
 
+#include "config/PlayerFiles.h"
 #include "core/Random.h"
 #include "frontend/AverMapGump.h"
 #include "frontend/CharCreationGump.h"
 #include "frontend/CharacterCreation.h"
+#include "frontend/OptionsGump.h"
 #include "frontend/ProfessionFile.h"
 #include "frontend/ProfessionWindow.h"
 #include "gumps/InputControlGump.h"
@@ -163,5 +165,46 @@ TEST_F(CreationGolden, NineCityMap)
     map->OnMouseOver(CAverMapGump::LABEL_X[5] + 2, CAverMapGump::LABEL_Y[5] + 1);
     EXPECT_TRUE(Matches("city_map_555"));
 }
+
+// The options window's tabs from the kit's section and art: the row tabs with every row kind,
+// the macro page with a macro and its steps, and the filter page with an ignored name.
+class OptionsGolden : public FrontEndGolden, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        FrontEndGolden::SetUp();
+        MacroAction say;
+        say.kind = 1;
+        say.text = u"hail";
+        say.hasText = true;
+        MacroAction walk;
+        walk.kind = 5;
+        walk.argument = 2;
+        MacroPlayer::ReplaceMacros(
+            {Macro{.virtualKey = 0x70, .keyCode = 0x3B << 16, .ctrl = true, .actions = {say, walk}}});
+        WordLists::state() = {};
+        WordLists::state().Ignored = {{"Pest", 7}};
+    }
+
+    void TearDown() override
+    {
+        CGumpManager::CloseAllGumps();
+        CGumpManager::DeletePending();
+        MacroPlayer::FreeAll();
+        WordLists::state() = {};
+        FrontEndGolden::TearDown();
+    }
+};
+
+TEST_P(OptionsGolden, Tab)
+{
+    OptionsGump* window = OptionsGump::Create();
+    window->SelectTab(GetParam());
+    ASSERT_EQ(window->currentTab, GetParam());
+    EXPECT_TRUE(Matches(("options_tab" + std::to_string(GetParam()) + "_555").c_str()));
+}
+
+// Tab 2 has no button.
+INSTANTIATE_TEST_SUITE_P(EveryTab, OptionsGolden, ::testing::Values(0, 1, 3, 4, 5, 6, 7, 8, 9));
 
 } // namespace

@@ -160,7 +160,7 @@ TEST_F(Frames, TheBarNeedsAllThreePieces)
     EXPECT_EQ(b.at(49, 5), piece(2).at(5, 5));
     EXPECT_EQ(b.at(10, 0), piece(1).at(4, 0));
     render::Bitmap16 none(50, 20);
-    DrawThreePieceBar(Ids::BAR + 1, none); // its third piece does not exist
+    DrawThreePieceBar(Ids::DROP_FIELD_A, none); // its third piece does not exist
     EXPECT_TRUE(std::all_of(none.pixels.begin(), none.pixels.end(), [](uint16_t p) { return p == 0; }));
 }
 

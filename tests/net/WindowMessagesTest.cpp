@@ -286,6 +286,8 @@ TEST_F(WindowMessagesTest, BuildersWriteTheExactBytes)
         {"menu answer",
          {0x7D, 0, 0, 0, 9, 0, 3, 0, 5, 0x0E, 0xED, 0, 7},
          [](PacketBuffer& b) { BuildMenuResponse(b, 9, 3, 5, 0x0EED, 7); }},
+        {"hue answer echoes the value", {0x95, 0x40, 0, 0, 9, 0x12, 0x34, 0x03, 0xE9},
+         [](PacketBuffer& b) { BuildHueResponse(b, 0x40000009, 0x1234, 1001); }},
         {"buy",
          {0x3B, 0x00, 0x16, 0, 0, 0, 8, 2, 26, 0, 0, 0, 1, 0, 3, 27, 0, 0, 0, 2, 0, 1},
          [](PacketBuffer& b) {

@@ -12,10 +12,11 @@ export VT_HOME="$work/home" VT_PLATFORM=headless VT_INSTALL_DIR="$work/install"
 unset DISPLAY WAYLAND_DISPLAY
 
 mkdir -p "$work/frames"
-VT_HEADLESS_TICKS=4 VT_HEADLESS_FRAMES="$work/frames" "$client" 2>/dev/null || { echo "run failed"; exit 1; }
-# The run keeps real time, so a loaded machine may drop late ticks, but never adds any.
+# The run keeps real time from the window's creation, so a loaded machine may drop late ticks
+# (start-up after the window opens can take several), but never adds any.
+VT_HEADLESS_TICKS=40 VT_HEADLESS_FRAMES="$work/frames" "$client" 2>/dev/null || { echo "run failed"; exit 1; }
 frames=$(ls "$work/frames" | wc -l)
-[ "$frames" -ge 1 ] && [ "$frames" -le 4 ] || { echo "expected 1 to 4 frames, got $frames"; exit 1; }
+[ "$frames" -ge 1 ] && [ "$frames" -le 40 ] || { echo "expected 1 to 40 frames, got $frames"; exit 1; }
 grep -q "headless backend, instance 0" "$VT_HOME/VTReport0.log" || { echo "no instance 0 log"; exit 1; }
 
 # Two long runs hold both slots; a third start is refused with code 1.

@@ -216,8 +216,9 @@ TEST_F(LightingPass, NoDarknessLeavesPixelsOrConvertsThemTo565)
     EXPECT_EQ(at(5, 5), 0xFFDF);
 }
 
-// Every colour, in both passes and both pixel layouts, darkened as the shade table says: the
-// passes shade eight pixels at a time, so the rectangle starts and ends off that stride.
+// Every colour, in both passes, both pixel layouts and both copies of the passes (the one for
+// wide vectors only where the processor has them), darkened as the shade table says: the passes
+// shade sixteen pixels at a time, so the rectangle starts and ends off that stride.
 TEST_F(LightingPass, EveryColourIsShadedAsTheShadeTableSays)
 {
     CObjectManager::AddGlobalLight(13, false);
@@ -227,8 +228,13 @@ TEST_F(LightingPass, EveryColourIsShadedAsTheShadeTableSays)
     struct Case {
         bool coloured;
         bool to565;
+        bool wide;
     };
-    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    const bool wideHere = lighting::UseWideVectors(true);
+    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, false}, Case{false, false, true}, Case{true, true, true}}) {
+        if (lighting::UseWideVectors(c.wide) != c.wide)
+            continue;
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
         Options::state().Use565 = c.to565;
@@ -248,8 +254,43 @@ TEST_F(LightingPass, EveryColourIsShadedAsTheShadeTableSays)
                 }
                 wrong += at(x, y) != want;
             }
-        EXPECT_EQ(wrong, 0) << "coloured " << c.coloured << ", 565 " << c.to565;
+        EXPECT_EQ(wrong, 0) << "coloured " << c.coloured << ", 565 " << c.to565 << ", wide " << c.wide;
     }
+    lighting::UseWideVectors(wideHere);
+}
+
+// Lights under both copies of the passes: the copy for wide vectors gives the same pixels,
+// across lit and unlit blocks and a rectangle off the vector stride.
+TEST_F(LightingPass, BothCopiesOfThePassesLightAlike)
+{
+    if (!lighting::UseWideVectors(true))
+        GTEST_SKIP() << "this processor has no wide vectors";
+    CObjectManager::AddGlobalLight(20, false);
+    torchAt(34, 34, 0, 61, 60);
+    const render::Rect rect{5, 1, BW - 3, BH - 1};
+    for (const bool coloured : {false, true}) {
+        std::vector<uint16_t> narrow;
+        for (const bool wide : {false, true}) {
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
+            lighting::UseWideVectors(wide);
+            if (coloured)
+                DrawManager::LightRectColored(rect);
+            else
+                DrawManager::LightRect(rect);
+            if (!wide)
+                narrow = pixels;
+        }
+        EXPECT_EQ(pixels, narrow) << "coloured " << coloured;
+        // Under the light a pixel is brighter than the ambient darkness alone would leave it.
+        const size_t lit = static_cast<size_t>(40) * BW + 61;
+        const uint16_t p = static_cast<uint16_t>(lit * 2731 + lit / 4096);
+        const auto& shade = render::ShadeTable::state().entry[20];
+        const uint16_t ambientOnly =
+            static_cast<uint16_t>(shade[(p >> 10) & 31] << 10 | shade[(p >> 5) & 31] << 5 | shade[p & 31]);
+        EXPECT_NE(narrow[lit], ambientOnly) << "coloured " << coloured;
+    }
+    lighting::UseWideVectors(true);
 }
 
 TEST_F(LightingPass, AGhostSeesNoDarkness)

@@ -1,5 +1,5 @@
 // The fighting style window: its two modes as radio buttons, the sliders shown only in mode 1,
-// Apply's choice as it goes to the war-mode service and comes back on reopening, and the pixel
+// Apply's choice as it goes out in the war-mode message and comes back on reopening, and the pixel
 // hit test the book-like windows share.
 #include "windows/WindowFixture.h"
 
@@ -55,12 +55,14 @@ TEST_F(FightingWindow, ApplySendsTheChoiceAndReopeningShowsIt)
     for (int i = 0; i < 21; ++i)
         w->Nudge(w->slider1, 1);
     w->Nudge(w->slider2, 1000);
+    input.war = true;
     w->Apply();
-    ASSERT_EQ(windowServices.warModes.size(), 1u);
-    const std::vector<int> sent = windowServices.warModes[0];
-    EXPECT_EQ(sent[0], 1);
-    EXPECT_EQ(sent[1], 21 * 100 / (CFightingGump::TRACK_END - CFightingGump::TRACK_START));
-    EXPECT_EQ(sent[2], w->SliderValue(w->slider2));
+    const std::vector<Bytes> messages = sentWithId(0x72);
+    ASSERT_EQ(messages.size(), 1u);
+    const int value1 = 21 * 100 / (CFightingGump::TRACK_END - CFightingGump::TRACK_START);
+    EXPECT_EQ(messages[0], (Bytes{0x72, 1, 1, uint8_t(value1), uint8_t(w->SliderValue(w->slider2))}))
+        << "the player's war flag first, then mode and values";
+    const std::vector<int> sent = {1, value1};
     w->OnRButtonUp(1, 1);
     CGumpManager::DeletePending();
     EXPECT_EQ(CFightingGump::state().open, nullptr);

@@ -32,12 +32,7 @@
 // The calls the windows make upward.
 struct RecordingWindowServices : GameWindowServices {
     void openContextHelp() override { ++contextHelps; }
-    void sendWarModeState(int mode, int value1, int value2) override
-    {
-        warModes.push_back({mode, value1, value2});
-    }
     int contextHelps = 0;
-    std::vector<std::vector<int>> warModes;
 };
 
 // The object manager's requests recorded, and its changes passed on to the open windows.

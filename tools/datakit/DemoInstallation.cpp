@@ -6,15 +6,18 @@
 #include "datakit/CursorArt.h"
 #include "datakit/FrontEndArt.h"
 #include "datakit/GameWindowArt.h"
+#include "datakit/PeripheryWindowArt.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MessengerData.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/OptionsData.h"
 #include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SkillWindowData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/SpellWindowArt.h"
+#include "datakit/TradeWindowArt.h"
 #include "datakit/WorldDemo.h"
 
 namespace datakit {
@@ -166,8 +169,11 @@ Installation BuildDemoInstallation()
         AddLanguageDemoData(inst);
         AddSkillWindowData(inst);
         AddSpellWindowArt(inst);
+        AddTradeWindowArt(inst);
         AddCreationDemoData(inst);
+        AddPeripheryWindowArt(inst);
         AddMessengerDemoData(inst);
+        AddOptionsDemoData(inst);
         return inst;
     }();
     return demo;

@@ -3,6 +3,7 @@
 #include "core/SafeFile.h"
 #include "datafiles/DataFileTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace datakit {
@@ -34,6 +35,16 @@ void Installation::addFixedRecord(int file, int32_t number, Bytes bytes)
     fixed[number] = std::move(bytes);
 }
 
+void Installation::setWholeFile(int file, Bytes bytes)
+{
+    m_whole[file] = std::move(bytes);
+}
+
+void Installation::setIndexCount(int indexFile, int32_t count)
+{
+    m_indexCount[indexFile] = count;
+}
+
 void Installation::addOverlay(OverlayItem item)
 {
     m_overlay.push_back(std::move(item));
@@ -57,8 +68,16 @@ const std::map<int32_t, IndexedRecord>* Installation::records(int dataFile) cons
     return it == m_records.end() ? nullptr : &it->second;
 }
 
+const Bytes* Installation::wholeFile(int file) const
+{
+    auto it = m_whole.find(file);
+    return it == m_whole.end() ? nullptr : &it->second;
+}
+
 Bytes Installation::fileBytes(int file) const
 {
+    if (auto it = m_whole.find(file); it != m_whole.end())
+        return it->second;
     Bytes out;
     // A data file of a pair: its records back to back, in id order.
     if (auto it = m_records.find(file); it != m_records.end()) {
@@ -76,6 +95,8 @@ Bytes Installation::fileBytes(int file) const
             continue;
         const auto& recs = m_records.at(dataFile);
         int32_t count = recs.empty() ? 0 : recs.rbegin()->first + 1;
+        if (auto least = m_indexCount.find(file); least != m_indexCount.end())
+            count = std::max(count, least->second);
         std::vector<int32_t> offsets(static_cast<size_t>(count), -1), lengths(static_cast<size_t>(count), 0),
             extras(static_cast<size_t>(count), 0);
         int32_t offset = 0;
@@ -146,9 +167,13 @@ bool Installation::write(const std::string& folder, std::string* error) const
         }
         return true;
     };
-    for (int file = 0; file < NUM_DATA_FILES; ++file)
-        if (!put(DataFileTable[file].name, fileBytes(file)))
+    for (int file = 0; file < NUM_DATA_FILES; ++file) {
+        // A whole file is written from where it lies: a copy of a generated map would double the
+        // writer's memory.
+        auto whole = m_whole.find(file);
+        if (!put(DataFileTable[file].name, whole != m_whole.end() ? whole->second : fileBytes(file)))
             return false;
+    }
     if (!m_overlay.empty() && !put("verdata.ksd", overlayBytes()))
         return false;
     for (const auto& [name, bytes] : m_files)

@@ -35,6 +35,13 @@ public:
     void addRecord(int indexFile, int dataFile, int32_t id, Bytes bytes, int32_t extra = 0);
     // Fixed record `number` of a file of fixed-size records (map blocks); gaps are zero-filled.
     void addFixedRecord(int file, int32_t number, Bytes bytes);
+    // The whole of data file `file`, laid out by the caller: generated files of hundreds of
+    // megabytes are written as they are instead of as records one by one. Takes the place of
+    // whatever records the file had.
+    void setWholeFile(int file, Bytes bytes);
+    // An index file holds at least `count` entries, the ones past its records absent, as the
+    // installed indexes hold every id the client may ask for.
+    void setIndexCount(int indexFile, int32_t count);
     void addOverlay(OverlayItem item);
     void addFile(const std::string& name, Bytes bytes);
     void addTextFile(const std::string& name, const std::string& text);
@@ -44,6 +51,8 @@ public:
     const std::vector<std::string>& replaced() const { return m_replaced; }
 
     const std::map<int32_t, IndexedRecord>* records(int dataFile) const;
+    // The bytes set by setWholeFile, null when the file is made of records.
+    const Bytes* wholeFile(int file) const;
     const std::vector<OverlayItem>& overlay() const { return m_overlay; }
     const std::map<std::string, Bytes>& files() const { return m_files; }
 
@@ -58,6 +67,8 @@ private:
     std::map<int, int> m_indexOf;                              // data file -> its index file
     std::map<int, std::map<int32_t, IndexedRecord>> m_records; // data file -> records by id
     std::map<int, std::map<int32_t, Bytes>> m_fixed;           // file -> records by number
+    std::map<int, Bytes> m_whole;                              // file -> its whole bytes
+    std::map<int, int32_t> m_indexCount;                       // index file -> least entries
     std::vector<OverlayItem> m_overlay;
     std::map<std::string, Bytes> m_files;
     std::vector<std::string> m_replaced;

@@ -69,6 +69,8 @@ void addTileData(Installation& inst)
         {W::FOUNTAIN + 3, TILE_IMPASSABLE, 255, 0, 0, 0, 0, 0, 10, "fountain"},
         {W::TABLE, TILE_SURFACE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 6, "table"},
         {W::CLOAK, 0x400000 | TILE_ARTICLE_A, 1, 20, 0, 926, 0, 0, 1, "cloak"},
+        {W::TRADE_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "trade container"},
+        {W::VENDOR_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "vendor stock"},
     };
     const std::vector<ItemTileDesc> mobileItems = MobileDemoTileRows();
     items.insert(items.end(), mobileItems.begin(), mobileItems.end());

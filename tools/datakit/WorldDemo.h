@@ -40,6 +40,10 @@ struct DemoWorld {
     // the layer its animation names (23 without the item-property feature, 20 with it).
     static constexpr int TABLE = 218;
     static constexpr int CLOAK = 219;
+    // The container the server makes for each side of a secure trade (its window art is 82).
+    static constexpr int TRADE_CONTAINER = 7774;
+    // A vendor's stock and resale containers: their contents are kept in x order.
+    static constexpr int VENDOR_CONTAINER = 11000;
 
     // The roofed room: walls on the border of x, y 20-25 (a door at 22, 25), roof at z 20.
     static constexpr int ROOM_FIRST = 20;

@@ -1,0 +1,34 @@
+// The automation hook's side of the shell: the services of the windows and server gumps whose
+// only calls upward are the hook's events, installed while the client runs.
+#pragma once
+
+#include "gumps/ServerGumpMessages.h"
+#include "platform/UserFolder.h"
+#include "testhook/ZarnClient.h"
+#include "windows/GameWindowServices.h"
+
+class AppGameWindowServices : public GameWindowServices {
+public:
+    void pickerOpened(CGump* window, const std::string& title, uint32_t serial,
+                      const std::vector<std::string>& texts) override;
+    void spellbookOpened(CGump* window, CObj* book, int indexPages, int kind) override;
+};
+
+class AppServerGumpServices : public ServerGumpServices {
+public:
+    void GumpOpened(GenericGump* gump, const std::string& layout) override;
+};
+
+// What the hook's rows and handles reach of the front end, the windows and the shell.
+class AppZarnClientServices : public ZarnClientServices {
+public:
+    size_t macroCount() override;
+    const void* macroAt(size_t index) override;
+    size_t macroActionCount(size_t index) override;
+};
+
+namespace AppAutomation {
+// The environment the hook's switch is read from, then the services above in, and out again.
+void Install(const platform::EnvLookup& env);
+void Uninstall();
+} // namespace AppAutomation

@@ -1,0 +1,69 @@
+// The game windows against the test shard over a real loopback connection: the demo world and
+// the window framework of WindowFixture, but the current game socket is connected to the shard in
+// its game phase, so what the shard sends is pumped through the real dispatcher and what the
+// windows send is read back by the shard byte for byte.
+#pragma once
+
+#include "windows/WindowFixture.h"
+
+#include "csocket/ClientSock.h"
+#include "csocket/ProtocolSettings.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
+#include "net/NetTestSupport.h"
+#include "testshard/TestShard.h"
+
+#include <functional>
+#include <memory>
+
+class ShardWindowFixture : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        savedSettings = NetSettings::state();
+        NetSettings::state().connectTimeoutMs = 2000;
+        CClientSock::SetStoredSeed(0x0A0B0C0D);
+        auto record = std::make_unique<ConnectionRecord>();
+        record->serverName = "windows";
+        record->socket = new CGameSock();
+        record->socket->SetKeyFlag(true);
+        SetCurrentGameSocket(record->socket);
+        ASSERT_EQ(record->socket->Connect(testshard::TestShard::LOOPBACK, shard.Port()), 1);
+        ASSERT_TRUE(shard.Accept()) << shard.LastError();
+        record->socket->SetGameMode(true);
+        shard.SetGamePhase(true);
+        ConnectionManager::state().records.push_back(std::move(record));
+    }
+    void TearDown() override
+    {
+        while (CGump* g = CGumpManager::Head())
+            delete g;
+        CGumpManager::DeletePending();
+        ShutdownConnections();
+        SetCurrentGameSocket(socket);
+        CClientSock::ClearStoredSeed();
+        NetSettings::state() = savedSettings;
+        WindowFixture::TearDown();
+    }
+
+    // The shard sends, and the client pumps (deleting the windows that closed) until `done`.
+    bool receive(const std::vector<Bytes>& messages, const std::function<bool()>& done)
+    {
+        if (!shard.SendMessages(messages))
+            return false;
+        return nettest::PumpConnectionsUntil([&] {
+            CGumpManager::DeletePending();
+            return done();
+        });
+    }
+    // What the windows queued goes out on the wire.
+    static void flush()
+    {
+        ServiceConnections();
+        CGumpManager::DeletePending();
+    }
+
+    testshard::TestShard shard;
+    NetSettings savedSettings;
+};

@@ -1,0 +1,344 @@
+// The vendor and bill windows from the shard's messages to the offers the client sends: the
+// pair that opens in each mode, the row texts, what a double click adds and how the step grows,
+// the caps (stock, one of a resale item, 999), scrolling across the two containers, the bill's
+// buttons, signing and the exact 0x3B and 0x9F, the server's close and repaint, and stock that
+// changes under a chosen line.
+#include "windows/WindowFixture.h"
+
+#include "config/ConfigFile.h"
+#include "gumps/ThumbGump.h"
+#include "testshard/ShopScenario.h"
+#include "windows/ShopGump.h"
+#include "world/Mobile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace shopscript = testshard::shop;
+
+class ShopWindow : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        savedName = LoginConfig::state().CharacterName;
+        LoginConfig::state().CharacterName = "Alda";
+        for (const Bytes& m : shopscript::SetUpMessages(PX, PY, 0))
+            deliver(m);
+        sent();
+    }
+    void TearDown() override
+    {
+        LoginConfig::state().CharacterName = savedName;
+        WindowFixture::TearDown();
+    }
+
+    static CShopGump* shop()
+    {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (g->IsShopGump() && !g->closing)
+                return static_cast<CShopGump*>(g);
+        return nullptr;
+    }
+    static CBillGump* bill()
+    {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (g->IsBillGump() && !g->closing)
+                return static_cast<CBillGump*>(g);
+        return nullptr;
+    }
+    CShopGump* openBuy()
+    {
+        deliver(shopscript::OpenShopMessage());
+        return shop();
+    }
+    // A double click on the row at `index` of the rows shown from the first.
+    void doubleClickRow(CShopGump* s, int index)
+    {
+        const int y = rowPoint(s, index);
+        for (int i = 0; i < 2; ++i) {
+            s->OnLButtonDown(100, y);
+            s->OnLButtonUp(100, y);
+        }
+    }
+    static int rowPoint(CShopGump* s, int index)
+    {
+        for (int py = s->listArea.top; py <= s->listArea.bottom; ++py)
+            if (s->RowAt(100, py) == s->firstRow + index)
+                return py;
+        ADD_FAILURE() << "row " << index << " is not shown";
+        return -1;
+    }
+    // Signs the bill and runs its updates until the signature is written.
+    static void sign(CBillGump* b)
+    {
+        b->StartSigning();
+        for (int i = 0; i < 100 && b->signing; ++i)
+            b->Update();
+        ASSERT_FALSE(b->signing);
+    }
+
+    std::string savedName;
+};
+
+TEST_F(ShopWindow, BuyModeOpensThePairWithTheStockThenTheResaleRows)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(bill(), nullptr);
+    EXPECT_FALSE(s->sellMode);
+    EXPECT_EQ(s->Bill(), bill());
+    EXPECT_EQ(bill()->Shop(), s);
+    EXPECT_EQ(s->x, CShopGump::BUY_X);
+    EXPECT_EQ(bill()->x, CShopGump::BUY_X + CShopGump::BILL_DX);
+    EXPECT_EQ(bill()->y, CShopGump::BUY_Y + CShopGump::BILL_DY);
+    const std::vector<CShopGump::Row> rows = s->Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].serial, shopscript::STOCK_WARES[i].serial);
+        EXPECT_EQ(rows[i].layer, 26);
+    }
+    EXPECT_EQ(rows[3].serial, shopscript::RESALE_WARES[0].serial);
+    EXPECT_EQ(rows[3].layer, 27);
+    EXPECT_EQ(s->selectedSerial, shopscript::STOCK_WARES[0].serial);
+
+    // Opening again replaces the pair.
+    deliver(shopscript::OpenShopMessage());
+    CGumpManager::DeletePending();
+    int shops = 0, bills = 0;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        shops += g->IsShopGump();
+        bills += g->IsBillGump();
+    }
+    EXPECT_EQ(shops, 1);
+    EXPECT_EQ(bills, 1);
+}
+
+TEST_F(ShopWindow, RowTexts)
+{
+    struct Case {
+        const char* name;
+        uint32_t price;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"a glass", 5, u"a glass at 5gp"},
+        {"1044577", 12, shopscript::TEXT_ID_NAME + u" at 12gp"},
+        {"01044577", 1, u"01044577 at 1gp"},
+        {"-1044577", 1, u"-1044577 at 1gp"},
+        {"", 3, u" at 3gp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CShopGump::RowText(0x40000999, c.name, c.price), c.text) << c.name;
+}
+
+TEST_F(ShopWindow, DoubleClicksAddWithAGrowingStepThatAButtonResets)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    const uint32_t big = shopscript::STOCK_WARES[2].serial;
+    std::vector<int> amounts;
+    for (int i = 0; i < 10; ++i) {
+        doubleClickRow(s, 2);
+        amounts.push_back(s->GetChosenAmount(big));
+    }
+    EXPECT_EQ(amounts, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11}));
+    // Any button of the window, pressed and let go, starts the count again.
+    CGump* button = nullptr;
+    for (CGump* g = s->firstChild; g; g = g->next)
+        if (g->IsButton())
+            button = g;
+    ASSERT_NE(button, nullptr);
+    button->OnLButtonDown(1, 1);
+    button->OnLButtonUp(1, 1);
+    doubleClickRow(s, 2);
+    EXPECT_EQ(s->GetChosenAmount(big), 12);
+    EXPECT_EQ(bill()->total, 12u * shopscript::STOCK_WARES[2].price);
+}
+
+TEST_F(ShopWindow, ChoicesStayWithinWhatIsOffered)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    const auto& ale = shopscript::STOCK_WARES[1];
+    const auto& pile = shopscript::STOCK_WARES[2];
+    const auto& barrel = shopscript::RESALE_WARES[0];
+    struct Case {
+        const char* what;
+        uint8_t layer;
+        uint32_t serial;
+        std::vector<int> deltas;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"the stock amount caps", 26, ale.serial, {2, 5}, ale.amount},
+        {"999 caps a bigger pile", 26, pile.serial, {600, 600}, 999},
+        {"a resale item once", 27, barrel.serial, {1, 1, 5}, 1},
+        {"taken back to nothing removes the line", 26, ale.serial, {2, -2}, 0},
+        {"nothing is taken from no line", 26, ale.serial, {-1}, 0},
+        {"an unknown item is not added", 26, 0x40000999, {1}, 0},
+        {"an item in the other container is not found", 27, ale.serial, {1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->choices.clear();
+        for (int d : c.deltas)
+            s->AddToList(c.layer, -1, c.serial, d);
+        EXPECT_EQ(s->GetChosenAmount(c.serial), c.chosen);
+        EXPECT_EQ(s->choices.size(), c.chosen ? 1u : 0u);
+    }
+}
+
+TEST_F(ShopWindow, ScrollingRunsFromTheStockIntoTheResaleContainerAndBack)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    std::vector<int> firsts;
+    for (int step : {1, 1, 1, 1, -1, -1, -1, -1})
+        s->ScrollBy(step), firsts.push_back(s->firstRow);
+    EXPECT_EQ(firsts, (std::vector<int>{1, 2, 3, 3, 2, 1, 0, 0}));
+    // The thumb reports a share of the range.
+    s->OnScroll(3, 4, s->thumb);
+    EXPECT_EQ(s->firstRow, 3);
+    EXPECT_EQ(s->Rows()[3].layer, 27);
+}
+
+TEST_F(ShopWindow, SigningTheBillSendsTheBuyOffer)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    doubleClickRow(s, 0);
+    doubleClickRow(s, 0);
+    s->ScrollBy(3);
+    doubleClickRow(s, 0);
+    CBillGump* b = bill();
+    // While signing nothing changes the list.
+    b->StartSigning();
+    b->Step(shopscript::STOCK_WARES[0].serial, 1);
+    s->ScrollBy(-1);
+    EXPECT_EQ(s->firstRow, 3);
+    EXPECT_EQ(s->GetChosenAmount(shopscript::STOCK_WARES[0].serial), 2);
+    for (int i = 0; i < 100 && b->signing; ++i)
+        b->Update();
+    EXPECT_EQ(b->revealWidth, CBillGump::SignatureWidth("Alda"));
+    EXPECT_EQ(sentWithId(0x3B),
+              (std::vector<Bytes>{shopscript::ExpectedBuy({{26, shopscript::STOCK_WARES[0].serial, 2},
+                                                           {27, shopscript::RESALE_WARES[0].serial, 1}})}));
+    // The pair waits for the server.
+    EXPECT_EQ(shop(), s);
+    deliver(shopscript::AnswerMessage(1));
+    EXPECT_EQ(shop(), s);
+    deliver(shopscript::AnswerMessage(0));
+    CGumpManager::DeletePending();
+    EXPECT_EQ(shop(), nullptr);
+    EXPECT_EQ(bill(), nullptr);
+}
+
+TEST_F(ShopWindow, TheSignatureWritesNoNameAndIsCutAt124Pixels)
+{
+    EXPECT_EQ(CBillGump::SignatureWidth(""), CBillGump::SignatureWidth("NoName"));
+    EXPECT_LT(CBillGump::SignatureWidth("NoName"), CBillGump::SIGNATURE_MAX);
+    EXPECT_EQ(CBillGump::SignatureWidth(std::string(60, 'W')), CBillGump::SIGNATURE_MAX);
+}
+
+TEST_F(ShopWindow, TheBillsButtonsChangeScrollAndClearTheLines)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    CBillGump* b = bill();
+    // Clearing an empty bill only puts the thumb back.
+    b->thumb->SetPosition(1, 1);
+    b->Clear();
+    EXPECT_EQ(b->thumb->y, 66);
+    for (int row = 0; row < 3; ++row)
+        s->AddToList(26, -1, shopscript::STOCK_WARES[row].serial, 1);
+    // The second line's plus button, pressed and let go.
+    CButtonGump* plus = nullptr;
+    for (CGump* g = b->firstChild; g; g = g->next)
+        if (g->IsButton() && g->artId == CBillGump::PLUS_ART && g->y == 76 + CBillGump::ROW_HEIGHT)
+            plus = static_cast<CButtonGump*>(g);
+    ASSERT_NE(plus, nullptr);
+    plus->OnLButtonDown(1, 1);
+    plus->OnLButtonUp(1, 1);
+    EXPECT_EQ(s->GetChosenAmount(shopscript::STOCK_WARES[1].serial), 2);
+    b->Step(shopscript::STOCK_WARES[0].serial, -1);
+    EXPECT_EQ(s->choices.size(), 2u);
+    b->ScrollBy(1);
+    EXPECT_EQ(b->firstChoice, 1);
+    b->ScrollBy(5);
+    EXPECT_EQ(b->firstChoice, 1);
+    b->Clear();
+    EXPECT_TRUE(s->choices.empty());
+    EXPECT_EQ(b->total, 0u);
+    EXPECT_EQ(b->firstChoice, 0);
+}
+
+TEST_F(ShopWindow, StockThatChangesUnderAChosenLine)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    const auto& glass = shopscript::STOCK_WARES[0];
+    const auto& ale = shopscript::STOCK_WARES[1];
+    s->AddToList(26, -1, glass.serial, 10);
+    s->AddToList(26, -1, ale.serial, 3);
+    CDynamicObj* glassItem = CObjectManager::GetObjBySerial(glass.serial);
+    ASSERT_NE(glassItem, nullptr);
+    glassItem->amount = 4;
+    s->OnVendorItemChanged(glass.serial);
+    EXPECT_EQ(s->GetChosenAmount(glass.serial), 4);
+    EXPECT_EQ(journalHas(glassItem->GetName() + " dropped to quantity (4)."), 1u);
+    // The server takes the ale away.
+    deliver({0x1D, 0x40, 0x00, 0x07, 0x13});
+    EXPECT_EQ(s->GetChosenAmount(ale.serial), 0);
+    EXPECT_EQ(journalHas("Item removed from shopping list."), 1u);
+    EXPECT_EQ(bill()->total, 4u * glass.price);
+}
+
+TEST_F(ShopWindow, SellModeFromTheSellList)
+{
+    deliver(shopscript::SellListMessage());
+    CShopGump* s = shop();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->sellMode);
+    EXPECT_EQ(s->x, CShopGump::SELL_X);
+    EXPECT_EQ(CGumpManager::Head(), bill()) << "the bill comes to the front";
+    ASSERT_EQ(s->sellEntries.size(), 2u);
+    EXPECT_EQ(s->GetAvailableAmount(shopscript::SELL_WARES[1].serial), shopscript::SELL_WARES[1].amount);
+    doubleClickRow(s, 1);
+    doubleClickRow(s, 1);
+    doubleClickRow(s, 1);
+    doubleClickRow(s, 0);
+    EXPECT_EQ(s->GetChosenAmount(shopscript::SELL_WARES[1].serial), 2) << "capped at the amount offered";
+    EXPECT_EQ(bill()->total, 2u * shopscript::SELL_WARES[1].price + shopscript::SELL_WARES[0].price);
+    sign(bill());
+    EXPECT_EQ(sentWithId(0x9F),
+              (std::vector<Bytes>{shopscript::ExpectedSell(
+                  {{0, shopscript::SELL_WARES[1].serial, 2}, {0, shopscript::SELL_WARES[0].serial, 1}})}));
+    // A new sell list replaces the pair.
+    deliver(shopscript::SellListMessage());
+    CGumpManager::DeletePending();
+    ASSERT_NE(shop(), nullptr);
+    EXPECT_NE(shop(), s);
+    EXPECT_TRUE(shop()->choices.empty());
+}
+
+TEST_F(ShopWindow, EitherWindowClosesThePair)
+{
+    for (bool fromBill : {false, true}) {
+        CShopGump* s = openBuy();
+        ASSERT_NE(s, nullptr);
+        if (fromBill)
+            bill()->OnRButtonUp(5, 5);
+        else
+            s->OnRButtonUp(5, 5);
+        CGumpManager::DeletePending();
+        EXPECT_EQ(shop(), nullptr);
+        EXPECT_EQ(bill(), nullptr);
+        // Closing forgot the stock; the shard sends it again.
+        for (const Bytes& m : shopscript::SetUpMessages(PX, PY, 0))
+            deliver(m);
+    }
+}
+
+} // namespace
