@@ -2,18 +2,26 @@
 
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
 #include "app/LoginControl.h"
+#include "app/PlayerServices.h"
 #include "app/WorldShell.h"
+#include "audio/MusicManager.h"
+#include "core/UnicodeUtils.h"
 #include "frontend/AverMapGump.h"
 #include "frontend/CharacterCreation.h"
 #include "frontend/CharacterSelection.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MacroPlayer.h"
+#include "frontend/MainMenuGump.h"
 #include "frontend/ProfessionWindow.h"
 #include "frontend/ServerListGump.h"
 #include "gumps/GenericGump.h"
 #include "testhook/ZarnEvents.h"
 #include "testhook/ZarnHost.h"
+#include "windows/MenuBarGump.h"
+#include "windows/SpellTable.h"
 
 namespace appautomation {
 
@@ -93,6 +101,135 @@ const void* AppZarnClientServices::macroAt(size_t index)
 size_t AppZarnClientServices::macroActionCount(size_t index)
 {
     return index < MacroPlayer::Macros().size() ? MacroPlayer::Macros()[index].actions.size() : 0;
+}
+
+bool AppZarnClientServices::inWorld(int32_t& out)
+{
+    out = CApp::InWorld() ? 1 : 0;
+    return true;
+}
+
+bool AppZarnClientServices::exitProcess(int code)
+{
+    platform::Shell* shell = AppPlatform::GetShell();
+    if (!shell)
+        return false;
+    shell->exitProcess(code);
+    return true;
+}
+
+bool AppZarnClientServices::requestOwnPaperdoll()
+{
+    RequestOwnPaperdoll();
+    return true;
+}
+
+bool AppZarnClientServices::setWarMode(int mode)
+{
+    CApp::SetWarMode(mode);
+    return true;
+}
+
+bool AppZarnClientServices::endTargeting()
+{
+    PlayerServices::EndTargeting();
+    return true;
+}
+
+bool AppZarnClientServices::createCharacter(CGump* startingCity)
+{
+    auto* map = dynamic_cast<CAverMapGump*>(startingCity);
+    return map && (map->CreateCharacter(), true);
+}
+
+bool AppZarnClientServices::selectServer(CGump* serverList, int serverId)
+{
+    auto* list = dynamic_cast<CServerListGump*>(serverList);
+    return list && (list->SelectServer(serverId), true);
+}
+
+bool AppZarnClientServices::serverId(CGump* serverList, int row, int32_t& out)
+{
+    auto* list = dynamic_cast<CServerListGump*>(serverList);
+    if (!list)
+        return false;
+    out = list->GetServerId(row);
+    return true;
+}
+
+bool AppZarnClientServices::setCredentials(CGump* accountLogin, const std::string& account,
+                                           const std::string& password)
+{
+    auto* login = dynamic_cast<CAcctLoginGump*>(accountLogin);
+    return login && (login->SetCredentials(account, password), true);
+}
+
+CGump* AppZarnClientServices::frontEndWindow(int which)
+{
+    switch (which) {
+    case 0:
+        return FrontEnd::state().serverList;
+    case 1:
+        return FrontEnd::state().acctLogin;
+    case 2:
+        return Creation::state().professionWindow;
+    default:
+        return nullptr;
+    }
+}
+
+bool AppZarnClientServices::macroField(size_t macro, int field, int32_t& out)
+{
+    if (macro >= MacroPlayer::Macros().size())
+        return false;
+    const Macro& m = MacroPlayer::Macros()[macro];
+    const int32_t fields[] = {int32_t(m.virtualKey),    int32_t(m.keyCode), m.ctrl, m.alt, m.shift,
+                              int32_t(m.actions.size())};
+    if (field < 0 || field >= int(std::size(fields)))
+        return false;
+    out = fields[field];
+    return true;
+}
+
+bool AppZarnClientServices::actionField(size_t macro, size_t action, int field, int32_t& out)
+{
+    if (macro >= MacroPlayer::Macros().size() || action >= MacroPlayer::Macros()[macro].actions.size())
+        return false;
+    const MacroAction& a = MacroPlayer::Macros()[macro].actions[action];
+    const int32_t fields[] = {a.kind, a.argument, a.reserved[0], a.reserved[1]};
+    if (field < 0 || field >= int(std::size(fields)))
+        return false;
+    out = fields[field];
+    return true;
+}
+
+bool AppZarnClientServices::actionText(size_t macro, size_t action, std::string& utf8)
+{
+    if (macro >= MacroPlayer::Macros().size() || action >= MacroPlayer::Macros()[macro].actions.size())
+        return false;
+    const MacroAction& a = MacroPlayer::Macros()[macro].actions[action];
+    std::vector<char> out(a.text.size() * 3 + 1, 0);
+    UnicodeToUtf8(out.data(), a.text.c_str(), int(out.size()));
+    utf8 = out.data();
+    return true;
+}
+
+bool AppZarnClientServices::serializeMacros()
+{
+    MacroPlayer::SerializeMacros();
+    return true;
+}
+
+bool AppZarnClientServices::currentSong(int& song)
+{
+    song = MusicManager::GetCurrentSong();
+    return true;
+}
+
+bool AppZarnClientServices::castSpell(int spell, uint32_t bookSerial)
+{
+    CastSpell(spell, bookSerial, false);
+    return true;
 }
 
 void AppAutomation::Install(const platform::EnvLookup& env)

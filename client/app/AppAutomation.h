@@ -25,6 +25,23 @@ public:
     size_t macroCount() override;
     const void* macroAt(size_t index) override;
     size_t macroActionCount(size_t index) override;
+    bool inWorld(int32_t& out) override;
+    bool exitProcess(int code) override;
+    bool requestOwnPaperdoll() override;
+    bool setWarMode(int mode) override;
+    bool endTargeting() override;
+    bool createCharacter(CGump* startingCity) override;
+    bool selectServer(CGump* serverList, int serverId) override;
+    bool serverId(CGump* serverList, int row, int32_t& out) override;
+    bool setCredentials(CGump* accountLogin, const std::string& account,
+                        const std::string& password) override;
+    CGump* frontEndWindow(int which) override;
+    bool macroField(size_t macro, int field, int32_t& out) override;
+    bool actionField(size_t macro, size_t action, int field, int32_t& out) override;
+    bool actionText(size_t macro, size_t action, std::string& utf8) override;
+    bool serializeMacros() override;
+    bool currentSong(int& song) override;
+    bool castSpell(int spell, uint32_t bookSerial) override;
 };
 
 namespace AppAutomation {

@@ -6,6 +6,7 @@
 #include "messenger/ChatGump.h"
 #include "net/WorldMessages.h"
 #include "render/ArtLookup.h"
+#include "windows/BulletinBoard.h"
 #include "windows/ContainerGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
@@ -78,6 +79,8 @@ namespace GameWindowHooks {
 void ContainerChanged(CContainerObj* container, CDynamicObj* item)
 {
     CShopGump::VendorContainerChanged(container, item);
+    if (BoardWindows::ContainerChanged(container, item))
+        return;
     CContainerGump* window = OpenWindowOf(container);
     if (!window)
         return;

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "render/DrawItem.h"
+#include "windows/CourseGump.h"
 #include "windows/MenuBarGump.h"
 #include "windows/NewItemPropGump.h"
 #include "windows/PartyRoster.h"
@@ -241,6 +242,25 @@ void AppObjectServices::containerChanged(CContainerObj* container, CDynamicObj* 
 void AppObjectServices::containerGone(CContainerObj* container)
 {
     GameWindowHooks::ContainerGone(container);
+}
+
+void AppObjectServices::chartGone(CMapObj* map)
+{
+    if (CCourseGump* chart = CCourseGump::Of(map)) {
+        // The window must not read the map item that is being destroyed.
+        map->chartGump = nullptr;
+        chart->owner = nullptr;
+        CGumpManager::DeleteLater(chart);
+    }
+}
+
+bool AppObjectServices::bringChartToFront(CMapObj* map)
+{
+    CCourseGump* chart = CCourseGump::Of(map);
+    if (!chart)
+        return false;
+    chart->BringToFront(false);
+    return true;
 }
 
 void AppObjectServices::paperdollChanged(CMobile* mobile)

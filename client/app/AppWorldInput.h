@@ -52,6 +52,9 @@ public:
     // The open game windows follow the world (app/AppGameWindows).
     void containerChanged(CContainerObj* container, CDynamicObj* item) override;
     void containerGone(CContainerObj* container) override;
+    // The chart window of a map item: closed with it, raised when the item is used again.
+    void chartGone(CMapObj* map) override;
+    bool bringChartToFront(CMapObj* map) override;
     void paperdollChanged(CMobile* mobile) override;
     bool openAmountWindow(CDynamicObj* item) override;
     void mapCentreSet() override;

@@ -2,6 +2,7 @@
 
 #include "app/AppGameWindows.h"
 #include "app/CApp.h"
+#include "gumps/GumpManager.h"
 #include "app/FrameClock.h"
 #include "app/MainWindow.h"
 #include "app/PlayerServices.h"
@@ -14,6 +15,9 @@
 #include "render/DrawItem.h"
 #include "render/GraphicManager.h"
 #include "testhook/ZarnEvents.h"
+#include "windows/CourseGump.h"
+#include "windows/PointerGump.h"
+#include "windows/SignGump.h"
 #include "windows/WeatherManager.h"
 #include "windows/TargetGump.h"
 #include "world/ContainerObj.h"
@@ -96,20 +100,23 @@ void AppEventServices::soundAt(int soundId, int x, int y, int z)
 void AppEventServices::openChart(CMapObj* map, int art, int left, int top, int right, int bottom, int width,
                                  int height)
 {
-    VTReport::message("World: the chart window %d of 0x%08X (%d, %d)-(%d, %d), %d x %d, waits for the game "
-                      "windows.\n",
-                      art, map->serial, left, top, right, bottom, width, height);
+    if (CCourseGump* open = CCourseGump::Of(map)) {
+        open->BringToFront(false);
+        return;
+    }
+    CGumpManager::AddGump(new CCourseGump(0, 0, art, map, left, top, right, bottom, width, height), nullptr);
 }
 
 void AppEventServices::chartPinsChanged(CMapObj* map)
 {
-    VTReport::message("World: the chart of 0x%08X has %zu pins.\n", map->serial, map->pins.size());
+    if (CCourseGump* chart = CCourseGump::Of(map))
+        chart->Redraw();
 }
 
 void AppEventServices::chartEditing(CMapObj* map, bool editing)
 {
-    VTReport::message("World: the chart of 0x%08X is %s.\n", map->serial,
-                      editing ? "editing" : "not editing");
+    if (CCourseGump* chart = CCourseGump::Of(map))
+        chart->SetEditing(editing);
 }
 
 void AppEventServices::systemMessage(int hue, int font, const char* text)
@@ -145,8 +152,7 @@ void AppEventServices::openPaperdoll(CMobile* mobile, const std::string& title, 
 
 void AppEventServices::openSign(uint32_t serial, int art, const std::string&, const std::string& second)
 {
-    VTReport::message("World: the sign window %d of 0x%08X (\"%s\") waits for the game windows.\n", art,
-                      serial, second.c_str());
+    CSignGump::Open(serial, art, second);
 }
 
 void AppEventServices::openBrowser(const std::string& address)
@@ -167,8 +173,7 @@ void AppEventServices::combatantChanged(uint32_t previous, uint32_t current)
 
 void AppEventServices::questArrow(int x, int y, bool active)
 {
-    VTReport::message("World: the quest arrow %s at (%d, %d) waits for the game windows.\n",
-                      active ? "shown" : "hidden", x, y);
+    PointerArrow::Show(x, y, active);
 }
 
 void AppEventServices::seasonSound(int x, int y, int z)

@@ -7,6 +7,12 @@
 #include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpManager.h"
 #include "windows/NewItemPropGump.h"
+#include "world/MultiCache.h"
+
+void ShellOptionServices::resizeHouseCache()
+{
+    MultiCache::Trim();
+}
 
 void ShellOptionServices::setScreenSize(int width, int height)
 {

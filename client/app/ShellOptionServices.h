@@ -13,4 +13,5 @@ public:
     void setMusicVolume(int volume) override;
     void setItemPropsMode(int mode) override;
     void setScreenSize(int width, int height) override;
+    void resizeHouseCache() override;
 };

@@ -5,6 +5,7 @@
 #include "app/AppFrontEnd.h"
 #include "app/AppGameWindows.h"
 #include "app/AppGumpShell.h"
+#include "app/AppHouses.h"
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
 #include "app/AppPlatform.h"
@@ -72,6 +73,7 @@
 #include "world/FeatureFlags.h"
 #include "world/LandPools.h"
 #include "world/MapManager.h"
+#include "world/Multi.h"
 #include "world/ObjectManager.h"
 #include "world/PathFind.h"
 #include "world/RegionManager.h"
@@ -184,6 +186,7 @@ void StartModules(const platform::InstallInfo& install)
     CPaperdollGump::SetServices(&TheAppPaperdollServices());
     ExitHandlers::Register("paperdoll services", [] { CPaperdollGump::SetServices(nullptr); });
     worldinput::SetServices(&TheAppWorldInput());
+    InstallHouseServices();
     CObjectManager::SetServices(&TheAppObjectServices());
     ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
@@ -215,6 +218,7 @@ void StartModules(const platform::InstallInfo& install)
 
     PathManager::startup();
     ExitHandlers::Register("PathManager::shutdown", [] { PathManager::shutdown(); });
+    MzavaVunager::startup();
 
     MobileMarkList::Init();
 

@@ -113,9 +113,10 @@ OptionsTextScope::~OptionsTextScope()
 
 // --- OptionItem ----------------------------------------------------------------------------------
 
-OptionItem::OptionItem(const OptionRowSpec& spec, OptionsGump* owner_)
-    : tab(spec.tab), caption(spec.captionTextId ? GumpLocalizedText(spec.captionTextId, true) : spec.caption),
-      key(spec.key), owner(owner_)
+OptionItem::OptionItem(const OptionRowDef& rowDef, OptionsGump* owner_)
+    : tab(rowDef.tab),
+      caption(rowDef.captionTextId ? GumpLocalizedText(rowDef.captionTextId, true) : rowDef.caption),
+      key(rowDef.key), owner(owner_)
 {
 }
 
@@ -147,30 +148,30 @@ void OptionItem::MarkChanged()
         owner->changed = true;
 }
 
-std::unique_ptr<OptionItem> MakeOptionItem(const OptionRowSpec& spec, OptionsGump* owner)
+std::unique_ptr<OptionItem> MakeOptionItem(const OptionRowDef& rowDef, OptionsGump* owner)
 {
-    switch (spec.kind) {
+    switch (rowDef.kind) {
     case OptionRowKind::CheckBox:
-        return std::make_unique<OptionItemCheckbox>(spec, owner);
+        return std::make_unique<OptionItemCheckbox>(rowDef, owner);
     case OptionRowKind::Color:
     case OptionRowKind::Hue:
-        return std::make_unique<OptionItemColor>(spec, owner, spec.kind == OptionRowKind::Hue);
+        return std::make_unique<OptionItemColor>(rowDef, owner, rowDef.kind == OptionRowKind::Hue);
     case OptionRowKind::Radio:
-        return std::make_unique<OptionItemRadio>(spec, owner);
+        return std::make_unique<OptionItemRadio>(rowDef, owner);
     case OptionRowKind::UniFont:
-        return std::make_unique<OptionItemUnifont>(spec, owner);
+        return std::make_unique<OptionItemUnifont>(rowDef, owner);
     case OptionRowKind::Slider:
-        return std::make_unique<OptionItemSlider>(spec, owner);
+        return std::make_unique<OptionItemSlider>(rowDef, owner);
     case OptionRowKind::Dummy:
         break;
     }
-    return std::make_unique<OptionItemDummy>(spec, owner);
+    return std::make_unique<OptionItemDummy>(rowDef, owner);
 }
 
 // --- check box -----------------------------------------------------------------------------------
 
-OptionItemCheckbox::OptionItemCheckbox(const OptionRowSpec& spec, OptionsGump* owner_)
-    : OptionItem(spec, owner_), value(GetBoolOption(key))
+OptionItemCheckbox::OptionItemCheckbox(const OptionRowDef& rowDef, OptionsGump* owner_)
+    : OptionItem(rowDef, owner_), value(GetBoolOption(key))
 {
 }
 
@@ -213,8 +214,8 @@ void OptionItemCheckbox::ResetToDefault()
 
 // --- colour and hue ------------------------------------------------------------------------------
 
-OptionItemColor::OptionItemColor(const OptionRowSpec& spec, OptionsGump* owner_, bool hue)
-    : OptionItem(spec, owner_), value(GetColorOption(key)), isHue(hue)
+OptionItemColor::OptionItemColor(const OptionRowDef& rowDef, OptionsGump* owner_, bool hue)
+    : OptionItem(rowDef, owner_), value(GetColorOption(key)), isHue(hue)
 {
 }
 
@@ -329,8 +330,8 @@ void OptionItemColor::ClosePicker()
 
 // --- font ----------------------------------------------------------------------------------------
 
-OptionItemUnifont::OptionItemUnifont(const OptionRowSpec& spec, OptionsGump* owner_)
-    : OptionItem(spec, owner_), value(std::clamp(GetFontOption(key), 0, FONTS - 1))
+OptionItemUnifont::OptionItemUnifont(const OptionRowDef& rowDef, OptionsGump* owner_)
+    : OptionItem(rowDef, owner_), value(std::clamp(GetFontOption(key), 0, FONTS - 1))
 {
 }
 
@@ -380,8 +381,9 @@ void OptionItemUnifont::ResetToDefault()
 
 // --- slider --------------------------------------------------------------------------------------
 
-OptionItemSlider::OptionItemSlider(const OptionRowSpec& spec, OptionsGump* owner_)
-    : OptionItem(spec, owner_), value(GetIntOption(key)), minimum(spec.sliderMin), maximum(spec.sliderMax)
+OptionItemSlider::OptionItemSlider(const OptionRowDef& rowDef, OptionsGump* owner_)
+    : OptionItem(rowDef, owner_), value(GetIntOption(key)), minimum(rowDef.sliderMin),
+      maximum(rowDef.sliderMax)
 {
 }
 
@@ -453,8 +455,8 @@ void OptionItemSlider::ResetToDefault()
 
 // --- radio ---------------------------------------------------------------------------------------
 
-OptionItemRadio::OptionItemRadio(const OptionRowSpec& spec, OptionsGump* owner_)
-    : OptionItem(spec, owner_), value(orow::Widen(GetChoiceOption(key))), choices(spec.choices)
+OptionItemRadio::OptionItemRadio(const OptionRowDef& rowDef, OptionsGump* owner_)
+    : OptionItem(rowDef, owner_), value(orow::Widen(GetChoiceOption(key))), choices(rowDef.choices)
 {
     if (choices.size() > OptionsSectionLayout::MAX_CHOICES)
         choices.resize(OptionsSectionLayout::MAX_CHOICES);

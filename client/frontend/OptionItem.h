@@ -47,7 +47,7 @@ public:
     // The text colour of the window and its rows (5-5-5).
     static constexpr uint16_t TEXT_COLOUR = 0x0842;
 
-    OptionItem(const OptionRowSpec& spec, OptionsGump* owner);
+    OptionItem(const OptionRowDef& rowDef, OptionsGump* owner);
     virtual ~OptionItem() = default;
 
     virtual int GetHeight() = 0;
@@ -77,11 +77,11 @@ int Height(int art);
 } // namespace OptionArt
 
 // Makes the row of a parsed row description.
-std::unique_ptr<OptionItem> MakeOptionItem(const OptionRowSpec& spec, OptionsGump* owner);
+std::unique_ptr<OptionItem> MakeOptionItem(const OptionRowDef& rowDef, OptionsGump* owner);
 
 class OptionItemCheckbox : public OptionItem {
 public:
-    OptionItemCheckbox(const OptionRowSpec& spec, OptionsGump* owner);
+    OptionItemCheckbox(const OptionRowDef& rowDef, OptionsGump* owner);
     int GetHeight() override;
     void Draw(render::Bitmap16& bitmap, int top, const render::Rect& clip) override;
     void Apply() override;
@@ -93,7 +93,7 @@ public:
 
 class OptionItemColor : public OptionItem {
 public:
-    OptionItemColor(const OptionRowSpec& spec, OptionsGump* owner, bool isHue);
+    OptionItemColor(const OptionRowDef& rowDef, OptionsGump* owner, bool isHue);
     ~OptionItemColor() override;
     int GetHeight() override;
     void Draw(render::Bitmap16& bitmap, int top, const render::Rect& clip) override;
@@ -116,7 +116,7 @@ public:
 class OptionItemUnifont : public OptionItem {
 public:
     static constexpr int FONTS = 3;
-    OptionItemUnifont(const OptionRowSpec& spec, OptionsGump* owner);
+    OptionItemUnifont(const OptionRowDef& rowDef, OptionsGump* owner);
     int GetHeight() override;
     void Draw(render::Bitmap16& bitmap, int top, const render::Rect& clip) override;
     void Apply() override;
@@ -129,7 +129,7 @@ public:
 class OptionItemSlider : public OptionItem {
 public:
     static constexpr int BAR_GAP = 21;
-    OptionItemSlider(const OptionRowSpec& spec, OptionsGump* owner);
+    OptionItemSlider(const OptionRowDef& rowDef, OptionsGump* owner);
     int GetHeight() override;
     void Draw(render::Bitmap16& bitmap, int top, const render::Rect& clip) override;
     void Apply() override;
@@ -144,7 +144,7 @@ public:
 
 class OptionItemRadio : public OptionItem {
 public:
-    OptionItemRadio(const OptionRowSpec& spec, OptionsGump* owner);
+    OptionItemRadio(const OptionRowDef& rowDef, OptionsGump* owner);
     int GetHeight() override;
     void Draw(render::Bitmap16& bitmap, int top, const render::Rect& clip) override;
     void Apply() override;

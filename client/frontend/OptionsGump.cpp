@@ -241,8 +241,8 @@ void OptionsGump::LoadRows(const std::vector<std::u16string>& entries)
         tabTitles[t] = layout.tabTitles[t];
         tabDescriptions[t] = layout.tabDescriptions[t];
     }
-    for (const OptionRowSpec& spec : layout.rows)
-        rows.push_back(MakeOptionItem(spec, this));
+    for (const OptionRowDef& rowDef : layout.rows)
+        rows.push_back(MakeOptionItem(rowDef, this));
 }
 
 void OptionsGump::CreateCommandButtons()

@@ -110,7 +110,7 @@ OptionsSectionLayout ParseOptionsSection(const std::vector<std::u16string>& entr
         }
         if (!kind)
             break;
-        OptionRowSpec row;
+        OptionRowDef row;
         row.tab = tab;
         row.kind = kind->kind;
         row.caption = entry;

@@ -10,7 +10,7 @@
 
 enum class OptionRowKind { CheckBox, Color, Hue, Radio, UniFont, Slider, Dummy };
 
-struct OptionRowSpec {
+struct OptionRowDef {
     int tab = 0;
     OptionRowKind kind = OptionRowKind::Dummy;
     std::u16string caption;
@@ -27,7 +27,7 @@ struct OptionsSectionLayout {
     std::u16string restartNotice;
     std::u16string tabTitles[TAB_COUNT];
     std::u16string tabDescriptions[TAB_COUNT];
-    std::vector<OptionRowSpec> rows;
+    std::vector<OptionRowDef> rows;
 };
 
 // `entries` are the section's numbered entries in order (a missing entry ends them). A check box

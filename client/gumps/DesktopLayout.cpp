@@ -12,6 +12,7 @@
 #include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 #include "world/Mobile.h"
+#include "world/MultiCache.h"
 #include "world/ObjectManager.h"
 
 #include <algorithm>
@@ -335,6 +336,7 @@ void RestoreDesktop(uint32_t now)
     DesktopServices& services = Services();
     s.lastStep = now;
     s.windowPositionPending = true;
+    MultiCache::Load();
 
     std::string bytes;
     bool read = false;
@@ -471,6 +473,7 @@ void SaveDesktop()
     if (path.empty())
         return;
     Services().saveCharacterSettings();
+    MultiCache::Save();
     const std::string full = UserPath(path);
     const size_t slash = full.rfind('/');
     // A layout that cannot be written keeps the old file; the player is told and plays on.

@@ -7,6 +7,7 @@
 #include "datafiles/DefTables.h"
 #include "net/EventMessages.h"
 #include "world/ContainerObj.h"
+#include "world/Multi.h"
 #include "world/ObjectManager.h"
 #include "world/RegionManager.h"
 #include "world/Sequence.h"
@@ -20,9 +21,7 @@
 namespace {
 
 constexpr uint32_t TILE_DATA_BLOCK = 1284;
-constexpr uint32_t MULTI_RECORD = 12;
-// Index and data files of the multis and of the skills data in the data-file table.
-constexpr int MULTI_INDEX_FILE = 13, MULTI_DATA_FILE = 14;
+// Index and data files of the skills data in the data-file table.
 constexpr int SKILLS_INDEX_FILE = 15, SKILLS_DATA_FILE = 16;
 
 // The data edits change files only when the client talks to a direct (editing) server.
@@ -231,12 +230,7 @@ void HandleVersionedMulti(PacketReader& r)
     if (!DirectServer())
         return;
     // Whole records only, turned into the multi file's order.
-    std::vector<uint8_t> copy(records, records + length / MULTI_RECORD * MULTI_RECORD);
-    for (size_t at = 0; at < copy.size(); at += MULTI_RECORD) {
-        for (int field = 0; field < 4; ++field)
-            SwapField(copy.data() + at + field * 2, 2);
-        SwapField(copy.data() + at + 8, 4);
-    }
+    std::vector<uint8_t> copy = ConvertMultiRecords(records, length / MULTI_RECORD_SIZE * MULTI_RECORD_SIZE);
     CDHDCache::AddVersionedItem(MULTI_INDEX_FILE, MULTI_DATA_FILE, static_cast<int32_t>(id),
                                 static_cast<int32_t>(extra), copy.data(), static_cast<int32_t>(copy.size()));
 }

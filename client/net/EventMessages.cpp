@@ -1,4 +1,5 @@
 #include "net/EventMessages.h"
+#include "net/HouseDesignMessage.h"
 
 #include "net/ItemPropMessages.h"
 #include "net/PacketManager.h"
@@ -62,6 +63,7 @@ void RegisterEventHandlers()
         {0xBC, HandleSeason},           {0xC0, HandleGraphicEffectEx}, {0xC6, HandleOneFlag},
         {0xC7, HandleGraphicEffectEx2}, {0xC8, HandleUpdateRange},     {0xC9, HandleIgnoredMessage},
         {0xCA, HandleIgnoredMessage},   {0xD6, HandleItemProperties},  {0xD7, HandleTypedCommand},
+        {0xD8, HandleHouseDesign},
     };
     for (const auto& h : HANDLERS)
         PacketManager::SetHandler(h.id, h.handler);

@@ -11,7 +11,9 @@
 #include "net/WorldHandlerUtil.h"
 #include "net/WorldHandlers.h"
 #include "world/FeatureFlags.h"
+#include "world/HouseDesigner.h"
 #include "world/MapManager.h"
+#include "world/MultiCache.h"
 
 #include <algorithm>
 #include <cstring>
@@ -196,11 +198,21 @@ void HouseRevision(PacketReader& r)
     uint32_t house = 0, revision = 0;
     if (!r.GetLong(house) || !r.GetLong(revision))
         return;
-    if (WorldMessages::Services().houseDesignCurrent(house, revision))
-        return;
-    PacketBuffer buffer(16);
-    BuildHouseDesignRequest(buffer, house);
-    SendPacket(buffer);
+    // A cached design of this revision is put up at once; any other is dropped and asked for.
+    if (MultiCacheEntry* entry = MultiCache::Find(house); entry && entry->revision == revision) {
+        MultiCache::Apply(house);
+    } else {
+        MultiCache::Evict(house);
+        PacketBuffer buffer(16);
+        BuildHouseDesignRequest(buffer, house);
+        SendPacket(buffer);
+    }
+    HouseDesigner& designer = HouseDesigner::Get();
+    if (designer.HouseSerial() == house && designer.InDesignMode()) {
+        designer.RefreshLevels();
+        designer.UpdatePlaceholderVisibility();
+        HouseDesigner::Services().redrawDesignWindow();
+    }
 }
 
 void HouseDesign(PacketReader& r)
@@ -211,8 +223,32 @@ void HouseDesign(PacketReader& r)
     if (!r.GetLong(house) || !r.GetByte(action) || !r.GetShort(graphic) || !r.GetShort(x) || !r.GetShort(y) ||
         !r.GetByte(z))
         return;
-    WorldMessages::Services().houseDesign(house, action, graphic, static_cast<int16_t>(x),
-                                          static_cast<int16_t>(y), static_cast<int8_t>(z));
+    const MultiComponentRecord record{graphic, 0, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                      static_cast<int8_t>(z)};
+    HouseDesigner& designer = HouseDesigner::Get();
+    switch (action) {
+    case 1:
+        designer.AddComponent(house, record);
+        break;
+    case 2:
+        designer.RemoveComponent(house, record);
+        break;
+    case 3:
+        if (CDynamicObj* obj = CObjectManager::GetObjBySerial(house); obj && obj->multiComponents) {
+            obj->multiComponents->RemoveAt(record.x, record.y, record.z);
+            obj->MoveTo(obj->locX, obj->locY, obj->locZ);
+            obj->PlaceMultiComponents(obj->locX, obj->locY, obj->locZ);
+        }
+        break;
+    case 4:
+        designer.StartDesign(house);
+        break;
+    case 5:
+        designer.EndDesign();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace

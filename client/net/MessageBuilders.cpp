@@ -238,6 +238,18 @@ void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub)
     PutShort(buffer, sub);
 }
 
+void BuildMapPinEdit(PacketBuffer& buffer, uint32_t map, uint8_t action, uint8_t number, int x, int y)
+{
+    PacketStart(buffer, 0x56);
+    PutLong(buffer, map);
+    PutByte(buffer, action);
+    PutByte(buffer, number);
+    // Remove, clear and the editing switch name no point: they carry 0, 0.
+    const bool point = action >= 1 && action <= 3;
+    PutShort(buffer, static_cast<uint16_t>(point ? x - 24 : 0));
+    PutShort(buffer, static_cast<uint16_t>(point ? y - 31 : 0));
+}
+
 void BuildPointerClick(PacketBuffer& buffer, uint8_t value)
 {
     BuildExtendedCommand(buffer, 0x07);

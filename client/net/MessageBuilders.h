@@ -72,6 +72,10 @@ void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub);
 // 0xBF 0x07 pointer click, 0x09 and 0x0A the special abilities, 0x0C a status bar closed,
 // 0x1E full house design request.
 void BuildPointerClick(PacketBuffer& buffer, uint8_t value);
+// 0x56 a course pin edit: the chart's serial, the action, the pin number and the point in window
+// coordinates, sent as chart-area coordinates (less 24 and 31); 0, 0 for the actions that name no
+// point (4 remove, 5 clear, 6 switch editing).
+void BuildMapPinEdit(PacketBuffer& buffer, uint32_t map, uint8_t action, uint8_t number, int x, int y);
 void BuildPrimaryAbility(PacketBuffer& buffer);
 void BuildSecondaryAbility(PacketBuffer& buffer);
 void BuildCloseStatus(PacketBuffer& buffer, uint32_t serial);

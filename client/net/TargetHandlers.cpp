@@ -5,6 +5,7 @@
 #include "net/MessageBuilders.h"
 #include "net/WorldHandlerUtil.h"
 #include "net/WorldHandlers.h"
+#include "world/PlacementPreview.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,6 +29,7 @@ void EndTarget()
     WorldMessages::State& s = WorldMessages::state();
     s.target.cursorFlags = 0;
     s.target.active = false;
+    PlacementPreview::Cancel();
     WorldMessages::Services().endTargeting();
 }
 
@@ -70,8 +72,8 @@ void HandleMultiTarget(PacketReader& r)
         !r.GetShort(y) || !r.GetShort(z))
         return;
     BeginTarget(type, cursorId);
-    WorldMessages::Services().showPlacementPreview(multi, static_cast<int16_t>(x), static_cast<int16_t>(y),
-                                                   static_cast<int16_t>(z));
+    PlacementPreview::SetMulti(multi, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                               static_cast<int16_t>(z));
 }
 
 void HandleObjectList(PacketReader& r)
@@ -92,7 +94,8 @@ void HandleObjectList(PacketReader& r)
         values.push_back(static_cast<int16_t>(v));
     }
     BeginTarget(type, cursorId);
-    WorldMessages::Services().showObjectListPreview(values, base[0], base[1], base[2]);
+    PlacementPreview::SetObjectList(n, values.data(), static_cast<int16_t>(base[0]),
+                                    static_cast<int16_t>(base[1]), static_cast<int16_t>(base[2]));
 }
 
 void HandleNameResponse(PacketReader& r)

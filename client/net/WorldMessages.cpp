@@ -1,5 +1,8 @@
 #include "net/WorldMessages.h"
 
+#include "net/BoardMessages.h"
+#include "net/StaffMessages.h"
+
 #include "net/EventMessages.h"
 #include "net/PacketManager.h"
 #include "net/WindowMessages.h"
@@ -116,4 +119,6 @@ void RegisterWorldHandlers()
         PacketManager::SetHandler(h.id, h.handler);
     RegisterEventHandlers();
     RegisterWindowHandlers();
+    RegisterBoardHandlers();
+    RegisterStaffHandlers();
 }

@@ -87,12 +87,6 @@ public:
                                    const std::vector<ItemPropertyEntry>&, bool /*brackets*/)
     {
     }
-    // The house design cache: true when it holds this revision of the house (and rebuilt it).
-    virtual bool houseDesignCurrent(uint32_t /*house*/, uint32_t /*revision*/) { return false; }
-    virtual void houseDesign(uint32_t /*house*/, int /*action*/, int /*graphic*/, int /*x*/, int /*y*/,
-                             int /*z*/)
-    {
-    }
     virtual void closeGenericGump(uint32_t /*gumpId*/, uint32_t /*buttonId*/) {}
     virtual void helpMail(const std::string& /*address*/, const std::string& /*name*/,
                           const std::string& /*subject*/, const std::string& /*body*/)
@@ -106,12 +100,6 @@ public:
     // Targeting with the target cursor.
     virtual void beginTargeting() {}
     virtual void endTargeting() {}
-    virtual void showPlacementPreview(int /*multiId*/, int /*x*/, int /*y*/, int /*z*/) {}
-    // Five values a record; the three base offsets of the preview.
-    virtual void showObjectListPreview(const std::vector<int32_t>& /*records*/, int /*bx*/, int /*by*/,
-                                       int /*bz*/)
-    {
-    }
     // The name a pending name query asked the server for.
     virtual void nameAnswer(const std::string& /*name*/) {}
 

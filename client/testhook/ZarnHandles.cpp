@@ -41,8 +41,10 @@ struct State {
 
 State& state()
 {
-    static State s;
-    return s;
+    // Never destroyed, like the registry that keeps a pointer to its observer: objects made
+    // before start-up or destroyed at the process's end still find it.
+    static State* s = new State;
+    return *s;
 }
 
 namespace {
@@ -180,40 +182,38 @@ void Observer::Released(const ValidatedObject* object)
 
 using zarnhandles::Entry;
 
-uint32_t ZarnHandles::ForObject(const CObj* object)
+namespace zarnhandles {
+
+// A handle of something whose life is that of a registered object (itself, or its gump).
+uint32_t Anchored(ZarnKind kind, const void* pointer, const ValidatedObject* anchor)
 {
-    const ValidatedObject* anchor = zarnhandles::AsRegistered(object);
-    if (!object || !PointerRegistry::state().IsValid(anchor))
+    if (!pointer || !PointerRegistry::state().IsValid(anchor))
         return 0;
     Entry e;
-    e.kind = ZarnKind::Object;
-    e.pointer = object;
+    e.kind = kind;
+    e.pointer = pointer;
     e.anchor = anchor;
-    return zarnhandles::Add(std::move(e), true);
+    return Add(std::move(e), true);
+}
+
+} // namespace zarnhandles
+
+uint32_t ZarnHandles::ForObject(const CObj* object)
+{
+    return zarnhandles::Anchored(ZarnKind::Object, object, zarnhandles::AsRegistered(object));
 }
 
 uint32_t ZarnHandles::ForWindow(const CGump* window)
 {
-    const ValidatedObject* anchor = zarnhandles::AsRegistered(window);
-    if (!window || !PointerRegistry::state().IsValid(anchor))
-        return 0;
-    Entry e;
-    e.kind = ZarnKind::Window;
-    e.pointer = window;
-    e.anchor = anchor;
-    return zarnhandles::Add(std::move(e), true);
+    return zarnhandles::Anchored(ZarnKind::Window, window, zarnhandles::AsRegistered(window));
 }
 
 uint32_t ZarnHandles::ForElement(const GenericGump* gump, const GumpElement* element)
 {
-    const ValidatedObject* anchor = zarnhandles::AsRegistered(static_cast<const CGump*>(gump));
-    if (!gump || !element || !PointerRegistry::state().IsValid(anchor))
+    if (!gump)
         return 0;
-    Entry e;
-    e.kind = ZarnKind::Element;
-    e.pointer = element;
-    e.anchor = anchor;
-    return zarnhandles::Add(std::move(e), true);
+    return zarnhandles::Anchored(ZarnKind::Element, element,
+                                 zarnhandles::AsRegistered(static_cast<const CGump*>(gump)));
 }
 
 uint32_t ZarnHandles::ForMacro(size_t index)
@@ -393,8 +393,8 @@ namespace ZarnClient {
 
 State& state()
 {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 void SetServices(ZarnClientServices* services)

@@ -1,6 +1,8 @@
 #include "testhook/ZarnHost.h"
 
 #include "testhook/ZarnHandles.h"
+#include "testhook/ZarnSocketServer.h"
+#include "testhook/ZarnStubTable.h"
 
 #include <cstring>
 
@@ -71,10 +73,10 @@ bool ZarnHost::Load()
         return true;
     }
     s.host.server = nullptr;
-    const Factory factory = s.factory;
-    if (factory && factory(s.host) && s.host.server) {
+    const Factory factory = s.factory ? s.factory : CreateZarnSocketServer;
+    if (factory(s.host) && s.host.server) {
         s.owned = s.host.server;
-        s.host.server->RegisterStubs(nullptr);
+        s.host.server->RegisterStubs(ZarnStubTable());
         return true;
     }
     // Whatever a failed factory stored is dropped without a release.

@@ -14,6 +14,7 @@
 #include "windows/FightingGump.h"
 #include "windows/GameWindowUtil.h"
 #include "windows/NewItemPropGump.h"
+#include "world/Obj.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -281,10 +282,8 @@ void CBillGump::Step(uint32_t serial, int sign)
     for (const CShopGump::Choice& c : s->choices)
         if (c.serial == serial) {
             const CShopGump::Choice chosen = c;
-            // The window whose button is held counts the repeats.
-            auxWord = std::min(auxWord + 1, 100);
-            const int step = auxWord < 10 ? 1 : auxWord < 20 ? 2 : auxWord < 50 ? 5 : 10;
-            s->AddToList(chosen.layer, chosen.sellIndex, chosen.serial, sign * step);
+            // The bill's own buttons are held: the bill counts the repeats.
+            s->AddToList(chosen.layer, chosen.sellIndex, chosen.serial, sign * ShopRepeatStep(auxWord));
             s->Redraw();
             return;
         }

@@ -12,6 +12,7 @@
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "render/UnicodeFont.h"
+#include "windows/EditKeys.h"
 #include "world/Obj.h"
 
 #include <algorithm>
@@ -19,20 +20,11 @@
 
 namespace bookgump_detail {
 
+using namespace editkeys;
+
 constexpr int LEFT_AREA_RIGHT = 194;
 constexpr int RIGHT_AREA_RIGHT = 380;
 constexpr int DRAG_DISTANCE = 4;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_PAGE_UP = GUMP_KEY_VIRTUAL_BASE + 0x21;
-constexpr int KEY_PAGE_DOWN = GUMP_KEY_VIRTUAL_BASE + 0x22;
-constexpr int KEY_END = GUMP_KEY_VIRTUAL_BASE + 0x23;
-constexpr int KEY_HOME = GUMP_KEY_VIRTUAL_BASE + 0x24;
-constexpr int KEY_LEFT = GUMP_KEY_VIRTUAL_BASE + 0x25;
-constexpr int KEY_UP = GUMP_KEY_VIRTUAL_BASE + 0x26;
-constexpr int KEY_RIGHT = GUMP_KEY_VIRTUAL_BASE + 0x27;
-constexpr int KEY_DOWN = GUMP_KEY_VIRTUAL_BASE + 0x28;
-constexpr int KEY_DELETE = GUMP_KEY_VIRTUAL_BASE + 0x2E;
 
 // The book windows of every item: the item's open-book reference lives here, the world object
 // has no slot of its own for it.

@@ -6,6 +6,8 @@
 #include "gumps/GumpShell.h"
 #include "render/ArtLookup.h"
 #include "windows/AbilityBookGump.h"
+#include "windows/BulletinBoard.h"
+#include "windows/StaffQueue.h"
 #include "windows/ContainerGump.h"
 #include "windows/MenuBarGump.h"
 #include "windows/ShopGump.h"
@@ -88,12 +90,16 @@ void Install()
 {
     gamewindows::SetFactory(&state().factory);
     WindowMessages::SetServices(&state().messages);
+    BoardMessages::SetServices(&BoardWindows::state().messages);
+    StaffMessages::SetServices(&StaffQueue::state().messages);
 }
 
 void Uninstall()
 {
     gamewindows::SetFactory(nullptr);
     WindowMessages::SetServices(nullptr);
+    BoardMessages::SetServices(nullptr);
+    StaffMessages::SetServices(nullptr);
 }
 
 } // namespace GameWindows

@@ -431,14 +431,14 @@ uint32_t CShopGump::Total()
     return sum;
 }
 
-int CShopGump::RepeatStep()
+int ShopRepeatStep(int& counter)
 {
-    auxWord = std::min(auxWord + 1, 100);
-    if (auxWord < 10)
+    counter = std::clamp(counter + 1, 0, 100);
+    if (counter < 10)
         return 1;
-    if (auxWord < 20)
+    if (counter < 20)
         return 2;
-    if (auxWord < 50)
+    if (counter < 50)
         return 5;
     return 10;
 }

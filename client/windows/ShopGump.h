@@ -23,6 +23,11 @@ class CDynamicObj;
 class CMobile;
 class CThumbGump;
 
+// The next step of an addition through a double click or a held button: the window's repeat
+// counter (which its buttons reset when pressed and let go) rises to at most 100, and the step is
+// 1, 2, 5 or 10 the longer the player keeps adding.
+int ShopRepeatStep(int& counter);
+
 // A three-piece bar: `art` at (x, y), art + 1 tiled to the right across the clip's width, art + 2
 // closing it at the clip's right; nothing when a piece has no width.
 void DrawTiledHorizontalBar(render::Bitmap16& bitmap, int art, int x, int y, const render::Rect& clip);
@@ -107,8 +112,7 @@ public:
     // Adds `delta` of a row's item to the shopping list (negative takes away), within what is
     // offered, 1 of a resale item and 999 in all.
     void AddToList(uint8_t layer, int sellIndex, uint32_t serial, int delta);
-    // The next step of an addition: 1, 2, 5 or 10 the longer the player keeps adding.
-    int RepeatStep();
+    int RepeatStep() { return ShopRepeatStep(auxWord); }
     uint32_t Total();
     void SendOffer();
     void ScrollBy(int rows);

@@ -1,9 +1,66 @@
 // The staff's side of the players' help pages: the queue count (0xCB), the shown call (0xC3) in
-// its page-call window with the command menu, the resolutions and the escalation note; and the
-// war-mode message the fighting-style window sends its choice with.
+// its page-call window, the commands on the calling player, the resolutions that close a call
+// and the escalation note; and the war-mode message the fighting-style window sends its choice
+// with.
 #pragma once
 
+#include "gumps/HTMLBox.h"
+#include "net/StaffMessages.h"
+
 #include <cstdint>
+#include <string>
 
 // 0x72 at once: the player's war-mode flag, then the three bytes.
 void SendWarModeState(uint8_t a, uint8_t b, uint8_t c);
+
+// The page-call window: the call as an HTML page. Server text in it never acts as a link.
+class CPageCallBox : public HTMLBox {
+public:
+    CPageCallBox();
+};
+
+class StaffWindowMessages : public StaffMessageServices {
+public:
+    void queueCount(uint32_t calls) override;
+    void showCall(const StaffCall& call) override;
+};
+
+namespace StaffQueue {
+
+// The command menu's ids.
+enum MenuId {
+    CLOSE = 1,
+    JAIL = 3,
+    TRANSFER = 5,
+    FIND_PLAYER = 20,
+    GOTO_SCENE = 21,
+    FIRST_RESOLUTION = 23, // 23-35 resolve with codes 0-12
+    LAST_RESOLUTION = 35,
+    ESCALATE = 37, // resolution 14
+    SEE_SKILLS = 38,
+    FOLLOW = 39,
+    STOP_FOLLOW = 40,
+};
+constexpr int ESCALATION_CODE = 14;
+
+struct State {
+    StaffCall current;
+    // The customer the staff member acts on; OFFLINE for none.
+    uint32_t markedCustomer = StaffCall::OFFLINE;
+    CPageCallBox* pageWindow = nullptr;
+    StaffWindowMessages messages;
+};
+State& state();
+
+// "1h 1m 1s": hours only past 3600 seconds, minutes only past 60.
+std::string FormatCallTime(uint32_t seconds);
+std::u16string PageText(const StaffCall& call);
+// The "=" command of a player menu id on a call, empty for any other id.
+std::string PlayerCommand(int menuId, const StaffCall& call, uint32_t ownSerial);
+// A menu id chosen on the page-call window: a player command leaves the window open; a
+// resolution closes the call; escalation waits for the note; Close forgets the window.
+void RunCommand(int menuId);
+// The escalation note goes with the call, and the page-call window goes.
+void SendEscalation(const std::u16string& note);
+
+} // namespace StaffQueue

@@ -10,6 +10,7 @@
 #include "world/ContainerObj.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
+#include "world/Multi.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectPainter.h"
@@ -463,6 +464,13 @@ CDynamicObj::CDynamicObj(uint32_t serialIn, int graphicIn, int increment) : seri
 
 CDynamicObj::~CDynamicObj()
 {
+    if (multiComponents) {
+        // While the world is torn down the components may already be gone: only the entries go.
+        if (CObjectManager::state().lists.tearingDown)
+            multiComponents->SetKeep(true);
+        delete multiComponents;
+        multiComponents = nullptr;
+    }
     if (CObjectManager::state().lists.tearingDown)
         return;
     if (!detached)
@@ -495,8 +503,26 @@ bool CDynamicObj::IsMovable() const
 
 bool CDynamicObj::IsInRange(int range, int x, int y) const
 {
-    // A multi reaches as far as its components; the extent comes with the multi's component list.
-    return CObj::IsInRange(range, x, y);
+    // A multi reaches as far as its components.
+    return CObj::IsInRange(multiComponents ? range + multiComponents->extent : range, x, y);
+}
+
+bool CDynamicObj::CanReleaseOnPurge() const
+{
+    return multiComponents ? multiComponents->CanRelease() : CObj::CanReleaseOnPurge();
+}
+
+bool CDynamicObj::EnsureMultiComponents(int multiId)
+{
+    if (!multiComponents)
+        BuildMultiFromData(multiId, this);
+    return multiComponents != nullptr;
+}
+
+void CDynamicObj::PlaceMultiComponents(int x, int y, int z)
+{
+    if (multiComponents)
+        multiComponents->PlaceAll(x, y, z);
 }
 
 void CDynamicObj::LeaveContainer()

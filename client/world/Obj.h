@@ -137,7 +137,14 @@ public:
     bool IsInRange(int range, int x, int y) const override;
     bool IsEquipped() const override;
     bool IsMovable() const override;
+    // A multi holding components stays through a draw-list purge.
+    bool CanReleaseOnPurge() const override;
     CContainerObj* GetContainer() const override { return container; }
+
+    // Builds the multi's components from the multi data when it has none; true when it has a list.
+    bool EnsureMultiComponents(int multiId);
+    // Puts every component at the position plus its offset.
+    void PlaceMultiComponents(int x, int y, int z);
 
     uint32_t serial = 0;
     CContainerObj* container = nullptr;

@@ -10,6 +10,7 @@
 #include "world/Facets.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
+#include "world/Multi.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectPools.h"
 #include "world/PreviewObj.h"
@@ -308,9 +309,12 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
         obj->amount = amount;
         SetStatusFlags(obj, flags);
         obj->hue = ClampHue(hue);
-        obj->SetGraphic(graphic);
-        if (multiId < 0 || !Services().moveMulti(obj, x, y, z, multiId))
+        if (multiId < 0) {
+            obj->SetGraphic(graphic);
             obj->PlaceInWorld(x, y, z);
+        } else {
+            MoveMulti(obj, x, y, z, multiId);
+        }
         obj->UpdateDrawHue();
     }
     if (isNew)
@@ -398,8 +402,9 @@ void CObjectManager::UpdateMovement(uint32_t now)
     for (CMobile* m = w.mobileList.head; m;) {
         CMobile* next = m->nextMobile;
         if (!VALIDATE_RAW_POINTER(m)) {
-            VTReport::error("CObjectManager::UpdateMovement: either pointer 'pMobile' is not valid, or the data "
-                            "it points to is not valid. breaking out of loop.\n");
+            VTReport::error(
+                "CObjectManager::UpdateMovement: either pointer 'pMobile' is not valid, or the data "
+                "it points to is not valid. breaking out of loop.\n");
             break;
         }
         if (m != w.player && !m->detached)
@@ -423,9 +428,20 @@ void CObjectManager::ClearWorld()
                 worn->Release();
     }
     std::vector<CObj*> placed;
-    for (CObj* obj = w.worldObjects.head; obj; obj = obj->nextObj)
-        if (obj != w.player)
-            placed.push_back(obj);
+    for (CObj* obj = w.worldObjects.head; obj; obj = obj->nextObj) {
+        if (obj == w.player)
+            continue;
+        placed.push_back(obj);
+        // The components are released here with everything else, so their list must not again;
+        // those out of the player's reach are not in the world but go with their multi.
+        if (obj->IsDynamic())
+            if (MultiComponentList* list = static_cast<CDynamicObj*>(obj)->multiComponents) {
+                list->SetKeep(true);
+                for (const MultiComponentEntry& entry : list->Entries())
+                    if (entry.object && entry.object->detached)
+                        placed.push_back(entry.object);
+            }
+    }
     releaseAll(placed);
 }
 

@@ -34,6 +34,11 @@ CDynamicObj* NewDynamicObj(uint32_t serial, int graphic, int increment)
     return DynamicPool::state().New(serial, graphic, increment);
 }
 
+CObj* NewMultiComponentObj()
+{
+    return StaticPool::state().New();
+}
+
 void ReleaseStaticObj(CObj* obj)
 {
     StaticPool::state().Delete(obj);

@@ -82,6 +82,8 @@ constexpr size_t LAND_POOL_BLOCK = 128;
 CObj* NewStaticObj(int graphic);
 // A plain item at the head of the dynamic-object list; the caller sets hue, amount and position.
 CDynamicObj* NewDynamicObj(uint32_t serial, int graphic, int increment);
+// A bare static for a multi component; the multi code gives it its graphic and hue.
+CObj* NewMultiComponentObj();
 void ReleaseStaticObj(CObj* obj);
 void ReleaseDynamicObj(CDynamicObj* obj);
 

@@ -7,6 +7,7 @@
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "world/Facets.h"
+#include "world/HouseDesigner.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
@@ -417,7 +418,7 @@ void WalkQueue::GetStandingLimits(int& low, int& high, int x, int y, int z, int 
 
 bool WalkQueue::CalcNewZ(int x, int y, int z, int d, int& newZ)
 {
-    if (Services().houseDesignerActive()) {
+    if (HouseDesigner::Get().InDesignMode()) {
         newZ = z;
         return true;
     }
@@ -731,8 +732,8 @@ void WalkQueue::AnimateStep()
             player->locX = static_cast<int16_t>(player->locX + DIR_X[rec.direction & 7]);
             player->locY = static_cast<int16_t>(player->locY + DIR_Y[rec.direction & 7]);
             player->locZ = rec.targetZ;
-            if (Services().houseDesignerActive())
-                Services().houseDesignerStepped();
+            if (HouseDesigner::Get().InDesignMode())
+                HouseDesigner::Get().UpdatePlaceholderVisibility();
         }
         if (rec.confirmed) {
             RemoveRecord(s, s.animIndex);

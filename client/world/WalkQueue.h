@@ -33,8 +33,6 @@ public:
     virtual void playSound(int /*soundId*/) {}
     // The view moved by (dx, dy) pixels: weather, effects and labels follow.
     virtual void viewMoved(int /*dx*/, int /*dy*/) {}
-    virtual bool houseDesignerActive() { return false; }
-    virtual void houseDesignerStepped() {}
     // The dead-screen effect runs: the player does not animate.
     virtual bool deathScreenRunning() { return false; }
 };

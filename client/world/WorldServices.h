@@ -56,10 +56,6 @@ public:
     virtual void restoreLabel(CObj*, const OrphanBark&) {}
     virtual void showStaticName(CObj*) {}
 
-    // The multi code places a multi and its components; false while it is not there, and the
-    // multi is placed by its own graphic.
-    virtual bool moveMulti(CDynamicObj*, int /*x*/, int /*y*/, int /*z*/, int /*multiId*/) { return false; }
-
     // Requests to the server.
     virtual void sendUse(uint32_t /*serial*/) {}
     virtual void sendLift(uint32_t /*serial*/, uint16_t /*amount*/) {}

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             entries.back().push_back(data[i]);
     }
     const OptionsSectionLayout layout = ParseOptionsSection(entries);
-    for (const OptionRowSpec& row : layout.rows) {
+    for (const OptionRowDef& row : layout.rows) {
         if (row.tab < 0 || row.tab >= OptionsSectionLayout::TAB_COUNT ||
             row.choices.size() > OptionsSectionLayout::MAX_CHOICES)
             __builtin_trap();

@@ -4,6 +4,7 @@
 #include "WorldMessageFixture.h"
 
 #include "net/MessageBuilders.h"
+#include "world/PlacementPreview.h"
 
 namespace extended_party_test {
 
@@ -143,10 +144,9 @@ TEST_F(WorldMessageTest, WindowsStatesAndHouses)
     Deliver(Ext(0x19, F().u8(2).u32(NPC).u8(0).u8(0x34)));
     Deliver(Ext(0x14, F().u32(NPC).u8(0)));
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"close:8:512", "locks:210", "ext:20:10:5"}));
+    // A house the cache does not know is asked for.
     Deliver(Ext(0x1D, F().u32(0x40000009).u32(3)));
-    rec.houseCurrent = true;
-    Deliver(Ext(0x1D, F().u32(0x40000009).u32(4)));
-    EXPECT_EQ(Sent(), std::vector<Bytes>{Ext(0x1E, F().u32(0x40000009))}) << "a current design sends nothing";
+    EXPECT_EQ(Sent(), std::vector<Bytes>{Ext(0x1E, F().u32(0x40000009))});
 }
 
 TEST_F(WorldMessageTest, ItemPropertyLabelsStopAtTheirEnd)
@@ -240,8 +240,11 @@ TEST_F(WorldMessageTest, TargetRequestsRepliesAndTheLastTarget)
     EXPECT_EQ(Sent(),
               std::vector<Bytes>{
                   Msg(0x6C).u8(0).u32(0x4444).u8(1).u32(0).u16(0xFFFF).u16(0xFFFF).u16(0).u16(0).Fixed()});
+    EXPECT_FALSE(PlacementPreview::IsActive()) << "the cancel ends the preview";
     Deliver(Msg(0xB4).u8(0).u32(0x5555).u16(0).u16(0).u16(0).u16(0).Var());
-    EXPECT_TRUE(rec.Has("objects:0"));
+    EXPECT_TRUE(PlacementPreview::IsActive()) << "an empty list is still a preview";
+    SendTargetCancel();
+    EXPECT_FALSE(PlacementPreview::IsActive());
 }
 
 TEST_F(WorldMessageTest, ANameAnswerFillsOnlyAnAskedQuery)

@@ -1,6 +1,7 @@
 // The game messages the client sends, byte for byte: fixed lengths, big-endian fields, the drop's
 // container forms, the extended command's sub-command framing, NUL-terminated, padded and UTF-16
 // texts and the map-block report.
+#include "net/BoardMessages.h"
 #include "net/MessageBuilders.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,16 @@ std::vector<GameBuilderCase> GameCases()
         {"popup_choice", [](PacketBuffer& p) { BuildPopupChoice(p, 0x40000010, 0x0102); },
          Bytes{0xBF, 0x00, 0x0B, 0x00, 0x15, 0x40, 0, 0, 0x10, 0x01, 0x02}},
         {"ping", [](PacketBuffer& p) { BuildPing(p, 5); }, Bytes{0x73, 5}},
+        {"board_subject_request", [](PacketBuffer& p) { BuildBoardRequest(p, 4, 0x40000B01, 0x40000C01); },
+         Bytes{0x71, 0x00, 0x0C, 4, 0x40, 0, 0x0B, 0x01, 0x40, 0, 0x0C, 0x01}},
+        {"board_post_counts_the_nul",
+         [](PacketBuffer& p) { BuildBoardPost(p, 0x40000B01, 0x40000C01, u"Hi", {u"a", u""}); },
+         Bytes{0x71, 0x00, 0x15, 5, 0x40, 0, 0x0B, 0x01, 0x40, 0, 0x0C, 0x01, 3, 'H', 'i', 0, 2, 2, 'a', 0, 0}},
+        {"pin_insert_in_chart_coordinates",
+         [](PacketBuffer& p) { BuildMapPinEdit(p, 0x40000E01, 2, 2, 94, 61); },
+         Bytes{0x56, 0x40, 0, 0x0E, 0x01, 2, 2, 0, 70, 0, 30}},
+        {"pin_remove_names_no_point", [](PacketBuffer& p) { BuildMapPinEdit(p, 0x40000E01, 4, 3, 90, 90); },
+         Bytes{0x56, 0x40, 0, 0x0E, 0x01, 4, 3, 0, 0, 0, 0}},
         {"text_command_with_nul", [](PacketBuffer& p) { BuildTextCommand(p, 0x24, "21 0"); },
          Bytes{0x12, 0x00, 0x09, 0x24, '2', '1', ' ', '0', 0}},
         {"text_command_ends_at_an_inner_nul",

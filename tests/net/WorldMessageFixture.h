@@ -64,7 +64,6 @@ struct Recorder : WorldMessageServices {
     bool statusWindow = false;
     bool incomingNames = false;
     bool report = false;
-    bool houseCurrent = false;
 
     void add(const std::string& s) { calls.push_back(s); }
     bool Has(const std::string& s) const
@@ -128,16 +127,10 @@ struct Recorder : WorldMessageServices {
         add("props:" + std::to_string(header) + ":" + std::to_string(entries.size()) +
             (brackets ? "" : ":nobrackets"));
     }
-    bool houseDesignCurrent(uint32_t, uint32_t) override { return houseCurrent; }
     void systemMessage(int, int, const char* text) override { add(std::string("sys:") + text); }
     void label(CObj*, const char* text, int, int) override { add(std::string("label:") + text); }
     void beginTargeting() override { add("target"); }
     void endTargeting() override { add("endTarget"); }
-    void showPlacementPreview(int multi, int, int, int) override { add("multi:" + std::to_string(multi)); }
-    void showObjectListPreview(const std::vector<int32_t>& records, int, int, int) override
-    {
-        add("objects:" + std::to_string(records.size() / 5));
-    }
     void nameAnswer(const std::string& name) override { add("name:" + name); }
     void closeTransientGumps() override { add("closeTransient"); }
     void closeModalMessage() override { add("closeModal"); }

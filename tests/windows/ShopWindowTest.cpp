@@ -6,6 +6,8 @@
 #include "windows/WindowFixture.h"
 
 #include "config/ConfigFile.h"
+#include "datakit/LanguageFormats.h"
+#include "gumps/LanguageManager.h"
 #include "gumps/ThumbGump.h"
 #include "testshard/ShopScenario.h"
 #include "windows/ShopGump.h"
@@ -131,6 +133,22 @@ TEST_F(ShopWindow, RowTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CShopGump::RowText(0x40000999, c.name, c.price), c.text) << c.name;
+}
+
+TEST_F(ShopWindow, OutsideEnglishALocalizedRowHasAColonAndNoGp)
+{
+    LanguageManager::reset();
+    LanguageManager::startup([](const char* name) -> const char* {
+        return std::string(name) == "LANG" ? "de_DE.UTF-8" : nullptr;
+    });
+    const std::u16string skill =
+        CShopGump::RowText(0x40000999, std::to_string(datakit::DemoTextIds::FIRST_SKILL), 7);
+    const std::u16string plain = CShopGump::RowText(0x40000999, "a glass", 5);
+    LanguageManager::reset();
+    LanguageManager::startup([](const char*) -> const char* { return nullptr; });
+    EXPECT_EQ(skill.rfind(u"Fertigkeit ", 0), 0u);
+    EXPECT_EQ(skill.substr(skill.size() - 4), u" : 7");
+    EXPECT_EQ(plain, u"a glass at 5gp") << "a plain name keeps the one form of every language";
 }
 
 TEST_F(ShopWindow, DoubleClicksAddWithAGrowingStepThatAButtonResets)

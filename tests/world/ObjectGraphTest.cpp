@@ -106,7 +106,8 @@ TEST_F(ObjectGraphTest, ClassComesFromSerialAndTileFlags)
 
 TEST_F(ObjectGraphTest, ServerValuesAreNormalisedAndMasked)
 {
-    CDynamicObj* multi = item(20, 0x4001, 30, 31);
+    // Multi 3 has no multi data, so the multi shows as its own graphic.
+    CDynamicObj* multi = item(20, 0x4003, 30, 31);
     ASSERT_NE(multi, nullptr);
     EXPECT_EQ(multi->graphic, 1);
     // A signed increment reads a masked row; the graphic keeps 14 bits.

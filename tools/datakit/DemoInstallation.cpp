@@ -12,6 +12,7 @@
 #include "datakit/MessengerData.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/OptionsData.h"
+#include "datakit/MultiDemo.h"
 #include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SkillWindowData.h"
@@ -164,6 +165,7 @@ Installation BuildDemoInstallation()
         AddGameWindowGumpArt(inst);
         AddWorldDemoData(inst);
         AddMobileDemoData(inst);
+        AddMultiDemoData(inst);
         AddCursorArt(inst);
         AddSoundDemoData(inst);
         AddLanguageDemoData(inst);

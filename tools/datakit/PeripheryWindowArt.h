@@ -13,6 +13,16 @@ void AddPeripheryWindowArt(Installation& inst);
 struct PeripheryArtIds {
     static constexpr int HUE_PICKER = 2310; // 290 x 170, the OK button 2311-2313
     static constexpr int HUE_OK = 2311;
+    static constexpr int BOARD = 2170;      // 390 x 350; list area 109-354 x 159-324
+    static constexpr int BOARD_LINE = 5411; // a subject line's background
+    static constexpr int BOARD_BOX = 5401;  // the size of a line's thread box
+    static constexpr int THREAD_COLLAPSED = 55, THREAD_EXPANDED = 56;
+    static constexpr int MESSAGE_TITLE = 2179, REPLY = 2180, POST = 2182;
+    static constexpr int POINTER = 4500; // 4500-4507, the eight directions
+    static constexpr int CHART_PIN = 5020, CHART_COMPASS = 5021, CHART_FRAME = 5170; // frame 5170-5178
+    static constexpr int PLOT_OFF = 5016, PLOT_ON = 5017, CLEAR_COURSE = 5018;
+    // The land map of the course charts: 160 x 128 pixels for the 5120 x 4096 world.
+    static constexpr int LAND_WIDTH = 160, LAND_HEIGHT = 128;
 };
 
 } // namespace datakit

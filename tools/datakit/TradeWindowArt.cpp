@@ -51,9 +51,8 @@ std::map<int, Image> BuildTradeWindowArt()
     art[57] = StripedBox(12, 4, 57);
     art[58] = StripedBox(10, 4, 58);
     art[59] = StripedBox(12, 4, 59);
-    // The plus and the minus button (the scroll thumb is the framework's art).
-    art[55] = StripedBox(16, 14, 55);
-    art[56] = StripedBox(16, 14, 56);
+    // The plus and the minus button are 55 and 56, the bulletin board's thread markers, and the
+    // scroll thumb is the framework's art.
     return art;
 }
 

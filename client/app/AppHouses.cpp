@@ -1,0 +1,74 @@
+#include "app/AppHouses.h"
+
+#include "app/MouseManager.h"
+#include "core/ExitHandlers.h"
+#include "gumps/TextManager.h"
+#include "net/PacketBuffer.h"
+#include "net/TypedCommand.h"
+#include "world/Mobile.h"
+#include "world/ObjectLists.h"
+#include "world/ObjectManager.h"
+#include "world/PlacementPreview.h"
+
+namespace {
+
+struct HouseServicesState {
+    AppHouseDesignerServices designer;
+    AppWorldFrameServices frame;
+};
+
+HouseServicesState& houseServices()
+{
+    static HouseServicesState s;
+    return s;
+}
+
+} // namespace
+
+void AppHouseDesignerServices::sendCommand(uint16_t sub, const std::vector<uint32_t>& args)
+{
+    const CPlayerMobile* player = CObjectManager::state().lists.player;
+    // Each argument typed as a 32-bit integer, as the builder writes one.
+    std::vector<uint8_t> typed;
+    for (uint32_t v : args)
+        typed.insert(typed.end(),
+                     {TYPED_INTEGER, static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                      static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    PacketBuffer buffer(16 + typed.size());
+    BuildTypedCommand(buffer, player ? player->serial : 0, sub, typed.data(), typed.size());
+    SendPacket(buffer);
+}
+
+void AppHouseDesignerServices::systemMessage(const char* text, int hue, int font)
+{
+    TextManager::SystemMessage(hue, font, text);
+}
+
+bool AppWorldFrameServices::previewActive()
+{
+    return PlacementPreview::IsActive();
+}
+
+void AppWorldFrameServices::showPreviewAtPointer()
+{
+    int px = 0, py = 0, cellX = -1, cellY = -1;
+    MouseManager::GetPointerPos(px, py);
+    MouseManager::GetWorldPosAt(px, py, cellX, cellY);
+    if (cellX >= 0)
+        PlacementPreview::ShowAt(cellX, cellY);
+}
+
+void AppWorldFrameServices::deletePreviewGhosts()
+{
+    PlacementPreview::DeleteGhosts();
+}
+
+void InstallHouseServices()
+{
+    HouseDesigner::SetServices(&houseServices().designer);
+    WorldFrame::SetServices(&houseServices().frame);
+    ExitHandlers::Register("house services", [] {
+        WorldFrame::SetServices(nullptr);
+        HouseDesigner::SetServices(nullptr);
+    });
+}

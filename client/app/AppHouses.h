@@ -1,0 +1,22 @@
+// The shell's side of the houses: the designer's commands go out as 0xD7 on the current
+// connection and its verdicts to the system line; the world frame places the placement preview's
+// ghosts under the pointer and takes them away again. Installed by the start-up.
+#pragma once
+
+#include "render/WorldFrame.h"
+#include "world/HouseDesigner.h"
+
+class AppHouseDesignerServices : public HouseDesignerServices {
+public:
+    void sendCommand(uint16_t sub, const std::vector<uint32_t>& args) override;
+    void systemMessage(const char* text, int hue, int font) override;
+};
+
+class AppWorldFrameServices : public WorldFrameServices {
+public:
+    bool previewActive() override;
+    void showPreviewAtPointer() override;
+    void deletePreviewGhosts() override;
+};
+
+void InstallHouseServices();

@@ -1,0 +1,328 @@
+// A scripted remote session: the whole client on the headless backend with the automation switch
+// on, against the test shard's login scenario, driven only through the automation socket. The
+// driver fills in and submits the account login, picks the server when the server list's event
+// comes and the character when the character list's event comes, and checks that the client is
+// in the world with the player where the shard put it; then it compares the screen with a
+// reference picture.
+#include "ZarnDriver.h"
+
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/WinMain.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
+#include "core/ExitHandlers.h"
+#include "core/SafeFile.h"
+#include "core/VTReport.h"
+#include "datakit/DemoInstallation.h"
+#include "datakit/WorldDemo.h"
+#include "gumps/GumpShell.h"
+#include "platform/FakeEnv.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "testshard/LoginScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// A 24-bit bitmap of the displayed screen; a spoiled one has a white first pixel.
+void WriteScreenBitmap(const std::string& path, bool spoil)
+{
+    const GumpScreen s = Shell().Screen();
+    const int w = s.width, h = s.height;
+    std::vector<uint8_t> f(54 + size_t(w) * size_t(h) * 3, 0);
+    auto le32 = [&f](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            f[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    le32(10, 54);
+    le32(14, 40);
+    le32(18, uint32_t(w));
+    le32(22, uint32_t(h));
+    f[28] = 24;
+    const size_t ring = size_t(w) * size_t(h);
+    for (int i = 0; i < h; ++i)
+        for (int j = 0; j < w; ++j) {
+            const uint16_t v = s.pixels[(s.ringStart + size_t(i) * size_t(w) + size_t(j)) % ring];
+            uint8_t* p = f.data() + 54 + (size_t(h - 1 - i) * size_t(w) + size_t(j)) * 3;
+            const bool rgb565 = Options::state().Use565 != 0;
+            p[0] = uint8_t((v & 0x1F) << 3);
+            p[1] = uint8_t(rgb565 ? ((v >> 5) & 0x3F) << 2 : ((v >> 5) & 0x1F) << 3);
+            p[2] = uint8_t(rgb565 ? ((v >> 11) & 0x1F) << 3 : ((v >> 10) & 0x1F) << 3);
+        }
+    if (spoil) {
+        // One pixel that no widened screen pixel can be.
+        uint8_t* p = f.data() + 54;
+        p[0] = p[1] = p[2] = 0xFF;
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+}
+
+// The automation peer as a backend: at each poll of the main loop it reads what the client sent
+// and takes the next step of the road. It waits for replies and events, not for the clock; the
+// tick limit ends a road that hangs.
+class RemotePlayer : public platform::HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    std::string user, folder;
+
+    enum class Stage {
+        Connect,
+        Login,
+        Credentials,
+        Submit,
+        ServerList,
+        Select,
+        Characters,
+        Entering,
+        Player,
+        Position,
+        Screen,
+        ScreenSpoiled,
+        Done
+    };
+    Stage stage = Stage::Connect;
+    std::string failure;
+    int32_t serverListFromEvent = 0, serverList = 0, x = -1, y = -1;
+    int32_t screenMatch = -1, spoiledMatch = -1;
+
+    bool pollEvent(platform::Event& event) override
+    {
+        if (failure.empty())
+            step();
+        return HeadlessBackend::pollEvent(event);
+    }
+
+private:
+    // The reply of the call in flight, once it came; the client answers within its next poll.
+    bool reply(std::vector<int32_t>& words)
+    {
+        ZarnFrame f;
+        if (!driver.Next(
+                ZARN_FRAME_CALL, f, [] {}, 1))
+            return false;
+        words = Words(f.payload);
+        return true;
+    }
+    void expect(bool ok, const char* what)
+    {
+        if (!ok)
+            failure = what;
+    }
+
+    void step()
+    {
+        std::vector<int32_t> r;
+        ZarnDriver::Event e;
+        switch (stage) {
+        case Stage::Connect:
+            if (std::filesystem::exists(user + "/" + ZARN_SOCKET_NAME) && ++polls > 20) {
+                expect(driver.Connect(user + "/" + ZARN_SOCKET_NAME), "no connection");
+                driver.SendCall(123, Xdr({0, 0}));
+                stage = Stage::Login;
+            }
+            break;
+        case Stage::Login:
+            if (reply(r)) {
+                // The main menu may not be up yet: ask again.
+                if (r.size() == 5 && r[4] == 0) {
+                    driver.SendCall(123, Xdr({0, 0}));
+                    break;
+                }
+                expect(r.size() == 5, "no account login window");
+                login = r.size() == 5 ? r[4] : 0;
+                XdrBuffer b = Xdr({0, login});
+                for (const char* text : {"demo", "demo"}) {
+                    b.PutInt(1);
+                    b.PutString(text);
+                }
+                driver.SendCall(120, b);
+                stage = Stage::Credentials;
+            }
+            break;
+        case Stage::Credentials:
+            if (reply(r)) {
+                expect(r == std::vector<int32_t>{1, 1, 0}, "the credentials were refused");
+                driver.SendCall(91, Xdr({0, login}));
+                stage = Stage::Submit;
+            }
+            break;
+        case Stage::Submit:
+            if (reply(r)) {
+                expect(r == std::vector<int32_t>{1, 1, 0}, "Enter was refused");
+                stage = Stage::ServerList;
+            }
+            break;
+        case Stage::ServerList:
+            if (driver.NextEvent(
+                    1, e, [] {}, 1)) {
+                expect(e.integers.size() == 3 && e.integers[0] >= 1, "a server list event without servers");
+                serverListFromEvent = e.integers.size() == 3 ? e.integers[1] : 0;
+                driver.SendCall(122, Xdr({0, 0}));
+                stage = Stage::Select;
+            }
+            break;
+        case Stage::Select:
+            if (reply(r) && r.size() == 5) {
+                serverList = r[4];
+                // The first row's server.
+                driver.SendCall(118, Xdr({0, serverList, 0, 0}));
+                stage = Stage::Characters;
+                selecting = true;
+            }
+            break;
+        case Stage::Characters:
+            if (selecting && reply(r)) {
+                selecting = false;
+                expect(r.size() == 5, "no server id");
+                driver.SendCall(117, Xdr({0, serverList, 0, r.size() == 5 ? r[4] : 0, 0, 0}));
+                break;
+            }
+            if (!selecting && !selected && reply(r)) {
+                expect(r == std::vector<int32_t>{1, 1, 0}, "the server choice was refused");
+                selected = true;
+            }
+            if (selected && driver.NextEvent(
+                                6, e, [] {}, 1)) {
+                expect(e.integers.size() == 3 && e.integers[0] >= 1 && e.integers[1] != 0,
+                       "a character list event without characters or window");
+                driver.SendCall(91, Xdr({0, e.integers.size() == 3 ? e.integers[1] : 0}));
+                stage = Stage::Entering;
+                inFlight = true;
+            }
+            break;
+        case Stage::Entering:
+            // The Enter's reply first, then row 2 asked again until the client is in the world.
+            if (!inFlight) {
+                driver.SendCall(2, Xdr({0, 0}));
+                inFlight = true;
+            } else if (reply(r)) {
+                inFlight = false;
+                if (r.size() == 5 && r[4] == 1) {
+                    driver.SendCall(0, Xdr({0, 0}));
+                    stage = Stage::Player;
+                }
+            }
+            break;
+        case Stage::Player:
+            if (reply(r)) {
+                expect(r.size() == 5 && r[4] != 0, "no player");
+                driver.SendCall(21, Xdr({2, 0, r.size() == 5 ? r[4] : 0}));
+                stage = Stage::Position;
+            }
+            break;
+        case Stage::Position:
+            if (reply(r)) {
+                expect(r.size() == 6, "no position");
+                if (r.size() == 6) {
+                    // x and y in memory order: the low half of the first word is x.
+                    const uint32_t xy = uint32_t(r[4]);
+                    x = int16_t(((xy >> 24) & 0xFF) | ((xy >> 8) & 0xFF00));
+                    y = int16_t(((xy >> 8) & 0xFF) | ((xy << 8) & 0xFF00));
+                }
+                screenPending = true;
+                stage = Stage::Screen;
+            }
+            break;
+        case Stage::Screen:
+            if (screenPending) {
+                // The picture as it is displayed now; the call runs at the top of the next pass,
+                // before anything is drawn again.
+                WriteScreenBitmap(folder + "/screen.bmp", false);
+                XdrBuffer b = Xdr({0, 0});
+                b.PutInt(1);
+                b.PutString((folder + "/screen.bmp").c_str());
+                driver.SendCall(128, b);
+                screenPending = false;
+            } else if (reply(r)) {
+                screenMatch = r.size() == 5 ? r[4] : -1;
+                WriteScreenBitmap(folder + "/spoiled.bmp", true);
+                XdrBuffer b = Xdr({0, 0});
+                b.PutInt(1);
+                b.PutString((folder + "/spoiled.bmp").c_str());
+                driver.SendCall(128, b);
+                stage = Stage::ScreenSpoiled;
+            }
+            break;
+        case Stage::ScreenSpoiled:
+            if (reply(r)) {
+                spoiledMatch = r.size() == 5 ? r[4] : -1;
+                quit(0);
+                stage = Stage::Done;
+            }
+            break;
+        case Stage::Done:
+            break;
+        }
+    }
+
+    ZarnDriver driver;
+    int polls = 0;
+    int32_t login = 0;
+    bool selecting = false, selected = false, inFlight = false, screenPending = false;
+};
+
+TEST(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
+{
+    char tmpl[] = "/tmp/vtzarnsessionXXXXXX";
+    const std::string root = mkdtemp(tmpl);
+    const std::string user = root + "/home", install = root + "/install/";
+    std::filesystem::create_directories(user);
+    std::filesystem::permissions(user, std::filesystem::perms::owner_all);
+    std::string error;
+    ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+
+    testshard::LoginScenarioOptions shardOptions;
+    shardOptions.x = datakit::DemoWorld::CENTRE_X;
+    shardOptions.y = datakit::DemoWorld::CENTRE_Y;
+    shardOptions.facet = datakit::DemoWorld::FACET;
+    testshard::LoginScenario scenario(shardOptions);
+    ASSERT_TRUE(scenario.Start()) << scenario.LastError();
+    std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << scenario.LoginPort() << "\n";
+
+    platform::HeadlessOptions options;
+    options.ticks = 60 * 20; // the bound of a hung road
+    RemotePlayer player(options);
+    player.user = user;
+    player.folder = root;
+    VTReport::reset();
+    VTReport::setEchoToStderr(false);
+    Options::ResetToDefaults();
+    LoginConfig::Reset();
+    ResetConfigReadState();
+    ExitHandlers::Discard();
+    WinMainSettings settings;
+    settings.userFolder = user;
+    settings.env = FakeEnv({{"VT_INSTALL_DIR", install}, {"VT_AUTOMATION", "1"}});
+    settings.performExit = false;
+    EXPECT_EQ(WinMain(player, settings), 0);
+    ExitHandlers::RunAll();
+    AppPlatform::Clear();
+    scenario.Stop();
+
+    EXPECT_EQ(player.failure, "");
+    EXPECT_EQ(player.stage, RemotePlayer::Stage::Done) << scenario.LastError();
+    EXPECT_EQ(scenario.WorldEntries(), 1);
+    EXPECT_NE(player.serverListFromEvent, 0);
+    EXPECT_EQ(player.serverListFromEvent, player.serverList);
+    EXPECT_EQ(player.x, datakit::DemoWorld::CENTRE_X);
+    EXPECT_EQ(player.y, datakit::DemoWorld::CENTRE_Y);
+    EXPECT_EQ(player.screenMatch, 1);
+    EXPECT_EQ(player.spoiledMatch, 0);
+    // The socket goes with the client.
+    EXPECT_FALSE(std::filesystem::exists(user + "/" + ZARN_SOCKET_NAME));
+
+    VTReport::reset();
+    Options::ResetToDefaults();
+    LoginConfig::Reset();
+    SetUserFolder("");
+    std::filesystem::remove_all(root);
+}
+
+} // namespace

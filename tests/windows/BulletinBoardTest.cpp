@@ -1,0 +1,258 @@
+// The bulletin boards from the shard's 0x71 to their windows and back: one window a board, threads
+// one level deep with their boxes, the list area and scrolling, one body request at a time, the
+// message view, replies that hang under the thread's first message, posting, and the composer's
+// body editing.
+#include "windows/WindowFixture.h"
+
+#include "gumps/InputControlGump.h"
+#include "testshard/PeripheryFixtures.h"
+#include "windows/BBMsgGump.h"
+#include "windows/BulletinBoard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ts = testshard;
+using W = datakit::DemoWorld;
+
+constexpr uint32_t BOARD = 0x40000B01;
+constexpr uint32_t TOPIC = 0x40000C01, ANSWER = 0x40000C02, SECOND = 0x40000C03;
+
+class BulletinBoard : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        BoardWindows::state() = {};
+        board = new CContainerObj(BOARD, W::CRATE, 0, true);
+        board->PlaceInWorld(PX + 1, PY, 0);
+    }
+    void TearDown() override
+    {
+        BoardWindows::state() = {};
+        WindowFixture::TearDown();
+    }
+    CBBGump* open()
+    {
+        deliver(ts::BoardOpenMessage(BOARD, "Town board"));
+        return CBBGump::Of(board);
+    }
+    // A message item put on the board (0x25); the open board asks for its summary.
+    void post(uint32_t serial) { deliver(ts::BoardItemMessage(serial, BOARD)); }
+    void summary(uint32_t serial, uint32_t parent, const std::string& subject)
+    {
+        deliver(ts::BoardSummaryMessage(BOARD, serial, parent, "Ann", subject, "noon"));
+    }
+    std::vector<CBBMsgGump*> views()
+    {
+        std::vector<CBBMsgGump*> out;
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (g->IsBBMsgGump() && !g->closing)
+                out.push_back(static_cast<CBBMsgGump*>(g));
+        return out;
+    }
+    static void click(CGump* g, int px, int py)
+    {
+        g->OnLButtonDown(px, py);
+        g->OnLButtonUp(px, py);
+    }
+    static Bytes request(uint8_t kind, uint32_t message)
+    {
+        PacketBuffer b(16);
+        BuildBoardRequest(b, kind, BOARD, message);
+        return built(b);
+    }
+    CContainerObj* board = nullptr;
+};
+
+TEST_F(BulletinBoard, ABoardOpensOnceAndOnlyForAnObjectThatIsThere)
+{
+    CBBGump* window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->title, u"Town board");
+    EXPECT_EQ(window->x, (CGumpManager::ScreenWidth() - window->width) / 2);
+    window->x = -500;
+    EXPECT_EQ(open(), window);
+    EXPECT_EQ(window->x, 0) << "the open board is raised and kept on the screen";
+    int boards = 0;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        boards += g->IsBBGump() ? 1 : 0;
+    EXPECT_EQ(boards, 1);
+    deliver(ts::BoardOpenMessage(0x40000FFF, "Nowhere"));
+    EXPECT_EQ(CGumpManager::FindGumpByName("bulletinboard gump"), window);
+}
+
+TEST_F(BulletinBoard, AMessagePutOnTheOpenBoardAsksForItsSummaryAndLeavingTakesItsLine)
+{
+    post(TOPIC);
+    EXPECT_TRUE(sentWithId(0x71).empty()) << "no board window, no request";
+    CBBGump* window = open();
+    post(SECOND);
+    EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(4, SECOND)});
+    summary(SECOND, 0, "Lost cat");
+    ASSERT_EQ(window->lines.size(), 1u);
+    CObjectManager::GetObjBySerial(SECOND)->Release();
+    EXPECT_TRUE(window->lines.empty());
+    CGumpManager::DeletePending();
+}
+
+TEST_F(BulletinBoard, AReplyUnderAFoldedThreadShowsIndentedAfterOneClickOnTheBox)
+{
+    CBBGump* window = open();
+    post(TOPIC);
+    post(ANSWER);
+    summary(TOPIC, 0, "Wolves");
+    summary(ANSWER, TOPIC, "Seen them");
+    ASSERT_EQ(window->lines.size(), 2u);
+    CBBLineGump* topic = window->lines[0];
+    CBBLineGump* answer = window->lines[1];
+    EXPECT_EQ(topic->thread, CBBLineGump::COLLAPSED);
+    EXPECT_FALSE(answer->visible) << "a reply under a folded thread stays hidden";
+    EXPECT_EQ(topic->y, CBBGump::LIST_TOP);
+    click(topic, 5, 5);
+    EXPECT_EQ(topic->thread, CBBLineGump::EXPANDED);
+    EXPECT_TRUE(answer->visible);
+    EXPECT_EQ(answer->x - topic->x, CBBGump::REPLY_INDENT);
+    EXPECT_EQ(answer->y, topic->y + CBBGump::LINE_HEIGHT);
+    topic->clickState = 0;
+    click(topic, 5, 5);
+    EXPECT_FALSE(answer->visible);
+
+    deliver(ts::BoardSummaryMessage(0x40000FFF, SECOND, 0, "x", "y", "z"));
+    post(SECOND);
+    window->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(board->contents, nullptr) << "closing the board lets its messages go";
+    summary(SECOND, 0, "After closing");
+    EXPECT_EQ(CBBGump::Of(board), nullptr) << "a summary for a closed board is dropped";
+}
+
+TEST_F(BulletinBoard, TwoDoubleClicksBeforeTheBodyArrivesSendOneRequest)
+{
+    CBBGump* window = open();
+    post(TOPIC);
+    summary(TOPIC, 0, "Wolves");
+    sent();
+    CBBLineGump* line = window->lines[0];
+    for (int i = 0; i < 2; ++i) {
+        click(line, 60, 5);
+        click(line, 60, 5);
+    }
+    EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)});
+    deliver(ts::BoardBodyMessage(BOARD, TOPIC, "Ann", "Wolves", "noon", {"Beware."}));
+    ASSERT_EQ(views().size(), 1u);
+    click(line, 60, 5);
+    click(line, 60, 5);
+    EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)}) << "the body cleared the pending flag";
+}
+
+TEST_F(BulletinBoard, ABodyOfNinetyLinesKeepsEighty)
+{
+    open();
+    post(TOPIC);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 90; ++i)
+        lines.push_back("line " + std::to_string(i));
+    deliver(ts::BoardBodyMessage(BOARD, TOPIC, "Ann", "Long", "noon", lines));
+    ASSERT_EQ(views().size(), 1u);
+    CBBMsgGump* view = views()[0];
+    ASSERT_EQ(view->body.size(), 80u);
+    EXPECT_EQ(view->body[79], u"line 79");
+    EXPECT_EQ(view->texts.subject, u"Long");
+    deliver(ts::BoardBodyMessage(BOARD, 0x40000FFF, "Ann", "Gone", "noon", {"x"}));
+    EXPECT_EQ(views().size(), 1u) << "a body for a message that is not there is ignored";
+}
+
+TEST_F(BulletinBoard, AReplyToAReplyPostsUnderTheThreadWithRe)
+{
+    CBBGump* window = open();
+    post(TOPIC);
+    post(ANSWER);
+    summary(TOPIC, 0, "Wolves");
+    summary(ANSWER, TOPIC, "Seen them");
+    click(window->lines[0], 5, 5);
+    CBBLineGump* answer = window->lines[1];
+    click(answer, 60, 5);
+    click(answer, 60, 5);
+    deliver(ts::BoardBodyMessage(BOARD, ANSWER, "Bo", "Seen them", "one", {"North."}));
+    ASSERT_EQ(views().size(), 1u);
+    CBBMsgGump* view = views()[0];
+    EXPECT_EQ(view->replyTo, TOPIC);
+    view->Reply();
+    std::vector<CBBMsgGump*> open = views();
+    ASSERT_EQ(open.size(), 2u);
+    CBBMsgGump* composer = open[0]->compose ? open[0] : open[1];
+    EXPECT_EQ(composer->Subject(), u"RE: Seen them");
+    EXPECT_EQ(composer->texts.time, u"-/-");
+    sent();
+    composer->Post();
+    CGumpManager::DeletePending();
+    PacketBuffer expected;
+    BuildBoardPost(expected, BOARD, TOPIC, u"RE: Seen them", {});
+    EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{built(expected)});
+    EXPECT_EQ(views().size(), 1u) << "posting closes the composer";
+}
+
+TEST_F(BulletinBoard, AnEmptySubjectIsOneZeroByte)
+{
+    CBBGump* window = open();
+    window->NewPost();
+    ASSERT_EQ(views().size(), 1u);
+    CBBMsgGump* composer = views()[0];
+    EXPECT_TRUE(composer->compose);
+    sent();
+    composer->Post();
+    EXPECT_EQ(sentWithId(0x71),
+              (std::vector<Bytes>{{0x71, 0x00, 0x0E, 5, 0x40, 0, 0x0B, 0x01, 0, 0, 0, 0, 0, 0}}));
+}
+
+TEST_F(BulletinBoard, RemovingTheTopLineOfAScrolledListMakesTheNextTheTop)
+{
+    CBBGump* window = open();
+    for (uint32_t i = 0; i < 12; ++i) {
+        post(0x40000D00 + i);
+        summary(0x40000D00 + i, 0, "Topic " + std::to_string(i));
+    }
+    const int fit = (CBBGump::LIST_BOTTOM - CBBGump::LIST_TOP) / CBBGump::LINE_HEIGHT;
+    EXPECT_TRUE(window->lines[size_t(fit) - 1]->visible);
+    EXPECT_FALSE(window->lines[size_t(fit)]->visible) << "lines past the list area are hidden";
+    window->ScrollDown();
+    window->ScrollDown();
+    ASSERT_EQ(window->topLine, window->lines[2]);
+    EXPECT_FALSE(window->lines[1]->visible);
+    EXPECT_EQ(window->lines[2]->y, CBBGump::LIST_TOP);
+    CBBLineGump* next = window->lines[3];
+    CObjectManager::GetObjBySerial(0x40000D02)->Release();
+    EXPECT_EQ(window->topLine, next);
+    EXPECT_EQ(next->y, CBBGump::LIST_TOP);
+    window->ScrollUp();
+    EXPECT_EQ(window->topLine, window->lines[1]);
+    CGumpManager::DeletePending();
+}
+
+TEST_F(BulletinBoard, TheComposerWrapsTypingAndStopsAtItsLastLine)
+{
+    CBBGump* window = open();
+    window->NewPost();
+    CBBMsgGump* composer = views()[0];
+    composer->OnLButtonDown(CBBMsgGump::TEXT_LEFT + 2, CBBMsgGump::TEXT_TOP + 2);
+    ASSERT_EQ(CGumpManager::GetFocus(), composer);
+    const std::string words = "the quick brown fox jumps over the lazy dog and runs far away ";
+    for (char c : words + words)
+        composer->OnKey(c);
+    ASSERT_GE(composer->body.size(), 2u) << "typing past the width wraps";
+    for (const std::u16string& line : composer->body) {
+        EXPECT_LE(composer->body.size(), CBBMsgGump::COMPOSE_LINES);
+        EXPECT_FALSE(line.empty());
+    }
+    EXPECT_EQ(composer->body[1].front() != u' ', true) << "the cut is after a blank";
+    for (int i = 0; i < 100; ++i)
+        composer->OnKey(13);
+    EXPECT_EQ(composer->body.size(), CBBMsgGump::COMPOSE_LINES) << "Enter is refused at the last line";
+    composer->OnKey(8);
+    EXPECT_EQ(composer->body.size(), CBBMsgGump::COMPOSE_LINES - 1)
+        << "Backspace joins a line to the one above";
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The course chart from the shard's 0x90 and 0x56 to its window and back: inserting on a line,
+// appending, moving and dragging a pin off, clearing, the editing switch and its answer on
+// closing, and the density file's checks.
+#include "windows/WindowFixture.h"
+
+#include "net/MessageBuilders.h"
+#include "windows/CourseGump.h"
+#include "world/ContainerObj.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using W = datakit::DemoWorld;
+
+constexpr uint32_t CHART = 0x40000E01;
+
+class CourseChart : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        CObjectManager::HandleMove(CHART, W::CHART, 0, 1, PX + 1, PY, 0, 0, 0, 0);
+        map = static_cast<CMapObj*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(CHART)));
+    }
+    CCourseGump* open(int art = CCourseGump::FRAMED_ART)
+    {
+        deliver(mapDisplay(art));
+        return CCourseGump::Of(map);
+    }
+    static Bytes mapDisplay(int art)
+    {
+        Bytes m{0x90, 0x40, 0x00, 0x0E, 0x01};
+        for (int v : {art, 1000, 1000, 1400, 1300, 200, 150}) {
+            m.push_back(uint8_t(v >> 8));
+            m.push_back(uint8_t(v));
+        }
+        return m;
+    }
+    static Bytes pinMessage(uint8_t action, uint8_t number, int x, int y)
+    {
+        PacketBuffer b(16);
+        BuildMapPinEdit(b, CHART, action, number, x, y);
+        return built(b);
+    }
+    // The server's 0x56 for a point in window coordinates.
+    void serverPin(uint8_t action, uint8_t number, int x, int y)
+    {
+        deliver(pinMessage(action, number, x, y));
+    }
+    void pins(CCourseGump* chart, std::initializer_list<std::pair<int, int>> points)
+    {
+        for (const auto& [x, y] : points)
+            serverPin(1, 0, x + CCourseGump::CHART_LEFT, y + CCourseGump::CHART_TOP);
+        sent();
+        (void)chart;
+    }
+    CMapObj* map = nullptr;
+};
+
+TEST_F(CourseChart, OpensOnlyForAMapItemWithAChartArt)
+{
+    EXPECT_EQ(open(5000), nullptr) << "an art below 5021 opens nothing";
+    CCourseGump* chart = open();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->width, 200 + 44);
+    EXPECT_EQ(chart->height, 150 + 61);
+    EXPECT_FALSE(chart->clearButton->visible);
+}
+
+TEST_F(CourseChart, AClickOnTheLineBetweenPinsTwoAndThreeInsertsAtItsMiddle)
+{
+    CCourseGump* chart = open();
+    deliver({0x56, 0x40, 0x00, 0x0E, 0x01, 7, 1, 0, 0, 0, 0});
+    ASSERT_TRUE(chart->editing);
+    EXPECT_TRUE(chart->clearButton->visible);
+    pins(chart, {{10, 10}, {50, 10}, {90, 50}});
+    ASSERT_EQ(map->pins.size(), 3u);
+    // Pins 2 and 3 sit at window (74, 41) and (114, 81): their middle is (94, 61).
+    chart->AddPinAt(95, 60);
+    EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(2, 2, 94, 61)});
+    ASSERT_EQ(map->pins.size(), 4u);
+    EXPECT_EQ(map->pins[2].x, 94);
+    EXPECT_EQ(map->pins[3].x, 114) << "the old pin 3 is pin 4";
+    chart->AddPinAt(160, 150);
+    EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(1, 0, 160, 150)});
+    chart->AddPinAt(10, 10);
+    EXPECT_TRUE(sentWithId(0x56).empty()) << "a click outside the chart area adds nothing";
+}
+
+TEST_F(CourseChart, DraggingPinsMovesThemAndTheLastOffTheChartRemovesIt)
+{
+    CCourseGump* chart = open();
+    chart->SetEditing(true);
+    pins(chart, {{10, 10}, {50, 10}, {90, 50}});
+    chart->OnLButtonDown(74, 41);
+    chart->OnMouseDrag(80, 60);
+    EXPECT_TRUE(chart->moving);
+    EXPECT_EQ(map->pins.size(), 2u) << "the moving pin leaves the course";
+    chart->OnLButtonUp(100, 100);
+    EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(3, 1, 100, 100)});
+    ASSERT_EQ(map->pins.size(), 3u);
+    EXPECT_EQ(map->pins[1].x, 100);
+
+    chart->clickState = 0;
+    chart->OnLButtonDown(114, 81);
+    chart->OnMouseDrag(300, 300);
+    chart->OnLButtonUp(300, 300);
+    EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(4, 2, 0, 0)});
+    EXPECT_EQ(map->pins.size(), 2u) << "the pin dragged off stays gone";
+}
+
+TEST_F(CourseChart, ClearAndCloseWhileEditingTellTheServer)
+{
+    CCourseGump* chart = open();
+    chart->plotButton->OnLButtonDown(1, 1);
+    chart->plotButton->OnLButtonUp(1, 1);
+    EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(6, 0, 0, 0)}) << "the plot button asks";
+    deliver({0x56, 0x40, 0x00, 0x0E, 0x01, 7, 1, 0, 0, 0, 0});
+    pins(chart, {{10, 10}, {50, 10}});
+    chart->ClearCourse();
+    EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(5, 0, 0, 0)});
+    EXPECT_TRUE(map->pins.empty());
+    chart->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(6, 0, 0, 0)}) << "closing while editing";
+    EXPECT_EQ(map->chartGump, nullptr);
+}
+
+TEST_F(CourseChart, ServerEditsOutsideThePinListChangeNothing)
+{
+    open();
+    serverPin(1, 0, 34, 41);
+    for (uint8_t action : {3, 4})
+        serverPin(action, 7, 20, 20);
+    serverPin(2, 9, 20, 20);
+    ASSERT_EQ(map->pins.size(), 1u);
+    EXPECT_EQ(map->pins[0].x, 34);
+}
+
+struct LandCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool ok;
+    std::vector<uint8_t> land;
+};
+
+class ChartLandFile : public ::testing::TestWithParam<LandCase> {};
+
+TEST_P(ChartLandFile, SizesAreCheckedAndRunsStopAtTheEnd)
+{
+    ChartLandMap out;
+    EXPECT_EQ(ParseChartLandMap(GetParam().bytes.data(), GetParam().bytes.size(), out), GetParam().ok);
+    EXPECT_EQ(out.land, GetParam().land);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ChartLandFile,
+    ::testing::Values(
+        LandCase{"runs_across_rows", {3, 0, 0, 0, 2, 0, 0, 0, 0x02, 0x83, 0x01}, true, {0, 0, 1, 1, 1, 0}},
+        LandCase{"runs_stop_at_the_size", {2, 0, 0, 0, 1, 0, 0, 0, 0x85, 0x85}, true, {1, 1}},
+        LandCase{"short_runs_leave_water", {2, 0, 0, 0, 2, 0, 0, 0, 0x81}, true, {1, 0, 0, 0}},
+        LandCase{"too_big_for_its_bytes", {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0x85}, false, {}},
+        LandCase{"negative_size", {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 0x85}, false, {}},
+        LandCase{"no_header", {2, 0, 0}, false, {}}),
+    [](const ::testing::TestParamInfo<LandCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,202 @@
+// The house designer on the data kit's 10 x 10 house: limits, storeys and their placeholders,
+// placing, replacing, erasing and staircases as the 0xD7 commands they send and the components
+// and counts they leave, the fixture limit and the commit check.
+#include "ObjectFixture.h"
+
+#include "datakit/MultiDemo.h"
+#include "world/HouseDesigner.h"
+#include "world/MultiCache.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace house_designer_test {
+
+using M = datakit::MultiDemo;
+using W = datakit::DemoWorld;
+using Sent = std::pair<int, std::vector<uint32_t>>;
+
+class DesignerRecorder : public HouseDesignerServices {
+public:
+    void sendCommand(uint16_t sub, const std::vector<uint32_t>& args) override
+    {
+        sent.emplace_back(sub, args);
+    }
+    void systemMessage(const char* text, int, int) override { messages.push_back(text); }
+    void openDesignWindow(int, int) override { ++windows; }
+    void closeDesignWindow() override { --windows; }
+    std::vector<Sent> take() { return std::exchange(sent, {}); }
+
+    std::vector<Sent> sent;
+    std::vector<std::string> messages;
+    int windows = 0;
+};
+
+class HouseDesignerTest : public ObjectFixture {
+protected:
+    static constexpr uint32_t HOUSE = 77;
+    static constexpr int HX = W::CENTRE_X, HY = W::CENTRE_Y;
+
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        MultiCache::Clear();
+        HouseDesigner::Get().Reset();
+        HouseDesigner::SetServices(&rec);
+        house = item(HOUSE, MULTI_GRAPHIC_BASE + M::HOUSE_10X10, HX, HY, 0);
+        ASSERT_NE(house, nullptr);
+        designer().StartDesign(house->serial);
+    }
+    void TearDown() override
+    {
+        HouseDesigner::Get().Reset();
+        HouseDesigner::SetServices(nullptr);
+        MultiCache::Clear();
+        ObjectFixture::TearDown();
+    }
+
+    static HouseDesigner& designer() { return HouseDesigner::Get(); }
+    // The player standing on storey `level` inside the house.
+    void standOn(int level) { player->MoveTo(HX, HY, level == 0 ? 0 : 20 * level - 13); }
+    CObj* componentAt(int dx, int dy, int dz, int graphic)
+    {
+        MultiComponentEntry* e = house->multiComponents->Find(dx, dy, dz, graphic);
+        return e ? e->object : nullptr;
+    }
+    int placeholdersVisibleAt(int dx, int dy, int z)
+    {
+        int n = 0;
+        for (CDesignTileObj* p : designer().Placeholders())
+            n += p->locX == HX + dx && p->locY == HY + dy && p->locZ == z && !p->detached;
+        return n;
+    }
+
+    DesignerRecorder rec;
+    CDynamicObj* house = nullptr;
+};
+
+TEST_F(HouseDesignerTest, LimitsStoreysAndPlaceholders)
+{
+    EXPECT_EQ(rec.windows, 1);
+    EXPECT_EQ(designer().LevelCount(), 3);
+    EXPECT_EQ(designer().MaxComponents(), 456);
+    EXPECT_EQ(designer().MaxFixtures(), 22);
+    EXPECT_EQ(designer().ComponentCount(), 100 + 36);
+    EXPECT_EQ(designer().FixtureCount(), 0);
+    EXPECT_EQ(designer().DesignCost(), 136 * 500);
+    EXPECT_TRUE(designer().CountsChanged());
+    EXPECT_FALSE(designer().CountsChanged());
+    // Storeys 2 and 3 get a placeholder over each inner cell (9 x 9), hued by storey; the player
+    // on the ground sees none of them.
+    ASSERT_EQ(designer().Placeholders().size(), 162u);
+    EXPECT_EQ(designer().Placeholders().front()->drawHue, 81);
+    EXPECT_EQ(designer().Placeholders().back()->drawHue, 86);
+    EXPECT_TRUE(designer().Placeholders().front()->detached);
+    EXPECT_NE(designer().Placeholders().front()->GetTileFlags() & TILE_TRANSLUCENT, 0u);
+    EXPECT_EQ(TileData::ItemFlags(CDesignTileObj::GRAPHIC) & TILE_TRANSLUCENT, 0u)
+        << "the tile data is untouched";
+    standOn(2);
+    designer().UpdatePlaceholderVisibility();
+    EXPECT_EQ(placeholdersVisibleAt(1, 1, 27), 1);
+    EXPECT_EQ(placeholdersVisibleAt(1, 1, 47), 0);
+    EXPECT_EQ(designer().CurrentLevel(), 2);
+
+    // Storey buttons outside 1-4 send nothing.
+    rec.take();
+    for (int level = 0; level <= 5; ++level)
+        designer().SelectLevel(level);
+    EXPECT_EQ(rec.take(), (std::vector<Sent>{{18, {1}}, {18, {2}}, {18, {3}}, {18, {4}}}));
+}
+
+TEST_F(HouseDesignerTest, PlacingReplacingAndErasing)
+{
+    rec.take();
+    designer().SetMode(HouseDesigner::PLACE);
+    designer().SetSelectedPart(W::FLOOR);
+    standOn(1);
+    // Storey 1 parts lie 7 above the house, storey 2 parts 27; the same part twice is sent once.
+    EXPECT_TRUE(designer().PlaceAt(HX + 1, HY + 1));
+    EXPECT_FALSE(designer().PlaceAt(HX + 1, HY + 1));
+    standOn(2);
+    EXPECT_TRUE(designer().PlaceAt(HX + 1, HY + 1));
+    EXPECT_EQ(rec.take(), (std::vector<Sent>{{6, {W::FLOOR, 1, 1}}, {6, {W::FLOOR, 1, 1}}}));
+    ASSERT_NE(componentAt(1, 1, 7, W::FLOOR), nullptr);
+    ASSERT_NE(componentAt(1, 1, 27, W::FLOOR), nullptr);
+    EXPECT_EQ(designer().ComponentCount(), 138);
+    EXPECT_EQ(placeholdersVisibleAt(1, 1, 27), 0) << "a floor takes its placeholder's place";
+
+    // A tall part on the same cell leaves the floor; another floor replaces it.
+    designer().SetSelectedPart(W::BARREL);
+    EXPECT_TRUE(designer().PlaceAt(HX + 1, HY + 1));
+    EXPECT_NE(componentAt(1, 1, 27, W::FLOOR), nullptr);
+    designer().SetSelectedPart(HouseDesigner::FLOOR_TILE);
+    EXPECT_TRUE(designer().PlaceAt(HX + 1, HY + 1));
+    EXPECT_EQ(componentAt(1, 1, 27, W::FLOOR), nullptr);
+    EXPECT_NE(componentAt(1, 1, 27, HouseDesigner::FLOOR_TILE), nullptr);
+    EXPECT_NE(componentAt(1, 1, 27, W::BARREL), nullptr);
+    EXPECT_EQ(placeholdersVisibleAt(1, 1, 27), 0);
+    rec.take();
+
+    // Erasing on storey 2 brings the placeholder back; on storey 1 the plain floor takes its place.
+    designer().SetMode(HouseDesigner::ERASE);
+    EXPECT_TRUE(designer().EraseObject(componentAt(1, 1, 27, HouseDesigner::FLOOR_TILE)));
+    EXPECT_EQ(placeholdersVisibleAt(1, 1, 27), 1);
+    standOn(1);
+    EXPECT_TRUE(designer().EraseObject(componentAt(1, 1, 7, W::FLOOR)));
+    EXPECT_NE(componentAt(1, 1, 7, HouseDesigner::FLOOR_TILE), nullptr);
+    EXPECT_EQ(rec.take(),
+              (std::vector<Sent>{{5, {HouseDesigner::FLOOR_TILE, 1, 1, 27}}, {5, {W::FLOOR, 1, 1, 7}}}));
+    // A part of another storey is out of reach.
+    EXPECT_FALSE(designer().EraseObject(componentAt(1, 1, 27, W::BARREL)));
+}
+
+TEST_F(HouseDesignerTest, TheFixtureLimitRefusesTheNextDoor)
+{
+    designer().SetMode(HouseDesigner::PLACE);
+    designer().SetSelectedPart(W::GLASS);
+    standOn(1);
+    int placed = 0;
+    for (int dy = -3; dy <= 5 && placed < 23; ++dy)
+        for (int dx = -3; dx <= 5 && placed < 23; ++dx, ++placed)
+            EXPECT_EQ(designer().PlaceAt(HX + dx, HY + dy), placed < 22) << placed;
+    EXPECT_EQ(designer().FixtureCount(), 22);
+    // On the west column only west-edge pieces may stand: the wall may, the barrel not.
+    designer().SetSelectedPart(W::WALL);
+    EXPECT_TRUE(designer().CanPlace(HX - 4, HY + 2));
+    designer().SetSelectedPart(W::BARREL);
+    EXPECT_FALSE(designer().CanPlace(HX - 4, HY + 2));
+    EXPECT_FALSE(designer().CanPlace(HX + 6, HY + 2)) << "outside the house";
+}
+
+TEST_F(HouseDesignerTest, StaircasesAndTheCommitCheck)
+{
+    rec.take();
+    standOn(0);
+    designer().SetMode(HouseDesigner::STAIRCASE);
+    designer().SetSelectedPart(M::STAIRCASE);
+    EXPECT_FALSE(designer().CanPlace(HX - 4, HY)) << "on the west column";
+    ASSERT_TRUE(designer().PlaceAt(HX, HY - 2));
+    EXPECT_EQ(rec.take(), (std::vector<Sent>{{13, {M::STAIRCASE, 0, static_cast<uint32_t>(-2)}}}));
+    for (int step = 0; step < 4; ++step)
+        EXPECT_NE(componentAt(0, 1 - step, step * 5, W::STAIRS), nullptr) << step;
+
+    // The demo house's walls stand on the edges of a floor: legal; a barrel on the north row is not.
+    EXPECT_TRUE(designer().Commit());
+    EXPECT_EQ(rec.take(), (std::vector<Sent>{Sent{4, {}}}));
+    designer().AddComponent(house->serial, {static_cast<uint16_t>(W::BARREL), 0, 1, -4, 7});
+    EXPECT_FALSE(designer().Commit());
+    EXPECT_TRUE(rec.take().empty());
+    EXPECT_EQ(rec.messages,
+              (std::vector<std::string>{"Illegal Object!", "House not legal, not committing!"}));
+    EXPECT_EQ(designer().GetDesignHue(componentAt(1, -4, 7, W::BARREL)), 43);
+
+    // Closing sends the close command and leaves nothing behind.
+    designer().SetMode(HouseDesigner::NONE);
+    designer().CloseDesign();
+    EXPECT_EQ(rec.take(), (std::vector<Sent>{Sent{12, {}}}));
+    EXPECT_TRUE(designer().Placeholders().empty());
+    EXPECT_EQ(designer().Grid(), nullptr);
+}
+
+} // namespace house_designer_test
