@@ -9,7 +9,7 @@
 #include "messenger/ChatGump.h"
 #include "messenger/GMSSock.h"
 #include "messenger/Messenger.h"
-#include "platform/Clock.h"
+#include "messenger/MinimisedClicks.h"
 #include "render/ArtLookup.h"
 
 #include <algorithm>
@@ -225,15 +225,8 @@ void GMChatGump::OnLButtonDown(int px, int py)
     pressed = true;
     pressX = px;
     pressY = py;
-    if (!IsMinimized())
-        return;
-    const uint32_t now = GetTime();
-    if (clickState == 1 && TickDiff(now, firstClickTime) <= Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        firstClickTime = now;
-    }
+    if (IsMinimized())
+        clicks.Press();
 }
 
 void GMChatGump::OnMouseDrag(int px, int py)
@@ -246,8 +239,7 @@ void GMChatGump::OnMouseDrag(int px, int py)
 
 void GMChatGump::OnHoverTick()
 {
-    if (clickState == 1 && TickDiff(GetTime(), firstClickTime) > Shell().DoubleClickTime())
-        clickState = 0;
+    clicks.Tick();
 }
 
 void GMChatGump::OnLButtonUp(int px, int py)
@@ -256,8 +248,7 @@ void GMChatGump::OnLButtonUp(int px, int py)
     dragging = false;
     CGumpManager::ReleaseCaptureOf(this);
     if (IsMinimized()) {
-        if (clickState == 2) {
-            clickState = 0;
+        if (clicks.TakeDouble()) {
             Restore();
             currentFrame = 0;
         }
@@ -284,10 +275,8 @@ void GMChatGump::Draw(const render::Rect& dirty)
 
 bool GMChatGump::HitTest(int px, int py)
 {
-    if (IsMinimized()) {
-        const render::Bitmap16* picture = frames[1].bitmap.get();
-        return picture && picture->contains(px, py) && picture->at(px, py) != 0;
-    }
+    if (IsMinimized())
+        return MinimisedPictureHit(*this, px, py);
     return HitsAChild(px, py);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gumps/ChatWidget.h"
+#include "messenger/MinimisedClicks.h"
 
 #include <cstdint>
 #include <string>
@@ -85,8 +86,7 @@ public:
     GMChatTextBox* chatText = nullptr;
     GMChatTextBox* input = nullptr;
     bool pressed = false;
-    int clickState = 0;
-    uint32_t firstClickTime = 0;
+    MinimisedClicks clicks;
     bool dragging = false;
 
 private:

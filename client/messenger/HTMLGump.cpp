@@ -7,7 +7,7 @@
 #include "gumps/HTMLBox.h"
 #include "messenger/MailboxStore.h"
 #include "messenger/Messenger.h"
-#include "platform/Clock.h"
+#include "messenger/MinimisedClicks.h"
 #include "render/ArtLookup.h"
 #include "render/Spans.h"
 #include "render/UnicodeFont.h"
@@ -386,10 +386,8 @@ void HTMLGump::Draw(const render::Rect& dirty)
 
 bool HTMLGump::HitTest(int px, int py)
 {
-    if (IsMinimized()) {
-        const render::Bitmap16* picture = frames[1].bitmap.get();
-        return picture && picture->contains(px, py) && picture->at(px, py) != 0;
-    }
+    if (IsMinimized())
+        return MinimisedPictureHit(*this, px, py);
     if (HitsAChild(px, py))
         return true;
     const render::Bitmap16* bitmap = frames[0].bitmap.get();
@@ -440,15 +438,8 @@ void HTMLGump::OnLButtonDown(int px, int py)
     pressed = true;
     pressX = px;
     pressY = py;
-    if (!IsMinimized())
-        return;
-    const uint32_t now = GetTime();
-    if (clickState == 1 && TickDiff(now, firstClickTime) <= Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        firstClickTime = now;
-    }
+    if (IsMinimized())
+        clicks.Press();
 }
 
 void HTMLGump::OnMouseDrag(int px, int py)
@@ -461,8 +452,7 @@ void HTMLGump::OnMouseDrag(int px, int py)
 
 void HTMLGump::OnHoverTick()
 {
-    if (clickState == 1 && TickDiff(GetTime(), firstClickTime) > Shell().DoubleClickTime())
-        clickState = 0;
+    clicks.Tick();
 }
 
 void HTMLGump::OnLButtonUp(int, int)
@@ -470,8 +460,7 @@ void HTMLGump::OnLButtonUp(int, int)
     pressed = false;
     dragging = false;
     CGumpManager::ReleaseCaptureOf(this);
-    if (IsMinimized() && clickState == 2) {
-        clickState = 0;
+    if (IsMinimized() && clicks.TakeDouble()) {
         Restore();
         currentFrame = 0;
         messenger::Services().playSound(RESTORE_SOUND);

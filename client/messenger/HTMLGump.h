@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gumps/ChatWidget.h"
+#include "messenger/MinimisedClicks.h"
 
 #include <cstdint>
 #include <string>
@@ -116,9 +117,7 @@ public:
     HTMLBox* textBox = nullptr;
     int minimumWidth = 320, minimumHeight = 160;
     bool pressed = false;
-    // 0, 1 after a first click on the minimised window, 2 after the second.
-    int clickState = 0;
-    uint32_t firstClickTime = 0;
+    MinimisedClicks clicks;
     bool dragging = false;
     int frameStyle = 0;
 
