@@ -9,6 +9,8 @@
 #include "gumps/HTMLDocument.h"
 #include "messenger/Messenger.h"
 
+#include <algorithm>
+
 namespace pagewindow {
 
 State& state()
