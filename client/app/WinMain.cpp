@@ -10,6 +10,7 @@
 #include "app/AppMacros.h"
 #include "app/AppOptions.h"
 #include "app/AppPlatform.h"
+#include "app/AppMessenger.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
 #include "app/CApp.h"
@@ -231,6 +232,8 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("RegionManager::shutdown", [] { RegionManager::shutdown(); });
 
     ContextHelpManager::startup();
+    AppMessenger::startup();
+    ExitHandlers::Register("AppMessenger::shutdown", [] { AppMessenger::shutdown(); });
     CreateMessengerSocket();
     RegisterChatHandlers();
 }

@@ -142,6 +142,9 @@ int ParseColorValue(const char16_t* text, size_t length);
 void HTMLAddVisitedLink(const std::u16string& address);
 bool HTMLIsVisitedLink(const std::u16string& address);
 void HTMLClearVisitedLinks();
+// How many addresses were ever added, and the one in a slot (taken modulo the ring's 500 slots).
+uint64_t HTMLVisitedLinkCount();
+const std::u16string& HTMLVisitedLinkAt(uint64_t slot);
 
 // What link clicks ask of the help viewer and the messenger, which live above the window
 // framework. The defaults log what could not be done.

@@ -225,6 +225,16 @@ bool HTMLIsVisitedLink(const std::u16string& address)
     return false;
 }
 
+uint64_t HTMLVisitedLinkCount()
+{
+    return htmlparse::state().visitedCount;
+}
+
+const std::u16string& HTMLVisitedLinkAt(uint64_t slot)
+{
+    return htmlparse::state().visited[slot % VISITED_SLOTS];
+}
+
 void HTMLClearVisitedLinks()
 {
     htmlparse::State& s = htmlparse::state();

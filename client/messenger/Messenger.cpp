@@ -10,6 +10,8 @@
 #include "net/GameSock.h"
 #include "world/ObjectManager.h"
 
+#include <algorithm>
+
 namespace messenger {
 
 State& state()

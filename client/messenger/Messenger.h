@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 
+class CGump;
+
 enum MessengerCommand {
     MSG_CMD_ECHO = 0, // any number outside 1-15
     MSG_CMD_PAGE = 1,
@@ -31,9 +33,10 @@ enum MessengerCommand {
 // What a requested full message is for: read, reply or forward.
 enum PendingMessageActionValue { PENDING_READ = '1', PENDING_REPLY = 7, PENDING_FORWARD = 10 };
 
-// What the protocol needs of the game, the clock and the messenger windows. The windows install
-// their own; the defaults read the real clock and game connection, show system messages through
-// the text layer, and have no window open.
+// What the protocol and the messenger windows need of the game, the clock, sound and the resize
+// outline. The shell installs its own; the defaults read the real clock and game connection, show
+// system messages through the text layer, play no sound, open no outline, and reach the messenger
+// windows themselves (tests put recorders in their place).
 class MessengerServices {
 public:
     virtual ~MessengerServices() = default;
@@ -48,25 +51,27 @@ public:
     virtual std::string shardName() { return {}; }
     // Paperdolls show the unread-mail state.
     virtual void redrawPaperdolls() {}
-
-    // The messenger windows.
-    virtual bool pageWindowOpen() { return false; }
-    virtual void showPage(const std::u16string& /*page*/) {}
-    virtual bool gmChatOpen() { return false; }
-    virtual void gmChatEnded() {}
-    virtual void gmChatRequested() {}
-    virtual void gmChatLine(const std::u16string& /*line*/) {}
-    virtual bool mailboxOpen() { return false; }
-    virtual void messageBodyArrived(int /*index*/) {}
-    virtual void relayoutMailWindows() {}
-    // A help mail that the player is to edit before sending.
-    virtual void presetCompose(bool /*editTo*/, bool /*editSubject*/, bool /*editBody*/,
-                               const std::u16string& /*address*/, const std::u16string& /*name*/,
-                               const std::u16string& /*subject*/, const std::u16string& /*body*/,
-                               const std::u16string& /*title*/, const std::u16string& /*senderId*/,
-                               bool /*sign*/)
+    virtual void playSound(int /*soundId*/) {}
+    // The white outline that gives `window` a new size through its OnResize.
+    virtual void openResizeOutline(CGump* /*window*/, int /*minW*/, int /*minH*/, int /*maxW*/, int /*maxH*/)
     {
     }
+
+    // The messenger windows.
+    virtual bool pageWindowOpen();
+    virtual void showPage(const std::u16string& page);
+    virtual bool gmChatOpen();
+    virtual void gmChatEnded();
+    virtual void gmChatRequested();
+    virtual void gmChatLine(const std::u16string& line);
+    virtual bool mailboxOpen();
+    virtual void messageBodyArrived(int index);
+    virtual void relayoutMailWindows();
+    // A help mail that the player is to edit before sending.
+    virtual void presetCompose(bool editTo, bool editSubject, bool editBody, const std::u16string& address,
+                               const std::u16string& name, const std::u16string& subject,
+                               const std::u16string& body, const std::u16string& title,
+                               const std::u16string& senderId, bool sign);
 };
 
 namespace messenger {

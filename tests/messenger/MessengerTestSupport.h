@@ -51,6 +51,22 @@ struct RecordingServices : MessengerServices {
     }
 };
 
+// The lines queued on the messenger socket so far, terminators removed.
+inline std::vector<std::u16string> QueuedLines()
+{
+    std::vector<std::u16string> lines(1);
+    const CGMSSock* socket = GetMessengerSocket();
+    for (uint32_t i = 0; socket && i + 1 < socket->SendFill(); i += 2) {
+        const char16_t c = static_cast<char16_t>(socket->SendData()[i] | socket->SendData()[i + 1] << 8);
+        if (c == 0)
+            lines.emplace_back();
+        else
+            lines.back().push_back(c);
+    }
+    lines.pop_back();
+    return lines;
+}
+
 // Installs the recording services over an empty mailbox and a fresh, closed messenger socket.
 class MessengerFixture : public ::testing::Test {
 protected:
@@ -69,21 +85,7 @@ protected:
         messenger::SetServices(nullptr);
     }
 
-    // The lines queued on the messenger socket so far, terminators removed.
-    static std::vector<std::u16string> Queued()
-    {
-        std::vector<std::u16string> lines(1);
-        const CGMSSock* socket = GetMessengerSocket();
-        for (uint32_t i = 0; socket && i + 1 < socket->SendFill(); i += 2) {
-            const char16_t c = static_cast<char16_t>(socket->SendData()[i] | socket->SendData()[i + 1] << 8);
-            if (c == 0)
-                lines.emplace_back();
-            else
-                lines.back().push_back(c);
-        }
-        lines.pop_back();
-        return lines;
-    }
+    static std::vector<std::u16string> Queued() { return QueuedLines(); }
 
     // One incoming line as the connection delivers it.
     static void Receive(const std::u16string& line)

@@ -114,6 +114,15 @@ std::map<int, Image> BuildChatArt()
     art[2715] = BevelImage(16, 16, KitColour(4, 16, 4), true);
     art[2642] = BevelImage(40, 30, KitColour(8, 12, 22));
     art[2643] = BevelImage(40, 30, KitColour(26, 20, 4));
+    // The messenger windows' minimised pictures (with and without unread mail) and the window
+    // buttons no other window draws: normal, pressed and under the mouse.
+    art[4000] = BevelImage(36, 28, KitColour(28, 24, 4));
+    art[4001] = BevelImage(36, 28, KitColour(6, 14, 24));
+    for (int first : {4002, 4005, 4011, 4020, 4023, 4026}) {
+        const int tint = (first / 3) % 5;
+        for (int i = first == 4002 ? 1 : 0; i < 3; ++i)
+            art[first + i] = BevelImage(40, 20, KitColour(6 + 4 * tint, 10 + 3 * i, 24 - 4 * tint), i == 1);
+    }
     return art;
 }
 

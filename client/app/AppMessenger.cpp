@@ -1,0 +1,59 @@
+#include "app/AppMessenger.h"
+
+#include "audio/SoundManager.h"
+#include "config/ConfigFile.h"
+#include "messenger/Messenger.h"
+#include "windows/ResizeGump.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+
+namespace {
+
+class AppMessengerServices : public MessengerServices {
+public:
+    std::string accountName() override { return LoginConfig::state().AccountName; }
+    std::string characterName() override
+    {
+        const std::string& chosen = LoginConfig::state().CharacterName;
+        if (!chosen.empty())
+            return chosen;
+        const CPlayerMobile* player = CObjectManager::state().lists.player;
+        return player ? player->GetName() : std::string();
+    }
+    std::string shardName() override { return LoginConfig::state().ShardName; }
+    void playSound(int soundId) override { SoundManager::PlaySound(soundId, 0, 0, false, 0, false); }
+    void openResizeOutline(CGump* window, int minW, int minH, int maxW, int maxH) override
+    {
+        CResizeGump::Open(window, minW, minH, maxW, maxH, 0);
+    }
+};
+
+namespace appmessenger {
+
+struct State {
+    AppMessengerServices services;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace appmessenger
+
+} // namespace
+
+namespace AppMessenger {
+
+void startup()
+{
+    messenger::SetServices(&appmessenger::state().services);
+}
+
+void shutdown()
+{
+    messenger::SetServices(nullptr);
+}
+
+} // namespace AppMessenger

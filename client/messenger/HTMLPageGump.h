@@ -1,0 +1,33 @@
+// The page window: HTML pages that the messenger service sends ("/h" lines) in one box, with a
+// button that walks the ring of visited page addresses. There is at most one.
+#pragma once
+
+#include "messenger/HTMLGump.h"
+
+class HTMLPageGump : public HTMLGump {
+public:
+    static constexpr int RING_SLOTS = 500;
+
+    HTMLPageGump(int x, int y, int width, int height);
+    ~HTMLPageGump() override;
+
+    // The open page window, or null.
+    static HTMLPageGump* Current();
+
+    // The page's title (cut to 255 units) becomes the window's.
+    void SetPage(const std::u16string& text);
+    void OnWindowButton(int kind) override;
+    void RefreshButtons() override;
+};
+
+namespace pagewindow {
+
+struct State {
+    HTMLPageGump* current = nullptr;
+    // The ring's current place; -1 before the first page window.
+    int64_t place = -1;
+    bool started = false;
+};
+State& state();
+
+} // namespace pagewindow

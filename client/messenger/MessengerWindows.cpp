@@ -1,0 +1,71 @@
+// The messenger services' window half: what the protocol asks of the page, GM chat and mail
+// windows, answered by those windows.
+#include "messenger/Messenger.h"
+
+#include "gumps/GumpManager.h"
+#include "messenger/GMChatGump.h"
+#include "messenger/HTMLMessageBox.h"
+#include "messenger/HTMLPageGump.h"
+
+namespace messengerwindows_detail {
+
+constexpr int BOX_W = 150, BOX_H = 100;
+
+} // namespace messengerwindows_detail
+
+using namespace messengerwindows_detail;
+
+bool MessengerServices::pageWindowOpen()
+{
+    return HTMLPageGump::Current() != nullptr;
+}
+
+void MessengerServices::showPage(const std::u16string& page)
+{
+    if (HTMLPageGump* window = HTMLPageGump::Current())
+        window->SetPage(page);
+}
+
+bool MessengerServices::gmChatOpen()
+{
+    return GMChatGump::Current() != nullptr;
+}
+
+void MessengerServices::gmChatEnded()
+{
+    GMChatGump* gm = GMChatGump::Current();
+    if (!gm)
+        return;
+    new HTMLNoticeBox(nullptr, gm->x + gm->width / 2 - BOX_W / 2, gm->y + gm->height / 2 - BOX_H / 2, BOX_W,
+                      BOX_H, 0, u"The GM has ended this chat session.");
+    CGumpManager::DeleteLater(gm);
+}
+
+void MessengerServices::gmChatRequested()
+{
+    // The request has no window to stand on; it is centred on the screen.
+    new HTMLMessageBox(nullptr, (CGumpManager::ScreenWidth() - BOX_W) / 2,
+                       (CGumpManager::ScreenHeight() - BOX_H) / 2, BOX_W, BOX_H,
+                       HTMLMessageBox::GM_CHAT_COMMAND, u"A GM is requesting a chat session.", false);
+}
+
+void MessengerServices::gmChatLine(const std::u16string& line)
+{
+    if (GMChatGump* gm = GMChatGump::Current())
+        gm->AddMessage(line, 0, -1, -1, nullptr);
+}
+
+bool MessengerServices::mailboxOpen()
+{
+    return false;
+}
+
+void MessengerServices::messageBodyArrived(int) {}
+
+void MessengerServices::relayoutMailWindows() {}
+
+void MessengerServices::presetCompose(bool, bool, bool, const std::u16string&, const std::u16string&,
+                                      const std::u16string&, const std::u16string&, const std::u16string&,
+                                      const std::u16string&, bool)
+{
+}

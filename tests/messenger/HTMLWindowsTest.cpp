@@ -1,0 +1,370 @@
+// The messenger's HTML windows: the base's button places and mouse rules, the confirmation and
+// notice boxes against owners that go away, the page window's ring of addresses, and the GM chat
+// window's lines.
+#include "gumps/GumpFixture.h"
+
+#include "MessengerTestSupport.h"
+
+#include "gumps/ButtonGump.h"
+#include "gumps/HTMLBox.h"
+#include "gumps/HTMLDocument.h"
+#include "messenger/GMChatGump.h"
+#include "messenger/HTMLMessageBox.h"
+#include "messenger/HTMLPageGump.h"
+
+using messengertest::QueuedLines;
+
+namespace {
+
+// Sound and the resize outline written down; the windows themselves answer the rest.
+struct WindowServices : MessengerServices {
+    bool inGame() override { return true; }
+    uint32_t playerSerial() override { return 4660; }
+    void playSound(int id) override { sounds.push_back(id); }
+    void openResizeOutline(CGump* window, int minW, int minH, int maxW, int maxH) override
+    {
+        outlines.push_back({window, minW, minH, maxW, maxH});
+    }
+    struct Outline {
+        CGump* window;
+        int minW, minH, maxW, maxH;
+    };
+    std::vector<int> sounds;
+    std::vector<Outline> outlines;
+};
+
+class MessengerWindows : public GumpFixture {
+protected:
+    void SetUp() override
+    {
+        GumpFixture::SetUp();
+        messenger::SetServices(&services);
+        RecreateMessengerSocket();
+    }
+    void TearDown() override
+    {
+        GumpFixture::TearDown();
+        gmssock::state().socket.reset();
+        MailboxStore::DeleteAllMessages();
+        MailboxStore::DeleteAllAddresses();
+        messenger::SetServices(nullptr);
+    }
+    // A click on a window button as the player makes it.
+    static void Click(CGump* button)
+    {
+        ASSERT_NE(button, nullptr);
+        button->OnLButtonDown(1, 1);
+        button->OnLButtonUp(1, 1);
+    }
+    static bool Alive(CGump* gump)
+    {
+        return PointerRegistry::state().IsValid(gump) && !CGumpManager::IsPendingDelete(gump);
+    }
+
+    WindowServices services;
+};
+
+// A window of the base with the buttons a test asks for and a record of what reaches it.
+class ProbeWindow : public HTMLGump {
+public:
+    ProbeWindow(int w, int h, std::initializer_list<std::pair<int, int>> kinds) : HTMLGump(0)
+    {
+        Place(10, 20, w, h, nullptr);
+        for (const auto& [kind, placement] : kinds)
+            AddWindowButton(kind, placement);
+        Relayout(0, 0);
+    }
+    void OnWindowButton(int kind) override { pressedKinds.push_back(kind); }
+    bool OnKeyCommand(int command, const std::u16string& text, int) override
+    {
+        commands.emplace_back(command, text);
+        if (deleteSelfOn == command) {
+            CGumpManager::DeleteLater(this);
+            return false;
+        }
+        return true;
+    }
+    std::vector<int> pressedKinds;
+    std::vector<std::pair<int, std::u16string>> commands;
+    int deleteSelfOn = -1;
+};
+
+TEST_F(MessengerWindows, PlacementCodesSpreadButtonsAlongTheBottom)
+{
+    // The frame's corners are 20 x 20: C = K = 20.
+    auto* window = new ProbeWindow(400, 300, {{HTMLBUTTON_CLOSE, 0}});
+    struct Case {
+        int kind, placement, x, y;
+    } cases[] = {
+        {HTMLBUTTON_SEND, 1, 25, 260},
+        {HTMLBUTTON_SEND, 6, 83, 260},
+        {HTMLBUTTON_SEND, 7, 141, 260},
+        {HTMLBUTTON_SEND, 8, 199, 260},
+        {HTMLBUTTON_SEND, 9, 257, 260},
+        {HTMLBUTTON_SEND, 5, 315, 260},
+        {HTMLBUTTON_SEND, 2, 170, 260},
+        {HTMLBUTTON_SEND, 3, 121, 260},
+        {HTMLBUTTON_SEND, 4, 219, 260},
+        // Code 0: each kind its own corner; the minimise button stands left of the close button.
+        {HTMLBUTTON_RESIZE, 0, 340, 280},
+        {HTMLBUTTON_CLOSE, 0, 320, 12},
+        {HTMLBUTTON_MINIMISE, 0, 304, 12},
+        {HTMLBUTTON_SEND, 0, 170, 280},
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        window->PlaceFor(c.kind, c.placement, 60, 20, x, y);
+        EXPECT_EQ(x, c.x) << "code " << c.placement << " kind " << c.kind;
+        EXPECT_EQ(y, c.y) << "code " << c.placement << " kind " << c.kind;
+    }
+    // Six buttons that do not fit overlap; nothing goes left of the window.
+    window->width = 150;
+    int x = -1, y = -1;
+    window->PlaceFor(HTMLBUTTON_SEND, 6, 60, 20, x, y);
+    EXPECT_EQ(x, 33);
+    window->PlaceFor(HTMLBUTTON_SEND, 0, 200, 20, x, y);
+    EXPECT_EQ(x, 0);
+}
+
+TEST_F(MessengerWindows, AButtonKindIsMadeOnceAndKeepsItsFirstPlace)
+{
+    auto* window = new ProbeWindow(400, 300, {{HTMLBUTTON_REPLY, 1}});
+    CButtonGump* first = window->WindowButton(HTMLBUTTON_REPLY);
+    window->AddWindowButton(HTMLBUTTON_REPLY, 5);
+    window->AddWindowButton(15, 1);
+    window->AddWindowButton(-1, 1);
+    window->Relayout(0, 0);
+    EXPECT_EQ(window->WindowButton(HTMLBUTTON_REPLY), first);
+    EXPECT_EQ(first->x, 25);
+    int children = 0;
+    for (CGump* child = window->firstChild; child; child = child->next)
+        ++children;
+    EXPECT_EQ(children, 1);
+
+    // Its kind reaches the window; a disabled button does not act.
+    Click(first);
+    window->EnableWindowButton(HTMLBUTTON_REPLY, false);
+    Click(first);
+    EXPECT_EQ(window->pressedKinds, std::vector<int>{HTMLBUTTON_REPLY});
+}
+
+TEST_F(MessengerWindows, OnlyAWindowWithAResizeButtonIsDraggedAndResized)
+{
+    auto* fixed = new ProbeWindow(320, 160, {});
+    fixed->OnLButtonDown(50, 50);
+    fixed->OnMouseDrag(80, 70);
+    fixed->OnLButtonUp(80, 70);
+    EXPECT_EQ(fixed->x, 10);
+    EXPECT_EQ(fixed->y, 20);
+
+    auto* sizable = new ProbeWindow(320, 160, {{HTMLBUTTON_RESIZE, 0}});
+    sizable->OnLButtonDown(50, 50);
+    sizable->OnMouseDrag(80, 70);
+    sizable->OnLButtonUp(80, 70);
+    EXPECT_EQ(sizable->x, 40);
+    EXPECT_EQ(sizable->y, 40);
+
+    Click(sizable->WindowButton(HTMLBUTTON_RESIZE));
+    ASSERT_EQ(services.outlines.size(), 1u);
+    EXPECT_EQ(services.outlines[0].window, sizable);
+    EXPECT_EQ(services.outlines[0].maxW, 640 - 40);
+    EXPECT_EQ(services.outlines[0].maxH, 480 - 40);
+    // The outline's own minimum is smaller than the window's: the window's holds.
+    sizable->OnResize(100, 110, 0);
+    EXPECT_EQ(sizable->width, 320);
+    EXPECT_EQ(sizable->height, 160);
+    sizable->OnResize(500, 350, 0);
+    EXPECT_EQ(sizable->width, 500);
+    ASSERT_NE(sizable->frames[0].bitmap, nullptr);
+    EXPECT_EQ(sizable->frames[0].bitmap->width, 500);
+}
+
+TEST_F(MessengerWindows, AMinimisedWindowShowsUnreadMailAndComesBackOnADoubleClick)
+{
+    auto* window = new ProbeWindow(320, 160, {{HTMLBUTTON_MINIMISE, 0}, {HTMLBUTTON_CLOSE, 0}});
+    Click(window->WindowButton(HTMLBUTTON_MINIMISE));
+    ASSERT_TRUE(window->IsMinimized());
+    drawFrame();
+    EXPECT_EQ(window->frames[1].tag, uint32_t(HTMLGump::MINIMISED_ART));
+    MailboxStore::ParseMessageList(u"3\r\nFrom: \"Bo\" <1@m>\r\nSubject: Hi\r\n");
+    drawFrame();
+    EXPECT_EQ(window->frames[1].tag, uint32_t(HTMLGump::MINIMISED_UNREAD_ART));
+    // Only the picture is hit while minimised, never a button under it.
+    EXPECT_EQ(window->GetGumpAt(2, 2, nullptr), window);
+
+    // Two clicks too far apart are two first clicks.
+    window->OnLButtonDown(2, 2);
+    window->OnLButtonUp(2, 2);
+    clock += 600;
+    window->OnHoverTick();
+    window->OnLButtonDown(2, 2);
+    window->OnLButtonUp(2, 2);
+    EXPECT_TRUE(window->IsMinimized());
+    clock += 100;
+    window->OnLButtonDown(2, 2);
+    window->OnLButtonUp(2, 2);
+    EXPECT_FALSE(window->IsMinimized());
+    EXPECT_EQ(services.sounds, std::vector<int>{HTMLGump::RESTORE_SOUND});
+}
+
+TEST_F(MessengerWindows, ARightClickClosesAWindow)
+{
+    auto* window = new ProbeWindow(320, 160, {});
+    window->OnRButtonUp(5, 5);
+    EXPECT_FALSE(Alive(window));
+}
+
+TEST_F(MessengerWindows, AConfirmationReportsToItsOwnerOnce)
+{
+    auto* owner = new ProbeWindow(400, 300, {});
+    auto* box = new HTMLMessageBox(owner, 70, 55, 260, 190, 8,
+                                   u"Are you sure you want to delete this message?", false);
+    EXPECT_EQ(box->parent, owner);
+    Click(box->WindowButton(HTMLBUTTON_CONFIRM));
+    EXPECT_EQ(owner->commands, (std::vector<std::pair<int, std::u16string>>{{8, u""}}));
+    EXPECT_FALSE(Alive(box));
+    CGumpManager::DeletePending();
+
+    // Cancel and a right click report nothing.
+    auto* cancelled = new HTMLMessageBox(owner, 0, 0, 260, 190, 9, u"Sure?", false);
+    Click(cancelled->WindowButton(HTMLBUTTON_CANCEL));
+    auto* dismissed = new HTMLMessageBox(owner, 0, 0, 260, 190, 9, u"Sure?", false);
+    dismissed->OnRButtonUp(5, 5);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(owner->commands.size(), 1u);
+
+    // An owner that deletes itself in its handler takes the box along; the box does not delete
+    // itself a second time.
+    owner->deleteSelfOn = 47;
+    auto* last = new HTMLMessageBox(owner, 0, 0, 260, 190, 47,
+                                    u"Are you sure you want to delete these messages?", false);
+    Click(last->WindowButton(HTMLBUTTON_CONFIRM));
+    EXPECT_FALSE(CGumpManager::IsPendingDelete(last));
+    CGumpManager::DeletePending();
+    EXPECT_FALSE(PointerRegistry::state().IsValid(owner));
+    EXPECT_FALSE(PointerRegistry::state().IsValid(last));
+}
+
+TEST_F(MessengerWindows, TextsAreCutAtTheirFields)
+{
+    const std::u16string longText(400, u'x');
+    auto* box = new HTMLMessageBox(nullptr, 0, 0, 100, 50, 1, longText, false);
+    EXPECT_EQ(box->body.size(), HTMLGump::TEXT_UNITS);
+    EXPECT_EQ(box->width, 150);
+    EXPECT_EQ(box->height, 100);
+    auto* notice = new HTMLNoticeBox(nullptr, 0, 0, 150, 100, 0, longText);
+    EXPECT_EQ(notice->body.size(), HTMLGump::TEXT_UNITS);
+    auto* html = new HTMLMessageBox(nullptr, 0, 0, 200, 150, 1, u"<B>Bold</B> words", true);
+    ASSERT_NE(html->textBox, nullptr);
+    ASSERT_NE(html->textBox->document, nullptr);
+    EXPECT_EQ(html->frameStyle, 1);
+}
+
+TEST_F(MessengerWindows, TheGMRequestBoxOpensTheChatOnlyForItsCommand)
+{
+    // Without a connection the chat cannot open, whatever the box says.
+    auto* request =
+        new HTMLMessageBox(nullptr, 0, 0, 150, 100, HTMLMessageBox::GM_CHAT_COMMAND, u"Chat?", false);
+    Click(request->WindowButton(HTMLBUTTON_CONFIRM));
+    EXPECT_EQ(GMChatGump::Current(), nullptr);
+    EXPECT_FALSE(Alive(request));
+
+    // The request line opens the box; confirmed with no socket to talk over, nothing opens.
+    messenger::state().gmChatId = 12;
+    services.gmChatRequested();
+    int boxes = 0;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (!g->closing && std::string(g->GetName()) == "HTMLMessageBox")
+            ++boxes;
+    EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(MessengerWindows, TheDescriptionEditorHandsBackTheEditedText)
+{
+    auto* owner = new ProbeWindow(400, 400, {});
+    auto* editor = new EditDescriptionGump(owner, 75, 125, 250, 150, 11, u"Ann", u"77");
+    EXPECT_EQ(editor->title, u"Edit Description");
+    EXPECT_TRUE(editor->bodyLabel);
+    ASSERT_NE(editor->bodyBox, nullptr);
+    EXPECT_FALSE(editor->bodyBox->placeholder);
+    Click(editor->WindowButton(HTMLBUTTON_CONFIRM));
+    ASSERT_EQ(owner->commands.size(), 1u);
+    EXPECT_EQ(owner->commands[0], std::make_pair(11, std::u16string(u"77")));
+}
+
+TEST_F(MessengerWindows, ThePageButtonWalksTheRing)
+{
+    pagewindow::state() = {};
+    NetSettings::state().messengerStartPage = "start";
+    auto* page = new HTMLPageGump(0, 0, 200, 100);
+    EXPECT_EQ(page->width, 320);
+    EXPECT_EQ(page->height, 160);
+    EXPECT_EQ(page->title, u"LOADING");
+    ASSERT_EQ(HTMLVisitedLinkCount(), 1u);
+    EXPECT_EQ(HTMLVisitedLinkAt(0), u"start");
+    HTMLAddVisitedLink(u"one");
+    HTMLAddVisitedLink(u"two");
+    pagewindow::state().place = 2;
+    Click(page->WindowButton(HTMLBUTTON_5));
+    EXPECT_EQ(pagewindow::state().place, 1);
+    Click(page->WindowButton(HTMLBUTTON_5));
+    EXPECT_EQ(pagewindow::state().place, 2);
+    EXPECT_EQ(QueuedLines(), (std::vector<std::u16string>{u"/g two\r\n", u"/g one\r\n"}));
+
+    pagewindow::state().place = -1;
+    drawFrame();
+    EXPECT_TRUE(page->WindowButton(HTMLBUTTON_5)->disabled);
+
+    // A page's title becomes the window's; one without a title leaves it empty.
+    services.showPage(u"<TITLE>News</TITLE><BODY>Fresh</BODY>");
+    EXPECT_EQ(page->title, u"News");
+    services.showPage(u"<BODY>Untitled</BODY>");
+    EXPECT_EQ(page->title, u"");
+
+    // Closing it in the world says so to the service.
+    shell.inWorld = true;
+    delete page;
+    EXPECT_EQ(QueuedLines().back(), u"ECHO: leaving\r\n");
+    EXPECT_FALSE(services.pageWindowOpen());
+    pagewindow::state() = {};
+    HTMLClearVisitedLinks();
+    NetSettings::state().messengerStartPage.clear();
+}
+
+TEST_F(MessengerWindows, GMChatJoinsLeavesAndShowsOnlyTheServicesLines)
+{
+    auto* gm = new GMChatGump(0, 0, 640, 480, 12, u"Anna");
+    EXPECT_TRUE(services.gmChatOpen());
+    const size_t before = gm->chatText->Lines().size();
+    gm->OnTextEntered(u"hello there", gm->input);
+    EXPECT_EQ(gm->chatText->Lines().size(), before) << "typed text waits for the service's echo";
+    services.gmChatLine(u"/m: Anna: hello there");
+    ASSERT_EQ(gm->chatText->Lines().size(), before + 1);
+    EXPECT_EQ(gm->chatText->Lines().back().text, u"/m: Anna: hello there");
+
+    // The thumb's moves do not scroll the chat text.
+    const int position = gm->chatText->scrollPos;
+    gm->ScrollTo(50, 100, gm->scrollBar);
+    EXPECT_EQ(gm->chatText->scrollPos, position);
+
+    // The service ends the chat: a notice, and the window goes (saying so once).
+    services.gmChatEnded();
+    CGumpManager::DeletePending();
+    EXPECT_EQ(GMChatGump::Current(), nullptr);
+    EXPECT_EQ(QueuedLines(), (std::vector<std::u16string>{u"/i 12 Anna\r\n", u"/m 12 Anna hello there\r\n",
+                                                          u"/e 12 Anna\r\n"}));
+    bool notice = false;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        notice = notice || std::string(g->GetName()) == "HTMLNoticeBox";
+    EXPECT_TRUE(notice);
+}
+
+TEST_F(MessengerWindows, AGMNameIsCutAndTheScrollBarIsWiderThanItsTrack)
+{
+    auto* gm = new GMChatGump(0, 0, 400, 300, 3, std::u16string(300, u'n'));
+    EXPECT_EQ(gm->gmName.size(), GMChatGump::NAME_UNITS);
+    EXPECT_EQ(gm->scrollBar->width, render::GumpArt::GetWidth(ChatScrollBar::TRACK_ART) + 2);
+    delete gm;
+}
+
+} // namespace
