@@ -20,6 +20,7 @@ namespace {
 constexpr uint32_t HOUSE = 0x40001234;
 constexpr int SIDE = 32;
 constexpr int STOREYS = 4;
+constexpr int PLANE_KIND = 1;        // graphic, x, y; z from the level
 constexpr int CELLS_PER_PLANE = 512; // 2,048 bytes of 4-byte records, within a plane's 12-bit size
 
 std::vector<uint8_t> compressed(const std::vector<uint8_t>& plain)
@@ -43,8 +44,8 @@ std::vector<uint8_t> designMessage()
                                        static_cast<uint8_t>(i % SIDE - SIDE / 2),
                                        static_cast<uint8_t>(i / SIDE - SIDE / 2)});
             const std::vector<uint8_t> packed = compressed(raw);
-            data.insert(data.end(), {static_cast<uint8_t>(level), static_cast<uint8_t>(raw.size()),
-                                     static_cast<uint8_t>(packed.size()),
+            data.insert(data.end(), {static_cast<uint8_t>(PLANE_KIND << 4 | level),
+                                     static_cast<uint8_t>(raw.size()), static_cast<uint8_t>(packed.size()),
                                      static_cast<uint8_t>(((raw.size() >> 8) << 4) | (packed.size() >> 8))});
             data.insert(data.end(), packed.begin(), packed.end());
         }

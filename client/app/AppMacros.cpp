@@ -24,6 +24,8 @@
 #include "windows/MenuBarGump.h"
 #include "windows/PartyGump.h"
 #include "windows/SkillTable.h"
+#include "windows/SpellTable.h"
+#include "windows/SpellbookGump.h"
 #include "windows/TargetGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -76,8 +78,9 @@ bool IsKind(CGump* g, int kind, const CPlayerMobile* player)
     case 5:
     case 12:
     case 13:
-        // The spellbook windows and their book kinds come with the spellbook window.
-        return false;
+        return g->IsSpellbookGump() && static_cast<CSpellbookGump*>(g)->GetBookType() == (kind == 5    ? 1
+                                                                                          : kind == 12 ? 2
+                                                                                                       : 3);
     case 6:
         return g->IsChatGump();
     case 7:
@@ -130,9 +133,32 @@ void AppMacroServices::sendTextCommand(uint8_t type, const std::string& text)
     PlayerServices::SendTextCommand(type, text);
 }
 
+int AppMacroServices::spellCount()
+{
+    return GetSpellCount();
+}
+
+int AppMacroServices::spellIdByIndex(int index)
+{
+    return GetSpellIdByIndex(index);
+}
+
+std::string AppMacroServices::spellName(int spellId)
+{
+    return GetSpellName(spellId);
+}
+
 void AppMacroServices::castSpell(int spellId)
 {
-    VTReport::message("MacroPlayer: spell %d waits for the spell table.\n", spellId);
+    // A macro's cast names no book and is not remembered for the spellbook's opening page.
+    CastSpell(spellId, 0, false);
+}
+
+int AppMacroServices::lastSpell()
+{
+    // The spell table keeps 0 for none.
+    const int32_t last = LastSpell();
+    return last != 0 ? last : -1;
 }
 
 int AppMacroServices::lastSkill()
@@ -180,6 +206,9 @@ void AppMacroServices::openGumpKind(int kind)
 {
     CPlayerMobile* player = Player();
     switch (kind) {
+    case 0:
+        CGumpManager::OpenGump(nullptr, 5000, nullptr, false, false);
+        break;
     case 1:
         RequestOwnPaperdoll();
         break;
@@ -204,6 +233,11 @@ void AppMacroServices::openGumpKind(int kind)
                 Send([&](PacketBuffer& b) { BuildDoubleClick(b, static_cast<CDynamicObj*>(pack)->serial); });
         }
         break;
+    case 5:
+    case 12:
+    case 13:
+        RequestOpenSpellbook(kind == 5 ? 1 : kind == 12 ? 2 : 3);
+        break;
     case 8:
         CGumpManager::OpenGump(nullptr, 5010, nullptr, false, false);
         break;
@@ -211,8 +245,7 @@ void AppMacroServices::openGumpKind(int kind)
         OpenPartyGump();
         break;
     default:
-        // The options window, spellbooks, chat, mail, party chat and the combat book open once
-        // their windows exist.
+        // Chat, mail, party chat and the combat book open once their windows exist.
         VTReport::message("MacroPlayer: window kind %d cannot be opened yet.\n", kind);
         break;
     }

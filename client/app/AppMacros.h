@@ -11,7 +11,11 @@ public:
     void toggleWarMode() override;
     void pasteFromClipboard() override;
     void sendTextCommand(uint8_t type, const std::string& text) override;
+    int spellCount() override;
+    int spellIdByIndex(int index) override;
+    std::string spellName(int spellId) override;
     void castSpell(int spellId) override;
+    int lastSpell() override;
     int lastSkill() override;
     void useLastObject() override;
     void askQuit() override;

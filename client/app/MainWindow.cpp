@@ -327,6 +327,12 @@ bool CreateMainWindow()
     return true;
 }
 
+void LastHotKey(uint32_t& virtualKey, uint32_t& flags)
+{
+    virtualKey = mainwindow::state().lastHotKey;
+    flags = mainwindow::state().lastHotKeyFlags;
+}
+
 bool MainWndProc(const platform::Event& e)
 {
     mainwindow::State& s = mainwindow::state();

@@ -60,6 +60,9 @@ void ShowMessageBox(const char* text, const char* caption, bool exitAfter);
 void SetPointerCursor(int kind);
 // Feeds the clipboard's text into CApp::HandleKey within the focused field's limits.
 void PasteFromClipboard();
+// The key-down the options window's hot-key field took last: its virtual key and its key-message
+// flags (scan code, extended bit).
+void LastHotKey(uint32_t& virtualKey, uint32_t& flags);
 // The most characters a paste gives the focused field, and whether it stops at a line break.
 struct PasteLimit {
     size_t count;

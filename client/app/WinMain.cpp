@@ -8,6 +8,7 @@
 #include "app/AppHouses.h"
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
+#include "app/AppOptions.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
@@ -362,6 +363,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     SystemSurvey::WriteMetricsReport(Options::state().CollectMetrics != 0, MachineSurveyInputs());
     RegisterLoginHandlers();
     WorldShell::Install();
+    AppOptions::Install();
     PacketManager::SetHandler(0xD6, HandleItemProperties);
     owned.frontEndServices = std::make_unique<AppFrontEndServices>(settings.env);
     FrontEnd::SetServices(owned.frontEndServices.get());
@@ -391,6 +393,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     DesktopLayout::SetServices(nullptr);
     SystemSurvey::SetStore(nullptr);
     WorldShell::Uninstall();
+    AppOptions::Uninstall();
     CItemPropManager::SetServices(nullptr);
     CNewItemPropGump::SetServices(nullptr);
     FrontEnd::UninstallScreens();

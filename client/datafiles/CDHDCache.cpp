@@ -428,6 +428,15 @@ void CDHDCache::DropCachedChunk(int file, int32_t record)
     s.cache.Drop(file, record - record % perChunk);
 }
 
+void CDHDCache::ReleaseMappedPages(int file)
+{
+    cdhdcache::State& s = cdhdcache::state();
+    // Read through the record cache, the records were copied out of the mapping: its pages are
+    // released all the same.
+    if (validFile(file) && s.files[file])
+        s.files[file]->ReleasePages();
+}
+
 bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_t extra, const uint8_t* data,
                                  int32_t length)
 {

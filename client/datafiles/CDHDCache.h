@@ -29,6 +29,12 @@ public:
     static int GetAnimFileSet();
     static const uint8_t* CacheIn(int file, int32_t record);
     static void DropCachedChunk(int file, int32_t record);
+    // A mapped file keeps every page ever read in the process's memory, whether records are read
+    // straight from it or copied into the record cache, so walking a whole facet would hold all
+    // of its map and statics. The caller says when the
+    // pages it read are no longer needed; records read afterwards map theirs again. Records
+    // returned before stay readable.
+    static void ReleaseMappedPages(int file);
 
     // A record sent by the server: kept in memory for this run (never written into the
     // installation). Accepted only in the direct-server mode, for an id inside the pair's index

@@ -20,6 +20,8 @@ public:
     // failure is reported as an error, otherwise it is silent.
     const uint8_t* Open(bool showErrors);
     void Close();
+    // The mapped pages leave the process's memory; the next read maps them again.
+    void ReleasePages() { m_file.releasePages(); }
     // Copies `length` bytes at `offset`; copies nothing (and returns 0) when the range does not lie
     // inside the mapped file.
     int Read(int64_t offset, int32_t length, void* destination) const;

@@ -115,6 +115,13 @@ void Enqueue(uint32_t serial)
     s.queueIdle = false;
 }
 
+// The base screen sizes the display can be set to. A game-window record with another size (a
+// damaged or foreign file) would size the back buffer from any number.
+bool SupportedScreenSize(int width, int height)
+{
+    return (width == 640 && height == 480) || (width == 800 && height == 600);
+}
+
 // A window made from a record: minimised when it was, at its saved place.
 void PlaceWindow(CGump* g, const DesktopRecord& d)
 {
@@ -285,6 +292,12 @@ bool LoadDesktop(const DesktopFile& file)
             break;
         case DSK_GAMEWINDOW:
         case DSK_GAMEWINDOW_EX:
+            if (!SupportedScreenSize(d.screenWidth, d.screenHeight)) {
+                VTReport::warning("CGumpManager::LoadDesktop: a screen of %d x %d is not supported; the game "
+                                  "window record is skipped.\n",
+                                  d.screenWidth, d.screenHeight);
+                break;
+            }
             if (services.applyGameWindow(d))
                 s.windowPositionPending = false;
             break;

@@ -52,6 +52,13 @@ bool MappedFile::mapFd(int fd, size_t size, bool writable)
     return true;
 }
 
+bool MappedFile::releasePages()
+{
+    if (m_writable || !m_data)
+        return false;
+    return madvise(m_data, m_size, MADV_DONTNEED) == 0;
+}
+
 bool MappedFile::openRead(const std::string& path)
 {
     close();

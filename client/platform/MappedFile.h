@@ -23,6 +23,10 @@ public:
     // bytes when it is shorter.
     bool openReadWrite(const std::string& path, size_t size);
     void close();
+    // Unmaps the pages of a read-only mapping from the process while the mapping stays: they are
+    // no longer counted as its memory, and the next read maps them again from the file. Pointers
+    // into the mapping stay valid. False for a read-write mapping or when the system refuses.
+    bool releasePages();
 
     bool isOpen() const { return m_fd >= 0; }
     const uint8_t* data() const { return m_data; }

@@ -37,8 +37,10 @@ struct State {
     int32_t rectangleKey = -1;
     // Switched on by the server; nothing switches it off.
     bool blockCheck = false;
-    // The blocks the check has looked at, each once.
+    // The blocks of the check's table it has looked at, each once.
     std::set<int32_t> checkedBlocks;
+    // Where the pages of the facet's files were last released (cells).
+    int releasedX = MapManager::FORGOTTEN, releasedY = MapManager::FORGOTTEN;
 };
 
 State& state()
@@ -160,6 +162,30 @@ uint16_t landIdAt(int x, int y)
     return static_cast<uint16_t>(SeasonArtTable::RemapLand(tile));
 }
 
+// Blocks far behind the player are not read again until the player comes back: the pages of the
+// facet's files they were read from leave the process's memory, so that the memory held stays
+// that of a few windows however far the player walks. Mapping pages back costs more than keeping
+// them, so they go only once the player is this far from where they went last.
+constexpr int RELEASE_DISTANCE = 64;
+
+void releaseFacetPages(int facet)
+{
+    mapmanager::State& s = mapmanager::state();
+    const FacetInfo& f = GetFacetInfo(facet);
+    for (int file : {f.mapFile, f.staticsIndexFile, f.staticsFile})
+        CDHDCache::ReleaseMappedPages(file);
+    s.releasedX = s.centreX;
+    s.releasedY = s.centreY;
+}
+
+void releaseFacetPagesBehind()
+{
+    mapmanager::State& s = mapmanager::state();
+    if (std::abs(s.centreX - s.releasedX) >= RELEASE_DISTANCE ||
+        std::abs(s.centreY - s.releasedY) >= RELEASE_DISTANCE)
+        releaseFacetPages(s.facet);
+}
+
 bool hasLandAt(int x, int y)
 {
     for (CDrawItem* item = DrawManager::Head(x, y); item; item = item->nextDraw)
@@ -198,6 +224,7 @@ void MapManager::SetFacet(int id)
     }
     if (id == s.facet)
         return;
+    releaseFacetPages(s.facet);
     s.facet = id;
     copyFacet(id);
     forgetWindow();
@@ -390,6 +417,11 @@ bool MapManager::BlockCheckEnabled()
     return mapmanager::state().blockCheck;
 }
 
+size_t MapManager::CheckedBlocks()
+{
+    return mapmanager::state().checkedBlocks.size();
+}
+
 void MapManager::ChangeSeason(int season)
 {
     // Taken before the rebuild: the map value in force when the change arrived.
@@ -430,6 +462,7 @@ void MapManager::UpdateStaticsWindow()
     for (int32_t& slot : s.slots)
         if (slot >= 0 && s.blocksY > 0 && !inWindow(slot / s.blocksY, slot % s.blocksY))
             slot = -1;
+    releaseFacetPagesBehind();
 
     for (int by = baseY; by < baseY + WINDOW_BLOCKS; ++by) {
         for (int bx = baseX; bx < baseX + WINDOW_BLOCKS; ++bx) {
@@ -504,11 +537,12 @@ int MapManager::GetLandZ(int x, int y)
     uint8_t data[MAP_BLOCK_SIZE];
     if (!GetMapBlock(block, data))
         return 0;
-    if (s.blockCheck && s.checkedBlocks.insert(block).second) {
-        int expected = 0;
-        if (mapblockcheck::ExpectedValue(block, expected) && mapblockcheck::CheckValue(data) != expected)
-            CObjectManager::Services().reportMapBlock(block, data);
-    }
+    // Only blocks the table knows are remembered: a player who walks the whole facet would
+    // otherwise leave a note for each of its blocks.
+    int expected = 0;
+    if (s.blockCheck && mapblockcheck::ExpectedValue(block, expected) &&
+        s.checkedBlocks.insert(block).second && mapblockcheck::CheckValue(data) != expected)
+        CObjectManager::Services().reportMapBlock(block, data);
     return static_cast<int8_t>(data[4 + ((y % 8) * 8 + (x % 8)) * 3 + 2]);
 }
 

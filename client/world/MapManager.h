@@ -52,6 +52,8 @@ public:
     // The server's switch for the map-block check; it stays on for the rest of the run.
     static void EnableBlockCheck();
     static bool BlockCheckEnabled();
+    // The blocks the check has looked at (each is looked at once).
+    static size_t CheckedBlocks();
     static void UpdateStaticsWindow();
 
     static int CentreX();

@@ -4,10 +4,13 @@
 #include "net/SentMessages.h"
 
 #include "app/AppMacros.h"
+#include "app/AppOptions.h"
 #include "config/ConfigFile.h"
 #include "core/SafeFile.h"
+#include "frontend/OptionsGump.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
+#include "windows/SpellTable.h"
 
 #include <fstream>
 
@@ -93,6 +96,38 @@ TEST_F(MacroShell, ActionsGoOutAsMessages)
     EXPECT_EQ(sent[0], (std::vector<uint8_t>{0x12, 0x00, 0x08, 0xC7, 'b', 'o', 'w', 0x00}));
     EXPECT_EQ(sent[1], (std::vector<uint8_t>{0x12, 0x00, 0x08, 0x24, '7', ' ', '0', 0x00}));
     EXPECT_EQ(sent[2], (std::vector<uint8_t>{0x12, 0x00, 0x05, 0x58, 0x00}));
+    CApp::SetInWorld(false);
+}
+
+TEST_F(MacroShell, CastsGoThroughTheSpellTable)
+{
+    SpellTable::startup();
+    CApp::SetInWorld(true);
+    MacroAction cast, last;
+    cast.kind = 15;
+    cast.argument = 5;
+    last.kind = 16;
+    MacroPlayer::ReplaceMacros({F1({cast, last})});
+    MacroPlayer::RunMacro(0);
+    MacroPlayer::Update();
+    MacroPlayer::Update();
+    // A macro's cast is not remembered, so LastSpell finds nothing yet.
+    EXPECT_EQ(SentMessages(*socket, sentFrom),
+              (std::vector<std::vector<uint8_t>>{{0x12, 0x00, 0x06, 0x56, '5', 0x00}}));
+    CastSpell(7, 0, true);
+    SentMessages(*socket, sentFrom);
+    MacroPlayer::RunMacro(0);
+    MacroPlayer::Update();
+    MacroPlayer::Update();
+    const auto sent = SentMessages(*socket, sentFrom);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], (std::vector<uint8_t>{0x12, 0x00, 0x06, 0x56, '7', 0x00}));
+    // The spell table names the spells in the macros file.
+    MacroAction read;
+    const std::string line = std::string("CastSpell ") + GetSpellName(5);
+    ASSERT_TRUE(MacroPlayer::ParseAction(line, read));
+    EXPECT_EQ(read.argument, 5);
+    EXPECT_EQ(MacroPlayer::FormatAction(read), std::u16string(line.begin(), line.end()));
     CApp::SetInWorld(false);
 }
 

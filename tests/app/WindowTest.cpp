@@ -2,6 +2,7 @@
 // input line), the character dispatch, the command table, clipboard paste limits and the title.
 #include "ShellFixture.h"
 
+#include "app/AppOptions.h"
 #include "app/MainWindow.h"
 #include "core/FileManager.h"
 #include "datafiles/CDHDCache.h"
@@ -223,6 +224,13 @@ TEST_F(Window, HotKeyFieldTakesTheRawKey)
     tap('Q');
     EXPECT_EQ(options->controls, std::vector<CGump*>{field});
     EXPECT_EQ(MacroPlayer::RunningMacro(), -1);
+    // The options window reads the key back with the flags its key name comes from.
+    uint32_t vk = 0, flags = 0;
+    AppOptionsServices().lastHotKey(vk, flags);
+    EXPECT_EQ(vk, uint32_t('Q'));
+    Macro typed;
+    typed.keyCode = flags;
+    EXPECT_EQ(MacroPlayer::KeyNameOf(typed), "Q");
     delete field;
 }
 

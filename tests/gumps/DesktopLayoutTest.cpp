@@ -110,6 +110,7 @@ public:
 class RecordingDesktop : public DesktopServices {
 public:
     std::vector<std::string> calls;
+    std::vector<std::string> screens; // the game-window records that reached the display
     CObj* player = nullptr;
     CGump* makeWindow(const DesktopRecord& d) override
     {
@@ -129,6 +130,11 @@ public:
     void setItemPropsPosition(int x, int y) override
     {
         calls.push_back("props " + std::to_string(x) + "," + std::to_string(y));
+    }
+    bool applyGameWindow(const DesktopRecord& d) override
+    {
+        screens.push_back(std::to_string(d.screenWidth) + "x" + std::to_string(d.screenHeight));
+        return true;
     }
 };
 
@@ -210,6 +216,18 @@ TEST_F(DesktopTest, ServerWindowsAreAskedForAndWaitInTheReopenTable)
     EXPECT_TRUE(e.minimised);
     EXPECT_FALSE(DesktopLayout::TakeReopenEntry(DSK_PAPERDOLL, e));
     EXPECT_TRUE(DesktopLayout::state().restoring); // the container's entry still waits
+}
+
+TEST_F(DesktopTest, GameWindowRecordsTakeOnlyTheSupportedScreenSizes)
+{
+    const auto game = [](uint8_t kind, uint32_t w, uint32_t h) {
+        return Record(kind, {0, 0, 10, 20, w, h}, kind == DSK_GAMEWINDOW_EX ? std::string("\0", 1) : "");
+    };
+    const std::string bytes = Le32(PLAYER_SERIAL) + game(DSK_GAMEWINDOW, 640, 480) +
+                              game(DSK_GAMEWINDOW_EX, 800, 600) + game(DSK_GAMEWINDOW, 70000, 5) +
+                              game(DSK_GAMEWINDOW_EX, 1024, 768) + game(DSK_GAMEWINDOW, 0, 0);
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(bytes)));
+    EXPECT_EQ(services.screens, (std::vector<std::string>{"640x480", "800x600"}));
 }
 
 TEST_F(DesktopTest, ReopenQueueAsksEveryThreeSecondsUntilTheWindowOpens)

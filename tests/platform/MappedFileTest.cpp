@@ -69,4 +69,30 @@ TEST_F(MappedFileTest, ReadWriteGrowsSparselyAndPersists)
     EXPECT_EQ(r.data()[0], 0);
 }
 
+// Released pages leave the process but not the file: the same pointer reads the same bytes again.
+// A read-write mapping (the record cache) keeps its pages, whose writes may not be on disk yet.
+TEST_F(MappedFileTest, ReleasedPagesReadTheSameBytesAgain)
+{
+    const fs::path p = dir / "map.bin";
+    std::string bytes(256 * 1024, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 4096);
+    std::ofstream(p, std::ios::binary) << bytes;
+    platform::MappedFile f;
+    ASSERT_TRUE(f.openRead(p.string()));
+    const uint8_t* view = f.data();
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(view), bytes.size()), bytes);
+    EXPECT_TRUE(f.releasePages());
+    EXPECT_EQ(f.data(), view);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), bytes.size()), bytes);
+
+    platform::MappedFile cache;
+    ASSERT_TRUE(cache.openReadWrite((dir / "cache.vt").string(), 4096));
+    cache.writableData()[10] = 0x5A;
+    EXPECT_FALSE(cache.releasePages());
+    EXPECT_EQ(cache.writableData()[10], 0x5A);
+    platform::MappedFile closed;
+    EXPECT_FALSE(closed.releasePages());
+}
+
 } // namespace

@@ -1,7 +1,9 @@
-// A tour of a whole generated facet, corner to corner with teleports away and back, read through a
-// small record cache: at every move the live statics are those of the 6 x 6 window of blocks
-// round the centre, the draw grid holds the view's land and no more than its cells, and the cache
-// stays within its size; back at the start, every figure is what it was there.
+// A tour of a whole generated facet, corner to corner with teleports away and back, with the files
+// read straight from their mappings and through a small record cache: at every move the live
+// statics are those of the 6 x 6 window of blocks round the centre, the draw grid holds the view's
+// land and no more than its cells, and the cache stays within its size; at the far corner the
+// map's mapped pages in memory are those near the player, not the whole walk's; back at the
+// start, every figure is what it was there.
 #include "ObjectFixture.h"
 
 #include "datafiles/RecordCache.h"
@@ -10,7 +12,9 @@
 #include "render/DrawItem.h"
 #include "world/ObjectPools.h"
 
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -35,13 +39,50 @@ std::ostream& operator<<(std::ostream& out, const Figures& f)
                << f.liveObjects;
 }
 
-class FacetTour : public ObjectFixture {
+// Bytes of the mappings of `path` that are in this process's memory.
+int64_t ResidentMappedBytes(const std::string& path)
+{
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool ours = false;
+    int64_t total = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string first, second;
+        fields >> first >> second;
+        if (first.find('-') != std::string::npos && second.size() == 4) {
+            std::string offset, device, inode, name;
+            fields >> offset >> device >> inode >> name;
+            ours = name == path;
+        } else if (ours && first == "Rss:") {
+            int64_t kb = 0;
+            std::istringstream(second) >> kb;
+            total += kb * 1024;
+        }
+    }
+    return total;
+}
+
+// The demo with the generated facet, made once for both cases.
+struct GeneratedKit {
+    datakit::Installation inst = datakit::BuildDemoInstallation();
+    datakit::GeneratedFacetStats stats = datakit::AddGeneratedFacet(inst, FACET, SEED);
+};
+
+class FacetTour : public ObjectFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void customise(datakit::Installation& inst) override
     {
-        stats = datakit::AddGeneratedFacet(inst, FACET, SEED);
+        static const GeneratedKit generated;
+        inst = generated.inst;
+        stats = generated.stats;
     }
-    void beforeOpen() override { CDHDCache::ForceRecordCache(true, CACHE_BYTES); }
+    // The parameter: read through the record cache, as files found only on the medium are.
+    void beforeOpen() override
+    {
+        if (GetParam())
+            CDHDCache::ForceRecordCache(true, CACHE_BYTES);
+    }
 
     void SetUp() override
     {
@@ -104,7 +145,7 @@ protected:
     std::map<int32_t, int> staticDiffs;
 };
 
-TEST_F(FacetTour, FiguresStayBoundedAndReturnAtTheStart)
+TEST_P(FacetTour, FiguresStayBoundedAndReturnAtTheStart)
 {
     const FacetInfo& f = GetFacetInfo(FACET);
     const datakit::TourPlan plan{40, 40, f.width - 41, f.height - 41, 2600, 20, f.width, f.height, SEED};
@@ -134,9 +175,12 @@ TEST_F(FacetTour, FiguresStayBoundedAndReturnAtTheStart)
         ASSERT_LE(at.cachedBytes, CACHE_BYTES);
         mostStatics = std::max(mostStatics, at.statics);
     }
-    // The walk ended in the far corner.
+    // The walk ended in the far corner. Of the map it read all the way, what is still mapped in
+    // memory lies round the last stretch (the system maps pages in runs of up to 2 MB).
     EXPECT_GT(MapManager::CentreX(), f.width - 60);
     EXPECT_GT(MapManager::CentreY(), f.height - 60);
+    const int64_t mapBytes = int64_t{stats.blocksX} * stats.blocksY * MapManager::MAP_BLOCK_SIZE;
+    EXPECT_LT(ResidentMappedBytes(install + DataFileTable[f.mapFile].name), mapBytes / 3);
 
     datakit::TakeTourMove(PLAYER_SERIAL, {true, 0, 0, plan.fromX, plan.fromY}, now += 100);
     const Figures back = figures();
@@ -151,3 +195,8 @@ TEST_F(FacetTour, FiguresStayBoundedAndReturnAtTheStart)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(ReadPaths, FacetTour, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "RecordCache" : "Mapped");
+                         });

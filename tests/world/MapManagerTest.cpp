@@ -2,6 +2,7 @@
 // movement and wrap, distances, line of sight and the difference lists.
 #include "ObjectFixture.h"
 
+#include "datakit/CoreFormats.h"
 #include "datakit/WorldFormats.h"
 #include "render/LandTile.h"
 #include "world/LandPools.h"
@@ -408,6 +409,38 @@ TEST_F(ChangedBlockCheckTest, ReportsADifferingBlockOnceAfterTheServerSwitchesIt
     ASSERT_EQ(services.reports.size(), 1u);
     EXPECT_EQ(services.reports[0].first, 0);
     EXPECT_EQ(services.reports[0].second, std::vector<uint8_t>(block.begin(), block.end()));
+}
+
+// A map that goes on past the table's blocks (zero-filled up to its last block).
+class LongMapBlockCheckTest : public MapBlockCheckTest {
+protected:
+    static constexpr int32_t LAST_BLOCK = 20 * BLOCKS_Y - 1;
+    void customise(datakit::Installation& inst) override
+    {
+        inst.addFixedRecord(29, LAST_BLOCK,
+                            datakit::MapBlock(0x0F0F, static_cast<uint16_t>(W::LAND_GRASS), 0));
+    }
+};
+
+// Blocks past the table are not checked, and nothing is kept for them: a walk over the whole
+// facet would otherwise keep a note per block.
+TEST_F(LongMapBlockCheckTest, KeepsNothingForBlocksPastTheTable)
+{
+    MapManager::EnableBlockCheck();
+    constexpr int32_t TABLE_END = 6 * BLOCKS_Y + 8; // the first block past the table
+    int expected = 0;
+    ASSERT_TRUE(mapblockcheck::ExpectedValue(TABLE_END - 1, expected));
+    ASSERT_FALSE(mapblockcheck::ExpectedValue(TABLE_END, expected));
+    ReadBlocks(TABLE_END - 1);
+    const size_t held = MapManager::CheckedBlocks();
+    EXPECT_EQ(held, static_cast<size_t>(TABLE_END));
+    // Every further block of the facet read once, as a long walk reads them.
+    uint8_t data[MapManager::MAP_BLOCK_SIZE];
+    ASSERT_TRUE(MapManager::GetMapBlock(LAST_BLOCK, data));
+    for (int32_t block = TABLE_END; block <= LAST_BLOCK; ++block)
+        MapManager::GetLandZ((block / BLOCKS_Y) * 8 + 3, (block % BLOCKS_Y) * 8 + 3);
+    EXPECT_EQ(MapManager::CheckedBlocks(), held);
+    EXPECT_TRUE(services.reports.empty());
 }
 
 class PooledLandTest : public ObjectFixture {};

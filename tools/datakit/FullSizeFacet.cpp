@@ -1,13 +1,15 @@
 #include "datakit/FullSizeFacet.h"
 
 #include "datafiles/DataFileTable.h"
+#include "datakit/ArtEncoders.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/WorldDemo.h"
+#include "datakit/WorldFormats.h"
 #include "world/Facets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
 #include <set>
 
 namespace datakit {
@@ -40,16 +42,14 @@ float unit(uint32_t h)
     return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
 }
 
-void put16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
+using Cells = std::array<MapCellDesc, 64>;
 
-void put32(uint8_t* p, uint32_t v)
+// An index entry at the end of `index`: absent (offset -1) when the record has no bytes.
+void putIndexEntry(Bytes& index, size_t offset, size_t length)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    PutLE32(index, length ? static_cast<uint32_t>(offset) : 0xFFFFFFFFu);
+    PutLE32(index, static_cast<uint32_t>(length));
+    PutLE32(index, 0);
 }
 
 // Smooth value noise: random values on a lattice of `spacing` cells, eased between lattice points.
@@ -121,41 +121,29 @@ public:
         stats.blocksY = m_blocksY;
         stats.towns = static_cast<int>(m_towns.size());
         const size_t blocks = static_cast<size_t>(m_blocksX) * static_cast<size_t>(m_blocksY);
-        Bytes map(blocks * BLOCK_BYTES);
-        Bytes index(blocks * INDEX_ENTRY_SIZE);
-        Bytes statics;
+        Bytes map, index, statics;
+        map.reserve(blocks * BLOCK_BYTES);
+        index.reserve(blocks * INDEX_ENTRY_SIZE);
         statics.reserve(blocks * 24);
-        std::vector<int8_t> z(static_cast<size_t>(8 + 1) * 9);
+        std::vector<StaticDesc> placed;
         for (int bx = 0; bx < m_blocksX; ++bx) {
             for (int by = 0; by < m_blocksY; ++by) {
-                const size_t block =
-                    static_cast<size_t>(bx) * static_cast<size_t>(m_blocksY) + static_cast<size_t>(by);
-                uint8_t* out = map.data() + block * BLOCK_BYTES;
-                put32(out, static_cast<uint32_t>(block));
-                for (int cy = 0; cy < 8; ++cy) {
-                    for (int cx = 0; cx < 8; ++cx) {
-                        const int x = bx * 8 + cx, y = by * 8 + cy;
-                        const int8_t height = heightAt(x, y);
-                        uint8_t* cell = out + 4 + (cy * 8 + cx) * 3;
-                        put16(cell, landFor(height));
-                        cell[2] = static_cast<uint8_t>(height);
-                    }
-                }
-                const size_t before = statics.size();
-                addStatics(statics, bx, by, out);
-                uint8_t* entry = index.data() + block * INDEX_ENTRY_SIZE;
-                const size_t length = statics.size() - before;
-                put32(entry, length ? static_cast<uint32_t>(before) : 0xFFFFFFFFu);
-                put32(entry + 4, static_cast<uint32_t>(length));
-                put32(entry + 8, 0);
-                if (length) {
+                const Cells cells = blockCells(bx, by);
+                const Bytes block = MapBlockCells(bx * m_blocksY + by, cells);
+                map.insert(map.end(), block.begin(), block.end());
+                placed.clear();
+                addStatics(placed, bx, by, cells);
+                const Bytes run = StaticsRun(placed);
+                putIndexEntry(index, statics.size(), run.size());
+                statics.insert(statics.end(), run.begin(), run.end());
+                if (!placed.empty()) {
                     ++stats.staticBlocks;
-                    stats.statics += static_cast<int64_t>(length / STATIC_BYTES);
+                    stats.statics += static_cast<int64_t>(placed.size());
                 }
             }
         }
-        stats.mapDiffs = addMapDiffs(inst, map);
-        stats.staticDiffs = addStaticDiffs(inst, map);
+        stats.mapDiffs = addMapDiffs(inst);
+        stats.staticDiffs = addStaticDiffs(inst);
         inst.setWholeFile(m_info.mapFile, std::move(map));
         inst.setWholeFile(m_info.staticsIndexFile, std::move(index));
         inst.setWholeFile(m_info.staticsFile, std::move(statics));
@@ -188,26 +176,29 @@ private:
         return static_cast<uint16_t>(z > 40 ? W::LAND_ROCK : W::LAND_DIRT);
     }
 
-    static void putStatic(Bytes& out, int graphic, int cx, int cy, int z, uint16_t hue = 0)
+    // The 64 cells of a block, index (y mod 8) x 8 + (x mod 8).
+    Cells blockCells(int bx, int by) const
     {
-        uint8_t r[STATIC_BYTES];
-        put16(r, static_cast<uint16_t>(graphic));
-        r[2] = static_cast<uint8_t>(cx);
-        r[3] = static_cast<uint8_t>(cy);
-        r[4] = static_cast<uint8_t>(static_cast<int8_t>(z));
-        put16(r + 5, hue);
-        out.insert(out.end(), r, r + STATIC_BYTES);
+        Cells cells{};
+        for (int c = 0; c < 64; ++c) {
+            const int8_t z = heightAt(bx * 8 + c % 8, by * 8 + c / 8);
+            cells[static_cast<size_t>(c)] = {landFor(z), z};
+        }
+        return cells;
     }
 
-    static int cellZ(const uint8_t* block, int cx, int cy)
+    static void putStatic(std::vector<StaticDesc>& out, int graphic, int cx, int cy, int z, uint16_t hue = 0)
     {
-        return static_cast<int8_t>(block[4 + (cy * 8 + cx) * 3 + 2]);
+        out.push_back({static_cast<uint16_t>(graphic), static_cast<uint8_t>(cx), static_cast<uint8_t>(cy),
+                       static_cast<int8_t>(z), hue});
     }
+
+    static int cellZ(const Cells& cells, int cx, int cy) { return cells[static_cast<size_t>(cy * 8 + cx)].z; }
 
     // A town block is one house: walls round the block's inner 6 x 6 cells with a door, a floor,
     // a roof over it and a lamp outside. Elsewhere, trees where the woods are thick and now and
     // then a barrel or a crate.
-    void addStatics(Bytes& out, int bx, int by, const uint8_t* block) const
+    void addStatics(std::vector<StaticDesc>& out, int bx, int by, const Cells& block) const
     {
         if (townAt(bx * 8, by * 8)) {
             for (int cy = 1; cy <= 6; ++cy) {
@@ -251,38 +242,36 @@ private:
         return picked;
     }
 
-    // Replaced blocks: the same heights, all of it dirt one step higher.
-    int addMapDiffs(Installation& inst, const Bytes& map) const
+    // Replaced blocks: the same heights one step up, all of it dirt.
+    int addMapDiffs(Installation& inst) const
     {
         const std::vector<int32_t> blocks = pickBlocks(6, MAP_DIFFS);
-        Bytes diff(blocks.size() * BLOCK_BYTES);
-        for (size_t n = 0; n < blocks.size(); ++n) {
-            uint8_t* out = diff.data() + n * BLOCK_BYTES;
-            std::memcpy(out, map.data() + static_cast<size_t>(blocks[n]) * BLOCK_BYTES, BLOCK_BYTES);
-            for (int c = 0; c < 64; ++c) {
-                put16(out + 4 + c * 3, static_cast<uint16_t>(W::LAND_DIRT));
-                out[4 + c * 3 + 2] = static_cast<uint8_t>(static_cast<int8_t>(cellZ(out, c % 8, c / 8) + 1));
-            }
+        Bytes diff;
+        for (int32_t block : blocks) {
+            Cells cells = blockCells(block / m_blocksY, block % m_blocksY);
+            for (MapCellDesc& cell : cells)
+                cell = {static_cast<uint16_t>(W::LAND_DIRT), static_cast<int8_t>(cell.z + 1)};
+            const Bytes bytes = MapBlockCells(block, cells);
+            diff.insert(diff.end(), bytes.begin(), bytes.end());
         }
         inst.setWholeFile(m_info.mapDiffFile, std::move(diff));
         inst.addFile(listName("mapdifl", m_facet), DiffList(blocks));
         return static_cast<int>(blocks.size());
     }
 
-    // Replaced statics: a lamp and a crate where the block had its own statics.
-    int addStaticDiffs(Installation& inst, const Bytes& map) const
+    // Replaced statics: a lamp and a crate on the ground of the block.
+    int addStaticDiffs(Installation& inst) const
     {
         const std::vector<int32_t> blocks = pickBlocks(8, STATIC_DIFFS);
-        Bytes index(blocks.size() * INDEX_ENTRY_SIZE);
-        Bytes data;
-        for (size_t n = 0; n < blocks.size(); ++n) {
-            const uint8_t* block = map.data() + static_cast<size_t>(blocks[n]) * BLOCK_BYTES;
-            const size_t before = data.size();
-            putStatic(data, W::LAMP, 2, 2, cellZ(block, 2, 2));
-            putStatic(data, W::CRATE, 5, 4, cellZ(block, 5, 4));
-            put32(index.data() + n * INDEX_ENTRY_SIZE, static_cast<uint32_t>(before));
-            put32(index.data() + n * INDEX_ENTRY_SIZE + 4, static_cast<uint32_t>(data.size() - before));
-            put32(index.data() + n * INDEX_ENTRY_SIZE + 8, 0);
+        Bytes index, data;
+        for (int32_t block : blocks) {
+            const Cells cells = blockCells(block / m_blocksY, block % m_blocksY);
+            std::vector<StaticDesc> placed;
+            putStatic(placed, W::LAMP, 2, 2, cellZ(cells, 2, 2));
+            putStatic(placed, W::CRATE, 5, 4, cellZ(cells, 5, 4));
+            const Bytes run = StaticsRun(placed);
+            putIndexEntry(index, data.size(), run.size());
+            data.insert(data.end(), run.begin(), run.end());
         }
         inst.setWholeFile(m_info.staticsDiffIndexFile, std::move(index));
         inst.setWholeFile(m_info.staticsDiffFile, std::move(data));

@@ -1,0 +1,26 @@
+// The options window's calls into the shell (the key press its hot-key field takes, the macros'
+// saver) and the window factory through which the gump manager opens it: the game windows'
+// factory with the options window added, which the game windows cannot make themselves.
+#pragma once
+
+#include "frontend/OptionsServices.h"
+#include "windows/GameWindowServices.h"
+
+class AppOptionsServices : public OptionsServices {
+public:
+    void lastHotKey(uint32_t& virtualKey, uint32_t& keyData) override;
+    void saveMacros() override;
+};
+
+class AppWindowFactory : public GameWindowsFactory {
+public:
+    CGump* openWindow(CObj* object, int gumpId, CGump* parent, bool isContainer) override;
+};
+
+namespace AppOptions {
+
+// After WorldShell::Install, whose game windows' factory this one replaces.
+void Install();
+void Uninstall();
+
+} // namespace AppOptions
