@@ -10,6 +10,7 @@ class AppOptionsServices : public OptionsServices {
 public:
     void lastHotKey(uint32_t& virtualKey, uint32_t& keyData) override;
     void saveMacros() override;
+    void automationEvent(int code, CGump* window) override;
 };
 
 class AppWindowFactory : public GameWindowsFactory {

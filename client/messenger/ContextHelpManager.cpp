@@ -9,6 +9,7 @@
 #include "messenger/Messenger.h"
 #include "net/PacketReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
