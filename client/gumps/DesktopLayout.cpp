@@ -442,7 +442,8 @@ DesktopFile CollectDesktop()
     services.gameWindowRecord(game);
     file.records.push_back(game);
 
-    // Containers by depth, so that a container's record stands after its holder's.
+    // Containers by depth, so that a container's record stands after its holder's. The ability
+    // book and the item-property window are written in the first pass only: one record each.
     for (int depth = 1;; ++depth) {
         bool wroteContainer = false;
         for (CGump* g = CGumpManager::Head(); g; g = g->next) {
@@ -453,6 +454,8 @@ DesktopFile CollectDesktop()
                 d.page = services.bookPage(g);
                 file.records.push_back(d);
                 wroteContainer = wroteContainer || g->IsContainerGump();
+            } else if (depth > 1) {
+                continue;
             } else if (g->IsAbilityBook()) {
                 DesktopRecord d = Place(DSK_ABILITYBOOK, g);
                 d.page = services.bookPage(g);

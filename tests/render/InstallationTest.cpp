@@ -54,8 +54,8 @@ TEST_F(DemoInstallation, TablesAndFontsLoadAtStartUp)
 {
     Open();
     EXPECT_TRUE(HueManager::startup());
+    static_assert(RenderDemoIds::HUE_ROWS == HueManager::HUE_ROWS);
     EXPECT_NE(HueManager::state().table[RenderDemoIds::HUE_ROWS - 1].colors[31], 1);
-    EXPECT_EQ(HueManager::state().table[RenderDemoIds::HUE_ROWS].colors[5], 1); // past the file: fixed to 1
     EXPECT_TRUE(FontManager::startup());
     for (int f = 0; f < 10; ++f)
         EXPECT_TRUE(FontManager::CharExists(f, 'A')) << f;

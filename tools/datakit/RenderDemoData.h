@@ -25,7 +25,8 @@ struct RenderDemoIds {
     static constexpr int32_t GUMPS = 6;
     static constexpr int32_t ANIM_BODY = 1;          // monster layout: groups 110 + action x 5 + facing
     static constexpr int32_t ANIM_GROUP_FIRST = 110; // action 0, stored facings 0-4
-    static constexpr int HUE_ROWS = 64;
+    // Every row of the client's table, so pickers and look-ups up to the last hue read kit colours.
+    static constexpr int HUE_ROWS = 3000;
 };
 
 } // namespace datakit
