@@ -2,6 +2,7 @@
 
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
+#include "app/AppOptions.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/LoginControl.h"
@@ -116,6 +117,12 @@ void AppLoginServices::automationEvent(int code, const int32_t* args, int count)
 void AppWorldMessageServices::automationEvent(int code, const int32_t* args, int count)
 {
     ZarnEvents::PostIntegers(code, args, count);
+}
+
+void AppOptionsServices::automationEvent(int code, CGump* window)
+{
+    if (code == ZarnEvents::OPTIONS)
+        ZarnEvents::PostWindow(code, window);
 }
 
 void AppMacroServices::automationEvent(int id, int value)

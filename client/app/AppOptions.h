@@ -12,6 +12,7 @@ public:
     CGump* openHuePicker(CGump* owner, HuePickTarget* target, int initialHue) override;
     void lastHotKey(uint32_t& virtualKey, uint32_t& keyData) override;
     void saveMacros() override;
+    void automationEvent(int code, CGump* window) override;
 };
 
 class AppWindowFactory : public GameWindowsFactory {

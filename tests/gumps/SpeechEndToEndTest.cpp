@@ -12,6 +12,7 @@
 #include "net/GameSock.h"
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
+#include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
 
 #include <chrono>
@@ -57,35 +58,12 @@ protected:
 
 Bytes AsciiSpeech(uint32_t serial, uint8_t type, const std::string& text)
 {
-    Bytes m{0x1C, 0, 0};
-    for (int i = 3; i >= 0; --i)
-        m.push_back(uint8_t(serial >> (8 * i)));
-    m.insert(m.end(), {0x01, 0x90, type, 0x00, 0x22, 0x00, 0x03});
-    std::string name = "Bob";
-    name.resize(30, '\0');
-    m.insert(m.end(), name.begin(), name.end());
-    m.insert(m.end(), text.begin(), text.end());
-    m.push_back(0);
-    m[1] = uint8_t(m.size() >> 8);
-    m[2] = uint8_t(m.size());
-    return m;
+    return testshard::AsciiSpeechMessage(serial, type, "Bob", text);
 }
 
 Bytes UnicodeSpeech(uint32_t serial, uint8_t type, const std::u16string& text)
 {
-    Bytes m{0xAE, 0, 0};
-    for (int i = 3; i >= 0; --i)
-        m.push_back(uint8_t(serial >> (8 * i)));
-    m.insert(m.end(), {0x01, 0x90, type, 0x00, 0x22, 0x00, 0x03, 'e', 'n', 'u', 0});
-    std::string name = "Bob";
-    name.resize(30, '\0');
-    m.insert(m.end(), name.begin(), name.end());
-    for (char16_t u : text)
-        m.insert(m.end(), {uint8_t(u >> 8), uint8_t(u)});
-    m.insert(m.end(), {0, 0});
-    m[1] = uint8_t(m.size() >> 8);
-    m[2] = uint8_t(m.size());
-    return m;
+    return testshard::UnicodeSpeechMessage(serial, type, "Bob", "enu", text);
 }
 
 TEST_F(SpeechEndToEnd, EveryTypeFromTheShardEndsAsALabelOrAJournalLine)

@@ -4,6 +4,7 @@
 
 #include "gumps/UnicodeSpeech.h"
 #include "net/PacketReader.h"
+#include "testshard/SpeechFixtures.h"
 
 namespace {
 
@@ -137,20 +138,7 @@ protected:
     static Bytes Message(uint32_t serial, uint8_t type, const std::string& name, const std::u16string& text,
                          bool terminated = true)
     {
-        Bytes m{0xAE, 0, 0};
-        for (int i = 3; i >= 0; --i)
-            m.push_back(uint8_t(serial >> (8 * i)));
-        m.insert(m.end(), {0x01, 0x90, type, 0x00, 0x22, 0x00, 0x03, 'd', 'e', 'u', 0});
-        std::string field = name;
-        field.resize(30, '\0');
-        m.insert(m.end(), field.begin(), field.end());
-        Bytes body = BigEndian(text);
-        if (!terminated)
-            body.resize(body.size() - 2);
-        m.insert(m.end(), body.begin(), body.end());
-        m[1] = uint8_t(m.size() >> 8);
-        m[2] = uint8_t(m.size());
-        return m;
+        return testshard::UnicodeSpeechMessage(serial, type, name, "deu", text, terminated);
     }
     static void Feed(const Bytes& m)
     {

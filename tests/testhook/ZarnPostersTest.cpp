@@ -5,7 +5,10 @@
 #include "windows/WindowFixture.h"
 
 #include "app/AppAutomation.h"
+#include "app/AppOptions.h"
 #include "datakit/GumpArtData.h"
+#include "frontend/OptionsGump.h"
+#include "frontend/OptionsServices.h"
 #include "gumps/BarkGump.h"
 #include "gumps/GumpEvents.h"
 #include "gumps/ListBoxControlGump.h"
@@ -14,6 +17,7 @@
 #include "gumps/YesNoGump.h"
 #include "net/PacketReader.h"
 #include "testshard/GameWindowScenario.h"
+#include "testshard/SpeechFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +44,11 @@ protected:
         WindowFixture::SetUp();
         GameWindows::SetServices(&gameWindows);
         GumpEvents::SetServices(&gumpEvents);
+        OptionsWindow::SetServices(&options);
     }
     void TearDown() override
     {
+        OptionsWindow::SetServices(nullptr);
         GumpEvents::SetServices(nullptr);
         WindowFixture::TearDown();
     }
@@ -66,40 +72,6 @@ protected:
         return nullptr;
     }
 
-    // Message 0x1C: serial, graphic, type, hue, font, the 30-byte name, the text to its NUL.
-    static Bytes AsciiSpeech(uint32_t serial, uint8_t type, const std::string& name, const std::string& text)
-    {
-        Bytes m{0x1C, 0, 0};
-        for (int i = 3; i >= 0; --i)
-            m.push_back(uint8_t(serial >> (8 * i)));
-        m.insert(m.end(), {0x01, 0x90, type, 0x00, 0x22, 0x00, 0x03});
-        std::string field = name;
-        field.resize(30, '\0');
-        m.insert(m.end(), field.begin(), field.end());
-        m.insert(m.end(), text.begin(), text.end());
-        m.push_back(0);
-        m[1] = uint8_t(m.size() >> 8);
-        m[2] = uint8_t(m.size());
-        return m;
-    }
-    // Message 0xAE: the same fields with the language "deu" before the name, the text in UTF-16.
-    static Bytes UnicodeSpeech(uint32_t serial, uint8_t type, const std::string& name,
-                               const std::u16string& text)
-    {
-        Bytes m{0xAE, 0, 0};
-        for (int i = 3; i >= 0; --i)
-            m.push_back(uint8_t(serial >> (8 * i)));
-        m.insert(m.end(), {0x01, 0x90, type, 0x00, 0x22, 0x00, 0x03, 'd', 'e', 'u', 0});
-        std::string field = name;
-        field.resize(30, '\0');
-        m.insert(m.end(), field.begin(), field.end());
-        for (char16_t u : text)
-            m.insert(m.end(), {uint8_t(u >> 8), uint8_t(u)});
-        m.insert(m.end(), {0, 0});
-        m[1] = uint8_t(m.size() >> 8);
-        m[2] = uint8_t(m.size());
-        return m;
-    }
     template <class Handler> static void Feed(Handler handler, const Bytes& m)
     {
         PacketReader r(m.data(), uint32_t(m.size()));
@@ -109,6 +81,7 @@ protected:
     RecordingHost host;
     AppGameWindowServices gameWindows;
     AppGumpEventServices gumpEvents;
+    AppOptionsServices options;
 };
 
 bool operator==(const Expected& a, const Expected& b)
@@ -127,7 +100,7 @@ void PrintTo(const Expected& e, std::ostream* os)
     *os << "}";
 }
 
-TEST_F(ZarnPosters, WindowsOfTheFrameworkTellTheHookTheyWereMade)
+TEST_F(ZarnPosters, WindowsTellTheHookTheyWereMade)
 {
     auto* list = new CListBoxControlGump(100, 100, Frames::LIST_FRAME, 0, 0, 1, 902, 4);
     CGumpManager::AddGump(list, nullptr);
@@ -135,23 +108,28 @@ TEST_F(ZarnPosters, WindowsOfTheFrameworkTellTheHookTheyWereMade)
     CGumpManager::AddGump(box, nullptr);
     CContainerObj* c = bag(0x300, BAG_GRAPHIC);
     CContainerGump* window = openContainer(c, Windows::BAG);
+    auto* options = new OptionsGump(
+        std::vector<std::u16string>{u"Restart to see it.", u"##", u"#TAB0", u"Title", u"Text"});
+    CGumpManager::AddGump(options, nullptr);
     EXPECT_EQ(Posted(), (std::vector<Expected>{{22, "i", {Window(list)}, {}},
                                                {26, "is", {Window(box)}, {"Quit the game now?"}},
-                                               {11, "ii", {Object(c), Window(window)}, {}}}));
+                                               {11, "ii", {Object(c), Window(window)}, {}},
+                                               {7, "i", {Window(options)}, {}}}));
 }
 
 TEST_F(ZarnPosters, SpeechIsPostedAsItArrivesAndAsItIsShown)
 {
     // An 8-bit line over the player: event 8 before anything, then its label's event 25 with the
     // journal line the label wrote.
-    Feed(HandleAsciiSpeech, AsciiSpeech(PLAYER_SERIAL, SPEECH_REGULAR, "Bob", "hail"));
+    Feed(HandleAsciiSpeech, testshard::AsciiSpeechMessage(PLAYER_SERIAL, SPEECH_REGULAR, "Bob", "hail"));
     CGump* label = Label("hail");
     ASSERT_NE(label, nullptr);
     // A Unicode line: 16 with the shown text in UTF-8 first, then 8 with the language and the
     // name; the Unicode label posts nothing.
-    Feed(HandleUnicodeSpeech, UnicodeSpeech(PLAYER_SERIAL, SPEECH_REGULAR, "Bob", u"h\u00e9"));
+    Feed(HandleUnicodeSpeech,
+         testshard::UnicodeSpeechMessage(PLAYER_SERIAL, SPEECH_REGULAR, "Bob", "deu", u"h\u00e9"));
     // A system line from nobody: 8, then the ownerless label that shows it.
-    Feed(HandleAsciiSpeech, AsciiSpeech(SPEECH_NO_SERIAL, SPEECH_SYSTEM, "", "restart"));
+    Feed(HandleAsciiSpeech, testshard::AsciiSpeechMessage(SPEECH_NO_SERIAL, SPEECH_SYSTEM, "", "restart"));
     CGump* system = Label("[System]: restart");
     ASSERT_NE(system, nullptr);
     const int64_t fields[] = {PLAYER_SERIAL, 0x0190, 0, 0x22, 3};

@@ -2,10 +2,11 @@
 // on, against the test shard's login scenario, driven only through the automation socket. The
 // driver fills in and submits the account login, picks the server when the server list's event
 // comes and the character when the character list's event comes, and checks that the client is
-// in the world with the player where the shard put it; then it compares the screen with a
-// reference picture.
+// in the world with the player where the shard put it; then it compares the screen with the
+// golden picture of that moment.
 #include "ZarnDriver.h"
 
+#include "TestSourceDir.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/WinMain.h"
@@ -18,21 +19,54 @@
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpShell.h"
 #include "platform/FakeEnv.h"
+#include "platform/PngFile.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "testshard/LoginScenario.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
-// A 24-bit bitmap of the displayed screen; a spoiled one has a white first pixel.
-void WriteScreenBitmap(const std::string& path, bool spoil)
+// The screen as it is displayed (from its ring start), in its own pixel layout.
+std::vector<uint16_t> DisplayedScreen(int& width, int& height)
 {
     const GumpScreen s = Shell().Screen();
-    const int w = s.width, h = s.height;
+    width = s.width;
+    height = s.height;
+    const size_t ring = size_t(width) * size_t(height);
+    std::vector<uint16_t> out(ring);
+    for (size_t i = 0; i < ring && s.pixels; ++i)
+        out[i] = s.pixels[(s.ringStart + i) % ring];
+    return out;
+}
+
+platform::PixelLayout ScreenLayout()
+{
+    return Options::state().Use565 ? platform::PixelLayout::RGB565 : platform::PixelLayout::RGB555;
+}
+
+// The golden picture of the world as the driver first sees it, as a 24-bit bitmap; a spoiled one
+// has a white first pixel, which no screen can match. Black in the golden picture stands for
+// pixels that may differ from run to run. With VT_UPDATE_GOLDEN set, the displayed screen becomes
+// the golden picture first.
+bool WriteGoldenBitmap(const std::string& path, bool spoil, std::string& error)
+{
+    const std::string golden = std::string(TestSourceDir()) + "/testhook/golden/world_entry.png";
+    if (std::getenv("VT_UPDATE_GOLDEN")) {
+        int w = 0, h = 0;
+        const std::vector<uint16_t> screen = DisplayedScreen(w, h);
+        if (!platform::WritePng(golden, screen.data(), w, h, ScreenLayout(), &error))
+            return false;
+    }
+    platform::Rgb8Image image;
+    if (!platform::ReadPng(golden, image, &error))
+        return false;
+    const int w = image.width, h = image.height;
     std::vector<uint8_t> f(54 + size_t(w) * size_t(h) * 3, 0);
     auto le32 = [&f](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -45,23 +79,34 @@ void WriteScreenBitmap(const std::string& path, bool spoil)
     le32(18, uint32_t(w));
     le32(22, uint32_t(h));
     f[28] = 24;
-    const size_t ring = size_t(w) * size_t(h);
+    // The picture's channels at the screen's own precision: the comparison widens a screen pixel
+    // with zero low bits.
+    const uint8_t green = ScreenLayout() == platform::PixelLayout::RGB565 ? 0xFC : 0xF8;
     for (int i = 0; i < h; ++i)
         for (int j = 0; j < w; ++j) {
-            const uint16_t v = s.pixels[(s.ringStart + size_t(i) * size_t(w) + size_t(j)) % ring];
+            const uint8_t* rgb = &image.rgb[(size_t(i) * size_t(w) + size_t(j)) * 3];
             uint8_t* p = f.data() + 54 + (size_t(h - 1 - i) * size_t(w) + size_t(j)) * 3;
-            const bool rgb565 = Options::state().Use565 != 0;
-            p[0] = uint8_t((v & 0x1F) << 3);
-            p[1] = uint8_t(rgb565 ? ((v >> 5) & 0x3F) << 2 : ((v >> 5) & 0x1F) << 3);
-            p[2] = uint8_t(rgb565 ? ((v >> 11) & 0x1F) << 3 : ((v >> 10) & 0x1F) << 3);
+            p[0] = rgb[2] & 0xF8;
+            p[1] = rgb[1] & green;
+            p[2] = rgb[0] & 0xF8;
         }
     if (spoil) {
-        // One pixel that no widened screen pixel can be.
-        uint8_t* p = f.data() + 54;
+        uint8_t* p = f.data() + 54 + size_t(h - 1) * size_t(w) * 3;
         p[0] = p[1] = p[2] = 0xFF;
     }
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+    return true;
+}
+
+// The displayed screen beside the golden picture, for a look when they differ.
+void WriteActualScreen()
+{
+    int w = 0, h = 0;
+    const std::vector<uint16_t> screen = DisplayedScreen(w, h);
+    std::string error;
+    platform::WritePng(std::string(TestSourceDir()) + "/testhook/golden/world_entry.actual.png",
+                       screen.data(), w, h, ScreenLayout(), &error);
 }
 
 // The automation peer as a backend: at each poll of the main loop it reads what the client sent
@@ -232,17 +277,26 @@ private:
             break;
         case Stage::Screen:
             if (screenPending) {
-                // The picture as it is displayed now; the call runs at the top of the next pass,
-                // before anything is drawn again.
-                WriteScreenBitmap(folder + "/screen.bmp", false);
+                // The call runs at the top of the next pass, before anything is drawn again.
+                std::string error;
+                expect(WriteGoldenBitmap(folder + "/golden.bmp", false, error), "no golden picture");
                 XdrBuffer b = Xdr({0, 0});
                 b.PutInt(1);
-                b.PutString((folder + "/screen.bmp").c_str());
+                b.PutString((folder + "/golden.bmp").c_str());
                 driver.SendCall(128, b);
                 screenPending = false;
             } else if (reply(r)) {
                 screenMatch = r.size() == 5 ? r[4] : -1;
-                WriteScreenBitmap(folder + "/spoiled.bmp", true);
+                // The world may still be arriving: the driver asks again on the next passes, as
+                // a test tool waits for a screen to settle.
+                if (screenMatch == 0 && ++screenTries < MAX_SCREEN_TRIES) {
+                    screenPending = true;
+                    break;
+                }
+                if (screenMatch != 1)
+                    WriteActualScreen();
+                std::string error;
+                WriteGoldenBitmap(folder + "/spoiled.bmp", true, error);
                 XdrBuffer b = Xdr({0, 0});
                 b.PutInt(1);
                 b.PutString((folder + "/spoiled.bmp").c_str());
@@ -266,6 +320,8 @@ private:
     int polls = 0;
     int32_t login = 0;
     bool selecting = false, selected = false, inFlight = false, screenPending = false;
+    static constexpr int MAX_SCREEN_TRIES = 60;
+    int screenTries = 0;
 };
 
 TEST(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
