@@ -106,6 +106,12 @@ void AppWorldFrameServices::showPreviewAtPointer()
 {
     int px = 0, py = 0, cellX = -1, cellY = -1;
     MouseManager::GetPointerPos(px, py);
+    // A placing tool of the house designer looks for the cell on the storey being built.
+    HouseDesigner& designer = HouseDesigner::Get();
+    const int mode = designer.Mode();
+    if (mode == HouseDesigner::PLACE || mode == HouseDesigner::PLACE_WALL ||
+        mode == HouseDesigner::STAIRCASE || mode == HouseDesigner::STAIR_PIECE)
+        py += designer.GetViewZOffset();
     MouseManager::GetWorldPosAt(px, py, cellX, cellY);
     if (cellX >= 0)
         PlacementPreview::ShowAt(cellX, cellY);

@@ -29,6 +29,7 @@
 #include "platform/Clock.h"
 #include "testhook/ZarnEvents.h"
 #include "testhook/ZarnHost.h"
+#include "windows/HouseComponentsGump.h"
 #include "windows/WeaponAbilities.h"
 #include "windows/WeatherManager.h"
 #include "world/FeatureFlags.h"
@@ -234,8 +235,11 @@ void CApp::HandleKey(int32_t code)
         return;
     }
     if (code == 27) {
+        CHouseComponentsGump* design = CHouseComponentsGump::Current();
         if (input && input->HasPrompt())
             input->ReplyToPrompt(0, "");
+        else if (design && s.targeting)
+            design->CancelTool();
         else if (s.targeting)
             s.targeting = false;
         else if (focus)

@@ -16,6 +16,7 @@
 #include "render/ObjectDraw.h"
 #include "world/Facets.h"
 #include "world/FeatureFlags.h"
+#include "world/HouseDesigner.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -321,6 +322,9 @@ void CMapGump::HandleMouseMove(int px, int py)
     const bool counts = HasProperties(obj);
     input.hoverItemProperties(counts ? SerialOf(obj) : 0);
     SetHoveredObject(counts && obj->IsMovable() ? obj : nullptr);
+    // A house design tool follows the pointer.
+    if (HouseDesigner::Get().Mode() != HouseDesigner::NONE)
+        HouseDesigner::Get().UpdateHover(false);
 }
 
 void CMapGump::HandleMouseMoveAway()

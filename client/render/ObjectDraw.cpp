@@ -7,6 +7,7 @@
 #include "render/TransparencyCircle.h"
 #include "render/WorldArt.h"
 #include "world/ContainerObj.h"
+#include "world/HouseDesigner.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
@@ -104,6 +105,8 @@ bool HiddenByRoof(const CObj& obj)
         DrawManager::state().maxObjectZ != DrawManager::NO_ROOF_Z)
         return true;
     if (flags & FLAG_NEVER_DRAWN)
+        return true;
+    if (HouseDesigner::Get().IsHiddenWhileDesigning(&obj))
         return true;
     if (!(flags & FLAG_FOLIAGE))
         return false;
@@ -249,6 +252,13 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     }
     render::WorldArtSource& source = render::WorldArt();
     int hue = ClampHue(obj.drawHue);
+    // The house designer's highlights and its mark on illegal parts replace the hue and the
+    // tile's own translucency.
+    HouseDesigner& designer = HouseDesigner::Get();
+    const int designHue = designer.GetDesignHue(&obj);
+    const bool designMark = designHue != -1;
+    if (designMark)
+        hue = designHue;
     if (IsNeverDrawnGraphic(obj.displayGraphic))
         return;
     const auto* dynamic = obj.IsDynamic() ? static_cast<const CDynamicObj*>(&obj) : nullptr;
@@ -289,7 +299,8 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     const bool highlighted = &obj == marks.objectUnderPointer() ||
                              (dynamic && dynamic->serial != 0 && dynamic->serial == marks.highlightSerial());
     render::SetCurrentHue(highlighted ? HIGHLIGHT_HUE : hue - 1);
-    uint32_t spanFlags = grey ? 0 : flags & (FLAG_PARTIAL_HUE | FLAG_FOLIAGE | FLAG_TRANSLUCENT);
+    uint32_t spanFlags =
+        grey || designMark ? 0 : flags & (FLAG_PARTIAL_HUE | FLAG_FOLIAGE | FLAG_TRANSLUCENT);
     if (hue > 0 || highlighted)
         spanFlags += 2;
     if (hue == 0 && Options::state().CensorBlood && IsBloodGraphicId(obj.TileGraphic()))
@@ -300,7 +311,7 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     const render::SpanFunc span = SpanForFlags(spanFlags);
 
     const CDrawItem* player = DrawManager::GetPlayer();
-    if (Options::state().UseCircleTrans && span != render::RunBlend25 && player &&
+    if (!designer.InDesignMode() && Options::state().UseCircleTrans && span != render::RunBlend25 && player &&
         TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
                                    player->locZ, screen)) {
         TransparencyCircle::DrawArt(span, art, clip, x, y);

@@ -1056,10 +1056,12 @@ bool HouseDesigner::IsHiddenWhileDesigning(const CObj* obj)
 {
     if (!obj || obj->IsPreview() || !InDesignMode())
         return false;
-    if (CDynamicObj* h = house(); h && h->multiComponents)
-        for (const MultiComponentEntry& e : h->multiComponents->Entries())
-            if (e.object == obj)
-                return false;
+    // Asked for every drawn object: the designed house's components are told by their place
+    // (houses never overlap) rather than by a walk of its whole list.
+    Bounds b;
+    if (obj->IsMultiComponent() && GetHouseBounds(b) && obj->locX >= b.minX && obj->locX <= b.maxX &&
+        obj->locY >= b.minY && obj->locY <= b.maxY)
+        return false;
     CPlayerMobile* p = player();
     return p && obj->locZ > p->locZ + 5;
 }

@@ -4,9 +4,11 @@
 // mismatch writes the actual frame beside the golden one and reports the differing pixels.
 #include "GoldenImage.h"
 #include "RenderTestSupport.h"
+#include "datakit/MultiDemo.h"
 #include "render/ObjectDraw.h"
 #include "render/TransparencyCircle.h"
 #include "render/WorldDrawing.h"
+#include "world/HouseDesigner.h"
 #include "world/ObjectFixture.h"
 
 #include <cstdlib>
@@ -15,6 +17,9 @@ namespace {
 
 class WorldGolden : public ObjectFixture {
 protected:
+    // An open field of the demo world where a house fits.
+    static constexpr int HOUSE_X = 40, HOUSE_Y = 42;
+
     void SetUp() override
     {
         placePlayer = false;
@@ -27,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        HouseDesigner::Get().Reset();
         Options::state().UseCircleTrans = 0;
         ObjectPainter::Install(nullptr);
         MapManager::SetLandTileMaker(nullptr);
@@ -90,6 +96,39 @@ TEST_F(WorldGolden, CircleOfTransparency)
     TransparencyCircle::Init(SCREEN_W, SCREEN_H);
     Show(15, 31, 0);
     ExpectGolden("circle");
+}
+
+// The data kit's 10 x 10 house in the open, seen from outside.
+TEST_F(WorldGolden, HouseFromOutside)
+{
+    Show(HOUSE_X + 2, HOUSE_Y + 9, 0);
+    ASSERT_NE(item(0x177, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, HOUSE_X, HOUSE_Y, 0),
+              nullptr);
+    DrawManager::DrawDirtyRects();
+    ExpectGolden("house_outside");
+}
+
+// The same house designed from inside, on storey 1: that storey's tall parts translucent, a barrel
+// the check grid refuses (on the north row) in the designer's hue, the upper storeys' placeholders
+// away while the player stands below them.
+TEST_F(WorldGolden, HouseInDesignMode)
+{
+    Show(HOUSE_X, HOUSE_Y, 7);
+    CDynamicObj* house =
+        item(0x177, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, HOUSE_X, HOUSE_Y, 0);
+    ASSERT_NE(house, nullptr);
+    HouseDesigner& designer = HouseDesigner::Get();
+    designer.StartDesign(house->serial);
+    ASSERT_TRUE(designer.InDesignMode());
+    designer.CycleLevelView(1);
+    designer.AddComponent(house->serial, {datakit::DemoWorld::BARREL, 0, 1, -4, 7});
+    EXPECT_EQ(
+        designer.GetDesignHue(house->multiComponents->Find(1, -4, 7, datakit::DemoWorld::BARREL)->object),
+        43);
+    DrawManager::UpdateMaxDrawZ();
+    DrawManager::ResetScreen();
+    DrawManager::DrawDirtyRects();
+    ExpectGolden("house_design");
 }
 
 } // namespace

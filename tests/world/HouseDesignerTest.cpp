@@ -6,6 +6,7 @@
 #include "datakit/MultiDemo.h"
 #include "world/HouseDesigner.h"
 #include "world/MultiCache.h"
+#include "world/PlacementPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,29 @@ public:
     void systemMessage(const char* text, int, int) override { messages.push_back(text); }
     void openDesignWindow(int, int) override { ++windows; }
     void closeDesignWindow() override { --windows; }
+    void showPartInWindow(int tile, int kind, int category, int key, bool alternate) override
+    {
+        shown.push_back({tile, kind, category, key, alternate ? 1 : 0});
+    }
+    void beginTargeting() override { ++targetings; }
+    bool pointerCell(int yOffset, int& x, int& y) override
+    {
+        yOffsets.push_back(yOffset);
+        x = cellX;
+        y = cellY;
+        return cellX >= 0;
+    }
+    CObj* objectAtPointer() override { return pointed; }
     std::vector<Sent> take() { return std::exchange(sent, {}); }
 
     std::vector<Sent> sent;
     std::vector<std::string> messages;
     int windows = 0;
+    std::vector<std::vector<int>> shown;
+    int targetings = 0;
+    std::vector<int> yOffsets;
+    int cellX = -1, cellY = -1;
+    CObj* pointed = nullptr;
 };
 
 class HouseDesignerTest : public ObjectFixture {
@@ -52,6 +71,7 @@ protected:
     {
         HouseDesigner::Get().Reset();
         HouseDesigner::SetServices(nullptr);
+        PlacementPreview::Cancel();
         MultiCache::Clear();
         ObjectFixture::TearDown();
     }
@@ -197,6 +217,95 @@ TEST_F(HouseDesignerTest, StaircasesAndTheCommitCheck)
     EXPECT_EQ(rec.take(), (std::vector<Sent>{Sent{12, {}}}));
     EXPECT_TRUE(designer().Placeholders().empty());
     EXPECT_EQ(designer().Grid(), nullptr);
+}
+
+TEST_F(HouseDesignerTest, ToolsTargetAndPlaceAtThePointersCell)
+{
+    standOn(1);
+    player->drawZ = 7;
+    designer().SetSelectedPart(W::FLOOR);
+    designer().SetMode(HouseDesigner::PLACE);
+    designer().ArmPlaceTool();
+    EXPECT_EQ(rec.targetings, 1);
+    EXPECT_STREQ(PlacementPreview::Name(), "objlist");
+    rec.take();
+    // The pointer's cell is looked up 28 pixels lower: the storey stands 7 above the ground.
+    rec.cellX = HX + 2;
+    rec.cellY = HY + 2;
+    designer().OnTarget(nullptr);
+    EXPECT_EQ(rec.yOffsets, (std::vector<int>{28}));
+    EXPECT_EQ(rec.take(), (std::vector<Sent>{{6, {W::FLOOR, 2, 2}}}));
+    EXPECT_NE(componentAt(2, 2, 7, W::FLOOR), nullptr);
+    EXPECT_EQ(rec.targetings, 2) << "the tool is armed again";
+    // A cell the part may not take sends nothing and tints the ghost.
+    rec.cellX = HX + 9;
+    designer().OnTarget(nullptr);
+    EXPECT_TRUE(rec.take().empty());
+    ASSERT_FALSE(PlacementPreview::Components().empty());
+    EXPECT_EQ(PlacementPreview::Components().front().hue, 38);
+    rec.cellX = HX + 1;
+    designer().UpdateHover(true);
+    EXPECT_EQ(PlacementPreview::Components().front().hue, 0);
+
+    // Without the house the target only forgets it.
+    designer().SetMode(HouseDesigner::PICK);
+    designer().SetHouseSerial(0x4000FFFF);
+    designer().OnTarget(nullptr);
+    EXPECT_EQ(designer().HouseSerial(), 0u);
+}
+
+TEST_F(HouseDesignerTest, HoverHighlightsWhatTheToolWouldMeet)
+{
+    standOn(1);
+    CObj* wall = componentAt(-4, 0, 7, W::WALL);
+    ASSERT_NE(wall, nullptr);
+    // Erasing: the part under the pointer turns hue 38, and back when the pointer leaves it.
+    designer().SetMode(HouseDesigner::ERASE);
+    designer().ArmEraseTool();
+    rec.pointed = wall;
+    designer().UpdateHover(false);
+    EXPECT_EQ(designer().GetDesignHue(wall), 38);
+    rec.pointed = nullptr;
+    designer().UpdateHover(false);
+    EXPECT_EQ(designer().GetDesignHue(wall), -1);
+    // Placing a tall part over a wall marks the wall 52; a floor part marks nothing.
+    designer().SetSelectedPart(W::BARREL);
+    designer().SetMode(HouseDesigner::PLACE);
+    designer().ArmPlaceTool();
+    rec.cellX = HX - 4;
+    rec.cellY = HY;
+    designer().UpdateHover(false);
+    EXPECT_EQ(designer().GetDesignHue(wall), 52);
+    designer().SetSelectedPart(W::FLOOR);
+    designer().ArmPlaceTool();
+    designer().UpdateHover(false);
+    EXPECT_EQ(designer().GetDesignHue(wall), -1);
+    // A staircase marks what stands in its footprint: tall parts 38, floors 52.
+    designer().SetSelectedPart(M::STAIRCASE);
+    designer().SetMode(HouseDesigner::STAIRCASE);
+    designer().ArmStairsTool();
+    EXPECT_STREQ(PlacementPreview::Name(), "multi");
+    designer().AddComponent(house->serial, {W::BARREL, 0, 1, 1, 7});
+    designer().AddComponent(house->serial, {W::FLOOR, 0, 1, 2, 7});
+    rec.cellX = HX + 1;
+    rec.cellY = HY + 1;
+    designer().UpdateHover(false);
+    EXPECT_EQ(designer().GetDesignHue(componentAt(1, 1, 7, W::BARREL)), 38);
+    EXPECT_EQ(designer().GetDesignHue(componentAt(1, 2, 7, W::FLOOR)), 52);
+    // Ending the tool drops every highlight and the ghost.
+    designer().EndTool();
+    EXPECT_TRUE(designer().Highlights().empty());
+    EXPECT_FALSE(PlacementPreview::IsActive());
+}
+
+TEST_F(HouseDesignerTest, PickShowsThePartsRecord)
+{
+    designer().SetMode(HouseDesigner::PICK);
+    designer().ArmPickTool();
+    EXPECT_FALSE(PlacementPreview::IsActive()) << "pick has no ghost";
+    designer().OnTarget(componentAt(-4, 0, 7, W::WALL));
+    designer().OnTarget(nullptr);
+    EXPECT_EQ(rec.shown, (std::vector<std::vector<int>>{{W::WALL, HOUSE_WALLS, M::WALL_CATEGORY, 0, 0}}));
 }
 
 } // namespace house_designer_test
