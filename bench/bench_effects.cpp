@@ -110,6 +110,9 @@ void BM_WorldFrameEffects(benchmark::State& state)
     for (auto _ : state) {
         CGumpManager::Update();
         WeatherManager::Update();
+        // The rain decays when no weather message comes for a while; a storm the server keeps up
+        // repeats its message, which also keeps the rain at its full count.
+        WeatherManager::SetWeather(0, WeatherManager::MAX_PARTICLES, 20);
         KeepEffectsFlying(x, y, next);
         DrawManager::ResetScreen();
         DrawManager::DrawDirtyRects();

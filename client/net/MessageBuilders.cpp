@@ -224,6 +224,13 @@ void BuildUpdateRange(PacketBuffer& buffer, uint8_t range)
     PutByte(buffer, range);
 }
 
+void BuildTipRequest(PacketBuffer& buffer, uint16_t number, uint8_t direction)
+{
+    PacketStart(buffer, 0xA7);
+    PutShort(buffer, number);
+    PutByte(buffer, direction);
+}
+
 void BuildMapBlockReport(PacketBuffer& buffer, uint32_t block, uint16_t value, const uint8_t* data)
 {
     PacketStart(buffer, 0xC5);

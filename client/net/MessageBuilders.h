@@ -62,6 +62,8 @@ void BuildSkillLock(PacketBuffer& buffer, uint16_t skill, uint8_t lockState);
 void BuildRenameMobile(PacketBuffer& buffer, uint32_t serial, std::string_view name);
 // 0xC8 update range.
 void BuildUpdateRange(PacketBuffer& buffer, uint8_t range);
+// 0xA7 asks for the tip after (direction 1) or before (0) the tip `number`.
+void BuildTipRequest(PacketBuffer& buffer, uint16_t number, uint8_t direction);
 // 0xC5 a map block whose check value differs from the expected one: the block number, a 16-bit
 // value and the block's 196 bytes.
 constexpr size_t MAP_BLOCK_BYTES = 196;

@@ -84,6 +84,41 @@ std::vector<BuilderCase> Cases()
              .be32(3)
              .be32(0x7F000001)
              .bytes},
+        {"create_character_values_in_their_order",
+         [](PacketBuffer& p) {
+             CreateCharacterValues v;
+             v.sex = 1;
+             v.strength = 60;
+             v.dexterity = 10;
+             v.intelligence = 10;
+             const uint8_t ids[3] = {1, 2, 3}, values[3] = {50, 50, 0};
+             std::copy(ids, ids + 3, v.skillIds);
+             std::copy(values, values + 3, v.skillValues);
+             v.skinHue = 0x03EA;
+             v.hairStyle = 0x203B;
+             v.hairHue = 0x044E;
+             v.facialStyle = 0;
+             v.facialHue = 0x044F;
+             v.serverIndex = 7;
+             v.startingLocation = 2;
+             v.slot = 1;
+             v.localAddress = 0x7F000001;
+             v.shirtHue = 0x0011;
+             v.pantsHue = 0x0022;
+             BuildCreateCharacter(p, k29 + "zz", BlockOf(0x0203, 5), v);
+         },
+         Wire()
+             .b({0x00})
+             .be32(0xEDEDEDED)
+             .b({0xFF, 0xFF, 0xFF, 0xFF, 0})
+             .text(k29, 30)
+             .raw(BlockBytes(0x0203, 5))
+             .b({1, 60, 10, 10, 1, 50, 2, 50, 3, 0})
+             .b({0x03, 0xEA, 0x20, 0x3B, 0x04, 0x4E, 0x00, 0x00, 0x04, 0x4F, 7, 2})
+             .be32(1)
+             .be32(0x7F000001)
+             .b({0x00, 0x11, 0x00, 0x22})
+             .bytes},
         {"delete_character_empty_password",
          [](PacketBuffer& p) { BuildDeleteCharacter(p, 2, "", 0x0A000001); },
          Wire().b({0x83}).text("", 30).be32(2).be32(0x0A000001).bytes},
