@@ -1,6 +1,7 @@
 #include "windows/HouseComponentsGump.h"
 
 #include "config/ConfigOptions.h"
+#include "core/MemoryManager.h"
 #include "core/UnicodeString.h"
 #include "datafiles/DefTables.h"
 #include "gumps/ButtonGump.h"
