@@ -266,7 +266,7 @@ CHueGump* CHueGump::CHueGump_Server(uint32_t objectSerial, uint16_t echoed, uint
     picker->value = echoed;
     picker->replyToServer = true;
     picker->showPreview = true;
-    picker->previewArt = graphic;
+    picker->previewGraphic = graphic;
     picker->SetBrightness(1);
     picker->x = (CGumpManager::ScreenWidth() - picker->width) / 2;
     picker->y = (CGumpManager::ScreenHeight() - picker->height) / 2;
@@ -277,10 +277,10 @@ CHueGump* CHueGump::CHueGump_Server(uint32_t objectSerial, uint16_t echoed, uint
 
 CHueGump* CHueGump::OpenForSetting(CGump* row, HuePickTarget* to, int initialHue)
 {
-    auto* picker = new CHueGump(100, 100, 120, row, std::string(), initialHue);
+    auto* picker = new CHueGump(100, 100, SETTING_PREVIEW_ID, row, std::string(), initialHue);
     picker->title.clear();
     picker->showPreview = true;
-    picker->previewArt = SETTING_PREVIEW;
+    picker->previewGraphic = SETTING_PREVIEW;
     picker->resultToSetting = true;
     picker->target = to;
     CGumpManager::AddGump(picker, nullptr);
@@ -365,7 +365,7 @@ void CHueGump::Redraw()
 
 void CHueGump::DrawPreview(render::Bitmap16& frame)
 {
-    const render::ArtImage* image = render::GetArtItem(ITEM_ART_BASE + std::clamp(previewArt, 0, 0x3FFF));
+    const render::ArtImage* image = render::GetArtItem(ITEM_ART_BASE + std::clamp(previewGraphic, 0, 0x3FFF));
     if (!image)
         image = render::GetArtItem(ITEM_ART_BASE);
     if (!image)
@@ -383,7 +383,7 @@ void CHueGump::DrawPreview(render::Bitmap16& frame)
     if (!use565) {
         px -= huegumps_detail::PREVIEW_SHIFT_555;
         const bool partial =
-            TileData::ItemFlags(std::clamp(previewArt, 0, 0x3FFF)) & huegumps_detail::PARTIAL_HUE_FLAG;
+            TileData::ItemFlags(std::clamp(previewGraphic, 0, 0x3FFF)) & huegumps_detail::PARTIAL_HUE_FLAG;
         render::SetDrawTarget(frame.pixels.data(), frame.width);
         render::DrawArtRuns(partial ? render::RunHuePartial : render::RunHue, image, clip, px, py);
     } else {

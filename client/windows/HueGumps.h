@@ -75,6 +75,8 @@ public:
     static constexpr int ITEM_ART_BASE = 0x4000;
     // The object picture of a colour setting: the dye tub.
     static constexpr int SETTING_PREVIEW = 4011;
+    // The preview id a colour setting opens its picker with.
+    static constexpr int SETTING_PREVIEW_ID = 120;
     static constexpr render::Pixel CROSS_COLOUR = 0x7FFF;
 
     // A picker for a colour setting: the initial hue sets the brightness ((hue - 2) mod 5).
@@ -118,7 +120,12 @@ public:
     bool cancelled = false;
     uint32_t serial = 0;
     uint16_t value = 0;
+    // The constructor's preview id (120 from a colour setting): no drawing mode of either caller
+    // reads it, but it stays with the window as it was given rather than being overwritten by the
+    // object picture.
     int previewArt = 0;
+    // The graphic of the object picture drawn while showPreview is on.
+    int previewGraphic = 0;
     std::string title;
     CGump* ownerWindow = nullptr;
     HuePickTarget* target = nullptr;

@@ -1,7 +1,8 @@
 // The environment scenario end to end over loopback: after the world scenario the test shard sends
-// light, the clock, a season, a region record, rain, a projectile, a recorded sequence, the
-// crate's properties and a typed command; the client's world, its journal, its effects and the
-// calls it makes upward must follow the script.
+// a run of season changes with the light between them, the clock, a region record, rain, a
+// projectile, a recorded sequence, the crate's properties and a typed command; the client's world,
+// its journal, its effects and the calls it makes upward must follow the script. The season and
+// region handlers are wrapped so that the world is seen after each of those messages.
 #include "world/ObjectFixture.h"
 
 #include "LoginRoadHarness.h"
@@ -11,14 +12,18 @@
 #include "app/FrameClock.h"
 #include "app/LoginControl.h"
 #include "app/WorldShell.h"
+#include "config/ConfigOptions.h"
 #include "gumps/MissileGump.h"
 #include "gumps/TextManager.h"
+#include "net/EventMessages.h"
 #include "net/NetTestSupport.h"
+#include "net/PacketManager.h"
 #include "testshard/EnvironmentScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/WorldScenario.h"
 #include "windows/WeatherManager.h"
 #include "world/ItemPropManager.h"
+#include "world/RegionManager.h"
 #include "world/Sequence.h"
 
 namespace environment_scenario_test {
@@ -33,6 +38,12 @@ using Services = roadtest::EnteringLoginServices;
 struct Events : AppEventServices {
     std::vector<std::string> typed;
     std::vector<int> sounds;
+    std::vector<std::string> seasonSounds;
+    void seasonSound(int x, int y, int z) override
+    {
+        seasonSounds.push_back(std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z));
+        AppEventServices::seasonSound(x, y, z);
+    }
     void typedCommandEvent(uint16_t sub, uint32_t serial, const TypedArg& list) override
     {
         typed.push_back(std::to_string(sub) + ":" + std::to_string(serial) + ":" +
@@ -46,6 +57,42 @@ struct SequenceSounds : AppSequenceServices {
     std::vector<int> sounds;
     void playSound(int id, int, int, int) override { sounds.push_back(id); }
 };
+
+// The world after each season or region message: "season/light", or "region" for a region record
+// (with the number of bytes the message held).
+struct AfterMessage {
+    std::vector<std::string> seen;
+};
+
+AfterMessage& After()
+{
+    static AfterMessage after;
+    return after;
+}
+
+void SeasonThenLook(PacketReader& r)
+{
+    HandleSeason(r);
+    After().seen.push_back(std::to_string(MapManager::Season()) + "/" +
+                           std::to_string(CObjectManager::GlobalLight()));
+}
+
+void RegionThenLook(PacketReader& r)
+{
+    const uint32_t length = r.Length();
+    HandleRegionRecord(r);
+    After().seen.push_back("region:" + std::to_string(length));
+}
+
+// The region table as names by slot.
+std::vector<std::string> RegionNames()
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < RegionManager::SLOTS; ++i)
+        if (const RegionRecord* r = RegionManager::Get(i))
+            out.push_back(std::to_string(i) + ":" + r->name + "/" + r->secondName);
+    return out;
+}
 
 class EnvironmentScenario : public ObjectFixture {
 protected:
@@ -61,9 +108,18 @@ protected:
         EventMessages::SetServices(&events);
         CSequence::SetServices(&sequences);
         WeatherManager::Seed(3);
+        After() = {};
+        PacketManager::SetHandler(0xBC, SeasonThenLook);
+        PacketManager::SetHandler(0x57, RegionThenLook);
+        desolation = Options::state().Desolation;
+        Options::state().Desolation = 1;
+        RegionManager::startup();
     }
     void TearDown() override
     {
+        RegionManager::shutdown();
+        Options::state().Desolation = desolation;
+        After() = {};
         road.Uninstall();
         CGumpManager::DeleteEffectGumps();
         WorldShell::Uninstall();
@@ -94,6 +150,7 @@ protected:
     Screens screens;
     Services services;
     Events events;
+    int desolation = 0;
     SequenceSounds sequences;
     GumpServicesScope gumps;
     TestGumpShell shell;
@@ -109,6 +166,8 @@ TEST_F(EnvironmentScenario, TheClientFollowsTheScript)
     options.x = W::CENTRE_X;
     options.y = W::CENTRE_Y;
     options.facet = W::FACET;
+    const std::vector<std::string> regions = RegionNames();
+    ASSERT_FALSE(regions.empty()) << "the installation's region file is read";
     road.Serve(options, user);
     ASSERT_TRUE(LoginControl::SubmitAccount("demo", "demo"));
     ASSERT_TRUE(nettest::PumpConnectionsUntil(
@@ -119,13 +178,27 @@ TEST_F(EnvironmentScenario, TheClientFollowsTheScript)
         5000))
         << scenario->LastError();
 
+    // Each season message, and the light it leaves: a change rebuilds the view, which clears the
+    // light; a season past the last is the first; the desolation (the option is on) holds off a
+    // change without the flag; the season in force changes nothing.
+    const std::string lit = std::to_string(env::LIGHT);
+    EXPECT_EQ(After().seen,
+              (std::vector<std::string>{"2/0", "0/0", "4/0", "4/" + lit, "1/0", "1/" + lit, "region:110"}));
+    EXPECT_EQ(MapManager::Season(), 1);
     EXPECT_EQ(CObjectManager::GlobalLight(), env::LIGHT);
+    EXPECT_EQ(events.seasonSounds,
+              std::vector<std::string>{std::to_string(options.x) + "," + std::to_string(options.y) + ",0"})
+        << "the desolation is heard once, where the player stands";
+    EXPECT_FALSE(CObjectManager::state().lists.player->detached) << "the season's rebuild keeps the player";
     const GameClockState& clock = FrameClock::state().gameClock;
     EXPECT_EQ(clock.hours, env::HOUR);
     EXPECT_EQ(clock.minutes, env::MINUTE);
     EXPECT_EQ(clock.steps, env::STEPS);
-    EXPECT_EQ(MapManager::Season(), env::SEASON);
-    EXPECT_FALSE(CObjectManager::state().lists.player->detached) << "the season's rebuild keeps the player";
+
+    // The region record is read whole (the rain after it arrived) and kept nowhere.
+    EXPECT_EQ(RegionNames(), regions);
+    for (const std::string& r : RegionNames())
+        EXPECT_EQ(r.find("Harbour"), std::string::npos) << r;
 
     EXPECT_EQ(WeatherManager::state().state, WeatherManager::RAIN);
     EXPECT_EQ(WeatherManager::state().live, 23);

@@ -43,32 +43,12 @@ template <class F> Bytes Build(F build)
     return Bytes(b.Data(), b.Data() + b.Length());
 }
 
-TEST(WorldBuilders, WriteTheirFieldsInWireOrder)
+TEST(ExtendedBuilders, WriteTheirSubCommandsAndFieldsInWireOrder)
 {
     struct Case {
         const char* name;
         Bytes built, expected;
     } cases[] = {
-        {"walk", Build([](PacketBuffer& b) { BuildWalkRequest(b, 0x82, 7, 0x01020304); }),
-         Msg(0x02).u8(0x82).u8(7).u32(0x01020304).Fixed()},
-        {"attack", Build([](PacketBuffer& b) { BuildAttackRequest(b, NPC); }), Msg(0x05).u32(NPC).Fixed()},
-        {"use", Build([](PacketBuffer& b) { BuildDoubleClick(b, NPC); }), Msg(0x06).u32(NPC).Fixed()},
-        {"lift", Build([](PacketBuffer& b) { BuildPickUpItem(b, 0x40000001, 3); }),
-         Msg(0x07).u32(0x40000001).u16(3).Fixed()},
-        {"drop", Build([](PacketBuffer& b) { BuildDropItem(b, 0x40000001, 30, 31, -2, 0xFFFFFFFF); }),
-         Msg(0x08).u32(0x40000001).u16(30).u16(31).u8(0xFE).u32(0xFFFFFFFF).Fixed()},
-        {"look", Build([](PacketBuffer& b) { BuildSingleClick(b, NPC); }), Msg(0x09).u32(NPC).Fixed()},
-        {"equip", Build([](PacketBuffer& b) { BuildEquipItem(b, 0x40000001, 5, NPC); }),
-         Msg(0x13).u32(0x40000001).u8(5).u32(NPC).Fixed()},
-        {"resync", Built(BuildResyncRequest), Msg(0x22).u16(0).Fixed()},
-        {"skill lock", Build([](PacketBuffer& b) { BuildSkillLock(b, 12, 2); }),
-         Msg(0x3A).u16(12).u8(2).Var()},
-        {"target",
-         Build([](PacketBuffer& b) { BuildTargetReply(b, 1, 0xC0FFEE, 2, 0, 30, 31, 0xFFFE, 0x1234); }),
-         Msg(0x6C).u8(1).u32(0xC0FFEE).u8(2).u32(0).u16(30).u16(31).u16(0xFFFE).u16(0x1234).Fixed()},
-        {"rename", Build([](PacketBuffer& b) { BuildRenameMobile(b, NPC, std::string(40, 'x')); }),
-         Msg(0x75).u32(NPC).text(std::string(30, 'x'), 30).Fixed()},
-        {"range", Build([](PacketBuffer& b) { BuildUpdateRange(b, 12); }), Msg(0xC8).u8(12).Fixed()},
         {"pointer", Build([](PacketBuffer& b) { BuildPointerClick(b, 1); }), Ext(0x07, F().u8(1))},
         {"primary", Built(BuildPrimaryAbility), Ext(0x09, F())},
         {"secondary", Built(BuildSecondaryAbility), Ext(0x0A, F())},

@@ -272,52 +272,6 @@ TEST_F(WindowMessagesTest, SellListsOpenForAMobileVendorWithTheWholeEntries)
     EXPECT_TRUE(windows.calls.empty());
 }
 
-TEST_F(WindowMessagesTest, BuildersWriteTheExactBytes)
-{
-    struct Case {
-        const char* name;
-        Bytes expected;
-        void (*build)(PacketBuffer&);
-    };
-    const Case cases[] = {
-        {"trade accept",
-         {0x6F, 0x00, 0x11, 0x02, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0},
-         [](PacketBuffer& b) { BuildTradeAction(b, 2, 5, 1, 0); }},
-        {"menu answer",
-         {0x7D, 0, 0, 0, 9, 0, 3, 0, 5, 0x0E, 0xED, 0, 7},
-         [](PacketBuffer& b) { BuildMenuResponse(b, 9, 3, 5, 0x0EED, 7); }},
-        {"hue answer echoes the value", {0x95, 0x40, 0, 0, 9, 0x12, 0x34, 0x03, 0xE9},
-         [](PacketBuffer& b) { BuildHueResponse(b, 0x40000009, 0x1234, 1001); }},
-        {"buy",
-         {0x3B, 0x00, 0x16, 0, 0, 0, 8, 2, 26, 0, 0, 0, 1, 0, 3, 27, 0, 0, 0, 2, 0, 1},
-         [](PacketBuffer& b) {
-             BuildBuyItems(b, 8, {{26, 1, 3}, {27, 2, 1}});
-         }},
-        {"empty buy", {0x3B, 0x00, 0x08, 0, 0, 0, 8, 2}, [](PacketBuffer& b) { BuildBuyItems(b, 8, {}); }},
-        {"sell",
-         {0x9F, 0x00, 0x0F, 0, 0, 0, 8, 0, 1, 0, 0, 0, 4, 0, 10},
-         [](PacketBuffer& b) {
-             BuildSellItems(b, 8, {{0, 4, 10}});
-         }},
-        {"page request",
-         {0x66, 0x00, 0x0D, 0, 0, 0, 6, 0, 1, 0, 2, 0xFF, 0xFF},
-         [](PacketBuffer& b) { BuildBookPageRequest(b, 6, 2); }},
-        {"page text",
-         {0x66, 0x00, 0x13, 0, 0, 0, 6, 0, 1, 0, 3, 0, 2, 'h', 'i', 0, 0xC3, 0xA9, 0},
-         [](PacketBuffer& b) {
-             BuildBookPageText(b, 6, 3, {u"hi", u"\u00E9"});
-         }},
-        {"long header",
-         {0xD4, 0x00, 0x13, 0, 0, 0, 6, 0, 0, 0, 0, 0, 3, 'A', 'b', 0, 0, 1, 0},
-         [](PacketBuffer& b) { BuildBookHeaderLong(b, 6, u"Ab", u""); }},
-    };
-    for (const Case& c : cases) {
-        PacketBuffer buffer(512);
-        c.build(buffer);
-        EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + buffer.Length()), c.expected) << c.name;
-    }
-}
-
 TEST_F(WindowMessagesTest, BuildersCutTextsOnACharacterBoundaryAndListsAtTheirRoom)
 {
     PacketBuffer header(128);

@@ -7,6 +7,7 @@
 #include "gumps/InputControlGump.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/BBMsgGump.h"
+#include "windows/BoardTestSupport.h"
 #include "windows/BulletinBoard.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 namespace {
 
 namespace ts = testshard;
+using boardtest::Click;
+using boardtest::Views;
 using W = datakit::DemoWorld;
 
 constexpr uint32_t BOARD = 0x40000B01;
@@ -43,19 +46,6 @@ protected:
     void summary(uint32_t serial, uint32_t parent, const std::string& subject)
     {
         deliver(ts::BoardSummaryMessage(BOARD, serial, parent, "Ann", subject, "noon"));
-    }
-    std::vector<CBBMsgGump*> views()
-    {
-        std::vector<CBBMsgGump*> out;
-        for (CGump* g = CGumpManager::Head(); g; g = g->next)
-            if (g->IsBBMsgGump() && !g->closing)
-                out.push_back(static_cast<CBBMsgGump*>(g));
-        return out;
-    }
-    static void click(CGump* g, int px, int py)
-    {
-        g->OnLButtonDown(px, py);
-        g->OnLButtonUp(px, py);
     }
     static Bytes request(uint8_t kind, uint32_t message)
     {
@@ -110,13 +100,13 @@ TEST_F(BulletinBoard, AReplyUnderAFoldedThreadShowsIndentedAfterOneClickOnTheBox
     EXPECT_EQ(topic->thread, CBBLineGump::COLLAPSED);
     EXPECT_FALSE(answer->visible) << "a reply under a folded thread stays hidden";
     EXPECT_EQ(topic->y, CBBGump::LIST_TOP);
-    click(topic, 5, 5);
+    Click(topic, 5, 5);
     EXPECT_EQ(topic->thread, CBBLineGump::EXPANDED);
     EXPECT_TRUE(answer->visible);
     EXPECT_EQ(answer->x - topic->x, CBBGump::REPLY_INDENT);
     EXPECT_EQ(answer->y, topic->y + CBBGump::LINE_HEIGHT);
     topic->clickState = 0;
-    click(topic, 5, 5);
+    Click(topic, 5, 5);
     EXPECT_FALSE(answer->visible);
 
     deliver(ts::BoardSummaryMessage(0x40000FFF, SECOND, 0, "x", "y", "z"));
@@ -136,14 +126,14 @@ TEST_F(BulletinBoard, TwoDoubleClicksBeforeTheBodyArrivesSendOneRequest)
     sent();
     CBBLineGump* line = window->lines[0];
     for (int i = 0; i < 2; ++i) {
-        click(line, 60, 5);
-        click(line, 60, 5);
+        Click(line, 60, 5);
+        Click(line, 60, 5);
     }
     EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)});
     deliver(ts::BoardBodyMessage(BOARD, TOPIC, "Ann", "Wolves", "noon", {"Beware."}));
-    ASSERT_EQ(views().size(), 1u);
-    click(line, 60, 5);
-    click(line, 60, 5);
+    ASSERT_EQ(Views().size(), 1u);
+    Click(line, 60, 5);
+    Click(line, 60, 5);
     EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)}) << "the body cleared the pending flag";
 }
 
@@ -155,13 +145,13 @@ TEST_F(BulletinBoard, ABodyOfNinetyLinesKeepsEighty)
     for (int i = 0; i < 90; ++i)
         lines.push_back("line " + std::to_string(i));
     deliver(ts::BoardBodyMessage(BOARD, TOPIC, "Ann", "Long", "noon", lines));
-    ASSERT_EQ(views().size(), 1u);
-    CBBMsgGump* view = views()[0];
+    ASSERT_EQ(Views().size(), 1u);
+    CBBMsgGump* view = Views()[0];
     ASSERT_EQ(view->body.size(), 80u);
     EXPECT_EQ(view->body[79], u"line 79");
     EXPECT_EQ(view->texts.subject, u"Long");
     deliver(ts::BoardBodyMessage(BOARD, 0x40000FFF, "Ann", "Gone", "noon", {"x"}));
-    EXPECT_EQ(views().size(), 1u) << "a body for a message that is not there is ignored";
+    EXPECT_EQ(Views().size(), 1u) << "a body for a message that is not there is ignored";
 }
 
 TEST_F(BulletinBoard, AReplyToAReplyPostsUnderTheThreadWithRe)
@@ -171,16 +161,16 @@ TEST_F(BulletinBoard, AReplyToAReplyPostsUnderTheThreadWithRe)
     post(ANSWER);
     summary(TOPIC, 0, "Wolves");
     summary(ANSWER, TOPIC, "Seen them");
-    click(window->lines[0], 5, 5);
+    Click(window->lines[0], 5, 5);
     CBBLineGump* answer = window->lines[1];
-    click(answer, 60, 5);
-    click(answer, 60, 5);
+    Click(answer, 60, 5);
+    Click(answer, 60, 5);
     deliver(ts::BoardBodyMessage(BOARD, ANSWER, "Bo", "Seen them", "one", {"North."}));
-    ASSERT_EQ(views().size(), 1u);
-    CBBMsgGump* view = views()[0];
+    ASSERT_EQ(Views().size(), 1u);
+    CBBMsgGump* view = Views()[0];
     EXPECT_EQ(view->replyTo, TOPIC);
     view->Reply();
-    std::vector<CBBMsgGump*> open = views();
+    std::vector<CBBMsgGump*> open = Views();
     ASSERT_EQ(open.size(), 2u);
     CBBMsgGump* composer = open[0]->compose ? open[0] : open[1];
     EXPECT_EQ(composer->Subject(), u"RE: Seen them");
@@ -191,15 +181,15 @@ TEST_F(BulletinBoard, AReplyToAReplyPostsUnderTheThreadWithRe)
     PacketBuffer expected;
     BuildBoardPost(expected, BOARD, TOPIC, u"RE: Seen them", {});
     EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{built(expected)});
-    EXPECT_EQ(views().size(), 1u) << "posting closes the composer";
+    EXPECT_EQ(Views().size(), 1u) << "posting closes the composer";
 }
 
 TEST_F(BulletinBoard, AnEmptySubjectIsOneZeroByte)
 {
     CBBGump* window = open();
     window->NewPost();
-    ASSERT_EQ(views().size(), 1u);
-    CBBMsgGump* composer = views()[0];
+    ASSERT_EQ(Views().size(), 1u);
+    CBBMsgGump* composer = Views()[0];
     EXPECT_TRUE(composer->compose);
     sent();
     composer->Post();
@@ -235,7 +225,7 @@ TEST_F(BulletinBoard, TheComposerWrapsTypingAndStopsAtItsLastLine)
 {
     CBBGump* window = open();
     window->NewPost();
-    CBBMsgGump* composer = views()[0];
+    CBBMsgGump* composer = Views()[0];
     composer->OnLButtonDown(CBBMsgGump::TEXT_LEFT + 2, CBBMsgGump::TEXT_TOP + 2);
     ASSERT_EQ(CGumpManager::GetFocus(), composer);
     const std::string words = "the quick brown fox jumps over the lazy dog and runs far away ";

@@ -259,7 +259,8 @@ TEST_F(HueWindows, AColourSettingHearsTheHueOrACancel)
     CHueGump* picker = settingPicker(3);
     EXPECT_EQ(picker->Brightness(), 1);
     EXPECT_EQ(picker->x, 100);
-    EXPECT_EQ(picker->previewArt, CHueGump::SETTING_PREVIEW);
+    EXPECT_EQ(picker->previewArt, 120) << "the id the setting opened it with stays";
+    EXPECT_EQ(picker->previewGraphic, CHueGump::SETTING_PREVIEW) << "the picture shown is the dye tub";
     click(picker->okButton, 5, 5);
     CGumpManager::DeletePending();
     EXPECT_EQ(target.results, std::vector<int>{3});

@@ -7,6 +7,7 @@
 #include "net/StaffMessages.h"
 #include "testshard/PeripheryScenario.h"
 #include "windows/BBMsgGump.h"
+#include "windows/BoardTestSupport.h"
 #include "windows/BulletinBoard.h"
 #include "windows/CourseGump.h"
 #include "windows/EscalateGump.h"
@@ -20,6 +21,8 @@
 namespace {
 
 namespace scene = testshard::periphery;
+using boardtest::Click;
+using boardtest::Views;
 
 class PeripheryEndToEnd : public ShardWindowFixture {
 protected:
@@ -37,6 +40,22 @@ protected:
         BoardWindows::state() = {};
         ShardWindowFixture::TearDown();
     }
+    // Answers a message view: the composer it opens gets `body` typed into its text area and posts.
+    static void replyWith(CBBMsgGump* view, const std::string& body)
+    {
+        view->Reply();
+        CBBMsgGump* composer = nullptr;
+        for (CBBMsgGump* open : Views())
+            if (open->compose)
+                composer = open;
+        ASSERT_NE(composer, nullptr);
+        if (!body.empty())
+            composer->OnLButtonDown(CBBMsgGump::TEXT_LEFT + 2, CBBMsgGump::TEXT_TOP + 2);
+        for (char c : body)
+            composer->OnKey(c);
+        composer->Post();
+        CGumpManager::DeletePending();
+    }
     // Every message the shard reads until it has `count`.
     std::vector<Bytes> readMessages(size_t count)
     {
@@ -52,19 +71,6 @@ protected:
         return obj && obj->IsContainer() ? CBBGump::Of(static_cast<CContainerObj*>(static_cast<CObj*>(obj)))
                                          : nullptr;
     }
-    static std::vector<CBBMsgGump*> views()
-    {
-        std::vector<CBBMsgGump*> out;
-        for (CGump* g = CGumpManager::Head(); g; g = g->next)
-            if (g->IsBBMsgGump() && !g->closing)
-                out.push_back(static_cast<CBBMsgGump*>(g));
-        return out;
-    }
-    static void click(CGump* g, int px, int py)
-    {
-        g->OnLButtonDown(px, py);
-        g->OnLButtonUp(px, py);
-    }
 };
 
 TEST_F(PeripheryEndToEnd, ABoardIsReadAndAReplyPostedUnderItsThread)
@@ -78,26 +84,40 @@ TEST_F(PeripheryEndToEnd, ABoardIsReadAndAReplyPostedUnderItsThread)
     CBBLineGump* topic = window->lines[0];
     CBBLineGump* answer = window->lines[1];
     EXPECT_FALSE(answer->visible) << "the reply waits under its folded thread";
-    click(topic, 5, 5);
+    Click(topic, 5, 5);
     ASSERT_TRUE(answer->visible);
     // Two double clicks before the body comes ask once.
     for (int i = 0; i < 2; ++i) {
-        click(answer, 60, 5);
-        click(answer, 60, 5);
+        Click(answer, 60, 5);
+        Click(answer, 60, 5);
     }
     flush();
     EXPECT_TRUE(shard.Expect(scene::ExpectedBoardRequest(3, scene::ANSWER))) << shard.LastError();
     EXPECT_TRUE(shard.ExpectSilence(50));
     ASSERT_TRUE(receive({scene::BoardBody(scene::ANSWER, "Seen them", {"North of the mill."})},
-                        [] { return views().size() == 1; }));
-    views()[0]->Reply();
-    std::vector<CBBMsgGump*> open = views();
-    ASSERT_EQ(open.size(), 2u);
-    CBBMsgGump* composer = open[0]->compose ? open[0] : open[1];
-    composer->Post();
+                        [] { return Views().size() == 1; }));
+    // A reply to the reply hangs under the thread's first message, with its subject after "RE: "
+    // and the body typed into the composer.
+    replyWith(Views()[0], "Two wolves.");
     flush();
-    EXPECT_TRUE(shard.Expect(scene::ExpectedBoardPost(scene::TOPIC, "RE: Seen them", {})))
+    EXPECT_TRUE(shard.Expect(scene::ExpectedBoardPost(scene::TOPIC, "RE: Seen them", {"Two wolves."})))
         << shard.LastError();
+
+    // So does a reply to the first message itself, once its body is asked for and read.
+    for (CBBMsgGump* view : Views())
+        view->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+    topic->clickState = 0;
+    Click(topic, 60, 5);
+    Click(topic, 60, 5);
+    flush();
+    EXPECT_TRUE(shard.Expect(scene::ExpectedBoardRequest(3, scene::TOPIC))) << shard.LastError();
+    ASSERT_TRUE(receive({scene::BoardBody(scene::TOPIC, "Wolves", {"By the mill."})},
+                        [] { return Views().size() == 1; }));
+    replyWith(Views()[0], "");
+    flush();
+    EXPECT_TRUE(shard.Expect(scene::ExpectedBoardPost(scene::TOPIC, "RE: Wolves", {}))) << shard.LastError();
+    EXPECT_TRUE(shard.ExpectSilence(50));
 }
 
 TEST_F(PeripheryEndToEnd, ChartEditsGoToTheShardAsTheyHappen)

@@ -1,9 +1,11 @@
 // The periphery windows drawn from the data kit's art, compared pixel for pixel: the server's hue
 // picker with its preview and a chosen swatch, a bulletin board with an open thread beside a
-// message view, and a course chart over the kit's land with its pins and the insertion marker.
+// message view, a course chart over the kit's land with its pins and the insertion marker, the
+// radar at both sizes, and the two waiting boxes.
 #include "WindowFixture.h"
 #include "render/GoldenImage.h"
 
+#include "gumps/WaitingGump.h"
 #include "net/MessageBuilders.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/BBMsgGump.h"
@@ -108,6 +110,18 @@ TEST_F(PeripheryGolden, RadarAtBothSizesOverTheDemoWorld)
     ASSERT_TRUE(large && large->IsRadarGump());
     EXPECT_EQ(static_cast<CRadarGump*>(large)->gumpArt, CRadarGump::LARGE_ART);
     EXPECT_TRUE(matches("radar_large_555"));
+}
+
+TEST_F(PeripheryGolden, WaitingBoxesBigAndSmall)
+{
+    // The front end's progress box: big, with the inner frame and the wait-style button.
+    auto* progress = new CWaitingGump(-1, -1, "Verifying Account... ", nullptr, true, true, false, true);
+    CGumpManager::AddGump(progress, nullptr);
+    EXPECT_TRUE(matches("waiting_big_555"));
+    delete progress;
+    // A notice as the modal message: small, wide text centred in the box, the OK button.
+    CGumpManager::OpenModalMessage(u"Connection lost.", nullptr, false, false, false);
+    EXPECT_TRUE(matches("waiting_small_555"));
 }
 
 } // namespace

@@ -29,19 +29,37 @@ Bytes GraphicEffect(uint8_t kind, uint32_t source, uint16_t graphic, int sx, int
     return m;
 }
 
+Bytes RegionRecord()
+{
+    Bytes m{0x57};
+    AppendText(m, std::string(env::REGION_NAME), 40);
+    AppendBe32(m, 0x01020304);
+    for (uint16_t v : {8, 8, 56, 56, 0, 2})
+        AppendBe16(m, v);
+    AppendBe32(m, 0x05060708);
+    AppendText(m, std::string(env::REGION_SECOND_NAME), 40);
+    for (uint16_t v : {32, 32, 5})
+        AppendBe16(m, v);
+    m.push_back(1);
+    AppendBe16(m, 9);
+    return m;
+}
+
 } // namespace
 
 std::vector<Bytes> EnvironmentScenarioMessages(const LoginScenarioOptions& o)
 {
     std::vector<Bytes> out;
-    // The season first: its rebuild of the view clears the light.
-    out.push_back({0xBC, env::SEASON, 1});
-    out.push_back({0x4F, env::LIGHT});
+    int step = 0;
+    for (const env::SeasonStep& season : env::SEASONS) {
+        out.push_back({0xBC, season.season, season.flag});
+        for (int after : env::LIGHT_AFTER_SEASON)
+            if (after == step)
+                out.push_back({0x4F, env::LIGHT});
+        ++step;
+    }
     out.push_back({0x5B, env::HOUR, env::MINUTE, env::STEPS});
-    Bytes region{0x57};
-    AppendText(region, "Demo Town", 40);
-    region.resize(110, 0);
-    out.push_back(region);
+    out.push_back(RegionRecord());
     out.push_back({0x65, 0, env::RAIN_COUNT, 20});
     // A projectile from the player to a cell to its right, exploding there.
     out.push_back(GraphicEffect(0, o.playerSerial, env::BOLT, o.x, o.y, o.x + 6, o.y - 6, 1, 0));
