@@ -14,6 +14,7 @@
 #include "gumps/TextManager.h"
 #include "gumps/UnicodeSpeech.h"
 #include "gumps/YesNoGump.h"
+#include "messenger/MailWindows.h"
 #include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
@@ -88,6 +89,8 @@ bool IsKind(CGump* g, int kind, const CPlayerMobile* player)
                g->owner == player->GetLayerItem(CMobile::LAYER_BACKPACK);
     case 8:
         return g->IsRadarGump();
+    case 9:
+        return g == mailwindows::Mailbox();
     case 10:
         return g->IsPartyGump();
     case 14:
@@ -241,11 +244,14 @@ void AppMacroServices::openGumpKind(int kind)
     case 8:
         CGumpManager::OpenGump(nullptr, 5010, nullptr, false, false);
         break;
+    case 9:
+        OpenMailbox();
+        break;
     case 10:
         OpenPartyGump();
         break;
     default:
-        // Chat, mail, party chat and the combat book open once their windows exist.
+        // Chat, party chat and the combat book open once their windows exist.
         VTReport::message("MacroPlayer: window kind %d cannot be opened yet.\n", kind);
         break;
     }

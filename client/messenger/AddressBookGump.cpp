@@ -25,19 +25,23 @@ bool SelectedEntry(const AddressListBox* list, AddressEntry& out)
 
 using namespace addressbook_detail;
 
-AddressBookGump::AddressBookGump(CGump*, int px, int py, int w, int h) : HTMLGump(0)
+AddressWindowGump::AddressWindowGump(int px, int py, int w, int h, int minimumH) : HTMLGump(0)
 {
-    name = "AddressBookGump";
-    if (AddressBookGump* open = mailwindows::AddressBook())
-        CGumpManager::DeleteLater(open);
-    mailwindows::state().addressBook = this;
     minimumWidth = 400;
-    minimumHeight = 400;
+    minimumHeight = minimumH;
     Place(px, py, w, h, nullptr);
     SetTitle(u"Addresses", true);
     addressPane = addressList = new AddressListBox(this, 0, false);
     AddWindowButton(HTMLBUTTON_CLOSE, 0);
     AddWindowButton(HTMLBUTTON_RESIZE, 0);
+}
+
+AddressBookGump::AddressBookGump(CGump*, int px, int py, int w, int h) : AddressWindowGump(px, py, w, h, 400)
+{
+    name = "AddressBookGump";
+    if (AddressBookGump* open = mailwindows::AddressBook())
+        CGumpManager::DeleteLater(open);
+    mailwindows::state().addressBook = this;
     AddWindowButton(HTMLBUTTON_SEND, 1);
     AddWindowButton(HTMLBUTTON_DELETE_CARD, 2);
     AddWindowButton(HTMLBUTTON_EDIT_DESCRIPTION, 5);
@@ -111,19 +115,12 @@ void AddressBookGump::RefreshButtons()
 }
 
 AddressPickerGump::AddressPickerGump(CGump* owner, int px, int py, int w, int h)
-    : HTMLGump(0), ownerWindow(owner)
+    : AddressWindowGump(px, py, w, h, 200), ownerWindow(owner)
 {
     name = "AddressPickerGump";
     if (AddressPickerGump* open = mailwindows::Picker())
         CGumpManager::DeleteLater(open);
     mailwindows::state().picker = this;
-    minimumWidth = 400;
-    minimumHeight = 200;
-    Place(px, py, w, h, nullptr);
-    SetTitle(u"Addresses", true);
-    addressPane = addressList = new AddressListBox(this, 0, false);
-    AddWindowButton(HTMLBUTTON_CLOSE, 0);
-    AddWindowButton(HTMLBUTTON_RESIZE, 0);
     AddWindowButton(HTMLBUTTON_CONFIRM, 1);
     AddWindowButton(HTMLBUTTON_CANCEL, 5);
     Relayout(0, 0);

@@ -1,6 +1,5 @@
 #include "messenger/AddressListBox.h"
 
-#include "gumps/GumpManager.h"
 #include "gumps/HTMLBox.h"
 #include "messenger/MailboxStore.h"
 
@@ -14,20 +13,14 @@ constexpr int ROW_BOX_X = 2;
 
 using namespace addresslist_detail;
 
-AddressRowGump::AddressRowGump(AddressListBox* pane, int index, bool selected_)
-    : entryIndex(index), selected(selected_)
+AddressRowGump::AddressRowGump(AddressListBox* pane, int index, bool selected_, int px, int py, int w)
+    : MailRowGump(pane, "AddressRowGump", px, py, w), entryIndex(index), selected(selected_)
 {
-    name = "AddressRowGump";
-    CGumpManager::AddGump(this, pane);
 }
 
-void AddressRowGump::OnLButtonDown(int px, int py)
+void AddressRowGump::Pressed(MailListPane& pane)
 {
-    CGump* pane = parent;
-    const int index = entryIndex;
-    ChatWidget::OnLButtonDown(px, py);
-    if (pane && pane->IsMessengerListBox())
-        static_cast<AddressListBox*>(pane)->OnAddressPressed(index);
+    static_cast<AddressListBox&>(pane).OnAddressPressed(entryIndex);
 }
 
 AddressListBox::AddressListBox(CGump* parentWindow, int id, bool flag_)
@@ -62,11 +55,7 @@ void AddressListBox::BuildRows()
         const int top = inner.top - scrollOffset + ROW_HEIGHT * j;
         if (top < inner.top || top + ROW_HEIGHT > inner.bottom)
             continue;
-        auto* row = new AddressRowGump(this, j, j == selected);
-        row->x = row->normalX = inner.left;
-        row->y = row->normalY = top;
-        row->width = rowWidth;
-        row->height = ROW_HEIGHT;
+        auto* row = new AddressRowGump(this, j, j == selected, inner.left, top, rowWidth);
         row->box = MakeRowBox(row, ROW_BOX_FLAGS, RowText(*MailboxStore::Address(j)), row->selected,
                               ROW_BOX_X, rowWidth - ROW_BOX_X);
         rows.push_back(row);

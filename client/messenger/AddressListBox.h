@@ -11,15 +11,16 @@ class AddressListBox;
 struct AddressEntry;
 class HTMLBox;
 
-class AddressRowGump : public ChatWidget {
+class AddressRowGump : public MailRowGump {
 public:
-    AddressRowGump(AddressListBox* pane, int index, bool selected);
-    void OnLButtonDown(int px, int py) override;
-    bool IsMessengerListBox() override { return true; }
+    AddressRowGump(AddressListBox* pane, int index, bool selected, int x, int y, int w);
 
     int entryIndex = 0;
     bool selected = false;
     HTMLBox* box = nullptr;
+
+protected:
+    void Pressed(MailListPane& pane) override;
 };
 
 class AddressListBox : public MailListPane {

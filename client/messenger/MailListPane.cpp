@@ -7,6 +7,24 @@
 
 #include <algorithm>
 
+MailRowGump::MailRowGump(MailListPane* pane, const char* kind, int px, int py, int w)
+{
+    name = kind;
+    x = normalX = px;
+    y = normalY = py;
+    width = std::max(w, 1);
+    height = MailListPane::ROW_HEIGHT;
+    CGumpManager::AddGump(this, pane);
+}
+
+void MailRowGump::OnLButtonDown(int px, int py)
+{
+    CGump* pane = parent;
+    ChatWidget::OnLButtonDown(px, py);
+    if (pane && pane->IsMessengerListBox())
+        Pressed(*static_cast<MailListPane*>(pane));
+}
+
 MailListPane::MailListPane(CGump* parentWindow, int id) : paneId(id)
 {
     name = "MailListPane";

@@ -10,6 +10,20 @@
 #include <string>
 
 class HTMLBox;
+class MailListPane;
+
+// One 18-pixel row of a list pane. A press goes up to the window first (it comes forward and can
+// be dragged by its rows), then to the pane as a press on this row.
+class MailRowGump : public ChatWidget {
+public:
+    MailRowGump(MailListPane* pane, const char* kind, int x, int y, int w);
+    void OnLButtonDown(int px, int py) override;
+    bool IsMessengerListBox() override { return true; }
+
+protected:
+    // The pane's answer may rebuild it: this row then goes at the next safe point.
+    virtual void Pressed(MailListPane& pane) = 0;
+};
 
 class MailListPane : public MessengerPane {
 public:

@@ -46,7 +46,16 @@ private:
     void DeleteRange(bool cards);
 };
 
-class AddressBookGump : public HTMLGump {
+// What the address book and the address picker share: the address list in a titled window.
+class AddressWindowGump : public HTMLGump {
+public:
+    AddressListBox* addressList = nullptr;
+
+protected:
+    AddressWindowGump(int x, int y, int width, int height, int minimumHeight);
+};
+
+class AddressBookGump : public AddressWindowGump {
 public:
     AddressBookGump(CGump* owner, int x, int y, int width, int height);
     ~AddressBookGump() override;
@@ -54,11 +63,9 @@ public:
     void OnWindowButton(int kind) override;
     bool OnKeyCommand(int command, const std::u16string& text, int index) override;
     void RefreshButtons() override;
-
-    AddressListBox* addressList = nullptr;
 };
 
-class AddressPickerGump : public HTMLGump {
+class AddressPickerGump : public AddressWindowGump {
 public:
     AddressPickerGump(CGump* owner, int x, int y, int width, int height);
     ~AddressPickerGump() override;
@@ -66,7 +73,6 @@ public:
     void OnWindowButton(int kind) override;
 
     CGump* ownerWindow = nullptr;
-    AddressListBox* addressList = nullptr;
 };
 
 class ComposeMessageGump : public HTMLGump {

@@ -42,6 +42,8 @@ MailboxGump::MailboxGump(int px, int py, int w, int h) : HTMLGump(0)
     if (MailboxGump* open = mailwindows::Mailbox())
         CGumpManager::DeleteLater(open);
     mailwindows::state().mailbox = this;
+    // The desktop layout saves the mailbox's place through its slot.
+    CGumpManager::SetSlot(GumpSlot::Mailbox, this);
     ClearPending();
     minimumWidth = 400;
     minimumHeight = 300;

@@ -1,6 +1,5 @@
 #include "messenger/MessageListBox.h"
 
-#include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/HTMLBox.h"
 #include "messenger/GMSSock.h"
@@ -49,49 +48,29 @@ std::u16string GroupText(int count, const MessageHeader& first)
     return Number(count) + (count == 1 ? u" Message from " : u" Messages from ") + first.fromName;
 }
 
-MessageListBox* PaneOf(CGump* row)
-{
-    return row->parent && row->parent->IsMessengerListBox() ? static_cast<MessageListBox*>(row->parent)
-                                                            : nullptr;
-}
-
 } // namespace messagelist_detail
 
 using namespace messagelist_detail;
 
-MessageRowGump::MessageRowGump(MessageListBox* pane, int index, bool selected_)
-    : messageIndex(index), selected(selected_)
+MessageRowGump::MessageRowGump(MessageListBox* pane, int index, bool selected_, int px, int py, int w)
+    : MailRowGump(pane, "MessageRowGump", px, py, w), messageIndex(index), selected(selected_)
 {
-    name = "MessageRowGump";
-    CGumpManager::AddGump(this, pane);
 }
 
-void MessageRowGump::OnLButtonDown(int px, int py)
+void MessageRowGump::Pressed(MailListPane& pane)
 {
-    MessageListBox* pane = PaneOf(this);
-    const int index = messageIndex;
-    // Up through the pane first, so the window comes forward and can be dragged by its rows.
-    ChatWidget::OnLButtonDown(px, py);
-    if (pane)
-        pane->OnMessagePressed(index);
+    static_cast<MessageListBox&>(pane).OnMessagePressed(messageIndex);
 }
 
-MessageGroupRowGump::MessageGroupRowGump(MessageListBox* pane, int first, bool expanded_)
-    : firstIndex(first), expanded(expanded_)
+MessageGroupRowGump::MessageGroupRowGump(MessageListBox* pane, int first, bool expanded_, int px, int py,
+                                         int w)
+    : MailRowGump(pane, "MessageGroupRowGump", px, py, w), firstIndex(first), expanded(expanded_)
 {
-    name = "MessageGroupRowGump";
-    CGumpManager::AddGump(this, pane);
 }
 
-void MessageGroupRowGump::OnLButtonDown(int px, int py)
+void MessageGroupRowGump::Pressed(MailListPane& pane)
 {
-    MessageListBox* pane = PaneOf(this);
-    const int first = firstIndex;
-    const bool wasExpanded = expanded;
-    // Up through the pane first, so the window comes forward and can be dragged by its rows.
-    ChatWidget::OnLButtonDown(px, py);
-    if (pane)
-        pane->OnGroupPressed(first, wasExpanded);
+    static_cast<MessageListBox&>(pane).OnGroupPressed(firstIndex, expanded);
 }
 
 MessageListBox::MessageListBox(CGump* parentWindow, int id) : MailListPane(parentWindow, id)
@@ -207,11 +186,7 @@ void MessageListBox::BuildRows()
                 unread = unread || MailboxStore::Message(i)->readState == 0;
             auto& table = passedExpanded ? groupsAfter : groupsBefore;
             if (static_cast<int>(table.size()) < MAX_ROWS) {
-                auto* row = new MessageGroupRowGump(this, groupStart, expanded);
-                row->x = row->normalX = inner.left;
-                row->y = row->normalY = cursor;
-                row->width = rowWidth;
-                row->height = ROW_HEIGHT;
+                auto* row = new MessageGroupRowGump(this, groupStart, expanded, inner.left, cursor, rowWidth);
                 row->box = MakeRowBox(row, unread ? UNREAD_ROW_BOX_FLAGS : ROW_BOX_FLAGS,
                                       GroupText(n, *MailboxStore::Message(groupStart)), false, GROUP_BOX_X,
                                       rowWidth - GROUP_BOX_X - 2);
@@ -231,11 +206,7 @@ void MessageListBox::BuildRows()
                     const bool selected =
                         i >= std::min(selFirst, selLast) && i <= std::max(selFirst, selLast);
                     const uint32_t flags = header.readState == 0 ? UNREAD_ROW_BOX_FLAGS : ROW_BOX_FLAGS;
-                    auto* row = new MessageRowGump(this, i, selected);
-                    row->x = row->normalX = inner.left;
-                    row->y = row->normalY = cursor;
-                    row->width = rowWidth;
-                    row->height = ROW_HEIGHT;
+                    auto* row = new MessageRowGump(this, i, selected, inner.left, cursor, rowWidth);
                     row->columns[0] = from;
                     row->columns[1] = subject;
                     row->columns[2] = date;

@@ -11,27 +11,29 @@
 class HTMLBox;
 class MessageListBox;
 
-class MessageRowGump : public ChatWidget {
+class MessageRowGump : public MailRowGump {
 public:
-    MessageRowGump(MessageListBox* pane, int index, bool selected);
-    void OnLButtonDown(int px, int py) override;
-    bool IsMessengerListBox() override { return true; }
+    MessageRowGump(MessageListBox* pane, int index, bool selected, int x, int y, int w);
 
     int messageIndex = 0;
     bool selected = false;
     HTMLBox* boxes[3] = {};
     int columns[3] = {};
+
+protected:
+    void Pressed(MailListPane& pane) override;
 };
 
-class MessageGroupRowGump : public ChatWidget {
+class MessageGroupRowGump : public MailRowGump {
 public:
-    MessageGroupRowGump(MessageListBox* pane, int firstIndex, bool expanded);
-    void OnLButtonDown(int px, int py) override;
-    bool IsMessengerListBox() override { return true; }
+    MessageGroupRowGump(MessageListBox* pane, int firstIndex, bool expanded, int x, int y, int w);
 
     int firstIndex = 0;
     bool expanded = false;
     HTMLBox* box = nullptr;
+
+protected:
+    void Pressed(MailListPane& pane) override;
 };
 
 class MessageListBox : public MailListPane {

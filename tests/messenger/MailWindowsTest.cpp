@@ -344,4 +344,48 @@ TEST_F(MailWindows, APresetMailGoesToItsFixedRecipient)
                                        "\"acct\"\r\nSubject: Stuck\r\n\r\nI am stuck.\r\n"});
 }
 
+TEST_F(MailWindows, EndToEndTheServiceListsTheMailThePlayerReadsAndReplies)
+{
+    const auto expect = [&](const std::u16string& line) {
+        EXPECT_TRUE(peer.ExpectLine(line, pump)) << peer.LastError();
+    };
+    OpenMailbox();
+    MailboxGump* mailbox = mailwindows::Mailbox();
+    ASSERT_NE(mailbox, nullptr);
+    expect(u"/s \r\n");
+    ASSERT_TRUE(peer.SendLine(u"/b: <bo@mail> \"Bo\" (7)\r\n.\r\n", pump));
+    ASSERT_TRUE(peer.SendLine(u"/s: 21\r\nTo: \"\" <> ()\r\nFrom: \"Bo\" <bo@mail> (7)\r\n"
+                              u"Date: Wed, Jan 15 10:00:00 2003 UT\r\nSubject: Plans\r\n",
+                              pump));
+    EXPECT_EQ(services.notices, std::vector<std::u16string>{u"You have a new message."});
+    MessageListBox& pane = *mailbox->messageList;
+    ASSERT_EQ(pane.groupsBefore.size(), 1u);
+    EXPECT_EQ(TextOf(pane.groupsBefore[0]->box), "1 Message from Bo");
+
+    // The group opens on the first press; the second press on its message reads it.
+    Press(pane.groupsBefore[0]);
+    CGumpManager::DeletePending();
+    ASSERT_EQ(pane.messageRows.size(), 1u);
+    Press(pane.messageRows[0]);
+    expect(u"/r 21\r\n");
+    ASSERT_TRUE(peer.SendLine(u"/r: 21\r\nFrom: \"Bo\" <bo@mail> (7)\r\n\r\nMeet at noon\r\n.\r\n", pump));
+    ReadMessageGump* read = mailwindows::Read();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(TextOf(read->bodyBox), "Meet at noon");
+    expect(u"/j 21 1\r\n");
+
+    Click(read->WindowButton(HTMLBUTTON_REPLY));
+    ComposeMessageGump* compose = mailwindows::Compose();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_EQ(compose->x, read->x + 5);
+    compose->bodyBox->TakeFocus();
+    compose->bodyBox->InsertText(u"See you.");
+    Click(compose->WindowButton(HTMLBUTTON_TOGGLE));
+    ASSERT_TRUE(Enabled(compose, HTMLBUTTON_SEND));
+    Click(compose->WindowButton(HTMLBUTTON_SEND));
+    expect(u"/j 21 1\r\n");
+    expect(u"/x\r\nTo: <bo@mail> \"Bo\" (7)\r\nFrom: <4660@mail.test> \"Anna of Testshard\"\r\n"
+           u"Subject: Re: Plans\r\n\r\nSee you.\r\n");
+}
+
 } // namespace

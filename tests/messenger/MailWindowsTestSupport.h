@@ -37,7 +37,9 @@ struct MailServices : MessengerServices {
     std::string characterName() override { return "Anna"; }
     std::string shardName() override { return "Testshard"; }
     void playSound(int id) override { sounds.push_back(id); }
+    void systemMessage(const std::u16string& text, int, int) override { notices.push_back(text); }
     std::vector<int> sounds;
+    std::vector<std::u16string> notices;
 };
 
 class MailFixture : public GumpFixture {

@@ -1,5 +1,5 @@
 // The messenger's windows on the desktop, each compared with its golden image.
-#include "gumps/GumpFixture.h"
+#include "GoldenDesktop.h"
 #include "render/GoldenImage.h"
 
 #include "core/Random.h"
@@ -29,15 +29,7 @@ protected:
     }
     std::vector<uint16_t> present()
     {
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                shell.at(x, y) = render::MakePixel(4 + (x / 32) % 4, 6, 8 + (y / 24) % 4);
-        std::vector<uint16_t> presented;
-        shell.onPresent = [&] { presented = shell.picture(); };
-        // The title is drawn into the window's picture on its first draw and shows from the second.
-        drawFrame();
-        drawFrame();
-        return presented;
+        return PresentDesktop(shell, [&] { drawFrame(); });
     }
 };
 
