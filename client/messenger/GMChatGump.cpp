@@ -3,10 +3,13 @@
 #include "config/ConfigOptions.h"
 #include "core/PointerRegistry.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/FramePainting.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/TranslationServer.h"
 #include "messenger/ChatGump.h"
+#include "messenger/ChatTranslation.h"
 #include "messenger/GMSSock.h"
 #include "messenger/Messenger.h"
 #include "messenger/MinimisedClicks.h"
@@ -258,6 +261,8 @@ void GMChatGump::OnLButtonUp(int px, int py)
                          py < titleBox->y + titleBox->height;
     if (!onTitle)
         FocusInput();
+    if (!LanguageTranslationServer::Automatic())
+        OfferChatLineUnderPointer(chatText);
 }
 
 void GMChatGump::Draw(const render::Rect& dirty)
