@@ -302,7 +302,12 @@ void OpenGMChatWindow()
     if (!socket || !socket->IsOpen())
         return;
     const messenger::State& s = messenger::state();
-    auto* gm = new GMChatGump(0, 0, 640, 480, s.gmChatId, s.gmChatPeerName);
+    const DesktopLayout::SavedRect& saved = DesktopLayout::state().gmChat;
+    const bool placed = saved.x != -1;
+    auto* gm = placed ? new GMChatGump(saved.x, saved.y, saved.width, saved.height, s.gmChatId, s.gmChatPeerName)
+                      : new GMChatGump(0, 0, 640, 480, s.gmChatId, s.gmChatPeerName);
+    if (placed && saved.minimised)
+        gm->Minimize();
     // The service expects the join line a second time from the opener.
     MessengerSendWideText(MSG_CMD_GM_JOIN, gm->ChatArgument());
 }
