@@ -23,6 +23,8 @@
 #include "gumps/GenericGump.h"
 #include "gumps/GumpManager.h"
 #include "messenger/ChatGump.h"
+#include "messenger/ContextHelp.h"
+#include "messenger/ContextHelpManager.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 #include "testhook/ZarnEvents.h"
@@ -48,6 +50,16 @@ State& state()
 }
 
 } // namespace appautomation
+
+void AppGameWindowServices::openContextHelp()
+{
+    ContextHelp::Open();
+}
+
+void AppGameWindowServices::showHelpTopic(int topic)
+{
+    ContextHelpManager::ShowTopic(static_cast<uint32_t>(topic), true);
+}
 
 void AppGameWindowServices::pickerOpened(CGump* window, const std::string& title, uint32_t serial,
                                          const std::vector<std::string>& texts)

@@ -10,6 +10,9 @@
 
 class AppGameWindowServices : public GameWindowServices {
 public:
+    // The menu bar's help button and the house design's help command reach the context help.
+    void openContextHelp() override;
+    void showHelpTopic(int topic) override;
     void pickerOpened(CGump* window, const std::string& title, uint32_t serial,
                       const std::vector<std::string>& texts) override;
     void spellbookOpened(CGump* window, CObj* book, int indexPages, int kind) override;

@@ -15,6 +15,9 @@
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
 #include "messenger/ChatGump.h"
+#include "messenger/GMSSock.h"
+#include "messenger/HTMLPageGump.h"
+#include "messenger/MailboxStore.h"
 #include "net/PacketBuffer.h"
 #include "platform/InstallInfo.h"
 #include "platform/Window.h"
@@ -175,6 +178,32 @@ void AppDesktopServices::openChat()
 {
     if (!ChatGump::Current())
         RequestChatWindow();
+}
+
+bool AppDesktopServices::messengerUp()
+{
+    const CGMSSock* socket = GetMessengerSocket();
+    return socket && socket->IsOpen();
+}
+
+void AppDesktopServices::openMessengerPage()
+{
+    OpenMessengerPage();
+}
+
+uint8_t AppDesktopServices::messengerRecordKind(CGump* window)
+{
+    if (window->IsGMChatGump())
+        return DSK_GMCHAT;
+    if (window == HTMLPageGump::Current())
+        return DSK_MSGRPAGE;
+    return 0;
+}
+
+void AppDesktopServices::layoutSaved()
+{
+    MailboxStore::ResetAddressList();
+    MailboxStore::ResetMessageList();
 }
 
 void AppDesktopServices::setItemPropsPosition(int x, int y)

@@ -17,6 +17,10 @@ public:
     bool applyGameWindow(const DesktopRecord& record) override;
     void gameWindowRecord(DesktopRecord& record) override;
     void openChat() override;
+    bool messengerUp() override;
+    void openMessengerPage() override;
+    uint8_t messengerRecordKind(CGump* window) override;
+    void layoutSaved() override;
     void setItemPropsPosition(int x, int y) override;
     bool itemPropsPosition(int& x, int& y) override;
 };

@@ -1,8 +1,12 @@
 #include "app/AppMessenger.h"
 
+#include "app/DisplaySurfaces.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
+#include "gumps/ButtonGump.h"
+#include "messenger/ContextHelpManager.h"
 #include "messenger/Messenger.h"
+#include "windows/MenuBarGump.h"
 #include "windows/ResizeGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -28,10 +32,24 @@ public:
     }
 };
 
+// The help pages' menu-bar hint is the help button's flashing; the server places the help window
+// in the game area.
+class AppContextHelpServices : public ContextHelpServices {
+public:
+    void setMenuBarHint(bool on) override
+    {
+        if (CTextButtonGump* button = MenuBarGump::ContextHelpButton())
+            button->flashArt = on ? button->hoverArt : 0;
+    }
+    int gameAreaWidth() override { return DisplaySurfaces::state().gameArea.width; }
+    int gameAreaHeight() override { return DisplaySurfaces::state().gameArea.height; }
+};
+
 namespace appmessenger {
 
 struct State {
     AppMessengerServices services;
+    AppContextHelpServices help;
 };
 
 State& state()
@@ -49,10 +67,12 @@ namespace AppMessenger {
 void startup()
 {
     messenger::SetServices(&appmessenger::state().services);
+    ContextHelpManager::SetServices(&appmessenger::state().help);
 }
 
 void shutdown()
 {
+    ContextHelpManager::SetServices(nullptr);
     messenger::SetServices(nullptr);
 }
 

@@ -613,6 +613,9 @@ void LogoutToMainMenu()
     WipeSecret(LoginConfig::state().AccountPassword);
     CGumpManager::CloseAllExceptView();
     SetWindowTitle(nullptr);
+    // After the windows closed: the leave line of a GM chat dies with the old connection, and the
+    // next player starts with an empty mailbox.
+    RecreateMessengerSocket();
     LoginState::Screens().showMainMenu();
 }
 
@@ -647,6 +650,7 @@ void AppLoginServices::returnToMainMenu()
     CGumpManager::CloseAllExceptView();
     SetWindowTitle("%s", "");
     LoginConfig::state().CharacterName.clear();
+    RecreateMessengerSocket();
     LoginState::Screens().showMainMenu();
 }
 

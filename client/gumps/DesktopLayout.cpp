@@ -308,9 +308,13 @@ bool LoadDesktop(const DesktopFile& file)
         case DSK_MAILBOX:
             (d.kind == DSK_MSGRPAGE ? s.messengerPage : s.mailbox) = {d.x, d.y, d.wide,     d.high,
                                                                       200, 120, d.minimised};
-            if (d.open)
-                VTReport::message(
-                    "CGumpManager::LoadDesktop: the messenger windows wait for the messenger.\n");
+            // The openers find an open window themselves and raise it.
+            if (d.open && services.messengerUp()) {
+                if (d.kind == DSK_MSGRPAGE)
+                    services.openMessengerPage();
+                else
+                    services.openMailbox();
+            }
             break;
         case DSK_RADAR:
             if (CGump* g =
@@ -413,6 +417,14 @@ DesktopFile CollectDesktop()
             file.records.push_back(Place(DSK_CLIENTCFG, g));
         } else if (g->IsFightingGump()) {
             file.records.push_back(Place(DSK_FIGHTING, g));
+        } else if (const uint8_t kind = services.messengerRecordKind(g)) {
+            SavedRect& saved = kind == DSK_GMCHAT ? s.gmChat : kind == DSK_MSGRPAGE ? s.messengerPage : s.mailbox;
+            saved = {g->x, g->y, g->width, g->height, 200, 120, g->IsMinimized()};
+            DesktopRecord d = Place(kind, g);
+            d.wide = g->width;
+            d.high = g->height;
+            d.open = 1;
+            file.records.push_back(d);
         } else if (g->IsChatGump()) {
             s.chat = {g->x, g->y, g->width, g->height, s.chat.panel1, s.chat.panel2, g->IsMinimized()};
             chatSeen = true;
@@ -498,6 +510,7 @@ void SaveDesktop()
         VTReport::warning("CGumpManager::SaveDesktop: cannot write '%s'.\n", full.c_str());
         CGumpManager::OpenModalMessage("Your window layout could not be saved.", nullptr, false, false, true);
     }
+    Services().layoutSaved();
 }
 
 } // namespace DesktopLayout

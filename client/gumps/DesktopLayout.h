@@ -46,6 +46,14 @@ public:
     // The chat window is open or asked to open; the messenger windows come with the messenger.
     virtual bool chatOpen() { return false; }
     virtual void openChat() {}
+    // The messenger: its connection made and open; the page window and the mailbox opened as the
+    // messenger opens them; the kind (12-14) a window is saved as, 0 for none of the messenger's;
+    // the mailbox forgetting its lists once the layout is written.
+    virtual bool messengerUp() { return false; }
+    virtual void openMessengerPage() {}
+    virtual void openMailbox() {}
+    virtual uint8_t messengerRecordKind(CGump* /*window*/) { return 0; }
+    virtual void layoutSaved() {}
     // The item-property window's saved position (it reads it when it is made) and the open one.
     virtual void setItemPropsPosition(int /*x*/, int /*y*/) {}
     virtual bool itemPropsPosition(int& /*x*/, int& /*y*/) { return false; }

@@ -11,6 +11,8 @@
 #include "gumps/GumpShell.h"
 #include "gumps/GumpText.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/TranslationServer.h"
+#include "messenger/ChatTranslation.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/PacketBuffer.h"
@@ -441,6 +443,9 @@ void ChatGump::AddMessageLine(int number, int mode, const std::u16string& sender
     if (sender == ownName)
         mode = 4;
     int start = -1, end = -1;
+    // A line the service takes shows when its translation comes.
+    if (LanguageTranslationServer::Automatic() && RequestChatTranslation(chatText, language, sender, text))
+        return;
     const std::u16string line = ExpandChatText(GetChatText(number + 20), sender, text, &start, &end);
     const auto [nameColour, textColour] = ChatModeColours(mode);
     chatText->AddLine(line, textColour, nameColour, start, end, language);
@@ -656,6 +661,8 @@ void ChatGump::OnLButtonUp(int px, int py)
         ToggleCommandMenu();
     else
         FocusInput();
+    if (!LanguageTranslationServer::Automatic())
+        OfferChatLineUnderPointer(chatText);
 }
 
 void ChatGump::OnKey(int key)

@@ -3,10 +3,13 @@
 #include "config/ConfigOptions.h"
 #include "core/PointerRegistry.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/FramePainting.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/TranslationServer.h"
 #include "messenger/ChatGump.h"
+#include "messenger/ChatTranslation.h"
 #include "messenger/GMSSock.h"
 #include "messenger/Messenger.h"
 #include "messenger/MinimisedClicks.h"
@@ -258,6 +261,8 @@ void GMChatGump::OnLButtonUp(int px, int py)
                          py < titleBox->y + titleBox->height;
     if (!onTitle)
         FocusInput();
+    if (!LanguageTranslationServer::Automatic())
+        OfferChatLineUnderPointer(chatText);
 }
 
 void GMChatGump::Draw(const render::Rect& dirty)
@@ -297,7 +302,12 @@ void OpenGMChatWindow()
     if (!socket || !socket->IsOpen())
         return;
     const messenger::State& s = messenger::state();
-    auto* gm = new GMChatGump(0, 0, 640, 480, s.gmChatId, s.gmChatPeerName);
+    const DesktopLayout::SavedRect& saved = DesktopLayout::state().gmChat;
+    const bool placed = saved.x != -1;
+    auto* gm = placed ? new GMChatGump(saved.x, saved.y, saved.width, saved.height, s.gmChatId, s.gmChatPeerName)
+                      : new GMChatGump(0, 0, 640, 480, s.gmChatId, s.gmChatPeerName);
+    if (placed && saved.minimised)
+        gm->Minimize();
     // The service expects the join line a second time from the opener.
     MessengerSendWideText(MSG_CMD_GM_JOIN, gm->ChatArgument());
 }

@@ -3,6 +3,7 @@
 #include "core/PointerRegistry.h"
 #include "csocket/ProtocolSettings.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/HTMLBox.h"
@@ -107,4 +108,19 @@ void HTMLPageGump::OnWindowButton(int kind)
 void HTMLPageGump::RefreshButtons()
 {
     EnableWindowButton(HTMLBUTTON_5, pagewindow::state().place >= 0);
+}
+
+void OpenMessengerPage()
+{
+    if (HTMLPageGump* open = HTMLPageGump::Current()) {
+        open->BringToFront(false);
+        return;
+    }
+    const DesktopLayout::SavedRect& saved = DesktopLayout::state().messengerPage;
+    const bool placed = saved.x != -1;
+    auto* page = placed ? new HTMLPageGump(saved.x, saved.y, saved.width, saved.height)
+                        : new HTMLPageGump(0, 0, 640, 480);
+    if (placed && saved.minimised)
+        page->Minimize();
+    MessengerSendText(MSG_CMD_PAGE, NetSettings::state().messengerStartPage);
 }

@@ -20,6 +20,10 @@ public:
     void RefreshButtons() override;
 };
 
+// Raises the open page window, or makes one at the saved layout's place (640 x 480 at the corner
+// when none was saved) and asks the messenger for the start page.
+void OpenMessengerPage();
+
 namespace pagewindow {
 
 struct State {

@@ -136,6 +136,17 @@ public:
         screens.push_back(std::to_string(d.screenWidth) + "x" + std::to_string(d.screenHeight));
         return true;
     }
+    bool messengerUp() override { return messenger; }
+    void openMessengerPage() override { calls.push_back("page"); }
+    void openMailbox() override { calls.push_back("mailbox"); }
+    // The messenger's windows stand in as probes named after their record kind.
+    uint8_t messengerRecordKind(CGump* g) override
+    {
+        const std::string label = g->GetName();
+        return label == "gm chat" ? DSK_GMCHAT : label == "page" ? DSK_MSGRPAGE : 0;
+    }
+    void layoutSaved() override { calls.push_back("saved"); }
+    bool messenger = false;
 };
 
 class DesktopTest : public WorldGumpFixture {
@@ -286,6 +297,56 @@ TEST_F(DesktopTest, SavedLayoutComesBackInTheUserFolder)
     EXPECT_FALSE(DesktopLayout::state().starterLayout);
     ASSERT_NE(DesktopLayout::state().restoredStatus, nullptr);
     EXPECT_EQ(DesktopLayout::state().restoredStatus->x, 123);
+}
+
+TEST_F(DesktopTest, MessengerWindowsReopenOnlyOverAnOpenMessenger)
+{
+    // x, y, width, height, minimised, open.
+    const std::string bytes = Le32(PLAYER_SERIAL) + Record(DSK_GMCHAT, {5, 6, 300, 200, 1, 1}) +
+                              Record(DSK_MSGRPAGE, {7, 8, 500, 400, 0, 1}) +
+                              Record(DSK_MAILBOX, {9, 10, 400, 350, 1, 1}) + Record(DSK_MAILBOX, {9, 10, 1, 1, 0, 0});
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(bytes)));
+    EXPECT_TRUE(services.calls.empty()) << "no messenger connection, nothing to show";
+    const DesktopLayout::SavedRect& gm = DesktopLayout::state().gmChat;
+    EXPECT_EQ(std::vector<int>({gm.x, gm.y, gm.width, gm.height, gm.minimised}),
+              std::vector<int>({5, 6, 300, 200, 1}));
+    const DesktopLayout::SavedRect& page = DesktopLayout::state().messengerPage;
+    EXPECT_EQ(std::vector<int>({page.x, page.y, page.width, page.height, page.minimised}),
+              std::vector<int>({7, 8, 500, 400, 0}));
+    EXPECT_EQ(DesktopLayout::state().mailbox.width, 1) << "the last record's place counts";
+
+    // The GM chat is the staff's to open: its record only keeps the place.
+    services.messenger = true;
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(bytes)));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"page", "mailbox"}));
+}
+
+TEST_F(DesktopTest, OpenMessengerWindowsAreSavedOpenWithTheirPlaces)
+{
+    auto* gm = new ProbeGump(11, 12, 300, 200, "gm chat");
+    CGumpManager::AddGump(gm, nullptr);
+    auto* page = new ProbeGump(13, 14, 500, 400, "page");
+    CGumpManager::AddGump(page, nullptr);
+    const DesktopFile file = DesktopLayout::CollectDesktop();
+    std::vector<std::string> records;
+    for (const DesktopRecord& d : file.records)
+        if (d.kind == DSK_GMCHAT || d.kind == DSK_MSGRPAGE || d.kind == DSK_MAILBOX)
+            records.push_back(std::to_string(d.kind) + " " + std::to_string(d.x) + "," + std::to_string(d.y) + " " +
+                              std::to_string(d.wide) + "x" + std::to_string(d.high) + " open " +
+                              std::to_string(d.open));
+    // Topmost first, as the windows stand.
+    EXPECT_EQ(records, (std::vector<std::string>{"13 13,14 500x400 open 1", "12 11,12 300x200 open 1"}));
+    EXPECT_EQ(DesktopLayout::state().messengerPage.width, 500);
+
+    // Writing the layout makes the mailbox forget its lists, as the messenger asks.
+    DesktopLayout::SaveDesktop();
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"save settings", "saved"}));
+    CGumpManager::CloseAllGumps();
+    CGumpManager::DeletePending();
+    services.calls.clear();
+    services.messenger = true;
+    DesktopLayout::RestoreDesktop(500);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"page"}));
 }
 
 TEST_F(DesktopTest, WithoutASavedLayoutTheStarterLayoutIsRead)

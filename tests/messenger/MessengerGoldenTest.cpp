@@ -8,6 +8,9 @@
 #include "messenger/ChatGump.h"
 #include "messenger/ContextHelp.h"
 #include "messenger/ContextHelpManager.h"
+#include "messenger/GMChatGump.h"
+#include "messenger/HTMLMessageBox.h"
+#include "messenger/HTMLPageGump.h"
 
 namespace {
 
@@ -60,6 +63,33 @@ TEST_F(MessengerGolden, TheChatWindowWithAMenuOpenAndAPrompt)
     const std::vector<uint16_t> presented = present();
     EXPECT_TRUE(rendertest::MatchesGolden("chat_555", presented.data(), 640, 480,
                                           platform::PixelLayout::RGB555, "messenger/golden"));
+}
+
+TEST_F(MessengerGolden, TheGMChatWindow)
+{
+    auto* gm = new GMChatGump(20, 30, 520, 380, 12, u"Anna");
+    gm->AddMessage(u"/m: Anna: Good evening. How can I help?", 0, -1, -1, nullptr);
+    gm->AddMessage(u"/m: Alda: My horse is stuck behind the inn.", 0, -1, -1, nullptr);
+    for (char16_t c : std::u16string(u"Thank you"))
+        gm->OnKey(c);
+    const std::vector<uint16_t> presented = present();
+    EXPECT_TRUE(rendertest::MatchesGolden("gm_chat_555", presented.data(), 640, 480,
+                                          platform::PixelLayout::RGB555, "messenger/golden"));
+}
+
+TEST_F(MessengerGolden, ThePageWindowUnderAConfirmationAndANotice)
+{
+    pagewindow::state() = {};
+    auto* page = new HTMLPageGump(10, 10, 560, 420);
+    page->SetPage(u"<TITLE>Town news</TITLE><BODY><B>Market day</B><BR>Stalls open at dawn in the square."
+                  u"<BR><A HREF=\"news2\">Older news</A></BODY>");
+    new HTMLMessageBox(nullptr, 80, 120, 260, 190, 47, u"Are you sure you want to delete this message?", false);
+    new HTMLNoticeBox(nullptr, 360, 260, 150, 100, 0, u"The GM has ended this chat session.");
+    const std::vector<uint16_t> presented = present();
+    EXPECT_TRUE(rendertest::MatchesGolden("page_and_boxes_555", presented.data(), 640, 480,
+                                          platform::PixelLayout::RGB555, "messenger/golden"));
+    pagewindow::state() = {};
+    HTMLClearVisitedLinks();
 }
 
 } // namespace
