@@ -4,12 +4,16 @@
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
 #include "datafiles/CDHDCache.h"
+#include "datafiles/DefTables.h"
 #include "datakit/DemoInstallation.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
 #include "render/FontManager.h"
 #include "render/HueManager.h"
 #include "render/UnicodeFont.h"
+#include "world/Facets.h"
+#include "world/MapManager.h"
+#include "world/ObjectManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +153,16 @@ void StartDemoGumps()
     render::LoadUnicodeFont();
     LanguageManager::startup([](const char*) -> const char* { return nullptr; });
     CGumpManager::startup();
+}
+
+void StartDemoWorld(int facet)
+{
+    StartDemoGumps();
+    DefTables::Load();
+    CObjectManager::startup();
+    SetCurrentFacet(facet);
+    MapManager::startup();
+    MapManager::SetFacet(facet);
 }
 
 } // namespace fuzz

@@ -65,6 +65,9 @@ private:
 // The demo installation written to the install folder and opened, with hues, fonts, English texts
 // and the gump manager started: what a target needs to make windows and labels.
 void StartDemoGumps();
+// StartDemoGumps, then the tile tables, the object manager and the map manager on a facet: what a
+// target needs to put objects into the demo world and draw them.
+void StartDemoWorld(int facet);
 
 // The start-up a target needs before its first input, registered by one object at namespace
 // scope (`fuzz::WarmUp warmUp(&StartOnce);`) and run from the fuzzer's initialisation, not from

@@ -11,7 +11,6 @@
 #include "app/WorldShell.h"
 #include "core/PointerRegistry.h"
 #include "csocket/PacketLengthTable.h"
-#include "datafiles/DefTables.h"
 #include "datakit/GameWindowArt.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpManager.h"
@@ -27,7 +26,6 @@
 #include "windows/GameWindowServices.h"
 #include "windows/PaperdollGump.h"
 #include "world/ContainerObj.h"
-#include "world/Facets.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -74,13 +72,8 @@ void StartOnce()
     if (started)
         return;
     started = true;
-    fuzz::StartDemoGumps();
-    DefTables::Load();
+    fuzz::StartDemoWorld(W::FACET);
     TextManager::startup();
-    CObjectManager::startup();
-    SetCurrentFacet(W::FACET);
-    MapManager::startup();
-    MapManager::SetFacet(W::FACET);
     CObjectManager::SetServices(&TheSides().world);
     WorldMessages::SetServices(&TheSides().messages);
     EventMessages::SetServices(&TheSides().events);

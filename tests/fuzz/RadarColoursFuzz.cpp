@@ -5,12 +5,10 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "core/PointerRegistry.h"
-#include "datafiles/DefTables.h"
 #include "datakit/PeripheryWindowArt.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpManager.h"
 #include "windows/RadarGump.h"
-#include "world/Facets.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -29,13 +27,10 @@ void StartOnce()
     if (started)
         return;
     started = true;
-    fuzz::StartDemoGumps();
-    DefTables::Load();
-    CObjectManager::startup();
-    SetCurrentFacet(W::FACET);
-    MapManager::startup();
-    MapManager::SetFacet(W::FACET);
+    fuzz::StartDemoWorld(W::FACET);
 }
+
+fuzz::WarmUp warmUp(&StartOnce);
 
 void MakeScene()
 {
