@@ -264,7 +264,8 @@ TEST_F(MahjongBoardMessageTest, CutShortHeaderIsLoggedAndDropped)
     deliver(ts::MahjongOpenMessage(TABLE));
     VTReport::reset();
     deliver(Bytes{0xDA, 0, 6, 0x40, 0, 0x12});
-    EXPECT_NE(std::string(VTReport::lastText()).find("ended early"), std::string::npos) << VTReport::lastText();
+    EXPECT_NE(std::string(VTReport::lastText()).find("ended early"), std::string::npos)
+        << VTReport::lastText();
     ASSERT_NE(GetMahjongTable(), nullptr);
 }
 
