@@ -250,6 +250,12 @@ TEST_F(MahjongBoardMessageTest, EveryEndingButTheServersCloseSendsSixOnce)
     EXPECT_EQ(CMahjongBoardGump::state().open, nullptr);
     EXPECT_EQ(Sent(), (std::vector<Bytes>{Close6(TABLE)}));
 
+    // Closing every window takes the board and its panel, with one goodbye.
+    deliver(ts::MahjongOpenMessage(TABLE));
+    CGumpManager::CloseAllGumps();
+    EXPECT_EQ(CMahjongBoardGump::state().open, nullptr);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{Close6(TABLE)}));
+
     // The player closes the board: its panel goes too.
     deliver(ts::MahjongOpenMessage(TABLE));
     board = CMahjongBoardGump::state().open;
