@@ -79,7 +79,6 @@ public:
     void GetTooltip(std::u16string& out, int x, int y) override;
     void ForgetReferenceTo(CGump* gump) override;
     bool IsMahjongBoard() override { return true; }
-    bool IsDisposable() override { return false; }
 
     CGump* textPane = nullptr;
     CMahjongCommandPanel* panel = nullptr;
@@ -130,7 +129,6 @@ public:
     void OnMouseDrag(int x, int y) override;
     void OnControl(CGump* control) override;
     void OnButton(int id) override;
-    bool IsDisposable() override { return false; }
 
     CMahjongBoardGump* board = nullptr;
     CGump* switches[2] = {nullptr, nullptr};

@@ -16,6 +16,41 @@ constexpr int WALL_LAYER_TILES = 17;
 constexpr int WALL_START = 323;
 constexpr uint8_t WALL_ROW_ORIENTATION[4] = {3, 1, 0, 2};
 
+// The board as seen from server seat `seat`: seat 1 is the server's own view, seat 0 a quarter turn
+// one way, seat 2 the other, seat 3 a half turn. The piece's size is taken for its orientation
+// before turning.
+void Turn(uint8_t seat, int* x, int* y, uint8_t* orientation, int w, int h)
+{
+    int width = 0, height = 0;
+    MahjongPieceSize(*orientation, w, h, width, height);
+    const int sx = x ? *x : 0, sy = y ? *y : 0;
+    int vx = sx, vy = sy, turn = 0;
+    switch (seat) {
+    case 0:
+        turn = 1;
+        vx = sy;
+        vy = MAHJONG_BOARD_SIZE - sx - width;
+        break;
+    case 2:
+        turn = 3;
+        vx = MAHJONG_BOARD_SIZE - sy - height;
+        vy = sx;
+        break;
+    case 3:
+        turn = 2;
+        vx = MAHJONG_BOARD_SIZE - sx - width;
+        vy = MAHJONG_BOARD_SIZE - sy - height;
+        break;
+    default:
+        break;
+    }
+    *orientation = static_cast<uint8_t>((*orientation + turn) % MAHJONG_ORIENTATIONS);
+    if (x)
+        *x = vx;
+    if (y)
+        *y = vy;
+}
+
 } // namespace mjtable
 
 uint32_t MahjongViewerSerial()
@@ -63,66 +98,15 @@ MahjongTable::~MahjongTable()
 
 void MahjongTable::ToViewerCoords(int* x, int* y, uint8_t* orientation, int w, int h) const
 {
-    int width = 0, height = 0;
-    MahjongPieceSize(*orientation, w, h, width, height);
-    const int sx = x ? *x : 0, sy = y ? *y : 0;
-    int vx = sx, vy = sy, turn = 0;
-    switch (viewerSeat) {
-    case 0:
-        turn = 1;
-        vx = sy;
-        vy = MAHJONG_BOARD_SIZE - sx - width;
-        break;
-    case 2:
-        turn = 3;
-        vx = MAHJONG_BOARD_SIZE - sy - height;
-        vy = sx;
-        break;
-    case 3:
-        turn = 2;
-        vx = MAHJONG_BOARD_SIZE - sx - width;
-        vy = MAHJONG_BOARD_SIZE - sy - height;
-        break;
-    default:
-        break;
-    }
-    *orientation = static_cast<uint8_t>((*orientation + turn) % MAHJONG_ORIENTATIONS);
-    if (x)
-        *x = vx;
-    if (y)
-        *y = vy;
+    mjtable::Turn(viewerSeat, x, y, orientation, w, h);
 }
 
 void MahjongTable::FromViewerCoords(int* x, int* y, uint8_t* orientation, int w, int h) const
 {
-    int width = 0, height = 0;
-    MahjongPieceSize(*orientation, w, h, width, height);
-    const int vx = x ? *x : 0, vy = y ? *y : 0;
-    int sx = vx, sy = vy, turn = 0;
-    switch (viewerSeat) {
-    case 0:
-        turn = 3;
-        sx = MAHJONG_BOARD_SIZE - vy - height;
-        sy = vx;
-        break;
-    case 2:
-        turn = 1;
-        sx = vy;
-        sy = MAHJONG_BOARD_SIZE - vx - width;
-        break;
-    case 3:
-        turn = 2;
-        sx = MAHJONG_BOARD_SIZE - vx - width;
-        sy = MAHJONG_BOARD_SIZE - vy - height;
-        break;
-    default:
-        break;
-    }
-    *orientation = static_cast<uint8_t>((*orientation + turn) % MAHJONG_ORIENTATIONS);
-    if (x)
-        *x = sx;
-    if (y)
-        *y = sy;
+    // Seats 0 and 2 turn the board a quarter each way, so each one's way back is the other's way in;
+    // seats 1 and 3 are their own inverses.
+    mjtable::Turn(static_cast<uint8_t>(viewerSeat % 2 == 0 ? 2 - viewerSeat : viewerSeat), x, y, orientation,
+                  w, h);
 }
 
 void MahjongTable::SetViewerSeat(uint8_t seat)

@@ -32,6 +32,8 @@ void StartOnce()
     fuzz::StartDemoGumps();
 }
 
+fuzz::WarmUp warmUp(&StartOnce);
+
 void Command(MahjongTable& table, fuzz::InputReader& in)
 {
     const uint8_t kind = in.byte();

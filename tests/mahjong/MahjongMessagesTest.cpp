@@ -250,6 +250,12 @@ TEST_F(MahjongBoardMessageTest, EveryEndingButTheServersCloseSendsSixOnce)
     EXPECT_EQ(CMahjongBoardGump::state().open, nullptr);
     EXPECT_EQ(Sent(), (std::vector<Bytes>{Close6(TABLE)}));
 
+    // Closing every window takes the board and its panel, with one goodbye.
+    deliver(ts::MahjongOpenMessage(TABLE));
+    CGumpManager::CloseAllGumps();
+    EXPECT_EQ(CMahjongBoardGump::state().open, nullptr);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{Close6(TABLE)}));
+
     // The player closes the board: its panel goes too.
     deliver(ts::MahjongOpenMessage(TABLE));
     board = CMahjongBoardGump::state().open;
@@ -264,7 +270,8 @@ TEST_F(MahjongBoardMessageTest, CutShortHeaderIsLoggedAndDropped)
     deliver(ts::MahjongOpenMessage(TABLE));
     VTReport::reset();
     deliver(Bytes{0xDA, 0, 6, 0x40, 0, 0x12});
-    EXPECT_NE(std::string(VTReport::lastText()).find("ended early"), std::string::npos) << VTReport::lastText();
+    EXPECT_NE(std::string(VTReport::lastText()).find("ended early"), std::string::npos)
+        << VTReport::lastText();
     ASSERT_NE(GetMahjongTable(), nullptr);
 }
 

@@ -1,0 +1,167 @@
+#include "datakit/MahjongArt.h"
+
+#include "datakit/ArtEncoders.h"
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace datakit {
+
+namespace {
+
+uint16_t MjRgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
+}
+
+Image MjDraw(int w, int h, const std::function<uint16_t(int, int)>& pixel)
+{
+    Image image{w, h, {}};
+    image.pixels.reserve(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.pixels.push_back(pixel(x, y));
+    return image;
+}
+
+bool MjInside(int x, int y, int l, int t, int r, int b)
+{
+    return x >= l && x <= r && y >= t && y <= b;
+}
+
+// The felt, the seats' strips a little darker, the wall rows lighter and the centre outlined, so
+// a picture shows the board's regions.
+Image BoardArt()
+{
+    return MjDraw(670, 670, [](int x, int y) {
+        if (x < 2 || y < 2 || x > 667 || y > 667)
+            return MjRgb(20, 14, 6);
+        if (MjInside(x, y, 0, 150, 34, 519) || MjInside(x, y, 150, 635, 519, 669) ||
+            MjInside(x, y, 635, 150, 669, 519) || MjInside(x, y, 150, 0, 519, 34))
+            return MjRgb(2, 10, 4);
+        if (MjInside(x, y, 145, 180, 179, 489) || MjInside(x, y, 180, 490, 489, 524) ||
+            MjInside(x, y, 490, 180, 524, 489) || MjInside(x, y, 180, 145, 489, 179))
+            return MjRgb(6, 18, 8);
+        if ((x == 170 || x == 499) && y >= 170 && y <= 499)
+            return MjRgb(10, 22, 12);
+        if ((y == 170 || y == 499) && x >= 170 && x <= 499)
+            return MjRgb(10, 22, 12);
+        return MjRgb(3, 14, 6);
+    });
+}
+
+Image Framed(int w, int h, uint16_t fill, uint16_t border)
+{
+    return MjDraw(w, h,
+                  [=](int x, int y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1 ? border : fill; });
+}
+
+// A die showing n pips (a 3 x 3 pattern).
+Image DieArt(int n)
+{
+    static constexpr int PIPS[7] = {0, 0x010, 0x101, 0x111, 0x145, 0x155, 0x16D};
+    return MjDraw(20, 20, [n](int x, int y) {
+        if (x == 0 || y == 0 || x == 19 || y == 19)
+            return MjRgb(8, 8, 8);
+        const int cx = (x - 2) / 6, cy = (y - 2) / 6;
+        const bool pip = x >= 3 && y >= 3 && x < 18 && y < 18 && (x - 2) % 6 >= 1 && (x - 2) % 6 <= 3 &&
+                         (y - 2) % 6 >= 1 && (y - 2) % 6 <= 3 && (PIPS[n] >> (cy * 3 + cx) & 1);
+        return pip ? MjRgb(24, 2, 2) : MjRgb(30, 30, 28);
+    });
+}
+
+// The dealer indicator: a plate with a bar at its top edge and the face's number of dots, so its
+// turn and face both show.
+Image DealerArt(int face)
+{
+    return MjDraw(40, 20, [face](int x, int y) {
+        if (y < 3)
+            return MjRgb(31, 24, 0);
+        if (y >= 8 && y < 12 && x >= 6 && (x - 6) % 8 < 4 && (x - 6) / 8 <= face)
+            return MjRgb(2, 2, 20);
+        return x == 0 || x == 39 || y == 19 ? MjRgb(20, 14, 0) : MjRgb(28, 28, 22);
+    });
+}
+
+// A tile: a back in a plain colour, or a face with the value's colour and a mark at its top edge.
+Image TileArt(int value)
+{
+    return MjDraw(20, 30, [value](int x, int y) {
+        if (x == 0 || y == 0 || x == 19 || y == 29)
+            return MjRgb(10, 8, 4);
+        if (value == 0)
+            return MjRgb(4, 12, 20);
+        if (y < 6 && x >= 4 && x < 16)
+            return MjRgb(24, 2, 2);
+        return MjRgb(28, 28, 24 - value % 8 * 2);
+    });
+}
+
+std::map<int, Image> BuildMahjongArt()
+{
+    using Ids = MahjongArtIds;
+    std::map<int, Image> art;
+    art[Ids::BOARD] = BoardArt();
+    art[Ids::PANEL] = Framed(180, 520, MjRgb(10, 8, 5), MjRgb(26, 22, 14));
+    for (int n = 1; n <= 6; ++n)
+        art[Ids::DIE_ONE + n - 1] = DieArt(n);
+    for (int face = 0; face < 4; ++face)
+        art[Ids::DEALER + face] = DealerArt(face);
+    art[Ids::WALL_BREAK] = MjDraw(25, 25, [](int x, int y) {
+        return std::abs(x - 12) + std::abs(y - 12) <= 12 ? (y < 6 ? MjRgb(31, 31, 0) : MjRgb(24, 4, 24))
+                                                         : uint16_t(0);
+    });
+    art[Ids::STICK] = MjDraw(36, 10, [](int x, int y) {
+        return y >= 3 && y <= 6 ? (x < 4 ? MjRgb(28, 2, 2) : MjRgb(30, 30, 26)) : uint16_t(0);
+    });
+    for (int v = 0; v <= Ids::TILE_FACES; ++v)
+        art[Ids::TILE_BACK + v] = TileArt(v);
+    for (int i = 0; i < 3; ++i)
+        art[Ids::BUTTON + i] = Framed(140, 28, MjRgb(8 + i * 5, 6 + i * 3, 4), MjRgb(28, 24, 12));
+    art[Ids::CHECK_OFF] = Framed(16, 16, MjRgb(4, 4, 4), MjRgb(24, 24, 24));
+    art[Ids::CHECK_ON] = Framed(16, 16, MjRgb(4, 24, 4), MjRgb(24, 24, 24));
+    art[Ids::SWITCH_OFF] = Framed(16, 16, MjRgb(12, 4, 4), MjRgb(28, 20, 20));
+    art[Ids::SWITCH_ON] = Framed(16, 16, MjRgb(28, 24, 2), MjRgb(28, 20, 20));
+    art[Ids::THUMB] = Framed(14, 16, MjRgb(18, 18, 20), MjRgb(28, 28, 30));
+    return art;
+}
+
+} // namespace
+
+void AddMahjongArt(Installation& inst)
+{
+    for (const auto& [id, image] : BuildMahjongArt()) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+std::vector<TextRecord> MahjongTexts()
+{
+    return {
+        {1062694, "Do you want to leave the table?"},
+        {1062700, "Reset"},
+        {1062701, "Show scores"},
+        {1062702, "Shuffle"},
+        {1062703, "Second switch"},
+        {1062705, "Assign seat"},
+        {1062706, "Remove player"},
+        {1062707, "Your switch"},
+        {1062708, "The server's second switch"},
+        {1062709, "Drag to give points"},
+        {1062710, "East"},
+        {1062711, "South"},
+        {1062712, "West"},
+        {1062713, "North"},
+        {1062764, "Show every seat's score"},
+        {1062765, "Pick a seat to assign"},
+        {1062766, "Pick a player to remove"},
+        {1062767, "Shuffle the tiles"},
+        {1062768, "Reset the table"},
+        {1062769, "Roll the dice"},
+        {1062770, "Wall break"},
+    };
+}
+
+} // namespace datakit
