@@ -11,7 +11,8 @@
 # gets a wall-clock budget shared out among the targets, VT_FUZZ_BUDGET seconds (default 120; CI
 # sets neither variable), so it stays the same length as targets are added; VT_FUZZ_SECONDS
 # instead runs each target that many seconds (the short local runs before landing use 5). Every
-# target runs at least its seed corpus and 3 seconds either way.
+# target runs at least its seed corpus and 3 seconds either way. VT_PCH=ON precompiles the standard
+# headers and the test framework in the two clang builds (CI sets it, see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -92,6 +93,12 @@ step() {
 # tables are all a sanitizer report needs to name the source lines.
 SAN_FLAGS="-O1 -gline-tables-only"
 
+# Precompiled headers take about a quarter off a clang build that compiles everything, but clang
+# writes the build folder's path into them, so ccache can no longer hand the objects compiled with
+# one to another folder. A CI machine starts from an empty ccache and a fresh clone, where they
+# only save, so .ci/run turns them on; worktrees that share one ccache gain more from its objects.
+PCH=${VT_PCH:-OFF}
+
 step "include rules"
 scripts/check-includes.sh
 
@@ -108,7 +115,8 @@ run_tests build
 
 step "sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
-  -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF
+  -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
+  -DVT_CLANG_PCH="$PCH"
 cmake --build build-asan -j "$JOBS"
 step "sanitizer build: every test"
 run_tests build-asan
@@ -124,7 +132,8 @@ fi
 
 step "ThreadSanitizer build (the tests that start threads)"
 configure build-tsan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
-  -DVT_TSAN=ON -DVT_TESTS=threads -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF
+  -DVT_TSAN=ON -DVT_TESTS=threads -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
+  -DVT_CLANG_PCH="$PCH"
 cmake --build build-tsan -j "$JOBS"
 step "ThreadSanitizer build: its tests"
 run_tests build-tsan

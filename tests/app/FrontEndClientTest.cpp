@@ -11,7 +11,7 @@
 #include "config/ConfigOptions.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 #include "datakit/WorldDemo.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
@@ -55,7 +55,7 @@ protected:
         install = root + "/install/";
         std::filesystem::create_directories(user);
         std::string error;
-        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+        ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
     }
 
     void TearDown() override

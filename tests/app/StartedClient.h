@@ -13,7 +13,7 @@
 #include "config/ConfigOptions.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "net/ConnectionManager.h"
@@ -46,7 +46,7 @@ inline void StartClient(std::string& root, std::unique_ptr<platform::HeadlessBac
     const std::string user = root + "/home", install = root + "/install/";
     std::filesystem::create_directories(user);
     std::string error;
-    ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+    ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
     if (prepare)
         prepare(user);
     VTReport::reset();

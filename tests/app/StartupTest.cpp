@@ -15,7 +15,7 @@
 #include "csocket/PacketLengthTable.h"
 #include "csocket/ProtocolSettings.h"
 #include "datafiles/CDHDCache.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 #include "datakit/WorldDemo.h"
 #include "net/ConnectionManager.h"
 #include "net/PacketManager.h"
@@ -54,7 +54,7 @@ protected:
         install = root + "/install/";
         std::filesystem::create_directories(user);
         std::string error;
-        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+        ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
         VTReport::reset();
         VTReport::setEchoToStderr(false);
         Options::ResetToDefaults();

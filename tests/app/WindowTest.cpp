@@ -15,7 +15,7 @@
 #include "render/UnicodeFont.h"
 #include "world/Mobile.h"
 
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 #include "datakit/FontEncoders.h"
 
 #include <string>
@@ -173,7 +173,7 @@ TEST_F(Window, MacroNeedsTheExactModifiers)
 TEST_F(Window, F1OpensOneHelpWindowAndBringsItUp)
 {
     // The help window draws its frame and buttons from the installation's gump art.
-    ASSERT_TRUE(datakit::BuildDemoInstallation().write(root + "/install/"));
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/install/"));
     FileManager::setInstallPaths(root + "/install/", "");
     FileManager::startup();
     CDHDCache::startup();

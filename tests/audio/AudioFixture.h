@@ -8,7 +8,8 @@
 #include "audio/CStreamBuf.h"
 #include "audio/SoundManager.h"
 #include "datafiles/DefTables.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
+#include "datakit/Installation.h"
 #include "datakit/SoundDemo.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -23,8 +24,12 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        datakit::Installation kit = datakit::BuildDemoInstallation();
-        datakit::AddLongSound(kit);
+        // Built once a process: encoding it again cost more than most cases.
+        static const datakit::Installation kit = [] {
+            datakit::Installation demo = datakit::SharedDemoInstallation();
+            datakit::AddLongSound(demo);
+            return demo;
+        }();
         ASSERT_TRUE(kit.write(install));
         Options::state().CacheSize = 1;
         Options::state().Sound = 1;

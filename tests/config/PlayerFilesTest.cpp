@@ -5,7 +5,7 @@
 #include "datafiles/CMMF.h"
 #include "datafiles/PatchFinisher.h"
 #include "datakit/CoreFormats.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 
 #include <cstring>
 
@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install));
+        ASSERT_TRUE(datakit::WriteDemoInstallation(install));
         FileManager::startup();
     }
 };

@@ -4,6 +4,7 @@
 #include "datafiles/RecordCache.h"
 #include "datafiles/VersionOverlay.h"
 #include "datakit/CoreFormats.h"
+#include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 
 #include <cstring>
@@ -21,8 +22,8 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        kit = datakit::BuildDemoInstallation();
-        ASSERT_TRUE(kit.write(install));
+        kit = datakit::SharedDemoInstallation();
+        ASSERT_TRUE(datakit::WriteDemoInstallation(install));
     }
 
     void open()

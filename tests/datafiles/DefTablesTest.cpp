@@ -1,6 +1,7 @@
 #include "datafiles/FilesFixture.h"
 
 #include "datafiles/DefTables.h"
+#include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 
 #include <set>
@@ -55,7 +56,7 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install));
+        ASSERT_TRUE(datakit::WriteDemoInstallation(install));
         Options::state().CacheSize = 1;
         FileManager::startup();
         CDHDCache::startup();

@@ -5,7 +5,7 @@
 
 #include "core/PathSafety.h"
 #include "datafiles/FilesFixture.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 #include "net/WorldMessages.h"
 #include "platform/VirtualKeys.h"
 
@@ -521,8 +521,7 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        static const datakit::Installation kit = datakit::BuildDemoInstallation();
-        ASSERT_TRUE(kit.write(install));
+        ASSERT_TRUE(datakit::WriteDemoInstallation(install));
         FileManager::startup();
     }
     void TearDown() override

@@ -5,7 +5,7 @@
 
 #include "datafiles/FilesFixture.h"
 
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
@@ -157,8 +157,7 @@ protected:
     {
         FilesFixture::SetUp();
         GumpServicesScope::prepareRender();
-        static const datakit::Installation kit = datakit::BuildDemoInstallation();
-        ASSERT_TRUE(kit.write(install));
+        ASSERT_TRUE(datakit::WriteDemoInstallation(install));
         Options::state().CacheSize = 1;
         FileManager::startup();
         CDHDCache::startup();

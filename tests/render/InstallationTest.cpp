@@ -4,6 +4,7 @@
 #include "RenderTestSupport.h"
 #include "datafiles/FilesFixture.h"
 
+#include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/RenderDemoData.h"
 #include "render/ArtLookup.h"
@@ -28,7 +29,7 @@ protected:
         BuildRenderTables();
         ForgetAllArt();
         ResetReportOnce();
-        kit = datakit::BuildDemoInstallation();
+        kit = datakit::SharedDemoInstallation();
     }
     void TearDown() override
     {

@@ -15,7 +15,7 @@
 #include "core/ExitHandlers.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpShell.h"
 #include "platform/FakeEnv.h"
@@ -332,7 +332,7 @@ TEST(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
     std::filesystem::create_directories(user);
     std::filesystem::permissions(user, std::filesystem::perms::owner_all);
     std::string error;
-    ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+    ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
 
     testshard::LoginScenarioOptions shardOptions;
     shardOptions.x = datakit::DemoWorld::CENTRE_X;

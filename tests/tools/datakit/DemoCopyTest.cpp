@@ -1,0 +1,71 @@
+#include "datakit/DemoCopy.h"
+
+#include "datakit/Installation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below `folder` by its path relative to it, with its bytes.
+std::map<std::string, std::string> ReadTree(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string& bytes = files[fs::relative(entry.path(), folder).string()];
+        bytes.resize(entry.file_size());
+        std::ifstream(entry.path(), std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    }
+    return files;
+}
+
+class DemoCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vtdemocopyXXXXXX";
+        root = mkdtemp(tmpl);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    std::string root;
+};
+
+TEST_F(DemoCopy, WritesWhatTheInstallationItselfWrites)
+{
+    ASSERT_TRUE(datakit::SharedDemoInstallation().write(root + "/written"));
+    std::string error;
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/copied/", &error)) << error;
+    const auto written = ReadTree(root + "/written"), copied = ReadTree(root + "/copied");
+    EXPECT_FALSE(written.empty());
+    EXPECT_TRUE(written == copied);
+}
+
+// Cases change their copy in place (a file truncated and written again, a file removed); the next
+// case must still get the whole demo.
+TEST_F(DemoCopy, AChangedCopyLeavesTheNextOneWhole)
+{
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/first"));
+    const auto whole = ReadTree(root + "/first");
+    ASSERT_FALSE(whole.empty());
+    const std::string changed = whole.begin()->first, removed = whole.rbegin()->first;
+    std::ofstream(root + "/first/" + changed, std::ios::binary | std::ios::trunc) << "changed";
+    fs::remove(root + "/first/" + removed);
+
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/second"));
+    EXPECT_TRUE(ReadTree(root + "/second") == whole);
+    // Writing over a changed copy restores it.
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/first"));
+    EXPECT_TRUE(ReadTree(root + "/first") == whole);
+}
+
+} // namespace
