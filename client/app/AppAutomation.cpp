@@ -23,6 +23,8 @@
 #include "gumps/GenericGump.h"
 #include "gumps/GumpManager.h"
 #include "messenger/ChatGump.h"
+#include "messenger/ContextHelp.h"
+#include "messenger/ContextHelpManager.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 #include "testhook/ZarnEvents.h"
@@ -48,6 +50,17 @@ State& state()
 }
 
 } // namespace appautomation
+
+void AppGameWindowServices::openContextHelp()
+{
+    ContextHelp::Open();
+}
+
+void AppGameWindowServices::showHelpTopic(int topic)
+{
+    // A topic number is never negative; one that is names no topic, as 0 does.
+    ContextHelpManager::ShowTopic(topic > 0 ? uint32_t(topic) : 0, true);
+}
 
 void AppGameWindowServices::pickerOpened(CGump* window, const std::string& title, uint32_t serial,
                                          const std::vector<std::string>& texts)

@@ -1,5 +1,5 @@
 // The automation hook's side of the shell: the services of the windows and server gumps whose
-// only calls upward are the hook's events, installed while the client runs.
+// calls upward are the hook's events and the context help, installed while the client runs.
 #pragma once
 
 #include "gumps/GumpEvents.h"
@@ -10,6 +10,8 @@
 
 class AppGameWindowServices : public GameWindowServices {
 public:
+    void openContextHelp() override;
+    void showHelpTopic(int topic) override;
     void pickerOpened(CGump* window, const std::string& title, uint32_t serial,
                       const std::vector<std::string>& texts) override;
     void spellbookOpened(CGump* window, CObj* book, int indexPages, int kind) override;
