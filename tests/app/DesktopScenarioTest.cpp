@@ -13,8 +13,11 @@
 #include "gumps/MapGump.h"
 #include "gumps/WaitingGump.h"
 #include "gumps/YesNoGump.h"
+#include "messenger/ContextHelp.h"
+#include "platform/TextUnits.h"
 #include "net/ConnectionManager.h"
 #include "render/GraphicManager.h"
+#include "windows/HouseComponentsGump.h"
 
 namespace {
 
@@ -180,6 +183,28 @@ TEST_F(Desktop, TheOptionsCommandOpensTheOptionsWindowInTheWorldAndARightClickCl
     EXPECT_EQ(OptionsWindowOnScreen(), nullptr);
     CApp::SetInWorld(false);
     AppOptions::Uninstall();
+}
+
+// The design window's help button opens the context help at the house design topic of the kit's
+// help index; a second press brings the same window back with the same page.
+TEST_F(Desktop, TheHouseDesignWindowsHelpButtonOpensItsHelpTopic)
+{
+    auto* window = new CHouseComponentsGump(0, 300);
+    run();
+    ASSERT_EQ(ContextHelp::Find(), nullptr);
+    click(window->GetX() + 460 + 5, window->GetY() + 18 + 5);
+    ContextHelp* help = ContextHelp::Find();
+    ASSERT_NE(help, nullptr);
+    const std::u16string page = help->PageText();
+    for (const char16_t* text : {u"HOUSE DESIGN", u"Place floors, walls and stairs, then commit the design."})
+        EXPECT_NE(page.find(text), std::u16string::npos) << platform::Utf16ToUtf8(page);
+
+    // The click raises the design window; the help comes back over it.
+    click(window->GetX() + 460 + 5, window->GetY() + 18 + 5);
+    EXPECT_EQ(ContextHelp::Find(), help);
+    EXPECT_EQ(CGumpManager::Head(), help);
+    EXPECT_EQ(help->PageText(), page);
+    delete window;
 }
 
 } // namespace

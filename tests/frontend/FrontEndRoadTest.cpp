@@ -4,6 +4,7 @@
 // the screen and text it ends at.
 #include "frontend/FrontEndFixture.h"
 
+#include "frontend/CreateCharacterMessage.h"
 #include "frontend/CreationTestServices.h"
 
 #include "app/AppFrontEnd.h"
@@ -408,47 +409,29 @@ protected:
         return {};
     }
 
-    // The message as it must be: the fields in their order, big-endian.
+    // The message as it must be, with the test services' hues (100 + 10 x kind, sent plus 1).
     static std::vector<uint8_t> Expected(const std::string& name, uint8_t profession, uint32_t counter,
                                          std::array<uint8_t, 4> statsAndSex, std::array<uint8_t, 6> skills,
                                          uint16_t hair, uint16_t beard, uint8_t location, uint32_t slot)
     {
-        std::vector<uint8_t> m{0x00, 0xED, 0xED, 0xED, 0xED, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-        auto be16 = [&](uint32_t v) {
-            m.push_back(uint8_t(v >> 8));
-            m.push_back(uint8_t(v));
-        };
-        auto be32 = [&](uint32_t v) {
-            be16(v >> 16);
-            be16(v & 0xFFFF);
-        };
-        std::string field = name;
-        field.resize(30, '\0');
-        m.insert(m.end(), field.begin(), field.end());
-        const uint32_t mask = LoginState::Services().mapFilesMask();
-        std::vector<uint8_t> block(30, 0);
-        block[5] = uint8_t(mask);
-        block[6] = uint8_t(mask >> 8);
-        block[10] = uint8_t(counter >> 24);
-        block[11] = uint8_t(counter >> 16);
-        block[12] = uint8_t(counter >> 8);
-        block[13] = uint8_t(counter);
-        block[14] = profession;
-        m.insert(m.end(), block.begin(), block.end());
-        m.insert(m.end(), statsAndSex.begin(), statsAndSex.end());
-        m.insert(m.end(), skills.begin(), skills.end());
-        be16(101); // skin
-        be16(hair);
-        be16(111); // hair
-        be16(beard);
-        be16(121);      // facial hair
-        m.push_back(1); // the server chosen
-        m.push_back(location);
-        be32(slot);
-        be32(GetLocalAddress());
-        be16(131); // shirt
-        be16(141); // pants
-        return m;
+        CreateCharacterFields f;
+        f.name = name;
+        f.profession = profession;
+        f.loginCounter = counter;
+        f.mapFilesMask = LoginState::Services().mapFilesMask();
+        f.sexAndStats = statsAndSex;
+        f.skills = skills;
+        f.skin = 101;
+        f.hairStyle = hair;
+        f.hair = 111;
+        f.beardStyle = beard;
+        f.beard = 121;
+        f.shirt = 131;
+        f.pants = 141;
+        f.location = location;
+        f.slot = slot;
+        f.localAddress = GetLocalAddress();
+        return CreateCharacterBytes(f);
     }
 
     TestCreationServices creation;

@@ -55,8 +55,9 @@ std::map<int, Image> BuildArt()
     }
     art[5504] = BevelImage(50, 50, KitColour(24, 24, 8));
     art[5506] = BevelImage(50, 50, KitColour(24, 24, 8), true);
-    // Appearance screen: its own art id, frame, top pieces, sex buttons.
-    art[1260] = BevelImage(40, 40, KitColour(4, 4, 4));
+    // Appearance screen: its own art id (never drawn: the screen takes the pointer where the art
+    // has a pixel, so it covers the screen), frame, top pieces, sex buttons.
+    art[1260] = BevelImage(640, 480, KitColour(4, 4, 4));
     AddNine(art, 3600, KitColour(24, 18, 4), KitColour(14, 10, 4), KitColour(4, 6, 10));
     art[1800] = BevelImage(160, 20, KitColour(10, 6, 12));
     art[1801] = BevelImage(80, 18, KitColour(14, 8, 16));

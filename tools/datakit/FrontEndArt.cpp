@@ -50,6 +50,9 @@ std::map<int, Image> BuildArt()
     art[5536] = PaintImage(640, 36, [](int x, int y) {
         return (y == 0 || y == 35) ? KitColour(30, 24, 6) : KitColour(14 + (x / 64) % 3, 10, 4);
     });
+    // The character selection's own art id: never drawn, but the screen takes the pointer where
+    // the art has a pixel, so it covers the screen.
+    art[1100] = BevelImage(640, 480, KitColour(3, 3, 5));
     // The account screen's title picture.
     art[1418] = PaintImage(160, 70, [](int x, int y) {
         const bool border = x < 3 || y < 3 || x >= 157 || y >= 67;

@@ -407,6 +407,12 @@ void HeadlessBackend::setScript(std::vector<ScriptAction> actions)
     m_scriptDueTick = elapsedTicks();
 }
 
+bool HeadlessBackend::scriptDone() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_scriptPos >= m_script.size() && m_scriptDueTick <= elapsedTicks();
+}
+
 void HeadlessBackend::playAction(const ScriptAction& a)
 {
     switch (a.type) {

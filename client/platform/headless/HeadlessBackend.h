@@ -97,6 +97,8 @@ public:
     void injectEvent(const Event& event);
     // Replaces the script; its time starts now.
     void setScript(std::vector<ScriptAction> actions);
+    // Every action of the script has been played (its last wait too).
+    bool scriptDone() const;
 
     // Time: by default GetTime is the real clock. A manual clock replaces GetTime until the
     // backend goes away and moves only when advanced (or when the client pauses: SleepMillis

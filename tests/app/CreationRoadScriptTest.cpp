@@ -1,0 +1,200 @@
+// The character creation as a player walks it: scripted pointer and key events through the whole
+// client's main loop, from the main menu over the profession window (a preset profession, or the
+// Advanced page with its skill lists and sliders), the appearance screen (name, sex, colours) and
+// the starting-city map to the create-character message, which the test shard must read byte for
+// byte, and into the world.
+#include "ScriptedRoad.h"
+#include "StartedClient.h"
+
+#include "app/CApp.h"
+#include "datakit/CreationData.h"
+#include "csocket/Socket.h"
+#include "frontend/AverMapGump.h"
+#include "frontend/CharCreationGump.h"
+#include "frontend/CharacterCreation.h"
+#include "frontend/CharacterSelection.h"
+#include "frontend/CreateCharacterMessage.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/MainMenuGump.h"
+#include "frontend/ProfessionWindow.h"
+#include "gumps/GumpManager.h"
+#include "render/FontManager.h"
+#include "testshard/LoginScenario.h"
+#include "windows/HueGumps.h"
+
+namespace {
+
+using scripted::Click;
+using scripted::Drag;
+using scripted::Middle;
+using scripted::On;
+using scripted::Step;
+
+// A message as hexadecimal bytes, sixteen a line, so that a failure shows the field that differs.
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char b[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(b, sizeof b, "%02X%c", bytes[i], i % 16 == 15 ? '\n' : ' ');
+        out += b;
+    }
+    return out;
+}
+
+bool Shown(CGump* gump)
+{
+    return gump && gump->visible && !gump->closing;
+}
+
+// The account typed into the main menu (the password field has the focus; Tab goes to the account
+// field and back) and the default server taken.
+std::vector<Step> LogIn()
+{
+    return {
+        {"main menu",
+         [] {
+             const FrontEnd::State& s = FrontEnd::state();
+             return s.acctLogin && !StartUpMovieUp() && CGumpManager::GetFocus() == s.acctLogin->passwordField;
+         },
+         [] { return "char U+0009\nchar demo\nchar U+0009\nchar demo\nchar U+000D\n"; }},
+        {"server list", [] { return FrontEnd::state().serverList != nullptr; },
+         [] { return std::string("wait 2\n") + scripted::Enter(); }},
+    };
+}
+
+// A hue chosen as a player does: the colour panel opens its palette over the panel column, and a
+// click on a cell takes the cell's hue and closes it. A panel takes the pointer only where its
+// frame art (the frame's corner piece) has a pixel, so the press goes to its corner.
+std::string PickHue(CCharCreationGump* screen, int panel, int kind, int row, int column)
+{
+    auto* grid = dynamic_cast<CHueControl*>(screen->hueGrids[kind]);
+    if (!grid)
+        return "";
+    const int x = grid->marginX + column * grid->cellWidth + grid->cellWidth / 2;
+    const int y = grid->marginY + row * grid->cellHeight + grid->cellHeight / 2;
+    return Click(On(screen->panels[panel], 2, 2)) + Click(On(grid, x, y));
+}
+
+// Every colour of the screen chosen; the sex's own panels only (a female has no facial hair and a
+// skirt panel in place of the pants').
+std::string PickAllHues(CCharCreationGump* screen, bool female)
+{
+    using G = CCharCreationGump;
+    std::string s = PickHue(screen, G::SKIN_PANEL, G::SKIN, 2, 3) + PickHue(screen, G::HAIR_PANEL, G::HAIR_HUE, 4, 1) +
+                    PickHue(screen, G::SHIRT_PANEL, G::SHIRT, 9, 7) +
+                    PickHue(screen, female ? G::SKIRT_PANEL : G::PANTS_PANEL, G::PANTS, 6, 2);
+    if (!female)
+        s += PickHue(screen, G::FACIAL_PANEL, G::FACIAL_HUE, 1, 5);
+    return s;
+}
+
+// The hues those cells hold, as sent (the entry + 1): skin 1001 + row + 8 x column; hair 1101 +
+// row + 8 x column; the general palette's row starts run f + 200, f + 400, f + 800, f + 101 with f
+// growing every fourth row, and its columns step by 5.
+constexpr uint16_t SKIN_SENT = 1001 + 2 + 24 + 1;
+constexpr uint16_t HAIR_SENT = 1101 + 4 + 8 + 1;
+constexpr uint16_t FACIAL_SENT = 1101 + 1 + 40 + 1;
+constexpr uint16_t SHIRT_SENT = (3 + 400) + 35 + 1; // row 9: f 3, second of four
+constexpr uint16_t PANTS_SENT = (2 + 800) + 10 + 1; // row 6: f 2, third of four
+
+// The appearance screen's OK arrow, at its place on the screen.
+scripted::ScreenPoint AppearanceOk(CCharCreationGump* screen)
+{
+    return On(screen, 615, 450);
+}
+
+class CreationRoadScript : public scripted::ScriptedClient {
+protected:
+    std::vector<uint8_t> Created() const
+    {
+        for (const auto& m : scenario->Messages())
+            if (m.connection == 'G' && !m.message.empty() && m.message[0] == 0x00)
+                return m.message;
+        return {};
+    }
+
+    // The shard's feature flags without the one-character switch, which hides New on a selection
+    // that has a character.
+    void Serve(std::vector<std::string> characters)
+    {
+        testshard::LoginScenarioOptions options;
+        options.characters = std::move(characters);
+        options.featureFlags = 0x08;
+        scenario = std::make_unique<testshard::LoginScenario>(options);
+        ASSERT_TRUE(scenario->Start()) << scenario->LastError();
+        PointAt(scenario->LoginPort());
+    }
+
+    // The world entered: the run's last look at the client, then the window closed.
+    Step EnterWorld()
+    {
+        return {"world", [] { return CApp::InWorld(); },
+                [this] {
+                    mapMask = CApp::MapFileMask();
+                    return std::string("wait 4\nclose\n");
+                }};
+    }
+
+    // The login counter the creation sends: the one stored when the appearance screen came, plus 1.
+    std::string Appearance(const std::string& name, bool female)
+    {
+        counter = uint32_t(Options::state().ClientLogin) + 1;
+        CCharCreationGump* screen = Creation::state().appearance;
+        return (female ? Click(Middle(screen->maleButton)) : std::string()) + Click(Middle(screen->nameField)) +
+               scripted::Type(name) + PickAllHues(screen, female);
+    }
+
+    std::unique_ptr<testshard::LoginScenario> scenario;
+    uint32_t mapMask = 0, counter = 0;
+    // The skill rows the Advanced road chose, by id.
+    int skillIds[3] = {-1, -1, -1};
+};
+
+TEST_F(CreationRoadScript, APresetProfessionGoesFromTheAppearanceStraightToTheShard)
+{
+    // An account without characters goes straight to the creation.
+    ASSERT_NO_FATAL_FAILURE(Serve({}));
+    std::vector<Step> steps = LogIn();
+    int city = -1;
+    steps.push_back({"profession window", [] { return Shown(Creation::state().professionWindow); },
+                     [] { return "wait 2\n" + Click(Middle(Creation::state().professionWindow->buttons.front())); }});
+    steps.push_back({"appearance", [] { return Shown(Creation::state().appearance); },
+                     [this] { return Appearance("Ysolde", true) + Click(AppearanceOk(Creation::state().appearance)); }});
+    steps.push_back(EnterWorld());
+
+    // The map is made but never shown, since a preset profession starts in a city drawn at random.
+    bool mapShown = false;
+    const auto road = Play(steps, [&] {
+        if (CAverMapGump* map = Creation::state().cityMap) {
+            city = map->selected;
+            mapShown = mapShown || map->visible;
+        }
+    });
+    scenario->Stop();
+    ASSERT_TRUE(road->finished()) << "stalled at " << road->stalledAt << " after\n"
+                                  << road->played << scenario->LastError();
+
+    CreateCharacterFields f;
+    f.name = "Ysolde";
+    f.profession = datakit::DemoProfessions::WARRIOR; // the first button
+    f.loginCounter = counter;
+    f.mapFilesMask = mapMask;
+    f.sexAndStats = {1, 45, 25, 10};
+    f.skills = {40, 50, 27, 30, 17, 20};
+    f.skin = SKIN_SENT;
+    f.hairStyle = 8251;
+    f.hair = HAIR_SENT;
+    f.beard = 1101 + 1; // the facial hair palette's first cell, which a female cannot change
+    f.shirt = SHIRT_SENT;
+    f.pants = PANTS_SENT;
+    ASSERT_GE(city, 0);
+    EXPECT_FALSE(mapShown);
+    f.location = city < 2 ? uint8_t(city) : 255; // the shard offers two starting places
+    f.slot = 0;
+    f.localAddress = GetLocalAddress();
+    EXPECT_EQ(Hex(Created()), Hex(CreateCharacterBytes(f)));
+    EXPECT_EQ(scenario->WorldEntries(), 1);
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// Scripted input for tests that run the whole client: a road of steps played through the headless
+// backend's script (platform/headless/HeadlessScript.h) into the running client's own main loop.
+// Each step waits until the screen it is for is in front, then its events are written, from the
+// places of the live windows, as script lines and played as a script file would be.
+//
+// While a step waits, the driven clock is held and real time passes: what a step waits for is
+// mostly the shard's answer, and a held clock lets no client time-out run out on a loaded machine.
+// After HOLD_POLLS held polls one tick goes by, so that what comes with a frame (a window deleted
+// at the safe point, a hover tick) comes too. A step whose screen has not come after HOLD_LIMIT
+// of real time ends the run, and stalledAt names it.
+#pragma once
+
+#include "app/AppPlatform.h"
+#include "app/WinMain.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
+#include "core/ExitHandlers.h"
+#include "core/VTReport.h"
+#include "datakit/DemoInstallation.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "platform/FakeEnv.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessScript.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace scripted {
+
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+
+// The screen point of a point of a window.
+inline ScreenPoint On(CGump* gump, int x, int y)
+{
+    gump->GumpToScreenCoords(x, y);
+    return {x, y};
+}
+
+// The middle of a window.
+inline ScreenPoint Middle(CGump* gump)
+{
+    return On(gump, gump->width / 2, gump->height / 2);
+}
+
+inline std::string At(ScreenPoint p)
+{
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+// The gumps take the pointer's place when a frame is presented, so the pointer rests for two
+// ticks before each press and after each release.
+inline std::string Click(ScreenPoint p, int holdTicks = 1)
+{
+    return "move " + At(p) + "\nwait 2\nbutton left down " + At(p) + "\nwait " + std::to_string(holdTicks) +
+           "\nbutton left up " + At(p) + "\nwait 2\n";
+}
+
+inline std::string Drag(ScreenPoint from, ScreenPoint to)
+{
+    return "move " + At(from) + "\nwait 2\nbutton left down " + At(from) + "\nwait 2\nmove " + At(to) +
+           "\nwait 2\nbutton left up " + At(to) + "\nwait 2\n";
+}
+
+inline std::string Type(const std::string& text)
+{
+    return "char " + text + "\nwait 1\n";
+}
+
+inline std::string Enter()
+{
+    return "char U+000D\nwait 1\n";
+}
+
+struct Step {
+    std::string name;
+    std::function<bool()> ready;         // the screen the step is for is in front
+    std::function<std::string()> events; // its script lines, written when it is ready
+};
+
+class ScriptedRoad : public platform::HeadlessBackend {
+public:
+    static constexpr int HOLD_POLLS = 20;
+    static constexpr std::chrono::milliseconds HOLD_STEP{1};
+    static constexpr std::chrono::milliseconds HOLD_LIMIT{60000};
+
+    ScriptedRoad(platform::HeadlessOptions options, std::vector<Step> steps)
+        : HeadlessBackend(std::move(options)), m_steps(std::move(steps))
+    {
+    }
+
+    bool pollEvent(platform::Event& event) override
+    {
+        if (everyPoll)
+            everyPoll();
+        advance();
+        return HeadlessBackend::pollEvent(event);
+    }
+
+    bool waitEvent(platform::Event& event, int maxMillis) override
+    {
+        if (maxMillis > 0 && waiting() && ++m_heldPolls % HOLD_POLLS != 0) {
+            std::this_thread::sleep_for(HOLD_STEP);
+            m_held += HOLD_STEP;
+            if (m_held >= HOLD_LIMIT) {
+                stalledAt = m_steps[m_next].name + " with the windows\n" + Windows();
+                quit(1);
+            }
+            return pollEvent(event);
+        }
+        return HeadlessBackend::waitEvent(event, maxMillis);
+    }
+
+    // The steps whose events were played (or are playing).
+    size_t stepsStarted() const { return m_next; }
+    bool finished() const { return m_next == m_steps.size() && scriptDone(); }
+    std::string stalledAt;
+    // Looks at the client at every poll (a window that comes and goes within a step).
+    std::function<void()> everyPoll;
+    // Every script line played, for a failure message.
+    std::string played;
+
+private:
+    // The windows in front to back, for a failure message.
+    static std::string Windows()
+    {
+        std::string out;
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            out += "  " + std::string(g->GetName()) + " at " + std::to_string(g->GetX()) + "," +
+                   std::to_string(g->GetY()) + (g->visible ? "" : " hidden") + (g->closing ? " closing" : "") + "\n";
+        return out;
+    }
+
+    bool waiting() const { return m_next < m_steps.size() && stalledAt.empty() && scriptDone(); }
+
+    void advance()
+    {
+        if (!waiting() || !m_steps[m_next].ready())
+            return;
+        m_held = std::chrono::milliseconds(0);
+        const std::string text = m_steps[m_next].events();
+        played += "# " + m_steps[m_next].name + "\n" + text;
+        ++m_next;
+        std::istringstream in(text);
+        setScript(platform::ParseHeadlessScript(in, "step"));
+    }
+
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    long m_heldPolls = 0;
+    std::chrono::milliseconds m_held{0};
+};
+
+// A scratch installation from the data kit and a user folder, and WinMain run on a backend from a
+// fresh start-up state.
+class ScriptedClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vtscriptedXXXXXX";
+        root = mkdtemp(tmpl);
+        user = root + "/home";
+        install = root + "/install/";
+        std::filesystem::create_directories(user);
+        std::string error;
+        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+    }
+
+    void TearDown() override
+    {
+        VTReport::reset();
+        Options::ResetToDefaults();
+        LoginConfig::Reset();
+        SetUserFolder("");
+        std::filesystem::remove_all(root);
+    }
+
+    // "login.cfg" names the shard's login port, as a user's configuration would.
+    void PointAt(uint16_t loginPort)
+    {
+        std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << loginPort << "\n";
+    }
+
+    // The road on the driven clock, bounded by `ticks` of client time (ten minutes: the bound of a
+    // hung road, not the pace of a working one).
+    std::unique_ptr<ScriptedRoad> Play(std::vector<Step> steps, const std::function<void()>& everyPoll = nullptr,
+                                       long ticks = 20 * 60 * 10)
+    {
+        platform::HeadlessOptions options;
+        options.drivenClock = true;
+        options.ticks = ticks;
+        auto road = std::make_unique<ScriptedRoad>(options, std::move(steps));
+        road->everyPoll = everyPoll;
+        VTReport::reset();
+        VTReport::setEchoToStderr(false);
+        Options::ResetToDefaults();
+        LoginConfig::Reset();
+        ResetConfigReadState();
+        ExitHandlers::Discard();
+        WinMainSettings settings;
+        settings.userFolder = user;
+        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
+        settings.performExit = false;
+        WinMain(*road, settings);
+        ExitHandlers::RunAll();
+        AppPlatform::Clear();
+        return road;
+    }
+
+    std::string ReadUserFile(const std::string& name) const
+    {
+        std::ifstream in(user + "/" + name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::string root, user, install;
+};
+
+} // namespace scripted
