@@ -1,6 +1,7 @@
 #include "datakit/LanguageFormats.h"
 
 #include "datakit/CreationData.h"
+#include "datakit/HouseWindowArt.h"
 #include "datakit/MessengerData.h"
 #include "datakit/PlayerWindowArt.h"
 
@@ -211,6 +212,8 @@ void AddLanguageDemoData(Installation& inst)
     for (const TextRecord& t : CreationTexts())
         english.push_back(t);
     for (const TextRecord& t : MessengerTexts())
+        english.push_back(t);
+    for (const TextRecord& t : HouseWindowTexts())
         english.push_back(t);
     // The server list's column headers and the sort buttons' label.
     english.insert(english.end(),
