@@ -149,6 +149,9 @@ TEST_F(HouseWindowTest, PagesShowTheirCommandButtonsChecksAndTextBoxes)
         EXPECT_FALSE(b->visible);
     EXPECT_TRUE(w->textBoxes[0]->visible);
     EXPECT_TRUE(w->textBoxes[1]->visible);
+    // The kit's localized texts behind the two boxes.
+    EXPECT_EQ(w->textBoxes[0]->Text(), u"Staircases: a whole flight in one part.");
+    EXPECT_EQ(w->textBoxes[1]->Text(), u"Stair pieces: one step at a time.");
     w->OnHouseDesignCommand(G::CMD_DOORS_PAGE);
     EXPECT_FALSE(w->textBoxes[0]->visible);
     EXPECT_FALSE(w->alternatesBox->visible);

@@ -91,6 +91,13 @@ const std::map<int, Image>& Art()
 
 } // namespace
 
+std::vector<TextRecord> HouseWindowTexts()
+{
+    // Beside the stairs page's two rows of slots: whole staircases above, single pieces below.
+    return {{1062113, "Staircases: a whole flight in one part."},
+            {1062114, "Stair pieces: one step at a time."}};
+}
+
 Image HouseWindowGumpPicture(int gumpId)
 {
     const auto it = Art().find(gumpId);

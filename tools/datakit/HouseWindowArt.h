@@ -6,10 +6,16 @@
 
 #include "datakit/ArtEncoders.h"
 #include "datakit/Installation.h"
+#include "datakit/LanguageFormats.h"
+
+#include <vector>
 
 namespace datakit {
 
 void AddHouseWindowArt(Installation& inst);
+
+// The localized texts of the window: the stairs page's two text boxes.
+std::vector<TextRecord> HouseWindowTexts();
 
 // The picture behind one of these gump ids, empty (0 x 0) for an id the kit does not draw.
 Image HouseWindowGumpPicture(int gumpId);

@@ -1,6 +1,7 @@
 #include "datakit/LanguageFormats.h"
 
 #include "datakit/CreationData.h"
+#include "datakit/HouseWindowArt.h"
 #include "datakit/MahjongArt.h"
 #include "datakit/MessengerData.h"
 #include "datakit/PlayerWindowArt.h"
@@ -214,6 +215,8 @@ void AddLanguageDemoData(Installation& inst)
     for (const TextRecord& t : MessengerTexts())
         english.push_back(t);
     for (const TextRecord& t : MahjongTexts())
+        english.push_back(t);
+    for (const TextRecord& t : HouseWindowTexts())
         english.push_back(t);
     // The server list's column headers and the sort buttons' label.
     english.insert(english.end(),
