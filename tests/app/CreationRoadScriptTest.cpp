@@ -4,7 +4,6 @@
 // the starting-city map to the create-character message, which the test shard must read byte for
 // byte, and into the world.
 #include "ScriptedRoad.h"
-#include "StartedClient.h"
 
 #include "app/CApp.h"
 #include "datakit/CreationData.h"
@@ -15,19 +14,17 @@
 #include "frontend/CharacterSelection.h"
 #include "frontend/CreateCharacterMessage.h"
 #include "frontend/FrontEnd.h"
-#include "frontend/MainMenuGump.h"
 #include "frontend/ProfessionWindow.h"
 #include "gumps/GumpManager.h"
-#include "render/FontManager.h"
 #include "testshard/LoginScenario.h"
 #include "windows/HueGumps.h"
 
 namespace {
 
 using scripted::Click;
-using scripted::Drag;
 using scripted::Middle;
 using scripted::On;
+using scripted::Shown;
 using scripted::Step;
 
 // A message as hexadecimal bytes, sixteen a line, so that a failure shows the field that differs.
@@ -40,27 +37,6 @@ std::string Hex(const std::vector<uint8_t>& bytes)
         out += b;
     }
     return out;
-}
-
-bool Shown(CGump* gump)
-{
-    return gump && gump->visible && !gump->closing;
-}
-
-// The account typed into the main menu (the password field has the focus; Tab goes to the account
-// field and back) and the default server taken.
-std::vector<Step> LogIn()
-{
-    return {
-        {"main menu",
-         [] {
-             const FrontEnd::State& s = FrontEnd::state();
-             return s.acctLogin && !StartUpMovieUp() && CGumpManager::GetFocus() == s.acctLogin->passwordField;
-         },
-         [] { return "char U+0009\nchar demo\nchar U+0009\nchar demo\nchar U+000D\n"; }},
-        {"server list", [] { return FrontEnd::state().serverList != nullptr; },
-         [] { return std::string("wait 2\n") + scripted::Enter(); }},
-    };
 }
 
 // A hue chosen as a player does: the colour panel opens its palette over the panel column, and a
@@ -155,7 +131,7 @@ TEST_F(CreationRoadScript, APresetProfessionGoesFromTheAppearanceStraightToTheSh
 {
     // An account without characters goes straight to the creation.
     ASSERT_NO_FATAL_FAILURE(Serve({}));
-    std::vector<Step> steps = LogIn();
+    std::vector<Step> steps = scripted::LogInSteps();
     int city = -1;
     steps.push_back({"profession window", [] { return Shown(Creation::state().professionWindow); },
                      [] { return "wait 2\n" + Click(Middle(Creation::state().professionWindow->buttons.front())); }});

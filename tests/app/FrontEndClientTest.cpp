@@ -3,6 +3,7 @@
 // the character selection, and the client enters the world and draws it. This is the road a
 // player (or the demo's headless run) takes through the running client's own screens and main
 // loop.
+#include "ScriptedRoad.h"
 #include "StartedClient.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
@@ -11,7 +12,7 @@
 #include "config/ConfigOptions.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
-#include "datakit/DemoCopy.h"
+#include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
@@ -36,64 +37,10 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A scratch installation and user folder for one whole run of the client against a shard.
-class FrontEndClient : public ::testing::Test {
+class FrontEndClient : public scripted::ScriptedClient {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vtclientroadXXXXXX";
-        root = mkdtemp(tmpl);
-        user = root + "/home";
-        install = root + "/install/";
-        std::filesystem::create_directories(user);
-        std::string error;
-        ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
-    }
-
-    void TearDown() override
-    {
-        VTReport::reset();
-        Options::ResetToDefaults();
-        LoginConfig::Reset();
-        SetUserFolder("");
-        std::filesystem::remove_all(root);
-    }
-
-    void PointAt(const testshard::LoginScenario& scenario)
-    {
-        std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << scenario.LoginPort() << "\n";
-    }
-
-    // WinMain on the backend from a fresh start-up state; `inspect` looks at what the run left
-    // before the exit handlers take it down.
-    void Run(platform::HeadlessBackend& backend, const std::function<void()>& inspect = nullptr)
-    {
-        VTReport::reset();
-        VTReport::setEchoToStderr(false);
-        Options::ResetToDefaults();
-        LoginConfig::Reset();
-        ResetConfigReadState();
-        ExitHandlers::Discard();
-        WinMainSettings settings;
-        settings.userFolder = user;
-        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
-        settings.performExit = false;
-        EXPECT_EQ(WinMain(backend, settings), 0);
-        if (inspect)
-            inspect();
-        ExitHandlers::RunAll();
-        AppPlatform::Clear();
-    }
-
-    std::string root, user, install;
+    void PointAt(const testshard::LoginScenario& scenario) { ScriptedClient::PointAt(scenario.LoginPort()); }
 };
 
 // A script's backend on the driven clock that holds the clock while the shard has an answer to
@@ -182,7 +129,7 @@ TEST_F(FrontEndClient, AScriptTypesTheDemoAccountAndTheClientEntersTheWorld)
     scenario.Stop();
 
     EXPECT_EQ(scenario.WorldEntries(), 1) << scenario.LastError();
-    const std::string config = ReadText(user + "/vt.cfg");
+    const std::string config = ReadUserFile("vt.cfg");
     for (const char* line : {"AcctID=demo", "LastServerID=1", "PlayerName=Alda"})
         EXPECT_NE(config.find(line), std::string::npos) << line << " in\n" << config;
     EXPECT_EQ(config.find("Password"), std::string::npos);

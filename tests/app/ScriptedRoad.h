@@ -10,15 +10,23 @@
 // of real time ends the run, and stalledAt names it.
 #pragma once
 
+#include "StartedClient.h"
+
 #include "app/AppPlatform.h"
+#include "app/MouseManager.h"
 #include "app/WinMain.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
+#include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
+#include "frontend/CharacterSelection.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/MainMenuGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
+#include "gumps/InputControlGump.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessScript.h"
@@ -84,17 +92,72 @@ inline std::string Enter()
     return "char U+000D\nwait 1\n";
 }
 
+// A screen point over the land cell (x, y) of the world view, found as the pointer finds cells: the
+// middle of the cell's points when that is on the cell, else its first point; with `dy` the cell
+// is looked for that much lower, as the house designer's tools look on the storey being built.
+// (-1, -1) when the cell is not on the screen.
+inline ScreenPoint CellOnScreen(int cellX, int cellY, int dy = 0)
+{
+    long sumX = 0, sumY = 0, count = 0;
+    ScreenPoint first{-1, -1};
+    auto onCell = [&](int px, int py) {
+        int x = -1, y = -1;
+        MouseManager::GetWorldPosAt(px, py + dy, x, y);
+        return x == cellX && y == cellY;
+    };
+    for (int py = 0; py < 480; py += 2)
+        for (int px = 0; px < 640; px += 2)
+            if (onCell(px, py)) {
+                if (count == 0)
+                    first = {px, py};
+                sumX += px;
+                sumY += py;
+                ++count;
+            }
+    if (count == 0)
+        return first;
+    const ScreenPoint middle{int(sumX / count), int(sumY / count)};
+    return onCell(middle.x, middle.y) ? middle : first;
+}
+
 struct Step {
     std::string name;
     std::function<bool()> ready;         // the screen the step is for is in front
     std::function<std::string()> events; // its script lines, written when it is ready
 };
 
+inline bool Shown(CGump* gump)
+{
+    return gump && gump->visible && !gump->closing;
+}
+
+// The account typed into the main menu once the start-up movies have gone (the password field
+// has the focus; Tab goes to the account field and back), and the default server taken.
+inline std::vector<Step> LogInSteps()
+{
+    return {
+        {"main menu",
+         [] {
+             const FrontEnd::State& s = FrontEnd::state();
+             return s.acctLogin && !StartUpMovieUp() && CGumpManager::GetFocus() == s.acctLogin->passwordField;
+         },
+         [] { return std::string("char U+0009\nchar demo\nchar U+0009\nchar demo\nchar U+000D\n"); }},
+        {"server list", [] { return FrontEnd::state().serverList != nullptr; },
+         [] { return std::string("wait 2\n") + Enter(); }},
+    };
+}
+
+// The selection in front with no box over it (it takes no input before).
+inline bool SelectionReady()
+{
+    return Shown(FrontEnd::state().selection) && !CGumpManager::GetModal();
+}
+
 class ScriptedRoad : public platform::HeadlessBackend {
 public:
     static constexpr int HOLD_POLLS = 20;
     static constexpr std::chrono::milliseconds HOLD_STEP{1};
-    static constexpr std::chrono::milliseconds HOLD_LIMIT{60000};
+    static constexpr std::chrono::seconds HOLD_LIMIT{60};
 
     ScriptedRoad(platform::HeadlessOptions options, std::vector<Step> steps)
         : HeadlessBackend(std::move(options)), m_steps(std::move(steps))
@@ -113,8 +176,7 @@ public:
     {
         if (maxMillis > 0 && waiting() && ++m_heldPolls % HOLD_POLLS != 0) {
             std::this_thread::sleep_for(HOLD_STEP);
-            m_held += HOLD_STEP;
-            if (m_held >= HOLD_LIMIT) {
+            if (std::chrono::steady_clock::now() - m_waitStart >= HOLD_LIMIT) {
                 stalledAt = m_steps[m_next].name + " with the windows\n" + Windows();
                 quit(1);
             }
@@ -147,9 +209,15 @@ private:
 
     void advance()
     {
-        if (!waiting() || !m_steps[m_next].ready())
+        if (!waiting())
             return;
-        m_held = std::chrono::milliseconds(0);
+        if (!m_wasWaiting) {
+            m_wasWaiting = true;
+            m_waitStart = std::chrono::steady_clock::now();
+        }
+        if (!m_steps[m_next].ready())
+            return;
+        m_wasWaiting = false;
         const std::string text = m_steps[m_next].events();
         played += "# " + m_steps[m_next].name + "\n" + text;
         ++m_next;
@@ -160,7 +228,8 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     long m_heldPolls = 0;
-    std::chrono::milliseconds m_held{0};
+    bool m_wasWaiting = false;
+    std::chrono::steady_clock::time_point m_waitStart;
 };
 
 // A scratch installation from the data kit and a user folder, and WinMain run on a backend from a
@@ -175,7 +244,7 @@ protected:
         install = root + "/install/";
         std::filesystem::create_directories(user);
         std::string error;
-        ASSERT_TRUE(datakit::BuildDemoInstallation().write(install, &error)) << error;
+        ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
     }
 
     void TearDown() override
@@ -195,14 +264,10 @@ protected:
 
     // The road on the driven clock, bounded by `ticks` of client time (ten minutes: the bound of a
     // hung road, not the pace of a working one).
-    std::unique_ptr<ScriptedRoad> Play(std::vector<Step> steps, const std::function<void()>& everyPoll = nullptr,
-                                       long ticks = 20 * 60 * 10)
+    // WinMain on the backend from a fresh start-up state; `inspect` looks at what the run left
+    // before the exit handlers take it down.
+    void Run(platform::HeadlessBackend& backend, const std::function<void()>& inspect = nullptr)
     {
-        platform::HeadlessOptions options;
-        options.drivenClock = true;
-        options.ticks = ticks;
-        auto road = std::make_unique<ScriptedRoad>(options, std::move(steps));
-        road->everyPoll = everyPoll;
         VTReport::reset();
         VTReport::setEchoToStderr(false);
         Options::ResetToDefaults();
@@ -213,9 +278,24 @@ protected:
         settings.userFolder = user;
         settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
         settings.performExit = false;
-        WinMain(*road, settings);
+        EXPECT_EQ(WinMain(backend, settings), 0);
+        if (inspect)
+            inspect();
         ExitHandlers::RunAll();
         AppPlatform::Clear();
+    }
+
+    // The road on the driven clock, bounded by `ticks` of client time (ten minutes: the bound of a
+    // hung road, not the pace of a working one).
+    std::unique_ptr<ScriptedRoad> Play(std::vector<Step> steps, const std::function<void()>& everyPoll = nullptr,
+                                       long ticks = 20 * 60 * 10)
+    {
+        platform::HeadlessOptions options;
+        options.drivenClock = true;
+        options.ticks = ticks;
+        auto road = std::make_unique<ScriptedRoad>(options, std::move(steps));
+        road->everyPoll = everyPoll;
+        Run(*road);
         return road;
     }
 

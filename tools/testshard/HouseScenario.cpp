@@ -75,6 +75,29 @@ Bytes HouseMessage(uint16_t x, uint16_t y)
     return VariableMessage(0x1A, payload);
 }
 
+Bytes ItemMessage(uint32_t serial, uint16_t graphic, uint16_t x, uint16_t y, int8_t z)
+{
+    Bytes payload;
+    AppendBe32(payload, serial);
+    AppendBe16(payload, graphic);
+    AppendBe16(payload, x);
+    AppendBe16(payload, y);
+    payload.push_back(uint8_t(z));
+    return VariableMessage(0x1A, payload);
+}
+
+Bytes MultiTargetMessage(uint32_t cursor, uint16_t multi, int16_t x, int16_t y, int16_t z)
+{
+    Bytes m{0x99, 1};
+    AppendBe32(m, cursor);
+    m.resize(m.size() + 12, 0);
+    AppendBe16(m, multi);
+    AppendBe16(m, uint16_t(x));
+    AppendBe16(m, uint16_t(y));
+    AppendBe16(m, uint16_t(z));
+    return m;
+}
+
 Bytes DesignMessage(int encoding, uint32_t revision, bool reply)
 {
     const std::vector<Component> parts = DesignComponents();

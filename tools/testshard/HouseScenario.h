@@ -22,6 +22,10 @@ std::vector<Component> DesignComponents();
 
 // 0x1A placing the house at (x, y, 0).
 std::vector<uint8_t> HouseMessage(uint16_t x, uint16_t y);
+// 0x1A placing an item of `graphic` at (x, y, z).
+std::vector<uint8_t> ItemMessage(uint32_t serial, uint16_t graphic, uint16_t x, uint16_t y, int8_t z);
+// 0x99: a placement target for `multi`, its records announced relative to (x, y, z).
+std::vector<uint8_t> MultiTargetMessage(uint32_t cursor, uint16_t multi, int16_t x, int16_t y, int16_t z);
 // 0xD8 with the design in `encoding` (0 plain records, 1 one zlib stream, 2 none, 3 planes) and
 // the reply flag.
 std::vector<uint8_t> DesignMessage(int encoding, uint32_t revision, bool reply);

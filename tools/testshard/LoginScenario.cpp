@@ -339,6 +339,8 @@ void LoginScenario::ServeGame()
                 shard.SendMessages(WorldScenarioMessages(o));
             if (o.world && o.environment)
                 shard.SendMessages(EnvironmentScenarioMessages(o));
+            if (!o.afterEntry.empty())
+                shard.SendMessages(o.afterEntry);
             ++m_entries;
         } else if (m[0] == 0x02 && o.world) {
             shard.SendMessages(walk.Answer(m));
@@ -356,6 +358,8 @@ void LoginScenario::ServeGame()
             // The update carries the count and the five slots only.
             Bytes p(update.begin() + 3, update.begin() + 3 + 301);
             shard.SendMessages({VariableMessage(0x86, p)});
+        } else if (o.answer) {
+            shard.SendMessages(o.answer(m));
         }
     }
     shard.CloseClient();

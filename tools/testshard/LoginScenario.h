@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,6 +65,10 @@ struct LoginScenarioOptions {
     int forceAfterStep = -1;
     // With the world scenario, the environment scenario after it (testshard/EnvironmentScenario.h).
     bool environment = false;
+    // A test's own scene: messages sent after world entry, and the answer to each game message the
+    // road does not serve (called on the scenario's thread).
+    std::vector<std::vector<uint8_t>> afterEntry;
+    std::function<std::vector<std::vector<uint8_t>>(const std::vector<uint8_t>&)> answer;
 
     ProtocolKeys keys = ProtocolKeys();
     int timeoutMs = 5000;
