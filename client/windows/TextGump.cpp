@@ -188,58 +188,14 @@ void CTextGump::ScrollDown()
 
 void CTextGump::ScrollToPosition(int position, int range)
 {
-    const textgump_detail::Journal& journal = TextManager::Journal();
-    pane.pinned = true;
-    if (journal.empty()) {
-        pane.top = nullptr;
-        pane.offset = 0;
-    } else if (position <= 1) {
-        pane.top = &journal.front();
-        pane.offset = 0;
-    } else if (position >= range) {
-        pane.top = &journal.back();
-        pane.offset = JournalLayout::EntryHeight(journal.back(), pane.WrapWidth()) - 1;
-    } else {
-        int64_t total = 0;
-        for (const JournalEntry& e : journal)
-            total += JournalLayout::EntryHeight(e, pane.WrapWidth());
-        int64_t d = range > 0 ? static_cast<int64_t>(position) * total / range : 0;
-        pane.top = &journal.back();
-        pane.offset = 0;
-        for (const JournalEntry& e : journal) {
-            const int h = JournalLayout::EntryHeight(e, pane.WrapWidth());
-            if (d < h) {
-                pane.top = &e;
-                pane.offset = static_cast<int>(d);
-                break;
-            }
-            d -= h;
-        }
-    }
+    JournalLayout::ScrollToPosition(pane, position, range);
     RedrawText();
 }
 
 void CTextGump::PageTowards(int py)
 {
-    using namespace textgump_detail;
-    const Journal& journal = TextManager::Journal();
-    auto it = Find(pane.top);
-    if (it == journal.end())
+    if (!JournalLayout::Page(pane, py < (thumb ? thumb->y : 0), TRACK_PAGE))
         return;
-    pane.pinned = true;
-    const int thumbY = thumb ? thumb->y : 0;
-    if (py < thumbY) {
-        for (int i = 0; i < TRACK_PAGE && it != journal.begin(); ++i)
-            --it;
-        pane.top = &*it;
-        pane.offset = 0;
-    } else {
-        for (int i = 0; i < TRACK_PAGE && std::next(it) != journal.end(); ++i)
-            ++it;
-        pane.top = &*it;
-        pane.offset =
-            std::next(it) == journal.end() ? JournalLayout::EntryHeight(*it, pane.WrapWidth()) - 1 : 0;
-    }
     PlaceThumb();
     RedrawText();
 }
@@ -262,17 +218,8 @@ void CTextGump::PlaceThumb()
 {
     if (follow)
         follow->currentFrame = pane.pinned ? 1 : 0;
-    if (!thumb || !VALIDATE_RAW_POINTER(thumb))
-        return;
-    std::vector<std::string> lines;
-    int current = 0, index = 0;
-    for (const JournalEntry& e : TextManager::Journal()) {
-        if (&e == pane.top)
-            current = index;
-        lines.push_back(e.unicode ? std::string(" ") : e.text);
-        ++index;
-    }
-    thumb->SetPositionByText(lines, pane.text.left, pane.text.right, current, pane.offset);
+    if (thumb && VALIDATE_RAW_POINTER(thumb))
+        JournalLayout::PlaceThumb(pane, *thumb);
 }
 
 void CTextGump::SetTopLine(const JournalEntry* entry)

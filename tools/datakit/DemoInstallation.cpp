@@ -10,6 +10,7 @@
 #include "datakit/GumpArtData.h"
 #include "datakit/HouseWindowArt.h"
 #include "datakit/LanguageFormats.h"
+#include "datakit/MahjongPieceArt.h"
 #include "datakit/MessengerData.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/OptionsData.h"
@@ -176,6 +177,7 @@ Installation BuildDemoInstallation()
         AddMessengerDemoData(inst);
         AddOptionsDemoData(inst);
         AddHouseWindowArt(inst);
+        AddMahjongPieceArt(inst);
         return inst;
     }();
     return demo;
