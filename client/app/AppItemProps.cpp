@@ -2,6 +2,7 @@
 
 #include "app/MouseManager.h"
 #include "gumps/LanguageManager.h"
+#include "mahjong/MahjongBoard.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/ItemPropMessages.h"
@@ -43,6 +44,7 @@ void AppItemPropServices::propertiesArrived(uint32_t serial)
     CShopGump::PropertiesArrived(serial);
     if (serial == CNewItemPropGump::state().current)
         CNewItemPropGump::Refresh(true);
+    MahjongPropertiesArrived(serial);
 }
 
 uint32_t AppItemPropWindowServices::lastPressSerial()

@@ -9,6 +9,7 @@
 #include "gumps/DragGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
+#include "mahjong/MahjongBoard.h"
 #include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
 #include "net/WorldHandlers.h"
@@ -262,6 +263,12 @@ bool AppObjectServices::bringChartToFront(CMapObj* map)
         return false;
     chart->BringToFront(false);
     return true;
+}
+
+void AppObjectServices::objectRemoved(CDynamicObj* obj)
+{
+    if (obj)
+        MahjongTableObjectRemoved(obj->serial);
 }
 
 void AppObjectServices::paperdollChanged(CMobile* mobile)

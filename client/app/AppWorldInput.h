@@ -55,6 +55,8 @@ public:
     // The chart window of a map item: closed with it, raised when the item is used again.
     void chartGone(CMapObj* map) override;
     bool bringChartToFront(CMapObj* map) override;
+    // A mahjong board closes with its table object.
+    void objectRemoved(CDynamicObj* obj) override;
     void paperdollChanged(CMobile* mobile) override;
     bool openAmountWindow(CDynamicObj* item) override;
     void mapCentreSet() override;

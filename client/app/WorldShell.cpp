@@ -15,6 +15,7 @@
 #include "gumps/MissileGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
+#include "mahjong/MahjongMessages.h"
 #include "messenger/ContextHelpManager.h"
 #include "messenger/Messenger.h"
 #include "net/ConnectionManager.h"
@@ -319,6 +320,7 @@ void Install()
     EventShell::Install();
     RegisterWorldHandlers();
     PacketManager::SetHandler(0xB8, HandleProfile);
+    RegisterMahjongHandlers();
     GameWindows::Install();
 }
 
