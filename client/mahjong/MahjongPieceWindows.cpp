@@ -72,8 +72,7 @@ void MahjongPieceWindows::openPointsEntry(CMahjongBoardGump& board, int x, int y
 {
     auto* entry = new CMahjongPointsGump(&board, x, y, maximum);
     CGumpManager::AddGump(entry, nullptr);
-    // It follows the pointer from its centre until it is pressed again.
-    entry->OnLButtonDown(entry->width / 2, entry->height / 2);
+    entry->FollowPointer();
 }
 
 void InstallMahjongPieceWindows()

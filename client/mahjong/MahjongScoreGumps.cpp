@@ -131,6 +131,36 @@ CMahjongPointsGump::CMahjongPointsGump(CGump* boardWindow, int px, int py, uint3
     Redraw();
 }
 
+void CMahjongPointsGump::FollowPointer()
+{
+    following = true;
+    pressX = width / 2;
+    pressY = height / 2;
+    BringToFront(false);
+    CGumpManager::SetFocus(this);
+    CGumpManager::SetCapture(this);
+    Redraw();
+}
+
+void CMahjongPointsGump::OnLButtonDown(int px, int py)
+{
+    following = false;
+    held = true;
+    CStackGump::OnLButtonDown(px, py);
+}
+
+void CMahjongPointsGump::OnLButtonUp(int px, int py)
+{
+    held = false;
+    CStackGump::OnLButtonUp(px, py);
+}
+
+void CMahjongPointsGump::OnMouseDrag(int px, int py)
+{
+    if (following || held)
+        MoveBy(px - pressX, py - pressY, true, nullptr, true);
+}
+
 void CMahjongPointsGump::OnKey(int key)
 {
     if (key == 13)

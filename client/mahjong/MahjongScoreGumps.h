@@ -39,9 +39,17 @@ public:
     // Centred on the screen point (x, y), following the pointer until pressed again.
     CMahjongPointsGump(CGump* board, int x, int y, uint32_t maximum);
 
+    // Follows the pointer from its centre with the mouse captured, until the next press.
+    void FollowPointer();
+
     void OnKey(int key) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnMouseDrag(int x, int y) override;
     // The amount becomes the token (see MahjongPlaceScoreToken) and the entry closes.
     void ConfirmPoints();
 
     CGump* board = nullptr;
+    bool following = false;
+    bool held = false;
 };
