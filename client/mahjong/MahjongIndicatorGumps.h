@@ -5,6 +5,7 @@
 // right button turns it.
 #pragma once
 
+#include "mahjong/MahjongGeometry.h"
 #include "mahjong/MahjongPieces.h"
 
 class MahjongTable;
