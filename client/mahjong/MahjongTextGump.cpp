@@ -9,6 +9,7 @@
 #include "gumps/ThumbGump.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
+#include "windows/ResizeGump.h"
 
 #include <cstdlib>
 
@@ -132,12 +133,7 @@ void CMahjongTextGump::Draw(const render::Rect& dirty)
 
 bool CMahjongTextGump::HitTest(int px, int py)
 {
-    if (WindowPixelHitTest(this, px, py))
-        return true;
-    for (CGump* child = firstChild; child; child = child->next)
-        if (child->visible && child->HitTest(px - child->x, py - child->y))
-            return true;
-    return false;
+    return WindowPixelHitTest(this, px, py) || ChildrenHitTest(this, px, py);
 }
 
 void CMahjongTextGump::OnLButtonDown(int px, int py)
@@ -223,18 +219,7 @@ void CMahjongTextGump::OnResize(int newWidth, int newHeight, int)
     using namespace mahjongtext_detail;
     newWidth = (newWidth + 7) / 8 * 8;
     const int dw = newWidth - width, dh = newHeight - height;
-    for (CGump* child = firstChild; child; child = child->next) {
-        if (child == thumb)
-            continue;
-        const int mx = child->x > width / 2 ? dw : 0;
-        const int my = child->y > height / 2 ? dh : 0;
-        if (mx || my)
-            child->MoveBy(mx, my, true, nullptr, false);
-    }
-    if (thumb && VALIDATE_RAW_POINTER(thumb)) {
-        thumb->MoveBy(dw, 0, true, nullptr, false);
-        thumb->maxY += dh;
-    }
+    MoveChildrenWithEdges(*this, thumb, nullptr, dw, dh);
     width = pitch = newWidth;
     height = newHeight;
     MakeFrame(0, width, height);

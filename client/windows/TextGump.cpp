@@ -245,18 +245,7 @@ void CTextGump::OnResize(int newWidth, int newHeight, int)
     newWidth = (newWidth + 7) / 8 * 8;
     newHeight = std::max(newHeight, MIN_HEIGHT);
     const int dw = newWidth - width, dh = newHeight - height;
-    for (CGump* child = firstChild; child; child = child->next) {
-        if (child == thumb)
-            continue;
-        const int mx = child == follow || child->x > width / 2 ? dw : 0;
-        const int my = child == follow || child->y > height / 2 ? dh : 0;
-        if (mx || my)
-            child->MoveBy(mx, my, true, nullptr, false);
-    }
-    if (thumb && VALIDATE_RAW_POINTER(thumb)) {
-        thumb->MoveBy(dw, 0, true, nullptr, false);
-        thumb->maxY += dh;
-    }
+    MoveChildrenWithEdges(*this, thumb, follow, dw, dh);
     width = pitch = newWidth;
     height = newHeight;
     Layout();
@@ -285,12 +274,7 @@ bool CTextGump::HitTest(int px, int py)
 {
     if (WindowPixelHitTest(this, px, py))
         return true;
-    if (IsMinimized())
-        return false;
-    for (CGump* child = firstChild; child; child = child->next)
-        if (child->visible && child->HitTest(px - child->x, py - child->y))
-            return true;
-    return false;
+    return !IsMinimized() && ChildrenHitTest(this, px, py);
 }
 
 void CTextGump::OnLButtonDown(int px, int py)

@@ -252,6 +252,23 @@ TEST_F(MahjongPane, TheRightButtonAsksTheBoardInItsCoordinates)
     EXPECT_EQ(board->log[0], "right 180,190");
 }
 
+TEST_F(MahjongPane, AResizeMovesTheEdgeControlsAndLaysTheTextOutAgain)
+{
+    fill(40);
+    CMahjongTextGump* pane = open();
+    const int thumbX = pane->thumb->x, followX = pane->follow->x, followY = pane->follow->y;
+    pane->OnResize(340, 400, 0);
+    EXPECT_EQ(pane->width, 344) << "a multiple of 8";
+    EXPECT_EQ(pane->height, 400);
+    EXPECT_EQ(pane->pane.text.right, 289);
+    EXPECT_EQ(pane->pane.text.bottom, 322);
+    EXPECT_EQ(pane->thumb->x, thumbX + 8);
+    EXPECT_EQ(pane->follow->x, followX + 8);
+    EXPECT_EQ(pane->follow->y, followY + 70);
+    EXPECT_EQ(pane->CurrentBitmap()->width, 344);
+    EXPECT_EQ(pane->pane.top, newestTop(pane));
+}
+
 TEST_F(MahjongPane, GoesWithTheBoardAndLeavesTheJournalsViews)
 {
     fill(2);
