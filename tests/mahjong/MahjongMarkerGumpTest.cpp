@@ -173,6 +173,12 @@ TEST_F(MahjongPoints, TheEntryFollowsThePointerUpToTheOwnScore)
     EXPECT_EQ(CGumpManager::GetCapture(), entry);
     entry->OnMouseDrag(entry->width / 2 + 10, entry->height / 2 + 5);
     EXPECT_EQ(entry->x + entry->width / 2, 210);
+    // A click puts it down.
+    entry->OnLButtonDown(5, 5);
+    entry->OnLButtonUp(5, 5);
+    EXPECT_EQ(CGumpManager::GetCapture(), nullptr);
+    entry->OnMouseDrag(40, 40);
+    EXPECT_EQ(entry->x + entry->width / 2, 210);
     type(entry, "150");
     EXPECT_EQ(entry->amount, 15u) << "the third digit would pass the score";
     EXPECT_EQ(entry->maximum, 120u);
