@@ -43,6 +43,8 @@ void StartOnce()
     GameWindows::Install();
 }
 
+fuzz::WarmUp warmUp(&StartOnce);
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -127,6 +127,16 @@ void PutLE32(Bytes& out, uint32_t v)
     PutLE16(out, static_cast<uint16_t>(v >> 16));
 }
 
+namespace {
+// Set during static initialisation, read once the fuzzer initialises.
+void (*g_warmUp)() = nullptr;
+} // namespace
+
+WarmUp::WarmUp(void (*start)())
+{
+    g_warmUp = start;
+}
+
 void StartDemoGumps()
 {
     datakit::BuildDemoInstallation().write(InstallFolder());
@@ -170,5 +180,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::printf("wrote %d seeds into %s\n", seeds.count(), folder);
         std::exit(seeds.count() > 0 ? 0 : 1);
     }
+    if (fuzz::g_warmUp)
+        fuzz::g_warmUp();
     return 0;
 }

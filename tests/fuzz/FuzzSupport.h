@@ -62,11 +62,21 @@ private:
     size_t m_at = 0;
 };
 
-// Little-endian appenders for seeds built in place.
 // The demo installation written to the install folder and opened, with hues, fonts, English texts
 // and the gump manager started: what a target needs to make windows and labels.
 void StartDemoGumps();
 
+// The start-up a target needs before its first input, registered by one object at namespace
+// scope (`fuzz::WarmUp warmUp(&StartOnce);`) and run from the fuzzer's initialisation, not from
+// the first input: writing and opening the demo installation takes seconds, and on a loaded
+// machine long enough to count as a hang of whatever input came first. The function must be
+// safe to call again (the target still calls it before each input).
+class WarmUp {
+public:
+    explicit WarmUp(void (*start)());
+};
+
+// Little-endian appenders for seeds built in place.
 void PutLE16(Bytes& out, uint16_t v);
 void PutLE32(Bytes& out, uint32_t v);
 

@@ -58,6 +58,8 @@ void StartGameWindowsOnce()
     GameWindows::Install();
 }
 
+fuzz::WarmUp warmUp(&StartGameWindowsOnce);
+
 // The windows of one input: two status bars, a target bar, the manifest and the chat window.
 void OpenWindows(CMobile* (&mobiles)[2])
 {

@@ -88,6 +88,8 @@ void StartOnce()
     GameWindows::Install();
 }
 
+fuzz::WarmUp warmUp(&StartOnce);
+
 // The player in the middle of the demo world, a bag beside it with its window open, and the
 // player's paperdoll.
 void MakeScene()

@@ -51,6 +51,8 @@ void StartOnce()
     new CDynamicObj(0x40000222, 0x0E75, 0);
 }
 
+fuzz::WarmUp warmUp(&StartOnce);
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -48,6 +48,8 @@ void StartOnce()
     Options::state().ObscenityFilter = 1;
 }
 
+fuzz::WarmUp warmUp(&StartOnce);
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -60,6 +60,17 @@ void OpenDemoWorld()
     RegisterWorldHandlers();
 }
 
+void StartOnce()
+{
+    static const bool once = [] {
+        OpenDemoWorld();
+        return true;
+    }();
+    (void)once;
+}
+
+fuzz::WarmUp warmUp(&StartOnce);
+
 // Everything the previous input made goes; the player is made again when the input asks for it.
 void ResetWorld(bool withPlayer)
 {
@@ -110,11 +121,7 @@ fuzz::Bytes Frame(uint8_t id, const uint8_t* body, size_t n)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = [] {
-        OpenDemoWorld();
-        return true;
-    }();
-    (void)once;
+    StartOnce();
     fuzz::InputReader in(data, size);
     const uint8_t mode = in.byte();
     ResetWorld(!(mode & 1));

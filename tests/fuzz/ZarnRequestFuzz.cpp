@@ -40,6 +40,8 @@ void Start()
     CObjectManager::startup();
 }
 
+fuzz::WarmUp warmUp(&Start);
+
 // The first graphic the tile data make a container of.
 int ContainerGraphic()
 {
