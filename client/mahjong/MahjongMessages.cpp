@@ -188,10 +188,9 @@ void HandleMahjongState(PacketReader& message)
 {
     uint32_t serial = 0;
     uint16_t subCommand = 0;
-    if (!message.GetLong(serial) || !message.GetShort(subCommand)) {
-        VTReport::warning("Mahjong state message cut short (%u bytes).\n", message.Length());
+    // A failed read is reported by the dispatcher.
+    if (!message.GetLong(serial) || !message.GetShort(subCommand))
         return;
-    }
     if (subCommand == MahjongMessages::OPEN) {
         ReplaceMahjongBoard(serial);
         return;
