@@ -16,6 +16,7 @@
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
 #include "mahjong/MahjongMessages.h"
+#include "mahjong/MahjongPieceWindows.h"
 #include "messenger/ContextHelpManager.h"
 #include "messenger/Messenger.h"
 #include "net/ConnectionManager.h"
@@ -321,6 +322,7 @@ void Install()
     RegisterWorldHandlers();
     PacketManager::SetHandler(0xB8, HandleProfile);
     RegisterMahjongHandlers();
+    InstallMahjongPieceWindows();
     GameWindows::Install();
 }
 

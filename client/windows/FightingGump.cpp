@@ -100,6 +100,14 @@ bool WindowPixelHitTest(CGump* window, int px, int py)
     return frame && px >= 0 && py >= 0 && px < frame->width && py < frame->height && frame->at(px, py) != 0;
 }
 
+bool ChildrenHitTest(CGump* window, int px, int py)
+{
+    for (CGump* child = window ? window->firstChild : nullptr; child; child = child->next)
+        if (child->visible && child->HitTest(px - child->x, py - child->y))
+            return true;
+    return false;
+}
+
 void DrawWindowFrame(CGump* window, const render::Rect& dirty)
 {
     if (!window || !window->visible || window->closing)

@@ -15,6 +15,8 @@ class CThumbGump;
 
 // A point hits where the current frame (frame 1 while minimised) has an opaque pixel.
 bool WindowPixelHitTest(CGump* window, int x, int y);
+// A point hits one of the window's visible children.
+bool ChildrenHitTest(CGump* window, int x, int y);
 // Draws the current frame (frame 1 while minimised) and, unless minimised, the children over it.
 void DrawWindowFrame(CGump* window, const render::Rect& dirty);
 // The release of the family: the button-down and drag states end, a double click restores a

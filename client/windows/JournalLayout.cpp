@@ -1,10 +1,13 @@
 #include "windows/JournalLayout.h"
 
 #include "gumps/GumpDraw.h"
+#include "gumps/ThumbGump.h"
 #include "render/FontManager.h"
 #include "render/UnicodeFont.h"
 
 #include <list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,72 @@ void EntryAdded(JournalPane& pane)
 {
     if (!pane.pinned || !pane.top)
         ScrollToNewest(pane);
+}
+
+void ScrollToPosition(JournalPane& pane, int position, int range)
+{
+    const JournalList& journal = TextManager::Journal();
+    pane.pinned = true;
+    if (journal.empty()) {
+        pane.top = nullptr;
+        pane.offset = 0;
+    } else if (position <= 1) {
+        pane.top = &journal.front();
+        pane.offset = 0;
+    } else if (position >= range) {
+        pane.top = &journal.back();
+        pane.offset = EntryHeight(journal.back(), pane.WrapWidth()) - 1;
+    } else {
+        int64_t total = 0;
+        for (const JournalEntry& e : journal)
+            total += EntryHeight(e, pane.WrapWidth());
+        int64_t d = range > 0 ? static_cast<int64_t>(position) * total / range : 0;
+        pane.top = &journal.back();
+        pane.offset = 0;
+        for (const JournalEntry& e : journal) {
+            const int h = EntryHeight(e, pane.WrapWidth());
+            if (d < h) {
+                pane.top = &e;
+                pane.offset = static_cast<int>(d);
+                break;
+            }
+            d -= h;
+        }
+    }
+}
+
+bool Page(JournalPane& pane, bool towardsFirst, int count)
+{
+    const JournalList& journal = TextManager::Journal();
+    auto it = FindEntry(pane.top);
+    if (it == journal.end())
+        return false;
+    pane.pinned = true;
+    if (towardsFirst) {
+        for (int i = 0; i < count && it != journal.begin(); ++i)
+            --it;
+        pane.top = &*it;
+        pane.offset = 0;
+    } else {
+        for (int i = 0; i < count && std::next(it) != journal.end(); ++i)
+            ++it;
+        pane.top = &*it;
+        pane.offset = std::next(it) == journal.end() ? EntryHeight(*it, pane.WrapWidth()) - 1 : 0;
+    }
+    return true;
+}
+
+void PlaceThumb(const JournalPane& pane, CThumbGump& thumb)
+{
+    std::vector<std::string> lines;
+    int current = 0, index = 0;
+    for (const JournalEntry& e : TextManager::Journal()) {
+        if (&e == pane.top)
+            current = index;
+        lines.push_back(e.unicode ? std::string(" ") : e.text);
+        ++index;
+    }
+    thumb.SetPositionByText(lines, pane.text.left, pane.text.right, current, pane.offset);
 }
 
 } // namespace JournalLayout

@@ -8,6 +8,8 @@
 #include "gumps/TextManager.h"
 #include "render/Bitmap16.h"
 
+class CThumbGump;
+
 struct JournalPane {
     // Window pixels; right and bottom inclusive.
     render::Rect text{0, 0, 0, 0};
@@ -36,5 +38,14 @@ void DrawEntries(JournalPane& pane, render::Bitmap16& picture);
 void RedrawText(JournalPane& pane, render::Bitmap16& picture);
 // A new journal line: the pane follows it unless pinned.
 void EntryAdded(JournalPane& pane);
+// The view a scroll thumb at `position` of `range` asks for: from the first entry's top at 1 or
+// less, the last entry's last pixel at the range's end, the entry holding that share of the
+// wrapped text otherwise. Pins the pane.
+void ScrollToPosition(JournalPane& pane, int position, int range);
+// `count` entries towards the first entry (offset 0) or the last (its last pixel once reached).
+// False, and nothing changes, when the top entry is no longer in the journal.
+bool Page(JournalPane& pane, bool towardsFirst, int count);
+// Places a journal pane's thumb from the text above its top line.
+void PlaceThumb(const JournalPane& pane, CThumbGump& thumb);
 
 } // namespace JournalLayout

@@ -3,9 +3,26 @@
 #include "core/MemoryManager.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
+#include "gumps/ThumbGump.h"
 #include "render/GraphicManager.h"
 
 #include <algorithm>
+
+void MoveChildrenWithEdges(CGump& window, CThumbGump* thumb, CGump* alsoMoved, int dw, int dh)
+{
+    for (CGump* child = window.firstChild; child; child = child->next) {
+        if (child == thumb)
+            continue;
+        const int mx = child == alsoMoved || child->x > window.width / 2 ? dw : 0;
+        const int my = child == alsoMoved || child->y > window.height / 2 ? dh : 0;
+        if (mx || my)
+            child->MoveBy(mx, my, true, nullptr, false);
+    }
+    if (thumb && VALIDATE_RAW_POINTER(thumb)) {
+        thumb->MoveBy(dw, 0, true, nullptr, false);
+        thumb->maxY += dh;
+    }
+}
 
 CResizeGump::CResizeGump(int ix, int iy, int w, int h, int minW, int minH, int maxW, int maxH,
                          CGump* ownerGump, int tagValue)

@@ -8,6 +8,13 @@
 
 #include <vector>
 
+class CThumbGump;
+
+// The text windows' resize moves their children with the right and bottom edges: those in the
+// right or bottom half (and `alsoMoved`) by dw and dh, the scroll thumb along the right edge with
+// its track dh longer.
+void MoveChildrenWithEdges(CGump& window, CThumbGump* thumb, CGump* alsoMoved, int dw, int dh);
+
 class CResizeGump : public CGump {
 public:
     static constexpr int EDGE = 2;

@@ -188,58 +188,14 @@ void CTextGump::ScrollDown()
 
 void CTextGump::ScrollToPosition(int position, int range)
 {
-    const textgump_detail::Journal& journal = TextManager::Journal();
-    pane.pinned = true;
-    if (journal.empty()) {
-        pane.top = nullptr;
-        pane.offset = 0;
-    } else if (position <= 1) {
-        pane.top = &journal.front();
-        pane.offset = 0;
-    } else if (position >= range) {
-        pane.top = &journal.back();
-        pane.offset = JournalLayout::EntryHeight(journal.back(), pane.WrapWidth()) - 1;
-    } else {
-        int64_t total = 0;
-        for (const JournalEntry& e : journal)
-            total += JournalLayout::EntryHeight(e, pane.WrapWidth());
-        int64_t d = range > 0 ? static_cast<int64_t>(position) * total / range : 0;
-        pane.top = &journal.back();
-        pane.offset = 0;
-        for (const JournalEntry& e : journal) {
-            const int h = JournalLayout::EntryHeight(e, pane.WrapWidth());
-            if (d < h) {
-                pane.top = &e;
-                pane.offset = static_cast<int>(d);
-                break;
-            }
-            d -= h;
-        }
-    }
+    JournalLayout::ScrollToPosition(pane, position, range);
     RedrawText();
 }
 
 void CTextGump::PageTowards(int py)
 {
-    using namespace textgump_detail;
-    const Journal& journal = TextManager::Journal();
-    auto it = Find(pane.top);
-    if (it == journal.end())
+    if (!JournalLayout::Page(pane, py < (thumb ? thumb->y : 0), TRACK_PAGE))
         return;
-    pane.pinned = true;
-    const int thumbY = thumb ? thumb->y : 0;
-    if (py < thumbY) {
-        for (int i = 0; i < TRACK_PAGE && it != journal.begin(); ++i)
-            --it;
-        pane.top = &*it;
-        pane.offset = 0;
-    } else {
-        for (int i = 0; i < TRACK_PAGE && std::next(it) != journal.end(); ++i)
-            ++it;
-        pane.top = &*it;
-        pane.offset =
-            std::next(it) == journal.end() ? JournalLayout::EntryHeight(*it, pane.WrapWidth()) - 1 : 0;
-    }
     PlaceThumb();
     RedrawText();
 }
@@ -262,17 +218,8 @@ void CTextGump::PlaceThumb()
 {
     if (follow)
         follow->currentFrame = pane.pinned ? 1 : 0;
-    if (!thumb || !VALIDATE_RAW_POINTER(thumb))
-        return;
-    std::vector<std::string> lines;
-    int current = 0, index = 0;
-    for (const JournalEntry& e : TextManager::Journal()) {
-        if (&e == pane.top)
-            current = index;
-        lines.push_back(e.unicode ? std::string(" ") : e.text);
-        ++index;
-    }
-    thumb->SetPositionByText(lines, pane.text.left, pane.text.right, current, pane.offset);
+    if (thumb && VALIDATE_RAW_POINTER(thumb))
+        JournalLayout::PlaceThumb(pane, *thumb);
 }
 
 void CTextGump::SetTopLine(const JournalEntry* entry)
@@ -298,18 +245,7 @@ void CTextGump::OnResize(int newWidth, int newHeight, int)
     newWidth = (newWidth + 7) / 8 * 8;
     newHeight = std::max(newHeight, MIN_HEIGHT);
     const int dw = newWidth - width, dh = newHeight - height;
-    for (CGump* child = firstChild; child; child = child->next) {
-        if (child == thumb)
-            continue;
-        const int mx = child == follow || child->x > width / 2 ? dw : 0;
-        const int my = child == follow || child->y > height / 2 ? dh : 0;
-        if (mx || my)
-            child->MoveBy(mx, my, true, nullptr, false);
-    }
-    if (thumb && VALIDATE_RAW_POINTER(thumb)) {
-        thumb->MoveBy(dw, 0, true, nullptr, false);
-        thumb->maxY += dh;
-    }
+    MoveChildrenWithEdges(*this, thumb, follow, dw, dh);
     width = pitch = newWidth;
     height = newHeight;
     Layout();
@@ -338,12 +274,7 @@ bool CTextGump::HitTest(int px, int py)
 {
     if (WindowPixelHitTest(this, px, py))
         return true;
-    if (IsMinimized())
-        return false;
-    for (CGump* child = firstChild; child; child = child->next)
-        if (child->visible && child->HitTest(px - child->x, py - child->y))
-            return true;
-    return false;
+    return !IsMinimized() && ChildrenHitTest(this, px, py);
 }
 
 void CTextGump::OnLButtonDown(int px, int py)

@@ -188,18 +188,7 @@ void CTipsGump::OnResize(int newWidth, int newHeight, int)
 {
     newWidth = (newWidth + 7) / 8 * 8;
     const int dw = newWidth - width, dh = newHeight - height;
-    for (CGump* child = firstChild; child; child = child->next) {
-        if (child == thumb)
-            continue;
-        const int mx = child->x > width / 2 ? dw : 0;
-        const int my = child->y > height / 2 ? dh : 0;
-        if (mx || my)
-            child->MoveBy(mx, my, true, nullptr, false);
-    }
-    if (thumb && VALIDATE_RAW_POINTER(thumb)) {
-        thumb->MoveBy(dw, 0, true, nullptr, false);
-        thumb->maxY += dh;
-    }
+    MoveChildrenWithEdges(*this, thumb, nullptr, dw, dh);
     width = pitch = newWidth;
     height = std::max(newHeight, MIN_HEIGHT);
     RedrawText();

@@ -11,6 +11,7 @@
 #include "datakit/HouseWindowArt.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/MahjongArt.h"
+#include "datakit/MahjongPieceArt.h"
 #include "datakit/MessengerData.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/OptionsData.h"
@@ -178,6 +179,7 @@ Installation BuildDemoInstallation()
         AddOptionsDemoData(inst);
         AddHouseWindowArt(inst);
         AddMahjongArt(inst);
+        AddMahjongPieceArt(inst);
         return inst;
     }();
     return demo;

@@ -57,73 +57,18 @@ Image Framed(int w, int h, uint16_t fill, uint16_t border)
                   [=](int x, int y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1 ? border : fill; });
 }
 
-// A die showing n pips (a 3 x 3 pattern).
-Image DieArt(int n)
-{
-    static constexpr int PIPS[7] = {0, 0x010, 0x101, 0x111, 0x145, 0x155, 0x16D};
-    return MjDraw(20, 20, [n](int x, int y) {
-        if (x == 0 || y == 0 || x == 19 || y == 19)
-            return MjRgb(8, 8, 8);
-        const int cx = (x - 2) / 6, cy = (y - 2) / 6;
-        const bool pip = x >= 3 && y >= 3 && x < 18 && y < 18 && (x - 2) % 6 >= 1 && (x - 2) % 6 <= 3 &&
-                         (y - 2) % 6 >= 1 && (y - 2) % 6 <= 3 && (PIPS[n] >> (cy * 3 + cx) & 1);
-        return pip ? MjRgb(24, 2, 2) : MjRgb(30, 30, 28);
-    });
-}
-
-// The dealer indicator: a plate with a bar at its top edge and the face's number of dots, so its
-// turn and face both show.
-Image DealerArt(int face)
-{
-    return MjDraw(40, 20, [face](int x, int y) {
-        if (y < 3)
-            return MjRgb(31, 24, 0);
-        if (y >= 8 && y < 12 && x >= 6 && (x - 6) % 8 < 4 && (x - 6) / 8 <= face)
-            return MjRgb(2, 2, 20);
-        return x == 0 || x == 39 || y == 19 ? MjRgb(20, 14, 0) : MjRgb(28, 28, 22);
-    });
-}
-
-// A tile: a back in a plain colour, or a face with the value's colour and a mark at its top edge.
-Image TileArt(int value)
-{
-    return MjDraw(20, 30, [value](int x, int y) {
-        if (x == 0 || y == 0 || x == 19 || y == 29)
-            return MjRgb(10, 8, 4);
-        if (value == 0)
-            return MjRgb(4, 12, 20);
-        if (y < 6 && x >= 4 && x < 16)
-            return MjRgb(24, 2, 2);
-        return MjRgb(28, 28, 24 - value % 8 * 2);
-    });
-}
-
 std::map<int, Image> BuildMahjongArt()
 {
     using Ids = MahjongArtIds;
     std::map<int, Image> art;
     art[Ids::BOARD] = BoardArt();
     art[Ids::PANEL] = Framed(180, 520, MjRgb(10, 8, 5), MjRgb(26, 22, 14));
-    for (int n = 1; n <= 6; ++n)
-        art[Ids::DIE_ONE + n - 1] = DieArt(n);
-    for (int face = 0; face < 4; ++face)
-        art[Ids::DEALER + face] = DealerArt(face);
-    art[Ids::WALL_BREAK] = MjDraw(25, 25, [](int x, int y) {
-        return std::abs(x - 12) + std::abs(y - 12) <= 12 ? (y < 6 ? MjRgb(31, 31, 0) : MjRgb(24, 4, 24))
-                                                         : uint16_t(0);
-    });
-    art[Ids::STICK] = MjDraw(36, 10, [](int x, int y) {
-        return y >= 3 && y <= 6 ? (x < 4 ? MjRgb(28, 2, 2) : MjRgb(30, 30, 26)) : uint16_t(0);
-    });
-    for (int v = 0; v <= Ids::TILE_FACES; ++v)
-        art[Ids::TILE_BACK + v] = TileArt(v);
     for (int i = 0; i < 3; ++i)
         art[Ids::BUTTON + i] = Framed(140, 28, MjRgb(8 + i * 5, 6 + i * 3, 4), MjRgb(28, 24, 12));
     art[Ids::CHECK_OFF] = Framed(16, 16, MjRgb(4, 4, 4), MjRgb(24, 24, 24));
     art[Ids::CHECK_ON] = Framed(16, 16, MjRgb(4, 24, 4), MjRgb(24, 24, 24));
     art[Ids::SWITCH_OFF] = Framed(16, 16, MjRgb(12, 4, 4), MjRgb(28, 20, 20));
     art[Ids::SWITCH_ON] = Framed(16, 16, MjRgb(28, 24, 2), MjRgb(28, 20, 20));
-    art[Ids::THUMB] = Framed(14, 16, MjRgb(18, 18, 20), MjRgb(28, 28, 30));
     return art;
 }
 
