@@ -78,9 +78,9 @@ TEST_F(GMChatSession, FromTheRequestToTheEnd)
     GMChatGump* gm = GMChatGump::Current();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(std::vector<int>({gm->x, gm->y, gm->width, gm->height}), std::vector<int>({30, 40, 400, 300}));
-    ASSERT_TRUE(peer.Run({{MessengerPeer::Step::EXPECT, u"/i 12 Anna\r\n"},
-                          {MessengerPeer::Step::EXPECT, u"/i 12 Anna\r\n"}},
-                         pump))
+    ASSERT_TRUE(peer.Run(
+        {{MessengerPeer::Step::EXPECT, u"/i 12 Anna\r\n"}, {MessengerPeer::Step::EXPECT, u"/i 12 Anna\r\n"}},
+        pump))
         << peer.LastError();
 
     // A typed line goes to the service and shows only when the service sends it back.
@@ -105,8 +105,8 @@ TEST_F(GMChatSession, FromTheRequestToTheEnd)
     EXPECT_EQ(std::vector<int>({notice->x, notice->y}), std::vector<int>({noticeX, noticeY}));
     // The list request right after shows that nothing else came between.
     MessengerSendText(MSG_CMD_LIST, "");
-    ASSERT_TRUE(
-        peer.Run({{MessengerPeer::Step::EXPECT, u"/e 12 Anna\r\n"}, {MessengerPeer::Step::EXPECT, u"/s \r\n"}}, pump))
+    ASSERT_TRUE(peer.Run(
+        {{MessengerPeer::Step::EXPECT, u"/e 12 Anna\r\n"}, {MessengerPeer::Step::EXPECT, u"/s \r\n"}}, pump))
         << peer.LastError();
 
     // Another end line without a chat does nothing; the request after it shows it was read.
