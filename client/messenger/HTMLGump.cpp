@@ -7,6 +7,7 @@
 #include "gumps/HTMLBox.h"
 #include "messenger/MailboxStore.h"
 #include "messenger/Messenger.h"
+#include "messenger/MessengerText.h"
 #include "messenger/MinimisedClicks.h"
 #include "render/ArtLookup.h"
 #include "render/Spans.h"
@@ -49,22 +50,6 @@ std::u16string Cut(const std::u16string& text)
 {
     return text.substr(0, HTMLGump::TEXT_UNITS);
 }
-
-// The text state of the drawer is shared; every drawing here leaves it as it found it.
-class TextStyleScope {
-public:
-    explicit TextStyleScope(uint32_t style) : m_saved(render::UnicodeGetTextState())
-    {
-        render::UnicodeSetFont(0);
-        render::UnicodeSetStyle(style);
-    }
-    ~TextStyleScope() { render::UnicodeSetTextState(m_saved); }
-    TextStyleScope(const TextStyleScope&) = delete;
-    TextStyleScope& operator=(const TextStyleScope&) = delete;
-
-private:
-    render::UnicodeTextState m_saved;
-};
 
 constexpr const char16_t* HEADER_LABELS[4] = {u"TO: ", u"FROM: ", u"DATE: ", u"SUBJECT: "};
 constexpr int HEADER_VALUE_X = 120;
@@ -236,7 +221,7 @@ void HTMLGump::RebuildFrame()
     render::Pixel* pixels = bitmap->pixels.data();
     const render::Rect all{0, 0, W, H};
     if (!title.empty()) {
-        TextStyleScope style(20);
+        MessengerTextScope style(20);
         const int tx = titleCentred ? (W - render::UnicodeStringWidth(title.c_str())) / 2 : C + 2;
         render::UnicodeDrawString(pixels, W, title.c_str(), tx, 16, 1, all);
     }
@@ -245,11 +230,11 @@ void HTMLGump::RebuildFrame()
             textBox->SetText(body, 0x7FFF);
             textBox->SetRect(C, K, W - 2 * C, H - 2 * K - PieceH(CONFIRM_ART));
         } else {
-            TextStyleScope style(0);
+            MessengerTextScope style(0);
             render::UnicodeDrawStringWrap(pixels, W - C, W, body.c_str(), C / 2, K + 2, 1, all, false);
         }
     }
-    TextStyleScope style(4);
+    MessengerTextScope style(4);
     int line = K + 5;
     for (int i = 0; i < 4; ++i) {
         if (!headerShown[i])
@@ -355,7 +340,7 @@ void HTMLGump::LayoutChildren()
     CButtonGump* toggle = buttons[HTMLBUTTON_TOGGLE];
     render::Bitmap16* bitmap = frames[0].bitmap.get();
     if (!statusText.empty() && toggle && bitmap) {
-        TextStyleScope style(4);
+        MessengerTextScope style(4);
         render::UnicodeDrawString(bitmap->pixels.data(), W, statusText.c_str(), toggle->x + toggle->width + 5,
                                   toggle->y, static_cast<render::Pixel>(Options::state().ChatColorInput),
                                   render::Rect{0, 0, W, H});

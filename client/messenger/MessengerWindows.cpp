@@ -6,10 +6,12 @@
 #include "messenger/GMChatGump.h"
 #include "messenger/HTMLMessageBox.h"
 #include "messenger/HTMLPageGump.h"
+#include "messenger/MailWindows.h"
 
 namespace messengerwindows_detail {
 
 constexpr int BOX_W = 150, BOX_H = 100;
+constexpr int PRESET_W = 450, PRESET_H = 400;
 
 } // namespace messengerwindows_detail
 
@@ -57,15 +59,29 @@ void MessengerServices::gmChatLine(const std::u16string& line)
 
 bool MessengerServices::mailboxOpen()
 {
-    return false;
+    return mailwindows::Mailbox() != nullptr;
 }
 
-void MessengerServices::messageBodyArrived(int) {}
-
-void MessengerServices::relayoutMailWindows() {}
-
-void MessengerServices::presetCompose(bool, bool, bool, const std::u16string&, const std::u16string&,
-                                      const std::u16string&, const std::u16string&, const std::u16string&,
-                                      const std::u16string&, bool)
+void MessengerServices::messageBodyArrived(int index)
 {
+    mailwindows::OpenRequestedMessage(index);
+}
+
+void MessengerServices::relayoutMailWindows()
+{
+    mailwindows::RelayoutAll();
+}
+
+void MessengerServices::presetCompose(bool editTo, bool editSubject, bool editBody,
+                                      const std::u16string& address, const std::u16string& name,
+                                      const std::u16string& subject, const std::u16string& body,
+                                      const std::u16string& title, const std::u16string&, bool sign)
+{
+    // Over the mailbox when it is open; else where the mailbox would open.
+    const MailboxGump* mailbox = mailwindows::Mailbox();
+    const int x = mailbox ? mailbox->x : MailboxGump::DEFAULT_X,
+              y = mailbox ? mailbox->y : MailboxGump::DEFAULT_Y;
+    const int w = mailbox ? mailbox->width : PRESET_W, h = mailbox ? mailbox->height : PRESET_H;
+    new PresetComposeGump(nullptr, x, y, w, h, editTo, address, name, sign, editSubject, subject, editBody,
+                          body, title);
 }
