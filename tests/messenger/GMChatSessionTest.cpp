@@ -7,11 +7,15 @@
 #include "MessengerTestSupport.h"
 #include "MessengerWindowSupport.h"
 
+#include "app/AppDesktop.h"
 #include "core/PointerRegistry.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/DesktopLayout.h"
+#include "gumps/HTMLDocument.h"
 #include "messenger/GMChatGump.h"
 #include "messenger/HTMLMessageBox.h"
+#include "messenger/HTMLPageGump.h"
+#include "messenger/MailWindows.h"
 #include "testshard/MessengerPeer.h"
 
 namespace {
@@ -139,6 +143,35 @@ TEST_F(GMChatSession, ARequestWhileAChatIsOpenIsIgnored)
                           {MessengerPeer::Step::EXPECT, u"/s \r\n"}},
                          pump))
         << peer.LastError();
+}
+
+TEST_F(GMChatSession, TheDesktopReopensThePageWindowAndTheMailboxOverTheConnection)
+{
+    AppDesktopServices desktop;
+    DesktopLayout::SetServices(&desktop);
+    NetSettings::state().messengerStartPage = "start";
+    DesktopFile file;
+    file.hasSerial = true;
+    for (uint8_t kind : {DSK_MSGRPAGE, DSK_MAILBOX}) {
+        DesktopRecord d;
+        d.kind = kind;
+        d.x = kind == DSK_MSGRPAGE ? 10 : 130;
+        d.y = 20;
+        d.wide = d.high = 420;
+        d.open = 1;
+        file.records.push_back(d);
+    }
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(file));
+    ASSERT_NE(HTMLPageGump::Current(), nullptr);
+    EXPECT_EQ(HTMLPageGump::Current()->x, 10);
+    ASSERT_NE(mailwindows::Mailbox(), nullptr);
+    EXPECT_EQ(mailwindows::Mailbox()->x, 130);
+    ASSERT_TRUE(peer.Run(
+        {{MessengerPeer::Step::EXPECT, u"/g start\r\n"}, {MessengerPeer::Step::EXPECT, u"/s \r\n"}}, pump))
+        << peer.LastError();
+    DesktopLayout::SetServices(nullptr);
+    pagewindow::state() = {};
+    HTMLClearVisitedLinks();
 }
 
 } // namespace
