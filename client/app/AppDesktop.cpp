@@ -17,6 +17,7 @@
 #include "messenger/ChatGump.h"
 #include "messenger/GMSSock.h"
 #include "messenger/HTMLPageGump.h"
+#include "messenger/MailWindows.h"
 #include "messenger/MailboxStore.h"
 #include "net/PacketBuffer.h"
 #include "platform/InstallInfo.h"
@@ -191,12 +192,19 @@ void AppDesktopServices::openMessengerPage()
     OpenMessengerPage();
 }
 
+void AppDesktopServices::openMailbox()
+{
+    OpenMailbox();
+}
+
 uint8_t AppDesktopServices::messengerRecordKind(CGump* window)
 {
     if (window->IsGMChatGump())
         return DSK_GMCHAT;
     if (window == HTMLPageGump::Current())
         return DSK_MSGRPAGE;
+    if (window == mailwindows::Mailbox())
+        return DSK_MAILBOX;
     return 0;
 }
 

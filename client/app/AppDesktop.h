@@ -19,6 +19,7 @@ public:
     void openChat() override;
     bool messengerUp() override;
     void openMessengerPage() override;
+    void openMailbox() override;
     uint8_t messengerRecordKind(CGump* window) override;
     void layoutSaved() override;
     void setItemPropsPosition(int x, int y) override;

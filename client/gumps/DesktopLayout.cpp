@@ -418,7 +418,9 @@ DesktopFile CollectDesktop()
         } else if (g->IsFightingGump()) {
             file.records.push_back(Place(DSK_FIGHTING, g));
         } else if (const uint8_t kind = services.messengerRecordKind(g)) {
-            SavedRect& saved = kind == DSK_GMCHAT ? s.gmChat : kind == DSK_MSGRPAGE ? s.messengerPage : s.mailbox;
+            SavedRect& saved = kind == DSK_GMCHAT     ? s.gmChat
+                               : kind == DSK_MSGRPAGE ? s.messengerPage
+                                                      : s.mailbox;
             saved = {g->x, g->y, g->width, g->height, 200, 120, g->IsMinimized()};
             DesktopRecord d = Place(kind, g);
             d.wide = g->width;

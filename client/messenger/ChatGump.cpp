@@ -12,7 +12,7 @@
 #include "gumps/GumpText.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/TranslationServer.h"
-#include "messenger/ChatTranslation.h"
+#include "messenger/ChatForeignLines.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/PacketBuffer.h"

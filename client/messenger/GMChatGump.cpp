@@ -8,8 +8,8 @@
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/TranslationServer.h"
+#include "messenger/ChatForeignLines.h"
 #include "messenger/ChatGump.h"
-#include "messenger/ChatTranslation.h"
 #include "messenger/GMSSock.h"
 #include "messenger/Messenger.h"
 #include "messenger/MinimisedClicks.h"
@@ -304,8 +304,9 @@ void OpenGMChatWindow()
     const messenger::State& s = messenger::state();
     const DesktopLayout::SavedRect& saved = DesktopLayout::state().gmChat;
     const bool placed = saved.x != -1;
-    auto* gm = placed ? new GMChatGump(saved.x, saved.y, saved.width, saved.height, s.gmChatId, s.gmChatPeerName)
-                      : new GMChatGump(0, 0, 640, 480, s.gmChatId, s.gmChatPeerName);
+    auto* gm = placed
+                   ? new GMChatGump(saved.x, saved.y, saved.width, saved.height, s.gmChatId, s.gmChatPeerName)
+                   : new GMChatGump(0, 0, 640, 480, s.gmChatId, s.gmChatPeerName);
     if (placed && saved.minimised)
         gm->Minimize();
     // The service expects the join line a second time from the opener.

@@ -7,6 +7,7 @@
 #include "gumps/ButtonGump.h"
 #include "messenger/ContextHelp.h"
 #include "messenger/ContextHelpManager.h"
+#include "messenger/MessengerTestSupport.h"
 #include "windows/GameWindowServices.h"
 #include "windows/MenuBarGump.h"
 
@@ -17,10 +18,7 @@ protected:
     void SetUp() override
     {
         GumpFixture::SetUp();
-        ContextHelpManager::state().index.clear();
-        ContextHelpManager::state().recent.clear();
-        ContextHelpManager::state().history.clear();
-        ContextHelpManager::startup();
+        messengertest::RestartHelpPages();
         AppMessenger::startup();
         GameWindows::SetServices(&windows);
     }

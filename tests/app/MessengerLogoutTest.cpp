@@ -73,8 +73,14 @@ TEST_P(MessengerOnLogout, StartsAFreshConnectionAndAnEmptyMailbox)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWayBack, MessengerOnLogout,
-    ::testing::Values(LogoutPath{"LogoutReply", [] { Dispatch({0xD1, 0x01}); }},
-                      LogoutPath{"LoginRefusedWithReturnToMenu", [] { Dispatch({0x82, 0xFE}); }},
+    ::testing::Values(LogoutPath{"LogoutReply",
+                                 [] {
+                                     Dispatch({0xD1, 0x01});
+                                 }},
+                      LogoutPath{"LoginRefusedWithReturnToMenu",
+                                 [] {
+                                     Dispatch({0x82, 0xFE});
+                                 }},
                       LogoutPath{"LogoutToMainMenu", [] { LoginControl::LogoutToMainMenu(); }}),
     [](const ::testing::TestParamInfo<LogoutPath>& info) { return std::string(info.param.name); });
 

@@ -72,9 +72,11 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("list_body_addresses",
               Parts("4\r\n" + header + "5\r\n" + header, "4\r\nFrom: x\r\n\r\nbody\r\n.\r\n",
                     "<9@m> \"Cy\" (5)\r\n<8@m> \"Al\" (\x03)\r\n.\r\n"));
-    seeds.add("new_address", Parts("5\r\nFrom: \"0\"<0@0>(0)\r\nSubject: NEW_ADDRESS 12\r\n", "5\r\nDEAD\r\n", ""));
-    seeds.add("zones", Parts("1\r\nDate: Thu, jAN 2 01:02:03 2003 +0130\r\n2\r\nDate: Fri, Xyz 3 1:2:3 2003 -01a0\r\n"
-                             "3\r\nDate: Sat, Feb 29 00:00:00 2004\r\n",
-                             "", ""));
+    seeds.add("new_address",
+              Parts("5\r\nFrom: \"0\"<0@0>(0)\r\nSubject: NEW_ADDRESS 12\r\n", "5\r\nDEAD\r\n", ""));
+    seeds.add("zones",
+              Parts("1\r\nDate: Thu, jAN 2 01:02:03 2003 +0130\r\n2\r\nDate: Fri, Xyz 3 1:2:3 2003 -01a0\r\n"
+                    "3\r\nDate: Sat, Feb 29 00:00:00 2004\r\n",
+                    "", ""));
     seeds.add("date", std::string_view("Wed, Jan 15 10:00:00 2003 -0130"));
 }

@@ -11,12 +11,25 @@
 
 namespace {
 
+// Every window that takes lines is open, and takes them without making windows of its own: the
+// target's inputs would pile up request boxes and notices that no frame ever deletes.
 struct OpenWindows : MessengerServices {
     bool inGame() override { return false; }
     void systemMessage(const std::u16string&, int, int) override {}
     bool pageWindowOpen() override { return true; }
-    bool gmChatOpen() override { return false; }
+    void showPage(const std::u16string&) override {}
+    bool gmChatOpen() override { return gmChat; }
+    void gmChatEnded() override {}
+    void gmChatRequested() override {}
+    void gmChatLine(const std::u16string&) override {}
     bool mailboxOpen() override { return true; }
+    void messageBodyArrived(int) override {}
+    void relayoutMailWindows() override {}
+    void presetCompose(bool, bool, bool, const std::u16string&, const std::u16string&, const std::u16string&,
+                       const std::u16string&, const std::u16string&, const std::u16string&, bool) override
+    {
+    }
+    bool gmChat = false;
 };
 
 fuzz::Bytes Line(const std::string& text)
@@ -39,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         started = true;
     }
     messenger::SetServices(&services);
+    // Half the inputs find a GM chat open.
+    services.gmChat = size > 0 && (data[size - 1] & 1);
     // The queued replies only fill the send buffer; a new socket is made when it is half full.
     if (!GetMessengerSocket() || GetMessengerSocket()->SendFill() > CGMSSock::SEND_SIZE / 2)
         RecreateMessengerSocket();

@@ -304,7 +304,8 @@ TEST_F(DesktopTest, MessengerWindowsReopenOnlyOverAnOpenMessenger)
     // x, y, width, height, minimised, open.
     const std::string bytes = Le32(PLAYER_SERIAL) + Record(DSK_GMCHAT, {5, 6, 300, 200, 1, 1}) +
                               Record(DSK_MSGRPAGE, {7, 8, 500, 400, 0, 1}) +
-                              Record(DSK_MAILBOX, {9, 10, 400, 350, 1, 1}) + Record(DSK_MAILBOX, {9, 10, 1, 1, 0, 0});
+                              Record(DSK_MAILBOX, {9, 10, 400, 350, 1, 1}) +
+                              Record(DSK_MAILBOX, {9, 10, 1, 1, 0, 0});
     ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(bytes)));
     EXPECT_TRUE(services.calls.empty()) << "no messenger connection, nothing to show";
     const DesktopLayout::SavedRect& gm = DesktopLayout::state().gmChat;
@@ -331,8 +332,8 @@ TEST_F(DesktopTest, OpenMessengerWindowsAreSavedOpenWithTheirPlaces)
     std::vector<std::string> records;
     for (const DesktopRecord& d : file.records)
         if (d.kind == DSK_GMCHAT || d.kind == DSK_MSGRPAGE || d.kind == DSK_MAILBOX)
-            records.push_back(std::to_string(d.kind) + " " + std::to_string(d.x) + "," + std::to_string(d.y) + " " +
-                              std::to_string(d.wide) + "x" + std::to_string(d.high) + " open " +
+            records.push_back(std::to_string(d.kind) + " " + std::to_string(d.x) + "," + std::to_string(d.y) +
+                              " " + std::to_string(d.wide) + "x" + std::to_string(d.high) + " open " +
                               std::to_string(d.open));
     // Topmost first, as the windows stand.
     EXPECT_EQ(records, (std::vector<std::string>{"13 13,14 500x400 open 1", "12 11,12 300x200 open 1"}));

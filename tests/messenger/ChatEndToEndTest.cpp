@@ -4,6 +4,7 @@
 // read back byte for byte.
 #include "windows/ShardWindowFixture.h"
 
+#include "MessengerTestSupport.h"
 #include "MessengerWindowSupport.h"
 
 #include "app/AppMessenger.h"
@@ -35,9 +36,7 @@ protected:
         LoginConfig::state().CharacterName = "Alda";
         LoginConfig::state().ShardName = "Loopback";
         AppMessenger::startup();
-        ContextHelpManager::state().index.clear();
-        ContextHelpManager::state().history.clear();
-        ContextHelpManager::startup();
+        RestartHelpPages();
         NetSettings::state().messengerHost = "127.0.0.1";
         NetSettings::state().messengerPort = peer.Port();
         NetSettings::state().messengerMailHost = "mail.test";
@@ -66,14 +65,16 @@ protected:
 TEST_F(ChatEndToEnd, EnteringTheChatTalkingAndLeaving)
 {
     // The server asks for a chat name; the typed name asks to enter.
-    ASSERT_TRUE(receive({ts::ChatCommandMessage(1003, "ENU", u"", u"")}, [] { return FindWindow("ChatDialog"); }));
+    ASSERT_TRUE(
+        receive({ts::ChatCommandMessage(1003, "ENU", u"", u"")}, [] { return FindWindow("ChatDialog"); }));
     TypeLine(FindWindow("ChatDialog"), u"Alda");
     CGumpManager::DeletePending();
     flush();
     EXPECT_TRUE(shard.Expect(ts::OpenChatRequest(u"Alda"))) << shard.LastError();
 
     // The server lets the player in and fills the window.
-    ASSERT_TRUE(receive({ts::ChatCommandMessage(1005, "ENU", u"Alda", u"")}, [] { return ChatGump::Current(); }));
+    ASSERT_TRUE(
+        receive({ts::ChatCommandMessage(1005, "ENU", u"Alda", u"")}, [] { return ChatGump::Current(); }));
     ChatGump* chat = ChatGump::Current();
     ASSERT_TRUE(receive({ts::ChatCommandMessage(1000, "ENU", u"Lobby", u"0"),
                          ts::ChatCommandMessage(1009, "ENU", u"Lobby", u""),
@@ -95,7 +96,8 @@ TEST_F(ChatEndToEnd, EnteringTheChatTalkingAndLeaving)
     EXPECT_TRUE(shard.Expect(ts::ChatTextRequest("enu", u"eBo psst"))) << shard.LastError();
 
     // The server closes the window; the client says it left.
-    ASSERT_TRUE(receive({ts::ChatCommandMessage(1004, "ENU", u"", u"")}, [] { return !ChatGump::Current(); }));
+    ASSERT_TRUE(
+        receive({ts::ChatCommandMessage(1004, "ENU", u"", u"")}, [] { return !ChatGump::Current(); }));
     flush();
     EXPECT_TRUE(shard.Expect(ts::ChatTextRequest("enu", u"X"))) << shard.LastError();
     EXPECT_TRUE(shard.ExpectSilence(100));
@@ -128,18 +130,20 @@ TEST_F(ChatEndToEnd, AGMChatHelpMailAndTheHelpWindowBesideTheGame)
     // The game server asks for a help mail: it goes out on the messenger at once, signed with the
     // character and the shard.
     ASSERT_TRUE(shard.SendMessages({ts::HelpMailMessage("help@staff", "Staff", "Stuck", "I am stuck")}));
-    ASSERT_TRUE(peer.Run({{MessengerPeer::Step::EXPECT, u"/x\r\nTo: <help@staff> \"Staff\" (dummy)\r\n"
-                                                        u"From: <help@staff@mail.test> \"Alda of Loopback\"\r\n"
-                                                        u"Subject: Stuck\r\n\r\nI am stuck\r\n"}},
-                         pump))
+    ASSERT_TRUE(
+        peer.Run({{MessengerPeer::Step::EXPECT, u"/x\r\nTo: <help@staff> \"Staff\" (dummy)\r\n"
+                                                u"From: <help@staff@mail.test> \"Alda of Loopback\"\r\n"
+                                                u"Subject: Stuck\r\n\r\nI am stuck\r\n"}},
+                 pump))
         << peer.LastError();
 
     // The game server opens a help topic and puts the window in the game area's bottom right.
     std::vector<uint8_t> show{0x00, 0x17, 0x01};
     ts::AppendBe32(show, 10);
     show.push_back(1);
-    ASSERT_TRUE(receive({ts::VariableMessage(0xBF, show), ts::VariableMessage(0xBF, {0x00, 0x17, 0x03, 0x09})},
-                        [] { return ContextHelp::Find() && ContextHelp::Find()->y != (480 - 300) / 2; }));
+    ASSERT_TRUE(
+        receive({ts::VariableMessage(0xBF, show), ts::VariableMessage(0xBF, {0x00, 0x17, 0x03, 0x09})},
+                [] { return ContextHelp::Find() && ContextHelp::Find()->y != (480 - 300) / 2; }));
     EXPECT_EQ(ContextHelp::Find()->x, 640 - ContextHelp::WIDTH);
     EXPECT_EQ(ContextHelp::Find()->y, 480 - ContextHelp::HEIGHT);
     EXPECT_EQ(ContextHelpManager::state().recent.front(), 10u);

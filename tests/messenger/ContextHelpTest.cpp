@@ -2,6 +2,8 @@
 // server's help command and the help window's buttons and links.
 #include "gumps/GumpFixture.h"
 
+#include "MessengerTestSupport.h"
+
 #include "datakit/MessengerData.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/HTMLDocument.h"
@@ -24,11 +26,8 @@ protected:
     void SetUp() override
     {
         GumpFixture::SetUp();
-        ContextHelpManager::state().index.clear();
-        ContextHelpManager::state().recent.clear();
-        ContextHelpManager::state().history.clear();
         ContextHelpManager::SetServices(&services);
-        ContextHelpManager::startup();
+        messengertest::RestartHelpPages();
     }
     void TearDown() override
     {

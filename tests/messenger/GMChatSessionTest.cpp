@@ -7,11 +7,15 @@
 #include "MessengerTestSupport.h"
 #include "MessengerWindowSupport.h"
 
+#include "app/AppDesktop.h"
 #include "core/PointerRegistry.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/DesktopLayout.h"
+#include "gumps/HTMLDocument.h"
 #include "messenger/GMChatGump.h"
 #include "messenger/HTMLMessageBox.h"
+#include "messenger/HTMLPageGump.h"
+#include "messenger/MailWindows.h"
 #include "testshard/MessengerPeer.h"
 
 namespace {
@@ -78,9 +82,9 @@ TEST_F(GMChatSession, FromTheRequestToTheEnd)
     GMChatGump* gm = GMChatGump::Current();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(std::vector<int>({gm->x, gm->y, gm->width, gm->height}), std::vector<int>({30, 40, 400, 300}));
-    ASSERT_TRUE(peer.Run({{MessengerPeer::Step::EXPECT, u"/i 12 Anna\r\n"},
-                          {MessengerPeer::Step::EXPECT, u"/i 12 Anna\r\n"}},
-                         pump))
+    ASSERT_TRUE(peer.Run(
+        {{MessengerPeer::Step::EXPECT, u"/i 12 Anna\r\n"}, {MessengerPeer::Step::EXPECT, u"/i 12 Anna\r\n"}},
+        pump))
         << peer.LastError();
 
     // A typed line goes to the service and shows only when the service sends it back.
@@ -105,8 +109,8 @@ TEST_F(GMChatSession, FromTheRequestToTheEnd)
     EXPECT_EQ(std::vector<int>({notice->x, notice->y}), std::vector<int>({noticeX, noticeY}));
     // The list request right after shows that nothing else came between.
     MessengerSendText(MSG_CMD_LIST, "");
-    ASSERT_TRUE(
-        peer.Run({{MessengerPeer::Step::EXPECT, u"/e 12 Anna\r\n"}, {MessengerPeer::Step::EXPECT, u"/s \r\n"}}, pump))
+    ASSERT_TRUE(peer.Run(
+        {{MessengerPeer::Step::EXPECT, u"/e 12 Anna\r\n"}, {MessengerPeer::Step::EXPECT, u"/s \r\n"}}, pump))
         << peer.LastError();
 
     // Another end line without a chat does nothing; the request after it shows it was read.
@@ -139,6 +143,35 @@ TEST_F(GMChatSession, ARequestWhileAChatIsOpenIsIgnored)
                           {MessengerPeer::Step::EXPECT, u"/s \r\n"}},
                          pump))
         << peer.LastError();
+}
+
+TEST_F(GMChatSession, TheDesktopReopensThePageWindowAndTheMailboxOverTheConnection)
+{
+    AppDesktopServices desktop;
+    DesktopLayout::SetServices(&desktop);
+    NetSettings::state().messengerStartPage = "start";
+    DesktopFile file;
+    file.hasSerial = true;
+    for (uint8_t kind : {DSK_MSGRPAGE, DSK_MAILBOX}) {
+        DesktopRecord d;
+        d.kind = kind;
+        d.x = kind == DSK_MSGRPAGE ? 10 : 130;
+        d.y = 20;
+        d.wide = d.high = 420;
+        d.open = 1;
+        file.records.push_back(d);
+    }
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(file));
+    ASSERT_NE(HTMLPageGump::Current(), nullptr);
+    EXPECT_EQ(HTMLPageGump::Current()->x, 10);
+    ASSERT_NE(mailwindows::Mailbox(), nullptr);
+    EXPECT_EQ(mailwindows::Mailbox()->x, 130);
+    ASSERT_TRUE(peer.Run(
+        {{MessengerPeer::Step::EXPECT, u"/g start\r\n"}, {MessengerPeer::Step::EXPECT, u"/s \r\n"}}, pump))
+        << peer.LastError();
+    DesktopLayout::SetServices(nullptr);
+    pagewindow::state() = {};
+    HTMLClearVisitedLinks();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "GoldenDesktop.h"
 #include "render/GoldenImage.h"
 
+#include "MessengerTestSupport.h"
+
 #include "core/Random.h"
 #include "gumps/HTMLDocument.h"
 #include "messenger/ChatDialog.h"
@@ -20,10 +22,7 @@ protected:
     {
         GumpFixture::SetUp();
         SeedRandom(2626);
-        ContextHelpManager::state().index.clear();
-        ContextHelpManager::state().recent.clear();
-        ContextHelpManager::state().history.clear();
-        ContextHelpManager::startup();
+        messengertest::RestartHelpPages();
     }
     void TearDown() override
     {
@@ -83,7 +82,8 @@ TEST_F(MessengerGolden, ThePageWindowUnderAConfirmationAndANotice)
     auto* page = new HTMLPageGump(10, 10, 560, 420);
     page->SetPage(u"<TITLE>Town news</TITLE><BODY><B>Market day</B><BR>Stalls open at dawn in the square."
                   u"<BR><A HREF=\"news2\">Older news</A></BODY>");
-    new HTMLMessageBox(nullptr, 80, 120, 260, 190, 47, u"Are you sure you want to delete this message?", false);
+    new HTMLMessageBox(nullptr, 80, 120, 260, 190, 47, u"Are you sure you want to delete this message?",
+                       false);
     new HTMLNoticeBox(nullptr, 360, 260, 150, 100, 0, u"The GM has ended this chat session.");
     const std::vector<uint16_t> presented = present();
     EXPECT_TRUE(rendertest::MatchesGolden("page_and_boxes_555", presented.data(), 640, 480,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "csocket/ProtocolSettings.h"
+#include "messenger/ContextHelpManager.h"
 #include "messenger/GMSSock.h"
 #include "messenger/MailboxStore.h"
 #include "messenger/Messenger.h"
@@ -13,6 +14,17 @@
 #include <vector>
 
 namespace messengertest {
+
+// The help pages as at start-up: the index read again, no history but the index page, no recent
+// topics.
+inline void RestartHelpPages()
+{
+    ContextHelpManager::State& s = ContextHelpManager::state();
+    s.index.clear();
+    s.recent.clear();
+    s.history.clear();
+    ContextHelpManager::startup();
+}
 
 struct RecordingServices : MessengerServices {
     std::time_t clock = 1000000;

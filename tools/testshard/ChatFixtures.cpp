@@ -20,8 +20,8 @@ void AppendLanguage(std::vector<uint8_t>& to, const std::string& language)
 
 } // namespace
 
-std::vector<uint8_t> ChatCommandMessage(uint16_t number, const std::string& language, const std::u16string& first,
-                                        const std::u16string& second)
+std::vector<uint8_t> ChatCommandMessage(uint16_t number, const std::string& language,
+                                        const std::u16string& first, const std::u16string& second)
 {
     std::vector<uint8_t> payload;
     AppendBe16(payload, number);
@@ -57,8 +57,8 @@ std::vector<uint8_t> OpenChatRequest(const std::u16string& name)
     return m;
 }
 
-std::vector<uint8_t> HelpMailMessage(const std::string& address, const std::string& name, const std::string& subject,
-                                     const std::string& body)
+std::vector<uint8_t> HelpMailMessage(const std::string& address, const std::string& name,
+                                     const std::string& subject, const std::string& body)
 {
     std::vector<uint8_t> payload;
     AppendBe16(payload, 0x03);

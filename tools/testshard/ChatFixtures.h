@@ -10,8 +10,8 @@
 namespace testshard {
 
 // 0xB2: command number, the sender's language, two texts (UTF-16 big-endian, each ended by 0).
-std::vector<uint8_t> ChatCommandMessage(uint16_t number, const std::string& language, const std::u16string& first,
-                                        const std::u16string& second);
+std::vector<uint8_t> ChatCommandMessage(uint16_t number, const std::string& language,
+                                        const std::u16string& first, const std::u16string& second);
 // 0xB3 from the shard: language, sender kind and the text.
 std::vector<uint8_t> ChatTextMessage(const std::string& language, uint16_t kind, const std::u16string& text);
 // 0xB3 from the client: its language code, then the command letter and argument.
@@ -19,7 +19,7 @@ std::vector<uint8_t> ChatTextRequest(const std::string& language, const std::u16
 // 0xB5: 64 bytes, the name cut at 30 units.
 std::vector<uint8_t> OpenChatRequest(const std::u16string& name);
 // 0xBF 0x03: four zero-padded 8-bit fields of 32, 32, 32 and 128 bytes.
-std::vector<uint8_t> HelpMailMessage(const std::string& address, const std::string& name, const std::string& subject,
-                                     const std::string& body);
+std::vector<uint8_t> HelpMailMessage(const std::string& address, const std::string& name,
+                                     const std::string& subject, const std::string& body);
 
 } // namespace testshard

@@ -1,4 +1,4 @@
-#include "messenger/ChatTranslation.h"
+#include "messenger/ChatForeignLines.h"
 
 #include "core/PointerRegistry.h"
 #include "gumps/ChatWidget.h"
