@@ -1,0 +1,145 @@
+// A played mahjong hand as a player plays it: scripted pointer events through the whole client's
+// main loop against the test shard, which seats the player at server seat 3 and echoes each tile
+// move the client asks for, as a server does. The client drags a tile to a new place, flips it with
+// a double click and turns it with the right button; the shard reads every 0xDA byte for byte in
+// the server's terms.
+#include "ScriptedRoad.h"
+
+#include "app/CApp.h"
+#include "mahjong/MahjongBoard.h"
+#include "mahjong/MahjongBoardGump.h"
+#include "mahjong/MahjongTable.h"
+#include "mahjong/MahjongTileGump.h"
+#include "testshard/LoginScenario.h"
+#include "testshard/MahjongFixtures.h"
+#include "testshard/MahjongScenario.h"
+
+#include <algorithm>
+
+namespace mahjongroad {
+
+using scripted::Click;
+using scripted::Middle;
+using scripted::Step;
+namespace scene = testshard::mahjong;
+using Bytes = scene::Bytes;
+
+constexpr uint32_t PLAYER = 0x00000100;
+constexpr uint8_t FACE_UP = 0x10;
+// The values the scenario dealt, by tile id.
+constexpr uint8_t TILE_VALUES[] = {11, 12};
+
+uint16_t Be16At(const Bytes& m, size_t at)
+{
+    return uint16_t(m[at] << 8 | m[at + 1]);
+}
+
+// The shard's answer to a tile move (sub-command 23): the tile where the client asked for it.
+std::vector<Bytes> EchoTileMove(const Bytes& m)
+{
+    if (m.size() != 24 || m[0] != 0xDA || Be16At(m, 7) != 23 || m[9] >= std::size(TILE_VALUES))
+        return {};
+    testshard::MahjongTileFixture tile;
+    tile.id = m[9];
+    tile.value = TILE_VALUES[m[9]];
+    tile.orientation = m[11];
+    tile.flags = m[13] ? FACE_UP : 0;
+    tile.x = Be16At(m, 19);
+    tile.y = Be16At(m, 21);
+    tile.z = m[23];
+    return {testshard::MahjongTileMessage(scene::TABLE, tile)};
+}
+
+CMahjongBoardGump* Board()
+{
+    return CMahjongBoardGump::state().open;
+}
+
+const MahjongTile* Tile(int id)
+{
+    const MahjongTable* t = GetMahjongTable();
+    return t ? t->GetTile(id) : nullptr;
+}
+
+// The tile's window at rest where its record is.
+bool TileAt(int id, int x, int y)
+{
+    const MahjongTile* tile = Tile(id);
+    if (!tile || tile->pos.x != x || tile->pos.y != y)
+        return false;
+    const auto* window = static_cast<const CMahjongTileGump*>(tile->window);
+    return window && !window->Slide().running && window->GetX() == x && window->GetY() == y;
+}
+
+std::string DoubleClick(scripted::ScreenPoint p)
+{
+    return Click(p) + Click(p);
+}
+
+std::string RightClick(scripted::ScreenPoint p)
+{
+    return "move " + scripted::At(p) + "\nwait 2\nbutton right down " + scripted::At(p) + "\nwait 1\nbutton right up " +
+           scripted::At(p) + "\nwait 2\n";
+}
+
+class MahjongRoadScript : public scripted::ScriptedClient {
+protected:
+    std::vector<Bytes> SentToTable() const
+    {
+        std::vector<Bytes> out;
+        for (const auto& m : scenario->Messages())
+            if (m.connection == 'G' && !m.message.empty() && m.message[0] == 0xDA)
+                out.push_back(m.message);
+        return out;
+    }
+
+    std::unique_ptr<testshard::LoginScenario> scenario;
+};
+
+TEST_F(MahjongRoadScript, ATileIsDraggedFlippedAndTurnedWithThePointerInTheServersTerms)
+{
+    testshard::LoginScenarioOptions options;
+    options.timeoutMs = 120000;
+    options.afterEntry = scene::SetUp(PLAYER, options.x, options.y, options.z);
+    options.answer = EchoTileMove;
+    scenario = std::make_unique<testshard::LoginScenario>(options);
+    ASSERT_TRUE(scenario->Start()) << scenario->LastError();
+    PointAt(scenario->LoginPort());
+
+    std::vector<Step> steps = scripted::LogInSteps();
+    steps.push_back({"selection", scripted::SelectionReady, [] { return "wait 2\n" + scripted::Enter(); }});
+    // Tile 1 lies face up at (350, 340) of the turned board; it is dragged 150 left and 140 up.
+    steps.push_back({"board",
+                     [] {
+                         const MahjongTable* t = GetMahjongTable();
+                         return CApp::InWorld() && scripted::Shown(Board()) && t && t->ViewerActive() &&
+                                t->GetDie(1) == 5 && TileAt(1, 350, 340);
+                     },
+                     [] {
+                         const scripted::ScreenPoint from = Middle(Tile(1)->window);
+                         return "wait 2\n" + scripted::Drag(from, {from.x - 150, from.y - 140});
+                     }});
+    steps.push_back({"dragged", [] { return TileAt(1, 200, 200); },
+                     [] { return DoubleClick(Middle(Tile(1)->window)) + "wait 5\n"; }});
+    steps.push_back({"flipped", [] { return Tile(1) && !Tile(1)->FaceUp(); },
+                     [] { return RightClick(Middle(Tile(1)->window)); }});
+    steps.push_back({"turned", [] { return TileAt(1, 195, 205); },
+                     [] { return std::string("wait 2\nclose\n"); }});
+
+    const auto road = Play(steps);
+    scenario->Stop();
+    ASSERT_TRUE(road->finished()) << "stalled at " << road->stalledAt << " after\n"
+                                  << road->played << scenario->LastError();
+
+    const std::vector<Bytes> expected = {
+        scene::ExpectedTileMove({1, 1, 1, 1, 1, 300, 300, 0, 450, 440, 0}),
+        scene::ExpectedTileMove({1, 1, 1, 1, 0, 450, 440, 0, 450, 440, 0}),
+        scene::ExpectedTileMove({1, 1, 2, 0, 0, 450, 440, 0, 445, 445, 0}),
+    };
+    // What the client's close sends after them belongs to the exit, not to the hand.
+    std::vector<Bytes> sent = SentToTable();
+    sent.resize(std::min(sent.size(), expected.size()));
+    EXPECT_EQ(sent, expected);
+}
+
+} // namespace mahjongroad
