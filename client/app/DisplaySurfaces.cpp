@@ -75,8 +75,10 @@ int GetBaseScreenHeight()
     return render::GraphicManager::GetScreenHeight();
 }
 
+// The cursor timer reads the size to place the pointer: it changes under the ScreenLock.
 void SetBaseScreenSize(int width, int height)
 {
+    std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
     render::GraphicManager::SetScreenSize(width, height);
 }
 
