@@ -296,9 +296,8 @@ class MovieGolden : public MovieGumpTest {
 protected:
     ::testing::AssertionResult matches(const char* name, platform::PixelLayout layout)
     {
-        const std::vector<uint16_t> picture = shell.picture();
-        return rendertest::MatchesGolden(name, picture.data(), shell.width, shell.height, layout,
-                                         "audio/golden");
+        return rendertest::FrameMatchesGolden(name, shell.picture(), shell.width, shell.height,
+                                              "audio/golden", {}, layout);
     }
 };
 

@@ -28,13 +28,8 @@ protected:
     ::testing::AssertionResult Matches(const char* name)
     {
         CGumpManager::DeletePending();
-        std::vector<uint16_t> presented;
-        shell.onPresent = [&] { presented = shell.picture(); };
-        drawFrame();
-        if (presented.empty())
-            return ::testing::AssertionFailure() << "nothing presented";
-        return rendertest::MatchesGolden(name, presented.data(), 640, 480, platform::PixelLayout::RGB555,
-                                         "frontend/golden");
+        return rendertest::PresentedFrameMatches(
+            shell, [&] { drawFrame(); }, name, "frontend/golden");
     }
 
     void ServersWithPings()

@@ -135,12 +135,9 @@ TEST_F(DesktopGolden, TheStackedDesktopMatchesItsPictureAndTheWorldComesBack)
     fillWorld();
     const std::vector<uint16_t> world = shell.pixels;
     buildScene();
-    std::vector<uint16_t> presented;
-    shell.onPresent = [&] { presented = shell.picture(); };
-    drawFrame();
+    EXPECT_TRUE(rendertest::PresentedFrameMatches(
+        shell, [&] { drawFrame(); }, "desktop_555", "gumps/golden"));
     ASSERT_EQ(shell.presents, 1);
-    EXPECT_TRUE(rendertest::MatchesGolden("desktop_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "gumps/golden"));
     EXPECT_TRUE(shell.pixels == world);
 }
 

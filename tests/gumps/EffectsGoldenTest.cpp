@@ -103,13 +103,8 @@ TEST_F(EffectsGolden, RainAndSnow)
         for (int i = 0; i < 3; ++i)
             WeatherManager::Update();
         fillScreen();
-        std::vector<uint16_t> presented;
-        shell.onPresent = [&] { presented = shell.picture(); };
-        drawFrame();
-        ASSERT_EQ(presented.size(), size_t(640 * 480)) << name;
-        EXPECT_TRUE(rendertest::MatchesGolden(name, presented.data(), 640, 480, platform::PixelLayout::RGB555,
-                                              "gumps/golden"))
-            << name;
+        EXPECT_TRUE(rendertest::PresentedFrameMatches(
+            shell, [&] { drawFrame(); }, name, "gumps/golden"));
     }
 }
 

@@ -37,12 +37,10 @@ protected:
             for (int x = 0; x < 640; ++x)
                 shell.at(x, y) = render::MakePixel(4 + (x / 32) % 4, 6, 8 + (y / 24) % 4);
     }
-    std::vector<uint16_t> present()
+    ::testing::AssertionResult matches(const std::string& name)
     {
-        std::vector<uint16_t> presented;
-        shell.onPresent = [&] { presented = shell.picture(); };
-        drawFrame();
-        return presented;
+        return rendertest::PresentedFrameMatches(
+            shell, [&] { drawFrame(); }, name, "gumps/golden");
     }
 };
 
@@ -75,9 +73,7 @@ TEST_F(HTMLGolden, ASheetABoxAndATooltip)
 
     auto* tip = new TooltipGump(340, 250, u"A tooltip that names what lies under the pointer");
     (void)tip;
-    const std::vector<uint16_t> presented = present();
-    EXPECT_TRUE(rendertest::MatchesGolden("html_sheet_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "gumps/golden"));
+    EXPECT_TRUE(matches("html_sheet_555"));
 }
 
 TEST_F(HTMLGolden, TheUnicodeNoticeBoxOpensCentred)
@@ -91,9 +87,7 @@ TEST_F(HTMLGolden, TheUnicodeNoticeBoxOpensCentred)
     CGumpManager::AddGump(notice, nullptr);
     EXPECT_EQ(notice->x, 120);
     EXPECT_EQ(notice->y, 90);
-    const std::vector<uint16_t> presented = present();
-    EXPECT_TRUE(rendertest::MatchesGolden("unicode_yesno_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "gumps/golden"));
+    EXPECT_TRUE(matches("unicode_yesno_555"));
 }
 
 } // namespace

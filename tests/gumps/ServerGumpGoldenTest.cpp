@@ -32,11 +32,8 @@ TEST_F(ServerGumpGolden, TheShardsWindowWithEveryElementKind)
     g->OnLButtonDown(script::SHORT_ENTRY_AT.x, script::SHORT_ENTRY_AT.y);
     g->OnLButtonUp(script::SHORT_ENTRY_AT.x, script::SHORT_ENTRY_AT.y);
     g->OnMouseOver(script::VIRTUE_AT.x, script::VIRTUE_AT.y);
-    std::vector<uint16_t> presented;
-    shell.onPresent = [&] { presented = shell.picture(); };
-    drawFrame();
-    EXPECT_TRUE(rendertest::MatchesGolden("server_gump_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "gumps/golden"));
+    EXPECT_TRUE(rendertest::PresentedFrameMatches(
+        shell, [&] { drawFrame(); }, "server_gump_555", "gumps/golden"));
 }
 
 } // namespace

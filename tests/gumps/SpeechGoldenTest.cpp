@@ -52,13 +52,11 @@ TEST_F(SpeechGolden, LabelsNumbersAndTheInputLineMatchTheirPicture)
     for (char c : std::string("a long line typed into the chat input line, running on and on"))
         line.OnChar(c);
 
-    std::vector<uint16_t> presented;
-    shell.onPresent = [&] { presented = shell.picture(); };
-    drawFrame();
+    const std::vector<uint16_t> presented = rendertest::PresentedFrame(shell, [&] { drawFrame(); });
     CInputWindow::SetEnabled(false);
     ASSERT_EQ(shell.presents, 1);
-    EXPECT_TRUE(rendertest::MatchesGolden("speech_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "gumps/golden"));
+    EXPECT_TRUE(
+        rendertest::FrameMatchesGolden("speech_555", presented, shell.width, shell.height, "gumps/golden"));
 }
 
 } // namespace

@@ -75,11 +75,8 @@ TEST_F(WorldInputGolden, ContextMenuWithAHighlightedRowAndTheArrow)
     ASSERT_NE(popup, nullptr);
     popup->OnMouseOver(CPopupMenuMgr::MARGIN + 1, CPopupMenuMgr::MARGIN + popup->rowHeight * 3 / 2);
     fillScreen();
-    std::vector<uint16_t> presented;
-    shell.onPresent = [&] { presented = shell.picture(); };
-    drawFrame();
-    EXPECT_TRUE(rendertest::MatchesGolden("popup_menu_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "gumps/golden"));
+    EXPECT_TRUE(rendertest::PresentedFrameMatches(
+        shell, [&] { drawFrame(); }, "popup_menu_555", "gumps/golden"));
     CPopupMenuMgr::Close();
     CGumpManager::DeletePending();
     CPopupMenuMgr::state() = {};

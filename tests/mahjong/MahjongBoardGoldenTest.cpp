@@ -9,13 +9,8 @@ class MahjongBoardGolden : public MahjongBoardTest {
 protected:
     ::testing::AssertionResult matches(const std::string& name)
     {
-        std::vector<uint16_t> presented;
-        shell.onPresent = [&] { presented = shell.picture(); };
-        drawFrame();
-        if (presented.empty())
-            return ::testing::AssertionFailure() << "nothing was presented";
-        return rendertest::MatchesGolden(name, presented.data(), shell.width, shell.height,
-                                         platform::PixelLayout::RGB555, "mahjong/golden");
+        return rendertest::PresentedFrameMatches(
+            shell, [&] { drawFrame(); }, name, "mahjong/golden");
     }
 };
 

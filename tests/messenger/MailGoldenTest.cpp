@@ -2,7 +2,6 @@
 // open and a message selected, a reply being written, and a message being read.
 #include "GoldenDesktop.h"
 #include "MailWindowsTestSupport.h"
-#include "render/GoldenImage.h"
 
 #include "messenger/MailWindows.h"
 #include "messenger/MessageListBox.h"
@@ -32,9 +31,8 @@ protected:
     }
     void Expect(const char* name)
     {
-        const std::vector<uint16_t> presented = PresentDesktop(shell, [&] { drawFrame(); });
-        EXPECT_TRUE(rendertest::MatchesGolden(name, presented.data(), 640, 480, platform::PixelLayout::RGB555,
-                                              "messenger/golden"));
+        EXPECT_TRUE(DesktopMatchesGolden(
+            shell, [&] { drawFrame(); }, name));
     }
 };
 

@@ -1,6 +1,5 @@
 // The messenger's windows on the desktop, each compared with its golden image.
 #include "GoldenDesktop.h"
-#include "render/GoldenImage.h"
 
 #include "MessengerTestSupport.h"
 
@@ -29,9 +28,10 @@ protected:
         GumpFixture::TearDown();
         InstallHTMLLinkServices(nullptr);
     }
-    std::vector<uint16_t> present()
+    ::testing::AssertionResult matches(const std::string& name)
     {
-        return PresentDesktop(shell, [&] { drawFrame(); });
+        return DesktopMatchesGolden(
+            shell, [&] { drawFrame(); }, name);
     }
 };
 
@@ -39,9 +39,7 @@ TEST_F(MessengerGolden, TheHelpWindowWithATopic)
 {
     ContextHelpManager::ShowTopic(10, true);
     ASSERT_NE(ContextHelp::Find(), nullptr);
-    const std::vector<uint16_t> presented = present();
-    EXPECT_TRUE(rendertest::MatchesGolden("context_help_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "messenger/golden"));
+    EXPECT_TRUE(matches("context_help_555"));
 }
 
 TEST_F(MessengerGolden, TheChatWindowWithAMenuOpenAndAPrompt)
@@ -59,9 +57,7 @@ TEST_F(MessengerGolden, TheChatWindowWithAMenuOpenAndAPrompt)
     chat->ToggleConferenceMenu();
     const std::u16string password = GetChatText(20);
     new ChatDialog(chat, -1, GetChatText(18), GetChatText(19), &password);
-    const std::vector<uint16_t> presented = present();
-    EXPECT_TRUE(rendertest::MatchesGolden("chat_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "messenger/golden"));
+    EXPECT_TRUE(matches("chat_555"));
 }
 
 TEST_F(MessengerGolden, TheGMChatWindow)
@@ -71,9 +67,7 @@ TEST_F(MessengerGolden, TheGMChatWindow)
     gm->AddMessage(u"/m: Alda: My horse is stuck behind the inn.", 0, -1, -1, nullptr);
     for (char16_t c : std::u16string(u"Thank you"))
         gm->OnKey(c);
-    const std::vector<uint16_t> presented = present();
-    EXPECT_TRUE(rendertest::MatchesGolden("gm_chat_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "messenger/golden"));
+    EXPECT_TRUE(matches("gm_chat_555"));
 }
 
 TEST_F(MessengerGolden, ThePageWindowUnderAConfirmationAndANotice)
@@ -85,9 +79,7 @@ TEST_F(MessengerGolden, ThePageWindowUnderAConfirmationAndANotice)
     new HTMLMessageBox(nullptr, 80, 120, 260, 190, 47, u"Are you sure you want to delete this message?",
                        false);
     new HTMLNoticeBox(nullptr, 360, 260, 150, 100, 0, u"The GM has ended this chat session.");
-    const std::vector<uint16_t> presented = present();
-    EXPECT_TRUE(rendertest::MatchesGolden("page_and_boxes_555", presented.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "messenger/golden"));
+    EXPECT_TRUE(matches("page_and_boxes_555"));
     pagewindow::state() = {};
     HTMLClearVisitedLinks();
 }

@@ -39,4 +39,20 @@ namespace rendertest {
            << ".actual.png";
 }
 
+::testing::AssertionResult FrameMatchesGolden(const std::string& name, const std::vector<uint16_t>& frame,
+                                              int width, int height, const std::string& folder,
+                                              FrameRows rows, platform::PixelLayout layout)
+{
+    if (frame.empty())
+        return ::testing::AssertionFailure() << name << ": nothing was presented";
+    if (frame.size() != size_t(width) * size_t(height))
+        return ::testing::AssertionFailure()
+               << name << ": the frame holds " << frame.size() << " pixels, not " << width << " x " << height;
+    const int count = rows.count > 0 ? rows.count : height - rows.top;
+    if (rows.top < 0 || count <= 0 || rows.top + count > height)
+        return ::testing::AssertionFailure() << name << ": rows " << rows.top << " to " << rows.top + count
+                                             << " lie outside a frame of " << height << " rows";
+    return MatchesGolden(name, frame.data() + size_t(rows.top) * size_t(width), width, count, layout, folder);
+}
+
 } // namespace rendertest

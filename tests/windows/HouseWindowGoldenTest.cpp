@@ -23,11 +23,8 @@ protected:
     {
         for (uint16_t& p : shell.pixels)
             p = render::MakePixel(4, 6, 10) | 1;
-        std::vector<uint16_t> presented;
-        shell.onPresent = [&] { presented = shell.picture(); };
-        drawFrame();
-        return rendertest::MatchesGolden(name, presented.data() + 100 * 640, 640, G::HEIGHT,
-                                         platform::PixelLayout::RGB555, "windows/golden");
+        return rendertest::PresentedFrameMatches(shell, [&] { drawFrame(); }, name, "windows/golden",
+                                                 {100, G::HEIGHT});
     }
 
     G* window = nullptr;

@@ -52,10 +52,11 @@ protected:
     {
         for (uint16_t& p : shell.pixels)
             p = render::MakePixel(4, 6, 10) | 1;
-        std::vector<uint16_t> presented;
-        shell.onPresent = [&] { presented = shell.picture(); };
-        CGumpManager::DrawAllGumps(0, 0, shell.width, shell.height, true);
-        return presented;
+        return rendertest::PresentedFrame(shell, [&] { drawFrame(); });
+    }
+    ::testing::AssertionResult matches(const std::string& name, const std::vector<uint16_t>& picture)
+    {
+        return rendertest::FrameMatchesGolden(name, picture, shell.width, shell.height, "windows/golden");
     }
 };
 
@@ -66,9 +67,7 @@ TEST_F(ItemPropGolden, AlwaysUpAtTheSavedPlace)
     CNewItemPropGump::state().savedY = 60;
     CNewItemPropGump::ShowFor(itemSerial(0x100), false, true);
     ASSERT_NE(CNewItemPropGump::Find(), nullptr);
-    const std::vector<uint16_t> picture = present();
-    EXPECT_TRUE(rendertest::MatchesGolden("item_props_always_up_555", picture.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "windows/golden"));
+    EXPECT_TRUE(matches("item_props_always_up_555", present()));
 }
 
 TEST_F(ItemPropGolden, FollowMouseBesideThePointerWithItsIcon)
@@ -83,9 +82,7 @@ TEST_F(ItemPropGolden, FollowMouseBesideThePointerWithItsIcon)
     CNewItemPropGump::ShowFor(itemSerial(0x100), false, true);
     ASSERT_NE(CNewItemPropGump::Find(), nullptr);
     ASSERT_FALSE(CNewItemPropGump::Find()->minimised);
-    const std::vector<uint16_t> picture = present();
-    EXPECT_TRUE(rendertest::MatchesGolden("item_props_follow_mouse_555", picture.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "windows/golden"));
+    EXPECT_TRUE(matches("item_props_follow_mouse_555", present()));
 }
 
 TEST_F(ItemPropGolden, ClosedIconsOfTheModes)
@@ -102,8 +99,7 @@ TEST_F(ItemPropGolden, ClosedIconsOfTheModes)
                 picture[size_t(y) * 640 + size_t(x)] = frame[size_t(y) * 640 + size_t(x)];
         delete w;
     }
-    EXPECT_TRUE(rendertest::MatchesGolden("item_props_icons_555", picture.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "windows/golden"));
+    EXPECT_TRUE(matches("item_props_icons_555", picture));
 }
 
 } // namespace

@@ -16,13 +16,8 @@ class PlayerWindowGolden : public WindowFixture {
 protected:
     ::testing::AssertionResult matches(const std::string& name)
     {
-        std::vector<uint16_t> presented;
-        shell.onPresent = [&] { presented = shell.picture(); };
-        drawFrame();
-        if (presented.empty())
-            return ::testing::AssertionFailure() << "nothing was presented";
-        return rendertest::MatchesGolden(name, presented.data(), shell.width, shell.height,
-                                         platform::PixelLayout::RGB555, "windows/golden");
+        return rendertest::PresentedFrameMatches(
+            shell, [&] { drawFrame(); }, name, "windows/golden");
     }
     CStatusGump* bar(CMobile* m, bool small, int x, int y)
     {

@@ -10,14 +10,12 @@ namespace {
 
 class WindowsGolden : public KitWindowFixture {
 protected:
-    std::vector<uint16_t> present()
+    ::testing::AssertionResult matches(const std::string& name)
     {
         for (uint16_t& p : shell.pixels)
             p = render::MakePixel(4, 6, 10) | 1;
-        std::vector<uint16_t> presented;
-        shell.onPresent = [&] { presented = shell.picture(); };
-        drawFrame();
-        return presented;
+        return rendertest::PresentedFrameMatches(
+            shell, [&] { drawFrame(); }, name, "windows/golden");
     }
 };
 
@@ -38,9 +36,7 @@ TEST_F(WindowsGolden, SkillsWindowAndIcon)
     w->Redraw(-1);
     CGumpManager::DeletePending();
     CGumpManager::AddGump(new CSkillIconGump(420, 60, 7), nullptr);
-    const std::vector<uint16_t> picture = present();
-    EXPECT_TRUE(rendertest::MatchesGolden("skills_555", picture.data(), 640, 480,
-                                          platform::PixelLayout::RGB555, "windows/golden"));
+    EXPECT_TRUE(matches("skills_555"));
 }
 
 } // namespace
