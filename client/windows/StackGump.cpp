@@ -117,7 +117,7 @@ void CStackGump::OnLButtonDown(int px, int py)
 void CStackGump::OnMouseDrag(int px, int py)
 {
     if (dragging)
-        MoveBy(px - pressX, py - pressY, false, nullptr, true);
+        MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CStackGump::OnLButtonUp(int, int)
