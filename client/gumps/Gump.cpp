@@ -380,7 +380,11 @@ void CGump::MoveBy(int dx, int dy, bool moveSelf, Rect* rect, bool keepOnScreen)
         x += dx;
         y += dy;
         if (keepOnScreen) {
-            const int sw = CGumpManager::ScreenWidth(), sh = CGumpManager::ScreenHeight();
+            // A child's position is its parent's coordinates, and it is seen only through its
+            // parent: it is kept on the parent, not held to the screen's size, which would throw
+            // a child of a parent larger than the screen across it.
+            const int sw = parent ? parent->width : CGumpManager::ScreenWidth();
+            const int sh = parent ? parent->height : CGumpManager::ScreenHeight();
             const int keepW = std::min(w, 50), keepH = std::min(h, 50);
             x = std::max(std::min(x, sw - keepW), keepW - w);
             y = std::max(std::min(y, sh - keepH), keepH - h);

@@ -320,6 +320,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeepOnScreen,
                                            MoveCase{"smallFarLeftUp", 30, 20, -1000, -1000, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GumpStack, AChildMovedOnItsOwnIsKeptOnItsParentNotHeldToTheScreensSize)
+{
+    auto* big = new ProbeGump(0, -100, 700, 700);
+    auto* child = new ProbeGump(500, 600, 40, 20);
+    CGumpManager::AddGump(big, nullptr);
+    CGumpManager::AddGump(child, big);
+    child->MoveBy(0, 0, true, nullptr, true);
+    EXPECT_EQ(child->GetX(), 500);
+    EXPECT_EQ(child->GetY(), 600) << "below the screen's 480 lines, on a parent that reaches further";
+    child->MoveBy(1000, -1000, true, nullptr, true);
+    EXPECT_EQ(child->GetX(), 660);
+    EXPECT_EQ(child->GetY(), 0);
+}
+
 TEST_F(GumpStack, TooltipTextsComeFromTheArtSectionsTheTooltipSectionAndTheTextIds)
 {
     const struct {
