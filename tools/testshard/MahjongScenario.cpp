@@ -32,15 +32,15 @@ Bytes Be16(uint16_t v)
 
 } // namespace
 
-std::vector<Bytes> SetUp(uint32_t viewer, uint16_t x, uint16_t y, int8_t z)
+Table Dealt(uint32_t viewer)
 {
-    Bytes item;
-    AppendBe32(item, TABLE);
-    AppendBe16(item, TABLE_GRAPHIC);
-    AppendBe16(item, uint16_t(x + 1));
-    AppendBe16(item, y);
-    item.push_back(uint8_t(z));
-    MahjongStateFixture state;
+    Table table;
+    table.players = {{0x601, 2, 0, 0, 0, "East", 0},
+                     {0x602, 2, 1, 10, 0, "South", 0},
+                     {0x603, 2, 2, 20, 0, "West", 1},
+                     {viewer, 1, VIEWER_SEAT, 500, 0, "Viewer", 0}};
+    table.tiles = {{0, 11, 100, 200, 0, 1, 0}, {1, 12, 300, 300, 0, 1, 0x10}};
+    MahjongStateFixture& state = table.state;
     state.options = 1;
     state.die1 = 2;
     state.die2 = 5;
@@ -50,13 +50,27 @@ std::vector<Bytes> SetUp(uint32_t viewer, uint16_t x, uint16_t y, int8_t z)
     state.dealerOrientation = 1;
     state.wallBreakX = 200;
     state.wallBreakY = 140;
-    return {VariableMessage(0x1A, item), MahjongOpenMessage(TABLE),
-            MahjongPlayersMessage(TABLE, {{0x601, 2, 0, 0, 0, "East", 0},
-                                          {0x602, 2, 1, 10, 0, "South", 0},
-                                          {0x603, 2, 2, 20, 0, "West", 1},
-                                          {viewer, 1, VIEWER_SEAT, 500, 0, "Viewer", 0}}),
-            MahjongTilesMessage(TABLE, {{0, 11, 100, 200, 0, 1, 0}, {1, 12, 300, 300, 0, 1, 0x10}}),
-            MahjongStateMessage(TABLE, state)};
+    return table;
+}
+
+std::vector<Bytes> OpenTable(const Table& table)
+{
+    return {MahjongOpenMessage(TABLE), MahjongPlayersMessage(TABLE, table.players),
+            MahjongTilesMessage(TABLE, table.tiles), MahjongStateMessage(TABLE, table.state)};
+}
+
+std::vector<Bytes> SetUp(uint32_t viewer, uint16_t x, uint16_t y, int8_t z)
+{
+    Bytes item;
+    AppendBe32(item, TABLE);
+    AppendBe16(item, TABLE_GRAPHIC);
+    AppendBe16(item, uint16_t(x + 1));
+    AppendBe16(item, y);
+    item.push_back(uint8_t(z));
+    std::vector<Bytes> messages{VariableMessage(0x1A, item)};
+    for (Bytes& m : OpenTable(Dealt(viewer)))
+        messages.push_back(std::move(m));
+    return messages;
 }
 
 Bytes CloseBoard()

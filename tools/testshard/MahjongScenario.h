@@ -4,6 +4,8 @@
 // client's turning of the board to the wire rather than to itself.
 #pragma once
 
+#include "testshard/MahjongFixtures.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,15 @@ constexpr uint8_t VIEWER_SEAT = 3;
 // tiles dealt (0 face down at (100, 200), 1 face up at (300, 300), both turned 1) and the table's
 // state (dealer indicator turned 1 at (20, 300), wall-break indicator at (200, 140)).
 std::vector<Bytes> SetUp(uint32_t viewer, uint16_t x, uint16_t y, int8_t z);
+// The table as SetUp deals it, for a shard that plays on from there, and the messages that open a
+// board on a table (sub-commands 25, 2, 4 and 5).
+struct Table {
+    std::vector<MahjongPlayerFixture> players;
+    std::vector<MahjongTileFixture> tiles;
+    MahjongStateFixture state;
+};
+Table Dealt(uint32_t viewer);
+std::vector<Bytes> OpenTable(const Table& table);
 // 0xDA sub-command 26 and 0x1D for the table item.
 Bytes CloseBoard();
 Bytes DeleteTable();
