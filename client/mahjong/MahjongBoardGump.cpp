@@ -251,6 +251,11 @@ void CMahjongBoardGump::BeginSeatPick(uint16_t subCommand)
     Shell().BeginTargeting(mjboard::WorldTargetTaken);
 }
 
+bool CMahjongBoardGump::SeatPickWaits() const
+{
+    return pendingSeatPick != 0 && Shell().IsTargeting();
+}
+
 void CMahjongBoardGump::EndSeatPick()
 {
     if (pendingSeatPick == 0)
@@ -318,7 +323,7 @@ void CMahjongBoardGump::OnLButtonDown(int px, int py)
 
 void CMahjongBoardGump::OnLButtonUp(int px, int py)
 {
-    if (pendingSeatPick != 0 && Shell().IsTargeting()) {
+    if (SeatPickWaits()) {
         RunSeatPick(px, py);
     } else {
         buttonDown = false;
