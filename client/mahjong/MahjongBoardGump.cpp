@@ -268,23 +268,7 @@ void CMahjongBoardGump::EndSeatPick()
 void CMahjongBoardGump::RunSeatPick(int px, int py)
 {
     const uint16_t subCommand = pendingSeatPick;
-    int seat = -1;
-    switch (MahjongRegionAt(px, py)) {
-    case 4:
-    case 8:
-        seat = 0;
-        break;
-    case 6:
-    case 10:
-        seat = 2;
-        break;
-    case 7:
-    case 11:
-        seat = 3;
-        break;
-    default:
-        break;
-    }
+    const int seat = MahjongSeatAt(px, py);
     EndSeatPick();
     if (seat >= 0 && table)
         table->SendSeatCommand(subCommand, seat);
