@@ -114,19 +114,6 @@ void CMahjongTextGump::TrackClick(int py)
     RedrawText();
 }
 
-void CMahjongTextGump::SetTopLine(const JournalEntry* entry)
-{
-    pane.top = entry;
-    pane.offset = 0;
-}
-
-void CMahjongTextGump::JournalChanged()
-{
-    JournalLayout::EntryAdded(pane);
-    PlaceThumb();
-    RedrawText();
-}
-
 void CMahjongTextGump::Draw(const render::Rect& dirty)
 {
     DrawWindowFrame(this, dirty);
