@@ -251,6 +251,11 @@ void CMahjongBoardGump::BeginSeatPick(uint16_t subCommand)
     Shell().BeginTargeting(mjboard::WorldTargetTaken);
 }
 
+bool CMahjongBoardGump::SeatPickWaits() const
+{
+    return pendingSeatPick != 0 && Shell().IsTargeting();
+}
+
 void CMahjongBoardGump::EndSeatPick()
 {
     if (pendingSeatPick == 0)
@@ -263,23 +268,7 @@ void CMahjongBoardGump::EndSeatPick()
 void CMahjongBoardGump::RunSeatPick(int px, int py)
 {
     const uint16_t subCommand = pendingSeatPick;
-    int seat = -1;
-    switch (MahjongRegionAt(px, py)) {
-    case 4:
-    case 8:
-        seat = 0;
-        break;
-    case 6:
-    case 10:
-        seat = 2;
-        break;
-    case 7:
-    case 11:
-        seat = 3;
-        break;
-    default:
-        break;
-    }
+    const int seat = MahjongSeatAt(px, py);
     EndSeatPick();
     if (seat >= 0 && table)
         table->SendSeatCommand(subCommand, seat);
@@ -318,7 +307,7 @@ void CMahjongBoardGump::OnLButtonDown(int px, int py)
 
 void CMahjongBoardGump::OnLButtonUp(int px, int py)
 {
-    if (pendingSeatPick != 0 && Shell().IsTargeting()) {
+    if (SeatPickWaits()) {
         RunSeatPick(px, py);
     } else {
         buttonDown = false;

@@ -53,6 +53,8 @@ public:
     void EndSeatPick();
     // The panel's third or fourth button: a click on another seat's area sends the sub-command.
     void BeginSeatPick(uint16_t subCommand);
+    // A seat pick waits for the pointer's release.
+    bool SeatPickWaits() const;
     // The leave notice (right button on the board or the panel).
     void OpenLeaveNotice();
     // The own tray's rectangle in board coordinates, inclusive.

@@ -76,6 +76,23 @@ int MahjongRegionAt(int x, int y)
     return MAHJONG_NO_REGION;
 }
 
+int MahjongSeatAt(int x, int y)
+{
+    switch (MahjongRegionAt(x, y)) {
+    case 4:
+    case 8:
+        return 0;
+    case 6:
+    case 10:
+        return 2;
+    case 7:
+    case 11:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
 int MahjongTileRegion(int orientation, const MahjongPosition& pos)
 {
     const MahjongRect tile = mjgeometry::TileRect(orientation, pos);

@@ -52,6 +52,9 @@ void MahjongPieceSize(int orientation, int w, int h, int& width, int& height);
 
 // The first region (in table order) holding the point, or MAHJONG_NO_REGION.
 int MahjongRegionAt(int x, int y);
+// The other seat whose wall row or area holds the point (where the seat pick and the score token
+// point), or -1: the own side, the strips, the centre and off the board are no seat.
+int MahjongSeatAt(int x, int y);
 // The first region a tile's rectangle overlaps, or MAHJONG_NO_REGION.
 int MahjongTileRegion(int orientation, const MahjongPosition& pos);
 // MAHJONG_CODE_OWN_STRIP when that region is the seat's strip, MAHJONG_CODE_FOREIGN_STRIP for

@@ -28,7 +28,7 @@ MahjongPosition CMahjongMarkerGump::Snapped() const
 
 void CMahjongMarkerGump::OnLButtonDown(int px, int py)
 {
-    if (MayMove())
+    if (!MahjongSeatPickBoard(this) && MayMove())
         CIconGump::OnLButtonDown(px, py);
 }
 
@@ -47,6 +47,8 @@ void CMahjongMarkerGump::OnMouseDrag(int px, int py)
 
 void CMahjongMarkerGump::OnLButtonUp(int px, int py)
 {
+    if (MahjongReleaseToSeatPick(*this, px, py))
+        return;
     ValidatedObject* self = this;
     CIconGump::OnLButtonUp(px, py);
     if (!MahjongLive(self) || !MayMove())
@@ -187,7 +189,8 @@ void CMahjongWallBreakIndicatorGump::Drop(MahjongTable& table, const MahjongPosi
 
 void CMahjongWallBreakIndicatorGump::OnLButtonDown(int px, int py)
 {
-    CIconGump::OnLButtonDown(px, py);
+    if (!MahjongSeatPickBoard(this))
+        CIconGump::OnLButtonDown(px, py);
 }
 
 void CMahjongWallBreakIndicatorGump::Action()

@@ -22,6 +22,23 @@ void RollOnTheTable(CDiceGump* dice)
         table->SendRollDice();
 }
 
+// The board's dice: a click on them while the board waits for a seat pick is the pick's.
+class BoardDice : public CDiceGump {
+public:
+    using CDiceGump::CDiceGump;
+
+    void OnLButtonDown(int px, int py) override
+    {
+        if (!MahjongSeatPickBoard(this))
+            CDiceGump::OnLButtonDown(px, py);
+    }
+    void OnLButtonUp(int px, int py) override
+    {
+        if (!MahjongReleaseToSeatPick(*this, px, py))
+            CDiceGump::OnLButtonUp(px, py);
+    }
+};
+
 template <class Window, class Record> void Attach(CMahjongBoardGump& board, Record& record)
 {
     auto* window = new Window(&record);
@@ -53,7 +70,7 @@ void MahjongPieceWindows::makeWallBreakIndicator(CMahjongBoardGump& board, Mahjo
 
 CGump* MahjongPieceWindows::makeDice(CMahjongBoardGump& board, int x, int y)
 {
-    auto* dice = new CDiceGump(x, y, mahjongpieces_detail::DICE_COUNT);
+    auto* dice = new mahjongpieces_detail::BoardDice(x, y, mahjongpieces_detail::DICE_COUNT);
     dice->action = mahjongpieces_detail::RollOnTheTable;
     CGumpManager::AddGump(dice, &board);
     return dice;

@@ -36,6 +36,13 @@ public:
     virtual void ForgetRecord() = 0;
 };
 
+// The board whose seat pick waits for the next release, when `piece` lies on it; else null. While
+// it waits, a press on a piece is not the piece's.
+CMahjongBoardGump* MahjongSeatPickBoard(const CGump* piece);
+// While the board's seat pick waits, a release over one of its pieces is the pick's: the piece lets
+// the pointer go and the board takes the release at the same point. False when no pick waits.
+bool MahjongReleaseToSeatPick(CGump& piece, int x, int y);
+
 class MahjongPieceServices {
 public:
     virtual ~MahjongPieceServices() = default;

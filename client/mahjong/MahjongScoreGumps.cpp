@@ -60,23 +60,6 @@ CMahjongScoreDragGump* CMahjongScoreDragGump::Current()
     return MahjongLive(token) && !token->closing ? token : nullptr;
 }
 
-int CMahjongScoreDragGump::SeatAt(int boardX, int boardY)
-{
-    switch (MahjongRegionAt(boardX, boardY)) {
-    case 4:
-    case 8:
-        return 0;
-    case 6:
-    case 10:
-        return 2;
-    case 7:
-    case 11:
-        return 3;
-    default:
-        return -1;
-    }
-}
-
 void CMahjongScoreDragGump::OnLButtonUp(int px, int py)
 {
     dragging = false;
@@ -89,7 +72,7 @@ void CMahjongScoreDragGump::OnLButtonUp(int px, int py)
     int bx = px, by = py;
     GumpToScreenCoords(bx, by);
     board->ScreenToGumpCoords(bx, by);
-    const int seat = SeatAt(bx, by);
+    const int seat = MahjongSeatAt(bx, by);
     if (seat >= 0)
         table->SendGivePoints(seat, amount);
 }

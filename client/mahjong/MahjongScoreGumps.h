@@ -22,9 +22,6 @@ public:
 
     // The one token that exists, or null.
     static CMahjongScoreDragGump* Current();
-    // The view seat a board point gives points to, -1 for none (the own side, the centre, off
-    // the board).
-    static int SeatAt(int boardX, int boardY);
 
     CGump* board = nullptr;
     uint32_t amount = 0;

@@ -7,6 +7,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/ThumbGump.h"
+#include "mahjong/MahjongPieces.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "windows/ResizeGump.h"
@@ -113,19 +114,6 @@ void CMahjongTextGump::TrackClick(int py)
     RedrawText();
 }
 
-void CMahjongTextGump::SetTopLine(const JournalEntry* entry)
-{
-    pane.top = entry;
-    pane.offset = 0;
-}
-
-void CMahjongTextGump::JournalChanged()
-{
-    JournalLayout::EntryAdded(pane);
-    PlaceThumb();
-    RedrawText();
-}
-
 void CMahjongTextGump::Draw(const render::Rect& dirty)
 {
     DrawWindowFrame(this, dirty);
@@ -138,6 +126,8 @@ bool CMahjongTextGump::HitTest(int px, int py)
 
 void CMahjongTextGump::OnLButtonDown(int px, int py)
 {
+    if (MahjongSeatPickBoard(this))
+        return;
     // The pane stays under the pieces; the press raises the board it belongs to.
     if (CGump* b = LiveBoard())
         b->BringToFront(false);
@@ -160,8 +150,10 @@ void CMahjongTextGump::OnLButtonDown(int px, int py)
     }
 }
 
-void CMahjongTextGump::OnLButtonUp(int, int)
+void CMahjongTextGump::OnLButtonUp(int px, int py)
 {
+    if (MahjongReleaseToSeatPick(*this, px, py))
+        return;
     trackHeld = false;
     WindowButtonUp(this, click);
 }

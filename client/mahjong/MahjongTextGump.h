@@ -14,7 +14,7 @@
 class CButtonGump;
 class CThumbGump;
 
-class CMahjongTextGump : public CGump, public JournalView {
+class CMahjongTextGump : public CGump, public JournalPaneView {
 public:
     static constexpr int PANE_X = 170, PANE_Y = 170;
     static constexpr int PANE_WIDTH = 336, PANE_HEIGHT = 330;
@@ -33,18 +33,14 @@ public:
     explicit CMahjongTextGump(CGump* board);
     ~CMahjongTextGump() override;
 
-    void RedrawText();
-    void PlaceThumb();
+    // JournalPaneView.
+    void RedrawText() override;
+    void PlaceThumb() override;
     // The follow switch changed frame: back to the newest entries when it now follows.
     void FollowSwitched();
     // A press on the track at a window y: ten entries towards it.
     void TrackClick(int y);
     bool Following() const { return !pane.pinned; }
-
-    // JournalView: the text manager's refresh after every new entry.
-    const JournalEntry* TopLine() override { return pane.top; }
-    void SetTopLine(const JournalEntry* entry) override;
-    void JournalChanged() override;
 
     void Draw(const render::Rect& dirty) override;
     bool HitTest(int x, int y) override;
@@ -58,7 +54,6 @@ public:
     void OnResize(int width, int height, int tag) override;
     bool IsMahjongText() override { return true; }
 
-    JournalPane pane;
     CGump* board = nullptr;
     CThumbGump* thumb = nullptr;
     CButtonGump* follow = nullptr;

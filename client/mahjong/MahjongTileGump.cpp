@@ -2,7 +2,6 @@
 
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
-#include "gumps/GumpShell.h"
 #include "mahjong/MahjongBoardGump.h"
 #include "mahjong/MahjongTable.h"
 #include "platform/Clock.h"
@@ -137,7 +136,7 @@ void CMahjongTileGump::Draw(const render::Rect& dirty)
 
 void CMahjongTileGump::OnLButtonDown(int px, int py)
 {
-    if (CanTake())
+    if (!MahjongSeatPickBoard(this) && CanTake())
         CIconGump::OnLButtonDown(px, py);
 }
 
@@ -159,14 +158,8 @@ void CMahjongTileGump::OnMouseDrag(int px, int py)
 
 void CMahjongTileGump::OnLButtonUp(int px, int py)
 {
-    // A release while the client waits for a target is the board's (its seat pick).
-    CGump* board = parent;
-    if (Shell().IsTargeting() && MahjongLive(board)) {
-        dragging = false;
-        CGumpManager::ReleaseCaptureOf(this);
-        board->OnLButtonUp(px + x, py + y);
+    if (MahjongReleaseToSeatPick(*this, px, py))
         return;
-    }
     ValidatedObject* self = this;
     CIconGump::OnLButtonUp(px, py);
     if (!MahjongLive(self) || !CanTake())

@@ -34,6 +34,10 @@ void CIconGump::OnLButtonDown(int px, int py)
     grabY = py;
     BringToFront(false);
     dragging = true;
+    // The per-tick update ends a first click that waited too long, but the gump manager ticks
+    // only top-level windows: an icon on another window (the mahjong board's pieces) ends it here.
+    if (clickState == 1 && TickDiff(GetTime(), firstClickTime) >= Shell().DoubleClickTime())
+        clickState = 0;
     if (clickState == 1) {
         clickState = 2;
     } else {

@@ -176,3 +176,16 @@ void PlaceThumb(const JournalPane& pane, CThumbGump& thumb)
 }
 
 } // namespace JournalLayout
+
+void JournalPaneView::SetTopLine(const JournalEntry* entry)
+{
+    pane.top = entry;
+    pane.offset = 0;
+}
+
+void JournalPaneView::JournalChanged()
+{
+    JournalLayout::EntryAdded(pane);
+    PlaceThumb();
+    RedrawText();
+}

@@ -49,3 +49,17 @@ bool Page(JournalPane& pane, bool towardsFirst, int count);
 void PlaceThumb(const JournalPane& pane, CThumbGump& thumb);
 
 } // namespace JournalLayout
+
+// The text manager's view of a window that shows the journal through a pane: a new line lays the
+// pane out (JournalLayout::EntryAdded), then the window places its thumb and redraws its text.
+class JournalPaneView : public JournalView {
+public:
+    virtual void PlaceThumb() = 0;
+    virtual void RedrawText() = 0;
+
+    const JournalEntry* TopLine() override { return pane.top; }
+    void SetTopLine(const JournalEntry* entry) override;
+    void JournalChanged() override;
+
+    JournalPane pane;
+};

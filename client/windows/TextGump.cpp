@@ -222,19 +222,6 @@ void CTextGump::PlaceThumb()
         JournalLayout::PlaceThumb(pane, *thumb);
 }
 
-void CTextGump::SetTopLine(const JournalEntry* entry)
-{
-    pane.top = entry;
-    pane.offset = 0;
-}
-
-void CTextGump::JournalChanged()
-{
-    JournalLayout::EntryAdded(pane);
-    PlaceThumb();
-    RedrawText();
-}
-
 void CTextGump::OnScroll(int position, int range, CGump*)
 {
     ScrollToPosition(position, range);

@@ -12,7 +12,7 @@
 class CButtonGump;
 class CThumbGump;
 
-class CTextGump : public CGump, public JournalView {
+class CTextGump : public CGump, public JournalPaneView {
 public:
     static constexpr int GUMP_ID = 7;
     static constexpr int BACKGROUND_ART = 2080;
@@ -40,13 +40,9 @@ public:
     void PageTowards(int y);
     // The follow button: pinned and following swap.
     void ToggleFollow();
-    void PlaceThumb();
-    void RedrawText();
-
-    // JournalView.
-    const JournalEntry* TopLine() override { return pane.top; }
-    void SetTopLine(const JournalEntry* entry) override;
-    void JournalChanged() override;
+    // JournalPaneView.
+    void PlaceThumb() override;
+    void RedrawText() override;
 
     void Draw(const render::Rect& dirty) override;
     bool HitTest(int x, int y) override;
@@ -59,7 +55,6 @@ public:
     void OnResize(int width, int height, int tag) override;
     bool IsTextGump() override { return true; }
 
-    JournalPane pane;
     CThumbGump* thumb = nullptr;
     CButtonGump* follow = nullptr;
     WindowClickState click;

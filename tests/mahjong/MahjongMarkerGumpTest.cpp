@@ -133,7 +133,7 @@ class ScoreTokenSeats : public ::testing::TestWithParam<SeatCase> {};
 
 TEST_P(ScoreTokenSeats, FollowTheRegionUnderTheDrop)
 {
-    EXPECT_EQ(CMahjongScoreDragGump::SeatAt(GetParam().x, GetParam().y), GetParam().seat);
+    EXPECT_EQ(MahjongSeatAt(GetParam().x, GetParam().y), GetParam().seat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ScoreTokenSeats,
