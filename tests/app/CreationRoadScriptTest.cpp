@@ -152,10 +152,18 @@ protected:
         PointAt(scenario->LoginPort());
     }
 
-    // The world entered: the run's last look at the client, then the window closed.
+    // The world entered and the creation's windows gone (they go at the next safe point, and one
+    // left in the gump list would outlive the run): the run's last look at the client, then the
+    // window closed.
     Step EnterWorld()
     {
-        return {"world", [] { return CApp::InWorld(); },
+        return {"world",
+                [] {
+                    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+                        if (g->closing)
+                            return false;
+                    return CApp::InWorld();
+                },
                 [this] {
                     mapMask = CApp::MapFileMask();
                     return std::string("wait 4\nclose\n");
