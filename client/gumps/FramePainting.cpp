@@ -101,16 +101,19 @@ void DrawNinePieceFrameRect(int x0, int y0, int W, int H, int b, Bitmap16& bitma
     const Size tl = ArtSize(b), te = ArtSize(b + 1), tr = ArtSize(b + 2);
     const Size le = ArtSize(b + 3), ce = ArtSize(b + 4), re = ArtSize(b + 5);
     const Size bl = ArtSize(b + 6), be = ArtSize(b + 7), br = ArtSize(b + 8);
-    ArtToBitmap(b, x0, y0, bitmap);
+    // A corner larger than the frame (a list's top-left piece doubles as its hit shape) is cut at
+    // the frame's rectangle rather than painted over the rest of the bitmap.
+    const Rect frame{x0, y0, x0 + W, y0 + H};
+    ArtToBitmapClipped(b, frame, x0, y0, bitmap);
     if (te.w == 0)
         return;
     TileRow(b + 1, te.w, x0 + tl.w, x0 + W - tr.w, y0, {x0 + tl.w, y0, x0 + W - tr.w, y0 + H}, bitmap);
-    ArtToBitmap(b + 2, x0 + W - tr.w, y0, bitmap);
+    ArtToBitmapClipped(b + 2, frame, x0 + W - tr.w, y0, bitmap);
     TileColumn(b + 3, le.h, y0 + tl.h, y0 + H - bl.h, x0, {x0, y0 + tl.h, x0 + W, y0 + H - bl.h}, bitmap);
-    ArtToBitmap(b + 6, x0, y0 + H - bl.h, bitmap);
+    ArtToBitmapClipped(b + 6, frame, x0, y0 + H - bl.h, bitmap);
     TileColumn(b + 5, re.h, y0 + tr.h, y0 + H - br.h, x0 + W - re.w, {x0, y0 + tr.h, x0 + W, y0 + H - br.h},
                bitmap);
-    ArtToBitmap(b + 8, x0 + W - br.w, y0 + H - br.h, bitmap);
+    ArtToBitmapClipped(b + 8, frame, x0 + W - br.w, y0 + H - br.h, bitmap);
     TileRow(b + 7, be.w, x0 + bl.w, x0 + W - br.w, y0 + H - be.h, {x0 + bl.w, y0, x0 + W - br.w, y0 + H},
             bitmap);
     if (ce.w > 0 && ce.h > 0) {

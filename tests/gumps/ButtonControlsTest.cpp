@@ -209,7 +209,7 @@ TEST_F(Buttons, CheckBoxesFlipOnReleaseUnlessDisabled)
     window = new RecorderGump;
     CGumpManager::AddGump(window, nullptr);
     auto* box = new CToggleControlGump(10, 10, 0, Ids::CHECK_BOX, Ids::CHECK_BOX + 1, 1, 0, "Check", false,
-                                       Ids::CHECK_BOX + 2, Ids::CHECK_BOX + 3);
+                                       Ids::CHECK_BOX_DISABLED, Ids::CHECK_BOX_DISABLED + 1);
     CGumpManager::AddGump(box, window);
     int labelW = 0;
     render::FontManager::CalcInfo(1, "Check", &labelW, nullptr, nullptr);
@@ -227,7 +227,7 @@ TEST_F(Buttons, CheckBoxesFlipOnReleaseUnlessDisabled)
     EXPECT_TRUE(box->checked);
     EXPECT_EQ(window->log.size(), 1u);
     box->Redraw();
-    const datakit::Image disabled = datakit::FrameworkGumpPicture(Ids::CHECK_BOX + 3);
+    const datakit::Image disabled = datakit::FrameworkGumpPicture(Ids::CHECK_BOX_DISABLED + 1);
     EXPECT_EQ(box->frames[0].bitmap->at(5, 5), disabled.at(5, 5));
     // Hover art shows once the owner set it.
     box->hoverUncheckedArt = Ids::CHECK_BOX_HOVER;

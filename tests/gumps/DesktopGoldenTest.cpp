@@ -62,7 +62,7 @@ protected:
                                                i == 0   ? "Off"
                                                : i == 1 ? "On"
                                                         : "Locked",
-                                               i != 0, Ids::CHECK_BOX + 2, Ids::CHECK_BOX + 3);
+                                               i != 0, Ids::CHECK_BOX_DISABLED, Ids::CHECK_BOX_DISABLED + 1);
             box->disabled = i == 2;
             box->Redraw();
             CGumpManager::AddGump(box, back);

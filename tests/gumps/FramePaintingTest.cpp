@@ -41,6 +41,19 @@ TEST_F(Frames, TheNinePiecesSitInTheirPlaces)
     EXPECT_EQ(r.at(5, 5), 0);
 }
 
+TEST_F(Frames, ACornerLargerThanTheFrameIsCutAtTheFramesRectangle)
+{
+    // The plain frame's top-left piece is the size of a list, far larger than this frame.
+    ASSERT_GT(FrameworkGumpPicture(Ids::FRAME_PLAIN).width, 60);
+    render::Bitmap16 b(80, 60);
+    DrawNinePieceFrameRect(10, 15, 40, 30, Ids::FRAME_PLAIN, b, true);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool inside = x >= 10 && x < 50 && y >= 15 && y < 45;
+            ASSERT_EQ(b.at(x, y) != 0, inside) << x << "," << y;
+        }
+}
+
 TEST_F(Frames, AFrameWithoutItsTopEdgeIsOnlyItsCorner)
 {
     render::Bitmap16 b(40, 40);

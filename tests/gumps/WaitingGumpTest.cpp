@@ -11,7 +11,7 @@ namespace {
 using Ids = datakit::FrameworkGumpIds;
 
 // The kit's frame corner is 20 x 20 and its buttons 50 x 18.
-constexpr int CORNER = 20;
+constexpr int CORNER = 22;
 constexpr int BUTTON_W = 50, BUTTON_H = 18;
 
 class Waiting : public GumpFixture {
@@ -66,6 +66,10 @@ TEST_P(WaitingGeometry, SizePlaceAndButtonFollowTheFrameArt)
     EXPECT_EQ(box->button->GetX(), (c.width - BUTTON_W) / 2);
     EXPECT_EQ(box->button->GetY(), c.height - 2 * BUTTON_H);
     EXPECT_TRUE(HasText(box));
+    // The fixed text rectangle stays inside the box.
+    const render::Rect text = CWaitingGump::Measure(c.big).text;
+    EXPECT_LE(text.right, box->width);
+    EXPECT_LE(text.bottom, box->height);
     EXPECT_TRUE(box->IsGameAreaRelative());
     EXPECT_FALSE(box->IsDisposable());
 }
@@ -73,11 +77,11 @@ TEST_P(WaitingGeometry, SizePlaceAndButtonFollowTheFrameArt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WaitingGeometry,
     ::testing::Values(GeometryCase{"BigFrontEnd", true, false, false, 2 * CORNER + 268, 2 * CORNER + 124,
-                                   320 - 154, 240 - 82, Ids::OK_BUTTON},
+                                   320 - 156, 240 - 84, Ids::OK_BUTTON},
                       GeometryCase{"SmallFrontEnd", false, true, false, 2 * CORNER + 115, 2 * CORNER + 33,
-                                   320 - 77, 240 - 36, Ids::WAIT_BUTTON},
-                      GeometryCase{"BigInTheWorldCentresOnTheView", true, true, true, 308, 164, 400 - 154,
-                                   300 - 82, Ids::WAIT_BUTTON}),
+                                   320 - 79, 240 - 38, Ids::WAIT_BUTTON},
+                      GeometryCase{"BigInTheWorldCentresOnTheView", true, true, true, 312, 168, 400 - 156,
+                                   300 - 84, Ids::WAIT_BUTTON}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Waiting, TheFrameFlagAddsTheInnerFrameAndWideTextKeepsTheCallersFontSettings)

@@ -96,20 +96,20 @@ TEST_F(MessengerWindows, PlacementCodesSpreadButtonsAlongTheBottom)
     struct Case {
         int kind, placement, x, y;
     } cases[] = {
-        {HTMLBUTTON_SEND, 1, 25, 260},
-        {HTMLBUTTON_SEND, 6, 83, 260},
-        {HTMLBUTTON_SEND, 7, 141, 260},
-        {HTMLBUTTON_SEND, 8, 199, 260},
-        {HTMLBUTTON_SEND, 9, 257, 260},
-        {HTMLBUTTON_SEND, 5, 315, 260},
-        {HTMLBUTTON_SEND, 2, 170, 260},
-        {HTMLBUTTON_SEND, 3, 121, 260},
-        {HTMLBUTTON_SEND, 4, 219, 260},
+        {HTMLBUTTON_SEND, 1, 27, 258},
+        {HTMLBUTTON_SEND, 6, 85, 258},
+        {HTMLBUTTON_SEND, 7, 143, 258},
+        {HTMLBUTTON_SEND, 8, 201, 258},
+        {HTMLBUTTON_SEND, 9, 259, 258},
+        {HTMLBUTTON_SEND, 5, 313, 258},
+        {HTMLBUTTON_SEND, 2, 170, 258},
+        {HTMLBUTTON_SEND, 3, 122, 258},
+        {HTMLBUTTON_SEND, 4, 218, 258},
         // Code 0: each kind its own corner; the minimise button stands left of the close button.
         {HTMLBUTTON_RESIZE, 0, 340, 280},
-        {HTMLBUTTON_CLOSE, 0, 320, 12},
-        {HTMLBUTTON_MINIMISE, 0, 304, 12},
-        {HTMLBUTTON_SEND, 0, 170, 280},
+        {HTMLBUTTON_CLOSE, 0, 318, 12},
+        {HTMLBUTTON_MINIMISE, 0, 302, 12},
+        {HTMLBUTTON_SEND, 0, 170, 278},
     };
     for (const Case& c : cases) {
         int x = -1, y = -1;
@@ -121,7 +121,7 @@ TEST_F(MessengerWindows, PlacementCodesSpreadButtonsAlongTheBottom)
     window->width = 150;
     int x = -1, y = -1;
     window->PlaceFor(HTMLBUTTON_SEND, 6, 60, 20, x, y);
-    EXPECT_EQ(x, 33);
+    EXPECT_EQ(x, 35);
     window->PlaceFor(HTMLBUTTON_SEND, 0, 200, 20, x, y);
     EXPECT_EQ(x, 0);
 }
@@ -135,7 +135,7 @@ TEST_F(MessengerWindows, AButtonKindIsMadeOnceAndKeepsItsFirstPlace)
     window->AddWindowButton(-1, 1);
     window->Relayout(0, 0);
     EXPECT_EQ(window->WindowButton(HTMLBUTTON_REPLY), first);
-    EXPECT_EQ(first->x, 25);
+    EXPECT_EQ(first->x, 27);
     int children = 0;
     for (CGump* child = window->firstChild; child; child = child->next)
         ++children;

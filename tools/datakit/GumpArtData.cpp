@@ -89,6 +89,27 @@ void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, in
     art[base + 8] = Bevel(corner, corner, cornerColour);
 }
 
+// Lists hit-test their rows against the pixels of their frame's top-left piece, so the kit makes
+// that piece the size of the list that uses it (3000 the profession window's skill list, 3500 the
+// appearance screen's colour panels) and opaque throughout: the corner look at its top-left, the
+// top and left edges tiled along its bands as a frame would tile them, the centre over the rest.
+// A larger piece would take presses meant for the windows beside the list. The sizes continue the
+// edges' tiling, so a frame painted with it, cut at its rectangle, looks as one painted with the
+// small corner.
+void SpreadCorner(std::map<int, Image>& art, int base, int w, int h)
+{
+    const Image corner = art[base], top = art[base + 1], left = art[base + 3], centre = art[base + 4];
+    art[base] = Draw(w, h, [&](int x, int y) {
+        if (x < corner.width && y < corner.height)
+            return corner.at(x, y);
+        if (y < top.height)
+            return top.at((x - corner.width) % top.width, y);
+        if (x < left.width)
+            return left.at(x, (y - corner.height) % left.height);
+        return centre.at((x - left.width) % centre.width, (y - top.height) % centre.height);
+    });
+}
+
 std::map<int, Image> BuildArt()
 {
     using Ids = FrameworkGumpIds;
@@ -103,19 +124,24 @@ std::map<int, Image> BuildArt()
     art[Ids::FRAME_PLAIN + 16] = Bevel(5, 10, GumpRgb(0, 31, 31));
     art[Ids::FRAME_PLAIN + 17] = Bevel(12, 5, GumpRgb(31, 0, 31));
     art[Ids::FRAME_PLAIN + 18] = Bevel(10, 5, GumpRgb(0, 31, 31));
+    SpreadCorner(art, Ids::FRAME_PLAIN, 200, 216);
     AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010);
+    SpreadCorner(art, Ids::FRAME_INNER, 132, 42);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
-    AddNinePieces(art, Ids::WAIT_FRAME, 20, 10, 24, 0x4000);
+    // The waiting box's fixed text rectangle ends exactly at the box's edge with 22-pixel corners.
+    AddNinePieces(art, Ids::WAIT_FRAME, 22, 10, 24, 0x4000);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);
 
     art[Ids::BAR + 0] = Bevel(6, 20, GumpRgb(10, 20, 10));
-    art[Ids::BAR + 1] = Draw(8, 20, [](int, int y) { return y == 0 ? GumpRgb(28, 28, 28) : GumpRgb(12, 22, 12); });
+    art[Ids::BAR + 1] =
+        Draw(8, 20, [](int, int y) { return y == 0 ? GumpRgb(28, 28, 28) : GumpRgb(12, 22, 12); });
     art[Ids::BAR + 2] = Bevel(6, 20, GumpRgb(10, 20, 10));
 
     art[Ids::LIST_FRAME + 0] = Bevel(150, 12, GumpRgb(18, 14, 8));
     for (int i = 1; i <= 3; ++i)
-        art[Ids::LIST_FRAME + i] =
-            Draw(136, 14, [i](int x, int) { return x < 2 || x > 133 ? GumpRgb(18, 14, 8) : GumpRgb(4, 4, 6 + i); });
+        art[Ids::LIST_FRAME + i] = Draw(136, 14, [i](int x, int) {
+            return x < 2 || x > 133 ? GumpRgb(18, 14, 8) : GumpRgb(4, 4, 6 + i);
+        });
     art[Ids::LIST_FRAME + 4] = Bevel(150, 12, GumpRgb(18, 14, 8));
     art[Ids::HIGHLIGHT_CAPS + 0] = Cap(5, 14, true, GumpRgb(31, 31, 31));
     art[Ids::HIGHLIGHT_CAPS + 1] = Cap(5, 14, false, GumpRgb(31, 31, 31));
@@ -152,8 +178,8 @@ std::map<int, Image> BuildArt()
 
     art[Ids::CHECK_BOX + 0] = CheckBox(false, GumpRgb(24, 24, 24), 0);
     art[Ids::CHECK_BOX + 1] = CheckBox(true, GumpRgb(24, 24, 24), GumpRgb(2, 2, 20));
-    art[Ids::CHECK_BOX + 2] = CheckBox(false, GumpRgb(14, 14, 14), 0);
-    art[Ids::CHECK_BOX + 3] = CheckBox(true, GumpRgb(14, 14, 14), GumpRgb(8, 8, 8));
+    art[Ids::CHECK_BOX_DISABLED + 0] = CheckBox(false, GumpRgb(14, 14, 14), 0);
+    art[Ids::CHECK_BOX_DISABLED + 1] = CheckBox(true, GumpRgb(14, 14, 14), GumpRgb(8, 8, 8));
     art[Ids::CHECK_BOX_HOVER + 0] = CheckBox(false, GumpRgb(30, 30, 16), 0);
     art[Ids::CHECK_BOX_HOVER + 1] = CheckBox(true, GumpRgb(30, 30, 16), GumpRgb(2, 2, 20));
     art[Ids::THUMB] = Bevel(12, 16, GumpRgb(20, 16, 4));
@@ -173,8 +199,10 @@ std::map<int, Image> BuildArt()
     art[Ids::CHAT_ARROW_DOWN] = Bevel(12, 12, GumpRgb(24, 14, 10));
     art[Ids::CHAT_ARROW_DOWN + 1] = Bevel(12, 12, GumpRgb(18, 10, 6), true);
     art[Ids::CHAT_THUMB] = Bevel(12, 10, GumpRgb(26, 26, 26));
-    art[Ids::CHAT_BORDER_H] = Draw(8, 4, [](int x, int) { return x % 4 ? GumpRgb(16, 8, 20) : GumpRgb(28, 20, 30); });
-    art[Ids::CHAT_BORDER_V] = Draw(4, 8, [](int, int y) { return y % 4 ? GumpRgb(16, 8, 20) : GumpRgb(28, 20, 30); });
+    art[Ids::CHAT_BORDER_H] =
+        Draw(8, 4, [](int x, int) { return x % 4 ? GumpRgb(16, 8, 20) : GumpRgb(28, 20, 30); });
+    art[Ids::CHAT_BORDER_V] =
+        Draw(4, 8, [](int, int y) { return y % 4 ? GumpRgb(16, 8, 20) : GumpRgb(28, 20, 30); });
 
     art[Ids::TOOLTIP_BACKGROUND] =
         Draw(16, 16, [](int x, int y) { return GumpRgb(8 + (x + y) % 4, 8, 4 + (x * y) % 6); });

@@ -23,7 +23,8 @@ Image FrameworkGumpPicture(int gumpId);
 
 // Ids of the framework's art in the kit (the ids the controls name).
 struct FrameworkGumpIds {
-    // Nine-piece frames: base + 0..8 and ornaments base + 11..18 (3000 only).
+    // Nine-piece frames: base + 0..8 and ornaments base + 11..18 (3000 only). The top-left pieces
+    // of 3000 and 3500 are the size of the skill list and the colour panels: lists hit-test by them.
     static constexpr int FRAME_PLAIN = 3000;
     static constexpr int FRAME_INNER = 3500;
     static constexpr int FRAME_OUTER = 5054;
@@ -45,9 +46,11 @@ struct FrameworkGumpIds {
     static constexpr int EDIT_LIST_FILLED = 2430;
     static constexpr int EDIT_LIST = 2431;
     static constexpr int EDIT_LINE = 5031;
-    static constexpr int CHECK_BOX = 210;       // unchecked, checked, disabled unchecked, disabled checked
-    static constexpr int CHECK_BOX_HOVER = 214; // hover unchecked, hover checked
-    static constexpr int THUMB = 255;           // and its hover art 256
+    static constexpr int CHECK_BOX = 210; // unchecked, checked
+    // The disabled and hover looks (unchecked, checked) stay clear of 213-216, the slider's art.
+    static constexpr int CHECK_BOX_DISABLED = 9751;
+    static constexpr int CHECK_BOX_HOVER = 9753;
+    static constexpr int THUMB = 255; // and its hover art 256
     static constexpr int TOOLTIP_BACKGROUND = 9274;
     // The chat-style scroll bar (arrows with their pressed looks, thumb; the track is THUMB + 1)
     // and the drop list's horizontal and vertical border strips.

@@ -66,6 +66,10 @@ std::map<int, Image> BuildOptionsArt()
     }
     art[208] = RadioImage(false);
     art[209] = RadioImage(true);
+    // The colour row's swatch: a frame whose transparent middle the row fills with its colour.
+    art[212] = PaintImage(14, 14, [](int x, int y) -> uint16_t {
+        return x < 2 || y < 2 || x > 11 || y > 11 ? KitColour(28, 28, 28) : 0;
+    });
     // Command buttons: Cancel 241-243, Apply 238-240, Default 244-246 (OK keeps 247-249).
     for (int i = 0; i < 3; ++i) {
         art[241 + i] = BevelImage(80, 22, KitColour(20 + 3 * i, 6, 6), i == 0);
