@@ -101,7 +101,7 @@ CMahjongPointsGump::CMahjongPointsGump(CGump* boardWindow, int px, int py, uint3
     // Scores are signed: a player in debt has nothing to give.
     maximum = static_cast<int32_t>(most) < 0 ? 0 : most;
     amount = 0;
-    text = "0";
+    text.assign(1, '0');
     if (slider)
         slider->SetPosition(0, static_cast<int>(maximum));
     if (okButton)
