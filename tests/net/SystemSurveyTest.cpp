@@ -7,6 +7,7 @@
 #include "net/PacketBuffer.h"
 #include "net/SystemSurvey.h"
 
+#include <filesystem>
 #include <map>
 
 namespace {
