@@ -9,6 +9,7 @@
 #include "gumps/GumpShell.h"
 #include "gumps/MapGump.h"
 #include "gumps/PopupMenu.h"
+#include "gumps/PressCount.h"
 #include "gumps/WorldInput.h"
 #include "platform/Clock.h"
 #include "render/ArtImage.h"
@@ -524,12 +525,7 @@ void CContainerGump::ResolvePress()
 void CContainerGump::OnLButtonDown(int px, int py)
 {
     (parent ? parent : this)->BringToFront(false);
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        pressTime = GetTime();
-    }
+    CountPress(clickState, pressTime);
     buttonDown = true;
     pressPointX = px;
     pressPointY = py;

@@ -5,6 +5,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/ThumbGump.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
@@ -260,12 +261,7 @@ void CFightingGump::OnLButtonDown(int px, int py)
     click.buttonDown = true;
     pressX = px;
     pressY = py;
-    if (click.clickState == 1) {
-        click.clickState = 2;
-    } else {
-        click.clickState = 1;
-        click.clickTime = GetTime();
-    }
+    CountPress(click.clickState, click.clickTime);
 }
 
 void CFightingGump::OnLButtonUp(int, int)

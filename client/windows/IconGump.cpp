@@ -3,6 +3,7 @@
 #include "gumps/FramePainting.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/Spans.h"
@@ -34,12 +35,7 @@ void CIconGump::OnLButtonDown(int px, int py)
     grabY = py;
     BringToFront(false);
     dragging = true;
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        firstClickTime = GetTime();
-    }
+    CountPress(clickState, firstClickTime);
 }
 
 void CIconGump::OnMouseDrag(int px, int py)

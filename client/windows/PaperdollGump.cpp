@@ -7,6 +7,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/WorldInput.h"
 #include "gumps/YesNoGump.h"
 #include "net/MessageBuilders.h"
@@ -447,12 +448,7 @@ void CPaperdollGump::OnLButtonDown(int px, int py)
     pressPointX = px;
     pressPointY = py;
     BringToFront(false);
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        firstClickTime = GetTime();
-    }
+    CountPress(clickState, firstClickTime);
     previewLayer = LayerAt(px, py, 0);
     CGumpManager::SetCapture(this);
 }

@@ -6,6 +6,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/ThumbGump.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
@@ -289,12 +290,7 @@ void CTextGump::OnLButtonDown(int px, int py)
         click.clickState = 0;
         return;
     }
-    if (click.clickState == 1) {
-        click.clickState = 2;
-    } else {
-        click.clickState = 1;
-        click.clickTime = GetTime();
-    }
+    CountPress(click.clickState, click.clickTime);
 }
 
 void CTextGump::OnLButtonUp(int, int)

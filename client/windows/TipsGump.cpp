@@ -8,6 +8,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/ThumbGump.h"
 #include "gumps/ToggleControlGump.h"
 #include "platform/Clock.h"
@@ -222,12 +223,7 @@ void CTipsGump::OnLButtonDown(int px, int py)
     pressX = px;
     pressY = py;
     BringToFront(false);
-    if (clickState == 1 && TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
-    }
+    CountPressWithinDoubleClickTime(clickState, clickTime);
 }
 
 void CTipsGump::OnMouseDrag(int px, int py)
