@@ -386,14 +386,7 @@ void CPaperdollGump::Draw(const Rect& dirty)
         VTReport::message("ReDraw Paperdoll Gump\n");
         Repaint();
     }
-    const size_t shown = IsMinimized() ? 1 : 0;
-    if (shown < frames.size() && frames[shown].bitmap) {
-        int sx = 0, sy = 0;
-        GumpToScreenCoords(sx, sy);
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[shown].bitmap, sx, sy, dirty);
-    }
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawFrameThenChildren(this, IsMinimized() ? 1 : 0, dirty);
 }
 
 bool CPaperdollGump::HitTest(int px, int py)

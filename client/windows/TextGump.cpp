@@ -258,17 +258,7 @@ void CTextGump::OnResize(int newWidth, int newHeight, int)
 
 void CTextGump::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    const size_t index = IsMinimized() ? 1 : 0;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    if (index < frames.size() && frames[index].bitmap)
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[index].bitmap, sx, sy, dirty);
-    if (IsMinimized())
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawFrameThenChildren(this, IsMinimized() ? 1 : 0, dirty, !IsMinimized());
 }
 
 bool CTextGump::HitTest(int px, int py)

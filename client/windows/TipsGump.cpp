@@ -197,17 +197,7 @@ void CTipsGump::OnResize(int newWidth, int newHeight, int)
 
 void CTipsGump::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    const size_t shown = IsMinimized() ? 1 : 0;
-    if (shown < frames.size() && frames[shown].bitmap)
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[shown].bitmap, sx, sy, dirty);
-    if (IsMinimized())
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawFrameThenChildren(this, IsMinimized() ? 1 : 0, dirty, !IsMinimized());
 }
 
 bool CTipsGump::HitTest(int px, int py)
