@@ -12,6 +12,7 @@
 #include "gumps/GumpShell.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/PressCount.h"
 #include "gumps/ThumbGump.h"
 #include "gumps/WaitingGump.h"
 #include "net/ConnectionManager.h"
@@ -78,12 +79,7 @@ void PressRow(ChoiceRows& rows, CGump* list, int x, int y)
     rows.buttonDown = true;
     rows.hoverTicks = 1;
     list->BringToFront(false);
-    if (rows.clickState == 1) {
-        rows.clickState = 2;
-    } else {
-        rows.clickState = 1;
-        rows.pressTime = GetTime();
-    }
+    CountPress(rows.clickState, rows.pressTime);
 }
 
 void ReleaseRow(ChoiceRows& rows, CGump* list)

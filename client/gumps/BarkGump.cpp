@@ -10,6 +10,7 @@
 #include "gumps/GumpShell.h"
 #include "gumps/GumpText.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/PressCount.h"
 #include "gumps/SpeechServices.h"
 #include "gumps/TextManager.h"
 #include "gumps/TranslationServer.h"
@@ -583,12 +584,7 @@ void CBarkGump::OnLButtonDown(int px, int py)
     pressX = px;
     pressY = py;
     buttonDown = true;
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
-    }
+    CountPress(clickState, clickTime);
 }
 
 void CBarkGump::OnHoverTick()

@@ -680,3 +680,19 @@ void DrawBitmapBlit(CGump* gump, const Rect& dirty)
     for (CGump* child = gump->lastChild; child; child = child->prev)
         child->Draw(inter);
 }
+
+void DrawFrameThenChildren(CGump* gump, size_t index, const Rect& dirty, bool withChildren)
+{
+    if (!gump || !gump->visible || gump->closing)
+        return;
+    const Bitmap16* frame = index < gump->frames.size() ? gump->frames[index].bitmap.get() : nullptr;
+    if (frame && !frame->pixels.empty()) {
+        int sx = 0, sy = 0;
+        gump->GumpToScreenCoords(sx, sy);
+        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frame, sx, sy, dirty);
+    }
+    if (!withChildren)
+        return;
+    for (CGump* child = gump->lastChild; child; child = child->prev)
+        child->Draw(dirty);
+}

@@ -336,3 +336,6 @@ void CloseGumpCallback(CGump* gump);
 // The picture of frame 0 at the gump's screen place, then the children over the part that met
 // the dirty rectangle.
 void DrawBitmapBlit(CGump* gump, const render::Rect& dirty);
+// Frame `index` (where it has a picture) at the gump's screen place, then, with `withChildren`,
+// the children over it; nothing for a hidden or closing gump.
+void DrawFrameThenChildren(CGump* gump, size_t index, const render::Rect& dirty, bool withChildren = true);

@@ -5,6 +5,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/TextManager.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
@@ -337,12 +338,7 @@ template <class Kind> void InputField<Kind>::OnLButtonDown(int px, int py)
         parent->OnDropDown(this);
     }
     buttonDown = true;
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        pressTime = GetTime();
-    }
+    CountPress(clickState, pressTime);
     pressX = px;
     pressY = py;
 }

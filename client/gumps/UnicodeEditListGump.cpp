@@ -5,6 +5,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/InputControlGump.h"
+#include "gumps/PressCount.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 
@@ -262,12 +263,7 @@ void CUnicodeEditListGump::OnLButtonDown(int px, int py)
     pressY = py;
     buttonDown = true;
     BringToFront(false);
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        pressTime = GetTime();
-    }
+    CountPress(clickState, pressTime);
 }
 
 void CUnicodeEditListGump::OnMouseDrag(int px, int py)

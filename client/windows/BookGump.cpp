@@ -5,6 +5,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/InputControlGump.h"
+#include "gumps/PressCount.h"
 #include "gumps/WorldInput.h"
 #include "net/PacketBuffer.h"
 #include "net/WindowBuilders.h"
@@ -626,13 +627,8 @@ void CBookGump::OnLButtonDown(int px, int py)
     pressY = py;
     buttonDown = true;
     dragging = false;
-    if (clickState == 1 && TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
+    if (CountPressWithinDoubleClickTime(clickState, clickTime))
         suppressClick = false;
-    }
     if (!CanEdit() || py < 32 || py > 210)
         return;
     int page = -1, textX = 0;

@@ -4,6 +4,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/ThumbGump.h"
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
@@ -405,12 +406,7 @@ void CBBLineGump::OnLButtonDown(int px, int py)
     render::GumpArt::GetSize(BOX_SIZE_ART, boxW, boxH);
     pressOnBox = px >= 0 && py >= 0 && px < boxW && py < boxH;
     CGumpManager::SetCapture(this);
-    if (clickState == 1 && TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
-    }
+    CountPressWithinDoubleClickTime(clickState, clickTime);
 }
 
 void CBBLineGump::OnMouseDrag(int px, int py)

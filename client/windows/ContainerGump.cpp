@@ -9,6 +9,7 @@
 #include "gumps/GumpShell.h"
 #include "gumps/MapGump.h"
 #include "gumps/PopupMenu.h"
+#include "gumps/PressCount.h"
 #include "gumps/WorldInput.h"
 #include "platform/Clock.h"
 #include "render/ArtImage.h"
@@ -307,16 +308,7 @@ void CContainerGump::RepaintItem(const CDynamicObj* item)
 
 void CContainerGump::Draw(const Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    const size_t shown = IsMinimized() && frames.size() > 1 ? 1 : 0;
-    if (shown < frames.size() && frames[shown].bitmap) {
-        int sx = 0, sy = 0;
-        GumpToScreenCoords(sx, sy);
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[shown].bitmap, sx, sy, dirty);
-    }
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawFrameThenChildren(this, IsMinimized() && frames.size() > 1 ? 1 : 0, dirty);
 }
 
 bool CContainerGump::HitTest(int px, int py)
@@ -524,12 +516,7 @@ void CContainerGump::ResolvePress()
 void CContainerGump::OnLButtonDown(int px, int py)
 {
     (parent ? parent : this)->BringToFront(false);
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        pressTime = GetTime();
-    }
+    CountPress(clickState, pressTime);
     buttonDown = true;
     pressPointX = px;
     pressPointY = py;

@@ -8,6 +8,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
@@ -387,12 +388,7 @@ void CCourseGump::OnLButtonDown(int px, int py)
     pressY = py;
     buttonDown = true;
     CGumpManager::SetCapture(this);
-    if (clickState == 1 && TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
-    }
+    CountPressWithinDoubleClickTime(clickState, clickTime);
     pressedPin = editing ? PinAt(px, py) : -1;
 }
 

@@ -5,6 +5,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/ThumbGump.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
@@ -110,19 +111,9 @@ bool ChildrenHitTest(CGump* window, int px, int py)
 
 void DrawWindowFrame(CGump* window, const render::Rect& dirty)
 {
-    if (!window || !window->visible || window->closing)
-        return;
-    const size_t index = window->IsMinimized() && window->frames.size() > 1 ? 1 : 0;
-    const render::Bitmap16* frame =
-        index < window->frames.size() ? window->frames[index].bitmap.get() : nullptr;
-    int sx = 0, sy = 0;
-    window->GumpToScreenCoords(sx, sy);
-    if (frame && !frame->pixels.empty())
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frame, sx, sy, dirty);
-    if (window->IsMinimized())
-        return;
-    for (CGump* child = window->lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    if (window)
+        DrawFrameThenChildren(window, window->IsMinimized() && window->frames.size() > 1 ? 1 : 0, dirty,
+                              !window->IsMinimized());
 }
 
 void WindowButtonUp(CGump* window, WindowClickState& state)
@@ -236,17 +227,7 @@ void CFightingGump::OnControl(CGump* child)
 
 void CFightingGump::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    const size_t index = IsMinimized() ? 1 : 0;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    if (index < frames.size() && frames[index].bitmap)
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[index].bitmap, sx, sy, dirty);
-    if (IsMinimized())
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawFrameThenChildren(this, IsMinimized() ? 1 : 0, dirty, !IsMinimized());
 }
 
 bool CFightingGump::HitTest(int px, int py)
@@ -260,12 +241,7 @@ void CFightingGump::OnLButtonDown(int px, int py)
     click.buttonDown = true;
     pressX = px;
     pressY = py;
-    if (click.clickState == 1) {
-        click.clickState = 2;
-    } else {
-        click.clickState = 1;
-        click.clickTime = GetTime();
-    }
+    CountPress(click.clickState, click.clickTime);
 }
 
 void CFightingGump::OnLButtonUp(int, int)

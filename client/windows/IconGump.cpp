@@ -3,6 +3,7 @@
 #include "gumps/FramePainting.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/Spans.h"
@@ -36,14 +37,7 @@ void CIconGump::OnLButtonDown(int px, int py)
     dragging = true;
     // The per-tick update ends a first click that waited too long, but the gump manager ticks
     // only top-level windows: an icon on another window (the mahjong board's pieces) ends it here.
-    if (clickState == 1 && TickDiff(GetTime(), firstClickTime) >= Shell().DoubleClickTime())
-        clickState = 0;
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        firstClickTime = GetTime();
-    }
+    CountPressWithinDoubleClickTime(clickState, firstClickTime);
 }
 
 void CIconGump::OnMouseDrag(int px, int py)

@@ -7,6 +7,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/WorldInput.h"
 #include "gumps/YesNoGump.h"
 #include "net/MessageBuilders.h"
@@ -385,14 +386,7 @@ void CPaperdollGump::Draw(const Rect& dirty)
         VTReport::message("ReDraw Paperdoll Gump\n");
         Repaint();
     }
-    const size_t shown = IsMinimized() ? 1 : 0;
-    if (shown < frames.size() && frames[shown].bitmap) {
-        int sx = 0, sy = 0;
-        GumpToScreenCoords(sx, sy);
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[shown].bitmap, sx, sy, dirty);
-    }
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawFrameThenChildren(this, IsMinimized() ? 1 : 0, dirty);
 }
 
 bool CPaperdollGump::HitTest(int px, int py)
@@ -447,12 +441,7 @@ void CPaperdollGump::OnLButtonDown(int px, int py)
     pressPointX = px;
     pressPointY = py;
     BringToFront(false);
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        firstClickTime = GetTime();
-    }
+    CountPress(clickState, firstClickTime);
     previewLayer = LayerAt(px, py, 0);
     CGumpManager::SetCapture(this);
 }

@@ -8,6 +8,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/InputControlGump.h"
+#include "gumps/PressCount.h"
 #include "gumps/ToggleControlGump.h"
 #include "net/PacketBuffer.h"
 #include "net/WindowBuilders.h"
@@ -271,12 +272,7 @@ void CObjPickerGump::OnLButtonDown(int px, int py)
     pressX = px;
     pressY = py;
     buttonDown = true;
-    if (clickState == 1 && TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
-    }
+    CountPressWithinDoubleClickTime(clickState, clickTime);
 }
 
 void CObjPickerGump::OnLButtonUp(int px, int py)

@@ -233,17 +233,7 @@ void CProfileGump::OnLoseFocus()
 
 void CProfileGump::Draw(const Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    const size_t shown = IsMinimized() ? 1 : 2;
-    if (shown < frames.size() && frames[shown].bitmap)
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[shown].bitmap, sx, sy, dirty);
-    if (IsMinimized())
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawFrameThenChildren(this, IsMinimized() ? 1 : 2, dirty, !IsMinimized());
 }
 
 bool CProfileGump::HitTest(int px, int py)

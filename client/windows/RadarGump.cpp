@@ -7,6 +7,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/GraphicManager.h"
@@ -350,12 +351,7 @@ bool CRadarGump::HitTest(int px, int py)
 void CRadarGump::OnLButtonDown(int px, int py)
 {
     BringToFront(false);
-    if (clickState == 1 && TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
-    }
+    CountPressWithinDoubleClickTime(clickState, clickTime);
     buttonDown = true;
     dragged = false;
     pressX = px;

@@ -8,6 +8,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/InputControlGump.h"
+#include "gumps/PressCount.h"
 #include "gumps/TextManager.h"
 #include "gumps/ThumbGump.h"
 #include "gumps/ToggleControlGump.h"
@@ -472,12 +473,7 @@ void CSkillGump::OnLButtonDown(int px, int py)
     dragStarted = false;
     pressX = px;
     pressY = py;
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
-    }
+    CountPress(clickState, clickTime);
     pressRow = -1;
     if (IsMinimized())
         return;

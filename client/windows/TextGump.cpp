@@ -6,6 +6,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/ThumbGump.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
@@ -244,17 +245,7 @@ void CTextGump::OnResize(int newWidth, int newHeight, int)
 
 void CTextGump::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    const size_t index = IsMinimized() ? 1 : 0;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    if (index < frames.size() && frames[index].bitmap)
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[index].bitmap, sx, sy, dirty);
-    if (IsMinimized())
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawFrameThenChildren(this, IsMinimized() ? 1 : 0, dirty, !IsMinimized());
 }
 
 bool CTextGump::HitTest(int px, int py)
@@ -276,12 +267,7 @@ void CTextGump::OnLButtonDown(int px, int py)
         click.clickState = 0;
         return;
     }
-    if (click.clickState == 1) {
-        click.clickState = 2;
-    } else {
-        click.clickState = 1;
-        click.clickTime = GetTime();
-    }
+    CountPress(click.clickState, click.clickTime);
 }
 
 void CTextGump::OnLButtonUp(int, int)

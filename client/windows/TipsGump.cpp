@@ -8,6 +8,7 @@
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/PressCount.h"
 #include "gumps/ThumbGump.h"
 #include "gumps/ToggleControlGump.h"
 #include "platform/Clock.h"
@@ -196,17 +197,7 @@ void CTipsGump::OnResize(int newWidth, int newHeight, int)
 
 void CTipsGump::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(sx, sy);
-    const size_t shown = IsMinimized() ? 1 : 0;
-    if (shown < frames.size() && frames[shown].bitmap)
-        GumpDraw::BitmapToScreen(render::SpanCopyTransparent, *frames[shown].bitmap, sx, sy, dirty);
-    if (IsMinimized())
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
+    DrawFrameThenChildren(this, IsMinimized() ? 1 : 0, dirty, !IsMinimized());
 }
 
 bool CTipsGump::HitTest(int px, int py)
@@ -222,12 +213,7 @@ void CTipsGump::OnLButtonDown(int px, int py)
     pressX = px;
     pressY = py;
     BringToFront(false);
-    if (clickState == 1 && TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
-    }
+    CountPressWithinDoubleClickTime(clickState, clickTime);
 }
 
 void CTipsGump::OnMouseDrag(int px, int py)

@@ -45,16 +45,10 @@ protected:
         RegisterWorldHandlers();
         RegisterServerGumpHandlers();
         WorldMessages::SetServices(&closer);
-        auto record = std::make_unique<ConnectionRecord>();
-        record->serverName = "gumps";
-        record->socket = new CGameSock();
-        record->socket->SetKeyFlag(true);
+        ConnectionRecord* record = nullptr;
+        const ::testing::AssertionResult connected = nettest::ConnectRecord(shard, "gumps", true, record);
         SetCurrentGameSocket(record->socket);
-        ASSERT_EQ(record->socket->Connect(testshard::TestShard::LOOPBACK, shard.Port()), 1);
-        ASSERT_TRUE(shard.Accept()) << shard.LastError();
-        record->socket->SetGameMode(true);
-        shard.SetGamePhase(true);
-        ConnectionManager::state().records.push_back(std::move(record));
+        ASSERT_TRUE(connected);
         savedOptions = Options::state();
     }
     void TearDown() override

@@ -31,16 +31,10 @@ protected:
         NetSettings::state().connectTimeoutMs = 2000;
         CClientSock::SetStoredSeed(0x0A0B0C0D);
         RegisterSpeechHandlers();
-        auto record = std::make_unique<ConnectionRecord>();
-        record->serverName = "speech";
-        record->socket = new CGameSock();
-        record->socket->SetKeyFlag(true);
+        ConnectionRecord* record = nullptr;
+        const ::testing::AssertionResult connected = nettest::ConnectRecord(shard, "speech", true, record);
         SetCurrentGameSocket(record->socket);
-        ASSERT_EQ(record->socket->Connect(testshard::TestShard::LOOPBACK, shard.Port()), 1);
-        ASSERT_TRUE(shard.Accept()) << shard.LastError();
-        record->socket->SetGameMode(true);
-        shard.SetGamePhase(true);
-        ConnectionManager::state().records.push_back(std::move(record));
+        ASSERT_TRUE(connected);
     }
     void TearDown() override
     {

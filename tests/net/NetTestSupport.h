@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,27 @@ inline bool PumpConnectionsUntil(const std::function<bool()>& done, int ms = 200
     return true;
 }
 
+// Lists a connection record named `name` whose own socket connects to the shard (`made` points at
+// it); `game` puts both ends in the game phase. The record is listed even when the connection
+// fails, so that shutting the connections down closes its socket.
+inline ::testing::AssertionResult ConnectRecord(testshard::TestShard& shard, const char* name, bool game,
+                                                ConnectionRecord*& made)
+{
+    auto rec = std::make_unique<ConnectionRecord>();
+    rec->serverName = name;
+    rec->socket = new CGameSock();
+    rec->socket->SetKeyFlag(true);
+    made = rec.get();
+    ConnectionManager::state().records.push_back(std::move(rec));
+    if (made->socket->Connect(testshard::TestShard::LOOPBACK, shard.Port()) != 1)
+        return ::testing::AssertionFailure() << name << ": the socket did not connect to the shard";
+    if (!shard.Accept())
+        return ::testing::AssertionFailure() << name << ": the shard did not accept: " << shard.LastError();
+    made->socket->SetGameMode(game);
+    shard.SetGamePhase(game);
+    return ::testing::AssertionSuccess();
+}
+
 class NetTest : public testing::Test {
 protected:
     void SetUp() override
@@ -76,19 +98,11 @@ protected:
     // A record with its own socket connected to the shard; the first one becomes current.
     ConnectionRecord* Connect(testshard::TestShard& shard, const char* name, bool game = false)
     {
-        auto rec = std::make_unique<ConnectionRecord>();
-        rec->serverName = name;
-        rec->socket = new CGameSock();
-        rec->socket->SetKeyFlag(true);
+        ConnectionRecord* rec = nullptr;
+        EXPECT_TRUE(ConnectRecord(shard, name, game, rec));
         if (!GetCurrentGameSocket())
             SetCurrentGameSocket(rec->socket);
-        EXPECT_EQ(rec->socket->Connect(testshard::TestShard::LOOPBACK, shard.Port()), 1);
-        EXPECT_TRUE(shard.Accept()) << shard.LastError();
-        rec->socket->SetGameMode(game);
-        shard.SetGamePhase(game);
-        ConnectionRecord* raw = rec.get();
-        ConnectionManager::state().records.push_back(std::move(rec));
-        return raw;
+        return rec;
     }
 
     static bool PumpUntil(const std::function<bool()>& done) { return PumpConnectionsUntil(done); }
