@@ -59,7 +59,8 @@ if [ -n "$HEADLESS" ]; then
   export VT_PLATFORM=headless
   # The script types the demo account and walks into the world; the run ends after it.
   export VT_HEADLESS_SCRIPT="${VT_HEADLESS_SCRIPT:-$PWD/scripts/demo-walk.txt}"
-  export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-240}"
+  # It waits for each screen, so the tick count only bounds a run that hangs: a minute.
+  export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-1200}"
   export VT_HEADLESS_FRAMES="${VT_HEADLESS_FRAMES:-$PWD/demo-frames}"
   mkdir -p "$VT_HEADLESS_FRAMES"
   rm -f "$VT_HEADLESS_FRAMES"/frame*.png
