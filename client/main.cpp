@@ -1,4 +1,5 @@
 // Wires the platform backend and starts the client.
+#include "app/ScriptConditions.h"
 #include "app/ShellReportServices.h"
 #include "app/WinMain.h"
 #include "core/ExitHandlers.h"
@@ -41,6 +42,7 @@ std::unique_ptr<platform::Backend> CreateBackend(const platform::EnvLookup& env,
     auto backend =
         std::make_unique<platform::HeadlessBackend>(platform::HeadlessOptions::fromEnvironment(env));
     backend->setPerformExit(true);
+    InstallScriptConditions(*backend);
     *name = "headless";
     return backend;
 }

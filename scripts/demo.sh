@@ -39,15 +39,28 @@ mkdir -p "$VT_HOME"
 LOGIN_PORT=${VT_DEMO_LOGIN_PORT:-2593}
 GAME_PORT=${VT_DEMO_GAME_PORT:-2594}
 echo "LoginServer=127.0.0.1,$LOGIN_PORT" >"$VT_HOME/login.cfg"
+# The client is started only once the shard listens: it prints its ports after both listen. A shard
+# that ends first (a port taken by another run) ends the demo, rather than leaving the client to
+# knock at whatever holds the port.
+SHARD_OUT=$(mktemp)
 build/tools/testshard/vttestshard --login-port "$LOGIN_PORT" --game-port "$GAME_PORT" \
-  --account demo --password demo &
+  --account demo --password demo >"$SHARD_OUT" &
 SHARD=$!
-trap 'kill "$SHARD" 2>/dev/null; wait "$SHARD" 2>/dev/null || true' EXIT
+trap 'kill "$SHARD" 2>/dev/null; wait "$SHARD" 2>/dev/null || true; rm -f "$SHARD_OUT"' EXIT
+until grep -q '^vttestshard: login' "$SHARD_OUT"; do
+  if ! kill -0 "$SHARD" 2>/dev/null; then
+    echo "The test shard ended before it listened on ports $LOGIN_PORT and $GAME_PORT." >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+cat "$SHARD_OUT"
 if [ -n "$HEADLESS" ]; then
   export VT_PLATFORM=headless
   # The script types the demo account and walks into the world; the run ends after it.
   export VT_HEADLESS_SCRIPT="${VT_HEADLESS_SCRIPT:-$PWD/scripts/demo-walk.txt}"
-  export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-240}"
+  # It waits for each screen, so the tick count only bounds a run that hangs: a minute.
+  export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-1200}"
   export VT_HEADLESS_FRAMES="${VT_HEADLESS_FRAMES:-$PWD/demo-frames}"
   mkdir -p "$VT_HEADLESS_FRAMES"
   rm -f "$VT_HEADLESS_FRAMES"/frame*.png

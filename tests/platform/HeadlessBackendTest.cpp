@@ -130,6 +130,52 @@ TEST_F(HeadlessBackendTest, ScriptPlaysInTicksOfTheDrivenClock)
     EXPECT_EQ(events[0].kind, EventKind::Close);
 }
 
+// A screen that comes late (a loaded machine) holds the script: the line after the await waits
+// for it however many ticks go by, and the waits after it count from the poll that saw it. A
+// name without a condition is passed with a log line rather than holding the run until its end.
+TEST_F(HeadlessBackendTest, AwaitHoldsTheScriptUntilItsConditionHolds)
+{
+    const std::string script = path("input.script");
+    std::ofstream(script) << "await nothing\nawait menu\nchar a\nwait 2\nchar b\nawait menu\nchar c\n";
+    HeadlessOptions options;
+    options.scriptPath = script;
+    HeadlessBackend b(options);
+    bool menu = false;
+    int asked = 0;
+    b.setScriptCondition("menu", [&] {
+        ++asked;
+        return menu;
+    });
+    VTReport::setEchoToStderr(false);
+    open(b);
+    b.advanceClock(20 * 50);
+    EXPECT_TRUE(Drain(b).empty()) << "twenty ticks on, the menu has not come";
+    VTReport::setEchoToStderr(true);
+    EXPECT_GT(asked, 0);
+
+    menu = true;
+    std::vector<Event> events = Drain(b);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].unit, u'a');
+    b.advanceClock(99);
+    EXPECT_TRUE(Drain(b).empty()) << "the wait counts from the await, not from the script's start";
+    b.advanceClock(1);
+    Event e;
+    ASSERT_TRUE(b.pollEvent(e));
+    EXPECT_EQ(e.unit, u'b');
+    // An event still queued (here one injected) has not been handled yet, so the next await is
+    // not asked before the client comes back with the queue empty.
+    asked = 0;
+    b.injectChars(u"x");
+    ASSERT_TRUE(b.pollEvent(e));
+    EXPECT_EQ(e.unit, u'x');
+    EXPECT_EQ(asked, 0) << "asked while an event was still queued";
+    events = Drain(b);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].unit, u'c');
+    EXPECT_TRUE(b.scriptDone());
+}
+
 TEST_F(HeadlessBackendTest, TickBudgetEndsTheRunWithAQuit)
 {
     HeadlessOptions options;

@@ -47,6 +47,14 @@ ScriptAction Wait(uint32_t ticks)
     return a;
 }
 
+ScriptAction Await(const char* name)
+{
+    ScriptAction a;
+    a.type = Type::Await;
+    a.name = name;
+    return a;
+}
+
 struct LineCase {
     const char* line;
     bool ok;
@@ -74,21 +82,21 @@ TEST_P(ScriptLine, Parses)
 
 INSTANTIATE_TEST_SUITE_P(
     Good, ScriptLine,
-    ::testing::Values(LineCase{"key down A", true, Key(true, VK_A)},
-                      LineCase{"key up enter", true, Key(false, VK_RETURN)},
-                      LineCase{"  key down 0x70  ", true, Key(true, VK_F1)},
-                      LineCase{"key down 0x09\r", true, Key(true, VK_TAB)},
-                      LineCase{"key down 9", true, Key(true, VK_0 + 9)}, // a name, not a code
-                      LineCase{"key down 0", true, Key(true, VK_0)},
-                      LineCase{"char hello world", true, Chars(u"hello world")},
-                      LineCase{"char \xC3\xA9", true, Chars(u"\u00E9")},
-                      LineCase{"char U+263A", true, Chars(u"\u263A")},
-                      LineCase{"char U+1F600", true, Chars(u"\U0001F600")},
-                      LineCase{"button left down 10 20", true, Pointer(Type::Button, false, true, 10, 20)},
-                      LineCase{"button right up -5 0x10", true, Pointer(Type::Button, true, false, -5, 16)},
-                      LineCase{"move 639 479", true, Pointer(Type::Move, false, false, 639, 479)},
-                      LineCase{"wait 0", true, Wait(0)}, LineCase{"wait 20", true, Wait(20)},
-                      LineCase{"close", true, ScriptAction{}}));
+    ::testing::Values(
+        LineCase{"key down A", true, Key(true, VK_A)}, LineCase{"key up enter", true, Key(false, VK_RETURN)},
+        LineCase{"  key down 0x70  ", true, Key(true, VK_F1)},
+        LineCase{"key down 0x09\r", true, Key(true, VK_TAB)},
+        LineCase{"key down 9", true, Key(true, VK_0 + 9)}, // a name, not a code
+        LineCase{"key down 0", true, Key(true, VK_0)},
+        LineCase{"char hello world", true, Chars(u"hello world")},
+        LineCase{"char \xC3\xA9", true, Chars(u"\u00E9")}, LineCase{"char U+263A", true, Chars(u"\u263A")},
+        LineCase{"char U+1F600", true, Chars(u"\U0001F600")},
+        LineCase{"button left down 10 20", true, Pointer(Type::Button, false, true, 10, 20)},
+        LineCase{"button right up -5 0x10", true, Pointer(Type::Button, true, false, -5, 16)},
+        LineCase{"move 639 479", true, Pointer(Type::Move, false, false, 639, 479)},
+        LineCase{"wait 0", true, Wait(0)}, LineCase{"wait 20", true, Wait(20)},
+        LineCase{"await menu", true, Await("menu")}, LineCase{"await  world \r", true, Await("world")},
+        LineCase{"close", true, ScriptAction{}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Garbage, ScriptLine,
@@ -102,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"button left down 1 99999", false, {}}, LineCase{"move 1 2 3", false, {}},
                       LineCase{"move 1.5 2", false, {}}, LineCase{"wait -1", false, {}},
                       LineCase{"wait 99999999999999999999", false, {}}, LineCase{"wait", false, {}},
+                      LineCase{"await", false, {}}, LineCase{"await menu now", false, {}},
                       LineCase{"close now", false, {}}, LineCase{"jump 1 2", false, {}},
                       LineCase{"\x01\xFF\xFE", false, {}}));
 

@@ -258,7 +258,27 @@ uint32_t HeadlessBackend::elapsedTicks() const
     return TickDiff(GetTime(), m_startTime) / HEADLESS_TICK_MS;
 }
 
-void HeadlessBackend::runScript()
+bool HeadlessBackend::awaitedConditionHolds(size_t& at)
+{
+    std::function<bool()> holds;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        at = m_scriptPos;
+        // The events played before the await must have been taken and handled first: a click
+        // still queued has not yet changed what the condition looks at.
+        if (!m_created || at >= m_script.size() || m_script[at].type != ScriptAction::Type::Await ||
+            m_scriptDueTick > elapsedTicks() || !m_queue.empty())
+            return false;
+        const auto found = m_conditions.find(m_script[at].name);
+        if (found == m_conditions.end())
+            return false;
+        holds = found->second;
+    }
+    // The condition looks at the client, which may call back into the backend.
+    return holds();
+}
+
+void HeadlessBackend::runScript(size_t heldAt)
 {
     const uint32_t now = elapsedTicks();
     // The quit comes half a tick after the last one, so that a loop whose tick base was taken a
@@ -267,10 +287,29 @@ void HeadlessBackend::runScript()
         TickDiff(GetTime(), m_startTime) >=
             uint64_t(m_options.ticks) * HEADLESS_TICK_MS + HEADLESS_TICK_MS / 2) {
         m_tickQuitPosted = true;
+        if (m_scriptPos < m_script.size() && m_script[m_scriptPos].type == ScriptAction::Type::Await)
+            VTReport::warning(
+                "HeadlessBackend: the run's %ld ticks are over while the script waits for '%s'.\n",
+                m_options.ticks, m_script[m_scriptPos].name.c_str());
         push(Make(EventKind::Quit));
     }
     while (m_scriptPos < m_script.size() && m_scriptDueTick <= now) {
-        const ScriptAction& a = m_script[m_scriptPos++];
+        const ScriptAction& a = m_script[m_scriptPos];
+        if (a.type == ScriptAction::Type::Await) {
+            if (!m_conditions.count(a.name)) {
+                VTReport::warning(
+                    "HeadlessBackend: the script waits for '%s', which names no condition; passed.\n",
+                    a.name.c_str());
+            } else if (heldAt != m_scriptPos) {
+                return;
+            } else {
+                VTReport::print("HeadlessBackend: '%s' holds at tick %u.\n", a.name.c_str(), now);
+                m_scriptDueTick = now;
+            }
+            ++m_scriptPos;
+            continue;
+        }
+        ++m_scriptPos;
         if (a.type == ScriptAction::Type::Wait)
             m_scriptDueTick += a.ticks;
         else
@@ -278,8 +317,17 @@ void HeadlessBackend::runScript()
     }
 }
 
+void HeadlessBackend::setScriptCondition(const std::string& name, std::function<bool()> holds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_conditions[name] = std::move(holds);
+}
+
 bool HeadlessBackend::pollEvent(Event& event)
 {
+    size_t heldAt = 0;
+    if (!awaitedConditionHolds(heldAt))
+        heldAt = std::string::npos;
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_polls;
     if (m_drivenClock && ++m_pollsWithoutWait > DRIVEN_SPIN_POLLS && !m_spinning) {
@@ -290,7 +338,7 @@ bool HeadlessBackend::pollEvent(Event& event)
         push(Make(EventKind::Quit));
     }
     if (m_created)
-        runScript();
+        runScript(heldAt);
     if (m_queue.empty())
         return false;
     event = m_queue.front();
@@ -432,6 +480,7 @@ void HeadlessBackend::playAction(const ScriptAction& a)
         push(Make(EventKind::Close));
         break;
     case ScriptAction::Type::Wait:
+    case ScriptAction::Type::Await:
         break;
     }
 }

@@ -18,6 +18,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -99,6 +101,9 @@ public:
     void setScript(std::vector<ScriptAction> actions);
     // Every action of the script has been played (its last wait too).
     bool scriptDone() const;
+    // The condition an "await <name>" line of the script waits for; it is asked on the thread that
+    // polls for events, without the backend's lock. A line naming no condition is logged and passed.
+    void setScriptCondition(const std::string& name, std::function<bool()> holds);
 
     // Time: by default GetTime is the real clock. A manual clock replaces GetTime until the
     // backend goes away and moves only when advanced (or when the client pauses: SleepMillis
@@ -139,7 +144,10 @@ public:
 private:
     void push(const Event& event); // m_mutex held
     void pushSize(int width, int height);
-    void runScript(); // m_mutex held
+    // True when the script stands at an await line (the index of which goes to `at`) whose
+    // condition holds; asked without m_mutex.
+    bool awaitedConditionHolds(size_t& at);
+    void runScript(size_t heldAt); // m_mutex held; heldAt: the await line found holding, else npos
     // These work with m_mutex held.
     void playAction(const ScriptAction& action);
     void keyLocked(uint32_t vk, bool down);
@@ -155,6 +163,7 @@ private:
     std::vector<ScriptAction> m_script;
     size_t m_scriptPos = 0;
     uint64_t m_scriptDueTick = 0;
+    std::map<std::string, std::function<bool()>> m_conditions;
     uint32_t m_startTime = 0;
     bool m_tickQuitPosted = false;
     bool m_manualClock = false;

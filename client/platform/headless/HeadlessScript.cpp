@@ -138,6 +138,12 @@ bool ParseScriptLine(const std::string& rawLine, ScriptAction& a, std::string* r
         a.type = ScriptAction::Type::Wait;
         return true;
     }
+    if (verb == "await") {
+        if (!(in >> a.name) || !NothingMore(in))
+            return Fail(reason, "expected: await <name>");
+        a.type = ScriptAction::Type::Await;
+        return true;
+    }
     if (verb == "close") {
         if (!NothingMore(in))
             return Fail(reason, "expected: close");

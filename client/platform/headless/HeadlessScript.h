@@ -6,6 +6,11 @@
 //   button left|right down|up <x> <y>
 //   move <x> <y>
 //   wait <ticks>
+//   await <name>                    holds the script until the client's condition of that name
+//                                   holds (a screen in front, see setScriptCondition); the waits
+//                                   after it count from then. A script played against a loaded
+//                                   machine stays in step with the client this way, where a wait
+//                                   alone may fire before the screen it is for has come.
 //   close                           the user closes the window
 // Blank lines and lines starting with '#' are skipped; a line that does not parse is logged
 // with its number and skipped.
@@ -21,7 +26,7 @@ namespace platform {
 constexpr uint32_t MAX_SCRIPT_WAIT_TICKS = 24 * 60 * 60 * 20; // a day of ticks
 
 struct ScriptAction {
-    enum class Type : uint8_t { Key, Char, Button, Move, Wait, Close };
+    enum class Type : uint8_t { Key, Char, Button, Move, Wait, Await, Close };
     Type type = Type::Close;
     bool down = false;   // Key, Button
     bool right = false;  // Button
@@ -29,6 +34,7 @@ struct ScriptAction {
     std::u16string text; // Char
     int x = 0, y = 0;    // Button, Move
     uint32_t ticks = 0;  // Wait
+    std::string name;    // Await
 
     bool operator==(const ScriptAction&) const = default;
 };
