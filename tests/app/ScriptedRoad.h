@@ -7,7 +7,8 @@
 // mostly the shard's answer, and a held clock lets no client time-out run out on a loaded machine.
 // After HOLD_POLLS held polls one tick goes by, so that what comes with a frame (a window deleted
 // at the safe point, a hover tick) comes too. A step whose screen has not come after HOLD_LIMIT
-// of real time ends the run, and stalledAt names it.
+// of real time ends the run, and stalledAt names it. A step that waits on the client's own time
+// instead lets the clock run (Step::clockRuns).
 #pragma once
 
 #include "StartedClient.h"
@@ -141,6 +142,9 @@ struct Step {
     std::string name;
     std::function<bool()> ready;         // the screen the step is for is in front
     std::function<std::string()> events; // its script lines, written when it is ready
+    // While true, the step waits on the client's own time (a window sliding into place) with
+    // nothing more to come from the shard, and the clock goes by a tick at every poll.
+    std::function<bool()> clockRuns = nullptr;
 };
 
 inline bool Shown(CGump* gump)
@@ -158,7 +162,10 @@ inline std::vector<Step> LogInSteps()
              const FrontEnd::State& s = FrontEnd::state();
              return s.acctLogin && !StartUpMovieUp() && CGumpManager::GetFocus() == s.acctLogin->passwordField;
          },
-         [] { return std::string("char U+0009\nchar demo\nchar U+0009\nchar demo\nchar U+000D\n"); }},
+         [] { return std::string("char U+0009\nchar demo\nchar U+0009\nchar demo\nchar U+000D\n"); },
+         // Nothing is asked of the shard before the account goes: the start-up movies run on the
+         // client's own time.
+         [] { return StartUpMovieUp(); }},
         {"server list", [] { return FrontEnd::state().serverList != nullptr; },
          [] { return std::string("wait 2\n") + Enter(); }},
     };
@@ -191,7 +198,7 @@ public:
 
     bool waitEvent(platform::Event& event, int maxMillis) override
     {
-        if (maxMillis > 0 && waiting() && ++m_heldPolls % HOLD_POLLS != 0) {
+        if (maxMillis > 0 && waiting() && !clockRuns() && ++m_heldPolls % HOLD_POLLS != 0) {
             std::this_thread::sleep_for(HOLD_STEP);
             if (std::chrono::steady_clock::now() - m_waitStart >= HOLD_LIMIT) {
                 stalledAt = m_steps[m_next].name + " with the windows\n" + Windows();
@@ -223,6 +230,7 @@ private:
     }
 
     bool waiting() const { return m_next < m_steps.size() && stalledAt.empty() && scriptDone(); }
+    bool clockRuns() const { return m_steps[m_next].clockRuns && m_steps[m_next].clockRuns(); }
 
     void advance()
     {
