@@ -163,7 +163,8 @@ TEST_F(HouseRoadScript, GhostsFollowThePointerAndADesignSessionCommitsFromTheWin
                      [&] {
                          floor = HouseDesigner::Get().SelectedPart();
                          const int dy = HouseDesigner::Get().GetViewZOffset();
-                         return MoveTo(CellOnScreen(cx + 1, cy + 2, dy)) + ClickInWorld(CellOnScreen(cx + 1, cy + 2, dy));
+                         const scripted::ScreenPoint cell = CellOnScreen(cx + 1, cy + 2, dy);
+                         return MoveTo(cell) + ClickInWorld(cell);
                      }});
     // The commands page's Commit, then the help button.
     steps.push_back({"placed", [this] { return Received(0xD7).size() >= 2; },

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -99,15 +100,31 @@ inline std::string Enter()
 // (-1, -1) when the cell is not on the screen.
 inline ScreenPoint CellOnScreen(int cellX, int cellY, int dy = 0)
 {
-    long sumX = 0, sumY = 0, count = 0;
-    ScreenPoint first{-1, -1};
+    constexpr int WIDTH = 640, HEIGHT = 480, FINE = 2, COARSE = 8;
     auto onCell = [&](int px, int py) {
         int x = -1, y = -1;
         MouseManager::GetWorldPosAt(px, py + dy, x, y);
         return x == cellX && y == cellY;
     };
-    for (int py = 0; py < 480; py += 2)
-        for (int px = 0; px < 640; px += 2)
+    // Asking the pointer at every second point of the screen took most of a road's time under the
+    // sanitizers. A cell's points form a diamond some 44 points across, which a pass over every
+    // eighth point cannot miss; the fine pass then looks only round where that one found it. The
+    // diamond lies within a coarse step of its coarse points, so the fine pass sees all its points.
+    int left = WIDTH, top = HEIGHT, right = -1, bottom = -1;
+    for (int py = 0; py < HEIGHT; py += COARSE)
+        for (int px = 0; px < WIDTH; px += COARSE)
+            if (onCell(px, py)) {
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
+    if (right < 0) // smaller than a coarse step: look everywhere
+        left = top = COARSE, right = WIDTH - COARSE, bottom = HEIGHT - COARSE;
+    long sumX = 0, sumY = 0, count = 0;
+    ScreenPoint first{-1, -1};
+    for (int py = std::max(0, top - COARSE); py < std::min(HEIGHT, bottom + COARSE + 1); py += FINE)
+        for (int px = std::max(0, left - COARSE); px < std::min(WIDTH, right + COARSE + 1); px += FINE)
             if (onCell(px, py)) {
                 if (count == 0)
                     first = {px, py};

@@ -24,13 +24,15 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        // Built once a process: encoding it again cost more than most cases.
-        static const datakit::Installation kit = [] {
+        // Built and written once a process, then copied: encoding it again cost more than most
+        // cases.
+        static const datakit::WrittenInstallation kit([] {
             datakit::Installation demo = datakit::SharedDemoInstallation();
             datakit::AddLongSound(demo);
             return demo;
-        }();
-        ASSERT_TRUE(kit.write(install));
+        }());
+        std::string error;
+        ASSERT_TRUE(kit.copyInto(install, &error)) << error;
         Options::state().CacheSize = 1;
         Options::state().Sound = 1;
         Options::state().SoundVol = 255;

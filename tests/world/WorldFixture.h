@@ -3,6 +3,7 @@
 #pragma once
 
 #include "datafiles/FilesFixture.h"
+#include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 
@@ -12,20 +13,30 @@ protected:
     {
         FilesFixture::SetUp();
         // Built once a process and copied for each case, far cheaper than encoding it again.
-        static const datakit::Installation demo = datakit::BuildDemoInstallation();
-        kit = demo;
+        kit = datakit::SharedDemoInstallation();
+        kitAsBuilt = false;
         customise(kit);
-        ASSERT_TRUE(kit.write(install));
+        // The unchanged demo is copied from the files written once a process: encoding and
+        // writing it again took most of a world case's time under the sanitizers.
+        std::string error;
+        if (kitAsBuilt)
+            ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
+        else
+            ASSERT_TRUE(kit.write(install, &error)) << error;
         beforeOpen();
         FileManager::startup();
         CDHDCache::startup();
         CDHDCache::Init();
     }
 
-    // Tests change the installation here before it is written.
-    virtual void customise(datakit::Installation&) {}
+    // Tests change the installation here before it is written (this one, which changes nothing,
+    // lets the fixture copy the demo's files).
+    virtual void customise(datakit::Installation&) { kitAsBuilt = true; }
     // ... and change the written files here before they are opened.
     virtual void beforeOpen() {}
 
     datakit::Installation kit;
+
+private:
+    bool kitAsBuilt = false;
 };

@@ -9,51 +9,49 @@
 
 namespace datakit {
 
-namespace {
-
-namespace democopy {
-
-// The process's written copy, removed when the process ends.
-struct Written {
-    std::string folder; // empty when it could not be written
-    std::string error;
-    pid_t owner = getpid();
-
-    Written()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vtdemoXXXXXX").string();
-        if (!mkdtemp(tmpl.data())) {
-            error = "cannot create a folder from " + tmpl;
-            return;
-        }
-        if (SharedDemoInstallation().write(tmpl, &error))
-            folder = tmpl;
-        else
-            std::filesystem::remove_all(tmpl);
-    }
-    Written(const Written&) = delete;
-    Written& operator=(const Written&) = delete;
-
-    ~Written()
-    {
-        // A forked child (a death test) that ends through exit() must not remove the folder its
-        // parent goes on copying from.
-        if (!folder.empty() && getpid() == owner) {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        }
-    }
-};
-
-const Written& written()
+WrittenInstallation::WrittenInstallation(const Installation& inst) : m_owner(getpid())
 {
-    static const Written w;
-    return w;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vtdemoXXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        m_error = "cannot create a folder from " + tmpl;
+        return;
+    }
+    if (inst.write(tmpl, &m_error))
+        m_folder = tmpl;
+    else
+        std::filesystem::remove_all(tmpl);
 }
 
-} // namespace democopy
+WrittenInstallation::~WrittenInstallation()
+{
+    // A forked child (a death test) that ends through exit() must not remove the folder its
+    // parent goes on copying from.
+    if (!m_folder.empty() && getpid() == m_owner) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+}
 
-} // namespace
+bool WrittenInstallation::copyInto(const std::string& folder, std::string* error) const
+{
+    if (m_folder.empty()) {
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec)
+        std::filesystem::copy(
+            m_folder, folder,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        if (error)
+            *error = "cannot copy the installation into " + folder + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
 
 const Installation& SharedDemoInstallation()
 {
@@ -63,24 +61,8 @@ const Installation& SharedDemoInstallation()
 
 bool WriteDemoInstallation(const std::string& folder, std::string* error)
 {
-    const democopy::Written& w = democopy::written();
-    if (w.folder.empty()) {
-        if (error)
-            *error = w.error;
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!ec)
-        std::filesystem::copy(
-            w.folder, folder,
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        if (error)
-            *error = "cannot copy the demo installation into " + folder + ": " + ec.message();
-        return false;
-    }
-    return true;
+    static const WrittenInstallation written(SharedDemoInstallation());
+    return written.copyInto(folder, error);
 }
 
 } // namespace datakit

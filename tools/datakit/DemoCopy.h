@@ -1,14 +1,34 @@
-// The demo installation for the many tests that start from it unchanged: encoded and written once
-// a process into a scratch folder of its own, then copied into each case's folder, where the case
-// may change its copy freely. Encoding and writing it again for every case cost about half a
-// second a case under the sanitizers; a copy is a few milliseconds.
+// Installations that many tests start from unchanged: encoded and written once a process into a
+// scratch folder of their own, then copied into each case's folder, where the case may change its
+// copy freely. Encoding and writing one again for every case cost about half a second a case under
+// the sanitizers; a copy is a few milliseconds.
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 namespace datakit {
 
 class Installation;
+
+// An installation written into a scratch folder at construction, removed at destruction (by the
+// process that wrote it: a forked child ending through exit() leaves it to its parent).
+class WrittenInstallation {
+public:
+    explicit WrittenInstallation(const Installation& inst);
+    ~WrittenInstallation();
+    WrittenInstallation(const WrittenInstallation&) = delete;
+    WrittenInstallation& operator=(const WrittenInstallation&) = delete;
+
+    // Copies the written files into `folder` (created when missing): the same files that
+    // inst.write(folder) would write. False with `error` set on failure.
+    bool copyInto(const std::string& folder, std::string* error = nullptr) const;
+
+private:
+    std::string m_folder; // empty when it could not be written
+    std::string m_error;
+    pid_t m_owner;
+};
 
 // The demo installation (BuildDemoInstallation), built at the first call.
 const Installation& SharedDemoInstallation();

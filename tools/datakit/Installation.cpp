@@ -10,6 +10,12 @@ namespace datakit {
 
 namespace {
 
+void storeLE32(uint8_t* at, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
 void putLE32(Bytes& out, int32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -106,11 +112,14 @@ Bytes Installation::fileBytes(int file) const
             extras[static_cast<size_t>(id)] = r.extra;
             offset += static_cast<int32_t>(r.bytes.size());
         }
-        out.reserve(offsets.size() * 12);
-        for (size_t i = 0; i < offsets.size(); ++i) {
-            putLE32(out, offsets[i]);
-            putLE32(out, lengths[i]);
-            putLE32(out, extras[i]);
+        // Laid out in place rather than byte by byte: the fixtures that write the installation for
+        // every case spent a fifth of their time on these entries under the sanitizers.
+        out.resize(offsets.size() * 12);
+        uint8_t* at = out.data();
+        for (size_t i = 0; i < offsets.size(); ++i, at += 12) {
+            storeLE32(at, offsets[i]);
+            storeLE32(at + 4, lengths[i]);
+            storeLE32(at + 8, extras[i]);
         }
         return out;
     }

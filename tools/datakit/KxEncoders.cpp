@@ -200,13 +200,24 @@ Bytes Ra2BitWriter::finish()
 
 void QuantiseKxBlock(const double samples[64], int scale, int levels[64])
 {
+    // The same cosines for every block, worked out once: a cosine per product took a fifth of the
+    // time to build the demo installation, which every test process does.
+    struct Basis {
+        double at[8][8];
+    };
+    static const Basis basis = [] {
+        Basis b{};
+        for (int u = 0; u < 8; ++u)
+            for (int x = 0; x < 8; ++x)
+                b.at[u][x] = std::cos((2 * x + 1) * u * KX_ENC_PI / 16);
+        return b;
+    }();
     for (int u = 0; u < 8; ++u)
         for (int v = 0; v < 8; ++v) {
             double f = 0;
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)
-                    f += samples[y * 8 + x] * std::cos((2 * x + 1) * u * KX_ENC_PI / 16) *
-                         std::cos((2 * y + 1) * v * KX_ENC_PI / 16);
+                    f += samples[y * 8 + x] * basis.at[u][x] * basis.at[v][y];
             f *= (u ? 1.0 : std::sqrt(0.5)) * (v ? 1.0 : std::sqrt(0.5)) / 4;
             const double step = (u == 0 && v == 0) ? 8.0 : KX_INTRA_MATRIX[v * 8 + u] * scale / 8.0;
             levels[u * 8 + v] = int(std::lround(f / step));
