@@ -67,7 +67,7 @@ void pointgump::Update()
     const int bottom = screen.areaY + render::GraphicManager::GetScreenHeight() - height;
     sx = std::clamp(sx, screen.areaX, std::max(screen.areaX, right));
     sy = std::clamp(sy, screen.areaY, std::max(screen.areaY, bottom));
-    MoveBy(sx - x, sy - y, false, nullptr, false);
+    MoveBy(sx - x, sy - y, true, nullptr, false);
     CPlayerMobile* player = gamewin::Player();
     if (!player || frames.empty() || !frames[0].bitmap)
         return;

@@ -1,16 +1,33 @@
 // The server's pointer arrow (0xBA): its direction table with the arts, the first message making
-// a hidden or shown arrow, the clamp to the game area, and the clicks it reports.
+// a hidden or shown arrow, its place on the target's cell or at the game area's edge, and the
+// clicks it reports.
 #include "windows/WindowFixture.h"
 
+#include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "windows/PointerGump.h"
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 class PointerArrowTest : public WindowFixture {
 protected:
+    // The view's place is the draw manager's for the whole process: a case that moves it puts it back.
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        savedView = {DrawManager::state().viewOffsetX, DrawManager::state().viewOffsetY};
+    }
+    void TearDown() override
+    {
+        std::tie(DrawManager::state().viewOffsetX, DrawManager::state().viewOffsetY) = savedView;
+        WindowFixture::TearDown();
+    }
+    std::pair<int32_t, int32_t> savedView;
+
     void arrowMessage(bool on, int x, int y)
     {
         deliver({0xBA, uint8_t(on ? 1 : 0), uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y)});
@@ -59,17 +76,43 @@ TEST_F(PointerArrowTest, TheFirstMessageMakesTheArrowAndLaterOnesMoveShowOrHideI
     EXPECT_EQ(arrow->targetX, PX + 3) << "an off message only hides";
 }
 
-TEST_F(PointerArrowTest, AFarTargetKeepsTheArrowInsideTheGameArea)
+TEST_F(PointerArrowTest, TheArrowSitsOnItsTargetsCellOrAtTheGameAreasNearestEdge)
 {
-    for (const auto& [dx, dy] : {std::pair{4000, 0}, std::pair{-4000, -4000}, std::pair{0, 4000}}) {
-        arrowMessage(true, std::max(PX + dx, 0), std::max(PY + dy, 0));
-        pointgump* arrow = PointerArrow::Current();
+    // The game area starts off the screen's corner, so no place is the arrow's first one by chance,
+    // and the view is centred on the player.
+    shell.areaX = 10;
+    shell.areaY = 20;
+    DrawManager::state().viewOffsetX =
+        (PX - PY + DrawManager::FacetWidth()) * 22 - render::GraphicManager::GetScreenWidth() / 2;
+    DrawManager::state().viewOffsetY = (PX + PY) * 22 - render::GraphicManager::GetScreenHeight() / 2;
+    arrowMessage(true, PX, PY);
+    pointgump* arrow = PointerArrow::Current();
+    ASSERT_NE(arrow, nullptr);
+    const int left = 10, top = 20;
+    const int right = left + render::GraphicManager::GetScreenWidth() - arrow->width;
+    const int bottom = top + render::GraphicManager::GetScreenHeight() - arrow->height;
+    const auto cell = [&](int dx, int dy) {
+        int sx = 0, sy = 0;
+        render::GraphicManager::TileToScreen(PX + dx, PY + dy, sx, sy);
+        return std::pair(left + sx, top + sy);
+    };
+    const auto [nearX, nearY] = cell(2, 1);
+    ASSERT_TRUE(nearX > left && nearX < right && nearY > top && nearY < bottom) << "a near cell lies inside";
+    // In turn, so that each place differs from the one before; 30 cells from the player reach past every
+    // edge.
+    const struct {
+        const char* name;
+        int dx, dy;
+        std::pair<int, int> at;
+    } places[] = {
+        {"beside", 2, 1, cell(2, 1)},         {"far east", 30, 0, {right, bottom}},
+        {"far north", 0, -30, {right, top}},  {"far west", -30, 0, {left, top}},
+        {"far south", 0, 30, {left, bottom}}, {"back beside", 1, 2, cell(1, 2)},
+    };
+    for (const auto& p : places) {
+        arrowMessage(true, PX + p.dx, PY + p.dy);
         arrow->Update();
-        const GumpScreen screen = Shell().Screen();
-        EXPECT_GE(arrow->x, screen.areaX);
-        EXPECT_LE(arrow->x, screen.areaX + render::GraphicManager::GetScreenWidth() - arrow->width);
-        EXPECT_GE(arrow->y, screen.areaY);
-        EXPECT_LE(arrow->y, screen.areaY + render::GraphicManager::GetScreenHeight() - arrow->height);
+        EXPECT_EQ(std::pair(arrow->x, arrow->y), p.at) << p.name;
     }
 }
 
