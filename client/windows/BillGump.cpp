@@ -413,7 +413,7 @@ void CBillGump::OnMouseDrag(int px, int py)
 {
     if (!click.Drag(px, py))
         return;
-    MoveBy(px - click.pressX, py - click.pressY, false, nullptr, true);
+    MoveBy(px - click.pressX, py - click.pressY, true, nullptr, true);
     if (CShopGump* s = Shop())
         s->MoveTo(x - CShopGump::BILL_DX, y - CShopGump::BILL_DY, true, nullptr, false);
 }

@@ -326,7 +326,7 @@ void CBBGump::OnLButtonDown(int px, int py)
 void CBBGump::OnMouseDrag(int px, int py)
 {
     if (dragging)
-        MoveBy(px - pressX, py - pressY, false, nullptr, true);
+        MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CBBGump::OnLButtonUp(int, int)
@@ -416,7 +416,7 @@ void CBBLineGump::OnMouseDrag(int px, int py)
     if (std::abs(px - pressX) > bulletinboard_detail::DRAG_DISTANCE ||
         std::abs(py - pressY) > bulletinboard_detail::DRAG_DISTANCE)
         clickState = 0;
-    board->MoveBy(px - pressX, py - pressY, false, nullptr, true);
+    board->MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CBBLineGump::OnLButtonUp(int px, int)

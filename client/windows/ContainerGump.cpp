@@ -537,7 +537,7 @@ void CContainerGump::OnMouseDrag(int px, int py)
         return;
     }
     if (buttonDown)
-        (parent ? parent : this)->MoveBy(px - pressPointX, py - pressPointY, false, nullptr, true);
+        (parent ? parent : this)->MoveBy(px - pressPointX, py - pressPointY, true, nullptr, true);
 }
 
 void CContainerGump::OnHoverTick()

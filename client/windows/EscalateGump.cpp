@@ -155,7 +155,7 @@ void CEscalateGump::OnLButtonDown(int px, int py)
 void CEscalateGump::OnMouseDrag(int px, int py)
 {
     if (dragging && (std::abs(px - pressX) > 4 || std::abs(py - pressY) > 4))
-        MoveBy(px - pressX, py - pressY, false, nullptr, true);
+        MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CEscalateGump::OnLButtonUp(int, int)

@@ -453,10 +453,11 @@ void CPaperdollGump::OnMouseDrag(int px, int py)
         dragStarted = true;
         clickState = 0;
         Lift();
-        return;
     }
-    if (buttonDown && previewLayer == -1 && !dragStarted)
-        MoveBy(px - pressPointX, py - pressPointY, false, nullptr, true);
+    // A press off the worn layers holds the window, also once it has turned into a drag (the lift
+    // finds nothing there); a lift that went out has let go of the button.
+    if (buttonDown && previewLayer == -1)
+        MoveBy(px - pressPointX, py - pressPointY, true, nullptr, true);
 }
 
 void CPaperdollGump::OnLButtonUp(int px, int py)

@@ -813,7 +813,7 @@ void CShopGump::OnMouseLeave()
 void CShopGump::OnMouseDrag(int px, int py)
 {
     if (click.Drag(px, py) && rowPressed < 0) {
-        MoveBy(px - click.pressX, py - click.pressY, false, nullptr, true);
+        MoveBy(px - click.pressX, py - click.pressY, true, nullptr, true);
         MoveBill();
     }
 }

@@ -1,0 +1,220 @@
+// The windows the player drags by a free point of their own (item windows, the board and its lines,
+// the vendor pair, the staff's note and the periphery windows), with the press, the moves and the
+// release going through the mouse manager as the platform delivers them: the window (or the window
+// it belongs to, and the partner that keeps its place beside it) follows the pointer while the
+// button is held and stays where it was let go.
+#include "windows/WindowFixture.h"
+
+#include "gumps/PlatformPointer.h"
+#include "testshard/PeripheryFixtures.h"
+#include "testshard/ShopScenario.h"
+#include "testshard/TradeScenario.h"
+#include "windows/BulletinBoard.h"
+#include "windows/CourseGump.h"
+#include "windows/EscalateGump.h"
+#include "windows/HueGumps.h"
+#include "windows/PaperdollGump.h"
+#include "windows/ShopGump.h"
+#include "windows/SignGump.h"
+#include "windows/TradeGump.h"
+#include "world/ContainerObj.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Public, for the table of cases.
+class WindowDragFixture : public WindowFixture, public PlatformPointer {
+public:
+    using Point = PlatformPointer::Point;
+    using WindowFixture::bag;
+    using WindowFixture::deliver;
+    using WindowFixture::openContainer;
+    using WindowFixture::player;
+
+    WindowDragFixture() : PlatformPointer(shell) {}
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        BoardWindows::state() = {};
+        MouseManager::startup();
+    }
+    void TearDown() override
+    {
+        MouseManager::shutdown();
+        BoardWindows::state() = {};
+        WindowFixture::TearDown();
+    }
+
+    template <class Kind> static Kind* find(bool (CGump::*is)())
+    {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if ((g->*is)() && !g->closing)
+                return static_cast<Kind*>(g);
+        return nullptr;
+    }
+    static CShopGump* openShop(WindowDragFixture& f)
+    {
+        for (const Bytes& m : testshard::shop::SetUpMessages(PX, PY, 0))
+            f.deliver(m);
+        f.deliver(testshard::shop::OpenShopMessage());
+        return find<CShopGump>(&CGump::IsShopGump);
+    }
+    static CGump* openTrade(WindowDragFixture& f)
+    {
+        for (const Bytes& m : testshard::trade::SetUpMessages(PLAYER_SERIAL, PX, PY, 0))
+            f.deliver(m);
+        f.deliver(testshard::trade::OpenMessage());
+        auto* trade = find<CTradeGump>(&CGump::IsTradeGump);
+        return trade ? trade->OwnPane() : nullptr;
+    }
+    static CGump* openHuePicker(WindowDragFixture& f)
+    {
+        f.deliver(testshard::HuePickerMessage(0x40000F12, 1, datakit::DemoWorld::GLASS));
+        return find<CGump>(&CGump::IsHueGump);
+    }
+    static CGump* openCourseChart(WindowDragFixture& f)
+    {
+        constexpr uint32_t CHART = 0x40000F13;
+        CObjectManager::HandleMove(CHART, datakit::DemoWorld::CHART, 0, 1, PX + 1, PY, 0, 0, 0, 0);
+        auto* map = static_cast<CMapObj*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(CHART)));
+        f.deliver({0x90, 0x40, 0x00, 0x0F, 0x13, 0x13, 0x9D, 0x03, 0xE8, 0x03, 0xE8, 0x05, 0x78, 0x05, 0x14,
+                   0, 200, 0, 150});
+        return map ? CCourseGump::Of(map) : nullptr;
+    }
+    static CGump* openPaperdoll(WindowDragFixture& f)
+    {
+        auto* g = new CPaperdollGump(300, 20, f.player, "Tester", false);
+        CGumpManager::AddGump(g, nullptr);
+        return g;
+    }
+    static CBBGump* openBoard(WindowDragFixture& f)
+    {
+        constexpr uint32_t BOARD = 0x40000E01;
+        auto* board = new CContainerObj(BOARD, datakit::DemoWorld::CRATE, 0, true);
+        board->PlaceInWorld(PX + 1, PY, 0);
+        f.deliver(testshard::BoardOpenMessage(BOARD, "Town board"));
+        f.deliver(testshard::BoardItemMessage(BOARD + 1, BOARD));
+        f.deliver(testshard::BoardSummaryMessage(BOARD, BOARD + 1, 0, "Ann", "Market day", "noon"));
+        return CBBGump::Of(board);
+    }
+
+    // The first point of a window, row by row, where the mouse manager finds the window itself
+    // (not a control on it) and that the case counts as free.
+    static std::optional<Point> grip(CGump* g, const std::function<bool(CGump*, int, int)>& free)
+    {
+        for (int y = 0; y < g->height; y += 2)
+            for (int x = 0; x < g->width; x += 2) {
+                const Point p = on(g, x, y);
+                if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, false) == g && (!free || free(g, x, y)))
+                    return p;
+            }
+        return std::nullopt;
+    }
+};
+
+struct DragCase {
+    const char* name;
+    // Opens the window and answers the one that is pressed.
+    std::function<CGump*(WindowDragFixture&)> open;
+    // The windows that follow the pointer (the pressed one when empty).
+    std::function<std::vector<CGump*>(CGump*)> movers;
+    // A point of the pressed window that starts a move (any point when empty).
+    std::function<bool(CGump*, int, int)> free;
+};
+
+using F = WindowDragFixture;
+
+class WindowDrag : public WindowDragFixture, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(WindowDrag, TheWindowFollowsThePointerUntilTheRelease)
+{
+    const DragCase& c = GetParam();
+    CGump* pressed = c.open(*this);
+    ASSERT_NE(pressed, nullptr);
+    // A frame first: windows lay out and paint their controls and pictures in their updates.
+    frame();
+    const std::vector<CGump*> movers = c.movers ? c.movers(pressed) : std::vector<CGump*>{pressed};
+    std::vector<Point> before;
+    for (CGump* g : movers)
+        before.push_back({g->x, g->y});
+    const auto movedBy = [&](int dx, int dy) {
+        for (size_t i = 0; i < movers.size(); ++i)
+            EXPECT_EQ(std::pair(movers[i]->x - before[i].x, movers[i]->y - before[i].y), std::pair(dx, dy))
+                << movers[i]->name;
+    };
+    const std::optional<Point> from = grip(pressed, c.free);
+    ASSERT_TRUE(from) << "no free point";
+    move(*from);
+    press(*from);
+    // Straight past the click's slop, as a quick drag goes, then back a little.
+    move({from->x + 30, from->y + 20});
+    movedBy(30, 20);
+    move({from->x + 20, from->y + 35});
+    movedBy(20, 35);
+    release({from->x + 20, from->y + 35});
+    move({from->x + 60, from->y + 60});
+    movedBy(20, 35);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowDrag,
+    ::testing::Values(
+        DragCase{"container",
+                 [](WindowDragFixture& f) -> CGump* {
+                     return f.openContainer(f.bag(0x60, datakit::DemoWorld::CRATE),
+                                            datakit::GameWindowGumpIds::BAG);
+                 },
+                 nullptr,
+                 [](CGump* g, int x, int y) {
+                     return static_cast<CContainerGump*>(g)->GetItemAt(x, y) == nullptr;
+                 }},
+        // A pane carries the trade window it is part of.
+        DragCase{"trade_pane", &F::openTrade, [](CGump* pane) { return std::vector<CGump*>{pane->parent}; },
+                 [](CGump* g, int x, int y) {
+                     return static_cast<CContainerGump*>(g)->GetItemAt(x, y) == nullptr;
+                 }},
+        DragCase{"paperdoll", &F::openPaperdoll, nullptr,
+                 [](CGump* g, int x, int y) { return g->LayerAt(x, y, 0) == -1; }},
+        DragCase{"bulletin_board", &F::openBoard, nullptr, nullptr},
+        // A subject line carries the board it is listed on.
+        DragCase{"bulletin_line",
+                 [](WindowDragFixture& f) -> CGump* {
+                     CBBGump* board = F::openBoard(f);
+                     return board && !board->lines.empty() ? board->lines.front() : nullptr;
+                 },
+                 [](CGump* line) { return std::vector<CGump*>{line->parent}; }, nullptr},
+        // The vendor window and its bill keep their places to each other, whichever is dragged.
+        DragCase{"shop", &F::openShop,
+                 [](CGump* shop) {
+                     return std::vector<CGump*>{shop, static_cast<CShopGump*>(shop)->Bill()};
+                 },
+                 [](CGump* g, int x, int y) { return static_cast<CShopGump*>(g)->RowAt(x, y) < 0; }},
+        DragCase{"bill",
+                 [](WindowDragFixture& f) -> CGump* {
+                     CShopGump* shop = F::openShop(f);
+                     return shop ? shop->Bill() : nullptr;
+                 },
+                 [](CGump* bill) {
+                     return std::vector<CGump*>{bill, static_cast<CBillGump*>(bill)->shop};
+                 },
+                 [](CGump* g, int, int y) { return y < static_cast<CBillGump*>(g)->listArea.top; }},
+        DragCase{"sign",
+                 [](WindowDragFixture&) -> CGump* { return CSignGump::Open(0x40000F11, 2310, "Closed"); },
+                 nullptr, nullptr},
+        DragCase{"hue_picker", &F::openHuePicker, nullptr, nullptr},
+        DragCase{"course_chart", &F::openCourseChart, nullptr, nullptr},
+        DragCase{"escalation_note",
+                 [](WindowDragFixture&) -> CGump* {
+                     auto* g = new CEscalateGump(nullptr);
+                     CGumpManager::AddGump(g, nullptr);
+                     return g;
+                 },
+                 nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+} // namespace
