@@ -11,6 +11,7 @@
 // instead lets the clock run (Step::clockRuns).
 #pragma once
 
+#include "ScratchClient.h"
 #include "StartedClient.h"
 
 #include "app/AppPlatform.h"
@@ -257,53 +258,21 @@ private:
     std::chrono::steady_clock::time_point m_waitStart;
 };
 
-// A scratch installation from the data kit and a user folder, and WinMain run on a backend from a
-// fresh start-up state.
-class ScriptedClient : public ::testing::Test {
+// WinMain run on a backend in the scratch installation from a fresh start-up state.
+class ScriptedClient : public ScratchClient {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vtscriptedXXXXXX";
-        root = mkdtemp(tmpl);
-        user = root + "/home";
-        install = root + "/install/";
-        std::filesystem::create_directories(user);
-        std::string error;
-        ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
-    }
-
-    void TearDown() override
-    {
-        VTReport::reset();
-        Options::ResetToDefaults();
-        LoginConfig::Reset();
-        SetUserFolder("");
-        std::filesystem::remove_all(root);
-    }
-
     // "login.cfg" names the shard's login port, as a user's configuration would.
     void PointAt(uint16_t loginPort)
     {
         std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << loginPort << "\n";
     }
 
-    // The road on the driven clock, bounded by `ticks` of client time (ten minutes: the bound of a
-    // hung road, not the pace of a working one).
     // WinMain on the backend from a fresh start-up state; `inspect` looks at what the run left
     // before the exit handlers take it down.
     void Run(platform::HeadlessBackend& backend, const std::function<void()>& inspect = nullptr)
     {
-        VTReport::reset();
-        VTReport::setEchoToStderr(false);
-        Options::ResetToDefaults();
-        LoginConfig::Reset();
-        ResetConfigReadState();
-        ExitHandlers::Discard();
-        WinMainSettings settings;
-        settings.userFolder = user;
-        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
-        settings.performExit = false;
-        EXPECT_EQ(WinMain(backend, settings), 0);
+        FreshStartupState();
+        EXPECT_EQ(WinMain(backend, Settings()), 0);
         if (inspect)
             inspect();
         ExitHandlers::RunAll();
@@ -331,8 +300,6 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-
-    std::string root, user, install;
 };
 
 } // namespace scripted

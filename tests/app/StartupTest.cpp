@@ -3,6 +3,7 @@
 // shutdown in reverse order, the refusals with their boxes and exit codes, and an idle client
 // that waits instead of spinning.
 #include "ReportRecorder.h"
+#include "ScratchClient.h"
 #include "ShellFixture.h"
 
 #include "app/FrameStep.h"
@@ -15,11 +16,9 @@
 #include "csocket/PacketLengthTable.h"
 #include "csocket/ProtocolSettings.h"
 #include "datafiles/CDHDCache.h"
-#include "datakit/DemoCopy.h"
 #include "datakit/WorldDemo.h"
 #include "net/ConnectionManager.h"
 #include "net/PacketManager.h"
-#include "platform/FakeEnv.h"
 #include "platform/InstanceLock.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
@@ -44,36 +43,15 @@
 
 namespace {
 
-class Startup : public ::testing::Test {
+class Startup : public ScratchClient {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/vtstartXXXXXX";
-        root = mkdtemp(tmpl);
-        user = root + "/home";
-        install = root + "/install/";
-        std::filesystem::create_directories(user);
-        std::string error;
-        ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
-        VTReport::reset();
-        VTReport::setEchoToStderr(false);
-        Options::ResetToDefaults();
-        LoginConfig::Reset();
-        ResetConfigReadState();
-        ExitHandlers::Discard();
-        settings.userFolder = user;
-        settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
-        settings.performExit = false;
-    }
-
-    void TearDown() override
-    {
-        ExitHandlers::RunAll();
-        VTReport::reset();
-        AppPlatform::Clear();
-        Options::ResetToDefaults();
-        SetUserFolder("");
-        std::filesystem::remove_all(root);
+        ScratchClient::SetUp();
+        if (HasFatalFailure())
+            return;
+        FreshStartupState();
+        settings = Settings();
     }
 
     // A refusal after the module starts ends the process without shutdowns; here the process
@@ -117,7 +95,6 @@ protected:
         return options;
     }
 
-    std::string root, user, install;
     WinMainSettings settings;
     ReportRecorder reports;
 };

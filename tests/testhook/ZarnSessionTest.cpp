@@ -4,6 +4,7 @@
 // comes and the character when the character list's event comes, and checks that the client is
 // in the world with the player where the shard put it; then it compares the screen with the
 // golden picture of that moment.
+#include "ScratchClient.h"
 #include "ZarnDriver.h"
 
 #include "TestSourceDir.h"
@@ -15,10 +16,8 @@
 #include "core/ExitHandlers.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
-#include "datakit/DemoCopy.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpShell.h"
-#include "platform/FakeEnv.h"
 #include "platform/PngFile.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "testshard/LoginScenario.h"
@@ -324,15 +323,11 @@ private:
     int screenTries = 0;
 };
 
-TEST(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
+using ZarnSession = ScratchClient;
+
+TEST_F(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
 {
-    char tmpl[] = "/tmp/vtzarnsessionXXXXXX";
-    const std::string root = mkdtemp(tmpl);
-    const std::string user = root + "/home", install = root + "/install/";
-    std::filesystem::create_directories(user);
     std::filesystem::permissions(user, std::filesystem::perms::owner_all);
-    std::string error;
-    ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
 
     testshard::LoginScenarioOptions shardOptions;
     shardOptions.x = datakit::DemoWorld::CENTRE_X;
@@ -347,17 +342,8 @@ TEST(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
     RemotePlayer player(options);
     player.user = user;
     player.folder = root;
-    VTReport::reset();
-    VTReport::setEchoToStderr(false);
-    Options::ResetToDefaults();
-    LoginConfig::Reset();
-    ResetConfigReadState();
-    ExitHandlers::Discard();
-    WinMainSettings settings;
-    settings.userFolder = user;
-    settings.env = FakeEnv({{"VT_INSTALL_DIR", install}, {"VT_AUTOMATION", "1"}});
-    settings.performExit = false;
-    EXPECT_EQ(WinMain(player, settings), 0);
+    FreshStartupState();
+    EXPECT_EQ(WinMain(player, Settings({{"VT_AUTOMATION", "1"}})), 0);
     ExitHandlers::RunAll();
     AppPlatform::Clear();
     scenario.Stop();
@@ -373,12 +359,6 @@ TEST(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
     EXPECT_EQ(player.spoiledMatch, 0);
     // The socket goes with the client.
     EXPECT_FALSE(std::filesystem::exists(user + "/" + ZARN_SOCKET_NAME));
-
-    VTReport::reset();
-    Options::ResetToDefaults();
-    LoginConfig::Reset();
-    SetUserFolder("");
-    std::filesystem::remove_all(root);
 }
 
 } // namespace
