@@ -343,6 +343,14 @@ void CScrollChoiceGump::Draw(const render::Rect& dirty)
     DrawBitmapBlit(this, dirty);
 }
 
+// The frame art names a nine-piece frame, of which that art is only the top-left piece: tested by
+// its pixels, as plain windows are, the list would take presses at its corner alone, and its rows,
+// arrows and sort buttons (whose presses reach them only through the list) would never see one.
+bool CScrollChoiceGump::HitTest(int x, int y)
+{
+    return !noHitTest && x >= 0 && y >= 0 && x < width && y < height;
+}
+
 void CScrollChoiceGump::SetThumb()
 {
     if (VALIDATE_RAW_POINTER(thumb))

@@ -77,6 +77,8 @@ public:
     static void SortByPing(CGump* list);
 
     void Draw(const render::Rect& dirty) override;
+    // Anywhere inside the list: its rows, scroll bar and sort buttons.
+    bool HitTest(int x, int y) override;
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
