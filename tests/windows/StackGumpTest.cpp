@@ -80,20 +80,6 @@ TEST_F(StackGumpTest, TheSliderSetsTheAmountByItsShareOfTheTrack)
     EXPECT_EQ(g->amount, 25u);
 }
 
-TEST_F(StackGumpTest, ThePressedBackgroundDragsTheWindowUntilTheRelease)
-{
-    CStackGump* g = open(item(0x60, W::ALE, PX + 1, PY, 0, 25));
-    g->OnLButtonDown(10, 10);
-    g->OnMouseDrag(40, 30);
-    EXPECT_EQ(std::pair(g->x, g->y), std::pair(130, 120));
-    // The next report comes in the moved window's coordinates.
-    g->OnMouseDrag(0, 10);
-    EXPECT_EQ(std::pair(g->x, g->y), std::pair(120, 120));
-    g->OnLButtonUp(0, 10);
-    g->OnMouseDrag(50, 50);
-    EXPECT_EQ(std::pair(g->x, g->y), std::pair(120, 120)) << "released";
-}
-
 TEST_F(StackGumpTest, LiftingAPileFromAContainerAsksForTheAmount)
 {
     CContainerObj* c = bag(0x70, 2480);

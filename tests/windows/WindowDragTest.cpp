@@ -1,8 +1,8 @@
-// The windows the player drags by a free point of their own (item windows, the board and its lines,
-// the vendor pair, the staff's note and the periphery windows), with the press, the moves and the
-// release going through the mouse manager as the platform delivers them: the window (or the window
-// it belongs to, and the partner that keeps its place beside it) follows the pointer while the
-// button is held and stays where it was let go.
+// The windows the player drags by a free point of their own (the item and amount windows, the
+// board and its lines, the vendor pair, the staff's note and the periphery windows), with the
+// press, the moves and the release going through the mouse manager as the platform delivers them:
+// the window (or the window it belongs to, and the partner that keeps its place beside it) follows
+// the pointer while the button is held and stays where it was let go.
 #include "windows/WindowFixture.h"
 
 #include "gumps/PlatformPointer.h"
@@ -16,6 +16,7 @@
 #include "windows/PaperdollGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SignGump.h"
+#include "windows/StackGump.h"
 #include "windows/TradeGump.h"
 #include "world/ContainerObj.h"
 
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -33,6 +35,7 @@ public:
     using Point = PlatformPointer::Point;
     using WindowFixture::bag;
     using WindowFixture::deliver;
+    using WindowFixture::item;
     using WindowFixture::openContainer;
     using WindowFixture::player;
 
@@ -86,6 +89,12 @@ public:
                    0, 200, 0, 150});
         return map ? CCourseGump::Of(map) : nullptr;
     }
+    static CGump* openAmount(WindowDragFixture& f)
+    {
+        auto* g = new CStackGump(100, 100, f.item(0x60, datakit::DemoWorld::ALE, PX + 1, PY, 0, 25));
+        CGumpManager::AddGump(g, nullptr);
+        return g;
+    }
     static CGump* openPaperdoll(WindowDragFixture& f)
     {
         auto* g = new CPaperdollGump(300, 20, f.player, "Tester", false);
@@ -126,6 +135,12 @@ struct DragCase {
     // A point of the pressed window that starts a move (any point when empty).
     std::function<bool(CGump*, int, int)> free;
 };
+
+// A failing case names itself rather than dumping its bytes.
+void PrintTo(const DragCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 using F = WindowDragFixture;
 
@@ -178,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CGump* g, int x, int y) {
                      return static_cast<CContainerGump*>(g)->GetItemAt(x, y) == nullptr;
                  }},
+        DragCase{"amount", &F::openAmount, nullptr, nullptr},
         DragCase{"paperdoll", &F::openPaperdoll, nullptr,
                  [](CGump* g, int x, int y) { return g->LayerAt(x, y, 0) == -1; }},
         DragCase{"bulletin_board", &F::openBoard, nullptr, nullptr},
