@@ -8,6 +8,7 @@
 #include "gumps/GumpShell.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/ListBoxControlGump.h"
+#include "gumps/PressCount.h"
 #include "net/WorldMessages.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
@@ -124,12 +125,7 @@ void Press(CGump* control, int x, int y, bool& buttonDown, uint32_t& pressTime, 
     buttonDown = true;
     if (CGump* top = me::TopWindow(control))
         top->BringToFront(false);
-    if (clickState == 1 && TickDiff(GetTime(), pressTime) <= Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        pressTime = GetTime();
-    }
+    CountPressWithinDoubleClickTime(clickState, pressTime, DoubleClickEnd::AtTheLatest);
 }
 
 void Drag(CGump* control, int x, int y, bool buttonDown, bool& dragging, int& clickState)

@@ -19,13 +19,22 @@ inline void CountPress(int& clickState, uint32_t& clickTime)
     }
 }
 
+// Whether a second press that comes exactly at the double-click time still pairs with the first:
+// in the macro editor and the item-property window it does.
+enum class DoubleClickEnd { Before, AtTheLatest };
+
 // CountPress for the windows whose first press lapses: once the double-click time has passed
 // since it, the press is a first again. True for a first press.
-inline bool CountPressWithinDoubleClickTime(int& clickState, uint32_t& clickTime)
+inline bool CountPressWithinDoubleClickTime(int& clickState, uint32_t& clickTime,
+                                            DoubleClickEnd end = DoubleClickEnd::Before)
 {
-    if (clickState == 1 && TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime()) {
-        clickState = 2;
-        return false;
+    if (clickState == 1) {
+        const uint32_t age = TickDiff(GetTime(), clickTime);
+        const uint32_t limit = Shell().DoubleClickTime();
+        if (age < limit || (end == DoubleClickEnd::AtTheLatest && age == limit)) {
+            clickState = 2;
+            return false;
+        }
     }
     clickState = 1;
     clickTime = GetTime();

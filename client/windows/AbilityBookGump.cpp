@@ -8,6 +8,7 @@
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "render/Spans.h"
+#include "windows/BookIconDrag.h"
 #include "windows/FightingGump.h"
 #include "windows/IconGump.h"
 #include "windows/WeaponAbilities.h"
@@ -21,7 +22,6 @@ namespace abilitybook_detail {
 constexpr int TITLE_FONT = 6;
 constexpr int LIST_FONT = 9;
 constexpr int LIST_HUE = 648;
-constexpr int DRAG_DISTANCE = 4;
 
 struct Measure {
     int width = 0, height = 0, third = 0;
@@ -279,30 +279,9 @@ void CAbilityBookGump::OnLButtonDown(int px, int py)
 
 void CAbilityBookGump::OnMouseDrag(int px, int py)
 {
-    if (buttonDown && pressedIcon != 0 &&
-        (std::abs(px - pressX) > abilitybook_detail::DRAG_DISTANCE ||
-         std::abs(py - pressY) > abilitybook_detail::DRAG_DISTANCE)) {
-        const int which = pressedIcon;
-        pressedIcon = 0;
-        buttonDown = false;
-        clickState = 0;
-        CGumpManager::ReleaseCaptureOf(this);
-        CAbilityIconGump* icon = nullptr;
-        for (CGump* g = CGumpManager::Head(); g && !icon; g = g->next)
-            if (g->IsAbilityIcon() && !g->closing && static_cast<CAbilityIconGump*>(g)->which == which)
-                icon = static_cast<CAbilityIconGump*>(g);
-        int sx = px, sy = py;
-        GumpToScreenCoords(sx, sy);
-        if (icon) {
-            icon->BringToFront(false);
-        } else {
-            icon = new CAbilityIconGump(sx - 20, sy - 20, which);
-            CGumpManager::AddGump(icon, nullptr);
-        }
-        icon->HandOver();
-        return;
-    }
-    CBookGump::OnMouseDrag(px, py);
+    if (!book_icon_drag::HandOverPressedIcon(*this, px, py, pressedIcon, 0, &CGump::IsAbilityIcon,
+                                             &CAbilityIconGump::which))
+        CBookGump::OnMouseDrag(px, py);
 }
 
 void CAbilityBookGump::Update()

@@ -8,6 +8,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/HTMLBox.h"
+#include "gumps/PressCount.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/ObjectDraw.h"
@@ -366,12 +367,7 @@ void CNewItemPropGump::OnLButtonDown(int px, int py)
     dragged = false;
     pressX = px;
     pressY = py;
-    if (clickState == 1 && TickDiff(GetTime(), clickTime) <= Shell().DoubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = GetTime();
-    }
+    CountPressWithinDoubleClickTime(clickState, clickTime, DoubleClickEnd::AtTheLatest);
 }
 
 void CNewItemPropGump::OnMouseDrag(int px, int py)

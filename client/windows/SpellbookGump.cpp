@@ -7,6 +7,7 @@
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "render/Spans.h"
+#include "windows/BookIconDrag.h"
 #include "windows/FightingGump.h"
 #include "windows/GameWindowServices.h"
 #include "windows/IconGump.h"
@@ -24,7 +25,6 @@ namespace spellbook_detail {
 constexpr int TAB_X[8] = {58, 93, 130, 164, 227, 260, 297, 332};
 constexpr const char* CIRCLES[8] = {"First Circle", "Second Circle", "Third Circle",   "Fourth Circle",
                                     "Fifth Circle", "Sixth Circle",  "Seventh Circle", "Eighth Circle"};
-constexpr int DRAG_DISTANCE = 4;
 
 const char* CircleTitle(int circle)
 {
@@ -417,30 +417,9 @@ void CSpellbookGump::OnLButtonDown(int px, int py)
 
 void CSpellbookGump::OnMouseDrag(int px, int py)
 {
-    if (buttonDown && pressedSpell > 0 &&
-        (std::abs(px - pressX) > spellbook_detail::DRAG_DISTANCE ||
-         std::abs(py - pressY) > spellbook_detail::DRAG_DISTANCE)) {
-        const int spell = pressedSpell;
-        pressedSpell = -1;
-        buttonDown = false;
-        clickState = 0;
-        CGumpManager::ReleaseCaptureOf(this);
-        CSpellIconGump* icon = nullptr;
-        for (CGump* g = CGumpManager::Head(); g && !icon; g = g->next)
-            if (g->IsSpellIcon() && !g->closing && static_cast<CSpellIconGump*>(g)->spell == spell)
-                icon = static_cast<CSpellIconGump*>(g);
-        int sx = px, sy = py;
-        GumpToScreenCoords(sx, sy);
-        if (icon) {
-            icon->BringToFront(false);
-        } else {
-            icon = new CSpellIconGump(sx - 20, sy - 20, spell);
-            CGumpManager::AddGump(icon, nullptr);
-        }
-        icon->HandOver();
-        return;
-    }
-    CBookGump::OnMouseDrag(px, py);
+    if (!book_icon_drag::HandOverPressedIcon(*this, px, py, pressedSpell, -1, &CGump::IsSpellIcon,
+                                             &CSpellIconGump::spell))
+        CBookGump::OnMouseDrag(px, py);
 }
 
 void CSpellbookGump::GetTooltip(std::u16string& out, int px, int py)
