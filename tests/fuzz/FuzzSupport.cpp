@@ -5,7 +5,7 @@
 #include "core/VTReport.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
 #include "render/FontManager.h"
@@ -141,9 +141,18 @@ WarmUp::WarmUp(void (*start)())
     g_warmUp = start;
 }
 
+void CopyDemoInstallation()
+{
+    std::string error;
+    if (!datakit::WriteDemoInstallation(InstallFolder(), &error)) {
+        std::fprintf(stderr, "fuzz: %s\n", error.c_str());
+        std::abort();
+    }
+}
+
 void StartDemoGumps()
 {
-    datakit::BuildDemoInstallation().write(InstallFolder());
+    CopyDemoInstallation();
     FileManager::setInstallPaths(InstallFolder(), "");
     FileManager::startup();
     CDHDCache::startup();

@@ -62,7 +62,10 @@ private:
     size_t m_at = 0;
 };
 
-// The demo installation written to the install folder and opened, with hues, fonts, English texts
+// The demo installation, as the build wrote it, copied into the install folder (the process ends
+// when it cannot be).
+void CopyDemoInstallation();
+// The demo installation copied into the install folder and opened, with hues, fonts, English texts
 // and the gump manager started: what a target needs to make windows and labels.
 void StartDemoGumps();
 // StartDemoGumps, then the tile tables, the object manager and the map manager on a facet: what a

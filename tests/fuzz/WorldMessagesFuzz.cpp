@@ -9,7 +9,6 @@
 #include "csocket/PacketLengthTable.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
-#include "datakit/DemoInstallation.h"
 #include "datakit/WorldDemo.h"
 #include "net/ConnectionManager.h"
 #include "net/EventMessages.h"
@@ -44,7 +43,7 @@ std::vector<render::Pixel>& BackBuffer()
 
 void OpenDemoWorld()
 {
-    datakit::BuildDemoInstallation().write(fuzz::InstallFolder());
+    fuzz::CopyDemoInstallation();
     FileManager::startup();
     CDHDCache::startup();
     CDHDCache::Init();

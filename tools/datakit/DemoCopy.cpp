@@ -9,6 +9,33 @@
 
 namespace datakit {
 
+namespace {
+
+bool copyWrittenFolder(const std::string& from, const std::string& folder, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec)
+        std::filesystem::copy(
+            from, folder,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        if (error)
+            *error = "cannot copy the installation in " + from + " into " + folder + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+// The demo written by this process, where the build's is missing.
+const WrittenInstallation& demoWrittenHere()
+{
+    static const WrittenInstallation written(SharedDemoInstallation());
+    return written;
+}
+
+} // namespace
+
 WrittenInstallation::WrittenInstallation(const Installation& inst) : m_owner(getpid())
 {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vtdemoXXXXXX").string();
@@ -39,18 +66,7 @@ bool WrittenInstallation::copyInto(const std::string& folder, std::string* error
             *error = m_error;
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!ec)
-        std::filesystem::copy(
-            m_folder, folder,
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        if (error)
-            *error = "cannot copy the installation into " + folder + ": " + ec.message();
-        return false;
-    }
-    return true;
+    return copyWrittenFolder(m_folder, folder, error);
 }
 
 const Installation& SharedDemoInstallation()
@@ -59,10 +75,23 @@ const Installation& SharedDemoInstallation()
     return demo;
 }
 
+const std::string& DemoInstallationFolder()
+{
+    static const std::string folder = []() -> std::string {
+        std::error_code ec;
+        if (std::filesystem::is_directory(BuiltDemoInstallationFolder(), ec))
+            return BuiltDemoInstallationFolder();
+        return demoWrittenHere().folder();
+    }();
+    return folder;
+}
+
 bool WriteDemoInstallation(const std::string& folder, std::string* error)
 {
-    static const WrittenInstallation written(SharedDemoInstallation());
-    return written.copyInto(folder, error);
+    const std::string& from = DemoInstallationFolder();
+    if (from.empty())
+        return demoWrittenHere().copyInto(folder, error);
+    return copyWrittenFolder(from, folder, error);
 }
 
 } // namespace datakit

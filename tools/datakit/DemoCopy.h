@@ -1,7 +1,7 @@
-// Installations that many tests start from unchanged: encoded and written once a process into a
-// scratch folder of their own, then copied into each case's folder, where the case may change its
-// copy freely. Encoding and writing one again for every case cost about half a second a case under
-// the sanitizers; a copy is a few milliseconds.
+// Installations that many tests start from unchanged: written once (the demo by the build, once a
+// build folder; others once a process into a scratch folder of their own), then copied into each
+// case's folder, where the case may change its copy freely. Encoding and writing one again for
+// every case cost about half a second a case under the sanitizers; a copy is a few milliseconds.
 #pragma once
 
 #include <string>
@@ -23,6 +23,8 @@ public:
     // Copies the written files into `folder` (created when missing): the same files that
     // inst.write(folder) would write. False with `error` set on failure.
     bool copyInto(const std::string& folder, std::string* error = nullptr) const;
+    // Where the files are; empty when they could not be written.
+    const std::string& folder() const { return m_folder; }
 
 private:
     std::string m_folder; // empty when it could not be written
@@ -33,8 +35,18 @@ private:
 // The demo installation (BuildDemoInstallation), built at the first call.
 const Installation& SharedDemoInstallation();
 
-// Writes the demo installation into `folder` (created when missing), the same files that
-// SharedDemoInstallation().write(folder) would. False with `error` set on failure.
+// Where the build writes the demo installation (`datakit --no-movies`, the `demo_kit` target): the
+// build folder's "demo-kit".
+const char* BuiltDemoInstallationFolder();
+
+// A folder holding the demo installation as SharedDemoInstallation().write would write it, to be
+// read or copied, never changed: the build folder's kit, or, where that is missing (a test binary
+// moved away from its build folder), one this process writes at the first call. Empty when it
+// could not be written.
+const std::string& DemoInstallationFolder();
+
+// Copies the demo installation into `folder` (created when missing), the same files that
+// SharedDemoInstallation().write(folder) would write. False with `error` set on failure.
 bool WriteDemoInstallation(const std::string& folder, std::string* error = nullptr);
 
 } // namespace datakit

@@ -1,6 +1,8 @@
-// datakit [--full-size [--seed N]] OUTDIR: writes the default demo installation, with its movies,
-// into OUTDIR; with --full-size, facet 0 at its real size and the indexes at their full counts as
-// well (some hundred megabytes, generated from the seed in seconds: never committed).
+// datakit [--no-movies] [--full-size [--seed N]] OUTDIR: writes the default demo installation, with
+// its movies, into OUTDIR; with --no-movies, the installation the tests start from (the build
+// writes it once per build folder for them); with --full-size, facet 0 at its real size and the
+// indexes at their full counts as well (some hundred megabytes, generated from the seed in
+// seconds: never committed).
 #include "datakit/DemoInstallation.h"
 #include "datakit/FullSizeFacet.h"
 #include "datakit/MovieWriter.h"
@@ -14,7 +16,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: datakit [--full-size [--seed N]] OUTDIR\n");
+    std::fprintf(stderr, "usage: datakit [--no-movies] [--full-size [--seed N]] OUTDIR\n");
     return 2;
 }
 
@@ -23,10 +25,13 @@ int usage()
 int main(int argc, char** argv)
 {
     bool fullSize = false;
+    bool movies = true;
     uint32_t seed = datakit::FULL_SIZE_SEED;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--full-size") == 0) {
+        if (std::strcmp(argv[i], "--no-movies") == 0) {
+            movies = false;
+        } else if (std::strcmp(argv[i], "--full-size") == 0) {
             fullSize = true;
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -46,7 +51,8 @@ int main(int argc, char** argv)
     // The start-up movies come with the demo; the tests' installations leave them out, so that a
     // started client reaches its main menu at once.
     datakit::Installation kit = datakit::BuildDemoInstallation();
-    datakit::AddMovieDemoData(kit);
+    if (movies)
+        datakit::AddMovieDemoData(kit);
     if (fullSize)
         datakit::AddFullSizeData(kit, seed);
     if (!kit.write(out, &error)) {

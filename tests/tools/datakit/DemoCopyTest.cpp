@@ -40,8 +40,12 @@ protected:
     std::string root;
 };
 
+// The copies come from the kit the build wrote with `datakit --no-movies` (a test process writes
+// its own only where that is missing): it must hold what the demo encoded here writes.
 TEST_F(DemoCopy, WritesWhatTheInstallationItselfWrites)
 {
+    EXPECT_EQ(datakit::DemoInstallationFolder(), datakit::BuiltDemoInstallationFolder())
+        << "the build did not write the demo installation (the demo_kit target)";
     ASSERT_TRUE(datakit::SharedDemoInstallation().write(root + "/written"));
     std::string error;
     ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/copied/", &error)) << error;
