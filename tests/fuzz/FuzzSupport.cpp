@@ -192,7 +192,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         fuzz::Seeds seeds(folder);
         WriteFuzzSeeds(seeds);
         std::printf("wrote %d seeds into %s\n", seeds.count(), folder);
-        std::exit(seeds.count() > 0 ? 0 : 1);
+        if (seeds.count() == 0)
+            std::exit(1);
     }
     if (fuzz::g_warmUp)
         fuzz::g_warmUp();

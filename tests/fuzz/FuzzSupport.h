@@ -5,8 +5,10 @@
 // to the lowest-level function of the parser that takes bytes (or into a scratch file where the
 // parser wants a path), and the target resets the module state it touches before each input.
 //
-// Run with VT_FUZZ_SEEDS=<folder>, a target writes its seed inputs there and ends; the seeds come
-// from the data kit and the test shard, so they follow the formats as they change.
+// Run with VT_FUZZ_SEEDS=<folder>, a target first writes its seed inputs there (and ends with an
+// error when it has none), then goes on as asked: scripts/fuzz.sh names the folder as a corpus of
+// the same run, so a target starts one process, not one for its seeds and one to fuzz. The seeds
+// come from the data kit and the test shard, so they follow the formats as they change.
 #pragma once
 
 #include <cstddef>
