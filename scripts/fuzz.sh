@@ -67,11 +67,8 @@ elif ! grep -q '^VT_FUZZ:BOOL=ON' "$BUILD/CMakeCache.txt"; then
   echo "fuzz.sh: $BUILD is not configured with VT_FUZZ=ON" >&2
   exit 2
 fi
-if [ "$TARGET" = all ]; then
-  cmake --build "$BUILD" -j "$JOBS" --target fuzz_all
-else
-  cmake --build "$BUILD" -j "$JOBS" --target "fuzz_$TARGET"
-fi
+# One executable holds every target (started as fuzz_TARGET, a link to it).
+cmake --build "$BUILD" -j "$JOBS" --target fuzz_all
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
