@@ -67,11 +67,8 @@ elif ! grep -q '^VT_FUZZ:BOOL=ON' "$BUILD/CMakeCache.txt"; then
   echo "fuzz.sh: $BUILD is not configured with VT_FUZZ=ON" >&2
   exit 2
 fi
-if [ "$TARGET" = all ]; then
-  cmake --build "$BUILD" -j "$JOBS" --target fuzz_all
-else
-  cmake --build "$BUILD" -j "$JOBS" --target "fuzz_$TARGET"
-fi
+# One executable holds every target (started as fuzz_TARGET, a link to it).
+cmake --build "$BUILD" -j "$JOBS" --target fuzz_all
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -95,16 +92,19 @@ run_target() {
   local log="$RUN/$t.log"
   rm -rf "$seeds"
   mkdir -p "$corpus" "$crashes"
-  if ! VT_FUZZ_SEEDS="$seeds" "$exe" >"$log" 2>&1; then
-    { tail -n 20 "$log"; echo "fuzz.sh: fuzz_$t could not write its seeds"; } >"$RUN/$t.failure"
-    return 1
-  fi
   [ "$PARALLEL" -gt 1 ] || echo "== fuzz_$t for ${seconds}s (corpus $corpus)"
-  # New entries go to the first folder, the corpus; the seeds are only read.
-  if ! "$exe" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+  # One process writes the seeds, then fuzzes: its start-up, and the data kit a target's seeds or
+  # start-up build, are paid once. Its time counts from its start, so the seeds come out of the
+  # target's share, not on top of it. New entries go to the first folder, the corpus; the seeds
+  # are only read.
+  if ! VT_FUZZ_SEEDS="$seeds" "$exe" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "$seeds" >"$log" 2>&1; then
-    { tail -n 60 "$log"
-      echo "fuzz.sh: fuzz_$t found a fault; the input is in $crashes/ (log: $log)"; } >"$RUN/$t.failure"
+    if grep -q '^wrote 0 seeds' "$log" || ! grep -q '^wrote [0-9]* seeds' "$log"; then
+      { tail -n 20 "$log"; echo "fuzz.sh: fuzz_$t could not write its seeds"; } >"$RUN/$t.failure"
+    else
+      { tail -n 60 "$log"
+        echo "fuzz.sh: fuzz_$t found a fault; the input is in $crashes/ (log: $log)"; } >"$RUN/$t.failure"
+    fi
     return 1
   fi
   local execs rate cov ft

@@ -10,7 +10,9 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_anim_files {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     if (const auto* groups = kit.records(6)) {
@@ -68,3 +70,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         seeds.add("animdata", bytes);
     }
 }
+
+const fuzz::Target target("anim_files", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_anim_files

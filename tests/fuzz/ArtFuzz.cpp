@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace fuzz_art {
+
 namespace {
 
 constexpr int W = 48, H = 40;
@@ -46,7 +48,7 @@ void DrawGump(const uint8_t* data, size_t size, uint32_t extra, int x, int y, bo
 
 // Input: a kind byte (bit 0: gump, bit 1: a copy of the bytes is kept), the position (two signed
 // bytes), for a gump the index entry's extra value, then the record.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::InputReader in(data, size);
     const uint8_t kind = in.byte();
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     int n = 0;
@@ -88,3 +90,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
             seeds.add("gump" + std::to_string(id), b);
         }
 }
+
+const fuzz::Target target("art", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_art

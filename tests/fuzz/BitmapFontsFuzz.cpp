@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_bitmap_fonts {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     using render::FontManager;
     static std::vector<render::Pixel> screen(64 * 48);
@@ -32,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     const fuzz::Bytes& file = kit.files().at("fonts.ksd");
@@ -43,3 +45,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     b.insert(b.end(), file.begin(), file.begin() + std::min<ptrdiff_t>(file.size(), 6000));
     seeds.add("fonts", b);
 }
+
+const fuzz::Target target("bitmap_fonts", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_bitmap_fonts

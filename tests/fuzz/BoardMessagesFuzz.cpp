@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+namespace fuzz_board_messages {
+
 namespace {
 
 constexpr uint32_t FUZZ_BOARD = 0x40000B01;
@@ -25,31 +27,17 @@ constexpr uint32_t FUZZ_MESSAGES[3] = {0x40000C01, 0x40000C02, 0x40000C03};
 constexpr int MESSAGE_LIMIT = 24;
 constexpr int KEY_LIMIT = 300;
 
-int KeyOf(uint8_t b)
+void Start()
 {
-    static constexpr int SPECIAL[16] = {8,      13,     0xE021, 0xE022, 0xE023, 0xE024, 0xE025, 0xE026,
-                                        0xE027, 0xE028, 0xE02E, 8,      13,     ' ',    'a',    'W'};
-    return b < 16 ? SPECIAL[b] : b;
-}
-
-void StartOnce()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoGumps();
     TextManager::startup();
     GameWindows::Install();
 }
 
-fuzz::WarmUp warmUp(&StartOnce);
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
     BoardWindows::state() = {};
     CDynamicObj* board = CObjectManager::CreateObject(FUZZ_BOARD, datakit::DemoWorld::CRATE, 0);
     for (uint32_t serial : FUZZ_MESSAGES)
@@ -78,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (g->IsBBMsgGump() && static_cast<CBBMsgGump*>(g)->compose) {
             CGumpManager::SetFocus(g);
             for (size_t i = 0; i < in.remaining() && i < KEY_LIMIT; ++i)
-                g->OnKey(KeyOf(in.rest()[i]));
+                g->OnKey(fuzz::KeyOf(in.rest()[i]));
             break;
         }
     CGumpManager::Update();
@@ -93,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     namespace ts = testshard;
     // A message's body after its id and length, with its length byte in front.
@@ -122,3 +110,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         typing.push_back(static_cast<uint8_t>(i % 9 == 0 ? 13 : i % 5 == 0 ? ' ' : 'q'));
     seeds.add("compose", typing);
 }
+
+const fuzz::Target target("board_messages", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_board_messages

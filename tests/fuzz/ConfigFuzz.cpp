@@ -11,7 +11,9 @@
 
 #include <sstream>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_config {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::InputReader in(data, size);
     const uint8_t which = in.byte() % 3;
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     using namespace std::literals;
     const datakit::Installation kit = datakit::BuildDemoInstallation();
@@ -61,3 +63,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
                        "PlayerName=..\r\nShardName=/x\r\nLoginServer=127.0.0.1,2593\r\n"sv));
     seeds.add("install", "\1ExePath=/opt/game/\n# note\nInstCDPath=/cd\n\nbad line\n"sv);
 }
+
+const fuzz::Target target("config", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_config

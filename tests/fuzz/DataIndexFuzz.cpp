@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace fuzz_data_index {
+
 namespace {
 
 // The files an input holds, in order, each after its 16-bit length. Map and static difference
@@ -44,7 +46,7 @@ void Put(fuzz::Bytes& out, const fuzz::Bytes& file, size_t limit)
 
 // Input: a mode byte (bit 0: read through the record cache, bit 1: the overlay in use), the
 // difference counts, four ids to read, then the files.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     Install();
     fuzz::InputReader in(data, size);
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     for (uint8_t mode : {0, 1, 3}) {
@@ -110,3 +112,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         seeds.add("mode" + std::to_string(mode), b);
     }
 }
+
+const fuzz::Target target("data_index", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_data_index

@@ -7,7 +7,9 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_def_tables {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::InputReader in(data, size);
     const uint8_t which = in.byte();
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     using namespace std::literals;
     const datakit::Installation kit = datakit::BuildDemoInstallation();
@@ -44,3 +46,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("line", "\0"
                       "100 {200, 300 ,400} 5 # three\r\n0x10 7 -1\n"sv);
 }
+
+const fuzz::Target target("def_tables", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_def_tables

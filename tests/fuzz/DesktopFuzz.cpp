@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_desktop {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     const DesktopFile first = ParseDesktopFile(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!first.hasSerial)
@@ -19,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     DesktopFile file;
     file.playerSerial = 0x42;
@@ -38,3 +40,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("every_kind", std::string_view(bytes));
     seeds.add("cut", std::string_view(bytes).substr(0, 30));
 }
+
+const fuzz::Target target("desktop", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_desktop

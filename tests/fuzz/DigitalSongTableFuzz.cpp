@@ -3,6 +3,8 @@
 #include "audio/DigitalSongTable.h"
 #include "fuzz/FuzzSupport.h"
 
+namespace fuzz_digital_song_table {
+
 namespace {
 
 // The file part stays inside the music folder: relative, and no ".." step.
@@ -23,7 +25,7 @@ bool StaysInside(const std::string& file)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     const DigitalSongTable table = ParseDigitalSongTable(data, size);
     for (const auto& [song, entries] : table) {
@@ -36,10 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     using namespace std::literals;
     seeds.add("table", "# songs\r\n0 intro,loop\n7 theme7,loop theme7b\n12   a   b,lop\n"
                        "7 sub/extra.MP3,LOOP\n40\n"sv);
     seeds.add("awkward", "-3 ..\\up x.wav \t\r\n\0hidden\n99999999999 /abs\n"sv);
 }
+
+const fuzz::Target target("digital_song_table", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_digital_song_table

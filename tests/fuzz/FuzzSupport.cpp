@@ -15,6 +15,7 @@
 #include "world/MapManager.h"
 #include "world/ObjectManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -131,14 +132,53 @@ void PutLE32(Bytes& out, uint32_t v)
     PutLE16(out, static_cast<uint16_t>(v >> 16));
 }
 
+int KeyOf(uint8_t b)
+{
+    static constexpr int SPECIAL[16] = {8,      13,     0xE021, 0xE022, 0xE023, 0xE024, 0xE025, 0xE026,
+                                        0xE027, 0xE028, 0xE02E, 8,      13,     ' ',    'a',    'W'};
+    return b < 16 ? SPECIAL[b] : b;
+}
+
 namespace {
-// Set during static initialisation, read once the fuzzer initialises.
-void (*g_warmUp)() = nullptr;
+
+// Filled during static initialisation, read once the fuzzer initialises.
+std::vector<const Target*>& targets()
+{
+    static std::vector<const Target*> all;
+    return all;
+}
+
+const Target* g_target = nullptr;
+
+// The target a process was started for: the name it was started under, fuzz_NAME (see
+// FuzzSupport.h). Anything else ends the process with the names there are.
+const Target& chosenTarget(const char* argv0)
+{
+    const std::string started = std::filesystem::path(argv0 ? argv0 : "").filename().string();
+    const std::string name = started.rfind("fuzz_", 0) == 0 ? started.substr(5) : started;
+    for (const Target* t : targets())
+        if (name == t->name)
+            return *t;
+    std::vector<std::string> names;
+    for (const Target* t : targets())
+        names.push_back(t->name);
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& n : names)
+        list += " " + n;
+    std::fprintf(stderr,
+                 "fuzz: no fuzz target '%s'; start this executable as fuzz_NAME (the links next to it),"
+                 " NAME one of:%s\n",
+                 name.c_str(), list.c_str());
+    std::exit(2);
+}
+
 } // namespace
 
-WarmUp::WarmUp(void (*start)())
+Target::Target(const char* name, Input input, SeedWriter seeds, void (*start)())
+    : name(name), input(input), seeds(seeds), start(start)
 {
-    g_warmUp = start;
+    targets().push_back(this);
 }
 
 void CopyDemoInstallation()
@@ -186,8 +226,9 @@ extern "C" int getaddrinfo(const char*, const char*, const addrinfo*, addrinfo**
     return EAI_NONAME;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    const fuzz::Target& target = fuzz::chosenTarget(*argc > 0 ? (*argv)[0] : nullptr);
     // A run makes millions of reports: they go nowhere (the log cannot be opened below a file),
     // and a fatal one is counted instead of ending the process, as in the tests.
     VTReport::setEchoToStderr(false);
@@ -195,15 +236,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static fuzz::FuzzReportServices reportServices;
     VTReport::SetServices(&reportServices);
     SetUserFolder(fuzz::UserFolder());
+    if (target.start)
+        target.start();
 
     if (const char* folder = std::getenv("VT_FUZZ_SEEDS")) {
         std::filesystem::create_directories(folder);
         fuzz::Seeds seeds(folder);
-        WriteFuzzSeeds(seeds);
+        target.seeds(seeds);
         std::printf("wrote %d seeds into %s\n", seeds.count(), folder);
-        std::exit(seeds.count() > 0 ? 0 : 1);
+        if (seeds.count() == 0)
+            std::exit(1);
     }
-    if (fuzz::g_warmUp)
-        fuzz::g_warmUp();
+    fuzz::g_target = &target;
     return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return fuzz::g_target->input(data, size);
 }

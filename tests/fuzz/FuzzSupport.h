@@ -1,12 +1,17 @@
-// What every fuzz target shares. A target is one source file that defines
-//     extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-//     void WriteFuzzSeeds(fuzz::Seeds& seeds);
+// What every fuzz target shares. The targets are built into one executable, fuzz_targets, and
+// each is started by a link named after it, fuzz_NAME, which the build makes next to it: the
+// library is linked once instead of once a target, and a target is still run, given its corpus
+// and handed a crashing input again by its own name. A target is one source file, with its code in
+// a namespace of its own (fuzz_NAME: the files are compiled in unity batches), that registers
+//     const fuzz::Target target("NAME", TestOneInput, WriteSeeds[, Start]);
 // and is listed with one vt_add_fuzz_target line in this folder's CMakeLists.txt. The input goes
 // to the lowest-level function of the parser that takes bytes (or into a scratch file where the
 // parser wants a path), and the target resets the module state it touches before each input.
 //
-// Run with VT_FUZZ_SEEDS=<folder>, a target writes its seed inputs there and ends; the seeds come
-// from the data kit and the test shard, so they follow the formats as they change.
+// Run with VT_FUZZ_SEEDS=<folder>, a target first writes its seed inputs there (and ends with an
+// error when it has none), then goes on as asked: scripts/fuzz.sh names the folder as a corpus of
+// the same run, so a target starts one process, not one for its seeds and one to fuzz. The seeds
+// come from the data kit and the test shard, so they follow the formats as they change.
 #pragma once
 
 #include <cstddef>
@@ -72,20 +77,27 @@ void StartDemoGumps();
 // target needs to put objects into the demo world and draw them.
 void StartDemoWorld(int facet);
 
-// The start-up a target needs before its first input, registered by one object at namespace
-// scope (`fuzz::WarmUp warmUp(&StartOnce);`) and run from the fuzzer's initialisation, not from
-// the first input: writing and opening the demo installation takes seconds, and on a loaded
-// machine long enough to count as a hang of whatever input came first. The function must be
-// safe to call again (the target still calls it before each input).
-class WarmUp {
-public:
-    explicit WarmUp(void (*start)());
+// One fuzz target, registered by one object at namespace scope. `start`, when given, is what the
+// target needs before its first input; it runs once, from the fuzzer's initialisation (before the
+// seeds are written), not from the first input: writing and opening the demo installation takes
+// seconds, and on a loaded machine long enough to count as a hang of whatever input came first.
+struct Target {
+    using Input = int (*)(const uint8_t* data, size_t size);
+    using SeedWriter = void (*)(Seeds& seeds);
+    Target(const char* name, Input input, SeedWriter seeds, void (*start)() = nullptr);
+
+    const char* name;
+    Input input;
+    SeedWriter seeds;
+    void (*start)();
 };
+
+// The key an input byte types into a text entry: bytes below 16 stand for the editing keys, the
+// others are typed as they are.
+int KeyOf(uint8_t b);
 
 // Little-endian appenders for seeds built in place.
 void PutLE16(Bytes& out, uint16_t v);
 void PutLE32(Bytes& out, uint32_t v);
 
 } // namespace fuzz
-
-void WriteFuzzSeeds(fuzz::Seeds& seeds);

@@ -3,6 +3,8 @@
 #include "fuzz/StreamFeed.h"
 #include "testshard/HuffmanEncoder.h"
 
+namespace fuzz_game_receive {
+
 namespace {
 
 // The pad of a connection with a fixed seed; the seeds below are coded with the same pad.
@@ -33,13 +35,13 @@ fuzz::Bytes Coded(uint8_t flags, uint16_t piece, const std::vector<fuzz::Bytes>&
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::FeedStream(data, size, true, &Pad());
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const auto messages = fuzz::SampleMessages();
     seeds.add("all", Coded(1, 4000, messages));
@@ -49,3 +51,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     // A group: the marker on, two messages held, the marker off.
     seeds.add("group", Coded(1, 100, {{0x33, 1}, messages[0x1B], messages[0x73], {0x33, 0}}));
 }
+
+const fuzz::Target target("game_receive", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_game_receive

@@ -28,6 +28,8 @@
 
 #include <algorithm>
 
+namespace fuzz_game_windows {
+
 namespace {
 
 constexpr uint32_t FUZZ_PLAYER = 0x42;
@@ -45,20 +47,14 @@ AppWorldMessageServices& WindowSide()
     return side;
 }
 
-void StartGameWindowsOnce()
+void Start()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoGumps();
     TextManager::startup();
     CObjectManager::state().loginPlayerSerial = FUZZ_PLAYER;
     WorldMessages::SetServices(&WindowSide());
     GameWindows::Install();
 }
-
-fuzz::WarmUp warmUp(&StartGameWindowsOnce);
 
 // The windows of one input: two status bars, a target bar, the manifest and the chat window.
 void OpenWindows(CMobile* (&mobiles)[2])
@@ -75,9 +71,8 @@ void OpenWindows(CMobile* (&mobiles)[2])
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartGameWindowsOnce();
     WorldMessages::Reset();
     CMobile* mobiles[2] = {};
     OpenWindows(mobiles);
@@ -120,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const auto be16 = [](fuzz::Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)}); };
     const auto be32 = [&](fuzz::Bytes& b, uint32_t v) {
@@ -170,3 +165,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     be16(profile, 0);
     seeds.add("profile_long", profile);
 }
+
+const fuzz::Target target("game_windows", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_game_windows

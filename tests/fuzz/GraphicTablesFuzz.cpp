@@ -3,14 +3,16 @@
 #include "fuzz/FuzzSupport.h"
 #include "render/GraphicManager.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_graphic_tables {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     render::GraphicManager::LoadPalette(data, size);
     render::GraphicManager::LoadAnimInfo(data, size);
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     for (const char* name : {"palette.ksd", "animinfo.ksd"})
@@ -18,3 +20,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
             seeds.add(name, kit.files().at(name));
     seeds.add("short", fuzz::Bytes{4, 2, 0, 1});
 }
+
+const fuzz::Target target("graphic_tables", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_graphic_tables

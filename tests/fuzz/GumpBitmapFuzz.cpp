@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace fuzz_gump_bitmap {
+
 namespace {
 
 constexpr int GUMP_W = 6, GUMP_H = 3;
@@ -52,7 +54,7 @@ fuzz::Bytes Bmp(int width, int height, const PictureGump& gump, bool flip)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = fuzz::ScratchFolder() + "/gump.bmp";
     fuzz::WriteFile(path, data, size);
@@ -61,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     PictureGump gump;
     seeds.add("same", Bmp(GUMP_W, GUMP_H, gump, false));
@@ -69,3 +71,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("padded_width", Bmp(8, GUMP_H, gump, false));
     seeds.add("other_size", Bmp(5, 4, gump, false));
 }
+
+const fuzz::Target target("gump_bitmap", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_gump_bitmap

@@ -7,7 +7,9 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_html {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     using namespace render;
     static const std::vector<uint8_t> font = datakit::EncodeUnicodeFont(datakit::SyntheticUnicodeGlyphs(3));
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const char* texts[] = {
         ("<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY TEXT=red LEFTMARGIN=4>a <B>b</B> <A "
@@ -60,3 +62,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         seeds.add("html" + std::to_string(i), b);
     }
 }
+
+const fuzz::Target target("html", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_html

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <zlib.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_house_design {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::InputReader in(data, size);
     const int encoding = in.byte() % 5;
@@ -59,7 +61,7 @@ fuzz::Bytes head(int encoding, uint16_t count)
 
 } // namespace
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const fuzz::Bytes plain = {0x00, 0xC9, 1, 2, 0, 0x00, 0xC8, 0xFE, 3, 7};
     fuzz::Bytes s = head(0, 2);
@@ -94,3 +96,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("planes", s);
     seeds.add("empty", head(2, 0));
 }
+
+const fuzz::Target target("house_design", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_house_design

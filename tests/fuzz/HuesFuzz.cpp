@@ -6,7 +6,9 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_hues {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     render::HueManager::Clear();
     render::HueManager::LoadFromBytes(data, size);
@@ -16,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     const fuzz::Bytes& file = kit.files().at("hues.ksd");
@@ -25,3 +27,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("number", std::string_view("16777215"));
     seeds.add("negative", std::string_view("-42"));
 }
+
+const fuzz::Target target("hues", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_hues

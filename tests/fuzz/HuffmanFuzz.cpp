@@ -5,7 +5,9 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_huffman {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     BuildHuffmanTree();
     fuzz::InputReader in(data, size);
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     fuzz::Bytes all{0xFF, 0x0F};
     for (int n = 1; n < 600; n += 37) {
@@ -38,3 +40,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     }
     seeds.add("all", all);
 }
+
+const fuzz::Target target("huffman", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_huffman

@@ -3,6 +3,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "iff/Iff.h"
 
+namespace fuzz_iff {
+
 namespace {
 
 void WalkChunk(Iff& iff, IffTag tag)
@@ -68,7 +70,7 @@ fuzz::Bytes Form(const char* type, const std::vector<fuzz::Bytes>& children)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     Iff iff(data, size);
     iff.setFileName("fuzz.iff");
@@ -77,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const fuzz::Bytes text{'e', 'n', 'g', 0, 'a', 'b', 'c', 0};
     const fuzz::Bytes numbers{0, 0, 0, 7, 0, 0, 1, 0};
@@ -87,3 +89,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("flat", Chunk("NAMA", text));
     seeds.add("odd", Form("ODDS", {Chunk("PADA", {'x', 0, 'y'}), Chunk("NUMD", numbers)}));
 }
+
+const fuzz::Target target("iff", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_iff

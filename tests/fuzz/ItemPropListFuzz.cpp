@@ -4,6 +4,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "world/ItemPropManager.h"
 
+namespace fuzz_item_prop_list {
+
 namespace {
 
 void ItemPropListPut32(fuzz::Bytes& b, uint32_t v)
@@ -36,7 +38,7 @@ fuzz::Bytes ItemPropListMessage(uint16_t format,
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     CItemPropManager::state().cache.clear();
     CItemPropManager::state().pending.clear();
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     seeds.add("name_and_lines",
               ItemPropListMessage(0, {{1050039, u"3\tapples"}, {1061170, u"45"}, {1060658, u""}}, true));
@@ -60,3 +62,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("long_text", ItemPropListMessage(0, {{1001, std::u16string(700, u'x')}}, true));
     seeds.add("empty", ItemPropListMessage(0, {}, true));
 }
+
+const fuzz::Target target("item_prop_list", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_item_prop_list

@@ -34,6 +34,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace fuzz_item_windows {
+
 namespace {
 
 using W = datakit::DemoWorld;
@@ -66,12 +68,8 @@ Sides& TheSides()
     return sides;
 }
 
-void StartOnce()
+void Start()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoWorld(W::FACET);
     TextManager::startup();
     CObjectManager::SetServices(&TheSides().world);
@@ -80,8 +78,6 @@ void StartOnce()
     RegisterWorldHandlers();
     GameWindows::Install();
 }
-
-fuzz::WarmUp warmUp(&StartOnce);
 
 // The player in the middle of the demo world, a bag beside it with its window open, and the
 // player's paperdoll.
@@ -150,9 +146,8 @@ fuzz::Bytes Frame(uint8_t id, const uint8_t* body, size_t n)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
     CGameSock socket;
     socket.SetGameMode(true);
     SetCurrentGameSocket(&socket);
@@ -175,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const auto be16 = [](fuzz::Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)}); };
     const auto be32 = [&](fuzz::Bytes& b, uint32_t v) {
@@ -252,3 +247,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     add(dress, 0x1D, bagGone);
     seeds.add("player_dressed", dress);
 }
+
+const fuzz::Target target("item_windows", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_item_windows

@@ -7,7 +7,9 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_kx_codec {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::InputReader in(data, size);
     const uint8_t routine = in.byte();
@@ -97,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     auto seed = [&seeds](const char* name, uint8_t routine, uint16_t param, const fuzz::Bytes& body) {
         fuzz::Bytes bytes{routine};
@@ -127,3 +129,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seed("kx", 4, 3, datakit::EncodeKxMacroblocks(picture, 3));
     seed("ra2", 5, 6, datakit::EncodeRa2Macroblocks(picture, 6));
 }
+
+const fuzz::Target target("kx_codec", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_kx_codec

@@ -5,7 +5,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "gumps/LanguageManager.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_language_codes {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     LanguageManager::reset();
     LanguageManager::readLanguageCodes(data, size, "langcode.iff");
@@ -16,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     if (kit.files().count("language/langcode.iff"))
@@ -28,3 +30,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
                          datakit::LanguageCodeChunk({"xxx", 7, std::string(1100, 'n'), "Nowhere"}),
                          datakit::LanguageCodeChunk({"shr", 8, "Short", "US"})}));
 }
+
+const fuzz::Target target("language_codes", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_language_codes

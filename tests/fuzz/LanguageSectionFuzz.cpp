@@ -7,7 +7,9 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_language_section {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     LanguageSection section;
     if (section.loadImage(data, size, "fuzz")) {
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     for (const auto& [name, bytes] : kit.files()) {
@@ -41,3 +43,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         seeds.add(seedName, bytes);
     }
 }
+
+const fuzz::Target target("language_section", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_language_section

@@ -4,7 +4,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "render/Lighting.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_light_shapes {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::InputReader in(data, size);
     const std::string_view index = in.take(in.u16());
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     const fuzz::Bytes& index = kit.files().at("lightidx.ksd");
@@ -34,3 +36,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     bytes.insert(bytes.end(), shapes.begin(), shapes.begin() + std::min<ptrdiff_t>(shapes.size(), 4000));
     seeds.add("demo", bytes);
 }
+
+const fuzz::Target target("light_shapes", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_light_shapes

@@ -1,13 +1,15 @@
 // Login-phase input from a server: raw messages cut by the length table and dispatched.
 #include "fuzz/StreamFeed.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_login_framing {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::FeedStream(data, size, false, nullptr);
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const auto messages = fuzz::SampleMessages();
     fuzz::Bytes all = fuzz::StreamHeader(1, 3000);
@@ -20,3 +22,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     }
     seeds.add("all", all);
 }
+
+const fuzz::Target target("login_framing", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_login_framing

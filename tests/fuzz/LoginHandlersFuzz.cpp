@@ -18,6 +18,8 @@
 #include <cstring>
 #include <memory>
 
+namespace fuzz_login_handlers {
+
 namespace {
 
 constexpr uint8_t IDS[] = {0x81, 0x82, 0x85, 0x86, 0x8C, 0xA8, 0xA9, 0xB9,
@@ -49,7 +51,7 @@ fuzz::Bytes Message(uint8_t id, const fuzz::Bytes& body)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     static const bool once = [] {
         SetUserFolder(fuzz::UserFolder());
@@ -85,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     auto text = [](fuzz::Bytes& out, const char* s, size_t width) {
         for (size_t i = 0; i < width; ++i)
@@ -126,3 +128,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         seeds.add("refused" + std::to_string(code), fuzz::Bytes{0x10, 12, code});
     seeds.add("assist", fuzz::Bytes{0x00, 9, 1, 2, 3, 4});
 }
+
+const fuzz::Target target("login_handlers", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_login_handlers

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace fuzz_macros {
+
 namespace {
 
 void UsePlatformKeyNames()
@@ -22,7 +24,7 @@ void UsePlatformKeyNames()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     static const bool named = (UsePlatformKeyNames(), true);
     (void)named;
@@ -40,10 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     using namespace std::literals;
     seeds.add("plain", "F2 0 0 0\r\nSay Hail!\r\nWalk SE\r\nOpen Spellbook\r\n########\r\n"sv);
     seeds.add("utf16", "A 1 0 1\r\n+S\0a\0y\0 \0h\0i\0\r\n+S a y   h i \r\n########\r\n"sv);
     seeds.add("bad", "Nokey 0 0 0\r\nSay x\r\n########\r\nB 1\r\n\n\rBogus\n\r########"sv);
 }
+
+const fuzz::Target target("macros", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_macros

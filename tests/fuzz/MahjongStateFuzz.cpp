@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace fuzz_mahjong_state {
+
 namespace {
 
 constexpr uint32_t FUZZ_TABLE = 0x40000D01;
@@ -23,16 +25,10 @@ constexpr uint32_t FUZZ_VIEWER = 0x00000D0D;
 constexpr int MESSAGE_LIMIT = 32;
 constexpr int COMMAND_LIMIT = 64;
 
-void StartOnce()
+void Start()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoGumps();
 }
-
-fuzz::WarmUp warmUp(&StartOnce);
 
 void Command(MahjongTable& table, fuzz::InputReader& in)
 {
@@ -84,9 +80,8 @@ void Command(MahjongTable& table, fuzz::InputReader& in)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
     CObjectManager::state().loginPlayerSerial = FUZZ_VIEWER;
     OpenMahjongBoard(FUZZ_TABLE);
     fuzz::InputReader in(data, size);
@@ -113,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     namespace ts = testshard;
     // A message as the input carries it: control byte, length, the body after the sub-command.
@@ -148,3 +143,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
                                 entry(26, ts::MahjongCloseMessage(FUZZ_OTHER), true)}));
     seeds.add("close", series({table, entry(26, ts::MahjongCloseMessage(FUZZ_TABLE)), tiles}));
 }
+
+const fuzz::Target target("mahjong_state", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_mahjong_state

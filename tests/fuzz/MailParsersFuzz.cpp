@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace fuzz_mail_parsers {
+
 namespace {
 
 fuzz::Bytes Wide(const std::string& text)
@@ -35,7 +37,7 @@ fuzz::Bytes Parts(const std::string& list, const std::string& body, const std::s
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = false;
     if (!started) {
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const std::string header = "To: \"me\" <1@m> (1)\r\nFrom: \"Bo\" <2@m> (2)\r\n"
                                "Date: Wed, Jan 15 10:00:00 2003 EST\r\nSubject: Hi\r\nRead: 0\r\n";
@@ -80,3 +82,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
                     "", ""));
     seeds.add("date", std::string_view("Wed, Jan 15 10:00:00 2003 -0130"));
 }
+
+const fuzz::Target target("mail_parsers", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_mail_parsers

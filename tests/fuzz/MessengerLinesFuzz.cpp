@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace fuzz_messenger_lines {
+
 namespace {
 
 // Every window that takes lines is open, and takes them without making windows of its own: the
@@ -43,7 +45,7 @@ fuzz::Bytes Line(const std::string& text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     static OpenWindows services;
     static bool started = false;
@@ -80,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const std::string header =
         "To: \"me\" <1@m> (1)\r\nFrom: \"Bo\" <2@m> (2)\r\nDate: Wed, Jan 15 10:00:00 2003 EST\r\n"
@@ -106,3 +108,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     }
     seeds.add("all", all);
 }
+
+const fuzz::Target target("messenger_lines", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_messenger_lines

@@ -6,7 +6,9 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_movie_file {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> file(data, data + size);
     // Inputs of even length carry their true size in the header, so that mutations which move
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     // Each frame kind in a small movie, with mono or stereo sound.
     datakit::MovieDescription m;
@@ -72,3 +74,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
                         datakit::KxIntraChunk(datakit::MoviePicture(48, 32, 0), 8)});
     seeds.add("stereo", datakit::WriteMovie(m));
 }
+
+const fuzz::Target target("movie_file", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_movie_file

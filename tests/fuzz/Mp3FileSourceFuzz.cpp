@@ -6,7 +6,9 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_mp3_file_source {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = fuzz::ScratchFolder() + "/fuzz.mp3";
     fuzz::WriteFile(path, data, size);
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const fuzz::Bytes song = datakit::DemoSongLayer1();
     // A few frames: enough for the fuzzer to mutate, short enough that each input runs fast.
@@ -37,3 +39,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     junk.insert(junk.end(), head.begin(), head.begin() + std::min<size_t>(head.size(), 1200));
     seeds.add("prefixed", junk);
 }
+
+const fuzz::Target target("mp3_file_source", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_mp3_file_source

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_mpeg_audio {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::InputReader in(data, size);
     const size_t chunk = 1 + in.u16() % 8192;
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     std::vector<int16_t> tone(2 * 1200);
     for (size_t i = 0; i < tone.size(); ++i)
@@ -74,3 +76,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         seeds.add(name, file);
     }
 }
+
+const fuzz::Target target("mpeg_audio", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_mpeg_audio

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_multi_cache {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     Options::state().HouseCacheSize = 20;
     MultiCache::LoadText(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     seeds.add("two", std::string_view(" ver 5\n"
                                       "1073741833\t4\t2\t100\t200\t0\t3\n"
@@ -37,3 +39,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("old", std::string_view(" ver 4\n1\t1\t1\t0\t0\t0\t1\n1\t0\t0\t0\t0\n"));
     seeds.add("cut", std::string_view(" ver 5\n7\t1\t3\t0\t0\t0\t1\n1\t0\t0\t0\t0\n"));
 }
+
+const fuzz::Target target("multi_cache", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_multi_cache

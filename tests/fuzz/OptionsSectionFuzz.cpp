@@ -4,7 +4,9 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_options_section {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<std::u16string> entries(1);
     for (size_t i = 0; i < size; ++i) {
@@ -22,10 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     using namespace std::literals;
     seeds.add("tabs",
               "restart\n##\n#TAB0\nGeneral\nabout\nMusic\n#CHECKBOX %Music\nVol\n#SLIDER %SoundVol [0-255]\n"
               "Size\n#RADIO %GamePlayWindowSize [640x480|800x600]\n#END\n"sv);
 }
+
+const fuzz::Target target("options_section", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_options_section

@@ -7,7 +7,9 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_player_files {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const FILES[] = {"chardata.ksd", "vtbscene.lst", "ignore.lst"};
     fuzz::InputReader in(data, size);
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     using namespace std::literals;
     const datakit::Installation kit = datakit::BuildDemoInstallation();
@@ -45,3 +47,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     }
     seeds.add("name", "\3Sir Lancelot the Brave"sv);
 }
+
+const fuzz::Target target("player_files", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_player_files

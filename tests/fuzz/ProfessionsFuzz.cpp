@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_professions {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     static const bool started = [] {
         FileManager::setInstallPaths(fuzz::InstallFolder(), "");
@@ -30,10 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     seeds.add("demo", datakit::ProfessionsText());
     seeds.add("odd",
               std::string("Begin\nName a\nTrueName \"x End\nChildren a,b.c\nSkill magery, 5\nEnd\nEnd\n"
                           "BeginEnd\nStat dex -70000\nDesc 99999999999\n"));
 }
+
+const fuzz::Target target("professions", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_professions

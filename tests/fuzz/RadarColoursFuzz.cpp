@@ -13,6 +13,8 @@
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
+namespace fuzz_radar_colours {
+
 namespace {
 
 using W = datakit::DemoWorld;
@@ -21,16 +23,10 @@ constexpr uint32_t ITEMS[2] = {0x40000101, 0x40000102};
 constexpr uint16_t ITEM_GRAPHIC = 0x10;
 constexpr uint16_t ITEM_HUE = 34;
 
-void StartOnce()
+void Start()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoWorld(W::FACET);
 }
-
-fuzz::WarmUp warmUp(&StartOnce);
 
 void MakeScene()
 {
@@ -67,9 +63,8 @@ fuzz::Bytes ColourFile(uint16_t (*colour)(int), size_t entries)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
     fuzz::WriteFile(fuzz::InstallFolder() + CRadarGump::COLOUR_FILE, data, size);
     MakeScene();
     CRadarGump* radar = CRadarGump::Open(CRadarGump::SMALL_ART);
@@ -83,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     seeds.add("kit", ColourFile(datakit::KitRadarColour, 0x10000));
     // Only the land part, and a file cut inside an entry.
@@ -96,3 +91,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("black", ColourFile([](int) -> uint16_t { return 0; }, 0x10000));
     seeds.add("empty", fuzz::Bytes{});
 }
+
+const fuzz::Target target("radar_colours", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_radar_colours

@@ -5,7 +5,9 @@
 #include "datakit/RegionDemo.h"
 #include "world/RegionManager.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_regions {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     RegionManager::ReadRegions(data, size);
     for (int i = 0; i < RegionManager::SLOTS; ++i)
@@ -18,10 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const std::vector<datakit::RegionDesc> regions = datakit::DemoRegions();
     seeds.add("layout_a", datakit::RegionsFile(datakit::RegionLayout::A, regions));
     seeds.add("layout_b", datakit::RegionsFile(datakit::RegionLayout::B, regions));
     seeds.add("layout_c", datakit::RegionsFile(datakit::RegionLayout::C, regions));
 }
+
+const fuzz::Target target("regions", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_regions

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace fuzz_server_gump {
+
 namespace {
 
 class Recorder : public ServerGumpServices {
@@ -38,12 +40,8 @@ Recorder& recorder()
     return r;
 }
 
-void StartOnce()
+void Start()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoGumps();
     InstallServerGumpServices(&recorder());
     Options::state().PopupHelpConfigured = 1;
@@ -51,13 +49,10 @@ void StartOnce()
     new CDynamicObj(0x40000222, 0x0E75, 0);
 }
 
-fuzz::WarmUp warmUp(&StartOnce);
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
     fuzz::InputReader in(data, size);
     // Control bytes: the events after the gump is made.
     uint8_t events[16];
@@ -119,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const char* layouts[] = {
         "{page 0}{resizepic 0 0 3000 200 150}{text 10 10 33 0}{button 10 100 2440 2442 1 0 5}"
@@ -160,3 +155,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         seeds.add("server_gump" + std::to_string(n++), b);
     }
 }
+
+const fuzz::Target target("server_gump", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_server_gump

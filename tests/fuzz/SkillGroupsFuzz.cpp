@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_skill_groups {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     LoginConfig::Reset();
     const std::string path = fuzz::UserFolder() + SkillTable::GROUPS_FILE;
@@ -28,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     std::vector<int32_t> groupOf(SkillTable::SKILLS, 0);
     groupOf[3] = 1;
@@ -38,3 +40,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("defaults",
               datakit::SkillGroupsFile(1, {}, std::vector<int32_t>(SkillTable::SKILLS, 0), false));
 }
+
+const fuzz::Target target("skill_groups", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_skill_groups

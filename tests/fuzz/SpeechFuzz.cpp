@@ -23,17 +23,15 @@
 #include <memory>
 #include <string>
 
+namespace fuzz_speech {
+
 namespace {
 
 constexpr uint8_t IDS[] = {0x1C, 0xAE, 0xC1, 0xCC, 0xBF};
 constexpr uint32_t SERIALS[] = {0x111, 0x40000222, 0xFFFFFFFF, 0x333, 0};
 
-void StartOnce()
+void Start()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoGumps();
     TextManager::startup();
     // Speakers: a mobile, an item lying in the world, and an ignored mobile.
@@ -48,13 +46,10 @@ void StartOnce()
     Options::state().ObscenityFilter = 1;
 }
 
-fuzz::WarmUp warmUp(&StartOnce);
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
     fuzz::InputReader in(data, size);
     const uint8_t id = IDS[in.byte() % sizeof IDS];
     const uint32_t serial = SERIALS[in.byte() % (sizeof SERIALS / sizeof SERIALS[0])];
@@ -98,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     auto name30 = [](fuzz::Bytes& b, const std::string& n) {
         std::string f = n;
@@ -152,3 +147,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     }
     seeds.add("damage", fuzz::Bytes{4, 0, 0x01, 0x00, 0x00, 0x01, 0x11, 25});
 }
+
+const fuzz::Target target("speech", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_speech

@@ -13,28 +13,23 @@
 
 #include <algorithm>
 
+namespace fuzz_staff_messages {
+
 namespace {
 
 constexpr size_t KEY_LIMIT = 300;
 
-void StartOnce()
+void Start()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoGumps();
     TextManager::startup();
     GameWindows::Install();
 }
 
-fuzz::WarmUp warmUp(&StartOnce);
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
     fuzz::InputReader in(data, size);
     const bool call = in.byte() & 1;
     fuzz::Bytes m{uint8_t(call ? 0xC3 : 0xCB)};
@@ -75,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     namespace ts = testshard;
     ts::PageCallFixture c;
@@ -95,3 +90,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("call", seed);
     seeds.add("count", fuzz::Bytes{0, 0, 0, 0, 0, 0, 5});
 }
+
+const fuzz::Target target("staff_messages", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_staff_messages

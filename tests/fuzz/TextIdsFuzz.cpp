@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace fuzz_text_ids {
+
 namespace {
 
 // Little-endian UTF-16 units of `bytes` up to the first 0 unit; `used` gets the bytes taken.
@@ -36,7 +38,7 @@ fuzz::Bytes TextIdsFuzzWide(const std::u16string& text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::InputReader in(data, size);
     const uint8_t which = in.byte() % 2;
@@ -69,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     for (const char* name : {"cliloc.enu", "cliloc.deu"}) {
@@ -94,3 +96,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         seeds.add(std::string("tokens_") + name, b);
     }
 }
+
+const fuzz::Target target("text_ids", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_text_ids

@@ -3,7 +3,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "world/TileData.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_tiledata {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     // The tables are zeroed once: an input only ever overwrites rows, and zeroing two tables of
     // 16384 rows at every input would take most of the run.
@@ -18,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const datakit::Installation kit = datakit::BuildDemoInstallation();
     const fuzz::Bytes& file = kit.files().at(TileData::FILE_NAME);
@@ -33,3 +35,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     item.insert(item.end(), at, at + static_cast<ptrdiff_t>(TileData::ITEM_GROUP_SIZE));
     seeds.add("itemgroup", item);
 }
+
+const fuzz::Target target("tiledata", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_tiledata

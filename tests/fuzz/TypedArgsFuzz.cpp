@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace fuzz_typed_args {
+
 namespace {
 
 int TypedArgsDepth(const TypedArg& list)
@@ -32,7 +34,7 @@ fuzz::Bytes TypedArgsMessage(uint8_t id, const fuzz::Bytes& body)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 60000)
         return 0;
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     seeds.add("typed_integer_and_list", fuzz::Bytes{0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 5, 5, 7, 7});
     seeds.add("typed_text_and_bytes", fuzz::Bytes{0,    0, 0, 0, 1,   0,   17, 2, 0, 2, 0, 0x41, 0,
@@ -77,3 +79,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     seeds.add("props_cut",
               fuzz::Bytes{1, 0, 0, 0x40, 0, 0x12, 0x34, 0, 0, 0, 0, 0, 7, 0, 0x10, 0x05, 0x37, 0x01, 0});
 }
+
+const fuzz::Target target("typed_args", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_typed_args

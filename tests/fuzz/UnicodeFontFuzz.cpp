@@ -6,7 +6,9 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_unicode_font {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     using namespace render;
     static std::vector<Pixel> screen(80 * 40);
@@ -70,7 +72,7 @@ fuzz::Bytes CompactFont(const std::map<uint16_t, datakit::UnicodeGlyph>& glyphs)
 
 } // namespace
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     const std::u16string text = u"Hello, world! {A} line to wrap.";
     for (uint16_t style : {0x0000, 0x0001, 0x0004, 0x8002, 0x40F8}) {
@@ -83,3 +85,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
         seeds.add("style" + std::to_string(style), b);
     }
 }
+
+const fuzz::Target target("unicode_font", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_unicode_font

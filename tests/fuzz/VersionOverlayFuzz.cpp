@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_version_overlay {
+
+int TestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = fuzz::ScratchFolder() + "/verdata.ksd";
     fuzz::WriteFile(path, data, size);
@@ -30,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     seeds.add("demo", datakit::BuildDemoInstallation().overlayBytes());
 }
+
+const fuzz::Target target("version_overlay", TestOneInput, WriteSeeds);
+
+} // namespace fuzz_version_overlay

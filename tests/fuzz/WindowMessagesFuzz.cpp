@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+namespace fuzz_window_messages {
+
 namespace {
 
 constexpr uint32_t FUZZ_BOOK = 0x40000900;
@@ -38,33 +40,18 @@ constexpr Kind KINDS[] = {
     {0xBF, HandleExtendedCommand},
 };
 
-// Bytes below 16 stand for the editing keys; the others are typed as they are.
-int KeyOf(uint8_t b)
+void Start()
 {
-    static constexpr int SPECIAL[16] = {8,      13,     0xE021, 0xE022, 0xE023, 0xE024, 0xE025, 0xE026,
-                                        0xE027, 0xE028, 0xE02E, 8,      13,     ' ',    'a',    'W'};
-    return b < 16 ? SPECIAL[b] : b;
-}
-
-void StartOnce()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoGumps();
     TextManager::startup();
     SpellTable::startup();
     GameWindows::Install();
 }
 
-fuzz::WarmUp warmUp(&StartOnce);
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
     std::vector<CDynamicObj*> objects{
         CObjectManager::CreateObject(FUZZ_BOOK, 0x0FF0, 0),
         CObjectManager::CreateObject(FUZZ_SPELLBOOK, 3643, 0),
@@ -92,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (CBookGump* book = CBookGump::FindFor(objects[0])) {
         CGumpManager::SetFocus(book);
         for (size_t i = 0; i < bodySize && i < KEY_LIMIT; ++i)
-            book->OnKey(KeyOf(in.rest()[i]));
+            book->OnKey(fuzz::KeyOf(in.rest()[i]));
         book->NextSpread();
         book->PreviousSpread();
     }
@@ -111,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     namespace ts = testshard;
     // A seed is the kind's index, then the shard message's body after its id and length.
@@ -144,3 +131,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     add("spellbook", 12,
         ts::SpellbookContentMessage(FUZZ_SPELLBOOK, 3643, 1, {0xFF, 1, 0, 0, 0, 0, 0, 0x80}));
 }
+
+const fuzz::Target target("window_messages", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_window_messages

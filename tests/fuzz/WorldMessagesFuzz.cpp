@@ -29,6 +29,8 @@
 #include <memory>
 #include <vector>
 
+namespace fuzz_world_messages {
+
 namespace {
 
 using W = datakit::DemoWorld;
@@ -58,17 +60,6 @@ void OpenDemoWorld()
     MapManager::SetFacet(W::FACET);
     RegisterWorldHandlers();
 }
-
-void StartOnce()
-{
-    static const bool once = [] {
-        OpenDemoWorld();
-        return true;
-    }();
-    (void)once;
-}
-
-fuzz::WarmUp warmUp(&StartOnce);
 
 // Everything the previous input made goes; the player is made again when the input asks for it.
 void ResetWorld(bool withPlayer)
@@ -118,9 +109,8 @@ fuzz::Bytes Frame(uint8_t id, const uint8_t* body, size_t n)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
     fuzz::InputReader in(data, size);
     const uint8_t mode = in.byte();
     ResetWorld(!(mode & 1));
@@ -151,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     // One message in the input's framing: id, body length (little-endian), body.
     auto msg = [](fuzz::Bytes& out, uint8_t id, std::initializer_list<uint32_t> fields,
@@ -221,3 +211,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     msg(target, 0x27, {3}, {1});
     seeds.add("targets", target);
 }
+
+const fuzz::Target target("world_messages", TestOneInput, WriteSeeds, OpenDemoWorld);
+
+} // namespace fuzz_world_messages

@@ -20,6 +20,8 @@
 
 #include <vector>
 
+namespace fuzz_zarn_request {
+
 namespace {
 
 constexpr int MAX_CALLS = 16;
@@ -31,16 +33,10 @@ struct Live {
 
 void Start()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     fuzz::StartDemoGumps();
     DefTables::Load();
     CObjectManager::startup();
 }
-
-fuzz::WarmUp warmUp(&Start);
 
 // The first graphic the tile data make a container of.
 int ContainerGraphic()
@@ -87,11 +83,10 @@ void Unmake(CDynamicObj* container, CDynamicObj* item)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536)
         return 0;
-    Start();
     CGump* window = nullptr;
     GenericGump* gump = nullptr;
     CDynamicObj *container = nullptr, *item = nullptr;
@@ -123,12 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void WriteFuzzSeeds(fuzz::Seeds& seeds)
+void WriteSeeds(fuzz::Seeds& seeds)
 {
     CGump* window = nullptr;
     GenericGump* gump = nullptr;
     CDynamicObj *container = nullptr, *item = nullptr;
-    Start();
     const Live live = Make(window, gump, container, item);
     Unmake(container, item);
     auto call = [](fuzz::Bytes& out, int position, const std::vector<int32_t>& words) {
@@ -254,3 +248,7 @@ void WriteFuzzSeeds(fuzz::Seeds& seeds)
     for (size_t i = 0; i < std::size(found); ++i)
         seeds.add("zarn_found_" + std::to_string(i), found[i]);
 }
+
+const fuzz::Target target("zarn_request", TestOneInput, WriteSeeds, Start);
+
+} // namespace fuzz_zarn_request
