@@ -3,11 +3,13 @@
 // what reached the server checked byte for byte; then each refusal path and the screen and text
 // it ends at. The screens are a recorder that takes the road's next step as a user would.
 #include "LoginRoadHarness.h"
+#include "ScratchClient.h"
 
 #include "app/CApp.h"
 #include "app/LoginControl.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/FileManager.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
 #include "csocket/ClientSock.h"
@@ -104,11 +106,20 @@ protected:
         LoginConfig::Reset();
         ResetConfigReadState();
         SetUserFolder(root + "/");
+        // The running client has started its file manager over its installation before any
+        // login: world entry loads fonts, key names and macros through it.
+        const std::string install = root + "/install/";
+        std::string error;
+        ASSERT_TRUE(ScratchClient::WriteKit(install, &error)) << error;
+        FileManager::shutdown();
+        FileManager::setInstallPaths(install, "");
+        FileManager::startup();
         road.Install(&screens, &services);
     }
     void TearDown() override
     {
         road.Uninstall();
+        FileManager::shutdown();
         delete CObjectManager::state().lists.player;
         LoginConfig::Reset();
         Options::ResetToDefaults();
