@@ -186,9 +186,11 @@ int ConnectToLoginServer()
     CClientSock::ClearStoredSeed();
     auto* socket = new CGameSock();
     bool connected = false;
+    int tries = 0;
     for (int attempt = 0; attempt <= count && !connected; ++attempt) {
         if (ChooseServer(false)) {
             ++s.connectAttempts;
+            ++tries;
             socket->SetKeyFlag(false);
             socket->SetGameMode(false);
             connected = socket->Connect(s.chosenAddress, s.chosenPort) == 1;
@@ -197,6 +199,8 @@ int ConnectToLoginServer()
             login.CurrentLoginServer = (login.CurrentLoginServer + 1) % count;
     }
     if (!connected) {
+        // Each try logged its own reason.
+        VTReport::error("ConnectToLoginServer: no login server answered after %d tries.\n", tries);
         delete socket;
         return 0;
     }
@@ -274,6 +278,8 @@ void ConnectToGameServer(uint32_t address, uint16_t port)
         connected = socket->Connect(address, port) == 1;
     }
     if (!connected) {
+        VTReport::error("ConnectToGameServer: the game server of '%s' did not answer after %d tries.\n",
+                        login.ShardName.c_str(), GAME_SERVER_TRIES);
         LoginScreens& screens = LoginState::Screens();
         screens.closeWaitingBox();
         screens.openMessageBox(GAME_SERVER_DOWN_TEXT, LoginWindow::ServerList, false);

@@ -417,6 +417,16 @@ void HandleLoginDenied(PacketReader& r)
 {
     uint8_t code = 0;
     r.GetByte(code);
+    // The box goes with the next click, and a refused road looks like any other stop afterwards:
+    // the log keeps which server refused and why (never what was typed).
+    const char* server = LoginState::state().gameServerFlag ? "game" : "login";
+    if (code == 254)
+        VTReport::warning(
+            "HandleLoginDenied: the %s server refused the login with code 254; back to the main menu.\n",
+            server);
+    else
+        VTReport::warning("HandleLoginDenied: the %s server refused the login with code %d: %s\n", server,
+                          code, LoginDeniedText(code));
     LoginScreens& screens = LoginState::Screens();
     screens.closeWaitingBox();
     if (code == 254) {

@@ -2,6 +2,7 @@
 // opening requests, the login completion opens the play screen, the refusal names its reason and
 // the rectangle change moves the map rectangle.
 #include "config/ConfigFile.h"
+#include "core/VTReport.h"
 #include "core/VersionManager.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
@@ -198,6 +199,8 @@ void HandleLoginError(PacketReader& r)
 {
     uint8_t code = 0;
     r.GetByte(code);
+    VTReport::warning("HandleLoginError: the game server sent login error %d: %s\n", code,
+                      LoginErrorText(code));
     LoginScreens& screens = LoginState::Screens();
     LoginServices& services = LoginState::Services();
     screens.closeWaitingBox();

@@ -91,35 +91,33 @@ void CClientSock::LoseConnection(const char* reason)
     OnConnectionLost(reason);
 }
 
-bool CClientSock::ConnectWithTimeout(int handle, uint32_t address, uint16_t port)
+int CClientSock::ConnectWithTimeout(int handle, uint32_t address, uint16_t port)
 {
     const int flags = fcntl(handle, F_GETFL, 0);
     if (flags < 0 || fcntl(handle, F_SETFL, flags | O_NONBLOCK) != 0)
-        return false;
+        return errno;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(address);
     sa.sin_port = htons(port);
     if (::connect(handle, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0)
-        return true;
+        return 0;
     if (errno != EINPROGRESS && errno != EINTR)
-        return false;
+        return errno;
     pollfd pfd{handle, POLLOUT, 0};
     int r;
     do {
         r = ::poll(&pfd, 1, NetSettings::state().connectTimeoutMs);
     } while (r < 0 && errno == EINTR);
-    if (r <= 0) {
-        if (r == 0)
-            VTReport::warning("CClientSock::Connect: no answer within %d ms.\n",
-                              NetSettings::state().connectTimeoutMs);
-        return false;
-    }
+    if (r < 0)
+        return errno;
+    if (r == 0)
+        return ETIMEDOUT;
     int error = 0;
     socklen_t len = sizeof(error);
-    if (getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0)
-        return false;
-    return true;
+    if (getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
+        return errno;
+    return error;
 }
 
 bool CClientSock::SendAll(const uint8_t* data, uint32_t length)
@@ -149,10 +147,21 @@ int CClientSock::Connect(uint32_t address, uint16_t port)
         Close();
     ClearStreams();
     const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (handle < 0)
-        return 0;
-    if (!ConnectWithTimeout(handle, address, port)) {
-        ::close(handle);
+    const int error = handle < 0 ? errno : ConnectWithTimeout(handle, address, port);
+    if (error != 0) {
+        // The callers only learn that the connect failed; why (refused, unreachable, no answer)
+        // is what tells a server that is down from a wrong address or a local fault.
+        char text[INET_ADDRSTRLEN] = "?";
+        const in_addr in{htonl(address)};
+        inet_ntop(AF_INET, &in, text, sizeof text);
+        if (error == ETIMEDOUT)
+            VTReport::warning("CClientSock::Connect: cannot connect to %s:%u: no answer within %d ms.\n",
+                              text, unsigned(port), NetSettings::state().connectTimeoutMs);
+        else
+            VTReport::warning("CClientSock::Connect: cannot connect to %s:%u: %s (error %d).\n", text, unsigned(port),
+                              std::strerror(error), error);
+        if (handle >= 0)
+            ::close(handle);
         return 0;
     }
     m_handle = handle;

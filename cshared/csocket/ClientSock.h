@@ -63,7 +63,8 @@ public:
 
 private:
     bool DeliverMessage(const uint8_t* message, uint32_t length) override;
-    bool ConnectWithTimeout(int handle, uint32_t address, uint16_t port);
+    // 0 once connected, else the error (ETIMEDOUT when no answer came in time).
+    int ConnectWithTimeout(int handle, uint32_t address, uint16_t port);
     bool SendAll(const uint8_t* data, uint32_t length);
     void ClearStreams();
     void LoseConnection(const char* reason);

@@ -3,11 +3,13 @@
 // what reached the server checked byte for byte; then each refusal path and the screen and text
 // it ends at. The screens are a recorder that takes the road's next step as a user would.
 #include "LoginRoadHarness.h"
+#include "ScratchClient.h"
 
 #include "app/CApp.h"
 #include "app/LoginControl.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/FileManager.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
 #include "csocket/ClientSock.h"
@@ -99,20 +101,32 @@ protected:
     {
         char tmpl[] = "/tmp/vtroadXXXXXX";
         root = mkdtemp(tmpl);
+        VTReport::reset();
         VTReport::setEchoToStderr(false);
+        VTReport::setLogDirectory(root);
         Options::ResetToDefaults();
         LoginConfig::Reset();
         ResetConfigReadState();
         SetUserFolder(root + "/");
+        // The running client has started its file manager over its installation before any
+        // login: world entry loads fonts, key names and macros through it.
+        const std::string install = root + "/install/";
+        std::string error;
+        ASSERT_TRUE(ScratchClient::WriteKit(install, &error)) << error;
+        FileManager::shutdown();
+        FileManager::setInstallPaths(install, "");
+        FileManager::startup();
         road.Install(&screens, &services);
     }
     void TearDown() override
     {
         road.Uninstall();
+        FileManager::shutdown();
         delete CObjectManager::state().lists.player;
         LoginConfig::Reset();
         Options::ResetToDefaults();
         SetUserFolder("");
+        VTReport::reset();
         std::filesystem::remove_all(root);
     }
 
@@ -126,6 +140,15 @@ protected:
     std::string ConfigText() const
     {
         std::ifstream in(root + "/vt.cfg");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // What the client logged during the case.
+    std::string Log() const
+    {
+        std::ifstream in(root + "/VTReport" + std::to_string(VTReport::getInstanceIndex()) + ".log");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -244,13 +267,18 @@ struct Refusal {
     std::function<void(testshard::LoginScenarioOptions&, RoadScreens&)> set;
     const char* password;
     const char* ends; // the last screen call, or a system message prefixed "sys:"
+    const char* logs; // a line the refusal leaves in the log, or nothing
 };
+
+// The account's password on the shard; whatever is typed never reaches the log.
+const char* const kPassword = "Kx9-open-sesame";
 
 class LoginRoadRefusals : public LoginRoad, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(LoginRoadRefusals, EndAtTheirScreenAndText)
 {
     testshard::LoginScenarioOptions options;
+    options.password = kPassword;
     GetParam().set(options, screens);
     Serve(options);
     ASSERT_TRUE(LoginControl::SubmitAccount("demo", GetParam().password));
@@ -265,6 +293,9 @@ TEST_P(LoginRoadRefusals, EndAtTheirScreenAndText)
                                     << testing::PrintToString(services.messages);
     EXPECT_FALSE(services.entered);
     EXPECT_FALSE(CApp::InWorld());
+    const std::string log = Log();
+    EXPECT_NE(log.find(GetParam().logs), std::string::npos) << log;
+    EXPECT_EQ(log.find(GetParam().password), std::string::npos) << log;
 }
 
 const char* const kWrongPassword =
@@ -275,29 +306,37 @@ const char* const kWrongPassword =
 INSTANTIATE_TEST_SUITE_P(
     Paths, LoginRoadRefusals,
     testing::Values(
-        Refusal{"wrong_password", [](auto&, auto&) {}, "nope", kWrongPassword},
-        Refusal{"account_in_use", [](auto& o, auto&) { o.denyCode = 1; }, "demo",
-                "box:Someone is already using this account."},
-        Refusal{"servers_down", [](auto& o, auto&) { o.serversDown = true; }, "demo",
-                "wait:The Veltora Online servers are currently down.  Please try again in a few moments."},
-        Refusal{"shard_full", [](auto& o, auto&) { o.shardFull = true; }, "demo", "box:Loopback is full."},
-        Refusal{"character_gone", [](auto& o, auto&) { o.playError = 1; }, "demo",
-                "box:This character does not exist anymore.  You will have to recreate it."},
+        Refusal{"wrong_password", [](auto&, auto&) {}, "nope-Kx9", kWrongPassword,
+                "HandleLoginDenied: the login server refused the login with code 0: Either the Account Name"},
         Refusal{
-            "character_online", [](auto& o, auto&) { o.playError = 5; }, "demo",
+            "account_in_use", [](auto& o, auto&) { o.denyCode = 1; }, kPassword,
+            "box:Someone is already using this account.",
+            "HandleLoginDenied: the login server refused the login with code 1: Someone is already using"},
+        Refusal{"servers_down", [](auto& o, auto&) { o.serversDown = true; }, kPassword,
+                "wait:The Veltora Online servers are currently down.  Please try again in a few moments.",
+                ""},
+        Refusal{"shard_full", [](auto& o, auto&) { o.shardFull = true; }, kPassword, "box:Loopback is full.",
+                ""},
+        Refusal{"character_gone", [](auto& o, auto&) { o.playError = 1; }, kPassword,
+                "box:This character does not exist anymore.  You will have to recreate it.",
+                "HandleLoginError: the game server sent login error 1: This character does not exist"},
+        Refusal{
+            "character_online", [](auto& o, auto&) { o.playError = 5; }, kPassword,
             "box:Another character from this account is currently online in this world.  You must either log "
-            "in as that character or wait for it to time out."},
+            "in as that character or wait for it to time out.",
+            "HandleLoginError: the game server sent login error 5: Another character"},
         Refusal{"delete_refused",
                 [](auto& o, auto& s) {
                     o.deleteRefusal = 3;
                     s.deleteSlot = 1;
                 },
-                "demo",
+                kPassword,
                 "box:That character is not old enough to delete. The character must be 7 days old before it "
                 "can be "
-                "deleted."},
-        Refusal{"delete_done", [](auto&, auto& s) { s.deleteSlot = 1; }, "demo", "refill"},
-        Refusal{"no_characters", [](auto& o, auto&) { o.characters = {}; }, "demo", "creation"}),
+                "deleted.",
+                ""},
+        Refusal{"delete_done", [](auto&, auto& s) { s.deleteSlot = 1; }, kPassword, "refill", ""},
+        Refusal{"no_characters", [](auto& o, auto&) { o.characters = {}; }, kPassword, "creation", ""}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(LoginRoad, AGameServerThatNeverAnswersIsGivenUpAfterThreeTries)
@@ -310,6 +349,14 @@ TEST_F(LoginRoad, AGameServerThatNeverAnswersIsGivenUpAfterThreeTries)
     LoginControl::state().connectAttempts = 0;
     LoginControl::ConnectToGameServer(0x7F000001, 1);
     EXPECT_EQ(LoginControl::state().connectAttempts, 3);
+    const std::string log = Log();
+    EXPECT_NE(
+        log.find("CClientSock::Connect: cannot connect to 127.0.0.1:1: Connection refused (error 111).\n"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ConnectToGameServer: the game server of 'Loopback' did not answer after 3 tries.\n"),
+              std::string::npos)
+        << log;
     EXPECT_TRUE(
         Seen("box:The client could not attach to the game server. It must have been taken down, please "
              "wait a few minutes and try again."));
@@ -326,6 +373,14 @@ TEST_F(LoginRoad, LoginServersAreTriedFromARandomOneInOrderCountPlusOneTimes)
     EXPECT_EQ(LoginControl::ConnectToLoginServer(), 0);
     EXPECT_EQ(LoginControl::state().connectAttempts, 4);
     EXPECT_FALSE(IsConnected());
+    // Each try names its server and why it failed.
+    const std::string log = Log();
+    for (const char* port : {"1", "2", "3"})
+        EXPECT_NE(log.find(std::string("cannot connect to 127.0.0.1:") + port + ": Connection refused"),
+                  std::string::npos)
+            << log;
+    EXPECT_NE(log.find("ConnectToLoginServer: no login server answered after 4 tries.\n"), std::string::npos)
+        << log;
 }
 
 } // namespace
