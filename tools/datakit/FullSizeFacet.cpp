@@ -53,12 +53,14 @@ void putIndexEntry(Bytes& index, size_t offset, size_t length)
 }
 
 // Smooth value noise: random values on a lattice of `spacing` cells, eased between lattice points.
-// The lattice is drawn once, so each cell costs an interpolation, not four hashes.
+// The lattice and each row's and column's lattice point and eased fraction are drawn once, so
+// each cell costs an interpolation, not four hashes, two divisions and two easings.
 class ValueNoise {
 public:
     ValueNoise(uint32_t seed, int width, int height, int spacing)
-        : m_spacing(spacing), m_columns(width / spacing + 2), m_rows(height / spacing + 2),
-          m_values(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows))
+        : m_columns(width / spacing + 2), m_rows(height / spacing + 2),
+          m_values(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows)),
+          m_xs(axis(width, spacing)), m_ys(axis(height, spacing))
     {
         for (int j = 0; j < m_rows; ++j)
             for (int i = 0; i < m_columns; ++i)
@@ -68,23 +70,34 @@ public:
 
     float at(int x, int y) const
     {
-        const int i = x / m_spacing, j = y / m_spacing;
-        const float fx = ease(static_cast<float>(x % m_spacing) / static_cast<float>(m_spacing));
-        const float fy = ease(static_cast<float>(y % m_spacing) / static_cast<float>(m_spacing));
-        const float a = value(i, j), b = value(i + 1, j), c = value(i, j + 1), d = value(i + 1, j + 1);
-        const float top = a + (b - a) * fx, bottom = c + (d - c) * fx;
-        return top + (bottom - top) * fy;
+        const Step sx = m_xs[static_cast<size_t>(x)], sy = m_ys[static_cast<size_t>(y)];
+        const float* row = m_values.data() + static_cast<size_t>(sy.lattice) * static_cast<size_t>(m_columns) +
+                           static_cast<size_t>(sx.lattice);
+        const float a = row[0], b = row[1], c = row[m_columns], d = row[m_columns + 1];
+        const float top = a + (b - a) * sx.eased, bottom = c + (d - c) * sx.eased;
+        return top + (bottom - top) * sy.eased;
     }
 
 private:
+    struct Step {
+        int lattice;
+        float eased;
+    };
+
     static float ease(float t) { return t * t * (3.0f - 2.0f * t); }
-    float value(int i, int j) const
+
+    static std::vector<Step> axis(int length, int spacing)
     {
-        return m_values[static_cast<size_t>(j) * static_cast<size_t>(m_columns) + static_cast<size_t>(i)];
+        std::vector<Step> steps(static_cast<size_t>(length));
+        for (int n = 0; n < length; ++n)
+            steps[static_cast<size_t>(n)] = {
+                n / spacing, ease(static_cast<float>(n % spacing) / static_cast<float>(spacing))};
+        return steps;
     }
 
-    int m_spacing, m_columns, m_rows;
+    int m_columns, m_rows;
     std::vector<float> m_values;
+    std::vector<Step> m_xs, m_ys;
 };
 
 struct Town {
@@ -121,21 +134,20 @@ public:
         stats.blocksY = m_blocksY;
         stats.towns = static_cast<int>(m_towns.size());
         const size_t blocks = static_cast<size_t>(m_blocksX) * static_cast<size_t>(m_blocksY);
-        Bytes map, index, statics;
-        map.reserve(blocks * BLOCK_BYTES);
+        Bytes map(blocks * BLOCK_BYTES), index, statics;
         index.reserve(blocks * INDEX_ENTRY_SIZE);
         statics.reserve(blocks * 24);
         std::vector<StaticDesc> placed;
         for (int bx = 0; bx < m_blocksX; ++bx) {
             for (int by = 0; by < m_blocksY; ++by) {
                 const Cells cells = blockCells(bx, by);
-                const Bytes block = MapBlockCells(bx * m_blocksY + by, cells);
-                map.insert(map.end(), block.begin(), block.end());
+                const int32_t block = bx * m_blocksY + by;
+                PutMapBlockCells(map.data() + static_cast<size_t>(block) * BLOCK_BYTES, block, cells);
                 placed.clear();
                 addStatics(placed, bx, by, cells);
-                const Bytes run = StaticsRun(placed);
-                putIndexEntry(index, statics.size(), run.size());
-                statics.insert(statics.end(), run.begin(), run.end());
+                const size_t runAt = statics.size();
+                AppendStaticsRun(statics, placed);
+                putIndexEntry(index, runAt, statics.size() - runAt);
                 if (!placed.empty()) {
                     ++stats.staticBlocks;
                     stats.statics += static_cast<int64_t>(placed.size());
@@ -159,11 +171,10 @@ private:
         return nullptr;
     }
 
-    // Lowland is level at 0; hills rise from it in smooth slopes with small bumps; towns are level.
-    int8_t heightAt(int x, int y) const
+    // Lowland is level at 0; hills rise from it in smooth slopes with small bumps. Towns are
+    // level, at 0.
+    int8_t hillHeight(int x, int y) const
     {
-        if (townAt(x, y))
-            return 0;
         const float h = m_hills.at(x, y) * 90.0f + m_bumps.at(x, y) * 8.0f - 45.0f;
         return static_cast<int8_t>(std::clamp(static_cast<int>(std::lround(h)), 0, 80));
     }
@@ -180,8 +191,10 @@ private:
     Cells blockCells(int bx, int by) const
     {
         Cells cells{};
+        // Towns are made of whole blocks.
+        const bool town = townAt(bx * 8, by * 8) != nullptr;
         for (int c = 0; c < 64; ++c) {
-            const int8_t z = heightAt(bx * 8 + c % 8, by * 8 + c / 8);
+            const int8_t z = town ? 0 : hillHeight(bx * 8 + c % 8, by * 8 + c / 8);
             cells[static_cast<size_t>(c)] = {landFor(z), z};
         }
         return cells;

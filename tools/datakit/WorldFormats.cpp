@@ -84,17 +84,28 @@ Bytes ItemTileGroup(const std::vector<ItemTileDesc>& items, int group, uint32_t 
 Bytes MapBlockCells(int32_t header, const std::array<MapCellDesc, 64>& cells)
 {
     Bytes out(196, 0);
-    put32(out.data(), static_cast<uint32_t>(header));
+    PutMapBlockCells(out.data(), header, cells);
+    return out;
+}
+
+void PutMapBlockCells(uint8_t* out, int32_t header, const std::array<MapCellDesc, 64>& cells)
+{
+    put32(out, static_cast<uint32_t>(header));
     for (size_t i = 0; i < 64; ++i) {
-        put16(out.data() + 4 + i * 3, cells[i].tile);
+        put16(out + 4 + i * 3, cells[i].tile);
         out[4 + i * 3 + 2] = static_cast<uint8_t>(cells[i].z);
     }
-    return out;
 }
 
 Bytes StaticsRun(const std::vector<StaticDesc>& statics)
 {
     Bytes out;
+    AppendStaticsRun(out, statics);
+    return out;
+}
+
+void AppendStaticsRun(Bytes& out, const std::vector<StaticDesc>& statics)
+{
     for (const StaticDesc& s : statics) {
         PutLE16(out, s.graphic);
         out.push_back(s.x);
@@ -102,7 +113,6 @@ Bytes StaticsRun(const std::vector<StaticDesc>& statics)
         out.push_back(static_cast<uint8_t>(s.z));
         PutLE16(out, s.hue);
     }
-    return out;
 }
 
 Bytes AnimDataFile(const std::vector<AnimDataDesc>& entries)

@@ -42,6 +42,9 @@ struct MapCellDesc {
 };
 // A 196-byte map block from its 64 cells, index (y mod 8) x 8 + (x mod 8).
 Bytes MapBlockCells(int32_t header, const std::array<MapCellDesc, 64>& cells);
+// The same block written to the 196 bytes at `out`: a whole facet is hundreds of thousands of
+// blocks, and a buffer for each one costs a generator more than the cells do.
+void PutMapBlockCells(uint8_t* out, int32_t header, const std::array<MapCellDesc, 64>& cells);
 
 struct StaticDesc {
     uint16_t graphic;
@@ -51,6 +54,7 @@ struct StaticDesc {
     uint16_t hue = 0;
 };
 Bytes StaticsRun(const std::vector<StaticDesc>& statics);
+void AppendStaticsRun(Bytes& out, const std::vector<StaticDesc>& statics);
 
 struct AnimDataDesc {
     int graphic;
