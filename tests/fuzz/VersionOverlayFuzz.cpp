@@ -2,7 +2,7 @@
 // blocks parsed, and every entry it keeps checked to lie inside the file.
 #include "datafiles/DataFileTable.h"
 #include "datafiles/VersionOverlay.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdio>
@@ -32,5 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 void WriteFuzzSeeds(fuzz::Seeds& seeds)
 {
-    seeds.add("demo", datakit::BuildDemoInstallation().overlayBytes());
+    seeds.add("demo", datakit::DemoInstallationFiles().overlayBytes());
 }
