@@ -7,7 +7,7 @@
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "datakit/CursorArt.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/DemoCopy.h"
 #include "platform/PngFile.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -162,7 +162,7 @@ int main(int argc, char** argv)
     const std::string home = root + "/home", install = root + "/install/";
     std::filesystem::create_directories(home);
     std::string error;
-    if (!datakit::BuildDemoInstallation().write(install, &error)) {
+    if (!datakit::WriteDemoInstallation(install, &error)) {
         std::fprintf(stderr, "client smoke: %s\n", error.c_str());
         return 1;
     }

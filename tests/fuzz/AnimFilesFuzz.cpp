@@ -1,7 +1,7 @@
 // The animation files: a group record of the animation data (palette, frame table, frames and
 // their runs) checked and then drawn mirrored and plain into a small target, and the
 // animated-art table "animdata.ksd". The first input byte chooses the reader.
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "datakit/MobileDemo.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/AnimData.h"
@@ -49,7 +49,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     if (const auto* groups = kit.records(6)) {
         // A person's standing group and the tall creature's first walking group.
         for (int32_t id : {35000 + 4 * 5, 110 * datakit::MobileDemo::GIANT}) {

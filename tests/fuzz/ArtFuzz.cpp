@@ -1,6 +1,6 @@
 // Art records as the data files hold them: an item image or a gump image checked and drawn at
 // edges of a small target, and its pixels read back.
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/ArtImage.h"
 #include "render/ArtLookup.h"
@@ -69,7 +69,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     int n = 0;
     if (const auto* art = kit.records(render::ART_DATA_FILE))
         for (const auto& [id, record] : *art) {

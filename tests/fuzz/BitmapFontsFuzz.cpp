@@ -1,6 +1,6 @@
 // The bitmap fonts from the bytes of "fonts.ksd", then a text measured, wrapped and drawn with
 // every font the bytes held.
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/FontManager.h"
 
@@ -36,7 +36,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     const fuzz::Bytes& file = kit.files().at("fonts.ksd");
     const std::string text = "Hello, world! A line long enough to wrap.";
     fuzz::Bytes b{static_cast<uint8_t>(text.size())};

@@ -4,7 +4,7 @@
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
 #include "datafiles/PatchFinisher.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "frontend/MainMenuGump.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/InstallInfo.h"
@@ -49,7 +49,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 void WriteSeeds(fuzz::Seeds& seeds)
 {
     using namespace std::literals;
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     const std::pair<const char*, uint8_t> files[] = {{"vt.cfg", 0}, {"login.cfg", 0}, {"verinfo", 2}};
     for (const auto& [name, which] : files) {
         if (!kit.files().count(name))

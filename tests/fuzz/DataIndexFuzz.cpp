@@ -5,7 +5,7 @@
 #include "core/FileManager.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DataFileTable.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/ArtLookup.h"
 #include "world/MapManager.h"
@@ -96,7 +96,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     for (uint8_t mode : {0, 1, 3}) {
         fuzz::Bytes b{mode};
         fuzz::PutLE16(b, 4);

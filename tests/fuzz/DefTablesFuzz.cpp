@@ -1,7 +1,7 @@
 // The text tables of the installation: a ".def" remapping file read into a table and asked for
 // alternatives, and the body conversion table.
 #include "datafiles/DefTables.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 #include "world/BodyConversion.h"
 
@@ -34,7 +34,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 void WriteSeeds(fuzz::Seeds& seeds)
 {
     using namespace std::literals;
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     for (const auto& [name, bytes] : kit.files()) {
         const bool def = name.size() > 4 && name.compare(name.size() - 4, 4, ".def") == 0;
         if (!def)

@@ -1,5 +1,5 @@
 // The small tables of the graphic manager: the palette and the animation speeds per body.
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/GraphicManager.h"
 
@@ -14,7 +14,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     for (const char* name : {"palette.ksd", "animinfo.ksd"})
         if (kit.files().count(name))
             seeds.add(name, kit.files().at(name));

@@ -1,6 +1,6 @@
 // The hue table from the bytes of "hues.ksd", and the colour texts of configuration files.
 #include "config/ColorText.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/HueManager.h"
 
@@ -20,7 +20,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     const fuzz::Bytes& file = kit.files().at("hues.ksd");
     seeds.add("hues", fuzz::Bytes(file.begin(), file.begin() + std::min<ptrdiff_t>(file.size(), 4 * 708)));
     seeds.add("colour", std::string_view("#12A0fF"));

@@ -1,6 +1,6 @@
 // The language-code list "langcode.iff" read into the language list, and the look-ups over it. A
 // damaged list is logged and skipped; a fatal report is a fault here.
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "datakit/LanguageFormats.h"
 #include "fuzz/FuzzSupport.h"
 #include "gumps/LanguageManager.h"
@@ -20,7 +20,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     if (kit.files().count("language/langcode.iff"))
         seeds.add("langcode", kit.files().at("language/langcode.iff"));
     // An unexpected chunk, a large CODE chunk and a short last string among the records.

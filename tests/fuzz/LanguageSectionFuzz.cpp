@@ -1,6 +1,6 @@
 // A language section file read and every text asked for, by number, by key and by frame time. A
 // damaged section is refused with a log line; a fatal report is a fault here.
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "datakit/LanguageFormats.h"
 #include "fuzz/FuzzSupport.h"
 #include "language/LanguageSection.h"
@@ -30,7 +30,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     for (const auto& [name, bytes] : kit.files()) {
         const bool section = name.size() > 4 && (name.ends_with(".enu") || name.ends_with(".deu")) &&
                              name.rfind("cliloc", 0) != 0;

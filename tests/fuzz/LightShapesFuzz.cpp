@@ -1,6 +1,6 @@
 // The light files: the first two bytes give the length of the "lightidx.ksd" part, the rest is
 // "light.ksd". Every shape the checks accept is read to its last value.
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 #include "render/Lighting.h"
 
@@ -28,7 +28,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     const fuzz::Bytes& index = kit.files().at("lightidx.ksd");
     const fuzz::Bytes& shapes = kit.files().at("light.ksd");
     fuzz::Bytes bytes{static_cast<uint8_t>(index.size()), static_cast<uint8_t>(index.size() >> 8)};

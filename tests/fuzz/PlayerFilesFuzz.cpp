@@ -2,7 +2,7 @@
 // folder), the speech keywords and the new-name check.
 #include "config/ConfigFile.h"
 #include "config/PlayerFiles.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <string>
@@ -34,7 +34,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 void WriteSeeds(fuzz::Seeds& seeds)
 {
     using namespace std::literals;
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     const std::pair<const char*, uint8_t> files[] = {
         {"chardata.ksd", 0}, {"vtbscene.lst", 1}, {"ignore.lst", 2}, {"speech.ksd", 3}};
     for (const auto& [name, which] : files) {

@@ -1,7 +1,7 @@
 // Localized texts: a text-id file read into the table and every id in it looked up, or the token
 // filler run over a text and a tab-separated argument list (both sent by servers), with a small
 // table under it for the "~#id~" tokens and "#id" arguments. A fatal report is a fault here.
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "datakit/LanguageFormats.h"
 #include "fuzz/FuzzSupport.h"
 #include "gumps/LanguageManager.h"
@@ -73,7 +73,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     for (const char* name : {"cliloc.enu", "cliloc.deu"}) {
         if (!kit.files().count(name))
             continue;

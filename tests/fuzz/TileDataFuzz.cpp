@@ -1,5 +1,5 @@
 // The tile data: the installation's file and a server's update of one land or item group.
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 #include "world/TileData.h"
 
@@ -22,7 +22,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    const datakit::Installation kit = datakit::BuildDemoInstallation();
+    const datakit::InstallationFiles& kit = datakit::DemoInstallationFiles();
     const fuzz::Bytes& file = kit.files().at(TileData::FILE_NAME);
     // A whole file is a megabyte; its first groups and one item group keep the inputs small.
     for (size_t cut : {TileData::LAND_GROUP_SIZE, 4 * TileData::LAND_GROUP_SIZE}) {

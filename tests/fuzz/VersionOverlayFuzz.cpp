@@ -2,7 +2,7 @@
 // blocks parsed, and every entry it keeps checked to lie inside the file.
 #include "datafiles/DataFileTable.h"
 #include "datafiles/VersionOverlay.h"
-#include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdio>
@@ -34,7 +34,7 @@ int TestOneInput(const uint8_t* data, size_t size)
 
 void WriteSeeds(fuzz::Seeds& seeds)
 {
-    seeds.add("demo", datakit::BuildDemoInstallation().overlayBytes());
+    seeds.add("demo", datakit::DemoInstallationFiles().overlayBytes());
 }
 
 const fuzz::Target target("version_overlay", TestOneInput, WriteSeeds);

@@ -1,6 +1,8 @@
 #include "datakit/DemoCopy.h"
 
+#include "datafiles/DataFileTable.h"
 #include "datakit/Installation.h"
+#include "datakit/InstallationFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,31 @@ TEST_F(DemoCopy, AChangedCopyLeavesTheNextOneWhole)
     // Writing over a changed copy restores it.
     ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/first"));
     EXPECT_TRUE(ReadTree(root + "/first") == whole);
+}
+
+// The fuzz targets take their seeds from the kit's files read back instead of from the encoded
+// demo: they must be the same bytes, record for record.
+TEST(InstallationFiles, ReadBackWhatTheDemoDescribes)
+{
+    const datakit::Installation& demo = datakit::SharedDemoInstallation();
+    const datakit::InstallationFiles& files = datakit::DemoInstallationFiles();
+    EXPECT_TRUE(files.files() == demo.files());
+    EXPECT_EQ(files.overlayBytes(), demo.overlayBytes());
+    for (int file = 0; file < NUM_DATA_FILES; ++file) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(files.fileBytes(file) == demo.fileBytes(file));
+        const auto* expected = demo.records(file);
+        const auto* read = files.records(file);
+        ASSERT_EQ(read == nullptr, expected == nullptr);
+        if (!expected)
+            continue;
+        ASSERT_EQ(read->size(), expected->size());
+        for (auto e = expected->begin(), r = read->begin(); e != expected->end(); ++e, ++r) {
+            EXPECT_EQ(r->first, e->first);
+            EXPECT_EQ(r->second.extra, e->second.extra) << "id " << e->first;
+            EXPECT_TRUE(r->second.bytes == e->second.bytes) << "id " << e->first;
+        }
+    }
 }
 
 } // namespace
