@@ -53,14 +53,28 @@ Ghosts CurrentGhosts()
     return out;
 }
 
-// The shell's frame services, noting the ghosts each frame drew before they go again.
+// The shell's frame services, noting the ghosts each frame drew before they go again, and where
+// the pointer stood for them. A step that moves the pointer waits until frames were drawn with it
+// there: on a loaded machine the frames of the step before can still be all there is, with the
+// ghosts at the pointer's old place, and the first frame after a move finds the cell under the
+// pointer in a world drawn before it.
 struct GhostRecorder : AppWorldFrameServices {
     void deletePreviewGhosts() override
     {
         drawn = CurrentGhosts();
+        scripted::ScreenPoint now;
+        MouseManager::GetPointerPos(now.x, now.y);
+        framesAtPointer = now.x == pointer.x && now.y == pointer.y ? framesAtPointer + 1 : 1;
+        pointer = now;
         AppWorldFrameServices::deletePreviewGhosts();
     }
+    bool DrawnAt(scripted::ScreenPoint p) const
+    {
+        return !drawn.empty() && pointer.x == p.x && pointer.y == p.y && framesAtPointer >= 2;
+    }
     Ghosts drawn;
+    scripted::ScreenPoint pointer{-1, -1};
+    int framesAtPointer = 0;
 };
 
 // The ghosts the multi's records give around a cell whose stack top is `base`.
@@ -129,6 +143,7 @@ TEST_F(HouseRoadScript, GhostsFollowThePointerAndADesignSessionCommitsFromTheWin
     // The frames' ghosts, seen through the shell's frame services from the world's first step on.
     GhostRecorder frames;
     Ghosts onTable, beside;
+    scripted::ScreenPoint tablePoint, besidePoint;
     int floor = -1;
     std::u16string helpPage;
     std::vector<Step> steps = scripted::LogInSteps();
@@ -140,17 +155,19 @@ TEST_F(HouseRoadScript, GhostsFollowThePointerAndADesignSessionCommitsFromTheWin
                      },
                      [&] {
                          WorldFrame::SetServices(&frames);
-                         return "wait 3\n" + MoveTo(CellOnScreen(cx + 3, cy));
+                         tablePoint = CellOnScreen(cx + 3, cy);
+                         return "wait 3\n" + MoveTo(tablePoint);
                      }});
-    steps.push_back({"over the table", [&] { return !frames.drawn.empty(); },
+    steps.push_back({"over the table", [&] { return frames.DrawnAt(tablePoint); },
                      [&] {
                          onTable = frames.drawn;
-                         return MoveTo(CellOnScreen(cx + 4, cy + 1));
+                         besidePoint = CellOnScreen(cx + 4, cy + 1);
+                         return MoveTo(besidePoint);
                      }});
-    steps.push_back({"beside it", [&] { return frames.drawn != onTable; },
+    steps.push_back({"beside it", [&] { return frames.DrawnAt(besidePoint); },
                      [&] {
                          beside = frames.drawn;
-                         return ClickInWorld(CellOnScreen(cx + 4, cy + 1));
+                         return ClickInWorld(besidePoint);
                      }});
     // Storey 1 from its button, the floors page, the first floor of the page.
     steps.push_back({"design window", [] { return scripted::Shown(CHouseComponentsGump::Current()); },
