@@ -161,7 +161,10 @@ void CMovieGump::Draw(const render::Rect&)
     // once and every piece copies the same one.
     const size_t pixels = size_t(screen.width) * size_t(screen.height);
     if (m_compose.size() != pixels || !m_composed || GetTime() != m_composedAt) {
-        m_compose.assign(pixels, 0);
+        // Black where the picture does not reach. A fill of 16-bit values goes pixel by pixel
+        // unless the optimiser spots the idiom; the whole screen is cleared for every frame.
+        m_compose.resize(pixels);
+        std::memset(m_compose.data(), 0, pixels * sizeof(uint16_t));
         const int result =
             DecodeMovieFrame(m_compose.data(), screen.width * 2, screen.height, movieX, movieY);
         DrawOverlay(m_compose.data(), screen.width, screen.height);

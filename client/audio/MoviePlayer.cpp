@@ -27,6 +27,34 @@ uint16_t ToPixel16(uint32_t rgb, bool use565)
     return uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
 }
 
+// Pixels x0 to x1 of a destination row from a picture row placed at x. The format is a template
+// argument so that the loop, which runs for every pixel of every frame, carries no choice.
+template <bool Use565>
+void ConvertRow(uint16_t* out, const uint32_t* src, int64_t x0, int64_t x1, int64_t x)
+{
+    for (int64_t dx = x0; dx < x1; ++dx)
+        out[dx] = ToPixel16(src[dx - x], Use565);
+}
+
+// The same for a picture drawn twice as wide: each picture pixel is converted once and stored
+// as a pair.
+template <bool Use565>
+void ConvertRowDoubled(uint16_t* out, const uint32_t* src, int64_t x0, int64_t x1, int64_t x)
+{
+    int64_t dx = x0;
+    if ((dx - x) % 2 == 1) {
+        out[dx] = ToPixel16(src[(dx - x) / 2], Use565);
+        ++dx;
+    }
+    for (; dx + 1 < x1; dx += 2) {
+        const uint16_t pixel = ToPixel16(src[(dx - x) / 2], Use565);
+        const uint16_t pair[2] = {pixel, pixel};
+        std::memcpy(out + dx, pair, sizeof pair);
+    }
+    if (dx < x1)
+        out[dx] = ToPixel16(src[(dx - x) / 2], Use565);
+}
+
 } // namespace
 
 MoviePlayer::~MoviePlayer()
@@ -332,10 +360,17 @@ void MoviePlayer::CopyToBuffer(uint16_t* pixels, int pitchBytes, int height, int
     const int64_t x0 = std::max<int64_t>(x, 0),
                   x1 = std::min<int64_t>(int64_t(x) + h.width * scale, destWidth);
     const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(int64_t(y) + h.height * scale, height);
+    if (x0 >= x1)
+        return;
+    const auto convert = use565 ? (scale == 2 ? ConvertRowDoubled<true> : ConvertRow<true>)
+                                : (scale == 2 ? ConvertRowDoubled<false> : ConvertRow<false>);
     for (int64_t dy = y0; dy < y1; ++dy) {
-        const uint32_t* src = m_picture.data() + size_t((dy - y) / scale) * size_t(h.width);
         uint16_t* out = pixels + dy * destWidth;
-        for (int64_t dx = x0; dx < x1; ++dx)
-            out[dx] = ToPixel16(src[(dx - x) / scale], use565);
+        // The second line of a doubled picture row is the first one again.
+        if (scale == 2 && dy > y0 && (dy - y) % 2 == 1) {
+            std::memcpy(out + x0, out - destWidth + x0, size_t(x1 - x0) * sizeof(uint16_t));
+            continue;
+        }
+        convert(out, m_picture.data() + size_t((dy - y) / scale) * size_t(h.width), x0, x1, x);
     }
 }

@@ -216,7 +216,7 @@ void DiffLists::setCounts(int facet, int staticCount, int mapCount)
 
 void DiffLists::load(const std::string& folder)
 {
-    auto readList = [&](const char* pattern, int facet, int count, std::map<int32_t, int32_t>& out) {
+    auto readList = [&](const char* pattern, int facet, int count, std::unordered_map<int32_t, int32_t>& out) {
         out.clear();
         char name[32];
         std::snprintf(name, sizeof name, pattern, facet);

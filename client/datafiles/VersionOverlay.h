@@ -108,6 +108,7 @@ public:
 private:
     std::array<int, FACETS> m_staticCount{};
     std::array<int, FACETS> m_mapCount{};
-    std::array<std::map<int32_t, int32_t>, FACETS> m_static;
-    std::array<std::map<int32_t, int32_t>, FACETS> m_map;
+    // Asked for every cell the map reads, and nearly always about a block not in the list.
+    std::array<std::unordered_map<int32_t, int32_t>, FACETS> m_static;
+    std::array<std::unordered_map<int32_t, int32_t>, FACETS> m_map;
 };
