@@ -19,11 +19,8 @@
 // at exit.
 #include "app/AppPlatform.h"
 #include "app/FrameStep.h"
+#include "app/StartupState.h"
 #include "app/WinMain.h"
-#include "config/ConfigFile.h"
-#include "config/ConfigOptions.h"
-#include "core/ExitHandlers.h"
-#include "core/VTReport.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/FacetTour.h"
 #include "datakit/FullSizeFacet.h"
@@ -184,12 +181,7 @@ template <class Work> RunFigures InChild(Work work)
 // modules stay up until StopClient.
 bool StartClient(const std::string& install, const std::string& user, RunFigures& out)
 {
-    VTReport::reset();
-    VTReport::setEchoToStderr(false);
-    Options::ResetToDefaults();
-    LoginConfig::Reset();
-    ResetConfigReadState();
-    ExitHandlers::Discard();
+    FreshStartupState();
     std::filesystem::create_directories(user);
     WinMainSettings settings;
     settings.userFolder = user;
