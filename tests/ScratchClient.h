@@ -1,13 +1,11 @@
-// A fixture for tests that run the whole client through WinMain: a scratch folder holding the demo
+// Fixtures for tests that run the whole client through WinMain: a scratch folder holding the demo
 // kit's installation (root/install/) and a user folder (root/home), WinMain's settings for them,
-// and the start-up state a fresh process has, put back before each run and after each case.
-//
-// WinMain reads state that outlives a run (the report log, the options, "login.cfg", the exit
-// list); a case that ran the client before leaves it behind, so every run starts from
-// FreshStartupState().
+// and the start-up state a fresh process has (app/StartupState.h), put back before each run and
+// after each case.
 #pragma once
 
 #include "app/AppPlatform.h"
+#include "app/StartupState.h"
 #include "app/WinMain.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -23,47 +21,25 @@
 #include <map>
 #include <string>
 
-class ScratchClient : public ::testing::Test {
-public:
+// The scratch folders of one run and WinMain's settings for them.
+struct ScratchFolders {
     // The demo kit's installation written into `folder`: the one place these cases get it from.
     static bool WriteKit(const std::string& folder, std::string* error)
     {
         return datakit::WriteDemoInstallation(folder, error);
     }
 
-protected:
-    void SetUp() override
+    // Makes `root` from the mkdtemp `pattern`, the user folder and the installation; a failure
+    // is the calling case's (ASSERT_NO_FATAL_FAILURE), with `root` already set for the clean-up.
+    void Make(const char* pattern)
     {
-        char tmpl[] = "/tmp/vtclientXXXXXX";
-        root = mkdtemp(tmpl);
+        std::string tmpl = pattern;
+        root = mkdtemp(tmpl.data());
         user = root + "/home";
         install = root + "/install/";
         std::filesystem::create_directories(user);
         std::string error;
         ASSERT_TRUE(WriteKit(install, &error)) << error;
-    }
-
-    void TearDown() override
-    {
-        ExitHandlers::RunAll();
-        VTReport::reset();
-        AppPlatform::Clear();
-        Options::ResetToDefaults();
-        LoginConfig::Reset();
-        SetUserFolder("");
-        std::filesystem::remove_all(root);
-    }
-
-    // The state a fresh process has before WinMain: no log, default options, no login
-    // configuration read, nothing on the exit list.
-    static void FreshStartupState()
-    {
-        VTReport::reset();
-        VTReport::setEchoToStderr(false);
-        Options::ResetToDefaults();
-        LoginConfig::Reset();
-        ResetConfigReadState();
-        ExitHandlers::Discard();
     }
 
     // WinMain's settings for the scratch folders; `env` adds to the installation's variable.
@@ -78,4 +54,20 @@ protected:
     }
 
     std::string root, user, install;
+};
+
+class ScratchClient : public ::testing::Test, public ScratchFolders {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Make("/tmp/vtclientXXXXXX")); }
+
+    void TearDown() override
+    {
+        ExitHandlers::RunAll();
+        VTReport::reset();
+        AppPlatform::Clear();
+        Options::ResetToDefaults();
+        LoginConfig::Reset();
+        SetUserFolder("");
+        std::filesystem::remove_all(root);
+    }
 };

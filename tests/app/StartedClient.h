@@ -4,25 +4,23 @@
 // handlers.
 #pragma once
 
+#include "ScratchClient.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameStep.h"
+#include "app/StartupState.h"
 #include "app/WinMain.h"
-#include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
-#include "datakit/DemoCopy.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "net/ConnectionManager.h"
-#include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,22 +39,15 @@ inline bool StartUpMovieUp()
 inline void StartClient(std::string& root, std::unique_ptr<platform::HeadlessBackend>& backend,
                         const char* pattern, const std::function<void(const std::string&)>& prepare = nullptr)
 {
-    std::string tmpl = pattern;
-    root = mkdtemp(tmpl.data());
-    const std::string user = root + "/home", install = root + "/install/";
-    std::filesystem::create_directories(user);
-    std::string error;
-    ASSERT_TRUE(datakit::WriteDemoInstallation(install, &error)) << error;
+    ScratchFolders folders;
+    folders.Make(pattern);
+    root = folders.root;
+    if (testing::Test::HasFatalFailure())
+        return;
     if (prepare)
-        prepare(user);
-    VTReport::reset();
-    VTReport::setEchoToStderr(false);
-    Options::ResetToDefaults();
-    ExitHandlers::Discard();
-    WinMainSettings settings;
-    settings.userFolder = user;
-    settings.env = FakeEnv({{"VT_INSTALL_DIR", install}});
-    settings.performExit = false;
+        prepare(folders.user);
+    FreshStartupState();
+    const WinMainSettings settings = folders.Settings();
     platform::HeadlessOptions options;
     options.ticks = 2;
     options.drivenClock = true;
@@ -68,7 +59,7 @@ inline void StartClient(std::string& root, std::unique_ptr<platform::HeadlessBac
     // Without the start-up movies (the tests' installation has none unless `prepare` adds them)
     // each movie window closes at its first draw and the chain ends on the main menu before the
     // test begins.
-    if (std::filesystem::exists(install + "music/kmlogo.bik"))
+    if (std::filesystem::exists(folders.install + "music/kmlogo.bik"))
         return;
     for (int i = 0; i < 8 && StartUpMovieUp(); ++i) {
         const GameAreaState& area = DisplaySurfaces::state().gameArea;
