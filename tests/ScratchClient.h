@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -69,5 +70,18 @@ protected:
         LoginConfig::Reset();
         SetUserFolder("");
         std::filesystem::remove_all(root);
+    }
+
+    // WinMain on `backend` from a fresh start-up state, with `env` added to the settings;
+    // `inspect` looks at what the run left before the exit handlers take it down.
+    void Run(platform::Backend& backend, const std::function<void()>& inspect = nullptr,
+             std::map<std::string, std::string> env = {})
+    {
+        FreshStartupState();
+        EXPECT_EQ(WinMain(backend, Settings(std::move(env))), 0);
+        if (inspect)
+            inspect();
+        ExitHandlers::RunAll();
+        AppPlatform::Clear();
     }
 };

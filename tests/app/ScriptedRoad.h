@@ -14,12 +14,10 @@
 #include "ScratchClient.h"
 #include "StartedClient.h"
 
-#include "app/AppPlatform.h"
 #include "app/MouseManager.h"
 #include "app/WinMain.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
-#include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
@@ -265,18 +263,6 @@ protected:
     void PointAt(uint16_t loginPort)
     {
         std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << loginPort << "\n";
-    }
-
-    // WinMain on the backend from a fresh start-up state; `inspect` looks at what the run left
-    // before the exit handlers take it down.
-    void Run(platform::HeadlessBackend& backend, const std::function<void()>& inspect = nullptr)
-    {
-        FreshStartupState();
-        EXPECT_EQ(WinMain(backend, Settings()), 0);
-        if (inspect)
-            inspect();
-        ExitHandlers::RunAll();
-        AppPlatform::Clear();
     }
 
     // The road on the driven clock, bounded by `ticks` of client time (ten minutes: the bound of a

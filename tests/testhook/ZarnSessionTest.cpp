@@ -8,12 +8,10 @@
 #include "ZarnDriver.h"
 
 #include "TestSourceDir.h"
-#include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/WinMain.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
-#include "core/ExitHandlers.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
 #include "datakit/WorldDemo.h"
@@ -342,10 +340,7 @@ TEST_F(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
     RemotePlayer player(options);
     player.user = user;
     player.folder = root;
-    FreshStartupState();
-    EXPECT_EQ(WinMain(player, Settings({{"VT_AUTOMATION", "1"}})), 0);
-    ExitHandlers::RunAll();
-    AppPlatform::Clear();
+    Run(player, nullptr, {{"VT_AUTOMATION", "1"}});
     scenario.Stop();
 
     EXPECT_EQ(player.failure, "");
