@@ -94,10 +94,13 @@ run_target() {
   mkdir -p "$corpus" "$crashes"
   [ "$PARALLEL" -gt 1 ] || echo "== fuzz_$t for ${seconds}s (corpus $corpus)"
   # One process writes the seeds, then fuzzes: its start-up, and the data kit a target's seeds or
-  # start-up build, are paid once. Its time counts from its start, so the seeds come out of the
-  # target's share, not on top of it. New entries go to the first folder, the corpus; the seeds
-  # are only read.
-  if ! VT_FUZZ_SEEDS="$seeds" "$exe" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+  # start-up build, are paid once. New entries go to the first folder, the corpus; the seeds are
+  # only read. libFuzzer stops once the whole seconds since it began exceed -max_total_time, a
+  # second later than that: asked for the target's time less one, it runs the target's time (in
+  # a budget of 120 s the extra second of each of 51 targets cost 20 s beyond it).
+  local limit=$((seconds - 1))
+  [ "$limit" -ge 1 ] || limit=1
+  if ! VT_FUZZ_SEEDS="$seeds" "$exe" -max_total_time="$limit" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "$seeds" >"$log" 2>&1; then
     if grep -q '^wrote 0 seeds' "$log" || ! grep -q '^wrote [0-9]* seeds' "$log"; then
       { tail -n 20 "$log"; echo "fuzz.sh: fuzz_$t could not write its seeds"; } >"$RUN/$t.failure"

@@ -113,10 +113,14 @@ cmake --build build -j "$JOBS"
 step "optimised build: smoke tests"
 run_tests build
 
+# The sanitizer builds read the demo kit the optimised build wrote (the same bytes, which
+# DemoCopy.WritesWhatTheInstallationItselfWrites holds): their own datakit took about 4
+# (AddressSanitizer) and 3 (ThreadSanitizer) processor seconds to write it, the optimised one 0.5,
+# and the ThreadSanitizer build no longer compiles the tool at all.
 step "sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
   -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
-  -DVT_CLANG_PCH="$PCH"
+  -DVT_CLANG_PCH="$PCH" -DVT_DEMO_KIT_FROM="$PWD/build"
 cmake --build build-asan -j "$JOBS"
 step "sanitizer build: every test"
 run_tests build-asan
@@ -133,7 +137,7 @@ fi
 step "ThreadSanitizer build (the tests that start threads)"
 configure build-tsan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
   -DVT_TSAN=ON -DVT_TESTS=threads -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
-  -DVT_CLANG_PCH="$PCH"
+  -DVT_CLANG_PCH="$PCH" -DVT_DEMO_KIT_FROM="$PWD/build"
 cmake --build build-tsan -j "$JOBS"
 step "ThreadSanitizer build: its tests"
 run_tests build-tsan
