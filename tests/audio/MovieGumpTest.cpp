@@ -104,9 +104,9 @@ struct ChainCase {
     std::vector<std::string> movies;
 };
 
-class MovieChainTest : public MovieGumpTest, public testing::WithParamInterface<ChainCase> {};
+class MovieGumpChainTest : public MovieGumpTest, public testing::WithParamInterface<ChainCase> {};
 
-TEST_P(MovieChainTest, PlaysToTheMainMenu)
+TEST_P(MovieGumpChainTest, PlaysToTheMainMenu)
 {
     const ChainCase& c = GetParam();
     if (c.missing)
@@ -122,7 +122,7 @@ TEST_P(MovieChainTest, PlaysToTheMainMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Chains, MovieChainTest,
+    Chains, MovieGumpChainTest,
     testing::Values(
         ChainCase{"WithIntro",
                   CMovieGump::STEP_MAKER_LOGO_THEN_INTRO,

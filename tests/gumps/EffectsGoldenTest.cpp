@@ -17,11 +17,11 @@
 namespace {
 
 using E = datakit::EffectDemo;
-using W = datakit::DemoWorld;
+using Demo = datakit::DemoWorld;
 
 class EffectsGolden : public WorldGumpFixture {
 protected:
-    static constexpr int X = W::CENTRE_X - 2, Y = W::CENTRE_Y + 2;
+    static constexpr int X = Demo::CENTRE_X - 2, Y = Demo::CENTRE_Y + 2;
 
     void SetUp() override
     {
