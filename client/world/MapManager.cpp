@@ -88,15 +88,37 @@ int32_t blockOf(int x, int y)
     return (x / 8) * mapmanager::state().blocksY + (y / 8);
 }
 
-// The 3-byte cell of a block read from the map: false when the block is missing.
+// The bytes of a map block where the data-file cache holds them (the facet's difference first),
+// null when the block is missing. They stay valid only until the next record is read.
+const uint8_t* mapBlockBytes(int32_t block)
+{
+    mapmanager::State& s = mapmanager::state();
+    if (block < 0 || block >= s.blocksX * s.blocksY)
+        return nullptr;
+    const FacetInfo& f = GetFacetInfo(s.facet);
+    int diff = CDHDCache::ChunkUsesMapDiff(block, s.facet);
+    if (diff >= 0)
+        return CDHDCache::GetFixedRecord(f.mapDiffFile, diff);
+    return CDHDCache::GetFixedRecord(f.mapFile, block);
+}
+
+// The 3-byte cell (x, y) of a block's bytes.
+const uint8_t* cellOf(const uint8_t* block, int x, int y)
+{
+    return block + 4 + ((y % 8) * 8 + (x % 8)) * 3;
+}
+
+// The 3-byte cell of a block read from the map: false when the block is missing. Heights and
+// tiles are read for every corner of every cell drawn, so the cell is read where the cache holds
+// it rather than from a copy of its whole block.
 bool readCell(int x, int y, uint16_t& tile, int8_t& z)
 {
     if (!insideMap(x, y))
         return false;
-    uint8_t block[MapManager::MAP_BLOCK_SIZE];
-    if (!MapManager::GetMapBlock(blockOf(x, y), block))
+    const uint8_t* block = mapBlockBytes(blockOf(x, y));
+    if (!block)
         return false;
-    const uint8_t* cell = block + 4 + ((y % 8) * 8 + (x % 8)) * 3;
+    const uint8_t* cell = cellOf(block, x, y);
     tile = static_cast<uint16_t>(cell[0] | (cell[1] << 8));
     z = static_cast<int8_t>(cell[2]);
     return true;
@@ -534,16 +556,21 @@ int MapManager::GetLandZ(int x, int y)
     if (!insideMap(x, y))
         return 0;
     const int32_t block = blockOf(x, y);
-    uint8_t data[MAP_BLOCK_SIZE];
-    if (!GetMapBlock(block, data))
+    const uint8_t* bytes = mapBlockBytes(block);
+    if (!bytes)
         return 0;
+    const int z = static_cast<int8_t>(cellOf(bytes, x, y)[2]);
     // Only blocks the table knows are remembered: a player who walks the whole facet would
     // otherwise leave a note for each of its blocks.
     int expected = 0;
     if (s.blockCheck && mapblockcheck::ExpectedValue(block, expected) &&
-        s.checkedBlocks.insert(block).second && mapblockcheck::CheckValue(data) != expected)
+        s.checkedBlocks.insert(block).second && mapblockcheck::CheckValue(bytes) != expected) {
+        // The report may read other records, which can move the cache's copy of this block.
+        uint8_t data[MAP_BLOCK_SIZE];
+        std::memcpy(data, bytes, MAP_BLOCK_SIZE);
         CObjectManager::Services().reportMapBlock(block, data);
-    return static_cast<int8_t>(data[4 + ((y % 8) * 8 + (x % 8)) * 3 + 2]);
+    }
+    return z;
 }
 
 void MapManager::GetLandCornerZ(int x, int y, int8_t corners[4])
@@ -565,16 +592,7 @@ int MapManager::GetLandTileId(int x, int y)
 
 bool MapManager::GetMapBlock(int32_t block, uint8_t out[MAP_BLOCK_SIZE])
 {
-    mapmanager::State& s = mapmanager::state();
-    if (block < 0 || block >= s.blocksX * s.blocksY)
-        return false;
-    const FacetInfo& f = GetFacetInfo(s.facet);
-    const uint8_t* data = nullptr;
-    int diff = CDHDCache::ChunkUsesMapDiff(block, s.facet);
-    if (diff >= 0)
-        data = CDHDCache::GetFixedRecord(f.mapDiffFile, diff);
-    else
-        data = CDHDCache::GetFixedRecord(f.mapFile, block);
+    const uint8_t* data = mapBlockBytes(block);
     if (!data)
         return false;
     std::memcpy(out, data, MAP_BLOCK_SIZE);

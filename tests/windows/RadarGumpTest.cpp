@@ -35,33 +35,35 @@ constexpr int32_t Block(int x, int y)
 
 class RadarTest : public WindowFixture {
 protected:
-    void customise(datakit::Installation& inst) override
+    RadarTest()
     {
-        using datakit::MapCellDesc;
-        auto filled = [](uint16_t tile) {
-            std::array<MapCellDesc, 64> cells{};
-            cells.fill({tile, 0});
-            return cells;
+        customise = [](datakit::Installation& inst) {
+            using datakit::MapCellDesc;
+            auto filled = [](uint16_t tile) {
+                std::array<MapCellDesc, 64> cells{};
+                cells.fill({tile, 0});
+                return cells;
+            };
+            std::array<MapCellDesc, 64> west = filled(NEAR_TILE);
+            west[(ROW_Y % 8) * 8 + 6] = {WHITE_TILE, 0};
+            // The facet's difference lists put the blocks where the test needs them, without writing
+            // a whole facet's map file.
+            const std::vector<int32_t> blocks = {Block(0, ROW_Y), Block(5112, ROW_Y), Block(5120, ROW_Y)};
+            inst.addFixedRecord(25, 0, datakit::MapBlockCells(0, west));
+            inst.addFixedRecord(25, 1, datakit::MapBlockCells(0, filled(FAR_TILE)));
+            inst.addFixedRecord(25, 2, datakit::MapBlockCells(0, filled(EAST_TILE)));
+            inst.addFile("mapdifl0.ksd", datakit::DiffList(blocks));
+            const uint8_t row = ROW_Y % 8;
+            inst.addRecord(17, 18, 0,
+                           datakit::StaticsRun({{STATIC_ART, 2, row, -5},
+                                                {STATIC_ART, 1, row, 5},
+                                                {STATIC_ART, 3, row, 5},
+                                                {HUED_ART, 0, uint8_t(row + 1), 5, STATIC_HUE}}));
+            inst.addRecord(17, 18, 1, datakit::StaticsRun({{STATIC_ART, 6, row, 20}}));
+            inst.addRecord(17, 18, 2, datakit::StaticsRun({{STATIC_ART, 5, row, 5}}));
+            inst.addFile("stadifl0.ksd", datakit::DiffList(blocks));
+            inst.addFile("radarcol.ksd", colourFile());
         };
-        std::array<MapCellDesc, 64> west = filled(NEAR_TILE);
-        west[(ROW_Y % 8) * 8 + 6] = {WHITE_TILE, 0};
-        // The facet's difference lists put the blocks where the test needs them, without writing
-        // a whole facet's map file.
-        const std::vector<int32_t> blocks = {Block(0, ROW_Y), Block(5112, ROW_Y), Block(5120, ROW_Y)};
-        inst.addFixedRecord(25, 0, datakit::MapBlockCells(0, west));
-        inst.addFixedRecord(25, 1, datakit::MapBlockCells(0, filled(FAR_TILE)));
-        inst.addFixedRecord(25, 2, datakit::MapBlockCells(0, filled(EAST_TILE)));
-        inst.addFile("mapdifl0.ksd", datakit::DiffList(blocks));
-        const uint8_t row = ROW_Y % 8;
-        inst.addRecord(17, 18, 0,
-                       datakit::StaticsRun({{STATIC_ART, 2, row, -5},
-                                            {STATIC_ART, 1, row, 5},
-                                            {STATIC_ART, 3, row, 5},
-                                            {HUED_ART, 0, uint8_t(row + 1), 5, STATIC_HUE}}));
-        inst.addRecord(17, 18, 1, datakit::StaticsRun({{STATIC_ART, 6, row, 20}}));
-        inst.addRecord(17, 18, 2, datakit::StaticsRun({{STATIC_ART, 5, row, 5}}));
-        inst.addFile("stadifl0.ksd", datakit::DiffList(blocks));
-        inst.addFile("radarcol.ksd", colourFile());
     }
 
     static datakit::Bytes colourFile()

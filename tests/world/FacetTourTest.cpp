@@ -71,11 +71,13 @@ struct GeneratedKit {
 
 class FacetTour : public ObjectFixture, public ::testing::WithParamInterface<bool> {
 protected:
-    void customise(datakit::Installation& inst) override
+    FacetTour()
     {
-        static const GeneratedKit generated;
-        inst = generated.inst;
-        stats = generated.stats;
+        customise = [this](datakit::Installation& inst) {
+            static const GeneratedKit generated;
+            inst = generated.inst;
+            stats = generated.stats;
+        };
     }
     // The parameter: read through the record cache, as files found only on the medium are.
     void beforeOpen() override

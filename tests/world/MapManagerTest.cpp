@@ -384,12 +384,14 @@ TEST_F(MapBlockCheckTest, EveryBlockOfTheShippedMapMatchesTheTable)
 // Block 0, which the kit's map leaves out, with cells of its own.
 class ChangedBlockCheckTest : public MapBlockCheckTest {
 protected:
-    void customise(datakit::Installation& inst) override
+    ChangedBlockCheckTest()
     {
-        std::array<datakit::MapCellDesc, 64> cells{};
-        cells.fill({static_cast<uint16_t>(W::LAND_GRASS), 5});
-        block = datakit::MapBlockCells(0x0BAD, cells);
-        inst.addFixedRecord(29, 0, block);
+        customise = [this](datakit::Installation& inst) {
+            std::array<datakit::MapCellDesc, 64> cells{};
+            cells.fill({static_cast<uint16_t>(W::LAND_GRASS), 5});
+            block = datakit::MapBlockCells(0x0BAD, cells);
+            inst.addFixedRecord(29, 0, block);
+        };
     }
     datakit::Bytes block;
 };
@@ -415,10 +417,12 @@ TEST_F(ChangedBlockCheckTest, ReportsADifferingBlockOnceAfterTheServerSwitchesIt
 class LongMapBlockCheckTest : public MapBlockCheckTest {
 protected:
     static constexpr int32_t LAST_BLOCK = 20 * BLOCKS_Y - 1;
-    void customise(datakit::Installation& inst) override
+    LongMapBlockCheckTest()
     {
-        inst.addFixedRecord(29, LAST_BLOCK,
-                            datakit::MapBlock(0x0F0F, static_cast<uint16_t>(W::LAND_GRASS), 0));
+        customise = [](datakit::Installation& inst) {
+            inst.addFixedRecord(29, LAST_BLOCK,
+                                datakit::MapBlock(0x0F0F, static_cast<uint16_t>(W::LAND_GRASS), 0));
+        };
     }
 };
 

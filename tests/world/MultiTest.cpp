@@ -24,15 +24,17 @@ constexpr int NO_DATA = 113;
 
 class MultiTest : public ObjectFixture {
 protected:
-    void customise(datakit::Installation& inst) override
+    MultiTest()
     {
-        datakit::Bytes odd = datakit::MultiRecords({{W::BARREL, 1, 2, 3, 1}});
-        odd.push_back(0xEE);
-        odd.push_back(0xEE);
-        inst.addRecord(13, 14, ODD_LENGTH, odd);
-        inst.addRecord(13, 14, HIDDEN_FIRST,
-                       datakit::MultiRecords({{W::CRATE, 0, 0, 0, 0}, {W::WALL, -2, 1, 0, 1}}));
-        inst.addRecord(13, 14, ONLY_FIRST, datakit::MultiRecords({{W::LAMP, 0, 0, 0, 1}}));
+        customise = [](datakit::Installation& inst) {
+            datakit::Bytes odd = datakit::MultiRecords({{W::BARREL, 1, 2, 3, 1}});
+            odd.push_back(0xEE);
+            odd.push_back(0xEE);
+            inst.addRecord(13, 14, ODD_LENGTH, odd);
+            inst.addRecord(13, 14, HIDDEN_FIRST,
+                           datakit::MultiRecords({{W::CRATE, 0, 0, 0, 0}, {W::WALL, -2, 1, 0, 1}}));
+            inst.addRecord(13, 14, ONLY_FIRST, datakit::MultiRecords({{W::LAMP, 0, 0, 0, 1}}));
+        };
     }
 
     CDynamicObj* multiAt(uint32_t serial, int multiId, int x, int y, int z = 0)
