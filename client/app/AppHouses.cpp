@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace houseservices {
+
 struct HouseServicesState {
     AppHouseDesignerServices designer;
     AppWorldFrameServices frame;
@@ -26,6 +28,8 @@ HouseServicesState& houseServices()
     static HouseServicesState s;
     return s;
 }
+
+} // namespace houseservices
 
 } // namespace
 
@@ -124,8 +128,8 @@ void AppWorldFrameServices::deletePreviewGhosts()
 
 void InstallHouseServices()
 {
-    HouseDesigner::SetServices(&houseServices().designer);
-    WorldFrame::SetServices(&houseServices().frame);
+    HouseDesigner::SetServices(&houseservices::houseServices().designer);
+    WorldFrame::SetServices(&houseservices::houseServices().frame);
     ExitHandlers::Register("house services", [] {
         WorldFrame::SetServices(nullptr);
         HouseDesigner::SetServices(nullptr);

@@ -28,7 +28,7 @@
 
 namespace {
 
-template <class Build> void Send(Build build)
+template <class Build> void SendInput(Build build)
 {
     PacketBuffer buffer;
     build(buffer);
@@ -45,49 +45,49 @@ platform::Modifiers Keys()
 
 void AppWorldInput::sendLook(uint32_t serial)
 {
-    Send([&](PacketBuffer& b) { BuildSingleClick(b, serial); });
+    SendInput([&](PacketBuffer& b) { BuildSingleClick(b, serial); });
 }
 
 void AppWorldInput::sendUse(uint32_t serial)
 {
-    Send([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
+    SendInput([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
 }
 
 void AppWorldInput::sendAttack(uint32_t serial)
 {
-    Send([&](PacketBuffer& b) { BuildAttackRequest(b, serial); });
+    SendInput([&](PacketBuffer& b) { BuildAttackRequest(b, serial); });
 }
 
 void AppWorldInput::sendDrop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t container)
 {
-    Send([&](PacketBuffer& b) { BuildDropItem(b, serial, x, y, z, container); });
+    SendInput([&](PacketBuffer& b) { BuildDropItem(b, serial, x, y, z, container); });
 }
 
 void AppWorldInput::sendEquip(uint32_t serial, uint8_t layer, uint32_t mobile)
 {
-    Send([&](PacketBuffer& b) { BuildEquipItem(b, serial, layer, mobile); });
+    SendInput([&](PacketBuffer& b) { BuildEquipItem(b, serial, layer, mobile); });
 }
 
 void AppWorldInput::sendMobileQuery(uint8_t type, uint32_t serial)
 {
-    Send([&](PacketBuffer& b) { BuildMobileQuery(b, type, serial); });
+    SendInput([&](PacketBuffer& b) { BuildMobileQuery(b, type, serial); });
 }
 
 void AppWorldInput::sendHelpRequest(uint32_t serial)
 {
-    Send([&](PacketBuffer& b) {
+    SendInput([&](PacketBuffer& b) {
         BuildObjectHelpRequest(b, serial, 0, LanguageManager::getUserLanguageCodeString());
     });
 }
 
 void AppWorldInput::sendPopupRequest(uint32_t serial)
 {
-    Send([&](PacketBuffer& b) { BuildPopupRequest(b, serial); });
+    SendInput([&](PacketBuffer& b) { BuildPopupRequest(b, serial); });
 }
 
 void AppWorldInput::sendPopupChoice(uint32_t serial, uint16_t tag)
 {
-    Send([&](PacketBuffer& b) { BuildPopupChoice(b, serial, tag); });
+    SendInput([&](PacketBuffer& b) { BuildPopupChoice(b, serial, tag); });
 }
 
 void AppWorldInput::hoverItemProperties(uint32_t serial)
@@ -222,12 +222,12 @@ CGump* AppWorldInput::statusWindowFor(CMobile* mobile)
 
 void AppObjectServices::sendUse(uint32_t serial)
 {
-    Send([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
+    SendInput([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
 }
 
 void AppObjectServices::sendLift(uint32_t serial, uint16_t amount)
 {
-    Send([&](PacketBuffer& b) { BuildPickUpItem(b, serial, amount); });
+    SendInput([&](PacketBuffer& b) { BuildPickUpItem(b, serial, amount); });
 }
 
 void AppObjectServices::startDrag(CDynamicObj*)

@@ -15,6 +15,8 @@
 
 namespace Options {
 
+State::State() = default;
+
 void ResetToDefaults()
 {
     OptionServices* services = state().services;

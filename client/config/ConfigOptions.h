@@ -55,6 +55,10 @@ constexpr size_t RESTART_OPTION_COUNT = 0 VT_RESTART_OPTIONS(VT_COUNT_OPTION);
 
 // Every option of this run at its built-in default until the configuration is read.
 struct State {
+    // Defined once in the library: the defaults take kilobytes of code, which every file that
+    // reads an option would otherwise compile and instrument again.
+    State();
+
 #define VT_STATE_BYTE(var, key, def) uint8_t var = def;
 #define VT_STATE_INT(var, key, def) int32_t var = def;
 #define VT_STATE_COLOR(var, key, def, hue) int32_t var = def;

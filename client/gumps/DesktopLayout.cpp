@@ -19,14 +19,14 @@
 
 namespace {
 
-CPlayerMobile* Player()
+CPlayerMobile* LayoutPlayer()
 {
     return CObjectManager::state().lists.player;
 }
 
 uint32_t PlayerSerial()
 {
-    const CPlayerMobile* p = Player();
+    const CPlayerMobile* p = LayoutPlayer();
     return p ? p->serial : 0;
 }
 
@@ -48,7 +48,7 @@ void SendMobileQuery(uint8_t type)
 // lie inside the player (the chain is bounded, a loop never hangs the writer).
 int DepthInPlayer(const CObj* obj)
 {
-    const CPlayerMobile* player = Player();
+    const CPlayerMobile* player = LayoutPlayer();
     int depth = 0;
     for (const CObj* o = obj; o && depth < 64; ++depth) {
         const CObj* up = o->GetContainer();
@@ -68,7 +68,7 @@ uint32_t SerialOf(const CObj* obj)
 
 bool OwnedByPlayer(const CGump* g)
 {
-    const CPlayerMobile* player = Player();
+    const CPlayerMobile* player = LayoutPlayer();
     return player && g->owner == static_cast<const CObj*>(player);
 }
 
@@ -108,7 +108,7 @@ void AddReopen(const DesktopLayout::ReopenEntry& entry)
 void Enqueue(uint32_t serial)
 {
     DesktopLayout::State& s = DesktopLayout::state();
-    const CPlayerMobile* player = Player();
+    const CPlayerMobile* player = LayoutPlayer();
     if (player && player->IsGhost())
         return;
     s.queue.push_back(serial);
@@ -239,7 +239,7 @@ bool LoadDesktop(const DesktopFile& file)
         case DSK_CONTAINER: {
             ReopenEntry e = EntryOf(d);
             if (s.starterLayout) {
-                const CPlayerMobile* player = Player();
+                const CPlayerMobile* player = LayoutPlayer();
                 e.serial = player ? SerialOf(player->GetLayerItem(CMobile::LAYER_BACKPACK)) : 0;
                 if (e.serial == 0)
                     break;

@@ -31,9 +31,9 @@ using render::Rect;
 
 namespace {
 
-constexpr int OPTIONS_GUMP_ID = 5000;
-constexpr int JOURNAL_GUMP_ID = 7;
-constexpr int ABILITY_BOOK_GUMP_ID = 11010;
+constexpr int OPTIONS_WINDOW_ID = 5000;
+constexpr int JOURNAL_WINDOW_ID = 7;
+constexpr int ABILITY_BOOK_WINDOW_ID = 11010;
 constexpr int BUTTON_X = 185;
 constexpr int WAR_ARTS[2] = {2021, 2024}; // peace, war: normal, pressed, hover in a row
 constexpr int DEAD_GRAPHIC_ALLOWED = 0x0033;
@@ -81,7 +81,7 @@ void HelpAction(CGump*)
 
 void OptionsAction(CGump*)
 {
-    CGumpManager::OpenGump(nullptr, OPTIONS_GUMP_ID, nullptr, false, false);
+    CGumpManager::OpenGump(nullptr, OPTIONS_WINDOW_ID, nullptr, false, false);
 }
 
 void LogoutAction(CGump*)
@@ -95,7 +95,7 @@ void LogoutAction(CGump*)
 
 void JournalAction(CGump*)
 {
-    CGumpManager::OpenGump(nullptr, JOURNAL_GUMP_ID, nullptr, false, false);
+    CGumpManager::OpenGump(nullptr, JOURNAL_WINDOW_ID, nullptr, false, false);
 }
 
 void SkillsAction(CGump*)
@@ -562,7 +562,7 @@ void CPaperdollGump::DoubleClick(int px, int py)
     }
     if (AbilityIconShown() && px > 155 && py > 197 && px < 156 + DollArtWidth(ABILITY_ICON_ART) &&
         py < 198 + DollArtHeight(ABILITY_ICON_ART)) {
-        CGumpManager::OpenGump(nullptr, ABILITY_BOOK_GUMP_ID, nullptr, false, false);
+        CGumpManager::OpenGump(nullptr, ABILITY_BOOK_WINDOW_ID, nullptr, false, false);
         return;
     }
     if (CObj* item = WornAt(LayerAt(px, py, 1)); item && item->IsDynamic()) {

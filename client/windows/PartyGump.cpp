@@ -37,7 +37,7 @@ PartyGumpState& state()
     return s;
 }
 
-int ArtWidth(int art)
+int PartyArtWidth(int art)
 {
     int w = 0, h = 0;
     render::GumpArt::GetSize(art, w, h);
@@ -84,12 +84,11 @@ template <class Build> void SendPartyRequest(Build build)
 
 using namespace partygump_detail;
 
-
 PartyGump::PartyGump()
 {
     name = "PartyGump";
     partygump_detail::state().current = this;
-    width = ArtWidth(202) + ArtWidth(203) + 455;
+    width = PartyArtWidth(202) + PartyArtWidth(203) + 455;
     height = 480;
     pitch = (width + 7) & ~7;
     x = normalX = minimizedX = CGumpManager::ScreenWidth() / 2 - width / 2;
@@ -111,7 +110,8 @@ PartyGump::PartyGump()
     AddPartyButton(this, 70, 360, LEAVE_ART, LEAVE_ART + 2, LEAVE_ART + 1, LEAVE);
     if (leads)
         CreateAddMemberButton();
-    AddPartyButton(this, 225 - ArtWidth(CLOSE_ART) / 2, 430, CLOSE_ART, CLOSE_ART - 1, CLOSE_ART - 2, CLOSE);
+    AddPartyButton(this, 225 - PartyArtWidth(CLOSE_ART) / 2, 430, CLOSE_ART, CLOSE_ART - 1, CLOSE_ART - 2,
+                   CLOSE);
 
     CGumpManager::AddGump(this, nullptr);
     if (Bitmap16* frame = frames[0].bitmap.get())
@@ -182,7 +182,7 @@ void PartyGump::Repaint()
     render::FontManager::CalcInfo(2, TITLE, &titleW, &titleH, &titleAscent);
     PartyText(*rows, (FRAME_WIDTH - titleW) / 2, titleAscent + 20, 2, TITLE);
     PartyText(*rows, 40, Baseline(1, "Tell") + 30, 1, "Tell");
-    const int textX = ArtWidth(ADD_ART) + 80;
+    const int textX = PartyArtWidth(ADD_ART) + 80;
     PartyText(*rows, textX, Baseline(2, "Send the party a message") + 307, 2, "Send the party a message");
 
     ClearBitmap(*texts);

@@ -25,6 +25,8 @@
 
 namespace {
 
+namespace skillgump {
+
 struct SkillWindowState {
     CSkillGump* main = nullptr;
     CSkillGump* copy = nullptr;
@@ -36,6 +38,8 @@ SkillWindowState& skillWindowState()
     static SkillWindowState s;
     return s;
 }
+
+} // namespace skillgump
 
 int TextWidth(int font, const std::string& text)
 {
@@ -118,12 +122,12 @@ namespace SkillWindows {
 
 void SetServices(SkillWindowServices* services)
 {
-    skillWindowState().services.install(services);
+    skillgump::skillWindowState().services.install(services);
 }
 
 SkillWindowServices& Services()
 {
-    return skillWindowState().services.get();
+    return skillgump::skillWindowState().services.get();
 }
 
 void SkillValueArriving(int skill, uint16_t value)
@@ -133,7 +137,7 @@ void SkillValueArriving(int skill, uint16_t value)
 
 CSkillGump* CopyWindow()
 {
-    return skillWindowState().copy;
+    return skillgump::skillWindowState().copy;
 }
 
 void SkillsChanged(int type)
@@ -174,7 +178,7 @@ void SkillsChanged(int type)
         }
         window->SetUseOwnCopy(true);
         CGumpManager::AddGump(window, nullptr);
-        skillWindowState().copy = window;
+        skillgump::skillWindowState().copy = window;
         window->Redraw(-1);
     }
     if (CSkillGump* main = CSkillGump::Main()) {
@@ -213,7 +217,7 @@ SkillStateButton::SkillStateButton(int bx, int by, int skillNumber, uint8_t lock
 
 CSkillGump* CSkillGump::Main()
 {
-    CSkillGump* main = skillWindowState().main;
+    CSkillGump* main = skillgump::skillWindowState().main;
     return main && PointerRegistry::state().IsValid(main) ? main : nullptr;
 }
 
@@ -247,8 +251,8 @@ CSkillGump::CSkillGump(int ix, int iy)
     render::GumpArt::GetSize(MINIMISED_ART, mw, mh);
     if (render::Bitmap16* small = MakeFrame(1, std::max(1, mw), std::max(1, mh)))
         ArtToBitmap(MINIMISED_ART, 0, 0, *small);
-    if (!Main() && !skillWindowState().main)
-        skillWindowState().main = this;
+    if (!Main() && !skillgump::skillWindowState().main)
+        skillgump::skillWindowState().main = this;
 
     auto button = [this](int bx, int by, int art, int mode, ButtonCallback cb) {
         auto* b = new CButtonGump(bx, by, 0, mode, 0, cb, art, art, 0);
@@ -283,7 +287,7 @@ CSkillGump::~CSkillGump()
 {
     CommitRename();
     selectedGroup = -1;
-    SkillWindowState& s = skillWindowState();
+    skillgump::SkillWindowState& s = skillgump::skillWindowState();
     if (s.main == this)
         s.main = nullptr;
     if (s.copy == this)

@@ -23,6 +23,8 @@ constexpr int MESSAGE_FONT = 1;
 constexpr int WINDOW_X = 50;
 constexpr int WINDOW_Y = 50;
 
+namespace designstate {
+
 struct DesignerState {
     HouseDesigner designer;
     ServiceSlot<HouseDesignerServices> services;
@@ -33,6 +35,8 @@ DesignerState& designerState()
     static DesignerState s;
     return s;
 }
+
+} // namespace designstate
 
 int tileHeight(int graphic)
 {
@@ -87,17 +91,17 @@ uint32_t CDesignTileObj::GetTileFlags() const
 
 HouseDesigner& HouseDesigner::Get()
 {
-    return designerState().designer;
+    return designstate::designerState().designer;
 }
 
 void HouseDesigner::SetServices(HouseDesignerServices* services)
 {
-    designerState().services.install(services);
+    designstate::designerState().services.install(services);
 }
 
 HouseDesignerServices& HouseDesigner::Services()
 {
-    return designerState().services.get();
+    return designstate::designerState().services.get();
 }
 
 void HouseDesigner::Reset()

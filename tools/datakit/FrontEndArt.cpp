@@ -110,17 +110,15 @@ const std::map<int, Image>& Art()
 
 } // namespace frontend_art
 
-using frontend_art::Art;
-
 Image FrontEndGumpPicture(int gumpId)
 {
-    const auto it = Art().find(gumpId);
-    return it == Art().end() ? Image{} : it->second;
+    const auto it = frontend_art::Art().find(gumpId);
+    return it == frontend_art::Art().end() ? Image{} : it->second;
 }
 
 void AddFrontEndGumpArt(Installation& inst)
 {
-    for (const auto& [id, image] : Art()) {
+    for (const auto& [id, image] : frontend_art::Art()) {
         const GumpRecord r = EncodeGumpArt(image);
         inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
     }

@@ -8,7 +8,7 @@
 
 namespace datakit {
 
-namespace {
+namespace game_window_art {
 
 uint16_t Colour(int r, int g, int b)
 {
@@ -116,17 +116,17 @@ const std::map<int, Image>& Art()
     return art;
 }
 
-} // namespace
+} // namespace game_window_art
 
 Image GameWindowGumpPicture(int gumpId)
 {
-    const auto it = Art().find(gumpId);
-    return it == Art().end() ? Image{} : it->second;
+    const auto it = game_window_art::Art().find(gumpId);
+    return it == game_window_art::Art().end() ? Image{} : it->second;
 }
 
 void AddGameWindowGumpArt(Installation& inst)
 {
-    for (const auto& [id, image] : Art()) {
+    for (const auto& [id, image] : game_window_art::Art()) {
         const GumpRecord r = EncodeGumpArt(image);
         inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
     }

@@ -5,7 +5,7 @@
 
 namespace datakit {
 
-namespace {
+namespace gump_art_data {
 
 uint16_t GumpRgb(int r, int g, int b)
 {
@@ -215,32 +215,32 @@ const std::map<int, Image>& Art()
     return art;
 }
 
-} // namespace
+} // namespace gump_art_data
 
 uint16_t KitColour(int r, int g, int b)
 {
-    return GumpRgb(r, g, b);
+    return gump_art_data::GumpRgb(r, g, b);
 }
 
 Image PaintImage(int w, int h, const std::function<uint16_t(int x, int y)>& colour)
 {
-    return Draw(w, h, colour);
+    return gump_art_data::Draw(w, h, colour);
 }
 
 Image BevelImage(int w, int h, uint16_t fill, bool sunken)
 {
-    return Bevel(w, h, fill, sunken);
+    return gump_art_data::Bevel(w, h, fill, sunken);
 }
 
 Image FrameworkGumpPicture(int gumpId)
 {
-    const auto it = Art().find(gumpId);
-    return it == Art().end() ? Image{} : it->second;
+    const auto it = gump_art_data::Art().find(gumpId);
+    return it == gump_art_data::Art().end() ? Image{} : it->second;
 }
 
 void AddFrameworkGumpArt(Installation& inst)
 {
-    for (const auto& [id, image] : Art()) {
+    for (const auto& [id, image] : gump_art_data::Art()) {
         const GumpRecord r = EncodeGumpArt(image);
         inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
     }

@@ -6,7 +6,7 @@
 
 namespace datakit {
 
-namespace {
+namespace house_window_art {
 
 // A box with a border; the fill follows the id, pressed looks are darker.
 Image Box(int w, int h, int id, bool pressed = false)
@@ -89,7 +89,7 @@ const std::map<int, Image>& Art()
     return art;
 }
 
-} // namespace
+} // namespace house_window_art
 
 std::vector<TextRecord> HouseWindowTexts()
 {
@@ -100,13 +100,13 @@ std::vector<TextRecord> HouseWindowTexts()
 
 Image HouseWindowGumpPicture(int gumpId)
 {
-    const auto it = Art().find(gumpId);
-    return it == Art().end() ? Image{} : it->second;
+    const auto it = house_window_art::Art().find(gumpId);
+    return it == house_window_art::Art().end() ? Image{} : it->second;
 }
 
 void AddHouseWindowArt(Installation& inst)
 {
-    for (const auto& [id, image] : Art()) {
+    for (const auto& [id, image] : house_window_art::Art()) {
         const GumpRecord r = EncodeGumpArt(image);
         inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
     }

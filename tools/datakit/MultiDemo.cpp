@@ -9,7 +9,6 @@ namespace datakit {
 namespace {
 
 using W = DemoWorld;
-using M = MultiDemo;
 
 void put16(Bytes& out, uint16_t v, bool big)
 {
@@ -66,6 +65,7 @@ Bytes MultiRecordsNetwork(const std::vector<MultiRecordDesc>& records)
 
 std::vector<MultiRecordDesc> DemoMultiRecords(int multiId)
 {
+    using M = MultiDemo;
     switch (multiId) {
     case M::HOUSE_10X10:
         return house(M::SMALL_MIN, M::SMALL_MAX, M::SMALL_MIN, M::SMALL_MAX);
@@ -94,6 +94,7 @@ std::vector<MultiRecordDesc> DemoMultiRecords(int multiId)
 
 void AddHousePartTables(Installation& inst)
 {
+    using M = MultiDemo;
     const std::string wall = std::to_string(W::WALL), floor = std::to_string(W::FLOOR),
                       glass = std::to_string(W::GLASS), stairs = std::to_string(W::STAIRS);
     auto repeat = [](const std::string& id, int n) {
@@ -123,6 +124,7 @@ void AddHousePartTables(Installation& inst)
 
 void AddMultiDemoData(Installation& inst)
 {
+    using M = MultiDemo;
     AddHousePartTables(inst);
     for (int id : {M::HOUSE_10X10, M::HOUSE_14X8, M::STAIRCASE, M::BOAT})
         inst.addRecord(13, 14, id, MultiRecords(DemoMultiRecords(id)));

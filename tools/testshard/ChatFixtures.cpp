@@ -6,13 +6,6 @@ namespace testshard {
 
 namespace {
 
-void AppendWide(std::vector<uint8_t>& to, const std::u16string& text)
-{
-    for (char16_t c : text)
-        AppendBe16(to, c);
-    AppendBe16(to, 0);
-}
-
 void AppendLanguage(std::vector<uint8_t>& to, const std::string& language)
 {
     AppendText(to, language, 4);

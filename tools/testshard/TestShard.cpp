@@ -272,6 +272,13 @@ void AppendText(std::vector<uint8_t>& to, const std::string& text, size_t width)
         to.push_back(i < text.size() ? uint8_t(text[i]) : 0);
 }
 
+void AppendWide(std::vector<uint8_t>& to, const std::u16string& text)
+{
+    for (char16_t c : text)
+        AppendBe16(to, c);
+    AppendBe16(to, 0);
+}
+
 std::vector<uint8_t> VariableMessage(uint8_t id, const std::vector<uint8_t>& payload)
 {
     const size_t total = payload.size() + 3;

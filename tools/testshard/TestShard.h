@@ -89,6 +89,8 @@ private:
 void AppendBe16(std::vector<uint8_t>& to, uint16_t value);
 void AppendBe32(std::vector<uint8_t>& to, uint32_t value);
 void AppendText(std::vector<uint8_t>& to, const std::string& text, size_t width);
+// A text as big-endian UTF-16 with its terminating zero.
+void AppendWide(std::vector<uint8_t>& to, const std::u16string& text);
 
 // The bytes of a variable-length message: id, big-endian total length, payload.
 std::vector<uint8_t> VariableMessage(uint8_t id, const std::vector<uint8_t>& payload);

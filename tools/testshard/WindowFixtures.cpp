@@ -8,13 +8,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void AppendWide(Bytes& to, const std::u16string& text)
-{
-    for (char16_t c : text)
-        AppendBe16(to, c);
-    AppendBe16(to, 0);
-}
-
 Bytes PartyMessage(const Bytes& fields)
 {
     Bytes p;
