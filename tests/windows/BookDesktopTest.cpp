@@ -33,13 +33,6 @@ protected:
         DesktopLayout::Reset();
         WindowFixture::TearDown();
     }
-    template <class T> static T* find(bool (CGump::*kind)())
-    {
-        for (CGump* g = CGumpManager::Head(); g; g = g->next)
-            if ((g->*kind)() && !g->closing)
-                return static_cast<T*>(g);
-        return nullptr;
-    }
     void openSpellbook() { deliver(worldtest::Msg(0x24).u32(DESK_SPELLBOOK).u16(0xFFFF).Fixed()); }
 
     AppDesktopServices desktop;

@@ -53,13 +53,6 @@ public:
         WindowFixture::TearDown();
     }
 
-    template <class Kind> static Kind* find(bool (CGump::*is)())
-    {
-        for (CGump* g = CGumpManager::Head(); g; g = g->next)
-            if ((g->*is)() && !g->closing)
-                return static_cast<Kind*>(g);
-        return nullptr;
-    }
     static CShopGump* openShop(WindowDragFixture& f)
     {
         for (const Bytes& m : testshard::shop::SetUpMessages(PX, PY, 0))

@@ -57,6 +57,15 @@ protected:
         int x = 0, y = 0;
     };
 
+    // The first open window (not one closing) of the kind `is` tells apart.
+    template <class Kind> static Kind* find(bool (CGump::*is)())
+    {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if ((g->*is)() && !g->closing)
+                return static_cast<Kind*>(g);
+        return nullptr;
+    }
+
     void SetUp() override
     {
         WorldGumpFixture::SetUp();
