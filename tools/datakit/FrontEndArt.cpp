@@ -3,7 +3,6 @@
 #include "datakit/GumpArtData.h"
 
 #include <cstdlib>
-#include <functional>
 #include <map>
 
 namespace datakit {

@@ -1,9 +1,9 @@
 #include "datakit/GameWindowArt.h"
 
+#include "datakit/GumpArtData.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/WorldDemo.h"
 
-#include <functional>
 #include <map>
 
 namespace datakit {
@@ -15,20 +15,10 @@ uint16_t Colour(int r, int g, int b)
     return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
 }
 
-Image Paint(int w, int h, const std::function<uint16_t(int x, int y)>& colour)
-{
-    Image image{w, h, {}};
-    image.pixels.reserve(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.pixels.push_back(colour(x, y));
-    return image;
-}
-
 // A box with a light border and a checked inside; the corners stay see-through.
 Image Panel(int w, int h, uint16_t fill, uint16_t border)
 {
-    return Paint(w, h, [=](int x, int y) -> uint16_t {
+    return PaintImage(w, h, [=](int x, int y) -> uint16_t {
         const bool corner = (x < 2 || x >= w - 2) && (y < 2 || y >= h - 2);
         if (corner)
             return 0;
@@ -41,7 +31,7 @@ Image Panel(int w, int h, uint16_t fill, uint16_t border)
 // A figure: head, trunk and legs in grey (partial hues recolour it), the rest see-through.
 Image Figure(int w, int h, bool wide)
 {
-    return Paint(w, h, [=](int x, int y) -> uint16_t {
+    return PaintImage(w, h, [=](int x, int y) -> uint16_t {
         const int cx = w / 2;
         const bool head = (x - cx) * (x - cx) + (y - 20) * (y - 20) < 144;
         const int half = wide ? 26 : 20;
@@ -58,7 +48,7 @@ Image Figure(int w, int h, bool wide)
 // A worn item over the figure's trunk or head: a band of rows, grey or coloured.
 Image Worn(int w, int h, int top, int bottom, int left, int right, uint16_t colour)
 {
-    return Paint(w, h, [=](int x, int y) -> uint16_t {
+    return PaintImage(w, h, [=](int x, int y) -> uint16_t {
         return (y >= top && y < bottom && x >= left && x < right)
                    ? static_cast<uint16_t>(colour + ((x + y) % 3))
                    : uint16_t(0);
@@ -76,7 +66,7 @@ std::map<int, Image> BuildArt()
     art[69] = Panel(20, 10, Colour(31, 20, 0), Colour(31, 31, 0));
     art[70] = Panel(20, 10, Colour(0, 20, 31), Colour(0, 31, 31));
     art[Ids::BOARD] = Panel(282, 230, Colour(4, 12, 4), Colour(10, 24, 10));
-    art[Ids::BOARD_PIECE] = Paint(20, 20, [](int x, int y) -> uint16_t {
+    art[Ids::BOARD_PIECE] = PaintImage(20, 20, [](int x, int y) -> uint16_t {
         const int dx = x - 10, dy = y - 10;
         return dx * dx + dy * dy < 90 ? Colour(20 + (x % 4), 20, 20) : uint16_t(0);
     });

@@ -1,6 +1,5 @@
 #include "datakit/GumpArtData.h"
 
-#include <functional>
 #include <map>
 
 namespace datakit {
@@ -12,7 +11,7 @@ uint16_t GumpRgb(int r, int g, int b)
     return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
 }
 
-Image Draw(int w, int h, const std::function<uint16_t(int x, int y)>& colour)
+Image Draw(int w, int h, PixelPainter colour)
 {
     Image image{w, h, {}};
     image.pixels.reserve(size_t(w) * size_t(h));
@@ -222,7 +221,7 @@ uint16_t KitColour(int r, int g, int b)
     return gump_art_data::GumpRgb(r, g, b);
 }
 
-Image PaintImage(int w, int h, const std::function<uint16_t(int x, int y)>& colour)
+Image PaintImage(int w, int h, PixelPainter colour)
 {
     return gump_art_data::Draw(w, h, colour);
 }

@@ -4,9 +4,8 @@
 #pragma once
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/FunctionRef.h"
 #include "datakit/Installation.h"
-
-#include <functional>
 
 namespace datakit {
 
@@ -14,8 +13,9 @@ void AddFrameworkGumpArt(Installation& inst);
 
 // The kit's drawing helpers for gump art: a 5-5-5 colour, a picture painted pixel by pixel, and a
 // filled box with a light top-left and a dark bottom-right edge (swapped when sunken).
+using PixelPainter = FunctionRef<uint16_t(int x, int y)>;
 uint16_t KitColour(int r, int g, int b);
-Image PaintImage(int w, int h, const std::function<uint16_t(int x, int y)>& colour);
+Image PaintImage(int w, int h, PixelPainter colour);
 Image BevelImage(int w, int h, uint16_t fill, bool sunken = false);
 
 // The picture behind a framework gump id, empty (0 x 0) for an id the kit does not draw.

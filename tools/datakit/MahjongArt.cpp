@@ -1,9 +1,9 @@
 #include "datakit/MahjongArt.h"
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/GumpArtData.h"
 
 #include <cstdlib>
-#include <functional>
 #include <map>
 
 namespace datakit {
@@ -15,16 +15,6 @@ uint16_t MjRgb(int r, int g, int b)
     return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
 }
 
-Image MjDraw(int w, int h, const std::function<uint16_t(int, int)>& pixel)
-{
-    Image image{w, h, {}};
-    image.pixels.reserve(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.pixels.push_back(pixel(x, y));
-    return image;
-}
-
 bool MjInside(int x, int y, int l, int t, int r, int b)
 {
     return x >= l && x <= r && y >= t && y <= b;
@@ -34,7 +24,7 @@ bool MjInside(int x, int y, int l, int t, int r, int b)
 // a picture shows the board's regions.
 Image BoardArt()
 {
-    return MjDraw(670, 670, [](int x, int y) {
+    return PaintImage(670, 670, [](int x, int y) {
         if (x < 2 || y < 2 || x > 667 || y > 667)
             return MjRgb(20, 14, 6);
         if (MjInside(x, y, 0, 150, 34, 519) || MjInside(x, y, 150, 635, 519, 669) ||
@@ -53,7 +43,7 @@ Image BoardArt()
 
 Image Framed(int w, int h, uint16_t fill, uint16_t border)
 {
-    return MjDraw(w, h,
+    return PaintImage(w, h,
                   [=](int x, int y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1 ? border : fill; });
 }
 

@@ -2,12 +2,12 @@
 
 #include "datakit/AnimEncoders.h"
 #include "datakit/ArtEncoders.h"
+#include "datakit/FunctionRef.h"
 #include "world/TileData.h"
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 
 namespace datakit {
 
@@ -65,9 +65,9 @@ std::array<uint16_t, 256> MobilePalette()
     return p;
 }
 
-using Painter = std::function<int(int x, int y)>;
+using Painter = FunctionRef<int(int x, int y)>;
 
-IndexFrame PaintFrame(int width, int height, int cx, int cy, const Painter& paint)
+IndexFrame PaintFrame(int width, int height, int cx, int cy, Painter paint)
 {
     IndexFrame f;
     f.width = width;
@@ -207,7 +207,7 @@ IndexFrame BeastFrame(bool mount, int storedFacing, int frame, bool moving)
 }
 
 std::vector<uint8_t> Group(const std::array<uint16_t, 256>& palette, int frames,
-                           const std::function<IndexFrame(int)>& frameAt)
+                           FunctionRef<IndexFrame(int)> frameAt)
 {
     std::vector<IndexFrame> list;
     for (int i = 0; i < frames; ++i)
@@ -216,7 +216,7 @@ std::vector<uint8_t> Group(const std::array<uint16_t, 256>& palette, int frames,
 }
 
 void AddGroups(Installation& inst, int firstGroup, int action, int frames,
-               const std::function<IndexFrame(int storedFacing, int frame)>& frameAt)
+               FunctionRef<IndexFrame(int storedFacing, int frame)> frameAt)
 {
     const auto palette = MobilePalette();
     for (int sf = 0; sf < 5; ++sf)

@@ -1,8 +1,8 @@
 #include "datakit/SkillWindowData.h"
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/GumpArtData.h"
 
-#include <functional>
 #include <map>
 
 namespace datakit {
@@ -26,18 +26,9 @@ uint16_t SkillArtRgb(int r, int g, int b)
     return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
 }
 
-Image SkillArtFill(int w, int h, const std::function<uint16_t(int, int)>& colour)
-{
-    Image image{w, h, {}};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.pixels.push_back(colour(x, y));
-    return image;
-}
-
 Image SkillArtBox(int w, int h, uint16_t fill)
 {
-    return SkillArtFill(w, h, [=](int x, int y) {
+    return PaintImage(w, h, [=](int x, int y) {
         return (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? SkillArtRgb(28, 28, 28) : fill;
     });
 }
@@ -47,7 +38,7 @@ Image SkillArtBox(int w, int h, uint16_t fill)
 Image SkillArtDisc(int size, uint16_t colour)
 {
     const int r = size / 2;
-    return SkillArtFill(size, size, [=](int x, int y) {
+    return PaintImage(size, size, [=](int x, int y) {
         const int dx = x - r, dy = y - r;
         return dx * dx + dy * dy <= r * r ? colour : uint16_t(0);
     });
@@ -57,7 +48,7 @@ void SkillArtNine(std::map<int, Image>& art, int base, int piece, uint16_t tint)
 {
     for (int i = 0; i < 9; ++i)
         art[base + i] =
-            i == 4 ? SkillArtFill(piece, piece,
+            i == 4 ? PaintImage(piece, piece,
                                   [=](int x, int y) { return (x + y) % 5 ? tint : SkillArtRgb(4, 4, 4); })
                    : SkillArtBox(piece, piece, static_cast<uint16_t>(tint + SkillArtRgb(i, 0, 0)));
 }
@@ -70,21 +61,21 @@ std::map<int, Image> BuildSkillWindowArt()
     SkillArtNine(art, 9400, 6, SkillArtRgb(4, 10, 16));
     // Skills window: background three pieces, minimised picture, buttons, ornaments.
     art[8000] = SkillArtBox(320, 40, SkillArtRgb(18, 14, 8));
-    art[8001] = SkillArtFill(320, 20, [](int x, int) {
+    art[8001] = PaintImage(320, 20, [](int x, int) {
         return x < 2 || x > 317 ? SkillArtRgb(28, 28, 28) : SkillArtRgb(20, 16, 10);
     });
     art[8002] = SkillArtBox(320, 40, SkillArtRgb(18, 14, 8));
     art[2105] = SkillArtBox(60, 20, SkillArtRgb(10, 16, 10));
     art[2084] = SkillArtBox(14, 12, SkillArtRgb(24, 10, 10));
     art[2085] = SkillArtBox(14, 12, SkillArtRgb(10, 10, 24));
-    art[2086] = SkillArtFill(
+    art[2086] = PaintImage(
         10, 10, [](int x, int y) { return y >= x / 2 && y < 10 - x / 2 ? SkillArtRgb(30, 30, 0) : 0; });
-    art[2087] = SkillArtFill(
+    art[2087] = PaintImage(
         10, 10, [](int x, int y) { return x >= y / 2 && x < 10 - y / 2 ? SkillArtRgb(30, 30, 0) : 0; });
     art[2088] = SkillArtBox(12, 14, SkillArtRgb(24, 20, 4));
-    art[2091] = SkillArtFill(180, 2, [](int, int) { return SkillArtRgb(26, 22, 12); });
+    art[2091] = PaintImage(180, 2, [](int, int) { return SkillArtRgb(26, 22, 12); });
     art[2100] = SkillArtBox(40, 14, SkillArtRgb(16, 8, 20));
-    art[2101] = SkillArtFill(8, 2, [](int x, int) { return x < 6 ? SkillArtRgb(26, 22, 12) : 0; });
+    art[2101] = PaintImage(8, 2, [](int x, int) { return x < 6 ? SkillArtRgb(26, 22, 12) : 0; });
     art[2102] = SkillArtBox(100, 12, SkillArtRgb(16, 8, 20));
     art[2103] = SkillArtBox(10, 10, SkillArtRgb(4, 24, 4));
     art[2104] = SkillArtBox(10, 10, SkillArtRgb(12, 31, 12));
@@ -102,8 +93,8 @@ std::map<int, Image> BuildSkillWindowArt()
     art[236] = SkillArtDisc(24, SkillArtRgb(16, 31, 0));
     art[2710] = SkillArtBox(16, 16, SkillArtRgb(24, 4, 4));
     art[2711] = SkillArtBox(16, 16, SkillArtRgb(14, 2, 2));
-    art[9203] = SkillArtFill(4, 4, [](int, int) { return SkillArtRgb(20, 16, 4); });
-    art[9204] = SkillArtFill(4, 4, [](int, int) { return SkillArtRgb(28, 22, 6); });
+    art[9203] = PaintImage(4, 4, [](int, int) { return SkillArtRgb(20, 16, 4); });
+    art[9204] = PaintImage(4, 4, [](int, int) { return SkillArtRgb(28, 22, 6); });
     return art;
 }
 
