@@ -12,12 +12,12 @@
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "datakit/DemoCopy.h"
+#include "datakit/ScratchFiles.h"
 #include "platform/FakeEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -38,7 +38,7 @@ struct ScratchFolders {
         root = mkdtemp(tmpl.data());
         user = root + "/home";
         install = root + "/install/";
-        std::filesystem::create_directories(user);
+        datakit::CreateFolders(user);
         std::string error;
         ASSERT_TRUE(WriteKit(install, &error)) << error;
     }
@@ -69,7 +69,7 @@ protected:
         Options::ResetToDefaults();
         LoginConfig::Reset();
         SetUserFolder("");
-        std::filesystem::remove_all(root);
+        datakit::RemoveTree(root);
     }
 
     // WinMain on `backend` from a fresh start-up state, with `env` added to the settings;

@@ -12,6 +12,7 @@
 #include "frontend/ServerListGump.h"
 #include "gumps/InputControlGump.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <random>

@@ -5,6 +5,7 @@
 #include "config/PlayerFiles.h"
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>

@@ -5,6 +5,7 @@
 #include "config/StoredPassword.h"
 #include "core/UnicodeString.h"
 
+#include <filesystem>
 #include <set>
 
 namespace {

@@ -8,6 +8,7 @@
 #include "datakit/DemoCopy.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 

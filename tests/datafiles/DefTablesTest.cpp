@@ -4,6 +4,7 @@
 #include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 
+#include <filesystem>
 #include <set>
 
 #include <ostream>

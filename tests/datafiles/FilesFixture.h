@@ -8,12 +8,11 @@
 #include "core/FileManager.h"
 #include "core/VTReport.h"
 #include "datafiles/CDHDCache.h"
+#include "datakit/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +24,8 @@ protected:
         root = mkdtemp(tmpl);
         install = root + "/install/";
         user = root + "/user/";
-        std::filesystem::create_directories(install);
-        std::filesystem::create_directories(user);
+        datakit::CreateFolders(install);
+        datakit::CreateFolders(user);
         VTReport::setEchoToStderr(false);
         VTReport::setLogDirectory(root);
         FileManager::shutdown();
@@ -47,20 +46,14 @@ protected:
         Options::ResetToDefaults();
         LoginConfig::Reset();
         SetUserFolder("");
-        std::filesystem::remove_all(root);
+        datakit::RemoveTree(root);
     }
 
     static void writeFile(const std::string& path, const std::string& bytes)
     {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+        datakit::WriteTestFile(path, bytes);
     }
-
-    static std::string readFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string readFile(const std::string& path) { return datakit::ReadTestFile(path); }
 
     std::string root;
     std::string install;

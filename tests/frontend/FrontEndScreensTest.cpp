@@ -9,6 +9,7 @@
 #include "gumps/InputControlGump.h"
 #include "gumps/ThumbGump.h"
 
+#include <filesystem>
 #include <map>
 
 namespace {

@@ -1,0 +1,19 @@
+// The folders and files a test case makes for itself, through std::filesystem and the file
+// streams. Declared here rather than used inline in the test fixtures' headers: those two
+// standard headers cost about a second of every sanitizer test compile that included them.
+#pragma once
+
+#include <string>
+
+namespace datakit {
+
+// Creates `path` and its missing parents; throws std::filesystem::filesystem_error on failure.
+void CreateFolders(const std::string& path);
+// Removes `path` and everything below it; throws std::filesystem::filesystem_error on failure.
+void RemoveTree(const std::string& path);
+// Writes `bytes` as the whole of `path`, creating its missing parent folders.
+void WriteTestFile(const std::string& path, const std::string& bytes);
+// The whole of `path`; empty when it cannot be read.
+std::string ReadTestFile(const std::string& path);
+
+} // namespace datakit
