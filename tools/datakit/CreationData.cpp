@@ -37,33 +37,42 @@ std::map<int, Image> BuildArt()
 {
     std::map<int, Image> art;
     // The slider: left end, middle piece, right end, thumb.
-    art[213] = BevelImage(8, 14, KitColour(10, 10, 14), true);
-    art[214] = BevelImage(30, 14, KitColour(6, 6, 10), true);
-    art[215] = BevelImage(8, 14, KitColour(10, 10, 14), true);
-    art[216] = BevelImage(12, 14, KitColour(28, 22, 6));
-    // The drop-down icon of the style fields.
-    art[253] = BevelImage(16, 16, KitColour(20, 20, 26));
-    // Profession window: title strip, its label (the press area of "one level up").
-    art[1419] = BevelImage(220, 40, KitColour(12, 8, 4));
-    art[5545] = BevelImage(180, 24, KitColour(20, 14, 6));
-    art[5546] = BevelImage(150, 20, KitColour(26, 18, 6));
+    static constexpr BevelArt boxes[] = {
+        {213, 8, 14, 10, 10, 14, true},
+        {214, 30, 14, 6, 6, 10, true},
+        {215, 8, 14, 10, 10, 14, true},
+        {216, 12, 14, 28, 22, 6},
+        // The drop-down icon of the style fields.
+        {253, 16, 16, 20, 20, 26},
+        // Profession window: title strip, its label (the press area of "one level up").
+        {1419, 220, 40, 12, 8, 4},
+        {5545, 180, 24, 20, 14, 6},
+        {5546, 150, 20, 26, 18, 6},
+    };
+    AddBevels(art, boxes);
     // Profession icons: normal and pressed of each, then the Advanced icon's two.
     for (int i = 0; i < 8; ++i) {
         art[DemoProfessions::FIRST_ICON + 2 * i] = BevelImage(50, 50, KitColour(6 + 3 * i, 12, 20 - 2 * i));
         art[DemoProfessions::FIRST_ICON + 2 * i + 1] =
             BevelImage(50, 50, KitColour(6 + 3 * i, 12, 20 - 2 * i), true);
     }
-    art[5504] = BevelImage(50, 50, KitColour(24, 24, 8));
-    art[5506] = BevelImage(50, 50, KitColour(24, 24, 8), true);
-    // Appearance screen: its own art id (never drawn: the screen takes the pointer where the art
-    // has a pixel, so it covers the screen), frame, top pieces, sex buttons.
-    art[1260] = BevelImage(640, 480, KitColour(4, 4, 4));
+    static constexpr BevelArt boxes2[] = {
+        {5504, 50, 50, 24, 24, 8},
+        {5506, 50, 50, 24, 24, 8, true},
+        // Appearance screen: its own art id (never drawn: the screen takes the pointer where the art
+        // has a pixel, so it covers the screen), frame, top pieces, sex buttons.
+        {1260, 640, 480, 4, 4, 4},
+    };
+    AddBevels(art, boxes2);
     AddNine(art, 3600, KitColour(24, 18, 4), KitColour(14, 10, 4), KitColour(4, 6, 10));
-    art[1800] = BevelImage(160, 20, KitColour(10, 6, 12));
-    art[1801] = BevelImage(80, 18, KitColour(14, 8, 16));
-    art[1802] = BevelImage(6, 24, KitColour(14, 8, 16));
-    art[1803] = BevelImage(210, 6, KitColour(14, 8, 16));
-    art[1804] = BevelImage(6, 24, KitColour(14, 8, 16));
+    static constexpr BevelArt boxes3[] = {
+        {1800, 160, 20, 10, 6, 12},
+        {1801, 80, 18, 14, 8, 16},
+        {1802, 6, 24, 14, 8, 16},
+        {1803, 210, 6, 14, 8, 16},
+        {1804, 6, 24, 14, 8, 16},
+    };
+    AddBevels(art, boxes3);
     for (int i = 0; i < 3; ++i) {
         art[1805 + i] = BevelImage(40, 30, KitColour(24 + 2 * i, 8, 16), i == 2);
         art[1808 + i] = BevelImage(40, 30, KitColour(8, 12, 24 + 2 * i), i == 2);
@@ -91,8 +100,11 @@ std::map<int, Image> BuildArt()
         const bool water = (x / 40 + y / 50) % 5 == 0;
         return water ? KitColour(4, 8, 20) : KitColour(8 + (x / 60) % 3, 14, 6);
     });
-    art[1209] = BevelImage(10, 10, KitColour(20, 4, 4));
-    art[1210] = BevelImage(10, 10, KitColour(31, 26, 4));
+    static constexpr BevelArt boxes4[] = {
+        {1209, 10, 10, 20, 4, 4},
+        {1210, 10, 10, 31, 26, 4},
+    };
+    AddBevels(art, boxes4);
     // The credits backdrop.
     art[1280] = PaintImage(640, 480, [](int x, int y) { return KitColour(2, 2, 4 + (x + y) / 120); });
     return art;
@@ -219,7 +231,7 @@ std::string CreditsText()
 std::vector<TextRecord> CreationTexts()
 {
     using P = DemoProfessions;
-    return {
+    static constexpr TextEntry TEXTS[] = {
         {uint32_t(P::FIRST_CAPTION + P::WARRIOR), "Warrior"},
         {uint32_t(P::FIRST_CAPTION + P::MAGE), "Mage"},
         {uint32_t(P::FIRST_CAPTION + P::CRAFTERS), "Crafters"},
@@ -234,6 +246,7 @@ std::vector<TextRecord> CreationTexts()
         {P::ADVANCED_DESCRIPTION, "Choose skills and statistics yourself."},
         {P::LOCKED_PROFESSION, "This profession is not available yet."},
     };
+    return TextRecords(TEXTS);
 }
 
 void AddCreationDemoData(Installation& inst)

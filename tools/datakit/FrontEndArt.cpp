@@ -72,10 +72,13 @@ std::map<int, Image> BuildArt()
         art[5540 + i] = ArrowBox(24, true, KitColour(4, 18 + i * 3, 6), KitColour(31, 31, 31), i == 2);
     }
     // The choice list (its scroll arrows and thumb are the framework's): track top, markers, sort buttons.
-    art[257] = BevelImage(16, 6, KitColour(10, 10, 12));
-    art[2360] = BevelImage(10, 10, KitColour(31, 12, 12));
-    art[2361] = BevelImage(10, 10, KitColour(12, 31, 12));
-    art[2362] = BevelImage(10, 10, KitColour(12, 12, 31));
+    static constexpr BevelArt boxes[] = {
+        {257, 16, 6, 10, 10, 12},
+        {2360, 10, 10, 31, 12, 12},
+        {2361, 10, 10, 12, 31, 12},
+        {2362, 10, 10, 12, 12, 31},
+    };
+    AddBevels(art, boxes);
     AddButton(art, 2363, 100, 20, 14, 8, 8);
     AddButton(art, 2366, 100, 20, 8, 14, 8);
     AddButton(art, 2369, 100, 20, 8, 8, 14);
@@ -90,10 +93,13 @@ std::map<int, Image> BuildArt()
     AddButton(art, 5530, 90, 24, 22, 6, 6);
     AddButton(art, 5533, 90, 24, 6, 16, 22);
     // The play dialog: background, field looks, OK and cancel.
-    art[1140] = BevelImage(300, 230, KitColour(10, 8, 5));
-    art[1141] = BevelImage(180, 24, KitColour(18, 16, 12), true);
-    art[1142] = BevelImage(180, 24, KitColour(22, 20, 14), true);
-    art[1143] = BevelImage(180, 24, KitColour(26, 24, 16), true);
+    static constexpr BevelArt boxes2[] = {
+        {1140, 300, 230, 10, 8, 5},
+        {1141, 180, 24, 18, 16, 12, true},
+        {1142, 180, 24, 22, 20, 14, true},
+        {1143, 180, 24, 26, 24, 16, true},
+    };
+    AddBevels(art, boxes2);
     for (int i = 0; i < 3; ++i) {
         art[1144 + i] = BevelImage(60, 22, KitColour(22 + i * 2, 6, 6), i == 1);
         art[1147 + i] = BevelImage(60, 22, KitColour(6, 20 + i * 2, 6), i == 1);

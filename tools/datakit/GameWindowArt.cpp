@@ -5,12 +5,13 @@
 #include "datakit/WorldDemo.h"
 
 #include <map>
+#include <span>
 
 namespace datakit {
 
 namespace game_window_art {
 
-uint16_t Colour(int r, int g, int b)
+constexpr uint16_t Colour(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
 }
@@ -26,6 +27,19 @@ Image Panel(int w, int h, uint16_t fill, uint16_t border)
             return border;
         return ((x / 6 + y / 6) % 2) ? fill : static_cast<uint16_t>(fill + Colour(1, 1, 1));
     });
+}
+
+// A table of panels, drawn by one loop.
+struct PanelArt {
+    int id;
+    int w, h;
+    uint16_t fill, border;
+};
+
+void AddPanels(std::map<int, Image>& art, std::span<const PanelArt> panels)
+{
+    for (const PanelArt& panel : panels)
+        art[panel.id] = Panel(panel.w, panel.h, panel.fill, panel.border);
 }
 
 // A figure: head, trunk and legs in grey (partial hues recolour it), the rest see-through.
@@ -60,29 +74,38 @@ std::map<int, Image> BuildArt()
     using Ids = GameWindowGumpIds;
     using M = MobileDemo;
     std::map<int, Image> art;
-    art[Ids::BAG] = Panel(200, 190, Colour(12, 8, 4), Colour(24, 18, 6));
-    art[Ids::BAG_MINIMISED] = Panel(60, 30, Colour(12, 8, 4), Colour(24, 18, 6));
-    art[Ids::CHEST] = Panel(150, 210, Colour(8, 6, 10), Colour(20, 16, 26));
-    art[69] = Panel(20, 10, Colour(31, 20, 0), Colour(31, 31, 0));
-    art[70] = Panel(20, 10, Colour(0, 20, 31), Colour(0, 31, 31));
-    art[Ids::BOARD] = Panel(282, 230, Colour(4, 12, 4), Colour(10, 24, 10));
+    static constexpr PanelArt panelArts[] = {
+        {Ids::BAG, 200, 190, Colour(12, 8, 4), Colour(24, 18, 6)},
+        {Ids::BAG_MINIMISED, 60, 30, Colour(12, 8, 4), Colour(24, 18, 6)},
+        {Ids::CHEST, 150, 210, Colour(8, 6, 10), Colour(20, 16, 26)},
+        {69, 20, 10, Colour(31, 20, 0), Colour(31, 31, 0)},
+        {70, 20, 10, Colour(0, 20, 31), Colour(0, 31, 31)},
+        {Ids::BOARD, 282, 230, Colour(4, 12, 4), Colour(10, 24, 10)},
+    };
+    AddPanels(art, panelArts);
     art[Ids::BOARD_PIECE] = PaintImage(20, 20, [](int x, int y) -> uint16_t {
         const int dx = x - 10, dy = y - 10;
         return dx * dx + dy * dy < 90 ? Colour(20 + (x % 4), 20, 20) : uint16_t(0);
     });
 
-    art[Ids::STACK] = Panel(170, 70, Colour(10, 10, 14), Colour(22, 22, 28));
-    art[Ids::STACK_OK] = Panel(40, 20, Colour(4, 20, 4), Colour(10, 28, 10));
-    art[Ids::STACK_OK + 1] = Panel(40, 20, Colour(2, 14, 2), Colour(6, 20, 6));
-    art[Ids::STACK_THUMB] = Panel(10, 16, Colour(26, 20, 4), Colour(31, 28, 10));
-    art[Ids::STACK_THUMB + 1] = Panel(10, 16, Colour(31, 26, 8), Colour(31, 31, 20));
+    static constexpr PanelArt panelArts2[] = {
+        {Ids::STACK, 170, 70, Colour(10, 10, 14), Colour(22, 22, 28)},
+        {Ids::STACK_OK, 40, 20, Colour(4, 20, 4), Colour(10, 28, 10)},
+        {Ids::STACK_OK + 1, 40, 20, Colour(2, 14, 2), Colour(6, 20, 6)},
+        {Ids::STACK_THUMB, 10, 16, Colour(26, 20, 4), Colour(31, 28, 10)},
+        {Ids::STACK_THUMB + 1, 10, 16, Colour(31, 26, 8), Colour(31, 31, 20)},
+    };
+    AddPanels(art, panelArts2);
 
-    art[Ids::PAPERDOLL] = Panel(260, 290, Colour(14, 12, 8), Colour(26, 22, 12));
-    art[Ids::PAPERDOLL_OTHER] = Panel(260, 290, Colour(8, 12, 14), Colour(12, 22, 26));
-    art[Ids::PAPERDOLL_MINIMISED] = Panel(60, 24, Colour(14, 12, 8), Colour(26, 22, 12));
-    art[Ids::SCROLL] = Panel(14, 40, Colour(24, 22, 16), Colour(30, 28, 20));
-    art[Ids::BADGE] = Panel(32, 32, Colour(28, 4, 4), Colour(31, 20, 20));
-    art[Ids::ABILITY_ICON] = Panel(20, 20, Colour(4, 4, 28), Colour(20, 20, 31));
+    static constexpr PanelArt panelArts3[] = {
+        {Ids::PAPERDOLL, 260, 290, Colour(14, 12, 8), Colour(26, 22, 12)},
+        {Ids::PAPERDOLL_OTHER, 260, 290, Colour(8, 12, 14), Colour(12, 22, 26)},
+        {Ids::PAPERDOLL_MINIMISED, 60, 24, Colour(14, 12, 8), Colour(26, 22, 12)},
+        {Ids::SCROLL, 14, 40, Colour(24, 22, 16), Colour(30, 28, 20)},
+        {Ids::BADGE, 32, 32, Colour(28, 4, 4), Colour(31, 20, 20)},
+        {Ids::ABILITY_ICON, 20, 20, Colour(4, 4, 28), Colour(20, 20, 31)},
+    };
+    AddPanels(art, panelArts3);
     // The command buttons: help, then the six pairs with hover art, peace and war, status.
     for (int base : {2031, 2006, 2009, 2012, 2015, 2018, 2021, 2024, 2027})
         for (int i = 0; i < 3; ++i)

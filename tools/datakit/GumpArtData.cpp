@@ -6,7 +6,7 @@ namespace datakit {
 
 namespace gump_art_data {
 
-uint16_t GumpRgb(int r, int g, int b)
+constexpr uint16_t GumpRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
 }
@@ -44,6 +44,11 @@ Image Arrow(int w, int h, bool up, uint16_t colour)
         const int half = (row * w) / (2 * h);
         return (x >= w / 2 - half - 1 && x <= w / 2 + half) ? colour : uint16_t(0);
     });
+}
+
+Image ArrowPiece(int w, int h, int colour, bool up)
+{
+    return Arrow(w, h, up, static_cast<uint16_t>(colour));
 }
 
 // A round-cornered cap shape for the highlight bar: the outer corner pixels stay transparent.
@@ -115,14 +120,17 @@ std::map<int, Image> BuildArt()
     std::map<int, Image> art;
     AddNinePieces(art, Ids::FRAME_PLAIN, 8, 8, 16, 0);
     // Ornaments: top, left, right, bottom pairs.
-    art[Ids::FRAME_PLAIN + 11] = Bevel(12, 5, GumpRgb(31, 0, 31));
-    art[Ids::FRAME_PLAIN + 12] = Bevel(10, 5, GumpRgb(0, 31, 31));
-    art[Ids::FRAME_PLAIN + 13] = Bevel(5, 12, GumpRgb(31, 0, 31));
-    art[Ids::FRAME_PLAIN + 14] = Bevel(5, 10, GumpRgb(0, 31, 31));
-    art[Ids::FRAME_PLAIN + 15] = Bevel(5, 12, GumpRgb(31, 0, 31));
-    art[Ids::FRAME_PLAIN + 16] = Bevel(5, 10, GumpRgb(0, 31, 31));
-    art[Ids::FRAME_PLAIN + 17] = Bevel(12, 5, GumpRgb(31, 0, 31));
-    art[Ids::FRAME_PLAIN + 18] = Bevel(10, 5, GumpRgb(0, 31, 31));
+    static constexpr BevelArt boxes[] = {
+        {Ids::FRAME_PLAIN + 11, 12, 5, 31, 0, 31},
+        {Ids::FRAME_PLAIN + 12, 10, 5, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 13, 5, 12, 31, 0, 31},
+        {Ids::FRAME_PLAIN + 14, 5, 10, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 15, 5, 12, 31, 0, 31},
+        {Ids::FRAME_PLAIN + 16, 5, 10, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 17, 12, 5, 31, 0, 31},
+        {Ids::FRAME_PLAIN + 18, 10, 5, 0, 31, 31},
+    };
+    AddBevels(art, boxes);
     SpreadCorner(art, Ids::FRAME_PLAIN, 200, 216);
     AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010);
     SpreadCorner(art, Ids::FRAME_INNER, 132, 42);
@@ -145,13 +153,16 @@ std::map<int, Image> BuildArt()
     art[Ids::HIGHLIGHT_CAPS + 0] = Cap(5, 14, true, GumpRgb(31, 31, 31));
     art[Ids::HIGHLIGHT_CAPS + 1] = Cap(5, 14, false, GumpRgb(31, 31, 31));
 
-    art[Ids::YESNO_BACKGROUND] = Bevel(180, 110, GumpRgb(14, 10, 6));
-    art[Ids::NO_BUTTON + 0] = Bevel(40, 20, GumpRgb(24, 4, 4));
-    art[Ids::NO_BUTTON + 1] = Bevel(40, 20, GumpRgb(16, 2, 2), true);
-    art[Ids::NO_BUTTON + 2] = Bevel(40, 20, GumpRgb(30, 8, 8));
-    art[Ids::YES_BUTTON + 0] = Bevel(40, 20, GumpRgb(4, 24, 4));
-    art[Ids::YES_BUTTON + 1] = Bevel(40, 20, GumpRgb(2, 16, 2), true);
-    art[Ids::YES_BUTTON + 2] = Bevel(40, 20, GumpRgb(8, 30, 8));
+    static constexpr BevelArt boxes2[] = {
+        {Ids::YESNO_BACKGROUND, 180, 110, 14, 10, 6},
+        {Ids::NO_BUTTON + 0, 40, 20, 24, 4, 4},
+        {Ids::NO_BUTTON + 1, 40, 20, 16, 2, 2, true},
+        {Ids::NO_BUTTON + 2, 40, 20, 30, 8, 8},
+        {Ids::YES_BUTTON + 0, 40, 20, 4, 24, 4},
+        {Ids::YES_BUTTON + 1, 40, 20, 2, 16, 2, true},
+        {Ids::YES_BUTTON + 2, 40, 20, 8, 30, 8},
+    };
+    AddBevels(art, boxes2);
     // A push button with a transparent notch, so the pixel hit test has a hole to miss.
     for (int i = 0; i < 3; ++i) {
         Image b = Bevel(60, 20, GumpRgb(6 + i * 8, 6 + i * 4, 20), i == 1);
@@ -160,20 +171,29 @@ std::map<int, Image> BuildArt()
                 b.pixels[size_t(y) * 60 + size_t(x)] = 0;
         art[Ids::PUSH_BUTTON + i] = b;
     }
-    art[Ids::ARROW_UP] = Arrow(12, 12, true, GumpRgb(26, 26, 10));
-    art[Ids::ARROW_UP + 1] = Arrow(12, 12, true, GumpRgb(31, 31, 20));
-    art[Ids::ARROW_DOWN] = Arrow(12, 12, false, GumpRgb(26, 26, 10));
-    art[Ids::ARROW_DOWN + 1] = Arrow(12, 12, false, GumpRgb(31, 31, 20));
+    static constexpr SizedArt sizedArts[] = {
+        {Ids::ARROW_UP, 12, 12, GumpRgb(26, 26, 10), true},
+        {Ids::ARROW_UP + 1, 12, 12, GumpRgb(31, 31, 20), true},
+        {Ids::ARROW_DOWN, 12, 12, GumpRgb(26, 26, 10), false},
+        {Ids::ARROW_DOWN + 1, 12, 12, GumpRgb(31, 31, 20), false},
+    };
+    AddSized(art, sizedArts, ArrowPiece);
 
-    art[Ids::FIELD] = Bevel(120, 24, GumpRgb(20, 18, 14), true);
-    art[Ids::FIELD + 1] = Bevel(120, 24, GumpRgb(26, 24, 16), true);
-    art[Ids::DROP_FIELD_A] = Bevel(140, 22, GumpRgb(18, 18, 22), true);
-    art[Ids::DROP_FIELD_B] = Bevel(170, 22, GumpRgb(18, 22, 18), true);
+    static constexpr BevelArt boxes3[] = {
+        {Ids::FIELD, 120, 24, 20, 18, 14, true},
+        {Ids::FIELD + 1, 120, 24, 26, 24, 16, true},
+        {Ids::DROP_FIELD_A, 140, 22, 18, 18, 22, true},
+        {Ids::DROP_FIELD_B, 170, 22, 18, 22, 18, true},
+    };
+    AddBevels(art, boxes3);
     art[Ids::DROP_ARROW] = Arrow(8, 6, false, GumpRgb(31, 20, 0));
 
-    art[Ids::EDIT_LIST] = Bevel(180, 250, GumpRgb(10, 10, 12), true);
-    art[Ids::EDIT_LIST_FILLED] = Bevel(180, 250, GumpRgb(14, 14, 20), true);
-    art[Ids::EDIT_LINE] = Bevel(136, 28, GumpRgb(12, 12, 16));
+    static constexpr BevelArt boxes4[] = {
+        {Ids::EDIT_LIST, 180, 250, 10, 10, 12, true},
+        {Ids::EDIT_LIST_FILLED, 180, 250, 14, 14, 20, true},
+        {Ids::EDIT_LINE, 136, 28, 12, 12, 16},
+    };
+    AddBevels(art, boxes4);
 
     art[Ids::CHECK_BOX + 0] = CheckBox(false, GumpRgb(24, 24, 24), 0);
     art[Ids::CHECK_BOX + 1] = CheckBox(true, GumpRgb(24, 24, 24), GumpRgb(2, 2, 20));
@@ -181,8 +201,11 @@ std::map<int, Image> BuildArt()
     art[Ids::CHECK_BOX_DISABLED + 1] = CheckBox(true, GumpRgb(14, 14, 14), GumpRgb(8, 8, 8));
     art[Ids::CHECK_BOX_HOVER + 0] = CheckBox(false, GumpRgb(30, 30, 16), 0);
     art[Ids::CHECK_BOX_HOVER + 1] = CheckBox(true, GumpRgb(30, 30, 16), GumpRgb(2, 2, 20));
-    art[Ids::THUMB] = Bevel(12, 16, GumpRgb(20, 16, 4));
-    art[Ids::THUMB + 1] = Bevel(12, 16, GumpRgb(28, 24, 8));
+    static constexpr BevelArt boxes5[] = {
+        {Ids::THUMB, 12, 16, 20, 16, 4},
+        {Ids::THUMB + 1, 12, 16, 28, 24, 8},
+    };
+    AddBevels(art, boxes5);
 
     for (int i = 0; i < 3; ++i) {
         // Normal, hover, pressed: the pressed look sunken.
@@ -190,14 +213,20 @@ std::map<int, Image> BuildArt()
         art[Ids::OK_BUTTON + i] = Bevel(50, 18, GumpRgb(4, 16 + i * 4, 20 + i * 4), i == 2);
     }
 
-    art[Ids::POPUP_ARROW] = Arrow(14, 10, false, GumpRgb(26, 22, 8));
-    art[Ids::POPUP_ARROW_PRESSED] = Arrow(14, 10, false, GumpRgb(31, 31, 16));
+    static constexpr SizedArt sizedArts2[] = {
+        {Ids::POPUP_ARROW, 14, 10, GumpRgb(26, 22, 8), false},
+        {Ids::POPUP_ARROW_PRESSED, 14, 10, GumpRgb(31, 31, 16), false},
+    };
+    AddSized(art, sizedArts2, ArrowPiece);
 
-    art[Ids::CHAT_ARROW_UP] = Bevel(12, 12, GumpRgb(10, 14, 24));
-    art[Ids::CHAT_ARROW_UP + 1] = Bevel(12, 12, GumpRgb(6, 10, 18), true);
-    art[Ids::CHAT_ARROW_DOWN] = Bevel(12, 12, GumpRgb(24, 14, 10));
-    art[Ids::CHAT_ARROW_DOWN + 1] = Bevel(12, 12, GumpRgb(18, 10, 6), true);
-    art[Ids::CHAT_THUMB] = Bevel(12, 10, GumpRgb(26, 26, 26));
+    static constexpr BevelArt boxes6[] = {
+        {Ids::CHAT_ARROW_UP, 12, 12, 10, 14, 24},
+        {Ids::CHAT_ARROW_UP + 1, 12, 12, 6, 10, 18, true},
+        {Ids::CHAT_ARROW_DOWN, 12, 12, 24, 14, 10},
+        {Ids::CHAT_ARROW_DOWN + 1, 12, 12, 18, 10, 6, true},
+        {Ids::CHAT_THUMB, 12, 10, 26, 26, 26},
+    };
+    AddBevels(art, boxes6);
     art[Ids::CHAT_BORDER_H] =
         Draw(8, 4, [](int x, int) { return x % 4 ? GumpRgb(16, 8, 20) : GumpRgb(28, 20, 30); });
     art[Ids::CHAT_BORDER_V] =
@@ -229,6 +258,18 @@ Image PaintImage(int w, int h, PixelPainter colour)
 Image BevelImage(int w, int h, uint16_t fill, bool sunken)
 {
     return gump_art_data::Bevel(w, h, fill, sunken);
+}
+
+void AddBevels(std::map<int, Image>& art, std::span<const BevelArt> boxes)
+{
+    for (const BevelArt& box : boxes)
+        art[box.id] = BevelImage(box.width, box.height, KitColour(box.r, box.g, box.b), box.sunken);
+}
+
+void AddSized(std::map<int, Image>& art, std::span<const SizedArt> pieces, SizedPainter draw)
+{
+    for (const SizedArt& piece : pieces)
+        art[piece.id] = draw(piece.width, piece.height, piece.value, piece.flag);
 }
 
 Image FrameworkGumpPicture(int gumpId)

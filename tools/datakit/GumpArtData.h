@@ -7,6 +7,9 @@
 #include "datakit/FunctionRef.h"
 #include "datakit/Installation.h"
 
+#include <map>
+#include <span>
+
 namespace datakit {
 
 void AddFrameworkGumpArt(Installation& inst);
@@ -17,6 +20,29 @@ using PixelPainter = FunctionRef<uint16_t(int x, int y)>;
 uint16_t KitColour(int r, int g, int b);
 Image PaintImage(int w, int h, PixelPainter colour);
 Image BevelImage(int w, int h, uint16_t fill, bool sunken = false);
+
+// Bevelled boxes as constant tables: a list of them drawn by one loop costs the compiler a small
+// fraction of a statement for each. The fill is KitColour(r, g, b).
+struct BevelArt {
+    int id;
+    int width;
+    int height;
+    int r, g, b;
+    bool sunken = false;
+};
+void AddBevels(std::map<int, Image>& art, std::span<const BevelArt> boxes);
+
+// Pictures a file's own helper draws from a size, one value (a colour, an id) and a flag (sunken,
+// pressed), as a constant table.
+struct SizedArt {
+    int id;
+    int width;
+    int height;
+    int value;
+    bool flag = false;
+};
+using SizedPainter = Image (*)(int width, int height, int value, bool flag);
+void AddSized(std::map<int, Image>& art, std::span<const SizedArt> pieces, SizedPainter draw);
 
 // The picture behind a framework gump id, empty (0 x 0) for an id the kit does not draw.
 Image FrameworkGumpPicture(int gumpId);

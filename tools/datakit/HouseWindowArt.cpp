@@ -43,24 +43,33 @@ std::map<int, Image> BuildArt()
     art[22001] = FramePiece(16, KitColour(10, 8, 4), true);
     art[22002] = FramePiece(121, KitColour(6, 10, 6), false);
     art[22009] = FramePiece(121, KitColour(10, 6, 10), false);
-    art[22003] = Box(150, 20, 22003);
-    art[22004] = Box(60, 12, 22004);
-    // Back, previous and next record, the alternates box (unchecked, checked).
-    art[22050] = Box(24, 24, 22050);
-    art[22052] = Box(24, 24, 22050, true);
+    static constexpr SizedArt sizedArts[] = {
+        {22003, 150, 20, 22003},
+        {22004, 60, 12, 22004},
+        // Back, previous and next record, the alternates box (unchecked, checked).
+        {22050, 24, 24, 22050},
+        {22052, 24, 24, 22050, true},
+    };
+    AddSized(art, sizedArts, Box);
     for (int id : {22053, 22056}) {
         art[id] = Box(18, 30, id);
         art[id + 2] = Box(18, 30, id, true);
     }
-    art[22059] = Box(16, 16, 22059);
-    art[22062] = Box(16, 16, 22062, true);
+    static constexpr SizedArt sizedArts2[] = {
+        {22059, 16, 16, 22059},
+        {22062, 16, 16, 22062, true},
+    };
+    AddSized(art, sizedArts2, Box);
     // The page buttons, erase (a check box), pick and the commands page, each with its pressed look.
     for (int id = 22100; id <= 22124; id += 3) {
         art[id] = Box(28, 28, id);
         art[id + 2] = Box(28, 28, id, true);
     }
-    art[22153] = Box(20, 20, 22153);
-    art[22155] = Box(20, 20, 22153, true);
+    static constexpr SizedArt sizedArts3[] = {
+        {22153, 20, 20, 22153},
+        {22155, 20, 20, 22153, true},
+    };
+    AddSized(art, sizedArts3, Box);
     // Side storey buttons: 22221-22224 normal, 22225-22228 pressed.
     for (int i = 0; i < 4; ++i) {
         art[22221 + i] = Box(22, 14, 22221 + i);

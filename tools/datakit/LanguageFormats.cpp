@@ -68,6 +68,20 @@ void PutIffString(Bytes& out, const std::string& text)
     out.push_back(0);
 }
 
+std::vector<TextRecord> TextRecords(std::span<const TextEntry> entries)
+{
+    std::vector<TextRecord> records;
+    records.reserve(entries.size());
+    for (const TextEntry& e : entries)
+        records.push_back({e.id, e.utf8});
+    return records;
+}
+
+std::vector<std::u16string> Utf16Texts(std::span<const char16_t* const> texts)
+{
+    return {texts.begin(), texts.end()};
+}
+
 Bytes TextIdFile(const std::vector<TextRecord>& records)
 {
     Bytes b;
@@ -185,7 +199,7 @@ Bytes SectionFile(const SectionDescription& section)
 
 void AddLanguageDemoData(Installation& inst)
 {
-    std::vector<TextRecord> english{
+    static constexpr TextEntry ENGLISH[] = {
         {DemoTextIds::GREETING, "Welcome"},
         {DemoTextIds::ENGLISH_ONLY, "Only in English"},
         {DemoTextIds::ITEMS, "~1_NAME~ has ~2_N~ items"},
@@ -194,10 +208,11 @@ void AddLanguageDemoData(Installation& inst)
         {DemoTextIds::PROPERTY_TEXT_BLOCK, "Text:"},
         {DemoTextIds::PROPERTY_ABORTED, "Unidentified"},
     };
-    std::vector<TextRecord> german{
+    static constexpr TextEntry GERMAN[] = {
         {DemoTextIds::GREETING, "Willkommen"},
         {DemoTextIds::ITEMS, "~1_NAME~ hat ~2_N~ Dinge"},
     };
+    std::vector<TextRecord> english = TextRecords(ENGLISH), german = TextRecords(GERMAN);
     const char* const menuEntries[DemoTextIds::MENU_ENTRY_COUNT] = {"Open", "Buy", "Sell", "Train", "Bank"};
     for (int i = 0; i < DemoTextIds::MENU_ENTRY_COUNT; ++i)
         english.push_back({DemoTextIds::FIRST_MENU_ENTRY + uint32_t(i), menuEntries[i]});

@@ -6,6 +6,7 @@
 #include "datakit/Installation.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ struct TextRecord {
     std::string utf8;
     uint8_t flag = 0;
 };
+// Texts kept as constant tables, which cost the compiler far less than lists of strings built in
+// place; turned into the records and strings the encoders take.
+struct TextEntry {
+    uint32_t id;
+    const char* utf8;
+};
+std::vector<TextRecord> TextRecords(std::span<const TextEntry> entries);
+std::vector<std::u16string> Utf16Texts(std::span<const char16_t* const> texts);
 // A text-id file: the six header bytes, then {id, flag, length, text} records in the given order.
 Bytes TextIdFile(const std::vector<TextRecord>& records);
 

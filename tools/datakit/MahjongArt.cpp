@@ -74,7 +74,7 @@ void AddMahjongArt(Installation& inst)
 
 std::vector<TextRecord> MahjongTexts()
 {
-    return {
+    static constexpr TextEntry TEXTS[] = {
         {1062694, "Do you want to leave the table?"},
         {1062700, "Reset"},
         {1062701, "Show scores"},
@@ -97,6 +97,7 @@ std::vector<TextRecord> MahjongTexts()
         {1062769, "Roll the dice"},
         {1062770, "Wall break"},
     };
+    return TextRecords(TEXTS);
 }
 
 } // namespace datakit

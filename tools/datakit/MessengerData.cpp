@@ -20,7 +20,7 @@ std::string HelpIndexText()
 
 std::vector<TextRecord> MessengerTexts()
 {
-    return {
+    static constexpr TextEntry TEXTS[] = {
         {3010000, "Context Help"},
         {3010002, "Back"},
         {3010003, "Index"},
@@ -44,6 +44,7 @@ std::vector<TextRecord> MessengerTexts()
         {3011013, "build house"},
         {3011014, "Place floors, walls and stairs, then commit the design."},
     };
+    return TextRecords(TEXTS);
 }
 
 std::vector<std::u16string> ChatSectionTexts()
@@ -107,17 +108,20 @@ namespace {
 std::map<int, Image> BuildChatArt()
 {
     std::map<int, Image> art;
-    art[2703] = BevelImage(12, 12, KitColour(16, 16, 20));
-    art[2708] = BevelImage(16, 16, KitColour(26, 6, 6));
-    art[2709] = BevelImage(16, 16, KitColour(18, 4, 4), true);
-    art[2714] = BevelImage(16, 16, KitColour(6, 24, 6));
-    art[2715] = BevelImage(16, 16, KitColour(4, 16, 4), true);
-    art[2642] = BevelImage(40, 30, KitColour(8, 12, 22));
-    art[2643] = BevelImage(40, 30, KitColour(26, 20, 4));
-    // The messenger windows' minimised pictures (with and without unread mail) and the window
-    // buttons no other window draws: normal, pressed and under the mouse.
-    art[4000] = BevelImage(36, 28, KitColour(28, 24, 4));
-    art[4001] = BevelImage(36, 28, KitColour(6, 14, 24));
+    static constexpr BevelArt boxes[] = {
+        {2703, 12, 12, 16, 16, 20},
+        {2708, 16, 16, 26, 6, 6},
+        {2709, 16, 16, 18, 4, 4, true},
+        {2714, 16, 16, 6, 24, 6},
+        {2715, 16, 16, 4, 16, 4, true},
+        {2642, 40, 30, 8, 12, 22},
+        {2643, 40, 30, 26, 20, 4},
+        // The messenger windows' minimised pictures (with and without unread mail) and the window
+        // buttons no other window draws: normal, pressed and under the mouse.
+        {4000, 36, 28, 28, 24, 4},
+        {4001, 36, 28, 6, 14, 24},
+    };
+    AddBevels(art, boxes);
     for (int first : {4002, 4005, 4011, 4020, 4023, 4026}) {
         const int tint = (first / 3) % 5;
         for (int i = first == 4002 ? 1 : 0; i < 3; ++i)

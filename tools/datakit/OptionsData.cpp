@@ -81,11 +81,14 @@ std::map<int, Image> BuildOptionsArt()
     art[2153] = PaintImage(16, 16, [](int x, int y) -> uint16_t {
         return x == y || x == 15 - y ? KitColour(2, 2, 16) : KitColour(26, 26, 26);
     });
-    art[2154] = BevelImage(16, 16, KitColour(31, 31, 20), true);
-    // The two arts whose presence lets the gump manager open the options window. 5000 also lies
-    // past the gump index's first chunk, so the record cache reads that index in two chunks.
-    art[5000] = BevelImage(32, 32, KitColour(20, 12, 24));
-    art[5001] = BevelImage(32, 32, KitColour(12, 20, 24));
+    static constexpr BevelArt boxes[] = {
+        {2154, 16, 16, 31, 31, 20, true},
+        // The two arts whose presence lets the gump manager open the options window. 5000 also lies
+        // past the gump index's first chunk, so the record cache reads that index in two chunks.
+        {5000, 32, 32, 20, 12, 24},
+        {5001, 32, 32, 12, 20, 24},
+    };
+    AddBevels(art, boxes);
     art[2433] = ListImage(false);
     art[2434] = ListImage(true);
     // The password page's back button and the macro page's add, delete, previous, next and the
@@ -108,7 +111,7 @@ const std::map<int, Image>& Art()
 
 std::vector<std::u16string> OptionsSectionEntries()
 {
-    return {
+    static constexpr const char16_t* TEXTS[] = {
         u"Some of your changes take effect when you next start the game.",
         u"##",
         u"#TAB0",
@@ -208,6 +211,7 @@ std::vector<std::u16string> OptionsSectionEntries()
         u"#DUMMY",
         u"#END",
     };
+    return Utf16Texts(TEXTS);
 }
 
 void AddOptionsDemoData(Installation& inst)

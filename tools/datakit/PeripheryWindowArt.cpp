@@ -1,6 +1,7 @@
 #include "datakit/PeripheryWindowArt.h"
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/GumpArtData.h"
 
 #include <cstdlib>
 #include <map>
@@ -28,6 +29,11 @@ Image PeripheryBox(int w, int h, int id)
             image.pixels.push_back(corner ? uint16_t(0) : edge ? border : fill);
         }
     return image;
+}
+
+Image PeripheryBoxPiece(int w, int h, int id, bool)
+{
+    return PeripheryBox(w, h, id);
 }
 
 // A 24 x 24 arrow: a bar from the middle towards the sector's direction (0 north, clockwise),
@@ -114,16 +120,19 @@ std::map<int, Image> BuildPeripheryArt()
     art[Ids::HUE_PICKER] = PeripheryBox(290, 170, Ids::HUE_PICKER);
     for (int i = 0; i < 3; ++i)
         art[Ids::HUE_OK + i] = PeripheryBox(60, 24, Ids::HUE_OK + i);
-    art[Ids::BOARD] = PeripheryBox(390, 350, Ids::BOARD);
-    art[Ids::BOARD_LINE] = PeripheryBox(228, 18, Ids::BOARD_LINE);
-    art[Ids::BOARD_BOX] = PeripheryBox(16, 16, Ids::BOARD_BOX);
-    art[Ids::THREAD_COLLAPSED] = PeripheryBox(16, 16, Ids::THREAD_COLLAPSED);
-    art[Ids::THREAD_EXPANDED] = PeripheryBox(16, 16, Ids::THREAD_EXPANDED);
-    art[Ids::MESSAGE_TITLE] = PeripheryBox(90, 16, Ids::MESSAGE_TITLE);
-    art[Ids::REPLY] = PeripheryBox(50, 20, Ids::REPLY);
-    art[Ids::POST] = PeripheryBox(50, 20, Ids::POST);
-    art[Ids::CHART_PIN] = PeripheryBox(7, 7, Ids::CHART_PIN);
-    art[Ids::CHART_COMPASS] = PeripheryBox(20, 20, Ids::CHART_COMPASS);
+    static constexpr SizedArt sizedArts[] = {
+        {Ids::BOARD, 390, 350, Ids::BOARD},
+        {Ids::BOARD_LINE, 228, 18, Ids::BOARD_LINE},
+        {Ids::BOARD_BOX, 16, 16, Ids::BOARD_BOX},
+        {Ids::THREAD_COLLAPSED, 16, 16, Ids::THREAD_COLLAPSED},
+        {Ids::THREAD_EXPANDED, 16, 16, Ids::THREAD_EXPANDED},
+        {Ids::MESSAGE_TITLE, 90, 16, Ids::MESSAGE_TITLE},
+        {Ids::REPLY, 50, 20, Ids::REPLY},
+        {Ids::POST, 50, 20, Ids::POST},
+        {Ids::CHART_PIN, 7, 7, Ids::CHART_PIN},
+        {Ids::CHART_COMPASS, 20, 20, Ids::CHART_COMPASS},
+    };
+    AddSized(art, sizedArts, PeripheryBoxPiece);
     for (int piece = 0; piece < 9; ++piece)
         art[Ids::CHART_FRAME + piece] =
             PeripheryBox(piece == 4 ? 16 : 12, piece == 4 ? 16 : 12, Ids::CHART_FRAME + piece);

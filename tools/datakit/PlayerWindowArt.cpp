@@ -3,12 +3,13 @@
 #include "datakit/ArtEncoders.h"
 
 #include <map>
+#include <span>
 
 namespace datakit {
 
 namespace {
 
-uint16_t WindowRgb(int r, int g, int b)
+constexpr uint16_t WindowRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
 }
@@ -24,6 +25,20 @@ Image FramedBox(int w, int h, uint16_t fill, uint16_t border, bool hole = false)
             image.pixels.push_back(edge ? border : hole ? uint16_t(0) : fill);
         }
     return image;
+}
+
+// A table of framed boxes, drawn by one loop.
+struct FramedArt {
+    int id;
+    int w, h;
+    uint16_t fill, border;
+    bool hole = false;
+};
+
+void AddFramed(std::map<int, Image>& art, std::span<const FramedArt> boxes)
+{
+    for (const FramedArt& box : boxes)
+        art[box.id] = FramedBox(box.w, box.h, box.fill, box.border, box.hole);
 }
 
 // Grey from dark on the left to light on the right: the hue span maps each red level to its own
@@ -42,25 +57,34 @@ Image GreyRamp(int w, int h)
 std::map<int, Image> BuildPlayerWindowArt()
 {
     std::map<int, Image> art;
-    const uint16_t border = WindowRgb(28, 26, 20);
+    constexpr uint16_t border = WindowRgb(28, 26, 20);
     // Status: the big window, the small bars, their fills and buttons.
-    art[10860] = FramedBox(416, 180, WindowRgb(10, 8, 5), border);
-    art[2051] = FramedBox(150, 52, WindowRgb(6, 10, 6), border);
-    art[2055] = FramedBox(150, 52, WindowRgb(16, 4, 4), border);
-    art[2052] = FramedBox(150, 60, WindowRgb(16, 16, 16), WindowRgb(26, 26, 26));
-    art[2053] = FramedBox(109, 11, WindowRgb(3, 3, 3), WindowRgb(12, 12, 12));
-    art[2054] = FramedBox(109, 11, WindowRgb(4, 8, 28), WindowRgb(8, 14, 31));
-    art[2056] = FramedBox(109, 11, WindowRgb(4, 26, 4), WindowRgb(8, 31, 8));
-    art[2057] = FramedBox(109, 11, WindowRgb(26, 26, 4), WindowRgb(31, 31, 8));
-    art[40] = FramedBox(109, 11, WindowRgb(2, 2, 6), WindowRgb(10, 10, 14));
+    static constexpr FramedArt framedArts[] = {
+        {10860, 416, 180, WindowRgb(10, 8, 5), border},
+        {2051, 150, 52, WindowRgb(6, 10, 6), border},
+        {2055, 150, 52, WindowRgb(16, 4, 4), border},
+        {2052, 150, 60, WindowRgb(16, 16, 16), WindowRgb(26, 26, 26)},
+        {2053, 109, 11, WindowRgb(3, 3, 3), WindowRgb(12, 12, 12)},
+        {2054, 109, 11, WindowRgb(4, 8, 28), WindowRgb(8, 14, 31)},
+        {2056, 109, 11, WindowRgb(4, 26, 4), WindowRgb(8, 31, 8)},
+        {2057, 109, 11, WindowRgb(26, 26, 4), WindowRgb(31, 31, 8)},
+        {40, 109, 11, WindowRgb(2, 2, 6), WindowRgb(10, 10, 14)},
+    };
+    AddFramed(art, framedArts);
     art[41] = GreyRamp(109, 11);
-    art[2092] = FramedBox(12, 12, WindowRgb(20, 20, 20), WindowRgb(31, 0, 0), true);
-    // The target bar.
-    art[4200] = FramedBox(40, 8, WindowRgb(12, 12, 12), WindowRgb(24, 24, 24));
+    static constexpr FramedArt framedArts2[] = {
+        {2092, 12, 12, WindowRgb(20, 20, 20), WindowRgb(31, 0, 0), true},
+        // The target bar.
+        {4200, 40, 8, WindowRgb(12, 12, 12), WindowRgb(24, 24, 24)},
+    };
+    AddFramed(art, framedArts2);
     art[4201] = GreyRamp(34, 8);
     // The party manifest.
-    art[202] = FramedBox(20, 20, WindowRgb(8, 8, 8), border);
-    art[203] = FramedBox(20, 20, WindowRgb(8, 8, 8), border);
+    static constexpr FramedArt framedArts3[] = {
+        {202, 20, 20, WindowRgb(8, 8, 8), border},
+        {203, 20, 20, WindowRgb(8, 8, 8), border},
+    };
+    AddFramed(art, framedArts3);
     for (int i = 0; i < 3; ++i) {
         const int light = 12 + 6 * i;
         art[4029 + i] = FramedBox(20, 20, WindowRgb(4, light, 4), border);
@@ -69,16 +93,19 @@ std::map<int, Image> BuildPlayerWindowArt()
         art[4008 + i] = FramedBox(20, 20, WindowRgb(4, 4, light), border);
         art[247 + i] = FramedBox(40, 20, WindowRgb(light, 4, light), border);
     }
-    art[4002] = FramedBox(20, 20, WindowRgb(6, 6, 6), border, true);
-    // The profile scroll: three pieces, its buttons, the minimised picture, thumb and strips.
-    art[2080] = FramedBox(300, 60, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6));
-    art[2081] = FramedBox(300, 40, WindowRgb(26, 24, 18), WindowRgb(14, 10, 6));
-    art[2082] = FramedBox(300, 60, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6));
-    art[2093] = FramedBox(20, 14, WindowRgb(10, 10, 20), border);
-    art[2094] = FramedBox(20, 14, WindowRgb(20, 10, 10), border);
-    art[2095] = FramedBox(20, 14, WindowRgb(30, 14, 14), border);
-    art[2516] = FramedBox(60, 40, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6));
-    art[31] = FramedBox(14, 20, WindowRgb(18, 12, 4), border);
+    static constexpr FramedArt framedArts4[] = {
+        {4002, 20, 20, WindowRgb(6, 6, 6), border, true},
+        // The profile scroll: three pieces, its buttons, the minimised picture, thumb and strips.
+        {2080, 300, 60, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6)},
+        {2081, 300, 40, WindowRgb(26, 24, 18), WindowRgb(14, 10, 6)},
+        {2082, 300, 60, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6)},
+        {2093, 20, 14, WindowRgb(10, 10, 20), border},
+        {2094, 20, 14, WindowRgb(20, 10, 10), border},
+        {2095, 20, 14, WindowRgb(30, 14, 14), border},
+        {2516, 60, 40, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6)},
+        {31, 14, 20, WindowRgb(18, 12, 4), border},
+    };
+    AddFramed(art, framedArts4);
     for (int first : {92, 95}) {
         art[first] = FramedBox(10, 10, WindowRgb(12, 6, 2), border);
         art[first + 1] = FramedBox(20, 6, WindowRgb(16, 10, 4), WindowRgb(16, 10, 4));

@@ -21,7 +21,7 @@ constexpr const char* SKILL_NAMES[52] = {
     "Trap Removal", "Necromancy", "Focus",         "Chivalry",
 };
 
-uint16_t SkillArtRgb(int r, int g, int b)
+constexpr uint16_t SkillArtRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r & 31) << 10) | ((g & 31) << 5) | (b & 31));
 }
@@ -31,6 +31,11 @@ Image SkillArtBox(int w, int h, uint16_t fill)
     return PaintImage(w, h, [=](int x, int y) {
         return (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? SkillArtRgb(28, 28, 28) : fill;
     });
+}
+
+Image SkillArtBoxPiece(int w, int h, int fill, bool)
+{
+    return SkillArtBox(w, h, static_cast<uint16_t>(fill));
 }
 
 // A round icon: a filled disc, the corners transparent (the minimised window is hit on its
@@ -64,10 +69,13 @@ std::map<int, Image> BuildSkillWindowArt()
     art[8001] = PaintImage(320, 20, [](int x, int) {
         return x < 2 || x > 317 ? SkillArtRgb(28, 28, 28) : SkillArtRgb(20, 16, 10);
     });
-    art[8002] = SkillArtBox(320, 40, SkillArtRgb(18, 14, 8));
-    art[2105] = SkillArtBox(60, 20, SkillArtRgb(10, 16, 10));
-    art[2084] = SkillArtBox(14, 12, SkillArtRgb(24, 10, 10));
-    art[2085] = SkillArtBox(14, 12, SkillArtRgb(10, 10, 24));
+    static constexpr SizedArt sizedArts[] = {
+        {8002, 320, 40, SkillArtRgb(18, 14, 8)},
+        {2105, 60, 20, SkillArtRgb(10, 16, 10)},
+        {2084, 14, 12, SkillArtRgb(24, 10, 10)},
+        {2085, 14, 12, SkillArtRgb(10, 10, 24)},
+    };
+    AddSized(art, sizedArts, SkillArtBoxPiece);
     art[2086] = PaintImage(
         10, 10, [](int x, int y) { return y >= x / 2 && y < 10 - x / 2 ? SkillArtRgb(30, 30, 0) : 0; });
     art[2087] = PaintImage(
@@ -76,23 +84,32 @@ std::map<int, Image> BuildSkillWindowArt()
     art[2091] = PaintImage(180, 2, [](int, int) { return SkillArtRgb(26, 22, 12); });
     art[2100] = SkillArtBox(40, 14, SkillArtRgb(16, 8, 20));
     art[2101] = PaintImage(8, 2, [](int x, int) { return x < 6 ? SkillArtRgb(26, 22, 12) : 0; });
-    art[2102] = SkillArtBox(100, 12, SkillArtRgb(16, 8, 20));
-    art[2103] = SkillArtBox(10, 10, SkillArtRgb(4, 24, 4));
-    art[2104] = SkillArtBox(10, 10, SkillArtRgb(12, 31, 12));
+    static constexpr SizedArt sizedArts2[] = {
+        {2102, 100, 12, SkillArtRgb(16, 8, 20)},
+        {2103, 10, 10, SkillArtRgb(4, 24, 4)},
+        {2104, 10, 10, SkillArtRgb(12, 31, 12)},
+    };
+    AddSized(art, sizedArts2, SkillArtBoxPiece);
     // The group dialog: frame, field and buttons.
     SkillArtNine(art, 5100, 8, SkillArtRgb(6, 8, 12));
-    art[5210] = SkillArtBox(160, 22, SkillArtRgb(18, 18, 14));
-    art[5213] = SkillArtBox(160, 22, SkillArtRgb(24, 24, 18));
-    art[5050] = SkillArtBox(40, 18, SkillArtRgb(4, 20, 4));
-    art[5051] = SkillArtBox(40, 18, SkillArtRgb(2, 12, 2));
-    art[5052] = SkillArtBox(40, 18, SkillArtRgb(20, 4, 4));
-    art[5053] = SkillArtBox(40, 18, SkillArtRgb(12, 2, 2));
+    static constexpr SizedArt sizedArts3[] = {
+        {5210, 160, 22, SkillArtRgb(18, 18, 14)},
+        {5213, 160, 22, SkillArtRgb(24, 24, 18)},
+        {5050, 40, 18, SkillArtRgb(4, 20, 4)},
+        {5051, 40, 18, SkillArtRgb(2, 12, 2)},
+        {5052, 40, 18, SkillArtRgb(20, 4, 4)},
+        {5053, 40, 18, SkillArtRgb(12, 2, 2)},
+    };
+    AddSized(art, sizedArts3, SkillArtBoxPiece);
     // Item-property window: icons of the modes, close button, strips.
     art[225] = SkillArtDisc(24, SkillArtRgb(31, 16, 0));
     art[227] = SkillArtDisc(24, SkillArtRgb(0, 16, 31));
     art[236] = SkillArtDisc(24, SkillArtRgb(16, 31, 0));
-    art[2710] = SkillArtBox(16, 16, SkillArtRgb(24, 4, 4));
-    art[2711] = SkillArtBox(16, 16, SkillArtRgb(14, 2, 2));
+    static constexpr SizedArt sizedArts4[] = {
+        {2710, 16, 16, SkillArtRgb(24, 4, 4)},
+        {2711, 16, 16, SkillArtRgb(14, 2, 2)},
+    };
+    AddSized(art, sizedArts4, SkillArtBoxPiece);
     art[9203] = PaintImage(4, 4, [](int, int) { return SkillArtRgb(20, 16, 4); });
     art[9204] = PaintImage(4, 4, [](int, int) { return SkillArtRgb(28, 22, 6); });
     return art;

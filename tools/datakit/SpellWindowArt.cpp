@@ -1,6 +1,7 @@
 #include "datakit/SpellWindowArt.h"
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/GumpArtData.h"
 
 #include <map>
 
@@ -31,6 +32,11 @@ Image IconBox(int w, int h, int id)
     return image;
 }
 
+Image IconBoxPiece(int w, int h, int id, bool)
+{
+    return IconBox(w, h, id);
+}
+
 std::map<int, Image> BuildSpellWindowArt()
 {
     std::map<int, Image> art;
@@ -46,12 +52,15 @@ std::map<int, Image> BuildSpellWindowArt()
     for (int ability = 1; ability <= 13; ++ability)
         art[20991 + ability] = IconBox(36, 36, 300 + ability);
     // The book: the open spread and its two page-turn corners.
-    art[510] = IconBox(400, 230, 510);
-    art[511] = IconBox(24, 24, 511);
-    art[512] = IconBox(24, 24, 512);
-    // The object picker's background, the text picker's boxes and buttons (its frame is the
-    // framework's nine pieces).
-    art[2320] = IconBox(300, 130, 2320);
+    static constexpr SizedArt sizedArts[] = {
+        {510, 400, 230, 510},
+        {511, 24, 24, 511},
+        {512, 24, 24, 512},
+        // The object picker's background, the text picker's boxes and buttons (its frame is the
+        // framework's nine pieces).
+        {2320, 300, 130, 2320},
+    };
+    AddSized(art, sizedArts, IconBoxPiece);
     for (int id : {5002, 5003})
         art[id] = IconBox(18, 18, id);
     for (int id : {5200, 5201, 5042, 5043})
@@ -68,15 +77,21 @@ std::map<int, Image> BuildSpellWindowArt()
         art[id] = IconBox(26, 14, id);
     // The fighting style window: background, minimised picture and buttons; its slider thumb
     // (2117, 2118) is the amount window's, which the game windows' art draws.
-    art[2110] = IconBox(290, 210, 2110);
-    art[2131] = IconBox(40, 40, 2131);
+    static constexpr SizedArt sizedArts2[] = {
+        {2110, 290, 210, 2110},
+        {2131, 40, 40, 2131},
+    };
+    AddSized(art, sizedArts2, IconBoxPiece);
     for (int id : {2111, 2112, 2113, 2114, 2115, 2116})
         art[id] = IconBox(50, 24, id);
     for (int id = 2119; id <= 2130; ++id)
         art[id] = IconBox(50, 22, id);
     // The combat ability book, open and minimised.
-    art[11010] = IconBox(380, 220, 11010);
-    art[11013] = IconBox(44, 40, 11013);
+    static constexpr SizedArt sizedArts3[] = {
+        {11010, 380, 220, 11010},
+        {11013, 44, 40, 11013},
+    };
+    AddSized(art, sizedArts3, IconBoxPiece);
     for (int id = 2221; id <= 2224; ++id)
         art[id] = IconBox(12, 30, id);
     return art;

@@ -1,6 +1,7 @@
 #include "datakit/TradeWindowArt.h"
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/GumpArtData.h"
 
 #include <map>
 
@@ -34,23 +35,31 @@ Image StripedBox(int w, int h, int id)
     return image;
 }
 
+Image StripedBoxPiece(int w, int h, int id, bool)
+{
+    return StripedBox(w, h, id);
+}
+
 std::map<int, Image> BuildTradeWindowArt()
 {
     std::map<int, Image> art;
     // The trade window: background, the container pane's art and the accept box's one look that
     // no other window has; the check box looks 2151, 2153 and 2154 are the options window's.
-    art[2150] = StripedBox(310, 200, 2150);
-    art[82] = StripedBox(110, 62, 82);
-    art[2152] = StripedBox(16, 16, 2152);
-    // The vendor window (buy, sell) and the bill (buy, sell).
-    art[2160] = StripedBox(260, 250, 2160);
-    art[2162] = StripedBox(260, 250, 2162);
-    art[2161] = StripedBox(260, 230, 2161);
-    art[2163] = StripedBox(260, 230, 2163);
-    // The row separator's left, tiled middle and right pieces.
-    art[57] = StripedBox(12, 4, 57);
-    art[58] = StripedBox(10, 4, 58);
-    art[59] = StripedBox(12, 4, 59);
+    static constexpr SizedArt sizedArts[] = {
+        {2150, 310, 200, 2150},
+        {82, 110, 62, 82},
+        {2152, 16, 16, 2152},
+        // The vendor window (buy, sell) and the bill (buy, sell).
+        {2160, 260, 250, 2160},
+        {2162, 260, 250, 2162},
+        {2161, 260, 230, 2161},
+        {2163, 260, 230, 2163},
+        // The row separator's left, tiled middle and right pieces.
+        {57, 12, 4, 57},
+        {58, 10, 4, 58},
+        {59, 12, 4, 59},
+    };
+    AddSized(art, sizedArts, StripedBoxPiece);
     // The plus and the minus button are 55 and 56, the bulletin board's thread markers, and the
     // scroll thumb is the framework's art.
     return art;
