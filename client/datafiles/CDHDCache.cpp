@@ -92,6 +92,10 @@ void checkRecordSizes()
 void closeFiles(cdhdcache::State& s)
 {
     s.cache.detach();
+    // The cache is rebuilt at every start and its file removed at shutdown: writing it back to the
+    // disk first, as other mapped files are, cost a synchronous write of every page it touched.
+    if (s.cacheFile)
+        s.cacheFile->CloseScratch();
     s.cacheFile.reset();
     for (int i = 0; i < NUM_DATA_FILES; ++i) {
         s.files[i].reset();

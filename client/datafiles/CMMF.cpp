@@ -83,3 +83,8 @@ void CMMF_Wr::Close()
         msync(m_file.writableData(), m_file.size(), MS_SYNC);
     m_file.close();
 }
+
+void CMMF_Wr::CloseScratch()
+{
+    m_file.close();
+}

@@ -47,6 +47,9 @@ public:
     // first `size` bytes read-write.
     uint8_t* Open();
     void Close();
+    // Unmaps without waiting for the disk, for a scratch file removed or rebuilt next (the record
+    // cache): the pages still reach the file, only no later than the system would write them.
+    void CloseScratch();
     uint8_t* view() { return m_file.writableData(); }
     int64_t size() const { return m_size; }
     const std::string& name() const { return m_name; }

@@ -3,7 +3,9 @@
 #include "core/FileManager.h"
 #include "core/VTReport.h"
 #include "datafiles/DefTables.h"
+#include "platform/MappedFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -126,10 +128,23 @@ bool TileData::Load()
         VTReport::error("CObjectManager::SetItemTileData: cannot open '%s'.\n", FILE_NAME);
         return false;
     }
-    std::vector<uint8_t> bytes(FILE_SIZE);
-    size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    // Read through a mapping of the file it opened: a buffer of the whole table, zeroed and then
+    // filled at every start of the object manager, cost more than parsing the table. Where the
+    // file cannot be mapped, it is read as before.
+    platform::MappedFile mapped;
+    std::vector<uint8_t> bytes;
+    const uint8_t* data = nullptr;
+    size_t got = 0;
+    if (mapped.openRead(FileManager::actualNameOf(file))) {
+        data = mapped.data();
+        got = std::min(mapped.size(), static_cast<size_t>(FILE_SIZE));
+    } else {
+        bytes.resize(FILE_SIZE);
+        got = std::fread(bytes.data(), 1, bytes.size(), file);
+        data = bytes.data();
+    }
     FileManager::close(file);
-    if (!Parse(bytes.data(), got)) {
+    if (!Parse(data, got)) {
         VTReport::error("TileData::Load: '%s' holds %zu of %zu bytes; the rows past its end stay empty.\n",
                         FILE_NAME, got, static_cast<size_t>(FILE_SIZE));
         return false;

@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        kit = datakit::SharedDemoInstallation();
         ASSERT_TRUE(datakit::WriteDemoInstallation(install));
     }
 
@@ -75,7 +74,8 @@ protected:
         }
     }
 
-    datakit::Installation kit;
+    // Only read: a copy of it for every case cost more than most cases.
+    const datakit::Installation& kit = datakit::SharedDemoInstallation();
 };
 
 const std::pair<int, int> PAIRS[] = {{1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14},

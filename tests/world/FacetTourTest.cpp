@@ -65,7 +65,7 @@ int64_t ResidentMappedBytes(const std::string& path)
 
 // The demo with the generated facet, made once for both cases.
 struct GeneratedKit {
-    datakit::Installation inst = datakit::BuildDemoInstallation();
+    datakit::Installation inst = datakit::SharedDemoInstallation();
     datakit::GeneratedFacetStats stats = datakit::AddGeneratedFacet(inst, FACET, SEED);
 };
 

@@ -1,6 +1,7 @@
 #include "datakit/DemoCopy.h"
 
 #include "datakit/DemoInstallation.h"
+#include "datakit/InstallationFiles.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,7 +72,15 @@ bool WrittenInstallation::copyInto(const std::string& folder, std::string* error
 
 const Installation& SharedDemoInstallation()
 {
-    static const Installation demo = BuildDemoInstallation();
+    // Read back from the build's kit where there is one: encoding the demo took a few processor
+    // seconds in every test process that starts from it under the sanitizers, reading it back a
+    // fraction of one (DemoCopy.TheSharedDemoIsTheEncodedOne holds that the two are the same).
+    static const Installation demo = [] {
+        std::error_code ec;
+        if (std::filesystem::is_directory(BuiltDemoInstallationFolder(), ec))
+            return DemoInstallationFiles().description();
+        return BuildDemoInstallation();
+    }();
     return demo;
 }
 

@@ -32,7 +32,8 @@ private:
     pid_t m_owner;
 };
 
-// The demo installation (BuildDemoInstallation), built at the first call.
+// The demo installation (BuildDemoInstallation), made at the first call: read back from the build's
+// kit (BuiltDemoInstallationFolder) where that is there, encoded otherwise.
 const Installation& SharedDemoInstallation();
 
 // Where the build writes the demo installation (`datakit --no-movies`, the `demo_kit` target): the

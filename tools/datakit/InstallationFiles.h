@@ -23,6 +23,11 @@ public:
     Bytes fileBytes(int file) const;
     Bytes overlayBytes() const;
 
+    // The installation these files describe, made through Installation's own adds: its records,
+    // fixed records (every one the files hold, gaps included), overlay items and loose files, so
+    // that written again it gives the same files.
+    Installation description() const;
+
 private:
     std::map<std::string, Bytes> m_all; // every file, by its path below the folder
     std::map<std::string, Bytes> m_files;

@@ -1,6 +1,7 @@
 #include "datakit/DemoCopy.h"
 
 #include "datafiles/DataFileTable.h"
+#include "datakit/DemoInstallation.h"
 #include "datakit/Installation.h"
 #include "datakit/InstallationFiles.h"
 
@@ -48,7 +49,7 @@ TEST_F(DemoCopy, WritesWhatTheInstallationItselfWrites)
 {
     EXPECT_EQ(datakit::DemoInstallationFolder(), datakit::BuiltDemoInstallationFolder())
         << "the build did not write the demo installation (the demo_kit target)";
-    ASSERT_TRUE(datakit::SharedDemoInstallation().write(root + "/written"));
+    ASSERT_TRUE(datakit::BuildDemoInstallation().write(root + "/written"));
     std::string error;
     ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/copied/", &error)) << error;
     const auto written = ReadTree(root + "/written"), copied = ReadTree(root + "/copied");
@@ -74,11 +75,73 @@ TEST_F(DemoCopy, AChangedCopyLeavesTheNextOneWhole)
     EXPECT_TRUE(ReadTree(root + "/first") == whole);
 }
 
+// The tests that start from the shared demo get it read back from the build's kit: it must be the
+// demo encoded here, record for record, overlay item for item and file for file, so that what they
+// change in it and what they expect of it are what they were.
+TEST(DemoCopyShared, TheSharedDemoIsTheEncodedOne)
+{
+    const datakit::Installation encoded = datakit::BuildDemoInstallation();
+    const datakit::Installation& shared = datakit::SharedDemoInstallation();
+    EXPECT_TRUE(shared.replaced().empty());
+    EXPECT_TRUE(shared.files() == encoded.files());
+    ASSERT_EQ(shared.overlay().size(), encoded.overlay().size());
+    for (size_t n = 0; n < encoded.overlay().size(); ++n) {
+        const datakit::OverlayItem &s = shared.overlay()[n], &e = encoded.overlay()[n];
+        EXPECT_EQ(s.fileId, e.fileId) << "item " << n;
+        EXPECT_EQ(s.blockId, e.blockId) << "item " << n;
+        EXPECT_EQ(s.extra, e.extra) << "item " << n;
+        EXPECT_TRUE(s.bytes == e.bytes) << "item " << n;
+    }
+    for (int file = 0; file < NUM_DATA_FILES; ++file) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(shared.fileBytes(file) == encoded.fileBytes(file));
+        EXPECT_EQ(shared.wholeFile(file), nullptr);
+        const auto *s = shared.records(file), *e = encoded.records(file);
+        ASSERT_EQ(s == nullptr, e == nullptr);
+        if (!e)
+            continue;
+        ASSERT_EQ(s->size(), e->size());
+        for (auto si = s->begin(), ei = e->begin(); ei != e->end(); ++si, ++ei) {
+            EXPECT_EQ(si->first, ei->first);
+            EXPECT_EQ(si->second.id, ei->second.id);
+            EXPECT_EQ(si->second.extra, ei->second.extra) << "id " << ei->first;
+            EXPECT_TRUE(si->second.bytes == ei->second.bytes) << "id " << ei->first;
+        }
+    }
+}
+
+// What the demo does not hold: fixed records with gaps, a record without bytes, absent index
+// entries past the last record, an overlay item that deletes, a loose file in a folder. Read
+// back and written again, the files stay the same.
+TEST_F(DemoCopy, AReadBackDescriptionWritesTheSameFiles)
+{
+    datakit::Installation inst;
+    inst.addFixedRecord(25, 0, datakit::Bytes(MAP_BLOCK_SIZE, 7));
+    inst.addFixedRecord(25, 3, datakit::Bytes(MAP_BLOCK_SIZE, 9));
+    inst.addRecord(7, 8, 2, {1, 2, 3}, 44);
+    inst.addRecord(7, 8, 5, {}, 6);
+    inst.setIndexCount(7, 12);
+    inst.addOverlay({4, 10, {5, 6}, 3});
+    inst.addOverlay({4, 11, {}, 0});
+    inst.addFile("music/a.txt", {'a'});
+    ASSERT_TRUE(inst.write(root + "/first"));
+    const datakit::Installation back = datakit::InstallationFiles(root + "/first").description();
+    ASSERT_TRUE(back.write(root + "/second"));
+    const auto first = ReadTree(root + "/first");
+    EXPECT_EQ(first.at("soundidx.ksd").size(), 12u * INDEX_ENTRY_SIZE);
+    EXPECT_TRUE(ReadTree(root + "/second") == first);
+    ASSERT_NE(back.records(8), nullptr);
+    EXPECT_EQ(back.records(8)->size(), 2u);
+    EXPECT_EQ(back.records(8)->at(5).extra, 6);
+    ASSERT_EQ(back.overlay().size(), 2u);
+    EXPECT_TRUE(back.overlay()[1].bytes.empty());
+}
+
 // The fuzz targets take their seeds from the kit's files read back instead of from the encoded
 // demo: they must be the same bytes, record for record.
 TEST(InstallationFiles, ReadBackWhatTheDemoDescribes)
 {
-    const datakit::Installation& demo = datakit::SharedDemoInstallation();
+    const datakit::Installation demo = datakit::BuildDemoInstallation();
     const datakit::InstallationFiles& files = datakit::DemoInstallationFiles();
     EXPECT_TRUE(files.files() == demo.files());
     EXPECT_EQ(files.overlayBytes(), demo.overlayBytes());
