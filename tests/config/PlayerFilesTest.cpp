@@ -148,9 +148,9 @@ TEST_F(PlayerFilesTest, KitsConfigurationLoginAndEditionFilesReadBack)
     EXPECT_EQ(records[2].number, 3);
 }
 
-class MappedFileTest : public FilesFixture {};
+class PlayerFileMapping : public FilesFixture {};
 
-TEST_F(MappedFileTest, ReadOnlyMappingsReopenAndRefuseReadsOutside)
+TEST_F(PlayerFileMapping, ReadOnlyMappingsReopenAndRefuseReadsOutside)
 {
     writeFile(root + "/m.bin", "0123456789");
     CMMF m((root + "/m.bin").c_str());
@@ -172,7 +172,7 @@ TEST_F(MappedFileTest, ReadOnlyMappingsReopenAndRefuseReadsOutside)
     EXPECT_EQ(empty.Open(false), nullptr);
 }
 
-TEST_F(MappedFileTest, WritableMappingGrowsTheFileAndWritesBackOnDestruction)
+TEST_F(PlayerFileMapping, WritableMappingGrowsTheFileAndWritesBackOnDestruction)
 {
     std::string path = root + "/w.bin";
     {

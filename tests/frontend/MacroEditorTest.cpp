@@ -5,6 +5,7 @@
 #include "frontend/EditListGump.h"
 #include "frontend/MacroListGump.h"
 #include "frontend/MacroPlayer.h"
+#include "gumps/ButtonGump.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/ListBoxControlGump.h"
 #include "net/WorldMessages.h"

@@ -30,7 +30,7 @@ Bytes BigEndian(const std::u16string& text)
     return b;
 }
 
-TEST(Utf8, EncodesEachUnitInOneToThreeBytes)
+TEST(SpeechUtf8, EncodesEachUnitInOneToThreeBytes)
 {
     struct Case {
         std::u16string in;

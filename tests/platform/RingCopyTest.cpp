@@ -28,9 +28,9 @@ void PrintTo(const RingCase& c, std::ostream* os)
     *os << c.width << "x" << c.height << " from " << c.start;
 }
 
-class RingPresentation : public ::testing::TestWithParam<RingCase> {};
+class RingCopyPresentation : public ::testing::TestWithParam<RingCase> {};
 
-TEST_P(RingPresentation, TwoRunsGiveThePictureWithoutSeam)
+TEST_P(RingCopyPresentation, TwoRunsGiveThePictureWithoutSeam)
 {
     const RingCase c = GetParam();
     const size_t n = size_t(c.width) * size_t(c.height);
@@ -53,7 +53,7 @@ TEST_P(RingPresentation, TwoRunsGiveThePictureWithoutSeam)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, RingPresentation,
+INSTANTIATE_TEST_SUITE_P(Starts, RingCopyPresentation,
                          ::testing::Values(RingCase{8, 6, 0},         // one run
                                            RingCase{8, 6, 8 * 3 + 5}, // x1 = 5, y1 = 3
                                            RingCase{8, 6, 8 * 2},     // whole rows

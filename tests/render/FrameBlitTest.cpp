@@ -29,7 +29,7 @@ struct RunList {
     std::vector<uint8_t> bytes;
 };
 
-class Frames : public RenderTest {
+class BlitFrames : public RenderTest {
 protected:
     void SetUp() override
     {
@@ -53,7 +53,7 @@ protected:
     Pixel palette[256];
 };
 
-TEST_F(Frames, EndMarkerOnlyDrawsNothingAndNeverHits)
+TEST_F(BlitFrames, EndMarkerOnlyDrawsNothingAndNeverHits)
 {
     RunList list;
     const FrameRuns runs = list.done();
@@ -63,7 +63,7 @@ TEST_F(Frames, EndMarkerOnlyDrawsNothingAndNeverHits)
     EXPECT_FALSE(FrameHitTest(10, 10, false, 10, 10, runs));
 }
 
-TEST_F(Frames, ClipBottomAtTheAnchorEndsTheFrame)
+TEST_F(BlitFrames, ClipBottomAtTheAnchorEndsTheFrame)
 {
     RunList list;
     const FrameRuns runs = list.add(-1, 0, {1}).add(0, 0, {2}).done();
@@ -72,7 +72,7 @@ TEST_F(Frames, ClipBottomAtTheAnchorEndsTheFrame)
     EXPECT_EQ(at(10, 10), 0x7FFF);
 }
 
-TEST_F(Frames, MirroredRunIsReversedLeftOfTheAnchor)
+TEST_F(BlitFrames, MirroredRunIsReversedLeftOfTheAnchor)
 {
     RunList list;
     const FrameRuns runs = list.add(0, 5, {1, 2, 3}).done();
@@ -87,7 +87,7 @@ TEST_F(Frames, MirroredRunIsReversedLeftOfTheAnchor)
     EXPECT_TRUE(FrameHitTest(27, 4, false, 20, 4, runs));
 }
 
-TEST_F(Frames, ViewOffsetIsSubtractedAndClipLeftRightCut)
+TEST_F(BlitFrames, ViewOffsetIsSubtractedAndClipLeftRightCut)
 {
     RunList list;
     const FrameRuns runs = list.add(0, 0, {1, 2, 3, 4, 5}).done();
@@ -99,7 +99,7 @@ TEST_F(Frames, ViewOffsetIsSubtractedAndClipLeftRightCut)
     EXPECT_EQ(at(8, 5), 0x7FFF);
 }
 
-TEST_F(Frames, ShadowSkipsOddRowsAndSlants)
+TEST_F(BlitFrames, ShadowSkipsOddRowsAndSlants)
 {
     RunList list;
     const FrameRuns runs = list.add(-7, 0, {1}).add(-6, 0, {1, 1}).done();
@@ -122,7 +122,7 @@ struct ModeCase {
     Pixel expected;
 };
 
-class FrameModes : public Frames, public ::testing::WithParamInterface<ModeCase> {};
+class FrameModes : public BlitFrames, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(FrameModes, WritesByMode)
 {
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"both bits: grey darkens", 5 | BLIT_DARKEN | BLIT_PARTIAL, MakePixel(0, 0, 0),
                                MakePixel(31, 16, 8), MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)}));
 
-TEST_F(Frames, GroupRecordRoundTrip)
+TEST_F(BlitFrames, GroupRecordRoundTrip)
 {
     std::array<uint16_t, 256> pal{};
     for (int i = 0; i < 256; ++i)
@@ -185,7 +185,7 @@ struct CorruptGroup {
     uint32_t patchValue;
 };
 
-class CorruptGroups : public Frames, public ::testing::WithParamInterface<CorruptGroup> {};
+class CorruptGroups : public BlitFrames, public ::testing::WithParamInterface<CorruptGroup> {};
 
 TEST_P(CorruptGroups, AreRefused)
 {

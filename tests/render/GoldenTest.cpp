@@ -21,20 +21,20 @@ using namespace render;
 
 namespace {
 
-constexpr int W = 256, H = 160;
+constexpr int CW = 256, CH = 160;
 
 struct Canvas {
-    std::vector<Pixel> pixels = std::vector<Pixel>(W * H);
-    const Rect all{0, 0, W, H};
+    std::vector<Pixel> pixels = std::vector<Pixel>(CW * CH);
+    const Rect all{0, 0, CW, CH};
 
     Canvas()
     {
         // A quiet checkerboard so every blend and transparency shows.
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                pixels[static_cast<size_t>(y) * W + x] =
+        for (int y = 0; y < CH; ++y)
+            for (int x = 0; x < CW; ++x)
+                pixels[static_cast<size_t>(y) * CW + x] =
                     ((x / 8 + y / 8) & 1) ? MakePixel(6, 8, 10) : MakePixel(12, 12, 9);
-        SetDrawTarget(pixels.data(), W);
+        SetDrawTarget(pixels.data(), CW);
     }
     Pixel* data() { return pixels.data(); }
 };
@@ -73,7 +73,7 @@ void SpanSheet(Canvas& c)
         ResetStipplePhase();
         if (info[k].transparentSource)
             BlitBitmapClipped(info[k].fast, sprite.pixels.data(), c.all, sprite.width, sprite.height, cx, cy,
-                              c.data(), W, H);
+                              c.data(), CW, CH);
         else
             DrawArtRuns(info[k].fast, &art, c.all, cx, cy);
         // The same kind once more, cut by a clip rectangle through its middle.
@@ -81,7 +81,7 @@ void SpanSheet(Canvas& c)
         const Rect cut{cx + 5, cy + 20, cx + 16, cy + 31};
         if (info[k].transparentSource)
             BlitBitmapClipped(info[k].fast, sprite.pixels.data(), cut, sprite.width, sprite.height, cx,
-                              cy + 18, c.data(), W, H);
+                              cy + 18, c.data(), CW, CH);
         else
             DrawArtRuns(info[k].fast, &art, cut, cx, cy + 18);
     }
@@ -93,17 +93,18 @@ void GumpSheet(Canvas& c)
     GumpImage gump;
     ASSERT_TRUE(GumpImage::Validate(record.bytes.data(), record.bytes.size(), record.extra, gump));
     for (int o = 0; o < 4; ++o)
-        GumpArt::DrawOriented(SpanCopyTransparent, &gump, c.all, 10 + o * 30, 10, c.data(), W, H, o);
+        GumpArt::DrawOriented(SpanCopyTransparent, &gump, c.all, 10 + o * 30, 10, c.data(), CW, CH, o);
     SetCurrentHue(77);
-    GumpArt::DrawOriented(SpanHue, &gump, c.all, 140, 10, c.data(), W, H, 1); // bit-15 colours through a hue
-    GumpArt::Draw(SpanCopyTransparent, &gump, -8, 60, c.data(), W, H);
-    GumpArt::Draw(SpanBlendHalf, &gump, W - 10, 60, c.data(), W, H);
-    GumpArt::Draw(SpanCopyTransparent, &gump, 60, -6, c.data(), W, H);
-    GumpArt::Draw(SpanCopyTransparent, &gump, 90, H - 5, c.data(), W, H);
-    GumpArt::DrawClipped(SpanCopyTransparent, &gump, Rect{110, 70, 122, 80}, 105, 66, c.data(), W, H);
-    GumpArt::DrawOriented(SpanCopyTransparent, &gump, Rect{150, 60, 200, 200}, 145, 55, c.data(), W, H, 3);
-    BlitBitmapOriented(SpanCopyTransparent, SpriteImage().pixels.data(), c.all, 20, 16, 200, 100, c.data(), W,
-                       H, 2);
+    GumpArt::DrawOriented(SpanHue, &gump, c.all, 140, 10, c.data(), CW, CH,
+                          1); // bit-15 colours through a hue
+    GumpArt::Draw(SpanCopyTransparent, &gump, -8, 60, c.data(), CW, CH);
+    GumpArt::Draw(SpanBlendHalf, &gump, CW - 10, 60, c.data(), CW, CH);
+    GumpArt::Draw(SpanCopyTransparent, &gump, 60, -6, c.data(), CW, CH);
+    GumpArt::Draw(SpanCopyTransparent, &gump, 90, CH - 5, c.data(), CW, CH);
+    GumpArt::DrawClipped(SpanCopyTransparent, &gump, Rect{110, 70, 122, 80}, 105, 66, c.data(), CW, CH);
+    GumpArt::DrawOriented(SpanCopyTransparent, &gump, Rect{150, 60, 200, 200}, 145, 55, c.data(), CW, CH, 3);
+    BlitBitmapOriented(SpanCopyTransparent, SpriteImage().pixels.data(), c.all, 20, 16, 200, 100, c.data(),
+                       CW, CH, 2);
 }
 
 void FrameSheet(Canvas& c)
@@ -160,14 +161,14 @@ void BitmapTextSheet(Canvas& c)
                                     std::nullopt, datakit::SyntheticBitmapFont(1, false)});
     ASSERT_TRUE(FontManager::LoadFontsFromBytes(fonts.data(), fonts.size()));
     const char* text = "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs.";
-    FontManager::DrawstringBuf(4, 4, 0, 0, text, 120, c.data(), W, c.all, 2, 0, false);
-    FontManager::DrawstringBuf(130, 4, 4, 0, text, 120, c.data(), W, c.all, 0, 12, true);
-    FontManager::DrawStringBufEllips(4, 100, 0, 33, text, c.data(), W, Rect{0, 0, 150, H});
-    FontManager::DrawStringBufEllips(4, 116, 4, 5, text, c.data(), W, Rect{0, 0, 120, H});
-    FontManager::Drawstring(4, 132, 0, 61, "Grey glyphs hued", c.data(), W, c.all);
+    FontManager::DrawstringBuf(4, 4, 0, 0, text, 120, c.data(), CW, c.all, 2, 0, false);
+    FontManager::DrawstringBuf(130, 4, 4, 0, text, 120, c.data(), CW, c.all, 0, 12, true);
+    FontManager::DrawStringBufEllips(4, 100, 0, 33, text, c.data(), CW, Rect{0, 0, 150, CH});
+    FontManager::DrawStringBufEllips(4, 116, 4, 5, text, c.data(), CW, Rect{0, 0, 120, CH});
+    FontManager::Drawstring(4, 132, 0, 61, "Grey glyphs hued", c.data(), CW, c.all);
     Options::state().ShadedFonts = true;
-    FontManager::Drawstring(130, 132, 0, 0, "Shaded glyphs", c.data(), W, c.all);
-    FontManager::Drawstring(130, 146, 4, 12, "Shaded and hued", c.data(), W, Rect{0, 0, 220, 155});
+    FontManager::Drawstring(130, 132, 0, 0, "Shaded glyphs", c.data(), CW, c.all);
+    FontManager::Drawstring(130, 146, 4, 12, "Shaded and hued", c.data(), CW, Rect{0, 0, 220, 155});
     Options::state().ShadedFonts = false;
     FontManager::shutdown();
 }
@@ -179,24 +180,25 @@ void UnicodeTextSheet(Canvas& c)
         UnicodeSetFontData(i, font.data(), font.size());
     UnicodeSetStyle(0);
     const Pixel ink = Options::state().Use565 ? 0xFFFF : 0x7FFF;
-    UnicodeDrawString(c.data(), W, u"Plain text", 4, 2, ink, c.all);
+    UnicodeDrawString(c.data(), CW, u"Plain text", 4, 2, ink, c.all);
     UnicodeSetStyle(0x10);
-    UnicodeDrawString(c.data(), W, u"Bold text", 4, 20, ink, c.all);
+    UnicodeDrawString(c.data(), CW, u"Bold text", 4, 20, ink, c.all);
     UnicodeSetStyle(0x8);
-    UnicodeDrawString(c.data(), W, u"Italic text", 4, 38, ink, c.all);
+    UnicodeDrawString(c.data(), CW, u"Italic text", 4, 38, ink, c.all);
     UnicodeSetStyle(0x20);
-    UnicodeDrawString(c.data(), W, u"Under line", 4, 56, ink, c.all);
+    UnicodeDrawString(c.data(), CW, u"Under line", 4, 56, ink, c.all);
     UnicodeSetStyle(0);
-    UnicodeDrawStringSelected(c.data(), W, u"Select part of this", 4, 74, ink, c.all, 0x7C00, 7, 10);
+    UnicodeDrawStringSelected(c.data(), CW, u"Select part of this", 4, 74, ink, c.all, 0x7C00, 7, 10);
     UnicodeSetColorCodes(true);
-    UnicodeDrawString(c.data(), W, u"^Mred^n plain ^Llime^n ^Fblue", 4, 92, ink, c.all);
+    UnicodeDrawString(c.data(), CW, u"^Mred^n plain ^Llime^n ^Fblue", 4, 92, ink, c.all);
     UnicodeSetColorCodes(false);
-    UnicodeDrawStringEllips(c.data(), W, u"A line far too long for its box", 4, 110, ink, Rect{0, 0, 110, H});
-    UnicodeDrawStringWrap(c.data(), 110, W,
+    UnicodeDrawStringEllips(c.data(), CW, u"A line far too long for its box", 4, 110, ink,
+                            Rect{0, 0, 110, CH});
+    UnicodeDrawStringWrap(c.data(), 110, CW,
                           u"Wrapped words \x3042\x3044\x6F22\x5B57\x4E2D\x3002 and more words here", 130, 2,
                           ink, c.all, false);
     UnicodeSetNoCharGap(true);
-    UnicodeDrawStringWrapSelected(c.data(), 110, W, u"Tight wrapped selection over lines", 130, 90, ink,
+    UnicodeDrawStringWrapSelected(c.data(), 110, CW, u"Tight wrapped selection over lines", 130, 90, ink,
                                   c.all, 0x03E0, 6, 20);
     UnicodeSetNoCharGap(false);
     for (int i = 0; i < UNICODE_FONTS; ++i)
@@ -230,7 +232,7 @@ TEST_P(Golden, MatchesTheStoredImage)
     g.scene->draw(canvas);
     const std::string name = std::string(g.scene->name) + (g.rgb565 ? "_565" : "_555");
     EXPECT_TRUE(
-        rendertest::MatchesGolden(name, canvas.pixels.data(), W, H,
+        rendertest::MatchesGolden(name, canvas.pixels.data(), CW, CH,
                                   g.rgb565 ? platform::PixelLayout::RGB565 : platform::PixelLayout::RGB555));
 }
 

@@ -17,7 +17,7 @@
 namespace {
 
 const std::vector<int32_t> DONE = {1, 1, 0};
-const std::vector<int32_t> REFUSED = {1, 1, 1};
+const std::vector<int32_t> ROW_REFUSED = {1, 1, 1};
 
 class ZarnShellRows : public WindowFixture {
 protected:
@@ -53,7 +53,7 @@ TEST_F(ZarnShellRows, ADoubleClickIsTheUseRequestOfTheObjectsSerial)
     EXPECT_EQ(sentWithId(0x06), std::vector<Bytes>{useMessage(c->serial)});
     // A window where an object is needed.
     CContainerGump* window = openContainer(c, datakit::GameWindowGumpIds::BAG);
-    EXPECT_EQ(Run(43, {0, Handle(window)}), REFUSED);
+    EXPECT_EQ(Run(43, {0, Handle(window)}), ROW_REFUSED);
     EXPECT_TRUE(sent().empty());
 }
 
@@ -104,7 +104,7 @@ TEST_F(ZarnShellRows, TheChatWindowScrollsItsConversationPane)
     EXPECT_EQ(chat->chatText->scrollPos, chat->chatText->scrollRange / 2);
     // Another window is not a chat window.
     CContainerGump* window = openContainer(bag(0x314, 2480), datakit::GameWindowGumpIds::BAG);
-    EXPECT_EQ(Run(112, {0, Handle(window), 0, 1, 0, 2}), REFUSED);
+    EXPECT_EQ(Run(112, {0, Handle(window), 0, 1, 0, 2}), ROW_REFUSED);
 }
 
 TEST_F(ZarnShellRows, TheOptionsWindowSwitchesToTheTabAsked)
@@ -118,7 +118,7 @@ TEST_F(ZarnShellRows, TheOptionsWindowSwitchesToTheTabAsked)
     EXPECT_EQ(Run(147, {0, Handle(options), 0, 10}), DONE);
     EXPECT_EQ(options->currentTab, 3);
     CContainerGump* window = openContainer(bag(0x315, 2480), datakit::GameWindowGumpIds::BAG);
-    EXPECT_EQ(Run(147, {0, Handle(window), 0, 3}), REFUSED);
+    EXPECT_EQ(Run(147, {0, Handle(window), 0, 3}), ROW_REFUSED);
 }
 
 } // namespace

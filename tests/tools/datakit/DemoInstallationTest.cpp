@@ -7,7 +7,7 @@ namespace {
 
 // The demo is assembled from samples that the core, render and world tests each rely on; one
 // sample silently replacing another's record breaks the other's tests in ways hard to trace.
-TEST(DemoInstallation, NoSampleReplacesAnother)
+TEST(DemoKitSamples, NoSampleReplacesAnother)
 {
     const datakit::Installation inst = datakit::BuildDemoInstallation();
     std::string all;
