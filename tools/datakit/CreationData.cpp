@@ -60,19 +60,16 @@ std::map<int, Image> BuildArt()
         {5504, 50, 50, 24, 24, 8},
         {5506, 50, 50, 24, 24, 8, true},
         // Appearance screen: its own art id (never drawn: the screen takes the pointer where the art
-        // has a pixel, so it covers the screen), frame, top pieces, sex buttons.
+        // has a pixel, so it covers the screen) and top pieces; its frame and sex buttons follow.
         {1260, 640, 480, 4, 4, 4},
-    };
-    AddBevels(art, boxes2);
-    AddNine(art, 3600, KitColour(24, 18, 4), KitColour(14, 10, 4), KitColour(4, 6, 10));
-    static constexpr BevelArt boxes3[] = {
         {1800, 160, 20, 10, 6, 12},
         {1801, 80, 18, 14, 8, 16},
         {1802, 6, 24, 14, 8, 16},
         {1803, 210, 6, 14, 8, 16},
         {1804, 6, 24, 14, 8, 16},
     };
-    AddBevels(art, boxes3);
+    AddBevels(art, boxes2);
+    AddNine(art, 3600, KitColour(24, 18, 4), KitColour(14, 10, 4), KitColour(4, 6, 10));
     for (int i = 0; i < 3; ++i) {
         art[1805 + i] = BevelImage(40, 30, KitColour(24 + 2 * i, 8, 16), i == 2);
         art[1808 + i] = BevelImage(40, 30, KitColour(8, 12, 24 + 2 * i), i == 2);

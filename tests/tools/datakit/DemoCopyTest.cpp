@@ -31,6 +31,23 @@ std::map<std::string, std::string> ReadTree(const std::string& folder)
     return files;
 }
 
+// The indexed records of one data file, the same in `got` as in `want`: both absent, or the
+// same ids with the same extra and bytes.
+void ExpectSameRecords(const std::map<int32_t, datakit::IndexedRecord>* got,
+                       const std::map<int32_t, datakit::IndexedRecord>* want)
+{
+    ASSERT_EQ(got == nullptr, want == nullptr);
+    if (!want)
+        return;
+    ASSERT_EQ(got->size(), want->size());
+    for (auto g = got->begin(), w = want->begin(); w != want->end(); ++g, ++w) {
+        EXPECT_EQ(g->first, w->first);
+        EXPECT_EQ(g->second.id, w->second.id);
+        EXPECT_EQ(g->second.extra, w->second.extra) << "id " << w->first;
+        EXPECT_TRUE(g->second.bytes == w->second.bytes) << "id " << w->first;
+    }
+}
+
 class DemoCopy : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,17 +113,7 @@ TEST(DemoCopyShared, TheSharedDemoIsTheEncodedOne)
         SCOPED_TRACE(file);
         EXPECT_TRUE(shared.fileBytes(file) == encoded.fileBytes(file));
         EXPECT_EQ(shared.wholeFile(file), nullptr);
-        const auto *s = shared.records(file), *e = encoded.records(file);
-        ASSERT_EQ(s == nullptr, e == nullptr);
-        if (!e)
-            continue;
-        ASSERT_EQ(s->size(), e->size());
-        for (auto si = s->begin(), ei = e->begin(); ei != e->end(); ++si, ++ei) {
-            EXPECT_EQ(si->first, ei->first);
-            EXPECT_EQ(si->second.id, ei->second.id);
-            EXPECT_EQ(si->second.extra, ei->second.extra) << "id " << ei->first;
-            EXPECT_TRUE(si->second.bytes == ei->second.bytes) << "id " << ei->first;
-        }
+        ExpectSameRecords(shared.records(file), encoded.records(file));
     }
 }
 
@@ -148,17 +155,7 @@ TEST(InstallationFiles, ReadBackWhatTheDemoDescribes)
     for (int file = 0; file < NUM_DATA_FILES; ++file) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(files.fileBytes(file) == demo.fileBytes(file));
-        const auto* expected = demo.records(file);
-        const auto* read = files.records(file);
-        ASSERT_EQ(read == nullptr, expected == nullptr);
-        if (!expected)
-            continue;
-        ASSERT_EQ(read->size(), expected->size());
-        for (auto e = expected->begin(), r = read->begin(); e != expected->end(); ++e, ++r) {
-            EXPECT_EQ(r->first, e->first);
-            EXPECT_EQ(r->second.extra, e->second.extra) << "id " << e->first;
-            EXPECT_TRUE(r->second.bytes == e->second.bytes) << "id " << e->first;
-        }
+        ExpectSameRecords(files.records(file), demo.records(file));
     }
 }
 
