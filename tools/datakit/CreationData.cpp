@@ -48,15 +48,7 @@ std::map<int, Image> BuildArt()
         {1419, 220, 40, 12, 8, 4},
         {5545, 180, 24, 20, 14, 6},
         {5546, 150, 20, 26, 18, 6},
-    };
-    AddBevels(art, boxes);
-    // Profession icons: normal and pressed of each, then the Advanced icon's two.
-    for (int i = 0; i < 8; ++i) {
-        art[DemoProfessions::FIRST_ICON + 2 * i] = BevelImage(50, 50, KitColour(6 + 3 * i, 12, 20 - 2 * i));
-        art[DemoProfessions::FIRST_ICON + 2 * i + 1] =
-            BevelImage(50, 50, KitColour(6 + 3 * i, 12, 20 - 2 * i), true);
-    }
-    static constexpr BevelArt boxes2[] = {
+        // The Advanced icon, normal and pressed (the other professions' icons follow the table).
         {5504, 50, 50, 24, 24, 8},
         {5506, 50, 50, 24, 24, 8, true},
         // Appearance screen: its own art id (never drawn: the screen takes the pointer where the art
@@ -68,7 +60,13 @@ std::map<int, Image> BuildArt()
         {1803, 210, 6, 14, 8, 16},
         {1804, 6, 24, 14, 8, 16},
     };
-    AddBevels(art, boxes2);
+    AddBevels(art, boxes);
+    // Profession icons: normal and pressed of each.
+    for (int i = 0; i < 8; ++i) {
+        art[DemoProfessions::FIRST_ICON + 2 * i] = BevelImage(50, 50, KitColour(6 + 3 * i, 12, 20 - 2 * i));
+        art[DemoProfessions::FIRST_ICON + 2 * i + 1] =
+            BevelImage(50, 50, KitColour(6 + 3 * i, 12, 20 - 2 * i), true);
+    }
     AddNine(art, 3600, KitColour(24, 18, 4), KitColour(14, 10, 4), KitColour(4, 6, 10));
     for (int i = 0; i < 3; ++i) {
         art[1805 + i] = BevelImage(40, 30, KitColour(24 + 2 * i, 8, 16), i == 2);
