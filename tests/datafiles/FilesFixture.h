@@ -6,6 +6,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
+#include "core/SafeFile.h"
 #include "core/VTReport.h"
 #include "datafiles/CDHDCache.h"
 #include "datakit/ScratchFiles.h"
@@ -53,7 +54,12 @@ protected:
     {
         datakit::WriteTestFile(path, bytes);
     }
-    static std::string readFile(const std::string& path) { return datakit::ReadTestFile(path); }
+    static std::string readFile(const std::string& path)
+    {
+        std::string bytes;
+        ReadWholeFile(path, bytes);
+        return bytes;
+    }
 
     std::string root;
     std::string install;

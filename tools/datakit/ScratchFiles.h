@@ -13,7 +13,5 @@ void CreateFolders(const std::string& path);
 void RemoveTree(const std::string& path);
 // Writes `bytes` as the whole of `path`, creating its missing parent folders.
 void WriteTestFile(const std::string& path, const std::string& bytes);
-// The whole of `path`; empty when it cannot be read.
-std::string ReadTestFile(const std::string& path);
 
 } // namespace datakit
