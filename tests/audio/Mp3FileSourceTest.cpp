@@ -49,7 +49,7 @@ Bytes TagHead(uint32_t body, bool footer = false)
             static_cast<uint8_t>(body & 0x7F)};
 }
 
-std::vector<uint8_t> DecodeAll(MusicSource& source)
+std::vector<uint8_t> DecodeSource(MusicSource& source)
 {
     std::vector<uint8_t> out, chunk(1000);
     while (const size_t got = source.Read(chunk.data(), chunk.size()))
@@ -89,7 +89,7 @@ TEST_P(Mp3PrefixTest, TheAudioStartsAfterTheLeadingBytesAndDecodesAsTheBareFrame
     std::vector<uint8_t> expected(1 << 16);
     expected.resize(bare.Read(expected.data(), expected.size()));
     ASSERT_GT(expected.size(), 4000u);
-    EXPECT_EQ(DecodeAll(source), expected);
+    EXPECT_EQ(DecodeSource(source), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,12 +139,12 @@ TEST_F(Mp3FileSourceTest, AfterTheEndARewindPlaysTheFileAgain)
 {
     Mp3FileSource source;
     ASSERT_TRUE(source.Open(file(ToneFile())));
-    const size_t first = DecodeAll(source).size();
+    const size_t first = DecodeSource(source).size();
     uint8_t out[64];
     EXPECT_EQ(source.Read(out, sizeof out), 0u);
     source.Rewind();
     // The second pass has no start-up skip, so it is longer by the skipped samples.
-    EXPECT_GT(DecodeAll(source).size(), first);
+    EXPECT_GT(DecodeSource(source).size(), first);
 }
 
 TEST_F(Mp3FileSourceTest, ATruncatedFileEndsWithoutAHang)
@@ -153,7 +153,7 @@ TEST_F(Mp3FileSourceTest, ATruncatedFileEndsWithoutAHang)
     for (size_t cut : {size_t{5}, whole.size() / 3, whole.size() - 1}) {
         Mp3FileSource source;
         ASSERT_TRUE(source.Open(file(Bytes(whole.begin(), whole.begin() + long(cut))))) << cut;
-        EXPECT_LE(DecodeAll(source).size(), size_t{2 * 1152 * 4}) << cut;
+        EXPECT_LE(DecodeSource(source).size(), size_t{2 * 1152 * 4}) << cut;
     }
 }
 

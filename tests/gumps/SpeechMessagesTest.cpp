@@ -10,7 +10,7 @@
 
 namespace {
 
-using Ids = datakit::DemoTextIds;
+using TextIds = datakit::DemoTextIds;
 
 class SpeechMessages : public SpeechFixture {
 protected:
@@ -176,19 +176,19 @@ TEST_F(SpeechMessages, LocalizedTextFillsItsTokens)
         std::string shown;
     };
     for (const Case& c :
-         {Case{Ids::GREETING, u"", "Welcome"}, Case{Ids::ITEMS, u"Anna\t3", "Anna has 3 items"},
-          Case{Ids::ITEMS, u"Anna\t#500000", "Anna has Welcome items"},
-          Case{Ids::NAMED_TEXT, u"Bob", "Welcome, Bob!"}, Case{Ids::GREETING, u"extra\targs", "Welcome"}}) {
+         {Case{TextIds::GREETING, u"", "Welcome"}, Case{TextIds::ITEMS, u"Anna\t3", "Anna has 3 items"},
+          Case{TextIds::ITEMS, u"Anna\t#500000", "Anna has Welcome items"},
+          Case{TextIds::NAMED_TEXT, u"Bob", "Welcome, Bob!"}, Case{TextIds::GREETING, u"extra\targs", "Welcome"}}) {
         Reset();
         Feed(Localized(0xFFFFFFFF, 0, c.id, c.args), HandleLocalizedMessage);
         EXPECT_EQ(lastJournal(), c.shown) << c.id;
     }
     // A missing argument and an unknown id show the error texts, never more than the line holds.
     Reset();
-    Feed(Localized(0xFFFFFFFF, 0, Ids::ITEMS, u"Anna"), HandleLocalizedMessage);
+    Feed(Localized(0xFFFFFFFF, 0, TextIds::ITEMS, u"Anna"), HandleLocalizedMessage);
     EXPECT_NE(lastJournal().find("Error"), std::string::npos);
     Reset();
-    Feed(Localized(0xFFFFFFFF, 0, Ids::ITEMS, std::u16string(5000, u'x') + u"\t1"), HandleLocalizedMessage);
+    Feed(Localized(0xFFFFFFFF, 0, TextIds::ITEMS, std::u16string(5000, u'x') + u"\t1"), HandleLocalizedMessage);
     EXPECT_LE(TextManager::Journal().back().unicodeText.size(), MAX_LOCALIZED_UNITS);
 }
 
@@ -205,12 +205,12 @@ TEST_F(SpeechMessages, TheAffixGoesBeforeOrAfterAndFlagsTwoAndThreeAreSystemLine
                           Case{6, "<none>", 0}}) {
         Reset();
         bob->ClearBarks();
-        Feed(Affix(0x111, Ids::GREETING, c.flags, "!", u""), HandleLocalizedAffix);
+        Feed(Affix(0x111, TextIds::GREETING, c.flags, "!", u""), HandleLocalizedAffix);
         EXPECT_EQ(lastJournal(), c.journal) << int(c.flags);
         EXPECT_EQ(stackOf(bob).size(), c.labels) << int(c.flags);
     }
     Reset();
-    Feed(Affix(0xFFFFFFFF, Ids::ITEMS, 0, " (new)", u"Anna\t2"), HandleLocalizedAffix);
+    Feed(Affix(0xFFFFFFFF, TextIds::ITEMS, 0, " (new)", u"Anna\t2"), HandleLocalizedAffix);
     EXPECT_EQ(lastJournal(), "Anna has 2 items (new)");
 }
 

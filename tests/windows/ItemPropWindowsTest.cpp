@@ -8,6 +8,7 @@
 #include "datakit/LanguageFormats.h"
 #include "gumps/BarkGump.h"
 #include "gumps/HTMLBox.h"
+#include "gumps/TextManager.h"
 #include "windows/ItemPropGump.h"
 #include "windows/NewItemPropGump.h"
 #include "world/ItemPropManager.h"
