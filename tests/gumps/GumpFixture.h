@@ -37,7 +37,28 @@ public:
         if (onPresent)
             onPresent();
     }
-    void RecreateBackBuffer() override { pixels.assign(size_t(width) * size_t(height), 0); }
+    // One screen's storage a process, passed from shell to shell and cleared by a copy of a zero
+    // screen: a new one a case was a new 600 KB mapping under AddressSanitizer, and the
+    // unoptimised test code cleared it pixel by pixel. Only storage of the exact size is taken
+    // over, so that the screen's end stays where the sanitizer checks it.
+    ~TestGumpShell() override
+    {
+        if (pixels.capacity() != 0)
+            spareScreen().swap(pixels);
+    }
+    void RecreateBackBuffer() override
+    {
+        const size_t size = size_t(width) * size_t(height);
+        if (pixels.capacity() != size && spareScreen().capacity() == size)
+            pixels.swap(spareScreen());
+        static std::vector<uint16_t> zeros;
+        if (zeros.size() < size)
+            zeros.resize(size);
+        if (pixels.capacity() != size)
+            pixels = std::vector<uint16_t>(zeros.begin(), zeros.begin() + std::ptrdiff_t(size));
+        else
+            pixels.assign(zeros.begin(), zeros.begin() + std::ptrdiff_t(size));
+    }
     void ReleaseBackBuffer() override { pixels.clear(); }
     void SetGameAreaOffset(int x, int y) override
     {
@@ -102,6 +123,13 @@ public:
     int logouts = 0;
     platform::Modifiers modifiers;
     std::vector<std::string> openedPages;
+
+private:
+    static std::vector<uint16_t>& spareScreen()
+    {
+        static std::vector<uint16_t> spare;
+        return spare;
+    }
 };
 
 // The window framework's services over an opened installation: render tables, hues, fonts,

@@ -304,6 +304,30 @@ TEST_F(HeadlessBackendTest, ConversionTo565IsAppliedWhenAsked)
     EXPECT_EQ(b.lastFrame(), (std::vector<uint16_t>{0x03E0, 0x7FFF}));
 }
 
+// Presents reuse the storage of earlier frames: each frame must still be the whole of its own
+// picture, of its own size, and a refused one must leave the last frame as it was.
+TEST_F(HeadlessBackendTest, EachFrameIsItsOwnWholePictureWhateverCameBefore)
+{
+    HeadlessBackend b;
+    open(b);
+    const std::vector<uint16_t> ring = {0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006};
+    const struct {
+        int w, h;
+        size_t start;
+        std::vector<uint16_t> expected;
+    } frames[] = {
+        {3, 2, 0, {1, 2, 3, 4, 5, 6}}, {3, 2, 4, {5, 6, 1, 2, 3, 4}}, {3, 2, 1, {2, 3, 4, 5, 6, 1}},
+        {2, 1, 1, {2, 1}},             {3, 2, 5, {6, 1, 2, 3, 4, 5}}, {3, 2, 2, {3, 4, 5, 6, 1, 2}},
+    };
+    for (const auto& f : frames) {
+        ASSERT_TRUE(b.present(Frame{ring.data(), f.w, f.h, f.start, PixelLayout::RGB555}));
+        EXPECT_EQ(b.lastFrame(), f.expected) << f.w << " x " << f.h << " from " << f.start;
+    }
+    EXPECT_FALSE(b.present(Frame{ring.data(), 3, 2, 6, PixelLayout::RGB555}));
+    EXPECT_EQ(b.lastFrame(), frames[5].expected);
+    EXPECT_EQ(b.framesPresented(), 6u);
+}
+
 TEST_F(HeadlessBackendTest, NothingIsPresentedWithoutAWindowOrWithABadFrame)
 {
     HeadlessBackend b;

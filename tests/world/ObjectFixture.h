@@ -16,6 +16,7 @@
 #include "world/ObjectManager.h"
 #include "world/TileData.h"
 
+#include <cstring>
 #include <vector>
 
 class ObjectFixture : public WorldFixture {
@@ -33,7 +34,17 @@ protected:
         DrawManager::SetPlayer(nullptr);
         DrawManager::SetPlayerUpdateRange(DrawManager::DEFAULT_UPDATE_RANGE);
         DrawManager::state().landAbove = false;
-        buffer.assign(static_cast<size_t>(SCREEN_W) * SCREEN_H, 0);
+        // One back buffer a process, cleared for every case: a new one a case was a new 600 KB
+        // mapping under AddressSanitizer, faulted in and then cleared pixel by pixel by the
+        // unoptimised test code. A case that resized it gets an exact one again, so that its
+        // end stays where the sanitizer checks it.
+        const size_t pixels = static_cast<size_t>(SCREEN_W) * SCREEN_H;
+        if (buffer.size() != pixels || buffer.capacity() != pixels) {
+            buffer.clear();
+            buffer.shrink_to_fit();
+            buffer.resize(pixels);
+        }
+        std::memset(buffer.data(), 0, pixels * sizeof(render::Pixel));
         DirtyRects::SetScreenSize(SCREEN_W, SCREEN_H);
         DirtyRects::SetBackBuffer(buffer.data(), SCREEN_W, SCREEN_H);
         CObjectManager::startup();
@@ -98,5 +109,5 @@ protected:
 
     bool placePlayer = true;
     CPlayerMobile* player = nullptr;
-    std::vector<render::Pixel> buffer;
+    static inline std::vector<render::Pixel> buffer;
 };

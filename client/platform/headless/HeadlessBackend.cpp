@@ -537,10 +537,14 @@ bool HeadlessBackend::present(const Frame& frame)
         return false;
     const PixelLayout surface =
         frame.layout == PixelLayout::RGB565 || m_convert565 ? PixelLayout::RGB565 : PixelLayout::RGB555;
-    std::vector<uint16_t> screen(size_t(std::max(frame.width, 0)) * size_t(std::max(frame.height, 0)));
-    if (!ComposeFrame(screen.data(), size_t(frame.width), frame, surface))
+    // The frame before the last lends its storage: the composition writes every pixel, and a
+    // new zeroed frame for every present was most of what a present cost.
+    const size_t size = size_t(std::max(frame.width, 0)) * size_t(std::max(frame.height, 0));
+    if (m_composed.size() != size)
+        m_composed = std::vector<uint16_t>(size);
+    if (!ComposeFrame(m_composed.data(), size_t(frame.width), frame, surface))
         return false;
-    m_lastFrame = std::move(screen);
+    m_lastFrame.swap(m_composed);
     m_lastLayout = surface;
     const uint64_t number = ++m_frameCount;
     if (m_options.framesDir.empty())

@@ -190,6 +190,7 @@ private:
     std::u16string m_clipboard;
     uint64_t m_frameCount = 0;
     std::vector<uint16_t> m_lastFrame;
+    std::vector<uint16_t> m_composed; // the frame before the last, composed over at the next present
     PixelLayout m_lastLayout = PixelLayout::RGB555;
 
     HeadlessAudio m_audio;
