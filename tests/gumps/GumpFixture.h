@@ -19,6 +19,7 @@
 #include "render/RenderOptions.h"
 #include "render/Spans.h"
 #include "render/UnicodeFont.h"
+#include "ScreenStorage.h"
 
 #include <algorithm>
 #include <functional>
@@ -37,28 +38,13 @@ public:
         if (onPresent)
             onPresent();
     }
-    // One screen's storage a process, passed from shell to shell and cleared by a copy of a zero
-    // screen: a new one a case was a new 600 KB mapping under AddressSanitizer, and the
-    // unoptimised test code cleared it pixel by pixel. Only storage of the exact size is taken
-    // over, so that the screen's end stays where the sanitizer checks it.
+    // One screen's storage a process, passed from shell to shell (tests/ScreenStorage.h).
     ~TestGumpShell() override
     {
         if (pixels.capacity() != 0)
             spareScreen().swap(pixels);
     }
-    void RecreateBackBuffer() override
-    {
-        const size_t size = size_t(width) * size_t(height);
-        if (pixels.capacity() != size && spareScreen().capacity() == size)
-            pixels.swap(spareScreen());
-        static std::vector<uint16_t> zeros;
-        if (zeros.size() < size)
-            zeros.resize(size);
-        if (pixels.capacity() != size)
-            pixels = std::vector<uint16_t>(zeros.begin(), zeros.begin() + std::ptrdiff_t(size));
-        else
-            pixels.assign(zeros.begin(), zeros.begin() + std::ptrdiff_t(size));
-    }
+    void RecreateBackBuffer() override { ClearScreen(pixels, size_t(width) * size_t(height), spareScreen()); }
     void ReleaseBackBuffer() override { pixels.clear(); }
     void SetGameAreaOffset(int x, int y) override
     {

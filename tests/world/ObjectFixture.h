@@ -15,8 +15,8 @@
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
 #include "world/TileData.h"
+#include "ScreenStorage.h"
 
-#include <cstring>
 #include <vector>
 
 class ObjectFixture : public WorldFixture {
@@ -34,17 +34,8 @@ protected:
         DrawManager::SetPlayer(nullptr);
         DrawManager::SetPlayerUpdateRange(DrawManager::DEFAULT_UPDATE_RANGE);
         DrawManager::state().landAbove = false;
-        // One back buffer a process, cleared for every case: a new one a case was a new 600 KB
-        // mapping under AddressSanitizer, faulted in and then cleared pixel by pixel by the
-        // unoptimised test code. A case that resized it gets an exact one again, so that its
-        // end stays where the sanitizer checks it.
-        const size_t pixels = static_cast<size_t>(SCREEN_W) * SCREEN_H;
-        if (buffer.size() != pixels || buffer.capacity() != pixels) {
-            buffer.clear();
-            buffer.shrink_to_fit();
-            buffer.resize(pixels);
-        }
-        std::memset(buffer.data(), 0, pixels * sizeof(render::Pixel));
+        // One back buffer a process, cleared for every case (tests/ScreenStorage.h).
+        ClearScreen(buffer, static_cast<size_t>(SCREEN_W) * SCREEN_H);
         DirtyRects::SetScreenSize(SCREEN_W, SCREEN_H);
         DirtyRects::SetBackBuffer(buffer.data(), SCREEN_W, SCREEN_H);
         CObjectManager::startup();
