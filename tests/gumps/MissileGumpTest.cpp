@@ -247,7 +247,7 @@ TEST_F(MissileGumpTest, ViewScrollMovesEveryEffectAndTheMapCentreDeletesThem)
     d.speed = 10;
     CSequence::Recording()->AddNode(SEQ_FIXED_AT_CELL, &d, sizeof d);
     CSequence::Recording()->AddNode(SEQ_FIXED_AT_CELL, &d, sizeof d);
-    struct Player : SequenceServices {
+    struct Player : NullSequenceServices {
         bool playEffect(CSequence* s, int type, const SequenceEffectData& data) override
         {
             return PlaySequenceEffect(s, type, data);
