@@ -1,0 +1,719 @@
+#include "WiringHarness.h"
+
+#include "app/CApp.h"
+#include "app/MainLoop.h"
+#include "audio/CStreamBuf.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "datakit/WorldDemo.h"
+#include "gumps/BarkGump.h"
+#include "platform/Clock.h"
+#include "platform/TextUnits.h"
+#include "world/Obj.h"
+#include "world/ObjectManager.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace wiring {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The mean brightness (0-255) of a presented picture: the mean of its three channels.
+double MeanBrightness(const std::vector<uint16_t>& pixels, platform::PixelLayout layout)
+{
+    if (pixels.empty())
+        return 0;
+    const bool six = layout == platform::PixelLayout::RGB565;
+    double sum = 0;
+    for (uint16_t p : pixels) {
+        const int r = six ? p >> 11 : (p >> 10) & 0x1F;
+        const int g = six ? (p >> 5) & 0x3F : (p >> 5) & 0x1F;
+        const int b = p & 0x1F;
+        sum += r * 255.0 / 31 + g * 255.0 / (six ? 63 : 31) + b * 255.0 / 31;
+    }
+    return sum / (3.0 * double(pixels.size()));
+}
+
+std::string Hex(const Bytes& m, size_t limit = 24)
+{
+    std::string out;
+    char text[4];
+    for (size_t i = 0; i < m.size() && i < limit; ++i) {
+        std::snprintf(text, sizeof text, "%02X ", m[i]);
+        out += text;
+    }
+    if (m.size() > limit)
+        out += "... (" + std::to_string(m.size()) + " bytes)";
+    return out;
+}
+
+} // namespace
+
+// The road's steps log in; after them the test thread's commands are served at every poll. While
+// a command waits for a condition the clock is held as the road holds it.
+class WiringBackend : public scripted::ScriptedRoad {
+public:
+    WiringBackend(platform::HeadlessOptions options, std::vector<scripted::Step> steps)
+        : ScriptedRoad(std::move(options), steps), m_stepCount(steps.size())
+    {
+        m_channels.fill(CStreamBuf::FREE);
+    }
+
+    bool pollEvent(platform::Event& event) override
+    {
+        if (!m_serving) {
+            m_serving = true;
+            Note();
+            Serve();
+            m_serving = false;
+        }
+        return ScriptedRoad::pollEvent(event);
+    }
+
+    // While a condition is waited for, the client's clock goes no faster than real time: what is
+    // waited for mostly comes from the shard, in real time.
+    bool waitEvent(platform::Event& event, int maxMillis) override
+    {
+        bool fresh = false;
+        if (maxMillis > 0 && stepsStarted() == m_stepCount && Holding(fresh)) {
+            const uint32_t now = GetTime();
+            if (fresh) {
+                m_holdFrom.real = Clock::now();
+                m_holdFrom.client = now;
+            }
+            const auto real =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_holdFrom.real);
+            if (int64_t(now - m_holdFrom.client) > real.count()) {
+                std::this_thread::sleep_for(HOLD_STEP);
+                return pollEvent(event);
+            }
+        }
+        return ScriptedRoad::waitEvent(event, maxMillis);
+    }
+
+    // Commands of the test thread; each returns once the client has done it (false when the
+    // client ended first, or the condition did not hold in time).
+    bool Job(const std::function<void()>& fn)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_job = fn;
+        return Command(lock, Mode::Job);
+    }
+
+    bool Until(const std::function<bool()>& holds, std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_holdFresh = true;
+        m_condition = holds;
+        m_deadline = Clock::now() + limit;
+        return Command(lock, Mode::Until);
+    }
+
+    bool Ticks(int ticks)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_tickTarget = MainLoop::Updates() + ticks;
+        m_deadline = Clock::now() + WAIT_LIMIT;
+        return Command(lock, Mode::Ticks);
+    }
+
+    // The client quits at its next poll and runs on to its end from then on.
+    void Quit()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_mode = Mode::Quit;
+        m_wake.notify_all();
+    }
+
+    void Ended(int code)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ended = true;
+        m_exitCode = code;
+        m_wake.notify_all();
+    }
+
+    bool HasEnded() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_ended;
+    }
+
+    int ExitCode() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_exitCode;
+    }
+
+    // Read on the client's thread (or while it stands still).
+    const std::vector<int>& Sounds() const { return m_sounds; }
+    const std::vector<int>& Songs() const { return m_songs; }
+
+private:
+    enum class Mode { Park, Job, Until, Ticks, Quit, Run };
+
+    // `fresh`: the wait began since the last call.
+    bool Holding(bool& fresh)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        fresh = std::exchange(m_holdFresh, false);
+        return m_mode == Mode::Until;
+    }
+
+    bool Command(std::unique_lock<std::mutex>& lock, Mode mode)
+    {
+        if (m_ended)
+            return false;
+        m_mode = mode;
+        m_done = false;
+        m_wake.notify_all();
+        m_wake.wait(lock, [this] { return m_done || m_ended; });
+        return m_done && m_result;
+    }
+
+    void Finish(std::unique_lock<std::mutex>& lock, bool result)
+    {
+        (void)lock;
+        m_result = result;
+        m_done = true;
+        m_mode = Mode::Park;
+        m_wake.notify_all();
+    }
+
+    // Sounds are noted when a channel takes them up, songs when they become current.
+    void Note()
+    {
+        for (int i = 0; i < SoundManager::CHANNEL_COUNT; ++i) {
+            const CStreamBuf* channel = SoundManager::GetChannel(i);
+            const int id = channel ? channel->soundId() : CStreamBuf::FREE;
+            if (id != m_channels[size_t(i)] && id != CStreamBuf::FREE)
+                m_sounds.push_back(id);
+            m_channels[size_t(i)] = id;
+        }
+        const int song = MusicManager::GetCurrentSong();
+        if (song != m_song && song >= 0)
+            m_songs.push_back(song);
+        m_song = song;
+    }
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            switch (m_mode) {
+            case Mode::Run:
+                return;
+            case Mode::Quit:
+                m_mode = Mode::Run;
+                lock.unlock();
+                quit(0);
+                return;
+            case Mode::Park:
+                m_wake.wait(lock);
+                continue;
+            case Mode::Job: {
+                const std::function<void()> job = m_job;
+                lock.unlock();
+                job();
+                lock.lock();
+                Finish(lock, true);
+                continue;
+            }
+            case Mode::Until: {
+                const std::function<bool()> condition = m_condition;
+                lock.unlock();
+                const bool holds = condition();
+                lock.lock();
+                if (holds || Clock::now() >= m_deadline) {
+                    Finish(lock, holds);
+                    continue;
+                }
+                return;
+            }
+            case Mode::Ticks:
+                if (MainLoop::Updates() >= m_tickTarget || Clock::now() >= m_deadline) {
+                    Finish(lock, MainLoop::Updates() >= m_tickTarget);
+                    continue;
+                }
+                return;
+            }
+        }
+    }
+
+    const size_t m_stepCount;
+    bool m_serving = false;
+    // Where real time and the client's time stood when the wait began.
+    struct HoldStart {
+        Clock::time_point real;
+        uint32_t client = 0;
+    } m_holdFrom;
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    Mode m_mode = Mode::Park;
+    std::function<void()> m_job;
+    std::function<bool()> m_condition;
+    Clock::time_point m_deadline;
+    long m_tickTarget = 0;
+    bool m_done = false, m_result = false, m_ended = false, m_holdFresh = false;
+    int m_exitCode = 0;
+
+    std::array<int, SoundManager::CHANNEL_COUNT> m_channels{};
+    int m_song = -1;
+    std::vector<int> m_sounds, m_songs;
+};
+
+// --- Since -----------------------------------------------------------------------------------
+
+std::vector<Bytes> Since::SentAll() const
+{
+    std::vector<Bytes> out;
+    const auto messages = m_world->m_shard->Messages();
+    for (size_t i = m_messages; i < messages.size(); ++i)
+        if (messages[i].connection == 'G')
+            out.push_back(messages[i].message);
+    return out;
+}
+
+std::vector<Bytes> Since::Sent(uint8_t kind) const
+{
+    std::vector<Bytes> out;
+    for (Bytes& m : SentAll())
+        if (!m.empty() && m[0] == kind)
+            out.push_back(std::move(m));
+    return out;
+}
+
+std::vector<int> Since::Sounds() const
+{
+    const std::vector<int>& all = m_world->m_backend->Sounds();
+    return std::vector<int>(all.begin() + std::ptrdiff_t(m_sounds), all.end());
+}
+
+std::vector<int> Since::Songs() const
+{
+    const std::vector<int>& all = m_world->m_backend->Songs();
+    return std::vector<int>(all.begin() + std::ptrdiff_t(m_songs), all.end());
+}
+
+std::vector<Label> Since::Labels()
+{
+    std::vector<Label> out;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        if (!g->IsBark() || g->closing)
+            continue;
+        auto* bark = static_cast<CBarkGump*>(g);
+        Label label;
+        label.text = bark->IsAsciiBark()
+                         ? bark->Text()
+                         : platform::Utf16ToUtf8(static_cast<CUnicodeBarkGump*>(bark)->UnicodeText());
+        const CObj* owner = bark->BarkOwner();
+        label.owner = owner && owner->IsDynamic() ? static_cast<const CDynamicObj*>(owner)->serial : 0;
+        label.hue = bark->Hue();
+        label.font = bark->Font();
+        out.push_back(std::move(label));
+    }
+    return out;
+}
+
+std::vector<std::string> Since::Windows()
+{
+    std::vector<std::string> out;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->visible && !g->closing && !g->IsBark())
+            out.emplace_back(g->GetName());
+    return out;
+}
+
+uint64_t Since::Frames() const
+{
+    return m_world->m_backend->framesPresented() - m_frames;
+}
+
+double Since::Brightness() const
+{
+    return MeanBrightness(m_world->m_backend->lastFrame(), m_world->m_backend->lastFrameLayout());
+}
+
+// --- rows ------------------------------------------------------------------------------------
+
+std::string RowName(const testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+Action Idle(int ticks)
+{
+    return [ticks](World& w) { EXPECT_TRUE(w.Ticks(ticks)) << "the client's time did not go by"; };
+}
+
+Action Push(std::vector<Bytes> messages)
+{
+    return [messages = std::move(messages)](World& w) { w.Push(messages); };
+}
+
+Action Plays(std::string script)
+{
+    return [script = std::move(script)](World& w) {
+        EXPECT_TRUE(w.Play(script)) << "the script was not played:\n" << script;
+    };
+}
+
+Action OnClient(std::function<void()> fn)
+{
+    return [fn = std::move(fn)](World& w) { w.Run(fn); };
+}
+
+Action Then(Action first, Action second)
+{
+    return [first = std::move(first), second = std::move(second)](World& w) {
+        first(w);
+        second(w);
+    };
+}
+
+std::string Type(const std::string& text)
+{
+    return scripted::Type(text);
+}
+
+std::string Enter()
+{
+    return scripted::Enter();
+}
+
+std::string Click(int x, int y)
+{
+    // A click in the world is taken once no second one can follow.
+    return scripted::Click({x, y}) + "wait 20\n";
+}
+
+std::string DoubleClick(int x, int y)
+{
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "move " + at + "\nwait 2\nbutton left down " + at + "\nbutton left up " + at +
+           "\nbutton left down " + at + "\nbutton left up " + at + "\nwait 2\n";
+}
+
+std::string Key(uint32_t vk)
+{
+    return "key " + std::to_string(vk) + "\nwait 1\n";
+}
+
+Expect LabelShows(const std::string& text)
+{
+    return {"a label \"" + text + "\"", [text](const Since&) {
+                const auto labels = Since::Labels();
+                return std::any_of(labels.begin(), labels.end(),
+                                   [&](const Label& l) { return l.text == text; });
+            }};
+}
+
+Expect LabelOver(uint32_t owner, const std::string& text)
+{
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "0x%08X", owner);
+    return {"a label \"" + text + "\" over " + serial, [owner, text](const Since&) {
+                const auto labels = Since::Labels();
+                return std::any_of(labels.begin(), labels.end(),
+                                   [&](const Label& l) { return l.owner == owner && l.text == text; });
+            }};
+}
+
+Expect WindowOpens(const std::string& name)
+{
+    return {"the window \"" + name + "\" open", [name](const Since&) {
+                const auto windows = Since::Windows();
+                return std::find(windows.begin(), windows.end(), name) != windows.end();
+            }};
+}
+
+Expect SoundPlays(int soundId)
+{
+    return {"sound " + std::to_string(soundId) + " played", [soundId](const Since& s) {
+                const auto sounds = s.Sounds();
+                return std::find(sounds.begin(), sounds.end(), soundId) != sounds.end();
+            }};
+}
+
+Expect SongPlays(int song)
+{
+    return {"song " + std::to_string(song) + " played", [song](const Since& s) {
+                const auto songs = s.Songs();
+                return std::find(songs.begin(), songs.end(), song) != songs.end();
+            }};
+}
+
+Expect Sends(Bytes message)
+{
+    return {"the client sent " + Hex(message, 64), [message](const Since& s) {
+                const auto sent = s.SentAll();
+                return std::find(sent.begin(), sent.end(), message) != sent.end();
+            }};
+}
+
+Expect SendsKind(uint8_t kind)
+{
+    return {"the client sent a message " + Hex({kind}),
+            [kind](const Since& s) { return !s.Sent(kind).empty(); }};
+}
+
+Expect FrameDarkens(double factor)
+{
+    return {"the picture darkened to " + std::to_string(factor) + " of its brightness",
+            [factor](const Since& s) {
+                return s.Frames() > 0 && s.Brightness() <= s.BrightnessAtStart() * factor;
+            }};
+}
+
+Expect Holds(std::string what, std::function<bool(const Since&)> holds)
+{
+    return {std::move(what), std::move(holds)};
+}
+
+// --- the world -------------------------------------------------------------------------------
+
+namespace {
+
+struct Instance {
+    std::unique_ptr<World> world;
+    bool failed = false;
+};
+
+Instance& TheInstance()
+{
+    static Instance instance;
+    return instance;
+}
+
+// Ends the world after the last test of the process, when one was started.
+class WorldEnder : public testing::Environment {
+public:
+    void TearDown() override { World::Restart(); }
+};
+
+[[maybe_unused]] testing::Environment* const worldEnder = testing::AddGlobalTestEnvironment(new WorldEnder);
+
+} // namespace
+
+World* World::Get()
+{
+    Instance& i = TheInstance();
+    if (i.world && !i.world->Alive())
+        Restart();
+    if (!i.world && !i.failed) {
+        i.world.reset(new World);
+        if (!i.world->Start()) {
+            // One failed login fails every row at once, not each after its own wait.
+            i.failed = true;
+            Restart();
+        }
+    }
+    return i.world.get();
+}
+
+void World::Restart()
+{
+    Instance& i = TheInstance();
+    if (i.world)
+        i.world->Stop();
+    i.world.reset();
+}
+
+World::~World()
+{
+    Stop();
+}
+
+bool World::Start()
+{
+    using W = datakit::DemoWorld;
+    m_folders.Make("/tmp/vtwiringXXXXXX");
+    if (testing::Test::HasFatalFailure())
+        return false;
+    testshard::LoginScenarioOptions options;
+    options.x = uint16_t(W::CENTRE_X);
+    options.y = uint16_t(W::CENTRE_Y);
+    options.facet = W::FACET;
+    options.playerSerial = PLAYER;
+    options.walks = true;
+    m_shard = std::make_unique<testshard::LoginScenario>(options);
+    if (!m_shard->Start()) {
+        ADD_FAILURE() << "the shard did not start: " << m_shard->LastError();
+        return false;
+    }
+    std::ofstream(m_folders.user + "/login.cfg") << "LoginServer=127.0.0.1," << m_shard->LoginPort() << "\n";
+
+    std::vector<scripted::Step> steps = scripted::LogInSteps();
+    steps.push_back({"selection", scripted::SelectionReady, [] { return "wait 2\n" + scripted::Enter(); }});
+    platform::HeadlessOptions headless;
+    headless.drivenClock = true;
+    headless.ticks = -1;
+    m_backend = std::make_unique<WiringBackend>(headless, std::move(steps));
+    FreshStartupState();
+    m_thread = std::thread(
+        [this, settings = m_folders.Settings()] { m_backend->Ended(WinMain(*m_backend, settings)); });
+
+    const bool entered =
+        Until([] { return CApp::InWorld() && CObjectManager::GetObjBySerial(MOBILE) != nullptr; },
+              std::chrono::seconds(90));
+    if (!entered) {
+        ADD_FAILURE() << "the client did not enter the world"
+                      << (m_backend->stalledAt.empty() ? ""
+                                                       : "; the login stalled at " + m_backend->stalledAt)
+                      << "\nshard: " << m_shard->LastError() << "\nplayed:\n"
+                      << m_backend->played;
+        return false;
+    }
+    // The world's first frames, drawn before the first row.
+    return Ticks(10);
+}
+
+void World::Stop()
+{
+    if (m_thread.joinable()) {
+        m_backend->Quit();
+        m_thread.join();
+    }
+    if (m_backend) {
+        EndClientRun();
+        m_backend.reset();
+    }
+    if (m_shard)
+        m_shard->Stop();
+    m_shard.reset();
+    if (!m_folders.root.empty())
+        datakit::RemoveTree(m_folders.root);
+    m_folders.root.clear();
+}
+
+bool World::Alive() const
+{
+    if (!m_backend || m_backend->HasEnded())
+        return false;
+    bool inWorld = false;
+    m_backend->Job([&] { inWorld = CApp::InWorld(); });
+    return inWorld;
+}
+
+platform::HeadlessBackend& World::Backend()
+{
+    return *m_backend;
+}
+
+void World::Run(const std::function<void()>& fn)
+{
+    EXPECT_TRUE(m_backend->Job(fn)) << "the client has ended";
+}
+
+bool World::Until(const std::function<bool()>& holds, std::chrono::milliseconds limit)
+{
+    return m_backend->Until(holds, limit);
+}
+
+bool World::Ticks(int ticks)
+{
+    return m_backend->Ticks(ticks);
+}
+
+bool World::Play(const std::string& script)
+{
+    bool parsed = true;
+    Run([&] {
+        std::istringstream in(script);
+        std::vector<platform::ScriptAction> actions = platform::ParseHeadlessScript(in, "row");
+        parsed = !actions.empty() || script.empty();
+        m_backend->setScript(std::move(actions));
+    });
+    return parsed && Until([this] { return m_backend->scriptDone(); });
+}
+
+void World::Push(const std::vector<Bytes>& messages)
+{
+    m_shard->Push(messages);
+}
+
+Since World::Mark()
+{
+    Since s;
+    s.m_world = this;
+    s.m_messages = m_shard->Messages().size();
+    Run([&] {
+        s.m_sounds = m_backend->Sounds().size();
+        s.m_songs = m_backend->Songs().size();
+        s.m_frames = m_backend->framesPresented();
+        s.m_brightness = s.Brightness();
+    });
+    return s;
+}
+
+std::string World::Describe(const Since& since)
+{
+    std::ostringstream out;
+    Run([&] {
+        out << "windows:";
+        for (const std::string& w : Since::Windows())
+            out << " [" << w << "]";
+        out << "\nlabels:";
+        for (const Label& l : Since::Labels())
+            out << "\n  \"" << l.text << "\" owner 0x" << std::hex << l.owner << std::dec << " hue " << l.hue
+                << " font " << l.font;
+        out << "\nsounds since the row began:";
+        for (int id : since.Sounds())
+            out << " " << id;
+        out << "\nsongs since the row began:";
+        for (int song : since.Songs())
+            out << " " << song;
+        out << " (current " << MusicManager::GetCurrentSong() << ")";
+        out << "\nframes since the row began: " << since.Frames() << ", brightness "
+            << since.BrightnessAtStart() << " -> " << since.Brightness();
+        out << "\nsent since the row began:";
+        for (const Bytes& m : since.SentAll())
+            out << "\n  " << Hex(m);
+    });
+    return out.str();
+}
+
+void World::RunRow(const Row& row)
+{
+    World* w = Get();
+    ASSERT_NE(w, nullptr) << "the client did not reach the world";
+    const Since since = w->Mark();
+    if (row.act)
+        row.act(*w);
+    const auto all = [&] {
+        return std::all_of(row.expect.begin(), row.expect.end(),
+                           [&](const Expect& e) { return e.holds(since); });
+    };
+    if (!w->Until(all)) {
+        std::string failed;
+        w->Run([&] {
+            for (const Expect& e : row.expect)
+                if (!e.holds(since))
+                    failed += "\n  " + e.what;
+        });
+        ADD_FAILURE() << "not seen within " << WAIT_LIMIT.count() << " s:" << failed << "\n"
+                      << w->Describe(since);
+    }
+    if (row.after)
+        row.after(*w);
+}
+
+} // namespace wiring
+
+TEST_P(WiringRows, Row)
+{
+    wiring::World::RunRow(GetParam());
+}
