@@ -7,8 +7,10 @@
 #include "audio/SoundManager.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/BarkGump.h"
+#include "gumps/MapGump.h"
 #include "platform/Clock.h"
 #include "platform/TextUnits.h"
+#include "render/DrawManager.h"
 #include "world/Obj.h"
 #include "world/ObjectManager.h"
 
@@ -25,20 +27,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The mean brightness (0-255) of a presented picture: the mean of its three channels.
-double MeanBrightness(const std::vector<uint16_t>& pixels, platform::PixelLayout layout)
+// Calls fn(index) for each pixel of a linear picture `width` wide inside the area.
+template <typename Fn> void ForEachPixel(size_t count, int width, Area area, Fn fn)
 {
-    if (pixels.empty())
-        return 0;
+    if (width <= 0)
+        return;
+    const int height = int(count / size_t(width));
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, width); ++x)
+            fn(size_t(y) * size_t(width) + size_t(x));
+}
+
+// The mean brightness (0-255) of an area of a presented picture: the mean of its three channels.
+double MeanBrightness(const std::vector<uint16_t>& pixels, int width, platform::PixelLayout layout, Area area)
+{
     const bool six = layout == platform::PixelLayout::RGB565;
     double sum = 0;
-    for (uint16_t p : pixels) {
+    size_t count = 0;
+    ForEachPixel(pixels.size(), width, area, [&](size_t i) {
+        const uint16_t p = pixels[i];
         const int r = six ? p >> 11 : (p >> 10) & 0x1F;
         const int g = six ? (p >> 5) & 0x3F : (p >> 5) & 0x1F;
         const int b = p & 0x1F;
         sum += r * 255.0 / 31 + g * 255.0 / (six ? 63 : 31) + b * 255.0 / 31;
-    }
-    return sum / (3.0 * double(pixels.size()));
+        ++count;
+    });
+    return count ? sum / (3.0 * double(count)) : 0;
 }
 
 std::string Hex(const Bytes& m, size_t limit = 24)
@@ -318,8 +332,18 @@ std::vector<Label> Since::Labels()
         label.owner = owner && owner->IsDynamic() ? static_cast<const CDynamicObj*>(owner)->serial : 0;
         label.hue = bark->Hue();
         label.font = bark->Font();
+        label.shownAt = bark->StartTime();
         out.push_back(std::move(label));
     }
+    return out;
+}
+
+std::vector<Label> Since::NewLabels() const
+{
+    std::vector<Label> out;
+    for (Label& l : Labels())
+        if (int32_t(l.shownAt - m_clientTime) >= 0)
+            out.push_back(std::move(l));
     return out;
 }
 
@@ -337,9 +361,40 @@ uint64_t Since::Frames() const
     return m_world->m_backend->framesPresented() - m_frames;
 }
 
-double Since::Brightness() const
+template <typename Fn> double Since::Measured(Measure& cache, uint64_t frame, Area area, Fn fn) const
 {
-    return MeanBrightness(m_world->m_backend->lastFrame(), m_world->m_backend->lastFrameLayout());
+    if (cache.frame != frame || cache.area.left != area.left || cache.area.top != area.top ||
+        cache.area.right != area.right || cache.area.bottom != area.bottom)
+        cache = {frame, area, fn()};
+    return cache.value;
+}
+
+double Since::Brightness(Area area) const
+{
+    const platform::HeadlessBackend& b = *m_world->m_backend;
+    return Measured(m_now, b.framesPresented(), area, [&] {
+        return MeanBrightness(b.lastFrame(), b.clientSize().x, b.lastFrameLayout(), area);
+    });
+}
+
+double Since::BrightnessAtStart(Area area) const
+{
+    const platform::HeadlessBackend& b = *m_world->m_backend;
+    return Measured(m_start, m_frames, area,
+                    [&] { return MeanBrightness(m_frame, b.clientSize().x, b.lastFrameLayout(), area); });
+}
+
+size_t Since::PixelsChanged(Area area) const
+{
+    const platform::HeadlessBackend& b = *m_world->m_backend;
+    return size_t(Measured(m_changed, b.framesPresented(), area, [&] {
+        const std::vector<uint16_t> now = b.lastFrame();
+        if (now.size() != m_frame.size())
+            return double(now.size());
+        size_t changed = 0;
+        ForEachPixel(now.size(), b.clientSize().x, area, [&](size_t i) { changed += now[i] != m_frame[i]; });
+        return double(changed);
+    }));
 }
 
 // --- rows ------------------------------------------------------------------------------------
@@ -371,9 +426,23 @@ Action Plays(std::string script)
     };
 }
 
+Action Plays(std::function<std::string()> script)
+{
+    return [script = std::move(script)](World& w) {
+        std::string lines;
+        w.Run([&] { lines = script(); });
+        EXPECT_TRUE(w.Play(lines)) << "the script was not played:\n" << lines;
+    };
+}
+
 Action OnClient(std::function<void()> fn)
 {
     return [fn = std::move(fn)](World& w) { w.Run(fn); };
+}
+
+Action Answers(std::function<std::vector<Bytes>(const Bytes&)> fn)
+{
+    return [fn = std::move(fn)](World& w) { w.Answer(fn); };
 }
 
 Action Then(Action first, Action second)
@@ -412,10 +481,33 @@ std::string Key(uint32_t vk)
     return "key " + std::to_string(vk) + "\nwait 1\n";
 }
 
+scripted::ScreenPoint ObjectOnScreen(uint32_t serial)
+{
+    CDynamicObj* obj = CObjectManager::GetObjBySerial(serial);
+    if (!obj)
+        return {-1, -1};
+    const render::Rect r = obj->ScreenRect();
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    scripted::ScreenPoint best{-1, -1};
+    long bestDistance = -1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const long distance = long(x - midX) * (x - midX) + long(y - midY) * (y - midY);
+            if (bestDistance >= 0 && distance >= bestDistance)
+                continue;
+            if (DrawManager::GetDrawItemAtScreenLoc(x, y, true) != obj ||
+                CGumpManager::GetGumpAt(x, y, nullptr, true) != CMapGump::Current())
+                continue;
+            best = {x, y};
+            bestDistance = distance;
+        }
+    return best;
+}
+
 Expect LabelShows(const std::string& text)
 {
-    return {"a label \"" + text + "\"", [text](const Since&) {
-                const auto labels = Since::Labels();
+    return {"a label \"" + text + "\"", [text](const Since& s) {
+                const auto labels = s.NewLabels();
                 return std::any_of(labels.begin(), labels.end(),
                                    [&](const Label& l) { return l.text == text; });
             }};
@@ -425,8 +517,8 @@ Expect LabelOver(uint32_t owner, const std::string& text)
 {
     char serial[16];
     std::snprintf(serial, sizeof serial, "0x%08X", owner);
-    return {"a label \"" + text + "\" over " + serial, [owner, text](const Since&) {
-                const auto labels = Since::Labels();
+    return {"a label \"" + text + "\" over " + serial, [owner, text](const Since& s) {
+                const auto labels = s.NewLabels();
                 return std::any_of(labels.begin(), labels.end(),
                                    [&](const Label& l) { return l.owner == owner && l.text == text; });
             }};
@@ -470,12 +562,20 @@ Expect SendsKind(uint8_t kind)
             [kind](const Since& s) { return !s.Sent(kind).empty(); }};
 }
 
-Expect FrameDarkens(double factor)
+Expect FrameDarkens(double factor, Area area)
 {
     return {"the picture darkened to " + std::to_string(factor) + " of its brightness",
-            [factor](const Since& s) {
-                return s.Frames() > 0 && s.Brightness() <= s.BrightnessAtStart() * factor;
+            [factor, area](const Since& s) {
+                return s.Frames() > 0 && s.Brightness(area) <= s.BrightnessAtStart(area) * factor;
             }};
+}
+
+Expect FrameChanges(Area area, size_t pixels)
+{
+    return {"at least " + std::to_string(pixels) + " pixels changed in (" + std::to_string(area.left) + ", " +
+                std::to_string(area.top) + ")-(" + std::to_string(area.right) + ", " +
+                std::to_string(area.bottom) + ")",
+            [area, pixels](const Since& s) { return s.PixelsChanged(area) >= pixels; }};
 }
 
 Expect Holds(std::string what, std::function<bool(const Since&)> holds)
@@ -549,6 +649,10 @@ bool World::Start()
     options.facet = W::FACET;
     options.playerSerial = PLAYER;
     options.walks = true;
+    options.answer = [this](const Bytes& m) {
+        std::lock_guard<std::mutex> hold(m_answerLock);
+        return m_answer ? m_answer(m) : std::vector<Bytes>{};
+    };
     m_shard = std::make_unique<testshard::LoginScenario>(options);
     if (!m_shard->Start()) {
         ADD_FAILURE() << "the shard did not start: " << m_shard->LastError();
@@ -645,6 +749,12 @@ void World::Push(const std::vector<Bytes>& messages)
     m_shard->Push(messages);
 }
 
+void World::Answer(std::function<std::vector<Bytes>(const Bytes&)> fn)
+{
+    std::lock_guard<std::mutex> hold(m_answerLock);
+    m_answer = std::move(fn);
+}
+
 Since World::Mark()
 {
     Since s;
@@ -654,7 +764,8 @@ Since World::Mark()
         s.m_sounds = m_backend->Sounds().size();
         s.m_songs = m_backend->Songs().size();
         s.m_frames = m_backend->framesPresented();
-        s.m_brightness = s.Brightness();
+        s.m_frame = m_backend->lastFrame();
+        s.m_clientTime = GetTime();
     });
     return s;
 }
@@ -677,6 +788,7 @@ std::string World::Describe(const Since& since)
         for (int song : since.Songs())
             out << " " << song;
         out << " (current " << MusicManager::GetCurrentSong() << ")";
+        out << "\nclient time since the row began: " << GetTime() - since.m_clientTime << " ms";
         out << "\nframes since the row began: " << since.Frames() << ", brightness "
             << since.BrightnessAtStart() << " -> " << since.Brightness();
         out << "\nsent since the row began:";
@@ -709,6 +821,7 @@ void World::RunRow(const Row& row)
     }
     if (row.after)
         row.after(*w);
+    w->Answer(nullptr);
 }
 
 } // namespace wiring

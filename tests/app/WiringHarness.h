@@ -43,8 +43,11 @@
 //     what the player had): LabelShows / LabelOver (speech and system labels on the screen),
 //     WindowOpens (a top-level window by its name), SoundPlays / SongPlays (since the row began),
 //     Sends / SendsKind (game messages the client wrote since the row began, byte for byte),
-//     FrameDarkens (the presented picture), and Holds(what, fn) for anything else read from the
-//     client's state (fn runs on the client's thread).
+//     FrameDarkens / FrameChanges (the presented picture), and Holds(what, fn) for anything else
+//     read from the client's state (fn runs on the client's thread, with the Since of the row:
+//     the messages, labels, sounds, songs and pixels since the row began).
+//     Answers(fn) makes the shard answer the client's messages for the rest of the row (a refused
+//     lift, a used object's reply).
 //   - after (optional): runs once the expectations were judged, to put the world back the way the
 //     next row needs it (close a window the row opened, let a label expire). A row that cannot put
 //     it back calls World::Restart(), which logs in afresh.
@@ -88,6 +91,12 @@ struct Label {
     uint32_t owner = 0; // 0: ownerless (a system line)
     std::string text;   // UTF-8
     int hue = 0, font = 0;
+    uint32_t shownAt = 0; // the client's time when it was made
+};
+
+// A rectangle of the screen, right and bottom exclusive; the default is the whole picture.
+struct Area {
+    int left = 0, top = 0, right = 1 << 16, bottom = 1 << 16;
 };
 
 class World;
@@ -101,21 +110,34 @@ public:
     // Sound ids that started on a channel, songs that became the current song.
     std::vector<int> Sounds() const;
     std::vector<int> Songs() const;
-    // The labels on the screen now, and the top-level windows now (their names, front first).
+    // The labels on the screen now, those made since the row began, and the top-level windows now
+    // (their names, front first).
     static std::vector<Label> Labels();
+    std::vector<Label> NewLabels() const;
     static std::vector<std::string> Windows();
-    // Frames presented since the row began; the mean brightness (0-255) of the last one now and
-    // when the row began.
+    // Frames presented since the row began; the mean brightness (0-255) of an area of the last
+    // one now and when the row began; the count of pixels of the area that changed since.
     uint64_t Frames() const;
-    double Brightness() const;
-    double BrightnessAtStart() const { return m_brightness; }
+    double Brightness(Area area = {}) const;
+    double BrightnessAtStart(Area area = {}) const;
+    size_t PixelsChanged(Area area = {}) const;
 
 private:
     friend class World;
     const World* m_world = nullptr;
     size_t m_messages = 0, m_sounds = 0, m_songs = 0;
     uint64_t m_frames = 0;
-    double m_brightness = 0;
+    uint32_t m_clientTime = 0;
+    std::vector<uint16_t> m_frame;
+    // The last answer about an area of a picture: conditions are asked at every poll, and the
+    // picture changes only when one is presented.
+    struct Measure {
+        uint64_t frame = UINT64_MAX;
+        Area area;
+        double value = 0;
+    };
+    template <typename Fn> double Measured(Measure& cache, uint64_t frame, Area area, Fn fn) const;
+    mutable Measure m_now, m_start, m_changed;
 };
 
 struct Expect {
@@ -139,10 +161,16 @@ void PrintTo(const Row& row, std::ostream* out);
 // Actions.
 Action Push(std::vector<Bytes> messages);
 Action Plays(std::string script);
+// The script made on the client's thread when the row runs (from where windows and objects are).
+Action Plays(std::function<std::string()> script);
 Action OnClient(std::function<void()> fn);
 // Lets `ticks` of the client's time go by (50 ms each) as fast as the client runs.
 Action Idle(int ticks);
 Action Then(Action first, Action second);
+// From now until the row ends the shard answers each game message it does not serve itself (the
+// road's messages, walking and the keep-alive it serves) with what fn returns; fn runs on the
+// shard's thread.
+Action Answers(std::function<std::vector<Bytes>(const Bytes&)> fn);
 
 // Script lines for Plays. Click and DoubleClick rest the pointer first, as a hand does; a single
 // click in the world is taken only once the double-click time has passed, which Click waits out.
@@ -151,8 +179,12 @@ std::string Enter();
 std::string Click(int x, int y);
 std::string DoubleClick(int x, int y);
 std::string Key(uint32_t vk);
+// The screen point nearest the middle of an object's picture where a click reaches it (no window
+// or other object over it); {-1, -1} when there is none. Asked on the client's thread.
+scripted::ScreenPoint ObjectOnScreen(uint32_t serial);
 
 // Expectations.
+// A label made since the row began.
 Expect LabelShows(const std::string& text);
 Expect LabelOver(uint32_t owner, const std::string& text);
 Expect WindowOpens(const std::string& name);
@@ -160,7 +192,10 @@ Expect SoundPlays(int soundId);
 Expect SongPlays(int song);
 Expect Sends(Bytes message);
 Expect SendsKind(uint8_t kind);
-Expect FrameDarkens(double factor);
+// The picture's mean brightness at most `factor` of what it was when the row began.
+Expect FrameDarkens(double factor, Area area = {});
+// At least `pixels` pixels of the area changed since the row began.
+Expect FrameChanges(Area area, size_t pixels = 1);
 Expect Holds(std::string what, std::function<bool(const Since&)> holds);
 
 // The backend WinMain runs on: the login road's script, then the test thread's commands at every
@@ -190,6 +225,8 @@ public:
     bool Play(const std::string& script);
     // Has the shard send these messages now.
     void Push(const std::vector<Bytes>& messages);
+    // The shard's answer to the game messages it does not serve itself (null: none).
+    void Answer(std::function<std::vector<Bytes>(const Bytes&)> fn);
 
     // The start of a row: what was sent, heard and shown so far.
     Since Mark();
@@ -211,6 +248,8 @@ private:
     std::unique_ptr<testshard::LoginScenario> m_shard;
     std::unique_ptr<WiringBackend> m_backend;
     std::thread m_thread;
+    std::mutex m_answerLock;
+    std::function<std::vector<Bytes>(const Bytes&)> m_answer;
 };
 
 } // namespace wiring

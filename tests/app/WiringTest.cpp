@@ -82,8 +82,15 @@ std::vector<Row> WorkingRows()
          {SongPlays(5)}},
         {"PaperdollMessageOpensThePaperdoll",
          Push({PaperdollMessage(MOBILE, "Bren the Tinker")}),
-         {WindowOpens("paperdoll gump")},
+         // Open, and drawn: a paperdoll covers far more than this of the picture.
+         {WindowOpens("paperdoll gump"), FrameChanges({}, 20000)},
          CloseWindows("paperdoll gump")},
+        {"DoubleClickOnAMobileUsesIt",
+         Plays([] {
+             const scripted::ScreenPoint p = ObjectOnScreen(MOBILE);
+             return DoubleClick(p.x, p.y);
+         }),
+         {Sends({0x06, 0x00, 0x00, 0x02, 0x00})}},
         {"TypedLineIsSpoken", Plays(Type("Hello there") + Enter()), {SpeaksLine(u"Hello there")}},
     };
 }
