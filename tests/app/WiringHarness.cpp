@@ -819,9 +819,10 @@ void World::RunRow(const Row& row)
         ADD_FAILURE() << "not seen within " << WAIT_LIMIT.count() << " s:" << failed << "\n"
                       << w->Describe(since);
     }
+    // `after` may end this world (Restart).
+    w->Answer(nullptr);
     if (row.after)
         row.after(*w);
-    w->Answer(nullptr);
 }
 
 } // namespace wiring
