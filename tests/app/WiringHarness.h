@@ -64,14 +64,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace wiring {
@@ -247,7 +245,6 @@ private:
     ScratchFolders m_folders;
     std::unique_ptr<testshard::LoginScenario> m_shard;
     std::unique_ptr<WiringBackend> m_backend;
-    std::thread m_thread;
     std::mutex m_answerLock;
     std::function<std::vector<Bytes>(const Bytes&)> m_answer;
 };
