@@ -95,7 +95,7 @@ int MpegAudioDecoder::Open(const uint8_t* data, size_t length)
     m_pcmBytesPerFrame = first.channels * 2 * samples;
     if (first.layer == 3) {
         m_l3.reservoirFill = 0;
-        m_l3.base = m_l3.frameStart = m_l3.readCount = 0;
+        m_l3.base = m_l3.frameStart = m_l3.mainDataStart = 0;
         m_l3.synthesis = {};
         std::memset(m_l3.overlap, 0, sizeof(m_l3.overlap));
         std::memset(m_l3.reservoir, 0, sizeof(m_l3.reservoir));

@@ -80,7 +80,8 @@ private:
     void DecodeLayer2();
     void DecodeLayer3();
     void ReadLayer3SideInfo();
-    void FillReservoir(int mainBytes);
+    // False when the frame's main data is not all there.
+    bool FillReservoir(int mainBytes);
     void ReadScaleFactors(int gr, int ch, mpeg::MainDataReader& reader);
     void ReadSpectrum(int gr, int ch, mpeg::MainDataReader& reader, uint32_t end);
     void Requantize(int gr, int ch);

@@ -322,6 +322,92 @@ TEST(MpegAudioDecoderTest, LostSyncFindsTheNextFrame)
     EXPECT_EQ(DecodeAll(damaged), DecodeAll(clean));
 }
 
+// Byte offsets of the frames of a stream whose frames follow each other without gaps.
+std::vector<size_t> FrameOffsets(const Bytes& file)
+{
+    std::vector<size_t> offsets;
+    for (size_t at = 0; at + 4 <= file.size();) {
+        if (file[at] != 0xFF || (file[at + 1] & 0xE0) != 0xE0)
+            break;
+        const int lsf = (file[at + 1] & 0x08) ? 0 : 1;
+        const int layer = 4 - ((file[at + 1] >> 1) & 3);
+        const int bitrate = mpeg::BITRATES[lsf][layer - 1][file[at + 2] >> 4];
+        const int frequency = mpeg::FREQUENCIES[((file[at + 2] >> 2) & 3) + 3 * lsf];
+        const int padding = (file[at + 2] >> 1) & 1;
+        const int length = layer == 1
+                               ? (12000 * bitrate / frequency + padding) * 4
+                               : (144000 * bitrate / frequency >> (lsf && layer == 3 ? 1 : 0)) + padding;
+        offsets.push_back(at);
+        at += size_t(length);
+    }
+    return offsets;
+}
+
+// Layer III frames lean on the main data of the frames before them. One damaged frame, or a
+// stream that starts where a cutter split a file, may only spoil the frames whose main data is
+// missing or wrong: from the third frame after the damage on, the sound is the clean stream's.
+// (The damaged frame itself may be loud: its granules are read from the wrong bits.)
+struct RecoveryCase {
+    const char* name;
+    size_t frame;   // the damaged frame, or the first frame kept
+    bool cutBefore; // true: the stream starts at `frame`; false: part2_3_length changed there
+};
+
+class Layer3RecoveryTest : public testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(Layer3RecoveryTest, TheSoundIsBackWithinThreeFrames)
+{
+    const RecoveryCase& c = GetParam();
+    const Fixture f{"lame", 44100, 2, "-b 128"};
+    if (!Available(f))
+        GTEST_SKIP() << "lame is not installed";
+    const Bytes clean = MakeFixture(f, 2.0);
+    const std::vector<size_t> frames = FrameOffsets(clean);
+    ASSERT_GT(frames.size(), c.frame + 10);
+    const Pcm cleanPcm = DecodeAll(clean);
+    constexpr size_t FRAME = 1152 * 2;
+    constexpr size_t SKIP = 1105 * 2;
+    int peak = 0;
+    for (int16_t v : cleanPcm)
+        peak = std::max(peak, std::abs(int(v)));
+
+    Bytes damaged = clean;
+    size_t shift = 0; // frames the damaged stream's output lags behind the clean one's
+    if (c.cutBefore) {
+        damaged.erase(damaged.begin(), damaged.begin() + long(frames[c.frame]));
+        shift = c.frame;
+        // It leans on bytes before the cut.
+        ASSERT_GT((damaged[4] << 1) | (damaged[5] >> 7), 0);
+    } else {
+        // The first granule claims up to 15 bits more: the low four bits of its part2_3_length
+        // (side information bits 28-31) set.
+        damaged[frames[c.frame] + 4 + 3] |= 0x0F;
+    }
+    const Pcm ours = DecodeAll(damaged);
+    ASSERT_EQ(ours.size() + shift * FRAME, cleanPcm.size());
+    const size_t from = (c.cutBefore ? 3 : c.frame + 3) * FRAME - SKIP;
+    size_t spoiled = 0;
+    for (size_t i = from; i < ours.size(); ++i)
+        spoiled += ours[i] != cleanPcm[i + shift * FRAME];
+    EXPECT_EQ(spoiled, 0u) << "of " << ours.size() - from << " samples";
+    if (c.cutBefore) {
+        // Before that, the frames that lack their main data are quiet, not noise.
+        int loudest = 0;
+        for (size_t i = 0; i < from; ++i)
+            loudest = std::max(loudest, std::abs(int(ours[i])));
+        EXPECT_LE(loudest, peak);
+    }
+}
+
+const RecoveryCase RECOVERY_CASES[] = {
+    {"part2_3_length_of_frame_10", 10, false}, {"part2_3_length_of_frame_20", 20, false},
+    {"part2_3_length_of_frame_50", 50, false}, {"part2_3_length_of_frame_60", 60, false},
+    {"cut_before_frame_12", 12, true},         {"cut_before_frame_30", 30, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damage, Layer3RecoveryTest, testing::ValuesIn(RECOVERY_CASES),
+                         [](const testing::TestParamInfo<RecoveryCase>& info) { return info.param.name; });
+
 // Layer III cases the encoders never write, against the reference decoder.
 Bytes HandMadeStream(std::vector<std::vector<GranuleSpec>> granules, int channels)
 {
