@@ -150,6 +150,9 @@ void MpegAudioDecoder::Rewind()
     m_readOffset = m_pcmBytesPerFrame;
     m_nextFrame = 0;
     m_bitPos = 0;
+    // The main data held came from the end of the data, not from before the first frame: a
+    // first frame that points back (a stream cut out of a longer one) has none of its own.
+    m_l3.base = m_l3.frameStart;
 }
 
 int MpegAudioDecoder::NextFrame()

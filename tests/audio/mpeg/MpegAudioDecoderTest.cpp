@@ -425,6 +425,21 @@ TEST_P(Layer3RecoveryTest, TheSoundIsBackWithinThreeFrames)
         for (size_t i = 0; i < from; ++i)
             loudest = std::max(loudest, std::abs(int(ours[i])));
         EXPECT_LE(loudest, peak);
+
+        // Looped, the first frame again lacks its main data: the bytes held are the end of the
+        // stream, not what it points back to, so it plays the silence the stream ended with.
+        MpegAudioDecoder d;
+        ASSERT_EQ(d.Open(damaged.data(), damaged.size()), 0);
+        Pcm first(ours.size()), again(FRAME);
+        ASSERT_EQ(d.Read(reinterpret_cast<uint8_t*>(first.data()), first.size() * 2), first.size() * 2);
+        d.Rewind();
+        ASSERT_EQ(d.Read(reinterpret_cast<uint8_t*>(again.data()), FRAME * 2), FRAME * 2);
+        int lastFrame = 0, loopFrame = 0;
+        for (size_t i = 0; i < FRAME; ++i) {
+            lastFrame = std::max(lastFrame, std::abs(int(first[first.size() - FRAME + i])));
+            loopFrame = std::max(loopFrame, std::abs(int(again[i])));
+        }
+        EXPECT_LE(loopFrame, std::max(lastFrame, 64));
     }
 }
 
@@ -432,6 +447,7 @@ const RecoveryCase RECOVERY_CASES[] = {
     {"part2_3_length_of_frame_10", 10, false}, {"part2_3_length_of_frame_20", 20, false},
     {"part2_3_length_of_frame_50", 50, false}, {"part2_3_length_of_frame_60", 60, false},
     {"cut_before_frame_12", 12, true},         {"cut_before_frame_30", 30, true},
+    {"cut_before_frame_60", 60, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damage, Layer3RecoveryTest, testing::ValuesIn(RECOVERY_CASES),
