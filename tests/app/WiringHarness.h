@@ -4,14 +4,17 @@
 // thing the server or the player does and names what the player must get from it: labels on the
 // screen, windows open, sounds and songs heard, the picture presented, the bytes on the wire.
 //
-// The client runs WinMain on a thread of its own for the whole process (the world is entered
-// once: the login costs more than the rows). The test's thread drives it: between the calls
-// below the client stands still in its event poll, so whatever a row reads of the client is read
-// with the client halted, and every question a row asks of the client's state is asked on the
-// client's thread. While the harness waits for something, the client's driven clock is held to
-// about a tick for every 20 polls of a millisecond, so that the shard's answers (real time) and
-// the client's own timers (client time) keep pace as they do for a player. Every wait is bounded
-// in real time (WAIT_LIMIT) and ends as soon as its condition holds: no sleeps decide a result.
+// The client runs WinMain on a thread of its own for the whole process (app/DrivenClient.h; the
+// world is entered once: the login costs more than the rows). The test's thread drives it: between
+// the calls below the client stands still in its event poll, so whatever a row reads of the client
+// is read with the client halted, and every question a row asks of the client's state is asked on
+// the client's thread. While the harness waits for something, the client's driven clock goes no
+// faster than real time, so that the shard's answers (real time) and the client's own timers
+// (client time) keep pace as they do for a player. Every wait is bounded in real time
+// (WAIT_LIMIT) and ends as soon as its condition holds: no sleep decides a result.
+//
+// The world: the player (PLAYER) at the demo world's centre, the mobile MOBILE one cell west and
+// one south of it, a barrel and a crate; the shard acknowledges every step.
 //
 // Adding a row. In a file of your own (tests/app/Wiring<Subject>Test.cpp, listed in
 // tests/app/CMakeLists.txt under app_wiring_tests) write a function returning the rows and
@@ -22,7 +25,7 @@
 //         using namespace wiring;
 //         return {
 //             {"PartyTextShowsALabel",
-//              Push({PartyTextMessage(0x200, u"Hail")}),
+//              Push({PartyTextMessage(MOBILE, u"Hail")}),
 //              {LabelShows("[Party] Hail")}},
 //             {"SlashAcceptSendsTheAcceptance",
 //              Plays(Type("/accept") + Enter()),
@@ -35,26 +38,30 @@
 //   - the action: Push(messages) has the shard send whole server messages (id first, as the
 //     server writes them; testshard/ has builders for most); Plays(script) plays headless script
 //     lines through the backend (Type, Enter, Click, DoubleClick, Key below, or any line of
-//     platform/headless/HeadlessScript.h) and waits until they were played; OnClient(fn) runs fn
-//     on the client's thread; Idle(ticks) lets the client's time go by (a song changes at most
-//     once in 10 s, a label lives 4 s a line); Then(a, b) does two actions in turn.
+//     platform/headless/HeadlessScript.h) and waits until they were played, and Plays(fn) makes
+//     the lines on the client's thread when the row runs (ObjectOnScreen finds where to click an
+//     object); Answers(fn) has the shard answer the client's messages for the rest of the row (a
+//     refused lift, a used object's reply); OnClient(fn) runs fn on the client's thread;
+//     Idle(ticks) lets the client's time go by (a song changes at most once in 10 s, a label
+//     lives 4 s a line); Then(a, b) does two actions in turn.
 //   - the expectations, all of which must hold together (each is asked at every poll until all
 //     hold or WAIT_LIMIT passes, then each that does not hold fails the row with a picture of
-//     what the player had): LabelShows / LabelOver (speech and system labels on the screen),
-//     WindowOpens (a top-level window by its name), SoundPlays / SongPlays (since the row began),
-//     Sends / SendsKind (game messages the client wrote since the row began, byte for byte),
-//     FrameDarkens / FrameChanges (the presented picture), and Holds(what, fn) for anything else
-//     read from the client's state (fn runs on the client's thread, with the Since of the row:
-//     the messages, labels, sounds, songs and pixels since the row began).
-//     Answers(fn) makes the shard answer the client's messages for the rest of the row (a refused
-//     lift, a used object's reply).
+//     what the player had): LabelShows / LabelOver (speech and system labels made since the row
+//     began), WindowOpens (a top-level window by its name, CGump::GetName: "paperdoll gump"),
+//     SoundPlays / SongPlays (since the row began), Sends / SendsKind (game messages the client
+//     wrote since the row began, byte for byte), FrameDarkens / FrameChanges (the presented
+//     picture, whole or an area), and Holds(what, fn) for anything else read from the client's
+//     state (fn runs on the client's thread, with the Since of the row: the messages, labels,
+//     sounds, songs and pixels since the row began).
 //   - after (optional): runs once the expectations were judged, to put the world back the way the
 //     next row needs it (close a window the row opened, let a label expire). A row that cannot put
-//     it back calls World::Restart(), which logs in afresh.
+//     it back calls World::Restart(); the next row then logs in afresh.
 // Rows run in table order against the one world; rows of other files run in the same world.
 // Rows waiting for a behaviour the client does not have yet belong in WiringPendingTest.cpp,
 // which instantiates them only when VT_WIRING_PENDING=1 is set; move a row from there into its
-// subject's file once it passes.
+// subject's file once it passes. The rows run as build/tests/app/app_wiring_tests (ctest -R
+// app_wiring_tests); in the sanitizer build's joined executable, with
+// --gtest_filter='*/WiringRows.*'.
 #pragma once
 
 #include "ScriptedRoad.h"

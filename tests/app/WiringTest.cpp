@@ -9,6 +9,9 @@
 #include "gumps/GumpManager.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+#include "world/WalkQueue.h"
 
 #include <algorithm>
 
@@ -91,6 +94,17 @@ std::vector<Row> WorkingRows()
              return DoubleClick(p.x, p.y);
          }),
          {Sends({0x06, 0x00, 0x00, 0x02, 0x00})}},
+        // The first press turns the player (the world put it facing east) or steps: either way a
+        // walk request goes, the shard acknowledges it, and the player faces the way it asked.
+        {"ArrowKeyWalks",
+         Plays(Key(0x26)),
+         {Holds("a walk request, acknowledged",
+                [](const Since& s) {
+                    const auto requests = s.Sent(0x02);
+                    const CPlayerMobile* player = CObjectManager::state().lists.player;
+                    return !requests.empty() && player && !WalkQueue::AwaitingConfirmation() &&
+                           (player->direction & 0x07) == (requests.back()[1] & 0x07);
+                })}},
         {"TypedLineIsSpoken", Plays(Type("Hello there") + Enter()), {SpeaksLine(u"Hello there")}},
     };
 }
