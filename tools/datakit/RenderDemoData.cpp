@@ -2,7 +2,9 @@
 
 #include "datakit/AnimEncoders.h"
 #include "datakit/FontEncoders.h"
+#include "datakit/TypeFonts.h"
 
+#include <algorithm>
 #include <array>
 
 namespace datakit {
@@ -74,6 +76,24 @@ void AddAnimation(Installation& inst)
     inst.addFile("animinfo.ksd", EncodeAnimInfo({{RenderDemoIds::ANIM_BODY, {4, 2}}, {2, {6, 3}}}));
 }
 
+// Each hue is a ramp from black through its colour towards white, as a dye's shades are: art
+// and text shaded by brightness keep their shading in any hue, and a light text stays light.
+uint16_t HueShade(int row, int i)
+{
+    // Twelve dye colours; later rows repeat them, each lap a little paler.
+    static constexpr int BASE[12][3] = {{26, 6, 5},   {29, 17, 4},  {29, 27, 8},  {12, 24, 7},
+                                        {5, 22, 20},  {7, 14, 29},  {17, 9, 27},  {27, 9, 21},
+                                        {22, 18, 13}, {18, 20, 22}, {14, 26, 28}, {29, 22, 24}};
+    const int* base = BASE[row % 12];
+    const int pale = (row / 12) % 4;
+    int c[3];
+    for (int k = 0; k < 3; ++k) {
+        const int tint = base[k] + (31 - base[k]) * pale / 8;
+        c[k] = i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12;
+    }
+    return Rgb(std::max(c[0], 1), std::max(c[1], 1), std::max(c[2], 1));
+}
+
 void AddHues(Installation& inst)
 {
     Bytes hues;
@@ -81,9 +101,9 @@ void AddHues(Installation& inst)
         if (h % 8 == 0)
             PutLE32(hues, 0);
         for (int i = 0; i < 32; ++i)
-            PutLE16(hues, Rgb((i * (h % 5 + 1)) / 5 & 31, (i * ((h / 5) % 5 + 1)) / 5 & 31, (i + h) % 32));
-        PutLE16(hues, Rgb(0, 0, h % 32));
-        PutLE16(hues, Rgb(h % 32, 31 - h % 32, 16));
+            PutLE16(hues, HueShade(h, i));
+        PutLE16(hues, HueShade(h, 0));
+        PutLE16(hues, HueShade(h, 31));
         char name[20] = {};
         std::snprintf(name, sizeof(name), "Demo hue %d", h + 1);
         hues.insert(hues.end(), name, name + sizeof(name));
@@ -93,15 +113,14 @@ void AddHues(Installation& inst)
 
 void AddFonts(Installation& inst)
 {
-    std::vector<std::optional<BitmapFont>> slots;
-    for (int f = 0; f < 10; ++f) {
-        const bool multicolour = f <= 3 || f == 7;
-        slots.push_back(SyntheticBitmapFont(f, multicolour));
-    }
-    inst.addFile("fonts.ksd", EncodeBitmapFonts(slots));
-    inst.addFile("unifont.ksd", EncodeUnicodeFont(SyntheticUnicodeGlyphs(0)));
-    inst.addFile("unifont1.ksd", EncodeUnicodeFont(SyntheticUnicodeGlyphs(1)));
-    inst.addFile("unifont2.ksd", EncodeUnicodeFont(SyntheticUnicodeGlyphs(2)));
+    const std::vector<BitmapFont>& fonts = DemoBitmapFonts();
+    inst.addFile("fonts.ksd", EncodeBitmapFonts({fonts.begin(), fonts.end()}));
+    // One glyph table serves the three Unicode fonts: the styles differ by the client's own bold,
+    // italic and underline drawing.
+    const std::vector<uint8_t> unicode = UnifontFile();
+    inst.addFile("unifont.ksd", unicode);
+    inst.addFile("unifont1.ksd", unicode);
+    inst.addFile("unifont2.ksd", unicode);
 }
 
 void AddPalette(Installation& inst)
