@@ -318,4 +318,27 @@ void DrawLabelCentred(Image& image, int font, const std::string& text, int x, in
     DrawLabel(image, font, text, x + (w - LabelWidth(font, text)) / 2, y + (h - LabelHeight(font)) / 2, ink);
 }
 
+void LabelLook(Image& image, const std::string& text, uint16_t ink, int shift)
+{
+    int font = 8;
+    for (int f : {7, 8, 4})
+        if (LabelWidth(f, text) <= image.width - 4 && LabelHeight(f) <= image.height) {
+            font = f;
+            break;
+        }
+    DrawLabelCentred(image, font, text, shift, shift, image.width, image.height, ink);
+}
+
+void LabelButton(std::map<int, Image>& art, int normal, int pressed, int hover, const std::string& text)
+{
+    const struct {
+        int id;
+        uint16_t ink;
+        int shift;
+    } looks[] = {{normal, Rgb(30, 29, 24), 0}, {pressed, Rgb(25, 24, 20), 1}, {hover, Rgb(31, 31, 16), 0}};
+    for (const auto& look : looks)
+        if (look.id >= 0)
+            LabelLook(art.at(look.id), text, look.ink, look.shift);
+}
+
 } // namespace datakit

@@ -8,6 +8,7 @@
 #include "datakit/ArtEncoders.h"
 #include "datakit/FontEncoders.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,5 +38,12 @@ void DrawLabel(Image& image, int font, const std::string& text, int x, int y, ui
 // Centred on the rectangle (x, y, w, h) of the image.
 void DrawLabelCentred(Image& image, int font, const std::string& text, int x, int y, int w, int h,
                       uint16_t ink = 0);
+
+// Writes a button's word on each of its looks (an id of -1 is a look the button lacks): the
+// pressed look's word sits a pixel down and right, the hover look's is lighter. The largest label
+// font that fits the button's width is taken.
+void LabelButton(std::map<int, Image>& art, int normal, int pressed, int hover, const std::string& text);
+// One look: the word centred, moved by `shift` pixels down and right.
+void LabelLook(Image& image, const std::string& text, uint16_t ink, int shift = 0);
 
 } // namespace datakit
