@@ -3,8 +3,9 @@
 #include "datakit/ArtEncoders.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/EffectDemo.h"
-#include "datakit/RegionDemo.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/RegionDemo.h"
+#include "datakit/WorldArt.h"
 #include "datakit/WorldFormats.h"
 #include "world/TileData.h"
 
@@ -18,30 +19,6 @@ namespace {
 
 using W = DemoWorld;
 constexpr int BLOCKS_Y = 1600 / 8; // facet 2
-
-Image solid(int width, int height, uint16_t colour, uint16_t edge)
-{
-    Image image{width, height, std::vector<uint16_t>(static_cast<size_t>(width) * height, colour)};
-    for (int x = 0; x < width; ++x) {
-        image.pixels[x] = edge;
-        image.pixels[static_cast<size_t>(height - 1) * width + x] = edge;
-    }
-    for (int y = 0; y < height; ++y) {
-        image.pixels[static_cast<size_t>(y) * width] = edge;
-        image.pixels[static_cast<size_t>(y) * width + width - 1] = edge;
-    }
-    return image;
-}
-
-// A texture with a checker of two shades, so stretched land shows its texturing.
-Image checker(int size, uint16_t a, uint16_t b)
-{
-    Image image{size, size, std::vector<uint16_t>(static_cast<size_t>(size) * size)};
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            image.pixels[static_cast<size_t>(y) * size + x] = ((x / 8 + y / 8) % 2) ? a : b;
-    return image;
-}
 
 void addTileData(Installation& inst)
 {
@@ -152,32 +129,40 @@ void addStatics(Installation& inst)
 
 void addArt(Installation& inst)
 {
-    inst.addRecord(3, 4, W::LAND_GRASS, EncodeLandArt(solid(44, 44, 0x0A42, 0x0621)));
-    inst.addRecord(3, 4, W::LAND_DIRT, EncodeLandArt(solid(44, 44, 0x3D05, 0x2C83)));
-    inst.addRecord(3, 4, W::LAND_ROCK, EncodeLandArt(solid(44, 44, 0x4210, 0x318C)));
-    for (auto [id, colours] : {std::pair{W::TEXTURE_DIRT, std::pair<uint16_t, uint16_t>{0x3D05, 0x3484}},
-                               {W::TEXTURE_ROCK, {0x4A52, 0x3DEF}}}) {
-        TextureRecord texture = EncodeTexture(checker(64, colours.first, colours.second));
+    inst.addRecord(3, 4, W::LAND_GRASS, EncodeLandArt(LandPicture(Ground::Grass)));
+    inst.addRecord(3, 4, W::LAND_DIRT, EncodeLandArt(LandPicture(Ground::Dirt)));
+    inst.addRecord(3, 4, W::LAND_ROCK, EncodeLandArt(LandPicture(Ground::Rock)));
+    for (auto [id, ground] : {std::pair{W::TEXTURE_DIRT, Ground::Dirt}, {W::TEXTURE_ROCK, Ground::Rock}}) {
+        TextureRecord texture = EncodeTexture(GroundTexture(ground));
         inst.addRecord(9, 10, id, texture.bytes, static_cast<int32_t>(texture.extra));
     }
     struct ItemArt {
         int id;
         int width;
         int height;
-        uint16_t colour;
+        Thing thing;
+        int frame = 0;
     };
     const ItemArt art[] = {
-        {W::WALL, 44, 100, 0x5294},        {W::FLOOR, 44, 23, 0x4A0C},
-        {W::ROOF, 44, 30, 0x6084},         {W::TRUNK, 12, 60, 0x2885},
-        {W::LEAVES, 60, 50, 0x0260},       {W::BARREL, 22, 26, 0x7FFF},
-        {W::GLASS, 30, 34, 0x3DFF},        {W::LAMP, 8, 40, 0x7FE0},
-        {W::ALE, 10, 16, 0x2D6B},          {W::CRATE, 30, 30, 0x4D08},
-        {W::STAIRS, 44, 30, 0x4631},       {W::CHART, 20, 16, 0x6F7B},
-        {W::FOUNTAIN, 40, 40, 0x001F},     {W::FOUNTAIN + 1, 40, 42, 0x017F},
-        {W::FOUNTAIN + 2, 40, 44, 0x02FF}, {W::FOUNTAIN + 3, 40, 42, 0x017F},
+        {W::WALL, 44, 100, Thing::Wall},
+        {W::FLOOR, 44, 23, Thing::Floor},
+        {W::ROOF, 44, 30, Thing::Roof},
+        {W::TRUNK, 12, 60, Thing::Trunk},
+        {W::LEAVES, 60, 50, Thing::Leaves},
+        {W::BARREL, 22, 26, Thing::Barrel},
+        {W::GLASS, 30, 34, Thing::Glass},
+        {W::LAMP, 8, 40, Thing::Lamp},
+        {W::ALE, 10, 16, Thing::Keg},
+        {W::CRATE, 30, 30, Thing::Crate},
+        {W::STAIRS, 44, 30, Thing::Stairs},
+        {W::CHART, 20, 16, Thing::Chart},
+        {W::FOUNTAIN, 40, 40, Thing::Fountain, 0},
+        {W::FOUNTAIN + 1, 40, 42, Thing::Fountain, 1},
+        {W::FOUNTAIN + 2, 40, 44, Thing::Fountain, 2},
+        {W::FOUNTAIN + 3, 40, 42, Thing::Fountain, 3},
     };
     for (const ItemArt& a : art)
-        inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(solid(a.width, a.height, a.colour, 0x0421)));
+        inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(ThingPicture(a.thing, a.width, a.height, a.frame)));
 }
 
 } // namespace
