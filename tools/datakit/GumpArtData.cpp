@@ -32,13 +32,13 @@ uint16_t Shade(uint16_t colour, int steps)
     return shaded ? shaded : uint16_t(1);
 }
 
-// A filled box with a light top-left and a dark bottom-right edge; boxes large enough for a word
-// get a second, softer edge and a fill that darkens downwards, so that they read as raised (or,
-// sunken, as pressed in).
+// A filled box with a light top-left and a dark bottom-right edge; a button large enough for a
+// word gets a second, softer edge and a fill that darkens downwards, so that it reads as raised
+// (or, sunken, as pressed in). Panels keep a flat fill for the text and pictures on them.
 Image Bevel(int w, int h, uint16_t fill, bool sunken = false)
 {
     const uint16_t light = GumpRgb(28, 28, 28), dark = GumpRgb(6, 6, 6);
-    const bool deep = w >= 16 && h >= 16;
+    const bool deep = w >= 16 && h >= 16 && h <= 48;
     return Draw(w, h, [=](int x, int y) {
         const bool topLeft = x == 0 || y == 0;
         const bool bottomRight = x == w - 1 || y == h - 1;

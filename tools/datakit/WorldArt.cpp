@@ -1,5 +1,7 @@
 #include "datakit/WorldArt.h"
 
+#include "datakit/TypeFonts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -292,6 +294,99 @@ Image Fountain(int w, int h, int frame)
     return image;
 }
 
+Image Sign(int w, int h)
+{
+    Image image = Blank(w, h);
+    // The post at the left, an arm along the top, the board hanging from it.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3; ++x)
+            At(image, x, y) = Round(Rgb(12, 8, 4), x, 3);
+    for (int x = 0; x < w; ++x)
+        At(image, x, 2) = Rgb(10, 7, 3);
+    const int top = 7, bottom = std::min(h - 6, top + 16);
+    for (int y = top; y < bottom; ++y)
+        for (int x = 5; x < w; ++x)
+            At(image, x, y) = Shade(Rgb(20, 14, 7), (x + y) % 9 == 0 ? -2 : 0);
+    for (int y = 3; y < top; ++y) {
+        At(image, 7, y) = Rgb(6, 6, 6);
+        At(image, w - 3, y) = Rgb(6, 6, 6);
+    }
+    Image board = Blank(w - 5, bottom - top);
+    DrawLabelCentred(board, 7, "Inn", 0, 0, board.width, board.height, Rgb(31, 28, 16));
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x)
+            if (board.at(x, y))
+                At(image, 5 + x, top + y) = board.at(x, y);
+    Outline(image);
+    return image;
+}
+
+Image Coins(int w, int h)
+{
+    Image image = Blank(w, h);
+    // Discs seen from the side, stacked and scattered, lit from the upper left.
+    const int discs[][2] = {
+        {w / 2 - 3, h - 3}, {w / 2 + 3, h - 3}, {w / 2, h - 5}, {w / 2 - 2, h - 7}, {w / 2 + 2, h - 9}};
+    for (const auto& d : discs)
+        for (int y = d[1] - 2; y <= d[1] + 1; ++y)
+            for (int x = d[0] - 3; x <= d[0] + 3; ++x)
+                if (x >= 0 && y >= 0 && x < w && y < h &&
+                    std::abs(x - d[0]) * 2 + std::abs(y - d[1]) * 3 <= 8)
+                    At(image, x, y) = y <= d[1] - 1 ? Rgb(31, 27, 9) : Rgb(22, 17, 3);
+    Outline(image);
+    return image;
+}
+
+Image Chest(int w, int h)
+{
+    return IsoBox(w, h, [w, h](Face f, int u, int v) {
+        const uint16_t wood = Rgb(17, 10, 5), brass = Rgb(27, 22, 8);
+        const int depth = h - w / 2;
+        if (f == TOP)
+            return u % 9 < 2 ? brass : Lit(f, wood);
+        const bool band = u % 9 < 2 || v == depth / 3;
+        const bool lock = f == LEFT && std::abs(u - w / 4) <= 1 && v > depth / 3 && v < depth / 3 + 4;
+        return lock ? Rgb(6, 5, 2) : band ? Lit(f, brass) : Lit(f, wood);
+    });
+}
+
+Image Sword(int w, int h)
+{
+    Image image = Blank(w, h);
+    // The blade runs from the lower left up to the right; the hilt and guard at its lower end.
+    for (int x = 0; x < w; ++x) {
+        const int y = h - 2 - (x * (h - 3)) / w;
+        if (x < w / 4) {
+            At(image, x, y) = Rgb(12, 7, 3); // the grip
+            if (x == w / 4 - 1)
+                for (int k = -2; k <= 2; ++k)
+                    if (y + k >= 0 && y + k < h)
+                        At(image, x, y + k) = Rgb(25, 20, 6); // the guard
+        } else {
+            At(image, x, y) = Rgb(27, 28, 30);
+            if (y + 1 < h)
+                At(image, x, y + 1) = Rgb(17, 18, 20);
+        }
+    }
+    Outline(image);
+    return image;
+}
+
+Image Bread(int w, int h)
+{
+    Image image = Blank(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x + 0.5 - w / 2.0) / (w / 2.0), dy = (y + 0.5 - h / 2.0) / (h / 2.0);
+            if (dx * dx + dy * dy > 1.0)
+                continue;
+            const bool cut = (x + 2) % 5 == 0 && dy < 0.2;
+            At(image, x, y) = cut ? Rgb(28, 24, 14) : Shade(Rgb(23, 14, 5), static_cast<int>(-(dx + dy) * 3));
+        }
+    Outline(image);
+    return image;
+}
+
 // The ground's colour at a pixel: a base colour broken by fine and coarse variation.
 uint16_t GroundAt(Ground g, int x, int y)
 {
@@ -384,6 +479,16 @@ Image ThingPicture(Thing thing, int w, int h, int frame)
         return world_art::Chart(w, h);
     case Thing::Fountain:
         return world_art::Fountain(w, h, frame);
+    case Thing::Sign:
+        return world_art::Sign(w, h);
+    case Thing::Coins:
+        return world_art::Coins(w, h);
+    case Thing::Chest:
+        return world_art::Chest(w, h);
+    case Thing::Sword:
+        return world_art::Sword(w, h);
+    case Thing::Bread:
+        return world_art::Bread(w, h);
     }
     return world_art::Blank(w, h);
 }

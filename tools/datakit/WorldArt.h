@@ -29,6 +29,11 @@ enum class Thing {
     Stairs,   // a flight of steps
     Chart,    // a rolled map
     Fountain, // a basin with water; `frame` moves the spray
+    Sign,     // a post with a hanging board that says "Inn"
+    Coins,    // a small pile of gold coins
+    Chest,    // a wooden chest with brass bands
+    Sword,    // a sword lying on the ground
+    Bread,    // a loaf of bread
 };
 
 Image ThingPicture(Thing thing, int width, int height, int frame = 0);

@@ -26,6 +26,9 @@ void addTileData(Installation& inst)
         {W::LAND_GRASS, 0, 0, "grass"},
         {W::LAND_DIRT, 0, static_cast<uint16_t>(W::TEXTURE_DIRT), "dirt"},
         {W::LAND_ROCK, TILE_IMPASSABLE, static_cast<uint16_t>(W::TEXTURE_ROCK), "rock"},
+        {W::LAND_SAND, 0, 0, "sand"},
+        {W::LAND_WATER, TILE_IMPASSABLE | TILE_WET, 0, "water"},
+        {W::LAND_SHORE, 0, 0, "shore"},
     };
     std::vector<ItemTileDesc> items = {
         {W::WALL, TILE_IMPASSABLE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "wall"},
@@ -46,6 +49,11 @@ void addTileData(Installation& inst)
         {W::FOUNTAIN + 3, TILE_IMPASSABLE, 255, 0, 0, 0, 0, 0, 10, "fountain"},
         {W::TABLE, TILE_SURFACE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 6, "table"},
         {W::CLOAK, 0x400000 | TILE_ARTICLE_A, 1, 20, 0, 926, 0, 0, 1, "cloak"},
+        {W::SIGN, TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "sign"},
+        {W::COINS, TILE_STACKABLE, 0, 0, 0, 0, 0, 0, 1, "%coins/coin%"},
+        {W::CHEST, TILE_CONTAINER | TILE_ARTICLE_A, 25, 0, 0, 0, 0, 0, 6, "chest"},
+        {W::SWORD, TILE_ARTICLE_A, 6, 1, 0, 0, 0, 0, 1, "sword"},
+        {W::BREAD, TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 2, "loaf of bread"},
         {W::TRADE_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "trade container"},
         {W::VENDOR_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "vendor stock"},
     };
@@ -68,6 +76,11 @@ MapCellDesc landAt(int x, int y)
         return {static_cast<uint16_t>(W::LAND_ROCK), static_cast<int8_t>(hillZ(x, y))};
     if (y == W::CENTRE_Y + 4)
         return {static_cast<uint16_t>(W::LAND_DIRT), 0}; // a textured but level path
+    const int px = x - W::POND_FIRST_X, py = y - W::POND_FIRST_Y;
+    if (px >= 0 && px < W::POND_SIZE && py >= 0 && py < W::POND_SIZE)
+        return {static_cast<uint16_t>(px == 0 ? W::LAND_SHORE : W::LAND_WATER), 0};
+    if (px >= -1 && px <= W::POND_SIZE && py >= -1 && py <= W::POND_SIZE)
+        return {static_cast<uint16_t>(W::LAND_SAND), 0};
     return {static_cast<uint16_t>(W::LAND_GRASS), 0};
 }
 
@@ -120,6 +133,19 @@ void addStatics(Installation& inst)
     put(W::ALE, 26, 36, 0);
     put(W::FOUNTAIN, 40, 36, 0);
     put(0x4123, 9, 9, 0); // an id past the table: read as graphic 1
+    // About the start: lamp posts along the road, the inn's sign, two more trees, and things
+    // lying about, none on the rows the player walks from the centre.
+    for (int x : {24, 32, 40})
+        put(W::LAMP, x, W::CENTRE_Y + 5, 0);
+    put(W::SIGN, 27, W::CENTRE_Y + 5, 0);
+    for (auto [x, y] : {std::pair{41, 30}, {23, 35}}) {
+        put(W::TRUNK, x, y, 0);
+        put(W::LEAVES, x, y, 0);
+    }
+    put(W::CHEST, 28, 30, 0);
+    put(W::COINS, 27, 31, 0);
+    put(W::SWORD, 26, 29, 0);
+    put(W::BREAD, 29, 30, 0);
     for (const auto& [block, statics] : blocks)
         inst.addRecord(30, 31, block, StaticsRun(statics));
 
@@ -132,6 +158,9 @@ void addArt(Installation& inst)
     inst.addRecord(3, 4, W::LAND_GRASS, EncodeLandArt(LandPicture(Ground::Grass)));
     inst.addRecord(3, 4, W::LAND_DIRT, EncodeLandArt(LandPicture(Ground::Dirt)));
     inst.addRecord(3, 4, W::LAND_ROCK, EncodeLandArt(LandPicture(Ground::Rock)));
+    inst.addRecord(3, 4, W::LAND_SAND, EncodeLandArt(LandPicture(Ground::Sand)));
+    inst.addRecord(3, 4, W::LAND_WATER, EncodeLandArt(LandPicture(Ground::Water)));
+    inst.addRecord(3, 4, W::LAND_SHORE, EncodeLandArt(LandPicture(Ground::Shore)));
     for (auto [id, ground] : {std::pair{W::TEXTURE_DIRT, Ground::Dirt}, {W::TEXTURE_ROCK, Ground::Rock}}) {
         TextureRecord texture = EncodeTexture(GroundTexture(ground));
         inst.addRecord(9, 10, id, texture.bytes, static_cast<int32_t>(texture.extra));
@@ -160,6 +189,11 @@ void addArt(Installation& inst)
         {W::FOUNTAIN + 1, 40, 42, Thing::Fountain, 1},
         {W::FOUNTAIN + 2, 40, 44, Thing::Fountain, 2},
         {W::FOUNTAIN + 3, 40, 42, Thing::Fountain, 3},
+        {W::SIGN, 34, 44, Thing::Sign},
+        {W::COINS, 16, 12, Thing::Coins},
+        {W::CHEST, 26, 24, Thing::Chest},
+        {W::SWORD, 26, 10, Thing::Sword},
+        {W::BREAD, 14, 8, Thing::Bread},
     };
     for (const ItemArt& a : art)
         inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(ThingPicture(a.thing, a.width, a.height, a.frame)));
