@@ -61,26 +61,31 @@ void Outline(Image& image)
 
 enum Face { TOP, LEFT, RIGHT };
 
-// An isometric box filling a w x h picture: its footprint is the diamond of the picture's width,
-// its sides fall to the picture's bottom. `paint` colours a pixel of a face from its position
-// along the face (u, 0 at the face's left end) and below the face's upper edge (v).
-Image IsoBox(int w, int h, const std::function<uint16_t(Face, int u, int v)>& paint)
+// An isometric box filling a w x h picture. A cell of the world is a diamond as tall as it is wide,
+// so the box's footprint is the diamond of the picture's width (squashed when the picture is
+// not that tall) and its sides fall from the footprint's lower edges to the picture's bottom.
+// Ground laid in tiles goes without the outline, which would draw a grid over it. `paint`
+// colours a pixel of a face from its position along the face (u, 0 at the face's left end) and
+// below the face's upper edge (v).
+Image IsoBox(int w, int h, const std::function<uint16_t(Face, int u, int v)>& paint, bool outline = true)
 {
     Image image = Blank(w, h);
     const int a = w / 2;
-    const int depth = h - a; // the sides' height
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const double dx = std::abs(x + 0.5 - a) / a, dy = std::abs(y + 0.5 - a / 2.0) / (a / 2.0);
-            if (dx + dy <= 1.0) {
-                At(image, x, y) = paint(TOP, x, y);
-                continue;
-            }
-            const int edge = x < a ? a / 2 + x / 2 : a - (x - a) / 2;
-            if (y >= edge && y < edge + depth && y > a / 2)
-                At(image, x, y) = x < a ? paint(LEFT, x, y - edge) : paint(RIGHT, x - a, y - edge);
-        }
-    Outline(image);
+    const int foot = std::min(w, h); // the footprint's height
+    const int depth = h - foot;      // the sides' height
+    for (int x = 0; x < w; ++x) {
+        const double dx = std::abs(x + 0.5 - a) / a;
+        // The footprint's rows in this column, then the side below them.
+        const double reach = (1.0 - dx) * foot / 2.0;
+        const int top = static_cast<int>(std::ceil(foot / 2.0 - reach - 0.5));
+        const int bottom = static_cast<int>(std::floor(foot / 2.0 + reach - 0.5));
+        for (int y = std::max(0, top); y <= bottom && y < h; ++y)
+            At(image, x, y) = paint(TOP, x, y);
+        for (int y = bottom + 1; y <= bottom + depth && y < h; ++y)
+            At(image, x, y) = x < a ? paint(LEFT, x, y - bottom - 1) : paint(RIGHT, x - a, y - bottom - 1);
+    }
+    if (outline)
+        Outline(image);
     return image;
 }
 
@@ -106,8 +111,8 @@ Image Floor(int w, int h)
 {
     return IsoBox(w, h, [](Face f, int u, int v) {
         const uint16_t wood = Rgb(19, 13, 7);
-        const int board = (u + 2 * v) / 7;
-        const bool seam = (u + 2 * v) % 7 == 0;
+        const int board = (u + v) / 7;
+        const bool seam = (u + v) % 7 == 0;
         return seam ? Rgb(9, 6, 3) : Shade(Lit(f, wood), Noise(board, 0, 3) % 3 - 1);
     });
 }
@@ -118,8 +123,8 @@ Image Roof(int w, int h)
         const uint16_t tile = Rgb(22, 7, 5);
         if (f != TOP)
             return Shade(Lit(f, tile), -3);
-        const int row = (2 * v + u) / 6;
-        const bool gap = (2 * v + u) % 6 == 0 || (u - 2 * v + row * 3) % 9 == 0;
+        const int row = (v + u) / 6;
+        const bool gap = (v + u) % 6 == 0 || (u - v + row * 3) % 9 == 0;
         return gap ? Rgb(11, 3, 2) : Shade(Lit(f, tile), Noise(row, u / 9, 4) % 3 - 1);
     });
 }
@@ -141,7 +146,7 @@ Image Stairs(int w, int h)
 {
     return IsoBox(w, h, [](Face f, int u, int v) {
         const uint16_t stone = Rgb(19, 18, 16);
-        const bool step = f == TOP ? (u + 2 * v) % 8 == 0 : v % 4 == 3;
+        const bool step = f == TOP ? (u + v) % 8 == 0 : v % 4 == 3;
         return step ? Rgb(8, 8, 7) : Shade(Lit(f, stone), Noise(u, v, 6) % 3 - 1);
     });
 }
@@ -415,6 +420,27 @@ uint16_t GroundAt(Ground g, int x, int y)
     return 0;
 }
 
+// A ground laid as a flat object: its surface on a thin slab's top, the edges darker.
+Image FlatTile(Ground g, int w, int h)
+{
+    Image image = IsoBox(
+        w, h,
+        [g, w](Face f, int u, int v) {
+            if (f != TOP)
+                return Shade(GroundAt(g == Ground::Shore ? Ground::Sand : g, u, v), -6);
+            if (g == Ground::Shore) {
+                // Sand by the west corner, a line of foam, then water.
+                const int d = u + v - w;
+                return d < -4   ? GroundAt(Ground::Sand, u, v)
+                       : d < -1 ? Rgb(29, 30, 31)
+                                : GroundAt(Ground::Water, u, v);
+            }
+            return GroundAt(g, u, v);
+        },
+        false);
+    return image;
+}
+
 } // namespace world_art
 
 Image LandPicture(Ground ground)
@@ -489,6 +515,12 @@ Image ThingPicture(Thing thing, int w, int h, int frame)
         return world_art::Sword(w, h);
     case Thing::Bread:
         return world_art::Bread(w, h);
+    case Thing::Water:
+        return world_art::FlatTile(Ground::Water, w, h);
+    case Thing::Sand:
+        return world_art::FlatTile(Ground::Sand, w, h);
+    case Thing::Shore:
+        return world_art::FlatTile(Ground::Shore, w, h);
     }
     return world_art::Blank(w, h);
 }

@@ -34,6 +34,9 @@ enum class Thing {
     Chest,    // a wooden chest with brass bands
     Sword,    // a sword lying on the ground
     Bread,    // a loaf of bread
+    Water,    // a flat tile of water
+    Sand,     // a flat tile of sand
+    Shore,    // a flat tile of water lapping at sand on its west side
 };
 
 Image ThingPicture(Thing thing, int width, int height, int frame = 0);

@@ -26,9 +26,6 @@ void addTileData(Installation& inst)
         {W::LAND_GRASS, 0, 0, "grass"},
         {W::LAND_DIRT, 0, static_cast<uint16_t>(W::TEXTURE_DIRT), "dirt"},
         {W::LAND_ROCK, TILE_IMPASSABLE, static_cast<uint16_t>(W::TEXTURE_ROCK), "rock"},
-        {W::LAND_SAND, 0, 0, "sand"},
-        {W::LAND_WATER, TILE_IMPASSABLE | TILE_WET, 0, "water"},
-        {W::LAND_SHORE, 0, 0, "shore"},
     };
     std::vector<ItemTileDesc> items = {
         {W::WALL, TILE_IMPASSABLE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "wall"},
@@ -54,6 +51,9 @@ void addTileData(Installation& inst)
         {W::CHEST, TILE_CONTAINER | TILE_ARTICLE_A, 25, 0, 0, 0, 0, 0, 6, "chest"},
         {W::SWORD, TILE_ARTICLE_A, 6, 1, 0, 0, 0, 0, 1, "sword"},
         {W::BREAD, TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 2, "loaf of bread"},
+        {W::WATER, TILE_WET | TILE_IMPASSABLE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "water"},
+        {W::SAND, TILE_SURFACE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "sand"},
+        {W::SHORE, TILE_SURFACE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "shore"},
         {W::TRADE_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "trade container"},
         {W::VENDOR_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "vendor stock"},
     };
@@ -76,11 +76,6 @@ MapCellDesc landAt(int x, int y)
         return {static_cast<uint16_t>(W::LAND_ROCK), static_cast<int8_t>(hillZ(x, y))};
     if (y == W::CENTRE_Y + 4)
         return {static_cast<uint16_t>(W::LAND_DIRT), 0}; // a textured but level path
-    const int px = x - W::POND_FIRST_X, py = y - W::POND_FIRST_Y;
-    if (px >= 0 && px < W::POND_SIZE && py >= 0 && py < W::POND_SIZE)
-        return {static_cast<uint16_t>(px == 0 ? W::LAND_SHORE : W::LAND_WATER), 0};
-    if (px >= -1 && px <= W::POND_SIZE && py >= -1 && py <= W::POND_SIZE)
-        return {static_cast<uint16_t>(W::LAND_SAND), 0};
     return {static_cast<uint16_t>(W::LAND_GRASS), 0};
 }
 
@@ -138,7 +133,7 @@ void addStatics(Installation& inst)
     for (int x : {24, 32, 40})
         put(W::LAMP, x, W::CENTRE_Y + 5, 0);
     put(W::SIGN, 27, W::CENTRE_Y + 5, 0);
-    for (auto [x, y] : {std::pair{41, 30}, {23, 35}}) {
+    for (auto [x, y] : {std::pair{43, 31}, {23, 35}}) {
         put(W::TRUNK, x, y, 0);
         put(W::LEAVES, x, y, 0);
     }
@@ -146,6 +141,12 @@ void addStatics(Installation& inst)
     put(W::COINS, 27, 31, 0);
     put(W::SWORD, 26, 29, 0);
     put(W::BREAD, 29, 30, 0);
+    for (int y = W::POND_FIRST_Y - 1; y <= W::POND_FIRST_Y + W::POND_SIZE; ++y)
+        for (int x = W::POND_FIRST_X - 1; x <= W::POND_FIRST_X + W::POND_SIZE; ++x) {
+            const bool water = x >= W::POND_FIRST_X && x < W::POND_FIRST_X + W::POND_SIZE &&
+                               y >= W::POND_FIRST_Y && y < W::POND_FIRST_Y + W::POND_SIZE;
+            put(!water ? W::SAND : x == W::POND_FIRST_X ? W::SHORE : W::WATER, x, y, 0);
+        }
     for (const auto& [block, statics] : blocks)
         inst.addRecord(30, 31, block, StaticsRun(statics));
 
@@ -158,9 +159,6 @@ void addArt(Installation& inst)
     inst.addRecord(3, 4, W::LAND_GRASS, EncodeLandArt(LandPicture(Ground::Grass)));
     inst.addRecord(3, 4, W::LAND_DIRT, EncodeLandArt(LandPicture(Ground::Dirt)));
     inst.addRecord(3, 4, W::LAND_ROCK, EncodeLandArt(LandPicture(Ground::Rock)));
-    inst.addRecord(3, 4, W::LAND_SAND, EncodeLandArt(LandPicture(Ground::Sand)));
-    inst.addRecord(3, 4, W::LAND_WATER, EncodeLandArt(LandPicture(Ground::Water)));
-    inst.addRecord(3, 4, W::LAND_SHORE, EncodeLandArt(LandPicture(Ground::Shore)));
     for (auto [id, ground] : {std::pair{W::TEXTURE_DIRT, Ground::Dirt}, {W::TEXTURE_ROCK, Ground::Rock}}) {
         TextureRecord texture = EncodeTexture(GroundTexture(ground));
         inst.addRecord(9, 10, id, texture.bytes, static_cast<int32_t>(texture.extra));
@@ -173,17 +171,17 @@ void addArt(Installation& inst)
         int frame = 0;
     };
     const ItemArt art[] = {
-        {W::WALL, 44, 100, Thing::Wall},
-        {W::FLOOR, 44, 23, Thing::Floor},
-        {W::ROOF, 44, 30, Thing::Roof},
+        {W::WALL, 44, 124, Thing::Wall},
+        {W::FLOOR, 44, 44, Thing::Floor},
+        {W::ROOF, 44, 50, Thing::Roof},
         {W::TRUNK, 12, 60, Thing::Trunk},
         {W::LEAVES, 60, 50, Thing::Leaves},
         {W::BARREL, 22, 26, Thing::Barrel},
         {W::GLASS, 30, 34, Thing::Glass},
         {W::LAMP, 8, 40, Thing::Lamp},
         {W::ALE, 10, 16, Thing::Keg},
-        {W::CRATE, 30, 30, Thing::Crate},
-        {W::STAIRS, 44, 30, Thing::Stairs},
+        {W::CRATE, 30, 54, Thing::Crate},
+        {W::STAIRS, 44, 64, Thing::Stairs},
         {W::CHART, 20, 16, Thing::Chart},
         {W::FOUNTAIN, 40, 40, Thing::Fountain, 0},
         {W::FOUNTAIN + 1, 40, 42, Thing::Fountain, 1},
@@ -191,9 +189,12 @@ void addArt(Installation& inst)
         {W::FOUNTAIN + 3, 40, 42, Thing::Fountain, 3},
         {W::SIGN, 34, 44, Thing::Sign},
         {W::COINS, 16, 12, Thing::Coins},
-        {W::CHEST, 26, 24, Thing::Chest},
+        {W::CHEST, 26, 38, Thing::Chest},
         {W::SWORD, 26, 10, Thing::Sword},
         {W::BREAD, 14, 8, Thing::Bread},
+        {W::WATER, 44, 44, Thing::Water},
+        {W::SAND, 44, 44, Thing::Sand},
+        {W::SHORE, 44, 44, Thing::Shore},
     };
     for (const ItemArt& a : art)
         inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(ThingPicture(a.thing, a.width, a.height, a.frame)));

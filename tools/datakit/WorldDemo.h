@@ -19,9 +19,6 @@ struct DemoWorld {
     static constexpr int LAND_GRASS = 100; // flat art, no texture
     static constexpr int LAND_DIRT = 101;  // texture 20
     static constexpr int LAND_ROCK = 102;  // texture 21, the hill
-    static constexpr int LAND_SAND = 103;  // the pond's beach
-    static constexpr int LAND_WATER = 104; // the pond: wet, impassable
-    static constexpr int LAND_SHORE = 105; // water lapping at sand on its west side
     static constexpr int TEXTURE_DIRT = 20;
     static constexpr int TEXTURE_ROCK = 21;
 
@@ -49,6 +46,11 @@ struct DemoWorld {
     static constexpr int CHEST = 232;
     static constexpr int SWORD = 233;
     static constexpr int BREAD = 234;
+    // The pond's tiles, flat statics over the grass (the map itself stays as shipped): water
+    // (wet, impassable), the sand round it, and water lapping at sand on its west side.
+    static constexpr int WATER = 235;
+    static constexpr int SAND = 236;
+    static constexpr int SHORE = 237;
     // The container the server makes for each side of a secure trade (its window art is 82).
     static constexpr int TRADE_CONTAINER = 7774;
     // A vendor's stock and resale containers: their contents are kept in x order.
