@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace datakit {
 
@@ -77,19 +78,21 @@ void AddAnimation(Installation& inst)
 }
 
 // Each hue is a ramp from black through its colour towards white, as a dye's shades are: art
-// and text shaded by brightness keep their shading in any hue, and a light text stays light.
+// and text shaded by brightness keep their shading in any hue, and a light text stays light. The
+// colours walk round the colour wheel by the golden angle, so that no two hues near in number look
+// alike and no hue repeats another's shades.
 uint16_t HueShade(int row, int i)
 {
-    // Twelve dye colours; later rows repeat them, each lap a little paler.
-    static constexpr int BASE[12][3] = {{26, 6, 5},   {29, 17, 4},  {29, 27, 8},  {12, 24, 7},
-                                        {5, 22, 20},  {7, 14, 29},  {17, 9, 27},  {27, 9, 21},
-                                        {22, 18, 13}, {18, 20, 22}, {14, 26, 28}, {29, 22, 24}};
-    const int* base = BASE[row % 12];
-    const int pale = (row / 12) % 4;
+    const double angle = std::fmod(row * 137.508, 360.0) / 60.0;
+    const double saturation = 0.5 + 0.45 * ((row * 7) % 10) / 9.0, value = 0.8 + 0.2 * ((row * 3) % 5) / 4.0;
+    const double f = angle - std::floor(angle);
+    const double p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
+    const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t}, {p, q, value}, {t, p, value}, {value, p, q}};
+    const double* base = rgb[static_cast<int>(angle) % 6];
     int c[3];
     for (int k = 0; k < 3; ++k) {
-        const int tint = base[k] + (31 - base[k]) * pale / 8;
-        c[k] = i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12;
+        const double tint = 31 * base[k];
+        c[k] = static_cast<int>(std::lround(i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12));
     }
     return Rgb(std::max(c[0], 1), std::max(c[1], 1), std::max(c[2], 1));
 }

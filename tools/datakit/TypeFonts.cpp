@@ -104,7 +104,7 @@ constexpr uint16_t DARK_INK = Rgb(6, 4, 2);
 // plain so that their hue colours them whole; the books' font is dark serif ink for parchment.
 const BitmapStyle STYLES[DEMO_BITMAP_FONTS] = {
     {"DejaVuSerif-Bold.ttf", 16, Finish::Outline, true, 0},
-    {"DejaVuSans.ttf", 12, Finish::Shadow, true, 0},
+    {"DejaVuSans.ttf", 11, Finish::Shadow, true, 0},
     {"DejaVuSans-Bold.ttf", 14, Finish::Shadow, true, 0},
     {"DejaVuSans.ttf", 12, Finish::Shadow, true, 0},
     {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK},
@@ -147,8 +147,9 @@ BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
                                "' (package fonts-dejavu-core; scripts/install-deps.sh installs it)");
     std::unique_ptr<FT_FaceRec_, FT_Error (*)(FT_Face)> owner(face, FT_Done_Face);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixels));
-    const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-    const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+    // The face's own line, rounded: window layouts stack lines of these fonts in fixed rows.
+    const int ascent = (face->ascender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
+    const int descent = (-face->descender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
     const int pad = style.finish == Finish::Outline ? 1 : 0; // outline room on every side
     const int extra = style.finish == Finish::Plain ? 0 : 1; // shadow or outline right and below
     const int height = ascent + descent + pad + extra;
@@ -164,7 +165,9 @@ BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
         const FT_Bitmap& bm = slot->bitmap;
         const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
         const int left = std::max(0, static_cast<int>(slot->bitmap_left));
-        const int width = std::max(advance, left + static_cast<int>(bm.width)) + pad + extra;
+        // A blank needs no room for a shadow or an outline: it keeps the face's own advance.
+        const int width =
+            bm.width == 0 ? advance : std::max(advance, left + static_cast<int>(bm.width)) + pad + extra;
         // Coverage in the glyph's cell: the pen's baseline is row pad + ascent.
         std::vector<uint8_t> cover(static_cast<size_t>(width) * height, 0);
         for (unsigned y = 0; y < bm.rows; ++y)
