@@ -95,15 +95,18 @@ Image CheckBox(bool checked, uint16_t fill, uint16_t mark)
 }
 
 // Nine pieces of a frame: bronze corner studs, a dark wooden border with a light inner rim and
-// a dark slate centre that light text reads on. `tint` names the channels that are a little
+// a dark slate centre that light text reads on, or a parchment one for the windows whose text is
+// dark. `tint` names the channels that are a little
 // stronger in this frame, so that each frame (and each of its pieces) still shows as itself.
-void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint)
+void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint,
+                   bool parchment = false)
 {
     auto tinted = [tint](int r, int g, int b) {
         return GumpRgb(r + ((tint >> 10) & 31 ? 3 : 0), g + ((tint >> 5) & 31 ? 3 : 0),
                        b + (tint & 31 ? 3 : 0));
     };
-    const uint16_t cornerColour = tinted(22, 16, 6), centreColour = tinted(4, 5, 7);
+    const uint16_t cornerColour = tinted(22, 16, 6),
+                   centreColour = parchment ? GumpRgb(27, 24, 18) : tinted(4, 5, 7);
     // Across the border: the outer edge dark, the wood, then the light rim by the centre.
     auto wood = [=](int across, int along) -> uint16_t {
         if (across == 0)
@@ -168,7 +171,7 @@ std::map<int, Image> BuildArt()
     SpreadCorner(art, Ids::FRAME_INNER, 132, 42);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
     // The waiting box's fixed text rectangle ends exactly at the box's edge with 22-pixel corners.
-    AddNinePieces(art, Ids::WAIT_FRAME, 22, 10, 24, 0x4000);
+    AddNinePieces(art, Ids::WAIT_FRAME, 22, 10, 24, 0x4000, true);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);
 
     art[Ids::BAR + 0] = Bevel(6, 20, GumpRgb(10, 20, 10));
