@@ -59,11 +59,12 @@ std::map<int, Image> BuildArt()
         return border ? KitColour(31, 26, 8) : KitColour(8 + y / 14, 6 + y / 20, 2);
     });
     // Corner buttons: account page, registration, support, intro movie, credits; quit; rating.
-    AddButton(art, 5519, 100, 22, 8, 12, 22);
-    AddButton(art, 5522, 100, 22, 8, 20, 10);
-    AddButton(art, 5525, 100, 22, 20, 10, 8);
-    AddButton(art, 5510, 100, 20, 18, 8, 20);
-    AddButton(art, 5507, 100, 20, 18, 18, 8);
+    // They stay narrow: the creation screens' panels begin a little right of them.
+    AddButton(art, 5519, 64, 22, 8, 12, 22);
+    AddButton(art, 5522, 64, 22, 8, 20, 10);
+    AddButton(art, 5525, 64, 22, 20, 10, 8);
+    AddButton(art, 5510, 64, 20, 18, 8, 20);
+    AddButton(art, 5507, 64, 20, 18, 18, 8);
     AddButton(art, 5513, 70, 24, 24, 6, 6);
     art[9013] = BevelImage(60, 44, KitColour(10, 10, 12));
     // Navigation arrows: back (left) and OK (right).
@@ -104,8 +105,8 @@ std::map<int, Image> BuildArt()
         art[1144 + i] = BevelImage(60, 22, KitColour(22 + i * 2, 6, 6), i == 1);
         art[1147 + i] = BevelImage(60, 22, KitColour(6, 20 + i * 2, 6), i == 1);
     }
-    LabelButton(art, 5519, 5521, 5520, "My Account");
-    LabelButton(art, 5522, 5524, 5523, "New Account");
+    LabelButton(art, 5519, 5521, 5520, "Account");
+    LabelButton(art, 5522, 5524, 5523, "Register");
     LabelButton(art, 5525, 5527, 5526, "Support");
     LabelButton(art, 5510, 5512, 5511, "Intro");
     LabelButton(art, 5507, 5509, 5508, "Credits");
