@@ -5,6 +5,8 @@
 #include "render/ArtLookup.h"
 #include "render/DrawManager.h"
 #include "render/Spans.h"
+#include "world/Facets.h"
+#include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/Sequence.h"
@@ -31,6 +33,24 @@ uint8_t TicksOf(long n)
     return static_cast<uint8_t>(std::clamp<long>(n, 0, 255));
 }
 
+// A coordinate of a position in flight, kept on the map: a conversion of a double outside the
+// target type's range is undefined, and a cell off the map would be listed in some other cell of
+// the wrapping draw table.
+int16_t CellOf(double v, int size)
+{
+    if (!(v > 0))
+        return 0;
+    return static_cast<int16_t>(std::min(v, static_cast<double>(std::max(size - 1, 0))));
+}
+
+// Heights stay in the signed byte the messages carry, with room for the explosions' + 1.
+int16_t HeightOf(double v)
+{
+    if (!(v > -128))
+        return -128;
+    return static_cast<int16_t>(std::min(v, 128.0));
+}
+
 } // namespace
 
 // --- the draw item ------------------------------------------------------------------------------
@@ -38,9 +58,14 @@ uint8_t TicksOf(long n)
 CEffectDrawItem::CEffectDrawItem(CMissileGump* ownerIn, double x, double y, double z)
     : owner(ownerIn), posX(x), posY(y), posZ(z)
 {
-    locX = static_cast<int16_t>(x);
-    locY = static_cast<int16_t>(y);
-    locZ = static_cast<int16_t>(z);
+    takeCell();
+}
+
+void CEffectDrawItem::takeCell()
+{
+    locX = CellOf(posX, CMissileGump::MapWidth());
+    locY = CellOf(posY, CMissileGump::MapHeight());
+    locZ = HeightOf(posZ);
 }
 
 CEffectDrawItem::~CEffectDrawItem()
@@ -55,9 +80,7 @@ void CEffectDrawItem::Relist()
 {
     if (listed)
         RemoveFromDrawList();
-    locX = static_cast<int16_t>(posX);
-    locY = static_cast<int16_t>(posY);
-    locZ = static_cast<int16_t>(posZ);
+    takeCell();
     AddToDrawList();
 }
 
@@ -134,6 +157,21 @@ CMissileGump::~CMissileGump()
     // A sequence moves on to its next node, except while the whole gump list is torn down.
     if (sequence && !CGumpManager::InTeardown())
         CSequence::Step(sequence);
+}
+
+int CMissileGump::MapWidth()
+{
+    return GetMapWidthByFacet(MapManager::Facet());
+}
+
+int CMissileGump::MapHeight()
+{
+    return GetMapHeightByFacet(MapManager::Facet());
+}
+
+bool CMissileGump::OnMap(int cx, int cy)
+{
+    return cx >= 0 && cy >= 0 && cx < MapWidth() && cy < MapHeight();
 }
 
 void CMissileGump::CellScreenPosition(int cx, int cy, int z, bool bottom, int& sx, int& sy)
@@ -252,6 +290,9 @@ CMissileGump* CMissileGump::Moving(int graphic, CMobile* source, int sx, int sy,
         source = nullptr;
     if (targetIn && !LiveMobile(targetIn))
         targetIn = nullptr;
+    // The server's coordinates are unsigned 16-bit: a cell off the map has no place to fly from or to.
+    if ((!source && !OnMap(sx, sy)) || (!targetIn && !OnMap(tx, ty)))
+        return nullptr;
     auto* e = new CMissileGump();
     e->setGraphic(graphic, fixedDirection);
     e->frameInterval = e->animdata ? e->frameInterval : 1;
@@ -323,6 +364,8 @@ void CMissileGump::placeAtCell(int cx, int cy, int cz, bool bottom)
 CMissileGump* CMissileGump::FixedAtCell(int graphic, int cx, int cy, int cz, int speed, int duration,
                                         bool reverseIn, bool bounceIn, int hueIn, int mode)
 {
+    if (!OnMap(cx, cy))
+        return nullptr;
     auto* e = new CMissileGump();
     e->setUpFixed(graphic, speed, duration, reverseIn, bounceIn, hueIn, mode);
     e->placeAtCell(cx, cy, cz, true);
@@ -350,6 +393,8 @@ CMissileGump* CMissileGump::Lightning(CMobile* mobile, int hueIn, int mode)
     if (!LiveMobile(mobile))
         return nullptr;
     CMissileGump* e = MakeSplash(mobile->locX, mobile->locY, mobile->locZ);
+    if (!e)
+        return nullptr;
     e->hue = hueIn;
     e->renderMode = mode;
     return e;
@@ -357,6 +402,8 @@ CMissileGump* CMissileGump::Lightning(CMobile* mobile, int hueIn, int mode)
 
 CMissileGump* CMissileGump::MakeSplash(int cx, int cy, int cz)
 {
+    if (!OnMap(cx, cy))
+        return nullptr;
     auto* e = new CMissileGump();
     e->gumpArtRandom = true;
     e->fixed = true;

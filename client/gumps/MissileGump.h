@@ -33,12 +33,16 @@ public:
     bool IsDynamic() const override { return true; }
     bool IsEffect() const override { return true; }
     uint32_t GetTileFlags() const override { return 4; }
-    // Leaves its list, takes the whole part of its position as its cell and height, joins again.
+    // Leaves its list, takes the whole part of its position as its cell and height (kept on the
+    // map), joins again.
     void Relist();
 
     CMissileGump* owner;
     double posX, posY, posZ;
     double stepX = 0, stepY = 0, stepZ = 0;
+
+private:
+    void takeCell();
 };
 
 class CMissileGump : public CGump {
@@ -60,8 +64,8 @@ public:
     bool IsMissileGump() override { return true; }
 
     // The constructors; each returns the effect already in the gump list (null when it cannot be
-    // made: lightning or an attached effect without a live mobile). A null source or target
-    // mobile means its cell is used.
+    // made: lightning or an attached effect without a live mobile, a cell off the map). A null source or
+    // target mobile means its cell is used.
     static CMissileGump* Moving(int graphic, CMobile* source, int sx, int sy, int sz, CMobile* target, int tx,
                                 int ty, int tz, int speed, bool fixedDirection, bool explode, int hue,
                                 int mode);
@@ -83,6 +87,11 @@ public:
     static State& state();
     static void SeedRandom(uint32_t seed);
     static int Random(int n);
+
+    // The current map's size in cells; effects at a cell off it are not made (null).
+    static int MapWidth();
+    static int MapHeight();
+    static bool OnMap(int x, int y);
 
     // Screen position of a cell (with the + 43 of the cell's bottom when `bottom`), of a mobile.
     static void CellScreenPosition(int x, int y, int z, bool bottom, int& sx, int& sy);
