@@ -22,6 +22,9 @@ bool LiveMobile(const CMobile* mobile)
     return mobile && PointerRegistry::state().IsValid(mobile);
 }
 
+// The mark a dying mobile's serial gets keeps it the same mobile.
+constexpr uint32_t DYING_MARK = 0x80000000u;
+
 // 256 steps a turn, truncated toward zero.
 int RadiansToAngle256(double r)
 {
@@ -208,6 +211,7 @@ void CMissileGump::setGraphic(int graphic, bool keepDirection)
 void CMissileGump::attachTo(CMobile* mobile)
 {
     target = mobile;
+    targetSerial = mobile->serial;
     art = AttachedEffectArt{currentGraphic, angle, hue, renderMode, nullptr};
     AttachedEffectArt** tail = &mobile->attachedEffects;
     while (*tail)
@@ -219,9 +223,10 @@ void CMissileGump::detach()
 {
     if (!fixed || drawItem || !target)
         return;
+    const bool live = targetLive();
     CMobile* mobile = target;
     target = nullptr;
-    if (!LiveMobile(mobile))
+    if (!live)
         return;
     for (AttachedEffectArt** link = &mobile->attachedEffects; *link; link = &(*link)->next)
         if (*link == &art) {
@@ -317,6 +322,7 @@ CMissileGump* CMissileGump::Moving(int graphic, CMobile* source, int sx, int sy,
     e->drawItem = new CEffectDrawItem(e, cellX, cellY, cellZ);
     if (targetIn) {
         e->target = targetIn;
+        e->targetSerial = targetIn->serial;
         e->aimAtTarget();
     } else {
         e->targetCellX = static_cast<int16_t>(tx);
@@ -416,6 +422,13 @@ CMissileGump* CMissileGump::MakeSplash(int cx, int cy, int cz)
     return e;
 }
 
+// The registry says only that some mobile lives at the address: a freed mobile's memory may
+// already hold another one, which the serial tells apart.
+bool CMissileGump::targetLive() const
+{
+    return LiveMobile(target) && (target->serial | DYING_MARK) == (targetSerial | DYING_MARK);
+}
+
 void CMissileGump::ShiftBy(int dx, int dy)
 {
     x += dx;
@@ -465,7 +478,7 @@ void CMissileGump::stepFrame()
 // One tick of flight; false when the effect arrived (and is gone).
 bool CMissileGump::advanceFlight()
 {
-    if (target && !LiveMobile(target)) {
+    if (target && !targetLive()) {
         // The target went: the effect flies on to where it last was.
         target = nullptr;
         aimAtCell(static_cast<int>(drawItem->posX), static_cast<int>(drawItem->posY),
@@ -508,7 +521,7 @@ void CMissileGump::Update()
     if (drawItem && !fixed) {
         if (!advanceFlight())
             return;
-    } else if (!drawItem && (!fixed || !LiveMobile(target))) {
+    } else if (!drawItem && (!fixed || !targetLive())) {
         delete this;
         return;
     }

@@ -8,7 +8,8 @@
 // Positions are screen pixels relative to the view, as the world is drawn; the gump manager
 // shifts every effect when the view scrolls (MoveEffectGumps) and deletes them all when the map
 // centre is set (DeleteEffectGumps). Mobiles an effect follows are checked through the registry
-// of live objects before every use: an effect whose target went flies on to where it last was.
+// of live objects and their serial before every use: an effect whose target went flies on to
+// where it last was.
 #pragma once
 
 #include "core/Random.h"
@@ -134,6 +135,10 @@ private:
     void stepFrame();
     bool advanceFlight();
 
+    // Whether `target` is still the mobile this effect was given.
+    bool targetLive() const;
+
+    uint32_t targetSerial = 0;
     int16_t seenTargetX = 0, seenTargetY = 0, seenTargetZ = 0;
 };
 

@@ -156,6 +156,40 @@ TEST_F(MissileGumpTest, ProjectileWhoseTargetWentFliesToItsLastPlace)
     EXPECT_EQ(left[0]->targetCellX, PX + 6);
 }
 
+// The memory of a mobile that went may hold the next mobile at once: an effect tells its own
+// mobile by the serial too (here the mobile's serial and cell change as a new one's would), while
+// a dying mobile, whose serial is marked, stays its own.
+TEST_F(MissileGumpTest, AProjectileFollowsItsOwnMobileNotTheNextAtItsAddress)
+{
+    struct Case {
+        const char* name;
+        uint32_t serialAfter;
+        bool followed;
+    } cases[] = {
+        {"another mobile at the address", 0x306, false},
+        {"the same mobile dying", 0x305 | 0x80000000u, true},
+    };
+    for (const Case& c : cases) {
+        CMobile* npc = Npc(0x305, PX + 6, PY + 6);
+        ASSERT_NE(npc, nullptr);
+        CMissileGump* e =
+            CMissileGump::Moving(E::BOLT, nullptr, PX, PY, 0, npc, 0, 0, 0, 0, false, true, 0, 0);
+        CGumpManager::Update();
+        npc->RemoveFromDrawList();
+        npc->serial = c.serialAfter;
+        npc->locX = static_cast<int16_t>(PX - 4);
+        npc->AddToDrawList();
+        EXPECT_LT(Run(e, 100).size(), 100u) << c.name;
+        const std::vector<CMissileGump*> left = Effects();
+        ASSERT_EQ(left.size(), 1u) << c.name;
+        EXPECT_EQ(left[0]->currentGraphic, c.followed ? E::EXPLOSION_OBJECT : E::EXPLOSION_CELL) << c.name;
+        EXPECT_EQ(left[0]->targetCellX, c.followed ? PX - 4 : PX + 6) << c.name;
+        CGumpManager::DeleteEffectGumps();
+        npc->serial = 0x305;
+        npc->Release();
+    }
+}
+
 TEST_F(MissileGumpTest, FixedEffectFramesBounceOrCycle)
 {
     const int b = E::SPARKLE;
