@@ -352,6 +352,23 @@ TEST_F(ShopWindow, SellModeFromTheSellList)
     EXPECT_EQ(bill()->total, 0u);
 }
 
+// The vendor's memory may hold the next mobile at once; here its serial changes as a new one's would.
+TEST_F(ShopWindow, AnotherMobileAtTheVendorsAddressIsNotTheVendor)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    CMobile* v = s->Vendor();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(s->Rows().size(), 4u);
+    const uint32_t own = v->serial;
+    v->serial = own + 1;
+    EXPECT_EQ(s->Vendor(), nullptr);
+    EXPECT_TRUE(s->Rows().empty());
+    v->serial = own | 0x80000000u;
+    EXPECT_EQ(s->Vendor(), v) << "a dying vendor is still the vendor";
+    v->serial = own;
+}
+
 TEST_F(ShopWindow, EitherWindowClosesThePair)
 {
     for (bool fromBill : {false, true}) {
