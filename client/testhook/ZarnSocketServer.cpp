@@ -215,7 +215,12 @@ void ZarnSocketServer::Poll()
         return;
     Receive();
     RunFrames();
-    if (m_inAt > 0) {
+    // What ran is dropped once it is as much as a full buffer's half: a move of what is held
+    // after every poll would cost a poll that ran a few small frames the whole buffer.
+    if (m_inAt == m_in.size()) {
+        m_in.clear();
+        m_inAt = 0;
+    } else if (m_inAt >= MAX_HELD_INPUT / 2) {
         m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(m_inAt));
         m_inAt = 0;
     }
@@ -275,8 +280,8 @@ void ZarnSocketServer::Receive()
     }
 }
 
-// A frame is taken by moving m_inAt; the poll drops what ran in one move, so however many small
-// frames the peer packs in, a poll moves the held bytes at most once.
+// A frame is taken by moving m_inAt, so however many small frames the peer packs in, a poll moves
+// no bytes for them.
 void ZarnSocketServer::RunFrames()
 {
     m_framesLastPoll = 0;
@@ -303,13 +308,13 @@ void ZarnSocketServer::RunFrames()
                     position = i;
                     break;
                 }
-            buffer.Append(frame + 20, length - 20);
+            if (position >= 0)
+                buffer.Append(frame + 20, length - 20);
         }
         m_inAt += 4 + size_t(length);
         if (position >= 0) {
             m_table[position].handler(buffer);
         } else {
-            buffer.Consume(nullptr, buffer.Size());
             PutZarnRefusal(buffer);
         }
         QueueFrame(ZARN_FRAME_CALL, buffer.Data(), buffer.Size());

@@ -72,7 +72,7 @@ private:
     // The socket file this server made, told apart from one a later server made at the path.
     uint64_t m_inode = 0, m_device = 0;
     const ZarnStubRow* m_table = nullptr;
-    // What was received; the frames before m_inAt have run, and the buffer drops them once a poll.
+    // What was received; the frames before m_inAt have run, and a poll drops them in one move.
     std::vector<uint8_t> m_in;
     size_t m_inAt = 0;
     int m_framesLastPoll = 0;

@@ -146,10 +146,10 @@ TEST_F(ZarnSocket, AFloodingPeerWaitsOnItsOwnSide)
     ASSERT_TRUE(Start()) << lastError;
     ZarnDriver driver;
     ASSERT_TRUE(driver.Connect(path));
-    // Frames of an unknown identifier: each is refused at once, so the client's side is all
-    // reading and bookkeeping.
-    std::vector<uint8_t> unknown = {0, 0, 0, 28, 0, 0, 0, 1};
-    unknown.resize(unknown.size() + 24, 0);
+    // Small frames of an unknown identifier (a poll runs fewer bytes of them than one read takes
+    // in): each is refused at once, so the client's side is all reading and bookkeeping.
+    std::vector<uint8_t> unknown = {0, 0, 0, 188, 0, 0, 0, 1};
+    unknown.resize(192, 0);
     const size_t count = (ZarnSocketServer::MAX_HELD_INPUT + (size_t(1) << 20)) / unknown.size();
     std::vector<uint8_t> flood;
     for (size_t i = 0; i < count; ++i)
@@ -159,9 +159,8 @@ TEST_F(ZarnSocket, AFloodingPeerWaitsOnItsOwnSide)
         driver.SendRaw(flood);
         written = true;
     });
-    size_t run = 0, mostHeld = 0;
+    size_t run = 0, mostHeld = 0, replies = 0;
     int mostFrames = 0, polls = 0;
-    ZarnFrame reply;
     while ((!written || server->HeldInput() > 0) && polls < 100000) {
         Pump();
         ++polls;
@@ -169,12 +168,16 @@ TEST_F(ZarnSocket, AFloodingPeerWaitsOnItsOwnSide)
         mostFrames = std::max(mostFrames, server->FramesLastPoll());
         run += size_t(server->FramesLastPoll());
         // The peer reads its refusals, or the client would drop it for not reading.
-        while (driver.Next(
-            ZARN_FRAME_CALL, reply, [] {}, 1))
-            ;
+        replies += driver.Drain();
     }
     writer.join();
     EXPECT_EQ(run, count);
+    // Every call was answered: a refusal frame is its length, its type and three words.
+    for (int i = 0; i < 100 && replies < count * 20; ++i) {
+        Pump();
+        replies += driver.Drain();
+    }
+    EXPECT_EQ(replies, count * 20);
     EXPECT_LE(mostHeld, ZarnSocketServer::MAX_HELD_INPUT);
     EXPECT_EQ(mostFrames, ZarnSocketServer::FRAMES_PER_POLL);
     EXPECT_TRUE(server->HasPeer());
