@@ -2,7 +2,7 @@
 # Installs what is missing, holds every include to the folder rules of docs/architecture.md
 # (scripts/check-includes.sh), then builds and tests in three folders:
 #   build/       GCC, optimised: the client, the tools, the benchmarks and the SDL smoke test; runs
-#                the smoke tests (golden images, end-to-end runs)
+#                every test, as users run the optimised client
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer's
 #                coverage: runs every test, then every fuzz target for a bounded time
 #   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads
@@ -102,15 +102,17 @@ PCH=${VT_PCH:-OFF}
 step "include rules"
 scripts/check-includes.sh
 
-# The optimised build runs only the smoke tests, whose failures the sanitizer build explains;
-# without the debug information GCC would write, its compiles and links are shorter.
-# The build type stays the one scripts/sdl-smoke.sh and scripts/demo.sh configure the same folder
-# with, so they reuse what this step built.
+# The optimised build runs every test too: its allocator hands a freed block out again at once,
+# which the sanitizer build's never does, so a test (or the client) that takes an address for an
+# object's identity fails only here. Its tests are joined into the same few executables as the
+# sanitizer build's, and without the debug information GCC would write, its compiles and links are
+# shorter. The build type stays the one scripts/sdl-smoke.sh and scripts/demo.sh configure the same
+# folder with, so they reuse what this step built.
 step "optimised build"
 configure build g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DVT_TESTS=smoke
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DVT_TESTS=all
 cmake --build build -j "$JOBS"
-step "optimised build: smoke tests"
+step "optimised build: every test"
 run_tests build
 
 # The sanitizer builds read the demo kit the optimised build wrote (the same bytes, which

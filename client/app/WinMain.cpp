@@ -286,6 +286,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     }
 
     SetUserFolder(settings.userFolder);
+    RemoveStaleTemporaries(settings.userFolder);
     AppAutomation::Install(settings.env);
     ExitHandlers::Register("AppAutomation::Uninstall", [] {
         ZarnHost::Unload();

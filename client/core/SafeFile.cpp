@@ -2,10 +2,13 @@
 
 #include "core/VTReport.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,72 @@ State& state()
 
 } // namespace safefile
 
+constexpr const char* TEMPORARY_SUFFIX = ".tmp";
+constexpr size_t TEMPORARY_UNIQUE = 6;
+// The user folder's tree is a few levels deep (per-character folders); a deeper one is not ours.
+constexpr int SWEEP_DEPTH = 8;
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// NAME.tmpXXXXXX as WriteFileAtomic names its temporary files (mkstemp fills the X's with letters
+// and digits).
+bool IsTemporaryName(std::string_view name)
+{
+    const size_t suffix = std::strlen(TEMPORARY_SUFFIX) + TEMPORARY_UNIQUE;
+    if (name.size() <= suffix)
+        return false;
+    const std::string_view tail = name.substr(name.size() - suffix);
+    if (tail.substr(0, std::strlen(TEMPORARY_SUFFIX)) != TEMPORARY_SUFFIX)
+        return false;
+    for (char c : tail.substr(std::strlen(TEMPORARY_SUFFIX)))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// Takes `fd` (an open folder) and closes it.
+size_t SweepFolder(int fd, const std::string& shown, int depth, time_t changedBefore)
+{
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return 0;
+    }
+    size_t removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (depth >= SWEEP_DEPTH)
+                continue;
+            const int sub = openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0)
+                removed += SweepFolder(sub, shown + name + "/", depth + 1, changedBefore);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_mtime > changedBefore ||
+            !IsTemporaryName(name))
+            continue;
+        if (unlinkat(dirfd(dir), name.c_str(), 0) == 0) {
+            ++removed;
+            VTReport::message("RemoveStaleTemporaries: removed '%s%s', left by an unfinished save.\n",
+                              shown.c_str(), name.c_str());
+        }
+    }
+    closedir(dir);
+    return removed;
+}
+
 } // namespace
 
 void SetUserFolder(const std::string& folder)
@@ -42,9 +111,19 @@ std::string UserPath(const std::string& name)
     return safefile::state().userFolder + name;
 }
 
+size_t RemoveStaleTemporaries(const std::string& folder, int minAgeSeconds)
+{
+    const std::string root = folder.empty() ? "." : folder;
+    const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const std::string shown = root.back() == '/' ? root : root + "/";
+    return SweepFolder(fd, shown, 0, time(nullptr) - minAgeSeconds);
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode, bool durable)
 {
-    std::string tmpl = path + ".tmpXXXXXX";
+    std::string tmpl = path + TEMPORARY_SUFFIX + std::string(TEMPORARY_UNIQUE, 'X');
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back(0);
     int fd = mkstemp(name.data());
@@ -76,8 +155,21 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode
     if (!ok) {
         VTReport::error("WriteFileAtomic: cannot write '%s': %s\n", path.c_str(), std::strerror(savedErrno));
         unlink(name.data());
+        return false;
     }
-    return ok;
+    // The rename is an entry of the folder: until the folder is on disk too, a power cut may bring
+    // back the old file (or none). The new contents are in place either way, so a failure here is
+    // logged and the write still succeeds.
+    if (durable) {
+        const std::string folder = FolderOf(path);
+        const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0 || fsync(dirFd) != 0)
+            VTReport::warning("WriteFileAtomic: the folder of '%s' was not flushed to disk: %s\n",
+                              path.c_str(), std::strerror(errno));
+        if (dirFd >= 0)
+            ::close(dirFd);
+    }
+    return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out)

@@ -3,6 +3,7 @@
 // disk leaves either the old or the new file, never a half-written one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -12,6 +13,13 @@
 // then untouched. Without `durable` the data is not forced to disk before the rename (for
 // generated files that can simply be written again).
 bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode = 0644, bool durable = true);
+
+// Removes the temporary files a write above left when the process died between making one and
+// renaming it: regular files of this user named NAME.tmpXXXXXX (six letters or digits) in `folder`
+// and the folders below it, symbolic links not followed, last changed at least `minAgeSeconds`
+// ago (a younger one may be another running client's save in progress). "" is the working
+// folder. Returns the number removed; each is logged.
+size_t RemoveStaleTemporaries(const std::string& folder, int minAgeSeconds = 60);
 
 // Reads a whole regular file into `out`; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);

@@ -5,6 +5,8 @@
 #include "render/ArtLookup.h"
 #include "render/DrawManager.h"
 #include "render/Spans.h"
+#include "world/Facets.h"
+#include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/Sequence.h"
@@ -15,18 +17,13 @@
 
 namespace {
 
-// An effect's place is the server's 16-bit cell moved by fractions; a place outside what a cell
-// number holds (a sender's cell of 40000, or a flight that ran off) is held at the edge, since
-// converting it as it stands is undefined.
-int16_t CellOf(double v)
-{
-    return std::isnan(v) ? 0 : static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
-}
-
 bool LiveMobile(const CMobile* mobile)
 {
     return mobile && PointerRegistry::state().IsValid(mobile);
 }
+
+// The mark a dying mobile's serial gets keeps it the same mobile.
+constexpr uint32_t DYING_MARK = 0x80000000u;
 
 // 256 steps a turn, truncated toward zero.
 int RadiansToAngle256(double r)
@@ -39,6 +36,24 @@ uint8_t TicksOf(long n)
     return static_cast<uint8_t>(std::clamp<long>(n, 0, 255));
 }
 
+// A coordinate of a position in flight, kept on the map: a conversion of a double outside the
+// target type's range is undefined, and a cell off the map would be listed in some other cell of
+// the wrapping draw table.
+int16_t CellOf(double v, int size)
+{
+    if (!(v > 0))
+        return 0;
+    return static_cast<int16_t>(std::min(v, static_cast<double>(std::max(size - 1, 0))));
+}
+
+// Heights stay in the signed byte the messages carry, with room for the explosions' + 1.
+int16_t HeightOf(double v)
+{
+    if (!(v > -128))
+        return -128;
+    return static_cast<int16_t>(std::min(v, 128.0));
+}
+
 } // namespace
 
 // --- the draw item ------------------------------------------------------------------------------
@@ -46,9 +61,14 @@ uint8_t TicksOf(long n)
 CEffectDrawItem::CEffectDrawItem(CMissileGump* ownerIn, double x, double y, double z)
     : owner(ownerIn), posX(x), posY(y), posZ(z)
 {
-    locX = CellOf(x);
-    locY = CellOf(y);
-    locZ = CellOf(z);
+    takeCell();
+}
+
+void CEffectDrawItem::takeCell()
+{
+    locX = CellOf(posX, CMissileGump::MapWidth());
+    locY = CellOf(posY, CMissileGump::MapHeight());
+    locZ = HeightOf(posZ);
 }
 
 CEffectDrawItem::~CEffectDrawItem()
@@ -63,9 +83,7 @@ void CEffectDrawItem::Relist()
 {
     if (listed)
         RemoveFromDrawList();
-    locX = CellOf(posX);
-    locY = CellOf(posY);
-    locZ = CellOf(posZ);
+    takeCell();
     AddToDrawList();
 }
 
@@ -144,6 +162,21 @@ CMissileGump::~CMissileGump()
         CSequence::Step(sequence);
 }
 
+int CMissileGump::MapWidth()
+{
+    return GetMapWidthByFacet(MapManager::Facet());
+}
+
+int CMissileGump::MapHeight()
+{
+    return GetMapHeightByFacet(MapManager::Facet());
+}
+
+bool CMissileGump::OnMap(int cx, int cy)
+{
+    return cx >= 0 && cy >= 0 && cx < MapWidth() && cy < MapHeight();
+}
+
 void CMissileGump::CellScreenPosition(int cx, int cy, int z, bool bottom, int& sx, int& sy)
 {
     const DrawManager::State& d = DrawManager::state();
@@ -178,6 +211,7 @@ void CMissileGump::setGraphic(int graphic, bool keepDirection)
 void CMissileGump::attachTo(CMobile* mobile)
 {
     target = mobile;
+    targetSerial = mobile->serial;
     art = AttachedEffectArt{currentGraphic, angle, hue, renderMode, nullptr};
     AttachedEffectArt** tail = &mobile->attachedEffects;
     while (*tail)
@@ -189,9 +223,10 @@ void CMissileGump::detach()
 {
     if (!fixed || drawItem || !target)
         return;
+    const bool live = targetLive();
     CMobile* mobile = target;
     target = nullptr;
-    if (!LiveMobile(mobile))
+    if (!live)
         return;
     for (AttachedEffectArt** link = &mobile->attachedEffects; *link; link = &(*link)->next)
         if (*link == &art) {
@@ -260,6 +295,9 @@ CMissileGump* CMissileGump::Moving(int graphic, CMobile* source, int sx, int sy,
         source = nullptr;
     if (targetIn && !LiveMobile(targetIn))
         targetIn = nullptr;
+    // The server's coordinates are unsigned 16-bit: a cell off the map has no place to fly from or to.
+    if ((!source && !OnMap(sx, sy)) || (!targetIn && !OnMap(tx, ty)))
+        return nullptr;
     auto* e = new CMissileGump();
     e->setGraphic(graphic, fixedDirection);
     e->frameInterval = e->animdata ? e->frameInterval : 1;
@@ -284,6 +322,7 @@ CMissileGump* CMissileGump::Moving(int graphic, CMobile* source, int sx, int sy,
     e->drawItem = new CEffectDrawItem(e, cellX, cellY, cellZ);
     if (targetIn) {
         e->target = targetIn;
+        e->targetSerial = targetIn->serial;
         e->aimAtTarget();
     } else {
         e->targetCellX = static_cast<int16_t>(tx);
@@ -331,6 +370,8 @@ void CMissileGump::placeAtCell(int cx, int cy, int cz, bool bottom)
 CMissileGump* CMissileGump::FixedAtCell(int graphic, int cx, int cy, int cz, int speed, int duration,
                                         bool reverseIn, bool bounceIn, int hueIn, int mode)
 {
+    if (!OnMap(cx, cy))
+        return nullptr;
     auto* e = new CMissileGump();
     e->setUpFixed(graphic, speed, duration, reverseIn, bounceIn, hueIn, mode);
     e->placeAtCell(cx, cy, cz, true);
@@ -358,6 +399,8 @@ CMissileGump* CMissileGump::Lightning(CMobile* mobile, int hueIn, int mode)
     if (!LiveMobile(mobile))
         return nullptr;
     CMissileGump* e = MakeSplash(mobile->locX, mobile->locY, mobile->locZ);
+    if (!e)
+        return nullptr;
     e->hue = hueIn;
     e->renderMode = mode;
     return e;
@@ -365,6 +408,8 @@ CMissileGump* CMissileGump::Lightning(CMobile* mobile, int hueIn, int mode)
 
 CMissileGump* CMissileGump::MakeSplash(int cx, int cy, int cz)
 {
+    if (!OnMap(cx, cy))
+        return nullptr;
     auto* e = new CMissileGump();
     e->gumpArtRandom = true;
     e->fixed = true;
@@ -375,6 +420,13 @@ CMissileGump* CMissileGump::MakeSplash(int cx, int cy, int cz)
     e->frameInterval = 1;
     e->placeAtCell(cx, cy, cz, false);
     return e;
+}
+
+// The registry says only that some mobile lives at the address: a freed mobile's memory may
+// already hold another one, which the serial tells apart.
+bool CMissileGump::targetLive() const
+{
+    return LiveMobile(target) && (target->serial | DYING_MARK) == (targetSerial | DYING_MARK);
 }
 
 void CMissileGump::ShiftBy(int dx, int dy)
@@ -426,7 +478,7 @@ void CMissileGump::stepFrame()
 // One tick of flight; false when the effect arrived (and is gone).
 bool CMissileGump::advanceFlight()
 {
-    if (target && !LiveMobile(target)) {
+    if (target && !targetLive()) {
         // The target went: the effect flies on to where it last was.
         target = nullptr;
         aimAtCell(static_cast<int>(drawItem->posX), static_cast<int>(drawItem->posY),
@@ -469,7 +521,7 @@ void CMissileGump::Update()
     if (drawItem && !fixed) {
         if (!advanceFlight())
             return;
-    } else if (!drawItem && (!fixed || !LiveMobile(target))) {
+    } else if (!drawItem && (!fixed || !targetLive())) {
         delete this;
         return;
     }

@@ -8,7 +8,8 @@
 // Positions are screen pixels relative to the view, as the world is drawn; the gump manager
 // shifts every effect when the view scrolls (MoveEffectGumps) and deletes them all when the map
 // centre is set (DeleteEffectGumps). Mobiles an effect follows are checked through the registry
-// of live objects before every use: an effect whose target went flies on to where it last was.
+// of live objects and their serial before every use: an effect whose target went flies on to
+// where it last was.
 #pragma once
 
 #include "core/Random.h"
@@ -33,12 +34,16 @@ public:
     bool IsDynamic() const override { return true; }
     bool IsEffect() const override { return true; }
     uint32_t GetTileFlags() const override { return 4; }
-    // Leaves its list, takes the whole part of its position as its cell and height, joins again.
+    // Leaves its list, takes the whole part of its position as its cell and height (kept on the
+    // map), joins again.
     void Relist();
 
     CMissileGump* owner;
     double posX, posY, posZ;
     double stepX = 0, stepY = 0, stepZ = 0;
+
+private:
+    void takeCell();
 };
 
 class CMissileGump : public CGump {
@@ -60,8 +65,8 @@ public:
     bool IsMissileGump() override { return true; }
 
     // The constructors; each returns the effect already in the gump list (null when it cannot be
-    // made: lightning or an attached effect without a live mobile). A null source or target
-    // mobile means its cell is used.
+    // made: lightning or an attached effect without a live mobile, a cell off the map). A null source or
+    // target mobile means its cell is used.
     static CMissileGump* Moving(int graphic, CMobile* source, int sx, int sy, int sz, CMobile* target, int tx,
                                 int ty, int tz, int speed, bool fixedDirection, bool explode, int hue,
                                 int mode);
@@ -83,6 +88,11 @@ public:
     static State& state();
     static void SeedRandom(uint32_t seed);
     static int Random(int n);
+
+    // The current map's size in cells; effects at a cell off it are not made (null).
+    static int MapWidth();
+    static int MapHeight();
+    static bool OnMap(int x, int y);
 
     // Screen position of a cell (with the + 43 of the cell's bottom when `bottom`), of a mobile.
     static void CellScreenPosition(int x, int y, int z, bool bottom, int& sx, int& sy);
@@ -125,6 +135,10 @@ private:
     void stepFrame();
     bool advanceFlight();
 
+    // Whether `target` is still the mobile this effect was given.
+    bool targetLive() const;
+
+    uint32_t targetSerial = 0;
     int16_t seenTargetX = 0, seenTargetY = 0, seenTargetZ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "testhook/ZarnHost.h"
 #include "testhook/ZarnStubTable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -214,6 +215,15 @@ void ZarnSocketServer::Poll()
         return;
     Receive();
     RunFrames();
+    // What ran is dropped once it is as much as a full buffer's half: a move of what is held
+    // after every poll would cost a poll that ran a few small frames the whole buffer.
+    if (m_inAt == m_in.size()) {
+        m_in.clear();
+        m_inAt = 0;
+    } else if (m_inAt >= MAX_HELD_INPUT / 2) {
+        m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(m_inAt));
+        m_inAt = 0;
+    }
     Flush();
 }
 
@@ -232,6 +242,7 @@ void ZarnSocketServer::Accept()
     }
     m_peer = fd;
     m_in.clear();
+    m_inAt = 0;
     m_out.clear();
     m_skip = 0;
     // A new peer starts with no names of the last one's.
@@ -242,9 +253,13 @@ void ZarnSocketServer::Accept()
 void ZarnSocketServer::Receive()
 {
     uint8_t chunk[16384];
-    for (;;) {
-        const ssize_t n = recv(m_peer, chunk, sizeof(chunk), 0);
+    // The bytes passed over count too, so an oversized frame takes many polls, not one long one.
+    size_t read = 0;
+    while (HeldInput() < MAX_HELD_INPUT && read < MAX_HELD_INPUT) {
+        const size_t room = std::min({sizeof(chunk), MAX_HELD_INPUT - HeldInput(), MAX_HELD_INPUT - read});
+        const ssize_t n = recv(m_peer, chunk, room, 0);
         if (n > 0) {
+            read += size_t(n);
             size_t at = 0;
             // An oversized frame is passed over as it arrives, never held.
             if (m_skip) {
@@ -253,8 +268,6 @@ void ZarnSocketServer::Receive()
                 at = skipped;
             }
             m_in.insert(m_in.end(), chunk + at, chunk + n);
-            if (m_in.size() > 2 * size_t(MAX_FRAME))
-                return;
             continue;
         }
         if (n == 0) {
@@ -267,23 +280,25 @@ void ZarnSocketServer::Receive()
     }
 }
 
+// A frame is taken by moving m_inAt, so however many small frames the peer packs in, a poll moves
+// no bytes for them.
 void ZarnSocketServer::RunFrames()
 {
-    for (int done = 0; m_peer >= 0 && done < FRAMES_PER_POLL && m_in.size() >= 4; ++done) {
-        const uint32_t length = Be32(m_in.data());
+    m_framesLastPoll = 0;
+    for (; m_peer >= 0 && m_framesLastPoll < FRAMES_PER_POLL && HeldInput() >= 4; ++m_framesLastPoll) {
+        const uint32_t length = Be32(m_in.data() + m_inAt);
         if (length > MAX_FRAME || length < 4) {
             XdrBuffer refusal;
             PutZarnRefusal(refusal);
             QueueFrame(ZARN_FRAME_CALL, refusal.Data(), refusal.Size());
-            const size_t held = m_in.size() - 4;
-            const size_t now = std::min<size_t>(held, length);
-            m_in.erase(m_in.begin(), m_in.begin() + 4 + std::ptrdiff_t(now));
+            const size_t now = std::min<size_t>(HeldInput() - 4, length);
+            m_inAt += 4 + now;
             m_skip = length - now;
             continue;
         }
-        if (m_in.size() < 4 + size_t(length))
+        if (HeldInput() < 4 + size_t(length))
             return;
-        const uint8_t* frame = m_in.data() + 4;
+        const uint8_t* frame = m_in.data() + m_inAt + 4;
         const uint32_t type = Be32(frame);
         XdrBuffer buffer;
         int position = -1;
@@ -293,13 +308,13 @@ void ZarnSocketServer::RunFrames()
                     position = i;
                     break;
                 }
-            buffer.Append(frame + 20, length - 20);
+            if (position >= 0)
+                buffer.Append(frame + 20, length - 20);
         }
-        m_in.erase(m_in.begin(), m_in.begin() + 4 + std::ptrdiff_t(length));
+        m_inAt += 4 + size_t(length);
         if (position >= 0) {
             m_table[position].handler(buffer);
         } else {
-            buffer.Consume(nullptr, buffer.Size());
             PutZarnRefusal(buffer);
         }
         QueueFrame(ZARN_FRAME_CALL, buffer.Data(), buffer.Size());
@@ -328,6 +343,7 @@ void ZarnSocketServer::DropPeer(const char* why)
     close(m_peer);
     m_peer = -1;
     m_in.clear();
+    m_inAt = 0;
     m_out.clear();
     m_skip = 0;
 }

@@ -35,6 +35,9 @@ public:
     static constexpr size_t MAX_PENDING_OUTPUT = size_t(16) << 20;
     // Frames run in one poll, so that a busy peer cannot hold up the main loop.
     static constexpr int FRAMES_PER_POLL = 64;
+    // Bytes received and not yet run; while this much is held nothing more is read, so the
+    // peer waits on its own side of the socket.
+    static constexpr size_t MAX_HELD_INPUT = 2 * size_t(MAX_FRAME);
 
     ~ZarnSocketServer() override;
 
@@ -42,6 +45,9 @@ public:
     // the path holds something else than an old socket of the user's, or the socket fails.
     bool Listen(const std::string& path, std::string* error);
     bool HasPeer() const { return m_peer >= 0; }
+    size_t HeldInput() const { return m_in.size() - m_inAt; }
+    // The frames the last poll ran.
+    int FramesLastPoll() const { return m_framesLastPoll; }
     const std::string& Path() const { return m_path; }
 
     int32_t QueryInterface(const void* interfaceId, void** out) override;
@@ -66,7 +72,10 @@ private:
     // The socket file this server made, told apart from one a later server made at the path.
     uint64_t m_inode = 0, m_device = 0;
     const ZarnStubRow* m_table = nullptr;
+    // What was received; the frames before m_inAt have run, and a poll drops them in one move.
     std::vector<uint8_t> m_in;
+    size_t m_inAt = 0;
+    int m_framesLastPoll = 0;
     std::vector<uint8_t> m_out;
     // Bytes of an oversized frame still to pass over.
     uint64_t m_skip = 0;

@@ -228,9 +228,14 @@ CBillGump* CShopGump::Bill() const
     return bill && gamewin::Live(bill) ? bill : nullptr;
 }
 
+// A freed vendor's memory may hold the next mobile at once: the serial tells them apart (a dying
+// vendor's marked serial is still its own).
 CMobile* CShopGump::Vendor() const
 {
-    return vendor && gamewin::Live(vendor) ? vendor : nullptr;
+    constexpr uint32_t dyingMark = 0x80000000u;
+    return vendor && gamewin::Live(vendor) && (vendor->serial | dyingMark) == (vendorSerial | dyingMark)
+               ? vendor
+               : nullptr;
 }
 
 CContainerObj* CShopGump::LayerContainer(int layer) const

@@ -148,7 +148,7 @@ TEST_F(Window, TabOutsideTheWorldLeavesWarModeAlone)
 
 TEST_F(Window, AltMacroRunsOnceAndItsCharacterIsDropped)
 {
-    MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q', .alt = true});
+    MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q', .alt = true, .actions = {}});
     key(platform::VK_MENU, true);
     key('Q', true);
     EXPECT_EQ(MacroPlayer::RunningMacro(), 0);
@@ -162,7 +162,7 @@ TEST_F(Window, AltMacroRunsOnceAndItsCharacterIsDropped)
 
 TEST_F(Window, MacroNeedsTheExactModifiers)
 {
-    MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q', .ctrl = true});
+    MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q', .ctrl = true, .actions = {}});
     tap('Q');
     EXPECT_EQ(MacroPlayer::RunningMacro(), -1);
     key(platform::VK_CONTROL, true);
@@ -220,7 +220,7 @@ TEST_F(Window, HotKeyFieldTakesTheRawKey)
     field->hotKeyField = true;
     CGumpManager::AddGump(field, options);
     CGumpManager::SetFocus(field);
-    MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q'});
+    MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q', .actions = {}});
     tap('Q');
     EXPECT_EQ(options->controls, std::vector<CGump*>{field});
     EXPECT_EQ(MacroPlayer::RunningMacro(), -1);

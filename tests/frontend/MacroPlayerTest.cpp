@@ -442,7 +442,8 @@ TEST_F(MacroTest, ReplacingTheListStopsTheRunningMacro)
 
 TEST_F(MacroTest, HotKeysMatchExactModifiersAndTheFirstMacroWins)
 {
-    MacroPlayer::ReplaceMacros({Macro{.virtualKey = 'Q', .ctrl = true}, Macro{.virtualKey = 'Q'},
+    MacroPlayer::ReplaceMacros({Macro{.virtualKey = 'Q', .ctrl = true, .actions = {}},
+                                Macro{.virtualKey = 'Q', .actions = {}},
                                 Macro{.virtualKey = 'Q', .actions = {Action(1)}}});
     EXPECT_EQ(MacroPlayer::FindHotKey('Q', true, false, false), 0);
     EXPECT_EQ(MacroPlayer::FindHotKey('Q', false, false, false), 1);

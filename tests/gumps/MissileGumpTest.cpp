@@ -1,12 +1,15 @@
 // Graphic effects under a driven update over the demo world, each a log of what every tick did:
 // projectiles to a close and a far cell, to a mobile that walks away and to one that goes, fixed
-// effects whose frames bounce or run in reverse, lightning, an effect attached to a mobile, and
-// the effects shifted with the view and deleted with the map centre, and one from a cell beyond
-// what the draw item's cells hold.
+// effects whose frames bounce or run in reverse, lightning, an effect attached to a mobile, the
+// effects shifted with the view and deleted with the map centre, and the server's effect messages
+// at the edges of the map and of their coordinates.
 #include "WorldGumpFixture.h"
 
+#include "app/EventShell.h"
 #include "datakit/EffectDemo.h"
 #include "gumps/MissileGump.h"
+#include "net/EventMessages.h"
+#include "net/PacketReader.h"
 #include "render/AnimData.h"
 #include "world/Sequence.h"
 
@@ -112,20 +115,6 @@ TEST_F(MissileGumpTest, DrawItemWalksItsCellsToTheTarget)
     EXPECT_TRUE(Effects().empty()) << "no explosion without its flag";
 }
 
-TEST_F(MissileGumpTest, ProjectileFromBeyondTheCellNumbersStartsAtTheirEdge)
-{
-    // A server's 16-bit cell of 34188 does not fit the draw item's signed cell; converting it as
-    // it stands was undefined (and an abort under the sanitizers).
-    CMissileGump* e =
-        CMissileGump::Moving(E::BOLT, nullptr, 34188, PY, 0, nullptr, PX, PY, 0, 10, false, false, 0, 0);
-    ASSERT_NE(e, nullptr);
-    ASSERT_NE(e->drawItem, nullptr);
-    EXPECT_EQ(e->drawItem->locX, 32767);
-    EXPECT_EQ(e->drawItem->locY, PY);
-    // Its flight goes on from there.
-    EXPECT_EQ(Run(e, 20).size(), 20u);
-}
-
 TEST_F(MissileGumpTest, ProjectileFollowsAMobileThatWalksAway)
 {
     CMobile* npc = Npc(0x300, PX + 3, PY);
@@ -165,6 +154,40 @@ TEST_F(MissileGumpTest, ProjectileWhoseTargetWentFliesToItsLastPlace)
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]->currentGraphic, E::EXPLOSION_CELL) << "it ends as a flight to a cell does";
     EXPECT_EQ(left[0]->targetCellX, PX + 6);
+}
+
+// The memory of a mobile that went may hold the next mobile at once: an effect tells its own
+// mobile by the serial too (here the mobile's serial and cell change as a new one's would), while
+// a dying mobile, whose serial is marked, stays its own.
+TEST_F(MissileGumpTest, AProjectileFollowsItsOwnMobileNotTheNextAtItsAddress)
+{
+    struct Case {
+        const char* name;
+        uint32_t serialAfter;
+        bool followed;
+    } cases[] = {
+        {"another mobile at the address", 0x306, false},
+        {"the same mobile dying", 0x305 | 0x80000000u, true},
+    };
+    for (const Case& c : cases) {
+        CMobile* npc = Npc(0x305, PX + 6, PY + 6);
+        ASSERT_NE(npc, nullptr);
+        CMissileGump* e =
+            CMissileGump::Moving(E::BOLT, nullptr, PX, PY, 0, npc, 0, 0, 0, 0, false, true, 0, 0);
+        CGumpManager::Update();
+        npc->RemoveFromDrawList();
+        npc->serial = c.serialAfter;
+        npc->locX = static_cast<int16_t>(PX - 4);
+        npc->AddToDrawList();
+        EXPECT_LT(Run(e, 100).size(), 100u) << c.name;
+        const std::vector<CMissileGump*> left = Effects();
+        ASSERT_EQ(left.size(), 1u) << c.name;
+        EXPECT_EQ(left[0]->currentGraphic, c.followed ? E::EXPLOSION_OBJECT : E::EXPLOSION_CELL) << c.name;
+        EXPECT_EQ(left[0]->targetCellX, c.followed ? PX - 4 : PX + 6) << c.name;
+        CGumpManager::DeleteEffectGumps();
+        npc->serial = 0x305;
+        npc->Release();
+    }
 }
 
 TEST_F(MissileGumpTest, FixedEffectFramesBounceOrCycle)
@@ -272,12 +295,88 @@ TEST_F(MissileGumpTest, ViewScrollMovesEveryEffectAndTheMapCentreDeletesThem)
     ASSERT_TRUE(CSequence::StopRecording(1));
     ASSERT_EQ(Effects().size(), 2u);
     CGumpManager::DeleteEffectGumps();
+    // The one left is the sequence's next node (the freed projectile's memory may hold it).
     const std::vector<CMissileGump*> left = Effects();
     ASSERT_EQ(left.size(), 1u) << "the sequence's second node plays after the deletion";
-    EXPECT_FALSE(Alive(e));
+    EXPECT_TRUE(left[0]->fixed);
+    EXPECT_EQ(left[0]->baseGraphic, E::SPARKLE);
+    EXPECT_NE(left[0]->sequence, nullptr);
     CGumpManager::DeleteEffectGumps();
     EXPECT_TRUE(CSequence::state().live.empty());
     CSequence::SetServices(nullptr);
+}
+
+// The three effect messages through their handlers and the client's own event services, so that
+// the coordinates reach the effects' arithmetic as a server's would.
+TEST_F(MissileGumpTest, EffectMessagesAtTheMapsEdgesAndPastThem)
+{
+    AppEventServices services;
+    EventMessages::SetServices(&services);
+    const int w = CMissileGump::MapWidth(), h = CMissileGump::MapHeight();
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    const auto message = [](uint8_t id, uint8_t kind, int sx, int sy, int tx, int ty) {
+        std::vector<uint8_t> m = {id, kind, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xCE};
+        for (int v : {sx, sy})
+            m.insert(m.end(), {uint8_t(v >> 8), uint8_t(v)});
+        m.push_back(0);
+        for (int v : {tx, ty})
+            m.insert(m.end(), {uint8_t(v >> 8), uint8_t(v)});
+        m.insert(m.end(), {0, 10, 10, 0, 0, 0, 0});
+        if (id != 0x70)
+            m.insert(m.end(), {0, 0, 0, 0x21, 0, 0, 0, 4});
+        if (id == 0xC7)
+            m.resize(49, 0);
+        return m;
+    };
+    const auto handle = [](const std::vector<uint8_t>& m) {
+        PacketReader r(m.data(), uint32_t(m.size()));
+        if (m[0] == 0x70)
+            HandleGraphicEffect(r);
+        else if (m[0] == 0xC0)
+            HandleGraphicEffectEx(r);
+        else
+            HandleGraphicEffectEx2(r);
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> message;
+        bool made;
+    } cases[] = {
+        // The 28 bytes a server sent: source x 0xFFFF.
+        {"moving from x 0xFFFF",
+         {0x70, 0x00, 0,    0,    0,    0,    0,    0,    0,    0,    0x00, 0xCE, 0xFF, 0xFF,
+          0x00, 0x20, 0x00, 0x00, 0x21, 0x00, 0x20, 0x00, 0x0A, 0x0A, 0,    0,    0,    0},
+         false},
+        {"moving from x 0x8000", message(0x70, 0, 0x8000, PY, PX, PY), false},
+        {"moving to y 0xFFFF", message(0xC0, 0, PX, PY, PX, 0xFFFF), false},
+        {"moving from the map's width", message(0xC7, 0, w, PY, PX, PY), false},
+        {"moving to the map's height", message(0x70, 0, PX, PY, PX, h), false},
+        {"fixed at x 0xFFFF", message(0x70, 2, 0xFFFF, PY, 0, 0), false},
+        {"fixed at y 0x8000", message(0xC7, 2, PX, 0x8000, 0, 0), false},
+        {"fixed at the last cell", message(0xC0, 2, w - 1, h - 1, 0, 0), true},
+        {"fixed at the first cell", message(0xC7, 2, 0, 0, 0, 0), true},
+        {"moving from corner to corner", message(0x70, 0, w - 1, h - 1, 0, 0), true},
+        {"moving from the first cell to the last", message(0xC0, 0, 0, 0, w - 1, h - 1), true},
+    };
+    for (const Case& c : cases) {
+        handle(c.message);
+        const std::vector<CMissileGump*> made = Effects();
+        ASSERT_EQ(made.size(), c.made ? 1u : 0u) << c.name;
+        if (c.made) {
+            // Every cell the effect passes through is on the map.
+            CMissileGump* e = made[0];
+            for (int tick = 0; tick < 400 && Alive(e) && e->drawItem; ++tick) {
+                EXPECT_GE(e->drawItem->locX, 0) << c.name;
+                EXPECT_LT(e->drawItem->locX, w) << c.name;
+                EXPECT_GE(e->drawItem->locY, 0) << c.name;
+                EXPECT_LT(e->drawItem->locY, h) << c.name;
+                CGumpManager::Update();
+            }
+        }
+        CGumpManager::DeleteEffectGumps();
+    }
+    EventMessages::SetServices(nullptr);
 }
 
 } // namespace

@@ -159,9 +159,10 @@ TEST_F(MahjongStateTest, MalformedBodiesAreLoggedAndLeaveTheTableSound)
         EXPECT_EQ(t.GetViewerSeat(), 1) << c.what;
         EXPECT_EQ(t.GetDie(0), 1) << c.what;
         EXPECT_EQ(t.DealerIndicator().orientation, 0) << c.what;
-        if (c.log)
+        if (c.log) {
             EXPECT_NE(std::string(VTReport::lastText()).find(c.log), std::string::npos)
                 << c.what << ": " << VTReport::lastText();
+        }
     }
     // Counts past the message are cut to the records there are, which still apply.
     MahjongTable t(TABLE);

@@ -117,8 +117,9 @@ TEST_P(MahjongPointerSeatPick, AReleaseOverAPieceIsThePicksAndLeavesThePieceInPl
     EXPECT_FALSE(shell.IsTargeting()) << "every release ends the pick";
     const std::vector<Bytes> sent = Sent();
     ASSERT_EQ(sent.size(), c.sendsForASeat ? 1u : 0u);
-    if (c.sendsForASeat)
+    if (c.sendsForASeat) {
         EXPECT_EQ(sent[0][8], MahjongMessages::FIRST_SEAT_COMMAND);
+    }
     EXPECT_EQ(g->GetX(), x);
     EXPECT_EQ(g->GetY(), y);
 }

@@ -61,6 +61,16 @@ public:
 
     void SendRaw(const std::vector<uint8_t>& bytes) { (void)!write(m_fd, bytes.data(), bytes.size()); }
 
+    // Reads whatever the client has sent so far without looking at it; the bytes read.
+    size_t Drain()
+    {
+        uint8_t chunk[65536];
+        size_t total = 0;
+        for (ssize_t n; (n = recv(m_fd, chunk, sizeof(chunk), MSG_DONTWAIT)) > 0;)
+            total += size_t(n);
+        return total;
+    }
+
     void SendCall(int position, const XdrBuffer& request)
     {
         std::vector<uint8_t> f;

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +137,50 @@ TEST_F(ZarnSocket, BadFramesAreRefusedAndPassedOver)
     EXPECT_EQ(Words(reply.payload), (std::vector<int32_t>{1, 1, 1}));
     // The connection still serves.
     EXPECT_EQ(driver.Call(20, Xdr({0, 0}), pump), (std::vector<int32_t>{1, 1, 0, 0, 2}));
+}
+
+// A peer that writes small calls far faster than the client runs them: the client holds at most
+// its bound, runs at most its frames a poll, and still runs every call in the end.
+TEST_F(ZarnSocket, AFloodingPeerWaitsOnItsOwnSide)
+{
+    ASSERT_TRUE(Start()) << lastError;
+    ZarnDriver driver;
+    ASSERT_TRUE(driver.Connect(path));
+    // Small frames of an unknown identifier (a poll runs fewer bytes of them than one read takes
+    // in): each is refused at once, so the client's side is all reading and bookkeeping.
+    std::vector<uint8_t> unknown = {0, 0, 0, 188, 0, 0, 0, 1};
+    unknown.resize(192, 0);
+    const size_t count = (ZarnSocketServer::MAX_HELD_INPUT + (size_t(1) << 20)) / unknown.size();
+    std::vector<uint8_t> flood;
+    for (size_t i = 0; i < count; ++i)
+        flood.insert(flood.end(), unknown.begin(), unknown.end());
+    std::atomic<bool> written{false};
+    std::thread writer([&driver, &written, &flood] {
+        driver.SendRaw(flood);
+        written = true;
+    });
+    size_t run = 0, mostHeld = 0, replies = 0;
+    int mostFrames = 0, polls = 0;
+    while ((!written || server->HeldInput() > 0) && polls < 100000) {
+        Pump();
+        ++polls;
+        mostHeld = std::max(mostHeld, server->HeldInput());
+        mostFrames = std::max(mostFrames, server->FramesLastPoll());
+        run += size_t(server->FramesLastPoll());
+        // The peer reads its refusals, or the client would drop it for not reading.
+        replies += driver.Drain();
+    }
+    writer.join();
+    EXPECT_EQ(run, count);
+    // Every call was answered: a refusal frame is its length, its type and three words.
+    for (int i = 0; i < 100 && replies < count * 20; ++i) {
+        Pump();
+        replies += driver.Drain();
+    }
+    EXPECT_EQ(replies, count * 20);
+    EXPECT_LE(mostHeld, ZarnSocketServer::MAX_HELD_INPUT);
+    EXPECT_EQ(mostFrames, ZarnSocketServer::FRAMES_PER_POLL);
+    EXPECT_TRUE(server->HasPeer());
 }
 
 TEST_F(ZarnSocket, EventsReachThePeer)

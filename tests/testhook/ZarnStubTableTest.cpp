@@ -168,8 +168,9 @@ TEST_P(ZarnOptionRows, ReadTheOptionZeroExtended)
         *flags[r.position - 5] = uint8_t(r.value);
     EXPECT_EQ(Reply(r.position, Xdr({0, 0})), (std::vector<int32_t>{1, 1, 0, 0, r.value}));
     // The flag's own byte and three of padding.
-    if (r.position != 9 && r.position != 10)
+    if (r.position != 9 && r.position != 10) {
         EXPECT_EQ(Reply(r.position, Xdr({2, 0, 0})), (std::vector<int32_t>{1, 1, 0, 2, r.value << 24}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ZarnOptionRows,

@@ -43,8 +43,9 @@ TEST_P(MacroScroll, MovesTheRowsOnePitch)
         MacroListRows::ScrollDown(list, upButton, downButton);
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i]->y, c.after[i]) << i;
-        if (c.after != c.tops)
+        if (c.after != c.tops) {
             EXPECT_EQ(rows[i]->visible, c.shown[i]) << i;
+        }
     }
     EXPECT_EQ(upButton->visible, c.upButtonShown);
     EXPECT_EQ(downButton->visible, c.downButtonShown);

@@ -214,8 +214,9 @@ TEST_P(HouseWindowParts, SelectAndArm)
     EXPECT_EQ(designer().SelectedPart(), c.selected);
     EXPECT_STREQ(PlacementPreview::IsActive() ? PlacementPreview::Name() : "", c.ghost);
     EXPECT_EQ(shell.target != nullptr, c.mode != HouseDesigner::IDLE);
-    if (c.mode != HouseDesigner::IDLE)
+    if (c.mode != HouseDesigner::IDLE) {
         EXPECT_FALSE(w->eraseBox->checked) << "a selection clears the erase box";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -283,11 +283,17 @@ TEST_F(ItemPropWindows, ALabelReplacesTheObjectsOlderOneAndNeverHangsOnAClosedCo
 {
     CItemPropGump* first = ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, Entries(1, 5), true);
     ASSERT_NE(first, nullptr);
-    ValidatedObject* older = first;
     CItemPropGump* second = ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, Entries(2, 5), true);
     ASSERT_NE(second, nullptr);
-    EXPECT_FALSE(PointerRegistry::state().IsValid(older));
+    // The new label is the object's only one, whatever address it was given (the older one's
+    // memory is free for it).
+    int labels = 0;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        labels += g->IsItemPropGump() ? 1 : 0;
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(second->entries.size(), 2u);
     EXPECT_EQ(static_cast<CGump*>(a->barks), second);
+    EXPECT_EQ(second->Older(), nullptr) << "the object's chain forgot the older label";
 
     CDynamicObj* inside = contained(0x200, datakit::DemoWorld::ALE, itemSerial(0x101));
     ASSERT_NE(inside, nullptr);

@@ -333,12 +333,40 @@ TEST_F(ShopWindow, SellModeFromTheSellList)
     EXPECT_EQ(sentWithId(0x9F),
               (std::vector<Bytes>{shopscript::ExpectedSell(
                   {{0, shopscript::SELL_WARES[1].serial, 2}, {0, shopscript::SELL_WARES[0].serial, 1}})}));
-    // A new sell list replaces the pair.
+    // A new sell list replaces the pair with a fresh one (whose windows may be given the old
+    // ones' addresses).
     deliver(shopscript::SellListMessage());
     CGumpManager::DeletePending();
+    int shops = 0, bills = 0;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        shops += g->IsShopGump() ? 1 : 0;
+        bills += g->IsBillGump() ? 1 : 0;
+    }
+    EXPECT_EQ(shops, 1);
+    EXPECT_EQ(bills, 1);
     ASSERT_NE(shop(), nullptr);
-    EXPECT_NE(shop(), s);
+    ASSERT_NE(bill(), nullptr);
+    EXPECT_EQ(shop()->Bill(), bill());
+    EXPECT_EQ(bill()->Shop(), shop());
     EXPECT_TRUE(shop()->choices.empty());
+    EXPECT_EQ(bill()->total, 0u);
+}
+
+// The vendor's memory may hold the next mobile at once; here its serial changes as a new one's would.
+TEST_F(ShopWindow, AnotherMobileAtTheVendorsAddressIsNotTheVendor)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    CMobile* v = s->Vendor();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(s->Rows().size(), 4u);
+    const uint32_t own = v->serial;
+    v->serial = own + 1;
+    EXPECT_EQ(s->Vendor(), nullptr);
+    EXPECT_TRUE(s->Rows().empty());
+    v->serial = own | 0x80000000u;
+    EXPECT_EQ(s->Vendor(), v) << "a dying vendor is still the vendor";
+    v->serial = own;
 }
 
 TEST_F(ShopWindow, EitherWindowClosesThePair)

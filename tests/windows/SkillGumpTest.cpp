@@ -153,8 +153,9 @@ TEST_F(SkillGumpTest, LockButtonsStepTheLockAndSendIt)
     w->Notify(static_cast<uint32_t>(skill));
     CGumpManager::DeletePending();
     for (SkillStateButton* b : children<SkillStateButton>(w))
-        if (b->skill == skill)
+        if (b->skill == skill) {
             EXPECT_EQ(b->normalArt, SkillStateButton::LOWER_ART);
+        }
     Sent();
 
     // A copy window sends the state it shows and changes nothing.

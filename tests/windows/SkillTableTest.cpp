@@ -192,8 +192,9 @@ TEST_P(SkillGroupDelete, MovesSkillsToTheFirstGroupAndRenumbersTheLaterOnes)
     EXPECT_EQ(g.count, c.accepted ? c.groups - 1 : c.groups);
     for (size_t i = 0; i < c.after.size(); ++i)
         EXPECT_EQ(g.groupOf[i], c.after[i]) << i;
-    if (c.accepted && c.deleted < g.count)
+    if (c.accepted && c.deleted < g.count) {
         EXPECT_EQ(g.names[c.deleted], "G" + std::to_string(c.deleted + 1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkillGroupDelete,

@@ -100,15 +100,17 @@ TEST(SpellTableRows, HoldNinetyRowsInIdOrderWithTheirTextsAndWords)
         int n = 0;
         while (in >> word) {
             EXPECT_TRUE(std::isupper(static_cast<unsigned char>(word[0]))) << id << " " << word;
-            if (id <= 116)
+            if (id <= 116) {
                 EXPECT_TRUE(word.size() >= 2 && word.size() <= 5) << id << " " << word;
+            }
             initials += (initials.empty() ? "" : " ") + word.substr(0, 1);
             ++n;
         }
         ASSERT_TRUE(n >= 2 && n <= 4) << id;
         ++words[n];
-        if (id <= 64)
+        if (id <= 64) {
             EXPECT_EQ(SpellRuneText(id), initials) << id;
+        }
         if (id >= 201)
             EXPECT_STREQ(GetSpellReagents(id), "");
         else

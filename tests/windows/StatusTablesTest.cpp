@@ -50,8 +50,9 @@ TEST_P(SlotReuse, TakesTheFirstFreeOrReusableSlotOfTheOthersRange)
     uint32_t reused = 99;
     EXPECT_EQ(StatusBarSlots::Take(c.serial, false, NoBar, reused), c.slot) << c.what;
     EXPECT_EQ(reused, c.reused) << c.what;
-    if (c.slot >= 0)
+    if (c.slot >= 0) {
         EXPECT_EQ(StatusBarSlots::state().serials[c.slot], c.serial);
+    }
 }
 
 const std::vector<uint32_t> FULL{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};

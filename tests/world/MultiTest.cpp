@@ -125,8 +125,9 @@ TEST_P(MultiDataEdgeTest, BuildsWhatTheRecordsSay)
     if (c.hasList) {
         EXPECT_EQ(multi->multiComponents->Size(), c.components);
         EXPECT_EQ(multi->multiComponents->placed, 1);
-        if (c.components == 0)
+        if (c.components == 0) {
             EXPECT_EQ(multi->multiComponents->extent, 0);
+        }
     }
 }
 

@@ -184,8 +184,9 @@ TEST(Ra2TablesTest, AcCodesFormACompletePrefixCode)
         kraft += std::ldexp(1.0, -a.length);
         for (size_t j = 0; j < RA2_AC_CODE_COUNT; ++j) {
             const Ra2Code& b = RA2_AC_CODES[j];
-            if (i != j && b.length >= a.length)
+            if (i != j && b.length >= a.length) {
                 ASSERT_NE(b.bits >> (b.length - a.length), a.bits) << "code " << i << " prefixes code " << j;
+            }
         }
     }
     EXPECT_DOUBLE_EQ(kraft, 1.0 - std::ldexp(1.0, -12));
