@@ -1,6 +1,6 @@
 // The wiring rows of the chat line, the party and the speech labels in the running client: party
 // text read and sent, the invitation accepted, a shard command, a label used by a double click,
-// a character slot's hues, and war mode asked for and answered.
+// a character slot's hues, war mode asked for and answered, and the player's serial kept.
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
@@ -263,6 +263,11 @@ std::vector<Row> SpeechRows()
              CApp::ApplyWarMode(0);
              StatusWindows::CloseAll(PLAYER);
          })},
+        // The main loop puts the serial of the current connection back on the player.
+        {"PlayerSerialComesBackToTheStoredOne",
+         OnClient([] { Player()->serial = 0x00000999; }),
+         {Holds("the player's serial the login's again",
+                [](const Since&) { return Player()->serial == PLAYER; })}},
     };
 }
 
