@@ -49,8 +49,8 @@ Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken)
 
 Action JoinParty()
 {
-    return PushUntil({testshard::PartyListMessage({PLAYER, MOBILE})},
-                     [] { return PartyRoster::IsMember(MOBILE); });
+    return PushUntil({testshard::PartyListMessage({wiring::PLAYER, wiring::MOBILE})},
+                     [] { return PartyRoster::IsMember(wiring::MOBILE); });
 }
 
 Action LeaveParty()
@@ -120,7 +120,7 @@ CBarkGump* NewestLabelOf(uint32_t serial)
 // The picture of the player's status bar as the window holds it; empty without one.
 std::vector<render::Pixel> BarPixels()
 {
-    CStatusGump* bar = StatusWindows::FindBySerial(PLAYER);
+    CStatusGump* bar = StatusWindows::FindBySerial(wiring::PLAYER);
     if (!bar || bar->currentFrame < 0 || size_t(bar->currentFrame) >= bar->frames.size() ||
         !bar->frames[size_t(bar->currentFrame)].bitmap)
         return {};
@@ -158,7 +158,7 @@ std::vector<Row> SpeechRows()
     testshard::AppendWide(partyText, partyLine);
     return {
         {"PartyTextShowsALabel",
-         Then(JoinParty(), Push({testshard::PartyTextMessage(MOBILE, u"Hail")})),
+         Then(JoinParty(), Push({testshard::PartyTextMessage(wiring::MOBILE, u"Hail")})),
          {PartyLineShows("Hail")},
          LeaveParty()},
         {"TypedPartyLineIsSentToTheParty",
@@ -166,10 +166,10 @@ std::vector<Row> SpeechRows()
          {Sends(PartyFrame(partyText))},
          LeaveParty()},
         {"SlashAcceptSendsTheAcceptance",
-         Then(PushUntil({PartyFrame(Concat({0x07}, SerialBytes(MOBILE)))},
+         Then(PushUntil({PartyFrame(Concat({0x07}, SerialBytes(wiring::MOBILE)))},
                         [] { return WorldMessages::state().invitationPending; }),
               Plays(Type("/accept") + Enter())),
-         {Sends(PartyFrame(Concat({0x08}, SerialBytes(MOBILE)))), Sends(PartyFrame({0x06, 0x01}))},
+         {Sends(PartyFrame(Concat({0x08}, SerialBytes(wiring::MOBILE)))), Sends(PartyFrame({0x06, 0x01}))},
          LeaveParty()},
         {"SlashRemoveAsksTheServerForATarget",
          Then(JoinParty(), Plays(Type("/rem") + Enter())),
@@ -208,10 +208,10 @@ std::vector<Row> SpeechRows()
          {LabelShows("You are already connected to that shard!")},
          OnClient([] { Player()->SetGraphic(0x190); })},
         {"DoubleClickOnASpeechLabelUsesTheSpeaker",
-         Then(PushUntil({testshard::AsciiSpeechMessage(MOBILE, 0, "Bren", "Over here")},
-                        [] { return NewestLabelOf(MOBILE) != nullptr; }),
+         Then(PushUntil({testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Over here")},
+                        [] { return NewestLabelOf(wiring::MOBILE) != nullptr; }),
               Plays([] {
-                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(MOBILE));
+                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(wiring::MOBILE));
                   return DoubleClick(p.x, p.y);
               })),
          {Sends({0x06, 0x00, 0x00, 0x02, 0x00})}},
@@ -235,8 +235,8 @@ std::vector<Row> SpeechRows()
         {"WarModeRequestDropsTheHighlight",
          Then(OnClient([] {
                   if (CMapGump* view = CMapGump::Current())
-                      view->SetHighlightedMobile(CObjectManager::GetObjBySerial(MOBILE));
-                  Player()->highlightSerial = MOBILE;
+                      view->SetHighlightedMobile(CObjectManager::GetObjBySerial(wiring::MOBILE));
+                  Player()->highlightSerial = wiring::MOBILE;
               }),
               OnClient([] { CApp::SetWarMode(1); })),
          {SendsKind(0x72), Holds("no highlighted object",
@@ -261,13 +261,13 @@ std::vector<Row> SpeechRows()
                 [barBefore](const Since&) { return !barBefore->empty() && BarPixels() != *barBefore; })},
          OnClient([] {
              CApp::ApplyWarMode(0);
-             StatusWindows::CloseAll(PLAYER);
+             StatusWindows::CloseAll(wiring::PLAYER);
          })},
         // The main loop puts the serial of the current connection back on the player.
         {"PlayerSerialComesBackToTheStoredOne",
          OnClient([] { Player()->serial = 0x00000999; }),
          {Holds("the player's serial the login's again",
-                [](const Since&) { return Player()->serial == PLAYER; })}},
+                [](const Since&) { return Player()->serial == wiring::PLAYER; })}},
     };
 }
 
