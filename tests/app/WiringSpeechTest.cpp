@@ -1,8 +1,10 @@
 // The wiring rows of the chat line, the party and the speech labels in the running client: party
-// text read and sent, the invitation accepted, a shard command, a label used by a double click,
-// a character slot's hues, war mode asked for and answered, and the player's serial kept.
+// text read and sent, the invitation accepted, a shard command, a label used by a double click or
+// targeted (asking first where that may make the player a criminal), a character slot's hues, war
+// mode asked for and answered, and the player's serial kept.
 #include "WiringHarness.h"
 
+#include "app/AppWorldInput.h"
 #include "app/CApp.h"
 #include "app/LoginControl.h"
 #include "config/ConfigFile.h"
@@ -21,11 +23,13 @@
 #include "testshard/WindowFixtures.h"
 #include "windows/PartyRoster.h"
 #include "windows/StatusGump.h"
+#include "world/FeatureFlags.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace wiring_speech_test {
 
@@ -81,6 +85,14 @@ Bytes Concat(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The server's request for an object target (flags 0 neutral, 1 harmful, 2 beneficial).
+Bytes TargetRequest(uint8_t flags)
+{
+    Bytes m{0x6C, 0x00, 0x00, 0x00, 0x00, 0x42, flags};
+    m.resize(19, 0);
+    return m;
 }
 
 // The point of a window nearest its middle where a click reaches it; {-1, -1} when none does.
@@ -215,6 +227,46 @@ std::vector<Row> SpeechRows()
                   return DoubleClick(p.x, p.y);
               })),
          {Sends({0x06, 0x00, 0x00, 0x02, 0x00})}},
+        {"ClickOnASpeechLabelAnswersTheTarget",
+         Then(PushUntil(
+                  {testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Pick me"), TargetRequest(0)},
+                  [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; }),
+              Plays([] {
+                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(wiring::MOBILE));
+                  return Click(p.x, p.y);
+              })),
+         {Holds("the target reply naming the speaker",
+                [](const Since& s) {
+                    const auto sent = s.Sent(0x6C);
+                    return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
+                        return m.size() >= 11 &&
+                               Bytes(m.begin() + 7, m.begin() + 11) == SerialBytes(wiring::MOBILE);
+                    });
+                })}},
+        // A harmful target on an innocent asks first where the facet asks notoriety questions.
+        {"HarmfulClickOnAnInnocentsLabelAsksFirst",
+         Then(Then(OnClient([] {
+                       Options::state().NotorietyQuery = 1;
+                       ClientFeatureFlags::state().notorietyQueries = 1;
+                       static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety = 1;
+                   }),
+                   PushUntil(
+                       {testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"), TargetRequest(1)},
+                       [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; })),
+              Plays([] {
+                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(wiring::MOBILE));
+                  return Click(p.x, p.y);
+              })),
+         {WindowOpens("YesNo gump"),
+          Holds("no target reply yet", [](const Since& s) { return s.Sent(0x6C).empty(); })},
+         OnClient([] {
+             for (CGump* g = CGumpManager::Head(); g; g = g->next)
+                 if (std::string(g->GetName()) == "YesNo gump")
+                     CGumpManager::DeleteLater(g);
+             TheAppWorldInput().cancelTarget();
+             Options::state().NotorietyQuery = 0;
+             ClientFeatureFlags::state().notorietyQueries = 0;
+         })},
         {"ChosenSlotSpeaksInItsHue",
          Then(OnClient([] {
                   CharData::state().SpeechHue[3] = 1234;
