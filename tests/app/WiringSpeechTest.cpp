@@ -15,8 +15,10 @@
 #include "gumps/GumpManager.h"
 #include "gumps/MapGump.h"
 #include "net/ConnectionManager.h"
+#include "net/GameSock.h"
 #include "net/LoginState.h"
 #include "net/WorldMessages.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "render/Bitmap16.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
@@ -161,9 +163,17 @@ struct SecondShard {
     Bytes login;
 };
 
+// The shard menus the backend was asked for, and the player's walk keys while a row changes them.
+struct ShardMenus {
+    platform::HeadlessBackend* backend = nullptr;
+    size_t before = 0;
+    uint32_t keys[5] = {};
+};
+
 std::vector<Row> SpeechRows()
 {
     auto second = std::make_shared<SecondShard>();
+    auto menus = std::make_shared<ShardMenus>();
     auto barBefore = std::make_shared<std::vector<render::Pixel>>();
     const char16_t* partyLine = u"Hello all";
     Bytes partyText{0x04};
@@ -219,6 +229,39 @@ std::vector<Row> SpeechRows()
               Plays([] { return Type(".con " + LoginConfig::state().ShardName) + Enter(); })),
          {LabelShows("You are already connected to that shard!")},
          OnClient([] { Player()->SetGraphic(0x190); })},
+        // The menu is dismissed; asking stored the player's state on its connection first.
+        {"SwitchCommandOpensTheShardMenu",
+         Then(
+             [menus](World& w) {
+                 menus->backend = &w.Backend();
+                 menus->before = w.Backend().menus().size();
+                 w.Run([menus] {
+                     Player()->SetGraphic(COMMAND_BODY);
+                     std::copy(std::begin(Player()->walkKeys), std::end(Player()->walkKeys), menus->keys);
+                     const uint32_t keys[5] = {11, 12, 13, 14, 15};
+                     std::copy(std::begin(keys), std::end(keys), Player()->walkKeys);
+                 });
+             },
+             Plays(Type(".sw") + Enter())),
+         {Holds("the shard menu naming the current shard",
+                [menus](const Since&) {
+                    const auto shown = menus->backend->menus();
+                    if (shown.size() <= menus->before)
+                        return false;
+                    const auto& entries = shown.back();
+                    return std::any_of(entries.begin(), entries.end(), [](const platform::MenuEntry& e) {
+                        return e.text == LoginConfig::state().ShardName;
+                    });
+                }),
+          Holds("the walk keys stored with the connection",
+                [](const Since&) {
+                    const ConnectionRecord* rec = FindConnectionRecord(GetCurrentGameSocket());
+                    return rec && rec->walkKeys[0] == 11 && rec->walkKeys[4] == 15;
+                })},
+         OnClient([menus] {
+             Player()->SetGraphic(0x190);
+             std::copy(std::begin(menus->keys), std::end(menus->keys), Player()->walkKeys);
+         })},
         {"DoubleClickOnASpeechLabelUsesTheSpeaker",
          Then(PushUntil({testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Over here")},
                         [] { return NewestLabelOf(wiring::MOBILE) != nullptr; }),
