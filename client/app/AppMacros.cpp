@@ -28,6 +28,7 @@
 #include "windows/SpellTable.h"
 #include "windows/SpellbookGump.h"
 #include "windows/TargetGump.h"
+#include "world/FeatureFlags.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/UpdateRange.h"
@@ -418,6 +419,11 @@ void AppMacroServices::saveDesktop()
 void AppMacroServices::emptyReopenQueue()
 {
     DesktopReopenQueue::Clear();
+}
+
+bool AppMacroServices::newerAbilities()
+{
+    return ClientFeatureFlags::ItemPropertiesOn();
 }
 
 void AppMacroServices::primaryAbility(bool newer)

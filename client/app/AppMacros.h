@@ -3,7 +3,7 @@
 
 #include "frontend/MacroServices.h"
 
-class AppMacroServices : public NullMacroServices {
+class AppMacroServices : public MacroServices {
 public:
     bool inWorld() override;
     void speak(std::u16string_view text, int mode) override;
@@ -43,6 +43,7 @@ public:
     void closeAllGumps() override;
     void saveDesktop() override;
     void emptyReopenQueue() override;
+    bool newerAbilities() override;
     void primaryAbility(bool newer) override;
     void secondaryAbility(bool newer) override;
     void updateRange(int kind, int value) override;

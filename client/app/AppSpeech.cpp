@@ -1,16 +1,41 @@
 #include "app/AppSpeech.h"
 
+#include "app/AppWorldInput.h"
 #include "app/CApp.h"
+#include "app/LoginControl.h"
 #include "app/PlayerServices.h"
+#include "gumps/MapGump.h"
 #include "gumps/SpeechServices.h"
 #include "gumps/TextManager.h"
 #include "gumps/UnicodeSpeech.h"
+#include "net/MessageBuilders.h"
+#include "net/PacketBuffer.h"
+#include "net/WorldHandlers.h"
+#include "net/WorldMessages.h"
+#include "windows/PartyRoster.h"
+#include "world/Facets.h"
+#include "world/Mobile.h"
 
 namespace AppSpeech {
 namespace {
 
-class Services : public NullSpeechServices {
+// The roster slots of the chat line's "t1" to "t10" count from 1.
+int RosterRow(int slot)
+{
+    return slot - 1;
+}
+
+template <typename Build> void SendParty(Build build)
+{
+    PacketBuffer buffer(256);
+    build(buffer);
+    SendPacket(buffer);
+}
+
+class Services : public SpeechServices {
 public:
+    void Send(const PacketBuffer& message) override { SendPacket(message); }
+
     bool CanSpeak() override { return PlayerServices::CanSpeak(); }
     void AddSpeechCount(int n) override { CApp::AddSpeechCount(n); }
     void ShowSpamNotice() override { PlayerServices::ShowSpamNotice(); }
@@ -20,6 +45,52 @@ public:
         PlayerServices::QueueUnicodeSpeech(text, type);
     }
     const std::vector<SpeechKeyword>& Keywords() override { return CApp::SpeechKeywords(); }
+
+    void SwitchToShardByName(const std::string& shard) override { LoginControl::SwitchToShardByName(shard); }
+    void RequestPreferredShardConnect() override { LoginControl::RequestPreferredShardConnect(); }
+    void SwitchToServer(int id) override { LoginControl::SwitchToServer(id); }
+
+    bool IsPartyMember(uint32_t serial) override { return PartyRoster::IsMember(serial); }
+    bool HasPartyInvitation() override { return WorldMessages::state().invitationPending; }
+    void ForgetPartyInvitation() override { WorldMessages::state().invitationPending = false; }
+    uint32_t PartyRosterMember(int slot) override { return PartyRoster::Serial(RosterRow(slot)); }
+    std::string PartyMemberName(int slot) override { return PartyRoster::Name(RosterRow(slot)); }
+    void SendPartyRemoveMember(uint32_t serial) override
+    {
+        SendParty([&](PacketBuffer& b) { BuildPartyRemoveMember(b, serial); });
+    }
+    void SendPartyAddMember(uint32_t serial) override
+    {
+        SendParty([&](PacketBuffer& b) { BuildPartyAddMember(b, serial); });
+    }
+    void SendPartyAccept() override { ::SendPartyAccept(); }
+    void SendPartyDecline() override { ::SendPartyDecline(); }
+    void SendPartyPrivateMessage(uint32_t member, const std::u16string& text) override
+    {
+        SendParty([&](PacketBuffer& b) { BuildPartyPrivateMessage(b, text, member); });
+    }
+    void SendPartyMessage(const std::u16string& text) override
+    {
+        SendParty([&](PacketBuffer& b) { BuildPartyMessage(b, text); });
+    }
+
+    int TargetMode() override { return TheAppWorldInput().targetMode(); }
+    // The mode is the server request's flags, which the reply after a confirmation must still
+    // carry; with targeting off no click reads them as a mode any more.
+    void ClearTargetMode() override { CApp::SetTargeting(false); }
+    void ConfirmCriminalAction(uint32_t serial) override { ::ConfirmCriminalAction(serial); }
+    void TargetObject(CObj* obj) override { TheAppWorldInput().answerTarget(obj); }
+    void DoubleClickObject(CObj* obj) override { ::DoubleClickObject(obj); }
+    bool UsesNotorietyQuery() override { return GetUsesNotoQueryByFacetId(); }
+    // Only a mobile has a notoriety; anything else never asks.
+    bool IsNotInnocent(CObj* obj) override
+    {
+        return !obj || !obj->IsMobile() || static_cast<CMobile*>(obj)->IsNotInnocent();
+    }
+    bool IsNotHostile(CObj* obj) override
+    {
+        return !obj || !obj->IsMobile() || static_cast<CMobile*>(obj)->IsNotHostile();
+    }
 };
 
 // A queued line was counted by the queue when it leaves, so it goes out through the plain

@@ -5,6 +5,7 @@
 #include "app/AppSpeech.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameClock.h"
+#include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/PlayerServices.h"
 #include "audio/MoviePlayback.h"
@@ -13,6 +14,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
+#include "core/PointerRegistry.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
 #include "frontend/MacroPlayer.h"
@@ -27,9 +29,11 @@
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
 #include "platform/Clock.h"
+#include "render/DrawItem.h"
 #include "testhook/ZarnEvents.h"
 #include "testhook/ZarnHost.h"
 #include "windows/HouseComponentsGump.h"
+#include "windows/StatusGump.h"
 #include "windows/WeaponAbilities.h"
 #include "windows/WeatherManager.h"
 #include "world/FeatureFlags.h"
@@ -44,6 +48,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -55,8 +60,6 @@ void DrawGumpsAndPresent()
 namespace capp {
 
 struct State {
-    // The stored player serial (set at login and on server switches).
-    uint32_t storedPlayerSerial = 0;
     std::string playerName;
     platform::InstallInfo install;
     bool started = false;
@@ -84,6 +87,11 @@ State& state()
 
 } // namespace capp
 
+constexpr const char* OUT_OF_MEMORY_TEXT =
+    "There is not enough memory to continue execution.  If you do not have virtual memory enabled, this "
+    "could be the problem. Otherwise, you may be low on disk space, or may need to increase the amount of "
+    "space allocated for virtual memory.";
+
 bool FileExists(const std::string& path)
 {
     struct stat st {};
@@ -94,6 +102,26 @@ bool FileExists(const std::string& path)
 constexpr int WALK_DIRECTIONS[8] = {7, 0, 1, 6, 2, 5, 4, 3};
 
 } // namespace
+
+void OutOfMemoryHandler()
+{
+    // An allocation failing while the box is shown ends the attempt instead of coming back here.
+    static bool reporting = false;
+    if (reporting)
+        throw std::bad_alloc();
+    reporting = true;
+    try {
+        if (IsFullScreen())
+            SetFullScreen(false);
+        VTReport::Services().showMessageBox(OUT_OF_MEMORY_TEXT, "Out of memory");
+        VTReport::Services().exitProcess(1);
+    } catch (...) {
+        reporting = false;
+        throw;
+    }
+    reporting = false;
+    throw std::bad_alloc();
+}
 
 void CApp::SetInstallInfo(const platform::InstallInfo& info)
 {
@@ -122,9 +150,9 @@ void CApp::startup()
     capp::State& st = capp::state();
     if (st.started)
         return;
-    // The out-of-memory handler comes with the player-side services.
+    std::set_new_handler(OutOfMemoryHandler);
     st.playerName = "VT Player";
-    st.storedPlayerSerial = 0;
+    CObjectManager::state().loginPlayerSerial = 0;
     FrameClock::state().gameClock = GameClockState{};
     st.speechCount = 0;
     st.speechBase = GetTime();
@@ -295,6 +323,15 @@ void CApp::SetWarMode(int mode)
     BuildWarMode(buffer, (uint8_t)mode, s.warModeBytes[0], s.warModeBytes[1], s.warModeBytes[2]);
     SendPacket(buffer);
     MobileMarkList::FreeAll();
+    // Whatever the pointer marked was marked for the old mode.
+    if (CMapGump* view = CMapGump::Current())
+        view->SetHighlightedMobile(nullptr);
+    if (player && player->highlightSerial != 0) {
+        CDynamicObj* marked = CObjectManager::GetObjBySerial(player->highlightSerial);
+        player->highlightSerial = 0;
+        if (marked && !marked->detached)
+            DirtyRect_DrawItem(marked);
+    }
 }
 
 void CApp::ApplyWarMode(int mode)
@@ -304,6 +341,17 @@ void CApp::ApplyWarMode(int mode)
     if (s.pendingWarMode == mode)
         s.pendingWarMode = -1;
     s.warMode = mode != 0;
+    if (CPlayerMobile* player = CObjectManager::state().lists.player) {
+        player->warMode = s.warMode ? 1 : 0;
+        // Listed afresh, the player is drawn in its new stance.
+        if (!player->detached) {
+            player->RemoveFromDrawList();
+            player->AddToDrawList();
+        }
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (g->IsStatusGump() && !g->closing && static_cast<CStatusGump*>(g)->serial == player->serial)
+                static_cast<CStatusGump*>(g)->Redraw();
+    }
     GameWindowHooks::WarModeChanged(s.warMode);
     ZarnEvents::Post(ZarnEvents::WAR_MODE, "i", {mode});
 }
@@ -324,6 +372,30 @@ bool CApp::IsTargeting()
 void CApp::SetTargeting(bool on)
 {
     capp::state().targeting = on;
+}
+
+void CApp::LoadPlayerFile()
+{
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    if (!player)
+        player = new CPlayerMobile(StoredPlayerSerial(), 0, 0);
+    if (!PointerRegistry::state().IsValid(player))
+        VTReport::error(
+            "CApp::LoadPlayerFile: either pointer 'pPlayerObject' is not valid, or the data it points "
+            "to is not valid. the program may crash!\n");
+}
+
+uint32_t CApp::StoredPlayerSerial()
+{
+    return CObjectManager::state().loginPlayerSerial;
+}
+
+void CApp::RefreshPlayerSerial()
+{
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    const uint32_t stored = StoredPlayerSerial();
+    if (player && stored != 0 && player->serial != stored)
+        player->serial = stored;
 }
 
 void CApp::DecaySpeechCount(uint32_t now)

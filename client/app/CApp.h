@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+// The process's new-handler: a failed allocation shows why the client ends, leaving full-screen
+// mode first so the box can be seen, and ends the process with code 1. Where ending the process
+// returns (a report service that records), the allocation fails with std::bad_alloc.
+void OutOfMemoryHandler();
+
 class CApp {
 public:
     static constexpr uint32_t TICK_INTERVAL = 50;
@@ -40,6 +45,16 @@ public:
     static void SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3);
     static bool IsTargeting();
     static void SetTargeting(bool on);
+
+    // The player object of the stored player serial, made at start-up and kept for the whole run
+    // (every login gives it its serial and body).
+    static void LoadPlayerFile();
+    // The serial the player has on the current connection (the login's, or the record's after a
+    // shard switch).
+    static uint32_t StoredPlayerSerial();
+    // The player object takes the stored serial when it has drifted from it (the main loop asks
+    // every 100 passes).
+    static void RefreshPlayerSerial();
 
     // Speech spam: the count decays by "SpamLimit" per second.
     static void DecaySpeechCount(uint32_t now);

@@ -11,6 +11,7 @@
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "config/PlayerFiles.h"
 #include "core/AppFlags.h"
 #include "core/FileManager.h"
 #include "core/VTReport.h"
@@ -576,6 +577,8 @@ void StorePlayerState()
     rec->updateRange = (uint8_t)player->GetUpdateRange();
     rec->facet = (uint16_t)MapManager::Facet();
     rec->season = SeasonArtTable::GetSeason();
+    // The walk keys go with the shard that gave them: the next step there needs one.
+    std::copy(std::begin(player->walkKeys), std::end(player->walkKeys), rec->walkKeys);
 }
 
 void ClearWorldForSwitch()
@@ -597,6 +600,7 @@ void SwitchToConnection(ConnectionRecord& record)
     if (CPlayerMobile* player = CObjectManager::state().lists.player) {
         player->serial = record.playerSerial;
         player->SetUpdateRange(record.updateRange);
+        std::copy(std::begin(record.walkKeys), std::end(record.walkKeys), player->walkKeys);
     }
     SeasonArtTable::SetSeason(record.season);
     MapManager::SetFacet(record.facet);
@@ -712,6 +716,24 @@ void AppLoginServices::sendSystemInfoIfDue()
 bool AppLoginServices::autoLogIn()
 {
     return Options::state().AutoLogIn != 0;
+}
+
+void AppLoginServices::selectCharacterHues(int slot)
+{
+    if (slot < 0 || slot >= CharData::SLOTS) {
+        VTReport::warning("selectCharacterHues: there is no character slot %d.\n", slot);
+        return;
+    }
+    // The speech and emote hues are read through the selected slot.
+    LoginConfig::state().CurrentCharSlot = slot;
+    if (CInputWindow* line = CInputWindow::Current())
+        line->Redraw();
+}
+
+void AppLoginServices::loginConfirmed()
+{
+    // Nothing more: the handler itself placed the player, emptied the item-property cache and
+    // sent the opening requests.
 }
 
 void AppLoginServices::switchToServer(int32_t connectionId)

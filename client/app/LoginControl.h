@@ -92,6 +92,8 @@ public:
     void sendSystemInfoIfDue() override;
     void worldPlaced() override;
     void switchToServer(int32_t connectionId) override;
+    void selectCharacterHues(int slot) override;
+    void loginConfirmed() override;
     void automationEvent(int code, const int32_t* args, int count) override;
 };
 

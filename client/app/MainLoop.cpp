@@ -67,7 +67,7 @@ bool MainLoop::Pass(int* exitCode)
     ZarnHost::Poll();
     if (--s.serialPasses <= 0) {
         s.serialPasses = SERIAL_REFRESH_PASSES;
-        // The stored player serial goes to the player object once the world model has one.
+        CApp::RefreshPlayerSerial();
     }
     platform::Window* window = AppPlatform::GetWindow();
     platform::Event e;

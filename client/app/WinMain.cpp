@@ -8,9 +8,9 @@
 #include "app/AppHouses.h"
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
+#include "app/AppMessenger.h"
 #include "app/AppOptions.h"
 #include "app/AppPlatform.h"
-#include "app/AppMessenger.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
 #include "app/CApp.h"
@@ -34,6 +34,7 @@
 #include "core/ExitHandlers.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
+#include "core/MonochromeMonitor.h"
 #include "core/VTReport.h"
 #include "core/VersionManager.h"
 #include "csocket/Socket.h"
@@ -134,6 +135,10 @@ void StartModules(const platform::InstallInfo& install)
 {
     MemoryManager::start();
     ExitHandlers::Register("MemoryManager::shutdown", [] { MemoryManager::shutdown(); });
+
+    // The debug text screen keeps the last screenful of output as it scrolls by.
+    MonochromeMonitor::state().clear();
+    MonochromeMonitor::state().mode(2);
 
     FileManager::setInstallPaths(install.exePath, install.instCDPath);
     FileManager::startup();
@@ -313,6 +318,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ApplyDesktopSizing(desktop);
     CDHDCache::LoadVersionFile();
     MouseManager::LoadCursors();
+    CApp::LoadPlayerFile();
 
     if (!CreateMainWindow()) {
         VTReport::fatal("WinMain: the main window could not be created.\n");

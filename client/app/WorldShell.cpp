@@ -5,8 +5,10 @@
 #include "app/CApp.h"
 #include "app/EventShell.h"
 #include "app/PlayerServices.h"
+#include "config/ConfigOptions.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
+#include "gumps/BarkGump.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
@@ -261,6 +263,8 @@ void AppWorldMessageServices::partyChanged()
 void AppWorldMessageServices::partyText(const std::u16string& line, uint32_t)
 {
     PartyChatMessage(line);
+    // Seen whether or not the party chat window is open.
+    UnicodeSystemMessage(Options::state().PartyMessageColor, 3, line, "ENU");
 }
 
 bool AppWalkServices::hasGameSocket()

@@ -53,6 +53,8 @@ public:
     // The references the renderer marks, checked for life first (null when gone).
     CMobile* HighlightedMobile();
     CObj* HoveredObject();
+    // Marks another mobile (null: none); both the old and the new one are redrawn.
+    void SetHighlightedMobile(CObj* mobile);
 
     uint32_t pressedSerial = 0;
     bool gestureCancelled = false;
@@ -70,7 +72,6 @@ public:
 
 private:
     void ResolvePendingClick();
-    void SetHighlightedMobile(CObj* mobile);
     void SetHoveredObject(CObj* object);
 };
 

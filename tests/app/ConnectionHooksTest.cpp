@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -154,11 +155,17 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_EQ(backend->menus()[0][1].text, "Second");
     EXPECT_EQ(Record("First")->socket, GetCurrentGameSocket());
 
-    // The menu's preferred shard is switched to by the next pass of the pump.
+    // The menu's preferred shard is switched to by the next pass of the pump; the walk keys its
+    // server gave while it was not current go to the player.
+    const uint32_t secondKeys[5] = {21, 22, 23, 24, 25};
+    std::copy(std::begin(secondKeys), std::end(secondKeys), Record("Second")->walkKeys);
     backend->queueMenuChoice(1);
     LoginControl::RequestPreferredShardConnect();
     ASSERT_TRUE(RunUntil([] { return Record("Second")->socket == GetCurrentGameSocket(); }));
     EXPECT_EQ(CObjectManager::state().loginPlayerSerial, 0x300u);
+    ASSERT_NE(CObjectManager::state().lists.player, nullptr);
+    EXPECT_TRUE(std::equal(std::begin(secondKeys), std::end(secondKeys),
+                           std::begin(CObjectManager::state().lists.player->walkKeys)));
     EXPECT_EQ(backend->title(), "Veltora Online - demo (Second)");
 
     // Losing the current connection moves the player to the remaining one, without a box.

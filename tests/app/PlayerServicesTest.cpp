@@ -2,21 +2,24 @@
 // requests, named actions with their targets, and which addresses the browser launch accepts. What
 // they send is read back by a loopback shard.
 #include "app/PlayerServices.h"
+#include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
-#include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "config/ConfigOptions.h"
 #include "gumps/TextManager.h"
 #include "gumps/UnicodeSpeech.h"
-#include "net/WorldMessages.h"
 #include "net/NetTestSupport.h"
+#include "net/WorldMessages.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "render/FontManager.h"
 
+#include "ReportRecorder.h"
+
 #include "datakit/FontEncoders.h"
 
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -190,6 +193,28 @@ TEST_F(PlayerWireTest, NamedActionsSendTheirTextCommands)
     PlayerServices::UseByType("", 1, 5);
     PlayerServices::TargetChosen(false, 0, 10, 20, -3);
     ExpectSent({0x12, 0x00, 0x0F, 47, '5', ' ', '1', '0', ' ', '2', '0', ' ', '-', '3', 0});
+}
+
+// A failed allocation: the start-up's new-handler shows why the client ends and ends it with 1.
+// The recorder's end returns, so the allocation then fails as it would without a handler.
+TEST(OutOfMemory, TheStartUpInstallsTheBoxThatEndsTheProcess)
+{
+    ReportRecorder reports;
+    std::set_new_handler(nullptr);
+    CApp::SetInstallInfo({});
+    CApp::startup();
+    const std::new_handler handler = std::get_new_handler();
+    std::set_new_handler(nullptr);
+    ASSERT_EQ(handler, &OutOfMemoryHandler);
+    EXPECT_THROW(handler(), std::bad_alloc);
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.boxes[0].second, "Out of memory");
+    EXPECT_EQ(
+        reports.boxes[0].first.rfind("There is not enough memory to continue execution.  If you do not have "
+                                     "virtual memory enabled, this could be the problem.",
+                                     0),
+        0u);
+    EXPECT_EQ(reports.exits, std::vector<int>{1});
 }
 
 TEST(OpenWebPage, OnlyWholePrintableHttpAddressesReachTheBrowser)

@@ -6,6 +6,7 @@
 #include "ScratchClient.h"
 #include "ShellFixture.h"
 
+#include "app/CApp.h"
 #include "app/FrameStep.h"
 #include "app/MainLoop.h"
 #include "app/ShellReportServices.h"
@@ -13,6 +14,7 @@
 #include "core/ExitHandlers.h"
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
+#include "core/MonochromeMonitor.h"
 #include "csocket/PacketLengthTable.h"
 #include "csocket/ProtocolSettings.h"
 #include "datafiles/CDHDCache.h"
@@ -39,6 +41,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -110,6 +113,11 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
     EXPECT_TRUE(backend.messageBoxes().empty());
     EXPECT_TRUE(CApp::IsStarted());
     EXPECT_NE(CApp::MapFileMask() & 1u, 0u);
+    // The start-up's own steps: the new-handler, the scrolling debug screen and the player object
+    // that every login then places.
+    EXPECT_EQ(std::get_new_handler(), &OutOfMemoryHandler);
+    EXPECT_EQ(MonochromeMonitor::state().getMode(), 2);
+    EXPECT_NE(CObjectManager::state().lists.player, nullptr);
 
     // The software cursor is drawn from the cursor art: the peace pointer's tip at (0, 0).
     const std::vector<uint16_t> frame = backend.lastFrame();

@@ -1,0 +1,371 @@
+// The wiring rows of the chat line, the party and the speech labels in the running client: party
+// text read and sent, the invitation accepted, a shard command, a label used by a double click or
+// targeted (asking first where that may make the player a criminal), a character slot's hues, war
+// mode asked for and answered, and the player's serial kept.
+#include "WiringHarness.h"
+
+#include "app/AppWorldInput.h"
+#include "app/CApp.h"
+#include "app/LoginControl.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
+#include "config/PlayerFiles.h"
+#include "gumps/BarkGump.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/MapGump.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
+#include "net/LoginState.h"
+#include "net/WorldMessages.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "render/Bitmap16.h"
+#include "testshard/SpeechFixtures.h"
+#include "testshard/TestShard.h"
+#include "testshard/WindowFixtures.h"
+#include "windows/PartyRoster.h"
+#include "windows/StatusGump.h"
+#include "world/FeatureFlags.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace wiring_speech_test {
+
+using namespace wiring;
+
+constexpr uint16_t COMMAND_BODY = 987;
+
+CPlayerMobile* Player()
+{
+    return CObjectManager::state().lists.player;
+}
+
+// Has the shard send the messages and lets the client run until it took them in.
+Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken)
+{
+    return [messages, taken](World& w) {
+        w.Push(messages);
+        EXPECT_TRUE(w.Until(taken)) << "the client never took the shard's messages in";
+    };
+}
+
+Action JoinParty()
+{
+    return PushUntil({testshard::PartyListMessage({wiring::PLAYER, wiring::MOBILE})},
+                     [] { return PartyRoster::IsMember(wiring::MOBILE); });
+}
+
+Action LeaveParty()
+{
+    return OnClient([] {
+        WorldMessages::ClearParty();
+        WorldMessages::state().invitationPending = false;
+    });
+}
+
+Bytes PartyFrame(Bytes fields)
+{
+    Bytes m{0xBF, 0, 0, 0x00, 0x06};
+    m.insert(m.end(), fields.begin(), fields.end());
+    m[1] = uint8_t(m.size() >> 8);
+    m[2] = uint8_t(m.size());
+    return m;
+}
+
+Bytes SerialBytes(uint32_t serial)
+{
+    Bytes b;
+    testshard::AppendBe32(b, serial);
+    return b;
+}
+
+Bytes Concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The server's request for an object target (flags 0 neutral, 1 harmful, 2 beneficial).
+Bytes TargetRequest(uint8_t flags)
+{
+    Bytes m{0x6C, 0x00, 0x00, 0x00, 0x00, 0x42, flags};
+    m.resize(19, 0);
+    return m;
+}
+
+// The point of a window nearest its middle where a click reaches it; {-1, -1} when none does.
+scripted::ScreenPoint GumpOnScreen(CGump* gump)
+{
+    int left = 0, top = 0;
+    gump->GumpToScreenCoords(left, top);
+    const int midX = left + gump->width / 2, midY = top + gump->height / 2;
+    scripted::ScreenPoint best{-1, -1};
+    long bestDistance = -1;
+    for (int y = top; y < top + gump->height; ++y)
+        for (int x = left; x < left + gump->width; ++x) {
+            const long distance = long(x - midX) * (x - midX) + long(y - midY) * (y - midY);
+            if (bestDistance >= 0 && distance >= bestDistance)
+                continue;
+            if (CGumpManager::GetGumpAt(x, y, nullptr, false) == gump) {
+                best = {x, y};
+                bestDistance = distance;
+            }
+        }
+    return best;
+}
+
+CBarkGump* NewestLabelOf(uint32_t serial)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        if (!g->IsBark() || g->closing)
+            continue;
+        auto* bark = static_cast<CBarkGump*>(g);
+        const CObj* owner = bark->BarkOwner();
+        if (owner && owner->IsDynamic() && static_cast<const CDynamicObj*>(owner)->serial == serial)
+            return bark;
+    }
+    return nullptr;
+}
+
+// The picture of the player's status bar as the window holds it; empty without one.
+std::vector<render::Pixel> BarPixels()
+{
+    CStatusGump* bar = StatusWindows::FindBySerial(wiring::PLAYER);
+    if (!bar || bar->currentFrame < 0 || size_t(bar->currentFrame) >= bar->frames.size() ||
+        !bar->frames[size_t(bar->currentFrame)].bitmap)
+        return {};
+    return bar->frames[size_t(bar->currentFrame)].bitmap->pixels;
+}
+
+Expect PartyLineShows(const std::string& text)
+{
+    return Holds("an ownerless label \"[...]: " + text + "\" in the party message hue",
+                 [text](const Since& s) {
+                     const std::string tail = "]: " + text;
+                     const auto labels = s.NewLabels();
+                     return std::any_of(labels.begin(), labels.end(), [&](const Label& l) {
+                         return l.owner == 0 && l.hue == Options::state().PartyMessageColor &&
+                                l.text.size() >= tail.size() &&
+                                l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+                     });
+                 });
+}
+
+// The second shard's login server: it takes the connection the chat line's shard command opens.
+struct SecondShard {
+    testshard::TestShard server;
+    uint16_t previousPort = 0;
+    bool accepted = false;
+    Bytes login;
+};
+
+// The shard menus the backend was asked for, and the player's walk keys while a row changes them.
+struct ShardMenus {
+    platform::HeadlessBackend* backend = nullptr;
+    size_t before = 0;
+    uint32_t keys[5] = {};
+};
+
+std::vector<Row> SpeechRows()
+{
+    auto second = std::make_shared<SecondShard>();
+    auto menus = std::make_shared<ShardMenus>();
+    auto barBefore = std::make_shared<std::vector<render::Pixel>>();
+    const char16_t* partyLine = u"Hello all";
+    Bytes partyText{0x04};
+    testshard::AppendWide(partyText, partyLine);
+    return {
+        {"PartyTextShowsALabel",
+         Then(JoinParty(), Push({testshard::PartyTextMessage(wiring::MOBILE, u"Hail")})),
+         {PartyLineShows("Hail")},
+         LeaveParty()},
+        {"TypedPartyLineIsSentToTheParty",
+         Then(JoinParty(), Plays(Type("/Hello all") + Enter())),
+         {Sends(PartyFrame(partyText))},
+         LeaveParty()},
+        {"SlashAcceptSendsTheAcceptance",
+         Then(PushUntil({PartyFrame(Concat({0x07}, SerialBytes(wiring::MOBILE)))},
+                        [] { return WorldMessages::state().invitationPending; }),
+              Plays(Type("/accept") + Enter())),
+         {Sends(PartyFrame(Concat({0x08}, SerialBytes(wiring::MOBILE)))), Sends(PartyFrame({0x06, 0x01}))},
+         LeaveParty()},
+        {"SlashRemoveAsksTheServerForATarget",
+         Then(JoinParty(), Plays(Type("/rem") + Enter())),
+         {Sends(PartyFrame(Concat({0x02}, SerialBytes(0))))},
+         LeaveParty()},
+        // The chat line takes commands while the player has the command body.
+        {"ShardCommandOpensASecondConnection",
+         Then(OnClient([second] {
+                  Player()->SetGraphic(COMMAND_BODY);
+                  second->previousPort = LoginControl::state().chosenPort;
+                  LoginControl::state().chosenPort = second->server.Port();
+              }),
+              Plays(Type(".con Elsewhere") + Enter())),
+         {Holds("a connection record for the shard",
+                [](const Since&) { return LoginControl::FindRecordByName("Elsewhere") != nullptr; }),
+          Holds("the account login on the second shard's connection",
+                [second](const Since&) {
+                    if (!second->accepted)
+                        second->accepted = second->server.Accept();
+                    if (second->accepted && second->login.empty())
+                        second->server.ReceiveMessage(second->login);
+                    return !second->login.empty() && second->login[0] == 0x80;
+                })},
+         [second](World& w) {
+             w.Run([second] {
+                 LoginControl::state().chosenPort = second->previousPort;
+                 Player()->SetGraphic(0x190);
+                 if (ConnectionRecord* rec = LoginControl::FindRecordByName("Elsewhere"))
+                     rec->closeRequest = true;
+             });
+             w.Until([] { return LoginControl::FindRecordByName("Elsewhere") == nullptr; });
+         }},
+        {"ShardCommandForTheCurrentShardSaysSo",
+         Then(OnClient([] { Player()->SetGraphic(COMMAND_BODY); }),
+              Plays([] { return Type(".con " + LoginConfig::state().ShardName) + Enter(); })),
+         {LabelShows("You are already connected to that shard!")},
+         OnClient([] { Player()->SetGraphic(0x190); })},
+        // The menu is dismissed; asking stored the player's state on its connection first.
+        {"SwitchCommandOpensTheShardMenu",
+         Then(
+             [menus](World& w) {
+                 menus->backend = &w.Backend();
+                 menus->before = w.Backend().menus().size();
+                 w.Run([menus] {
+                     Player()->SetGraphic(COMMAND_BODY);
+                     std::copy(std::begin(Player()->walkKeys), std::end(Player()->walkKeys), menus->keys);
+                     const uint32_t keys[5] = {11, 12, 13, 14, 15};
+                     std::copy(std::begin(keys), std::end(keys), Player()->walkKeys);
+                 });
+             },
+             Plays(Type(".sw") + Enter())),
+         {Holds("the shard menu naming the current shard",
+                [menus](const Since&) {
+                    const auto shown = menus->backend->menus();
+                    if (shown.size() <= menus->before)
+                        return false;
+                    const auto& entries = shown.back();
+                    return std::any_of(entries.begin(), entries.end(), [](const platform::MenuEntry& e) {
+                        return e.text == LoginConfig::state().ShardName;
+                    });
+                }),
+          Holds("the walk keys stored with the connection",
+                [](const Since&) {
+                    const ConnectionRecord* rec = FindConnectionRecord(GetCurrentGameSocket());
+                    return rec && rec->walkKeys[0] == 11 && rec->walkKeys[4] == 15;
+                })},
+         OnClient([menus] {
+             Player()->SetGraphic(0x190);
+             std::copy(std::begin(menus->keys), std::end(menus->keys), Player()->walkKeys);
+         })},
+        {"DoubleClickOnASpeechLabelUsesTheSpeaker",
+         Then(PushUntil({testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Over here")},
+                        [] { return NewestLabelOf(wiring::MOBILE) != nullptr; }),
+              Plays([] {
+                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(wiring::MOBILE));
+                  return DoubleClick(p.x, p.y);
+              })),
+         {Sends({0x06, 0x00, 0x00, 0x02, 0x00})}},
+        {"ClickOnASpeechLabelAnswersTheTarget",
+         Then(PushUntil(
+                  {testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Pick me"), TargetRequest(0)},
+                  [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; }),
+              Plays([] {
+                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(wiring::MOBILE));
+                  return Click(p.x, p.y);
+              })),
+         {Holds("the target reply naming the speaker",
+                [](const Since& s) {
+                    const auto sent = s.Sent(0x6C);
+                    return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
+                        return m.size() >= 11 &&
+                               Bytes(m.begin() + 7, m.begin() + 11) == SerialBytes(wiring::MOBILE);
+                    });
+                })}},
+        // A harmful target on an innocent asks first where the facet asks notoriety questions.
+        {"HarmfulClickOnAnInnocentsLabelAsksFirst",
+         Then(Then(OnClient([] {
+                       Options::state().NotorietyQuery = 1;
+                       ClientFeatureFlags::state().notorietyQueries = 1;
+                       static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety = 1;
+                   }),
+                   PushUntil(
+                       {testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"), TargetRequest(1)},
+                       [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; })),
+              Plays([] {
+                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(wiring::MOBILE));
+                  return Click(p.x, p.y);
+              })),
+         {WindowOpens("YesNo gump"),
+          Holds("no target reply yet", [](const Since& s) { return s.Sent(0x6C).empty(); })},
+         OnClient([] {
+             for (CGump* g = CGumpManager::Head(); g; g = g->next)
+                 if (std::string(g->GetName()) == "YesNo gump")
+                     CGumpManager::DeleteLater(g);
+             TheAppWorldInput().cancelTarget();
+             Options::state().NotorietyQuery = 0;
+             ClientFeatureFlags::state().notorietyQueries = 0;
+         })},
+        {"ChosenSlotSpeaksInItsHue",
+         Then(OnClient([] {
+                  CharData::state().SpeechHue[3] = 1234;
+                  LoginState::Services().selectCharacterHues(3);
+              }),
+              Plays(Type("Slot three") + Enter())),
+         {Holds("the line spoken in the slot's hue",
+                [](const Since& s) {
+                    const auto sent = s.Sent(0xAD);
+                    return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
+                        return m.size() > 6 && m[4] == (1234 >> 8) && m[5] == (1234 & 0xFF);
+                    });
+                })},
+         OnClient([] {
+             CharData::state().SpeechHue[3] = CharData::DEFAULT_SPEECH_HUE;
+             LoginState::Services().selectCharacterHues(0);
+         })},
+        {"WarModeRequestDropsTheHighlight",
+         Then(OnClient([] {
+                  if (CMapGump* view = CMapGump::Current())
+                      view->SetHighlightedMobile(CObjectManager::GetObjBySerial(wiring::MOBILE));
+                  Player()->highlightSerial = wiring::MOBILE;
+              }),
+              OnClient([] { CApp::SetWarMode(1); })),
+         {SendsKind(0x72), Holds("no highlighted object",
+                                 [](const Since&) {
+                                     CMapGump* view = CMapGump::Current();
+                                     return Player()->highlightSerial == 0 &&
+                                            (!view || view->HighlightedMobile() == nullptr);
+                                 })},
+         OnClient([] {
+             CApp::ApplyWarMode(1);
+             CApp::ApplyWarMode(0);
+         })},
+        // The player's small bar shows the war art once the server's answer came.
+        {"WarModeAnswerTurnsThePlayerAndItsBar",
+         Then(OnClient([barBefore] {
+                  StatusWindows::Open(Player(), true);
+                  *barBefore = BarPixels();
+              }),
+              Push({{0x72, 0x01, 0x00, 0x00, 0x04}})),
+         {Holds("the player in war mode", [](const Since&) { return Player()->warMode != 0; }),
+          Holds("the player's bar repainted",
+                [barBefore](const Since&) { return !barBefore->empty() && BarPixels() != *barBefore; })},
+         OnClient([] {
+             CApp::ApplyWarMode(0);
+             StatusWindows::CloseAll(wiring::PLAYER);
+         })},
+        // The main loop puts the serial of the current connection back on the player.
+        {"PlayerSerialComesBackToTheStoredOne",
+         OnClient([] { Player()->serial = 0x00000999; }),
+         {Holds("the player's serial the login's again",
+                [](const Since&) { return Player()->serial == wiring::PLAYER; })}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Speech, WiringRows, testing::ValuesIn(SpeechRows()), RowName);
+
+} // namespace wiring_speech_test
