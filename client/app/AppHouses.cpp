@@ -2,12 +2,16 @@
 
 #include "app/MouseManager.h"
 #include "core/ExitHandlers.h"
+#include "gumps/BarkGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/TextManager.h"
+#include "net/ConnectionManager.h"
+#include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
 #include "net/TypedCommand.h"
 #include "render/DrawManager.h"
+#include "render/GraphicManager.h"
 #include "windows/HouseComponentsGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectLists.h"
@@ -99,6 +103,26 @@ CObj* AppHouseDesignerServices::objectAtPointer()
     MouseManager::GetPointerPos(px, py);
     CDrawItem* item = DrawManager::GetDrawItemAtScreenLoc(px, py, true);
     return item && item->IsObject() ? static_cast<CObj*>(item) : nullptr;
+}
+
+bool AppWorldFrameServices::connected()
+{
+    return GetCurrentGameSocket() != nullptr;
+}
+
+void AppWorldFrameServices::showDeathLabel()
+{
+    CBarkGump* label = CBarkGump::Create(nullptr, "You are dead.", 0, 3, nullptr, false);
+    if (label)
+        label->SetPlaced(render::GraphicManager::GetScreenWidth() / 2 - label->width / 2,
+                         render::GraphicManager::GetScreenHeight() / 2 - label->height / 2);
+}
+
+void AppWorldFrameServices::sendDeathStatus()
+{
+    PacketBuffer buffer(8);
+    BuildDeathStatus(buffer, 2);
+    SendPacket(buffer);
 }
 
 bool AppWorldFrameServices::previewActive()

@@ -1,7 +1,8 @@
 // The shell's side of the houses: the designer's commands go out as 0xD7 on the current
 // connection and its verdicts to the system line; its window is the design window and its tools
 // target through the shell; the world frame places the placement preview's
-// ghosts under the pointer and takes them away again. Installed by the start-up.
+// ghosts under the pointer and takes them away again, and shows and answers the player's death.
+// Installed by the start-up.
 #pragma once
 
 #include "render/WorldFrame.h"
@@ -21,8 +22,11 @@ public:
     CObj* objectAtPointer() override;
 };
 
-class AppWorldFrameServices : public NullWorldFrameServices {
+class AppWorldFrameServices : public WorldFrameServices {
 public:
+    bool connected() override;
+    void showDeathLabel() override;
+    void sendDeathStatus() override;
     bool previewActive() override;
     void showPreviewAtPointer() override;
     void deletePreviewGhosts() override;

@@ -17,6 +17,7 @@
 #include "core/VTReport.h"
 #include "csocket/Socket.h"
 #include "frontend/MacroPlayer.h"
+#include "gumps/DragGump.h"
 #include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
@@ -770,6 +771,11 @@ void AppConnectionServices::switchToConnection(ConnectionRecord& record)
 bool AppConnectionServices::isModalMessageOpen()
 {
     return CGumpManager::GetModal() != nullptr;
+}
+
+void AppConnectionServices::deleteDragGump()
+{
+    CDragGump::DeleteCurrent();
 }
 
 void AppConnectionServices::openModalMessage(const char* text)

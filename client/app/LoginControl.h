@@ -99,13 +99,14 @@ public:
 
 // What the network pump asks of the shell: the relay connect, the switch to the remaining
 // connection after a loss, the "Connection lost" notice, the frame and the pause.
-class AppConnectionServices : public NullConnectionServices {
+class AppConnectionServices : public ConnectionServices {
 public:
     void connectToGameServer(uint32_t address, uint16_t port) override;
     void connectRequested(ConnectionRecord& record) override;
     void clearWorldForSwitch() override;
     void switchToConnection(ConnectionRecord& record) override;
     bool isModalMessageOpen() override;
+    void deleteDragGump() override;
     void openModalMessage(const char* text) override;
     void drawFrame() override;
     void sleep(uint32_t ms) override;

@@ -4,12 +4,16 @@
 #include "app/AppGameWindows.h"
 #include "app/CApp.h"
 #include "app/EventShell.h"
+#include "app/MouseManager.h"
 #include "app/PlayerServices.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "config/ConfigOptions.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
 #include "gumps/BarkGump.h"
 #include "gumps/DesktopLayout.h"
+#include "gumps/DragGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpManagerState.h"
@@ -17,6 +21,7 @@
 #include "gumps/MissileGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
+#include "gumps/UnicodeSpeech.h"
 #include "mahjong/MahjongMessages.h"
 #include "mahjong/MahjongPieceWindows.h"
 #include "messenger/ContextHelpManager.h"
@@ -25,6 +30,8 @@
 #include "net/MessageBuilders.h"
 #include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
+#include "render/WorldFrame.h"
+#include "windows/ContainerGump.h"
 #include "windows/GameWindowServices.h"
 #include "windows/ItemPropGump.h"
 #include "windows/PartyChatGump.h"
@@ -267,6 +274,29 @@ void AppWorldMessageServices::partyText(const std::u16string& line, uint32_t)
     UnicodeSystemMessage(Options::state().PartyMessageColor, 3, line, "ENU");
 }
 
+void AppWorldMessageServices::deleteDragGump()
+{
+    CDragGump::DeleteCurrent();
+}
+
+void AppWorldMessageServices::closeBankBox()
+{
+    CContainerGump::CloseBankWindow();
+}
+
+void AppWorldMessageServices::startDeathEffect()
+{
+    WorldFrame::StartDeadScreen();
+    DeleteWorldAndSystemLabels();
+    MusicManager::PlaySong(MusicManager::DEATH_SONG, true, true);
+}
+
+void AppWorldMessageServices::setWarModeOff()
+{
+    if (CApp::IsWarMode())
+        CApp::SetWarMode(0);
+}
+
 bool AppWalkServices::hasGameSocket()
 {
     return GetCurrentGameSocket() != nullptr;
@@ -276,6 +306,36 @@ void AppWalkServices::viewMoved(int dx, int dy)
 {
     CGumpManager::MoveEffectGumps(dx, dy);
     WeatherManager::ShiftParticles(dx, dy);
+}
+
+bool AppWalkServices::pointerOutsideWalkRange()
+{
+    return !MouseManager::InWalkRange();
+}
+
+void AppWalkServices::closeUnreachableContainers()
+{
+    CContainerGump::CloseOutOfReach();
+}
+
+// The player's own texts of walking, in the character's speech hue and font.
+void AppWalkServices::overheadText(CMobile* mobile, const char* text)
+{
+    if (!mobile || !text)
+        return;
+    uint16_t hue = 0, font = 0;
+    SpeechHueAndFont(false, hue, font);
+    mobile->AddBark(text, hue, font, nullptr, false);
+}
+
+void AppWalkServices::playSound(int soundId)
+{
+    SoundManager::PlaySound(soundId, 0, 0, false, 0, false);
+}
+
+bool AppWalkServices::deathScreenRunning()
+{
+    return WorldFrame::DeadScreenCounter() != 0;
 }
 
 void AppWorldMessageServices::weatherClear()

@@ -47,14 +47,24 @@ public:
     void itemPropertyLabel(CDynamicObj* obj, uint32_t header, const std::vector<ItemPropertyEntry>& entries,
                            bool brackets) override;
     void automationEvent(int code, const int32_t* args, int count) override;
+    // The held item's picture, the bank box, and the player's death.
+    void deleteDragGump() override;
+    void closeBankBox() override;
+    void startDeathEffect() override;
+    void setWarModeOff() override;
 };
 
-class AppWalkServices : public NullWalkServices {
+class AppWalkServices : public WalkServices {
 public:
     bool hasGameSocket() override;
     void sendWalkRequest(uint8_t direction, uint8_t sequence, uint32_t key) override;
     void sendResyncRequest() override;
+    bool pointerOutsideWalkRange() override;
+    void closeUnreachableContainers() override;
+    void overheadText(CMobile* mobile, const char* text) override;
+    void playSound(int soundId) override;
     void viewMoved(int dx, int dy) override;
+    bool deathScreenRunning() override;
 };
 
 class AppUpdateRangeServices : public UpdateRangeServices {

@@ -666,6 +666,18 @@ void PlaceSpeechLabels()
             CBarkGump::FitStackOnScreen(static_cast<CBarkGump*>(g));
 }
 
+void DeleteWorldAndSystemLabels()
+{
+    // No stack is fitted again on the way: every stack goes whole.
+    bark::state().bulkDelete = true;
+    for (CObj* obj = CObjectManager::state().lists.worldObjects.head; obj; obj = obj->nextObj)
+        while (CBarkGump* label = NewestOf(obj))
+            delete label;
+    while (CBarkGump* label = NewestOf(nullptr))
+        delete label;
+    bark::state().bulkDelete = false;
+}
+
 // --- the label operations ------------------------------------------------------------------------
 
 CUnicodeBarkGump* AddUnicodeBark(CObj* object, const std::u16string& text, int hue, int font,

@@ -156,6 +156,9 @@ void DrawLabelPicture(CGump* gump, bool translucent, const render::Rect& dirty);
 void BlitRowsTranslucent(int rows, int width, render::Pixel* dst, const render::Pixel* src, int dstPitch,
                          int srcPitch);
 
+// The player died: every label over an object of the world and every ownerless label goes.
+void DeleteWorldAndSystemLabels();
+
 // Every frame: labels follow their objects and their stacks are fitted again, damage numbers
 // follow their mobiles and rise.
 void PlaceSpeechLabels();

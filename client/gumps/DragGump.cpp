@@ -133,6 +133,14 @@ void CDragGump::BuildPicture()
             v = render::Pixel((v >> 5 << 6) | (v & 0x1F));
 }
 
+void CDragGump::DeleteCurrent()
+{
+    // Closed at the next safe point, as the shell closes windows; the capture goes at once.
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsDragGump() && !g->closing)
+            CGumpManager::DeleteLater(g);
+}
+
 int CDragGump::TargetLayer()
 {
     const ItemTileRow& tile = TileData::Item(Held().graphic & 0x3FFF);

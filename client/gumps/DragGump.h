@@ -40,6 +40,9 @@ public:
 
     // The layer the held item is worn on.
     static int TargetLayer();
+    // The holding ended without a drop (a refused lift, death, a lost connection): the picture
+    // leaves the pointer, and the pointer is free at once.
+    static void DeleteCurrent();
 
     CGump* paperdollTarget = nullptr;
     bool rightHeld = false;

@@ -1,5 +1,5 @@
-#include "core/ServiceSlot.h"
 #include "gumps/UnicodeSpeech.h"
+#include "core/ServiceSlot.h"
 
 #include "config/ConfigOptions.h"
 #include "config/PlayerFiles.h"
@@ -40,13 +40,16 @@ State& state()
 
 } // namespace unicodespeech
 
-// The character's speech or emote hue, and the font that goes with it.
+} // namespace
+
 void SpeechHueAndFont(bool emote, uint16_t& hue, uint16_t& font)
 {
     const int slot = CharData::CurrentSlot();
     hue = static_cast<uint16_t>(emote ? CharData::state().EmoteHue[slot] : CharData::state().SpeechHue[slot]);
     font = DEFAULT_SPEECH_FONT;
 }
+
+namespace {
 
 void PutSpeechHeader(PacketBuffer& out, int type, uint16_t hue, uint16_t font, const char* language)
 {

@@ -40,6 +40,8 @@ void ShowUnicodeSpeech(uint32_t serial, uint16_t graphic, int type, uint16_t hue
 // The obscene-word filter of incoming speech: the 8-bit filter over the ASCII part, then the
 // UTF-16 filter over the whole text.
 void FilterUnicodeSpeech(std::u16string& text);
+// The character's speech or emote hue, and the font that goes with it.
+void SpeechHueAndFont(bool emote, uint16_t& hue, uint16_t& font);
 
 // UTF-8 of `count` units into `out` (when not null; a NUL follows). Returns the bytes the
 // encoding takes, without the NUL.

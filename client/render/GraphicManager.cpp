@@ -132,9 +132,15 @@ bool GraphicManager::UpdateArt(const uint8_t* record, int artId, int length, int
         stored =
             CDHDCache::AddVersionedItem(ART_INDEX_FILE, ART_DATA_FILE, artId, extra, record, storeLength);
     }
-    // What was kept for the id is dropped; the world's draw items pick the new art up when the
-    // world model refreshes them.
+    // What was kept for the id is dropped, and what shows the art is drawn anew: land where it
+    // lies, items relisted so that their rectangles fit the new picture.
     ForgetArtItem(artId);
+    if (stored) {
+        if (artId < LAND_ART_IDS)
+            DrawManager::RedrawLandByGraphic(artId);
+        else
+            DrawManager::RefreshItemsByGraphic(artId - LAND_ART_IDS);
+    }
     return stored;
 }
 

@@ -130,6 +130,36 @@ CContainerGump* CContainerGump::BankWindow()
     return gamewin::Live(w) ? w : nullptr;
 }
 
+void CContainerGump::CloseBankWindow()
+{
+    CContainerGump* window = BankWindow();
+    // A bank box worn after its window opened was not noted when the window was made.
+    if (!window)
+        if (CPlayerMobile* player = gamewin::Player())
+            if (CObj* bank = player->GetLayerItem(BANK_LAYER); bank && bank->IsContainer()) {
+                CGump* g = static_cast<CContainerObj*>(bank)->containerGump;
+                if (gamewin::Live(g) && g->IsContainerGump())
+                    window = static_cast<CContainerGump*>(g);
+            }
+    if (window)
+        CGumpManager::DeleteLater(window);
+}
+
+void CContainerGump::CloseOutOfReach()
+{
+    CloseBankWindow();
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        if (!g->IsContainerGump() || g->closing)
+            continue;
+        auto* window = static_cast<CContainerGump*>(g);
+        // The panes of a trade window go with the trade, wherever its containers are.
+        if (window->tradeWindow)
+            continue;
+        if (!CObj::CanReach(window->Container()))
+            CGumpManager::DeleteLater(window);
+    }
+}
+
 CContainerGump::CContainerGump(int px, int py, CGump*, CObj* container, int frameCount, int w, int h, int art)
     : CGump(px, py, nullptr, container, 1, w, h)
 {

@@ -72,6 +72,11 @@ public:
     CContainerObj* Container() const;
     // The window of the container the player wears on the bank layer, null when none is open.
     static CContainerGump* BankWindow();
+    // The bank box's window closes once the player moves: it is open only beside the banker.
+    static void CloseBankWindow();
+    // After the player's step: the bank box's window, and every container window whose
+    // container the player can no longer reach.
+    static void CloseOutOfReach();
 
     int gumpArt = 0;
     int topBand = 0;

@@ -2,13 +2,14 @@
 // backend, its main loop passes pumping two shards of the test shard. The relay takes it to the
 // first shard's game server, a second shard joins in the background, the shard menu moves the
 // player to it, its loss moves the player back to the first, and the loss of the last shows
-// "Connection lost", draws and pauses.
+// "Connection lost" (taking a held item's picture off the pointer), draws and pauses.
 #include "StartedClient.h"
 
 #include "app/LoginControl.h"
 #include "app/MainLoop.h"
 #include "csocket/ClientSock.h"
 #include "csocket/ProtocolSettings.h"
+#include "gumps/DragGump.h"
 #include "gumps/GumpManager.h"
 #include "net/GameSock.h"
 #include "net/LoginHandlers.h"
@@ -34,6 +35,16 @@ struct WalkingScreens : NullLoginScreens {
     void openServerList() override { LoginControl::SelectServer(LoginState::state().servers.front().index); }
     void openCharacterSelection() override { LoginControl::PlayCharacter(0); }
 };
+
+// The held item's picture is shown, or holds the pointer.
+bool DragPictureUp()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsDragGump() && !g->closing)
+            return true;
+    CGump* capture = CGumpManager::GetCapture();
+    return capture && capture->IsDragGump();
+}
 
 std::vector<uint32_t>& Pauses()
 {
@@ -178,7 +189,17 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_EQ(backend->title(), "Veltora Online - demo (First)");
     EXPECT_EQ(CGumpManager::GetModal(), nullptr);
 
-    // Losing the last one: the box, a frame drawn, and the pause on the platform's sleep.
+    // An item on the pointer when the last one goes: its picture is made as a lift makes it.
+    HeldObject& held = CObjectManager::state().held;
+    held.serial = 0x40000001;
+    held.graphic = held.displayGraphic = 205;
+    held.amount = 1;
+    held.lifted = true;
+    new CDragGump();
+    ASSERT_TRUE(DragPictureUp());
+
+    // Losing the last one: the box, a frame drawn, and the pause on the platform's sleep; the
+    // picture leaves the pointer.
     SetSleepFunction(&RecordPause);
     const uint64_t framesBefore = backend->framesPresented();
     first->Stop();
@@ -186,6 +207,8 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_GT(backend->framesPresented(), framesBefore);
     ASSERT_FALSE(Pauses().empty());
     EXPECT_EQ(Pauses().front(), 76u);
+    EXPECT_FALSE(DragPictureUp());
+    held = HeldObject();
 }
 
 } // namespace

@@ -267,6 +267,7 @@ std::string DoubleClick(int x, int y)
 
 std::string Key(uint32_t vk)
 {
+    // The script names a key by its code in hexadecimal, pressed and released.
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", vk & 0xFF);
     return std::string("key down ") + code + "\nkey up " + code + "\nwait 1\n";

@@ -7,8 +7,6 @@
 // and, once a row passes, move it into its subject's file (WiringTest.cpp or one of its own).
 #include "WiringHarness.h"
 
-#include "audio/MusicManager.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -21,14 +19,8 @@ std::vector<Row> PendingRows()
     const char* pending = std::getenv("VT_WIRING_PENDING");
     if (!pending || std::strcmp(pending, "1") != 0)
         return {};
-    return {
-        // Death (the last row: the player stays dead, so the world is logged into afresh after it).
-        {"DeathDarkensTheScreenAndAnswers",
-         Push({{0x2C, 0x00}}),
-         {FrameDarkens(0.5), LabelShows("You are dead."), Sends({0x2C, 0x02}),
-          SongPlays(MusicManager::DEATH_SONG)},
-         [](World&) { World::Restart(); }},
-    };
+    // No row waits for its behaviour at present.
+    return {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Pending, WiringRows, testing::ValuesIn(PendingRows()), RowName);

@@ -5,6 +5,7 @@
 // and releases any other container's.
 #include "WindowFixture.h"
 
+#include "core/PointerRegistry.h"
 #include "gumps/DragGump.h"
 #include "gumps/GumpManagerState.h"
 #include "testshard/GameWindowScenario.h"
@@ -323,6 +324,32 @@ TEST_F(ContainerGumpTest, TheBankWindowTakesItsContainerWithIt)
     EXPECT_EQ(CContainerGump::BankWindow(), nullptr);
     EXPECT_FALSE(live(bank));
     EXPECT_EQ(player->layers[CContainerGump::BANK_LAYER], nullptr);
+}
+
+TEST_F(ContainerGumpTest, AfterAStepTheBankBoxAndWindowsOutOfReachCloseButNotATradesPanes)
+{
+    auto* bank = new CContainerObj(itemSerial(0x72), W::CRATE, 0, true);
+    CObj::EquipOn(bank, player, CContainerGump::BANK_LAYER);
+    CContainerGump* bankWindow = openContainer(bank, Ids::CHEST);
+    auto* far = new CContainerObj(itemSerial(0x73), BAG_GRAPHIC, 0, true);
+    far->PlaceInWorld(PX + 4, PY, 0);
+    CContainerGump* farWindow = openContainer(far, Ids::BAG);
+    // A trade's container is in no one's reach; its pane goes with the trade window alone.
+    auto* traded = new CContainerObj(itemSerial(0x74), BAG_GRAPHIC, 0, true);
+    CContainerGump* pane = openContainer(traded, Ids::BAG);
+    CGump trade(0, 0, nullptr, nullptr, 1, 10, 10);
+    pane->tradeWindow = &trade;
+
+    CContainerGump::CloseOutOfReach();
+    CGumpManager::DeletePending();
+    const auto open = [](const CGump* g) { return PointerRegistry::state().IsValid(g); };
+    EXPECT_FALSE(open(bankWindow));
+    EXPECT_FALSE(open(farWindow));
+    EXPECT_TRUE(open(window)) << "the bag beside the player";
+    ASSERT_TRUE(open(pane));
+    pane->tradeWindow = nullptr;
+    delete pane;
+    delete traded;
 }
 
 } // namespace

@@ -116,6 +116,9 @@ void AddSoundDemoData(Installation& inst)
     for (int32_t id = SoundIds::FOOTSTEP_FIRST; id <= SoundIds::FOOTSTEP_LAST; ++id)
         inst.addRecord(7, 8, id,
                        SoundRecord(ToneSamples(200 + 20 * (id - SoundIds::FOOTSTEP_FIRST), 60, 7000)));
+    for (int32_t first : {SoundIds::FALL_ODD_FIRST, SoundIds::FALL_EVEN_FIRST})
+        for (int32_t id = first; id < first + SoundIds::FALL_SOUNDS; ++id)
+            inst.addRecord(7, 8, id, SoundRecord(ToneSamples(120 + 10 * (id - first), 80, 8000)));
     inst.addRecord(7, 8, SoundIds::HEADER_ONLY, SoundRecord({}));
     inst.addRecord(7, 8, SoundIds::LAST, SoundRecord(ToneSamples(880, 200, 6000)));
 

@@ -21,6 +21,10 @@ struct SoundIds {
     static constexpr int32_t LAST = 1236;        // the highest id there is
     static constexpr int32_t FOOTSTEP_FIRST = 297;
     static constexpr int32_t FOOTSTEP_LAST = 300;
+    // The five sounds of a hard landing, for odd and for even bodies.
+    static constexpr int32_t FALL_ODD_FIRST = 331;
+    static constexpr int32_t FALL_EVEN_FIRST = 340;
+    static constexpr int32_t FALL_SOUNDS = 5;
 };
 
 // A sound record: the 40-byte header and the samples, 16-bit little-endian.

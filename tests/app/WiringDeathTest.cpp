@@ -1,0 +1,184 @@
+// The wiring rows of the drag picture and of the player's death: a lift the server refuses takes
+// the picture from under the pointer, and death darkens the screen, says so, answers the server
+// and clears away what the living player had (labels, the held item, war mode). Death is the last
+// row: the player stays dead, so the world is logged into afresh after it.
+#include "WiringHarness.h"
+
+#include "app/CApp.h"
+#include "app/MouseManager.h"
+#include "audio/MusicManager.h"
+#include "gumps/BarkGump.h"
+#include "gumps/GumpManager.h"
+#include "platform/VirtualKeys.h"
+#include "render/GraphicManager.h"
+#include "render/WorldFrame.h"
+#include "testshard/SpeechFixtures.h"
+#include "testshard/TestShard.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+
+#include <memory>
+
+namespace wiring_death_test {
+
+using namespace wiring;
+// Named here: the rows share their unity batch with files that have names of their own.
+using wiring::MOBILE;
+using wiring::PLAYER;
+
+constexpr uint32_t BARREL = 0x40000001; // beside the player, movable
+constexpr uint8_t WAR_BYTES[3] = {0x00, 0x32, 0x00};
+
+bool DragPictureShown()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsDragGump() && !g->closing)
+            return true;
+    CGump* capture = CGumpManager::GetCapture();
+    return capture && capture->IsDragGump();
+}
+
+// Presses on the barrel and moves the pointer on with the button down: the world view lifts it.
+std::string LiftTheBarrel()
+{
+    const scripted::ScreenPoint p = ObjectOnScreen(BARREL);
+    const std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
+    const std::string on = std::to_string(p.x + 12) + " " + std::to_string(p.y + 12);
+    return "move " + at + "\nwait 2\nbutton left down " + at + "\nwait 1\nmove " + on + "\nwait 2\n";
+}
+
+// Lets the button go wherever the pointer is.
+std::string ReleaseTheButton()
+{
+    int x = 0, y = 0;
+    MouseManager::GetPointerPos(x, y);
+    return "button left up " + std::to_string(x) + " " + std::to_string(y) + "\nwait 2\n";
+}
+
+Bytes WarMode(uint8_t on)
+{
+    return {0x72, on, WAR_BYTES[0], WAR_BYTES[1], WAR_BYTES[2]};
+}
+
+bool LabelOnScreen(const std::string& text)
+{
+    const auto labels = Since::Labels();
+    return std::any_of(labels.begin(), labels.end(), [&](const Label& l) { return l.text == text; });
+}
+
+const CBarkGump* DeathLabel()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsBark() && !g->closing && static_cast<CBarkGump*>(g)->IsAsciiBark() &&
+            static_cast<CBarkGump*>(g)->Text() == "You are dead.")
+            return static_cast<CBarkGump*>(g);
+    return nullptr;
+}
+
+// What the death row saw while the dark screen ran (the effect passes: each is noted when seen).
+struct DeathSeen {
+    bool started = false;
+    bool labelsGone = false;      // when the death message had been read
+    bool dragPictureGone = false; // likewise
+    bool darkened = false;        // to half the picture's brightness or less
+    bool label = false;           // "You are dead.", ownerless, bitmap font 3
+    bool labelCentred = false;    // at the screen's centre
+    bool speechShown = false;     // a line spoken after the death message
+    bool playerMoved = false;     // while the dark screen ran
+    bool ended = false;
+};
+
+// The player, in war mode, holds the barrel and hears a mobile speak; then it dies, tries a step
+// and hears another line while the dark screen runs, until the screen ends.
+Action Die(std::shared_ptr<DeathSeen> seen)
+{
+    return [seen](World& w) {
+        w.Push({WarMode(1), testshard::AsciiSpeechMessage(MOBILE, 0, "Bren", "Farewell")});
+        ASSERT_TRUE(w.Until([] { return CApp::IsWarMode() && LabelOnScreen("Farewell"); }))
+            << "war mode and the mobile's label did not come";
+        std::string lift;
+        w.Run([&] { lift = LiftTheBarrel(); });
+        ASSERT_TRUE(w.Play(lift));
+        ASSERT_TRUE(w.Until(DragPictureShown)) << "the barrel was not lifted";
+
+        const Since since = w.Mark();
+        int startX = 0, startY = 0;
+        w.Run([&] {
+            const CPlayerMobile* p = CObjectManager::state().lists.player;
+            startX = p ? p->locX : 0;
+            startY = p ? p->locY : 0;
+        });
+        w.Push({{0x2C, 0x00}, testshard::AsciiSpeechMessage(MOBILE, 0, "Bren", "Unheard")});
+        ASSERT_TRUE(w.Until([&] { return WorldFrame::DeadScreenCounter() != 0; }))
+            << "the dark screen did not start";
+        w.Run([&] {
+            seen->started = true;
+            seen->labelsGone = !LabelOnScreen("Farewell");
+            seen->dragPictureGone = !DragPictureShown();
+        });
+        // A step the player asks for in the dark: sent, but not walked until the screen ends.
+        w.Play(Key(platform::VK_NEXT));
+        seen->ended = w.Until([&] {
+            const CPlayerMobile* p = CObjectManager::state().lists.player;
+            if (WorldFrame::DeadScreenCounter() == 0)
+                return true;
+            seen->darkened = seen->darkened || since.Brightness() <= since.BrightnessAtStart() * 0.5;
+            seen->playerMoved = seen->playerMoved || !p || p->locX != startX || p->locY != startY;
+            seen->speechShown = seen->speechShown || LabelOnScreen("Unheard");
+            if (const CBarkGump* label = DeathLabel()) {
+                seen->label = seen->label || (!label->BarkOwner() && label->Font() == 3);
+                const int cx = render::GraphicManager::GetScreenWidth() / 2 - label->width / 2;
+                const int cy = render::GraphicManager::GetScreenHeight() / 2 - label->height / 2;
+                seen->labelCentred = seen->labelCentred || (label->x == cx && label->y == cy);
+            }
+            return false;
+        });
+    };
+}
+
+std::vector<Row> DeathRows()
+{
+    auto seen = std::make_shared<DeathSeen>();
+    auto noted = [seen](std::string what, bool DeathSeen::*field) {
+        return Holds(std::move(what), [seen, field](const Since&) { return (*seen).*field; });
+    };
+    return {
+        // The server refuses the lift: the barrel goes back and the picture leaves the pointer,
+        // which is free again.
+        {"RefusedLiftTakesThePictureAway",
+         Then(Answers([](const Bytes& m) {
+                  return m.size() >= 1 && m[0] == 0x07 ? std::vector<Bytes>{{0x27, 0x00}}
+                                                       : std::vector<Bytes>{};
+              }),
+              Plays(LiftTheBarrel)),
+         {SendsKind(0x07), LabelShows("You can not pick that up."),
+          Holds("no drag picture, the pointer's capture released",
+                [](const Since&) { return !DragPictureShown(); }),
+          Holds("the barrel back in the world",
+                [](const Since&) {
+                    const CDynamicObj* barrel = CObjectManager::GetObjBySerial(BARREL);
+                    return barrel && barrel->container == nullptr && barrel->listed;
+                })},
+         Plays(ReleaseTheButton)},
+        {"DeathDarkensTheScreenAndAnswers",
+         Die(seen),
+         {noted("the dark screen started", &DeathSeen::started),
+          noted("the dark screen ended", &DeathSeen::ended),
+          noted("the labels from before the death gone", &DeathSeen::labelsGone),
+          noted("the drag picture gone", &DeathSeen::dragPictureGone),
+          noted("the picture darkened to half its brightness", &DeathSeen::darkened),
+          noted("an ownerless label \"You are dead.\" in font 3", &DeathSeen::label),
+          noted("that label at the screen's centre", &DeathSeen::labelCentred),
+          Holds("no speech shown in the dark", [seen](const Since&) { return !seen->speechShown; }),
+          Holds("the player stood still in the dark", [seen](const Since&) { return !seen->playerMoved; }),
+          SendsKind(0x02), Sends({0x2C, 0x02}), Sends({0x72, 0x00, WAR_BYTES[0], WAR_BYTES[1], WAR_BYTES[2]}),
+          SongPlays(MusicManager::DEATH_SONG),
+          Holds("the world drawn again after the dark screen",
+                [](const Since& s) { return s.Brightness() > s.BrightnessAtStart() * 0.5; })},
+         [](World&) { World::Restart(); }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Death, WiringRows, testing::ValuesIn(DeathRows()), RowName);
+
+} // namespace wiring_death_test

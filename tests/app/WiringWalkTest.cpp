@@ -1,0 +1,293 @@
+// The wiring rows of the player's walking: the pointer that makes the player run, the texts and
+// sounds of a step (stopping a follow, a fall, a path request), and the container windows that
+// close when the player walks away from them or the server moves the player. Each row walks the
+// player back to where the world put it, facing as it did.
+#include "WiringHarness.h"
+
+#include "datakit/WorldDemo.h"
+#include "gumps/GumpManager.h"
+#include "platform/VirtualKeys.h"
+#include "testshard/TestShard.h"
+#include "windows/ContainerGump.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+#include "world/PathFind.h"
+#include "world/WalkQueue.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace wiring_walk_test {
+
+using namespace wiring;
+// Named here: the rows share their unity batch with files that have names of their own.
+using wiring::MOBILE;
+using wiring::PLAYER;
+using W = datakit::DemoWorld;
+
+constexpr int START_FACING = 2; // the world entry's
+constexpr uint32_t FAR_CRATE = 0x40000710;
+constexpr uint32_t BANK_BOX = 0x40000711;
+constexpr uint8_t BANK_LAYER = 29;
+constexpr uint16_t BAG_ART = 60;
+
+CPlayerMobile* ThePlayer()
+{
+    return CObjectManager::state().lists.player;
+}
+
+// The keys of the eight screen directions, up first and then clockwise.
+constexpr uint32_t DIRECTION_KEYS[8] = {platform::VK_UP,   platform::VK_PRIOR, platform::VK_RIGHT,
+                                        platform::VK_NEXT, platform::VK_DOWN,  platform::VK_END,
+                                        platform::VK_LEFT, platform::VK_HOME};
+
+// The key that steps (or first turns) the player toward walk direction d.
+std::string StepKey(int d)
+{
+    return Key(DIRECTION_KEYS[(d + 1) & 7]);
+}
+
+bool WalkSettled()
+{
+    const WalkQueue::State& s = WalkQueue::state();
+    return s.pending == 0 && !s.blocked && !PathManager::WalkerActive();
+}
+
+// Walks the player back to the world entry's cell and facing, a key at a time.
+Action BackToStart()
+{
+    return [](World& w) {
+        for (int i = 0; i < 16; ++i) {
+            if (!w.Until(WalkSettled))
+                break;
+            int x = 0, y = 0, facing = 0;
+            w.Run([&] {
+                if (CPlayerMobile* p = ThePlayer())
+                    x = p->locX, y = p->locY, facing = p->direction & 7;
+            });
+            const int dx = (W::CENTRE_X > x) - (W::CENTRE_X < x), dy = (W::CENTRE_Y > y) - (W::CENTRE_Y < y);
+            if (dx == 0 && dy == 0 && facing == START_FACING)
+                return;
+            int d = START_FACING;
+            for (int k = 0; k < 8 && (dx || dy); ++k)
+                if (WalkQueue::DIR_X[k] == dx && WalkQueue::DIR_Y[k] == dy)
+                    d = k;
+            w.Play(StepKey(d));
+        }
+        ADD_FAILURE() << "the player did not get back to the start";
+    };
+}
+
+Bytes PlayerUpdate(int z)
+{
+    Bytes m{0x20};
+    testshard::AppendBe32(m, PLAYER);
+    testshard::AppendBe16(m, 0x190);
+    m.push_back(0);
+    testshard::AppendBe16(m, 0); // hue
+    m.push_back(0);              // flags
+    testshard::AppendBe16(m, uint16_t(W::CENTRE_X));
+    testshard::AppendBe16(m, uint16_t(W::CENTRE_Y));
+    testshard::AppendBe16(m, 0);
+    m.push_back(START_FACING);
+    m.push_back(uint8_t(int8_t(z)));
+    return m;
+}
+
+Bytes WorldItem(uint32_t serial, uint16_t graphic, int x, int y)
+{
+    Bytes p;
+    testshard::AppendBe32(p, serial);
+    testshard::AppendBe16(p, graphic);
+    testshard::AppendBe16(p, uint16_t(x));
+    testshard::AppendBe16(p, uint16_t(y));
+    p.push_back(0);
+    return testshard::VariableMessage(0x1A, p);
+}
+
+Bytes WornItem(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer)
+{
+    Bytes m{0x2E};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, graphic);
+    m.push_back(0);
+    m.push_back(layer);
+    testshard::AppendBe32(m, wearer);
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+Bytes OpenContainer(uint32_t serial)
+{
+    Bytes m{0x24};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, BAG_ART);
+    return m;
+}
+
+Bytes DeleteObject(uint32_t serial)
+{
+    Bytes m{0x1D};
+    testshard::AppendBe32(m, serial);
+    return m;
+}
+
+Bytes Follow(uint32_t first, uint32_t second)
+{
+    Bytes m{0x15};
+    testshard::AppendBe32(m, first);
+    testshard::AppendBe32(m, second);
+    return m;
+}
+
+Bytes PathfindRequest(int x, int y, int z)
+{
+    Bytes m{0x38};
+    testshard::AppendBe16(m, uint16_t(x));
+    testshard::AppendBe16(m, uint16_t(y));
+    testshard::AppendBe16(m, uint16_t(z));
+    return m;
+}
+
+// Has the shard delete the objects and waits until the client let them go.
+Action Delete(std::vector<uint32_t> serials)
+{
+    return [serials = std::move(serials)](World& w) {
+        std::vector<Bytes> messages;
+        for (uint32_t serial : serials)
+            messages.push_back(DeleteObject(serial));
+        w.Push(messages);
+        EXPECT_TRUE(w.Until([&] {
+            return std::none_of(serials.begin(), serials.end(), [](uint32_t serial) {
+                return CObjectManager::GetObjBySerial(serial) != nullptr;
+            });
+        })) << "the objects were not deleted";
+    };
+}
+
+bool ContainerWindowOpen(uint32_t serial)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsContainerGump() && !g->closing)
+            if (CContainerObj* c = static_cast<CContainerGump*>(g)->Container(); c && c->serial == serial)
+                return true;
+    return false;
+}
+
+// Has the shard send `messages` and waits until the windows of `serials` are open.
+Action OpenWindows(std::vector<Bytes> messages, std::vector<uint32_t> serials)
+{
+    return [messages = std::move(messages), serials = std::move(serials)](World& w) {
+        w.Push(messages);
+        EXPECT_TRUE(w.Until([&] { return std::all_of(serials.begin(), serials.end(), ContainerWindowOpen); }))
+            << "the container windows did not open";
+    };
+}
+
+Expect WindowClosed(const std::string& what, uint32_t serial)
+{
+    return Holds("the window of the " + what + " closed",
+                 [serial](const Since&) { return !ContainerWindowOpen(serial); });
+}
+
+Expect PlayerAt(int x, int y)
+{
+    return Holds("the player at " + std::to_string(x) + ", " + std::to_string(y), [x, y](const Since&) {
+        const CPlayerMobile* p = ThePlayer();
+        return p && p->locX == x && p->locY == y;
+    });
+}
+
+// A screen point `dx` points right of the player's middle.
+scripted::ScreenPoint BesideThePlayer(int dx)
+{
+    const CPlayerMobile* p = ThePlayer();
+    if (!p)
+        return {-1, -1};
+    const render::Rect r = p->ScreenRect();
+    return {(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
+}
+
+// A right click in the world view steps the player toward the pointer once.
+std::string RightClick(scripted::ScreenPoint p)
+{
+    const std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
+    return "move " + at + "\nwait 2\nbutton right down " + at + "\nbutton right up " + at + "\nwait 2\n";
+}
+
+std::vector<Row> WalkRows()
+{
+    return {
+        // Beyond the walk ellipse (213 points to either side) the pointer makes the player run;
+        // within it the player walks.
+        {"PointerFarFromThePlayerRuns",
+         Plays([] { return RightClick(BesideThePlayer(260)); }),
+         {Holds("a running step asked for",
+                [](const Since& s) {
+                    const auto steps = s.Sent(0x02);
+                    return !steps.empty() && (steps.front()[1] & 0x80) != 0;
+                })},
+         BackToStart()},
+        {"PointerNearThePlayerWalks",
+         Plays([] { return RightClick(BesideThePlayer(100)); }),
+         {Holds("a walking step asked for",
+                [](const Since& s) {
+                    const auto steps = s.Sent(0x02);
+                    return !steps.empty() && (steps.front()[1] & 0x80) == 0;
+                })},
+         BackToStart()},
+        // A step of the player's own ends the follow the server started.
+        {"StepStopsFollowing",
+         Then(Then(Push({Follow(PLAYER, MOBILE)}),
+                   [](World& w) {
+                       EXPECT_TRUE(w.Until([] { return ThePlayer() && ThePlayer()->followActive; }))
+                           << "the follow did not start";
+                   }),
+              Plays(StepKey(0))),
+         {LabelOver(PLAYER, "Stopped following.")},
+         Then(Push({Follow(PLAYER, 0)}), BackToStart())},
+        // Put 30 units up in the air, the player drops to the ground with its next step.
+        {"FallOfTwentyTwoOrMoreHurts",
+         Then(Then(Push({PlayerUpdate(30)}),
+                   [](World& w) {
+                       EXPECT_TRUE(w.Until([] { return ThePlayer() && ThePlayer()->locZ == 30; }))
+                           << "the player was not lifted";
+                   }),
+              Plays(StepKey(START_FACING))),
+         {LabelOver(PLAYER, "ouch!"), Holds("a fall sound of an even body (340-344)",
+                                            [](const Since& s) {
+                                                const auto sounds = s.Sounds();
+                                                return std::any_of(sounds.begin(), sounds.end(), [](int id) {
+                                                    return id >= 340 && id <= 344;
+                                                });
+                                            })},
+         BackToStart()},
+        // The server's path requests are served one in 19; the target is the player's own cell,
+        // so the path found is walked at once.
+        {"PathRequestShowsWhereItGoes",
+         Push(std::vector<Bytes>(19, PathfindRequest(W::CENTRE_X, W::CENTRE_Y, 0))),
+         {LabelOver(PLAYER, "32 32 0"), LabelOver(PLAYER, "Pathfinding to 32, 32, 0.")},
+         BackToStart()},
+        // A step closes the bank box, and a container that is out of reach once the step is done.
+        {"StepsCloseTheBankBoxAndContainersOutOfReach",
+         Then(OpenWindows({WorldItem(FAR_CRATE, W::CRATE, W::CENTRE_X, W::CENTRE_Y + 3),
+                           OpenContainer(FAR_CRATE), WornItem(BANK_BOX, W::CRATE, BANK_LAYER, PLAYER),
+                           OpenContainer(BANK_BOX)},
+                          {FAR_CRATE, BANK_BOX}),
+              Plays(StepKey(0) + StepKey(0))),
+         {PlayerAt(W::CENTRE_X, W::CENTRE_Y - 1), WindowClosed("bank box", BANK_BOX),
+          WindowClosed("crate 4 cells away", FAR_CRATE)},
+         Then(BackToStart(), Delete({FAR_CRATE, BANK_BOX}))},
+        // The server moving the player closes the bank box: the player left the banker.
+        {"ServerMovingThePlayerClosesTheBankBox",
+         Then(OpenWindows({WornItem(BANK_BOX, W::CRATE, BANK_LAYER, PLAYER), OpenContainer(BANK_BOX)},
+                          {BANK_BOX}),
+              Push({PlayerUpdate(0)})),
+         {WindowClosed("bank box", BANK_BOX)},
+         Delete({BANK_BOX})},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, WiringRows, testing::ValuesIn(WalkRows()), RowName);
+
+} // namespace wiring_walk_test
