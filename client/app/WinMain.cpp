@@ -8,9 +8,10 @@
 #include "app/AppHouses.h"
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
+#include "app/AppMessenger.h"
+#include "app/AppMobiles.h"
 #include "app/AppOptions.h"
 #include "app/AppPlatform.h"
-#include "app/AppMessenger.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
 #include "app/CApp.h"
@@ -191,6 +192,10 @@ void StartModules(const platform::InstallInfo& install)
     InstallHouseServices();
     CObjectManager::SetServices(&TheAppObjectServices());
     ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
+    mobiles::SetServices(&TheAppMobileServices());
+    ExitHandlers::Register("mobile services", [] { mobiles::SetServices(nullptr); });
+    MouseManager::SetServices(&TheAppMouseServices());
+    ExitHandlers::Register("mouse services", [] { MouseManager::SetServices(nullptr); });
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });

@@ -3,8 +3,8 @@
 #include "datakit/ArtEncoders.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/EffectDemo.h"
-#include "datakit/RegionDemo.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/RegionDemo.h"
 #include "datakit/WorldFormats.h"
 #include "world/TileData.h"
 
@@ -178,9 +178,23 @@ void addArt(Installation& inst)
     };
     for (const ItemArt& a : art)
         inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(solid(a.width, a.height, a.colour, 0x0421)));
+    for (int scroll : {899, 3827, 3828, 3829, 3830, 3831, 3832, 3833})
+        inst.addRecord(3, 4, 0x4000 + scroll, EncodeItemArt(solid(16, 12, 0x7B9C, 0x0421)));
 }
 
 } // namespace
+
+std::vector<TextRecord> WorldDemoTexts()
+{
+    std::vector<TextRecord> names;
+    for (auto [graphic, name] : {std::pair{W::BARREL, "barrel"},
+                                 {W::CRATE, "crate"},
+                                 {W::GLASS, "glass pane"},
+                                 {W::FOUNTAIN, "fountain"},
+                                 {W::STAIRS, "stairs"}})
+        names.push_back({W::ITEM_NAME_BASE + uint32_t(graphic), name});
+    return names;
+}
 
 void AddWorldDemoData(Installation& inst)
 {
