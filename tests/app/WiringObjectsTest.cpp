@@ -370,7 +370,9 @@ std::vector<Row> ObjectRows()
         {"WarModeFacesTheCombatant",
          [](World& w) {
              w.Push({{0x72, 0x01, 0x00, 0x32, 0x00}});
-             w.Until([] { return CApp::IsWarMode(); });
+             // The server's update of the player carries the war flag too.
+             w.Push({Moves(PLAYER, X, Y, 0, 2, 0x40)});
+             w.Until([] { return CApp::IsWarMode() && Player() && Player()->warMode; });
              Bytes combat{0x2F, 0x00};
              testshard::AppendBe32(combat, PLAYER);
              testshard::AppendBe32(combat, MOBILE);
