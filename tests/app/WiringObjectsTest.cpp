@@ -20,6 +20,7 @@
 #include "world/ObjectManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace wiring_objects_test {
@@ -185,6 +186,7 @@ size_t ChangedIn(const Snapshot& before, const std::vector<uint16_t>& now)
 std::vector<Row> ObjectRows()
 {
     auto snapshot = std::make_shared<Snapshot>();
+    auto opened = std::make_shared<bool>(false);
     const std::string scrollNumber = std::to_string(SCROLL);
     return {
         // Named actions of scrolls.
@@ -240,7 +242,9 @@ std::vector<Row> ObjectRows()
         {"VisitorSpeaks",
          Push({Arrives(VISITOR, X + 2, Y - 2),
                testshard::AsciiSpeechMessage(VISITOR, 0, "Vess", "Back soon")}),
-         {LabelOver(VISITOR, "Back soon")}},
+         {LabelOver(VISITOR, "Back soon")},
+         // The next row tells a label made again from this one by its time.
+         [](World& w) { w.Ticks(2); }},
         {"LabelsOfADeletedMobileComeBackWithIt",
          Push({Deleted(VISITOR), Arrives(VISITOR, X + 2, Y - 2)}),
          {LabelOver(VISITOR, "Back soon")},
@@ -269,17 +273,18 @@ std::vector<Row> ObjectRows()
 
         // A mobile that leaves closes its status bar and ends its trade.
         {"LeavingMobileClosesItsStatusBar",
-         [](World& w) {
+         [opened](World& w) {
              w.Push({Arrives(VISITOR, X + 2, Y - 2)});
              w.Until([] { return Known(VISITOR) && ObjectOnScreen(VISITOR).x >= 0; });
              std::string drag;
              w.Run([&] { drag = scripted::Drag(ObjectOnScreen(VISITOR), {120, 120}); });
              w.Play(drag);
-             w.Until([] { return WindowOpen("status gump"); });
+             *opened = w.Until([] { return WindowOpen("status gump"); });
              w.Push({Deleted(VISITOR)});
          },
          {Holds("the visitor is gone", [](const Since&) { return !Known(VISITOR); }),
-          Holds("its status bar closed", [](const Since&) { return !WindowOpen("status gump"); })}},
+          Holds("its status bar, pulled out, closed",
+                [opened](const Since&) { return *opened && !WindowOpen("status gump"); })}},
         {"LeavingMobileCancelsTheTrade",
          [](World& w) {
              std::vector<Bytes> setUp = testshard::trade::SetUpMessages(PLAYER, X, Y, 0);
