@@ -199,8 +199,8 @@ std::vector<Row> ObjectRows()
         {"ScrollForAMobileTargetsThenSendsWithTheMobile",
          PushThenPlay(
              {ItemAt(SCROLL, W::SCROLL_MOBILE, X + 1, Y - 1)}, [] { return Known(SCROLL); },
-             [] { return DoubleClickOn(SCROLL) + "wait 4\n" + ClickOn(MOBILE); }),
-         {Sends(TextCommand(47, scrollNumber + " " + std::to_string(MOBILE))),
+             [] { return DoubleClickOn(SCROLL) + "wait 4\n" + ClickOn(wiring::MOBILE); }),
+         {Sends(TextCommand(47, scrollNumber + " " + std::to_string(wiring::MOBILE))),
           Holds("targeting ended", [](const Since&) { return !CApp::IsTargeting(); })},
          [](World& w) { w.Push({Deleted(SCROLL)}); }},
         {"ScrollForAPlaceTargetsThenSendsThePlace",
@@ -287,7 +287,7 @@ std::vector<Row> ObjectRows()
                 [opened](const Since&) { return *opened && !WindowOpen("status gump"); })}},
         {"LeavingMobileCancelsTheTrade",
          [](World& w) {
-             std::vector<Bytes> setUp = testshard::trade::SetUpMessages(PLAYER, X, Y, 0);
+             std::vector<Bytes> setUp = testshard::trade::SetUpMessages(wiring::PLAYER, X, Y, 0);
              setUp.push_back(testshard::trade::OpenMessage());
              w.Push(setUp);
              w.Until([] { return WindowOpen("trade gump"); });
@@ -376,11 +376,11 @@ std::vector<Row> ObjectRows()
          [](World& w) {
              w.Push({{0x72, 0x01, 0x00, 0x32, 0x00}});
              // The server's update of the player carries the war flag too.
-             w.Push({Moves(PLAYER, X, Y, 0, 2, 0x40)});
+             w.Push({Moves(wiring::PLAYER, X, Y, 0, 2, 0x40)});
              w.Until([] { return CApp::IsWarMode() && Player() && Player()->warMode; });
              Bytes combat{0x2F, 0x00};
-             testshard::AppendBe32(combat, PLAYER);
-             testshard::AppendBe32(combat, MOBILE);
+             testshard::AppendBe32(combat, wiring::PLAYER);
+             testshard::AppendBe32(combat, wiring::MOBILE);
              w.Push({combat});
          },
          {Holds("a turn toward the mobile",
@@ -397,7 +397,7 @@ std::vector<Row> ObjectRows()
          PushThenPlay(
              {Arrives(VISITOR, X + 1, Y - 2)}, [] { return Known(VISITOR); },
              [] { return "key down 0x12\n" + ClickOn(VISITOR) + "key up 0x12\nwait 1\n"; }),
-         {LabelOver(PLAYER, "Now following.")}},
+         {LabelOver(wiring::PLAYER, "Now following.")}},
         {"FollowedMobileWalkingAwayIsFollowed",
          Push({Moves(VISITOR, X + 2, Y - 3, 0, 0), Moves(VISITOR, X + 3, Y - 4, 0, 0),
                Moves(VISITOR, X + 4, Y - 5, 0, 0)}),
@@ -408,8 +408,8 @@ std::vector<Row> ObjectRows()
          {LabelShows("Can't get there (follow)")},
          Restart()},
         {"AltClickOnThePlayerSaysItIsNotFollowing",
-         Plays([] { return "key down 0x12\n" + ClickOn(PLAYER) + "key up 0x12\nwait 1\n"; }),
-         {LabelOver(PLAYER, "Not following.")}},
+         Plays([] { return "key down 0x12\n" + ClickOn(wiring::PLAYER) + "key up 0x12\nwait 1\n"; }),
+         {LabelOver(wiring::PLAYER, "Not following.")}},
     };
 }
 
