@@ -6,6 +6,7 @@
 #include "net/ConnectionManager.h"
 #include "net/EventMessages.h"
 #include "net/GameSock.h"
+#include "windows/StaffQueue.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -41,6 +42,12 @@ bool AppDrawServices::inConnectionObjectSet(uint32_t serial)
 {
     const ConnectionRecord* record = FindConnectionRecord(GetCurrentGameSocket());
     return record && record->markedSerials.count(serial) != 0;
+}
+
+uint32_t AppDrawServices::pageCustomerSerial()
+{
+    const uint32_t customer = StaffQueue::state().markedCustomer;
+    return customer == StaffCall::OFFLINE ? 0 : customer;
 }
 
 void AppDrawServices::missingAnimation()

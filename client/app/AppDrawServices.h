@@ -1,12 +1,12 @@
 // The running client's answers to what drawing of bodies and objects asks: the world view's
 // mobile and object under the pointer, the combatant, the player's highlight, targeting, the
-// current connection's marked mobiles and the "Missing animation!" line. Installed with the world
-// shell.
+// current connection's marked mobiles, the customer of the staff's current page call and the
+// "Missing animation!" line. Installed with the world shell.
 #pragma once
 
 #include "render/MobileDraw.h"
 
-class AppDrawServices : public NullMobileDrawServices {
+class AppDrawServices : public MobileDrawServices {
 public:
     bool targeting() override;
     const CMobile* mobileUnderPointer() override;
@@ -14,5 +14,6 @@ public:
     uint32_t combatantSerial() override;
     uint32_t highlightSerial() override;
     bool inConnectionObjectSet(uint32_t serial) override;
+    uint32_t pageCustomerSerial() override;
     void missingAnimation() override;
 };

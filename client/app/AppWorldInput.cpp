@@ -5,26 +5,36 @@
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/MouseManager.h"
+#include "app/PlayerServices.h"
 #include "audio/SoundManager.h"
+#include "core/PointerRegistry.h"
+#include "gumps/BarkGump.h"
 #include "gumps/DragGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/MapGump.h"
+#include "gumps/TextManager.h"
 #include "mahjong/MahjongBoard.h"
+#include "net/ConnectionManager.h"
 #include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
+#include "net/WindowBuilders.h"
 #include "net/WorldHandlers.h"
 #include "net/WorldMessages.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "render/DrawItem.h"
+#include "windows/ContainerGump.h"
 #include "windows/CourseGump.h"
 #include "windows/MenuBarGump.h"
 #include "windows/NewItemPropGump.h"
 #include "windows/PartyRoster.h"
 #include "windows/RadarGump.h"
 #include "windows/StatusGump.h"
+#include "windows/TradeGump.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
+#include "world/ObjectManager.h"
 
 namespace {
 
@@ -39,6 +49,31 @@ platform::Modifiers Keys()
 {
     platform::Window* window = AppPlatform::GetWindow();
     return window ? window->modifiers() : platform::Modifiers{};
+}
+
+bool WorldLive(const ValidatedObject* p)
+{
+    return p && PointerRegistry::state().IsValid(p);
+}
+
+constexpr int STATIC_NAME_HUE = 995;
+
+// Closes a window at the next safe point. Its owner may be destroyed before then, so the two
+// forget each other now.
+void CloseObjectWindow(CGump* window)
+{
+    if (!WorldLive(window))
+        return;
+    if (CObj* owner = window->owner; WorldLive(owner) && owner->IsDynamic()) {
+        auto* dynamic = static_cast<CDynamicObj*>(owner);
+        for (CGump** field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})
+            if (*field == window)
+                *field = nullptr;
+        if (owner->IsContainer() && static_cast<CContainerObj*>(owner)->containerGump == window)
+            static_cast<CContainerObj*>(owner)->containerGump = nullptr;
+    }
+    window->owner = nullptr;
+    CGumpManager::DeleteLater(window);
 }
 
 } // namespace
@@ -140,21 +175,30 @@ int AppWorldInput::pointerDirection(bool anyPosition)
 
 namespace {
 
-// A client-side target (a named action, a macro) answers before the server's request.
+bool NamedActionAsked()
+{
+    return TheAppGumpShell().PendingTarget() == nullptr && PlayerServices::state().actionPending;
+}
+
+// A client-side target (a window's, a named action's) answers before the server's request.
 bool ServerTargetAsked()
 {
-    return TheAppGumpShell().PendingTarget() == nullptr && WorldMessages::state().target.active;
+    return TheAppGumpShell().PendingTarget() == nullptr && !PlayerServices::state().actionPending &&
+           WorldMessages::state().target.active;
 }
 
 } // namespace
 
 bool AppWorldInput::targeting()
 {
-    return CApp::IsTargeting() && (TheAppGumpShell().PendingTarget() != nullptr || ServerTargetAsked());
+    return CApp::IsTargeting() &&
+           (TheAppGumpShell().PendingTarget() != nullptr || NamedActionAsked() || ServerTargetAsked());
 }
 
 int AppWorldInput::targetKind()
 {
+    if (NamedActionAsked())
+        return PlayerServices::state().pendingAction.kind == 1 ? 1 : 0;
     return ServerTargetAsked() ? WorldMessages::state().target.type : 0;
 }
 
@@ -169,6 +213,16 @@ void AppWorldInput::answerTarget(CDrawItem* candidate)
         target(candidate && candidate->IsObject() ? static_cast<CObj*>(candidate) : nullptr);
         return;
     }
+    if (NamedActionAsked()) {
+        if (!candidate) {
+            cancelTarget();
+            return;
+        }
+        const bool mobile = candidate->IsMobile();
+        const uint32_t serial = mobile ? static_cast<CMobile*>(candidate)->serial : 0;
+        PlayerServices::TargetChosen(mobile, serial, candidate->locX, candidate->locY, candidate->locZ);
+        return;
+    }
     if (WorldMessages::state().target.active)
         SendTargetObject(candidate);
 }
@@ -181,7 +235,10 @@ void AppWorldInput::suspendTargeting()
 
 void AppWorldInput::cancelTarget()
 {
-    if (ServerTargetAsked())
+    if (NamedActionAsked()) {
+        PlayerServices::state().actionPending = false;
+        PlayerServices::EndTargeting();
+    } else if (ServerTargetAsked())
         SendTargetCancel();
     else
         CApp::SetTargeting(false);
@@ -190,6 +247,17 @@ void AppWorldInput::cancelTarget()
 bool AppWorldInput::warMode()
 {
     return CApp::IsWarMode();
+}
+
+void AppWorldInput::showLabel(CObj* object, const char* text)
+{
+    if (WorldLive(object) && text)
+        object->AddBark(text, 0, 3, nullptr, false);
+}
+
+void AppWorldInput::setDraggedStatus(CGump* window, CMobile* mobile)
+{
+    MouseManager::SetDraggedStatus(window, WorldLive(mobile) ? mobile->serial : 0);
 }
 
 void AppWorldInput::requestOwnPaperdoll()
@@ -265,10 +333,147 @@ bool AppObjectServices::bringChartToFront(CMapObj* map)
     return true;
 }
 
+void AppObjectServices::useByType(const char* kind, int type, uint32_t serial)
+{
+    PlayerServices::UseByType(kind ? kind : "", type, static_cast<int>(serial));
+}
+
+void AppObjectServices::systemMessage(int hue, int font, const char* text)
+{
+    TextManager::SystemMessage(hue, font, text ? text : "");
+}
+
 void AppObjectServices::objectRemoved(CDynamicObj* obj)
 {
+    if (!obj)
+        return;
+    MahjongTableObjectRemoved(obj->serial);
+    CGump* status = obj->statusGump;
+    if (WorldLive(status) && status->IsStatusGump() &&
+        (obj->IsPlayer() || PartyRoster::IsMember(obj->serial)))
+        return;
+    // A bulletin-board line leaves its board through containerChanged and stays the item's.
+    if (!WorldLive(status) || !status->IsBBLineGump()) {
+        CloseObjectWindow(status);
+        obj->statusGump = nullptr;
+    }
+    for (CGump** field : {&obj->messageGump, &obj->stackGump}) {
+        CloseObjectWindow(*field);
+        *field = nullptr;
+    }
+}
+
+void AppObjectServices::objectGone(CDynamicObj* obj)
+{
+    if (!obj)
+        return;
+    for (CGump* window : {obj->statusGump, obj->messageGump})
+        if (WorldLive(window) && window->owner == obj)
+            window->owner = nullptr;
+    // A container window showing the object, at the top level or as a pane of a trade.
+    auto shows = [obj](CGump* g) { return g->IsContainerGump() && g->owner == obj; };
+    bool dropped = false;
+    for (CGump* g = CGumpManager::Head(); g && !dropped; g = g->next) {
+        if (shows(g)) {
+            g->owner = nullptr;
+            dropped = true;
+        } else if (g->IsTradeGump()) {
+            for (CGump* pane = g->firstChild; pane && !dropped; pane = pane->next)
+                if (shows(pane)) {
+                    pane->owner = nullptr;
+                    dropped = true;
+                }
+        }
+    }
+    if (CMapGump* view = CMapGump::Current(); view && view->hoveredObject == obj)
+        view->hoveredObject = nullptr;
+}
+
+void AppObjectServices::mobileGone(CMobile* mobile)
+{
+    if (!mobile)
+        return;
+    if (CGump* window = mobile->tradeGump; WorldLive(window) && window->IsTradeGump()) {
+        auto* trade = static_cast<CTradeGump*>(window);
+        if (GetCurrentGameSocket()) {
+            PacketBuffer buffer;
+            BuildTradeAction(buffer, 1, trade->ownContainerSerial, 0, 0);
+            SendPacket(buffer);
+        }
+        trade->partner = nullptr;
+        mobile->tradeGump = nullptr;
+        CloseObjectWindow(trade);
+    }
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    if (WorldLive(player) && player != mobile && player->followActive &&
+        player->followSerial == mobile->serial)
+        player->followActive = 0;
+    if (CMapGump* view = CMapGump::Current(); view && view->highlightedMobile == mobile)
+        view->highlightedMobile = nullptr;
+}
+
+void AppObjectServices::closeOwnedWindows(CMobile* mobile)
+{
+    if (!mobile)
+        return;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->owner == mobile && !g->closing)
+            CloseObjectWindow(g);
+}
+
+bool AppObjectServices::hasLabels(const CObj* obj)
+{
+    return obj && obj->barks != nullptr;
+}
+
+std::vector<OrphanBark> AppObjectServices::takeLabels(CObj* obj)
+{
+    std::vector<OrphanBark> kept;
+    if (!obj)
+        return kept;
+    // Oldest first, so that they come back in the order they were made.
+    std::vector<CBarkGump*> labels;
+    for (auto* label = static_cast<CBarkGump*>(obj->barks); WorldLive(label); label = label->Older())
+        labels.push_back(label);
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        CBarkGump* label = *it;
+        OrphanBark bark;
+        bark.kind = label->IsAsciiBark() ? 1 : 0;
+        if (bark.kind == 1)
+            bark.text = label->Text();
+        else
+            bark.unicodeText = static_cast<CUnicodeBarkGump*>(label)->UnicodeText();
+        bark.language = label->Language();
+        bark.hue = static_cast<uint16_t>(label->Hue());
+        bark.font = static_cast<uint16_t>(label->Font());
+        bark.placement[0] = label->PlacedX();
+        bark.placement[1] = label->PlacedY();
+        kept.push_back(std::move(bark));
+    }
+    return kept;
+}
+
+void AppObjectServices::restoreLabel(CObj* obj, const OrphanBark& bark)
+{
+    if (!obj)
+        return;
+    const bool suppressed = TextManager::JournalSuppressed();
+    TextManager::SetJournalSuppressed(true);
+    CBarkGump* label = nullptr;
+    if (bark.kind == 1)
+        label = static_cast<CBarkGump*>(obj->AddBark(bark.text, bark.hue, bark.font, nullptr, false));
+    else
+        label = AddUnicodeBark(obj, bark.unicodeText, bark.hue, bark.font, bark.language.c_str(), nullptr);
+    TextManager::SetJournalSuppressed(suppressed);
+    if (WorldLive(label))
+        label->SetPlaced(bark.placement[0], bark.placement[1]);
+}
+
+void AppObjectServices::showStaticName(CObj* obj)
+{
     if (obj)
-        MahjongTableObjectRemoved(obj->serial);
+        AddUnicodeBark(obj, obj->GetLocalizedName(), STATIC_NAME_HUE, 3,
+                       LanguageManager::getUserLanguageCodeString(), nullptr);
 }
 
 void AppObjectServices::paperdollChanged(CMobile* mobile)
@@ -302,6 +507,31 @@ void AppObjectServices::reportMapBlock(int32_t block, const uint8_t* data)
 void AppWorldInput::playSound(int soundId)
 {
     SoundManager::PlaySound(soundId, 0, 0, false, 0, true);
+}
+
+uint32_t AppMouseServices::pickDynamicObject(int x, int y)
+{
+    CMapGump* view = CMapGump::Current();
+    if (!WorldLive(view) || !view->visible)
+        return 0;
+    view->ScreenToGumpCoords(x, y);
+    if (!view->HitTest(x, y))
+        return 0;
+    CObj* obj = CObjectManager::GetObjAtScreenLoc(x, y);
+    return obj && obj->IsDynamic() ? static_cast<CDynamicObj*>(obj)->serial : 0;
+}
+
+void AppMouseServices::requestPopupHelp(uint32_t serial)
+{
+    SendInput([&](PacketBuffer& b) {
+        BuildObjectHelpRequest(b, serial, 0, LanguageManager::getUserLanguageCodeString());
+    });
+}
+
+AppMouseServices& TheAppMouseServices()
+{
+    static AppMouseServices instance;
+    return instance;
 }
 
 AppObjectServices& TheAppObjectServices()

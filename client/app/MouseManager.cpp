@@ -45,6 +45,8 @@ struct State {
     uint32_t hoverObject = 0;
     uint32_t hoverStart = 0, helpShown = 0;
     int hoverLastX = -1, hoverLastY = -1;
+    CGump* draggedStatus = nullptr;
+    uint32_t draggedStatusSerial = 0;
     ServiceSlot<MouseServices, NullMouseServices> services;
 };
 
@@ -600,6 +602,28 @@ void MouseManager::UpdateHelpHovering()
     const bool inside = x > left && x < left + help->width && y > top && y < top + help->height;
     if (!inside && !Options::state().PopupHelpSticky && CGumpManager::GetCapture() != help)
         delete help;
+}
+
+void MouseManager::SetDraggedStatus(CGump* window, uint32_t serial)
+{
+    mousemanager::State& s = mousemanager::state();
+    s.draggedStatus = window;
+    s.draggedStatusSerial = window ? serial : 0;
+}
+
+CGump* MouseManager::DraggedStatus()
+{
+    mousemanager::State& s = mousemanager::state();
+    if (!Valid(s.draggedStatus)) {
+        s.draggedStatus = nullptr;
+        s.draggedStatusSerial = 0;
+    }
+    return s.draggedStatus;
+}
+
+uint32_t MouseManager::DraggedStatusSerial()
+{
+    return DraggedStatus() ? mousemanager::state().draggedStatusSerial : 0;
 }
 
 int MouseManager::HelpState()

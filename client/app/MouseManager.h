@@ -16,8 +16,8 @@
 
 class CGump;
 
-// Services of the world view that the pointer needs; the world view installs its own. The base
-// finds no object under the pointer and asks for no help.
+// Services of the world view that the pointer needs; the shell installs its own.
+// NullMouseServices finds no object under the pointer and asks for no help.
 class MouseServices {
 public:
     virtual ~MouseServices() = default;
@@ -93,6 +93,11 @@ public:
     static bool RightDown();
     // Whether Shift was held at the last left release.
     static bool ShiftAtRelease();
+    // The status window the world view pulled off a mobile (it follows the pointer through the
+    // capture) and that mobile's serial; null once the window is gone.
+    static void SetDraggedStatus(CGump* window, uint32_t serial);
+    static CGump* DraggedStatus();
+    static uint32_t DraggedStatusSerial();
 
     static void OnLButtonDown(int x, int y);
     static void OnLButtonUp(int x, int y);

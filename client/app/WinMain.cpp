@@ -9,6 +9,7 @@
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
 #include "app/AppMessenger.h"
+#include "app/AppMobiles.h"
 #include "app/AppOptions.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
@@ -196,6 +197,10 @@ void StartModules(const platform::InstallInfo& install)
     InstallHouseServices();
     CObjectManager::SetServices(&TheAppObjectServices());
     ExitHandlers::Register("object services", [] { CObjectManager::SetServices(nullptr); });
+    mobiles::SetServices(&TheAppMobileServices());
+    ExitHandlers::Register("mobile services", [] { mobiles::SetServices(nullptr); });
+    MouseManager::SetServices(&TheAppMouseServices());
+    ExitHandlers::Register("mouse services", [] { MouseManager::SetServices(nullptr); });
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });

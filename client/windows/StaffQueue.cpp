@@ -13,6 +13,7 @@
 #include "windows/GameWindowUtil.h"
 #include "world/Facets.h"
 #include "world/Mobile.h"
+#include "world/ObjectManager.h"
 
 #include <cctype>
 #include <cstdio>
@@ -204,6 +205,17 @@ std::string PlayerCommand(int menuId, const StaffCall& call, uint32_t ownSerial)
     }
 }
 
+void MarkCustomer(uint32_t serial)
+{
+    // The customer is drawn in its own hue: both mobiles are drawn again.
+    for (uint32_t changed : {state().markedCustomer, serial})
+        if (CDynamicObj* mobile =
+                changed == StaffCall::OFFLINE ? nullptr : CObjectManager::GetObjBySerial(changed);
+            mobile && mobile->IsMobile())
+            static_cast<CMobile*>(static_cast<CObj*>(mobile))->DirtyRect();
+    state().markedCustomer = serial;
+}
+
 void RunCommand(int menuId)
 {
     State& s = state();
@@ -227,7 +239,7 @@ void RunCommand(int menuId)
         return;
     }
     staffqueue_detail::SendTextCommand(staffqueue_detail::VISLIST_TYPE, "vislist 0");
-    s.markedCustomer = StaffCall::OFFLINE;
+    MarkCustomer(StaffCall::OFFLINE);
     staffqueue_detail::SendTextCommand(staffqueue_detail::RESOLVE_TYPE,
                                        std::to_string(menuId - FIRST_RESOLUTION));
     staffqueue_detail::ForgetPageWindow();
@@ -285,5 +297,5 @@ void StaffWindowMessages::showCall(const StaffCall& call)
                                        Format("You are not connected to %s!", call.shard.c_str()).c_str());
         return;
     }
-    s.markedCustomer = call.customerSerial;
+    StaffQueue::MarkCustomer(call.customerSerial);
 }

@@ -66,6 +66,8 @@ std::vector<PopupListItem> MenuItems();
 std::u16string PageText(const StaffCall& call);
 // The "=" command of a player menu id on a call, empty for any other id.
 std::string PlayerCommand(int menuId, const StaffCall& call, uint32_t ownSerial);
+// The customer the staff member acts on (OFFLINE for none), drawn in the customer's hue.
+void MarkCustomer(uint32_t serial);
 // A menu id chosen on the page-call window: a player command leaves the window open; a
 // resolution closes the call; escalation waits for the note; Close forgets the window.
 void RunCommand(int menuId);

@@ -13,6 +13,7 @@
 #include "world/Multi.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectPools.h"
+#include "world/PathFind.h"
 #include "world/PreviewObj.h"
 #include "world/TileData.h"
 
@@ -28,6 +29,30 @@ bool isLive(const CObj* obj)
 
 // Releases every listed object that is still alive when its turn comes; releasing one object
 // may release others (the contents of a container), which are then skipped.
+// The player follows this mobile and it moved out of reach: a path toward where it is heading
+// replaces any walk in progress. False when no path leads there: the follow walk stops, and the
+// rest of the update is not applied.
+bool SteerFollow(CMobile* mobile)
+{
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    if (!player || mobile == player || !player->followActive || player->followSerial != mobile->serial)
+        return true;
+    if (mobile->IsInRange(CObjectManager::FOLLOW_DISTANCE, player->locX, player->locY))
+        return true;
+    int x = 0, y = 0, z = 0;
+    mobile->GetEffectivePosition(x, y, z);
+    PathManager::FreeLists();
+    PathNode* path = PathManager::FindPath(player->locX, player->locY, player->locZ, x, y, z,
+                                           CObjectManager::FOLLOW_SEARCH_LIMIT, 1);
+    if (!path) {
+        CObjectManager::Services().systemMessage(0, 3, "Can't get there (follow)");
+        PathManager::StopWalker();
+        return false;
+    }
+    PathManager::StartWalker(path, player->direction & 7);
+    return true;
+}
+
 void releaseAll(const std::vector<CObj*>& objects)
 {
     for (CObj* obj : objects)
@@ -303,6 +328,8 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
             mobile->UpdateDrawHue();
             SetStatusFlags(mobile, flags);
         }
+        if (!SteerFollow(mobile))
+            return;
     } else {
         obj->graphicInc = static_cast<int8_t>(inc);
         obj->direction = dir;

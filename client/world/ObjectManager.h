@@ -34,6 +34,9 @@ class CObjectManager {
 public:
     static constexpr uint32_t ITEM_SERIAL_BIT = 0x40000000;
     static constexpr int ORPHAN_BARK_LIFETIME = 5;
+    // A followed mobile farther than this many cells is walked after, searching this many nodes.
+    static constexpr int FOLLOW_DISTANCE = 3;
+    static constexpr int FOLLOW_SEARCH_LIMIT = 100;
 
     static void startup();
     // Releases every object; the tile tables are emptied.

@@ -1,6 +1,6 @@
 // What the world model asks of the windows, the network and the renderer's lighting when objects
-// come, go and are used. The game windows and the protocol install their own implementation;
-// the base one does nothing, so the model runs alone (tests, tools) and the calls stay in place.
+// come, go and are used. The shell installs its implementation; NullWorldServices does nothing,
+// so the model runs alone (tests, tools) and the calls stay in place.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +60,9 @@ public:
     virtual void sendUse(uint32_t /*serial*/) = 0;
     virtual void sendLift(uint32_t /*serial*/, uint16_t /*amount*/) = 0;
     virtual void useByType(const char* /*kind*/, int /*type*/, uint32_t /*serial*/) = 0;
+
+    // A line of the system text at the bottom of the game area.
+    virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) = 0;
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets.
@@ -86,4 +89,5 @@ public:
     void sendUse(uint32_t /*serial*/) override {}
     void sendLift(uint32_t /*serial*/, uint16_t /*amount*/) override {}
     void useByType(const char* /*kind*/, int /*type*/, uint32_t /*serial*/) override {}
+    void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) override {}
 };

@@ -5,6 +5,7 @@
 #include "datakit/MahjongArt.h"
 #include "datakit/MessengerData.h"
 #include "datakit/PlayerWindowArt.h"
+#include "datakit/WorldDemo.h"
 
 #include "datakit/ArtEncoders.h"
 
@@ -232,6 +233,8 @@ void AddLanguageDemoData(Installation& inst)
     for (const TextRecord& t : MahjongTexts())
         english.push_back(t);
     for (const TextRecord& t : HouseWindowTexts())
+        english.push_back(t);
+    for (const TextRecord& t : WorldDemoTexts())
         english.push_back(t);
     // The server list's column headers and the sort buttons' label.
     english.insert(english.end(),

@@ -198,9 +198,24 @@ void addArt(Installation& inst)
     };
     for (const ItemArt& a : art)
         inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(ThingPicture(a.thing, a.width, a.height, a.frame)));
+    // The scrolls a double-click reads: rolled parchment.
+    for (int scroll : {899, 3827, 3828, 3829, 3830, 3831, 3832, 3833})
+        inst.addRecord(3, 4, 0x4000 + scroll, EncodeItemArt(ThingPicture(Thing::Chart, 16, 12)));
 }
 
 } // namespace
+
+std::vector<TextRecord> WorldDemoTexts()
+{
+    std::vector<TextRecord> names;
+    for (auto [graphic, name] : {std::pair{W::BARREL, "barrel"},
+                                 {W::CRATE, "crate"},
+                                 {W::GLASS, "glass pane"},
+                                 {W::FOUNTAIN, "fountain"},
+                                 {W::STAIRS, "stairs"}})
+        names.push_back({W::ITEM_NAME_BASE + uint32_t(graphic), name});
+    return names;
+}
 
 void AddWorldDemoData(Installation& inst)
 {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "datakit/Installation.h"
+#include "datakit/LanguageFormats.h"
+
+#include <vector>
 
 namespace datakit {
 
@@ -73,8 +76,16 @@ struct DemoWorld {
     static constexpr int POND_SIZE = 4;
     // Replaced through the facet's difference lists (entry 0 of each list).
     static constexpr int DIFF_BLOCK = 6 * 200 + 6;
+    // Scrolls, each of its own use: a targeted mobile, a targeted place, or none.
+    static constexpr int SCROLL_MOBILE = 3831;
+    static constexpr int SCROLL_PLACE = 3827;
+    static constexpr int SCROLL_PLAIN = 3829;
+    // The localized names of item graphics start here (the base plus the graphic).
+    static constexpr uint32_t ITEM_NAME_BASE = 1020000;
 };
 
 void AddWorldDemoData(Installation& inst);
+// The localized names of the demo's statics.
+std::vector<TextRecord> WorldDemoTexts();
 
 } // namespace datakit

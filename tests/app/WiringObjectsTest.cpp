@@ -1,0 +1,418 @@
+// The wiring rows of world objects coming, going and being used: scrolls, following a mobile, the
+// name of a static, labels of a deleted object, a mobile hiding or leaving with its windows open,
+// footsteps, war-mode facing, a skill use, the staff's page customer and the pointer's popup help.
+#include "WiringHarness.h"
+
+#include "app/CApp.h"
+#include "app/MouseManager.h"
+#include "datakit/WorldDemo.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/MapGump.h"
+#include "gumps/WorldInput.h"
+#include "render/DrawManager.h"
+#include "testshard/PeripheryFixtures.h"
+#include "testshard/SpeechFixtures.h"
+#include "testshard/TestShard.h"
+#include "testshard/TradeScenario.h"
+#include "windows/StaffQueue.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace wiring_objects_test {
+
+using namespace wiring;
+using W = datakit::DemoWorld;
+
+// A mobile of the rows' own, so the world entry's mobile stays as other rows expect it.
+constexpr uint32_t VISITOR = 0x00000700;
+constexpr uint32_t SCROLL = 0x40000700;
+constexpr int X = W::CENTRE_X, Y = W::CENTRE_Y;
+
+// 0x78: a mobile of body 400 wearing nothing.
+Bytes Arrives(uint32_t serial, int x, int y, int z = 0, uint8_t flags = 0)
+{
+    Bytes m;
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, 400);
+    testshard::AppendBe16(m, uint16_t(x));
+    testshard::AppendBe16(m, uint16_t(y));
+    m.push_back(uint8_t(z));
+    m.push_back(4);
+    testshard::AppendBe16(m, 0);
+    m.push_back(flags);
+    m.push_back(1);
+    testshard::AppendBe32(m, 0);
+    return testshard::VariableMessage(0x78, m);
+}
+
+// 0x77: a known mobile moves (or changes its flags).
+Bytes Moves(uint32_t serial, int x, int y, int z = 0, uint8_t direction = 4, uint8_t flags = 0)
+{
+    Bytes m{0x77};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, 400);
+    testshard::AppendBe16(m, uint16_t(x));
+    testshard::AppendBe16(m, uint16_t(y));
+    m.push_back(uint8_t(z));
+    m.push_back(direction);
+    testshard::AppendBe16(m, 0);
+    m.push_back(flags);
+    m.push_back(1);
+    return m;
+}
+
+Bytes Deleted(uint32_t serial)
+{
+    Bytes m{0x1D};
+    testshard::AppendBe32(m, serial);
+    return m;
+}
+
+// 0x1A: an item on the ground.
+Bytes ItemAt(uint32_t serial, uint16_t graphic, int x, int y)
+{
+    Bytes p;
+    testshard::AppendBe32(p, serial);
+    testshard::AppendBe16(p, graphic);
+    testshard::AppendBe16(p, uint16_t(x));
+    testshard::AppendBe16(p, uint16_t(y));
+    p.push_back(0);
+    return testshard::VariableMessage(0x1A, p);
+}
+
+// The text command 0x12 the client writes.
+Bytes TextCommand(uint8_t type, const std::string& text)
+{
+    Bytes m{0x12, 0, 0, type};
+    m.insert(m.end(), text.begin(), text.end());
+    m.push_back(0);
+    m[1] = uint8_t(m.size() >> 8);
+    m[2] = uint8_t(m.size());
+    return m;
+}
+
+bool Known(uint32_t serial)
+{
+    return CObjectManager::GetObjBySerial(serial) != nullptr;
+}
+
+bool WindowOpen(const std::string& name)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (!g->closing && name == g->GetName())
+            return true;
+    return false;
+}
+
+// Has the shard send messages, waits until `ready` holds, then plays the script made then.
+Action PushThenPlay(std::vector<Bytes> messages, std::function<bool()> ready,
+                    std::function<std::string()> script)
+{
+    return [=](World& w) {
+        w.Push(messages);
+        w.Until(ready);
+        std::string lines;
+        w.Run([&] { lines = script(); });
+        w.Play(lines);
+    };
+}
+
+std::string DoubleClickOn(uint32_t serial)
+{
+    const scripted::ScreenPoint p = ObjectOnScreen(serial);
+    return DoubleClick(p.x, p.y);
+}
+
+std::string ClickOn(uint32_t serial)
+{
+    const scripted::ScreenPoint p = ObjectOnScreen(serial);
+    return Click(p.x, p.y);
+}
+
+// The screen point nearest the middle of a static of the graphic where a click reaches it.
+scripted::ScreenPoint StaticOnScreen(int graphic)
+{
+    for (CObj* obj = CObjectManager::state().lists.worldObjects.head; obj; obj = obj->nextObj) {
+        if (obj->IsDynamic() || obj->graphic != graphic)
+            continue;
+        const render::Rect r = obj->ScreenRect();
+        const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+        for (int d = 0; d < std::max(r.right - r.left, r.bottom - r.top); ++d)
+            for (int y = midY - d; y <= midY + d; ++y)
+                for (int x = midX - d; x <= midX + d; ++x)
+                    if (DrawManager::GetDrawItemAtScreenLoc(x, y, true) == obj &&
+                        CGumpManager::GetGumpAt(x, y, nullptr, true) == CMapGump::Current())
+                        return {x, y};
+    }
+    return {-1, -1};
+}
+
+Action Restart()
+{
+    return [](World&) { World::Restart(); };
+}
+
+CPlayerMobile* Player()
+{
+    return CObjectManager::state().lists.player;
+}
+
+// The pixels of a mobile's picture when the row's action took them, to be compared with a later
+// picture of the same place.
+struct Snapshot {
+    Area area;
+    std::vector<uint16_t> pixels;
+    int width = 0;
+    platform::HeadlessBackend* backend = nullptr;
+};
+
+size_t ChangedIn(const Snapshot& before, const std::vector<uint16_t>& now)
+{
+    if (now.size() != before.pixels.size() || before.width <= 0)
+        return 0;
+    size_t changed = 0;
+    const int height = int(now.size()) / before.width;
+    for (int y = std::max(0, before.area.top); y < std::min(height, before.area.bottom); ++y)
+        for (int x = std::max(0, before.area.left); x < std::min(before.width, before.area.right); ++x)
+            changed += now[size_t(y) * before.width + x] != before.pixels[size_t(y) * before.width + x];
+    return changed;
+}
+
+std::vector<Row> ObjectRows()
+{
+    auto snapshot = std::make_shared<Snapshot>();
+    auto opened = std::make_shared<bool>(false);
+    const std::string scrollNumber = std::to_string(SCROLL);
+    return {
+        // Named actions of scrolls.
+        {"DoubleClickOnAPlainScrollSendsItsCommand",
+         PushThenPlay(
+             {ItemAt(SCROLL, W::SCROLL_PLAIN, X + 1, Y - 1)}, [] { return Known(SCROLL); },
+             [] { return DoubleClickOn(SCROLL); }),
+         {Sends(TextCommand(47, scrollNumber))},
+         [](World& w) { w.Push({Deleted(SCROLL)}); }},
+        {"ScrollForAMobileTargetsThenSendsWithTheMobile",
+         PushThenPlay(
+             {ItemAt(SCROLL, W::SCROLL_MOBILE, X + 1, Y - 1)}, [] { return Known(SCROLL); },
+             [] { return DoubleClickOn(SCROLL) + "wait 4\n" + ClickOn(wiring::MOBILE); }),
+         {Sends(TextCommand(47, scrollNumber + " " + std::to_string(wiring::MOBILE))),
+          Holds("targeting ended", [](const Since&) { return !CApp::IsTargeting(); })},
+         [](World& w) { w.Push({Deleted(SCROLL)}); }},
+        {"ScrollForAPlaceTargetsThenSendsThePlace",
+         PushThenPlay(
+             {ItemAt(SCROLL, W::SCROLL_PLACE, X + 1, Y - 1)}, [] { return Known(SCROLL); },
+             [] {
+                 const scripted::ScreenPoint cell = scripted::CellOnScreen(X + 2, Y - 2);
+                 return DoubleClickOn(SCROLL) + "wait 4\n" + Click(cell.x, cell.y);
+             }),
+         {Sends(TextCommand(47, scrollNumber + " " + std::to_string(X + 2) + " " + std::to_string(Y - 2) +
+                                    " 0"))},
+         [](World& w) { w.Push({Deleted(SCROLL)}); }},
+        {"ScrollTargetCursorIsUpUntilTheTargetIsChosen",
+         PushThenPlay(
+             {ItemAt(SCROLL, W::SCROLL_MOBILE, X + 1, Y - 1)}, [] { return Known(SCROLL); },
+             [] { return DoubleClickOn(SCROLL); }),
+         {Holds("the target cursor is up",
+                [](const Since&) { return CApp::IsTargeting() && MouseManager::GetCursor() == 19; })},
+         [](World& w) {
+             w.Run([] { worldinput::Services().cancelTarget(); });
+             w.Push({Deleted(SCROLL)});
+         }},
+
+        // A click on a static shows its name.
+        {"ClickOnAStaticShowsItsName",
+         Plays([] {
+             const scripted::ScreenPoint p = StaticOnScreen(W::BARREL);
+             return Click(p.x, p.y);
+         }),
+         {Holds("the static's name in hue 995, font 3",
+                [](const Since& s) {
+                    const auto labels = s.NewLabels();
+                    return std::any_of(labels.begin(), labels.end(), [](const Label& l) {
+                        return l.text == "barrel" && l.hue == 995 && l.font == 3;
+                    });
+                })}},
+
+        // Labels of a deleted mobile come back with it.
+        {"VisitorSpeaks",
+         Push({Arrives(VISITOR, X + 2, Y - 2),
+               testshard::AsciiSpeechMessage(VISITOR, 0, "Vess", "Back soon")}),
+         {LabelOver(VISITOR, "Back soon")},
+         // The next row tells a label made again from this one by its time.
+         [](World& w) { w.Ticks(2); }},
+        {"LabelsOfADeletedMobileComeBackWithIt",
+         Push({Deleted(VISITOR), Arrives(VISITOR, X + 2, Y - 2)}),
+         {LabelOver(VISITOR, "Back soon")},
+         [](World& w) { w.Push({Deleted(VISITOR)}); }},
+
+        // A mobile that hides closes its windows.
+        {"HiddenMobileClosesItsPaperdoll",
+         [](World& w) {
+             w.Push({Arrives(VISITOR, X + 2, Y - 2)});
+             w.Until([] { return Known(VISITOR); });
+             Bytes doll{0x88};
+             testshard::AppendBe32(doll, VISITOR);
+             testshard::AppendText(doll, "Vess", 60);
+             doll.push_back(0);
+             w.Push({doll});
+             w.Until([] { return WindowOpen("paperdoll gump"); });
+             w.Push({Moves(VISITOR, X + 2, Y - 2, 0, 4, 0x80)});
+         },
+         {Holds("the paperdoll closed", [](const Since&) { return !WindowOpen("paperdoll gump"); }),
+          Holds("the visitor is hidden",
+                [](const Since&) {
+                    CDynamicObj* v = CObjectManager::GetObjBySerial(VISITOR);
+                    return v && (v->statusFlags & 0x80);
+                })},
+         [](World& w) { w.Push({Deleted(VISITOR)}); }},
+
+        // A mobile that leaves closes its status bar and ends its trade.
+        {"LeavingMobileClosesItsStatusBar",
+         [opened](World& w) {
+             w.Push({Arrives(VISITOR, X + 2, Y - 2)});
+             w.Until([] { return Known(VISITOR) && ObjectOnScreen(VISITOR).x >= 0; });
+             std::string drag;
+             w.Run([&] { drag = scripted::Drag(ObjectOnScreen(VISITOR), {120, 120}); });
+             w.Play(drag);
+             *opened = w.Until([] { return WindowOpen("status gump"); });
+             w.Push({Deleted(VISITOR)});
+         },
+         {Holds("the visitor is gone", [](const Since&) { return !Known(VISITOR); }),
+          Holds("its status bar, pulled out, closed",
+                [opened](const Since&) { return *opened && !WindowOpen("status gump"); })}},
+        {"LeavingMobileCancelsTheTrade",
+         [](World& w) {
+             std::vector<Bytes> setUp = testshard::trade::SetUpMessages(wiring::PLAYER, X, Y, 0);
+             setUp.push_back(testshard::trade::OpenMessage());
+             w.Push(setUp);
+             w.Until([] { return WindowOpen("trade gump"); });
+             w.Push({Deleted(testshard::trade::PARTNER)});
+         },
+         {Sends(testshard::trade::ExpectedCancel()),
+          Holds("the trade window closed", [](const Since&) { return !WindowOpen("trade gump"); })},
+         [](World& w) {
+             using namespace testshard::trade;
+             w.Push({Deleted(IGNORED_PARTNER), Deleted(OWN_CONTAINER), Deleted(OTHER_CONTAINER),
+                     Deleted(IGNORED_OWN_CONTAINER), Deleted(IGNORED_OTHER_CONTAINER),
+                     Deleted(OFFERED_ITEM)});
+         }},
+
+        // Footsteps of another mobile, heard where it walks.
+        {"FootstepsOfAWalkingMobileAreHeard",
+         [](World& w) {
+             w.Push({Arrives(VISITOR, X - 2, Y - 3)});
+             w.Until([] { return Known(VISITOR); });
+             w.Push({Moves(VISITOR, X - 3, Y - 3, 0, 6), Moves(VISITOR, X - 4, Y - 3, 0, 6),
+                     Moves(VISITOR, X - 5, Y - 3, 0, 6), Moves(VISITOR, X - 6, Y - 3, 0, 6)});
+         },
+         {Holds("a footstep",
+                [](const Since& s) {
+                    const auto sounds = s.Sounds();
+                    return std::find(sounds.begin(), sounds.end(), 299) != sounds.end() ||
+                           std::find(sounds.begin(), sounds.end(), 300) != sounds.end();
+                })},
+         [](World& w) { w.Push({Deleted(VISITOR)}); }},
+
+        // The automation's skill use goes out as its text command.
+        {"SkillUseSendsItsCommand",
+         OnClient([] { mobiles::UseSkill(21); }),
+         {Sends(TextCommand(0x24, "21 0"))}},
+
+        // The staff's page customer is drawn in its own hue.
+        {"PageCustomerIsDrawnInItsHue",
+         [snapshot](World& w) {
+             w.Push({Arrives(VISITOR, X - 3, Y + 3)});
+             // Still long enough to stand in its idle pose.
+             w.Until([] {
+                 auto* v = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(VISITOR)));
+                 return v && v->idle;
+             });
+             w.Ticks(4);
+             w.Run([&] {
+                 CDynamicObj* v = CObjectManager::GetObjBySerial(VISITOR);
+                 const render::Rect r = v->ScreenRect();
+                 snapshot->area = {r.left, r.top, r.right, r.bottom};
+                 snapshot->pixels = w.Backend().lastFrame();
+                 snapshot->width = w.Backend().clientSize().x;
+                 snapshot->backend = &w.Backend();
+             });
+             testshard::PageCallFixture call;
+             call.callId = 7;
+             call.customerSerial = VISITOR;
+             call.name = "Vess";
+             call.shard = "";
+             call.text = u"Help";
+             w.Push({testshard::PageCallMessage(call)});
+             w.Until([] { return StaffQueue::state().pageWindow != nullptr; });
+             // The page's window goes; the customer's hue stays.
+             w.Run([] { StaffQueue::RunCommand(StaffQueue::CLOSE); });
+         },
+         {Holds("the customer drawn in another hue",
+                [snapshot](const Since&) {
+                    return !WindowOpen("page call") &&
+                           ChangedIn(*snapshot, snapshot->backend->lastFrame()) > 50;
+                })},
+         [](World& w) {
+             w.Run([] { StaffQueue::MarkCustomer(StaffCall::OFFLINE); });
+             w.Push({Deleted(VISITOR)});
+         }},
+
+        // The pointer resting on an object asks for its popup help.
+        {"PointerRestingOnAnObjectAsksForItsHelp",
+         Plays([] {
+             const scripted::ScreenPoint p = ObjectOnScreen(0x40000002);
+             return "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 40\n";
+         }),
+         {Sends({0xB6, 0x40, 0x00, 0x00, 0x02, 0x00, 'e', 'n', 'u'})},
+         [](World& w) { w.Play("move 5 5\nwait 2\n"); }},
+
+        // War mode turns the player to the mobile the last combat message named.
+        {"WarModeFacesTheCombatant",
+         [](World& w) {
+             w.Push({{0x72, 0x01, 0x00, 0x32, 0x00}});
+             // The server's update of the player carries the war flag too.
+             w.Push({Moves(wiring::PLAYER, X, Y, 0, 2, 0x40)});
+             w.Until([] { return CApp::IsWarMode() && Player() && Player()->warMode; });
+             Bytes combat{0x2F, 0x00};
+             testshard::AppendBe32(combat, wiring::PLAYER);
+             testshard::AppendBe32(combat, wiring::MOBILE);
+             w.Push({combat});
+         },
+         {Holds("a turn toward the mobile",
+                [](const Since& s) {
+                    for (const Bytes& m : s.Sent(0x02))
+                        if (m.size() > 1 && (m[1] & 7) == 5)
+                            return true;
+                    return false;
+                })},
+         Restart()},
+
+        // Following a mobile.
+        {"AltClickOnAMobileFollowsIt",
+         PushThenPlay(
+             {Arrives(VISITOR, X + 1, Y - 2)}, [] { return Known(VISITOR); },
+             [] { return "key down 0x12\n" + ClickOn(VISITOR) + "key up 0x12\nwait 1\n"; }),
+         {LabelOver(wiring::PLAYER, "Now following.")}},
+        {"FollowedMobileWalkingAwayIsFollowed",
+         Push({Moves(VISITOR, X + 2, Y - 3, 0, 0), Moves(VISITOR, X + 3, Y - 4, 0, 0),
+               Moves(VISITOR, X + 4, Y - 5, 0, 0)}),
+         {SendsKind(0x02),
+          Holds("the player walks toward it", [](const Since&) { return Player() && Player()->locY < Y; })}},
+        {"FollowedMobileOutOfReachIsNotFollowed",
+         Push({Moves(VISITOR, X + 6, Y - 6, 100, 0)}),
+         {LabelShows("Can't get there (follow)")},
+         Restart()},
+        {"AltClickOnThePlayerSaysItIsNotFollowing",
+         Plays([] { return "key down 0x12\n" + ClickOn(wiring::PLAYER) + "key up 0x12\nwait 1\n"; }),
+         {LabelOver(wiring::PLAYER, "Not following.")}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, WiringRows, testing::ValuesIn(ObjectRows()), RowName);
+
+} // namespace wiring_objects_test
