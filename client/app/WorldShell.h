@@ -47,6 +47,10 @@ public:
     void itemPropertyLabel(CDynamicObj* obj, uint32_t header, const std::vector<ItemPropertyEntry>& entries,
                            bool brackets) override;
     void automationEvent(int code, const int32_t* args, int count) override;
+    void label(CObj* obj, const char* text, int hue, int font) override;
+    bool statReport() override;
+    bool showIncomingNames() override;
+    void loadDiffLists() override;
 };
 
 class AppWalkServices : public NullWalkServices {

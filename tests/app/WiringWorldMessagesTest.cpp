@@ -1,0 +1,203 @@
+// The wiring rows of the world messages' smaller effects: follow and group notices, the stat
+// report, names of newly seen mobiles, damage numbers, the server's map patches, the server
+// closing windows by kind and the property lines echoed for debugging.
+#include "WiringHarness.h"
+
+#include "config/ConfigOptions.h"
+#include "datafiles/CDHDCache.h"
+#include "datakit/LanguageFormats.h"
+#include "datakit/WorldDemo.h"
+#include "gumps/DamageNumbersGump.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "testshard/TestShard.h"
+#include "world/MapManager.h"
+
+#include <algorithm>
+
+namespace wiring_world_messages_test {
+
+using namespace wiring;
+using W = datakit::DemoWorld;
+
+// A fixed-length message of an id and two serials (0x15 follow, 0x39 group).
+Bytes TwoSerials(uint8_t id, uint32_t first, uint32_t second)
+{
+    Bytes m{id};
+    testshard::AppendBe32(m, first);
+    testshard::AppendBe32(m, second);
+    return m;
+}
+
+Bytes Extended(uint16_t sub, const Bytes& fields)
+{
+    Bytes payload;
+    testshard::AppendBe16(payload, sub);
+    payload.insert(payload.end(), fields.begin(), fields.end());
+    return testshard::VariableMessage(0xBF, payload);
+}
+
+Bytes Longs(std::initializer_list<uint32_t> values)
+{
+    Bytes m;
+    for (uint32_t v : values)
+        testshard::AppendBe32(m, v);
+    return m;
+}
+
+// A version-1 status of the player with the given strength (dexterity and intelligence 20).
+Bytes PlayerStatus(uint16_t strength)
+{
+    Bytes p;
+    testshard::AppendBe32(p, PLAYER);
+    testshard::AppendText(p, "Tester", 30);
+    testshard::AppendBe16(p, 40); // hits
+    testshard::AppendBe16(p, 50);
+    p.push_back(0); // no rename
+    p.push_back(1); // version
+    p.push_back(0); // sex
+    testshard::AppendBe16(p, strength);
+    testshard::AppendBe16(p, 20);
+    testshard::AppendBe16(p, 20);
+    for (int i = 0; i < 4; ++i) // stamina and mana pairs
+        testshard::AppendBe16(p, 30);
+    testshard::AppendBe32(p, 100); // gold
+    testshard::AppendBe16(p, 5);   // armor
+    testshard::AppendBe16(p, 60);  // weight
+    return testshard::VariableMessage(0x11, p);
+}
+
+// A mobile coming into view, without equipment.
+Bytes MobileIncoming(uint32_t serial, uint16_t x, uint16_t y, uint8_t flags)
+{
+    Bytes p;
+    testshard::AppendBe32(p, serial);
+    testshard::AppendBe16(p, 0x190);
+    testshard::AppendBe16(p, x);
+    testshard::AppendBe16(p, y);
+    p.push_back(0); // z
+    p.push_back(2); // direction
+    testshard::AppendBe16(p, 0);
+    p.push_back(flags);
+    p.push_back(1); // notoriety
+    testshard::AppendBe32(p, 0);
+    return testshard::VariableMessage(0x78, p);
+}
+
+// A property list of one line: a text id with tab-separated arguments.
+Bytes PropertyList(uint32_t serial, uint32_t textId, const std::u16string& arguments)
+{
+    Bytes p;
+    testshard::AppendBe16(p, 1);
+    testshard::AppendBe32(p, serial);
+    p.insert(p.end(), {0, 0});
+    testshard::AppendBe32(p, 7); // revision
+    testshard::AppendBe32(p, textId);
+    testshard::AppendBe16(p, uint16_t(arguments.size() * 2));
+    for (char16_t unit : arguments) { // little-endian units
+        p.push_back(uint8_t(unit));
+        p.push_back(uint8_t(unit >> 8));
+    }
+    testshard::AppendBe32(p, 0);
+    return testshard::VariableMessage(0xD6, p);
+}
+
+Bytes PaperdollOf(uint32_t serial)
+{
+    Bytes m{0x88};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendText(m, "Bren the Tinker", 60);
+    m.push_back(0);
+    return m;
+}
+
+bool WindowNamed(const std::string& name)
+{
+    const auto windows = Since::Windows();
+    return std::find(windows.begin(), windows.end(), name) != windows.end();
+}
+
+// The difference counts of facets 0 to 3, statics and map alike.
+Bytes DiffCounts(uint32_t facet2)
+{
+    return Extended(0x18, Longs({4, 0, 0, 0, 0, facet2, facet2, 0, 0}));
+}
+
+constexpr uint32_t NEWCOMER = 0x00000300;
+// A cell of the demo facet's block that has a map patch: the patch lays dirt at height 3.
+constexpr int PATCHED_X = 50, PATCHED_Y = 50;
+
+Action SetOption(uint8_t Options::State::*option, uint8_t value)
+{
+    return OnClient([option, value] { Options::state().*option = value; });
+}
+
+std::vector<Row> WorldMessageRows()
+{
+    return {
+        {"FollowNoticeLabelsThePlayerAndTheFollowed",
+         Push({TwoSerials(0x15, 0, MOBILE)}),
+         {LabelOver(PLAYER, "No longer following."), LabelOver(MOBILE, "Now following.")},
+         Push({TwoSerials(0x15, 0, 0)})},
+        {"GroupNoticesLabelTheirObjects",
+         Push({TwoSerials(0x39, 0, 1), TwoSerials(0x39, PLAYER, MOBILE)}),
+         {LabelOver(PLAYER, "Removed from group."), LabelOver(MOBILE, "Now grouped.")}},
+        // The first status after the login may be the one that sets the remembered strength.
+        {"StatusReportsTheChangedStrength",
+         Push({PlayerStatus(41), PlayerStatus(46)}),
+         {Holds("\"Your strength has changed by 5.  It is now 46.\" in hue 368",
+                [](const Since& s) {
+                    const auto labels = s.NewLabels();
+                    return std::any_of(labels.begin(), labels.end(), [](const Label& l) {
+                        return l.owner == 0 && l.hue == 368 &&
+                               l.text == "Your strength has changed by 5.  It is now 46.";
+                    });
+                })}},
+        {"NewlySeenMobileIsAskedForItsName",
+         Then(SetOption(&Options::State::ShowIncomingNames, 1), Push({MobileIncoming(NEWCOMER, 34, 32, 0)})),
+         {Sends({0x09, 0x00, 0x00, 0x03, 0x00})},
+         Push({{0x1D, 0x00, 0x00, 0x03, 0x00}})},
+        {"DamageNumberRisesOverTheMobile",
+         Push({Extended(0x22, {0x01, 0x00, 0x00, 0x02, 0x00, 25})}),
+         {WindowOpens("DamageNumbers Gump"), Holds("the number 25 over the mobile in hue 33",
+                                                   [](const Since&) {
+                                                       const CDamageNumbersGump* n =
+                                                           CDamageNumbersGump::Newest();
+                                                       return n && n->Serial() == MOBILE &&
+                                                              n->Text() == "25" &&
+                                                              n->Hue() == CDamageNumbersGump::OTHER_HUE;
+                                                   })}},
+        {"ServerClosesThePaperdollsOfAMobile",
+         [](World& world) {
+             world.Push({PaperdollOf(MOBILE)});
+             world.Until([] { return WindowNamed("paperdoll gump"); });
+             world.Push({Extended(0x16, Longs({1, MOBILE}))});
+         },
+         {Holds("no paperdoll open", [](const Since&) { return !WindowNamed("paperdoll gump"); })}},
+        {"MapPatchesOfTheServerAreApplied",
+         Push({DiffCounts(1)}),
+         {Holds("the patched cell's land is dirt at height 3",
+                [](const Since&) {
+                    return CDHDCache::ChunkUsesMapDiff(W::DIFF_BLOCK, W::FACET) == 0 &&
+                           CDHDCache::ChunkUsesStaticDiff(W::DIFF_BLOCK, W::FACET) == 0 &&
+                           MapManager::GetLandTileId(PATCHED_X, PATCHED_Y) == W::LAND_DIRT &&
+                           MapManager::GetLandZ(PATCHED_X, PATCHED_Y) == 3;
+                })},
+         Push({DiffCounts(0)})},
+        {"PropertyLinesAreEchoedForDebugging",
+         Then(SetOption(&Options::State::RuntimeDebugMsg, 1),
+              Push({PropertyList(MOBILE, datakit::DemoTextIds::ITEMS, u"Bren\t3")})),
+         {Holds("\"Bren has 3 items\" as a system line in hue 33",
+                [](const Since& s) {
+                    const auto labels = s.NewLabels();
+                    return std::any_of(labels.begin(), labels.end(), [](const Label& l) {
+                        return l.owner == 0 && l.hue == 33 && l.text == "Bren has 3 items";
+                    });
+                })},
+         SetOption(&Options::State::RuntimeDebugMsg, 0)},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldMessages, WiringRows, testing::ValuesIn(WorldMessageRows()), RowName);
+
+} // namespace wiring_world_messages_test
