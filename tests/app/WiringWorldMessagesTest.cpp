@@ -1,6 +1,7 @@
 // The wiring rows of the world messages' smaller effects: follow and group notices, the stat
 // report, names of newly seen mobiles, damage numbers, the server's map patches, the server
-// closing windows by kind and the property lines echoed for debugging.
+// closing windows by kind, the property lines echoed for debugging, and the paperdolls repainted
+// when the messenger's mail list comes.
 #include "WiringHarness.h"
 
 #include "config/ConfigOptions.h"
@@ -10,7 +11,9 @@
 #include "gumps/DamageNumbersGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
+#include "messenger/Messenger.h"
 #include "testshard/TestShard.h"
+#include "windows/PaperdollGump.h"
 #include "world/MapManager.h"
 
 #include <algorithm>
@@ -123,6 +126,35 @@ Bytes DiffCounts(uint32_t facet2)
     return Extended(0x18, Longs({4, 0, 0, 0, 0, facet2, facet2, 0, 0}));
 }
 
+CPaperdollGump* OpenPaperdoll()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsPaperdoll() && !g->closing)
+            return static_cast<CPaperdollGump*>(g);
+    return nullptr;
+}
+
+// Whether the open paperdoll was marked for its next repaint when the mail list came; asked on
+// the client's thread right after the line, before a frame repaints it.
+bool& PaperdollMarkedByMail()
+{
+    static bool marked = false;
+    return marked;
+}
+
+// The messenger's reply to the mail-list request: "/s", two characters, and no messages.
+void MailListArrives()
+{
+    const std::u16string line = u"/s  ";
+    std::vector<uint8_t> bytes;
+    for (char16_t unit : line) {
+        bytes.push_back(uint8_t(unit));
+        bytes.push_back(uint8_t(unit >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    MessengerReceive(bytes.data(), bytes.size());
+}
+
 constexpr uint32_t NEWCOMER = 0x00000300;
 // A cell of the demo facet's block that has a map patch: the patch lays dirt at height 3.
 constexpr int PATCHED_X = 50, PATCHED_Y = 50;
@@ -174,6 +206,24 @@ std::vector<Row> WorldMessageRows()
              world.Push({Extended(0x16, Longs({1, MOBILE}))});
          },
          {Holds("no paperdoll open", [](const Since&) { return !WindowNamed("paperdoll gump"); })}},
+        {"MailListMarksOpenPaperdollsForRepaint",
+         [](World& world) {
+             world.Push({PaperdollOf(MOBILE)});
+             world.Until([] {
+                 const CPaperdollGump* doll = OpenPaperdoll();
+                 return doll && !doll->needsRedraw;
+             });
+             world.Run([] {
+                 MailListArrives();
+                 const CPaperdollGump* doll = OpenPaperdoll();
+                 PaperdollMarkedByMail() = doll && doll->needsRedraw;
+             });
+         },
+         {Holds("the paperdoll marked for repaint", [](const Since&) { return PaperdollMarkedByMail(); })},
+         OnClient([] {
+             if (CPaperdollGump* doll = OpenPaperdoll())
+                 CGumpManager::DeleteLater(doll);
+         })},
         {"MapPatchesOfTheServerAreApplied",
          Push({DiffCounts(1)}),
          {Holds("the patched cell's land is dirt at height 3",
