@@ -8,9 +8,9 @@
 #include "app/AppHouses.h"
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
+#include "app/AppMessenger.h"
 #include "app/AppOptions.h"
 #include "app/AppPlatform.h"
-#include "app/AppMessenger.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
 #include "app/CApp.h"
@@ -40,6 +40,7 @@
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
+#include "datafiles/VersionOverlay.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
@@ -85,6 +86,18 @@
 
 namespace {
 
+// The version overlay's blocks replace rows of the tables already loaded: animated art, hues and
+// fonts.
+class ShellOverlayServices : public OverlayServices {
+public:
+    void animArt(const OverlayAnimArt& art) override { AnimData::ApplyOverlay(art); }
+    void hue(const OverlayHue& hue) override { render::HueManager::ApplyOverlay(hue); }
+    void font(int fontNumber, std::vector<OverlayFontChar>&& chars) override
+    {
+        render::FontManager::ApplyOverlayFont(fontNumber, std::move(chars));
+    }
+};
+
 // Objects WinMain owns itself.
 struct OwnedObjects {
     platform::InstanceLock instance;
@@ -98,6 +111,7 @@ struct OwnedObjects {
     AppItemPropWindowServices itemPropWindowServices;
     AppMacroServices macroServices;
     AppDesktopServices desktopServices;
+    ShellOverlayServices overlayServices;
     std::unique_ptr<InstallFileSurveyStore> surveyStore;
     std::unique_ptr<CNetInfo> netInfo;
 };
@@ -310,7 +324,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
 
     WordLists::LoadWordLists();
     ApplyDesktopSizing(desktop);
+    VersionOverlay::SetServices(&owned.overlayServices);
     CDHDCache::LoadVersionFile();
+    VersionOverlay::SetServices(nullptr);
     MouseManager::LoadCursors();
 
     if (!CreateMainWindow()) {

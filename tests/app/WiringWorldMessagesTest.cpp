@@ -134,6 +134,14 @@ CPaperdollGump* OpenPaperdoll()
     return nullptr;
 }
 
+bool AnyPaperdoll()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsPaperdoll())
+            return true;
+    return false;
+}
+
 // Whether the open paperdoll was marked for its next repaint when the mail list came; asked on
 // the client's thread right after the line, before a frame repaints it.
 bool& PaperdollMarkedByMail()
@@ -208,6 +216,8 @@ std::vector<Row> WorldMessageRows()
          {Holds("no paperdoll open", [](const Since&) { return !WindowNamed("paperdoll gump"); })}},
         {"MailListMarksOpenPaperdollsForRepaint",
          [](World& world) {
+             // A paperdoll still on its way out would be the one the message brings forward.
+             world.Until([] { return !AnyPaperdoll(); });
              world.Push({PaperdollOf(MOBILE)});
              world.Until([] {
                  const CPaperdollGump* doll = OpenPaperdoll();
