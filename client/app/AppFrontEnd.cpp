@@ -14,9 +14,9 @@
 #include "frontend/CharacterSelection.h"
 #include "frontend/MainMenuGump.h"
 #include "frontend/ServerListGump.h"
-#include "gumps/GumpManager.h"
 #include "platform/UserLocale.h"
 #include "platform/Window.h"
+#include "gumps/GumpManager.h"
 #include "windows/HueGumps.h"
 #include "windows/SkillTable.h"
 
