@@ -70,7 +70,10 @@
 #include "render/Lighting.h"
 #include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
+#include "testhook/ZarnEvents.h"
 #include "testhook/ZarnHost.h"
+#include "windows/ResizeGump.h"
+#include "windows/SkillGump.h"
 #include "windows/SpellTable.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
@@ -96,6 +99,16 @@ public:
     {
         render::FontManager::ApplyOverlayFont(fontNumber, std::move(chars));
     }
+};
+
+// The skills window's resize outline, and the test hook hearing of a new skills window.
+class ShellSkillWindowServices : public SkillWindowServices {
+public:
+    void openResizeOutline(CGump* window, int minWidth, int maxWidth, int minHeight, int maxHeight) override
+    {
+        CResizeGump::Open(window, minWidth, minHeight, maxWidth, maxHeight);
+    }
+    void automationEvent(int code, CGump* window) override { ZarnEvents::PostWindow(code, window); }
 };
 
 // Objects WinMain owns itself.
@@ -200,6 +213,9 @@ void StartModules(const platform::InstallInfo& install)
 
     InstallGumpShell(&TheAppGumpShell());
     CPaperdollGump::SetServices(&TheAppPaperdollServices());
+    static ShellSkillWindowServices skillWindowServices;
+    SkillWindows::SetServices(&skillWindowServices);
+    ExitHandlers::Register("skill window services", [] { SkillWindows::SetServices(nullptr); });
     ExitHandlers::Register("paperdoll services", [] { CPaperdollGump::SetServices(nullptr); });
     worldinput::SetServices(&TheAppWorldInput());
     InstallHouseServices();

@@ -12,6 +12,9 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "messenger/Messenger.h"
+#include "render/AnimData.h"
+#include "render/FontManager.h"
+#include "render/HueManager.h"
 #include "testshard/TestShard.h"
 #include "windows/PaperdollGump.h"
 #include "world/MapManager.h"
@@ -52,7 +55,7 @@ Bytes Longs(std::initializer_list<uint32_t> values)
 Bytes PlayerStatus(uint16_t strength)
 {
     Bytes p;
-    testshard::AppendBe32(p, PLAYER);
+    testshard::AppendBe32(p, wiring::PLAYER);
     testshard::AppendText(p, "Tester", 30);
     testshard::AppendBe16(p, 40); // hits
     testshard::AppendBe16(p, 50);
@@ -176,12 +179,12 @@ std::vector<Row> WorldMessageRows()
 {
     return {
         {"FollowNoticeLabelsThePlayerAndTheFollowed",
-         Push({TwoSerials(0x15, 0, MOBILE)}),
-         {LabelOver(PLAYER, "No longer following."), LabelOver(MOBILE, "Now following.")},
+         Push({TwoSerials(0x15, 0, wiring::MOBILE)}),
+         {LabelOver(wiring::PLAYER, "No longer following."), LabelOver(wiring::MOBILE, "Now following.")},
          Push({TwoSerials(0x15, 0, 0)})},
         {"GroupNoticesLabelTheirObjects",
-         Push({TwoSerials(0x39, 0, 1), TwoSerials(0x39, PLAYER, MOBILE)}),
-         {LabelOver(PLAYER, "Removed from group."), LabelOver(MOBILE, "Now grouped.")}},
+         Push({TwoSerials(0x39, 0, 1), TwoSerials(0x39, wiring::PLAYER, wiring::MOBILE)}),
+         {LabelOver(wiring::PLAYER, "Removed from group."), LabelOver(wiring::MOBILE, "Now grouped.")}},
         // The first status after the login may be the one that sets the remembered strength.
         {"StatusReportsTheChangedStrength",
          Push({PlayerStatus(41), PlayerStatus(46)}),
@@ -203,22 +206,22 @@ std::vector<Row> WorldMessageRows()
                                                    [](const Since&) {
                                                        const CDamageNumbersGump* n =
                                                            CDamageNumbersGump::Newest();
-                                                       return n && n->Serial() == MOBILE &&
+                                                       return n && n->Serial() == wiring::MOBILE &&
                                                               n->Text() == "25" &&
                                                               n->Hue() == CDamageNumbersGump::OTHER_HUE;
                                                    })}},
         {"ServerClosesThePaperdollsOfAMobile",
          [](World& world) {
-             world.Push({PaperdollOf(MOBILE)});
+             world.Push({PaperdollOf(wiring::MOBILE)});
              world.Until([] { return WindowNamed("paperdoll gump"); });
-             world.Push({Extended(0x16, Longs({1, MOBILE}))});
+             world.Push({Extended(0x16, Longs({1, wiring::MOBILE}))});
          },
          {Holds("no paperdoll open", [](const Since&) { return !WindowNamed("paperdoll gump"); })}},
         {"MailListMarksOpenPaperdollsForRepaint",
          [](World& world) {
              // A paperdoll still on its way out would be the one the message brings forward.
              world.Until([] { return !AnyPaperdoll(); });
-             world.Push({PaperdollOf(MOBILE)});
+             world.Push({PaperdollOf(wiring::MOBILE)});
              world.Until([] {
                  const CPaperdollGump* doll = OpenPaperdoll();
                  return doll && !doll->needsRedraw;
@@ -246,7 +249,7 @@ std::vector<Row> WorldMessageRows()
          Push({DiffCounts(0)})},
         {"PropertyLinesAreEchoedForDebugging",
          Then(SetOption(&Options::State::RuntimeDebugMsg, 1),
-              Push({PropertyList(MOBILE, datakit::DemoTextIds::ITEMS, u"Bren\t3")})),
+              Push({PropertyList(wiring::MOBILE, datakit::DemoTextIds::ITEMS, u"Bren\t3")})),
          {Holds("\"Bren has 3 items\" as a system line in hue 33",
                 [](const Since& s) {
                     const auto labels = s.NewLabels();
@@ -257,6 +260,28 @@ std::vector<Row> WorldMessageRows()
          SetOption(&Options::State::RuntimeDebugMsg, 0)},
     };
 }
+
+// The demo installation's version overlay replaces animated-art entries 16-23 (frame counts 2 to 9),
+// hues 8-15 (the first colour of row 8 is 0x123) and font 1 (glyphs of 3 x 4 pixels).
+std::vector<Row> StartupRows()
+{
+    return {
+        {"VersionOverlayReplacesAnimatedArtHuesAndFonts",
+         Idle(1),
+         {Holds("animated-art entry 16 with 2 frames",
+                [](const Since&) { return AnimData::Entry(16).frameCount == 2; }),
+          Holds("hue row 8 from the overlay",
+                [](const Since&) { return render::HueManager::state().table[8].colors[0] == 0x123; }),
+          Holds("font 1's glyphs 3 x 4",
+                [](const Since&) {
+                    const render::CFont* font = render::FontManager::Font(1);
+                    const render::Bitmap16* glyph = font ? font->Glyph('A') : nullptr;
+                    return glyph && glyph->width == 3 && glyph->height == 4;
+                })}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, WiringRows, testing::ValuesIn(StartupRows()), RowName);
 
 INSTANTIATE_TEST_SUITE_P(WorldMessages, WiringRows, testing::ValuesIn(WorldMessageRows()), RowName);
 
