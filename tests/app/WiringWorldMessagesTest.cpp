@@ -15,8 +15,10 @@
 #include "render/AnimData.h"
 #include "render/FontManager.h"
 #include "render/HueManager.h"
+#include "testshard/ShopScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/PaperdollGump.h"
+#include "windows/ShopGump.h"
 #include "world/MapManager.h"
 
 #include <algorithm>
@@ -52,7 +54,7 @@ Bytes Longs(std::initializer_list<uint32_t> values)
 }
 
 // A version-1 status of the player with the given strength (dexterity and intelligence 20).
-Bytes PlayerStatus(uint16_t strength)
+Bytes PlayerStatus(uint16_t strength, uint32_t gold = 100)
 {
     Bytes p;
     testshard::AppendBe32(p, wiring::PLAYER);
@@ -67,9 +69,9 @@ Bytes PlayerStatus(uint16_t strength)
     testshard::AppendBe16(p, 20);
     for (int i = 0; i < 4; ++i) // stamina and mana pairs
         testshard::AppendBe16(p, 30);
-    testshard::AppendBe32(p, 100); // gold
-    testshard::AppendBe16(p, 5);   // armor
-    testshard::AppendBe16(p, 60);  // weight
+    testshard::AppendBe32(p, gold);
+    testshard::AppendBe16(p, 5);  // armor
+    testshard::AppendBe16(p, 60); // weight
     return testshard::VariableMessage(0x11, p);
 }
 
@@ -134,6 +136,14 @@ CPaperdollGump* OpenPaperdoll()
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         if (g->IsPaperdoll() && !g->closing)
             return static_cast<CPaperdollGump*>(g);
+    return nullptr;
+}
+
+CShopGump* OpenShop()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsShopGump() && !g->closing)
+            return static_cast<CShopGump*>(g);
     return nullptr;
 }
 
@@ -237,6 +247,26 @@ std::vector<Row> WorldMessageRows()
              if (CPaperdollGump* doll = OpenPaperdoll())
                  CGumpManager::DeleteLater(doll);
          })},
+        // The bill shows the gold in 16 bits: 70000 is 4464 there.
+        {"PlayerStatusGivesTheVendorsBillTheGold",
+         [](World& world) {
+             namespace shop = testshard::shop;
+             std::vector<Bytes> opening =
+                 shop::SetUpMessages(uint16_t(W::CENTRE_X + 1), uint16_t(W::CENTRE_Y + 1), 0);
+             opening.push_back(shop::OpenShopMessage());
+             world.Push(opening);
+             world.Until([] { return OpenShop() != nullptr; });
+             world.Push({PlayerStatus(46, 70000)});
+         },
+         {Holds("the bill's gold 4464",
+                [](const Since&) {
+                    const CShopGump* shop = OpenShop();
+                    return shop && shop->billSecondNumber == 4464;
+                })},
+         [](World& world) {
+             world.Run([] { CShopGump::CloseFor(testshard::shop::VENDOR); });
+             world.Push({{0x1D, 0x00, 0x00, 0x07, 0x01}});
+         }},
         {"MapPatchesOfTheServerAreApplied",
          Push({DiffCounts(1)}),
          {Holds("the patched cell's land is dirt at height 3",
