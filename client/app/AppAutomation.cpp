@@ -111,6 +111,11 @@ void AppGumpEventServices::unicodeSpeechShown(const SpeechEventFields& fields, c
     ZarnEvents::PostSpeech(ZarnEvents::SPEECH_SHOWN, fields, name, utf8);
 }
 
+void AppServerGumpServices::Send(const PacketBuffer& message)
+{
+    SendPacket(message);
+}
+
 void AppServerGumpServices::GumpOpened(GenericGump* gump, const std::string& layout)
 {
     ZarnEvents::PostServerGump(gump, layout);
@@ -206,6 +211,21 @@ bool AppZarnClientServices::endTargeting()
 bool AppZarnClientServices::playerName(std::string& out)
 {
     out = LoginConfig::state().CharacterName;
+    return true;
+}
+
+// The attribute pairs in the order the status messages keep them: hits, mana, stamina, each
+// current value before its maximum.
+bool AppZarnClientServices::mobileAttribute(CObj* object, int index, int32_t& out)
+{
+    if (!object || !object->IsDynamic() || !static_cast<CDynamicObj*>(object)->IsMobile())
+        return false;
+    const auto* mobile = static_cast<const CMobile*>(object);
+    const int32_t values[] = {mobile->hits,    mobile->hitsMax, mobile->mana,
+                              mobile->manaMax, mobile->stamina, mobile->staminaMax};
+    if (index < 0 || index >= static_cast<int>(std::size(values)))
+        return false;
+    out = values[index];
     return true;
 }
 

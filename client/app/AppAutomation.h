@@ -32,13 +32,14 @@ public:
                             const std::string& utf8) override;
 };
 
-class AppServerGumpServices : public NullServerGumpServices {
+class AppServerGumpServices : public ServerGumpServices {
 public:
+    void Send(const PacketBuffer& message) override;
     void GumpOpened(GenericGump* gump, const std::string& layout) override;
 };
 
 // What the hook's rows and handles reach of the front end, the windows and the shell.
-class AppZarnClientServices : public NullZarnClientServices {
+class AppZarnClientServices : public ZarnClientServices {
 public:
     size_t macroCount() override;
     const void* macroAt(size_t index) override;
@@ -49,6 +50,7 @@ public:
     bool setWarMode(int mode) override;
     bool endTargeting() override;
     bool playerName(std::string& out) override;
+    bool mobileAttribute(CObj* mobile, int index, int32_t& out) override;
     bool sendDoubleClick(CObj* object) override;
     bool dropOnMobile(CObj* object, uint32_t mobileSerial) override;
     bool scrollChat(CGump* chat, int position, int range) override;

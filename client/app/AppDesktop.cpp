@@ -175,6 +175,11 @@ void AppDesktopServices::gameWindowRecord(DesktopRecord& record)
     record.screenHeight = GetBaseScreenHeight();
 }
 
+bool AppDesktopServices::chatOpen()
+{
+    return ChatGump::Current() != nullptr;
+}
+
 void AppDesktopServices::openChat()
 {
     if (!ChatGump::Current())

@@ -5,7 +5,7 @@
 #include "gumps/DesktopLayout.h"
 #include "net/SystemSurvey.h"
 
-class AppDesktopServices : public NullDesktopServices {
+class AppDesktopServices : public DesktopServices {
 public:
     void saveCharacterSettings() override;
     void starterLayoutChosen() override;
@@ -16,6 +16,7 @@ public:
     void openSkillWindowOnReply() override;
     bool applyGameWindow(const DesktopRecord& record) override;
     void gameWindowRecord(DesktopRecord& record) override;
+    bool chatOpen() override;
     void openChat() override;
     bool messengerUp() override;
     void openMessengerPage() override;

@@ -1,6 +1,7 @@
 #include "app/AppItemProps.h"
 
 #include "app/MouseManager.h"
+#include "gumps/BarkGump.h"
 #include "gumps/LanguageManager.h"
 #include "mahjong/MahjongBoard.h"
 #include "net/ConnectionManager.h"
@@ -32,6 +33,11 @@ bool AppItemPropServices::worldEntered()
 void AppItemPropServices::sendRequest(uint32_t serial)
 {
     SendItemPropRequest(serial);
+}
+
+void AppItemPropServices::debugLine(const char16_t* text)
+{
+    UnicodeSystemMessage(33, 3, text, LanguageManager::getUserLanguageCodeString());
 }
 
 bool AppItemPropServices::shopHolds(uint32_t serial)

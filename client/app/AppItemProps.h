@@ -16,6 +16,7 @@ public:
     void sendRequest(uint32_t serial) override;
     void propertiesArrived(uint32_t serial) override;
     bool shopHolds(uint32_t serial) override;
+    void debugLine(const char16_t* text) override;
 };
 
 // The world view's side of the property window: the last press and the buttons.

@@ -4,17 +4,27 @@
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/GumpManager.h"
 #include "messenger/ContextHelpManager.h"
 #include "messenger/Messenger.h"
 #include "windows/MenuBarGump.h"
+#include "windows/PaperdollGump.h"
 #include "windows/ResizeGump.h"
+#include "windows/StaffQueue.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
 namespace {
 
-class AppMessengerServices : public NullMessengerServices {
+class AppMessengerServices : public MessengerServices {
 public:
+    std::time_t now() override { return std::time(nullptr); }
+    bool inGame() override { return messenger::InGame(); }
+    void systemMessage(const std::u16string& text, int hue, int font) override
+    {
+        messenger::SystemMessage(text, hue, font);
+    }
+    uint32_t playerSerial() override { return messenger::PlayerSerial(); }
     std::string accountName() override { return LoginConfig::state().AccountName; }
     std::string characterName() override
     {
@@ -25,10 +35,32 @@ public:
         return player ? player->GetName() : std::string();
     }
     std::string shardName() override { return LoginConfig::state().ShardName; }
+    void redrawPaperdolls() override
+    {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (g->IsPaperdoll())
+                static_cast<CPaperdollGump*>(g)->SetNeedsRedraw();
+    }
     void playSound(int soundId) override { SoundManager::PlaySound(soundId, 0, 0, false, 0, false); }
     void openResizeOutline(CGump* window, int minW, int minH, int maxW, int maxH) override
     {
         CResizeGump::Open(window, minW, minH, maxW, maxH, 0);
+    }
+    bool pageWindowOpen() override { return MessengerWindows::PageWindowOpen(); }
+    void showPage(const std::u16string& page) override { MessengerWindows::ShowPage(page); }
+    bool gmChatOpen() override { return MessengerWindows::GMChatOpen(); }
+    void gmChatEnded() override { MessengerWindows::GMChatEnded(); }
+    void gmChatRequested() override { MessengerWindows::GMChatRequested(); }
+    void gmChatLine(const std::u16string& line) override { MessengerWindows::GMChatLine(line); }
+    bool mailboxOpen() override { return MessengerWindows::MailboxOpen(); }
+    void messageBodyArrived(int index) override { MessengerWindows::MessageBodyArrived(index); }
+    void relayoutMailWindows() override { MessengerWindows::RelayoutMailWindows(); }
+    void presetCompose(bool editTo, bool editSubject, bool editBody, const std::u16string& address,
+                       const std::u16string& name, const std::u16string& subject, const std::u16string& body,
+                       const std::u16string& title, const std::u16string& senderId, bool sign) override
+    {
+        MessengerWindows::PresetCompose(editTo, editSubject, editBody, address, name, subject, body, title,
+                                        senderId, sign);
     }
 };
 
@@ -43,6 +75,13 @@ public:
     }
     int gameAreaWidth() override { return DisplaySurfaces::state().gameArea.width; }
     int gameAreaHeight() override { return DisplaySurfaces::state().gameArea.height; }
+    uint32_t pageCustomerSerial() override
+    {
+        const StaffCall& call = StaffQueue::state().current;
+        return call.callId != StaffCall::NO_CALL && call.customerSerial != StaffCall::OFFLINE
+                   ? call.customerSerial
+                   : 0;
+    }
 };
 
 namespace appmessenger {

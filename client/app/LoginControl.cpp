@@ -748,6 +748,11 @@ void AppLoginServices::worldPlaced()
     DrawManager::UpdateMaxDrawZ();
 }
 
+void AppLoginServices::skillListWithoutWindow()
+{
+    SkillTable::SetOpenSkillGumpOnReply(false);
+}
+
 void AppConnectionServices::connectToGameServer(uint32_t address, uint16_t port)
 {
     LoginControl::ConnectToGameServer(address, port);

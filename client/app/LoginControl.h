@@ -91,6 +91,7 @@ public:
     bool autoLogIn() override;
     void sendSystemInfoIfDue() override;
     void worldPlaced() override;
+    void skillListWithoutWindow() override;
     void switchToServer(int32_t connectionId) override;
     void selectCharacterHues(int slot) override;
     void loginConfirmed() override;

@@ -6,8 +6,11 @@
 #include "audio/SoundManager.h"
 #include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpManager.h"
+#include "gumps/TranslationServer.h"
+#include "render/TransparencyCircle.h"
 #include "windows/NewItemPropGump.h"
 #include "world/MultiCache.h"
+#include "world/UpdateRange.h"
 
 void ShellOptionServices::resizeHouseCache()
 {
@@ -50,3 +53,27 @@ void ShellOptionServices::setItemPropsMode(int mode)
 {
     CNewItemPropGump::SetMode(mode, false);
 }
+
+// The popup help reads its options where they are stored; no copy of them waits to be refreshed.
+void ShellOptionServices::popupHelpChanged() {}
+
+void ShellOptionServices::setCircleTransRadius(int radius)
+{
+    TransparencyCircle::SetRadius(radius);
+}
+
+void ShellOptionServices::setColorOutOfRange(bool on)
+{
+    UpdateRange::SetOutOfRangeColor(on);
+}
+
+// Turning the service off needs nothing: it is only ever started from an enabled setting.
+void ShellOptionServices::enableTranslation(bool on)
+{
+    if (on)
+        LanguageTranslationServer::enable();
+}
+
+// The drawing works in 5-5-5 throughout and converts only when it presents a frame, so its colour
+// constants never change and there is nothing to reset.
+void ShellOptionServices::resetPixelConstants555() {}

@@ -4,7 +4,7 @@
 
 #include "config/ConfigOptions.h"
 
-class ShellOptionServices : public NullOptionServices {
+class ShellOptionServices : public OptionServices {
 public:
     void setFullScreen(bool on) override;
     void enableSound(bool on) override;
@@ -14,4 +14,9 @@ public:
     void setItemPropsMode(int mode) override;
     void setScreenSize(int width, int height) override;
     void resizeHouseCache() override;
+    void popupHelpChanged() override;
+    void setCircleTransRadius(int radius) override;
+    void setColorOutOfRange(bool on) override;
+    void enableTranslation(bool on) override;
+    void resetPixelConstants555() override;
 };

@@ -42,6 +42,7 @@
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
+#include "datafiles/VersionOverlay.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
@@ -71,7 +72,10 @@
 #include "render/Lighting.h"
 #include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
+#include "testhook/ZarnEvents.h"
 #include "testhook/ZarnHost.h"
+#include "windows/ResizeGump.h"
+#include "windows/SkillGump.h"
 #include "windows/SpellTable.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
@@ -87,6 +91,28 @@
 
 namespace {
 
+// The version overlay's blocks replace rows of the tables already loaded: animated art, hues and
+// fonts.
+class ShellOverlayServices : public OverlayServices {
+public:
+    void animArt(const OverlayAnimArt& art) override { AnimData::ApplyOverlay(art); }
+    void hue(const OverlayHue& hue) override { render::HueManager::ApplyOverlay(hue); }
+    void font(int fontNumber, std::vector<OverlayFontChar>&& chars) override
+    {
+        render::FontManager::ApplyOverlayFont(fontNumber, std::move(chars));
+    }
+};
+
+// The skills window's resize outline, and the test hook hearing of a new skills window.
+class ShellSkillWindowServices : public SkillWindowServices {
+public:
+    void openResizeOutline(CGump* window, int minWidth, int maxWidth, int minHeight, int maxHeight) override
+    {
+        CResizeGump::Open(window, minWidth, minHeight, maxWidth, maxHeight);
+    }
+    void automationEvent(int code, CGump* window) override { ZarnEvents::PostWindow(code, window); }
+};
+
 // Objects WinMain owns itself.
 struct OwnedObjects {
     platform::InstanceLock instance;
@@ -100,6 +126,7 @@ struct OwnedObjects {
     AppItemPropWindowServices itemPropWindowServices;
     AppMacroServices macroServices;
     AppDesktopServices desktopServices;
+    ShellOverlayServices overlayServices;
     std::unique_ptr<InstallFileSurveyStore> surveyStore;
     std::unique_ptr<CNetInfo> netInfo;
 };
@@ -192,6 +219,9 @@ void StartModules(const platform::InstallInfo& install)
 
     InstallGumpShell(&TheAppGumpShell());
     CPaperdollGump::SetServices(&TheAppPaperdollServices());
+    static ShellSkillWindowServices skillWindowServices;
+    SkillWindows::SetServices(&skillWindowServices);
+    ExitHandlers::Register("skill window services", [] { SkillWindows::SetServices(nullptr); });
     ExitHandlers::Register("paperdoll services", [] { CPaperdollGump::SetServices(nullptr); });
     worldinput::SetServices(&TheAppWorldInput());
     InstallHouseServices();
@@ -321,7 +351,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
 
     WordLists::LoadWordLists();
     ApplyDesktopSizing(desktop);
+    VersionOverlay::SetServices(&owned.overlayServices);
     CDHDCache::LoadVersionFile();
+    VersionOverlay::SetServices(nullptr);
     MouseManager::LoadCursors();
     CApp::LoadPlayerFile();
 

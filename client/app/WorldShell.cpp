@@ -11,7 +11,9 @@
 #include "config/ConfigOptions.h"
 #include "core/PointerRegistry.h"
 #include "core/VTReport.h"
+#include "datafiles/CDHDCache.h"
 #include "gumps/BarkGump.h"
+#include "gumps/DamageNumbersGump.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/DragGump.h"
 #include "gumps/Gump.h"
@@ -29,6 +31,7 @@
 #include "net/ConnectionManager.h"
 #include "net/MessageBuilders.h"
 #include "net/PacketManager.h"
+#include "net/PacketReader.h"
 #include "net/WorldHandlers.h"
 #include "render/WorldFrame.h"
 #include "windows/ContainerGump.h"
@@ -46,6 +49,7 @@
 #include "windows/WeaponAbilities.h"
 #include "windows/WeatherManager.h"
 #include "world/ItemPropManager.h"
+#include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
 
@@ -64,6 +68,34 @@ State& state()
 {
     static State s;
     return s;
+}
+
+// The windows the server names by kind when it closes them; Status, Party and Profile have
+// their own closing rules.
+bool IsWindowOfKind(CGump* g, WindowKind kind)
+{
+    switch (kind) {
+    case WindowKind::Paperdoll:
+        return g->IsPaperdoll();
+    case WindowKind::Text:
+        return g->IsTextGump();
+    case WindowKind::Skill:
+        return g->IsSkillGump();
+    case WindowKind::Spellbook:
+        return g->IsSpellbookGump();
+    case WindowKind::Options:
+        return g->IsOptionsGump();
+    case WindowKind::Radar:
+        return g->IsRadarGump();
+    case WindowKind::Chat:
+        return g->IsChatGump();
+    case WindowKind::Shop:
+        return g->IsShopGump();
+    case WindowKind::Container:
+        return g->IsContainerGump();
+    default:
+        return false;
+    }
 }
 
 } // namespace worldshell
@@ -170,6 +202,39 @@ void AppWorldMessageServices::extendedMessage(uint16_t sub, const uint8_t* messa
         CPopupMenuMgr::HandleMenuMessage(message + offset, length - offset);
     if (sub == 0x17)
         ContextHelpManager::HandleHelpMessage(message, length, offset);
+    if (sub == 0x22) {
+        PacketReader damage(message, length);
+        if (offset >= damage.HeaderSize() && damage.Skip(offset - damage.HeaderSize()))
+            OnDamageMessage(damage);
+    }
+}
+
+void AppWorldMessageServices::label(CObj* obj, const char* text, int hue, int font)
+{
+    if (obj && text)
+        obj->AddBark(text, static_cast<uint16_t>(hue), static_cast<uint16_t>(font), nullptr, false);
+}
+
+bool AppWorldMessageServices::statReport()
+{
+    return Options::state().StatReport != 0;
+}
+
+bool AppWorldMessageServices::showIncomingNames()
+{
+    return Options::state().ShowIncomingNames != 0;
+}
+
+void AppWorldMessageServices::loadDiffLists()
+{
+    const WorldMessages::State& s = WorldMessages::state();
+    for (int facet = 0; facet < 4; ++facet)
+        CDHDCache::SetDiffCounts(facet, static_cast<int>(s.staticsDiffs[facet]),
+                                 static_cast<int>(s.mapDiffs[facet]));
+    CDHDCache::LoadDiffLists();
+    // Blocks already read came from the files without the patches.
+    if (CApp::InWorld())
+        MapManager::ReloadTerrain();
 }
 
 void AppWorldMessageServices::helpMail(const std::string& address, const std::string& name,
@@ -235,8 +300,15 @@ void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
                 CGumpManager::DeleteLater(g);
         break;
     default:
-        VTReport::message("World: closing windows of kind %d waits for the game windows.\n",
-                          static_cast<int>(kind));
+        for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+            if (!worldshell::IsWindowOfKind(g, kind))
+                continue;
+            const CObj* owner = g->owner;
+            if (serial != 0 &&
+                (!owner || !owner->IsDynamic() || static_cast<const CDynamicObj*>(owner)->serial != serial))
+                continue;
+            CGumpManager::DeleteLater(g);
+        }
         break;
     }
 }

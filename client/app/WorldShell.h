@@ -52,6 +52,10 @@ public:
     void closeBankBox() override;
     void startDeathEffect() override;
     void setWarModeOff() override;
+    void label(CObj* obj, const char* text, int hue, int font) override;
+    bool statReport() override;
+    bool showIncomingNames() override;
+    void loadDiffLists() override;
 };
 
 class AppWalkServices : public WalkServices {

@@ -442,6 +442,9 @@ void FrontEndScreens::showMainMenu()
     FrontEnd::RebuildMainMenu();
 }
 
+// The front end keeps no logged-out state: every way back to it builds its screens afresh.
+void FrontEndScreens::clearLoggedOut() {}
+
 void FrontEndScreens::reactivate()
 {
     if (!FrontEnd::Live(state().mainMenu))

@@ -68,7 +68,7 @@ public:
 };
 
 // The login road's screens, as the front end shows them.
-class FrontEndScreens : public NullLoginScreens {
+class FrontEndScreens : public LoginScreens {
 public:
     void openWaitingBox(const char* text, LoginWindow owner, bool button) override;
     void closeWaitingBox() override;
@@ -91,6 +91,7 @@ public:
     void playSelectedCharacter() override;
     void showMainMenu() override;
     void reactivate() override;
+    void clearLoggedOut() override;
 };
 
 namespace FrontEnd {

@@ -5,9 +5,11 @@
 #include "core/VTReport.h"
 #include "gumps/GumpText.h"
 #include "gumps/HTMLDocument.h"
+#include "gumps/WorldInput.h"
 #include "messenger/ContextHelp.h"
 #include "messenger/Messenger.h"
 #include "net/PacketReader.h"
+#include "world/ObjectManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -379,7 +381,7 @@ void ContextHelpManager::ClearMenuBarHint()
 namespace {
 
 // Link clicks in any HTML text reach the help pages and the messenger through these.
-class MessengerLinkServices : public NullHTMLLinkServices {
+class MessengerLinkServices : public HTMLLinkServices {
 public:
     void ShowHelpTopic(int topic, bool force) override
     {
@@ -396,6 +398,17 @@ public:
     void MessengerSendWideText(int command, const std::u16string& text) override
     {
         ::MessengerSendWideText(command, text);
+    }
+    // A staff member answering a target from the page text picks the call's customer.
+    bool AnswerTargetWithPageCustomer() override
+    {
+        const uint32_t customer = ContextHelpManager::Services().pageCustomerSerial();
+        CDynamicObj* obj = customer != 0 ? CObjectManager::GetObjBySerial(customer) : nullptr;
+        WorldInputServices& input = worldinput::Services();
+        if (!obj || !input.targeting())
+            return false;
+        input.answerTarget(obj);
+        return true;
     }
 };
 

@@ -49,6 +49,8 @@ public:
     virtual void setMenuBarHint(bool /*on*/) = 0;
     virtual int gameAreaWidth() = 0;
     virtual int gameAreaHeight() = 0;
+    // The customer of the staff page call being worked on; 0 for none.
+    virtual uint32_t pageCustomerSerial() = 0;
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets.
@@ -57,6 +59,7 @@ public:
     void setMenuBarHint(bool /*on*/) override {}
     int gameAreaWidth() override { return 640; }
     int gameAreaHeight() override { return 480; }
+    uint32_t pageCustomerSerial() override { return 0; }
 };
 
 class ContextHelpManager {

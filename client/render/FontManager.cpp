@@ -2,6 +2,7 @@
 
 #include "core/FileManager.h"
 #include "core/VTReport.h"
+#include "datafiles/VersionOverlay.h"
 #include "render/HueManager.h"
 #include "render/RenderOptions.h"
 #include "render/ReportOnce.h"
@@ -249,6 +250,26 @@ bool FontManager::LoadFontsFromBytes(const uint8_t* data, size_t size)
         s.fonts[slot] = std::move(font);
     }
     return true;
+}
+
+void FontManager::ApplyOverlayFont(int slot, std::vector<OverlayFontChar>&& chars)
+{
+    if (slot < 0 || slot >= MAX_FONTS || chars.size() < static_cast<size_t>(CFont::GLYPHS)) {
+        VTReport::warning("FontManager::ApplyOverlayFont: font %d cannot be replaced; kept.\n", slot);
+        return;
+    }
+    auto font = std::make_unique<CFont>();
+    for (int g = 0; g < CFont::GLYPHS; ++g) {
+        const OverlayFontChar& c = chars[static_cast<size_t>(g)];
+        auto glyph = std::make_unique<Bitmap16>(c.width, c.height);
+        std::copy(c.pixels.begin(), c.pixels.begin() + std::min(c.pixels.size(), glyph->pixels.size()),
+                  glyph->pixels.begin());
+        font->glyphs[g] = std::move(glyph);
+        font->offsets[g] = c.extra;
+    }
+    if (slot < static_cast<int>(std::size(MULTICOLOUR_FONTS)))
+        font->multicolour = MULTICOLOUR_FONTS[slot];
+    state().fonts[slot] = std::move(font);
 }
 
 bool FontManager::FontExists(int font)

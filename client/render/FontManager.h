@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+struct OverlayFontChar;
 
 namespace render {
 
@@ -48,6 +51,9 @@ public:
     static bool LoadFonts();
     // Reads fonts from the bytes of a fonts file; a truncated font is dropped and logged.
     static bool LoadFontsFromBytes(const uint8_t* data, size_t size);
+    // A font of the version overlay replaces the slot's font whole; a slot outside the table or a
+    // font short of glyphs is ignored.
+    static void ApplyOverlayFont(int font, std::vector<OverlayFontChar>&& chars);
 
     static bool FontExists(int font);
     static bool CharExists(int font, unsigned char c);

@@ -2,6 +2,7 @@
 
 #include "core/FileManager.h"
 #include "core/VTReport.h"
+#include "datafiles/VersionOverlay.h"
 
 #include <cstring>
 #include <vector>
@@ -11,12 +12,17 @@ namespace render {
 namespace {
 
 // A hued pixel must never come out transparent, and a stored colour never carries bit 15.
+void FixRowColours(HueEntry& e)
+{
+    for (uint16_t& c : e.colors)
+        if (c == 0 || (c & 0x8000))
+            c = 1;
+}
+
 void FixColours()
 {
     for (HueEntry& e : HueManager::state().table)
-        for (uint16_t& c : e.colors)
-            if (c == 0 || (c & 0x8000))
-                c = 1;
+        FixRowColours(e);
 }
 
 } // namespace
@@ -58,6 +64,19 @@ bool HueManager::startup()
     // The seven notoriety colour overrides are never set before start-up, so the notoriety
     // table keeps its defaults; nothing to apply here.
     return true;
+}
+
+void HueManager::ApplyOverlay(const OverlayHue& hue)
+{
+    if (hue.index < 0 || hue.index >= HUE_ROWS)
+        return;
+    HueEntry& e = state().table[hue.index];
+    std::memcpy(e.colors, hue.colors, sizeof e.colors);
+    e.tableStart = hue.tableStart;
+    e.tableEnd = hue.tableEnd;
+    std::memcpy(e.name, hue.name, sizeof e.name);
+    e.name[sizeof e.name - 1] = 0;
+    FixRowColours(e);
 }
 
 int HueManager::FindNearestHue(uint16_t color)

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct OverlayHue;
+
 namespace render {
 
 struct HueEntry {
@@ -32,6 +34,8 @@ public:
     static void Clear();
     // The hue number (1-1000) whose table-end colour lies nearest to `color`, 0 when none.
     static int FindNearestHue(uint16_t color);
+    // A replacement row from the version overlay; a row outside the table is ignored.
+    static void ApplyOverlay(const OverlayHue& hue);
 
     struct State {
         HueEntry table[HUE_ROWS];

@@ -280,7 +280,7 @@ CSkillGump::CSkillGump(int ix, int iy)
                                         2360, 2361);
     CGumpManager::AddGump(capsToggle, this);
     Redraw(-1);
-    SkillWindows::Services().automationEvent(31, 0);
+    SkillWindows::Services().automationEvent(31, this);
 }
 
 CSkillGump::~CSkillGump()

@@ -27,17 +27,18 @@ public:
     // The resize outline of scroll-shaped windows; it calls the window's OnResize when done.
     virtual void openResizeOutline(CGump* /*window*/, int /*minWidth*/, int /*maxWidth*/, int /*minHeight*/,
                                    int /*maxHeight*/) = 0;
-    // The test hook's event sink.
-    virtual void automationEvent(int /*code*/, int32_t /*value*/) = 0;
+    // The test hook's event sink: a skills window was made.
+    virtual void automationEvent(int /*code*/, CGump* /*window*/) = 0;
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets.
 class NullSkillWindowServices : public SkillWindowServices {
 public:
     void openResizeOutline(CGump* /*window*/, int /*minWidth*/, int /*maxWidth*/, int /*minHeight*/,
-                                   int /*maxHeight*/) override {
+                           int /*maxHeight*/) override
+    {
     }
-    void automationEvent(int /*code*/, int32_t /*value*/) override {}
+    void automationEvent(int /*code*/, CGump* /*window*/) override {}
 };
 
 class CSkillGump : public CGump, public ControlListener {

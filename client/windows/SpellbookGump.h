@@ -22,6 +22,8 @@ public:
     static constexpr int LIST_FONT = 9;
     static constexpr int RUNE_FONT = 8;
     static constexpr int LIST_HUE = 648;
+    // The book whose first page shows the player's tithing points.
+    static constexpr int TITHING_BOOK = 3;
 
     // x -1 centres the window on the screen.
     CSpellbookGump(int x, int y, CSpellbookObj* book);

@@ -14,6 +14,8 @@
 #include "net/WorldHandlerUtil.h"
 #include "platform/Clock.h"
 #include "windows/PartyRoster.h"
+#include "windows/ShopGump.h"
+#include "windows/SpellbookGump.h"
 #include "windows/StatusBarSlots.h"
 #include "windows/TargetGump.h"
 #include "world/Facets.h"
@@ -59,7 +61,6 @@ bool SameStatusBlock(const StatusRecord& a, const StatusRecord& b)
 } // namespace statusinput_detail
 
 using namespace statusinput_detail;
-
 
 // --- groups --------------------------------------------------------------------------------------
 
@@ -426,6 +427,23 @@ void StatusChanged(uint32_t serial, bool objectKnown, bool rename)
         if (rename)
             window->BeginRename();
         window->Redraw();
+    }
+    if (latest.serial != serial || !worldmsg::IsPlayerSerial(serial))
+        return;
+    // The bill shows what the player can spend, and a tithing book what the player has tithed.
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        if (g->closing)
+            continue;
+        if (g->IsShopGump()) {
+            auto* shop = static_cast<CShopGump*>(g);
+            shop->billSecondNumber = static_cast<uint16_t>(latest.gold & 0xFFFF);
+            if (CBillGump* bill = shop->Bill())
+                bill->Redraw();
+        } else if (latest.version >= 4 && g->IsSpellbookGump()) {
+            auto* book = static_cast<CSpellbookGump*>(g);
+            if (book->GetBookType() == CSpellbookGump::TITHING_BOOK)
+                book->Redraw();
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // touched, so a message cut short by a faulty server leaves the previous list in place.
 #include "world/ItemPropManager.h"
 
+#include "config/ConfigOptions.h"
+#include "core/UnicodeString.h"
 #include "core/VTReport.h"
 
 #include <algorithm>
@@ -86,6 +88,16 @@ bool CItemPropManager::ReadPropertyList(const uint8_t* message, size_t length)
     }
 
     Forget(serial);
+    if (Options::state().RuntimeDebugMsg) {
+        ItemPropServices& services = Services();
+        for (const ReceivedLine& line : lines) {
+            UnicodeString text;
+            services.getString(text, line.id);
+            if (!line.text.empty())
+                services.formatWithArguments(text, line.text.c_str(), line.id);
+            services.debugLine(text.GetBuffer() ? text.GetBuffer() : u"");
+        }
+    }
     for (const ReceivedLine& line : lines)
         StoreProperties(serial, revision, line.id, line.text.c_str());
     RequestDone(serial);

@@ -28,7 +28,8 @@ public:
     // The text of a localized id (empty when unknown), and its "~N~" tokens filled from the
     // tab-separated arguments.
     virtual void getString(UnicodeString& /*out*/, uint32_t /*id*/) = 0;
-    virtual void formatWithArguments(UnicodeString& /*text*/, const char16_t* /*arguments*/, uint32_t /*id*/) = 0;
+    virtual void formatWithArguments(UnicodeString& /*text*/, const char16_t* /*arguments*/,
+                                     uint32_t /*id*/) = 0;
 
     // Requests wait while the player holds the right button (walking) and until the world is entered.
     virtual bool rightButtonHeld() = 0;
@@ -40,19 +41,24 @@ public:
     // A list arrived: the property window showing the serial rebuilds its text, shop and bill
     // windows repaint, a mahjong board with a player of that serial repaints.
     virtual void propertiesArrived(uint32_t /*serial*/) = 0;
+    // A received property line as the player would read it, shown as a system line while the
+    // option "RuntimeDebugMsg" is on.
+    virtual void debugLine(const char16_t* /*text*/) = 0;
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets.
 class NullItemPropServices : public ItemPropServices {
 public:
     void getString(UnicodeString& /*out*/, uint32_t /*id*/) override {}
-    void formatWithArguments(UnicodeString& /*text*/, const char16_t* /*arguments*/, uint32_t /*id*/) override {
+    void formatWithArguments(UnicodeString& /*text*/, const char16_t* /*arguments*/, uint32_t /*id*/) override
+    {
     }
     bool rightButtonHeld() override { return false; }
     bool worldEntered() override { return false; }
     void sendRequest(uint32_t /*serial*/) override {}
     bool shopHolds(uint32_t /*serial*/) override { return false; }
     void propertiesArrived(uint32_t /*serial*/) override {}
+    void debugLine(const char16_t* /*text*/) override {}
 };
 
 class CItemPropManager {

@@ -446,9 +446,14 @@ size_t MapManager::CheckedBlocks()
 
 void MapManager::ChangeSeason(int season)
 {
+    SeasonArtTable::SetSeason(season);
+    ReloadTerrain();
+}
+
+void MapManager::ReloadTerrain()
+{
     // Taken before the rebuild: the map value in force when the change arrived.
     const int32_t key = mapmanager::state().rectangleKey;
-    SeasonArtTable::SetSeason(season);
     DrawManager::state().viewOffsetX = 0;
     DrawManager::state().viewOffsetY = 0;
     CPlayerMobile* player = CObjectManager::state().lists.player;

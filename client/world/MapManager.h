@@ -48,6 +48,9 @@ public:
     // A new season: the land and statics are built again with its art around the player, whose
     // walk queue starts empty.
     static void ChangeSeason(int season);
+    // The land and statics around the player are built again from the data files (after the
+    // server named new difference lists), with the walk queue emptied.
+    static void ReloadTerrain();
     static int Season();
     // The server's switch for the map-block check; it stays on for the rest of the run.
     static void EnableBlockCheck();

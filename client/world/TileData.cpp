@@ -4,6 +4,8 @@
 #include "core/VTReport.h"
 #include "datafiles/DefTables.h"
 #include "platform/MappedFile.h"
+#include "world/BodyConversion.h"
+#include "world/FeatureFlags.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,9 +56,15 @@ ItemTileRow parseItem(const uint8_t* p)
 
 } // namespace
 
-// The art remapping table corrects item flags through these.
-class TileData::ItemFlagServices final : public NullDefTableServices {
+// The art remapping table corrects item flags through these, and leaves alone the bodies that the
+// extra animation sets draw themselves.
+class TileData::ItemFlagServices final : public DefTableServices {
 public:
+    bool bodyHasOwnAnimSet(uint16_t body) override
+    {
+        return (ClientFeatureFlags::HasAnimSet(1) && BodyConversionTable::Get(body, 0) != -1) ||
+               (ClientFeatureFlags::HasAnimSet(2) && BodyConversionTable::Get(body, 1) != -1);
+    }
     uint32_t itemFlags(int row) override { return ItemFlags(row); }
     void setItemFlags(int row, uint32_t flags) override;
 };

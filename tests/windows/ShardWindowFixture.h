@@ -6,6 +6,7 @@
 
 #include "windows/WindowFixture.h"
 
+#include "config/ConfigOptions.h"
 #include "csocket/ClientSock.h"
 #include "csocket/ProtocolSettings.h"
 #include "net/ConnectionManager.h"
@@ -21,6 +22,9 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
+        // The name requests for newly seen mobiles are not what these tests read off the wire.
+        savedIncomingNames = Options::state().ShowIncomingNames;
+        Options::state().ShowIncomingNames = 0;
         savedSettings = NetSettings::state();
         NetSettings::state().connectTimeoutMs = 2000;
         CClientSock::SetStoredSeed(0x0A0B0C0D);
@@ -38,6 +42,7 @@ protected:
         SetCurrentGameSocket(socket);
         CClientSock::ClearStoredSeed();
         NetSettings::state() = savedSettings;
+        Options::state().ShowIncomingNames = savedIncomingNames;
         WindowFixture::TearDown();
     }
 
@@ -60,4 +65,5 @@ protected:
 
     testshard::TestShard shard;
     NetSettings savedSettings;
+    uint8_t savedIncomingNames = 0;
 };

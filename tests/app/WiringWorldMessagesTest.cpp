@@ -1,0 +1,318 @@
+// The wiring rows of the world messages' smaller effects: follow and group notices, the stat
+// report, names of newly seen mobiles, damage numbers, the server's map patches, the server
+// closing windows by kind, the property lines echoed for debugging, and the paperdolls repainted
+// when the messenger's mail list comes.
+#include "WiringHarness.h"
+
+#include "config/ConfigOptions.h"
+#include "datafiles/CDHDCache.h"
+#include "datakit/LanguageFormats.h"
+#include "datakit/WorldDemo.h"
+#include "gumps/DamageNumbersGump.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "messenger/Messenger.h"
+#include "render/AnimData.h"
+#include "render/FontManager.h"
+#include "render/HueManager.h"
+#include "testshard/ShopScenario.h"
+#include "testshard/TestShard.h"
+#include "windows/PaperdollGump.h"
+#include "windows/ShopGump.h"
+#include "world/MapManager.h"
+
+#include <algorithm>
+
+namespace wiring_world_messages_test {
+
+using namespace wiring;
+using W = datakit::DemoWorld;
+
+// A fixed-length message of an id and two serials (0x15 follow, 0x39 group).
+Bytes TwoSerials(uint8_t id, uint32_t first, uint32_t second)
+{
+    Bytes m{id};
+    testshard::AppendBe32(m, first);
+    testshard::AppendBe32(m, second);
+    return m;
+}
+
+Bytes Extended(uint16_t sub, const Bytes& fields)
+{
+    Bytes payload;
+    testshard::AppendBe16(payload, sub);
+    payload.insert(payload.end(), fields.begin(), fields.end());
+    return testshard::VariableMessage(0xBF, payload);
+}
+
+Bytes Longs(std::initializer_list<uint32_t> values)
+{
+    Bytes m;
+    for (uint32_t v : values)
+        testshard::AppendBe32(m, v);
+    return m;
+}
+
+// A version-1 status of the player with the given strength (dexterity and intelligence 20).
+Bytes PlayerStatus(uint16_t strength, uint32_t gold = 100)
+{
+    Bytes p;
+    testshard::AppendBe32(p, wiring::PLAYER);
+    testshard::AppendText(p, "Tester", 30);
+    testshard::AppendBe16(p, 40); // hits
+    testshard::AppendBe16(p, 50);
+    p.push_back(0); // no rename
+    p.push_back(1); // version
+    p.push_back(0); // sex
+    testshard::AppendBe16(p, strength);
+    testshard::AppendBe16(p, 20);
+    testshard::AppendBe16(p, 20);
+    for (int i = 0; i < 4; ++i) // stamina and mana pairs
+        testshard::AppendBe16(p, 30);
+    testshard::AppendBe32(p, gold);
+    testshard::AppendBe16(p, 5);  // armor
+    testshard::AppendBe16(p, 60); // weight
+    return testshard::VariableMessage(0x11, p);
+}
+
+// A mobile coming into view, without equipment.
+Bytes MobileIncoming(uint32_t serial, uint16_t x, uint16_t y, uint8_t flags)
+{
+    Bytes p;
+    testshard::AppendBe32(p, serial);
+    testshard::AppendBe16(p, 0x190);
+    testshard::AppendBe16(p, x);
+    testshard::AppendBe16(p, y);
+    p.push_back(0); // z
+    p.push_back(2); // direction
+    testshard::AppendBe16(p, 0);
+    p.push_back(flags);
+    p.push_back(1); // notoriety
+    testshard::AppendBe32(p, 0);
+    return testshard::VariableMessage(0x78, p);
+}
+
+// A property list of one line: a text id with tab-separated arguments.
+Bytes PropertyList(uint32_t serial, uint32_t textId, const std::u16string& arguments)
+{
+    Bytes p;
+    testshard::AppendBe16(p, 1);
+    testshard::AppendBe32(p, serial);
+    p.insert(p.end(), {0, 0});
+    testshard::AppendBe32(p, 7); // revision
+    testshard::AppendBe32(p, textId);
+    testshard::AppendBe16(p, uint16_t(arguments.size() * 2));
+    for (char16_t unit : arguments) { // little-endian units
+        p.push_back(uint8_t(unit));
+        p.push_back(uint8_t(unit >> 8));
+    }
+    testshard::AppendBe32(p, 0);
+    return testshard::VariableMessage(0xD6, p);
+}
+
+Bytes PaperdollOf(uint32_t serial)
+{
+    Bytes m{0x88};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendText(m, "Bren the Tinker", 60);
+    m.push_back(0);
+    return m;
+}
+
+bool WindowNamed(const std::string& name)
+{
+    const auto windows = Since::Windows();
+    return std::find(windows.begin(), windows.end(), name) != windows.end();
+}
+
+// The difference counts of facets 0 to 3, statics and map alike.
+Bytes DiffCounts(uint32_t facet2)
+{
+    return Extended(0x18, Longs({4, 0, 0, 0, 0, facet2, facet2, 0, 0}));
+}
+
+CPaperdollGump* OpenPaperdoll()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsPaperdoll() && !g->closing)
+            return static_cast<CPaperdollGump*>(g);
+    return nullptr;
+}
+
+CShopGump* OpenShop()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsShopGump() && !g->closing)
+            return static_cast<CShopGump*>(g);
+    return nullptr;
+}
+
+bool AnyPaperdoll()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsPaperdoll())
+            return true;
+    return false;
+}
+
+// Whether the open paperdoll was marked for its next repaint when the mail list came; asked on
+// the client's thread right after the line, before a frame repaints it.
+bool& PaperdollMarkedByMail()
+{
+    static bool marked = false;
+    return marked;
+}
+
+// The messenger's reply to the mail-list request: "/s", two characters, and no messages.
+void MailListArrives()
+{
+    const std::u16string line = u"/s  ";
+    std::vector<uint8_t> bytes;
+    for (char16_t unit : line) {
+        bytes.push_back(uint8_t(unit));
+        bytes.push_back(uint8_t(unit >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    MessengerReceive(bytes.data(), bytes.size());
+}
+
+constexpr uint32_t NEWCOMER = 0x00000300;
+// A cell of the demo facet's block that has a map patch: the patch lays dirt at height 3.
+constexpr int PATCHED_X = 50, PATCHED_Y = 50;
+
+Action SetOption(uint8_t Options::State::*option, uint8_t value)
+{
+    return OnClient([option, value] { Options::state().*option = value; });
+}
+
+std::vector<Row> WorldMessageRows()
+{
+    return {
+        {"FollowNoticeLabelsThePlayerAndTheFollowed",
+         Push({TwoSerials(0x15, 0, wiring::MOBILE)}),
+         {LabelOver(wiring::PLAYER, "No longer following."), LabelOver(wiring::MOBILE, "Now following.")},
+         Push({TwoSerials(0x15, 0, 0)})},
+        {"GroupNoticesLabelTheirObjects",
+         Push({TwoSerials(0x39, 0, 1), TwoSerials(0x39, wiring::PLAYER, wiring::MOBILE)}),
+         {LabelOver(wiring::PLAYER, "Removed from group."), LabelOver(wiring::MOBILE, "Now grouped.")}},
+        // The first status after the login may be the one that sets the remembered strength.
+        {"StatusReportsTheChangedStrength",
+         Push({PlayerStatus(41), PlayerStatus(46)}),
+         {Holds("\"Your strength has changed by 5.  It is now 46.\" in hue 368",
+                [](const Since& s) {
+                    const auto labels = s.NewLabels();
+                    return std::any_of(labels.begin(), labels.end(), [](const Label& l) {
+                        return l.owner == 0 && l.hue == 368 &&
+                               l.text == "Your strength has changed by 5.  It is now 46.";
+                    });
+                })}},
+        {"NewlySeenMobileIsAskedForItsName",
+         Then(SetOption(&Options::State::ShowIncomingNames, 1), Push({MobileIncoming(NEWCOMER, 34, 32, 0)})),
+         {Sends({0x09, 0x00, 0x00, 0x03, 0x00})},
+         Push({{0x1D, 0x00, 0x00, 0x03, 0x00}})},
+        {"DamageNumberRisesOverTheMobile",
+         Push({Extended(0x22, {0x01, 0x00, 0x00, 0x02, 0x00, 25})}),
+         {WindowOpens("DamageNumbers Gump"), Holds("the number 25 over the mobile in hue 33",
+                                                   [](const Since&) {
+                                                       const CDamageNumbersGump* n =
+                                                           CDamageNumbersGump::Newest();
+                                                       return n && n->Serial() == wiring::MOBILE &&
+                                                              n->Text() == "25" &&
+                                                              n->Hue() == CDamageNumbersGump::OTHER_HUE;
+                                                   })}},
+        {"ServerClosesThePaperdollsOfAMobile",
+         [](World& world) {
+             world.Push({PaperdollOf(wiring::MOBILE)});
+             world.Until([] { return WindowNamed("paperdoll gump"); });
+             world.Push({Extended(0x16, Longs({1, wiring::MOBILE}))});
+         },
+         {Holds("no paperdoll open", [](const Since&) { return !WindowNamed("paperdoll gump"); })}},
+        {"MailListMarksOpenPaperdollsForRepaint",
+         [](World& world) {
+             // A paperdoll still on its way out would be the one the message brings forward.
+             world.Until([] { return !AnyPaperdoll(); });
+             world.Push({PaperdollOf(wiring::MOBILE)});
+             world.Until([] {
+                 const CPaperdollGump* doll = OpenPaperdoll();
+                 return doll && !doll->needsRedraw;
+             });
+             world.Run([] {
+                 MailListArrives();
+                 const CPaperdollGump* doll = OpenPaperdoll();
+                 PaperdollMarkedByMail() = doll && doll->needsRedraw;
+             });
+         },
+         {Holds("the paperdoll marked for repaint", [](const Since&) { return PaperdollMarkedByMail(); })},
+         OnClient([] {
+             if (CPaperdollGump* doll = OpenPaperdoll())
+                 CGumpManager::DeleteLater(doll);
+         })},
+        // The bill shows the gold in 16 bits: 70000 is 4464 there.
+        {"PlayerStatusGivesTheVendorsBillTheGold",
+         [](World& world) {
+             namespace shop = testshard::shop;
+             std::vector<Bytes> opening =
+                 shop::SetUpMessages(uint16_t(W::CENTRE_X + 1), uint16_t(W::CENTRE_Y + 1), 0);
+             opening.push_back(shop::OpenShopMessage());
+             world.Push(opening);
+             world.Until([] { return OpenShop() != nullptr; });
+             world.Push({PlayerStatus(46, 70000)});
+         },
+         {Holds("the bill's gold 4464",
+                [](const Since&) {
+                    const CShopGump* shop = OpenShop();
+                    return shop && shop->billSecondNumber == 4464;
+                })},
+         [](World& world) {
+             world.Run([] { CShopGump::CloseFor(testshard::shop::VENDOR); });
+             world.Push({{0x1D, 0x00, 0x00, 0x07, 0x01}});
+         }},
+        {"MapPatchesOfTheServerAreApplied",
+         Push({DiffCounts(1)}),
+         {Holds("the patched cell's land is dirt at height 3",
+                [](const Since&) {
+                    return CDHDCache::ChunkUsesMapDiff(W::DIFF_BLOCK, W::FACET) == 0 &&
+                           CDHDCache::ChunkUsesStaticDiff(W::DIFF_BLOCK, W::FACET) == 0 &&
+                           MapManager::GetLandTileId(PATCHED_X, PATCHED_Y) == W::LAND_DIRT &&
+                           MapManager::GetLandZ(PATCHED_X, PATCHED_Y) == 3;
+                })},
+         Push({DiffCounts(0)})},
+        {"PropertyLinesAreEchoedForDebugging",
+         Then(SetOption(&Options::State::RuntimeDebugMsg, 1),
+              Push({PropertyList(wiring::MOBILE, datakit::DemoTextIds::ITEMS, u"Bren\t3")})),
+         {Holds("\"Bren has 3 items\" as a system line in hue 33",
+                [](const Since& s) {
+                    const auto labels = s.NewLabels();
+                    return std::any_of(labels.begin(), labels.end(), [](const Label& l) {
+                        return l.owner == 0 && l.hue == 33 && l.text == "Bren has 3 items";
+                    });
+                })},
+         SetOption(&Options::State::RuntimeDebugMsg, 0)},
+    };
+}
+
+// The demo installation's version overlay replaces animated-art entries 16-23 (frame counts 2 to 9),
+// hues 8-15 (the first colour of row 8 is 0x123) and font 1 (glyphs of 3 x 4 pixels).
+std::vector<Row> StartupRows()
+{
+    return {
+        {"VersionOverlayReplacesAnimatedArtHuesAndFonts",
+         Idle(1),
+         {Holds("animated-art entry 16 with 2 frames",
+                [](const Since&) { return AnimData::Entry(16).frameCount == 2; }),
+          Holds("hue row 8 from the overlay",
+                [](const Since&) { return render::HueManager::state().table[8].colors[0] == 0x123; }),
+          Holds("font 1's glyphs 3 x 4",
+                [](const Since&) {
+                    const render::CFont* font = render::FontManager::Font(1);
+                    const render::Bitmap16* glyph = font ? font->Glyph('A') : nullptr;
+                    return glyph && glyph->width == 3 && glyph->height == 4;
+                })}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, WiringRows, testing::ValuesIn(StartupRows()), RowName);
+
+INSTANTIATE_TEST_SUITE_P(WorldMessages, WiringRows, testing::ValuesIn(WorldMessageRows()), RowName);
+
+} // namespace wiring_world_messages_test
