@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache python3
   clang lld llvm libclang-rt-14-dev
   zlib1g-dev nettle-dev libpng-dev libsdl2-dev
   libfluidsynth-dev timgm6mb-soundfont

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, holds every include to the folder rules of docs/architecture.md
-# (scripts/check-includes.sh), then builds and tests in three folders:
+# (scripts/check-includes.sh) and every upward service interface to its rule (scripts/check-services.py),
+# then builds and tests in three folders:
 #   build/       GCC, optimised: the client, the tools, the benchmarks and the SDL smoke test; runs
 #                every test, as users run the optimised client
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer's
@@ -101,6 +102,7 @@ PCH=${VT_PCH:-OFF}
 
 step "include rules"
 scripts/check-includes.sh
+python3 scripts/check-services.py
 
 # The optimised build runs every test too: its allocator hands a freed block out again at once,
 # which the sanitizer build's never does, so a test (or the client) that takes an address for an

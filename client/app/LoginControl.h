@@ -75,7 +75,7 @@ void RunPendingLogout();
 } // namespace LoginControl
 
 // What the login handlers ask of the application, as the running client answers it.
-class AppLoginServices : public NullLoginServices {
+class AppLoginServices : public LoginServices {
 public:
     void resetWorldState() override;
     void enterWorld() override;

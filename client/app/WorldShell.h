@@ -8,7 +8,7 @@
 #include "world/UpdateRange.h"
 #include "world/WalkQueue.h"
 
-class AppWorldMessageServices : public NullWorldMessageServices {
+class AppWorldMessageServices : public WorldMessageServices {
 public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
     void closeRadar() override;
