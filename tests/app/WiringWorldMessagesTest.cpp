@@ -6,6 +6,7 @@
 
 #include "config/ConfigOptions.h"
 #include "datafiles/CDHDCache.h"
+#include "datakit/DemoInstallation.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/DamageNumbersGump.h"
@@ -276,7 +277,8 @@ std::vector<Row> WorldMessageRows()
                            MapManager::GetLandTileId(PATCHED_X, PATCHED_Y) == W::LAND_DIRT &&
                            MapManager::GetLandZ(PATCHED_X, PATCHED_Y) == 3;
                 })},
-         Push({DiffCounts(0)})},
+         // The patched terrain stays with the world view; the next rows want the kit's own.
+         [](World&) { World::Restart(); }},
         {"PropertyLinesAreEchoedForDebugging",
          Then(SetOption(&Options::State::RuntimeDebugMsg, 1),
               Push({PropertyList(wiring::MOBILE, datakit::DemoTextIds::ITEMS, u"Bren\t3")})),
@@ -292,7 +294,7 @@ std::vector<Row> WorldMessageRows()
 }
 
 // The demo installation's version overlay replaces animated-art entries 16-23 (frame counts 2 to 9),
-// hues 8-15 (the first colour of row 8 is 0x123) and font 1 (glyphs of 3 x 4 pixels).
+// hue rows 2992-2999 (the first colour of the first is 0x123) and font 24 (glyphs of 3 x 4 pixels).
 std::vector<Row> StartupRows()
 {
     return {
@@ -300,11 +302,14 @@ std::vector<Row> StartupRows()
          Idle(1),
          {Holds("animated-art entry 16 with 2 frames",
                 [](const Since&) { return AnimData::Entry(16).frameCount == 2; }),
-          Holds("hue row 8 from the overlay",
-                [](const Since&) { return render::HueManager::state().table[8].colors[0] == 0x123; }),
-          Holds("font 1's glyphs 3 x 4",
+          Holds("hue row 2992 from the overlay",
                 [](const Since&) {
-                    const render::CFont* font = render::FontManager::Font(1);
+                    return render::HueManager::state().table[datakit::DemoIds::HUE_BLOCK_REPLACED * 8].colors[0] ==
+                           0x123;
+                }),
+          Holds("font 24's glyphs 3 x 4",
+                [](const Since&) {
+                    const render::CFont* font = render::FontManager::Font(datakit::DemoIds::FONT_REPLACED);
                     const render::Bitmap16* glyph = font ? font->Glyph('A') : nullptr;
                     return glyph && glyph->width == 3 && glyph->height == 4;
                 })}},

@@ -256,8 +256,11 @@ TEST_P(DataFilesOnlyTest, OverlayBlocksReachTheirTables)
     open();
     VersionOverlay::SetServices(nullptr);
     EXPECT_EQ(recorder.anim, (std::vector<int>{1602, 1703, 1804, 1905, 2006, 2107, 2208, 2309}));
-    EXPECT_EQ(recorder.hues, (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
-    EXPECT_EQ(recorder.fonts, (std::vector<std::pair<int, size_t>>{{1, 224}}));
+    std::vector<int> hueRows;
+    for (int r = 0; r < 8; ++r)
+        hueRows.push_back(datakit::DemoIds::HUE_BLOCK_REPLACED * 8 + r);
+    EXPECT_EQ(recorder.hues, hueRows);
+    EXPECT_EQ(recorder.fonts, (std::vector<std::pair<int, size_t>>{{datakit::DemoIds::FONT_REPLACED, 224}}));
 }
 
 TEST_P(DataFilesOnlyTest, DifferenceListsAreLimitedByTheCounts)

@@ -86,8 +86,8 @@ void addOverlay(Installation& inst)
     inst.addOverlay({4, DemoIds::ART_TWICE, PatternRecord(4, 2005, 12), 2});
     inst.addOverlay({0, DemoIds::MAP_BLOCK_REPLACED, MapBlock(0x7777, 0x44, -3), 0});
     inst.addOverlay({51, 2, AnimArtBlock(9), 0});
-    inst.addOverlay({52, 1, HueBlock(0x123), 0});
-    inst.addOverlay({53, 1, FontBlock(3, 4, 0x7FFF), 0});
+    inst.addOverlay({52, DemoIds::HUE_BLOCK_REPLACED, HueBlock(0x123), 0});
+    inst.addOverlay({53, DemoIds::FONT_REPLACED, FontBlock(3, 4, 0x7FFF), 0});
 }
 
 void addDefFiles(Installation& inst)

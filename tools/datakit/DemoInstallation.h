@@ -22,6 +22,10 @@ struct DemoIds {
     static constexpr int32_t MAP_BLOCK_REPLACED = 3;
     static constexpr int32_t SOUND_HEADER_ONLY = 4; // 40 bytes: remappable by "sound.def"
     static constexpr int32_t SOUND_PRESENT = 5;     // 41 bytes: kept
+    // The overlay's hue block and font sit where the demo shows nothing, since the running client
+    // applies them: hue rows 2992-2999 and the last font slot.
+    static constexpr int32_t HUE_BLOCK_REPLACED = 374;
+    static constexpr int32_t FONT_REPLACED = 24;
 };
 
 } // namespace datakit
