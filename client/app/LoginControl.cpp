@@ -27,6 +27,7 @@
 #include "net/PacketBuffer.h"
 #include "net/ShardPinger.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 #include "render/DrawManager.h"
 #include "render/SeasonArt.h"
 #include "render/TransparencyCircle.h"
@@ -51,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -625,9 +627,30 @@ void LogoutToMainMenu()
     LoginState::Screens().showMainMenu();
 }
 
+void QuitClient()
+{
+    // Saved before anything closes: the layout is read from the open windows.
+    CGumpManager::SaveDesktop();
+    ShardPinger::Stop();
+    DisconnectAll();
+    ConnectionManager::State& c = ConnectionManager::state();
+    c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;
+    CApp::SetInWorld(false);
+    ResetWorldState();
+    CGumpManager::CloseAllExceptView();
+    AppFlags::state().quitting = true;
+    if (platform::Window* window = AppPlatform::GetWindow())
+        window->quit(0);
+}
+
 void RunPendingLogout()
 {
     State& s = state();
+    if (std::exchange(s.quitPending, false)) {
+        s.logoutPending = false;
+        QuitClient();
+        return;
+    }
     if (!s.logoutPending)
         return;
     s.logoutPending = false;

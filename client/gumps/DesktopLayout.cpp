@@ -1,6 +1,7 @@
 #include "gumps/DesktopLayout.h"
 
 #include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
 #include "core/FileManager.h"
 #include "core/PathSafety.h"
 #include "core/SafeFile.h"
@@ -497,6 +498,9 @@ DesktopFile CollectDesktop()
 
 void SaveDesktop()
 {
+    // The player keeps the layout of the file as it stands.
+    if (!Options::state().SaveDesktop)
+        return;
     std::string path = CharacterDesktopPath();
     if (path.empty())
         path = SlotDesktopPath(LoginConfig::state().CurrentCharSlot);
