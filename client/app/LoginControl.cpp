@@ -44,7 +44,7 @@
 #include "core/PointerRegistry.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/LanguageManager.h"
-#include "gumps/YesNoGump.h"
+#include "gumps/UnicodeYesNoGump.h"
 #include "net/SystemSurvey.h"
 
 #include <algorithm>
@@ -320,7 +320,7 @@ void EnterWorld(const std::string& name, int slot)
 
 namespace {
 
-// Either answer only closes the question.
+// Its button only closes the question.
 void CloseSurveyQuestion(CGump* box)
 {
     CloseGumpCallback(box);
@@ -330,10 +330,9 @@ void AskSurveyConsent()
 {
     UnicodeString question;
     LanguageManager::getString(question, 1062552);
-    std::string text;
-    for (int i = 0; question[i]; ++i)
-        text.push_back(question[i] < 0x80 ? static_cast<char>(question[i]) : '?');
-    CGumpManager::AddGump(new CYesNoGump(text.c_str(), CloseSurveyQuestion, CloseSurveyQuestion, nullptr),
+    const char16_t* text = question.GetBuffer();
+    CGumpManager::AddGump(new CUnicodeYesNoGump(text ? std::u16string(text, size_t(question.GetLength())) : u"",
+                                                CloseSurveyQuestion, nullptr),
                           nullptr);
 }
 

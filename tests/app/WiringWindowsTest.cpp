@@ -12,7 +12,9 @@
 #include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
+#include "gumps/UnicodeYesNoGump.h"
 #include "gumps/YesNoGump.h"
+#include "net/SystemSurvey.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 #include "testshard/GameWindowFixtures.h"
@@ -122,6 +124,11 @@ bool IsQuestion(CGump* g)
     return dynamic_cast<CStringQueryGump*>(g) != nullptr;
 }
 
+bool IsNotice(CGump* g)
+{
+    return dynamic_cast<CUnicodeYesNoGump*>(g) != nullptr;
+}
+
 bool IsPartyChat(CGump* g)
 {
     return g == PartyChatGump::Current();
@@ -184,6 +191,11 @@ std::vector<Row> WindowRows()
               "no journal opened by the macro",
               [](const Since&) { return FindWindow([](CGump* g) { return g->IsTextGump(); }) == nullptr; })},
          Then(ForgetMacros(), CloseWhere(IsQuestion))},
+        // The survey found the installation partial: the question opens with its text whole.
+        {"SurveyConsentOpensTheUnicodeNotice",
+         Then(OnClient([] { SystemSurvey::state().record.partialInstall = 1; }), Push({{0x55}})),
+         {WindowWhere("the notice box open", IsNotice)},
+         CloseWhere(IsNotice)},
         {"PaperdollByGumpIdOpensIt",
          Push({OpenWindowMessage(MOBILE, 10)}),
          {WindowWhere("the mobile's paperdoll open",
