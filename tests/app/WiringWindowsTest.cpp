@@ -22,6 +22,7 @@
 #include "windows/PartyChatGump.h"
 #include "windows/PartyRoster.h"
 #include "windows/StringQueryGump.h"
+#include "windows/TipsGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -145,6 +146,40 @@ bool FileExists(const std::string& path)
     return std::ifstream(path).good();
 }
 
+bool IsTips(CGump* g)
+{
+    return dynamic_cast<CTipsGump*>(g) != nullptr;
+}
+
+// A press on the tips window's button of an art (2509 next, 2508 previous). The demo kit has no
+// picture for these buttons, so no pointer can find them: the press goes to the button itself.
+Action PressTipsButton(int art)
+{
+    return OnClient([art] {
+        CGump* tips = FindWindow(IsTips);
+        for (CGump* c = tips ? tips->firstChild : nullptr; c; c = c->next)
+            if (c->artId == art) {
+                c->OnLButtonDown(0, 0);
+                c->OnLButtonUp(0, 0);
+                return;
+            }
+        ADD_FAILURE() << "no button of art " << art;
+    });
+}
+
+// A tip of a number, once its window is open.
+Action TipArrives(uint32_t number)
+{
+    return Then(Push({testshard::TipMessage(0, number, "Walk with the right button.")}), [](World& w) {
+        EXPECT_TRUE(w.Until([] { return FindWindow(IsTips) != nullptr; })) << "no tips window";
+    });
+}
+
+Expect TipsClosed()
+{
+    return Holds("the tips window closed", [](const Since&) { return FindWindow(IsTips) == nullptr; });
+}
+
 std::vector<Row> WindowRows()
 {
     const Bytes chatRequest = [] {
@@ -196,6 +231,14 @@ std::vector<Row> WindowRows()
          Then(OnClient([] { SystemSurvey::state().record.partialInstall = 1; }), Push({{0x55}})),
          {WindowWhere("the notice box open", IsNotice)},
          CloseWhere(IsNotice)},
+        {"NextTipAsksForTheTipAfterTheLast",
+         Then(TipArrives(7), PressTipsButton(2509)),
+         {Sends({0xA7, 0x00, 0x07, 0x01}), TipsClosed()},
+         CloseWhere(IsTips)},
+        {"PreviousTipAsksForTheTipBeforeTheLast",
+         Then(TipArrives(9), PressTipsButton(2508)),
+         {Sends({0xA7, 0x00, 0x09, 0x00}), TipsClosed()},
+         CloseWhere(IsTips)},
         {"PaperdollByGumpIdOpensIt",
          Push({OpenWindowMessage(MOBILE, 10)}),
          {WindowWhere("the mobile's paperdoll open",
