@@ -374,10 +374,17 @@ void EnterWorldComplete()
     const DesktopLayout::State& desktop = DesktopLayout::state();
     if (desktop.windowPositionPending && !IsFullScreen())
         SetMainWindowPos(0, 0, GetBaseScreenWidth(), GetBaseScreenHeight());
-    if (desktop.starterLayout) {
+    // A new player's first desktop in a window: the window takes the screen but for a strip at the
+    // bottom, and the first windows come up where the player looks.
+    if (desktop.starterLayout && !IsFullScreen()) {
+        if (platform::Window* window = AppPlatform::GetWindow()) {
+            const platform::DesktopMode area = window->desktopMode();
+            if (area.width > 0 && area.height > 30)
+                SetMainWindowPos(0, 0, area.width, area.height - 30);
+        }
         for (CGump* restored : {desktop.restoredRadar, desktop.restoredStatus}) {
             if (restored && PointerRegistry::state().IsValid(restored))
-                restored->PlaceBesideGameView();
+                restored->PlaceAtMouse();
         }
     }
     GameAreaEdgeGump::RelayoutAll();
