@@ -331,9 +331,10 @@ void AskSurveyConsent()
     UnicodeString question;
     LanguageManager::getString(question, 1062552);
     const char16_t* text = question.GetBuffer();
-    CGumpManager::AddGump(new CUnicodeYesNoGump(text ? std::u16string(text, size_t(question.GetLength())) : u"",
-                                                CloseSurveyQuestion, nullptr),
-                          nullptr);
+    CGumpManager::AddGump(
+        new CUnicodeYesNoGump(text ? std::u16string(text, size_t(question.GetLength())) : u"",
+                              CloseSurveyQuestion, nullptr),
+        nullptr);
 }
 
 } // namespace

@@ -253,9 +253,9 @@ void KeyDown(const platform::Event& e)
     platform::Window* window = Win();
     s.lastModifiers = window ? window->modifiers() : platform::Modifiers{};
     // A key typed into a focused field is the player's text, never a macro's hot key.
-    const int macro = focus ? -1
-                            : MacroPlayer::FindHotKey(vk, s.lastModifiers.ctrl, s.lastModifiers.alt,
-                                                      s.lastModifiers.shift);
+    const int macro =
+        focus ? -1
+              : MacroPlayer::FindHotKey(vk, s.lastModifiers.ctrl, s.lastModifiers.alt, s.lastModifiers.shift);
     if (macro >= 0) {
         MacroPlayer::RunMacro(macro);
         // The system character that follows an Alt key is not typed.

@@ -7,13 +7,13 @@
 #include "render/ArtLookup.h"
 #include "windows/AbilityBookGump.h"
 #include "windows/BulletinBoard.h"
-#include "windows/StaffQueue.h"
 #include "windows/ContainerGump.h"
 #include "windows/MenuBarGump.h"
 #include "windows/PaperdollGump.h"
 #include "windows/RadarGump.h"
 #include "windows/ShopGump.h"
 #include "windows/StackGump.h"
+#include "windows/StaffQueue.h"
 #include "windows/StatusGump.h"
 #include "windows/TextGump.h"
 #include "world/Mobile.h"
@@ -52,7 +52,8 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
             return nullptr;
         int w = 0, h = 0;
         render::GumpArt::GetSize(gumpId, w, h);
-        auto* window = new CPaperdollGump(CGumpManager::ScreenWidth() - w, 0, static_cast<CMobile*>(object), "", false);
+        auto* window =
+            new CPaperdollGump(CGumpManager::ScreenWidth() - w, 0, static_cast<CMobile*>(object), "", false);
         CGumpManager::AddGump(window, parent);
         return window;
     }

@@ -133,7 +133,8 @@ CTipsGump::CTipsGump(int ix, int iy, const std::vector<std::string>& tipLines, b
         CGumpManager::AddGump(
             new CButtonGump(251, height - b - 24, 0, CButtonGump::REPEAT, 0, NextTip, 2509, 2509, 0), this);
         CGumpManager::AddGump(
-            new CButtonGump(35, height - b - 24, 0, CButtonGump::REPEAT, 0, PreviousTip, 2508, 2508, 0), this);
+            new CButtonGump(35, height - b - 24, 0, CButtonGump::REPEAT, 0, PreviousTip, 2508, 2508, 0),
+            this);
         dontShow = new CToggleControlGump(96, height - b - 27, 0, 2510, 2511, 9, 648, "Don't show again",
                                           Options::state().ShowTips == 0, 0, 0);
         CGumpManager::AddGump(dontShow, this);
@@ -275,7 +276,8 @@ CTipsGump* OpenTipsWindow(bool tip, const std::string& text, bool layoutLoaded)
 {
     const bool large = CGumpManager::ScreenWidth() >= 800 && CGumpManager::ScreenHeight() >= 600;
     const bool atPointer = layoutLoaded && large;
-    auto* window = new CTipsGump(atPointer ? 450 : 200, atPointer ? 500 : 100, CTipsGump::SplitText(text), tip);
+    auto* window =
+        new CTipsGump(atPointer ? 450 : 200, atPointer ? 500 : 100, CTipsGump::SplitText(text), tip);
     CGumpManager::AddGump(window, nullptr);
     if (atPointer)
         window->PlaceAtMouse();
