@@ -30,6 +30,16 @@ public:
     {
         CResizeGump::Open(window, minW, minH, maxW, maxH, 0);
     }
+    void openPaneResizeOutline(CGump* window, int width, int height, int minW, int minH, int maxW,
+                               int maxH) override
+    {
+        if (!window)
+            return;
+        auto* outline =
+            new CResizeGump(window->x, window->y, width, height, minW, minH, maxW, maxH, window, 1);
+        CGumpManager::AddGump(outline, nullptr);
+        CGumpManager::SetCapture(outline);
+    }
 };
 
 // The help pages' menu-bar hint is the help button's flashing; the server places the help window

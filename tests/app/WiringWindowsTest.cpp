@@ -9,18 +9,24 @@
 #include "config/ConfigOptions.h"
 #include "core/SafeFile.h"
 #include "frontend/MacroPlayer.h"
+#include "gumps/ButtonGump.h"
+#include "gumps/DesktopFile.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
+#include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/UnicodeYesNoGump.h"
 #include "gumps/YesNoGump.h"
+#include "messenger/ChatGump.h"
 #include "net/SystemSurvey.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "testshard/ChatFixtures.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/TestShard.h"
 #include "windows/PartyChatGump.h"
 #include "windows/PartyRoster.h"
+#include "windows/ResizeGump.h"
 #include "windows/StringQueryGump.h"
 #include "windows/TipsGump.h"
 #include "world/Mobile.h"
@@ -180,6 +186,50 @@ Expect TipsClosed()
     return Holds("the tips window closed", [](const Since&) { return FindWindow(IsTips) == nullptr; });
 }
 
+Bytes ChatCommand(uint16_t number, const std::u16string& first, const std::u16string& second = u"")
+{
+    return testshard::ChatCommandMessage(number, "ENU", first, second);
+}
+
+bool IsChat(CGump* g)
+{
+    return g == ChatGump::Current();
+}
+
+// The resize outline open over the chat window with a size and limits.
+Expect OutlineOpens(std::string what, std::function<bool(const CResizeGump&, const ChatGump&)> matches)
+{
+    return Holds(std::move(what), [matches](const Since&) {
+        ChatGump* chat = ChatGump::Current();
+        for (CGump* g = CGumpManager::Head(); g && chat; g = g->next)
+            if (auto* outline = dynamic_cast<CResizeGump*>(g); outline && outline->ownerWindow == chat)
+                return matches(*outline, *chat);
+        return false;
+    });
+}
+
+// A press on one of the chat window's buttons.
+Action PressChatButton(CButtonGump* ChatGump::*button)
+{
+    return OnClient([button] {
+        ChatGump* chat = ChatGump::Current();
+        ASSERT_TRUE(chat && chat->*button);
+        (chat->*button)->OnLButtonDown(0, 0);
+        (chat->*button)->OnLButtonUp(0, 0);
+    });
+}
+
+Action CloseOutlines()
+{
+    return OnClient([] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (dynamic_cast<CResizeGump*>(g)) {
+                CGumpManager::ReleaseCaptureOf(g);
+                CGumpManager::DeleteLater(g);
+            }
+    });
+}
+
 std::vector<Row> WindowRows()
 {
     const Bytes chatRequest = [] {
@@ -253,6 +303,93 @@ std::vector<Row> WindowRows()
                            size.y == ((area.height - 30 + 3) & ~3);
                 })},
          Then(OnClient([] { SetMainWindowPos(0, 0, 640, 480); }), Idle(2))},
+        {"ChatOpensWhereTheLayoutKeptIt",
+         Then(OnClient([] { DesktopLayout::state().chat = {60, 40, 420, 320, 150, 90, false}; }),
+              Push({ChatCommand(1005, u"Alda")})),
+         {WindowWhere("the chat window at the saved place, size and panes",
+                      [](CGump* g) {
+                          auto* chat = dynamic_cast<ChatGump*>(g);
+                          return chat && chat->x == 60 && chat->y == 40 && chat->width == 420 &&
+                                 chat->height == 320 && chat->userListWidth == 150 && chat->inputHeight == 90;
+                      })}},
+        {"ChatWindowResizeOpensTheOutline",
+         PressChatButton(&ChatGump::windowResize),
+         {OutlineOpens("the window outline with its limits",
+                       [](const CResizeGump& o, const ChatGump& chat) {
+                           return o.tag == 0 && o.outlineWidth == chat.width &&
+                                  o.outlineHeight == chat.height && o.minimumWidth == 93 &&
+                                  o.minimumHeight == 98 &&
+                                  o.maximumWidth == CGumpManager::ScreenWidth() - chat.x &&
+                                  o.maximumHeight == CGumpManager::ScreenHeight() - chat.y;
+                       })},
+         CloseOutlines()},
+        {"ChatPaneResizeOpensTheOutline",
+         PressChatButton(&ChatGump::paneResize),
+         {OutlineOpens("the pane outline with its limits",
+                       [](const CResizeGump& o, const ChatGump& chat) {
+                           return o.tag == 1 && o.outlineWidth == chat.GetMainPaneWidth() + 5 &&
+                                  o.outlineHeight == chat.GetMainPaneHeight() + 4 && o.minimumWidth == 39 &&
+                                  o.minimumHeight == 80 && o.maximumWidth == chat.width - 60 &&
+                                  o.maximumHeight == chat.height - 8;
+                       })},
+         CloseOutlines()},
+        {"ChatLayoutSavesTheLivePanes",
+         OnClient([] {
+             ChatGump::Current()->OnResize(300, 250, 1);
+             CGumpManager::SaveDesktop();
+         }),
+         {Holds("the saved chat record with the panes as they are",
+                [](const Since&) {
+                    std::string bytes;
+                    if (!ReadWholeFile(DesktopFile(), bytes))
+                        return false;
+                    const ChatGump* chat = ChatGump::Current();
+                    for (const DesktopRecord& d : ParseDesktopFile(bytes).records)
+                        if (d.kind == DSK_CHAT)
+                            return d.open == 1 && d.panel1 == chat->userListWidth &&
+                                   d.panel2 == chat->inputHeight && d.panel1 == 420 - 300;
+                    return false;
+                })}},
+        {"MinimisedChatIsMarkedByAMessage",
+         Then(OnClient([] { ChatGump::Current()->Minimize(); }),
+              Push({ChatCommand(39, u"0Bren", u"Anyone here?")})),
+         {WindowWhere(
+              "the chat window minimised and marked",
+              [](CGump* g) { return IsChat(g) && g->IsMinimized() && static_cast<ChatGump*>(g)->marked; }),
+          Holds("the minimised picture shows the mark over its own",
+                [](const Since&) {
+                    ChatGump* chat = ChatGump::Current();
+                    if (!chat || chat->frames.size() < 2 || !chat->frames[1].bitmap)
+                        return false;
+                    const render::Bitmap16& shown = *chat->frames[1].bitmap;
+                    render::Bitmap16 plain(shown.width, shown.height);
+                    ArtToBitmap(ChatGump::MINIMISED_ART, 0, 0, plain);
+                    return shown.pixels != plain.pixels;
+                })}},
+        // Dragged clear of the menu bar first, as a player would.
+        {"DoubleClickRestoresTheMinimisedChat",
+         Then(OnClient([] { ChatGump::Current()->MoveTo(300, 250, true, nullptr, true); }), Plays([] {
+                  // A point of the minimised picture where no other window lies over it.
+                  ChatGump* chat = ChatGump::Current();
+                  if (!chat || chat->frames.size() < 2 || !chat->frames[1].bitmap)
+                      return std::string("wait 1\n");
+                  const render::Bitmap16& picture = *chat->frames[1].bitmap;
+                  int x = 0, y = 0;
+                  for (int i = 0; i < picture.width * picture.height; ++i) {
+                      int sx = i % picture.width, sy = i / picture.width;
+                      chat->GumpToScreenCoords(sx, sy);
+                      if (CGumpManager::GetGumpAt(sx, sy, nullptr, true) == chat) {
+                          x = sx;
+                          y = sy;
+                          break;
+                      }
+                  }
+                  return DoubleClick(x, y);
+              })),
+         {WindowWhere(
+             "the chat window restored and unmarked",
+             [](CGump* g) { return IsChat(g) && !g->IsMinimized() && !static_cast<ChatGump*>(g)->marked; })},
+         CloseWhere(IsChat)},
         {"PaperdollByGumpIdOpensIt",
          Push({OpenWindowMessage(MOBILE, 10)}),
          {WindowWhere("the mobile's paperdoll open",
