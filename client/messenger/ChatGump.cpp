@@ -687,6 +687,13 @@ bool ChatGump::HitTest(int px, int py)
            picture->pixels[size_t(py) * size_t(picture->width) + size_t(px)] != 0;
 }
 
+CGump* ChatGump::GetGumpAt(int px, int py, CGump* excluded)
+{
+    if (!IsMinimized())
+        return CGump::GetGumpAt(px, py, excluded);
+    return HitTest(px, py) ? this : nullptr;
+}
+
 void ChatGump::OnLButtonDown(int px, int py)
 {
     BringToFront(false);

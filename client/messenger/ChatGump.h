@@ -95,6 +95,8 @@ public:
     void OnHoverTick() override;
     void Draw(const render::Rect& dirty) override;
     bool HitTest(int x, int y) override;
+    // Minimised, the window takes the pointer itself: its controls are not on the screen.
+    CGump* GetGumpAt(int x, int y, CGump* excluded) override;
     bool IsChatGump() override { return true; }
 
     std::u16string ownName;
