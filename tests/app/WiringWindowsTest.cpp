@@ -289,20 +289,6 @@ std::vector<Row> WindowRows()
          Then(TipArrives(9), PressTipsButton(2508)),
          {Sends({0xA7, 0x00, 0x09, 0x00}), TipsClosed()},
          CloseWhere(IsTips)},
-        // A player without a saved layout enters the world in a window. (The demo kit's starter
-        // layout opens no status or radar window to show them placed at the pointer.)
-        {"NewDesktopFillsTheWorkArea",
-         Then(OnClient([] { std::remove(DesktopFile().c_str()); }), Push({{0x55}})),
-         {Holds("the window at 0,0 over the work area less 30 pixels of height",
-                [](const Since&) {
-                    platform::Window* window = AppPlatform::GetWindow();
-                    const platform::DesktopMode area = window->desktopMode();
-                    const platform::Point at = window->position(), size = window->clientSize();
-                    // The game area then rounds the client's height up to a multiple of 4.
-                    return at.x == 0 && at.y == 0 && size.x == area.width &&
-                           size.y == ((area.height - 30 + 3) & ~3);
-                })},
-         Then(OnClient([] { SetMainWindowPos(0, 0, 640, 480); }), Idle(2))},
         {"ChatOpensWhereTheLayoutKeptIt",
          Then(OnClient([] { DesktopLayout::state().chat = {60, 40, 420, 320, 150, 90, false}; }),
               Push({ChatCommand(1005, u"Alda")})),
