@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "app/LoginControl.h"
 #include "app/MainWindow.h"
 #include "app/PlayerServices.h"
 #include "config/ConfigOptions.h"
@@ -14,6 +15,7 @@
 #include "gumps/TextManager.h"
 #include "gumps/UnicodeSpeech.h"
 #include "gumps/YesNoGump.h"
+#include "messenger/ChatGump.h"
 #include "messenger/MailWindows.h"
 #include "net/LoginBuilders.h"
 #include "net/MessageBuilders.h"
@@ -22,7 +24,9 @@
 #include "platform/Window.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
+#include "windows/AbilityBookGump.h"
 #include "windows/MenuBarGump.h"
+#include "windows/PartyChatGump.h"
 #include "windows/PartyGump.h"
 #include "windows/SkillTable.h"
 #include "windows/SpellTable.h"
@@ -48,13 +52,11 @@ template <class Build> void Send(Build build)
     SendPacket(buffer);
 }
 
+// The quit closes every window, this box's too: the main loop runs it once the box's handler is done.
 void QuitYes(CGump* box)
 {
     CloseGumpCallback(box);
-    if (platform::Window* window = AppPlatform::GetWindow())
-        window->quit(0);
-    else
-        AppFlags::state().quitting = true;
+    LoginControl::state().quitPending = true;
 }
 
 void QuitNo(CGump* box)
@@ -94,6 +96,8 @@ bool IsKind(CGump* g, int kind, const CPlayerMobile* player)
         return g == mailwindows::Mailbox();
     case 10:
         return g->IsPartyGump();
+    case 11:
+        return g == PartyChatGump::Current();
     case 14:
         return g->IsAbilityBook();
     default:
@@ -248,12 +252,24 @@ void AppMacroServices::openGumpKind(int kind)
     case 9:
         OpenMailbox();
         break;
+    case 6:
+        // The server answers the request with the chat window when none is open; an open one
+        // comes to the front so the player sees it at once.
+        if (ChatGump* chat = ChatGump::Current())
+            chat->BringToFront(false);
+        Send([](PacketBuffer& b) { BuildOpenChatRequest(b, u""); });
+        break;
     case 10:
         OpenPartyGump();
         break;
+    case 11:
+        OpenPartyChatGump();
+        break;
+    case 14:
+        CGumpManager::OpenGump(nullptr, CAbilityBookGump::GUMP_ID, nullptr, false, false);
+        break;
     default:
-        // Chat, party chat and the combat book open once their windows exist.
-        VTReport::message("MacroPlayer: window kind %d cannot be opened yet.\n", kind);
+        VTReport::message("MacroPlayer: there is no window of kind %d.\n", kind);
         break;
     }
 }

@@ -62,6 +62,16 @@ public:
         MessengerWindows::PresetCompose(editTo, editSubject, editBody, address, name, subject, body, title,
                                         senderId, sign);
     }
+    void openPaneResizeOutline(CGump* window, int width, int height, int minW, int minH, int maxW,
+                               int maxH) override
+    {
+        if (!window)
+            return;
+        auto* outline =
+            new CResizeGump(window->x, window->y, width, height, minW, minH, maxW, maxH, window, 1);
+        CGumpManager::AddGump(outline, nullptr);
+        CGumpManager::SetCapture(outline);
+    }
 };
 
 // The help pages' menu-bar hint is the help button's flashing; the server places the help window

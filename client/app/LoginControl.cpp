@@ -29,6 +29,7 @@
 #include "net/PacketBuffer.h"
 #include "net/ShardPinger.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 #include "render/DrawManager.h"
 #include "render/SeasonArt.h"
 #include "render/TransparencyCircle.h"
@@ -45,7 +46,7 @@
 #include "core/PointerRegistry.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/LanguageManager.h"
-#include "gumps/YesNoGump.h"
+#include "gumps/UnicodeYesNoGump.h"
 #include "net/SystemSurvey.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -320,7 +322,7 @@ void EnterWorld(const std::string& name, int slot)
 
 namespace {
 
-// Either answer only closes the question.
+// Its button only closes the question.
 void CloseSurveyQuestion(CGump* box)
 {
     CloseGumpCallback(box);
@@ -330,11 +332,11 @@ void AskSurveyConsent()
 {
     UnicodeString question;
     LanguageManager::getString(question, 1062552);
-    std::string text;
-    for (int i = 0; question[i]; ++i)
-        text.push_back(question[i] < 0x80 ? static_cast<char>(question[i]) : '?');
-    CGumpManager::AddGump(new CYesNoGump(text.c_str(), CloseSurveyQuestion, CloseSurveyQuestion, nullptr),
-                          nullptr);
+    const char16_t* text = question.GetBuffer();
+    CGumpManager::AddGump(
+        new CUnicodeYesNoGump(text ? std::u16string(text, size_t(question.GetLength())) : u"",
+                              CloseSurveyQuestion, nullptr),
+        nullptr);
 }
 
 } // namespace
@@ -375,10 +377,11 @@ void EnterWorldComplete()
     const DesktopLayout::State& desktop = DesktopLayout::state();
     if (desktop.windowPositionPending && !IsFullScreen())
         SetMainWindowPos(0, 0, GetBaseScreenWidth(), GetBaseScreenHeight());
-    if (desktop.starterLayout) {
+    // A new player's first windows come up where the player looks.
+    if (desktop.starterLayout && !IsFullScreen()) {
         for (CGump* restored : {desktop.restoredRadar, desktop.restoredStatus}) {
             if (restored && PointerRegistry::state().IsValid(restored))
-                restored->PlaceBesideGameView();
+                restored->PlaceAtMouse();
         }
     }
     GameAreaEdgeGump::RelayoutAll();
@@ -630,9 +633,30 @@ void LogoutToMainMenu()
     LoginState::Screens().showMainMenu();
 }
 
+void QuitClient()
+{
+    // Saved before anything closes: the layout is read from the open windows.
+    CGumpManager::SaveDesktop();
+    ShardPinger::Stop();
+    DisconnectAll();
+    ConnectionManager::State& c = ConnectionManager::state();
+    c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;
+    CApp::SetInWorld(false);
+    ResetWorldState();
+    CGumpManager::CloseAllExceptView();
+    AppFlags::state().quitting = true;
+    if (platform::Window* window = AppPlatform::GetWindow())
+        window->quit(0);
+}
+
 void RunPendingLogout()
 {
     State& s = state();
+    if (std::exchange(s.quitPending, false)) {
+        s.logoutPending = false;
+        QuitClient();
+        return;
+    }
     if (!s.logoutPending)
         return;
     s.logoutPending = false;

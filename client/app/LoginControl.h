@@ -22,6 +22,8 @@ struct State {
     // A dismissed box asked for the main menu; the main loop runs the logout when no window
     // handler is on the stack.
     bool logoutPending = false;
+    // The same for leaving the program from the world.
+    bool quitPending = false;
 };
 State& state();
 
@@ -69,7 +71,10 @@ void SwitchToConnection(ConnectionRecord& record);
 // Every connection gets the disconnect notice and goes, the world is reset and the password
 // wiped; the front end returns to its main menu.
 void LogoutToMainMenu();
-// The logout a dismissed box asked for, once.
+// Leaves the program from the world: the layout saved, the connections shut, the world reset, every
+// window but the world view closed, and the orderly exit with code 0.
+void QuitClient();
+// The logout or quit a dismissed box asked for, once.
 void RunPendingLogout();
 
 } // namespace LoginControl

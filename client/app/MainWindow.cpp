@@ -3,6 +3,7 @@
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
+#include "app/LoginControl.h"
 #include "app/MouseManager.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -17,6 +18,7 @@
 #include "messenger/ContextHelp.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "windows/SpellTable.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -128,7 +130,10 @@ void Destroy()
 
 void Close()
 {
-    // In the world the in-game exit takes over; it ends with code 0 as well.
+    if (CApp::InWorld()) {
+        LoginControl::QuitClient();
+        return;
+    }
     Destroy();
 }
 
@@ -174,7 +179,8 @@ void HandleCommand(uint16_t id)
             CApp::SetWarMode(-1);
         break;
     case CMD_SPELLBOOK:
-        // The spellbook request goes out with the game windows' text commands.
+        if (CApp::InWorld())
+            RequestOpenSpellbook(1);
         break;
     case CMD_RADAR:
         if (CApp::InWorld())
@@ -246,8 +252,10 @@ void KeyDown(const platform::Event& e)
     }
     platform::Window* window = Win();
     s.lastModifiers = window ? window->modifiers() : platform::Modifiers{};
+    // A key typed into a focused field is the player's text, never a macro's hot key.
     const int macro =
-        MacroPlayer::FindHotKey(vk, s.lastModifiers.ctrl, s.lastModifiers.alt, s.lastModifiers.shift);
+        focus ? -1
+              : MacroPlayer::FindHotKey(vk, s.lastModifiers.ctrl, s.lastModifiers.alt, s.lastModifiers.shift);
     if (macro >= 0) {
         MacroPlayer::RunMacro(macro);
         // The system character that follows an Alt key is not typed.

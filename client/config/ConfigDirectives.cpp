@@ -325,7 +325,7 @@ constexpr Directive DIRECTIVES[] = {
     switchRow(CFG_DarkNights, &State::DarkNights),
     switchRow(CFG_AlwaysRun, &State::AlwaysRun),
     switchRow(CFG_NewbieDesktop, &State::NewbieDesktop),
-    noEffectRow(CFG_SaveDesktop),
+    switchRow(CFG_SaveDesktop, &State::SaveDesktop),
     noEffectRow(CFG_CancelGumpOpen),
     switchRow(CFG_FilterWeather, &State::FilterWeather),
     noEffectRow(CFG_Season),

@@ -38,6 +38,7 @@
     X(DarkNights, "DarkNights", 0)                                                                           \
     X(AlwaysRun, "AlwaysRun", 0)                                                                             \
     X(NewbieDesktop, "NewbieDesktop", 0)                                                                     \
+    X(SaveDesktop, "SaveDesktop", 1)                                                                         \
     X(TreeCanopies, "TreeCanopies", 0)                                                                       \
     X(Desolation, "Desolation", 1)                                                                           \
     X(CombatMusic, "CombatMusic", 1)                                                                         \

@@ -80,12 +80,6 @@ void BackAction(CGump* window)
         s->Back();
 }
 
-void ToggleSexAction(CGump* window)
-{
-    if (CCharCreationGump* s = Screen(window))
-        s->ToggleSex();
-}
-
 CInputControlGump* Label(CGump* screen, int x, int y, const char* text, int tooltip)
 {
     auto* label = new CInputControlGump(x, y, 0, 160, 30, 2, 16, 9, 1153, false, false, false);
@@ -199,8 +193,8 @@ CCharCreationGump::CCharCreationGump()
         panels[p] = panel;
     }
 
-    maleButton = FrontEnd::AddScreenButton(this, 310, 408, 1808, 1809, 1810, cc::ToggleSexAction, 100038);
-    femaleButton = FrontEnd::AddScreenButton(this, 310, 408, 1805, 1806, 1807, cc::ToggleSexAction, 100038);
+    maleButton = FrontEnd::AddScreenButton(this, 310, 408, 1808, 1809, 1810, TogglePane, 100038);
+    femaleButton = FrontEnd::AddScreenButton(this, 310, 408, 1805, 1806, 1807, TogglePane, 100038);
     femaleButton->visible = false;
     FrontEnd::AddScreenButton(this, 610, 445, 5540, 5541, 5542, cc::AcceptAction, 100045);
     FrontEnd::AddScreenButton(this, 586, 445, 5537, 5538, 5539, cc::BackAction, 100044);
@@ -315,7 +309,8 @@ void CCharCreationGump::OnDropDown(CGump* field)
 {
     CPickListGump* list = nullptr;
     if (field == hairField) {
-        list = new CPickListGump(hairField->x, hairField->y, cc::LIST_ART, 130, 30, this, 1, 902, HAIR_STYLES);
+        list =
+            new CPickListGump(hairField->x, hairField->y, cc::LIST_ART, 130, 30, this, 1, 902, HAIR_STYLES);
         for (int i = 0; i < (sex ? HAIR_STYLES : HAIR_STYLES - 1); ++i)
             list->AddItem(i, HAIR[i].name);
         list->ownerField = hairField;
@@ -336,6 +331,12 @@ void CCharCreationGump::OnDropDown(CGump* field)
     Shell().GetPointerPos(px, py);
     list->ScreenToGumpCoords(px, py);
     list->OnMouseDrag(px, py);
+}
+
+void CCharCreationGump::TogglePane(CGump* window)
+{
+    if (CCharCreationGump* s = cc::Screen(window))
+        s->ToggleSex();
 }
 
 void CCharCreationGump::ToggleSex()

@@ -39,6 +39,8 @@ public:
     void Accept();
     void Back();
     void ToggleSex();
+    // The pane switch's button action: the window owning the pressed button switches panes.
+    static void TogglePane(CGump* window);
 
     // The preview art of a hair or facial item id; 0 for none.
     static int HairArt(uint16_t item, bool female);

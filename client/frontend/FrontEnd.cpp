@@ -285,6 +285,15 @@ void ReplayIntroMovie(CGump*)
 void ShowCredits(CGump*)
 {
     Services().showCredits();
+    // The press on the corner button took the keys from the screen's field; the screen goes on
+    // as it was before the showing, its field taking the keys again.
+    State& s = state();
+    if (Live(s.acctLogin))
+        s.screens.focusWindow(LoginWindow::AccountLogin);
+    else if (Live(s.selection))
+        s.screens.focusWindow(LoginWindow::CharacterSelection);
+    else if (Live(s.serverList))
+        s.screens.focusWindow(LoginWindow::ServerList);
 }
 
 } // namespace FrontEnd

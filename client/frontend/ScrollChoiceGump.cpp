@@ -362,8 +362,10 @@ void CScrollChoiceGump::ScrollUp(CGump* gump)
     auto* list = static_cast<CScrollChoiceGump*>(gump);
     if (!list)
         return;
-    if (list->rows.firstVisible > 0)
-        --list->rows.firstVisible;
+    // At the first entry nothing changes, and a thumb the player placed stays.
+    if (list->rows.firstVisible <= 0)
+        return;
+    --list->rows.firstVisible;
     list->PaintRows();
     list->SetThumb();
 }
@@ -373,8 +375,9 @@ void CScrollChoiceGump::ScrollDown(CGump* gump)
     auto* list = static_cast<CScrollChoiceGump*>(gump);
     if (!list)
         return;
-    if (list->rows.firstVisible < list->rows.count - 1)
-        ++list->rows.firstVisible;
+    if (list->rows.firstVisible >= list->rows.count - 1)
+        return;
+    ++list->rows.firstVisible;
     list->PaintRows();
     list->SetThumb();
 }

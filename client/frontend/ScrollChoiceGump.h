@@ -104,11 +104,13 @@ public:
     // choice nor the cancel when it closes.
     bool silentClose = false;
 
+    // The arrows' actions: one entry up or down; at either end nothing changes.
+    static void ScrollUp(CGump* list);
+    static void ScrollDown(CGump* list);
+
 private:
     enum class SortKey { TimeZone, Fullness, Ping };
     static void Sort(CGump* list, SortKey key);
-    static void ScrollUp(CGump* list);
-    static void ScrollDown(CGump* list);
     void SetThumb();
 };
 

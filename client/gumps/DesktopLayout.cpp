@@ -1,6 +1,7 @@
 #include "gumps/DesktopLayout.h"
 
 #include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
 #include "core/FileManager.h"
 #include "core/PathSafety.h"
 #include "core/SafeFile.h"
@@ -149,7 +150,7 @@ void Reset()
     s.queue.clear();
     s.queueIdle = true;
     s.lastStep = 0;
-    s.starterLayout = s.paperdollBesideView = s.windowPositionPending = false;
+    s.starterLayout = s.paperdollBesideView = s.windowPositionPending = s.layoutLoaded = false;
     s.restoredRadar = s.restoredStatus = nullptr;
     s.helpX = s.helpY = 0;
     s.chat = s.gmChat = s.messengerPage = s.mailbox = SavedRect{};
@@ -364,6 +365,7 @@ void RestoreDesktop(uint32_t now)
         const std::string slot = SlotDesktopPath(LoginConfig::state().CurrentCharSlot);
         read = !slot.empty() && ReadWholeFile(UserPath(slot), bytes);
     }
+    s.layoutLoaded = read;
     if (read) {
         s.starterLayout = false;
         s.paperdollBesideView = false;
@@ -497,6 +499,9 @@ DesktopFile CollectDesktop()
 
 void SaveDesktop()
 {
+    // The player keeps the layout of the file as it stands.
+    if (!Options::state().SaveDesktop)
+        return;
     std::string path = CharacterDesktopPath();
     if (path.empty())
         path = SlotDesktopPath(LoginConfig::state().CurrentCharSlot);

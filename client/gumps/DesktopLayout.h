@@ -113,6 +113,8 @@ struct State {
     bool starterLayout = false;
     bool paperdollBesideView = false;
     bool windowPositionPending = false;
+    // The player's own saved layout was read at the entry into the world.
+    bool layoutLoaded = false;
     CGump* restoredRadar = nullptr;
     CGump* restoredStatus = nullptr;
     int32_t helpX = 0, helpY = 0;

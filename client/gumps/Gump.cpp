@@ -461,6 +461,15 @@ void CGump::PlaceBesideGameView()
     ClampToScreen();
 }
 
+void CGump::PlaceAtMouse()
+{
+    int px = 0, py = 0;
+    Shell().GetPointerPos(px, py);
+    x = px;
+    y = py;
+    ClampToScreen();
+}
+
 void CGump::Minimize()
 {
     if (cellX == 0 && cellY == 0 && Options::state().AutoArrangeMinimized) {

@@ -242,6 +242,8 @@ public:
     void ClampToParent();
     void ClampToScreen();
     void PlaceBesideGameView();
+    // Its corner at the pointer, kept on the screen.
+    void PlaceAtMouse();
     void Minimize();
     void MinimizeClearingFrame2();
     void Restore();

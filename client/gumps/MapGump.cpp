@@ -89,20 +89,20 @@ bool WalkingHeld()
     return WalkQueue::state().blocked || WalkQueue::AwaitingConfirmation();
 }
 
-void CriminalYes(CGump* box)
+void ConfirmTargetYes(CGump* box)
 {
     if (CDynamicObj* obj = CObjectManager::GetObjBySerial(mapgump::state().criminalSerial))
         Input().answerTarget(obj);
     CloseGumpCallback(box);
 }
 
-void CriminalNo(CGump* box)
+void ConfirmTargetNo(CGump* box)
 {
     Input().cancelTarget();
     CloseGumpCallback(box);
 }
 
-void AttackYes(CGump* box)
+void ConfirmAttackYes(CGump* box)
 {
     Input().sendAttack(mapgump::state().attackSerial);
     CloseGumpCallback(box);
@@ -462,13 +462,13 @@ void DoubleClickObject(CObj* obj)
 void ConfirmCriminalAction(uint32_t serial)
 {
     mapgump::state().criminalSerial = serial;
-    OpenQuestion("This may flag you criminal!", CriminalYes, CriminalNo);
+    OpenQuestion("This may flag you criminal!", ConfirmTargetYes, ConfirmTargetNo);
 }
 
 void ConfirmAttack(uint32_t serial)
 {
     mapgump::state().attackSerial = serial;
-    OpenQuestion(mobiles::AttackWarningText(), AttackYes, CloseGumpCallback);
+    OpenQuestion(mobiles::AttackWarningText(), ConfirmAttackYes, CloseGumpCallback);
 }
 
 // --- drag, pathfinding, help ---------------------------------------------------------------------

@@ -7,17 +7,22 @@
 #include "core/UnicodeUtils.h"
 #include "core/VTReport.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/DesktopLayout.h"
+#include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/GumpText.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/PressCount.h"
 #include "gumps/TranslationServer.h"
 #include "messenger/ChatForeignLines.h"
+#include "messenger/Messenger.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/PacketBuffer.h"
 #include "net/PacketManager.h"
 #include "net/PacketReader.h"
+#include "platform/Clock.h"
 #include "render/ArtLookup.h"
 
 #include <algorithm>
@@ -208,8 +213,20 @@ void HandleChatMessage(PacketReader& r)
         return;
     }
     if (number == 1005) {
-        // Placement from the saved desktop is the desktop loader's; a new window opens at the origin.
-        new ChatGump(0, 0, 640, 480, first);
+        // Where the player left it, when the saved layout knows; else at the origin.
+        // A copy: the new window writes its panes back into the layout.
+        const DesktopLayout::SavedRect saved = DesktopLayout::state().chat;
+        if (saved.x == -1 || saved.width <= 0 || saved.height <= 0) {
+            new ChatGump(0, 0, 640, 480, first);
+            return;
+        }
+        auto* opened = new ChatGump(saved.x, saved.y, saved.width, saved.height, first);
+        opened->userListWidth = saved.panel1;
+        opened->inputHeight = saved.panel2;
+        opened->OnResize(opened->width, opened->height, 0);
+        opened->ClampToScreen();
+        if (saved.minimised)
+            opened->Minimize();
         return;
     }
     if (!chat)
@@ -224,7 +241,7 @@ void HandleChatMessage(PacketReader& r)
         chat->RemoveUser(first);
     } else if (number == 37 || number == 38 || number == 39) {
         if (number == 39 && chat->IsMinimized() && !chat->marked)
-            chat->marked = true;
+            chat->Mark();
         chat->AddMessageLine(number, mode, rest, second, tag);
     } else if (number == 1000) {
         chat->AddConference(first, !second.empty() && second[0] == u'1');
@@ -311,8 +328,12 @@ ChatGump::ChatGump(int px, int py, int w, int h, const std::u16string& own) : ow
     chatText = new ChatTextBox(this, true, false, MAX_TEXT_LINES, 2, o.ChatColorTextBackground);
     input = new ChatTextBox(this, true, false, MAX_INPUT_LINES, 3, o.ChatColorInputBackground);
     userList = new ChatTextBox(this, false, true, MAX_USERS, 4, o.ChatColorUserListBackground);
+    if (render::Bitmap16* minimised =
+            MakeFrame(1, std::max(ArtW(MINIMISED_ART), 1), std::max(ArtH(MINIMISED_ART), 1)))
+        ArtToBitmap(MINIMISED_ART, 0, 0, *minimised);
     LayoutBorders();
     LayoutControls();
+    KeepPanes();
     conferenceHeader->AddLine(GetChatText(1), o.ChatColorMenuOption, 0, -1, -1, nullptr);
     commandHeader->AddLine(GetChatText(2), o.ChatColorMenuOption, 0, -1, -1, nullptr);
     chatText->AddLine(GetChatText(94), o.ChatColorSystemMessage, 0, -1, -1, nullptr);
@@ -407,6 +428,35 @@ void ChatGump::OnResize(int w, int h, int paneMode)
     }
     LayoutBorders();
     LayoutControls();
+    KeepPanes();
+}
+
+void ChatGump::KeepPanes()
+{
+    DesktopLayout::SavedRect& saved = DesktopLayout::state().chat;
+    saved.panel1 = userListWidth;
+    saved.panel2 = inputHeight;
+}
+
+void ChatGump::PaintMinimised()
+{
+    if (frames.size() > 1 && frames[1].bitmap) {
+        ClearBitmap(*frames[1].bitmap);
+        ArtToBitmap(MINIMISED_ART, 0, 0, *frames[1].bitmap);
+    }
+}
+
+void ChatGump::Mark()
+{
+    marked = true;
+    if (frames.size() > 1 && frames[1].bitmap)
+        ArtToBitmap(MARK_ART, 0, 0, *frames[1].bitmap);
+}
+
+void ChatGump::Draw(const render::Rect& dirty)
+{
+    // Open, only the children draw; minimised, only the minimised picture.
+    DrawFrameThenChildren(this, IsMinimized() ? 1 : 0, dirty, !IsMinimized());
 }
 
 void ChatGump::AddConference(const std::u16string& conference, bool hasPassword)
@@ -630,7 +680,18 @@ void ChatGump::ScrollStep(int down, CGump* child)
 
 bool ChatGump::HitTest(int px, int py)
 {
-    return HitsAChild(px, py);
+    if (!IsMinimized())
+        return HitsAChild(px, py);
+    const render::Bitmap16* picture = frames.size() > 1 ? frames[1].bitmap.get() : nullptr;
+    return visible && !closing && picture && picture->contains(px, py) &&
+           picture->pixels[size_t(py) * size_t(picture->width) + size_t(px)] != 0;
+}
+
+CGump* ChatGump::GetGumpAt(int px, int py, CGump* excluded)
+{
+    if (!IsMinimized())
+        return CGump::GetGumpAt(px, py, excluded);
+    return HitTest(px, py) ? this : nullptr;
 }
 
 void ChatGump::OnLButtonDown(int px, int py)
@@ -639,18 +700,39 @@ void ChatGump::OnLButtonDown(int px, int py)
     pressed = true;
     pressX = px;
     pressY = py;
+    if (IsMinimized())
+        CountPressWithinDoubleClickTime(clickState, clickTime);
 }
 
 void ChatGump::OnMouseDrag(int px, int py)
 {
-    if (pressed)
-        MoveBy(px - pressX, py - pressY, true, nullptr, true);
+    if (!pressed)
+        return;
+    // A minimised window moves once its press is no double click.
+    if (IsMinimized() && clickState != 0)
+        return;
+    MoveBy(px - pressX, py - pressY, true, nullptr, true);
+}
+
+void ChatGump::OnHoverTick()
+{
+    if (clickState == 1 && TickDiff(GetTime(), clickTime) > Shell().DoubleClickTime())
+        clickState = 0;
 }
 
 void ChatGump::OnLButtonUp(int px, int py)
 {
     pressed = false;
     CGumpManager::ReleaseCaptureOf(this);
+    if (IsMinimized()) {
+        if (clickState == 2) {
+            clickState = 0;
+            Restore();
+            marked = false;
+            PaintMinimised();
+        }
+        return;
+    }
     const int MW = ArtW(MENU_BUTTON_ART), MH = ArtH(MENU_BUTTON_ART);
     const auto inMenuRegion = [&](const ChatTextBox* header) {
         return px >= header->x && px < header->x + MW - 10 && py >= header->y && py < header->y + MH;
@@ -684,6 +766,14 @@ void ChatGump::OnButton(int id)
         break;
     case MINIMISE:
         Minimize();
+        break;
+    case WINDOW_RESIZE:
+        messenger::Services().openResizeOutline(this, 93, 98, CGumpManager::ScreenWidth() - x,
+                                                CGumpManager::ScreenHeight() - y);
+        break;
+    case PANE_RESIZE:
+        messenger::Services().openPaneResizeOutline(this, GetMainPaneWidth() + 5, GetMainPaneHeight() + 4, 39,
+                                                    80, width - 60, height - 8);
         break;
     default:
         break;

@@ -92,7 +92,11 @@ public:
     void OnMouseDrag(int x, int y) override;
     void OnKey(int key) override;
     void OnButton(int id) override;
+    void OnHoverTick() override;
+    void Draw(const render::Rect& dirty) override;
     bool HitTest(int x, int y) override;
+    // Minimised, the window takes the pointer itself: its controls are not on the screen.
+    CGump* GetGumpAt(int x, int y, CGump* excluded) override;
     bool IsChatGump() override { return true; }
 
     std::u16string ownName;
@@ -119,8 +123,18 @@ public:
     bool pressed = false;
     bool marked = false;
     int pressX = 0, pressY = 0;
+    // The minimised window's double click: 0 none, 1 first press at clickTime, 2 second press.
+    int clickState = 0;
+    uint32_t clickTime = 0;
+
+    // A chat line came in while minimised: the mark over the minimised picture, once.
+    void Mark();
 
 private:
     ChatDropList* OpenMenu(const std::vector<ChatMenuRow>& rows, int background, int atX);
     void FocusInput();
+    // Art 2642 alone into the minimised picture.
+    void PaintMinimised();
+    // The saved layout keeps the panes as they are now.
+    void KeepPanes();
 };

@@ -51,7 +51,12 @@ public:
     virtual void redrawPaperdolls() = 0;
     virtual void playSound(int /*soundId*/) = 0;
     // The white outline that gives `window` a new size through its OnResize.
-    virtual void openResizeOutline(CGump* /*window*/, int /*minW*/, int /*minH*/, int /*maxW*/, int /*maxH*/) = 0;
+    virtual void openResizeOutline(CGump* /*window*/, int /*minW*/, int /*minH*/, int /*maxW*/,
+                                   int /*maxH*/) = 0;
+    // The outline of one of the window's panes, `width` x `height` at the window's corner; it
+    // reports to OnResize in pane mode (tag 1).
+    virtual void openPaneResizeOutline(CGump* /*window*/, int /*width*/, int /*height*/, int /*minW*/,
+                                       int /*minH*/, int /*maxW*/, int /*maxH*/) = 0;
 
     // The messenger windows (MessengerWindows below answers for them in the running client).
     virtual bool pageWindowOpen() = 0;
@@ -68,7 +73,6 @@ public:
                                const std::u16string& name, const std::u16string& subject,
                                const std::u16string& body, const std::u16string& title,
                                const std::u16string& senderId, bool sign) = 0;
-
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets. The real clock and
@@ -96,7 +100,12 @@ public:
     std::string shardName() override { return {}; }
     void redrawPaperdolls() override {}
     void playSound(int /*soundId*/) override {}
-    void openResizeOutline(CGump* /*window*/, int /*minW*/, int /*minH*/, int /*maxW*/, int /*maxH*/) override {
+    void openResizeOutline(CGump* /*window*/, int /*minW*/, int /*minH*/, int /*maxW*/, int /*maxH*/) override
+    {
+    }
+    void openPaneResizeOutline(CGump* /*window*/, int /*width*/, int /*height*/, int /*minW*/, int /*minH*/,
+                               int /*maxW*/, int /*maxH*/) override
+    {
     }
 };
 

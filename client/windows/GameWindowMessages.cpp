@@ -1,5 +1,6 @@
 #include "windows/GameWindowMessages.h"
 
+#include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputWindow.h"
 #include "windows/BookGump.h"
@@ -75,7 +76,7 @@ void GameWindowMessages::openHuePicker(uint32_t serial, uint16_t value, uint16_t
 
 void GameWindowMessages::openTips(bool tip, const std::string& text)
 {
-    OpenTipsWindow(tip, text, false);
+    OpenTipsWindow(tip, text, DesktopLayout::state().layoutLoaded);
 }
 
 void GameWindowMessages::openTrade(CMobile* partner, uint32_t own, uint32_t other, const std::string& name)

@@ -7,12 +7,13 @@
 #include "render/ArtLookup.h"
 #include "windows/AbilityBookGump.h"
 #include "windows/BulletinBoard.h"
-#include "windows/StaffQueue.h"
 #include "windows/ContainerGump.h"
 #include "windows/MenuBarGump.h"
+#include "windows/PaperdollGump.h"
 #include "windows/RadarGump.h"
 #include "windows/ShopGump.h"
 #include "windows/StackGump.h"
+#include "windows/StaffQueue.h"
 #include "windows/StatusGump.h"
 #include "windows/TextGump.h"
 #include "world/Mobile.h"
@@ -21,6 +22,7 @@ namespace gamewindows_detail {
 
 constexpr int WINDOW_STATUS_GUMP_ID = 8;
 constexpr int WINDOW_STACK_GUMP_ID = 49;
+constexpr int WINDOW_PAPERDOLL_GUMP_ID = 10;
 
 } // namespace gamewindows_detail
 
@@ -42,6 +44,17 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
         auto* window = new CStackGump(px - w / 2, py - h / 2, object);
         CGumpManager::AddGump(window, parent);
         window->ClampToScreen();
+        return window;
+    }
+    case gamewindows_detail::WINDOW_PAPERDOLL_GUMP_ID: {
+        // A paperdoll asked for by gump id has no title yet; the server's paperdoll message names it.
+        if (!object || !object->IsMobile())
+            return nullptr;
+        int w = 0, h = 0;
+        render::GumpArt::GetSize(gumpId, w, h);
+        auto* window =
+            new CPaperdollGump(CGumpManager::ScreenWidth() - w, 0, static_cast<CMobile*>(object), "", false);
+        CGumpManager::AddGump(window, parent);
         return window;
     }
     case CAbilityBookGump::GUMP_ID:

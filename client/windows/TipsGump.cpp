@@ -11,6 +11,8 @@
 #include "gumps/PressCount.h"
 #include "gumps/ThumbGump.h"
 #include "gumps/ToggleControlGump.h"
+#include "net/MessageBuilders.h"
+#include "net/PacketBuffer.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
@@ -33,6 +35,25 @@ void CloseTips(CGump* parent)
 {
     if (parent && VALIDATE_RAW_POINTER(parent))
         CGumpManager::DeleteLater(parent);
+}
+
+// Next and Previous ask the server for the tip after or before the last one shown, and close this one.
+void AskForTip(CGump* parent, uint8_t direction)
+{
+    PacketBuffer buffer(8);
+    BuildTipRequest(buffer, static_cast<uint16_t>(Options::state().LastTip), direction);
+    SendPacket(buffer);
+    CloseTips(parent);
+}
+
+void NextTip(CGump* parent)
+{
+    AskForTip(parent, 1);
+}
+
+void PreviousTip(CGump* parent)
+{
+    AskForTip(parent, 0);
 }
 
 void MinimizeTips(CGump* parent)
@@ -110,9 +131,10 @@ CTipsGump::CTipsGump(int ix, int iy, const std::vector<std::string>& tipLines, b
     CGumpManager::AddGump(thumb, this);
     if (tip) {
         CGumpManager::AddGump(
-            new CButtonGump(251, height - b - 24, 0, CButtonGump::REPEAT, 0, CloseTips, 2509, 2509, 0), this);
+            new CButtonGump(251, height - b - 24, 0, CButtonGump::REPEAT, 0, NextTip, 2509, 2509, 0), this);
         CGumpManager::AddGump(
-            new CButtonGump(35, height - b - 24, 0, CButtonGump::REPEAT, 0, CloseTips, 2508, 2508, 0), this);
+            new CButtonGump(35, height - b - 24, 0, CButtonGump::REPEAT, 0, PreviousTip, 2508, 2508, 0),
+            this);
         dontShow = new CToggleControlGump(96, height - b - 27, 0, 2510, 2511, 9, 648, "Don't show again",
                                           Options::state().ShowTips == 0, 0, 0);
         CGumpManager::AddGump(dontShow, this);
@@ -253,14 +275,13 @@ void CTipsGump::OnRButtonUp(int, int)
 CTipsGump* OpenTipsWindow(bool tip, const std::string& text, bool layoutLoaded)
 {
     const bool large = CGumpManager::ScreenWidth() >= 800 && CGumpManager::ScreenHeight() >= 600;
-    int px = 200, py = 100;
-    if (layoutLoaded && large) {
-        // Beside the pointer, kept on the screen.
-        Shell().GetPointerPos(px, py);
-        px += 16;
-    }
-    auto* window = new CTipsGump(px, py, CTipsGump::SplitText(text), tip);
+    const bool atPointer = layoutLoaded && large;
+    auto* window =
+        new CTipsGump(atPointer ? 450 : 200, atPointer ? 500 : 100, CTipsGump::SplitText(text), tip);
     CGumpManager::AddGump(window, nullptr);
-    window->ClampToScreen();
+    if (atPointer)
+        window->PlaceAtMouse();
+    else
+        window->ClampToScreen();
     return window;
 }

@@ -1,6 +1,7 @@
 // CTipsGump: the scroll-shaped window that shows a tip or a notice the server sent (0xA6). A tip
 // has a "Don't show again" box, whose state becomes the "ShowTips" setting when the window
-// closes, and Next and Previous buttons that close it; a notice has neither. The text is split
+// closes, and Next and Previous buttons that ask the server for the tip after or before the last
+// one and close it; a notice has neither. The text is split
 // into lines once, when the message arrives.
 #pragma once
 
@@ -59,6 +60,6 @@ private:
     void BuildBackground();
 };
 
-// The tips window for a tip or notice message, placed beside the pointer when a saved layout was
-// loaded on a screen of at least 800 x 600.
+// The tips window for a tip or notice message, placed at the pointer when the player's saved layout
+// was loaded on a screen of at least 800 x 600, else at (200, 100).
 CTipsGump* OpenTipsWindow(bool tip, const std::string& text, bool layoutLoaded);

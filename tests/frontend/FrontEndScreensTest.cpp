@@ -5,6 +5,8 @@
 
 #include "config/ConfigFile.h"
 #include "core/VersionManager.h"
+#include "frontend/ScrollChoiceGump.h"
+#include "frontend/ServerListGump.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/ThumbGump.h"
@@ -186,6 +188,32 @@ TEST_F(FrontEndFixture, AnUnknownLastServerMakesTheFirstServerTheDefault)
     Options::state().LastServerID = 9;
     FrontEnd::state().screens.openServerList();
     EXPECT_EQ(FrontEnd::state().serverList->defaultServerId, 9);
+}
+
+// The arrows step through the entries; at either end nothing changes, and a thumb the player placed
+// there stays where it is.
+TEST_F(FrontEndFixture, ChoiceArrowsStepWithinTheEndsAndLeaveThumbAtAnEnd)
+{
+    SetServers({Server(1, "Aldon", 0, 0), Server(2, "Brae", 0, 1), Server(3, "Corrin", 0, 2)});
+    FrontEnd::state().screens.openServerList();
+    CScrollChoiceGump* list = FrontEnd::state().serverList->choiceList;
+    ASSERT_TRUE(list && list->thumb);
+    list->thumb->y += 3;
+    const int placed = list->thumb->y;
+    CScrollChoiceGump::ScrollUp(list);
+    EXPECT_EQ(list->rows.firstVisible, 0);
+    EXPECT_EQ(list->thumb->y, placed);
+    for (int i = 0; i < 4; ++i)
+        CScrollChoiceGump::ScrollDown(list);
+    EXPECT_EQ(list->rows.firstVisible, 2);
+    list->thumb->y -= 3;
+    const int placedAtEnd = list->thumb->y;
+    CScrollChoiceGump::ScrollDown(list);
+    EXPECT_EQ(list->rows.firstVisible, 2);
+    EXPECT_EQ(list->thumb->y, placedAtEnd);
+    CScrollChoiceGump::ScrollUp(list);
+    EXPECT_EQ(list->rows.firstVisible, 1);
+    EXPECT_NE(list->thumb->y, placedAtEnd);
 }
 
 TEST_F(FrontEndFixture, RowsShowThePingersAverageAndLoss)

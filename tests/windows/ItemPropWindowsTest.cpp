@@ -254,7 +254,7 @@ TEST_P(PropLabelText, FollowsTheEntryRules)
     EXPECT_EQ(label->Lifetime(), 4000);
 }
 
-std::vector<ItemPropertyEntry> Entries(int n, uint16_t argument)
+std::vector<ItemPropertyEntry> PropertyEntries(int n, uint16_t argument)
 {
     std::vector<ItemPropertyEntry> out;
     for (int i = 0; i < n; ++i)
@@ -262,28 +262,30 @@ std::vector<ItemPropertyEntry> Entries(int n, uint16_t argument)
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, PropLabelText,
-                         ::testing::Values(LabelCase{"eleven_entries_show_ten", Entries(11, 0xFFFF), true,
-                                                     "[Open/Buy/Sell/Train/Bank/Open/Buy/Sell/Train/Bank]"},
-                                           LabelCase{"argument_none_and_zero",
-                                                     {{datakit::DemoTextIds::FIRST_MENU_ENTRY, 0xFFFF, ""},
-                                                      {datakit::DemoTextIds::FIRST_MENU_ENTRY + 1, 0, ""}},
-                                                     true,
-                                                     "[Open/Buy: 0]"},
-                                           LabelCase{"abort_before_any_entry", {}, false, "[Unidentified]"},
-                                           LabelCase{"empty_text_block", {{0, 0, ""}}, true, ""},
-                                           LabelCase{"text_block_then_entry",
-                                                     {{0, 0, "hello"},
-                                                      {datakit::DemoTextIds::FIRST_MENU_ENTRY + 2, 7, ""}},
-                                                     true,
-                                                     "Text: hello [Sell: 7]"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PropLabelText,
+    ::testing::Values(LabelCase{"eleven_entries_show_ten", PropertyEntries(11, 0xFFFF), true,
+                                "[Open/Buy/Sell/Train/Bank/Open/Buy/Sell/Train/Bank]"},
+                      LabelCase{"argument_none_and_zero",
+                                {{datakit::DemoTextIds::FIRST_MENU_ENTRY, 0xFFFF, ""},
+                                 {datakit::DemoTextIds::FIRST_MENU_ENTRY + 1, 0, ""}},
+                                true,
+                                "[Open/Buy: 0]"},
+                      LabelCase{"abort_before_any_entry", {}, false, "[Unidentified]"},
+                      LabelCase{"empty_text_block", {{0, 0, ""}}, true, ""},
+                      LabelCase{"text_block_then_entry",
+                                {{0, 0, "hello"}, {datakit::DemoTextIds::FIRST_MENU_ENTRY + 2, 7, ""}},
+                                true,
+                                "Text: hello [Sell: 7]"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ItemPropWindows, ALabelReplacesTheObjectsOlderOneAndNeverHangsOnAClosedContainer)
 {
-    CItemPropGump* first = ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, Entries(1, 5), true);
+    CItemPropGump* first =
+        ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, PropertyEntries(1, 5), true);
     ASSERT_NE(first, nullptr);
-    CItemPropGump* second = ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, Entries(2, 5), true);
+    CItemPropGump* second =
+        ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, PropertyEntries(2, 5), true);
     ASSERT_NE(second, nullptr);
     // The new label is the object's only one, whatever address it was given (the older one's
     // memory is free for it).
@@ -298,7 +300,8 @@ TEST_F(ItemPropWindows, ALabelReplacesTheObjectsOlderOneAndNeverHangsOnAClosedCo
     CDynamicObj* inside = contained(0x200, datakit::DemoWorld::ALE, itemSerial(0x101));
     ASSERT_NE(inside, nullptr);
     const size_t journalBefore = TextManager::Journal().size();
-    EXPECT_EQ(ShowItemPropertyLabel(inside, datakit::DemoTextIds::GREETING, Entries(1, 5), true), nullptr);
+    EXPECT_EQ(ShowItemPropertyLabel(inside, datakit::DemoTextIds::GREETING, PropertyEntries(1, 5), true),
+              nullptr);
     EXPECT_EQ(inside->barks, nullptr);
     EXPECT_EQ(TextManager::Journal().size(), journalBefore);
     for (CGump* g = CGumpManager::Head(); g; g = g->next)

@@ -1,0 +1,435 @@
+// The wiring rows of the windows and the keys: the windows the macros, the main window's commands
+// and the server open, hot keys beside a focused field, the desktop save and the orderly quit.
+#include "WiringHarness.h"
+
+#include "DrivenClient.h"
+
+#include "app/AppPlatform.h"
+#include "app/MainWindow.h"
+#include "config/ConfigOptions.h"
+#include "core/SafeFile.h"
+#include "frontend/MacroPlayer.h"
+#include "gumps/ButtonGump.h"
+#include "gumps/DesktopFile.h"
+#include "gumps/DesktopLayout.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpDraw.h"
+#include "gumps/GumpManager.h"
+#include "gumps/UnicodeYesNoGump.h"
+#include "gumps/YesNoGump.h"
+#include "messenger/ChatGump.h"
+#include "net/SystemSurvey.h"
+#include "platform/VirtualKeys.h"
+#include "platform/Window.h"
+#include "testshard/ChatFixtures.h"
+#include "testshard/GameWindowFixtures.h"
+#include "testshard/TestShard.h"
+#include "windows/PartyChatGump.h"
+#include "windows/PartyRoster.h"
+#include "windows/ResizeGump.h"
+#include "windows/StringQueryGump.h"
+#include "windows/TipsGump.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace wiring_windows_test {
+
+using namespace wiring;
+
+// The macro action kinds of the rows: open, minimise and quit.
+constexpr int OPEN = 8, MINIMISE = 10, QUIT_GAME = 20;
+// F9: no key of the client's own.
+constexpr uint32_t HOT_KEY = 0x78;
+
+// A macro of one action on a key without modifiers, as the only macro of the player.
+Action MacroOnKey(uint32_t vk, int kind, int argument, std::u16string text = {})
+{
+    return OnClient([=] {
+        Macro m;
+        m.virtualKey = vk;
+        MacroAction a;
+        a.kind = kind;
+        a.argument = argument;
+        a.text = text;
+        a.hasText = !text.empty();
+        m.actions.push_back(a);
+        MacroPlayer::ReplaceMacros({m});
+    });
+}
+
+// A key pressed and let go, with the character it types when it types one.
+std::string Press(uint32_t vk, const std::string& typed = {})
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "key down 0x%02X\n", vk);
+    std::string script = line;
+    if (!typed.empty())
+        script += "char " + typed + "\n";
+    std::snprintf(line, sizeof line, "key up 0x%02X\nwait 1\n", vk);
+    return script + line;
+}
+
+Action PressKey(uint32_t vk, const std::string& typed = {})
+{
+    return Plays(Press(vk, typed));
+}
+
+Action ForgetMacros()
+{
+    return OnClient([] { MacroPlayer::ReplaceMacros({}); });
+}
+
+// Closes every window the predicate picks.
+Action CloseWhere(std::function<bool(CGump*)> pick)
+{
+    return OnClient([pick] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (pick(g))
+                CGumpManager::DeleteLater(g);
+    });
+}
+
+CGump* FindWindow(const std::function<bool(CGump*)>& pick)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->visible && !g->closing && pick(g))
+            return g;
+    return nullptr;
+}
+
+Expect WindowWhere(std::string what, std::function<bool(CGump*)> pick)
+{
+    return Holds(std::move(what), [pick](const Since&) { return FindWindow(pick) != nullptr; });
+}
+
+// 0xBF 0x06 0x01: the party's members.
+Bytes PartyListMessage(const std::vector<uint32_t>& members)
+{
+    Bytes m{0xBF, 0, 0, 0x00, 0x06, 0x01, uint8_t(members.size())};
+    for (uint32_t serial : members)
+        testshard::AppendBe32(m, serial);
+    m[1] = uint8_t(m.size() >> 8);
+    m[2] = uint8_t(m.size());
+    return m;
+}
+
+// 0x24: a window by gump id for an object.
+Bytes OpenWindowMessage(uint32_t serial, uint16_t gumpId)
+{
+    Bytes m{0x24};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, gumpId);
+    return m;
+}
+
+bool IsQuestion(CGump* g)
+{
+    return dynamic_cast<CStringQueryGump*>(g) != nullptr;
+}
+
+bool IsNotice(CGump* g)
+{
+    return dynamic_cast<CUnicodeYesNoGump*>(g) != nullptr;
+}
+
+bool IsPartyChat(CGump* g)
+{
+    return g == PartyChatGump::Current();
+}
+
+std::string DesktopFile()
+{
+    std::string path = DesktopLayout::CharacterDesktopPath();
+    return path.empty() ? path : UserPath(path);
+}
+
+bool FileExists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+bool IsTips(CGump* g)
+{
+    return dynamic_cast<CTipsGump*>(g) != nullptr;
+}
+
+// A press on the tips window's button of an art (2509 next, 2508 previous). The demo kit has no
+// picture for these buttons, so no pointer can find them: the press goes to the button itself.
+Action PressTipsButton(int art)
+{
+    return OnClient([art] {
+        CGump* tips = FindWindow(IsTips);
+        for (CGump* c = tips ? tips->firstChild : nullptr; c; c = c->next)
+            if (c->artId == art) {
+                c->OnLButtonDown(0, 0);
+                c->OnLButtonUp(0, 0);
+                return;
+            }
+        ADD_FAILURE() << "no button of art " << art;
+    });
+}
+
+// A tip of a number, once its window is open.
+Action TipArrives(uint32_t number)
+{
+    return Then(Push({testshard::TipMessage(0, number, "Walk with the right button.")}), [](World& w) {
+        EXPECT_TRUE(w.Until([] { return FindWindow(IsTips) != nullptr; })) << "no tips window";
+    });
+}
+
+Expect TipsClosed()
+{
+    return Holds("the tips window closed", [](const Since&) { return FindWindow(IsTips) == nullptr; });
+}
+
+Bytes ChatCommand(uint16_t number, const std::u16string& first, const std::u16string& second = u"")
+{
+    return testshard::ChatCommandMessage(number, "ENU", first, second);
+}
+
+bool IsChat(CGump* g)
+{
+    return g == ChatGump::Current();
+}
+
+// The resize outline open over the chat window with a size and limits.
+Expect OutlineOpens(std::string what, std::function<bool(const CResizeGump&, const ChatGump&)> matches)
+{
+    return Holds(std::move(what), [matches](const Since&) {
+        ChatGump* chat = ChatGump::Current();
+        for (CGump* g = CGumpManager::Head(); g && chat; g = g->next)
+            if (auto* outline = dynamic_cast<CResizeGump*>(g); outline && outline->ownerWindow == chat)
+                return matches(*outline, *chat);
+        return false;
+    });
+}
+
+// A press on one of the chat window's buttons.
+Action PressChatButton(CButtonGump* ChatGump::*button)
+{
+    return OnClient([button] {
+        ChatGump* chat = ChatGump::Current();
+        ASSERT_TRUE(chat && chat->*button);
+        (chat->*button)->OnLButtonDown(0, 0);
+        (chat->*button)->OnLButtonUp(0, 0);
+    });
+}
+
+Action CloseOutlines()
+{
+    return OnClient([] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (dynamic_cast<CResizeGump*>(g)) {
+                CGumpManager::ReleaseCaptureOf(g);
+                CGumpManager::DeleteLater(g);
+            }
+    });
+}
+
+std::vector<Row> WindowRows()
+{
+    const Bytes chatRequest = [] {
+        Bytes m(64, 0);
+        m[0] = 0xB5;
+        return m;
+    }();
+    return {
+        {"MacroOpensTheAbilityBook",
+         Then(MacroOnKey(HOT_KEY, OPEN, 14), PressKey(HOT_KEY)),
+         {WindowWhere("the ability book open", [](CGump* g) { return g->IsAbilityBook(); })},
+         Then(ForgetMacros(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); }))},
+        {"MacroAsksForTheChat",
+         Then(MacroOnKey(HOT_KEY, OPEN, 6), PressKey(HOT_KEY)),
+         {Sends(chatRequest)},
+         ForgetMacros()},
+        {"MacroOpensThePartyChat",
+         Then(Push({PartyListMessage({PLAYER, MOBILE})}),
+              Then(
+                  [](World& w) {
+                      EXPECT_TRUE(w.Until([] { return PartyRoster::PlayerInParty(); })) << "no party";
+                  },
+                  Then(MacroOnKey(HOT_KEY, OPEN, 11), PressKey(HOT_KEY)))),
+         {WindowWhere("the party chat open", IsPartyChat)}},
+        {"MacroMinimisesThePartyChat",
+         Then(MacroOnKey(HOT_KEY, MINIMISE, 11), PressKey(HOT_KEY)),
+         {WindowWhere("the party chat minimised",
+                      [](CGump* g) { return IsPartyChat(g) && g->IsMinimized(); })},
+         Then(ForgetMacros(), Then(CloseWhere(IsPartyChat), Push({PartyListMessage({})})))},
+        // A letter typed into the server's question is the answer's text, not the macro on it.
+        {"HotKeyDoesNotFireWhileAFieldHasTheFocus",
+         Then(Push({testshard::TextQueryMessage(0x40000001, 1, "Name?", 1, 1, 20, "")}),
+              Then(
+                  [](World& w) {
+                      EXPECT_TRUE(w.Until([] { return FindWindow(IsQuestion) != nullptr; })) << "no question";
+                  },
+                  Then(MacroOnKey('A', OPEN, 3), Plays(Press('A', "a") + "wait 10\n")))),
+         {WindowWhere("the question open with the focus in its field",
+                      [](CGump* g) {
+                          CGump* focus = CGumpManager::GetFocus();
+                          return IsQuestion(g) && focus && focus->parent == g;
+                      }),
+          Holds(
+              "no journal opened by the macro",
+              [](const Since&) { return FindWindow([](CGump* g) { return g->IsTextGump(); }) == nullptr; })},
+         Then(ForgetMacros(), CloseWhere(IsQuestion))},
+        // The survey found the installation partial: the question opens with its text whole.
+        {"SurveyConsentOpensTheUnicodeNotice",
+         Then(OnClient([] { SystemSurvey::state().record.partialInstall = 1; }), Push({{0x55}})),
+         {WindowWhere("the notice box open", IsNotice)},
+         CloseWhere(IsNotice)},
+        {"NextTipAsksForTheTipAfterTheLast",
+         Then(TipArrives(7), PressTipsButton(2509)),
+         {Sends({0xA7, 0x00, 0x07, 0x01}), TipsClosed()},
+         CloseWhere(IsTips)},
+        {"PreviousTipAsksForTheTipBeforeTheLast",
+         Then(TipArrives(9), PressTipsButton(2508)),
+         {Sends({0xA7, 0x00, 0x09, 0x00}), TipsClosed()},
+         CloseWhere(IsTips)},
+        {"ChatOpensWhereTheLayoutKeptIt",
+         Then(OnClient([] { DesktopLayout::state().chat = {60, 40, 420, 320, 150, 90, false}; }),
+              Push({ChatCommand(1005, u"Alda")})),
+         {WindowWhere("the chat window at the saved place, size and panes",
+                      [](CGump* g) {
+                          auto* chat = dynamic_cast<ChatGump*>(g);
+                          return chat && chat->x == 60 && chat->y == 40 && chat->width == 420 &&
+                                 chat->height == 320 && chat->userListWidth == 150 && chat->inputHeight == 90;
+                      })}},
+        {"ChatWindowResizeOpensTheOutline",
+         PressChatButton(&ChatGump::windowResize),
+         {OutlineOpens("the window outline with its limits",
+                       [](const CResizeGump& o, const ChatGump& chat) {
+                           return o.tag == 0 && o.outlineWidth == chat.width &&
+                                  o.outlineHeight == chat.height && o.minimumWidth == 93 &&
+                                  o.minimumHeight == 98 &&
+                                  o.maximumWidth == CGumpManager::ScreenWidth() - chat.x &&
+                                  o.maximumHeight == CGumpManager::ScreenHeight() - chat.y;
+                       })},
+         CloseOutlines()},
+        {"ChatPaneResizeOpensTheOutline",
+         PressChatButton(&ChatGump::paneResize),
+         {OutlineOpens("the pane outline with its limits",
+                       [](const CResizeGump& o, const ChatGump& chat) {
+                           return o.tag == 1 && o.outlineWidth == chat.GetMainPaneWidth() + 5 &&
+                                  o.outlineHeight == chat.GetMainPaneHeight() + 4 && o.minimumWidth == 39 &&
+                                  o.minimumHeight == 80 && o.maximumWidth == chat.width - 60 &&
+                                  o.maximumHeight == chat.height - 8;
+                       })},
+         CloseOutlines()},
+        {"ChatLayoutSavesTheLivePanes",
+         OnClient([] {
+             ChatGump::Current()->OnResize(300, 250, 1);
+             CGumpManager::SaveDesktop();
+         }),
+         {Holds("the saved chat record with the panes as they are",
+                [](const Since&) {
+                    std::string bytes;
+                    if (!ReadWholeFile(DesktopFile(), bytes))
+                        return false;
+                    const ChatGump* chat = ChatGump::Current();
+                    for (const DesktopRecord& d : ParseDesktopFile(bytes).records)
+                        if (d.kind == DSK_CHAT)
+                            return d.open == 1 && d.panel1 == chat->userListWidth &&
+                                   d.panel2 == chat->inputHeight && d.panel1 == 420 - 300;
+                    return false;
+                })}},
+        {"MinimisedChatIsMarkedByAMessage",
+         Then(OnClient([] { ChatGump::Current()->Minimize(); }),
+              Push({ChatCommand(39, u"0Bren", u"Anyone here?")})),
+         {WindowWhere(
+              "the chat window minimised and marked",
+              [](CGump* g) { return IsChat(g) && g->IsMinimized() && static_cast<ChatGump*>(g)->marked; }),
+          Holds("the minimised picture shows the mark over its own",
+                [](const Since&) {
+                    ChatGump* chat = ChatGump::Current();
+                    if (!chat || chat->frames.size() < 2 || !chat->frames[1].bitmap)
+                        return false;
+                    const render::Bitmap16& shown = *chat->frames[1].bitmap;
+                    render::Bitmap16 plain(shown.width, shown.height);
+                    ArtToBitmap(ChatGump::MINIMISED_ART, 0, 0, plain);
+                    return shown.pixels != plain.pixels;
+                })}},
+        // Dragged clear of the menu bar first, as a player would.
+        {"DoubleClickRestoresTheMinimisedChat",
+         Then(OnClient([] { ChatGump::Current()->MoveTo(300, 250, true, nullptr, true); }), Plays([] {
+                  // A point of the minimised picture where no other window lies over it.
+                  ChatGump* chat = ChatGump::Current();
+                  if (!chat || chat->frames.size() < 2 || !chat->frames[1].bitmap)
+                      return std::string("wait 1\n");
+                  const render::Bitmap16& picture = *chat->frames[1].bitmap;
+                  int x = 0, y = 0;
+                  for (int i = 0; i < picture.width * picture.height; ++i) {
+                      int sx = i % picture.width, sy = i / picture.width;
+                      chat->GumpToScreenCoords(sx, sy);
+                      if (CGumpManager::GetGumpAt(sx, sy, nullptr, true) == chat) {
+                          x = sx;
+                          y = sy;
+                          break;
+                      }
+                  }
+                  return DoubleClick(x, y);
+              })),
+         {WindowWhere(
+             "the chat window restored and unmarked",
+             [](CGump* g) { return IsChat(g) && !g->IsMinimized() && !static_cast<ChatGump*>(g)->marked; })},
+         CloseWhere(IsChat)},
+        {"PaperdollByGumpIdOpensIt",
+         Push({OpenWindowMessage(MOBILE, 10)}),
+         {WindowWhere("the mobile's paperdoll open",
+                      [](CGump* g) {
+                          return g->IsPaperdoll() && static_cast<CObj*>(g->PaperdollMobile()) ==
+                                                         CObjectManager::GetObjBySerial(MOBILE);
+                      })},
+         CloseWhere([](CGump* g) { return g->IsPaperdoll(); })},
+        {"SpellbookCommandAsksForTheBook",
+         OnClient([] { AppPlatform::GetWindow()->postCommand(CMD_SPELLBOOK); }),
+         {Sends({0x12, 0x00, 0x06, 0x43, '1', 0x00})}},
+        {"DesktopIsNotSavedWithTheOptionOff",
+         OnClient([] {
+             std::remove(DesktopFile().c_str());
+             Options::state().SaveDesktop = 0;
+             CGumpManager::SaveDesktop();
+         }),
+         {Holds("no layout file written", [](const Since&) { return !FileExists(DesktopFile()); })},
+         OnClient([] { Options::state().SaveDesktop = 1; })},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WiringRows, testing::ValuesIn(WindowRows()), RowName);
+
+// The macro "QuitGame" answered yes ends the client, so it is no row: nothing can be asked of the
+// client afterwards. The next row logs in afresh.
+TEST(WiringQuit, QuitGameSavesTheLayoutAndEndsWithZero)
+{
+    World* w = World::Get();
+    ASSERT_NE(w, nullptr) << "the client did not reach the world";
+    std::string file;
+    w->Run([&] {
+        file = DesktopFile();
+        std::remove(file.c_str());
+    });
+    ASSERT_FALSE(file.empty());
+    Then(MacroOnKey(HOT_KEY, QUIT_GAME, 0), PressKey(HOT_KEY))(*w);
+    ASSERT_TRUE(w->Until([] { return CYesNoGump::Current() != nullptr; })) << "no quit box";
+    std::string yes;
+    w->Run([&] {
+        CYesNoGump* box = CYesNoGump::Current();
+        int x = box->yesButton->width / 2, y = box->yesButton->height / 2;
+        box->yesButton->GumpToScreenCoords(x, y);
+        yes = Click(x, y);
+    });
+    // The script ends with the client, before its last wait.
+    w->Play(yes);
+    // Returns once the client has ended (or the wait ran out).
+    w->Until([] { return false; });
+    auto& client = static_cast<scripted::DrivenClient&>(w->Backend());
+    ASSERT_TRUE(client.HasEnded()) << "the client is still running";
+    EXPECT_EQ(client.ExitCode(), 0);
+    EXPECT_TRUE(FileExists(file)) << "the layout was not saved to " << file;
+    World::Restart();
+}
+
+} // namespace wiring_windows_test
