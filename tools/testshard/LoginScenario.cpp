@@ -212,8 +212,12 @@ bool LoginScenario::Next(TestShard& shard, char connection, Bytes& out)
 {
     while (!m_stop) {
         if (!shard.ReceiveMessage(out)) {
-            if (shard.Connected() && shard.LastError().rfind("timed out", 0) == 0)
-                continue; // a quiet client; keep waiting until stopped
+            if (shard.Connected() && shard.LastError().rfind("timed out", 0) == 0) {
+                // A quiet client; keep waiting until stopped, while the world goes on.
+                if (connection == 'G' && m_options.idle && m_entries > 0)
+                    shard.SendMessages(m_options.idle());
+                continue;
+            }
             return false;
         }
         {
