@@ -26,7 +26,8 @@ namespace {
 // The data kit's bodies and items the world is made of.
 constexpr uint16_t MAN = 400, MONSTER_BODY = 17, ANIMAL_BODY = 204;
 constexpr uint16_t SHIRT = 5399, HAIR = 8251, TORCH = 2578;
-constexpr uint16_t BAG_GRAPHIC = 2480, BAG_ART = 60, BANK_ART = 60;
+// The backpack and the bank box: the data kit's crate, a container, shown with the bag's art.
+constexpr uint16_t BAG_GRAPHIC = 209, BAG_ART = 60, BANK_ART = 60;
 constexpr uint16_t GLASS = 206, ALE = 208, LAMP = 207, BARREL = 205;
 constexpr uint16_t SPELLBOOK_GRAPHIC = 3643;
 constexpr uint32_t NO_SERIAL = 0xFFFFFFFF;
