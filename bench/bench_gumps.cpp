@@ -30,7 +30,7 @@ namespace {
 
 using Ids = datakit::FrameworkGumpIds;
 
-class BenchShell : public GumpShell {
+class BenchShell : public NullGumpShell {
 public:
     BenchShell(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h)) {}
     GumpScreen Screen() override { return {pixels.data(), width, height, ringStart, 0, 0}; }

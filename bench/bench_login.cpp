@@ -30,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The screens of a user who takes the first server and plays the first character.
-struct BenchScreens : LoginScreens {
+struct BenchScreens : NullLoginScreens {
     void openServerList() override { LoginControl::SelectServer(LoginState::state().servers.front().index); }
     void openCharacterSelection() override { LoginControl::PlayCharacter(0); }
 };

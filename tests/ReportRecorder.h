@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class ReportRecorder : public ReportServices {
+class ReportRecorder : public NullReportServices {
 public:
     ReportRecorder() { VTReport::SetServices(this); }
     ~ReportRecorder() override { VTReport::SetServices(nullptr); }

@@ -57,18 +57,25 @@ struct ScratchFolders {
     std::string root, user, install;
 };
 
+// What a run of WinMain left in the process taken down: the exit handlers run and the shared
+// state a fresh process has put back.
+inline void EndClientRun()
+{
+    ExitHandlers::RunAll();
+    VTReport::reset();
+    AppPlatform::Clear();
+    Options::ResetToDefaults();
+    LoginConfig::Reset();
+    SetUserFolder("");
+}
+
 class ScratchClient : public ::testing::Test, public ScratchFolders {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(Make("/tmp/vtclientXXXXXX")); }
 
     void TearDown() override
     {
-        ExitHandlers::RunAll();
-        VTReport::reset();
-        AppPlatform::Clear();
-        Options::ResetToDefaults();
-        LoginConfig::Reset();
-        SetUserFolder("");
+        EndClientRun();
         datakit::RemoveTree(root);
     }
 

@@ -32,13 +32,13 @@ public:
                             const std::string& utf8) override;
 };
 
-class AppServerGumpServices : public ServerGumpServices {
+class AppServerGumpServices : public NullServerGumpServices {
 public:
     void GumpOpened(GenericGump* gump, const std::string& layout) override;
 };
 
 // What the hook's rows and handles reach of the front end, the windows and the shell.
-class AppZarnClientServices : public ZarnClientServices {
+class AppZarnClientServices : public NullZarnClientServices {
 public:
     size_t macroCount() override;
     const void* macroAt(size_t index) override;

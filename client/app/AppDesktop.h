@@ -5,7 +5,7 @@
 #include "gumps/DesktopLayout.h"
 #include "net/SystemSurvey.h"
 
-class AppDesktopServices : public DesktopServices {
+class AppDesktopServices : public NullDesktopServices {
 public:
     void saveCharacterSettings() override;
     void starterLayoutChosen() override;

@@ -6,7 +6,7 @@
 
 #include "render/MobileDraw.h"
 
-class AppDrawServices : public MobileDrawServices {
+class AppDrawServices : public NullMobileDrawServices {
 public:
     bool targeting() override;
     const CMobile* mobileUnderPointer() override;

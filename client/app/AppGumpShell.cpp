@@ -62,6 +62,18 @@ void AppGumpShell::SetPointerCursor(int kind)
     ::SetPointerCursor(kind);
 }
 
+void AppGumpShell::ForgetGump(const CGump*)
+{
+    // Nothing to forget: the mouse manager keeps no window pointer of its own (it asks the gump
+    // manager for the capture and the window under the pointer each time).
+}
+
+uint32_t AppGumpShell::DoubleClickTime()
+{
+    // The desktops' usual setting: the platform layer offers no system double-click time.
+    return 500;
+}
+
 bool AppGumpShell::InWorld()
 {
     return CApp::InWorld();

@@ -15,6 +15,8 @@ public:
     void GetCursorSize(int& width, int& height) override;
     void SetCursor(int kind) override;
     void SetPointerCursor(int kind) override;
+    void ForgetGump(const CGump* gump) override;
+    uint32_t DoubleClickTime() override;
     bool InWorld() override;
     void HandleKey(int32_t code) override;
     void BeginTargeting(GumpTargetCallback callback) override;

@@ -21,7 +21,7 @@ public:
     CObj* objectAtPointer() override;
 };
 
-class AppWorldFrameServices : public WorldFrameServices {
+class AppWorldFrameServices : public NullWorldFrameServices {
 public:
     bool previewActive() override;
     void showPreviewAtPointer() override;

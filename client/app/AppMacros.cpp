@@ -295,7 +295,8 @@ uint32_t AppMacroServices::playerSerial()
 
 void AppMacroServices::playerPlace(int& x, int& y, int& z, uint32_t& body)
 {
-    MacroServices::playerPlace(x, y, z, body);
+    x = y = z = 0;
+    body = 0;
     if (const CPlayerMobile* player = Player()) {
         x = player->locX;
         y = player->locY;

@@ -3,7 +3,7 @@
 
 #include "frontend/MacroServices.h"
 
-class AppMacroServices : public MacroServices {
+class AppMacroServices : public NullMacroServices {
 public:
     bool inWorld() override;
     void speak(std::u16string_view text, int mode) override;

@@ -13,7 +13,7 @@
 
 namespace {
 
-class AppMessengerServices : public MessengerServices {
+class AppMessengerServices : public NullMessengerServices {
 public:
     std::string accountName() override { return LoginConfig::state().AccountName; }
     std::string characterName() override

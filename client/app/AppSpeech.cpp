@@ -9,7 +9,7 @@
 namespace AppSpeech {
 namespace {
 
-class Services : public SpeechServices {
+class Services : public NullSpeechServices {
 public:
     bool CanSpeak() override { return PlayerServices::CanSpeak(); }
     void AddSpeechCount(int n) override { CApp::AddSpeechCount(n); }

@@ -7,7 +7,7 @@
 #include "gumps/WorldInput.h"
 #include "world/WorldServices.h"
 
-class AppWorldInput : public WorldInputServices {
+class AppWorldInput : public NullWorldInputServices {
 public:
     void sendLook(uint32_t serial) override;
     void sendUse(uint32_t serial) override;
@@ -44,7 +44,7 @@ public:
 };
 
 // The object manager's requests and the drag picture of a lifted item.
-class AppObjectServices : public WorldServices {
+class AppObjectServices : public NullWorldServices {
 public:
     void sendUse(uint32_t serial) override;
     void sendLift(uint32_t serial, uint16_t amount) override;

@@ -75,7 +75,7 @@ void RunPendingLogout();
 } // namespace LoginControl
 
 // What the login handlers ask of the application, as the running client answers it.
-class AppLoginServices : public LoginServices {
+class AppLoginServices : public NullLoginServices {
 public:
     void resetWorldState() override;
     void enterWorld() override;
@@ -97,7 +97,7 @@ public:
 
 // What the network pump asks of the shell: the relay connect, the switch to the remaining
 // connection after a loss, the "Connection lost" notice, the frame and the pause.
-class AppConnectionServices : public ConnectionServices {
+class AppConnectionServices : public NullConnectionServices {
 public:
     void connectToGameServer(uint32_t address, uint16_t port) override;
     void connectRequested(ConnectionRecord& record) override;

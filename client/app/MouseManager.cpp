@@ -45,7 +45,7 @@ struct State {
     uint32_t hoverObject = 0;
     uint32_t hoverStart = 0, helpShown = 0;
     int hoverLastX = -1, hoverLastY = -1;
-    ServiceSlot<MouseServices> services;
+    ServiceSlot<MouseServices, NullMouseServices> services;
 };
 
 State& state()

@@ -22,9 +22,16 @@ class MouseServices {
 public:
     virtual ~MouseServices() = default;
     // The serial of the dynamic world object under a screen point (0 none).
-    virtual uint32_t pickDynamicObject(int /*x*/, int /*y*/) { return 0; }
+    virtual uint32_t pickDynamicObject(int /*x*/, int /*y*/) = 0;
     // The popup help of a serial.
-    virtual void requestPopupHelp(uint32_t /*serial*/) {}
+    virtual void requestPopupHelp(uint32_t /*serial*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullMouseServices : public MouseServices {
+public:
+    uint32_t pickDynamicObject(int /*x*/, int /*y*/) override { return 0; }
+    void requestPopupHelp(uint32_t /*serial*/) override {}
 };
 
 class MouseManager {

@@ -14,8 +14,15 @@
 class SpeechSenders {
 public:
     virtual ~SpeechSenders() = default;
-    virtual void sendSpeech(const std::string& /*text*/, int /*mode*/) {}
-    virtual void sendUnicodeSpeech(const std::u16string& /*text*/, int /*mode*/) {}
+    virtual void sendSpeech(const std::string& /*text*/, int /*mode*/) = 0;
+    virtual void sendUnicodeSpeech(const std::u16string& /*text*/, int /*mode*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullSpeechSenders : public SpeechSenders {
+public:
+    void sendSpeech(const std::string& /*text*/, int /*mode*/) override {}
+    void sendUnicodeSpeech(const std::u16string& /*text*/, int /*mode*/) override {}
 };
 
 namespace PlayerServices {
@@ -39,7 +46,7 @@ struct State {
     std::deque<QueuedSpeech> queue;
     NamedAction pendingAction;
     bool actionPending = false;
-    ServiceSlot<SpeechSenders> senders;
+    ServiceSlot<SpeechSenders, NullSpeechSenders> senders;
 };
 State& state();
 void SetSpeechSenders(SpeechSenders* senders);

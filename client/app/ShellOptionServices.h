@@ -4,7 +4,7 @@
 
 #include "config/ConfigOptions.h"
 
-class ShellOptionServices : public OptionServices {
+class ShellOptionServices : public NullOptionServices {
 public:
     void setFullScreen(bool on) override;
     void enableSound(bool on) override;

@@ -8,7 +8,7 @@
 #include "world/UpdateRange.h"
 #include "world/WalkQueue.h"
 
-class AppWorldMessageServices : public WorldMessageServices {
+class AppWorldMessageServices : public NullWorldMessageServices {
 public:
     bool openGump(CDynamicObj* obj, uint32_t serial, int gumpId, bool container) override;
     void closeRadar() override;
@@ -49,7 +49,7 @@ public:
     void automationEvent(int code, const int32_t* args, int count) override;
 };
 
-class AppWalkServices : public WalkServices {
+class AppWalkServices : public NullWalkServices {
 public:
     bool hasGameSocket() override;
     void sendWalkRequest(uint8_t direction, uint8_t sequence, uint32_t key) override;

@@ -18,7 +18,13 @@ class LanguageSection;
 class MovieServices {
 public:
     virtual ~MovieServices() = default;
-    virtual void showMainMenu() {}
+    virtual void showMainMenu() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullMovieServices : public MovieServices {
+public:
+    void showMainMenu() override {}
 };
 
 class CMovieGump : public CGump {
@@ -39,7 +45,7 @@ public:
     static constexpr int BRAND_LAST_FRAME = 144;
 
     struct State {
-        ServiceSlot<MovieServices> services;
+        ServiceSlot<MovieServices, NullMovieServices> services;
     };
     static State& state();
     // Null restores the do-nothing default.

@@ -1,7 +1,7 @@
 // An MP3 file as a music source: the file is mapped whole and decoded straight from the mapping,
-// so playback never reads the disk. The audio starts at the first 0xFF byte of the file (after a
-// leading tag block, when the file has one); a file without a valid first frame there does not
-// open.
+// so playback never reads the disk. The audio starts at the first frame that the frames after it
+// confirm, past any leading tag blocks; a file without one does not open. A file whose frames
+// change to another sampling frequency or layer ends there, with a log line.
 #pragma once
 
 #include "audio/MusicSource.h"
@@ -35,10 +35,12 @@ private:
     MpegAudioDecoder m_decoder;
     size_t m_dataSize = 0;
     size_t m_prefix = 0;
+    std::string m_path;
+    bool m_formatChangeReported = false;
 };
 
-// Where the audio of an MP3 file image starts: the first 0xFF byte, looked for after a leading
-// "ID3" tag block when the image starts with one. `size` when there is none.
+// Where the audio of an MP3 file image starts: after the leading "ID3" tag blocks, the first
+// frame header that the headers after it confirm. `size` when there is none.
 size_t Mp3AudioStart(const uint8_t* data, size_t size);
 
 // The client's opener of the digital song files.

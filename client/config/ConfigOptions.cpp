@@ -33,7 +33,7 @@ void SetOptionServices(OptionServices* services)
 
 OptionServices& GetOptionServices()
 {
-    static OptionServices none;
+    static NullOptionServices none;
     OptionServices* installed = Options::state().services;
     return installed ? *installed : none;
 }

@@ -20,20 +20,38 @@ class OptionServices {
 public:
     virtual ~OptionServices() = default;
 
-    virtual void setFullScreen(bool /*on*/) {}
-    virtual void enableSound(bool /*on*/) {}
-    virtual void enableMusic(bool /*on*/) {}
-    virtual void setSoundVolume(int /*volume*/) {}
-    virtual void setMusicVolume(int /*volume*/) {}
+    virtual void setFullScreen(bool /*on*/) = 0;
+    virtual void enableSound(bool /*on*/) = 0;
+    virtual void enableMusic(bool /*on*/) = 0;
+    virtual void setSoundVolume(int /*volume*/) = 0;
+    virtual void setMusicVolume(int /*volume*/) = 0;
     // Copies of the popup-help options kept elsewhere must be read again.
-    virtual void popupHelpChanged() {}
-    virtual void setCircleTransRadius(int /*radius*/) {}
-    virtual void resizeHouseCache() {}
-    virtual void setScreenSize(int /*width*/, int /*height*/) {}
-    virtual void setItemPropsMode(int /*mode*/) {}
-    virtual void setColorOutOfRange(bool /*on*/) {}
-    virtual void enableTranslation(bool /*on*/) {}
-    virtual void resetPixelConstants555() {}
+    virtual void popupHelpChanged() = 0;
+    virtual void setCircleTransRadius(int /*radius*/) = 0;
+    virtual void resizeHouseCache() = 0;
+    virtual void setScreenSize(int /*width*/, int /*height*/) = 0;
+    virtual void setItemPropsMode(int /*mode*/) = 0;
+    virtual void setColorOutOfRange(bool /*on*/) = 0;
+    virtual void enableTranslation(bool /*on*/) = 0;
+    virtual void resetPixelConstants555() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullOptionServices : public OptionServices {
+public:
+    void setFullScreen(bool /*on*/) override {}
+    void enableSound(bool /*on*/) override {}
+    void enableMusic(bool /*on*/) override {}
+    void setSoundVolume(int /*volume*/) override {}
+    void setMusicVolume(int /*volume*/) override {}
+    void popupHelpChanged() override {}
+    void setCircleTransRadius(int /*radius*/) override {}
+    void resizeHouseCache() override {}
+    void setScreenSize(int /*width*/, int /*height*/) override {}
+    void setItemPropsMode(int /*mode*/) override {}
+    void setColorOutOfRange(bool /*on*/) override {}
+    void enableTranslation(bool /*on*/) override {}
+    void resetPixelConstants555() override {}
 };
 
 namespace Options {

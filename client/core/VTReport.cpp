@@ -32,7 +32,7 @@ struct State {
     char text[VTReport::TEXT_SIZE] = {};
     bool echo = true;
     std::string logDir;
-    ServiceSlot<ReportServices> services;
+    ServiceSlot<ReportServices, NullReportServices> services;
     // Recursive: starting the facility reports through itself.
     std::recursive_mutex lock;
 };
@@ -198,8 +198,8 @@ int VTReport::getInstanceIndex()
 {
     return vtreport::state().instanceIndex;
 }
-void ReportServices::showMessageBox(const std::string&, const std::string&) {}
-void ReportServices::exitProcess(int code)
+void NullReportServices::showMessageBox(const std::string&, const std::string&) {}
+void NullReportServices::exitProcess(int code)
 {
     std::exit(code);
 }

@@ -15,8 +15,15 @@
 class ReportServices {
 public:
     virtual ~ReportServices() = default;
-    virtual void showMessageBox(const std::string& text, const std::string& caption);
-    virtual void exitProcess(int code);
+    virtual void showMessageBox(const std::string& text, const std::string& caption) = 0;
+    virtual void exitProcess(int code) = 0;
+};
+
+// What answers while nothing else is installed: no box to show, and the process simply ends.
+class NullReportServices : public ReportServices {
+public:
+    void showMessageBox(const std::string& text, const std::string& caption) override;
+    void exitProcess(int code) override;
 };
 
 class VTReport {

@@ -27,7 +27,7 @@ namespace deftables {
 
 struct State {
     std::unique_ptr<ArtTable> tables[DefTables::COUNT];
-    ServiceSlot<DefTableServices> services;
+    ServiceSlot<DefTableServices, NullDefTableServices> services;
 };
 
 State& state()

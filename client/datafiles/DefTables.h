@@ -18,10 +18,18 @@ class DefTableServices {
 public:
     virtual ~DefTableServices() = default;
     // Bodies that have their own animation set are never remapped.
-    virtual bool bodyHasOwnAnimSet(uint16_t /*body*/) { return false; }
+    virtual bool bodyHasOwnAnimSet(uint16_t /*body*/) = 0;
     // The tile flags of item row 0-16383, and a change to them.
-    virtual uint32_t itemFlags(int /*row*/) { return 0; }
-    virtual void setItemFlags(int /*row*/, uint32_t /*flags*/) {}
+    virtual uint32_t itemFlags(int /*row*/) = 0;
+    virtual void setItemFlags(int /*row*/, uint32_t /*flags*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullDefTableServices : public DefTableServices {
+public:
+    bool bodyHasOwnAnimSet(uint16_t /*body*/) override { return false; }
+    uint32_t itemFlags(int /*row*/) override { return 0; }
+    void setItemFlags(int /*row*/, uint32_t /*flags*/) override {}
 };
 
 struct ArtTableEntry {

@@ -123,7 +123,7 @@ std::vector<pid_t> findLaunchers(const std::string& exe)
 namespace patchfinisher {
 
 struct State {
-    ServiceSlot<PatchServices> services;
+    ServiceSlot<PatchServices, NullPatchServices> services;
 };
 
 State& state()

@@ -32,7 +32,13 @@ class PatchServices {
 public:
     virtual ~PatchServices() = default;
     // Hands over to the launcher once the patch file was processed; the client ends after it.
-    virtual void startLauncher(const std::string& /*path*/) {}
+    virtual void startLauncher(const std::string& /*path*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullPatchServices : public PatchServices {
+public:
+    void startLauncher(const std::string& /*path*/) override {}
 };
 
 // Null restores the do-nothing services.

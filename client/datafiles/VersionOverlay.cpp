@@ -12,7 +12,7 @@ namespace {
 namespace versionoverlay {
 
 struct State {
-    ServiceSlot<OverlayServices> services;
+    ServiceSlot<OverlayServices, NullOverlayServices> services;
 };
 
 State& state()

@@ -45,9 +45,17 @@ struct OverlayFontChar {
 class OverlayServices {
 public:
     virtual ~OverlayServices() = default;
-    virtual void animArt(const OverlayAnimArt&) {}
-    virtual void hue(const OverlayHue&) {}
-    virtual void font(int /*fontNumber*/, std::vector<OverlayFontChar>&& /*chars*/) {}
+    virtual void animArt(const OverlayAnimArt&) = 0;
+    virtual void hue(const OverlayHue&) = 0;
+    virtual void font(int /*fontNumber*/, std::vector<OverlayFontChar>&& /*chars*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullOverlayServices : public OverlayServices {
+public:
+    void animArt(const OverlayAnimArt&) override {}
+    void hue(const OverlayHue&) override {}
+    void font(int /*fontNumber*/, std::vector<OverlayFontChar>&& /*chars*/) override {}
 };
 
 class VersionOverlay {

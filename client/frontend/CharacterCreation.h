@@ -28,16 +28,25 @@ public:
     // A hue grid of a kind (0 skin, 1 hair, 2 facial hair, 3 and 4 general) registered as a child
     // of `owner`, which hears of a new choice through its OnControl; null when there is none.
     virtual CGump* makeHueControl(int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*kind*/,
-                                  CGump* /*owner*/, int /*backgroundArt*/, bool /*randomFirst*/)
-    {
+                                  CGump* /*owner*/, int /*backgroundArt*/, bool /*randomFirst*/) = 0;
+    // The hue a grid has selected.
+    virtual int hueControlSelection(CGump*) = 0;
+    // Repaints a grid's swatches.
+    virtual void redrawHueControl(CGump*) = 0;
+    // The skill names of the installation, which the profession window's skill list offers.
+    virtual void loadSkillNames() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullCreationServices : public CreationServices {
+public:
+    CGump* makeHueControl(int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*kind*/,
+                                  CGump* /*owner*/, int /*backgroundArt*/, bool /*randomFirst*/) override {
         return nullptr;
     }
-    // The hue a grid has selected.
-    virtual int hueControlSelection(CGump*) { return 0; }
-    // Repaints a grid's swatches.
-    virtual void redrawHueControl(CGump*) {}
-    // The skill names of the installation, which the profession window's skill list offers.
-    virtual void loadSkillNames() {}
+    int hueControlSelection(CGump*) override { return 0; }
+    void redrawHueControl(CGump*) override {}
+    void loadSkillNames() override {}
 };
 
 struct CharacterCreationRecord {
@@ -65,7 +74,7 @@ struct State {
     // The player set skills and statistics by hand (the Advanced page).
     bool customMode = false;
     CharacterCreationRecord record;
-    ServiceSlot<CreationServices> services;
+    ServiceSlot<CreationServices, NullCreationServices> services;
 };
 State& state();
 

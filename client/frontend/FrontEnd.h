@@ -29,30 +29,46 @@ public:
     virtual ~FrontEndServices() = default;
 
     // One connect to a login server (count + 1 tries); false when none answered.
-    virtual bool connectToLoginServer() { return false; }
+    virtual bool connectToLoginServer() = 0;
     // The waiting box "Verifying Account... " and the account login message.
-    virtual void verifyAccount(const std::string& /*account*/, const std::string& /*password*/) {}
+    virtual void verifyAccount(const std::string& /*account*/, const std::string& /*password*/) = 0;
     // The waiting box "Entering Averlon..." and the play request for a character slot.
-    virtual void enterWorld(const std::string& /*name*/, int /*slot*/) {}
+    virtual void enterWorld(const std::string& /*name*/, int /*slot*/) = 0;
     // The front end's 640 x 480 screen: display size, full-screen switch, window place, no resizing.
-    virtual void prepareFrontEndScreen() {}
-    virtual void leaveFullScreen() {}
+    virtual void prepareFrontEndScreen() = 0;
+    virtual void leaveFullScreen() = 0;
     // An http or https address in the user's browser.
-    virtual void openWebPage(const std::string& /*url*/) {}
+    virtual void openWebPage(const std::string& /*url*/) = 0;
     // Ends the program through the orderly exit with code 0.
-    virtual void quit() {}
+    virtual void quit() = 0;
     // The intro movie, whose end raises or re-creates the main menu; false when there is none.
-    virtual bool playIntroMovie() { return false; }
+    virtual bool playIntroMovie() = 0;
     // Runs the credits screen to its end.
-    virtual void showCredits() {}
+    virtual void showCredits() = 0;
     // The window title after the product name; empty for the product name alone.
-    virtual void setWindowTitle(const std::string& /*text*/) {}
+    virtual void setWindowTitle(const std::string& /*text*/) = 0;
     // The first three letters of the user's language setting, empty when it has none.
-    virtual std::string userLanguageSetting() { return std::string(); }
+    virtual std::string userLanguageSetting() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullFrontEndServices : public FrontEndServices {
+public:
+    bool connectToLoginServer() override { return false; }
+    void verifyAccount(const std::string& /*account*/, const std::string& /*password*/) override {}
+    void enterWorld(const std::string& /*name*/, int /*slot*/) override {}
+    void prepareFrontEndScreen() override {}
+    void leaveFullScreen() override {}
+    void openWebPage(const std::string& /*url*/) override {}
+    void quit() override {}
+    bool playIntroMovie() override { return false; }
+    void showCredits() override {}
+    void setWindowTitle(const std::string& /*text*/) override {}
+    std::string userLanguageSetting() override { return std::string(); }
 };
 
 // The login road's screens, as the front end shows them.
-class FrontEndScreens : public LoginScreens {
+class FrontEndScreens : public NullLoginScreens {
 public:
     void openWaitingBox(const char* text, LoginWindow owner, bool button) override;
     void closeWaitingBox() override;
@@ -96,7 +112,7 @@ struct State {
     CWaitingGump* waitingBox = nullptr;
     WebPages pages;
     FrontEndScreens screens;
-    ServiceSlot<FrontEndServices> services;
+    ServiceSlot<FrontEndServices, NullFrontEndServices> services;
 };
 State& state();
 

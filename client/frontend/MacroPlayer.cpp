@@ -26,7 +26,7 @@ struct State {
     uint32_t targetNextSerial = 0;
     uint32_t handMemory[2] = {0, 0};
     int armCooldown = 0;
-    ServiceSlot<MacroServices> services;
+    ServiceSlot<MacroServices, NullMacroServices> services;
 };
 
 State& state()

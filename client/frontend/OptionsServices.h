@@ -18,21 +18,28 @@ public:
 
     // A colour setting's hue picker, made and registered at the top level, that tells `target`
     // the chosen hue (or -1) when it closes while `owner` is still there; null when none opens.
-    virtual CGump* openHuePicker(CGump* /*owner*/, HuePickTarget* /*target*/, int /*initialHue*/)
-    {
-        return nullptr;
-    }
+    virtual CGump* openHuePicker(CGump* /*owner*/, HuePickTarget* /*target*/, int /*initialHue*/) = 0;
     // The key-down message the window procedure recorded last for the hot-key field: its virtual
     // key and its key data (scan code in bits 16-23, extended flag in bit 24).
-    virtual void lastHotKey(uint32_t& virtualKey, uint32_t& keyData)
-    {
+    virtual void lastHotKey(uint32_t& virtualKey, uint32_t& keyData) = 0;
+    // Writes the installed macro list to the player's macros file.
+    virtual void saveMacros() = 0;
+    // The test automation hook's event with one window argument (7: the options window opened).
+    virtual void automationEvent(int /*code*/, CGump* /*window*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullOptionsServices : public OptionsServices {
+public:
+    CGump* openHuePicker(CGump* /*owner*/, HuePickTarget* /*target*/, int /*initialHue*/) override {
+        return nullptr;
+    }
+    void lastHotKey(uint32_t& virtualKey, uint32_t& keyData) override {
         virtualKey = 0;
         keyData = 0;
     }
-    // Writes the installed macro list to the player's macros file.
-    virtual void saveMacros() {}
-    // The test automation hook's event with one window argument (7: the options window opened).
-    virtual void automationEvent(int /*code*/, CGump* /*window*/) {}
+    void saveMacros() override {}
+    void automationEvent(int /*code*/, CGump* /*window*/) override {}
 };
 
 namespace OptionsWindow {
@@ -43,7 +50,7 @@ struct PickedColourTarget : HuePickTarget {
 };
 
 struct State {
-    ServiceSlot<OptionsServices> services;
+    ServiceSlot<OptionsServices, NullOptionsServices> services;
     PickedColourTarget pickTarget;
     // The hue picker open for a colour row and the row waiting for its answer; one of each for
     // the whole program.

@@ -23,40 +23,63 @@ public:
 
     // The per-character settings saved before the layout is written (macros, skill groups, the
     // configuration); the world-entry set-up reads them before the layout is read.
-    virtual void saveCharacterSettings() {}
+    virtual void saveCharacterSettings() = 0;
     // The starter layout was chosen: "NewbieDesktop" on, full screen left for a window.
-    virtual void starterLayoutChosen() {}
+    virtual void starterLayoutChosen() = 0;
 
     // The windows of the game-window kinds (status, fighting style, spell, skill and ability icons)
     // made from their records and registered; null when none is made.
-    virtual CGump* makeWindow(const DesktopRecord& /*record*/) { return nullptr; }
+    virtual CGump* makeWindow(const DesktopRecord& /*record*/) = 0;
     // The number an icon window stands for (spell number - 1, skill, ability); false when the
     // window is no icon the shell knows.
-    virtual bool iconNumber(CGump* /*icon*/, uint8_t& /*number*/) { return false; }
+    virtual bool iconNumber(CGump* /*icon*/, uint8_t& /*number*/) = 0;
     // The open page of a spellbook or the ability book.
-    virtual uint8_t bookPage(CGump* /*book*/) { return 0; }
-    virtual void setBookPage(CGump* /*book*/, uint8_t /*page*/) {}
+    virtual uint8_t bookPage(CGump* /*book*/) = 0;
+    virtual void setBookPage(CGump* /*book*/, uint8_t /*page*/) = 0;
     // The skill list's reply opens the skills window.
-    virtual void openSkillWindowOnReply() {}
+    virtual void openSkillWindowOnReply() = 0;
     // Kinds 11 and 16: screen size, game-area offset and main window place; false in full screen
     // after the offset (the main window keeps its place then).
-    virtual bool applyGameWindow(const DesktopRecord& /*record*/) { return false; }
+    virtual bool applyGameWindow(const DesktopRecord& /*record*/) = 0;
     // The geometry written as kind 16.
-    virtual void gameWindowRecord(DesktopRecord& /*record*/) {}
+    virtual void gameWindowRecord(DesktopRecord& /*record*/) = 0;
     // The chat window is open or asked to open; the messenger windows come with the messenger.
-    virtual bool chatOpen() { return false; }
-    virtual void openChat() {}
+    virtual bool chatOpen() = 0;
+    virtual void openChat() = 0;
     // The messenger: its connection made and open; the page window and the mailbox opened as the
     // messenger opens them; the kind (12-14) a window is saved as, 0 for none of the messenger's;
     // the mailbox forgetting its lists once the layout is written.
-    virtual bool messengerUp() { return false; }
-    virtual void openMessengerPage() {}
-    virtual void openMailbox() {}
-    virtual uint8_t messengerRecordKind(CGump* /*window*/) { return 0; }
-    virtual void layoutSaved() {}
+    virtual bool messengerUp() = 0;
+    virtual void openMessengerPage() = 0;
+    virtual void openMailbox() = 0;
+    virtual uint8_t messengerRecordKind(CGump* /*window*/) = 0;
+    virtual void layoutSaved() = 0;
     // The item-property window's saved position (it reads it when it is made) and the open one.
-    virtual void setItemPropsPosition(int /*x*/, int /*y*/) {}
-    virtual bool itemPropsPosition(int& /*x*/, int& /*y*/) { return false; }
+    virtual void setItemPropsPosition(int /*x*/, int /*y*/) = 0;
+    virtual bool itemPropsPosition(int& /*x*/, int& /*y*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullDesktopServices : public DesktopServices {
+public:
+    void saveCharacterSettings() override {}
+    void starterLayoutChosen() override {}
+    CGump* makeWindow(const DesktopRecord& /*record*/) override { return nullptr; }
+    bool iconNumber(CGump* /*icon*/, uint8_t& /*number*/) override { return false; }
+    uint8_t bookPage(CGump* /*book*/) override { return 0; }
+    void setBookPage(CGump* /*book*/, uint8_t /*page*/) override {}
+    void openSkillWindowOnReply() override {}
+    bool applyGameWindow(const DesktopRecord& /*record*/) override { return false; }
+    void gameWindowRecord(DesktopRecord& /*record*/) override {}
+    bool chatOpen() override { return false; }
+    void openChat() override {}
+    bool messengerUp() override { return false; }
+    void openMessengerPage() override {}
+    void openMailbox() override {}
+    uint8_t messengerRecordKind(CGump* /*window*/) override { return 0; }
+    void layoutSaved() override {}
+    void setItemPropsPosition(int /*x*/, int /*y*/) override {}
+    bool itemPropsPosition(int& /*x*/, int& /*y*/) override { return false; }
 };
 
 namespace DesktopLayout {
@@ -94,7 +117,7 @@ struct State {
     CGump* restoredStatus = nullptr;
     int32_t helpX = 0, helpY = 0;
     SavedRect chat, gmChat, messengerPage, mailbox;
-    ServiceSlot<DesktopServices> services;
+    ServiceSlot<DesktopServices, NullDesktopServices> services;
 };
 State& state();
 

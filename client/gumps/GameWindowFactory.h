@@ -13,19 +13,26 @@ public:
 
     // The window of a gump id for an object, made and registered; null when none is made. The
     // manager has already raised an open window of the object.
-    virtual CGump* openWindow(CObj* /*object*/, int /*gumpId*/, CGump* /*parent*/, bool /*isContainer*/)
-    {
-        return nullptr;
-    }
+    virtual CGump* openWindow(CObj* /*object*/, int /*gumpId*/, CGump* /*parent*/, bool /*isContainer*/) = 0;
     // The container window of `object` with background gump art `gumpArt` (width x height) at
     // (x, y), where the manager cascades it; null when none is made.
     virtual CGump* openContainer(CObj* /*object*/, int /*gumpArt*/, int /*x*/, int /*y*/, int /*width*/,
-                                 int /*height*/, CGump* /*parent*/)
-    {
+                                 int /*height*/, CGump* /*parent*/) = 0;
+    // The menu bar, made and registered at the top level; null for none.
+    virtual CGump* makeMenuBar() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullGameWindowFactory : public GameWindowFactory {
+public:
+    CGump* openWindow(CObj* /*object*/, int /*gumpId*/, CGump* /*parent*/, bool /*isContainer*/) override {
         return nullptr;
     }
-    // The menu bar, made and registered at the top level; null for none.
-    virtual CGump* makeMenuBar() { return nullptr; }
+    CGump* openContainer(CObj* /*object*/, int /*gumpArt*/, int /*x*/, int /*y*/, int /*width*/,
+                                 int /*height*/, CGump* /*parent*/) override {
+        return nullptr;
+    }
+    CGump* makeMenuBar() override { return nullptr; }
 };
 
 namespace gamewindows {

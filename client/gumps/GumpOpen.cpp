@@ -92,7 +92,7 @@ namespace gamewindows {
 
 // The installed factory outlives the manager's start and shutdown: the windows install it once.
 struct GameWindowFactoryState {
-    ServiceSlot<GameWindowFactory> factory;
+    ServiceSlot<GameWindowFactory, NullGameWindowFactory> factory;
 };
 
 GameWindowFactoryState& state()

@@ -1,12 +1,13 @@
 #include "gumps/GumpShell.h"
 
+#include "core/ServiceSlot.h"
+
 namespace {
 
 namespace gumpshell {
 
 struct State {
-    GumpShell fallback;
-    GumpShell* installed = nullptr;
+    ServiceSlot<GumpShell, NullGumpShell> installed;
 };
 
 State& state()
@@ -21,11 +22,10 @@ State& state()
 
 GumpShell& Shell()
 {
-    gumpshell::State& s = gumpshell::state();
-    return s.installed ? *s.installed : s.fallback;
+    return gumpshell::state().installed.get();
 }
 
 void InstallGumpShell(GumpShell* shell)
 {
-    gumpshell::state().installed = shell;
+    gumpshell::state().installed.install(shell);
 }

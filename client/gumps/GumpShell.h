@@ -34,44 +34,72 @@ class GumpShell {
 public:
     virtual ~GumpShell() = default;
 
-    virtual GumpScreen Screen() { return {}; }
-    virtual void PresentFrame() {}
+    virtual GumpScreen Screen() = 0;
+    virtual void PresentFrame() = 0;
     // Makes the back buffer anew (after a display change), or lets it go at shutdown.
-    virtual void RecreateBackBuffer() {}
-    virtual void ReleaseBackBuffer() {}
-    virtual void SetGameAreaOffset(int, int) {}
+    virtual void RecreateBackBuffer() = 0;
+    virtual void ReleaseBackBuffer() = 0;
+    virtual void SetGameAreaOffset(int, int) = 0;
 
-    virtual void GetPointerPos(int& x, int& y) { x = y = 0; }
-    virtual void GetCursorSize(int& width, int& height) { width = height = 0; }
+    virtual void GetPointerPos(int& x, int& y) = 0;
+    virtual void GetCursorSize(int& width, int& height) = 0;
     // A cursor kind of the mouse manager (17 the arrow, 0 the direction cursor).
-    virtual void SetCursor(int) {}
+    virtual void SetCursor(int) = 0;
     // The window kinds' cursor request: 1-8 and 31-38 give the direction cursor, the rest the arrow.
-    virtual void SetPointerCursor(int) {}
+    virtual void SetPointerCursor(int) = 0;
     // The pointer keeps a second window pointer of its own (the dragged status window).
-    virtual void ForgetGump(const CGump*) {}
-    virtual uint32_t DoubleClickTime() { return 500; }
+    virtual void ForgetGump(const CGump*) = 0;
+    virtual uint32_t DoubleClickTime() = 0;
 
-    virtual bool InWorld() { return false; }
+    virtual bool InWorld() = 0;
     // The shell's character dispatch (typed characters and the input line's walking codes).
-    virtual void HandleKey(int32_t) {}
-    virtual void BeginTargeting(GumpTargetCallback) {}
-    virtual void EndTargeting() {}
-    virtual bool IsTargeting() { return false; }
+    virtual void HandleKey(int32_t) = 0;
+    virtual void BeginTargeting(GumpTargetCallback) = 0;
+    virtual void EndTargeting() = 0;
+    virtual bool IsTargeting() = 0;
     // The name request for a serial (message 0x98).
-    virtual void SendNameRequest(uint32_t) {}
-    virtual void ShowMessageBox(const char*, const char*, bool) {}
+    virtual void SendNameRequest(uint32_t) = 0;
+    virtual void ShowMessageBox(const char*, const char*, bool) = 0;
     // The wait cursor shows while at least one wait is open.
-    virtual void BeginWait() {}
-    virtual void EndWait() {}
+    virtual void BeginWait() = 0;
+    virtual void EndWait() = 0;
     // Leaves the world or the login road for the main menu (a dismissed box with its logout flag).
-    virtual void LogoutToMainMenu() {}
+    virtual void LogoutToMainMenu() = 0;
     // Shift, Ctrl and Alt as they are held now.
-    virtual platform::Modifiers KeyModifiers() { return {}; }
+    virtual platform::Modifiers KeyModifiers() = 0;
     // Leaves full-screen mode and opens an address in the browser (an http or https address of
     // printable ASCII; the shell refuses anything else).
-    virtual void OpenWebPage(const std::string&) {}
+    virtual void OpenWebPage(const std::string&) = 0;
 };
 
-// The installed shell; a do-nothing one while none is installed. Installing null restores it.
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullGumpShell : public GumpShell {
+public:
+    GumpScreen Screen() override { return {}; }
+    void PresentFrame() override {}
+    void RecreateBackBuffer() override {}
+    void ReleaseBackBuffer() override {}
+    void SetGameAreaOffset(int, int) override {}
+    void GetPointerPos(int& x, int& y) override { x = y = 0; }
+    void GetCursorSize(int& width, int& height) override { width = height = 0; }
+    void SetCursor(int) override {}
+    void SetPointerCursor(int) override {}
+    void ForgetGump(const CGump*) override {}
+    uint32_t DoubleClickTime() override { return 500; }
+    bool InWorld() override { return false; }
+    void HandleKey(int32_t) override {}
+    void BeginTargeting(GumpTargetCallback) override {}
+    void EndTargeting() override {}
+    bool IsTargeting() override { return false; }
+    void SendNameRequest(uint32_t) override {}
+    void ShowMessageBox(const char*, const char*, bool) override {}
+    void BeginWait() override {}
+    void EndWait() override {}
+    void LogoutToMainMenu() override {}
+    platform::Modifiers KeyModifiers() override { return {}; }
+    void OpenWebPage(const std::string&) override {}
+};
+
+// The installed shell; the null one while none is installed. Installing null puts it back.
 GumpShell& Shell();
 void InstallGumpShell(GumpShell* shell);

@@ -152,14 +152,23 @@ class HTMLLinkServices {
 public:
     virtual ~HTMLLinkServices() = default;
     // "?Topic%d" (force clear) and "?ForceTopic%d".
-    virtual void ShowHelpTopic(int topic, bool force);
+    virtual void ShowHelpTopic(int topic, bool force) = 0;
     // Any other "?" address, for the open help window; false when none is open.
-    virtual bool HelpLink(const std::u16string& address);
+    virtual bool HelpLink(const std::u16string& address) = 0;
     // An internal link's address as a messenger command line.
-    virtual void MessengerSendWideText(int command, const std::u16string& text);
+    virtual void MessengerSendWideText(int command, const std::u16string& text) = 0;
     // A press in an HTML box answers a waiting target with the current staff page call's
     // customer; false when there is no such call or object.
-    virtual bool AnswerTargetWithPageCustomer() { return false; }
+    virtual bool AnswerTargetWithPageCustomer() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullHTMLLinkServices : public HTMLLinkServices {
+public:
+    void ShowHelpTopic(int topic, bool force) override;
+    bool HelpLink(const std::u16string& address) override;
+    void MessengerSendWideText(int command, const std::u16string& text) override;
+    bool AnswerTargetWithPageCustomer() override { return false; }
 };
 HTMLLinkServices& HTMLServices();
 void InstallHTMLLinkServices(HTMLLinkServices* services);

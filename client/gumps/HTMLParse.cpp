@@ -1,5 +1,6 @@
 // Reading an HTML text into runs and links: the head (title, BODY attributes), the body's tags
 // with an explicit stack of open levels, colour names and values, and the visited-link ring.
+#include "core/ServiceSlot.h"
 #include "core/UnicodeUtils.h"
 #include "core/VTReport.h"
 #include "gumps/HTMLDocument.h"
@@ -18,8 +19,7 @@ namespace htmlparse {
 struct State {
     std::array<std::u16string, VISITED_SLOTS> visited;
     uint64_t visitedCount = 0;
-    HTMLLinkServices defaults;
-    HTMLLinkServices* services = &defaults;
+    ServiceSlot<HTMLLinkServices, NullHTMLLinkServices> services;
 };
 
 State& state()
@@ -245,26 +245,26 @@ void HTMLClearVisitedLinks()
 
 void InstallHTMLLinkServices(HTMLLinkServices* services)
 {
-    htmlparse::state().services = services ? services : &htmlparse::state().defaults;
+    htmlparse::state().services.install(services);
 }
 
 HTMLLinkServices& HTMLServices()
 {
-    return *htmlparse::state().services;
+    return htmlparse::state().services.get();
 }
 
-void HTMLLinkServices::ShowHelpTopic(int topic, bool)
+void NullHTMLLinkServices::ShowHelpTopic(int topic, bool)
 {
     VTReport::print("HTMLDocument: no help viewer for topic %d.\n", topic);
 }
 
-bool HTMLLinkServices::HelpLink(const std::u16string&)
+bool NullHTMLLinkServices::HelpLink(const std::u16string&)
 {
     VTReport::print("HTMLDocument: no help window takes the link.\n");
     return false;
 }
 
-void HTMLLinkServices::MessengerSendWideText(int command, const std::u16string&)
+void NullHTMLLinkServices::MessengerSendWideText(int command, const std::u16string&)
 {
     VTReport::print("HTMLBox: no messenger for command %d.\n", command);
 }

@@ -15,6 +15,14 @@
 
 namespace {
 
+// An effect's place is the server's 16-bit cell moved by fractions; a place outside what a cell
+// number holds (a sender's cell of 40000, or a flight that ran off) is held at the edge, since
+// converting it as it stands is undefined.
+int16_t CellOf(double v)
+{
+    return std::isnan(v) ? 0 : static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
 bool LiveMobile(const CMobile* mobile)
 {
     return mobile && PointerRegistry::state().IsValid(mobile);
@@ -38,9 +46,9 @@ uint8_t TicksOf(long n)
 CEffectDrawItem::CEffectDrawItem(CMissileGump* ownerIn, double x, double y, double z)
     : owner(ownerIn), posX(x), posY(y), posZ(z)
 {
-    locX = static_cast<int16_t>(x);
-    locY = static_cast<int16_t>(y);
-    locZ = static_cast<int16_t>(z);
+    locX = CellOf(x);
+    locY = CellOf(y);
+    locZ = CellOf(z);
 }
 
 CEffectDrawItem::~CEffectDrawItem()
@@ -55,9 +63,9 @@ void CEffectDrawItem::Relist()
 {
     if (listed)
         RemoveFromDrawList();
-    locX = static_cast<int16_t>(posX);
-    locY = static_cast<int16_t>(posY);
-    locZ = static_cast<int16_t>(posZ);
+    locX = CellOf(posX);
+    locY = CellOf(posY);
+    locZ = CellOf(posZ);
     AddToDrawList();
 }
 

@@ -1,3 +1,4 @@
+#include "core/ServiceSlot.h"
 #include "gumps/ServerGumpMessages.h"
 
 #include "core/VTReport.h"
@@ -11,8 +12,7 @@
 namespace ServerGumpMessages {
 
 struct State {
-    ServerGumpServices defaults;
-    ServerGumpServices* services = &defaults;
+    ServiceSlot<ServerGumpServices, NullServerGumpServices> services;
     bool automationReported = false;
 };
 
@@ -42,12 +42,12 @@ std::u16string ReadUnits(PacketReader& message, uint32_t count)
 
 } // namespace ServerGumpMessages
 
-void ServerGumpServices::Send(const PacketBuffer& message)
+void NullServerGumpServices::Send(const PacketBuffer& message)
 {
     SendPacket(message);
 }
 
-void ServerGumpServices::GumpOpened(GenericGump*, const std::string&)
+void NullServerGumpServices::GumpOpened(GenericGump*, const std::string&)
 {
     bool& reported = ServerGumpMessages::state().automationReported;
     if (!reported)
@@ -57,13 +57,12 @@ void ServerGumpServices::GumpOpened(GenericGump*, const std::string&)
 
 ServerGumpServices& ServerGumpServices::Get()
 {
-    return *ServerGumpMessages::state().services;
+    return ServerGumpMessages::state().services.get();
 }
 
 void InstallServerGumpServices(ServerGumpServices* services)
 {
-    ServerGumpMessages::State& s = ServerGumpMessages::state();
-    s.services = services ? services : &s.defaults;
+    ServerGumpMessages::state().services.install(services);
 }
 
 bool ReadServerGump(PacketReader& message, ServerGumpMessage& out)

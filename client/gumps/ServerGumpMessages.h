@@ -14,16 +14,24 @@ class PacketReader;
 
 // What server gumps ask of the layers around them: the way out for replies (the current game
 // connection unless replaced) and the test automation hook, which is told of every new gump with
-// its layout text. The defaults send through the connection and tell nobody.
+// its layout text.
 class ServerGumpServices {
 public:
     virtual ~ServerGumpServices() = default;
-    virtual void Send(const PacketBuffer& message);
-    virtual void GumpOpened(GenericGump* gump, const std::string& layout);
+    virtual void Send(const PacketBuffer& message) = 0;
+    virtual void GumpOpened(GenericGump* gump, const std::string& layout) = 0;
 
     static ServerGumpServices& Get();
 };
-// Null restores the defaults.
+
+// What answers while nothing else is installed: replies still go out through the current game
+// connection (nothing without one), and no automation hook hears of new gumps.
+class NullServerGumpServices : public ServerGumpServices {
+public:
+    void Send(const PacketBuffer& message) override;
+    void GumpOpened(GenericGump* gump, const std::string& layout) override;
+};
+// Null puts the null implementation back.
 void InstallServerGumpServices(ServerGumpServices* services);
 
 // A whole 0xB0 read into its parts; false when the fixed header is cut short.

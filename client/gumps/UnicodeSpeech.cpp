@@ -1,3 +1,4 @@
+#include "core/ServiceSlot.h"
 #include "gumps/UnicodeSpeech.h"
 
 #include "config/ConfigOptions.h"
@@ -28,8 +29,7 @@ constexpr uint16_t DEFAULT_SPEECH_FONT = 3;
 namespace unicodespeech {
 
 struct State {
-    SpeechServices base;
-    SpeechServices* installed = &base;
+    ServiceSlot<SpeechServices, NullSpeechServices> installed;
 };
 
 State& state()
@@ -87,15 +87,15 @@ bool UnicodeSpeechMuted()
 
 SpeechServices& Speech()
 {
-    return *unicodespeech::state().installed;
+    return unicodespeech::state().installed.get();
 }
 
 void InstallSpeechServices(SpeechServices* services)
 {
-    unicodespeech::state().installed = services ? services : &unicodespeech::state().base;
+    unicodespeech::state().installed.install(services);
 }
 
-void SpeechServices::Send(const PacketBuffer& message)
+void NullSpeechServices::Send(const PacketBuffer& message)
 {
     SendPacket(message);
 }

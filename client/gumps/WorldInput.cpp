@@ -7,7 +7,7 @@ namespace worldinput {
 namespace {
 
 struct State {
-    ServiceSlot<WorldInputServices> services;
+    ServiceSlot<WorldInputServices, NullWorldInputServices> services;
 };
 
 State& state()

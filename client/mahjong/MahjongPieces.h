@@ -47,25 +47,36 @@ class MahjongPieceServices {
 public:
     virtual ~MahjongPieceServices() = default;
     // The journal pane, a child of the board; null for none.
-    virtual CGump* makeTextPane(CMahjongBoardGump& /*board*/) { return nullptr; }
+    virtual CGump* makeTextPane(CMahjongBoardGump& /*board*/) = 0;
     // One window per record, linked with it both ways and added to the board.
-    virtual void makeTile(CMahjongBoardGump& /*board*/, MahjongTile& /*tile*/) {}
-    virtual void makeDealerIndicator(CMahjongBoardGump& /*board*/, MahjongDealerIndicator& /*record*/) {}
-    virtual void makeWallBreakIndicator(CMahjongBoardGump& /*board*/, MahjongWallBreakIndicator& /*record*/)
-    {
-    }
+    virtual void makeTile(CMahjongBoardGump& /*board*/, MahjongTile& /*tile*/) = 0;
+    virtual void makeDealerIndicator(CMahjongBoardGump& /*board*/, MahjongDealerIndicator& /*record*/) = 0;
+    virtual void makeWallBreakIndicator(CMahjongBoardGump& /*board*/, MahjongWallBreakIndicator& /*record*/) = 0;
     // The two dice at (x, y) in the board, their action the table's roll; null for none.
-    virtual CGump* makeDice(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/) { return nullptr; }
+    virtual CGump* makeDice(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/) = 0;
     // Both faces, then one repaint.
-    virtual void setDice(CGump* /*dice*/, int /*die1*/, int /*die2*/) {}
+    virtual void setDice(CGump* /*dice*/, int /*die1*/, int /*die2*/) = 0;
     // The points entry at a screen point, the own score its maximum (the own tray's drag).
-    virtual void openPointsEntry(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/, uint32_t /*maximum*/) {}
+    virtual void openPointsEntry(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/, uint32_t /*maximum*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullMahjongPieceServices : public MahjongPieceServices {
+public:
+    CGump* makeTextPane(CMahjongBoardGump& /*board*/) override { return nullptr; }
+    void makeTile(CMahjongBoardGump& /*board*/, MahjongTile& /*tile*/) override {}
+    void makeDealerIndicator(CMahjongBoardGump& /*board*/, MahjongDealerIndicator& /*record*/) override {}
+    void makeWallBreakIndicator(CMahjongBoardGump& /*board*/, MahjongWallBreakIndicator& /*record*/) override {
+    }
+    CGump* makeDice(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/) override { return nullptr; }
+    void setDice(CGump* /*dice*/, int /*die1*/, int /*die2*/) override {}
+    void openPointsEntry(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/, uint32_t /*maximum*/) override {}
 };
 
 namespace MahjongPieces {
 
 struct State {
-    ServiceSlot<MahjongPieceServices> services;
+    ServiceSlot<MahjongPieceServices, NullMahjongPieceServices> services;
 };
 State& state();
 

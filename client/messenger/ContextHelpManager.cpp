@@ -379,7 +379,7 @@ void ContextHelpManager::ClearMenuBarHint()
 namespace {
 
 // Link clicks in any HTML text reach the help pages and the messenger through these.
-class MessengerLinkServices : public HTMLLinkServices {
+class MessengerLinkServices : public NullHTMLLinkServices {
 public:
     void ShowHelpTopic(int topic, bool force) override
     {

@@ -46,9 +46,17 @@ class ContextHelpServices {
 public:
     virtual ~ContextHelpServices() = default;
     // The menu bar's help button shows that a topic waits to be read.
-    virtual void setMenuBarHint(bool /*on*/) {}
-    virtual int gameAreaWidth() { return 640; }
-    virtual int gameAreaHeight() { return 480; }
+    virtual void setMenuBarHint(bool /*on*/) = 0;
+    virtual int gameAreaWidth() = 0;
+    virtual int gameAreaHeight() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullContextHelpServices : public ContextHelpServices {
+public:
+    void setMenuBarHint(bool /*on*/) override {}
+    int gameAreaWidth() override { return 640; }
+    int gameAreaHeight() override { return 480; }
 };
 
 class ContextHelpManager {
@@ -64,7 +72,7 @@ public:
         std::deque<HelpPage> history;
         std::vector<uint32_t> results;
         ContextHelp* window = nullptr;
-        ServiceSlot<ContextHelpServices> services;
+        ServiceSlot<ContextHelpServices, NullContextHelpServices> services;
     };
     static State& state();
     static ContextHelpServices& Services() { return state().services.get(); }

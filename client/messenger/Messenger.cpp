@@ -32,18 +32,18 @@ void SetServices(MessengerServices* services)
 
 } // namespace messenger
 
-bool MessengerServices::inGame()
+bool messenger::InGame()
 {
     CGameSock* game = GetCurrentGameSocket();
-    return game && game->IsOpen() && static_cast<int32_t>(playerSerial()) >= 0;
+    return game && game->IsOpen() && static_cast<int32_t>(PlayerSerial()) >= 0;
 }
 
-uint32_t MessengerServices::playerSerial()
+uint32_t messenger::PlayerSerial()
 {
     return CObjectManager::state().loginPlayerSerial;
 }
 
-void MessengerServices::systemMessage(const std::u16string& text, int hue, int font)
+void messenger::SystemMessage(const std::u16string& text, int hue, int font)
 {
     UnicodeSystemMessage(hue, font, text, "ENU");
 }

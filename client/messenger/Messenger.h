@@ -33,51 +33,77 @@ enum MessengerCommand {
 // What a requested full message is for: read, reply or forward.
 enum PendingMessageActionValue { PENDING_READ = '1', PENDING_REPLY = 7, PENDING_FORWARD = 10 };
 
-// What the protocol and the messenger windows need of the game, the clock, sound and the resize
-// outline. The shell installs its own; the defaults read the real clock and game connection, show
-// system messages through the text layer, play no sound, open no outline, and reach the messenger
-// windows themselves (tests put recorders in their place).
+// What the protocol and the messenger windows need of the shell: the clock, the account, the
+// paperdolls, sound and the resize outline.
 class MessengerServices {
 public:
     virtual ~MessengerServices() = default;
-    virtual std::time_t now() { return std::time(nullptr); }
+    virtual std::time_t now() = 0;
     // A game connection with an open handle and a known player serial.
-    virtual bool inGame();
-    virtual void systemMessage(const std::u16string& text, int hue, int font);
-    // The mail host and account facts of the help mail.
-    virtual uint32_t playerSerial();
-    virtual std::string accountName() { return {}; }
-    virtual std::string characterName() { return {}; }
-    virtual std::string shardName() { return {}; }
+    virtual bool inGame() = 0;
+    virtual void systemMessage(const std::u16string& text, int hue, int font) = 0;
+    // The account facts of the help mail.
+    virtual uint32_t playerSerial() = 0;
+    virtual std::string accountName() = 0;
+    virtual std::string characterName() = 0;
+    virtual std::string shardName() = 0;
     // Paperdolls show the unread-mail state.
-    virtual void redrawPaperdolls() {}
-    virtual void playSound(int /*soundId*/) {}
+    virtual void redrawPaperdolls() = 0;
+    virtual void playSound(int /*soundId*/) = 0;
     // The white outline that gives `window` a new size through its OnResize.
-    virtual void openResizeOutline(CGump* /*window*/, int /*minW*/, int /*minH*/, int /*maxW*/, int /*maxH*/)
-    {
-    }
+    virtual void openResizeOutline(CGump* /*window*/, int /*minW*/, int /*minH*/, int /*maxW*/, int /*maxH*/) = 0;
 
-    // The messenger windows.
-    virtual bool pageWindowOpen();
-    virtual void showPage(const std::u16string& page);
-    virtual bool gmChatOpen();
-    virtual void gmChatEnded();
-    virtual void gmChatRequested();
-    virtual void gmChatLine(const std::u16string& line);
-    virtual bool mailboxOpen();
-    virtual void messageBodyArrived(int index);
-    virtual void relayoutMailWindows();
+    // The messenger windows (MessengerWindows below answers for them in the running client).
+    virtual bool pageWindowOpen() = 0;
+    virtual void showPage(const std::u16string& page) = 0;
+    virtual bool gmChatOpen() = 0;
+    virtual void gmChatEnded() = 0;
+    virtual void gmChatRequested() = 0;
+    virtual void gmChatLine(const std::u16string& line) = 0;
+    virtual bool mailboxOpen() = 0;
+    virtual void messageBodyArrived(int index) = 0;
+    virtual void relayoutMailWindows() = 0;
     // A help mail that the player is to edit before sending.
     virtual void presetCompose(bool editTo, bool editSubject, bool editBody, const std::u16string& address,
                                const std::u16string& name, const std::u16string& subject,
                                const std::u16string& body, const std::u16string& title,
-                               const std::u16string& senderId, bool sign);
+                               const std::u16string& senderId, bool sign) = 0;
+
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets. The real clock and
+// game connection, system messages through the text layer, and the messenger's own windows.
+class NullMessengerServices : public MessengerServices {
+public:
+    std::time_t now() override { return std::time(nullptr); }
+    bool inGame() override;
+    void systemMessage(const std::u16string& text, int hue, int font) override;
+    uint32_t playerSerial() override;
+    bool pageWindowOpen() override;
+    void showPage(const std::u16string& page) override;
+    bool gmChatOpen() override;
+    void gmChatEnded() override;
+    void gmChatRequested() override;
+    void gmChatLine(const std::u16string& line) override;
+    bool mailboxOpen() override;
+    void messageBodyArrived(int index) override;
+    void relayoutMailWindows() override;
+    void presetCompose(bool editTo, bool editSubject, bool editBody, const std::u16string& address,
+                       const std::u16string& name, const std::u16string& subject, const std::u16string& body,
+                       const std::u16string& title, const std::u16string& senderId, bool sign) override;
+    std::string accountName() override { return {}; }
+    std::string characterName() override { return {}; }
+    std::string shardName() override { return {}; }
+    void redrawPaperdolls() override {}
+    void playSound(int /*soundId*/) override {}
+    void openResizeOutline(CGump* /*window*/, int /*minW*/, int /*minH*/, int /*maxW*/, int /*maxH*/) override {
+    }
 };
 
 namespace messenger {
 
 struct State {
-    ServiceSlot<MessengerServices> services;
+    ServiceSlot<MessengerServices, NullMessengerServices> services;
     int32_t gmChatId = 0;
     std::u16string gmChatPeerName;
     int pendingAction = PENDING_READ;
@@ -88,7 +114,32 @@ State& state();
 MessengerServices& Services();
 void SetServices(MessengerServices* services);
 
+// A game connection with an open handle and a known player serial.
+bool InGame();
+// The player's serial, the sender of the help mail.
+uint32_t PlayerSerial();
+void SystemMessage(const std::u16string& text, int hue, int font);
+
 } // namespace messenger
+
+// What the protocol asks of the page, GM chat and mail windows, answered by those windows.
+namespace MessengerWindows {
+
+bool PageWindowOpen();
+void ShowPage(const std::u16string& page);
+bool GMChatOpen();
+void GMChatEnded();
+void GMChatRequested();
+void GMChatLine(const std::u16string& line);
+bool MailboxOpen();
+void MessageBodyArrived(int index);
+void RelayoutMailWindows();
+// A help mail that the player is to edit before sending.
+void PresetCompose(bool editTo, bool editSubject, bool editBody, const std::u16string& address,
+                   const std::u16string& name, const std::u16string& subject, const std::u16string& body,
+                   const std::u16string& title, const std::u16string& senderId, bool sign);
+
+} // namespace MessengerWindows
 
 // Compose caps what one line may carry; a longer argument is cut.
 inline constexpr size_t MESSENGER_COMPOSE_UNITS = 32000;

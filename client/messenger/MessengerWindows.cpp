@@ -17,23 +17,23 @@ constexpr int PRESET_W = 450, PRESET_H = 400;
 
 using namespace messengerwindows_detail;
 
-bool MessengerServices::pageWindowOpen()
+bool MessengerWindows::PageWindowOpen()
 {
     return HTMLPageGump::Current() != nullptr;
 }
 
-void MessengerServices::showPage(const std::u16string& page)
+void MessengerWindows::ShowPage(const std::u16string& page)
 {
     if (HTMLPageGump* window = HTMLPageGump::Current())
         window->SetPage(page);
 }
 
-bool MessengerServices::gmChatOpen()
+bool MessengerWindows::GMChatOpen()
 {
     return GMChatGump::Current() != nullptr;
 }
 
-void MessengerServices::gmChatEnded()
+void MessengerWindows::GMChatEnded()
 {
     GMChatGump* gm = GMChatGump::Current();
     if (!gm)
@@ -43,7 +43,7 @@ void MessengerServices::gmChatEnded()
     CGumpManager::DeleteLater(gm);
 }
 
-void MessengerServices::gmChatRequested()
+void MessengerWindows::GMChatRequested()
 {
     // The request has no window to stand on; it is centred on the screen.
     new HTMLMessageBox(nullptr, (CGumpManager::ScreenWidth() - BOX_W) / 2,
@@ -51,29 +51,29 @@ void MessengerServices::gmChatRequested()
                        HTMLMessageBox::GM_CHAT_COMMAND, u"A GM is requesting a chat session.", false);
 }
 
-void MessengerServices::gmChatLine(const std::u16string& line)
+void MessengerWindows::GMChatLine(const std::u16string& line)
 {
     if (GMChatGump* gm = GMChatGump::Current())
         gm->AddMessage(line, 0, -1, -1, nullptr);
 }
 
-bool MessengerServices::mailboxOpen()
+bool MessengerWindows::MailboxOpen()
 {
     return mailwindows::Mailbox() != nullptr;
 }
 
-void MessengerServices::messageBodyArrived(int index)
+void MessengerWindows::MessageBodyArrived(int index)
 {
     mailwindows::OpenRequestedMessage(index);
 }
 
-void MessengerServices::relayoutMailWindows()
+void MessengerWindows::RelayoutMailWindows()
 {
     mailwindows::RelayoutAll();
 }
 
-void MessengerServices::presetCompose(bool editTo, bool editSubject, bool editBody,
-                                      const std::u16string& address, const std::u16string& name,
+void MessengerWindows::PresetCompose(bool editTo, bool editSubject, bool editBody,
+                                     const std::u16string& address, const std::u16string& name,
                                       const std::u16string& subject, const std::u16string& body,
                                       const std::u16string& title, const std::u16string&, bool sign)
 {
@@ -84,4 +84,74 @@ void MessengerServices::presetCompose(bool editTo, bool editSubject, bool editBo
     const int w = mailbox ? mailbox->width : PRESET_W, h = mailbox ? mailbox->height : PRESET_H;
     new PresetComposeGump(nullptr, x, y, w, h, editTo, address, name, sign, editSubject, subject, editBody,
                           body, title);
+}
+
+// The null implementation reaches the windows and the game as the running client does.
+bool NullMessengerServices::pageWindowOpen()
+{
+    return MessengerWindows::PageWindowOpen();
+}
+
+void NullMessengerServices::showPage(const std::u16string& page)
+{
+    MessengerWindows::ShowPage(page);
+}
+
+bool NullMessengerServices::gmChatOpen()
+{
+    return MessengerWindows::GMChatOpen();
+}
+
+void NullMessengerServices::gmChatEnded()
+{
+    MessengerWindows::GMChatEnded();
+}
+
+void NullMessengerServices::gmChatRequested()
+{
+    MessengerWindows::GMChatRequested();
+}
+
+void NullMessengerServices::gmChatLine(const std::u16string& line)
+{
+    MessengerWindows::GMChatLine(line);
+}
+
+bool NullMessengerServices::mailboxOpen()
+{
+    return MessengerWindows::MailboxOpen();
+}
+
+void NullMessengerServices::messageBodyArrived(int index)
+{
+    MessengerWindows::MessageBodyArrived(index);
+}
+
+void NullMessengerServices::relayoutMailWindows()
+{
+    MessengerWindows::RelayoutMailWindows();
+}
+
+void NullMessengerServices::presetCompose(bool editTo, bool editSubject, bool editBody,
+                                          const std::u16string& address, const std::u16string& name,
+                                          const std::u16string& subject, const std::u16string& body,
+                                          const std::u16string& title, const std::u16string& senderId, bool sign)
+{
+    MessengerWindows::PresetCompose(editTo, editSubject, editBody, address, name, subject, body, title, senderId,
+                                    sign);
+}
+
+bool NullMessengerServices::inGame()
+{
+    return messenger::InGame();
+}
+
+void NullMessengerServices::systemMessage(const std::u16string& text, int hue, int font)
+{
+    messenger::SystemMessage(text, hue, font);
+}
+
+uint32_t NullMessengerServices::playerSerial()
+{
+    return messenger::PlayerSerial();
 }

@@ -29,16 +29,24 @@ class BoardMessageServices {
 public:
     virtual ~BoardMessageServices() = default;
     // The board window of a board object: the open one to the front, else a new one.
-    virtual void openBoard(CDynamicObj* /*board*/, const std::u16string& /*title*/) {}
+    virtual void openBoard(CDynamicObj* /*board*/, const std::u16string& /*title*/) = 0;
     // A subject line for a board that is a container; the parent is null for a new thread.
     virtual void boardSummary(CContainerObj* /*board*/, CDynamicObj* /*message*/, CDynamicObj* /*parent*/,
-                              const BoardPostTexts& /*texts*/)
-    {
-    }
+                              const BoardPostTexts& /*texts*/) = 0;
     // A message's text for its view; at most MAX_BODY_LINES lines.
     virtual void boardMessage(CDynamicObj* /*message*/, const BoardPostTexts& /*texts*/,
-                              const std::vector<std::u16string>& /*lines*/)
-    {
+                              const std::vector<std::u16string>& /*lines*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullBoardMessageServices : public BoardMessageServices {
+public:
+    void openBoard(CDynamicObj* /*board*/, const std::u16string& /*title*/) override {}
+    void boardSummary(CContainerObj* /*board*/, CDynamicObj* /*message*/, CDynamicObj* /*parent*/,
+                              const BoardPostTexts& /*texts*/) override {
+    }
+    void boardMessage(CDynamicObj* /*message*/, const BoardPostTexts& /*texts*/,
+                              const std::vector<std::u16string>& /*lines*/) override {
     }
 };
 
@@ -62,7 +70,7 @@ enum Kind : uint8_t {
 };
 
 struct State {
-    ServiceSlot<BoardMessageServices> services;
+    ServiceSlot<BoardMessageServices, NullBoardMessageServices> services;
 };
 State& state();
 

@@ -32,7 +32,7 @@ void DeleteRetired()
 
 } // namespace
 
-uint32_t ConnectionServices::frameSeconds()
+uint32_t NullConnectionServices::frameSeconds()
 {
     return (uint32_t)(UtcMillis() / 1000);
 }

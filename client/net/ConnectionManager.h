@@ -56,18 +56,35 @@ ConnectionRecord* FindConnectionRecord(const CGameSock* socket);
 class ConnectionServices {
 public:
     virtual ~ConnectionServices() = default;
-    virtual void connectToGameServer(uint32_t /*address*/, uint16_t /*port*/) {}
+    virtual void connectToGameServer(uint32_t /*address*/, uint16_t /*port*/) = 0;
     // A record marked to connect on this pass (the shard menu's preferred connection).
-    virtual void connectRequested(ConnectionRecord& /*record*/) {}
-    virtual void clearWorldForSwitch() {}
-    virtual void switchToConnection(ConnectionRecord& /*record*/) {}
-    virtual bool isModalMessageOpen() { return false; }
-    virtual void deleteDragGump() {}
-    virtual void openModalMessage(const char* /*text*/) {}
-    virtual void drawFrame() {}
-    virtual void sleep(uint32_t /*ms*/) {}
-    virtual uint32_t frameSeconds();
-    virtual void pollMessenger() {}
+    virtual void connectRequested(ConnectionRecord& /*record*/) = 0;
+    virtual void clearWorldForSwitch() = 0;
+    virtual void switchToConnection(ConnectionRecord& /*record*/) = 0;
+    virtual bool isModalMessageOpen() = 0;
+    virtual void deleteDragGump() = 0;
+    virtual void openModalMessage(const char* /*text*/) = 0;
+    virtual void drawFrame() = 0;
+    virtual void sleep(uint32_t /*ms*/) = 0;
+    virtual uint32_t frameSeconds() = 0;
+    virtual void pollMessenger() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullConnectionServices : public ConnectionServices {
+public:
+    // The wall clock's seconds.
+    uint32_t frameSeconds() override;
+    void connectToGameServer(uint32_t /*address*/, uint16_t /*port*/) override {}
+    void connectRequested(ConnectionRecord& /*record*/) override {}
+    void clearWorldForSwitch() override {}
+    void switchToConnection(ConnectionRecord& /*record*/) override {}
+    bool isModalMessageOpen() override { return false; }
+    void deleteDragGump() override {}
+    void openModalMessage(const char* /*text*/) override {}
+    void drawFrame() override {}
+    void sleep(uint32_t /*ms*/) override {}
+    void pollMessenger() override {}
 };
 
 class ConnectionManager {
@@ -84,7 +101,7 @@ public:
         ConnectionRecord* serviced = nullptr;
         uint32_t lastKeepAlive = 0;
         int lossCountdown = 0;
-        ServiceSlot<ConnectionServices> services;
+        ServiceSlot<ConnectionServices, NullConnectionServices> services;
     };
     static State& state();
 

@@ -37,49 +37,74 @@ public:
     virtual ~EventMessageServices() = default;
 
     // Effects and the sequence's refusals.
-    virtual void graphicEffect(const GraphicEffectRequest& /*request*/) {}
-    virtual void modalMessage(const char* /*text*/) {}
+    virtual void graphicEffect(const GraphicEffectRequest& /*request*/) = 0;
+    virtual void modalMessage(const char* /*text*/) = 0;
 
     // Surroundings.
-    virtual void setGameClock(int /*hour*/, int /*minute*/, int /*steps*/) {}
-    virtual void weather(int /*type*/, int /*count*/, int /*temperature*/) {}
-    virtual void ambientSound(int /*soundId*/) {}
-    virtual void soundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) {}
+    virtual void setGameClock(int /*hour*/, int /*minute*/, int /*steps*/) = 0;
+    virtual void weather(int /*type*/, int /*count*/, int /*temperature*/) = 0;
+    virtual void ambientSound(int /*soundId*/) = 0;
+    virtual void soundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) = 0;
 
     // The chart window of a map item: opened, its pins changed, its editing state.
     virtual void openChart(CMapObj* /*map*/, int /*art*/, int /*left*/, int /*top*/, int /*right*/,
-                           int /*bottom*/, int /*width*/, int /*height*/)
-    {
-    }
-    virtual void chartPinsChanged(CMapObj* /*map*/) {}
-    virtual void chartEditing(CMapObj* /*map*/, bool /*editing*/) {}
-    virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) {}
+                           int /*bottom*/, int /*width*/, int /*height*/) = 0;
+    virtual void chartPinsChanged(CMapObj* /*map*/) = 0;
+    virtual void chartEditing(CMapObj* /*map*/, bool /*editing*/) = 0;
+    virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) = 0;
 
     // A direct server's art edit: the record (null: clear it) of `length` bytes.
     virtual void updateArt(const uint8_t* /*record*/, uint32_t /*length*/, uint32_t /*artId*/,
-                           uint32_t /*mode*/, uint32_t /*extra*/)
-    {
-    }
+                           uint32_t /*mode*/, uint32_t /*extra*/) = 0;
 
     // Notices.
-    virtual void playMusic(int /*song*/) {}
+    virtual void playMusic(int /*song*/) = 0;
     // The three bytes go back with the next war-mode request.
-    virtual void warMode(int /*flag*/, uint8_t /*b1*/, uint8_t /*b2*/, uint8_t /*b3*/) {}
-    virtual void openPaperdoll(CMobile* /*mobile*/, const std::string& /*title*/, uint8_t /*flags*/) {}
+    virtual void warMode(int /*flag*/, uint8_t /*b1*/, uint8_t /*b2*/, uint8_t /*b3*/) = 0;
+    virtual void openPaperdoll(CMobile* /*mobile*/, const std::string& /*title*/, uint8_t /*flags*/) = 0;
     virtual void openSign(uint32_t /*serial*/, int /*art*/, const std::string& /*first*/,
-                          const std::string& /*second*/)
-    {
-    }
-    virtual void openBrowser(const std::string& /*address*/) {}
+                          const std::string& /*second*/) = 0;
+    virtual void openBrowser(const std::string& /*address*/) = 0;
     // The combatant changed; both serials are redrawn, the new one (when non-zero and known)
     // shows its target bar.
-    virtual void combatantChanged(uint32_t /*previous*/, uint32_t /*current*/) {}
-    virtual void questArrow(int /*x*/, int /*y*/, bool /*active*/) {}
+    virtual void combatantChanged(uint32_t /*previous*/, uint32_t /*current*/) = 0;
+    virtual void questArrow(int /*x*/, int /*y*/, bool /*active*/) = 0;
     // After a season change that reached the desolation.
-    virtual void seasonSound(int /*x*/, int /*y*/, int /*z*/) {}
+    virtual void seasonSound(int /*x*/, int /*y*/, int /*z*/) = 0;
 
     // A typed command 0xD7 from the server, for the automation hook.
-    virtual void typedCommandEvent(uint16_t /*sub*/, uint32_t /*serial*/, const TypedArg& /*list*/) {}
+    virtual void typedCommandEvent(uint16_t /*sub*/, uint32_t /*serial*/, const TypedArg& /*list*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullEventMessageServices : public EventMessageServices {
+public:
+    void graphicEffect(const GraphicEffectRequest& /*request*/) override {}
+    void modalMessage(const char* /*text*/) override {}
+    void setGameClock(int /*hour*/, int /*minute*/, int /*steps*/) override {}
+    void weather(int /*type*/, int /*count*/, int /*temperature*/) override {}
+    void ambientSound(int /*soundId*/) override {}
+    void soundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) override {}
+    void openChart(CMapObj* /*map*/, int /*art*/, int /*left*/, int /*top*/, int /*right*/,
+                           int /*bottom*/, int /*width*/, int /*height*/) override {
+    }
+    void chartPinsChanged(CMapObj* /*map*/) override {}
+    void chartEditing(CMapObj* /*map*/, bool /*editing*/) override {}
+    void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) override {}
+    void updateArt(const uint8_t* /*record*/, uint32_t /*length*/, uint32_t /*artId*/,
+                           uint32_t /*mode*/, uint32_t /*extra*/) override {
+    }
+    void playMusic(int /*song*/) override {}
+    void warMode(int /*flag*/, uint8_t /*b1*/, uint8_t /*b2*/, uint8_t /*b3*/) override {}
+    void openPaperdoll(CMobile* /*mobile*/, const std::string& /*title*/, uint8_t /*flags*/) override {}
+    void openSign(uint32_t /*serial*/, int /*art*/, const std::string& /*first*/,
+                          const std::string& /*second*/) override {
+    }
+    void openBrowser(const std::string& /*address*/) override {}
+    void combatantChanged(uint32_t /*previous*/, uint32_t /*current*/) override {}
+    void questArrow(int /*x*/, int /*y*/, bool /*active*/) override {}
+    void seasonSound(int /*x*/, int /*y*/, int /*z*/) override {}
+    void typedCommandEvent(uint16_t /*sub*/, uint32_t /*serial*/, const TypedArg& /*list*/) override {}
 };
 
 namespace EventMessages {
@@ -90,7 +115,7 @@ constexpr int SEASON_SOUND = 581;
 
 struct State {
     uint32_t combatant = 0;
-    ServiceSlot<EventMessageServices> services;
+    ServiceSlot<EventMessageServices, NullEventMessageServices> services;
 };
 State& state();
 

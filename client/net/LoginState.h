@@ -22,43 +22,70 @@ public:
     virtual ~LoginScreens() = default;
 
     // The animated modal waiting box; one at a time, opening one replaces the old.
-    virtual void openWaitingBox(const char* /*text*/, LoginWindow /*owner*/, bool /*button*/) {}
-    virtual void closeWaitingBox() {}
+    virtual void openWaitingBox(const char* /*text*/, LoginWindow /*owner*/, bool /*button*/) = 0;
+    virtual void closeWaitingBox() = 0;
     // The modal message box with an OK button. `logout`: dismissing it runs LogoutToMainMenu;
     // otherwise the owner gets the keyboard focus back.
-    virtual void openMessageBox(const char* /*text*/, LoginWindow /*owner*/, bool /*logout*/) {}
-    virtual bool isMessageBoxOpen() { return false; }
+    virtual void openMessageBox(const char* /*text*/, LoginWindow /*owner*/, bool /*logout*/) = 0;
+    virtual bool isMessageBoxOpen() = 0;
     // Draws the screen at once (before a connect that blocks).
-    virtual void drawNow() {}
+    virtual void drawNow() = 0;
 
-    virtual bool hasWindow(LoginWindow) { return false; }
-    virtual void showWindow(LoginWindow, bool /*visible*/) {}
-    virtual void enableWindow(LoginWindow, bool /*enabled*/) {}
-    virtual void focusWindow(LoginWindow) {}
+    virtual bool hasWindow(LoginWindow) = 0;
+    virtual void showWindow(LoginWindow, bool /*visible*/) = 0;
+    virtual void enableWindow(LoginWindow, bool /*enabled*/) = 0;
+    virtual void focusWindow(LoginWindow) = 0;
 
     // The server list from LoginState::servers (0xA8), or the shard choice list of the combined
     // list 0x81 sorted by time-zone distance.
-    virtual void openServerList() {}
-    virtual void openServerChoice() {}
-    virtual void closeServerList() {}
+    virtual void openServerList() = 0;
+    virtual void openServerChoice() = 0;
+    virtual void closeServerList() = 0;
     // The character selection from LoginState::slots; with no character the creation starts.
-    virtual void openCharacterSelection() {}
-    virtual void startCharacterCreation() {}
-    virtual void closeCharacterSelection() {}
+    virtual void openCharacterSelection() = 0;
+    virtual void startCharacterCreation() = 0;
+    virtual void closeCharacterSelection() = 0;
     // After a deletion (0x86): every slot again from LoginState::slots, enabled.
-    virtual void refillCharacterSelection() {}
+    virtual void refillCharacterSelection() = 0;
     // A refused play (0x53 code 1): the selected entry goes, the selection index steps back.
-    virtual void removeSelectedCharacter() {}
+    virtual void removeSelectedCharacter() = 0;
     // The selection's Enter action: play the selected character (autoLogIn).
-    virtual void playSelectedCharacter() {}
+    virtual void playSelectedCharacter() = 0;
     // The profession, character-creation and starting-city windows.
-    virtual void closeCreationWindows() {}
+    virtual void closeCreationWindows() = 0;
     // Every front-end window closes and a new main menu opens.
-    virtual void showMainMenu() {}
+    virtual void showMainMenu() = 0;
     // The front end takes input again after a failed game-server connect.
-    virtual void reactivate() {}
+    virtual void reactivate() = 0;
     // The front end's logged-out flag is cleared once the player is confirmed in the world.
-    virtual void clearLoggedOut() {}
+    virtual void clearLoggedOut() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullLoginScreens : public LoginScreens {
+public:
+    void openWaitingBox(const char* /*text*/, LoginWindow /*owner*/, bool /*button*/) override {}
+    void closeWaitingBox() override {}
+    void openMessageBox(const char* /*text*/, LoginWindow /*owner*/, bool /*logout*/) override {}
+    bool isMessageBoxOpen() override { return false; }
+    void drawNow() override {}
+    bool hasWindow(LoginWindow) override { return false; }
+    void showWindow(LoginWindow, bool /*visible*/) override {}
+    void enableWindow(LoginWindow, bool /*enabled*/) override {}
+    void focusWindow(LoginWindow) override {}
+    void openServerList() override {}
+    void openServerChoice() override {}
+    void closeServerList() override {}
+    void openCharacterSelection() override {}
+    void startCharacterCreation() override {}
+    void closeCharacterSelection() override {}
+    void refillCharacterSelection() override {}
+    void removeSelectedCharacter() override {}
+    void playSelectedCharacter() override {}
+    void closeCreationWindows() override {}
+    void showMainMenu() override {}
+    void reactivate() override {}
+    void clearLoggedOut() override {}
 };
 
 // What the login and world-entry handlers ask of the application above the network: the world
@@ -69,42 +96,65 @@ class LoginServices {
 public:
     virtual ~LoginServices() = default;
 
-    virtual void resetWorldState() {}
+    virtual void resetWorldState() = 0;
     // The set-up once the server reports the login complete (0x55).
-    virtual void enterWorld() {}
-    virtual void switchToServer(int32_t /*serverId*/) {}
-    virtual void logoutToMainMenu() {}
+    virtual void enterWorld() = 0;
+    virtual void switchToServer(int32_t /*serverId*/) = 0;
+    virtual void logoutToMainMenu() = 0;
     // Code 254 of the login denial: the front end goes, the main menu comes, no connection left.
-    virtual void returnToMainMenu() {}
+    virtual void returnToMainMenu() = 0;
     // The title after the product name; empty for the product name alone.
-    virtual void setWindowTitle(const std::string& /*text*/) {}
-    virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) {}
+    virtual void setWindowTitle(const std::string& /*text*/) = 0;
+    virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) = 0;
     // A modal system box; with `exitAfter` the program ends once it is dismissed.
-    virtual void showMessageBox(const char* /*text*/, const char* /*caption*/, bool /*exitAfter*/) {}
+    virtual void showMessageBox(const char* /*text*/, const char* /*caption*/, bool /*exitAfter*/) = 0;
     // The system survey's message when one is due (before the server list).
-    virtual void sendSystemInfoIfDue() {}
+    virtual void sendSystemInfoIfDue() = 0;
     // The speech and emote hues of a character slot become the current ones.
-    virtual void selectCharacterHues(int /*slot*/) {}
+    virtual void selectCharacterHues(int /*slot*/) = 0;
     // The client's map-file mask (sent with the play request and the world-entry replies).
-    virtual uint32_t mapFilesMask() { return 0; }
+    virtual uint32_t mapFilesMask() = 0;
     // The screen size of the option "GamePlayWindowSize".
-    virtual void gamePlayWindowSize(int& width, int& height)
-    {
+    virtual void gamePlayWindowSize(int& width, int& height) = 0;
+    // The three letters of the user's language.
+    virtual const char* userLanguage() = 0;
+    virtual bool runtimeDebugMessages() = 0;
+    virtual bool autoLogIn() = 0;
+    // The picture is cleared and the draw height limit recomputed once the player is placed.
+    virtual void worldPlaced() = 0;
+    // The skill list that answers the opening status query opens no skills window.
+    virtual void skillListWithoutWindow() = 0;
+    // After the opening requests went out (the item-property cache starts empty).
+    virtual void loginConfirmed() = 0;
+    // The test hook's event sink: an event code with its integer arguments.
+    virtual void automationEvent(int /*code*/, const int32_t* /*args*/, int /*count*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullLoginServices : public LoginServices {
+public:
+    void resetWorldState() override {}
+    void enterWorld() override {}
+    void switchToServer(int32_t /*serverId*/) override {}
+    void logoutToMainMenu() override {}
+    void returnToMainMenu() override {}
+    void setWindowTitle(const std::string& /*text*/) override {}
+    void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) override {}
+    void showMessageBox(const char* /*text*/, const char* /*caption*/, bool /*exitAfter*/) override {}
+    void sendSystemInfoIfDue() override {}
+    void selectCharacterHues(int /*slot*/) override {}
+    uint32_t mapFilesMask() override { return 0; }
+    void gamePlayWindowSize(int& width, int& height) override {
         width = 640;
         height = 480;
     }
-    // The three letters of the user's language.
-    virtual const char* userLanguage() { return "enu"; }
-    virtual bool runtimeDebugMessages() { return false; }
-    virtual bool autoLogIn() { return false; }
-    // The picture is cleared and the draw height limit recomputed once the player is placed.
-    virtual void worldPlaced() {}
-    // The skill list that answers the opening status query opens no skills window.
-    virtual void skillListWithoutWindow() {}
-    // After the opening requests went out (the item-property cache starts empty).
-    virtual void loginConfirmed() {}
-    // The test hook's event sink: an event code with its integer arguments.
-    virtual void automationEvent(int /*code*/, const int32_t* /*args*/, int /*count*/) {}
+    const char* userLanguage() override { return "enu"; }
+    bool runtimeDebugMessages() override { return false; }
+    bool autoLogIn() override { return false; }
+    void worldPlaced() override {}
+    void skillListWithoutWindow() override {}
+    void loginConfirmed() override {}
+    void automationEvent(int /*code*/, const int32_t* /*args*/, int /*count*/) override {}
 };
 
 class LoginState {
@@ -145,8 +195,8 @@ public:
         bool gameServerFlag = false;
         // The account site the blocked-account refusal names.
         std::string accountSite = "https://accounts.veltora.example/";
-        ServiceSlot<LoginScreens> screens;
-        ServiceSlot<LoginServices> services;
+        ServiceSlot<LoginScreens, NullLoginScreens> screens;
+        ServiceSlot<LoginServices, NullLoginServices> services;
     };
     static State& state();
 

@@ -38,15 +38,22 @@ struct StaffCall {
 class StaffMessageServices {
 public:
     virtual ~StaffMessageServices() = default;
-    virtual void queueCount(uint32_t /*calls*/) {}
+    virtual void queueCount(uint32_t /*calls*/) = 0;
     // A call to show; callId NO_CALL when the queue has nothing for this staff member.
-    virtual void showCall(const StaffCall& /*call*/) {}
+    virtual void showCall(const StaffCall& /*call*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullStaffMessageServices : public StaffMessageServices {
+public:
+    void queueCount(uint32_t /*calls*/) override {}
+    void showCall(const StaffCall& /*call*/) override {}
 };
 
 namespace StaffMessages {
 
 struct State {
-    ServiceSlot<StaffMessageServices> services;
+    ServiceSlot<StaffMessageServices, NullStaffMessageServices> services;
 };
 State& state();
 

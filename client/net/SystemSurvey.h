@@ -17,12 +17,21 @@ class PacketBuffer;
 class SurveyStore {
 public:
     virtual ~SurveyStore() = default;
-    virtual bool read(const char* /*name*/, uint32_t& /*value*/) { return false; }
-    virtual bool write(const char* /*name*/, uint32_t /*value*/) { return false; }
+    virtual bool read(const char* /*name*/, uint32_t& /*value*/) = 0;
+    virtual bool write(const char* /*name*/, uint32_t /*value*/) = 0;
     // The store exists and can be written (the report is sent only then).
-    virtual bool writable() { return false; }
+    virtual bool writable() = 0;
     // Whether the installed edition is known (bit 1 of the installed editions).
-    virtual bool editionInstalled() { return false; }
+    virtual bool editionInstalled() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullSurveyStore : public SurveyStore {
+public:
+    bool read(const char* /*name*/, uint32_t& /*value*/) override { return false; }
+    bool write(const char* /*name*/, uint32_t /*value*/) override { return false; }
+    bool writable() override { return false; }
+    bool editionInstalled() override { return false; }
 };
 
 namespace SystemSurvey {
@@ -62,7 +71,7 @@ struct Inputs {
 struct State {
     Record record;
     int timeZoneHours = 0;
-    ServiceSlot<SurveyStore> store;
+    ServiceSlot<SurveyStore, NullSurveyStore> store;
 };
 State& state();
 

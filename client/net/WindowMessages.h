@@ -53,45 +53,63 @@ public:
 
     // A spellbook's contents changed: every open spellbook window re-derives its opening page
     // and redraws.
-    virtual void spellbookContentChanged(CSpellbookObj* /*book*/) {}
+    virtual void spellbookContentChanged(CSpellbookObj* /*book*/) = 0;
 
     // The chat input line's next line answers the server's prompt.
-    virtual void promptPending(uint32_t /*serial*/, uint32_t /*promptId*/, bool /*unicode*/) {}
+    virtual void promptPending(uint32_t /*serial*/, uint32_t /*promptId*/, bool /*unicode*/) = 0;
     // A text query dialog (0xAB): `flags` bit 0 allows cancelling; `kind` 1 text, 2 number.
     virtual void openStringQuery(uint32_t /*serial*/, uint16_t /*context*/, const std::string& /*prompt*/,
                                  uint8_t /*flags*/, uint8_t /*kind*/, uint32_t /*limit*/,
-                                 const std::string& /*description*/)
-    {
-    }
+                                 const std::string& /*description*/) = 0;
     // A picker menu (0x7C): the object picker when `objects`, else the text picker.
     virtual void openPicker(bool /*objects*/, uint32_t /*serial*/, uint16_t /*menuId*/,
-                            const std::string& /*title*/, const std::vector<PickerEntry>& /*entries*/)
-    {
-    }
+                            const std::string& /*title*/, const std::vector<PickerEntry>& /*entries*/) = 0;
     // The hue picker of a serial (0x95): kept on the screen when open, else made.
-    virtual void openHuePicker(uint32_t /*serial*/, uint16_t /*value*/, uint16_t /*graphic*/) {}
+    virtual void openHuePicker(uint32_t /*serial*/, uint16_t /*value*/, uint16_t /*graphic*/) = 0;
     // A tip (kind 0) or notice (any other kind but 1) window with the server's text.
-    virtual void openTips(bool /*tip*/, const std::string& /*text*/) {}
+    virtual void openTips(bool /*tip*/, const std::string& /*text*/) = 0;
 
     // Books: a header opens the window of the item or refreshes its title and author; pages go
     // into the open window of the item (up to 20 lines each).
-    virtual void bookHeader(CDynamicObj* /*book*/, const BookHeader& /*header*/) {}
+    virtual void bookHeader(CDynamicObj* /*book*/, const BookHeader& /*header*/) = 0;
     virtual void bookPage(CDynamicObj* /*book*/, uint16_t /*page*/,
-                          const std::vector<std::u16string>& /*lines*/)
-    {
-    }
+                          const std::vector<std::u16string>& /*lines*/) = 0;
 
     // Secure trade: open with the partner and the two trade containers, close and update by a
     // trade container.
     virtual void openTrade(CMobile* /*partner*/, uint32_t /*own*/, uint32_t /*other*/,
-                           const std::string& /*name*/)
-    {
-    }
-    virtual void closeTrade(CContainerObj* /*container*/) {}
-    virtual void tradeAcceptStates(CContainerObj* /*container*/, bool /*own*/, bool /*other*/) {}
+                           const std::string& /*name*/) = 0;
+    virtual void closeTrade(CContainerObj* /*container*/) = 0;
+    virtual void tradeAcceptStates(CContainerObj* /*container*/, bool /*own*/, bool /*other*/) = 0;
 
     // The sell-mode vendor window of a vendor with the items the player may sell.
-    virtual void openSellList(CMobile* /*vendor*/, const std::vector<SellEntry>& /*entries*/) {}
+    virtual void openSellList(CMobile* /*vendor*/, const std::vector<SellEntry>& /*entries*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullWindowMessageServices : public WindowMessageServices {
+public:
+    void spellbookContentChanged(CSpellbookObj* /*book*/) override {}
+    void promptPending(uint32_t /*serial*/, uint32_t /*promptId*/, bool /*unicode*/) override {}
+    void openStringQuery(uint32_t /*serial*/, uint16_t /*context*/, const std::string& /*prompt*/,
+                                 uint8_t /*flags*/, uint8_t /*kind*/, uint32_t /*limit*/,
+                                 const std::string& /*description*/) override {
+    }
+    void openPicker(bool /*objects*/, uint32_t /*serial*/, uint16_t /*menuId*/,
+                            const std::string& /*title*/, const std::vector<PickerEntry>& /*entries*/) override {
+    }
+    void openHuePicker(uint32_t /*serial*/, uint16_t /*value*/, uint16_t /*graphic*/) override {}
+    void openTips(bool /*tip*/, const std::string& /*text*/) override {}
+    void bookHeader(CDynamicObj* /*book*/, const BookHeader& /*header*/) override {}
+    void bookPage(CDynamicObj* /*book*/, uint16_t /*page*/,
+                          const std::vector<std::u16string>& /*lines*/) override {
+    }
+    void openTrade(CMobile* /*partner*/, uint32_t /*own*/, uint32_t /*other*/,
+                           const std::string& /*name*/) override {
+    }
+    void closeTrade(CContainerObj* /*container*/) override {}
+    void tradeAcceptStates(CContainerObj* /*container*/, bool /*own*/, bool /*other*/) override {}
+    void openSellList(CMobile* /*vendor*/, const std::vector<SellEntry>& /*entries*/) override {}
 };
 
 namespace WindowMessages {
@@ -103,7 +121,7 @@ constexpr size_t BOOK_TITLE_CHARS = 59;
 constexpr size_t BOOK_AUTHOR_CHARS = 29;
 
 struct State {
-    ServiceSlot<WindowMessageServices> services;
+    ServiceSlot<WindowMessageServices, NullWindowMessageServices> services;
 };
 State& state();
 

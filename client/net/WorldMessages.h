@@ -42,85 +42,130 @@ public:
 
     // Windows. `openGump` opens a window for an object (null: none) by gump id; `container` asks
     // for the container window with that art. True when a window resulted.
-    virtual bool openGump(CDynamicObj* /*obj*/, uint32_t /*serial*/, int /*gumpId*/, bool /*container*/)
-    {
-        return false;
-    }
-    virtual void openSpellbook(CDynamicObj* /*book*/) {}
-    virtual void closeRadar() {}
+    virtual bool openGump(CDynamicObj* /*obj*/, uint32_t /*serial*/, int /*gumpId*/, bool /*container*/) = 0;
+    virtual void openSpellbook(CDynamicObj* /*book*/) = 0;
+    virtual void closeRadar() = 0;
     // The saved desktop is being restored: windows it waits for are not taken off its queue.
-    virtual bool restoringDesktop() { return false; }
-    virtual void desktopWindowOpened(uint32_t /*serial*/) {}
+    virtual bool restoringDesktop() = 0;
+    virtual void desktopWindowOpened(uint32_t /*serial*/) = 0;
     // A container's contents changed as a whole (after 0x3C).
-    virtual void containerContentsChanged(CDynamicObj* /*container*/) {}
+    virtual void containerContentsChanged(CDynamicObj* /*container*/) = 0;
     // The vendor windows of a mobile: action 0 closes them, 1 refreshes them.
-    virtual void closeShopWindows(uint32_t /*vendor*/) {}
-    virtual void refreshShopWindows(uint32_t /*vendor*/) {}
-    virtual void deleteDragGump() {}
+    virtual void closeShopWindows(uint32_t /*vendor*/) = 0;
+    virtual void refreshShopWindows(uint32_t /*vendor*/) = 0;
+    virtual void deleteDragGump() = 0;
     // The window of the container on the player's bank layer closes whenever the player is moved.
-    virtual void closeBankBox() {}
-    virtual bool hasStatusWindow(CMobile* /*mobile*/) { return false; }
+    virtual void closeBankBox() = 0;
+    virtual bool hasStatusWindow(CMobile* /*mobile*/) = 0;
     // Every window of a kind (and of the serial, unless 0).
-    virtual void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) {}
+    virtual void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) = 0;
     // Status windows and target bars of a serial repaint from the status record or the mobile;
     // `objectKnown` false deletes every target bar.
-    virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/) {}
-    virtual void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) {}
-    virtual void skillsChanged(int /*type*/) {}
+    virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/) = 0;
+    virtual void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) = 0;
+    virtual void skillsChanged(int /*type*/) = 0;
     // A single skill's new value, before the table takes it (the change report needs the old one).
-    virtual void skillValueArriving(int /*skill*/, uint16_t /*value*/) {}
-    virtual void closeTargetBars(uint32_t /*serial*/) {}
-    virtual void showLastTargetBar(CMobile* /*mobile*/) {}
-    virtual void partyChanged() {}
-    virtual void partyText(const std::u16string& /*line*/, uint32_t /*sender*/) {}
+    virtual void skillValueArriving(int /*skill*/, uint16_t /*value*/) = 0;
+    virtual void closeTargetBars(uint32_t /*serial*/) = 0;
+    virtual void showLastTargetBar(CMobile* /*mobile*/) = 0;
+    virtual void partyChanged() = 0;
+    virtual void partyText(const std::u16string& /*line*/, uint32_t /*sender*/) = 0;
     // The popup menu (0xBF 0x14), context help (0x17) and damage numbers (0x22) read their own fields from
     // `offset` of the whole message.
     virtual void extendedMessage(uint16_t /*sub*/, const uint8_t* /*message*/, uint32_t /*length*/,
-                                 uint32_t /*offset*/)
-    {
-    }
-    virtual void clearActiveAbility() {}
+                                 uint32_t /*offset*/) = 0;
+    virtual void clearActiveAbility() = 0;
     // Item properties: the revision form asks whether the cached list is current; the label form
     // brings the entries (text id with its argument, or a text block with id 0).
-    virtual void itemPropertyRevision(uint32_t /*serial*/, uint32_t /*revision*/) {}
+    virtual void itemPropertyRevision(uint32_t /*serial*/, uint32_t /*revision*/) = 0;
     virtual void itemPropertyLabel(CDynamicObj* /*obj*/, uint32_t /*header*/,
-                                   const std::vector<ItemPropertyEntry>&, bool /*brackets*/)
-    {
-    }
-    virtual void closeGenericGump(uint32_t /*gumpId*/, uint32_t /*buttonId*/) {}
+                                   const std::vector<ItemPropertyEntry>&, bool /*brackets*/) = 0;
+    virtual void closeGenericGump(uint32_t /*gumpId*/, uint32_t /*buttonId*/) = 0;
     virtual void helpMail(const std::string& /*address*/, const std::string& /*name*/,
-                          const std::string& /*subject*/, const std::string& /*body*/)
-    {
-    }
+                          const std::string& /*subject*/, const std::string& /*body*/) = 0;
 
     // Text over objects and in the system line.
-    virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) {}
-    virtual void label(CObj* /*obj*/, const char* /*text*/, int /*hue*/, int /*font*/) {}
+    virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) = 0;
+    virtual void label(CObj* /*obj*/, const char* /*text*/, int /*hue*/, int /*font*/) = 0;
 
     // Targeting with the target cursor.
-    virtual void beginTargeting() {}
-    virtual void endTargeting() {}
+    virtual void beginTargeting() = 0;
+    virtual void endTargeting() = 0;
     // The name a pending name query asked the server for.
-    virtual void nameAnswer(const std::string& /*name*/) {}
+    virtual void nameAnswer(const std::string& /*name*/) = 0;
 
     // Death: the transient windows close, the death effect starts, labels go, the song plays.
-    virtual void closeTransientGumps() {}
-    virtual void closeModalMessage() {}
-    virtual void startDeathEffect() {}
-    virtual void setWarModeOff() {}
+    virtual void closeTransientGumps() = 0;
+    virtual void closeModalMessage() = 0;
+    virtual void startDeathEffect() = 0;
+    virtual void setWarModeOff() = 0;
     // The picture of an item flying from one place to another.
     virtual void movingEffect(int /*graphic*/, CMobile* /*from*/, int /*fx*/, int /*fy*/, int /*fz*/,
-                              CMobile* /*to*/, int /*tx*/, int /*ty*/, int /*tz*/)
-    {
-    }
-    virtual void weatherClear() {}
-    virtual void loadDiffLists() {}
+                              CMobile* /*to*/, int /*tx*/, int /*ty*/, int /*tz*/) = 0;
+    virtual void weatherClear() = 0;
+    virtual void loadDiffLists() = 0;
     // The option "StatReport" and "ShowIncomingNames".
-    virtual bool statReport() { return false; }
-    virtual bool showIncomingNames() { return false; }
+    virtual bool statReport() = 0;
+    virtual bool showIncomingNames() = 0;
 
     // The test hook's event sink.
-    virtual void automationEvent(int /*code*/, const int32_t* /*args*/, int /*count*/) {}
+    virtual void automationEvent(int /*code*/, const int32_t* /*args*/, int /*count*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullWorldMessageServices : public WorldMessageServices {
+public:
+    bool openGump(CDynamicObj* /*obj*/, uint32_t /*serial*/, int /*gumpId*/, bool /*container*/) override {
+        return false;
+    }
+    void openSpellbook(CDynamicObj* /*book*/) override {}
+    void closeRadar() override {}
+    bool restoringDesktop() override { return false; }
+    void desktopWindowOpened(uint32_t /*serial*/) override {}
+    void containerContentsChanged(CDynamicObj* /*container*/) override {}
+    void closeShopWindows(uint32_t /*vendor*/) override {}
+    void refreshShopWindows(uint32_t /*vendor*/) override {}
+    void deleteDragGump() override {}
+    void closeBankBox() override {}
+    bool hasStatusWindow(CMobile* /*mobile*/) override { return false; }
+    void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) override {}
+    void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/) override {}
+    void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) override {}
+    void skillsChanged(int /*type*/) override {}
+    void skillValueArriving(int /*skill*/, uint16_t /*value*/) override {}
+    void closeTargetBars(uint32_t /*serial*/) override {}
+    void showLastTargetBar(CMobile* /*mobile*/) override {}
+    void partyChanged() override {}
+    void partyText(const std::u16string& /*line*/, uint32_t /*sender*/) override {}
+    void extendedMessage(uint16_t /*sub*/, const uint8_t* /*message*/, uint32_t /*length*/,
+                                 uint32_t /*offset*/) override {
+    }
+    void clearActiveAbility() override {}
+    void itemPropertyRevision(uint32_t /*serial*/, uint32_t /*revision*/) override {}
+    void itemPropertyLabel(CDynamicObj* /*obj*/, uint32_t /*header*/,
+                                   const std::vector<ItemPropertyEntry>&, bool /*brackets*/) override {
+    }
+    void closeGenericGump(uint32_t /*gumpId*/, uint32_t /*buttonId*/) override {}
+    void helpMail(const std::string& /*address*/, const std::string& /*name*/,
+                          const std::string& /*subject*/, const std::string& /*body*/) override {
+    }
+    void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) override {}
+    void label(CObj* /*obj*/, const char* /*text*/, int /*hue*/, int /*font*/) override {}
+    void beginTargeting() override {}
+    void endTargeting() override {}
+    void nameAnswer(const std::string& /*name*/) override {}
+    void closeTransientGumps() override {}
+    void closeModalMessage() override {}
+    void startDeathEffect() override {}
+    void setWarModeOff() override {}
+    void movingEffect(int /*graphic*/, CMobile* /*from*/, int /*fx*/, int /*fy*/, int /*fz*/,
+                              CMobile* /*to*/, int /*tx*/, int /*ty*/, int /*tz*/) override {
+    }
+    void weatherClear() override {}
+    void loadDiffLists() override {}
+    bool statReport() override { return false; }
+    bool showIncomingNames() override { return false; }
+    void automationEvent(int /*code*/, const int32_t* /*args*/, int /*count*/) override {}
 };
 
 namespace WorldMessages {
@@ -209,7 +254,7 @@ struct State {
     // The death effect has started.
     bool dead = false;
 
-    ServiceSlot<WorldMessageServices> services;
+    ServiceSlot<WorldMessageServices, NullWorldMessageServices> services;
 };
 State& state();
 

@@ -285,7 +285,7 @@ namespace mobiledraw {
 namespace {
 
 struct State {
-    ServiceSlot<MobileDrawServices> services;
+    ServiceSlot<MobileDrawServices, NullMobileDrawServices> services;
 };
 
 State& state()

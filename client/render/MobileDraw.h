@@ -17,17 +17,30 @@ class CObj;
 class MobileDrawServices {
 public:
     virtual ~MobileDrawServices() = default;
-    virtual bool targeting() { return false; }
+    virtual bool targeting() = 0;
     // The world view's mobile under the pointer.
-    virtual const CMobile* mobileUnderPointer() { return nullptr; }
+    virtual const CMobile* mobileUnderPointer() = 0;
     // The world view's object under the pointer, drawn in the highlight hue.
-    virtual const CObj* objectUnderPointer() { return nullptr; }
-    virtual uint32_t combatantSerial() { return 0; }
-    virtual uint32_t highlightSerial() { return 0; }
-    virtual bool inConnectionObjectSet(uint32_t /*serial*/) { return false; }
-    virtual uint32_t pageCustomerSerial() { return 0; }
+    virtual const CObj* objectUnderPointer() = 0;
+    virtual uint32_t combatantSerial() = 0;
+    virtual uint32_t highlightSerial() = 0;
+    virtual bool inConnectionObjectSet(uint32_t /*serial*/) = 0;
+    virtual uint32_t pageCustomerSerial() = 0;
     // "Missing animation!" in the system line.
-    virtual void missingAnimation() {}
+    virtual void missingAnimation() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullMobileDrawServices : public MobileDrawServices {
+public:
+    bool targeting() override { return false; }
+    const CMobile* mobileUnderPointer() override { return nullptr; }
+    const CObj* objectUnderPointer() override { return nullptr; }
+    uint32_t combatantSerial() override { return 0; }
+    uint32_t highlightSerial() override { return 0; }
+    bool inConnectionObjectSet(uint32_t /*serial*/) override { return false; }
+    uint32_t pageCustomerSerial() override { return 0; }
+    void missingAnimation() override {}
 };
 
 namespace mobiledraw {

@@ -13,7 +13,7 @@ namespace {
 namespace worldframe {
 
 struct State {
-    ServiceSlot<WorldFrameServices> services;
+    ServiceSlot<WorldFrameServices, NullWorldFrameServices> services;
 };
 
 State& state()

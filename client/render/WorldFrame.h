@@ -13,17 +13,28 @@ public:
     virtual ~WorldFrameServices() = default;
 
     // Whether a game connection exists; without one nothing is drawn.
-    virtual bool connected() { return true; }
+    virtual bool connected() = 0;
     // The centred "You are dead." label (16th darkened frame).
-    virtual void showDeathLabel() {}
+    virtual void showDeathLabel() = 0;
     // The death-status message to the server when the effect ends (32nd frame).
-    virtual void sendDeathStatus() {}
+    virtual void sendDeathStatus() = 0;
 
     // A placement preview: before the rectangles are drawn it places its ghost objects under the
     // pointer, afterwards it removes them again (marking their areas for the next frame).
-    virtual bool previewActive() { return false; }
-    virtual void showPreviewAtPointer() {}
-    virtual void deletePreviewGhosts() {}
+    virtual bool previewActive() = 0;
+    virtual void showPreviewAtPointer() = 0;
+    virtual void deletePreviewGhosts() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullWorldFrameServices : public WorldFrameServices {
+public:
+    bool connected() override { return true; }
+    void showDeathLabel() override {}
+    void sendDeathStatus() override {}
+    bool previewActive() override { return false; }
+    void showPreviewAtPointer() override {}
+    void deletePreviewGhosts() override {}
 };
 
 class WorldFrame {

@@ -20,20 +20,30 @@ public:
 
     // The context help window to the front and kept on the screen, or the current help page built
     // and shown in a new one (the menu bar's help button).
-    virtual void openContextHelp() {}
+    virtual void openContextHelp() = 0;
     // The context help opened at a numbered topic (the house design window's help button).
-    virtual void showHelpTopic(int /*topic*/) {}
+    virtual void showHelpTopic(int /*topic*/) = 0;
     // The test hook's event of a picker menu that opened, with its window, title, serial and the
     // entries' texts.
     virtual void pickerOpened(CGump* /*window*/, const std::string& /*title*/, uint32_t /*serial*/,
-                              const std::vector<std::string>& /*texts*/)
-    {
-    }
+                              const std::vector<std::string>& /*texts*/) = 0;
     // The test hook's event of a spellbook window that opened: the window, the book, its index
     // page count and kind.
-    virtual void spellbookOpened(CGump* /*window*/, CObj* /*book*/, int /*indexPages*/, int /*kind*/) {}
+    virtual void spellbookOpened(CGump* /*window*/, CObj* /*book*/, int /*indexPages*/, int /*kind*/) = 0;
     // The test hook's event of a container window that was made: the container and the window.
-    virtual void containerOpened(CObj* /*container*/, CGump* /*window*/) {}
+    virtual void containerOpened(CObj* /*container*/, CGump* /*window*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullGameWindowServices : public GameWindowServices {
+public:
+    void openContextHelp() override {}
+    void showHelpTopic(int /*topic*/) override {}
+    void pickerOpened(CGump* /*window*/, const std::string& /*title*/, uint32_t /*serial*/,
+                              const std::vector<std::string>& /*texts*/) override {
+    }
+    void spellbookOpened(CGump* /*window*/, CObj* /*book*/, int /*indexPages*/, int /*kind*/) override {}
+    void containerOpened(CObj* /*container*/, CGump* /*window*/) override {}
 };
 
 class GameWindowsFactory : public GameWindowFactory {
@@ -47,7 +57,7 @@ public:
 namespace GameWindows {
 
 struct State {
-    ServiceSlot<GameWindowServices> services;
+    ServiceSlot<GameWindowServices, NullGameWindowServices> services;
     GameWindowsFactory factory;
     GameWindowMessages messages;
 };

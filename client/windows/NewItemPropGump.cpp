@@ -104,7 +104,7 @@ render::Pixel TitleColour(uint32_t serial)
 
 } // namespace
 
-void ItemPropWindowServices::lastPressPoint(int& x, int& y)
+void NullItemPropWindowServices::lastPressPoint(int& x, int& y)
 {
     Shell().GetPointerPos(x, y);
 }

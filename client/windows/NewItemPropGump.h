@@ -25,11 +25,21 @@ class ItemPropWindowServices {
 public:
     virtual ~ItemPropWindowServices() = default;
     // The serial under the last left press in the world (0: none) and that press's screen point.
-    virtual uint32_t lastPressSerial() { return 0; }
-    virtual void lastPressPoint(int& x, int& y);
+    virtual uint32_t lastPressSerial() = 0;
+    virtual void lastPressPoint(int& x, int& y) = 0;
     // A mouse button is held down.
-    virtual bool mouseButtonHeld() { return false; }
-    virtual void automationEvent(int /*code*/, const std::string& /*first*/, const std::string& /*second*/) {}
+    virtual bool mouseButtonHeld() = 0;
+    virtual void automationEvent(int /*code*/, const std::string& /*first*/, const std::string& /*second*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullItemPropWindowServices : public ItemPropWindowServices {
+public:
+    // Where the gumps' shell has the pointer.
+    void lastPressPoint(int& x, int& y) override;
+    uint32_t lastPressSerial() override { return 0; }
+    bool mouseButtonHeld() override { return false; }
+    void automationEvent(int /*code*/, const std::string& /*first*/, const std::string& /*second*/) override {}
 };
 
 class CNewItemPropGump : public CGump {
@@ -61,7 +71,7 @@ public:
         uint32_t pendingTick = 0;
         uint32_t displayUntil = 0;
         bool fullName = true;
-        ServiceSlot<ItemPropWindowServices> services;
+        ServiceSlot<ItemPropWindowServices, NullItemPropWindowServices> services;
     };
     static State& state();
     // Back to the state before the configuration and the desktop are read (the services stay).

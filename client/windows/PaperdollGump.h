@@ -18,14 +18,24 @@ class CMobile;
 class PaperdollServices {
 public:
     virtual ~PaperdollServices() = default;
-    virtual void toggleWarMode() {}
+    virtual void toggleWarMode() = 0;
     // The mobile's status window raised or made (the small form for another mobile).
-    virtual void showStatusWindow(CMobile* /*mobile*/, bool /*smallForm*/) {}
+    virtual void showStatusWindow(CMobile* /*mobile*/, bool /*smallForm*/) = 0;
     // The profile request for a serial (sent while a game connection is up).
-    virtual void requestProfile(uint32_t /*serial*/) {}
-    virtual void openPartyManifest() {}
+    virtual void requestProfile(uint32_t /*serial*/) = 0;
+    virtual void openPartyManifest() = 0;
     // The chat window raised when open, else the server asked to open it.
-    virtual void openChatWindow() {}
+    virtual void openChatWindow() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullPaperdollServices : public PaperdollServices {
+public:
+    void toggleWarMode() override {}
+    void showStatusWindow(CMobile* /*mobile*/, bool /*smallForm*/) override {}
+    void requestProfile(uint32_t /*serial*/) override {}
+    void openPartyManifest() override {}
+    void openChatWindow() override {}
 };
 
 class CPaperdollGump : public CGump {
@@ -97,7 +107,7 @@ public:
     static void SetServices(PaperdollServices* services);
     static PaperdollServices& Services();
     struct State {
-        ServiceSlot<PaperdollServices> services;
+        ServiceSlot<PaperdollServices, NullPaperdollServices> services;
     };
     static State& state();
 

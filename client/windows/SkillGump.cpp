@@ -30,7 +30,7 @@ namespace skillgump {
 struct SkillWindowState {
     CSkillGump* main = nullptr;
     CSkillGump* copy = nullptr;
-    ServiceSlot<SkillWindowServices> services;
+    ServiceSlot<SkillWindowServices, NullSkillWindowServices> services;
 };
 
 SkillWindowState& skillWindowState()

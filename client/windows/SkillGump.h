@@ -26,11 +26,18 @@ public:
     virtual ~SkillWindowServices() = default;
     // The resize outline of scroll-shaped windows; it calls the window's OnResize when done.
     virtual void openResizeOutline(CGump* /*window*/, int /*minWidth*/, int /*maxWidth*/, int /*minHeight*/,
-                                   int /*maxHeight*/)
-    {
-    }
+                                   int /*maxHeight*/) = 0;
     // The test hook's event sink.
-    virtual void automationEvent(int /*code*/, int32_t /*value*/) {}
+    virtual void automationEvent(int /*code*/, int32_t /*value*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullSkillWindowServices : public SkillWindowServices {
+public:
+    void openResizeOutline(CGump* /*window*/, int /*minWidth*/, int /*maxWidth*/, int /*minHeight*/,
+                                   int /*maxHeight*/) override {
+    }
+    void automationEvent(int /*code*/, int32_t /*value*/) override {}
 };
 
 class CSkillGump : public CGump, public ControlListener {

@@ -17,8 +17,15 @@
 class WeatherServices {
 public:
     virtual ~WeatherServices() = default;
-    virtual void playSound(int /*soundId*/) {}
-    virtual void playSoundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) {}
+    virtual void playSound(int /*soundId*/) = 0;
+    virtual void playSoundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullWeatherServices : public WeatherServices {
+public:
+    void playSound(int /*soundId*/) override {}
+    void playSoundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) override {}
 };
 
 class WeatherParticle : public CDumbGump {
@@ -55,7 +62,7 @@ public:
         int32_t season = 0;
         int32_t temperature = 72;
         RandomSource random;
-        ServiceSlot<WeatherServices> services;
+        ServiceSlot<WeatherServices, NullWeatherServices> services;
     };
     static State& state();
     static void SetServices(WeatherServices* services);

@@ -27,7 +27,7 @@ namespace designstate {
 
 struct DesignerState {
     HouseDesigner designer;
-    ServiceSlot<HouseDesignerServices> services;
+    ServiceSlot<HouseDesignerServices, NullHouseDesignerServices> services;
 };
 
 DesignerState& designerState()

@@ -30,24 +30,39 @@ class HouseDesignerServices {
 public:
     virtual ~HouseDesignerServices() = default;
     // 0xD7 from the player with 32-bit arguments.
-    virtual void sendCommand(uint16_t /*sub*/, const std::vector<uint32_t>& /*args*/) {}
-    virtual void systemMessage(const char* /*text*/, int /*hue*/, int /*font*/) {}
-    virtual void openDesignWindow(int /*x*/, int /*y*/) {}
-    virtual void closeDesignWindow() {}
-    virtual void redrawDesignWindow() {}
+    virtual void sendCommand(uint16_t /*sub*/, const std::vector<uint32_t>& /*args*/) = 0;
+    virtual void systemMessage(const char* /*text*/, int /*hue*/, int /*font*/) = 0;
+    virtual void openDesignWindow(int /*x*/, int /*y*/) = 0;
+    virtual void closeDesignWindow() = 0;
+    virtual void redrawDesignWindow() = 0;
     // A part the pick tool found, shown in the design window (kind as HousePartKind).
     virtual void showPartInWindow(int /*tile*/, int /*kind*/, int /*category*/, int /*key*/,
-                                  bool /*alternate*/)
-    {
-    }
+                                  bool /*alternate*/) = 0;
     // The shell's client-side target, answered through HouseDesigner::OnTarget.
-    virtual void beginTargeting() {}
-    virtual void endTargeting() {}
+    virtual void beginTargeting() = 0;
+    virtual void endTargeting() = 0;
     // The world cell under the pointer with its y raised by `yOffset` pixels; false when the
     // pointer is over no land of the world view.
-    virtual bool pointerCell(int /*yOffset*/, int& /*x*/, int& /*y*/) { return false; }
+    virtual bool pointerCell(int /*yOffset*/, int& /*x*/, int& /*y*/) = 0;
     // The world object drawn under the pointer, null when none.
-    virtual CObj* objectAtPointer() { return nullptr; }
+    virtual CObj* objectAtPointer() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullHouseDesignerServices : public HouseDesignerServices {
+public:
+    void sendCommand(uint16_t /*sub*/, const std::vector<uint32_t>& /*args*/) override {}
+    void systemMessage(const char* /*text*/, int /*hue*/, int /*font*/) override {}
+    void openDesignWindow(int /*x*/, int /*y*/) override {}
+    void closeDesignWindow() override {}
+    void redrawDesignWindow() override {}
+    void showPartInWindow(int /*tile*/, int /*kind*/, int /*category*/, int /*key*/,
+                                  bool /*alternate*/) override {
+    }
+    void beginTargeting() override {}
+    void endTargeting() override {}
+    bool pointerCell(int /*yOffset*/, int& /*x*/, int& /*y*/) override { return false; }
+    CObj* objectAtPointer() override { return nullptr; }
 };
 
 // A component drawn in a hue of its own while a tool points at it.

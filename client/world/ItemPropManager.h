@@ -27,21 +27,32 @@ public:
 
     // The text of a localized id (empty when unknown), and its "~N~" tokens filled from the
     // tab-separated arguments.
-    virtual void getString(UnicodeString& /*out*/, uint32_t /*id*/) {}
-    virtual void formatWithArguments(UnicodeString& /*text*/, const char16_t* /*arguments*/, uint32_t /*id*/)
-    {
-    }
+    virtual void getString(UnicodeString& /*out*/, uint32_t /*id*/) = 0;
+    virtual void formatWithArguments(UnicodeString& /*text*/, const char16_t* /*arguments*/, uint32_t /*id*/) = 0;
 
     // Requests wait while the player holds the right button (walking) and until the world is entered.
-    virtual bool rightButtonHeld() { return false; }
-    virtual bool worldEntered() { return false; }
+    virtual bool rightButtonHeld() = 0;
+    virtual bool worldEntered() = 0;
     // Message 0xBF sub-command 0x10 for the serial.
-    virtual void sendRequest(uint32_t /*serial*/) {}
+    virtual void sendRequest(uint32_t /*serial*/) = 0;
     // Whether an open shop window offers or has chosen the serial (it is no world object).
-    virtual bool shopHolds(uint32_t /*serial*/) { return false; }
+    virtual bool shopHolds(uint32_t /*serial*/) = 0;
     // A list arrived: the property window showing the serial rebuilds its text, shop and bill
     // windows repaint, a mahjong board with a player of that serial repaints.
-    virtual void propertiesArrived(uint32_t /*serial*/) {}
+    virtual void propertiesArrived(uint32_t /*serial*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullItemPropServices : public ItemPropServices {
+public:
+    void getString(UnicodeString& /*out*/, uint32_t /*id*/) override {}
+    void formatWithArguments(UnicodeString& /*text*/, const char16_t* /*arguments*/, uint32_t /*id*/) override {
+    }
+    bool rightButtonHeld() override { return false; }
+    bool worldEntered() override { return false; }
+    void sendRequest(uint32_t /*serial*/) override {}
+    bool shopHolds(uint32_t /*serial*/) override { return false; }
+    void propertiesArrived(uint32_t /*serial*/) override {}
 };
 
 class CItemPropManager {
@@ -125,7 +136,7 @@ public:
             uint32_t sentAt = 0; // GetTime milliseconds
         };
         std::map<int32_t, Request> pending;
-        ServiceSlot<ItemPropServices> services;
+        ServiceSlot<ItemPropServices, NullItemPropServices> services;
     };
     static State& state();
 };

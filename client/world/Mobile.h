@@ -146,14 +146,24 @@ public:
 class MobileServices {
 public:
     virtual ~MobileServices() = default;
-    virtual void playSound(int /*soundId*/) {}
-    virtual void playSoundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) {}
+    virtual void playSound(int /*soundId*/) = 0;
+    virtual void playSoundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) = 0;
     // The serial the last combat message named second (the war target).
-    virtual uint32_t warTargetSerial() { return 0; }
+    virtual uint32_t warTargetSerial() = 0;
     // Overhead labels follow the mobile again after it stepped.
-    virtual void labelsFollow(CMobile*) {}
+    virtual void labelsFollow(CMobile*) = 0;
     // A skill use: text command 0x24 "%d %d" (skill, 0).
-    virtual void sendSkillUse(int /*skill*/) {}
+    virtual void sendSkillUse(int /*skill*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullMobileServices : public MobileServices {
+public:
+    void playSound(int /*soundId*/) override {}
+    void playSoundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) override {}
+    uint32_t warTargetSerial() override { return 0; }
+    void labelsFollow(CMobile*) override {}
+    void sendSkillUse(int /*skill*/) override {}
 };
 
 namespace mobiles {
@@ -164,7 +174,7 @@ struct State {
     uint8_t warningStyle = 1;
     uint32_t lastSkillUsed = 0;
     bool framesPerTileReported = false;
-    ServiceSlot<MobileServices> services;
+    ServiceSlot<MobileServices, NullMobileServices> services;
 };
 State& state();
 void SetServices(MobileServices* services);

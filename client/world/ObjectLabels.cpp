@@ -1,3 +1,4 @@
+#include "core/ServiceSlot.h"
 #include "world/ObjectLabels.h"
 
 #include "core/VTReport.h"
@@ -8,8 +9,7 @@ namespace ObjectLabels {
 namespace {
 
 struct State {
-    ObjectLabelServices base;
-    ObjectLabelServices* installed = &base;
+    ServiceSlot<ObjectLabelServices, NullObjectLabelServices> installed;
 };
 
 State& state()
@@ -22,12 +22,12 @@ State& state()
 
 void SetServices(ObjectLabelServices* services)
 {
-    state().installed = services ? services : &state().base;
+    state().installed.install(services);
 }
 
 ObjectLabelServices& Services()
 {
-    return *state().installed;
+    return state().installed.get();
 }
 
 } // namespace ObjectLabels

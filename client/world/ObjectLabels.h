@@ -14,20 +14,31 @@ class ObjectLabelServices {
 public:
     virtual ~ObjectLabelServices() = default;
 
-    virtual int LabelCount(const CObj*) { return 0; }
+    virtual int LabelCount(const CObj*) = 0;
     // Deletes the oldest label of the object that is not kept; false when there is none.
-    virtual bool DeleteOldestUnkept(CObj*) { return false; }
-    virtual void DeleteUnkept(CObj*) {}
+    virtual bool DeleteOldestUnkept(CObj*) = 0;
+    virtual void DeleteUnkept(CObj*) = 0;
     // The object goes away: every label of it, kept or not.
-    virtual void DeleteAll(CObj*) {}
+    virtual void DeleteAll(CObj*) = 0;
     // A new 8-bit label over the object, or null.
     virtual CGump* MakeLabel(CObj*, const std::string& /*text*/, uint16_t /*hue*/, uint16_t /*font*/,
-                             CGump* /*follow*/, bool /*kept*/)
-    {
+                             CGump* /*follow*/, bool /*kept*/) = 0;
+    // The localized text of a text id, empty when there is none.
+    virtual std::u16string LocalizedText(uint32_t) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullObjectLabelServices : public ObjectLabelServices {
+public:
+    int LabelCount(const CObj*) override { return 0; }
+    bool DeleteOldestUnkept(CObj*) override { return false; }
+    void DeleteUnkept(CObj*) override {}
+    void DeleteAll(CObj*) override {}
+    CGump* MakeLabel(CObj*, const std::string& /*text*/, uint16_t /*hue*/, uint16_t /*font*/,
+                             CGump* /*follow*/, bool /*kept*/) override {
         return nullptr;
     }
-    // The localized text of a text id, empty when there is none.
-    virtual std::u16string LocalizedText(uint32_t) { return {}; }
+    std::u16string LocalizedText(uint32_t) override { return {}; }
 };
 
 namespace ObjectLabels {

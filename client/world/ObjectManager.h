@@ -93,7 +93,7 @@ public:
         uint16_t lastUsedGraphic = 0;
         std::list<OrphanBark> orphans;
         int globalLight = 0;
-        ServiceSlot<WorldServices> services;
+        ServiceSlot<WorldServices, NullWorldServices> services;
     };
     static State& state();
 

@@ -68,11 +68,17 @@ struct SequenceNode {
 class SequenceServices {
 public:
     virtual ~SequenceServices() = default;
-    virtual bool playEffect(CSequence* /*sequence*/, int /*type*/, const SequenceEffectData& /*data*/)
-    {
+    virtual bool playEffect(CSequence* /*sequence*/, int /*type*/, const SequenceEffectData& /*data*/) = 0;
+    virtual void playSound(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullSequenceServices : public SequenceServices {
+public:
+    bool playEffect(CSequence* /*sequence*/, int /*type*/, const SequenceEffectData& /*data*/) override {
         return false;
     }
-    virtual void playSound(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) {}
+    void playSound(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) override {}
 };
 
 class CSequence : public ValidatedObject {
@@ -103,7 +109,7 @@ public:
         std::vector<CSequence*> heldSteps;
         // Every sequence alive, recording or playing.
         std::vector<CSequence*> live;
-        ServiceSlot<SequenceServices> services;
+        ServiceSlot<SequenceServices, NullSequenceServices> services;
     };
     static State& state();
     static void SetServices(SequenceServices* services);

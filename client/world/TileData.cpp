@@ -55,7 +55,7 @@ ItemTileRow parseItem(const uint8_t* p)
 } // namespace
 
 // The art remapping table corrects item flags through these.
-class TileData::ItemFlagServices final : public DefTableServices {
+class TileData::ItemFlagServices final : public NullDefTableServices {
 public:
     uint32_t itemFlags(int row) override { return ItemFlags(row); }
     void setItemFlags(int row, uint32_t flags) override;

@@ -14,11 +14,19 @@ class UpdateRangeServices {
 public:
     virtual ~UpdateRangeServices() = default;
     // From entering the world until the main menu shows again.
-    virtual bool inGameWorld() { return false; }
+    virtual bool inGameWorld() = 0;
     // Message 0xC8 {range}.
-    virtual void sendUpdateRange(int /*range*/) {}
+    virtual void sendUpdateRange(int /*range*/) = 0;
     // A system line (hue 0, font 3).
-    virtual void systemMessage(const char* /*text*/) {}
+    virtual void systemMessage(const char* /*text*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullUpdateRangeServices : public UpdateRangeServices {
+public:
+    bool inGameWorld() override { return false; }
+    void sendUpdateRange(int /*range*/) override {}
+    void systemMessage(const char* /*text*/) override {}
 };
 
 class UpdateRange {
@@ -41,7 +49,7 @@ public:
         bool force = true;
     };
     struct State : Range {
-        ServiceSlot<UpdateRangeServices> services;
+        ServiceSlot<UpdateRangeServices, NullUpdateRangeServices> services;
     };
     static State& state();
 

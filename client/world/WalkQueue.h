@@ -20,21 +20,35 @@ class CPlayerMobile;
 class WalkServices {
 public:
     virtual ~WalkServices() = default;
-    virtual bool hasGameSocket() { return false; }
+    virtual bool hasGameSocket() = 0;
     // Message 0x02 {direction | 0x80 when running, sequence, key}.
-    virtual void sendWalkRequest(uint8_t /*direction*/, uint8_t /*sequence*/, uint32_t /*key*/) {}
+    virtual void sendWalkRequest(uint8_t /*direction*/, uint8_t /*sequence*/, uint32_t /*key*/) = 0;
     // Message 0x22 with two zero bytes.
-    virtual void sendResyncRequest() {}
+    virtual void sendResyncRequest() = 0;
     // The pointer lies outside the walk ellipse (walking by the pointer runs).
-    virtual bool pointerOutsideWalkRange() { return false; }
+    virtual bool pointerOutsideWalkRange() = 0;
     // The bank box and every container window the player can no longer reach are closed.
-    virtual void closeUnreachableContainers() {}
-    virtual void overheadText(CMobile* /*mobile*/, const char* /*text*/) {}
-    virtual void playSound(int /*soundId*/) {}
+    virtual void closeUnreachableContainers() = 0;
+    virtual void overheadText(CMobile* /*mobile*/, const char* /*text*/) = 0;
+    virtual void playSound(int /*soundId*/) = 0;
     // The view moved by (dx, dy) pixels: weather, effects and labels follow.
-    virtual void viewMoved(int /*dx*/, int /*dy*/) {}
+    virtual void viewMoved(int /*dx*/, int /*dy*/) = 0;
     // The dead-screen effect runs: the player does not animate.
-    virtual bool deathScreenRunning() { return false; }
+    virtual bool deathScreenRunning() = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullWalkServices : public WalkServices {
+public:
+    bool hasGameSocket() override { return false; }
+    void sendWalkRequest(uint8_t /*direction*/, uint8_t /*sequence*/, uint32_t /*key*/) override {}
+    void sendResyncRequest() override {}
+    bool pointerOutsideWalkRange() override { return false; }
+    void closeUnreachableContainers() override {}
+    void overheadText(CMobile* /*mobile*/, const char* /*text*/) override {}
+    void playSound(int /*soundId*/) override {}
+    void viewMoved(int /*dx*/, int /*dy*/) override {}
+    bool deathScreenRunning() override { return false; }
 };
 
 // The working record of the walk check: one thing in a cell that can be stood on or bumped into.
@@ -96,7 +110,7 @@ public:
         int pathfindCountdown = 20;
         // Ctrl held asks for running.
         bool ctrlHeld = false;
-        ServiceSlot<WalkServices> services;
+        ServiceSlot<WalkServices, NullWalkServices> services;
         // The stacks of the standing limits and of the height search, kept here rather than on
         // the call stack, where they would be cleared on every call of a path search.
         CellStackEntry limitStack[MAX_CELL_STACK];

@@ -31,33 +31,59 @@ public:
     virtual ~WorldServices() = default;
 
     // Windows showing objects.
-    virtual void containerChanged(CContainerObj*, CDynamicObj*) {}
-    virtual void paperdollChanged(CMobile*) {}
-    virtual void objectRemoved(CDynamicObj*) {}
-    virtual void objectGone(CDynamicObj*) {}
-    virtual void containerGone(CContainerObj*) {}
-    virtual void chartGone(CMapObj*) {}
-    virtual void mobileGone(CMobile*) {}
-    virtual void closeOwnedWindows(CMobile*) {}
-    virtual bool bringChartToFront(CMapObj*) { return false; }
+    virtual void containerChanged(CContainerObj*, CDynamicObj*) = 0;
+    virtual void paperdollChanged(CMobile*) = 0;
+    virtual void objectRemoved(CDynamicObj*) = 0;
+    virtual void objectGone(CDynamicObj*) = 0;
+    virtual void containerGone(CContainerObj*) = 0;
+    virtual void chartGone(CMapObj*) = 0;
+    virtual void mobileGone(CMobile*) = 0;
+    virtual void closeOwnedWindows(CMobile*) = 0;
+    virtual bool bringChartToFront(CMapObj*) = 0;
     // The amount window for lifting part of a stack; false when it cannot be opened.
-    virtual bool openAmountWindow(CDynamicObj*) { return false; }
-    virtual void startDrag(CDynamicObj*) {}
-    virtual void radarChanged() {}
+    virtual bool openAmountWindow(CDynamicObj*) = 0;
+    virtual void startDrag(CDynamicObj*) = 0;
+    virtual void radarChanged() = 0;
     // The map centre was set: every graphic effect goes.
-    virtual void mapCentreSet() {}
+    virtual void mapCentreSet() = 0;
     // A map block whose check value is not the one expected (the block's 196 bytes): reported to
     // the server once the server has switched the check on.
-    virtual void reportMapBlock(int32_t /*block*/, const uint8_t* /*data*/) {}
+    virtual void reportMapBlock(int32_t /*block*/, const uint8_t* /*data*/) = 0;
 
     // Overhead labels.
-    virtual bool hasLabels(const CObj*) { return false; }
-    virtual std::vector<OrphanBark> takeLabels(CObj*) { return {}; }
-    virtual void restoreLabel(CObj*, const OrphanBark&) {}
-    virtual void showStaticName(CObj*) {}
+    virtual bool hasLabels(const CObj*) = 0;
+    virtual std::vector<OrphanBark> takeLabels(CObj*) = 0;
+    virtual void restoreLabel(CObj*, const OrphanBark&) = 0;
+    virtual void showStaticName(CObj*) = 0;
 
     // Requests to the server.
-    virtual void sendUse(uint32_t /*serial*/) {}
-    virtual void sendLift(uint32_t /*serial*/, uint16_t /*amount*/) {}
-    virtual void useByType(const char* /*kind*/, int /*type*/, uint32_t /*serial*/) {}
+    virtual void sendUse(uint32_t /*serial*/) = 0;
+    virtual void sendLift(uint32_t /*serial*/, uint16_t /*amount*/) = 0;
+    virtual void useByType(const char* /*kind*/, int /*type*/, uint32_t /*serial*/) = 0;
+};
+
+// What answers while nothing else is installed: tools, tests and fuzz targets.
+class NullWorldServices : public WorldServices {
+public:
+    void containerChanged(CContainerObj*, CDynamicObj*) override {}
+    void paperdollChanged(CMobile*) override {}
+    void objectRemoved(CDynamicObj*) override {}
+    void objectGone(CDynamicObj*) override {}
+    void containerGone(CContainerObj*) override {}
+    void chartGone(CMapObj*) override {}
+    void mobileGone(CMobile*) override {}
+    void closeOwnedWindows(CMobile*) override {}
+    bool bringChartToFront(CMapObj*) override { return false; }
+    bool openAmountWindow(CDynamicObj*) override { return false; }
+    void startDrag(CDynamicObj*) override {}
+    void radarChanged() override {}
+    void mapCentreSet() override {}
+    void reportMapBlock(int32_t /*block*/, const uint8_t* /*data*/) override {}
+    bool hasLabels(const CObj*) override { return false; }
+    std::vector<OrphanBark> takeLabels(CObj*) override { return {}; }
+    void restoreLabel(CObj*, const OrphanBark&) override {}
+    void showStaticName(CObj*) override {}
+    void sendUse(uint32_t /*serial*/) override {}
+    void sendLift(uint32_t /*serial*/, uint16_t /*amount*/) override {}
+    void useByType(const char* /*kind*/, int /*type*/, uint32_t /*serial*/) override {}
 };

@@ -29,7 +29,7 @@
 namespace {
 
 // The front end as a user walks it: the first server, the first character.
-struct WalkingScreens : LoginScreens {
+struct WalkingScreens : NullLoginScreens {
     void openServerList() override { LoginControl::SelectServer(LoginState::state().servers.front().index); }
     void openCharacterSelection() override { LoginControl::PlayCharacter(0); }
 };

@@ -221,7 +221,7 @@ TEST_F(DrivenLoop, FastStepsUpdateGumpsAndWorldStepsDraw)
 }
 
 // Gives every deleted object one overhead label to keep.
-struct OneLabelServices : WorldServices {
+struct OneLabelServices : NullWorldServices {
     std::vector<OrphanBark> takeLabels(CObj*) override
     {
         OrphanBark bark;

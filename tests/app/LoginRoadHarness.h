@@ -31,7 +31,7 @@ struct QuietConnections : AppConnectionServices {
 
 // Screens that take the first server and play the first character at once, so a scenario walks
 // the road without a player.
-struct FirstChoiceScreens : LoginScreens {
+struct FirstChoiceScreens : NullLoginScreens {
     void openServerList() override { LoginControl::SelectServer(LoginState::state().servers.front().index); }
     void openCharacterSelection() override { LoginControl::PlayCharacter(0); }
 };

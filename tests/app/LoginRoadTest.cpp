@@ -39,7 +39,7 @@ using Bytes = std::vector<uint8_t>;
 
 // The screens as a user moves through them: the first server is chosen, the first character
 // played, unless the test asks to stop at a screen.
-struct RoadScreens : LoginScreens {
+struct RoadScreens : NullLoginScreens {
     std::vector<std::string> seen;
     bool choose = true;
     bool play = true;

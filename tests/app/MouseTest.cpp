@@ -149,7 +149,7 @@ TEST_F(Mouse, PressSerialComesFromTheContainerItemOrTheWorld)
     MouseManager::OnLButtonDown(10, 10);
     MouseManager::OnLButtonUp(10, 10);
     EXPECT_EQ(MouseManager::GetPressSerial(), 0x40001234u);
-    struct WorldObject : MouseServices {
+    struct WorldObject : NullMouseServices {
         uint32_t pickDynamicObject(int, int) override { return 0x40000077u; }
     } world;
     MouseManager::SetServices(&world);
@@ -290,7 +290,7 @@ protected:
         Mouse::TearDown();
     }
     // An object under the left part of the screen; every help request is recorded.
-    struct WorldView : MouseServices {
+    struct WorldView : NullMouseServices {
         HoverHelp& test;
         explicit WorldView(HoverHelp& t) : test(t) {}
         uint32_t pickDynamicObject(int x, int) override { return x < 200 ? test.object : 0u; }

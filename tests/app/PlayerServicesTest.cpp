@@ -30,7 +30,7 @@ uint32_t DrivenClock()
     return g_now;
 }
 
-struct Lines : SpeechSenders {
+struct Lines : NullSpeechSenders {
     std::vector<std::string> sent;
     void sendSpeech(const std::string& text, int) override { sent.push_back(text); }
 };

@@ -40,7 +40,7 @@ public:
 };
 
 // Records the walk requests the keys send.
-struct SentSteps : WalkServices {
+struct SentSteps : NullWalkServices {
     bool hasGameSocket() override { return true; }
     void sendWalkRequest(uint8_t direction, uint8_t, uint32_t) override { directions.push_back(direction); }
     std::vector<int> directions;

@@ -15,7 +15,7 @@
 
 namespace {
 
-class RecordingMovieServices : public MovieServices {
+class RecordingMovieServices : public NullMovieServices {
 public:
     void showMainMenu() override { ++mainMenus; }
     int mainMenus = 0;

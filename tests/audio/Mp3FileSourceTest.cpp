@@ -1,12 +1,13 @@
-// The MP3 file source over files written here: where the audio starts (after a tag block, after
-// other leading bytes), which files do not open, the output matching the decoder over the same
-// bytes, the end once the data is spent, and a rewind for looping. Then the digital song of the
-// data kit played by the streamer through the client's own opener.
+// The MP3 file source over files written here: where the audio starts (after tag blocks, after
+// other leading bytes), which files do not open, a change of rate in the middle, the output matching the
+// decoder over the same bytes, the end once the data is spent, and a rewind for looping. Then the digital
+// song of the data kit played by the streamer through the client's own opener.
 #include "audio/AudioFixture.h"
 
 #include "audio/DigitalMusicPlayer.h"
 #include "audio/Mp3FileSource.h"
 #include "audio/mpeg/MpegAudioDecoder.h"
+#include "core/VTReport.h"
 #include "datakit/MpegLayer1Writer.h"
 
 #include <cmath>
@@ -98,7 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // The tag's body holds a frame sync that is not the audio.
                       PrefixCase{"tag", Join(TagHead(6), {0xFF, 0xFB, 0x90, 0x00, 0xFF, 0x00})},
                       PrefixCase{"tag_with_footer", Join(TagHead(2, true), Bytes(12, 0xFF))},
-                      PrefixCase{"tag_then_padding", Join(TagHead(1), {0xFF, 0, 0, 0})}),
+                      PrefixCase{"tag_then_padding", Join(TagHead(1), {0xFF, 0, 0, 0})},
+                      // A second block, whose text (a byte-order mark, then "T") reads as a
+                      // layer I header at 48 kHz.
+                      PrefixCase{"two_tags",
+                                 Join(Join(TagHead(2), {0, 0}), Join(TagHead(4), {0xFF, 0xFE, 0x54, 0}))},
+                      PrefixCase{"stray_sync_byte", {0xFF}},
+                      PrefixCase{"damaged_header", {0xFF, 0x00, 0x12, 0x34}},
+                      // A header that no frame follows, in padding before the audio.
+                      PrefixCase{"lone_header", {0, 0xFF, 0xFE, 0x54, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -120,7 +129,9 @@ TEST_P(Mp3RefusedTest, DoesNotOpen)
 INSTANTIATE_TEST_SUITE_P(
     Files, Mp3RefusedTest,
     ::testing::Values(RefusedCase{"empty", {}}, RefusedCase{"no_ff_byte", Bytes(3000, 0x55)},
-                      RefusedCase{"bad_first_header", Join({0xFF, 0x00, 0x12, 0x34}, ToneFile())},
+                      RefusedCase{"a_header_no_frame_follows",
+                                  Join({0xFF, 0xFB, 0x90, 0x00}, Bytes(3000, 0x55))},
+                      RefusedCase{"only_a_cut_frame", Bytes(ToneFile().begin(), ToneFile().begin() + 100)},
                       // The tag names more bytes than the file has: nothing after it is audio.
                       RefusedCase{"tag_past_the_end", Join(TagHead(100000), ToneFile())},
                       RefusedCase{"tag_only", Join(TagHead(4), {0xFF, 0xFB, 0x90, 0x00})}),
@@ -150,11 +161,31 @@ TEST_F(Mp3FileSourceTest, AfterTheEndARewindPlaysTheFileAgain)
 TEST_F(Mp3FileSourceTest, ATruncatedFileEndsWithoutAHang)
 {
     const Bytes& whole = ToneFile();
-    for (size_t cut : {size_t{5}, whole.size() / 3, whole.size() - 1}) {
+    for (size_t cut : {whole.size() / 3, whole.size() - 1}) {
         Mp3FileSource source;
         ASSERT_TRUE(source.Open(file(Bytes(whole.begin(), whole.begin() + long(cut))))) << cut;
         EXPECT_LE(DecodeSource(source).size(), size_t{2 * 1152 * 4}) << cut;
     }
+}
+
+// A song that changes its sampling frequency part-way ends there, with a line in the log, rather
+// than playing the rest at the wrong speed.
+TEST_F(Mp3FileSourceTest, ASongThatChangesItsRateEndsThereWithALogLine)
+{
+    std::vector<int16_t> pcm(2 * 1152, 1000);
+    datakit::Layer1Options o;
+    o.rate = 32000;
+    const Bytes other = datakit::EncodeLayer1(pcm, o);
+    Mp3FileSource source;
+    ASSERT_TRUE(source.Open(file(Join(ToneFile(), other))));
+    MpegAudioDecoder bare;
+    ASSERT_EQ(bare.Open(ToneFile().data(), ToneFile().size()), 0);
+    std::vector<uint8_t> expected(1 << 16);
+    expected.resize(bare.Read(expected.data(), expected.size()));
+    EXPECT_EQ(DecodeSource(source), expected);
+    const std::string logged = VTReport::lastText();
+    EXPECT_NE(logged.find("changes its sampling frequency"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(std::to_string(ToneFile().size())), std::string::npos) << logged;
 }
 
 class DemoSongTest : public AudioFixture {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct RecordingServices : OptionServices {
+struct RecordingServices : NullOptionServices {
     void setFullScreen(bool on) override { add("setFullScreen", on); }
     void enableSound(bool on) override { add("enableSound", on); }
     void enableMusic(bool on) override { add("enableMusic", on); }

@@ -241,7 +241,7 @@ TEST_P(DataFilesOnlyTest, RecordsStayRightInACacheThatKeepsEvicting)
 
 TEST_P(DataFilesOnlyTest, OverlayBlocksReachTheirTables)
 {
-    struct Recorder : OverlayServices {
+    struct Recorder : NullOverlayServices {
         std::vector<int> anim, hues;
         std::vector<std::pair<int, size_t>> fonts;
         void animArt(const OverlayAnimArt& a) override { anim.push_back(a.index * 100 + a.tail[1]); }
@@ -326,7 +326,7 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
     put(52), put(0), put(payload), put(3), put(0);
     file.push_back('a'), file.push_back('b'), file.push_back('c');
     writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
-    struct HueCounter : OverlayServices {
+    struct HueCounter : NullOverlayServices {
         int hues = 0;
         void hue(const OverlayHue&) override { ++hues; }
     } counter;
@@ -369,7 +369,7 @@ TEST_P(DataFilesOnlyTest, HueBlocksPastTheTableAreIgnored)
         {minimised, {}},
         {edges, {2992, 2993, 2994, 2995, 2996, 2997, 2998, 2999}},
     };
-    struct HueRows : OverlayServices {
+    struct HueRows : NullOverlayServices {
         std::vector<int> rows;
         void hue(const OverlayHue& h) override { rows.push_back(h.index); }
     };

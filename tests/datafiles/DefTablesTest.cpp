@@ -114,7 +114,7 @@ TEST_F(DefTablesTest, SoundsAndArtThatExistAreNotRemapped)
 
 TEST_F(DefTablesTest, BodiesWithTheirOwnAnimationSetAreNeverRemapped)
 {
-    struct Body9HasItsOwnSet : DefTableServices {
+    struct Body9HasItsOwnSet : NullDefTableServices {
         bool bodyHasOwnAnimSet(uint16_t body) override { return body == 9; }
     } services;
     DefTables::SetServices(&services);
@@ -130,7 +130,7 @@ TEST_F(DefTablesTest, RemappedItemsLoseTheCheckFlagWhenTheirTargetLacksIt)
     std::vector<uint32_t> flags(ArtDefTable::ITEM_ROWS, 0);
     flags[6] = ArtDefTable::FLAG_REMAP_CHECK | 1; // item 16390, remapped to 16391 without the flag
     flags[8] = ArtDefTable::FLAG_REMAP_CHECK;     // not remapped
-    struct FlagTable : DefTableServices {
+    struct FlagTable : NullDefTableServices {
         std::vector<uint32_t>& flags;
         explicit FlagTable(std::vector<uint32_t>& f) : flags(f) {}
         uint32_t itemFlags(int row) override { return flags[static_cast<size_t>(row)]; }

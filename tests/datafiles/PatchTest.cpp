@@ -17,7 +17,7 @@
 namespace {
 
 // Stands in for the shell: records the launchers it was asked to start.
-class RecordingPatchServices : public PatchServices {
+class RecordingPatchServices : public NullPatchServices {
 public:
     void startLauncher(const std::string& path) override { started.push_back(path); }
     std::vector<std::string> started;

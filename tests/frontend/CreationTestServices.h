@@ -8,7 +8,7 @@
 
 #include <map>
 
-struct TestCreationServices : CreationServices {
+struct TestCreationServices : NullCreationServices {
     CGump* makeHueControl(int x, int y, int w, int h, int kind, CGump* owner, int, bool) override
     {
         auto* grid = new CGump(x, y, nullptr, nullptr, 1, w, h);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-struct RecordingFrontEndServices : FrontEndServices {
+struct RecordingFrontEndServices : NullFrontEndServices {
     bool connectToLoginServer() override
     {
         calls.push_back("connect");

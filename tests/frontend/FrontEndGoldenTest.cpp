@@ -95,7 +95,7 @@ TEST_F(FrontEndGolden, PlayAndDeleteDialogs)
 
 // The character creation's pages: the profession window's top level, a category and the
 // Advanced page, the appearance screen for both sexes, and the starting-city map with nine cities.
-struct GoldenCreationServices : CreationServices {
+struct GoldenCreationServices : NullCreationServices {
     void loadSkillNames() override { SkillTable::LoadSkillNames(); }
 };
 

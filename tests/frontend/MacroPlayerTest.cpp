@@ -20,7 +20,7 @@ using namespace std::literals;
 namespace {
 
 // Records what the actions asked for, with a world and a target cursor the test drives.
-class RecordingServices : public MacroServices {
+class RecordingServices : public NullMacroServices {
 public:
     bool world = true;
     bool cursor = false;

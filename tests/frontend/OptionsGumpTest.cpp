@@ -25,7 +25,7 @@
 
 namespace {
 
-struct RecordingOptionsServices : OptionsServices {
+struct RecordingOptionsServices : NullOptionsServices {
     CGump* openHuePicker(CGump* owner, HuePickTarget* target, int hue) override
     {
         ++pickersOpened;
@@ -59,7 +59,7 @@ struct RecordingOptionsServices : OptionsServices {
 };
 
 // What the shell does when the layout is saved: the configuration goes with it.
-struct SavingDesktopServices : DesktopServices {
+struct SavingDesktopServices : NullDesktopServices {
     void saveCharacterSettings() override { SaveConfigOptions(); }
 };
 

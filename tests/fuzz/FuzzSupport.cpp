@@ -34,7 +34,7 @@ int& fatalReports()
 }
 
 // A fatal report is counted instead of ending the process.
-class FuzzReportServices : public ReportServices {
+class FuzzReportServices : public NullReportServices {
 public:
     void exitProcess(int) override { ++fatalReports(); }
 };

@@ -46,7 +46,7 @@ constexpr int MAX_MESSAGES = 16;
 constexpr uint8_t IDS[] = {0x24, 0x25, 0x3C, 0x2E, 0x1D, 0x88, 0x89, 0x27, 0x28, 0x29};
 
 // The world's changes reach the open windows as they do in the client.
-struct WindowWorld : WorldServices {
+struct WindowWorld : NullWorldServices {
     void containerChanged(CContainerObj* c, CDynamicObj* item) override
     {
         GameWindowHooks::ContainerChanged(c, item);

@@ -25,7 +25,7 @@ namespace {
 constexpr uint8_t IDS[] = {0x81, 0x82, 0x85, 0x86, 0x8C, 0xA8, 0xA9, 0xB9,
                            0xBD, 0xBE, 0xD1, 0x1B, 0x53, 0x55, 0x76};
 
-class FuzzScreens final : public LoginScreens {
+class FuzzScreens final : public NullLoginScreens {
 public:
     uint8_t open = 0;
     bool hasWindow(LoginWindow w) override { return (open >> static_cast<int>(w)) & 1; }

@@ -15,7 +15,7 @@ namespace {
 
 // Every window that takes lines is open, and takes them without making windows of its own: the
 // target's inputs would pile up request boxes and notices that no frame ever deletes.
-struct OpenWindows : MessengerServices {
+struct OpenWindows : NullMessengerServices {
     bool inGame() override { return false; }
     void systemMessage(const std::u16string&, int, int) override {}
     bool pageWindowOpen() override { return true; }

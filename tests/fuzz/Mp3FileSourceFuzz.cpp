@@ -1,5 +1,5 @@
-// An MP3 file opened as the music streamer opens it (start of the audio found past any leading
-// tag block, the decoder over the mapped rest) and read to its end twice, as a looping song is.
+// An MP3 file opened as the music streamer opens it (start of the audio found past the leading
+// tag blocks, the decoder over the mapped rest) and read to its end twice, as a looping song is.
 #include "audio/Mp3FileSource.h"
 #include "datakit/MpegLayer1Writer.h"
 #include "fuzz/FuzzSupport.h"
@@ -35,6 +35,11 @@ void WriteSeeds(fuzz::Seeds& seeds)
     tagged.insert(tagged.end(), head.begin(), head.end());
     seeds.add("tagged", tagged);
     seeds.add("tag_too_long", fuzz::Bytes{'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F, 0xFF, 0xFB});
+    // Two blocks, the second's text reading as a header, then a stray sync byte.
+    fuzz::Bytes twoTags = {'I', 'D', '3', 3, 0, 0, 0, 0, 0,    2,    0,    0, 'I', 'D',
+                           '3', 3,   0,   0, 0, 0, 0, 4, 0xFF, 0xFE, 0x54, 0, 0xFF};
+    twoTags.insert(twoTags.end(), head.begin(), head.end());
+    seeds.add("two_tags", twoTags);
     fuzz::Bytes junk = {'R', 'I', 'F', 'F', 0, 0};
     junk.insert(junk.end(), head.begin(), head.begin() + std::min<size_t>(head.size(), 1200));
     seeds.add("prefixed", junk);

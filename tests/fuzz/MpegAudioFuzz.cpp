@@ -1,6 +1,7 @@
 // The MPEG audio decoder over a whole file, as the music streamer drives it: open, read to the
 // end in chunks of a chosen size, rewind and read again.
 #include "audio/mpeg/MpegAudioDecoder.h"
+#include "audio/mpeg/MpegTables.h"
 #include "datakit/MpegLayer1Writer.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -8,6 +9,16 @@
 #include <vector>
 
 namespace fuzz_mpeg_audio {
+
+// Bytes of a layer II or III frame with header `h` (no padding).
+size_t FrameLength(uint32_t h)
+{
+    const int lsf = (h >> 19 & 1) ? 0 : 1;
+    const int layer = 4 - int(h >> 17 & 3);
+    const int bitrate = mpeg::BITRATES[lsf][layer - 1][h >> 12 & 15];
+    const int frequency = mpeg::FREQUENCIES[int(h >> 10 & 3) + 3 * lsf];
+    return size_t(144000 * bitrate / frequency >> (lsf && layer == 3 ? 1 : 0));
+}
 
 int TestOneInput(const uint8_t* data, size_t size)
 {
@@ -58,23 +69,54 @@ void WriteSeeds(fuzz::Seeds& seeds)
         seeds.add(s.name, file);
     }
     // Layer II and III headers (MPEG-1 and the lower frequencies, mono and stereo, with and
-    // without CRC) over patterned frame bodies.
+    // without CRC) over patterned frame bodies, each frame as long as its header says, so that
+    // the decoder takes them for a stream.
     const uint32_t headers[] = {0xFFFD9004u, 0xFFFC90C4u, 0xFFF5A044u, 0xFFFB9004u,
                                 0xFFFA90C4u, 0xFFF39064u, 0xFFF380C4u};
     for (uint32_t h : headers) {
         fuzz::Bytes file{0x40, 0x00};
         for (int frame = 0; frame < 4; ++frame) {
+            const size_t length = FrameLength(h);
             file.push_back(uint8_t(h >> 24));
             file.push_back(uint8_t(h >> 16));
             file.push_back(uint8_t(h >> 8));
             file.push_back(uint8_t(h));
-            for (int i = 0; i < 400; ++i)
-                file.push_back(uint8_t((i * 37 + frame * 11) ^ (i >> 3)));
+            for (size_t i = 4; i < length; ++i)
+                file.push_back(uint8_t((i * 37 + size_t(frame) * 11) ^ (i >> 3)));
         }
         char name[32];
         std::snprintf(name, sizeof name, "header_%08x", h);
         seeds.add(name, file);
     }
+    // Streams that change their format part-way (the channels are followed, another rate ends
+    // the stream) and one whose last frame is cut short.
+    auto encode = [&](int rate, int channels) {
+        datakit::Layer1Options o;
+        o.rate = rate;
+        o.channels = channels;
+        o.mode = channels == 1 ? 3 : 0;
+        o.bitrate = 128;
+        std::vector<int16_t> pcm(tone.begin(), tone.begin() + long(tone.size() / 4 * size_t(channels)));
+        return datakit::EncodeLayer1(pcm, o);
+    };
+    const struct {
+        const char* name;
+        fuzz::Bytes first, second;
+    } joined[] = {
+        {"mono_then_stereo", encode(48000, 1), encode(48000, 2)},
+        {"stereo_then_mono", encode(32000, 2), encode(32000, 1)},
+        {"rate_change", encode(48000, 2), encode(32000, 2)},
+    };
+    for (const auto& j : joined) {
+        fuzz::Bytes file{0x01, 0x00};
+        file.insert(file.end(), j.first.begin(), j.first.end());
+        file.insert(file.end(), j.second.begin(), j.second.end());
+        seeds.add(j.name, file);
+    }
+    fuzz::Bytes cut{0x00, 0x40};
+    const fuzz::Bytes whole = encode(44100, 2);
+    cut.insert(cut.end(), whole.begin(), whole.end() - 100);
+    seeds.add("last_frame_cut", cut);
 }
 
 const fuzz::Target target("mpeg_audio", TestOneInput, WriteSeeds);

@@ -107,7 +107,7 @@ public:
     bool IsStatusGump() override { return true; }
 };
 
-class RecordingDesktop : public DesktopServices {
+class RecordingDesktop : public NullDesktopServices {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> screens; // the game-window records that reached the display

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-class TestGumpShell : public GumpShell {
+class TestGumpShell : public NullGumpShell {
 public:
     GumpScreen Screen() override
     {

@@ -11,7 +11,7 @@ public:
     BoxOwner() : RecorderGump(40, 40, 400, 300) {}
 };
 
-class LinkRecorder : public HTMLLinkServices {
+class LinkRecorder : public NullHTMLLinkServices {
 public:
     void MessengerSendWideText(int command, const std::u16string& text) override
     {

@@ -334,7 +334,7 @@ TEST_F(HTMLTest, OutlineAndShadowSurroundTheGlyphInColourOne)
     EXPECT_EQ(rows, "oooo...|####o..|####o..|oooo...|");
 }
 
-class RecordingLinks : public HTMLLinkServices {
+class RecordingLinks : public NullHTMLLinkServices {
 public:
     void ShowHelpTopic(int topic, bool force) override { topics.push_back(force ? -topic : topic); }
     bool HelpLink(const std::u16string& a) override

@@ -209,7 +209,7 @@ TEST_F(InputLine, CtrlQRecallsTheLastLineAndItsMode)
 }
 
 // Records the walk requests the arrow keys send.
-struct SentSteps : WalkServices {
+struct SentSteps : NullWalkServices {
     bool hasGameSocket() override { return true; }
     void sendWalkRequest(uint8_t direction, uint8_t, uint32_t) override { directions.push_back(direction); }
     std::vector<int> directions;

@@ -1,7 +1,8 @@
 // Graphic effects under a driven update over the demo world, each a log of what every tick did:
 // projectiles to a close and a far cell, to a mobile that walks away and to one that goes, fixed
 // effects whose frames bounce or run in reverse, lightning, an effect attached to a mobile, and
-// the effects shifted with the view and deleted with the map centre.
+// the effects shifted with the view and deleted with the map centre, and one from a cell beyond
+// what the draw item's cells hold.
 #include "WorldGumpFixture.h"
 
 #include "datakit/EffectDemo.h"
@@ -109,6 +110,20 @@ TEST_F(MissileGumpTest, DrawItemWalksItsCellsToTheTarget)
     }
     EXPECT_LE(cells.back().first, PX + 8);
     EXPECT_TRUE(Effects().empty()) << "no explosion without its flag";
+}
+
+TEST_F(MissileGumpTest, ProjectileFromBeyondTheCellNumbersStartsAtTheirEdge)
+{
+    // A server's 16-bit cell of 34188 does not fit the draw item's signed cell; converting it as
+    // it stands was undefined (and an abort under the sanitizers).
+    CMissileGump* e =
+        CMissileGump::Moving(E::BOLT, nullptr, 34188, PY, 0, nullptr, PX, PY, 0, 10, false, false, 0, 0);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->drawItem, nullptr);
+    EXPECT_EQ(e->drawItem->locX, 32767);
+    EXPECT_EQ(e->drawItem->locY, PY);
+    // Its flight goes on from there.
+    EXPECT_EQ(Run(e, 20).size(), 20u);
 }
 
 TEST_F(MissileGumpTest, ProjectileFollowsAMobileThatWalksAway)
@@ -247,7 +262,7 @@ TEST_F(MissileGumpTest, ViewScrollMovesEveryEffectAndTheMapCentreDeletesThem)
     d.speed = 10;
     CSequence::Recording()->AddNode(SEQ_FIXED_AT_CELL, &d, sizeof d);
     CSequence::Recording()->AddNode(SEQ_FIXED_AT_CELL, &d, sizeof d);
-    struct Player : SequenceServices {
+    struct Player : NullSequenceServices {
         bool playEffect(CSequence* s, int type, const SequenceEffectData& data) override
         {
             return PlaySequenceEffect(s, type, data);

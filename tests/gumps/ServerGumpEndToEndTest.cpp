@@ -27,7 +27,7 @@ namespace script = testshard::servergump;
 using Bytes = std::vector<uint8_t>;
 
 // The shell's one world service the close request needs.
-struct CloseService : WorldMessageServices {
+struct CloseService : NullWorldMessageServices {
     void closeGenericGump(uint32_t gumpId, uint32_t buttonId) override
     {
         CGumpManager::CloseGenericGump(gumpId, buttonId);

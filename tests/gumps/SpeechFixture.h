@@ -19,7 +19,7 @@
 
 using Bytes = std::vector<uint8_t>;
 
-class RecordingSpeech : public SpeechServices {
+class RecordingSpeech : public NullSpeechServices {
 public:
     void Send(const PacketBuffer& m) override { sent.emplace_back(m.Data(), m.Data() + m.Length()); }
     bool CanSpeak() override { return canSpeak; }

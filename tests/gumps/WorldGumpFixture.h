@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class RecordingInput : public WorldInputServices {
+class RecordingInput : public NullWorldInputServices {
 public:
     using Bytes = std::vector<uint8_t>;
 
@@ -148,7 +148,7 @@ protected:
 };
 
 // The object manager's own requests (use of items, lift) in the same record as the gumps' ones.
-class RecordingWorld : public WorldServices {
+class RecordingWorld : public NullWorldServices {
 public:
     explicit RecordingWorld(RecordingInput& input) : m_input(input) {}
     void sendUse(uint32_t s) override

@@ -21,7 +21,7 @@
 namespace ts = testshard;
 
 // What the board asks of the pieces' module.
-struct RecordingPieces : MahjongPieceServices {
+struct RecordingPieces : NullMahjongPieceServices {
     void openPointsEntry(CMahjongBoardGump&, int x, int y, uint32_t maximum) override
     {
         entries.push_back({x, y, static_cast<int>(maximum)});

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct HelpServices : ContextHelpServices {
+struct HelpServices : NullContextHelpServices {
     std::vector<bool> hints;
     void setMenuBarHint(bool on) override { hints.push_back(on); }
     int gameAreaWidth() override { return 600; }

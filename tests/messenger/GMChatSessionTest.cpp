@@ -24,7 +24,7 @@ using namespace messengertest;
 using testshard::MessengerPeer;
 
 // In the game, with the real windows answering the protocol.
-struct InGameServices : MessengerServices {
+struct InGameServices : NullMessengerServices {
     bool inGame() override { return true; }
     uint32_t playerSerial() override { return 4660; }
 };

@@ -17,7 +17,7 @@ using messengertest::QueuedLines;
 namespace {
 
 // Sound and the resize outline written down; the windows themselves answer the rest.
-struct WindowServices : MessengerServices {
+struct WindowServices : NullMessengerServices {
     bool inGame() override { return true; }
     uint32_t playerSerial() override { return 4660; }
     void playSound(int id) override { sounds.push_back(id); }

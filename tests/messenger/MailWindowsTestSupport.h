@@ -30,7 +30,7 @@ struct Mail {
 };
 
 // The windows answer the mail half of the services themselves; sound and the game are written down.
-struct MailServices : MessengerServices {
+struct MailServices : NullMessengerServices {
     bool inGame() override { return true; }
     uint32_t playerSerial() override { return 4660; }
     std::string accountName() override { return "acct"; }

@@ -26,7 +26,7 @@ inline void RestartHelpPages()
     ContextHelpManager::startup();
 }
 
-struct RecordingServices : MessengerServices {
+struct RecordingServices : NullMessengerServices {
     std::time_t clock = 1000000;
     bool game = true;
     bool pageOpen = false, gmOpen = false, mailbox = false;

@@ -20,7 +20,7 @@ std::string BoardNarrow(const std::u16string& s)
     return std::string(s.begin(), s.end());
 }
 
-struct BoardRecorder : BoardMessageServices {
+struct BoardRecorder : NullBoardMessageServices {
     std::vector<std::string> calls;
     std::vector<std::u16string> lines;
     void openBoard(CDynamicObj* board, const std::u16string& title) override

@@ -24,7 +24,7 @@ constexpr uint32_t ITEM = 0x40000010;
 constexpr uint32_t MAP = 0x40000077;
 
 // Every upward call of the event handlers and of sequence playback as a short text.
-struct EventRecorder : EventMessageServices, SequenceServices {
+struct EventRecorder : NullEventMessageServices, NullSequenceServices {
     std::vector<std::string> calls;
     bool effectsWait = true;
     void add(const std::string& s) { calls.push_back(s); }

@@ -40,7 +40,7 @@ std::string Name(LoginWindow w)
 }
 
 // Every call the handlers make upward, in order, as short texts.
-struct Recorder : LoginScreens, LoginServices {
+struct Recorder : NullLoginScreens, NullLoginServices {
     std::vector<std::string> calls;
     std::set<LoginWindow> windows;
     bool autoLogin = false;

@@ -67,7 +67,7 @@ void Queue(CClientSock* s, const Bytes& m)
 class LoopbackTest : public NetTest {
 protected:
     // Counts what the loss path asks of the shell.
-    struct LossLog : ConnectionServices {
+    struct LossLog : NullConnectionServices {
         int boxes = 0;
         int frames = 0;
         int switches = 0;
@@ -306,7 +306,7 @@ TEST_F(LoopbackTest, SendQueueOverflowDropsTheMessageButCountsIt)
 TEST_F(LoopbackTest, KeepAliveOnlyInGameAndAfterSixtyOneSeconds)
 {
     // Static: the services stay installed until the fixture's tear-down.
-    static struct Clock : ConnectionServices {
+    static struct Clock : NullConnectionServices {
         uint32_t seconds = 1000;
         uint32_t frameSeconds() override { return seconds; }
     } clock;
@@ -338,7 +338,7 @@ TEST_F(LoopbackTest, KeepAliveOnlyInGameAndAfterSixtyOneSeconds)
 TEST_F(LoopbackTest, RelayRequestConnectsOnTheNextPass)
 {
     // Static: the services stay installed until the fixture's tear-down.
-    static struct Relay : ConnectionServices {
+    static struct Relay : NullConnectionServices {
         uint32_t address = 0;
         uint16_t port = 0;
         void connectToGameServer(uint32_t a, uint16_t p) override

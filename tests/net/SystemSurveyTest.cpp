@@ -12,7 +12,7 @@
 
 namespace {
 
-class MemoryStore : public SurveyStore {
+class MemoryStore : public NullSurveyStore {
 public:
     std::map<std::string, uint32_t> values;
     std::vector<std::string> writes;

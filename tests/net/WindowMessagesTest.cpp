@@ -26,7 +26,7 @@ std::string Narrow(const std::u16string& s)
     return std::string(s.begin(), s.end());
 }
 
-struct WindowRecorder : WindowMessageServices {
+struct WindowRecorder : NullWindowMessageServices {
     std::vector<std::string> calls;
     std::vector<PickerEntry> entries;
     std::vector<SellEntry> sells;

@@ -23,7 +23,7 @@ namespace worldtest {
 using Bytes = std::vector<uint8_t>;
 
 // Every upward call as a short text.
-struct Recorder : WorldMessageServices {
+struct Recorder : NullWorldMessageServices {
     std::vector<std::string> calls;
     bool statusWindow = false;
     bool incomingNames = false;
@@ -109,7 +109,7 @@ struct Recorder : WorldMessageServices {
 };
 
 // Walking as the running client has it: a socket is there; requests are counted.
-struct Walking : WalkServices {
+struct Walking : NullWalkServices {
     int requests = 0;
     bool hasGameSocket() override { return true; }
     void sendWalkRequest(uint8_t, uint8_t, uint32_t) override { ++requests; }

@@ -180,7 +180,7 @@ TEST_F(ObjectPixels, HueRulesAndLimits)
 // refers to, draw in the highlight hue over their own.
 TEST_F(ObjectPixels, TheHoveredAndTheReferredObjectDrawInTheHighlightHue)
 {
-    struct Marks : MobileDrawServices {
+    struct Marks : NullMobileDrawServices {
         const CObj* hovered = nullptr;
         uint32_t serial = 0;
         const CObj* objectUnderPointer() override { return hovered; }

@@ -164,7 +164,7 @@ protected:
 
 TEST_F(DeadScreenTest, DarkensLabelsAndRedrawsOnSchedule)
 {
-    struct Counter : WorldFrameServices {
+    struct Counter : NullWorldFrameServices {
         int labels = 0, statuses = 0;
         void showDeathLabel() override { ++labels; }
         void sendDeathStatus() override { ++statuses; }
@@ -200,7 +200,7 @@ TEST_F(DeadScreenTest, DarkensLabelsAndRedrawsOnSchedule)
 
 TEST_F(DeadScreenTest, NothingIsDrawnWithoutAConnection)
 {
-    struct Offline : WorldFrameServices {
+    struct Offline : NullWorldFrameServices {
         bool connected() override { return false; }
     } offline;
     WorldFrame::SetServices(&offline);

@@ -10,7 +10,7 @@
 namespace {
 
 // A macro list of the given action counts, as the shell would show it to the hook.
-class FakeMacros : public ZarnClientServices {
+class FakeMacros : public NullZarnClientServices {
 public:
     size_t macroCount() override { return actions.size(); }
     const void* macroAt(size_t index) override { return index < actions.size() ? &actions[index] : nullptr; }

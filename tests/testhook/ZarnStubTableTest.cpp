@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ZarnOptionRows,
                                          OptionRow{12, 1}));
 
 // The client's side for the rows above the hook.
-class FakeClient : public ZarnClientServices {
+class FakeClient : public NullZarnClientServices {
 public:
     bool currentSong(int& song) override
     {

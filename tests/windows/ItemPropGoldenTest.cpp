@@ -16,7 +16,7 @@ namespace {
 using IPM = CItemPropManager;
 
 // The shell's texts: localized lines from the language manager.
-class PropTexts : public ItemPropServices {
+class PropTexts : public NullItemPropServices {
 public:
     void getString(UnicodeString& out, uint32_t id) override { LanguageManager::getString(out, id); }
 };

@@ -17,7 +17,7 @@ namespace {
 
 using IPM = CItemPropManager;
 
-class PressServices : public ItemPropWindowServices {
+class PressServices : public NullItemPropWindowServices {
 public:
     uint32_t lastPressSerial() override { return serial; }
     void lastPressPoint(int& px, int& py) override

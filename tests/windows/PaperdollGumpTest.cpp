@@ -20,7 +20,7 @@ using W = datakit::DemoWorld;
 using M = datakit::MobileDemo;
 
 // The labels the windows put over objects, as text.
-struct LabelRecorder : ObjectLabelServices {
+struct LabelRecorder : NullObjectLabelServices {
     CGump* MakeLabel(CObj*, const std::string& text, uint16_t, uint16_t, CGump*, bool) override
     {
         texts.push_back(text);
@@ -215,7 +215,7 @@ TEST_F(PaperdollGumpTest, TheBadgeRepliesWithTheMobileShownAndTheButtonsAskTheSe
 }
 
 // The windows the paperdoll opens through its services, as calls.
-struct DollCalls : PaperdollServices {
+struct DollCalls : NullPaperdollServices {
     void requestProfile(uint32_t serial) override { calls.push_back("profile " + std::to_string(serial)); }
     void openPartyManifest() override { calls.push_back("party"); }
     void showStatusWindow(CMobile*, bool smallForm) override

@@ -25,7 +25,7 @@ using Row = CSkillGump::Row;
 using testshard::world::SkillRow;
 
 // What the shell installs: the skill messages reach the windows.
-struct SkillMessagesToWindows : WorldMessageServices {
+struct SkillMessagesToWindows : NullWorldMessageServices {
     void skillsChanged(int type) override { SkillWindows::SkillsChanged(type); }
     void skillValueArriving(int skill, uint16_t value) override
     {

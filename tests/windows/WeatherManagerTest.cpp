@@ -13,7 +13,7 @@
 
 namespace {
 
-struct WeatherSounds : WeatherServices {
+struct WeatherSounds : NullWeatherServices {
     std::vector<int> sounds;
     void playSound(int id) override { sounds.push_back(id); }
     void playSoundAt(int id, int, int, int) override { sounds.push_back(id); }

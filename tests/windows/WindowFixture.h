@@ -30,7 +30,7 @@
 #include <vector>
 
 // The calls the windows make upward.
-struct RecordingWindowServices : GameWindowServices {
+struct RecordingWindowServices : NullGameWindowServices {
     void openContextHelp() override { ++contextHelps; }
     int contextHelps = 0;
 };

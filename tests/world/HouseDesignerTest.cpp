@@ -18,7 +18,7 @@ using M = datakit::MultiDemo;
 using W = datakit::DemoWorld;
 using Sent = std::pair<int, std::vector<uint32_t>>;
 
-class DesignerRecorder : public HouseDesignerServices {
+class DesignerRecorder : public NullHouseDesignerServices {
 public:
     void sendCommand(uint16_t sub, const std::vector<uint32_t>& args) override
     {

@@ -40,7 +40,7 @@ std::string narrow(const UnicodeString& text)
 
 // Texts "<id>:~1~|~2~" fill their tokens from the tab-separated arguments, as the language
 // manager does, so a test sees which arguments reached which line.
-class FakeServices : public ItemPropServices {
+class FakeServices : public NullItemPropServices {
 public:
     void getString(UnicodeString& out, uint32_t id) override
     {

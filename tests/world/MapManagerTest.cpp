@@ -330,7 +330,7 @@ TEST_F(MapManagerTest, LineOfSightStopsAtImpassableTiles)
 }
 
 // The map-block reports the map manager hands its services.
-class BlockReports : public WorldServices {
+class BlockReports : public NullWorldServices {
 public:
     void reportMapBlock(int32_t block, const uint8_t* data) override
     {

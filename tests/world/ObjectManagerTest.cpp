@@ -9,7 +9,7 @@ namespace {
 using W = datakit::DemoWorld;
 
 // Records what the world model asks of the windows and the network.
-class RecordingServices : public WorldServices {
+class RecordingServices : public NullWorldServices {
 public:
     bool openAmountWindow(CDynamicObj*) override
     {

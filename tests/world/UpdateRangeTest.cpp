@@ -18,7 +18,7 @@ uint32_t FakeNow()
     return g_fakeNow;
 }
 
-struct Recorder : UpdateRangeServices {
+struct Recorder : NullUpdateRangeServices {
     bool inGame = true;
     std::vector<int> sent;
     std::vector<std::string> lines;

@@ -208,9 +208,51 @@ std::vector<Bytes> LoginScenario::WorldEntryMessages() const
     return out;
 }
 
+void LoginScenario::Push(const std::vector<Bytes>& messages)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_pushed.insert(m_pushed.end(), messages.begin(), messages.end());
+}
+
+size_t LoginScenario::Pushed() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_pushed.size();
+}
+
+size_t LoginScenario::PushedSent() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_pushedSent;
+}
+
+void LoginScenario::SendPushed(TestShard& shard, char connection)
+{
+    if (connection != 'G' || !m_inWorld)
+        return;
+    std::vector<Bytes> due;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        due.assign(m_pushed.begin() + std::ptrdiff_t(m_pushedSent), m_pushed.end());
+    }
+    if (due.empty())
+        return;
+    shard.SendMessages(due);
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_pushedSent += due.size();
+}
+
 bool LoginScenario::Next(TestShard& shard, char connection, Bytes& out)
 {
+    // How long the shard listens before it looks for pushed messages again.
+    constexpr int PUSH_POLL_MS = 5;
     while (!m_stop) {
+        SendPushed(shard, connection);
+        if (!shard.Readable(PUSH_POLL_MS)) {
+            if (!shard.Connected())
+                return false;
+            continue;
+        }
         if (!shard.ReceiveMessage(out)) {
             if (shard.Connected() && shard.LastError().rfind("timed out", 0) == 0) {
                 // A quiet client; keep waiting until stopped, while the world goes on.
@@ -303,6 +345,7 @@ void LoginScenario::ServeGame()
         return;
     }
     shard.SetGamePhase(true);
+    m_inWorld = false;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_seeds.push_back(shard.Seed());
@@ -332,6 +375,7 @@ void LoginScenario::ServeGame()
                 list.characters[slot] = Field(m, 10, 30);
             }
             shard.SendMessages(WorldEntryMessages());
+            m_inWorld = true;
             ++m_entries;
         } else if (m[0] == 0x5D) {
             if (o.playError >= 0) {
@@ -345,10 +389,11 @@ void LoginScenario::ServeGame()
                 shard.SendMessages(EnvironmentScenarioMessages(o));
             if (!o.afterEntry.empty())
                 shard.SendMessages(o.afterEntry);
+            m_inWorld = true;
             ++m_entries;
-        } else if (m[0] == 0x02 && o.world) {
+        } else if (m[0] == 0x02 && (o.world || o.walks)) {
             shard.SendMessages(walk.Answer(m));
-        } else if (m[0] == 0x22 && o.world) {
+        } else if (m[0] == 0x22 && (o.world || o.walks)) {
             // A resynchronisation: the player where the shard has it.
             shard.SendMessages({walk.Update()});
         } else if (m[0] == 0x83) {
@@ -366,6 +411,7 @@ void LoginScenario::ServeGame()
             shard.SendMessages(o.answer(m));
         }
     }
+    m_inWorld = false;
     shard.CloseClient();
 }
 

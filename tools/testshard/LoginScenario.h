@@ -65,6 +65,8 @@ struct LoginScenarioOptions {
     int forceAfterStep = -1;
     // With the world scenario, the environment scenario after it (testshard/EnvironmentScenario.h).
     bool environment = false;
+    // The walk answers without the world scenario's messages.
+    bool walks = false;
     // A test's own scene: messages sent after world entry, and the answer to each game message the
     // road does not serve (called on the scenario's thread).
     std::vector<std::vector<uint8_t>> afterEntry;
@@ -105,11 +107,20 @@ public:
     // against them).
     std::vector<std::vector<uint8_t>> WorldEntryMessages() const;
 
+    // Messages for the game connection, sent in order as soon as its player is in the world (at
+    // once when it already is); any thread may push. Pushed counts every message ever pushed and
+    // PushedSent those written to the client so far.
+    void Push(const std::vector<std::vector<uint8_t>>& messages);
+    size_t Pushed() const;
+    size_t PushedSent() const;
+
 private:
     void Run();
     void ServeLogin();
     void ServeGame();
     bool Next(TestShard& shard, char connection, std::vector<uint8_t>& out);
+    // Writes what was pushed while the game connection's player is in the world.
+    void SendPushed(TestShard& shard, char connection);
     // Waits (bounded, and only while not stopped) for the client to close, then closes.
     void AwaitClose(TestShard& shard);
     void Fail(const std::string& text);
@@ -120,10 +131,14 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_entries{0};
+    // The game connection's player is in the world (set and read on the scenario's thread).
+    bool m_inWorld = false;
     mutable std::mutex m_lock;
     std::vector<Received> m_messages;
     std::vector<uint32_t> m_seeds;
     std::string m_error;
+    std::vector<std::vector<uint8_t>> m_pushed;
+    size_t m_pushedSent = 0;
 };
 
 // The server list, character list, relay and world-entry messages as the scenario sends them.

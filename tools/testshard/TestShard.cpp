@@ -225,6 +225,11 @@ bool TestShard::ReceiveMessage(std::vector<uint8_t>& out)
     return true;
 }
 
+bool TestShard::Readable(int ms)
+{
+    return m_conn != -1 && WaitFor(POLLIN, ms);
+}
+
 bool TestShard::WaitForClose(int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -60,6 +60,8 @@ public:
     // Reads one whole message of the client, its length from the packet length table (and from
     // the message itself for a variable one); false on a time-out, a close or an unknown id.
     bool ReceiveMessage(std::vector<uint8_t>& out);
+    // True when a byte (or the client's close) is waiting to be read within `ms`.
+    bool Readable(int ms);
     // Waits until the client closes its end; false when it is still open after `ms`. Bytes that
     // arrive meanwhile are read and dropped.
     bool WaitForClose(int ms);

@@ -12,6 +12,28 @@ namespace {
 // sample the encoder was given.
 constexpr int SKIP_BYTES_PER_CHANNEL[4] = {0, 1090, 962, 2210};
 
+// Headers after a sync word that must agree with it before it counts as the start of frames:
+// a lone sync word is easily chance, in a tag's text or in damaged data.
+constexpr int CONFIRMING_HEADERS = 2;
+
+uint32_t WordAt(const uint8_t* data, size_t length, uint64_t byte)
+{
+    if (byte + 4 <= length) {
+        return uint32_t(data[byte]) << 24 | uint32_t(data[byte + 1]) << 16 | uint32_t(data[byte + 2]) << 8 |
+               data[byte + 3];
+    }
+    uint32_t w = 0;
+    for (uint64_t i = byte; i < byte + 4; ++i)
+        w = w << 8 | (i < length ? data[i] : 0);
+    return w;
+}
+
+// The frames of one stream share these; the output is made for them once, at open.
+bool SameFormat(const MpegAudioDecoder::Header& a, const MpegAudioDecoder::Header& b)
+{
+    return a.id == b.id && a.layer == b.layer && a.frequencyIndex == b.frequencyIndex;
+}
+
 } // namespace
 
 MpegAudioDecoder::MpegAudioDecoder()
@@ -59,14 +81,27 @@ bool MpegAudioDecoder::ParseHeader(uint32_t h, Header& out)
 
 uint32_t MpegAudioDecoder::PeekWord(uint64_t byte) const
 {
-    if (byte + 4 <= m_length) {
-        return uint32_t(m_data[byte]) << 24 | uint32_t(m_data[byte + 1]) << 16 |
-               uint32_t(m_data[byte + 2]) << 8 | m_data[byte + 3];
+    return WordAt(m_data, m_length, byte);
+}
+
+bool MpegAudioDecoder::StreamStartsAt(const uint8_t* data, size_t length, size_t offset)
+{
+    Header first;
+    if (!data || offset + 4 > length || !ParseHeader(WordAt(data, length, offset), first))
+        return false;
+    uint64_t at = offset + 4 + uint64_t(first.remainder);
+    for (int agreeing = 0; agreeing < CONFIRMING_HEADERS; ++agreeing) {
+        if (at > length)
+            return agreeing > 0; // the data ends inside a frame: at least one whole one agreed
+        if (at + 4 > length)
+            return true; // the data ends after whole frames
+        Header next;
+        if (!ParseHeader(WordAt(data, length, at), next) || !SameFormat(first, next) ||
+            next.channels != first.channels)
+            return false;
+        at += 4 + uint64_t(next.remainder);
     }
-    uint32_t w = 0;
-    for (uint64_t i = byte; i < byte + 4; ++i)
-        w = w << 8 | (i < m_length ? m_data[i] : 0);
-    return w;
+    return true;
 }
 
 uint32_t MpegAudioDecoder::GetBits(int n)
@@ -85,17 +120,18 @@ int MpegAudioDecoder::Open(const uint8_t* data, size_t length)
     m_length = data ? length : 0;
     m_bitPos = 0;
     Header first;
-    if (!ParseHeader(PeekWord(0), first))
+    if (!ParseHeader(PeekWord(0), first) || !StreamStartsAt(m_data, m_length, 0))
         return -1;
     m_open = true;
-    m_header = first;
+    m_header = m_stream = first;
+    m_formatChangeAt = 0;
     m_synthesis = {};
     m_started = false;
     const int samples = first.layer == 1 ? 384 : first.layer == 2 || !first.lsf ? 1152 : 576;
     m_pcmBytesPerFrame = first.channels * 2 * samples;
     if (first.layer == 3) {
         m_l3.reservoirFill = 0;
-        m_l3.base = m_l3.frameStart = m_l3.readCount = 0;
+        m_l3.base = m_l3.frameStart = m_l3.mainDataStart = 0;
         m_l3.synthesis = {};
         std::memset(m_l3.overlap, 0, sizeof(m_l3.overlap));
         std::memset(m_l3.reservoir, 0, sizeof(m_l3.reservoir));
@@ -114,20 +150,38 @@ void MpegAudioDecoder::Rewind()
     m_readOffset = m_pcmBytesPerFrame;
     m_nextFrame = 0;
     m_bitPos = 0;
+    // The main data held came from the end of the data, not from before the first frame: a
+    // first frame that points back (a stream cut out of a longer one) has none of its own.
+    m_l3.base = m_l3.frameStart;
 }
 
 int MpegAudioDecoder::NextFrame()
 {
     // A header that is missing or damaged sends the search forward one byte at a time; each
     // frame found ends beyond its header, so positions only ever move forward.
-    for (uint64_t byte = m_nextFrame >> 3; byte + 4 <= m_length; ++byte) {
+    const uint64_t expected = m_nextFrame >> 3;
+    for (uint64_t byte = expected; byte + 4 <= m_length; ++byte) {
         Header h;
-        if (ParseHeader(PeekWord(byte), h)) {
-            m_header = h;
-            m_bitPos = byte * 8 + 32;
-            m_nextFrame = m_bitPos + 8 * uint64_t(h.remainder);
-            return 0;
+        if (!ParseHeader(PeekWord(byte), h))
+            continue;
+        if (byte == expected && SameFormat(h, m_stream)) {
+            // A frame cut short by the end of the data would play its missing bits as zeros.
+            if (byte + 4 + uint64_t(h.remainder) > m_length)
+                break;
+        } else if (!StreamStartsAt(m_data, m_length, byte)) {
+            // Away from where the last frame ended, or unlike the frames before, a sync word
+            // counts only when the frames after it agree with it.
+            continue;
+        } else if (!SameFormat(h, m_stream)) {
+            // Another sampling frequency or layer: the output made for the first frames cannot
+            // carry it, so the stream ends here.
+            m_formatChangeAt = byte;
+            break;
         }
+        m_header = h;
+        m_bitPos = byte * 8 + 32;
+        m_nextFrame = m_bitPos + 8 * uint64_t(h.remainder);
+        return 0;
     }
     m_bitPos = m_nextFrame = uint64_t(m_length) * 8;
     return -1;
@@ -150,7 +204,23 @@ int MpegAudioDecoder::DecodeFrame()
         DecodeLayer3();
         break;
     }
+    if (m_header.channels != m_stream.channels)
+        MatchOutputChannels();
     return 0;
+}
+
+void MpegAudioDecoder::MatchOutputChannels()
+{
+    // A stream that goes from one channel to two (or back) keeps the output of its first frame:
+    // a mono frame plays on both channels, a stereo frame as the mean of the two.
+    const int samples = m_pcmBytesPerFrame / (2 * m_stream.channels);
+    if (m_stream.channels == 2) {
+        for (int i = samples - 1; i >= 0; --i)
+            m_pcm[2 * i] = m_pcm[2 * i + 1] = m_pcm[i];
+    } else {
+        for (int i = 0; i < samples; ++i)
+            m_pcm[i] = static_cast<int16_t>((m_pcm[2 * i] + m_pcm[2 * i + 1]) >> 1);
+    }
 }
 
 size_t MpegAudioDecoder::Read(uint8_t* buffer, size_t count)
@@ -167,7 +237,7 @@ size_t MpegAudioDecoder::Read(uint8_t* buffer, size_t count)
                 m_readOffset = 0;
             } else {
                 m_started = true;
-                m_readOffset = m_header.channels * SKIP_BYTES_PER_CHANNEL[m_header.layer];
+                m_readOffset = m_stream.channels * SKIP_BYTES_PER_CHANNEL[m_stream.layer];
                 bool ended = false;
                 while (m_readOffset > m_pcmBytesPerFrame) {
                     if (DecodeFrame() != 0) {

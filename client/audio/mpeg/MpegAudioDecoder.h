@@ -9,7 +9,8 @@
 //
 // The data is outside input: the decoder keeps its length, reads past it give zero bits, a frame
 // position only moves forward, and a damaged or missing header makes it look forward for the
-// next valid one; when there is none the data has ended and Read returns what it has.
+// next valid one that the headers after it confirm; when there is none, or the last frame is cut
+// short, the data has ended and Read returns what it has.
 #pragma once
 
 #include "audio/mpeg/MpegHuffman.h"
@@ -27,8 +28,9 @@ public:
     MpegAudioDecoder& operator=(const MpegAudioDecoder&) = delete;
 
     // Opens the decoder over `length` bytes at `data` (which must outlive the decoder's use of
-    // it). 0 on success; -1 when the data does not start with a valid frame header (no 12-bit
-    // sync, reserved layer, free-format or forbidden bitrate, reserved sampling frequency).
+    // it). 0 on success; -1 when the data does not start with frames (StreamStartsAt): a header
+    // without the 12-bit sync, or with the reserved layer, free format, the forbidden bitrate
+    // or the reserved sampling frequency, or one that the next headers do not confirm.
     int Open(const uint8_t* data, size_t length);
     void Close();
     bool IsOpen() const { return m_open; }
@@ -40,10 +42,14 @@ public:
     // Writes up to `count` PCM bytes; fewer (down to 0) only when the data has ended.
     size_t Read(uint8_t* buffer, size_t count);
 
-    // Of the current frame (after Open: of the first frame).
-    int SamplingFrequency() const { return m_header.frequency; }
-    int Channels() const { return m_header.channels; }
-    int Layer() const { return m_header.layer; }
+    // Of the output, fixed by the first frame at Open. Frames with another channel count are
+    // mixed or spread to it; a frame with another sampling frequency or layer ends the stream.
+    int SamplingFrequency() const { return m_stream.frequency; }
+    int Channels() const { return m_stream.channels; }
+    int Layer() const { return m_stream.layer; }
+    // Byte offset of the frame whose sampling frequency or layer ended the stream; 0 while none
+    // has.
+    uint64_t FormatChangeAt() const { return m_formatChangeAt; }
     // Bit offset from the start of the data of the next bit to read; the streamer stops once
     // BitPosition() / 8 has passed the data's size.
     uint64_t BitPosition() const { return m_bitPos; }
@@ -69,10 +75,16 @@ public:
 
     static constexpr int MAX_FRAME_BYTES = 4608;
 
+    // Whether frames start at `offset` of the `length` bytes at `data`: a valid header there,
+    // followed by further headers that agree with it (the same version, layer, sampling
+    // frequency and channel count), or by the end of the data after whole frames.
+    static bool StreamStartsAt(const uint8_t* data, size_t length, size_t offset);
+
 private:
     static bool ParseHeader(uint32_t word, Header& out);
     int NextFrame();
     int DecodeFrame();
+    void MatchOutputChannels();
     uint32_t GetBits(int n);
     uint32_t PeekWord(uint64_t byte) const;
 
@@ -80,7 +92,8 @@ private:
     void DecodeLayer2();
     void DecodeLayer3();
     void ReadLayer3SideInfo();
-    void FillReservoir(int mainBytes);
+    // False when the frame's main data is not all there.
+    bool FillReservoir(int mainBytes);
     void ReadScaleFactors(int gr, int ch, mpeg::MainDataReader& reader);
     void ReadSpectrum(int gr, int ch, mpeg::MainDataReader& reader, uint32_t end);
     void Requantize(int gr, int ch);
@@ -92,7 +105,9 @@ private:
     size_t m_length = 0;
     uint64_t m_bitPos = 0;
     uint64_t m_nextFrame = 0;
-    Header m_header;
+    Header m_header; // of the current frame
+    Header m_stream; // of the first frame
+    uint64_t m_formatChangeAt = 0;
 
     int16_t m_pcm[MAX_FRAME_BYTES / 2] = {};
     int m_pcmBytesPerFrame = 0;

@@ -139,18 +139,16 @@ void MpegAudioDecoder::ReadLayer3SideInfo()
     }
 }
 
-void MpegAudioDecoder::FillReservoir(int mainBytes)
+bool MpegAudioDecoder::FillReservoir(int mainBytes)
 {
     mpeg::Layer3State& s = m_l3;
-    // Keep what the next frames can still point back to; older bytes are never read again.
-    uint64_t keepFrom =
-        std::max(s.readCount,
-                 s.frameStart > uint64_t(s.RESERVOIR_KEEP) ? s.frameStart - s.RESERVOIR_KEEP : uint64_t(0));
-    keepFrom = std::min(std::max(keepFrom, s.base), s.frameStart);
+    // Keep the last bytes whatever was read: a frame points back into them by its own
+    // main_data_begin, however far the frame before it read.
+    const uint64_t keepFrom = std::max(
+        s.base, s.frameStart > uint64_t(s.RESERVOIR_KEEP) ? s.frameStart - s.RESERVOIR_KEEP : uint64_t(0));
     const int keep = static_cast<int>(s.frameStart - keepFrom);
     std::memmove(s.reservoir, s.reservoir + (keepFrom - s.base), size_t(keep));
     s.base = keepFrom;
-    s.reservoirFill = keep;
 
     // The frame's main data, from its data (zeros past the end of the data).
     const uint64_t first = m_bitPos >> 3;
@@ -160,15 +158,20 @@ void MpegAudioDecoder::FillReservoir(int mainBytes)
     std::memset(s.reservoir + s.reservoirFill, 0, sizeof(s.reservoir) - size_t(s.reservoirFill));
     m_bitPos = (first + mainBytes) * 8;
 
-    // Bytes left unread before the point main_data_begin names are skipped; a frame that
-    // points back before the data held (the first frames of a cut stream) is decoded from where
-    // reading stands rather than dropped.
-    const int64_t discard = int64_t(s.frameStart) - int64_t(s.readCount) - s.mainDataBegin;
-    if (discard > 0)
-        s.readCount += uint64_t(discard);
-    if (s.readCount < s.base)
-        s.readCount = s.base;
+    // The frame's main data begins main_data_begin bytes before its own. When that lies before
+    // the bytes held (the first frames of a stream cut out of a longer one, or a damaged
+    // main_data_begin), or the granules claim more bits than there are from there to the end of
+    // the frame's data, the frame cannot be decoded.
+    const int64_t begin = int64_t(s.frameStart) - s.mainDataBegin;
     s.frameStart += uint64_t(mainBytes);
+    if (begin < int64_t(s.base))
+        return false;
+    s.mainDataStart = uint64_t(begin);
+    uint64_t bits = 0;
+    for (int gr = 0; gr < (m_header.lsf ? 1 : 2); ++gr)
+        for (int ch = 0; ch < m_header.channels; ++ch)
+            bits += uint64_t(s.granule[gr][ch].part23Length);
+    return bits <= (s.frameStart - s.mainDataStart) * 8;
 }
 
 void MpegAudioDecoder::ReadScaleFactors(int gr, int ch, MainDataReader& reader)
@@ -613,27 +616,32 @@ void MpegAudioDecoder::DecodeLayer3()
     ReadLayer3SideInfo();
     const int sideBytes = h.lsf ? (nch == 1 ? 9 : 17) : (nch == 1 ? 17 : 32);
     const int mainBytes = std::clamp(h.remainder - sideBytes - (h.protection == 0 ? 2 : 0), 0, 2048);
-    FillReservoir(mainBytes);
+    const bool whole = FillReservoir(mainBytes);
 
     MainDataReader reader;
     reader.data = s.reservoir;
     reader.limit = uint32_t(s.reservoirFill) * 8;
-    reader.pos = static_cast<uint32_t>(std::min<uint64_t>(s.readCount - s.base, s.reservoirFill) * 8);
+    reader.pos = static_cast<uint32_t>((s.mainDataStart - s.base) * 8);
 
     const int granules = h.lsf ? 1 : 2;
     for (int gr = 0; gr < granules; ++gr) {
         for (int ch = 0; ch < nch; ++ch) {
+            if (!whole) {
+                // Silence: the filterbank still plays out what the frame before left in it.
+                std::fill(s.spectrum[ch], s.spectrum[ch] + 576, 0.0f);
+                s.nonzero[ch] = 0;
+                continue;
+            }
             const uint32_t end = reader.pos + uint32_t(s.granule[gr][ch].part23Length);
             ReadScaleFactors(gr, ch, reader);
             ReadSpectrum(gr, ch, reader, end);
             Requantize(gr, ch);
         }
-        if (nch == 2 && h.mode == 1 && h.modeExtension != 0)
+        if (whole && nch == 2 && h.mode == 1 && h.modeExtension != 0)
             JointStereo(gr);
         for (int ch = 0; ch < nch; ++ch)
             Hybrid(gr, ch);
         for (int t = 0; t < 18; ++t)
             mpeg::Synthesize(s.synthesis, s.subbands[t], nch, m_pcm + (gr * 576 + t * 32) * nch);
     }
-    s.readCount = std::min(s.base + (reader.pos + 7) / 8, s.frameStart);
 }

@@ -31,10 +31,10 @@ struct Layer3State {
     static constexpr int RESERVOIR_KEEP = 4096;
     static constexpr int RESERVOIR_SIZE = RESERVOIR_KEEP + 2048;
     uint8_t reservoir[RESERVOIR_SIZE + 16];
-    int reservoirFill;   // valid bytes from reservoir[0]
-    uint64_t base;       // main-data byte count (since open) of reservoir[0]
-    uint64_t frameStart; // main-data bytes appended before the current frame
-    uint64_t readCount;  // main-data bytes read so far (byte-aligned between frames)
+    int reservoirFill;      // valid bytes from reservoir[0]
+    uint64_t base;          // main-data byte count (since open) of reservoir[0]
+    uint64_t frameStart;    // main-data bytes appended before the current frame
+    uint64_t mainDataStart; // main-data byte count where the current frame's main data begins
 
     FixedSynthesis synthesis;
     float overlap[2][32][18];

@@ -246,19 +246,42 @@ TEST(MpegAudioDecoderTest, OpenRefusesHeadersWithoutAFrame)
     EXPECT_EQ(d.Open(shortData, 2), -1);
 }
 
-// A header alone: the frame behind it reads as zeros and the data then ends.
-TEST(MpegAudioDecoderTest, ReadsPastTheDataGiveSilenceAndEnd)
+// A stream starts only where the headers after the first agree with it (or the data ends after
+// whole frames): a lone sync word, a first frame cut short, or a second frame of another format
+// does not open.
+TEST(MpegAudioDecoderTest, OpenWantsTheNextHeadersToAgree)
 {
-    const uint8_t header[4] = {0xFF, 0xFD, 0x90, 0x04}; // layer II, 128 kbit/s, 44.1 kHz
-    MpegAudioDecoder d;
-    ASSERT_EQ(d.Open(header, 4), 0);
-    std::vector<int16_t> out(100000);
-    const size_t n = d.Read(reinterpret_cast<uint8_t*>(out.data()), out.size() * 2);
-    EXPECT_EQ(n, size_t(4608 - 1924));
-    for (size_t i = 0; i < n / 2; ++i)
-        ASSERT_EQ(out[i], 0);
-    EXPECT_EQ(d.Read(reinterpret_cast<uint8_t*>(out.data()), 2), 0u);
-    EXPECT_GE(d.BitPosition() / 8, 4u);
+    datakit::Layer1Options o;
+    o.rate = 48000; // no padding: every frame 4 * 12000 * 384 / 48000 = 384 bytes
+    const Bytes frames = datakit::EncodeLayer1(MakeSignal(48000, 2, 0.05), o);
+    ASSERT_GE(frames.size(), 3 * 384u);
+    auto head = [&](size_t n) { return Bytes(frames.begin(), frames.begin() + long(n)); };
+    Bytes otherRate = head(384);
+    otherRate[2] ^= 0x04; // frequency index 1 (48 kHz) becomes 0 (44.1 kHz)
+    Bytes mixed = head(384);
+    mixed.insert(mixed.end(), otherRate.begin(), otherRate.end());
+    Bytes junkAfter = head(384);
+    junkAfter.insert(junkAfter.end(), 500, 0x55);
+    struct Case {
+        const char* name;
+        Bytes data;
+        int result;
+    };
+    const Case cases[] = {
+        {"a header alone", head(4), -1},
+        {"the first frame cut short", head(383), -1},
+        {"a frame and then no header", junkAfter, -1},
+        {"a frame and then one of another rate", mixed, -1},
+        {"one whole frame", head(384), 0},
+        {"one whole frame and two stray bytes", head(386), 0},
+        {"two frames and a cut third", head(2 * 384 + 100), 0},
+        {"three frames", head(3 * 384), 0},
+    };
+    for (const Case& c : cases) {
+        MpegAudioDecoder d;
+        EXPECT_EQ(d.Open(c.data.data(), c.data.size()), c.result) << c.name;
+        EXPECT_EQ(MpegAudioDecoder::StreamStartsAt(c.data.data(), c.data.size(), 0), c.result == 0) << c.name;
+    }
 }
 
 // Damage that must end or be skipped without a hang: the decoder looks forward for the next
@@ -320,6 +343,198 @@ TEST(MpegAudioDecoderTest, LostSyncFindsTheNextFrame)
     Bytes damaged = clean;
     damaged.insert(damaged.begin() + long(frame * 5), junk.begin(), junk.end());
     EXPECT_EQ(DecodeAll(damaged), DecodeAll(clean));
+}
+
+Bytes Concatenated(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Byte offsets of the frames of a stream whose frames follow each other without gaps.
+std::vector<size_t> FrameOffsets(const Bytes& file)
+{
+    std::vector<size_t> offsets;
+    for (size_t at = 0; at + 4 <= file.size();) {
+        if (file[at] != 0xFF || (file[at + 1] & 0xE0) != 0xE0)
+            break;
+        const int lsf = (file[at + 1] & 0x08) ? 0 : 1;
+        const int layer = 4 - ((file[at + 1] >> 1) & 3);
+        const int bitrate = mpeg::BITRATES[lsf][layer - 1][file[at + 2] >> 4];
+        const int frequency = mpeg::FREQUENCIES[((file[at + 2] >> 2) & 3) + 3 * lsf];
+        const int padding = (file[at + 2] >> 1) & 1;
+        const int length = layer == 1
+                               ? (12000 * bitrate / frequency + padding) * 4
+                               : (144000 * bitrate / frequency >> (lsf && layer == 3 ? 1 : 0)) + padding;
+        offsets.push_back(at);
+        at += size_t(length);
+    }
+    return offsets;
+}
+
+// Layer III frames lean on the main data of the frames before them. One damaged frame, or a
+// stream that starts where a cutter split a file, may only spoil the frames whose main data is
+// missing or wrong: from the third frame after the damage on, the sound is the clean stream's.
+// (The damaged frame itself may be loud: its granules are read from the wrong bits.)
+struct RecoveryCase {
+    const char* name;
+    size_t frame;   // the damaged frame, or the first frame kept
+    bool cutBefore; // true: the stream starts at `frame`; false: part2_3_length changed there
+};
+
+class Layer3RecoveryTest : public testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(Layer3RecoveryTest, TheSoundIsBackWithinThreeFrames)
+{
+    const RecoveryCase& c = GetParam();
+    const Fixture f{"lame", 44100, 2, "-b 128"};
+    if (!Available(f))
+        GTEST_SKIP() << "lame is not installed";
+    const Bytes clean = MakeFixture(f, 2.0);
+    const std::vector<size_t> frames = FrameOffsets(clean);
+    ASSERT_GT(frames.size(), c.frame + 10);
+    const Pcm cleanPcm = DecodeAll(clean);
+    constexpr size_t FRAME = 1152 * 2;
+    constexpr size_t SKIP = 1105 * 2;
+    int peak = 0;
+    for (int16_t v : cleanPcm)
+        peak = std::max(peak, std::abs(int(v)));
+
+    Bytes damaged = clean;
+    size_t shift = 0; // frames the damaged stream's output lags behind the clean one's
+    if (c.cutBefore) {
+        damaged.erase(damaged.begin(), damaged.begin() + long(frames[c.frame]));
+        shift = c.frame;
+        // It leans on bytes before the cut.
+        ASSERT_GT((damaged[4] << 1) | (damaged[5] >> 7), 0);
+    } else {
+        // The first granule claims up to 15 bits more: the low four bits of its part2_3_length
+        // (side information bits 28-31) set.
+        damaged[frames[c.frame] + 4 + 3] |= 0x0F;
+    }
+    const Pcm ours = DecodeAll(damaged);
+    ASSERT_EQ(ours.size() + shift * FRAME, cleanPcm.size());
+    const size_t from = (c.cutBefore ? 3 : c.frame + 3) * FRAME - SKIP;
+    size_t spoiled = 0;
+    for (size_t i = from; i < ours.size(); ++i)
+        spoiled += ours[i] != cleanPcm[i + shift * FRAME];
+    EXPECT_EQ(spoiled, 0u) << "of " << ours.size() - from << " samples";
+    if (c.cutBefore) {
+        // Before that, the frames that lack their main data are quiet, not noise.
+        int loudest = 0;
+        for (size_t i = 0; i < from; ++i)
+            loudest = std::max(loudest, std::abs(int(ours[i])));
+        EXPECT_LE(loudest, peak);
+
+        // Looped, the first frame again lacks its main data: the bytes held are the end of the
+        // stream, not what it points back to, so it plays the silence the stream ended with.
+        MpegAudioDecoder d;
+        ASSERT_EQ(d.Open(damaged.data(), damaged.size()), 0);
+        Pcm first(ours.size()), again(FRAME);
+        ASSERT_EQ(d.Read(reinterpret_cast<uint8_t*>(first.data()), first.size() * 2), first.size() * 2);
+        d.Rewind();
+        ASSERT_EQ(d.Read(reinterpret_cast<uint8_t*>(again.data()), FRAME * 2), FRAME * 2);
+        int lastFrame = 0, loopFrame = 0;
+        for (size_t i = 0; i < FRAME; ++i) {
+            lastFrame = std::max(lastFrame, std::abs(int(first[first.size() - FRAME + i])));
+            loopFrame = std::max(loopFrame, std::abs(int(again[i])));
+        }
+        EXPECT_LE(loopFrame, std::max(lastFrame, 64));
+    }
+}
+
+const RecoveryCase RECOVERY_CASES[] = {
+    {"part2_3_length_of_frame_10", 10, false}, {"part2_3_length_of_frame_20", 20, false},
+    {"part2_3_length_of_frame_50", 50, false}, {"part2_3_length_of_frame_60", 60, false},
+    {"cut_before_frame_12", 12, true},         {"cut_before_frame_30", 30, true},
+    {"cut_before_frame_60", 60, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damage, Layer3RecoveryTest, testing::ValuesIn(RECOVERY_CASES),
+                         [](const testing::TestParamInfo<RecoveryCase>& info) { return info.param.name; });
+
+// A file that ends inside a frame: that frame is not played (its missing bits would read as
+// zeros, a full-scale burst in layer II); everything before it is, exactly as in the whole file.
+class TruncatedStreamTest : public testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(TruncatedStreamTest, TheCutFrameIsNotPlayed)
+{
+    const Fixture& f = GetParam().fixture;
+    if (!Available(f))
+        GTEST_SKIP() << f.encoder << " is not installed";
+    const Bytes whole = MakeFixture(f, 0.5);
+    const std::vector<size_t> frames = FrameOffsets(whole);
+    ASSERT_GT(frames.size(), 12u);
+    const Pcm clean = DecodeAll(whole);
+    MpegAudioDecoder probe;
+    ASSERT_EQ(probe.Open(whole.data(), whole.size()), 0);
+    const size_t perFrame = size_t(probe.Layer() == 1 ? 384 : 1152) * size_t(f.channels);
+    const size_t skip = size_t(SkipSamples(probe.Layer())) * size_t(f.channels);
+    for (size_t kept : {size_t{8}, frames.size() - 2}) {
+        const size_t cut = frames[kept] + (frames[kept + 1] - frames[kept]) / 2;
+        const Bytes truncated(whole.begin(), whole.begin() + long(cut));
+        const Pcm ours = DecodeAll(truncated);
+        ASSERT_EQ(ours.size(), kept * perFrame - skip) << kept << " frames";
+        EXPECT_TRUE(std::equal(ours.begin(), ours.end(), clean.begin())) << kept << " frames";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, TruncatedStreamTest,
+                         testing::Values(ReferenceCase{"L1", {"layer1", 44100, 2, "384 0 4 0"}},
+                                         ReferenceCase{"L2", {"twolame", 48000, 2, "-b 192"}},
+                                         ReferenceCase{"L3", {"lame", 44100, 2, "-b 128"}}),
+                         [](const testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
+
+// A stream whose channel count changes keeps the output of its first frame: the frames after the
+// change are spread or mixed to it, and from the third of them on they are exactly the frames
+// decoded on their own, spread or mixed. Another sampling frequency ends the stream there.
+TEST(MpegAudioDecoderTest, AChangeOfChannelsIsFollowedAndOfRateEndsTheStream)
+{
+    constexpr size_t FRAMES = 10, SAMPLES = 384, SKIP = 545;
+    auto encode = [](int rate, int channels) {
+        datakit::Layer1Options o;
+        o.rate = rate;
+        o.channels = channels;
+        o.mode = channels == 1 ? 3 : 0;
+        o.bitrate = 192;
+        Bytes b = datakit::EncodeLayer1(MakeSignal(rate, channels, 0.2, uint32_t(channels)), o);
+        b.resize(FrameOffsets(b)[FRAMES]);
+        return b;
+    };
+    const Bytes mono = encode(48000, 1), stereo = encode(48000, 2), other = encode(32000, 2);
+    const Pcm monoAlone = DecodeAll(mono), stereoAlone = DecodeAll(stereo);
+
+    for (int first = 1; first <= 2; ++first) {
+        const Bytes& a = first == 1 ? mono : stereo;
+        const Bytes& b = first == 1 ? stereo : mono;
+        Bytes joined = Concatenated(a, b);
+        MpegAudioDecoder d;
+        ASSERT_EQ(d.Open(joined.data(), joined.size()), 0);
+        EXPECT_EQ(d.Channels(), first);
+        const Pcm ours = DecodeAll(joined);
+        ASSERT_EQ(ours.size(), (2 * FRAMES * SAMPLES - SKIP) * size_t(first));
+        size_t wrong = 0;
+        for (size_t t = 3 * SAMPLES; t < FRAMES * SAMPLES - SKIP; ++t) {
+            const size_t at = FRAMES * SAMPLES + t;
+            if (first == 1) {
+                wrong += ours[at] != int16_t((stereoAlone[2 * t] + stereoAlone[2 * t + 1]) >> 1);
+            } else {
+                wrong += ours[2 * at] != monoAlone[t];
+                wrong += ours[2 * at + 1] != monoAlone[t];
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << first << " channel(s) first";
+    }
+
+    const Bytes changed = Concatenated(stereo, other);
+    MpegAudioDecoder d;
+    ASSERT_EQ(d.Open(changed.data(), changed.size()), 0);
+    const Pcm ours = DecodeAll(changed);
+    EXPECT_EQ(ours, stereoAlone);
+    std::vector<uint8_t> out(1 << 20);
+    while (d.Read(out.data(), out.size()) != 0) {
+    }
+    EXPECT_EQ(d.FormatChangeAt(), stereo.size());
 }
 
 // Layer III cases the encoders never write, against the reference decoder.

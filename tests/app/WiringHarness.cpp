@@ -1,0 +1,619 @@
+#include "WiringHarness.h"
+
+#include "DrivenClient.h"
+
+#include "app/CApp.h"
+#include "audio/MusicManager.h"
+#include "datakit/WorldDemo.h"
+#include "gumps/BarkGump.h"
+#include "gumps/MapGump.h"
+#include "platform/Clock.h"
+#include "platform/TextUnits.h"
+#include "render/DrawManager.h"
+#include "world/Obj.h"
+#include "world/ObjectManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace wiring {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Calls fn(index) for each pixel of a linear picture `width` wide inside the area.
+template <typename Fn> void ForEachPixel(size_t count, int width, Area area, Fn fn)
+{
+    if (width <= 0)
+        return;
+    const int height = int(count / size_t(width));
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, width); ++x)
+            fn(size_t(y) * size_t(width) + size_t(x));
+}
+
+// The mean brightness (0-255) of an area of a presented picture: the mean of its three channels.
+double MeanBrightness(const std::vector<uint16_t>& pixels, int width, platform::PixelLayout layout, Area area)
+{
+    const bool six = layout == platform::PixelLayout::RGB565;
+    double sum = 0;
+    size_t count = 0;
+    ForEachPixel(pixels.size(), width, area, [&](size_t i) {
+        const uint16_t p = pixels[i];
+        const int r = six ? p >> 11 : (p >> 10) & 0x1F;
+        const int g = six ? (p >> 5) & 0x3F : (p >> 5) & 0x1F;
+        const int b = p & 0x1F;
+        sum += r * 255.0 / 31 + g * 255.0 / (six ? 63 : 31) + b * 255.0 / 31;
+        ++count;
+    });
+    return count ? sum / (3.0 * double(count)) : 0;
+}
+
+std::string Hex(const Bytes& m, size_t limit = 24)
+{
+    std::string out;
+    char text[4];
+    for (size_t i = 0; i < m.size() && i < limit; ++i) {
+        std::snprintf(text, sizeof text, "%02X ", m[i]);
+        out += text;
+    }
+    if (m.size() > limit)
+        out += "... (" + std::to_string(m.size()) + " bytes)";
+    return out;
+}
+
+} // namespace
+
+class WiringBackend : public scripted::DrivenClient {
+public:
+    using DrivenClient::DrivenClient;
+};
+
+// --- Since -----------------------------------------------------------------------------------
+
+std::vector<Bytes> Since::SentAll() const
+{
+    std::vector<Bytes> out;
+    const auto messages = m_world->m_shard->Messages();
+    for (size_t i = m_messages; i < messages.size(); ++i)
+        if (messages[i].connection == 'G')
+            out.push_back(messages[i].message);
+    return out;
+}
+
+std::vector<Bytes> Since::Sent(uint8_t kind) const
+{
+    std::vector<Bytes> out;
+    for (Bytes& m : SentAll())
+        if (!m.empty() && m[0] == kind)
+            out.push_back(std::move(m));
+    return out;
+}
+
+std::vector<int> Since::Sounds() const
+{
+    const std::vector<int>& all = m_world->m_backend->Sounds();
+    return std::vector<int>(all.begin() + std::ptrdiff_t(m_sounds), all.end());
+}
+
+std::vector<int> Since::Songs() const
+{
+    const std::vector<int>& all = m_world->m_backend->Songs();
+    return std::vector<int>(all.begin() + std::ptrdiff_t(m_songs), all.end());
+}
+
+std::vector<Label> Since::Labels()
+{
+    std::vector<Label> out;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+        if (!g->IsBark() || g->closing)
+            continue;
+        auto* bark = static_cast<CBarkGump*>(g);
+        Label label;
+        label.text = bark->IsAsciiBark()
+                         ? bark->Text()
+                         : platform::Utf16ToUtf8(static_cast<CUnicodeBarkGump*>(bark)->UnicodeText());
+        const CObj* owner = bark->BarkOwner();
+        label.owner = owner && owner->IsDynamic() ? static_cast<const CDynamicObj*>(owner)->serial : 0;
+        label.hue = bark->Hue();
+        label.font = bark->Font();
+        label.shownAt = bark->StartTime();
+        out.push_back(std::move(label));
+    }
+    return out;
+}
+
+std::vector<Label> Since::NewLabels() const
+{
+    std::vector<Label> out;
+    for (Label& l : Labels())
+        if (int32_t(l.shownAt - m_clientTime) >= 0)
+            out.push_back(std::move(l));
+    return out;
+}
+
+std::vector<std::string> Since::Windows()
+{
+    std::vector<std::string> out;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->visible && !g->closing && !g->IsBark())
+            out.emplace_back(g->GetName());
+    return out;
+}
+
+uint64_t Since::Frames() const
+{
+    return m_world->m_backend->framesPresented() - m_frames;
+}
+
+template <typename Fn> double Since::Measured(Measure& cache, uint64_t frame, Area area, Fn fn) const
+{
+    if (cache.frame != frame || cache.area.left != area.left || cache.area.top != area.top ||
+        cache.area.right != area.right || cache.area.bottom != area.bottom)
+        cache = {frame, area, fn()};
+    return cache.value;
+}
+
+double Since::Brightness(Area area) const
+{
+    const platform::HeadlessBackend& b = *m_world->m_backend;
+    return Measured(m_now, b.framesPresented(), area, [&] {
+        return MeanBrightness(b.lastFrame(), b.clientSize().x, b.lastFrameLayout(), area);
+    });
+}
+
+double Since::BrightnessAtStart(Area area) const
+{
+    const platform::HeadlessBackend& b = *m_world->m_backend;
+    return Measured(m_start, m_frames, area,
+                    [&] { return MeanBrightness(m_frame, b.clientSize().x, b.lastFrameLayout(), area); });
+}
+
+size_t Since::PixelsChanged(Area area) const
+{
+    const platform::HeadlessBackend& b = *m_world->m_backend;
+    return size_t(Measured(m_changed, b.framesPresented(), area, [&] {
+        const std::vector<uint16_t> now = b.lastFrame();
+        if (now.size() != m_frame.size())
+            return double(now.size());
+        size_t changed = 0;
+        ForEachPixel(now.size(), b.clientSize().x, area, [&](size_t i) { changed += now[i] != m_frame[i]; });
+        return double(changed);
+    }));
+}
+
+// --- rows ------------------------------------------------------------------------------------
+
+std::string RowName(const testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+Action Idle(int ticks)
+{
+    return [ticks](World& w) { EXPECT_TRUE(w.Ticks(ticks)) << "the client's time did not go by"; };
+}
+
+Action Push(std::vector<Bytes> messages)
+{
+    return [messages = std::move(messages)](World& w) { w.Push(messages); };
+}
+
+Action Plays(std::string script)
+{
+    return [script = std::move(script)](World& w) {
+        EXPECT_TRUE(w.Play(script)) << "the script was not played:\n" << script;
+    };
+}
+
+Action Plays(std::function<std::string()> script)
+{
+    return [script = std::move(script)](World& w) {
+        std::string lines;
+        w.Run([&] { lines = script(); });
+        EXPECT_TRUE(w.Play(lines)) << "the script was not played:\n" << lines;
+    };
+}
+
+Action OnClient(std::function<void()> fn)
+{
+    return [fn = std::move(fn)](World& w) { w.Run(fn); };
+}
+
+Action Answers(std::function<std::vector<Bytes>(const Bytes&)> fn)
+{
+    return [fn = std::move(fn)](World& w) { w.Answer(fn); };
+}
+
+Action Then(Action first, Action second)
+{
+    return [first = std::move(first), second = std::move(second)](World& w) {
+        first(w);
+        second(w);
+    };
+}
+
+std::string Type(const std::string& text)
+{
+    return scripted::Type(text);
+}
+
+std::string Enter()
+{
+    return scripted::Enter();
+}
+
+std::string Click(int x, int y)
+{
+    // A click in the world is taken once no second one can follow.
+    return scripted::Click({x, y}) + "wait 20\n";
+}
+
+std::string DoubleClick(int x, int y)
+{
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "move " + at + "\nwait 2\nbutton left down " + at + "\nbutton left up " + at +
+           "\nbutton left down " + at + "\nbutton left up " + at + "\nwait 2\n";
+}
+
+std::string Key(uint32_t vk)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", vk & 0xFF);
+    return std::string("key down ") + code + "\nkey up " + code + "\nwait 1\n";
+}
+
+scripted::ScreenPoint ObjectOnScreen(uint32_t serial)
+{
+    CDynamicObj* obj = CObjectManager::GetObjBySerial(serial);
+    if (!obj)
+        return {-1, -1};
+    const render::Rect r = obj->ScreenRect();
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    scripted::ScreenPoint best{-1, -1};
+    long bestDistance = -1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const long distance = long(x - midX) * (x - midX) + long(y - midY) * (y - midY);
+            if (bestDistance >= 0 && distance >= bestDistance)
+                continue;
+            if (DrawManager::GetDrawItemAtScreenLoc(x, y, true) != obj ||
+                CGumpManager::GetGumpAt(x, y, nullptr, true) != CMapGump::Current())
+                continue;
+            best = {x, y};
+            bestDistance = distance;
+        }
+    return best;
+}
+
+Expect LabelShows(const std::string& text)
+{
+    return {"a label \"" + text + "\"", [text](const Since& s) {
+                const auto labels = s.NewLabels();
+                return std::any_of(labels.begin(), labels.end(),
+                                   [&](const Label& l) { return l.text == text; });
+            }};
+}
+
+Expect LabelOver(uint32_t owner, const std::string& text)
+{
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "0x%08X", owner);
+    return {"a label \"" + text + "\" over " + serial, [owner, text](const Since& s) {
+                const auto labels = s.NewLabels();
+                return std::any_of(labels.begin(), labels.end(),
+                                   [&](const Label& l) { return l.owner == owner && l.text == text; });
+            }};
+}
+
+Expect WindowOpens(const std::string& name)
+{
+    return {"the window \"" + name + "\" open", [name](const Since&) {
+                const auto windows = Since::Windows();
+                return std::find(windows.begin(), windows.end(), name) != windows.end();
+            }};
+}
+
+Expect SoundPlays(int soundId)
+{
+    return {"sound " + std::to_string(soundId) + " played", [soundId](const Since& s) {
+                const auto sounds = s.Sounds();
+                return std::find(sounds.begin(), sounds.end(), soundId) != sounds.end();
+            }};
+}
+
+Expect SongPlays(int song)
+{
+    return {"song " + std::to_string(song) + " played", [song](const Since& s) {
+                const auto songs = s.Songs();
+                return std::find(songs.begin(), songs.end(), song) != songs.end();
+            }};
+}
+
+Expect Sends(Bytes message)
+{
+    return {"the client sent " + Hex(message, 64), [message](const Since& s) {
+                const auto sent = s.SentAll();
+                return std::find(sent.begin(), sent.end(), message) != sent.end();
+            }};
+}
+
+Expect SendsKind(uint8_t kind)
+{
+    return {"the client sent a message " + Hex({kind}),
+            [kind](const Since& s) { return !s.Sent(kind).empty(); }};
+}
+
+Expect FrameDarkens(double factor, Area area)
+{
+    return {"the picture darkened to " + std::to_string(factor) + " of its brightness",
+            [factor, area](const Since& s) {
+                return s.Frames() > 0 && s.Brightness(area) <= s.BrightnessAtStart(area) * factor;
+            }};
+}
+
+Expect FrameChanges(Area area, size_t pixels)
+{
+    return {"at least " + std::to_string(pixels) + " pixels changed in (" + std::to_string(area.left) + ", " +
+                std::to_string(area.top) + ")-(" + std::to_string(area.right) + ", " +
+                std::to_string(area.bottom) + ")",
+            [area, pixels](const Since& s) { return s.PixelsChanged(area) >= pixels; }};
+}
+
+Expect Holds(std::string what, std::function<bool(const Since&)> holds)
+{
+    return {std::move(what), std::move(holds)};
+}
+
+// --- the world -------------------------------------------------------------------------------
+
+namespace {
+
+struct Instance {
+    std::unique_ptr<World> world;
+    bool failed = false;
+};
+
+Instance& TheInstance()
+{
+    static Instance instance;
+    return instance;
+}
+
+// Ends the world after the last test of the process, when one was started.
+class WorldEnder : public testing::Environment {
+public:
+    void TearDown() override { World::Restart(); }
+};
+
+[[maybe_unused]] testing::Environment* const worldEnder = testing::AddGlobalTestEnvironment(new WorldEnder);
+
+} // namespace
+
+World* World::Get()
+{
+    Instance& i = TheInstance();
+    if (i.world && !i.world->Alive())
+        Restart();
+    if (!i.world && !i.failed) {
+        i.world.reset(new World);
+        if (!i.world->Start()) {
+            // One failed login fails every row at once, not each after its own wait.
+            i.failed = true;
+            Restart();
+        }
+    }
+    return i.world.get();
+}
+
+void World::Restart()
+{
+    Instance& i = TheInstance();
+    if (i.world)
+        i.world->Stop();
+    i.world.reset();
+}
+
+World::~World()
+{
+    Stop();
+}
+
+bool World::Start()
+{
+    using W = datakit::DemoWorld;
+    m_folders.Make("/tmp/vtwiringXXXXXX");
+    if (testing::Test::HasFatalFailure())
+        return false;
+    testshard::LoginScenarioOptions options;
+    options.x = uint16_t(W::CENTRE_X);
+    options.y = uint16_t(W::CENTRE_Y);
+    options.facet = W::FACET;
+    options.playerSerial = PLAYER;
+    options.walks = true;
+    options.answer = [this](const Bytes& m) {
+        std::lock_guard<std::mutex> hold(m_answerLock);
+        return m_answer ? m_answer(m) : std::vector<Bytes>{};
+    };
+    m_shard = std::make_unique<testshard::LoginScenario>(options);
+    if (!m_shard->Start()) {
+        ADD_FAILURE() << "the shard did not start: " << m_shard->LastError();
+        return false;
+    }
+    std::ofstream(m_folders.user + "/login.cfg") << "LoginServer=127.0.0.1," << m_shard->LoginPort() << "\n";
+
+    std::vector<scripted::Step> steps = scripted::LogInSteps();
+    steps.push_back({"selection", scripted::SelectionReady, [] { return "wait 2\n" + scripted::Enter(); }});
+    platform::HeadlessOptions headless;
+    headless.drivenClock = true;
+    headless.ticks = -1;
+    m_backend = std::make_unique<WiringBackend>(headless, std::move(steps));
+    m_backend->Start(m_folders.Settings());
+
+    const bool entered =
+        Until([] { return CApp::InWorld() && CObjectManager::GetObjBySerial(MOBILE) != nullptr; },
+              std::chrono::seconds(90));
+    if (!entered) {
+        ADD_FAILURE() << "the client did not enter the world"
+                      << (m_backend->stalledAt.empty() ? ""
+                                                       : "; the login stalled at " + m_backend->stalledAt)
+                      << "\nshard: " << m_shard->LastError() << "\nplayed:\n"
+                      << m_backend->played;
+        return false;
+    }
+    // The world's first frames, drawn before the first row.
+    return Ticks(10);
+}
+
+void World::Stop()
+{
+    if (m_backend) {
+        m_backend->Stop();
+        EndClientRun();
+        m_backend.reset();
+    }
+    if (m_shard)
+        m_shard->Stop();
+    m_shard.reset();
+    if (!m_folders.root.empty())
+        datakit::RemoveTree(m_folders.root);
+    m_folders.root.clear();
+}
+
+bool World::Alive() const
+{
+    if (!m_backend || m_backend->HasEnded())
+        return false;
+    bool inWorld = false;
+    m_backend->Job([&] { inWorld = CApp::InWorld(); });
+    return inWorld;
+}
+
+platform::HeadlessBackend& World::Backend()
+{
+    return *m_backend;
+}
+
+void World::Run(const std::function<void()>& fn)
+{
+    EXPECT_TRUE(m_backend->Job(fn)) << "the client has ended";
+}
+
+bool World::Until(const std::function<bool()>& holds, std::chrono::milliseconds limit)
+{
+    return m_backend->Until(holds, limit);
+}
+
+bool World::Ticks(int ticks)
+{
+    return m_backend->Ticks(ticks, WAIT_LIMIT);
+}
+
+bool World::Play(const std::string& script)
+{
+    bool parsed = true;
+    Run([&] {
+        std::istringstream in(script);
+        std::vector<platform::ScriptAction> actions = platform::ParseHeadlessScript(in, "row");
+        parsed = !actions.empty() || script.empty();
+        m_backend->setScript(std::move(actions));
+    });
+    return parsed && Until([this] { return m_backend->scriptDone(); });
+}
+
+void World::Push(const std::vector<Bytes>& messages)
+{
+    m_shard->Push(messages);
+}
+
+void World::Answer(std::function<std::vector<Bytes>(const Bytes&)> fn)
+{
+    std::lock_guard<std::mutex> hold(m_answerLock);
+    m_answer = std::move(fn);
+}
+
+Since World::Mark()
+{
+    Since s;
+    s.m_world = this;
+    s.m_messages = m_shard->Messages().size();
+    Run([&] {
+        s.m_sounds = m_backend->Sounds().size();
+        s.m_songs = m_backend->Songs().size();
+        s.m_frames = m_backend->framesPresented();
+        s.m_frame = m_backend->lastFrame();
+        s.m_clientTime = GetTime();
+    });
+    return s;
+}
+
+std::string World::Describe(const Since& since)
+{
+    std::ostringstream out;
+    Run([&] {
+        out << "windows:";
+        for (const std::string& w : Since::Windows())
+            out << " [" << w << "]";
+        out << "\nlabels:";
+        for (const Label& l : Since::Labels())
+            out << "\n  \"" << l.text << "\" owner 0x" << std::hex << l.owner << std::dec << " hue " << l.hue
+                << " font " << l.font;
+        out << "\nsounds since the row began:";
+        for (int id : since.Sounds())
+            out << " " << id;
+        out << "\nsongs since the row began:";
+        for (int song : since.Songs())
+            out << " " << song;
+        out << " (current " << MusicManager::GetCurrentSong() << ")";
+        out << "\nclient time since the row began: " << GetTime() - since.m_clientTime << " ms";
+        out << "\nframes since the row began: " << since.Frames() << ", brightness "
+            << since.BrightnessAtStart() << " -> " << since.Brightness();
+        out << "\nsent since the row began:";
+        for (const Bytes& m : since.SentAll())
+            out << "\n  " << Hex(m);
+    });
+    return out.str();
+}
+
+void World::RunRow(const Row& row)
+{
+    World* w = Get();
+    ASSERT_NE(w, nullptr) << "the client did not reach the world";
+    const Since since = w->Mark();
+    if (row.act)
+        row.act(*w);
+    const auto all = [&] {
+        return std::all_of(row.expect.begin(), row.expect.end(),
+                           [&](const Expect& e) { return e.holds(since); });
+    };
+    if (!w->Until(all)) {
+        std::string failed;
+        w->Run([&] {
+            for (const Expect& e : row.expect)
+                if (!e.holds(since))
+                    failed += "\n  " + e.what;
+        });
+        ADD_FAILURE() << "not seen within " << WAIT_LIMIT.count() << " s:" << failed << "\n"
+                      << w->Describe(since);
+    }
+    // `after` may end this world (Restart).
+    w->Answer(nullptr);
+    if (row.after)
+        row.after(*w);
+}
+
+} // namespace wiring
+
+TEST_P(WiringRows, Row)
+{
+    wiring::World::RunRow(GetParam());
+}

@@ -1,0 +1,262 @@
+// The wiring test's harness: the client started as `main` starts it (WinMain on the headless
+// backend, the shell's own services, the real start-up and main loop, nothing faked), logged into
+// the world of the test shard once per test process, and then a table of rows. A row does one
+// thing the server or the player does and names what the player must get from it: labels on the
+// screen, windows open, sounds and songs heard, the picture presented, the bytes on the wire.
+//
+// The client runs WinMain on a thread of its own for the whole process (app/DrivenClient.h; the
+// world is entered once: the login costs more than the rows). The test's thread drives it: between
+// the calls below the client stands still in its event poll, so whatever a row reads of the client
+// is read with the client halted, and every question a row asks of the client's state is asked on
+// the client's thread. While the harness waits for something, the client's driven clock goes no
+// faster than real time, so that the shard's answers (real time) and the client's own timers
+// (client time) keep pace as they do for a player. Every wait is bounded in real time
+// (WAIT_LIMIT) and ends as soon as its condition holds: no sleep decides a result.
+//
+// The world: the player (PLAYER) at the demo world's centre, the mobile MOBILE one cell west and
+// one south of it, a barrel and a crate; the shard acknowledges every step.
+//
+// Adding a row. In a file of your own (tests/app/Wiring<Subject>Test.cpp, listed in
+// tests/app/CMakeLists.txt under app_wiring_tests) write a function returning the rows and
+// instantiate the one parameterised test with it:
+//
+//     std::vector<wiring::Row> PartyRows()
+//     {
+//         using namespace wiring;
+//         return {
+//             {"PartyTextShowsALabel",
+//              Push({PartyTextMessage(MOBILE, u"Hail")}),
+//              {LabelShows("[Party] Hail")}},
+//             {"SlashAcceptSendsTheAcceptance",
+//              Plays(Type("/accept") + Enter()),
+//              {Sends({0xBF, 0x00, 0x0A, 0x00, 0x06, 0x08, ...})}},
+//         };
+//     }
+//     INSTANTIATE_TEST_SUITE_P(Party, WiringRows, testing::ValuesIn(PartyRows()), wiring::RowName);
+//
+// A row is {name, action, expectations[, after]}:
+//   - the action: Push(messages) has the shard send whole server messages (id first, as the
+//     server writes them; testshard/ has builders for most); Plays(script) plays headless script
+//     lines through the backend (Type, Enter, Click, DoubleClick, Key below, or any line of
+//     platform/headless/HeadlessScript.h) and waits until they were played, and Plays(fn) makes
+//     the lines on the client's thread when the row runs (ObjectOnScreen finds where to click an
+//     object); Answers(fn) has the shard answer the client's messages for the rest of the row (a
+//     refused lift, a used object's reply); OnClient(fn) runs fn on the client's thread;
+//     Idle(ticks) lets the client's time go by (a song changes at most once in 10 s, a label
+//     lives 4 s a line); Then(a, b) does two actions in turn.
+//   - the expectations, all of which must hold together (each is asked at every poll until all
+//     hold or WAIT_LIMIT passes, then each that does not hold fails the row with a picture of
+//     what the player had): LabelShows / LabelOver (speech and system labels made since the row
+//     began), WindowOpens (a top-level window by its name, CGump::GetName: "paperdoll gump"),
+//     SoundPlays / SongPlays (since the row began), Sends / SendsKind (game messages the client
+//     wrote since the row began, byte for byte), FrameDarkens / FrameChanges (the presented
+//     picture, whole or an area), and Holds(what, fn) for anything else read from the client's
+//     state (fn runs on the client's thread, with the Since of the row: the messages, labels,
+//     sounds, songs and pixels since the row began).
+//   - after (optional): runs once the expectations were judged, to put the world back the way the
+//     next row needs it (close a window the row opened, let a label expire). A row that cannot put
+//     it back calls World::Restart(); the next row then logs in afresh.
+// Rows run in table order against the one world; rows of other files run in the same world.
+// Rows waiting for a behaviour the client does not have yet belong in WiringPendingTest.cpp,
+// which instantiates them only when VT_WIRING_PENDING=1 is set; move a row from there into its
+// subject's file once it passes. The rows run as build/tests/app/app_wiring_tests (ctest -R
+// app_wiring_tests); in the sanitizer build's joined executable, with
+// --gtest_filter='*/WiringRows.*'.
+#pragma once
+
+#include "ScriptedRoad.h"
+
+#include "testshard/LoginScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace wiring {
+
+using Bytes = std::vector<uint8_t>;
+
+// The longest any wait of a row may take in real time: generous, since a loaded machine (or a
+// sanitizer build) runs the client many times slower than a player's.
+constexpr std::chrono::seconds WAIT_LIMIT{20};
+// The world the harness logs into: the player, a mobile beside it (the world entry's), and the
+// shard's walk answers.
+constexpr uint32_t PLAYER = 0x00000100;
+constexpr uint32_t MOBILE = 0x00000200;
+
+// A speech or system label on the screen.
+struct Label {
+    uint32_t owner = 0; // 0: ownerless (a system line)
+    std::string text;   // UTF-8
+    int hue = 0, font = 0;
+    uint32_t shownAt = 0; // the client's time when it was made
+};
+
+// A rectangle of the screen, right and bottom exclusive; the default is the whole picture.
+struct Area {
+    int left = 0, top = 0, right = 1 << 16, bottom = 1 << 16;
+};
+
+class World;
+
+// What the player got since a row began; every method is asked on the client's thread.
+class Since {
+public:
+    // The game messages of `kind` the client sent since the row began, in order.
+    std::vector<Bytes> Sent(uint8_t kind) const;
+    std::vector<Bytes> SentAll() const;
+    // Sound ids that started on a channel, songs that became the current song.
+    std::vector<int> Sounds() const;
+    std::vector<int> Songs() const;
+    // The labels on the screen now, those made since the row began, and the top-level windows now
+    // (their names, front first).
+    static std::vector<Label> Labels();
+    std::vector<Label> NewLabels() const;
+    static std::vector<std::string> Windows();
+    // Frames presented since the row began; the mean brightness (0-255) of an area of the last
+    // one now and when the row began; the count of pixels of the area that changed since.
+    uint64_t Frames() const;
+    double Brightness(Area area = {}) const;
+    double BrightnessAtStart(Area area = {}) const;
+    size_t PixelsChanged(Area area = {}) const;
+
+private:
+    friend class World;
+    const World* m_world = nullptr;
+    size_t m_messages = 0, m_sounds = 0, m_songs = 0;
+    uint64_t m_frames = 0;
+    uint32_t m_clientTime = 0;
+    std::vector<uint16_t> m_frame;
+    // The last answer about an area of a picture: conditions are asked at every poll, and the
+    // picture changes only when one is presented.
+    struct Measure {
+        uint64_t frame = UINT64_MAX;
+        Area area;
+        double value = 0;
+    };
+    template <typename Fn> double Measured(Measure& cache, uint64_t frame, Area area, Fn fn) const;
+    mutable Measure m_now, m_start, m_changed;
+};
+
+struct Expect {
+    std::string what;
+    std::function<bool(const Since&)> holds;
+};
+
+using Action = std::function<void(World&)>;
+
+struct Row {
+    std::string name; // a test name: letters and digits
+    Action act;
+    std::vector<Expect> expect;
+    Action after = nullptr;
+};
+
+// The row's name for the parameterised test and its failure messages.
+std::string RowName(const testing::TestParamInfo<Row>& info);
+void PrintTo(const Row& row, std::ostream* out);
+
+// Actions.
+Action Push(std::vector<Bytes> messages);
+Action Plays(std::string script);
+// The script made on the client's thread when the row runs (from where windows and objects are).
+Action Plays(std::function<std::string()> script);
+Action OnClient(std::function<void()> fn);
+// Lets `ticks` of the client's time go by (50 ms each) as fast as the client runs.
+Action Idle(int ticks);
+Action Then(Action first, Action second);
+// From now until the row ends the shard answers each game message it does not serve itself (the
+// road's messages, walking and the keep-alive it serves) with what fn returns; fn runs on the
+// shard's thread.
+Action Answers(std::function<std::vector<Bytes>(const Bytes&)> fn);
+
+// Script lines for Plays. Click and DoubleClick rest the pointer first, as a hand does; a single
+// click in the world is taken only once the double-click time has passed, which Click waits out.
+std::string Type(const std::string& text);
+std::string Enter();
+std::string Click(int x, int y);
+std::string DoubleClick(int x, int y);
+std::string Key(uint32_t vk);
+// The screen point nearest the middle of an object's picture where a click reaches it (no window
+// or other object over it); {-1, -1} when there is none. Asked on the client's thread.
+scripted::ScreenPoint ObjectOnScreen(uint32_t serial);
+
+// Expectations.
+// A label made since the row began.
+Expect LabelShows(const std::string& text);
+Expect LabelOver(uint32_t owner, const std::string& text);
+Expect WindowOpens(const std::string& name);
+Expect SoundPlays(int soundId);
+Expect SongPlays(int song);
+Expect Sends(Bytes message);
+Expect SendsKind(uint8_t kind);
+// The picture's mean brightness at most `factor` of what it was when the row began.
+Expect FrameDarkens(double factor, Area area = {});
+// At least `pixels` pixels of the area changed since the row began.
+Expect FrameChanges(Area area, size_t pixels = 1);
+Expect Holds(std::string what, std::function<bool(const Since&)> holds);
+
+// The backend WinMain runs on: the login road's script, then the test thread's commands at every
+// poll, and the sounds and songs noted as they start.
+class WiringBackend;
+
+class World {
+public:
+    // The world of this process, logged into on first use and again when an earlier row left
+    // the client ended or out of the world; null (with a failure) when the login fails.
+    static World* Get();
+    // Ends the client and the shard (the process's last step; a row that broke the world calls
+    // it so the next row starts afresh).
+    static void Restart();
+
+    ~World();
+    bool Alive() const;
+
+    // Runs fn on the client's thread between two polls and returns when it is done.
+    void Run(const std::function<void()>& fn);
+    // Lets the client run (the clock held) until `holds` (asked on the client's thread at every
+    // poll) is true; false when `limit` of real time passed first or the client ended.
+    bool Until(const std::function<bool()>& holds, std::chrono::milliseconds limit = WAIT_LIMIT);
+    // Lets `ticks` of client time pass as fast as the client runs.
+    bool Ticks(int ticks);
+    // Plays headless script lines and waits until the last was played.
+    bool Play(const std::string& script);
+    // Has the shard send these messages now.
+    void Push(const std::vector<Bytes>& messages);
+    // The shard's answer to the game messages it does not serve itself (null: none).
+    void Answer(std::function<std::vector<Bytes>(const Bytes&)> fn);
+
+    // The start of a row: what was sent, heard and shown so far.
+    Since Mark();
+    // What the player has, for a failure message (the windows, labels, sounds, songs, messages).
+    std::string Describe(const Since& since);
+    testshard::LoginScenario& Shard() { return *m_shard; }
+    platform::HeadlessBackend& Backend();
+
+    // The row runner of the parameterised test.
+    static void RunRow(const Row& row);
+
+private:
+    friend class Since;
+    World() = default;
+    bool Start();
+    void Stop();
+
+    ScratchFolders m_folders;
+    std::unique_ptr<testshard::LoginScenario> m_shard;
+    std::unique_ptr<WiringBackend> m_backend;
+    std::mutex m_answerLock;
+    std::function<std::vector<Bytes>(const Bytes&)> m_answer;
+};
+
+} // namespace wiring
+
+// The one parameterised test the rows of every file instantiate.
+class WiringRows : public testing::TestWithParam<wiring::Row> {};

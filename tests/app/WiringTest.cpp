@@ -1,0 +1,114 @@
+// The wiring rows of what the running client already does with the server's messages and the
+// player's hands: speech labels, a sound, a song, the paperdoll and a spoken line.
+#include "WiringHarness.h"
+
+#include "audio/MusicManager.h"
+#include "config/PlayerFiles.h"
+#include "datakit/WorldDemo.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "testshard/SpeechFixtures.h"
+#include "testshard/TestShard.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+#include "world/WalkQueue.h"
+
+#include <algorithm>
+
+namespace wiring_test {
+
+using namespace wiring;
+
+Bytes SoundMessage(uint16_t id)
+{
+    Bytes m{0x54, 1};
+    testshard::AppendBe16(m, id);
+    testshard::AppendBe16(m, 0); // volume
+    // At the player's feet.
+    testshard::AppendBe16(m, uint16_t(datakit::DemoWorld::CENTRE_X));
+    testshard::AppendBe16(m, uint16_t(datakit::DemoWorld::CENTRE_Y));
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+Bytes PaperdollMessage(uint32_t serial, const std::string& title)
+{
+    Bytes m{0x88};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendText(m, title, 60);
+    m.push_back(0);
+    return m;
+}
+
+// The plain speech request of a typed line: type 0, the player's speech hue, font 3, the user
+// language, the text in big-endian UTF-16 with its 0 unit.
+Expect SpeaksLine(const std::u16string& line)
+{
+    return Holds("the line sent as plain speech", [line](const Since& s) {
+        Bytes m{0xAD, 0, 0, 0};
+        testshard::AppendBe16(m, uint16_t(CharData::state().SpeechHue[CharData::CurrentSlot()]));
+        testshard::AppendBe16(m, 3);
+        testshard::AppendBe16(m, 0);
+        testshard::AppendText(m, "enu", 4);
+        testshard::AppendWide(m, line);
+        m[1] = uint8_t(m.size() >> 8);
+        m[2] = uint8_t(m.size());
+        const auto sent = s.Sent(0xAD);
+        return std::find(sent.begin(), sent.end(), m) != sent.end();
+    });
+}
+
+// Closes the windows of a name, as the row found them.
+Action CloseWindows(std::string name)
+{
+    return OnClient([name] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (name == g->GetName())
+                CGumpManager::DeleteLater(g);
+    });
+}
+
+std::vector<Row> WorkingRows()
+{
+    return {
+        {"AsciiSpeechShowsALabelOverTheSpeaker",
+         Push({testshard::AsciiSpeechMessage(MOBILE, 0, "Bren", "Well met")}),
+         {LabelOver(MOBILE, "Well met")}},
+        {"UnicodeSpeechShowsALabelOverTheSpeaker",
+         Push({testshard::UnicodeSpeechMessage(MOBILE, 0, "Bren", "ENU", u"Fair winds")}),
+         {LabelOver(MOBILE, "Fair winds")}},
+        {"SoundEffectIsHeard", Push({SoundMessage(20)}), {SoundPlays(20)}},
+        // Songs change at most once in the change interval; the start-up song began it.
+        {"MusicMessagePlaysTheSong",
+         Then(Idle(MusicManager::CHANGE_INTERVAL_MS / platform::HEADLESS_TICK_MS),
+              Push({{0x6D, 0x00, 0x05}})),
+         {SongPlays(5)}},
+        {"PaperdollMessageOpensThePaperdoll",
+         Push({PaperdollMessage(MOBILE, "Bren the Tinker")}),
+         // Open, and drawn: a paperdoll covers far more than this of the picture.
+         {WindowOpens("paperdoll gump"), FrameChanges({}, 20000)},
+         CloseWindows("paperdoll gump")},
+        {"DoubleClickOnAMobileUsesIt",
+         Plays([] {
+             const scripted::ScreenPoint p = ObjectOnScreen(MOBILE);
+             return DoubleClick(p.x, p.y);
+         }),
+         {Sends({0x06, 0x00, 0x00, 0x02, 0x00})}},
+        // The first press turns the player (the world put it facing east) or steps: either way a
+        // walk request goes, the shard acknowledges it, and the player faces the way it asked.
+        {"ArrowKeyWalks",
+         Plays(Key(0x26)),
+         {Holds("a walk request, acknowledged",
+                [](const Since& s) {
+                    const auto requests = s.Sent(0x02);
+                    const CPlayerMobile* player = CObjectManager::state().lists.player;
+                    return !requests.empty() && player && !WalkQueue::AwaitingConfirmation() &&
+                           (player->direction & 0x07) == (requests.back()[1] & 0x07);
+                })}},
+        {"TypedLineIsSpoken", Plays(Type("Hello there") + Enter()), {SpeaksLine(u"Hello there")}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Working, WiringRows, testing::ValuesIn(WorkingRows()), RowName);
+
+} // namespace wiring_test
