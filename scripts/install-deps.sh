@@ -10,6 +10,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth
   libmpg123-dev lame twolame
+  libfreetype-dev fonts-dejavu-core unifont
 )
 
 missing=()

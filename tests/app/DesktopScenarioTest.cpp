@@ -170,9 +170,9 @@ TEST_F(Desktop, TheOptionsCommandOpensTheOptionsWindowInTheWorldAndARightClickCl
     run();
     CGump* window = OptionsWindowOnScreen();
     ASSERT_NE(window, nullptr);
-    // Tab 0's button is drawn selected inside the kit's options art.
+    // Tab 0's button is drawn selected inside the kit's options art (beside the tab's word).
     moveTo(630, 470);
-    EXPECT_EQ(pixel(window->GetX() + 10 + 20, window->GetY() + 45 + 30), datakit::KitColour(18, 16, 24));
+    EXPECT_EQ(pixel(window->GetX() + 10 + 4, window->GetY() + 45 + 30), datakit::KitColour(18, 16, 24));
 
     const int x = window->GetX() + 300, y = window->GetY() + 300;
     backend->injectMove(x, y);

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"right_stops_at_end", u"ab", {GUMP_KEY_RIGHT}, u"ab", 2},
         EditCase{"end_and_down", u"ab", {GUMP_KEY_HOME, GUMP_KEY_DOWN, 'c'}, u"abc", 3},
         EditCase{"tab_ignored", u"ab", {9}, u"ab", 2},
-        EditCase{"unknown_glyph_ignored", u"ab", {0x4E00}, u"ab", 2}),
+        EditCase{"unknown_glyph_ignored", u"ab", {0xE000}, u"ab", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChatControls, TheEditLineStopsGrowingPastItsLimit)

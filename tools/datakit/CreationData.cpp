@@ -1,6 +1,7 @@
 #include "datakit/CreationData.h"
 
 #include "datakit/GumpArtData.h"
+#include "datakit/TypeFonts.h"
 
 #include <map>
 
@@ -72,6 +73,9 @@ std::map<int, Image> BuildArt()
         art[1805 + i] = BevelImage(40, 30, KitColour(24 + 2 * i, 8, 16), i == 2);
         art[1808 + i] = BevelImage(40, 30, KitColour(8, 12, 24 + 2 * i), i == 2);
     }
+    // The sex toggle shows the sex chosen: male normal, hover, pressed; then female.
+    LabelButton(art, 1808, 1810, 1809, "Male");
+    LabelButton(art, 1805, 1807, 1806, "Female");
     // The figure: body, underclothes, pants, shirt (male, female), hair and beards.
     art[1889] = Piece(160, 300, 50, 10, 60, 280, 24);
     art[1888] = Piece(160, 300, 55, 10, 50, 280, 26);

@@ -1,6 +1,7 @@
 #include "datakit/FrontEndArt.h"
 
 #include "datakit/GumpArtData.h"
+#include "datakit/TypeFonts.h"
 
 #include <cstdlib>
 #include <map>
@@ -55,17 +56,17 @@ std::map<int, Image> BuildArt()
     // The account screen's title picture.
     art[1418] = PaintImage(160, 70, [](int x, int y) {
         const bool border = x < 3 || y < 3 || x >= 157 || y >= 67;
-        const bool letter = (x / 20 + y / 14) % 3 == 0;
-        return border ? KitColour(31, 26, 8) : letter ? KitColour(24, 18, 4) : KitColour(8, 6, 2);
+        return border ? KitColour(31, 26, 8) : KitColour(8 + y / 14, 6 + y / 20, 2);
     });
     // Corner buttons: account page, registration, support, intro movie, credits; quit; rating.
-    AddButton(art, 5519, 100, 22, 8, 12, 22);
-    AddButton(art, 5522, 100, 22, 8, 20, 10);
-    AddButton(art, 5525, 100, 22, 20, 10, 8);
-    AddButton(art, 5510, 100, 20, 18, 8, 20);
-    AddButton(art, 5507, 100, 20, 18, 18, 8);
+    // They stay narrow: the creation screens' panels begin a little right of them.
+    AddButton(art, 5519, 64, 22, 8, 12, 22);
+    AddButton(art, 5522, 64, 22, 8, 20, 10);
+    AddButton(art, 5525, 64, 22, 20, 10, 8);
+    AddButton(art, 5510, 64, 20, 18, 8, 20);
+    AddButton(art, 5507, 64, 20, 18, 18, 8);
     AddButton(art, 5513, 70, 24, 24, 6, 6);
-    art[9013] = BevelImage(60, 44, KitColour(26, 26, 26));
+    art[9013] = BevelImage(60, 44, KitColour(10, 10, 12));
     // Navigation arrows: back (left) and OK (right).
     for (int i = 0; i < 3; ++i) {
         art[5537 + i] = ArrowBox(24, false, KitColour(20 + i * 3, 10, 4), KitColour(31, 31, 31), i == 2);
@@ -104,6 +105,22 @@ std::map<int, Image> BuildArt()
         art[1144 + i] = BevelImage(60, 22, KitColour(22 + i * 2, 6, 6), i == 1);
         art[1147 + i] = BevelImage(60, 22, KitColour(6, 20 + i * 2, 6), i == 1);
     }
+    LabelButton(art, 5519, 5521, 5520, "Account");
+    LabelButton(art, 5522, 5524, 5523, "Register");
+    LabelButton(art, 5525, 5527, 5526, "Support");
+    LabelButton(art, 5510, 5512, 5511, "Intro");
+    LabelButton(art, 5507, 5509, 5508, "Credits");
+    LabelButton(art, 5513, 5515, 5514, "Quit");
+    LabelButton(art, 9013, -1, -1, "Rating");
+    LabelButton(art, 2363, 2364, 2365, "Time Zone");
+    LabelButton(art, 2366, 2367, 2368, "Fullness");
+    LabelButton(art, 2369, 2370, 2371, "Ping");
+    LabelButton(art, 5608, 5610, 5609, "Last Shard");
+    LabelButton(art, 5530, 5532, 5531, "Delete");
+    LabelButton(art, 5533, 5535, 5534, "New");
+    LabelButton(art, 1144, 1145, 1146, "Cancel");
+    LabelButton(art, 1147, 1148, 1149, "OK");
+    DrawLabelCentred(art[1418], 0, "Veltora Online", 0, 0, 160, 70, KitColour(31, 26, 12));
     return art;
 }
 

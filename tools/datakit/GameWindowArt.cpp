@@ -2,6 +2,7 @@
 
 #include "datakit/GumpArtData.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/TypeFonts.h"
 #include "datakit/WorldDemo.h"
 
 #include <map>
@@ -96,6 +97,7 @@ std::map<int, Image> BuildArt()
         {Ids::STACK_THUMB + 1, 10, 16, Colour(31, 26, 8), Colour(31, 31, 20)},
     };
     AddPanels(art, panelArts2);
+    LabelButton(art, Ids::STACK_OK, Ids::STACK_OK + 1, -1, "OK");
 
     static constexpr PanelArt panelArts3[] = {
         {Ids::PAPERDOLL, 260, 290, Colour(14, 12, 8), Colour(26, 22, 12)},
@@ -111,6 +113,13 @@ std::map<int, Image> BuildArt()
         for (int i = 0; i < 3; ++i)
             art[base + i] = Panel(60, 22, Colour(6 + (base % 7) * 3, 8 + i * 6, 10 + (base % 5) * 4),
                                   Colour(28, 28, 28 - i * 6));
+    static constexpr struct {
+        int first;
+        const char* word;
+    } commands[] = {{2031, "Help"}, {2006, "Options"}, {2009, "Log Out"}, {2012, "Journal"}, {2015, "Skills"},
+                    {2018, "Chat"}, {2021, "Peace"},   {2024, "War"},     {2027, "Status"}};
+    for (const auto& c : commands)
+        LabelButton(art, c.first, c.first + 1, c.first + 2, c.word);
 
     art[Ids::MALE_BODY] = Figure(120, 230, true);
     art[Ids::FEMALE_BODY] = Figure(120, 230, false);

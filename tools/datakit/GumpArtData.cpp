@@ -1,5 +1,8 @@
 #include "datakit/GumpArtData.h"
 
+#include "datakit/TypeFonts.h"
+
+#include <algorithm>
 #include <map>
 
 namespace datakit {
@@ -21,10 +24,21 @@ Image Draw(int w, int h, PixelPainter colour)
     return image;
 }
 
-// A filled box with a light top-left and a dark bottom-right edge.
+// A colour a few levels lighter (or darker, for negative steps), each channel kept in range.
+uint16_t Shade(uint16_t colour, int steps)
+{
+    auto channel = [&](int shift) { return std::clamp(((colour >> shift) & 31) + steps, 0, 31); };
+    const uint16_t shaded = static_cast<uint16_t>(channel(10) << 10 | channel(5) << 5 | channel(0));
+    return shaded ? shaded : uint16_t(1);
+}
+
+// A filled box with a light top-left and a dark bottom-right edge; a button large enough for a
+// word gets a second, softer edge and a fill that darkens downwards, so that it reads as raised
+// (or, sunken, as pressed in). Panels keep a flat fill for the text and pictures on them.
 Image Bevel(int w, int h, uint16_t fill, bool sunken = false)
 {
     const uint16_t light = GumpRgb(28, 28, 28), dark = GumpRgb(6, 6, 6);
+    const bool deep = w >= 16 && h >= 16 && h <= 48;
     return Draw(w, h, [=](int x, int y) {
         const bool topLeft = x == 0 || y == 0;
         const bool bottomRight = x == w - 1 || y == h - 1;
@@ -32,7 +46,14 @@ Image Bevel(int w, int h, uint16_t fill, bool sunken = false)
             return sunken ? dark : light;
         if (bottomRight)
             return sunken ? light : dark;
-        return fill;
+        if (deep && (x == 1 || y == 1))
+            return Shade(fill, sunken ? -5 : 5);
+        if (deep && (x == w - 2 || y == h - 2))
+            return Shade(fill, sunken ? 5 : -5);
+        if (!deep)
+            return fill;
+        const int slope = ((h / 2 - y) * 4) / h;
+        return Shade(fill, sunken ? -slope : slope);
     });
 }
 
@@ -73,23 +94,37 @@ Image CheckBox(bool checked, uint16_t fill, uint16_t mark)
     return box;
 }
 
-// Nine pieces of a frame: corners, edges and centre in their own colours so each piece shows.
-void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint)
+// Nine pieces of a frame: bronze corner studs, a dark wooden border with a light inner rim and
+// a dark slate centre that light text reads on, or a parchment one for the windows whose text is
+// dark. `tint` names the channels that are a little
+// stronger in this frame, so that each frame (and each of its pieces) still shows as itself.
+void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint,
+                   bool parchment = false)
 {
-    const uint16_t cornerColour = GumpRgb(31, 24, 0) | tint, edgeColour = GumpRgb(20, 12, 4) | tint;
-    const uint16_t centreColour = GumpRgb(6, 8, 14) | tint;
+    auto tinted = [tint](int r, int g, int b) {
+        return GumpRgb(r + ((tint >> 10) & 31 ? 3 : 0), g + ((tint >> 5) & 31 ? 3 : 0),
+                       b + (tint & 31 ? 3 : 0));
+    };
+    const uint16_t cornerColour = tinted(22, 16, 6),
+                   centreColour = parchment ? GumpRgb(27, 24, 18) : tinted(4, 5, 7);
+    // Across the border: the outer edge dark, the wood, then the light rim by the centre.
+    auto wood = [=](int across, int along) -> uint16_t {
+        if (across == 0)
+            return GumpRgb(3, 2, 1);
+        if (across == corner - 1)
+            return GumpRgb(24, 20, 12);
+        return Shade(tinted(12, 8, 4), (along * 5 + across * 3) % 7 == 0 ? 2 : 0);
+    };
     art[base + 0] = Bevel(corner, corner, cornerColour);
-    art[base + 1] =
-        Draw(edge, corner, [=](int x, int y) { return (x + y) % 4 ? edgeColour : GumpRgb(28, 20, 8); });
+    art[base + 1] = Draw(edge, corner, [=](int x, int y) { return wood(y, x); });
     art[base + 2] = Bevel(corner, corner, cornerColour);
-    art[base + 3] =
-        Draw(corner, edge, [=](int x, int y) { return (x + y) % 4 ? edgeColour : GumpRgb(28, 20, 8); });
+    art[base + 3] = Draw(corner, edge, [=](int x, int y) { return wood(x, y); });
     art[base + 4] = Draw(centre, centre, [=](int x, int y) {
-        return ((x / 4 + y / 4) % 2) ? centreColour : static_cast<uint16_t>(centreColour + GumpRgb(2, 2, 2));
+        return (x * 7 + y * 13) % 11 == 0 ? Shade(centreColour, 1) : centreColour;
     });
-    art[base + 5] = art[base + 3];
+    art[base + 5] = Draw(corner, edge, [=](int x, int y) { return wood(corner - 1 - x, y); });
     art[base + 6] = Bevel(corner, corner, cornerColour);
-    art[base + 7] = art[base + 1];
+    art[base + 7] = Draw(edge, corner, [=](int x, int y) { return wood(corner - 1 - y, x); });
     art[base + 8] = Bevel(corner, corner, cornerColour);
 }
 
@@ -136,7 +171,7 @@ std::map<int, Image> BuildArt()
     SpreadCorner(art, Ids::FRAME_INNER, 132, 42);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
     // The waiting box's fixed text rectangle ends exactly at the box's edge with 22-pixel corners.
-    AddNinePieces(art, Ids::WAIT_FRAME, 22, 10, 24, 0x4000);
+    AddNinePieces(art, Ids::WAIT_FRAME, 22, 10, 24, 0x4000, true);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);
 
     art[Ids::BAR + 0] = Bevel(6, 20, GumpRgb(10, 20, 10));
@@ -163,6 +198,8 @@ std::map<int, Image> BuildArt()
         {Ids::YES_BUTTON + 2, 40, 20, 8, 30, 8},
     };
     AddBevels(art, boxes2);
+    LabelButton(art, Ids::NO_BUTTON, Ids::NO_BUTTON + 1, Ids::NO_BUTTON + 2, "No");
+    LabelButton(art, Ids::YES_BUTTON, Ids::YES_BUTTON + 1, Ids::YES_BUTTON + 2, "Yes");
     // A push button with a transparent notch, so the pixel hit test has a hole to miss.
     for (int i = 0; i < 3; ++i) {
         Image b = Bevel(60, 20, GumpRgb(6 + i * 8, 6 + i * 4, 20), i == 1);
@@ -212,6 +249,8 @@ std::map<int, Image> BuildArt()
         art[Ids::WAIT_BUTTON + i] = Bevel(50, 18, GumpRgb(20 + i * 4, 16 + i * 4, 4), i == 2);
         art[Ids::OK_BUTTON + i] = Bevel(50, 18, GumpRgb(4, 16 + i * 4, 20 + i * 4), i == 2);
     }
+    LabelButton(art, Ids::WAIT_BUTTON, Ids::WAIT_BUTTON + 2, Ids::WAIT_BUTTON + 1, "Cancel");
+    LabelButton(art, Ids::OK_BUTTON, Ids::OK_BUTTON + 2, Ids::OK_BUTTON + 1, "OK");
 
     static constexpr SizedArt sizedArts2[] = {
         {Ids::POPUP_ARROW, 14, 10, GumpRgb(26, 22, 8), false},

@@ -2,6 +2,7 @@
 
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
+#include "datakit/TypeFonts.h"
 
 #include <map>
 
@@ -9,22 +10,27 @@ namespace datakit {
 
 namespace options_data {
 
-// A tab: a rounded block whose colour follows the tab, lighter when selected, with a notch of
-// stripes so that two tabs never look alike.
-Image TabImage(int tab, bool selected)
+// A tab: a rounded block whose colour follows the tab, lighter when selected, with the tab's
+// word running up it as on a book's spine.
+Image TabImage(int tab, const char* word, bool selected)
 {
     const int light = selected ? 10 : 0;
     const uint16_t fill = KitColour(8 + light + tab, 6 + light + 2 * (tab % 3), 14 + light - tab);
-    return PaintImage(40, 60, [&](int x, int y) -> uint16_t {
+    Image image = PaintImage(40, 60, [&](int x, int y) -> uint16_t {
         const bool corner = (x < 3 || x > 36) && (y < 3 || y > 56);
         if (corner)
             return 0;
         if (x == 0 || y == 0 || x == 39 || y == 59)
             return KitColour(28, 28, 24);
-        if (y >= 8 && y < 8 + 4 * (tab + 1) && y % 4 < 2 && x > 10 && x < 30)
-            return KitColour(31, 31, 31);
         return fill;
     });
+    Image spine = PaintImage(58, 38, [](int, int) { return uint16_t(0); });
+    LabelLook(spine, word, selected ? KitColour(31, 31, 16) : KitColour(30, 29, 24));
+    for (int y = 0; y < spine.height; ++y)
+        for (int x = 0; x < spine.width; ++x)
+            if (const uint16_t p = spine.at(x, y))
+                image.pixels[size_t(1 + spine.width - 1 - x) * 40 + size_t(1 + y)] = p;
+    return image;
 }
 
 // A radio mark: a ring, filled when chosen.
@@ -57,12 +63,16 @@ std::map<int, Image> BuildOptionsArt()
     std::map<int, Image> art;
     // Tab buttons (selected, normal); 225, 227 and 236 are the item-property icons' art and
     // stay theirs.
-    const int tabPairs[][3] = {{0, 217, 218}, {1, 219, 220}, {3, 223, 224}, {4, 236, 237}, {5, 225, 226},
-                               {6, 227, 228}, {7, 229, 230}, {8, 231, 232}, {9, 234, 235}};
-    for (const auto& p : tabPairs) {
-        if (p[1] != 225 && p[1] != 227 && p[1] != 236)
-            art[p[1]] = TabImage(p[0], true);
-        art[p[2]] = TabImage(p[0], false);
+    static constexpr struct {
+        int tab, selected, normal;
+        const char* word;
+    } tabs[] = {{0, 217, 218, "General"},   {1, 219, 220, "Sound"},  {3, 223, 224, "Display"},
+                {4, 236, 237, "Macros"},    {5, 225, 226, "Chat"},   {6, 227, 228, "Help"},
+                {7, 229, 230, "Interface"}, {8, 231, 232, "Combat"}, {9, 234, 235, "Filters"}};
+    for (const auto& t : tabs) {
+        if (t.selected != 225 && t.selected != 227 && t.selected != 236)
+            art[t.selected] = TabImage(t.tab, t.word, true);
+        art[t.normal] = TabImage(t.tab, t.word, false);
     }
     art[208] = RadioImage(false);
     art[209] = RadioImage(true);
@@ -76,6 +86,9 @@ std::map<int, Image> BuildOptionsArt()
         art[238 + i] = BevelImage(80, 22, KitColour(6, 20 + 3 * i, 6), i == 2);
         art[244 + i] = BevelImage(80, 22, KitColour(6, 6, 20 + 3 * i), i == 0);
     }
+    LabelButton(art, 243, 241, 242, "Cancel");
+    LabelButton(art, 239, 240, 238, "Apply");
+    LabelButton(art, 246, 244, 245, "Default");
     // The pages' check boxes: off, on, hover.
     art[2151] = BevelImage(16, 16, KitColour(26, 26, 26), true);
     art[2153] = PaintImage(16, 16, [](int x, int y) -> uint16_t {
@@ -98,6 +111,10 @@ std::map<int, Image> BuildOptionsArt()
     for (int b = 0; b < 5; ++b)
         for (int i = 0; i < 3; ++i)
             art[2460 + 3 * b + i] = BevelImage(48, 20, KitColour(4 + 5 * b, 12 + 4 * i, 20 - 3 * b), i == 1);
+    LabelButton(art, 2455, 2454, 2453, "Back");
+    const char* const macroWords[] = {"Add", "Delete", "Previous", "Next", "Password"};
+    for (int b = 0; b < 5; ++b)
+        LabelButton(art, 2460 + 3 * b, 2461 + 3 * b, 2462 + 3 * b, macroWords[b]);
     return art;
 }
 

@@ -1,6 +1,7 @@
 #include "datakit/PlayerWindowArt.h"
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/TypeFonts.h"
 
 #include <map>
 #include <span>
@@ -93,6 +94,7 @@ std::map<int, Image> BuildPlayerWindowArt()
         art[4008 + i] = FramedBox(20, 20, WindowRgb(4, 4, light), border);
         art[247 + i] = FramedBox(40, 20, WindowRgb(light, 4, light), border);
     }
+    LabelButton(art, 249, 248, 247, "OK");
     static constexpr FramedArt framedArts4[] = {
         {4002, 20, 20, WindowRgb(6, 6, 6), border, true},
         // The profile scroll: three pieces, its buttons, the minimised picture, thumb and strips.

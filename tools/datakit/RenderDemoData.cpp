@@ -2,8 +2,11 @@
 
 #include "datakit/AnimEncoders.h"
 #include "datakit/FontEncoders.h"
+#include "datakit/TypeFonts.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace datakit {
 
@@ -74,6 +77,26 @@ void AddAnimation(Installation& inst)
     inst.addFile("animinfo.ksd", EncodeAnimInfo({{RenderDemoIds::ANIM_BODY, {4, 2}}, {2, {6, 3}}}));
 }
 
+// Each hue is a ramp from black through its colour towards white, as a dye's shades are: art
+// and text shaded by brightness keep their shading in any hue, and a light text stays light. The
+// colours walk round the colour wheel by the golden angle, so that no two hues near in number look
+// alike and no hue repeats another's shades.
+uint16_t HueShade(int row, int i)
+{
+    const double angle = std::fmod(row * 137.508, 360.0) / 60.0;
+    const double saturation = 0.5 + 0.45 * ((row * 7) % 10) / 9.0, value = 0.8 + 0.2 * ((row * 3) % 5) / 4.0;
+    const double f = angle - std::floor(angle);
+    const double p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
+    const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t}, {p, q, value}, {t, p, value}, {value, p, q}};
+    const double* base = rgb[static_cast<int>(angle) % 6];
+    int c[3];
+    for (int k = 0; k < 3; ++k) {
+        const double tint = 31 * base[k];
+        c[k] = static_cast<int>(std::lround(i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12));
+    }
+    return Rgb(std::max(c[0], 1), std::max(c[1], 1), std::max(c[2], 1));
+}
+
 void AddHues(Installation& inst)
 {
     Bytes hues;
@@ -81,9 +104,9 @@ void AddHues(Installation& inst)
         if (h % 8 == 0)
             PutLE32(hues, 0);
         for (int i = 0; i < 32; ++i)
-            PutLE16(hues, Rgb((i * (h % 5 + 1)) / 5 & 31, (i * ((h / 5) % 5 + 1)) / 5 & 31, (i + h) % 32));
-        PutLE16(hues, Rgb(0, 0, h % 32));
-        PutLE16(hues, Rgb(h % 32, 31 - h % 32, 16));
+            PutLE16(hues, HueShade(h, i));
+        PutLE16(hues, HueShade(h, 0));
+        PutLE16(hues, HueShade(h, 31));
         char name[20] = {};
         std::snprintf(name, sizeof(name), "Demo hue %d", h + 1);
         hues.insert(hues.end(), name, name + sizeof(name));
@@ -93,15 +116,14 @@ void AddHues(Installation& inst)
 
 void AddFonts(Installation& inst)
 {
-    std::vector<std::optional<BitmapFont>> slots;
-    for (int f = 0; f < 10; ++f) {
-        const bool multicolour = f <= 3 || f == 7;
-        slots.push_back(SyntheticBitmapFont(f, multicolour));
-    }
-    inst.addFile("fonts.ksd", EncodeBitmapFonts(slots));
-    inst.addFile("unifont.ksd", EncodeUnicodeFont(SyntheticUnicodeGlyphs(0)));
-    inst.addFile("unifont1.ksd", EncodeUnicodeFont(SyntheticUnicodeGlyphs(1)));
-    inst.addFile("unifont2.ksd", EncodeUnicodeFont(SyntheticUnicodeGlyphs(2)));
+    const std::vector<BitmapFont>& fonts = DemoBitmapFonts();
+    inst.addFile("fonts.ksd", EncodeBitmapFonts({fonts.begin(), fonts.end()}));
+    // One glyph table serves the three Unicode fonts: the styles differ by the client's own bold,
+    // italic and underline drawing.
+    const std::vector<uint8_t> unicode = UnifontFile();
+    inst.addFile("unifont.ksd", unicode);
+    inst.addFile("unifont1.ksd", unicode);
+    inst.addFile("unifont2.ksd", unicode);
 }
 
 void AddPalette(Installation& inst)

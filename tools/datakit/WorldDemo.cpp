@@ -3,8 +3,9 @@
 #include "datakit/ArtEncoders.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/EffectDemo.h"
-#include "datakit/RegionDemo.h"
 #include "datakit/MobileDemo.h"
+#include "datakit/RegionDemo.h"
+#include "datakit/WorldArt.h"
 #include "datakit/WorldFormats.h"
 #include "world/TileData.h"
 
@@ -18,30 +19,6 @@ namespace {
 
 using W = DemoWorld;
 constexpr int BLOCKS_Y = 1600 / 8; // facet 2
-
-Image solid(int width, int height, uint16_t colour, uint16_t edge)
-{
-    Image image{width, height, std::vector<uint16_t>(static_cast<size_t>(width) * height, colour)};
-    for (int x = 0; x < width; ++x) {
-        image.pixels[x] = edge;
-        image.pixels[static_cast<size_t>(height - 1) * width + x] = edge;
-    }
-    for (int y = 0; y < height; ++y) {
-        image.pixels[static_cast<size_t>(y) * width] = edge;
-        image.pixels[static_cast<size_t>(y) * width + width - 1] = edge;
-    }
-    return image;
-}
-
-// A texture with a checker of two shades, so stretched land shows its texturing.
-Image checker(int size, uint16_t a, uint16_t b)
-{
-    Image image{size, size, std::vector<uint16_t>(static_cast<size_t>(size) * size)};
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            image.pixels[static_cast<size_t>(y) * size + x] = ((x / 8 + y / 8) % 2) ? a : b;
-    return image;
-}
 
 void addTileData(Installation& inst)
 {
@@ -69,6 +46,14 @@ void addTileData(Installation& inst)
         {W::FOUNTAIN + 3, TILE_IMPASSABLE, 255, 0, 0, 0, 0, 0, 10, "fountain"},
         {W::TABLE, TILE_SURFACE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 6, "table"},
         {W::CLOAK, 0x400000 | TILE_ARTICLE_A, 1, 20, 0, 926, 0, 0, 1, "cloak"},
+        {W::SIGN, TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "sign"},
+        {W::COINS, TILE_STACKABLE, 0, 0, 0, 0, 0, 0, 1, "%coins/coin%"},
+        {W::CHEST, TILE_CONTAINER | TILE_ARTICLE_A, 25, 0, 0, 0, 0, 0, 6, "chest"},
+        {W::SWORD, TILE_ARTICLE_A, 6, 1, 0, 0, 0, 0, 1, "sword"},
+        {W::BREAD, TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 2, "loaf of bread"},
+        {W::WATER, TILE_WET | TILE_IMPASSABLE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "water"},
+        {W::SAND, TILE_SURFACE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "sand"},
+        {W::SHORE, TILE_SURFACE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "shore"},
         {W::TRADE_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "trade container"},
         {W::VENDOR_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "vendor stock"},
     };
@@ -143,6 +128,25 @@ void addStatics(Installation& inst)
     put(W::ALE, 26, 36, 0);
     put(W::FOUNTAIN, 40, 36, 0);
     put(0x4123, 9, 9, 0); // an id past the table: read as graphic 1
+    // About the start: lamp posts along the road, the inn's sign, two more trees, and things
+    // lying about, none on the rows the player walks from the centre.
+    for (int x : {24, 32, 40})
+        put(W::LAMP, x, W::CENTRE_Y + 5, 0);
+    put(W::SIGN, 27, W::CENTRE_Y + 5, 0);
+    for (auto [x, y] : {std::pair{43, 31}, {23, 35}}) {
+        put(W::TRUNK, x, y, 0);
+        put(W::LEAVES, x, y, 0);
+    }
+    put(W::CHEST, 28, 30, 0);
+    put(W::COINS, 27, 31, 0);
+    put(W::SWORD, 26, 29, 0);
+    put(W::BREAD, 29, 30, 0);
+    for (int y = W::POND_FIRST_Y - 1; y <= W::POND_FIRST_Y + W::POND_SIZE; ++y)
+        for (int x = W::POND_FIRST_X - 1; x <= W::POND_FIRST_X + W::POND_SIZE; ++x) {
+            const bool water = x >= W::POND_FIRST_X && x < W::POND_FIRST_X + W::POND_SIZE &&
+                               y >= W::POND_FIRST_Y && y < W::POND_FIRST_Y + W::POND_SIZE;
+            put(!water ? W::SAND : x == W::POND_FIRST_X ? W::SHORE : W::WATER, x, y, 0);
+        }
     for (const auto& [block, statics] : blocks)
         inst.addRecord(30, 31, block, StaticsRun(statics));
 
@@ -152,32 +156,48 @@ void addStatics(Installation& inst)
 
 void addArt(Installation& inst)
 {
-    inst.addRecord(3, 4, W::LAND_GRASS, EncodeLandArt(solid(44, 44, 0x0A42, 0x0621)));
-    inst.addRecord(3, 4, W::LAND_DIRT, EncodeLandArt(solid(44, 44, 0x3D05, 0x2C83)));
-    inst.addRecord(3, 4, W::LAND_ROCK, EncodeLandArt(solid(44, 44, 0x4210, 0x318C)));
-    for (auto [id, colours] : {std::pair{W::TEXTURE_DIRT, std::pair<uint16_t, uint16_t>{0x3D05, 0x3484}},
-                               {W::TEXTURE_ROCK, {0x4A52, 0x3DEF}}}) {
-        TextureRecord texture = EncodeTexture(checker(64, colours.first, colours.second));
+    inst.addRecord(3, 4, W::LAND_GRASS, EncodeLandArt(LandPicture(Ground::Grass)));
+    inst.addRecord(3, 4, W::LAND_DIRT, EncodeLandArt(LandPicture(Ground::Dirt)));
+    inst.addRecord(3, 4, W::LAND_ROCK, EncodeLandArt(LandPicture(Ground::Rock)));
+    for (auto [id, ground] : {std::pair{W::TEXTURE_DIRT, Ground::Dirt}, {W::TEXTURE_ROCK, Ground::Rock}}) {
+        TextureRecord texture = EncodeTexture(GroundTexture(ground));
         inst.addRecord(9, 10, id, texture.bytes, static_cast<int32_t>(texture.extra));
     }
     struct ItemArt {
         int id;
         int width;
         int height;
-        uint16_t colour;
+        Thing thing;
+        int frame = 0;
     };
     const ItemArt art[] = {
-        {W::WALL, 44, 100, 0x5294},        {W::FLOOR, 44, 23, 0x4A0C},
-        {W::ROOF, 44, 30, 0x6084},         {W::TRUNK, 12, 60, 0x2885},
-        {W::LEAVES, 60, 50, 0x0260},       {W::BARREL, 22, 26, 0x7FFF},
-        {W::GLASS, 30, 34, 0x3DFF},        {W::LAMP, 8, 40, 0x7FE0},
-        {W::ALE, 10, 16, 0x2D6B},          {W::CRATE, 30, 30, 0x4D08},
-        {W::STAIRS, 44, 30, 0x4631},       {W::CHART, 20, 16, 0x6F7B},
-        {W::FOUNTAIN, 40, 40, 0x001F},     {W::FOUNTAIN + 1, 40, 42, 0x017F},
-        {W::FOUNTAIN + 2, 40, 44, 0x02FF}, {W::FOUNTAIN + 3, 40, 42, 0x017F},
+        {W::WALL, 44, 124, Thing::Wall},
+        {W::FLOOR, 44, 44, Thing::Floor},
+        {W::ROOF, 44, 50, Thing::Roof},
+        {W::TRUNK, 12, 60, Thing::Trunk},
+        {W::LEAVES, 60, 50, Thing::Leaves},
+        {W::BARREL, 22, 26, Thing::Barrel},
+        {W::GLASS, 30, 34, Thing::Glass},
+        {W::LAMP, 8, 40, Thing::Lamp},
+        {W::ALE, 10, 16, Thing::Keg},
+        {W::CRATE, 30, 54, Thing::Crate},
+        {W::STAIRS, 44, 64, Thing::Stairs},
+        {W::CHART, 20, 16, Thing::Chart},
+        {W::FOUNTAIN, 40, 40, Thing::Fountain, 0},
+        {W::FOUNTAIN + 1, 40, 42, Thing::Fountain, 1},
+        {W::FOUNTAIN + 2, 40, 44, Thing::Fountain, 2},
+        {W::FOUNTAIN + 3, 40, 42, Thing::Fountain, 3},
+        {W::SIGN, 34, 44, Thing::Sign},
+        {W::COINS, 16, 12, Thing::Coins},
+        {W::CHEST, 26, 38, Thing::Chest},
+        {W::SWORD, 26, 10, Thing::Sword},
+        {W::BREAD, 14, 8, Thing::Bread},
+        {W::WATER, 44, 44, Thing::Water},
+        {W::SAND, 44, 44, Thing::Sand},
+        {W::SHORE, 44, 44, Thing::Shore},
     };
     for (const ItemArt& a : art)
-        inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(solid(a.width, a.height, a.colour, 0x0421)));
+        inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(ThingPicture(a.thing, a.width, a.height, a.frame)));
 }
 
 } // namespace

@@ -40,6 +40,17 @@ struct DemoWorld {
     // the layer its animation names (23 without the item-property feature, 20 with it).
     static constexpr int TABLE = 218;
     static constexpr int CLOAK = 219;
+    // Things about the start that say where the player stands: an inn's sign and what lies about.
+    static constexpr int SIGN = 230;
+    static constexpr int COINS = 231;
+    static constexpr int CHEST = 232;
+    static constexpr int SWORD = 233;
+    static constexpr int BREAD = 234;
+    // The pond's tiles, flat statics over the grass (the map itself stays as shipped): water
+    // (wet, impassable), the sand round it, and water lapping at sand on its west side.
+    static constexpr int WATER = 235;
+    static constexpr int SAND = 236;
+    static constexpr int SHORE = 237;
     // The container the server makes for each side of a secure trade (its window art is 82).
     static constexpr int TRADE_CONTAINER = 7774;
     // A vendor's stock and resale containers: their contents are kept in x order.
@@ -56,6 +67,10 @@ struct DemoWorld {
     // The hill: rock land around (44, 16) rising 3 units a cell towards its top.
     static constexpr int HILL_X = 44;
     static constexpr int HILL_Y = 16;
+    // The pond: water on x 36-39, y 24-27 inside a ring of sand one cell wide.
+    static constexpr int POND_FIRST_X = 36;
+    static constexpr int POND_FIRST_Y = 24;
+    static constexpr int POND_SIZE = 4;
     // Replaced through the facet's difference lists (entry 0 of each list).
     static constexpr int DIFF_BLOCK = 6 * 200 + 6;
 };

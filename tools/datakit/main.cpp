@@ -6,6 +6,7 @@
 #include "datakit/DemoInstallation.h"
 #include "datakit/FullSizeFacet.h"
 #include "datakit/MovieWriter.h"
+#include "datakit/TypeFonts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,13 @@ int main(int argc, char** argv)
     std::string error;
     // The start-up movies come with the demo; the tests' installations leave them out, so that a
     // started client reaches its main menu at once.
-    datakit::Installation kit = datakit::BuildDemoInstallation();
+    datakit::Installation kit;
+    try {
+        kit = datakit::BuildDemoInstallation();
+    } catch (const datakit::MissingTypeError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     if (movies)
         datakit::AddMovieDemoData(kit);
     if (fullSize)

@@ -1,0 +1,133 @@
+// The fonts the kit makes from installed type: the Unicode font read from a glyph table, the
+// bitmap fonts rendered from outlines, and the art's labels drawn with them.
+#include "datakit/TypeFonts.h"
+
+#include "datakit/ScratchFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+uint32_t OffsetOf(const std::vector<uint8_t>& file, unsigned unit)
+{
+    uint32_t v = 0;
+    for (int b = 3; b >= 0; --b)
+        v = (v << 8) | file[unit * 4 + static_cast<unsigned>(b)];
+    return v;
+}
+
+bool Grey(uint16_t p)
+{
+    return ((p >> 10) & 31) == (p & 31) && ((p >> 5) & 31) == (p & 31);
+}
+
+TEST(TypeFonts, UnicodeGlyphsAreCutToTheirInk)
+{
+    const std::string path = testing::TempDir() + "type_fonts_glyphs.hex";
+    {
+        std::string hex;
+        // 'A' in an 8-wide cell: ink in columns 2-4 of rows 3-5; a control, the space, a
+        // 16-wide glyph with ink in its right half, a code point beyond the basic plane, and a
+        // line of garbage.
+        hex += "0041:000000"
+               "38"
+               "28"
+               "38"
+               "00000000000000000000\n";
+        hex += "000A:FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n";
+        hex += "0020:00000000000000000000000000000000\n";
+        hex += "4E00:" + std::string(28, '0') + "0180" + std::string(32, '0') + "\n";
+        hex += "1F600:FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n";
+        hex += "zz:12\n";
+        datakit::WriteTestFile(path, hex);
+    }
+    const std::vector<uint8_t> file = datakit::UnifontFile(path);
+    EXPECT_EQ(OffsetOf(file, 0x0A), 0u);
+    EXPECT_EQ(OffsetOf(file, 0x20), 0u);
+    const uint32_t a = OffsetOf(file, 'A');
+    ASSERT_NE(a, 0u);
+    // x offset 2 (first lit column), y offset one row down, 3 x 3, rows shifted to the ink.
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + a, file.begin() + a + 7),
+              (std::vector<uint8_t>{2, 4, 3, 3, 0xE0, 0xA0, 0xE0}));
+    const uint32_t yi = OffsetOf(file, 0x4E00);
+    ASSERT_NE(yi, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + yi, file.begin() + yi + 5),
+              (std::vector<uint8_t>{7, 8, 2, 1, 0xC0}));
+    EXPECT_EQ(file.size(), 65536u * 4 + 7 + 5);
+}
+
+TEST(TypeFonts, AMissingGlyphTableIsAnErrorThatNamesThePackage)
+{
+    try {
+        datakit::UnifontFile(testing::TempDir() + "type_fonts_absent/none.hex");
+        FAIL() << "no error";
+    } catch (const datakit::MissingTypeError& e) {
+        EXPECT_NE(std::string(e.what()).find("package unifont"), std::string::npos) << e.what();
+    }
+}
+
+TEST(TypeFonts, TheInstalledTableHoldsTheScriptsTextIsWrittenIn)
+{
+    const std::vector<uint8_t> file = datakit::UnifontFile();
+    for (unsigned unit : {unsigned('a'), 0xE9u, 0x3A9u, 0x416u, 0x3042u, 0x6F22u, 0xAC00u, 0x3002u})
+        EXPECT_NE(OffsetOf(file, unit), 0u) << std::hex << unit;
+}
+
+TEST(TypeFonts, BitmapFontsAreWholeAndKeepTheirHueRanges)
+{
+    const auto& fonts = datakit::DemoBitmapFonts();
+    ASSERT_EQ(fonts.size(), size_t(datakit::DEMO_BITMAP_FONTS));
+    for (int f = 0; f < datakit::DEMO_BITMAP_FONTS; ++f) {
+        SCOPED_TRACE(f);
+        const bool multicolour = f <= 3 || f == 7;
+        const auto& glyphs = fonts[static_cast<size_t>(f)].glyphs;
+        int lit = 0, grey = 0;
+        for (int code = 32; code < 256; ++code) {
+            const datakit::BitmapGlyph& g = glyphs[code - 32];
+            const bool printable = code < 127 || code >= 160;
+            EXPECT_EQ(g.width > 0, printable) << code;
+            if (!printable)
+                continue;
+            // One height and one baseline: a line's height is the same whatever it says.
+            EXPECT_EQ(g.height, glyphs[0].height) << code;
+            EXPECT_EQ(g.offset, glyphs[0].offset) << code;
+            for (uint16_t p : g.pixels) {
+                lit += p != 0;
+                grey += p != 0 && Grey(p);
+            }
+        }
+        EXPECT_EQ(glyphs[0].pixels, std::vector<uint16_t>(glyphs[0].pixels.size(), 0)) << "the blank";
+        EXPECT_GE(glyphs['W' - 32].width, glyphs['i' - 32].width + 3) << "proportional";
+        if (multicolour) {
+            // Grey bodies take the hue; the dark edges are not grey and keep their colour.
+            EXPECT_GT(grey, lit / 4);
+            EXPECT_LT(grey, lit);
+        } else {
+            EXPECT_EQ(grey, 0);
+        }
+    }
+    EXPECT_GT(fonts[0].glyphs['H' - 32].height, fonts[4].glyphs['H' - 32].height)
+        << "titles above small labels";
+}
+
+TEST(TypeFonts, LabelsAreDrawnInTheirInkAndCentred)
+{
+    datakit::Image image{80, 30, std::vector<uint16_t>(80 * 30, 0)};
+    const uint16_t red = 31 << 10;
+    datakit::DrawLabelCentred(image, 9, "OK", 0, 0, 80, 30, red);
+    int left = 80, right = -1;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (uint16_t p = image.at(x, y)) {
+                EXPECT_EQ(p & 0x3FF, 0x21) << "red ink, no other channel but the floor of 1";
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0);
+    EXPECT_LE(std::abs((left + right) / 2 - 40), 2);
+    EXPECT_EQ(datakit::LabelWidth(9, "OK"), datakit::LabelWidth(9, "O") + datakit::LabelWidth(9, "K"));
+}
+
+} // namespace

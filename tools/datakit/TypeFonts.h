@@ -1,0 +1,49 @@
+// The demo's fonts made from real type installed on the system: the Unicode fonts from the GNU
+// Unifont glyph table (package unifont), the bitmap fonts rendered from the DejaVu outline fonts
+// (package fonts-dejavu-core) with FreeType. The art's labels are drawn with the same bitmap fonts,
+// so a button reads like the window text around it. A missing package throws `MissingTypeError`
+// naming it: the kit never falls back to made-up glyphs.
+#pragma once
+
+#include "datakit/ArtEncoders.h"
+#include "datakit/FontEncoders.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace datakit {
+
+struct MissingTypeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The Unicode font file built from a Unifont ".hex" glyph table: every code point of the basic
+// plane the table has, controls excepted, each glyph cut to its ink so that text runs
+// proportionally. Throws `MissingTypeError` when the table cannot be read.
+std::vector<uint8_t> UnifontFile(const std::string& hexPath);
+std::vector<uint8_t> UnifontFile(); // from the installed package
+
+// The ten bitmap fonts of the demo, rendered once per process and kept.
+constexpr int DEMO_BITMAP_FONTS = 10;
+const std::vector<BitmapFont>& DemoBitmapFonts();
+
+// Label drawing for the art. Fonts 0-3 and 7 carry grey bodies that `ink` recolours (their shadows
+// and outlines keep their colour); every other font takes `ink` for all its pixels. Ink 0 keeps
+// the font's own colours.
+int LabelWidth(int font, const std::string& text);
+int LabelHeight(int font);
+void DrawLabel(Image& image, int font, const std::string& text, int x, int y, uint16_t ink = 0);
+// Centred on the rectangle (x, y, w, h) of the image.
+void DrawLabelCentred(Image& image, int font, const std::string& text, int x, int y, int w, int h,
+                      uint16_t ink = 0);
+
+// Writes a button's word on each of its looks (an id of -1 is a look the button lacks): the
+// pressed look's word sits a pixel down and right, the hover look's is lighter. The largest label
+// font that fits the button's width is taken.
+void LabelButton(std::map<int, Image>& art, int normal, int pressed, int hover, const std::string& text);
+// One look: the word centred, moved by `shift` pixels down and right.
+void LabelLook(Image& image, const std::string& text, uint16_t ink, int shift = 0);
+
+} // namespace datakit
