@@ -30,6 +30,9 @@ constexpr uint16_t SHIRT = 5399, HAIR = 8251, TORCH = 2578;
 constexpr uint16_t BAG_GRAPHIC = 209, BAG_ART = 60, BANK_ART = 60;
 constexpr uint16_t GLASS = 206, ALE = 208, LAMP = 207, BARREL = 205;
 constexpr uint16_t SPELLBOOK_GRAPHIC = 3643;
+// The spells the book holds (the first two circles), as items of its contents.
+constexpr uint16_t SPELLS_IN_BOOK = 16, SPELL_SCROLL = 7981;
+constexpr uint32_t SPELL_ITEMS = 0x40003000;
 constexpr uint32_t NO_SERIAL = 0xFFFFFFFF;
 // The data kit's localized texts: a greeting and "~#greeting~, ~1_NAME~!".
 constexpr uint32_t GREETING_TEXT = 500000, NAMED_TEXT = 500003;
@@ -423,11 +426,18 @@ std::vector<Bytes> World::Use(uint32_t serial)
         return OpenContainer(BACKPACK, BAG_ART, contents);
     }
     if (serial == SPELLBOOK) {
-        // The book's window (0xFFFF), then its first sixteen spells.
+        // The book where it lies (a client forgets what a closed backpack held), its window
+        // (0xFFFF), then its first sixteen spells.
         Bytes open{0x24};
         AppendBe32(open, SPELLBOOK);
         AppendBe16(open, 0xFFFF);
-        return {open,
+        // A client without item properties reads the spells as the book's contents, each an
+        // item whose amount is its spell's number; one with them reads the content message.
+        std::vector<Content> spells;
+        for (uint16_t spell = 1; spell <= SPELLS_IN_BOOK; ++spell)
+            spells.push_back({SPELL_ITEMS + spell, SPELL_SCROLL, spell, 0, 0});
+        return {IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK), open,
+                OpenContainer(SPELLBOOK, 0xFFFF, spells)[1],
                 SpellbookContentMessage(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0})};
     }
     if (serial == BOOK) {
