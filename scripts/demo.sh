@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the client and the test shard, writes the data kit's demo installation into demo-install/,
-# starts the test shard on 127.0.0.1 (account "demo", password "demo") and runs the real start-up
-# against both. With a display it opens the client window and the player types the account in;
-# without one it runs headless: scripts/demo-walk.txt types the account, takes the shard and
-# plays the first character, and the presented frames go as PNG files into demo-frames/ (the main
-# menu, the server list, the character selection and the world). Quitting (closing the
+# starts the test shard on 127.0.0.1 (account "demo", password "demo") with its demo world
+# (VT_DEMO_SCENARIO names another of its scenarios) and its messenger peer, and runs the real
+# start-up against both. With a display it opens the client window and the player types the
+# account in; without one it runs headless: scripts/demo-tour.txt types the account, takes the
+# shard, plays the first character and tours the world, and the presented frames go as PNG files
+# into demo-frames/. Quitting (closing the
 # window) runs the shutdown in reverse order and stops the shard; the log is
-# demo-home/VTReport0.log (demo-home-headless/ for the headless run). VT_DEMO_LOGIN_PORT and
-# VT_DEMO_GAME_PORT move the shard's ports.
+# demo-home/VTReport0.log (demo-home-headless/ for the headless run). VT_DEMO_LOGIN_PORT,
+# VT_DEMO_GAME_PORT and VT_DEMO_MESSENGER_PORT move the shard's ports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -35,16 +36,24 @@ fi
 export VT_HOME="${VT_HOME:-$PWD/demo-home}"
 mkdir -p "$VT_HOME"
 
-# The client finds its login server through "login.cfg", as it would any other server.
+# The client finds its login server through "login.cfg", as it would any other server, and the
+# messenger peer (chat and mail) through the messenger lines of its configuration.
 LOGIN_PORT=${VT_DEMO_LOGIN_PORT:-2593}
 GAME_PORT=${VT_DEMO_GAME_PORT:-2594}
+MESSENGER_PORT=${VT_DEMO_MESSENGER_PORT:-2595}
+SCENARIO=${VT_DEMO_SCENARIO:-demo}
 echo "LoginServer=127.0.0.1,$LOGIN_PORT" >"$VT_HOME/login.cfg"
+CFG="$VT_HOME/vt.cfg"
+# A first run starts from the installation's configuration, as the client itself would.
+[ -f "$CFG" ] || cp "$VT_INSTALL_DIR/vt.cfg" "$CFG" 2>/dev/null || touch "$CFG"
+sed -i '/^MessengerHost=/d; /^MessengerPort=/d' "$CFG"
+printf 'MessengerHost=127.0.0.1\nMessengerPort=%s\n' "$MESSENGER_PORT" >>"$CFG"
 # The client is started only once the shard listens: it prints its ports after both listen. A shard
 # that ends first (a port taken by another run) ends the demo, rather than leaving the client to
 # knock at whatever holds the port.
 SHARD_OUT=$(mktemp)
 build/tools/testshard/vttestshard --login-port "$LOGIN_PORT" --game-port "$GAME_PORT" \
-  --account demo --password demo >"$SHARD_OUT" &
+  --messenger-port "$MESSENGER_PORT" --scenario "$SCENARIO" --account demo --password demo >"$SHARD_OUT" &
 SHARD=$!
 trap 'kill "$SHARD" 2>/dev/null; wait "$SHARD" 2>/dev/null || true; rm -f "$SHARD_OUT"' EXIT
 until grep -q '^vttestshard: login' "$SHARD_OUT"; do
@@ -57,8 +66,8 @@ done
 cat "$SHARD_OUT"
 if [ -n "$HEADLESS" ]; then
   export VT_PLATFORM=headless
-  # The script types the demo account and walks into the world; the run ends after it.
-  export VT_HEADLESS_SCRIPT="${VT_HEADLESS_SCRIPT:-$PWD/scripts/demo-walk.txt}"
+  # The script types the demo account, walks into the world and tours it; the run ends after it.
+  export VT_HEADLESS_SCRIPT="${VT_HEADLESS_SCRIPT:-$PWD/scripts/demo-tour.txt}"
   # It waits for each screen, so the tick count only bounds a run that hangs: a minute.
   export VT_HEADLESS_TICKS="${VT_HEADLESS_TICKS:-1200}"
   export VT_HEADLESS_FRAMES="${VT_HEADLESS_FRAMES:-$PWD/demo-frames}"

@@ -32,6 +32,7 @@ namespace mahjongroad {
 
 using scripted::Click;
 using scripted::Middle;
+using scripted::RightClick;
 using scripted::ScreenPoint;
 using scripted::Step;
 namespace scene = testshard::mahjong;
@@ -237,12 +238,6 @@ uint32_t ScoreAt(int viewSeat)
 std::string DoubleClick(ScreenPoint p)
 {
     return Click(p) + Click(p);
-}
-
-std::string RightClick(ScreenPoint p)
-{
-    return "move " + scripted::At(p) + "\nwait 2\nbutton right down " + scripted::At(p) +
-           "\nwait 1\nbutton right up " + scripted::At(p) + "\nwait 2\n";
 }
 
 // A piece dragged by (dx, dy) from its middle.

@@ -27,9 +27,13 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputControlGump.h"
+#include "gumps/MapGump.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessScript.h"
+#include "render/DrawManager.h"
+#include "world/Obj.h"
+#include "world/ObjectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,73 @@ inline std::string Type(const std::string& text)
 inline std::string Enter()
 {
     return "char U+000D\nwait 1\n";
+}
+
+// Both clicks of a double click at one point, with the pointer at rest before.
+inline std::string DoubleClickAt(ScreenPoint p)
+{
+    return "move " + At(p) + "\nwait 2\nbutton left down " + At(p) + "\nbutton left up " + At(p) +
+           "\nbutton left down " + At(p) + "\nbutton left up " + At(p) + "\nwait 2\n";
+}
+
+inline std::string RightClick(ScreenPoint p)
+{
+    return "move " + At(p) + "\nwait 2\nbutton right down " + At(p) + "\nwait 1\nbutton right up " + At(p) +
+           "\nwait 2\n";
+}
+
+// The screen point nearest the middle of an object's picture in the last frame drawn where a click
+// reaches it (no window or other object over it); (-1, -1) when there is none.
+inline ScreenPoint ObjectOnScreen(uint32_t serial)
+{
+    CDynamicObj* obj = CObjectManager::GetObjBySerial(serial);
+    if (!obj)
+        return {-1, -1};
+    const render::Rect r = obj->ScreenRect();
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    ScreenPoint best{-1, -1};
+    long bestDistance = -1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const long distance = long(x - midX) * (x - midX) + long(y - midY) * (y - midY);
+            if (bestDistance >= 0 && distance >= bestDistance)
+                continue;
+            if (DrawManager::GetDrawItemAtScreenLoc(x, y, true) != obj ||
+                CGumpManager::GetGumpAt(x, y, nullptr, true) != CMapGump::Current())
+                continue;
+            best = {x, y};
+            bestDistance = distance;
+        }
+    return best;
+}
+
+// The point nearest the middle of a window (or a control of one) where a click reaches it, not a
+// window over it; (-1, -1) when it is hidden or wholly covered.
+inline ScreenPoint GumpOnScreen(CGump* gump)
+{
+    if (!gump || !gump->visible || gump->closing)
+        return {-1, -1};
+    int left = 0, top = 0;
+    gump->GumpToScreenCoords(left, top);
+    const int midX = left + gump->width / 2, midY = top + gump->height / 2;
+    ScreenPoint best{-1, -1};
+    long bestDistance = -1;
+    for (int y = top; y < top + gump->height; ++y)
+        for (int x = left; x < left + gump->width; ++x) {
+            const long distance = long(x - midX) * (x - midX) + long(y - midY) * (y - midY);
+            if (bestDistance >= 0 && distance >= bestDistance)
+                continue;
+            if (CGumpManager::GetGumpAt(x, y, nullptr, true) != gump)
+                continue;
+            best = {x, y};
+            bestDistance = distance;
+        }
+    return best;
+}
+
+inline bool Found(ScreenPoint p)
+{
+    return p.x >= 0 && p.y >= 0;
 }
 
 // A screen point over the land cell (x, y) of the world view, found as the pointer finds cells: the
@@ -159,7 +230,8 @@ inline std::vector<Step> LogInSteps()
         {"main menu",
          [] {
              const FrontEnd::State& s = FrontEnd::state();
-             return s.acctLogin && !StartUpMovieUp() && CGumpManager::GetFocus() == s.acctLogin->passwordField;
+             return s.acctLogin && !StartUpMovieUp() &&
+                    CGumpManager::GetFocus() == s.acctLogin->passwordField;
          },
          [] { return std::string("char U+0009\nchar demo\nchar U+0009\nchar demo\nchar U+000D\n"); },
          // Nothing is asked of the shard before the account goes: the start-up movies run on the
@@ -224,7 +296,8 @@ private:
         std::string out;
         for (CGump* g = CGumpManager::Head(); g; g = g->next)
             out += "  " + std::string(g->GetName()) + " at " + std::to_string(g->GetX()) + "," +
-                   std::to_string(g->GetY()) + (g->visible ? "" : " hidden") + (g->closing ? " closing" : "") + "\n";
+                   std::to_string(g->GetY()) + (g->visible ? "" : " hidden") +
+                   (g->closing ? " closing" : "") + "\n";
         return out;
     }
 
@@ -267,8 +340,8 @@ protected:
 
     // The road on the driven clock, bounded by `ticks` of client time (ten minutes: the bound of a
     // hung road, not the pace of a working one).
-    std::unique_ptr<ScriptedRoad> Play(std::vector<Step> steps, const std::function<void()>& everyPoll = nullptr,
-                                       long ticks = 20 * 60 * 10)
+    std::unique_ptr<ScriptedRoad>
+    Play(std::vector<Step> steps, const std::function<void()>& everyPoll = nullptr, long ticks = 20 * 60 * 10)
     {
         platform::HeadlessOptions options;
         options.drivenClock = true;

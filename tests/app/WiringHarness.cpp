@@ -260,9 +260,7 @@ std::string Click(int x, int y)
 
 std::string DoubleClick(int x, int y)
 {
-    const std::string at = std::to_string(x) + " " + std::to_string(y);
-    return "move " + at + "\nwait 2\nbutton left down " + at + "\nbutton left up " + at +
-           "\nbutton left down " + at + "\nbutton left up " + at + "\nwait 2\n";
+    return scripted::DoubleClickAt({x, y});
 }
 
 std::string Key(uint32_t vk)
@@ -275,25 +273,7 @@ std::string Key(uint32_t vk)
 
 scripted::ScreenPoint ObjectOnScreen(uint32_t serial)
 {
-    CDynamicObj* obj = CObjectManager::GetObjBySerial(serial);
-    if (!obj)
-        return {-1, -1};
-    const render::Rect r = obj->ScreenRect();
-    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
-    scripted::ScreenPoint best{-1, -1};
-    long bestDistance = -1;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            const long distance = long(x - midX) * (x - midX) + long(y - midY) * (y - midY);
-            if (bestDistance >= 0 && distance >= bestDistance)
-                continue;
-            if (DrawManager::GetDrawItemAtScreenLoc(x, y, true) != obj ||
-                CGumpManager::GetGumpAt(x, y, nullptr, true) != CMapGump::Current())
-                continue;
-            best = {x, y};
-            bestDistance = distance;
-        }
-    return best;
+    return scripted::ObjectOnScreen(serial);
 }
 
 Expect LabelShows(const std::string& text)

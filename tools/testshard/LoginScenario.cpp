@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace testshard {
 
@@ -246,16 +247,26 @@ bool LoginScenario::Next(TestShard& shard, char connection, Bytes& out)
 {
     // How long the shard listens before it looks for pushed messages again.
     constexpr int PUSH_POLL_MS = 5;
+    // The world's own time (a fight's rounds, mobiles walking) goes by in beats of this length,
+    // whether the client talks or keeps quiet.
+    constexpr auto IDLE_BEAT = std::chrono::milliseconds(250);
+    auto lastBeat = std::chrono::steady_clock::now();
     while (!m_stop) {
         SendPushed(shard, connection);
+        if (connection == 'G' && m_options.idle && m_entries > 0 &&
+            std::chrono::steady_clock::now() - lastBeat >= IDLE_BEAT) {
+            lastBeat = std::chrono::steady_clock::now();
+            shard.SendMessages(m_options.idle());
+        }
         if (!shard.Readable(PUSH_POLL_MS)) {
             if (!shard.Connected())
                 return false;
             continue;
         }
         if (!shard.ReceiveMessage(out)) {
+            // A quiet client; keep waiting until stopped.
             if (shard.Connected() && shard.LastError().rfind("timed out", 0) == 0)
-                continue; // a quiet client; keep waiting until stopped
+                continue;
             return false;
         }
         {

@@ -71,6 +71,9 @@ struct LoginScenarioOptions {
     // road does not serve (called on the scenario's thread).
     std::vector<std::vector<uint8_t>> afterEntry;
     std::function<std::vector<std::vector<uint8_t>>(const std::vector<uint8_t>&)> answer;
+    // What the world does by itself (mobiles walking about, a fight going on): called on the
+    // scenario's thread while the client is in the world, about four times a second.
+    std::function<std::vector<std::vector<uint8_t>>()> idle;
 
     ProtocolKeys keys = ProtocolKeys();
     int timeoutMs = 5000;

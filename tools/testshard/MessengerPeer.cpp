@@ -33,7 +33,7 @@ std::string Hex(const std::vector<uint8_t>& bytes, size_t from, size_t count)
 
 } // namespace
 
-MessengerPeer::MessengerPeer(int timeoutMs) : m_timeoutMs(timeoutMs)
+MessengerPeer::MessengerPeer(int timeoutMs, uint16_t port) : m_timeoutMs(timeoutMs)
 {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listen < 0)
@@ -43,6 +43,7 @@ MessengerPeer::MessengerPeer(int timeoutMs) : m_timeoutMs(timeoutMs)
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(port);
     socklen_t len = sizeof sa;
     if (::bind(m_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(m_listen, 4) != 0 ||
         getsockname(m_listen, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {

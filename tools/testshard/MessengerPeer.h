@@ -21,7 +21,8 @@ public:
         std::u16string line;
     };
 
-    explicit MessengerPeer(int timeoutMs = 3000);
+    // Listens on 127.0.0.1 at `port` (0: the system picks one).
+    explicit MessengerPeer(int timeoutMs = 3000, uint16_t port = 0);
     ~MessengerPeer();
     MessengerPeer(const MessengerPeer&) = delete;
     MessengerPeer& operator=(const MessengerPeer&) = delete;

@@ -1,10 +1,13 @@
 // vttestshard: serves the login scenario on 127.0.0.1 until it is stopped (Ctrl+C or SIGTERM).
+#include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
+#include "testshard/MessengerPeer.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -21,14 +24,16 @@ void Usage(FILE* out)
 {
     std::fprintf(out,
                  "usage: vttestshard [options]\n"
-                 "Serves the login road and world entry on 127.0.0.1 until stopped.\n"
+                 "Serves the login road and the demo world on 127.0.0.1 until stopped.\n"
                  "  --login-port N     login port (default 2593; 0 picks a free one)\n"
                  "  --game-port N      game port (default 2594; 0 picks a free one)\n"
                  "  --account NAME     the account the shard accepts (default demo)\n"
                  "  --password TEXT    its password (default demo)\n"
                  "  --shard NAME       the one shard of the server list (default Loopback)\n"
                  "  --characters A,B   character names of slots 0-4 (default Alda,Bren; empty: none)\n"
-                 "  --scenario NAME    login (default), deny, down, full, play-error or delete-refused\n"
+                 "  --scenario NAME    demo (default: the world answers the player), login (world\n"
+                 "                     entry only), deny, down, full, play-error or delete-refused\n"
+                 "  --messenger-port N also serve the messenger connection on this port (0: none)\n"
                  "  --code N           the refusal code of deny, play-error and delete-refused (default 0)\n"
                  "  --help             this text\n"
                  "It prints the two ports once it listens.\n");
@@ -51,8 +56,9 @@ int main(int argc, char** argv)
     testshard::LoginScenarioOptions o;
     o.loginPort = 2593;
     o.gamePort = 2594;
-    std::string scenario = "login";
+    std::string scenario = "demo";
     long code = 0;
+    long messengerPort = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") {
@@ -91,6 +97,8 @@ int main(int argc, char** argv)
             scenario = value;
         else if (arg == "--code" && Number(value, 0, 255, n))
             code = n;
+        else if (arg == "--messenger-port" && Number(value, 0, 65535, n))
+            messengerPort = n;
         else {
             std::fprintf(stderr, "vttestshard: bad option or value: %s %s\n", arg.c_str(), value);
             Usage(stderr);
@@ -107,6 +115,8 @@ int main(int argc, char** argv)
         o.playError = int(code);
     else if (scenario == "delete-refused")
         o.deleteRefusal = int(code);
+    else if (scenario == "demo")
+        testshard::demo::Configure(o);
     else if (scenario != "login") {
         std::fprintf(stderr, "vttestshard: unknown scenario %s\n", scenario.c_str());
         return 2;
@@ -119,11 +129,32 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("vttestshard: login 127.0.0.1:%u game 127.0.0.1:%u account %s\n", shard.LoginPort(),
-                shard.GamePort(), o.account.c_str());
+    // The messenger peer keeps the client's messenger connection, one at a time, and reads what
+    // the client writes on it.
+    std::thread messenger;
+    if (messengerPort) {
+        auto peer = std::make_shared<testshard::MessengerPeer>(500, uint16_t(messengerPort));
+        if (!peer->Listening()) {
+            std::fprintf(stderr, "vttestshard: cannot listen on messenger port %ld\n", messengerPort);
+            shard.Stop();
+            return 1;
+        }
+        messenger = std::thread([peer] {
+            while (!g_stop) {
+                if (peer->Connected() || peer->Accept(nullptr))
+                    peer->WaitForClose(nullptr);
+            }
+        });
+    }
+    std::printf("vttestshard: login 127.0.0.1:%u game 127.0.0.1:%u account %s scenario %s\n",
+                shard.LoginPort(), shard.GamePort(), o.account.c_str(), scenario.c_str());
+    if (messengerPort)
+        std::printf("vttestshard: messenger 127.0.0.1:%ld\n", messengerPort);
     std::fflush(stdout);
     while (!g_stop)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (messenger.joinable())
+        messenger.join();
     shard.Stop();
     return 0;
 }

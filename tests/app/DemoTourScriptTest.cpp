@@ -1,0 +1,378 @@
+// The headless demo's tour (scripts/demo-tour.txt) played through the whole client's main loop against
+// the shard's demo world, step by step: each step waits until what it clicks is drawn and within
+// reach (the window open and not covered, the mobile on the screen), makes its clicks from where
+// that is now, and must then send its request, get the world's answer and leave the windows it is
+// about open (or closed) before the next step starts. A step whose answer never comes stalls the
+// road, and the test names it. The test plays the tour's steps in the tour's order, so the two
+// cannot drift apart; the tour file's fixed points serve only the headless demo.
+#include "ScriptedRoad.h"
+
+#include "TestSourceDir.h"
+
+#include "app/CApp.h"
+#include "gumps/ButtonGump.h"
+#include "testshard/DemoScenario.h"
+#include "testshard/LoginScenario.h"
+#include "testshard/ShopScenario.h"
+#include "windows/PaperdollGump.h"
+#include "windows/SpellbookGump.h"
+
+#include <fstream>
+#include <map>
+
+namespace demotour {
+
+using Bytes = std::vector<uint8_t>;
+using scripted::Found;
+using scripted::ScreenPoint;
+using scripted::Step;
+namespace demo = testshard::demo;
+
+// A message kind: its id and, for the extended command, its sub-command (-1: any).
+struct Kind {
+    int id = -1;
+    int sub = -1;
+    bool Matches(const Bytes& m) const
+    {
+        if (id < 0 || m.empty() || m[0] != id)
+            return false;
+        return sub < 0 || (m.size() >= 5 && (m[3] << 8 | m[4]) == sub);
+    }
+};
+
+bool WindowOpen(const std::string& name)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (scripted::Shown(g) && name == g->GetName())
+            return true;
+    return false;
+}
+
+CGump* Window(const std::string& name)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (scripted::Shown(g) && name == g->GetName())
+            return g;
+    return nullptr;
+}
+
+// The player's own paperdoll, open and not minimised.
+CPaperdollGump* Paperdoll()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (scripted::Shown(g) && g->IsPaperdoll() && static_cast<CPaperdollGump*>(g)->ownPaperdoll &&
+            !g->IsMinimized())
+            return static_cast<CPaperdollGump*>(g);
+    return nullptr;
+}
+
+CGump* ChildWithArt(CGump* parent, int art)
+{
+    for (CGump* c = parent ? parent->firstChild : nullptr; c; c = c->next)
+        if (c->artId == art)
+            return c;
+    return nullptr;
+}
+
+// A paperdoll button within reach (the status button's art is 2027, the skills button's 2015).
+ScreenPoint PaperdollButton(int art)
+{
+    return scripted::GumpOnScreen(ChildWithArt(Paperdoll(), art));
+}
+
+ScreenPoint WarButton()
+{
+    CPaperdollGump* doll = Paperdoll();
+    return scripted::GumpOnScreen(doll ? doll->warButton : nullptr);
+}
+
+// A spell of the open spellbook within reach: an index line or a spell's icon.
+ScreenPoint SpellInBook()
+{
+    auto* book = static_cast<CSpellbookGump*>(Window("spellbook gump"));
+    if (!book || book->IsMinimized())
+        return {-1, -1};
+    for (int y = 0; y < book->height; ++y)
+        for (int x = 0; x < book->width; ++x)
+            if (book->SpellAt(x, y, false) > 0) {
+                const ScreenPoint p = scripted::On(book, x, y);
+                if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == book)
+                    return p;
+            }
+    return {-1, -1};
+}
+
+ScreenPoint MenuBarButton(const std::u16string& label)
+{
+    CGump* bar = CGumpManager::FindGumpByName("menubar");
+    for (CGump* c = bar ? bar->firstChild : nullptr; c; c = c->next)
+        if (auto* b = dynamic_cast<CTextButtonGump*>(c); b && b->label == label)
+            return scripted::GumpOnScreen(b);
+    return {-1, -1};
+}
+
+// What one step of the tour must do: its clicks or keys, made when what they reach is in reach;
+// the client's request, the world's answers, a window it leaves open and one it leaves closed.
+struct Expected {
+    std::function<ScreenPoint()> target; // null: the step needs no point
+    std::function<std::string(ScreenPoint)> events;
+    Kind request;
+    std::vector<Kind> answers;
+    const char* open = nullptr;
+    const char* closed = nullptr;
+    // What the client must have made of the answers before the next step counts on it.
+    std::function<bool()> state = nullptr;
+};
+
+std::string Typed(const std::string& text)
+{
+    return scripted::Type(text) + scripted::Enter() + "wait 2\n";
+}
+
+std::string SingleClickInWorld(ScreenPoint p)
+{
+    // Taken once no second click can follow.
+    return scripted::Click(p) + "wait 20\n";
+}
+
+// The steps of the tour the test holds the client to, each by its tour name. A name can have
+// several steps (the tidy-up closes one window a step, the frontmost first).
+const std::vector<std::pair<std::string, Expected>>& Table()
+{
+    const auto object = [](uint32_t serial) { return [serial] { return scripted::ObjectOnScreen(serial); }; };
+    const auto frontmost = [](std::vector<const char*> names) {
+        return [names] {
+            for (CGump* g = CGumpManager::Head(); g; g = g->next)
+                for (const char* n : names)
+                    if (scripted::Shown(g) && std::string(n) == g->GetName())
+                        return scripted::GumpOnScreen(g);
+            return ScreenPoint{-1, -1};
+        };
+    };
+    const auto window = [](const char* name) {
+        return [name] { return scripted::GumpOnScreen(Window(name)); };
+    };
+    const auto typed = [](std::string text) { return [text](ScreenPoint) { return Typed(text); }; };
+    static const std::vector<std::pair<std::string, Expected>> table = {
+        {"tip", {window("tips gump"), scripted::RightClick, {}, {{0xA6}}, nullptr, "tips gump"}},
+        {"paperdoll", {object(demo::PLAYER), scripted::DoubleClickAt, {0x06}, {{0x88}}, "paperdoll gump"}},
+        {"status",
+         {[] { return PaperdollButton(2027); },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0x34},
+          {{0x11}},
+          "status gump"}},
+        {"skills",
+         {[] { return PaperdollButton(2015); },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0x34},
+          {{0x3A}},
+          "skill gump"}},
+        {"backpack",
+         {[] { return MenuBarButton(u"Backpack"); },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0x06},
+          {{0x24}},
+          "container gump"}},
+        {"tidy", {frontmost({"container gump", "skill gump", "status gump"}), scripted::RightClick, {}, {}}},
+        {"tidy", {frontmost({"container gump", "skill gump", "status gump"}), scripted::RightClick, {}, {}}},
+        {"tidy",
+         {frontmost({"container gump", "skill gump", "status gump"}),
+          scripted::RightClick,
+          {},
+          {},
+          nullptr,
+          "status gump"}},
+        {"speech", {nullptr, typed("hello"), {0xAD}, {{0xAE}, {0xC1}}}},
+        {"vendor menu",
+         {object(testshard::shop::VENDOR), SingleClickInWorld, {0xBF, 0x13}, {{0xBF, 0x14}}, "popup menu"}},
+        {"spellbook",
+         {[] { return scripted::GumpOnScreen(Paperdoll()); },
+          [](ScreenPoint p) {
+              // The context menu closes at a click outside it: a right click on the
+              // paperdoll, which does nothing else there.
+              return scripted::RightClick(p) + Typed("spellbook");
+          },
+          {0xAD},
+          {{0xBF, 0x1B}},
+          "spellbook gump",
+          "popup menu"}},
+        {"cast", {SpellInBook, scripted::DoubleClickAt, {0x12}, {{0x6C}}}},
+        {"target", {object(demo::MONSTER), SingleClickInWorld, {0x6C}, {{0x70}, {0x54}, {0xBF, 0x22}}}},
+        {"war",
+         {WarButton,
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0x72},
+          {{0x72}},
+          nullptr,
+          nullptr,
+          [] { return CApp::IsWarMode(); }}},
+        {"attack",
+         {object(demo::MONSTER), scripted::DoubleClickAt, {0x05}, {{0xAA}, {0x2F}, {0xBF, 0x22}, {0x2C}}}},
+        {"resurrect", {object(demo::HEALER), scripted::DoubleClickAt, {0x06}, {{0x2C}}}},
+        {"trade", {nullptr, typed("trade"), {0xAD}, {{0x6F}}, "trade gump"}},
+        {"quest", {nullptr, typed("quest"), {0xAD}, {{0xB0}}, "generic gump"}},
+        {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
+    };
+    return table;
+}
+
+// Steps of the tour the test does not hold the client to yet, and why.
+const std::map<std::string, std::string>& LeftOut()
+{
+    static const std::map<std::string, std::string> out = {
+        // The input line's party commands reach the speech services, whose party calls the
+        // running client has not wired: "/accept" sends nothing.
+        {"party", "the speech services' party commands are not wired in the running client"},
+    };
+    return out;
+}
+
+// The names of the tour's steps after the world came, in order: its "# step NAME:" comments.
+std::vector<std::string> ReadTour(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> steps;
+    bool inWorld = false;
+    const std::string marker = "# step ";
+    for (std::string line; std::getline(in, line);) {
+        if (line == "await world")
+            inWorld = true;
+        else if (inWorld && line.rfind(marker, 0) == 0) {
+            std::string name = line.substr(marker.size(), line.find(':') - marker.size());
+            if (!LeftOut().count(name))
+                steps.push_back(std::move(name));
+        }
+    }
+    return steps;
+}
+
+class DemoTourScript : public scripted::ScriptedClient {
+protected:
+    size_t Count(const Kind& kind, bool fromClient) const
+    {
+        size_t n = 0;
+        if (fromClient) {
+            for (const auto& m : scenario->Messages())
+                n += m.connection == 'G' && kind.Matches(m.message);
+        } else {
+            for (const Bytes& m : demo::Sent(*world))
+                n += kind.Matches(m);
+        }
+        return n;
+    }
+
+    // The ids of the game messages either side sent, for a failure message.
+    std::string Kinds(bool fromClient) const
+    {
+        std::string out;
+        char hex[8];
+        if (fromClient) {
+            for (const auto& m : scenario->Messages())
+                if (m.connection == 'G' && !m.message.empty()) {
+                    std::snprintf(hex, sizeof hex, " %02X", m.message[0]);
+                    out += hex;
+                }
+        } else {
+            for (const Bytes& m : demo::Sent(*world))
+                if (m[0] != 0x77) { // the walkers' steps would bury the rest
+                    std::snprintf(hex, sizeof hex, " %02X", m[0]);
+                    out += hex;
+                }
+        }
+        return out;
+    }
+
+    std::unique_ptr<testshard::LoginScenario> scenario;
+    std::shared_ptr<demo::World> world;
+};
+
+TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
+{
+    // The tour's steps are the test's, in the same order, but for those left out.
+    std::vector<std::string> tour = ReadTour(std::string(TestSourceDir()) + "/../scripts/demo-tour.txt");
+    std::vector<std::string> held;
+    for (const auto& [name, e] : Table())
+        if (held.empty() || held.back() != name)
+            held.push_back(name);
+    ASSERT_EQ(tour, held) << "the tour's steps and the ones held here differ";
+
+    testshard::LoginScenarioOptions options;
+    world = demo::Configure(options);
+    scenario = std::make_unique<testshard::LoginScenario>(options);
+    ASSERT_TRUE(scenario->Start()) << scenario->LastError();
+    PointAt(scenario->LoginPort());
+
+    const auto& table = Table();
+    // Where each step started counting: the requests and answers of its kinds before it.
+    struct Mark {
+        size_t requests = 0;
+        std::vector<size_t> answers;
+    };
+    std::vector<Mark> marks(table.size());
+    std::vector<ScreenPoint> points(table.size());
+    // A step is done when its request went out, its answers came back and its windows are as it
+    // leaves them.
+    const auto done = [&](size_t i) {
+        const Expected& e = table[i].second;
+        if (e.request.id >= 0 && Count(e.request, true) <= marks[i].requests)
+            return false;
+        for (size_t a = 0; a < e.answers.size(); ++a)
+            if (Count(e.answers[a], false) <= marks[i].answers[a])
+                return false;
+        return (!e.open || WindowOpen(e.open)) && (!e.closed || !WindowOpen(e.closed)) &&
+               (!e.state || e.state());
+    };
+    // What of a step's wire is missing, for a failure message (its windows are listed by the road).
+    const auto why = [&](size_t i) {
+        const Expected& e = table[i].second;
+        std::string out;
+        if (e.request.id >= 0 && Count(e.request, true) <= marks[i].requests)
+            out += " no request";
+        for (size_t a = 0; a < e.answers.size(); ++a)
+            if (Count(e.answers[a], false) <= marks[i].answers[a])
+                out += " no answer " + std::to_string(e.answers[a].id);
+        return out.empty() ? std::string(" the wire both ways") : out;
+    };
+
+    std::vector<Step> steps = scripted::LogInSteps();
+    steps.push_back({"selection", scripted::SelectionReady, [] { return "wait 2\n" + scripted::Enter(); }});
+    for (size_t i = 0; i < table.size(); ++i) {
+        const auto ready = [&, i] {
+            if (i == 0 ? !CApp::InWorld() : !done(i - 1))
+                return false;
+            const Expected& e = table[i].second;
+            if (!e.target)
+                return true;
+            points[i] = e.target();
+            return Found(points[i]);
+        };
+        steps.push_back({table[i].first, ready, [&, i] {
+                             const Expected& e = table[i].second;
+                             marks[i].requests = Count(e.request, true);
+                             marks[i].answers.clear();
+                             for (const Kind& a : e.answers)
+                                 marks[i].answers.push_back(Count(a, false));
+                             // The tip at entry is the one answer that comes before its step.
+                             if (table[i].first == "tip")
+                                 marks[i].answers.assign(e.answers.size(), 0);
+                             return e.events(points[i]);
+                         }});
+    }
+    steps.push_back({"the last step answered", [&] { return done(table.size() - 1); },
+                     [] { return std::string("wait 2\nclose\n"); }});
+
+    const auto road = Play(steps);
+    std::string lastWhy;
+    if (!road->finished() && road->stepsStarted() > 3) {
+        const size_t stalled = road->stepsStarted() - 4; // the login road's three steps come first
+        if (stalled < table.size())
+            lastWhy = table[stalled].first + " got" + why(stalled);
+    }
+    scenario->Stop();
+    ASSERT_TRUE(road->finished()) << "stalled at " << road->stalledAt << " (" << lastWhy << ") after\n"
+                                  << road->played << scenario->LastError() << "\nthe client sent "
+                                  << Kinds(true) << "\nthe world sent " << Kinds(false);
+}
+
+} // namespace demotour

@@ -1,0 +1,844 @@
+#include "testshard/DemoScenario.h"
+
+#include "testshard/GameWindowFixtures.h"
+#include "testshard/GameWindowScenario.h"
+#include "testshard/HouseScenario.h"
+#include "testshard/LoginScenario.h"
+#include "testshard/MahjongScenario.h"
+#include "testshard/PeripheryFixtures.h"
+#include "testshard/PeripheryScenario.h"
+#include "testshard/ServerGumpScenario.h"
+#include "testshard/ShopScenario.h"
+#include "testshard/SpeechFixtures.h"
+#include "testshard/TestShard.h"
+#include "testshard/TradeScenario.h"
+#include "testshard/WindowFixtures.h"
+#include "testshard/WorldScenario.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+namespace testshard::demo {
+
+namespace {
+
+// The data kit's bodies and items the world is made of.
+constexpr uint16_t MAN = 400, MONSTER_BODY = 17, ANIMAL_BODY = 204;
+constexpr uint16_t SHIRT = 5399, HAIR = 8251, TORCH = 2578;
+// The backpack and the bank box: the data kit's crate, a container, shown with the bag's art.
+constexpr uint16_t BAG_GRAPHIC = 209, BAG_ART = 60, BANK_ART = 60;
+constexpr uint16_t GLASS = 206, ALE = 208, LAMP = 207, BARREL = 205;
+constexpr uint16_t SPELLBOOK_GRAPHIC = 3643;
+// The spells the book holds (the first two circles), as items of its contents.
+constexpr uint16_t SPELLS_IN_BOOK = 16, SPELL_SCROLL = 7981;
+constexpr uint32_t SPELL_ITEMS = 0x40003000;
+constexpr uint32_t NO_SERIAL = 0xFFFFFFFF;
+// The data kit's localized texts: a greeting and "~#greeting~, ~1_NAME~!".
+constexpr uint32_t GREETING_TEXT = 500000, NAMED_TEXT = 500003;
+// The context menu's entries: "Buy", "Sell" and "Bank" (text ids 3000000 + number).
+constexpr uint16_t MENU_BUY = 101, MENU_SELL = 102, MENU_BANK = 104;
+constexpr uint8_t LIGHT_LEVEL = 6, RAIN = 0, RAIN_DROPS = 40;
+constexpr uint16_t REGION_SONG = 1;
+// Lift refusals: too far away, and belonging to another.
+constexpr uint8_t REFUSE_TOO_FAR = 1, REFUSE_NOT_YOURS = 3;
+constexpr int REACH = 2;
+constexpr uint16_t MONSTER_DAMAGE = 18, SPELL_DAMAGE = 11, SWING_DAMAGE = 9;
+
+uint32_t Be32(const Bytes& m, size_t at)
+{
+    return at + 4 <= m.size()
+               ? uint32_t(m[at]) << 24 | uint32_t(m[at + 1]) << 16 | uint32_t(m[at + 2]) << 8 | m[at + 3]
+               : 0;
+}
+
+uint16_t Be16(const Bytes& m, size_t at)
+{
+    return at + 2 <= m.size() ? uint16_t(m[at] << 8 | m[at + 1]) : 0;
+}
+
+Bytes Extended(uint16_t sub, const Bytes& fields)
+{
+    Bytes p;
+    AppendBe16(p, sub);
+    p.insert(p.end(), fields.begin(), fields.end());
+    return VariableMessage(0xBF, p);
+}
+
+struct Worn {
+    uint32_t serial;
+    uint16_t graphic;
+    uint8_t layer;
+    uint16_t hue;
+};
+
+// 0x78: a mobile standing at a cell with what it wears.
+Bytes MobileMessage(uint32_t serial, uint16_t body, int x, int y, uint8_t facing, uint16_t hue,
+                    uint8_t notoriety, const std::vector<Worn>& worn = {})
+{
+    Bytes m;
+    AppendBe32(m, serial);
+    AppendBe16(m, body);
+    AppendBe16(m, uint16_t(x));
+    AppendBe16(m, uint16_t(y));
+    m.push_back(0);
+    m.push_back(facing);
+    AppendBe16(m, hue);
+    m.push_back(0);
+    m.push_back(notoriety);
+    for (const Worn& w : worn) {
+        AppendBe32(m, w.serial);
+        AppendBe16(m, uint16_t(w.graphic | (w.hue ? 0x8000 : 0)));
+        m.push_back(w.layer);
+        if (w.hue)
+            AppendBe16(m, w.hue);
+    }
+    AppendBe32(m, 0);
+    return VariableMessage(0x78, m);
+}
+
+// 0x77: a mobile moved to a cell.
+Bytes MovingMessage(uint32_t serial, uint16_t body, int x, int y, uint8_t facing, uint16_t hue = 0)
+{
+    Bytes m{0x77};
+    AppendBe32(m, serial);
+    AppendBe16(m, body);
+    AppendBe16(m, uint16_t(x));
+    AppendBe16(m, uint16_t(y));
+    m.push_back(0);
+    m.push_back(facing);
+    AppendBe16(m, hue);
+    m.push_back(0);
+    m.push_back(1);
+    return m;
+}
+
+// 0x1A: an item on the ground.
+Bytes GroundItem(uint32_t serial, uint16_t graphic, int x, int y)
+{
+    Bytes p;
+    AppendBe32(p, serial);
+    AppendBe16(p, graphic);
+    AppendBe16(p, uint16_t(x));
+    AppendBe16(p, uint16_t(y));
+    p.push_back(0);
+    return VariableMessage(0x1A, p);
+}
+
+// 0x25: an item put into a container at a place.
+Bytes IntoContainer(uint32_t serial, uint16_t graphic, uint16_t amount, int x, int y, uint32_t container)
+{
+    Bytes m{0x25};
+    AppendBe32(m, serial);
+    AppendBe16(m, graphic);
+    m.push_back(0);
+    AppendBe16(m, amount);
+    AppendBe16(m, uint16_t(x));
+    AppendBe16(m, uint16_t(y));
+    AppendBe32(m, container);
+    AppendBe16(m, 0);
+    return m;
+}
+
+// 0x24 and 0x3C: a container opened with its contents.
+struct Content {
+    uint32_t serial;
+    uint16_t graphic, amount;
+    int x, y;
+};
+std::vector<Bytes> OpenContainer(uint32_t serial, uint16_t art, const std::vector<Content>& contents)
+{
+    Bytes open{0x24};
+    AppendBe32(open, serial);
+    AppendBe16(open, art);
+    Bytes list;
+    AppendBe16(list, uint16_t(contents.size()));
+    for (const Content& c : contents) {
+        AppendBe32(list, c.serial);
+        AppendBe16(list, c.graphic);
+        list.push_back(0);
+        AppendBe16(list, c.amount);
+        AppendBe16(list, uint16_t(c.x));
+        AppendBe16(list, uint16_t(c.y));
+        AppendBe32(list, serial);
+        AppendBe16(list, 0);
+    }
+    return {open, VariableMessage(0x3C, list)};
+}
+
+// 0xC1: a localized line of a speaker with its arguments (little-endian UTF-16).
+Bytes LocalizedMessage(uint32_t serial, const std::string& name, uint32_t text,
+                       const std::u16string& arguments)
+{
+    Bytes p;
+    AppendBe32(p, serial);
+    AppendBe16(p, MAN);
+    p.push_back(0);
+    AppendBe16(p, 0x3B2);
+    AppendBe16(p, 3);
+    AppendBe32(p, text);
+    AppendText(p, name, 30);
+    for (char16_t u : arguments) {
+        p.push_back(uint8_t(u & 0xFF));
+        p.push_back(uint8_t(u >> 8));
+    }
+    p.push_back(0);
+    p.push_back(0);
+    return VariableMessage(0xC1, p);
+}
+
+Bytes Say(uint32_t serial, const std::string& name, const std::u16string& text)
+{
+    return UnicodeSpeechMessage(serial, 0, name, "ENU", text);
+}
+
+Bytes SystemLine(const std::u16string& text)
+{
+    return UnicodeSpeechMessage(NO_SERIAL, 1, "System", "ENU", text);
+}
+
+// 0xA1: a mobile's hit points.
+Bytes HitsMessage(uint32_t serial, uint16_t maximum, uint16_t current)
+{
+    Bytes m{0xA1};
+    AppendBe32(m, serial);
+    AppendBe16(m, maximum);
+    AppendBe16(m, current);
+    return m;
+}
+
+// 0xBF 0x22: the damage a mobile took.
+Bytes DamageMessage(uint32_t serial, uint8_t amount)
+{
+    Bytes p{1};
+    AppendBe32(p, serial);
+    p.push_back(amount);
+    return Extended(0x22, p);
+}
+
+// 0x2F: the attacker swings at the defender.
+Bytes SwingMessage(uint32_t attacker, uint32_t defender)
+{
+    Bytes m{0x2F, 0};
+    AppendBe32(m, attacker);
+    AppendBe32(m, defender);
+    return m;
+}
+
+// 0x70: a graphic effect: 0 flies from the source to the target, 3 plays on the source.
+Bytes EffectMessage(uint8_t kind, uint32_t source, uint32_t target, uint16_t graphic, int sx, int sy, int tx,
+                    int ty)
+{
+    Bytes m{0x70, kind};
+    AppendBe32(m, source);
+    AppendBe32(m, target);
+    AppendBe16(m, graphic);
+    AppendBe16(m, uint16_t(sx));
+    AppendBe16(m, uint16_t(sy));
+    m.push_back(0);
+    AppendBe16(m, uint16_t(tx));
+    AppendBe16(m, uint16_t(ty));
+    m.push_back(0);
+    for (uint8_t b : {uint8_t(5), uint8_t(10), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(1)})
+        m.push_back(b);
+    return m;
+}
+
+Bytes SoundMessage(uint16_t sound, int x, int y)
+{
+    Bytes m{0x54, 1};
+    AppendBe16(m, sound);
+    AppendBe16(m, 0);
+    AppendBe16(m, uint16_t(x));
+    AppendBe16(m, uint16_t(y));
+    AppendBe16(m, 0);
+    return m;
+}
+
+// The text of a speech request (0xAD), lower-cased: UTF-8 after the keyword block, or big-endian
+// UTF-16.
+std::string SpokenText(const Bytes& m)
+{
+    constexpr size_t TEXT_AT = 12;
+    if (m.size() < TEXT_AT)
+        return {};
+    std::string text;
+    if (m[3] & 0xC0) {
+        const size_t count = size_t(m[TEXT_AT]) << 4 | m[TEXT_AT + 1] >> 4;
+        for (size_t i = TEXT_AT + (12 * count + 16) / 8; i < m.size() && m[i]; ++i)
+            text.push_back(char(m[i]));
+    } else {
+        for (size_t i = TEXT_AT; i + 1 < m.size(); i += 2) {
+            const uint16_t u = Be16(m, i);
+            if (!u)
+                break;
+            text.push_back(u < 0x80 ? char(u) : '?');
+        }
+    }
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::u16string Wide(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+} // namespace
+
+class World {
+public:
+    explicit World(const LoginScenarioOptions& o) : m_options(o), m_walk(o) {}
+
+    std::vector<Bytes> Entry();
+    std::vector<Bytes> Answer(const Bytes& m);
+    std::vector<Bytes> Idle();
+
+    std::vector<Bytes> Sent() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_sent;
+    }
+
+private:
+    std::vector<Bytes> Record(std::vector<Bytes> out)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_sent.insert(m_sent.end(), out.begin(), out.end());
+        return out;
+    }
+    int X(Offset o) const { return m_options.x + o.dx; }
+    int Y(Offset o) const { return m_options.y + o.dy; }
+    std::string PlayerName() const { return m_options.characters.empty() ? "" : m_options.characters[0]; }
+    std::vector<Worn> PlayerWorn() const
+    {
+        return {{BACKPACK, BAG_GRAPHIC, 21, 0},
+                {WORN[0], SHIRT, 5, 0x21},
+                {WORN[1], HAIR, 11, 0x44E},
+                {WORN[2], TORCH, 2, 0}};
+    }
+    Bytes Status(uint16_t hits) const;
+    std::vector<Bytes> Use(uint32_t serial);
+    std::vector<Bytes> Speech(const Bytes& m);
+    std::vector<Bytes> Lift(uint32_t serial);
+    std::vector<Bytes> Drop(const Bytes& m);
+    std::vector<Bytes> Target(const Bytes& m);
+    std::vector<Bytes> Party(const Bytes& m);
+    std::vector<Bytes> Fight();
+    std::vector<Bytes> Resurrect();
+    bool Own(uint32_t serial) const
+    {
+        return serial == SPELLBOOK ||
+               std::find(std::begin(PACK_ITEMS), std::end(PACK_ITEMS), serial) != std::end(PACK_ITEMS) ||
+               std::find(m_bought.begin(), m_bought.end(), serial) != m_bought.end();
+    }
+
+    LoginScenarioOptions m_options;
+    WalkServer m_walk;
+    mutable std::mutex m_lock;
+    std::vector<Bytes> m_sent;
+    std::vector<uint32_t> m_bought;
+    uint32_t m_nextSerial = 0x40002000;
+    uint16_t m_playerHits = PLAYER_HITS;
+    uint16_t m_monsterHits = MONSTER_HITS;
+    bool m_war = false, m_fighting = false, m_dead = false, m_spellPending = false, m_inParty = false;
+    int m_rounds = 0;
+    int m_ticks = 0;
+    int m_animalStep = 0;
+    int m_companionX = 0, m_companionY = 0;
+    uint8_t m_nextTip = TIP_NUMBER;
+};
+
+Bytes World::Status(uint16_t hits) const
+{
+    StatusFixture s;
+    s.serial = PLAYER;
+    s.name = PlayerName();
+    s.hits = hits;
+    s.hitsMax = PLAYER_HITS;
+    s.strength = 60;
+    s.dexterity = 45;
+    s.intelligence = 35;
+    s.stamina = s.staminaMax = 45;
+    s.mana = s.manaMax = 35;
+    s.gold = 500;
+    s.armor = 8;
+    return StatusMessage(s);
+}
+
+std::vector<Bytes> World::Entry()
+{
+    const LoginScenarioOptions& o = m_options;
+    std::vector<Bytes> out;
+    // The place: evening light, the clock, rain and the region's song.
+    out.push_back({0x4F, LIGHT_LEVEL});
+    out.push_back({0x5B, 19, 30, 0});
+    out.push_back({0x65, RAIN, RAIN_DROPS, 20});
+    out.push_back({0x6D, 0, REGION_SONG});
+    // The player dressed, its backpack holding a spellbook, a glass and ale.
+    out.push_back(MobileMessage(PLAYER, o.body, o.x, o.y, 2, 0x83EA, 1, PlayerWorn()));
+    out.push_back(IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK));
+    out.push_back(Status(m_playerHits));
+    // The companion, the healer, a monster and an animal.
+    out.push_back(
+        MobileMessage(COMPANION, MAN, o.x - 1, o.y + 1, 3, 0x83F0, 1, {{0x40001030, SHIRT, 5, 0x59}}));
+    out.push_back(MobileMessage(HEALER, MAN, X(HEALER_AT), Y(HEALER_AT), 4, 0x8400, 2,
+                                {{0x40001031, SHIRT, 5, 0x481}}));
+    out.push_back(MobileMessage(MONSTER, MONSTER_BODY, X(MONSTER_AT), Y(MONSTER_AT), 6, 0, 6));
+    out.push_back(MobileMessage(ANIMAL, ANIMAL_BODY, X(ANIMAL_AT), Y(ANIMAL_AT), 2, 0, 3));
+    // The vendor with its wares, the trader with its offer.
+    for (Bytes& m : shop::SetUpMessages(o.x, o.y, o.z))
+        out.push_back(std::move(m));
+    std::vector<Bytes> trade =
+        trade::SetUpMessages(PLAYER, uint16_t(X(TRADE_BASE)), uint16_t(Y(TRADE_BASE)), o.z);
+    // The trader alone: the mobile the player ignores belongs to another scene.
+    for (size_t i : {0, 2, 3, 6})
+        out.push_back(trade[i]);
+    // A book, the bulletin board, the course chart, the mahjong table and the house sign.
+    out.push_back(GroundItem(BOOK, LAMP, X(BOOK_AT), Y(BOOK_AT)));
+    out.push_back(periphery::BoardSetUp(uint16_t(X(BOARD_BASE)), uint16_t(Y(BOARD_BASE)), o.z)[0]);
+    out.push_back(periphery::ChartSetUp(uint16_t(X(CHART_BASE)), uint16_t(Y(CHART_BASE)), o.z, {})[0]);
+    out.push_back(GroundItem(mahjong::TABLE, mahjong::TABLE_GRAPHIC, X(MAHJONG_BASE) + 1, Y(MAHJONG_BASE)));
+    out.push_back(GroundItem(SIGN, BARREL, X(SIGN_AT), Y(SIGN_AT)));
+    // A tip at entry, and the companion's invitation to its party.
+    out.push_back(TipMessage(0, TIP_NUMBER, "Double-click yourself to see your paperdoll."));
+    Bytes invite{7};
+    AppendBe32(invite, COMPANION);
+    out.push_back(Extended(0x06, invite));
+    out.push_back(Say(COMPANION, "Tamsin", u"Shall we travel together? Type /accept."));
+    m_companionX = o.x - 1;
+    m_companionY = o.y + 1;
+    return Record(std::move(out));
+}
+
+std::vector<Bytes> World::Use(uint32_t serial)
+{
+    const LoginScenarioOptions& o = m_options;
+    if (serial == (PLAYER | 0x80000000u) || serial == PLAYER)
+        return {PaperdollMessage(PLAYER, PLAYER_TITLE, uint8_t((m_war ? 1 : 0) | 2))};
+    if (serial == BACKPACK) {
+        std::vector<Content> contents{{SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60},
+                                      {PACK_ITEMS[0], GLASS, 1, 70, 80},
+                                      {PACK_ITEMS[1], ALE, 5, 100, 70}};
+        for (uint32_t bought : m_bought)
+            contents.push_back({bought, GLASS, 1, 60 + int(bought & 0x3F), 100});
+        return OpenContainer(BACKPACK, BAG_ART, contents);
+    }
+    if (serial == SPELLBOOK) {
+        // The book where it lies (a client forgets what a closed backpack held), its window
+        // (0xFFFF), then its first sixteen spells.
+        Bytes open{0x24};
+        AppendBe32(open, SPELLBOOK);
+        AppendBe16(open, 0xFFFF);
+        // A client without item properties reads the spells as the book's contents, each an
+        // item whose amount is its spell's number; one with them reads the content message.
+        std::vector<Content> spells;
+        for (uint16_t spell = 1; spell <= SPELLS_IN_BOOK; ++spell)
+            spells.push_back({SPELL_ITEMS + spell, SPELL_SCROLL, spell, 0, 0});
+        return {IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK), open,
+                OpenContainer(SPELLBOOK, 0xFFFF, spells)[1],
+                SpellbookContentMessage(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0})};
+    }
+    if (serial == BOOK) {
+        std::vector<Bytes> out{BookHeaderLongMessage(BOOK, true, true, 3, "A Traveller's Notes", "Alda")};
+        out.push_back(BookPagesMessage(BOOK, {{1, {"Day one.", "The rain came", "with the evening."}},
+                                              {2, {"A monster in the", "east field. Beware."}},
+                                              {3, {}}}));
+        return out;
+    }
+    if (serial == periphery::BOARD) {
+        std::vector<Bytes> out = periphery::BoardSetUp(uint16_t(X(BOARD_BASE)), uint16_t(Y(BOARD_BASE)), o.z);
+        out.erase(out.begin());
+        return out;
+    }
+    if (serial == periphery::CHART) {
+        std::vector<Bytes> out = periphery::ChartSetUp(uint16_t(X(CHART_BASE)), uint16_t(Y(CHART_BASE)), o.z,
+                                                       {{40, 30}, {120, 90}});
+        out.erase(out.begin());
+        return out;
+    }
+    if (serial == mahjong::TABLE)
+        return mahjong::OpenTable(mahjong::Dealt(PLAYER));
+    if (serial == SIGN)
+        return {Say(HEALER, "Orrin", u"That is your house. Say \"design\" to change it.")};
+    if (serial == HEALER && m_dead)
+        return Resurrect();
+    if (serial == shop::VENDOR || serial == COMPANION || serial == HEALER || serial == trade::PARTNER)
+        return {PaperdollMessage(serial, serial == shop::VENDOR ? "Bram the Grocer" : "A citizen", 0)};
+    return {};
+}
+
+std::vector<Bytes> World::Resurrect()
+{
+    const LoginScenarioOptions& o = m_options;
+    m_dead = false;
+    m_playerHits = PLAYER_HITS;
+    m_monsterHits = MONSTER_HITS;
+    Bytes update = m_walk.Update();
+    update[5] = uint8_t(o.body >> 8);
+    update[6] = uint8_t(o.body & 0xFF);
+    return {Bytes{0x2C, 1},
+            update,
+            MobileMessage(PLAYER, o.body, m_walk.X(), m_walk.Y(), 2, 0x83EA, 1, PlayerWorn()),
+            Status(m_playerHits),
+            EffectMessage(3, PLAYER, PLAYER, SPELL_EFFECT, m_walk.X(), m_walk.Y(), m_walk.X(), m_walk.Y()),
+            SoundMessage(SPELL_SOUND, m_walk.X(), m_walk.Y()),
+            Say(HEALER, "Orrin", u"Live again, and be more careful!")};
+}
+
+std::vector<Bytes> World::Speech(const Bytes& m)
+{
+    const std::string text = SpokenText(m);
+    // The speaker's own line comes back to it as everyone around hears it.
+    std::vector<Bytes> out{Say(PLAYER, PlayerName(), m_dead ? u"OooOOoo" : Wide(text))};
+    if (m_dead) {
+        out.push_back(Say(HEALER, "Orrin", u"A ghost! Come to me and I shall raise you."));
+        return out;
+    }
+    const auto has = [&](const char* word) { return text.find(word) != std::string::npos; };
+    if (has("hello") || has("hail")) {
+        out.push_back(Say(shop::VENDOR, "Bram", Wide(VENDOR_GREETING)));
+        out.push_back(LocalizedMessage(HEALER, "Orrin", GREETING_TEXT, u""));
+        out.push_back(LocalizedMessage(COMPANION, "Tamsin", NAMED_TEXT, Wide(PlayerName())));
+    } else if (has("spellbook")) {
+        for (Bytes& b : Use(SPELLBOOK))
+            out.push_back(std::move(b));
+    } else if (has("trade")) {
+        out.push_back(Say(trade::PARTNER, trade::PARTNER_NAME, u"Have a look at this glass."));
+        out.push_back(trade::OpenMessage());
+    } else if (has("quest")) {
+        out.push_back(servergump::ServerGumpMessage());
+    } else if (has("design")) {
+        out.push_back(house::HouseMessage(uint16_t(X(HOUSE_AT)), uint16_t(Y(HOUSE_AT))));
+        out.push_back(house::RevisionMessage(house::REVISION));
+        out.push_back(house::DesignActionMessage(4));
+        out.push_back(house::DesignMessage(0, house::REVISION, false));
+    }
+    return out;
+}
+
+std::vector<Bytes> World::Lift(uint32_t serial)
+{
+    if (Own(serial))
+        return {};
+    // Things on the ground near by belong to others; farther ones are out of reach.
+    int x = 0, y = 0;
+    const std::pair<uint32_t, Offset> ground[] = {{BOOK, BOOK_AT}, {SIGN, SIGN_AT}};
+    bool far = false;
+    for (const auto& [s, at] : ground)
+        if (s == serial) {
+            x = X(at);
+            y = Y(at);
+            far = std::max(std::abs(x - m_walk.X()), std::abs(y - m_walk.Y())) > REACH;
+        }
+    return {Bytes{0x27, far ? REFUSE_TOO_FAR : REFUSE_NOT_YOURS}};
+}
+
+std::vector<Bytes> World::Drop(const Bytes& m)
+{
+    // The container follows the place, after the grid byte where the drop carries one.
+    constexpr size_t SERIAL_AT = 1, X_AT = 5, Y_AT = 7, CONTAINER_AT = 10, GRID_DROP_SIZE = 15;
+    const uint32_t serial = Be32(m, SERIAL_AT);
+    const uint16_t x = Be16(m, X_AT), y = Be16(m, Y_AT);
+    const uint32_t container = Be32(m, m.size() >= GRID_DROP_SIZE ? CONTAINER_AT + 1 : CONTAINER_AT);
+    const uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
+    const uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
+    if (container == NO_SERIAL)
+        return {GroundItem(serial, graphic, x, y), Bytes{0x29}};
+    const bool inside = x != 0xFFFF;
+    return {IntoContainer(serial, graphic, amount, inside ? x : 60, inside ? y : 60, BACKPACK), Bytes{0x29}};
+}
+
+std::vector<Bytes> World::Target(const Bytes& m)
+{
+    constexpr size_t CLICKED_AT = 7, CELL_X_AT = 11, CELL_Y_AT = 13;
+    if (!m_spellPending || m.size() < 19)
+        return {};
+    m_spellPending = false;
+    const uint32_t clicked = Be32(m, CLICKED_AT);
+    if (clicked == 0 && Be16(m, CELL_X_AT) == 0xFFFF)
+        return {SystemLine(u"The spell fizzles.")};
+    int tx = Be16(m, CELL_X_AT), ty = Be16(m, CELL_Y_AT);
+    std::vector<Bytes> out;
+    out.push_back(EffectMessage(0, PLAYER, clicked, SPELL_EFFECT, m_walk.X(), m_walk.Y(), tx, ty));
+    out.push_back(SoundMessage(SPELL_SOUND, tx, ty));
+    if (clicked == MONSTER) {
+        m_monsterHits = uint16_t(std::max(0, m_monsterHits - SPELL_DAMAGE));
+        out.push_back(DamageMessage(MONSTER, SPELL_DAMAGE));
+        out.push_back(HitsMessage(MONSTER, MONSTER_HITS, m_monsterHits));
+    }
+    return out;
+}
+
+std::vector<Bytes> World::Party(const Bytes& m)
+{
+    constexpr size_t CODE_AT = 5;
+    const uint8_t code = m.size() > CODE_AT ? m[CODE_AT] : 0;
+    if (code == 8 && !m_inParty) {
+        m_inParty = true;
+        Bytes list{1, 2};
+        AppendBe32(list, PLAYER);
+        AppendBe32(list, COMPANION);
+        return {Extended(0x06, list), PartyTextMessage(COMPANION, COMPANION_PARTY_LINE)};
+    }
+    if (code == 4 && m_inParty) {
+        std::u16string line;
+        for (size_t i = CODE_AT + 1; i + 1 < m.size(); i += 2) {
+            const uint16_t u = Be16(m, i);
+            if (!u)
+                break;
+            line.push_back(char16_t(u));
+        }
+        return {PartyTextMessage(PLAYER, line), PartyTextMessage(COMPANION, u"Aye, right behind you.")};
+    }
+    return {};
+}
+
+std::vector<Bytes> World::Fight()
+{
+    // One round: the monster swings and hits; the player's blow lands back.
+    std::vector<Bytes> out{SwingMessage(MONSTER, PLAYER)};
+    ++m_rounds;
+    if (m_rounds > ROUNDS_TO_DEATH) {
+        m_fighting = false;
+        m_dead = true;
+        m_war = false;
+        m_playerHits = 0;
+        out.push_back(DamageMessage(PLAYER, uint8_t(MONSTER_DAMAGE)));
+        out.push_back(HitsMessage(PLAYER, PLAYER_HITS, 0));
+        out.push_back(Bytes{0x2C, 0});
+        Bytes ghost = m_walk.Update();
+        ghost[5] = uint8_t(GHOST_BODY >> 8);
+        ghost[6] = uint8_t(GHOST_BODY & 0xFF);
+        out.push_back(ghost);
+        out.push_back(Bytes{0x72, 0, 0, 0x32, 0});
+        out.push_back(Bytes{0x31});
+        out.push_back(SystemLine(u"You are dead. Double-click the healer to live again."));
+        return out;
+    }
+    m_playerHits = uint16_t(std::max(1, m_playerHits - MONSTER_DAMAGE));
+    out.push_back(DamageMessage(PLAYER, uint8_t(MONSTER_DAMAGE)));
+    out.push_back(HitsMessage(PLAYER, PLAYER_HITS, m_playerHits));
+    out.push_back(Status(m_playerHits));
+    m_monsterHits = uint16_t(std::max(1, m_monsterHits - SWING_DAMAGE));
+    out.push_back(SwingMessage(PLAYER, MONSTER));
+    out.push_back(DamageMessage(MONSTER, uint8_t(SWING_DAMAGE)));
+    out.push_back(HitsMessage(MONSTER, MONSTER_HITS, m_monsterHits));
+    return out;
+}
+
+std::vector<Bytes> World::Answer(const Bytes& m)
+{
+    if (m.empty())
+        return {};
+    std::vector<Bytes> out;
+    switch (m[0]) {
+    case 0x02:
+        out = m_walk.Answer(m);
+        break;
+    case 0x22:
+        out = {m_walk.Update()};
+        break;
+    case 0x06:
+        out = Use(Be32(m, 1));
+        break;
+    case 0x09: {
+        const uint32_t serial = Be32(m, 1);
+        const std::pair<uint32_t, const char*> names[] = {{PLAYER, "Alda"},
+                                                          {COMPANION, "Tamsin"},
+                                                          {HEALER, "Orrin the Healer"},
+                                                          {MONSTER, "a swamp troll"},
+                                                          {ANIMAL, "a grey cat"},
+                                                          {shop::VENDOR, "Bram the Grocer"},
+                                                          {BOOK, "a book"},
+                                                          {SIGN, "a house sign"},
+                                                          {periphery::BOARD, "the town board"},
+                                                          {trade::PARTNER, trade::PARTNER_NAME.c_str()}};
+        for (const auto& [s, name] : names)
+            if (s == serial)
+                out = {AsciiSpeechMessage(serial, 6, name, name)};
+        break;
+    }
+    case 0x34:
+        if (m.size() >= 10 && m[5] == 4)
+            out = {Status(m_playerHits)};
+        else if (m.size() >= 10 && m[5] == 5) {
+            std::vector<world::SkillRow> rows;
+            for (uint16_t skill = 0; skill < 8; ++skill)
+                rows.push_back({skill, uint16_t(300 + 55 * skill), uint16_t(300 + 55 * skill), 0, 1000});
+            out = {world::SkillListMessage(0x02, rows)};
+        }
+        break;
+    case 0xAD:
+        out = Speech(m);
+        break;
+    case 0x07:
+        out = Lift(Be32(m, 1));
+        break;
+    case 0x08:
+        out = Drop(m);
+        break;
+    case 0x13: {
+        const uint32_t serial = Be32(m, 1);
+        out = {Bytes{0x2E}, Bytes{0x29}};
+        AppendBe32(out[0], serial);
+        AppendBe16(out[0], GLASS);
+        out[0].push_back(0);
+        out[0].push_back(m.size() > 5 ? m[5] : 1);
+        AppendBe32(out[0], PLAYER);
+        AppendBe16(out[0], 0);
+        break;
+    }
+    case 0x72:
+        if (m.size() >= 2 && !m_dead) {
+            m_war = m[1] != 0;
+            out = {Bytes{0x72, uint8_t(m_war), 0, 0x32, 0}};
+        }
+        break;
+    case 0x05:
+        if (Be32(m, 1) == MONSTER && !m_dead) {
+            Bytes ok{0xAA};
+            AppendBe32(ok, MONSTER);
+            out = {ok, SystemLine(u"The swamp troll attacks you!")};
+            m_fighting = true;
+            m_rounds = 0;
+        }
+        break;
+    case 0x12:
+        if (m.size() > 3 && (m[3] == 0x27 || m[3] == 0x56)) {
+            m_spellPending = true;
+            out = {Bytes{0x6C, 0, 0x5E, 0xE1, 0x10, 0x01, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+        }
+        break;
+    case 0x6C:
+        out = Target(m);
+        break;
+    case 0x71:
+        if (m.size() >= 12 && m[3] == 4)
+            out = periphery::BoardSummaries();
+        else if (m.size() >= 12 && m[3] == 3)
+            out = {periphery::BoardBody(Be32(m, 8), "Beware the troll",
+                                        {"It lurks in the east field.", "-- Orrin"})};
+        break;
+    case 0x3B:
+        if (m.size() > 8) {
+            const uint32_t bought = m_nextSerial++;
+            m_bought.push_back(bought);
+            out = {shop::AnswerMessage(0),
+                   IntoContainer(bought, GLASS, 1, 60 + int(bought & 0x3F), 100, BACKPACK),
+                   Say(shop::VENDOR, "Bram", u"The total of thy purchase is 5 gold. My thanks!")};
+        }
+        break;
+    case 0x9F:
+        out = {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou hast sold me thy wares.")};
+        break;
+    case 0x6F:
+        if (m.size() > 3 && m[3] == 2 && Be32(m, 8) == 1)
+            out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
+                   IntoContainer(trade::OFFERED_ITEM, trade::OFFERED_GRAPHIC, 1, 90, 90, BACKPACK)};
+        else if (m.size() > 3 && m[3] == 1)
+            out = {trade::CloseMessage()};
+        break;
+    case 0xB1:
+        if (m.size() >= 15)
+            out = {servergump::CloseRequest(servergump::GUMP_ID, 0),
+                   SystemLine(u"The quest giver heard your answer: button " +
+                              Wide(std::to_string(Be32(m, 11))))};
+        break;
+    case 0xA7:
+        out = {TipMessage(0, ++m_nextTip, "Single-click the grocer for his menu: buy, sell or bank.")};
+        break;
+    case 0xD7:
+        if (m.size() >= 10 && Be16(m, 7) == 4)
+            out = {house::DesignActionMessage(5), SystemLine(u"Your design is built.")};
+        break;
+    case 0xBF: {
+        const uint16_t sub = Be16(m, 3);
+        if (sub == 0x13) {
+            const uint32_t serial = Be32(m, 5);
+            Bytes menu;
+            AppendBe16(menu, 1);
+            AppendBe32(menu, serial);
+            std::vector<uint16_t> entries;
+            if (serial == shop::VENDOR)
+                entries = {MENU_BUY, MENU_SELL, MENU_BANK};
+            menu.push_back(uint8_t(entries.size()));
+            for (uint16_t e : entries) {
+                AppendBe16(menu, e);
+                AppendBe16(menu, e);
+                AppendBe16(menu, 0);
+            }
+            if (!entries.empty())
+                out = {Extended(0x14, menu)};
+        } else if (sub == 0x15 && Be32(m, 5) == shop::VENDOR) {
+            const uint16_t tag = Be16(m, 9);
+            if (tag == MENU_BUY)
+                out = {shop::OpenShopMessage()};
+            else if (tag == MENU_SELL)
+                out = {shop::SellListMessage()};
+            else if (tag == MENU_BANK) {
+                out = OpenContainer(BANK_BOX, BANK_ART,
+                                    {{0x40001040, ALE, 12, 50, 60}, {0x40001041, GLASS, 3, 90, 70}});
+                out.insert(out.begin(), IntoContainer(BANK_BOX, BAG_GRAPHIC, 1, 0, 0, PLAYER));
+            }
+        } else if (sub == 0x06) {
+            out = Party(m);
+        } else if (sub == 0x1C) {
+            m_spellPending = true;
+            Bytes target{0x6C, 0};
+            AppendBe32(target, SPELL_CURSOR);
+            target.push_back(1);
+            target.resize(19, 0);
+            out = {target};
+        } else if (sub == 0x1E) {
+            out = {house::DesignMessage(0, house::REVISION, false)};
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return Record(std::move(out));
+}
+
+std::vector<Bytes> World::Idle()
+{
+    std::vector<Bytes> out;
+    ++m_ticks;
+    if (m_fighting && m_ticks % 4 == 0) {
+        out = Fight();
+    } else if (m_ticks % 2 == 0) {
+        // The cat walks to and fro along its row; the companion keeps beside the player.
+        constexpr int SPAN = 4;
+        const int step = m_animalStep++ % (2 * SPAN);
+        const int along = step < SPAN ? step : 2 * SPAN - step;
+        out.push_back(
+            MovingMessage(ANIMAL, ANIMAL_BODY, X(ANIMAL_AT) + along, Y(ANIMAL_AT), step < SPAN ? 2 : 6));
+        if (m_inParty &&
+            (std::abs(m_companionX - (m_walk.X() - 1)) + std::abs(m_companionY - (m_walk.Y() + 1))) > 0) {
+            m_companionX += (m_walk.X() - 1 > m_companionX) - (m_walk.X() - 1 < m_companionX);
+            m_companionY += (m_walk.Y() + 1 > m_companionY) - (m_walk.Y() + 1 < m_companionY);
+            out.push_back(MovingMessage(COMPANION, MAN, m_companionX, m_companionY, 3, 0x83F0));
+        }
+    }
+    return Record(std::move(out));
+}
+
+std::shared_ptr<World> Configure(LoginScenarioOptions& options)
+{
+    // Context menus (0x08) and chat (0x02) on.
+    options.featureFlags |= 0x0A;
+    auto world = std::make_shared<World>(options);
+    options.afterEntry = world->Entry();
+    options.answer = [world](const Bytes& m) { return world->Answer(m); };
+    options.idle = [world] { return world->Idle(); };
+    return world;
+}
+
+std::vector<Bytes> Sent(const World& world)
+{
+    return world.Sent();
+}
+
+} // namespace testshard::demo

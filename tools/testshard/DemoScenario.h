@@ -1,0 +1,99 @@
+// The demo world: one small world around the player that answers what a player does there with the
+// messages a game server sends. It composes the shard's other scenes (the vendor, the trade, the
+// bulletin board, the course chart, the server window, the house, the mahjong table) and adds the
+// player's own things (a dressed character with a backpack and a spellbook), a monster to fight, a
+// healer, a companion that invites to a party and follows, animals that walk about, and the
+// weather, light, clock, season and music of the place.
+//
+// What the player does and what the world answers:
+//   use (0x06) of oneself           the paperdoll (0x88)
+//   status and skills (0x34 4 / 5)  the status (0x11) and the skill list (0x3A)
+//   use of the backpack, the bank   the container (0x24) and its contents (0x3C)
+//   use of the book                 its header (0xD4) and pages (0x66)
+//   use of the board                the board (0x71) with its messages; 0x71 asks: summaries, bodies
+//   use of the chart                the chart (0x90) and its pins (0x56)
+//   use of the mahjong table        the table opened and dealt (0xDA)
+//   use of the healer while dead    resurrection (0x2C 1, the living body, the status)
+//   look (0x09)                     the name label (0x1C)
+//   context menu (0xBF 0x13)        its entries (0xBF 0x14); the choice (0xBF 0x15): buy window,
+//                                   sell list (0x9E) or the bank box
+//   buy (0x3B) / sell (0x9F)        the windows closed (0x3B 0), the bought wares in the backpack
+//   speech (0xAD)                   the speaker's line (0xAE); "hello": the vendor's answer and a
+//                                   localized line (0xC1); "spellbook": the spellbook (0x24 0xFFFF
+//                                   and 0xBF 0x1B); "trade": the trader's offer (0x6F); "quest": a
+//                                   server window (0xB0); "design": the house and its designer
+//                                   (0xBF 0x20, 0xD8)
+//   party line (0xBF 0x06 4)        the line to the party and the companion's answer
+//   party accept (0xBF 0x06 8)      the party list (0xBF 0x06 1), the companion's line, its following
+//   cast (0xBF 0x1C or 0x12)        a target cursor (0x6C); the target: an effect (0x70), a sound
+//                                   (0x54) and damage (0xBF 0x22)
+//   war mode (0x72)                 war mode echoed; attack (0x05): the fight (0xAA, 0x2F, 0xBF 0x22,
+//                                   0xA1) round by round until the player dies (0x2C)
+//   server window reply (0xB1)      a system line naming the button
+//   trade accept / cancel (0x6F)    both sides accepted and the trade closed
+//   lift (0x07)                     the player's own things move; others are refused (0x27)
+//   drop (0x08) / wear (0x13)       the item where it was put (0x25, 0x1A, 0x2E) and 0x29
+//   walk (0x02), resync (0x22)      acknowledged, the player update
+//   tip request (0xA7)              the next tip (0xA6)
+// The serials and places are here so a test can hold the client against the world.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testshard {
+
+struct LoginScenarioOptions;
+
+namespace demo {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t PLAYER = 0x00000100;
+constexpr uint32_t COMPANION = 0x00000200; // stands beside the player from world entry on
+constexpr uint32_t MONSTER = 0x00000801;
+constexpr uint32_t HEALER = 0x00000802;
+constexpr uint32_t ANIMAL = 0x00000803;
+constexpr uint32_t BACKPACK = 0x40001000;
+constexpr uint32_t SPELLBOOK = 0x40001001;
+constexpr uint32_t BANK_BOX = 0x40001002;
+constexpr uint32_t BOOK = 0x40001003;
+constexpr uint32_t SIGN = 0x40001004;
+constexpr uint32_t WORN[3] = {0x40001010, 0x40001011, 0x40001012}; // shirt, hair, torch
+constexpr uint32_t PACK_ITEMS[2] = {0x40001020, 0x40001021};       // a glass, a pile of ale
+constexpr uint32_t SPELL_CURSOR = 0x5EE11001;
+constexpr uint16_t SPELL_EFFECT = 14036;
+constexpr uint16_t SPELL_SOUND = 10;
+constexpr uint16_t PLAYER_HITS = 60;
+constexpr uint16_t MONSTER_HITS = 40;
+// Rounds of the monster's swings that the player lives through; the next one kills.
+constexpr int ROUNDS_TO_DEATH = 3;
+constexpr uint16_t GHOST_BODY = 0x192;
+constexpr uint32_t TIP_NUMBER = 1;
+const std::string PLAYER_TITLE = "Alda, the Wayfarer";
+const std::string VENDOR_GREETING = "Well met, traveller! Ask me to buy or sell.";
+const std::u16string COMPANION_PARTY_LINE = u"Lead on, I follow.";
+
+// Where the world's things stand, relative to the player's cell.
+struct Offset {
+    int dx, dy;
+};
+constexpr Offset MONSTER_AT{4, -1}, HEALER_AT{-2, -2}, ANIMAL_AT{-5, -3}, BOOK_AT{2, -2}, BOARD_BASE{2, -4},
+    CHART_BASE{-1, -4}, MAHJONG_BASE{-4, 2}, TRADE_BASE{-5, -1}, HOUSE_AT{-9, 8}, SIGN_AT{-3, 4};
+
+// The world: its state between the client's messages. Thread-safe in what it records.
+class World;
+
+// Sets the options up for the demo: the feature flags that turn chat and context menus on, the
+// world sent after entry, the answer to each message and what the world does while the player is
+// idle. The returned world records every message it sent, for a test.
+std::shared_ptr<World> Configure(LoginScenarioOptions& options);
+
+// Every message the world sent so far (after world entry), in order.
+std::vector<Bytes> Sent(const World& world);
+
+} // namespace demo
+
+} // namespace testshard
