@@ -257,6 +257,22 @@ TEST_F(StatusWindow, TargetBarsFollowHitsAndGoWithTheirMobile)
     EXPECT_EQ(sentWithId(0xBF), (std::vector<Bytes>{CloseStatus(0x580)}));
 }
 
+TEST_F(StatusWindow, DeletingTheLastTargetClosesItsCombatantBarAtOnce)
+{
+    CMobile* m = mobileAt(0x590);
+    ShowLastTargetGump(m);
+    AppEventServices().combatantChanged(0, 0x590);
+    auto bars = [] {
+        int n = 0;
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            n += g->IsTargetGump() && !g->closing;
+        return n;
+    };
+    ASSERT_EQ(bars(), 2);
+    deliver(worldtest::Msg(0x1D).u32(0x590).Fixed());
+    EXPECT_EQ(bars(), 0) << "neither bar waits for a later update to notice its mobile is gone";
+}
+
 TEST_F(StatusWindow, AWindowKeepsItsSerialWhileItsMobileIsAway)
 {
     CMobile* m = mobileAt(0x590);
