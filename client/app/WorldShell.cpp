@@ -326,7 +326,10 @@ void AppWorldMessageServices::statLocksChanged(CMobile* mobile, int str, int dex
 
 void AppWorldMessageServices::closeTargetBars(uint32_t)
 {
-    CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+    // Every kind of bar goes, the combatant's too, not only the last target's; kind 3 is closed as
+    // well though this client opens no bar of it.
+    for (int kind = CTargetGump::LAST_TARGET; kind <= 3; ++kind)
+        CloseTargetGumpOfKind(kind);
 }
 
 void AppWorldMessageServices::showLastTargetBar(CMobile* mobile)

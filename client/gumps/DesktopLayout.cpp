@@ -2,6 +2,7 @@
 
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "config/PlayerFiles.h"
 #include "core/FileManager.h"
 #include "core/PathSafety.h"
 #include "core/SafeFile.h"
@@ -355,6 +356,8 @@ void RestoreDesktop(uint32_t now)
     s.lastStep = now;
     s.windowPositionPending = true;
     MultiCache::Load();
+    // Start-up read the common hues: only now is the character known whose own copy to read.
+    CharData::Load();
 
     std::string bytes;
     bool read = false;

@@ -420,9 +420,9 @@ void VirtueGumpItem::Left(GenericGump& gump)
 
 bool VirtueGumpItem::Press(GenericGump& gump, int, int)
 {
-    const int64_t now = static_cast<int64_t>(GetTime());
-    if (lastPress >= 0 && now - lastPress <= static_cast<int64_t>(Shell().DoubleClickTime())) {
-        lastPress = -1;
+    const uint32_t now = GetTime();
+    if (pressed && TickDiff(now, lastPress) <= static_cast<uint32_t>(Shell().DoubleClickTime())) {
+        pressed = false;
         uint32_t player = CObjectManager::state().loginPlayerSerial;
         if (const CPlayerMobile* p = CObjectManager::state().lists.player)
             player = p->serial;
@@ -434,6 +434,7 @@ bool VirtueGumpItem::Press(GenericGump& gump, int, int)
         ServerGumpServices::Get().Send(buffer);
         (void)gump;
     } else {
+        pressed = true;
         lastPress = now;
     }
     return true;

@@ -134,7 +134,9 @@ public:
     static int LabelTextNumber(int art, int hue);
 
     GumpElement* label = nullptr;
-    int64_t lastPress = -1;
+    // The tick of a first press that still waits for its second.
+    bool pressed = false;
+    uint32_t lastPress = 0;
 };
 
 class GenericGump : public CGump {

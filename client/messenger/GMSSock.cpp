@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace gmssock {
@@ -34,7 +37,24 @@ int64_t MonotonicMs()
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+CGMSSock::HostResolver& Resolver()
+{
+    static CGMSSock::HostResolver resolver = &ResolveHostIPv4;
+    return resolver;
+}
+
 } // namespace
+
+struct CGMSSock::Lookup {
+    std::mutex mutex;
+    bool done = false;
+    std::vector<uint32_t> addresses;
+};
+
+void CGMSSock::SetResolver(HostResolver resolver)
+{
+    Resolver() = resolver ? resolver : &ResolveHostIPv4;
+}
 
 CGMSSock::CGMSSock()
     : CMeteredSocket(&GetTime), m_receive(new uint8_t[RECEIVE_SIZE]), m_send(new uint8_t[SEND_SIZE])
@@ -48,6 +68,8 @@ void CGMSSock::Close()
 {
     CMeteredSocket::Close();
     m_connecting = false;
+    // A look-up still running finishes on its own; its answer is dropped.
+    m_lookup.reset();
     // Half a line from a closed connection would be joined to the next connection's first one.
     m_receiveFill = 0;
 }
@@ -80,14 +102,66 @@ bool CGMSSock::Connect(uint16_t port)
     const NetSettings& settings = NetSettings::state();
     if (settings.messengerHost.empty())
         return false;
-    const std::vector<uint32_t> addresses = ResolveHostIPv4(settings.messengerHost);
-    if (addresses.empty()) {
-        VTReport::warning("CGMSSock::Connect: the messenger host does not resolve.\n");
+    m_port = port;
+    m_connecting = true;
+    m_connectStartedMs = MonotonicMs();
+    in_addr numeric{};
+    if (inet_pton(AF_INET, settings.messengerHost.c_str(), &numeric) == 1)
+        return StartConnect(ntohl(numeric.s_addr));
+    auto lookup = std::make_shared<Lookup>();
+    m_lookup = lookup;
+    try {
+        std::thread([lookup, resolver = Resolver(), host = settings.messengerHost] {
+            std::vector<uint32_t> addresses = resolver(host);
+            const std::lock_guard<std::mutex> hold(lookup->mutex);
+            lookup->addresses = std::move(addresses);
+            lookup->done = true;
+        }).detach();
+    } catch (const std::system_error&) {
+        VTReport::warning("CGMSSock::Connect: no thread for the host look-up.\n");
+        Close();
         return false;
     }
+    return true;
+}
+
+// The look-up's answer, once there is one; a look-up that takes longer than the connect time-out
+// is given up like a connect.
+void CGMSSock::FinishLookup()
+{
+    std::vector<uint32_t> addresses;
+    bool answered = false;
+    {
+        const std::lock_guard<std::mutex> hold(m_lookup->mutex);
+        answered = m_lookup->done;
+        if (answered)
+            addresses = std::move(m_lookup->addresses);
+        else if (MonotonicMs() - m_connectStartedMs <= NetSettings::state().connectTimeoutMs)
+            return;
+    }
+    m_lookup.reset();
+    if (!answered) {
+        VTReport::warning("CGMSSock::Connect: the messenger host was not found within %d ms.\n",
+                          NetSettings::state().connectTimeoutMs);
+        Lose("look-up time-out");
+        return;
+    }
+    if (addresses.empty()) {
+        VTReport::warning("CGMSSock::Connect: the messenger host does not resolve.\n");
+        Lose("host not found");
+        return;
+    }
+    if (!StartConnect(addresses.front()))
+        Lose("connect failed");
+}
+
+bool CGMSSock::StartConnect(uint32_t address)
+{
     const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (handle < 0)
+    if (handle < 0) {
+        Close();
         return false;
+    }
     m_handle = handle;
     if (!SetNonBlocking()) {
         Close();
@@ -95,8 +169,8 @@ bool CGMSSock::Connect(uint16_t port)
     }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(addresses.front());
-    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(address);
+    sa.sin_port = htons(m_port);
     if (::connect(handle, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
         m_connecting = false;
         return true;
@@ -106,7 +180,6 @@ bool CGMSSock::Connect(uint16_t port)
         return false;
     }
     m_connecting = true;
-    m_connectStartedMs = MonotonicMs();
     return true;
 }
 
@@ -135,6 +208,11 @@ void CGMSSock::FinishConnect()
 
 void CGMSSock::Poll()
 {
+    if (m_lookup) {
+        FinishLookup();
+        if (!IsOpen())
+            return;
+    }
     if (!IsOpen()) {
         if (!gmssock::state().teardown)
             Reconnect("closed");
@@ -187,6 +265,8 @@ void CGMSSock::Receive()
 
 bool CGMSSock::Flush()
 {
+    if (m_lookup)
+        return m_sendFill > 0;
     if (!IsOpen()) {
         if (!gmssock::state().teardown)
             Reconnect("closed");

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGMSSock : public CMeteredSocket {
 public:
@@ -31,11 +32,13 @@ public:
     // Hands every complete line at the front of the receive buffer to MessengerReceive.
     void SplitLines();
     // Starts a connection to the configured host; false (and the socket stays closed) without a
-    // host or when it cannot be started. The connection completes in later polls, within the
-    // connect time-out.
+    // host or when it cannot be started. A host name is looked up on a thread of its own, since
+    // a slow name server would otherwise hold the game loop; the look-up and the connection
+    // complete in later polls, within the connect time-out.
     bool Connect(uint16_t port);
     bool Connecting() const { return m_connecting; }
     bool Connected() const { return IsOpen() && !m_connecting; }
+    bool Resolving() const { return m_lookup != nullptr; }
 
     uint32_t SendFill() const { return m_sendFill; }
     uint32_t ReceiveFill() const { return m_receiveFill; }
@@ -44,8 +47,17 @@ public:
     // A closed connection's next step: the attempt, paced and only while in the game.
     static void Reconnect(const char* reason);
 
+    // The host name look-up the connection uses; tests stand in a slow one. Null restores the
+    // system's.
+    using HostResolver = std::vector<uint32_t> (*)(const std::string& host);
+    static void SetResolver(HostResolver resolver);
+
+    struct Lookup;
+
 private:
     void Lose(const char* reason);
+    bool StartConnect(uint32_t address);
+    void FinishLookup();
     void FinishConnect();
     void Receive();
 
@@ -55,6 +67,9 @@ private:
     uint32_t m_sendFill = 0;
     bool m_connecting = false;
     int64_t m_connectStartedMs = 0;
+    // Shared with the look-up's thread, which may outlive the socket.
+    std::shared_ptr<Lookup> m_lookup;
+    uint16_t m_port = 0;
 };
 
 namespace gmssock {

@@ -165,13 +165,14 @@ void RequestFullMessage(int action, int index, HTMLGump* asker, bool fromReadWin
         id = header->messageId;
         loaded = header->bodyLoaded;
     }
+    // The windows open at fixed places with their owner's size, not beside the asking window.
     if (loaded) {
         if (action == PENDING_READ) {
             MailboxGump* mailbox = Mailbox();
             if (mailbox)
-                OpenFor(action, index, mailbox, mailbox->x, mailbox->y, mailbox->width, mailbox->height);
+                OpenFor(action, index, mailbox, 0, 0, mailbox->width, mailbox->height);
         } else {
-            OpenFor(action, index, asker, asker->x + 5, asker->y + 5, asker->width, asker->height);
+            OpenFor(action, index, asker, 5, 5, asker->width, asker->height);
         }
         return;
     }
@@ -191,7 +192,7 @@ void OpenRequestedMessage(int index)
     else if (s.pendingInReadWindow && s.pendingAction != PENDING_READ)
         owner = Read();
     if (owner)
-        OpenFor(s.pendingAction, index, owner, owner->x, owner->y, owner->width, owner->height);
+        OpenFor(s.pendingAction, index, owner, 0, 0, owner->width, owner->height);
 }
 
 void RelayoutAll()

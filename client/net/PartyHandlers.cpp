@@ -60,6 +60,14 @@ void PartyList(PacketReader& r)
     WorldMessages::Services().partyChanged();
 }
 
+// A serial of 0 names no mobile, and closing the status windows of 0 closes all of them, the
+// player's own included: a removal or a list from the shard never asks for that.
+void CloseMemberStatus(WorldMessageServices& services, uint32_t serial)
+{
+    if (serial != 0)
+        services.closeWindows(WindowKind::Status, serial);
+}
+
 void MemberRemoved(PacketReader& r)
 {
     uint8_t count = 0;
@@ -71,7 +79,7 @@ void MemberRemoved(PacketReader& r)
     const uint32_t leader = s.party[0].serial;
     WorldMessages::ClearParty();
     if (removed != leader && !IsPlayerSerial(removed)) {
-        services.closeWindows(WindowKind::Status, removed);
+        CloseMemberStatus(services, removed);
         FillRoster(r, count);
         s.playerLeads = PlayerLeads();
     } else {
@@ -81,7 +89,7 @@ void MemberRemoved(PacketReader& r)
             uint32_t serial = 0;
             if (!r.GetLong(serial))
                 break;
-            services.closeWindows(WindowKind::Status, serial);
+            CloseMemberStatus(services, serial);
         }
         s.playerLeads = true;
     }

@@ -117,7 +117,9 @@ void HandleMobileStatus(PacketReader& r)
         SetPairs(mobile, s.hits, s.hitsMax, s.mana, s.manaMax, s.stamina, s.staminaMax);
     if (int i = WorldMessages::PartyIndexOf(s.serial); i >= 0)
         state.party[i].name.assign(s.name, strnlen(s.name, sizeof s.name));
+    state.statusBlockArriving = true;
     services.statusChanged(s.serial, obj != nullptr, s.rename);
+    state.statusBlockArriving = false;
 }
 
 void HandleMobileAttributes(PacketReader& r)

@@ -309,13 +309,9 @@ void HandleSecureTrade(PacketReader& message)
         CMobile* partner = worldmsg::FindMobile(first);
         if (!partner)
             return;
-        if (WordLists::IsIgnored(first)) {
-            // An ignored partner is declined at once; no window opens.
-            PacketBuffer buffer(32);
-            BuildTradeAction(buffer, 1, second, 0, 0);
-            SendPacket(buffer);
+        // The shard owns the trade: an ignored mobile's gets no window and no answer.
+        if (WordLists::IsIgnored(first))
             return;
-        }
         services.openTrade(partner, second, third, name);
         break;
     }

@@ -225,6 +225,9 @@ struct LastTarget {
 
 struct State {
     StatusRecord status;
+    // True only while the windows hear of the status block just read: a block of version 0 leaves
+    // the mobile's pairs as they were, so its hits are only in the record.
+    bool statusBlockArriving = false;
     SkillEntry skills[SKILL_COUNT];
     SkillName skillNames[SKILL_COUNT];
     int skillNameCount = 0;

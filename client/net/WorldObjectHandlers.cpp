@@ -156,7 +156,7 @@ void HandlePlayerUpdate(PacketReader& r)
     // player only (after a facet change the player is out of the world until this update).
     player->drawZ = pz;
     player->MoveTo(x, y, pz);
-    MapManager::SetPosition(x, y, pz);
+    MapManager::SetPosition(x, y, pz, key);
     Relisted(player, [&] {
         player->direction = direction & 0x7F;
         player->running = (direction & 0x80) ? 1 : 0;

@@ -581,7 +581,7 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
 
 } // namespace
 
-const ZarnRowDef& ZarnRowSpecAt(size_t position)
+const ZarnRowDef& ZarnRowDefAt(size_t position)
 {
     static const ZarnRowDef none{};
     return position < ZARN_STUB_ROWS ? ROWS[position] : none;

@@ -94,4 +94,4 @@ struct ZarnRowDef {
 };
 
 // The definition of a position (0 to 156); rows that share a handler share one definition.
-const ZarnRowDef& ZarnRowSpecAt(size_t position);
+const ZarnRowDef& ZarnRowDefAt(size_t position);

@@ -418,7 +418,7 @@ void PutResult(XdrBuffer& buffer, const ZarnRowDef& rowDef, int32_t form, int32_
 
 void Run(size_t position, XdrBuffer& buffer)
 {
-    const ZarnRowDef& rowDef = ZarnRowSpecAt(size_t(HandlerPosition(position)));
+    const ZarnRowDef& rowDef = ZarnRowDefAt(size_t(HandlerPosition(position)));
     buffer.ClearFailed();
     if (!rowDef.perform) {
         Refuse(buffer);

@@ -119,8 +119,13 @@ CCourseGump::CCourseGump(int px, int py, int art, CMapObj* map, int left, int to
     worldTop = top;
     worldRight = right;
     worldBottom = bottom;
-    chartWidth = std::max(w, 0);
-    chartHeight = std::max(h, 0);
+    // The size comes from the shard unchecked: a chart larger than the screen could never be seen
+    // whole, and at the message's limit its pixels alone would take gigabytes.
+    chartWidth = std::clamp(w, 0, std::max(CGumpManager::ScreenWidth() - 44, 0));
+    chartHeight = std::clamp(h, 0, std::max(CGumpManager::ScreenHeight() - 61, 0));
+    if (chartWidth != w || chartHeight != h)
+        VTReport::warning("Chart: a size of %d x %d is drawn as %d x %d, the most the screen shows.\n", w, h,
+                          chartWidth, chartHeight);
     if (map) {
         map->chartGump = this;
         ownerSerial = map->serial;

@@ -46,8 +46,10 @@ void GameWindowMessages::openPicker(bool objects, uint32_t serial, uint16_t menu
 
 void GameWindowMessages::bookHeader(CDynamicObj* book, const BookHeader& header)
 {
+    // A window already open for the book keeps its fields as they are: the player may be typing
+    // a title the header would wipe.
     if (CBookGump* open = CBookGump::FindFor(book)) {
-        open->SetHeader(header.title, header.author);
+        open->Redraw();
         return;
     }
     CGumpManager::AddGump(new CBookGump(0, 0, CBookGump::MESSAGE_ART, book, header.title, header.author,

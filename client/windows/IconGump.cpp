@@ -1,5 +1,6 @@
 #include "windows/IconGump.h"
 
+#include "core/UnicodeUtils.h"
 #include "gumps/FramePainting.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
@@ -96,8 +97,11 @@ CSkillIconGump::CSkillIconGump(int ix, int iy, int skillNumber) : CIconGump(ix, 
     if (width <= 0 || height <= 0)
         return;
     DrawNinePieceFrame(FRAME_ART, *frame, true);
-    const std::string name8 = SkillTable::Name(skill);
-    const std::u16string text(name8.begin(), name8.end());
+    // A signed char widened as it stands turns the letters from 0x80 up into units near 0xFFFF
+    // that no font draws.
+    std::u16string text;
+    for (const char* p = SkillTable::Name(skill); *p; ++p)
+        text.push_back(UnicodeFromAsciiChar(*p));
     const int previous = render::UnicodeGetFont();
     render::UnicodeSetFont(NAME_FONT);
     const render::Rect inside{2, 4, width - 4, height - 6};

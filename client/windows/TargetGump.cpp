@@ -55,7 +55,6 @@ void ShowBar(CMobile* mobile, int kind)
 
 using namespace targetgump_detail;
 
-
 CTargetGump::CTargetGump(CMobile* m, int kind_) : mobile(m), kind(kind_)
 {
     name = "target gump";
@@ -214,12 +213,19 @@ void StatusChanged(uint32_t serial)
     CMobile* mobile = worldmsg::FindMobile(serial);
     if (!mobile)
         return;
+    // A status block's hits are in its record (the mobile keeps its own at version 0); the
+    // attribute messages change only the mobile.
+    const WorldMessages::State& messages = WorldMessages::state();
+    const bool fromBlock = messages.statusBlockArriving && messages.status.serial == serial;
+    const uint32_t hits = fromBlock ? messages.status.hits : static_cast<uint32_t>(std::max(mobile->hits, 0));
+    const uint32_t hitsMax =
+        fromBlock ? messages.status.hitsMax : static_cast<uint32_t>(std::max(mobile->hitsMax, 0));
     for (CGump* g = CGumpManager::Head(); g; g = g->next) {
         if (!g->IsTargetGump() || g->closing || static_cast<CTargetGump*>(g)->serial != serial)
             continue;
         auto* bar = static_cast<CTargetGump*>(g);
-        bar->hits = static_cast<uint32_t>(std::max(mobile->hits, 0));
-        bar->hitsMax = static_cast<uint32_t>(std::max(mobile->hitsMax, 0));
+        bar->hits = hits;
+        bar->hitsMax = hitsMax;
         bar->Repaint();
     }
 }

@@ -16,6 +16,7 @@
 #include "world/FeatureFlags.h"
 #include "world/ObjectLists.h"
 #include "world/ObjectManager.h"
+#include "world/PlacementPreview.h"
 #include "world/Sequence.h"
 #include "world/TileData.h"
 #include "world/WalkQueue.h"
@@ -387,7 +388,7 @@ void CMobile::PlayDeath(uint32_t corpseSerial, int fall)
 void CMobile::MaybeIdleAnimation()
 {
     const WorldLists& w = CObjectManager::state().lists;
-    if (IsMounted() || w.mobileCount > MAX_MOBILES_FOR_IDLE || w.previewObjects.head ||
+    if (IsMounted() || w.mobileCount > MAX_MOBILES_FOR_IDLE || PlacementPreview::IsActive() ||
         TickDiff(GetTime(), lastMoveTime) <= IDLE_ANIMATION_AFTER_MS)
         return;
     const int r = std::rand() % (4 * w.mobileCount + 120);

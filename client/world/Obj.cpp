@@ -429,8 +429,15 @@ bool CObj::EquipOn(CDynamicObj* item, CMobile* mobile, int layer)
     }
     if (!item->detached)
         item->RemoveFromWorld();
-    if (CObj* old = mobile->layers[layer]; old && old != item)
-        old->RemoveFromWorld(); // the server's new item takes the layer
+    if (CObj* old = mobile->layers[layer]; old && old != item) {
+        // The server's new item takes the layer. The old one is no longer anywhere the server
+        // could move it from, and detached nothing but a range purge would ever find it again.
+        old->RemoveFromWorld();
+        HeldObject& held = CObjectManager::state().held;
+        if (old->IsDynamic() && held.lifted && held.serial == static_cast<CDynamicObj*>(old)->serial)
+            held.lifted = false;
+        old->Release();
+    }
     item->layer = static_cast<uint8_t>(layer);
     mobile->layers[layer] = item;
     item->container = mobile;

@@ -186,7 +186,7 @@ void WriteSeeds(fuzz::Seeds& seeds)
     for (int position = 0; position < int(ZARN_STUB_ROWS); ++position) {
         if (position == 15)
             continue;
-        const ZarnRowDef& def = ZarnRowSpecAt(size_t(position));
+        const ZarnRowDef& def = ZarnRowDefAt(size_t(position));
         const bool text = def.result == ZarnResult::Text;
         std::vector<int32_t> words = {text ? 1 : 0, objectWord(def.on)};
         for (ZarnArg arg : def.args) {

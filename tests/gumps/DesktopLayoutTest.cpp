@@ -5,6 +5,7 @@
 #include "net/SentMessages.h"
 
 #include "config/ConfigFile.h"
+#include "config/PlayerFiles.h"
 #include "core/SafeFile.h"
 #include "gumps/DesktopLayout.h"
 #include "net/ConnectionManager.h"
@@ -348,6 +349,21 @@ TEST_F(DesktopTest, OpenMessengerWindowsAreSavedOpenWithTheirPlaces)
     services.messenger = true;
     DesktopLayout::RestoreDesktop(500);
     EXPECT_EQ(services.calls, (std::vector<std::string>{"page"}));
+}
+
+// At start-up no character is chosen yet, so its own hues can only come back with its desktop.
+TEST_F(DesktopTest, RestoringTheDesktopReadsTheCharactersOwnHues)
+{
+    for (int i = 0; i < CharData::SLOTS; ++i)
+        CharData::state().SpeechHue[i] = 100 + i;
+    CharData::state().EmoteHue[3] = -12;
+    ASSERT_TRUE(CharData::Save());
+    ASSERT_TRUE(PathExists(user + "Desktop/acct/Shard/Hero/chardata.ksd"));
+    CharData::state() = CharData::State{};
+
+    DesktopLayout::RestoreDesktop(500);
+    EXPECT_EQ(CharData::state().SpeechHue[4], 104);
+    EXPECT_EQ(CharData::state().EmoteHue[3], -12);
 }
 
 TEST_F(DesktopTest, WithoutASavedLayoutTheStarterLayoutIsRead)

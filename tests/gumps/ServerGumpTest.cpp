@@ -460,6 +460,28 @@ TEST_F(ServerGumps, AVirtuePictureAnswersADoublePressByItself)
     EXPECT_EQ(virtue->label->width, 0);
 }
 
+TEST_F(ServerGumps, AVirtuePicturesDoublePressCountsTheTimeAcrossTheTickWrap)
+{
+    struct Case {
+        const char* name;
+        uint32_t first, second;
+        size_t answers;
+    };
+    for (const Case& c : {Case{"quick, across the wrap", 0xFFFFFFC0u, 0x10u, 1},
+                          Case{"long ago, before the wrap", 0xFFFF0000u, 0x100u, 0},
+                          Case{"long ago, no wrap", 0x1000u, 0x20000u, 0}}) {
+        SCOPED_TRACE(c.name);
+        services.sent.clear();
+        GenericGump* g = open("{gumppic 0 0 2074 hue=2403 class=virtuegumpitem}");
+        clock = c.first;
+        click(g, 5, 5);
+        clock = c.second;
+        click(g, 5, 5);
+        EXPECT_EQ(services.sent.size(), c.answers);
+        delete g;
+    }
+}
+
 // --- the messages ------------------------------------------------------------------------------
 
 TEST_F(ServerGumps, AServerGumpMessageOpensItsGump)

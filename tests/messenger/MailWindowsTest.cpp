@@ -300,13 +300,13 @@ TEST_F(MailWindows, OpeningTheMailboxAsksForTheListAndClosingItClosesTheRest)
     EXPECT_EQ(mailwindows::Mailbox(), mailbox) << "the open mailbox comes forward";
     EXPECT_EQ(Lines(), (std::vector<std::string>{"/s \r\n", "/s \r\n"}));
 
-    // A press on the selected message reads it, over the mailbox.
+    // A press on the selected message reads it, at the origin whichever place the mailbox has.
     MailboxStore::state().mailboxState = MAILBOX_RECEIVED;
     Select(mailbox, 0, 0);
     Press(mailbox->messageList->messageRows.at(0));
     ReadMessageGump* read = mailwindows::Read();
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->x, mailbox->x);
+    EXPECT_EQ(std::make_pair(read->x, read->y), std::make_pair(0, 0));
     EXPECT_EQ(N(read->headerValue[HTMLHEADER_TO]), "acct");
     EXPECT_EQ(TextOf(read->bodyBox), "body");
     Click(mailbox->WindowButton(HTMLBUTTON_ADDRESS_BOOK));
@@ -352,6 +352,8 @@ TEST_F(MailWindows, EndToEndTheServiceListsTheMailThePlayerReadsAndReplies)
     OpenMailbox();
     MailboxGump* mailbox = mailwindows::Mailbox();
     ASSERT_NE(mailbox, nullptr);
+    mailbox->x = 30;
+    mailbox->y = 40;
     expect(u"/s \r\n");
     ASSERT_TRUE(peer.SendLine(u"/b: <bo@mail> \"Bo\" (7)\r\n.\r\n", pump));
     ASSERT_TRUE(peer.SendLine(u"/s: 21\r\nTo: \"\" <> ()\r\nFrom: \"Bo\" <bo@mail> (7)\r\n"
@@ -372,12 +374,15 @@ TEST_F(MailWindows, EndToEndTheServiceListsTheMailThePlayerReadsAndReplies)
     ReadMessageGump* read = mailwindows::Read();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(TextOf(read->bodyBox), "Meet at noon");
+    EXPECT_EQ(std::make_pair(read->x, read->y), std::make_pair(0, 0)) << "wherever the mailbox stands";
     expect(u"/j 21 1\r\n");
 
+    read->x = 50;
     Click(read->WindowButton(HTMLBUTTON_REPLY));
     ComposeMessageGump* compose = mailwindows::Compose();
     ASSERT_NE(compose, nullptr);
-    EXPECT_EQ(compose->x, read->x + 5);
+    EXPECT_EQ(std::make_pair(compose->x, compose->y), std::make_pair(5, 5))
+        << "wherever the read window stands";
     compose->bodyBox->TakeFocus();
     compose->bodyBox->InsertText(u"See you.");
     Click(compose->WindowButton(HTMLBUTTON_TOGGLE));

@@ -6,6 +6,10 @@
 #include "csocket/ProtocolSettings.h"
 #include "testshard/MessengerPeer.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace messengertest;
 using testshard::MessengerPeer;
 
@@ -23,6 +27,7 @@ protected:
     }
     void TearDown() override
     {
+        CGMSSock::SetResolver(nullptr);
         NetSettings::state() = m_saved;
         MessengerFixture::TearDown();
     }
@@ -52,6 +57,50 @@ TEST_F(MessengerConnectionTest, WithoutAHostNothingIsOpened)
     MessengerPeer quiet(100);
     EXPECT_FALSE(quiet.Accept(pump));
     EXPECT_EQ(MailboxStore::state().mailboxState, MAILBOX_UNAVAILABLE);
+}
+
+// A name server that answers only after a while; the test lets it answer.
+std::atomic<bool> g_nameServerAnswers{false};
+
+std::vector<uint32_t> SlowNameServer(const std::string& host)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!g_nameServerAnswers && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (host == "messenger.test")
+        return {0x7F000001};
+    return {};
+}
+
+TEST_F(MessengerConnectionTest, ASlowNameServerNeverHoldsThePoll)
+{
+    for (const char* host : {"messenger.test", "nowhere.test"}) {
+        SCOPED_TRACE(host);
+        const bool found = std::string(host) == "messenger.test";
+        RecreateMessengerSocket();
+        gmssock::state().lastAttempt = 0;
+        g_nameServerAnswers = false;
+        CGMSSock::SetResolver(&SlowNameServer);
+        NetSettings::state().messengerHost = host;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i)
+            PollMessenger();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_TRUE(GetMessengerSocket()->Resolving());
+        EXPECT_TRUE(GetMessengerSocket()->Connecting());
+        g_nameServerAnswers = true;
+        if (found) {
+            Connect();
+            continue;
+        }
+        for (int i = 0; i < 2000 && GetMessengerSocket()->Resolving(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            PollMessenger();
+        }
+        EXPECT_FALSE(GetMessengerSocket()->Resolving());
+        EXPECT_FALSE(GetMessengerSocket()->IsOpen());
+        EXPECT_EQ(MailboxStore::state().mailboxState, MAILBOX_UNAVAILABLE);
+    }
 }
 
 TEST_F(MessengerConnectionTest, LinesArriveWholeHoweverTheStreamCutsThem)

@@ -181,6 +181,42 @@ TEST_F(WorldMessageTest, PartyRosterAndTexts)
     EXPECT_EQ(Sent(), (std::vector<Bytes>{Ext(0x06, F().u8(8).u32(OTHER)), Ext(0x06, F().u8(6).u8(1))}));
 }
 
+// A serial of 0 names no mobile: closing "its" status window would close every one of them.
+TEST_F(WorldMessageTest, APartyRemovalOfSerialZeroClosesNoStatusWindow)
+{
+    const std::string closeEvery = "close:" + std::to_string(int(WindowKind::Status)) + ":0";
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> party;
+        Bytes removal;
+    };
+    const Case cases[] = {
+        {"a member of 0 removed",
+         {NPC, PLAYER_SERIAL, OTHER},
+         Ext(0x06, F().u8(2).u8(2).u32(0).u32(NPC).u32(PLAYER_SERIAL))},
+        {"the leader left, 0 in the list",
+         {NPC, PLAYER_SERIAL},
+         Ext(0x06, F().u8(2).u8(2).u32(NPC).u32(0).u32(OTHER))},
+        {"the player removed, 0 in the list",
+         {NPC, PLAYER_SERIAL},
+         Ext(0x06, F().u8(2).u8(1).u32(PLAYER_SERIAL).u32(0))},
+        {"no party, 0 removed", {}, Ext(0x06, F().u8(2).u8(1).u32(0).u32(0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.party.empty())
+            Deliver(PartyList(c.party));
+        rec.calls.clear();
+        Deliver(c.removal);
+        EXPECT_FALSE(rec.Has(closeEvery));
+    }
+    Deliver(PartyList({NPC, PLAYER_SERIAL, OTHER}));
+    rec.calls.clear();
+    Deliver(Ext(0x06, F().u8(2).u8(1).u32(OTHER).u32(NPC)));
+    EXPECT_TRUE(rec.Has("close:" + std::to_string(int(WindowKind::Status)) + ":" + std::to_string(OTHER)))
+        << "a real member's window still closes";
+}
+
 TEST_F(WorldMessageTest, TargetRequestsRepliesAndTheLastTarget)
 {
     Deliver(Msg(0x78).u32(NPC).u16(400).u16(30).u16(31).u8(0).u8(0).u16(0).u8(0).u8(1).u32(0).Var());

@@ -179,6 +179,14 @@ TEST_F(WorldMessageTest, PlayerUpdateMovesThePlayerAndTheMap)
     EXPECT_TRUE(rec.Has("closeBank"));
     Deliver(Msg(0x20).u32(NPC).u16(401).u8(0).u16(5).u8(0).u16(20).u16(20).u16(0).u8(4).u8(0).Fixed());
     EXPECT_EQ(player->locX, 34) << "another serial's update is not the player's";
+
+    // The update carries the key of the map rectangle the player now stands in.
+    MapManager::SetMapRectangle({16, 24, 800, 808});
+    Deliver(
+        Msg(0x20).u32(PLAYER_SERIAL).u16(401).u8(0).u16(5).u8(0).u16(40).u16(41).u16(3).u8(4).u8(0).Fixed());
+    EXPECT_EQ(MapManager::MapRectangleKey(), 3);
+    EXPECT_EQ(MapManager::MapRectangleBlocks(), (MapManager::Rectangle{2, 3, 100, 101}));
+    EXPECT_EQ(MapManager::CentreX(), 40);
 }
 
 TEST_F(WorldMessageTest, WalkAnswersReachTheWalkQueue)

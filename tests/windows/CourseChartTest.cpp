@@ -23,15 +23,15 @@ protected:
         CObjectManager::HandleMove(CHART, W::CHART, 0, 1, PX + 1, PY, 0, 0, 0, 0);
         map = static_cast<CMapObj*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(CHART)));
     }
-    CCourseGump* open(int art = CCourseGump::FRAMED_ART)
+    CCourseGump* open(int art = CCourseGump::FRAMED_ART, int w = 200, int h = 150)
     {
-        deliver(mapDisplay(art));
+        deliver(mapDisplay(art, w, h));
         return CCourseGump::Of(map);
     }
-    static Bytes mapDisplay(int art)
+    static Bytes mapDisplay(int art, int w, int h)
     {
         Bytes m{0x90, 0x40, 0x00, 0x0E, 0x01};
-        for (int v : {art, 1000, 1000, 1400, 1300, 200, 150}) {
+        for (int v : {art, 1000, 1000, 1400, 1300, w, h}) {
             m.push_back(uint8_t(v >> 8));
             m.push_back(uint8_t(v));
         }
@@ -66,6 +66,25 @@ TEST_F(CourseChart, OpensOnlyForAMapItemWithAChartArt)
     EXPECT_EQ(chart->width, 200 + 44);
     EXPECT_EQ(chart->height, 150 + 61);
     EXPECT_FALSE(chart->clearButton->visible);
+}
+
+TEST_F(CourseChart, AChartLargerThanTheScreenIsBoundedByIt)
+{
+    const int screenW = CGumpManager::ScreenWidth(), screenH = CGumpManager::ScreenHeight();
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{65535, 65535}, Case{65535, 100}, Case{100, 65535}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        CCourseGump* chart = open(CCourseGump::FRAMED_ART, c.w, c.h);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_LE(chart->width, screenW);
+        EXPECT_LE(chart->height, screenH);
+        EXPECT_EQ(chart->chartWidth, std::min(c.w, screenW - 44));
+        EXPECT_EQ(chart->chartHeight, std::min(c.h, screenH - 61));
+        CGumpManager::DeleteLater(chart);
+        CGumpManager::DeletePending();
+    }
 }
 
 TEST_F(CourseChart, AClickOnTheLineBetweenPinsTwoAndThreeInsertsAtItsMiddle)

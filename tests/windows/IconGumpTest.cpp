@@ -115,4 +115,19 @@ TEST_F(KitWindowFixture, SkillIconIsTwiceTheSizeArtWideAndClosesOnTheRightButton
     EXPECT_FALSE(PointerRegistry::state().IsValid(alive));
 }
 
+TEST_F(KitWindowFixture, ASkillNameOfAccentedLettersIsDrawnWithThem)
+{
+    SkillTable::LoadSkillNames();
+    WorldMessages::state().skillNames[25].name = "\xE9\xFC\xC4";
+    auto* icon = new CSkillIconGump(10, 10, 25);
+    CGumpManager::AddGump(icon, nullptr);
+    const render::Bitmap16* frame = icon->CurrentBitmap();
+    ASSERT_NE(frame, nullptr);
+    int white = 0;
+    for (render::Pixel p : frame->pixels)
+        white += p == CSkillIconGump::NAME_COLOUR;
+    EXPECT_GT(white, 10) << "the bytes 0x80-0xFF are the letters U+0080-U+00FF";
+    SkillTable::LoadSkillNames();
+}
+
 } // namespace

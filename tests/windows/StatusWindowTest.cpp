@@ -257,6 +257,43 @@ TEST_F(StatusWindow, TargetBarsFollowHitsAndGoWithTheirMobile)
     EXPECT_EQ(sentWithId(0xBF), (std::vector<Bytes>{CloseStatus(0x580)}));
 }
 
+TEST_F(StatusWindow, DeletingTheLastTargetClosesItsCombatantBarAtOnce)
+{
+    CMobile* m = mobileAt(0x590);
+    ShowLastTargetGump(m);
+    AppEventServices().combatantChanged(0, 0x590);
+    auto bars = [] {
+        int n = 0;
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            n += g->IsTargetGump() && !g->closing;
+        return n;
+    };
+    ASSERT_EQ(bars(), 2);
+    deliver(worldtest::Msg(0x1D).u32(0x590).Fixed());
+    EXPECT_EQ(bars(), 0) << "neither bar waits for a later update to notice its mobile is gone";
+}
+
+TEST_F(StatusWindow, AStatusBlockOfVersionZeroReachesTheTargetBars)
+{
+    CMobile* m = mobileAt(0x5A0);
+    deliver(worldtest::Msg(0xA1).u32(0x5A0).u16(40).u16(40).Fixed());
+    ShowLastTargetGump(m);
+    CTargetGump* bar = FindTargetGumpBySerial(0x5A0);
+    ASSERT_TRUE(bar);
+    testshard::StatusFixture status;
+    status.serial = 0x5A0;
+    status.name = "Orc";
+    status.hits = 7;
+    status.hitsMax = 30;
+    status.version = 0;
+    deliver(testshard::StatusMessage(status));
+    EXPECT_EQ(m->hits, 40) << "a block of version 0 leaves the mobile's pair";
+    EXPECT_EQ(bar->hits, 7u);
+    EXPECT_EQ(bar->hitsMax, 30u);
+    deliver(worldtest::Msg(0xA1).u32(0x5A0).u16(50).u16(20).Fixed());
+    EXPECT_EQ(bar->hits, 20u) << "a later attribute message is newer than the block";
+}
+
 TEST_F(StatusWindow, AWindowKeepsItsSerialWhileItsMobileIsAway)
 {
     CMobile* m = mobileAt(0x590);

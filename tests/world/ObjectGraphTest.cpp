@@ -319,6 +319,19 @@ TEST_F(ObjectGraphTest, WornItemsFillTheirLayers)
     EXPECT_EQ(CObjectManager::state().lists.worldObjects.head, nullptr);
 }
 
+TEST_F(ObjectGraphTest, AnItemThatTakesAnOccupiedLayerReleasesTheOldOne)
+{
+    CDynamicObj* sword = item(85, W::ALE, 31, 31);
+    CDynamicObj* axe = item(86, W::ALE, 31, 31);
+    ASSERT_TRUE(CObj::EquipOn(sword, player, 1));
+    ASSERT_TRUE(CObj::EquipOn(axe, player, 1));
+    EXPECT_EQ(player->GetLayerItem(1), axe);
+    EXPECT_FALSE(live(sword)) << "nothing but a range purge would ever find it again";
+    EXPECT_EQ(CObjectManager::GetObjBySerial(85), nullptr);
+    ASSERT_TRUE(CObj::EquipOn(axe, player, 1));
+    EXPECT_TRUE(live(axe)) << "the item already on the layer stays";
+}
+
 TEST_F(ObjectGraphTest, WorldListsFollowTheTileFlags)
 {
     CDynamicObj* lamp = item(90, W::LAMP, 31, 31);

@@ -4,6 +4,7 @@
 #include "ObjectFixture.h"
 
 #include "datakit/MultiDemo.h"
+#include "platform/Clock.h"
 #include "world/HouseDesigner.h"
 #include "world/PlacementPreview.h"
 #include "world/PreviewObj.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 namespace {
@@ -37,6 +39,27 @@ protected:
         return out;
     }
 };
+
+// With the pointer off the world no ghost exists, yet the preview still holds the target cursor.
+TEST_F(PlacementPreviewTest, NoMobileIdlesWhileAPreviewIsLoaded)
+{
+    auto idles = [this] {
+        std::srand(7);
+        for (int i = 0; i < 3000; ++i) {
+            const uint32_t stale = GetTime() - 60000;
+            player->lastMoveTime = stale;
+            player->MaybeIdleAnimation();
+            if (player->lastMoveTime != stale)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(PlacementPreview::SetMulti(M::BOAT, 10, 20, 5));
+    ASSERT_EQ(CObjectManager::state().lists.previewObjects.head, nullptr);
+    EXPECT_FALSE(idles());
+    PlacementPreview::Cancel();
+    EXPECT_TRUE(idles()) << "without a preview a long-still mobile idles now and then";
+}
 
 TEST_F(PlacementPreviewTest, GhostsFollowThePointer)
 {

@@ -41,7 +41,7 @@ void PutPair(BitWriter& out, int table, int x, int y)
         out.Put(y < 0 ? 1 : 0, 1);
 }
 
-Bytes Layer3Frame(std::vector<std::vector<GranuleSpec>>& granules, int channels, int mode, int modeExt)
+Bytes Layer3Frame(std::vector<std::vector<GranuleFields>>& granules, int channels, int mode, int modeExt)
 {
     const int frameBytes = 417; // 144000 * 128 / 44100
     BitWriter f;
@@ -57,7 +57,7 @@ Bytes Layer3Frame(std::vector<std::vector<GranuleSpec>>& granules, int channels,
     f.Put(0, 4 * channels);          // scfsi
     for (int gr = 0; gr < 2; ++gr) {
         for (int ch = 0; ch < channels; ++ch) {
-            const GranuleSpec& g = granules[gr][ch];
+            const GranuleFields& g = granules[gr][ch];
             f.Put(uint32_t(g.mainData.Size()), 12);
             f.Put(uint32_t(g.bigValues), 9);
             f.Put(uint32_t(g.globalGain), 8);

@@ -22,7 +22,7 @@ private:
     int m_bits = 0;
 };
 
-struct GranuleSpec {
+struct GranuleFields {
     int globalGain = 210;
     int scalefacCompress = 0;
     int blockType = 0; // 0 long (no window switching), 1 start, 2 short, 3 stop
@@ -40,7 +40,7 @@ void PutPair(BitWriter& out, int table, int x, int y);
 
 // One frame; `granules[gr][ch]`, ch < channels (1 or 2, stereo mode 0 or joint `modeExt`).
 // Empty when the granules' bits do not fit in the frame.
-Bytes Layer3Frame(std::vector<std::vector<GranuleSpec>>& granules, int channels, int mode = 0,
+Bytes Layer3Frame(std::vector<std::vector<GranuleFields>>& granules, int channels, int mode = 0,
                   int modeExt = 0);
 
 } // namespace mpegref

@@ -538,11 +538,11 @@ TEST(MpegAudioDecoderTest, AChangeOfChannelsIsFollowedAndOfRateEndsTheStream)
 }
 
 // Layer III cases the encoders never write, against the reference decoder.
-Bytes HandMadeStream(std::vector<std::vector<GranuleSpec>> granules, int channels)
+Bytes HandMadeStream(std::vector<std::vector<GranuleFields>> granules, int channels)
 {
     Bytes stream = Layer3Frame(granules, channels);
     EXPECT_FALSE(stream.empty());
-    std::vector<std::vector<GranuleSpec>> silent(2, std::vector<GranuleSpec>(size_t(channels)));
+    std::vector<std::vector<GranuleFields>> silent(2, std::vector<GranuleFields>(size_t(channels)));
     for (int i = 0; i < 3; ++i) {
         const Bytes s = Layer3Frame(silent, channels);
         stream.insert(stream.end(), s.begin(), s.end());
@@ -550,7 +550,7 @@ Bytes HandMadeStream(std::vector<std::vector<GranuleSpec>> granules, int channel
     return stream;
 }
 
-void PutRandomSpectrum(GranuleSpec& g, std::mt19937& rng, int lines, int table, int maxValue)
+void PutRandomSpectrum(GranuleFields& g, std::mt19937& rng, int lines, int table, int maxValue)
 {
     g.bigValues = lines / 2;
     g.tables[0] = g.tables[1] = g.tables[2] = table;
@@ -562,9 +562,9 @@ void PutRandomSpectrum(GranuleSpec& g, std::mt19937& rng, int lines, int table, 
 TEST(MpegAudioDecoderTest, MixedBlockMatchesTheReference)
 {
     std::mt19937 rng(3);
-    std::vector<std::vector<GranuleSpec>> granules(2, std::vector<GranuleSpec>(1));
+    std::vector<std::vector<GranuleFields>> granules(2, std::vector<GranuleFields>(1));
     for (int gr = 0; gr < 2; ++gr) {
-        GranuleSpec& g = granules[size_t(gr)][0];
+        GranuleFields& g = granules[size_t(gr)][0];
         g.blockType = 2;
         g.mixed = true;
         g.globalGain = 172; // peaks near -3 dBFS
@@ -601,10 +601,10 @@ TEST_P(JointStereoTest, MatchesTheReference)
 {
     const JointCase& c = GetParam();
     std::mt19937 rng(11);
-    std::vector<std::vector<GranuleSpec>> granules(2, std::vector<GranuleSpec>(2));
+    std::vector<std::vector<GranuleFields>> granules(2, std::vector<GranuleFields>(2));
     for (int gr = 0; gr < 2; ++gr) {
         for (int ch = 0; ch < 2; ++ch) {
-            GranuleSpec& g = granules[size_t(gr)][size_t(ch)];
+            GranuleFields& g = granules[size_t(gr)][size_t(ch)];
             g.blockType = c.blockType;
             g.globalGain = c.blockType == 2 ? 176 : 174; // peaks near -3 dBFS
             if (ch == 1) {
@@ -618,7 +618,7 @@ TEST_P(JointStereoTest, MatchesTheReference)
     }
     Bytes stream = Layer3Frame(granules, 2, 1, c.modeExtension);
     ASSERT_FALSE(stream.empty());
-    std::vector<std::vector<GranuleSpec>> silent(2, std::vector<GranuleSpec>(2));
+    std::vector<std::vector<GranuleFields>> silent(2, std::vector<GranuleFields>(2));
     for (int i = 0; i < 3; ++i) {
         const Bytes more = Layer3Frame(silent, 2, 1, c.modeExtension);
         stream.insert(stream.end(), more.begin(), more.end());
@@ -641,10 +641,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, JointStereoTest, testing::ValuesIn(JOINT_CASES),
 // where the reference clips, the output is not thrown to the other rail.
 TEST(MpegAudioDecoderTest, LayerThreeOverloadSaturates)
 {
-    std::vector<std::vector<GranuleSpec>> granules(2, std::vector<GranuleSpec>(1));
+    std::vector<std::vector<GranuleFields>> granules(2, std::vector<GranuleFields>(1));
     for (int gr = 0; gr < 2; ++gr) {
         // One loud line in the lowest subband, so only the subband samples overflow.
-        GranuleSpec& g = granules[size_t(gr)][0];
+        GranuleFields& g = granules[size_t(gr)][0];
         g.bigValues = 1;
         g.tables[0] = g.tables[1] = g.tables[2] = 24;
         PutPair(g.mainData, 24, gr ? -8 : 8, 0);
