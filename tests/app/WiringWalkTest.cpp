@@ -209,7 +209,7 @@ scripted::ScreenPoint BesideThePlayer(int dx)
 }
 
 // A right click in the world view steps the player toward the pointer once.
-std::string RightClick(scripted::ScreenPoint p)
+std::string RightClickToStep(scripted::ScreenPoint p)
 {
     const std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
     return "move " + at + "\nwait 2\nbutton right down " + at + "\nbutton right up " + at + "\nwait 2\n";
@@ -221,7 +221,7 @@ std::vector<Row> WalkRows()
         // Beyond the walk ellipse (213 points to either side) the pointer makes the player run;
         // within it the player walks.
         {"PointerFarFromThePlayerRuns",
-         Plays([] { return RightClick(BesideThePlayer(260)); }),
+         Plays([] { return RightClickToStep(BesideThePlayer(260)); }),
          {Holds("a running step asked for",
                 [](const Since& s) {
                     const auto steps = s.Sent(0x02);
@@ -229,7 +229,7 @@ std::vector<Row> WalkRows()
                 })},
          BackToStart()},
         {"PointerNearThePlayerWalks",
-         Plays([] { return RightClick(BesideThePlayer(100)); }),
+         Plays([] { return RightClickToStep(BesideThePlayer(100)); }),
          {Holds("a walking step asked for",
                 [](const Since& s) {
                     const auto steps = s.Sent(0x02);
