@@ -10,6 +10,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/MapGump.h"
 #include "gumps/WorldInput.h"
+#include "net/WorldHandlerUtil.h"
 #include "render/DrawManager.h"
 #include "testshard/PeripheryFixtures.h"
 #include "testshard/SpeechFixtures.h"
@@ -157,10 +158,7 @@ Action Restart()
     return [](World&) { World::Restart(); };
 }
 
-CPlayerMobile* Player()
-{
-    return CObjectManager::state().lists.player;
-}
+using worldmsg::Player;
 
 // The pixels of a mobile's picture when the row's action took them, to be compared with a later
 // picture of the same place.

@@ -17,6 +17,7 @@
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/LoginState.h"
+#include "net/WorldHandlerUtil.h"
 #include "net/WorldMessages.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "render/Bitmap16.h"
@@ -39,10 +40,7 @@ using namespace wiring;
 
 constexpr uint16_t COMMAND_BODY = 987;
 
-CPlayerMobile* Player()
-{
-    return CObjectManager::state().lists.player;
-}
+using worldmsg::Player;
 
 // Has the shard send the messages and lets the client run until it took them in.
 Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken)

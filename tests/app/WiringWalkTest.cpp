@@ -6,6 +6,7 @@
 
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpManager.h"
+#include "net/WorldHandlerUtil.h"
 #include "platform/VirtualKeys.h"
 #include "testshard/TestShard.h"
 #include "windows/ContainerGump.h"
@@ -31,10 +32,7 @@ constexpr uint32_t BANK_BOX = 0x40000711;
 constexpr uint8_t BANK_LAYER = 29;
 constexpr uint16_t BAG_ART = 60;
 
-CPlayerMobile* ThePlayer()
-{
-    return CObjectManager::state().lists.player;
-}
+using worldmsg::Player;
 
 // The keys of the eight screen directions, up first and then clockwise.
 constexpr uint32_t DIRECTION_KEYS[8] = {platform::VK_UP,   platform::VK_PRIOR, platform::VK_RIGHT,
@@ -62,7 +60,7 @@ Action BackToStart()
                 break;
             int x = 0, y = 0, facing = 0;
             w.Run([&] {
-                if (CPlayerMobile* p = ThePlayer())
+                if (CPlayerMobile* p = Player())
                     x = p->locX, y = p->locY, facing = p->direction & 7;
             });
             const int dx = (W::CENTRE_X > x) - (W::CENTRE_X < x), dy = (W::CENTRE_Y > y) - (W::CENTRE_Y < y);
@@ -193,7 +191,7 @@ Expect WindowClosed(const std::string& what, uint32_t serial)
 Expect PlayerAt(int x, int y)
 {
     return Holds("the player at " + std::to_string(x) + ", " + std::to_string(y), [x, y](const Since&) {
-        const CPlayerMobile* p = ThePlayer();
+        const CPlayerMobile* p = Player();
         return p && p->locX == x && p->locY == y;
     });
 }
@@ -201,7 +199,7 @@ Expect PlayerAt(int x, int y)
 // A screen point `dx` points right of the player's middle.
 scripted::ScreenPoint BesideThePlayer(int dx)
 {
-    const CPlayerMobile* p = ThePlayer();
+    const CPlayerMobile* p = Player();
     if (!p)
         return {-1, -1};
     const render::Rect r = p->ScreenRect();
@@ -240,7 +238,7 @@ std::vector<Row> WalkRows()
         {"StepStopsFollowing",
          Then(Then(Push({Follow(PLAYER, MOBILE)}),
                    [](World& w) {
-                       EXPECT_TRUE(w.Until([] { return ThePlayer() && ThePlayer()->followActive; }))
+                       EXPECT_TRUE(w.Until([] { return Player() && Player()->followActive; }))
                            << "the follow did not start";
                    }),
               Plays(StepKey(0))),
@@ -250,7 +248,7 @@ std::vector<Row> WalkRows()
         {"FallOfTwentyTwoOrMoreHurts",
          Then(Then(Push({PlayerUpdate(30)}),
                    [](World& w) {
-                       EXPECT_TRUE(w.Until([] { return ThePlayer() && ThePlayer()->locZ == 30; }))
+                       EXPECT_TRUE(w.Until([] { return Player() && Player()->locZ == 30; }))
                            << "the player was not lifted";
                    }),
               Plays(StepKey(START_FACING))),
