@@ -40,20 +40,17 @@ struct Kind {
     }
 };
 
-bool WindowOpen(const std::string& name)
-{
-    for (CGump* g = CGumpManager::Head(); g; g = g->next)
-        if (scripted::Shown(g) && name == g->GetName())
-            return true;
-    return false;
-}
-
 CGump* Window(const std::string& name)
 {
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         if (scripted::Shown(g) && name == g->GetName())
             return g;
     return nullptr;
+}
+
+bool WindowOpen(const std::string& name)
+{
+    return Window(name) != nullptr;
 }
 
 // The player's own paperdoll, open and not minimised.
@@ -140,14 +137,20 @@ std::string SingleClickInWorld(ScreenPoint p)
 const std::vector<std::pair<std::string, Expected>>& Table()
 {
     const auto object = [](uint32_t serial) { return [serial] { return scripted::ObjectOnScreen(serial); }; };
-    const auto frontmost = [](std::vector<const char*> names) {
-        return [names] {
-            for (CGump* g = CGumpManager::Head(); g; g = g->next)
-                for (const char* n : names)
-                    if (scripted::Shown(g) && std::string(n) == g->GetName())
-                        return scripted::GumpOnScreen(g);
-            return ScreenPoint{-1, -1};
-        };
+    // The tidy-up: a right click closes the frontmost of the windows the tour opened on the way.
+    const auto tidy = [](const char* closed) {
+        return Expected{[] {
+                            for (CGump* g = CGumpManager::Head(); g; g = g->next)
+                                for (const char* n : {"container gump", "skill gump", "status gump"})
+                                    if (scripted::Shown(g) && std::string(n) == g->GetName())
+                                        return scripted::GumpOnScreen(g);
+                            return ScreenPoint{-1, -1};
+                        },
+                        scripted::RightClick,
+                        {},
+                        {},
+                        nullptr,
+                        closed};
     };
     const auto window = [](const char* name) {
         return [name] { return scripted::GumpOnScreen(Window(name)); };
@@ -174,15 +177,9 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           {0x06},
           {{0x24}},
           "container gump"}},
-        {"tidy", {frontmost({"container gump", "skill gump", "status gump"}), scripted::RightClick, {}, {}}},
-        {"tidy", {frontmost({"container gump", "skill gump", "status gump"}), scripted::RightClick, {}, {}}},
-        {"tidy",
-         {frontmost({"container gump", "skill gump", "status gump"}),
-          scripted::RightClick,
-          {},
-          {},
-          nullptr,
-          "status gump"}},
+        {"tidy", tidy(nullptr)},
+        {"tidy", tidy(nullptr)},
+        {"tidy", tidy("status gump")},
         {"speech", {nullptr, typed("hello"), {0xAD}, {{0xAE}, {0xC1}}}},
         {"vendor menu",
          {object(testshard::shop::VENDOR), SingleClickInWorld, {0xBF, 0x13}, {{0xBF, 0x14}}, "popup menu"}},
