@@ -296,12 +296,15 @@ Expect LabelOver(uint32_t owner, const std::string& text)
             }};
 }
 
+bool WindowShown(const std::string& name)
+{
+    const auto windows = Since::Windows();
+    return std::find(windows.begin(), windows.end(), name) != windows.end();
+}
+
 Expect WindowOpens(const std::string& name)
 {
-    return {"the window \"" + name + "\" open", [name](const Since&) {
-                const auto windows = Since::Windows();
-                return std::find(windows.begin(), windows.end(), name) != windows.end();
-            }};
+    return {"the window \"" + name + "\" open", [name](const Since&) { return WindowShown(name); }};
 }
 
 Expect SoundPlays(int soundId)

@@ -193,6 +193,8 @@ scripted::ScreenPoint ObjectOnScreen(uint32_t serial);
 Expect LabelShows(const std::string& text);
 Expect LabelOver(uint32_t owner, const std::string& text);
 Expect WindowOpens(const std::string& name);
+// A top-level window of the name shown now (asked on the client's thread).
+bool WindowShown(const std::string& name);
 Expect SoundPlays(int soundId);
 Expect SongPlays(int song);
 Expect Sends(Bytes message);

@@ -120,12 +120,6 @@ Bytes PaperdollOf(uint32_t serial)
     return m;
 }
 
-bool WindowNamed(const std::string& name)
-{
-    const auto windows = Since::Windows();
-    return std::find(windows.begin(), windows.end(), name) != windows.end();
-}
-
 // The difference counts of facets 0 to 3, statics and map alike.
 Bytes DiffCounts(uint32_t facet2)
 {
@@ -224,10 +218,10 @@ std::vector<Row> WorldMessageRows()
         {"ServerClosesThePaperdollsOfAMobile",
          [](World& world) {
              world.Push({PaperdollOf(wiring::MOBILE)});
-             world.Until([] { return WindowNamed("paperdoll gump"); });
+             world.Until([] { return WindowShown("paperdoll gump"); });
              world.Push({Extended(0x16, Longs({1, wiring::MOBILE}))});
          },
-         {Holds("no paperdoll open", [](const Since&) { return !WindowNamed("paperdoll gump"); })}},
+         {Holds("no paperdoll open", [](const Since&) { return !WindowShown("paperdoll gump"); })}},
         {"MailListMarksOpenPaperdollsForRepaint",
          [](World& world) {
              // A paperdoll still on its way out would be the one the message brings forward.
@@ -304,8 +298,9 @@ std::vector<Row> StartupRows()
                 [](const Since&) { return AnimData::Entry(16).frameCount == 2; }),
           Holds("hue row 2992 from the overlay",
                 [](const Since&) {
-                    return render::HueManager::state().table[datakit::DemoIds::HUE_BLOCK_REPLACED * 8].colors[0] ==
-                           0x123;
+                    return render::HueManager::state()
+                               .table[datakit::DemoIds::HUE_BLOCK_REPLACED * 8]
+                               .colors[0] == 0x123;
                 }),
           Holds("font 24's glyphs 3 x 4",
                 [](const Since&) {
