@@ -332,8 +332,7 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
         return out.empty() ? std::string(" the wire both ways") : out;
     };
 
-    std::vector<Step> steps = scripted::LogInSteps();
-    steps.push_back({"selection", scripted::SelectionReady, [] { return "wait 2\n" + scripted::Enter(); }});
+    std::vector<Step> steps = scripted::WorldEntrySteps();
     for (size_t i = 0; i < table.size(); ++i) {
         const auto ready = [&, i] {
             if (i == 0 ? !CApp::InWorld() : !done(i - 1))

@@ -146,8 +146,7 @@ TEST_F(HouseRoadScript, GhostsFollowThePointerAndADesignSessionCommitsFromTheWin
     scripted::ScreenPoint tablePoint, besidePoint;
     int floor = -1;
     std::u16string helpPage;
-    std::vector<Step> steps = scripted::LogInSteps();
-    steps.push_back({"selection", scripted::SelectionReady, [] { return "wait 2\n" + scripted::Enter(); }});
+    std::vector<Step> steps = scripted::WorldEntrySteps();
     steps.push_back({"placement target",
                      [] {
                          return CApp::InWorld() && PlacementPreview::IsActive() &&

@@ -282,8 +282,7 @@ TEST_F(MahjongRoadScript, AHandIsPlayedWithThePointerAndEveryMessageIsTheServers
     ASSERT_TRUE(scenario->Start()) << scenario->LastError();
     PointAt(scenario->LoginPort());
 
-    std::vector<Step> steps = scripted::LogInSteps();
-    steps.push_back({"selection", scripted::SelectionReady, [] { return "wait 2\n" + scripted::Enter(); }});
+    std::vector<Step> steps = scripted::WorldEntrySteps();
     // Tile 1 lies face up at (350, 340) of the turned board; it is dragged 150 left and 140 up,
     // flipped with a double click and turned with the right button.
     steps.push_back({"board",

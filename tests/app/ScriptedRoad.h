@@ -248,6 +248,20 @@ inline bool SelectionReady()
     return Shown(FrontEnd::state().selection) && !CGumpManager::GetModal();
 }
 
+// The login road into the world: the account, the default server and the first character.
+inline std::vector<Step> WorldEntrySteps()
+{
+    std::vector<Step> steps = LogInSteps();
+    steps.push_back({"selection", SelectionReady, [] { return "wait 2\n" + Enter(); }});
+    return steps;
+}
+
+// "login.cfg" of the user folder names the shard's login port, as a user's configuration would.
+inline void PointAt(const std::string& userFolder, uint16_t loginPort)
+{
+    std::ofstream(userFolder + "/login.cfg") << "LoginServer=127.0.0.1," << loginPort << "\n";
+}
+
 class ScriptedRoad : public platform::HeadlessBackend {
 public:
     static constexpr int HOLD_POLLS = 20;
@@ -332,11 +346,7 @@ private:
 // WinMain run on a backend in the scratch installation from a fresh start-up state.
 class ScriptedClient : public ScratchClient {
 protected:
-    // "login.cfg" names the shard's login port, as a user's configuration would.
-    void PointAt(uint16_t loginPort)
-    {
-        std::ofstream(user + "/login.cfg") << "LoginServer=127.0.0.1," << loginPort << "\n";
-    }
+    void PointAt(uint16_t loginPort) { scripted::PointAt(user, loginPort); }
 
     // The road on the driven clock, bounded by `ticks` of client time (ten minutes: the bound of a
     // hung road, not the pace of a working one).

@@ -433,10 +433,9 @@ bool World::Start()
         ADD_FAILURE() << "the shard did not start: " << m_shard->LastError();
         return false;
     }
-    std::ofstream(m_folders.user + "/login.cfg") << "LoginServer=127.0.0.1," << m_shard->LoginPort() << "\n";
+    scripted::PointAt(m_folders.user, m_shard->LoginPort());
 
-    std::vector<scripted::Step> steps = scripted::LogInSteps();
-    steps.push_back({"selection", scripted::SelectionReady, [] { return "wait 2\n" + scripted::Enter(); }});
+    std::vector<scripted::Step> steps = scripted::WorldEntrySteps();
     platform::HeadlessOptions headless;
     headless.drivenClock = true;
     headless.ticks = -1;

@@ -87,10 +87,8 @@ void LogIn()
     std::error_code ignored;
     std::filesystem::remove_all(fuzz::UserFolder(), ignored);
     std::filesystem::create_directories(fuzz::UserFolder());
-    std::ofstream(fuzz::UserFolder() + "login.cfg")
-        << "LoginServer=127.0.0.1," << c.shard->LoginPort() << "\n";
-    std::vector<scripted::Step> steps = scripted::LogInSteps();
-    steps.push_back({"selection", scripted::SelectionReady, [] { return "wait 2\n" + scripted::Enter(); }});
+    scripted::PointAt(fuzz::UserFolder(), c.shard->LoginPort());
+    std::vector<scripted::Step> steps = scripted::WorldEntrySteps();
     platform::HeadlessOptions options;
     options.drivenClock = true;
     options.ticks = -1;
