@@ -136,8 +136,9 @@ inline ScreenPoint ObjectOnScreen(uint32_t serial)
 }
 
 // The point nearest the middle of a window (or a control of one) where a click reaches it, not a
-// window over it; (-1, -1) when it is hidden or wholly covered.
-inline ScreenPoint GumpOnScreen(CGump* gump)
+// window over it; (-1, -1) when it is hidden or wholly covered. A speech label is reached only
+// where the pointer takes labels (`barkFilter` false), as a click on a label is.
+inline ScreenPoint GumpOnScreen(CGump* gump, bool barkFilter = true)
 {
     if (!gump || !gump->visible || gump->closing)
         return {-1, -1};
@@ -151,7 +152,7 @@ inline ScreenPoint GumpOnScreen(CGump* gump)
             const long distance = long(x - midX) * (x - midX) + long(y - midY) * (y - midY);
             if (bestDistance >= 0 && distance >= bestDistance)
                 continue;
-            if (CGumpManager::GetGumpAt(x, y, nullptr, true) != gump)
+            if (CGumpManager::GetGumpAt(x, y, nullptr, barkFilter) != gump)
                 continue;
             best = {x, y};
             bestDistance = distance;

@@ -95,27 +95,6 @@ Bytes TargetRequest(uint8_t flags)
     return m;
 }
 
-// The point of a window nearest its middle where a click reaches it; {-1, -1} when none does.
-scripted::ScreenPoint GumpOnScreen(CGump* gump)
-{
-    int left = 0, top = 0;
-    gump->GumpToScreenCoords(left, top);
-    const int midX = left + gump->width / 2, midY = top + gump->height / 2;
-    scripted::ScreenPoint best{-1, -1};
-    long bestDistance = -1;
-    for (int y = top; y < top + gump->height; ++y)
-        for (int x = left; x < left + gump->width; ++x) {
-            const long distance = long(x - midX) * (x - midX) + long(y - midY) * (y - midY);
-            if (bestDistance >= 0 && distance >= bestDistance)
-                continue;
-            if (CGumpManager::GetGumpAt(x, y, nullptr, false) == gump) {
-                best = {x, y};
-                bestDistance = distance;
-            }
-        }
-    return best;
-}
-
 CBarkGump* NewestLabelOf(uint32_t serial)
 {
     for (CGump* g = CGumpManager::Head(); g; g = g->next) {
@@ -127,6 +106,13 @@ CBarkGump* NewestLabelOf(uint32_t serial)
             return bark;
     }
     return nullptr;
+}
+
+// The point of a speaker's newest label nearest its middle where a click reaches it; {-1, -1}
+// when the label is gone or covered.
+scripted::ScreenPoint LabelOnScreen(uint32_t serial)
+{
+    return scripted::GumpOnScreen(NewestLabelOf(serial), false);
 }
 
 // The picture of the player's status bar as the window holds it; empty without one.
@@ -264,7 +250,7 @@ std::vector<Row> SpeechRows()
          Then(PushUntil({testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Over here")},
                         [] { return NewestLabelOf(wiring::MOBILE) != nullptr; }),
               Plays([] {
-                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(wiring::MOBILE));
+                  const scripted::ScreenPoint p = LabelOnScreen(wiring::MOBILE);
                   return DoubleClick(p.x, p.y);
               })),
          {Sends({0x06, 0x00, 0x00, 0x02, 0x00})}},
@@ -273,7 +259,7 @@ std::vector<Row> SpeechRows()
                   {testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Pick me"), TargetRequest(0)},
                   [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; }),
               Plays([] {
-                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(wiring::MOBILE));
+                  const scripted::ScreenPoint p = LabelOnScreen(wiring::MOBILE);
                   return Click(p.x, p.y);
               })),
          {Holds("the target reply naming the speaker",
@@ -295,7 +281,7 @@ std::vector<Row> SpeechRows()
                        {testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"), TargetRequest(1)},
                        [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; })),
               Plays([] {
-                  const scripted::ScreenPoint p = GumpOnScreen(NewestLabelOf(wiring::MOBILE));
+                  const scripted::ScreenPoint p = LabelOnScreen(wiring::MOBILE);
                   return Click(p.x, p.y);
               })),
          {WindowOpens("YesNo gump"),
