@@ -175,7 +175,7 @@ std::vector<Row> DeathRows()
           SongPlays(MusicManager::DEATH_SONG),
           Holds("the world drawn again after the dark screen",
                 [](const Since& s) { return s.Brightness() > s.BrightnessAtStart() * 0.5; })},
-         [](World&) { World::Restart(); }},
+         Restart()},
     };
 }
 

@@ -242,6 +242,19 @@ Action Then(Action first, Action second)
     };
 }
 
+Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken)
+{
+    return [messages = std::move(messages), taken = std::move(taken)](World& w) {
+        w.Push(messages);
+        EXPECT_TRUE(w.Until(taken)) << "the client never took the shard's messages in";
+    };
+}
+
+Action Restart()
+{
+    return [](World&) { World::Restart(); };
+}
+
 std::string Type(const std::string& text)
 {
     return scripted::Type(text);

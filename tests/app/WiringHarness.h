@@ -172,6 +172,10 @@ Action OnClient(std::function<void()> fn);
 // Lets `ticks` of the client's time go by (50 ms each) as fast as the client runs.
 Action Idle(int ticks);
 Action Then(Action first, Action second);
+// Has the shard send the messages and lets the client run until `taken` holds (it took them in).
+Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken);
+// Ends the client and the shard (the after of a row that cannot put the world back).
+Action Restart();
 // From now until the row ends the shard answers each game message it does not serve itself (the
 // road's messages, walking and the keep-alive it serves) with what fn returns; fn runs on the
 // shard's thread.

@@ -114,13 +114,7 @@ bool WindowOpen(const std::string& name)
 Action PushThenPlay(std::vector<Bytes> messages, std::function<bool()> ready,
                     std::function<std::string()> script)
 {
-    return [=](World& w) {
-        w.Push(messages);
-        w.Until(ready);
-        std::string lines;
-        w.Run([&] { lines = script(); });
-        w.Play(lines);
-    };
+    return Then(PushUntil(std::move(messages), std::move(ready)), Plays(std::move(script)));
 }
 
 std::string DoubleClickOn(uint32_t serial)
@@ -151,11 +145,6 @@ scripted::ScreenPoint StaticOnScreen(int graphic)
                         return {x, y};
     }
     return {-1, -1};
-}
-
-Action Restart()
-{
-    return [](World&) { World::Restart(); };
 }
 
 using worldmsg::Player;

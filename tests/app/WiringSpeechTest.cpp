@@ -42,15 +42,6 @@ constexpr uint16_t COMMAND_BODY = 987;
 
 using worldmsg::Player;
 
-// Has the shard send the messages and lets the client run until it took them in.
-Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken)
-{
-    return [messages, taken](World& w) {
-        w.Push(messages);
-        EXPECT_TRUE(w.Until(taken)) << "the client never took the shard's messages in";
-    };
-}
-
 Action JoinParty()
 {
     return PushUntil({testshard::PartyListMessage({wiring::PLAYER, wiring::MOBILE})},
