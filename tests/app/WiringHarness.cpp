@@ -276,12 +276,13 @@ std::string DoubleClick(int x, int y)
     return scripted::DoubleClickAt({x, y});
 }
 
-std::string Key(uint32_t vk)
+std::string Key(uint32_t vk, const std::string& typed)
 {
-    // The script names a key by its code in hexadecimal, pressed and released.
+    // The script names a key by its code in hexadecimal.
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", vk & 0xFF);
-    return std::string("key down ") + code + "\nkey up " + code + "\nwait 1\n";
+    return std::string("key down ") + code + "\n" + (typed.empty() ? "" : "char " + typed + "\n") +
+           "key up " + code + "\nwait 1\n";
 }
 
 scripted::ScreenPoint ObjectOnScreen(uint32_t serial)

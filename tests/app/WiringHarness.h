@@ -187,7 +187,8 @@ std::string Type(const std::string& text);
 std::string Enter();
 std::string Click(int x, int y);
 std::string DoubleClick(int x, int y);
-std::string Key(uint32_t vk);
+// A key pressed and let go, with the character it types (the script's "char" word) when it types one.
+std::string Key(uint32_t vk, const std::string& typed = {});
 // The screen point nearest the middle of an object's picture where a click reaches it (no window
 // or other object over it); {-1, -1} when there is none. Asked on the client's thread.
 scripted::ScreenPoint ObjectOnScreen(uint32_t serial);

@@ -61,23 +61,6 @@ Action MacroOnKey(uint32_t vk, int kind, int argument, std::u16string text = {})
     });
 }
 
-// A key pressed and let go, with the character it types when it types one.
-std::string Press(uint32_t vk, const std::string& typed = {})
-{
-    char line[64];
-    std::snprintf(line, sizeof line, "key down 0x%02X\n", vk);
-    std::string script = line;
-    if (!typed.empty())
-        script += "char " + typed + "\n";
-    std::snprintf(line, sizeof line, "key up 0x%02X\nwait 1\n", vk);
-    return script + line;
-}
-
-Action PressKey(uint32_t vk, const std::string& typed = {})
-{
-    return Plays(Press(vk, typed));
-}
-
 Action ForgetMacros()
 {
     return OnClient([] { MacroPlayer::ReplaceMacros({}); });
@@ -239,11 +222,11 @@ std::vector<Row> WindowRows()
     }();
     return {
         {"MacroOpensTheAbilityBook",
-         Then(MacroOnKey(HOT_KEY, OPEN, 14), PressKey(HOT_KEY)),
+         Then(MacroOnKey(HOT_KEY, OPEN, 14), Plays(Key(HOT_KEY))),
          {WindowWhere("the ability book open", [](CGump* g) { return g->IsAbilityBook(); })},
          Then(ForgetMacros(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); }))},
         {"MacroAsksForTheChat",
-         Then(MacroOnKey(HOT_KEY, OPEN, 6), PressKey(HOT_KEY)),
+         Then(MacroOnKey(HOT_KEY, OPEN, 6), Plays(Key(HOT_KEY))),
          {Sends(chatRequest)},
          ForgetMacros()},
         {"MacroOpensThePartyChat",
@@ -252,10 +235,10 @@ std::vector<Row> WindowRows()
                   [](World& w) {
                       EXPECT_TRUE(w.Until([] { return PartyRoster::PlayerInParty(); })) << "no party";
                   },
-                  Then(MacroOnKey(HOT_KEY, OPEN, 11), PressKey(HOT_KEY)))),
+                  Then(MacroOnKey(HOT_KEY, OPEN, 11), Plays(Key(HOT_KEY))))),
          {WindowWhere("the party chat open", IsPartyChat)}},
         {"MacroMinimisesThePartyChat",
-         Then(MacroOnKey(HOT_KEY, MINIMISE, 11), PressKey(HOT_KEY)),
+         Then(MacroOnKey(HOT_KEY, MINIMISE, 11), Plays(Key(HOT_KEY))),
          {WindowWhere("the party chat minimised",
                       [](CGump* g) { return IsPartyChat(g) && g->IsMinimized(); })},
          Then(ForgetMacros(), Then(CloseWhere(IsPartyChat), Push({PartyListMessage({})})))},
@@ -266,7 +249,7 @@ std::vector<Row> WindowRows()
                   [](World& w) {
                       EXPECT_TRUE(w.Until([] { return FindWindow(IsQuestion) != nullptr; })) << "no question";
                   },
-                  Then(MacroOnKey('A', OPEN, 3), Plays(Press('A', "a") + "wait 10\n")))),
+                  Then(MacroOnKey('A', OPEN, 3), Plays(Key('A', "a") + "wait 10\n")))),
          {WindowWhere("the question open with the focus in its field",
                       [](CGump* g) {
                           CGump* focus = CGumpManager::GetFocus();
@@ -412,7 +395,7 @@ TEST(WiringQuit, QuitGameSavesTheLayoutAndEndsWithZero)
         std::remove(file.c_str());
     });
     ASSERT_FALSE(file.empty());
-    Then(MacroOnKey(HOT_KEY, QUIT_GAME, 0), PressKey(HOT_KEY))(*w);
+    Then(MacroOnKey(HOT_KEY, QUIT_GAME, 0), Plays(Key(HOT_KEY)))(*w);
     ASSERT_TRUE(w->Until([] { return CYesNoGump::Current() != nullptr; })) << "no quit box";
     std::string yes;
     w->Run([&] {
