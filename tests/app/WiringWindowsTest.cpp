@@ -24,6 +24,7 @@
 #include "testshard/ChatFixtures.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/TestShard.h"
+#include "testshard/WindowFixtures.h"
 #include "windows/PartyChatGump.h"
 #include "windows/PartyRoster.h"
 #include "windows/ResizeGump.h"
@@ -87,17 +88,6 @@ CGump* FindWindow(const std::function<bool(CGump*)>& pick)
 Expect WindowWhere(std::string what, std::function<bool(CGump*)> pick)
 {
     return Holds(std::move(what), [pick](const Since&) { return FindWindow(pick) != nullptr; });
-}
-
-// 0xBF 0x06 0x01: the party's members.
-Bytes PartyListMessage(const std::vector<uint32_t>& members)
-{
-    Bytes m{0xBF, 0, 0, 0x00, 0x06, 0x01, uint8_t(members.size())};
-    for (uint32_t serial : members)
-        testshard::AppendBe32(m, serial);
-    m[1] = uint8_t(m.size() >> 8);
-    m[2] = uint8_t(m.size());
-    return m;
 }
 
 // 0x24: a window by gump id for an object.
@@ -230,7 +220,7 @@ std::vector<Row> WindowRows()
          {Sends(chatRequest)},
          ForgetMacros()},
         {"MacroOpensThePartyChat",
-         Then(Push({PartyListMessage({PLAYER, MOBILE})}),
+         Then(Push({testshard::PartyListMessage({PLAYER, MOBILE})}),
               Then(
                   [](World& w) {
                       EXPECT_TRUE(w.Until([] { return PartyRoster::PlayerInParty(); })) << "no party";
@@ -241,7 +231,7 @@ std::vector<Row> WindowRows()
          Then(MacroOnKey(HOT_KEY, MINIMISE, 11), Plays(Key(HOT_KEY))),
          {WindowWhere("the party chat minimised",
                       [](CGump* g) { return IsPartyChat(g) && g->IsMinimized(); })},
-         Then(ForgetMacros(), Then(CloseWhere(IsPartyChat), Push({PartyListMessage({})})))},
+         Then(ForgetMacros(), Then(CloseWhere(IsPartyChat), Push({testshard::PartyListMessage({})})))},
         // A letter typed into the server's question is the answer's text, not the macro on it.
         {"HotKeyDoesNotFireWhileAFieldHasTheFocus",
          Then(Push({testshard::TextQueryMessage(0x40000001, 1, "Name?", 1, 1, 20, "")}),
