@@ -25,13 +25,6 @@ std::string Field(const Bytes& m, size_t at, size_t width)
     return s;
 }
 
-uint32_t ReadBe32(const Bytes& m, size_t at)
-{
-    return at + 4 <= m.size()
-               ? uint32_t(m[at]) << 24 | uint32_t(m[at + 1]) << 16 | uint32_t(m[at + 2]) << 8 | m[at + 3]
-               : 0;
-}
-
 bool IsLoopback(uint32_t address)
 {
     return (address >> 24) == 127;
