@@ -236,7 +236,7 @@ Bytes SoundMessage(uint16_t sound, int x, int y)
 std::string SpokenText(const Bytes& m)
 {
     constexpr size_t TEXT_AT = 12;
-    if (m.size() < TEXT_AT)
+    if (m.size() < TEXT_AT + 2)
         return {};
     std::string text;
     if (m[3] & 0xC0) {
