@@ -84,14 +84,20 @@ for name, header in sorted(listed.items()):
         continue
     for mem in top_level_members(body):
         s = ' '.join(mem.split())
-        if not re.search(r'\bvirtual\b', s) or '~' in s.split('(')[0]:
+        s = re.sub(r'^(?:(?:public|protected|private)\s*:\s*)+', '', s)
+        head = s.split('(')[0]
+        if '(' not in s or '~' in head or re.match(r'(?:class|struct|enum|union)\b', s):
             continue
-        if not re.search(r'=\s*0\s*;$', s):
+        # A virtual method is pure; any other method has no body, which would do the work of
+        # the layer above here.
+        if re.search(r'\bvirtual\b', s) and not re.search(r'=\s*0\s*;$', s):
             bad.append(f'{header}: {name}: a method that is not pure: {s[:100]}')
+        elif not re.search(r'\bvirtual\b', s) and s.endswith('}'):
+            bad.append(f'{header}: {name}: a method with a body: {s[:100]}')
     if not re.search(r'\bclass\s+Null' + name + r'\b[^{;]*\bpublic\s+' + name + r'\b', text):
         bad.append(f'{header}: no Null{name} beside the interface')
     for p, t in code.items():
-        for m in re.finditer(r'(?<![\w:])' + name + r'::(\w+)\s*\(', t):
+        for m in re.finditer(r'(?<!\w)' + name + r'::(\w+)\s*\(', t):
             if m.group(1) not in ('Get',) and not re.search(r'\bstatic\b[^;]*\b' + m.group(1) + r'\s*\(', body):
                 bad.append(f'{p}: {name}::{m.group(1)} has a body out of line')
 
@@ -99,7 +105,7 @@ for name, header in sorted(listed.items()):
 for p, t in code.items():
     if not p.startswith('client/app/'):
         continue
-    for m in re.finditer(r'\b(?:class|struct)\s+(\w+)[^{;]*\bpublic\s+Null(\w+)\b', t):
+    for m in re.finditer(r'\b(?:class|struct)\s+(\w+)[^{;(]*:[^{;]*\bNull(\w+)\b', t):
         if m.group(2) in listed:
             bad.append(f'{p}: {m.group(1)} derives from Null{m.group(2)}: the shell implements {m.group(2)}')
 

@@ -146,7 +146,11 @@ BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
         throw MissingTypeError("datakit: cannot read the outline font '" + path +
                                "' (package fonts-dejavu-core; scripts/install-deps.sh installs it)");
     std::unique_ptr<FT_FaceRec_, FT_Error (*)(FT_Face)> owner(face, FT_Done_Face);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixels));
+    // A face of fixed bitmaps has no em to scale by: the line below would divide by zero.
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixels)) || face->units_per_EM == 0)
+        throw MissingTypeError("datakit: the outline font '" + path +
+                               "' cannot be scaled (package fonts-dejavu-core; scripts/install-deps.sh "
+                               "installs it)");
     // The face's own line, rounded: window layouts stack lines of these fonts in fixed rows.
     const int ascent = (face->ascender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
     const int descent = (-face->descender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
@@ -219,7 +223,7 @@ std::vector<uint8_t> UnifontFile(const std::string& hexPath)
                                "' (package unifont; scripts/install-deps.sh installs it)");
     std::vector<uint8_t> out(65536 * 4, 0);
     out.reserve(4 << 20);
-    size_t pos = 0;
+    size_t pos = 0, glyphs = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
@@ -247,6 +251,7 @@ std::vector<uint8_t> UnifontFile(const std::string& hexPath)
                         rows[y] = static_cast<uint16_t>(rows[y] | (std::max(v, 0) << (12 - 4 * d)));
                     }
                 if (ok) {
+                    ++glyphs;
                     const size_t offset = out.size();
                     for (int b = 0; b < 4; ++b)
                         out[size_t(code) * 4 + static_cast<size_t>(b)] =
@@ -257,6 +262,10 @@ std::vector<uint8_t> UnifontFile(const std::string& hexPath)
         }
         pos = end + 1;
     }
+    // A file of some other kind would otherwise make a font without a single glyph.
+    if (glyphs == 0)
+        throw MissingTypeError("datakit: no glyph could be read from '" + hexPath +
+                               "' (package unifont; scripts/install-deps.sh installs it)");
     return out;
 }
 

@@ -45,18 +45,6 @@ constexpr uint8_t REFUSE_TOO_FAR = 1, REFUSE_NOT_YOURS = 3;
 constexpr int REACH = 2;
 constexpr uint16_t MONSTER_DAMAGE = 18, SPELL_DAMAGE = 11, SWING_DAMAGE = 9;
 
-uint32_t Be32(const Bytes& m, size_t at)
-{
-    return at + 4 <= m.size()
-               ? uint32_t(m[at]) << 24 | uint32_t(m[at + 1]) << 16 | uint32_t(m[at + 2]) << 8 | m[at + 3]
-               : 0;
-}
-
-uint16_t Be16(const Bytes& m, size_t at)
-{
-    return at + 2 <= m.size() ? uint16_t(m[at] << 8 | m[at + 1]) : 0;
-}
-
 Bytes Extended(uint16_t sub, const Bytes& fields)
 {
     Bytes p;
@@ -111,18 +99,6 @@ Bytes MovingMessage(uint32_t serial, uint16_t body, int x, int y, uint8_t facing
     m.push_back(0);
     m.push_back(1);
     return m;
-}
-
-// 0x1A: an item on the ground.
-Bytes GroundItem(uint32_t serial, uint16_t graphic, int x, int y)
-{
-    Bytes p;
-    AppendBe32(p, serial);
-    AppendBe16(p, graphic);
-    AppendBe16(p, uint16_t(x));
-    AppendBe16(p, uint16_t(y));
-    p.push_back(0);
-    return VariableMessage(0x1A, p);
 }
 
 // 0x25: an item put into a container at a place.
@@ -260,7 +236,7 @@ Bytes SoundMessage(uint16_t sound, int x, int y)
 std::string SpokenText(const Bytes& m)
 {
     constexpr size_t TEXT_AT = 12;
-    if (m.size() < TEXT_AT)
+    if (m.size() < TEXT_AT + 2)
         return {};
     std::string text;
     if (m[3] & 0xC0) {
@@ -269,7 +245,7 @@ std::string SpokenText(const Bytes& m)
             text.push_back(char(m[i]));
     } else {
         for (size_t i = TEXT_AT; i + 1 < m.size(); i += 2) {
-            const uint16_t u = Be16(m, i);
+            const uint16_t u = ReadBe16(m, i);
             if (!u)
                 break;
             text.push_back(u < 0x80 ? char(u) : '?');
@@ -396,11 +372,12 @@ std::vector<Bytes> World::Entry()
     for (size_t i : {0, 2, 3, 6})
         out.push_back(trade[i]);
     // A book, the bulletin board, the course chart, the mahjong table and the house sign.
-    out.push_back(GroundItem(BOOK, LAMP, X(BOOK_AT), Y(BOOK_AT)));
+    out.push_back(house::ItemMessage(BOOK, LAMP, uint16_t(X(BOOK_AT)), uint16_t(Y(BOOK_AT)), 0));
     out.push_back(periphery::BoardSetUp(uint16_t(X(BOARD_BASE)), uint16_t(Y(BOARD_BASE)), o.z)[0]);
     out.push_back(periphery::ChartSetUp(uint16_t(X(CHART_BASE)), uint16_t(Y(CHART_BASE)), o.z, {})[0]);
-    out.push_back(GroundItem(mahjong::TABLE, mahjong::TABLE_GRAPHIC, X(MAHJONG_BASE) + 1, Y(MAHJONG_BASE)));
-    out.push_back(GroundItem(SIGN, BARREL, X(SIGN_AT), Y(SIGN_AT)));
+    out.push_back(house::ItemMessage(mahjong::TABLE, mahjong::TABLE_GRAPHIC, uint16_t(X(MAHJONG_BASE) + 1),
+                                     uint16_t(Y(MAHJONG_BASE)), 0));
+    out.push_back(house::ItemMessage(SIGN, BARREL, uint16_t(X(SIGN_AT)), uint16_t(Y(SIGN_AT)), 0));
     // A tip at entry, and the companion's invitation to its party.
     out.push_back(TipMessage(0, TIP_NUMBER, "Double-click yourself to see your paperdoll."));
     Bytes invite{7};
@@ -539,13 +516,13 @@ std::vector<Bytes> World::Drop(const Bytes& m)
 {
     // The container follows the place, after the grid byte where the drop carries one.
     constexpr size_t SERIAL_AT = 1, X_AT = 5, Y_AT = 7, CONTAINER_AT = 10, GRID_DROP_SIZE = 15;
-    const uint32_t serial = Be32(m, SERIAL_AT);
-    const uint16_t x = Be16(m, X_AT), y = Be16(m, Y_AT);
-    const uint32_t container = Be32(m, m.size() >= GRID_DROP_SIZE ? CONTAINER_AT + 1 : CONTAINER_AT);
+    const uint32_t serial = ReadBe32(m, SERIAL_AT);
+    const uint16_t x = ReadBe16(m, X_AT), y = ReadBe16(m, Y_AT);
+    const uint32_t container = ReadBe32(m, m.size() >= GRID_DROP_SIZE ? CONTAINER_AT + 1 : CONTAINER_AT);
     const uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
     const uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
     if (container == NO_SERIAL)
-        return {GroundItem(serial, graphic, x, y), Bytes{0x29}};
+        return {house::ItemMessage(serial, graphic, x, y, 0), Bytes{0x29}};
     const bool inside = x != 0xFFFF;
     return {IntoContainer(serial, graphic, amount, inside ? x : 60, inside ? y : 60, BACKPACK), Bytes{0x29}};
 }
@@ -556,10 +533,10 @@ std::vector<Bytes> World::Target(const Bytes& m)
     if (!m_spellPending || m.size() < 19)
         return {};
     m_spellPending = false;
-    const uint32_t clicked = Be32(m, CLICKED_AT);
-    if (clicked == 0 && Be16(m, CELL_X_AT) == 0xFFFF)
+    const uint32_t clicked = ReadBe32(m, CLICKED_AT);
+    if (clicked == 0 && ReadBe16(m, CELL_X_AT) == 0xFFFF)
         return {SystemLine(u"The spell fizzles.")};
-    int tx = Be16(m, CELL_X_AT), ty = Be16(m, CELL_Y_AT);
+    int tx = ReadBe16(m, CELL_X_AT), ty = ReadBe16(m, CELL_Y_AT);
     std::vector<Bytes> out;
     out.push_back(EffectMessage(0, PLAYER, clicked, SPELL_EFFECT, m_walk.X(), m_walk.Y(), tx, ty));
     out.push_back(SoundMessage(SPELL_SOUND, tx, ty));
@@ -585,7 +562,7 @@ std::vector<Bytes> World::Party(const Bytes& m)
     if (code == 4 && m_inParty) {
         std::u16string line;
         for (size_t i = CODE_AT + 1; i + 1 < m.size(); i += 2) {
-            const uint16_t u = Be16(m, i);
+            const uint16_t u = ReadBe16(m, i);
             if (!u)
                 break;
             line.push_back(char16_t(u));
@@ -641,10 +618,10 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = {m_walk.Update()};
         break;
     case 0x06:
-        out = Use(Be32(m, 1));
+        out = Use(ReadBe32(m, 1));
         break;
     case 0x09: {
-        const uint32_t serial = Be32(m, 1);
+        const uint32_t serial = ReadBe32(m, 1);
         const std::pair<uint32_t, const char*> names[] = {{PLAYER, "Alda"},
                                                           {COMPANION, "Tamsin"},
                                                           {HEALER, "Orrin the Healer"},
@@ -674,13 +651,13 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = Speech(m);
         break;
     case 0x07:
-        out = Lift(Be32(m, 1));
+        out = Lift(ReadBe32(m, 1));
         break;
     case 0x08:
         out = Drop(m);
         break;
     case 0x13: {
-        const uint32_t serial = Be32(m, 1);
+        const uint32_t serial = ReadBe32(m, 1);
         out = {Bytes{0x2E}, Bytes{0x29}};
         AppendBe32(out[0], serial);
         AppendBe16(out[0], GLASS);
@@ -697,7 +674,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         }
         break;
     case 0x05:
-        if (Be32(m, 1) == MONSTER && !m_dead) {
+        if (ReadBe32(m, 1) == MONSTER && !m_dead) {
             Bytes ok{0xAA};
             AppendBe32(ok, MONSTER);
             out = {ok, SystemLine(u"The swamp troll attacks you!")};
@@ -718,7 +695,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         if (m.size() >= 12 && m[3] == 4)
             out = periphery::BoardSummaries();
         else if (m.size() >= 12 && m[3] == 3)
-            out = {periphery::BoardBody(Be32(m, 8), "Beware the troll",
+            out = {periphery::BoardBody(ReadBe32(m, 8), "Beware the troll",
                                         {"It lurks in the east field.", "-- Orrin"})};
         break;
     case 0x3B:
@@ -734,7 +711,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou hast sold me thy wares.")};
         break;
     case 0x6F:
-        if (m.size() > 3 && m[3] == 2 && Be32(m, 8) == 1)
+        if (m.size() > 3 && m[3] == 2 && ReadBe32(m, 8) == 1)
             out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
                    IntoContainer(trade::OFFERED_ITEM, trade::OFFERED_GRAPHIC, 1, 90, 90, BACKPACK)};
         else if (m.size() > 3 && m[3] == 1)
@@ -744,19 +721,19 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         if (m.size() >= 15)
             out = {servergump::CloseRequest(servergump::GUMP_ID, 0),
                    SystemLine(u"The quest giver heard your answer: button " +
-                              Wide(std::to_string(Be32(m, 11))))};
+                              Wide(std::to_string(ReadBe32(m, 11))))};
         break;
     case 0xA7:
         out = {TipMessage(0, ++m_nextTip, "Single-click the grocer for his menu: buy, sell or bank.")};
         break;
     case 0xD7:
-        if (m.size() >= 10 && Be16(m, 7) == 4)
+        if (m.size() >= 10 && ReadBe16(m, 7) == 4)
             out = {house::DesignActionMessage(5), SystemLine(u"Your design is built.")};
         break;
     case 0xBF: {
-        const uint16_t sub = Be16(m, 3);
+        const uint16_t sub = ReadBe16(m, 3);
         if (sub == 0x13) {
-            const uint32_t serial = Be32(m, 5);
+            const uint32_t serial = ReadBe32(m, 5);
             Bytes menu;
             AppendBe16(menu, 1);
             AppendBe32(menu, serial);
@@ -771,8 +748,8 @@ std::vector<Bytes> World::Answer(const Bytes& m)
             }
             if (!entries.empty())
                 out = {Extended(0x14, menu)};
-        } else if (sub == 0x15 && Be32(m, 5) == shop::VENDOR) {
-            const uint16_t tag = Be16(m, 9);
+        } else if (sub == 0x15 && ReadBe32(m, 5) == shop::VENDOR) {
+            const uint16_t tag = ReadBe16(m, 9);
             if (tag == MENU_BUY)
                 out = {shop::OpenShopMessage()};
             else if (tag == MENU_SELL)

@@ -25,13 +25,6 @@ std::string Field(const Bytes& m, size_t at, size_t width)
     return s;
 }
 
-uint32_t ReadBe32(const Bytes& m, size_t at)
-{
-    return at + 4 <= m.size()
-               ? uint32_t(m[at]) << 24 | uint32_t(m[at + 1]) << 16 | uint32_t(m[at + 2]) << 8 | m[at + 3]
-               : 0;
-}
-
 bool IsLoopback(uint32_t address)
 {
     return (address >> 24) == 127;
@@ -227,8 +220,11 @@ size_t LoginScenario::PushedSent() const
     return m_pushedSent;
 }
 
-void LoginScenario::SendPushed(TestShard& shard, char connection)
+void LoginScenario::Unasked(TestShard& shard, char connection)
 {
+    // The world's own time (a fight's rounds, mobiles walking) goes by in beats of this length,
+    // whether the client talks or keeps quiet.
+    constexpr auto IDLE_BEAT = std::chrono::milliseconds(250);
     if (connection != 'G' || !m_inWorld)
         return;
     std::vector<Bytes> due;
@@ -236,28 +232,31 @@ void LoginScenario::SendPushed(TestShard& shard, char connection)
         std::lock_guard<std::mutex> hold(m_lock);
         due.assign(m_pushed.begin() + std::ptrdiff_t(m_pushedSent), m_pushed.end());
     }
-    if (due.empty())
-        return;
-    shard.SendMessages(due);
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_pushedSent += due.size();
+    if (!due.empty()) {
+        shard.SendMessages(due);
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_pushedSent += due.size();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (m_options.idle && now - m_lastBeat >= IDLE_BEAT) {
+        m_lastBeat = now;
+        shard.SendMessages(m_options.idle());
+    }
+}
+
+void LoginScenario::EnterWorld()
+{
+    m_inWorld = true;
+    m_lastBeat = std::chrono::steady_clock::now();
+    ++m_entries;
 }
 
 bool LoginScenario::Next(TestShard& shard, char connection, Bytes& out)
 {
     // How long the shard listens before it looks for pushed messages again.
     constexpr int PUSH_POLL_MS = 5;
-    // The world's own time (a fight's rounds, mobiles walking) goes by in beats of this length,
-    // whether the client talks or keeps quiet.
-    constexpr auto IDLE_BEAT = std::chrono::milliseconds(250);
-    auto lastBeat = std::chrono::steady_clock::now();
     while (!m_stop) {
-        SendPushed(shard, connection);
-        if (connection == 'G' && m_options.idle && m_entries > 0 &&
-            std::chrono::steady_clock::now() - lastBeat >= IDLE_BEAT) {
-            lastBeat = std::chrono::steady_clock::now();
-            shard.SendMessages(m_options.idle());
-        }
+        Unasked(shard, connection);
         if (!shard.Readable(PUSH_POLL_MS)) {
             if (!shard.Connected())
                 return false;
@@ -382,8 +381,7 @@ void LoginScenario::ServeGame()
                 list.characters[slot] = Field(m, 10, 30);
             }
             shard.SendMessages(WorldEntryMessages());
-            m_inWorld = true;
-            ++m_entries;
+            EnterWorld();
         } else if (m[0] == 0x5D) {
             if (o.playError >= 0) {
                 shard.SendMessages({Fixed({0x53, uint8_t(o.playError)})});
@@ -396,8 +394,7 @@ void LoginScenario::ServeGame()
                 shard.SendMessages(EnvironmentScenarioMessages(o));
             if (!o.afterEntry.empty())
                 shard.SendMessages(o.afterEntry);
-            m_inWorld = true;
-            ++m_entries;
+            EnterWorld();
         } else if (m[0] == 0x02 && (o.world || o.walks)) {
             shard.SendMessages(walk.Answer(m));
         } else if (m[0] == 0x22 && (o.world || o.walks)) {

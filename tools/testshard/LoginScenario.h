@@ -8,6 +8,7 @@
 #include "csocket/ProtocolSettings.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -119,8 +120,11 @@ private:
     void ServeLogin();
     void ServeGame();
     bool Next(TestShard& shard, char connection, std::vector<uint8_t>& out);
-    // Writes what was pushed while the game connection's player is in the world.
-    void SendPushed(TestShard& shard, char connection);
+    // While the game connection's player is in the world: writes what was pushed, and the
+    // world's own beat when one is due.
+    void Unasked(TestShard& shard, char connection);
+    // The player entered the world: counted, and its beat starts.
+    void EnterWorld();
     // Waits (bounded, and only while not stopped) for the client to close, then closes.
     void AwaitClose(TestShard& shard);
     void Fail(const std::string& text);
@@ -133,6 +137,7 @@ private:
     std::atomic<int> m_entries{0};
     // The game connection's player is in the world (set and read on the scenario's thread).
     bool m_inWorld = false;
+    std::chrono::steady_clock::time_point m_lastBeat;
     mutable std::mutex m_lock;
     std::vector<Received> m_messages;
     std::vector<uint32_t> m_seeds;

@@ -271,6 +271,16 @@ void AppendBe32(std::vector<uint8_t>& to, uint32_t value)
     AppendBe16(to, uint16_t(value));
 }
 
+uint16_t ReadBe16(const std::vector<uint8_t>& m, size_t at)
+{
+    return at + 2 <= m.size() ? uint16_t(m[at] << 8 | m[at + 1]) : 0;
+}
+
+uint32_t ReadBe32(const std::vector<uint8_t>& m, size_t at)
+{
+    return at + 4 <= m.size() ? uint32_t(ReadBe16(m, at)) << 16 | ReadBe16(m, at + 2) : 0;
+}
+
 void AppendText(std::vector<uint8_t>& to, const std::string& text, size_t width)
 {
     for (size_t i = 0; i < width; ++i)

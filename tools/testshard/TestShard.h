@@ -93,6 +93,9 @@ void AppendBe32(std::vector<uint8_t>& to, uint32_t value);
 void AppendText(std::vector<uint8_t>& to, const std::string& text, size_t width);
 // A text as big-endian UTF-16 with its terminating zero.
 void AppendWide(std::vector<uint8_t>& to, const std::u16string& text);
+// Readers of a client message's big-endian numbers: 0 for a field past the message's end.
+uint16_t ReadBe16(const std::vector<uint8_t>& m, size_t at);
+uint32_t ReadBe32(const std::vector<uint8_t>& m, size_t at);
 
 // The bytes of a variable-length message: id, big-endian total length, payload.
 std::vector<uint8_t> VariableMessage(uint8_t id, const std::vector<uint8_t>& payload);

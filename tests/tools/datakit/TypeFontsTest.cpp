@@ -58,13 +58,20 @@ TEST(TypeFonts, UnicodeGlyphsAreCutToTheirInk)
     EXPECT_EQ(file.size(), 65536u * 4 + 7 + 5);
 }
 
-TEST(TypeFonts, AMissingGlyphTableIsAnErrorThatNamesThePackage)
+TEST(TypeFonts, AMissingOrUnreadableGlyphTableIsAnErrorThatNamesThePackage)
 {
-    try {
-        datakit::UnifontFile(testing::TempDir() + "type_fonts_absent/none.hex");
-        FAIL() << "no error";
-    } catch (const datakit::MissingTypeError& e) {
-        EXPECT_NE(std::string(e.what()).find("package unifont"), std::string::npos) << e.what();
+    // Absent, and present but of another kind (no line is a glyph record).
+    const std::string garbage = testing::TempDir() + "type_fonts_garbage.hex";
+    datakit::WriteTestFile(garbage, "\x89PNG\r\n\x1a\n:0041:12\nGLYPH:zz\n");
+    for (const std::string& path : {testing::TempDir() + "type_fonts_absent/none.hex", garbage}) {
+        SCOPED_TRACE(path);
+        try {
+            datakit::UnifontFile(path);
+            FAIL() << "no error";
+        } catch (const datakit::MissingTypeError& e) {
+            EXPECT_NE(std::string(e.what()).find("package unifont"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
     }
 }
 
