@@ -295,6 +295,9 @@ private:
                 {WORN[2], TORCH, 2, 0}};
     }
     Bytes Status(uint16_t hits) const;
+    // The short status a server gives of another mobile: its name and hits, which the client's
+    // party roster takes its names from.
+    Bytes CompanionStatus() const;
     std::vector<Bytes> Use(uint32_t serial);
     std::vector<Bytes> Speech(const Bytes& m);
     std::vector<Bytes> Lift(uint32_t serial);
@@ -340,6 +343,16 @@ Bytes World::Status(uint16_t hits) const
     s.mana = s.manaMax = 35;
     s.gold = 500;
     s.armor = 8;
+    return StatusMessage(s);
+}
+
+Bytes World::CompanionStatus() const
+{
+    StatusFixture s;
+    s.serial = COMPANION;
+    s.name = "Tamsin";
+    s.hits = s.hitsMax = 50;
+    s.version = 0;
     return StatusMessage(s);
 }
 
@@ -557,7 +570,7 @@ std::vector<Bytes> World::Party(const Bytes& m)
         Bytes list{1, 2};
         AppendBe32(list, PLAYER);
         AppendBe32(list, COMPANION);
-        return {Extended(0x06, list), PartyTextMessage(COMPANION, COMPANION_PARTY_LINE)};
+        return {Extended(0x06, list), CompanionStatus(), PartyTextMessage(COMPANION, COMPANION_PARTY_LINE)};
     }
     if (code == 4 && m_inParty) {
         std::u16string line;
@@ -639,7 +652,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
     }
     case 0x34:
         if (m.size() >= 10 && m[5] == 4)
-            out = {Status(m_playerHits)};
+            out = {ReadBe32(m, 6) == COMPANION ? CompanionStatus() : Status(m_playerHits)};
         else if (m.size() >= 10 && m[5] == 5) {
             std::vector<world::SkillRow> rows;
             for (uint16_t skill = 0; skill < 8; ++skill)
