@@ -348,10 +348,8 @@ void CApp::ApplyWarMode(int mode)
             player->RemoveFromDrawList();
             player->AddToDrawList();
         }
-        for (CGump* g = CGumpManager::Head(); g; g = g->next)
-            if (g->IsStatusGump() && !g->closing && static_cast<CStatusGump*>(g)->serial == player->serial)
-                static_cast<CStatusGump*>(g)->Redraw();
     }
+    StatusWindows::RedrawAll();
     GameWindowHooks::WarModeChanged(s.warMode);
     ZarnEvents::Post(ZarnEvents::WAR_MODE, "i", {mode});
 }

@@ -615,7 +615,10 @@ void SwitchToConnection(ConnectionRecord& record)
     SetWindowTitle("%s (%s)", LoginConfig::state().AccountName.c_str(), record.serverName.c_str());
 }
 
-void LogoutToMainMenu()
+namespace {
+
+// What logging out and quitting share: every connection closed and the world gone.
+void LeaveWorld()
 {
     ShardPinger::Stop();
     DisconnectAll();
@@ -623,6 +626,13 @@ void LogoutToMainMenu()
     c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;
     CApp::SetInWorld(false);
     ResetWorldState();
+}
+
+} // namespace
+
+void LogoutToMainMenu()
+{
+    LeaveWorld();
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
     CGumpManager::CloseAllExceptView();
@@ -637,12 +647,7 @@ void QuitClient()
 {
     // Saved before anything closes: the layout is read from the open windows.
     CGumpManager::SaveDesktop();
-    ShardPinger::Stop();
-    DisconnectAll();
-    ConnectionManager::State& c = ConnectionManager::state();
-    c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;
-    CApp::SetInWorld(false);
-    ResetWorldState();
+    LeaveWorld();
     CGumpManager::CloseAllExceptView();
     AppFlags::state().quitting = true;
     if (platform::Window* window = AppPlatform::GetWindow())

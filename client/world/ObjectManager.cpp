@@ -27,8 +27,6 @@ bool isLive(const CObj* obj)
     return obj && PointerRegistry::state().IsValid(obj);
 }
 
-// Releases every listed object that is still alive when its turn comes; releasing one object
-// may release others (the contents of a container), which are then skipped.
 // The player follows this mobile and it moved out of reach: a path toward where it is heading
 // replaces any walk in progress. False when no path leads there: the follow walk stops, and the
 // rest of the update is not applied.
@@ -53,6 +51,8 @@ bool SteerFollow(CMobile* mobile)
     return true;
 }
 
+// Releases every listed object that is still alive when its turn comes; releasing one object
+// may release others (the contents of a container), which are then skipped.
 void releaseAll(const std::vector<CObj*>& objects)
 {
     for (CObj* obj : objects)
