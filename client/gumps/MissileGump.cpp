@@ -36,22 +36,13 @@ uint8_t TicksOf(long n)
     return static_cast<uint8_t>(std::clamp<long>(n, 0, 255));
 }
 
-// A coordinate of a position in flight, kept on the map: a conversion of a double outside the
-// target type's range is undefined, and a cell off the map would be listed in some other cell of
-// the wrapping draw table.
-int16_t CellOf(double v, int size)
+// The whole part of a position in flight within [lo, hi] (lo for NaN): a conversion of a double
+// outside the target type's range is undefined.
+int16_t WholeWithin(double v, int lo, int hi)
 {
-    if (!(v > 0))
-        return 0;
-    return static_cast<int16_t>(std::min(v, static_cast<double>(std::max(size - 1, 0))));
-}
-
-// Heights stay in the signed byte the messages carry, with room for the explosions' + 1.
-int16_t HeightOf(double v)
-{
-    if (!(v > -128))
-        return -128;
-    return static_cast<int16_t>(std::min(v, 128.0));
+    if (!(v > lo))
+        return static_cast<int16_t>(lo);
+    return static_cast<int16_t>(std::min(v, static_cast<double>(hi)));
 }
 
 } // namespace
@@ -66,9 +57,11 @@ CEffectDrawItem::CEffectDrawItem(CMissileGump* ownerIn, double x, double y, doub
 
 void CEffectDrawItem::takeCell()
 {
-    locX = CellOf(posX, CMissileGump::MapWidth());
-    locY = CellOf(posY, CMissileGump::MapHeight());
-    locZ = HeightOf(posZ);
+    // A cell off the map would be listed in some other cell of the wrapping draw table; heights
+    // stay in the signed byte the messages carry, with room for the explosions' + 1.
+    locX = WholeWithin(posX, 0, std::max(CMissileGump::MapWidth() - 1, 0));
+    locY = WholeWithin(posY, 0, std::max(CMissileGump::MapHeight() - 1, 0));
+    locZ = WholeWithin(posZ, -128, 128);
 }
 
 CEffectDrawItem::~CEffectDrawItem()

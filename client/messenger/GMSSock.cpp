@@ -37,12 +37,6 @@ int64_t MonotonicMs()
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-CGMSSock::HostResolver& Resolver()
-{
-    static CGMSSock::HostResolver resolver = &ResolveHostIPv4;
-    return resolver;
-}
-
 } // namespace
 
 struct CGMSSock::Lookup {
@@ -53,7 +47,7 @@ struct CGMSSock::Lookup {
 
 void CGMSSock::SetResolver(HostResolver resolver)
 {
-    Resolver() = resolver ? resolver : &ResolveHostIPv4;
+    gmssock::state().resolver = resolver ? resolver : &ResolveHostIPv4;
 }
 
 CGMSSock::CGMSSock()
@@ -111,7 +105,7 @@ bool CGMSSock::Connect(uint16_t port)
     auto lookup = std::make_shared<Lookup>();
     m_lookup = lookup;
     try {
-        std::thread([lookup, resolver = Resolver(), host = settings.messengerHost] {
+        std::thread([lookup, resolver = gmssock::state().resolver, host = settings.messengerHost] {
             std::vector<uint32_t> addresses = resolver(host);
             const std::lock_guard<std::mutex> hold(lookup->mutex);
             lookup->addresses = std::move(addresses);

@@ -80,6 +80,8 @@ struct State {
     int64_t lastAttempt = 0;
     // While windows are being torn down, a closed socket waits for the next pass.
     bool teardown = false;
+    // The host name look-up connections use (CGMSSock::SetResolver).
+    CGMSSock::HostResolver resolver = &ResolveHostIPv4;
 };
 State& state();
 
