@@ -22,6 +22,7 @@
 #include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "app/ShellOptionServices.h"
+#include "app/ShellOverlayServices.h"
 #include "app/ShellReportServices.h"
 #include "app/WorldShell.h"
 #include "audio/MoviePlayback.h"
@@ -90,18 +91,6 @@
 #include <memory>
 
 namespace {
-
-// The version overlay's blocks replace rows of the tables already loaded: animated art, hues and
-// fonts.
-class ShellOverlayServices : public OverlayServices {
-public:
-    void animArt(const OverlayAnimArt& art) override { AnimData::ApplyOverlay(art); }
-    void hue(const OverlayHue& hue) override { render::HueManager::ApplyOverlay(hue); }
-    void font(int fontNumber, std::vector<OverlayFontChar>&& chars) override
-    {
-        render::FontManager::ApplyOverlayFont(fontNumber, std::move(chars));
-    }
-};
 
 // The skills window's resize outline, and the test hook hearing of a new skills window.
 class ShellSkillWindowServices : public SkillWindowServices {

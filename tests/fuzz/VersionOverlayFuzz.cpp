@@ -1,5 +1,7 @@
 // The version overlay "verdata.ksd": its entry table indexed, the animated-art, hue and font
-// blocks parsed, and every entry it keeps checked to lie inside the file.
+// blocks parsed and applied to the loaded tables through the shell's own services, as the running
+// client applies them, and every entry it keeps checked to lie inside the file.
+#include "app/ShellOverlayServices.h"
 #include "datafiles/DataFileTable.h"
 #include "datafiles/VersionOverlay.h"
 #include "datakit/InstallationFiles.h"
@@ -14,8 +16,12 @@ int TestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = fuzz::ScratchFolder() + "/verdata.ksd";
     fuzz::WriteFile(path, data, size);
+    static ShellOverlayServices tables;
+    VersionOverlay::SetServices(&tables);
     VersionOverlay overlay;
-    if (!overlay.load(path))
+    const bool loaded = overlay.load(path);
+    VersionOverlay::SetServices(nullptr);
+    if (!loaded)
         return 0;
     // Every entry the table names: what find returns must lie inside the mapped file.
     for (size_t at = 4; at + 20 <= size; at += 20) {

@@ -26,6 +26,7 @@
 #include "net/ConnectionManager.h"
 #include "testshard/HuffmanEncoder.h"
 #include "testshard/LoginScenario.h"
+#include "testshard/PeripheryScenario.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
 #include "world/ObjectManager.h"
@@ -307,11 +308,7 @@ void WriteSeeds(fuzz::Seeds& seeds)
     // frames anew, and the seeds all run however short the target's time): the id, then its bytes
     // (fixed) or its payload length and payload (variable).
     constexpr size_t PER_SEED = 16;
-    fuzz::Bytes input;
-    int known = 0;
-    for (const fuzz::Bytes& m : fuzz::SampleMessages()) {
-        if (GetPacketLengthEntry(m[0]) == 0)
-            continue;
+    const auto append = [](fuzz::Bytes& input, const fuzz::Bytes& m) {
         input.push_back(0);
         input.push_back(m[0]);
         if (IsVariablePacketId(m[0])) {
@@ -320,6 +317,13 @@ void WriteSeeds(fuzz::Seeds& seeds)
         } else {
             input.insert(input.end(), m.begin() + 1, m.end());
         }
+    };
+    fuzz::Bytes input;
+    int known = 0;
+    for (const fuzz::Bytes& m : fuzz::SampleMessages()) {
+        if (GetPacketLengthEntry(m[0]) == 0)
+            continue;
+        append(input, m);
         if (++known % PER_SEED == 0) {
             seeds.add("messages" + std::to_string(known / PER_SEED), input);
             input.clear();
@@ -327,6 +331,16 @@ void WriteSeeds(fuzz::Seeds& seeds)
     }
     if (!input.empty())
         seeds.add("messages_last", input);
+    // A map item beside the player and its chart at the largest size the message can ask for,
+    // which the shell's chart window bounds by the screen.
+    fuzz::Bytes chart;
+    for (fuzz::Bytes m : testshard::periphery::ChartSetUp(datakit::DemoWorld::CENTRE_X,
+                                                          datakit::DemoWorld::CENTRE_Y, 0, {{10, 10}})) {
+        if (m[0] == 0x90)
+            std::fill(m.end() - 4, m.end(), 0xFF);
+        append(chart, m);
+    }
+    seeds.add("chart", chart);
     // Speech over the mobile, a click on it, a typed line, a drag and frames.
     const fuzz::Bytes speech = testshard::UnicodeSpeechMessage(MOBILE, 0, "Bren", "ENU", u"Well met");
     fuzz::Bytes mixed{0, speech[0]};
