@@ -239,26 +239,6 @@ bool AppZarnClientServices::sendDoubleClick(CObj* object)
     return true;
 }
 
-bool AppZarnClientServices::dropOnMobile(CObj*, uint32_t mobileSerial)
-{
-    // Only while an item is on the pointer, and only onto a holder of items; else nothing. The
-    // item dropped is the held one: a lifted item's object is gone, so the call's object cannot
-    // name it.
-    CGump* drag = nullptr;
-    for (CGump* g = CGumpManager::Head(); g && !drag; g = g->next)
-        if (g->IsDragGump() && !g->closing)
-            drag = g;
-    const HeldObject& held = CObjectManager::state().held;
-    CDynamicObj* target = CObjectManager::GetObjBySerial(mobileSerial);
-    if (!drag || !held.lifted || !target || !target->IsContainer())
-        return true;
-    PacketBuffer message;
-    BuildDropItem(message, held.serial, 0xFFFF, 0xFFFF, 0xFF, mobileSerial);
-    SendPacket(message);
-    CGumpManager::DeleteLater(drag);
-    return true;
-}
-
 bool AppZarnClientServices::scrollChat(CGump* chat, int position, int range)
 {
     auto* window = dynamic_cast<ChatGump*>(chat);

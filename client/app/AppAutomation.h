@@ -52,7 +52,6 @@ public:
     bool playerName(std::string& out) override;
     bool mobileAttribute(CObj* mobile, int index, int32_t& out) override;
     bool sendDoubleClick(CObj* object) override;
-    bool dropOnMobile(CObj* object, uint32_t mobileSerial) override;
     bool scrollChat(CGump* chat, int position, int range) override;
     bool selectOptionsTab(CGump* options, int tab) override;
     bool createCharacter(CGump* startingCity) override;

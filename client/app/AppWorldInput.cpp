@@ -298,6 +298,21 @@ void AppObjectServices::sendLift(uint32_t serial, uint16_t amount)
     SendInput([&](PacketBuffer& b) { BuildPickUpItem(b, serial, amount); });
 }
 
+void AppObjectServices::sendDrop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t container)
+{
+    SendInput([&](PacketBuffer& b) { BuildDropItem(b, serial, x, y, z, container); });
+}
+
+bool AppObjectServices::dragPictureShown()
+{
+    return CDragGump::Current() != nullptr;
+}
+
+void AppObjectServices::removeDragPicture()
+{
+    CDragGump::DeleteCurrent();
+}
+
 void AppObjectServices::startDrag(CDynamicObj*)
 {
     // The picture registers itself and lives until a drop is sent or the holding ends.

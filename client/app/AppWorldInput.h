@@ -53,6 +53,9 @@ class AppObjectServices : public WorldServices {
 public:
     void sendUse(uint32_t serial) override;
     void sendLift(uint32_t serial, uint16_t amount) override;
+    void sendDrop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t container) override;
+    bool dragPictureShown() override;
+    void removeDragPicture() override;
     // A scroll's named action (its serial is the number the command carries).
     void useByType(const char* kind, int type, uint32_t serial) override;
     void systemMessage(int hue, int font, const char* text) override;

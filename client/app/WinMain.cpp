@@ -358,7 +358,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     owned.netInfo = std::make_unique<CNetInfo>();
     LanguageManager::startup(settings.env);
     ExitHandlers::Register("LanguageManager::shutdown", [] { LanguageManager::shutdown(); });
-    LanguageTranslationServer::installFromOptions(LanguageManager::getUserLanguageCodeString());
+    LanguageManager::installTranslationServer();
     ExitHandlers::Register("LanguageTranslationServer::uninstall",
                            [] { LanguageTranslationServer::uninstall(); });
 

@@ -133,6 +133,14 @@ void CDragGump::BuildPicture()
             v = render::Pixel((v >> 5 << 6) | (v & 0x1F));
 }
 
+CDragGump* CDragGump::Current()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsDragGump() && !g->closing)
+            return static_cast<CDragGump*>(g);
+    return nullptr;
+}
+
 void CDragGump::DeleteCurrent()
 {
     // Closed at the next safe point, as the shell closes windows; the capture goes at once.

@@ -43,6 +43,8 @@ public:
     // The holding ended without a drop (a refused lift, death, a lost connection): the picture
     // leaves the pointer, and the pointer is free at once.
     static void DeleteCurrent();
+    // The picture on the pointer, null when none (or it is closing).
+    static CDragGump* Current();
 
     CGump* paperdollTarget = nullptr;
     bool rightHeld = false;

@@ -1,8 +1,10 @@
 #include "gumps/LanguageManager.h"
 
 #include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
 #include "core/FileManager.h"
 #include "core/VTReport.h"
+#include "gumps/TranslationServer.h"
 #include "iff/Iff.h"
 #include "language/LanguageSection.h"
 #include "language/LanguageTags.h"
@@ -154,6 +156,21 @@ void LanguageManager::shutdown()
     s.defaultCode = nullptr;
     s.codes.clear();
     s.started = false;
+}
+
+void LanguageManager::installTranslationServer()
+{
+    const Options::State& o = Options::state();
+    if (o.TranslationServer)
+        LanguageTranslationServer::enable();
+    const uint8_t* a = o.TranslationServerAddress;
+    LanguageTranslationServer::setIPAddress(uint32_t(a[0]) << 24 | uint32_t(a[1]) << 16 |
+                                            uint32_t(a[2]) << 8 | a[3]);
+    LanguageTranslationServer::setPort(o.TranslationServerPort);
+    if (!o.TranslationServerTranslatorName.empty())
+        LanguageTranslationServer::setTranslatorName(o.TranslationServerTranslatorName.c_str());
+    LanguageTranslationServer::install();
+    LanguageTranslationServer::setUserLanguageCode(getUserLanguageCodeString());
 }
 
 bool LanguageManager::isStarted()

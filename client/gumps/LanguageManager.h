@@ -48,6 +48,10 @@ public:
     static void startup(const platform::EnvLookup& env = platform::ProcessEnvironment());
     static void shutdown();
     static bool isStarted();
+    // The translation service client from the configuration's settings ("TranslationServer",
+    // its address, port and translator name), installed with the user language; right after
+    // start-up.
+    static void installTranslationServer();
 
     // The text of `id` into `out`, which is returned. A missing id gives an error text naming
     // it, or the empty text when `quiet` is exactly 1. The third argument is not read.

@@ -105,20 +105,6 @@ uint32_t LanguageTranslationServer::port()
     return state().port;
 }
 
-void LanguageTranslationServer::installFromOptions(const char* userLanguage)
-{
-    const Options::State& o = Options::state();
-    if (o.TranslationServer)
-        enable();
-    const uint8_t* a = o.TranslationServerAddress;
-    setIPAddress(uint32_t(a[0]) << 24 | uint32_t(a[1]) << 16 | uint32_t(a[2]) << 8 | a[3]);
-    setPort(o.TranslationServerPort);
-    if (!o.TranslationServerTranslatorName.empty())
-        setTranslatorName(o.TranslationServerTranslatorName.c_str());
-    install();
-    setUserLanguageCode(userLanguage);
-}
-
 void LanguageTranslationServer::reset()
 {
     state() = State();

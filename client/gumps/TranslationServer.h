@@ -31,9 +31,6 @@ public:
     static bool isRunning();
     static uint32_t address();
     static uint32_t port();
-    // The configuration's settings ("TranslationServer", its address, port and translator name),
-    // then install and the user language: the start-up's one step.
-    static void installFromOptions(const char* userLanguage);
     // Test support: as never configured.
     static void reset();
 

@@ -1,6 +1,7 @@
 #include "net/MessageBuilders.h"
 
 #include "net/LoginBuilders.h"
+#include "net/SystemSurvey.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -237,6 +238,11 @@ void BuildMapBlockReport(PacketBuffer& buffer, uint32_t block, uint16_t value, c
     PutLong(buffer, block);
     PutShort(buffer, value);
     PutBytes(buffer, data, MAP_BLOCK_BYTES);
+}
+
+void BuildSystemInfoPacket(PacketBuffer& buffer)
+{
+    SystemSurvey::BuildSystemInfo(buffer);
 }
 
 void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub)

@@ -68,6 +68,8 @@ void BuildTipRequest(PacketBuffer& buffer, uint16_t number, uint8_t direction);
 // value and the block's 196 bytes.
 constexpr size_t MAP_BLOCK_BYTES = 196;
 void BuildMapBlockReport(PacketBuffer& buffer, uint32_t block, uint16_t value, const uint8_t* data);
+// 0xD9 the system survey's record, as the survey builds it.
+void BuildSystemInfoPacket(PacketBuffer& buffer);
 
 // 0xBF: starts the extended command with its sub-command; the caller appends the fields.
 void BuildExtendedCommand(PacketBuffer& buffer, uint16_t sub);

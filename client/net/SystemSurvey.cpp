@@ -7,6 +7,7 @@
 #include "core/VTReport.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
+#include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 
 #include <cctype>
@@ -277,7 +278,7 @@ void SendSystemInfoIfDue(bool collect, std::time_t now)
     if (store.read("LastHarvestTime", last) && static_cast<uint64_t>(now) < uint64_t(last) + REPORT_INTERVAL)
         return;
     PacketBuffer buffer(SYSTEM_INFO_LENGTH);
-    BuildSystemInfo(buffer);
+    BuildSystemInfoPacket(buffer);
     // The server list arrives on the record being serviced, which need not be the current one.
     ConnectionRecord* rec = ConnectionManager::state().serviced;
     if (rec && rec->socket && !buffer.Failed())

@@ -199,7 +199,7 @@ bool HitTest(const CObj& obj, int dx, int dy)
 
 int DrawnArtId(const CObj& obj)
 {
-    if (Options::state().CensorFlesh && IsFleshGraphicId(obj.TileGraphic()))
+    if (Options::state().CensorFlesh && obj.IsFleshGraphic())
         return CENSORED_FLESH_ART;
     if (obj.displayGraphic >= NO_ART_LIMIT)
         return -1;
@@ -303,7 +303,7 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
         grey || designMark ? 0 : flags & (FLAG_PARTIAL_HUE | FLAG_FOLIAGE | FLAG_TRANSLUCENT);
     if (hue > 0 || highlighted)
         spanFlags += 2;
-    if (hue == 0 && Options::state().CensorBlood && IsBloodGraphicId(obj.TileGraphic()))
+    if (hue == 0 && Options::state().CensorBlood && obj.IsBloodGraphic())
         spanFlags = 0x10;
     spanFlags |= static_cast<uint32_t>(obj.designState);
     if (spanFlags & 0x4)

@@ -33,7 +33,6 @@ public:
     virtual bool playerName(std::string& /*out*/) = 0;
     virtual bool mobileAttribute(CObj* /*mobile*/, int /*index*/, int32_t& /*out*/) = 0;
     virtual bool sendDoubleClick(CObj* /*object*/) = 0;
-    virtual bool dropOnMobile(CObj* /*object*/, uint32_t /*mobileSerial*/) = 0;
     virtual bool createCharacter(CGump* /*startingCity*/) = 0;
     virtual bool scrollChat(CGump* /*chat*/, int /*a*/, int /*b*/) = 0;
     virtual bool selectServer(CGump* /*serverList*/, int /*serverId*/) = 0;
@@ -67,18 +66,19 @@ public:
     bool playerName(std::string& /*out*/) override { return false; }
     bool mobileAttribute(CObj* /*mobile*/, int /*index*/, int32_t& /*out*/) override { return false; }
     bool sendDoubleClick(CObj* /*object*/) override { return false; }
-    bool dropOnMobile(CObj* /*object*/, uint32_t /*mobileSerial*/) override { return false; }
     bool createCharacter(CGump* /*startingCity*/) override { return false; }
     bool scrollChat(CGump* /*chat*/, int /*a*/, int /*b*/) override { return false; }
     bool selectServer(CGump* /*serverList*/, int /*serverId*/) override { return false; }
     bool serverId(CGump* /*serverList*/, int /*row*/, int32_t& /*out*/) override { return false; }
     bool setCredentials(CGump* /*accountLogin*/, const std::string& /*account*/,
-                                const std::string& /*password*/) override {
+                        const std::string& /*password*/) override
+    {
         return false;
     }
     CGump* frontEndWindow(int /*which*/) override { return nullptr; }
     bool macroField(size_t /*macro*/, int /*field*/, int32_t& /*out*/) override { return false; }
-    bool actionField(size_t /*macro*/, size_t /*action*/, int /*field*/, int32_t& /*out*/) override {
+    bool actionField(size_t /*macro*/, size_t /*action*/, int /*field*/, int32_t& /*out*/) override
+    {
         return false;
     }
     bool actionText(size_t /*macro*/, size_t /*action*/, std::string& /*utf8*/) override { return false; }

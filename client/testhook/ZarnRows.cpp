@@ -242,7 +242,10 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
     {false, ON_OBJECT, {A::Int, A::Int}, R::None, [](Call&, Reply&) { return true; }},
     {false, ON_OBJECT, {}, R::None, [](Call& c, Reply&) { return Client().sendDoubleClick(c.object); }},
     {false, ON_OBJECT, {A::Int}, R::None,
-     [](Call& c, Reply&) { return Client().dropOnMobile(c.object, uint32_t(c.args[0].integer)); }},
+     [](Call& c, Reply&) {
+         c.object->DropOnMobile(uint32_t(c.args[0].integer));
+         return true;
+     }},
     {false, ON_OBJECT, {}, R::Int,
      [](Call& c, Reply& r) {
          CDynamicObj* d = Dynamic(c.object);

@@ -107,7 +107,7 @@ const render::ArtImage* ContainerItemArt(const CObj* item)
 {
     if (!item)
         return nullptr;
-    if (Options::state().CensorFlesh && IsFleshGraphicId(item->graphic))
+    if (Options::state().CensorFlesh && item->IsFleshGraphic())
         return render::GetArtItem(CContainerGump::FLESH_ART);
     const int art = item->GetArt();
     return art < 0 ? nullptr : render::GetArtItem(art);
@@ -287,7 +287,7 @@ void CContainerGump::DrawItems(const Rect& clip)
         const render::ArtImage* image = ContainerItemArt(item);
         if (!image)
             continue;
-        const bool blood = Options::state().CensorBlood && IsBloodGraphicId(item->graphic);
+        const bool blood = Options::state().CensorBlood && item->IsBloodGraphic();
         render::SpanFunc span = render::SpanCopy;
         if (blood)
             span = render::RunTint;

@@ -382,7 +382,7 @@ void HouseDesigner::RemoveComponent(uint32_t serial, const MultiComponentRecord&
         return;
     MultiCache::RemoveComponent(serial, r);
     if (floorHeight(r.graphic) && serial == m_house)
-        addPlaceholder(h->locX + r.x, h->locY + r.y, h->locZ + r.z);
+        AddPlaceholder(h->locX + r.x, h->locY + r.y, h->locZ + r.z);
     h->MoveTo(h->locX, h->locY, h->locZ);
     h->multiComponents->PlaceAll(h->locX, h->locY, h->locZ);
     if (r.graphic > 1) {
@@ -421,8 +421,8 @@ void HouseDesigner::ReplaceAt(const MultiComponentRecord& r, int span)
 // ---------------------------------------------------------------------------------------------
 // Placing
 
-bool HouseDesigner::componentAt(int x, int y, int zLow, int zHigh, bool tall,
-                                const HouseComponentTable* table)
+bool HouseDesigner::AnyComponentInBox(int x0, int y0, int x1, int y1, int zLow, int zHigh, bool tall,
+                                      const HouseComponentTable* table)
 {
     CDynamicObj* h = house();
     if (!h || !h->multiComponents)
@@ -430,8 +430,8 @@ bool HouseDesigner::componentAt(int x, int y, int zLow, int zHigh, bool tall,
     for (const MultiComponentEntry& e : h->multiComponents->Entries()) {
         if (!e.object)
             continue;
-        const int wz = h->locZ + e.z;
-        if (h->locX + e.x != x || h->locY + e.y != y || wz < zLow || wz > zHigh)
+        const int wx = h->locX + e.x, wy = h->locY + e.y, wz = h->locZ + e.z;
+        if (wx < x0 || wx > x1 || wy < y0 || wy > y1 || wz < zLow || wz > zHigh)
             continue;
         if (tall && floorHeight(e.object->graphic))
             continue;
@@ -456,7 +456,7 @@ bool HouseDesigner::CanPlace(int x, int y)
     case PLACE_WALL: {
         if (x < b.minX || x > b.maxX || y < b.minY || y >= b.maxY)
             return false;
-        if (componentAt(x, y, p->locZ, p->locZ, false, &m_tables->stairs))
+        if (AnyComponentInBox(x, y, x, y, p->locZ, p->locZ, false, &m_tables->stairs))
             return false;
         const CObj* floor = nullptr;
         const CObj* tall = nullptr;
@@ -499,11 +499,8 @@ bool HouseDesigner::CanPlace(int x, int y)
         if (fx0 <= b.minX || fy0 <= b.minY || fx1 > b.maxX || fy1 >= b.maxY)
             return false;
         const int level = CurrentLevel();
-        for (int cx = fx0; cx <= fx1; ++cx)
-            for (int cy = fy0; cy <= fy1; ++cy)
-                if (componentAt(cx, cy, LevelLowZ(level), LevelHighZ(level) + 20, true, nullptr))
-                    return false;
-        return true;
+        return !AnyComponentInBox(fx0, fy0, fx1, fy1, LevelLowZ(level), LevelHighZ(level) + 20, true,
+                                  nullptr);
     }
     case STAIR_PIECE:
         return x > b.minX && x <= b.maxX && y == b.maxY && CurrentLevel() <= 1 && used < limit;
@@ -522,15 +519,9 @@ bool HouseDesigner::PlaceAt(int x, int y)
     const auto dx = static_cast<int16_t>(x - h->locX), dy = static_cast<int16_t>(y - h->locY),
                dz = static_cast<int16_t>(lowZ - h->locZ);
     if (m_mode == STAIRCASE) {
-        std::vector<MultiRecord> records;
-        GetMultiRecords(m_selected, records);
         sendArgs(CMD_STAIRCASE,
                  {static_cast<uint32_t>(m_selected), static_cast<uint32_t>(dx), static_cast<uint32_t>(dy)});
-        for (const MultiRecord& r : records)
-            if (r.flags == 1)
-                ReplaceAt({r.graphic, 0, static_cast<int16_t>(dx + r.x), static_cast<int16_t>(dy + r.y),
-                           static_cast<int16_t>(dz + r.z)},
-                          20);
+        PlaceStaircaseLocally(dx, dy, dz);
         return true;
     }
     if (h->multiComponents->Find(dx, dy, dz, m_selected))
@@ -541,10 +532,21 @@ bool HouseDesigner::PlaceAt(int x, int y)
     return true;
 }
 
+void HouseDesigner::PlaceStaircaseLocally(int16_t dx, int16_t dy, int16_t dz)
+{
+    std::vector<MultiRecord> records;
+    GetMultiRecords(m_selected, records);
+    for (const MultiRecord& r : records)
+        if (r.flags == 1)
+            ReplaceAt({r.graphic, 0, static_cast<int16_t>(dx + r.x), static_cast<int16_t>(dy + r.y),
+                       static_cast<int16_t>(dz + r.z)},
+                      20);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Erasing
 
-int HouseDesigner::stairPieceKind(int tile) const
+int HouseDesigner::GetStairPieceKind(int tile) const
 {
     if (!m_tables)
         return -1;
@@ -598,7 +600,7 @@ void HouseDesigner::RemoveStaircase(const MultiComponentRecord& piece)
         return;
     const int level = CurrentLevel();
     const int storeyZ = m_baseZ == UNSET_Z ? 0 : LevelLowZ(level);
-    int kind = stairPieceKind(piece.graphic);
+    int kind = GetStairPieceKind(piece.graphic);
     int pz = h->locZ + piece.z;
     int d = (pz - storeyZ) / 5;
     while (kind == 0 && d < 3) {
@@ -608,7 +610,7 @@ void HouseDesigner::RemoveStaircase(const MultiComponentRecord& piece)
         for (const MultiComponentEntry& e : h->multiComponents->Entries())
             if (e.object && e.x == piece.x && e.y == piece.y && h->locZ + e.z == pz &&
                 !floorHeight(e.object->graphic) && isStairPiece(e.object->graphic))
-                next = stairPieceKind(e.object->graphic);
+                next = GetStairPieceKind(e.object->graphic);
         if (next < 0)
             return;
         kind = next;
@@ -751,8 +753,10 @@ void HouseDesigner::OnTarget(CObj* clicked)
     case PLACE:
     case PLACE_WALL:
     case STAIR_PIECE:
-    case STAIRCASE:
         PlaceAtCursor();
+        break;
+    case STAIRCASE:
+        PlaceStairsAtCursor();
         break;
     case PICK:
         PickObject(clicked);
@@ -764,10 +768,18 @@ void HouseDesigner::OnTarget(CObj* clicked)
 
 bool HouseDesigner::PlaceAtCursor()
 {
-    if (m_mode == STAIRCASE)
-        ArmStairsTool();
-    else
-        ArmPlaceTool();
+    ArmPlaceTool();
+    return placeAtPointer();
+}
+
+bool HouseDesigner::PlaceStairsAtCursor()
+{
+    ArmStairsTool();
+    return placeAtPointer();
+}
+
+bool HouseDesigner::placeAtPointer()
+{
     int x = -1, y = -1;
     if (!Services().pointerCell(GetViewZOffset(), x, y))
         return false;
@@ -957,7 +969,7 @@ void HouseDesigner::destroyPlaceholders()
     m_placeholders.clear();
 }
 
-void HouseDesigner::addPlaceholder(int x, int y, int z)
+void HouseDesigner::AddPlaceholder(int x, int y, int z)
 {
     const int b = baseZ();
     const uint16_t hue = z == b + 27 ? 81 : z == b + 47 ? 86 : z == b + 67 ? 91 : 0;
@@ -1007,7 +1019,7 @@ void HouseDesigner::RebuildFloorPlaceholders()
     for (int z : storeys)
         for (int y = b.minY + 1; y <= lastY; ++y)
             for (int x = b.minX + 1; x <= lastX; ++x)
-                addPlaceholder(x, y, z);
+                AddPlaceholder(x, y, z);
     for (const MultiComponentEntry& e : h->multiComponents->Entries())
         if (e.object && floorHeight(e.object->graphic))
             removePlaceholdersAt(h->locX + e.x, h->locY + e.y, h->locZ + e.z);

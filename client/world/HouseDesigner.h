@@ -57,7 +57,8 @@ public:
     void closeDesignWindow() override {}
     void redrawDesignWindow() override {}
     void showPartInWindow(int /*tile*/, int /*kind*/, int /*category*/, int /*key*/,
-                                  bool /*alternate*/) override {
+                          bool /*alternate*/) override
+    {
     }
     void beginTargeting() override {}
     void endTargeting() override {}
@@ -150,6 +151,7 @@ public:
     void OnTarget(CObj* clicked);
     // The placing tools at the pointer's cell: re-armed, then placed when the cell allows it.
     bool PlaceAtCursor();
+    bool PlaceStairsAtCursor();
     // Pick: the clicked part's page and record shown in the design window.
     bool PickObject(CObj* clicked);
     // Highlights what the armed tool would meet under the pointer and tints the ghost; only when
@@ -162,6 +164,17 @@ public:
     bool PlaceAt(int x, int y);
     bool EraseObject(CObj* clicked);
     bool CanPlace(int x, int y);
+    // The selected staircase's records added at the given house offsets, each replacing what it
+    // covers; the server was told already.
+    void PlaceStaircaseLocally(int16_t dx, int16_t dy, int16_t dz);
+    // Whether a component of the house stands in the world box (corners included); `tall` skips
+    // floor-height parts, a table keeps only its tiles.
+    bool AnyComponentInBox(int x0, int y0, int x1, int y1, int zLow, int zHigh, bool tall,
+                           const HouseComponentTable* table);
+    // A stair piece's place in its staircase: 0 the block, 1-4 the four facings, -1 none.
+    int GetStairPieceKind(int tile) const;
+    // An empty-floor mark of an upper storey, shown only to a player standing as high.
+    void AddPlaceholder(int x, int y, int z);
 
     // The renderer's questions.
     bool InDesignMode();
@@ -208,17 +221,15 @@ private:
     int baseZ();
     bool isDoorOrTeleporter(int tile) const { return m_tables && m_tables->IsDoorOrTeleporter(tile); }
     bool isStairPiece(int tile) const { return m_tables && m_tables->IsStairPiece(tile); }
-    int stairPieceKind(int tile) const;
     void rebuildGrid();
     void applyView(int level, int view);
     void setAllViews(int state);
     void destroyPlaceholders();
     void prunePlaceholders();
-    void addPlaceholder(int x, int y, int z);
     void removePlaceholdersAt(int x, int y, int z);
-    bool componentAt(int x, int y, int zLow, int zHigh, bool tall, const HouseComponentTable* table);
     void sendArgs(uint16_t sub, std::initializer_list<uint32_t> args);
     void armTool(int mode);
+    bool placeAtPointer();
     void addHighlight(CObj* obj, uint16_t hue);
     void hoverErase(bool force);
     void hoverPlace(bool force);

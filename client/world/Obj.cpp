@@ -193,6 +193,27 @@ bool CObj::IsCoins() const
     return IsCoinsGraphic(TileGraphic());
 }
 
+void CObj::DropOnMobile(uint32_t mobileSerial)
+{
+    const HeldObject& held = CObjectManager::state().held;
+    CDynamicObj* target = CObjectManager::GetObjBySerial(mobileSerial);
+    WorldServices& services = CObjectManager::Services();
+    if (!held.lifted || !target || !target->IsContainer() || !services.dragPictureShown())
+        return;
+    services.sendDrop(held.serial, 0xFFFF, 0xFFFF, 0xFF, mobileSerial);
+    services.removeDragPicture();
+}
+
+bool CObj::IsFleshGraphic() const
+{
+    return IsFleshGraphicId(TileGraphic());
+}
+
+bool CObj::IsBloodGraphic() const
+{
+    return IsBloodGraphicId(TileGraphic());
+}
+
 bool CObj::IsPile() const
 {
     return (GetTileFlags() & TILE_STACKABLE) && !IsCoins() && amount > 1;

@@ -62,6 +62,9 @@ public:
 
     // The graphic all tile-data look-ups use: graphic plus the signed increment, masked.
     int TileGraphic() const { return (graphic + graphicInc) & 0x3FFF; }
+    // What the "CensorFlesh" and "CensorBlood" options hide: body parts and blood.
+    bool IsFleshGraphic() const;
+    bool IsBloodGraphic() const;
     // The cell the object counts as standing on: its own, or that of its outermost holder.
     void GetEffectivePosition(int& x, int& y, int& z) const;
     const CObj* Outermost() const;
@@ -85,6 +88,10 @@ public:
     void ClearBarks();
     // Sets graphic (masked), displayGraphic and the remapped draw hue from hue.
     void SetGraphic(int newGraphic);
+    // The held item dropped onto the holder of items `mobileSerial` names, and its picture off the
+    // pointer; nothing without a held item and its picture, or onto anything else. The held item
+    // is dropped whatever object this is: a lifted item's object is gone, so none can name it.
+    void DropOnMobile(uint32_t mobileSerial);
     void UpdateDisplayGraphic();
     void UpdateDrawHue();
 

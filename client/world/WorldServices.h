@@ -60,6 +60,12 @@ public:
     virtual void sendUse(uint32_t /*serial*/) = 0;
     virtual void sendLift(uint32_t /*serial*/, uint16_t /*amount*/) = 0;
     virtual void useByType(const char* /*kind*/, int /*type*/, uint32_t /*serial*/) = 0;
+    // 0x08: x and y 0xFFFF put the item into `container`.
+    virtual void sendDrop(uint32_t /*serial*/, uint16_t /*x*/, uint16_t /*y*/, uint8_t /*z*/,
+                          uint32_t /*container*/) = 0;
+    // The picture of the lifted item on the pointer (the drag window).
+    virtual bool dragPictureShown() = 0;
+    virtual void removeDragPicture() = 0;
 
     // A line of the system text at the bottom of the game area.
     virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) = 0;
@@ -89,5 +95,11 @@ public:
     void sendUse(uint32_t /*serial*/) override {}
     void sendLift(uint32_t /*serial*/, uint16_t /*amount*/) override {}
     void useByType(const char* /*kind*/, int /*type*/, uint32_t /*serial*/) override {}
+    void sendDrop(uint32_t /*serial*/, uint16_t /*x*/, uint16_t /*y*/, uint8_t /*z*/,
+                  uint32_t /*container*/) override
+    {
+    }
+    bool dragPictureShown() override { return false; }
+    void removeDragPicture() override {}
     void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) override {}
 };

@@ -9,6 +9,7 @@
 #include "net/WorldMessageFixture.h"
 
 #include "app/AppGameWindows.h"
+#include "app/AppWorldInput.h"
 #include "app/EventShell.h"
 #include "app/WorldShell.h"
 #include "datakit/GameWindowArt.h"
@@ -46,6 +47,13 @@ public:
     void containerGone(CContainerObj* c) override { GameWindowHooks::ContainerGone(c); }
     void paperdollChanged(CMobile* m) override { GameWindowHooks::PaperdollChanged(m); }
     bool openAmountWindow(CDynamicObj* item) override { return GameWindowHooks::OpenAmountWindow(item); }
+    // A drop onto a mobile, as the shell sends it and takes the picture off the pointer.
+    void sendDrop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t container) override
+    {
+        TheAppObjectServices().sendDrop(serial, x, y, z, container);
+    }
+    bool dragPictureShown() override { return TheAppObjectServices().dragPictureShown(); }
+    void removeDragPicture() override { TheAppObjectServices().removeDragPicture(); }
 };
 
 class WindowFixture : public WorldGumpFixture {
