@@ -154,6 +154,43 @@ Action TipArrives(uint32_t number)
     });
 }
 
+// The window at a size (in the world the game area follows it), with or without a layout read from
+// the desktop; RestoreScreenAndLayout puts both back.
+Action ScreenAndLayout(int width, int height, bool layoutLoaded)
+{
+    return OnClient([=] {
+        DesktopLayout::state().layoutLoaded = layoutLoaded;
+        platform::Window* window = AppPlatform::GetWindow();
+        const platform::Point at = window->position();
+        window->setClientRect(at.x, at.y, width, height);
+    });
+}
+
+Action RestoreScreenAndLayout()
+{
+    return OnClient([] {
+        platform::Window* window = AppPlatform::GetWindow();
+        const platform::Point at = window->position();
+        window->setClientRect(at.x, at.y, 640, 480);
+        DesktopLayout::state().layoutLoaded = false;
+    });
+}
+
+// A tip arriving with the pointer at (x, y), once the screen took its size.
+Action TipArrivesWithPointerAt(int x, int y)
+{
+    char script[64];
+    std::snprintf(script, sizeof script, "wait 2\nmove %d %d\nwait 2\n", x, y);
+    return Then(Plays(script), TipArrives(5));
+}
+
+Expect TipsAt(int x, int y)
+{
+    char what[64];
+    std::snprintf(what, sizeof what, "the tips window at (%d, %d)", x, y);
+    return WindowWhere(what, [x, y](CGump* g) { return IsTips(g) && g->x == x && g->y == y; });
+}
+
 Expect TipsClosed()
 {
     return Holds("the tips window closed", [](const Since&) { return FindWindow(IsTips) == nullptr; });
@@ -262,6 +299,20 @@ std::vector<Row> WindowRows()
          Then(TipArrives(9), PressTipsButton(2508)),
          {Sends({0xA7, 0x00, 0x09, 0x00}), TipsClosed()},
          CloseWhere(IsTips)},
+        // Where the tips window opens: at the pointer only on a screen of at least 800 x 600 after a
+        // loaded layout, else at its fixed place.
+        {"TipsOpenAtThePointerOnALargeScreenAfterALoadedLayout",
+         Then(ScreenAndLayout(800, 600, true), TipArrivesWithPointerAt(90, 70)),
+         {TipsAt(90, 70)},
+         Then(CloseWhere(IsTips), RestoreScreenAndLayout())},
+        {"TipsOpenInPlaceOnALargeScreenWithoutALoadedLayout",
+         Then(ScreenAndLayout(800, 600, false), TipArrivesWithPointerAt(90, 70)),
+         {TipsAt(200, 100)},
+         Then(CloseWhere(IsTips), RestoreScreenAndLayout())},
+        {"TipsOpenInPlaceOnTheSmallScreenAfterALoadedLayout",
+         Then(ScreenAndLayout(640, 480, true), TipArrivesWithPointerAt(90, 70)),
+         {TipsAt(200, 100)},
+         Then(CloseWhere(IsTips), RestoreScreenAndLayout())},
         {"ChatOpensWhereTheLayoutKeptIt",
          Then(OnClient([] { DesktopLayout::state().chat = {60, 40, 420, 320, 150, 90, false}; }),
               Push({ChatCommand(1005, u"Alda")})),
