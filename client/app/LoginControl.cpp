@@ -377,8 +377,14 @@ void EnterWorldComplete()
     const DesktopLayout::State& desktop = DesktopLayout::state();
     if (desktop.windowPositionPending && !IsFullScreen())
         SetMainWindowPos(0, 0, GetBaseScreenWidth(), GetBaseScreenHeight());
-    // A new player's first windows come up where the player looks.
+    // A new player's first desktop in a window: the window takes the screen but for a strip at the
+    // bottom, and the first windows come up where the player looks.
     if (desktop.starterLayout && !IsFullScreen()) {
+        if (platform::Window* window = AppPlatform::GetWindow()) {
+            const platform::Point area = window->workAreaSize();
+            if (area.x > 0 && area.y > 30)
+                SetMainWindowPos(0, 0, area.x, area.y - 30);
+        }
         for (CGump* restored : {desktop.restoredRadar, desktop.restoredStatus}) {
             if (restored && PointerRegistry::state().IsValid(restored))
                 restored->PlaceAtMouse();

@@ -57,6 +57,8 @@ public:
     virtual void leaveFullScreen(int clientWidth, int clientHeight) = 0;
     virtual bool isFullScreen() const = 0;
     virtual DesktopMode desktopMode() const = 0;
+    // The part of the desktop a window may cover: the desktop less the panels it keeps for itself.
+    virtual Point workAreaSize() const = 0;
 
     // These three may be called from any thread.
     virtual void postCommand(uint16_t id) = 0;

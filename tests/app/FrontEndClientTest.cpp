@@ -20,6 +20,7 @@
 #include "gumps/InputControlGump.h"
 #include "platform/FakeEnv.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "render/GraphicManager.h"
 #include "testshard/LoginScenario.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
@@ -226,7 +227,13 @@ TEST_F(FrontEndClient, TheDemoRoadEndsOnAWorldFrameFilledWithTheDemoLand)
     options.ticks = 60 * 20; // a minute: the bound of a hung road, not the pace of a working one
     DemoPlayer backend(options);
     std::vector<uint16_t> frame;
-    Run(backend, [&] { frame = backend.lastFrame(); });
+    int frameWidth = 0, viewWidth = 0, viewHeight = 0;
+    Run(backend, [&] {
+        frame = backend.lastFrame();
+        frameWidth = backend.clientSize().x;
+        viewWidth = render::GraphicManager::GetScreenWidth();
+        viewHeight = render::GraphicManager::GetScreenHeight();
+    });
     scenario.Stop();
 
     ASSERT_EQ(backend.stage, DemoPlayer::Stage::Done) << scenario.LastError();
@@ -234,10 +241,18 @@ TEST_F(FrontEndClient, TheDemoRoadEndsOnAWorldFrameFilledWithTheDemoLand)
     EXPECT_TRUE(backend.world.playerPlaced) << "the player is out of the world";
     EXPECT_EQ(backend.world.playerX, datakit::DemoWorld::CENTRE_X);
     // The demo map covers every cell in view, so black shows only in the gaps along the land's
-    // diamond edges.
-    ASSERT_FALSE(frame.empty());
-    const size_t black = size_t(std::count(frame.begin(), frame.end(), uint16_t(0)));
-    EXPECT_LT(black, frame.size() / 20) << black << " of " << frame.size() << " pixels are black";
+    // diamond edges. The world view keeps its size at the top left of a new player's game area,
+    // which takes the whole work area; the rest of the area is free for windows.
+    ASSERT_GT(viewWidth, 0);
+    ASSERT_GE(frameWidth, viewWidth);
+    ASSERT_GE(frame.size(), size_t(frameWidth) * size_t(viewHeight));
+    size_t black = 0;
+    for (int y = 0; y < viewHeight; ++y) {
+        const auto row = frame.begin() + ptrdiff_t(y) * frameWidth;
+        black += size_t(std::count(row, row + viewWidth, uint16_t(0)));
+    }
+    const size_t view = size_t(viewWidth) * size_t(viewHeight);
+    EXPECT_LT(black, view / 20) << black << " of " << view << " pixels of the world view are black";
 }
 
 } // namespace

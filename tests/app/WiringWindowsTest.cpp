@@ -21,6 +21,7 @@
 #include "net/SystemSurvey.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "render/GraphicManager.h"
 #include "testshard/ChatFixtures.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/TestShard.h"
@@ -313,6 +314,21 @@ std::vector<Row> WindowRows()
          Then(ScreenAndLayout(640, 480, true), TipArrivesWithPointerAt(90, 70)),
          {TipsAt(200, 100)},
          Then(CloseWhere(IsTips), RestoreScreenAndLayout())},
+        // A player without a saved layout enters the world in a window. (The demo kit's starter
+        // layout opens no status or radar window to show them placed at the pointer.)
+        {"NewDesktopFillsTheWorkArea",
+         Then(OnClient([] { std::remove(DesktopFile().c_str()); }), Push({{0x55}})),
+         {Holds("the window at 0,0 over the work area less 30 pixels of height, the world view at its size",
+                [](const Since&) {
+                    platform::Window* window = AppPlatform::GetWindow();
+                    const platform::Point area = window->workAreaSize();
+                    const platform::Point at = window->position(), size = window->clientSize();
+                    // The game area then rounds the client's height up to a multiple of 4.
+                    return at.x == 0 && at.y == 0 && size.x == area.x && size.y == ((area.y - 30 + 3) & ~3) &&
+                           render::GraphicManager::GetScreenWidth() == 640 &&
+                           render::GraphicManager::GetScreenHeight() == 480;
+                })},
+         Then(OnClient([] { SetMainWindowPos(0, 0, 640, 480); }), Idle(2))},
         {"ChatOpensWhereTheLayoutKeptIt",
          Then(OnClient([] { DesktopLayout::state().chat = {60, 40, 420, 320, 150, 90, false}; }),
               Push({ChatCommand(1005, u"Alda")})),

@@ -211,6 +211,12 @@ DesktopMode HeadlessBackend::desktopMode() const
     return m_desktop;
 }
 
+Point HeadlessBackend::workAreaSize() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return {m_desktop.width, m_desktop.height};
+}
+
 void HeadlessBackend::setDesktopMode(const DesktopMode& mode)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -66,6 +66,8 @@ public:
     void leaveFullScreen(int clientWidth, int clientHeight) override;
     bool isFullScreen() const override;
     DesktopMode desktopMode() const override;
+    // The whole desktop: a headless desktop has no panels.
+    Point workAreaSize() const override;
     void postCommand(uint16_t id) override;
     void postMusicFinished() override;
     void quit(int exitCode) override;

@@ -199,6 +199,15 @@ DesktopMode SdlBackend::desktopMode() const
     return {mode.w, mode.h, int(SDL_BITSPERPIXEL(mode.format))};
 }
 
+Point SdlBackend::workAreaSize() const
+{
+    const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    SDL_Rect usable{};
+    if (!m_initialized || SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0)
+        return {};
+    return {usable.w, usable.h};
+}
+
 Point SdlBackend::pointerPos() const
 {
     int x = 0, y = 0;

@@ -47,6 +47,7 @@ public:
     void leaveFullScreen(int clientWidth, int clientHeight) override;
     bool isFullScreen() const override;
     DesktopMode desktopMode() const override;
+    Point workAreaSize() const override;
     void postCommand(uint16_t id) override;
     void postMusicFinished() override;
     void quit(int exitCode) override;
