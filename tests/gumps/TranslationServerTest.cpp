@@ -2,8 +2,13 @@
 // is refused and speech is shown at once.
 #include "SpeechFixture.h"
 
+#include "config/ConfigOptions.h"
+#include "gumps/LanguageManager.h"
 #include "gumps/TranslationServer.h"
 #include "gumps/UnicodeSpeech.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -54,6 +59,27 @@ TEST_F(Translation, AutomaticTranslationFallsBackToShowingTheLine)
     ShowUnicodeSpeech(0x5, 400, SPEECH_REGULAR, 33, 3, "deu", "Hans", &text);
     EXPECT_EQ(stackOf(hans).size(), 1u);
     EXPECT_EQ(lastJournal(), "Hans: Guten Tag");
+}
+
+// Start-up installs the service from the configuration's settings, with the user's language.
+TEST_F(Translation, StartUpInstallsTheConfiguredService)
+{
+    const Options::State saved = Options::state();
+    Options::State& o = Options::state();
+    o.TranslationServer = 1;
+    const uint8_t address[4] = {10, 0, 0, 1};
+    std::copy(std::begin(address), std::end(address), std::begin(o.TranslationServerAddress));
+    o.TranslationServerPort = 5000;
+    o.TranslationServerTranslatorName = "Mira";
+    LanguageManager::installTranslationServer();
+    EXPECT_TRUE(LanguageTranslationServer::isInstalled());
+    EXPECT_EQ(LanguageTranslationServer::address(), 0x0A000001u);
+    EXPECT_EQ(LanguageTranslationServer::port(), 5000u);
+    // Enabled: a service elsewhere than on this computer is refused with a box.
+    EXPECT_EQ(shell.boxes.size(), 1u);
+    EXPECT_STREQ(LanguageTranslationServer::getUserLanguageCode(),
+                 LanguageManager::getUserLanguageCodeString());
+    Options::state() = saved;
 }
 
 TEST(TranslationRequest, TheMessageLayout)
