@@ -124,6 +124,32 @@ TEST_F(ObjectGraphTest, ServerValuesAreNormalisedAndMasked)
     EXPECT_EQ(hued->drawHue, 50);
 }
 
+// What the censor options hide is read from the graphic the object shows: its own plus its
+// increment, at both ends of a range.
+TEST_F(ObjectGraphTest, TheCensoredGraphicsCountTheIncrement)
+{
+    struct Case {
+        uint16_t graphic;
+        int8_t increment;
+        bool flesh, blood;
+    };
+    uint32_t serial = 40;
+    for (Case c : {Case{6941, 0, true, false},
+                   {6940, 1, true, false},
+                   {6942, 1, false, false},
+                   {7603, -1, true, false},
+                   {3616, 0, false, true},
+                   {3617, 0, false, false},
+                   {3615, 1, false, true},
+                   {7442, 1, false, false}}) {
+        CObjectManager::HandleMove(itemSerial(serial), c.graphic, c.increment, 1, 30, 31, 0, 0, 0, 0);
+        CDynamicObj* obj = CObjectManager::GetObjBySerial(itemSerial(serial++));
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(obj->IsFleshGraphic(), c.flesh) << c.graphic << " + " << int(c.increment);
+        EXPECT_EQ(obj->IsBloodGraphic(), c.blood) << c.graphic << " + " << int(c.increment);
+    }
+}
+
 TEST_F(ObjectGraphTest, UpdatesOutsideTheRangeAreReleasedAtOnce)
 {
     EXPECT_EQ(item(30, W::ALE, W::CENTRE_X + 19, W::CENTRE_Y), nullptr);
