@@ -254,6 +254,23 @@ TEST_F(HouseDesignerTest, ToolsTargetAndPlaceAtThePointersCell)
     EXPECT_EQ(designer().HouseSerial(), 0u);
 }
 
+TEST_F(HouseDesignerTest, TheStairsToolPlacesItsStaircaseAtThePointersCell)
+{
+    standOn(0);
+    designer().SetSelectedPart(M::STAIRCASE);
+    designer().SetMode(HouseDesigner::STAIRCASE);
+    rec.take();
+    const int armed = rec.targetings;
+    rec.cellX = HX;
+    rec.cellY = HY - 2;
+    designer().OnTarget(nullptr);
+    EXPECT_EQ(rec.targetings, armed + 1) << "the tool is armed again";
+    EXPECT_STREQ(PlacementPreview::Name(), "multi") << "with the staircase's ghost";
+    EXPECT_EQ(rec.take(), (std::vector<Sent>{{13, {M::STAIRCASE, 0, static_cast<uint32_t>(-2)}}}));
+    for (int step = 0; step < 4; ++step)
+        EXPECT_NE(componentAt(0, 1 - step, step * 5, W::STAIRS), nullptr) << step;
+}
+
 TEST_F(HouseDesignerTest, HoverHighlightsWhatTheToolWouldMeet)
 {
     standOn(1);
