@@ -108,6 +108,7 @@ std::map<int, Image> BuildPlayerWindowArt()
         {31, 14, 20, WindowRgb(18, 12, 4), border},
     };
     AddFramed(art, framedArts4);
+    MarkGrip(art[31], WindowRgb(30, 26, 14));
     for (int first : {92, 95}) {
         art[first] = FramedBox(10, 10, WindowRgb(12, 6, 2), border);
         art[first + 1] = FramedBox(20, 6, WindowRgb(16, 10, 4), WindowRgb(16, 10, 4));

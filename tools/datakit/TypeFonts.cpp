@@ -353,4 +353,35 @@ void LabelButton(std::map<int, Image>& art, int normal, int pressed, int hover, 
             LabelLook(art.at(look.id), text, look.ink, look.shift);
 }
 
+void MarkArrow(Image& image, bool up, uint16_t ink, int shift)
+{
+    // The triangle's base is twice its height, as wide as the image allows inside a 2-pixel margin.
+    const int room = std::min(image.width - 4, 2 * (image.height - 4));
+    const int rows = std::max(2, room / 2), cx = image.width / 2 + shift;
+    const int top = (image.height - rows) / 2 + shift;
+    for (int r = 0; r < rows; ++r) {
+        const int half = up ? r : rows - 1 - r;
+        const int y = top + r;
+        for (int x = cx - half - 1; x <= cx + half; ++x)
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height && image.at(x, y))
+                image.pixels[static_cast<size_t>(y) * image.width + x] = ink;
+    }
+}
+
+void MarkGrip(Image& image, uint16_t ink)
+{
+    const int along = image.height >= image.width; // ridges across the longer side
+    const int span = (along ? image.width : image.height) - 6;
+    if (span < 2)
+        return;
+    const int mid = (along ? image.height : image.width) / 2;
+    for (int ridge = -1; ridge <= 1; ++ridge)
+        for (int i = 0; i < span; ++i) {
+            const int a = 3 + i, b = mid + ridge * 3;
+            const int x = along ? a : b, y = along ? b : a;
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height && image.at(x, y))
+                image.pixels[static_cast<size_t>(y) * image.width + x] = ink;
+        }
+}
+
 } // namespace datakit
