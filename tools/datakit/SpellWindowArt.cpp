@@ -2,8 +2,10 @@
 
 #include "datakit/ArtEncoders.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/TypeFonts.h"
 
 #include <map>
+#include <string>
 
 namespace datakit {
 
@@ -73,8 +75,16 @@ std::map<int, Image> BuildSpellWindowArt()
         art[id] = IconBox(44, 40, id);
     for (int id : {2235, 2236})
         art[id] = IconBox(22, 22, id);
-    for (int id = 2225; id <= 2232; ++id)
+    for (int id = 2225; id <= 2232; ++id) {
         art[id] = IconBox(26, 14, id);
+        LabelLook(art[id], std::to_string(id - 2224), SpellArtRgb(31, 31, 24));
+    }
+    // The page corners turn back and on.
+    LabelLook(art[2235], "<", SpellArtRgb(31, 31, 24));
+    LabelLook(art[2236], ">", SpellArtRgb(31, 31, 24));
+    // The text picker's Cancel and OK, each with its pressed look.
+    LabelButton(art, 5200, 5201, -1, "Cancel");
+    LabelButton(art, 5042, 5043, -1, "OK");
     // The fighting style window: background, minimised picture and buttons; its slider thumb
     // (2117, 2118) is the amount window's, which the game windows' art draws.
     static constexpr SizedArt sizedArts2[] = {
@@ -86,6 +96,15 @@ std::map<int, Image> BuildSpellWindowArt()
         art[id] = IconBox(50, 24, id);
     for (int id = 2119; id <= 2130; ++id)
         art[id] = IconBox(50, 22, id);
+    // The two modes (the second one sets its values with the sliders) and the window's commands,
+    // each as normal, pressed and hovered.
+    static constexpr struct {
+        int first;
+        const char* word;
+    } fightingButtons[] = {{2111, "Custom"}, {2114, "Basic"}, {2119, "Cancel"},
+                           {2122, "Apply"},  {2125, "Basic"}, {2128, "OK"}};
+    for (const auto& b : fightingButtons)
+        LabelButton(art, b.first, b.first + 1, b.first + 2, b.word);
     // The combat ability book, open and minimised.
     static constexpr SizedArt sizedArts3[] = {
         {11010, 380, 220, 11010},

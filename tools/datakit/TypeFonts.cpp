@@ -341,13 +341,34 @@ void LabelLook(Image& image, const std::string& text, uint16_t ink, int shift)
     DrawLabelCentred(image, font, text, shift, shift, image.width, image.height, ink);
 }
 
+namespace {
+
+// The mean lightness (0-31) of an image's opaque pixels.
+int Lightness(const Image& image)
+{
+    long sum = 0, count = 0;
+    for (uint16_t p : image.pixels)
+        if (p) {
+            sum += ((p >> 10) & 31) * 3 + ((p >> 5) & 31) * 6 + (p & 31);
+            ++count;
+        }
+    return count ? static_cast<int>(sum / (count * 10)) : 0;
+}
+
+} // namespace
+
 void LabelButton(std::map<int, Image>& art, int normal, int pressed, int hover, const std::string& text)
 {
+    // Light words on the usual dark buttons, dark ones on a light button, where light words would
+    // fade into the fill.
+    const bool light = Lightness(art.at(normal)) >= 20;
     const struct {
         int id;
         uint16_t ink;
         int shift;
-    } looks[] = {{normal, Rgb(30, 29, 24), 0}, {pressed, Rgb(25, 24, 20), 1}, {hover, Rgb(31, 31, 16), 0}};
+    } looks[] = {{normal, light ? Rgb(3, 3, 5) : Rgb(30, 29, 24), 0},
+                 {pressed, light ? Rgb(6, 5, 4) : Rgb(25, 24, 20), 1},
+                 {hover, light ? Rgb(2, 2, 14) : Rgb(31, 31, 16), 0}};
     for (const auto& look : looks)
         if (look.id >= 0)
             LabelLook(art.at(look.id), text, look.ink, look.shift);
