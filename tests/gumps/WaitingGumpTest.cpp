@@ -10,9 +10,9 @@ namespace {
 
 using Ids = datakit::FrameworkGumpIds;
 
-// The kit's frame corner is 20 x 20 and its buttons 50 x 18.
-constexpr int CORNER = 22;
-constexpr int BUTTON_W = 50, BUTTON_H = 18;
+// The kit's frame corner is 44 x 44 and its buttons 60 x 14.
+constexpr int CORNER = 44;
+constexpr int BUTTON_W = 60, BUTTON_H = 14;
 
 class Waiting : public GumpFixture {
 protected:
@@ -70,6 +70,12 @@ TEST_P(WaitingGeometry, SizePlaceAndButtonFollowTheFrameArt)
     const render::Rect text = CWaitingGump::Measure(c.big).text;
     EXPECT_LE(text.right, box->width);
     EXPECT_LE(text.bottom, box->height);
+    // The kit's art lays the box out as a person reads it: the text place centred across the box,
+    // the button below both the text and the inner frame a framed box draws around it.
+    EXPECT_EQ(text.left, box->width - text.right);
+    const CWaitingGump::Geometry g = CWaitingGump::Measure(c.big);
+    EXPECT_GE(box->button->GetY(), text.bottom);
+    EXPECT_GE(box->button->GetY(), g.innerY + g.innerHeight);
     EXPECT_TRUE(box->IsGameAreaRelative());
     EXPECT_FALSE(box->IsDisposable());
 }
@@ -77,11 +83,13 @@ TEST_P(WaitingGeometry, SizePlaceAndButtonFollowTheFrameArt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WaitingGeometry,
     ::testing::Values(GeometryCase{"BigFrontEnd", true, false, false, 2 * CORNER + 268, 2 * CORNER + 124,
-                                   320 - 156, 240 - 84, Ids::OK_BUTTON},
+                                   320 - CORNER - 134, 240 - CORNER - 62, Ids::OK_BUTTON},
                       GeometryCase{"SmallFrontEnd", false, true, false, 2 * CORNER + 115, 2 * CORNER + 33,
-                                   320 - 79, 240 - 38, Ids::WAIT_BUTTON},
-                      GeometryCase{"BigInTheWorldCentresOnTheView", true, true, true, 312, 168, 400 - 156,
-                                   300 - 84, Ids::WAIT_BUTTON}),
+                                   320 - (2 * CORNER + 115) / 2, 240 - (2 * CORNER + 33) / 2,
+                                   Ids::WAIT_BUTTON},
+                      GeometryCase{"BigInTheWorldCentresOnTheView", true, true, true, 2 * CORNER + 268,
+                                   2 * CORNER + 124, 400 - CORNER - 134, 300 - CORNER - 62,
+                                   Ids::WAIT_BUTTON}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Waiting, TheFrameFlagAddsTheInnerFrameAndWideTextKeepsTheCallersFontSettings)

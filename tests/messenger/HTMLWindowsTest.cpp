@@ -91,25 +91,28 @@ public:
 
 TEST_F(MessengerWindows, PlacementCodesSpreadButtonsAlongTheBottom)
 {
-    // The frame's corners are 20 x 20: C = K = 20.
     auto* window = new ProbeWindow(400, 300, {{HTMLBUTTON_CLOSE, 0}});
+    // The kit's frame corners are C x C (44); a 60 x 20 button sits K + 20 above the bottom. Six
+    // buttons do not fit a 400-wide window with these corners: the gaps are negative.
+    constexpr int C = 44, B = 300 - C - 20;
+    constexpr int GAP6 = (400 - 2 * C - 6 * 60 - 10) / 5, GAP4 = (400 - 2 * C - 4 * 60 - 10) / 3;
     struct Case {
         int kind, placement, x, y;
     } cases[] = {
-        {HTMLBUTTON_SEND, 1, 27, 258},
-        {HTMLBUTTON_SEND, 6, 85, 258},
-        {HTMLBUTTON_SEND, 7, 143, 258},
-        {HTMLBUTTON_SEND, 8, 201, 258},
-        {HTMLBUTTON_SEND, 9, 259, 258},
-        {HTMLBUTTON_SEND, 5, 313, 258},
-        {HTMLBUTTON_SEND, 2, 170, 258},
-        {HTMLBUTTON_SEND, 3, 122, 258},
-        {HTMLBUTTON_SEND, 4, 218, 258},
+        {HTMLBUTTON_SEND, 1, C + 5, B},
+        {HTMLBUTTON_SEND, 6, GAP6 + 60 + C + 5, B},
+        {HTMLBUTTON_SEND, 7, 2 * (GAP6 + 60) + C + 5, B},
+        {HTMLBUTTON_SEND, 8, 3 * (GAP6 + 60) + C + 5, B},
+        {HTMLBUTTON_SEND, 9, 4 * (GAP6 + 60) + C + 5, B},
+        {HTMLBUTTON_SEND, 5, 400 - 60 - C - 5, B},
+        {HTMLBUTTON_SEND, 2, 170, B},
+        {HTMLBUTTON_SEND, 3, GAP4 + 60 + C + 5, B},
+        {HTMLBUTTON_SEND, 4, 400 - 120 - GAP4 - C - 5, B},
         // Code 0: each kind its own corner; the minimise button stands left of the close button.
         {HTMLBUTTON_RESIZE, 0, 340, 280},
-        {HTMLBUTTON_CLOSE, 0, 318, 12},
-        {HTMLBUTTON_MINIMISE, 0, 302, 12},
-        {HTMLBUTTON_SEND, 0, 170, 278},
+        {HTMLBUTTON_CLOSE, 0, 400 - 60 - C, 12},
+        {HTMLBUTTON_MINIMISE, 0, 400 - 60 - C - 16, 12},
+        {HTMLBUTTON_SEND, 0, 170, 300 - C},
     };
     for (const Case& c : cases) {
         int x = -1, y = -1;
@@ -121,7 +124,7 @@ TEST_F(MessengerWindows, PlacementCodesSpreadButtonsAlongTheBottom)
     window->width = 150;
     int x = -1, y = -1;
     window->PlaceFor(HTMLBUTTON_SEND, 6, 60, 20, x, y);
-    EXPECT_EQ(x, 35);
+    EXPECT_EQ(x, (150 - 2 * C - 370) / 5 + 60 + C + 5);
     window->PlaceFor(HTMLBUTTON_SEND, 0, 200, 20, x, y);
     EXPECT_EQ(x, 0);
 }
@@ -135,7 +138,7 @@ TEST_F(MessengerWindows, AButtonKindIsMadeOnceAndKeepsItsFirstPlace)
     window->AddWindowButton(-1, 1);
     window->Relayout(0, 0);
     EXPECT_EQ(window->WindowButton(HTMLBUTTON_REPLY), first);
-    EXPECT_EQ(first->x, 27);
+    EXPECT_EQ(first->x, 44 + 5) << "inside the frame's corner";
     int children = 0;
     for (CGump* child = window->firstChild; child; child = child->next)
         ++children;

@@ -9,6 +9,7 @@
 #include "gumps/DragGump.h"
 #include "messenger/ChatGump.h"
 #include "net/WorldHandlers.h"
+#include "render/FontManager.h"
 #include "testshard/GameWindowScenario.h"
 #include "windows/PaperdollGump.h"
 #include "world/FeatureFlags.h"
@@ -362,6 +363,31 @@ TEST_F(PaperdollGumpTest, ThePaperdollMessageOpensOneWindowPerMobile)
     EXPECT_EQ(otherDoll->warButton, nullptr);
     deliver(testshard::PaperdollMessage(0x12345, "", 0)); // no such mobile: nothing
     deliver({0x88, 0, 0});                                // cut short: nothing
+}
+
+TEST_F(PaperdollGumpTest, TheTitleLineIsDrawnWholeAboveTheBottomCut)
+{
+    // The title is cut 22 rows above the window's bottom edge: a background too short for the
+    // title font leaves only the tops of the letters.
+    const char* title = "Sir Tester the Gallant";
+    auto* titled = new CPaperdollGump(10, 10, player, title, false);
+    CGumpManager::AddGump(titled, nullptr);
+    auto* untitled = new CPaperdollGump(10, 10, player, "", false);
+    CGumpManager::AddGump(untitled, nullptr);
+    titled->Repaint();
+    untitled->Repaint();
+    const render::Bitmap16& a = *titled->frames[0].bitmap;
+    const render::Bitmap16& b = *untitled->frames[0].bitmap;
+    ASSERT_EQ(a.height, b.height);
+    int lowest = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) != b.at(x, y))
+                lowest = y;
+    int ascent = 0;
+    ASSERT_TRUE(render::FontManager::CalcInfo(CPaperdollGump::TITLE_FONT, title, nullptr, nullptr, &ascent));
+    EXPECT_GE(lowest, 264 + ascent) << "the letters reach their baseline";
+    EXPECT_LT(lowest, a.height - 22);
 }
 
 } // namespace

@@ -68,6 +68,17 @@ std::map<int, Image> BuildArt()
         art[DemoProfessions::FIRST_ICON + 2 * i + 1] =
             BevelImage(50, 50, KitColour(6 + 3 * i, 12, 20 - 2 * i), true);
     }
+    // Each icon carries the initial of the profession the professions file gives it, large, so
+    // that the icon says whose it is beside its name; the Advanced icon carries its own.
+    static constexpr struct {
+        int icon;
+        const char* initial;
+    } initials[] = {{5591, "W"}, {5593, "M"}, {5595, "C"}, {5597, "S"}, {5599, "T"}, {5504, "A"}};
+    for (const auto& mark : initials) {
+        const int pressed = mark.icon == 5504 ? 5506 : mark.icon + 1;
+        DrawLabelCentred(art[mark.icon], 0, mark.initial, 0, 0, 50, 50, KitColour(31, 30, 24));
+        DrawLabelCentred(art[pressed], 0, mark.initial, 1, 1, 50, 50, KitColour(26, 25, 20));
+    }
     AddNine(art, 3600, KitColour(24, 18, 4), KitColour(14, 10, 4), KitColour(4, 6, 10));
     for (int i = 0; i < 3; ++i) {
         art[1805 + i] = BevelImage(40, 30, KitColour(24 + 2 * i, 8, 16), i == 2);

@@ -98,6 +98,8 @@ std::map<int, Image> BuildArt()
     };
     AddPanels(art, panelArts2);
     LabelButton(art, Ids::STACK_OK, Ids::STACK_OK + 1, -1, "OK");
+    for (int look : {0, 1})
+        MarkGrip(art[Ids::STACK_THUMB + look], Colour(12, 8, 2));
 
     static constexpr PanelArt panelArts3[] = {
         {Ids::PAPERDOLL, 260, 290, Colour(14, 12, 8), Colour(26, 22, 12)},
@@ -108,6 +110,14 @@ std::map<int, Image> BuildArt()
         {Ids::ABILITY_ICON, 20, 20, Colour(4, 4, 28), Colour(20, 20, 31)},
     };
     AddPanels(art, panelArts3);
+    // The title line starts at row 263 or 264 and is cut 22 rows above the background's bottom:
+    // ten clear rows below the panel make room for a whole line of the title font, while the
+    // window covers no more of the world than the panel does (clear pixels take no clicks).
+    for (int id : {Ids::PAPERDOLL, Ids::PAPERDOLL_OTHER}) {
+        Image& background = art[id];
+        background.height += 10;
+        background.pixels.resize(static_cast<size_t>(background.width) * background.height, 0);
+    }
     // The command buttons: help, then the six pairs with hover art, peace and war, status.
     for (int base : {2031, 2006, 2009, 2012, 2015, 2018, 2021, 2024, 2027})
         for (int i = 0; i < 3; ++i)

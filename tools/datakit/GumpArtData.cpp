@@ -98,9 +98,14 @@ Image CheckBox(bool checked, uint16_t fill, uint16_t mark)
 // a dark slate centre that light text reads on, or a parchment one for the windows whose text is
 // dark. `tint` names the channels that are a little
 // stronger in this frame, so that each frame (and each of its pieces) still shows as itself.
+// The border is `rim` pixels across (the whole corner when 0): a frame whose layout puts its text
+// a long way in has large corner pieces, and they carry the centre inside a border of the usual
+// width.
 void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint,
-                   bool parchment = false)
+                   bool parchment = false, int rim = 0)
 {
+    if (rim <= 0 || rim > corner)
+        rim = corner;
     auto tinted = [tint](int r, int g, int b) {
         return GumpRgb(r + ((tint >> 10) & 31 ? 3 : 0), g + ((tint >> 5) & 31 ? 3 : 0),
                        b + (tint & 31 ? 3 : 0));
@@ -111,21 +116,40 @@ void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, in
     auto wood = [=](int across, int along) -> uint16_t {
         if (across == 0)
             return GumpRgb(3, 2, 1);
-        if (across == corner - 1)
+        if (across == rim - 1)
             return GumpRgb(24, 20, 12);
         return Shade(tinted(12, 8, 4), (along * 5 + across * 3) % 7 == 0 ? 2 : 0);
     };
-    art[base + 0] = Bevel(corner, corner, cornerColour);
-    art[base + 1] = Draw(edge, corner, [=](int x, int y) { return wood(y, x); });
-    art[base + 2] = Bevel(corner, corner, cornerColour);
-    art[base + 3] = Draw(corner, edge, [=](int x, int y) { return wood(x, y); });
-    art[base + 4] = Draw(centre, centre, [=](int x, int y) {
+    auto middle = [=](int x, int y) {
         return (x * 7 + y * 13) % 11 == 0 ? Shade(centreColour, 1) : centreColour;
+    };
+    const Image stud = Bevel(rim, rim, cornerColour);
+    // (x, y) measured from the piece's outer corner: the stud, the two borders leaving it, the centre.
+    auto cornerPiece = [=](bool right, bool bottom) {
+        return Draw(corner, corner, [=](int x, int y) {
+            const int ox = right ? corner - 1 - x : x, oy = bottom ? corner - 1 - y : y;
+            if (ox < rim && oy < rim)
+                return stud.at(right ? rim - 1 - ox : ox, bottom ? rim - 1 - oy : oy);
+            if (ox < rim)
+                return wood(ox, y);
+            if (oy < rim)
+                return wood(oy, x);
+            return middle(x, y);
+        });
+    };
+    art[base + 0] = cornerPiece(false, false);
+    art[base + 1] = Draw(edge, corner, [=](int x, int y) { return y < rim ? wood(y, x) : middle(x, y); });
+    art[base + 2] = cornerPiece(true, false);
+    art[base + 3] = Draw(corner, edge, [=](int x, int y) { return x < rim ? wood(x, y) : middle(x, y); });
+    art[base + 4] = Draw(centre, centre, middle);
+    art[base + 5] = Draw(corner, edge, [=](int x, int y) {
+        return corner - 1 - x < rim ? wood(corner - 1 - x, y) : middle(x, y);
     });
-    art[base + 5] = Draw(corner, edge, [=](int x, int y) { return wood(corner - 1 - x, y); });
-    art[base + 6] = Bevel(corner, corner, cornerColour);
-    art[base + 7] = Draw(edge, corner, [=](int x, int y) { return wood(corner - 1 - y, x); });
-    art[base + 8] = Bevel(corner, corner, cornerColour);
+    art[base + 6] = cornerPiece(false, true);
+    art[base + 7] = Draw(edge, corner, [=](int x, int y) {
+        return corner - 1 - y < rim ? wood(corner - 1 - y, x) : middle(x, y);
+    });
+    art[base + 8] = cornerPiece(true, true);
 }
 
 // Lists hit-test their rows against the pixels of their frame's top-left piece, so the kit makes
@@ -156,22 +180,20 @@ std::map<int, Image> BuildArt()
     AddNinePieces(art, Ids::FRAME_PLAIN, 8, 8, 16, 0);
     // Ornaments: top, left, right, bottom pairs.
     static constexpr BevelArt boxes[] = {
-        {Ids::FRAME_PLAIN + 11, 12, 5, 31, 0, 31},
-        {Ids::FRAME_PLAIN + 12, 10, 5, 0, 31, 31},
-        {Ids::FRAME_PLAIN + 13, 5, 12, 31, 0, 31},
-        {Ids::FRAME_PLAIN + 14, 5, 10, 0, 31, 31},
-        {Ids::FRAME_PLAIN + 15, 5, 12, 31, 0, 31},
-        {Ids::FRAME_PLAIN + 16, 5, 10, 0, 31, 31},
-        {Ids::FRAME_PLAIN + 17, 12, 5, 31, 0, 31},
-        {Ids::FRAME_PLAIN + 18, 10, 5, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 11, 12, 5, 31, 0, 31}, {Ids::FRAME_PLAIN + 12, 10, 5, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 13, 5, 12, 31, 0, 31}, {Ids::FRAME_PLAIN + 14, 5, 10, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 15, 5, 12, 31, 0, 31}, {Ids::FRAME_PLAIN + 16, 5, 10, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 17, 12, 5, 31, 0, 31}, {Ids::FRAME_PLAIN + 18, 10, 5, 0, 31, 31},
     };
     AddBevels(art, boxes);
     SpreadCorner(art, Ids::FRAME_PLAIN, 200, 216);
     AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010);
     SpreadCorner(art, Ids::FRAME_INNER, 132, 42);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
-    // The waiting box's fixed text rectangle ends exactly at the box's edge with 22-pixel corners.
-    AddNinePieces(art, Ids::WAIT_FRAME, 22, 10, 24, 0x4000, true);
+    // The waiting box puts its text 44 pixels in from the top-left and sizes itself from the
+    // corner, so 44-pixel corners centre the text place in the box and leave room below it for
+    // the button; the inner frame starts 15 pixels outside the text place, clear of the border.
+    AddNinePieces(art, Ids::WAIT_FRAME, 44, 10, 24, 0x4000, true, 14);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);
 
     art[Ids::BAR + 0] = Bevel(6, 20, GumpRgb(10, 20, 10));
@@ -189,12 +211,9 @@ std::map<int, Image> BuildArt()
     art[Ids::HIGHLIGHT_CAPS + 1] = Cap(5, 14, false, GumpRgb(31, 31, 31));
 
     static constexpr BevelArt boxes2[] = {
-        {Ids::YESNO_BACKGROUND, 180, 110, 14, 10, 6},
-        {Ids::NO_BUTTON + 0, 40, 20, 24, 4, 4},
-        {Ids::NO_BUTTON + 1, 40, 20, 16, 2, 2, true},
-        {Ids::NO_BUTTON + 2, 40, 20, 30, 8, 8},
-        {Ids::YES_BUTTON + 0, 40, 20, 4, 24, 4},
-        {Ids::YES_BUTTON + 1, 40, 20, 2, 16, 2, true},
+        {Ids::YESNO_BACKGROUND, 180, 110, 14, 10, 6}, {Ids::NO_BUTTON + 0, 40, 20, 24, 4, 4},
+        {Ids::NO_BUTTON + 1, 40, 20, 16, 2, 2, true}, {Ids::NO_BUTTON + 2, 40, 20, 30, 8, 8},
+        {Ids::YES_BUTTON + 0, 40, 20, 4, 24, 4},      {Ids::YES_BUTTON + 1, 40, 20, 2, 16, 2, true},
         {Ids::YES_BUTTON + 2, 40, 20, 8, 30, 8},
     };
     AddBevels(art, boxes2);
@@ -246,8 +265,10 @@ std::map<int, Image> BuildArt()
 
     for (int i = 0; i < 3; ++i) {
         // Normal, hover, pressed: the pressed look sunken.
-        art[Ids::WAIT_BUTTON + i] = Bevel(50, 18, GumpRgb(20 + i * 4, 16 + i * 4, 4), i == 2);
-        art[Ids::OK_BUTTON + i] = Bevel(50, 18, GumpRgb(4, 16 + i * 4, 20 + i * 4), i == 2);
+        // Low enough that the button, set twice its height above the waiting box's bottom, stays
+        // below the box's text place and its inner frame.
+        art[Ids::WAIT_BUTTON + i] = Bevel(60, 14, GumpRgb(20 + i * 4, 16 + i * 4, 4), i == 2);
+        art[Ids::OK_BUTTON + i] = Bevel(60, 14, GumpRgb(4, 16 + i * 4, 20 + i * 4), i == 2);
     }
     LabelButton(art, Ids::WAIT_BUTTON, Ids::WAIT_BUTTON + 2, Ids::WAIT_BUTTON + 1, "Cancel");
     LabelButton(art, Ids::OK_BUTTON, Ids::OK_BUTTON + 2, Ids::OK_BUTTON + 1, "OK");
@@ -259,13 +280,16 @@ std::map<int, Image> BuildArt()
     AddSized(art, sizedArts2, ArrowPiece);
 
     static constexpr BevelArt boxes6[] = {
-        {Ids::CHAT_ARROW_UP, 12, 12, 10, 14, 24},
-        {Ids::CHAT_ARROW_UP + 1, 12, 12, 6, 10, 18, true},
-        {Ids::CHAT_ARROW_DOWN, 12, 12, 24, 14, 10},
-        {Ids::CHAT_ARROW_DOWN + 1, 12, 12, 18, 10, 6, true},
+        {Ids::CHAT_ARROW_UP, 12, 12, 10, 14, 24},   {Ids::CHAT_ARROW_UP + 1, 12, 12, 6, 10, 18, true},
+        {Ids::CHAT_ARROW_DOWN, 12, 12, 24, 14, 10}, {Ids::CHAT_ARROW_DOWN + 1, 12, 12, 18, 10, 6, true},
         {Ids::CHAT_THUMB, 12, 10, 26, 26, 26},
     };
     AddBevels(art, boxes6);
+    for (int pressed : {0, 1}) {
+        MarkArrow(art[Ids::CHAT_ARROW_UP + pressed], true, GumpRgb(30, 30, 24), pressed);
+        MarkArrow(art[Ids::CHAT_ARROW_DOWN + pressed], false, GumpRgb(30, 30, 24), pressed);
+    }
+    MarkGrip(art[Ids::CHAT_THUMB], GumpRgb(12, 12, 12));
     art[Ids::CHAT_BORDER_H] =
         Draw(8, 4, [](int x, int) { return x % 4 ? GumpRgb(16, 8, 20) : GumpRgb(28, 20, 30); });
     art[Ids::CHAT_BORDER_V] =

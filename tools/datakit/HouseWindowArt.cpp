@@ -1,6 +1,7 @@
 #include "datakit/HouseWindowArt.h"
 
 #include "datakit/GumpArtData.h"
+#include "datakit/TypeFonts.h"
 
 #include <map>
 
@@ -89,6 +90,25 @@ std::map<int, Image> BuildArt()
     // The door page's markers. The stairs page's divider is the waiting box's middle piece.
     for (int i = 0; i < 8; ++i)
         art[22400 + i] = Box(12, 12, 22400 + i * 7);
+
+    // What each button does, on its normal and pressed looks: the pages, erase, pick and the
+    // commands; back, the previous and next record; the storeys (the side buttons by number,
+    // the front ones and the views by their place: top, middle, ground or low).
+    static constexpr struct {
+        int normal, pressed;
+        const char* word;
+    } labels[] = {
+        {22100, 22102, "Wall"}, {22103, 22105, "Door"}, {22106, 22108, "Floor"}, {22109, 22111, "Stair"},
+        {22112, 22114, "Tele"}, {22115, 22117, "Misc"}, {22118, 22120, "Erase"}, {22121, 22123, "Pick"},
+        {22124, 22126, "Cmds"}, {22050, 22052, "Back"}, {22053, 22055, "<"},     {22056, 22058, ">"},
+        {22221, 22225, "1"},    {22222, 22226, "2"},    {22223, 22227, "3"},     {22224, 22228, "4"},
+        {22250, 22252, "Top"},  {22253, 22255, "Top"},  {22256, 22258, "Mid"},   {22259, 22261, "Mid"},
+        {22262, 22264, "Gnd"},  {22265, 22267, "Gnd"},  {22300, 22302, "Top"},   {22303, 22305, "Top"},
+        {22306, 22308, "Top"},  {22309, 22311, "Mid"},  {22312, 22314, "Mid"},   {22315, 22317, "Mid"},
+        {22318, 22320, "Low"},  {22321, 22323, "Low"},  {22324, 22326, "Low"},
+    };
+    for (const auto& l : labels)
+        LabelButton(art, l.normal, l.pressed, -1, l.word);
     return art;
 }
 

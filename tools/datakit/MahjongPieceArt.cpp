@@ -1,6 +1,7 @@
 #include "datakit/MahjongPieceArt.h"
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/TypeFonts.h"
 
 #include <map>
 
@@ -74,10 +75,12 @@ std::map<int, Image> BuildMahjongPieceArt()
             MarkedBox(40, 20, PieceRgb(8 + face * 6, 10, 26 - face * 5), PieceRgb(31, 31, 0));
     art[Ids::WALL_BREAK] = MarkedBox(25, 25, PieceRgb(24, 6, 20), PieceRgb(31, 31, 31));
     art[Ids::SCORE_STICK] = MarkedBox(30, 12, PieceRgb(30, 26, 12), PieceRgb(28, 4, 4));
-    art[Ids::TILE_BACK] = MarkedBox(Ids::TILE_WIDTH, Ids::TILE_HEIGHT, PieceRgb(4, 16, 10), PieceRgb(2, 8, 5));
+    art[Ids::TILE_BACK] =
+        MarkedBox(Ids::TILE_WIDTH, Ids::TILE_HEIGHT, PieceRgb(4, 16, 10), PieceRgb(2, 8, 5));
     for (int value = 1; value <= Ids::TILE_FACES; ++value)
         art[Ids::TILE_BACK + value] = TileFace(value);
     art[Ids::PANE_THUMB] = MarkedBox(14, 16, PieceRgb(18, 18, 20), PieceRgb(26, 26, 28));
+    MarkGrip(art[Ids::PANE_THUMB], PieceRgb(6, 6, 8));
     return art;
 }
 

@@ -5,6 +5,7 @@
 #include "datakit/FunctionRef.h"
 #include "world/TileData.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,10 @@ enum PaletteIndex {
     FUR_DARK,
     HIDE,
     HIDE_DARK,
+    SKIN_LIGHT,
+    LEGS_LIGHT,
+    LEGS_DARK,
+    OUTLINE,
     FACING_MARK = 64, // + stored facing
 };
 
@@ -47,14 +52,16 @@ std::array<uint16_t, 256> MobilePalette()
     for (int i = 1; i < 32; ++i)
         p[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 0x421);
     const std::pair<int, uint16_t> colours[] = {
-        {SKIN, MobileRgb(28, 21, 15)},  {SKIN_DARK, MobileRgb(22, 15, 10)},
-        {LEGS, MobileRgb(6, 8, 18)},    {BOOTS, MobileRgb(10, 6, 3)},
-        {EYE, MobileRgb(2, 2, 4)},      {HAIR_BROWN, MobileRgb(14, 8, 3)},
-        {FLAME, MobileRgb(31, 26, 6)},  {STICK, MobileRgb(12, 8, 4)},
-        {SCALES, MobileRgb(6, 20, 8)},  {SCALES_DARK, MobileRgb(3, 12, 5)},
-        {STONE, MobileRgb(18, 17, 20)}, {STONE_DARK, MobileRgb(11, 10, 13)},
-        {FUR, MobileRgb(20, 13, 7)},    {FUR_DARK, MobileRgb(13, 8, 4)},
-        {HIDE, MobileRgb(24, 22, 20)},  {HIDE_DARK, MobileRgb(14, 12, 11)},
+        {SKIN, MobileRgb(28, 21, 15)},       {SKIN_DARK, MobileRgb(22, 15, 10)},
+        {LEGS, MobileRgb(6, 8, 18)},         {BOOTS, MobileRgb(10, 6, 3)},
+        {EYE, MobileRgb(2, 2, 4)},           {HAIR_BROWN, MobileRgb(14, 8, 3)},
+        {FLAME, MobileRgb(31, 26, 6)},       {STICK, MobileRgb(12, 8, 4)},
+        {SCALES, MobileRgb(6, 20, 8)},       {SCALES_DARK, MobileRgb(3, 12, 5)},
+        {STONE, MobileRgb(18, 17, 20)},      {STONE_DARK, MobileRgb(11, 10, 13)},
+        {FUR, MobileRgb(20, 13, 7)},         {FUR_DARK, MobileRgb(13, 8, 4)},
+        {HIDE, MobileRgb(24, 22, 20)},       {HIDE_DARK, MobileRgb(14, 12, 11)},
+        {SKIN_LIGHT, MobileRgb(31, 25, 19)}, {LEGS_LIGHT, MobileRgb(10, 12, 24)},
+        {LEGS_DARK, MobileRgb(3, 4, 11)},    {OUTLINE, MobileRgb(3, 2, 2)},
     };
     for (const auto& [i, c] : colours)
         p[static_cast<size_t>(i)] = c;
@@ -67,6 +74,59 @@ std::array<uint16_t, 256> MobilePalette()
 
 using Painter = FunctionRef<int(int x, int y)>;
 
+// A colour of the palette lit (+1) or shaded (-1): greys move along the grey ramp, so that a hue
+// keeps the shading; the fixed colours have a lighter or darker partner where one exists.
+int Lit(int index, int side)
+{
+    if (index >= 1 && index < 32)
+        return std::clamp(index + side * 3, 2, 31);
+    struct Pair {
+        int index, light, dark;
+    };
+    static constexpr Pair pairs[] = {{SKIN, SKIN_LIGHT, SKIN_DARK}, {LEGS, LEGS_LIGHT, LEGS_DARK},
+                                     {SCALES, SCALES, SCALES_DARK}, {STONE, STONE, STONE_DARK},
+                                     {FUR, FUR, FUR_DARK},          {HIDE, HIDE, HIDE_DARK}};
+    for (const Pair& p : pairs)
+        if (p.index == index)
+            return side > 0 ? p.light : p.dark;
+    return index;
+}
+
+// Rounds a flat figure: lit from the left across each row of its silhouette, shaded on the right,
+// and its edge drawn dark (greys darker along the ramp, so a hued garment's edge is its own dark
+// shade). The silhouette stays as painted; the facing marks keep their colours.
+void ShadeFrame(IndexFrame& f)
+{
+    const std::vector<int> flat = f.indices;
+    auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= f.width || y >= f.height ? -1
+                                                               : flat[static_cast<size_t>(y) * f.width + x];
+    };
+    for (int y = 0; y < f.height; ++y) {
+        int left = f.width, right = -1;
+        for (int x = 0; x < f.width; ++x)
+            if (at(x, y) >= 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        for (int x = left; x <= right; ++x) {
+            const int index = at(x, y);
+            if (index < 0 || index >= FACING_MARK)
+                continue;
+            int& out = f.indices[static_cast<size_t>(y) * f.width + x];
+            if (at(x - 1, y) < 0 || at(x + 1, y) < 0 || at(x, y - 1) < 0 || at(x, y + 1) < 0) {
+                out = index < 32 ? std::max(1, index - 10) : OUTLINE;
+                continue;
+            }
+            const int third = (right - left + 1) / 3;
+            if (x - left < third)
+                out = Lit(index, 1);
+            else if (right - x < third)
+                out = Lit(index, -1);
+        }
+    }
+}
+
 IndexFrame PaintFrame(int width, int height, int cx, int cy, Painter paint)
 {
     IndexFrame f;
@@ -78,6 +138,7 @@ IndexFrame PaintFrame(int width, int height, int cx, int cy, Painter paint)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             f.indices[static_cast<size_t>(y) * width + x] = paint(x, y);
+    ShadeFrame(f);
     return f;
 }
 
@@ -88,15 +149,32 @@ int LegSwing(int frame)
     return SWING[((frame % 10) + 10) % 10];
 }
 
-enum class Part { BODY, SHIRT, HAIR, TORCH };
-enum class Pose { STAND, WALK, RIDE, DEAD };
+enum class Part { BODY, SHIRT, HAIR, TORCH, GHOST };
+enum class Pose { STAND, WALK, RUN, RIDE, DEAD };
 
 // A person 26 x 60: head, torso, arms, legs; the stored facing sets where the face mark sits.
 // Worn parts paint only their own pixels, a little wider than the body they cover.
 IndexFrame PersonFrame(Part part, int storedFacing, Pose pose, int frame, bool woman)
 {
     constexpr int W = 26, H = 60;
-    const int swing = pose == Pose::WALK ? LegSwing(frame) : 0;
+    // Running takes longer strides than walking, and the arms swing against the legs.
+    const int swing = pose == Pose::WALK ? LegSwing(frame) : pose == Pose::RUN ? 2 * LegSwing(frame) : 0;
+    if (part == Part::GHOST) {
+        // A hooded shape without legs that floats, rising and sinking a little as it goes.
+        const int rise = pose == Pose::DEAD ? 0 : LegSwing(frame * 2 + 2) / 2 + 2;
+        return PaintFrame(W, H - 10, W / 2, -10 - rise, [&](int x, int y) -> int {
+            const int dx = x - W / 2;
+            if (y < 12) {
+                const int r2 = dx * dx + (y - 6) * (y - 6);
+                const int eyeX = (2 - storedFacing) * 2;
+                if (storedFacing < 4 && y >= 5 && y <= 6 && std::abs(std::abs(dx - eyeX) - 2) == 0)
+                    return FACING_MARK + storedFacing;
+                return r2 <= 36 ? 28 : -1;
+            }
+            const int half = 8 - (y - 12) / 6 + ((x + y + frame) % 5 == 0 ? 1 : 0);
+            return std::abs(dx + (y > 36 ? swing : 0)) <= half ? 26 - (y - 12) / 8 : -1;
+        });
+    }
     if (pose == Pose::DEAD) {
         // Falling over: the figure leans further each frame and lies flat in the last.
         const int len = 60 - frame * 6;
@@ -136,8 +214,10 @@ IndexFrame PersonFrame(Part part, int storedFacing, Pose pose, int frame, bool w
                 return x >= W - 5 && x <= W - 3 && y >= 14 && y < 34 ? (y < 18 ? FLAME : STICK) : -1;
             if (std::abs(dx) <= half + (part == Part::SHIRT ? 1 : 0))
                 return part == Part::SHIRT ? 18 + (y % 4) : part == Part::BODY ? 20 : -1;
-            if (part == Part::BODY && std::abs(dx) <= half + 3 && y < 30)
-                return SKIN_DARK; // arms
+            // The arms hang at the sides and swing against the legs.
+            const int reach = 30 + (dx < 0 ? swing : -swing);
+            if (part == Part::BODY && std::abs(dx) <= half + 3 && y < reach)
+                return SKIN; // arms
             return -1;
         }
         if (part != Part::BODY)
@@ -166,9 +246,21 @@ IndexFrame CreatureFrame(bool giant, int storedFacing, int frame, bool walking)
     const int W = giant ? 52 : 40;
     const int H = giant ? 140 : 44;
     const int bob = walking ? (frame % 2) : 0;
+    // The monster lumbers: its body rolls from side to side over the stride while one stubby leg
+    // and then the other takes the weight.
+    const int sway = walking && !giant ? LegSwing(frame) : 0;
     return PaintFrame(W, H, W / 2, (giant ? -70 : 0) - bob, [&](int x, int y) -> int {
-        const int dx = x - W / 2;
-        const int halfWidth = giant ? 20 - y / 20 : 18 - std::abs(y - H / 2) / 3;
+        const int dx = x - W / 2 - (giant ? 0 : sway * (H - y) / H);
+        if (!giant && y >= 36) {
+            const int lift = walking ? LegSwing(frame + 3) : 0;
+            for (const int leg : {-8, 8}) {
+                const int raised = leg < 0 ? std::max(0, lift) : std::max(0, -lift);
+                if (std::abs(x - W / 2 - leg) <= 3 && y < H - raised)
+                    return SCALES_DARK;
+            }
+            return -1;
+        }
+        const int halfWidth = giant ? 20 - y / 20 : 18 - std::abs(y - 18) / 2;
         if (std::abs(dx) > halfWidth)
             return -1;
         const int eyeX = (2 - storedFacing) * 4;
@@ -240,8 +332,8 @@ void AddPerson(Installation& inst, int body, Part part, bool woman)
     const PoseGroup poses[] = {
         {0, M::PEOPLE_WALK_FRAMES, Pose::WALK},
         {1, M::PEOPLE_WALK_FRAMES, Pose::WALK},
-        {2, M::PEOPLE_WALK_FRAMES, Pose::WALK},
-        {3, M::PEOPLE_WALK_FRAMES, Pose::WALK},
+        {2, M::PEOPLE_WALK_FRAMES, Pose::RUN},
+        {3, M::PEOPLE_WALK_FRAMES, Pose::RUN},
         {4, 1, Pose::STAND},
         {5, 5, Pose::STAND},
         {6, 5, Pose::STAND},
@@ -372,6 +464,7 @@ void AddMobileDemoData(Installation& inst)
     AddPerson(inst, M::SHIRT_BODY, Part::SHIRT, false);
     AddPerson(inst, M::HAIR_BODY, Part::HAIR, false);
     AddPerson(inst, M::TORCH_BODY, Part::TORCH, false);
+    AddPerson(inst, M::GHOST, Part::GHOST, false);
     AddCreatures(inst);
     for (int seat :
          {M::CHAIR_FACING_2, M::CHAIR_FACING_4, M::ARMCHAIR_FACING_0, M::ARMCHAIR_FACING_6, M::STOOL})

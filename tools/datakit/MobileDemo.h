@@ -15,6 +15,7 @@ namespace datakit {
 struct MobileDemo {
     static constexpr int MAN = 400;
     static constexpr int WOMAN = 401;
+    static constexpr int GHOST = 402; // a dead person: floats, no legs
     static constexpr int MONSTER = 17;
     static constexpr int GIANT = 18; // image over 120 rows tall
     static constexpr int ANIMAL = 204;

@@ -72,6 +72,18 @@ std::map<int, Image> BuildPlayerWindowArt()
         {40, 109, 11, WindowRgb(2, 2, 6), WindowRgb(10, 10, 14)},
     };
     AddFramed(art, framedArts);
+    // The big status window's captions, each ending a little left of the value it names.
+    static constexpr struct {
+        int valueX, valueY;
+        const char* caption;
+    } captions[] = {{88, 87, "Str"},    {88, 115, "Dex"},   {88, 143, "Int"},   {148, 76, "Hits"},
+                    {148, 104, "Stam"}, {148, 132, "Mana"}, {220, 87, "Cap"},   {220, 115, "Luck"},
+                    {217, 132, "Wt"},   {280, 87, "Dmg"},   {280, 115, "Gold"}, {285, 143, "Pets"},
+                    {348, 84, "Phys"},  {348, 101, "Fire"}, {348, 116, "Cold"}, {348, 129, "Pois"},
+                    {348, 143, "Nrg"}};
+    for (const auto& c : captions)
+        DrawLabel(art[10860], 4, c.caption, c.valueX - 4 - LabelWidth(4, c.caption), c.valueY + 1,
+                  WindowRgb(26, 22, 12));
     art[41] = GreyRamp(109, 11);
     static constexpr FramedArt framedArts2[] = {
         {2092, 12, 12, WindowRgb(20, 20, 20), WindowRgb(31, 0, 0), true},
@@ -108,6 +120,7 @@ std::map<int, Image> BuildPlayerWindowArt()
         {31, 14, 20, WindowRgb(18, 12, 4), border},
     };
     AddFramed(art, framedArts4);
+    MarkGrip(art[31], WindowRgb(30, 26, 14));
     for (int first : {92, 95}) {
         art[first] = FramedBox(10, 10, WindowRgb(12, 6, 2), border);
         art[first + 1] = FramedBox(20, 6, WindowRgb(16, 10, 4), WindowRgb(16, 10, 4));

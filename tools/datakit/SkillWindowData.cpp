@@ -2,6 +2,7 @@
 
 #include "datakit/ArtEncoders.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/TypeFonts.h"
 
 #include <map>
 
@@ -54,7 +55,7 @@ void SkillArtNine(std::map<int, Image>& art, int base, int piece, uint16_t tint)
     for (int i = 0; i < 9; ++i)
         art[base + i] =
             i == 4 ? PaintImage(piece, piece,
-                                  [=](int x, int y) { return (x + y) % 5 ? tint : SkillArtRgb(4, 4, 4); })
+                                [=](int x, int y) { return (x + y) % 5 ? tint : SkillArtRgb(4, 4, 4); })
                    : SkillArtBox(piece, piece, static_cast<uint16_t>(tint + SkillArtRgb(i, 0, 0)));
 }
 
@@ -81,6 +82,10 @@ std::map<int, Image> BuildSkillWindowArt()
     art[2087] = PaintImage(
         10, 10, [](int x, int y) { return x >= y / 2 && x < 10 - y / 2 ? SkillArtRgb(30, 30, 0) : 0; });
     art[2088] = SkillArtBox(12, 14, SkillArtRgb(24, 20, 4));
+    // The message window's scroll arrows and the thumb shared by the board, the message and the shop.
+    MarkArrow(art[2084], true, SkillArtRgb(31, 31, 26));
+    MarkArrow(art[2085], false, SkillArtRgb(31, 31, 26));
+    MarkGrip(art[2088], SkillArtRgb(10, 8, 2));
     art[2091] = PaintImage(180, 2, [](int, int) { return SkillArtRgb(26, 22, 12); });
     art[2100] = SkillArtBox(40, 14, SkillArtRgb(16, 8, 20));
     art[2101] = PaintImage(8, 2, [](int x, int) { return x < 6 ? SkillArtRgb(26, 22, 12) : 0; });
@@ -93,12 +98,9 @@ std::map<int, Image> BuildSkillWindowArt()
     // The group dialog: frame, field and buttons.
     SkillArtNine(art, 5100, 8, SkillArtRgb(6, 8, 12));
     static constexpr SizedArt sizedArts3[] = {
-        {5210, 160, 22, SkillArtRgb(18, 18, 14)},
-        {5213, 160, 22, SkillArtRgb(24, 24, 18)},
-        {5050, 40, 18, SkillArtRgb(4, 20, 4)},
-        {5051, 40, 18, SkillArtRgb(2, 12, 2)},
-        {5052, 40, 18, SkillArtRgb(20, 4, 4)},
-        {5053, 40, 18, SkillArtRgb(12, 2, 2)},
+        {5210, 160, 22, SkillArtRgb(18, 18, 14)}, {5213, 160, 22, SkillArtRgb(24, 24, 18)},
+        {5050, 40, 18, SkillArtRgb(4, 20, 4)},    {5051, 40, 18, SkillArtRgb(2, 12, 2)},
+        {5052, 40, 18, SkillArtRgb(20, 4, 4)},    {5053, 40, 18, SkillArtRgb(12, 2, 2)},
     };
     AddSized(art, sizedArts3, SkillArtBoxPiece);
     // Item-property window: icons of the modes, close button, strips.

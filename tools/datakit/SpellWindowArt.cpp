@@ -2,8 +2,11 @@
 
 #include "datakit/ArtEncoders.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/TypeFonts.h"
 
+#include <cstdlib>
 #include <map>
+#include <string>
 
 namespace datakit {
 
@@ -27,6 +30,28 @@ Image IconBox(int w, int h, int id)
             uint16_t c = border ? SpellArtRgb(28, 28, 24) : fill;
             if (!border && (x + y + id) % 9 == 0)
                 c = SpellArtRgb(31, 31, 0);
+            image.pixels.push_back(corner ? uint16_t(0) : c);
+        }
+    return image;
+}
+
+// An open book: two pages of a middle tone with a faint grain, on which both the dark headings
+// and the light spell names read, a fold down the middle and a cover edge whose colour follows
+// the id, so that the kinds of book differ; the corners stay transparent.
+Image BookSpread(int w, int h, int id)
+{
+    Image image{w, h, {}};
+    const uint16_t cover = SpellArtRgb(8 + id % 5 * 3, 4 + id % 3 * 3, 4 + id % 7 * 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool corner = (x < 2 || x >= w - 2) && (y < 2 || y >= h - 2);
+            const bool edge = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+            const bool fold = std::abs(x - w / 2) <= 1;
+            uint16_t c = (x * 7 + y * 13) % 17 == 0 ? SpellArtRgb(19, 16, 11) : SpellArtRgb(20, 17, 12);
+            if (fold)
+                c = SpellArtRgb(12, 10, 7);
+            if (edge)
+                c = cover;
             image.pixels.push_back(corner ? uint16_t(0) : c);
         }
     return image;
@@ -68,14 +93,23 @@ std::map<int, Image> BuildSpellWindowArt()
     // The spellbooks: open and minimised pictures of the three kinds, corners, circle tabs and
     // the remembered spell's bookmarks.
     for (int id : {2220, 11008, 11009})
-        art[id] = IconBox(380, 220, id);
+        art[id] = BookSpread(380, 220, id);
     for (int id : {2234, 11011, 11012})
         art[id] = IconBox(44, 40, id);
     for (int id : {2235, 2236})
         art[id] = IconBox(22, 22, id);
-    for (int id = 2225; id <= 2232; ++id)
+    for (int id = 2225; id <= 2232; ++id) {
         art[id] = IconBox(26, 14, id);
-    // The fighting style window: background, minimised picture and buttons; its slider thumb
+        LabelLook(art[id], std::to_string(id - 2224), SpellArtRgb(31, 31, 24));
+    }
+    // The page corners turn back and on.
+    LabelLook(art[2235], "<", SpellArtRgb(31, 31, 24));
+    LabelLook(art[2236], ">", SpellArtRgb(31, 31, 24));
+    // The text picker's Cancel and OK, each with its pressed look.
+    LabelButton(art, 5200, 5201, -1, "Cancel");
+    LabelButton(art, 5042, 5043, -1, "OK");
+    // The fighting style window: background, minimised picture and buttons (as wide as their
+    // places allow, for their words); its slider thumb
     // (2117, 2118) is the amount window's, which the game windows' art draws.
     static constexpr SizedArt sizedArts2[] = {
         {2110, 290, 210, 2110},
@@ -83,15 +117,21 @@ std::map<int, Image> BuildSpellWindowArt()
     };
     AddSized(art, sizedArts2, IconBoxPiece);
     for (int id : {2111, 2112, 2113, 2114, 2115, 2116})
-        art[id] = IconBox(50, 24, id);
+        art[id] = IconBox(60, 24, id);
     for (int id = 2119; id <= 2130; ++id)
-        art[id] = IconBox(50, 22, id);
+        art[id] = IconBox(58, 22, id);
+    // The two modes (the second one sets its values with the sliders) and the window's commands,
+    // each as normal, pressed and hovered.
+    static constexpr struct {
+        int first;
+        const char* word;
+    } fightingButtons[] = {{2111, "Custom"}, {2114, "Basic"}, {2119, "Cancel"},
+                           {2122, "Apply"},  {2125, "Basic"}, {2128, "OK"}};
+    for (const auto& b : fightingButtons)
+        LabelButton(art, b.first, b.first + 1, b.first + 2, b.word);
     // The combat ability book, open and minimised.
-    static constexpr SizedArt sizedArts3[] = {
-        {11010, 380, 220, 11010},
-        {11013, 44, 40, 11013},
-    };
-    AddSized(art, sizedArts3, IconBoxPiece);
+    art[11010] = BookSpread(380, 220, 11010);
+    art[11013] = IconBox(44, 40, 11013);
     for (int id = 2221; id <= 2224; ++id)
         art[id] = IconBox(12, 30, id);
     return art;

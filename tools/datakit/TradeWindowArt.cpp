@@ -2,8 +2,10 @@
 
 #include "datakit/ArtEncoders.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/TypeFonts.h"
 
 #include <map>
+#include <utility>
 
 namespace datakit {
 
@@ -49,17 +51,55 @@ std::map<int, Image> BuildTradeWindowArt()
         {2150, 310, 200, 2150},
         {82, 110, 62, 82},
         {2152, 16, 16, 2152},
-        // The vendor window (buy, sell) and the bill (buy, sell).
-        {2160, 260, 250, 2160},
-        {2162, 260, 250, 2162},
-        {2161, 260, 230, 2161},
-        {2163, 260, 230, 2163},
         // The row separator's left, tiled middle and right pieces.
         {57, 12, 4, 57},
         {58, 10, 4, 58},
         {59, 12, 4, 59},
     };
     AddSized(art, sizedArts, StripedBoxPiece);
+    // The vendor window (buy, sell) and the bill (buy, sell): parchment, since their rows are
+    // written in dark brown and red; the vendor windows and the bills differ in their border.
+    for (const auto& [id, h] : {std::pair{2160, 250}, {2162, 250}, {2161, 230}, {2163, 230}})
+        art[id] = PaintImage(260, h, [id = id, h = h](int x, int y) {
+            if (x < 3 && y < 3)
+                return uint16_t(0);
+            if (x < 2 || y < 2 || x >= 258 || y >= h - 2)
+                return id % 2 ? TradeRgb(30, 26, 12) : TradeRgb(20, 12, 4);
+            return (x * 7 + y * 13) % 11 == 0 ? TradeRgb(19, 16, 11) : TradeRgb(21, 18, 12);
+        });
+    // The vendor windows and the bills take presses on places of their backgrounds (right and
+    // bottom inclusive): each place is painted as a button with its arrow or word.
+    struct Place {
+        int left, top, right, bottom;
+        const char* word; // null: an arrow, up or down
+        bool up;
+    };
+    const Place vendorPlaces[] = {{232, 48, 251, 61, nullptr, true}, {234, 192, 252, 206, nullptr, false}};
+    const Place billPlaces[] = {{232, 50, 251, 62, nullptr, true},
+                                {232, 156, 251, 171, nullptr, false},
+                                {34, 196, 54, 218, "OK", false},
+                                {207, 200, 223, 215, "X", false}};
+    auto paint = [&](int id, const Place& p) {
+        Image button = PaintImage(p.right - p.left + 1, p.bottom - p.top + 1, [&](int x, int y) {
+            const bool edge = x == 0 || y == 0 || x == p.right - p.left || y == p.bottom - p.top;
+            return edge ? TradeRgb(30, 26, 12) : TradeRgb(6, 5, 3);
+        });
+        if (p.word)
+            LabelLook(button, p.word, TradeRgb(31, 31, 24));
+        else
+            MarkArrow(button, p.up, TradeRgb(31, 31, 24));
+        Image& background = art[id];
+        for (int y = 0; y < button.height; ++y)
+            for (int x = 0; x < button.width; ++x)
+                background.pixels[static_cast<size_t>(p.top + y) * background.width + p.left + x] =
+                    button.at(x, y);
+    };
+    for (int id : {2160, 2162})
+        for (const Place& p : vendorPlaces)
+            paint(id, p);
+    for (int id : {2161, 2163})
+        for (const Place& p : billPlaces)
+            paint(id, p);
     // The plus and the minus button are 55 and 56, the bulletin board's thread markers, and the
     // scroll thumb is the framework's art.
     return art;

@@ -341,16 +341,68 @@ void LabelLook(Image& image, const std::string& text, uint16_t ink, int shift)
     DrawLabelCentred(image, font, text, shift, shift, image.width, image.height, ink);
 }
 
+namespace {
+
+// The mean lightness (0-31) of an image's opaque pixels.
+int Lightness(const Image& image)
+{
+    long sum = 0, count = 0;
+    for (uint16_t p : image.pixels)
+        if (p) {
+            sum += ((p >> 10) & 31) * 3 + ((p >> 5) & 31) * 6 + (p & 31);
+            ++count;
+        }
+    return count ? static_cast<int>(sum / (count * 10)) : 0;
+}
+
+} // namespace
+
 void LabelButton(std::map<int, Image>& art, int normal, int pressed, int hover, const std::string& text)
 {
+    // Light words on the usual dark buttons, dark ones on a light button, where light words would
+    // fade into the fill.
+    const bool light = Lightness(art.at(normal)) >= 20;
     const struct {
         int id;
         uint16_t ink;
         int shift;
-    } looks[] = {{normal, Rgb(30, 29, 24), 0}, {pressed, Rgb(25, 24, 20), 1}, {hover, Rgb(31, 31, 16), 0}};
+    } looks[] = {{normal, light ? Rgb(3, 3, 5) : Rgb(30, 29, 24), 0},
+                 {pressed, light ? Rgb(6, 5, 4) : Rgb(25, 24, 20), 1},
+                 {hover, light ? Rgb(2, 2, 14) : Rgb(31, 31, 16), 0}};
     for (const auto& look : looks)
         if (look.id >= 0)
             LabelLook(art.at(look.id), text, look.ink, look.shift);
+}
+
+void MarkArrow(Image& image, bool up, uint16_t ink, int shift)
+{
+    // The triangle's base is twice its height, as wide as the image allows inside a 2-pixel margin.
+    const int room = std::min(image.width - 4, 2 * (image.height - 4));
+    const int rows = std::max(2, room / 2), cx = image.width / 2 + shift;
+    const int top = (image.height - rows) / 2 + shift;
+    for (int r = 0; r < rows; ++r) {
+        const int half = up ? r : rows - 1 - r;
+        const int y = top + r;
+        for (int x = cx - half - 1; x <= cx + half; ++x)
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height && image.at(x, y))
+                image.pixels[static_cast<size_t>(y) * image.width + x] = ink;
+    }
+}
+
+void MarkGrip(Image& image, uint16_t ink)
+{
+    const int along = image.height >= image.width; // ridges across the longer side
+    const int span = (along ? image.width : image.height) - 6;
+    if (span < 2)
+        return;
+    const int mid = (along ? image.height : image.width) / 2;
+    for (int ridge = -1; ridge <= 1; ++ridge)
+        for (int i = 0; i < span; ++i) {
+            const int a = 3 + i, b = mid + ridge * 3;
+            const int x = along ? a : b, y = along ? b : a;
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height && image.at(x, y))
+                image.pixels[static_cast<size_t>(y) * image.width + x] = ink;
+        }
 }
 
 } // namespace datakit

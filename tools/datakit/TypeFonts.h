@@ -46,4 +46,10 @@ void LabelButton(std::map<int, Image>& art, int normal, int pressed, int hover, 
 // One look: the word centred, moved by `shift` pixels down and right.
 void LabelLook(Image& image, const std::string& text, uint16_t ink, int shift = 0);
 
+// Symbols on the scroll art: a filled triangle pointing up or down, centred on the image and moved
+// by `shift` pixels down and right (a pressed look), and a thumb's grip of three ridges. Each keeps
+// a pixel of the image's own colours around it, so a small piece still shows its edges.
+void MarkArrow(Image& image, bool up, uint16_t ink, int shift = 0);
+void MarkGrip(Image& image, uint16_t ink);
+
 } // namespace datakit

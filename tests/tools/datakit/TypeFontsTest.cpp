@@ -1,5 +1,5 @@
 // The fonts the kit makes from installed type: the Unicode font read from a glyph table, the
-// bitmap fonts rendered from outlines, and the art's labels drawn with them.
+// bitmap fonts rendered from outlines, and the art's labels and scroll marks drawn with them.
 #include "datakit/TypeFonts.h"
 
 #include "datakit/ScratchFiles.h"
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -135,6 +136,79 @@ TEST(TypeFonts, LabelsAreDrawnInTheirInkAndCentred)
     ASSERT_GE(right, 0);
     EXPECT_LE(std::abs((left + right) / 2 - 40), 2);
     EXPECT_EQ(datakit::LabelWidth(9, "OK"), datakit::LabelWidth(9, "O") + datakit::LabelWidth(9, "K"));
+}
+
+datakit::Image Filled(int w, int h, uint16_t colour)
+{
+    return {w, h, std::vector<uint16_t>(static_cast<size_t>(w) * h, colour)};
+}
+
+int Channel(uint16_t p)
+{
+    return (p >> 10) & 31;
+}
+
+TEST(TypeFonts, ScrollMarksPointTheirWayAndKeepThePiecesEdge)
+{
+    const uint16_t fill = 10 << 10, ink = 31 << 10 | 31 << 5;
+    for (const bool up : {true, false}) {
+        datakit::Image arrow = Filled(12, 12, fill);
+        arrow.pixels[0] = 0; // a clear corner takes no ink
+        datakit::MarkArrow(arrow, up, ink);
+        int top = -1, bottom = -1, topWidth = 0, bottomWidth = 0;
+        for (int y = 0; y < 12; ++y) {
+            int width = 0;
+            for (int x = 0; x < 12; ++x) {
+                width += arrow.at(x, y) == ink;
+                if (x == 0 || y == 0 || x == 11 || y == 11) {
+                    EXPECT_NE(arrow.at(x, y), ink) << "edge " << x << "," << y;
+                }
+            }
+            if (width && top < 0) {
+                top = y;
+                topWidth = width;
+            }
+            if (width) {
+                bottom = y;
+                bottomWidth = width;
+            }
+        }
+        ASSERT_GT(bottom, top) << up;
+        EXPECT_EQ(up, topWidth < bottomWidth) << "the point leads";
+        EXPECT_EQ(arrow.pixels[0], 0);
+    }
+    for (const auto& [w, h] : {std::pair{12, 16}, {16, 10}}) {
+        datakit::Image thumb = Filled(w, h, fill);
+        datakit::MarkGrip(thumb, ink);
+        int ridges = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ridges += thumb.at(x, y) == ink;
+        EXPECT_GT(ridges, 0) << w << "x" << h;
+        EXPECT_EQ(thumb.at(0, 0), fill);
+    }
+}
+
+TEST(TypeFonts, AButtonsWordContrastsWithItsFillInEveryLook)
+{
+    // Dark words on a light button, light ones on a dark button; the three looks differ.
+    for (const int fill : {4, 28}) {
+        std::map<int, datakit::Image> art;
+        for (int id : {1, 2, 3})
+            art[id] = Filled(60, 20, static_cast<uint16_t>(fill << 10 | fill << 5 | fill));
+        datakit::LabelButton(art, 1, 2, 3, "Apply");
+        for (int id : {1, 2, 3}) {
+            int far = 0;
+            // The letters' bodies, not their dark drop shadow, which is there on either fill.
+            const uint16_t shadow = 1 << 10 | 1 << 5 | 3;
+            for (uint16_t p : art[id].pixels)
+                far += p != shadow && std::abs(Channel(p) - fill) >= 12;
+            EXPECT_GT(far, 20) << "fill " << fill << " look " << id;
+        }
+        EXPECT_NE(art[1].pixels, art[2].pixels);
+        EXPECT_NE(art[1].pixels, art[3].pixels);
+        EXPECT_NE(art[2].pixels, art[3].pixels);
+    }
 }
 
 } // namespace
