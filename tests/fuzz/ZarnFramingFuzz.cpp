@@ -8,12 +8,16 @@
 //
 // The input is a run of pieces, each a tag byte and its fields:
 //   tag % 4 == 0  bytes: a count byte, then that many bytes as they stand;
-//   tag % 4 == 1  run: a 24-bit count and a byte, that many of the byte (a frame body of any size
-//                 up to past the held-input bound from a small input);
+//   tag % 4 == 1  run: a 16-bit count and a byte, that many of the byte;
 //   tag % 4 == 2  frame: a row byte (the echo row, the length row, an identifier of no row), a
-//                 24-bit request length and a fill byte; bit 2 of the tag makes it an event frame;
+//                 24-bit request length and a fill byte (never zero); bit 2 of the tag makes it an
+//                 event frame;
 //   tag % 4 == 3  poll: the server polls 1 + byte % 4 times before the next bytes are written.
-// The stream stops at the held-input bound and a frame's worth more.
+// The stream stops at the held-input bound and a frame's worth more. Zeros read as a flood of
+// empty frames, each refused on its own, so they are kept to what shows the flood: the runs of an
+// input write RUN_LIMIT bytes at most, and a frame's request, which reaches any size from a small
+// input, is never filled with zeros (one read out of step would be hundreds of thousands of frames,
+// seconds of an input).
 #include "fuzz/FuzzSupport.h"
 
 #include "core/XdrBuffer.h"
@@ -38,6 +42,7 @@ namespace fuzz_zarn_framing {
 namespace {
 
 constexpr size_t STREAM_LIMIT = ZarnSocketServer::MAX_HELD_INPUT + ZarnSocketServer::MAX_FRAME + 4096;
+constexpr size_t RUN_LIMIT = size_t(256) << 10;
 // Polls without any progress before the server counts as stuck.
 constexpr int STUCK_POLLS = 10000;
 
@@ -84,8 +89,9 @@ void AppendReply(fuzz::Bytes& out, const uint8_t* payload, size_t size)
 
 void AppendRefusal(fuzz::Bytes& out)
 {
-    const uint8_t refusal[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    AppendReply(out, refusal, sizeof(refusal));
+    constexpr uint8_t refusal[20] = {0, 0, 0, 16, 0, 0, 0, uint8_t(ZARN_FRAME_CALL), 0, 0, 0, 1, 0,
+                                     0, 0, 1, 0,  0, 0, 1};
+    out.insert(out.end(), refusal, refusal + sizeof(refusal));
 }
 
 // What a peer reads back for the whole stream, read front to back with no regard to how it came.
@@ -121,31 +127,31 @@ fuzz::Bytes ExpectedReplies(const fuzz::Bytes& stream)
     return out;
 }
 
-struct Harness {
+struct State {
     std::string folder;
     ZarnSocketServer* server = nullptr;
 };
 
-Harness& harness()
+State& state()
 {
-    static Harness h;
-    return h;
+    static State s;
+    return s;
 }
 
 void Start()
 {
-    Harness& h = harness();
+    State& s = state();
     // The server listens only in a folder that is the user's alone, as mkdtemp makes it.
     std::string pattern = fuzz::ScratchFolder() + "/zarnXXXXXX";
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::abort();
     }
-    h.folder = pattern;
-    h.server = new ZarnSocketServer;
-    h.server->RegisterStubs(FRAMING_ROWS);
+    s.folder = pattern;
+    s.server = new ZarnSocketServer;
+    s.server->RegisterStubs(FRAMING_ROWS);
     std::string error;
-    if (!h.server->Listen(h.folder + "/" + ZARN_SOCKET_NAME, &error)) {
+    if (!s.server->Listen(s.folder + "/" + ZARN_SOCKET_NAME, &error)) {
         std::fprintf(stderr, "zarn_framing: %s\n", error.c_str());
         std::abort();
     }
@@ -258,11 +264,12 @@ uint32_t U24(fuzz::InputReader& in)
 
 int TestOneInput(const uint8_t* data, size_t size)
 {
-    Harness& h = harness();
+    State& s = state();
     fuzz::InputReader in(data, size);
     fuzz::Bytes stream;
-    Peer peer(*h.server);
+    Peer peer(*s.server);
     fuzz::Bytes piece;
+    size_t runBytes = 0;
     while (in.remaining() > 0 && stream.size() < STREAM_LIMIT) {
         const uint8_t tag = in.byte();
         piece.clear();
@@ -273,14 +280,15 @@ int TestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 1: {
-            const uint32_t count = U24(in);
-            piece.assign(std::min<size_t>(count, STREAM_LIMIT - stream.size()), in.byte());
+            const size_t count = std::min<size_t>(in.u16(), RUN_LIMIT - runBytes);
+            piece.assign(count, in.byte());
+            runBytes += count;
             break;
         }
         case 2: {
             const uint8_t row = in.byte();
             const uint32_t request = U24(in);
-            const uint8_t fill = in.byte();
+            const uint8_t fill = std::max<uint8_t>(in.byte(), 1);
             const ZarnStubId& id = row % 3 == 0 ? ECHO_ROW_ID : row % 3 == 1 ? LENGTH_ROW_ID : NO_ROW_ID;
             AppendBe32(piece, 4 + 16 + request);
             AppendBe32(piece, (tag & 4) ? ZARN_FRAME_EVENT : ZARN_FRAME_CALL);
@@ -318,8 +326,8 @@ void WriteSeeds(fuzz::Seeds& seeds)
         out.push_back(uint8_t(literal.size()));
         out.insert(out.end(), literal.begin(), literal.end());
     };
-    auto run = [](fuzz::Bytes& out, uint32_t count, uint8_t value) {
-        out.insert(out.end(), {1, uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), value});
+    auto run = [](fuzz::Bytes& out, uint16_t count, uint8_t value) {
+        out.insert(out.end(), {1, uint8_t(count), uint8_t(count >> 8), value});
     };
     const uint32_t atLimit = ZarnSocketServer::MAX_FRAME - 20;
 
@@ -356,7 +364,8 @@ void WriteSeeds(fuzz::Seeds& seeds)
     frame(lengths, 2, 0, 4, 0x77);
     bytes(lengths, {0, 0x10, 0, 1, 0xAA, 0xBB});
     poll(lengths, 0);
-    run(lengths, 0x0FFFFF, 0xCC);
+    // The rest of that frame, whatever it holds: here a whole frame's bytes.
+    frame(lengths, 2, 0, ZarnSocketServer::MAX_FRAME + 1 - 2 - 24, 0xCC);
     frame(lengths, 2, 0, 4, 0x77);
     seeds.add("zarn_framing_lengths", lengths);
 
