@@ -45,13 +45,6 @@ CPlayerMobile* Player()
     return CObjectManager::state().lists.player;
 }
 
-template <class Build> void Send(Build build)
-{
-    PacketBuffer buffer;
-    build(buffer);
-    SendPacket(buffer);
-}
-
 // The quit closes every window, this box's too: the main loop runs it once the box's handler is done.
 void QuitYes(CGump* box)
 {
@@ -202,11 +195,11 @@ void AppMacroServices::requestAllNames()
     WorldLists& lists = CObjectManager::state().lists;
     for (CMobile* m = lists.mobileList.head; m; m = m->nextMobile) {
         if (m != player && m->graphic != 0 && !(m->statusFlags & 0x80) && onScreen(m))
-            Send([&](PacketBuffer& b) { BuildSingleClick(b, m->serial); });
+            BuildAndSend([&](PacketBuffer& b) { BuildSingleClick(b, m->serial); });
     }
     for (CDynamicObj* o = lists.dynamicObjects.head; o; o = o->nextDynamic) {
         if (o->IsCorpse() && onScreen(o))
-            Send([&](PacketBuffer& b) { BuildSingleClick(b, o->serial); });
+            BuildAndSend([&](PacketBuffer& b) { BuildSingleClick(b, o->serial); });
     }
 }
 
@@ -223,7 +216,7 @@ void AppMacroServices::openGumpKind(int kind)
     case 2:
         if (player) {
             CGumpManager::OpenGump(player, 8, nullptr, false, true);
-            Send([&](PacketBuffer& b) { BuildMobileQuery(b, 4, player->serial); });
+            BuildAndSend([&](PacketBuffer& b) { BuildMobileQuery(b, 4, player->serial); });
         }
         break;
     case 3:
@@ -231,14 +224,15 @@ void AppMacroServices::openGumpKind(int kind)
         break;
     case 4:
         if (player) {
-            Send([&](PacketBuffer& b) { BuildMobileQuery(b, 5, player->serial); });
+            BuildAndSend([&](PacketBuffer& b) { BuildMobileQuery(b, 5, player->serial); });
             SkillTable::SetOpenSkillGumpOnReply(true);
         }
         break;
     case 7:
         if (player) {
             if (CObj* pack = player->GetLayerItem(CMobile::LAYER_BACKPACK))
-                Send([&](PacketBuffer& b) { BuildDoubleClick(b, static_cast<CDynamicObj*>(pack)->serial); });
+                BuildAndSend(
+                    [&](PacketBuffer& b) { BuildDoubleClick(b, static_cast<CDynamicObj*>(pack)->serial); });
         }
         break;
     case 5:
@@ -257,7 +251,7 @@ void AppMacroServices::openGumpKind(int kind)
         // comes to the front so the player sees it at once.
         if (ChatGump* chat = ChatGump::Current())
             chat->BringToFront(false);
-        Send([](PacketBuffer& b) { BuildOpenChatRequest(b, u""); });
+        BuildAndSend([](PacketBuffer& b) { BuildOpenChatRequest(b, u""); });
         break;
     case 10:
         OpenPartyGump();
@@ -292,7 +286,7 @@ bool AppMacroServices::targetCursorUp()
 void AppMacroServices::answerTarget(uint8_t type, uint32_t serial, int x, int y, int z, uint32_t graphic)
 {
     const WorldMessages::TargetRequest& request = WorldMessages::state().target;
-    Send([&](PacketBuffer& b) {
+    BuildAndSend([&](PacketBuffer& b) {
         BuildTargetReply(b, type, request.cursorId, request.cursorFlags, serial, static_cast<uint16_t>(x),
                          static_cast<uint16_t>(y), static_cast<uint16_t>(z), static_cast<uint16_t>(graphic));
     });
@@ -338,7 +332,7 @@ void AppMacroServices::showLastTarget(uint32_t serial)
 
 void AppMacroServices::attack(uint32_t serial)
 {
-    Send([&](PacketBuffer& b) { BuildAttackRequest(b, serial); });
+    BuildAndSend([&](PacketBuffer& b) { BuildAttackRequest(b, serial); });
 }
 
 uint32_t AppMacroServices::playerLayerItem(int layer)
@@ -395,17 +389,17 @@ void AppMacroServices::holdItem(uint32_t serial)
 
 void AppMacroServices::sendPickUp(uint32_t serial)
 {
-    Send([&](PacketBuffer& b) { BuildPickUpItem(b, serial, 0); });
+    BuildAndSend([&](PacketBuffer& b) { BuildPickUpItem(b, serial, 0); });
 }
 
 void AppMacroServices::sendDropInto(uint32_t serial, uint32_t container)
 {
-    Send([&](PacketBuffer& b) { BuildDropItem(b, serial, 0xFFFF, 0xFFFF, 0, container); });
+    BuildAndSend([&](PacketBuffer& b) { BuildDropItem(b, serial, 0xFFFF, 0xFFFF, 0, container); });
 }
 
 void AppMacroServices::sendEquip(uint32_t serial, int layer, uint32_t mobile)
 {
-    Send([&](PacketBuffer& b) { BuildEquipItem(b, serial, static_cast<uint8_t>(layer), mobile); });
+    BuildAndSend([&](PacketBuffer& b) { BuildEquipItem(b, serial, static_cast<uint8_t>(layer), mobile); });
 }
 
 void AppMacroServices::toggleCircleTrans()
@@ -447,7 +441,7 @@ void AppMacroServices::primaryAbility(bool newer)
     if (newer)
         VTReport::message("MacroPlayer: the primary ability waits for the ability book.\n");
     else
-        Send([](PacketBuffer& b) { BuildPrimaryAbility(b); });
+        BuildAndSend([](PacketBuffer& b) { BuildPrimaryAbility(b); });
 }
 
 void AppMacroServices::secondaryAbility(bool newer)
@@ -455,7 +449,7 @@ void AppMacroServices::secondaryAbility(bool newer)
     if (newer)
         VTReport::message("MacroPlayer: the secondary ability waits for the ability book.\n");
     else
-        Send([](PacketBuffer& b) { BuildSecondaryAbility(b); });
+        BuildAndSend([](PacketBuffer& b) { BuildSecondaryAbility(b); });
 }
 
 void AppMacroServices::updateRange(int kind, int value)

@@ -25,13 +25,6 @@ int RosterRow(int slot)
     return slot - 1;
 }
 
-template <typename Build> void SendParty(Build build)
-{
-    PacketBuffer buffer(256);
-    build(buffer);
-    SendPacket(buffer);
-}
-
 class Services : public SpeechServices {
 public:
     void Send(const PacketBuffer& message) override { SendPacket(message); }
@@ -57,21 +50,21 @@ public:
     std::string PartyMemberName(int slot) override { return PartyRoster::Name(RosterRow(slot)); }
     void SendPartyRemoveMember(uint32_t serial) override
     {
-        SendParty([&](PacketBuffer& b) { BuildPartyRemoveMember(b, serial); });
+        BuildAndSend([&](PacketBuffer& b) { BuildPartyRemoveMember(b, serial); });
     }
     void SendPartyAddMember(uint32_t serial) override
     {
-        SendParty([&](PacketBuffer& b) { BuildPartyAddMember(b, serial); });
+        BuildAndSend([&](PacketBuffer& b) { BuildPartyAddMember(b, serial); });
     }
     void SendPartyAccept() override { ::SendPartyAccept(); }
     void SendPartyDecline() override { ::SendPartyDecline(); }
     void SendPartyPrivateMessage(uint32_t member, const std::u16string& text) override
     {
-        SendParty([&](PacketBuffer& b) { BuildPartyPrivateMessage(b, text, member); });
+        BuildAndSend([&](PacketBuffer& b) { BuildPartyPrivateMessage(b, text, member); });
     }
     void SendPartyMessage(const std::u16string& text) override
     {
-        SendParty([&](PacketBuffer& b) { BuildPartyMessage(b, text); });
+        BuildAndSend([&](PacketBuffer& b) { BuildPartyMessage(b, text); });
     }
 
     int TargetMode() override { return TheAppWorldInput().targetMode(); }

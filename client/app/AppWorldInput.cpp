@@ -38,13 +38,6 @@
 
 namespace {
 
-template <class Build> void SendInput(Build build)
-{
-    PacketBuffer buffer;
-    build(buffer);
-    SendPacket(buffer);
-}
-
 platform::Modifiers Keys()
 {
     platform::Window* window = AppPlatform::GetWindow();
@@ -80,49 +73,49 @@ void CloseObjectWindow(CGump* window)
 
 void AppWorldInput::sendLook(uint32_t serial)
 {
-    SendInput([&](PacketBuffer& b) { BuildSingleClick(b, serial); });
+    BuildAndSend([&](PacketBuffer& b) { BuildSingleClick(b, serial); });
 }
 
 void AppWorldInput::sendUse(uint32_t serial)
 {
-    SendInput([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
+    BuildAndSend([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
 }
 
 void AppWorldInput::sendAttack(uint32_t serial)
 {
-    SendInput([&](PacketBuffer& b) { BuildAttackRequest(b, serial); });
+    BuildAndSend([&](PacketBuffer& b) { BuildAttackRequest(b, serial); });
 }
 
 void AppWorldInput::sendDrop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t container)
 {
-    SendInput([&](PacketBuffer& b) { BuildDropItem(b, serial, x, y, z, container); });
+    BuildAndSend([&](PacketBuffer& b) { BuildDropItem(b, serial, x, y, z, container); });
 }
 
 void AppWorldInput::sendEquip(uint32_t serial, uint8_t layer, uint32_t mobile)
 {
-    SendInput([&](PacketBuffer& b) { BuildEquipItem(b, serial, layer, mobile); });
+    BuildAndSend([&](PacketBuffer& b) { BuildEquipItem(b, serial, layer, mobile); });
 }
 
 void AppWorldInput::sendMobileQuery(uint8_t type, uint32_t serial)
 {
-    SendInput([&](PacketBuffer& b) { BuildMobileQuery(b, type, serial); });
+    BuildAndSend([&](PacketBuffer& b) { BuildMobileQuery(b, type, serial); });
 }
 
 void AppWorldInput::sendHelpRequest(uint32_t serial)
 {
-    SendInput([&](PacketBuffer& b) {
+    BuildAndSend([&](PacketBuffer& b) {
         BuildObjectHelpRequest(b, serial, 0, LanguageManager::getUserLanguageCodeString());
     });
 }
 
 void AppWorldInput::sendPopupRequest(uint32_t serial)
 {
-    SendInput([&](PacketBuffer& b) { BuildPopupRequest(b, serial); });
+    BuildAndSend([&](PacketBuffer& b) { BuildPopupRequest(b, serial); });
 }
 
 void AppWorldInput::sendPopupChoice(uint32_t serial, uint16_t tag)
 {
-    SendInput([&](PacketBuffer& b) { BuildPopupChoice(b, serial, tag); });
+    BuildAndSend([&](PacketBuffer& b) { BuildPopupChoice(b, serial, tag); });
 }
 
 void AppWorldInput::hoverItemProperties(uint32_t serial)
@@ -290,17 +283,17 @@ CGump* AppWorldInput::statusWindowFor(CMobile* mobile)
 
 void AppObjectServices::sendUse(uint32_t serial)
 {
-    SendInput([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
+    BuildAndSend([&](PacketBuffer& b) { BuildDoubleClick(b, serial); });
 }
 
 void AppObjectServices::sendLift(uint32_t serial, uint16_t amount)
 {
-    SendInput([&](PacketBuffer& b) { BuildPickUpItem(b, serial, amount); });
+    BuildAndSend([&](PacketBuffer& b) { BuildPickUpItem(b, serial, amount); });
 }
 
 void AppObjectServices::sendDrop(uint32_t serial, uint16_t x, uint16_t y, uint8_t z, uint32_t container)
 {
-    SendInput([&](PacketBuffer& b) { BuildDropItem(b, serial, x, y, z, container); });
+    BuildAndSend([&](PacketBuffer& b) { BuildDropItem(b, serial, x, y, z, container); });
 }
 
 bool AppObjectServices::dragPictureShown()
@@ -411,9 +404,7 @@ void AppObjectServices::mobileGone(CMobile* mobile)
     if (CGump* window = mobile->tradeGump; WorldLive(window) && window->IsTradeGump()) {
         auto* trade = static_cast<CTradeGump*>(window);
         if (GetCurrentGameSocket()) {
-            PacketBuffer buffer;
-            BuildTradeAction(buffer, 1, trade->ownContainerSerial, 0, 0);
-            SendPacket(buffer);
+            BuildAndSend([&](PacketBuffer& b) { BuildTradeAction(b, 1, trade->ownContainerSerial, 0, 0); });
         }
         trade->partner = nullptr;
         mobile->tradeGump = nullptr;
@@ -514,9 +505,7 @@ void AppObjectServices::radarChanged()
 
 void AppObjectServices::reportMapBlock(int32_t block, const uint8_t* data)
 {
-    PacketBuffer buffer;
-    BuildMapBlockReport(buffer, static_cast<uint32_t>(block), 0, data);
-    SendPacket(buffer);
+    BuildAndSend([&](PacketBuffer& b) { BuildMapBlockReport(b, static_cast<uint32_t>(block), 0, data); });
 }
 
 void AppWorldInput::playSound(int soundId)
@@ -538,7 +527,7 @@ uint32_t AppMouseServices::pickDynamicObject(int x, int y)
 
 void AppMouseServices::requestPopupHelp(uint32_t serial)
 {
-    SendInput([&](PacketBuffer& b) {
+    BuildAndSend([&](PacketBuffer& b) {
         BuildObjectHelpRequest(b, serial, 0, LanguageManager::getUserLanguageCodeString());
     });
 }

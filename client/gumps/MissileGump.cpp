@@ -22,9 +22,6 @@ bool LiveMobile(const CMobile* mobile)
     return mobile && PointerRegistry::state().IsValid(mobile);
 }
 
-// The mark a dying mobile's serial gets keeps it the same mobile.
-constexpr uint32_t DYING_MARK = 0x80000000u;
-
 // 256 steps a turn, truncated toward zero.
 int RadiansToAngle256(double r)
 {
@@ -419,7 +416,7 @@ CMissileGump* CMissileGump::MakeSplash(int cx, int cy, int cz)
 // already hold another one, which the serial tells apart.
 bool CMissileGump::targetLive() const
 {
-    return LiveMobile(target) && (target->serial | DYING_MARK) == (targetSerial | DYING_MARK);
+    return LiveMobile(target) && target->IsStill(targetSerial);
 }
 
 void CMissileGump::ShiftBy(int dx, int dy)

@@ -8,6 +8,15 @@
 #include <string>
 #include <string_view>
 
+// Builds one message with `build(buffer)` and queues it on the current connection. Every builder
+// bounds what it writes, so the buffer offers the protocol's whole length.
+template <class Build> void BuildAndSend(Build build)
+{
+    PacketBuffer buffer;
+    build(buffer);
+    SendPacket(buffer);
+}
+
 // 0x73 keep-alive, one byte.
 void BuildPing(PacketBuffer& buffer, uint8_t value);
 

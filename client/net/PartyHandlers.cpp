@@ -120,13 +120,6 @@ void PartyText(PacketReader& r)
     WorldMessages::Services().partyText(line, sender);
 }
 
-void SendParty(void (*build)(PacketBuffer&, uint32_t), uint32_t serial)
-{
-    PacketBuffer buffer(16);
-    build(buffer, serial);
-    SendPacket(buffer);
-}
-
 } // namespace
 
 void HandlePartyCommand(PacketReader& r)
@@ -162,16 +155,14 @@ void HandlePartyCommand(PacketReader& r)
 void SendPartyAccept()
 {
     WorldMessages::State& s = WorldMessages::state();
-    SendParty(BuildPartyAccept, s.inviter);
-    PacketBuffer buffer(16);
-    BuildPartyCanLoot(buffer, s.lootPermission);
-    SendPacket(buffer);
+    BuildAndSend([&](PacketBuffer& b) { BuildPartyAccept(b, s.inviter); });
+    BuildAndSend([&](PacketBuffer& b) { BuildPartyCanLoot(b, s.lootPermission); });
     s.invitationPending = false;
 }
 
 void SendPartyDecline()
 {
     WorldMessages::State& s = WorldMessages::state();
-    SendParty(BuildPartyDecline, s.inviter);
+    BuildAndSend([&](PacketBuffer& b) { BuildPartyDecline(b, s.inviter); });
     s.invitationPending = false;
 }

@@ -73,13 +73,6 @@ void PartyMessage(const char* text)
     TextManager::SystemMessage(0, 3, text);
 }
 
-template <class Build> void SendPartyRequest(Build build)
-{
-    PacketBuffer buffer(16);
-    build(buffer);
-    SendPacket(buffer);
-}
-
 } // namespace partygump_detail
 
 using namespace partygump_detail;
@@ -207,7 +200,7 @@ void PartyGump::CheckLootToggle()
         return;
     PartyRoster::SetLootPermission(permission);
     if (PartyRoster::PlayerInParty())
-        SendPartyRequest([&](PacketBuffer& b) { BuildPartyCanLoot(b, permission); });
+        BuildAndSend([&](PacketBuffer& b) { BuildPartyCanLoot(b, permission); });
 }
 
 void PartyGump::Draw(const Rect& dirty)
@@ -264,14 +257,14 @@ void PartyGump::OnButton(int id)
         CGumpManager::DeleteLater(this);
     } else if (id == ADD) {
         if (!worldinput::Services().targeting())
-            SendPartyRequest([](PacketBuffer& b) { BuildPartyAddMember(b, 0); });
+            BuildAndSend([](PacketBuffer& b) { BuildPartyAddMember(b, 0); });
     } else if (id >= KICK && id < KICK + PartyRoster::SIZE) {
         const int row = id - KICK;
         const uint32_t member = PartyRoster::Serial(row);
         if (member == 0) {
             PartyMessage("There is no one in that party slot.");
         } else if (PartyRoster::PlayerLeads()) {
-            SendPartyRequest([&](PacketBuffer& b) { BuildPartyRemoveMember(b, member); });
+            BuildAndSend([&](PacketBuffer& b) { BuildPartyRemoveMember(b, member); });
             PartyRoster::Remove(row);
             if (Bitmap16* frame = frames[0].bitmap.get())
                 DrawNinePieceFrameRect(0, 0, FRAME_WIDTH, height, FRAME_ART, *frame, true);
@@ -304,7 +297,7 @@ void PartyGump::OnButton(int id)
         const uint32_t self = CObjectManager::state().lists.player
                                   ? CObjectManager::state().lists.player->serial
                                   : CObjectManager::state().loginPlayerSerial;
-        SendPartyRequest([&](PacketBuffer& b) { BuildPartyRemoveMember(b, self); });
+        BuildAndSend([&](PacketBuffer& b) { BuildPartyRemoveMember(b, self); });
         if (Bitmap16* frame = frames[0].bitmap.get())
             DrawNinePieceFrameRect(0, 0, FRAME_WIDTH, height, FRAME_ART, *frame, true);
     }

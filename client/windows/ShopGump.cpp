@@ -232,10 +232,7 @@ CBillGump* CShopGump::Bill() const
 // vendor's marked serial is still its own).
 CMobile* CShopGump::Vendor() const
 {
-    constexpr uint32_t dyingMark = 0x80000000u;
-    return vendor && gamewin::Live(vendor) && (vendor->serial | dyingMark) == (vendorSerial | dyingMark)
-               ? vendor
-               : nullptr;
+    return vendor && gamewin::Live(vendor) && vendor->IsStill(vendorSerial) ? vendor : nullptr;
 }
 
 CContainerObj* CShopGump::LayerContainer(int layer) const

@@ -363,7 +363,7 @@ void CMobile::StopAction()
 
 void CMobile::PlayDeath(uint32_t corpseSerial, int fall)
 {
-    serial |= 0x80000000u;
+    serial |= DYING_MARK;
     if (corpseSerial != 0)
         DyingMobiles::Add(corpseSerial, serial, direction & 7, fall);
     int deathAction, frames = 5;

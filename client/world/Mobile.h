@@ -32,6 +32,8 @@ public:
 
     static constexpr int MAX_STEPS = 4;
     static constexpr int DEFAULT_UPDATE_RANGE = 18;
+    // What PlayDeath adds to a dying mobile's serial; the mobile stays the same one.
+    static constexpr uint32_t DYING_MARK = 0x80000000u;
 
     bool IsMobile() const override { return true; }
     // Plain insertion at z + 1, then the bands of a tall image, then the footstep.
@@ -48,6 +50,10 @@ public:
     CObj* GetLayerItem(int index) const;
     // The screen rectangle is drawn again.
     void DirtyRect() const;
+    // Whether this is still the mobile whose serial a window kept beside its pointer: the memory
+    // of a mobile that went may already hold the next one, while a dying mark on either serial
+    // leaves it the same mobile.
+    bool IsStill(uint32_t keptSerial) const { return (serial | DYING_MARK) == (keptSerial | DYING_MARK); }
 
     virtual bool IsGhost() const;
     // The current frame of a playing action, else -1.

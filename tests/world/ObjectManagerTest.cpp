@@ -211,6 +211,36 @@ TEST_F(ObjectManagerTest, HidingAMobileClosesItsWindows)
     EXPECT_EQ(other->warMode, 0);
 }
 
+// Windows keep a mobile's serial beside their pointer, since a mobile that went may leave its
+// memory to the next one at once; the dying mark on either serial leaves it the same mobile.
+TEST_F(ObjectManagerTest, AMobileIsStillTheOneWhoseSerialWasKeptThroughItsDeath)
+{
+    CObjectManager::HandleMove(0x305, 400, 0, 1, 30, 30, 0, 0, 0, 0);
+    auto* mobile = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(0x305)));
+    ASSERT_NE(mobile, nullptr);
+    struct Case {
+        uint32_t now, kept;
+        bool same;
+    };
+    for (Case c : {Case{0x305, 0x305, true},
+                   {0x80000305, 0x305, true},
+                   {0x305, 0x80000305, true},
+                   {0x80000305, 0x80000305, true},
+                   {0x306, 0x305, false},
+                   {0x80000306, 0x305, false},
+                   {0x305, 0x80000306, false},
+                   {0x40000305, 0x305, false}}) {
+        mobile->serial = c.now;
+        EXPECT_EQ(mobile->IsStill(c.kept), c.same) << std::hex << c.now << " kept " << c.kept;
+    }
+    mobile->serial = 0x305;
+    mobile->PlayDeath(0, 1);
+    EXPECT_NE(mobile->serial, 0x305u) << "a dying mobile's serial is marked";
+    EXPECT_TRUE(mobile->IsStill(0x305));
+    mobile->serial = 0x305;
+    mobile->Release();
+}
+
 TEST_F(ObjectManagerTest, PersonalLightAddsToTheViewWhilePlaced)
 {
     struct Case {
