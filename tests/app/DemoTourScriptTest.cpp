@@ -11,8 +11,11 @@
 
 #include "app/CApp.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/TextManager.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
+#include "testshard/MahjongScenario.h"
+#include "testshard/PeripheryScenario.h"
 #include "testshard/ShopScenario.h"
 #include "windows/PaperdollGump.h"
 #include "windows/SpellbookGump.h"
@@ -99,6 +102,17 @@ ScreenPoint SpellInBook()
     return {-1, -1};
 }
 
+// A subject line of the open board within reach.
+ScreenPoint BoardLine()
+{
+    CGump* board = Window("bulletinboard gump");
+    for (CGump* c = board ? board->firstChild : nullptr; c; c = c->next)
+        if (std::string("bbline gump") == c->GetName())
+            if (const ScreenPoint p = scripted::GumpOnScreen(c); Found(p))
+                return p;
+    return {-1, -1};
+}
+
 ScreenPoint MenuBarButton(const std::u16string& label)
 {
     CGump* bar = CGumpManager::FindGumpByName("menubar");
@@ -121,6 +135,16 @@ struct Expected {
     std::function<bool()> state = nullptr;
 };
 
+// A line of the journal that holds the text (a party line comes with its speaker's name before it).
+bool InJournal(const std::u16string& text)
+{
+    for (const JournalEntry& e : TextManager::Journal())
+        if (e.unicodeText.find(text) != std::u16string::npos ||
+            (!e.unicode && std::u16string(e.text.begin(), e.text.end()).find(text) != std::u16string::npos))
+            return true;
+    return false;
+}
+
 std::string Typed(const std::string& text)
 {
     return scripted::Type(text) + scripted::Enter() + "wait 2\n";
@@ -138,11 +162,11 @@ const std::vector<std::pair<std::string, Expected>>& Table()
 {
     const auto object = [](uint32_t serial) { return [serial] { return scripted::ObjectOnScreen(serial); }; };
     // The tidy-up: a right click closes the frontmost of the windows the tour opened on the way.
-    const auto tidy = [](const char* closed) {
-        return Expected{[] {
+    const auto tidyOf = [](std::vector<std::string> names, const char* closed) {
+        return Expected{[names] {
                             for (CGump* g = CGumpManager::Head(); g; g = g->next)
-                                for (const char* n : {"container gump", "skill gump", "status gump"})
-                                    if (scripted::Shown(g) && std::string(n) == g->GetName())
+                                for (const std::string& n : names)
+                                    if (scripted::Shown(g) && n == g->GetName())
                                         return scripted::GumpOnScreen(g);
                             return ScreenPoint{-1, -1};
                         },
@@ -151,6 +175,9 @@ const std::vector<std::pair<std::string, Expected>>& Table()
                         {},
                         nullptr,
                         closed};
+    };
+    const auto tidy = [tidyOf](const char* closed) {
+        return tidyOf({"container gump", "skill gump", "status gump"}, closed);
     };
     const auto window = [](const char* name) {
         return [name] { return scripted::GumpOnScreen(Window(name)); };
@@ -207,6 +234,41 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"attack",
          {object(demo::MONSTER), scripted::DoubleClickAt, {0x05}, {{0xAA}, {0x2F}, {0xBF, 0x22}, {0x2C}}}},
         {"resurrect", {object(demo::HEALER), scripted::DoubleClickAt, {0x06}, {{0x2C}}}},
+        {"party",
+         {nullptr,
+          typed("/accept"),
+          {0xBF, 0x06},
+          {{0xBF, 0x06}},
+          nullptr,
+          nullptr,
+          [] { return InJournal(demo::COMPANION_PARTY_LINE); }}},
+        {"party line",
+         {nullptr,
+          typed("/Where to now?"),
+          {0xBF, 0x06},
+          {{0xBF, 0x06}},
+          nullptr,
+          nullptr,
+          [] { return InJournal(demo::COMPANION_PARTY_ANSWER); }}},
+        {"book", {object(demo::BOOK), scripted::DoubleClickAt, {0x06}, {{0xD4}, {0x66}}, "book gump"}},
+        {"close the book", tidyOf({"book gump"}, "book gump")},
+        {"board",
+         {object(testshard::periphery::BOARD),
+          scripted::DoubleClickAt,
+          {0x06},
+          {{0x71}},
+          "bulletinboard gump",
+          nullptr,
+          [] { return Found(BoardLine()); }}},
+        {"board message", {BoardLine, scripted::DoubleClickAt, {0x71}, {{0x71}}, "bbmsg gump"}},
+        {"put away", tidyOf({"bbmsg gump", "bulletinboard gump"}, nullptr)},
+        {"put away", tidyOf({"bbmsg gump", "bulletinboard gump"}, "bulletinboard gump")},
+        {"mahjong",
+         {object(testshard::mahjong::TABLE),
+          scripted::DoubleClickAt,
+          {0x06},
+          {{0xDA}},
+          "mahjong board gump"}},
         {"trade", {nullptr, typed("trade"), {0xAD}, {{0x6F}}, "trade gump"}},
         {"quest", {nullptr, typed("quest"), {0xAD}, {{0xB0}}, "generic gump"}},
         {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
@@ -217,11 +279,7 @@ const std::vector<std::pair<std::string, Expected>>& Table()
 // Steps of the tour the test does not hold the client to yet, and why.
 const std::map<std::string, std::string>& LeftOut()
 {
-    static const std::map<std::string, std::string> out = {
-        // The input line's party commands reach the speech services, whose party calls the
-        // running client has not wired: "/accept" sends nothing.
-        {"party", "the speech services' party commands are not wired in the running client"},
-    };
+    static const std::map<std::string, std::string> out = {};
     return out;
 }
 

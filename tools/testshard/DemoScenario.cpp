@@ -38,7 +38,7 @@ constexpr uint32_t NO_SERIAL = 0xFFFFFFFF;
 constexpr uint32_t GREETING_TEXT = 500000, NAMED_TEXT = 500003;
 // The context menu's entries: "Buy", "Sell" and "Bank" (text ids 3000000 + number).
 constexpr uint16_t MENU_BUY = 101, MENU_SELL = 102, MENU_BANK = 104;
-constexpr uint8_t LIGHT_LEVEL = 6, RAIN = 0, RAIN_DROPS = 40;
+constexpr uint8_t SEASON = 1, LIGHT_LEVEL = 6, RAIN = 0, RAIN_DROPS = 40;
 constexpr uint16_t REGION_SONG = 1;
 // Lift refusals: too far away, and belonging to another.
 constexpr uint8_t REFUSE_TOO_FAR = 1, REFUSE_NOT_YOURS = 3;
@@ -360,7 +360,9 @@ std::vector<Bytes> World::Entry()
 {
     const LoginScenarioOptions& o = m_options;
     std::vector<Bytes> out;
-    // The place: evening light, the clock, rain and the region's song.
+    // The place: its season (a change rebuilds the view and clears the light, so the light
+    // follows), evening light, the clock, rain and the region's song.
+    out.push_back({0xBC, SEASON, 1});
     out.push_back({0x4F, LIGHT_LEVEL});
     out.push_back({0x5B, 19, 30, 0});
     out.push_back({0x65, RAIN, RAIN_DROPS, 20});
@@ -580,7 +582,7 @@ std::vector<Bytes> World::Party(const Bytes& m)
                 break;
             line.push_back(char16_t(u));
         }
-        return {PartyTextMessage(PLAYER, line), PartyTextMessage(COMPANION, u"Aye, right behind you.")};
+        return {PartyTextMessage(PLAYER, line), PartyTextMessage(COMPANION, COMPANION_PARTY_ANSWER)};
     }
     return {};
 }

@@ -75,12 +75,14 @@ constexpr uint32_t TIP_NUMBER = 1;
 const std::string PLAYER_TITLE = "Alda, the Wayfarer";
 const std::string VENDOR_GREETING = "Well met, traveller! Ask me to buy or sell.";
 const std::u16string COMPANION_PARTY_LINE = u"Lead on, I follow.";
+const std::u16string COMPANION_PARTY_ANSWER = u"Aye, right behind you.";
 
 // Where the world's things stand, relative to the player's cell.
 struct Offset {
     int dx, dy;
 };
-constexpr Offset MONSTER_AT{4, -1}, HEALER_AT{-2, -2}, ANIMAL_AT{-5, -3}, BOOK_AT{2, -2}, BOARD_BASE{2, -4},
+// West of the player, where the paperdoll (top right) never covers them.
+constexpr Offset MONSTER_AT{4, -1}, HEALER_AT{-2, -2}, ANIMAL_AT{-5, -3}, BOOK_AT{-1, 3}, BOARD_BASE{-4, 0},
     CHART_BASE{-1, -4}, MAHJONG_BASE{-4, 2}, TRADE_BASE{-5, -1}, HOUSE_AT{-9, 8}, SIGN_AT{-3, 4};
 
 // The world: its state between the client's messages. Thread-safe in what it records.
