@@ -263,15 +263,15 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"board message", {BoardLine, scripted::DoubleClickAt, {0x71}, {{0x71}}, "bbmsg gump"}},
         {"put away", tidyOf({"bbmsg gump", "bulletinboard gump"}, nullptr)},
         {"put away", tidyOf({"bbmsg gump", "bulletinboard gump"}, "bulletinboard gump")},
+        {"trade", {nullptr, typed("trade"), {0xAD}, {{0x6F}}, "trade gump"}},
+        {"quest", {nullptr, typed("quest"), {0xAD}, {{0xB0}}, "generic gump"}},
+        {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
         {"mahjong",
          {object(testshard::mahjong::TABLE),
           scripted::DoubleClickAt,
           {0x06},
           {{0xDA}},
           "mahjong board gump"}},
-        {"trade", {nullptr, typed("trade"), {0xAD}, {{0x6F}}, "trade gump"}},
-        {"quest", {nullptr, typed("quest"), {0xAD}, {{0xB0}}, "generic gump"}},
-        {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
     };
     return table;
 }
