@@ -11,6 +11,7 @@
 
 #include "app/CApp.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
@@ -18,7 +19,9 @@
 #include "testshard/PeripheryScenario.h"
 #include "testshard/ShopScenario.h"
 #include "windows/PaperdollGump.h"
+#include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
+#include "world/ContainerObj.h"
 
 #include <fstream>
 #include <map>
@@ -100,6 +103,56 @@ ScreenPoint SpellInBook()
                     return p;
             }
     return {-1, -1};
+}
+
+// The first point of a window within reach where `pick` says yes (window coordinates).
+ScreenPoint PointOf(CGump* g, const std::function<bool(int, int)>& pick)
+{
+    if (!g)
+        return {-1, -1};
+    for (int y = 0; y < g->height; ++y)
+        for (int x = 0; x < g->width; ++x)
+            if (pick(x, y)) {
+                const ScreenPoint p = scripted::On(g, x, y);
+                if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == g)
+                    return p;
+            }
+    return {-1, -1};
+}
+
+// The vendor's context menu row that asks for the buy window.
+ScreenPoint BuyRow()
+{
+    auto* menu = static_cast<CPopupMenuMgr*>(Window("popup menu"));
+    return PointOf(menu, [menu](int x, int y) {
+        const int row = menu->RowAt(x, y);
+        return row >= 0 && row < int(menu->tags.size()) && menu->tags[size_t(row)] == demo::MENU_BUY;
+    });
+}
+
+// A row of wares in the open buy window.
+ScreenPoint WaresRow()
+{
+    auto* shop = static_cast<CShopGump*>(Window("shop gump"));
+    return PointOf(shop, [shop](int x, int y) { return shop->RowAt(x, y) >= 0; });
+}
+
+// The bill's signing button (a bare square of the bill's art).
+ScreenPoint SignButton()
+{
+    CGump* bill = Window("bill gump");
+    for (CGump* c = bill ? bill->firstChild : nullptr; c; c = c->next)
+        if (dynamic_cast<CButtonGump*>(c) && c->artId == 0 && c->x == 34 && c->y == 196)
+            return scripted::GumpOnScreen(c);
+    return {-1, -1};
+}
+
+// An open container window of the backpack that shows the item.
+bool BackpackShows(uint32_t serial)
+{
+    CDynamicObj* item = CObjectManager::GetObjBySerial(serial);
+    auto* pack = dynamic_cast<CContainerObj*>(CObjectManager::GetObjBySerial(demo::BACKPACK));
+    return item && pack && WindowOpen("container gump") && item->IsInside(pack);
 }
 
 // A subject line of the open board within reach.
@@ -210,6 +263,34 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"speech", {nullptr, typed("hello"), {0xAD}, {{0xAE}, {0xC1}}}},
         {"vendor menu",
          {object(testshard::shop::VENDOR), SingleClickInWorld, {0xBF, 0x13}, {{0xBF, 0x14}}, "popup menu"}},
+        {"buy",
+         {BuyRow, [](ScreenPoint p) { return scripted::Click(p); }, {0xBF, 0x15}, {{0x24}}, "shop gump"}},
+        {"choose",
+         {WaresRow,
+          scripted::DoubleClickAt,
+          {},
+          {},
+          "bill gump",
+          nullptr,
+          [] {
+              auto* shop = static_cast<CShopGump*>(Window("shop gump"));
+              return shop && shop->Total() > 0;
+          }}},
+        {"pay",
+         {SignButton,
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0x3B},
+          {{0x3B}, {0x25}},
+          nullptr,
+          "shop gump"}},
+        {"bought",
+         {[] { return MenuBarButton(u"Backpack"); },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0x06},
+          {{0x24}},
+          "container gump",
+          nullptr,
+          [] { return BackpackShows(demo::FIRST_BOUGHT); }}},
         {"spellbook",
          {[] { return scripted::GumpOnScreen(Paperdoll()); },
           [](ScreenPoint p) {

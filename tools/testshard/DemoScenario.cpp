@@ -36,8 +36,8 @@ constexpr uint32_t SPELL_ITEMS = 0x40003000;
 constexpr uint32_t NO_SERIAL = 0xFFFFFFFF;
 // The data kit's localized texts: a greeting and "~#greeting~, ~1_NAME~!".
 constexpr uint32_t GREETING_TEXT = 500000, NAMED_TEXT = 500003;
-// The context menu's entries: "Buy", "Sell" and "Bank" (text ids 3000000 + number).
-constexpr uint16_t MENU_BUY = 101, MENU_SELL = 102, MENU_BANK = 104;
+// The context menu's entries "Sell" and "Bank" beside "Buy" (text ids 3000000 + number).
+constexpr uint16_t MENU_SELL = 102, MENU_BANK = 104;
 constexpr uint8_t SEASON = 1, LIGHT_LEVEL = 6, RAIN = 0, RAIN_DROPS = 40;
 constexpr uint16_t REGION_SONG = 1;
 // Lift refusals: too far away, and belonging to another.
@@ -318,7 +318,7 @@ private:
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
     std::vector<uint32_t> m_bought;
-    uint32_t m_nextSerial = 0x40002000;
+    uint32_t m_nextSerial = FIRST_BOUGHT;
     uint16_t m_playerHits = PLAYER_HITS;
     uint16_t m_monsterHits = MONSTER_HITS;
     bool m_war = false, m_fighting = false, m_dead = false, m_spellPending = false, m_inParty = false;
