@@ -57,6 +57,10 @@ CButtonGump::CButtonGump(int left, int top, int right, int bottom, int, int mode
     height = bottom - top + 1;
     pitch = width;
     artId = 0;
+    // No art whose pixels could decide the hit: the whole rectangle is the button. Testing the
+    // pixels of art 0 instead left these buttons (hidden minimise squares, the bill's signing
+    // square) dead wherever that art is blank.
+    pixelHitTest = false;
     frames.resize(2);
     currentFrame = initialFrame;
 }

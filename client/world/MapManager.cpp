@@ -463,6 +463,9 @@ void MapManager::ReloadTerrain()
     WalkQueue::Clear();
     if (placed) {
         player->PlaceInWorld(x, y, z);
+        // The view offsets were cleared with the rest; the player's draw height puts the view
+        // back on the player, or the world view would show the facet's corner until a step.
+        GetPlayerDrawZ(*player);
         SetPosition(x, y, z, key);
     }
     DrawManager::UpdateMaxDrawZ();

@@ -11,11 +11,17 @@
 
 #include "app/CApp.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/PopupMenu.h"
+#include "gumps/TextManager.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
+#include "testshard/MahjongScenario.h"
+#include "testshard/PeripheryScenario.h"
 #include "testshard/ShopScenario.h"
 #include "windows/PaperdollGump.h"
+#include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
+#include "world/ContainerObj.h"
 
 #include <fstream>
 #include <map>
@@ -99,6 +105,67 @@ ScreenPoint SpellInBook()
     return {-1, -1};
 }
 
+// The first point of a window within reach where `pick` says yes (window coordinates).
+ScreenPoint PointOf(CGump* g, const std::function<bool(int, int)>& pick)
+{
+    if (!g)
+        return {-1, -1};
+    for (int y = 0; y < g->height; ++y)
+        for (int x = 0; x < g->width; ++x)
+            if (pick(x, y)) {
+                const ScreenPoint p = scripted::On(g, x, y);
+                if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == g)
+                    return p;
+            }
+    return {-1, -1};
+}
+
+// The vendor's context menu row that asks for the buy window.
+ScreenPoint BuyRow()
+{
+    auto* menu = static_cast<CPopupMenuMgr*>(Window("popup menu"));
+    return PointOf(menu, [menu](int x, int y) {
+        const int row = menu->RowAt(x, y);
+        return row >= 0 && row < int(menu->tags.size()) && menu->tags[size_t(row)] == demo::MENU_BUY;
+    });
+}
+
+// A row of wares in the open buy window.
+ScreenPoint WaresRow()
+{
+    auto* shop = static_cast<CShopGump*>(Window("shop gump"));
+    return PointOf(shop, [shop](int x, int y) { return shop->RowAt(x, y) >= 0; });
+}
+
+// The bill's signing button (a bare square of the bill's art).
+ScreenPoint SignButton()
+{
+    CGump* bill = Window("bill gump");
+    for (CGump* c = bill ? bill->firstChild : nullptr; c; c = c->next)
+        if (dynamic_cast<CButtonGump*>(c) && c->artId == 0 && c->x == 34 && c->y == 196)
+            return scripted::GumpOnScreen(c);
+    return {-1, -1};
+}
+
+// An open container window of the backpack that shows the item.
+bool BackpackShows(uint32_t serial)
+{
+    CDynamicObj* item = CObjectManager::GetObjBySerial(serial);
+    auto* pack = dynamic_cast<CContainerObj*>(CObjectManager::GetObjBySerial(demo::BACKPACK));
+    return item && pack && WindowOpen("container gump") && item->IsInside(pack);
+}
+
+// A subject line of the open board within reach.
+ScreenPoint BoardLine()
+{
+    CGump* board = Window("bulletinboard gump");
+    for (CGump* c = board ? board->firstChild : nullptr; c; c = c->next)
+        if (std::string("bbline gump") == c->GetName())
+            if (const ScreenPoint p = scripted::GumpOnScreen(c); Found(p))
+                return p;
+    return {-1, -1};
+}
+
 ScreenPoint MenuBarButton(const std::u16string& label)
 {
     CGump* bar = CGumpManager::FindGumpByName("menubar");
@@ -121,6 +188,16 @@ struct Expected {
     std::function<bool()> state = nullptr;
 };
 
+// A line of the journal that holds the text (a party line comes with its speaker's name before it).
+bool InJournal(const std::u16string& text)
+{
+    for (const JournalEntry& e : TextManager::Journal())
+        if (e.unicodeText.find(text) != std::u16string::npos ||
+            (!e.unicode && std::u16string(e.text.begin(), e.text.end()).find(text) != std::u16string::npos))
+            return true;
+    return false;
+}
+
 std::string Typed(const std::string& text)
 {
     return scripted::Type(text) + scripted::Enter() + "wait 2\n";
@@ -138,11 +215,11 @@ const std::vector<std::pair<std::string, Expected>>& Table()
 {
     const auto object = [](uint32_t serial) { return [serial] { return scripted::ObjectOnScreen(serial); }; };
     // The tidy-up: a right click closes the frontmost of the windows the tour opened on the way.
-    const auto tidy = [](const char* closed) {
-        return Expected{[] {
+    const auto tidyOf = [](std::vector<std::string> names, const char* closed) {
+        return Expected{[names] {
                             for (CGump* g = CGumpManager::Head(); g; g = g->next)
-                                for (const char* n : {"container gump", "skill gump", "status gump"})
-                                    if (scripted::Shown(g) && std::string(n) == g->GetName())
+                                for (const std::string& n : names)
+                                    if (scripted::Shown(g) && n == g->GetName())
                                         return scripted::GumpOnScreen(g);
                             return ScreenPoint{-1, -1};
                         },
@@ -151,6 +228,9 @@ const std::vector<std::pair<std::string, Expected>>& Table()
                         {},
                         nullptr,
                         closed};
+    };
+    const auto tidy = [tidyOf](const char* closed) {
+        return tidyOf({"container gump", "skill gump", "status gump"}, closed);
     };
     const auto window = [](const char* name) {
         return [name] { return scripted::GumpOnScreen(Window(name)); };
@@ -183,6 +263,34 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"speech", {nullptr, typed("hello"), {0xAD}, {{0xAE}, {0xC1}}}},
         {"vendor menu",
          {object(testshard::shop::VENDOR), SingleClickInWorld, {0xBF, 0x13}, {{0xBF, 0x14}}, "popup menu"}},
+        {"buy",
+         {BuyRow, [](ScreenPoint p) { return scripted::Click(p); }, {0xBF, 0x15}, {{0x24}}, "shop gump"}},
+        {"choose",
+         {WaresRow,
+          scripted::DoubleClickAt,
+          {},
+          {},
+          "bill gump",
+          nullptr,
+          [] {
+              auto* shop = static_cast<CShopGump*>(Window("shop gump"));
+              return shop && shop->Total() > 0;
+          }}},
+        {"pay",
+         {SignButton,
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0x3B},
+          {{0x3B}, {0x25}},
+          nullptr,
+          "shop gump"}},
+        {"bought",
+         {[] { return MenuBarButton(u"Backpack"); },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0x06},
+          {{0x24}},
+          "container gump",
+          nullptr,
+          [] { return BackpackShows(demo::FIRST_BOUGHT); }}},
         {"spellbook",
          {[] { return scripted::GumpOnScreen(Paperdoll()); },
           [](ScreenPoint p) {
@@ -207,9 +315,44 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"attack",
          {object(demo::MONSTER), scripted::DoubleClickAt, {0x05}, {{0xAA}, {0x2F}, {0xBF, 0x22}, {0x2C}}}},
         {"resurrect", {object(demo::HEALER), scripted::DoubleClickAt, {0x06}, {{0x2C}}}},
+        {"party",
+         {nullptr,
+          typed("/accept"),
+          {0xBF, 0x06},
+          {{0xBF, 0x06}},
+          nullptr,
+          nullptr,
+          [] { return InJournal(demo::COMPANION_PARTY_LINE); }}},
+        {"party line",
+         {nullptr,
+          typed("/Where to now?"),
+          {0xBF, 0x06},
+          {{0xBF, 0x06}},
+          nullptr,
+          nullptr,
+          [] { return InJournal(demo::COMPANION_PARTY_ANSWER); }}},
+        {"book", {object(demo::BOOK), scripted::DoubleClickAt, {0x06}, {{0xD4}, {0x66}}, "book gump"}},
+        {"close the book", tidyOf({"book gump"}, "book gump")},
+        {"board",
+         {object(testshard::periphery::BOARD),
+          scripted::DoubleClickAt,
+          {0x06},
+          {{0x71}},
+          "bulletinboard gump",
+          nullptr,
+          [] { return Found(BoardLine()); }}},
+        {"board message", {BoardLine, scripted::DoubleClickAt, {0x71}, {{0x71}}, "bbmsg gump"}},
+        {"put away", tidyOf({"bbmsg gump", "bulletinboard gump"}, nullptr)},
+        {"put away", tidyOf({"bbmsg gump", "bulletinboard gump"}, "bulletinboard gump")},
         {"trade", {nullptr, typed("trade"), {0xAD}, {{0x6F}}, "trade gump"}},
         {"quest", {nullptr, typed("quest"), {0xAD}, {{0xB0}}, "generic gump"}},
         {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
+        {"mahjong",
+         {object(testshard::mahjong::TABLE),
+          scripted::DoubleClickAt,
+          {0x06},
+          {{0xDA}},
+          "mahjong board gump"}},
     };
     return table;
 }
@@ -217,11 +360,7 @@ const std::vector<std::pair<std::string, Expected>>& Table()
 // Steps of the tour the test does not hold the client to yet, and why.
 const std::map<std::string, std::string>& LeftOut()
 {
-    static const std::map<std::string, std::string> out = {
-        // The input line's party commands reach the speech services, whose party calls the
-        // running client has not wired: "/accept" sends nothing.
-        {"party", "the speech services' party commands are not wired in the running client"},
-    };
+    static const std::map<std::string, std::string> out = {};
     return out;
 }
 

@@ -102,6 +102,18 @@ TEST_F(Buttons, PixelsOfTheArtDecideTheHit)
     EXPECT_TRUE(b->HitTest(1, 9));
 }
 
+TEST_F(Buttons, APlainRectangleIsHitAnywhereInside)
+{
+    // The rectangle form has no art whose pixels could decide: its whole area is the button (a
+    // window's hidden minimise square, the bill's signing square).
+    auto* b = new CButtonGump(10, 10, 31, 32, 0, CButtonGump::PUSH, 0, nullptr, 0);
+    CGumpManager::AddGump(b, window);
+    for (auto [x, y] : {std::pair{0, 0}, {11, 11}, {21, 22}})
+        EXPECT_TRUE(b->HitTest(x, y)) << x << "," << y;
+    EXPECT_FALSE(b->HitTest(22, 5));
+    EXPECT_FALSE(b->HitTest(5, 23));
+}
+
 TEST_F(Buttons, OnlyTheButtonsOfTheCurrentPageAreDrawnAndOffered)
 {
     CButtonGump* normal = addButton(CButtonGump::PUSH, 0);

@@ -8,6 +8,7 @@
 #include "world/LandPools.h"
 #include "world/MapBlockCheck.h"
 #include "world/ObjectPools.h"
+#include "world/WalkQueue.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -150,6 +151,21 @@ TEST_F(MapManagerTest, RefreshMakesEveryCellOfTheViewOnce)
     MapManager::MoveCentre(1, 0, 0);
     EXPECT_EQ(TestLand::made, 37 * 38);
     EXPECT_NE(landAt(W::CENTRE_X + 19, W::CENTRE_Y), nullptr);
+}
+
+TEST_F(MapManagerTest, SeasonRebuildKeepsTheViewOnThePlayer)
+{
+    // The rebuild of a season change relists everything; the view must come back to the player,
+    // or the world view shows the facet's empty corner (a black screen) until the next step.
+    GetPlayerDrawZ(*player);
+    const int viewX = DrawManager::state().viewOffsetX, viewY = DrawManager::state().viewOffsetY;
+    ASSERT_NE(viewX, 0);
+    MapManager::ChangeSeason(1);
+    EXPECT_EQ(DrawManager::state().viewOffsetX, viewX);
+    EXPECT_EQ(DrawManager::state().viewOffsetY, viewY);
+    EXPECT_TRUE(player->IsListed());
+    EXPECT_NE(landAt(W::CENTRE_X, W::CENTRE_Y), nullptr);
+    MapManager::ChangeSeason(0);
 }
 
 TEST_F(MapManagerTest, StaticsWindowPlacesTheBlocksStatics)

@@ -36,9 +36,9 @@ constexpr uint32_t SPELL_ITEMS = 0x40003000;
 constexpr uint32_t NO_SERIAL = 0xFFFFFFFF;
 // The data kit's localized texts: a greeting and "~#greeting~, ~1_NAME~!".
 constexpr uint32_t GREETING_TEXT = 500000, NAMED_TEXT = 500003;
-// The context menu's entries: "Buy", "Sell" and "Bank" (text ids 3000000 + number).
-constexpr uint16_t MENU_BUY = 101, MENU_SELL = 102, MENU_BANK = 104;
-constexpr uint8_t LIGHT_LEVEL = 6, RAIN = 0, RAIN_DROPS = 40;
+// The context menu's entries "Sell" and "Bank" beside "Buy" (text ids 3000000 + number).
+constexpr uint16_t MENU_SELL = 102, MENU_BANK = 104;
+constexpr uint8_t SEASON = 1, LIGHT_LEVEL = 6, RAIN = 0, RAIN_DROPS = 40;
 constexpr uint16_t REGION_SONG = 1;
 // Lift refusals: too far away, and belonging to another.
 constexpr uint8_t REFUSE_TOO_FAR = 1, REFUSE_NOT_YOURS = 3;
@@ -318,7 +318,7 @@ private:
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
     std::vector<uint32_t> m_bought;
-    uint32_t m_nextSerial = 0x40002000;
+    uint32_t m_nextSerial = FIRST_BOUGHT;
     uint16_t m_playerHits = PLAYER_HITS;
     uint16_t m_monsterHits = MONSTER_HITS;
     bool m_war = false, m_fighting = false, m_dead = false, m_spellPending = false, m_inParty = false;
@@ -360,7 +360,9 @@ std::vector<Bytes> World::Entry()
 {
     const LoginScenarioOptions& o = m_options;
     std::vector<Bytes> out;
-    // The place: evening light, the clock, rain and the region's song.
+    // The place: its season (a change rebuilds the view and clears the light, so the light
+    // follows), evening light, the clock, rain and the region's song.
+    out.push_back({0xBC, SEASON, 1});
     out.push_back({0x4F, LIGHT_LEVEL});
     out.push_back({0x5B, 19, 30, 0});
     out.push_back({0x65, RAIN, RAIN_DROPS, 20});
@@ -580,7 +582,7 @@ std::vector<Bytes> World::Party(const Bytes& m)
                 break;
             line.push_back(char16_t(u));
         }
-        return {PartyTextMessage(PLAYER, line), PartyTextMessage(COMPANION, u"Aye, right behind you.")};
+        return {PartyTextMessage(PLAYER, line), PartyTextMessage(COMPANION, COMPANION_PARTY_ANSWER)};
     }
     return {};
 }

@@ -63,6 +63,8 @@ constexpr uint32_t BOOK = 0x40001003;
 constexpr uint32_t SIGN = 0x40001004;
 constexpr uint32_t WORN[3] = {0x40001010, 0x40001011, 0x40001012}; // shirt, hair, torch
 constexpr uint32_t PACK_ITEMS[2] = {0x40001020, 0x40001021};       // a glass, a pile of ale
+constexpr uint32_t FIRST_BOUGHT = 0x40002000;                      // the serial of the first ware bought
+constexpr uint16_t MENU_BUY = 101;                                 // the vendor's context menu entry "Buy"
 constexpr uint32_t SPELL_CURSOR = 0x5EE11001;
 constexpr uint16_t SPELL_EFFECT = 14036;
 constexpr uint16_t SPELL_SOUND = 10;
@@ -75,12 +77,14 @@ constexpr uint32_t TIP_NUMBER = 1;
 const std::string PLAYER_TITLE = "Alda, the Wayfarer";
 const std::string VENDOR_GREETING = "Well met, traveller! Ask me to buy or sell.";
 const std::u16string COMPANION_PARTY_LINE = u"Lead on, I follow.";
+const std::u16string COMPANION_PARTY_ANSWER = u"Aye, right behind you.";
 
 // Where the world's things stand, relative to the player's cell.
 struct Offset {
     int dx, dy;
 };
-constexpr Offset MONSTER_AT{4, -1}, HEALER_AT{-2, -2}, ANIMAL_AT{-5, -3}, BOOK_AT{2, -2}, BOARD_BASE{2, -4},
+// West of the player, where the paperdoll (top right) never covers them.
+constexpr Offset MONSTER_AT{4, -1}, HEALER_AT{-2, -2}, ANIMAL_AT{-5, -3}, BOOK_AT{-1, 3}, BOARD_BASE{-4, 0},
     CHART_BASE{-1, -4}, MAHJONG_BASE{-4, 2}, TRADE_BASE{-5, -1}, HOUSE_AT{-9, 8}, SIGN_AT{-3, 4};
 
 // The world: its state between the client's messages. Thread-safe in what it records.
