@@ -213,7 +213,8 @@ void ZarnSocketServer::Poll()
         Accept();
     if (m_peer < 0)
         return;
-    Receive();
+    if (!m_peerDoneSending)
+        Receive();
     RunFrames();
     // What ran is dropped once it is as much as a full buffer's half: a move of what is held
     // after every poll would cost a poll that ran a few small frames the whole buffer.
@@ -225,6 +226,17 @@ void ZarnSocketServer::Poll()
         m_inAt = 0;
     }
     Flush();
+    if (m_peer >= 0 && m_peerDoneSending && !CompleteFrameHeld() && m_out.empty())
+        DropPeer("it closed the connection");
+}
+
+bool ZarnSocketServer::CompleteFrameHeld() const
+{
+    if (HeldInput() < 4)
+        return false;
+    const uint32_t length = Be32(m_in.data() + m_inAt);
+    // A bad length is answered with a refusal at once, so it counts as a whole frame.
+    return length > MAX_FRAME || length < 4 || HeldInput() >= 4 + size_t(length);
 }
 
 void ZarnSocketServer::Accept()
@@ -245,6 +257,7 @@ void ZarnSocketServer::Accept()
     m_inAt = 0;
     m_out.clear();
     m_skip = 0;
+    m_peerDoneSending = false;
     // A new peer starts with no names of the last one's.
     ZarnHandles::Clear();
     VTReport::message("ZarnSocketServer: a peer connected.\n");
@@ -270,8 +283,10 @@ void ZarnSocketServer::Receive()
             m_in.insert(m_in.end(), chunk + at, chunk + n);
             continue;
         }
+        // A peer may close its sending side and wait for the answers to what it already sent: those
+        // calls still run, and the peer goes once they have and their answers are out.
         if (n == 0) {
-            DropPeer("it closed the connection");
+            m_peerDoneSending = true;
             return;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -346,6 +361,7 @@ void ZarnSocketServer::DropPeer(const char* why)
     m_inAt = 0;
     m_out.clear();
     m_skip = 0;
+    m_peerDoneSending = false;
 }
 
 bool CreateZarnSocketServer(ZarnHost& host)

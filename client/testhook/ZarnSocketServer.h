@@ -62,6 +62,7 @@ private:
     void Accept();
     void Receive();
     void RunFrames();
+    bool CompleteFrameHeld() const;
     void Flush();
     void DropPeer(const char* why);
     void QueueFrame(uint32_t type, const uint8_t* payload, size_t size);
@@ -79,6 +80,8 @@ private:
     std::vector<uint8_t> m_out;
     // Bytes of an oversized frame still to pass over.
     uint64_t m_skip = 0;
+    // The peer closed its side: nothing more is read, and it is let go once what it sent has run.
+    bool m_peerDoneSending = false;
     uint32_t m_refs = 1;
 };
 

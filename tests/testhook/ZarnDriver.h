@@ -59,6 +59,8 @@ public:
         m_fd = -1;
     }
 
+    // Closes the sending side only: the answers can still be read.
+    void FinishSending() { shutdown(m_fd, SHUT_WR); }
     void SendRaw(const std::vector<uint8_t>& bytes) { (void)!write(m_fd, bytes.data(), bytes.size()); }
 
     // Reads whatever the client has sent so far without looking at it; the bytes read.

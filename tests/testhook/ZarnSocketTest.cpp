@@ -183,6 +183,33 @@ TEST_F(ZarnSocket, AFloodingPeerWaitsOnItsOwnSide)
     EXPECT_TRUE(server->HasPeer());
 }
 
+// A peer that sends its calls and closes its side at once (as a one-shot script does) still gets
+// every answer, even for more calls than a poll runs; then the client lets it go and takes the next.
+TEST_F(ZarnSocket, APeerThatClosesItsSideGetsEveryAnswerFirst)
+{
+    ASSERT_TRUE(Start()) << lastError;
+    ZarnDriver driver;
+    ASSERT_TRUE(driver.Connect(path));
+    auto pump = [this] { Pump(); };
+    const int calls = ZarnSocketServer::FRAMES_PER_POLL + 3;
+    for (int i = 0; i < calls; ++i)
+        driver.SendCall(20, Xdr({0, 0}));
+    // Half a frame after the whole ones: it never runs, and does not keep the peer.
+    driver.SendRaw({0, 0, 0, 40, 0, 0});
+    driver.FinishSending();
+    for (int i = 0; i < calls; ++i) {
+        ZarnFrame reply;
+        ASSERT_TRUE(driver.Next(ZARN_FRAME_CALL, reply, pump)) << "answer " << i;
+        EXPECT_EQ(Words(reply.payload), (std::vector<int32_t>{1, 1, 0, 0, 2}));
+    }
+    for (int i = 0; i < 10 && server->HasPeer(); ++i)
+        Pump();
+    EXPECT_FALSE(server->HasPeer());
+    ZarnDriver next;
+    ASSERT_TRUE(next.Connect(path));
+    EXPECT_EQ(next.Call(20, Xdr({0, 0}), pump), (std::vector<int32_t>{1, 1, 0, 0, 2}));
+}
+
 TEST_F(ZarnSocket, EventsReachThePeer)
 {
     ASSERT_TRUE(Start()) << lastError;
