@@ -9,10 +9,10 @@
 #   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads
 # Every compile goes through ccache, so a second run, or a clone in another folder, reuses the
 # objects. VT_JOBS sets the parallel jobs (default: the processors, at most 4). The fuzz step
-# gets a wall-clock budget shared out among the targets, VT_FUZZ_BUDGET seconds (default 120; CI
+# gets a wall-clock budget shared out among the targets, VT_FUZZ_BUDGET seconds (default 60; CI
 # sets neither variable), so it stays the same length as targets are added; VT_FUZZ_SECONDS
 # instead runs each target that many seconds (the short local runs before landing use 5). Every
-# target runs at least its seed corpus and 3 seconds either way. VT_PCH=ON precompiles the standard
+# target runs at least its seed corpus and 2 seconds either way. VT_PCH=ON precompiles the standard
 # headers and the test framework in the two clang builds (CI sets it, see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +21,11 @@ scripts/install-deps.sh
 JOBS=${VT_JOBS:-$(nproc)}
 [ -z "${VT_JOBS:-}" ] && [ "$JOBS" -gt 4 ] && JOBS=4
 FUZZ_SECONDS=${VT_FUZZ_SECONDS:-}
-FUZZ_BUDGET=${VT_FUZZ_BUDGET:-120}
+# With 57 targets two at a time, 120 s gave each about 3 s, and their start-ups took the step to
+# 139 s wall; 60 s gives each 2 s after its seeds (82 s wall, 157 processor seconds instead of 244).
+# The corpora of a long run (scripts/fuzz.sh TARGET 600) are where depth comes from; this step
+# holds every target to its seeds and a short mutation of them on each change.
+FUZZ_BUDGET=${VT_FUZZ_BUDGET:-60}
 
 # configure DIR COMPILER CMAKE-ARGS...: a folder that was configured with another compiler starts
 # afresh, since CMake cannot switch compilers in place.
