@@ -44,7 +44,10 @@ configure() {
 # run_tests DIR: every registered test of the folder, in parallel, then the ten slowest cases
 # with their times (from the GoogleTest reports each test binary writes). Sanitizer reports go to
 # files in DIR/sanitizer/, since a test may be capturing standard error when one comes, and are
-# shown when a test fails.
+# shown when a test fails. One test more than the jobs runs at a time: the longest tests (the
+# wiring rows, about 35 s) keep pace with real time and use a tenth of a processor, so with one
+# test a processor a core stood idle beside them (two processors: the optimised build's tests
+# took 56 s wall instead of 45, the ThreadSanitizer build's 54 instead of 48).
 run_tests() {
   local dir=$1 logs=$PWD/$1/sanitizer
   rm -rf "$dir/test-results" "$logs"
@@ -52,7 +55,7 @@ run_tests() {
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:log_path=$logs/asan \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan \
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:log_path=$logs/tsan \
-    ctest --test-dir "$dir" --output-on-failure -j "$JOBS"; then
+    ctest --test-dir "$dir" --output-on-failure -j $((JOBS + 1)); then
     for f in "$logs"/*; do
       [ -f "$f" ] && { echo "-- $f:"; cat "$f"; }
     done
