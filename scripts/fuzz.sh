@@ -14,7 +14,7 @@
 #                    whole bounded time.
 # VT_FUZZ_BUDGET     a wall-clock budget in seconds for the whole run instead of SECONDS: as each
 #                    target starts it gets an even share of what is left of the budget (the time
-#                    left x PARALLEL / targets not yet done), but never less than 3 seconds. A step that
+#                    left x PARALLEL / targets not yet done), but never less than 2 seconds. A step that
 #                    must fit a time limit (CI) stays about the same length as targets are added,
 #                    and a slow start (writing seeds, loading a corpus) shortens the later shares
 #                    instead of the run growing; each target still runs a bounded time.
@@ -135,7 +135,7 @@ share() {
   [ "$at_once" -le "$waiting" ] || at_once=$waiting
   remaining=$((deadline - $(date +%s)))
   seconds=$((remaining * at_once / waiting))
-  [ "$seconds" -ge 3 ] || seconds=3
+  [ "$seconds" -ge 2 ] || seconds=2
   echo "$seconds"
 }
 deadline=$(($(date +%s) + ${BUDGET:-0}))

@@ -9,10 +9,10 @@
 #   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads
 # Every compile goes through ccache, so a second run, or a clone in another folder, reuses the
 # objects. VT_JOBS sets the parallel jobs (default: the processors, at most 4). The fuzz step
-# gets a wall-clock budget shared out among the targets, VT_FUZZ_BUDGET seconds (default 120; CI
+# gets a wall-clock budget shared out among the targets, VT_FUZZ_BUDGET seconds (default 60; CI
 # sets neither variable), so it stays the same length as targets are added; VT_FUZZ_SECONDS
 # instead runs each target that many seconds (the short local runs before landing use 5). Every
-# target runs at least its seed corpus and 3 seconds either way. VT_PCH=ON precompiles the standard
+# target runs at least its seed corpus and 2 seconds either way. VT_PCH=ON precompiles the standard
 # headers and the test framework in the two clang builds (CI sets it, see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +21,11 @@ scripts/install-deps.sh
 JOBS=${VT_JOBS:-$(nproc)}
 [ -z "${VT_JOBS:-}" ] && [ "$JOBS" -gt 4 ] && JOBS=4
 FUZZ_SECONDS=${VT_FUZZ_SECONDS:-}
-FUZZ_BUDGET=${VT_FUZZ_BUDGET:-120}
+# With 57 targets two at a time, 120 s gave each about 3 s, and their start-ups took the step to
+# 139 s wall; 60 s gives each 2 s after its seeds (82 s wall, 157 processor seconds instead of 244).
+# The corpora of a long run (scripts/fuzz.sh TARGET 600) are where depth comes from; this step
+# holds every target to its seeds and a short mutation of them on each change.
+FUZZ_BUDGET=${VT_FUZZ_BUDGET:-60}
 
 # configure DIR COMPILER CMAKE-ARGS...: a folder that was configured with another compiler starts
 # afresh, since CMake cannot switch compilers in place.
@@ -40,7 +44,10 @@ configure() {
 # run_tests DIR: every registered test of the folder, in parallel, then the ten slowest cases
 # with their times (from the GoogleTest reports each test binary writes). Sanitizer reports go to
 # files in DIR/sanitizer/, since a test may be capturing standard error when one comes, and are
-# shown when a test fails.
+# shown when a test fails. One test more than the jobs runs at a time: the longest tests (the
+# wiring rows, about 35 s) keep pace with real time and use a tenth of a processor, so with one
+# test a processor a core stood idle beside them (two processors: the optimised build's tests
+# took 56 s wall instead of 45, the ThreadSanitizer build's 54 instead of 48).
 run_tests() {
   local dir=$1 logs=$PWD/$1/sanitizer
   rm -rf "$dir/test-results" "$logs"
@@ -48,7 +55,7 @@ run_tests() {
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:log_path=$logs/asan \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan \
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:log_path=$logs/tsan \
-    ctest --test-dir "$dir" --output-on-failure -j "$JOBS"; then
+    ctest --test-dir "$dir" --output-on-failure -j $((JOBS + 1)); then
     for f in "$logs"/*; do
       [ -f "$f" ] && { echo "-- $f:"; cat "$f"; }
     done

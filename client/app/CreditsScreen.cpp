@@ -13,11 +13,9 @@
 #include "render/UnicodeFont.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace credits_screen {
 
@@ -101,7 +99,9 @@ bool CreditsHost::takeEvent(platform::Event& event)
 
 void CreditsHost::sleep(int milliseconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    // Through the client's clock, so that a driven clock (the tests', a replay's) moves instead of
+    // the showing waiting out each frame in real time.
+    SleepMillis((uint32_t)milliseconds);
 }
 
 void CreditsHost::stopSong()

@@ -4,6 +4,7 @@
 
 #include "app/CreditsScreen.h"
 #include "datakit/CreationData.h"
+#include "platform/Clock.h"
 #include "render/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,21 @@ TEST_F(Credits, ASlowFrameIsMadeGoodByTheNext)
     // A quick frame's spare time is slept away in slices before the next.
     screen.Step();
     EXPECT_EQ(host.slept, 22);
+}
+
+// The shell's own host pauses through the client's clock: under a driven clock a showing must
+// move that clock, not wait out each frame in real time (a scripted road took 20 s of sleeping).
+TEST_F(Credits, TheShellsHostPausesThroughTheClientsClock)
+{
+    static uint32_t paused = 0;
+    paused = 0;
+    const SleepFunction saved = GetSleepFunction();
+    SetSleepFunction([](uint32_t ms) { paused += ms; });
+    CreditsHost shell;
+    shell.sleep(25);
+    shell.sleep(7);
+    SetSleepFunction(saved);
+    EXPECT_EQ(paused, 32u);
 }
 
 TEST_F(Credits, KeysAndButtonsEndTheShowingACloseEndsTheProgram)

@@ -183,17 +183,18 @@ TEST_F(MahjongTiles, ADoubleClickFlipsAndTheRightButtonTurns)
     EXPECT_TRUE(table->GetTile(0)->FaceUp());
 }
 
-struct RefusedCase {
+struct RefusedTileCase {
     const char* label;
     int state; // 0: no record
     bool covered;
 };
 
-class MahjongTileRefused : public MahjongPieceFixture, public ::testing::WithParamInterface<RefusedCase> {};
+class MahjongTileRefused : public MahjongPieceFixture,
+                           public ::testing::WithParamInterface<RefusedTileCase> {};
 
 TEST_P(MahjongTileRefused, CannotBeDraggedFlippedOrTurned)
 {
-    const RefusedCase& c = GetParam();
+    const RefusedTileCase& c = GetParam();
     if (c.state != 0)
         seat(uint8_t(c.state));
     deal();
@@ -215,9 +216,9 @@ TEST_P(MahjongTileRefused, CannotBeDraggedFlippedOrTurned)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MahjongTileRefused,
-                         ::testing::Values(RefusedCase{"onlooker", 0, false},
-                                           RefusedCase{"covered_for_a_seated_viewer", 2, true},
-                                           RefusedCase{"covered_for_the_active_viewer", 1, true}),
+                         ::testing::Values(RefusedTileCase{"onlooker", 0, false},
+                                           RefusedTileCase{"covered_for_a_seated_viewer", 2, true},
+                                           RefusedTileCase{"covered_for_the_active_viewer", 1, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MahjongTiles, ARefusedDropSlidesTheTileBack)
