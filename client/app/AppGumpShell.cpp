@@ -18,6 +18,15 @@ GumpScreen AppGumpShell::Screen()
     return {GetBackBuffer(), area.width, area.height, PictureRingStart(), area.offsetX, area.offsetY};
 }
 
+GumpScreen AppGumpShell::PresentedScreen()
+{
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    if (s.presented.empty() || s.presented.size() != s.backBuffer.size())
+        return {};
+    return {s.presented.data(), s.gameArea.width,  s.gameArea.height, 0,
+            s.gameArea.offsetX, s.gameArea.offsetY};
+}
+
 void AppGumpShell::PresentFrame()
 {
     ::PresentFrame();

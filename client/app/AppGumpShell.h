@@ -8,6 +8,7 @@ class AppGumpShell : public GumpShell {
 public:
     GumpScreen Screen() override;
     void PresentFrame() override;
+    GumpScreen PresentedScreen() override;
     void RecreateBackBuffer() override;
     void ReleaseBackBuffer() override;
     void SetGameAreaOffset(int x, int y) override;

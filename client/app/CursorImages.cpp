@@ -193,7 +193,7 @@ void MouseManager::NoteSystemPointer(int x, int y)
     cursorimages::state().systemPointerY = y;
 }
 
-void MouseManager::PrePresent()
+void MouseManager::PrePresent(const CursorTarget& target)
 {
     cursorimages::State& s = cursorimages::state();
     s.draw.drawn = false;
@@ -219,8 +219,8 @@ void MouseManager::PrePresent()
     if (!setA && !s.greyedB)
         GreySetB();
     const CursorImage* image = Image(rec.firstArt, setA);
-    uint16_t* buffer = GetBackBuffer();
-    if (!image || image->pixels.empty() || !buffer)
+    uint16_t* buffer = target.pixels;
+    if (!image || image->pixels.empty() || !buffer || target.size == 0)
         return;
 
     const int W = DisplaySurfaces::state().gameArea.width, H = DisplaySurfaces::state().gameArea.height;
@@ -229,8 +229,8 @@ void MouseManager::PrePresent()
     const int x1 = std::min(W, left + image->width), y1 = std::min(H, top + image->height);
     if (x0 >= x1 || y0 >= y1)
         return;
-    const size_t size = GetBackBufferSize();
-    const size_t d = PictureRingStart();
+    const size_t size = target.size;
+    const size_t d = target.start;
     s.draw.x = x0, s.draw.y = y0, s.draw.width = x1 - x0, s.draw.height = y1 - y0;
     s.draw.saved.resize(size_t(s.draw.width) * size_t(s.draw.height));
     for (int y = y0; y < y1; ++y) {
@@ -245,14 +245,14 @@ void MouseManager::PrePresent()
     s.draw.drawn = true;
 }
 
-void MouseManager::PostPresent()
+void MouseManager::PostPresent(const CursorTarget& target)
 {
     cursorimages::State& s = cursorimages::state();
     if (s.draw.drawn) {
-        uint16_t* buffer = GetBackBuffer();
-        const size_t size = GetBackBufferSize();
-        if (buffer && s.draw.saved.size() == size_t(s.draw.width) * size_t(s.draw.height)) {
-            const size_t d = PictureRingStart();
+        uint16_t* buffer = target.pixels;
+        const size_t size = target.size;
+        if (buffer && size && s.draw.saved.size() == size_t(s.draw.width) * size_t(s.draw.height)) {
+            const size_t d = target.start;
             for (int y = 0; y < s.draw.height; ++y)
                 for (int x = 0; x < s.draw.width; ++x)
                     buffer[(d + size_t(s.draw.y + y) * size_t(DisplaySurfaces::state().gameArea.width) +

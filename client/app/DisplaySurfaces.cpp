@@ -88,6 +88,7 @@ void CreateBackBuffer()
     s.gameArea.width = std::max(s.gameArea.width, GetBaseScreenWidth());
     s.gameArea.height = std::max(s.gameArea.height, GetBaseScreenHeight());
     s.backBuffer.assign(size_t(s.gameArea.width) * size_t(s.gameArea.height), 0);
+    s.presented.clear();
     s.ringStart = 0;
     if (s.listener)
         s.listener();
@@ -98,6 +99,8 @@ void ReleaseBackBuffer()
     DisplaySurfaces::State& s = DisplaySurfaces::state();
     s.backBuffer.clear();
     s.backBuffer.shrink_to_fit();
+    s.presented.clear();
+    s.presented.shrink_to_fit();
     s.ringStart = 0;
     if (s.listener)
         s.listener();
@@ -161,20 +164,44 @@ void ClearGameView()
     }
 }
 
+namespace {
+
+// The presented picture to the display, the cursor drawn over it for the moment (ScreenLock held).
+void ShowPresented()
+{
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    const MouseManager::CursorTarget target{s.presented.data(), s.presented.size(), 0};
+    MouseManager::PrePresent(target);
+    if (platform::Display* display = AppPlatform::GetDisplay()) {
+        const platform::Frame frame{s.presented.data(), s.gameArea.width, s.gameArea.height, 0,
+                                    BackBufferLayout()};
+        display->present(frame);
+    }
+    MouseManager::PostPresent(target);
+}
+
+} // namespace
+
 void PresentFrame()
 {
     DisplaySurfaces::State& s = DisplaySurfaces::state();
     std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
     if (s.backBuffer.empty())
         return;
-    MouseManager::PrePresent();
-    platform::Display* display = AppPlatform::GetDisplay();
-    if (display) {
-        const platform::Frame frame{s.backBuffer.data(), s.gameArea.width, s.gameArea.height,
-                                    PictureRingStart(), BackBufferLayout()};
-        display->present(frame);
-    }
-    MouseManager::PostPresent();
+    const size_t start = PictureRingStart();
+    s.presented.resize(s.backBuffer.size());
+    const auto split = s.backBuffer.begin() + ptrdiff_t(start);
+    std::copy(s.backBuffer.begin(), split, std::copy(split, s.backBuffer.end(), s.presented.begin()));
+    ShowPresented();
+}
+
+void PresentAgain()
+{
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
+    if (s.presented.empty() || s.presented.size() != s.backBuffer.size())
+        return;
+    ShowPresented();
 }
 
 bool IsFullScreen()

@@ -29,6 +29,12 @@ public:
         // The windowed game-area size kept while in full screen.
         int savedWidth = 640, savedHeight = 480;
         BackBufferListener listener = nullptr;
+        // The picture last presented, from its first pixel on and without the cursor: what the
+        // screen shows between frames. By then the back buffer holds the world alone again (the
+        // windows put back what lay under them), so a cursor that moves between frames is drawn
+        // over this copy, and whoever reads the screen reads it. Empty until a frame is presented
+        // at the back buffer's size.
+        std::vector<uint16_t> presented;
     };
     static State& state();
 };
@@ -59,8 +65,12 @@ void ClearBackBuffer();
 void ClearGameView();
 
 // Puts the back buffer on the screen, with the software cursor drawn over it, under the
-// ScreenLock. Without a back buffer nothing is presented.
+// ScreenLock, and keeps the picture as the presented one. Without a back buffer nothing is
+// presented.
 void PresentFrame();
+// Puts the presented picture on the screen again with the cursor where it is now, for a pointer
+// that moved between frames. Nothing before the first frame at the back buffer's size.
+void PresentAgain();
 
 bool IsFullScreen();
 void SwitchToFullScreen();

@@ -197,7 +197,7 @@ void HandleCommand(uint16_t id)
         break;
     case MouseManager::CURSOR_REDRAW_COMMAND:
         MouseManager::CursorRedrawDone();
-        PresentFrame();
+        PresentAgain();
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -108,9 +109,16 @@ public:
     static void UpdateHelpHovering();
     static int HelpState();
 
-    // Software cursor around PresentFrame (ScreenLock held by the caller).
-    static void PrePresent();
-    static void PostPresent();
+    // Software cursor around a presentation (ScreenLock held by the caller): drawn into the
+    // picture that goes to the display, whose pixel (x, y) lies at (start + y W + x) % size, and
+    // taken out of it again afterwards.
+    struct CursorTarget {
+        uint16_t* pixels = nullptr;
+        size_t size = 0;
+        size_t start = 0;
+    };
+    static void PrePresent(const CursorTarget& target);
+    static void PostPresent(const CursorTarget& target);
     static void EnableDrawing(bool on);
 
     // The 25 ms timer: when the pointer moved or the cursor changed, asks the main thread to

@@ -257,7 +257,15 @@ void CGump::SaveUnder(const Rect& dirty)
     GumpPass& pass = s.pass;
     if (!pass.active || !pass.save)
         return;
-    Rect r = ScreenRectOf(this, width, height);
+    const Rect own = ScreenRectOf(this, width, height);
+    // A child that reaches past this gump's rectangle (buttons wider than their strip) is drawn
+    // there too; outside the world view nothing else would put those pixels back.
+    for (CGump* child = lastChild; child; child = child->prev) {
+        const Rect c = ScreenRectOf(child, child->width, child->height);
+        if (c.left < own.left || c.top < own.top || c.right > own.right || c.bottom > own.bottom)
+            child->SaveUnder(dirty);
+    }
+    Rect r = own;
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, pass.width);

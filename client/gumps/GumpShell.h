@@ -36,6 +36,9 @@ public:
 
     virtual GumpScreen Screen() = 0;
     virtual void PresentFrame() = 0;
+    // The picture the screen shows, as last presented (without the cursor), for reading it back:
+    // between frames the back buffer no longer holds the windows.
+    virtual GumpScreen PresentedScreen() = 0;
     // Makes the back buffer anew (after a display change), or lets it go at shutdown.
     virtual void RecreateBackBuffer() = 0;
     virtual void ReleaseBackBuffer() = 0;
@@ -77,6 +80,7 @@ class NullGumpShell : public GumpShell {
 public:
     GumpScreen Screen() override { return {}; }
     void PresentFrame() override {}
+    GumpScreen PresentedScreen() override { return {}; }
     void RecreateBackBuffer() override {}
     void ReleaseBackBuffer() override {}
     void SetGameAreaOffset(int, int) override {}

@@ -65,7 +65,7 @@ bool CompareScreenWithBitmapFile(const char* fileName)
     platform::MappedFile file;
     if (!file.openRead(fileName))
         return false;
-    const GumpScreen s = Shell().Screen();
+    const GumpScreen s = Shell().PresentedScreen();
     ZarnScreenView view;
     view.pixels = s.pixels;
     view.width = s.width;

@@ -118,6 +118,52 @@ TEST_F(Display, NoBackBufferPresentsNothing)
     EXPECT_EQ(backend->framesPresented(), before);
 }
 
+// Between frames the back buffer holds the world alone (the windows put back what lay under
+// them); the screen must go on showing the windows until the next frame draws them again.
+TEST_F(Display, AWindowStaysOnTheScreenBetweenFrames)
+{
+    constexpr uint16_t WORLD = 0x0421, WINDOW = 0x7C00;
+    std::fill_n(GetBackBuffer(), GetBackBufferSize(), WORLD);
+    SetRingStart(640 * 100 + 9); // the picture crosses the ring's end
+    auto* window = new CGump(200, 150, nullptr, nullptr, 1, 64, 32);
+    render::Bitmap16* bitmap = window->MakeFrame(0, window->pitch, 32);
+    std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), WINDOW);
+    CGumpManager::AddGump(window, nullptr);
+    CGumpManager::DrawAllGumps(0, 0, 640, 480, true);
+    const std::vector<uint16_t> drawn = backend->lastFrame();
+    ASSERT_EQ(drawn.size(), size_t(640 * 480));
+    ASSERT_EQ(drawn[size_t(160) * 640 + 220], WINDOW);
+    ASSERT_EQ(drawn[size_t(10) * 640 + 10], WORLD);
+
+    // The cursor moved: the screen is presented again before the next frame.
+    backend->injectMove(300, 160);
+    const uint64_t frames = backend->framesPresented();
+    SendCursorRedraw();
+    ASSERT_EQ(backend->framesPresented(), frames + 1);
+    EXPECT_EQ(backend->lastFrame(), drawn);
+
+    // The screen read back is the presented picture; the back buffer holds the world again.
+    const GumpScreen shown = Shell().PresentedScreen();
+    ASSERT_NE(shown.pixels, nullptr);
+    const size_t ring = size_t(shown.width) * size_t(shown.height);
+    EXPECT_EQ(shown.pixels[(shown.ringStart + size_t(160) * 640 + 220) % ring], WINDOW);
+    const GumpScreen back = Shell().Screen();
+    EXPECT_EQ(back.pixels[(back.ringStart + size_t(160) * 640 + 220) % ring], WORLD);
+}
+
+TEST_F(Display, NothingIsPresentedAgainBeforeAFrameOrAfterTheBufferChanged)
+{
+    const uint64_t before = backend->framesPresented();
+    SendCursorRedraw();
+    EXPECT_EQ(backend->framesPresented(), before);
+    EXPECT_EQ(Shell().PresentedScreen().pixels, nullptr);
+    PresentFrame();
+    CreateBackBuffer();
+    SendCursorRedraw();
+    EXPECT_EQ(backend->framesPresented(), before + 1);
+    EXPECT_EQ(Shell().PresentedScreen().pixels, nullptr);
+}
+
 TEST_F(Display, ClearGameViewClearsTheBaseRectangleAcrossTheWrap)
 {
     DisplaySurfaces::state().gameArea.width = 704;

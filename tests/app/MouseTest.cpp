@@ -257,11 +257,9 @@ TEST_F(Mouse, CursorTimerSkipsWhileBusyAndAsksForOneRedrawWhenThePointerMoves)
     MouseManager::NoteSystemPointer(70, 80);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(TakeRedrawRequest(*backend));
+    PresentFrame(); // the redraw shows the last frame again, so there must be one
     const uint64_t frames = backend->framesPresented();
-    platform::Event redraw;
-    redraw.kind = platform::EventKind::Command;
-    redraw.command = MouseManager::CURSOR_REDRAW_COMMAND;
-    MainWndProc(redraw);
+    SendCursorRedraw();
     EXPECT_EQ(backend->framesPresented(), frames + 1);
     // Presented: the next move asks again.
     backend->injectMove(90, 95);

@@ -6,6 +6,7 @@
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
+#include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
@@ -68,6 +69,15 @@ protected:
         Options::ResetToDefaults();
         SetUserFolder("");
         std::filesystem::remove_all(root);
+    }
+
+    // The command the cursor timer posts when the pointer moved, through the window procedure.
+    static void SendCursorRedraw()
+    {
+        platform::Event redraw;
+        redraw.kind = platform::EventKind::Command;
+        redraw.command = MouseManager::CURSOR_REDRAW_COMMAND;
+        MainWndProc(redraw);
     }
 
     std::string root;

@@ -100,6 +100,7 @@ TEST_F(DrawPass, AnEmptyRectangleDrawsNothingButStillPresents)
 TEST_F(DrawPass, AnInvisibleParentHidesItsChildrenAndAParentOutsideTheRectangleStillLetsThemDraw)
 {
     fillWorld();
+    const std::vector<uint16_t> worldRing = shell.pixels;
     auto* parent = new ColourGump(100, 100, 50, 50, 0x001F);
     auto* child = new ColourGump(60, 0, 20, 20, 0x7C00); // beside the parent, outside its area
     CGumpManager::AddGump(parent, nullptr);
@@ -108,8 +109,9 @@ TEST_F(DrawPass, AnInvisibleParentHidesItsChildrenAndAParentOutsideTheRectangleS
     shell.onPresent = [&] { presented = shell.picture(); };
     CGumpManager::DrawAllGumps(160, 100, 200, 130, true);
     EXPECT_EQ(presented[105 * 640 + 165], 0x7C00);
-    // A child outside its parent is not saved under: the world is drawn afresh before the next.
-    fillWorld();
+    // What lay under the child outside its parent is put back too: beside the world view nothing
+    // redraws it.
+    EXPECT_TRUE(shell.pixels == worldRing) << "the child's pixels stayed in the back buffer";
     parent->visible = false;
     CGumpManager::DrawAllGumps(0, 0, 640, 480, true);
     EXPECT_NE(presented[105 * 640 + 165], 0x7C00);

@@ -29,10 +29,10 @@
 
 namespace {
 
-// The screen as it is displayed (from its ring start), in its own pixel layout.
+// The screen as it was last presented (without the cursor), in its own pixel layout.
 std::vector<uint16_t> DisplayedScreen(int& width, int& height)
 {
-    const GumpScreen s = Shell().Screen();
+    const GumpScreen s = Shell().PresentedScreen();
     width = s.width;
     height = s.height;
     const size_t ring = size_t(width) * size_t(height);
