@@ -286,11 +286,13 @@ void MouseManager::CursorTimerProc()
     GetPointerPos(x, y);
     if (sx < 0 || (sx == x && sy == y && !CursorChanged()))
         return;
+    // One redraw waits at a time; a move while it does is taken up by the next tick after it.
+    if (s.redrawRequested.exchange(true))
+        return;
     SetPointerPos(sx, sy);
     // Only the main thread writes the screen: ask it to present once more.
-    if (!s.redrawRequested.exchange(true))
-        if (platform::Window* window = AppPlatform::GetWindow())
-            window->postCommand(CURSOR_REDRAW_COMMAND);
+    if (platform::Window* window = AppPlatform::GetWindow())
+        window->postCommand(CURSOR_REDRAW_COMMAND);
 }
 
 void MouseManager::CursorRedrawDone()

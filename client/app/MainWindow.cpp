@@ -196,8 +196,11 @@ void HandleCommand(uint16_t id)
         Options::state().Footsteps = !Options::state().Footsteps;
         break;
     case MouseManager::CURSOR_REDRAW_COMMAND:
-        MouseManager::CursorRedrawDone();
+        // The request stays taken while the picture goes out: a present slower than the cursor
+        // timer would otherwise always have the next redraw waiting, and the loop would do nothing
+        // else.
         PresentAgain();
+        MouseManager::CursorRedrawDone();
         break;
     default:
         break;
