@@ -143,11 +143,11 @@ TEST_F(Display, AWindowStaysOnTheScreenBetweenFrames)
     EXPECT_EQ(backend->lastFrame(), drawn);
 
     // The screen read back is the presented picture; the back buffer holds the world again.
-    const GumpScreen shown = Shell().PresentedScreen();
+    const GumpScreen shown = ::Shell().PresentedScreen();
     ASSERT_NE(shown.pixels, nullptr);
     const size_t ring = size_t(shown.width) * size_t(shown.height);
     EXPECT_EQ(shown.pixels[(shown.ringStart + size_t(160) * 640 + 220) % ring], WINDOW);
-    const GumpScreen back = Shell().Screen();
+    const GumpScreen back = ::Shell().Screen();
     EXPECT_EQ(back.pixels[(back.ringStart + size_t(160) * 640 + 220) % ring], WORLD);
 }
 
@@ -156,12 +156,12 @@ TEST_F(Display, NothingIsPresentedAgainBeforeAFrameOrAfterTheBufferChanged)
     const uint64_t before = backend->framesPresented();
     SendCursorRedraw();
     EXPECT_EQ(backend->framesPresented(), before);
-    EXPECT_EQ(Shell().PresentedScreen().pixels, nullptr);
+    EXPECT_EQ(::Shell().PresentedScreen().pixels, nullptr);
     PresentFrame();
     CreateBackBuffer();
     SendCursorRedraw();
     EXPECT_EQ(backend->framesPresented(), before + 1);
-    EXPECT_EQ(Shell().PresentedScreen().pixels, nullptr);
+    EXPECT_EQ(::Shell().PresentedScreen().pixels, nullptr);
 }
 
 TEST_F(Display, ClearGameViewClearsTheBaseRectangleAcrossTheWrap)
