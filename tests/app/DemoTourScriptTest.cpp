@@ -13,6 +13,7 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
+#include "messenger/ChatGump.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/MahjongScenario.h"
@@ -173,6 +174,19 @@ ScreenPoint MenuBarButton(const std::u16string& label)
         if (auto* b = dynamic_cast<CTextButtonGump*>(c); b && b->label == label)
             return scripted::GumpOnScreen(b);
     return {-1, -1};
+}
+
+// The open chat window is on the channel and shows the line among its texts.
+bool ChatShows(const std::u16string& channel, const std::u16string& line)
+{
+    const ChatGump* chat = ChatGump::Current();
+    const auto holds = [](const ChatTextBox* box, const std::u16string& text) {
+        for (const ChatLine& l : box->Lines())
+            if (l.text.find(text) != std::u16string::npos)
+                return true;
+        return false;
+    };
+    return chat && holds(chat->conferenceHeader, channel) && holds(chat->chatText, line);
 }
 
 // What one step of the tour must do: its clicks or keys, made when what they reach is in reach;
@@ -346,6 +360,25 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"put away", tidyOf({"bbmsg gump", "bulletinboard gump"}, "bulletinboard gump")},
         {"trade", {nullptr, typed("trade"), {0xAD}, {{0x6F}}, "trade gump"}},
         {"quest", {nullptr, typed("quest"), {0xAD}, {{0xB0}}, "generic gump"}},
+        {"chat",
+         {[] { return PaperdollButton(2018); },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0xB5},
+          {{0xB2}, {0xB3}},
+          "ChatGump",
+          nullptr,
+          [] { return ChatShows(demo::CHAT_CHANNEL, demo::CHAT_LINE); }}},
+        {"close the chat",
+         {[] {
+              // It takes no right click: its close button, as a player would.
+              ChatGump* chat = ChatGump::Current();
+              return chat ? scripted::GumpOnScreen(chat->closeButton) : ScreenPoint{-1, -1};
+          },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0xB3},
+          {},
+          nullptr,
+          "ChatGump"}},
         {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
         {"mahjong",
          {object(testshard::mahjong::TABLE),
