@@ -14,6 +14,9 @@
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
 #include "messenger/ChatGump.h"
+#include "messenger/MailWindows.h"
+#include "messenger/MailboxStore.h"
+#include "testshard/DemoMessenger.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/MahjongScenario.h"
@@ -24,8 +27,10 @@
 #include "windows/SpellbookGump.h"
 #include "world/ContainerObj.h"
 
+#include <atomic>
 #include <fstream>
 #include <map>
+#include <thread>
 
 namespace demotour {
 
@@ -187,6 +192,16 @@ bool ChatShows(const std::u16string& channel, const std::u16string& line)
         return false;
     };
     return chat && holds(chat->conferenceHeader, channel) && holds(chat->chatText, line);
+}
+
+// The mailbox window is open and lists the letter.
+bool MailboxShows(const std::u16string& subject)
+{
+    MailboxLock lock;
+    for (int i = 0; i < MailboxStore::MessageCount(); ++i)
+        if (MailboxStore::Message(i)->subject == subject)
+            return mailwindows::Mailbox() != nullptr;
+    return false;
 }
 
 // What one step of the tour must do: its clicks or keys, made when what they reach is in reach;
@@ -379,6 +394,15 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           {},
           nullptr,
           "ChatGump"}},
+        {"mail",
+         {nullptr,
+          [](ScreenPoint) { return std::string("key down F3\nwait 1\nkey up F3\nwait 2\n"); },
+          {},
+          {},
+          "MailboxGump",
+          nullptr,
+          [] { return MailboxShows(demo::LETTER_SUBJECT) && InJournal(u"You have a new message."); }}},
+        {"put the mail away", tidyOf({"MailboxGump"}, "MailboxGump")},
         {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
         {"mahjong",
          {object(testshard::mahjong::TABLE),
@@ -471,6 +495,17 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
     scenario = std::make_unique<testshard::LoginScenario>(options);
     ASSERT_TRUE(scenario->Start()) << scenario->LastError();
     PointAt(scenario->LoginPort());
+    // The messenger service beside the shard, named in the configuration as the demo names it.
+    testshard::MessengerPeer messenger(100);
+    ASSERT_TRUE(messenger.Listening());
+    std::ofstream(user + "/vt.cfg", std::ios::app)
+        << "MessengerHost=127.0.0.1\nMessengerPort=" << messenger.Port() << "\n";
+    std::atomic<bool> stopMessenger{false};
+    std::thread mail([&] {
+        const std::string player = options.characters.at(0);
+        demo::ServeMessenger(messenger, std::u16string(player.begin(), player.end()),
+                             [&] { return stopMessenger.load(); });
+    });
 
     const auto& table = Table();
     // Where each step started counting: the requests and answers of its kinds before it.
@@ -537,6 +572,8 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
         if (stalled < table.size())
             lastWhy = table[stalled].first + " got" + why(stalled);
     }
+    stopMessenger = true;
+    mail.join();
     scenario->Stop();
     ASSERT_TRUE(road->finished()) << "stalled at " << road->stalledAt << " (" << lastWhy << ") after\n"
                                   << road->played << scenario->LastError() << "\nthe client sent "
