@@ -13,7 +13,9 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
+#include "mahjong/MahjongBoardGump.h"
 #include "messenger/ChatGump.h"
+#include "messenger/HTMLMessageBox.h"
 #include "messenger/MailWindows.h"
 #include "messenger/MailboxStore.h"
 #include "testshard/DemoMessenger.h"
@@ -202,6 +204,15 @@ bool MailboxShows(const std::u16string& subject)
         if (MailboxStore::Message(i)->subject == subject)
             return mailwindows::Mailbox() != nullptr;
     return false;
+}
+
+// The table's board (its command panel goes by the same window name).
+CMahjongBoardGump* MahjongBoard()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (auto* board = dynamic_cast<CMahjongBoardGump*>(g); board && scripted::Shown(board))
+            return board;
+    return nullptr;
 }
 
 // What one step of the tour must do: its clicks or keys, made when what they reach is in reach;
@@ -410,6 +421,36 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           {0x06},
           {{0xDA}},
           "mahjong board gump"}},
+        {"leave the table",
+         {[] {
+              // Near a corner: the tiles the table deals lie in the middle, and a right click on
+              // one turns it.
+              CMahjongBoardGump* board = MahjongBoard();
+              for (int d = 8; board && d < board->height / 4; d += 4)
+                  if (const ScreenPoint p = scripted::On(board, d, d);
+                      CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == board)
+                      return p;
+              return ScreenPoint{-1, -1};
+          },
+          scripted::RightClick,
+          {},
+          {},
+          nullptr,
+          nullptr,
+          [] { return MahjongBoard() && scripted::Shown(MahjongBoard()->notice); }}},
+        {"leave",
+         {[] {
+              CMahjongBoardGump* board = MahjongBoard();
+              auto* notice = board ? dynamic_cast<HTMLMessageBox*>(board->notice) : nullptr;
+              return notice ? scripted::Middle(notice->WindowButton(HTMLBUTTON_CONFIRM))
+                            : ScreenPoint{-1, -1};
+          },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0xDA},
+          {},
+          nullptr,
+          nullptr,
+          [] { return !WindowOpen("mahjong board gump"); }}},
     };
     return table;
 }
