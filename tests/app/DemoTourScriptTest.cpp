@@ -18,6 +18,7 @@
 #include "messenger/HTMLMessageBox.h"
 #include "messenger/MailWindows.h"
 #include "messenger/MailboxStore.h"
+#include "messenger/MessageListBox.h"
 #include "testshard/DemoMessenger.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
@@ -213,6 +214,24 @@ CMahjongBoardGump* MahjongBoard()
         if (auto* board = dynamic_cast<CMahjongBoardGump*>(g); board && scripted::Shown(board))
             return board;
     return nullptr;
+}
+
+// The mailbox's row of the letter (alone in its group, or the group of its sender).
+ScreenPoint LetterRow()
+{
+    MailboxGump* box = mailwindows::Mailbox();
+    std::function<ScreenPoint(CGump*)> find = [&find](CGump* g) {
+        for (CGump* c = g ? g->firstChild : nullptr; c; c = c->next) {
+            const std::string name = c->GetName();
+            if (name == "MessageRowGump" || name == "MessageGroupRowGump")
+                if (const ScreenPoint p = scripted::GumpOnScreen(c); Found(p))
+                    return p;
+            if (const ScreenPoint p = find(c); Found(p))
+                return p;
+        }
+        return ScreenPoint{-1, -1};
+    };
+    return find(box);
 }
 
 // What one step of the tour must do: its clicks or keys, made when what they reach is in reach;
@@ -413,7 +432,28 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           "MailboxGump",
           nullptr,
           [] { return MailboxShows(demo::LETTER_SUBJECT) && InJournal(u"You have a new message."); }}},
-        {"put the mail away", tidyOf({"MailboxGump"}, "MailboxGump")},
+        {"choose the letter",
+         {LetterRow,
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {},
+          {},
+          nullptr,
+          nullptr,
+          [] { return mailwindows::Mailbox() && mailwindows::Mailbox()->messageList->selFirst == 0; }}},
+        {"read the letter",
+         {LetterRow,
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {},
+          {},
+          "ReadMessageGump",
+          nullptr,
+          [] {
+              MailboxLock lock;
+              return MailboxStore::MessageCount() == 1 &&
+                     MailboxStore::Message(0)->body.find(demo::LETTER_BODY) != std::u16string::npos;
+          }}},
+        {"put the mail away", tidyOf({"ReadMessageGump", "MailboxGump"}, nullptr)},
+        {"put the mail away", tidyOf({"ReadMessageGump", "MailboxGump"}, "MailboxGump")},
         {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
         {"mahjong",
          {object(testshard::mahjong::TABLE),
