@@ -13,6 +13,13 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
+#include "mahjong/MahjongBoardGump.h"
+#include "messenger/ChatGump.h"
+#include "messenger/HTMLMessageBox.h"
+#include "messenger/MailWindows.h"
+#include "messenger/MailboxStore.h"
+#include "messenger/MessageListBox.h"
+#include "testshard/DemoMessenger.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/MahjongScenario.h"
@@ -23,8 +30,10 @@
 #include "windows/SpellbookGump.h"
 #include "world/ContainerObj.h"
 
+#include <atomic>
 #include <fstream>
 #include <map>
+#include <thread>
 
 namespace demotour {
 
@@ -173,6 +182,56 @@ ScreenPoint MenuBarButton(const std::u16string& label)
         if (auto* b = dynamic_cast<CTextButtonGump*>(c); b && b->label == label)
             return scripted::GumpOnScreen(b);
     return {-1, -1};
+}
+
+// The open chat window is on the channel and shows the line among its texts.
+bool ChatShows(const std::u16string& channel, const std::u16string& line)
+{
+    const ChatGump* chat = ChatGump::Current();
+    const auto holds = [](const ChatTextBox* box, const std::u16string& text) {
+        for (const ChatLine& l : box->Lines())
+            if (l.text.find(text) != std::u16string::npos)
+                return true;
+        return false;
+    };
+    return chat && holds(chat->conferenceHeader, channel) && holds(chat->chatText, line);
+}
+
+// The mailbox window is open and lists the letter.
+bool MailboxShows(const std::u16string& subject)
+{
+    MailboxLock lock;
+    for (int i = 0; i < MailboxStore::MessageCount(); ++i)
+        if (MailboxStore::Message(i)->subject == subject)
+            return mailwindows::Mailbox() != nullptr;
+    return false;
+}
+
+// The table's board (its command panel goes by the same window name).
+CMahjongBoardGump* MahjongBoard()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (auto* board = dynamic_cast<CMahjongBoardGump*>(g); board && scripted::Shown(board))
+            return board;
+    return nullptr;
+}
+
+// The mailbox's row of the letter (alone in its group, or the group of its sender).
+ScreenPoint LetterRow()
+{
+    MailboxGump* box = mailwindows::Mailbox();
+    std::function<ScreenPoint(CGump*)> find = [&find](CGump* g) {
+        for (CGump* c = g ? g->firstChild : nullptr; c; c = c->next) {
+            const std::string name = c->GetName();
+            if (name == "MessageRowGump" || name == "MessageGroupRowGump")
+                if (const ScreenPoint p = scripted::GumpOnScreen(c); Found(p))
+                    return p;
+            if (const ScreenPoint p = find(c); Found(p))
+                return p;
+        }
+        return ScreenPoint{-1, -1};
+    };
+    return find(box);
 }
 
 // What one step of the tour must do: its clicks or keys, made when what they reach is in reach;
@@ -346,6 +405,55 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"put away", tidyOf({"bbmsg gump", "bulletinboard gump"}, "bulletinboard gump")},
         {"trade", {nullptr, typed("trade"), {0xAD}, {{0x6F}}, "trade gump"}},
         {"quest", {nullptr, typed("quest"), {0xAD}, {{0xB0}}, "generic gump"}},
+        {"chat",
+         {[] { return PaperdollButton(2018); },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0xB5},
+          {{0xB2}, {0xB3}},
+          "ChatGump",
+          nullptr,
+          [] { return ChatShows(demo::CHAT_CHANNEL, demo::CHAT_LINE); }}},
+        {"close the chat",
+         {[] {
+              // It takes no right click: its close button, as a player would.
+              ChatGump* chat = ChatGump::Current();
+              return chat ? scripted::GumpOnScreen(chat->closeButton) : ScreenPoint{-1, -1};
+          },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0xB3},
+          {},
+          nullptr,
+          "ChatGump"}},
+        {"mail",
+         {nullptr,
+          [](ScreenPoint) { return std::string("key down F3\nwait 1\nkey up F3\nwait 2\n"); },
+          {},
+          {},
+          "MailboxGump",
+          nullptr,
+          [] { return MailboxShows(demo::LETTER_SUBJECT) && InJournal(u"You have a new message."); }}},
+        {"choose the letter",
+         {LetterRow,
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {},
+          {},
+          nullptr,
+          nullptr,
+          [] { return mailwindows::Mailbox() && mailwindows::Mailbox()->messageList->selFirst == 0; }}},
+        {"read the letter",
+         {LetterRow,
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {},
+          {},
+          "ReadMessageGump",
+          nullptr,
+          [] {
+              MailboxLock lock;
+              return MailboxStore::MessageCount() == 1 &&
+                     MailboxStore::Message(0)->body.find(demo::LETTER_BODY) != std::u16string::npos;
+          }}},
+        {"put the mail away", tidyOf({"ReadMessageGump", "MailboxGump"}, nullptr)},
+        {"put the mail away", tidyOf({"ReadMessageGump", "MailboxGump"}, "MailboxGump")},
         {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
         {"mahjong",
          {object(testshard::mahjong::TABLE),
@@ -353,6 +461,36 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           {0x06},
           {{0xDA}},
           "mahjong board gump"}},
+        {"leave the table",
+         {[] {
+              // Near a corner: the tiles the table deals lie in the middle, and a right click on
+              // one turns it.
+              CMahjongBoardGump* board = MahjongBoard();
+              for (int d = 8; board && d < board->height / 4; d += 4)
+                  if (const ScreenPoint p = scripted::On(board, d, d);
+                      CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == board)
+                      return p;
+              return ScreenPoint{-1, -1};
+          },
+          scripted::RightClick,
+          {},
+          {},
+          nullptr,
+          nullptr,
+          [] { return MahjongBoard() && scripted::Shown(MahjongBoard()->notice); }}},
+        {"leave",
+         {[] {
+              CMahjongBoardGump* board = MahjongBoard();
+              auto* notice = board ? dynamic_cast<HTMLMessageBox*>(board->notice) : nullptr;
+              return notice ? scripted::Middle(notice->WindowButton(HTMLBUTTON_CONFIRM))
+                            : ScreenPoint{-1, -1};
+          },
+          [](ScreenPoint p) { return scripted::Click(p); },
+          {0xDA},
+          {},
+          nullptr,
+          nullptr,
+          [] { return !WindowOpen("mahjong board gump"); }}},
     };
     return table;
 }
@@ -438,6 +576,17 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
     scenario = std::make_unique<testshard::LoginScenario>(options);
     ASSERT_TRUE(scenario->Start()) << scenario->LastError();
     PointAt(scenario->LoginPort());
+    // The messenger service beside the shard, named in the configuration as the demo names it.
+    testshard::MessengerPeer messenger(100);
+    ASSERT_TRUE(messenger.Listening());
+    std::ofstream(user + "/vt.cfg", std::ios::app)
+        << "MessengerHost=127.0.0.1\nMessengerPort=" << messenger.Port() << "\n";
+    std::atomic<bool> stopMessenger{false};
+    std::thread mail([&] {
+        const std::string player = options.characters.at(0);
+        demo::ServeMessenger(messenger, std::u16string(player.begin(), player.end()),
+                             [&] { return stopMessenger.load(); });
+    });
 
     const auto& table = Table();
     // Where each step started counting: the requests and answers of its kinds before it.
@@ -504,6 +653,8 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
         if (stalled < table.size())
             lastWhy = table[stalled].first + " got" + why(stalled);
     }
+    stopMessenger = true;
+    mail.join();
     scenario->Stop();
     ASSERT_TRUE(road->finished()) << "stalled at " << road->stalledAt << " (" << lastWhy << ") after\n"
                                   << road->played << scenario->LastError() << "\nthe client sent "

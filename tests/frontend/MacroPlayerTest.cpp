@@ -542,10 +542,14 @@ TEST_F(MacroFiles, TheKitsKeyNamesAgreeWithThePlatformKeys)
     }
     // The installation's plain list, read through the key names.
     const std::vector<Macro>& macros = MacroPlayer::Macros();
-    ASSERT_EQ(macros.size(), 3u);
+    ASSERT_EQ(macros.size(), 4u);
     EXPECT_EQ(macros[0].virtualKey, platform::VK_F1 + 1);
     EXPECT_EQ(macros[2].actions.size(), 3u);
     EXPECT_EQ(MacroPlayer::FindHotKey('W', true, false, false), 2);
+    // F3 opens the mailbox (the open-window action on the mail window).
+    EXPECT_EQ(MacroPlayer::FindHotKey(platform::VK_F1 + 2, false, false, false), 3);
+    ASSERT_EQ(macros[3].actions.size(), 1u);
+    EXPECT_EQ(MacroPlayer::WindowKindName(macros[3].actions[0].argument), std::string("Mail"));
 }
 
 TEST_F(MacroFiles, TheCharactersOwnFileComesFirst)
@@ -563,5 +567,5 @@ TEST_F(MacroFiles, TheCharactersOwnFileComesFirst)
     // Without its own file the character gets the plain one.
     std::filesystem::remove(user + own);
     MacroPlayer::LoadMacros();
-    EXPECT_EQ(MacroPlayer::Macros().size(), 3u);
+    EXPECT_EQ(MacroPlayer::Macros().size(), 4u);
 }

@@ -6,7 +6,6 @@
 #include "datakit/CursorArt.h"
 #include "datakit/FrontEndArt.h"
 #include "datakit/GameWindowArt.h"
-#include "datakit/PeripheryWindowArt.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/HouseWindowArt.h"
 #include "datakit/LanguageFormats.h"
@@ -14,8 +13,9 @@
 #include "datakit/MahjongPieceArt.h"
 #include "datakit/MessengerData.h"
 #include "datakit/MobileDemo.h"
-#include "datakit/OptionsData.h"
 #include "datakit/MultiDemo.h"
+#include "datakit/OptionsData.h"
+#include "datakit/PeripheryWindowArt.h"
 #include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
 #include "datakit/SkillWindowData.h"
@@ -138,7 +138,8 @@ void addPlayerFiles(Installation& inst)
     inst.addTextFile("keynames.txt", KeyNamesText());
     inst.addTextFile("macros.txt", "F2 0 0 0\r\nSay Hail!\r\n########\r\n"
                                    "W 0 1 0\r\nWar/Peace \r\n########\r\n"
-                                   "W 1 0 0\r\nOpen Backpack\r\nDelay 2\r\nLastObject \r\n########\r\n");
+                                   "W 1 0 0\r\nOpen Backpack\r\nDelay 2\r\nLastObject \r\n########\r\n"
+                                   "F3 0 0 0\r\nOpen Mail\r\n########\r\n");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "testshard/DemoScenario.h"
 
+#include "testshard/ChatFixtures.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/GameWindowScenario.h"
 #include "testshard/HouseScenario.h"
@@ -363,6 +364,8 @@ std::vector<Bytes> World::Entry()
     // The place: its season (a change rebuilds the view and clears the light, so the light
     // follows), evening light, the clock, rain and the region's song.
     out.push_back({0xBC, SEASON, 1});
+    // The account's features: chat (the paperdoll's chat button).
+    out.push_back({0xB9, 0x00, 0x01});
     out.push_back({0x4F, LIGHT_LEVEL});
     out.push_back({0x5B, 19, 30, 0});
     out.push_back({0x65, RAIN, RAIN_DROPS, 20});
@@ -738,6 +741,34 @@ std::vector<Bytes> World::Answer(const Bytes& m)
                    SystemLine(u"The quest giver heard your answer: button " +
                               Wide(std::to_string(ReadBe32(m, 11))))};
         break;
+    case 0xB5: {
+        // The chat server's welcome: the window with the player's own name, the channel joined
+        // with its members, a member's line and the channel's notice.
+        const std::u16string own = Wide(PlayerName());
+        out = {ChatCommandMessage(1005, "ENU", own, u""),
+               ChatCommandMessage(1000, "ENU", CHAT_CHANNEL, u"0"),
+               ChatCommandMessage(1009, "ENU", CHAT_CHANNEL, u""),
+               ChatCommandMessage(1006, "ENU", u"0" + own, u""),
+               ChatCommandMessage(1006, "ENU", u"0Tamsin", u""),
+               ChatCommandMessage(37, "ENU", u"0Tamsin", CHAT_LINE),
+               ChatTextMessage("ENU", 5, u"Type a line below and press Enter to speak on the channel.")};
+        break;
+    }
+    case 0xB3: {
+        // A line typed into the chat window comes back to everyone on the channel.
+        std::u16string line;
+        for (size_t i = 7; i + 1 < m.size(); i += 2) {
+            const uint16_t u = ReadBe16(m, i);
+            if (!u)
+                break;
+            line.push_back(char16_t(u));
+        }
+        // The first unit is the command: 'a' a line to the channel; the others (leaving with 'X',
+        // joining, whispering) change nothing the demo shows.
+        if (line.size() > 1 && line[0] == u'a')
+            out = {ChatCommandMessage(37, "ENU", u"0" + Wide(PlayerName()), line.substr(1))};
+        break;
+    }
     case 0xA7:
         out = {TipMessage(0, ++m_nextTip, "Single-click the grocer for his menu: buy, sell or bank.")};
         break;

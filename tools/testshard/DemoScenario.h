@@ -35,6 +35,9 @@
 //   drop (0x08) / wear (0x13)       the item where it was put (0x25, 0x1A, 0x2E) and 0x29
 //   walk (0x02), resync (0x22)      acknowledged, the player update
 //   tip request (0xA7)              the next tip (0xA6)
+//   open chat (0xB5)                the chat window, a channel and its members, a line (0xB2) and
+//                                   the channel's notice (0xB3); a chat line (0xB3) comes back
+//                                   to the channel (0xB2)
 // The serials and places are here so a test can hold the client against the world.
 #pragma once
 
@@ -76,6 +79,8 @@ constexpr uint16_t GHOST_BODY = 0x192;
 constexpr uint32_t TIP_NUMBER = 1;
 const std::string PLAYER_TITLE = "Alda, the Wayfarer";
 const std::string VENDOR_GREETING = "Well met, traveller! Ask me to buy or sell.";
+const std::u16string CHAT_CHANNEL = u"General";
+const std::u16string CHAT_LINE = u"Welcome to the General channel!";
 const std::u16string COMPANION_PARTY_LINE = u"Lead on, I follow.";
 const std::u16string COMPANION_PARTY_ANSWER = u"Aye, right behind you.";
 

@@ -180,6 +180,36 @@ bool MessengerPeer::ExpectLine(const std::u16string& line, const Pump& pump)
     return true;
 }
 
+bool MessengerPeer::ReadLine(std::u16string& line, const Pump& pump)
+{
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        // Zero units between lines are no lines.
+        size_t from = 0;
+        while (from + 1 < m_received.size() && m_received[from] == 0 && m_received[from + 1] == 0)
+            from += 2;
+        for (size_t i = from; i + 1 < m_received.size(); i += 2)
+            if (m_received[i] == 0 && m_received[i + 1] == 0) {
+                line.clear();
+                for (size_t k = from; k < i; k += 2)
+                    line.push_back(static_cast<char16_t>(m_received[k] | m_received[k + 1] << 8));
+                m_received.erase(m_received.begin(), m_received.begin() + static_cast<std::ptrdiff_t>(i + 2));
+                return true;
+            }
+        if (pump)
+            pump();
+        if (!ReadSome(5)) {
+            CloseClient();
+            m_error = "the messenger client closed";
+            return false;
+        }
+        if (Expired(start, m_timeoutMs)) {
+            m_error = "no line within the time-out";
+            return false;
+        }
+    }
+}
+
 bool MessengerPeer::WaitForClose(const Pump& pump)
 {
     const Clock::time_point start = Clock::now();

@@ -42,6 +42,9 @@ public:
     bool SendLine(const std::u16string& line, const Pump& pump) { return SendRaw(Encode(line), {}, pump); }
     // Reads (pumping the client) until the line's bytes have come, and compares them.
     bool ExpectLine(const std::u16string& line, const Pump& pump);
+    // Reads (pumping the client) the next whole line the client wrote, without its zero unit. False
+    // when none came within the time-out, or when the client closed (then Connected() is false).
+    bool ReadLine(std::u16string& line, const Pump& pump);
     // True when the client closes its end within the time-out.
     bool WaitForClose(const Pump& pump);
     // The scripted lines in order; false at the first step that fails (see LastError).

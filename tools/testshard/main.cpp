@@ -1,4 +1,5 @@
 // vttestshard: serves the login scenario on 127.0.0.1 until it is stopped (Ctrl+C or SIGTERM).
+#include "testshard/DemoMessenger.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/MessengerPeer.h"
@@ -129,8 +130,8 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    // The messenger peer keeps the client's messenger connection, one at a time, and reads what
-    // the client writes on it.
+    // The messenger service keeps the client's messenger connection, one at a time, with a letter
+    // waiting in the first character's mailbox.
     std::thread messenger;
     if (messengerPort) {
         auto peer = std::make_shared<testshard::MessengerPeer>(500, uint16_t(messengerPort));
@@ -139,11 +140,10 @@ int main(int argc, char** argv)
             shard.Stop();
             return 1;
         }
-        messenger = std::thread([peer] {
-            while (!g_stop) {
-                if (peer->Connected() || peer->Accept(nullptr))
-                    peer->WaitForClose(nullptr);
-            }
+        const std::string player = o.characters.empty() ? std::string() : o.characters[0];
+        messenger = std::thread([peer, player] {
+            testshard::demo::ServeMessenger(*peer, std::u16string(player.begin(), player.end()),
+                                            [] { return g_stop != 0; });
         });
     }
     std::printf("vttestshard: login 127.0.0.1:%u game 127.0.0.1:%u account %s scenario %s\n",
