@@ -221,6 +221,24 @@ TEST_F(HeadlessBackendTest, DrivenClockMovesOnlyWhileTheClientWaits)
     EXPECT_FALSE(b.spinning());
 }
 
+// A thread on real time (the cursor timer) that posts faster than the loop runs must not keep the
+// driven clock still: its commands come with the loop's next wait, and the time moves with it.
+TEST_F(HeadlessBackendTest, CommandsFromAnotherThreadComeWithTheDrivenClocksWait)
+{
+    HeadlessOptions options;
+    options.drivenClock = true;
+    HeadlessBackend b(options);
+    ASSERT_TRUE(b.create(WINDOW_TITLE, 640, 480));
+    Drain(b);
+    std::thread([&b] { b.postCommand(40001); }).join();
+    Event e;
+    EXPECT_FALSE(b.pollEvent(e)) << "only a wait takes it";
+    ASSERT_TRUE(b.waitEvent(e, 5));
+    EXPECT_EQ(e.kind, EventKind::Command);
+    EXPECT_EQ(e.command, 40001);
+    EXPECT_EQ(GetTime(), 5u);
+}
+
 TEST_F(HeadlessBackendTest, ALoopThatNeverWaitsOnTheDrivenClockIsEnded)
 {
     HeadlessOptions options;
@@ -316,8 +334,9 @@ TEST_F(HeadlessBackendTest, EachFrameIsItsOwnWholePictureWhateverCameBefore)
         size_t start;
         std::vector<uint16_t> expected;
     } frames[] = {
-        {3, 2, 0, {1, 2, 3, 4, 5, 6}}, {3, 2, 4, {5, 6, 1, 2, 3, 4}}, {3, 2, 1, {2, 3, 4, 5, 6, 1}},
-        {2, 1, 1, {2, 1}},             {3, 2, 5, {6, 1, 2, 3, 4, 5}}, {3, 2, 2, {3, 4, 5, 6, 1, 2}},
+        {3, 2, 0, {1, 2, 3, 4, 5, 6}}, {3, 2, 4, {5, 6, 1, 2, 3, 4}},
+        {3, 2, 1, {2, 3, 4, 5, 6, 1}}, {2, 1, 1, {2, 1}},
+        {3, 2, 5, {6, 1, 2, 3, 4, 5}}, {3, 2, 2, {3, 4, 5, 6, 1, 2}},
     };
     for (const auto& f : frames) {
         ASSERT_TRUE(b.present(Frame{ring.data(), f.w, f.h, f.start, PixelLayout::RGB555}));

@@ -98,6 +98,7 @@ bool HeadlessBackend::create(const std::string& title, int clientWidth, int clie
     m_title = title;
     m_clientSize = {clientWidth, clientHeight};
     m_created = true;
+    m_loopThread = std::this_thread::get_id();
     m_focused = true;
     // Ticks and script time count from the window's creation.
     m_startTime = GetTime();
@@ -228,7 +229,10 @@ void HeadlessBackend::postCommand(uint16_t id)
     std::lock_guard<std::mutex> lock(m_mutex);
     Event e = Make(EventKind::Command);
     e.command = id;
-    push(e);
+    if (m_drivenClock && std::this_thread::get_id() != m_loopThread)
+        m_posted.push_back(e);
+    else
+        push(e);
 }
 
 void HeadlessBackend::postMusicFinished()
@@ -362,6 +366,11 @@ bool HeadlessBackend::waitEvent(Event& event, int maxMillis)
             m_pollsWithoutWait = 0;
         }
         advanceClock(uint32_t(std::min(maxMillis, MAX_EVENT_WAIT_MS)));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.insert(m_queue.end(), m_posted.begin(), m_posted.end());
+            m_posted.clear();
+        }
         return pollEvent(event);
     }
     if (m_manualClock || maxMillis <= 0)

@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -161,6 +162,12 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Event> m_queue;
+    // On the driven clock, commands posted by other threads (the cursor timer runs on real time) wait
+    // here for the loop's next wait, so a thread posting faster than the loop runs cannot keep the
+    // queue from ever emptying and stop the client's time.
+    std::deque<Event> m_posted;
+    // The thread that made the window runs the loop; its own posts go straight to the queue.
+    std::thread::id m_loopThread;
 
     std::vector<ScriptAction> m_script;
     size_t m_scriptPos = 0;
