@@ -265,27 +265,12 @@ void CGump::SaveUnder(const Rect& dirty)
         if (c.left < own.left || c.top < own.top || c.right > own.right || c.bottom > own.bottom)
             child->SaveUnder(dirty);
     }
-    Rect r = own;
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, pass.width);
-    r.bottom = std::min(r.bottom, pass.height);
-    if (r.right <= r.left || r.bottom <= r.top || !RectsIntersect(r, dirty))
+    if (!RectsIntersect(own, dirty))
         return;
-    Rect saved;
-    RectIntersection(r, dirty, saved);
+    Rect r;
+    RectIntersection(own, dirty, r);
     backgroundSaved = true;
-    const ptrdiff_t size = ptrdiff_t(pass.width) * pass.height;
-    const int w = saved.right - saved.left;
-    const ptrdiff_t first = pass.offset + ptrdiff_t(saved.top) * pass.width + saved.left;
-    for (int row = saved.top; row < saved.bottom; ++row) {
-        const ptrdiff_t i = pass.offset + ptrdiff_t(row) * pass.width + saved.left;
-        if (i < 0 || i + w > size)
-            continue;
-        std::memcpy(pass.save + i, pass.pixels + i, size_t(w) * sizeof(Pixel));
-    }
-    if (static_cast<int>(s.saveList.size()) < CGumpManager::SAVE_LIST_LIMIT)
-        s.saveList.push_back({first, w, saved.bottom - saved.top});
+    GumpDraw::SaveUnder(r);
 }
 
 void CGump::Draw(const Rect& dirty)

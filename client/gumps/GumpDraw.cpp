@@ -33,9 +33,72 @@ ptrdiff_t PassIndex(const GumpPass& pass, int x, int y, int count)
     return i >= 0 && i + count <= size ? i : -1;
 }
 
+// Keeps the pixels of a run before the pass writes them. Every write of a pass goes through here,
+// not only the rectangles the windows claimed beforehand: a window that shows itself or moves
+// while it draws (a panel docked to another window) would otherwise leave its picture in the
+// back buffer, and beside the world view nothing ever draws over it again.
+void SaveRun(const GumpPass& pass, ptrdiff_t first, int count)
+{
+    GumpManagerState& s = CGumpManager::state();
+    const ptrdiff_t size = ptrdiff_t(pass.width) * pass.height;
+    if (!pass.save || count <= 0 || first < 0 || first + count > size)
+        return;
+    if (s.saveBuffer.size() < size_t(size) || pass.save != s.saveBuffer.data())
+        return;
+    if (s.saved.size() < size_t(size))
+        s.saved.resize(size_t(size), 0);
+    if (s.savedHigh <= s.savedLow) {
+        s.savedLow = first;
+        s.savedHigh = first + count;
+    } else {
+        s.savedLow = std::min(s.savedLow, first);
+        s.savedHigh = std::max(s.savedHigh, first + count);
+    }
+    uint8_t* mark = s.saved.data();
+    for (ptrdiff_t i = first; i < first + count; ++i)
+        if (!mark[i]) {
+            mark[i] = 1;
+            pass.save[i] = pass.pixels[i];
+        }
+}
+
+void SaveRows(const GumpPass& pass, const Rect& v)
+{
+    const int count = v.right - v.left;
+    for (int y = v.top; y < v.bottom; ++y) {
+        const ptrdiff_t i = PassIndex(pass, v.left, y, count);
+        if (i >= 0)
+            SaveRun(pass, i, count);
+    }
+}
+
 } // namespace
 
 namespace GumpDraw {
+
+void SaveUnder(const Rect& screenRect)
+{
+    const GumpPass& pass = CGumpManager::state().pass;
+    const Rect whole{0, 0, pass.width, pass.height};
+    Rect v;
+    if (pass.active && VisiblePart(pass, screenRect.left, screenRect.top, screenRect.right - screenRect.left,
+                                   screenRect.bottom - screenRect.top, whole, v))
+        SaveRows(pass, v);
+}
+
+void RestoreSaved(Pixel* pixels, ptrdiff_t size)
+{
+    GumpManagerState& s = CGumpManager::state();
+    const ptrdiff_t high =
+        std::min({s.savedHigh, size, ptrdiff_t(s.saved.size()), ptrdiff_t(s.saveBuffer.size())});
+    for (ptrdiff_t i = std::max<ptrdiff_t>(s.savedLow, 0); i < high; ++i)
+        if (s.saved[size_t(i)]) {
+            s.saved[size_t(i)] = 0;
+            if (pixels)
+                pixels[i] = s.saveBuffer[size_t(i)];
+        }
+    s.savedLow = s.savedHigh = 0;
+}
 
 bool PassActive()
 {
@@ -49,6 +112,7 @@ void BlitToScreen(render::SpanFunc span, const Pixel* src, int srcPitch, int w, 
     Rect v;
     if (!pass.active || !src || !span || !VisiblePart(pass, sx, sy, w, h, dirty, v))
         return;
+    SaveRows(pass, v);
     const int count = v.right - v.left;
     for (int y = v.top; y < v.bottom; ++y) {
         const ptrdiff_t i = PassIndex(pass, v.left, y, count);
@@ -78,6 +142,7 @@ void ArtToScreen(render::SpanFunc span, int artId, int sx, int sy, const Rect& d
     const ptrdiff_t last = PassIndex(pass, v.left, v.bottom - 1, vw);
     if (first < 0 || last < 0)
         return;
+    SaveRows(pass, v);
     render::GumpArt::DrawClipped(span, artId, Rect{0, 0, vw, vh}, sx - v.left, sy - v.top,
                                  pass.pixels + first, pass.width, vh);
 }

@@ -18,6 +18,12 @@ void BitmapToScreen(render::SpanFunc span, const render::Bitmap16& bitmap, int s
                     const render::Rect& dirty);
 // Gump art at screen (sx, sy).
 void ArtToScreen(render::SpanFunc span, int artId, int sx, int sy, const render::Rect& dirty);
+// Keeps what lies under a screen rectangle of the pass's piece (cut to the screen) so that the
+// pass can put it back once the frame is presented. A pixel is kept only the first time, before
+// anything of this pass covered it.
+void SaveUnder(const render::Rect& screenRect);
+// Puts back every pixel kept since the last restore into the back buffer `pixels` of `size`.
+void RestoreSaved(render::Pixel* pixels, ptrdiff_t size);
 
 } // namespace GumpDraw
 

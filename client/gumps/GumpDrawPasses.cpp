@@ -10,6 +10,7 @@
 #include "core/VTReport.h"
 #include "gumps/GameWindowFactory.h"
 #include "gumps/Gump.h"
+#include "gumps/GumpDraw.h"
 #include "gumps/GumpManagerState.h"
 #include "gumps/GumpShell.h"
 #include "gumps/TooltipGump.h"
@@ -87,19 +88,7 @@ bool CheckInPass(CGump* g, const char* loop)
 
 void RestoreSaved(const GumpScreen& screen)
 {
-    GumpManagerState& s = CGumpManager::state();
-    const ptrdiff_t size = ptrdiff_t(screen.width) * screen.height;
-    if (screen.pixels && s.saveBuffer.size() >= size_t(size)) {
-        for (auto it = s.saveList.rbegin(); it != s.saveList.rend(); ++it) {
-            for (int row = 0; row < it->height; ++row) {
-                const ptrdiff_t i = it->index + ptrdiff_t(row) * screen.width;
-                if (i >= 0 && i + it->width <= size)
-                    std::memcpy(screen.pixels + i, s.saveBuffer.data() + i,
-                                size_t(it->width) * sizeof(Pixel));
-            }
-        }
-    }
-    s.saveList.clear();
+    GumpDraw::RestoreSaved(screen.pixels, ptrdiff_t(std::max(screen.width, 0)) * std::max(screen.height, 0));
 }
 
 void Finish(const GumpScreen& screen)

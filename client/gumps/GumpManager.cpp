@@ -105,7 +105,9 @@ void CGumpManager::shutdown()
     Shell().ReleaseBackBuffer();
     s.saveBuffer.clear();
     s.saveBuffer.shrink_to_fit();
-    s.saveList.clear();
+    s.saved.clear();
+    s.saved.shrink_to_fit();
+    s.savedLow = s.savedHigh = 0;
     s.iconCells.clear();
 }
 

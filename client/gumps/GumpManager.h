@@ -37,7 +37,6 @@ enum class GumpSlot {
 
 class CGumpManager {
 public:
-    static constexpr int SAVE_LIST_LIMIT = 0x8000;
     static constexpr size_t START_SAVE_BUFFER_BYTES = 614400;
     static constexpr int CASCADE_START = 16;
     static constexpr int CASCADE_STEP = 16;

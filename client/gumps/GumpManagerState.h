@@ -13,14 +13,6 @@
 
 class CGump;
 
-// One saved rectangle: the ring index of its first pixel (the same in the back buffer and the
-// save buffer) and its size.
-struct SaveUnderEntry {
-    ptrdiff_t index = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // The back buffer as one draw pass addresses it: screen pixel (x, y) of the pass's piece is
 // pixels[offset + y * width + x]; no piece crosses the ring's wrap.
 struct GumpPass {
@@ -57,8 +49,12 @@ struct GumpManagerState {
     int cascadeX = CGumpManager::CASCADE_START;
     int cascadeY = CGumpManager::CASCADE_START;
 
+    // What lay under this pass's drawing, pixel by pixel at its ring index; `saved` marks the pixels
+    // it holds, each taken before the pass first wrote it, within [savedLow, savedHigh).
     std::vector<render::Pixel> saveBuffer;
-    std::vector<SaveUnderEntry> saveList;
+    std::vector<uint8_t> saved;
+    ptrdiff_t savedLow = 0;
+    ptrdiff_t savedHigh = 0;
     bool presentSuspended = true;
     GumpPass pass;
 

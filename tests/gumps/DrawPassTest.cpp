@@ -14,7 +14,7 @@ struct PassCase {
     render::Rect dirty;
 };
 
-class DrawPass : public GumpFixture, public ::testing::WithParamInterface<PassCase> {
+class WorldPass : public GumpFixture {
 protected:
     // Every world pixel different and never 0.
     void fillWorld()
@@ -22,7 +22,10 @@ protected:
         for (size_t i = 0; i < shell.pixels.size(); ++i)
             shell.pixels[i] = static_cast<uint16_t>(((i * 2654435761u) >> 9) & 0x7FFF) | 1;
     }
+};
 
+class DrawPass : public WorldPass, public ::testing::WithParamInterface<PassCase> {
+protected:
     // The expected picture: the gumps composited bottom first over the world, in screen order,
     // inside the dirty rectangle only.
     std::vector<uint16_t> expected(const std::vector<uint16_t>& world, const render::Rect& dirty) const
@@ -116,6 +119,64 @@ TEST_F(DrawPass, AnInvisibleParentHidesItsChildrenAndAParentOutsideTheRectangleS
     CGumpManager::DrawAllGumps(0, 0, 640, 480, true);
     EXPECT_NE(presented[105 * 640 + 165], 0x7C00);
 }
+
+// A window that settles where it stands and whether it shows only while it draws (a panel docked
+// to another window does so): the pass must still put back everything it wrote.
+class SelfPlacingGump : public ColourGump {
+public:
+    SelfPlacingGump(int x, int y, int w, int h, uint16_t colour, int drawX, int drawY)
+        : ColourGump(x, y, w, h, colour), drawX(drawX), drawY(drawY)
+    {
+        visible = false;
+    }
+    void Draw(const render::Rect& dirty) override
+    {
+        x = drawX;
+        y = drawY;
+        visible = true;
+        CGump::Draw(dirty);
+    }
+    int drawX, drawY;
+};
+
+struct SelfPlacingCase {
+    const char* name;
+    size_t ringStart;
+    int x, y;         // where the window stands before its first pass
+    int drawX, drawY; // where it puts itself while drawing
+};
+
+class SelfPlacing : public WorldPass, public ::testing::WithParamInterface<SelfPlacingCase> {};
+
+TEST_P(SelfPlacing, LeavesNoPictureOnceGone)
+{
+    const SelfPlacingCase& c = GetParam();
+    shell.ringStart = c.ringStart;
+    fillWorld();
+    const std::vector<uint16_t> worldRing = shell.pixels;
+    const std::vector<uint16_t> world = shell.picture();
+    auto* gump = new SelfPlacingGump(c.x, c.y, 120, 90, 0x7C00, c.drawX, c.drawY);
+    CGumpManager::AddGump(gump, nullptr);
+    std::vector<uint16_t> presented;
+    shell.onPresent = [&] { presented = shell.picture(); };
+    for (int pass = 0; pass < 2; ++pass) {
+        CGumpManager::DrawAllGumps(0, 0, 640, 480, true);
+        EXPECT_EQ(presented[size_t(c.drawY + 5) * 640 + size_t(c.drawX + 5)], 0x7C00) << "pass " << pass;
+        EXPECT_TRUE(shell.pixels == worldRing) << "pass " << pass << ": the window's picture stayed";
+    }
+    delete gump;
+    CGumpManager::DrawAllGumps(0, 0, 640, 480, true);
+    EXPECT_TRUE(presented == world) << "the gone window was presented again";
+    EXPECT_TRUE(shell.pixels == worldRing) << "the window's picture outlived it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelfPlacing,
+                         ::testing::Values(SelfPlacingCase{"showsInPlace", 0, 500, 300, 500, 300},
+                                           SelfPlacingCase{"movesWhileDrawing", 0, 10, 10, 400, 200},
+                                           // Its new place crosses the ring's wrap.
+                                           SelfPlacingCase{"movesAcrossTheWrap", 640 * 250 + 450, 10, 10, 100,
+                                                           200}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The bounding box of the pixels that differ between two pictures; empty when none.
 render::Rect Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b)
