@@ -138,6 +138,8 @@ std::map<int, Image> BuildChatArt()
     } words[] = {{4005, "Forward"}, {4011, "New"}, {4020, "Cancel"}, {4023, "OK"}, {4026, "Edit"}};
     for (const auto& w : words)
         LabelButton(art, w.first, w.first + 2, w.first + 1, w.word);
+    // The chat windows' close button, which is also the chat questions' cancel.
+    LabelButton(art, 2708, 2709, -1, "X");
     return art;
 }
 
