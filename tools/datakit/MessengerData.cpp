@@ -2,6 +2,7 @@
 
 #include "datakit/ArtEncoders.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/TypeFonts.h"
 
 #include <map>
 
@@ -122,11 +123,23 @@ std::map<int, Image> BuildChatArt()
         {4001, 36, 28, 6, 14, 24},
     };
     AddBevels(art, boxes);
+    // Each of these buttons is normal, under the mouse, pressed in that order of ids, so the third
+    // is the sunken one.
     for (int first : {4002, 4005, 4011, 4020, 4023, 4026}) {
         const int tint = (first / 3) % 5;
         for (int i = first == 4002 ? 1 : 0; i < 3; ++i)
-            art[first + i] = BevelImage(40, 20, KitColour(6 + 4 * tint, 10 + 3 * i, 24 - 4 * tint), i == 1);
+            art[first + i] = BevelImage(40, 20, KitColour(6 + 4 * tint, 10 + 3 * i, 24 - 4 * tint), i == 2);
     }
+    // 4002 itself is the party's loot toggle (drawn with the player windows), so the delete-card
+    // button's normal look is not here to carry a word.
+    static constexpr struct {
+        int first;
+        const char* word;
+    } words[] = {{4005, "Forward"}, {4011, "New"}, {4020, "Cancel"}, {4023, "OK"}, {4026, "Edit"}};
+    for (const auto& w : words)
+        LabelButton(art, w.first, w.first + 2, w.first + 1, w.word);
+    // The chat windows' close button, which is also the chat questions' cancel.
+    LabelButton(art, 2708, 2709, -1, "X");
     return art;
 }
 

@@ -107,6 +107,15 @@ std::map<int, Image> BuildPlayerWindowArt()
         art[247 + i] = FramedBox(40, 20, WindowRgb(light, 4, light), border);
     }
     LabelButton(art, 249, 248, 247, "OK");
+    // The party's and the mail windows' small square buttons have their words beside them (or no
+    // room for one), so each carries a sign of what it does: send or tell, reply or leave, delete
+    // or kick, add.
+    static constexpr struct {
+        int normal;
+        const char* sign;
+    } signs[] = {{4029, ">"}, {4014, "<"}, {4017, "X"}, {4008, "+"}};
+    for (const auto& s : signs)
+        LabelButton(art, s.normal, s.normal + 2, s.normal + 1, s.sign);
     static constexpr FramedArt framedArts4[] = {
         {4002, 20, 20, WindowRgb(6, 6, 6), border, true},
         // The profile scroll: three pieces, its buttons, the minimised picture, thumb and strips.
