@@ -12,6 +12,7 @@
 #include "gumps/WorldInput.h"
 #include "net/WorldHandlerUtil.h"
 #include "render/DrawManager.h"
+#include "testshard/HouseScenario.h"
 #include "testshard/PeripheryFixtures.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
@@ -72,18 +73,6 @@ Bytes Deleted(uint32_t serial)
     Bytes m{0x1D};
     testshard::AppendBe32(m, serial);
     return m;
-}
-
-// 0x1A: an item on the ground.
-Bytes ItemAt(uint32_t serial, uint16_t graphic, int x, int y)
-{
-    Bytes p;
-    testshard::AppendBe32(p, serial);
-    testshard::AppendBe16(p, graphic);
-    testshard::AppendBe16(p, uint16_t(x));
-    testshard::AppendBe16(p, uint16_t(y));
-    p.push_back(0);
-    return testshard::VariableMessage(0x1A, p);
 }
 
 // The text command 0x12 the client writes.
@@ -179,20 +168,22 @@ std::vector<Row> ObjectRows()
         // Named actions of scrolls.
         {"DoubleClickOnAPlainScrollSendsItsCommand",
          PushThenPlay(
-             {ItemAt(SCROLL, W::SCROLL_PLAIN, X + 1, Y - 1)}, [] { return Known(SCROLL); },
-             [] { return DoubleClickOn(SCROLL); }),
+             {testshard::house::ItemMessage(SCROLL, W::SCROLL_PLAIN, X + 1, Y - 1, 0)},
+             [] { return Known(SCROLL); }, [] { return DoubleClickOn(SCROLL); }),
          {Sends(TextCommand(47, scrollNumber))},
          [](World& w) { w.Push({Deleted(SCROLL)}); }},
         {"ScrollForAMobileTargetsThenSendsWithTheMobile",
          PushThenPlay(
-             {ItemAt(SCROLL, W::SCROLL_MOBILE, X + 1, Y - 1)}, [] { return Known(SCROLL); },
+             {testshard::house::ItemMessage(SCROLL, W::SCROLL_MOBILE, X + 1, Y - 1, 0)},
+             [] { return Known(SCROLL); },
              [] { return DoubleClickOn(SCROLL) + "wait 4\n" + ClickOn(wiring::MOBILE); }),
          {Sends(TextCommand(47, scrollNumber + " " + std::to_string(wiring::MOBILE))),
           Holds("targeting ended", [](const Since&) { return !CApp::IsTargeting(); })},
          [](World& w) { w.Push({Deleted(SCROLL)}); }},
         {"ScrollForAPlaceTargetsThenSendsThePlace",
          PushThenPlay(
-             {ItemAt(SCROLL, W::SCROLL_PLACE, X + 1, Y - 1)}, [] { return Known(SCROLL); },
+             {testshard::house::ItemMessage(SCROLL, W::SCROLL_PLACE, X + 1, Y - 1, 0)},
+             [] { return Known(SCROLL); },
              [] {
                  const scripted::ScreenPoint cell = scripted::CellOnScreen(X + 2, Y - 2);
                  return DoubleClickOn(SCROLL) + "wait 4\n" + Click(cell.x, cell.y);
@@ -202,8 +193,8 @@ std::vector<Row> ObjectRows()
          [](World& w) { w.Push({Deleted(SCROLL)}); }},
         {"ScrollTargetCursorIsUpUntilTheTargetIsChosen",
          PushThenPlay(
-             {ItemAt(SCROLL, W::SCROLL_MOBILE, X + 1, Y - 1)}, [] { return Known(SCROLL); },
-             [] { return DoubleClickOn(SCROLL); }),
+             {testshard::house::ItemMessage(SCROLL, W::SCROLL_MOBILE, X + 1, Y - 1, 0)},
+             [] { return Known(SCROLL); }, [] { return DoubleClickOn(SCROLL); }),
          {Holds("the target cursor is up",
                 [](const Since&) { return CApp::IsTargeting() && MouseManager::GetCursor() == 19; })},
          [](World& w) {

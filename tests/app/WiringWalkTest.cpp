@@ -8,6 +8,7 @@
 #include "gumps/GumpManager.h"
 #include "net/WorldHandlerUtil.h"
 #include "platform/VirtualKeys.h"
+#include "testshard/HouseScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/ContainerGump.h"
 #include "world/Mobile.h"
@@ -90,17 +91,6 @@ Bytes PlayerUpdate(int z)
     m.push_back(START_FACING);
     m.push_back(uint8_t(int8_t(z)));
     return m;
-}
-
-Bytes WorldItem(uint32_t serial, uint16_t graphic, int x, int y)
-{
-    Bytes p;
-    testshard::AppendBe32(p, serial);
-    testshard::AppendBe16(p, graphic);
-    testshard::AppendBe16(p, uint16_t(x));
-    testshard::AppendBe16(p, uint16_t(y));
-    p.push_back(0);
-    return testshard::VariableMessage(0x1A, p);
 }
 
 Bytes WornItem(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer)
@@ -268,11 +258,12 @@ std::vector<Row> WalkRows()
          BackToStart()},
         // A step closes the bank box, and a container that is out of reach once the step is done.
         {"StepsCloseTheBankBoxAndContainersOutOfReach",
-         Then(OpenWindows({WorldItem(FAR_CRATE, W::CRATE, W::CENTRE_X, W::CENTRE_Y + 3),
-                           OpenContainer(FAR_CRATE), WornItem(BANK_BOX, W::CRATE, BANK_LAYER, PLAYER),
-                           OpenContainer(BANK_BOX)},
-                          {FAR_CRATE, BANK_BOX}),
-              Plays(StepKey(0) + StepKey(0))),
+         Then(
+             OpenWindows({testshard::house::ItemMessage(FAR_CRATE, W::CRATE, W::CENTRE_X, W::CENTRE_Y + 3, 0),
+                          OpenContainer(FAR_CRATE), WornItem(BANK_BOX, W::CRATE, BANK_LAYER, PLAYER),
+                          OpenContainer(BANK_BOX)},
+                         {FAR_CRATE, BANK_BOX}),
+             Plays(StepKey(0) + StepKey(0))),
          {PlayerAt(W::CENTRE_X, W::CENTRE_Y - 1), WindowClosed("bank box", BANK_BOX),
           WindowClosed("crate 4 cells away", FAR_CRATE)},
          Then(BackToStart(), Delete({FAR_CRATE, BANK_BOX}))},
