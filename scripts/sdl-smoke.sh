@@ -8,7 +8,7 @@ scripts/install-deps.sh
 
 JOBS=$(nproc)
 [ "$JOBS" -gt 4 ] && JOBS=4
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS" --target sdl_smoke
 
 shot="${VT_SMOKE_SHOT:-$PWD/build/sdl-smoke.png}"

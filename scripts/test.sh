@@ -2,8 +2,8 @@
 # Installs what is missing, holds every include to the folder rules of docs/architecture.md
 # (scripts/check-includes.sh) and every upward service interface to its rule (scripts/check-services.py),
 # then builds and tests in three folders:
-#   build/       GCC, optimised: the client, the tools, the benchmarks and the SDL smoke test; runs
-#                every test, as users run the optimised client
+#   build/       clang, optimised: the client, the tools, the benchmarks and the SDL smoke test;
+#                runs every test, as users run the optimised client
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer's
 #                coverage: runs every test, then every fuzz target for a bounded time
 #   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads
@@ -13,7 +13,7 @@
 # sets neither variable), so it stays the same length as targets are added; VT_FUZZ_SECONDS
 # instead runs each target that many seconds (the short local runs before landing use 5). Every
 # target runs at least its seed corpus and 2 seconds either way. VT_PCH=ON precompiles the standard
-# headers and the test framework in the two clang builds (CI sets it, see below).
+# headers and the test framework in the three builds (CI sets it, see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -114,12 +114,14 @@ python3 scripts/check-services.py
 # The optimised build runs every test too: its allocator hands a freed block out again at once,
 # which the sanitizer build's never does, so a test (or the client) that takes an address for an
 # object's identity fails only here. Its tests are joined into the same few executables as the
-# sanitizer build's, and without the debug information GCC would write, its compiles and links are
-# shorter. The build type stays the one scripts/sdl-smoke.sh and scripts/demo.sh configure the same
-# folder with, so they reuse what this step built.
+# sanitizer build's, and without debug information its compiles and links are shorter. It is
+# clang's: GCC took more than twice as long over the unoptimised test code (the largest batch 44 s
+# against 18) and a third longer over the optimised library, and the two builds now share one
+# compiler's warnings. The compiler and build type stay the ones scripts/sdl-smoke.sh and
+# scripts/demo.sh configure the same folder with, so they reuse what this step built.
 step "optimised build"
-configure build g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DVT_TESTS=all
+configure build clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DVT_TESTS=all -DVT_CLANG_PCH="$PCH"
 cmake --build build -j "$JOBS"
 step "optimised build: every test"
 run_tests build
