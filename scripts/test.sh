@@ -76,7 +76,8 @@ run_tests() {
 STEPS=()
 STEP_NAME="" STEP_WALL=0 STEP_CPU=0
 TIMES_FILE=$(mktemp)
-trap 'rm -f "$TIMES_FILE"' EXIT
+BESIDE_PID="" BESIDE_LOG=""
+trap 'rm -f "$TIMES_FILE" "$BESIDE_LOG"; [ -z "$BESIDE_PID" ] || kill "$BESIDE_PID" 2>/dev/null || true' EXIT
 # CPU_NOW: the processor time of the commands run so far, read in this shell (a subshell would
 # have none of its own).
 read_cpu() {
@@ -95,6 +96,25 @@ step() {
   echo "== $1 =="
   read_cpu
   STEP_NAME=$1 STEP_WALL=$SECONDS STEP_CPU=$CPU_NOW
+}
+
+# beside COMMAND...: runs a command in the background while the step's own work goes on, its
+# output held back until beside_done. A test run keeps pace with the real-time rows of the client
+# and leaves most of a processor idle for its last minute; a build beside it takes up the slack
+# (two processors: about a minute and a half less from start to end).
+beside() {
+  BESIDE_LOG=$(mktemp)
+  "$@" >"$BESIDE_LOG" 2>&1 &
+  BESIDE_PID=$!
+}
+# beside_done: waits for the background command, shows its output and fails when it failed.
+beside_done() {
+  local rc=0
+  wait "$BESIDE_PID" || rc=$?
+  BESIDE_PID=""
+  cat "$BESIDE_LOG"
+  rm -f "$BESIDE_LOG"
+  return $rc
 }
 
 # Unoptimised sanitizer builds spend longer running the tests than -O1 spends compiling; line
@@ -123,20 +143,26 @@ step "optimised build"
 configure build clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DVT_TESTS=all -DVT_CLANG_PCH="$PCH"
 cmake --build build -j "$JOBS"
-step "optimised build: every test"
-run_tests build
 
 # The sanitizer builds read the demo kit the optimised build wrote (the same bytes, which
 # DemoCopy.WritesWhatTheInstallationItselfWrites holds): their own datakit took about 4
 # (AddressSanitizer) and 3 (ThreadSanitizer) processor seconds to write it, the optimised one 0.5,
 # and the ThreadSanitizer build no longer compiles the tool at all.
-step "sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
+step "optimised build: every test; beside it the sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
   -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
   -DVT_CLANG_PCH="$PCH" -DVT_DEMO_KIT_FROM="$PWD/build"
-cmake --build build-asan -j "$JOBS"
-step "sanitizer build: every test"
+beside cmake --build build-asan -j "$JOBS"
+run_tests build
+beside_done
+
+step "sanitizer build: every test; beside it the ThreadSanitizer build (the tests that start threads)"
+configure build-tsan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
+  -DVT_TSAN=ON -DVT_TESTS=threads -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
+  -DVT_CLANG_PCH="$PCH" -DVT_DEMO_KIT_FROM="$PWD/build"
+beside cmake --build build-tsan -j "$JOBS"
 run_tests build-asan
+beside_done
 
 if [ -n "$FUZZ_SECONDS" ]; then
   step "fuzzing, ${FUZZ_SECONDS}s a target"
@@ -147,11 +173,6 @@ else
     scripts/fuzz.sh all
 fi
 
-step "ThreadSanitizer build (the tests that start threads)"
-configure build-tsan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
-  -DVT_TSAN=ON -DVT_TESTS=threads -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
-  -DVT_CLANG_PCH="$PCH" -DVT_DEMO_KIT_FROM="$PWD/build"
-cmake --build build-tsan -j "$JOBS"
 step "ThreadSanitizer build: its tests"
 run_tests build-tsan
 end_step
