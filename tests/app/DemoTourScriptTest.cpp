@@ -1,10 +1,11 @@
 // The headless demo's tour (scripts/demo-tour.txt) played through the whole client's main loop against
 // the shard's demo world, step by step: each step waits until what it clicks is drawn and within
 // reach (the window open and not covered, the mobile on the screen), makes its clicks from where
-// that is now, and must then send its request, get the world's answer and leave the windows it is
-// about open (or closed) before the next step starts. A step whose answer never comes stalls the
-// road, and the test names it. The test plays the tour's steps in the tour's order, so the two
-// cannot drift apart; the tour file's fixed points serve only the headless demo.
+// that is now, and must then send its request, get the world's answer, leave the windows it is
+// about open (or closed) and present a picture other than the one it started from before the next
+// step starts. A step whose answer never comes stalls the road, and the test names it. The test plays the
+// tour's steps in the tour's order, so the two cannot drift apart; the tour file's fixed points serve only
+// the headless demo.
 #include "ScriptedRoad.h"
 
 #include "TestSourceDir.h"
@@ -35,6 +36,7 @@
 #include <atomic>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <thread>
 
 namespace demotour {
@@ -656,10 +658,27 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
     };
     std::vector<Mark> marks(table.size());
     std::vector<ScreenPoint> points(table.size());
-    // A step is done when its request went out, its answers came back and its windows are as it
-    // leaves them.
+    // The picture presented last, by a hash of its pixels, taken again only after a new present.
+    uint64_t hashedPresents = ~uint64_t(0);
+    size_t shownHash = 0;
+    const auto shown = [&] {
+        if (playing && playing->framesPresented() != hashedPresents) {
+            hashedPresents = playing->framesPresented();
+            const std::vector<uint16_t> frame = playing->lastFrame();
+            shownHash = std::hash<std::u16string_view>()(
+                std::u16string_view(reinterpret_cast<const char16_t*>(frame.data()), frame.size()));
+        }
+        return shownHash;
+    };
+    // The picture each step started from, which the step must change: a step whose answer the
+    // screen does not show stalls the tour.
+    std::vector<size_t> startPicture(table.size());
+    // A step is done when its request went out, its answers came back, its windows are as it
+    // leaves them and the screen shows a new picture.
     const auto done = [&](size_t i) {
         const Expected& e = table[i].second;
+        if (shown() == startPicture[i])
+            return false;
         if (e.request.id >= 0 && Count(e.request, true) <= marks[i].requests)
             return false;
         for (size_t a = 0; a < e.answers.size(); ++a)
@@ -677,6 +696,8 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
         for (size_t a = 0; a < e.answers.size(); ++a)
             if (Count(e.answers[a], false) <= marks[i].answers[a])
                 out += " no answer " + std::to_string(e.answers[a].id);
+        if (shown() == startPicture[i])
+            out += " the picture it started from";
         return out.empty() ? std::string(" the wire both ways") : out;
     };
 
@@ -693,6 +714,7 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
         };
         steps.push_back({table[i].first, ready, [&, i] {
                              const Expected& e = table[i].second;
+                             startPicture[i] = shown();
                              marks[i].requests = Count(e.request, true);
                              marks[i].answers.clear();
                              for (const Kind& a : e.answers)
