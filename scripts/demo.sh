@@ -22,6 +22,9 @@ cmake --build build -j "$JOBS" --target vtclient datakit vttestshard_program
 if [ -z "${VT_INSTALL_DIR:-}" ]; then
   export VT_INSTALL_DIR="$PWD/demo-install"
   build/tools/datakit/datakit "$VT_INSTALL_DIR"
+  # Its starter window layout, which a character without a saved layout of its own opens with,
+  # keeps the chat window below the game view.
+  build/tools/testshard/vttestshard --starter-layout "$VT_INSTALL_DIR/desktop.nwb"
 fi
 
 HEADLESS=

@@ -1,10 +1,11 @@
 // The headless demo's tour (scripts/demo-tour.txt) played through the whole client's main loop against
 // the shard's demo world, step by step: each step waits until what it clicks is drawn and within
 // reach (the window open and not covered, the mobile on the screen), makes its clicks from where
-// that is now, and must then send its request, get the world's answer and leave the windows it is
-// about open (or closed) before the next step starts. A step whose answer never comes stalls the
-// road, and the test names it. The test plays the tour's steps in the tour's order, so the two
-// cannot drift apart; the tour file's fixed points serve only the headless demo.
+// that is now, and must then send its request, get the world's answer, leave the windows it is
+// about open (or closed) and present a picture other than the one it started from before the next
+// step starts. A step whose answer never comes stalls the road, and the test names it. The test plays the
+// tour's steps in the tour's order, so the two cannot drift apart; the tour file's fixed points serve only
+// the headless demo.
 #include "ScriptedRoad.h"
 
 #include "TestSourceDir.h"
@@ -25,14 +26,17 @@
 #include "testshard/MahjongScenario.h"
 #include "testshard/PeripheryScenario.h"
 #include "testshard/ShopScenario.h"
+#include "windows/BookGump.h"
 #include "windows/PaperdollGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
 #include "world/ContainerObj.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <thread>
 
 namespace demotour {
@@ -43,17 +47,40 @@ using scripted::ScreenPoint;
 using scripted::Step;
 namespace demo = testshard::demo;
 
-// A message kind: its id and, for the extended command, its sub-command (-1: any).
+// A message kind: its id and, for the extended command, its sub-command (-1: any); where `holds`
+// is given, only a message that carries those bytes.
 struct Kind {
     int id = -1;
     int sub = -1;
+    Bytes holds = {};
     bool Matches(const Bytes& m) const
     {
         if (id < 0 || m.empty() || m[0] != id)
             return false;
+        if (!holds.empty() && std::search(m.begin(), m.end(), holds.begin(), holds.end()) == m.end())
+            return false;
         return sub < 0 || (m.size() >= 5 && (m[3] << 8 | m[4]) == sub);
     }
 };
+
+Bytes Ascii(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes WideBigEndian(const std::u16string& text)
+{
+    Bytes out;
+    for (char16_t u : text) {
+        out.push_back(uint8_t(u >> 8));
+        out.push_back(uint8_t(u & 0xFF));
+    }
+    return out;
+}
+
+// What the player writes in the book and says on the chat channel.
+const std::string WRITTEN_LINE = "Rain again today.";
+const std::string CHAT_SAID = "Good evening, all!";
 
 CGump* Window(const std::string& name)
 {
@@ -195,6 +222,35 @@ bool ChatShows(const std::u16string& channel, const std::u16string& line)
         return false;
     };
     return chat && holds(chat->conferenceHeader, channel) && holds(chat->chatText, line);
+}
+
+// The open book of the demo, as its window holds it.
+CBookGump* DemoBook()
+{
+    auto* book = dynamic_cast<CBookGump*>(Window("book gump"));
+    return book && book->item && book->item->serial == demo::BOOK ? book : nullptr;
+}
+
+// The open book shows the line on its first page.
+bool BookShows(const std::string& line)
+{
+    CBookGump* book = DemoBook();
+    const CBookGump::PageRecord* page = book && book->leftPage == 0 ? book->Record(1) : nullptr;
+    return page && std::find(page->lines.begin(), page->lines.end(),
+                             std::u16string(line.begin(), line.end())) != page->lines.end();
+}
+
+// The first page of the open book, on the line below its text, where typing adds a line.
+ScreenPoint BelowFirstPage()
+{
+    CBookGump* book = DemoBook();
+    const CBookGump::PageRecord* page = book && book->leftPage == 0 ? book->Record(1) : nullptr;
+    if (!page)
+        return {-1, -1};
+    const int y = CBookGump::TEXT_TOP + int(page->lines.size()) * CBookGump::TEXT_LINE_HEIGHT +
+                  CBookGump::TEXT_LINE_HEIGHT / 2;
+    const ScreenPoint p = scripted::On(book, CBookGump::RIGHT_TEXT_X + 8, y);
+    return CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == book ? p : ScreenPoint{-1, -1};
 }
 
 // The mailbox window is open and lists the letter.
@@ -363,7 +419,30 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           nullptr,
           [] { return InJournal(demo::COMPANION_PARTY_ANSWER); }}},
         {"book", {object(demo::BOOK), scripted::DoubleClickAt, {0x06}, {{0xD4}, {0x66}}, "book gump"}},
-        {"close the book", tidyOf({"book gump"}, "book gump")},
+        {"write",
+         {BelowFirstPage,
+          [](ScreenPoint p) { return scripted::Click(p) + scripted::Type(WRITTEN_LINE) + "wait 2\n"; },
+          {},
+          {},
+          "book gump",
+          nullptr,
+          [] { return BookShows(WRITTEN_LINE); }}},
+        // Closing the book sends the written page, which the world keeps.
+        {"close the book",
+         [&] {
+             Expected e = tidyOf({"book gump"}, "book gump");
+             e.request = {0x66, -1, Ascii(WRITTEN_LINE)};
+             return e;
+         }()},
+        {"read again",
+         {object(demo::BOOK),
+          scripted::DoubleClickAt,
+          {0x06},
+          {{0xD4}, {0x66, -1, Ascii(WRITTEN_LINE)}},
+          "book gump",
+          nullptr,
+          [] { return BookShows(WRITTEN_LINE); }}},
+        {"put the book away", tidyOf({"book gump"}, "book gump")},
         {"board",
          {object(testshard::periphery::BOARD),
           scripted::DoubleClickAt,
@@ -385,6 +464,15 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           "ChatGump",
           nullptr,
           [] { return ChatShows(demo::CHAT_CHANNEL, demo::CHAT_LINE); }}},
+        // The channel hears the player's line: it comes back from the chat server as the channel's.
+        {"chat line",
+         {nullptr,
+          typed(CHAT_SAID),
+          {0xB3, -1, WideBigEndian(u"a" + std::u16string(CHAT_SAID.begin(), CHAT_SAID.end()))},
+          {{0xB2, -1, WideBigEndian(std::u16string(CHAT_SAID.begin(), CHAT_SAID.end()))}},
+          "ChatGump",
+          nullptr,
+          [] { return ChatShows(demo::CHAT_CHANNEL, std::u16string(CHAT_SAID.begin(), CHAT_SAID.end())); }}},
         {"close the chat",
          {[] {
               // It takes no right click: its close button, as a player would.
@@ -543,6 +631,8 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
             held.push_back(name);
     ASSERT_EQ(tour, held) << "the tour's steps and the ones held here differ";
 
+    // The demo installation's starter layout, as scripts/demo.sh writes it.
+    std::ofstream(install + "desktop.nwb", std::ios::binary) << demo::StarterLayout();
     testshard::LoginScenarioOptions options;
     world = demo::Configure(options);
     scenario = std::make_unique<testshard::LoginScenario>(options);
@@ -568,10 +658,27 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
     };
     std::vector<Mark> marks(table.size());
     std::vector<ScreenPoint> points(table.size());
-    // A step is done when its request went out, its answers came back and its windows are as it
-    // leaves them.
+    // The picture presented last, by a hash of its pixels, taken again only after a new present.
+    uint64_t hashedPresents = ~uint64_t(0);
+    size_t shownHash = 0;
+    const auto shown = [&] {
+        if (playing && playing->framesPresented() != hashedPresents) {
+            hashedPresents = playing->framesPresented();
+            const std::vector<uint16_t> frame = playing->lastFrame();
+            shownHash = std::hash<std::u16string_view>()(
+                std::u16string_view(reinterpret_cast<const char16_t*>(frame.data()), frame.size()));
+        }
+        return shownHash;
+    };
+    // The picture each step started from, which the step must change: a step whose answer the
+    // screen does not show stalls the tour.
+    std::vector<size_t> startPicture(table.size());
+    // A step is done when its request went out, its answers came back, its windows are as it
+    // leaves them and the screen shows a new picture.
     const auto done = [&](size_t i) {
         const Expected& e = table[i].second;
+        if (shown() == startPicture[i])
+            return false;
         if (e.request.id >= 0 && Count(e.request, true) <= marks[i].requests)
             return false;
         for (size_t a = 0; a < e.answers.size(); ++a)
@@ -589,6 +696,8 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
         for (size_t a = 0; a < e.answers.size(); ++a)
             if (Count(e.answers[a], false) <= marks[i].answers[a])
                 out += " no answer " + std::to_string(e.answers[a].id);
+        if (shown() == startPicture[i])
+            out += " the picture it started from";
         return out.empty() ? std::string(" the wire both ways") : out;
     };
 
@@ -605,6 +714,7 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
         };
         steps.push_back({table[i].first, ready, [&, i] {
                              const Expected& e = table[i].second;
+                             startPicture[i] = shown();
                              marks[i].requests = Count(e.request, true);
                              marks[i].answers.clear();
                              for (const Kind& a : e.answers)

@@ -359,9 +359,14 @@ protected:
         options.ticks = ticks;
         auto road = std::make_unique<ScriptedRoad>(options, std::move(steps));
         road->everyPoll = everyPoll;
+        playing = road.get();
         Run(*road);
+        playing = nullptr;
         return road;
     }
+
+    // The road being played, for steps that look at what it presented.
+    ScriptedRoad* playing = nullptr;
 
     std::string ReadUserFile(const std::string& name) const
     {

@@ -16,6 +16,8 @@
 #include "testshard/WindowFixtures.h"
 #include "testshard/WorldScenario.h"
 
+#include "gumps/DesktopFile.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -35,6 +37,9 @@ constexpr uint16_t SPELLBOOK_GRAPHIC = 3643;
 constexpr uint16_t SPELLS_IN_BOOK = 16, SPELL_SCROLL = 7981;
 constexpr uint32_t SPELL_ITEMS = 0x40003000;
 constexpr uint32_t NO_SERIAL = 0xFFFFFFFF;
+constexpr uint16_t BOOK_PAGES = 3;
+// A page holds at most this many lines, of at most this many bytes.
+constexpr size_t BOOK_PAGE_LINES = 20, BOOK_LINE_BYTES = 240;
 // The data kit's localized texts: a greeting and "~#greeting~, ~1_NAME~!".
 constexpr uint32_t GREETING_TEXT = 500000, NAMED_TEXT = 500003;
 // The context menu's entries "Sell" and "Bank" beside "Buy" (text ids 3000000 + number).
@@ -300,6 +305,7 @@ private:
     // party roster takes its names from.
     Bytes CompanionStatus() const;
     std::vector<Bytes> Use(uint32_t serial);
+    std::vector<Bytes> BookPages(const Bytes& m);
     std::vector<Bytes> Speech(const Bytes& m);
     std::vector<Bytes> Lift(uint32_t serial);
     std::vector<Bytes> Drop(const Bytes& m);
@@ -319,6 +325,10 @@ private:
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
     std::vector<uint32_t> m_bought;
+    // The book as the player last wrote it: every page, the empty ones too.
+    std::vector<BookPageFixture> m_bookPages{{1, {"Day one.", "The rain came", "with the evening."}},
+                                             {2, {"A monster in the", "east field. Beware."}},
+                                             {3, {}}};
     uint32_t m_nextSerial = FIRST_BOUGHT;
     uint16_t m_playerHits = PLAYER_HITS;
     uint16_t m_monsterHits = MONSTER_HITS;
@@ -435,13 +445,9 @@ std::vector<Bytes> World::Use(uint32_t serial)
                 OpenContainer(SPELLBOOK, 0xFFFF, spells)[1],
                 SpellbookContentMessage(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0})};
     }
-    if (serial == BOOK) {
-        std::vector<Bytes> out{BookHeaderLongMessage(BOOK, true, true, 3, "A Traveller's Notes", "Alda")};
-        out.push_back(BookPagesMessage(BOOK, {{1, {"Day one.", "The rain came", "with the evening."}},
-                                              {2, {"A monster in the", "east field. Beware."}},
-                                              {3, {}}}));
-        return out;
-    }
+    if (serial == BOOK)
+        return {BookHeaderLongMessage(BOOK, true, true, BOOK_PAGES, "A Traveller's Notes", "Alda"),
+                BookPagesMessage(BOOK, m_bookPages)};
     if (serial == periphery::BOARD) {
         std::vector<Bytes> out = periphery::BoardSetUp(uint16_t(X(BOARD_BASE)), uint16_t(Y(BOARD_BASE)), o.z);
         out.erase(out.begin());
@@ -462,6 +468,44 @@ std::vector<Bytes> World::Use(uint32_t serial)
     if (serial == shop::VENDOR || serial == COMPANION || serial == HEALER || serial == trade::PARTNER)
         return {PaperdollMessage(serial, serial == shop::VENDOR ? "Bram the Grocer" : "A citizen", 0)};
     return {};
+}
+
+std::vector<Bytes> World::BookPages(const Bytes& m)
+{
+    // Pages the player wrote, each its number, its line count and the lines ended by NUL; a line
+    // count of 0xFFFF asks for the page instead. The reading ends at what does not add up (a page
+    // the book lacks, a line cut short, a page too full), keeping the pages read before it.
+    constexpr size_t SERIAL_AT = 3, COUNT_AT = 7, PAGES_AT = 9;
+    constexpr uint16_t ASKED = 0xFFFF;
+    if (m.size() < PAGES_AT || ReadBe32(m, SERIAL_AT) != BOOK)
+        return {};
+    std::vector<BookPageFixture> asked;
+    size_t at = PAGES_AT;
+    for (uint16_t n = ReadBe16(m, COUNT_AT); n > 0 && at + 4 <= m.size(); --n) {
+        const uint16_t page = ReadBe16(m, at), count = ReadBe16(m, at + 2);
+        at += 4;
+        if (page < 1 || page > BOOK_PAGES || (count != ASKED && count > BOOK_PAGE_LINES))
+            break;
+        BookPageFixture& kept = m_bookPages[page - 1];
+        if (count == ASKED) {
+            asked.push_back(kept);
+            continue;
+        }
+        std::vector<std::string> lines;
+        while (lines.size() < count) {
+            const auto end = std::find(m.begin() + long(at), m.end(), 0);
+            if (end == m.end() || size_t(end - m.begin()) - at > BOOK_LINE_BYTES)
+                break;
+            lines.emplace_back(m.begin() + long(at), end);
+            at = size_t(end - m.begin()) + 1;
+        }
+        if (lines.size() < count)
+            break;
+        kept.lines = std::move(lines);
+    }
+    if (asked.empty())
+        return {};
+    return {BookPagesMessage(BOOK, asked)};
 }
 
 std::vector<Bytes> World::Resurrect()
@@ -769,6 +813,9 @@ std::vector<Bytes> World::Answer(const Bytes& m)
             out = {ChatCommandMessage(37, "ENU", u"0" + Wide(PlayerName()), line.substr(1))};
         break;
     }
+    case 0x66:
+        out = BookPages(m);
+        break;
     case 0xA7:
         out = {TipMessage(0, ++m_nextTip, "Single-click the grocer for his menu: buy, sell or bank.")};
         break;
@@ -862,6 +909,24 @@ std::shared_ptr<World> Configure(LoginScenarioOptions& options)
 std::vector<Bytes> Sent(const World& world)
 {
     return world.Sent();
+}
+
+std::string StarterLayout()
+{
+    DesktopFile layout;
+    layout.playerSerial = PLAYER;
+    layout.hasSerial = true;
+    DesktopRecord chat;
+    chat.kind = DSK_CHAT;
+    chat.x = CHAT_X;
+    chat.y = CHAT_Y;
+    chat.wide = CHAT_WIDTH;
+    chat.high = CHAT_HEIGHT;
+    // The member list's width and the typing pane's height.
+    chat.panel1 = 200;
+    chat.panel2 = 60;
+    layout.records.push_back(chat);
+    return FormatDesktopFile(layout);
 }
 
 } // namespace testshard::demo

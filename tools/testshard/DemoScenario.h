@@ -9,7 +9,9 @@
 //   use (0x06) of oneself           the paperdoll (0x88)
 //   status and skills (0x34 4 / 5)  the status (0x11) and the skill list (0x3A)
 //   use of the backpack, the bank   the container (0x24) and its contents (0x3C)
-//   use of the book                 its header (0xD4) and pages (0x66)
+//   use of the book                 its header (0xD4) and pages (0x66), as last written
+//   book pages (0x66)               kept as the page's new text; a page asked for (0xFFFF lines):
+//                                   that page (0x66)
 //   use of the board                the board (0x71) with its messages; 0x71 asks: summaries, bodies
 //   use of the chart                the chart (0x90) and its pins (0x56)
 //   use of the mahjong table        the table opened and dealt (0xDA)
@@ -102,6 +104,12 @@ std::shared_ptr<World> Configure(LoginScenarioOptions& options);
 
 // Every message the world sent so far (after world entry), in order.
 std::vector<Bytes> Sent(const World& world);
+
+// The demo installation's starter layout ("desktop.nwb", the layout of a character that saved none):
+// the chat window below the game view, where the world and the menu bar stay in sight, rather
+// than at the screen's corner under the menu bar.
+constexpr int CHAT_X = 0, CHAT_Y = 486, CHAT_WIDTH = 640, CHAT_HEIGHT = 250;
+std::string StarterLayout();
 
 } // namespace demo
 

@@ -4,6 +4,7 @@
 #include "testshard/LoginScenario.h"
 #include "testshard/MessengerPeer.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,8 @@ void Usage(FILE* out)
                  "                     entry only), deny, down, full, play-error or delete-refused\n"
                  "  --messenger-port N also serve the messenger connection on this port (0: none)\n"
                  "  --code N           the refusal code of deny, play-error and delete-refused (default 0)\n"
+                 "  --starter-layout FILE  write the demo installation's starter window layout\n"
+                 "                     (its \"desktop.nwb\") to FILE, and serve nothing\n"
                  "  --help             this text\n"
                  "It prints the two ports once it listens.\n");
 }
@@ -100,7 +103,20 @@ int main(int argc, char** argv)
             code = n;
         else if (arg == "--messenger-port" && Number(value, 0, 65535, n))
             messengerPort = n;
-        else {
+        else if (arg == "--starter-layout") {
+            // Written whole or not at all: the client reads a file cut short as no layout.
+            const std::string layout = testshard::demo::StarterLayout();
+            FILE* f = std::fopen(value, "wb");
+            bool written = f && std::fwrite(layout.data(), 1, layout.size(), f) == layout.size();
+            if (f && std::fclose(f) != 0)
+                written = false;
+            if (!written) {
+                std::fprintf(stderr, "vttestshard: cannot write %s: %s\n", value, std::strerror(errno));
+                std::remove(value);
+                return 1;
+            }
+            return 0;
+        } else {
             std::fprintf(stderr, "vttestshard: bad option or value: %s %s\n", arg.c_str(), value);
             Usage(stderr);
             return 2;
