@@ -128,10 +128,11 @@ std::map<int, Image> BuildChatArt()
     // is the sunken one.
     // (The delete-card button, 4002-4004, is drawn with the party's buttons, whose loot toggle
     // shares its art.)
+    // "Forward" needs a wider button than the other words.
     for (int first : {4005, 4011, 4020, 4023, 4026}) {
-        const int tint = (first / 3) % 5;
+        const int tint = (first / 3) % 5, width = first == 4005 ? 52 : 40;
         for (int i = 0; i < 3; ++i)
-            art[first + i] = BevelImage(40, 20, KitColour(6 + 4 * tint, 10 + 3 * i, 24 - 4 * tint), i == 2);
+            art[first + i] = BevelImage(width, 20, KitColour(6 + 4 * tint, 10 + 3 * i, 24 - 4 * tint), i == 2);
     }
     static constexpr struct {
         int first;
