@@ -132,7 +132,8 @@ std::map<int, Image> BuildChatArt()
     for (int first : {4005, 4011, 4020, 4023, 4026}) {
         const int tint = (first / 3) % 5, width = first == 4005 ? 52 : 40;
         for (int i = 0; i < 3; ++i)
-            art[first + i] = BevelImage(width, 20, KitColour(6 + 4 * tint, 10 + 3 * i, 24 - 4 * tint), i == 2);
+            art[first + i] =
+                BevelImage(width, 20, KitColour(6 + 4 * tint, 10 + 3 * i, 24 - 4 * tint), i == 2);
     }
     static constexpr struct {
         int first;
