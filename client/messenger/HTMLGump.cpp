@@ -152,6 +152,22 @@ int HTMLGump::CornerHeight() const
     return PieceH(FrameBaseArt(frameStyle) + 2);
 }
 
+void HTMLGump::HoldBodyAboveButtons()
+{
+    const int W = std::max(width, minimumWidth), C = CornerWidth(), K = CornerHeight();
+    int textHeight = 0;
+    if (!body.empty() && W > C) {
+        MessengerTextScope style(0);
+        render::UnicodeCalcInfoWrap(body.c_str(), W - C, nullptr, &textHeight, nullptr);
+    }
+    int buttonHeight = 0;
+    for (int kind = 0; kind < HTMLBUTTON_KINDS; ++kind)
+        if (buttons[kind] && placements[kind] >= 1 && placements[kind] <= 9)
+            buttonHeight = std::max(buttonHeight, buttons[kind]->height);
+    const int needed = K + 2 + textHeight + buttonHeight + K;
+    minimumHeight = std::max(minimumHeight, std::min(needed, CGumpManager::ScreenHeight()));
+}
+
 void HTMLGump::SetTitle(const std::u16string& text, bool centred)
 {
     title = Cut(text);

@@ -126,6 +126,11 @@ protected:
     // when given). Its children follow, then Relayout.
     void Place(int px, int py, int w, int h, CGump* owner);
     void DrawMinimisedPicture(int art);
+    // The box's own answer to a body text that wraps to more lines than its size holds: raises
+    // the minimum height so that the text, wrapped at the width the box will have, ends above the
+    // buttons along its bottom, though never beyond the screen's height. A box that says one thing
+    // grows rather than draw its button over what it says.
+    void HoldBodyAboveButtons();
 
 private:
     int CornerWidth() const;

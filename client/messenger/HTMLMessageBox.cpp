@@ -41,6 +41,8 @@ HTMLMessageBox::HTMLMessageBox(CGump* owner, int px, int py, int w, int h, int c
     SetBodyText(text, false);
     AddWindowButton(HTMLBUTTON_CONFIRM, 1);
     AddWindowButton(HTMLBUTTON_CANCEL, 5);
+    if (!html)
+        HoldBodyAboveButtons();
     Relayout(0, 0);
 }
 
@@ -76,6 +78,7 @@ HTMLNoticeBox::HTMLNoticeBox(CGump* owner, int px, int py, int w, int h, int com
     Place(px, py, w, h, Live(owner) ? owner : nullptr);
     SetBodyText(text, false);
     AddWindowButton(HTMLBUTTON_CONFIRM, 2);
+    HoldBodyAboveButtons();
     Relayout(0, 0);
 }
 

@@ -92,9 +92,9 @@ public:
 TEST_F(MessengerWindows, PlacementCodesSpreadButtonsAlongTheBottom)
 {
     auto* window = new ProbeWindow(400, 300, {{HTMLBUTTON_CLOSE, 0}});
-    // The kit's frame corners are C x C (44); a 60 x 20 button sits K + 20 above the bottom. Six
-    // buttons do not fit a 400-wide window with these corners: the gaps are negative.
-    constexpr int C = 44, B = 300 - C - 20;
+    // The kit's top-right frame corner is C x K (30 x 30); a 60 x 20 button sits K + 20 above the
+    // bottom. Six buttons do not fit a 400-wide window with these corners: the gaps are negative.
+    constexpr int C = 30, K = 30, B = 300 - K - 20;
     constexpr int GAP6 = (400 - 2 * C - 6 * 60 - 10) / 5, GAP4 = (400 - 2 * C - 4 * 60 - 10) / 3;
     struct Case {
         int kind, placement, x, y;
@@ -112,7 +112,7 @@ TEST_F(MessengerWindows, PlacementCodesSpreadButtonsAlongTheBottom)
         {HTMLBUTTON_RESIZE, 0, 340, 280},
         {HTMLBUTTON_CLOSE, 0, 400 - 60 - C, 12},
         {HTMLBUTTON_MINIMISE, 0, 400 - 60 - C - 16, 12},
-        {HTMLBUTTON_SEND, 0, 170, 300 - C},
+        {HTMLBUTTON_SEND, 0, 170, 300 - K},
     };
     for (const Case& c : cases) {
         int x = -1, y = -1;
@@ -138,7 +138,7 @@ TEST_F(MessengerWindows, AButtonKindIsMadeOnceAndKeepsItsFirstPlace)
     window->AddWindowButton(-1, 1);
     window->Relayout(0, 0);
     EXPECT_EQ(window->WindowButton(HTMLBUTTON_REPLY), first);
-    EXPECT_EQ(first->x, 44 + 5) << "inside the frame's corner";
+    EXPECT_EQ(first->x, 30 + 5) << "inside the frame's corner";
     int children = 0;
     for (CGump* child = window->firstChild; child; child = child->next)
         ++children;
@@ -253,14 +253,70 @@ TEST_F(MessengerWindows, TextsAreCutAtTheirFields)
     const std::u16string longText(400, u'x');
     auto* box = new HTMLMessageBox(nullptr, 0, 0, 100, 50, 1, longText, false);
     EXPECT_EQ(box->body.size(), HTMLGump::TEXT_UNITS);
-    EXPECT_EQ(box->width, 150);
-    EXPECT_EQ(box->height, 100);
+    // A box smaller than the least is raised to it (a long text raises the height further).
+    auto* small = new HTMLMessageBox(nullptr, 0, 0, 100, 50, 1, u"Sure?", false);
+    EXPECT_EQ(small->width, 150);
+    EXPECT_EQ(small->height, 100);
     auto* notice = new HTMLNoticeBox(nullptr, 0, 0, 150, 100, 0, longText);
     EXPECT_EQ(notice->body.size(), HTMLGump::TEXT_UNITS);
     auto* html = new HTMLMessageBox(nullptr, 0, 0, 200, 150, 1, u"<B>Bold</B> words", true);
     ASSERT_NE(html->textBox, nullptr);
     ASSERT_NE(html->textBox->document, nullptr);
     EXPECT_EQ(html->frameStyle, 1);
+}
+
+// The lowest row of frame 0 holding a pixel of the body text's colour (1), -1 for none.
+int LowestTextRow(const CGump& box)
+{
+    const render::Bitmap16& frame = *box.frames[0].bitmap;
+    for (int y = frame.height - 1; y >= 0; --y)
+        for (int x = 0; x < frame.width; ++x)
+            if (frame.pixels[size_t(y) * frame.width + x] == 1)
+                return y;
+    return -1;
+}
+
+TEST_F(MessengerWindows, ABoxGrowsSoThatItsTextEndsAboveItsButtons)
+{
+    const int screen = CGumpManager::ScreenHeight();
+    struct Case {
+        const char* what;
+        bool notice;
+        int w, h;
+        std::u16string text;
+        int height; // the box's height afterwards; 0 when it had to grow past the one asked for
+    } cases[] = {
+        {"the chat-ended notice", true, 150, 100, u"The GM has ended this chat session.", 0},
+        {"the chat request", false, 150, 100, u"A GM is requesting a chat session.", 0},
+        {"the table's leave question", false, 240, 140, u"Do you want to leave the table?", 140},
+        {"a mail confirmation", false, 260, 190, u"Are you sure you want to delete this message?", 190},
+        {"the longest text", true, 150, 100, std::u16string(HTMLGump::TEXT_UNITS, u'x'), 0},
+        {"text taller than the screen", true, 150, 100, std::u16string(HTMLGump::TEXT_UNITS, u'\u6F22'),
+         screen},
+    };
+    for (const Case& c : cases) {
+        HTMLGump* box = c.notice
+                            ? static_cast<HTMLGump*>(new HTMLNoticeBox(nullptr, 0, 0, c.w, c.h, 0, c.text))
+                            : new HTMLMessageBox(nullptr, 0, 0, c.w, c.h, 1, c.text, false);
+        ASSERT_NE(box->frames[0].bitmap, nullptr) << c.what;
+        const CButtonGump* confirm = box->WindowButton(HTMLBUTTON_CONFIRM);
+        ASSERT_NE(confirm, nullptr) << c.what;
+        const int lowest = LowestTextRow(*box);
+        ASSERT_GE(lowest, 0) << c.what;
+        if (c.height == screen) {
+            // Past the screen the box stops growing; the text is cut by the frame, not the box.
+            EXPECT_EQ(box->height, screen) << c.what;
+        } else {
+            EXPECT_LT(lowest, confirm->y) << c.what << ": the button stands over the text";
+            if (c.height)
+                EXPECT_EQ(box->height, c.height) << c.what << ": a box whose text fits keeps its size";
+            else
+                EXPECT_GT(box->height, c.h) << c.what;
+        }
+        EXPECT_EQ(box->width, c.w) << c.what;
+        CGumpManager::DeleteLater(box);
+        CGumpManager::DeletePending();
+    }
 }
 
 TEST_F(MessengerWindows, TheGMRequestBoxOpensTheChatOnlyForItsCommand)

@@ -98,14 +98,9 @@ Image CheckBox(bool checked, uint16_t fill, uint16_t mark)
 // a dark slate centre that light text reads on, or a parchment one for the windows whose text is
 // dark. `tint` names the channels that are a little
 // stronger in this frame, so that each frame (and each of its pieces) still shows as itself.
-// The border is `rim` pixels across (the whole corner when 0): a frame whose layout puts its text
-// a long way in has large corner pieces, and they carry the centre inside a border of the usual
-// width.
 void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint,
-                   bool parchment = false, int rim = 0)
+                   bool parchment = false)
 {
-    if (rim <= 0 || rim > corner)
-        rim = corner;
     auto tinted = [tint](int r, int g, int b) {
         return GumpRgb(r + ((tint >> 10) & 31 ? 3 : 0), g + ((tint >> 5) & 31 ? 3 : 0),
                        b + (tint & 31 ? 3 : 0));
@@ -116,60 +111,47 @@ void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, in
     auto wood = [=](int across, int along) -> uint16_t {
         if (across == 0)
             return GumpRgb(3, 2, 1);
-        if (across == rim - 1)
+        if (across == corner - 1)
             return GumpRgb(24, 20, 12);
         return Shade(tinted(12, 8, 4), (along * 5 + across * 3) % 7 == 0 ? 2 : 0);
     };
     auto middle = [=](int x, int y) {
         return (x * 7 + y * 13) % 11 == 0 ? Shade(centreColour, 1) : centreColour;
     };
-    const Image stud = Bevel(rim, rim, cornerColour);
-    // (x, y) measured from the piece's outer corner: the stud, the two borders leaving it, the centre.
-    auto cornerPiece = [=](bool right, bool bottom) {
-        return Draw(corner, corner, [=](int x, int y) {
-            const int ox = right ? corner - 1 - x : x, oy = bottom ? corner - 1 - y : y;
-            if (ox < rim && oy < rim)
-                return stud.at(right ? rim - 1 - ox : ox, bottom ? rim - 1 - oy : oy);
-            if (ox < rim)
-                return wood(ox, y);
-            if (oy < rim)
-                return wood(oy, x);
-            return middle(x, y);
-        });
-    };
-    art[base + 0] = cornerPiece(false, false);
-    art[base + 1] = Draw(edge, corner, [=](int x, int y) { return y < rim ? wood(y, x) : middle(x, y); });
-    art[base + 2] = cornerPiece(true, false);
-    art[base + 3] = Draw(corner, edge, [=](int x, int y) { return x < rim ? wood(x, y) : middle(x, y); });
+    // The four corners are the same bevelled stud; each edge runs from the dark outside in.
+    const Image stud = Bevel(corner, corner, cornerColour);
+    for (int i : {0, 2, 6, 8})
+        art[base + i] = stud;
+    art[base + 1] = Draw(edge, corner, [=](int x, int y) { return wood(y, x); });
+    art[base + 3] = Draw(corner, edge, [=](int x, int y) { return wood(x, y); });
     art[base + 4] = Draw(centre, centre, middle);
-    art[base + 5] = Draw(corner, edge, [=](int x, int y) {
-        return corner - 1 - x < rim ? wood(corner - 1 - x, y) : middle(x, y);
-    });
-    art[base + 6] = cornerPiece(false, true);
-    art[base + 7] = Draw(edge, corner, [=](int x, int y) {
-        return corner - 1 - y < rim ? wood(corner - 1 - y, x) : middle(x, y);
-    });
-    art[base + 8] = cornerPiece(true, true);
+    art[base + 5] = Draw(corner, edge, [=](int x, int y) { return wood(corner - 1 - x, y); });
+    art[base + 7] = Draw(edge, corner, [=](int x, int y) { return wood(corner - 1 - y, x); });
 }
 
+// A top corner piece made larger than the frame's border, opaque throughout: the corner look at
+// its outer corner, the top edge and the side edge tiled along their bands as a frame would tile
+// them, the centre over the rest. A frame painted with it looks as one painted with the small
+// corner, while the piece's size is what the windows that measure it lay themselves out by.
 // Lists hit-test their rows against the pixels of their frame's top-left piece, so the kit makes
 // that piece the size of the list that uses it (3000 the profession window's skill list, 3500 the
-// appearance screen's colour panels) and opaque throughout: the corner look at its top-left, the
-// top and left edges tiled along its bands as a frame would tile them, the centre over the rest.
-// A larger piece would take presses meant for the windows beside the list. The sizes continue the
-// edges' tiling, so a frame painted with it, cut at its rectangle, looks as one painted with the
-// small corner.
-void SpreadCorner(std::map<int, Image>& art, int base, int w, int h)
+// appearance screen's colour panels); a larger piece would take presses meant for the windows
+// beside the list.
+void SpreadCorner(std::map<int, Image>& art, int base, int w, int h, bool right = false)
 {
-    const Image corner = art[base], top = art[base + 1], left = art[base + 3], centre = art[base + 4];
-    art[base] = Draw(w, h, [&](int x, int y) {
-        if (x < corner.width && y < corner.height)
-            return corner.at(x, y);
+    const Image corner = art[base + (right ? 2 : 0)], top = art[base + 1], side = art[base + (right ? 5 : 3)],
+                centre = art[base + 4];
+    art[base + (right ? 2 : 0)] = Draw(w, h, [&](int x, int y) {
+        // Measured from the piece's outer side, so the right corner is the left one mirrored.
+        const int out = right ? w - 1 - x : x;
+        const auto fromOuter = [&](const Image& piece) { return right ? piece.width - 1 - out : out; };
+        if (out < corner.width && y < corner.height)
+            return corner.at(fromOuter(corner), y);
         if (y < top.height)
-            return top.at((x - corner.width) % top.width, y);
-        if (x < left.width)
-            return left.at(x, (y - corner.height) % left.height);
-        return centre.at((x - left.width) % centre.width, (y - top.height) % centre.height);
+            return top.at((right ? x : x - corner.width) % top.width, y);
+        if (out < side.width)
+            return side.at(fromOuter(side), (y - corner.height) % side.height);
+        return centre.at((x - (right ? 0 : side.width)) % centre.width, (y - top.height) % centre.height);
     });
 }
 
@@ -191,9 +173,17 @@ std::map<int, Image> BuildArt()
     SpreadCorner(art, Ids::FRAME_INNER, 132, 42);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
     // The waiting box puts its text 44 pixels in from the top-left and sizes itself from the
-    // corner, so 44-pixel corners centre the text place in the box and leave room below it for
-    // the button; the inner frame starts 15 pixels outside the text place, clear of the border.
-    AddNinePieces(art, Ids::WAIT_FRAME, 44, 10, 24, 0x4000, true, 14);
+    // top-left corner, so a 44-pixel one centres the text place in the box and leaves room below
+    // it for the button; the inner frame starts 15 pixels outside the text place, clear of the
+    // border. The messenger's windows measure the top-right corner instead: their body text starts
+    // half its width in and just below it, their titled windows put panes and header lines 5
+    // pixels below it under a title at y 16, and their buttons stand its height above the bottom.
+    // 30 pixels keep the panes clear of the title and that text clear of the 14-pixel border, leave
+    // the least box (150 x 100) a line above its button and the mahjong table's 140-pixel-high
+    // question two.
+    AddNinePieces(art, Ids::WAIT_FRAME, 14, 10, 24, 0x4000, true);
+    SpreadCorner(art, Ids::WAIT_FRAME, 44, 44);
+    SpreadCorner(art, Ids::WAIT_FRAME, 30, 30, true);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);
 
     art[Ids::BAR + 0] = Bevel(6, 20, GumpRgb(10, 20, 10));

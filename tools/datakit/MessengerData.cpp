@@ -113,8 +113,9 @@ std::map<int, Image> BuildChatArt()
         {2703, 12, 12, 16, 16, 20},
         {2708, 16, 16, 26, 6, 6},
         {2709, 16, 16, 18, 4, 4, true},
-        {2714, 16, 16, 6, 24, 6},
-        {2715, 16, 16, 4, 16, 4, true},
+        // The chat questions' OK, wide enough for its word.
+        {2714, 22, 16, 4, 16, 4},
+        {2715, 22, 16, 3, 12, 3, true},
         {2642, 40, 30, 8, 12, 22},
         {2643, 40, 30, 26, 20, 4},
         // The messenger windows' minimised pictures (with and without unread mail) and the window
@@ -125,13 +126,15 @@ std::map<int, Image> BuildChatArt()
     AddBevels(art, boxes);
     // Each of these buttons is normal, under the mouse, pressed in that order of ids, so the third
     // is the sunken one.
-    for (int first : {4002, 4005, 4011, 4020, 4023, 4026}) {
-        const int tint = (first / 3) % 5;
-        for (int i = first == 4002 ? 1 : 0; i < 3; ++i)
-            art[first + i] = BevelImage(40, 20, KitColour(6 + 4 * tint, 10 + 3 * i, 24 - 4 * tint), i == 2);
+    // (The delete-card button, 4002-4004, is drawn with the party's buttons, whose loot toggle
+    // shares its art.)
+    // "Forward" needs a wider button than the other words.
+    for (int first : {4005, 4011, 4020, 4023, 4026}) {
+        const int tint = (first / 3) % 5, width = first == 4005 ? 52 : 40;
+        for (int i = 0; i < 3; ++i)
+            art[first + i] =
+                BevelImage(width, 20, KitColour(6 + 4 * tint, 10 + 3 * i, 24 - 4 * tint), i == 2);
     }
-    // 4002 itself is the party's loot toggle (drawn with the player windows), so the delete-card
-    // button's normal look is not here to carry a word.
     static constexpr struct {
         int first;
         const char* word;
@@ -140,6 +143,7 @@ std::map<int, Image> BuildChatArt()
         LabelButton(art, w.first, w.first + 2, w.first + 1, w.word);
     // The chat windows' close button, which is also the chat questions' cancel.
     LabelButton(art, 2708, 2709, -1, "X");
+    LabelButton(art, 2714, 2715, -1, "OK");
     return art;
 }
 

@@ -105,19 +105,21 @@ std::map<int, Image> BuildPlayerWindowArt()
         art[4014 + i] = FramedBox(20, 20, WindowRgb(light, light, 4), border);
         art[4008 + i] = FramedBox(20, 20, WindowRgb(4, 4, light), border);
         art[247 + i] = FramedBox(40, 20, WindowRgb(light, 4, light), border);
+        art[4002 + i] = FramedBox(20, 20, WindowRgb(light - 6, light - 6, light - 6), border);
     }
     LabelButton(art, 249, 248, 247, "OK");
     // The party's and the mail windows' small square buttons have their words beside them (or no
     // room for one), so each carries a sign of what it does: send or tell, reply or leave, delete
-    // or kick, add.
+    // or kick, add. The grey one is both the mail's delete-card button and the party's loot toggle
+    // when off (its on look is the add button's hover look), so its "-" reads as "remove" there
+    // and as the opposite of "+" here.
     static constexpr struct {
         int normal;
         const char* sign;
-    } signs[] = {{4029, ">"}, {4014, "<"}, {4017, "X"}, {4008, "+"}};
+    } signs[] = {{4029, ">"}, {4014, "<"}, {4017, "X"}, {4008, "+"}, {4002, "-"}};
     for (const auto& s : signs)
         LabelButton(art, s.normal, s.normal + 2, s.normal + 1, s.sign);
     static constexpr FramedArt framedArts4[] = {
-        {4002, 20, 20, WindowRgb(6, 6, 6), border, true},
         // The profile scroll: three pieces, its buttons, the minimised picture, thumb and strips.
         {2080, 300, 60, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6)},
         {2081, 300, 40, WindowRgb(26, 24, 18), WindowRgb(14, 10, 6)},

@@ -112,6 +112,10 @@ std::map<int, Image> BuildSkillWindowArt()
         {2711, 16, 16, SkillArtRgb(14, 2, 2)},
     };
     AddSized(art, sizedArts4, SkillArtBoxPiece);
+    // The same button minimises the chat windows, and the item-property window's "close" minimises
+    // it too.
+    MarkMinimise(art[2710], SkillArtRgb(31, 30, 24));
+    MarkMinimise(art[2711], SkillArtRgb(25, 24, 20), 1);
     art[9203] = PaintImage(4, 4, [](int, int) { return SkillArtRgb(20, 16, 4); });
     art[9204] = PaintImage(4, 4, [](int, int) { return SkillArtRgb(28, 22, 6); });
     return art;

@@ -57,6 +57,40 @@ Image BookSpread(int w, int h, int id)
     return image;
 }
 
+// The written book's spread: two plain light pages, a little darker towards the fold, inside a
+// leather edge, so that the dark red ink of its lines and the near-black page numbers read. The
+// corners stay transparent.
+Image PaperSpread(int w, int h)
+{
+    Image image{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool corner = (x < 2 || x >= w - 2) && (y < 2 || y >= h - 2);
+            const bool edge = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
+            const int fromFold = std::abs(x - w / 2);
+            uint16_t c = SpellArtRgb(29, 27, 21);
+            if (fromFold <= 1)
+                c = SpellArtRgb(17, 14, 10);
+            else if (fromFold <= 8)
+                c = SpellArtRgb(29 - (9 - fromFold) / 2, 27 - (9 - fromFold) / 2, 21 - (9 - fromFold) / 2);
+            if (edge)
+                c = SpellArtRgb(12, 7, 4);
+            image.pixels.push_back(corner ? uint16_t(0) : c);
+        }
+    return image;
+}
+
+// A page corner of the written book: the page's paper folded over, with the way it turns.
+Image PageCorner(int size, const char* sign)
+{
+    Image image = PaintImage(size, size, [size](int x, int y) {
+        const bool outline = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+        return outline ? SpellArtRgb(17, 14, 10) : SpellArtRgb(25, 22, 16);
+    });
+    LabelLook(image, sign, SpellArtRgb(14, 4, 4));
+    return image;
+}
+
 Image IconBoxPiece(int w, int h, int id, bool)
 {
     return IconBox(w, h, id);
@@ -76,11 +110,11 @@ std::map<int, Image> BuildSpellWindowArt()
     // Weapon ability icons.
     for (int ability = 1; ability <= 13; ++ability)
         art[20991 + ability] = IconBox(36, 36, 300 + ability);
-    // The book: the open spread and its two page-turn corners.
+    // The written book: the open spread and its two page-turn corners.
+    art[510] = PaperSpread(400, 230);
+    art[511] = PageCorner(24, "<");
+    art[512] = PageCorner(24, ">");
     static constexpr SizedArt sizedArts[] = {
-        {510, 400, 230, 510},
-        {511, 24, 24, 511},
-        {512, 24, 24, 512},
         // The object picker's background, the text picker's boxes and buttons (its frame is the
         // framework's nine pieces).
         {2320, 300, 130, 2320},

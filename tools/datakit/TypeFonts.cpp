@@ -405,4 +405,15 @@ void MarkGrip(Image& image, uint16_t ink)
         }
 }
 
+void MarkMinimise(Image& image, uint16_t ink, int shift)
+{
+    // A bar of half the width, two pixels thick, low in the piece but clear of its edge.
+    const int left = image.width / 4 + shift, right = image.width - image.width / 4 + shift;
+    const int top = image.height - 6 + shift;
+    for (int y = top; y < top + 2; ++y)
+        for (int x = left; x < right; ++x)
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height && image.at(x, y))
+                image.pixels[static_cast<size_t>(y) * image.width + x] = ink;
+}
+
 } // namespace datakit

@@ -51,5 +51,7 @@ void LabelLook(Image& image, const std::string& text, uint16_t ink, int shift = 
 // a pixel of the image's own colours around it, so a small piece still shows its edges.
 void MarkArrow(Image& image, bool up, uint16_t ink, int shift = 0);
 void MarkGrip(Image& image, uint16_t ink);
+// A minimise button's mark: a low bar across the middle half, moved like an arrow when pressed.
+void MarkMinimise(Image& image, uint16_t ink, int shift = 0);
 
 } // namespace datakit

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <map>
 
@@ -187,6 +188,30 @@ TEST(TypeFonts, ScrollMarksPointTheirWayAndKeepThePiecesEdge)
         EXPECT_GT(ridges, 0) << w << "x" << h;
         EXPECT_EQ(thumb.at(0, 0), fill);
     }
+}
+
+TEST(TypeFonts, TheMinimiseMarkIsALowBarThatMovesWhenPressed)
+{
+    const uint16_t fill = 10 << 10, ink = 31 << 10 | 31 << 5;
+    // The ink's bounding box in each look: left, top, right, bottom.
+    std::array<int, 4> boxes[2];
+    for (int shift : {0, 1}) {
+        datakit::Image button = Filled(16, 16, fill);
+        datakit::MarkMinimise(button, ink, shift);
+        std::array<int, 4> box{16, 16, -1, -1};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (button.at(x, y) == ink)
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                           std::max(box[3], y)};
+        ASSERT_GE(box[2], 0) << "no mark at shift " << shift;
+        EXPECT_GT(box[1], 8) << "in the lower half";
+        EXPECT_LT(box[3], 15) << "clear of the bottom edge";
+        EXPECT_GT(box[2] - box[0], 3 * (box[3] - box[1])) << "a bar, not a block";
+        boxes[shift] = box;
+    }
+    EXPECT_EQ(boxes[1][0], boxes[0][0] + 1);
+    EXPECT_EQ(boxes[1][1], boxes[0][1] + 1);
 }
 
 TEST(TypeFonts, AButtonsWordContrastsWithItsFillInEveryLook)
