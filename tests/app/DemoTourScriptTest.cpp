@@ -36,6 +36,7 @@
 #include <atomic>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -581,6 +582,25 @@ std::vector<std::string> ReadTour(const std::string& path)
     return steps;
 }
 
+// The pointer's lines (moves and presses) of each step of a tour, by the step's name, from the
+// heading `marker` NAME (up to a colon) on. The script's steps start after its "await world".
+std::map<std::string, std::string> PointerLinesByStep(std::istream& in, const std::string& marker,
+                                                      bool afterWorld)
+{
+    std::map<std::string, std::string> out;
+    std::string* step = nullptr;
+    bool inWorld = !afterWorld;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "await world")
+            inWorld = true;
+        else if (inWorld && line.rfind(marker, 0) == 0)
+            step = &out[line.substr(marker.size(), line.find(':') - marker.size())];
+        else if (step && (line.rfind("move ", 0) == 0 || line.rfind("button ", 0) == 0))
+            *step += line + "\n";
+    }
+    return out;
+}
+
 class DemoTourScript : public scripted::ScriptedClient {
 protected:
     size_t Count(const Kind& kind, bool fromClient) const
@@ -741,6 +761,16 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
     ASSERT_TRUE(road->finished()) << "stalled at " << road->stalledAt << " (" << lastWhy << ") after\n"
                                   << road->played << scenario->LastError() << "\nthe client sent "
                                   << Kinds(true) << "\nthe world sent " << Kinds(false);
+
+    // The headless demo plays the script's fixed points: they must be where this run found the
+    // windows, or the demo clicks beside them once a window moves.
+    std::ifstream script(std::string(TestSourceDir()) + "/../scripts/demo-tour.txt");
+    const auto scripted = PointerLinesByStep(script, "# step ", true);
+    std::istringstream playedText(road->played);
+    const auto found = PointerLinesByStep(playedText, "# ", false);
+    for (const std::string& name : held)
+        EXPECT_EQ(scripted.count(name) ? scripted.at(name) : "", found.count(name) ? found.at(name) : "")
+            << "the script's pointer in step \"" << name << "\" (expected: what the script has)";
 }
 
 } // namespace demotour
