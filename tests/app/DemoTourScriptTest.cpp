@@ -34,6 +34,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -601,6 +603,26 @@ std::map<std::string, std::string> PointerLinesByStep(std::istream& in, const st
     return out;
 }
 
+// Whether two steps' pointer lines are the same presses at the same places, give or take `slack`
+// pixels: a figure's middle moves a little with its animation frame, a moved window by far more.
+bool SamePlaces(const std::string& a, const std::string& b, int slack)
+{
+    std::istringstream as(a), bs(b);
+    std::string wa, wb;
+    while (true) {
+        const bool moreA = bool(as >> wa), moreB = bool(bs >> wb);
+        if (moreA != moreB)
+            return false;
+        if (!moreA)
+            return true;
+        const bool numberA = std::isdigit(static_cast<unsigned char>(wa[0])) != 0;
+        const bool numberB = std::isdigit(static_cast<unsigned char>(wb[0])) != 0;
+        if (numberA != numberB || (!numberA && wa != wb) ||
+            (numberA && std::abs(std::stoi(wa) - std::stoi(wb)) > slack))
+            return false;
+    }
+}
+
 class DemoTourScript : public scripted::ScriptedClient {
 protected:
     size_t Count(const Kind& kind, bool fromClient) const
@@ -768,9 +790,13 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
     const auto scripted = PointerLinesByStep(script, "# step ", true);
     std::istringstream playedText(road->played);
     const auto found = PointerLinesByStep(playedText, "# ", false);
-    for (const std::string& name : held)
-        EXPECT_EQ(scripted.count(name) ? scripted.at(name) : "", found.count(name) ? found.at(name) : "")
-            << "the script's pointer in step \"" << name << "\" (expected: what the script has)";
+    for (const std::string& name : held) {
+        const std::string want = scripted.count(name) ? scripted.at(name) : "";
+        const std::string got = found.count(name) ? found.at(name) : "";
+        EXPECT_TRUE(SamePlaces(want, got, 4)) << "the script's pointer in step \"" << name << "\":\n"
+                                              << want << "where the tour found it:\n"
+                                              << got;
+    }
 }
 
 } // namespace demotour
