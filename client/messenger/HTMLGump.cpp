@@ -341,6 +341,8 @@ void HTMLGump::LayoutChildren()
         subjectBox->SetRect(HEADER_VALUE_X, f, R, boxHeight);
     if (headerShown[HTMLHEADER_SUBJECT])
         f += HEADER_STEP;
+    CButtonGump* toggle = buttons[HTMLBUTTON_TOGGLE];
+    const bool statusLine = !statusText.empty() && toggle;
     const int paneW = W - C, paneH = H - K - 5 - f;
     if (paneW > 0 && paneH > 0) {
         if (addressPane)
@@ -349,13 +351,17 @@ void HTMLGump::LayoutChildren()
             messagePane->LayoutPane(C / 2, f, paneW, paneH);
         else if (bodyBox && bodyLabel)
             bodyBox->SetRect(C / 2, f + 31, paneW, boxHeight);
-        else if (bodyBox)
-            bodyBox->SetRect(C / 2, f + 4, paneW, H - f - K - 5);
+        else if (bodyBox) {
+            // The status line is drawn on the window itself, under its children, in the toggle's
+            // row: a body reaching down over that row would hide it whatever its art, so the body
+            // then ends above the toggle.
+            const int bottom = statusLine ? std::min(H - K - 1, toggle->y) : H - K - 1;
+            bodyBox->SetRect(C / 2, f + 4, paneW, std::max(bottom - f - 4, 1));
+        }
     }
 
-    CButtonGump* toggle = buttons[HTMLBUTTON_TOGGLE];
     render::Bitmap16* bitmap = frames[0].bitmap.get();
-    if (!statusText.empty() && toggle && bitmap) {
+    if (statusLine && bitmap) {
         MessengerTextScope style(4);
         render::UnicodeDrawString(bitmap->pixels.data(), W, statusText.c_str(), toggle->x + toggle->width + 5,
                                   toggle->y, static_cast<render::Pixel>(Options::state().ChatColorInput),

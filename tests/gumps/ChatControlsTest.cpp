@@ -252,8 +252,10 @@ TEST_F(ChatControls, TrackPressesActAsTheArrowOnThatSideOfTheThumb)
 {
     auto* bar = new ChatScrollBar(window);
     bar->Place(0, 0, 120);
+    int arrowW = 0, arrowH = 0;
+    render::GumpArt::GetSize(Ids::CHAT_ARROW_DOWN, arrowW, arrowH);
     EXPECT_EQ(bar->width, 12);
-    EXPECT_EQ(bar->downButton->y, 120 - 12);
+    EXPECT_EQ(bar->downButton->y, 120 - arrowH);
     bar->SetScrollPos(50, 100);
     const int thumbY = bar->thumb->y;
     ASSERT_GT(thumbY, 20);

@@ -129,6 +129,28 @@ TEST_F(MessengerWindows, PlacementCodesSpreadButtonsAlongTheBottom)
     EXPECT_EQ(x, 0);
 }
 
+TEST_F(MessengerWindows, TheBodyEndsAboveTheToggleWhoseStatusLineItWouldHide)
+{
+    // The kit's top-right frame corner is 30 high: a body reaches down to a pixel above it.
+    constexpr int K = 30, H = 300;
+    for (const bool status : {false, true}) {
+        auto* window = new ProbeWindow(450, H, {{HTMLBUTTON_TOGGLE, 1}});
+        window->bodyBox = new HTMLBox(window, 0, 0, 0, true);
+        if (status)
+            window->SetStatusText(u"Include Original Message");
+        window->Relayout(0, 0);
+        const CButtonGump* toggle = window->WindowButton(HTMLBUTTON_TOGGLE);
+        ASSERT_NE(toggle, nullptr);
+        const HTMLBox* body = window->bodyBox;
+        if (status)
+            EXPECT_LE(body->y + body->height, toggle->y) << "the body covers the status line";
+        else
+            EXPECT_EQ(body->y + body->height, H - K - 1) << "without a status line the body keeps its length";
+        CGumpManager::DeleteLater(window);
+        CGumpManager::DeletePending();
+    }
+}
+
 TEST_F(MessengerWindows, AButtonKindIsMadeOnceAndKeepsItsFirstPlace)
 {
     auto* window = new ProbeWindow(400, 300, {{HTMLBUTTON_REPLY, 1}});

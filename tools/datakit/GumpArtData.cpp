@@ -94,19 +94,24 @@ Image CheckBox(bool checked, uint16_t fill, uint16_t mark)
     return box;
 }
 
+// What a frame's centre is: dark slate that light text reads on, parchment for the windows whose
+// text is dark, or a mid blue-grey for a frame that carries both.
+enum class Centre { SLATE, PARCHMENT, MID };
+
 // Nine pieces of a frame: bronze corner studs, a dark wooden border with a light inner rim and
-// a dark slate centre that light text reads on, or a parchment one for the windows whose text is
-// dark. `tint` names the channels that are a little
-// stronger in this frame, so that each frame (and each of its pieces) still shows as itself.
+// the centre. `tint` names the channels that are a little stronger in this frame, so that each
+// frame (and each of its pieces) still shows as itself.
 void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint,
-                   bool parchment = false)
+                   Centre look = Centre::SLATE)
 {
     auto tinted = [tint](int r, int g, int b) {
         return GumpRgb(r + ((tint >> 10) & 31 ? 3 : 0), g + ((tint >> 5) & 31 ? 3 : 0),
                        b + (tint & 31 ? 3 : 0));
     };
-    const uint16_t cornerColour = tinted(22, 16, 6),
-                   centreColour = parchment ? GumpRgb(27, 24, 18) : tinted(4, 5, 7);
+    const uint16_t cornerColour = tinted(22, 16, 6);
+    const uint16_t centreColour = look == Centre::PARCHMENT ? GumpRgb(27, 24, 18)
+                                  : look == Centre::MID     ? tinted(13, 14, 15)
+                                                            : tinted(4, 5, 7);
     // Across the border: the outer edge dark, the wood, then the light rim by the centre.
     auto wood = [=](int across, int along) -> uint16_t {
         if (across == 0)
@@ -169,7 +174,10 @@ std::map<int, Image> BuildArt()
     };
     AddBevels(art, boxes);
     SpreadCorner(art, Ids::FRAME_PLAIN, 200, 216);
-    AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010);
+    // The text boxes and panes drawn on it (the mail windows' bodies and lists, the notices) write
+    // in the darkest colour, and the shard list and the colour panels in light hued text: a centre
+    // halfway in brightness (as bright as a grey of 110) sets both off from it about four to one.
+    AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010, Centre::MID);
     SpreadCorner(art, Ids::FRAME_INNER, 132, 42);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
     // The waiting box puts its text 44 pixels in from the top-left and sizes itself from the
@@ -181,7 +189,7 @@ std::map<int, Image> BuildArt()
     // 30 pixels keep the panes clear of the title and that text clear of the 14-pixel border, leave
     // the least box (150 x 100) a line above its button and the mahjong table's 140-pixel-high
     // question two.
-    AddNinePieces(art, Ids::WAIT_FRAME, 14, 10, 24, 0x4000, true);
+    AddNinePieces(art, Ids::WAIT_FRAME, 14, 10, 24, 0x4000, Centre::PARCHMENT);
     SpreadCorner(art, Ids::WAIT_FRAME, 44, 44);
     SpreadCorner(art, Ids::WAIT_FRAME, 30, 30, true);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);
@@ -269,9 +277,12 @@ std::map<int, Image> BuildArt()
     };
     AddSized(art, sizedArts2, ArrowPiece);
 
+    // The down arrow is also the chat window's menu button, whose height is the height of the
+    // conference and command headers beside it: 18 pixels hold one line of the chat font (at least
+    // 18 high), so a header shows its whole line. The up arrow matches it.
     static constexpr BevelArt boxes6[] = {
-        {Ids::CHAT_ARROW_UP, 12, 12, 10, 14, 24},   {Ids::CHAT_ARROW_UP + 1, 12, 12, 6, 10, 18, true},
-        {Ids::CHAT_ARROW_DOWN, 12, 12, 24, 14, 10}, {Ids::CHAT_ARROW_DOWN + 1, 12, 12, 18, 10, 6, true},
+        {Ids::CHAT_ARROW_UP, 12, 18, 10, 14, 24},   {Ids::CHAT_ARROW_UP + 1, 12, 18, 6, 10, 18, true},
+        {Ids::CHAT_ARROW_DOWN, 12, 18, 24, 14, 10}, {Ids::CHAT_ARROW_DOWN + 1, 12, 18, 18, 10, 6, true},
         {Ids::CHAT_THUMB, 12, 10, 26, 26, 26},
     };
     AddBevels(art, boxes6);
