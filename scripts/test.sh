@@ -100,11 +100,13 @@ step() {
 
 # beside COMMAND...: runs a command in the background while the step's own work goes on, its
 # output held back until beside_done. A test run keeps pace with the real-time rows of the client
-# and leaves most of a processor idle for its last minute; a build beside it takes up the slack
-# (two processors: about a minute and a half less from start to end).
+# and leaves most of a processor idle for its last minute; a build or the fuzzing beside it takes
+# up the slack (two processors: about two and a half minutes less from start to end). It runs at a
+# lower priority, so the tests keep the processor time they would have alone and their real-time
+# rows see no more load than before.
 beside() {
   BESIDE_LOG=$(mktemp)
-  "$@" >"$BESIDE_LOG" 2>&1 &
+  nice -n 10 "$@" >"$BESIDE_LOG" 2>&1 &
   BESIDE_PID=$!
 }
 # beside_done: waits for the background command, shows its output and fails when it failed.
@@ -164,17 +166,19 @@ beside cmake --build build-tsan -j "$JOBS"
 run_tests build-asan
 beside_done
 
+# The ThreadSanitizer tests, the shortest run, have the fuzzing beside them: its budget is wall time,
+# so it takes the same time whatever the tests leave it.
 if [ -n "$FUZZ_SECONDS" ]; then
-  step "fuzzing, ${FUZZ_SECONDS}s a target"
-  VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS VT_FUZZ_PARALLEL=$JOBS scripts/fuzz.sh all "$FUZZ_SECONDS"
+  step "ThreadSanitizer build: its tests; beside them fuzzing, ${FUZZ_SECONDS}s a target"
+  beside env VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS="$JOBS" VT_FUZZ_PARALLEL="$JOBS" \
+    scripts/fuzz.sh all "$FUZZ_SECONDS"
 else
-  step "fuzzing, ${FUZZ_BUDGET}s for all targets"
-  VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS=$JOBS VT_FUZZ_PARALLEL=$JOBS VT_FUZZ_BUDGET=$FUZZ_BUDGET \
-    scripts/fuzz.sh all
+  step "ThreadSanitizer build: its tests; beside them fuzzing, ${FUZZ_BUDGET}s for all targets"
+  beside env VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS="$JOBS" VT_FUZZ_PARALLEL="$JOBS" \
+    VT_FUZZ_BUDGET="$FUZZ_BUDGET" scripts/fuzz.sh all
 fi
-
-step "ThreadSanitizer build: its tests"
 run_tests build-tsan
+beside_done
 end_step
 
 echo "== time of each step ($JOBS jobs) =="
