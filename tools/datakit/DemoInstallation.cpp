@@ -139,7 +139,8 @@ void addPlayerFiles(Installation& inst)
     inst.addTextFile("macros.txt", "F2 0 0 0\r\nSay Hail!\r\n########\r\n"
                                    "W 0 1 0\r\nWar/Peace \r\n########\r\n"
                                    "W 1 0 0\r\nOpen Backpack\r\nDelay 2\r\nLastObject \r\n########\r\n"
-                                   "F3 0 0 0\r\nOpen Mail\r\n########\r\n");
+                                   "F3 0 0 0\r\nOpen Mail\r\n########\r\n"
+                                   "F4 0 0 0\r\nOpen CombatBook\r\n########\r\n");
 }
 
 } // namespace
