@@ -16,27 +16,48 @@ class Frames : public GumpFixture {};
 
 TEST_F(Frames, TheNinePiecesSitInTheirPlaces)
 {
-    render::Bitmap16 b(50, 40);
-    DrawNinePieceFrame(Ids::FRAME_PLAIN, b, true);
     const auto piece = [](int i) { return FrameworkGumpPicture(Ids::FRAME_PLAIN + i); };
-    EXPECT_EQ(b.at(0, 0), piece(0).at(0, 0));
-    EXPECT_EQ(b.at(49, 1), piece(2).at(7, 1));
-    EXPECT_EQ(b.at(1, 39), piece(6).at(1, 7));
-    EXPECT_EQ(b.at(49, 39), piece(8).at(7, 7));
-    EXPECT_EQ(b.at(11, 2), piece(1).at(3, 2));
-    // The last top tile starts at 40 and is cut where the corner begins.
-    EXPECT_EQ(b.at(41, 2), piece(1).at(1, 2));
-    EXPECT_EQ(b.at(42, 2), piece(2).at(0, 2));
-    EXPECT_EQ(b.at(2, 20), piece(3).at(2, 4));
-    EXPECT_EQ(b.at(45, 20), piece(5).at(3, 4));
-    EXPECT_EQ(b.at(10, 35), piece(7).at(2, 3));
-    EXPECT_EQ(b.at(25, 11), piece(4).at(1, 3));
-    EXPECT_EQ(b.at(41, 31), piece(4).at(1, 7));
+    const datakit::Image tl = piece(0), te = piece(1), tr = piece(2), le = piece(3), ce = piece(4),
+                         re = piece(5), bl = piece(6), be = piece(7), br = piece(8);
+    // Wider and higher than the top-left piece (the size of a list) with the right and bottom
+    // pieces beside it, and sizes no tile divides, so every band is tiled and its last tile cut.
+    const int W = tl.width + tr.width + 3 * te.width + te.width / 2 + 1;
+    const int H = tl.height + bl.height + 2 * le.height + le.height / 2 + 1;
+    render::Bitmap16 b{uint16_t(W), uint16_t(H)};
+    DrawNinePieceFrame(Ids::FRAME_PLAIN, b, true);
+    // Each band: the piece, the band's rectangle and the origin its tiles repeat from. Every pixel
+    // of the band is checked, so a piece one pixel off or tiled from the wrong place shows.
+    struct Band {
+        const char* name;
+        const datakit::Image& art;
+        int left, top, right, bottom;
+    };
+    const Band bands[] = {
+        {"top-left beside the top edge", tl, 0, 0, tl.width, te.height},
+        {"top-left above the left edge", tl, 0, 0, le.width, tl.height},
+        {"top edge", te, tl.width, 0, W - tr.width, te.height},
+        {"top-right", tr, W - tr.width, 0, W, tr.height},
+        {"left edge", le, 0, tl.height, le.width, H - bl.height},
+        {"right edge", re, W - re.width, tr.height, W, H - br.height},
+        {"bottom-left", bl, 0, H - bl.height, bl.width, H},
+        {"bottom edge", be, bl.width, H - be.height, W - br.width, H},
+        {"bottom-right", br, W - br.width, H - br.height, W, H},
+        {"centre", ce, le.width, te.height, W - re.width, H - be.height},
+    };
+    for (const Band& band : bands) {
+        ASSERT_LT(band.left, band.right) << band.name;
+        ASSERT_LT(band.top, band.bottom) << band.name;
+        for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < band.right; ++x)
+                ASSERT_EQ(b.at(x, y),
+                          band.art.at((x - band.left) % band.art.width, (y - band.top) % band.art.height))
+                    << band.name << " at " << x << "," << y;
+    }
     // The rectangle form is the same frame moved.
-    render::Bitmap16 r(70, 60);
-    DrawNinePieceFrameRect(10, 15, 50, 40, Ids::FRAME_PLAIN, r, true);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 50; ++x)
+    render::Bitmap16 r{uint16_t(W + 20), uint16_t(H + 25)};
+    DrawNinePieceFrameRect(10, 15, W, H, Ids::FRAME_PLAIN, r, true);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
             ASSERT_EQ(r.at(x + 10, y + 15), b.at(x, y)) << x << "," << y;
     EXPECT_EQ(r.at(5, 5), 0);
 }

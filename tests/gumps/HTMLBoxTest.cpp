@@ -3,6 +3,10 @@
 
 #include "gumps/HTMLBox.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 namespace {
 
 // An owner window that writes down what its box reports.
@@ -87,6 +91,51 @@ TEST_F(HTMLBoxes, AFramedBoxLeavesRoomForFrameAndBarAndStartsAtTheTop)
     EXPECT_EQ(b->scrollPos, 18);
     b->SetText(u"new", 0x7FFF);
     EXPECT_EQ(b->scrollPos, 0);
+}
+
+// Relative luminance of a 5-5-5 colour, for a contrast ratio as displays show it.
+double Luminance(render::Pixel p)
+{
+    const auto channel = [](int c) {
+        const double v = c / 31.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((p >> 10) & 31) + 0.7152 * channel((p >> 5) & 31) + 0.0722 * channel(p & 31);
+}
+
+double Contrast(render::Pixel a, render::Pixel b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(HTMLBoxes, AOneLineBoxShowsItsWholeLineInEitherTextColour)
+{
+    // The mail subject's box: one line, read-only, 26 pixels high. Its text comes dark or light.
+    for (const render::Pixel colour : {render::Pixel(1), render::Pixel(0x7FFF)}) {
+        const auto drawn = [&](int h) {
+            HTMLBox* b = box(u"Re: Your order", 0x0001 | 0x0002 | 0x0004, 200, h);
+            b->SetText(u"Re: Your order", colour);
+            return b;
+        };
+        HTMLBox* tall = drawn(60);
+        HTMLBox* b = drawn(26);
+        ASSERT_GE(b->textRect.bottom - b->textRect.top, 18);
+        const auto count = [&](const HTMLBox* x) {
+            return std::count(x->frames[0].bitmap->pixels.begin(), x->frames[0].bitmap->pixels.end(), colour);
+        };
+        EXPECT_GT(count(b), 20);
+        EXPECT_EQ(count(b), count(tall)) << "the line is cut in 26 pixels";
+        // What the text stands on: the commonest pixel of the text rectangle.
+        std::map<render::Pixel, int> under;
+        for (int y = b->textRect.top; y < b->textRect.bottom; ++y)
+            for (int x = b->textRect.left; x < b->textRect.right; ++x)
+                ++under[b->frames[0].bitmap->at(x, y)];
+        const auto ground = std::max_element(under.begin(), under.end(), [](auto& l, auto& r) {
+                                return l.second < r.second;
+                            })->first;
+        EXPECT_GE(Contrast(colour, ground), 3.0) << std::hex << colour << " on " << ground;
+    }
 }
 
 struct BoxKeyCase {

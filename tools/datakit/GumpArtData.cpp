@@ -164,13 +164,23 @@ std::map<int, Image> BuildArt()
 {
     using Ids = FrameworkGumpIds;
     std::map<int, Image> art;
-    AddNinePieces(art, Ids::FRAME_PLAIN, 8, 8, 16, 0);
-    // Ornaments: top, left, right, bottom pairs.
+    // The one-line boxes on this frame (the mail subject, the pick lists, the profession labels)
+    // are 26 to 34 pixels high and put their text inside the left and top border, so the border
+    // stays thin enough to leave an 18-pixel line inside 26 pixels. Their text comes dark (the
+    // description, the subject) and in light hues (the pick lists, the hovered and chosen
+    // profession), so the centre is the mid grey that sets off both.
+    static constexpr int PLAIN_BORDER = 4;
+    AddNinePieces(art, Ids::FRAME_PLAIN, PLAIN_BORDER, 8, 16, 0, Centre::MID);
+    // Ornaments: top, left, right, bottom pairs, as thick as the border they sit on.
     static constexpr BevelArt boxes[] = {
-        {Ids::FRAME_PLAIN + 11, 12, 5, 31, 0, 31}, {Ids::FRAME_PLAIN + 12, 10, 5, 0, 31, 31},
-        {Ids::FRAME_PLAIN + 13, 5, 12, 31, 0, 31}, {Ids::FRAME_PLAIN + 14, 5, 10, 0, 31, 31},
-        {Ids::FRAME_PLAIN + 15, 5, 12, 31, 0, 31}, {Ids::FRAME_PLAIN + 16, 5, 10, 0, 31, 31},
-        {Ids::FRAME_PLAIN + 17, 12, 5, 31, 0, 31}, {Ids::FRAME_PLAIN + 18, 10, 5, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 11, 12, PLAIN_BORDER, 31, 0, 31},
+        {Ids::FRAME_PLAIN + 12, 10, PLAIN_BORDER, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 13, PLAIN_BORDER, 12, 31, 0, 31},
+        {Ids::FRAME_PLAIN + 14, PLAIN_BORDER, 10, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 15, PLAIN_BORDER, 12, 31, 0, 31},
+        {Ids::FRAME_PLAIN + 16, PLAIN_BORDER, 10, 0, 31, 31},
+        {Ids::FRAME_PLAIN + 17, 12, PLAIN_BORDER, 31, 0, 31},
+        {Ids::FRAME_PLAIN + 18, 10, PLAIN_BORDER, 0, 31, 31},
     };
     AddBevels(art, boxes);
     SpreadCorner(art, Ids::FRAME_PLAIN, 200, 216);
