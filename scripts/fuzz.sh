@@ -18,8 +18,10 @@
 #                    must fit a time limit (CI) stays about the same length as targets are added,
 #                    and a slow start (writing seeds, loading a corpus) shortens the later shares
 #                    instead of the run growing; each target still runs a bounded time.
+# VT_FUZZ_RUNS       ends a target also once it has run this many inputs, its seeds included:
+#                    a fast target's share of a short budget then goes to the slow ones.
 #
-# Every target first runs its whole seed corpus, however short its time.
+# Every target first runs its whole seed corpus, however short its time or its runs.
 #
 # A crash, a sanitizer report, a leak or a hang writes the input into the work folder's
 # crashes/TARGET/; the other targets still run their time, then the script reports every finding
@@ -100,7 +102,7 @@ run_target() {
   # a budget of 120 s the extra second of each of 51 targets cost 20 s beyond it).
   local limit=$((seconds - 1))
   [ "$limit" -ge 1 ] || limit=1
-  if ! VT_FUZZ_SEEDS="$seeds" "$exe" -max_total_time="$limit" -timeout=25 -print_final_stats=1 \
+  if ! VT_FUZZ_SEEDS="$seeds" "$exe" -max_total_time="$limit" -runs="${VT_FUZZ_RUNS:--1}" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "$seeds" >"$log" 2>&1; then
     if grep -q '^wrote 0 seeds' "$log" || ! grep -q '^wrote [0-9]* seeds' "$log"; then
       { tail -n 20 "$log"; echo "fuzz.sh: fuzz_$t could not write its seeds"; } >"$RUN/$t.failure"

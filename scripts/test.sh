@@ -12,7 +12,8 @@
 # gets a wall-clock budget shared out among the targets, VT_FUZZ_BUDGET seconds (default 60; CI
 # sets neither variable), so it stays the same length as targets are added; VT_FUZZ_SECONDS
 # instead runs each target that many seconds (the short local runs before landing use 5). Every
-# target runs at least its seed corpus and 2 seconds either way. VT_PCH=ON precompiles the standard
+# target runs at least its seed corpus, then up to 2 seconds or, with the budget, until it has run
+# VT_FUZZ_RUNS inputs (default 5000). VT_PCH=ON precompiles the standard
 # headers and the test framework in the three builds (CI sets it, see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,10 @@ FUZZ_SECONDS=${VT_FUZZ_SECONDS:-}
 # The corpora of a long run (scripts/fuzz.sh TARGET 600) are where depth comes from; this step
 # holds every target to its seeds and a short mutation of them on each change.
 FUZZ_BUDGET=${VT_FUZZ_BUDGET:-60}
+# Libfuzzer's shortest time is 2 seconds (it stops once whole seconds exceed one); a fast target
+# runs ten to forty thousand inputs in that. Capped at 5000 after its seeds (a few tenths of a
+# second for those), the step is about a third shorter, the slow targets keeping their 2 seconds.
+FUZZ_RUNS=${VT_FUZZ_RUNS:-5000}
 
 # configure DIR COMPILER CMAKE-ARGS...: a folder that was configured with another compiler starts
 # afresh, since CMake cannot switch compilers in place.
@@ -175,7 +180,7 @@ if [ -n "$FUZZ_SECONDS" ]; then
 else
   step "ThreadSanitizer build: its tests; beside them fuzzing, ${FUZZ_BUDGET}s for all targets"
   beside env VT_FUZZ_BUILD_DIR=build-asan VT_FUZZ_JOBS="$JOBS" VT_FUZZ_PARALLEL="$JOBS" \
-    VT_FUZZ_BUDGET="$FUZZ_BUDGET" scripts/fuzz.sh all
+    VT_FUZZ_BUDGET="$FUZZ_BUDGET" VT_FUZZ_RUNS="$FUZZ_RUNS" scripts/fuzz.sh all
 fi
 run_tests build-tsan
 beside_done
