@@ -542,7 +542,7 @@ TEST_F(MacroFiles, TheKitsKeyNamesAgreeWithThePlatformKeys)
     }
     // The installation's plain list, read through the key names.
     const std::vector<Macro>& macros = MacroPlayer::Macros();
-    ASSERT_EQ(macros.size(), 4u);
+    ASSERT_EQ(macros.size(), 5u);
     EXPECT_EQ(macros[0].virtualKey, platform::VK_F1 + 1);
     EXPECT_EQ(macros[2].actions.size(), 3u);
     EXPECT_EQ(MacroPlayer::FindHotKey('W', true, false, false), 2);
@@ -550,6 +550,10 @@ TEST_F(MacroFiles, TheKitsKeyNamesAgreeWithThePlatformKeys)
     EXPECT_EQ(MacroPlayer::FindHotKey(platform::VK_F1 + 2, false, false, false), 3);
     ASSERT_EQ(macros[3].actions.size(), 1u);
     EXPECT_EQ(MacroPlayer::WindowKindName(macros[3].actions[0].argument), std::string("Mail"));
+    // F4 the combat ability book.
+    EXPECT_EQ(MacroPlayer::FindHotKey(platform::VK_F1 + 3, false, false, false), 4);
+    ASSERT_EQ(macros[4].actions.size(), 1u);
+    EXPECT_EQ(MacroPlayer::WindowKindName(macros[4].actions[0].argument), std::string("CombatBook"));
 }
 
 TEST_F(MacroFiles, TheCharactersOwnFileComesFirst)
@@ -567,5 +571,5 @@ TEST_F(MacroFiles, TheCharactersOwnFileComesFirst)
     // Without its own file the character gets the plain one.
     std::filesystem::remove(user + own);
     MacroPlayer::LoadMacros();
-    EXPECT_EQ(MacroPlayer::Macros().size(), 4u);
+    EXPECT_EQ(MacroPlayer::Macros().size(), 5u);
 }
