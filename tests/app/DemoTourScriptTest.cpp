@@ -12,6 +12,7 @@
 
 #include "app/CApp.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/GenericGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/TextManager.h"
 #include "mahjong/MahjongBoardGump.h"
@@ -27,10 +28,13 @@
 #include "testshard/PeripheryScenario.h"
 #include "testshard/ShopScenario.h"
 #include "windows/BookGump.h"
+#include "windows/GameWindowUtil.h"
 #include "windows/PaperdollGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
 #include "world/ContainerObj.h"
+#include "world/Mobile.h"
+#include "world/PathFind.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +53,7 @@ using scripted::Found;
 using scripted::ScreenPoint;
 using scripted::Step;
 namespace demo = testshard::demo;
+using gamewin::Player;
 
 // A message kind: its id and, for the extended command, its sub-command (-1: any); where `holds`
 // is given, only a message that carries those bytes.
@@ -114,6 +119,22 @@ CGump* ChildWithArt(CGump* parent, int art)
         if (c->artId == art)
             return c;
     return nullptr;
+}
+
+// The middle of the server window's first reply button (its elements are drawn into its own
+// picture rather than made windows of their own).
+ScreenPoint ServerWindowReplyButton()
+{
+    auto* window = dynamic_cast<GenericGump*>(Window("generic gump"));
+    if (!window)
+        return {-1, -1};
+    for (const auto& e : window->elements)
+        if (e->kind == GumpElementKind::Button && e->buttonFlags == GUMP_BUTTON_REPLY) {
+            int left = e->x + e->width / 2, top = e->y + e->height / 2;
+            window->GumpToScreenCoords(left, top);
+            return {left, top};
+        }
+    return {-1, -1};
 }
 
 // A paperdoll button within reach (the status button's art is 2027, the skills button's 2015).
@@ -327,6 +348,39 @@ std::string SingleClickInWorld(ScreenPoint p)
     return scripted::Click(p) + "wait 20\n";
 }
 
+// The player's cell when the walk began, and whether it stands there now.
+struct Cell {
+    int x, y;
+};
+Cell walkStart{-1, -1};
+bool PlayerAt(Cell cell)
+{
+    const CPlayerMobile* p = Player();
+    return p && p->locX == cell.x && p->locY == cell.y;
+}
+
+// A point `dx` pixels beside the player on the screen; the walk's start is taken as it is asked for.
+ScreenPoint BesideThePlayer(int dx)
+{
+    const CPlayerMobile* p = Player();
+    if (!p)
+        return {-1, -1};
+    if (walkStart.x < 0)
+        walkStart = {p->locX, p->locY};
+    const render::Rect r = p->ScreenRect();
+    return {(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
+}
+
+// Two presses of the right button beside the player: the first turns the player that way, the
+// second takes a step (a press is a step toward the pointer, walking within the walk range). A
+// second press within the double-click time would be a double click, which finds a path instead.
+std::string TwoSteps(ScreenPoint p)
+{
+    const std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
+    const std::string press = "button right down " + at + "\nbutton right up " + at + "\nwait 20\n";
+    return "move " + at + "\nwait 2\n" + press + press;
+}
+
 // The steps of the tour the test holds the client to, each by its tour name. A name can have
 // several steps (the tidy-up closes one window a step, the frontmost first).
 const std::vector<std::pair<std::string, Expected>>& Table()
@@ -357,6 +411,27 @@ const std::vector<std::pair<std::string, Expected>>& Table()
     const auto click = [](ScreenPoint p) { return scripted::Click(p); };
     static const std::vector<std::pair<std::string, Expected>> table = {
         {"tip", {window("tips gump"), scripted::RightClick, {}, {{0xA6}}, nullptr, "tips gump"}},
+        {"walk",
+         {[] { return BesideThePlayer(100); },
+          TwoSteps,
+          {0x02},
+          {{0x22}},
+          nullptr,
+          nullptr,
+          [] {
+              // One step, not a path found to somewhere further.
+              const CPlayerMobile* p = Player();
+              return p && !PlayerAt(walkStart) && std::abs(p->locX - walkStart.x) <= 1 &&
+                     std::abs(p->locY - walkStart.y) <= 1 && !PathManager::WalkerActive();
+          }}},
+        {"walk back",
+         {[] { return BesideThePlayer(-100); },
+          TwoSteps,
+          {0x02},
+          {{0x22}},
+          nullptr,
+          nullptr,
+          [] { return PlayerAt(walkStart); }}},
         {"paperdoll", {object(demo::PLAYER), scripted::DoubleClickAt, {0x06}, {{0x88}}, "paperdoll gump"}},
         {"status", {[] { return PaperdollButton(2027); }, click, {0x34}, {{0x11}}, "status gump"}},
         {"skills", {[] { return PaperdollButton(2015); }, click, {0x34}, {{0x3A}}, "skill gump"}},
@@ -459,6 +534,13 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"put away", tidyOf({"bbmsg gump", "bulletinboard gump"}, "bulletinboard gump")},
         {"trade", {nullptr, typed("trade"), {0xAD}, {{0x6F}}, "trade gump"}},
         {"quest", {nullptr, typed("quest"), {0xAD}, {{0xB0}}, "generic gump"}},
+        {"answer",
+         {ServerWindowReplyButton,
+          click,
+          {0xB1},
+          {{0xAE, -1, WideBigEndian(u"The quest giver heard your answer: button 1")}},
+          nullptr,
+          "generic gump"}},
         {"chat",
          {[] { return PaperdollButton(2018); },
           click,
@@ -524,7 +606,6 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           {},
           "combat ability book gump"}},
         {"put the ability book away", tidyOf({"combat ability book gump"}, "combat ability book gump")},
-        {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
         {"mahjong",
          {object(testshard::mahjong::TABLE),
           scripted::DoubleClickAt,
@@ -561,6 +642,7 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           nullptr,
           nullptr,
           [] { return !WindowOpen("mahjong board gump"); }}},
+        {"house", {nullptr, typed("design"), {0xAD}, {{0xD8}}, "house components gump"}},
     };
     return table;
 }
