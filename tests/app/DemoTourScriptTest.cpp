@@ -474,7 +474,9 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           {{0xBF, 0x1B}},
           "spellbook gump",
           "popup menu"}},
-        {"cast", {SpellInBook, scripted::DoubleClickAt, {0x12}, {{0x6C}}}},
+        // The cursor must be up in the client, not only sent: a click before it comes is a look.
+        {"cast",
+         {SpellInBook, scripted::DoubleClickAt, {0x12}, {{0x6C}}, nullptr, nullptr, CApp::IsTargeting}},
         {"target", {object(demo::MONSTER), SingleClickInWorld, {0x6C}, {{0x70}, {0x54}, {0xBF, 0x22}}}},
         {"war", {WarButton, click, {0x72}, {{0x72}}, nullptr, nullptr, [] { return CApp::IsWarMode(); }}},
         {"attack",
