@@ -359,23 +359,14 @@ bool PlayerAt(Cell cell)
     return p && p->locX == cell.x && p->locY == cell.y;
 }
 
-// A point `dx` pixels beside the player on the screen; the walk's start is taken as it is asked for.
-ScreenPoint BesideThePlayer(int dx)
-{
-    const CPlayerMobile* p = Player();
-    if (!p)
-        return {-1, -1};
-    if (walkStart.x < 0)
-        walkStart = {p->locX, p->locY};
-    const render::Rect r = p->ScreenRect();
-    return {(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
-}
-
 // Two presses of the right button beside the player: the first turns the player that way, the
 // second takes a step (a press is a step toward the pointer, walking within the walk range). A
 // second press within the double-click time would be a double click, which finds a path instead.
+// The first step of the walk also takes the cell it starts from.
 std::string TwoSteps(ScreenPoint p)
 {
+    if (walkStart.x < 0 && Player())
+        walkStart = {Player()->locX, Player()->locY};
     const std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
     const std::string press = "button right down " + at + "\nbutton right up " + at + "\nwait 20\n";
     return "move " + at + "\nwait 2\n" + press + press;
@@ -412,7 +403,7 @@ const std::vector<std::pair<std::string, Expected>>& Table()
     static const std::vector<std::pair<std::string, Expected>> table = {
         {"tip", {window("tips gump"), scripted::RightClick, {}, {{0xA6}}, nullptr, "tips gump"}},
         {"walk",
-         {[] { return BesideThePlayer(100); },
+         {[] { return scripted::BesideThePlayer(100); },
           TwoSteps,
           {0x02},
           {{0x22}},
@@ -425,7 +416,7 @@ const std::vector<std::pair<std::string, Expected>>& Table()
                      std::abs(p->locY - walkStart.y) <= 1 && !PathManager::WalkerActive();
           }}},
         {"walk back",
-         {[] { return BesideThePlayer(-100); },
+         {[] { return scripted::BesideThePlayer(-100); },
           TwoSteps,
           {0x02},
           {{0x22}},

@@ -32,6 +32,8 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessScript.h"
 #include "render/DrawManager.h"
+#include "windows/GameWindowUtil.h"
+#include "world/Mobile.h"
 #include "world/Obj.h"
 #include "world/ObjectManager.h"
 
@@ -158,6 +160,16 @@ inline ScreenPoint GumpOnScreen(CGump* gump, bool barkFilter = true)
             bestDistance = distance;
         }
     return best;
+}
+
+// A screen point `dx` pixels right of the player's middle; (-1, -1) before there is a player.
+inline ScreenPoint BesideThePlayer(int dx)
+{
+    const CPlayerMobile* p = gamewin::Player();
+    if (!p)
+        return {-1, -1};
+    const render::Rect r = p->ScreenRect();
+    return {(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
 }
 
 inline bool Found(ScreenPoint p)

@@ -186,16 +186,6 @@ Expect PlayerAt(int x, int y)
     });
 }
 
-// A screen point `dx` points right of the player's middle.
-scripted::ScreenPoint BesideThePlayer(int dx)
-{
-    const CPlayerMobile* p = Player();
-    if (!p)
-        return {-1, -1};
-    const render::Rect r = p->ScreenRect();
-    return {(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
-}
-
 // A right click in the world view steps the player toward the pointer once.
 std::string RightClickToStep(scripted::ScreenPoint p)
 {
@@ -209,7 +199,7 @@ std::vector<Row> WalkRows()
         // Beyond the walk ellipse (213 points to either side) the pointer makes the player run;
         // within it the player walks.
         {"PointerFarFromThePlayerRuns",
-         Plays([] { return RightClickToStep(BesideThePlayer(260)); }),
+         Plays([] { return RightClickToStep(scripted::BesideThePlayer(260)); }),
          {Holds("a running step asked for",
                 [](const Since& s) {
                     const auto steps = s.Sent(0x02);
@@ -217,7 +207,7 @@ std::vector<Row> WalkRows()
                 })},
          BackToStart()},
         {"PointerNearThePlayerWalks",
-         Plays([] { return RightClickToStep(BesideThePlayer(100)); }),
+         Plays([] { return RightClickToStep(scripted::BesideThePlayer(100)); }),
          {Holds("a walking step asked for",
                 [](const Since& s) {
                     const auto steps = s.Sent(0x02);
