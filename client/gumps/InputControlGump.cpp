@@ -177,10 +177,12 @@ void DrawCut(const Pen& p, const std::string& t, int x, int y)
     FontManager::DrawStringBufEllips(x, y, p.font, p.hue, t.c_str(), p.bitmap.pixels.data(), p.bitmap.width,
                                      p.clip);
 }
+// The Unicode field's y is a top (its b is 0), but its cut text goes through the bitmap font,
+// which stands on a baseline: without the font's baseline the text would sit above the field.
 void DrawCut(const Pen& p, const std::u16string& t, int x, int y)
 {
-    FontManager::DrawWideStringBufEllips(x, y, p.font, p.hue, t.c_str(), p.bitmap.pixels.data(),
-                                         p.bitmap.width, p.clip);
+    FontManager::DrawWideStringBufEllips(x, y + FontManager::Ascent(p.font, "Aq"), p.font, p.hue, t.c_str(),
+                                         p.bitmap.pixels.data(), p.bitmap.width, p.clip);
 }
 
 constexpr int CARET_HUE = 902;

@@ -321,6 +321,13 @@ int FontManager::CalcInfo(int font, const char* text, int* width, int* height, i
     return 1;
 }
 
+int FontManager::Ascent(int font, const char* text)
+{
+    int ascent = 0;
+    CalcInfo(font, text, nullptr, nullptr, &ascent);
+    return ascent;
+}
+
 int FontManager::Drawstring(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
                             const Rect& clip)
 {
@@ -331,9 +338,7 @@ int FontManager::Drawstring(int x, int y, int font, int hue, const char* text, P
         return 1;
     char work[WORK_SIZE + 1];
     CopyToWork(text, work, "Drawstring");
-    int ascent = 0;
-    CalcInfo(font, work, nullptr, nullptr, &ascent);
-    DrawLine(*f, x, y + ascent, hue, work, dst, pitch, clip);
+    DrawLine(*f, x, y, hue, work, dst, pitch, clip);
     return 1;
 }
 
@@ -466,24 +471,10 @@ template <typename Unit> int EllipsisWidth(int font, const Unit* units, int coun
     return width;
 }
 
-template <typename Unit> int AscentOf(const CFont& f, const Unit* units, int count)
-{
-    int up = 0;
-    for (int i = 0; i < count; ++i) {
-        if (units[i] < 32 || units[i] > 255)
-            continue;
-        const unsigned char c = static_cast<unsigned char>(units[i]);
-        if (const Bitmap16* g = f.Glyph(c))
-            up = std::max(up, g->height - f.Offset(c));
-    }
-    return up - 1;
-}
-
 template <typename Unit>
 void DrawCutLine(int font, const CFont& f, int x, int y, int hue, const Unit* units, int count, Pixel* dst,
                  int pitch, const Rect& clip)
 {
-    const int ascent = AscentOf(f, units, count);
     bool cut = false;
     if (x + EllipsisWidth(font, units, count) > clip.right) {
         const int dots = 3 * FontManager::GetCharWidth(font, '.');
@@ -491,7 +482,7 @@ void DrawCutLine(int font, const CFont& f, int x, int y, int hue, const Unit* un
         while (count > 0 && clip.right < x + EllipsisWidth(font, units, count) + dots)
             --count;
     }
-    DrawEllipsisLine(f, x, y + ascent, hue, units, count, cut, dst, pitch, clip);
+    DrawEllipsisLine(f, x, y, hue, units, count, cut, dst, pitch, clip);
 }
 
 } // namespace

@@ -60,6 +60,12 @@ public:
     static int GetCharWidth(int font, unsigned char c);
     static int GetStringWidthN(int font, int n, const char* text);
     static int CalcInfo(int font, const char* text, int* width, int* height, int* ascent);
+    // CalcInfo's ascent alone (0 for a missing font): what a caller adds to a line's top to get
+    // the baseline the one-line drawing calls take.
+    static int Ascent(int font, const char* text);
+    // The one-line drawing calls (Drawstring and the two ellipsis forms) put the pen at y, so y is
+    // the baseline: a glyph's bottom row lands at y + its offset. DrawstringBuf, by contrast, takes
+    // the top of its first line.
     static int Drawstring(int x, int y, int font, int hue, const char* text, Pixel* dst, int pitch,
                           const Rect& clip);
     static int DrawstringBuf(int x, int y, int font, int hue, const char* text, int wrapWidth, Pixel* dst,

@@ -263,11 +263,8 @@ void CCourseGump::Redraw()
         const std::string number = std::to_string(i + 1);
         const int digits = coursegump_detail::Digits(int(i) + 1);
         const int numberX = pins[i].x < 16 * digits + 15 ? pins[i].x + 5 : pins[i].x - 16 * digits;
-        int tw = 0, th = 0, ascent = 0;
-        render::FontManager::CalcInfo(3, number.c_str(), &tw, &th, &ascent);
-        render::FontManager::Drawstring(numberX, pins[i].y - 5 + ascent, 3, 0, number.c_str(),
-                                        frame.pixels.data(), frame.width,
-                                        render::Rect{0, 0, frame.width, frame.height});
+        render::FontManager::Drawstring(numberX, pins[i].y - 5, 3, 0, number.c_str(), frame.pixels.data(),
+                                        frame.width, render::Rect{0, 0, frame.width, frame.height});
     }
     if (markerShown)
         ArtToBitmap(PIN_ART, markerX - pw / 2, markerY - ph / 2, frame, render::SpanBlendHalf);

@@ -114,7 +114,7 @@ int ViewColumn(int view)
     return view == 0 ? 0 : (view % 2 == 1 ? 1 : 2);
 }
 
-// Draws text in the count font with its top at y; right-aligned to x when `right` is set.
+// Draws text in the count font on the baseline y; right-aligned to x when `right` is set.
 void DrawCountText(render::Bitmap16& frame, int x, int y, int hue, const char* text, bool right)
 {
     int w = 0, h = 0, ascent = 0;

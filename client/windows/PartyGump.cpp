@@ -168,7 +168,7 @@ void PartyGump::Repaint()
         std::snprintf(line, sizeof line, "[%d] %s", i + 1, PartyRoster::Name(i).c_str());
         int w = 0, h = 0, ascent = 0;
         render::FontManager::CalcInfo(2, line, &w, &h, &ascent);
-        PartyText(*rows, rowX + (rowW - w) / 2, rowY + (rowH - h) / 2, 2, line);
+        PartyText(*rows, rowX + (rowW - w) / 2, rowY + (rowH - h) / 2 + ascent, 2, line);
     }
     static const char* const TITLE = "Party Manifest";
     int titleW = 0, titleH = 0, titleAscent = 0;

@@ -355,6 +355,8 @@ void CSkillGump::Redraw(int)
          i < static_cast<int>(rows.size()) && listBottom - 2 >= rowTop + 15; ++i, rowTop += ROW_HEIGHT) {
         const Row& row = rows[i];
         visible.push_back(row);
+        // Rows are laid out by their tops; the text of each sits on the row's baseline.
+        const int baseline = rowTop + render::FontManager::Ascent(row.group ? GROUP_FONT : SKILL_FONT, "Aq");
         if (row.group) {
             const std::string& name = t.groups.names[row.index];
             const int nameEnd = LIST_LEFT + 16 + TextWidth(GROUP_FONT, name);
@@ -367,8 +369,8 @@ void CSkillGump::Redraw(int)
             }
             if (SkillTable::SkillsInGroup(row.index) > 0)
                 ArtToBitmap(expanded[row.index] ? 2086 : 2087, LIST_LEFT, rowTop + 3, *bitmap);
-            render::FontManager::DrawStringBufEllips(LIST_LEFT + 16, rowTop, GROUP_FONT, 0, name.c_str(), px,
-                                                     pitchPx, render::Rect{0, 0, LIST_RIGHT, listBottom});
+            render::FontManager::DrawStringBufEllips(LIST_LEFT + 16, baseline, GROUP_FONT, 0, name.c_str(),
+                                                     px, pitchPx, render::Rect{0, 0, LIST_RIGHT, listBottom});
             for (int xx = nameEnd; xx < LIST_RIGHT - 10; xx += std::max(1, render::GumpArt::GetWidth(2101)))
                 ArtToBitmapClipped(2101, render::Rect{0, 0, LIST_RIGHT - 10, bitmap->height}, xx, rowTop + 10,
                                    *bitmap);
@@ -377,11 +379,11 @@ void CSkillGump::Redraw(int)
                 for (int yy = rowTop; yy < rowTop + ROW_HEIGHT && yy < bitmap->height; ++yy)
                     for (int xx = LIST_LEFT; xx < LIST_RIGHT && xx < bitmap->width; ++xx)
                         bitmap->at(xx, yy) = SELECTION_COLOUR;
-            render::FontManager::DrawStringBufEllips(LIST_LEFT + 20, rowTop, SKILL_FONT, SKILL_HUE,
+            render::FontManager::DrawStringBufEllips(LIST_LEFT + 20, baseline, SKILL_FONT, SKILL_HUE,
                                                      SkillTable::Name(row.index), px, pitchPx,
                                                      render::Rect{0, 0, width - 90, listBottom});
             const std::string value = Tenths(Shown(row.index));
-            render::FontManager::Drawstring(width - 74 - TextWidth(SKILL_FONT, value), rowTop, SKILL_FONT,
+            render::FontManager::Drawstring(width - 74 - TextWidth(SKILL_FONT, value), baseline, SKILL_FONT,
                                             SKILL_HUE, value.c_str(), px, pitchPx,
                                             render::Rect{0, 0, width, listBottom});
         }

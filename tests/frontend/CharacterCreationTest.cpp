@@ -304,6 +304,76 @@ TEST_F(CharacterCreation, TheAppearanceChecksTheNameAndKeepsTheStylesOfItsSex)
     EXPECT_EQ(Creation::state().cityMap, nullptr);
 }
 
+// The rows of a gump's bitmap where `now` differs from `before` (or, without `before`, where
+// `now` has ink): first and last, -1 when none.
+std::pair<int, int> InkRows(const render::Bitmap16& now, const render::Bitmap16* before = nullptr)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < now.height; ++y)
+        for (int x = 0; x < now.width; ++x)
+            if (before ? now.at(x, y) != before->at(x, y) : now.at(x, y) != 0) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// The one-line texts of the input fields stand on a baseline below the field's top margin: a
+// label stands above the field under it, and a 24-pixel style field shows its text whole.
+TEST_F(CharacterCreation, StyleLabelsStandAboveTheirFieldsWhichShowTheirTextWhole)
+{
+    professiongump* w = Open();
+    Press(ButtonOf(w, P::MAGE));
+    CCharCreationGump* screen = Creation::state().appearance;
+    ASSERT_NE(screen, nullptr);
+    const std::pair<CInputControlGump*, CHighlightInputGump*> rows[] = {
+        {screen->hairLabel, screen->hairField}, {screen->facialLabel, screen->facialField}};
+    for (const auto& [label, field] : rows) {
+        const auto [top, bottom] = InkRows(*label->frames[0].bitmap);
+        EXPECT_GE(top, label->marginY) << label->GetText();
+        // The field is drawn over the label: at most a descender may reach under it.
+        EXPECT_LT((top + bottom) / 2, field->y - label->y) << label->GetText() << " runs under its field";
+
+        const render::Bitmap16 withText = *field->frames[0].bitmap;
+        const std::string text = field->GetText();
+        ASSERT_FALSE(text.empty());
+        field->SetText("");
+        field->Redraw();
+        const auto [textTop, textBottom] = InkRows(withText, field->frames[0].bitmap.get());
+        EXPECT_GE(textTop, field->marginY) << text;
+        // Cut at the clip's bottom edge, the text would reach its last row.
+        EXPECT_LT(textBottom, field->height - field->marginY - 1) << text << " is cut at the bottom";
+    }
+}
+
+// The statistic captions and values are painted only with the sliders; what they add must end
+// above each statistic's slider rather than run under it.
+TEST_F(CharacterCreation, StatisticCaptionsStandAboveTheirSliders)
+{
+    professiongump* w = Open();
+    Press(Buttons(w).back());
+    ASSERT_TRUE(w->slidersShown);
+    const render::Bitmap16 withCaptions = *w->frames[0].bitmap;
+    w->slidersShown = false;
+    w->Paint();
+    const render::Bitmap16& without = *w->frames[0].bitmap;
+    for (int i = 0; i < 3; ++i) {
+        const slidergump* slider = w->statSliders[i];
+        const int sliderTop = slider->y - w->y;
+        int first = -1, last = -1;
+        for (int y = sliderTop - 40; y < sliderTop + slider->height; ++y)
+            for (int x = slider->x - w->x; x < 320; ++x)
+                if (withCaptions.at(x, y) != without.at(x, y)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        EXPECT_GE(first, 0) << "statistic " << i << " has no caption";
+        EXPECT_LT(last, sliderTop) << "statistic " << i << "'s caption runs under its slider";
+    }
+}
+
 TEST_F(CharacterCreation, TheFirstFreeSlotFollowsTheSelectionsKeys)
 {
     EXPECT_EQ(Creation::FirstFreeSlot(), std::optional<int>(0));

@@ -6,6 +6,7 @@
 #include "datakit/GumpArtData.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/TextManager.h"
+#include "render/FontManager.h"
 #include "world/Mobile.h"
 
 namespace {
@@ -195,6 +196,40 @@ TEST_F(Fields, APasswordFieldDrawsOneStarPerCharacter)
     plain->text = "******";
     plain->Redraw();
     EXPECT_EQ(f->frames[0].bitmap->pixels, plain->frames[0].bitmap->pixels);
+}
+
+// A centred field whose text does not fit cuts it with "..." in its bitmap font; both kinds show
+// the cut text whole inside the field (the Unicode field's own lines are placed by their tops).
+TEST_F(Fields, CutTextStandsInsideTheField)
+{
+    const std::string longText(60, 'W');
+    auto* ascii = new CInputControlGump(10, 40, 0, 80, 24, 0, 100, 1, 0, true, true, false);
+    auto* wide = new CUnicodeInputControlGump(10, 70, 0, 80, 24, 0, 100, 1, 0, true, true, false);
+    CGumpManager::AddGump(ascii, window);
+    CGumpManager::AddGump(wide, window);
+    ascii->text = longText;
+    ascii->Redraw();
+    wide->text = std::u16string(longText.begin(), longText.end());
+    wide->Redraw();
+    const struct {
+        const char* name;
+        const render::Bitmap16& bitmap;
+        int marginY;
+    } cases[] = {{"8-bit", *ascii->frames[0].bitmap, ascii->marginY},
+                 {"Unicode", *wide->frames[0].bitmap, wide->marginY}};
+    for (const auto& c : cases) {
+        int first = -1, last = -1;
+        for (int y = 0; y < c.bitmap.height; ++y)
+            for (int x = 0; x < c.bitmap.width / 2; ++x)
+                if (c.bitmap.at(x, y)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        EXPECT_GE(first, c.marginY) << c.name;
+        EXPECT_GE(last - first + 1, render::FontManager::Ascent(1, "W"))
+            << c.name << ": the cut text is clipped";
+    }
 }
 
 TEST_F(Fields, DoubleClicksLongPressesAndTheTargetRequest)

@@ -57,6 +57,8 @@ protected:
     }
 
     static constexpr int W = 64, H = 64;
+    // The one-line calls take the baseline; the block font's 5-row glyphs then fill rows 0-4.
+    static constexpr int BASELINE = 4;
     const Rect all{0, 0, W, H};
     std::vector<Pixel> buf;
 };
@@ -92,17 +94,64 @@ TEST_F(BitmapFonts, TruncatedFileIsRefused)
 
 TEST_F(BitmapFonts, GlyphPassingTheClipByOneEndsTheLine)
 {
-    EXPECT_EQ(FontManager::Drawstring(0, 0, 0, 0, "aaa", buf.data(), W, Rect{0, 0, 11, H}), 1);
+    EXPECT_EQ(FontManager::Drawstring(0, BASELINE, 0, 0, "aaa", buf.data(), W, Rect{0, 0, 11, H}), 1);
     EXPECT_EQ(InkRow(0, 12), "########....");
 }
 
 TEST_F(BitmapFonts, GlyphCutByClipTopDrawsFromItsFirstVisibleRow)
 {
-    FontManager::Drawstring(0, 0, 0, 0, "a", buf.data(), W, Rect{0, 3, W, H});
+    FontManager::Drawstring(0, BASELINE, 0, 0, "a", buf.data(), W, Rect{0, 3, W, H});
     EXPECT_EQ(InkRow(2, 4), "....");
     EXPECT_EQ(InkRow(3, 4), "####");
     EXPECT_EQ(InkRow(4, 4), "####");
     EXPECT_EQ(InkRow(5, 4), "....");
+}
+
+// The first and last inked rows of column x.
+struct InkRows {
+    int first = -1, last = -1;
+    bool operator==(const InkRows&) const = default;
+};
+
+struct LineCase {
+    const char* call;
+    int x;
+    InkRows expected;
+};
+
+// Callers pass the one-line calls a baseline (a top plus CalcInfo's ascent) and the wrapping call
+// a top; "aq" at 10 shows where each puts the pen: 'a' sits on it, 'q' hangs two rows below.
+TEST_F(BitmapFonts, OneLineCallsTakeTheBaselineAndWrappingTakesTheTop)
+{
+    const LineCase cases[] = {
+        {"Drawstring", 0, {6, 10}},     {"Drawstring", 4, {6, 12}}, {"Ellips", 0, {6, 10}},
+        {"Ellips", 4, {6, 12}},         {"WideEllips", 4, {6, 12}}, {"DrawstringBuf", 0, {10, 14}},
+        {"DrawstringBuf", 4, {10, 16}},
+    };
+    for (const LineCase& c : cases) {
+        buf.assign(W * H, 0);
+        const std::string call = c.call;
+        if (call == "Drawstring")
+            FontManager::Drawstring(0, 10, 0, 0, "aq", buf.data(), W, all);
+        else if (call == "Ellips")
+            FontManager::DrawStringBufEllips(0, 10, 0, 0, "aq", buf.data(), W, all);
+        else if (call == "WideEllips")
+            FontManager::DrawWideStringBufEllips(0, 10, 0, 0, u"aq", buf.data(), W, all);
+        else
+            FontManager::DrawstringBuf(0, 10, 0, 0, "aq", W, buf.data(), W, all, 0, 0, false);
+        InkRows got;
+        for (int y = 0; y < H; ++y)
+            if (at(c.x, y)) {
+                if (got.first < 0)
+                    got.first = y;
+                got.last = y;
+            }
+        EXPECT_TRUE(got == c.expected)
+            << call << " column " << c.x << ": rows " << got.first << "-" << got.last;
+    }
+    // A top plus the ascent is the baseline that puts the tallest glyph's top on that top.
+    EXPECT_EQ(FontManager::Ascent(0, "aq"), 4);
+    EXPECT_EQ(FontManager::Ascent(1, "aq"), 0);
 }
 
 TEST_F(BitmapFonts, MissingFontIsLoggedOnce)
@@ -127,7 +176,7 @@ TEST_P(BitmapFontHues, Colour)
 {
     const HueCase c = GetParam();
     const char text[2] = {c.ch, 0};
-    FontManager::Drawstring(0, 0, c.font, c.hue, text, buf.data(), W, all);
+    FontManager::Drawstring(0, BASELINE, c.font, c.hue, text, buf.data(), W, all);
     EXPECT_EQ(at(0, 0), c.expected);
 }
 
@@ -141,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BitmapFontHues,
 TEST_F(BitmapFonts, ShadedRowsDarkenTowardsTheBottom)
 {
     Options::state().ShadedFonts = true;
-    FontManager::Drawstring(0, 0, 0, 0, "a", buf.data(), W, all);
+    FontManager::Drawstring(0, BASELINE, 0, 0, "a", buf.data(), W, all);
     for (int r = 0; r < 5; ++r) {
         const int level = std::max(16 - (r + 1) / 2, 1);
         EXPECT_EQ(at(0, r), MakePixel(level, level, level)) << r;
@@ -222,14 +271,14 @@ TEST_F(BitmapFonts, WrapPositionAndCharsInWidth)
 TEST_F(BitmapFonts, EllipsisCutsAndAddsThreeDots)
 {
     // 10 glyphs of 4 into a clip 30 wide: the dots take 12, so four glyphs remain (16 + 12 <= 30).
-    FontManager::DrawStringBufEllips(0, 0, 0, 0, "aaaaaaaaaa", buf.data(), W, Rect{0, 0, 30, H});
+    FontManager::DrawStringBufEllips(0, BASELINE, 0, 0, "aaaaaaaaaa", buf.data(), W, Rect{0, 0, 30, H});
     EXPECT_EQ(InkRow(4, 32), "############################....");
     const char16_t wide[] = u"a\u3042aaaaaaa";
     buf.assign(W * H, 0);
-    FontManager::DrawWideStringBufEllips(0, 0, 0, 0, wide, buf.data(), W, Rect{0, 0, 30, H});
+    FontManager::DrawWideStringBufEllips(0, BASELINE, 0, 0, wide, buf.data(), W, Rect{0, 0, 30, H});
     EXPECT_EQ(InkRow(4, 32), "############################....");
     buf.assign(W * H, 0);
-    FontManager::DrawStringBufEllips(0, 0, 0, 0, "aaa", buf.data(), W, Rect{0, 0, 30, H});
+    FontManager::DrawStringBufEllips(0, BASELINE, 0, 0, "aaa", buf.data(), W, Rect{0, 0, 30, H});
     EXPECT_EQ(InkRow(4, 32), "############....................");
 }
 

@@ -163,12 +163,21 @@ void BitmapTextSheet(Canvas& c)
     const char* text = "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs.";
     FontManager::DrawstringBuf(4, 4, 0, 0, text, 120, c.data(), CW, c.all, 2, 0, false);
     FontManager::DrawstringBuf(130, 4, 4, 0, text, 120, c.data(), CW, c.all, 0, 12, true);
-    FontManager::DrawStringBufEllips(4, 100, 0, 33, text, c.data(), CW, Rect{0, 0, 150, CH});
-    FontManager::DrawStringBufEllips(4, 116, 4, 5, text, c.data(), CW, Rect{0, 0, 120, CH});
-    FontManager::Drawstring(4, 132, 0, 61, "Grey glyphs hued", c.data(), CW, c.all);
+    // The one-line calls take a baseline: each line's top plus its ascent.
+    const auto baseline = [](int top, int font, const char* line) {
+        return top + FontManager::Ascent(font, line);
+    };
+    FontManager::DrawStringBufEllips(4, baseline(100, 0, text), 0, 33, text, c.data(), CW,
+                                     Rect{0, 0, 150, CH});
+    FontManager::DrawStringBufEllips(4, baseline(116, 4, text), 4, 5, text, c.data(), CW,
+                                     Rect{0, 0, 120, CH});
+    const char* hued = "Grey glyphs hued";
+    FontManager::Drawstring(4, baseline(132, 0, hued), 0, 61, hued, c.data(), CW, c.all);
     Options::state().ShadedFonts = true;
-    FontManager::Drawstring(130, 132, 0, 0, "Shaded glyphs", c.data(), CW, c.all);
-    FontManager::Drawstring(130, 146, 4, 12, "Shaded and hued", c.data(), CW, Rect{0, 0, 220, 155});
+    const char* shaded = "Shaded glyphs";
+    FontManager::Drawstring(130, baseline(132, 0, shaded), 0, 0, shaded, c.data(), CW, c.all);
+    const char* both = "Shaded and hued";
+    FontManager::Drawstring(130, baseline(146, 4, both), 4, 12, both, c.data(), CW, Rect{0, 0, 220, 155});
     Options::state().ShadedFonts = false;
     FontManager::shutdown();
 }

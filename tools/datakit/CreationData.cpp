@@ -3,7 +3,9 @@
 #include "datakit/GumpArtData.h"
 #include "datakit/TypeFonts.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace datakit {
 
@@ -56,12 +58,19 @@ std::map<int, Image> BuildArt()
         // has a pixel, so it covers the screen) and top pieces; its frame and sex buttons follow.
         {1260, 640, 480, 4, 4, 4},
         {1800, 160, 20, 10, 6, 12},
-        {1801, 80, 18, 14, 8, 16},
+        {1801, 80, 10, 14, 8, 16},
         {1802, 6, 24, 14, 8, 16},
-        {1803, 210, 6, 14, 8, 16},
         {1804, 6, 24, 14, 8, 16},
     };
     AddBevels(art, boxes);
+    // The name's rule: the client writes the name on the field's top rows, so the bar runs under
+    // the name, at the posts' lower end, rather than through it; the tab above (1801) ends short
+    // of the name too.
+    Image rule{210, 24, std::vector<uint16_t>(210 * 24, 0)};
+    const Image bar = BevelImage(210, 6, KitColour(14, 8, 16));
+    std::copy(bar.pixels.begin(), bar.pixels.end(),
+              rule.pixels.begin() + (rule.height - bar.height) * rule.width);
+    art[1803] = std::move(rule);
     // Profession icons: normal and pressed of each.
     for (int i = 0; i < 8; ++i) {
         art[DemoProfessions::FIRST_ICON + 2 * i] = BevelImage(50, 50, KitColour(6 + 3 * i, 12, 20 - 2 * i));

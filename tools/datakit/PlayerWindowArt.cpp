@@ -72,7 +72,8 @@ std::map<int, Image> BuildPlayerWindowArt()
         {40, 109, 11, WindowRgb(2, 2, 6), WindowRgb(10, 10, 14)},
     };
     AddFramed(art, framedArts);
-    // The big status window's captions, each ending a little left of the value it names.
+    // The big status window's captions, each ending a little left of the value it names and
+    // standing on the same baseline.
     static constexpr struct {
         int valueX, valueY;
         const char* caption;
@@ -82,8 +83,8 @@ std::map<int, Image> BuildPlayerWindowArt()
                     {348, 84, "Phys"},  {348, 101, "Fire"}, {348, 116, "Cold"}, {348, 129, "Pois"},
                     {348, 143, "Nrg"}};
     for (const auto& c : captions)
-        DrawLabel(art[10860], 4, c.caption, c.valueX - 4 - LabelWidth(4, c.caption), c.valueY + 1,
-                  WindowRgb(26, 22, 12));
+        DrawLabel(art[10860], 4, c.caption, c.valueX - 4 - LabelWidth(4, c.caption),
+                  c.valueY - LabelBaseline(4), WindowRgb(26, 22, 12));
     art[41] = GreyRamp(109, 11);
     static constexpr FramedArt framedArts2[] = {
         {2092, 12, 12, WindowRgb(20, 20, 20), WindowRgb(31, 0, 0), true},

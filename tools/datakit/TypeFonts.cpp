@@ -301,6 +301,12 @@ int LabelHeight(int font)
     return DemoBitmapFonts().at(static_cast<size_t>(font)).glyphs['A' - 32].height;
 }
 
+int LabelBaseline(int font)
+{
+    const BitmapGlyph& g = DemoBitmapFonts().at(static_cast<size_t>(font)).glyphs['A' - 32];
+    return g.height - g.offset - 1;
+}
+
 void DrawLabel(Image& image, int font, const std::string& text, int x, int y, uint16_t ink)
 {
     const BitmapFont& f = DemoBitmapFonts().at(static_cast<size_t>(font));

@@ -34,6 +34,9 @@ const std::vector<BitmapFont>& DemoBitmapFonts();
 // the font's own colours.
 int LabelWidth(int font, const std::string& text);
 int LabelHeight(int font);
+// The row of a label's cell that the client's pen stands on: a caption drawn at y - this lines up
+// with a window text the client draws on the baseline y.
+int LabelBaseline(int font);
 void DrawLabel(Image& image, int font, const std::string& text, int x, int y, uint16_t ink = 0);
 // Centred on the rectangle (x, y, w, h) of the image.
 void DrawLabelCentred(Image& image, int font, const std::string& text, int x, int y, int w, int h,
