@@ -77,6 +77,15 @@ void AddAnimation(Installation& inst)
     inst.addFile("animinfo.ksd", EncodeAnimInfo({{RenderDemoIds::ANIM_BODY, {4, 2}}, {2, {6, 3}}}));
 }
 
+// The front end's input fields show a chosen and a hovered entry in hues 35 and 696 on the plain
+// frame's mid grey, beside entries in the pale yellow of hue 902. These two come as pale as that
+// yellow, each keeping its tint, down to the weaker entries that the glyphs' soft edges take:
+// in a plain ramp those are as bright as the grey and fade into it.
+bool PaleTextHue(int row)
+{
+    return row == 34 || row == 695;
+}
+
 // Each hue is a ramp from black through its colour towards white, as a dye's shades are: art
 // and text shaded by brightness keep their shading in any hue, and a light text stays light. The
 // colours walk round the colour wheel by the golden angle, so that no two hues near in number look
@@ -86,13 +95,20 @@ uint16_t HueShade(int row, int i)
     const double angle = std::fmod(row * 137.508, 360.0) / 60.0;
     const double saturation = 0.5 + 0.45 * ((row * 7) % 10) / 9.0, value = 0.8 + 0.2 * ((row * 3) % 5) / 4.0;
     const double f = angle - std::floor(angle);
-    const double p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
-    const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t}, {p, q, value}, {t, p, value}, {value, p, q}};
+    const double p = value * (1 - saturation), q = value * (1 - saturation * f),
+                 t = value * (1 - saturation * (1 - f));
+    const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t},
+                              {p, q, value}, {t, p, value}, {value, p, q}};
     const double* base = rgb[static_cast<int>(angle) % 6];
     int c[3];
     for (int k = 0; k < 3; ++k) {
         const double tint = 31 * base[k];
-        c[k] = static_cast<int>(std::lround(i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12));
+        double shade = i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12;
+        if (PaleTextHue(row)) {
+            const double ramp = tint * std::min(i, 22) / 22;
+            shade = ramp + (31 - ramp) * std::clamp((i - 4) / 20.0, 0.0, 0.92);
+        }
+        c[k] = static_cast<int>(std::lround(shade));
     }
     return Rgb(std::max(c[0], 1), std::max(c[1], 1), std::max(c[2], 1));
 }
