@@ -234,10 +234,19 @@ std::map<int, Image> BuildArt()
     // 30 pixels keep the panes clear of the title and that text clear of the 14-pixel border, leave
     // the least box (150 x 100) a line above its button and the mahjong table's 140-pixel-high
     // question two.
-    // Their text is dark (titles, header lines, notices), near white (the reply window's quoting
-    // choice) and bright green (the help window's title): a dark parchment sets off all three
-    // about three to one or more.
-    AddNinePieces(art, Ids::WAIT_FRAME, 14, 10, 24, 0x4000, {.tone = GumpRgb(15, 13, 10)});
+    // The messenger's windows step their middle rows by the side edges' ten pixels, and write
+    // dark (titles, header lines, notices) and near white (the reply window's quoting choice):
+    // the first ten rows of a tall centre, which are all they show, are a dark parchment that sets
+    // off both about four to one or more. The windows that tile the centre by its height (the
+    // options, the help window, the boxes of the front end) show those rows as a band under the
+    // top edge, under the help window's bright green title, which the dark parchment sets off
+    // three to one; their text below it stands on a light parchment.
+    AddNinePieces(art, Ids::WAIT_FRAME, 14, 10, 24, 0x4000,
+                  {.tone = GumpRgb(27, 24, 18),
+                   .bandTop = 0,
+                   .bandBottom = 25,
+                   .band = GumpRgb(15, 13, 10),
+                   .height = 1024});
     SpreadCorner(art, Ids::WAIT_FRAME, 44, 44);
     SpreadCorner(art, Ids::WAIT_FRAME, 30, 30, true);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);

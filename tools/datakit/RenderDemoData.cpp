@@ -78,9 +78,10 @@ void AddAnimation(Installation& inst)
 }
 
 // The front end's input fields show a chosen and a hovered entry in hues 35 and 696 on the plain
-// frame's mid grey, beside entries in the pale yellow of hue 902. These two come as pale as that
-// yellow, each keeping its tint, down to the weaker entries that the glyphs' soft edges take:
-// in a plain ramp those are as bright as the grey and fade into it.
+// frame's mid grey, beside entries in the pale yellow of hue 902. A glyph's full ink takes entry
+// 30 (and nearly full ink 29): those two come as pale as that yellow, each keeping its tint. The
+// entries below stay as in every hue, since hue 35 also tints the bars of murderers' status
+// windows, whose art takes them.
 bool PaleTextHue(int row)
 {
     return row == 34 || row == 695;
@@ -104,10 +105,8 @@ uint16_t HueShade(int row, int i)
     for (int k = 0; k < 3; ++k) {
         const double tint = 31 * base[k];
         double shade = i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12;
-        if (PaleTextHue(row)) {
-            const double ramp = tint * std::min(i, 22) / 22;
-            shade = ramp + (31 - ramp) * std::clamp((i - 4) / 20.0, 0.0, 0.92);
-        }
+        if (PaleTextHue(row) && i >= 29)
+            shade = tint + (31 - tint) * 0.92;
         c[k] = static_cast<int>(std::lround(shade));
     }
     return Rgb(std::max(c[0], 1), std::max(c[1], 1), std::max(c[2], 1));
