@@ -181,15 +181,16 @@ std::map<int, Image> BuildArt()
     // lists (the account fields, the character names, the pick lists, the skill list) in light
     // hues. The text boxes step their middle rows by the side edges' eight pixels, the fields and
     // lists tile the centre by its own height: so a tall centre's first eight rows, which are all
-    // the text boxes show, are a light grey that sets off the blue near four to one and the dark
-    // text nine, and the rest a darker grey that sets off the light hues near four to one. In the
-    // fields those rows are a lighter rim above the text, which starts below them.
+    // the text boxes show, are the grey that sets off the blue and white (which a one-line box may
+    // be given) alike, about three to one, and the dark text seven; the rest is a darker grey
+    // that sets off the light hues near four to one. In the fields those rows are a lighter rim
+    // above the text, which starts below them.
     static constexpr int PLAIN_BORDER = 4;
     AddNinePieces(art, Ids::FRAME_PLAIN, PLAIN_BORDER, 8, 16, 0,
                   {.tone = GumpRgb(14, 15, 16),
                    .bandTop = 0,
                    .bandBottom = 8,
-                   .band = GumpRgb(21, 21, 21),
+                   .band = GumpRgb(18, 18, 19),
                    .height = 1024});
     // Ornaments: top, left, right, bottom pairs, as thick as the border they sit on.
     static constexpr BevelArt boxes[] = {
