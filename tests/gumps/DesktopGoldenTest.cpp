@@ -106,7 +106,8 @@ protected:
         list->visible = true;
         CGumpManager::AddGump(list, nullptr);
 
-        auto* pick = new CPickListGump(40, 330, Ids::FRAME_INNER, 130, 0, nullptr, 1, 902, 0);
+        // On the plain frame, as character creation's pick lists are.
+        auto* pick = new CPickListGump(40, 330, Ids::FRAME_PLAIN, 130, 0, nullptr, 1, 902, 0);
         for (int i = 0; i < 5; ++i)
             pick->AddItem(i, ("Pick " + std::to_string(i)).c_str());
         pick->Redraw(-1);

@@ -68,7 +68,8 @@ TEST_F(HTMLGolden, ASheetABoxAndATooltip)
     std::u16string text = u"<H2>Framed box</H2>";
     for (int i = 1; i <= 12; ++i)
         text += u"line " + std::u16string(1, char16_t('0' + i % 10)) + u" of a text longer than the box<BR>";
-    box->SetText(text, 0x7FFF);
+    // Dark, as the client's framed boxes write: the frame's ground is light.
+    box->SetText(text, 1);
     box->ScrollStep(1, nullptr);
 
     auto* tip = new TooltipGump(340, 250, u"A tooltip that names what lies under the pointer");

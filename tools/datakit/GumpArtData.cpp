@@ -94,24 +94,29 @@ Image CheckBox(bool checked, uint16_t fill, uint16_t mark)
     return box;
 }
 
-// What a frame's centre is: dark slate that light text reads on, parchment for the windows whose
-// text is dark, or a mid blue-grey for a frame that carries both.
-enum class Centre { SLATE, PARCHMENT, MID };
+// What a frame's centre is: its tone as it stands (slate for light text, a mid tone for a frame
+// that carries both dark and light text), and, for a frame whose panes head their rows with a line
+// of mid-grey text, a light band across the first rows of the tile. A banded tile is made tall, so
+// that the band shows once, at the top of every pane.
+struct CentreLook {
+    uint16_t tone = 0; // 0: slate in the frame's tint
+    int bandTop = 0, bandBottom = 0;
+    uint16_t band = 0;
+    int height = 0; // the tile's height when it is not square
+};
 
 // Nine pieces of a frame: bronze corner studs, a dark wooden border with a light inner rim and
 // the centre. `tint` names the channels that are a little stronger in this frame, so that each
 // frame (and each of its pieces) still shows as itself.
 void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, int centre, uint16_t tint,
-                   Centre look = Centre::SLATE)
+                   const CentreLook& look = {})
 {
     auto tinted = [tint](int r, int g, int b) {
         return GumpRgb(r + ((tint >> 10) & 31 ? 3 : 0), g + ((tint >> 5) & 31 ? 3 : 0),
                        b + (tint & 31 ? 3 : 0));
     };
     const uint16_t cornerColour = tinted(22, 16, 6);
-    const uint16_t centreColour = look == Centre::PARCHMENT ? GumpRgb(27, 24, 18)
-                                  : look == Centre::MID     ? tinted(13, 14, 15)
-                                                            : tinted(4, 5, 7);
+    const uint16_t centreColour = look.tone ? look.tone : tinted(4, 5, 7);
     // Across the border: the outer edge dark, the wood, then the light rim by the centre.
     auto wood = [=](int across, int along) -> uint16_t {
         if (across == 0)
@@ -121,7 +126,9 @@ void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, in
         return Shade(tinted(12, 8, 4), (along * 5 + across * 3) % 7 == 0 ? 2 : 0);
     };
     auto middle = [=](int x, int y) {
-        return (x * 7 + y * 13) % 11 == 0 ? Shade(centreColour, 1) : centreColour;
+        const bool banded = y >= look.bandTop && y < look.bandBottom;
+        const uint16_t tone = banded ? look.band : centreColour;
+        return (x * 7 + y * 13) % 11 == 0 ? Shade(tone, banded ? -1 : 1) : tone;
     };
     // The four corners are the same bevelled stud; each edge runs from the dark outside in.
     const Image stud = Bevel(corner, corner, cornerColour);
@@ -129,7 +136,7 @@ void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, in
         art[base + i] = stud;
     art[base + 1] = Draw(edge, corner, [=](int x, int y) { return wood(y, x); });
     art[base + 3] = Draw(corner, edge, [=](int x, int y) { return wood(x, y); });
-    art[base + 4] = Draw(centre, centre, middle);
+    art[base + 4] = Draw(centre, look.height ? look.height : centre, middle);
     art[base + 5] = Draw(corner, edge, [=](int x, int y) { return wood(corner - 1 - x, y); });
     art[base + 7] = Draw(edge, corner, [=](int x, int y) { return wood(corner - 1 - y, x); });
 }
@@ -160,17 +167,31 @@ void SpreadCorner(std::map<int, Image>& art, int base, int w, int h, bool right 
     });
 }
 
+// The rows of the inner frame's centre that the light band covers.
+constexpr int INNER_BAND_TOP = 0, INNER_BAND_BOTTOM = 15;
+
 std::map<int, Image> BuildArt()
 {
     using Ids = FrameworkGumpIds;
     std::map<int, Image> art;
     // The one-line boxes on this frame (the mail subject, the pick lists, the profession labels)
     // are 26 to 34 pixels high and put their text inside the left and top border, so the border
-    // stays thin enough to leave an 18-pixel line inside 26 pixels. Their text comes dark (the
-    // description, the subject) and in light hues (the pick lists, the hovered and chosen
-    // profession), so the centre is the mid grey that sets off both.
+    // stays thin enough to leave an 18-pixel line inside 26 pixels. Its text boxes (the help
+    // pages, the descriptions, the subject) write dark and in pure blue (links); its fields and
+    // lists (the account fields, the character names, the pick lists, the skill list) in light
+    // hues. The text boxes step their middle rows by the side edges' eight pixels, the fields and
+    // lists tile the centre by its own height: so a tall centre's first eight rows, which are all
+    // the text boxes show, are the grey that sets off the blue and white (which a one-line box may
+    // be given) alike, about three to one, and the dark text seven; the rest is a darker grey
+    // that sets off the light hues near four to one. In the fields those rows are a lighter rim
+    // above the text, which starts below them.
     static constexpr int PLAIN_BORDER = 4;
-    AddNinePieces(art, Ids::FRAME_PLAIN, PLAIN_BORDER, 8, 16, 0, Centre::MID);
+    AddNinePieces(art, Ids::FRAME_PLAIN, PLAIN_BORDER, 8, 16, 0,
+                  {.tone = GumpRgb(14, 15, 16),
+                   .bandTop = 0,
+                   .bandBottom = 8,
+                   .band = GumpRgb(18, 18, 19),
+                   .height = 1024});
     // Ornaments: top, left, right, bottom pairs, as thick as the border they sit on.
     static constexpr BevelArt boxes[] = {
         {Ids::FRAME_PLAIN + 11, 12, PLAIN_BORDER, 31, 0, 31},
@@ -184,10 +205,25 @@ std::map<int, Image> BuildArt()
     };
     AddBevels(art, boxes);
     SpreadCorner(art, Ids::FRAME_PLAIN, 200, 216);
-    // The text boxes and panes drawn on it (the mail windows' bodies and lists, the notices) write
-    // in the darkest colour, and the shard list and the colour panels in light hued text: a centre
-    // halfway in brightness (as bright as a grey of 110) sets both off from it about four to one.
-    AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010, Centre::MID);
+    // The lists and boxes drawn on it write in the darkest colour (the mailbox's rows), in light
+    // hues (the shard list, the waiting box) and, in the mail and page text boxes, dark, green
+    // (quoted mail) and blue (links). The lists tile the centre by its own height, the text boxes
+    // by the shortest of the three middle pieces (the side edges' six pixels), so each sees a
+    // different part of a tall centre: its first rows near white, which sets off the dark, green
+    // and blue text of the boxes, and below them a grey halfway in brightness (as bright as a grey
+    // of 110), which sets off the lists' dark and light text about four to one. On the lists, the
+    // near-white rows are a band just below the top edge, under the mailbox's heading, whose mid
+    // grey of half white only so light a ground sets off. The band ends above the waiting box's
+    // text, 15 pixels below the top of this frame, and above the first row of the shard list: so
+    // the top edge is two pixels thin (its dark outside and light rim), and the band 15 pixels.
+    AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010,
+                  {.tone = GumpRgb(13, 14, 18),
+                   .bandTop = INNER_BAND_TOP,
+                   .bandBottom = INNER_BAND_BOTTOM,
+                   .band = GumpRgb(28, 28, 27),
+                   .height = 1024});
+    art[Ids::FRAME_INNER + 1] =
+        Draw(6, 2, [](int, int y) { return y == 0 ? GumpRgb(3, 2, 1) : GumpRgb(24, 20, 12); });
     SpreadCorner(art, Ids::FRAME_INNER, 132, 42);
     AddNinePieces(art, Ids::FRAME_OUTER, 10, 10, 20, 0x0200);
     // The waiting box puts its text 44 pixels in from the top-left and sizes itself from the
@@ -199,7 +235,19 @@ std::map<int, Image> BuildArt()
     // 30 pixels keep the panes clear of the title and that text clear of the 14-pixel border, leave
     // the least box (150 x 100) a line above its button and the mahjong table's 140-pixel-high
     // question two.
-    AddNinePieces(art, Ids::WAIT_FRAME, 14, 10, 24, 0x4000, Centre::PARCHMENT);
+    // The messenger's windows step their middle rows by the side edges' ten pixels, and write
+    // dark (titles, header lines, notices) and near white (the reply window's quoting choice):
+    // the first ten rows of a tall centre, which are all they show, are a dark parchment that sets
+    // off both about four to one or more. The windows that tile the centre by its height (the
+    // options, the help window, the boxes of the front end) show those rows as a band under the
+    // top edge, under the help window's bright green title, which the dark parchment sets off
+    // three to one; their text below it stands on a light parchment.
+    AddNinePieces(art, Ids::WAIT_FRAME, 14, 10, 24, 0x4000,
+                  {.tone = GumpRgb(27, 24, 18),
+                   .bandTop = 0,
+                   .bandBottom = 25,
+                   .band = GumpRgb(15, 13, 10),
+                   .height = 1024});
     SpreadCorner(art, Ids::WAIT_FRAME, 44, 44);
     SpreadCorner(art, Ids::WAIT_FRAME, 30, 30, true);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);

@@ -77,6 +77,16 @@ void AddAnimation(Installation& inst)
     inst.addFile("animinfo.ksd", EncodeAnimInfo({{RenderDemoIds::ANIM_BODY, {4, 2}}, {2, {6, 3}}}));
 }
 
+// The front end's input fields show a chosen and a hovered entry in hues 35 and 696 on the plain
+// frame's mid grey, beside entries in the pale yellow of hue 902. A glyph's full ink takes entry
+// 30 (and nearly full ink 29): those two come as pale as that yellow, each keeping its tint. The
+// entries below stay as in every hue, since hue 35 also tints the bars of murderers' status
+// windows, whose art takes them.
+bool PaleTextHue(int row)
+{
+    return row == 34 || row == 695;
+}
+
 // Each hue is a ramp from black through its colour towards white, as a dye's shades are: art
 // and text shaded by brightness keep their shading in any hue, and a light text stays light. The
 // colours walk round the colour wheel by the golden angle, so that no two hues near in number look
@@ -86,13 +96,18 @@ uint16_t HueShade(int row, int i)
     const double angle = std::fmod(row * 137.508, 360.0) / 60.0;
     const double saturation = 0.5 + 0.45 * ((row * 7) % 10) / 9.0, value = 0.8 + 0.2 * ((row * 3) % 5) / 4.0;
     const double f = angle - std::floor(angle);
-    const double p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
-    const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t}, {p, q, value}, {t, p, value}, {value, p, q}};
+    const double p = value * (1 - saturation), q = value * (1 - saturation * f),
+                 t = value * (1 - saturation * (1 - f));
+    const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t},
+                              {p, q, value}, {t, p, value}, {value, p, q}};
     const double* base = rgb[static_cast<int>(angle) % 6];
     int c[3];
     for (int k = 0; k < 3; ++k) {
         const double tint = 31 * base[k];
-        c[k] = static_cast<int>(std::lround(i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12));
+        double shade = i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12;
+        if (PaleTextHue(row) && i >= 29)
+            shade = tint + (31 - tint) * 0.92;
+        c[k] = static_cast<int>(std::lround(shade));
     }
     return Rgb(std::max(c[0], 1), std::max(c[1], 1), std::max(c[2], 1));
 }
