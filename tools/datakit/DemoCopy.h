@@ -40,6 +40,13 @@ const Installation& SharedDemoInstallation();
 // build folder's "demo-kit".
 const char* BuiltDemoInstallationFolder();
 
+// Copies a written kit into `folder` (created when missing): its data files (".ksd", ".idx") as
+// hard links where the file system allows, the rest as copies, nothing written over in place.
+// False with `error` set on failure, and when a data file is newer than `stamp` (the kit was
+// complete then; a newer file was written through a link).
+bool CopyKitFolder(const std::string& kit, const std::string& stamp, const std::string& folder,
+                   std::string* error = nullptr);
+
 // A folder holding the demo installation as SharedDemoInstallation().write would write it, to be
 // read or copied, never changed: the build folder's kit, or, where that is missing (a test binary
 // moved away from its build folder), one this process writes at the first call. Empty when it
@@ -48,6 +55,9 @@ const std::string& DemoInstallationFolder();
 
 // Copies the demo installation into `folder` (created when missing), the same files that
 // SharedDemoInstallation().write(folder) would write. False with `error` set on failure.
+// The data files of the build's kit are hard links in the copy, shared with every other copy: a
+// case changes one by replacing it (WriteTestFile, WriteFileAtomic, removing it), never by writing
+// into it; a kit file written after the build wrote the kit fails every later copy.
 bool WriteDemoInstallation(const std::string& folder, std::string* error = nullptr);
 
 } // namespace datakit

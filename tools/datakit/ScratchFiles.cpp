@@ -18,6 +18,9 @@ void RemoveTree(const std::string& path)
 void WriteTestFile(const std::string& path, const std::string& bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    // A new file, not the old one written over: the old one may be a link into the demo kit.
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

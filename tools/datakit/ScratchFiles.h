@@ -11,7 +11,8 @@ namespace datakit {
 void CreateFolders(const std::string& path);
 // Removes `path` and everything below it; throws std::filesystem::filesystem_error on failure.
 void RemoveTree(const std::string& path);
-// Writes `bytes` as the whole of `path`, creating its missing parent folders.
+// Writes `bytes` as the whole of `path`, a new file in place of any old one (which may be a link
+// shared with other folders), creating its missing parent folders.
 void WriteTestFile(const std::string& path, const std::string& bytes);
 
 } // namespace datakit

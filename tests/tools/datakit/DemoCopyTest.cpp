@@ -4,9 +4,11 @@
 #include "datakit/DemoInstallation.h"
 #include "datakit/Installation.h"
 #include "datakit/InstallationFiles.h"
+#include "datakit/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,22 +76,48 @@ TEST_F(DemoCopy, WritesWhatTheInstallationItselfWrites)
     EXPECT_TRUE(written == copied);
 }
 
-// Cases change their copy in place (a file truncated and written again, a file removed); the next
-// case must still get the whole demo.
-TEST_F(DemoCopy, AChangedCopyLeavesTheNextOneWhole)
+// Cases change their copy (a file replaced, a file removed); the next case must still get the
+// whole demo, and the kit the copies link to must stay as the build wrote it.
+TEST_F(DemoCopy, AChangedCopyLeavesTheNextOneAndTheKitWhole)
 {
     ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/first"));
     const auto whole = ReadTree(root + "/first");
     ASSERT_FALSE(whole.empty());
-    const std::string changed = whole.begin()->first, removed = whole.rbegin()->first;
-    std::ofstream(root + "/first/" + changed, std::ios::binary | std::ios::trunc) << "changed";
-    fs::remove(root + "/first/" + removed);
+    for (const auto& [name, bytes] : whole)
+        if (fs::path(name).extension() == ".ksd")
+            datakit::WriteTestFile(root + "/first/" + name, "changed");
+    fs::remove(root + "/first/" + whole.rbegin()->first);
 
-    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/second"));
+    EXPECT_TRUE(ReadTree(datakit::BuiltDemoInstallationFolder()) == whole);
+    std::string error;
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/second", &error)) << error;
     EXPECT_TRUE(ReadTree(root + "/second") == whole);
     // Writing over a changed copy restores it.
-    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/first"));
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/first", &error)) << error;
     EXPECT_TRUE(ReadTree(root + "/first") == whole);
+}
+
+// A kit's data files are links in a copy, its other files copies; a data file written after the
+// kit's stamp (through a link, by a case that wrote into its copy) stops every copy with its name.
+TEST_F(DemoCopy, DataFilesAreLinkedAndAKitWrittenThroughALinkIsRefused)
+{
+    const std::string kit = root + "/kit", stamp = root + "/kit.stamp";
+    datakit::WriteTestFile(kit + "/art.ksd", "art");
+    datakit::WriteTestFile(kit + "/language/cliloc.enu", "texts");
+    datakit::WriteTestFile(stamp, "");
+    fs::last_write_time(kit + "/art.ksd", fs::last_write_time(stamp) - std::chrono::seconds(1));
+
+    std::string error;
+    ASSERT_TRUE(datakit::CopyKitFolder(kit, stamp, root + "/copy", &error)) << error;
+    EXPECT_TRUE(ReadTree(root + "/copy") == ReadTree(kit));
+    EXPECT_TRUE(fs::equivalent(kit + "/art.ksd", root + "/copy/art.ksd"));
+    EXPECT_FALSE(fs::equivalent(kit + "/language/cliloc.enu", root + "/copy/language/cliloc.enu"));
+
+    // Written into through the link: the kit itself has changed, and says so.
+    std::ofstream(root + "/copy/art.ksd", std::ios::binary | std::ios::trunc) << "changed";
+    fs::last_write_time(kit + "/art.ksd", fs::last_write_time(stamp) + std::chrono::seconds(1));
+    EXPECT_FALSE(datakit::CopyKitFolder(kit, stamp, root + "/again", &error));
+    EXPECT_NE(error.find("art.ksd was written after the kit was complete"), std::string::npos) << error;
 }
 
 // The tests that start from the shared demo get it read back from the build's kit: it must be the
