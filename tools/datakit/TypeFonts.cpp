@@ -102,6 +102,8 @@ constexpr uint16_t DARK_INK = Rgb(6, 4, 2);
 
 // Titles are large and outlined, the window texts normal, the small labels and input fields
 // plain so that their hue colours them whole; the books' font is dark serif ink for parchment.
+// Font 9 labels fields that stand 14 pixels below the label's top, two of them the label's margin:
+// its whole line, descenders included, is at most 12 rows high.
 const BitmapStyle STYLES[DEMO_BITMAP_FONTS] = {
     {"DejaVuSerif-Bold.ttf", 16, Finish::Outline, true, 0},
     {"DejaVuSans.ttf", 11, Finish::Shadow, true, 0},
@@ -112,7 +114,7 @@ const BitmapStyle STYLES[DEMO_BITMAP_FONTS] = {
     {"DejaVuSerif.ttf", 12, Finish::Plain, false, DARK_INK},
     {"DejaVuSans-Bold.ttf", 11, Finish::Shadow, true, 0},
     {"DejaVuSansCondensed.ttf", 11, Finish::Plain, false, LIGHT_INK},
-    {"DejaVuSans.ttf", 12, Finish::Plain, false, LIGHT_INK},
+    {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK},
 };
 
 // Coverage below this stays transparent: the client draws glyph pixels without blending, and a
