@@ -320,7 +320,7 @@ std::pair<int, int> InkRows(const render::Bitmap16& now, const render::Bitmap16*
 }
 
 // The one-line texts of the input fields stand on a baseline below the field's top margin: a
-// label stands above the field under it, and a 24-pixel style field shows its text whole.
+// label stands wholly above the field under it, and a 24-pixel style field shows its text whole.
 TEST_F(CharacterCreation, StyleLabelsStandAboveTheirFieldsWhichShowTheirTextWhole)
 {
     professiongump* w = Open();
@@ -332,8 +332,8 @@ TEST_F(CharacterCreation, StyleLabelsStandAboveTheirFieldsWhichShowTheirTextWhol
     for (const auto& [label, field] : rows) {
         const auto [top, bottom] = InkRows(*label->frames[0].bitmap);
         EXPECT_GE(top, label->marginY) << label->GetText();
-        // The field is drawn over the label: at most a descender may reach under it.
-        EXPECT_LT((top + bottom) / 2, field->y - label->y) << label->GetText() << " runs under its field";
+        // The field is drawn over the label: even the descenders of "Style" must end above it.
+        EXPECT_LT(bottom, field->y - label->y) << label->GetText() << " runs under its field";
 
         const render::Bitmap16 withText = *field->frames[0].bitmap;
         const std::string text = field->GetText();

@@ -154,6 +154,33 @@ TEST_F(BulletinBoard, ABodyOfNinetyLinesKeepsEighty)
     EXPECT_EQ(Views().size(), 1u) << "a body for a message that is not there is ignored";
 }
 
+// The body's lines are stepped by the measuring font's line, not the body font's: that step must
+// still leave a blank row between one line's descenders and the next line's ascenders.
+TEST_F(BulletinBoard, BodyLinesKeepABlankRowBetweenThem)
+{
+    open();
+    post(TOPIC);
+    deliver(ts::BoardBodyMessage(BOARD, TOPIC, "Ann", "Lines", "noon", {"gyp, jq", "Hdlk bT"}));
+    ASSERT_EQ(Views().size(), 1u);
+    CBBMsgGump* view = Views()[0];
+    view->RedrawText();
+    const render::Bitmap16 written = *view->frames[0].bitmap;
+    view->body.clear();
+    view->RedrawText();
+    const render::Bitmap16& blank = *view->frames[0].bitmap;
+    std::vector<bool> inked;
+    for (int y = CBBMsgGump::TEXT_TOP; y < view->TextBottom(); ++y) {
+        bool any = false;
+        for (int x = CBBMsgGump::TEXT_LEFT; x <= CBBMsgGump::TEXT_RIGHT && !any; ++x)
+            any = written.at(x, y) != blank.at(x, y);
+        inked.push_back(any);
+    }
+    int runs = 0;
+    for (size_t i = 0; i < inked.size(); ++i)
+        runs += inked[i] && (i == 0 || !inked[i - 1]);
+    EXPECT_EQ(runs, 2) << "the two lines' ink runs together";
+}
+
 TEST_F(BulletinBoard, AReplyToAReplyPostsUnderTheThreadWithRe)
 {
     CBBGump* window = open();

@@ -5,6 +5,7 @@
 
 #include "core/SafeFile.h"
 #include "datakit/SkillWindowData.h"
+#include "gumps/ButtonGump.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/TextManager.h"
 #include "gumps/ToggleControlGump.h"
@@ -261,6 +262,23 @@ TEST_F(SkillGumpTest, ShowRealAndShowCapsAreNeverBothOn)
     EXPECT_TRUE(w->showReal);
     EXPECT_FALSE(w->showCaps);
     EXPECT_FALSE(w->capsToggle->checked);
+}
+
+// The view switches' boxes and labels sit right of the "New Group" button on its rows: a button
+// reaching past them covers the boxes and the start of their labels.
+TEST_F(SkillGumpTest, TheNewGroupButtonEndsLeftOfTheViewSwitches)
+{
+    CSkillGump* w = open();
+    const std::vector<CTextButtonGump*> buttons = children<CTextButtonGump>(w);
+    ASSERT_EQ(buttons.size(), 1u);
+    const CTextButtonGump* newGroup = buttons[0];
+    ASSERT_GT(newGroup->width, 0);
+    for (const CToggleControlGump* toggle : {w->realToggle, w->capsToggle}) {
+        const bool sharesRows =
+            newGroup->y < toggle->y + toggle->height && toggle->y < newGroup->y + newGroup->height;
+        EXPECT_TRUE(sharesRows);
+        EXPECT_LE(newGroup->x + newGroup->width, toggle->x);
+    }
 }
 
 TEST_F(SkillGumpTest, GroupEditsRefuseTheFirstGroupAndTheThirteenth)

@@ -291,10 +291,14 @@ std::map<int, Image> BuildArt()
     };
     AddSized(art, sizedArts, ArrowPiece);
 
+    // The narrow drop field is 75 wide: the layouts that use it as a button (the skills window's
+    // "New Group" left of the view switches, a house tool's rows of buttons 120 apart, the help
+    // window's row of four) and as a macro step's action field beside its argument field leave
+    // no more room than that.
     static constexpr BevelArt boxes3[] = {
         {Ids::FIELD, 120, 24, 20, 18, 14, true},
         {Ids::FIELD + 1, 120, 24, 26, 24, 16, true},
-        {Ids::DROP_FIELD_A, 140, 22, 18, 18, 22, true},
+        {Ids::DROP_FIELD_A, 75, 22, 18, 18, 22, true},
         {Ids::DROP_FIELD_B, 170, 22, 18, 22, 18, true},
     };
     AddBevels(art, boxes3);

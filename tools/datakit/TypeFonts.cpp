@@ -88,6 +88,7 @@ struct BitmapStyle {
     Finish finish;
     bool multicolour;
     uint16_t ink; // the colour of full coverage for the fonts hued whole
+    int line = 0; // rows from a line's top to the next line's, when more than the face's own
 };
 
 constexpr uint16_t Rgb(int r, int g, int b)
@@ -102,6 +103,9 @@ constexpr uint16_t DARK_INK = Rgb(6, 4, 2);
 
 // Titles are large and outlined, the window texts normal, the small labels and input fields
 // plain so that their hue colours them whole; the books' font is dark serif ink for parchment.
+// Font 9 labels fields that stand 14 pixels below the label's top, two of them the label's margin,
+// so its letters, descenders included, take at most 12 rows; its line stays 14 rows high, since
+// windows step their Unicode text lines and their list rows by it.
 const BitmapStyle STYLES[DEMO_BITMAP_FONTS] = {
     {"DejaVuSerif-Bold.ttf", 16, Finish::Outline, true, 0},
     {"DejaVuSans.ttf", 11, Finish::Shadow, true, 0},
@@ -112,7 +116,7 @@ const BitmapStyle STYLES[DEMO_BITMAP_FONTS] = {
     {"DejaVuSerif.ttf", 12, Finish::Plain, false, DARK_INK},
     {"DejaVuSans-Bold.ttf", 11, Finish::Shadow, true, 0},
     {"DejaVuSansCondensed.ttf", 11, Finish::Plain, false, LIGHT_INK},
-    {"DejaVuSans.ttf", 12, Finish::Plain, false, LIGHT_INK},
+    {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK, 14},
 };
 
 // Coverage below this stays transparent: the client draws glyph pixels without blending, and a
@@ -156,7 +160,9 @@ BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
     const int descent = (-face->descender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
     const int pad = style.finish == Finish::Outline ? 1 : 0; // outline room on every side
     const int extra = style.finish == Finish::Plain ? 0 : 1; // shadow or outline right and below
-    const int height = ascent + descent + pad + extra;
+    // A taller line is blank rows below the descenders: the pen, and so every baseline, stays.
+    const int below = descent + extra + std::max(0, style.line - (ascent + descent + pad + extra));
+    const int height = ascent + pad + below;
 
     BitmapFont font;
     for (int code = 32; code < 256; ++code) {
@@ -187,7 +193,7 @@ BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
         };
         g.width = static_cast<uint8_t>(width);
         g.height = static_cast<uint8_t>(height);
-        g.offset = static_cast<uint8_t>(descent + extra);
+        g.offset = static_cast<uint8_t>(below);
         g.pixels.assign(static_cast<size_t>(width) * height, 0);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
