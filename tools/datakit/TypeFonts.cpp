@@ -144,19 +144,25 @@ struct FreeType {
     ~FreeType() { FT_Done_FreeType(library); }
 };
 
+// Debian ships the condensed DejaVu faces apart from the others.
+std::string PackageOf(const std::string& face)
+{
+    return face.find("Condensed") != std::string::npos ? "fonts-dejavu-extra" : "fonts-dejavu-core";
+}
+
 BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
 {
     const std::string path = std::string(VT_DEJAVU_DIR) + "/" + style.face;
+    const std::string package = PackageOf(style.face);
     FT_Face face = nullptr;
     if (FT_New_Face(ft.library, path.c_str(), 0, &face))
-        throw MissingTypeError("datakit: cannot read the outline font '" + path +
-                               "' (package fonts-dejavu-core; scripts/install-deps.sh installs it)");
+        throw MissingTypeError("datakit: cannot read the outline font '" + path + "' (package " + package +
+                               "; scripts/install-deps.sh installs it)");
     std::unique_ptr<FT_FaceRec_, FT_Error (*)(FT_Face)> owner(face, FT_Done_Face);
     // A face of fixed bitmaps has no em to scale by: the line below would divide by zero.
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixels)) || face->units_per_EM == 0)
-        throw MissingTypeError("datakit: the outline font '" + path +
-                               "' cannot be scaled (package fonts-dejavu-core; scripts/install-deps.sh "
-                               "installs it)");
+        throw MissingTypeError("datakit: the outline font '" + path + "' cannot be scaled (package " +
+                               package + "; scripts/install-deps.sh installs it)");
     // The face's own line, rounded: window layouts stack lines of these fonts in fixed rows.
     const int ascent = (face->ascender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
     const int descent = (-face->descender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
