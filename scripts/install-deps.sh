@@ -10,7 +10,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth
   libmpg123-dev lame twolame
-  libfreetype-dev fonts-dejavu-core unifont
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra unifont
 )
 
 missing=()

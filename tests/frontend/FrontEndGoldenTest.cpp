@@ -2,6 +2,7 @@
 // golden images: the main menu with the account login, the server list with ping figures, the
 // character selection, and its play and delete dialogs; the character creation; the options tabs.
 #include "frontend/FrontEndFixture.h"
+#include "render/Contrast.h"
 #include "render/GoldenImage.h"
 
 #include "config/PlayerFiles.h"
@@ -13,7 +14,11 @@
 #include "frontend/ProfessionFile.h"
 #include "frontend/ProfessionWindow.h"
 #include "gumps/InputControlGump.h"
+#include "render/FontManager.h"
 #include "windows/SkillTable.h"
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -54,6 +59,59 @@ TEST_F(FrontEndGolden, MainMenuWithTheAccountLogin)
     FrontEnd::RebuildMainMenu();
     Type("demo");
     EXPECT_TRUE(Matches("main_menu_555"));
+}
+
+// The notice under the login panel is drawn by the books' dark-inked font in a text hue: both
+// the font's width and the hue's dark shades decide whether it can be read at all.
+TEST_F(FrontEndGolden, TheLegalNoticeIsWholeAndStandsOutFromItsGround)
+{
+    FrontEnd::RebuildMainMenu();
+    CGumpManager::DeletePending();
+    const std::vector<uint16_t> frame = rendertest::PresentedFrame(shell, [&] { drawFrame(); });
+    ASSERT_EQ(frame.size(), size_t(shell.width) * shell.height);
+    CInputControlGump* notice = nullptr;
+    for (CGump* g = FrontEnd::state().acctLogin->firstChild; g; g = g->next)
+        if (auto* label = dynamic_cast<CInputControlGump*>(g);
+            label && label->GetText().starts_with("Veltora Online (c)"))
+            notice = label;
+    ASSERT_NE(notice, nullptr);
+    const std::string& text = notice->GetText();
+    EXPECT_LE(render::FontManager::GetStringWidthN(notice->font, int(text.size()), text.c_str()),
+              notice->width - 2 * notice->marginX)
+        << "the notice is cut";
+
+    int left = notice->x, top = notice->y;
+    for (CGump* p = notice->parent; p; p = p->parent) {
+        left += p->x;
+        top += p->y;
+    }
+    const render::Bitmap16& drawn = *notice->frames[0].bitmap;
+    const auto onScreen = [&](int x, int y) { return frame[size_t(top + y) * shell.width + left + x]; };
+    const int rows = std::min<int>(drawn.height, shell.height - top);
+    std::vector<uint16_t> ink;
+    int inkTop = rows, inkBottom = -1;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < drawn.width; ++x)
+            if (drawn.at(x, y)) {
+                ink.push_back(onScreen(x, y));
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    ASSERT_GT(ink.size(), 200u);
+    // The ground: the two commonest colours beside the letters, in the rows the letters take.
+    std::map<uint16_t, int> beside;
+    for (int y = inkTop; y <= inkBottom; ++y)
+        for (int x = 0; x < drawn.width; ++x)
+            if (!drawn.at(x, y))
+                ++beside[onScreen(x, y)];
+    std::vector<std::pair<int, uint16_t>> grounds;
+    for (const auto& [colour, count] : beside)
+        grounds.emplace_back(count, colour);
+    std::sort(grounds.rbegin(), grounds.rend());
+    grounds.resize(std::min<size_t>(grounds.size(), 2));
+    for (const auto& [count, ground] : grounds)
+        for (uint16_t p : ink)
+            ASSERT_GE(rendertest::Contrast(p, ground), 3.0) << std::hex << p << " on " << ground;
 }
 
 TEST_F(FrontEndGolden, ServerList)

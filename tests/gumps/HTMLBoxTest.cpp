@@ -2,6 +2,7 @@
 #include "GumpFixture.h"
 
 #include "gumps/HTMLBox.h"
+#include "render/Contrast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,22 +94,6 @@ TEST_F(HTMLBoxes, AFramedBoxLeavesRoomForFrameAndBarAndStartsAtTheTop)
     EXPECT_EQ(b->scrollPos, 0);
 }
 
-// Relative luminance of a 5-5-5 colour, for a contrast ratio as displays show it.
-double Luminance(render::Pixel p)
-{
-    const auto channel = [](int c) {
-        const double v = c / 31.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel((p >> 10) & 31) + 0.7152 * channel((p >> 5) & 31) + 0.0722 * channel(p & 31);
-}
-
-double Contrast(render::Pixel a, render::Pixel b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 TEST_F(HTMLBoxes, AOneLineBoxShowsItsWholeLineInEitherTextColour)
 {
     // The mail subject's box: one line, read-only, 26 pixels high. Its text comes dark or light.
@@ -134,7 +119,7 @@ TEST_F(HTMLBoxes, AOneLineBoxShowsItsWholeLineInEitherTextColour)
         const auto ground = std::max_element(under.begin(), under.end(), [](auto& l, auto& r) {
                                 return l.second < r.second;
                             })->first;
-        EXPECT_GE(Contrast(colour, ground), 3.0) << std::hex << colour << " on " << ground;
+        EXPECT_GE(rendertest::Contrast(colour, ground), 3.0) << std::hex << colour << " on " << ground;
     }
 }
 

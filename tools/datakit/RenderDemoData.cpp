@@ -87,12 +87,28 @@ bool PaleTextHue(int row)
     return row == 34 || row == 695;
 }
 
+// Hue 1153 colours texts that stand on dark grounds: the front end's captions, the highlighted
+// city, the house designer's counts, the player's own party bar. The main menu draws its legal
+// notice in it with the books' dark-inked font, whose ink takes only the ramp's low entries (3 to
+// 6), so this hue is a pale silver whose darkest shade still stands out from a dark backdrop. Its
+// shades still rise with the entry, so art drawn in it keeps its relief.
+constexpr int SILVER_ROW = 1152;
+
+uint16_t SilverShade(int i)
+{
+    const double light = 0.66 + 0.34 * i / 31.0;
+    return Rgb(static_cast<int>(std::lround(29 * light)), static_cast<int>(std::lround(30 * light)),
+               static_cast<int>(std::lround(31 * light)));
+}
+
 // Each hue is a ramp from black through its colour towards white, as a dye's shades are: art
 // and text shaded by brightness keep their shading in any hue, and a light text stays light. The
 // colours walk round the colour wheel by the golden angle, so that no two hues near in number look
 // alike and no hue repeats another's shades.
 uint16_t HueShade(int row, int i)
 {
+    if (row == SILVER_ROW)
+        return SilverShade(i);
     const double angle = std::fmod(row * 137.508, 360.0) / 60.0;
     const double saturation = 0.5 + 0.45 * ((row * 7) % 10) / 9.0, value = 0.8 + 0.2 * ((row * 3) % 5) / 4.0;
     const double f = angle - std::floor(angle);

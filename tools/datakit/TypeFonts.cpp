@@ -102,7 +102,9 @@ constexpr uint16_t LIGHT_INK = Rgb(30, 29, 26);
 constexpr uint16_t DARK_INK = Rgb(6, 4, 2);
 
 // Titles are large and outlined, the window texts normal, the small labels and input fields
-// plain so that their hue colours them whole; the books' font is dark serif ink for parchment.
+// plain so that their hue colours them whole; the books' font is dark serif ink for parchment,
+// condensed so that the main menu's legal notice fits its 360-pixel label at the books' own
+// size and 14-row line.
 // Font 9 labels fields that stand 14 pixels below the label's top, two of them the label's margin,
 // so its letters, descenders included, take at most 12 rows; its line stays 14 rows high, since
 // windows step their Unicode text lines and their list rows by it.
@@ -113,7 +115,7 @@ const BitmapStyle STYLES[DEMO_BITMAP_FONTS] = {
     {"DejaVuSans.ttf", 12, Finish::Shadow, true, 0},
     {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK},
     {"DejaVuSans.ttf", 13, Finish::Plain, false, LIGHT_INK},
-    {"DejaVuSerif.ttf", 12, Finish::Plain, false, DARK_INK},
+    {"DejaVuSerifCondensed.ttf", 12, Finish::Plain, false, DARK_INK},
     {"DejaVuSans-Bold.ttf", 11, Finish::Shadow, true, 0},
     {"DejaVuSansCondensed.ttf", 11, Finish::Plain, false, LIGHT_INK},
     {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK, 14},
@@ -142,19 +144,25 @@ struct FreeType {
     ~FreeType() { FT_Done_FreeType(library); }
 };
 
+// Debian ships the condensed DejaVu faces apart from the others.
+std::string PackageOf(const std::string& face)
+{
+    return face.find("Condensed") != std::string::npos ? "fonts-dejavu-extra" : "fonts-dejavu-core";
+}
+
 BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
 {
     const std::string path = std::string(VT_DEJAVU_DIR) + "/" + style.face;
+    const std::string package = PackageOf(style.face);
     FT_Face face = nullptr;
     if (FT_New_Face(ft.library, path.c_str(), 0, &face))
-        throw MissingTypeError("datakit: cannot read the outline font '" + path +
-                               "' (package fonts-dejavu-core; scripts/install-deps.sh installs it)");
+        throw MissingTypeError("datakit: cannot read the outline font '" + path + "' (package " + package +
+                               "; scripts/install-deps.sh installs it)");
     std::unique_ptr<FT_FaceRec_, FT_Error (*)(FT_Face)> owner(face, FT_Done_Face);
     // A face of fixed bitmaps has no em to scale by: the line below would divide by zero.
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixels)) || face->units_per_EM == 0)
-        throw MissingTypeError("datakit: the outline font '" + path +
-                               "' cannot be scaled (package fonts-dejavu-core; scripts/install-deps.sh "
-                               "installs it)");
+        throw MissingTypeError("datakit: the outline font '" + path + "' cannot be scaled (package " +
+                               package + "; scripts/install-deps.sh installs it)");
     // The face's own line, rounded: window layouts stack lines of these fonts in fixed rows.
     const int ascent = (face->ascender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
     const int descent = (-face->descender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;

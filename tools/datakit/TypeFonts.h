@@ -1,8 +1,8 @@
 // The demo's fonts made from real type installed on the system: the Unicode fonts from the GNU
 // Unifont glyph table (package unifont), the bitmap fonts rendered from the DejaVu outline fonts
-// (package fonts-dejavu-core) with FreeType. The art's labels are drawn with the same bitmap fonts,
-// so a button reads like the window text around it. A missing package throws `MissingTypeError`
-// naming it: the kit never falls back to made-up glyphs.
+// (package fonts-dejavu-core, the condensed faces fonts-dejavu-extra) with FreeType. The art's
+// labels are drawn with the same bitmap fonts, so a button reads like the window text around it. A
+// missing package throws `MissingTypeError` naming it: the kit never falls back to made-up glyphs.
 #pragma once
 
 #include "datakit/ArtEncoders.h"
