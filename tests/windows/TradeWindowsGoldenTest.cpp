@@ -6,14 +6,24 @@
 #include "render/GoldenImage.h"
 
 #include "config/ConfigFile.h"
+#include "gumps/GumpDraw.h"
 #include "gumps/TextManager.h"
+#include "render/ArtLookup.h"
+#include "render/Contrast.h"
+#include "render/FontManager.h"
 #include "testshard/ShopScenario.h"
 #include "testshard/TradeScenario.h"
 #include "windows/AbilityBookGump.h"
+#include "windows/BBMsgGump.h"
+#include "windows/EscalateGump.h"
 #include "windows/FightingGump.h"
+#include "windows/JournalLayout.h"
 #include "windows/ShopGump.h"
 #include "windows/TextGump.h"
+#include "windows/TipsGump.h"
 #include "windows/TradeGump.h"
+
+#include <map>
 
 namespace {
 
@@ -104,6 +114,54 @@ TEST_F(TradeWindowsGolden, FightingAbilityBookAndJournal)
     ASSERT_NE(journal, nullptr);
     EXPECT_TRUE(matches("fighting_abilities_journal_555"));
     CFightingGump::state().remembered = {};
+}
+
+// The journal, the tips, the bulletin board's message and the help request all write on the one
+// scroll parchment, the journal in a light font and the others dark: the colour of each one's
+// strokes stands out from every piece of the scroll.
+TEST_F(TradeWindowsGolden, EveryInkOnTheScrollStandsOutFromItsParchment)
+{
+    const auto commonest = [](const std::vector<uint16_t>& pixels) {
+        std::map<uint16_t, int> count;
+        for (uint16_t p : pixels)
+            if (p)
+                ++count[p];
+        return count.empty() ? uint16_t(0)
+                             : std::max_element(count.begin(), count.end(), [](auto& l, auto& r) {
+                                   return l.second < r.second;
+                               })->first;
+    };
+    // A bitmap font's strokes: the commonest colour it draws, its anti-aliased edges aside.
+    const auto strokeOf = [&](int font, int hue) {
+        render::Bitmap16 drawn(200, 40);
+        render::FontManager::Drawstring(2, 30, font, hue, "Welcome to the demo shard.", drawn.pixels.data(),
+                                        drawn.width, render::Rect{0, 0, drawn.width, drawn.height});
+        return commonest(drawn.pixels);
+    };
+    const struct {
+        const char* writer;
+        uint16_t ink;
+    } writers[] = {
+        {"journal", strokeOf(JournalLayout::FONT, 0)},
+        {"tips", strokeOf(CTipsGump::TEXT_FONT, 0)},
+        {"bulletin message", uint16_t(CBBMsgGump::TEXT_COLOUR & 0x7FFF)},
+        {"help request", CEscalateGump::TEXT_COLOUR},
+    };
+    for (const int piece :
+         {CTextGump::BACKGROUND_ART, CTextGump::BACKGROUND_ART + 1, CTextGump::BACKGROUND_ART + 2}) {
+        int w = 0, h = 0;
+        render::GumpArt::GetSize(piece, w, h);
+        ASSERT_GT(w * h, 0) << piece;
+        render::Bitmap16 art(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+        ArtToBitmap(piece, 0, 0, art);
+        const uint16_t ground = commonest(art.pixels);
+        for (const auto& writer : writers) {
+            ASSERT_NE(writer.ink, 0) << writer.writer;
+            EXPECT_GE(rendertest::Contrast(writer.ink, ground), 3.0)
+                << writer.writer << ": " << std::hex << writer.ink << " on " << ground << " of art "
+                << std::dec << piece;
+        }
+    }
 }
 
 } // namespace
