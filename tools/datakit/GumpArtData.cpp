@@ -102,6 +102,9 @@ struct CentreLook {
     uint16_t tone = 0; // 0: slate in the frame's tint
     int bandTop = 0, bandBottom = 0;
     uint16_t band = 0;
+    // A second band straight below the first, up to this row (none when not past bandBottom).
+    int underBottom = 0;
+    uint16_t under = 0;
     int height = 0; // the tile's height when it is not square
 };
 
@@ -127,7 +130,8 @@ void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, in
     };
     auto middle = [=](int x, int y) {
         const bool banded = y >= look.bandTop && y < look.bandBottom;
-        const uint16_t tone = banded ? look.band : centreColour;
+        const bool under = !banded && y >= look.bandBottom && y < look.underBottom;
+        const uint16_t tone = banded ? look.band : under ? look.under : centreColour;
         return (x * 7 + y * 13) % 11 == 0 ? Shade(tone, banded ? -1 : 1) : tone;
     };
     // The four corners are the same bevelled stud; each edge runs from the dark outside in.
@@ -167,8 +171,8 @@ void SpreadCorner(std::map<int, Image>& art, int base, int w, int h, bool right 
     });
 }
 
-// The rows of the inner frame's centre that the light band covers.
-constexpr int INNER_BAND_TOP = 0, INNER_BAND_BOTTOM = 15;
+// The rows of the inner frame's centre that the light band covers, and the dark one below it.
+constexpr int INNER_BAND_TOP = 0, INNER_BAND_BOTTOM = 6, INNER_UNDER_BOTTOM = 15;
 
 std::map<int, Image> BuildArt()
 {
@@ -209,18 +213,21 @@ std::map<int, Image> BuildArt()
     // hues (the shard list, the waiting box) and, in the mail and page text boxes, dark, green
     // (quoted mail) and blue (links). The lists tile the centre by its own height, the text boxes
     // by the shortest of the three middle pieces (the side edges' six pixels), so each sees a
-    // different part of a tall centre: its first rows near white, which sets off the dark, green
-    // and blue text of the boxes, and below them a grey halfway in brightness (as bright as a grey
-    // of 110), which sets off the lists' dark and light text about four to one. On the lists, the
-    // near-white rows are a band just below the top edge, under the mailbox's heading, whose mid
-    // grey of half white only so light a ground sets off. The band ends above the waiting box's
-    // text, 15 pixels below the top of this frame, and above the first row of the shard list: so
-    // the top edge is two pixels thin (its dark outside and light rim), and the band 15 pixels.
+    // different part of a tall centre: its first six rows near white, which sets off the dark,
+    // green and blue text of the boxes, and below them a grey halfway in brightness (as bright as
+    // a grey of 110), which sets off the lists' dark and light text about four to one. The lists
+    // put their first line nine rows down: the mailbox its mid-grey heading, which no grey sets
+    // off, the shard list its first light row. A dark band from the sixth row to the fifteenth
+    // sets off both, nearly four and thirteen to one, and ends above the waiting box's text, 15
+    // pixels below the top of this frame: so the top edge is two pixels thin (its dark outside
+    // and light rim).
     AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010,
                   {.tone = GumpRgb(13, 14, 18),
                    .bandTop = INNER_BAND_TOP,
                    .bandBottom = INNER_BAND_BOTTOM,
                    .band = GumpRgb(28, 28, 27),
+                   .underBottom = INNER_UNDER_BOTTOM,
+                   .under = GumpRgb(4, 4, 5),
                    .height = 1024});
     art[Ids::FRAME_INNER + 1] =
         Draw(6, 2, [](int, int y) { return y == 0 ? GumpRgb(3, 2, 1) : GumpRgb(24, 20, 12); });
