@@ -183,19 +183,12 @@ std::map<int, Image> BuildArt()
     // stays thin enough to leave an 18-pixel line inside 26 pixels. Its text boxes (the help
     // pages, the descriptions, the subject) write dark and in pure blue (links); its fields and
     // lists (the account fields, the character names, the pick lists, the skill list) in light
-    // hues. The text boxes step their middle rows by the side edges' eight pixels, the fields and
-    // lists tile the centre by its own height: so a tall centre's first eight rows, which are all
-    // the text boxes show, are the grey that sets off the blue and white (which a one-line box may
-    // be given) alike, about three to one, and the dark text seven; the rest is a darker grey
-    // that sets off the light hues near four to one. In the fields those rows are a lighter rim
-    // above the text, which starts below them.
+    // hues, from the first rows of the centre on, the same rows the text boxes show. One mid grey
+    // serves both: the dark text and white more than four to one, the light hues near four, the
+    // links only two (no grey sets off both pure blue and the light hues; the names and fields,
+    // which every player reads, come first).
     static constexpr int PLAIN_BORDER = 4;
-    AddNinePieces(art, Ids::FRAME_PLAIN, PLAIN_BORDER, 8, 16, 0,
-                  {.tone = GumpRgb(14, 15, 16),
-                   .bandTop = 0,
-                   .bandBottom = 8,
-                   .band = GumpRgb(18, 18, 19),
-                   .height = 1024});
+    AddNinePieces(art, Ids::FRAME_PLAIN, PLAIN_BORDER, 8, 16, 0, {.tone = GumpRgb(14, 15, 16)});
     // Ornaments: top, left, right, bottom pairs, as thick as the border they sit on.
     static constexpr BevelArt boxes[] = {
         {Ids::FRAME_PLAIN + 11, 12, PLAIN_BORDER, 31, 0, 31},
