@@ -79,9 +79,10 @@ void AddAnimation(Installation& inst)
 
 // The front end's input fields show a chosen and a hovered entry in hues 35 and 696 on the plain
 // frame's mid grey, beside entries in the pale yellow of hue 902. A glyph's full ink takes entry
-// 30 (and nearly full ink 29): those two come as pale as that yellow, each keeping its tint. The
-// entries below stay as in every hue, since hue 35 also tints the bars of murderers' status
-// windows, whose art takes them.
+// 30 (and nearly full ink 29): those two come as pale as that yellow, each keeping its tint; its
+// smoothed edges take 24 to 28, which grow paler towards them, or the name's strokes would be a
+// pale core in an outline the grey all but swallows. The entries below stay as in every hue, since
+// hue 35 also tints the bars of murderers' status windows, whose art takes them.
 bool PaleTextHue(int row)
 {
     return row == 34 || row == 695;
@@ -121,8 +122,8 @@ uint16_t HueShade(int row, int i)
     for (int k = 0; k < 3; ++k) {
         const double tint = 31 * base[k];
         double shade = i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12;
-        if (PaleTextHue(row) && i >= 29)
-            shade = tint + (31 - tint) * 0.92;
+        if (PaleTextHue(row) && i >= 24)
+            shade = tint + (31 - tint) * (i >= 29 ? 0.92 : 0.7 + 0.2 * (i - 24) / 5);
         c[k] = static_cast<int>(std::lround(shade));
     }
     return Rgb(std::max(c[0], 1), std::max(c[1], 1), std::max(c[2], 1));
