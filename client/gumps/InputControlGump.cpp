@@ -135,9 +135,7 @@ void WrappedEnd(const std::u16string& t, int, int n, int wrap, int& x, int& y)
 // The baseline the 8-bit fields place their single lines by; the Unicode field uses 0.
 int Baseline(const std::string&, int font)
 {
-    int ascent = 0;
-    FontManager::CalcInfo(font, "Aq", nullptr, nullptr, &ascent);
-    return ascent;
+    return FontManager::Ascent(font, "Aq");
 }
 int Baseline(const std::u16string&, int)
 {

@@ -54,13 +54,6 @@ CButtonGump* AddPartyButton(PartyGump* window, int x, int y, int art, int presse
     return b;
 }
 
-int Baseline(int font, const char* text)
-{
-    int w = 0, h = 0, ascent = 0;
-    render::FontManager::CalcInfo(font, text, &w, &h, &ascent);
-    return ascent;
-}
-
 void PartyText(Bitmap16& bitmap, int x, int y, int font, const char* text)
 {
     if (!bitmap.pixels.empty())
@@ -174,19 +167,22 @@ void PartyGump::Repaint()
     int titleW = 0, titleH = 0, titleAscent = 0;
     render::FontManager::CalcInfo(2, TITLE, &titleW, &titleH, &titleAscent);
     PartyText(*rows, (FRAME_WIDTH - titleW) / 2, titleAscent + 20, 2, TITLE);
-    PartyText(*rows, 40, Baseline(1, "Tell") + 30, 1, "Tell");
+    PartyText(*rows, 40, render::FontManager::Ascent(1, "Tell") + 30, 1, "Tell");
     const int textX = PartyArtWidth(ADD_ART) + 80;
-    PartyText(*rows, textX, Baseline(2, "Send the party a message") + 307, 2, "Send the party a message");
+    PartyText(*rows, textX, render::FontManager::Ascent(2, "Send the party a message") + 307, 2,
+              "Send the party a message");
 
     ClearBitmap(*texts);
     const char* loot = PartyRoster::LootPermission() ? "Party can loot me" : "Party CANNOT loot me";
-    PartyText(*texts, textX, Baseline(2, loot) + 334, 2, loot);
+    PartyText(*texts, textX, render::FontManager::Ascent(2, loot) + 334, 2, loot);
     if (PartyRoster::PlayerLeads()) {
-        PartyText(*texts, textX, Baseline(2, "Disband the party") + 360, 2, "Disband the party");
-        PartyText(*texts, 80, Baseline(1, "Kick") + 30, 1, "Kick");
-        PartyText(*texts, textX, Baseline(2, "Add New Member") + 385, 2, "Add New Member");
+        PartyText(*texts, textX, render::FontManager::Ascent(2, "Disband the party") + 360, 2,
+                  "Disband the party");
+        PartyText(*texts, 80, render::FontManager::Ascent(1, "Kick") + 30, 1, "Kick");
+        PartyText(*texts, textX, render::FontManager::Ascent(2, "Add New Member") + 385, 2, "Add New Member");
     } else {
-        PartyText(*texts, textX, Baseline(2, "Leave the party") + 360, 2, "Leave the party");
+        PartyText(*texts, textX, render::FontManager::Ascent(2, "Leave the party") + 360, 2,
+                  "Leave the party");
     }
 }
 

@@ -62,13 +62,6 @@ int TextHeight(int font, const std::string& text, int wrap)
     return total;
 }
 
-int Baseline(int font)
-{
-    int w = 0, h = 0, ascent = 0;
-    render::FontManager::CalcInfo(font, "Aq", &w, &h, &ascent);
-    return ascent;
-}
-
 void SendMenuResponse(uint32_t serial, uint16_t menu, uint16_t index, uint16_t graphic, uint16_t hue)
 {
     PacketBuffer buffer(16);
@@ -121,8 +114,8 @@ CObjPickerGump::CObjPickerGump(int ix, int iy, const std::string& titleText, uin
     render::Bitmap16* frame = MakeFrame(0, width, height);
     if (width > 0 && height > 0) {
         ArtToBitmap(BACKGROUND_ART, 0, 0, *frame);
-        render::FontManager::Drawstring(39, 18 + pickers_detail::Baseline(TEXT_FONT), TEXT_FONT, TEXT_HUE,
-                                        title.c_str(), frame->pixels.data(), frame->width,
+        render::FontManager::Drawstring(39, 18 + render::FontManager::Ascent(TEXT_FONT, "Aq"), TEXT_FONT,
+                                        TEXT_HUE, title.c_str(), frame->pixels.data(), frame->width,
                                         render::Rect{0, 0, frame->width, frame->height});
     }
     nameLine = new CInputControlGump(39, 103, 0, 218, 16, CInputControlGump::TEXT, 30, TEXT_FONT, TEXT_HUE,

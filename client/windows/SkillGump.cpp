@@ -351,12 +351,14 @@ void CSkillGump::Redraw(int)
     std::vector<Row> visible;
     render::Pixel* px = bitmap->pixels.data();
     const int pitchPx = bitmap->width;
+    // Rows are laid out by their tops; the text of each sits on the row's baseline.
+    const int groupAscent = render::FontManager::Ascent(GROUP_FONT, "Aq"),
+              skillAscent = render::FontManager::Ascent(SKILL_FONT, "Aq");
     for (int i = topRow, rowTop = LIST_TOP + 2;
          i < static_cast<int>(rows.size()) && listBottom - 2 >= rowTop + 15; ++i, rowTop += ROW_HEIGHT) {
         const Row& row = rows[i];
         visible.push_back(row);
-        // Rows are laid out by their tops; the text of each sits on the row's baseline.
-        const int baseline = rowTop + render::FontManager::Ascent(row.group ? GROUP_FONT : SKILL_FONT, "Aq");
+        const int baseline = rowTop + (row.group ? groupAscent : skillAscent);
         if (row.group) {
             const std::string& name = t.groups.names[row.index];
             const int nameEnd = LIST_LEFT + 16 + TextWidth(GROUP_FONT, name);
