@@ -18,6 +18,7 @@
 #include "windows/SkillTable.h"
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -305,12 +306,14 @@ TEST_F(CharacterCreation, TheAppearanceChecksTheNameAndKeepsTheStylesOfItsSex)
 }
 
 // The rows of a gump's bitmap where `now` differs from `before` (or, without `before`, where
-// `now` has ink): first and last, -1 when none.
-std::pair<int, int> InkRows(const render::Bitmap16& now, const render::Bitmap16* before = nullptr)
+// `now` has ink), within `area` (the whole bitmap without it): first and last, -1 when none.
+std::pair<int, int> InkRows(const render::Bitmap16& now, const render::Bitmap16* before = nullptr,
+                            std::optional<render::Rect> area = std::nullopt)
 {
+    const render::Rect r = area.value_or(render::Rect{0, 0, now.width, now.height});
     int first = -1, last = -1;
-    for (int y = 0; y < now.height; ++y)
-        for (int x = 0; x < now.width; ++x)
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
             if (before ? now.at(x, y) != before->at(x, y) : now.at(x, y) != 0) {
                 first = first < 0 ? y : first;
                 last = y;
@@ -361,14 +364,9 @@ TEST_F(CharacterCreation, StatisticCaptionsStandAboveTheirSliders)
     for (int i = 0; i < 3; ++i) {
         const slidergump* slider = w->statSliders[i];
         const int sliderTop = slider->y - w->y;
-        int first = -1, last = -1;
-        for (int y = sliderTop - 40; y < sliderTop + slider->height; ++y)
-            for (int x = slider->x - w->x; x < 320; ++x)
-                if (withCaptions.at(x, y) != without.at(x, y)) {
-                    first = first < 0 ? y : first;
-                    last = y;
-                    break;
-                }
+        const auto [first, last] =
+            InkRows(withCaptions, &without,
+                    render::Rect{slider->x - w->x, sliderTop - 40, 320, sliderTop + slider->height});
         EXPECT_GE(first, 0) << "statistic " << i << " has no caption";
         EXPECT_LT(last, sliderTop) << "statistic " << i << "'s caption runs under its slider";
     }

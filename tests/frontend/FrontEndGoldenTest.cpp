@@ -18,7 +18,7 @@
 #include "windows/SkillTable.h"
 
 #include <algorithm>
-#include <map>
+#include <vector>
 
 namespace {
 
@@ -99,17 +99,12 @@ TEST_F(FrontEndGolden, TheLegalNoticeIsWholeAndStandsOutFromItsGround)
             }
     ASSERT_GT(ink.size(), 200u);
     // The ground: the two commonest colours beside the letters, in the rows the letters take.
-    std::map<uint16_t, int> beside;
+    std::vector<uint16_t> beside;
     for (int y = inkTop; y <= inkBottom; ++y)
         for (int x = 0; x < drawn.width; ++x)
             if (!drawn.at(x, y))
-                ++beside[onScreen(x, y)];
-    std::vector<std::pair<int, uint16_t>> grounds;
-    for (const auto& [colour, count] : beside)
-        grounds.emplace_back(count, colour);
-    std::sort(grounds.rbegin(), grounds.rend());
-    grounds.resize(std::min<size_t>(grounds.size(), 2));
-    for (const auto& [count, ground] : grounds)
+                beside.push_back(onScreen(x, y));
+    for (uint16_t ground : rendertest::CommonestColours(beside, 2))
         for (uint16_t p : ink)
             ASSERT_GE(rendertest::Contrast(p, ground), 3.0) << std::hex << p << " on " << ground;
 }

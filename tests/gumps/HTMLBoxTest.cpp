@@ -5,8 +5,7 @@
 #include "render/Contrast.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
+#include <vector>
 
 namespace {
 
@@ -112,13 +111,11 @@ TEST_F(HTMLBoxes, AOneLineBoxShowsItsWholeLineInEitherTextColour)
         EXPECT_GT(count(b), 20);
         EXPECT_EQ(count(b), count(tall)) << "the line is cut in 26 pixels";
         // What the text stands on: the commonest pixel of the text rectangle.
-        std::map<render::Pixel, int> under;
+        std::vector<render::Pixel> under;
         for (int y = b->textRect.top; y < b->textRect.bottom; ++y)
             for (int x = b->textRect.left; x < b->textRect.right; ++x)
-                ++under[b->frames[0].bitmap->at(x, y)];
-        const auto ground = std::max_element(under.begin(), under.end(), [](auto& l, auto& r) {
-                                return l.second < r.second;
-                            })->first;
+                under.push_back(b->frames[0].bitmap->at(x, y));
+        const render::Pixel ground = rendertest::CommonestColours(under, 1).at(0);
         EXPECT_GE(rendertest::Contrast(colour, ground), 3.0) << std::hex << colour << " on " << ground;
     }
 }

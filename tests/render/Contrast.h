@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace rendertest {
 
@@ -22,6 +25,26 @@ inline double Contrast(uint16_t a, uint16_t b)
 {
     const double la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The `n` commonest colours of `pixels`, the commonest first: what a text stands on, or the
+// colour of its strokes. The transparent colour 0 is left out when `skipTransparent` is set.
+inline std::vector<uint16_t> CommonestColours(const std::vector<uint16_t>& pixels, size_t n,
+                                              bool skipTransparent = false)
+{
+    std::map<uint16_t, int> counts;
+    for (uint16_t p : pixels)
+        if (p || !skipTransparent)
+            ++counts[p];
+    std::vector<std::pair<int, uint16_t>> byCount;
+    for (const auto& [colour, count] : counts)
+        byCount.emplace_back(count, colour);
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [](const auto& l, const auto& r) { return l.first > r.first; });
+    std::vector<uint16_t> commonest;
+    for (size_t i = 0; i < byCount.size() && i < n; ++i)
+        commonest.push_back(byCount[i].second);
+    return commonest;
 }
 
 } // namespace rendertest

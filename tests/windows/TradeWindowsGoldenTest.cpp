@@ -23,7 +23,7 @@
 #include "windows/TipsGump.h"
 #include "windows/TradeGump.h"
 
-#include <map>
+#include <vector>
 
 namespace {
 
@@ -122,14 +122,8 @@ TEST_F(TradeWindowsGolden, FightingAbilityBookAndJournal)
 TEST_F(TradeWindowsGolden, EveryInkOnTheScrollStandsOutFromItsParchment)
 {
     const auto commonest = [](const std::vector<uint16_t>& pixels) {
-        std::map<uint16_t, int> count;
-        for (uint16_t p : pixels)
-            if (p)
-                ++count[p];
-        return count.empty() ? uint16_t(0)
-                             : std::max_element(count.begin(), count.end(), [](auto& l, auto& r) {
-                                   return l.second < r.second;
-                               })->first;
+        const std::vector<uint16_t> colours = rendertest::CommonestColours(pixels, 1, true);
+        return colours.empty() ? uint16_t(0) : colours[0];
     };
     // A bitmap font's strokes: the commonest colour it draws, its anti-aliased edges aside.
     const auto strokeOf = [&](int font, int hue) {
