@@ -94,17 +94,19 @@ Image CheckBox(bool checked, uint16_t fill, uint16_t mark)
     return box;
 }
 
+// A band of a frame's centre: its colour from the band above it (or the top) down to `bottom`.
+struct CentreBand {
+    int bottom = 0;
+    uint16_t colour = 0;
+};
+
 // What a frame's centre is: its tone as it stands (slate for light text, a mid tone for a frame
-// that carries both dark and light text), and, for a frame whose panes head their rows with a line
-// of mid-grey text, a light band across the first rows of the tile. A banded tile is made tall, so
-// that the band shows once, at the top of every pane.
+// that carries both dark and light text), and, for a frame whose panes see different rows of it,
+// up to two bands across its first rows, top down. A banded tile is made tall, so that the bands
+// show once, at the top of every pane.
 struct CentreLook {
     uint16_t tone = 0; // 0: slate in the frame's tint
-    int bandTop = 0, bandBottom = 0;
-    uint16_t band = 0;
-    // A second band straight below the first, up to this row (none when not past bandBottom).
-    int underBottom = 0;
-    uint16_t under = 0;
+    CentreBand bands[2] = {};
     int height = 0; // the tile's height when it is not square
 };
 
@@ -129,10 +131,12 @@ void AddNinePieces(std::map<int, Image>& art, int base, int corner, int edge, in
         return Shade(tinted(12, 8, 4), (along * 5 + across * 3) % 7 == 0 ? 2 : 0);
     };
     auto middle = [=](int x, int y) {
-        const bool banded = y >= look.bandTop && y < look.bandBottom;
-        const bool under = !banded && y >= look.bandBottom && y < look.underBottom;
-        const uint16_t tone = banded ? look.band : under ? look.under : centreColour;
-        return (x * 7 + y * 13) % 11 == 0 ? Shade(tone, banded ? -1 : 1) : tone;
+        // The first band's grain is darker than its ground, every other tone's lighter.
+        const CentreBand* band = y < look.bands[0].bottom   ? &look.bands[0]
+                                 : y < look.bands[1].bottom ? &look.bands[1]
+                                                            : nullptr;
+        const uint16_t tone = band ? band->colour : centreColour;
+        return (x * 7 + y * 13) % 11 == 0 ? Shade(tone, band == &look.bands[0] ? -1 : 1) : tone;
     };
     // The four corners are the same bevelled stud; each edge runs from the dark outside in.
     const Image stud = Bevel(corner, corner, cornerColour);
@@ -170,9 +174,6 @@ void SpreadCorner(std::map<int, Image>& art, int base, int w, int h, bool right 
         return centre.at((x - (right ? 0 : side.width)) % centre.width, (y - top.height) % centre.height);
     });
 }
-
-// The rows of the inner frame's centre that the light band covers, and the dark one below it.
-constexpr int INNER_BAND_TOP = 0, INNER_BAND_BOTTOM = 6, INNER_UNDER_BOTTOM = 15;
 
 std::map<int, Image> BuildArt()
 {
@@ -216,11 +217,7 @@ std::map<int, Image> BuildArt()
     // and light rim).
     AddNinePieces(art, Ids::FRAME_INNER, 6, 6, 12, 0x0010,
                   {.tone = GumpRgb(13, 14, 18),
-                   .bandTop = INNER_BAND_TOP,
-                   .bandBottom = INNER_BAND_BOTTOM,
-                   .band = GumpRgb(28, 28, 27),
-                   .underBottom = INNER_UNDER_BOTTOM,
-                   .under = GumpRgb(4, 4, 5),
+                   .bands = {{6, GumpRgb(28, 28, 27)}, {15, GumpRgb(4, 4, 5)}},
                    .height = 1024});
     art[Ids::FRAME_INNER + 1] =
         Draw(6, 2, [](int, int y) { return y == 0 ? GumpRgb(3, 2, 1) : GumpRgb(24, 20, 12); });
@@ -243,11 +240,7 @@ std::map<int, Image> BuildArt()
     // top edge, under the help window's bright green title, which the dark parchment sets off
     // three to one; their text below it stands on a light parchment.
     AddNinePieces(art, Ids::WAIT_FRAME, 14, 10, 24, 0x4000,
-                  {.tone = GumpRgb(27, 24, 18),
-                   .bandTop = 0,
-                   .bandBottom = 25,
-                   .band = GumpRgb(15, 13, 10),
-                   .height = 1024});
+                  {.tone = GumpRgb(27, 24, 18), .bands = {{25, GumpRgb(15, 13, 10)}}, .height = 1024});
     SpreadCorner(art, Ids::WAIT_FRAME, 44, 44);
     SpreadCorner(art, Ids::WAIT_FRAME, 30, 30, true);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);
