@@ -79,15 +79,6 @@ bool copyWrittenFolder(const std::string& from, const std::string& folder, std::
     return true;
 }
 
-} // namespace
-
-bool CopyKitFolder(const std::string& kit, const std::string& stamp, const std::string& folder, std::string* error)
-{
-    return copyWrittenFolder(kit, folder, error, stamp);
-}
-
-namespace {
-
 // The demo written by this process, where the build's is missing.
 const WrittenInstallation& demoWrittenHere()
 {
@@ -96,6 +87,11 @@ const WrittenInstallation& demoWrittenHere()
 }
 
 } // namespace
+
+bool CopyKitFolder(const std::string& kit, const std::string& stamp, const std::string& folder, std::string* error)
+{
+    return copyWrittenFolder(kit, folder, error, stamp);
+}
 
 WrittenInstallation::WrittenInstallation(const Installation& inst) : m_owner(getpid())
 {
