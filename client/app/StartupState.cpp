@@ -4,6 +4,7 @@
 #include "config/ConfigOptions.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
+#include "messenger/GMSSock.h"
 
 void FreshStartupState()
 {
@@ -13,4 +14,7 @@ void FreshStartupState()
     LoginConfig::Reset();
     ResetConfigReadState();
     ExitHandlers::Discard();
+    // The messenger tries to connect at most once a minute; a run that follows another within the
+    // minute would otherwise find its first attempt held back by the one before.
+    gmssock::state().lastAttempt = 0;
 }

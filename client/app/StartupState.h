@@ -1,8 +1,9 @@
 // The state a fresh process has before WinMain, for runs of the whole client that share one
 // process (tests, benchmarks): WinMain reads state that outlives a run (the report log, the
-// options, "login.cfg", the first configuration read, the exit list), so each run starts here.
+// options, "login.cfg", the first configuration read, the exit list, the messenger's last connect
+// attempt), so each run starts here.
 #pragma once
 
 // No log and no echo of it to stderr, default options, no login configuration and no first
-// configuration read, nothing on the exit list (dropped, not run).
+// configuration read, nothing on the exit list (dropped, not run), no messenger connect attempt yet.
 void FreshStartupState();

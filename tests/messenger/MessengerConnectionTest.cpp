@@ -3,6 +3,7 @@
 // full receive buffer, and the pacing of reconnects on a driven clock.
 #include "MessengerTestSupport.h"
 
+#include "app/StartupState.h"
 #include "csocket/ProtocolSettings.h"
 #include "testshard/MessengerPeer.h"
 
@@ -176,6 +177,23 @@ TEST_F(MessengerConnectionTest, ReconnectsAtMostOnceAMinute)
     }
     EXPECT_EQ(peer.Accepted(), 1);
     services.clock = first + 61;
+    ASSERT_TRUE(peer.Accept(pump)) << peer.LastError();
+    EXPECT_EQ(peer.Accepted(), 2);
+}
+
+// Whole-client runs that share a process (the scripted roads, one after the other) each start from
+// FreshStartupState: the attempt of the run before must not hold the next one's first connect back
+// for the rest of its minute (the demo tour's mailbox waited 55 s for it).
+TEST_F(MessengerConnectionTest, AFreshStartConnectsAtOnceAfterAnEarlierRunsAttempt)
+{
+    Connect();
+    peer.CloseClient();
+    services.clock += 5;
+    for (int i = 0; i < 20; ++i)
+        PollMessenger();
+    EXPECT_FALSE(GetMessengerSocket()->IsOpen());
+    FreshStartupState();
+    RecreateMessengerSocket();
     ASSERT_TRUE(peer.Accept(pump)) << peer.LastError();
     EXPECT_EQ(peer.Accepted(), 2);
 }
