@@ -5,8 +5,9 @@
 #     scripts/fuzz.sh [TARGET|all] [SECONDS]        (default: all, 60 seconds each)
 #
 # VT_FUZZ_BUILD_DIR  an existing build folder configured with VT_FUZZ=ON to reuse (CI builds the
-#                    library once for the sanitizer tests and the targets); without it the script
-#                    configures its own, build-fuzz/.
+#                    library once for the sanitizer tests and the targets, with the edge counters
+#                    alone); without it the script configures its own, build-fuzz/, whose code also
+#                    traces its comparisons for the mutations (VT_FUZZ_COVERAGE=full).
 # VT_FUZZ_WORK_DIR   where the corpora grow and crashing inputs are written, outside the
 #                    repository (default: ~/.cache/vtclient-fuzz).
 # VT_FUZZ_JOBS       parallel build jobs (default: the cores, at most 4).

@@ -151,13 +151,17 @@ configure build clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELW
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DVT_TESTS=all -DVT_CLANG_PCH="$PCH"
 cmake --build build -j "$JOBS"
 
+# The sanitizer build's fuzzer instrumentation is the edge counters alone (VT_FUZZ_COVERAGE): the
+# tracing of every comparison was a quarter of the user time of its test run, and in the seconds
+# each target gets here the mutations hardly reach what it finds; scripts/fuzz.sh's own build for
+# the long runs keeps it.
 # The sanitizer builds read the demo kit the optimised build wrote (the same bytes, which
 # DemoCopy.WritesWhatTheInstallationItselfWrites holds): their own datakit took about 4
 # (AddressSanitizer) and 3 (ThreadSanitizer) processor seconds to write it, the optimised one 0.5,
 # and the ThreadSanitizer build no longer compiles the tool at all.
 step "optimised build: every test; beside it the sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
-  -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
+  -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_FUZZ_COVERAGE=edges -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
   -DVT_CLANG_PCH="$PCH" -DVT_DEMO_KIT_FROM="$PWD/build"
 beside cmake --build build-asan -j "$JOBS"
 run_tests build
