@@ -1,5 +1,8 @@
 # Runs the kit into a fresh folder and checks that the installation's files are there, the
-# required data files non-empty.
+# required data files non-empty, and that each file of the kit the build's tests read (KIT, which a
+# sanitizer build takes from the optimised build) is the same as this build's tool writes: a
+# build whose compiler got the kit's encoders wrong would otherwise test against bytes it cannot
+# make.
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${DATAKIT}" "${OUT}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -19,5 +22,19 @@ foreach(name stadifi0.ksd stadif0.ksd stadifi1.ksd stadif1.ksd stadifi2.ksd stad
              anim3.idx anim3.ksd map3.ksd staidx3.ksd statics3.ksd)
   if(NOT EXISTS "${OUT}/${name}")
     message(FATAL_ERROR "${name} is missing")
+  endif()
+endforeach()
+file(GLOB_RECURSE kit_files RELATIVE "${KIT}" "${KIT}/*")
+if(NOT kit_files)
+  message(FATAL_ERROR "no kit in ${KIT}")
+endif()
+foreach(name IN LISTS kit_files)
+  if(NOT EXISTS "${OUT}/${name}")
+    message(FATAL_ERROR "${name} of ${KIT} is not written")
+  endif()
+  file(SHA256 "${KIT}/${name}" want)
+  file(SHA256 "${OUT}/${name}" got)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${name} differs from the one in ${KIT}")
   endif()
 endforeach()
