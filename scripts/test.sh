@@ -6,7 +6,8 @@
 #                runs every test, as users run the optimised client
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer's
 #                coverage: runs every test, then every fuzz target for a bounded time
-#   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads
+#   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads, and checks that its
+#                kit tool writes the kit those tests read
 # Every compile goes through ccache, so a second run, or a clone in another folder, reuses the
 # objects. VT_JOBS sets the parallel jobs (default: the processors, at most 4). The fuzz step
 # gets a wall-clock budget shared out among the targets, VT_FUZZ_BUDGET seconds (default 60; CI
