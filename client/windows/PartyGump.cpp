@@ -54,11 +54,13 @@ CButtonGump* AddPartyButton(PartyGump* window, int x, int y, int art, int presse
     return b;
 }
 
-void PartyText(Bitmap16& bitmap, int x, int y, int font, const char* text)
+// A line of text whose top stands at `top`.
+void PartyText(Bitmap16& bitmap, int x, int top, int font, const char* text)
 {
     if (!bitmap.pixels.empty())
-        render::FontManager::Drawstring(x, y, font, PartyGump::TEXT_HUE, text, bitmap.pixels.data(),
-                                        bitmap.width, Rect{0, 0, bitmap.width, bitmap.height});
+        render::FontManager::Drawstring(x, top + render::FontManager::Ascent(font, text), font,
+                                        PartyGump::TEXT_HUE, text, bitmap.pixels.data(), bitmap.width,
+                                        Rect{0, 0, bitmap.width, bitmap.height});
 }
 
 void PartyMessage(const char* text)
@@ -159,30 +161,27 @@ void PartyGump::Repaint()
         ArtToBitmap(ROW_ART, rowX, rowY, *rows);
         char line[64];
         std::snprintf(line, sizeof line, "[%d] %s", i + 1, PartyRoster::Name(i).c_str());
-        int w = 0, h = 0, ascent = 0;
-        render::FontManager::CalcInfo(2, line, &w, &h, &ascent);
-        PartyText(*rows, rowX + (rowW - w) / 2, rowY + (rowH - h) / 2 + ascent, 2, line);
+        int w = 0, h = 0;
+        render::FontManager::CalcInfo(2, line, &w, &h, nullptr);
+        PartyText(*rows, rowX + (rowW - w) / 2, rowY + (rowH - h) / 2, 2, line);
     }
     static const char* const TITLE = "Party Manifest";
-    int titleW = 0, titleH = 0, titleAscent = 0;
-    render::FontManager::CalcInfo(2, TITLE, &titleW, &titleH, &titleAscent);
-    PartyText(*rows, (FRAME_WIDTH - titleW) / 2, titleAscent + 20, 2, TITLE);
-    PartyText(*rows, 40, render::FontManager::Ascent(1, "Tell") + 30, 1, "Tell");
+    int titleW = 0, titleH = 0;
+    render::FontManager::CalcInfo(2, TITLE, &titleW, &titleH, nullptr);
+    PartyText(*rows, (FRAME_WIDTH - titleW) / 2, 20, 2, TITLE);
+    PartyText(*rows, 40, 30, 1, "Tell");
     const int textX = PartyArtWidth(ADD_ART) + 80;
-    PartyText(*rows, textX, render::FontManager::Ascent(2, "Send the party a message") + 307, 2,
-              "Send the party a message");
+    PartyText(*rows, textX, 307, 2, "Send the party a message");
 
     ClearBitmap(*texts);
     const char* loot = PartyRoster::LootPermission() ? "Party can loot me" : "Party CANNOT loot me";
-    PartyText(*texts, textX, render::FontManager::Ascent(2, loot) + 334, 2, loot);
+    PartyText(*texts, textX, 334, 2, loot);
     if (PartyRoster::PlayerLeads()) {
-        PartyText(*texts, textX, render::FontManager::Ascent(2, "Disband the party") + 360, 2,
-                  "Disband the party");
-        PartyText(*texts, 80, render::FontManager::Ascent(1, "Kick") + 30, 1, "Kick");
-        PartyText(*texts, textX, render::FontManager::Ascent(2, "Add New Member") + 385, 2, "Add New Member");
+        PartyText(*texts, textX, 360, 2, "Disband the party");
+        PartyText(*texts, 80, 30, 1, "Kick");
+        PartyText(*texts, textX, 385, 2, "Add New Member");
     } else {
-        PartyText(*texts, textX, render::FontManager::Ascent(2, "Leave the party") + 360, 2,
-                  "Leave the party");
+        PartyText(*texts, textX, 360, 2, "Leave the party");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datakit/DemoCopy.h"
+#include "datakit/ScratchFiles.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
 #include "render/FontManager.h"
@@ -91,13 +92,7 @@ std::string UserFolder()
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    // A new file, not the old one written over: the old one may be a link into the demo kit.
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) {
+    if (!datakit::WriteTestFile(path, std::string_view(reinterpret_cast<const char*>(data), size))) {
         std::fprintf(stderr, "fuzz: cannot write '%s'\n", path.c_str());
         std::abort();
     }

@@ -153,12 +153,10 @@ const std::string& DemoInstallationFolder()
 
 bool WriteDemoInstallation(const std::string& folder, std::string* error)
 {
-    const std::string& from = DemoInstallationFolder();
-    if (from.empty())
-        return demoWrittenHere().copyInto(folder, error);
-    if (from == BuiltDemoInstallationFolder())
-        return CopyKitFolder(from, kitStamp(), folder, error);
-    return copyWrittenFolder(from, folder, error);
+    // DemoInstallationFolder is the build's kit or, without it, the demo this process writes.
+    if (DemoInstallationFolder() == BuiltDemoInstallationFolder())
+        return CopyKitFolder(BuiltDemoInstallationFolder(), kitStamp(), folder, error);
+    return demoWrittenHere().copyInto(folder, error);
 }
 
 } // namespace datakit

@@ -15,13 +15,15 @@ void RemoveTree(const std::string& path)
     std::filesystem::remove_all(path);
 }
 
-void WriteTestFile(const std::string& path, const std::string& bytes)
+bool WriteTestFile(const std::string& path, std::string_view bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     // A new file, not the old one written over: the old one may be a link into the demo kit.
     std::error_code ec;
     std::filesystem::remove(path, ec);
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
 }
 
 } // namespace datakit

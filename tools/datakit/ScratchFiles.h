@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace datakit {
 
@@ -12,7 +13,8 @@ void CreateFolders(const std::string& path);
 // Removes `path` and everything below it; throws std::filesystem::filesystem_error on failure.
 void RemoveTree(const std::string& path);
 // Writes `bytes` as the whole of `path`, a new file in place of any old one (which may be a link
-// shared with other folders), creating its missing parent folders.
-void WriteTestFile(const std::string& path, const std::string& bytes);
+// shared with other folders), creating its missing parent folders. False when it is not written
+// whole.
+bool WriteTestFile(const std::string& path, std::string_view bytes);
 
 } // namespace datakit
