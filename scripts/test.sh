@@ -158,8 +158,8 @@ cmake --build build -j "$JOBS"
 # the long runs keeps it.
 # The sanitizer builds read the demo kit the optimised build wrote (the same bytes, which
 # DemoCopy.WritesWhatTheInstallationItselfWrites holds): their own datakit took about 4
-# (AddressSanitizer) and 3 (ThreadSanitizer) processor seconds to write it, the optimised one 0.5,
-# and the ThreadSanitizer build no longer compiles the tool at all.
+# (AddressSanitizer) and 3 (ThreadSanitizer) processor seconds to write it, the optimised one 0.5.
+# Their own tool runs once, in its test, which holds what it writes to the kit they read.
 step "optimised build: every test; beside it the sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$SAN_FLAGS" \
   -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_FUZZ_COVERAGE=edges -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
