@@ -36,6 +36,7 @@
 #include "render/UnicodeFont.h"
 #include "windows/NewItemPropGump.h"
 #include "windows/SkillTable.h"
+#include "windows/WeatherManager.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -427,6 +428,8 @@ void ResetWorldState()
     MapManager::Reset();
     WalkQueue::Clear();
     UpdateRange::Reset();
+    // The rain fell on the world just left; its drops must not fall on the main menu.
+    WeatherManager::Clear();
 }
 
 bool SubmitAccount(const std::string& account, const std::string& password)

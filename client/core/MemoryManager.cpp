@@ -81,10 +81,15 @@ bool MemoryManager::validate(uintptr_t raw, const ValidatedObject* object, const
     }
     // The word is read only once the registry says the object is alive.
     if (!PointerRegistry::state().IsValid(object) || object->validationCode != VALID_OBJECT_BIT_PATTERN) {
-        VTReport::warning("MemoryManager::validateRawPointer: validation_code != "
-                          "MemoryManager::VALID_OBJECT_BIT_PATTERN, from file '%s', line '%d'\n",
-                          file, line);
+        reportInvalidWord(file, line);
         return false;
     }
     return true;
+}
+
+void MemoryManager::reportInvalidWord(const char* file, int line)
+{
+    VTReport::warning("MemoryManager::validateRawPointer: validation_code != "
+                      "MemoryManager::VALID_OBJECT_BIT_PATTERN, from file '%s', line '%d'\n",
+                      file, line);
 }

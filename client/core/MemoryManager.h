@@ -6,6 +6,7 @@
 // The caller then reports what it drops and carries on.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/PointerRegistry.h"
 
 #include <cstdint>
@@ -33,6 +34,17 @@ public:
         return validate(raw, raw && !isFreedFill(raw) ? toBase(p) : nullptr, file, line);
     }
 
+    // A kept pointer: null when nothing was kept; an object that is gone, or that another object
+    // replaced at its address, is reported as the validity word reports a freed one.
+    template <class T> static bool validateRawPointer(const KeptPtr<T>& p, const char* file, int line)
+    {
+        if (p.held() && !p.get()) {
+            reportInvalidWord(file, line);
+            return false;
+        }
+        return validateRawPointer(p.get(), file, line);
+    }
+
     static constexpr bool isFreedFill(uintptr_t raw)
     {
         // The 32-bit fill, and the same byte over a whole 64-bit word.
@@ -40,12 +52,8 @@ public:
     }
 
 private:
-    // The conversion to the base (never a virtual one) only adjusts the address, so nothing is
-    // read through a dangling p; the sanitizer's dynamic-type check of the conversion would read it.
-    template <class T> __attribute__((no_sanitize("vptr"))) static const ValidatedObject* toBase(const T* p)
-    {
-        return p;
-    }
+    template <class T> static const ValidatedObject* toBase(const T* p) { return AsValidatedObject(p); }
+    static void reportInvalidWord(const char* file, int line);
     static bool validate(uintptr_t raw, const ValidatedObject* object, const char* file, int line);
 };
 

@@ -183,10 +183,13 @@ void ProfessionBack(CGump* window)
         return;
     }
     LoginGump* selection = Creation::creation_detail::Live(FrontEnd::state().selection);
-    if (selection && selection->count > 0)
+    if (selection && selection->count > 0) {
         selection->visible = true;
-    else
+        // Enter plays from the selection again, as it did before the creation took the keys.
+        CGumpManager::SetFocus(selection);
+    } else {
         ReconnectAndLogin(profession);
+    }
     s.professionWindow = nullptr;
     CGumpManager::DeleteLater(profession);
 }

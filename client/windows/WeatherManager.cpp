@@ -24,11 +24,6 @@ constexpr int WIND_SOUND = 20;
 constexpr int DECAY_STEPS = 360;
 constexpr int LIGHTNING_STEPS = 90;
 
-bool LiveParticle(const WeatherParticle* p)
-{
-    return p && PointerRegistry::state().IsValid(p);
-}
-
 int ScreenWidth()
 {
     return std::max(render::GraphicManager::GetScreenWidth(), 1);
@@ -78,7 +73,7 @@ void WeatherManager::startup()
 {
     VTReport::message("WeatherManager::startup: begin.\n");
     State& s = state();
-    for (WeatherParticle*& slot : s.slots)
+    for (KeptPtr<WeatherParticle>& slot : s.slots)
         slot = nullptr;
     s.state = NONE;
     s.target = 0;
@@ -99,9 +94,8 @@ void WeatherManager::shutdown()
 void WeatherManager::removeAll()
 {
     State& s = state();
-    for (WeatherParticle*& slot : s.slots) {
-        if (LiveParticle(slot))
-            delete slot;
+    for (KeptPtr<WeatherParticle>& slot : s.slots) {
+        delete slot.get();
         slot = nullptr;
     }
     s.live = 0;
@@ -120,7 +114,7 @@ void WeatherManager::addParticle(bool snow)
         return;
     int free = -1;
     for (int i = 0; i < MAX_PARTICLES && free < 0; ++i)
-        if (!s.slots[i])
+        if (!s.slots[i].held())
             free = i;
     if (free < 0)
         return;
@@ -149,11 +143,10 @@ void WeatherManager::addParticle(bool snow)
 void WeatherManager::removeParticle()
 {
     State& s = state();
-    for (WeatherParticle*& slot : s.slots) {
-        if (!slot)
+    for (KeptPtr<WeatherParticle>& slot : s.slots) {
+        if (!slot.held())
             continue;
-        if (LiveParticle(slot))
-            delete slot;
+        delete slot.get();
         slot = nullptr;
         --s.live;
         return;
@@ -316,15 +309,16 @@ void WeatherManager::Update()
         }
     }
     const int width = ScreenWidth(), height = ScreenHeight();
-    for (WeatherParticle*& slot : s.slots) {
-        if (!slot)
+    for (KeptPtr<WeatherParticle>& slot : s.slots) {
+        if (!slot.held())
             continue;
-        if (!LiveParticle(slot)) {
+        WeatherParticle* particle = slot.get();
+        if (!particle) {
             slot = nullptr;
             --s.live;
             continue;
         }
-        WeatherParticle& p = *slot;
+        WeatherParticle& p = *particle;
         stepWind(s);
         --p.life;
         p.x -= p.dx;
@@ -339,8 +333,8 @@ void WeatherManager::Update()
 
 void WeatherManager::ShiftParticles(int dx, int dy)
 {
-    for (WeatherParticle* p : state().slots)
-        if (LiveParticle(p)) {
+    for (const KeptPtr<WeatherParticle>& slot : state().slots)
+        if (WeatherParticle* p = slot.get()) {
             p->x += dx;
             p->y += dy;
         }

@@ -3,10 +3,12 @@
 // and stepped once per world step; the walking code shifts the particles with the view.
 //
 // The particles are windows of the gump framework and live in the gump list; the weather keeps
-// only their slots and checks each through the registry of live objects, since the window
-// manager may close them on its own. Random numbers come from the weather's own seedable source.
+// only their slots, each with the particle's identity, since the window manager may close them on
+// its own and a new window may then take a particle's address. Random numbers come from the weather's own
+// seedable source.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/Random.h"
 #include "core/ServiceSlot.h"
 #include "windows/DumbGump.h"
@@ -54,7 +56,7 @@ public:
         uint8_t state = NONE;
         int8_t target = 0;
         int8_t intensity = 0;
-        WeatherParticle* slots[MAX_PARTICLES] = {};
+        KeptPtr<WeatherParticle> slots[MAX_PARTICLES];
         int32_t live = 0;
         int32_t lightningTimer = 0;
         int32_t decayTimer = 0;

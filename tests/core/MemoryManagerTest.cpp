@@ -1,4 +1,5 @@
 #include "core/MemoryManager.h"
+#include "core/KeptPtr.h"
 #include "core/VTReport.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,93 @@ TEST_F(MemoryManagerTest, ADeletedObjectFailsWithoutBeingRead)
     EXPECT_FALSE(Check(gump));
     EXPECT_FALSE(PointerRegistry::state().IsValid(gump));
     EXPECT_NE(reports().find(expected), std::string::npos);
+}
+
+// The switch on for one case, and the blocks it kept handed back at its end.
+class AddressReuse {
+public:
+    AddressReuse() : m_was(PointerRegistry::AddressReuse()) { PointerRegistry::SetAddressReuse(true); }
+    ~AddressReuse() { PointerRegistry::SetAddressReuse(m_was); }
+    AddressReuse(const AddressReuse&) = delete;
+    AddressReuse& operator=(const AddressReuse&) = delete;
+
+private:
+    bool m_was;
+};
+
+struct Bigger : Gump {
+    char more[64] = {};
+};
+
+TEST_F(MemoryManagerTest, AddressReuseHandsTheLastFreedBlockOfTheSizeToTheNextObject)
+{
+    AddressReuse reuse;
+    Gump* first = new Gump;
+    Gump* second = new Gump;
+    delete first;
+    delete second;
+    Gump* again = new Gump;
+    Bigger* other = new Bigger;
+    Gump* next = new Gump;
+    EXPECT_EQ(static_cast<void*>(again), static_cast<void*>(second));
+    EXPECT_EQ(static_cast<void*>(next), static_cast<void*>(first));
+    EXPECT_NE(static_cast<void*>(other), static_cast<void*>(first));
+    delete again;
+    delete other;
+    delete next;
+}
+
+TEST_F(MemoryManagerTest, AKeptPointerFailsOnceItsObjectIsGoneWhateverTookItsAddress)
+{
+    const char* invalid = "validation_code != MemoryManager::VALID_OBJECT_BIT_PATTERN";
+    AddressReuse reuse;
+    Gump* gump = new Gump;
+    KeptPtr<Gump> kept = gump;
+    const uint64_t identity = gump->Identity();
+    EXPECT_EQ(kept.get(), gump);
+    EXPECT_TRUE(kept == gump);
+    EXPECT_TRUE(VALIDATE_RAW_POINTER(kept));
+    EXPECT_EQ(reports(), "");
+
+    delete gump;
+    Gump* successor = new Gump;
+    ASSERT_EQ(static_cast<void*>(successor), static_cast<void*>(gump));
+    // The address check alone takes the successor for the object that was kept.
+    EXPECT_TRUE(VALIDATE_RAW_POINTER(gump));
+    EXPECT_NE(successor->Identity(), identity);
+    EXPECT_EQ(kept.get(), nullptr);
+    EXPECT_TRUE(kept.stale());
+    EXPECT_FALSE(kept == successor);
+    const int line = __LINE__ + 1;
+    EXPECT_FALSE(VALIDATE_RAW_POINTER(kept));
+    const std::string text = reports();
+    EXPECT_NE(text.find(invalid), std::string::npos) << text;
+    EXPECT_NE(text.find("line '" + std::to_string(line) + "'"), std::string::npos) << text;
+
+    KeptPtr<Gump> nothing;
+    EXPECT_FALSE(VALIDATE_RAW_POINTER(nothing));
+    EXPECT_NE(reports().find("p == 0"), std::string::npos);
+
+    // Kept again, it follows the object that lives there now.
+    kept = successor;
+    EXPECT_EQ(kept.get(), successor);
+    KeptPtr<ValidatedObject> asBase = kept;
+    EXPECT_EQ(asBase.get(), static_cast<ValidatedObject*>(successor));
+    delete successor;
+    EXPECT_EQ(asBase.get(), nullptr);
+    EXPECT_EQ(kept.get(), nullptr);
+}
+
+TEST_F(MemoryManagerTest, KeepingAPointerToNothingAliveKeepsNull)
+{
+    Gump* gump = new Gump;
+    delete gump;
+    KeptPtr<Gump> kept = gump;
+    EXPECT_FALSE(kept.held());
+    EXPECT_EQ(kept.get(), nullptr);
+    Window a, b;
+    EXPECT_NE(a.Identity(), b.Identity());
+    EXPECT_NE(a.Identity(), PointerRegistry::NO_IDENTITY);
 }
 
 TEST_F(MemoryManagerTest, ALiveObjectWithAWrongWordFails)

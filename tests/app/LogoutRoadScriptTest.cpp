@@ -1,0 +1,212 @@
+// Log Out and back, as a player does it in the demo world, through the whole client's main loop:
+// the start-up movies, a rest on the main menu, the login, the paperdoll's Log Out and its Yes, the
+// main menu again, a second login and Log Out, and the main menu's Quit. The world had its rain
+// when it was left, and every screen of the road rests a while before its input, so the windows
+// the last screen left behind have been deleted and their addresses handed to the next screen's
+// before anything looks at them. The client must reach every step and leave with code 0.
+#include "ScriptedRoad.h"
+
+#include "app/CApp.h"
+#include "frontend/CharacterCreation.h"
+#include "frontend/ProfessionWindow.h"
+#include "gumps/ButtonGump.h"
+#include "gumps/YesNoGump.h"
+#include "testshard/DemoScenario.h"
+#include "testshard/LoginScenario.h"
+#include "windows/PaperdollGump.h"
+#include "windows/WeatherManager.h"
+
+#include <memory>
+
+namespace logoutroad {
+
+using Step = scripted::Step;
+namespace demo = testshard::demo;
+
+// A screen rests this many ticks (a quarter of a second) before its input.
+const std::string REST = "wait 5\n";
+// The paperdoll's Log Out button and the front end's Quit button, by their art.
+constexpr int LOG_OUT_ART = 2009;
+constexpr int QUIT_ART = 5513;
+
+CGump* ChildWithArt(CGump* parent, int art)
+{
+    for (CGump* c = parent ? parent->firstChild : nullptr; c; c = c->next)
+        if (c->artId == art)
+            return c;
+    return nullptr;
+}
+
+CPaperdollGump* OwnPaperdoll()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (scripted::Shown(g) && g->IsPaperdoll() && static_cast<CPaperdollGump*>(g)->ownPaperdoll &&
+            !g->IsMinimized())
+            return static_cast<CPaperdollGump*>(g);
+    return nullptr;
+}
+
+CGump* Window(const std::string& name)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (scripted::Shown(g) && name == g->GetName())
+            return g;
+    return nullptr;
+}
+
+bool NoneClosing()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->closing)
+            return false;
+    return true;
+}
+
+// The account login in front with the password field's focus, the movies gone.
+bool MainMenuReady()
+{
+    const FrontEnd::State& s = FrontEnd::state();
+    return scripted::Shown(s.acctLogin) && !StartUpMovieUp() && !CApp::InWorld() && NoneClosing() &&
+           CGumpManager::GetFocus() == s.acctLogin->passwordField;
+}
+
+// The account typed after a rest: the name only when the field does not hold it from the last time.
+Step LogIn(const std::string& name)
+{
+    return {name, MainMenuReady,
+            [] {
+                const bool remembered = FrontEnd::state().acctLogin->accountField->GetText() == "demo";
+                return REST + (remembered ? std::string() : "char U+0009\nchar demo\nchar U+0009\n") +
+                       "char demo\nchar U+000D\n";
+            },
+            [] { return StartUpMovieUp(); }};
+}
+
+Step RestThenEnter(const std::string& name, std::function<bool()> ready)
+{
+    return {name, std::move(ready), [] { return REST + scripted::Enter(); }};
+}
+
+bool ServerListReady()
+{
+    return scripted::Shown(FrontEnd::state().serverList) && NoneClosing();
+}
+
+// The world entered, with its rain falling and the tip of the day that comes with it.
+bool WorldReady()
+{
+    return CApp::InWorld() && NoneClosing() && WeatherManager::state().live != 0 && Window("tips gump");
+}
+
+// The player standing where a double click reaches it, the tip closed.
+bool PlayerReachable()
+{
+    const CPlayerMobile* player = gamewin::Player();
+    return NoneClosing() && !Window("tips gump") && player &&
+           scripted::Found(scripted::ObjectOnScreen(player->serial));
+}
+
+// The world entered: a rest, the tip closed by a right click, then the paperdoll by a double click on
+// oneself, Log Out on it, and Yes.
+std::vector<Step> LogOutSteps(const std::string& round)
+{
+    return {
+        {"world " + round, WorldReady,
+         [] { return REST + scripted::RightClick(scripted::GumpOnScreen(Window("tips gump"))); }},
+        {"player " + round, PlayerReachable,
+         [] { return REST + scripted::DoubleClickAt(scripted::ObjectOnScreen(gamewin::Player()->serial)); }},
+        {"paperdoll " + round, [] { return ChildWithArt(OwnPaperdoll(), LOG_OUT_ART) != nullptr; },
+         [] { return REST + scripted::Click(scripted::Middle(ChildWithArt(OwnPaperdoll(), LOG_OUT_ART))); }},
+        {"log out question " + round, [] { return scripted::Shown(CYesNoGump::Current()); },
+         [] { return REST + scripted::Click(scripted::Middle(CYesNoGump::Current()->yesButton)); }},
+    };
+}
+
+// The last step: nothing of the script may wait after the release that ends the client.
+Step Quit()
+{
+    return {"main menu, quit", MainMenuReady, [] {
+                const std::string at =
+                    scripted::At(scripted::Middle(ChildWithArt(FrontEnd::state().acctLogin, QUIT_ART)));
+                return REST + "move " + at + "\nwait 2\nbutton left down " + at +
+                       "\nwait 1\nbutton left up " + at + "\n";
+            }};
+}
+
+class LogoutRoadScript : public scripted::ScriptedClient {
+protected:
+    void Serve(bool offerNew)
+    {
+        testshard::LoginScenarioOptions options;
+        world = demo::Configure(options);
+        // Without the one-character switch the selection offers New beside the characters.
+        if (offerNew)
+            options.featureFlags &= ~0x10u;
+        scenario = std::make_unique<testshard::LoginScenario>(options);
+        ASSERT_TRUE(scenario->Start()) << scenario->LastError();
+        PointAt(scenario->LoginPort());
+    }
+
+    void PlayToTheEnd(std::vector<Step> steps)
+    {
+        bool leftRaining = false, inWorld = false;
+        int entries = 0;
+        const auto road = Play(std::move(steps), [&] {
+            // After Log Out the weather ends with the world it fell on.
+            if (FrontEnd::state().acctLogin && !CApp::InWorld() && WeatherManager::state().live != 0)
+                leftRaining = true;
+            entries += !inWorld && CApp::InWorld();
+            inWorld = CApp::InWorld();
+        });
+        scenario->Stop();
+        EXPECT_TRUE(road->finished()) << "stalled at " << road->stalledAt << " after\n"
+                                      << road->played << scenario->LastError();
+        EXPECT_EQ(entries, 2);
+        EXPECT_FALSE(leftRaining);
+    }
+
+    std::unique_ptr<testshard::LoginScenario> scenario;
+    std::shared_ptr<demo::World> world;
+};
+
+TEST_F(LogoutRoadScript, TwoLogOutsAndTheQuitFromTheMainMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(Serve(false));
+    std::vector<Step> steps;
+    for (const std::string round : {"1", "2"}) {
+        steps.push_back(LogIn("main menu " + round));
+        steps.push_back(RestThenEnter("server list " + round, ServerListReady));
+        steps.push_back(RestThenEnter("selection " + round, scripted::SelectionReady));
+        for (Step& s : LogOutSteps(round))
+            steps.push_back(std::move(s));
+    }
+    steps.push_back(Quit());
+    PlayToTheEnd(std::move(steps));
+}
+
+TEST_F(LogoutRoadScript, EveryScreenOfTheLoginRoadRestsBeforeItsInput)
+{
+    ASSERT_NO_FATAL_FAILURE(Serve(true));
+    auto profession = [] { return Creation::state().professionWindow; };
+    std::vector<Step> steps = {
+        LogIn("main menu 1"),
+        RestThenEnter("server list 1", ServerListReady),
+        {"selection, new",
+         [] { return scripted::SelectionReady() && scripted::Shown(FrontEnd::state().selection->newButton); },
+         [] { return REST + scripted::Click(scripted::Middle(FrontEnd::state().selection->newButton)); }},
+        {"creation, back", [profession] { return scripted::Shown(profession()) && NoneClosing(); },
+         [profession] { return REST + scripted::Click(scripted::Middle(profession()->backArrow)); }},
+        RestThenEnter("selection again", [] { return scripted::SelectionReady() && NoneClosing(); }),
+    };
+    for (Step& s : LogOutSteps("1"))
+        steps.push_back(std::move(s));
+    steps.push_back(LogIn("main menu 2"));
+    steps.push_back(RestThenEnter("server list 2", ServerListReady));
+    steps.push_back(RestThenEnter("selection 2", scripted::SelectionReady));
+    for (Step& s : LogOutSteps("2"))
+        steps.push_back(std::move(s));
+    steps.push_back(Quit());
+    PlayToTheEnd(std::move(steps));
+}
+
+} // namespace logoutroad
