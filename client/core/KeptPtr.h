@@ -29,8 +29,8 @@ public:
     KeptPtr() = default;
     KeptPtr(std::nullptr_t) {}
     // Taking a pointer to an object that is not alive keeps null.
-    KeptPtr(T* object) { reset(object); }
-    template <class U> KeptPtr(const KeptPtr<U>& other) { reset(other.get()); }
+    explicit KeptPtr(T* object) { reset(object); }
+    template <class U> explicit KeptPtr(const KeptPtr<U>& other) { reset(other.get()); }
     KeptPtr& operator=(T* object)
     {
         reset(object);

@@ -39,7 +39,7 @@ struct State {
     int prefixMode = BARK_PREFIX_NONE;
     // Set while a stack fit deletes labels: their destructors must not fit the stack again.
     bool bulkDelete = false;
-    CBarkGump* ownerlessHead = nullptr;
+    KeptPtr<CBarkGump> ownerlessHead;
 };
 
 State& state()
@@ -648,13 +648,13 @@ void CBarkGump::SingleClick()
 
 void PlaceSpeechLabels()
 {
-    std::vector<CGump*> found;
+    std::vector<KeptPtr<CGump>> found;
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         if (g->IsBark() || g->IsDamageNumbers())
-            found.push_back(g);
+            found.emplace_back(g);
     // A fit may delete labels further on in the list; each one is checked before it is used.
     for (CGump* g : found) {
-        if (!Alive(g) || g->closing)
+        if (!g || g->closing)
             continue;
         if (g->IsDamageNumbers())
             static_cast<CDamageNumbersGump*>(g)->FollowMobile();
@@ -662,7 +662,7 @@ void PlaceSpeechLabels()
             static_cast<CBarkGump*>(g)->FollowObject();
     }
     for (CGump* g : found)
-        if (Alive(g) && !g->closing && g->IsBark() && !static_cast<CBarkGump*>(g)->Newer())
+        if (g && !g->closing && g->IsBark() && !static_cast<CBarkGump*>(g)->Newer())
             CBarkGump::FitStackOnScreen(static_cast<CBarkGump*>(g));
 }
 

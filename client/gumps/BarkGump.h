@@ -11,6 +11,7 @@
 // Lifetimes read GetTime, so a test drives them with its own clock.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -105,10 +106,10 @@ protected:
     int anchorX = 0, anchorY = 0;
     int placedX = 0, placedY = 0;
     bool keep = false;
-    CBarkGump* older = nullptr;
-    CBarkGump* newer = nullptr;
-    CGump* attached = nullptr;
-    CObj* barkOwner = nullptr;
+    KeptPtr<CBarkGump> older;
+    KeptPtr<CBarkGump> newer;
+    KeptPtr<CGump> attached;
+    KeptPtr<CObj> barkOwner;
     bool held = false;
     bool buttonDown = false;
     uint32_t clickTime = 0;

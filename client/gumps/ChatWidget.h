@@ -7,6 +7,7 @@
 // Unlike the plain controls they copy their own bitmap opaquely: colour 0 is drawn as black.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -104,10 +105,10 @@ public:
     void OnScroll(int position, int range, CGump* child) override;
     void OnScrollEnd(int, int, CGump*) override {}
 
-    CButtonGump* upButton = nullptr;
-    CButtonGump* downButton = nullptr;
-    CThumbGump* thumb = nullptr;
-    CGump* pressedChild = nullptr;
+    KeptPtr<CButtonGump> upButton;
+    KeptPtr<CButtonGump> downButton;
+    KeptPtr<CThumbGump> thumb;
+    KeptPtr<CGump> pressedChild;
     bool trackPressed = false;
 };
 
@@ -204,12 +205,12 @@ public:
     void ScrollTo(int position, int range, CGump* child) override;
     void ScrollStep(int direction, CGump* child) override;
 
-    ChatBorder* top = nullptr;
-    ChatBorder* bottom = nullptr;
-    ChatBorder* left = nullptr;
-    ChatBorder* right = nullptr;
-    ChatTextBox* textBox = nullptr;
-    ChatScrollBar* scrollBar = nullptr;
+    KeptPtr<ChatBorder> top;
+    KeptPtr<ChatBorder> bottom;
+    KeptPtr<ChatBorder> left;
+    KeptPtr<ChatBorder> right;
+    KeptPtr<ChatTextBox> textBox;
+    KeptPtr<ChatScrollBar> scrollBar;
 
 private:
     void Layout();

@@ -24,7 +24,7 @@ namespace {
 namespace damagenumbers {
 
 struct State {
-    CDamageNumbersGump* newest = nullptr;
+    KeptPtr<CDamageNumbersGump> newest;
 };
 
 State& state()

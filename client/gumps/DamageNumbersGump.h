@@ -3,6 +3,7 @@
 // frames of each other are stacked 20 pixels apart. Times read GetTime.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -54,8 +55,8 @@ private:
     float riseSpeed = 1.2f;
     float risen = 0.0f;
     int stackOffset = 0;
-    CDamageNumbersGump* newerNumber = nullptr;
-    CDamageNumbersGump* olderNumber = nullptr;
+    KeptPtr<CDamageNumbersGump> newerNumber;
+    KeptPtr<CDamageNumbersGump> olderNumber;
 };
 
 // The damage sub-command's payload at the reader's cursor: one byte not used, the serial, the

@@ -5,6 +5,7 @@
 // place from the reopen table, and containers are asked for one at a time by the reopen queue.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/ServiceSlot.h"
 #include "gumps/DesktopFile.h"
 
@@ -115,8 +116,8 @@ struct State {
     bool windowPositionPending = false;
     // The player's own saved layout was read at the entry into the world.
     bool layoutLoaded = false;
-    CGump* restoredRadar = nullptr;
-    CGump* restoredStatus = nullptr;
+    KeptPtr<CGump> restoredRadar;
+    KeptPtr<CGump> restoredStatus;
     int32_t helpX = 0, helpY = 0;
     SavedRect chat, gmChat, messengerPage, mailbox;
     ServiceSlot<DesktopServices, NullDesktopServices> services;

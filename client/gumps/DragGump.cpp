@@ -318,7 +318,8 @@ void CDragGump::OnLButtonUp(int px, int py)
     if (target->IsSpellbookGump()) {
         if (IsSpellScrollGraphic(held.graphic) && target->owner && Live(target->owner) &&
             target->owner->IsDynamic()) {
-            input.sendDrop(held.serial, 0xFFFF, 0xFFFF, 0, static_cast<CDynamicObj*>(target->owner)->serial);
+            input.sendDrop(held.serial, 0xFFFF, 0xFFFF, 0,
+                           static_cast<CDynamicObj*>(target->owner.get())->serial);
             Finish();
         } else {
             Refuse();

@@ -6,6 +6,7 @@
 // the item on the pointer.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ public:
     // The picture on the pointer, null when none (or it is closing).
     static CDragGump* Current();
 
-    CGump* paperdollTarget = nullptr;
+    KeptPtr<CGump> paperdollTarget;
     bool rightHeld = false;
 
 private:

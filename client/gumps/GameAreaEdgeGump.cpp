@@ -29,7 +29,7 @@ GameAreaEdgeGump::GameAreaEdgeGump(int side)
 
 GameAreaEdgeGump::~GameAreaEdgeGump()
 {
-    for (GameAreaEdgeGump*& edge : state().edges)
+    for (KeptPtr<GameAreaEdgeGump>& edge : state().edges)
         if (edge == this)
             edge = nullptr;
 }

@@ -4,6 +4,7 @@
 // the game view's size changes.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 class GameAreaEdgeGump : public CGump {
@@ -44,7 +45,7 @@ public:
 
 private:
     struct State {
-        GameAreaEdgeGump* edges[COUNT] = {};
+        KeptPtr<GameAreaEdgeGump> edges[COUNT];
     };
     static State& state();
     // The press point relative to the game area's corner.

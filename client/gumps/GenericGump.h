@@ -9,6 +9,7 @@
 // so that the largest reply still fits in one message.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 #include "net/PacketBuffer.h"
 
@@ -119,7 +120,7 @@ public:
     // The box is a child gump; it is asked only while it lives.
     bool LiveBox() const;
 
-    HTMLBox* box = nullptr;
+    KeptPtr<HTMLBox> box;
 };
 
 class VirtueGumpItem : public GumpElement {

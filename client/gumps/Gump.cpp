@@ -117,6 +117,14 @@ void OwnerForgets(CObj* owner, const CGump* gump)
 
 } // namespace
 
+std::vector<KeptPtr<CGump>> SnapshotGumps(CGump* first, GumpWalk direction)
+{
+    std::vector<KeptPtr<CGump>> handles;
+    for (CGump* g = first; g; g = direction == GumpWalk::Down ? g->next : g->prev)
+        handles.emplace_back(g);
+    return handles;
+}
+
 // --- construction and destruction --------------------------------------------------------------
 
 CGump::CGump(int x_, int y_, CGump*, CObj* owner_, int frameCount, int width_, int height_)
@@ -135,23 +143,18 @@ CGump::~CGump()
     CGumpManager::ReleaseCaptureOf(this);
     if (cellX != 0)
         ReturnIconCell(cellX, cellY);
-    if (s.closeCursor == this)
-        s.closeCursor = next;
-    if (s.updateCursor == this)
-        s.updateCursor = next;
     if (s.mouseOn == this)
         s.mouseOn = nullptr;
     if (s.focus == this)
         CGumpManager::CommitFocus();
     // Windows that set a role clear it themselves; a forgotten one must not leave a dangling role.
-    for (CGump** role : {&s.modal, &s.helpText, &s.tooltip, &s.menuBar, &s.hoverGump})
+    for (KeptPtr<CGump>* role : {&s.modal, &s.helpText, &s.tooltip, &s.menuBar, &s.hoverGump})
         if (*role == this)
             *role = nullptr;
-    for (CGump*& slot : s.slots)
+    for (KeptPtr<CGump>& slot : s.slots)
         if (slot == this)
             slot = nullptr;
-    s.pendingDelete.erase(std::remove(s.pendingDelete.begin(), s.pendingDelete.end(), this),
-                          s.pendingDelete.end());
+    std::erase_if(s.pendingDelete, [this](const KeptPtr<CGump>& queued) { return queued == this; });
     for (CGump* g = s.head; g; g = g->next)
         if (g != this && g->IsWaitingGump())
             g->ForgetReferenceTo(this);

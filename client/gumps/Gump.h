@@ -12,6 +12,7 @@
 // VALIDATE_RAW_POINTER before use.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/PointerRegistry.h"
 #include "render/Bitmap16.h"
 #include "render/Pixel.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CMobile;
@@ -295,7 +297,7 @@ public:
     int width = 0, height = 0;
     int minWidth = 0, minHeight = 0;
     int x = 0, y = 0;
-    CObj* owner = nullptr;
+    KeptPtr<CObj> owner;
     uint32_t ownerSerial = 0;
     std::vector<GumpFrame> frames;
     CGump* next = nullptr;
@@ -328,6 +330,31 @@ void CopyRowsTransparent(int rows, int width, render::Pixel* dst, const render::
                          int srcPitch);
 // A vertical frame of a top piece, `middleCount` middle pieces repeated down and a bottom piece.
 void DrawThreePieceFrame(int firstArt, int middleCount, render::Bitmap16& bitmap, int topY, int bottomMargin);
+
+// The gumps of a sibling list from `first` along the `next` links (GumpWalk::Down) or along the
+// `prev` links (GumpWalk::Up), each taken as a handle before the first is visited. A visit may
+// delete or add windows: a gump deleted by an earlier visit is skipped (even when a new one took
+// its address), one that has left the list is skipped, and one added is not visited. A visit that
+// returns false ends the walk.
+enum class GumpWalk { Down, Up };
+std::vector<KeptPtr<CGump>> SnapshotGumps(CGump* first, GumpWalk direction);
+template <class Visit> void ForEachGump(CGump* first, GumpWalk direction, Visit&& visit)
+{
+    if (!first)
+        return;
+    CGump* const parent = first->parent;
+    for (const KeptPtr<CGump>& handle : SnapshotGumps(first, direction)) {
+        CGump* g = handle.get();
+        if (!g || g->parent != parent)
+            continue;
+        if constexpr (std::is_same_v<decltype(visit(g)), bool>) {
+            if (!visit(g))
+                return;
+        } else {
+            visit(g);
+        }
+    }
+}
 
 // The shared handler bodies windows use for their own operations.
 void DeleteSelfHandler(CGump* gump);

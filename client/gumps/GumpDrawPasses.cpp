@@ -148,14 +148,14 @@ void DrawPiece(const GumpScreen& screen, Rect r, bool finish)
             break;
         g->SaveUnder(r);
     }
-    for (CGump* g = s.tail; g;) {
+    // A window that draws may place itself, and so raise or close another: the draw walks handles.
+    ForEachGump(s.tail, GumpWalk::Up, [&r](CGump* g) {
         if (!CheckInPass(g, "draw"))
-            break;
-        CGump* above = g->prev;
+            return false;
         g->Draw(r);
-        g = above;
-    }
-    delete s.tooltip;
+        return true;
+    });
+    delete s.tooltip.get();
     s.tooltip = nullptr;
     s.pass = GumpPass{};
     if (finish)

@@ -57,19 +57,14 @@ bool IsInside(const CGump* gump, const CGump* ancestor)
     return false;
 }
 
-// Deletes every top-level gump the predicate picks, walking with the close cursor so that a
-// destructor that deletes other gumps never leaves the loop on a freed one.
+// Deletes every top-level gump the predicate picks; a destructor that deletes other gumps leaves
+// the walk nothing freed to visit.
 template <class Pick> void CloseWhere(Pick pick)
 {
-    GumpManagerState& s = CGumpManager::state();
-    CGump* g = s.head;
-    while (g) {
-        s.closeCursor = g->next;
+    ForEachGump(CGumpManager::state().head, GumpWalk::Down, [&pick](CGump* g) {
         if (pick(g))
             delete g;
-        g = s.closeCursor;
-    }
-    s.closeCursor = nullptr;
+    });
 }
 
 } // namespace
@@ -98,7 +93,7 @@ void CGumpManager::shutdown()
         while (s.head)
             delete s.head;
     }
-    delete s.tooltip;
+    delete s.tooltip.get();
     s.tooltip = nullptr;
     s.helpText = nullptr;
     s.pendingDelete.clear();
@@ -141,8 +136,8 @@ CGump* CGumpManager::Tail()
 CGump* CGumpManager::GetGumpAt(int x, int y, CGump* excluded, bool barkFilter)
 {
     GumpManagerState& s = CGumpManager::state();
-    if (s.modal) {
-        if (!Live(s.modal)) {
+    if (s.modal.held()) {
+        if (!s.modal) {
             VTReport::error(
                 "CGumpManager::GetGumpAt: either pointer 'modalGump' is not valid, or the data it "
                 "points to is not valid. setting 'modalGump = 0'.\n");
@@ -176,40 +171,32 @@ void CGumpManager::Update()
 {
     DeletePending();
     UpdateBarks();
-    GumpManagerState& s = CGumpManager::state();
-    CGump* g = s.head;
-    while (g) {
+    ForEachGump(CGumpManager::state().head, GumpWalk::Down, [](CGump* g) {
         if (!VALIDATE_RAW_POINTER(g)) {
             VTReport::error(
                 "CGumpManager::Update: either pointer 'pGump' is not valid, or the data it points to "
                 "is not valid. breaking out of loop.\n");
-            break;
+            return false;
         }
-        s.updateCursor = g->next;
         if (!g->closing)
             g->Update();
-        g = s.updateCursor;
-    }
-    s.updateCursor = nullptr;
+        return true;
+    });
 }
 
 void CGumpManager::UpdateBarks()
 {
     const uint32_t now = GetTime();
-    GumpManagerState& s = CGumpManager::state();
-    CGump* g = s.head;
-    while (g) {
+    ForEachGump(CGumpManager::state().head, GumpWalk::Down, [now](CGump* g) {
         if (!VALIDATE_RAW_POINTER(g)) {
             VTReport::error("CGumpManager::UpdateBarks: either pointer 'pGump' is not valid, or the data it "
                             "points to is not valid. breaking out of loop.\n");
-            break;
+            return false;
         }
-        s.closeCursor = g->next;
         if (g->IsBark() && g->BarkExpired(now))
             delete g;
-        g = s.closeCursor;
-    }
-    s.closeCursor = nullptr;
+        return true;
+    });
 }
 
 // --- roles ---------------------------------------------------------------------------------------
@@ -232,7 +219,7 @@ void CGumpManager::CommitFocus()
     if (!old)
         return;
     s.focus = nullptr;
-    if (!s.teardown && Live(old))
+    if (!s.teardown)
         old->OnFocusCommitted();
     if (Shell().InWorld())
         if (CInputWindow* line = CInputWindow::Current())
@@ -329,15 +316,20 @@ void CGumpManager::DeleteLater(CGump* gump)
     gump->closing = true;
     if (s.capture && IsInside(s.capture, gump))
         s.capture = nullptr;
-    s.pendingDelete.push_back(gump);
+    s.pendingDelete.emplace_back(gump);
 }
 
 void CGumpManager::DeletePending()
 {
-    // Each destructor takes its gump (and the children it deletes) off the queue.
+    // Each destructor takes its gump (and the children it deletes) off the queue; one that went
+    // by another road leaves a handle that reads null.
     GumpManagerState& s = CGumpManager::state();
-    while (!s.pendingDelete.empty())
-        delete s.pendingDelete.front();
+    while (!s.pendingDelete.empty()) {
+        if (CGump* g = s.pendingDelete.front())
+            delete g;
+        else
+            s.pendingDelete.erase(s.pendingDelete.begin());
+    }
 }
 
 bool CGumpManager::IsPendingDelete(const CGump* gump)
@@ -424,7 +416,7 @@ bool CGumpManager::IsClickableBark(CGump* label)
     if (label->IsItemPropGump())
         return true;
     // A speech label keeps its object apart from the base's owner, which names windows of objects.
-    CObj* object = label->IsBark() ? static_cast<CBarkGump*>(label)->BarkOwner() : label->owner;
+    CObj* object = label->IsBark() ? static_cast<CBarkGump*>(label)->BarkOwner() : label->owner.get();
     return object && PointerRegistry::state().IsValid(object) && (object->IsMobile() || object->IsCorpse());
 }
 
@@ -454,12 +446,10 @@ void CGumpManager::CloseObjectGumps()
 
 void CGumpManager::CloseGenericGump(uint32_t gumpId, uint32_t buttonId)
 {
-    std::vector<GenericGump*> matching;
-    for (CGump* g = CGumpManager::state().head; g; g = g->next)
+    ForEachGump(CGumpManager::state().head, GumpWalk::Down, [gumpId, buttonId](CGump* g) {
         if (g->IsGenericGump() && !g->closing && static_cast<GenericGump*>(g)->gumpId == gumpId)
-            matching.push_back(static_cast<GenericGump*>(g));
-    for (GenericGump* g : matching)
-        g->Close(static_cast<int>(buttonId));
+            static_cast<GenericGump*>(g)->Close(static_cast<int>(buttonId));
+    });
 }
 
 void CGumpManager::CloseAllExceptView()

@@ -1,8 +1,9 @@
 // The gump module's state (the window framework's own files only): the top-level list, the gumps
-// with a role, the loop cursors that deletions advance, the save-under buffer and its list, the
+// with a role, the save-under buffer and its list, the
 // current draw pass, the tooltip hover state, the deletion queue and the minimised-icon grid.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/GumpManager.h"
 #include "render/Pixel.h"
 
@@ -30,21 +31,19 @@ struct IconCell {
 };
 
 struct GumpManagerState {
+    // The top-level list; the destructor of a gump unlinks it, so these never name a dead one.
     CGump* head = nullptr;
     CGump* tail = nullptr;
 
-    CGump* modal = nullptr;
-    CGump* focus = nullptr;
-    CGump* mouseOn = nullptr;
-    CGump* capture = nullptr;
-    CGump* helpText = nullptr;
-    CGump* tooltip = nullptr;
-    CGump* menuBar = nullptr;
-    CGump* slots[static_cast<int>(GumpSlot::Count)] = {};
-
-    // Loops over the list keep the next gump to visit here; a deleted gump moves them on.
-    CGump* closeCursor = nullptr;
-    CGump* updateCursor = nullptr;
+    // The gumps with a role, each kept with its identity: a role whose gump is gone reads null.
+    KeptPtr<CGump> modal;
+    KeptPtr<CGump> focus;
+    KeptPtr<CGump> mouseOn;
+    KeptPtr<CGump> capture;
+    KeptPtr<CGump> helpText;
+    KeptPtr<CGump> tooltip;
+    KeptPtr<CGump> menuBar;
+    KeptPtr<CGump> slots[static_cast<int>(GumpSlot::Count)];
 
     int cascadeX = CGumpManager::CASCADE_START;
     int cascadeY = CGumpManager::CASCADE_START;
@@ -58,11 +57,11 @@ struct GumpManagerState {
     bool presentSuspended = true;
     GumpPass pass;
 
-    CGump* hoverGump = nullptr;
+    KeptPtr<CGump> hoverGump;
     std::u16string hoverText;
     uint32_t hoverChanged = 0;
 
-    std::vector<CGump*> pendingDelete;
+    std::vector<KeptPtr<CGump>> pendingDelete;
     bool teardown = false;
 
     std::vector<IconCell> iconCells;

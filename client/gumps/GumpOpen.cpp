@@ -134,15 +134,10 @@ CGump* CGumpManager::OpenGump(CObj* object, int gumpId, CGump* parent, bool isCo
             return Raise(open);
         break;
     case SHOP_GUMP_ID: {
-        GumpManagerState& s = CGumpManager::state();
-        CGump* g = s.head;
-        while (g) {
-            s.closeCursor = g->next;
+        ForEachGump(CGumpManager::state().head, GumpWalk::Down, [](CGump* g) {
             if (g->IsShopGump())
                 delete g;
-            g = s.closeCursor;
-        }
-        s.closeCursor = nullptr;
+        });
         break;
     }
     default:

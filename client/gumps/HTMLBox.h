@@ -5,6 +5,7 @@
 // links go to the messenger, help links to the help viewer, and web addresses to the browser.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/ChatWidget.h"
 #include "gumps/HTMLDocument.h"
 
@@ -72,7 +73,7 @@ public:
     uint32_t flags = 0;
     render::Rect textRect{0, 0, 1, 1};
     std::unique_ptr<HTMLDocument> document;
-    ChatScrollBar* scrollBar = nullptr;
+    KeptPtr<ChatScrollBar> scrollBar;
 
 private:
     bool HasFrame() const { return !(flags & HTMLBOX_NO_FRAME); }

@@ -4,6 +4,7 @@
 // one window is open, kept by the gump manager.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/ChatWidget.h"
 
 #include <string>
@@ -24,12 +25,12 @@ public:
     void ScrollTo(int position, int range, CGump* child) override;
     void ScrollStep(int direction, CGump* child) override;
 
-    ChatTextBox* pane = nullptr;
-    ChatScrollBar* scrollBar = nullptr;
-    ChatBorder* top = nullptr;
-    ChatBorder* bottom = nullptr;
-    ChatBorder* left = nullptr;
-    ChatBorder* right = nullptr;
+    KeptPtr<ChatTextBox> pane;
+    KeptPtr<ChatScrollBar> scrollBar;
+    KeptPtr<ChatBorder> top;
+    KeptPtr<ChatBorder> bottom;
+    KeptPtr<ChatBorder> left;
+    KeptPtr<ChatBorder> right;
     bool dragging = false;
 };
 

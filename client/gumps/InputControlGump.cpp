@@ -27,9 +27,9 @@ namespace {
 namespace inputcontrol {
 
 struct State {
-    CInputControlGump* targetField = nullptr;
+    KeptPtr<CInputControlGump> targetField;
     // The field whose mobile's name was asked for, until the answer comes.
-    CInputControlGump* nameQueryField = nullptr;
+    KeptPtr<CInputControlGump> nameQueryField;
 };
 
 State& state()

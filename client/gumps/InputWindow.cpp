@@ -176,6 +176,11 @@ void SendHelpRequest()
     LineSend(m);
 }
 
+CInputGump* CInputWindow::Picture() const
+{
+    return inputGump;
+}
+
 CInputWindow::CInputWindow()
 {
     VTReport::print("CInputWindow::CInputWindow(): begin.\n");

@@ -6,6 +6,8 @@
 // navigation keys while no line is being typed. Its picture is a CInputGump.
 #pragma once
 
+#include "core/KeptPtr.h"
+
 #include <cstdint>
 #include <string>
 
@@ -59,7 +61,7 @@ public:
 
     const std::u16string& Text() const { return line; }
     const std::u16string& LastSent() const { return lastLine; }
-    CInputGump* Picture() const { return inputGump; }
+    CInputGump* Picture() const;
 
 private:
     struct State;
@@ -76,7 +78,7 @@ private:
     std::u16string line;
     int mode = SAY;
     bool echo = false;
-    CInputGump* inputGump = nullptr;
+    KeptPtr<CInputGump> inputGump;
     std::u16string lastLine;
     int lastMode = SAY;
     bool skipNext = false;

@@ -5,6 +5,7 @@
 // CPickListGump has a nine-piece frame and picks on press.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <string>
@@ -39,7 +40,7 @@ public:
     void OnHoverTick() override;
     bool IsListBox() override { return true; }
 
-    CInputControlGump* ownerField = nullptr;
+    KeptPtr<CInputControlGump> ownerField;
     bool scrolling = false;
     int itemCount = 0;
     int highlighted = -1;

@@ -35,7 +35,7 @@ struct State {
     // The object each open confirmation asks about.
     uint32_t criminalSerial = 0;
     uint32_t attackSerial = 0;
-    CMapGump* view = nullptr;
+    KeptPtr<CMapGump> view;
 };
 
 State& state()
@@ -149,9 +149,9 @@ bool CMapGump::HitTest(int px, int py)
 namespace {
 
 // A reference whose object is gone is dropped with a warning instead of being read.
-CObj* DropIfGone(CObj*& ref, const char* where, const char* name)
+CObj* DropIfGone(KeptPtr<CObj>& ref, const char* where, const char* name)
 {
-    if (ref && !Live(ref)) {
+    if (ref.stale()) {
         VTReport::warning(
             "CMapGump::%s: either pointer '%s' is not valid, or the data it points to is not valid. "
             "setting '%s = 0'\n",

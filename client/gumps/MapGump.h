@@ -10,6 +10,7 @@
 // tick), so that the first press of a double click never looks at the object.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -67,8 +68,8 @@ public:
     uint32_t rightPressTime = 0;
     int rightClickState = 0;
     int rightPressX = 0, rightPressY = 0;
-    CObj* highlightedMobile = nullptr;
-    CObj* hoveredObject = nullptr;
+    KeptPtr<CObj> highlightedMobile;
+    KeptPtr<CObj> hoveredObject;
 
 private:
     void ResolvePendingClick();

@@ -12,6 +12,7 @@
 // where it last was.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/Random.h"
 #include "gumps/Gump.h"
 #include "render/DrawItem.h"
@@ -38,7 +39,7 @@ public:
     // map), joins again.
     void Relist();
 
-    CMissileGump* owner;
+    KeptPtr<CMissileGump> owner;
     double posX, posY, posZ;
     double stepX = 0, stepY = 0, stepZ = 0;
 
@@ -99,8 +100,8 @@ public:
     static void MobileScreenPosition(const CMobile* mobile, int& sx, int& sy);
 
     int16_t targetCellX = 0, targetCellY = 0, targetZ = 0;
-    CMobile* target = nullptr;
-    CEffectDrawItem* drawItem = nullptr;
+    KeptPtr<CMobile> target;
+    KeptPtr<CEffectDrawItem> drawItem;
     int32_t targetScreenX = 0, targetScreenY = 0;
     double stepX = 0, stepY = 0;
     double posX = 0, posY = 0;
@@ -117,7 +118,7 @@ public:
     uint16_t currentGraphic = 0;
     bool explode = false, orient = false, fixed = false, reverse = false, bounce = false;
     bool animdata = false, gumpArtRandom = false;
-    CSequence* sequence = nullptr;
+    KeptPtr<CSequence> sequence;
     int32_t hue = 0, renderMode = 0;
     // This effect's link in the chain of the mobile it is attached to.
     AttachedEffectArt art;

@@ -6,6 +6,7 @@
 // CPopupMenuMgr is both the menu gump and the module that keeps the one current menu.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstddef>
@@ -39,7 +40,7 @@ public:
         std::vector<PopupMenuEntry> entries;
         int pressX = 0, pressY = 0;
         uint32_t requestedSerial = 0;
-        CPopupMenuMgr* current = nullptr;
+        KeptPtr<CPopupMenuMgr> current;
         bool open = false;
     };
     static State& state();

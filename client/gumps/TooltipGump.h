@@ -4,6 +4,7 @@
 // at the top of the list.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -42,5 +43,5 @@ public:
 
     int textLeft = 0, textTop = 0;
     int textWidth = 0, textHeight = 0;
-    HTMLBox* box = nullptr;
+    KeptPtr<HTMLBox> box;
 };

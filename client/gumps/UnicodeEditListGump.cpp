@@ -110,7 +110,7 @@ void CUnicodeEditListGump::AddLine(const std::u16string& text, int32_t value)
     auto* line = new CUnicodeInputControlGump(LINE_X, top, 0, LINE_WIDTH, LINE_PITCH, 0, maxChars, 1,
                                               LINE_HUE, !newMode, false, false);
     line->visible = !(top < LINE_TOP || top + LINE_PITCH > height);
-    m_lines.push_back({line});
+    m_lines.push_back(LineNode{KeptPtr<CUnicodeInputControlGump>(line)});
     CGumpManager::AddGump(line, this);
     line->text = text.substr(0, WideFieldText::CAPACITY);
     line->value = value;

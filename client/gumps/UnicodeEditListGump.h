@@ -3,6 +3,7 @@
 // one; emptying any other line removes it. Dragging the list's own background moves its window.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <list>
@@ -22,7 +23,7 @@ public:
     static constexpr int MAX_ASCII_LINE = 1023;
 
     struct LineNode {
-        CUnicodeInputControlGump* control = nullptr;
+        KeptPtr<CUnicodeInputControlGump> control;
     };
 
     CUnicodeEditListGump(int x, int y, int ignored1, int ignored2, int backgroundArt, int maxLines,
@@ -53,8 +54,8 @@ public:
     void OnFocusCommitted() override;
     bool IsUnicodeEditList() override { return true; }
 
-    CButtonGump* upButton = nullptr;
-    CButtonGump* downButton = nullptr;
+    KeptPtr<CButtonGump> upButton;
+    KeptPtr<CButtonGump> downButton;
     bool moved = false;
     bool buttonDown = false;
     uint32_t pressTime = 0;
@@ -72,6 +73,6 @@ private:
     void LayOutLines();
 
     std::list<LineNode> m_lines;
-    CUnicodeInputControlGump* m_current = nullptr;
+    KeptPtr<CUnicodeInputControlGump> m_current;
     int m_backgroundArt = 0;
 };

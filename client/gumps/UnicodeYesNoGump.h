@@ -4,6 +4,7 @@
 // close-all operations like the 8-bit yes/no box.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/YesNoGump.h"
 
 #include <string>
@@ -20,5 +21,5 @@ public:
 
     CUnicodeYesNoGump(const std::u16string& text, ButtonCallback callback, CGump* owner);
 
-    HTMLBox* box = nullptr;
+    KeptPtr<HTMLBox> box;
 };

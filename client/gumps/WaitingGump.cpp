@@ -136,12 +136,12 @@ CWaitingGump::~CWaitingGump()
     // list, the character selection) may already hold the focus: it keeps it.
     if (CGump* now = CGumpManager::GetFocus(); now && now != this && now->parent != this)
         return;
-    if (LiveGump(previousFocus) && !previousFocus->closing) {
-        CGumpManager::SetFocus(previousFocus);
-        if (previousFocus->IsInputControl())
-            static_cast<CInputControlGump*>(previousFocus)->Redraw();
-        else if (previousFocus->IsUnicodeInputControl())
-            static_cast<CUnicodeInputControlGump*>(previousFocus)->Redraw();
+    if (CGump* previous = previousFocus; previous && !previous->closing) {
+        CGumpManager::SetFocus(previous);
+        if (previous->IsInputControl())
+            static_cast<CInputControlGump*>(previous)->Redraw();
+        else if (previous->IsUnicodeInputControl())
+            static_cast<CUnicodeInputControlGump*>(previous)->Redraw();
     } else if (CGumpManager::GetFocus() == this) {
         CGumpManager::CommitFocus();
     }

@@ -5,6 +5,7 @@
 // flag it returns the client to the main menu instead of closing itself.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/ButtonGump.h"
 
 #include <string>
@@ -59,7 +60,7 @@ public:
     std::string text;
     std::u16string wideText;
     // Made visible again when the box is dismissed; its opener may have hidden it.
-    CGump* ownerWindow = nullptr;
+    KeptPtr<CGump> ownerWindow;
     bool big = false;
     bool logout = false;
     bool wide = false;
@@ -67,9 +68,9 @@ public:
     // Set when this box started the wait cursor, so that it ends it again.
     bool waiting = false;
     // The window that had the keyboard focus before the box took it.
-    CGump* previousFocus = nullptr;
+    KeptPtr<CGump> previousFocus;
     // Callers show or hide the button through its visibility.
-    CButtonGump* button = nullptr;
+    KeptPtr<CButtonGump> button;
     bool dragging = false;
 
 private:

@@ -11,7 +11,7 @@ namespace {
 namespace yesno {
 
 struct State {
-    CYesNoGump* current = nullptr;
+    KeptPtr<CYesNoGump> current;
 };
 
 State& state()

@@ -4,6 +4,7 @@
 // operations leave it open.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/ButtonGump.h"
 
 #include <string>
@@ -34,9 +35,9 @@ public:
 
     bool dragging = false;
     // The window that opened the box, for the callbacks (they check it before use).
-    CGump* ownerWindow = nullptr;
-    CButtonGump* yesButton = nullptr;
-    CButtonGump* noButton = nullptr;
+    KeptPtr<CGump> ownerWindow;
+    KeptPtr<CButtonGump> yesButton;
+    KeptPtr<CButtonGump> noButton;
 
 protected:
     // For a box that lays itself out: only the name and the owner, and it does not become the

@@ -103,8 +103,8 @@ CBBGump* CBBGump::Of(CContainerObj* board)
 CContainerObj* CBBGump::Board() const
 {
     return owner && gamewin::Live(owner) && owner->IsDynamic() &&
-                   static_cast<CDynamicObj*>(owner)->IsContainer()
-               ? static_cast<CContainerObj*>(owner)
+                   static_cast<CDynamicObj*>(owner.get())->IsContainer()
+               ? static_cast<CContainerObj*>(owner.get())
                : nullptr;
 }
 

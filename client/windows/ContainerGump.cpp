@@ -223,7 +223,7 @@ CContainerObj* CContainerGump::Container() const
 {
     if (!owner || !gamewin::Live(owner) || !owner->IsContainer())
         return nullptr;
-    return static_cast<CContainerObj*>(owner);
+    return static_cast<CContainerObj*>(owner.get());
 }
 
 // --- painting ------------------------------------------------------------------------------------

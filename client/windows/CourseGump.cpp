@@ -173,8 +173,8 @@ CCourseGump* CCourseGump::Of(CMapObj* map)
 CMapObj* CCourseGump::Map() const
 {
     return owner && gamewin::Live(owner) && owner->IsDynamic() &&
-                   static_cast<CDynamicObj*>(owner)->IsMapItem()
-               ? static_cast<CMapObj*>(owner)
+                   static_cast<CDynamicObj*>(owner.get())->IsMapItem()
+               ? static_cast<CMapObj*>(owner.get())
                : nullptr;
 }
 

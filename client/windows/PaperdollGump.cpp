@@ -244,7 +244,7 @@ CMobile* CPaperdollGump::PaperdollMobile()
 {
     if (!owner || !gamewin::Live(owner) || !owner->IsMobile())
         return nullptr;
-    return static_cast<CMobile*>(owner);
+    return static_cast<CMobile*>(owner.get());
 }
 
 CObj* CPaperdollGump::WornAt(int layer) const

@@ -132,7 +132,7 @@ TEST_F(MemoryManagerTest, AKeptPointerFailsOnceItsObjectIsGoneWhateverTookItsAdd
     const char* invalid = "validation_code != MemoryManager::VALID_OBJECT_BIT_PATTERN";
     AddressReuse reuse;
     Gump* gump = new Gump;
-    KeptPtr<Gump> kept = gump;
+    KeptPtr<Gump> kept(gump);
     const uint64_t identity = gump->Identity();
     EXPECT_EQ(kept.get(), gump);
     EXPECT_TRUE(kept == gump);
@@ -161,7 +161,7 @@ TEST_F(MemoryManagerTest, AKeptPointerFailsOnceItsObjectIsGoneWhateverTookItsAdd
     // Kept again, it follows the object that lives there now.
     kept = successor;
     EXPECT_EQ(kept.get(), successor);
-    KeptPtr<ValidatedObject> asBase = kept;
+    KeptPtr<ValidatedObject> asBase(kept);
     EXPECT_EQ(asBase.get(), static_cast<ValidatedObject*>(successor));
     delete successor;
     EXPECT_EQ(asBase.get(), nullptr);
@@ -172,7 +172,7 @@ TEST_F(MemoryManagerTest, KeepingAPointerToNothingAliveKeepsNull)
 {
     Gump* gump = new Gump;
     delete gump;
-    KeptPtr<Gump> kept = gump;
+    KeptPtr<Gump> kept(gump);
     EXPECT_FALSE(kept.held());
     EXPECT_EQ(kept.get(), nullptr);
     Window a, b;

@@ -88,7 +88,7 @@ protected:
     {
         for (CGump* g = CGumpManager::Head(); g; g = g->next)
             if (g->IsContainerGump() && !g->closing && g->owner &&
-                static_cast<CDynamicObj*>(g->owner)->serial == serial)
+                static_cast<CDynamicObj*>(g->owner.get())->serial == serial)
                 return g;
         return nullptr;
     }
