@@ -84,8 +84,19 @@ uint32_t MpegAudioDecoder::PeekWord(uint64_t byte) const
     return WordAt(m_data, m_length, byte);
 }
 
+size_t MpegAudioDecoder::LengthBeforeTag(const uint8_t* data, size_t length)
+{
+    constexpr size_t TAG_BYTES = 128;
+    if (data && length >= TAG_BYTES && std::memcmp(data + length - TAG_BYTES, "TAG", 3) == 0)
+        return length - TAG_BYTES;
+    return length;
+}
+
 bool MpegAudioDecoder::StreamStartsAt(const uint8_t* data, size_t length, size_t offset)
 {
+    // Frames that end at the tag end the data: a short song, or the good frames after a damaged
+    // header near its end, would otherwise look for the next header in the tag.
+    length = LengthBeforeTag(data, length);
     Header first;
     if (!data || offset + 4 > length || !ParseHeader(WordAt(data, length, offset), first))
         return false;
@@ -117,7 +128,8 @@ int MpegAudioDecoder::Open(const uint8_t* data, size_t length)
     if (m_open)
         Close();
     m_data = data;
-    m_length = data ? length : 0;
+    // The tag is not searched for frames: its text could hold a sync word.
+    m_length = data ? LengthBeforeTag(data, length) : 0;
     m_bitPos = 0;
     Header first;
     if (!ParseHeader(PeekWord(0), first) || !StreamStartsAt(m_data, m_length, 0))

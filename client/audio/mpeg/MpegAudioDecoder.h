@@ -77,8 +77,11 @@ public:
 
     // Whether frames start at `offset` of the `length` bytes at `data`: a valid header there,
     // followed by further headers that agree with it (the same version, layer, sampling
-    // frequency and channel count), or by the end of the data after whole frames.
+    // frequency and channel count), or by the end of the data after whole frames. A title tag
+    // that closes the data ("TAG" and 125 bytes) is the end of the data.
     static bool StreamStartsAt(const uint8_t* data, size_t length, size_t offset);
+    // The length of the data without the title tag that may close it.
+    static size_t LengthBeforeTag(const uint8_t* data, size_t length);
 
 private:
     static bool ParseHeader(uint32_t word, Header& out);

@@ -246,6 +246,25 @@ TEST(MpegAudioDecoderTest, OpenRefusesHeadersWithoutAFrame)
     EXPECT_EQ(d.Open(shortData, 2), -1);
 }
 
+Bytes Concatenated(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The 128-byte title tag that closes many songs; its text holds a sync word that a search for
+// frames could take for a header.
+Bytes TitleTag()
+{
+    Bytes tag(128, ' ');
+    std::memcpy(tag.data(), "TAG", 3);
+    tag[40] = 0xFF;
+    tag[41] = 0xFB;
+    tag[42] = 0x90;
+    tag[43] = 0x00;
+    return tag;
+}
+
 // A stream starts only where the headers after the first agree with it (or the data ends after
 // whole frames): a lone sync word, a first frame cut short, or a second frame of another format
 // does not open.
@@ -262,6 +281,7 @@ TEST(MpegAudioDecoderTest, OpenWantsTheNextHeadersToAgree)
     mixed.insert(mixed.end(), otherRate.begin(), otherRate.end());
     Bytes junkAfter = head(384);
     junkAfter.insert(junkAfter.end(), 500, 0x55);
+    auto tagged = [&](size_t n) { return Concatenated(head(n), TitleTag()); };
     struct Case {
         const char* name;
         Bytes data;
@@ -276,6 +296,9 @@ TEST(MpegAudioDecoderTest, OpenWantsTheNextHeadersToAgree)
         {"one whole frame and two stray bytes", head(386), 0},
         {"two frames and a cut third", head(2 * 384 + 100), 0},
         {"three frames", head(3 * 384), 0},
+        {"one frame and a title tag", tagged(384), 0},
+        {"two frames and a title tag", tagged(2 * 384), 0},
+        {"a cut frame and a title tag", tagged(300), -1},
     };
     for (const Case& c : cases) {
         MpegAudioDecoder d;
@@ -331,6 +354,24 @@ INSTANTIATE_TEST_SUITE_P(Files, DamageTest, testing::ValuesIn(DAMAGE_CASES),
 
 // Bytes between frames (a lost sync) are skipped: layer I frames do not depend on each other, so
 // the output is the clean one.
+// A damaged header costs its own frame only, wherever it lies before a title tag.
+TEST(MpegAudioDecoderTest, ADamagedHeaderNearTheTagLosesOnlyItsFrame)
+{
+    datakit::Layer1Options o;
+    o.rate = 48000; // 384-byte frames
+    const Bytes clean = datakit::EncodeLayer1(MakeSignal(48000, 2, 0.05), o);
+    const int frames = int(clean.size() / 384);
+    ASSERT_GE(frames, 6);
+    const size_t whole = DecodeAll(clean).size(), perFrame = 384 * 2;
+    ASSERT_GT(whole, perFrame);
+    EXPECT_EQ(DecodeAll(Concatenated(clean, TitleTag())).size(), whole);
+    for (int damaged = frames - 3; damaged < frames; ++damaged) {
+        Bytes data = Concatenated(clean, TitleTag());
+        data[size_t(damaged) * 384 + 1] = 0x00; // no sync
+        EXPECT_EQ(DecodeAll(data).size(), whole - perFrame) << "frame " << damaged;
+    }
+}
+
 TEST(MpegAudioDecoderTest, LostSyncFindsTheNextFrame)
 {
     const Pcm signal = MakeSignal(48000, 2, 0.5);
@@ -343,12 +384,6 @@ TEST(MpegAudioDecoderTest, LostSyncFindsTheNextFrame)
     Bytes damaged = clean;
     damaged.insert(damaged.begin() + long(frame * 5), junk.begin(), junk.end());
     EXPECT_EQ(DecodeAll(damaged), DecodeAll(clean));
-}
-
-Bytes Concatenated(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // Byte offsets of the frames of a stream whose frames follow each other without gaps.
