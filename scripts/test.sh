@@ -3,7 +3,8 @@
 # (scripts/check-includes.sh) and every upward service interface to its rule (scripts/check-services.py),
 # then builds and tests in three folders:
 #   build/       clang, optimised: the client, the tools, the benchmarks and the SDL smoke test;
-#                runs every test, as users run the optimised client
+#                runs every test, as users run the optimised client, with freed windows' and world
+#                objects' addresses handed out again at once (VT_REUSE_ADDRESSES=1)
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer's
 #                coverage: runs every test, then every fuzz target for a bounded time
 #   build-tsan/  clang with ThreadSanitizer: runs the tests that start threads, and checks that its
@@ -165,7 +166,10 @@ configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$
   -DVT_SANITIZE=ON -DVT_FUZZ=ON -DVT_FUZZ_COVERAGE=edges -DVT_TESTS=all -DVT_BUILD_BENCH=OFF -DVT_BUILD_SDL=OFF \
   -DVT_CLANG_PCH="$PCH" -DVT_DEMO_KIT_FROM="$PWD/build"
 beside cmake --build build-asan -j "$JOBS"
-run_tests build
+# Every freed window or world object's block goes to the next object of its size at once, as the
+# allocator of the build users run mostly does: a pointer kept without its object's identity then
+# passes an address check for whatever took its place, and the test that kept it fails here.
+VT_REUSE_ADDRESSES=1 run_tests build
 beside_done
 
 step "sanitizer build: every test; beside it the ThreadSanitizer build (the tests that start threads)"
