@@ -300,11 +300,12 @@ public:
     KeptPtr<CObj> owner;
     uint32_t ownerSerial = 0;
     std::vector<GumpFrame> frames;
-    CGump* next = nullptr;
-    CGump* prev = nullptr;
-    CGump* firstChild = nullptr;
-    CGump* parent = nullptr;
-    CGump* lastChild = nullptr;
+    // The lists' own links (see the top of this file).
+    CGump* next = nullptr;       // kept raw: the destructor unlinks the gump
+    CGump* prev = nullptr;       // kept raw: the destructor unlinks the gump
+    CGump* firstChild = nullptr; // kept raw: the child's destructor unlinks it
+    CGump* parent = nullptr;     // kept raw: the parent deletes its children first
+    CGump* lastChild = nullptr;  // kept raw: the child's destructor unlinks it
     int artId = -1;
     uint8_t groupTag = 0;
     bool backgroundSaved = false;

@@ -32,8 +32,8 @@ struct IconCell {
 
 struct GumpManagerState {
     // The top-level list; the destructor of a gump unlinks it, so these never name a dead one.
-    CGump* head = nullptr;
-    CGump* tail = nullptr;
+    CGump* head = nullptr; // kept raw: a top-level gump's destructor unlinks it
+    CGump* tail = nullptr; // kept raw: a top-level gump's destructor unlinks it
 
     // The gumps with a role, each kept with its identity: a role whose gump is gone reads null.
     KeptPtr<CGump> modal;
