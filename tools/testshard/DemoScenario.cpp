@@ -1,6 +1,7 @@
 #include "testshard/DemoScenario.h"
 
 #include "testshard/ChatFixtures.h"
+#include "testshard/ClientMessages.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/GameWindowScenario.h"
 #include "testshard/HouseScenario.h"
@@ -237,26 +238,10 @@ Bytes SoundMessage(uint16_t sound, int x, int y)
     return m;
 }
 
-// The text of a speech request (0xAD), lower-cased: UTF-8 after the keyword block, or big-endian
-// UTF-16.
-std::string SpokenText(const Bytes& m)
+// What the player said, lower-cased, for the world to find its words in.
+std::string SpokenWords(const Bytes& m)
 {
-    constexpr size_t TEXT_AT = 12;
-    if (m.size() < TEXT_AT + 2)
-        return {};
-    std::string text;
-    if (m[3] & 0xC0) {
-        const size_t count = size_t(m[TEXT_AT]) << 4 | m[TEXT_AT + 1] >> 4;
-        for (size_t i = TEXT_AT + (12 * count + 16) / 8; i < m.size() && m[i]; ++i)
-            text.push_back(char(m[i]));
-    } else {
-        for (size_t i = TEXT_AT; i + 1 < m.size(); i += 2) {
-            const uint16_t u = ReadBe16(m, i);
-            if (!u)
-                break;
-            text.push_back(u < 0x80 ? char(u) : '?');
-        }
-    }
+    std::string text = client::SpokenText(m);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return text;
@@ -475,13 +460,13 @@ std::vector<Bytes> World::BookPages(const Bytes& m)
     // Pages the player wrote, each its number, its line count and the lines ended by NUL; a line
     // count of 0xFFFF asks for the page instead. The reading ends at what does not add up (a page
     // the book lacks, a line cut short, a page too full), keeping the pages read before it.
-    constexpr size_t SERIAL_AT = 3, COUNT_AT = 7, PAGES_AT = 9;
     constexpr uint16_t ASKED = 0xFFFF;
-    if (m.size() < PAGES_AT || ReadBe32(m, SERIAL_AT) != BOOK)
+    const client::BookPages header = client::BookPagesHeader(m);
+    if (m.size() < client::BOOK_PAGES_AT || header.book != BOOK)
         return {};
     std::vector<BookPageFixture> asked;
-    size_t at = PAGES_AT;
-    for (uint16_t n = ReadBe16(m, COUNT_AT); n > 0 && at + 4 <= m.size(); --n) {
+    size_t at = client::BOOK_PAGES_AT;
+    for (uint16_t n = header.count; n > 0 && at + 4 <= m.size(); --n) {
         const uint16_t page = ReadBe16(m, at), count = ReadBe16(m, at + 2);
         at += 4;
         if (page < 1 || page > BOOK_PAGES || (count != ASKED && count > BOOK_PAGE_LINES))
@@ -528,7 +513,7 @@ std::vector<Bytes> World::Resurrect()
 
 std::vector<Bytes> World::Speech(const Bytes& m)
 {
-    const std::string text = SpokenText(m);
+    const std::string text = SpokenWords(m);
     // The speaker's own line comes back to it as everyone around hears it.
     std::vector<Bytes> out{Say(PLAYER, PlayerName(), m_dead ? u"OooOOoo" : Wide(text))};
     if (m_dead) {
@@ -576,11 +561,9 @@ std::vector<Bytes> World::Lift(uint32_t serial)
 
 std::vector<Bytes> World::Drop(const Bytes& m)
 {
-    // The container follows the place, after the grid byte where the drop carries one.
-    constexpr size_t SERIAL_AT = 1, X_AT = 5, Y_AT = 7, CONTAINER_AT = 10, GRID_DROP_SIZE = 15;
-    const uint32_t serial = ReadBe32(m, SERIAL_AT);
-    const uint16_t x = ReadBe16(m, X_AT), y = ReadBe16(m, Y_AT);
-    const uint32_t container = ReadBe32(m, m.size() >= GRID_DROP_SIZE ? CONTAINER_AT + 1 : CONTAINER_AT);
+    const client::Dropped drop = client::DropItem(m);
+    const uint32_t serial = drop.serial, container = drop.container;
+    const uint16_t x = drop.x, y = drop.y;
     const uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
     const uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
     if (container == NO_SERIAL)
@@ -591,14 +574,15 @@ std::vector<Bytes> World::Drop(const Bytes& m)
 
 std::vector<Bytes> World::Target(const Bytes& m)
 {
-    constexpr size_t CLICKED_AT = 7, CELL_X_AT = 11, CELL_Y_AT = 13;
-    if (!m_spellPending || m.size() < 19)
+    constexpr size_t TARGET_REPLY_SIZE = 19;
+    if (!m_spellPending || m.size() < TARGET_REPLY_SIZE)
         return {};
     m_spellPending = false;
-    const uint32_t clicked = ReadBe32(m, CLICKED_AT);
-    if (clicked == 0 && ReadBe16(m, CELL_X_AT) == 0xFFFF)
+    const client::Targeted target = client::TargetReply(m);
+    const uint32_t clicked = target.serial;
+    if (clicked == 0 && target.x == 0xFFFF)
         return {SystemLine(u"The spell fizzles.")};
-    int tx = ReadBe16(m, CELL_X_AT), ty = ReadBe16(m, CELL_Y_AT);
+    int tx = target.x, ty = target.y;
     std::vector<Bytes> out;
     out.push_back(EffectMessage(0, PLAYER, clicked, SPELL_EFFECT, m_walk.X(), m_walk.Y(), tx, ty));
     out.push_back(SoundMessage(SPELL_SOUND, tx, ty));
@@ -612,8 +596,7 @@ std::vector<Bytes> World::Target(const Bytes& m)
 
 std::vector<Bytes> World::Party(const Bytes& m)
 {
-    constexpr size_t CODE_AT = 5;
-    const uint8_t code = m.size() > CODE_AT ? m[CODE_AT] : 0;
+    const uint8_t code = client::PartyCode(m);
     if (code == 8 && !m_inParty) {
         m_inParty = true;
         Bytes list{1, 2};
@@ -622,13 +605,7 @@ std::vector<Bytes> World::Party(const Bytes& m)
         return {Extended(0x06, list), CompanionStatus(), PartyTextMessage(COMPANION, COMPANION_PARTY_LINE)};
     }
     if (code == 4 && m_inParty) {
-        std::u16string line;
-        for (size_t i = CODE_AT + 1; i + 1 < m.size(); i += 2) {
-            const uint16_t u = ReadBe16(m, i);
-            if (!u)
-                break;
-            line.push_back(char16_t(u));
-        }
+        const std::u16string line = client::PartyLine(m);
         return {PartyTextMessage(PLAYER, line), PartyTextMessage(COMPANION, COMPANION_PARTY_ANSWER)};
     }
     return {};
@@ -680,10 +657,10 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = {m_walk.Update()};
         break;
     case 0x06:
-        out = Use(ReadBe32(m, 1));
+        out = Use(client::ObjectSerial(m));
         break;
     case 0x09: {
-        const uint32_t serial = ReadBe32(m, 1);
+        const uint32_t serial = client::ObjectSerial(m);
         const std::pair<uint32_t, const char*> names[] = {{PLAYER, "Alda"},
                                                           {COMPANION, "Tamsin"},
                                                           {HEALER, "Orrin the Healer"},
@@ -700,9 +677,9 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         break;
     }
     case 0x34:
-        if (m.size() >= 10 && m[5] == 4)
-            out = {ReadBe32(m, 6) == COMPANION ? CompanionStatus() : Status(m_playerHits)};
-        else if (m.size() >= 10 && m[5] == 5) {
+        if (client::MobileQuery(m).type == 4)
+            out = {client::MobileQuery(m).serial == COMPANION ? CompanionStatus() : Status(m_playerHits)};
+        else if (client::MobileQuery(m).type == 5) {
             std::vector<world::SkillRow> rows;
             for (uint16_t skill = 0; skill < 8; ++skill)
                 rows.push_back({skill, uint16_t(300 + 55 * skill), uint16_t(300 + 55 * skill), 0, 1000});
@@ -713,30 +690,30 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = Speech(m);
         break;
     case 0x07:
-        out = Lift(ReadBe32(m, 1));
+        out = Lift(client::ObjectSerial(m));
         break;
     case 0x08:
         out = Drop(m);
         break;
     case 0x13: {
-        const uint32_t serial = ReadBe32(m, 1);
+        const uint32_t serial = client::ObjectSerial(m);
         out = {Bytes{0x2E}, Bytes{0x29}};
         AppendBe32(out[0], serial);
         AppendBe16(out[0], GLASS);
         out[0].push_back(0);
-        out[0].push_back(m.size() > 5 ? m[5] : 1);
+        out[0].push_back(client::WearLayer(m));
         AppendBe32(out[0], PLAYER);
         AppendBe16(out[0], 0);
         break;
     }
     case 0x72:
         if (m.size() >= 2 && !m_dead) {
-            m_war = m[1] != 0;
+            m_war = client::WarFlag(m);
             out = {Bytes{0x72, uint8_t(m_war), 0, 0x32, 0}};
         }
         break;
     case 0x05:
-        if (ReadBe32(m, 1) == MONSTER && !m_dead) {
+        if (client::ObjectSerial(m) == MONSTER && !m_dead) {
             Bytes ok{0xAA};
             AppendBe32(ok, MONSTER);
             out = {ok, SystemLine(u"The swamp troll attacks you!")};
@@ -745,7 +722,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         }
         break;
     case 0x12:
-        if (m.size() > 3 && (m[3] == 0x27 || m[3] == 0x56)) {
+        if (client::TextCommandType(m) == 0x27 || client::TextCommandType(m) == 0x56) {
             m_spellPending = true;
             out = {Bytes{0x6C, 0, 0x5E, 0xE1, 0x10, 0x01, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
         }
@@ -754,10 +731,10 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = Target(m);
         break;
     case 0x71:
-        if (m.size() >= 12 && m[3] == 4)
+        if (m.size() >= 12 && client::BoardRequest(m).action == 4)
             out = periphery::BoardSummaries();
-        else if (m.size() >= 12 && m[3] == 3)
-            out = {periphery::BoardBody(ReadBe32(m, 8), "Beware the troll",
+        else if (m.size() >= 12 && client::BoardRequest(m).action == 3)
+            out = {periphery::BoardBody(client::BoardRequest(m).message, "Beware the troll",
                                         {"It lurks in the east field.", "-- Orrin"})};
         break;
     case 0x3B:
@@ -773,17 +750,17 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou hast sold me thy wares.")};
         break;
     case 0x6F:
-        if (m.size() > 3 && m[3] == 2 && ReadBe32(m, 8) == 1)
+        if (client::TradeAction(m).action == 2 && client::TradeAction(m).value == 1)
             out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
                    IntoContainer(trade::OFFERED_ITEM, trade::OFFERED_GRAPHIC, 1, 90, 90, BACKPACK)};
-        else if (m.size() > 3 && m[3] == 1)
+        else if (client::TradeAction(m).action == 1)
             out = {trade::CloseMessage()};
         break;
     case 0xB1:
         if (m.size() >= 15)
             out = {servergump::CloseRequest(servergump::GUMP_ID, 0),
                    SystemLine(u"The quest giver heard your answer: button " +
-                              Wide(std::to_string(ReadBe32(m, 11))))};
+                              Wide(std::to_string(client::ServerGumpReply(m).button)))};
         break;
     case 0xB5: {
         // The chat server's welcome: the window with the player's own name, the channel joined
@@ -800,13 +777,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
     }
     case 0xB3: {
         // A line typed into the chat window comes back to everyone on the channel.
-        std::u16string line;
-        for (size_t i = 7; i + 1 < m.size(); i += 2) {
-            const uint16_t u = ReadBe16(m, i);
-            if (!u)
-                break;
-            line.push_back(char16_t(u));
-        }
+        const std::u16string line = client::ChatText(m);
         // The first unit is the command: 'a' a line to the channel; the others (leaving with 'X',
         // joining, whispering) change nothing the demo shows.
         if (line.size() > 1 && line[0] == u'a')
@@ -820,13 +791,13 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = {TipMessage(0, ++m_nextTip, "Single-click the grocer for his menu: buy, sell or bank.")};
         break;
     case 0xD7:
-        if (m.size() >= 10 && ReadBe16(m, 7) == 4)
+        if (m.size() >= 10 && client::HouseCommand(m) == 4)
             out = {house::DesignActionMessage(5), SystemLine(u"Your design is built.")};
         break;
     case 0xBF: {
-        const uint16_t sub = ReadBe16(m, 3);
+        const uint16_t sub = client::ExtendedSub(m);
         if (sub == 0x13) {
-            const uint32_t serial = ReadBe32(m, 5);
+            const uint32_t serial = client::PopupSerial(m);
             Bytes menu;
             AppendBe16(menu, 1);
             AppendBe32(menu, serial);
@@ -841,8 +812,8 @@ std::vector<Bytes> World::Answer(const Bytes& m)
             }
             if (!entries.empty())
                 out = {Extended(0x14, menu)};
-        } else if (sub == 0x15 && ReadBe32(m, 5) == shop::VENDOR) {
-            const uint16_t tag = ReadBe16(m, 9);
+        } else if (sub == 0x15 && client::PopupSerial(m) == shop::VENDOR) {
+            const uint16_t tag = client::PopupChoice(m);
             if (tag == MENU_BUY)
                 out = {shop::OpenShopMessage()};
             else if (tag == MENU_SELL)
