@@ -256,8 +256,10 @@ std::u16string Wide(const std::string& text)
 
 class World {
 public:
-    explicit World(const LoginScenarioOptions& o) : m_options(o), m_walk(o) {}
+    explicit World(const LoginScenarioOptions& o) : m_options(o), m_walk(o) { Become(PlayedLooks()); }
 
+    // The character a play (0x5D) or create (0x00) request brings in, and the world it enters.
+    std::vector<Bytes> Enter(const Bytes& request);
     std::vector<Bytes> Entry();
     std::vector<Bytes> Answer(const Bytes& m);
     std::vector<Bytes> Idle();
@@ -277,13 +279,32 @@ private:
     }
     int X(Offset o) const { return m_options.x + o.dx; }
     int Y(Offset o) const { return m_options.y + o.dy; }
-    std::string PlayerName() const { return m_options.characters.empty() ? "" : m_options.characters[0]; }
+    // How a character looks: its body, skin and the hues of what it wears (0: the item's own).
+    struct Looks {
+        std::string name;
+        uint16_t body, skin, shirtHue, hairHue;
+        bool hair;
+    };
+    Looks PlayedLooks(const std::string& name = {}) const
+    {
+        const std::string first = m_options.characters.empty() ? "" : m_options.characters[0];
+        return {name.empty() ? first : name, m_options.body, 0x83EA, 0x21, 0x44E, true};
+    }
+    void Become(const Looks& looks)
+    {
+        m_looks = looks;
+        LoginScenarioOptions o = m_options;
+        o.body = looks.body;
+        m_walk = WalkServer(o);
+    }
+    std::string PlayerName() const { return m_looks.name; }
     std::vector<Worn> PlayerWorn() const
     {
-        return {{BACKPACK, BAG_GRAPHIC, 21, 0},
-                {WORN[0], SHIRT, 5, 0x21},
-                {WORN[1], HAIR, 11, 0x44E},
-                {WORN[2], TORCH, 2, 0}};
+        std::vector<Worn> worn{{BACKPACK, BAG_GRAPHIC, 21, 0}, {WORN[0], SHIRT, 5, m_looks.shirtHue}};
+        if (m_looks.hair)
+            worn.push_back({WORN[1], HAIR, 11, m_looks.hairHue});
+        worn.push_back({WORN[2], TORCH, 2, 0});
+        return worn;
     }
     Bytes Status(uint16_t hits) const;
     // The short status a server gives of another mobile: its name and hits, which the client's
@@ -307,6 +328,7 @@ private:
 
     LoginScenarioOptions m_options;
     WalkServer m_walk;
+    Looks m_looks{};
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
     std::vector<uint32_t> m_bought;
@@ -352,6 +374,21 @@ Bytes World::CompanionStatus() const
     return StatusMessage(s);
 }
 
+std::vector<Bytes> World::Enter(const Bytes& request)
+{
+    if (!request.empty() && request[0] == 0x00) {
+        // A new character: its own name, body and colours. The data kit dresses every person in
+        // its one shirt and one hair style, so the styles chosen keep the kit's shapes.
+        const client::Created c = client::CreateCharacter(request);
+        const uint16_t skin = c.skinHue ? uint16_t(0x8000 | c.skinHue) : uint16_t(0x83EA);
+        Become({c.name, c.female ? m_options.femaleBody : m_options.body, skin, c.shirtHue, c.hairHue,
+                c.hairStyle != 0});
+    } else {
+        Become(PlayedLooks(client::PlayCharacter(request).name));
+    }
+    return Entry();
+}
+
 std::vector<Bytes> World::Entry()
 {
     const LoginScenarioOptions& o = m_options;
@@ -366,7 +403,7 @@ std::vector<Bytes> World::Entry()
     out.push_back({0x65, RAIN, RAIN_DROPS, 20});
     out.push_back({0x6D, 0, REGION_SONG});
     // The player dressed, its backpack holding a spellbook, a glass and ale.
-    out.push_back(MobileMessage(PLAYER, o.body, o.x, o.y, 2, 0x83EA, 1, PlayerWorn()));
+    out.push_back(MobileMessage(PLAYER, m_looks.body, o.x, o.y, 2, m_looks.skin, 1, PlayerWorn()));
     out.push_back(IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK));
     out.push_back(Status(m_playerHits));
     // The companion, the healer, a monster and an animal.
@@ -406,7 +443,7 @@ std::vector<Bytes> World::Use(uint32_t serial)
 {
     const LoginScenarioOptions& o = m_options;
     if (serial == (PLAYER | 0x80000000u) || serial == PLAYER)
-        return {PaperdollMessage(PLAYER, PLAYER_TITLE, uint8_t((m_war ? 1 : 0) | 2))};
+        return {PaperdollMessage(PLAYER, PlayerTitle(PlayerName()), uint8_t((m_war ? 1 : 0) | 2))};
     if (serial == BACKPACK) {
         std::vector<Content> contents{{SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60},
                                       {PACK_ITEMS[0], GLASS, 1, 70, 80},
@@ -495,16 +532,12 @@ std::vector<Bytes> World::BookPages(const Bytes& m)
 
 std::vector<Bytes> World::Resurrect()
 {
-    const LoginScenarioOptions& o = m_options;
     m_dead = false;
     m_playerHits = PLAYER_HITS;
     m_monsterHits = MONSTER_HITS;
-    Bytes update = m_walk.Update();
-    update[5] = uint8_t(o.body >> 8);
-    update[6] = uint8_t(o.body & 0xFF);
     return {Bytes{0x2C, 1},
-            update,
-            MobileMessage(PLAYER, o.body, m_walk.X(), m_walk.Y(), 2, 0x83EA, 1, PlayerWorn()),
+            m_walk.Update(),
+            MobileMessage(PLAYER, m_looks.body, m_walk.X(), m_walk.Y(), 2, m_looks.skin, 1, PlayerWorn()),
             Status(m_playerHits),
             EffectMessage(3, PLAYER, PLAYER, SPELL_EFFECT, m_walk.X(), m_walk.Y(), m_walk.X(), m_walk.Y()),
             SoundMessage(SPELL_SOUND, m_walk.X(), m_walk.Y()),
@@ -624,6 +657,13 @@ std::vector<Bytes> World::Fight()
         out.push_back(DamageMessage(PLAYER, uint8_t(MONSTER_DAMAGE)));
         out.push_back(HitsMessage(PLAYER, PLAYER_HITS, 0));
         out.push_back(Bytes{0x2C, 0});
+        // A ghost wears nothing: the clothes, hair and torch leave with the body (they come back
+        // with the living one).
+        for (uint32_t worn : WORN) {
+            Bytes gone{0x1D};
+            AppendBe32(gone, worn);
+            out.push_back(gone);
+        }
         Bytes ghost = m_walk.Update();
         ghost[5] = uint8_t(GHOST_BODY >> 8);
         ghost[6] = uint8_t(GHOST_BODY & 0xFF);
@@ -661,7 +701,8 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         break;
     case 0x09: {
         const uint32_t serial = client::ObjectSerial(m);
-        const std::pair<uint32_t, const char*> names[] = {{PLAYER, "Alda"},
+        const std::string own = PlayerName();
+        const std::pair<uint32_t, const char*> names[] = {{PLAYER, own.c_str()},
                                                           {COMPANION, "Tamsin"},
                                                           {HEALER, "Orrin the Healer"},
                                                           {MONSTER, "a swamp troll"},
@@ -868,10 +909,10 @@ std::vector<Bytes> World::Idle()
 
 std::shared_ptr<World> Configure(LoginScenarioOptions& options)
 {
-    // Context menus (0x08) and chat (0x02) on.
-    options.featureFlags |= 0x0A;
+    // Context menus on; chat comes with the feature message at world entry.
+    options.featureFlags |= 0x08;
     auto world = std::make_shared<World>(options);
-    options.afterEntry = world->Entry();
+    options.enter = [world](const Bytes& request) { return world->Enter(request); };
     options.answer = [world](const Bytes& m) { return world->Answer(m); };
     options.idle = [world] { return world->Idle(); };
     return world;

@@ -143,7 +143,13 @@ void LoginScenario::Fail(const std::string& text)
 
 std::vector<Bytes> LoginScenario::WorldEntryMessages() const
 {
-    const LoginScenarioOptions& o = m_options;
+    return WorldEntryMessages(m_options.body);
+}
+
+std::vector<Bytes> LoginScenario::WorldEntryMessages(uint16_t body) const
+{
+    LoginScenarioOptions o = m_options;
+    o.body = body;
     Bytes confirm{0x1B};
     AppendBe32(confirm, o.playerSerial);
     AppendBe32(confirm, 0);
@@ -335,6 +341,21 @@ void LoginScenario::ServeLogin()
     AwaitClose(shard);
 }
 
+void LoginScenario::SendWorld(TestShard& shard, const Bytes& request, uint16_t body)
+{
+    const LoginScenarioOptions& o = m_options;
+    shard.SendMessages(WorldEntryMessages(body));
+    if (o.world)
+        shard.SendMessages(WorldScenarioMessages(o));
+    if (o.world && o.environment)
+        shard.SendMessages(EnvironmentScenarioMessages(o));
+    if (!o.afterEntry.empty())
+        shard.SendMessages(o.afterEntry);
+    if (o.enter)
+        shard.SendMessages(o.enter(request));
+    EnterWorld();
+}
+
 void LoginScenario::ServeGame()
 {
     TestShard& shard = *m_game;
@@ -374,21 +395,13 @@ void LoginScenario::ServeGame()
                     list.characters.resize(created.slot + 1);
                 list.characters[created.slot] = created.name;
             }
-            shard.SendMessages(WorldEntryMessages());
-            EnterWorld();
+            SendWorld(shard, m, created.female ? o.femaleBody : o.body);
         } else if (m[0] == 0x5D) {
             if (o.playError >= 0) {
                 shard.SendMessages({Fixed({0x53, uint8_t(o.playError)})});
                 continue;
             }
-            shard.SendMessages(WorldEntryMessages());
-            if (o.world)
-                shard.SendMessages(WorldScenarioMessages(o));
-            if (o.world && o.environment)
-                shard.SendMessages(EnvironmentScenarioMessages(o));
-            if (!o.afterEntry.empty())
-                shard.SendMessages(o.afterEntry);
-            EnterWorld();
+            SendWorld(shard, m, o.body);
         } else if (m[0] == 0x02 && (o.world || o.walks)) {
             shard.SendMessages(walk.Answer(m));
         } else if (m[0] == 0x22 && (o.world || o.walks)) {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace client_messages_test {
 
 using Bytes = std::vector<uint8_t>;
 namespace client = testshard::client;
@@ -286,4 +286,4 @@ TEST(ClientMessages, AMessageCutShortReadsAsNothing)
     EXPECT_EQ(client::DropItem(Bytes{0x08, 0x40}).container, 0u);
 }
 
-} // namespace
+} // namespace client_messages_test
