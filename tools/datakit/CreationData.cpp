@@ -282,11 +282,11 @@ void AddCreationDemoData(Installation& inst)
     SectionDescription professn;
     professn.name = "professn";
     professn.texts = {u"Advanced"};
-    inst.addFile("language/professn.enu", SectionFile(professn));
+    inst.addFile("professn.enu", SectionFile(professn));
     SectionDescription citytext;
     citytext.name = "citytext";
     citytext.texts = CityTextEntries();
-    inst.addFile("language/citytext.enu", SectionFile(citytext));
+    inst.addFile("citytext.enu", SectionFile(citytext));
     // Ids the kit already draws for other windows keep their pictures.
     const auto* existing = inst.records(12);
     for (const auto& [id, image] : creation_data::Art()) {
