@@ -47,8 +47,13 @@ MESSENGER_PORT=${VT_DEMO_MESSENGER_PORT:-2595}
 SCENARIO=${VT_DEMO_SCENARIO:-demo}
 echo "LoginServer=127.0.0.1,$LOGIN_PORT" >"$VT_HOME/login.cfg"
 CFG="$VT_HOME/vt.cfg"
-# A first run starts from the installation's configuration, as the client itself would.
-[ -f "$CFG" ] || cp "$VT_INSTALL_DIR/vt.cfg" "$CFG" 2>/dev/null || touch "$CFG"
+# A first run starts from the installation's configuration, as the client itself would, and with
+# the demo account's name stored as a returning player's is: the login screen opens with it filled
+# in and the caret in the password field, so the player types only the password.
+if [ ! -f "$CFG" ]; then
+  cp "$VT_INSTALL_DIR/vt.cfg" "$CFG" 2>/dev/null || touch "$CFG"
+  echo "AcctID=demo" >>"$CFG"
+fi
 sed -i '/^MessengerHost=/d; /^MessengerPort=/d' "$CFG"
 printf 'MessengerHost=127.0.0.1\nMessengerPort=%s\n' "$MESSENGER_PORT" >>"$CFG"
 # The client is started only once the shard listens: it prints its ports after both listen. A shard
