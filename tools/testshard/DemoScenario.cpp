@@ -29,7 +29,8 @@ namespace {
 
 // The data kit's bodies and items the world is made of.
 constexpr uint16_t MAN = 400, MONSTER_BODY = 17, ANIMAL_BODY = 204;
-constexpr uint16_t SHIRT = 5399, HAIR = 8251, TORCH = 2578;
+constexpr uint16_t SHIRT = 5399, HAIR = 8251, TORCH = 2578, SHROUD_GRAPHIC = 8270;
+constexpr uint8_t SHROUD_LAYER = 22;
 // The backpack and the bank box: the data kit's crate, a container, shown with the bag's art.
 constexpr uint16_t BAG_GRAPHIC = 209, BAG_ART = 60, BANK_ART = 60;
 constexpr uint16_t GLASS = 206, ALE = 208, LAMP = 207, BARREL = 205;
@@ -535,7 +536,10 @@ std::vector<Bytes> World::Resurrect()
     m_dead = false;
     m_playerHits = PLAYER_HITS;
     m_monsterHits = MONSTER_HITS;
+    Bytes shroud{0x1D};
+    AppendBe32(shroud, SHROUD);
     return {Bytes{0x2C, 1},
+            shroud,
             m_walk.Update(),
             MobileMessage(PLAYER, m_looks.body, m_walk.X(), m_walk.Y(), 2, m_looks.skin, 1, PlayerWorn()),
             Status(m_playerHits),
@@ -657,13 +661,22 @@ std::vector<Bytes> World::Fight()
         out.push_back(DamageMessage(PLAYER, uint8_t(MONSTER_DAMAGE)));
         out.push_back(HitsMessage(PLAYER, PLAYER_HITS, 0));
         out.push_back(Bytes{0x2C, 0});
-        // A ghost wears nothing: the clothes, hair and torch leave with the body (they come back
-        // with the living one).
+        // A ghost wears only its shroud: the clothes, hair and torch leave with the body (they
+        // come back with the living one). The ghost's body is drawn as a living person's, so the
+        // shroud is what shows the player dead.
         for (uint32_t worn : WORN) {
             Bytes gone{0x1D};
             AppendBe32(gone, worn);
             out.push_back(gone);
         }
+        Bytes shroud{0x2E};
+        AppendBe32(shroud, SHROUD);
+        AppendBe16(shroud, SHROUD_GRAPHIC);
+        shroud.push_back(0);
+        shroud.push_back(SHROUD_LAYER);
+        AppendBe32(shroud, PLAYER);
+        AppendBe16(shroud, 0);
+        out.push_back(shroud);
         Bytes ghost = m_walk.Update();
         ghost[5] = uint8_t(GHOST_BODY >> 8);
         ghost[6] = uint8_t(GHOST_BODY & 0xFF);

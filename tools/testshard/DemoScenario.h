@@ -32,7 +32,8 @@
 //                                   (0x54) and damage (0xBF 0x22)
 //   war mode (0x72)                 war mode echoed; attack (0x05): the fight (0xAA, 0x2F, 0xBF 0x22,
 //                                   0xA1) round by round until the player dies (0x2C,
-//                                   its clothes gone (0x1D) and the ghost body)
+//                                   its clothes gone (0x1D), a shroud worn (0x2E) and the
+//                                   ghost body (0x20)
 //   server window reply (0xB1)      a system line naming the button
 //   trade accept / cancel (0x6F)    both sides accepted and the trade closed
 //   lift (0x07)                     the player's own things move; others are refused (0x27)
@@ -69,6 +70,7 @@ constexpr uint32_t BANK_BOX = 0x40001002;
 constexpr uint32_t BOOK = 0x40001003;
 constexpr uint32_t SIGN = 0x40001004;
 constexpr uint32_t WORN[3] = {0x40001010, 0x40001011, 0x40001012}; // shirt, hair, torch
+constexpr uint32_t SHROUD = 0x40001013;                            // worn by the ghost
 constexpr uint32_t PACK_ITEMS[2] = {0x40001020, 0x40001021};       // a glass, a pile of ale
 constexpr uint32_t FIRST_BOUGHT = 0x40002000;                      // the serial of the first ware bought
 constexpr uint16_t MENU_BUY = 101;                                 // the vendor's context menu entry "Buy"

@@ -1,6 +1,7 @@
 // The demo world is the world of whichever character enters it: the account's characters are all
 // offered, a played or new character is greeted and titled by its own name, a new one wears the
-// colours it was created with among the same people, and a dead one is a bare ghost until raised.
+// colours it was created with among the same people, and a dead one is a ghost in its shroud until
+// raised.
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/TestShard.h"
@@ -150,7 +151,7 @@ TEST(DemoCharacters, EachCharacterEntersAsItself)
     }
 }
 
-TEST(DemoCharacters, ADeadPlayerIsABareGhostUntilRaised)
+TEST(DemoCharacters, ADeadPlayerIsAGhostInItsShroudUntilRaised)
 {
     testshard::LoginScenarioOptions o;
     demo::Configure(o);
@@ -164,6 +165,10 @@ TEST(DemoCharacters, ADeadPlayerIsABareGhostUntilRaised)
     ASSERT_NE(Find(death, 0x2C), nullptr) << "the player never died";
     for (uint32_t worn : demo::WORN)
         EXPECT_NE(Find(death, 0x1D, worn), nullptr) << "worn item " << worn << " stays on the ghost";
+    const Bytes* shroud = Find(death, 0x2E, demo::SHROUD);
+    ASSERT_NE(shroud, nullptr) << "the ghost wears its shroud";
+    EXPECT_EQ(testshard::ReadBe16(*shroud, 5), 8270);
+    EXPECT_EQ((*shroud)[8], 22) << "on the robe's layer";
     const Bytes* update = Find(death, 0x20);
     ASSERT_NE(update, nullptr);
     EXPECT_EQ(testshard::ReadBe16(*update, 5), demo::GHOST_BODY);
@@ -173,6 +178,7 @@ TEST(DemoCharacters, ADeadPlayerIsABareGhostUntilRaised)
     Bytes use{0x06};
     testshard::AppendBe32(use, demo::HEALER);
     const std::vector<Bytes> raised = o.answer(use);
+    EXPECT_NE(Find(raised, 0x1D, demo::SHROUD), nullptr) << "the shroud taken off";
     const Bytes* player = Find(raised, 0x78, demo::PLAYER);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(ReadMobile(*player).worn.size(), 4u) << "the backpack, the shirt, the hair and the torch again";
