@@ -52,11 +52,28 @@ void RunExitHandlers()
     ExitHandlers::RunAll();
 }
 
+// The terminal shows warnings and errors; VT_TERMINAL_LOG asks for more ("messages", "all") or
+// less ("errors", "none"). The log file in the user folder keeps every report either way.
+void ChooseTerminalLevel(const platform::EnvLookup& env)
+{
+    const char* asked = env("VT_TERMINAL_LOG");
+    VTReport::TerminalLevel level = VTReport::TERMINAL_WARNINGS;
+    const bool known = !asked || VTReport::ParseTerminalLevel(asked, level);
+    VTReport::setTerminalLevel(level);
+    // Said straight to the terminal: a report now would start the log before its folder is known.
+    if (!known)
+        std::fprintf(stderr,
+                     "vtclient: VT_TERMINAL_LOG='%s' is unknown (none, errors, warnings, messages, all); "
+                     "showing warnings and errors.\n",
+                     asked);
+}
+
 } // namespace
 
 int main()
 {
     const platform::EnvLookup env = platform::ProcessEnvironment();
+    ChooseTerminalLevel(env);
     const std::string home = platform::ResolveUserFolder(env);
     std::string error;
     if (home.empty() || !platform::EnsureFolder(home, &error) || chdir(home.c_str()) != 0) {

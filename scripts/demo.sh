@@ -19,7 +19,9 @@ cmake --build build -j "$JOBS" --target vtclient datakit vttestshard_program
 
 # A game installation named by the caller is only ever read; the synthetic one is written only
 # into the demo's own folder.
+DEMO_KIT=
 if [ -z "${VT_INSTALL_DIR:-}" ]; then
+  DEMO_KIT=1
   export VT_INSTALL_DIR="$PWD/demo-install"
   build/tools/datakit/datakit "$VT_INSTALL_DIR"
   # Its starter window layout, which a character without a saved layout of its own opens with,
@@ -46,9 +48,17 @@ GAME_PORT=${VT_DEMO_GAME_PORT:-2594}
 MESSENGER_PORT=${VT_DEMO_MESSENGER_PORT:-2595}
 SCENARIO=${VT_DEMO_SCENARIO:-demo}
 echo "LoginServer=127.0.0.1,$LOGIN_PORT" >"$VT_HOME/login.cfg"
+# The demo installation is its own installation medium too, as a game installed from a disc names
+# its disc: without one the client logs an error that it has no medium to look in.
+if [ -n "$DEMO_KIT" ]; then echo "InstCDPath=$VT_INSTALL_DIR/" >"$VT_HOME/install.cfg"; fi
 CFG="$VT_HOME/vt.cfg"
-# A first run starts from the installation's configuration, as the client itself would.
-[ -f "$CFG" ] || cp "$VT_INSTALL_DIR/vt.cfg" "$CFG" 2>/dev/null || touch "$CFG"
+# A first run starts from the installation's configuration, as the client itself would, and with
+# the demo account's name stored as a returning player's is: the login screen opens with it filled
+# in and the caret in the password field, so the player types only the password.
+if [ ! -f "$CFG" ]; then
+  cp "$VT_INSTALL_DIR/vt.cfg" "$CFG" 2>/dev/null || touch "$CFG"
+  echo "AcctID=demo" >>"$CFG"
+fi
 sed -i '/^MessengerHost=/d; /^MessengerPort=/d' "$CFG"
 printf 'MessengerHost=127.0.0.1\nMessengerPort=%s\n' "$MESSENGER_PORT" >>"$CFG"
 # The client is started only once the shard listens: it prints its ports after both listen. A shard

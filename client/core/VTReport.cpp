@@ -3,6 +3,8 @@
 #include "core/MonochromeMonitor.h"
 #include "core/ServiceSlot.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -30,7 +32,9 @@ struct State {
     int instanceIndex = 0;
     FILE* log = nullptr;
     char text[VTReport::TEXT_SIZE] = {};
-    bool echo = true;
+    // Errors (fatal ones among them) and warnings: the rest of a run's reports are its trace,
+    // which the log file keeps.
+    VTReport::TerminalLevel terminal = VTReport::TERMINAL_WARNINGS;
     std::string logDir;
     ServiceSlot<ReportServices, NullReportServices> services;
     // Recursive: starting the facility reports through itself.
@@ -66,7 +70,7 @@ void openLog(const char* pattern)
         VTReport::warning("VTReport: cannot open file '%s' for writing.\n", name.c_str());
 }
 
-void writeLine(const char* caption, const char* text)
+void writeLine(const char* caption, const char* text, VTReport::TerminalLevel level)
 {
     vtreport::State& s = vtreport::state();
     if (s.log) {
@@ -74,13 +78,14 @@ void writeLine(const char* caption, const char* text)
         std::fputs(text, s.log);
         std::fflush(s.log);
     }
-    if (s.echo) {
+    if (level <= s.terminal) {
         std::fputs(caption, stderr);
         std::fputs(text, stderr);
     }
 }
 
-int output(const char* caption, unsigned char severity, const char* format, va_list args)
+int output(const char* caption, unsigned char severity, VTReport::TerminalLevel level, const char* format,
+           va_list args)
 {
     if (!caption && !format)
         return 0;
@@ -98,7 +103,7 @@ int output(const char* caption, unsigned char severity, const char* format, va_l
     s.text[sizeof s.text - 1] = 0;
     if (!caption)
         caption = "";
-    writeLine(caption, s.text);
+    writeLine(caption, s.text, level);
     if ((severity & SEV_BOX) == SEV_BOX)
         s.services.get().showMessageBox(s.text, caption);
     if (!(severity & SEV_RETURNS) || (severity & SEV_ENDS))
@@ -150,37 +155,37 @@ void VTReport::stop()
     }
 }
 
-#define VT_REPORT_BODY(caption, severity)                                                                    \
+#define VT_REPORT_BODY(caption, severity, level)                                                             \
     va_list args;                                                                                            \
     va_start(args, format);                                                                                  \
-    int r = output(caption, severity, format, args);                                                         \
+    int r = output(caption, severity, level, format, args);                                                  \
     va_end(args);                                                                                            \
     return r;
 
 int VTReport::fatal(const char* format, ...)
 {
-    VT_REPORT_BODY("VTReport::fatal: ", SEVERITY_FATAL)
+    VT_REPORT_BODY("VTReport::fatal: ", SEVERITY_FATAL, TERMINAL_ERRORS)
 }
 int VTReport::error(const char* format, ...)
 {
-    VT_REPORT_BODY("VTReport::error: ", SEVERITY_ERROR)
+    VT_REPORT_BODY("VTReport::error: ", SEVERITY_ERROR, TERMINAL_ERRORS)
 }
 int VTReport::warning(const char* format, ...)
 {
-    VT_REPORT_BODY("VTReport::warning: ", SEVERITY_WARNING)
+    VT_REPORT_BODY("VTReport::warning: ", SEVERITY_WARNING, TERMINAL_WARNINGS)
 }
 int VTReport::message(const char* format, ...)
 {
-    VT_REPORT_BODY("VTReport::message: ", SEVERITY_MESSAGE)
+    VT_REPORT_BODY("VTReport::message: ", SEVERITY_MESSAGE, TERMINAL_MESSAGES)
 }
 int VTReport::print(const char* format, ...)
 {
-    VT_REPORT_BODY("", SEVERITY_PRINT)
+    VT_REPORT_BODY("", SEVERITY_PRINT, TERMINAL_ALL)
 }
 
 int VTReport::outputText(const char* caption, const char* format, va_list args)
 {
-    return output(caption, SEVERITY_MESSAGE, format, args);
+    return output(caption, SEVERITY_MESSAGE, TERMINAL_MESSAGES, format, args);
 }
 
 void VTReport::reset()
@@ -222,7 +227,28 @@ void VTReport::setLogDirectory(const std::string& dir)
 }
 void VTReport::setEchoToStderr(bool on)
 {
-    vtreport::state().echo = on;
+    setTerminalLevel(on ? TERMINAL_ALL : TERMINAL_NONE);
+}
+void VTReport::setTerminalLevel(TerminalLevel level)
+{
+    vtreport::state().terminal = level;
+}
+bool VTReport::ParseTerminalLevel(const char* text, TerminalLevel& level)
+{
+    static constexpr struct {
+        const char* name;
+        TerminalLevel level;
+    } NAMES[] = {{"none", TERMINAL_NONE},
+                 {"errors", TERMINAL_ERRORS},
+                 {"warnings", TERMINAL_WARNINGS},
+                 {"messages", TERMINAL_MESSAGES},
+                 {"all", TERMINAL_ALL}};
+    for (const auto& n : NAMES)
+        if (text && strcasecmp(text, n.name) == 0) {
+            level = n.level;
+            return true;
+        }
+    return false;
 }
 const char* VTReport::lastText()
 {

@@ -51,6 +51,12 @@ public:
     // The index of the single-instance slot this client holds; set before start.
     static void setInstanceIndex(int index);
     static void setLogDirectory(const std::string& dir);
+    // Which reports the terminal (stderr) also gets, by severity; the log file gets them all.
+    enum TerminalLevel { TERMINAL_NONE, TERMINAL_ERRORS, TERMINAL_WARNINGS, TERMINAL_MESSAGES, TERMINAL_ALL };
+    static void setTerminalLevel(TerminalLevel level);
+    // "none", "errors", "warnings", "messages" or "all" (any case); false for any other text.
+    static bool ParseTerminalLevel(const char* text, TerminalLevel& level);
+    // On: every report (TERMINAL_ALL); off: none.
     static void setEchoToStderr(bool on);
     // The text of the most recent report (without caption); tests read it.
     static const char* lastText();

@@ -266,7 +266,7 @@ TEST_F(MovieGumpTest, SubtitleGapsDrawNothing)
     intro.colors = {{255, 255, 255}};
     intro.fonts = {0};
     LanguageManager::reset();
-    writeFile(install + "language/intro.enu", [&] {
+    writeFile(install + "intro.enu", [&] {
         const datakit::Bytes b = datakit::SectionFile(intro);
         return std::string(b.begin(), b.end());
     }());

@@ -189,6 +189,44 @@ TEST_F(VTReportTest, AnUnwritableLogDirectoryOnlyWarns)
     EXPECT_TRUE(exits.empty());
 }
 
+// The terminal gets the reports of its level and graver ones; the log file gets every report.
+TEST_F(VTReportTest, TheTerminalShowsTheReportsOfItsLevelAndTheLogKeepsAll)
+{
+    const struct {
+        const char* asked; // the variable's text
+        bool valid;
+        const char* shown; // one letter a report: e error, w warning, m message, p print
+    } cases[] = {
+        {"none", true, ""},    {"errors", true, "e"}, {"WARNINGS", true, "ew"}, {"messages", true, "ewm"},
+        {"all", true, "ewmp"}, {"loud", false, "ew"}, {"", false, "ew"},
+    };
+    for (const auto& c : cases) {
+        VTReport::reset();
+        VTReport::TerminalLevel level = VTReport::TERMINAL_WARNINGS;
+        EXPECT_EQ(VTReport::ParseTerminalLevel(c.asked, level), c.valid) << c.asked;
+        VTReport::setTerminalLevel(level);
+        VTReport::start();
+        testing::internal::CaptureStderr();
+        VTReport::error("e-report\n");
+        VTReport::warning("w-report\n");
+        VTReport::message("m-report\n");
+        VTReport::print("p-report\n");
+        const std::string echoed = testing::internal::GetCapturedStderr();
+        std::string shown;
+        for (char k : std::string("ewmp"))
+            if (echoed.find(std::string(1, k) + "-report") != std::string::npos)
+                shown += k;
+        EXPECT_EQ(shown, c.shown) << c.asked;
+        const std::string log = read("VTReport0.log");
+        for (char k : std::string("ewmp"))
+            EXPECT_NE(log.find(std::string(1, k) + "-report"), std::string::npos) << c.asked << " " << k;
+    }
+    VTReport::TerminalLevel unchanged = VTReport::TERMINAL_ERRORS;
+    EXPECT_FALSE(VTReport::ParseTerminalLevel(nullptr, unchanged));
+    EXPECT_EQ(unchanged, VTReport::TERMINAL_ERRORS);
+    VTReport::setEchoToStderr(false);
+}
+
 void OutputText(const char* caption, const char* format, ...)
 {
     va_list args;

@@ -1,6 +1,9 @@
 #include "gumps/LanguageManager.h"
 
 #include "cshared/LanguageFixture.h"
+#include "datakit/CreationData.h"
+#include "datakit/LanguageFormats.h"
+#include "datakit/OptionsData.h"
 #include "language/LanguageSection.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +126,21 @@ TEST_F(LanguageManagerTest, ChoosesTheUserLanguage)
 }
 
 // getString: the user language over English id by id, and the error texts of a missing id.
+// The client looks for a section's file in the installation folder first and in its "language"
+// folder after, with a warning for each file not found on the way: the demo's sections lie where
+// the first look finds them.
+TEST_F(LanguageManagerTest, TheDemoSectionsLieWhereTheClientLooksFirst)
+{
+    datakit::Installation inst;
+    datakit::AddLanguageDemoData(inst);
+    datakit::AddOptionsDemoData(inst);
+    datakit::AddCreationDemoData(inst);
+    for (const char* section :
+         {"intro", "tooltips", "optnvtnx", "options", "professn", "citytext", "chat", "gt_0000", "gt_1010",
+          "gt_2000", "gt_2310", "gt_2400", "gt_4000", "gt_5000", "gt_5400"})
+        EXPECT_EQ(inst.files().count(std::string(section) + ".enu"), 1u) << section;
+}
+
 TEST_F(LanguageManagerTest, ResolvesTextsWithFallbacks)
 {
     installDemo();

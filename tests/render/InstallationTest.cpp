@@ -72,6 +72,22 @@ TEST_F(DemoInstallation, TablesAndFontsLoadAtStartUp)
     EXPECT_EQ(reports.fatals(), 0);
 }
 
+// Colour swatches (the creation screen's, the hue pickers') and journal lines take a hue's first
+// colour: in every hue the pickers offer it shows the hue, neither black nor another hue's.
+TEST_F(DemoInstallation, EveryHuesFirstColourShowsTheHue)
+{
+    Open();
+    ASSERT_TRUE(HueManager::startup());
+    const auto lightness = [](uint16_t c) { return std::max({(c >> 10) & 31, (c >> 5) & 31, c & 31}); };
+    for (int row = 1; row <= 1001; ++row) {
+        const HueEntry& hue = HueManager::state().table[row];
+        EXPECT_GE(lightness(hue.colors[0]), 12) << "hue entry " << row << " starts too dark to show";
+        EXPECT_NE(hue.colors[0], HueManager::state().table[row - 1].colors[0]) << "hue entry " << row;
+    }
+    for (int row : {1001, 1057, 1101, 1148})
+        EXPECT_GE(lightness(HueManager::state().table[row].colors[0]), 12) << "hue entry " << row;
+}
+
 TEST_F(DemoInstallation, MissingFilesAreReported)
 {
     datakit::Installation bare;

@@ -58,14 +58,21 @@ std::map<int, Image> BuildArt()
         // has a pixel, so it covers the screen) and top pieces; its frame and sex buttons follow.
         {1260, 640, 480, 4, 4, 4},
         {1800, 160, 20, 10, 6, 12},
-        {1801, 80, 10, 14, 8, 16},
         {1802, 6, 24, 14, 8, 16},
         {1804, 6, 24, 14, 8, 16},
     };
     AddBevels(art, boxes);
-    // The name's rule: the client writes the name on the field's top rows, so the bar runs under
-    // the name, at the posts' lower end, rather than through it; the tab above (1801) ends short
-    // of the name too.
+    // The tab above the name says what the field is for, in the smallest label font: it ends
+    // above the name's first row (the field's top, 10 rows below the tab's, plus the field's
+    // margin). The name's rule: the client writes the name on the field's top rows, so the bar
+    // runs under the name, at the posts' lower end, rather than through it.
+    int tabFont = 0;
+    for (int font = 1; font < DEMO_BITMAP_FONTS; ++font)
+        if (LabelHeight(font) < LabelHeight(tabFont))
+            tabFont = font;
+    const int tabHeight = std::min(std::max(10, LabelHeight(tabFont)), 12);
+    art[1801] = BevelImage(80, tabHeight, KitColour(14, 8, 16));
+    DrawLabelCentred(art[1801], tabFont, "Name", 0, 0, 80, tabHeight, KitColour(31, 30, 24));
     Image rule{210, 24, std::vector<uint16_t>(210 * 24, 0)};
     const Image bar = BevelImage(210, 6, KitColour(14, 8, 16));
     std::copy(bar.pixels.begin(), bar.pixels.end(),
@@ -275,11 +282,11 @@ void AddCreationDemoData(Installation& inst)
     SectionDescription professn;
     professn.name = "professn";
     professn.texts = {u"Advanced"};
-    inst.addFile("language/professn.enu", SectionFile(professn));
+    inst.addFile("professn.enu", SectionFile(professn));
     SectionDescription citytext;
     citytext.name = "citytext";
     citytext.texts = CityTextEntries();
-    inst.addFile("language/citytext.enu", SectionFile(citytext));
+    inst.addFile("citytext.enu", SectionFile(citytext));
     // Ids the kit already draws for other windows keep their pictures.
     const auto* existing = inst.records(12);
     for (const auto& [id, image] : creation_data::Art()) {

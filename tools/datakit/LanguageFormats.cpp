@@ -256,11 +256,11 @@ void AddLanguageDemoData(Installation& inst)
     intro.positions = {{40, 400}, {40, 400}, {40, 420}};
     intro.colors = {{255, 255, 255}, {255, 255, 0}, {128, 128, 255}};
     intro.fonts = {0, 0, 1};
-    inst.addFile("language/intro.enu", SectionFile(intro));
+    inst.addFile("intro.enu", SectionFile(intro));
     intro.code = "deu";
     intro.characterSize = 2;
     intro.texts = {u"Die Geschichte beginnt.", u"Ein Schiff landet.", u"Die Nacht f\u00E4llt."};
-    inst.addFile("language/intro.deu", SectionFile(intro));
+    inst.addFile("intro.deu", SectionFile(intro));
 
     // The gump-art tooltip sections: entry i names art base + i.
     struct ArtTips {
@@ -275,25 +275,23 @@ void AddLanguageDemoData(Installation& inst)
         tips.name = t.name;
         for (int i = 0; i < 8; ++i)
             tips.texts.push_back(t.prefix + std::u16string(1, char16_t(u'0' + i)));
-        // One in the installation folder itself, the others in "language".
-        inst.addFile(std::string(tips.name == "gt_0000" ? "" : "language/") + t.name + ".enu",
-                     SectionFile(tips));
+        inst.addFile(std::string(t.name) + ".enu", SectionFile(tips));
     }
 
     SectionDescription options;
     options.name = "optnvtnx";
     options.texts = {u"General", u"Sound", u"Display"};
-    inst.addFile("language/optnvtnx.enu", SectionFile(options));
+    inst.addFile("optnvtnx.enu", SectionFile(options));
 
     SectionDescription tooltips;
     tooltips.name = "tooltips";
     tooltips.texts = {u"Close", u"Minimize", u"Help"};
-    inst.addFile("language/tooltips.enu", SectionFile(tooltips));
+    inst.addFile("tooltips.enu", SectionFile(tooltips));
 
     SectionDescription chat;
     chat.name = "chat";
     chat.texts = ChatSectionTexts();
-    inst.addFile("language/chat.enu", SectionFile(chat));
+    inst.addFile("chat.enu", SectionFile(chat));
 }
 
 } // namespace datakit

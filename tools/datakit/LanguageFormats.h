@@ -92,7 +92,8 @@ struct DemoTextIds {
 
 // "cliloc.enu", "cliloc.deu", "language/langcode.iff" and the sections read at start-up, among
 // them "intro" (English with subtitle timing, German in UTF-16) and "chat" (with key lists),
-// plus "tooltips".
+// plus "tooltips". The sections lie in the installation folder itself, where the client looks for
+// a section first (the "language" folder only after it, with a warning for each file not found).
 void AddLanguageDemoData(Installation& inst);
 
 } // namespace datakit

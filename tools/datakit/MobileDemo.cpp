@@ -149,7 +149,7 @@ int LegSwing(int frame)
     return SWING[((frame % 10) + 10) % 10];
 }
 
-enum class Part { BODY, SHIRT, HAIR, TORCH, GHOST };
+enum class Part { BODY, SHIRT, HAIR, TORCH, GHOST, SHROUD };
 enum class Pose { STAND, WALK, RUN, RIDE, DEAD };
 
 // A person 26 x 60: head, torso, arms, legs; the stored facing sets where the face mark sits.
@@ -195,6 +195,16 @@ IndexFrame PersonFrame(Part part, int storedFacing, Pose pose, int frame, bool w
     }
     return PaintFrame(W, H, W / 2, 0, [&](int x, int y) -> int {
         const int dx = x - W / 2;
+        if (part == Part::SHROUD) {
+            // A pale hooded robe to the ankles: the hood rings the face, the robe widens downwards
+            // and sways with the stride.
+            if (y < 12) {
+                const int r2 = dx * dx + (y - 6) * (y - 6);
+                return r2 <= 44 && (r2 >= 20 || y < 3) ? 28 : -1;
+            }
+            const int half = 8 + (y - 12) / 6;
+            return y < 56 && std::abs(dx + (y > 36 ? swing / 2 : 0)) <= half ? 27 - (y - 12) / 10 : -1;
+        }
         // Head: rows 0-11.
         if (y < 12) {
             const int r2 = dx * dx + (y - 6) * (y - 6);
@@ -448,6 +458,7 @@ std::vector<ItemTileDesc> MobileDemoTileRows()
     std::vector<ItemTileDesc> rows = {
         {M::SHIRT, TILE_ARTICLE_A, 1, 5, 0, M::SHIRT_BODY, 0, 0, 1, "shirt"},
         {M::HAIR, 0, 0, 11, 0, M::HAIR_BODY, 0, 0, 0, "hair"},
+        {M::SHROUD, TILE_ARTICLE_A, 1, 22, 0, M::SHROUD_BODY, 0, 0, 1, "death shroud"},
         {M::TORCH, TILE_LIGHTSOURCE | TILE_ARTICLE_A, 1, M::TORCH_LIGHT, 0, M::TORCH_BODY, 0, 0, 2, "torch"},
         {M::MOUNT_ITEM, 0, 255, 25, 0, 0, 0, 0, 0, "mount"},
     };
@@ -465,6 +476,7 @@ void AddMobileDemoData(Installation& inst)
     AddPerson(inst, M::HAIR_BODY, Part::HAIR, false);
     AddPerson(inst, M::TORCH_BODY, Part::TORCH, false);
     AddPerson(inst, M::GHOST, Part::GHOST, false);
+    AddPerson(inst, M::SHROUD_BODY, Part::SHROUD, false);
     AddCreatures(inst);
     for (int seat :
          {M::CHAIR_FACING_2, M::CHAIR_FACING_4, M::ARMCHAIR_FACING_0, M::ARMCHAIR_FACING_6, M::STOOL})

@@ -1,8 +1,8 @@
 // The demo's animated bodies and what they wear, sit on and carry: people bodies 400 and 401
-// (walk, stand, war, mounted, seated and death poses), a worn shirt and hair, a monster, a large
-// creature whose image reaches several cells down, an animal, a mount, the seats of every seat
-// facing, a torch, and the light shapes "lightidx.ksd" and "light.ksd". Frames are drawn so that
-// each stored facing and each walking frame looks different.
+// (walk, stand, war, mounted, seated and death poses), a worn shirt and hair, a ghost's shroud, a monster, a
+// large creature whose image reaches several cells down, an animal, a mount, the seats of every seat facing,
+// a torch, and the light shapes "lightidx.ksd" and "light.ksd". Frames are drawn so that each stored facing
+// and each walking frame looks different.
 #pragma once
 
 #include "datakit/Installation.h"
@@ -26,6 +26,10 @@ struct MobileDemo {
     static constexpr int SHIRT_BODY = 450;
     static constexpr int HAIR = 8251; // layer 11, body 480
     static constexpr int HAIR_BODY = 480;
+    // What a ghost wears: the client draws a ghost's body (402, 403) with a living person's
+    // frames, so the shroud is what shows it dead.
+    static constexpr int SHROUD = 8270; // layer 22, body 470
+    static constexpr int SHROUD_BODY = 470;
     static constexpr int TORCH = 2578; // layer 2, light source, body 500
     static constexpr int TORCH_BODY = 500;
     static constexpr int MOUNT_ITEM = 16059; // mount table: body 793, rider raised 9

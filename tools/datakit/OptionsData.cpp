@@ -236,7 +236,7 @@ void AddOptionsDemoData(Installation& inst)
     SectionDescription options;
     options.name = "options";
     options.texts = OptionsSectionEntries();
-    inst.addFile("language/options.enu", SectionFile(options));
+    inst.addFile("options.enu", SectionFile(options));
     for (const auto& [id, image] : options_data::Art()) {
         const GumpRecord r = EncodeGumpArt(image);
         inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));

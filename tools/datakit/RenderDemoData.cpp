@@ -105,7 +105,10 @@ uint16_t SilverShade(int i)
 // Each hue is a ramp from black through its colour towards white, as a dye's shades are: art
 // and text shaded by brightness keep their shading in any hue, and a light text stays light. The
 // colours walk round the colour wheel by the golden angle, so that no two hues near in number look
-// alike and no hue repeats another's shades.
+// alike and no hue repeats another's shades. The first entry is not the ramp's black but the
+// hue's own colour: the client fills colour swatches (the creation screen's, the hue pickers',
+// the options' colour rows) and colours journal lines with it; no art pixel takes it, since a
+// pixel's shade is its red level and the darkest shade an art pixel has is above 0.
 uint16_t HueShade(int row, int i)
 {
     if (row == SILVER_ROW)
@@ -121,7 +124,7 @@ uint16_t HueShade(int row, int i)
     int c[3];
     for (int k = 0; k < 3; ++k) {
         const double tint = 31 * base[k];
-        double shade = i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12;
+        double shade = i == 0 ? tint : i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12;
         if (PaleTextHue(row) && i >= 24)
             shade = tint + (31 - tint) * (i >= 29 ? 0.92 : 0.7 + 0.2 * (i - 24) / 5);
         c[k] = static_cast<int>(std::lround(shade));

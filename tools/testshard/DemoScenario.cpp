@@ -1,6 +1,7 @@
 #include "testshard/DemoScenario.h"
 
 #include "testshard/ChatFixtures.h"
+#include "testshard/ClientMessages.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/GameWindowScenario.h"
 #include "testshard/HouseScenario.h"
@@ -28,7 +29,8 @@ namespace {
 
 // The data kit's bodies and items the world is made of.
 constexpr uint16_t MAN = 400, MONSTER_BODY = 17, ANIMAL_BODY = 204;
-constexpr uint16_t SHIRT = 5399, HAIR = 8251, TORCH = 2578;
+constexpr uint16_t SHIRT = 5399, HAIR = 8251, TORCH = 2578, SHROUD_GRAPHIC = 8270;
+constexpr uint8_t SHROUD_LAYER = 22;
 // The backpack and the bank box: the data kit's crate, a container, shown with the bag's art.
 constexpr uint16_t BAG_GRAPHIC = 209, BAG_ART = 60, BANK_ART = 60;
 constexpr uint16_t GLASS = 206, ALE = 208, LAMP = 207, BARREL = 205;
@@ -237,26 +239,10 @@ Bytes SoundMessage(uint16_t sound, int x, int y)
     return m;
 }
 
-// The text of a speech request (0xAD), lower-cased: UTF-8 after the keyword block, or big-endian
-// UTF-16.
-std::string SpokenText(const Bytes& m)
+// What the player said, lower-cased, for the world to find its words in.
+std::string SpokenWords(const Bytes& m)
 {
-    constexpr size_t TEXT_AT = 12;
-    if (m.size() < TEXT_AT + 2)
-        return {};
-    std::string text;
-    if (m[3] & 0xC0) {
-        const size_t count = size_t(m[TEXT_AT]) << 4 | m[TEXT_AT + 1] >> 4;
-        for (size_t i = TEXT_AT + (12 * count + 16) / 8; i < m.size() && m[i]; ++i)
-            text.push_back(char(m[i]));
-    } else {
-        for (size_t i = TEXT_AT; i + 1 < m.size(); i += 2) {
-            const uint16_t u = ReadBe16(m, i);
-            if (!u)
-                break;
-            text.push_back(u < 0x80 ? char(u) : '?');
-        }
-    }
+    std::string text = client::SpokenText(m);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return text;
@@ -271,8 +257,10 @@ std::u16string Wide(const std::string& text)
 
 class World {
 public:
-    explicit World(const LoginScenarioOptions& o) : m_options(o), m_walk(o) {}
+    explicit World(const LoginScenarioOptions& o) : m_options(o), m_walk(o) { Become(PlayedLooks()); }
 
+    // The character a play (0x5D) or create (0x00) request brings in, and the world it enters.
+    std::vector<Bytes> Enter(const Bytes& request);
     std::vector<Bytes> Entry();
     std::vector<Bytes> Answer(const Bytes& m);
     std::vector<Bytes> Idle();
@@ -292,13 +280,32 @@ private:
     }
     int X(Offset o) const { return m_options.x + o.dx; }
     int Y(Offset o) const { return m_options.y + o.dy; }
-    std::string PlayerName() const { return m_options.characters.empty() ? "" : m_options.characters[0]; }
+    // How a character looks: its body, skin and the hues of what it wears (0: the item's own).
+    struct Looks {
+        std::string name;
+        uint16_t body, skin, shirtHue, hairHue;
+        bool hair;
+    };
+    Looks PlayedLooks(const std::string& name = {}) const
+    {
+        const std::string first = m_options.characters.empty() ? "" : m_options.characters[0];
+        return {name.empty() ? first : name, m_options.body, 0x83EA, 0x21, 0x44E, true};
+    }
+    void Become(const Looks& looks)
+    {
+        m_looks = looks;
+        LoginScenarioOptions o = m_options;
+        o.body = looks.body;
+        m_walk = WalkServer(o);
+    }
+    std::string PlayerName() const { return m_looks.name; }
     std::vector<Worn> PlayerWorn() const
     {
-        return {{BACKPACK, BAG_GRAPHIC, 21, 0},
-                {WORN[0], SHIRT, 5, 0x21},
-                {WORN[1], HAIR, 11, 0x44E},
-                {WORN[2], TORCH, 2, 0}};
+        std::vector<Worn> worn{{BACKPACK, BAG_GRAPHIC, 21, 0}, {WORN[0], SHIRT, 5, m_looks.shirtHue}};
+        if (m_looks.hair)
+            worn.push_back({WORN[1], HAIR, 11, m_looks.hairHue});
+        worn.push_back({WORN[2], TORCH, 2, 0});
+        return worn;
     }
     Bytes Status(uint16_t hits) const;
     // The short status a server gives of another mobile: its name and hits, which the client's
@@ -322,6 +329,7 @@ private:
 
     LoginScenarioOptions m_options;
     WalkServer m_walk;
+    Looks m_looks{};
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
     std::vector<uint32_t> m_bought;
@@ -367,6 +375,21 @@ Bytes World::CompanionStatus() const
     return StatusMessage(s);
 }
 
+std::vector<Bytes> World::Enter(const Bytes& request)
+{
+    if (!request.empty() && request[0] == 0x00) {
+        // A new character: its own name, body and colours. The data kit dresses every person in
+        // its one shirt and one hair style, so the styles chosen keep the kit's shapes.
+        const client::Created c = client::CreateCharacter(request);
+        const uint16_t skin = c.skinHue ? uint16_t(0x8000 | c.skinHue) : uint16_t(0x83EA);
+        Become({c.name, c.female ? m_options.femaleBody : m_options.body, skin, c.shirtHue, c.hairHue,
+                c.hairStyle != 0});
+    } else {
+        Become(PlayedLooks(client::PlayCharacter(request).name));
+    }
+    return Entry();
+}
+
 std::vector<Bytes> World::Entry()
 {
     const LoginScenarioOptions& o = m_options;
@@ -381,7 +404,7 @@ std::vector<Bytes> World::Entry()
     out.push_back({0x65, RAIN, RAIN_DROPS, 20});
     out.push_back({0x6D, 0, REGION_SONG});
     // The player dressed, its backpack holding a spellbook, a glass and ale.
-    out.push_back(MobileMessage(PLAYER, o.body, o.x, o.y, 2, 0x83EA, 1, PlayerWorn()));
+    out.push_back(MobileMessage(PLAYER, m_looks.body, o.x, o.y, 2, m_looks.skin, 1, PlayerWorn()));
     out.push_back(IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK));
     out.push_back(Status(m_playerHits));
     // The companion, the healer, a monster and an animal.
@@ -421,7 +444,7 @@ std::vector<Bytes> World::Use(uint32_t serial)
 {
     const LoginScenarioOptions& o = m_options;
     if (serial == (PLAYER | 0x80000000u) || serial == PLAYER)
-        return {PaperdollMessage(PLAYER, PLAYER_TITLE, uint8_t((m_war ? 1 : 0) | 2))};
+        return {PaperdollMessage(PLAYER, PlayerTitle(PlayerName()), uint8_t((m_war ? 1 : 0) | 2))};
     if (serial == BACKPACK) {
         std::vector<Content> contents{{SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60},
                                       {PACK_ITEMS[0], GLASS, 1, 70, 80},
@@ -475,13 +498,13 @@ std::vector<Bytes> World::BookPages(const Bytes& m)
     // Pages the player wrote, each its number, its line count and the lines ended by NUL; a line
     // count of 0xFFFF asks for the page instead. The reading ends at what does not add up (a page
     // the book lacks, a line cut short, a page too full), keeping the pages read before it.
-    constexpr size_t SERIAL_AT = 3, COUNT_AT = 7, PAGES_AT = 9;
     constexpr uint16_t ASKED = 0xFFFF;
-    if (m.size() < PAGES_AT || ReadBe32(m, SERIAL_AT) != BOOK)
+    const client::BookPages header = client::BookPagesHeader(m);
+    if (m.size() < client::BOOK_PAGES_AT || header.book != BOOK)
         return {};
     std::vector<BookPageFixture> asked;
-    size_t at = PAGES_AT;
-    for (uint16_t n = ReadBe16(m, COUNT_AT); n > 0 && at + 4 <= m.size(); --n) {
+    size_t at = client::BOOK_PAGES_AT;
+    for (uint16_t n = header.count; n > 0 && at + 4 <= m.size(); --n) {
         const uint16_t page = ReadBe16(m, at), count = ReadBe16(m, at + 2);
         at += 4;
         if (page < 1 || page > BOOK_PAGES || (count != ASKED && count > BOOK_PAGE_LINES))
@@ -510,16 +533,15 @@ std::vector<Bytes> World::BookPages(const Bytes& m)
 
 std::vector<Bytes> World::Resurrect()
 {
-    const LoginScenarioOptions& o = m_options;
     m_dead = false;
     m_playerHits = PLAYER_HITS;
     m_monsterHits = MONSTER_HITS;
-    Bytes update = m_walk.Update();
-    update[5] = uint8_t(o.body >> 8);
-    update[6] = uint8_t(o.body & 0xFF);
+    Bytes shroud{0x1D};
+    AppendBe32(shroud, SHROUD);
     return {Bytes{0x2C, 1},
-            update,
-            MobileMessage(PLAYER, o.body, m_walk.X(), m_walk.Y(), 2, 0x83EA, 1, PlayerWorn()),
+            shroud,
+            m_walk.Update(),
+            MobileMessage(PLAYER, m_looks.body, m_walk.X(), m_walk.Y(), 2, m_looks.skin, 1, PlayerWorn()),
             Status(m_playerHits),
             EffectMessage(3, PLAYER, PLAYER, SPELL_EFFECT, m_walk.X(), m_walk.Y(), m_walk.X(), m_walk.Y()),
             SoundMessage(SPELL_SOUND, m_walk.X(), m_walk.Y()),
@@ -528,7 +550,7 @@ std::vector<Bytes> World::Resurrect()
 
 std::vector<Bytes> World::Speech(const Bytes& m)
 {
-    const std::string text = SpokenText(m);
+    const std::string text = SpokenWords(m);
     // The speaker's own line comes back to it as everyone around hears it.
     std::vector<Bytes> out{Say(PLAYER, PlayerName(), m_dead ? u"OooOOoo" : Wide(text))};
     if (m_dead) {
@@ -576,11 +598,9 @@ std::vector<Bytes> World::Lift(uint32_t serial)
 
 std::vector<Bytes> World::Drop(const Bytes& m)
 {
-    // The container follows the place, after the grid byte where the drop carries one.
-    constexpr size_t SERIAL_AT = 1, X_AT = 5, Y_AT = 7, CONTAINER_AT = 10, GRID_DROP_SIZE = 15;
-    const uint32_t serial = ReadBe32(m, SERIAL_AT);
-    const uint16_t x = ReadBe16(m, X_AT), y = ReadBe16(m, Y_AT);
-    const uint32_t container = ReadBe32(m, m.size() >= GRID_DROP_SIZE ? CONTAINER_AT + 1 : CONTAINER_AT);
+    const client::Dropped drop = client::DropItem(m);
+    const uint32_t serial = drop.serial, container = drop.container;
+    const uint16_t x = drop.x, y = drop.y;
     const uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
     const uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
     if (container == NO_SERIAL)
@@ -591,14 +611,15 @@ std::vector<Bytes> World::Drop(const Bytes& m)
 
 std::vector<Bytes> World::Target(const Bytes& m)
 {
-    constexpr size_t CLICKED_AT = 7, CELL_X_AT = 11, CELL_Y_AT = 13;
-    if (!m_spellPending || m.size() < 19)
+    constexpr size_t TARGET_REPLY_SIZE = 19;
+    if (!m_spellPending || m.size() < TARGET_REPLY_SIZE)
         return {};
     m_spellPending = false;
-    const uint32_t clicked = ReadBe32(m, CLICKED_AT);
-    if (clicked == 0 && ReadBe16(m, CELL_X_AT) == 0xFFFF)
+    const client::Targeted target = client::TargetReply(m);
+    const uint32_t clicked = target.serial;
+    if (clicked == 0 && target.x == 0xFFFF)
         return {SystemLine(u"The spell fizzles.")};
-    int tx = ReadBe16(m, CELL_X_AT), ty = ReadBe16(m, CELL_Y_AT);
+    int tx = target.x, ty = target.y;
     std::vector<Bytes> out;
     out.push_back(EffectMessage(0, PLAYER, clicked, SPELL_EFFECT, m_walk.X(), m_walk.Y(), tx, ty));
     out.push_back(SoundMessage(SPELL_SOUND, tx, ty));
@@ -612,8 +633,7 @@ std::vector<Bytes> World::Target(const Bytes& m)
 
 std::vector<Bytes> World::Party(const Bytes& m)
 {
-    constexpr size_t CODE_AT = 5;
-    const uint8_t code = m.size() > CODE_AT ? m[CODE_AT] : 0;
+    const uint8_t code = client::PartyCode(m);
     if (code == 8 && !m_inParty) {
         m_inParty = true;
         Bytes list{1, 2};
@@ -622,13 +642,7 @@ std::vector<Bytes> World::Party(const Bytes& m)
         return {Extended(0x06, list), CompanionStatus(), PartyTextMessage(COMPANION, COMPANION_PARTY_LINE)};
     }
     if (code == 4 && m_inParty) {
-        std::u16string line;
-        for (size_t i = CODE_AT + 1; i + 1 < m.size(); i += 2) {
-            const uint16_t u = ReadBe16(m, i);
-            if (!u)
-                break;
-            line.push_back(char16_t(u));
-        }
+        const std::u16string line = client::PartyLine(m);
         return {PartyTextMessage(PLAYER, line), PartyTextMessage(COMPANION, COMPANION_PARTY_ANSWER)};
     }
     return {};
@@ -647,6 +661,22 @@ std::vector<Bytes> World::Fight()
         out.push_back(DamageMessage(PLAYER, uint8_t(MONSTER_DAMAGE)));
         out.push_back(HitsMessage(PLAYER, PLAYER_HITS, 0));
         out.push_back(Bytes{0x2C, 0});
+        // A ghost wears only its shroud: the clothes, hair and torch leave with the body (they
+        // come back with the living one). The ghost's body is drawn as a living person's, so the
+        // shroud is what shows the player dead.
+        for (uint32_t worn : WORN) {
+            Bytes gone{0x1D};
+            AppendBe32(gone, worn);
+            out.push_back(gone);
+        }
+        Bytes shroud{0x2E};
+        AppendBe32(shroud, SHROUD);
+        AppendBe16(shroud, SHROUD_GRAPHIC);
+        shroud.push_back(0);
+        shroud.push_back(SHROUD_LAYER);
+        AppendBe32(shroud, PLAYER);
+        AppendBe16(shroud, 0);
+        out.push_back(shroud);
         Bytes ghost = m_walk.Update();
         ghost[5] = uint8_t(GHOST_BODY >> 8);
         ghost[6] = uint8_t(GHOST_BODY & 0xFF);
@@ -680,11 +710,12 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = {m_walk.Update()};
         break;
     case 0x06:
-        out = Use(ReadBe32(m, 1));
+        out = Use(client::ObjectSerial(m));
         break;
     case 0x09: {
-        const uint32_t serial = ReadBe32(m, 1);
-        const std::pair<uint32_t, const char*> names[] = {{PLAYER, "Alda"},
+        const uint32_t serial = client::ObjectSerial(m);
+        const std::string own = PlayerName();
+        const std::pair<uint32_t, const char*> names[] = {{PLAYER, own.c_str()},
                                                           {COMPANION, "Tamsin"},
                                                           {HEALER, "Orrin the Healer"},
                                                           {MONSTER, "a swamp troll"},
@@ -700,9 +731,9 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         break;
     }
     case 0x34:
-        if (m.size() >= 10 && m[5] == 4)
-            out = {ReadBe32(m, 6) == COMPANION ? CompanionStatus() : Status(m_playerHits)};
-        else if (m.size() >= 10 && m[5] == 5) {
+        if (client::MobileQuery(m).type == 4)
+            out = {client::MobileQuery(m).serial == COMPANION ? CompanionStatus() : Status(m_playerHits)};
+        else if (client::MobileQuery(m).type == 5) {
             std::vector<world::SkillRow> rows;
             for (uint16_t skill = 0; skill < 8; ++skill)
                 rows.push_back({skill, uint16_t(300 + 55 * skill), uint16_t(300 + 55 * skill), 0, 1000});
@@ -713,30 +744,30 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = Speech(m);
         break;
     case 0x07:
-        out = Lift(ReadBe32(m, 1));
+        out = Lift(client::ObjectSerial(m));
         break;
     case 0x08:
         out = Drop(m);
         break;
     case 0x13: {
-        const uint32_t serial = ReadBe32(m, 1);
+        const uint32_t serial = client::ObjectSerial(m);
         out = {Bytes{0x2E}, Bytes{0x29}};
         AppendBe32(out[0], serial);
         AppendBe16(out[0], GLASS);
         out[0].push_back(0);
-        out[0].push_back(m.size() > 5 ? m[5] : 1);
+        out[0].push_back(client::WearLayer(m));
         AppendBe32(out[0], PLAYER);
         AppendBe16(out[0], 0);
         break;
     }
     case 0x72:
         if (m.size() >= 2 && !m_dead) {
-            m_war = m[1] != 0;
+            m_war = client::WarFlag(m);
             out = {Bytes{0x72, uint8_t(m_war), 0, 0x32, 0}};
         }
         break;
     case 0x05:
-        if (ReadBe32(m, 1) == MONSTER && !m_dead) {
+        if (client::ObjectSerial(m) == MONSTER && !m_dead) {
             Bytes ok{0xAA};
             AppendBe32(ok, MONSTER);
             out = {ok, SystemLine(u"The swamp troll attacks you!")};
@@ -745,7 +776,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         }
         break;
     case 0x12:
-        if (m.size() > 3 && (m[3] == 0x27 || m[3] == 0x56)) {
+        if (client::TextCommandType(m) == 0x27 || client::TextCommandType(m) == 0x56) {
             m_spellPending = true;
             out = {Bytes{0x6C, 0, 0x5E, 0xE1, 0x10, 0x01, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
         }
@@ -754,10 +785,10 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = Target(m);
         break;
     case 0x71:
-        if (m.size() >= 12 && m[3] == 4)
+        if (m.size() >= 12 && client::BoardRequest(m).action == 4)
             out = periphery::BoardSummaries();
-        else if (m.size() >= 12 && m[3] == 3)
-            out = {periphery::BoardBody(ReadBe32(m, 8), "Beware the troll",
+        else if (m.size() >= 12 && client::BoardRequest(m).action == 3)
+            out = {periphery::BoardBody(client::BoardRequest(m).message, "Beware the troll",
                                         {"It lurks in the east field.", "-- Orrin"})};
         break;
     case 0x3B:
@@ -773,17 +804,17 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou hast sold me thy wares.")};
         break;
     case 0x6F:
-        if (m.size() > 3 && m[3] == 2 && ReadBe32(m, 8) == 1)
+        if (client::TradeAction(m).action == 2 && client::TradeAction(m).value == 1)
             out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
                    IntoContainer(trade::OFFERED_ITEM, trade::OFFERED_GRAPHIC, 1, 90, 90, BACKPACK)};
-        else if (m.size() > 3 && m[3] == 1)
+        else if (client::TradeAction(m).action == 1)
             out = {trade::CloseMessage()};
         break;
     case 0xB1:
         if (m.size() >= 15)
             out = {servergump::CloseRequest(servergump::GUMP_ID, 0),
                    SystemLine(u"The quest giver heard your answer: button " +
-                              Wide(std::to_string(ReadBe32(m, 11))))};
+                              Wide(std::to_string(client::ServerGumpReply(m).button)))};
         break;
     case 0xB5: {
         // The chat server's welcome: the window with the player's own name, the channel joined
@@ -800,13 +831,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
     }
     case 0xB3: {
         // A line typed into the chat window comes back to everyone on the channel.
-        std::u16string line;
-        for (size_t i = 7; i + 1 < m.size(); i += 2) {
-            const uint16_t u = ReadBe16(m, i);
-            if (!u)
-                break;
-            line.push_back(char16_t(u));
-        }
+        const std::u16string line = client::ChatText(m);
         // The first unit is the command: 'a' a line to the channel; the others (leaving with 'X',
         // joining, whispering) change nothing the demo shows.
         if (line.size() > 1 && line[0] == u'a')
@@ -820,13 +845,13 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = {TipMessage(0, ++m_nextTip, "Single-click the grocer for his menu: buy, sell or bank.")};
         break;
     case 0xD7:
-        if (m.size() >= 10 && ReadBe16(m, 7) == 4)
+        if (m.size() >= 10 && client::HouseCommand(m) == 4)
             out = {house::DesignActionMessage(5), SystemLine(u"Your design is built.")};
         break;
     case 0xBF: {
-        const uint16_t sub = ReadBe16(m, 3);
+        const uint16_t sub = client::ExtendedSub(m);
         if (sub == 0x13) {
-            const uint32_t serial = ReadBe32(m, 5);
+            const uint32_t serial = client::PopupSerial(m);
             Bytes menu;
             AppendBe16(menu, 1);
             AppendBe32(menu, serial);
@@ -841,8 +866,8 @@ std::vector<Bytes> World::Answer(const Bytes& m)
             }
             if (!entries.empty())
                 out = {Extended(0x14, menu)};
-        } else if (sub == 0x15 && ReadBe32(m, 5) == shop::VENDOR) {
-            const uint16_t tag = ReadBe16(m, 9);
+        } else if (sub == 0x15 && client::PopupSerial(m) == shop::VENDOR) {
+            const uint16_t tag = client::PopupChoice(m);
             if (tag == MENU_BUY)
                 out = {shop::OpenShopMessage()};
             else if (tag == MENU_SELL)
@@ -897,10 +922,10 @@ std::vector<Bytes> World::Idle()
 
 std::shared_ptr<World> Configure(LoginScenarioOptions& options)
 {
-    // Context menus (0x08) and chat (0x02) on.
-    options.featureFlags |= 0x0A;
+    // Context menus on; chat comes with the feature message at world entry.
+    options.featureFlags |= 0x08;
     auto world = std::make_shared<World>(options);
-    options.afterEntry = world->Entry();
+    options.enter = [world](const Bytes& request) { return world->Enter(request); };
     options.answer = [world](const Bytes& m) { return world->Answer(m); };
     options.idle = [world] { return world->Idle(); };
     return world;

@@ -15,6 +15,7 @@
 //   use of the board                the board (0x71) with its messages; 0x71 asks: summaries, bodies
 //   use of the chart                the chart (0x90) and its pins (0x56)
 //   use of the mahjong table        the table opened and dealt (0xDA)
+//   play (0x5D) / create (0x00)     the world around that character: its name, body and colours
 //   use of the healer while dead    resurrection (0x2C 1, the living body, the status)
 //   look (0x09)                     the name label (0x1C)
 //   context menu (0xBF 0x13)        its entries (0xBF 0x14); the choice (0xBF 0x15): buy window,
@@ -30,7 +31,9 @@
 //   cast (0xBF 0x1C or 0x12)        a target cursor (0x6C); the target: an effect (0x70), a sound
 //                                   (0x54) and damage (0xBF 0x22)
 //   war mode (0x72)                 war mode echoed; attack (0x05): the fight (0xAA, 0x2F, 0xBF 0x22,
-//                                   0xA1) round by round until the player dies (0x2C)
+//                                   0xA1) round by round until the player dies (0x2C,
+//                                   its clothes gone (0x1D), a shroud worn (0x2E) and the
+//                                   ghost body (0x20)
 //   server window reply (0xB1)      a system line naming the button
 //   trade accept / cancel (0x6F)    both sides accepted and the trade closed
 //   lift (0x07)                     the player's own things move; others are refused (0x27)
@@ -67,6 +70,7 @@ constexpr uint32_t BANK_BOX = 0x40001002;
 constexpr uint32_t BOOK = 0x40001003;
 constexpr uint32_t SIGN = 0x40001004;
 constexpr uint32_t WORN[3] = {0x40001010, 0x40001011, 0x40001012}; // shirt, hair, torch
+constexpr uint32_t SHROUD = 0x40001013;                            // worn by the ghost
 constexpr uint32_t PACK_ITEMS[2] = {0x40001020, 0x40001021};       // a glass, a pile of ale
 constexpr uint32_t FIRST_BOUGHT = 0x40002000;                      // the serial of the first ware bought
 constexpr uint16_t MENU_BUY = 101;                                 // the vendor's context menu entry "Buy"
@@ -79,7 +83,11 @@ constexpr uint16_t MONSTER_HITS = 40;
 constexpr int ROUNDS_TO_DEATH = 3;
 constexpr uint16_t GHOST_BODY = 0x192;
 constexpr uint32_t TIP_NUMBER = 1;
-const std::string PLAYER_TITLE = "Alda, the Wayfarer";
+// The paperdoll's title of the character playing.
+inline std::string PlayerTitle(const std::string& name)
+{
+    return name + ", the Wayfarer";
+}
 const std::string VENDOR_GREETING = "Well met, traveller! Ask me to buy or sell.";
 const std::u16string CHAT_CHANNEL = u"General";
 const std::u16string CHAT_LINE = u"Welcome to the General channel!";
@@ -97,9 +105,10 @@ constexpr Offset MONSTER_AT{4, -1}, HEALER_AT{-2, -2}, ANIMAL_AT{-5, -3}, BOOK_A
 // The world: its state between the client's messages. Thread-safe in what it records.
 class World;
 
-// Sets the options up for the demo: the feature flags that turn chat and context menus on, the
-// world sent after entry, the answer to each message and what the world does while the player is
-// idle. The returned world records every message it sent, for a test.
+// Sets the options up for the demo: the feature flag that turns context menus on, the world a
+// character enters (the one played, or a new one in the looks it was created with), the answer to
+// each message and what the world does while the player is idle. The returned world records every
+// message it sent, for a test.
 std::shared_ptr<World> Configure(LoginScenarioOptions& options);
 
 // Every message the world sent so far (after world entry), in order.

@@ -1,5 +1,6 @@
 #include "testshard/LoginScenario.h"
 
+#include "testshard/ClientMessages.h"
 #include "testshard/EnvironmentScenario.h"
 
 #include "testshard/TestShard.h"
@@ -15,15 +16,6 @@ namespace testshard {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A fixed text field of a client message, as far as its first NUL.
-std::string Field(const Bytes& m, size_t at, size_t width)
-{
-    std::string s;
-    for (size_t i = at; i < at + width && i < m.size() && m[i] != 0; ++i)
-        s.push_back(char(m[i]));
-    return s;
-}
 
 bool IsLoopback(uint32_t address)
 {
@@ -151,7 +143,13 @@ void LoginScenario::Fail(const std::string& text)
 
 std::vector<Bytes> LoginScenario::WorldEntryMessages() const
 {
-    const LoginScenarioOptions& o = m_options;
+    return WorldEntryMessages(m_options.body);
+}
+
+std::vector<Bytes> LoginScenario::WorldEntryMessages(uint16_t body) const
+{
+    LoginScenarioOptions o = m_options;
+    o.body = body;
     Bytes confirm{0x1B};
     AppendBe32(confirm, o.playerSerial);
     AppendBe32(confirm, 0);
@@ -322,7 +320,8 @@ void LoginScenario::ServeLogin()
         shard.CloseClient();
         return;
     }
-    const bool known = Field(m, 1, 30) == o.account && Field(m, 31, 30) == o.password;
+    const client::Account login = client::AccountLogin(m);
+    const bool known = login.name == o.account && login.password == o.password;
     if (o.denyCode >= 0 || !known) {
         shard.SendMessages({Fixed({0x82, uint8_t(o.denyCode >= 0 ? o.denyCode : 0)})});
     } else if (o.serversDown) {
@@ -340,6 +339,21 @@ void LoginScenario::ServeLogin()
         }
     }
     AwaitClose(shard);
+}
+
+void LoginScenario::SendWorld(TestShard& shard, const Bytes& request, uint16_t body)
+{
+    const LoginScenarioOptions& o = m_options;
+    shard.SendMessages(WorldEntryMessages(body));
+    if (o.world)
+        shard.SendMessages(WorldScenarioMessages(o));
+    if (o.world && o.environment)
+        shard.SendMessages(EnvironmentScenarioMessages(o));
+    if (!o.afterEntry.empty())
+        shard.SendMessages(o.afterEntry);
+    if (o.enter)
+        shard.SendMessages(o.enter(request));
+    EnterWorld();
 }
 
 void LoginScenario::ServeGame()
@@ -363,7 +377,8 @@ void LoginScenario::ServeGame()
         shard.CloseClient();
         return;
     }
-    if (ReadBe32(m, 1) != o.relayKey || Field(m, 5, 30) != o.account || Field(m, 35, 30) != o.password) {
+    const client::Account login = client::GameLogin(m);
+    if (login.relayKey != o.relayKey || login.name != o.account || login.password != o.password) {
         shard.SendMessages({Fixed({0x82, 3})});
         AwaitClose(shard);
         return;
@@ -374,34 +389,26 @@ void LoginScenario::ServeGame()
     while (Next(shard, 'G', m)) {
         if (m[0] == 0x00) {
             // A new character takes its slot and enters the world as a played one does.
-            const uint32_t slot = ReadBe32(m, 92);
-            if (slot < 5) {
-                if (list.characters.size() <= slot)
-                    list.characters.resize(slot + 1);
-                list.characters[slot] = Field(m, 10, 30);
+            const client::Created created = client::CreateCharacter(m);
+            if (created.slot < 5) {
+                if (list.characters.size() <= created.slot)
+                    list.characters.resize(created.slot + 1);
+                list.characters[created.slot] = created.name;
             }
-            shard.SendMessages(WorldEntryMessages());
-            EnterWorld();
+            SendWorld(shard, m, created.female ? o.femaleBody : o.body);
         } else if (m[0] == 0x5D) {
             if (o.playError >= 0) {
                 shard.SendMessages({Fixed({0x53, uint8_t(o.playError)})});
                 continue;
             }
-            shard.SendMessages(WorldEntryMessages());
-            if (o.world)
-                shard.SendMessages(WorldScenarioMessages(o));
-            if (o.world && o.environment)
-                shard.SendMessages(EnvironmentScenarioMessages(o));
-            if (!o.afterEntry.empty())
-                shard.SendMessages(o.afterEntry);
-            EnterWorld();
+            SendWorld(shard, m, o.body);
         } else if (m[0] == 0x02 && (o.world || o.walks)) {
             shard.SendMessages(walk.Answer(m));
         } else if (m[0] == 0x22 && (o.world || o.walks)) {
             // A resynchronisation: the player where the shard has it.
             shard.SendMessages({walk.Update()});
         } else if (m[0] == 0x83) {
-            const uint32_t slot = ReadBe32(m, 31);
+            const uint32_t slot = client::DeletedSlot(m);
             if (o.deleteRefusal >= 0 || slot >= list.characters.size()) {
                 shard.SendMessages({Fixed({0x85, uint8_t(o.deleteRefusal >= 0 ? o.deleteRefusal : 1)})});
                 continue;

@@ -40,7 +40,9 @@ struct LoginScenarioOptions {
         std::string city, area;
     };
     std::vector<City> cities = {{"Veldt", "The Inn"}, {"Veldt", "The Docks"}};
-    uint32_t featureFlags = 0x18;
+    // Context menus; not the one-character switch, which would show only the first of the
+    // account's characters.
+    uint32_t featureFlags = 0x08;
     uint8_t nextLoginKey = 7;
     uint32_t relayKey = 0x51A7C0DEu;
 
@@ -54,6 +56,7 @@ struct LoginScenarioOptions {
     // The player's place in the data kit's map.
     uint32_t playerSerial = 0x00000100;
     uint16_t body = 0x190;
+    uint16_t femaleBody = 0x191; // a created character's, when it is female
     uint16_t x = 32, y = 32;
     int8_t z = 0;
     uint8_t facet = 2;
@@ -71,6 +74,9 @@ struct LoginScenarioOptions {
     // A test's own scene: messages sent after world entry, and the answer to each game message the
     // road does not serve (called on the scenario's thread).
     std::vector<std::vector<uint8_t>> afterEntry;
+    // The world a character enters, given the request that brought it in (0x5D play or 0x00
+    // create): sent after world entry and afterEntry, on the scenario's thread.
+    std::function<std::vector<std::vector<uint8_t>>(const std::vector<uint8_t>&)> enter;
     std::function<std::vector<std::vector<uint8_t>>(const std::vector<uint8_t>&)> answer;
     // What the world does by itself (mobiles walking about, a fight going on): called on the
     // scenario's thread while the client is in the world, about four times a second.
@@ -107,6 +113,7 @@ public:
     // The messages the game server sends for world entry (the test compares the client's state
     // against them).
     std::vector<std::vector<uint8_t>> WorldEntryMessages() const;
+    std::vector<std::vector<uint8_t>> WorldEntryMessages(uint16_t body) const;
 
     // Messages for the game connection, sent in order as soon as its player is in the world (at
     // once when it already is); any thread may push. Pushed counts every message ever pushed and
@@ -125,6 +132,8 @@ private:
     void Unasked(TestShard& shard, char connection);
     // The player entered the world: counted, and its beat starts.
     void EnterWorld();
+    // World entry of the character a play (0x5D) or create (0x00) request names, in `body`.
+    void SendWorld(TestShard& shard, const std::vector<uint8_t>& request, uint16_t body);
     // Waits (bounded, and only while not stopped) for the client to close, then closes.
     void AwaitClose(TestShard& shard);
     void Fail(const std::string& text);

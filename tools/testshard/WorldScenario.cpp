@@ -1,5 +1,6 @@
 #include "testshard/WorldScenario.h"
 
+#include "testshard/ClientMessages.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/TestShard.h"
 
@@ -172,8 +173,8 @@ WalkServer::WalkServer(const LoginScenarioOptions& o)
 
 std::vector<Bytes> WalkServer::Answer(const Bytes& request)
 {
-    const uint8_t direction = request.size() > 1 ? request[1] & 7 : 0;
-    const uint8_t sequence = request.size() > 2 ? request[2] : 0;
+    const client::Walk walk = client::WalkRequest(request);
+    const uint8_t direction = walk.direction, sequence = walk.sequence;
     const int step = m_steps++;
     if (step == m_refuse) {
         Bytes refuse{0x21, sequence};
