@@ -70,21 +70,48 @@ bool MainMenuReady()
            CGumpManager::GetFocus() == s.acctLogin->passwordField;
 }
 
-// The account typed after a rest: the name only when the field does not hold it from the last time.
-Step LogIn(const std::string& name)
+// A screen's input after a rest: the rest is a step of its own, so the input is placed where the
+// windows are once it is over.
+void AfterRest(std::vector<Step>& road, const std::string& name, const std::function<bool()>& ready,
+               std::function<std::string()> input, std::function<bool()> clockRuns = nullptr)
 {
-    return {name, MainMenuReady,
-            [] {
-                const bool remembered = FrontEnd::state().acctLogin->accountField->GetText() == "demo";
-                return REST + (remembered ? std::string() : "char U+0009\nchar demo\nchar U+0009\n") +
-                       "char demo\nchar U+000D\n";
-            },
-            [] { return StartUpMovieUp(); }};
+    road.push_back({name + ", rest", ready, [] { return REST; }, clockRuns});
+    road.push_back({name, ready, std::move(input), std::move(clockRuns)});
 }
 
-Step RestThenEnter(const std::string& name, std::function<bool()> ready)
+// A window that may still move into place (a saved layout reopening it, the screen growing on
+// entering the world) is clicked only once its place has held for a few ticks of polls.
+std::function<bool()> Settled(std::function<CGump*()> window)
 {
-    return {name, std::move(ready), [] { return REST + scripted::Enter(); }};
+    constexpr int POLLS = 3 * scripted::ScriptedRoad::HOLD_POLLS;
+    auto last = std::make_shared<std::pair<std::string, int>>();
+    return [window = std::move(window), last] {
+        CGump* g = window();
+        const std::string place = g ? scripted::At(scripted::Middle(g)) : std::string();
+        if (place.empty() || place != last->first) {
+            *last = {place, 0};
+            return false;
+        }
+        return ++last->second >= POLLS;
+    };
+}
+
+// The account typed: the name only when the field does not hold it from the last time.
+void LogIn(std::vector<Step>& road, const std::string& name)
+{
+    AfterRest(
+        road, name, MainMenuReady,
+        [] {
+            const bool remembered = FrontEnd::state().acctLogin->accountField->GetText() == "demo";
+            return (remembered ? std::string() : "char U+0009\nchar demo\nchar U+0009\n") +
+                   "char demo\nchar U+000D\n";
+        },
+        [] { return StartUpMovieUp(); });
+}
+
+void Enter(std::vector<Step>& road, const std::string& name, const std::function<bool()>& ready)
+{
+    AfterRest(road, name, ready, [] { return scripted::Enter(); });
 }
 
 bool ServerListReady()
@@ -106,31 +133,31 @@ bool PlayerReachable()
            scripted::Found(scripted::ObjectOnScreen(player->serial));
 }
 
-// The world entered: a rest, the tip closed by a right click, then the paperdoll by a double click on
+// The world entered: the tip closed by a right click, then the paperdoll by a double click on
 // oneself, Log Out on it, and Yes.
-std::vector<Step> LogOutSteps(const std::string& round)
+void LogOut(std::vector<Step>& road, const std::string& round)
 {
-    return {
-        {"world " + round, WorldReady,
-         [] { return REST + scripted::RightClick(scripted::GumpOnScreen(Window("tips gump"))); }},
-        {"player " + round, PlayerReachable,
-         [] { return REST + scripted::DoubleClickAt(scripted::ObjectOnScreen(gamewin::Player()->serial)); }},
-        {"paperdoll " + round, [] { return ChildWithArt(OwnPaperdoll(), LOG_OUT_ART) != nullptr; },
-         [] { return REST + scripted::Click(scripted::Middle(ChildWithArt(OwnPaperdoll(), LOG_OUT_ART))); }},
-        {"log out question " + round, [] { return scripted::Shown(CYesNoGump::Current()); },
-         [] { return REST + scripted::Click(scripted::Middle(CYesNoGump::Current()->yesButton)); }},
-    };
+    AfterRest(road, "world " + round, WorldReady,
+              [] { return scripted::RightClick(scripted::GumpOnScreen(Window("tips gump"))); });
+    AfterRest(road, "player " + round, PlayerReachable,
+              [] { return scripted::DoubleClickAt(scripted::ObjectOnScreen(gamewin::Player()->serial)); });
+    AfterRest(road, "paperdoll " + round, Settled([] { return ChildWithArt(OwnPaperdoll(), LOG_OUT_ART); }),
+              [] { return scripted::Click(scripted::Middle(ChildWithArt(OwnPaperdoll(), LOG_OUT_ART))); });
+    AfterRest(road, "log out question " + round, Settled([]() -> CGump* {
+                  CYesNoGump* box = CYesNoGump::Current();
+                  return scripted::Shown(box) ? box->yesButton.get() : nullptr;
+              }),
+              [] { return scripted::Click(scripted::Middle(CYesNoGump::Current()->yesButton)); });
 }
 
 // The last step: nothing of the script may wait after the release that ends the client.
-Step Quit()
+void Quit(std::vector<Step>& road)
 {
-    return {"main menu, quit", MainMenuReady, [] {
-                const std::string at =
-                    scripted::At(scripted::Middle(ChildWithArt(FrontEnd::state().acctLogin, QUIT_ART)));
-                return REST + "move " + at + "\nwait 2\nbutton left down " + at +
-                       "\nwait 1\nbutton left up " + at + "\n";
-            }};
+    AfterRest(road, "main menu, quit", MainMenuReady, [] {
+        const std::string at =
+            scripted::At(scripted::Middle(ChildWithArt(FrontEnd::state().acctLogin, QUIT_ART)));
+        return "move " + at + "\nwait 2\nbutton left down " + at + "\nwait 1\nbutton left up " + at + "\n";
+    });
 }
 
 class LogoutRoadScript : public scripted::ScriptedClient {
@@ -172,41 +199,39 @@ protected:
 TEST_F(LogoutRoadScript, TwoLogOutsAndTheQuitFromTheMainMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Serve(false));
-    std::vector<Step> steps;
+    std::vector<Step> road;
     for (const std::string round : {"1", "2"}) {
-        steps.push_back(LogIn("main menu " + round));
-        steps.push_back(RestThenEnter("server list " + round, ServerListReady));
-        steps.push_back(RestThenEnter("selection " + round, scripted::SelectionReady));
-        for (Step& s : LogOutSteps(round))
-            steps.push_back(std::move(s));
+        LogIn(road, "main menu " + round);
+        Enter(road, "server list " + round, ServerListReady);
+        Enter(road, "selection " + round, scripted::SelectionReady);
+        LogOut(road, round);
     }
-    steps.push_back(Quit());
-    PlayToTheEnd(std::move(steps));
+    Quit(road);
+    PlayToTheEnd(std::move(road));
 }
 
 TEST_F(LogoutRoadScript, EveryScreenOfTheLoginRoadRestsBeforeItsInput)
 {
     ASSERT_NO_FATAL_FAILURE(Serve(true));
     auto profession = [] { return Creation::state().professionWindow; };
-    std::vector<Step> steps = {
-        LogIn("main menu 1"),
-        RestThenEnter("server list 1", ServerListReady),
-        {"selection, new",
-         [] { return scripted::SelectionReady() && scripted::Shown(FrontEnd::state().selection->newButton); },
-         [] { return REST + scripted::Click(scripted::Middle(FrontEnd::state().selection->newButton)); }},
-        {"creation, back", [profession] { return scripted::Shown(profession()) && NoneClosing(); },
-         [profession] { return REST + scripted::Click(scripted::Middle(profession()->backArrow)); }},
-        RestThenEnter("selection again", [] { return scripted::SelectionReady() && NoneClosing(); }),
-    };
-    for (Step& s : LogOutSteps("1"))
-        steps.push_back(std::move(s));
-    steps.push_back(LogIn("main menu 2"));
-    steps.push_back(RestThenEnter("server list 2", ServerListReady));
-    steps.push_back(RestThenEnter("selection 2", scripted::SelectionReady));
-    for (Step& s : LogOutSteps("2"))
-        steps.push_back(std::move(s));
-    steps.push_back(Quit());
-    PlayToTheEnd(std::move(steps));
+    std::vector<Step> road;
+    LogIn(road, "main menu 1");
+    Enter(road, "server list 1", ServerListReady);
+    AfterRest(
+        road, "selection, new",
+        [] { return scripted::SelectionReady() && scripted::Shown(FrontEnd::state().selection->newButton); },
+        [] { return scripted::Click(scripted::Middle(FrontEnd::state().selection->newButton)); });
+    AfterRest(
+        road, "creation, back", [profession] { return scripted::Shown(profession()) && NoneClosing(); },
+        [profession] { return scripted::Click(scripted::Middle(profession()->backArrow)); });
+    Enter(road, "selection again", [] { return scripted::SelectionReady() && NoneClosing(); });
+    LogOut(road, "1");
+    LogIn(road, "main menu 2");
+    Enter(road, "server list 2", ServerListReady);
+    Enter(road, "selection 2", scripted::SelectionReady);
+    LogOut(road, "2");
+    Quit(road);
+    PlayToTheEnd(std::move(road));
 }
 
 } // namespace logoutroad
