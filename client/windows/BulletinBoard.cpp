@@ -217,9 +217,9 @@ CBBLineGump* CBBGump::AddMessage(CDynamicObj* message, CDynamicObj* parent, cons
         auto at = std::find(lines.begin(), lines.end(), parentLine) + 1;
         while (at != lines.end() && (*at)->parentMessage == parentLine->message)
             ++at;
-        lines.insert(at, line);
+        lines.insert(at, KeptPtr<CBBLineGump>(line));
     } else {
-        lines.push_back(line);
+        lines.emplace_back(line);
     }
     Relayout();
     return line;

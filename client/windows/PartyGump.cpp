@@ -129,8 +129,8 @@ void PartyGump::CreateKickButtons()
 
 void PartyGump::DeleteKickButtons()
 {
-    for (CButtonGump*& b : kickButtons) {
-        delete b;
+    for (KeptPtr<CButtonGump>& b : kickButtons) {
+        delete b.get();
         b = nullptr;
     }
 }

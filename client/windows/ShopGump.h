@@ -10,6 +10,7 @@
 // other and clears the other's pointer before deleting it, so either may be closed first.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 #include "net/WindowMessages.h"
 
@@ -138,7 +139,7 @@ public:
     bool IsShopGump() override { return true; }
 
     bool sellMode = false;
-    CMobile* vendor = nullptr;
+    KeptPtr<CMobile> vendor;
     uint32_t vendorSerial = 0;
     render::Rect listArea{30, 58, 228, 236}; // right and bottom inclusive
     int firstRow = 0;
@@ -146,8 +147,8 @@ public:
     int selectedSellIndex = 0;
     std::vector<SellEntry> sellEntries;
     std::vector<Choice> choices;
-    CThumbGump* thumb = nullptr;
-    CBillGump* bill = nullptr;
+    KeptPtr<CThumbGump> thumb;
+    KeptPtr<CBillGump> bill;
     VendorClick click;
     int rowPressed = -1;
     // The bill's second buy-mode number; nothing ever changes it.
@@ -199,11 +200,11 @@ public:
     bool IsBillGump() override { return true; }
 
     bool sellMode = false;
-    CShopGump* shop = nullptr;
+    KeptPtr<CShopGump> shop;
     int firstChoice = 0;
     uint32_t total = 0;
     render::Rect listArea{17, 66, 243, 156};
-    CThumbGump* thumb = nullptr;
+    KeptPtr<CThumbGump> thumb;
     bool signing = false;
     int revealWidth = 0;
     VendorClick click;

@@ -415,7 +415,7 @@ void CSkillGump::RebuildRowButtons(const std::vector<Row>& visible)
         const int rowTop = LIST_TOP + 2 + static_cast<int>(i) * ROW_HEIGHT;
         auto* lock = new SkillStateButton(279, rowTop, skill, Entry(skill).lock, copyWindow, this);
         CGumpManager::AddGump(lock, this);
-        rowButtons.push_back(lock);
+        rowButtons.emplace_back(lock);
         if (SkillTable::UseFlags(skill) & SkillTable::USE_BUTTON) {
             auto* use =
                 new CButtonGump(36, rowTop + 1, 0, CButtonGump::PUSH, 0, CallOnButton, USE_ART, USE_ART, 0);
@@ -423,7 +423,7 @@ void CSkillGump::RebuildRowButtons(const std::vector<Row>& visible)
             use->storeId = true;
             use->buttonId = skill;
             CGumpManager::AddGump(use, this);
-            rowButtons.push_back(use);
+            rowButtons.emplace_back(use);
         }
     }
 }

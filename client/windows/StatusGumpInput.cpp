@@ -153,8 +153,8 @@ void CStatusGump::JoinSnapTarget()
     groupHead = head;
     groupNext = nullptr;
     // The new neighbour, and the neighbours across the corner that now touch this bar too.
-    const auto link = [](CStatusGump* a, CStatusGump* CStatusGump::*aSide, CStatusGump* b,
-                         CStatusGump* CStatusGump::*bSide) {
+    const auto link = [](CStatusGump* a, KeptPtr<CStatusGump> CStatusGump::*aSide, CStatusGump* b,
+                         KeptPtr<CStatusGump> CStatusGump::*bSide) {
         if (a && b && !(a->*aSide) && !(b->*bSide)) {
             a->*aSide = b;
             b->*bSide = a;

@@ -72,7 +72,7 @@ CTradeGump::CTradeGump(CMobile* partnerMobile, uint32_t ownContainer, uint32_t o
 
 CTradeGump::~CTradeGump()
 {
-    for (CContainerGump** pane : {&ownPane, &otherPane}) {
+    for (KeptPtr<CContainerGump>* pane : {&ownPane, &otherPane}) {
         CContainerGump* window = *pane;
         *pane = nullptr;
         if (!window || !gamewin::Live(window))
