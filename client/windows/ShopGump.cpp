@@ -225,14 +225,14 @@ CShopGump::~CShopGump()
 
 CBillGump* CShopGump::Bill() const
 {
-    return bill && gamewin::Live(bill) ? bill : nullptr;
+    return bill.get();
 }
 
 // A freed vendor's memory may hold the next mobile at once: the serial tells them apart (a dying
 // vendor's marked serial is still its own).
 CMobile* CShopGump::Vendor() const
 {
-    return vendor && gamewin::Live(vendor) && vendor->IsStill(vendorSerial) ? vendor : nullptr;
+    return vendor && vendor->IsStill(vendorSerial) ? vendor : nullptr;
 }
 
 CContainerObj* CShopGump::LayerContainer(int layer) const
@@ -675,7 +675,7 @@ void CShopGump::ScrollBy(int step)
     const int count = int(Rows().size());
     firstRow = std::clamp(firstRow + step, 0, std::max(0, count - 1));
     Redraw();
-    if (thumb && gamewin::Live(thumb))
+    if (thumb)
         thumb->SetPosition(firstRow, std::max(count - 1, 1));
 }
 

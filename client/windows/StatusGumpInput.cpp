@@ -29,15 +29,10 @@ namespace statusinput_detail {
 
 constexpr int DRAG_THRESHOLD = 4;
 
-bool LiveWindow(CStatusGump* g)
-{
-    return g && PointerRegistry::state().IsValid(g) && !g->closing;
-}
-
 // The status window the pointer rests on.
 struct StatusHoverState {
     uint32_t serial = 0;
-    CStatusGump* window = nullptr;
+    KeptPtr<CStatusGump> window;
 };
 
 StatusHoverState& state()
@@ -139,7 +134,7 @@ void CStatusGump::JoinSnapTarget()
 {
     CStatusGump* t = snapTarget;
     snapTarget = nullptr;
-    if (!LiveWindow(t) || t == this)
+    if (!t || t->closing || t == this)
         return;
     if (!t->groupHead) {
         t->groupHead = t;
@@ -353,7 +348,7 @@ void CStatusGump::OnMouseOver(int, int)
 
 void CStatusGump::OnEnter()
 {
-    if (!nameField || !PointerRegistry::state().IsValid(nameField))
+    if (!nameField)
         return;
     const std::string text = nameField->GetText();
     if (ValidateName(text.c_str()) != 0) {
