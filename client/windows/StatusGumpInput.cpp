@@ -400,12 +400,13 @@ void StatusChanged(uint32_t serial, bool objectKnown, bool rename)
     TargetBars::StatusChanged(serial);
     const StatusRecord& latest = WorldMessages::state().status;
     CMobile* mobile = worldmsg::FindMobile(serial);
-    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+    // A repaint may answer a pending target cursor, which is the world's to act on.
+    ForEachGump(CGumpManager::Head(), GumpWalk::Down, [&](CGump* g) {
         if (!g->IsStatusGump() || g->closing)
-            continue;
+            return;
         auto* window = static_cast<CStatusGump*>(g);
         if (window->serial != serial)
-            continue;
+            return;
         // A new status block replaces the record whole; the attribute messages change only the
         // mobile, whose pairs are then the newest.
         if (latest.serial == serial && !SameStatusBlock(latest, window->copied)) {
@@ -422,7 +423,7 @@ void StatusChanged(uint32_t serial, bool objectKnown, bool rename)
         if (rename)
             window->BeginRename();
         window->Redraw();
-    }
+    });
     if (latest.serial != serial || !worldmsg::IsPlayerSerial(serial))
         return;
     // The bill shows what the player can spend, and a tithing book what the player has tithed.
@@ -481,9 +482,10 @@ void CloseAll(uint32_t serial)
 
 void RedrawAll()
 {
-    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+    ForEachGump(CGumpManager::Head(), GumpWalk::Down, [](CGump* g) {
         if (g->IsStatusGump() && !g->closing)
             static_cast<CStatusGump*>(g)->Redraw();
+    });
 }
 
 uint32_t HoveredSerial()
