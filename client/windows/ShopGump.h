@@ -77,7 +77,8 @@ public:
         uint32_t serial = 0;
         uint16_t amount = 0;
     };
-    // One row of the list: an item of a vendor container (buy) or a sell entry.
+    // One row of the list: an item of a vendor container (buy) or a sell entry. Rows are made
+    // afresh for each call and never kept, so the item is a plain pointer.
     struct Row {
         CDynamicObj* item = nullptr;
         uint8_t layer = 0;
