@@ -9,6 +9,7 @@
 #include "gumps/InputControlGump.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/PeripheryFixtures.h"
+#include "windows/BBMsgGump.h"
 #include "windows/BookGump.h"
 #include "windows/StaffQueue.h"
 #include "windows/StatusGump.h"
@@ -74,6 +75,22 @@ TEST_F(WindowLifetime, TheTextOfABookThatWentIsNotWrittenIntoTheItemInItsPlace)
     window->OnRButtonUp(1, 1);
     CGumpManager::DeletePending();
     EXPECT_TRUE(sent().empty()) << "the new title goes to no other object";
+}
+
+TEST_F(WindowLifetime, APostWrittenForABoardThatWentIsNotSentToTheContainerInItsPlace)
+{
+    constexpr uint32_t BOARD = 0x40000B01;
+    auto* board = new CContainerObj(BOARD, W::CRATE, 0, true);
+    board->PlaceInWorld(PX + 1, PY, 0);
+    const void* slot = board;
+    CBBMsgGump* composer = CBBMsgGump::OpenComposer(board, 0, u"For sale");
+    ASSERT_TRUE(composer);
+    removeObject(BOARD);
+    CContainerObj* crate = bag(0x950, W::CRATE);
+    ASSERT_EQ(static_cast<const void*>(crate), slot) << "the crate took the board's block";
+    sent();
+    composer->Post();
+    EXPECT_TRUE(sentWithId(0x71).empty()) << "the post goes to no other object";
 }
 
 TEST_F(WindowLifetime, AStaffCallAfterThePageWindowWentOpensANewOneAndLeavesTheBoxInItsPlace)
