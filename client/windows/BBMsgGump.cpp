@@ -113,7 +113,7 @@ CBBMsgGump::CBBMsgGump(int px, int py, CDynamicObj* obj, bool composing, uint32_
 
 CBBMsgGump::~CBBMsgGump()
 {
-    if (item && gamewin::Live(item) && item->messageGump == this)
+    if (item && item->messageGump == this)
         item->messageGump = nullptr;
     frames.clear();
 }
@@ -220,7 +220,7 @@ int CBBMsgGump::VisibleLines() const
 
 std::u16string CBBMsgGump::Subject() const
 {
-    if (subjectField && gamewin::Live(subjectField))
+    if (subjectField)
         return subjectField->GetText().substr(0, SUBJECT_CHARS);
     return texts.subject;
 }
@@ -441,7 +441,7 @@ void CBBMsgGump::Post()
 {
     if (!compose || closing)
         return;
-    if (item && gamewin::Live(item)) {
+    if (item) {
         PacketBuffer buffer;
         BuildBoardPost(buffer, item->serial, replyTo, Subject(), body);
         SendPacket(buffer);
@@ -451,7 +451,7 @@ void CBBMsgGump::Post()
 
 void CBBMsgGump::Reply()
 {
-    if (compose || !item || !gamewin::Live(item))
+    if (compose || !item)
         return;
     CContainerObj* board = item->container;
     if (!board || !board->IsContainer() || !CBBGump::Of(board))

@@ -3,6 +3,7 @@
 // edits the subject and the body (wrapped to the text area, at most 79 lines) and posts it.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 #include "net/BoardMessages.h"
 
@@ -68,7 +69,7 @@ public:
     void OnResize(int width, int height, int tag) override;
     bool IsBBMsgGump() override { return true; }
 
-    CDynamicObj* item = nullptr;
+    KeptPtr<CDynamicObj> item;
     bool compose = false;
     uint32_t replyTo = 0;
     BoardPostTexts texts;
@@ -76,11 +77,11 @@ public:
     int firstLine = 0;
     int caretLine = 0;
     int caretColumn = 0;
-    CUnicodeInputControlGump* subjectField = nullptr;
-    CThumbGump* thumb = nullptr;
-    CButtonGump* actionButton = nullptr;
-    CButtonGump* downButton = nullptr;
-    CButtonGump* resizeButton = nullptr;
+    KeptPtr<CUnicodeInputControlGump> subjectField;
+    KeptPtr<CThumbGump> thumb;
+    KeptPtr<CButtonGump> actionButton;
+    KeptPtr<CButtonGump> downButton;
+    KeptPtr<CButtonGump> resizeButton;
     bool dragging = false;
 
 private:

@@ -130,7 +130,7 @@ CBillGump::~CBillGump()
 
 CShopGump* CBillGump::Shop() const
 {
-    return shop && gamewin::Live(shop) ? shop : nullptr;
+    return shop.get();
 }
 
 int CBillGump::SignatureWidth(const std::string& playerName)
@@ -297,7 +297,7 @@ void CBillGump::ScrollBy(int step)
     const int count = int(s->choices.size());
     firstChoice = std::clamp(firstChoice + step, 0, std::max(0, count - 1));
     Redraw();
-    if (thumb && gamewin::Live(thumb))
+    if (thumb)
         thumb->SetPosition(firstChoice, std::max(count - 1, 1));
 }
 
@@ -326,7 +326,7 @@ void CBillGump::Clear()
         s->Redraw();
         Redraw();
     }
-    if (thumb && gamewin::Live(thumb))
+    if (thumb)
         thumb->SetPosition(0, 1);
 }
 

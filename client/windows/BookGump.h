@@ -9,6 +9,7 @@
 // counting (single and double click by the system double-click time) and the dragging.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -85,7 +86,7 @@ public:
     void Update() override;
     bool IsBookGump() override { return true; }
 
-    CDynamicObj* item = nullptr;
+    KeptPtr<CDynamicObj> item;
     int art = MESSAGE_ART;
     int headerKind = 1;
     bool writable = false;
@@ -94,8 +95,8 @@ public:
     int leftPage = 0;
     std::u16string titleCopy, authorCopy;
     bool headerChanged = false;
-    CUnicodeInputControlGump* titleField = nullptr;
-    CUnicodeInputControlGump* authorField = nullptr;
+    KeptPtr<CUnicodeInputControlGump> titleField;
+    KeptPtr<CUnicodeInputControlGump> authorField;
     // The caret: the page it is on, its line and its column.
     int caretPage = 1, caretLine = 0, caretColumn = 0;
     int lineHeight = 1;

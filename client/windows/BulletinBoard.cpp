@@ -102,8 +102,7 @@ CBBGump* CBBGump::Of(CContainerObj* board)
 
 CContainerObj* CBBGump::Board() const
 {
-    return owner && gamewin::Live(owner) && owner->IsDynamic() &&
-                   static_cast<CDynamicObj*>(owner.get())->IsContainer()
+    return owner && owner->IsDynamic() && static_cast<CDynamicObj*>(owner.get())->IsContainer()
                ? static_cast<CContainerObj*>(owner.get())
                : nullptr;
 }
@@ -217,9 +216,9 @@ CBBLineGump* CBBGump::AddMessage(CDynamicObj* message, CDynamicObj* parent, cons
         auto at = std::find(lines.begin(), lines.end(), parentLine) + 1;
         while (at != lines.end() && (*at)->parentMessage == parentLine->message)
             ++at;
-        lines.insert(at, line);
+        lines.insert(at, KeptPtr<CBBLineGump>(line));
     } else {
-        lines.push_back(line);
+        lines.emplace_back(line);
     }
     Relayout();
     return line;
@@ -397,7 +396,7 @@ bool CBBLineGump::HitTest(int px, int py)
 
 void CBBLineGump::OnLButtonDown(int px, int py)
 {
-    if (board && gamewin::Live(board))
+    if (board)
         board->BringToFront(false);
     pressX = px;
     pressY = py;
@@ -411,7 +410,7 @@ void CBBLineGump::OnLButtonDown(int px, int py)
 
 void CBBLineGump::OnMouseDrag(int px, int py)
 {
-    if (!buttonDown || !board || !gamewin::Live(board))
+    if (!buttonDown || !board)
         return;
     if (std::abs(px - pressX) > bulletinboard_detail::DRAG_DISTANCE ||
         std::abs(py - pressY) > bulletinboard_detail::DRAG_DISTANCE)
@@ -423,7 +422,7 @@ void CBBLineGump::OnLButtonUp(int px, int)
 {
     buttonDown = false;
     CGumpManager::ReleaseCaptureOf(this);
-    if (!board || !gamewin::Live(board))
+    if (!board)
         return;
     if (clickState == 2) {
         clickState = 0;
@@ -442,13 +441,13 @@ void CBBLineGump::OnHoverTick()
     if (clickState != 1 || buttonDown || TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime())
         return;
     clickState = 0;
-    if (pressOnBox && board && gamewin::Live(board))
+    if (pressOnBox && board)
         board->Toggle(this);
 }
 
 void CBBLineGump::OnRButtonUp(int px, int py)
 {
-    if (board && gamewin::Live(board))
+    if (board)
         board->OnRButtonUp(px, py);
 }
 
@@ -465,7 +464,7 @@ State& state()
 void RequestBody(CBBLineGump* line)
 {
     State& s = state();
-    if (s.bodyPending || !line || !line->board || !gamewin::Live(line->board))
+    if (s.bodyPending || !line || !line->board)
         return;
     CContainerObj* board = line->board->Board();
     if (!board)

@@ -11,6 +11,7 @@
 // changes to a board's contents.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 #include "net/BoardMessages.h"
 
@@ -71,9 +72,9 @@ public:
     bool IsBBGump() override { return true; }
 
     std::u16string title;
-    std::vector<CBBLineGump*> lines; // display order
-    CBBLineGump* topLine = nullptr;
-    CThumbGump* thumb = nullptr;
+    std::vector<KeptPtr<CBBLineGump>> lines; // display order
+    KeptPtr<CBBLineGump> topLine;
+    KeptPtr<CThumbGump> thumb;
     bool boardClosing = false;
     bool dragging = false;
 
@@ -104,9 +105,9 @@ public:
     void OnHoverTick() override;
     bool IsBBLineGump() override { return true; }
 
-    CBBGump* board = nullptr;
-    CDynamicObj* message = nullptr;
-    CDynamicObj* parentMessage = nullptr;
+    KeptPtr<CBBGump> board;
+    KeptPtr<CDynamicObj> message;
+    KeptPtr<CDynamicObj> parentMessage;
     uint32_t messageSerial = 0;
     uint32_t parentSerial = 0;
     std::u16string text;

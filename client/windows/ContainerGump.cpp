@@ -221,7 +221,7 @@ CContainerGump::~CContainerGump()
 
 CContainerObj* CContainerGump::Container() const
 {
-    if (!owner || !gamewin::Live(owner) || !owner->IsContainer())
+    if (!owner || !owner->IsContainer())
         return nullptr;
     return static_cast<CContainerObj*>(owner.get());
 }
@@ -504,7 +504,7 @@ CDynamicObj* CContainerGump::PressedObject()
 {
     if (const uint32_t serial = worldinput::Services().pressSerial())
         return CObjectManager::GetObjBySerial(serial);
-    return hovered && gamewin::Live(hovered) ? hovered : nullptr;
+    return hovered.get();
 }
 
 void CContainerGump::Lift()
@@ -556,7 +556,7 @@ void CContainerGump::OnLButtonDown(int px, int py)
 
 void CContainerGump::OnMouseDrag(int px, int py)
 {
-    if (hovered && gamewin::Live(hovered)) {
+    if (hovered) {
         if (!buttonDown || clickState == 0)
             return;
         if (std::abs(px - pressPointX) <= LIFT_SLOP && std::abs(py - pressPointY) <= LIFT_SLOP)
@@ -589,7 +589,7 @@ void CContainerGump::OnLButtonUp(int, int)
             CPlayerMobile* player = gamewin::Player();
             if (IsMinimized())
                 Restore();
-            else if (!(player && player->IsGhost()) && hovered && gamewin::Live(hovered))
+            else if (!(player && player->IsGhost()) && hovered)
                 CObjectManager::UseObject(hovered);
         }
     } else if (clickState == 0) {

@@ -10,6 +10,7 @@
 // the container is opened again.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -80,9 +81,9 @@ public:
 
     int gumpArt = 0;
     int topBand = 0;
-    CDynamicObj* hovered = nullptr;
+    KeptPtr<CDynamicObj> hovered;
     // Set by the trade window for its two panes; only its own pane takes drops and lifts.
-    CGump* tradeWindow = nullptr;
+    KeptPtr<CGump> tradeWindow;
     bool ownTradePane = false;
     bool dragging = false;
     bool buttonDown = false;
@@ -92,7 +93,7 @@ public:
     int animCounter = 0, animStep = 0;
 
     struct State {
-        CContainerGump* bankWindow = nullptr;
+        KeptPtr<CContainerGump> bankWindow;
         // Shared by every animated window; changes at random after each step.
         int animPeriod = 20;
     };

@@ -172,8 +172,7 @@ CCourseGump* CCourseGump::Of(CMapObj* map)
 
 CMapObj* CCourseGump::Map() const
 {
-    return owner && gamewin::Live(owner) && owner->IsDynamic() &&
-                   static_cast<CDynamicObj*>(owner.get())->IsMapItem()
+    return owner && owner->IsDynamic() && static_cast<CDynamicObj*>(owner.get())->IsMapItem()
                ? static_cast<CMapObj*>(owner.get())
                : nullptr;
 }

@@ -5,6 +5,7 @@
 // file "mzavavup.rle".
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -81,8 +82,8 @@ public:
     int worldLeft = 0, worldTop = 0, worldRight = 0, worldBottom = 0;
     int chartWidth = 0, chartHeight = 0;
     bool editing = false;
-    CButtonGump* plotButton = nullptr;
-    CButtonGump* clearButton = nullptr;
+    KeptPtr<CButtonGump> plotButton;
+    KeptPtr<CButtonGump> clearButton;
     // Mouse state: the press, the click count, the pressed pin and a pin being moved.
     bool buttonDown = false;
     int clickState = 0;

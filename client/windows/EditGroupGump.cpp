@@ -77,7 +77,7 @@ CEditGroupGump::CEditGroupGump(int groupNumber) : group(groupNumber)
 
 void CEditGroupGump::Rename()
 {
-    if (field && PointerRegistry::state().IsValid(field) && !field->GetText().empty()) {
+    if (field && !field->GetText().empty()) {
         SkillTable::RenameGroup(group, field->GetText());
         if (CSkillGump* main = CSkillGump::Main())
             main->Redraw(-1);

@@ -3,6 +3,7 @@
 // skills to the first group; Cancel and Escape close it. Every change is saved at once.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 class CInputControlGump;
@@ -30,5 +31,5 @@ public:
     bool IsTransparent() override { return false; }
 
     int group = 0;
-    CInputControlGump* field = nullptr;
+    KeptPtr<CInputControlGump> field;
 };

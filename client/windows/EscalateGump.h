@@ -2,6 +2,7 @@
 // with the call (and the page-call window goes); Cancel only closes the note.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <string>
@@ -43,9 +44,9 @@ public:
     std::u16string note;
     size_t cursor = 0;
     int resolution = 14;
-    CGump* pageWindow = nullptr;
+    KeptPtr<CGump> pageWindow;
     int scroll = 0;
     int scrollRange = 0;
-    CThumbGump* thumb = nullptr;
+    KeptPtr<CThumbGump> thumb;
     bool dragging = false;
 };

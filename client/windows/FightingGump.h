@@ -6,6 +6,7 @@
 // book-like and scroll-shaped windows share with it.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ public:
     };
     struct State {
         Choice remembered;
-        CFightingGump* open = nullptr;
+        KeptPtr<CFightingGump> open;
     };
     static State& state();
 
@@ -67,9 +68,9 @@ public:
     void OnHoverTick() override;
     bool IsFightingGump() override { return true; }
 
-    CThumbGump* slider1 = nullptr;
-    CThumbGump* slider2 = nullptr;
-    CButtonGump* modeOne = nullptr;
-    CButtonGump* modeZero = nullptr;
+    KeptPtr<CThumbGump> slider1;
+    KeptPtr<CThumbGump> slider2;
+    KeptPtr<CButtonGump> modeOne;
+    KeptPtr<CButtonGump> modeZero;
     WindowClickState click;
 };

@@ -71,13 +71,10 @@ void SingleClickItem(CDynamicObj* item)
 
 void CloseFollowingLabels(CGump* window)
 {
-    std::vector<CGump*> labels;
-    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+    ForEachGump(CGumpManager::Head(), GumpWalk::Down, [window](CGump* g) {
         if (g->IsBark() && g->AttachedWindow() == window)
-            labels.push_back(g);
-    for (CGump* label : labels)
-        if (Live(label))
-            delete label;
+            delete g;
+    });
 }
 
 bool RepaintSuppressed()

@@ -181,7 +181,7 @@ SlotPicture DecodeSlotArt(int tile)
 } // namespace housecomponents_detail
 
 struct CHouseComponentsGump::State {
-    CHouseComponentsGump* current = nullptr;
+    KeptPtr<CHouseComponentsGump> current;
 };
 
 CHouseComponentsGump::State& CHouseComponentsGump::state()
@@ -193,7 +193,7 @@ CHouseComponentsGump::State& CHouseComponentsGump::state()
 CHouseComponentsGump* CHouseComponentsGump::Current()
 {
     CHouseComponentsGump* w = state().current;
-    return w && VALIDATE_RAW_POINTER(w) && !w->closing ? w : nullptr;
+    return w && !w->closing ? w : nullptr;
 }
 
 CHouseComponentsGump::CHouseComponentsGump(int ix, int iy)
@@ -206,7 +206,7 @@ CHouseComponentsGump::CHouseComponentsGump(int ix, int iy)
     designer.ResetLevelViews();
     CGumpManager::CloseObjectGumps();
     // The earlier window goes without ending the design this one continues.
-    if (CHouseComponentsGump* old = state().current; old && VALIDATE_RAW_POINTER(old)) {
+    if (CHouseComponentsGump* old = state().current) {
         state().current = nullptr;
         delete old;
     }

@@ -4,6 +4,7 @@
 // there is at most one such window, and the designer works with it through Current().
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <array>
@@ -102,17 +103,17 @@ public:
     const std::array<int32_t, SLOTS>& SlotIds() const { return slotIds; }
     bool SixteenSlots() const { return sixteenSlots; }
 
-    CToggleControlGump* eraseBox = nullptr;
-    CToggleControlGump* alternatesBox = nullptr;
-    HTMLBox* textBoxes[2] = {};
+    KeptPtr<CToggleControlGump> eraseBox;
+    KeptPtr<CToggleControlGump> alternatesBox;
+    KeptPtr<HTMLBox> textBoxes[2];
     // Storeys 1-4: the front buttons, the side buttons and the view buttons.
-    CButtonGump* storeyButtons[4] = {};
-    CButtonGump* storeySideButtons[4] = {};
-    CButtonGump* viewButtons[4] = {};
-    CButtonGump* prevButton = nullptr;
-    CButtonGump* nextButton = nullptr;
-    CButtonGump* backButton = nullptr;
-    CTextButtonGump* commandButtons[6] = {};
+    KeptPtr<CButtonGump> storeyButtons[4];
+    KeptPtr<CButtonGump> storeySideButtons[4];
+    KeptPtr<CButtonGump> viewButtons[4];
+    KeptPtr<CButtonGump> prevButton;
+    KeptPtr<CButtonGump> nextButton;
+    KeptPtr<CButtonGump> backButton;
+    KeptPtr<CTextButtonGump> commandButtons[6];
 
     struct State;
     static State& state();

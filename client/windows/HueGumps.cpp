@@ -148,7 +148,7 @@ void CHueControl::SelectAt(int px, int py)
     selectedColumn = std::clamp(column, 0, columns - 1);
     selectedRow = std::clamp(row, 0, rows - 1);
     selectedHue = CellValue(selectedRow, selectedColumn);
-    if (ownerWindow && gamewin::Live(ownerWindow))
+    if (ownerWindow)
         ownerWindow->OnControl(this);
     Redraw();
 }
@@ -247,7 +247,7 @@ CHueGump::~CHueGump()
 {
     if (replyToServer)
         huegumps_detail::SendHueResponse(serial, value, uint16_t(selectedHue));
-    if (resultToSetting && target && ownerWindow && gamewin::Live(ownerWindow))
+    if (resultToSetting && target && ownerWindow)
         target->SetPickedColor(cancelled ? -1 : selectedHue);
     cancelled = false;
     frames.clear();

@@ -9,6 +9,7 @@
 // closes, however it closes; a colour setting opens it and hears the hue, or -1 when cancelled.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
 
     int kind = 0;
     int backgroundArt = 0;
-    CGump* ownerWindow = nullptr;
+    KeptPtr<CGump> ownerWindow;
     int rows = 0, columns = 0;
     int cellWidth = 0, cellHeight = 0;
     int marginX = 0, marginY = 0;
@@ -127,10 +128,10 @@ public:
     // The graphic of the object picture drawn while showPreview is on.
     int previewGraphic = 0;
     std::string title;
-    CGump* ownerWindow = nullptr;
+    KeptPtr<CGump> ownerWindow;
     HuePickTarget* target = nullptr;
-    CThumbGump* slider = nullptr;
-    CButtonGump* okButton = nullptr;
+    KeptPtr<CThumbGump> slider;
+    KeptPtr<CButtonGump> okButton;
 
 private:
     void PlaceSlider();

@@ -20,8 +20,8 @@ constexpr int RADAR_GUMP_ID = 5010;
 constexpr int JOURNAL_GUMP_ID = 7;
 
 struct MenuBarState {
-    MenuBarGump* bar = nullptr;
-    CTextButtonGump* contextHelp = nullptr;
+    KeptPtr<MenuBarGump> bar;
+    KeptPtr<CTextButtonGump> contextHelp;
 };
 
 MenuBarState& state()
@@ -102,7 +102,6 @@ CTextButtonGump* MenuButton(MenuBarGump* bar, int x, int art, ButtonCallback act
 
 using namespace menubar_detail;
 
-
 MenuBarGump::MenuBarGump()
 {
     name = "menubar";
@@ -128,7 +127,8 @@ MenuBarGump::MenuBarGump()
     MenuButton(this, a + 2 * b + 30, NARROW_BUTTON_ART, OpenJournal)->SetTextId(3000129);
     MenuButton(this, a + 3 * b + 30, WIDE_BUTTON_ART, OpenSkills)->SetTextId(3000130);
     MenuButton(this, 2 * a + 3 * b + 30, WIDE_BUTTON_ART, AskForHelp)->SetTextId(3000134);
-    menubar_detail::state().contextHelp = MenuButton(this, 3 * (a + b + 10), WIDE_BUTTON_ART, OpenContextHelp);
+    menubar_detail::state().contextHelp =
+        MenuButton(this, 3 * (a + b + 10), WIDE_BUTTON_ART, OpenContextHelp);
     menubar_detail::state().contextHelp->SetText(u"< ? >");
     CGumpManager::AddGump(this, nullptr);
 }
@@ -142,7 +142,7 @@ MenuBarGump::~MenuBarGump()
 CTextButtonGump* MenuBarGump::ContextHelpButton()
 {
     MenuBarState& s = menubar_detail::state();
-    return s.bar && PointerRegistry::state().IsValid(s.bar) ? s.contextHelp : nullptr;
+    return s.bar ? s.contextHelp.get() : nullptr;
 }
 
 bool MenuBarGump::Folded() const

@@ -3,6 +3,7 @@
 // folds it to a 30-pixel stub. The gump manager makes it when it draws and finds none.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 class CTextButtonGump;
@@ -32,7 +33,7 @@ public:
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
 
-    CToggleControlGump* toggle = nullptr;
+    KeptPtr<CToggleControlGump> toggle;
 };
 
 // The use request 0x06 for the player's own serial with the top bit set: the server answers with

@@ -36,11 +36,6 @@ std::u16string PropWindowText(const UnicodeString& text)
     return text.GetBuffer() ? text.GetBuffer() : u"";
 }
 
-bool PropLive(const ValidatedObject* p)
-{
-    return p && PointerRegistry::state().IsValid(p);
-}
-
 std::string PropUtf8(const std::u16string& text)
 {
     std::string out;
@@ -197,7 +192,7 @@ CNewItemPropGump::CNewItemPropGump(int wx, int wy)
 
 CNewItemPropGump::~CNewItemPropGump()
 {
-    if (PropLive(icon)) {
+    if (icon) {
         icon->ownerWindow = nullptr;
         CGumpManager::DeleteLater(icon);
     }
@@ -286,7 +281,7 @@ void CNewItemPropGump::Open(bool keepPosition)
         w = contentW + 8;
         h = contentH + 24;
     }
-    if (compact && Options::state().ItemPropsIcon && !PropLive(icon) && minimised) {
+    if (compact && Options::state().ItemPropsIcon && !icon && minimised) {
         icon = new CItemPropertiesIconGump(x, y, this);
         CGumpManager::AddGump(icon, nullptr);
     }
@@ -486,7 +481,7 @@ void CNewItemPropGump::Hide()
         window->visible = Options::state().ItemPropsIcon && PropFeatureOn();
         window->Redraw();
     }
-    if (window && PropLive(window->icon)) {
+    if (window && window->icon) {
         s.savedX = window->icon->x;
         s.savedY = window->icon->y;
         window->x = s.savedX;
@@ -530,7 +525,7 @@ void CNewItemPropGump::SetMode(int mode, bool save)
     CNewItemPropGump* window = Find();
     if (!window)
         return;
-    if (PropLive(window->icon)) {
+    if (window->icon) {
         s.savedX = window->icon->x;
         s.savedY = window->icon->y;
         window->icon->ownerWindow = nullptr;
@@ -561,7 +556,7 @@ void CNewItemPropGump::GetSavedPosition(int& px, int& py)
         return;
     }
     const int mode = state().mode;
-    if ((mode == FOLLOW_MOUSE || mode == SINGLE_CLICK) && PropLive(window->icon)) {
+    if ((mode == FOLLOW_MOUSE || mode == SINGLE_CLICK) && window->icon) {
         px = window->icon->x;
         py = window->icon->y;
     } else {
@@ -587,7 +582,7 @@ CItemPropertiesIconGump::CItemPropertiesIconGump(int ix, int iy, CNewItemPropGum
 
 CItemPropertiesIconGump::~CItemPropertiesIconGump()
 {
-    if (PropLive(ownerWindow) && ownerWindow->icon == this)
+    if (ownerWindow && ownerWindow->icon == this)
         ownerWindow->icon = nullptr;
 }
 

@@ -10,6 +10,7 @@
 // it never takes the mouse, so it cannot get in the way of the clicks it describes.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/ServiceSlot.h"
 #include "windows/IconGump.h"
 
@@ -29,7 +30,8 @@ public:
     virtual void lastPressPoint(int& x, int& y) = 0;
     // A mouse button is held down.
     virtual bool mouseButtonHeld() = 0;
-    virtual void automationEvent(int /*code*/, const std::string& /*first*/, const std::string& /*second*/) = 0;
+    virtual void automationEvent(int /*code*/, const std::string& /*first*/,
+                                 const std::string& /*second*/) = 0;
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets.
@@ -39,7 +41,9 @@ public:
     void lastPressPoint(int& x, int& y) override;
     uint32_t lastPressSerial() override { return 0; }
     bool mouseButtonHeld() override { return false; }
-    void automationEvent(int /*code*/, const std::string& /*first*/, const std::string& /*second*/) override {}
+    void automationEvent(int /*code*/, const std::string& /*first*/, const std::string& /*second*/) override
+    {
+    }
 };
 
 class CNewItemPropGump : public CGump {
@@ -109,12 +113,12 @@ public:
 
     std::u16string title = u" ";
     std::u16string body = u" ";
-    HTMLBox* titleBox = nullptr;
-    HTMLBox* bodyBox = nullptr;
-    CButtonGump* closeButton = nullptr;
+    KeptPtr<HTMLBox> titleBox;
+    KeptPtr<HTMLBox> bodyBox;
+    KeptPtr<CButtonGump> closeButton;
     bool minimised = false;
     bool hasBody = false;
-    CItemPropertiesIconGump* icon = nullptr;
+    KeptPtr<CItemPropertiesIconGump> icon;
     bool buttonDown = false;
     bool dragged = false;
     int clickState = 0;
@@ -133,5 +137,5 @@ public:
     void Action() override;
     void OnMouseDrag(int x, int y) override;
 
-    CNewItemPropGump* ownerWindow = nullptr;
+    KeptPtr<CNewItemPropGump> ownerWindow;
 };

@@ -232,7 +232,7 @@ void CPaperdollGump::AddButtons(bool war)
 
 void CPaperdollGump::SetWarLook(bool war)
 {
-    if (!warButton || !gamewin::Live(warButton))
+    if (!warButton)
         return;
     const int art = WAR_ARTS[war ? 1 : 0];
     warButton->artId = art;
@@ -242,7 +242,7 @@ void CPaperdollGump::SetWarLook(bool war)
 
 CMobile* CPaperdollGump::PaperdollMobile()
 {
-    if (!owner || !gamewin::Live(owner) || !owner->IsMobile())
+    if (!owner || !owner->IsMobile())
         return nullptr;
     return static_cast<CMobile*>(owner.get());
 }

@@ -5,6 +5,7 @@
 // wearable item is dragged over a free layer, it shows translucent where it would be worn.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/ServiceSlot.h"
 #include "gumps/Gump.h"
 
@@ -91,7 +92,7 @@ public:
     // The gump picture of an animation id for a body picture (401 the female one); 0 when none.
     static int ItemArt(int animation, int bodyPicture, bool femaleVariant);
 
-    CButtonGump* warButton = nullptr;
+    KeptPtr<CButtonGump> warButton;
     int previewLayer = -1;
     bool ownPaperdoll = false;
     char title[60] = {};

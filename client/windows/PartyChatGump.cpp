@@ -14,7 +14,7 @@
 namespace partychat_detail {
 
 struct PartyChatState {
-    PartyChatGump* current = nullptr;
+    KeptPtr<PartyChatGump> current;
 };
 
 PartyChatState& state()
@@ -80,7 +80,7 @@ PartyChatGump::~PartyChatGump()
 PartyChatGump* PartyChatGump::Current()
 {
     PartyChatGump* g = partychat_detail::state().current;
-    return g && PointerRegistry::state().IsValid(g) && !g->closing ? g : nullptr;
+    return g && !g->closing ? g : nullptr;
 }
 
 void PartyChatGump::Layout()

@@ -2,6 +2,7 @@
 // One at most; it opens only while the player is in the party.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/ChatWidget.h"
 
 #include <string>
@@ -37,13 +38,13 @@ public:
     void ScrollTo(int position, int range, CGump* child) override;
     void ScrollStep(int direction, CGump* child) override;
 
-    ChatTextBox* textBox = nullptr;
-    ChatScrollBar* scrollBar = nullptr;
-    ChatBorder* top = nullptr;
-    ChatBorder* bottom = nullptr;
-    ChatBorder* left = nullptr;
-    ChatBorder* right = nullptr;
-    CButtonGump* resizeButton = nullptr;
+    KeptPtr<ChatTextBox> textBox;
+    KeptPtr<ChatScrollBar> scrollBar;
+    KeptPtr<ChatBorder> top;
+    KeptPtr<ChatBorder> bottom;
+    KeptPtr<ChatBorder> left;
+    KeptPtr<ChatBorder> right;
+    KeptPtr<CButtonGump> resizeButton;
     bool dragging = false;
 
 private:

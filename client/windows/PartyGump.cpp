@@ -28,7 +28,7 @@ constexpr int ROW_TOP = 50;
 constexpr int ROW_PITCH = 25;
 
 struct PartyGumpState {
-    PartyGump* current = nullptr;
+    KeptPtr<PartyGump> current;
 };
 
 PartyGumpState& state()
@@ -116,7 +116,7 @@ PartyGump::~PartyGump()
 PartyGump* PartyGump::Current()
 {
     PartyGump* g = partygump_detail::state().current;
-    return g && PointerRegistry::state().IsValid(g) && !g->closing ? g : nullptr;
+    return g && !g->closing ? g : nullptr;
 }
 
 void PartyGump::CreateKickButtons()
@@ -129,8 +129,8 @@ void PartyGump::CreateKickButtons()
 
 void PartyGump::DeleteKickButtons()
 {
-    for (CButtonGump*& b : kickButtons) {
-        delete b;
+    for (KeptPtr<CButtonGump>& b : kickButtons) {
+        delete b.get();
         b = nullptr;
     }
 }

@@ -2,6 +2,7 @@
 // member, tell the party, loot permission, leave or disband, kick, add a member). One at most.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 class CButtonGump;
@@ -43,9 +44,9 @@ public:
     void OnButton(int id) override;
     bool IsPartyGump() override { return true; }
 
-    CButtonGump* kickButtons[10] = {};
-    CButtonGump* addButton = nullptr;
-    CToggleControlGump* lootToggle = nullptr;
+    KeptPtr<CButtonGump> kickButtons[10];
+    KeptPtr<CButtonGump> addButton;
+    KeptPtr<CToggleControlGump> lootToggle;
     bool dragging = false;
     int clickState = 0;
     uint32_t clickTime = 0;

@@ -348,7 +348,7 @@ CStringPickerGump::CStringPickerGump(const std::string& title, uint32_t serialIn
     for (size_t i = 0; i < entries.size(); ++i) {
         auto* box = new CToggleControlGump(20, ey, 0, 5002, 5003, TEXT_FONT, TEXT_HUE, "", false, 0, 0);
         CGumpManager::AddGump(box, this);
-        boxes.push_back(box);
+        boxes.emplace_back(box);
         render::FontManager::DrawstringBuf(50, ey + 2, TEXT_FONT, TEXT_HUE, entries[i].text.c_str(), 330,
                                            frame->pixels.data(), frame->width, clip, 0, 0, false);
         ey += heights[i] + 6;

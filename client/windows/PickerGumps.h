@@ -8,6 +8,7 @@
 // Cancel. It is the modal window while open.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -64,7 +65,7 @@ public:
     int underPointer = -1;
     // 1-based; 0 for none.
     int chosen = 0;
-    CInputControlGump* nameLine = nullptr;
+    KeptPtr<CInputControlGump> nameLine;
     int clickState = 0;
     uint32_t clickTime = 0;
     bool buttonDown = false;
@@ -103,7 +104,7 @@ public:
     uint32_t serial = 0;
     uint16_t menu = 0;
     std::vector<uint16_t> graphics;
-    std::vector<CToggleControlGump*> boxes;
+    std::vector<KeptPtr<CToggleControlGump>> boxes;
     bool dragging = false;
     bool answered = false;
 

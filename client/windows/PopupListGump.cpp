@@ -12,7 +12,7 @@
 namespace popuplist_detail {
 
 struct State {
-    CPopupListGump* current = nullptr;
+    KeptPtr<CPopupListGump> current;
 };
 
 State& state()
@@ -91,7 +91,7 @@ CPopupListGump::~CPopupListGump()
 CPopupListGump* CPopupListGump::Current()
 {
     CPopupListGump* g = popuplist_detail::state().current;
-    return g && gamewin::Live(g) && !g->closing ? g : nullptr;
+    return g && !g->closing ? g : nullptr;
 }
 
 CPopupListGump* CPopupListGump::Open(std::vector<PopupListItem> list, int screenX, int screenY, CGump* owner)
@@ -268,7 +268,7 @@ void CPopupListGump::Finish(int id)
     if (CGumpManager::GetFocus() == this)
         CGumpManager::SetFocus(nullptr);
     CGumpManager::DeleteLater(this);
-    CGump* owner = ownerWindow && gamewin::Live(ownerWindow) && !ownerWindow->closing ? ownerWindow : nullptr;
+    CGump* owner = ownerWindow && !ownerWindow->closing ? ownerWindow.get() : nullptr;
     if (!owner)
         return;
     if (id != 0)

@@ -6,6 +6,7 @@
 // holds the mouse capture and the keyboard focus while it is open.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <string>
@@ -80,7 +81,7 @@ private:
     void Finish(int id);
 
     std::vector<PopupListItem> items;
-    CGump* ownerWindow = nullptr;
+    KeptPtr<CGump> ownerWindow;
     Panel panels[2];
     int openRow = -1;
     int highlightLevel = -1, highlightRow = -1;

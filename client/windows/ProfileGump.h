@@ -4,6 +4,7 @@
 // and BuildProfileRequest the request the paperdoll's profile scroll sends.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -50,7 +51,7 @@ public:
 
     bool editable = false;
     uint32_t serial = 0;
-    CThumbGump* thumb = nullptr;
+    KeptPtr<CThumbGump> thumb;
     bool dragging = false;
     int clickState = 0;
     uint32_t clickTime = 0;

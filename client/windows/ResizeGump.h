@@ -4,6 +4,7 @@
 // the owner's OnResize and goes away.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <vector>
@@ -38,7 +39,7 @@ public:
     // The owner's press point and size when the outline was made: the pointer's offset from it is
     // the change of size.
     int startX = 0, startY = 0, startWidth = 0, startHeight = 0;
-    CGump* ownerWindow = nullptr;
+    KeptPtr<CGump> ownerWindow;
     int tag = 0;
 
 private:

@@ -225,14 +225,14 @@ CShopGump::~CShopGump()
 
 CBillGump* CShopGump::Bill() const
 {
-    return bill && gamewin::Live(bill) ? bill : nullptr;
+    return bill.get();
 }
 
 // A freed vendor's memory may hold the next mobile at once: the serial tells them apart (a dying
 // vendor's marked serial is still its own).
 CMobile* CShopGump::Vendor() const
 {
-    return vendor && gamewin::Live(vendor) && vendor->IsStill(vendorSerial) ? vendor : nullptr;
+    return vendor && vendor->IsStill(vendorSerial) ? vendor : nullptr;
 }
 
 CContainerObj* CShopGump::LayerContainer(int layer) const
@@ -276,15 +276,12 @@ CShopGump* CShopGump::OpenSell(CMobile* vendorMobile, const std::vector<SellEntr
 
 void CShopGump::CloseFor(uint32_t vendorSerial)
 {
-    std::vector<CGump*> doomed;
-    for (CGump* g = CGumpManager::Head(); g; g = g->next)
-        if (g->IsShopGump() && !g->closing && static_cast<CShopGump*>(g)->vendorSerial == vendorSerial)
-            doomed.push_back(g);
-    for (CGump* g : doomed)
-        if (gamewin::Live(g)) {
+    ForEachGump(CGumpManager::Head(), GumpWalk::Down, [vendorSerial](CGump* g) {
+        if (g->IsShopGump() && !g->closing && static_cast<CShopGump*>(g)->vendorSerial == vendorSerial) {
             CGumpManager::Teardown teardown;
             delete g;
         }
+    });
 }
 
 void CShopGump::RefreshFor(uint32_t vendorSerial)
@@ -302,13 +299,14 @@ void CShopGump::VendorContainerChanged(CContainerObj* container, CDynamicObj* it
 {
     if (!container || !gamewin::Live(container) || !item)
         return;
-    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+    // A chosen line that went is told in a system message, whose label is a new window.
+    ForEachGump(CGumpManager::Head(), GumpWalk::Down, [container](CGump* g) {
         if (!g->IsShopGump() || g->closing)
-            continue;
+            return;
         auto* shop = static_cast<CShopGump*>(g);
         if (shop->sellMode || (shop->LayerContainer(STOCK_LAYER) != container &&
                                shop->LayerContainer(RESALE_LAYER) != container))
-            continue;
+            return;
         // Each chosen line checks its own item: the one that changed may already be gone.
         std::vector<uint32_t> serials;
         for (const Choice& c : shop->choices)
@@ -316,7 +314,7 @@ void CShopGump::VendorContainerChanged(CContainerObj* container, CDynamicObj* it
         for (uint32_t serial : serials)
             shop->OnVendorItemChanged(serial);
         shop->Redraw();
-    }
+    });
 }
 
 bool CShopGump::AnyHolds(uint32_t serial)
@@ -675,7 +673,7 @@ void CShopGump::ScrollBy(int step)
     const int count = int(Rows().size());
     firstRow = std::clamp(firstRow + step, 0, std::max(0, count - 1));
     Redraw();
-    if (thumb && gamewin::Live(thumb))
+    if (thumb)
         thumb->SetPosition(firstRow, std::max(count - 1, 1));
 }
 

@@ -10,6 +10,7 @@
 // other and clears the other's pointer before deleting it, so either may be closed first.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 #include "net/WindowMessages.h"
 
@@ -76,7 +77,8 @@ public:
         uint32_t serial = 0;
         uint16_t amount = 0;
     };
-    // One row of the list: an item of a vendor container (buy) or a sell entry.
+    // One row of the list: an item of a vendor container (buy) or a sell entry. Rows are made
+    // afresh for each call and never kept, so the item is a plain pointer.
     struct Row {
         CDynamicObj* item = nullptr;
         uint8_t layer = 0;
@@ -138,7 +140,7 @@ public:
     bool IsShopGump() override { return true; }
 
     bool sellMode = false;
-    CMobile* vendor = nullptr;
+    KeptPtr<CMobile> vendor;
     uint32_t vendorSerial = 0;
     render::Rect listArea{30, 58, 228, 236}; // right and bottom inclusive
     int firstRow = 0;
@@ -146,8 +148,8 @@ public:
     int selectedSellIndex = 0;
     std::vector<SellEntry> sellEntries;
     std::vector<Choice> choices;
-    CThumbGump* thumb = nullptr;
-    CBillGump* bill = nullptr;
+    KeptPtr<CThumbGump> thumb;
+    KeptPtr<CBillGump> bill;
     VendorClick click;
     int rowPressed = -1;
     // The bill's second buy-mode number; nothing ever changes it.
@@ -199,11 +201,11 @@ public:
     bool IsBillGump() override { return true; }
 
     bool sellMode = false;
-    CShopGump* shop = nullptr;
+    KeptPtr<CShopGump> shop;
     int firstChoice = 0;
     uint32_t total = 0;
     render::Rect listArea{17, 66, 243, 156};
-    CThumbGump* thumb = nullptr;
+    KeptPtr<CThumbGump> thumb;
     bool signing = false;
     int revealWidth = 0;
     VendorClick click;

@@ -28,8 +28,8 @@ namespace {
 namespace skillgump {
 
 struct SkillWindowState {
-    CSkillGump* main = nullptr;
-    CSkillGump* copy = nullptr;
+    KeptPtr<CSkillGump> main;
+    KeptPtr<CSkillGump> copy;
     ServiceSlot<SkillWindowServices, NullSkillWindowServices> services;
 };
 
@@ -217,8 +217,7 @@ SkillStateButton::SkillStateButton(int bx, int by, int skillNumber, uint8_t lock
 
 CSkillGump* CSkillGump::Main()
 {
-    CSkillGump* main = skillgump::skillWindowState().main;
-    return main && PointerRegistry::state().IsValid(main) ? main : nullptr;
+    return skillgump::skillWindowState().main;
 }
 
 bool CSkillGump::SkillListed(int skill)
@@ -251,7 +250,7 @@ CSkillGump::CSkillGump(int ix, int iy)
     render::GumpArt::GetSize(MINIMISED_ART, mw, mh);
     if (render::Bitmap16* small = MakeFrame(1, std::max(1, mw), std::max(1, mh)))
         ArtToBitmap(MINIMISED_ART, 0, 0, *small);
-    if (!Main() && !skillgump::skillWindowState().main)
+    if (!Main())
         skillgump::skillWindowState().main = this;
 
     auto button = [this](int bx, int by, int art, int mode, ButtonCallback cb) {
@@ -405,7 +404,7 @@ void CSkillGump::Redraw(int)
 void CSkillGump::RebuildRowButtons(const std::vector<Row>& visible)
 {
     for (CGump* b : rowButtons)
-        if (PointerRegistry::state().IsValid(b))
+        if (b)
             CGumpManager::DeleteLater(b);
     rowButtons.clear();
     for (size_t i = 0; i < visible.size(); ++i) {
@@ -415,7 +414,7 @@ void CSkillGump::RebuildRowButtons(const std::vector<Row>& visible)
         const int rowTop = LIST_TOP + 2 + static_cast<int>(i) * ROW_HEIGHT;
         auto* lock = new SkillStateButton(279, rowTop, skill, Entry(skill).lock, copyWindow, this);
         CGumpManager::AddGump(lock, this);
-        rowButtons.push_back(lock);
+        rowButtons.emplace_back(lock);
         if (SkillTable::UseFlags(skill) & SkillTable::USE_BUTTON) {
             auto* use =
                 new CButtonGump(36, rowTop + 1, 0, CButtonGump::PUSH, 0, CallOnButton, USE_ART, USE_ART, 0);
@@ -423,14 +422,14 @@ void CSkillGump::RebuildRowButtons(const std::vector<Row>& visible)
             use->storeId = true;
             use->buttonId = skill;
             CGumpManager::AddGump(use, this);
-            rowButtons.push_back(use);
+            rowButtons.emplace_back(use);
         }
     }
 }
 
 void CSkillGump::PlaceThumb()
 {
-    if (thumb && PointerRegistry::state().IsValid(thumb))
+    if (thumb)
         thumb->SetPosition(topRow, std::max(1, static_cast<int>(Rows().size())));
 }
 
@@ -691,11 +690,11 @@ void CSkillGump::DoubleClick(int px, int py)
 
 void CSkillGump::CommitRename()
 {
-    if (!renameField)
+    if (!renameField.held())
         return;
     CInputControlGump* field = renameField;
     renameField = nullptr;
-    if (PointerRegistry::state().IsValid(field)) {
+    if (field) {
         if (selectedGroup >= 0)
             SkillTable::RenameGroup(selectedGroup, field->GetText());
         CGumpManager::DeleteLater(field);

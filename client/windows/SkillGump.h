@@ -10,6 +10,7 @@
 // CEditGroupGump: the rename and delete dialog of one group (EditGroupGump.h).
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/SimpleButton.h"
 #include "windows/SkillTable.h"
 
@@ -124,10 +125,10 @@ public:
     int selectedGroup = -1;
     int draggedSkill = -1;
     int targetGroup = -2;
-    CInputControlGump* renameField = nullptr;
-    CThumbGump* thumb = nullptr;
-    CToggleControlGump* realToggle = nullptr;
-    CToggleControlGump* capsToggle = nullptr;
+    KeptPtr<CInputControlGump> renameField;
+    KeptPtr<CThumbGump> thumb;
+    KeptPtr<CToggleControlGump> realToggle;
+    KeptPtr<CToggleControlGump> capsToggle;
 
 private:
     const WorldMessages::SkillEntry& Entry(int skill) const;
@@ -150,7 +151,7 @@ private:
     int clickState = 0;
     uint32_t clickTime = 0;
     int pressRow = -1;
-    std::vector<CGump*> rowButtons;
+    std::vector<KeptPtr<CGump>> rowButtons;
 };
 
 class SkillStateButton : public SimpleButton {

@@ -5,6 +5,7 @@
 // out makes a spell icon. The window keeps no copy of the spells: each redraw reads the book.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "windows/BookGump.h"
 
 class CSpellbookObj;
@@ -57,7 +58,7 @@ public:
     bool IsSpellbookGump() override { return true; }
     bool IsBookGump() override { return false; }
 
-    CSpellbookObj* book = nullptr;
+    KeptPtr<CSpellbookObj> book;
     int kind = 1;
     int indexPages = 8;
     int pressedSpell = -1;

@@ -2,6 +2,7 @@
 // set with the slider or typed; OK or Enter lifts that many and closes the window.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -43,8 +44,8 @@ public:
     uint32_t amount = 0;
     uint32_t maximum = 1;
     std::string text;
-    CThumbGump* slider = nullptr;
-    CButtonGump* okButton = nullptr;
+    KeptPtr<CThumbGump> slider;
+    KeptPtr<CButtonGump> okButton;
 
 private:
     void PlaceSlider();

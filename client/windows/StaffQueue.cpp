@@ -88,7 +88,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
 void ForgetPageWindow()
 {
     StaffQueue::State& s = StaffQueue::state();
-    if (s.pageWindow && gamewin::Live(s.pageWindow))
+    if (s.pageWindow)
         CGumpManager::DeleteLater(s.pageWindow);
     s.pageWindow = nullptr;
 }
@@ -275,7 +275,7 @@ void StaffWindowMessages::showCall(const StaffCall& call)
     }
     StaffQueue::State& s = StaffQueue::state();
     const std::u16string page = StaffQueue::PageText(call);
-    if (s.pageWindow && gamewin::Live(s.pageWindow) && !s.pageWindow->closing) {
+    if (s.pageWindow && !s.pageWindow->closing) {
         s.pageWindow->SetText(page, 1);
     } else {
         s.pageWindow = new CPageCallBox();

@@ -4,6 +4,7 @@
 // with.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/HTMLBox.h"
 #include "net/StaffMessages.h"
 #include "windows/PopupListGump.h"
@@ -53,7 +54,7 @@ struct State {
     StaffCall current;
     // The customer the staff member acts on; OFFLINE for none.
     uint32_t markedCustomer = StaffCall::OFFLINE;
-    CPageCallBox* pageWindow = nullptr;
+    KeptPtr<CPageCallBox> pageWindow;
     StaffWindowMessages messages;
 };
 State& state();

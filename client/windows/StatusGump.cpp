@@ -64,11 +64,6 @@ bool HasNoTargetBar(uint32_t serial)
     return TargetBars::FindBySerial(serial) == nullptr;
 }
 
-bool LiveStatus(CStatusGump* g)
-{
-    return g && PointerRegistry::state().IsValid(g) && !g->closing;
-}
-
 void DrawText(Bitmap16& bitmap, int x, int y, int font, int hue, const char* text)
 {
     if (bitmap.pixels.empty())
@@ -253,7 +248,7 @@ bool CStatusGump::IsPlayer() const
 
 CMobile* CStatusGump::LiveMobile()
 {
-    if (mobile && PointerRegistry::state().IsValid(mobile) && mobile->serial == serial)
+    if (mobile && mobile->serial == serial)
         return mobile;
     mobile = nullptr;
     owner = nullptr;
@@ -290,7 +285,7 @@ bool CStatusGump::MoveToPartySlot()
 
 void CStatusGump::BeginRename()
 {
-    if (nameField && PointerRegistry::state().IsValid(nameField))
+    if (nameField)
         return;
     nameField = new CInputControlGump(13, 12, 0, smallWidth - 32, 16, CInputControlGump::TEXT, NAME_LENGTH, 1,
                                       NAME_FIELD_HUE, true, false, false);
@@ -407,7 +402,7 @@ void CStatusGump::Redraw(int, int, int, int)
             ArtToBitmap(OTHER_BAR_ART, 0, 0, *small, render::SpanHue);
         }
     }
-    const bool renaming = nameField && PointerRegistry::state().IsValid(nameField);
+    const bool renaming = nameField;
     if (!renaming)
         nameField = nullptr;
     ClearBitmap(*overlay);

@@ -5,6 +5,7 @@
 // with it: renaming, stat locks, the party spells, targeting and using the mobile.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 #include "net/WorldMessages.h"
 
@@ -89,33 +90,33 @@ public:
     // The tooltip text id of a point of the big window, 0 for none.
     static int BigFormTooltipId(int x, int y);
 
-    CMobile* mobile = nullptr;
+    KeptPtr<CMobile> mobile;
     uint32_t serial = 0;
     StatusRecord record;
     // The last status block copied whole; a block that differs is a new one.
     StatusRecord copied;
     bool startSmall = false;
-    CButtonGump* healButton = nullptr;
-    CButtonGump* cureButton = nullptr;
+    KeptPtr<CButtonGump> healButton;
+    KeptPtr<CButtonGump> cureButton;
     bool dragStarted = false;
     bool buttonDown = false;
     uint32_t clickTime = 0;
     int clickState = 0;
-    CStatusGump* groupHead = nullptr;
-    CStatusGump* groupNext = nullptr;
-    CStatusGump* snapTarget = nullptr;
-    CStatusGump* left = nullptr;
-    CStatusGump* right = nullptr;
-    CStatusGump* top = nullptr;
-    CStatusGump* bottom = nullptr;
-    CStatusGump* leftmost = nullptr;
-    CStatusGump* rightmost = nullptr;
-    CStatusGump* topmost = nullptr;
-    CStatusGump* bottommost = nullptr;
-    CInputControlGump* nameField = nullptr;
+    KeptPtr<CStatusGump> groupHead;
+    KeptPtr<CStatusGump> groupNext;
+    KeptPtr<CStatusGump> snapTarget;
+    KeptPtr<CStatusGump> left;
+    KeptPtr<CStatusGump> right;
+    KeptPtr<CStatusGump> top;
+    KeptPtr<CStatusGump> bottom;
+    KeptPtr<CStatusGump> leftmost;
+    KeptPtr<CStatusGump> rightmost;
+    KeptPtr<CStatusGump> topmost;
+    KeptPtr<CStatusGump> bottommost;
+    KeptPtr<CInputControlGump> nameField;
     uint8_t snapSide = SNAP_NONE;
     bool healPending = false;
-    CButtonGump* lockButtons[3] = {};
+    KeptPtr<CButtonGump> lockButtons[3];
     uint32_t lockStates[3] = {};
     // The small form's size (art 2051 for the player, 2052 for the rest).
     int smallWidth = 0, smallHeight = 0;

@@ -29,15 +29,10 @@ namespace statusinput_detail {
 
 constexpr int DRAG_THRESHOLD = 4;
 
-bool LiveWindow(CStatusGump* g)
-{
-    return g && PointerRegistry::state().IsValid(g) && !g->closing;
-}
-
 // The status window the pointer rests on.
 struct StatusHoverState {
     uint32_t serial = 0;
-    CStatusGump* window = nullptr;
+    KeptPtr<CStatusGump> window;
 };
 
 StatusHoverState& state()
@@ -139,7 +134,7 @@ void CStatusGump::JoinSnapTarget()
 {
     CStatusGump* t = snapTarget;
     snapTarget = nullptr;
-    if (!LiveWindow(t) || t == this)
+    if (!t || t->closing || t == this)
         return;
     if (!t->groupHead) {
         t->groupHead = t;
@@ -153,8 +148,8 @@ void CStatusGump::JoinSnapTarget()
     groupHead = head;
     groupNext = nullptr;
     // The new neighbour, and the neighbours across the corner that now touch this bar too.
-    const auto link = [](CStatusGump* a, CStatusGump* CStatusGump::*aSide, CStatusGump* b,
-                         CStatusGump* CStatusGump::*bSide) {
+    const auto link = [](CStatusGump* a, KeptPtr<CStatusGump> CStatusGump::*aSide, CStatusGump* b,
+                         KeptPtr<CStatusGump> CStatusGump::*bSide) {
         if (a && b && !(a->*aSide) && !(b->*bSide)) {
             a->*aSide = b;
             b->*bSide = a;
@@ -353,7 +348,7 @@ void CStatusGump::OnMouseOver(int, int)
 
 void CStatusGump::OnEnter()
 {
-    if (!nameField || !PointerRegistry::state().IsValid(nameField))
+    if (!nameField)
         return;
     const std::string text = nameField->GetText();
     if (ValidateName(text.c_str()) != 0) {
@@ -405,12 +400,13 @@ void StatusChanged(uint32_t serial, bool objectKnown, bool rename)
     TargetBars::StatusChanged(serial);
     const StatusRecord& latest = WorldMessages::state().status;
     CMobile* mobile = worldmsg::FindMobile(serial);
-    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+    // A repaint may answer a pending target cursor, which is the world's to act on.
+    ForEachGump(CGumpManager::Head(), GumpWalk::Down, [&](CGump* g) {
         if (!g->IsStatusGump() || g->closing)
-            continue;
+            return;
         auto* window = static_cast<CStatusGump*>(g);
         if (window->serial != serial)
-            continue;
+            return;
         // A new status block replaces the record whole; the attribute messages change only the
         // mobile, whose pairs are then the newest.
         if (latest.serial == serial && !SameStatusBlock(latest, window->copied)) {
@@ -427,7 +423,7 @@ void StatusChanged(uint32_t serial, bool objectKnown, bool rename)
         if (rename)
             window->BeginRename();
         window->Redraw();
-    }
+    });
     if (latest.serial != serial || !worldmsg::IsPlayerSerial(serial))
         return;
     // The bill shows what the player can spend, and a tithing book what the player has tithed.
@@ -486,9 +482,10 @@ void CloseAll(uint32_t serial)
 
 void RedrawAll()
 {
-    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+    ForEachGump(CGumpManager::Head(), GumpWalk::Down, [](CGump* g) {
         if (g->IsStatusGump() && !g->closing)
             static_cast<CStatusGump*>(g)->Redraw();
+    });
 }
 
 uint32_t HoveredSerial()

@@ -5,6 +5,7 @@
 // is allowed. It is the modal window while open.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -50,7 +51,7 @@ public:
     uint16_t context = 0;
     uint8_t style = 0;
     bool dragging = false;
-    CInputControlGump* input = nullptr;
+    KeptPtr<CInputControlGump> input;
 
 private:
     void Answer(uint8_t index);

@@ -94,7 +94,7 @@ CTargetGump::~CTargetGump()
 
 CMobile* CTargetGump::LiveMobile()
 {
-    if (mobile && PointerRegistry::state().IsValid(mobile) && mobile->serial == serial)
+    if (mobile && mobile->serial == serial)
         return mobile;
     mobile = nullptr;
     return nullptr;

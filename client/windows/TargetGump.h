@@ -3,6 +3,7 @@
 // the status windows and follows its mobile on every gump update until the mobile is gone.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     void Update() override;
     bool IsTargetGump() override { return true; }
 
-    CMobile* mobile = nullptr;
+    KeptPtr<CMobile> mobile;
     uint32_t serial = 0;
     uint32_t hits = 1;
     uint32_t hitsMax = 1;

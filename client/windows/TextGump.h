@@ -4,6 +4,7 @@
 // press on the track pages ten entries, and the resize outline changes its height.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 #include "gumps/TextManager.h"
 #include "windows/FightingGump.h"
@@ -55,8 +56,8 @@ public:
     void OnResize(int width, int height, int tag) override;
     bool IsTextGump() override { return true; }
 
-    CThumbGump* thumb = nullptr;
-    CButtonGump* follow = nullptr;
+    KeptPtr<CThumbGump> thumb;
+    KeptPtr<CButtonGump> follow;
     WindowClickState click;
 
 private:

@@ -5,6 +5,7 @@
 // into lines once, when the message arrives.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <string>
@@ -50,8 +51,8 @@ public:
     std::vector<std::string> lines;
     int firstLine = 0;
     bool tip = true;
-    CThumbGump* thumb = nullptr;
-    CToggleControlGump* dontShow = nullptr;
+    KeptPtr<CThumbGump> thumb;
+    KeptPtr<CToggleControlGump> dontShow;
     bool dragging = false;
     int clickState = 0;
     uint32_t clickTime = 0;

@@ -46,7 +46,7 @@ CTradeGump::CTradeGump(CMobile* partnerMobile, uint32_t ownContainer, uint32_t o
     // The name field of the message is 30 bytes; a longer text comes only from a caller's mistake.
     partnerName = name.substr(0, std::min(name.size(), NAME_CHARS));
     ownContainerSerial = ownContainer;
-    if (partner && gamewin::Live(partner))
+    if (partner)
         partner->tradeGump = this;
     render::GumpArt::GetSize(BACKGROUND_ART, width, height);
     pitch = width;
@@ -72,10 +72,10 @@ CTradeGump::CTradeGump(CMobile* partnerMobile, uint32_t ownContainer, uint32_t o
 
 CTradeGump::~CTradeGump()
 {
-    for (CContainerGump** pane : {&ownPane, &otherPane}) {
+    for (KeptPtr<CContainerGump>* pane : {&ownPane, &otherPane}) {
         CContainerGump* window = *pane;
         *pane = nullptr;
-        if (!window || !gamewin::Live(window))
+        if (!window)
             continue;
         CContainerObj* container = window->Container();
         delete window;
@@ -85,7 +85,7 @@ CTradeGump::~CTradeGump()
             container->Release();
         }
     }
-    if (partner && gamewin::Live(partner) && partner->tradeGump == this)
+    if (partner && partner->tradeGump == this)
         partner->tradeGump = nullptr;
     partner = nullptr;
 }
@@ -138,18 +138,18 @@ CTradeGump* CTradeGump::Of(CContainerObj* container)
 
 CContainerGump* CTradeGump::OwnPane() const
 {
-    return ownPane && gamewin::Live(ownPane) ? ownPane : nullptr;
+    return ownPane.get();
 }
 
 CContainerGump* CTradeGump::OtherPane() const
 {
-    return otherPane && gamewin::Live(otherPane) ? otherPane : nullptr;
+    return otherPane.get();
 }
 
 void CTradeGump::SetAcceptStates(bool own, bool other)
 {
     for (auto [box, state] : {std::pair{ownBox, own}, std::pair{otherBox, other}})
-        if (box && gamewin::Live(box)) {
+        if (box) {
             box->checked = state;
             box->Redraw();
         }

@@ -10,6 +10,7 @@
 // releases both trade containers when it goes.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -52,13 +53,13 @@ public:
     CContainerGump* OwnPane() const;
     CContainerGump* OtherPane() const;
 
-    CMobile* partner = nullptr;
+    KeptPtr<CMobile> partner;
     std::string partnerName;
     uint32_t ownContainerSerial = 0;
-    CContainerGump* ownPane = nullptr;
-    CContainerGump* otherPane = nullptr;
-    CToggleControlGump* ownBox = nullptr;
-    CToggleControlGump* otherBox = nullptr;
+    KeptPtr<CContainerGump> ownPane;
+    KeptPtr<CContainerGump> otherPane;
+    KeptPtr<CToggleControlGump> ownBox;
+    KeptPtr<CToggleControlGump> otherBox;
 
 private:
     CContainerGump* MakePane(uint32_t serial, int x, int y, bool own);

@@ -57,8 +57,9 @@ int TestOneInput(const uint8_t* data, size_t size)
     if (CBBGump* window = board && board->IsContainer()
                               ? CBBGump::Of(static_cast<CContainerObj*>(static_cast<CObj*>(board)))
                               : nullptr) {
-        for (CBBLineGump* line : std::vector<CBBLineGump*>(window->lines))
-            window->Toggle(line);
+        for (const KeptPtr<CBBLineGump>& line : std::vector<KeptPtr<CBBLineGump>>(window->lines))
+            if (line)
+                window->Toggle(line);
         window->ScrollDown();
         window->NewPost();
     }
