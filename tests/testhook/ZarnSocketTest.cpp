@@ -161,7 +161,8 @@ TEST_F(ZarnSocket, AFloodingPeerWaitsOnItsOwnSide)
     });
     size_t run = 0, mostHeld = 0, replies = 0;
     int mostFrames = 0, polls = 0;
-    while ((!written || server->HeldInput() > 0) && polls < 100000) {
+    // The writer may be done while calls still wait in the socket, not yet read into the client.
+    while ((!written || server->HeldInput() > 0 || run < count) && polls < 100000) {
         Pump();
         ++polls;
         mostHeld = std::max(mostHeld, server->HeldInput());
