@@ -6,15 +6,29 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace render {
 
 namespace {
 
 namespace spans {
 
+bool MaskedStoresAvailable()
+{
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#else
+    return false;
+#endif
+}
+
 struct State {
     int currentHue = 0;
     bool stipplePhase = false;
+    bool maskedStores = MaskedStoresAvailable();
 };
 
 State& state()
@@ -96,6 +110,27 @@ inline void Each8Backward(Pixel* dst, const Pixel* src, int count, Vector vector
     for (i -= 8; i >= 0; i -= 8)
         Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
 }
+
+#if defined(__x86_64__)
+// A store that writes only the lanes whose source pixel is not 0 needs no read of the destination:
+// the most drawn span (window pictures, gump art, text) then costs little more than a copy. From
+// the last pixel to the first, as Each8Backward.
+__attribute__((target("avx512bw,avx512vl"))) void CopyTransparentMasked(Pixel* dst, const Pixel* src,
+                                                                        int count)
+{
+    int i = count;
+    if (const int rest = count % 32) {
+        i -= rest;
+        const __mmask32 lanes = static_cast<__mmask32>((1ull << rest) - 1);
+        const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
+        _mm512_mask_storeu_epi16(dst + i, _mm512_mask_test_epi16_mask(lanes, s, s), s);
+    }
+    for (i -= 32; i >= 0; i -= 32) {
+        const __m512i s = _mm512_loadu_si512(src + i);
+        _mm512_mask_storeu_epi16(dst + i, _mm512_test_epi16_mask(s, s), s);
+    }
+}
+#endif
 
 } // namespace
 
@@ -258,6 +293,12 @@ void RunTint(Pixel* dst, const Pixel* src, int count)
 
 void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 {
+#if defined(__x86_64__)
+    if (count >= 16 && spans::state().maskedStores) {
+        CopyTransparentMasked(dst, src, count);
+        return;
+    }
+#endif
     Each8Backward(
         dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
         [](Pixel d, Pixel s) { return s ? s : d; });
