@@ -184,7 +184,7 @@ run_headless() {
   MENU_HEADLESS=$(measure "$client")
   # Past the menu's wait and into the world.
   sleep $((ticks / 20 - SECONDS_EACH))
-  await_log "$home/VTReport0.log" "entered the world\|EnterWorld\|in the world" 30 || true
+  await_log "$home/VTReport0.log" "'world' holds" 60
   sleep 8
   WORLD_HEADLESS=$(measure "$client")
   stop "$client"
