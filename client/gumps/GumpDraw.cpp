@@ -7,6 +7,7 @@
 #include "render/HueManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 using render::Bitmap16;
 using render::Pixel;
@@ -33,10 +34,67 @@ ptrdiff_t PassIndex(const GumpPass& pass, int x, int y, int count)
     return i >= 0 && i + count <= size ? i : -1;
 }
 
-// Keeps the pixels of a run before the pass writes them. Every write of a pass goes through here,
-// not only the rectangles the windows claimed beforehand: a window that shows itself or moves
-// while it draws (a panel docked to another window) would otherwise leave its picture in the
-// back buffer, and beside the world view nothing ever draws over it again.
+// Keeps columns [left, right) of back buffer row `row`, except what the row already holds: a
+// pixel is copied only before the pass first writes it, so what is put back is the world. A pixel
+// the row does not hold was never written in this pass, so a row that has no room for another run
+// may take the gap to its nearest run as well.
+void SaveSpan(const GumpPass& pass, int row, int left, int right)
+{
+    GumpManagerState& s = CGumpManager::state();
+    SavedRow& saved = s.savedRows[size_t(row)];
+    SavedRun* runs = saved.runs;
+    int count = saved.count;
+    if (count == 0)
+        s.savedRowList.push_back(row);
+    const ptrdiff_t base = ptrdiff_t(row) * pass.width;
+    auto keep = [&](int from, int to) {
+        if (from < to)
+            std::memcpy(pass.save + base + from, pass.pixels + base + from,
+                        size_t(to - from) * sizeof(Pixel));
+    };
+    // The runs that touch [left, right) become one; the gaps between them are copied.
+    int first = 0;
+    while (first < count && runs[first].right < left)
+        ++first;
+    int last = first;
+    int copied = left;
+    SavedRun joined{left, right};
+    for (; last < count && runs[last].left <= right; ++last) {
+        keep(copied, std::min(runs[last].left, right));
+        copied = std::max(copied, runs[last].right);
+        joined.left = std::min(joined.left, runs[last].left);
+        joined.right = std::max(joined.right, runs[last].right);
+    }
+    keep(copied, right);
+    if (first == last && count == SavedRow::MAX_RUNS) {
+        // Joined to the nearer neighbour across the gap between them.
+        const bool toLeft =
+            first == count || (first > 0 && left - runs[first - 1].right <= runs[first].left - right);
+        if (toLeft) {
+            keep(runs[first - 1].right, left);
+            runs[first - 1].right = right;
+        } else {
+            keep(right, runs[first].left);
+            runs[first].left = left;
+        }
+        return;
+    }
+    if (first == last) {
+        std::memmove(runs + first + 1, runs + first, size_t(count - first) * sizeof(SavedRun));
+        ++count;
+    } else {
+        std::memmove(runs + first + 1, runs + last, size_t(count - last) * sizeof(SavedRun));
+        count -= last - first - 1;
+    }
+    runs[first] = joined;
+    saved.count = count;
+}
+
+// Keeps the pixels of a run (ring index `first`, `count` long) before the pass writes them. Every
+// write of a pass goes through here, not only the rectangles the windows claimed beforehand: a
+// window that shows itself or moves while it draws (a panel docked to another window) would
+// otherwise leave its picture in the back buffer, and beside the world view nothing ever draws
+// over it again.
 void SaveRun(const GumpPass& pass, ptrdiff_t first, int count)
 {
     GumpManagerState& s = CGumpManager::state();
@@ -45,25 +103,30 @@ void SaveRun(const GumpPass& pass, ptrdiff_t first, int count)
         return;
     if (s.saveBuffer.size() < size_t(size) || pass.save != s.saveBuffer.data())
         return;
-    if (s.saved.size() < size_t(size))
-        s.saved.resize(size_t(size), 0);
-    if (s.savedHigh <= s.savedLow) {
-        s.savedLow = first;
-        s.savedHigh = first + count;
-    } else {
-        s.savedLow = std::min(s.savedLow, first);
-        s.savedHigh = std::max(s.savedHigh, first + count);
+    if (s.savedWidth != pass.width || s.savedRows.size() != size_t(pass.height)) {
+        // A buffer of another shape: what was kept for the old one cannot be put back.
+        s.savedRowList.clear();
+        s.savedRows.assign(size_t(pass.height), SavedRow{});
+        s.savedWidth = pass.width;
     }
-    uint8_t* mark = s.saved.data();
-    for (ptrdiff_t i = first; i < first + count; ++i)
-        if (!mark[i]) {
-            mark[i] = 1;
-            pass.save[i] = pass.pixels[i];
-        }
+    // A piece's row starts anywhere in a buffer row (the ring's start need not be a row start),
+    // so a run may reach into the next buffer row.
+    int row = int(first / pass.width);
+    int left = int(first % pass.width);
+    while (count > 0) {
+        const int n = std::min(count, pass.width - left);
+        SaveSpan(pass, row, left, left + n);
+        count -= n;
+        ++row;
+        left = 0;
+    }
 }
 
 void SaveRows(const GumpPass& pass, const Rect& v)
 {
+    for (const Rect& held : CGumpManager::state().savedRects)
+        if (v.left >= held.left && v.top >= held.top && v.right <= held.right && v.bottom <= held.bottom)
+            return;
     const int count = v.right - v.left;
     for (int y = v.top; y < v.bottom; ++y) {
         const ptrdiff_t i = PassIndex(pass, v.left, y, count);
@@ -82,22 +145,35 @@ void SaveUnder(const Rect& screenRect)
     const Rect whole{0, 0, pass.width, pass.height};
     Rect v;
     if (pass.active && VisiblePart(pass, screenRect.left, screenRect.top, screenRect.right - screenRect.left,
-                                   screenRect.bottom - screenRect.top, whole, v))
+                                   screenRect.bottom - screenRect.top, whole, v)) {
         SaveRows(pass, v);
+        CGumpManager::state().savedRects.push_back(v);
+    }
+}
+
+void BeginPiece()
+{
+    CGumpManager::state().savedRects.clear();
 }
 
 void RestoreSaved(Pixel* pixels, ptrdiff_t size)
 {
     GumpManagerState& s = CGumpManager::state();
-    const ptrdiff_t high =
-        std::min({s.savedHigh, size, ptrdiff_t(s.saved.size()), ptrdiff_t(s.saveBuffer.size())});
-    for (ptrdiff_t i = std::max<ptrdiff_t>(s.savedLow, 0); i < high; ++i)
-        if (s.saved[size_t(i)]) {
-            s.saved[size_t(i)] = 0;
-            if (pixels)
-                pixels[i] = s.saveBuffer[size_t(i)];
+    const ptrdiff_t width = s.savedWidth;
+    const ptrdiff_t held = std::min(size, ptrdiff_t(s.saveBuffer.size()));
+    for (int row : s.savedRowList) {
+        SavedRow& saved = s.savedRows[size_t(row)];
+        for (int k = 0; k < saved.count; ++k) {
+            const SavedRun& run = saved.runs[k];
+            const ptrdiff_t i = row * width + run.left;
+            if (pixels && i + (run.right - run.left) <= held)
+                std::memcpy(pixels + i, s.saveBuffer.data() + i,
+                            size_t(run.right - run.left) * sizeof(Pixel));
         }
-    s.savedLow = s.savedHigh = 0;
+        saved.count = 0;
+    }
+    s.savedRowList.clear();
+    s.savedRects.clear();
 }
 
 bool PassActive()

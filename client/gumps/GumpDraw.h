@@ -22,6 +22,8 @@ void ArtToScreen(render::SpanFunc span, int artId, int sx, int sy, const render:
 // pass can put it back once the frame is presented. A pixel is kept only the first time, before
 // anything of this pass covered it.
 void SaveUnder(const render::Rect& screenRect);
+// Starts a piece of a draw pass: rectangles kept for another piece say nothing of this one.
+void BeginPiece();
 // Puts back every pixel kept since the last restore into the back buffer `pixels` of `size`.
 void RestoreSaved(render::Pixel* pixels, ptrdiff_t size);
 

@@ -141,6 +141,7 @@ void DrawPiece(const GumpScreen& screen, Rect r, bool finish)
     if (s.saveBuffer.size() < size_t(size))
         s.saveBuffer.assign(size_t(size), 0);
     s.pass = GumpPass{true, screen.pixels, s.saveBuffer.data(), offset, W, H};
+    GumpDraw::BeginPiece();
 
     TooltipStep(W, H);
     for (CGump* g = s.tail; g; g = g->prev) {

@@ -100,9 +100,10 @@ void CGumpManager::shutdown()
     Shell().ReleaseBackBuffer();
     s.saveBuffer.clear();
     s.saveBuffer.shrink_to_fit();
-    s.saved.clear();
-    s.saved.shrink_to_fit();
-    s.savedLow = s.savedHigh = 0;
+    s.savedRows.clear();
+    s.savedRows.shrink_to_fit();
+    s.savedRowList.clear();
+    s.savedRects.clear();
     s.iconCells.clear();
 }
 

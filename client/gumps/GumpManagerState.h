@@ -25,6 +25,20 @@ struct GumpPass {
     int height = 0;
 };
 
+// Columns [left, right) of one back buffer row.
+struct SavedRun {
+    int left = 0;
+    int right = 0;
+};
+
+// The saved runs of one back buffer row, sorted and apart. A few suffice: a row that would need
+// more saves the gap between two of them as well.
+struct SavedRow {
+    static constexpr int MAX_RUNS = 6;
+    int count = 0;
+    SavedRun runs[MAX_RUNS];
+};
+
 struct IconCell {
     int x = 0;
     int y = 0;
@@ -48,12 +62,16 @@ struct GumpManagerState {
     int cascadeX = CGumpManager::CASCADE_START;
     int cascadeY = CGumpManager::CASCADE_START;
 
-    // What lay under this pass's drawing, pixel by pixel at its ring index; `saved` marks the pixels
-    // it holds, each taken before the pass first wrote it, within [savedLow, savedHigh).
+    // What lay under this pass's drawing, at its ring index. `savedRows[row]` holds the column
+    // runs of back buffer row `row` (rows `savedWidth` pixels long) that it holds, each taken
+    // before the pass first wrote it; `savedRowList` names the rows that have any.
     std::vector<render::Pixel> saveBuffer;
-    std::vector<uint8_t> saved;
-    ptrdiff_t savedLow = 0;
-    ptrdiff_t savedHigh = 0;
+    std::vector<SavedRow> savedRows;
+    std::vector<int> savedRowList;
+    int savedWidth = 0;
+    // Screen rectangles of the current piece whose every pixel is held: a write inside one of them
+    // needs no save, which is every write of a pass in which no window moved or showed itself.
+    std::vector<render::Rect> savedRects;
     bool presentSuspended = true;
     GumpPass pass;
 

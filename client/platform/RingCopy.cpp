@@ -60,4 +60,18 @@ bool ComposeFrame(uint16_t* surface, size_t pitchPixels, const Frame& frame, Pix
     return true;
 }
 
+void Widen16To32(uint32_t* out, const uint16_t* in, size_t count, PixelLayout layout)
+{
+    const bool wideGreen = layout == PixelLayout::RGB565;
+    const int redShift = wideGreen ? 11 : 10;
+    const uint32_t greenMask = wideGreen ? 63 : 31;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = in[i];
+        const uint32_t r = (p >> redShift) & 31, g = (p >> 5) & greenMask, b = p & 31;
+        const uint32_t r8 = r << 3 | r >> 2, b8 = b << 3 | b >> 2;
+        const uint32_t g8 = wideGreen ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
+        out[i] = r8 << 16 | g8 << 8 | b8;
+    }
+}
+
 } // namespace platform

@@ -23,6 +23,11 @@ void CopyRing555(uint16_t* surface, const uint16_t* ring, size_t firstFrame, siz
 void CopyRing565(uint16_t* surface, const uint16_t* ring, size_t firstFrame, size_t firstRing,
                  size_t pitchPixels, size_t count, int width);
 
+// Widens `count` pixels of 5-5-5 or 5-6-5 to 8-8-8 (x-r-g-b in a 32-bit word), each channel
+// with its top bits repeated below so that full intensity stays full: the format every renderer
+// takes without a conversion of its own.
+void Widen16To32(uint32_t* out, const uint16_t* in, size_t count, PixelLayout layout);
+
 // Writes the whole frame into a surface of the frame's size in two runs, converting 5-5-5
 // pixels when the surface is 5-6-5. False for a frame without pixels or with a ring start
 // outside the buffer.

@@ -110,6 +110,8 @@ int DrawManager::WindowBaseY()
 CDrawItem* DrawManager::GetPlayer()
 {
     State& s = state();
+    if (s.drawing)
+        return s.drawingPlayer;
     if (s.player && !PointerRegistry::state().IsValid(s.player))
         s.player = nullptr;
     return s.player;
@@ -214,6 +216,8 @@ void DrawManager::DrawRect(const render::Rect& rect)
     // The rectangle in world pixels, so that each item's own rectangle is tested as it stands.
     const render::Rect world{rect.left + s.viewOffsetX, rect.top + s.viewOffsetY, rect.right + s.viewOffsetX,
                              rect.bottom + s.viewOffsetY};
+    s.drawingPlayer = GetPlayer();
+    s.drawing = true;
     ForEachDrawOrderCell([&](int x, int y) {
         for (CDrawItem* it = Head(x, y); it; it = it->nextDraw) {
             if (!Meets(it->drawRect, world))
@@ -228,6 +232,7 @@ void DrawManager::DrawRect(const render::Rect& rect)
             }
         }
     });
+    s.drawing = false;
 }
 
 void DrawManager::UpdateMaxDrawZ()

@@ -43,6 +43,10 @@ public:
         int facetWidth = 0;
         int facetHeight = 0;
         CDrawItem* player = nullptr;
+        // The player as DrawRect found it: drawing deletes nothing, and every land tile and item
+        // asks for the player, so the walk checks it once.
+        CDrawItem* drawingPlayer = nullptr;
+        bool drawing = false;
         int updateRange = DEFAULT_UPDATE_RANGE;
         // The window's top-left cell, and the corner the last scroll followed.
         int cornerX = UNSET_CORNER;

@@ -2,31 +2,34 @@
 #include "render/ArtImage.h"
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
+#include "render/Spans.h"
 #include "render/WorldArt.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace render {
 
 namespace {
 
+// Row r of the stored diamond: rows 0-21 widen by two pixels a row, rows 22-43 narrow again
+// and are stored two pixels wider than drawn (their edge pixels are skipped).
+constexpr LandRow LandRowAt(int r)
+{
+    int offset = 0;
+    for (int k = 0; k < r; ++k)
+        offset += k < 22 ? 2 * k + 2 : 88 - 2 * k;
+    return r < 22 ? LandRow{21 - r, 2 * r + 2, offset} : LandRow{r - 21, 86 - 2 * r, offset + 1};
+}
+
 struct LandRowTable {
     LandRow rows[44];
     LandRowTable()
     {
-        int offset = 0;
-        for (int r = 0; r < 44; ++r) {
-            if (r < 22) {
-                rows[r] = {21 - r, 2 * r + 2, r * (r + 1)};
-                offset += 2 * r + 2;
-            } else {
-                // Stored rows 22-43 are two pixels wider than drawn: their edge pixels are skipped.
-                rows[r] = {r - 21, 86 - 2 * r, offset + 1};
-                offset += 88 - 2 * r;
-            }
-        }
+        for (int r = 0; r < 44; ++r)
+            rows[r] = LandRowAt(r);
     }
 };
 
@@ -34,6 +37,22 @@ const LandRowTable& Table()
 {
     static const LandRowTable table;
     return table;
+}
+
+// A whole tile, the common case: every row's place and width are constants, so each row is a
+// few fixed moves with no look-up and no branch.
+template <int R> inline void CopyFlatRow(Pixel* dst, int pitch, const Pixel* image)
+{
+    constexpr LandRow row = LandRowAt(R);
+    if constexpr (row.width > 0)
+        std::memcpy(dst + ptrdiff_t(R) * pitch + row.start, image + row.firstPixel,
+                    row.width * sizeof(Pixel));
+}
+
+template <int... R>
+void CopyFlatTile(Pixel* dst, int pitch, const Pixel* image, std::integer_sequence<int, R...>)
+{
+    (CopyFlatRow<R>(dst, pitch, image), ...);
 }
 
 } // namespace
@@ -49,6 +68,10 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
     const int pitch = GetDrawTargetPitch();
     if (!image || !target)
         return;
+    if (!grey && x >= clip.left && x + 44 <= clip.right && y >= clip.top && y + 43 <= clip.bottom) {
+        CopyFlatTile(target + ptrdiff_t(y) * pitch + x, pitch, image, std::make_integer_sequence<int, 43>());
+        return;
+    }
     const int colFrom = std::max(0, clip.left - x);
     const int colTo = std::min(44, clip.right - x);
     const int rowFrom = std::max(0, clip.top - y);
@@ -66,7 +89,7 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
             for (int i = 0; i < to - from; ++i)
                 dst[i] = art.Grey(src[i]);
         } else {
-            std::copy(src, src + (to - from), dst);
+            SpanCopy(dst, src, to - from);
         }
     }
 }

@@ -6,15 +6,29 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace render {
 
 namespace {
 
 namespace spans {
 
+bool WideVectorsAvailable()
+{
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#else
+    return false;
+#endif
+}
+
 struct State {
     int currentHue = 0;
     bool stipplePhase = false;
+    bool wideVectors = WideVectorsAvailable();
 };
 
 State& state()
@@ -96,6 +110,119 @@ inline void Each8Backward(Pixel* dst, const Pixel* src, int count, Vector vector
     for (i -= 8; i >= 0; i -= 8)
         Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
 }
+
+// Up to 64 pixels without a call: a head and a tail block that overlap cover any count between
+// one block size and twice it, and both are read before either is written, so the copy may
+// overlap as memmove's may.
+template <size_t N> inline void CopyHeadTail(Pixel* dst, const Pixel* src, int count)
+{
+    Pixel head[N], tail[N];
+    std::memcpy(head, src, sizeof head);
+    std::memcpy(tail, src + count - N, sizeof tail);
+    std::memcpy(dst, head, sizeof head);
+    std::memcpy(dst + count - N, tail, sizeof tail);
+}
+
+inline void CopyShort(Pixel* dst, const Pixel* src, int count)
+{
+    if (count >= 32)
+        CopyHeadTail<32>(dst, src, count);
+    else if (count >= 16)
+        CopyHeadTail<16>(dst, src, count);
+    else if (count >= 8)
+        CopyHeadTail<8>(dst, src, count);
+    else if (count >= 4)
+        CopyHeadTail<4>(dst, src, count);
+    else if (count >= 2)
+        CopyHeadTail<2>(dst, src, count);
+    else
+        dst[0] = src[0];
+}
+
+#if defined(__x86_64__)
+// A store that writes only the lanes whose source pixel is not 0 needs no read of the destination:
+// the most drawn span (window pictures, gump art, text) then costs little more than a copy. From
+// the last pixel to the first, as Each8Backward.
+__attribute__((target("avx512bw,avx512vl"))) void CopyTransparentMasked(Pixel* dst, const Pixel* src,
+                                                                        int count)
+{
+    int i = count;
+    if (const int rest = count % 32) {
+        i -= rest;
+        const __mmask32 lanes = static_cast<__mmask32>((1ull << rest) - 1);
+        const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
+        _mm512_mask_storeu_epi16(dst + i, _mm512_mask_test_epi16_mask(lanes, s, s), s);
+    }
+    for (i -= 32; i >= 0; i -= 32) {
+        const __m512i s = _mm512_loadu_si512(src + i);
+        _mm512_mask_storeu_epi16(dst + i, _mm512_test_epi16_mask(s, s), s);
+    }
+}
+
+// A hue row is 32 colours, one register: a permute looks every lane's colour up in it at once.
+// The masks cover the last count % 32 pixels; a masked load reads nothing past them.
+__attribute__((target("avx512bw"))) inline __mmask32 Lanes(int n)
+{
+    return n >= 32 ? ~__mmask32(0) : n <= 0 ? __mmask32(0) : static_cast<__mmask32>((1u << n) - 1);
+}
+
+__attribute__((target("avx512bw"))) inline __m512i HueOf(__m512i row, __m512i s)
+{
+    return _mm512_permutexvar_epi16(_mm512_srli_epi16(s, 10), row);
+}
+
+__attribute__((target("avx512bw"))) inline __m512i Blend75Wide(__m512i d, __m512i s)
+{
+    const __m512i quarter = _mm512_set1_epi16(static_cast<short>(MASK_QUARTER));
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(MASK_HALF));
+    const __m512i sum = _mm512_add_epi16(_mm512_and_si512(d, quarter), _mm512_and_si512(s, quarter));
+    const __m512i mixed = _mm512_add_epi16(_mm512_srli_epi16(sum, 1), _mm512_and_si512(s, half));
+    return _mm512_or_si512(_mm512_srli_epi16(mixed, 1), _mm512_set1_epi16(1));
+}
+
+// Every lane's result depends on its source alone, so the last block may overlap the one
+// before it.
+__attribute__((target("avx512bw"))) void RunHueWide(Pixel* dst, const Pixel* src, int count,
+                                                    const uint16_t* hue)
+{
+    const __m512i row = _mm512_loadu_si512(hue);
+    if (count < 32) {
+        const __mmask32 lanes = Lanes(count);
+        _mm512_mask_storeu_epi16(dst, lanes, HueOf(row, _mm512_maskz_loadu_epi16(lanes, src)));
+        return;
+    }
+    for (int i = 0;; i += 32) {
+        if (i > count - 32)
+            i = count - 32;
+        _mm512_storeu_si512(dst + i, HueOf(row, _mm512_loadu_si512(src + i)));
+        if (i == count - 32)
+            break;
+    }
+}
+
+__attribute__((target("avx512bw"))) void SpanHueWide(Pixel* dst, const Pixel* src, int count,
+                                                     const uint16_t* hue)
+{
+    const __m512i row = _mm512_loadu_si512(hue);
+    for (int i = 0; i < count; i += 32) {
+        const __mmask32 lanes = Lanes(count - i);
+        const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
+        _mm512_mask_storeu_epi16(dst + i, _mm512_test_epi16_mask(s, s), HueOf(row, s));
+    }
+}
+
+__attribute__((target("avx512bw"))) void RunHueBlendWide(Pixel* dst, const Pixel* src, int count,
+                                                         const uint16_t* hue)
+{
+    const __m512i row = _mm512_loadu_si512(hue);
+    for (int i = 0; i < count; i += 32) {
+        const __mmask32 lanes = Lanes(count - i);
+        const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
+        const __m512i d = _mm512_maskz_loadu_epi16(lanes, dst + i);
+        _mm512_mask_storeu_epi16(dst + i, lanes, Blend75Wide(d, HueOf(row, s)));
+    }
+}
+#endif
 
 } // namespace
 
@@ -181,6 +308,10 @@ void RunTranslucent(Pixel* dst, const Pixel* src, int count)
 // memmove rather than memcpy: callers may copy within one buffer.
 void SpanCopy(Pixel* dst, const Pixel* src, int count)
 {
+    if (count > 0 && count <= 64) {
+        CopyShort(dst, src, count);
+        return;
+    }
     if (count > 0)
         std::memmove(dst, src, static_cast<size_t>(count) * sizeof(Pixel));
 }
@@ -190,6 +321,12 @@ void SpanCopy(Pixel* dst, const Pixel* src, int count)
 void RunHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
     const uint16_t* __restrict row = HueRow(spans::state().currentHue);
+#if defined(__x86_64__)
+    if (count >= 8 && spans::state().wideVectors) {
+        RunHueWide(dst, src, count, row);
+        return;
+    }
+#endif
     for (int i = 0; i < count; ++i)
         dst[i] = row[(src[i] >> 10) & 31];
 }
@@ -217,6 +354,12 @@ void RunBlend25(Pixel* dst, const Pixel* src, int count)
 void RunHueBlend(Pixel* dst, const Pixel* src, int count)
 {
     const uint16_t* row = HueRow(spans::state().currentHue);
+#if defined(__x86_64__)
+    if (count >= 8 && spans::state().wideVectors) {
+        RunHueBlendWide(dst, src, count, row);
+        return;
+    }
+#endif
     for (int i = 0; i < count; ++i)
         dst[i] = Blend75(dst[i], HueColorByRed(row, src[i]));
 }
@@ -258,6 +401,12 @@ void RunTint(Pixel* dst, const Pixel* src, int count)
 
 void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 {
+#if defined(__x86_64__)
+    if (count >= 16 && spans::state().wideVectors) {
+        CopyTransparentMasked(dst, src, count);
+        return;
+    }
+#endif
     Each8Backward(
         dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
         [](Pixel d, Pixel s) { return s ? s : d; });
@@ -289,6 +438,12 @@ void SpanBlendHalf(Pixel* dst, const Pixel* src, int count)
 void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
     const uint16_t* __restrict row = HueRow(spans::state().currentHue);
+#if defined(__x86_64__)
+    if (count >= 8 && spans::state().wideVectors) {
+        SpanHueWide(dst, src, count, row);
+        return;
+    }
+#endif
     for (int i = 0; i < count; ++i)
         if (src[i])
             dst[i] = row[(src[i] >> 10) & 31];

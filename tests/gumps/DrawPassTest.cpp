@@ -178,6 +178,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, SelfPlacing,
                                                            200}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// More windows side by side than a row keeps runs for, with a window that shows itself in a gap
+// between them while it draws: a row short of room keeps the gaps as well, and still only what
+// lay there before the pass.
+TEST_F(DrawPass, ManyWindowsOnOneRowAndOneShowingItselfBetweenThem)
+{
+    shell.ringStart = 640 * 120 + 300;
+    fillWorld();
+    const std::vector<uint16_t> worldRing = shell.pixels;
+    const std::vector<uint16_t> world = shell.picture();
+    for (int i = 0; i < 12; ++i) {
+        gumps.push_back(new ColourGump(10 + i * 52, 100 + (i % 3) * 7, 30, 60, uint16_t(0x0421 * (i + 1))));
+        CGumpManager::AddGump(gumps.back(), nullptr);
+    }
+    auto* late = new SelfPlacingGump(0, 0, 16, 40, 0x7C00, 10 + 5 * 52 + 33, 110);
+    CGumpManager::AddGump(late, nullptr);
+    std::vector<uint16_t> presented;
+    shell.onPresent = [&] { presented = shell.picture(); };
+    CGumpManager::DrawAllGumps(0, 0, 640, 480, true);
+    gumps.push_back(late);
+    const std::vector<uint16_t> want = expected(world, {0, 0, 640, 480});
+    size_t wrong = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        wrong += presented[i] != want[i];
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_TRUE(shell.pixels == worldRing) << "the back buffer no longer holds the world alone";
+}
+
 // The bounding box of the pixels that differ between two pictures; empty when none.
 render::Rect Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b)
 {

@@ -102,3 +102,36 @@ TEST(RingCopy, FiveSixFiveSurfaceGetsConvertedPixels)
 }
 
 } // namespace
+
+namespace {
+
+struct WidenCase {
+    const char* name;
+    PixelLayout layout;
+    uint16_t in;
+    uint32_t out;
+};
+
+class Widen : public ::testing::TestWithParam<WidenCase> {};
+
+TEST_P(Widen, RepeatsEachChannelsTopBitsBelowIt)
+{
+    const WidenCase& c = GetParam();
+    uint32_t out = 0xDEADBEEF;
+    Widen16To32(&out, &c.in, 1, c.layout);
+    EXPECT_EQ(out, c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Widen,
+                         ::testing::Values(WidenCase{"black555", PixelLayout::RGB555, 0x0000, 0x000000},
+                                           WidenCase{"white555", PixelLayout::RGB555, 0x7FFF, 0xFFFFFF},
+                                           // The unused top bit of 5-5-5 is not red.
+                                           WidenCase{"topBit555", PixelLayout::RGB555, 0x8000, 0x000000},
+                                           WidenCase{"red555", PixelLayout::RGB555, 0x7C00, 0xFF0000},
+                                           WidenCase{"mixed555", PixelLayout::RGB555, 0x4210, 0x848484},
+                                           WidenCase{"white565", PixelLayout::RGB565, 0xFFFF, 0xFFFFFF},
+                                           WidenCase{"green565", PixelLayout::RGB565, 0x07E0, 0x00FF00},
+                                           WidenCase{"lowGreen565", PixelLayout::RGB565, 0x0020, 0x000400}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

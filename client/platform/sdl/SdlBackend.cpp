@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include "core/VTReport.h"
+#include "platform/FrameDiff.h"
 #include "platform/Process.h"
 #include "platform/RingCopy.h"
 #include "platform/TextUnits.h"
@@ -170,6 +171,7 @@ bool SdlBackend::enterFullScreen(int width, int height, FullScreenKind kind)
     SDL_RenderSetLogicalSize(m_renderer, width, height);
     m_fullScreen = true;
     m_fullScreenSize = {width, height};
+    m_presentWhole = true;
     pushSize(width, height);
     return true;
 }
@@ -181,6 +183,7 @@ void SdlBackend::leaveFullScreen(int clientWidth, int clientHeight)
     SDL_SetWindowFullscreen(m_window, 0);
     SDL_RenderSetLogicalSize(m_renderer, 0, 0);
     m_fullScreen = false;
+    m_presentWhole = true;
     SDL_SetWindowSize(m_window, clientWidth, clientHeight);
     pushSize(clientWidth, clientHeight);
 }
@@ -233,7 +236,8 @@ bool SdlBackend::present(const Frame& frame)
     if (!m_renderer || !frame.pixels || frame.width <= 0 || frame.height <= 0)
         return false;
     const bool as565 = frame.layout == PixelLayout::RGB565 || m_convert565;
-    const uint32_t format = as565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+    // The frame is widened here, band by band, rather than by the renderer on every upload.
+    const uint32_t format = SDL_PIXELFORMAT_RGB888;
     if (!m_texture || m_textureWidth != frame.width || m_textureHeight != frame.height ||
         m_textureFormat != format) {
         if (m_texture)
@@ -248,16 +252,28 @@ bool SdlBackend::present(const Frame& frame)
         m_textureWidth = frame.width;
         m_textureHeight = frame.height;
         m_textureFormat = format;
+        m_presentWhole = true;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0)
+    // An idle client presents the same picture tick after tick: composing it aside and comparing
+    // costs far less than uploading and presenting it again.
+    const size_t pixels = size_t(frame.width) * size_t(frame.height);
+    m_composed.resize(pixels);
+    if (!ComposeFrame(m_composed.data(), size_t(frame.width), frame,
+                      as565 ? PixelLayout::RGB565 : PixelLayout::RGB555))
         return false;
-    const bool composed = ComposeFrame(static_cast<uint16_t*>(pixels), size_t(pitch) / 2, frame,
-                                       as565 ? PixelLayout::RGB565 : PixelLayout::RGB555);
-    SDL_UnlockTexture(m_texture);
-    if (!composed)
+    int top = 0, bottom = frame.height;
+    if (!m_presentWhole && m_shown.size() == pixels &&
+        !ChangedRows(m_shown.data(), m_composed.data(), frame.width, frame.height, top, bottom))
+        return true;
+    const SDL_Rect band{0, top, frame.width, bottom - top};
+    const size_t bandPixels = size_t(bottom - top) * size_t(frame.width);
+    m_widened.resize(bandPixels);
+    Widen16To32(m_widened.data(), m_composed.data() + size_t(top) * size_t(frame.width), bandPixels,
+                as565 ? PixelLayout::RGB565 : PixelLayout::RGB555);
+    if (SDL_UpdateTexture(m_texture, &band, m_widened.data(), frame.width * int(sizeof(uint32_t))) != 0)
         return false;
+    m_shown.swap(m_composed);
+    m_presentWhole = false;
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     // Windowed, the picture sits 1:1 in the top-left of the client area; in full screen the

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -88,6 +89,13 @@ private:
     SDL_Texture* m_texture = nullptr;
     int m_textureWidth = 0, m_textureHeight = 0;
     uint32_t m_textureFormat = 0;
+    // The picture the window shows, composed, and the next one: a frame alike to the one shown
+    // is not presented again, and a changed one uploads only the band of rows that changed.
+    std::vector<uint16_t> m_shown, m_composed;
+    std::vector<uint32_t> m_widened;
+    // The window lost what it showed (exposed, resized, a new texture): the next frame goes
+    // out whole.
+    bool m_presentWhole = true;
     uint32_t m_userEvent = 0;
     bool m_convert565 = false;
     bool m_fullScreen = false;

@@ -98,7 +98,12 @@ void SdlBackend::translate(const SDL_Event& e)
             m_pending.push_back(a);
             break;
         }
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            m_presentWhole = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            m_presentWhole = true;
             if (!m_fullScreen)
                 pushSize(e.window.data1, e.window.data2);
             break;
