@@ -123,7 +123,7 @@ CSequence::Played CSequence::playNode(SequenceNode* node)
         SequenceAnimationData d;
         CMobile* mobile = ReadNode(node, d) ? SequenceMobile(d.mobile) : nullptr;
         // A mobile that already plays for another sequence would leave that one waiting forever.
-        if (!mobile || (mobile->sequence && PointerRegistry::state().IsValid(mobile->sequence)))
+        if (!mobile || mobile->sequence)
             return Played::Done;
         const bool listed = mobile->listed != 0;
         if (listed)
