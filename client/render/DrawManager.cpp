@@ -109,10 +109,7 @@ int DrawManager::WindowBaseY()
 
 CDrawItem* DrawManager::GetPlayer()
 {
-    State& s = state();
-    if (s.player && !PointerRegistry::state().IsValid(s.player))
-        s.player = nullptr;
-    return s.player;
+    return state().player.get();
 }
 
 void DrawManager::ScrollDrawTable(int playerX, int playerY)

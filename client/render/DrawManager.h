@@ -8,6 +8,7 @@
 // Module-level state, main thread only, like the rest of the renderer.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "render/DrawItem.h"
 #include "render/Pixel.h"
 
@@ -42,7 +43,7 @@ public:
 
         int facetWidth = 0;
         int facetHeight = 0;
-        CDrawItem* player = nullptr;
+        KeptPtr<CDrawItem> player;
         int updateRange = DEFAULT_UPDATE_RANGE;
         // The window's top-left cell, and the corner the last scroll followed.
         int cornerX = UNSET_CORNER;
