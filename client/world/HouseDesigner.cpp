@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -963,10 +964,11 @@ void HouseDesigner::setAllViews(int state)
 
 void HouseDesigner::destroyPlaceholders()
 {
-    for (CDesignTileObj* p : m_placeholders)
-        if (PointerRegistry::state().IsValid(p))
-            delete p;
-    m_placeholders.clear();
+    // Taken out of the list first: a destructor must not see a half-emptied one.
+    std::vector<KeptPtr<CDesignTileObj>> placeholders;
+    placeholders.swap(m_placeholders);
+    for (const KeptPtr<CDesignTileObj>& p : placeholders)
+        delete p.get();
 }
 
 void HouseDesigner::AddPlaceholder(int x, int y, int z)
@@ -974,7 +976,7 @@ void HouseDesigner::AddPlaceholder(int x, int y, int z)
     const int b = baseZ();
     const uint16_t hue = z == b + 27 ? 81 : z == b + 47 ? 86 : z == b + 67 ? 91 : 0;
     auto* tile = new CDesignTileObj(x, y, z, hue);
-    m_placeholders.push_back(tile);
+    m_placeholders.emplace_back(tile);
     CPlayerMobile* p = player();
     if (p && p->locZ >= z) {
         if (tile->IsListed())
@@ -988,18 +990,20 @@ void HouseDesigner::prunePlaceholders()
 {
     // The map manager releases what it takes for statics when its window moves; a placeholder
     // it took is only forgotten here.
-    std::erase_if(m_placeholders, [](CDesignTileObj* p) { return !PointerRegistry::state().IsValid(p); });
+    std::erase_if(m_placeholders, [](const KeptPtr<CDesignTileObj>& p) { return !p; });
 }
 
 void HouseDesigner::removePlaceholdersAt(int x, int y, int z)
 {
     prunePlaceholders();
-    auto kept = std::stable_partition(m_placeholders.begin(), m_placeholders.end(), [&](CDesignTileObj* p) {
-        return p->locX != x || p->locY != y || p->locZ != z;
-    });
-    for (auto it = kept; it != m_placeholders.end(); ++it)
-        delete *it;
+    auto kept = std::stable_partition(
+        m_placeholders.begin(), m_placeholders.end(),
+        [&](const KeptPtr<CDesignTileObj>& p) { return p->locX != x || p->locY != y || p->locZ != z; });
+    std::vector<KeptPtr<CDesignTileObj>> leaving(std::make_move_iterator(kept),
+                                                 std::make_move_iterator(m_placeholders.end()));
     m_placeholders.erase(kept, m_placeholders.end());
+    for (const KeptPtr<CDesignTileObj>& p : leaving)
+        delete p.get();
 }
 
 void HouseDesigner::RebuildFloorPlaceholders()
@@ -1031,7 +1035,10 @@ void HouseDesigner::UpdatePlaceholderVisibility()
     if (!p)
         return;
     prunePlaceholders();
-    for (CDesignTileObj* tile : m_placeholders) {
+    for (const KeptPtr<CDesignTileObj>& handle : m_placeholders) {
+        CDesignTileObj* tile = handle.get();
+        if (!tile)
+            continue;
         if (tile->locZ > p->locZ) {
             if (!tile->detached)
                 tile->RemoveFromWorld();
