@@ -18,7 +18,8 @@ class CMobile;
 class CMapObj;
 
 // One graphic effect as the server describes it (0x70, 0xC0, 0xC7). Source and target are the
-// mobiles the serials name, or null: the effect then uses the coordinates.
+// mobiles the serials name, or null: the effect then uses the coordinates. A request lives only
+// within its handler's call, so they stay raw; the effect keeps its mobiles with their identity.
 struct GraphicEffectRequest {
     int kind = 0; // 0 moving, 1 lightning, 2 fixed at the source cell, 3 fixed on the source
     CMobile* source = nullptr;

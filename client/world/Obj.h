@@ -157,6 +157,8 @@ public:
     void PlaceMultiComponents(int x, int y, int z);
 
     uint32_t serial = 0;
+    // Raw like the list links: an item leaves its container before it goes, and a container
+    // releases what it holds as it goes.
     CContainerObj* container = nullptr;
     CDynamicObj* nextDynamic = nullptr;
     CDynamicObj* prevDynamic = nullptr;
