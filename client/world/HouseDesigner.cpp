@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 
 namespace {
 
@@ -964,11 +963,9 @@ void HouseDesigner::setAllViews(int state)
 
 void HouseDesigner::destroyPlaceholders()
 {
-    // Taken out of the list first: a destructor must not see a half-emptied one.
-    std::vector<KeptPtr<CDesignTileObj>> placeholders;
-    placeholders.swap(m_placeholders);
-    for (const KeptPtr<CDesignTileObj>& p : placeholders)
+    for (const KeptPtr<CDesignTileObj>& p : m_placeholders)
         delete p.get();
+    m_placeholders.clear();
 }
 
 void HouseDesigner::AddPlaceholder(int x, int y, int z)
@@ -999,11 +996,9 @@ void HouseDesigner::removePlaceholdersAt(int x, int y, int z)
     auto kept = std::stable_partition(
         m_placeholders.begin(), m_placeholders.end(),
         [&](const KeptPtr<CDesignTileObj>& p) { return p->locX != x || p->locY != y || p->locZ != z; });
-    std::vector<KeptPtr<CDesignTileObj>> leaving(std::make_move_iterator(kept),
-                                                 std::make_move_iterator(m_placeholders.end()));
+    for (auto it = kept; it != m_placeholders.end(); ++it)
+        delete it->get();
     m_placeholders.erase(kept, m_placeholders.end());
-    for (const KeptPtr<CDesignTileObj>& p : leaving)
-        delete p.get();
 }
 
 void HouseDesigner::RebuildFloorPlaceholders()
