@@ -44,7 +44,7 @@
 #include "world/WalkQueue.h"
 
 #include "app/FrameClock.h"
-#include "core/PointerRegistry.h"
+#include "core/KeptPtr.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/UnicodeYesNoGump.h"
@@ -386,10 +386,9 @@ void EnterWorldComplete()
             if (area.x > 0 && area.y > 30)
                 SetMainWindowPos(0, 0, area.x, area.y - 30);
         }
-        for (CGump* restored : {desktop.restoredRadar, desktop.restoredStatus}) {
-            if (restored && PointerRegistry::state().IsValid(restored))
-                restored->PlaceAtMouse();
-        }
+        for (const KeptPtr<CGump>* restored : {&desktop.restoredRadar, &desktop.restoredStatus})
+            if (CGump* window = restored->get())
+                window->PlaceAtMouse();
     }
     GameAreaEdgeGump::RelayoutAll();
     if (SystemSurvey::TakePendingFlag())

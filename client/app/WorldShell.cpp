@@ -170,8 +170,7 @@ void AppWorldMessageServices::closeGenericGump(uint32_t gumpId, uint32_t buttonI
 
 void AppWorldMessageServices::closeModalMessage()
 {
-    CGump* modal = CGumpManager::state().modal;
-    if (modal && PointerRegistry::state().IsValid(modal))
+    if (CGump* modal = CGumpManager::state().modal)
         delete modal;
 }
 

@@ -95,7 +95,7 @@ void OwnerForgets(CObj* owner, const CGump* gump)
     if (!owner || !PointerRegistry::state().IsValid(owner) || !owner->IsDynamic())
         return;
     auto* dynamic = static_cast<CDynamicObj*>(owner);
-    for (CGump** field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})
+    for (KeptPtr<CGump>* field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})
         if (*field == gump)
             *field = nullptr;
     if (owner->IsContainer()) {

@@ -10,6 +10,7 @@ class CMobile;
 class AnimatingMobiles {
 public:
     struct State {
+        // A mobile takes itself off as it goes (its destructor stops its animation).
         std::vector<CMobile*> mobiles;
     };
     static State& state();

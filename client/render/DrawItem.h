@@ -87,6 +87,7 @@ public:
 
     // Image rectangle in world pixels, right and bottom exclusive.
     render::Rect drawRect;
+    // The cell's draw list; an item leaves it before its memory goes.
     CDrawItem* nextDraw = nullptr;
     CDrawItem* prevDraw = nullptr;
     int32_t listed = 0;

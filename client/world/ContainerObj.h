@@ -20,8 +20,9 @@ public:
     // Releases every item inside (and their contents).
     void DeleteContents();
 
+    // The items inside and the bands of a tall image are lists their members leave when they go.
     CObj* contents = nullptr;
-    CGump* containerGump = nullptr;
+    KeptPtr<CGump> containerGump;
     CDrawItem* bigMobComponents = nullptr;
 };
 
@@ -72,5 +73,5 @@ public:
 
     std::vector<CoursePin> pins;
     int32_t pinCount = 0;
-    CGump* chartGump = nullptr;
+    KeptPtr<CGump> chartGump;
 };

@@ -603,7 +603,7 @@ void CMobile::UpdateMovement(uint32_t now)
     }
     if (framePassed) {
         DirtyEquipmentLights();
-        if (barks)
+        if (barks.held())
             mobiles::Services().labelsFollow(this);
     }
 }

@@ -80,6 +80,7 @@ public:
     void UpdateMovement(uint32_t now);
     void GetScreenAnchor(int& x, int& y) const;
 
+    // The list links and the worn items stay raw: a worn item leaves its layer as it goes.
     CMobile* nextMobile = nullptr;
     CMobile* prevMobile = nullptr;
     CObj* layers[LAYER_COUNT] = {};
@@ -104,10 +105,10 @@ public:
     // The first effect attached to this mobile; the others follow through their links.
     AttachedEffectArt* attachedEffects = nullptr;
     // The sequence whose animation node this mobile plays; it moves on when the animation stops.
-    CSequence* sequence = nullptr;
+    KeptPtr<CSequence> sequence;
     int32_t animValues[3] = {};
     int32_t animSlot = -1;
-    CGump* tradeGump = nullptr;
+    KeptPtr<CGump> tradeGump;
     int32_t notoriety = 0;
     int32_t dying = 0;
     int32_t hits = 0, hitsMax = 0, mana = 0, manaMax = 0, stamina = 10, staminaMax = 0;

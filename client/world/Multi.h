@@ -81,6 +81,7 @@ public:
     int32_t keep = 0;
     int32_t extent = 0; // largest max(|x|, |y|) over the components' offsets
     int32_t placed = 1;
+    // The multi that owns the list and deletes it as it goes.
     CDynamicObj* owner = nullptr;
 
 private:

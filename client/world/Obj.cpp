@@ -112,7 +112,7 @@ CObj::~CObj()
         return;
     if (!detached)
         CObj::RemoveFromWorld();
-    if (barks)
+    if (barks.held())
         ObjectLabels::Services().DeleteAll(this);
     if (IsMultiComponent())
         RemoveMultiComp(this);

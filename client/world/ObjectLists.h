@@ -73,6 +73,7 @@ struct WorldLists {
     ObjList<CMobile> mobileList;
     int mobileCount = 0;
     ObjList<CPreviewObj> previewObjects;
+    // Set by the player's constructor and cleared by its destructor; like the list links, raw.
     CPlayerMobile* player = nullptr;
     // Set while the whole world is torn down at exit: destructors skip their per-object work.
     bool tearingDown = false;

@@ -13,6 +13,7 @@ public:
     bool IsPreview() const override { return true; }
     uint32_t GetTileFlags() const override { return keepTileFlags ? CObj::GetTileFlags() : 0; }
 
+    // The preview list; a ghost unlinks itself as it goes.
     CPreviewObj* nextPreview = nullptr;
     CPreviewObj* prevPreview = nullptr;
     uint8_t keepTileFlags = 1;

@@ -60,6 +60,8 @@ struct CellStackEntry {
     int16_t baseZ = 0;
     int16_t topZ = 0;
     int16_t height = 0;
+    // Read only within the call that built the stack (a path search keeps its stacks while the
+    // world does not change under it), so it stays raw.
     CDrawItem* item = nullptr;
 };
 

@@ -47,7 +47,7 @@ protected:
     CSpellbookGump* open(CSpellbookObj* book)
     {
         deliver(worldtest::Msg(0x24).u32(book->serial).u16(0xFFFF).Fixed());
-        return book->containerGump ? static_cast<CSpellbookGump*>(book->containerGump) : nullptr;
+        return book->containerGump ? static_cast<CSpellbookGump*>(book->containerGump.get()) : nullptr;
     }
     void doubleClick(CSpellbookGump* w, int px, int py)
     {

@@ -91,7 +91,7 @@ TEST_F(StackGumpTest, LiftingAPileFromAContainerAsksForTheAmount)
     EXPECT_TRUE(input.sent.empty());
     ASSERT_NE(pile->stackGump, nullptr);
     EXPECT_TRUE(pile->stackGump->IsStackGump());
-    EXPECT_EQ(static_cast<CStackGump*>(pile->stackGump)->amount, 6u);
+    EXPECT_EQ(static_cast<CStackGump*>(pile->stackGump.get())->amount, 6u);
 }
 
 } // namespace
