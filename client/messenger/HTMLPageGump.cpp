@@ -80,8 +80,7 @@ HTMLPageGump::~HTMLPageGump()
 
 HTMLPageGump* HTMLPageGump::Current()
 {
-    HTMLPageGump* page = pagewindow::state().current;
-    return page && PointerRegistry::state().IsValid(page) ? page : nullptr;
+    return pagewindow::state().current;
 }
 
 void HTMLPageGump::SetPage(const std::u16string& text)

@@ -20,11 +20,11 @@ State& state()
 
 namespace {
 
-template <typename T> T* Open(T* window)
+// A window queued for deletion is as good as closed: a new one of its kind may open meanwhile.
+template <typename T> T* Open(const KeptPtr<T>& kept)
 {
-    return window && PointerRegistry::state().IsValid(window) && !CGumpManager::IsPendingDelete(window)
-               ? window
-               : nullptr;
+    T* window = kept.get();
+    return window && !CGumpManager::IsPendingDelete(window) ? window : nullptr;
 }
 
 std::u16string Widen(const std::string& text)

@@ -13,11 +13,11 @@ class MahjongMarkers : public MahjongPieceFixture {
 protected:
     CMahjongDealerIndicatorGump* dealer()
     {
-        return static_cast<CMahjongDealerIndicatorGump*>(table->DealerIndicator().window);
+        return static_cast<CMahjongDealerIndicatorGump*>(table->DealerIndicator().window.get());
     }
     CMahjongWallBreakIndicatorGump* wallBreak()
     {
-        return static_cast<CMahjongWallBreakIndicatorGump*>(table->WallBreakIndicator().window);
+        return static_cast<CMahjongWallBreakIndicatorGump*>(table->WallBreakIndicator().window.get());
     }
     static void drag(CGump* g, int dx, int dy)
     {
@@ -136,15 +136,15 @@ TEST_P(ScoreTokenSeats, FollowTheRegionUnderTheDrop)
     EXPECT_EQ(MahjongSeatAt(GetParam().x, GetParam().y), GetParam().seat);
 }
 
-INSTANTIATE_TEST_SUITE_P(Regions, ScoreTokenSeats,
-                         ::testing::Values(SeatCase{"left_area", 100, 300, 0}, SeatCase{"left_wall", 160, 300, 0},
-                                           SeatCase{"left_strip", 10, 300, -1},
-                                           SeatCase{"right_wall", 500, 300, 2},
-                                           SeatCase{"right_area", 600, 300, 2}, SeatCase{"top_wall", 300, 160, 3},
-                                           SeatCase{"top_area", 300, 100, 3}, SeatCase{"own_area", 300, 600, -1},
-                                           SeatCase{"centre", 300, 300, -1}, SeatCase{"corner", 5, 5, -1},
-                                           SeatCase{"off_the_board", 700, 300, -1}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Regions, ScoreTokenSeats,
+    ::testing::Values(SeatCase{"left_area", 100, 300, 0}, SeatCase{"left_wall", 160, 300, 0},
+                      SeatCase{"left_strip", 10, 300, -1}, SeatCase{"right_wall", 500, 300, 2},
+                      SeatCase{"right_area", 600, 300, 2}, SeatCase{"top_wall", 300, 160, 3},
+                      SeatCase{"top_area", 300, 100, 3}, SeatCase{"own_area", 300, 600, -1},
+                      SeatCase{"centre", 300, 300, -1}, SeatCase{"corner", 5, 5, -1},
+                      SeatCase{"off_the_board", 700, 300, -1}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 class MahjongPoints : public MahjongMarkers {
 protected:
