@@ -93,6 +93,16 @@ MahjongTable::~MahjongTable()
     release(wallBreak.window);
 }
 
+void MahjongTable::SetBoard(CMahjongBoardGump* window)
+{
+    board = window;
+}
+
+CMahjongBoardGump* MahjongTable::GetBoard() const
+{
+    return board;
+}
+
 // --- rotation ----------------------------------------------------------------------------------
 
 void MahjongTable::ToViewerCoords(int* x, int* y, uint8_t* orientation, int w, int h) const

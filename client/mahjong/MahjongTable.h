@@ -169,8 +169,8 @@ public:
     const std::vector<MahjongPlayer>& Players() const { return players; }
 
     // The board that shows the table; null in a table without one (tests).
-    void SetBoard(CMahjongBoardGump* board) { this->board = board; }
-    CMahjongBoardGump* GetBoard() const { return board; }
+    void SetBoard(CMahjongBoardGump* board);
+    CMahjongBoardGump* GetBoard() const;
 
 private:
     void RefreshPiece(CMahjongPieceGump* window);
