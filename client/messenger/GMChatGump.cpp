@@ -1,7 +1,6 @@
 #include "messenger/GMChatGump.h"
 
 #include "config/ConfigOptions.h"
-#include "core/PointerRegistry.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/FramePainting.h"

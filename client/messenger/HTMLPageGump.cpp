@@ -1,6 +1,5 @@
 #include "messenger/HTMLPageGump.h"
 
-#include "core/PointerRegistry.h"
 #include "csocket/ProtocolSettings.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/DesktopLayout.h"

@@ -1,6 +1,5 @@
 #include "messenger/MailWindows.h"
 
-#include "core/PointerRegistry.h"
 #include "csocket/ProtocolSettings.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
