@@ -31,7 +31,7 @@
 namespace chat_detail {
 
 struct State {
-    ChatGump* current = nullptr;
+    KeptPtr<ChatGump> current;
 };
 
 State& state()
@@ -287,8 +287,7 @@ void RegisterChatHandlers()
 
 ChatGump* ChatGump::Current()
 {
-    ChatGump* chat = chat_detail::state().current;
-    return chat && PointerRegistry::state().IsValid(chat) ? chat : nullptr;
+    return chat_detail::state().current;
 }
 
 ChatGump::ChatGump(int px, int py, int w, int h, const std::u16string& own) : ownName(own)
@@ -308,7 +307,7 @@ ChatGump::ChatGump(int px, int py, int w, int h, const std::u16string& own) : ow
         commandMenu.push_back({GetChatText(row[0]), GetChatText(row[1])});
 
     for (int i = 0; i < 9; ++i)
-        borders.push_back(new ChatBorder(this));
+        borders.emplace_back(new ChatBorder(this));
     const auto button = [this](ButtonCallback callback, int art) {
         auto* b = new CButtonGump(0, 0, 0, CButtonGump::PUSH, 0, callback, art, art + 1, 0);
         CGumpManager::AddGump(b, this);

@@ -5,9 +5,9 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/FramePainting.h"
 #include "gumps/GumpManager.h"
+#include "gumps/GumpText.h"
 #include "gumps/HTMLBox.h"
 #include "gumps/InputControlGump.h"
-#include "gumps/GumpText.h"
 #include "messenger/ContextHelpManager.h"
 #include "render/ArtLookup.h"
 #include "render/UnicodeFont.h"
@@ -103,8 +103,12 @@ void ContextHelp::Open()
 
 ContextHelp* ContextHelp::Find()
 {
-    ContextHelp* window = ContextHelpManager::state().window;
-    return window && PointerRegistry::state().IsValid(window) ? window : nullptr;
+    return ContextHelpManager::state().window;
+}
+
+bool ContextHelp::Searching() const
+{
+    return searchEntry != nullptr;
 }
 
 void ContextHelp::SetPageText(const std::u16string& page)

@@ -480,7 +480,7 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
      }},
     {false, ON_INPUT, {A::Text}, R::None,
      [](Call& c, Reply&) {
-         static_cast<CInputControlGump*>(c.window)->SetText(c.args[0].text);
+         static_cast<CInputControlGump*>(c.window.get())->SetText(c.args[0].text);
          return true;
      }},
     {false, ON_WINDOW, {A::Text, A::Text}, R::None,
@@ -562,7 +562,7 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
      }},
     {false, ON_LIST_BOX, {A::Int}, R::None,
      [](Call& c, Reply&) {
-         static_cast<CListBoxControlGump*>(c.window)->Scroll(int(c.args[0].integer));
+         static_cast<CListBoxControlGump*>(c.window.get())->Scroll(int(c.args[0].integer));
          return true;
      }},
     {false, ON_SERVER_GUMP, {}, R::Int, [](Call& c, Reply& r) { return Int(r, c.gump->disposable); }},

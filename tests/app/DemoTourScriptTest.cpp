@@ -625,7 +625,7 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"leave",
          {[] {
               CMahjongBoardGump* board = MahjongBoard();
-              auto* notice = board ? dynamic_cast<HTMLMessageBox*>(board->notice) : nullptr;
+              auto* notice = board ? dynamic_cast<HTMLMessageBox*>(board->notice.get()) : nullptr;
               return notice ? scripted::Middle(notice->WindowButton(HTMLBUTTON_CONFIRM))
                             : ScreenPoint{-1, -1};
           },

@@ -220,7 +220,7 @@ Expect OutlineOpens(std::string what, std::function<bool(const CResizeGump&, con
 }
 
 // A press on one of the chat window's buttons.
-Action PressChatButton(CButtonGump* ChatGump::*button)
+Action PressChatButton(KeptPtr<CButtonGump> ChatGump::*button)
 {
     return OnClient([button] {
         ChatGump* chat = ChatGump::Current();
