@@ -8,6 +8,7 @@
 // FrontEndServices the shell installs.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/ServiceSlot.h"
 #include "gumps/ButtonGump.h"
 #include "net/LoginState.h"
@@ -105,12 +106,12 @@ struct WebPages {
 };
 
 struct State {
-    CMainMenuGump* mainMenu = nullptr;
-    CAcctLoginGump* acctLogin = nullptr;
-    CServerListGump* serverList = nullptr;
-    LoginGump* selection = nullptr;
+    KeptPtr<CMainMenuGump> mainMenu;
+    KeptPtr<CAcctLoginGump> acctLogin;
+    KeptPtr<CServerListGump> serverList;
+    KeptPtr<LoginGump> selection;
     // The one waiting or message box; opening a new one deletes the old.
-    CWaitingGump* waitingBox = nullptr;
+    KeptPtr<CWaitingGump> waitingBox;
     WebPages pages;
     FrontEndScreens screens;
     ServiceSlot<FrontEndServices, NullFrontEndServices> services;

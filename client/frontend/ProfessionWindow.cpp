@@ -393,7 +393,7 @@ void professiongump::ShowDescription(int value)
 void professiongump::AddProfessionButton(ProfessionEntry* record, int n)
 {
     auto* b = new ProfessionButton(record, this);
-    buttons.push_back(b);
+    buttons.emplace_back(b);
     b->MoveBy(n % 2 == 0 ? 135 : 330, 137 + 70 * (n / 2), true, nullptr, false);
     CGumpManager::AddGump(b, this);
 }
@@ -496,7 +496,8 @@ void professiongump::Paint()
     render::Pixel* pixels = bitmap->pixels.data();
     char number[16];
     for (int i = 0; i < 3; ++i) {
-        FontManager::Drawstring(160, pw::STAT_LABEL_Y[i], 1, 1, pw::STAT_NAMES[i], pixels, bitmap->width, clip);
+        FontManager::Drawstring(160, pw::STAT_LABEL_Y[i], 1, 1, pw::STAT_NAMES[i], pixels, bitmap->width,
+                                clip);
         std::snprintf(number, sizeof number, "%d", statSliders[i]->value);
         FontManager::Drawstring(285, pw::STAT_LABEL_Y[i], 1, 1, number, pixels, bitmap->width, clip);
         std::snprintf(number, sizeof number, "%d", skillSliders[i]->value);
