@@ -1,6 +1,5 @@
 #include "frontend/CharacterCreation.h"
 
-#include "core/MemoryManager.h"
 #include "frontend/AverMapGump.h"
 #include "frontend/CharCreationGump.h"
 #include "frontend/CharacterSelection.h"

@@ -1,6 +1,5 @@
 #include "frontend/EditListGump.h"
 
-#include "core/MemoryManager.h"
 #include "frontend/MacroListGump.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"

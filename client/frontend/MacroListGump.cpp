@@ -1,6 +1,5 @@
 #include "frontend/MacroListGump.h"
 
-#include "core/MemoryManager.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"
@@ -324,7 +323,7 @@ void CMacroCmdGump::OnDropDown(CGump* field)
 
 void CMacroCmdGump::OnControl(CGump* child)
 {
-    CMacroListGump* owner = list && VALIDATE_RAW_POINTER(list) ? list : nullptr;
+    CMacroListGump* owner = list;
     if (child == actionField) {
         if (actionField->value == NONE_KIND) {
             // The list deletes this row at its next safe point and tells the window.

@@ -1,6 +1,5 @@
 #include "frontend/ProfessionWindow.h"
 
-#include "core/MemoryManager.h"
 #include "frontend/CharacterCreation.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/ProfessionFile.h"
@@ -69,7 +68,7 @@ std::u16string CaptionOf(const ProfessionEntry& record)
 professiongump* Window(CGump* gump)
 {
     professiongump* w = Creation::state().professionWindow;
-    return w && VALIDATE_RAW_POINTER(w) && (!gump || w == gump) ? w : nullptr;
+    return w && (!gump || w == gump) ? w : nullptr;
 }
 
 void ForwardAction(CGump* window)
@@ -314,7 +313,7 @@ void professiongump::ShowControls(bool sliders, bool fields)
 void professiongump::ClearButtons()
 {
     for (ProfessionButton* b : buttons)
-        if (VALIDATE_RAW_POINTER(b))
+        if (b)
             CGumpManager::DeleteLater(b);
     buttons.clear();
 }
@@ -383,7 +382,7 @@ void professiongump::ShowDescription(int value)
                 break;
             }
     }
-    if (description && VALIDATE_RAW_POINTER(description))
+    if (description)
         CGumpManager::DeleteLater(description);
     description = new HTMLBox(this, 0, 0x2022, 0, true);
     description->SetText(text, 1);
@@ -424,7 +423,7 @@ void professiongump::OnProfessionButton(ProfessionButton* button)
         skillFields[i]->SetText(pw::CLICK_HERE);
         skillFields[i]->Redraw();
     }
-    if (description && VALIDATE_RAW_POINTER(description)) {
+    if (description) {
         CGumpManager::DeleteLater(description);
         description = nullptr;
         Paint();
