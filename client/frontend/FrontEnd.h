@@ -110,7 +110,9 @@ struct State {
     KeptPtr<CAcctLoginGump> acctLogin;
     KeptPtr<CServerListGump> serverList;
     KeptPtr<LoginGump> selection;
-    // The one waiting or message box; opening a new one deletes the old.
+    // The one waiting or message box; opening a new one deletes the old. A box the player
+    // dismisses goes by itself without the front end hearing of it, and its block soon holds
+    // another window: only the identity tells that this box is gone.
     KeptPtr<CWaitingGump> waitingBox;
     WebPages pages;
     FrontEndScreens screens;
