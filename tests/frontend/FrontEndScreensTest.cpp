@@ -190,6 +190,7 @@ TEST_F(FrontEndFixture, ALoginAfterADismissedRefusalClosesOnlyItsOwnBox)
     FrontEnd::state().acctLogin->SetCredentials("player", "secret");
     FrontEnd::state().acctLogin->Submit();
     ASSERT_FALSE(BoxText().empty());
+    const void* refusal = FrontEnd::state().waitingBox.address();
     CWaitingGump::Dismiss(FrontEnd::state().waitingBox);
     CGumpManager::DeletePending();
     FrontEnd::state().acctLogin->OnEscape();
@@ -203,6 +204,10 @@ TEST_F(FrontEndFixture, ALoginAfterADismissedRefusalClosesOnlyItsOwnBox)
         }
     };
     keep(CGumpManager::Head());
+    // The road needs a window of the new screen in the refusal's block (the account field, of the
+    // box's size); a screen that no longer has one needs another road to this fault.
+    ASSERT_TRUE(std::any_of(screen.begin(), screen.end(),
+                            [refusal](const KeptPtr<CGump>& g) { return g.address() == refusal; }));
     services.connects = true;
     CAcctLoginGump* login = FrontEnd::state().acctLogin;
     login->SetCredentials("player", "secret");
