@@ -163,12 +163,12 @@ int ChoiceRows::ChosenRow(int x, int y, int lineHeight) const
 
 bool ChoiceRows::FillTarget(int row)
 {
-    if (!target || !VALIDATE_RAW_POINTER(target))
+    if (!target)
         return false;
     target->value = ids[row];
     target->SetText(first[row]);
     target->Redraw();
-    if (owner && VALIDATE_RAW_POINTER(owner))
+    if (owner)
         owner->OnControl(target);
     return true;
 }
@@ -234,7 +234,7 @@ CScrollChoiceGump::~CScrollChoiceGump()
 {
     if (CGumpManager::GetModal() == this)
         CGumpManager::SetModal(nullptr);
-    if (rows.owner && rows.target && VALIDATE_RAW_POINTER(rows.owner))
+    if (rows.owner && rows.target)
         rows.owner->OnPopupClosed();
     if (!threeColumns || silentClose)
         return;
@@ -250,8 +250,7 @@ CScrollChoiceGump::~CScrollChoiceGump()
         // deletion, so the list, or a refusal in its own box, may have come before this window
         // went: then there is nothing left to wait for, and the box would hide what came.
         const FrontEnd::State& fe = FrontEnd::state();
-        const bool answered = (fe.selection && VALIDATE_RAW_POINTER(fe.selection)) ||
-                              (fe.waitingBox && VALIDATE_RAW_POINTER(fe.waitingBox));
+        const bool answered = fe.selection || fe.waitingBox;
         if (!answered)
             FrontEnd::OpenWaitingBox("Connecting... ", nullptr, false);
     }
@@ -539,7 +538,7 @@ CPanelChoiceGump::~CPanelChoiceGump()
 {
     if (CGumpManager::GetModal() == this)
         CGumpManager::SetModal(nullptr);
-    if (rows.owner && rows.target && VALIDATE_RAW_POINTER(rows.owner))
+    if (rows.owner && rows.target)
         rows.owner->OnPopupClosed();
 }
 
@@ -610,7 +609,7 @@ void CPanelChoiceGump::OnMouseLeave()
 void CPanelChoiceGump::OnLButtonDown(int mx, int my)
 {
     PressRow(rows, this, mx, my);
-    if (rows.owner && VALIDATE_RAW_POINTER(rows.owner))
+    if (rows.owner)
         rows.owner->OnControl(this);
 }
 
@@ -643,6 +642,6 @@ void CPanelChoiceGump::ChooseAt(int cx, int cy)
     if (row < 0)
         return;
     rows.FillTarget(row);
-    if (rows.owner && VALIDATE_RAW_POINTER(rows.owner))
+    if (rows.owner)
         rows.owner->OnControl(this);
 }

@@ -6,6 +6,7 @@
 // target field and tells the owner, or, without a target, chooses a server.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -38,8 +39,8 @@ struct ChoiceRows {
     std::string first[MAX_ROWS];
     std::u16string wide[MAX_ROWS];
     std::string caption;
-    CGump* owner = nullptr;
-    CInputControlGump* target = nullptr;
+    KeptPtr<CGump> owner;
+    KeptPtr<CInputControlGump> target;
     bool cancelled = true;
     bool wideRows = false;
 
@@ -89,7 +90,7 @@ public:
     bool IsGameAreaRelative() override { return true; }
 
     ChoiceRows rows;
-    CThumbGump* thumb = nullptr;
+    KeptPtr<CThumbGump> thumb;
     int scrollX = 0, scrollTop = 0, scrollBottom = 0;
     int font = FONT;
     bool threeColumns = false;

@@ -4,6 +4,7 @@
 // refresh mark; the screen takes it when it draws, and the refill runs on the main thread.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <string>
@@ -34,10 +35,10 @@ public:
     int okServerId = 0;
     std::string defaultServerName;
     int defaultServerId = 0;
-    CButtonGump* okArrow = nullptr;
-    CButtonGump* backArrow = nullptr;
-    CButtonGump* lastServerButton = nullptr;
-    CScrollChoiceGump* choiceList = nullptr;
+    KeptPtr<CButtonGump> okArrow;
+    KeptPtr<CButtonGump> backArrow;
+    KeptPtr<CButtonGump> lastServerButton;
+    KeptPtr<CScrollChoiceGump> choiceList;
 };
 
 void ServerListAccept(CGump*);

@@ -24,6 +24,7 @@
 #include "frontend/CharacterSelection.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
+#include "frontend/ServerListGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputControlGump.h"

@@ -12,6 +12,7 @@
 #include "gumps/ThumbGump.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -167,6 +168,54 @@ TEST_F(FrontEndFixture, EscapeOnTheLoginRebuildsTheMainMenuWithTheStoredAccount)
     EXPECT_EQ(CGumpManager::Head()->next, nullptr);
     ASSERT_NE(FrontEnd::state().acctLogin, nullptr);
     EXPECT_EQ(FrontEnd::state().acctLogin->accountField->GetText(), "keeper");
+}
+
+// A refusal box the player dismisses goes without the front end hearing of it. The account
+// login made next takes the freed blocks (the optimised build's allocator hands them out at
+// once), and the next login's waiting box must close what the front end opened, not the window
+// that now lives where the refusal was: before, that was the new login's account field, and the
+// main menu's next update read the freed field.
+TEST_F(FrontEndFixture, ALoginAfterADismissedRefusalClosesOnlyItsOwnBox)
+{
+    class AddressReuse {
+    public:
+        AddressReuse() : m_was(PointerRegistry::AddressReuse()) { PointerRegistry::SetAddressReuse(true); }
+        ~AddressReuse() { PointerRegistry::SetAddressReuse(m_was); }
+
+    private:
+        bool m_was;
+    } reuse;
+    services.connects = false;
+    FrontEnd::RebuildMainMenu();
+    FrontEnd::state().acctLogin->SetCredentials("player", "secret");
+    FrontEnd::state().acctLogin->Submit();
+    ASSERT_FALSE(BoxText().empty());
+    const void* refusal = FrontEnd::state().waitingBox.address();
+    CWaitingGump::Dismiss(FrontEnd::state().waitingBox);
+    CGumpManager::DeletePending();
+    FrontEnd::state().acctLogin->OnEscape();
+    CGumpManager::DeletePending();
+
+    std::vector<KeptPtr<CGump>> screen;
+    std::function<void(CGump*)> keep = [&](CGump* g) {
+        for (; g; g = g->next) {
+            screen.emplace_back(g);
+            keep(g->firstChild);
+        }
+    };
+    keep(CGumpManager::Head());
+    // The road needs a window of the new screen in the refusal's block (the account field, of the
+    // box's size); a screen that no longer has one needs another road to this fault.
+    ASSERT_TRUE(std::any_of(screen.begin(), screen.end(),
+                            [refusal](const KeptPtr<CGump>& g) { return g.address() == refusal; }));
+    services.connects = true;
+    CAcctLoginGump* login = FrontEnd::state().acctLogin;
+    login->SetCredentials("player", "secret");
+    login->Submit();
+    CGumpManager::DeletePending();
+    for (const KeptPtr<CGump>& g : screen)
+        EXPECT_TRUE(g.get()) << "a window of the new main menu was deleted at " << g.address();
+    EXPECT_EQ(services.calls.back(), "verify player secret");
 }
 
 // --- server list -------------------------------------------------------------------------------
