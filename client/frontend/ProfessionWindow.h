@@ -107,7 +107,7 @@ public:
         explicit Listener(professiongump* w) : window(w) {}
         void Notify(uint32_t code) override { window->OnControlNotify(code); }
         // The window this listener is a member of: it cannot outlive it.
-        professiongump* window;
+        professiongump* window; // kept raw: the window this listener is a member of
     };
 
     Listener listener{this};

@@ -60,7 +60,7 @@ public:
         explicit ThumbListener(slidergump* s) : slider(s) {}
         void Notify(uint32_t x) override { slider->OnThumbMoved((int)x); }
         // The slider this listener is a member of: it cannot outlive it.
-        slidergump* slider;
+        slidergump* slider; // kept raw: the slider this listener is a member of
     };
 
     ThumbListener thumbListener{this};

@@ -21,9 +21,9 @@ class CMapObj;
 // mobiles the serials name, or null: the effect then uses the coordinates. A request lives only
 // within its handler's call, so they stay raw; the effect keeps its mobiles with their identity.
 struct GraphicEffectRequest {
-    int kind = 0; // 0 moving, 1 lightning, 2 fixed at the source cell, 3 fixed on the source
-    CMobile* source = nullptr;
-    CMobile* target = nullptr;
+    int kind = 0;              // 0 moving, 1 lightning, 2 fixed at the source cell, 3 fixed on the source
+    CMobile* source = nullptr; // kept raw: lives within its handler call
+    CMobile* target = nullptr; // kept raw: lives within its handler call
     int graphic = 0;
     int sourceX = 0, sourceY = 0, sourceZ = 0;
     int targetX = 0, targetY = 0, targetZ = 0;

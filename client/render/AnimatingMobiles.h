@@ -11,7 +11,7 @@ class AnimatingMobiles {
 public:
     struct State {
         // A mobile takes itself off as it goes (its destructor stops its animation).
-        std::vector<CMobile*> mobiles;
+        std::vector<CMobile*> mobiles; // kept raw: a mobile takes itself off as it goes
     };
     static State& state();
 };

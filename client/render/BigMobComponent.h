@@ -27,8 +27,8 @@ public:
     int32_t sliceBottom = 0;
     KeptPtr<CContainerObj> owner;
     // The owner's list of bands; a band unlinks itself as it goes.
-    CBigMobComponent* nextMobComp = nullptr;
-    CBigMobComponent* prevMobComp = nullptr;
+    CBigMobComponent* nextMobComp = nullptr; // kept raw: a band unlinks as it goes
+    CBigMobComponent* prevMobComp = nullptr; // kept raw: a band unlinks as it goes
 
     // Set while a band draws its owner: the owner then keeps the band's clip instead of cutting
     // its image at its anchor row.

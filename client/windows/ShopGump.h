@@ -80,7 +80,7 @@ public:
     // One row of the list: an item of a vendor container (buy) or a sell entry. Rows are made
     // afresh for each call and never kept, so the item is a plain pointer.
     struct Row {
-        CDynamicObj* item = nullptr;
+        CDynamicObj* item = nullptr; // kept raw: rows live within one call
         uint8_t layer = 0;
         int sellIndex = -1;
         uint32_t serial = 0;

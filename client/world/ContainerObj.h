@@ -21,9 +21,9 @@ public:
     void DeleteContents();
 
     // The items inside and the bands of a tall image are lists their members leave when they go.
-    CObj* contents = nullptr;
+    CObj* contents = nullptr; // kept raw: an item leaves its container as it goes
     KeptPtr<CGump> containerGump;
-    CDrawItem* bigMobComponents = nullptr;
+    CDrawItem* bigMobComponents = nullptr; // kept raw: a band unlinks as it goes
 };
 
 class CCorpse : public CContainerObj {

@@ -81,9 +81,9 @@ public:
     void GetScreenAnchor(int& x, int& y) const;
 
     // The list links and the worn items stay raw: a worn item leaves its layer as it goes.
-    CMobile* nextMobile = nullptr;
-    CMobile* prevMobile = nullptr;
-    CObj* layers[LAYER_COUNT] = {};
+    CMobile* nextMobile = nullptr;  // kept raw: a list link; unlinked as it goes
+    CMobile* prevMobile = nullptr;  // kept raw: a list link; unlinked as it goes
+    CObj* layers[LAYER_COUNT] = {}; // kept raw: a worn item leaves its layer as it goes
     int32_t stepFramesLeft = 0;
     int32_t walkFrame = 0;
     int32_t running = 0;

@@ -115,16 +115,16 @@ public:
     uint16_t hue = 0;
     uint16_t drawHue = 0;
     // The list links stay raw: an object leaves every list it is in before its memory goes.
-    CObj* nextObj = nullptr;
-    CObj* prevObj = nullptr;
-    CObj* nextLight = nullptr;
-    CObj* prevLight = nullptr;
-    CObj* nextAnimated = nullptr;
-    CObj* prevAnimated = nullptr;
-    CObj* nextFoliage = nullptr;
-    CObj* prevFoliage = nullptr;
-    CObj* nextMultiComp = nullptr;
-    CObj* prevMultiComp = nullptr;
+    CObj* nextObj = nullptr;       // kept raw: a list link; unlinked as it goes
+    CObj* prevObj = nullptr;       // kept raw: a list link; unlinked as it goes
+    CObj* nextLight = nullptr;     // kept raw: a list link; unlinked as it goes
+    CObj* prevLight = nullptr;     // kept raw: a list link; unlinked as it goes
+    CObj* nextAnimated = nullptr;  // kept raw: a list link; unlinked as it goes
+    CObj* prevAnimated = nullptr;  // kept raw: a list link; unlinked as it goes
+    CObj* nextFoliage = nullptr;   // kept raw: a list link; unlinked as it goes
+    CObj* prevFoliage = nullptr;   // kept raw: a list link; unlinked as it goes
+    CObj* nextMultiComp = nullptr; // kept raw: a list link; unlinked as it goes
+    CObj* prevMultiComp = nullptr; // kept raw: a list link; unlinked as it goes
     // The newest overhead label; the world model only asks whether one was kept (held()).
     KeptPtr<CGump> barks;
     uint8_t detached = 1;
@@ -159,9 +159,9 @@ public:
     uint32_t serial = 0;
     // Raw like the list links: an item leaves its container before it goes, and a container
     // releases what it holds as it goes.
-    CContainerObj* container = nullptr;
-    CDynamicObj* nextDynamic = nullptr;
-    CDynamicObj* prevDynamic = nullptr;
+    CContainerObj* container = nullptr; // kept raw: an item leaves its container as it goes
+    CDynamicObj* nextDynamic = nullptr; // kept raw: a list link; unlinked as it goes
+    CDynamicObj* prevDynamic = nullptr; // kept raw: a list link; unlinked as it goes
     // The windows that show the object. A window may go without telling its object (closed at
     // the next safe point, or its owner taken from it first), so each is kept with its identity.
     KeptPtr<CGump> statusGump;

@@ -14,7 +14,7 @@ public:
     uint32_t GetTileFlags() const override { return keepTileFlags ? CObj::GetTileFlags() : 0; }
 
     // The preview list; a ghost unlinks itself as it goes.
-    CPreviewObj* nextPreview = nullptr;
-    CPreviewObj* prevPreview = nullptr;
+    CPreviewObj* nextPreview = nullptr; // kept raw: a list link; unlinked as it goes
+    CPreviewObj* prevPreview = nullptr; // kept raw: a list link; unlinked as it goes
     uint8_t keepTileFlags = 1;
 };

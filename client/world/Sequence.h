@@ -111,7 +111,7 @@ public:
         // A sequence deleted while its step waits leaves a handle that reads null.
         std::vector<KeptPtr<CSequence>> heldSteps;
         // Every sequence alive, recording or playing; each takes itself off as it goes.
-        std::vector<CSequence*> live;
+        std::vector<CSequence*> live; // kept raw: a sequence takes itself off as it goes
         ServiceSlot<SequenceServices, NullSequenceServices> services;
     };
     static State& state();

@@ -62,7 +62,7 @@ struct CellStackEntry {
     int16_t height = 0;
     // Read only within the call that built the stack (a path search keeps its stacks while the
     // world does not change under it), so it stays raw.
-    CDrawItem* item = nullptr;
+    CDrawItem* item = nullptr; // kept raw: read within the call that built the stack
 };
 
 struct StepRecord {
