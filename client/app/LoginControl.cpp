@@ -227,7 +227,7 @@ void VerifyAccount(const std::string& account, const std::string& password)
 {
     LoginScreens& screens = LoginState::Screens();
     screens.closeWaitingBox();
-    screens.openWaitingBox("Verifying Account... ", LoginWindow::AccountLogin, false);
+    screens.openWaitingBox("Verifying Account... ", LoginWindow::AccountLogin, true);
     EnsureGameSocket();
     PacketBuffer buffer(62);
     BuildAccountLogin(buffer, account, password, Options::state().NextLoginKey);
@@ -309,7 +309,7 @@ void EnterWorld(const std::string& name, int slot)
 {
     LoginScreens& screens = LoginState::Screens();
     screens.closeWaitingBox();
-    screens.openWaitingBox("Entering Averlon...", LoginWindow::CharacterSelection, false);
+    screens.openWaitingBox("Entering Averlon...", LoginWindow::CharacterSelection, true);
     Options::State& o = Options::state();
     const uint32_t counter = (uint32_t)o.ClientLogin + 1;
     const ClientBlock block = MakeClientBlock(CApp::MapFileMask(), counter);

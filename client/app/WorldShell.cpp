@@ -290,7 +290,8 @@ void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
         StatusWindows::CloseAll(serial);
         break;
     case WindowKind::Party:
-        if (PartyGump* party = PartyGump::Current())
+        // The party window shows no object, so only a close naming no serial reaches it.
+        if (PartyGump* party = PartyGump::Current(); party && serial == 0)
             CGumpManager::DeleteLater(party);
         break;
     case WindowKind::Profile:

@@ -429,8 +429,10 @@ void FrontEndScreens::removeSelectedCharacter()
     if (!FrontEnd::Live(selection) || selection->selected >= selection->count)
         return;
     selection->RemoveCharacter(selection->keys[selection->selected]);
-    if (selection->selected > 0 && selection->selected >= selection->count) {
+    // The highlight goes to the entry above the gone one, which stays where it was.
+    if (selection->selected > 0) {
         selection->fields[selection->selected]->selected = false;
+        selection->fields[selection->selected]->Redraw();
         --selection->selected;
         selection->fields[selection->selected]->selected = true;
         selection->fields[selection->selected]->Redraw();

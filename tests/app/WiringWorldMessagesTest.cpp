@@ -19,6 +19,7 @@
 #include "testshard/ShopScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/PaperdollGump.h"
+#include "windows/PartyGump.h"
 #include "windows/ShopGump.h"
 #include "world/MapManager.h"
 
@@ -222,6 +223,15 @@ std::vector<Row> WorldMessageRows()
              world.Push({Extended(0x16, Longs({1, wiring::MOBILE}))});
          },
          {Holds("no paperdoll open", [](const Since&) { return !WindowShown("paperdoll gump"); })}},
+        // The party window belongs to no object: a close naming a serial leaves it, one naming
+        // none closes it. The group notice after the close shows that the close was taken.
+        {"ServerCloseWithASerialLeavesThePartyWindow",
+         Then(OnClient([] { OpenPartyGump(); }),
+              Push({Extended(0x16, Longs({9, wiring::MOBILE})), TwoSerials(0x39, 0, 1)})),
+         {LabelOver(wiring::PLAYER, "Removed from group."), WindowOpens("PartyGump")}},
+        {"ServerCloseOfTheKindClosesThePartyWindow",
+         Push({Extended(0x16, Longs({9, 0}))}),
+         {Holds("no party window open", [](const Since&) { return !WindowShown("PartyGump"); })}},
         {"MailListMarksOpenPaperdollsForRepaint",
          [](World& world) {
              // A paperdoll still on its way out would be the one the message brings forward.

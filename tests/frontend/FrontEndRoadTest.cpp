@@ -169,6 +169,7 @@ TEST_F(FrontEndRoad, TheDemoAccountWalksThroughTheScreensIntoTheWorld)
 
     selection->OnEnter();
     EXPECT_EQ(BoxText(), "Entering Averlon...");
+    EXPECT_TRUE(BoxButtonShown()) << "the player can leave a world entry that does not come";
     ASSERT_TRUE(PumpUntil([&] { return loginServices.entered; })) << scenario->LastError();
 
     // In the world: no front-end window is left and the configuration holds the road.
@@ -236,6 +237,7 @@ TEST_F(FrontEndRoad, TheBackArrowOfTheSelectionLogsInAgainToTheServerList)
     selection->backArrow->callback(selection);
     EXPECT_FALSE(Visible(selection));
     EXPECT_EQ(BoxText(), "Verifying Account... ");
+    EXPECT_TRUE(BoxButtonShown()) << "the player can leave a verification that does not end";
 }
 
 // Where a refusal path ends: the text of the box in front, and the window the player sees once

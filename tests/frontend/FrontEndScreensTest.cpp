@@ -443,6 +443,37 @@ TEST_F(FrontEndFixture, RemovingACharacterMovesTheLaterOnesUp)
     EXPECT_TRUE(s->newButton->visible);
 }
 
+// The game server's "does not exist anymore" removes the selected character; the selection moves
+// to the one above, never below the first.
+struct GoneCase {
+    const char* name;
+    int selected;
+    int after;
+    const char* shown;
+};
+
+class GoneCharacter : public FrontEndFixture, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(GoneCharacter, SelectionMovesToTheOneAbove)
+{
+    SetCharacters({"Alda", "Bren", "Cato"});
+    FrontEnd::state().screens.openCharacterSelection();
+    LoginGump* s = FrontEnd::state().selection;
+    ASSERT_EQ(s->count, 3);
+    s->OnInputFocus(s->fields[GetParam().selected]);
+    FrontEnd::state().screens.removeSelectedCharacter();
+    EXPECT_EQ(s->count, 2);
+    EXPECT_EQ(s->selected, GetParam().after);
+    EXPECT_EQ(s->fields[s->selected]->GetText(), GetParam().shown);
+    for (int k = 0; k < LoginGump::SLOTS; ++k)
+        EXPECT_EQ(s->fields[k]->selected, k == GetParam().after) << "field " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, GoneCharacter,
+                         testing::Values(GoneCase{"first", 0, 0, "Bren"}, GoneCase{"middle", 1, 0, "Alda"},
+                                         GoneCase{"last", 2, 1, "Bren"}),
+                         [](const testing::TestParamInfo<GoneCase>& info) { return info.param.name; });
+
 TEST_F(FrontEndFixture, TheOneCharacterFlagShowsOneAndHidesTheNewButton)
 {
     ClientFeatureFlags::SetFromCharList(0x10);
