@@ -79,6 +79,8 @@ constexpr uint16_t MONSTER_HITS = 40;
 constexpr int ROUNDS_TO_DEATH = 3;
 constexpr uint16_t GHOST_BODY = 0x192;
 constexpr uint32_t TIP_NUMBER = 1;
+// The help topic a help request opens (the kit's topic on walking, which links the others).
+constexpr uint32_t HELP_TOPIC = 10;
 const std::string PLAYER_TITLE = "Alda, the Wayfarer";
 const std::string VENDOR_GREETING = "Well met, traveller! Ask me to buy or sell.";
 const std::u16string CHAT_CHANNEL = u"General";
