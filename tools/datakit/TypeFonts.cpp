@@ -105,6 +105,8 @@ constexpr uint16_t DARK_INK = Rgb(6, 4, 2);
 // plain so that their hue colours them whole; the books' font is dark serif ink for parchment,
 // condensed so that the main menu's legal notice fits its 360-pixel label at the books' own
 // size and 14-row line.
+// Font 4's line is the Unicode text's 18 rows: a book counts the lines a page holds, and sizes its
+// cover's title and author fields, by that font's line, and draws them in Unicode text.
 // Font 9 labels fields that stand 14 pixels below the label's top, two of them the label's margin,
 // so its letters, descenders included, take at most 12 rows; its line stays 14 rows high, since
 // windows step their Unicode text lines and their list rows by it.
@@ -113,7 +115,7 @@ const BitmapStyle STYLES[DEMO_BITMAP_FONTS] = {
     {"DejaVuSans.ttf", 11, Finish::Shadow, true, 0},
     {"DejaVuSans-Bold.ttf", 14, Finish::Shadow, true, 0},
     {"DejaVuSans.ttf", 12, Finish::Shadow, true, 0},
-    {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK},
+    {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK, 18},
     {"DejaVuSans.ttf", 13, Finish::Plain, false, LIGHT_INK},
     {"DejaVuSerifCondensed.ttf", 12, Finish::Plain, false, DARK_INK},
     {"DejaVuSans-Bold.ttf", 11, Finish::Shadow, true, 0},
