@@ -174,9 +174,11 @@ Bytes Say(uint32_t serial, const std::string& name, const std::u16string& text)
     return UnicodeSpeechMessage(serial, 0, name, "ENU", text);
 }
 
+// Regular speech of no speaker: the client shows it as a system line (the broadcast type 1 it
+// does not show at all).
 Bytes SystemLine(const std::u16string& text)
 {
-    return UnicodeSpeechMessage(NO_SERIAL, 1, "System", "ENU", text);
+    return UnicodeSpeechMessage(NO_SERIAL, 0, "System", "ENU", text);
 }
 
 // 0xA1: a mobile's hit points.

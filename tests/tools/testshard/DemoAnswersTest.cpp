@@ -32,9 +32,14 @@ bool Says(const Bytes& m, const std::string& text)
     return std::search(m.begin(), m.end(), wide.begin(), wide.end()) != m.end();
 }
 
+// A line the client shows as a system line: Unicode speech of no speaker (serial 0xFFFFFFFF) of
+// a type the client shows (0 regular, 6 label); other types, broadcast 1 among them, show nothing.
 bool AnySays(const std::vector<Bytes>& out, const std::string& text)
 {
-    return std::any_of(out.begin(), out.end(), [&](const Bytes& m) { return Says(m, text); });
+    return std::any_of(out.begin(), out.end(), [&](const Bytes& m) {
+        return Says(m, text) && m.size() > 9 && m[0] == 0xAE && testshard::ReadBe32(m, 3) == 0xFFFFFFFF &&
+               (m[9] == 0 || m[9] == 6);
+    });
 }
 
 bool Has(const std::vector<Bytes>& out, const Bytes& message)
