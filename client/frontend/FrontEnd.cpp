@@ -143,7 +143,9 @@ void CloseWaitingBox()
 CWaitingGump* OpenMessageBox(const char* text, CGump* owner, bool logout)
 {
     CloseWaitingBox();
-    CWaitingGump* box = CGumpManager::OpenModalMessage(text, Live(owner), false, logout, true);
+    // The refusals and failures run to several lines: a text the small box would cut gets the big one.
+    const bool big = !CWaitingGump::FitsSmallBox(text);
+    CWaitingGump* box = CGumpManager::OpenModalMessage(text, Live(owner), big, logout, true);
     state().waitingBox = box;
     return box;
 }

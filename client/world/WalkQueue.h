@@ -149,8 +149,9 @@ public:
 
     // Whether the player is between two cells (a move is animating) and in which direction.
     static bool PlayerBetweenCells(int& direction);
-    // Whether a walk request waits for its confirmation.
-    static bool AwaitingConfirmation() { return state().pending > 0; }
+    // Whether a walk request waits for its confirmation (a confirmed step still being animated
+    // does not count).
+    static bool AwaitingConfirmation();
 
     // The last step asked for (-1 none) and the run choice of the last key (Ctrl held).
     static void SetCtrlHeld(bool held);

@@ -118,24 +118,6 @@ std::string ClickOn(uint32_t serial)
     return Click(p.x, p.y);
 }
 
-// The screen point nearest the middle of a static of the graphic where a click reaches it.
-scripted::ScreenPoint StaticOnScreen(int graphic)
-{
-    for (CObj* obj = CObjectManager::state().lists.worldObjects.head; obj; obj = obj->nextObj) {
-        if (obj->IsDynamic() || obj->graphic != graphic)
-            continue;
-        const render::Rect r = obj->ScreenRect();
-        const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
-        for (int d = 0; d < std::max(r.right - r.left, r.bottom - r.top); ++d)
-            for (int y = midY - d; y <= midY + d; ++y)
-                for (int x = midX - d; x <= midX + d; ++x)
-                    if (DrawManager::GetDrawItemAtScreenLoc(x, y, true) == obj &&
-                        CGumpManager::GetGumpAt(x, y, nullptr, true) == CMapGump::Current())
-                        return {x, y};
-    }
-    return {-1, -1};
-}
-
 using worldmsg::Player;
 
 // The pixels of a mobile's picture when the row's action took them, to be compared with a later
@@ -205,7 +187,7 @@ std::vector<Row> ObjectRows()
         // A click on a static shows its name.
         {"ClickOnAStaticShowsItsName",
          Plays([] {
-             const scripted::ScreenPoint p = StaticOnScreen(W::BARREL);
+             const scripted::ScreenPoint p = scripted::StaticOnScreen(W::BARREL);
              return Click(p.x, p.y);
          }),
          {Holds("the static's name in hue 995, font 3",

@@ -193,6 +193,15 @@ std::string RightClickToStep(scripted::ScreenPoint p)
     return "move " + at + "\nwait 2\nbutton right down " + at + "\nbutton right up " + at + "\nwait 2\n";
 }
 
+// A right double click at the point as a hand makes it: each press and release a tick or two
+// apart, well within the double-click time.
+std::string RightDoubleClick(scripted::ScreenPoint p)
+{
+    const std::string at = scripted::At(p);
+    return "move " + at + "\nwait 2\nbutton right down " + at + "\nwait 1\nbutton right up " + at +
+           "\nwait 1\nbutton right down " + at + "\nwait 2\nbutton right up " + at + "\nwait 2\n";
+}
+
 std::vector<Row> WalkRows()
 {
     return {
@@ -246,6 +255,18 @@ std::vector<Row> WalkRows()
          Push(std::vector<Bytes>(19, PathfindRequest(W::CENTRE_X, W::CENTRE_Y, 0))),
          {LabelOver(PLAYER, "32 32 0"), LabelOver(PLAYER, "Pathfinding to 32, 32, 0.")},
          BackToStart()},
+        // The first press of a right double click already steps toward the pointer; a step that
+        // the shard has confirmed does not hold the path back while it is still being drawn.
+        {"RightDoubleClickWalksThePathToTheCell",
+         Plays([] { return RightDoubleClick(scripted::CellOnScreen(W::CENTRE_X + 3, W::CENTRE_Y + 3)); }),
+         {LabelOver(PLAYER, "Pathfinding!"), Holds("the player on the cell clicked, the walk done",
+                                                   [](const Since&) {
+                                                       const CPlayerMobile* p = Player();
+                                                       return p && p->locX == W::CENTRE_X + 3 &&
+                                                              p->locY == W::CENTRE_Y + 3 &&
+                                                              WalkQueue::state().pending == 0;
+                                                   })},
+         Restart()},
         // A step closes the bank box, and a container that is out of reach once the step is done.
         {"StepsCloseTheBankBoxAndContainersOutOfReach",
          Then(

@@ -10,6 +10,9 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/ThumbGump.h"
+#include "gumps/WaitingGump.h"
+#include "net/LoginHandlers.h"
+#include "render/FontManager.h"
 
 #include <filesystem>
 #include <functional>
@@ -217,6 +220,38 @@ TEST_F(FrontEndFixture, ALoginAfterADismissedRefusalClosesOnlyItsOwnBox)
         EXPECT_TRUE(g.get()) << "a window of the new main menu was deleted at " << g.address();
     EXPECT_EQ(services.calls.back(), "verify player secret");
 }
+
+// A message box holds its whole text: the short ones in the small box, a text that needs more
+// lines than the small box has in the big one.
+struct MessageBoxCase {
+    const char* name;
+    const char* text;
+    bool big;
+};
+
+class MessageBox : public FrontEndFixture, public ::testing::WithParamInterface<MessageBoxCase> {};
+
+TEST_P(MessageBox, HoldsItsWholeText)
+{
+    CWaitingGump* box = FrontEnd::OpenMessageBox(GetParam().text, nullptr, true);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->big, GetParam().big);
+    const CWaitingGump::Geometry g = CWaitingGump::Measure(box->big);
+    int widest = 0, height = 0, ascent = 0;
+    render::FontManager::CalcInfoWrap(g.font, box->text.c_str(), g.wrapWidth, &widest, &height, &ascent, 0);
+    EXPECT_LE(g.text.top + height, g.text.bottom) << "the text runs past the box's text rectangle";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageBox,
+    testing::Values(MessageBoxCase{"short", "Incorrect password.", false},
+                    MessageBoxCase{"denied", LoginDeniedText(0), true},
+                    MessageBoxCase{"in_use", LoginDeniedText(1), true},
+                    MessageBoxCase{"credentials", LoginDeniedText(3), true},
+                    MessageBoxCase{"no_connect",
+                                   "Couldn't connect to Veltora Online.  Please try again in a few moments.",
+                                   true}),
+    [](const testing::TestParamInfo<MessageBoxCase>& info) { return std::string(info.param.name); });
 
 // --- server list -------------------------------------------------------------------------------
 

@@ -334,6 +334,21 @@ TEST_F(GumpStack, AChildMovedOnItsOwnIsKeptOnItsParentNotHeldToTheScreensSize)
     EXPECT_EQ(child->GetY(), 0);
 }
 
+// The paperdoll's buttons name themselves in every look; its body offers no tooltip.
+TEST_F(GumpStack, ThePaperdollsArtTooltipsNameItsButtons)
+{
+    const struct {
+        int art;
+        std::u16string text;
+    } cases[] = {
+        {2000, u""},       {2006, u"Options"}, {2008, u"Options"}, {2009, u"Log Out"}, {2012, u"Journal"},
+        {2015, u"Skills"}, {2018, u"Chat"},    {2021, u"Peace"},   {2024, u"War"},     {2027, u"Status"},
+        {2029, u"Status"}, {2030, u""},        {2031, u"Help"},    {2033, u"Help"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetTooltipText(c.art), c.text) << c.art;
+}
+
 TEST_F(GumpStack, TooltipTextsComeFromTheArtSectionsTheTooltipSectionAndTheTextIds)
 {
     const struct {

@@ -108,6 +108,8 @@ public:
     std::vector<uint32_t> Seeds() const;
     // Players that reached the world.
     int WorldEntries() const { return m_entries; }
+    // The game connection's player is in the world now (from world entry until it goes).
+    bool InWorld() const { return m_inWorld; }
     std::string LastError() const;
 
     // The messages the game server sends for world entry (the test compares the client's state
@@ -144,8 +146,8 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_entries{0};
-    // The game connection's player is in the world (set and read on the scenario's thread).
-    bool m_inWorld = false;
+    // The game connection's player is in the world (set on the scenario's thread).
+    std::atomic<bool> m_inWorld{false};
     std::chrono::steady_clock::time_point m_lastBeat;
     mutable std::mutex m_lock;
     std::vector<Received> m_messages;
