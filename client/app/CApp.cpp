@@ -233,23 +233,24 @@ void CApp::UpdateFrame(bool skipDraw)
     PlayerServices::SendQueuedSpeech();
     PlaceSpeechLabels();
     PathWalkStep();
-    UpdateRange::AutoUpdate();
     MusicManager::Update();
     SoundManager::Update();
     WalkQueue::AnimateStep();
     CObjectManager::UpdateMovement(GetTime());
     WeatherManager::Update();
+    MacroPlayer::Update();
+    // After the macros, whose range actions it then sees in the same step.
+    UpdateRange::AutoUpdate();
     UpdateWeaponAbilities();
     CItemPropManager::Pump();
-    MacroPlayer::Update();
     MacroPlayer::TickCooldown();
-    if (!DesktopReopenQueue::Idle())
-        DesktopReopenQueue::Update(static_cast<uint32_t>(GetFrameSeconds()));
     if (!skipDraw && s.frameDrawer) {
         s.frameDrawer();
         ++s.framesDrawn;
     }
     SendKeepAlive();
+    if (!DesktopReopenQueue::Idle())
+        DesktopReopenQueue::Update(static_cast<uint32_t>(GetFrameSeconds()));
 }
 
 void CApp::HandleKey(int32_t code)
