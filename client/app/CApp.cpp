@@ -1,8 +1,10 @@
 #include "app/CApp.h"
 
 #include "app/AppGameWindows.h"
+#include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
+#include "app/AppWorldInput.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameClock.h"
 #include "app/MainWindow.h"
@@ -267,10 +269,13 @@ void CApp::HandleKey(int32_t code)
         CHouseComponentsGump* design = CHouseComponentsGump::Current();
         if (input && input->HasPrompt())
             input->ReplyToPrompt(0, "");
-        else if (design && s.targeting)
+        else if (s.targeting && !TheAppGumpShell().PendingTarget())
+            // A named action's target or the server's: the server hears of a cancelled one.
+            TheAppWorldInput().cancelTarget();
+        else if (s.targeting && design)
             design->CancelTool();
         else if (s.targeting)
-            s.targeting = false;
+            TheAppGumpShell().EndTargeting();
         else if (focus)
             focus->OnKey(27);
         return;
