@@ -2,6 +2,8 @@
 // player's hands: speech labels, a sound, a song, the paperdoll and a spoken line.
 #include "WiringHarness.h"
 
+#include "app/AppPlatform.h"
+#include "app/MainWindow.h"
 #include "audio/MusicManager.h"
 #include "config/PlayerFiles.h"
 #include "datakit/WorldDemo.h"
@@ -106,6 +108,14 @@ std::vector<Row> WorkingRows()
                            (player->direction & 0x07) == (requests.back()[1] & 0x07);
                 })}},
         {"TypedLineIsSpoken", Plays(Type("Hello there") + Enter()), {SpeaksLine(u"Hello there")}},
+        // The window's help command asks the staff for help with an empty text.
+        {"HelpCommandSendsTheHelpRequest",
+         OnClient([] { AppPlatform::GetWindow()->postCommand(CMD_HELP_REQUEST); }),
+         {Sends([] {
+             Bytes m{0x9B, 0x00};
+             m.resize(258, 0);
+             return m;
+         }())}},
     };
 }
 
