@@ -11,6 +11,7 @@
 #include "gumps/GumpManager.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
+#include "windows/NewItemPropGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/WalkQueue.h"
@@ -108,6 +109,12 @@ std::vector<Row> WorkingRows()
                            (player->direction & 0x07) == (requests.back()[1] & 0x07);
                 })}},
         {"TypedLineIsSpoken", Plays(Type("Hello there") + Enter()), {SpeaksLine(u"Hello there")}},
+        // Entering the world leaves the item-property window among the open windows, after the
+        // desktop's own were restored.
+        {"TheWorldEntryLeavesTheItemPropertyWindowOpen",
+         OnClient([] {}),
+         {Holds("an item-property window",
+                [](const Since&) { return CNewItemPropGump::Find() != nullptr; })}},
         // The window's help command asks the staff for help with an empty text.
         {"HelpCommandSendsTheHelpRequest",
          OnClient([] { AppPlatform::GetWindow()->postCommand(CMD_HELP_REQUEST); }),
