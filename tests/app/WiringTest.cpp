@@ -7,6 +7,7 @@
 #include "audio/MusicManager.h"
 #include "config/PlayerFiles.h"
 #include "datakit/WorldDemo.h"
+#include "gumps/GameAreaEdgeGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "testshard/SpeechFixtures.h"
@@ -115,6 +116,17 @@ std::vector<Row> WorkingRows()
          OnClient([] {}),
          {Holds("an item-property window",
                 [](const Since&) { return CNewItemPropGump::Find() != nullptr; })}},
+        // On a desktop larger than the base screen the world view is framed by its four edges,
+        // made with it at start-up while the window may still be resized.
+        {"TheWorldViewIsFramedByItsEdges",
+         OnClient([] {}),
+         {Holds("four game-area edges",
+                [](const Since&) {
+                    for (int side = GameAreaEdgeGump::TOP; side < GameAreaEdgeGump::COUNT; ++side)
+                        if (!GameAreaEdgeGump::Edge(side))
+                            return false;
+                    return true;
+                })}},
         // The window's help command asks the staff for help with an empty text.
         {"HelpCommandSendsTheHelpRequest",
          OnClient([] { AppPlatform::GetWindow()->postCommand(CMD_HELP_REQUEST); }),
