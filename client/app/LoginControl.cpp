@@ -363,10 +363,6 @@ void EnterWorldComplete()
     // The character is known now: its own skill groups, over the names the macros may name.
     SkillTable::LoadSkillGroups();
     SkillTable::LoadSkillNames();
-    if (!CNewItemPropGump::Find()) {
-        const CNewItemPropGump::State& props = CNewItemPropGump::state();
-        new CNewItemPropGump(props.savedX, props.savedY);
-    }
 
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;
@@ -413,6 +409,9 @@ void EnterWorldComplete()
         SetFullScreen(true);
     }
     DrawManager::RedrawAll();
+    // After the desktop's windows: a layout that holds one keeps it where it was.
+    if (!CNewItemPropGump::Find())
+        new CNewItemPropGump(-1, -1);
 }
 
 void ResetWorldState()

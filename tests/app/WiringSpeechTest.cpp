@@ -7,6 +7,7 @@
 #include "app/AppWorldInput.h"
 #include "app/CApp.h"
 #include "app/LoginControl.h"
+#include "app/MouseManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "config/PlayerFiles.h"
@@ -285,6 +286,24 @@ std::vector<Row> SpeechRows()
              Options::state().NotorietyQuery = 0;
              ClientFeatureFlags::state().notorietyQueries = 0;
          })},
+        // Escape while the server's target cursor is up tells the server the target was cancelled
+        // and puts the cursor away; a click afterwards answers nothing.
+        {"EscapeCancelsTheServersTarget",
+         Then(PushUntil({TargetRequest(0)}, [] { return WorldMessages::state().target.active; }),
+              Plays(Key(0x1B, "U+001B"))),
+         {Holds("a cancelling target reply",
+                [](const Since& s) {
+                    const auto sent = s.Sent(0x6C);
+                    return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
+                        return m.size() == 19 && m[11] == 0xFF && m[12] == 0xFF && m[13] == 0xFF &&
+                               m[14] == 0xFF;
+                    });
+                }),
+          Holds("the target cursor put away",
+                [](const Since&) {
+                    return !WorldMessages::state().target.active && !CApp::IsTargeting() &&
+                           MouseManager::GetCursor() == MouseManager::KIND_NORMAL;
+                })}},
         {"ChosenSlotSpeaksInItsHue",
          Then(OnClient([] {
                   CharData::state().SpeechHue[3] = 1234;
