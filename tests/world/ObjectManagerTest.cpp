@@ -205,9 +205,15 @@ TEST_F(ObjectManagerTest, HidingAMobileClosesItsWindows)
         EXPECT_EQ(c.mobile->warMode, c.warMode) << int(c.flags);
         EXPECT_EQ(c.mobile->statusFlags, c.flags);
     }
+    // Neither a ghost by its flag nor one by its body is in war mode.
     other->ghost = 1;
     CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0x40);
     CObjectManager::UpdateMovement(GetTime());
+    EXPECT_EQ(other->warMode, 0);
+    other->ghost = 0;
+    CObjectManager::HandleMove(0x55, 402, 0, 1, 30, 30, 0, 0, 0, 0x40);
+    CObjectManager::UpdateMovement(GetTime());
+    EXPECT_EQ(other->graphic, 402);
     EXPECT_EQ(other->warMode, 0);
 }
 
