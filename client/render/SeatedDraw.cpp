@@ -466,6 +466,7 @@ void SkipDrawHandler::SeatedUpdateRect(CMobile& m)
         }
     }
     m.drawRect = render::Rect{r.left - 16, r.top - 16, r.right + 16, r.bottom + 32};
+    mobiledraw::GrowForAttachedEffects(m, m.drawRect);
 }
 
 void SkipDrawHandler::SeatedDrawClip(CMobile& m, const render::Rect& clip)

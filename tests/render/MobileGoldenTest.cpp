@@ -7,11 +7,14 @@
 #include "RenderTestSupport.h"
 #include "datakit/MobileDemo.h"
 #include "render/AnimLookup.h"
+#include "render/ArtLookup.h"
 #include "render/BigMobComponent.h"
 #include "render/BodyTables.h"
+#include "render/EffectArt.h"
 #include "render/GraphicManager.h"
 #include "render/Lighting.h"
 #include "render/MobileAnim.h"
+#include "render/MobileDraw.h"
 #include "render/ObjectDraw.h"
 #include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
@@ -147,6 +150,55 @@ TEST_F(MobileGolden, TallCreatureCrossesTheCellsBelowIt)
     animal->walkFrame = 1;
     DrawAll();
     ExpectGolden("creatures");
+}
+
+// An effect on a mobile is drawn centred on the mobile's rectangle; a taller one widens that
+// rectangle evenly above and below, so that the whole effect is drawn and later wiped.
+TEST_F(MobileGolden, ATallAttachedEffectWidensTheMobilesRectangle)
+{
+    using W = datakit::DemoWorld;
+    ShowPlayer();
+    CMobile* monster = mobile(0x101, MD::MONSTER, 35, 37, 5);
+    monster->idle = 1;
+    relist(monster);
+    const render::Rect plain = monster->drawRect;
+    const int plainHeight = plain.bottom - plain.top;
+    ASSERT_GT(plainHeight, 0);
+    // The tallest and the shortest item art of the demo world stand in for the effects.
+    int tall = -1, shortest = -1;
+    for (int graphic : {W::WALL, W::FLOOR, W::TRUNK, W::LEAVES, W::BARREL, W::LAMP, W::CRATE, W::ALE,
+                        W::FOUNTAIN, W::SIGN, W::COINS, W::BREAD}) {
+        const render::ArtImage* art = render::GetArtItem(render::LAND_ART_IDS + graphic);
+        if (!art)
+            continue;
+        auto heightOf = [](int g) { return render::GetArtItem(render::LAND_ART_IDS + g)->height(); };
+        if (tall < 0 || art->height() > heightOf(tall))
+            tall = graphic;
+        if (shortest < 0 || art->height() < heightOf(shortest))
+            shortest = graphic;
+    }
+    ASSERT_GE(shortest, 0);
+    const int tallHeight = render::GetArtItem(render::LAND_ART_IDS + tall)->height();
+    ASSERT_GT(tallHeight, plainHeight) << "the demo world has no item art taller than the monster";
+    ASSERT_LT(render::GetArtItem(render::LAND_ART_IDS + shortest)->height(), plainHeight);
+
+    AttachedEffectArt low{static_cast<uint16_t>(shortest), 0, 0, 0, nullptr};
+    monster->attachedEffects = &low;
+    relist(monster);
+    EXPECT_EQ(monster->drawRect.top, plain.top) << "a shorter effect changes nothing";
+    EXPECT_EQ(monster->drawRect.bottom, plain.bottom);
+
+    AttachedEffectArt high{static_cast<uint16_t>(tall), 0, 0, 0, nullptr};
+    low.next = &high;
+    relist(monster);
+    const render::Rect& r = monster->drawRect;
+    EXPECT_GE(r.bottom - r.top, tallHeight);
+    EXPECT_LE(r.bottom - r.top, tallHeight + 1);
+    EXPECT_EQ(r.top + r.bottom, plain.top + plain.bottom) << "the centre the effect is drawn on stays";
+    EXPECT_EQ(r.left, plain.left);
+    EXPECT_EQ(r.right, plain.right);
+    monster->attachedEffects = nullptr;
+    relist(monster);
 }
 
 TEST_F(MobileGolden, PeopleSeatedOnEachSeatFacing)
