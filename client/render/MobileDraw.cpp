@@ -565,9 +565,10 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
                 itemHue = WornItemHue(item, itemHue);
         } else {
             itemHue = fixedHue >= 0 ? fixedHue : (item.hue == 0 && entryHue >= 0 ? entryHue : item.hue);
+            // An item that keeps its own colours keeps them under a fixed hue too.
             if (ghostly && !kept)
                 itemHue = objectdraw::GREY_HUE;
-            else if (fixedHue < 0)
+            else
                 itemHue = WornItemHue(item, itemHue);
         }
         Blit(worn, mf.mirrored, itemHue, mf.ax, mf.ay - raise, clip);

@@ -201,6 +201,42 @@ TEST_F(MobileGolden, ATallAttachedEffectWidensTheMobilesRectangle)
     relist(monster);
 }
 
+// A worn item whose art keeps its own colours (tile flag 0x40000) keeps them when its mobile is
+// drawn in a fixed hue (here the notoriety hue of the fought mobile): only its grey takes the hue,
+// as under a hue of its own.
+TEST_F(MobileGolden, AFixedHueTintsOnlyTheGreyOfAPartlyHuedItem)
+{
+    struct Fought : NullMobileDrawServices {
+        uint32_t serial = 0;
+        uint32_t combatantSerial() override { return serial; }
+    } fought;
+    ShowPlayer();
+    CMobile* man = mobile(0x101, MD::MAN, 35, 37, 3);
+    man->idle = 1;
+    man->notoriety = 1;
+    const int hue = GetNotorietyHue(man);
+    ASSERT_GT(hue, 0);
+    // The torch's flame and stick are no greys.
+    wear(man, 0x201, MD::TORCH, 2);
+    const uint32_t torchFlags = TileData::ItemFlags(MD::TORCH);
+    auto draw = [&](bool partial, bool fixed) {
+        DefTables::Services().setItemFlags(MD::TORCH,
+                                           partial ? torchFlags | objectdraw::FLAG_PARTIAL_HUE : torchFlags);
+        fought.serial = fixed ? man->serial : 0;
+        man->hue = fixed ? 0 : static_cast<uint16_t>(hue);
+        man->layers[2]->hue = fixed ? 0 : static_cast<uint16_t>(hue);
+        mobiledraw::SetServices(&fought);
+        relist(man);
+        DrawAll();
+        mobiledraw::SetServices(nullptr);
+        return buffer;
+    };
+    const std::vector<render::Pixel> ownPartly = draw(true, false);
+    ASSERT_NE(ownPartly, draw(false, false)) << "the torch has colours of its own";
+    EXPECT_EQ(draw(true, true), ownPartly);
+    DefTables::Services().setItemFlags(MD::TORCH, torchFlags);
+}
+
 TEST_F(MobileGolden, PeopleSeatedOnEachSeatFacing)
 {
     ShowPlayer();
