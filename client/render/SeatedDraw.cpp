@@ -380,7 +380,8 @@ void SkipDrawHandler::ComposeFrame(uint16_t hueWord, const render::Pixel* palett
     if (!runs || !palette)
         return;
     const int hue = hueWord & 0x3FFF;
-    const uint16_t* hueRow = render::HueRow(hue >= 3000 ? 0 : hue - 1);
+    // Hue n is row n - 1; rows past the table's end read row 0.
+    const uint16_t* hueRow = render::HueRow(hue - 1);
     const bool partial = (hueWord & 0x8000) != 0;
     for (const uint8_t* p = runs;;) {
         const uint32_t header = render::LoadLE32(p);
