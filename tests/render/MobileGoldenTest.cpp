@@ -262,6 +262,29 @@ TEST_F(MobileGolden, PeopleSeatedOnEachSeatFacing)
     ExpectGolden("seated");
 }
 
+// A worn item of hue 0 takes the hue that "body.def" gives its animation, on a seated player as on
+// a standing one: the same as the item in that hue of its own.
+TEST_F(MobileGolden, ASeatedPlayersItemTakesTheHueOfItsBodyTableEntry)
+{
+    ShowPlayer();
+    item(0x300, MD::STOOL, PX, PY, 0);
+    wear(player, 0x200, MD::TORCH, 2);
+    ASSERT_TRUE(SkipDrawHandler::IsSeated(*player));
+    constexpr uint16_t HUE = 0x30;
+    player->layers[2]->hue = HUE;
+    relist(player);
+    DrawAll();
+    const std::vector<render::Pixel> ownHue = buffer;
+    player->layers[2]->hue = 0;
+    relist(player);
+    DrawAll();
+    ASSERT_NE(buffer, ownHue) << "the hue shows on the torch";
+    DefTables::Get(DefTables::Body)->AddEntry(MD::TORCH_BODY, ArtTableEntry{{MD::TORCH_BODY}, HUE});
+    relist(player);
+    DrawAll();
+    EXPECT_EQ(buffer, ownHue);
+}
+
 TEST_F(MobileGolden, NightWithOneTorchColouredAndPlain)
 {
     thelightthingie::startup();
