@@ -428,6 +428,8 @@ void MapManager::ResetWorldView()
     for (const KeptPtr<CDrawItem>& item : land)
         if (CDrawItem* live = item.get())
             live->Release();
+    // Steps asked for in the old view have no cells to land on in the new one.
+    WalkQueue::Clear();
 }
 
 int MapManager::Season()
@@ -466,7 +468,6 @@ void MapManager::ReloadTerrain()
     const bool placed = player && !player->detached;
     const int16_t x = placed ? player->locX : 0, y = placed ? player->locY : 0, z = placed ? player->locZ : 0;
     ResetWorldView();
-    WalkQueue::Clear();
     if (placed) {
         player->PlaceInWorld(x, y, z);
         // The view offsets were cleared with the rest; the player's draw height puts the view

@@ -8,10 +8,12 @@
 #include "render/AnimatingMobiles.h"
 #include "render/BigMobComponent.h"
 #include "render/BodyTables.h"
+#include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "render/MobileDraw.h"
 #include "render/MountBodies.h"
+#include "render/TransparencyCircle.h"
 #include "world/DyingMobiles.h"
 #include "world/FeatureFlags.h"
 #include "world/ObjectLists.h"
@@ -476,6 +478,12 @@ void CMobile::DirtyEquipmentLights() const
     for (int layer = 0; layer <= 25; ++layer)
         if (const CObj* item = layers[layer]; item && item->inLightList)
             CObjectManager::DirtyLightSource(item);
+    // The circle of transparency stays put on the screen while the world moves under it with
+    // the player: what it faded and what comes into it are both drawn again.
+    if (IsPlayer() && Options::state().UseCircleTrans) {
+        const render::Rect circle = TransparencyCircle::state().rect;
+        ::DirtyRect(&circle);
+    }
 }
 
 void CMobile::QueueStep(int x, int y, int z, int body, uint8_t dir, uint16_t hueIn, uint8_t flags)

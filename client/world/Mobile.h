@@ -72,7 +72,8 @@ public:
     virtual bool IsNotInnocent() const;
     virtual bool IsNotHostile() const;
     void SetStateFlag(int flag);
-    // The light areas of the worn light sources are drawn again.
+    // The light areas of the worn light sources are drawn again, and for the player the circle of
+    // transparency when it is on.
     void DirtyEquipmentLights() const;
     // An update of the server: queued as a step, or a teleport when four are queued.
     void QueueStep(int x, int y, int z, int body, uint8_t dir, uint16_t hue, uint8_t flags);

@@ -5,11 +5,15 @@
 // use by war mode, piled corpses, following, walking by pathfinding and the context menu.
 #include "WorldGumpFixture.h"
 
+#include "app/AppHouses.h"
+#include "app/MouseManager.h"
 #include "gumps/MapGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/YesNoGump.h"
 #include "world/FeatureFlags.h"
 #include "world/PathFind.h"
+#include "world/PlacementPreview.h"
+#include "world/PreviewObj.h"
 #include "world/WalkQueue.h"
 
 namespace {
@@ -123,6 +127,40 @@ TEST_F(MapGumpTest, PullingAMobileOutMovesItsStatusWindowAndAsksForItsStatus)
     EXPECT_EQ(input.draggedStatus, status);
     EXPECT_EQ(status->pressX, 20);
     EXPECT_EQ(status->pressY, 10);
+}
+
+// The frame places the placement preview's ghosts at the cell under the pointer only while the
+// pointer is over the world view itself, not over a window.
+TEST_F(MapGumpTest, PlacementGhostsStandOnlyUnderAPointerOverTheWorld)
+{
+    const int32_t component[5] = {W::BARREL, 0, 0, 0, 0};
+    ASSERT_TRUE(PlacementPreview::SetObjectList(1, component, 0, 0, 0));
+    auto ghosts = [] {
+        std::vector<std::pair<int, int>> at;
+        for (CPreviewObj* g = CObjectManager::state().lists.previewObjects.head; g; g = g->nextPreview)
+            at.emplace_back(g->locX, g->locY);
+        return at;
+    };
+    // A solid window over part of the world.
+    struct Window : CGump {
+        Window() : CGump(300, 200, nullptr, nullptr, 1, 120, 60) { name = "probe gump"; }
+        bool IsTransparent() override { return false; }
+    };
+    auto* window = new Window();
+    CGumpManager::AddGump(window, nullptr);
+    struct Case {
+        int x, y;
+        std::vector<std::pair<int, int>> ghosts;
+    };
+    for (const Case& c : {Case{viewX(PX + 1, PY), viewY(PX + 1, PY), {{PX + 1, PY}}},
+                          Case{window->x + 10, window->y + 10, {}}}) {
+        MouseManager::SetPointerPos(c.x, c.y);
+        AppWorldFrameServices frame;
+        frame.showPreviewAtPointer();
+        EXPECT_EQ(ghosts(), c.ghosts) << c.x << "," << c.y;
+        frame.deletePreviewGhosts();
+    }
+    PlacementPreview::Cancel();
 }
 
 TEST_F(MapGumpTest, WithTheTargetCursorUpTheReleaseAnswers)
