@@ -95,8 +95,10 @@ std::function<bool()> Settled(std::function<CGump*()> window)
         const bool screenFollows = main && main->clientSize().x == CGumpManager::ScreenWidth() &&
                                    main->clientSize().y == CGumpManager::ScreenHeight();
         const scripted::ScreenPoint middle = g ? scripted::Middle(g) : scripted::ScreenPoint{-1, -1};
+        const bool onScreen = middle.x >= 0 && middle.y >= 0 && middle.x < CGumpManager::ScreenWidth() &&
+                              middle.y < CGumpManager::ScreenHeight();
         const bool reached =
-            g && screenFollows && CGumpManager::GetGumpAt(middle.x, middle.y, nullptr, true) == g;
+            g && screenFollows && onScreen && CGumpManager::GetGumpAt(middle.x, middle.y, nullptr, true) == g;
         const std::string place = reached ? scripted::At(middle) : std::string();
         if (place.empty() || place != last->first) {
             *last = {place, 0};
