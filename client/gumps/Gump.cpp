@@ -425,6 +425,8 @@ void CGump::ClampToScreen()
         w = 290, h = 170;
     } else if (IsChatGump()) {
         w = 300, h = 200;
+    } else if (IsContextHelp()) {
+        w = 400, h = 300;
     } else if (IsNewItemPropGump()) {
         w = width, h = height;
     } else if (artId >= 0) {

@@ -320,6 +320,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeepOnScreen,
                                            MoveCase{"smallFarLeftUp", 30, 20, -1000, -1000, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window that answers one kind predicate, for the sizes ClampToScreen keeps on the screen.
+class KindProbe : public ProbeGump {
+public:
+    KindProbe(bool (CGump::*kind)(), int w, int h) : ProbeGump(600, 450, w, h), m_kind(kind) {}
+    bool IsOptionsGump() override { return m_kind == &CGump::IsOptionsGump; }
+    bool IsPartyGump() override { return m_kind == &CGump::IsPartyGump; }
+    bool IsHueGump() override { return m_kind == &CGump::IsHueGump; }
+    bool IsChatGump() override { return m_kind == &CGump::IsChatGump; }
+    bool IsContextHelp() override { return m_kind == &CGump::IsContextHelp; }
+    bool IsNewItemPropGump() override { return m_kind == &CGump::IsNewItemPropGump; }
+
+private:
+    bool (CGump::*m_kind)();
+};
+
+TEST_F(GumpStack, ClampToScreenKeepsTheWholeWindowBySizeOfItsKind)
+{
+    const struct {
+        const char* name;
+        bool (CGump::*kind)();
+        int x, y; // where a window at (600, 450) on the 640 x 480 screen is kept
+    } cases[] = {
+        {"options", &CGump::IsOptionsGump, 140, 80}, {"party", &CGump::IsPartyGump, 140, 80},
+        {"hue", &CGump::IsHueGump, 350, 310},        {"chat", &CGump::IsChatGump, 340, 280},
+        {"help", &CGump::IsContextHelp, 240, 180},   {"itemProps", &CGump::IsNewItemPropGump, 570, 410},
+        {"artless", &CGump::IsTextGump, 600, 450},
+    };
+    for (const auto& c : cases) {
+        auto* g = new KindProbe(c.kind, 70, 70);
+        CGumpManager::AddGump(g, nullptr);
+        g->ClampToScreen();
+        EXPECT_EQ(g->GetX(), c.x) << c.name;
+        EXPECT_EQ(g->GetY(), c.y) << c.name;
+        delete g;
+    }
+}
+
 TEST_F(GumpStack, AChildMovedOnItsOwnIsKeptOnItsParentNotHeldToTheScreensSize)
 {
     auto* big = new ProbeGump(0, -100, 700, 700);
