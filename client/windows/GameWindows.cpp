@@ -60,8 +60,8 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
     case CAbilityBookGump::GUMP_ID:
         return CAbilityBookGump::Open();
     case CTextGump::GUMP_ID:
-        // The saved layout moves it where it was.
-        return CTextGump::Open(100, 100);
+        // At the screen's corner; the saved layout moves it where it was.
+        return CTextGump::Open(0, 0);
     case CShopGump::GUMP_ID:
         return object && object->IsMobile() ? CShopGump::OpenBuy(static_cast<CMobile*>(object)) : nullptr;
     case CRadarGump::SMALL_ART:
