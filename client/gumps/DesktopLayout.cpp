@@ -160,6 +160,7 @@ void Reset()
     s.starterLayout = s.paperdollBesideView = s.windowPositionPending = s.layoutLoaded = false;
     s.restoredRadar = s.restoredStatus = nullptr;
     s.helpX = s.helpY = 0;
+    s.helpPlaceKnown = false;
     s.chat = s.gmChat = s.messengerPage = s.mailbox = SavedRect{};
 }
 
@@ -296,6 +297,7 @@ bool LoadDesktop(const DesktopFile& file)
         case DSK_HELPTEXT:
             s.helpX = d.x;
             s.helpY = d.y;
+            s.helpPlaceKnown = true;
             break;
         case DSK_CHAT:
             s.chat = {d.x, d.y, d.wide, d.high, d.panel1, d.panel2, d.minimised};
