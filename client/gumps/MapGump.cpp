@@ -17,6 +17,7 @@
 #include "world/Facets.h"
 #include "world/FeatureFlags.h"
 #include "world/HouseDesigner.h"
+#include "world/ItemPropManager.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -70,7 +71,8 @@ uint32_t SerialOf(const CObj* obj)
 // Objects the item-property window speaks of.
 bool HasProperties(const CObj* obj)
 {
-    return obj && obj->IsDynamic() && (obj->IsMovable() || obj->IsMobile() || obj->IsCorpse());
+    return obj && obj->IsDynamic() &&
+           (obj->IsMovable() || obj->IsMobile() || obj->IsCorpse() || CItemPropManager::WantsProperties(obj));
 }
 
 void DirtyItem(const CDrawItem* item)

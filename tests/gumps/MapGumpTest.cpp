@@ -285,4 +285,30 @@ TEST_F(MapGumpTest, TheMobileUnderThePointerIsMarkedOnlyInWarModeOrWhileTargetin
     EXPECT_EQ(map->HoveredObject(), nullptr);
 }
 
+// The item-property hover window shows what the pointer rests on when it has properties to show:
+// movable items, mobiles and corpses, and the objects whose properties are wanted (containers that
+// do not move); leaving the world view, or any other window, hides it.
+TEST_F(MapGumpTest, TheItemPropertyHoverFollowsObjectsWithProperties)
+{
+    const struct {
+        const char* name;
+        int graphic;
+        bool counts;
+    } cases[] = {{"ale", W::ALE, true}, {"crate", W::CRATE, true}, {"sign", W::SIGN, false}};
+    uint32_t n = 0x20;
+    for (const auto& c : cases) {
+        CDynamicObj* thing = item(n++, c.graphic, PX + 2, PY);
+        ASSERT_TRUE(thing) << c.name;
+        input.hovered.clear();
+        map->HandleMouseMove(viewX(PX + 2, PY), viewY(PX + 2, PY));
+        EXPECT_EQ(input.hovered, std::vector<uint32_t>{c.counts ? thing->serial : 0u}) << c.name;
+        thing->RemoveFromWorld();
+        thing->Release();
+    }
+    ProbeGump window(10, 10, 40, 40);
+    input.hovered.clear();
+    window.CGump::OnMouseLeave();
+    EXPECT_EQ(input.hovered, std::vector<uint32_t>{0u}) << "leaving a window hides it";
+}
+
 } // namespace
