@@ -110,6 +110,18 @@ void ConfirmAttackYes(CGump* box)
     CloseGumpCallback(box);
 }
 
+// A placing tool of the house designer places at the left press, and again at every move of the
+// drag that follows it, so a row of parts is laid in one stroke (a part already in a cell is not
+// placed twice).
+void PlaceDesignPartAtPointer()
+{
+    HouseDesigner& designer = HouseDesigner::Get();
+    const int mode = designer.Mode();
+    if (Input().targeting() && (mode == HouseDesigner::PLACE || mode == HouseDesigner::PLACE_WALL ||
+                                mode == HouseDesigner::STAIR_PIECE))
+        designer.OnTarget(nullptr);
+}
+
 void OpenQuestion(const char* text, ButtonCallback yes, ButtonCallback no)
 {
     CGumpManager::AddGump(new CYesNoGump(text, yes, no, nullptr), nullptr);
@@ -223,6 +235,7 @@ void CMapGump::OnLButtonDown(int px, int py)
     }
     pressX = px;
     pressY = py;
+    PlaceDesignPartAtPointer();
 }
 
 void CMapGump::OnLButtonUp(int px, int py)
@@ -296,6 +309,8 @@ void CMapGump::OnHoverTick()
 
 void CMapGump::OnMouseDrag(int px, int py)
 {
+    if (gestureCancelled)
+        PlaceDesignPartAtPointer();
     if (rightDown && rightClickState && (Beyond(px, rightPressX) || Beyond(py, rightPressY)))
         rightClickState = 0;
     if (leftDown && leftClickState && (Beyond(px, pressX) || Beyond(py, pressY))) {
