@@ -37,11 +37,10 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
             return StatusWindows::Open(static_cast<CMobile*>(object), !object->IsPlayer());
         return nullptr;
     case gamewindows_detail::WINDOW_STACK_GUMP_ID: {
-        // The amount window opens centred on the pointer, inside the screen.
-        int px = 0, py = 0, w = 0, h = 0;
+        // The amount window opens beside the pointer, inside the screen.
+        int px = 0, py = 0;
         Shell().GetPointerPos(px, py);
-        render::GumpArt::GetSize(CStackGump::BACKGROUND_ART, w, h);
-        auto* window = new CStackGump(px - w / 2, py - h / 2, object);
+        auto* window = new CStackGump(px - 50, py - 37, object);
         CGumpManager::AddGump(window, parent);
         window->ClampToScreen();
         return window;
