@@ -172,6 +172,8 @@ protected:
         delete socket;
         DesktopLayout::SetServices(nullptr);
         DesktopLayout::Reset();
+        // The restore reads the character's own hues; the next case starts from the defaults.
+        CharData::state() = CharData::State{};
         CGumpManager::CloseAllGumps();
         CGumpManager::DeletePending();
         WorldGumpFixture::TearDown();
