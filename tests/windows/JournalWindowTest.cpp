@@ -29,6 +29,9 @@ TEST_F(JournalWindow, OpensOnceByItsGumpIdOnTheNewestEntries)
     fill(40);
     CGump* g = CGumpManager::OpenGump(nullptr, CTextGump::GUMP_ID, nullptr, false, false);
     ASSERT_TRUE(g && g->IsTextGump());
+    // At the screen's corner; a saved layout moves it where it was.
+    EXPECT_EQ(g->GetX(), 0);
+    EXPECT_EQ(g->GetY(), 0);
     EXPECT_EQ(CGumpManager::OpenGump(nullptr, CTextGump::GUMP_ID, nullptr, false, false), g);
     auto* w = static_cast<CTextGump*>(g);
     EXPECT_FALSE(w->pane.pinned);
