@@ -161,7 +161,7 @@ void HandleLoginConfirm(PacketReader& r)
                               m.body,
                               m.x,
                               m.y,
-                              (int16_t)m.z,
+                              m.z,
                               m.direction,
                               m.key,
                               (int32_t)m.extra2,
