@@ -645,6 +645,10 @@ void LogoutToMainMenu()
     WipeSecret(LoginConfig::state().AccountPassword);
     CGumpManager::CloseAllExceptView();
     SetWindowTitle(nullptr);
+    // No character is played any more: what the main menu saves goes to the main configuration,
+    // not into the files of the character just left.
+    LoginConfig::state().ShardName.clear();
+    LoginConfig::state().CharacterName.clear();
     // After the windows closed: the leave line of a GM chat dies with the old connection, and the
     // next player starts with an empty mailbox.
     RecreateMessengerSocket();
