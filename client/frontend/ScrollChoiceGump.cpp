@@ -66,7 +66,7 @@ std::string RowText(const char* text)
 uint32_t PingOf(int server)
 {
     ShardPinger::Server record;
-    if (!ShardPinger::GetServer(server, record) || record.replies == 0)
+    if (!ServerPingRecord((size_t)server, record) || record.replies == 0)
         return NO_PING;
     return record.mean;
 }
@@ -461,7 +461,7 @@ void CScrollChoiceGump::Sort(CGump* gump, SortKey key)
             return false;
         if (key == SortKey::Ping) {
             ShardPinger::Server record;
-            return pinging && ShardPinger::GetServer(s, record);
+            return pinging && ServerPingRecord((size_t)s, record);
         }
         return true;
     };
