@@ -359,10 +359,12 @@ void EnterWorldComplete()
     SoundManager::EnableSound(o.Sound != 0);
     if (o.Sound)
         SoundManager::SetVolume(o.SoundVol);
-    MacroPlayer::LoadMacros();
-    // The character is known now: its own skill groups, over the names the macros may name.
-    SkillTable::LoadSkillGroups();
+    // The login confirmation forgot the skill names; the macros' UseSkill lines are read against
+    // them, and would all name skill 0 without.
     SkillTable::LoadSkillNames();
+    MacroPlayer::LoadMacros();
+    // The character is known now: its own skill groups.
+    SkillTable::LoadSkillGroups();
     if (!CNewItemPropGump::Find()) {
         const CNewItemPropGump::State& props = CNewItemPropGump::state();
         new CNewItemPropGump(props.savedX, props.savedY);

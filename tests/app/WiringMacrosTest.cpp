@@ -15,6 +15,7 @@
 #include "gumps/YesNoGump.h"
 #include "net/WorldMessages.h"
 #include "platform/Shell.h"
+#include "platform/VirtualKeys.h"
 #include "testshard/TestShard.h"
 #include "windows/SpellTable.h"
 #include "windows/TargetGump.h"
@@ -266,6 +267,18 @@ std::string DesktopFile()
 {
     const std::string path = DesktopLayout::CharacterDesktopPath();
     return path.empty() ? path : UserPath(path);
+}
+
+// The character's macros file holding one macro of the steps on the hot key, as the client saves it.
+void SaveMacroFile(const std::vector<Step>& steps)
+{
+    Macro m = OnHotKey(steps);
+    for (int scan = 0; scan < MacroPlayer::KEY_NAME_COUNT; ++scan)
+        if (platform::VirtualKeyFromScanCode(uint8_t(scan), false) == HOT_KEY)
+            m.keyCode = uint32_t(scan) << 16;
+    const std::string path = UserPath(MacroPlayer::CharacterMacrosPath());
+    ASSERT_TRUE(MakeFolders(path.substr(0, path.rfind('/'))));
+    ASSERT_TRUE(WriteFileAtomic(path, MacroPlayer::FormatMacrosText({m})));
 }
 
 // Kinds of the action table, by name.
@@ -533,6 +546,21 @@ std::vector<Row> MacroRows()
          Runs({{TOGGLE_RANGE_COLOR}}),
          {OutOfRangeColour(true)},
          ForgetThen(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }))},
+        // A macro the character saved before, read again as the world is entered: its UseSkill
+        // names the skill it was saved with.
+        {"SavedUseSkillMacroUsesItsSkillAfterEnteringTheWorld",
+         Then(Then(OnClient([] {
+                       SaveMacroFile({{USE_SKILL, 21}});
+                   }),
+                   [](World& w) {
+                       w.Run([] { MacroPlayer::ReplaceMacros({}); });
+                       w.Push(w.Shard().WorldEntryMessages());
+                       EXPECT_TRUE(w.Until([] { return MacroPlayer::Macros().size() == 1; }))
+                           << "no macro read";
+                   }),
+              Plays(Key(HOT_KEY))),
+         {Sends(TextCommand(0x24, "21 0"))},
+         Forget()},
         // Last: it takes the layout's windows with it, so the next row logs in afresh.
         {"MacroClosesTheWindows",
          Then(JournalOpen(), Runs({{CLOSE_GUMPS}})),
