@@ -363,7 +363,6 @@ void CScrollChoiceGump::PlaceScrollBar(int top, int bottom)
     thumb = new CThumbGump(scrollX - 1, scrollTop + 21, true, scrollBottom, this, THUMB_ART);
     CGumpManager::AddGump(thumb, this);
     SetThumb();
-    PaintRows();
 }
 
 void CScrollChoiceGump::SetThumb()

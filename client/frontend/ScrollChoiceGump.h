@@ -114,7 +114,7 @@ public:
 
 protected:
     // The scroll bar between other ends than the list's own: the arrows at them, a new thumb
-    // between them.
+    // between them. The track is painted with the rows (PaintRows).
     void PlaceScrollBar(int top, int bottom);
 
 private:
