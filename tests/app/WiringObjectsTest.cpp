@@ -6,6 +6,7 @@
 #include "app/CApp.h"
 #include "app/MouseManager.h"
 #include "datakit/WorldDemo.h"
+#include "gumps/BarkGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/MapGump.h"
@@ -138,6 +139,39 @@ scripted::ScreenPoint StaticOnScreen(int graphic)
 
 using worldmsg::Player;
 
+const CGump* LabelOfVisitor()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsBark() && !g->closing) {
+            const CObj* owner = static_cast<CBarkGump*>(g)->BarkOwner();
+            if (owner && owner->IsDynamic() && static_cast<const CDynamicObj*>(owner)->serial == VISITOR)
+                return g;
+        }
+    return nullptr;
+}
+
+Bytes FollowNotice(uint32_t followed)
+{
+    Bytes m{0x15, 0, 0, 0, 0};
+    testshard::AppendBe32(m, followed);
+    return m;
+}
+
+// The visitor beside the player, and the server has the player follow it.
+Action FollowVisitor()
+{
+    return Then(
+        PushUntil({Arrives(VISITOR, X + 1, Y - 2), FollowNotice(VISITOR)},
+                  [] { return Player() && Player()->followActive && Player()->followSerial == VISITOR; }),
+        BeginsHere());
+}
+
+// The follow ends, the visitor goes and the player walks back.
+Action Unfollow()
+{
+    return Then(Push({FollowNotice(0), Deleted(VISITOR)}), PlayerBackToStart());
+}
+
 // The pixels of a mobile's picture when the row's action took them, to be compared with a later
 // picture of the same place.
 struct Snapshot {
@@ -216,15 +250,13 @@ std::vector<Row> ObjectRows()
                     });
                 })}},
 
-        // Labels of a deleted mobile come back with it.
-        {"VisitorSpeaks",
-         Push({Arrives(VISITOR, X + 2, Y - 2),
-               testshard::AsciiSpeechMessage(VISITOR, 0, "Vess", "Back soon")}),
-         {LabelOver(VISITOR, "Back soon")},
-         // The next row tells a label made again from this one by its time.
-         [](World& w) { w.Ticks(2); }},
+        // Labels of a deleted mobile come back with it, made anew.
         {"LabelsOfADeletedMobileComeBackWithIt",
-         Push({Deleted(VISITOR), Arrives(VISITOR, X + 2, Y - 2)}),
+         Then(Then(PushUntil({Arrives(VISITOR, X + 2, Y - 2),
+                              testshard::AsciiSpeechMessage(VISITOR, 0, "Vess", "Back soon")},
+                             [] { return LabelOfVisitor() != nullptr; }),
+                   Then(Idle(2), BeginsHere())),
+              Push({Deleted(VISITOR), Arrives(VISITOR, X + 2, Y - 2)})),
          {LabelOver(VISITOR, "Back soon")},
          [](World& w) { w.Push({Deleted(VISITOR)}); }},
 
@@ -341,13 +373,16 @@ std::vector<Row> ObjectRows()
          }},
 
         // The pointer resting on an object asks for its popup help.
+        // The help is asked for once as the pointer comes to an object: the pointer rests on the
+        // mobile first, so that the object is new to it whatever an earlier row pointed at.
         {"PointerRestingOnAnObjectAsksForItsHelp",
          Plays([] {
-             const scripted::ScreenPoint p = ObjectOnScreen(0x40000002);
-             return "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 40\n";
+             const scripted::ScreenPoint first = ObjectOnScreen(wiring::MOBILE),
+                                         p = ObjectOnScreen(0x40000002);
+             return "move " + std::to_string(first.x) + " " + std::to_string(first.y) + "\nwait 40\nmove " +
+                    std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 40\n";
          }),
-         {Sends({0xB6, 0x40, 0x00, 0x00, 0x02, 0x00, 'e', 'n', 'u'})},
-         [](World& w) { w.Play("move 5 5\nwait 2\n"); }},
+         {Sends({0xB6, 0x40, 0x00, 0x00, 0x02, 0x00, 'e', 'n', 'u'})}},
 
         // War mode turns the player to the mobile the last combat message named.
         {"WarModeFacesTheCombatant",
@@ -375,16 +410,18 @@ std::vector<Row> ObjectRows()
          PushThenPlay(
              {Arrives(VISITOR, X + 1, Y - 2)}, [] { return Known(VISITOR); },
              [] { return "key down 0x12\n" + ClickOn(VISITOR) + "key up 0x12\nwait 1\n"; }),
-         {LabelOver(wiring::PLAYER, "Now following.")}},
+         {LabelOver(wiring::PLAYER, "Now following.")},
+         Unfollow()},
         {"FollowedMobileWalkingAwayIsFollowed",
-         Push({Moves(VISITOR, X + 2, Y - 3, 0, 0), Moves(VISITOR, X + 3, Y - 4, 0, 0),
-               Moves(VISITOR, X + 4, Y - 5, 0, 0)}),
+         Then(FollowVisitor(), Push({Moves(VISITOR, X + 2, Y - 3, 0, 0), Moves(VISITOR, X + 3, Y - 4, 0, 0),
+                                     Moves(VISITOR, X + 4, Y - 5, 0, 0)})),
          {SendsKind(0x02),
-          Holds("the player walks toward it", [](const Since&) { return Player() && Player()->locY < Y; })}},
+          Holds("the player walks toward it", [](const Since&) { return Player() && Player()->locY < Y; })},
+         Unfollow()},
         {"FollowedMobileOutOfReachIsNotFollowed",
-         Push({Moves(VISITOR, X + 6, Y - 6, 100, 0)}),
+         Then(FollowVisitor(), Push({Moves(VISITOR, X + 6, Y - 6, 100, 0)})),
          {LabelShows("Can't get there (follow)")},
-         Restart()},
+         Unfollow()},
         {"AltClickOnThePlayerSaysItIsNotFollowing",
          Plays([] { return "key down 0x12\n" + ClickOn(wiring::PLAYER) + "key up 0x12\nwait 1\n"; }),
          {LabelOver(wiring::PLAYER, "Not following.")}},

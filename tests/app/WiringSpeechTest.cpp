@@ -26,6 +26,7 @@
 #include "testshard/WindowFixtures.h"
 #include "windows/PartyRoster.h"
 #include "windows/StatusGump.h"
+#include "windows/TargetGump.h"
 #include "world/FeatureFlags.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -145,8 +146,15 @@ struct ShardMenus {
     uint32_t keys[5] = {};
 };
 
+// The notoriety question's switches as the row found them.
+struct NotorietySwitches {
+    uint8_t option = 0;
+    uint8_t flag = 0;
+};
+
 std::vector<Row> SpeechRows()
 {
+    auto notoriety = std::make_shared<NotorietySwitches>();
     auto second = std::make_shared<SecondShard>();
     auto menus = std::make_shared<ShardMenus>();
     auto barBefore = std::make_shared<std::vector<render::Pixel>>();
@@ -260,10 +268,14 @@ std::vector<Row> SpeechRows()
                         return m.size() >= 11 &&
                                Bytes(m.begin() + 7, m.begin() + 11) == SerialBytes(wiring::MOBILE);
                     });
-                })}},
+                })},
+         // The target chosen has its last-target bar.
+         OnClient([] { CloseTargetGumpOfKind(CTargetGump::LAST_TARGET); })},
         // A harmful target on an innocent asks first where the facet asks notoriety questions.
         {"HarmfulClickOnAnInnocentsLabelAsksFirst",
-         Then(Then(OnClient([] {
+         Then(Then(OnClient([notoriety] {
+                       notoriety->option = Options::state().NotorietyQuery;
+                       notoriety->flag = ClientFeatureFlags::state().notorietyQueries;
                        Options::state().NotorietyQuery = 1;
                        ClientFeatureFlags::state().notorietyQueries = 1;
                        static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety = 1;
@@ -277,13 +289,13 @@ std::vector<Row> SpeechRows()
               })),
          {WindowOpens("YesNo gump"),
           Holds("no target reply yet", [](const Since& s) { return s.Sent(0x6C).empty(); })},
-         OnClient([] {
+         OnClient([notoriety] {
              for (CGump* g = CGumpManager::Head(); g; g = g->next)
                  if (std::string(g->GetName()) == "YesNo gump")
                      CGumpManager::DeleteLater(g);
              TheAppWorldInput().cancelTarget();
-             Options::state().NotorietyQuery = 0;
-             ClientFeatureFlags::state().notorietyQueries = 0;
+             Options::state().NotorietyQuery = notoriety->option;
+             ClientFeatureFlags::state().notorietyQueries = notoriety->flag;
          })},
         {"ChosenSlotSpeaksInItsHue",
          Then(OnClient([] {
