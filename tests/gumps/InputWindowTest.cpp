@@ -134,14 +134,17 @@ TEST_F(InputLine, PartyCommandsAndMessages)
     speech.inParty = true;
     speech.roster[2] = 0x77;
     speech.roster[3] = 0x42;
+    speech.roster[9] = 0x99;
     type(u"/t3 hello\r");
     type(u"/tx\r");
     type(u"/T 4 me\r");
     type(u"/t5 empty\r");
+    // The tenth member, as the line showed it while it was typed; not the first with "0 last".
+    type(u"/t10 last\r");
     type(u"/quit\r");
     type(u"/rem\r");
-    EXPECT_EQ(speech.party,
-              (std::vector<std::string>{"tell 119  hello", "party tx", "remove 66", "remove 0"}));
+    EXPECT_EQ(speech.party, (std::vector<std::string>{"tell 119  hello", "party tx", "tell 153  last",
+                                                      "remove 66", "remove 0"}));
     EXPECT_EQ(lastJournal(), "Note to self:  me");
 
     speech.party.clear();
