@@ -180,6 +180,21 @@ std::vector<Row> SpeechRows()
          Then(JoinParty(), Plays(Type("/rem") + Enter())),
          {Sends(PartyFrame(Concat({0x02}, SerialBytes(0))))},
          LeaveParty()},
+        {"SlashAddAsksTheServerForATarget",
+         Plays(Type("/add") + Enter()),
+         {Sends(PartyFrame(Concat({0x01}, SerialBytes(0))))}},
+        {"SlashQuitTakesThePlayerOutOfTheParty",
+         Then(JoinParty(), Plays(Type("/quit") + Enter())),
+         {Sends(PartyFrame(Concat({0x02}, SerialBytes(wiring::PLAYER))))},
+         LeaveParty()},
+        {"SlashDeclineDeclinesTheInvitation",
+         Then(PushUntil({PartyFrame(Concat({0x07}, SerialBytes(wiring::MOBILE)))},
+                        [] { return WorldMessages::state().invitationPending; }),
+              Plays(Type("/decline") + Enter())),
+         {Sends(PartyFrame(Concat({0x09}, SerialBytes(wiring::MOBILE)))),
+          Holds("the invitation forgotten",
+                [](const Since&) { return !WorldMessages::state().invitationPending; })},
+         LeaveParty()},
         // The chat line takes commands while the player has the command body.
         {"ShardCommandOpensASecondConnection",
          Then(OnClient([second] {
@@ -240,6 +255,39 @@ std::vector<Row> SpeechRows()
                 [](const Since&) {
                     const ConnectionRecord* rec = FindConnectionRecord(GetCurrentGameSocket());
                     return rec && rec->walkKeys[0] == 11 && rec->walkKeys[4] == 15;
+                })},
+         OnClient([menus] {
+             Player()->SetGraphic(0x190);
+             std::copy(std::begin(menus->keys), std::end(menus->keys), Player()->walkKeys);
+         })},
+        // The preferred shard is asked for without storing the player's state on its connection.
+        {"DisconnectCommandOpensTheShardMenu",
+         Then(
+             [menus](World& w) {
+                 menus->backend = &w.Backend();
+                 menus->before = w.Backend().menus().size();
+                 w.Run([menus] {
+                     Player()->SetGraphic(COMMAND_BODY);
+                     std::copy(std::begin(Player()->walkKeys), std::end(Player()->walkKeys), menus->keys);
+                     const uint32_t keys[5] = {21, 22, 23, 24, 25};
+                     std::copy(std::begin(keys), std::end(keys), Player()->walkKeys);
+                 });
+             },
+             Plays(Type(".dis") + Enter())),
+         {Holds("the shard menu naming the current shard",
+                [menus](const Since&) {
+                    const auto shown = menus->backend->menus();
+                    if (shown.size() <= menus->before)
+                        return false;
+                    const auto& entries = shown.back();
+                    return std::any_of(entries.begin(), entries.end(), [](const platform::MenuEntry& e) {
+                        return e.text == LoginConfig::state().ShardName;
+                    });
+                }),
+          Holds("the walk keys not stored with the connection",
+                [](const Since&) {
+                    const ConnectionRecord* rec = FindConnectionRecord(GetCurrentGameSocket());
+                    return rec && rec->walkKeys[0] != 21;
                 })},
          OnClient([menus] {
              Player()->SetGraphic(0x190);
@@ -353,6 +401,42 @@ std::vector<Row> SpeechRows()
     };
 }
 
+// A party of ten with the player fifth: "/tN" tells member N, and the player's own number is a
+// note to self.
+constexpr int SELF_NUMBER = 5;
+
+uint32_t TellMember(int n)
+{
+    return n == SELF_NUMBER ? wiring::PLAYER : n == 1 ? wiring::MOBILE : 0x00000300u + uint32_t(n);
+}
+
+std::vector<Row> TellRows()
+{
+    std::vector<uint32_t> party;
+    for (int n = 1; n <= 10; ++n)
+        party.push_back(TellMember(n));
+    const Action join = PushUntil({testshard::PartyListMessage(party)},
+                                  [] { return PartyRoster::Serial(9) == TellMember(10); });
+    static const char* const NUMBERS[] = {"",      "First",   "Second", "Third", "Fourth", "Fifth",
+                                          "Sixth", "Seventh", "Eighth", "Ninth", "Tenth"};
+    std::vector<Row> rows;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string command = "/t" + std::to_string(n) + " hi";
+        // The text keeps the blank after the number.
+        Bytes tell{0x03};
+        testshard::AppendBe32(tell, TellMember(n));
+        testshard::AppendWide(tell, u" hi");
+        rows.push_back({std::string("SlashT") + std::to_string(n) +
+                            (n == SELF_NUMBER ? "ToThePlayerIsANoteToSelf"
+                                              : std::string("TellsThe") + NUMBERS[n] + "Member"),
+                        Then(join, Plays(Type(command) + Enter())),
+                        {n == SELF_NUMBER ? LabelShows("Note to self:  hi") : Sends(PartyFrame(tell))},
+                        LeaveParty()});
+    }
+    return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(Speech, WiringRows, testing::ValuesIn(SpeechRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Tells, WiringRows, testing::ValuesIn(TellRows()), RowName);
 
 } // namespace wiring_speech_test
