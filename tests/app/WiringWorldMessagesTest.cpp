@@ -16,13 +16,17 @@
 #include "render/AnimData.h"
 #include "render/FontManager.h"
 #include "render/HueManager.h"
+#include "testshard/GameWindowFixtures.h"
+#include "testshard/HouseScenario.h"
 #include "testshard/ShopScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/PaperdollGump.h"
 #include "windows/ShopGump.h"
+#include "windows/SpellbookGump.h"
 #include "world/MapManager.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace wiring_world_messages_test {
 
@@ -54,8 +58,15 @@ Bytes Longs(std::initializer_list<uint32_t> values)
     return m;
 }
 
-// A version-1 status of the player with the given strength (dexterity and intelligence 20).
-Bytes PlayerStatus(uint16_t strength, uint32_t gold = 100)
+// The player's values in a status message (0x11).
+struct StatusValues {
+    uint16_t strength = 20, dexterity = 20, intelligence = 20;
+    uint32_t gold = 100;
+    uint8_t version = 1;
+    uint32_t tithing = 0; // version 4
+};
+
+Bytes PlayerStatus(const StatusValues& v)
 {
     Bytes p;
     testshard::AppendBe32(p, wiring::PLAYER);
@@ -63,17 +74,37 @@ Bytes PlayerStatus(uint16_t strength, uint32_t gold = 100)
     testshard::AppendBe16(p, 40); // hits
     testshard::AppendBe16(p, 50);
     p.push_back(0); // no rename
-    p.push_back(1); // version
+    p.push_back(v.version);
     p.push_back(0); // sex
-    testshard::AppendBe16(p, strength);
-    testshard::AppendBe16(p, 20);
-    testshard::AppendBe16(p, 20);
+    testshard::AppendBe16(p, v.strength);
+    testshard::AppendBe16(p, v.dexterity);
+    testshard::AppendBe16(p, v.intelligence);
     for (int i = 0; i < 4; ++i) // stamina and mana pairs
         testshard::AppendBe16(p, 30);
-    testshard::AppendBe32(p, gold);
+    testshard::AppendBe32(p, v.gold);
     testshard::AppendBe16(p, 5);  // armor
     testshard::AppendBe16(p, 60); // weight
+    if (v.version >= 2)
+        testshard::AppendBe16(p, 225); // stat cap
+    if (v.version >= 3)
+        p.insert(p.end(), {0, 5}); // followers
+    if (v.version >= 4) {
+        for (int i = 0; i < 7; ++i) // four defences, the further value, both damage values
+            testshard::AppendBe16(p, 0);
+        testshard::AppendBe32(p, v.tithing);
+    }
     return testshard::VariableMessage(0x11, p);
+}
+
+// The system line of a changed statistic: ownerless, hue 368, font 3.
+Expect StatLine(const std::string& text)
+{
+    return Holds("\"" + text + "\" in hue 368, font 3", [text](const Since& s) {
+        const auto labels = s.NewLabels();
+        return std::any_of(labels.begin(), labels.end(), [&](const Label& l) {
+            return l.owner == 0 && l.hue == 368 && l.font == 3 && l.text == text;
+        });
+    });
 }
 
 // A mobile coming into view, without equipment.
@@ -180,8 +211,45 @@ Action SetOption(uint8_t Options::State::*option, uint8_t value)
     return OnClient([option, value] { Options::state().*option = value; });
 }
 
+// A tithing book (a spellbook of the third kind) lying beside the player.
+constexpr uint32_t TITHING_BOOK = 0x40000720;
+constexpr uint16_t TITHING_BOOK_GRAPHIC = 8786;
+
+CGump* TithingBookWindow()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsSpellbookGump() && !g->closing &&
+            static_cast<CSpellbookGump*>(g)->GetBookType() == CSpellbookGump::TITHING_BOOK)
+            return g;
+    return nullptr;
+}
+
+// The book's picture as its window holds it; empty without the window.
+std::vector<render::Pixel> TithingBookPixels()
+{
+    CGump* window = TithingBookWindow();
+    if (!window || window->frames.empty() || !window->frames[0].bitmap)
+        return {};
+    return window->frames[0].bitmap->pixels;
+}
+
+// The book's window open at its index, as the server opens it when the book is used.
+Action OpenTithingBook()
+{
+    Bytes open{0x24};
+    testshard::AppendBe32(open, TITHING_BOOK);
+    testshard::AppendBe16(open, 0xFFFF);
+    return PushUntil({testshard::house::ItemMessage(TITHING_BOOK, TITHING_BOOK_GRAPHIC,
+                                                    uint16_t(W::CENTRE_X + 1), uint16_t(W::CENTRE_Y + 1), 0),
+                      open,
+                      testshard::SpellbookContentMessage(TITHING_BOOK, TITHING_BOOK_GRAPHIC, 201,
+                                                         {0xFF, 0x03, 0, 0, 0, 0, 0, 0})},
+                     [] { return TithingBookWindow() != nullptr; });
+}
+
 std::vector<Row> WorldMessageRows()
 {
+    auto book = std::make_shared<std::vector<render::Pixel>>();
     return {
         {"FollowNoticeLabelsThePlayerAndTheFollowed",
          Push({TwoSerials(0x15, 0, wiring::MOBILE)}),
@@ -190,17 +258,33 @@ std::vector<Row> WorldMessageRows()
         {"GroupNoticesLabelTheirObjects",
          Push({TwoSerials(0x39, 0, 1), TwoSerials(0x39, wiring::PLAYER, wiring::MOBILE)}),
          {LabelOver(wiring::PLAYER, "Removed from group."), LabelOver(wiring::MOBILE, "Now grouped.")}},
-        // The first status after the login may be the one that sets the remembered strength.
+        {"IllegalGroupNoticeLabelsThePlayer",
+         Push({TwoSerials(0x39, 0, 0)}),
+         {LabelOver(wiring::PLAYER, "Illegal group.")}},
+        // The first status sets the remembered values (the row's own, whatever came before); the
+        // second changes one of them.
         {"StatusReportsTheChangedStrength",
-         Push({PlayerStatus(41), PlayerStatus(46)}),
-         {Holds("\"Your strength has changed by 5.  It is now 46.\" in hue 368",
-                [](const Since& s) {
-                    const auto labels = s.NewLabels();
-                    return std::any_of(labels.begin(), labels.end(), [](const Label& l) {
-                        return l.owner == 0 && l.hue == 368 &&
-                               l.text == "Your strength has changed by 5.  It is now 46.";
-                    });
-                })}},
+         Push({PlayerStatus({.strength = 41}), PlayerStatus({.strength = 46})}),
+         {StatLine("Your strength has changed by 5.  It is now 46.")}},
+        {"StatusReportsTheChangedDexterity",
+         Push({PlayerStatus({.dexterity = 33}), PlayerStatus({.dexterity = 30})}),
+         {StatLine("Your dexterity has changed by -3.  It is now 30.")}},
+        {"StatusReportsTheChangedIntelligence",
+         Push({PlayerStatus({.intelligence = 50}), PlayerStatus({.intelligence = 62})}),
+         {StatLine("Your intelligence has changed by 12.  It is now 62.")}},
+        // The index of a tithing book shows the points the player has.
+        {"TithingPointsRepaintTheTithingBook",
+         Then(Then(OpenTithingBook(), OnClient([book] { *book = TithingBookPixels(); })),
+              Then(BeginsHere(), Push({PlayerStatus({.version = 4, .tithing = 1234})}))),
+         {Holds("the tithing book repainted",
+                [book](const Since&) { return !book->empty() && TithingBookPixels() != *book; })},
+         [](World& w) {
+             w.Run([] {
+                 if (CGump* window = TithingBookWindow())
+                     CGumpManager::DeleteLater(window);
+             });
+             w.Push({{0x1D, 0x40, 0x00, 0x07, 0x20}});
+         }},
         {"NewlySeenMobileIsAskedForItsName",
          Then(SetOption(&Options::State::ShowIncomingNames, 1), Push({MobileIncoming(NEWCOMER, 34, 32, 0)})),
          {Sends({0x09, 0x00, 0x00, 0x03, 0x00})},
@@ -251,7 +335,7 @@ std::vector<Row> WorldMessageRows()
              opening.push_back(shop::OpenShopMessage());
              world.Push(opening);
              world.Until([] { return OpenShop() != nullptr; });
-             world.Push({PlayerStatus(46, 70000)});
+             world.Push({PlayerStatus({.strength = 46, .gold = 70000})});
          },
          {Holds("the bill's gold 4464",
                 [](const Since&) {
