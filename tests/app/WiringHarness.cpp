@@ -168,6 +168,15 @@ std::vector<std::string> Since::Windows()
     return out;
 }
 
+std::string Since::Reports() const
+{
+    std::ifstream in(m_world->ReportLog(), std::ios::binary);
+    in.seekg(std::streamoff(m_reports));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 uint64_t Since::Frames() const
 {
     return m_world->m_backend->framesPresented() - m_frames;
@@ -488,6 +497,12 @@ Expect DrawnInHue(std::string what, std::function<Area()> area, int hue, int not
             }};
 }
 
+Expect NotReported(const std::string& text)
+{
+    return {"no report of \"" + text + "\"",
+            [text](const Since& s) { return s.Reports().find(text) == std::string::npos; }};
+}
+
 Expect Holds(std::string what, std::function<bool(const Since&)> holds)
 {
     return {std::move(what), std::move(holds)};
@@ -714,11 +729,20 @@ void World::Quieten()
         EXPECT_TRUE(Ticks(2)) << "the client's time did not go by";
 }
 
+std::string World::ReportLog() const
+{
+    return m_folders.user + "/VTReport0.log";
+}
+
 Since World::Mark()
 {
     Since s;
     s.m_world = this;
     s.m_messages = m_shard->Messages().size();
+    {
+        std::ifstream log(ReportLog(), std::ios::binary | std::ios::ate);
+        s.m_reports = log ? size_t(log.tellg()) : 0;
+    }
     Run([&] {
         s.m_sounds = m_backend->Sounds().size();
         s.m_songs = m_backend->Songs().size();

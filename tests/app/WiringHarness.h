@@ -139,6 +139,8 @@ public:
     static std::vector<std::string> Windows();
     // Frames presented since the row began; the mean brightness (0-255) of an area of the last
     // one now and when the row began; the count of pixels of the area that changed since.
+    // What the client wrote to its report log since the row began.
+    std::string Reports() const;
     uint64_t Frames() const;
     double Brightness(Area area = {}) const;
     double BrightnessAtStart(Area area = {}) const;
@@ -150,7 +152,7 @@ public:
 private:
     friend class World;
     const World* m_world = nullptr;
-    size_t m_messages = 0, m_sounds = 0, m_songs = 0;
+    size_t m_messages = 0, m_sounds = 0, m_songs = 0, m_reports = 0;
     uint64_t m_frames = 0;
     uint32_t m_clientTime = 0;
     std::vector<uint16_t> m_frame;
@@ -246,6 +248,9 @@ Expect FrameChanges(Area area, size_t pixels = 1);
 // the row began to one of the shades of `hue`, and fewer than `pixels` to a shade of `notHue`.
 Expect DrawnInHue(std::string what, std::function<Area()> area, int hue, int notHue, size_t pixels);
 Expect Holds(std::string what, std::function<bool(const Since&)> holds);
+// No line of the client's report log since the row began holds `text` (a stale reference found
+// and dropped late says so there).
+Expect NotReported(const std::string& text);
 
 // The backend WinMain runs on: the login road's script, then the test thread's commands at every
 // poll, and the sounds and songs noted as they start.
@@ -274,6 +279,8 @@ public:
     bool Play(const std::string& script);
     // Has the shard send these messages now.
     void Push(const std::vector<Bytes>& messages);
+    // The client's report log.
+    std::string ReportLog() const;
     // The shard's answer to the game messages it does not serve itself (null: none).
     void Answer(std::function<std::vector<Bytes>(const Bytes&)> fn);
 

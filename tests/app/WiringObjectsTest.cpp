@@ -5,6 +5,7 @@
 
 #include "app/CApp.h"
 #include "app/MouseManager.h"
+#include "core/KeptPtr.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/BarkGump.h"
 #include "gumps/Gump.h"
@@ -18,7 +19,10 @@
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
 #include "testshard/TradeScenario.h"
+#include "testshard/WindowFixtures.h"
+#include "windows/PartyRoster.h"
 #include "windows/StaffQueue.h"
+#include "windows/StatusGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -34,6 +38,7 @@ using W = datakit::DemoWorld;
 // A mobile of the rows' own, so the world entry's mobile stays as other rows expect it.
 constexpr uint32_t VISITOR = 0x00000700;
 constexpr uint32_t SCROLL = 0x40000700;
+constexpr uint32_t DROPPED = 0x40000701;
 constexpr int X = W::CENTRE_X, Y = W::CENTRE_Y;
 
 // 0x78: a mobile of body 400 wearing nothing.
@@ -172,6 +177,55 @@ Action Unfollow()
     return Then(Push({FollowNotice(0), Deleted(VISITOR)}), PlayerBackToStart());
 }
 
+// The address a window or the world view keeps for an object, as it was kept (never followed):
+// a raw pointer's own, a kept pointer's as it took it.
+const void* HeldAddress(const CObj* held)
+{
+    return held;
+}
+
+template <class T> const void* HeldAddress(const KeptPtr<T>& held)
+{
+    return held.address();
+}
+
+// Where an object lived before the server deleted it.
+struct GoneObject {
+    const void* address = nullptr;
+};
+
+// Whether the world view or any window still holds an object at the address of a gone one.
+bool ViewHolds(const GoneObject& gone)
+{
+    const CMapGump* view = CMapGump::Current();
+    return gone.address && view &&
+           (HeldAddress(view->hoveredObject) == gone.address ||
+            HeldAddress(view->highlightedMobile) == gone.address);
+}
+
+bool WindowHolds(const GoneObject& gone)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (gone.address && HeldAddress(g->owner) == gone.address)
+            return true;
+    return false;
+}
+
+// The server deletes an object, and a few frames go by in which whatever kept it would find out
+// too late (and say so in the report log).
+Action Gone(uint32_t serial)
+{
+    return Then(PushUntil({Deleted(serial)}, [serial] { return !Known(serial); }), Idle(4));
+}
+
+// The serial of the object the world view marks as under the pointer; 0 for none.
+uint32_t HoveredSerial()
+{
+    const CMapGump* view = CMapGump::Current();
+    const CObj* hovered = view ? static_cast<const CObj*>(view->hoveredObject) : nullptr;
+    return hovered && hovered->IsDynamic() ? static_cast<const CDynamicObj*>(hovered)->serial : 0;
+}
+
 // The pixels of a mobile's picture when the row's action took them, to be compared with a later
 // picture of the same place.
 struct Snapshot {
@@ -195,6 +249,7 @@ size_t ChangedIn(const Snapshot& before, const std::vector<uint16_t>& now)
 
 std::vector<Row> ObjectRows()
 {
+    auto gone = std::make_shared<GoneObject>();
     auto snapshot = std::make_shared<Snapshot>();
     auto opened = std::make_shared<bool>(false);
     const std::string scrollNumber = std::to_string(SCROLL);
@@ -328,6 +383,52 @@ std::vector<Row> ObjectRows()
                 })},
          [](World& w) { w.Push({Deleted(VISITOR)}); }},
 
+        // A deleted object is let go of at once by the world view the pointer rested on it in,
+        // not found gone when the pointer next moves.
+        {"DeletedItemUnderThePointerIsLetGo",
+         Then(PushThenPlay(
+                  {testshard::house::ItemMessage(DROPPED, W::BARREL, X + 1, Y + 1, 0)},
+                  [] { return Known(DROPPED) && ObjectOnScreen(DROPPED).x >= 0; },
+                  [] {
+                      const scripted::ScreenPoint p = ObjectOnScreen(DROPPED);
+                      return "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 2\n";
+                  }),
+              Then(
+                  [gone](World& w) {
+                      EXPECT_TRUE(w.Until([] { return HoveredSerial() == DROPPED; }))
+                          << "the pointer did not rest on the item";
+                      w.Run([gone] {
+                          gone->address = static_cast<const CObj*>(CObjectManager::GetObjBySerial(DROPPED));
+                      });
+                  },
+                  Then(Gone(DROPPED), Plays([] {
+                           // The pointer moves on: the view looks at what it hovered.
+                           int x = 0, y = 0;
+                           MouseManager::GetPointerPos(x, y);
+                           return "move " + std::to_string(x + 3) + " " + std::to_string(y) + "\nwait 2\n";
+                       })))),
+         {Holds("the world view holding no hovered object of it",
+                [gone](const Since&) { return !ViewHolds(*gone); }),
+          NotReported("'onObj' is not valid")}},
+        // A party member's status bar stays open when the member goes out of sight, without it.
+        {"DeletedPartyMemberKeepsItsStatusBar",
+         Then(PushUntil(
+                  {testshard::PartyListMessage({wiring::PLAYER, VISITOR}), Arrives(VISITOR, X + 2, Y - 2)},
+                  [] { return Known(VISITOR) && PartyRoster::IsMember(VISITOR); }),
+              Then(OnClient([gone] {
+                       auto* visitor =
+                           static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(VISITOR)));
+                       gone->address = static_cast<const CObj*>(visitor);
+                       StatusWindows::Open(visitor, true);
+                   }),
+                   Gone(VISITOR))),
+         {Holds("its status bar open",
+                [](const Since&) { return StatusWindows::FindBySerial(VISITOR) != nullptr; }),
+          Holds("no window holding it", [gone](const Since&) { return !WindowHolds(*gone); }),
+          NotReported("is not valid")},
+         Then(OnClient([] { StatusWindows::CloseAll(VISITOR); }),
+              PushUntil({testshard::PartyListMessage({})}, [] { return !PartyRoster::PlayerInParty(); }))},
+
         // The automation's skill use goes out as its text command.
         {"SkillUseSendsItsCommand",
          OnClient([] { mobiles::UseSkill(21); }),
@@ -421,6 +522,20 @@ std::vector<Row> ObjectRows()
         {"FollowedMobileOutOfReachIsNotFollowed",
          Then(FollowVisitor(), Push({Moves(VISITOR, X + 6, Y - 6, 100, 0)})),
          {LabelShows("Can't get there (follow)")},
+         Unfollow()},
+        // The followed mobile goes: the follow ends and the world view lets go of its highlight.
+        {"DestroyedFollowedMobileEndsTheFollowAndTheHighlight",
+         Then(Then(FollowVisitor(), OnClient([gone] {
+                       CDynamicObj* visitor = CObjectManager::GetObjBySerial(VISITOR);
+                       gone->address = static_cast<const CObj*>(visitor);
+                       if (CMapGump* view = CMapGump::Current())
+                           view->SetHighlightedMobile(visitor);
+                   })),
+              Gone(VISITOR)),
+         {Holds("no follow", [](const Since&) { return Player() && !Player()->followActive; }),
+          Holds("the world view holding no highlight of it",
+                [gone](const Since&) { return !ViewHolds(*gone); }),
+          NotReported("'onMobile' is not valid")},
          Unfollow()},
         {"AltClickOnThePlayerSaysItIsNotFollowing",
          Plays([] { return "key down 0x12\n" + ClickOn(wiring::PLAYER) + "key up 0x12\nwait 1\n"; }),

@@ -181,6 +181,16 @@ std::vector<Row> WalkRows()
                     return !steps.empty() && (steps.front()[1] & 0x80) == 0;
                 })},
          PlayerBackToStart()},
+        // The player's own steps are heard where the player is.
+        {"PlayersOwnStepsAreHeard",
+         Plays(StepKey(START_FACING) + StepKey(START_FACING) + StepKey(START_FACING)),
+         {Holds("a footstep (297-300)",
+                [](const Since& s) {
+                    const auto sounds = s.Sounds();
+                    return std::any_of(sounds.begin(), sounds.end(),
+                                       [](int id) { return id >= 297 && id <= 300; });
+                })},
+         PlayerBackToStart()},
         // A step of the player's own ends the follow the server started.
         {"StepStopsFollowing",
          Then(Then(Push({Follow(PLAYER, MOBILE)}),
