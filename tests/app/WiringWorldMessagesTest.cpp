@@ -16,14 +16,21 @@
 #include "render/AnimData.h"
 #include "render/FontManager.h"
 #include "render/HueManager.h"
+#include "testshard/ChatFixtures.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/HouseScenario.h"
 #include "testshard/ShopScenario.h"
 #include "testshard/TestShard.h"
+#include "testshard/WindowFixtures.h"
+#include "testshard/WorldScenario.h"
 #include "windows/PaperdollGump.h"
+#include "windows/PartyGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
+#include "windows/StatusGump.h"
 #include "world/MapManager.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -211,6 +218,23 @@ Action SetOption(uint8_t Options::State::*option, uint8_t value)
     return OnClient([option, value] { Options::state().*option = value; });
 }
 
+bool AnyWindow(bool (CGump::*is)())
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (!g->closing && (g->*is)())
+            return true;
+    return false;
+}
+
+Action CloseAnyLeft(bool (CGump::*is)())
+{
+    return OnClient([is] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if ((g->*is)())
+                CGumpManager::DeleteLater(g);
+    });
+}
+
 // A tithing book (a spellbook of the third kind) lying beside the player.
 constexpr uint32_t TITHING_BOOK = 0x40000720;
 constexpr uint16_t TITHING_BOOK_GRAPHIC = 8786;
@@ -305,7 +329,8 @@ std::vector<Row> WorldMessageRows()
              world.Until([] { return WindowShown("paperdoll gump"); });
              world.Push({Extended(0x16, Longs({1, wiring::MOBILE}))});
          },
-         {Holds("no paperdoll open", [](const Since&) { return !WindowShown("paperdoll gump"); })}},
+         {Holds("no paperdoll open", [](const Since&) { return !WindowShown("paperdoll gump"); })},
+         CloseAnyLeft(&CGump::IsPaperdoll)},
         {"MailListMarksOpenPaperdollsForRepaint",
          [](World& world) {
              // A paperdoll still on its way out would be the one the message brings forward.
@@ -395,7 +420,81 @@ std::vector<Row> StartupRows()
     };
 }
 
+// The other kinds of window the server closes by kind (0xBF 0x16), the paperdoll's row aside: each
+// row opens one window of its kind the way the game does, and the server closes it, by the serial
+// of the object it shows where it shows one.
+struct ClosedKind {
+    const char* row;
+    uint32_t kind;
+    uint32_t serial; // 0: every window of the kind
+    bool (CGump::*is)();
+    Action open;
+    Action after = nullptr;
+};
+
+Action OpenOnClient(std::function<void()> open)
+{
+    return OnClient(std::move(open));
+}
+
+constexpr uint32_t CLOSED_CRATE = 0x40000721;
+
+std::vector<Row> ClosedKindRows()
+{
+    namespace shop = testshard::shop;
+    Bytes openCrate{0x24};
+    testshard::AppendBe32(openCrate, CLOSED_CRATE);
+    testshard::AppendBe16(openCrate, 60);
+    std::vector<Bytes> openShop =
+        shop::SetUpMessages(uint16_t(W::CENTRE_X + 1), uint16_t(W::CENTRE_Y + 1), 0);
+    openShop.push_back(shop::OpenShopMessage());
+    const ClosedKind kinds[] = {
+        {"ServerClosesTheStatusBarsOfAMobile", 2, wiring::MOBILE, &CGump::IsStatusGump, OnClient([] {
+             StatusWindows::Open(
+                 static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(wiring::MOBILE))),
+                 true);
+         })},
+        {"ServerClosesTheJournal", 3, 0, &CGump::IsTextGump,
+         OpenOnClient([] { CGumpManager::OpenGump(nullptr, 7, nullptr, false, false); })},
+        {"ServerClosesTheSkillsWindows", 4, 0, &CGump::IsSkillGump,
+         Push({testshard::world::SkillListMessage(1, {{0, 500, 500, 0, 1000}})})},
+        {"ServerClosesTheSpellbooksOfABook", 5, TITHING_BOOK, &CGump::IsSpellbookGump, OpenTithingBook(),
+         Push({{0x1D, 0x40, 0x00, 0x07, 0x20}})},
+        {"ServerClosesTheOptions", 6, 0, &CGump::IsOptionsGump,
+         OpenOnClient([] { CGumpManager::OpenGump(nullptr, 5000, nullptr, false, false); })},
+        {"ServerClosesTheRadar", 7, 0, &CGump::IsRadarGump,
+         OpenOnClient([] { CGumpManager::OpenGump(nullptr, 5010, nullptr, false, false); })},
+        {"ServerClosesTheProfileOfAMobile", 8, wiring::MOBILE, &CGump::IsProfileGump,
+         Push({testshard::ProfileMessage(wiring::MOBILE, "Bren", u"A tinker", u"")})},
+        {"ServerClosesThePartyWindow", 9, 0, &CGump::IsPartyGump, OpenOnClient([] { OpenPartyGump(); })},
+        {"ServerClosesTheChat", 10, 0, &CGump::IsChatGump,
+         Push({testshard::ChatCommandMessage(1005, "ENU", u"Alda", u"")})},
+        {"ServerClosesTheShop", 11, 0, &CGump::IsShopGump, Push(openShop),
+         Push({{0x1D, 0x00, 0x00, 0x07, 0x01}})},
+        {"ServerClosesTheContainerWindowsOfAContainer", 12, CLOSED_CRATE, &CGump::IsContainerGump,
+         Push({testshard::house::ItemMessage(CLOSED_CRATE, W::CRATE, uint16_t(W::CENTRE_X),
+                                             uint16_t(W::CENTRE_Y + 1), 0),
+               openCrate}),
+         Push({{0x1D, 0x40, 0x00, 0x07, 0x21}})},
+    };
+    std::vector<Row> rows;
+    for (const ClosedKind& k : kinds) {
+        const auto is = k.is;
+        const Action waitOpen = [is](World& w) {
+            EXPECT_TRUE(w.Until([is] { return AnyWindow(is); })) << "no window of the kind opened";
+        };
+        rows.push_back({k.row,
+                        Then(Then(k.open, waitOpen),
+                             Then(BeginsHere(), Push({Extended(0x16, Longs({k.kind, k.serial}))}))),
+                        {Holds("no window of the kind open", [is](const Since&) { return !AnyWindow(is); })},
+                        k.after ? Then(CloseAnyLeft(is), k.after) : CloseAnyLeft(is)});
+    }
+    return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(Startup, WiringRows, testing::ValuesIn(StartupRows()), RowName);
+
+INSTANTIATE_TEST_SUITE_P(ClosedByKind, WiringRows, testing::ValuesIn(ClosedKindRows()), RowName);
 
 INSTANTIATE_TEST_SUITE_P(WorldMessages, WiringRows, testing::ValuesIn(WorldMessageRows()), RowName);
 
