@@ -9,10 +9,13 @@
 #include "datakit/DemoInstallation.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/WorldDemo.h"
+#include "frontend/MacroPlayer.h"
+#include "frontend/MacroServices.h"
 #include "gumps/DamageNumbersGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "messenger/Messenger.h"
+#include "net/WorldMessages.h"
 #include "render/AnimData.h"
 #include "render/FontManager.h"
 #include "render/HueManager.h"
@@ -309,6 +312,24 @@ std::vector<Row> WorldMessageRows()
              });
              w.Push({{0x1D, 0x40, 0x00, 0x07, 0x20}});
          }},
+        // The skill list that answers the world entry's opening query opens no skills window, even
+        // when the player had asked for the window just before (a macro's query the shard never
+        // answered). The server's login confirmation places the world anew, so the row ends it.
+        {"SkillListAnsweringTheWorldEntryOpensNoWindow",
+         Then(OnClient([] { MacroPlayer::Services().openGumpKind(4); }),
+              [](World& w) {
+                  // The login confirmation, then the list that answers its query.
+                  std::vector<Bytes> messages;
+                  for (Bytes& m : w.Shard().WorldEntryMessages())
+                      if (!m.empty() && m[0] == 0x1B)
+                          messages.push_back(std::move(m));
+                  messages.push_back(testshard::world::SkillListMessage(0, {{7, 321, 300, 0, 1000}}));
+                  w.Push(messages);
+              }),
+         {Holds("the list taken in",
+                [](const Since&) { return WorldMessages::state().skills[7].value == 321; }),
+          Holds("no skills window", [](const Since&) { return !AnyWindow(&CGump::IsSkillGump); })},
+         Restart()},
         {"NewlySeenMobileIsAskedForItsName",
          Then(SetOption(&Options::State::ShowIncomingNames, 1), Push({MobileIncoming(NEWCOMER, 34, 32, 0)})),
          {Sends({0x09, 0x00, 0x00, 0x03, 0x00})},
