@@ -12,6 +12,8 @@
 #include "gumps/GumpManager.h"
 #include "gumps/MapGump.h"
 #include "gumps/WorldInput.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
 #include "net/WorldHandlerUtil.h"
 #include "render/DrawManager.h"
 #include "testshard/HouseScenario.h"
@@ -226,31 +228,65 @@ uint32_t HoveredSerial()
     return hovered && hovered->IsDynamic() ? static_cast<const CDynamicObj*>(hovered)->serial : 0;
 }
 
-// The pixels of a mobile's picture when the row's action took them, to be compared with a later
-// picture of the same place.
-struct Snapshot {
-    Area area;
-    std::vector<uint16_t> pixels;
-    int width = 0;
-    platform::HeadlessBackend* backend = nullptr;
-};
-
-size_t ChangedIn(const Snapshot& before, const std::vector<uint16_t>& now)
+// The visitor in view, standing in its idle pose.
+Action VisitorStandsStill()
 {
-    if (now.size() != before.pixels.size() || before.width <= 0)
-        return 0;
-    size_t changed = 0;
-    const int height = int(now.size()) / before.width;
-    for (int y = std::max(0, before.area.top); y < std::min(height, before.area.bottom); ++y)
-        for (int x = std::max(0, before.area.left); x < std::min(before.width, before.area.right); ++x)
-            changed += now[size_t(y) * before.width + x] != before.pixels[size_t(y) * before.width + x];
-    return changed;
+    return Then(PushUntil({Arrives(VISITOR, X - 3, Y + 3)},
+                          [] {
+                              auto* v = static_cast<CMobile*>(
+                                  static_cast<CObj*>(CObjectManager::GetObjBySerial(VISITOR)));
+                              return v && v->idle;
+                          }),
+                Idle(4));
+}
+
+Area VisitorArea()
+{
+    const CDynamicObj* v = CObjectManager::GetObjBySerial(VISITOR);
+    if (!v)
+        return {0, 0, 0, 0};
+    const render::Rect r = v->ScreenRect();
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// 0xC4: the connection marks an object (flag 1) or lets it go (0; serial 0xFFFFFFFF: all).
+Bytes ConnectionMark(uint32_t serial, uint8_t flag)
+{
+    Bytes m{0xC4};
+    testshard::AppendBe32(m, serial);
+    m.push_back(flag);
+    return m;
+}
+
+bool MarkedOnConnection(uint32_t serial)
+{
+    const ConnectionRecord* rec = FindConnectionRecord(GetCurrentGameSocket());
+    return rec && rec->markedSerials.count(serial) != 0;
+}
+
+// A staff page call from the customer; its window goes, the customer's hue stays.
+Action PageCallFor(uint32_t customer)
+{
+    testshard::PageCallFixture call;
+    call.callId = 7;
+    call.customerSerial = customer;
+    call.name = "Vess";
+    call.shard = "";
+    call.text = u"Help";
+    return Then(PushUntil({testshard::PageCallMessage(call)},
+                          [] { return StaffQueue::state().pageWindow != nullptr; }),
+                OnClient([] { StaffQueue::RunCommand(StaffQueue::CLOSE); }));
+}
+
+// The customer no longer marked, and gone.
+Action EndPageCall()
+{
+    return Then(OnClient([] { StaffQueue::MarkCustomer(StaffCall::OFFLINE); }), Push({Deleted(VISITOR)}));
 }
 
 std::vector<Row> ObjectRows()
 {
     auto gone = std::make_shared<GoneObject>();
-    auto snapshot = std::make_shared<Snapshot>();
     auto opened = std::make_shared<bool>(false);
     const std::string scrollNumber = std::to_string(SCROLL);
     return {
@@ -435,43 +471,18 @@ std::vector<Row> ObjectRows()
          {Sends(TextCommand(0x24, "21 0"))}},
 
         // The staff's page customer is drawn in its own hue.
-        {"PageCustomerIsDrawnInItsHue",
-         [snapshot](World& w) {
-             w.Push({Arrives(VISITOR, X - 3, Y + 3)});
-             // Still long enough to stand in its idle pose.
-             w.Until([] {
-                 auto* v = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(VISITOR)));
-                 return v && v->idle;
-             });
-             w.Ticks(4);
-             w.Run([&] {
-                 CDynamicObj* v = CObjectManager::GetObjBySerial(VISITOR);
-                 const render::Rect r = v->ScreenRect();
-                 snapshot->area = {r.left, r.top, r.right, r.bottom};
-                 snapshot->pixels = w.Backend().lastFrame();
-                 snapshot->width = w.Backend().clientSize().x;
-                 snapshot->backend = &w.Backend();
-             });
-             testshard::PageCallFixture call;
-             call.callId = 7;
-             call.customerSerial = VISITOR;
-             call.name = "Vess";
-             call.shard = "";
-             call.text = u"Help";
-             w.Push({testshard::PageCallMessage(call)});
-             w.Until([] { return StaffQueue::state().pageWindow != nullptr; });
-             // The page's window goes; the customer's hue stays.
-             w.Run([] { StaffQueue::RunCommand(StaffQueue::CLOSE); });
-         },
-         {Holds("the customer drawn in another hue",
-                [snapshot](const Since&) {
-                    return !WindowOpen("page call") &&
-                           ChangedIn(*snapshot, snapshot->backend->lastFrame()) > 50;
-                })},
-         [](World& w) {
-             w.Run([] { StaffQueue::MarkCustomer(StaffCall::OFFLINE); });
-             w.Push({Deleted(VISITOR)});
-         }},
+        // The staff's page customer is drawn in hue 53, or 368 where the connection marks it (hue 8).
+        {"PageCustomerIsDrawnInHue53",
+         Then(Then(VisitorStandsStill(), BeginsHere()), PageCallFor(VISITOR)),
+         {DrawnInHue("the customer", VisitorArea, 53, 368, 50)},
+         EndPageCall()},
+        {"MarkedPageCustomerIsDrawnInHue368",
+         Then(Then(Then(VisitorStandsStill(),
+                        PushUntil({ConnectionMark(VISITOR, 1)}, [] { return MarkedOnConnection(VISITOR); })),
+                   Then(Idle(4), BeginsHere())),
+              PageCallFor(VISITOR)),
+         {DrawnInHue("the customer", VisitorArea, 368, 53, 50)},
+         Then(Push({ConnectionMark(0xFFFFFFFFu, 0)}), EndPageCall())},
 
         // The pointer resting on an object asks for its popup help.
         // The help is asked for once as the pointer comes to an object: the pointer rests on the
