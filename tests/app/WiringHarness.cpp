@@ -356,10 +356,10 @@ Action PutMainWindowBack()
     return [](World& w) { w.PutMainWindowBack(); };
 }
 
-Action LogsInAgain(std::function<std::vector<scripted::Step>()> road)
+Action LogsInAgain(Login login)
 {
     return
-        [road = std::move(road)](World& w) { EXPECT_TRUE(w.LogInAgain(road())) << "the new login failed"; };
+        [login = std::move(login)](World& w) { EXPECT_TRUE(w.LogInAgain(login)) << "the new login failed"; };
 }
 
 Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken)
@@ -540,7 +540,7 @@ World* World::Get()
         Restart();
     if (!i.world && !i.failed) {
         i.world.reset(new World);
-        if (!i.world->Start(scripted::WorldEntrySteps())) {
+        if (!i.world->Start(Login{})) {
             // One failed login fails every row at once, not each after its own wait.
             i.failed = true;
             Restart();
@@ -562,7 +562,7 @@ World::~World()
     Stop();
 }
 
-bool World::Start(std::vector<scripted::Step> steps)
+bool World::Start(const Login& login)
 {
     using W = datakit::DemoWorld;
     m_folders.Make("/tmp/vtwiringXXXXXX");
@@ -574,6 +574,8 @@ bool World::Start(std::vector<scripted::Step> steps)
     options.facet = W::FACET;
     options.playerSerial = PLAYER;
     options.walks = true;
+    if (login.shard)
+        login.shard(options);
     options.answer = [this](const Bytes& m) {
         std::lock_guard<std::mutex> hold(m_answerLock);
         return m_answer ? m_answer(m) : std::vector<Bytes>{};
@@ -584,11 +586,13 @@ bool World::Start(std::vector<scripted::Step> steps)
         return false;
     }
     scripted::PointAt(m_folders.user, m_shard->LoginPort());
+    if (login.prepare)
+        login.prepare(m_folders.user);
 
     platform::HeadlessOptions headless;
     headless.drivenClock = true;
     headless.ticks = -1;
-    m_backend = std::make_unique<WiringBackend>(headless, std::move(steps));
+    m_backend = std::make_unique<WiringBackend>(headless, login.road());
     m_backend->Start(m_folders.Settings());
 
     const bool entered =
@@ -679,10 +683,10 @@ void World::BeginRowHere()
         *m_row = Mark();
 }
 
-bool World::LogInAgain(std::vector<scripted::Step> road)
+bool World::LogInAgain(const Login& login)
 {
     Stop();
-    if (!Start(std::move(road)))
+    if (!Start(login))
         return false;
     BeginRowHere();
     return true;
@@ -716,17 +720,14 @@ void World::Quieten()
     if (x != REST_X || y != REST_Y)
         EXPECT_TRUE(Play("move " + std::to_string(REST_X) + " " + std::to_string(REST_Y) + "\nwait 2\n"))
             << "the pointer did not go to its rest";
-    bool left = false;
     Run([&] {
         for (CGump* g = CGumpManager::Head(); g; g = g->next)
-            if ((g->IsBark() || g->IsDamageNumbers()) && !g->closing) {
+            if ((g->IsBark() || g->IsDamageNumbers()) && !g->closing)
                 CGumpManager::DeleteLater(g);
-                left = true;
-            }
     });
-    // Gone at the next safe point, and a picture without them presented after it.
-    if (left)
-        EXPECT_TRUE(Ticks(2)) << "the client's time did not go by";
+    // Gone at the next safe point, and the picture the row starts from presented after it (and
+    // after whatever the last row's after changed).
+    EXPECT_TRUE(Ticks(2)) << "the client's time did not go by";
 }
 
 std::string World::ReportLog() const

@@ -45,7 +45,7 @@
 //     Idle(ticks) lets the client's time go by (a song changes at most once in 10 s, a label
 //     lives 4 s a line); Then(a, b) does two actions in turn. A row sets up for itself whatever
 //     it needs (a window open, a mobile present, a party joined) and then calls BeginsHere(), so
-//     that its measures count nothing its set-up did; PlayerBackToStart() and LogsInAgain(road)
+//     that its measures count nothing its set-up did; PlayerBackToStart() and LogsInAgain(login)
 //     are there for rows that walk the player or need a login of their own.
 //   - the expectations, all of which must hold together (each is asked at every poll until all
 //     hold or WAIT_LIMIT passes, then each that does not hold fails the row with the pictures
@@ -205,9 +205,17 @@ Action PlayerBackToStart();
 Action PutOptionsBack();
 // The main window's place and size as they were when the row began.
 Action PutMainWindowBack();
-// Ends this world and logs into a new one by `road` (the login road's steps, made when the action
-// runs); the row goes on in the new world, its start taken again once the player is in it.
-Action LogsInAgain(std::function<std::vector<scripted::Step>()> road);
+// A login of a row's own: the road through the front end (the first character by default), what
+// the new user folder holds before the client starts, and the shard's settings (its feature flags,
+// its characters).
+struct Login {
+    std::function<std::vector<scripted::Step>()> road = scripted::WorldEntrySteps;
+    std::function<void(const std::string& userFolder)> prepare = nullptr;
+    std::function<void(testshard::LoginScenarioOptions&)> shard = nullptr;
+};
+// Ends this world and logs into a new one as `login` says; the row goes on in the new world, its
+// start taken again once the player is in it.
+Action LogsInAgain(Login login);
 // Has the shard send the messages and lets the client run until `taken` holds (it took them in).
 Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken);
 // Ends the client and the shard (the after of a row that cannot put the world back).
@@ -293,7 +301,7 @@ public:
     void PutMainWindowBack();
     // Ends the client and the shard and logs in anew by `road` in the same world object; false
     // (with a failure) when the login fails.
-    bool LogInAgain(std::vector<scripted::Step> road);
+    bool LogInAgain(const Login& login);
     // What the player has, for a failure message (the windows, labels, sounds, songs, messages).
     std::string Describe(const Since& since);
     // The pictures at the row's start and now, written as PNG files under wiring-failures/ in the
@@ -308,7 +316,7 @@ public:
 private:
     friend class Since;
     World() = default;
-    bool Start(std::vector<scripted::Step> road);
+    bool Start(const Login& login);
     void Stop();
     // Puts the pointer at its rest, takes away the labels and damage numbers earlier rows left,
     // and has a picture presented without them.
