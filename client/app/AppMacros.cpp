@@ -32,6 +32,7 @@
 #include "windows/SpellTable.h"
 #include "windows/SpellbookGump.h"
 #include "windows/TargetGump.h"
+#include "windows/WeaponAbilities.h"
 #include "world/FeatureFlags.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -439,7 +440,7 @@ bool AppMacroServices::newerAbilities()
 void AppMacroServices::primaryAbility(bool newer)
 {
     if (newer)
-        VTReport::message("MacroPlayer: the primary ability waits for the ability book.\n");
+        SetActiveAbility(GetPrimaryAbility());
     else
         BuildAndSend([](PacketBuffer& b) { BuildPrimaryAbility(b); });
 }
@@ -447,7 +448,7 @@ void AppMacroServices::primaryAbility(bool newer)
 void AppMacroServices::secondaryAbility(bool newer)
 {
     if (newer)
-        VTReport::message("MacroPlayer: the secondary ability waits for the ability book.\n");
+        SetActiveAbility(GetSecondaryAbility());
     else
         BuildAndSend([](PacketBuffer& b) { BuildSecondaryAbility(b); });
 }

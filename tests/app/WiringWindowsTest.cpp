@@ -24,6 +24,7 @@
 #include "render/GraphicManager.h"
 #include "testshard/ChatFixtures.h"
 #include "testshard/GameWindowFixtures.h"
+#include "testshard/LoginScenario.h"
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
 #include "windows/PartyChatGump.h"
@@ -31,6 +32,7 @@
 #include "windows/ResizeGump.h"
 #include "windows/StringQueryGump.h"
 #include "windows/TipsGump.h"
+#include "windows/WeaponAbilities.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -479,7 +481,52 @@ std::vector<Row> WindowRows()
     };
 }
 
+// The weapon's abilities by macro: with the newer ability system (the shard's character list says
+// so) the macro arms the ability of the weapon in hand and tells the server (0xD7, sub-command
+// 0x19); on an older shard it sends the ability request (0xBF 0x09 or 0x0A).
+constexpr int PRIMARY_ABILITY = 35, SECONDARY_ABILITY = 36;
+
+std::vector<Row> AbilityRows()
+{
+    const Login newerShard{scripted::WorldEntrySteps, nullptr,
+                           [](testshard::LoginScenarioOptions& o) { o.featureFlags |= 0x20; }};
+    const auto armed = [](bool primary) {
+        return Holds(std::string("the weapon's ") + (primary ? "primary" : "secondary") +
+                         " ability armed and sent",
+                     [primary](const Since& s) {
+                         const int ability = primary ? GetPrimaryAbility() : GetSecondaryAbility();
+                         const auto sent = s.Sent(0xD7);
+                         return GetActiveAbility() == ability &&
+                                std::any_of(sent.begin(), sent.end(), [ability](const Bytes& m) {
+                                    // The serial, the sub-command, then one integer argument.
+                                    return m.size() >= 14 &&
+                                           testshard::ReadBe16(m, 7) == WeaponAbilities::ARM_SUB_COMMAND &&
+                                           testshard::ReadBe32(m, 10) == uint32_t(ability);
+                                });
+                     });
+    };
+    return {
+        {"PrimaryAbilityMacroArmsTheWeaponsAbility",
+         Then(LogsInAgain(newerShard), Then(MacroOnKey(HOT_KEY, PRIMARY_ABILITY, 0), Plays(Key(HOT_KEY)))),
+         {armed(true)},
+         Restart()},
+        {"SecondaryAbilityMacroArmsTheWeaponsAbility",
+         Then(LogsInAgain(newerShard), Then(MacroOnKey(HOT_KEY, SECONDARY_ABILITY, 0), Plays(Key(HOT_KEY)))),
+         {armed(false)},
+         Restart()},
+        {"PrimaryAbilityMacroAsksAnOlderShard",
+         Then(MacroOnKey(HOT_KEY, PRIMARY_ABILITY, 0), Plays(Key(HOT_KEY))),
+         {Sends({0xBF, 0x00, 0x05, 0x00, 0x09})},
+         ForgetMacros()},
+        {"SecondaryAbilityMacroAsksAnOlderShard",
+         Then(MacroOnKey(HOT_KEY, SECONDARY_ABILITY, 0), Plays(Key(HOT_KEY))),
+         {Sends({0xBF, 0x00, 0x05, 0x00, 0x0A})},
+         ForgetMacros()},
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, WiringRows, testing::ValuesIn(WindowRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Abilities, WiringRows, testing::ValuesIn(AbilityRows()), RowName);
 
 // The macro "QuitGame" answered yes ends the client, so it is no row: nothing can be asked of the
 // client afterwards. The next row logs in afresh.
