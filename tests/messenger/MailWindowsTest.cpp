@@ -261,6 +261,14 @@ TEST_F(MailWindows, OpenedWindowsTakeTheirPlacesFromTheOpenersSizeAlone)
     ComposeMessageGump* toAnn = mailwindows::Compose();
     ASSERT_NE(toAnn, nullptr);
     EXPECT_EQ(std::make_pair(toAnn->x, toAnn->y), std::make_pair(5, 5)) << "a message from the address book";
+
+    // The help mail that asks for editing opens at the origin with the mailbox's size.
+    MessengerSendMail(true, false, false, u"help@mail", u"Help", u"", u"", u"Help Email", u"", false);
+    ComposeMessageGump* preset = mailwindows::Compose();
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(std::string(preset->name), "PresetComposeGump");
+    EXPECT_EQ(std::make_pair(preset->x, preset->y), std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(preset->width, preset->height), std::make_pair(480, 400));
 }
 
 TEST_F(MailWindows, AForwardMarksTheMessageReadEvenWhenDiscarded)
