@@ -6,10 +6,14 @@
 #include "app/AppMacros.h"
 #include "app/AppOptions.h"
 #include "config/ConfigFile.h"
+#include "core/FileManager.h"
 #include "core/SafeFile.h"
+#include "datafiles/CDHDCache.h"
+#include "datakit/DemoCopy.h"
 #include "frontend/OptionsGump.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
+#include "windows/PartyChatGump.h"
 #include "windows/SpellTable.h"
 #include "world/Mobile.h"
 
@@ -151,5 +155,57 @@ TEST_F(MacroShell, LastSkillRepeatsOnlyASkillThePlayerUsed)
               (std::vector<std::vector<uint8_t>>{{0x12, 0x00, 0x08, 0x24, '3', ' ', '0', 0x00}}));
     CApp::SetInWorld(false);
 }
+
+// The party chat is known as the one open party chat window: Minimize and Maximize reach it, but
+// Close finds no window of that kind and leaves it open.
+struct PartyChatCase {
+    const char* name;
+    int kind; // Close, Minimize or Maximize
+    bool minimisedFirst;
+    bool open, minimised;
+};
+
+class MacroPartyChat : public MacroShell, public testing::WithParamInterface<PartyChatCase> {};
+
+TEST_P(MacroPartyChat, ReachesTheOneOpenWindow)
+{
+    const PartyChatCase& c = GetParam();
+    // The chat window draws its borders from the installation's art.
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/install/"));
+    FileManager::setInstallPaths(root + "/install/", "");
+    FileManager::startup();
+    CDHDCache::startup();
+    CDHDCache::Init();
+    struct Stop {
+        ~Stop()
+        {
+            CApp::SetInWorld(false);
+            CGumpManager::CloseAllGumps();
+            CGumpManager::DeletePending();
+            CDHDCache::shutdown();
+            FileManager::shutdown();
+        }
+    } stop;
+    CApp::SetInWorld(true);
+    auto* chat = new PartyChatGump(1, 1, 200, 100);
+    if (c.minimisedFirst)
+        chat->Minimize();
+    MacroAction a;
+    a.kind = c.kind;
+    a.argument = 11;
+    MacroPlayer::ReplaceMacros({F1({a})});
+    MacroPlayer::RunMacro(0);
+    MacroPlayer::Update();
+    CGumpManager::DeletePending();
+    ASSERT_EQ(PartyChatGump::Current() != nullptr, c.open);
+    if (c.open)
+        EXPECT_EQ(chat->IsMinimized(), c.minimised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MacroPartyChat,
+                         testing::Values(PartyChatCase{"CloseLeavesItOpen", 9, false, true, false},
+                                         PartyChatCase{"MinimizeMinimisesIt", 10, false, true, true},
+                                         PartyChatCase{"MaximizeRestoresIt", 11, true, true, false}),
+                         [](const testing::TestParamInfo<PartyChatCase>& info) { return info.param.name; });
 
 } // namespace
