@@ -123,11 +123,11 @@ void Enqueue(uint32_t serial)
     s.queueIdle = false;
 }
 
-// The base screen sizes the display can be set to. A game-window record with another size (a
-// damaged or foreign file) would size the back buffer from any number.
-bool SupportedScreenSize(int width, int height)
+// A game-window record holds the size of a game area that was shown; an empty one is damage. The
+// shell holds any other size to what its display can show.
+bool GameAreaSizeShown(int width, int height)
 {
-    return (width == 640 && height == 480) || (width == 800 && height == 600);
+    return width > 0 && height > 0;
 }
 
 // A window made from a record: minimised when it was, at its saved place.
@@ -306,8 +306,8 @@ bool LoadDesktop(const DesktopFile& file)
             break;
         case DSK_GAMEWINDOW:
         case DSK_GAMEWINDOW_EX:
-            if (!SupportedScreenSize(d.screenWidth, d.screenHeight)) {
-                VTReport::warning("CGumpManager::LoadDesktop: a screen of %d x %d is not supported; the game "
+            if (!GameAreaSizeShown(d.screenWidth, d.screenHeight)) {
+                VTReport::warning("CGumpManager::LoadDesktop: a screen of %d x %d cannot be shown; the game "
                                   "window record is skipped.\n",
                                   d.screenWidth, d.screenHeight);
                 break;
