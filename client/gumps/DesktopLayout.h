@@ -151,6 +151,12 @@ void SaveDesktop();
 // The first reopen-table entry of a kind (0 paperdoll, 4 skills), taken off the table.
 bool TakeReopenEntry(uint8_t kind, ReopenEntry& out);
 
+// A window put at its saved place keeps as much of itself on the screen as a drag leaves there. A
+// layout saved on a larger screen than the one it comes back to may hold places past its edges,
+// and a window there could not be seen or taken hold of until it was opened again. A place the
+// player can reach stays as it was saved.
+void KeepReachable(CGump* window);
+
 } // namespace DesktopLayout
 
 namespace DesktopReopenQueue {
