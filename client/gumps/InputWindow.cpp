@@ -479,7 +479,9 @@ bool CInputWindow::RunPartyCommand()
     const size_t rest = ReadLowerWord(text, command);
     std::string argument = text.substr(rest);
     size_t tellText = 0;
-    const int tell = LineTellNumber(text, false, tellText);
+    // "t10" names the tenth member, as the line showed it while it was typed ("Tell [...]"); read
+    // as "t1" it would send "0 ..." to the first member instead.
+    const int tell = LineTellNumber(text, true, tellText);
     if (tell > 0)
         command = "t" + std::to_string(tell);
     const uint32_t playerSerial = LinePlayer() ? LinePlayer()->serial : 0;

@@ -514,10 +514,11 @@ void CMapGump::DragFrom(int px, int py)
         CGumpManager::SetCapture(window);
         input.setDraggedStatus(window, mobile);
         input.sendMobileQuery(4, mobile->serial);
-        return;
-    }
-    if (!ghostBlocked && obj && !CObjectManager::state().held.lifted && obj->IsMovable())
+    } else if (!ghostBlocked && obj && !CObjectManager::state().held.lifted && obj->IsMovable()) {
         CObjectManager::GetObject(static_cast<CDynamicObj*>(obj), 0);
+    }
+    // The gesture ends here: a pulled-out status window takes the release, which this view then
+    // never sees.
     gestureCancelled = false;
     leftClickState = 0;
 }

@@ -166,6 +166,31 @@ TEST_F(MapGumpTest, PlacementGhostsStandOnlyUnderAPointerOverTheWorld)
     PlacementPreview::Cancel();
 }
 
+// The pulled-out bar takes the release, so the world view never sees it: the view's own gesture
+// ends with the pull, and the player's next double click uses what it is on.
+TEST_F(MapGumpTest, AfterAStatusWindowIsPulledOutTheNextDoubleClickUses)
+{
+    mobile(0x55, PX + 1, PY);
+    item(0x10, W::ALE, PX + 2, PY);
+    auto* status = new StatusProbe();
+    CGumpManager::AddGump(status, nullptr);
+    input.statusWindow = status;
+    const int x = viewX(PX + 1, PY), y = viewY(PX + 1, PY);
+    press(x, y);
+    map->OnMouseDrag(x + 10, y);
+    CGumpManager::ReleaseCaptureOf(status);
+    tick(1000);
+    input.sent.clear();
+    const int ix = viewX(PX + 2, PY), iy = viewY(PX + 2, PY);
+    press(ix, iy);
+    release(ix, iy);
+    tick(100);
+    press(ix, iy);
+    release(ix, iy);
+    tick(1000);
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Serial(0x06, itemSerial(0x10))});
+}
+
 TEST_F(MapGumpTest, WithTheTargetCursorUpTheReleaseAnswers)
 {
     CDynamicObj* ale = item(0x10, W::ALE, PX + 1, PY);
