@@ -180,6 +180,10 @@ bool AppDesktopServices::applyGameWindow(const DesktopRecord& record)
     if (!windowed)
         return false;
     SetMainWindowPos(record.windowLeft, record.windowTop, area.width, area.height);
+    // The game area follows the maximised window through its size message.
+    if (record.kind == DSK_GAMEWINDOW_EX && record.maximised == 1)
+        if (platform::Window* window = AppPlatform::GetWindow())
+            window->maximise();
     return true;
 }
 
@@ -194,6 +198,8 @@ void AppDesktopServices::gameWindowRecord(DesktopRecord& record)
     record.windowTop = top;
     record.screenWidth = display.gameArea.width;
     record.screenHeight = display.gameArea.height;
+    const platform::Window* window = AppPlatform::GetWindow();
+    record.maximised = window && window->isMaximised() ? 1 : 0;
 }
 
 bool AppDesktopServices::chatOpen()

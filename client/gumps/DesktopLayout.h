@@ -40,10 +40,11 @@ public:
     // The skill list's reply opens the skills window.
     virtual void openSkillWindowOnReply() = 0;
     // Kinds 11 and 16: the game area's size (the main window's client area, at least the base
-    // screen size) and offset, and the main window's place; false in full screen after the offset
-    // (the main window keeps its place then).
+    // screen size) and offset, the main window's place, and for kind 16 whether it is maximised;
+    // false in full screen after the offset (the main window keeps its place then).
     virtual bool applyGameWindow(const DesktopRecord& /*record*/) = 0;
-    // The geometry written as kind 16: the game area's offset and size, the main window's place.
+    // The geometry written as kind 16: the game area's offset and size, the main window's place and
+    // whether it is maximised.
     virtual void gameWindowRecord(DesktopRecord& /*record*/) = 0;
     // The chat window is open or asked to open; the messenger windows come with the messenger.
     virtual bool chatOpen() = 0;

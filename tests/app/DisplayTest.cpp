@@ -336,6 +336,59 @@ TEST_F(Display, InFullScreenTheGameWindowRecordOnlyPutsTheViewAtTheCorner)
     Pump(*backend);
 }
 
+// A window the player left maximised is written as such and comes back maximised, the game area
+// following it; only a stored 1 maximises.
+struct MaximisedCase {
+    const char* name;
+    uint8_t stored;
+    bool maximised;
+};
+
+class LayoutMaximised : public Display, public ::testing::WithParamInterface<MaximisedCase> {};
+
+TEST_P(LayoutMaximised, TheRecordMaximisesTheWindowOnlyWhenItSaysOne)
+{
+    const MaximisedCase& c = GetParam();
+    Options::state().AllowWindowResize = 1;
+    backend->setDesktopMode({1024, 768, 32});
+    DesktopRecord record;
+    record.kind = DSK_GAMEWINDOW_EX;
+    record.windowLeft = 30;
+    record.windowTop = 12;
+    record.screenWidth = 800;
+    record.screenHeight = 600;
+    record.maximised = c.stored;
+    AppDesktopServices desktop;
+    EXPECT_TRUE(desktop.applyGameWindow(record));
+    Pump(*backend);
+    EXPECT_EQ(backend->isMaximised(), c.maximised);
+    EXPECT_EQ(backend->clientSize().x, c.maximised ? 1024 : 800);
+    EXPECT_EQ(backend->clientSize().y, c.maximised ? 768 : 600);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, backend->clientSize().x);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, backend->clientSize().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, LayoutMaximised,
+                         ::testing::Values(MaximisedCase{"one", 1, true}, MaximisedCase{"zero", 0, false},
+                                           MaximisedCase{"damaged", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Display, TheGameWindowRecordSaysWhetherTheWindowIsMaximised)
+{
+    Options::state().AllowWindowResize = 1;
+    backend->setDesktopMode({1024, 768, 32});
+    AppDesktopServices desktop;
+    DesktopRecord record;
+    desktop.gameWindowRecord(record);
+    EXPECT_EQ(record.maximised, 0);
+    backend->maximise();
+    Pump(*backend);
+    desktop.gameWindowRecord(record);
+    EXPECT_EQ(record.maximised, 1);
+    EXPECT_EQ(record.screenWidth, 1024);
+    EXPECT_EQ(record.screenHeight, 768);
+}
+
 TEST_F(Display, MinimisedWindowKeepsTheGameArea)
 {
     Options::state().AllowWindowResize = 1;
