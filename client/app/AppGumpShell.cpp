@@ -103,8 +103,7 @@ void AppGumpShell::BeginTargeting(GumpTargetCallback callback)
 void AppGumpShell::EndTargeting()
 {
     m_target = nullptr;
-    CApp::SetTargeting(false);
-    MouseManager::SetCursor(MouseManager::KIND_NORMAL);
+    PlayerServices::EndTargeting();
 }
 
 bool AppGumpShell::IsTargeting()

@@ -12,6 +12,7 @@
 #include "net/PacketBuffer.h"
 #include "platform/Process.h"
 #include "platform/Shell.h"
+#include "world/PlacementPreview.h"
 
 #include <cstdio>
 
@@ -164,6 +165,11 @@ void EndTargeting()
 {
     CApp::SetTargeting(false);
     MouseManager::SetCursor(MouseManager::KIND_NORMAL);
+    // The ghosts belong to the target: once it is over they must not follow the pointer.
+    if (PlacementPreview::IsActive())
+        PlacementPreview::Cancel();
+    else
+        PlacementPreview::DeleteGhosts();
 }
 
 int OpenWebPage(const std::string& url)

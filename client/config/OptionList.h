@@ -135,6 +135,6 @@
     X(ClientLogin, 0)                                                                                        \
     X(LastServerID, 0)                                                                                       \
     X(CombatHueColor, 0)                                                                                     \
-    X(ProfileColor1, 0)                                                                                      \
-    X(ProfileColor2, 0)                                                                                      \
+    X(ProfileColor1, 0x0860)                                                                                 \
+    X(ProfileColor2, 0x0860)                                                                                 \
     X(CensoredBloodColor, 0)

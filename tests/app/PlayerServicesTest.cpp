@@ -2,6 +2,7 @@
 // requests, named actions with their targets, and which addresses the browser launch accepts. What
 // they send is read back by a loopback shard.
 #include "app/PlayerServices.h"
+#include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
@@ -14,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "render/FontManager.h"
+#include "world/PlacementPreview.h"
 
 #include "ReportRecorder.h"
 
@@ -193,6 +195,27 @@ TEST_F(PlayerWireTest, NamedActionsSendTheirTextCommands)
     PlayerServices::UseByType("", 1, 5);
     PlayerServices::TargetChosen(false, 0, 10, 20, -3);
     ExpectSent({0x12, 0x00, 0x0F, 47, '5', ' ', '1', '0', ' ', '2', '0', ' ', '-', '3', 0});
+}
+
+// A placement target ended on the client's side (a macro's answer, a cancelled named action, a
+// window's own target) takes the ghosts away with it; they no longer follow the pointer.
+TEST_F(PlayerWireTest, EndingTargetingEndsThePlacementPreview)
+{
+    const struct {
+        const char* who;
+        void (*end)();
+    } enders[] = {{"player services", [] { PlayerServices::EndTargeting(); }},
+                  {"window shell", [] { TheAppGumpShell().EndTargeting(); }}};
+    for (const auto& e : enders) {
+        SCOPED_TRACE(e.who);
+        const int32_t ghost[5] = {0x64, 0, 0, 0, 0};
+        ASSERT_TRUE(PlacementPreview::SetObjectList(1, ghost, 0, 0, 0));
+        PlayerServices::BeginTargeting();
+        e.end();
+        EXPECT_FALSE(CApp::IsTargeting());
+        EXPECT_FALSE(PlacementPreview::IsActive());
+    }
+    PlacementPreview::Cancel();
 }
 
 // A failed allocation: the start-up's new-handler shows why the client ends and ends it with 1.

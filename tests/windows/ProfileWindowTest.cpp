@@ -4,6 +4,8 @@
 
 #include "net/PacketReader.h"
 
+#include <algorithm>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -54,6 +56,26 @@ TEST_F(ProfileWindow, ATruncatedMessageStillOpensWhatItHolds)
     CProfileGump* w = FindProfileGump(0x778);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->textA, u"abc");
+}
+
+// Without a colour of the player's own, both texts are written in the paper's ink, as the title is.
+TEST_F(ProfileWindow, TextsTakeTheInkColourUntilTheSettingsChooseAnother)
+{
+    const struct {
+        std::u16string a, b;
+    } cases[] = {{u"", u"WWWW"}, {u"WWWW", u""}};
+    uint32_t serial = 0x780;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(serial);
+        deliver(profile(serial, "", c.a, c.b));
+        CProfileGump* w = FindProfileGump(serial++);
+        ASSERT_TRUE(w);
+        w->Repaint();
+        ASSERT_GE(w->frames.size(), 3u);
+        const render::Bitmap16* page = w->frames[2].bitmap.get();
+        ASSERT_TRUE(page);
+        EXPECT_GT(std::count(page->pixels.begin(), page->pixels.end(), render::Pixel(0x0860)), 0);
+    }
 }
 
 TEST_F(ProfileWindow, AnotherCharactersProfileNeverEdits)
