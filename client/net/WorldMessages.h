@@ -115,7 +115,8 @@ public:
 // What answers while nothing else is installed: tools, tests and fuzz targets.
 class NullWorldMessageServices : public WorldMessageServices {
 public:
-    bool openGump(CDynamicObj* /*obj*/, uint32_t /*serial*/, int /*gumpId*/, bool /*container*/) override {
+    bool openGump(CDynamicObj* /*obj*/, uint32_t /*serial*/, int /*gumpId*/, bool /*container*/) override
+    {
         return false;
     }
     void openSpellbook(CDynamicObj* /*book*/) override {}
@@ -138,16 +139,19 @@ public:
     void partyChanged() override {}
     void partyText(const std::u16string& /*line*/, uint32_t /*sender*/) override {}
     void extendedMessage(uint16_t /*sub*/, const uint8_t* /*message*/, uint32_t /*length*/,
-                                 uint32_t /*offset*/) override {
+                         uint32_t /*offset*/) override
+    {
     }
     void clearActiveAbility() override {}
     void itemPropertyRevision(uint32_t /*serial*/, uint32_t /*revision*/) override {}
-    void itemPropertyLabel(CDynamicObj* /*obj*/, uint32_t /*header*/,
-                                   const std::vector<ItemPropertyEntry>&, bool /*brackets*/) override {
+    void itemPropertyLabel(CDynamicObj* /*obj*/, uint32_t /*header*/, const std::vector<ItemPropertyEntry>&,
+                           bool /*brackets*/) override
+    {
     }
     void closeGenericGump(uint32_t /*gumpId*/, uint32_t /*buttonId*/) override {}
-    void helpMail(const std::string& /*address*/, const std::string& /*name*/,
-                          const std::string& /*subject*/, const std::string& /*body*/) override {
+    void helpMail(const std::string& /*address*/, const std::string& /*name*/, const std::string& /*subject*/,
+                  const std::string& /*body*/) override
+    {
     }
     void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) override {}
     void label(CObj* /*obj*/, const char* /*text*/, int /*hue*/, int /*font*/) override {}
@@ -158,8 +162,9 @@ public:
     void closeModalMessage() override {}
     void startDeathEffect() override {}
     void setWarModeOff() override {}
-    void movingEffect(int /*graphic*/, CMobile* /*from*/, int /*fx*/, int /*fy*/, int /*fz*/,
-                              CMobile* /*to*/, int /*tx*/, int /*ty*/, int /*tz*/) override {
+    void movingEffect(int /*graphic*/, CMobile* /*from*/, int /*fx*/, int /*fy*/, int /*fz*/, CMobile* /*to*/,
+                      int /*tx*/, int /*ty*/, int /*tz*/) override
+    {
     }
     void weatherClear() override {}
     void loadDiffLists() override {}
@@ -233,6 +238,8 @@ struct State {
     int skillNameCount = 0;
     // Skill lists of types 1 and 3 show another mobile's skills in a window of their own.
     SkillEntry otherSkills[SKILL_COUNT];
+    // The player's request (a macro, the menu) that the next skill list opens the window. Reset
+    // leaves it: the login confirmation's own skill query clears it once that query is sent.
     bool openSkillWindowOnReply = false;
 
     PartyMember party[PARTY_SIZE];
