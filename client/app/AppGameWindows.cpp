@@ -151,6 +151,7 @@ CGump* OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
             window->Minimize();
         window->x = saved.x;
         window->y = saved.y;
+        DesktopLayout::KeepReachable(window);
     }
     DesktopLayout::State& desktop = DesktopLayout::state();
     if (desktop.paperdollBesideView) {

@@ -60,8 +60,9 @@ public:
     // Every window of a kind (and of the serial, unless 0).
     virtual void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) = 0;
     // Status windows and target bars of a serial repaint from the status record or the mobile;
-    // `objectKnown` false deletes every target bar.
-    virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/) = 0;
+    // `objectKnown` false deletes every target bar, and only a change of hits reaches the bars.
+    virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/,
+                               bool /*hitsChanged*/) = 0;
     virtual void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) = 0;
     virtual void skillsChanged(int /*type*/) = 0;
     // A single skill's new value, before the table takes it (the change report needs the old one).
@@ -130,7 +131,10 @@ public:
     void closeBankBox() override {}
     bool hasStatusWindow(CMobile* /*mobile*/) override { return false; }
     void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) override {}
-    void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/) override {}
+    void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/,
+                       bool /*hitsChanged*/) override
+    {
+    }
     void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) override {}
     void skillsChanged(int /*type*/) override {}
     void skillValueArriving(int /*skill*/, uint16_t /*value*/) override {}
