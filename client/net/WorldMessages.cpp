@@ -37,7 +37,6 @@ void Reset()
     for (SkillName& n : s.skillNames)
         n = SkillName{};
     s.skillNameCount = 0;
-    s.openSkillWindowOnReply = false;
     ClearParty();
     s.inviter = 0;
     s.invitationPending = false;

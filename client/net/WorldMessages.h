@@ -242,6 +242,8 @@ struct State {
     int skillNameCount = 0;
     // Skill lists of types 1 and 3 show another mobile's skills in a window of their own.
     SkillEntry otherSkills[SKILL_COUNT];
+    // The player's request (a macro, the menu) that the next skill list opens the window. Reset
+    // leaves it: the login confirmation's own skill query clears it once that query is sent.
     bool openSkillWindowOnReply = false;
 
     PartyMember party[PARTY_SIZE];

@@ -142,6 +142,8 @@ protected:
         WalkQueue::SetServices(nullptr);
         WorldMessages::SetServices(nullptr);
         WorldMessages::Reset();
+        // The reset keeps the player's skill-window request; no case hands it to the next.
+        WorldMessages::state().openSkillWindowOnReply = false;
         CObjectManager::state().held = HeldObject{};
         CObjectManager::state().loginPlayerSerial = 0;
         ObjectFixture::TearDown();
