@@ -85,7 +85,8 @@ constexpr int SPEECH_ROW = 33;
 // Hue 648 writes the names of the spellbooks, the ability book and the skills window and the
 // tips' check box caption, on the books' tan pages, the skills window's brown and the scroll's
 // mid-tone parchment beside headings in dark type: an ink, dark in every shade, a deep red-brown
-// that sets the names off from the black headings.
+// that sets the names off from the black headings. Its own colour (entry 0) is what a hue picker's
+// swatch shows: a lighter red-brown, so that the swatch shows the hue rather than black.
 constexpr int INK_ROW = 647;
 
 uint16_t InkShade(int i)
@@ -132,7 +133,7 @@ uint16_t HueShade(int row, int i)
     if (row == SILVER_ROW)
         return SilverShade(i);
     if (row == INK_ROW)
-        return InkShade(i == 0 ? 30 : i);
+        return i == 0 ? Rgb(15, 5, 3) : InkShade(i);
     const double angle = std::fmod(row * 137.508, 360.0) / 60.0;
     const double saturation = 0.5 + 0.45 * ((row * 7) % 10) / 9.0, value = 0.8 + 0.2 * ((row * 3) % 5) / 4.0;
     const double f = angle - std::floor(angle);
