@@ -359,10 +359,12 @@ void EnterWorldComplete()
     SoundManager::EnableSound(o.Sound != 0);
     if (o.Sound)
         SoundManager::SetVolume(o.SoundVol);
-    MacroPlayer::LoadMacros();
-    // The character is known now: its own skill groups, over the names the macros may name.
-    SkillTable::LoadSkillGroups();
+    // The login confirmation forgot the skill names; the macros' UseSkill lines are read against
+    // them, and would all name skill 0 without.
     SkillTable::LoadSkillNames();
+    MacroPlayer::LoadMacros();
+    // The character is known now: its own skill groups.
+    SkillTable::LoadSkillGroups();
 
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;
@@ -644,6 +646,10 @@ void LogoutToMainMenu()
     WipeSecret(LoginConfig::state().AccountPassword);
     CGumpManager::CloseAllExceptView();
     SetWindowTitle(nullptr);
+    // No character is played any more: what the main menu saves goes to the main configuration,
+    // not into the files of the character just left.
+    LoginConfig::state().ShardName.clear();
+    LoginConfig::state().CharacterName.clear();
     // After the windows closed: the leave line of a GM chat dies with the old connection, and the
     // next player starts with an empty mailbox.
     RecreateMessengerSocket();

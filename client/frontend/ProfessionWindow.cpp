@@ -180,6 +180,7 @@ ProfessionChoiceGump::ProfessionChoiceGump(CGump* owner_, int frameArt, int w, i
     : CScrollChoiceGump(owner_, frameArt, 0, 0, w, h, nullptr, false, false)
 {
     rows.list = {20, 10, w - 20, h - 25};
+    PlaceScrollBar(0, h - 21);
     // Nothing in the window sets the switch; a right-click dismissing the list is what a player
     // expects of it.
     closeOnRightClick = true;

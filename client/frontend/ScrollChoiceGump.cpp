@@ -66,7 +66,7 @@ std::string RowText(const char* text)
 uint32_t PingOf(int server)
 {
     ShardPinger::Server record;
-    if (!ShardPinger::GetServer(server, record) || record.replies == 0)
+    if (!ServerPingRecord((size_t)server, record) || record.replies == 0)
         return NO_PING;
     return record.mean;
 }
@@ -203,10 +203,11 @@ CScrollChoiceGump::CScrollChoiceGump(CGump* owner_, int frameArt, int x_, int y_
 
     thumb = new CThumbGump(scrollX - 1, scrollTop + 21, true, scrollBottom, this, THUMB_ART);
     CGumpManager::AddGump(thumb, this);
-    FrontEnd::AddScreenButton(this, scrollX - 1, scrollTop, UP_ARROW, UP_ARROW, UP_ARROW_PRESSED, ScrollUp,
-                              GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
-    FrontEnd::AddScreenButton(this, scrollX - 1, scrollBottom, DOWN_ARROW, DOWN_ARROW, DOWN_ARROW_PRESSED,
-                              ScrollDown, GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
+    upArrow = FrontEnd::AddScreenButton(this, scrollX - 1, scrollTop, UP_ARROW, UP_ARROW, UP_ARROW_PRESSED,
+                                        ScrollUp, GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
+    downArrow =
+        FrontEnd::AddScreenButton(this, scrollX - 1, scrollBottom, DOWN_ARROW, DOWN_ARROW, DOWN_ARROW_PRESSED,
+                                  ScrollDown, GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
 
     if (three) {
         auto* label = new CUnicodeInputControlGump(0, h - 40, 0, 160, 30, 2, 30, 9, 995, false, false, false);
@@ -350,6 +351,20 @@ bool CScrollChoiceGump::HitTest(int x, int y)
     return !noHitTest && x >= 0 && y >= 0 && x < width && y < height;
 }
 
+void CScrollChoiceGump::PlaceScrollBar(int top, int bottom)
+{
+    scrollTop = top;
+    scrollBottom = bottom;
+    if (upArrow)
+        upArrow->y = upArrow->normalY = top;
+    if (downArrow)
+        downArrow->y = downArrow->normalY = bottom;
+    delete thumb.get();
+    thumb = new CThumbGump(scrollX - 1, scrollTop + 21, true, scrollBottom, this, THUMB_ART);
+    CGumpManager::AddGump(thumb, this);
+    SetThumb();
+}
+
 void CScrollChoiceGump::SetThumb()
 {
     if (VALIDATE_RAW_POINTER(thumb))
@@ -461,7 +476,7 @@ void CScrollChoiceGump::Sort(CGump* gump, SortKey key)
             return false;
         if (key == SortKey::Ping) {
             ShardPinger::Server record;
-            return pinging && ShardPinger::GetServer(s, record);
+            return pinging && ServerPingRecord((size_t)s, record);
         }
         return true;
     };

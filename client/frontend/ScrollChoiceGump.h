@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CButtonGump;
 class CThumbGump;
 class CInputControlGump;
 
@@ -91,6 +92,8 @@ public:
 
     ChoiceRows rows;
     KeptPtr<CThumbGump> thumb;
+    KeptPtr<CButtonGump> upArrow;
+    KeptPtr<CButtonGump> downArrow;
     int scrollX = 0, scrollTop = 0, scrollBottom = 0;
     int font = FONT;
     bool threeColumns = false;
@@ -108,6 +111,11 @@ public:
     // The arrows' actions: one entry up or down; at either end nothing changes.
     static void ScrollUp(CGump* list);
     static void ScrollDown(CGump* list);
+
+protected:
+    // The scroll bar between other ends than the list's own: the arrows at them, a new thumb
+    // between them. The track is painted with the rows (PaintRows).
+    void PlaceScrollBar(int top, int bottom);
 
 private:
     enum class SortKey { TimeZone, Fullness, Ping };

@@ -6,11 +6,16 @@
 
 #include "core/KeptPtr.h"
 #include "gumps/Gump.h"
+#include "net/ShardPinger.h"
 
 #include <string>
 
 class CButtonGump;
 class CScrollChoiceGump;
+
+// The pinger's figures for a row of the server table; false when it has none. The pinger numbers
+// only the servers with a name, in table order.
+bool ServerPingRecord(size_t server, ShardPinger::Server& out);
 
 // The rows of a three-column choice list from the server table in the list's sort order, with the
 // pinger's figures: average time and loss, "-" where nothing is known.

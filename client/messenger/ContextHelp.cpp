@@ -198,6 +198,9 @@ void ContextHelp::OnButton(int id)
         searchEntry = nullptr;
         for (int k = 0; k < 3; ++k)
             buttons[k]->visible = true;
+        // An empty query builds no page; the one shown stays.
+        if (page.empty())
+            return;
         break;
     default:
         return;

@@ -137,6 +137,10 @@ public:
     void OnMouseDrag(int x, int y) override;
     void OnHoverTick() override;
     void OnScroll(int position, int range, CGump* child) override;
+    // The bill comes up with its shop.
+    void BringToFront(bool keepFocus) override;
+    // Drops are taken only to be refused.
+    bool AcceptsDrop() override { return true; }
     bool IsShopGump() override { return true; }
 
     bool sellMode = false;
@@ -198,6 +202,8 @@ public:
     void OnHoverTick() override;
     void OnScroll(int position, int range, CGump* child) override;
     void Update() override;
+    // Drops are taken only to be refused.
+    bool AcceptsDrop() override { return true; }
     bool IsBillGump() override { return true; }
 
     bool sellMode = false;

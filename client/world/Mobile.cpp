@@ -168,7 +168,7 @@ const char* AttackWarningText()
 void UseSkill(int skill)
 {
     Services().sendSkillUse(skill);
-    state().lastSkillUsed = static_cast<uint32_t>(skill);
+    state().lastSkillUsed = skill;
 }
 
 } // namespace mobiles

@@ -180,7 +180,8 @@ struct State {
     // Cleared for the rest of the run once a notoriety of 100 or more is seen: the attack
     // warning then reads "This will lower notoriety !".
     uint8_t warningStyle = 1;
-    uint32_t lastSkillUsed = 0;
+    // The skill the player used last, for the macros' LastSkill; -1 until one is used.
+    int32_t lastSkillUsed = -1;
     bool framesPerTileReported = false;
     ServiceSlot<MobileServices, NullMobileServices> services;
 };

@@ -108,7 +108,8 @@ std::vector<Row> WorkingRows()
                     const CPlayerMobile* player = CObjectManager::state().lists.player;
                     return !requests.empty() && player && !WalkQueue::AwaitingConfirmation() &&
                            (player->direction & 0x07) == (requests.back()[1] & 0x07);
-                })}},
+                })},
+         PlayerBackToStart()},
         {"TypedLineIsSpoken", Plays(Type("Hello there") + Enter()), {SpeaksLine(u"Hello there")}},
         // Entering the world leaves the item-property window among the open windows, after the
         // desktop's own were restored.

@@ -379,6 +379,32 @@ INSTANTIATE_TEST_SUITE_P(
                     SortCase{"ping", CScrollChoiceGump::SortByPing, {3, 1, 4, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A row without a name has no ping record: the pinger numbers the named servers only, and the
+// ping sort reads the same records as the rows' columns.
+TEST_F(FrontEndFixture, PingSortReadsTheRecordsTheRowsShow)
+{
+    SetServers({Server(1, "", 0, 0), Server(2, "Far", 0, 0), Server(3, "Near", 0, 0)});
+    ShardPinger::Start(false);
+    for (int i = 0; i < 2; ++i)
+        ShardPinger::AddServer(0x7F000001);
+    {
+        std::lock_guard<std::mutex> hold(ShardPinger::state().lock);
+        const uint32_t means[2] = {50, 10};
+        for (int i = 0; i < 2; ++i) {
+            ShardPinger::state().servers[i].probesSent = 1;
+            ShardPinger::state().servers[i].replies = 1;
+            ShardPinger::state().servers[i].mean = means[i];
+        }
+    }
+    FrontEnd::state().screens.openServerList();
+    CScrollChoiceGump* list = FrontEnd::state().serverList->choiceList;
+    CScrollChoiceGump::SortByPing(list);
+    ASSERT_EQ(list->rows.count, 3);
+    EXPECT_EQ(std::vector<int>(list->rows.ids, list->rows.ids + 3), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(list->second[0], " 10ms");
+    EXPECT_EQ(list->rows.pingMarker, 3);
+}
+
 TEST_F(FrontEndFixture, APressOnARowChoosesTheServerAtTheNextHoverTick)
 {
     SetServers({Server(1, "First", 0, 0), Server(2, "Second ", 0, 1)});

@@ -74,6 +74,8 @@ struct LoginScenarioOptions {
     bool environment = false;
     // The walk answers without the world scenario's messages.
     bool walks = false;
+    // Messages sent after the world-entry messages and before the login complete (0x55).
+    std::vector<std::vector<uint8_t>> beforeComplete;
     // A test's own scene: messages sent after world entry, and the answer to each game message the
     // road does not serve (called on the scenario's thread).
     std::vector<std::vector<uint8_t>> afterEntry;
