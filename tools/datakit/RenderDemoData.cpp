@@ -176,12 +176,12 @@ void AddFonts(Installation& inst)
 {
     const std::vector<BitmapFont>& fonts = DemoBitmapFonts();
     inst.addFile("fonts.ksd", EncodeBitmapFonts({fonts.begin(), fonts.end()}));
-    // One glyph table serves the three Unicode fonts: the styles differ by the client's own bold,
-    // italic and underline drawing.
-    const std::vector<uint8_t> unicode = UnifontFile();
-    inst.addFile("unifont.ksd", unicode);
-    inst.addFile("unifont1.ksd", unicode);
-    inst.addFile("unifont2.ksd", unicode);
+    // One glyph table in three faces, so that the options' choice among the fonts shows what it
+    // chooses: font 1, the windows' text and the tooltips', as the table has it; font 2, the
+    // speech, heavier so it stands out over the world; font 0, which little text takes, slanted.
+    inst.addFile("unifont.ksd", UnifontFile(UnifontFace::Oblique));
+    inst.addFile("unifont1.ksd", UnifontFile(UnifontFace::Regular));
+    inst.addFile("unifont2.ksd", UnifontFile(UnifontFace::Bold));
 }
 
 void AddPalette(Installation& inst)
