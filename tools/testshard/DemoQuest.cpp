@@ -27,7 +27,7 @@ std::string Layout()
 std::vector<std::u16string> Lines()
 {
     return {u"Orrin the Healer asks",
-            u"A swamp troll lurks in the field east of the town and frightens everyone who passes. "
+            u"A swamp troll lurks in the field by the pond and frightens everyone who passes. "
             u"Will you drive it off?"};
 }
 
