@@ -22,6 +22,7 @@
 #include "messenger/MailboxStore.h"
 #include "messenger/MessageListBox.h"
 #include "testshard/DemoMessenger.h"
+#include "testshard/DemoQuest.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/MahjongScenario.h"
@@ -531,7 +532,7 @@ const std::vector<std::pair<std::string, Expected>>& Table()
          {ServerWindowReplyButton,
           click,
           {0xB1},
-          {{0xAE, -1, WideBigEndian(u"The quest giver heard your answer: button 1")}},
+          {{0xAE, -1, WideBigEndian(testshard::demo::quest::Answer(testshard::demo::quest::YES))}},
           nullptr,
           "generic gump"}},
         {"chat",

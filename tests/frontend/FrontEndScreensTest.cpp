@@ -248,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MessageBoxCase{"denied", LoginDeniedText(0), true},
                     MessageBoxCase{"in_use", LoginDeniedText(1), true},
                     MessageBoxCase{"credentials", LoginDeniedText(3), true},
+                    MessageBoxCase{"name_too_short", "Your character name is too short.", true},
                     MessageBoxCase{"no_connect",
                                    "Couldn't connect to Veltora Online.  Please try again in a few moments.",
                                    true}),

@@ -2,11 +2,13 @@
 // client's pump dispatches 0xB0 into an element tree that must match the script; scripted clicks
 // and typing answer with 0xB1 byte for byte (reply and page buttons, radios in two groups, a check
 // box of state 5, a 300-character entry, the right button with and without "noclose", the virtue
-// picture's double press, the server's close request), and a 0xB7 opens the help window.
+// picture's double press, the server's close request), and a 0xB7 opens the help window. The demo
+// world's question is a window of the same kind: its text and its labelled Yes and No answer it.
 #include "GumpFixture.h"
 
 #include "csocket/ClientSock.h"
 #include "csocket/ProtocolSettings.h"
+#include "datakit/GumpArtData.h"
 #include "gumps/GenericGump.h"
 #include "gumps/HelpTextGump.h"
 #include "gumps/ServerGumpMessages.h"
@@ -16,6 +18,7 @@
 #include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
 #include "net/WorldMessages.h"
+#include "testshard/DemoQuest.h"
 #include "testshard/ServerGumpScenario.h"
 #include "testshard/TestShard.h"
 #include "world/Mobile.h"
@@ -201,6 +204,52 @@ TEST_F(ServerGumpEndToEnd, TheVirtuePictureAndTheHelpText)
     ASSERT_TRUE(shard.SendMessages({script::HelpTextMessage()}));
     EXPECT_TRUE(nettest::PumpConnectionsUntil([] { return CGumpManager::GetHelpTextGump() != nullptr; }));
     delete barrel;
+}
+
+// The question shows its asker and its question, and its two answers are the kit's labelled Yes
+// and No buttons (not pictures beside blank buttons), each sending its own reply; the asker
+// answers each differently.
+TEST_F(ServerGumpEndToEnd, TheDemoQuestionIsAskedAndAnsweredByItsLabelledButtons)
+{
+    namespace quest = testshard::demo::quest;
+    using Art = datakit::FrameworkGumpIds;
+    constexpr uint32_t ASKER = 0x00000802;
+    struct Case {
+        uint32_t reply;
+        int art;
+        quest::Place at;
+    };
+    const Case cases[] = {{quest::YES, Art::YES_BUTTON, quest::YES_AT},
+                          {quest::NO, Art::NO_BUTTON, quest::NO_AT}};
+    for (const Case& c : cases) {
+        GenericGump* g = receive(quest::QuestionMessage(ASKER), quest::GUMP_ID);
+        ASSERT_NE(g, nullptr);
+        std::vector<const GumpElement*> buttons;
+        std::u16string texts;
+        g->ForEachElement([&](const GumpElement& e) {
+            if (e.kind == GumpElementKind::Button)
+                buttons.push_back(&e);
+            texts += e.text + u"|";
+        });
+        ASSERT_EQ(buttons.size(), 2u) << "the two answers and nothing else";
+        for (const GumpElement* b : buttons) {
+            EXPECT_EQ(b->buttonFlags, GUMP_BUTTON_REPLY);
+            EXPECT_TRUE(b->art == Art::YES_BUTTON || b->art == Art::NO_BUTTON) << "art " << b->art;
+        }
+        for (const std::u16string& line : quest::Lines())
+            EXPECT_NE(texts.find(line), std::u16string::npos);
+        const auto button = std::find_if(buttons.begin(), buttons.end(),
+                                         [&](const GumpElement* b) { return b->art == c.art; });
+        ASSERT_NE(button, buttons.end());
+        EXPECT_EQ((*button)->x, c.at.x);
+        EXPECT_EQ((*button)->y, c.at.y);
+        click(g, {c.at.x + (*button)->width / 2, c.at.y + (*button)->height / 2});
+        flush();
+        EXPECT_TRUE(shard.Expect(script::ExpectedReply(ASKER, quest::GUMP_ID, c.reply, {}, {})))
+            << c.reply << ": " << shard.LastError();
+        EXPECT_EQ(gumpOf(quest::GUMP_ID), nullptr);
+    }
+    EXPECT_NE(quest::Answer(quest::YES), quest::Answer(quest::NO));
 }
 
 } // namespace

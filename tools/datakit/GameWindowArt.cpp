@@ -5,6 +5,7 @@
 #include "datakit/TypeFonts.h"
 #include "datakit/WorldDemo.h"
 
+#include <algorithm>
 #include <map>
 #include <span>
 
@@ -70,20 +71,126 @@ Image Worn(int w, int h, int top, int bottom, int left, int right, uint16_t colo
     });
 }
 
+// Leather with a faint grain, lit from the upper left.
+uint16_t Leather(int x, int y, int light)
+{
+    const int grain = (x * 7 + y * 13) % 11 == 0 ? -1 : (x * 3 + y * 5) % 17 == 0 ? 1 : 0;
+    return Colour(std::clamp(16 + light + grain, 0, 31), std::clamp(9 + light + grain, 0, 31),
+                  std::clamp(4 + light / 2, 0, 31));
+}
+
+// The backpack's window: a leather bag with its flap thrown back at the top, where the bag's name
+// is tooled, a stitched opening below it that the items lie in, and at the bottom the brass
+// buckle that the window's minimise button covers (103-123, 161-180).
+Image Backpack(int w, int h)
+{
+    constexpr int FLAP_BOTTOM = 44, BODY_TOP = 30;
+    constexpr int OPEN_LEFT = 38, OPEN_TOP = 58, OPEN_RIGHT = 192, OPEN_BOTTOM = 162;
+    Image image = PaintImage(w, h, [=](int x, int y) -> uint16_t {
+        // The body: rounded at its bottom corners.
+        const int inset = y > h - 12 ? (y - (h - 12)) : 0;
+        const bool body = y >= BODY_TOP && x >= 6 + inset && x < w - 2 - inset;
+        // The flap: a narrower band at the top, rounded at its top corners.
+        const int round = y < 8 ? 8 - y : 0;
+        const bool flap = y < FLAP_BOTTOM && x >= 24 + round && x < w - 20 - round;
+        if (!body && !flap)
+            return 0;
+        if (flap) {
+            const bool stitch =
+                (y == 4 || y == FLAP_BOTTOM - 4 || x == 28 + round || x == w - 25 - round) && (x + y) % 4 < 2;
+            const bool edge = y == FLAP_BOTTOM - 1 || y == 0;
+            return edge ? Colour(6, 3, 1) : stitch ? Colour(26, 20, 10) : Leather(x, y, 3);
+        }
+        const bool opening = x >= OPEN_LEFT && x < OPEN_RIGHT && y >= OPEN_TOP && y < OPEN_BOTTOM;
+        if (opening) {
+            const bool rim = x == OPEN_LEFT || x == OPEN_RIGHT - 1 || y == OPEN_TOP || y == OPEN_BOTTOM - 1;
+            return rim ? Colour(6, 3, 1) : Leather(x, y, -6);
+        }
+        const bool stitch = (x == OPEN_LEFT - 4 || x == OPEN_RIGHT + 3 || y == OPEN_BOTTOM + 4) &&
+                            (x + y) % 4 < 2 && y > BODY_TOP + 4 && y < h - 8;
+        return stitch ? Colour(26, 20, 10) : Leather(x, y, y < BODY_TOP + 3 ? -3 : 0);
+    });
+    // The buckle: a brass frame round the minimise button's place.
+    for (int y = 163; y < 179; ++y)
+        for (int x = 104; x < 122; ++x)
+            if (x < 106 || x >= 120 || y < 165 || y >= 177)
+                image.pixels[static_cast<size_t>(y) * w + x] = Colour(28, 22, 6);
+    DrawLabelCentred(image, 2, "Backpack", 24, 6, w - 44, FLAP_BOTTOM - 12, Colour(29, 25, 16));
+    return image;
+}
+
+// The backpack's minimised picture: a small bag with its name.
+Image BagIcon(int w, int h)
+{
+    Image image = PaintImage(w, h, [=](int x, int y) -> uint16_t {
+        const bool corner = (x < 3 || x >= w - 3) && (y < 3 || y >= h - 3);
+        if (corner)
+            return 0;
+        if (x < 1 || y < 1 || x >= w - 1 || y >= h - 1)
+            return Colour(6, 3, 1);
+        return y < h / 3 ? Leather(x, y, 3) : Leather(x, y, 0);
+    });
+    DrawLabelCentred(image, 9, "Backpack", 0, 0, w, h, Colour(29, 25, 16));
+    return image;
+}
+
+// The bank box's window: an iron-bound strongbox with its lid raised behind it, a brass plate on
+// the lid that names it, and its open inside, where the items lie (18-162, 105-178).
+Image BankBox(int w, int h)
+{
+    constexpr int LID_BOTTOM = 84, INSIDE_TOP = 92, INSIDE_BOTTOM = 184, WALL = 12;
+    Image image = PaintImage(w, h, [=](int x, int y) -> uint16_t {
+        const auto wood = [&](int light) {
+            const int plank = (x / 30 + y / 40) % 2;
+            return Colour(std::clamp(12 + light + plank, 0, 31), std::clamp(7 + light, 0, 31),
+                          std::clamp(3 + light / 2, 0, 31));
+        };
+        const bool band = x % 60 < 5 || x >= w - 5;
+        if (y < LID_BOTTOM) {
+            const int inset = (LID_BOTTOM - y) / 12; // the lid leans back
+            if (x < inset || x >= w - inset)
+                return 0;
+            if (y < 3 || y >= LID_BOTTOM - 3)
+                return Colour(9, 9, 10);
+            return band ? Colour(11, 11, 12) : wood(2);
+        }
+        if (y < INSIDE_TOP)
+            return Colour(5, 3, 1); // the shadow under the lid's edge
+        const bool inside = x >= WALL && x < w - WALL && y < INSIDE_BOTTOM;
+        if (inside)
+            return (y - INSIDE_TOP) % 16 == 15 ? Colour(9, 5, 2) : wood(0);
+        if (y >= h - 3 || (!inside && (y - INSIDE_TOP) % 30 < 4))
+            return Colour(9, 9, 10);
+        return band ? Colour(11, 11, 12) : wood(-2);
+    });
+    // The plate and its name.
+    constexpr int PLATE_X = 40, PLATE_Y = 22;
+    const int plateW = w - 2 * PLATE_X, plateH = 34;
+    for (int y = PLATE_Y; y < PLATE_Y + plateH; ++y)
+        for (int x = PLATE_X; x < PLATE_X + plateW; ++x) {
+            const bool rim =
+                x < PLATE_X + 2 || y < PLATE_Y + 2 || x >= PLATE_X + plateW - 2 || y >= PLATE_Y + plateH - 2;
+            image.pixels[static_cast<size_t>(y) * w + x] = rim ? Colour(20, 15, 3) : Colour(27, 22, 8);
+        }
+    DrawLabelCentred(image, 2, "Bank Box", PLATE_X, PLATE_Y, plateW, plateH, Colour(6, 4, 1));
+    return image;
+}
+
 std::map<int, Image> BuildArt()
 {
     using Ids = GameWindowGumpIds;
     using M = MobileDemo;
     std::map<int, Image> art;
     static constexpr PanelArt panelArts[] = {
-        {Ids::BAG, 200, 190, Colour(12, 8, 4), Colour(24, 18, 6)},
-        {Ids::BAG_MINIMISED, 60, 30, Colour(12, 8, 4), Colour(24, 18, 6)},
         {Ids::CHEST, 150, 210, Colour(8, 6, 10), Colour(20, 16, 26)},
         {69, 20, 10, Colour(31, 20, 0), Colour(31, 31, 0)},
         {70, 20, 10, Colour(0, 20, 31), Colour(0, 31, 31)},
         {Ids::BOARD, 282, 230, Colour(4, 12, 4), Colour(10, 24, 10)},
     };
     AddPanels(art, panelArts);
+    art[Ids::BAG] = Backpack(200, 190);
+    art[Ids::BAG_MINIMISED] = BagIcon(60, 30);
+    art[Ids::BANK_BOX] = BankBox(180, 196);
     art[Ids::BOARD_PIECE] = PaintImage(20, 20, [](int x, int y) -> uint16_t {
         const int dx = x - 10, dy = y - 10;
         return dx * dx + dy * dy < 90 ? Colour(20 + (x % 4), 20, 20) : uint16_t(0);

@@ -1,7 +1,8 @@
-// The gump art of the game windows in the data kit: container backgrounds (one with the
-// minimise button's place, the animated one, the gump-item board), the amount window, the
-// paperdoll's backgrounds, buttons, body pictures and the worn-item pictures of the demo's
-// wearables. Plain shapes in distinct colours, so a picture shows which piece went where.
+// The gump art of the game windows in the data kit: container backgrounds (the backpack with the
+// minimise button's place, the bank box, the animated one, the gump-item board), the amount
+// window, the paperdoll's backgrounds, buttons, body pictures and the worn-item pictures of the
+// demo's wearables. Plain shapes in distinct colours, so a picture shows which piece went where;
+// the backpack and the bank box drawn as what they are, each with its name.
 #pragma once
 
 #include "datakit/ArtEncoders.h"
@@ -17,6 +18,7 @@ Image GameWindowGumpPicture(int gumpId);
 struct GameWindowGumpIds {
     static constexpr int BAG = 60; // item area 44,65 - 186,159; minimises to 80
     static constexpr int BAG_MINIMISED = 80;
+    static constexpr int BANK_BOX = 74;      // item area 18,105 - 162,178
     static constexpr int CHEST = 9;          // the default art; animates 69 and 70
     static constexpr int BOARD = 2330;       // gump-art items
     static constexpr int BOARD_PIECE = 2331; // the item graphic 2331 + 11369

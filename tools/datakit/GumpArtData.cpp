@@ -238,9 +238,12 @@ std::map<int, Image> BuildArt()
     // off both about four to one or more. The windows that tile the centre by its height (the
     // options, the help window, the boxes of the front end) show those rows as a band under the
     // top edge, under the help window's bright green title, which the dark parchment sets off
-    // three to one; their text below it stands on a light parchment.
+    // three to one. Below it they write dark (the options) and in pale hues (the character
+    // selection's title, the delete question, the profession window's statistics), so the rest is
+    // a parchment of a middle tone, a little lighter than the band, that sets off both near four
+    // to one.
     AddNinePieces(art, Ids::WAIT_FRAME, 14, 10, 24, 0x4000,
-                  {.tone = GumpRgb(27, 24, 18), .bands = {{25, GumpRgb(15, 13, 10)}}, .height = 1024});
+                  {.tone = GumpRgb(16, 14, 10), .bands = {{25, GumpRgb(15, 13, 10)}}, .height = 1024});
     SpreadCorner(art, Ids::WAIT_FRAME, 44, 44);
     SpreadCorner(art, Ids::WAIT_FRAME, 30, 30, true);
     AddNinePieces(art, Ids::POPUP_FRAME, 12, 12, 16, 0x0400);

@@ -123,8 +123,39 @@ const std::map<int, Image>& Art()
 std::vector<TextRecord> HouseWindowTexts()
 {
     // Beside the stairs page's two rows of slots: whole staircases above, single pieces below.
+    // The tooltips of its buttons, and of its counts (with the two limits as arguments) and cost.
     return {{1062113, "Staircases: a whole flight in one part."},
-            {1062114, "Stair pieces: one step at a time."}};
+            {1062114, "Stair pieces: one step at a time."},
+            {1061016, "Walls"},
+            {1061017, "Doors"},
+            {1061018, "Floors"},
+            {1061019, "Stairs"},
+            {1061020, "Teleporters"},
+            {1061021, "Other parts"},
+            {1061022, "Erase: a click removes a part"},
+            {1061023, "Pick: a click takes up the part it hits"},
+            {1061024, "Commands"},
+            {1061025, "Back"},
+            {1061026, "Show the other forms of a part"},
+            {1061027, "Next parts"},
+            {1061028, "Previous parts"},
+            {1061029, "View level 1"},
+            {1061030, "View level 2"},
+            {1061031, "View level 3"},
+            {1061032, "View level 4"},
+            {1061033, "Build on level 1"},
+            {1061034, "Build on level 2"},
+            {1061035, "Build on level 3"},
+            {1061036, "Build on level 4"},
+            {1061037, "Help"},
+            {1061038, "The cost of the changes"},
+            {1061039, "Parts: at most ~1_MAX~, fixtures: at most ~2_FIX~"},
+            {1061041, "Back up the design"},
+            {1061042, "Commit the design: the house is built as drawn"},
+            {1061043, "Restore the backed-up design"},
+            {1061044, "Synchronise with the server's design"},
+            {1061045, "Clear the design"},
+            {1061047, "Revert to the house as built"}};
 }
 
 Image HouseWindowGumpPicture(int gumpId)

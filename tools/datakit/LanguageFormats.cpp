@@ -5,6 +5,7 @@
 #include "datakit/MahjongArt.h"
 #include "datakit/MessengerData.h"
 #include "datakit/PlayerWindowArt.h"
+#include "datakit/SpellWindowArt.h"
 #include "datakit/WorldDemo.h"
 
 #include "datakit/ArtEncoders.h"
@@ -236,9 +237,14 @@ void AddLanguageDemoData(Installation& inst)
         english.push_back(t);
     for (const TextRecord& t : WorldDemoTexts())
         english.push_back(t);
+    for (const TextRecord& t : SpellWindowTexts())
+        english.push_back(t);
     // The server list's column headers and the sort buttons' label.
     english.insert(english.end(),
                    {{1044577, "Ping"}, {1044578, "Loss"}, {1044579, "Shard"}, {1044580, "Sort by:"}});
+    // The question a login asks when the shard wants the player's consent to a survey of the system.
+    english.push_back(
+        {1062552, "May the client send a short report on this computer's system to the shard?"});
     inst.addFile("cliloc.enu", TextIdFile(english));
     inst.addFile("cliloc.deu", TextIdFile(german));
 

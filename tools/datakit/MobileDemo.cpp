@@ -35,14 +35,16 @@ enum PaletteIndex {
     SCALES_DARK,
     STONE,
     STONE_DARK,
-    FUR,
-    FUR_DARK,
     HIDE,
     HIDE_DARK,
     SKIN_LIGHT,
     LEGS_LIGHT,
     LEGS_DARK,
     OUTLINE,
+    CAT_FUR,
+    CAT_FUR_LIGHT,
+    CAT_FUR_DARK,
+    CAT_NOSE,
     FACING_MARK = 64, // + stored facing
 };
 
@@ -52,16 +54,28 @@ std::array<uint16_t, 256> MobilePalette()
     for (int i = 1; i < 32; ++i)
         p[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 0x421);
     const std::pair<int, uint16_t> colours[] = {
-        {SKIN, MobileRgb(28, 21, 15)},       {SKIN_DARK, MobileRgb(22, 15, 10)},
-        {LEGS, MobileRgb(6, 8, 18)},         {BOOTS, MobileRgb(10, 6, 3)},
-        {EYE, MobileRgb(2, 2, 4)},           {HAIR_BROWN, MobileRgb(14, 8, 3)},
-        {FLAME, MobileRgb(31, 26, 6)},       {STICK, MobileRgb(12, 8, 4)},
-        {SCALES, MobileRgb(6, 20, 8)},       {SCALES_DARK, MobileRgb(3, 12, 5)},
-        {STONE, MobileRgb(18, 17, 20)},      {STONE_DARK, MobileRgb(11, 10, 13)},
-        {FUR, MobileRgb(20, 13, 7)},         {FUR_DARK, MobileRgb(13, 8, 4)},
-        {HIDE, MobileRgb(24, 22, 20)},       {HIDE_DARK, MobileRgb(14, 12, 11)},
-        {SKIN_LIGHT, MobileRgb(31, 25, 19)}, {LEGS_LIGHT, MobileRgb(10, 12, 24)},
-        {LEGS_DARK, MobileRgb(3, 4, 11)},    {OUTLINE, MobileRgb(3, 2, 2)},
+        {SKIN, MobileRgb(28, 21, 15)},
+        {SKIN_DARK, MobileRgb(22, 15, 10)},
+        {LEGS, MobileRgb(6, 8, 18)},
+        {BOOTS, MobileRgb(10, 6, 3)},
+        {EYE, MobileRgb(2, 2, 4)},
+        {HAIR_BROWN, MobileRgb(14, 8, 3)},
+        {FLAME, MobileRgb(31, 26, 6)},
+        {STICK, MobileRgb(12, 8, 4)},
+        {SCALES, MobileRgb(6, 20, 8)},
+        {SCALES_DARK, MobileRgb(3, 12, 5)},
+        {STONE, MobileRgb(18, 17, 20)},
+        {STONE_DARK, MobileRgb(11, 10, 13)},
+        {HIDE, MobileRgb(24, 22, 20)},
+        {HIDE_DARK, MobileRgb(14, 12, 11)},
+        {SKIN_LIGHT, MobileRgb(31, 25, 19)},
+        {LEGS_LIGHT, MobileRgb(10, 12, 24)},
+        {LEGS_DARK, MobileRgb(3, 4, 11)},
+        {OUTLINE, MobileRgb(3, 2, 2)},
+        {CAT_FUR, MobileRgb(17, 17, 18)},
+        {CAT_FUR_LIGHT, MobileRgb(23, 23, 24)},
+        {CAT_FUR_DARK, MobileRgb(10, 10, 11)},
+        {CAT_NOSE, MobileRgb(27, 15, 16)},
     };
     for (const auto& [i, c] : colours)
         p[static_cast<size_t>(i)] = c;
@@ -85,7 +99,7 @@ int Lit(int index, int side)
     };
     static constexpr Pair pairs[] = {{SKIN, SKIN_LIGHT, SKIN_DARK}, {LEGS, LEGS_LIGHT, LEGS_DARK},
                                      {SCALES, SCALES, SCALES_DARK}, {STONE, STONE, STONE_DARK},
-                                     {FUR, FUR, FUR_DARK},          {HIDE, HIDE, HIDE_DARK}};
+                                     {HIDE, HIDE, HIDE_DARK},       {CAT_FUR, CAT_FUR_LIGHT, CAT_FUR_DARK}};
     for (const Pair& p : pairs)
         if (p.index == index)
             return side > 0 ? p.light : p.dark;
@@ -283,26 +297,78 @@ IndexFrame CreatureFrame(bool giant, int storedFacing, int frame, bool walking)
     });
 }
 
-// A four-legged animal, long in its stored facing's direction: the animal 50 x 30, the mount
-// 70 x 48.
-IndexFrame BeastFrame(bool mount, int storedFacing, int frame, bool moving)
+// A mount, 70 x 48: a four-legged animal long in its stored facing's direction.
+IndexFrame MountFrame(int storedFacing, int frame, bool moving)
 {
-    const int W = mount ? 70 : 50;
-    const int H = mount ? 48 : 30;
+    constexpr int W = 70, H = 48;
     const int bodyTop = H / 4, bodyBottom = H * 2 / 3;
     const int swing = moving ? LegSwing(frame * 2) : 0;
-    const int fur = mount ? HIDE : FUR;
-    const int dark = mount ? HIDE_DARK : FUR_DARK;
     return PaintFrame(W, H, W / 2, 0, [&](int x, int y) -> int {
         const int headX = W - 8 - storedFacing * (W - 16) / 4;
         if (y < bodyTop + 2 && std::abs(x - headX) <= 5 && y >= bodyTop - 6)
             return FACING_MARK + storedFacing;
         if (y >= bodyTop && y < bodyBottom && x >= 4 && x < W - 4)
-            return (x / 6 + storedFacing) % 2 ? fur : dark;
+            return (x / 6 + storedFacing) % 2 ? HIDE : HIDE_DARK;
         if (y >= bodyBottom) {
             for (int leg : {8 + swing, 16 - swing, W - 16 + swing, W - 8 - swing})
                 if (std::abs(x - leg) <= 1)
-                    return dark;
+                    return HIDE_DARK;
+        }
+        return -1;
+    });
+}
+
+// A grey tabby cat in a 50 x 30 frame: body, head with pointed ears, a raised tail and four legs.
+// The stored facing moves the head across the frame as the animal's does: at either side the cat
+// is seen from the side, its tail the other way; in the middle it faces the viewer, its tail
+// curling up beside it. The eyes take the facing's mark.
+IndexFrame CatFrame(int storedFacing, int frame, bool moving)
+{
+    constexpr int W = 50, H = 30;
+    const int swing = moving ? LegSwing(frame * 2) : 0;
+    const int headX = W - 8 - storedFacing * (W - 16) / 4;
+    const int dir = headX > W / 2 + 4 ? 1 : headX < W / 2 - 4 ? -1 : 0;
+    const auto inEllipse = [](int x, int y, int cx, int cy, int rx, int ry) {
+        const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+        return dx * dx + dy * dy <= 1.0;
+    };
+    const int bodyX = dir == 0 ? W / 2 : W / 2 - dir * 3, bodyY = 18;
+    const int bodyRx = dir == 0 ? 8 : 12, bodyRy = dir == 0 ? 6 : 5;
+    const int hx = dir == 0 ? W / 2 : bodyX + dir * 13, hy = dir == 0 ? 9 : 11;
+    // The tail: from the body's back (or its side) up in a curve to its tip.
+    const int tailFromX = dir == 0 ? W / 2 + 7 : bodyX - dir * 11,
+              tailTipX = dir == 0 ? W / 2 + 13 : bodyX - dir * 19;
+    const int tailFromY = 17, tailTipY = 5;
+    return PaintFrame(W, H, W / 2, 0, [&](int x, int y) -> int {
+        // Eyes and nose.
+        if (y == hy - 1 && (dir == 0 ? std::abs(x - hx) == 2 : x == hx + dir * 2))
+            return FACING_MARK + storedFacing;
+        if (y == hy + 1 && x == (dir == 0 ? hx : hx + dir * 4))
+            return CAT_NOSE;
+        if (inEllipse(x, y, hx, hy, 5, 4))
+            return CAT_FUR;
+        // Ears: small triangles on the head's top.
+        for (int ear : {hx - 3, hx + 3})
+            if (y >= hy - 7 && y < hy - 2 && std::abs(x - ear) <= (y - (hy - 7)) / 2)
+                return CAT_FUR_DARK;
+        if (inEllipse(x, y, bodyX, bodyY, bodyRx, bodyRy))
+            return (x / 3 + storedFacing) % 3 == 0 && y < bodyY + 2 ? CAT_FUR_DARK : CAT_FUR;
+        // The tail, two pixels thick along a bow.
+        const int span = tailTipY - tailFromY;
+        if (y >= tailTipY && y <= tailFromY) {
+            const double t = double(y - tailFromY) / span; // 0 at the body, 1 at the tip
+            const int along =
+                static_cast<int>(std::lround(tailFromX + (tailTipX - tailFromX) * std::sqrt(t)));
+            if (x == along || x == along + 1)
+                return t > 0.8 ? CAT_FUR_DARK : CAT_FUR;
+        }
+        // Legs below the body.
+        if (y > bodyY + bodyRy - 2) {
+            const int legs[4] = {bodyX - bodyRx + 3 + swing, bodyX - bodyRx + 7 - swing,
+                                 bodyX + bodyRx - 7 + swing, bodyX + bodyRx - 3 - swing};
+            for (int leg : legs)
+                if (x == leg || x == leg + 1)
+                    return y == H - 1 ? CAT_FUR_LIGHT : CAT_FUR;
         }
         return -1;
     });
@@ -379,14 +445,17 @@ void AddCreatures(Installation& inst)
     for (bool mount : {false, true}) {
         const int body = mount ? M::MOUNT_BODY : M::ANIMAL;
         const int first = 22000 + 65 * (body - 200);
+        const auto frameOf = [mount](int sf, int i, bool moving) {
+            return mount ? MountFrame(sf, i, moving) : CatFrame(sf, i, moving);
+        };
         for (int action : {0, 1})
-            AddGroups(inst, first, action, 5, [&](int sf, int i) { return BeastFrame(mount, sf, i, true); });
+            AddGroups(inst, first, action, 5, [&](int sf, int i) { return frameOf(sf, i, true); });
         for (int action : {2, 9, 10})
             AddGroups(inst, first, action, action == 2 ? 1 : 5,
-                      [&](int sf, int) { return BeastFrame(mount, sf, 0, false); });
+                      [&](int sf, int) { return frameOf(sf, 0, false); });
         for (int action : {8, 12})
             AddGroups(inst, first, action, M::DEATH_FRAMES,
-                      [&](int sf, int) { return BeastFrame(mount, sf, 0, false); });
+                      [&](int sf, int) { return frameOf(sf, 0, false); });
     }
 }
 

@@ -77,6 +77,25 @@ void AddAnimation(Installation& inst)
     inst.addFile("animinfo.ksd", EncodeAnimInfo({{RenderDemoIds::ANIM_BODY, {4, 2}}, {2, {6, 3}}}));
 }
 
+// Hue 34 is the demo shard's speech: its lines stand over the world, in the journal on the
+// scroll's mid-tone parchment and as labels. It is a pale text hue, its own colour (entry 0, which
+// the journal's Unicode lines take) a pale blue as well.
+constexpr int SPEECH_ROW = 33;
+
+// Hue 648 writes the names of the spellbooks, the ability book and the skills window and the
+// tips' check box caption, on the books' tan pages, the skills window's brown and the scroll's
+// mid-tone parchment beside headings in dark type: an ink, dark in every shade, a deep red-brown
+// that sets the names off from the black headings. Its own colour (entry 0) is what a hue picker's
+// swatch shows: a lighter red-brown, so that the swatch shows the hue rather than black.
+constexpr int INK_ROW = 647;
+
+uint16_t InkShade(int i)
+{
+    const double level = std::min(i, 30) / 30.0;
+    return Rgb(static_cast<int>(std::lround(8 * level)), static_cast<int>(std::lround(2 * level)),
+               static_cast<int>(std::lround(1 * level)));
+}
+
 // The front end's input fields show a chosen and a hovered entry in hues 35 and 696 on the plain
 // frame's mid grey, beside entries in the pale yellow of hue 902. A glyph's full ink takes entry
 // 30 (and nearly full ink 29): those two come as pale as that yellow, each keeping its tint; its
@@ -85,7 +104,7 @@ void AddAnimation(Installation& inst)
 // hue 35 also tints the bars of murderers' status windows, whose art takes them.
 bool PaleTextHue(int row)
 {
-    return row == 34 || row == 695;
+    return row == 34 || row == 695 || row == SPEECH_ROW;
 }
 
 // Hue 1153 colours texts that stand on dark grounds: the front end's captions, the highlighted
@@ -113,6 +132,8 @@ uint16_t HueShade(int row, int i)
 {
     if (row == SILVER_ROW)
         return SilverShade(i);
+    if (row == INK_ROW)
+        return i == 0 ? Rgb(15, 5, 3) : InkShade(i);
     const double angle = std::fmod(row * 137.508, 360.0) / 60.0;
     const double saturation = 0.5 + 0.45 * ((row * 7) % 10) / 9.0, value = 0.8 + 0.2 * ((row * 3) % 5) / 4.0;
     const double f = angle - std::floor(angle);
@@ -127,6 +148,8 @@ uint16_t HueShade(int row, int i)
         double shade = i == 0 ? tint : i <= 22 ? tint * i / 22 : tint + (31 - tint) * (i - 22) / 12;
         if (PaleTextHue(row) && i >= 24)
             shade = tint + (31 - tint) * (i >= 29 ? 0.92 : 0.7 + 0.2 * (i - 24) / 5);
+        if (row == SPEECH_ROW && i == 0)
+            shade = tint + (31 - tint) * 0.7;
         c[k] = static_cast<int>(std::lround(shade));
     }
     return Rgb(std::max(c[0], 1), std::max(c[1], 1), std::max(c[2], 1));
@@ -153,12 +176,12 @@ void AddFonts(Installation& inst)
 {
     const std::vector<BitmapFont>& fonts = DemoBitmapFonts();
     inst.addFile("fonts.ksd", EncodeBitmapFonts({fonts.begin(), fonts.end()}));
-    // One glyph table serves the three Unicode fonts: the styles differ by the client's own bold,
-    // italic and underline drawing.
-    const std::vector<uint8_t> unicode = UnifontFile();
-    inst.addFile("unifont.ksd", unicode);
-    inst.addFile("unifont1.ksd", unicode);
-    inst.addFile("unifont2.ksd", unicode);
+    // One glyph table in three faces, so that the options' choice among the fonts shows what it
+    // chooses: font 1, the windows' text and the tooltips', as the table has it; font 2, the
+    // speech, heavier so it stands out over the world; font 0, which little text takes, slanted.
+    inst.addFile("unifont.ksd", UnifontFile(UnifontFace::Oblique));
+    inst.addFile("unifont1.ksd", UnifontFile(UnifontFace::Regular));
+    inst.addFile("unifont2.ksd", UnifontFile(UnifontFace::Bold));
 }
 
 void AddPalette(Installation& inst)

@@ -171,7 +171,110 @@ std::map<int, Image> BuildSpellWindowArt()
     return art;
 }
 
+// The spells of the three books: 1-64 in eight circles, 101-116 and 201-210.
+constexpr const char* BOOK_SPELLS[64] = {"Clumsy",
+                                         "Create Food",
+                                         "Feeblemind",
+                                         "Heal",
+                                         "Magic Arrow",
+                                         "Night Sight",
+                                         "Reactive Armor",
+                                         "Weaken",
+                                         "Agility",
+                                         "Cunning",
+                                         "Cure",
+                                         "Harm",
+                                         "Magic Trap",
+                                         "Magic Untrap",
+                                         "Protection",
+                                         "Strength",
+                                         "Bless",
+                                         "Fireball",
+                                         "Magic Lock",
+                                         "Poison",
+                                         "Telekinesis",
+                                         "Teleport",
+                                         "Unlock",
+                                         "Wall of Stone",
+                                         "Arch Cure",
+                                         "Arch Protection",
+                                         "Curse",
+                                         "Fire Field",
+                                         "Greater Heal",
+                                         "Lightning",
+                                         "Mana Drain",
+                                         "Recall",
+                                         "Blade Spirits",
+                                         "Dispel Field",
+                                         "Incognito",
+                                         "Magic Reflection",
+                                         "Mind Blast",
+                                         "Paralyze",
+                                         "Poison Field",
+                                         "Summ. Creature",
+                                         "Dispel",
+                                         "Energy Bolt",
+                                         "Explosion",
+                                         "Invisibility",
+                                         "Mark",
+                                         "Mass Curse",
+                                         "Paralyze Field",
+                                         "Reveal",
+                                         "Chain Lightning",
+                                         "Energy Field",
+                                         "Flame Strike",
+                                         "Gate Travel",
+                                         "Mana Vampire",
+                                         "Mass Dispel",
+                                         "Meteor Swarm",
+                                         "Polymorph",
+                                         "Earthquake",
+                                         "Energy Vortex",
+                                         "Resurrection",
+                                         "Air Elemental",
+                                         "Summon Daemon",
+                                         "Earth Elemental",
+                                         "Fire Elemental",
+                                         "Water Elemental"};
+constexpr const char* SECOND_BOOK_SPELLS[16] = {
+    "Animate Dead",     "Blood Oath",      "Corpse Skin", "Curse Weapon",  "Evil Omen", "Horrific Beast",
+    "Lich Form",        "Mind Rot",        "Pain Spike",  "Poison Strike", "Strangle",  "Summon Familiar",
+    "Vampiric Embrace", "Vengeful Spirit", "Wither",      "Wraith Form"};
+constexpr const char* THIRD_BOOK_SPELLS[10] = {
+    "Cleanse by Fire", "Close Wounds", "Consecrate Weapon", "Dispel Evil",  "Divine Fury",
+    "Enemy of One",    "Holy Light",   "Noble Sacrifice",   "Remove Curse", "Sacred Journey"};
+constexpr const char* ABILITIES[13] = {"Armor Ignore",    "Bleed Attack", "Concussion Blow", "Crushing Blow",
+                                       "Disarm",          "Dismount",     "Double Strike",   "Infecting",
+                                       "Mortal Strike",   "Moving Shot",  "Paralyzing Blow", "Shadow Strike",
+                                       "Whirlwind Attack"};
+constexpr const char* CIRCLES[8] = {"first", "second", "third",   "fourth",
+                                    "fifth", "sixth",  "seventh", "eighth"};
+
 } // namespace
+
+std::vector<TextRecord> SpellWindowTexts()
+{
+    // A spell's name (its icon's label) and the tooltip a spellbook shows over it, by the text ids
+    // the client keys to each book's spells; an ability's name (its icon's tooltip) and the text
+    // of its page in the ability book.
+    std::vector<TextRecord> texts;
+    const auto spell = [&](int number, uint32_t nameBase, const std::string& name, const std::string& about) {
+        texts.push_back({nameBase + uint32_t(number), name});
+        texts.push_back({1061289u + uint32_t(number), name + ": " + about});
+    };
+    for (int i = 0; i < 64; ++i)
+        spell(i + 1, 3002010, BOOK_SPELLS[i], std::string("a spell of the ") + CIRCLES[i / 8] + " circle.");
+    for (int i = 0; i < 16; ++i)
+        spell(101 + i, 1060408, SECOND_BOOK_SPELLS[i], "a spell of the second book.");
+    for (int i = 0; i < 10; ++i)
+        spell(201 + i, 1060384, THIRD_BOOK_SPELLS[i], "a spell of the third book.");
+    for (int i = 0; i < 13; ++i) {
+        texts.push_back({1028838u + uint32_t(i), ABILITIES[i]});
+        texts.push_back({1061693u + uint32_t(i),
+                         std::string(ABILITIES[i]) + ": a special move of the weapon in your hands."});
+    }
+    return texts;
+}
 
 void AddSpellWindowArt(Installation& inst)
 {

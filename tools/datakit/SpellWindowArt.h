@@ -3,9 +3,14 @@
 #pragma once
 
 #include "datakit/Installation.h"
+#include "datakit/LanguageFormats.h"
+
+#include <vector>
 
 namespace datakit {
 
 void AddSpellWindowArt(Installation& inst);
+// The spells' names and tooltips of the three books, and the weapon abilities' names and pages.
+std::vector<TextRecord> SpellWindowTexts();
 
 } // namespace datakit

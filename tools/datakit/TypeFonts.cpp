@@ -58,6 +58,23 @@ void AppendUnifontGlyph(std::vector<uint8_t>& out, const uint16_t* rows, int cel
     }
 }
 
+// The glyph's rows in the face, and the cell width that holds them.
+int ApplyFace(uint16_t* rows, int cellWidth, UnifontFace face)
+{
+    if (face == UnifontFace::Bold) {
+        for (int y = 0; y < 16; ++y)
+            rows[y] = static_cast<uint16_t>(rows[y] | (rows[y] >> 1));
+        return std::min(16, cellWidth + 1);
+    }
+    if (face == UnifontFace::Oblique && cellWidth <= 8) {
+        constexpr int SLANT = 3;
+        for (int y = 0; y < 16; ++y)
+            rows[y] = static_cast<uint16_t>(rows[y] >> std::max(0, (13 - y) / 4));
+        return cellWidth + SLANT;
+    }
+    return cellWidth;
+}
+
 bool ControlCode(unsigned code)
 {
     // The table draws controls as boxed hex codes; text passes line breaks and tabs through
@@ -233,7 +250,7 @@ BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
 
 } // namespace
 
-std::vector<uint8_t> UnifontFile(const std::string& hexPath)
+std::vector<uint8_t> UnifontFile(const std::string& hexPath, UnifontFace face)
 {
     const std::string text = ReadWhole(hexPath);
     if (text.empty())
@@ -274,7 +291,7 @@ std::vector<uint8_t> UnifontFile(const std::string& hexPath)
                     for (int b = 0; b < 4; ++b)
                         out[size_t(code) * 4 + static_cast<size_t>(b)] =
                             static_cast<uint8_t>(offset >> (8 * b));
-                    AppendUnifontGlyph(out, rows, cellWidth);
+                    AppendUnifontGlyph(out, rows, ApplyFace(rows, cellWidth, face));
                 }
             }
         }
@@ -287,9 +304,9 @@ std::vector<uint8_t> UnifontFile(const std::string& hexPath)
     return out;
 }
 
-std::vector<uint8_t> UnifontFile()
+std::vector<uint8_t> UnifontFile(UnifontFace face)
 {
-    return UnifontFile(VT_UNIFONT_HEX);
+    return UnifontFile(VT_UNIFONT_HEX, face);
 }
 
 const std::vector<BitmapFont>& DemoBitmapFonts()

@@ -19,11 +19,17 @@ struct MissingTypeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The faces of the three Unicode fonts, so that a choice among them shows a difference: the
+// table's glyphs as they are, heavier (each stroke a pixel wider to the right), or slanted (the
+// rows above the base line moved right, up to three pixels at the top; the wide glyphs of the
+// scripts written without slant stay upright).
+enum class UnifontFace { Regular, Bold, Oblique };
+
 // The Unicode font file built from a Unifont ".hex" glyph table: every code point of the basic
 // plane the table has, controls excepted, each glyph cut to its ink so that text runs
 // proportionally. Throws `MissingTypeError` when the table cannot be read.
-std::vector<uint8_t> UnifontFile(const std::string& hexPath);
-std::vector<uint8_t> UnifontFile(); // from the installed package
+std::vector<uint8_t> UnifontFile(const std::string& hexPath, UnifontFace face = UnifontFace::Regular);
+std::vector<uint8_t> UnifontFile(UnifontFace face = UnifontFace::Regular); // from the installed package
 
 // The ten bitmap fonts of the demo, rendered once per process and kept.
 constexpr int DEMO_BITMAP_FONTS = 10;

@@ -299,7 +299,7 @@ Image Fountain(int w, int h, int frame)
     return image;
 }
 
-Image Sign(int w, int h)
+Image Sign(int w, int h, const char* word)
 {
     Image image = Blank(w, h);
     // The post at the left, an arm along the top, the board hanging from it.
@@ -317,7 +317,7 @@ Image Sign(int w, int h)
         At(image, w - 3, y) = Rgb(6, 6, 6);
     }
     Image board = Blank(w - 5, bottom - top);
-    DrawLabelCentred(board, 7, "Inn", 0, 0, board.width, board.height, Rgb(31, 28, 16));
+    DrawLabelCentred(board, 7, word, 0, 0, board.width, board.height, Rgb(31, 28, 16));
     for (int y = 0; y < board.height; ++y)
         for (int x = 0; x < board.width; ++x)
             if (board.at(x, y))
@@ -387,6 +387,131 @@ Image Bread(int w, int h)
                 continue;
             const bool cut = (x + 2) % 5 == 0 && dy < 0.2;
             At(image, x, y) = cut ? Rgb(28, 24, 14) : Shade(Rgb(23, 14, 5), static_cast<int>(-(dx + dy) * 3));
+        }
+    Outline(image);
+    return image;
+}
+
+// An open book lying on a slanted reading stand: cream pages ruled with lines of writing, a
+// red-brown cover showing round them, a dark spine, and the stand's post and foot below.
+Image Book(int w, int h)
+{
+    Image image = Blank(w, h);
+    const int mid = w / 2, pagesBottom = 12, standBottom = 16;
+    // The stand's slanted top, the post and the foot.
+    for (int y = pagesBottom - 1; y < standBottom; ++y)
+        for (int x = 1 + (standBottom - y) / 2; x < w - 1 - (standBottom - y) / 2; ++x)
+            At(image, x, y) = Shade(Rgb(15, 9, 4), y == standBottom - 1 ? -3 : 0);
+    for (int y = standBottom; y < h; ++y)
+        for (int x = mid - 1; x <= mid + 1; ++x)
+            At(image, x, y) = Round(Rgb(13, 8, 4), x - (mid - 1), 3);
+    for (int y = h - 3; y < h; ++y)
+        for (int x = mid - 5; x <= mid + 5; ++x)
+            At(image, x, y) = Shade(Rgb(12, 7, 3), y == h - 3 ? 2 : 0);
+    // The cover, a pixel wider than the pages; the pages rise towards the spine.
+    for (int x = 1; x < w - 1; ++x) {
+        const int rise = 2 - std::abs(x - mid) * 2 / mid;
+        for (int y = 2 - rise; y <= pagesBottom; ++y) {
+            const bool cover = x == 1 || x == w - 2 || y == pagesBottom;
+            const bool spine = std::abs(x - mid) == 0;
+            const bool writing = !cover && !spine && y > 3 - rise && (y - (3 - rise)) % 2 == 0 &&
+                                 std::abs(x - mid) > 1 && x > 2 && x < w - 3 && Noise(x, y, 30) % 5;
+            At(image, x, y) = cover     ? Rgb(18, 5, 3)
+                              : spine   ? Rgb(9, 6, 4)
+                              : writing ? Rgb(9, 8, 8)
+                                        : Shade(Rgb(29, 27, 21), x < mid ? 0 : -2);
+        }
+    }
+    Outline(image);
+    return image;
+}
+
+// A notice board: a wooden frame on two posts under a narrow roof plank, cork inside, and three
+// papers of lines pinned to it at slightly different heights.
+Image Board(int w, int h)
+{
+    Image image = Blank(w, h);
+    const int top = 5, bottom = h * 3 / 5;
+    for (int y = top; y < h; ++y)
+        for (int post : {3, w - 6})
+            for (int x = post; x < post + 3; ++x)
+                At(image, x, y) = Round(Rgb(12, 8, 4), x - post, 3);
+    for (int y = top - 3; y < top; ++y)
+        for (int x = 0; x < w; ++x)
+            At(image, x, y) = Shade(Rgb(14, 9, 4), y == top - 3 ? 3 : -1);
+    for (int y = top; y < bottom; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const bool frame = x < 3 || x >= w - 3 || y < top + 2 || y >= bottom - 2;
+            At(image, x, y) = frame ? Shade(Rgb(15, 10, 5), (x + y) % 5 == 0 ? -2 : 0)
+                                    : Shade(Rgb(22, 16, 9), Noise(x, y, 31) % 3 - 1);
+        }
+    struct Paper {
+        int x, y, w, h;
+    };
+    const Paper papers[] = {{5, top + 4, 11, 14}, {18, top + 6, 10, 12}, {w - 14, top + 3, 10, 15}};
+    for (const Paper& p : papers)
+        for (int y = p.y; y < p.y + p.h && y < bottom - 2; ++y)
+            for (int x = p.x; x < p.x + p.w && x < w - 3; ++x) {
+                const bool pin = y == p.y + 1 && x == p.x + p.w / 2;
+                const bool line =
+                    y > p.y + 2 && (y - p.y) % 2 == 1 && x > p.x && x < p.x + p.w - 1 && Noise(x, y, 32) % 4;
+                At(image, x, y) = pin ? Rgb(28, 4, 4) : line ? Rgb(10, 10, 11) : Rgb(29, 28, 24);
+            }
+    Outline(image);
+    return image;
+}
+
+// A square table seen across a corner: a slab whose top is green cloth with a square wall of ivory
+// game tiles round its middle, and three legs to the ground.
+Image GameTable(int w, int h)
+{
+    const int legs = h - w - 4; // the legs' length below the slab's corners
+    Image slab = IsoBox(w, w + 4, [w](Face f, int x, int y) {
+        if (f != TOP)
+            return Lit(f, Rgb(14, 9, 4));
+        // Where the pixel lies across the diamond's two axes, each -1 to 1.
+        const double a = (x + 0.5 - w / 2.0) / (w / 2.0), b = (y + 0.5 - w / 2.0) / (w / 2.0);
+        const double p = a + b, q = b - a;
+        const double ring = std::max(std::abs(p), std::abs(q));
+        if (ring > 0.86)
+            return Rgb(14, 9, 4); // the wooden rim
+        if (ring > 0.42 && ring < 0.62) {
+            const bool seam = static_cast<int>((std::abs(p) > std::abs(q) ? q : p) * 14 + 20) % 3 == 0;
+            return seam ? Rgb(15, 14, 10) : Rgb(29, 28, 22);
+        }
+        return Shade(Rgb(3, 13, 6), Noise(x, y, 33) % 3 - 1);
+    });
+    Image image = Blank(w, h);
+    for (int y = 0; y < slab.height; ++y)
+        for (int x = 0; x < w; ++x)
+            if (slab.at(x, y))
+                At(image, x, y) = slab.at(x, y);
+    // The left, front and right corners' legs, from under the slab to the floor.
+    const std::pair<int, int> corners[] = {{2, w / 2 + 4}, {w / 2 - 1, w + 4}, {w - 5, w / 2 + 4}};
+    for (const auto& [left, from] : corners)
+        for (int y = from; y < std::min(h, from + legs); ++y)
+            for (int x = left; x < left + 3; ++x)
+                At(image, x, y) = Round(Rgb(12, 7, 3), x - left, 3);
+    Outline(image);
+    return image;
+}
+
+// A closed book seen from above and a little from the front: a red cover with a golden star,
+// its pages' edge showing below it.
+Image Spellbook(int w, int h)
+{
+    Image image = Blank(w, h);
+    const int pages = h - 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (y >= pages) {
+                At(image, x, y) = y == h - 1 || x == 0 || x == w - 1 ? Rgb(16, 4, 3) : Rgb(28, 27, 22);
+                continue;
+            }
+            // The star: a cross with a diamond over it, simple at this size.
+            const int dx = std::abs(2 * x + 1 - w), dy = std::abs(2 * y + 1 - pages);
+            const bool star = (dx <= 1 && dy <= 7) || (dy <= 1 && dx <= 7) || (dx + dy <= 6);
+            At(image, x, y) = star ? Rgb(30, 24, 6) : Shade(Rgb(20, 4, 4), x == 1 ? 3 : 0);
         }
     Outline(image);
     return image;
@@ -506,7 +631,9 @@ Image ThingPicture(Thing thing, int w, int h, int frame)
     case Thing::Fountain:
         return world_art::Fountain(w, h, frame);
     case Thing::Sign:
-        return world_art::Sign(w, h);
+        return world_art::Sign(w, h, "Inn");
+    case Thing::HouseSign:
+        return world_art::Sign(w, h, "House");
     case Thing::Coins:
         return world_art::Coins(w, h);
     case Thing::Chest:
@@ -521,6 +648,14 @@ Image ThingPicture(Thing thing, int w, int h, int frame)
         return world_art::FlatTile(Ground::Sand, w, h);
     case Thing::Shore:
         return world_art::FlatTile(Ground::Shore, w, h);
+    case Thing::Book:
+        return world_art::Book(w, h);
+    case Thing::Board:
+        return world_art::Board(w, h);
+    case Thing::GameTable:
+        return world_art::GameTable(w, h);
+    case Thing::Spellbook:
+        return world_art::Spellbook(w, h);
     }
     return world_art::Blank(w, h);
 }

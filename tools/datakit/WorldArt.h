@@ -16,27 +16,32 @@ Image LandPicture(Ground ground);
 Image GroundTexture(Ground ground);
 
 enum class Thing {
-    Wall,     // a stone wall block with courses of bricks
-    Floor,    // wooden floor boards
-    Roof,     // a slab of red roof tiles
-    Trunk,    // a tree trunk
-    Leaves,   // a tree's crown
-    Barrel,   // a grey barrel, so that its hue colours it with its shading
-    Glass,    // a pane of glass in a frame
-    Lamp,     // a lamp post with its lantern
-    Keg,      // a small keg
-    Crate,    // a wooden crate
-    Stairs,   // a flight of steps
-    Chart,    // a rolled map
-    Fountain, // a basin with water; `frame` moves the spray
-    Sign,     // a post with a hanging board that says "Inn"
-    Coins,    // a small pile of gold coins
-    Chest,    // a wooden chest with brass bands
-    Sword,    // a sword lying on the ground
-    Bread,    // a loaf of bread
-    Water,    // a flat tile of water
-    Sand,     // a flat tile of sand
-    Shore,    // a flat tile of water lapping at sand on its west side
+    Wall,      // a stone wall block with courses of bricks
+    Floor,     // wooden floor boards
+    Roof,      // a slab of red roof tiles
+    Trunk,     // a tree trunk
+    Leaves,    // a tree's crown
+    Barrel,    // a grey barrel, so that its hue colours it with its shading
+    Glass,     // a pane of glass in a frame
+    Lamp,      // a lamp post with its lantern
+    Keg,       // a small keg
+    Crate,     // a wooden crate
+    Stairs,    // a flight of steps
+    Chart,     // a rolled map
+    Fountain,  // a basin with water; `frame` moves the spray
+    Sign,      // a post with a hanging board that says "Inn"
+    HouseSign, // the same that says "House"
+    Coins,     // a small pile of gold coins
+    Chest,     // a wooden chest with brass bands
+    Sword,     // a sword lying on the ground
+    Bread,     // a loaf of bread
+    Water,     // a flat tile of water
+    Sand,      // a flat tile of sand
+    Shore,     // a flat tile of water lapping at sand on its west side
+    Book,      // an open book on a reading stand
+    Board,     // a notice board on two posts with papers pinned to it
+    GameTable, // a square table with a wall of game tiles on its green cloth
+    Spellbook  // a thick closed book bound in red with a golden star on its cover
 };
 
 Image ThingPicture(Thing thing, int width, int height, int frame = 0);

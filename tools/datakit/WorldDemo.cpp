@@ -54,6 +54,11 @@ void addTileData(Installation& inst)
         {W::WATER, TILE_WET | TILE_IMPASSABLE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "water"},
         {W::SAND, TILE_SURFACE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "sand"},
         {W::SHORE, TILE_SURFACE | TILE_BACKGROUND, 255, 0, 0, 0, 0, 0, 0, "shore"},
+        {W::BOOK, TILE_ARTICLE_A, 2, 0, 0, 0, 0, 0, 6, "book"},
+        {W::BOARD, TILE_CONTAINER | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "notice board"},
+        {W::GAME_TABLE, TILE_SURFACE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 6, "game table"},
+        {W::HOUSE_SIGN, TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "house sign"},
+        {W::SPELLBOOK, TILE_ARTICLE_A, 3, 0, 0, 0, 0, 0, 1, "spellbook"},
         {W::TRADE_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "trade container"},
         {W::VENDOR_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "vendor stock"},
     };
@@ -195,6 +200,11 @@ void addArt(Installation& inst)
         {W::WATER, 44, 44, Thing::Water},
         {W::SAND, 44, 44, Thing::Sand},
         {W::SHORE, 44, 44, Thing::Shore},
+        {W::BOOK, 26, 30, Thing::Book},
+        {W::BOARD, 40, 56, Thing::Board},
+        {W::GAME_TABLE, 44, 62, Thing::GameTable},
+        {W::HOUSE_SIGN, 48, 44, Thing::HouseSign},
+        {W::SPELLBOOK, 18, 20, Thing::Spellbook},
     };
     for (const ItemArt& a : art)
         inst.addRecord(3, 4, 0x4000 + a.id, EncodeItemArt(ThingPicture(a.thing, a.width, a.height, a.frame)));
@@ -208,8 +218,8 @@ void addArt(Installation& inst)
 std::vector<TextRecord> WorldDemoTexts()
 {
     std::vector<TextRecord> names;
-    // Every static the world puts down has its name: a click on a static shows the name, and a
-    // static without one shows nothing at all.
+    // Every static the world puts down, and every thing the demo shard puts down, has its name: a
+    // click on a static shows the name, and a static without one shows nothing at all.
     for (auto [graphic, name] : {std::pair{W::BARREL, "barrel"},
                                  {W::CRATE, "crate"},
                                  {W::GLASS, "glass pane"},
@@ -229,7 +239,13 @@ std::vector<TextRecord> WorldDemoTexts()
                                  {W::BREAD, "bread"},
                                  {W::WATER, "water"},
                                  {W::SAND, "sand"},
-                                 {W::SHORE, "shore"}})
+                                 {W::SHORE, "shore"},
+                                 {W::BOOK, "book"},
+                                 {W::BOARD, "notice board"},
+                                 {W::GAME_TABLE, "game table"},
+                                 {W::HOUSE_SIGN, "house sign"},
+                                 {W::SPELLBOOK, "spellbook"},
+                                 {W::CHART, "course chart"}})
         names.push_back({W::ITEM_NAME_BASE + uint32_t(graphic), name});
     return names;
 }

@@ -54,6 +54,14 @@ struct DemoWorld {
     static constexpr int WATER = 235;
     static constexpr int SAND = 236;
     static constexpr int SHORE = 237;
+    // What the demo shard puts down for its book, its town board (a container: the board's
+    // messages are its contents), its game table and the sign of the player's house.
+    static constexpr int BOOK = 238;
+    static constexpr int BOARD = 239;
+    static constexpr int GAME_TABLE = 240;
+    static constexpr int HOUSE_SIGN = 241;
+    // The player's spellbook, in its backpack.
+    static constexpr int SPELLBOOK = 3643;
     // The container the server makes for each side of a secure trade (its window art is 82).
     static constexpr int TRADE_CONTAINER = 7774;
     // A vendor's stock and resale containers: their contents are kept in x order.

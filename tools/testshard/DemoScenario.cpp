@@ -2,6 +2,7 @@
 
 #include "testshard/ChatFixtures.h"
 #include "testshard/ClientMessages.h"
+#include "testshard/DemoQuest.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/GameWindowScenario.h"
 #include "testshard/HouseScenario.h"
@@ -9,7 +10,6 @@
 #include "testshard/MahjongScenario.h"
 #include "testshard/PeripheryFixtures.h"
 #include "testshard/PeripheryScenario.h"
-#include "testshard/ServerGumpScenario.h"
 #include "testshard/ShopScenario.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
@@ -31,9 +31,12 @@ namespace {
 constexpr uint16_t MAN = 400, MONSTER_BODY = 17, ANIMAL_BODY = 204;
 constexpr uint16_t SHIRT = 5399, HAIR = 8251, TORCH = 2578, SHROUD_GRAPHIC = 8270;
 constexpr uint8_t SHROUD_LAYER = 22;
-// The backpack and the bank box: the data kit's crate, a container, shown with the bag's art.
-constexpr uint16_t BAG_GRAPHIC = 209, BAG_ART = 60, BANK_ART = 60;
-constexpr uint16_t GLASS = 206, ALE = 208, LAMP = 207, BARREL = 205;
+// The backpack and the bank box: the data kit's crate, a container; their windows the kit's
+// backpack and bank box.
+constexpr uint16_t BAG_GRAPHIC = 209, BAG_ART = 60, BANK_ART = 74;
+constexpr uint16_t GLASS = 206, ALE = 208, BARREL = 205, BREAD = 234;
+// The kit's book on its reading stand, and its sign of the player's house.
+constexpr uint16_t BOOK_GRAPHIC = 238, HOUSE_SIGN_GRAPHIC = 241;
 constexpr uint16_t SPELLBOOK_GRAPHIC = 3643;
 // The spells the book holds (the first two circles), as items of its contents.
 constexpr uint16_t SPELLS_IN_BOOK = 16, SPELL_SCROLL = 7981;
@@ -44,8 +47,6 @@ constexpr uint16_t BOOK_PAGES = 3;
 constexpr size_t BOOK_PAGE_LINES = 20, BOOK_LINE_BYTES = 240;
 // The data kit's localized texts: a greeting and "~#greeting~, ~1_NAME~!".
 constexpr uint32_t GREETING_TEXT = 500000, NAMED_TEXT = 500003;
-// The context menu's entries "Sell" and "Bank" beside "Buy" (text ids 3000000 + number).
-constexpr uint16_t MENU_SELL = 102, MENU_BANK = 104;
 constexpr uint8_t SEASON = 1, LIGHT_LEVEL = 6, RAIN = 0, RAIN_DROPS = 40;
 constexpr uint16_t REGION_SONG = 1;
 // Lift refusals: too far away, and belonging to another.
@@ -241,6 +242,29 @@ Bytes SoundMessage(uint16_t sound, int x, int y)
     return m;
 }
 
+// The grocer's wares: a glass, hued kegs of ale, and bread named by its text id (the kit's name of
+// the bread's graphic); in his resale container a used barrel.
+constexpr shop::Ware GROCER_STOCK[3] = {
+    {0x40000712, GLASS, 20, 0, 5, "a glass"},
+    {0x40000713, ALE, 3, 33, 12, "a keg of ale"},
+    {0x40000714, BREAD, 10, 0, 3, "1020234"},
+};
+constexpr shop::Ware GROCER_RESALE[1] = {{0x40000715, BARREL, 1, 0, 100, "a used barrel"}};
+
+// The graphic of the ware a buy message's first line names (a glass when it names none).
+uint16_t BoughtGraphic(const Bytes& m)
+{
+    constexpr size_t FIRST_SERIAL_AT = 9;
+    const uint32_t serial = m.size() >= FIRST_SERIAL_AT + 4 ? ReadBe32(m, FIRST_SERIAL_AT) : 0;
+    for (const shop::Ware& w : GROCER_STOCK)
+        if (w.serial == serial)
+            return w.graphic;
+    for (const shop::Ware& w : GROCER_RESALE)
+        if (w.serial == serial)
+            return w.graphic;
+    return GLASS;
+}
+
 // What the player said, lower-cased, for the world to find its words in.
 std::string SpokenWords(const Bytes& m)
 {
@@ -327,7 +351,8 @@ private:
     {
         return serial == SPELLBOOK ||
                std::find(std::begin(PACK_ITEMS), std::end(PACK_ITEMS), serial) != std::end(PACK_ITEMS) ||
-               std::find(m_bought.begin(), m_bought.end(), serial) != m_bought.end();
+               std::any_of(m_bought.begin(), m_bought.end(),
+                           [serial](const auto& bought) { return bought.first == serial; });
     }
 
     LoginScenarioOptions m_options;
@@ -335,7 +360,8 @@ private:
     Looks m_looks{};
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
-    std::vector<uint32_t> m_bought;
+    // What the player bought: serial and graphic.
+    std::vector<std::pair<uint32_t, uint16_t>> m_bought;
     // What the player put into its side of the trade: serial and graphic.
     std::vector<std::pair<uint32_t, uint16_t>> m_offered;
     // The book as the player last wrote it: every page, the empty ones too.
@@ -420,7 +446,7 @@ std::vector<Bytes> World::Entry()
     out.push_back(MobileMessage(MONSTER, MONSTER_BODY, X(MONSTER_AT), Y(MONSTER_AT), 6, 0, 6));
     out.push_back(MobileMessage(ANIMAL, ANIMAL_BODY, X(ANIMAL_AT), Y(ANIMAL_AT), 2, 0, 3));
     // The vendor with its wares, the trader with its offer.
-    for (Bytes& m : shop::SetUpMessages(o.x, o.y, o.z))
+    for (Bytes& m : shop::SetUpMessages(o.x, o.y, o.z, GROCER_STOCK, GROCER_RESALE))
         out.push_back(std::move(m));
     std::vector<Bytes> trade =
         trade::SetUpMessages(PLAYER, uint16_t(X(TRADE_BASE)), uint16_t(Y(TRADE_BASE)), o.z);
@@ -428,12 +454,13 @@ std::vector<Bytes> World::Entry()
     for (size_t i : {0, 2, 3, 6})
         out.push_back(trade[i]);
     // A book, the bulletin board, the course chart, the mahjong table and the house sign.
-    out.push_back(house::ItemMessage(BOOK, LAMP, uint16_t(X(BOOK_AT)), uint16_t(Y(BOOK_AT)), 0));
+    out.push_back(house::ItemMessage(BOOK, BOOK_GRAPHIC, uint16_t(X(BOOK_AT)), uint16_t(Y(BOOK_AT)), 0));
     out.push_back(periphery::BoardSetUp(uint16_t(X(BOARD_BASE)), uint16_t(Y(BOARD_BASE)), o.z)[0]);
     out.push_back(periphery::ChartSetUp(uint16_t(X(CHART_BASE)), uint16_t(Y(CHART_BASE)), o.z, {})[0]);
     out.push_back(house::ItemMessage(mahjong::TABLE, mahjong::TABLE_GRAPHIC, uint16_t(X(MAHJONG_BASE) + 1),
                                      uint16_t(Y(MAHJONG_BASE)), 0));
-    out.push_back(house::ItemMessage(SIGN, BARREL, uint16_t(X(SIGN_AT)), uint16_t(Y(SIGN_AT)), 0));
+    out.push_back(
+        house::ItemMessage(SIGN, HOUSE_SIGN_GRAPHIC, uint16_t(X(SIGN_AT)), uint16_t(Y(SIGN_AT)), 0));
     // A tip at entry, and the companion's invitation to its party.
     out.push_back(TipMessage(0, TIP_NUMBER, "Double-click yourself to see your paperdoll."));
     Bytes invite{7};
@@ -454,8 +481,8 @@ std::vector<Bytes> World::Use(uint32_t serial)
         std::vector<Content> contents{{SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60},
                                       {PACK_ITEMS[0], GLASS, 1, 70, 80},
                                       {PACK_ITEMS[1], ALE, 5, 100, 70}};
-        for (uint32_t bought : m_bought)
-            contents.push_back({bought, GLASS, 1, 60 + int(bought & 0x3F), 100});
+        for (const auto& [bought, graphic] : m_bought)
+            contents.push_back({bought, graphic, 1, 60 + int(bought & 0x3F), 100});
         return OpenContainer(BACKPACK, BAG_ART, contents);
     }
     if (serial == SPELLBOOK) {
@@ -574,7 +601,7 @@ std::vector<Bytes> World::Speech(const Bytes& m)
         out.push_back(Say(trade::PARTNER, trade::PARTNER_NAME, u"Have a look at this glass."));
         out.push_back(trade::OpenMessage());
     } else if (has("quest")) {
-        out.push_back(servergump::ServerGumpMessage());
+        out.push_back(quest::QuestionMessage(HEALER));
     } else if (has("design")) {
         out.push_back(house::HouseMessage(uint16_t(X(HOUSE_AT)), uint16_t(Y(HOUSE_AT))));
         out.push_back(house::RevisionMessage(house::REVISION));
@@ -765,6 +792,10 @@ std::vector<Bytes> World::Answer(const Bytes& m)
                                                           {BOOK, "a book"},
                                                           {SIGN, "a house sign"},
                                                           {periphery::BOARD, "the town board"},
+                                                          {periphery::CHART, "a course chart"},
+                                                          {mahjong::TABLE, "a game table"},
+                                                          {ENTRY_BARREL, "a barrel"},
+                                                          {ENTRY_CRATE, "a crate"},
                                                           {trade::PARTNER, trade::PARTNER_NAME.c_str()}};
         for (const auto& [s, name] : names)
             if (s == serial)
@@ -835,9 +866,9 @@ std::vector<Bytes> World::Answer(const Bytes& m)
     case 0x3B:
         if (m.size() > 8) {
             const uint32_t bought = m_nextSerial++;
-            m_bought.push_back(bought);
+            m_bought.push_back({bought, BoughtGraphic(m)});
             out = {shop::AnswerMessage(0),
-                   IntoContainer(bought, GLASS, 1, 60 + int(bought & 0x3F), 100, BACKPACK),
+                   IntoContainer(bought, m_bought.back().second, 1, 60 + int(bought & 0x3F), 100, BACKPACK),
                    Say(shop::VENDOR, "Bram", u"The total of thy purchase is 5 gold. My thanks!")};
         }
         break;
@@ -856,10 +887,8 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         break;
     }
     case 0xB1:
-        if (m.size() >= 15)
-            out = {servergump::CloseRequest(servergump::GUMP_ID, 0),
-                   SystemLine(u"The quest giver heard your answer: button " +
-                              Wide(std::to_string(client::ServerGumpReply(m).button)))};
+        if (m.size() >= 15 && client::ServerGumpReply(m).gump == quest::GUMP_ID)
+            out = {Say(HEALER, "Orrin", quest::Answer(client::ServerGumpReply(m).button))};
         break;
     case 0xB5: {
         // The chat server's welcome: the window with the player's own name, the channel joined

@@ -1,9 +1,9 @@
 // The demo world: one small world around the player that answers what a player does there with the
-// messages a game server sends. It composes the shard's other scenes (the vendor, the trade, the
-// bulletin board, the course chart, the server window, the house, the mahjong table) and adds the
+// messages a game server sends. It composes the shard's other scenes (the vendor with its own wares,
+// the trade, the bulletin board, the course chart, the house, the mahjong table) and adds the
 // player's own things (a dressed character with a backpack and a spellbook), a monster to fight, a
-// healer, a companion that invites to a party and follows, animals that walk about, and the
-// weather, light, clock, season and music of the place.
+// healer with a quest, a companion that invites to a party and follows, animals that walk about,
+// and the weather, light, clock, season and music of the place.
 //
 // What the player does and what the world answers:
 //   use (0x06) of oneself           the paperdoll (0x88)
@@ -20,11 +20,11 @@
 //   look (0x09)                     the name label (0x1C)
 //   context menu (0xBF 0x13)        its entries (0xBF 0x14); the choice (0xBF 0x15): buy window,
 //                                   sell list (0x9E) or the bank box
-//   buy (0x3B) / sell (0x9F)        the windows closed (0x3B 0), the bought wares in the backpack
+//   buy (0x3B) / sell (0x9F)        the windows closed (0x3B 0), the ware bought in the backpack
 //   speech (0xAD)                   the speaker's line (0xAE); "hello": the vendor's answer and a
 //                                   localized line (0xC1); "spellbook": the spellbook (0x24 0xFFFF
-//                                   and 0xBF 0x1B); "trade": the trader's offer (0x6F); "quest": a
-//                                   server window (0xB0); "design": the house and its designer
+//                                   and 0xBF 0x1B); "trade": the trader's offer (0x6F); "quest": the
+//                                   healer's question (0xB0); "design": the house and its designer
 //                                   (0xBF 0x20, 0xD8)
 //   party line (0xBF 0x06 4)        the line to the party and the companion's answer
 //   party accept (0xBF 0x06 8)      the party list (0xBF 0x06 1), the companion's line, its following
@@ -34,7 +34,7 @@
 //                                   0xA1) round by round until the player dies (0x2C,
 //                                   its clothes gone (0x1D), a shroud worn (0x2E) and the
 //                                   ghost body (0x20)
-//   server window reply (0xB1)      a system line naming the button
+//   quest reply (0xB1)              the healer's answer to the button (0xAE)
 //   trade accept / cancel (0x6F)    both sides accepted and the trade closed
 //   lift (0x07)                     the player's own things move; others are refused (0x27)
 //   drop (0x08) / wear (0x13)       the item where it was put (0x25, 0x1A, 0x2E) and 0x29
@@ -73,7 +73,8 @@ constexpr uint32_t WORN[3] = {0x40001010, 0x40001011, 0x40001012}; // shirt, hai
 constexpr uint32_t SHROUD = 0x40001013;                            // worn by the ghost
 constexpr uint32_t PACK_ITEMS[2] = {0x40001020, 0x40001021};       // a glass, a pile of ale
 constexpr uint32_t FIRST_BOUGHT = 0x40002000;                      // the serial of the first ware bought
-constexpr uint16_t MENU_BUY = 101;                                 // the vendor's context menu entry "Buy"
+// The vendor's context menu entries "Buy", "Sell" and "Bank" (text ids 3000000 + number).
+constexpr uint16_t MENU_BUY = 101, MENU_SELL = 102, MENU_BANK = 104;
 constexpr uint32_t SPELL_CURSOR = 0x5EE11001;
 constexpr uint16_t SPELL_EFFECT = 14036;
 constexpr uint16_t SPELL_SOUND = 10;

@@ -173,8 +173,8 @@ std::vector<Bytes> LoginScenario::WorldEntryMessages(uint16_t body) const
     const struct {
         uint32_t serial;
         uint16_t graphic, x, y;
-    } items[] = {{0x40000001, 205, uint16_t(o.x + 2), o.y},
-                 {0x40000002, 209, uint16_t(o.x + 1), uint16_t(o.y + 2)}};
+    } items[] = {{ENTRY_BARREL, 205, uint16_t(o.x + 2), o.y},
+                 {ENTRY_CRATE, 209, uint16_t(o.x + 1), uint16_t(o.y + 2)}};
     for (const auto& item : items) {
         Bytes p;
         AppendBe32(p, item.serial);

@@ -21,6 +21,9 @@ namespace testshard {
 
 class TestShard;
 
+// The barrel and the crate that world entry puts beside the player.
+constexpr uint32_t ENTRY_BARREL = 0x40000001, ENTRY_CRATE = 0x40000002;
+
 struct LoginScenarioOptions {
     std::string account = "demo";
     std::string password = "demo";

@@ -13,9 +13,9 @@ namespace testshard::mahjong {
 
 using Bytes = std::vector<uint8_t>;
 
-// The table: an item beside the player.
+// The table: the kit's game table beside the player.
 constexpr uint32_t TABLE = 0x40000F21;
-constexpr uint16_t TABLE_GRAPHIC = 209;
+constexpr uint16_t TABLE_GRAPHIC = 240;
 constexpr uint8_t VIEWER_SEAT = 3;
 
 // The table item at (x + 1, y), the board opened, four players (the viewer active at seat 3), two

@@ -12,10 +12,10 @@ namespace testshard::periphery {
 
 using Bytes = std::vector<uint8_t>;
 
-// The board: a crate beside the player (a container in the demo tile data) carrying two messages,
-// a thread's first message and a reply to it.
+// The board: the kit's notice board beside the player (a container in the demo tile data)
+// carrying two messages, a thread's first message and a reply to it.
 constexpr uint32_t BOARD = 0x40000B21;
-constexpr uint16_t BOARD_GRAPHIC = 209;
+constexpr uint16_t BOARD_GRAPHIC = 239;
 constexpr uint32_t TOPIC = 0x40000C21, ANSWER = 0x40000C22;
 constexpr const char* BOARD_TITLE = "Town board";
 

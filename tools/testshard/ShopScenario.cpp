@@ -9,9 +9,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void AppendWares(Bytes& to, uint32_t container, const Ware* wares, size_t count)
+void AppendWares(Bytes& to, uint32_t container, std::span<const Ware> wares)
 {
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < wares.size(); ++i) {
         AppendBe32(to, wares[i].serial);
         AppendBe16(to, wares[i].graphic);
         to.push_back(0);
@@ -23,17 +23,18 @@ void AppendWares(Bytes& to, uint32_t container, const Ware* wares, size_t count)
     }
 }
 
-std::vector<PriceFixture> Prices(const Ware* wares, size_t count)
+std::vector<PriceFixture> Prices(std::span<const Ware> wares)
 {
     std::vector<PriceFixture> out;
-    for (size_t i = 0; i < count; ++i)
-        out.push_back({wares[i].price, wares[i].name});
+    for (const Ware& w : wares)
+        out.push_back({w.price, w.name});
     return out;
 }
 
 } // namespace
 
-std::vector<Bytes> SetUpMessages(uint16_t x, uint16_t y, int8_t z)
+std::vector<Bytes> SetUpMessages(uint16_t x, uint16_t y, int8_t z, std::span<const Ware> stock,
+                                 std::span<const Ware> resale)
 {
     Bytes mobile;
     AppendBe32(mobile, VENDOR);
@@ -52,12 +53,11 @@ std::vector<Bytes> SetUpMessages(uint16_t x, uint16_t y, int8_t z)
     }
     AppendBe32(mobile, 0);
     Bytes contents;
-    AppendBe16(contents, uint16_t(std::size(STOCK_WARES) + std::size(RESALE_WARES)));
-    AppendWares(contents, STOCK, STOCK_WARES, std::size(STOCK_WARES));
-    AppendWares(contents, RESALE, RESALE_WARES, std::size(RESALE_WARES));
+    AppendBe16(contents, uint16_t(stock.size() + resale.size()));
+    AppendWares(contents, STOCK, stock);
+    AppendWares(contents, RESALE, resale);
     return {VariableMessage(0x78, mobile), VariableMessage(0x3C, contents),
-            BuyPricesMessage(STOCK, Prices(STOCK_WARES, std::size(STOCK_WARES))),
-            BuyPricesMessage(RESALE, Prices(RESALE_WARES, std::size(RESALE_WARES)))};
+            BuyPricesMessage(STOCK, Prices(stock)), BuyPricesMessage(RESALE, Prices(resale))};
 }
 
 Bytes OpenShopMessage()

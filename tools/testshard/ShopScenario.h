@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,11 @@ constexpr Ware SELL_WARES[2] = {
     {0x40000721, 208, 2, 0, 7, "an ale"},
 };
 
-// The vendor at the player's cell + (1, 1) with its two containers, their contents and prices.
-std::vector<std::vector<uint8_t>> SetUpMessages(uint16_t x, uint16_t y, int8_t z);
+// The vendor at the player's cell + (1, 1) with its two containers, their contents and prices
+// (the wares above, or those given).
+std::vector<std::vector<uint8_t>> SetUpMessages(uint16_t x, uint16_t y, int8_t z,
+                                                std::span<const Ware> stock = STOCK_WARES,
+                                                std::span<const Ware> resale = RESALE_WARES);
 // 0x24 opening the shop window (gump 48) of the vendor.
 std::vector<uint8_t> OpenShopMessage();
 // 0x9E with SELL_WARES.

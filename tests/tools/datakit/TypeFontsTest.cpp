@@ -60,6 +60,45 @@ TEST(TypeFonts, UnicodeGlyphsAreCutToTheirInk)
     EXPECT_EQ(file.size(), 65536u * 4 + 7 + 5);
 }
 
+// The three Unicode fonts are one table in three faces, so each looks different: the same 'A'
+// (ink in columns 2-4 of rows 3-5 of an 8-wide cell, row 6 a foot at column 1) as the table has
+// it, a pixel heavier, and slanted with its top rows moved right. A 16-wide glyph is not slanted.
+TEST(TypeFonts, TheUnicodeFacesDrawTheSameGlyphDifferently)
+{
+    const std::string path = testing::TempDir() + "type_fonts_faces.hex";
+    datakit::WriteTestFile(path, "0041:000000"
+                                 "38"
+                                 "28"
+                                 "38"
+                                 "40"
+                                 "000000000000000000\n"
+                                 "4E00:" +
+                                     std::string(28, '0') + "0180" + std::string(32, '0') + "\n");
+    using F = datakit::UnifontFace;
+    const struct {
+        F face;
+        std::vector<uint8_t> a; // x, y + 1, width, height, rows
+        std::vector<uint8_t> wide;
+    } cases[] = {
+        {F::Regular, {1, 4, 4, 4, 0x70, 0x50, 0x70, 0x80}, {7, 8, 2, 1, 0xC0}},
+        // Each row ORed with itself moved a pixel right.
+        {F::Bold, {1, 4, 5, 4, 0x78, 0x78, 0x78, 0xC0}, {7, 8, 3, 1, 0xE0}},
+        // Rows 3-5 move two pixels right, row 6 one.
+        {F::Oblique, {2, 4, 5, 4, 0x38, 0x28, 0x38, 0x80}, {7, 8, 2, 1, 0xC0}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> file = datakit::UnifontFile(path, c.face);
+        const uint32_t a = OffsetOf(file, 'A'), wide = OffsetOf(file, 0x4E00);
+        ASSERT_NE(a, 0u);
+        ASSERT_NE(wide, 0u);
+        EXPECT_EQ(std::vector<uint8_t>(file.begin() + a, file.begin() + a + long(c.a.size())), c.a)
+            << int(c.face);
+        EXPECT_EQ(std::vector<uint8_t>(file.begin() + wide, file.begin() + wide + long(c.wide.size())),
+                  c.wide)
+            << int(c.face);
+    }
+}
+
 TEST(TypeFonts, AMissingOrUnreadableGlyphTableIsAnErrorThatNamesThePackage)
 {
     // Absent, and present but of another kind (no line is a glyph record).
