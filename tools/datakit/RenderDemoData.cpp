@@ -177,11 +177,12 @@ void AddFonts(Installation& inst)
     const std::vector<BitmapFont>& fonts = DemoBitmapFonts();
     inst.addFile("fonts.ksd", EncodeBitmapFonts({fonts.begin(), fonts.end()}));
     // One glyph table in three faces, so that the options' choice among the fonts shows what it
-    // chooses: font 1, the windows' text and the tooltips', as the table has it; font 2, the
-    // speech, heavier so it stands out over the world; font 0, which little text takes, slanted.
-    inst.addFile("unifont.ksd", UnifontFile(UnifontFace::Oblique));
+    // chooses: font 1, the windows' text and the tooltips', as the table has it; font 0, the
+    // speech and the journal, heavier so it stands out over the world; font 2, the chat line,
+    // slanted.
+    inst.addFile("unifont.ksd", UnifontFile(UnifontFace::Bold));
     inst.addFile("unifont1.ksd", UnifontFile(UnifontFace::Regular));
-    inst.addFile("unifont2.ksd", UnifontFile(UnifontFace::Bold));
+    inst.addFile("unifont2.ksd", UnifontFile(UnifontFace::Oblique));
 }
 
 void AddPalette(Installation& inst)
