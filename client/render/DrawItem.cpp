@@ -70,6 +70,16 @@ render::Rect CDrawItem::ScreenRect() const
                         drawRect.bottom - DrawManager::state().viewOffsetY};
 }
 
+int CDrawItem::GetScreenX() const
+{
+    return (locX - locY + DrawManager::FacetWidth()) * 22 - DrawManager::state().viewOffsetX;
+}
+
+int CDrawItem::GetScreenY() const
+{
+    return (locX + locY) * 22 - locZ * 4 + 20 - DrawManager::state().viewOffsetY;
+}
+
 void CDrawItem::DirtyIfShown() const
 {
     if (IsHiddenByRoof())

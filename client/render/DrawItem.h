@@ -83,6 +83,10 @@ public:
 
     // drawRect less the view offset.
     render::Rect ScreenRect() const;
+    // The screen place of the item's cell, whatever its picture: the column of the cell's centre
+    // and the row 20 pixels below its top vertex at the item's height.
+    int GetScreenX() const;
+    int GetScreenY() const;
     bool IsListed() const { return listed != 0; }
 
     // Image rectangle in world pixels, right and bottom exclusive.

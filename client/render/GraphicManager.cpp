@@ -56,10 +56,12 @@ bool GraphicManager::LoadAnimInfo(const uint8_t* data, size_t size)
             s.animSpeed[i] = AnimSpeed{a, b};
         }
     }
-    if (damaged)
-        ReportOnce("Your \"animinfo.ksd\" file is corrupted!\nYou will need to recopy it from the original "
-                   "CD.\n\nDefaulting settings temporarily...",
-                   "File Error");
+    static constexpr const char* DAMAGED_TEXT = "Your \"animinfo.ksd\" file is corrupted!\nYou will need to "
+                                                "recopy it from the original CD.\n\nDefaulting settings "
+                                                "temporarily...";
+    // The file is read once at start-up: the player is told in a box, not only in the log.
+    if (damaged && ReportOnce(DAMAGED_TEXT, "File Error"))
+        VTReport::Services().showMessageBox(DAMAGED_TEXT, "File Error");
     return !damaged;
 }
 

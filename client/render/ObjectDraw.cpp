@@ -23,7 +23,7 @@ int GetNotorietyHue(const CMobile* mobile)
     static constexpr int NOTORIETY_HUES[8] = {0, 89, 63, 946, 946, 144, 34, 53};
     if (!mobile)
         return 0;
-    const int n = mobile->notoriety;
+    const int n = mobile->GetNotoriety();
     return NOTORIETY_HUES[n >= 0 && n < 8 ? n : 0];
 }
 

@@ -424,7 +424,8 @@ void SkipDrawHandler::SeatedUpdateRect(CMobile& m)
     const bool found = SetUp(m, su);
     const render::Rect point{su.ax, su.ay, su.ax, su.ay};
     const CPlayerMobile* player = CObjectManager::state().lists.player;
-    if ((m.statusFlags & 0x80) && !(player && player->graphic == 987)) {
+    // The player is drawn hidden (in grey) whatever its body, so its rectangle stays.
+    if ((m.statusFlags & 0x80) && !(m.IsPlayer() || (player && player->graphic == 987))) {
         m.drawRect = point;
         return;
     }

@@ -1,4 +1,5 @@
 #include "RenderTestSupport.h"
+#include "ReportRecorder.h"
 
 #include "datakit/AnimEncoders.h"
 #include "render/DrawManager.h"
@@ -69,6 +70,7 @@ TEST_F(GraphicTables, RGBToPixelAndGreyTable)
 TEST_F(GraphicTables, DamagedAnimInfoEntryFallsBackAndIsReportedOnce)
 {
     ResetReportOnce();
+    ReportRecorder report;
     const auto good = datakit::EncodeAnimInfo({{7, {3, 1}}});
     EXPECT_TRUE(GraphicManager::LoadAnimInfo(good.data(), good.size()));
     EXPECT_EQ(GraphicManager::state().animSpeed[7].first, 3);
@@ -82,6 +84,12 @@ TEST_F(GraphicTables, DamagedAnimInfoEntryFallsBackAndIsReportedOnce)
     VTReport::print("after\n");
     EXPECT_FALSE(GraphicManager::LoadAnimInfo(bad.data(), bad.size()));
     EXPECT_EQ(std::string(VTReport::lastText()), "after\n");
+    // The player is told once, in a box.
+    const std::vector<std::pair<std::string, std::string>> box = {
+        {"Your \"animinfo.ksd\" file is corrupted!\nYou will need to recopy it from the original CD.\n\n"
+         "Defaulting settings temporarily...",
+         "File Error"}};
+    EXPECT_EQ(report.boxes, box);
 
     EXPECT_FALSE(GraphicManager::LoadAnimInfo(good.data(), 100)); // short: the rest defaults
     EXPECT_EQ(GraphicManager::state().animSpeed[999].first, 4);

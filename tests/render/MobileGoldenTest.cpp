@@ -285,6 +285,33 @@ TEST_F(MobileGolden, ASeatedPlayersItemTakesTheHueOfItsBodyTableEntry)
     EXPECT_EQ(buffer, ownHue);
 }
 
+// A hidden player sees itself seated, in grey, as it sees itself standing: its rectangle holds the
+// whole picture, so a redraw of any part of it draws that part. Another hidden person is not
+// drawn, and its rectangle shrinks to its anchor.
+TEST_F(MobileGolden, AHiddenSeatedPlayerKeepsTheRectangleOfItsPicture)
+{
+    ShowPlayer();
+    item(0x300, MD::STOOL, PX, PY, 0);
+    ASSERT_TRUE(SkipDrawHandler::IsSeated(*player));
+    relist(player);
+    const render::Rect shown = player->drawRect;
+    ASSERT_LT(shown.left, shown.right);
+    player->statusFlags |= 0x80;
+    relist(player);
+    EXPECT_EQ(player->drawRect.left, shown.left);
+    EXPECT_EQ(player->drawRect.top, shown.top);
+    EXPECT_EQ(player->drawRect.right, shown.right);
+    EXPECT_EQ(player->drawRect.bottom, shown.bottom);
+
+    item(0x301, MD::STOOL, PX + 2, PY, 0);
+    CMobile* other = mobile(0x101, MD::MAN, PX + 2, PY, 3);
+    other->statusFlags |= 0x80;
+    relist(other);
+    ASSERT_TRUE(SkipDrawHandler::IsSeated(*other));
+    EXPECT_EQ(other->drawRect.left, other->drawRect.right);
+    EXPECT_EQ(other->drawRect.top, other->drawRect.bottom);
+}
+
 TEST_F(MobileGolden, NightWithOneTorchColouredAndPlain)
 {
     thelightthingie::startup();

@@ -73,7 +73,9 @@ TEST(Notoriety, OutOfRangeGivesTheFirstEntry)
 {
     EXPECT_EQ(GetNotorietyHue(nullptr), 0);
     CMobile mobile(0x1234, 400, 0);
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 89}, {3, 946}, {7, 53}, {8, 0}, {-1, 0}};
+    // A stored value of 100 or more counts by its last two digits.
+    const std::pair<int, int> cases[] = {{0, 0},  {1, 89},   {3, 946},   {7, 53},   {8, 0},
+                                         {-1, 0}, {101, 89}, {103, 946}, {107, 53}, {108, 0}};
     for (const auto& [notoriety, hue] : cases) {
         mobile.notoriety = notoriety;
         EXPECT_EQ(GetNotorietyHue(&mobile), hue) << notoriety;

@@ -21,6 +21,7 @@
 #include "net/LoginState.h"
 #include "net/TypedCommand.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "testhook/RecordingServer.h"
 #include "testhook/ZarnClient.h"
@@ -430,17 +431,23 @@ const RowCase ROWS[] = {
          EXPECT_EQ(ZarnRowTable::Run(30, Request(ZarnRowTable::H(t.Bag(0x51A)))), Value(1));
          EXPECT_EQ(ZarnRowTable::Run(30, Request(ZarnRowTable::H(t.Item(0x51B)))), Value(0));
      }},
+    // The screen place of the object's cell (its centre column, its row at the object's height),
+    // not of its picture.
     {31,
      [](ZarnRowTable& t) {
          CDynamicObj* coin = t.Item(0x51C);
-         EXPECT_EQ(ZarnRowTable::Run(31, Request(ZarnRowTable::H(coin))), Value(coin->ScreenRect().left));
-         EXPECT_GT(coin->ScreenRect().left, 0);
+         const int x = (coin->locX - coin->locY + DrawManager::FacetWidth()) * 22 -
+                       DrawManager::state().viewOffsetX;
+         EXPECT_EQ(ZarnRowTable::Run(31, Request(ZarnRowTable::H(coin))), Value(x));
+         EXPECT_NE(x, coin->ScreenRect().left);
      }},
     {32,
      [](ZarnRowTable& t) {
          CDynamicObj* coin = t.Item(0x51D);
-         EXPECT_EQ(ZarnRowTable::Run(32, Request(ZarnRowTable::H(coin))), Value(coin->ScreenRect().top));
-         EXPECT_GT(coin->ScreenRect().top, 0);
+         const int y =
+             (coin->locX + coin->locY) * 22 - coin->locZ * 4 + 20 - DrawManager::state().viewOffsetY;
+         EXPECT_EQ(ZarnRowTable::Run(32, Request(ZarnRowTable::H(coin))), Value(y));
+         EXPECT_NE(y, coin->ScreenRect().top);
      }},
     {33,
      [](ZarnRowTable& t) {
