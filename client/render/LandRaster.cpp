@@ -2,6 +2,7 @@
 #include "render/ArtImage.h"
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
+#include "render/SpanKernels.h"
 #include "render/Spans.h"
 #include "render/WorldArt.h"
 
@@ -26,18 +27,18 @@ constexpr LandRow LandRowAt(int r)
 
 struct LandRowTable {
     LandRow rows[44];
-    LandRowTable()
-    {
-        for (int r = 0; r < 44; ++r)
-            rows[r] = LandRowAt(r);
-    }
 };
 
-const LandRowTable& Table()
+constexpr LandRowTable MakeRowTable()
 {
-    static const LandRowTable table;
+    LandRowTable table{};
+    for (int r = 0; r < 44; ++r)
+        table.rows[r] = LandRowAt(r);
     return table;
 }
+
+// Built by the compiler: a table made at first use would test its guard on every row drawn.
+constexpr LandRowTable ROW_TABLE = MakeRowTable();
 
 // A whole tile, the common case: every row's place and width are constants, so each row is a
 // few fixed moves with no look-up and no branch.
@@ -55,11 +56,40 @@ void CopyFlatTile(Pixel* dst, int pitch, const Pixel* image, std::integer_sequen
     (CopyFlatRow<R>(dst, pitch, image), ...);
 }
 
+// The part of each row of a tile at (x, y) inside columns [colFrom, colTo) and rows
+// [rowFrom, rowTo) of the tile, handed to `copy`.
+template <class Copy>
+[[gnu::always_inline]] inline void ForEachClippedRow(Pixel* target, int pitch, const Pixel* image, int x,
+                                                     int y, int colFrom, int colTo, int rowFrom, int rowTo,
+                                                     const Copy& copy)
+{
+    for (int r = rowFrom; r < rowTo; ++r) {
+        const LandRow& row = ROW_TABLE.rows[r];
+        const int from = std::max(row.start, colFrom);
+        const int to = std::min(row.start + row.width, colTo);
+        if (from >= to)
+            continue;
+        copy(target + static_cast<ptrdiff_t>(y + r) * pitch + x + from,
+             image + row.firstPixel + (from - row.start), to - from);
+    }
+}
+
+#if defined(VT_SPAN_KERNELS)
+// A land row is at most 44 pixels: one or two masked moves.
+VT_WIDE_TARGET void ClippedTileWide(Pixel* target, int pitch, const Pixel* image, int x, int y, int colFrom,
+                                    int colTo, int rowFrom, int rowTo)
+{
+    ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo,
+                      [](Pixel* dst, const Pixel* src, int n)
+                          VT_WIDE_TARGET { kernels::CopyShortRun(dst, src, n); });
+}
+#endif
+
 } // namespace
 
 const LandRow* LandRows()
 {
-    return Table().rows;
+    return ROW_TABLE.rows;
 }
 
 void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
@@ -76,22 +106,22 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
     const int colTo = std::min(44, clip.right - x);
     const int rowFrom = std::max(0, clip.top - y);
     const int rowTo = std::min(43, clip.bottom - y);
-    WorldArtSource& art = WorldArt();
-    for (int r = rowFrom; r < rowTo; ++r) {
-        const LandRow& row = Table().rows[r];
-        const int from = std::max(row.start, colFrom);
-        const int to = std::min(row.start + row.width, colTo);
-        if (from >= to)
-            continue;
-        const Pixel* src = image + row.firstPixel + (from - row.start);
-        Pixel* dst = target + static_cast<ptrdiff_t>(y + r) * pitch + x + from;
-        if (grey) {
-            for (int i = 0; i < to - from; ++i)
-                dst[i] = art.Grey(src[i]);
-        } else {
-            SpanCopy(dst, src, to - from);
-        }
+    if (grey) {
+        WorldArtSource& art = WorldArt();
+        ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo,
+                          [&art](Pixel* dst, const Pixel* src, int n) {
+                              for (int i = 0; i < n; ++i)
+                                  dst[i] = art.Grey(src[i]);
+                          });
+        return;
     }
+#if defined(VT_SPAN_KERNELS)
+    if (WideSpansAvailable()) {
+        ClippedTileWide(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo);
+        return;
+    }
+#endif
+    ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo, SpanCopy);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "WorldTestSupport.h"
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
+#include "render/SpanKernels.h"
 
 #include <algorithm>
 
@@ -87,19 +88,31 @@ TEST_F(LandTest, FlatTileDrawsTheDiamondAndNeverRow43)
     EXPECT_EQ(Painted(), 506 + 462);
 }
 
+// The clipped rows, with the vector moves and without: a corner, each half, the top row, the
+// last column, a rectangle that holds the tile but for one row.
 TEST_F(LandTest, FlatTileClipsToTheRectangle)
 {
     std::vector<render::Pixel> whole(buffer.size(), 0);
     render::SetDrawTarget(whole.data(), W);
     render::DrawFlatLand(art.LandImage(3), 100, 50, {0, 0, W, H}, false);
-    render::SetDrawTarget(buffer.data(), W);
-    const render::Rect clip{110, 60, 130, 80};
-    render::DrawFlatLand(art.LandImage(3), 100, 50, clip, false);
-    for (int y = 40; y < 100; ++y)
-        for (int x = 90; x < 150; ++x) {
-            const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
-            EXPECT_EQ(buffer[y * W + x], inside ? whole[y * W + x] : 0) << x << "," << y;
+    const bool wideHere = render::UseWideSpans(true);
+    const render::Rect clips[] = {{110, 60, 130, 80}, {90, 40, 122, 100},  {122, 40, 150, 100},
+                                  {100, 50, 144, 51}, {143, 40, 150, 100}, {90, 51, 150, 100}};
+    for (bool wide : {false, wideHere}) {
+        render::UseWideSpans(wide);
+        for (const render::Rect& clip : clips) {
+            std::fill(buffer.begin(), buffer.end(), render::Pixel{0});
+            render::SetDrawTarget(buffer.data(), W);
+            render::DrawFlatLand(art.LandImage(3), 100, 50, clip, false);
+            for (int y = 40; y < 100; ++y)
+                for (int x = 90; x < 150; ++x) {
+                    const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                    ASSERT_EQ(buffer[y * W + x], inside ? whole[y * W + x] : 0)
+                        << x << "," << y << " clip " << clip.left << "," << clip.top << (wide ? " wide" : "");
+                }
         }
+    }
+    render::UseWideSpans(wideHere);
 }
 
 struct ShadeCase {
