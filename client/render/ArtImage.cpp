@@ -142,10 +142,14 @@ template <class Span>
 [[gnu::always_inline]] inline void WalkClipped(const Span& span, const ArtImage& image, int x, int y,
                                                int first, int end, int firstRow, int endRow)
 {
-    const State& s = state();
-    for (int r = firstRow; r < endRow; ++r) {
-        Pixel* dst = s.targetPixels + static_cast<ptrdiff_t>(y + r) * s.targetPitch + x;
-        const uint16_t* run = image.row(r);
+    // Kept in locals: the vector stores may alias anything as far as the compiler knows, so
+    // members would be read again for every row.
+    const ptrdiff_t pitch = state().targetPitch;
+    Pixel* dst = state().targetPixels + static_cast<ptrdiff_t>(y + firstRow) * pitch + x;
+    const uint16_t* const starts = image.rowStarts();
+    const uint16_t* const runs = image.runs();
+    for (int r = firstRow; r < endRow; ++r, dst += pitch) {
+        const uint16_t* run = runs + starts[r];
         int c = 0;
         for (;;) {
             const int n = run[1];
@@ -171,10 +175,13 @@ template <class Span>
 template <class Span>
 [[gnu::always_inline]] inline void WalkUnclipped(const Span& span, const ArtImage& image, int x, int y)
 {
-    const State& s = state();
-    for (int r = 0; r < image.height(); ++r) {
-        Pixel* dst = s.targetPixels + static_cast<ptrdiff_t>(y + r) * s.targetPitch + x;
-        const uint16_t* run = image.row(r);
+    const ptrdiff_t pitch = state().targetPitch;
+    Pixel* dst = state().targetPixels + static_cast<ptrdiff_t>(y) * pitch + x;
+    const uint16_t* const starts = image.rowStarts();
+    const uint16_t* const runs = image.runs();
+    const int height = image.height();
+    for (int r = 0; r < height; ++r, dst += pitch) {
+        const uint16_t* run = runs + starts[r];
         int c = 0;
         for (;;) {
             const int n = run[1];
