@@ -7,6 +7,7 @@
 #include "render/WorldArt.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -155,6 +156,69 @@ struct Edge {
     }
 };
 
+#if defined(VT_SPAN_KERNELS)
+// Pixels [x, end) of a textured row, sixteen at a time, exactly as the loop of DrawSpanRow: the
+// texel and shade steps in 32-bit lanes, the texels read in pairs by a gather of whole words from
+// inside the texture, the shade computed as the table holds it, c * (32 - s) / 32. False, having
+// drawn nothing, where a lane could not hold every step of the row or the texture is not at a
+// word boundary.
+VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64_t v, int64_t s, int64_t du,
+                                    int64_t dv, int64_t ds, const Pixel* texture, int sizeCode)
+{
+    const int count = end - x;
+    if (count <= 0)
+        return true;
+    const auto fits = [count](int64_t at, int64_t step) {
+        const int64_t last = at + step * (count - 1);
+        return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
+    };
+    if (!fits(u, du) || !fits(v, dv) || !fits(s, ds) || reinterpret_cast<uintptr_t>(texture) % 4 != 0)
+        return false;
+    // Only the low 32 bits of each step matter: a value that fits a lane is reached the same way
+    // modulo 2^32.
+    const auto lanes = [](int64_t at, int64_t step) VT_WIDE_TARGET {
+        const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(at)),
+                                _mm512_mullo_epi32(_mm512_set1_epi32(static_cast<int32_t>(step)), iota));
+    };
+    const auto stride = [](int64_t step) VT_WIDE_TARGET {
+        return _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * 16u));
+    };
+    __m512i U = lanes(u, du), V = lanes(v, dv), S = lanes(s, ds);
+    const __m512i stepU = stride(du), stepV = stride(dv), stepS = stride(ds);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i maxTexel = _mm512_set1_epi32(sizeCode ? 127 : 63);
+    const __m512i maxShade = _mm512_set1_epi32(31);
+    const __m512i channelMask = _mm512_set1_epi32(31);
+    const __m128i shift = _mm_cvtsi32_si128(6 + sizeCode);
+    const int* words = reinterpret_cast<const int*>(texture);
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 live =
+            static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(std::min(count - i, 16))));
+        const __m512i tu = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(U, FIX), zero), maxTexel);
+        const __m512i tv = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(V, FIX), zero), maxTexel);
+        const __m512i index = _mm512_add_epi32(_mm512_sll_epi32(tv, shift), tu);
+        const __m512i pair = _mm512_mask_i32gather_epi32(zero, live, _mm512_srli_epi32(index, 1), words, 4);
+        const __m512i half = _mm512_slli_epi32(_mm512_and_si512(index, _mm512_set1_epi32(1)), 4);
+        const __m512i texel = _mm512_srlv_epi32(pair, half);
+        const __m512i level = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(S, FIX), zero), maxShade);
+        const __m512i keep = _mm512_sub_epi32(_mm512_set1_epi32(32), level);
+        const auto channel = [&](int at) VT_WIDE_TARGET {
+            const __m512i c = _mm512_and_si512(_mm512_srli_epi32(texel, at), channelMask);
+            return _mm512_srli_epi32(_mm512_mullo_epi32(c, keep), 5);
+        };
+        const __m512i pixel = _mm512_or_si512(
+            _mm512_or_si512(_mm512_slli_epi32(channel(10), 10), _mm512_slli_epi32(channel(5), 5)),
+            channel(0));
+        _mm512_mask_cvtepi32_storeu_epi16(row + x + i, live, pixel);
+        U = _mm512_add_epi32(U, stepU);
+        V = _mm512_add_epi32(V, stepV);
+        S = _mm512_add_epi32(S, stepS);
+    }
+    return true;
+}
+#endif
+
 void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, const Rect& clip,
                  const Pixel* texture, int sizeCode, bool grey)
 {
@@ -177,6 +241,10 @@ void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, co
         x = clip.left;
     }
     const int end = std::min(clip.right, xr);
+#if defined(VT_SPAN_KERNELS)
+    if (!grey && WideSpansAvailable() && TexturedRunWide(row, x, end, u, v, s, du, dv, ds, texture, sizeCode))
+        return;
+#endif
     const int max = sizeCode ? 127 : 63;
     const int shift = 6 + sizeCode;
     WorldArtSource& art = WorldArt();

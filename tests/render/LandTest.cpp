@@ -115,6 +115,48 @@ TEST_F(LandTest, FlatTileClipsToTheRectangle)
     render::UseWideSpans(wideHere);
 }
 
+// Textured triangles with the vector rows and without, pixel for pixel: flat and steep slopes,
+// rows wider than a vector step, clips on every side, both texture sizes, texel coordinates past
+// the texture's edge, shades from bright to black, and a texture off a word boundary (which the
+// vector rows leave to the plain loop).
+TEST_F(LandTest, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
+{
+    std::vector<render::Pixel> texture(128 * 128 + 1);
+    for (size_t i = 0; i < texture.size(); ++i)
+        texture[i] = static_cast<render::Pixel>((i * 2654435761u >> 9) & 0xFFFF);
+    struct Case {
+        int sizeCode;
+        render::TexVertex a, b, c;
+        render::Rect clip;
+        int offset;
+    };
+    const render::Rect all{0, 0, W, H};
+    const Case cases[] = {
+        {0, {122, 100, 0, 0, 0}, {146, 122, 63, 0, 5}, {123, 145, 63, 63, 15}, all, 0},
+        {1, {122, 100, 0, 0, 15}, {146, 122, 127, 0, 0}, {100, 122, 0, 127, 31}, all, 0},
+        {0, {10, 10, 0, 0, 3}, {200, 30, 63, 10, 3}, {60, 90, -20, 80, 40}, all, 0},
+        {1, {10, 10, -50, 0, 0}, {200, 30, 200, 10, 31}, {60, 90, 0, 300, 8}, {30, 20, 150, 70}, 0},
+        {0, {50, 5, 0, 0, 2}, {52, 95, 63, 63, 9}, {48, 60, 0, 63, 30}, all, 0},
+        {0, {-30, 20, 0, 0, 1}, {90, 40, 63, 0, 12}, {20, 80, 0, 63, 6}, {0, 0, 71, H}, 0},
+        {1, {122, 100, 0, 0, 0}, {146, 122, 127, 0, 5}, {123, 145, 127, 127, 15}, all, 1},
+    };
+    const bool wideHere = render::UseWideSpans(true);
+    int index = 0;
+    for (const Case& c : cases) {
+        std::vector<render::Pixel> out[2];
+        for (int wide = 0; wide < 2; ++wide) {
+            render::UseWideSpans(wide == 1 && wideHere);
+            std::fill(buffer.begin(), buffer.end(), render::Pixel{0});
+            render::DrawTexturedTriangle(texture.data() + c.offset, c.sizeCode, c.a, c.b, c.c, c.clip, false);
+            out[wide] = buffer;
+        }
+        EXPECT_GT(Painted(), 100) << "case " << index;
+        EXPECT_EQ(out[0], out[1]) << "case " << index;
+        ++index;
+    }
+    render::UseWideSpans(wideHere);
+}
+
 struct ShadeCase {
     const char* name;
     int8_t corners[4];
