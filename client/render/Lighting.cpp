@@ -51,6 +51,13 @@ int WidestVectorBits()
     return 128;
 }
 
+// Columns [x, x + width) of a band, lit by some light or not.
+struct BlockRun {
+    int x;
+    int width;
+    bool lit;
+};
+
 namespace lightfiles {
 
 // The mapped light files, and the passes' scratch space, kept from frame to frame so that a
@@ -66,6 +73,7 @@ struct State {
     std::vector<ShapeAmounts> amounts;
     std::vector<uint8_t> dark;
     std::vector<uint8_t> blockLit;
+    std::vector<BlockRun> runs;
     int vectorBits = WidestVectorBits();
 };
 
@@ -428,28 +436,34 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
             }
         }
 
+        // Runs of blocks alike, found once for the band: lit ones read their darkness, the others
+        // the ambient level.
+        st.runs.clear();
+        for (int b = 0; b < blocks;) {
+            int e = b + 1;
+            while (e < blocks && st.blockLit[e] == st.blockLit[b])
+                ++e;
+            const int x0 = b * BLOCK_WIDTH;
+            st.runs.push_back(BlockRun{x0, std::min(e * BLOCK_WIDTH, width) - x0, st.blockLit[b] != 0});
+            b = e;
+        }
         for (int y = by; y < bottom; ++y) {
             render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
             const size_t at = static_cast<size_t>(y - by) * width;
-            // Runs of blocks alike: lit ones read their darkness, the others the ambient level.
-            for (int b = 0; b < blocks;) {
-                int e = b + 1;
-                while (e < blocks && st.blockLit[e] == st.blockLit[b])
-                    ++e;
-                const int x0 = b * BLOCK_WIDTH;
-                const int n = std::min(e * BLOCK_WIDTH, width) - x0;
+            for (const BlockRun& run : st.runs) {
+                const int x0 = run.x;
+                const int n = run.width;
                 const uint8_t* red = dark[0] + at + x0;
                 const uint8_t* green = dark[1] + at + x0;
                 const uint8_t* blue = dark[2] + at + x0;
-                if (st.blockLit[b] && to565)
+                if (run.lit && to565)
                     lightshade::ShadeRow<N, true>(row + x0, red, green, blue, n);
-                else if (st.blockLit[b])
+                else if (run.lit)
                     lightshade::ShadeRow<N, false>(row + x0, red, green, blue, n);
                 else if (to565)
                     lightshade::ShadeRowFlat<N, true>(row + x0, ambient, n);
                 else
                     lightshade::ShadeRowFlat<N, false>(row + x0, ambient, n);
-                b = e;
             }
         }
     }
