@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, holds every include to the folder rules of docs/architecture.md
-# (scripts/check-includes.sh) and every upward service interface to its rule (scripts/check-services.py),
+# (scripts/check-includes.sh), every upward service interface to its rule (scripts/check-services.py)
+# and every window or world object kept across calls to its identity (scripts/check-kept-pointers.py),
 # then builds and tests in three folders:
 #   build/       clang, optimised: the client, the tools, the benchmarks and the SDL smoke test;
 #                runs every test, as users run the optimised client, with freed windows' and world
@@ -139,6 +140,8 @@ PCH=${VT_PCH:-OFF}
 step "include rules"
 scripts/check-includes.sh
 python3 scripts/check-services.py
+python3 scripts/check-kept-pointers.py --self-test
+python3 scripts/check-kept-pointers.py
 
 # The optimised build runs every test too: its allocator hands a freed block out again at once,
 # which the sanitizer build's never does, so a test (or the client) that takes an address for an

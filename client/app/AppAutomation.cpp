@@ -77,6 +77,11 @@ void AppGameWindowServices::containerOpened(CObj* container, CGump* window)
     ZarnEvents::PostContainer(container, window);
 }
 
+void AppGameWindowServices::storePlayerState()
+{
+    LoginControl::StorePlayerState();
+}
+
 void AppGumpEventServices::listBoxCreated(CGump* list)
 {
     ZarnEvents::PostWindow(ZarnEvents::LIST_BOX, list);

@@ -1,5 +1,5 @@
 // The automation hook's side of the shell: the services of the windows and server gumps whose
-// only calls upward are the hook's events, installed while the client runs.
+// calls upward are mostly the hook's events, installed while the client runs.
 #pragma once
 
 #include "gumps/GumpEvents.h"
@@ -17,6 +17,7 @@ public:
                       const std::vector<std::string>& texts) override;
     void spellbookOpened(CGump* window, CObj* book, int indexPages, int kind) override;
     void containerOpened(CObj* container, CGump* window) override;
+    void storePlayerState() override;
 };
 
 class AppGumpEventServices : public GumpEventServices {

@@ -70,9 +70,10 @@ CGump* AppDesktopServices::makeWindow(const DesktopRecord& record)
         return icon;
     }
     case DSK_FIGHTING: {
-        auto* window = new CFightingGump(record.x, record.y);
+        // A minimised window is made at the corner, where it opens when restored; minimising
+        // arranges it, and the saved place is where it stood minimised.
+        auto* window = record.minimised ? new CFightingGump(0, 0) : new CFightingGump(record.x, record.y);
         CGumpManager::AddGump(window, nullptr);
-        // Minimising arranges the window; the saved place is where it stood minimised.
         if (record.minimised)
             window->Minimize();
         window->x = record.x;

@@ -32,7 +32,7 @@ CContainerGump* OpenWindowOf(CContainerObj* container)
     if (!Live(container))
         return nullptr;
     CGump* g = container->containerGump;
-    if (!Live(g) || !g->IsContainerGump())
+    if (!g || !g->IsContainerGump())
         return nullptr;
     return static_cast<CContainerGump*>(g);
 }
@@ -110,8 +110,8 @@ void ContainerContentsChanged(CDynamicObj* container)
 
 void ContainerGone(CContainerObj* container)
 {
-    CGump* g = container ? container->containerGump : nullptr;
-    if (!Live(g))
+    CGump* g = container ? container->containerGump.get() : nullptr;
+    if (!g)
         return;
     // The window must not read the object that is being destroyed.
     container->containerGump = nullptr;

@@ -134,6 +134,11 @@ void AppWorldFrameServices::showPreviewAtPointer()
 {
     int px = 0, py = 0, cellX = -1, cellY = -1;
     MouseManager::GetPointerPos(px, py);
+    // Ghosts stand under a pointer over the world itself; over a window they would show through
+    // its open parts at a cell the player cannot see the pointer on.
+    CGump* under = CGumpManager::GetGumpAt(px, py, nullptr, false);
+    if (!under || !under->IsMapGump())
+        return;
     // A placing tool of the house designer looks for the cell on the storey being built.
     HouseDesigner& designer = HouseDesigner::Get();
     const int mode = designer.Mode();

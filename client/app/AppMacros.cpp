@@ -32,6 +32,7 @@
 #include "windows/SpellTable.h"
 #include "windows/SpellbookGump.h"
 #include "windows/TargetGump.h"
+#include "windows/WeaponAbilities.h"
 #include "world/FeatureFlags.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -164,8 +165,7 @@ int AppMacroServices::lastSpell()
 
 int AppMacroServices::lastSkill()
 {
-    // The skill memory starts at 0 and only a use of a skill writes it.
-    return static_cast<int>(mobiles::state().lastSkillUsed);
+    return mobiles::state().lastSkillUsed;
 }
 
 void AppMacroServices::useLastObject()
@@ -326,8 +326,12 @@ void AppMacroServices::mobileSerials(std::vector<uint32_t>& out)
 void AppMacroServices::showLastTarget(uint32_t serial)
 {
     CDynamicObj* obj = CObjectManager::GetObjBySerial(serial);
-    if (obj && obj->IsMobile())
-        ShowLastTargetGump(static_cast<CMobile*>(static_cast<CObj*>(obj)));
+    if (!obj || !obj->IsMobile())
+        return;
+    ShowLastTargetGump(static_cast<CMobile*>(static_cast<CObj*>(obj)));
+    // The mobile is the last target as one the player targeted would be, so LastTarget answers
+    // the next cursor with it.
+    WorldMessages::state().lastTarget.kind = 1;
 }
 
 void AppMacroServices::attack(uint32_t serial)
@@ -439,7 +443,7 @@ bool AppMacroServices::newerAbilities()
 void AppMacroServices::primaryAbility(bool newer)
 {
     if (newer)
-        VTReport::message("MacroPlayer: the primary ability waits for the ability book.\n");
+        SetActiveAbility(GetPrimaryAbility());
     else
         BuildAndSend([](PacketBuffer& b) { BuildPrimaryAbility(b); });
 }
@@ -447,7 +451,7 @@ void AppMacroServices::primaryAbility(bool newer)
 void AppMacroServices::secondaryAbility(bool newer)
 {
     if (newer)
-        VTReport::message("MacroPlayer: the secondary ability waits for the ability book.\n");
+        SetActiveAbility(GetSecondaryAbility());
     else
         BuildAndSend([](PacketBuffer& b) { BuildSecondaryAbility(b); });
 }

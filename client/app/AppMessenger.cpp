@@ -1,12 +1,12 @@
 #include "app/AppMessenger.h"
 
-#include "app/DisplaySurfaces.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigFile.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpManager.h"
 #include "messenger/ContextHelpManager.h"
 #include "messenger/Messenger.h"
+#include "render/GraphicManager.h"
 #include "windows/MenuBarGump.h"
 #include "windows/PaperdollGump.h"
 #include "windows/ResizeGump.h"
@@ -74,8 +74,8 @@ public:
     }
 };
 
-// The help pages' menu-bar hint is the help button's flashing; the server places the help window
-// in the game area.
+// The help pages' menu-bar hint is the help button's flashing; the help window is placed in the
+// game view (the world's picture), which in the world is smaller than the window around it.
 class AppContextHelpServices : public ContextHelpServices {
 public:
     void setMenuBarHint(bool on) override
@@ -83,8 +83,8 @@ public:
         if (CTextButtonGump* button = MenuBarGump::ContextHelpButton())
             button->flashArt = on ? button->hoverArt : 0;
     }
-    int gameAreaWidth() override { return DisplaySurfaces::state().gameArea.width; }
-    int gameAreaHeight() override { return DisplaySurfaces::state().gameArea.height; }
+    int gameAreaWidth() override { return render::GraphicManager::GetScreenWidth(); }
+    int gameAreaHeight() override { return render::GraphicManager::GetScreenHeight(); }
     uint32_t pageCustomerSerial() override
     {
         const StaffCall& call = StaffQueue::state().current;

@@ -28,11 +28,12 @@ void AppMobileServices::labelsFollow(CMobile* mobile)
 {
     if (!mobile || !PointerRegistry::state().IsValid(mobile))
         return;
-    auto* newest = static_cast<CBarkGump*>(mobile->barks);
-    for (CBarkGump* label = newest; label && PointerRegistry::state().IsValid(label); label = label->Older())
+    // Following only moves the labels; none goes during the walk.
+    auto* newest = static_cast<CBarkGump*>(mobile->barks.get());
+    for (CBarkGump* label = newest; label; label = label->Older())
         if (!label->closing)
             label->FollowObject();
-    if (newest && PointerRegistry::state().IsValid(newest) && !newest->closing)
+    if (newest && !newest->closing)
         CBarkGump::FitStackOnScreen(newest);
 }
 

@@ -57,9 +57,9 @@ void CloseObjectWindow(CGump* window)
 {
     if (!WorldLive(window))
         return;
-    if (CObj* owner = window->owner; WorldLive(owner) && owner->IsDynamic()) {
+    if (CObj* owner = window->owner; owner && owner->IsDynamic()) {
         auto* dynamic = static_cast<CDynamicObj*>(owner);
-        for (CGump** field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})
+        for (KeptPtr<CGump>* field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})
             if (*field == window)
                 *field = nullptr;
         if (owner->IsContainer() && static_cast<CContainerObj*>(owner)->containerGump == window)
@@ -357,15 +357,14 @@ void AppObjectServices::objectRemoved(CDynamicObj* obj)
         return;
     MahjongTableObjectRemoved(obj->serial);
     CGump* status = obj->statusGump;
-    if (WorldLive(status) && status->IsStatusGump() &&
-        (obj->IsPlayer() || PartyRoster::IsMember(obj->serial)))
+    if (status && status->IsStatusGump() && (obj->IsPlayer() || PartyRoster::IsMember(obj->serial)))
         return;
     // A bulletin-board line leaves its board through containerChanged and stays the item's.
-    if (!WorldLive(status) || !status->IsBBLineGump()) {
+    if (!status || !status->IsBBLineGump()) {
         CloseObjectWindow(status);
         obj->statusGump = nullptr;
     }
-    for (CGump** field : {&obj->messageGump, &obj->stackGump}) {
+    for (KeptPtr<CGump>* field : {&obj->messageGump, &obj->stackGump}) {
         CloseObjectWindow(*field);
         *field = nullptr;
     }
@@ -375,8 +374,8 @@ void AppObjectServices::objectGone(CDynamicObj* obj)
 {
     if (!obj)
         return;
-    for (CGump* window : {obj->statusGump, obj->messageGump})
-        if (WorldLive(window) && window->owner == obj)
+    for (CGump* window : {obj->statusGump.get(), obj->messageGump.get()})
+        if (window && window->owner == obj)
             window->owner = nullptr;
     // A container window showing the object, at the top level or as a pane of a trade.
     auto shows = [obj](CGump* g) { return g->IsContainerGump() && g->owner == obj; };
@@ -401,7 +400,7 @@ void AppObjectServices::mobileGone(CMobile* mobile)
 {
     if (!mobile)
         return;
-    if (CGump* window = mobile->tradeGump; WorldLive(window) && window->IsTradeGump()) {
+    if (CGump* window = mobile->tradeGump; window && window->IsTradeGump()) {
         auto* trade = static_cast<CTradeGump*>(window);
         if (GetCurrentGameSocket()) {
             BuildAndSend([&](PacketBuffer& b) { BuildTradeAction(b, 1, trade->ownContainerSerial, 0, 0); });
@@ -439,7 +438,7 @@ std::vector<OrphanBark> AppObjectServices::takeLabels(CObj* obj)
         return kept;
     // Oldest first, so that they come back in the order they were made.
     std::vector<CBarkGump*> labels;
-    for (auto* label = static_cast<CBarkGump*>(obj->barks); WorldLive(label); label = label->Older())
+    for (auto* label = static_cast<CBarkGump*>(obj->barks.get()); label; label = label->Older())
         labels.push_back(label);
     for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
         CBarkGump* label = *it;

@@ -1,8 +1,10 @@
 #include "app/CApp.h"
 
 #include "app/AppGameWindows.h"
+#include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
+#include "app/AppWorldInput.h"
 #include "app/DisplaySurfaces.h"
 #include "app/FrameClock.h"
 #include "app/MainWindow.h"
@@ -233,23 +235,24 @@ void CApp::UpdateFrame(bool skipDraw)
     PlayerServices::SendQueuedSpeech();
     PlaceSpeechLabels();
     PathWalkStep();
-    UpdateRange::AutoUpdate();
     MusicManager::Update();
     SoundManager::Update();
     WalkQueue::AnimateStep();
     CObjectManager::UpdateMovement(GetTime());
     WeatherManager::Update();
+    MacroPlayer::Update();
+    // After the macros, whose range actions it then sees in the same step.
+    UpdateRange::AutoUpdate();
     UpdateWeaponAbilities();
     CItemPropManager::Pump();
-    MacroPlayer::Update();
     MacroPlayer::TickCooldown();
-    if (!DesktopReopenQueue::Idle())
-        DesktopReopenQueue::Update(static_cast<uint32_t>(GetFrameSeconds()));
     if (!skipDraw && s.frameDrawer) {
         s.frameDrawer();
         ++s.framesDrawn;
     }
     SendKeepAlive();
+    if (!DesktopReopenQueue::Idle())
+        DesktopReopenQueue::Update(static_cast<uint32_t>(GetFrameSeconds()));
 }
 
 void CApp::HandleKey(int32_t code)
@@ -266,10 +269,13 @@ void CApp::HandleKey(int32_t code)
         CHouseComponentsGump* design = CHouseComponentsGump::Current();
         if (input && input->HasPrompt())
             input->ReplyToPrompt(0, "");
-        else if (design && s.targeting)
+        else if (s.targeting && !TheAppGumpShell().PendingTarget())
+            // A named action's target or the server's: the server hears of a cancelled one.
+            TheAppWorldInput().cancelTarget();
+        else if (s.targeting && design)
             design->CancelTool();
         else if (s.targeting)
-            s.targeting = false;
+            TheAppGumpShell().EndTargeting();
         else if (focus)
             focus->OnKey(27);
         return;

@@ -96,6 +96,11 @@ void AppEventServices::soundAt(int soundId, int x, int y, int z)
     PlayPositionedSound(soundId, x, y, z);
 }
 
+bool AppEventServices::chartShown(CMapObj* map)
+{
+    return CCourseGump::Of(map) != nullptr;
+}
+
 void AppEventServices::openChart(CMapObj* map, int art, int left, int top, int right, int bottom, int width,
                                  int height)
 {

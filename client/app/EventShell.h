@@ -16,6 +16,7 @@ public:
     void weather(int type, int count, int temperature) override;
     void ambientSound(int soundId) override;
     void soundAt(int soundId, int x, int y, int z) override;
+    bool chartShown(CMapObj* map) override;
     void openChart(CMapObj* map, int art, int left, int top, int right, int bottom, int width,
                    int height) override;
     void chartPinsChanged(CMapObj* map) override;

@@ -44,7 +44,7 @@
 #include "world/WalkQueue.h"
 
 #include "app/FrameClock.h"
-#include "core/PointerRegistry.h"
+#include "core/KeptPtr.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/UnicodeYesNoGump.h"
@@ -227,7 +227,7 @@ void VerifyAccount(const std::string& account, const std::string& password)
 {
     LoginScreens& screens = LoginState::Screens();
     screens.closeWaitingBox();
-    screens.openWaitingBox("Verifying Account... ", LoginWindow::AccountLogin, false);
+    screens.openWaitingBox("Verifying Account... ", LoginWindow::AccountLogin, true);
     EnsureGameSocket();
     PacketBuffer buffer(62);
     BuildAccountLogin(buffer, account, password, Options::state().NextLoginKey);
@@ -309,7 +309,7 @@ void EnterWorld(const std::string& name, int slot)
 {
     LoginScreens& screens = LoginState::Screens();
     screens.closeWaitingBox();
-    screens.openWaitingBox("Entering Averlon...", LoginWindow::CharacterSelection, false);
+    screens.openWaitingBox("Entering Averlon...", LoginWindow::CharacterSelection, true);
     Options::State& o = Options::state();
     const uint32_t counter = (uint32_t)o.ClientLogin + 1;
     const ClientBlock block = MakeClientBlock(CApp::MapFileMask(), counter);
@@ -359,14 +359,12 @@ void EnterWorldComplete()
     SoundManager::EnableSound(o.Sound != 0);
     if (o.Sound)
         SoundManager::SetVolume(o.SoundVol);
-    MacroPlayer::LoadMacros();
-    // The character is known now: its own skill groups, over the names the macros may name.
-    SkillTable::LoadSkillGroups();
+    // The login confirmation forgot the skill names; the macros' UseSkill lines are read against
+    // them, and would all name skill 0 without.
     SkillTable::LoadSkillNames();
-    if (!CNewItemPropGump::Find()) {
-        const CNewItemPropGump::State& props = CNewItemPropGump::state();
-        new CNewItemPropGump(props.savedX, props.savedY);
-    }
+    MacroPlayer::LoadMacros();
+    // The character is known now: its own skill groups.
+    SkillTable::LoadSkillGroups();
 
     CApp::SetInWorld(true);
     ConnectionManager::state().inWorldFlag = true;
@@ -386,10 +384,9 @@ void EnterWorldComplete()
             if (area.x > 0 && area.y > 30)
                 SetMainWindowPos(0, 0, area.x, area.y - 30);
         }
-        for (CGump* restored : {desktop.restoredRadar, desktop.restoredStatus}) {
-            if (restored && PointerRegistry::state().IsValid(restored))
-                restored->PlaceAtMouse();
-        }
+        for (const KeptPtr<CGump>* restored : {&desktop.restoredRadar, &desktop.restoredStatus})
+            if (CGump* window = restored->get())
+                window->PlaceAtMouse();
     }
     GameAreaEdgeGump::RelayoutAll();
     if (SystemSurvey::TakePendingFlag())
@@ -414,6 +411,9 @@ void EnterWorldComplete()
         SetFullScreen(true);
     }
     DrawManager::RedrawAll();
+    // After the desktop's windows: a layout that holds one keeps it where it was.
+    if (!CNewItemPropGump::Find())
+        new CNewItemPropGump(-1, -1);
 }
 
 void ResetWorldState()
@@ -646,6 +646,10 @@ void LogoutToMainMenu()
     WipeSecret(LoginConfig::state().AccountPassword);
     CGumpManager::CloseAllExceptView();
     SetWindowTitle(nullptr);
+    // No character is played any more: what the main menu saves goes to the main configuration,
+    // not into the files of the character just left.
+    LoginConfig::state().ShardName.clear();
+    LoginConfig::state().CharacterName.clear();
     // After the windows closed: the leave line of a GM chat dies with the old connection, and the
     // next player starts with an empty mailbox.
     RecreateMessengerSocket();

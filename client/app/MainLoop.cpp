@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "audio/SoundManager.h"
 #include "config/ConfigOptions.h"
+#include "gumps/TranslationServer.h"
 #include "net/ConnectionManager.h"
 #include "platform/Clock.h"
 #include "testhook/ZarnHost.h"
@@ -50,6 +51,7 @@ bool Dispatch(const platform::Event& e, int* exitCode)
     }
     MainWndProc(e);
     SoundManager::Update();
+    LanguageTranslationServer::update();
     return true;
 }
 } // namespace

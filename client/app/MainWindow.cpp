@@ -190,7 +190,7 @@ void HandleCommand(uint16_t id)
         Options::state().ObscenityFilter = !Options::state().ObscenityFilter;
         break;
     case CMD_HELP_REQUEST:
-        // The help request message comes with the message builders.
+        SendHelpRequest();
         break;
     case CMD_FOOTSTEPS:
         Options::state().Footsteps = !Options::state().Footsteps;

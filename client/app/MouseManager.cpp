@@ -6,6 +6,7 @@
 #include "config/ConfigOptions.h"
 #include "core/AppFlags.h"
 #include "core/BusyLock.h"
+#include "core/KeptPtr.h"
 #include "core/MemoryManager.h"
 #include "core/ServiceSlot.h"
 #include "core/VTReport.h"
@@ -45,7 +46,7 @@ struct State {
     uint32_t hoverObject = 0;
     uint32_t hoverStart = 0, helpShown = 0;
     int hoverLastX = -1, hoverLastY = -1;
-    CGump* draggedStatus = nullptr;
+    KeptPtr<CGump> draggedStatus;
     uint32_t draggedStatusSerial = 0;
     ServiceSlot<MouseServices, NullMouseServices> services;
 };
@@ -384,7 +385,10 @@ void MouseManager::OnLButtonDown(int x, int y)
         ReportInvalid("OnLButtonDown", "pCapture");
         CGumpManager::SetCapture(nullptr);
         target = nullptr;
-    } else if (target) {
+    }
+    // The press may close the window, and another may be made in its place.
+    const KeptPtr<CGump> pressed(target);
+    if (target) {
         CGumpManager::SetCapture(target);
         int gx = x, gy = y;
         target->ScreenToGumpCoords(gx, gy);
@@ -392,10 +396,10 @@ void MouseManager::OnLButtonDown(int x, int y)
     }
     s.pressX = x;
     s.pressY = y;
-    if (target && Valid(target) && target->IsContainerGump()) {
+    if (CGump* still = pressed.get(); still && still->IsContainerGump()) {
         int gx = x, gy = y;
-        target->ScreenToGumpCoords(gx, gy);
-        s.pressSerial = target->GetItemSerialAt(gx, gy);
+        still->ScreenToGumpCoords(gx, gy);
+        s.pressSerial = still->GetItemSerialAt(gx, gy);
     } else if (!target) {
         s.pressSerial = Services().pickDynamicObject(x, y);
     }
@@ -515,32 +519,32 @@ void MouseManager::Update()
         capture->ScreenToGumpCoords(gx, gy);
         capture->OnMouseDrag(gx, gy);
     }
-    CGump* gump = CGumpManager::GetGumpAt(x, y, nullptr, false);
+    // The window under the pointer is held with its identity: the handlers called before it
+    // gets its own call may close it, and another window may be made in its place.
+    const KeptPtr<CGump> under(CGumpManager::GetGumpAt(x, y, nullptr, false));
     CGump* previous = CGumpManager::GetGumpAt(s.lastUpdateX, s.lastUpdateY, nullptr, false);
-    if (previous && previous != gump && Valid(previous) && previous->IsGenericGump())
+    if (previous && previous != under.get() && Valid(previous) && previous->IsGenericGump())
         previous->OnMouseOver(-1, -1);
     s.lastUpdateX = x;
     s.lastUpdateY = y;
 
-    if (gump && !Valid(gump)) {
+    if (under.stale())
         ReportInvalid("Update", "pGump");
-        gump = nullptr;
-    }
     CGump* mouseon = CGumpManager::GetMouseOn();
-    if (mouseon && mouseon != gump) {
+    if (mouseon && mouseon != under.get()) {
         if (Valid(mouseon))
             mouseon->OnMouseLeave();
         else
             ReportInvalid("Update", "CGumpManager::mouseonGump");
     }
-    CGumpManager::SetMouseOn(gump);
-    if (gump) {
+    CGumpManager::SetMouseOn(under.get());
+    if (CGump* gump = under.get()) {
         int gx = x, gy = y;
         gump->ScreenToGumpCoords(gx, gy);
         gump->OnMouseOver(gx, gy);
         // The mouse-over call may have closed the gump.
-        if (Valid(gump))
-            gump->OnHoverTick();
+        if (CGump* still = under.get())
+            still->OnHoverTick();
     }
     if (CGump* held = CGumpManager::GetCapture(); Valid(held))
         held->OnHoverTick();
@@ -608,17 +612,18 @@ void MouseManager::SetDraggedStatus(CGump* window, uint32_t serial)
 {
     mousemanager::State& s = mousemanager::state();
     s.draggedStatus = window;
-    s.draggedStatusSerial = window ? serial : 0;
+    s.draggedStatusSerial = s.draggedStatus ? serial : 0;
 }
 
 CGump* MouseManager::DraggedStatus()
 {
     mousemanager::State& s = mousemanager::state();
-    if (!Valid(s.draggedStatus)) {
+    CGump* window = s.draggedStatus.get();
+    if (!window) {
         s.draggedStatus = nullptr;
         s.draggedStatusSerial = 0;
     }
-    return s.draggedStatus;
+    return window;
 }
 
 uint32_t MouseManager::DraggedStatusSerial()

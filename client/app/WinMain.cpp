@@ -77,6 +77,7 @@
 #include "testhook/ZarnHost.h"
 #include "windows/ResizeGump.h"
 #include "windows/SkillGump.h"
+#include "windows/SkillTable.h"
 #include "windows/SpellTable.h"
 #include "world/BodyConversion.h"
 #include "world/FeatureFlags.h"
@@ -345,6 +346,7 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     VersionOverlay::SetServices(nullptr);
     MouseManager::LoadCursors();
     CApp::LoadPlayerFile();
+    SkillTable::LoadSkillNames();
 
     if (!CreateMainWindow()) {
         VTReport::fatal("WinMain: the main window could not be created.\n");

@@ -170,8 +170,7 @@ void AppWorldMessageServices::closeGenericGump(uint32_t gumpId, uint32_t buttonI
 
 void AppWorldMessageServices::closeModalMessage()
 {
-    CGump* modal = CGumpManager::state().modal;
-    if (modal && PointerRegistry::state().IsValid(modal))
+    if (CGump* modal = CGumpManager::state().modal)
         delete modal;
 }
 
@@ -291,7 +290,8 @@ void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
         StatusWindows::CloseAll(serial);
         break;
     case WindowKind::Party:
-        if (PartyGump* party = PartyGump::Current())
+        // The party window shows no object, so only a close naming no serial reaches it.
+        if (PartyGump* party = PartyGump::Current(); party && serial == 0)
             CGumpManager::DeleteLater(party);
         break;
     case WindowKind::Profile:

@@ -122,7 +122,7 @@
     X(CensorBlood, 0)                                                                                        \
     X(ClientFirstLaunch, 1)                                                                                  \
     X(FilterWeather, 0)                                                                                      \
-    X(AllowWindowResize, 0)                                                                                  \
+    X(AllowWindowResize, 1)                                                                                  \
     X(RuntimeDebugMsg, 0)
 
 #define VT_CONFIG_NUMBERS(X)                                                                                 \

@@ -58,7 +58,8 @@ public:
     static bool AddressReuse();
 
 private:
-    std::unordered_map<const ValidatedObject*, uint64_t> m_live;
+    // The live objects' addresses, never followed: only compared.
+    std::unordered_map<const ValidatedObject*, uint64_t> m_live; // kept raw: never followed
     PointerRegistryObserver* m_observer = nullptr;
 };
 

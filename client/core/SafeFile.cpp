@@ -28,12 +28,23 @@ State& state()
     return s;
 }
 
+// The per-character folders are Desktop/ACCOUNT/SHARD/CHARACTER/ in the user folder.
+constexpr const char* CHARACTER_TREE = "Desktop";
+constexpr int SWEEP_DEPTH = 4;
+
+// Every file the client saves through WriteFileAtomic in the user folder and the per-character
+// folders. The user folder may be shared with other programs (VT_HOME=$HOME), so a temporary file
+// whose name is not one of these is never the client's to remove.
+constexpr const char* SAVED_FILE_NAMES[] = {
+    "vt.cfg",      "install.cfg",  "vtkey.dat",   "chardata.ksd",   "ignore.lst",  "vtbscene.lst",
+    "macros.txt",  "skillgrp.ksd", "metrics.txt", "Multicache.dat", "desktop.vts", "desktop.vt1",
+    "desktop.vt2", "desktop.vt3",  "desktop.vt4", "desktop.vt5",
+};
+
 } // namespace safefile
 
 constexpr const char* TEMPORARY_SUFFIX = ".tmp";
 constexpr size_t TEMPORARY_UNIQUE = 6;
-// The user folder's tree is a few levels deep (per-character folders); a deeper one is not ours.
-constexpr int SWEEP_DEPTH = 8;
 
 std::string FolderOf(const std::string& path)
 {
@@ -43,8 +54,8 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// NAME.tmpXXXXXX as WriteFileAtomic names its temporary files (mkstemp fills the X's with letters
-// and digits).
+// NAME.tmpXXXXXX as WriteFileAtomic names the temporary files of the client's own saves (mkstemp
+// fills the X's with letters and digits).
 bool IsTemporaryName(std::string_view name)
 {
     const size_t suffix = std::strlen(TEMPORARY_SUFFIX) + TEMPORARY_UNIQUE;
@@ -56,10 +67,11 @@ bool IsTemporaryName(std::string_view name)
     for (char c : tail.substr(std::strlen(TEMPORARY_SUFFIX)))
         if (!std::isalnum(static_cast<unsigned char>(c)))
             return false;
-    return true;
+    return IsSavedFileName(name.substr(0, name.size() - suffix));
 }
 
-// Takes `fd` (an open folder) and closes it.
+// Takes `fd` (an open folder) and closes it. Below the top only the per-character tree is walked:
+// the rest of a shared user folder belongs to other programs.
 size_t SweepFolder(int fd, const std::string& shown, int depth, time_t changedBefore)
 {
     DIR* dir = fdopendir(fd);
@@ -76,7 +88,7 @@ size_t SweepFolder(int fd, const std::string& shown, int depth, time_t changedBe
         if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
-            if (depth >= SWEEP_DEPTH)
+            if (depth >= safefile::SWEEP_DEPTH || (depth == 0 && name != safefile::CHARACTER_TREE))
                 continue;
             const int sub = openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub >= 0)
@@ -97,6 +109,14 @@ size_t SweepFolder(int fd, const std::string& shown, int depth, time_t changedBe
 }
 
 } // namespace
+
+bool IsSavedFileName(std::string_view name)
+{
+    for (const char* own : safefile::SAVED_FILE_NAMES)
+        if (name == own)
+            return true;
+    return false;
+}
 
 void SetUserFolder(const std::string& folder)
 {

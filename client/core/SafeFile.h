@@ -15,11 +15,16 @@
 bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode = 0644, bool durable = true);
 
 // Removes the temporary files a write above left when the process died between making one and
-// renaming it: regular files of this user named NAME.tmpXXXXXX (six letters or digits) in `folder`
-// and the folders below it, symbolic links not followed, last changed at least `minAgeSeconds`
-// ago (a younger one may be another running client's save in progress). "" is the working
-// folder. Returns the number removed; each is logged.
+// renaming it: regular files of this user named NAME.tmpXXXXXX (six letters or digits), where NAME
+// is a file the client saves (IsSavedFileName), in `folder` itself and in its "Desktop" tree (the
+// per-character folders), symbolic links not followed, last changed at least `minAgeSeconds` ago
+// (a younger one may be another running client's save in progress). "" is the working folder.
+// Returns the number removed; each is logged.
 size_t RemoveStaleTemporaries(const std::string& folder, int minAgeSeconds = 60);
+
+// True for the name (without folder) of a file the client saves with WriteFileAtomic in the user
+// folder or a per-character folder. A new saved file's name belongs here, or its leftovers stay.
+bool IsSavedFileName(std::string_view name);
 
 // Reads a whole regular file into `out`; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);

@@ -2,8 +2,25 @@
 
 #include "core/VTReport.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
+
+namespace {
+namespace cmmf {
+
+// The player sees the failure in a box; the log keeps the reason in words beside it.
+void ShowError(const char* format, const std::string& name, int code, const std::string& reason)
+{
+    char text[1200];
+    std::snprintf(text, sizeof text, format, name.c_str(), code);
+    VTReport::error("%s (%s)\n", text, reason.c_str());
+    VTReport::Services().showMessageBox(text, "MMF Error");
+}
+
+} // namespace cmmf
+} // namespace
 
 CMMF::CMMF(const char* path)
 {
@@ -26,12 +43,15 @@ const uint8_t* CMMF::Open(bool showErrors)
         return nullptr;
     if (!m_file.openRead(m_name)) {
         if (showErrors)
-            VTReport::error("Failed to open mmf %s: Error %s.\n", m_name.c_str(), m_file.lastError().c_str());
+            cmmf::ShowError("Failed to open mmf %s: Error %d.", m_name, m_file.lastErrno(),
+                            m_file.lastError());
         return nullptr;
     }
     if (m_file.size() == 0) {
+        // An empty file has nothing to map: the system refuses a mapping of no bytes.
         if (showErrors)
-            VTReport::error("Failed to create mapping for mmf %s: Error file is empty.\n", m_name.c_str());
+            cmmf::ShowError("Failed to create mapping for mmf %s: Error %d.", m_name, EINVAL,
+                            "the file is empty");
         m_file.close();
         return nullptr;
     }
@@ -71,7 +91,8 @@ uint8_t* CMMF_Wr::Open()
     if (m_name.empty() || m_size <= 0)
         return nullptr;
     if (!m_file.openReadWrite(m_name, static_cast<size_t>(m_size))) {
-        VTReport::error("Failed to open mmf_wr %s: Error %s.\n", m_name.c_str(), m_file.lastError().c_str());
+        cmmf::ShowError("Failed to open mmf_wr %s: Error %d.", m_name, m_file.lastErrno(),
+                        m_file.lastError());
         return nullptr;
     }
     return m_file.writableData();

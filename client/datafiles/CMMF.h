@@ -17,7 +17,7 @@ public:
 
     void setName(const char* path);
     // Maps the whole file; null when it is missing, empty or cannot be mapped. With showErrors the
-    // failure is reported as an error, otherwise it is silent.
+    // failure is shown in a box ("MMF Error") and logged, otherwise it is silent.
     const uint8_t* Open(bool showErrors);
     void Close();
     // The mapped pages leave the process's memory; the next read maps them again.
@@ -44,7 +44,7 @@ public:
     CMMF_Wr& operator=(const CMMF_Wr&) = delete;
 
     // Creates the file (sparse, mode 0600) or opens it, makes it at least `size` bytes and maps the
-    // first `size` bytes read-write.
+    // first `size` bytes read-write. A failure is shown in a box ("MMF Error").
     uint8_t* Open();
     void Close();
     // Unmaps without waiting for the disk, for a scratch file removed or rebuilt next (the record

@@ -296,6 +296,34 @@ bool CheckPendingPatch(const PatchSettings& settings)
     return true;
 }
 
+void ApplyPatchDirectives(const PatchSettings& settings, std::string text)
+{
+    for (char& c : text)
+        if (c == '\r')
+            c = '\n';
+    std::string line;
+    std::istringstream lines(text);
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string directive, a, b;
+        words >> directive;
+        if (strcasecmp(directive.c_str(), "moveandreplacefile") == 0) {
+            if (!(words >> a >> b) || a.size() > MAX_TOKEN || b.size() > MAX_TOKEN) {
+                VTReport::error("Malformed moveandreplacefile directive encountered.\n");
+                continue;
+            }
+            MoveAndReplaceFile(settings.installFolder, a, b);
+        } else if (strcasecmp(directive.c_str(), "changepatchnumber") == 0) {
+            int32_t number;
+            if (!(words >> a >> b) || a.size() > MAX_TOKEN || !parseInt32(b, number)) {
+                VTReport::error("Malformed changepatchnumber directive encountered.\n");
+                continue;
+            }
+            ChangePatchNumber(settings.versionFile, a, number);
+        }
+    }
+}
+
 bool PatchFinisher(const PatchSettings& settings)
 {
     FILE* f = std::fopen(settings.patchFile.c_str(), "rb");
@@ -323,30 +351,7 @@ bool PatchFinisher(const PatchSettings& settings)
         VTReport::error("Could not read patpat.def in its entirety.\n");
         return false;
     }
-    for (char& c : text)
-        if (c == '\r')
-            c = '\n';
-    std::string line;
-    std::istringstream lines(text);
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string directive, a, b;
-        words >> directive;
-        if (strcasecmp(directive.c_str(), "moveandreplacefile") == 0) {
-            if (!(words >> a >> b) || a.size() > MAX_TOKEN || b.size() > MAX_TOKEN) {
-                VTReport::error("Malformed moveandreplacefile directive encountered.\n");
-                continue;
-            }
-            MoveAndReplaceFile(settings.installFolder, a, b);
-        } else if (strcasecmp(directive.c_str(), "changepatchnumber") == 0) {
-            int32_t number;
-            if (!(words >> a >> b) || a.size() > MAX_TOKEN || !parseInt32(b, number)) {
-                VTReport::error("Malformed changepatchnumber directive encountered.\n");
-                continue;
-            }
-            ChangePatchNumber(settings.versionFile, a, number);
-        }
-    }
+    ApplyPatchDirectives(settings, text);
     if (!settings.launcherPath.empty() && settings.launcherPath.size() <= 260)
         GetPatchServices().startLauncher(settings.launcherPath);
     return true;

@@ -59,6 +59,9 @@ struct PatchSettings {
 };
 
 bool CheckPendingPatch(const PatchSettings& settings);
+// Carries out the directives of a patch file's text, line by line; a malformed or refused line is
+// logged and the next one still runs.
+void ApplyPatchDirectives(const PatchSettings& settings, std::string text);
 // Processes the patch file; true when it was read whole (the client must then end). A launcher
 // path is handed to the installed services' startLauncher.
 bool PatchFinisher(const PatchSettings& settings);

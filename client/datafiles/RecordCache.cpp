@@ -204,6 +204,20 @@ int32_t RecordCache::FreeCacheSpace(int32_t k)
     return k;
 }
 
+namespace recordcache {
+
+// The player is told in a box of its own, and the client ends.
+void StopForCachingError()
+{
+    constexpr const char* TEXT = "Cache is entirely filled with versioned data.  Please increase your cache "
+                                 "size, or buy an updated cd.";
+    VTReport::error("RecordCache: %s\n", TEXT);
+    VTReport::Services().showMessageBox(TEXT, "Caching Error");
+    VTReport::Services().exitProcess(1);
+}
+
+} // namespace recordcache
+
 int32_t RecordCache::GetCacheSpace(int file, int chunk, int32_t size)
 {
     if (!m_mem) {
@@ -212,9 +226,7 @@ int32_t RecordCache::GetCacheSpace(int file, int chunk, int32_t size)
     }
     Header& h = *m_header;
     if (size <= 0 || size > m_size) {
-        VTReport::fatal(
-            "Cache is entirely filled with versioned data.  Please increase your cache size, or buy an "
-            "updated cd.\n");
+        recordcache::StopForCachingError();
         return -1;
     }
     while (true) {
@@ -224,9 +236,7 @@ int32_t RecordCache::GetCacheSpace(int file, int chunk, int32_t size)
         if (f < 0 || (m_blocks[f].size != size && h.spareHead < 0)) {
             // Nothing fits, or the split needs a header and none is spare: the oldest chunk goes.
             if (!evictOne()) {
-                VTReport::fatal(
-                    "Cache is entirely filled with versioned data.  Please increase your cache size, or "
-                    "buy an updated cd.\n");
+                recordcache::StopForCachingError();
                 return -1;
             }
             continue;

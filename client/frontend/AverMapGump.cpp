@@ -2,7 +2,6 @@
 
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
-#include "core/MemoryManager.h"
 #include "core/VTReport.h"
 #include "csocket/Socket.h"
 #include "frontend/CharCreationGump.h"
@@ -37,7 +36,7 @@ constexpr const char* CITY_NAMES[CAverMapGump::CITIES] = {
 CAverMapGump* Map(CGump* gump)
 {
     CAverMapGump* m = Creation::state().cityMap;
-    return m && VALIDATE_RAW_POINTER(m) && (!gump || gump == m) ? m : nullptr;
+    return m && (!gump || gump == m) ? m : nullptr;
 }
 
 void CreateAction(CGump* window)
@@ -150,7 +149,7 @@ void CAverMapGump::LoadDescription()
     const std::optional<std::u16string> text = Creation::CityDescription(selected);
     if (!text)
         return;
-    if (description && VALIDATE_RAW_POINTER(description))
+    if (description)
         CGumpManager::DeleteLater(description);
     description = new HTMLBox(this, 0, 0x2002, 0, true);
     description->SetText(*text, 1);
@@ -160,7 +159,7 @@ void CAverMapGump::LoadDescription()
 void CAverMapGump::Back()
 {
     Creation::State& s = Creation::state();
-    if (CCharCreationGump* screen = s.appearance; screen && VALIDATE_RAW_POINTER(screen))
+    if (CCharCreationGump* screen = s.appearance)
         screen->visible = true;
     visible = false;
     s.cityMap = nullptr;
@@ -177,7 +176,7 @@ bool CAverMapGump::CreateCharacter()
         FrontEnd::OpenMessageBox("You already have 5 characters.", nullptr, false);
         return false;
     }
-    if (CCharCreationGump* screen = s.appearance; screen && VALIDATE_RAW_POINTER(screen)) {
+    if (CCharCreationGump* screen = s.appearance) {
         using K = CCharCreationGump;
         r.sex = screen->sex;
         r.skinHue = uint16_t(screen->hues[K::SKIN] + 1);

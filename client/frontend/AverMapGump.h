@@ -4,6 +4,7 @@
 // saves the name and slot and sends the create-character message.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -52,11 +53,11 @@ public:
     bool buttonDown = false;
     int highlighted = 2;
     int selected = 2;
-    HTMLBox* description = nullptr;
+    KeptPtr<HTMLBox> description;
     int hover = 2;
     std::string selectedName;
-    CButtonGump* backArrow = nullptr;
-    CButtonGump* okArrow = nullptr;
+    KeptPtr<CButtonGump> backArrow;
+    KeptPtr<CButtonGump> okArrow;
 
 private:
     void Select(int city);

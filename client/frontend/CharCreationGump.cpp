@@ -1,7 +1,6 @@
 #include "frontend/CharCreationGump.h"
 
 #include "config/PlayerFiles.h"
-#include "core/MemoryManager.h"
 #include "core/Random.h"
 #include "frontend/AverMapGump.h"
 #include "frontend/CharacterCreation.h"
@@ -64,8 +63,8 @@ constexpr int SWATCH_Y[CCharCreationGump::HUE_KINDS] = {154, 289, 334, 199, 244}
 
 CCharCreationGump* Screen(CGump* gump)
 {
-    auto* s = Creation::state().appearance;
-    return s && VALIDATE_RAW_POINTER(s) && (!gump || gump == s) ? s : nullptr;
+    CCharCreationGump* s = Creation::state().appearance;
+    return s && (!gump || gump == s) ? s : nullptr;
 }
 
 void AcceptAction(CGump* window)
@@ -272,7 +271,7 @@ void CCharCreationGump::RefreshPreview()
 void CCharCreationGump::ShowGrid(int kind)
 {
     CGump* grid = hueGrids[kind];
-    if (!grid || !VALIDATE_RAW_POINTER(grid))
+    if (!grid)
         return;
     grid->visible = true;
     Creation::Services().redrawHueControl(grid);
@@ -382,7 +381,7 @@ void CCharCreationGump::Accept()
     }
     Creation::State& s = Creation::state();
     s.record.name = typed.substr(0, Creation::CHARACTER_NAME_MAX);
-    if (s.cityMap && VALIDATE_RAW_POINTER(s.cityMap))
+    if (s.cityMap)
         return;
     auto* map = new CAverMapGump(this, Creation::MAP_ART);
     s.cityMap = map;
@@ -404,7 +403,7 @@ void CCharCreationGump::Back()
 {
     Creation::State& s = Creation::state();
     professiongump* window = s.professionWindow;
-    if (window && VALIDATE_RAW_POINTER(window)) {
+    if (window) {
         if (s.customMode) {
             window->visible = true;
             visible = false;

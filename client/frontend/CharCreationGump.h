@@ -4,6 +4,7 @@
 // back returns to the profession window.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -59,15 +60,15 @@ public:
     bool IsDisposable() override { return false; }
     bool IsCharCreation() override { return true; }
 
-    CHighlightInputGump* hairField = nullptr;
-    CHighlightInputGump* facialField = nullptr;
-    CInputControlGump* hairLabel = nullptr;
-    CInputControlGump* facialLabel = nullptr;
-    CInputControlGump* nameField = nullptr;
-    CButtonGump* maleButton = nullptr;
-    CButtonGump* femaleButton = nullptr;
-    CGump* hueGrids[HUE_KINDS] = {};
-    CPanelChoiceGump* panels[PANELS] = {};
+    KeptPtr<CHighlightInputGump> hairField;
+    KeptPtr<CHighlightInputGump> facialField;
+    KeptPtr<CInputControlGump> hairLabel;
+    KeptPtr<CInputControlGump> facialLabel;
+    KeptPtr<CInputControlGump> nameField;
+    KeptPtr<CButtonGump> maleButton;
+    KeptPtr<CButtonGump> femaleButton;
+    KeptPtr<CGump> hueGrids[HUE_KINDS];
+    KeptPtr<CPanelChoiceGump> panels[PANELS];
     // The value each grid picked (a hue-table entry, 0-based).
     int hues[HUE_KINDS] = {};
     int hairIndex = 1;

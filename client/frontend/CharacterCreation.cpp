@@ -1,6 +1,5 @@
 #include "frontend/CharacterCreation.h"
 
-#include "core/MemoryManager.h"
 #include "frontend/AverMapGump.h"
 #include "frontend/CharCreationGump.h"
 #include "frontend/CharacterSelection.h"
@@ -19,9 +18,11 @@ namespace Creation {
 
 namespace creation_detail {
 
-template <class T> T* Live(T* gump)
+// The window a screen pointer keeps while it lives and is not on its way out.
+template <class T> T* Live(const KeptPtr<T>& kept)
 {
-    return gump && VALIDATE_RAW_POINTER(gump) && !gump->closing ? gump : nullptr;
+    T* gump = kept.get();
+    return gump && !gump->closing ? gump : nullptr;
 }
 
 bool SkillIs(int skill, const char* name)

@@ -9,6 +9,7 @@
 // creation reaches them through CreationServices, which the shell installs.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/ServiceSlot.h"
 
 #include <cstdint>
@@ -40,8 +41,9 @@ public:
 // What answers while nothing else is installed: tools, tests and fuzz targets.
 class NullCreationServices : public CreationServices {
 public:
-    CGump* makeHueControl(int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*kind*/,
-                                  CGump* /*owner*/, int /*backgroundArt*/, bool /*randomFirst*/) override {
+    CGump* makeHueControl(int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*kind*/, CGump* /*owner*/,
+                          int /*backgroundArt*/, bool /*randomFirst*/) override
+    {
         return nullptr;
     }
     int hueControlSelection(CGump*) override { return 0; }
@@ -68,9 +70,9 @@ constexpr int CHARACTER_NAME_MAX = 30;
 constexpr int MAP_ART = 5528;
 
 struct State {
-    professiongump* professionWindow = nullptr;
-    CCharCreationGump* appearance = nullptr;
-    CAverMapGump* cityMap = nullptr;
+    KeptPtr<professiongump> professionWindow;
+    KeptPtr<CCharCreationGump> appearance;
+    KeptPtr<CAverMapGump> cityMap;
     // The player set skills and statistics by hand (the Advanced page).
     bool customMode = false;
     CharacterCreationRecord record;

@@ -42,8 +42,7 @@ void SelectionArtSize(int art, int& w, int& h)
 
 LoginGump* Selection()
 {
-    LoginGump* s = FrontEnd::state().selection;
-    return s && VALIDATE_RAW_POINTER(s) ? s : nullptr;
+    return FrontEnd::state().selection;
 }
 
 void ShowSelection()

@@ -5,6 +5,7 @@
 // shared handlers that let small dialogs be dragged by their background.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <string>
@@ -50,10 +51,10 @@ public:
     int count = 0;
     int selected = 0;
     int keys[SLOTS] = {-1, -1, -1, -1, -1};
-    CHighlightInputGump* fields[SLOTS] = {};
-    CButtonGump* playArrow = nullptr;
-    CButtonGump* backArrow = nullptr;
-    CButtonGump* newButton = nullptr;
+    KeptPtr<CHighlightInputGump> fields[SLOTS];
+    KeptPtr<CButtonGump> playArrow;
+    KeptPtr<CButtonGump> backArrow;
+    KeptPtr<CButtonGump> newButton;
 
 private:
     // The character name, slot, saved keys and hues of the selected position, before playing.
@@ -83,7 +84,7 @@ public:
     bool HitTest(int x, int y) override;
     void OnEnter() override;
 
-    CInputControlGump* passwordField = nullptr;
+    KeptPtr<CInputControlGump> passwordField;
 };
 
 class CDeleteCharGump : public CharacterDialog {

@@ -1,6 +1,5 @@
 #include "frontend/EditListGump.h"
 
-#include "core/MemoryManager.h"
 #include "frontend/MacroListGump.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"
@@ -82,9 +81,11 @@ CEditListGump::CEditListGump(int px, int py, int, int, int backgroundArt, int ma
     CGumpManager::AddGump(downButton, this);
 }
 
-std::list<CInputControlGump*>::iterator CEditListGump::Find(const CGump* field)
+std::list<KeptPtr<CInputControlGump>>::iterator CEditListGump::Find(const CGump* field)
 {
-    return std::find(m_entries.begin(), m_entries.end(), field);
+    return std::find_if(m_entries.begin(), m_entries.end(), [field](const KeptPtr<CInputControlGump>& entry) {
+        return field && entry.get() == field;
+    });
 }
 
 int CEditListGump::EntryTop(int index) const
@@ -106,6 +107,8 @@ void CEditListGump::LayOut()
 {
     int index = 0;
     for (CInputControlGump* entry : m_entries) {
+        if (!entry)
+            continue;
         entry->y = entry->normalY = EntryTop(index++);
         entry->visible = entry->y >= FIRST_ROW_Y && entry->y + ROW_PITCH <= height;
     }
@@ -123,7 +126,7 @@ void CEditListGump::AddEntry(const char* text, int32_t value)
     entry->placeholder = newEntryMode && text && std::string(text) == NEW_ENTRY_TEXT;
     entry->SetText(text ? std::string(text).substr(0, ENTRY_LENGTH) : std::string());
     entry->value = value;
-    m_entries.push_back(entry);
+    m_entries.emplace_back(entry);
     CGumpManager::AddGump(entry, this);
     entry->Redraw();
     LayOut();
@@ -148,9 +151,9 @@ void CEditListGump::RemoveEntry(CInputControlGump* entry)
 
 void CEditListGump::EndEdit()
 {
-    if (m_focused && VALIDATE_RAW_POINTER(m_focused)) {
-        m_focused->hue = savedHue;
-        m_focused->Redraw();
+    if (CInputControlGump* focused = m_focused) {
+        focused->hue = savedHue;
+        focused->Redraw();
     }
     m_focused = nullptr;
 }
@@ -188,13 +191,18 @@ std::vector<CEditListGump::Entry> CEditListGump::Entries() const
 {
     std::vector<Entry> out;
     for (const CInputControlGump* entry : m_entries)
-        out.push_back({entry->GetText(), entry->value});
+        if (entry)
+            out.push_back({entry->GetText(), entry->value});
     return out;
 }
 
 std::vector<CInputControlGump*> CEditListGump::Fields() const
 {
-    return {m_entries.begin(), m_entries.end()};
+    std::vector<CInputControlGump*> out;
+    for (CInputControlGump* entry : m_entries)
+        if (entry)
+            out.push_back(entry);
+    return out;
 }
 
 void CEditListGump::Draw(const render::Rect& dirty)

@@ -5,6 +5,7 @@
 // entry. The list tells its parent after every change.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -63,8 +64,8 @@ public:
     void OnFocusCommitted() override { EndEdit(); }
     bool IsEditList() override { return true; }
 
-    CButtonGump* upButton = nullptr;
-    CButtonGump* downButton = nullptr;
+    KeptPtr<CButtonGump> upButton;
+    KeptPtr<CButtonGump> downButton;
     bool dragging = false;
     bool buttonDown = false;
     uint32_t pressTime = 0;
@@ -75,14 +76,14 @@ public:
     int savedHue = ENTRY_HUE;
 
 private:
-    std::list<CInputControlGump*>::iterator Find(const CGump* field);
+    std::list<KeptPtr<CInputControlGump>>::iterator Find(const CGump* field);
     // The top of the entry at `index` for the first visible index; the rows follow the lines of
     // the background art, which are not evenly spaced.
     int EntryTop(int index) const;
     void LayOut();
     void Focus(CInputControlGump* entry);
 
-    std::list<CInputControlGump*> m_entries;
-    CInputControlGump* m_focused = nullptr;
+    std::list<KeptPtr<CInputControlGump>> m_entries;
+    KeptPtr<CInputControlGump> m_focused;
     int m_backgroundArt = 0;
 };

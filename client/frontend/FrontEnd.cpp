@@ -143,7 +143,9 @@ void CloseWaitingBox()
 CWaitingGump* OpenMessageBox(const char* text, CGump* owner, bool logout)
 {
     CloseWaitingBox();
-    CWaitingGump* box = CGumpManager::OpenModalMessage(text, Live(owner), false, logout, true);
+    // The refusals and failures run to several lines: a text the small box would cut gets the big one.
+    const bool big = !CWaitingGump::FitsSmallBox(text);
+    CWaitingGump* box = CGumpManager::OpenModalMessage(text, Live(owner), big, logout, true);
     state().waitingBox = box;
     return box;
 }
@@ -298,6 +300,11 @@ void ShowCredits(CGump*)
 
 } // namespace FrontEnd
 
+void EnterWorldAction(CGump*)
+{
+    LoginState::Services().enterWorld();
+}
+
 // --- the login road's screens ------------------------------------------------------------------
 
 using FrontEnd::state;
@@ -320,6 +327,15 @@ void FrontEndScreens::openMessageBox(const char* text, LoginWindow owner, bool l
     if (!window && owner == LoginWindow::ServerList)
         window = FrontEnd::Live(state().acctLogin);
     FrontEnd::OpenMessageBox(text, window, logout);
+}
+
+bool FrontEndScreens::enterWorldFromBox()
+{
+    CWaitingGump* box = state().waitingBox;
+    if (!FrontEnd::Live(box) || !FrontEnd::Live(box->button))
+        return false;
+    box->button->callback = EnterWorldAction;
+    return true;
 }
 
 bool FrontEndScreens::isMessageBoxOpen()
@@ -429,8 +445,10 @@ void FrontEndScreens::removeSelectedCharacter()
     if (!FrontEnd::Live(selection) || selection->selected >= selection->count)
         return;
     selection->RemoveCharacter(selection->keys[selection->selected]);
-    if (selection->selected > 0 && selection->selected >= selection->count) {
+    // The highlight goes to the entry above the gone one, which stays where it was.
+    if (selection->selected > 0) {
         selection->fields[selection->selected]->selected = false;
+        selection->fields[selection->selected]->Redraw();
         --selection->selected;
         selection->fields[selection->selected]->selected = true;
         selection->fields[selection->selected]->Redraw();

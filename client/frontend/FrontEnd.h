@@ -8,6 +8,7 @@
 // FrontEndServices the shell installs.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/ServiceSlot.h"
 #include "gumps/ButtonGump.h"
 #include "net/LoginState.h"
@@ -74,6 +75,7 @@ public:
     void closeWaitingBox() override;
     void openMessageBox(const char* text, LoginWindow owner, bool logout) override;
     bool isMessageBoxOpen() override;
+    bool enterWorldFromBox() override;
     void drawNow() override;
     bool hasWindow(LoginWindow window) override;
     void showWindow(LoginWindow window, bool visible) override;
@@ -94,6 +96,10 @@ public:
     void clearLoggedOut() override;
 };
 
+// The action the login complete puts on the login road's open box: enters the world, which
+// closes the box with every front-end window.
+void EnterWorldAction(CGump* box);
+
 namespace FrontEnd {
 
 // The web pages of the corner buttons (settings with these defaults).
@@ -105,12 +111,14 @@ struct WebPages {
 };
 
 struct State {
-    CMainMenuGump* mainMenu = nullptr;
-    CAcctLoginGump* acctLogin = nullptr;
-    CServerListGump* serverList = nullptr;
-    LoginGump* selection = nullptr;
-    // The one waiting or message box; opening a new one deletes the old.
-    CWaitingGump* waitingBox = nullptr;
+    KeptPtr<CMainMenuGump> mainMenu;
+    KeptPtr<CAcctLoginGump> acctLogin;
+    KeptPtr<CServerListGump> serverList;
+    KeptPtr<LoginGump> selection;
+    // The one waiting or message box; opening a new one deletes the old. A box the player
+    // dismisses goes by itself without the front end hearing of it, and its block soon holds
+    // another window: only the identity tells that this box is gone.
+    KeptPtr<CWaitingGump> waitingBox;
     WebPages pages;
     FrontEndScreens screens;
     ServiceSlot<FrontEndServices, NullFrontEndServices> services;

@@ -1,6 +1,5 @@
 #include "frontend/MacroListGump.h"
 
-#include "core/MemoryManager.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"
@@ -324,7 +323,7 @@ void CMacroCmdGump::OnDropDown(CGump* field)
 
 void CMacroCmdGump::OnControl(CGump* child)
 {
-    CMacroListGump* owner = list && VALIDATE_RAW_POINTER(list) ? list : nullptr;
+    CMacroListGump* owner = list;
     if (child == actionField) {
         if (actionField->value == NONE_KIND) {
             // The list deletes this row at its next safe point and tells the window.
@@ -397,10 +396,19 @@ void CMacroListGump::ShowInside(CMacroCmdGump* row) const
     row->visible = row->y >= TOP_LIMIT && row->y + row->height <= height;
 }
 
+std::vector<CMacroCmdGump*> CMacroListGump::Rows() const
+{
+    std::vector<CMacroCmdGump*> rows;
+    for (CMacroCmdGump* row : m_rows)
+        if (row)
+            rows.push_back(row);
+    return rows;
+}
+
 void CMacroListGump::UpdateArrows()
 {
     int above = 0, below = 0;
-    for (const CMacroCmdGump* row : m_rows) {
+    for (const CMacroCmdGump* row : Rows()) {
         above += row->y < TOP_LIMIT ? 1 : 0;
         below += row->y + row->height > height ? 1 : 0;
     }
@@ -410,12 +418,13 @@ void CMacroListGump::UpdateArrows()
 
 CMacroCmdGump* CMacroListGump::AddRow(int kind, int argument, const std::u16string& text)
 {
-    const int top = m_rows.empty() ? FIRST_ROW_Y : m_rows.back()->y + ROW_PITCH;
+    const std::vector<CMacroCmdGump*> rows = Rows();
+    const int top = rows.empty() ? FIRST_ROW_Y : rows.back()->y + ROW_PITCH;
     auto* row =
         new CMacroCmdGump(ROW_X, top, CMacroCmdGump::WIDTH, CMacroCmdGump::HEIGHT, kind, argument, text);
     row->list = this;
     ShowInside(row);
-    m_rows.push_back(row);
+    m_rows.emplace_back(row);
     CGumpManager::AddGump(row, this);
     UpdateArrows();
     return row;
@@ -423,17 +432,19 @@ CMacroCmdGump* CMacroListGump::AddRow(int kind, int argument, const std::u16stri
 
 void CMacroListGump::RemoveRow(CMacroCmdGump* row)
 {
-    auto it = std::find(m_rows.begin(), m_rows.end(), row);
-    if (it == m_rows.end())
+    std::vector<CMacroCmdGump*> rows = Rows();
+    auto it = std::find(rows.begin(), rows.end(), row);
+    if (!row || it == rows.end())
         return;
-    const bool wasLast = std::next(it) == m_rows.end();
-    const bool wasFull = m_rows.size() == static_cast<size_t>(MAX_ROWS) && m_rows.back()->Kind() != 0;
-    for (auto below = std::next(it); below != m_rows.end(); ++below) {
+    const bool wasLast = std::next(it) == rows.end();
+    const bool wasFull = rows.size() == static_cast<size_t>(MAX_ROWS) && rows.back()->Kind() != 0;
+    for (auto below = std::next(it); below != rows.end(); ++below) {
         (*below)->y -= ROW_PITCH;
         (*below)->normalY = (*below)->y;
         ShowInside(*below);
     }
-    m_rows.erase(it);
+    rows.erase(it);
+    m_rows.assign(rows.begin(), rows.end());
     // The row may be the one whose handler led here: it goes at the next safe point.
     CGumpManager::DeleteLater(row);
     if (wasLast || wasFull || m_rows.empty())
@@ -445,7 +456,7 @@ void CMacroListGump::RemoveRow(CMacroCmdGump* row)
 
 void CMacroListGump::RemoveAllRows()
 {
-    for (CMacroCmdGump* row : m_rows)
+    for (CMacroCmdGump* row : Rows())
         CGumpManager::DeleteLater(row);
     m_rows.clear();
     UpdateArrows();
@@ -453,11 +464,12 @@ void CMacroListGump::RemoveAllRows()
 
 void CMacroListGump::ScrollUp()
 {
+    const std::vector<CMacroCmdGump*> rows = Rows();
     const bool anyAbove =
-        std::any_of(m_rows.begin(), m_rows.end(), [](const CMacroCmdGump* r) { return r->y < TOP_LIMIT; });
+        std::any_of(rows.begin(), rows.end(), [](const CMacroCmdGump* r) { return r->y < TOP_LIMIT; });
     if (!anyAbove)
         return;
-    for (CMacroCmdGump* row : m_rows) {
+    for (CMacroCmdGump* row : rows) {
         row->y += ROW_PITCH;
         row->normalY = row->y;
         ShowInside(row);
@@ -467,11 +479,12 @@ void CMacroListGump::ScrollUp()
 
 void CMacroListGump::ScrollDown()
 {
+    const std::vector<CMacroCmdGump*> rows = Rows();
     const auto below =
-        std::count_if(m_rows.begin(), m_rows.end(), [](const CMacroCmdGump* r) { return r->y > 0; });
+        std::count_if(rows.begin(), rows.end(), [](const CMacroCmdGump* r) { return r->y > 0; });
     if (below < 2)
         return;
-    for (CMacroCmdGump* row : m_rows) {
+    for (CMacroCmdGump* row : rows) {
         row->y -= ROW_PITCH;
         row->normalY = row->y;
         ShowInside(row);
@@ -481,8 +494,9 @@ void CMacroListGump::ScrollDown()
 
 void CMacroListGump::OnControl(CGump* child)
 {
-    if (!m_rows.empty() && child == m_rows.back() && m_rows.size() <= static_cast<size_t>(MAX_ROWS - 1) &&
-        m_rows.back()->Kind() != 0)
+    const std::vector<CMacroCmdGump*> rows = Rows();
+    if (!rows.empty() && child == rows.back() && rows.size() <= static_cast<size_t>(MAX_ROWS - 1) &&
+        rows.back()->Kind() != 0)
         AddRow(0, 0, std::u16string());
     if (parent)
         parent->OnControl(this);

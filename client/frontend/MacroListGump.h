@@ -5,6 +5,7 @@
 // or a text field. Every change reaches the options window through its OnControl.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <string>
@@ -53,10 +54,10 @@ public:
     bool dragging = false;
     uint32_t pressTime = 0;
     int clickState = 0;
-    CMacroListGump* list = nullptr;
-    CInputControlGump* actionField = nullptr;
-    CInputControlGump* argumentChoice = nullptr;
-    CUnicodeInputControlGump* argumentText = nullptr;
+    KeptPtr<CMacroListGump> list;
+    KeptPtr<CInputControlGump> actionField;
+    KeptPtr<CInputControlGump> argumentChoice;
+    KeptPtr<CUnicodeInputControlGump> argumentText;
 
 private:
     void SetArgument(int argument, const std::u16string& text);
@@ -76,7 +77,7 @@ public:
     void RemoveRow(CMacroCmdGump* row);
     void RemoveAllRows();
     // The rows top to bottom.
-    const std::vector<CMacroCmdGump*>& Rows() const { return m_rows; }
+    std::vector<CMacroCmdGump*> Rows() const;
     // The arrows: every row one pitch down while one lies above the top, or one pitch up while
     // at least two lie below the top.
     void ScrollUp();
@@ -92,8 +93,8 @@ public:
     void OnControl(CGump* child) override;
     void OnTab() override {}
 
-    CButtonGump* upButton = nullptr;
-    CButtonGump* downButton = nullptr;
+    KeptPtr<CButtonGump> upButton;
+    KeptPtr<CButtonGump> downButton;
     bool dragging = false;
     bool buttonDown = false;
     uint32_t pressTime = 0;
@@ -103,7 +104,7 @@ private:
     void ShowInside(CMacroCmdGump* row) const;
     void UpdateArrows();
 
-    std::vector<CMacroCmdGump*> m_rows;
+    std::vector<KeptPtr<CMacroCmdGump>> m_rows;
 };
 
 // The press, drag and release of the macro editor's controls: a press raises the options window

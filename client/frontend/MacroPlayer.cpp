@@ -315,11 +315,12 @@ bool MacroPlayer::ExecuteAction(const Macro& macro, size_t step)
         TargetNext();
         break;
     case 27: {
-        const WorldMessages::LastTarget& t = WorldMessages::state().lastTarget;
-        if (t.kind == 0 || t.serial == 0)
+        // The serial alone names whom to attack, whatever kind of target was answered since.
+        const uint32_t serial = WorldMessages::state().lastTarget.serial;
+        if (serial == 0)
             sv.systemMessage("You have no last target set.");
         else
-            sv.attack(t.serial);
+            sv.attack(serial);
         break;
     }
     case 28:

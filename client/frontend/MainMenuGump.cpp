@@ -26,11 +26,13 @@ constexpr const char* CONNECT_FAILED_TEXT =
 constexpr const char* LEGAL_NOTICE = "Veltora Online (c) Tessaly Interactive. All rights reserved.";
 constexpr int MAIN_MENU_CURSOR = 17;
 
+// A child's update may close windows, itself among them, or open new ones.
 void UpdateChildren(CGump* gump)
 {
-    for (CGump* child = gump->firstChild; child; child = child->next)
-        if (VALIDATE_RAW_POINTER(child) && !child->closing)
+    ForEachGump(gump->firstChild, GumpWalk::Down, [](CGump* child) {
+        if (!child->closing)
             child->Update();
+    });
 }
 
 bool InsideScreen(CGump* gump, int x, int y)

@@ -5,6 +5,7 @@
 // arrives through the login handlers.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <string>
@@ -58,9 +59,9 @@ public:
     bool IsDisposable() override { return false; }
     bool IsAcctLogin() override { return true; }
 
-    CButtonGump* okArrow = nullptr;
-    CHighlightInputGump* accountField = nullptr;
-    CHighlightInputGump* passwordField = nullptr;
+    KeptPtr<CButtonGump> okArrow;
+    KeptPtr<CHighlightInputGump> accountField;
+    KeptPtr<CHighlightInputGump> passwordField;
 };
 
 // The patch number of the edition file's first line that begins with a known edition, or -1.

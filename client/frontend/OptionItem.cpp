@@ -1,7 +1,6 @@
 #include "frontend/OptionItem.h"
 
 #include "config/ConfigOptions.h"
-#include "core/MemoryManager.h"
 #include "core/VTReport.h"
 #include "frontend/OptionsGump.h"
 #include "frontend/OptionsServices.h"
@@ -268,7 +267,7 @@ void OptionItemColor::Apply()
 bool OptionItemColor::OnClick(int x, int y, int top)
 {
     OptionsWindow::State& s = OptionsWindow::state();
-    if (s.picker && VALIDATE_RAW_POINTER(s.picker)) {
+    if (s.picker) {
         // One picker at a time: a second colour row only brings the open one back into view.
         s.picker->ClampToScreen();
         return false;
@@ -316,9 +315,11 @@ void OptionsWindow::PickedColourTarget::SetPickedColor(int hue)
 CGump* OptionItemColor::OpenPicker()
 {
     OptionsWindow::State& s = OptionsWindow::state();
-    if (s.picker && !VALIDATE_RAW_POINTER(s.picker))
+    CGump* picker = s.picker;
+    // A picker that went without answering leaves nothing kept.
+    if (!picker)
         s.picker = nullptr;
-    return s.picker;
+    return picker;
 }
 
 void OptionItemColor::ClosePicker()

@@ -5,6 +5,7 @@
 // the value it shows; the option itself is untouched.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "frontend/OptionsSection.h"
 #include "render/Bitmap16.h"
 #include "render/UnicodeFont.h"
@@ -61,7 +62,7 @@ public:
     int tab = 0;
     std::u16string caption;
     std::string key;
-    OptionsGump* owner = nullptr;
+    KeptPtr<OptionsGump> owner;
 
 protected:
     int CaptionHeight() const;

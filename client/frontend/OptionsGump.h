@@ -9,6 +9,7 @@
 // the filter tab's sub-pages use 50 (new password), 60 (password entry) and 99 (hidden).
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "frontend/MacroPlayer.h"
 #include "frontend/OptionItem.h"
 #include "gumps/ChatWidget.h"
@@ -41,7 +42,7 @@ public:
     void OnScroll(int position, int range, CGump* child) override;
     bool IsDisposable() override { return false; }
 
-    OptionsGump* window = nullptr;
+    KeptPtr<OptionsGump> window;
 };
 
 class OptionsGump : public CGump {
@@ -133,31 +134,31 @@ public:
     bool buttonDown = false;
     OptionItem* capturedRow = nullptr;
     int capturedTop = 0;
-    OptScrollBar* scrollBar = nullptr;
+    KeptPtr<OptScrollBar> scrollBar;
 
     // The filter page.
-    CInputControlGump* passwordEntry = nullptr;
-    CInputControlGump* newPassword1 = nullptr;
-    CInputControlGump* newPassword2 = nullptr;
-    CButtonGump* passwordOkButton = nullptr;
-    CButtonGump* editProfanityButton = nullptr;
-    CButtonGump* changePasswordButton = nullptr;
-    CButtonGump* backButton = nullptr;
-    CButtonGump* setPasswordButton = nullptr;
-    CEditListGump* ignoreList = nullptr;
-    CToggleControlGump* obscenityBox = nullptr;
-    CToggleControlGump* filterPasswordBox = nullptr;
-    CUnicodeEditListGump* wordList = nullptr;
-    CGump* profanityPicture = nullptr;
+    KeptPtr<CInputControlGump> passwordEntry;
+    KeptPtr<CInputControlGump> newPassword1;
+    KeptPtr<CInputControlGump> newPassword2;
+    KeptPtr<CButtonGump> passwordOkButton;
+    KeptPtr<CButtonGump> editProfanityButton;
+    KeptPtr<CButtonGump> changePasswordButton;
+    KeptPtr<CButtonGump> backButton;
+    KeptPtr<CButtonGump> setPasswordButton;
+    KeptPtr<CEditListGump> ignoreList;
+    KeptPtr<CToggleControlGump> obscenityBox;
+    KeptPtr<CToggleControlGump> filterPasswordBox;
+    KeptPtr<CUnicodeEditListGump> wordList;
+    KeptPtr<CGump> profanityPicture;
 
     // The macro page: the window's own copy of the macros until Apply.
     std::vector<Macro> macros;
     int currentMacro = -1;
-    CMacroListGump* stepList = nullptr;
-    CToggleControlGump* ctrlBox = nullptr;
-    CToggleControlGump* altBox = nullptr;
-    CToggleControlGump* shiftBox = nullptr;
-    CInputControlGump* keyField = nullptr;
+    KeptPtr<CMacroListGump> stepList;
+    KeptPtr<CToggleControlGump> ctrlBox;
+    KeptPtr<CToggleControlGump> altBox;
+    KeptPtr<CToggleControlGump> shiftBox;
+    KeptPtr<CInputControlGump> keyField;
 
     bool changed = false;
 

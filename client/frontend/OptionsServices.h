@@ -4,6 +4,7 @@
 // so the window runs alone in tests and tools.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/ServiceSlot.h"
 #include "gumps/HuePickTarget.h"
 
@@ -31,10 +32,12 @@ public:
 // What answers while nothing else is installed: tools, tests and fuzz targets.
 class NullOptionsServices : public OptionsServices {
 public:
-    CGump* openHuePicker(CGump* /*owner*/, HuePickTarget* /*target*/, int /*initialHue*/) override {
+    CGump* openHuePicker(CGump* /*owner*/, HuePickTarget* /*target*/, int /*initialHue*/) override
+    {
         return nullptr;
     }
-    void lastHotKey(uint32_t& virtualKey, uint32_t& keyData) override {
+    void lastHotKey(uint32_t& virtualKey, uint32_t& keyData) override
+    {
         virtualKey = 0;
         keyData = 0;
     }
@@ -54,7 +57,7 @@ struct State {
     PickedColourTarget pickTarget;
     // The hue picker open for a colour row and the row waiting for its answer; one of each for
     // the whole program.
-    CGump* picker = nullptr;
+    KeptPtr<CGump> picker;
     OptionItemColor* waitingRow = nullptr;
 };
 State& state();

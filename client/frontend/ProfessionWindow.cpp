@@ -1,6 +1,5 @@
 #include "frontend/ProfessionWindow.h"
 
-#include "core/MemoryManager.h"
 #include "frontend/CharacterCreation.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/ProfessionFile.h"
@@ -69,7 +68,7 @@ std::u16string CaptionOf(const ProfessionEntry& record)
 professiongump* Window(CGump* gump)
 {
     professiongump* w = Creation::state().professionWindow;
-    return w && VALIDATE_RAW_POINTER(w) && (!gump || w == gump) ? w : nullptr;
+    return w && (!gump || w == gump) ? w : nullptr;
 }
 
 void ForwardAction(CGump* window)
@@ -181,6 +180,7 @@ ProfessionChoiceGump::ProfessionChoiceGump(CGump* owner_, int frameArt, int w, i
     : CScrollChoiceGump(owner_, frameArt, 0, 0, w, h, nullptr, false, false)
 {
     rows.list = {20, 10, w - 20, h - 25};
+    PlaceScrollBar(0, h - 21);
     // Nothing in the window sets the switch; a right-click dismissing the list is what a player
     // expects of it.
     closeOnRightClick = true;
@@ -314,7 +314,7 @@ void professiongump::ShowControls(bool sliders, bool fields)
 void professiongump::ClearButtons()
 {
     for (ProfessionButton* b : buttons)
-        if (VALIDATE_RAW_POINTER(b))
+        if (b)
             CGumpManager::DeleteLater(b);
     buttons.clear();
 }
@@ -383,7 +383,7 @@ void professiongump::ShowDescription(int value)
                 break;
             }
     }
-    if (description && VALIDATE_RAW_POINTER(description))
+    if (description)
         CGumpManager::DeleteLater(description);
     description = new HTMLBox(this, 0, 0x2022, 0, true);
     description->SetText(text, 1);
@@ -393,7 +393,7 @@ void professiongump::ShowDescription(int value)
 void professiongump::AddProfessionButton(ProfessionEntry* record, int n)
 {
     auto* b = new ProfessionButton(record, this);
-    buttons.push_back(b);
+    buttons.emplace_back(b);
     b->MoveBy(n % 2 == 0 ? 135 : 330, 137 + 70 * (n / 2), true, nullptr, false);
     CGumpManager::AddGump(b, this);
 }
@@ -424,7 +424,7 @@ void professiongump::OnProfessionButton(ProfessionButton* button)
         skillFields[i]->SetText(pw::CLICK_HERE);
         skillFields[i]->Redraw();
     }
-    if (description && VALIDATE_RAW_POINTER(description)) {
+    if (description) {
         CGumpManager::DeleteLater(description);
         description = nullptr;
         Paint();
@@ -496,7 +496,8 @@ void professiongump::Paint()
     render::Pixel* pixels = bitmap->pixels.data();
     char number[16];
     for (int i = 0; i < 3; ++i) {
-        FontManager::Drawstring(160, pw::STAT_LABEL_Y[i], 1, 1, pw::STAT_NAMES[i], pixels, bitmap->width, clip);
+        FontManager::Drawstring(160, pw::STAT_LABEL_Y[i], 1, 1, pw::STAT_NAMES[i], pixels, bitmap->width,
+                                clip);
         std::snprintf(number, sizeof number, "%d", statSliders[i]->value);
         FontManager::Drawstring(285, pw::STAT_LABEL_Y[i], 1, 1, number, pixels, bitmap->width, clip);
         std::snprintf(number, sizeof number, "%d", skillSliders[i]->value);

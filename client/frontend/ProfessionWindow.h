@@ -5,6 +5,7 @@
 // and three skill sliders (sum 100). Every change is copied into the creation record.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "frontend/ScrollChoiceGump.h"
 #include "frontend/SliderGump.h"
 #include "gumps/ButtonGump.h"
@@ -33,7 +34,7 @@ public:
     void OnMouseLeave() override;
     bool IsDisposable() override { return false; }
 
-    professiongump* window = nullptr;
+    KeptPtr<professiongump> window;
     ProfessionEntry* record = nullptr;
     bool pressed = false;
 };
@@ -105,26 +106,27 @@ public:
     struct Listener : ControlListener {
         explicit Listener(professiongump* w) : window(w) {}
         void Notify(uint32_t code) override { window->OnControlNotify(code); }
-        professiongump* window;
+        // The window this listener is a member of: it cannot outlive it.
+        professiongump* window; // kept raw: the window this listener is a member of
     };
 
     Listener listener{this};
-    HTMLBox* description = nullptr;
-    ProfessionChoiceGump* skillList = nullptr;
+    KeptPtr<HTMLBox> description;
+    KeptPtr<ProfessionChoiceGump> skillList;
     int currentSkillSlot = 0;
-    ProfessionSkillField* skillFields[3] = {};
+    KeptPtr<ProfessionSkillField> skillFields[3];
     SliderGroup* statisticsGroup = nullptr;
-    slidergump* statSliders[3] = {};
+    KeptPtr<slidergump> statSliders[3];
     SliderGroup* skillsGroup = nullptr;
-    slidergump* skillSliders[3] = {};
+    KeptPtr<slidergump> skillSliders[3];
     int skillNumbers[3] = {};
     int professionValue = 0;
     bool slidersShown = false;
     ProfessionEntry* current = nullptr;
     ProfessionEntry* previous = nullptr;
-    std::vector<ProfessionButton*> buttons;
-    CButtonGump* forwardArrow = nullptr;
-    CButtonGump* backArrow = nullptr;
+    std::vector<KeptPtr<ProfessionButton>> buttons;
+    KeptPtr<CButtonGump> forwardArrow;
+    KeptPtr<CButtonGump> backArrow;
 
 private:
     void ShowControls(bool sliders, bool fields);

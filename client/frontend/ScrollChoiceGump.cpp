@@ -66,7 +66,7 @@ std::string RowText(const char* text)
 uint32_t PingOf(int server)
 {
     ShardPinger::Server record;
-    if (!ShardPinger::GetServer(server, record) || record.replies == 0)
+    if (!ServerPingRecord((size_t)server, record) || record.replies == 0)
         return NO_PING;
     return record.mean;
 }
@@ -163,12 +163,12 @@ int ChoiceRows::ChosenRow(int x, int y, int lineHeight) const
 
 bool ChoiceRows::FillTarget(int row)
 {
-    if (!target || !VALIDATE_RAW_POINTER(target))
+    if (!target)
         return false;
     target->value = ids[row];
     target->SetText(first[row]);
     target->Redraw();
-    if (owner && VALIDATE_RAW_POINTER(owner))
+    if (owner)
         owner->OnControl(target);
     return true;
 }
@@ -203,10 +203,11 @@ CScrollChoiceGump::CScrollChoiceGump(CGump* owner_, int frameArt, int x_, int y_
 
     thumb = new CThumbGump(scrollX - 1, scrollTop + 21, true, scrollBottom, this, THUMB_ART);
     CGumpManager::AddGump(thumb, this);
-    FrontEnd::AddScreenButton(this, scrollX - 1, scrollTop, UP_ARROW, UP_ARROW, UP_ARROW_PRESSED, ScrollUp,
-                              GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
-    FrontEnd::AddScreenButton(this, scrollX - 1, scrollBottom, DOWN_ARROW, DOWN_ARROW, DOWN_ARROW_PRESSED,
-                              ScrollDown, GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
+    upArrow = FrontEnd::AddScreenButton(this, scrollX - 1, scrollTop, UP_ARROW, UP_ARROW, UP_ARROW_PRESSED,
+                                        ScrollUp, GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
+    downArrow =
+        FrontEnd::AddScreenButton(this, scrollX - 1, scrollBottom, DOWN_ARROW, DOWN_ARROW, DOWN_ARROW_PRESSED,
+                                  ScrollDown, GUMP_NO_TOOLTIP, CButtonGump::REPEAT);
 
     if (three) {
         auto* label = new CUnicodeInputControlGump(0, h - 40, 0, 160, 30, 2, 30, 9, 995, false, false, false);
@@ -234,7 +235,7 @@ CScrollChoiceGump::~CScrollChoiceGump()
 {
     if (CGumpManager::GetModal() == this)
         CGumpManager::SetModal(nullptr);
-    if (rows.owner && rows.target && VALIDATE_RAW_POINTER(rows.owner))
+    if (rows.owner && rows.target)
         rows.owner->OnPopupClosed();
     if (!threeColumns || silentClose)
         return;
@@ -250,8 +251,7 @@ CScrollChoiceGump::~CScrollChoiceGump()
         // deletion, so the list, or a refusal in its own box, may have come before this window
         // went: then there is nothing left to wait for, and the box would hide what came.
         const FrontEnd::State& fe = FrontEnd::state();
-        const bool answered = (fe.selection && VALIDATE_RAW_POINTER(fe.selection)) ||
-                              (fe.waitingBox && VALIDATE_RAW_POINTER(fe.waitingBox));
+        const bool answered = fe.selection || fe.waitingBox;
         if (!answered)
             FrontEnd::OpenWaitingBox("Connecting... ", nullptr, false);
     }
@@ -349,6 +349,20 @@ void CScrollChoiceGump::Draw(const render::Rect& dirty)
 bool CScrollChoiceGump::HitTest(int x, int y)
 {
     return !noHitTest && x >= 0 && y >= 0 && x < width && y < height;
+}
+
+void CScrollChoiceGump::PlaceScrollBar(int top, int bottom)
+{
+    scrollTop = top;
+    scrollBottom = bottom;
+    if (upArrow)
+        upArrow->y = upArrow->normalY = top;
+    if (downArrow)
+        downArrow->y = downArrow->normalY = bottom;
+    delete thumb.get();
+    thumb = new CThumbGump(scrollX - 1, scrollTop + 21, true, scrollBottom, this, THUMB_ART);
+    CGumpManager::AddGump(thumb, this);
+    SetThumb();
 }
 
 void CScrollChoiceGump::SetThumb()
@@ -462,7 +476,7 @@ void CScrollChoiceGump::Sort(CGump* gump, SortKey key)
             return false;
         if (key == SortKey::Ping) {
             ShardPinger::Server record;
-            return pinging && ShardPinger::GetServer(s, record);
+            return pinging && ServerPingRecord((size_t)s, record);
         }
         return true;
     };
@@ -539,7 +553,7 @@ CPanelChoiceGump::~CPanelChoiceGump()
 {
     if (CGumpManager::GetModal() == this)
         CGumpManager::SetModal(nullptr);
-    if (rows.owner && rows.target && VALIDATE_RAW_POINTER(rows.owner))
+    if (rows.owner && rows.target)
         rows.owner->OnPopupClosed();
 }
 
@@ -610,7 +624,7 @@ void CPanelChoiceGump::OnMouseLeave()
 void CPanelChoiceGump::OnLButtonDown(int mx, int my)
 {
     PressRow(rows, this, mx, my);
-    if (rows.owner && VALIDATE_RAW_POINTER(rows.owner))
+    if (rows.owner)
         rows.owner->OnControl(this);
 }
 
@@ -643,6 +657,6 @@ void CPanelChoiceGump::ChooseAt(int cx, int cy)
     if (row < 0)
         return;
     rows.FillTarget(row);
-    if (rows.owner && VALIDATE_RAW_POINTER(rows.owner))
+    if (rows.owner)
         rows.owner->OnControl(this);
 }

@@ -6,12 +6,14 @@
 // target field and tells the owner, or, without a target, chooses a server.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CButtonGump;
 class CThumbGump;
 class CInputControlGump;
 
@@ -38,8 +40,8 @@ struct ChoiceRows {
     std::string first[MAX_ROWS];
     std::u16string wide[MAX_ROWS];
     std::string caption;
-    CGump* owner = nullptr;
-    CInputControlGump* target = nullptr;
+    KeptPtr<CGump> owner;
+    KeptPtr<CInputControlGump> target;
     bool cancelled = true;
     bool wideRows = false;
 
@@ -89,7 +91,9 @@ public:
     bool IsGameAreaRelative() override { return true; }
 
     ChoiceRows rows;
-    CThumbGump* thumb = nullptr;
+    KeptPtr<CThumbGump> thumb;
+    KeptPtr<CButtonGump> upArrow;
+    KeptPtr<CButtonGump> downArrow;
     int scrollX = 0, scrollTop = 0, scrollBottom = 0;
     int font = FONT;
     bool threeColumns = false;
@@ -107,6 +111,11 @@ public:
     // The arrows' actions: one entry up or down; at either end nothing changes.
     static void ScrollUp(CGump* list);
     static void ScrollDown(CGump* list);
+
+protected:
+    // The scroll bar between other ends than the list's own: the arrows at them, a new thumb
+    // between them. The track is painted with the rows (PaintRows).
+    void PlaceScrollBar(int top, int bottom);
 
 private:
     enum class SortKey { TimeZone, Fullness, Ping };

@@ -13,10 +13,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// The server list handler registers only the servers with a name with the pinger, in table order.
-bool PingRecordOf(size_t server, ShardPinger::Server& out)
+bool ServerPingRecord(size_t server, ShardPinger::Server& out)
 {
     const auto& servers = LoginState::state().servers;
     if (server >= servers.size() || servers[server].name.empty() || !ShardPinger::Running())
@@ -27,6 +24,8 @@ bool PingRecordOf(size_t server, ShardPinger::Server& out)
             ++index;
     return ShardPinger::GetServer(index, out);
 }
+
+namespace {
 
 const LoginState::Server* FirstWithId(int id)
 {
@@ -61,7 +60,7 @@ void FillServerRows(CScrollChoiceGump& list)
             continue;
         char ping[16] = "-", loss[16] = "-";
         ShardPinger::Server record;
-        if (PingRecordOf(s, record)) {
+        if (ServerPingRecord(s, record)) {
             if (record.replies > 0)
                 std::snprintf(ping, sizeof ping, "%3.1dms", (int)record.mean);
             if (record.probesSent > 0) {

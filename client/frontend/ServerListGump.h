@@ -4,12 +4,18 @@
 // refresh mark; the screen takes it when it draws, and the refill runs on the main thread.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
+#include "net/ShardPinger.h"
 
 #include <string>
 
 class CButtonGump;
 class CScrollChoiceGump;
+
+// The pinger's figures for a row of the server table; false when it has none. The pinger numbers
+// only the servers with a name, in table order.
+bool ServerPingRecord(size_t server, ShardPinger::Server& out);
 
 // The rows of a three-column choice list from the server table in the list's sort order, with the
 // pinger's figures: average time and loss, "-" where nothing is known.
@@ -34,10 +40,10 @@ public:
     int okServerId = 0;
     std::string defaultServerName;
     int defaultServerId = 0;
-    CButtonGump* okArrow = nullptr;
-    CButtonGump* backArrow = nullptr;
-    CButtonGump* lastServerButton = nullptr;
-    CScrollChoiceGump* choiceList = nullptr;
+    KeptPtr<CButtonGump> okArrow;
+    KeptPtr<CButtonGump> backArrow;
+    KeptPtr<CButtonGump> lastServerButton;
+    KeptPtr<CScrollChoiceGump> choiceList;
 };
 
 void ServerListAccept(CGump*);

@@ -157,7 +157,7 @@ SliderGroup::SliderGroup(int total_, int fillTotal_, int reportId_, ControlListe
 
 void SliderGroup::Add(slidergump* slider)
 {
-    sliders.push_back(slider);
+    sliders.emplace_back(slider);
 }
 
 void SliderGroup::Notify(uint32_t sliderId)

@@ -8,6 +8,7 @@
 // the thumb a little to the right).
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 #include "gumps/SimpleButton.h"
 
@@ -28,7 +29,7 @@ public:
     void OnMouseDrag(int x, int y) override;
     bool IsDisposable() override { return false; }
 
-    slidergump* slider = nullptr;
+    KeptPtr<slidergump> slider;
     bool dragging = false;
 
 private:
@@ -58,11 +59,12 @@ public:
     struct ThumbListener : ControlListener {
         explicit ThumbListener(slidergump* s) : slider(s) {}
         void Notify(uint32_t x) override { slider->OnThumbMoved((int)x); }
-        slidergump* slider;
+        // The slider this listener is a member of: it cannot outlive it.
+        slidergump* slider; // kept raw: the slider this listener is a member of
     };
 
     ThumbListener thumbListener{this};
-    SliderThumb* thumb = nullptr;
+    KeptPtr<SliderThumb> thumb;
     int id = 0;
     ControlListener* group = nullptr;
     int minimum = 0, maximum = 100, value = 0;
@@ -84,5 +86,5 @@ public:
     int fillTotal;
     int reportId;
     ControlListener* listener;
-    std::vector<slidergump*> sliders;
+    std::vector<KeptPtr<slidergump>> sliders;
 };

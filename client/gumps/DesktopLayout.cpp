@@ -100,11 +100,17 @@ DesktopLayout::ReopenEntry EntryOf(const DesktopRecord& d)
     return e;
 }
 
+// With the table full a record of a window the server opens is read and ignored: nothing could
+// place the window that the request would bring.
+bool ReopenFull()
+{
+    return DesktopLayout::state().reopen.size() >= static_cast<size_t>(DesktopLayout::MAX_REOPEN);
+}
+
 void AddReopen(const DesktopLayout::ReopenEntry& entry)
 {
-    std::vector<DesktopLayout::ReopenEntry>& table = DesktopLayout::state().reopen;
-    if (table.size() < static_cast<size_t>(DesktopLayout::MAX_REOPEN))
-        table.push_back(entry);
+    if (!ReopenFull())
+        DesktopLayout::state().reopen.push_back(entry);
 }
 
 void Enqueue(uint32_t serial)
@@ -154,6 +160,7 @@ void Reset()
     s.starterLayout = s.paperdollBesideView = s.windowPositionPending = s.layoutLoaded = false;
     s.restoredRadar = s.restoredStatus = nullptr;
     s.helpX = s.helpY = 0;
+    s.helpPlaceKnown = false;
     s.chat = s.gmChat = s.messengerPage = s.mailbox = SavedRect{};
 }
 
@@ -213,6 +220,8 @@ bool LoadDesktop(const DesktopFile& file)
     for (const DesktopRecord& d : file.records) {
         switch (d.kind) {
         case DSK_PAPERDOLL: {
+            if (ReopenFull())
+                break;
             AddReopen(EntryOf(d));
             SendDoubleClick(PlayerSerial() | 0x80000000u);
             break;
@@ -246,13 +255,15 @@ bool LoadDesktop(const DesktopFile& file)
                 if (e.serial == 0)
                     break;
             }
-            if (s.reopen.size() >= static_cast<size_t>(MAX_REOPEN))
+            if (ReopenFull())
                 break;
             AddReopen(e);
             Enqueue(e.serial);
             break;
         }
         case DSK_SKILLS: {
+            if (ReopenFull())
+                break;
             AddReopen(EntryOf(d));
             SendMobileQuery(5);
             services.openSkillWindowOnReply();
@@ -260,7 +271,7 @@ bool LoadDesktop(const DesktopFile& file)
         }
         case DSK_SPELLBOOK: {
             const ReopenEntry e = EntryOf(d);
-            if (s.reopen.size() >= static_cast<size_t>(MAX_REOPEN))
+            if (ReopenFull())
                 break;
             AddReopen(e);
             Enqueue(e.serial);
@@ -286,6 +297,7 @@ bool LoadDesktop(const DesktopFile& file)
         case DSK_HELPTEXT:
             s.helpX = d.x;
             s.helpY = d.y;
+            s.helpPlaceKnown = true;
             break;
         case DSK_CHAT:
             s.chat = {d.x, d.y, d.wide, d.high, d.panel1, d.panel2, d.minimised};

@@ -118,7 +118,10 @@ struct State {
     bool layoutLoaded = false;
     KeptPtr<CGump> restoredRadar;
     KeptPtr<CGump> restoredStatus;
+    // The help text window's place: where the player last dragged one, or the layout's record of
+    // it; a sticky window opens there once it is known.
     int32_t helpX = 0, helpY = 0;
+    bool helpPlaceKnown = false;
     SavedRect chat, gmChat, messengerPage, mailbox;
     ServiceSlot<DesktopServices, NullDesktopServices> services;
 };

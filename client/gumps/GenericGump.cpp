@@ -388,7 +388,7 @@ void VirtueGumpItem::Entered(GenericGump& gump)
 {
     const int number = LabelTextNumber(art, hue);
     const std::u16string text =
-        number ? u" " + GumpLocalizedText(static_cast<uint32_t>(number), true) : u"INVALID";
+        number ? u" " + GumpLocalizedText(static_cast<uint32_t>(number), false) : u"INVALID";
     if (!label) {
         auto made = std::make_unique<GumpElement>(GumpElementKind::Text, 0, 0);
         made->labelStyle = 1;

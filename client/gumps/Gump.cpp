@@ -7,6 +7,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/GumpManagerState.h"
 #include "gumps/GumpShell.h"
+#include "gumps/WorldInput.h"
 #include "platform/MappedFile.h"
 #include "render/ArtLookup.h"
 #include "render/GraphicManager.h"
@@ -95,7 +96,7 @@ void OwnerForgets(CObj* owner, const CGump* gump)
     if (!owner || !PointerRegistry::state().IsValid(owner) || !owner->IsDynamic())
         return;
     auto* dynamic = static_cast<CDynamicObj*>(owner);
-    for (CGump** field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})
+    for (KeptPtr<CGump>* field : {&dynamic->statusGump, &dynamic->messageGump, &dynamic->stackGump})
         if (*field == gump)
             *field = nullptr;
     if (owner->IsContainer()) {
@@ -328,6 +329,7 @@ void CGump::OnMouseOver(int, int)
 void CGump::OnMouseLeave()
 {
     Shell().SetCursor(0);
+    worldinput::Services().hoverItemProperties(0);
 }
 
 void CGump::GetTooltip(std::u16string& out, int, int)
@@ -425,6 +427,8 @@ void CGump::ClampToScreen()
         w = 290, h = 170;
     } else if (IsChatGump()) {
         w = 300, h = 200;
+    } else if (IsContextHelp()) {
+        w = 400, h = 300;
     } else if (IsNewItemPropGump()) {
         w = width, h = height;
     } else if (artId >= 0) {

@@ -145,6 +145,8 @@ public:
     virtual void OnRButtonDown(int, int) {}
     virtual void OnRButtonUp(int x, int y);
     virtual void OnMouseOver(int x, int y);
+    // The default cursor again, and the item-property window shown for what the pointer rested on
+    // inside this gump hides.
     virtual void OnMouseLeave();
     virtual void OnMouseDrag(int, int) {}
     virtual void OnHoverTick() {}

@@ -420,7 +420,7 @@ struct LayoutReader {
         const std::vector<int> n = ReadNumbers(args, count);
         if (n.size() < count)
             return;
-        std::u16string text = localized ? GumpLocalizedText(static_cast<uint32_t>(n[4]), true) : Line(n[4]);
+        std::u16string text = localized ? GumpLocalizedText(static_cast<uint32_t>(n[4]), false) : Line(n[4]);
         if (text.size() > Limits::MAX_HTML_UNITS)
             text.resize(Limits::MAX_HTML_UNITS);
         const bool background = n[5] != 0, scrollbar = n[6] != 0;

@@ -438,10 +438,12 @@ void CGumpManager::CloseTransientGumps()
 
 void CGumpManager::CloseObjectGumps()
 {
+    // IsBookGump names the text books only; the spell and ability books close with them.
     CloseWhere([](CGump* g) {
-        return g->IsDisposable() && (g->IsContainerGump() || g->IsBookGump() || g->IsShopGump() ||
-                                     g->IsBillGump() || g->IsPaperdoll() || g->IsSkillGump() ||
-                                     g->IsStatusGump() || g->IsTradeGump() || g->IsGenericGump());
+        return g->IsDisposable() &&
+               (g->IsContainerGump() || g->IsBookGump() || g->IsSpellbookGump() || g->IsAbilityBook() ||
+                g->IsShopGump() || g->IsBillGump() || g->IsPaperdoll() || g->IsSkillGump() ||
+                g->IsStatusGump() || g->IsTradeGump() || g->IsGenericGump());
     });
 }
 

@@ -1,6 +1,7 @@
 #include "gumps/HelpTextGump.h"
 
 #include "config/ConfigOptions.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/LanguageManager.h"
@@ -14,8 +15,6 @@ namespace helptext {
 
 struct State {
     bool defaultsChecked = false;
-    bool placeKnown = false;
-    int lastX = 0, lastY = 0;
 };
 
 State& state()
@@ -59,6 +58,9 @@ void SetDefaultServerHelp()
 void ResetServerHelp()
 {
     helptext::state() = helptext::State{};
+    DesktopLayout::State& place = DesktopLayout::state();
+    place.helpX = place.helpY = 0;
+    place.helpPlaceKnown = false;
 }
 
 void ShowServerHelpText(const std::u16string& text)
@@ -111,8 +113,9 @@ HelpTextGump::HelpTextGump(int px, int py, int w, int h, const std::u16string& t
         pane->SetScrollPos(0);
     }
     CGumpManager::AddGump(this, nullptr);
-    if (Options::state().PopupHelpSticky && helptext::state().placeKnown)
-        MoveTo(helptext::state().lastX, helptext::state().lastY, true, nullptr, false);
+    const DesktopLayout::State& place = DesktopLayout::state();
+    if (Options::state().PopupHelpSticky && place.helpPlaceKnown)
+        MoveTo(place.helpX, place.helpY, true, nullptr, false);
 }
 
 void HelpTextGump::Draw(const render::Rect& dirty)
@@ -143,10 +146,10 @@ void HelpTextGump::OnMouseDrag(int px, int py)
     if (!dragging)
         return;
     MoveBy(px - pressX, py - pressY, true, nullptr, true);
-    helptext::State& s = helptext::state();
-    s.placeKnown = true;
-    s.lastX = x;
-    s.lastY = y;
+    DesktopLayout::State& place = DesktopLayout::state();
+    place.helpPlaceKnown = true;
+    place.helpX = x;
+    place.helpY = y;
 }
 
 void HelpTextGump::OnScrollBar(int position, int range, int)

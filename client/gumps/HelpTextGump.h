@@ -37,7 +37,8 @@ public:
 // Turns popup help off by default for English and on for every other language, unless the
 // configuration decided it; runs its check once.
 void SetDefaultServerHelp();
-// Test support: the check runs again at its next call, and the remembered place is forgotten.
+// Test support: the check runs again at its next call, and the remembered place (the layout's help
+// position) is forgotten.
 void ResetServerHelp();
 // A server's help text for an object that exists: opens the window at the pointer (or where the
 // last one was dragged, when sticky), unless popup help is off or a window is open and persistent.

@@ -21,6 +21,7 @@
 #include "world/ObjectManager.h"
 #include "world/WalkQueue.h"
 
+#include <algorithm>
 #include <cstring>
 
 struct CInputWindow::State {
@@ -119,7 +120,8 @@ std::string LineAscii(const std::u16string& text)
 }
 
 // "t" or "T" and a number 1-9 (1-10 with `allowTen`): the number, and where the text after it
-// and its blanks starts. 0 when the line is no such command.
+// starts. 0 when the line is no such command. The number is read whole, so "t12" names no member
+// rather than the first.
 int LineTellNumber(const std::string& text, bool allowTen, size_t& textStart)
 {
     size_t i = 0;
@@ -128,17 +130,15 @@ int LineTellNumber(const std::string& text, bool allowTen, size_t& textStart)
     if (i >= text.size() || (text[i] != 't' && text[i] != 'T'))
         return 0;
     ++i;
-    size_t j = i;
-    while (j < text.size() && text[j] == ' ')
-        ++j;
-    if (j >= text.size() || text[j] < '1' || text[j] > '9')
-        return 0;
-    int n = text[j] - '0';
-    size_t end = j + 1;
-    if (allowTen && n == 1 && end < text.size() && text[end] == '0') {
-        n = 10;
+    size_t end = i;
+    while (end < text.size() && text[end] == ' ')
         ++end;
-    }
+    int n = 0;
+    const size_t digits = end;
+    for (; end < text.size() && text[end] >= '0' && text[end] <= '9'; ++end)
+        n = std::min(n * 10 + (text[end] - '0'), 100);
+    if (end == digits || n < 1 || n > (allowTen ? 10 : 9))
+        return 0;
     textStart = end;
     return n;
 }
@@ -479,7 +479,9 @@ bool CInputWindow::RunPartyCommand()
     const size_t rest = ReadLowerWord(text, command);
     std::string argument = text.substr(rest);
     size_t tellText = 0;
-    const int tell = LineTellNumber(text, false, tellText);
+    // "t10" names the tenth member, as the line showed it while it was typed ("Tell [...]"); read
+    // as "t1" it would send "0 ..." to the first member instead.
+    const int tell = LineTellNumber(text, true, tellText);
     if (tell > 0)
         command = "t" + std::to_string(tell);
     const uint32_t playerSerial = LinePlayer() ? LinePlayer()->serial : 0;

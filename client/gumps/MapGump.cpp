@@ -17,6 +17,7 @@
 #include "world/Facets.h"
 #include "world/FeatureFlags.h"
 #include "world/HouseDesigner.h"
+#include "world/ItemPropManager.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -70,7 +71,8 @@ uint32_t SerialOf(const CObj* obj)
 // Objects the item-property window speaks of.
 bool HasProperties(const CObj* obj)
 {
-    return obj && obj->IsDynamic() && (obj->IsMovable() || obj->IsMobile() || obj->IsCorpse());
+    return obj && obj->IsDynamic() &&
+           (obj->IsMovable() || obj->IsMobile() || obj->IsCorpse() || CItemPropManager::WantsProperties(obj));
 }
 
 void DirtyItem(const CDrawItem* item)
@@ -106,6 +108,18 @@ void ConfirmAttackYes(CGump* box)
 {
     Input().sendAttack(mapgump::state().attackSerial);
     CloseGumpCallback(box);
+}
+
+// A placing tool of the house designer places at the left press, and again at every move of the
+// drag that follows it, so a row of parts is laid in one stroke (a part already in a cell is not
+// placed twice).
+void PlaceDesignPartAtPointer()
+{
+    HouseDesigner& designer = HouseDesigner::Get();
+    const int mode = designer.Mode();
+    if (Input().targeting() && (mode == HouseDesigner::PLACE || mode == HouseDesigner::PLACE_WALL ||
+                                mode == HouseDesigner::STAIR_PIECE))
+        designer.OnTarget(nullptr);
 }
 
 void OpenQuestion(const char* text, ButtonCallback yes, ButtonCallback no)
@@ -221,6 +235,7 @@ void CMapGump::OnLButtonDown(int px, int py)
     }
     pressX = px;
     pressY = py;
+    PlaceDesignPartAtPointer();
 }
 
 void CMapGump::OnLButtonUp(int px, int py)
@@ -294,6 +309,8 @@ void CMapGump::OnHoverTick()
 
 void CMapGump::OnMouseDrag(int px, int py)
 {
+    if (gestureCancelled)
+        PlaceDesignPartAtPointer();
     if (rightDown && rightClickState && (Beyond(px, rightPressX) || Beyond(py, rightPressY)))
         rightClickState = 0;
     if (leftDown && leftClickState && (Beyond(px, pressX) || Beyond(py, pressY))) {
@@ -497,10 +514,11 @@ void CMapGump::DragFrom(int px, int py)
         CGumpManager::SetCapture(window);
         input.setDraggedStatus(window, mobile);
         input.sendMobileQuery(4, mobile->serial);
-        return;
-    }
-    if (!ghostBlocked && obj && !CObjectManager::state().held.lifted && obj->IsMovable())
+    } else if (!ghostBlocked && obj && !CObjectManager::state().held.lifted && obj->IsMovable()) {
         CObjectManager::GetObject(static_cast<CDynamicObj*>(obj), 0);
+    }
+    // The gesture ends here: a pulled-out status window takes the release, which this view then
+    // never sees.
     gestureCancelled = false;
     leftClickState = 0;
 }

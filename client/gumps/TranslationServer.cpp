@@ -66,10 +66,9 @@ void LanguageTranslationServer::install()
         if (s.address == LOOPBACK)
             s.running = startServer();
         else
-            Shell().ShowMessageBox("LanguageTranslationServer::install:",
-                                   "The translation service can only be reached on this computer's loopback "
+            Shell().ShowMessageBox("The translation service can only be reached on this computer's loopback "
                                    "address.",
-                                   false);
+                                   "LanguageTranslationServer::install:", false);
     }
     s.installed = true;
 }
@@ -113,8 +112,8 @@ void LanguageTranslationServer::reset()
 void LanguageTranslationServer::setUserLanguageCode(const char* code)
 {
     if (!code) {
-        Shell().ShowMessageBox(
-            "LanguageTranslationServer::setUserLanguageCode:", "! ul. not setting user language code", false);
+        Shell().ShowMessageBox("! ul. not setting user language code",
+                               "LanguageTranslationServer::setUserLanguageCode:", false);
         return;
     }
     std::snprintf(state().userCode, sizeof state().userCode, "%.3s", code);
@@ -139,8 +138,8 @@ uint32_t LanguageTranslationServer::generateId()
 {
     State& s = state();
     if (s.nextId > 0x7FFFFFFFu) {
-        Shell().ShowMessageBox("LanguageTranslationServer::Packet::generateId:",
-                               "Warning. Text Id has wrapped. Restarting at id=1.", false);
+        Shell().ShowMessageBox("Warning. Text Id has wrapped. Restarting at id=1.",
+                               "LanguageTranslationServer::Packet::generateId:", false);
         s.nextId = 2;
         return 1;
     }

@@ -37,6 +37,14 @@ CWaitingGump::Geometry CWaitingGump::Measure(bool big)
     return {2 * c + 115, 2 * r + 33, c - 15, r - 15, 145, 63, {44, 44, 159, 77}, 1, 115};
 }
 
+bool CWaitingGump::FitsSmallBox(const char* text)
+{
+    const Geometry g = Measure(false);
+    int widest = 0, height = 0, ascent = 0;
+    render::FontManager::CalcInfoWrap(g.font, text ? text : "", g.wrapWidth, &widest, &height, &ascent, 0);
+    return g.text.top + height <= g.text.bottom;
+}
+
 CWaitingGump::CWaitingGump(int, int, const char* text_, CGump* owner_, bool waitStyle, bool big_,
                            bool logout_, bool frame)
     : text(text_ ? text_ : ""), ownerWindow(owner_), big(big_), logout(logout_), framed(frame)
@@ -219,7 +227,14 @@ void CWaitingGump::OnLButtonUp(int, int)
 
 void CWaitingGump::OnKey(int key)
 {
-    if (key == 13)
+    if (key != 13)
+        return;
+    // Enter does what the button does: a box whose button was given another action (the world
+    // entry that waits for the player to read it) would otherwise be closed and leave its action
+    // undone for good.
+    if (LiveGump(button) && button->callback)
+        button->callback(this);
+    else
         Dismiss(this);
 }
 

@@ -32,6 +32,8 @@ public:
     };
     // The box's size and places for the current frame art (a missing art counts as 0 x 0).
     static Geometry Measure(bool big);
+    // Whether the 8-bit text, wrapped as the small box wraps it, stays inside its text rectangle.
+    static bool FitsSmallBox(const char* text);
 
     // `waitStyle` picks the button art and, in a big box, shows the wait cursor while the box
     // lives. The position arguments are kept for the callers' sake: the box always centres itself.
@@ -42,8 +44,9 @@ public:
                  bool logout, bool frame);
     ~CWaitingGump() override;
 
-    // The button's action and the Enter key: shows the owner window again, then logs out (the box
-    // is then removed with everything else) or closes the box at the next safe point.
+    // The button's action (unless its opener gave it another) and so the Enter key's: shows the
+    // owner window again, then logs out (the box is then removed with everything else) or closes
+    // the box at the next safe point.
     static void Dismiss(CGump* box);
 
     void Draw(const render::Rect& dirty) override;

@@ -1,6 +1,5 @@
 #include "mahjong/MahjongBoard.h"
 
-#include "core/PointerRegistry.h"
 #include "gumps/GumpManager.h"
 #include "mahjong/MahjongBoardGump.h"
 #include "mahjong/MahjongTable.h"
@@ -10,8 +9,7 @@ namespace {
 
 CMahjongBoardGump* OpenBoard()
 {
-    CMahjongBoardGump* board = CMahjongBoardGump::state().open;
-    return board && PointerRegistry::state().IsValid(board) ? board : nullptr;
+    return CMahjongBoardGump::state().open;
 }
 
 } // namespace

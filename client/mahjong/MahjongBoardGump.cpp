@@ -1,6 +1,5 @@
 #include "mahjong/MahjongBoardGump.h"
 
-#include "core/PointerRegistry.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
@@ -51,7 +50,7 @@ std::u16string NameText(const MahjongPlayer* player)
 // The seat pick ends when the world view takes the click instead.
 void WorldTargetTaken(CObj*)
 {
-    if (CMahjongBoardGump* board = CMahjongBoardGump::state().open; MahjongLive(board))
+    if (CMahjongBoardGump* board = CMahjongBoardGump::state().open)
         board->EndSeatPick();
 }
 
@@ -109,11 +108,11 @@ CMahjongBoardGump::CMahjongBoardGump(uint32_t tableSerial)
     for (MahjongTile& tile : table->Tiles())
         pieces.makeTile(*this, tile);
     dice = pieces.makeDice(*this, DICE_X, DICE_Y);
-    if (MahjongLive(dice))
+    if (dice)
         dice->tooltipId = DICE_TOOLTIP;
     pieces.makeDealerIndicator(*this, table->DealerIndicator());
     pieces.makeWallBreakIndicator(*this, table->WallBreakIndicator());
-    if (CGump* wallBreak = table->WallBreakIndicator().window; MahjongLive(wallBreak))
+    if (CGump* wallBreak = table->WallBreakIndicator().window)
         wallBreak->tooltipId = WALL_BREAK_TOOLTIP;
     Repaint();
 }
@@ -123,13 +122,12 @@ CMahjongBoardGump::~CMahjongBoardGump()
     EndSeatPick();
     if (state().open == this)
         state().open = nullptr;
-    if (CMahjongCommandPanel* p = panel; MahjongLive(p)) {
+    if (CMahjongCommandPanel* p = panel) {
         panel = nullptr;
         p->board = nullptr;
         delete p;
     }
-    if (MahjongLive(dice))
-        delete dice;
+    delete dice.get();
     dice = nullptr;
     if (table) {
         table->SendClose();
@@ -149,12 +147,12 @@ void CMahjongBoardGump::Repaint()
     PaintPicture();
     if (!table)
         return;
-    if (MahjongLive(dice))
+    if (dice)
         MahjongPieces::Services().setDice(dice, table->GetDie(0), table->GetDie(1));
-    if (MahjongLive(panel))
+    if (panel)
         panel->SetSwitches(table->GetOptionBits());
-    if (MahjongLive(ownSwitch)) {
-        auto* own = static_cast<CToggleControlGump*>(ownSwitch);
+    if (ownSwitch) {
+        auto* own = static_cast<CToggleControlGump*>(ownSwitch.get());
         const MahjongPlayer* player = table->GetOwnPlayer();
         own->checked = player && (player->flags & MAHJONG_PLAYER_OWN_SWITCH) != 0;
         own->Redraw();
@@ -287,7 +285,7 @@ bool CMahjongBoardGump::InOwnTray(int px, int py) const
 void CMahjongBoardGump::BringToFront(bool keepFocus)
 {
     CGump::BringToFront(keepFocus);
-    if (MahjongLive(panel))
+    if (panel)
         panel->CGump::BringToFront(true);
 }
 
@@ -327,7 +325,7 @@ void CMahjongBoardGump::OnRButtonUp(int, int)
 
 void CMahjongBoardGump::OpenLeaveNotice()
 {
-    if (MahjongLive(notice)) {
+    if (notice) {
         notice->BringToFront(false);
         return;
     }
@@ -385,9 +383,9 @@ void CMahjongBoardGump::OnMouseDrag(int px, int py)
 
 void CMahjongBoardGump::OnControl(CGump* control)
 {
-    if (control != ownSwitch || !MahjongLive(ownSwitch) || !table || !table->ViewerSeated())
+    if (!ownSwitch || control != ownSwitch || !table || !table->ViewerSeated())
         return;
-    table->SendOwnSwitch(static_cast<CToggleControlGump*>(ownSwitch)->checked);
+    table->SendOwnSwitch(static_cast<CToggleControlGump*>(ownSwitch.get())->checked);
 }
 
 void CMahjongBoardGump::GetTooltip(std::u16string& out, int px, int py)

@@ -8,6 +8,7 @@
 // board and the panel delete each other.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <cstdint>
@@ -64,7 +65,7 @@ public:
 
     // The one open board.
     struct State {
-        CMahjongBoardGump* open = nullptr;
+        KeptPtr<CMahjongBoardGump> open;
     };
     static State& state();
 
@@ -82,11 +83,11 @@ public:
     void ForgetReferenceTo(CGump* gump) override;
     bool IsMahjongBoard() override { return true; }
 
-    CGump* textPane = nullptr;
-    CMahjongCommandPanel* panel = nullptr;
-    CGump* dice = nullptr;
-    CGump* ownSwitch = nullptr;
-    CGump* notice = nullptr;
+    KeptPtr<CGump> textPane;
+    KeptPtr<CMahjongCommandPanel> panel;
+    KeptPtr<CGump> dice;
+    KeptPtr<CGump> ownSwitch;
+    KeptPtr<CGump> notice;
 
 private:
     void PaintPicture();
@@ -132,8 +133,8 @@ public:
     void OnControl(CGump* control) override;
     void OnButton(int id) override;
 
-    CMahjongBoardGump* board = nullptr;
-    CGump* switches[2] = {nullptr, nullptr};
+    KeptPtr<CMahjongBoardGump> board;
+    KeptPtr<CGump> switches[2];
 
 private:
     void PaintPicture();

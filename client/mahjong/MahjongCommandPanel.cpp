@@ -1,6 +1,5 @@
 #include "mahjong/MahjongBoardGump.h"
 
-#include "core/PointerRegistry.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
@@ -47,7 +46,7 @@ CMahjongCommandPanel::CMahjongCommandPanel(CMahjongBoardGump* board_) : board(bo
     pitch = width;
     artId = CMahjongBoardGump::PANEL_ART;
     visible = false;
-    if (MahjongLive(board)) {
+    if (board) {
         x = normalX = board->x + board->width;
         y = normalY = board->y;
     }
@@ -75,7 +74,7 @@ CMahjongCommandPanel::CMahjongCommandPanel(CMahjongBoardGump* board_) : board(bo
 
 CMahjongCommandPanel::~CMahjongCommandPanel()
 {
-    if (CMahjongBoardGump* b = board; MahjongLive(b)) {
+    if (CMahjongBoardGump* b = board) {
         board = nullptr;
         b->panel = nullptr;
         delete b;
@@ -102,8 +101,8 @@ void CMahjongCommandPanel::PaintPicture()
 void CMahjongCommandPanel::SetSwitches(uint8_t optionBits)
 {
     for (int i = 0; i < 2; ++i)
-        if (MahjongLive(switches[i])) {
-            auto* box = static_cast<CToggleControlGump*>(switches[i]);
+        if (switches[i]) {
+            auto* box = static_cast<CToggleControlGump*>(switches[i].get());
             box->checked = (optionBits >> i & 1) != 0;
             box->Redraw();
         }
@@ -111,14 +110,14 @@ void CMahjongCommandPanel::SetSwitches(uint8_t optionBits)
 
 void CMahjongCommandPanel::BringToFront(bool keepFocus)
 {
-    if (MahjongLive(board))
+    if (board)
         board->CGump::BringToFront(keepFocus);
     CGump::BringToFront(keepFocus);
 }
 
 void CMahjongCommandPanel::Draw(const render::Rect& dirty)
 {
-    if (!MahjongLive(board))
+    if (!board)
         return;
     // The panel stays docked to the board's right edge and shows only to the active player.
     x = board->x + board->width;
@@ -145,7 +144,7 @@ void CMahjongCommandPanel::OnLButtonUp(int, int)
 void CMahjongCommandPanel::OnRButtonUp(int, int)
 {
     CGumpManager::ReleaseCaptureOf(this);
-    if (MahjongLive(board))
+    if (board)
         board->OpenLeaveNotice();
 }
 
@@ -157,14 +156,14 @@ void CMahjongCommandPanel::OnMouseOver(int, int)
 void CMahjongCommandPanel::OnMouseDrag(int px, int py)
 {
     // The panel is docked: dragging it moves the board, and the panel follows at its next draw.
-    if (!buttonDown || !MahjongLive(board))
+    if (!buttonDown || !board)
         return;
     board->MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CMahjongCommandPanel::OnControl(CGump* control)
 {
-    if (!MahjongLive(board) || !board->Table())
+    if (!board || !board->Table())
         return;
     MahjongTable& table = *board->Table();
     if (control == switches[0])
@@ -175,7 +174,7 @@ void CMahjongCommandPanel::OnControl(CGump* control)
 
 void CMahjongCommandPanel::OnButton(int id)
 {
-    if (!MahjongLive(board) || !board->Table() || !board->Table()->ViewerActive())
+    if (!board || !board->Table() || !board->Table()->ViewerActive())
         return;
     MahjongTable& table = *board->Table();
     switch (id) {

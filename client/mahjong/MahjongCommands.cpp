@@ -3,7 +3,6 @@
 // server's next record overrides them.
 #include "mahjong/MahjongTable.h"
 
-#include "core/PointerRegistry.h"
 #include "mahjong/MahjongMessages.h"
 #include "mahjong/MahjongPieces.h"
 
@@ -25,7 +24,7 @@ void Send(const PacketBuffer& buffer)
 
 void Refresh(CMahjongPieceGump* window)
 {
-    if (MahjongLive(window))
+    if (window)
         window->Refresh();
 }
 

@@ -49,9 +49,9 @@ void CMahjongMarkerGump::OnLButtonUp(int px, int py)
 {
     if (MahjongReleaseToSeatPick(*this, px, py))
         return;
-    ValidatedObject* self = this;
+    const KeptPtr<CMahjongMarkerGump> self(this);
     CIconGump::OnLButtonUp(px, py);
-    if (!MahjongLive(self) || !MayMove())
+    if (!self || !MayMove())
         return;
     const MahjongPosition pos = Snapped();
     x = pos.x;

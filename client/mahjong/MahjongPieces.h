@@ -19,8 +19,8 @@ struct MahjongDealerIndicator;
 struct MahjongTile;
 struct MahjongWallBreakIndicator;
 
-// The board, the panel, the table and the pieces point at each other; every such pointer is
-// checked here before use.
+// The board, the panel, the table and the pieces keep each other as KeptPtrs; a window that a
+// caller hands in (a control's parent, a piece's board) is checked here before use.
 inline bool MahjongLive(const ValidatedObject* object)
 {
     return object && PointerRegistry::state().IsValid(object);
@@ -51,13 +51,15 @@ public:
     // One window per record, linked with it both ways and added to the board.
     virtual void makeTile(CMahjongBoardGump& /*board*/, MahjongTile& /*tile*/) = 0;
     virtual void makeDealerIndicator(CMahjongBoardGump& /*board*/, MahjongDealerIndicator& /*record*/) = 0;
-    virtual void makeWallBreakIndicator(CMahjongBoardGump& /*board*/, MahjongWallBreakIndicator& /*record*/) = 0;
+    virtual void makeWallBreakIndicator(CMahjongBoardGump& /*board*/,
+                                        MahjongWallBreakIndicator& /*record*/) = 0;
     // The two dice at (x, y) in the board, their action the table's roll; null for none.
     virtual CGump* makeDice(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/) = 0;
     // Both faces, then one repaint.
     virtual void setDice(CGump* /*dice*/, int /*die1*/, int /*die2*/) = 0;
     // The points entry at a screen point, the own score its maximum (the own tray's drag).
-    virtual void openPointsEntry(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/, uint32_t /*maximum*/) = 0;
+    virtual void openPointsEntry(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/,
+                                 uint32_t /*maximum*/) = 0;
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets.
@@ -66,7 +68,8 @@ public:
     CGump* makeTextPane(CMahjongBoardGump& /*board*/) override { return nullptr; }
     void makeTile(CMahjongBoardGump& /*board*/, MahjongTile& /*tile*/) override {}
     void makeDealerIndicator(CMahjongBoardGump& /*board*/, MahjongDealerIndicator& /*record*/) override {}
-    void makeWallBreakIndicator(CMahjongBoardGump& /*board*/, MahjongWallBreakIndicator& /*record*/) override {
+    void makeWallBreakIndicator(CMahjongBoardGump& /*board*/, MahjongWallBreakIndicator& /*record*/) override
+    {
     }
     CGump* makeDice(CMahjongBoardGump& /*board*/, int /*x*/, int /*y*/) override { return nullptr; }
     void setDice(CGump* /*dice*/, int /*die1*/, int /*die2*/) override {}

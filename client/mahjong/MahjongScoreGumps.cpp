@@ -13,7 +13,7 @@
 namespace mahjongscore_detail {
 
 struct State {
-    CMahjongScoreDragGump* token = nullptr;
+    KeptPtr<CMahjongScoreDragGump> token;
 };
 
 State& state()
@@ -24,7 +24,7 @@ State& state()
 
 MahjongTable* BoardTable(CGump* board)
 {
-    if (!MahjongLive(board) || !board->IsMahjongBoard())
+    if (!board || !board->IsMahjongBoard())
         return nullptr;
     return static_cast<CMahjongBoardGump*>(board)->Table();
 }
@@ -57,7 +57,7 @@ CMahjongScoreDragGump::~CMahjongScoreDragGump()
 CMahjongScoreDragGump* CMahjongScoreDragGump::Current()
 {
     CMahjongScoreDragGump* token = mahjongscore_detail::state().token;
-    return MahjongLive(token) && !token->closing ? token : nullptr;
+    return token && !token->closing ? token : nullptr;
 }
 
 void CMahjongScoreDragGump::OnLButtonUp(int px, int py)

@@ -4,6 +4,7 @@
 // release.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "windows/IconGump.h"
 #include "windows/StackGump.h"
 
@@ -23,7 +24,7 @@ public:
     // The one token that exists, or null.
     static CMahjongScoreDragGump* Current();
 
-    CGump* board = nullptr;
+    KeptPtr<CGump> board;
     uint32_t amount = 0;
 };
 
@@ -46,7 +47,7 @@ public:
     // The amount becomes the token (see MahjongPlaceScoreToken) and the entry closes.
     void ConfirmPoints();
 
-    CGump* board = nullptr;
+    KeptPtr<CGump> board;
     bool following = false;
     bool held = false;
 };

@@ -1,6 +1,5 @@
 #include "mahjong/MahjongTable.h"
 
-#include "core/PointerRegistry.h"
 #include "mahjong/MahjongBoardGump.h"
 #include "mahjong/MahjongPieces.h"
 #include "world/Mobile.h"
@@ -80,10 +79,10 @@ MahjongTable::MahjongTable(uint32_t serial_) : serial(serial_)
 
 MahjongTable::~MahjongTable()
 {
-    auto release = [](CMahjongPieceGump*& window) {
+    auto release = [](KeptPtr<CMahjongPieceGump>& window) {
         CMahjongPieceGump* w = window;
         window = nullptr;
-        if (MahjongLive(w)) {
+        if (w) {
             w->ForgetRecord();
             delete w;
         }
@@ -92,6 +91,16 @@ MahjongTable::~MahjongTable()
         release(t.window);
     release(dealer.window);
     release(wallBreak.window);
+}
+
+void MahjongTable::SetBoard(CMahjongBoardGump* window)
+{
+    board = window;
+}
+
+CMahjongBoardGump* MahjongTable::GetBoard() const
+{
+    return board;
 }
 
 // --- rotation ----------------------------------------------------------------------------------
@@ -136,7 +145,7 @@ void MahjongTable::SetViewerSeat(uint8_t seat)
 
 void MahjongTable::RefreshPiece(CMahjongPieceGump* window)
 {
-    if (MahjongLive(window))
+    if (window)
         window->Refresh();
 }
 
@@ -211,16 +220,16 @@ void MahjongTable::SetWallBreakIndicatorPosition(int x, int y)
 
 void MahjongTable::RedrawBoard()
 {
-    if (MahjongLive(board))
+    if (board)
         board->Repaint();
 }
 
 void MahjongTable::RaisePieces()
 {
-    if (!MahjongLive(board))
+    if (!board)
         return;
     auto raise = [](CGump* g) {
-        if (MahjongLive(g))
+        if (g)
             g->BringToFront(true);
     };
     raise(board->textPane);

@@ -10,6 +10,7 @@
 // goes first clears its record's pointer.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "mahjong/MahjongGeometry.h"
 
 #include <array>
@@ -42,7 +43,7 @@ struct MahjongTile {
     MahjongPosition pos;
     uint8_t orientation = 0;
     uint8_t flags = 0;
-    CMahjongPieceGump* window = nullptr;
+    KeptPtr<CMahjongPieceGump> window;
 
     bool FaceUp() const { return (flags & MAHJONG_FACE_UP) != 0; }
 };
@@ -51,12 +52,12 @@ struct MahjongDealerIndicator {
     uint8_t face = 0; // 0 to 3; gump art 11300 + face
     MahjongPosition pos;
     uint8_t orientation = 0;
-    CMahjongPieceGump* window = nullptr;
+    KeptPtr<CMahjongPieceGump> window;
 };
 
 struct MahjongWallBreakIndicator {
     MahjongPosition pos;
-    CMahjongPieceGump* window = nullptr;
+    KeptPtr<CMahjongPieceGump> window;
 };
 
 // The serial of the player's character, whose record makes the viewer seated.
@@ -168,8 +169,8 @@ public:
     const std::vector<MahjongPlayer>& Players() const { return players; }
 
     // The board that shows the table; null in a table without one (tests).
-    void SetBoard(CMahjongBoardGump* board) { this->board = board; }
-    CMahjongBoardGump* GetBoard() const { return board; }
+    void SetBoard(CMahjongBoardGump* board);
+    CMahjongBoardGump* GetBoard() const;
 
 private:
     void RefreshPiece(CMahjongPieceGump* window);
@@ -182,5 +183,5 @@ private:
     MahjongWallBreakIndicator wallBreak;
     std::array<MahjongTile, MAHJONG_TILE_COUNT> tiles;
     std::vector<MahjongPlayer> players;
-    CMahjongBoardGump* board = nullptr;
+    KeptPtr<CMahjongBoardGump> board;
 };

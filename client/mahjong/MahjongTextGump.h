@@ -6,6 +6,7 @@
 // the pane drags the whole board.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 #include "gumps/TextManager.h"
 #include "windows/FightingGump.h"
@@ -54,9 +55,9 @@ public:
     void OnResize(int width, int height, int tag) override;
     bool IsMahjongText() override { return true; }
 
-    CGump* board = nullptr;
-    CThumbGump* thumb = nullptr;
-    CButtonGump* follow = nullptr;
+    KeptPtr<CGump> board;
+    KeptPtr<CThumbGump> thumb;
+    KeptPtr<CButtonGump> follow;
     WindowClickState click;
     // Set while a press on the track is held; every second hover tick pages again.
     bool trackHeld = false;

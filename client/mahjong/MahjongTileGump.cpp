@@ -56,8 +56,8 @@ void MahjongPaintPiece(CGump& piece, int art, int orientation)
     if (!frame || frame->pixels.empty())
         return;
     const render::Rect clip{0, 0, w, h};
-    render::GumpArt::DrawOriented(render::SpanCopyTransparent, art, clip, 0, 0, frame->pixels.data(), frame->width,
-                                  frame->height, (o + 3) % 4);
+    render::GumpArt::DrawOriented(render::SpanCopyTransparent, art, clip, 0, 0, frame->pixels.data(),
+                                  frame->width, frame->height, (o + 3) % 4);
 }
 
 CMahjongTileGump::CMahjongTileGump(MahjongTile* record) : CMahjongPieceGump(0, 0), tile(record)
@@ -114,7 +114,7 @@ void CMahjongTileGump::Refresh()
     }
     Repaint();
     if (MahjongTable* table = Table())
-        if (CGump* wallBreak = table->WallBreakIndicator().window; MahjongLive(wallBreak))
+        if (CGump* wallBreak = table->WallBreakIndicator().window)
             wallBreak->BringToFront(true);
 }
 
@@ -160,9 +160,9 @@ void CMahjongTileGump::OnLButtonUp(int px, int py)
 {
     if (MahjongReleaseToSeatPick(*this, px, py))
         return;
-    ValidatedObject* self = this;
+    const KeptPtr<CMahjongTileGump> self(this);
     CIconGump::OnLButtonUp(px, py);
-    if (!MahjongLive(self) || !CanTake())
+    if (!self || !CanTake())
         return;
     MahjongTable* table = Table();
     MahjongPosition target{x, y, 0};

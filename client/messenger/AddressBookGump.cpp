@@ -1,6 +1,5 @@
 #include "messenger/MailWindows.h"
 
-#include "core/PointerRegistry.h"
 #include "gumps/GumpManager.h"
 #include "messenger/AddressListBox.h"
 #include "messenger/HTMLMessageBox.h"

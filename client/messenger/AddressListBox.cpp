@@ -46,7 +46,7 @@ void AddressListBox::Rebuild()
 void AddressListBox::BuildRows()
 {
     MailboxLock lock;
-    for (AddressRowGump* row : rows)
+    for (const KeptPtr<AddressRowGump>& row : rows)
         DropRow(row);
     rows.clear();
     const int rowWidth = inner.right - inner.left;
@@ -58,7 +58,7 @@ void AddressListBox::BuildRows()
         auto* row = new AddressRowGump(this, j, j == selected, inner.left, top, rowWidth);
         row->box = MakeRowBox(row, ROW_BOX_FLAGS, RowText(*MailboxStore::Address(j)), row->selected,
                               ROW_BOX_X, rowWidth - ROW_BOX_X);
-        rows.push_back(row);
+        rows.emplace_back(row);
     }
     scrollRange = ScrollRangeFor(count, inner.bottom - inner.top);
 }

@@ -2,6 +2,7 @@
 // its name alone); a press selects the entry.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "messenger/MailListPane.h"
 
 #include <string>
@@ -17,7 +18,7 @@ public:
 
     int entryIndex = 0;
     bool selected = false;
-    HTMLBox* box = nullptr;
+    KeptPtr<HTMLBox> box;
 
 protected:
     void Pressed(MailListPane& pane) override;
@@ -38,5 +39,5 @@ public:
 
     int selected = -1;
     bool flag = false;
-    std::vector<AddressRowGump*> rows;
+    std::vector<KeptPtr<AddressRowGump>> rows;
 };

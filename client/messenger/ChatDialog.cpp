@@ -64,8 +64,7 @@ ChatDialog::ChatDialog(ChatGump* owner_, int request_, const std::u16string& tit
 
 ChatDialog::~ChatDialog()
 {
-    ChatGump* chat = owner && PointerRegistry::state().IsValid(owner) ? owner : nullptr;
-    if (chat) {
+    if (ChatGump* chat = owner) {
         if (cancelled)
             chat->OnDialogCancelled(this);
         else
@@ -74,7 +73,7 @@ ChatDialog::~ChatDialog()
         return;
     }
     // A name typed for entering the chat goes to the server, unless the windows are going away.
-    if (!owner && !cancelled && !CGumpManager::InTeardown() && GetCurrentGameSocket()) {
+    if (!owner.held() && !cancelled && !CGumpManager::InTeardown() && GetCurrentGameSocket()) {
         PacketBuffer b;
         BuildOpenChatRequest(b, firstInput->GetText());
         SendPacket(b);

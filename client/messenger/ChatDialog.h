@@ -3,6 +3,7 @@
 // goes back to the chat window; without one a confirmed name asks the server to enter the chat.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/ChatWidget.h"
 
 #include <string>
@@ -29,16 +30,16 @@ public:
     void OnRButtonUp(int x, int y) override;
     void OnKey(int key) override;
 
-    ChatGump* owner = nullptr;
+    KeptPtr<ChatGump> owner;
     int request = -1;
     bool cancelled = true;
-    ChatTextBox* title = nullptr;
-    ChatTextBox* firstLabel = nullptr;
-    ChatTextBox* firstInput = nullptr;
-    ChatTextBox* secondLabel = nullptr;
-    ChatTextBox* secondInput = nullptr;
-    ChatBorder* borders[7] = {};
-    CButtonGump* cancelButton = nullptr;
-    CButtonGump* okButton = nullptr;
-    ChatTextBox* focused = nullptr;
+    KeptPtr<ChatTextBox> title;
+    KeptPtr<ChatTextBox> firstLabel;
+    KeptPtr<ChatTextBox> firstInput;
+    KeptPtr<ChatTextBox> secondLabel;
+    KeptPtr<ChatTextBox> secondInput;
+    KeptPtr<ChatBorder> borders[7];
+    KeptPtr<CButtonGump> cancelButton;
+    KeptPtr<CButtonGump> okButton;
+    KeptPtr<ChatTextBox> focused;
 };

@@ -31,7 +31,7 @@
 namespace chat_detail {
 
 struct State {
-    ChatGump* current = nullptr;
+    KeptPtr<ChatGump> current;
 };
 
 State& state()
@@ -287,8 +287,7 @@ void RegisterChatHandlers()
 
 ChatGump* ChatGump::Current()
 {
-    ChatGump* chat = chat_detail::state().current;
-    return chat && PointerRegistry::state().IsValid(chat) ? chat : nullptr;
+    return chat_detail::state().current;
 }
 
 ChatGump::ChatGump(int px, int py, int w, int h, const std::u16string& own) : ownName(own)
@@ -308,18 +307,19 @@ ChatGump::ChatGump(int px, int py, int w, int h, const std::u16string& own) : ow
         commandMenu.push_back({GetChatText(row[0]), GetChatText(row[1])});
 
     for (int i = 0; i < 9; ++i)
-        borders.push_back(new ChatBorder(this));
-    const auto button = [this](ButtonCallback callback, int art) {
-        auto* b = new CButtonGump(0, 0, 0, CButtonGump::PUSH, 0, callback, art, art + 1, 0);
+        borders.emplace_back(new ChatBorder(this));
+    const auto button = [this](ButtonCallback callback, int art, int pressedArt) {
+        auto* b = new CButtonGump(0, 0, 0, CButtonGump::PUSH, 0, callback, art, pressedArt, 0);
         CGumpManager::AddGump(b, this);
         return b;
     };
-    minimiseButton = button(ChatButton<MINIMISE>, MINIMISE_ART);
-    closeButton = button(ChatButton<CLOSE>, CLOSE_ART);
-    conferenceButton = button(ChatButton<CONFERENCE_MENU>, MENU_BUTTON_ART);
-    commandButton = button(ChatButton<COMMAND_MENU>, MENU_BUTTON_ART);
-    windowResize = button(ChatButton<WINDOW_RESIZE>, RESIZE_ART);
-    paneResize = button(ChatButton<PANE_RESIZE>, RESIZE_ART);
+    minimiseButton = button(ChatButton<MINIMISE>, MINIMISE_ART, MINIMISE_ART + 1);
+    closeButton = button(ChatButton<CLOSE>, CLOSE_ART, CLOSE_ART + 1);
+    conferenceButton = button(ChatButton<CONFERENCE_MENU>, MENU_BUTTON_ART, MENU_BUTTON_ART + 1);
+    commandButton = button(ChatButton<COMMAND_MENU>, MENU_BUTTON_ART, MENU_BUTTON_ART + 1);
+    // The resize grips have one picture, pressed or not.
+    windowResize = button(ChatButton<WINDOW_RESIZE>, RESIZE_ART, RESIZE_ART);
+    paneResize = button(ChatButton<PANE_RESIZE>, RESIZE_ART, RESIZE_ART);
     textScroll = new ChatScrollBar(this);
     userScroll = new ChatScrollBar(this);
     const auto& o = Options::state();

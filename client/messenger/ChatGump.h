@@ -4,6 +4,7 @@
 // come from the "chat" language section by number.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/ChatWidget.h"
 
 #include <cstdint>
@@ -104,22 +105,22 @@ public:
     int inputHeight = 120;
     std::vector<ChatMenuRow> conferenceMenu;
     std::vector<ChatMenuRow> commandMenu;
-    ChatDropList* conferenceList = nullptr;
-    ChatDropList* commandList = nullptr;
-    std::vector<ChatBorder*> borders;
-    CButtonGump* minimiseButton = nullptr;
-    CButtonGump* closeButton = nullptr;
-    CButtonGump* conferenceButton = nullptr;
-    CButtonGump* commandButton = nullptr;
-    CButtonGump* windowResize = nullptr;
-    CButtonGump* paneResize = nullptr;
-    ChatScrollBar* textScroll = nullptr;
-    ChatScrollBar* userScroll = nullptr;
-    ChatTextBox* conferenceHeader = nullptr;
-    ChatTextBox* commandHeader = nullptr;
-    ChatTextBox* chatText = nullptr;
-    ChatTextBox* input = nullptr;
-    ChatTextBox* userList = nullptr;
+    KeptPtr<ChatDropList> conferenceList;
+    KeptPtr<ChatDropList> commandList;
+    std::vector<KeptPtr<ChatBorder>> borders;
+    KeptPtr<CButtonGump> minimiseButton;
+    KeptPtr<CButtonGump> closeButton;
+    KeptPtr<CButtonGump> conferenceButton;
+    KeptPtr<CButtonGump> commandButton;
+    KeptPtr<CButtonGump> windowResize;
+    KeptPtr<CButtonGump> paneResize;
+    KeptPtr<ChatScrollBar> textScroll;
+    KeptPtr<ChatScrollBar> userScroll;
+    KeptPtr<ChatTextBox> conferenceHeader;
+    KeptPtr<ChatTextBox> commandHeader;
+    KeptPtr<ChatTextBox> chatText;
+    KeptPtr<ChatTextBox> input;
+    KeptPtr<ChatTextBox> userList;
     bool pressed = false;
     bool marked = false;
     int pressX = 0, pressY = 0;

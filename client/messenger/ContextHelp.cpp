@@ -5,9 +5,9 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/FramePainting.h"
 #include "gumps/GumpManager.h"
+#include "gumps/GumpText.h"
 #include "gumps/HTMLBox.h"
 #include "gumps/InputControlGump.h"
-#include "gumps/GumpText.h"
 #include "messenger/ContextHelpManager.h"
 #include "render/ArtLookup.h"
 #include "render/UnicodeFont.h"
@@ -103,8 +103,12 @@ void ContextHelp::Open()
 
 ContextHelp* ContextHelp::Find()
 {
-    ContextHelp* window = ContextHelpManager::state().window;
-    return window && PointerRegistry::state().IsValid(window) ? window : nullptr;
+    return ContextHelpManager::state().window;
+}
+
+bool ContextHelp::Searching() const
+{
+    return searchEntry != nullptr;
 }
 
 void ContextHelp::SetPageText(const std::u16string& page)
@@ -194,6 +198,9 @@ void ContextHelp::OnButton(int id)
         searchEntry = nullptr;
         for (int k = 0; k < 3; ++k)
             buttons[k]->visible = true;
+        // An empty query builds no page; the one shown stays.
+        if (page.empty())
+            return;
         break;
     default:
         return;

@@ -3,6 +3,7 @@
 // most one; the help manager (ContextHelpManager.h) remembers it.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/Gump.h"
 
 #include <string>
@@ -36,7 +37,7 @@ public:
     const std::u16string& PageText() const { return m_pageText; }
     // A help link of the page ("?RelatedTopics%d", "?Index", "?%d").
     void OnLink(const std::u16string& link);
-    bool Searching() const { return searchEntry != nullptr; }
+    bool Searching() const;
 
     void Draw(const render::Rect& dirty) override;
     void OnLButtonDown(int x, int y) override;
@@ -51,9 +52,9 @@ public:
     bool keepOpen = false;
     bool dragging = false;
     int pressX = 0, pressY = 0;
-    HTMLBox* pageBox = nullptr;
-    CTextButtonGump* buttons[4] = {};
-    CUnicodeInputControlGump* searchEntry = nullptr;
+    KeptPtr<HTMLBox> pageBox;
+    KeptPtr<CTextButtonGump> buttons[4];
+    KeptPtr<CUnicodeInputControlGump> searchEntry;
     int searchX = 0, searchY = 258;
 
 private:

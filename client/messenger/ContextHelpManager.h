@@ -4,6 +4,7 @@
 // updates the help window (ContextHelp.h).
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/ServiceSlot.h"
 
 #include <cstdint>
@@ -74,7 +75,7 @@ public:
         std::deque<uint32_t> recent;
         std::deque<HelpPage> history;
         std::vector<uint32_t> results;
-        ContextHelp* window = nullptr;
+        KeptPtr<ContextHelp> window;
         ServiceSlot<ContextHelpServices, NullContextHelpServices> services;
     };
     static State& state();

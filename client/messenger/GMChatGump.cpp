@@ -1,7 +1,6 @@
 #include "messenger/GMChatGump.h"
 
 #include "config/ConfigOptions.h"
-#include "core/PointerRegistry.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/FramePainting.h"
@@ -21,7 +20,7 @@
 namespace gmchat_detail {
 
 struct State {
-    GMChatGump* current = nullptr;
+    KeptPtr<GMChatGump> current;
 };
 
 State& state()
@@ -80,17 +79,18 @@ GMChatGump::GMChatGump(int px, int py, int w, int h, int32_t id, const std::u16s
     CGumpManager::AddGump(this, nullptr);
 
     for (int i = 0; i < 7; ++i)
-        borders.push_back(new GMChatBorder(this));
-    const auto button = [this](int id, int art) {
-        auto* b = new CButtonGump(0, 0, 0, CButtonGump::PUSH, 0, CallOnButton, art, art + 1, 0);
+        borders.emplace_back(new GMChatBorder(this));
+    const auto button = [this](int id, int art, int pressedArt) {
+        auto* b = new CButtonGump(0, 0, 0, CButtonGump::PUSH, 0, CallOnButton, art, pressedArt, 0);
         b->buttonId = id;
         b->storeId = true;
         CGumpManager::AddGump(b, this);
         return b;
     };
-    minimiseButton = button(MINIMISE, MINIMISE_ART);
-    closeButton = button(CLOSE, CLOSE_ART);
-    resizeButton = button(RESIZE, RESIZE_ART);
+    minimiseButton = button(MINIMISE, MINIMISE_ART, MINIMISE_ART + 1);
+    closeButton = button(CLOSE, CLOSE_ART, CLOSE_ART + 1);
+    // The resize grip has one picture, pressed or not.
+    resizeButton = button(RESIZE, RESIZE_ART, RESIZE_ART);
     scrollBar = new GMChatScrollBar(this);
     const auto& o = Options::state();
     titleBox = new GMChatTextBox(this, false, 1, 0, o.ChatColorConferenceMenuBackground);
@@ -113,8 +113,7 @@ GMChatGump::~GMChatGump()
 
 GMChatGump* GMChatGump::Current()
 {
-    GMChatGump* gm = gmchat_detail::state().current;
-    return gm && PointerRegistry::state().IsValid(gm) ? gm : nullptr;
+    return gmchat_detail::state().current;
 }
 
 std::u16string GMChatGump::ChatArgument() const

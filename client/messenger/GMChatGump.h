@@ -3,6 +3,7 @@
 // player types goes to the service, which echoes it back as a chat line.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/ChatWidget.h"
 #include "messenger/MinimisedClicks.h"
 
@@ -77,14 +78,14 @@ public:
 
     int32_t chatId = 0;
     std::u16string gmName;
-    std::vector<GMChatBorder*> borders;
-    CButtonGump* minimiseButton = nullptr;
-    CButtonGump* closeButton = nullptr;
-    CButtonGump* resizeButton = nullptr;
-    GMChatScrollBar* scrollBar = nullptr;
-    GMChatTextBox* titleBox = nullptr;
-    GMChatTextBox* chatText = nullptr;
-    GMChatTextBox* input = nullptr;
+    std::vector<KeptPtr<GMChatBorder>> borders;
+    KeptPtr<CButtonGump> minimiseButton;
+    KeptPtr<CButtonGump> closeButton;
+    KeptPtr<CButtonGump> resizeButton;
+    KeptPtr<GMChatScrollBar> scrollBar;
+    KeptPtr<GMChatTextBox> titleBox;
+    KeptPtr<GMChatTextBox> chatText;
+    KeptPtr<GMChatTextBox> input;
     bool pressed = false;
     MinimisedClicks clicks;
     bool dragging = false;

@@ -4,6 +4,7 @@
 // window made, and handles dragging, minimising (to a picture that shows unread mail) and resizing.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "gumps/ChatWidget.h"
 #include "messenger/MinimisedClicks.h"
 
@@ -101,7 +102,7 @@ public:
     bool IsTransparent() override { return true; }
     bool IsMessengerWindow() override { return true; }
 
-    CButtonGump* buttons[HTMLBUTTON_KINDS] = {};
+    KeptPtr<CButtonGump> buttons[HTMLBUTTON_KINDS];
     int placements[HTMLBUTTON_KINDS] = {};
     bool titleCentred = false;
     bool bodyLabel = false;
@@ -109,12 +110,12 @@ public:
     bool headerShown[4] = {};
     std::u16string headerValue[4];
     std::u16string statusText;
-    MessengerPane* addressPane = nullptr;
-    MessengerPane* messagePane = nullptr;
-    HTMLBox* recipientBox = nullptr;
-    HTMLBox* subjectBox = nullptr;
-    HTMLBox* bodyBox = nullptr;
-    HTMLBox* textBox = nullptr;
+    KeptPtr<MessengerPane> addressPane;
+    KeptPtr<MessengerPane> messagePane;
+    KeptPtr<HTMLBox> recipientBox;
+    KeptPtr<HTMLBox> subjectBox;
+    KeptPtr<HTMLBox> bodyBox;
+    KeptPtr<HTMLBox> textBox;
     int minimumWidth = 320, minimumHeight = 160;
     bool pressed = false;
     MinimisedClicks clicks;

@@ -21,7 +21,7 @@ using namespace messagebox_detail;
 
 bool ReportKeyCommand(CGump* owner, int command, const std::u16string& text, int index)
 {
-    if (!Live(owner))
+    if (!owner)
         return true;
     if (owner->IsMessengerWindow())
         return static_cast<HTMLGump*>(owner)->OnKeyCommand(command, text, index);
@@ -49,14 +49,14 @@ HTMLMessageBox::HTMLMessageBox(CGump* owner, int px, int py, int w, int h, int c
 HTMLMessageBox::~HTMLMessageBox()
 {
     // The mahjong table keeps one box open at a time and must hear that it went.
-    if (Live(ownerWindow) && ownerWindow->IsMahjongBoard())
+    if (ownerWindow && ownerWindow->IsMahjongBoard())
         ownerWindow->ForgetReferenceTo(this);
 }
 
 void HTMLMessageBox::OnWindowButton(int kind)
 {
     if (kind == HTMLBUTTON_CONFIRM) {
-        if (ownerWindow) {
+        if (ownerWindow.held()) {
             if (!ReportKeyCommand(ownerWindow, command, {}, 0))
                 return;
         } else if (command == GM_CHAT_COMMAND) {

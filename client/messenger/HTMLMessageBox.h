@@ -4,6 +4,7 @@
 // command handler; an owner that deletes itself there takes the box with it.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "messenger/HTMLGump.h"
 
 class HTMLMessageBox : public HTMLGump {
@@ -19,7 +20,7 @@ public:
 
     void OnWindowButton(int kind) override;
 
-    CGump* ownerWindow = nullptr;
+    KeptPtr<CGump> ownerWindow;
     int command = 0;
     bool html = false;
 };
@@ -30,7 +31,7 @@ public:
 
     void OnWindowButton(int kind) override;
 
-    CGump* ownerWindow = nullptr;
+    KeptPtr<CGump> ownerWindow;
     int command = 0;
 };
 
@@ -41,7 +42,7 @@ public:
 
     void OnWindowButton(int kind) override;
 
-    CGump* ownerWindow = nullptr;
+    KeptPtr<CGump> ownerWindow;
     int command = 0;
 };
 

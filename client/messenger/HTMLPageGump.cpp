@@ -1,6 +1,5 @@
 #include "messenger/HTMLPageGump.h"
 
-#include "core/PointerRegistry.h"
 #include "csocket/ProtocolSettings.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/DesktopLayout.h"
@@ -80,8 +79,7 @@ HTMLPageGump::~HTMLPageGump()
 
 HTMLPageGump* HTMLPageGump::Current()
 {
-    HTMLPageGump* page = pagewindow::state().current;
-    return page && PointerRegistry::state().IsValid(page) ? page : nullptr;
+    return pagewindow::state().current;
 }
 
 void HTMLPageGump::SetPage(const std::u16string& text)

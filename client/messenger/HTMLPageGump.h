@@ -2,6 +2,7 @@
 // button that walks the ring of visited page addresses. There is at most one.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "messenger/HTMLGump.h"
 
 class HTMLPageGump : public HTMLGump {
@@ -27,7 +28,7 @@ void OpenMessengerPage();
 namespace pagewindow {
 
 struct State {
-    HTMLPageGump* current = nullptr;
+    KeptPtr<HTMLPageGump> current;
     // The ring's current place; -1 before the first page window.
     int64_t place = -1;
     bool started = false;

@@ -19,10 +19,11 @@ MailRowGump::MailRowGump(MailListPane* pane, const char* kind, int px, int py, i
 
 void MailRowGump::OnLButtonDown(int px, int py)
 {
-    CGump* pane = parent;
+    // The window's own press handler runs first and may close windows.
+    const KeptPtr<CGump> pane(parent);
     ChatWidget::OnLButtonDown(px, py);
-    if (pane && pane->IsMessengerListBox())
-        Pressed(*static_cast<MailListPane*>(pane));
+    if (CGump* p = pane.get(); p && p->IsMessengerListBox())
+        Pressed(*static_cast<MailListPane*>(p));
 }
 
 MailListPane::MailListPane(CGump* parentWindow, int id) : paneId(id)

@@ -3,6 +3,7 @@
 // rebuild from the mailbox store, and scrolling in whole rows.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "messenger/HTMLGump.h"
 #include "render/Pixel.h"
 
@@ -59,7 +60,7 @@ public:
     int scrollRange = 1;
     int scrollOffset = 0;
     int frameArt[9] = {};
-    ChatScrollBar* scrollBar = nullptr;
+    KeptPtr<ChatScrollBar> scrollBar;
 
 protected:
     // Takes the rectangle, makes the picture, computes the inner rectangle and places the bar.

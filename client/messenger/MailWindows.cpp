@@ -1,6 +1,5 @@
 #include "messenger/MailWindows.h"
 
-#include "core/PointerRegistry.h"
 #include "csocket/ProtocolSettings.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
@@ -20,11 +19,11 @@ State& state()
 
 namespace {
 
-template <typename T> T* Open(T* window)
+// A window queued for deletion is as good as closed: a new one of its kind may open meanwhile.
+template <typename T> T* Open(const KeptPtr<T>& kept)
 {
-    return window && PointerRegistry::state().IsValid(window) && !CGumpManager::IsPendingDelete(window)
-               ? window
-               : nullptr;
+    T* window = kept.get();
+    return window && !CGumpManager::IsPendingDelete(window) ? window : nullptr;
 }
 
 std::u16string Widen(const std::string& text)

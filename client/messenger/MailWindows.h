@@ -5,6 +5,7 @@
 // talk to the service with the messenger's command lines.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "messenger/HTMLGump.h"
 #include "messenger/MailboxStore.h"
 
@@ -40,7 +41,7 @@ public:
     // The first selected message, -1 when none is selected or it is past the end of the list.
     int SelectedMessage() const;
 
-    MessageListBox* messageList = nullptr;
+    KeptPtr<MessageListBox> messageList;
 
 private:
     void DeleteRange(bool cards);
@@ -49,7 +50,7 @@ private:
 // What the address book and the address picker share: the address list in a titled window.
 class AddressWindowGump : public HTMLGump {
 public:
-    AddressListBox* addressList = nullptr;
+    KeptPtr<AddressListBox> addressList;
 
 protected:
     AddressWindowGump(int x, int y, int width, int height, int minimumHeight);
@@ -72,7 +73,7 @@ public:
 
     void OnWindowButton(int kind) override;
 
-    CGump* ownerWindow = nullptr;
+    KeptPtr<CGump> ownerWindow;
 };
 
 class ComposeMessageGump : public HTMLGump {
@@ -139,11 +140,11 @@ public:
 namespace mailwindows {
 
 struct State {
-    MailboxGump* mailbox = nullptr;
-    AddressBookGump* addressBook = nullptr;
-    AddressPickerGump* picker = nullptr;
-    ComposeMessageGump* compose = nullptr;
-    ReadMessageGump* read = nullptr;
+    KeptPtr<MailboxGump> mailbox;
+    KeptPtr<AddressBookGump> addressBook;
+    KeptPtr<AddressPickerGump> picker;
+    KeptPtr<ComposeMessageGump> compose;
+    KeptPtr<ReadMessageGump> read;
 };
 State& state();
 

@@ -151,11 +151,11 @@ void MessageListBox::DrawHeading()
 
 void MessageListBox::ClearRows()
 {
-    for (auto* row : groupsBefore)
+    for (const auto& row : groupsBefore)
         DropRow(row);
-    for (auto* row : messageRows)
+    for (const auto& row : messageRows)
         DropRow(row);
-    for (auto* row : groupsAfter)
+    for (const auto& row : groupsAfter)
         DropRow(row);
     groupsBefore.clear();
     messageRows.clear();
@@ -190,7 +190,7 @@ void MessageListBox::BuildRows()
                 row->box = MakeRowBox(row, unread ? UNREAD_ROW_BOX_FLAGS : ROW_BOX_FLAGS,
                                       GroupText(n, *MailboxStore::Message(groupStart)), false, GROUP_BOX_X,
                                       rowWidth - GROUP_BOX_X - 2);
-                table.push_back(row);
+                table.emplace_back(row);
             }
         }
         cursor += ROW_HEIGHT;
@@ -216,7 +216,7 @@ void MessageListBox::BuildRows()
                         MakeRowBox(row, flags, header.subject, selected, subject, date - subject - 2);
                     row->boxes[2] =
                         MakeRowBox(row, flags, header.dateText, selected, date, rowWidth - date - 2);
-                    messageRows.push_back(row);
+                    messageRows.emplace_back(row);
                 }
                 cursor += ROW_HEIGHT;
                 ++rows;

@@ -4,6 +4,7 @@
 // asks the window to open it.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "messenger/MailListPane.h"
 
 #include <vector>
@@ -17,7 +18,7 @@ public:
 
     int messageIndex = 0;
     bool selected = false;
-    HTMLBox* boxes[3] = {};
+    KeptPtr<HTMLBox> boxes[3];
     int columns[3] = {};
 
 protected:
@@ -30,7 +31,7 @@ public:
 
     int firstIndex = 0;
     bool expanded = false;
-    HTMLBox* box = nullptr;
+    KeptPtr<HTMLBox> box;
 
 protected:
     void Pressed(MailListPane& pane) override;
@@ -56,9 +57,9 @@ public:
     // The selection as a range of message indices; (-1, -1) when nothing is selected.
     int selFirst = -1, selLast = -1;
     int fromX = 0, subjectX = 0, dateX = 0;
-    std::vector<MessageGroupRowGump*> groupsBefore;
-    std::vector<MessageRowGump*> messageRows;
-    std::vector<MessageGroupRowGump*> groupsAfter;
+    std::vector<KeptPtr<MessageGroupRowGump>> groupsBefore;
+    std::vector<KeptPtr<MessageRowGump>> messageRows;
+    std::vector<KeptPtr<MessageGroupRowGump>> groupsAfter;
 
 private:
     void DrawHeading();

@@ -126,11 +126,12 @@ void Body(PacketReader& message)
     BoardMessages::Services().boardMessage(item, texts, lines);
 }
 
-void PutText(PacketBuffer& buffer, const std::u16string& text)
+void PutText(PacketBuffer& buffer, const std::u16string& text, bool emptyIsZero)
 {
-    // The count byte holds the NUL too; an empty text is the count 0 alone.
+    // The count byte holds the NUL too. An empty subject is the count 0 alone; an empty body
+    // line still carries its NUL, so the lines keep their places.
     const std::string bytes = Utf8Within(text, 254);
-    if (bytes.empty()) {
+    if (bytes.empty() && emptyIsZero) {
         PutByte(buffer, 0);
         return;
     }
@@ -176,11 +177,11 @@ void BuildBoardPost(PacketBuffer& buffer, uint32_t board, uint32_t replyTo, cons
     PutByte(buffer, BoardMessages::POST);
     PutLong(buffer, board);
     PutLong(buffer, replyTo);
-    boardmessages_detail::PutText(buffer, subject);
+    boardmessages_detail::PutText(buffer, subject, true);
     const size_t n = std::min<size_t>(lines.size(), 255);
     PutByte(buffer, static_cast<uint8_t>(n));
     for (size_t i = 0; i < n; ++i)
-        boardmessages_detail::PutText(buffer, lines[i]);
+        boardmessages_detail::PutText(buffer, lines[i], false);
 }
 
 void RegisterBoardHandlers()

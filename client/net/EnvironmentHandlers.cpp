@@ -126,7 +126,7 @@ void HandleMapPins(PacketReader& r)
     const int16_t px = static_cast<int16_t>(x + 24);
     const int16_t py = static_cast<int16_t>(y + 31);
     CMapObj* map = AsMapItem(serial);
-    if (!map || !map->chartGump)
+    if (!map || !EventMessages::Services().chartShown(map))
         return;
     if (action >= 1 && action <= 5) {
         map->EditPins(action, index, px, py);

@@ -18,11 +18,12 @@ class CMobile;
 class CMapObj;
 
 // One graphic effect as the server describes it (0x70, 0xC0, 0xC7). Source and target are the
-// mobiles the serials name, or null: the effect then uses the coordinates.
+// mobiles the serials name, or null: the effect then uses the coordinates. A request lives only
+// within its handler's call, so they stay raw; the effect keeps its mobiles with their identity.
 struct GraphicEffectRequest {
-    int kind = 0; // 0 moving, 1 lightning, 2 fixed at the source cell, 3 fixed on the source
-    CMobile* source = nullptr;
-    CMobile* target = nullptr;
+    int kind = 0;              // 0 moving, 1 lightning, 2 fixed at the source cell, 3 fixed on the source
+    CMobile* source = nullptr; // kept raw: lives within its handler call
+    CMobile* target = nullptr; // kept raw: lives within its handler call
     int graphic = 0;
     int sourceX = 0, sourceY = 0, sourceZ = 0;
     int targetX = 0, targetY = 0, targetZ = 0;
@@ -46,7 +47,9 @@ public:
     virtual void ambientSound(int /*soundId*/) = 0;
     virtual void soundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) = 0;
 
-    // The chart window of a map item: opened, its pins changed, its editing state.
+    // The chart window of a map item: whether one is open, opened, its pins changed, its editing
+    // state.
+    virtual bool chartShown(CMapObj* /*map*/) = 0;
     virtual void openChart(CMapObj* /*map*/, int /*art*/, int /*left*/, int /*top*/, int /*right*/,
                            int /*bottom*/, int /*width*/, int /*height*/) = 0;
     virtual void chartPinsChanged(CMapObj* /*map*/) = 0;
@@ -85,20 +88,24 @@ public:
     void weather(int /*type*/, int /*count*/, int /*temperature*/) override {}
     void ambientSound(int /*soundId*/) override {}
     void soundAt(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) override {}
-    void openChart(CMapObj* /*map*/, int /*art*/, int /*left*/, int /*top*/, int /*right*/,
-                           int /*bottom*/, int /*width*/, int /*height*/) override {
+    void openChart(CMapObj* /*map*/, int /*art*/, int /*left*/, int /*top*/, int /*right*/, int /*bottom*/,
+                   int /*width*/, int /*height*/) override
+    {
     }
+    bool chartShown(CMapObj* /*map*/) override { return false; }
     void chartPinsChanged(CMapObj* /*map*/) override {}
     void chartEditing(CMapObj* /*map*/, bool /*editing*/) override {}
     void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) override {}
-    void updateArt(const uint8_t* /*record*/, uint32_t /*length*/, uint32_t /*artId*/,
-                           uint32_t /*mode*/, uint32_t /*extra*/) override {
+    void updateArt(const uint8_t* /*record*/, uint32_t /*length*/, uint32_t /*artId*/, uint32_t /*mode*/,
+                   uint32_t /*extra*/) override
+    {
     }
     void playMusic(int /*song*/) override {}
     void warMode(int /*flag*/, uint8_t /*b1*/, uint8_t /*b2*/, uint8_t /*b3*/) override {}
     void openPaperdoll(CMobile* /*mobile*/, const std::string& /*title*/, uint8_t /*flags*/) override {}
     void openSign(uint32_t /*serial*/, int /*art*/, const std::string& /*first*/,
-                          const std::string& /*second*/) override {
+                  const std::string& /*second*/) override
+    {
     }
     void openBrowser(const std::string& /*address*/) override {}
     void combatantChanged(uint32_t /*previous*/, uint32_t /*current*/) override {}

@@ -156,24 +156,16 @@ void HandleLoginConfirm(PacketReader& r)
     SendOpeningRequests(m.serial);
     services.loginConfirmed();
 
-    const int32_t args[13] = {(int32_t)m.serial,
-                              (int32_t)m.extra1,
-                              m.body,
-                              m.x,
-                              m.y,
-                              (int16_t)m.z,
-                              m.direction,
-                              m.key,
-                              (int32_t)m.extra2,
-                              m.rectX,
-                              m.rectY,
-                              m.rectWidth,
-                              m.rectHeight};
+    const int32_t args[13] = {
+        (int32_t)m.serial, (int32_t)m.extra1, m.body,  m.x,         m.y,         m.z, m.direction, m.key,
+        (int32_t)m.extra2, m.rectX,           m.rectY, m.rectWidth, m.rectHeight};
     services.automationEvent(5, args, 13);
 }
 
 void HandleLoginComplete(PacketReader&)
 {
+    if (LoginState::Screens().enterWorldFromBox())
+        return;
     LoginState::Services().enterWorld();
 }
 

@@ -193,7 +193,8 @@ void HandleMoveAck(PacketReader& r)
     if (CPlayerMobile* player = Player())
         player->SetNotoriety(notoriety);
     WalkQueue::ConfirmStep(sequence);
-    Event(10, {sequence, notoriety});
+    // The automation peer reads the second byte as a signed one.
+    Event(10, {sequence, static_cast<int8_t>(notoriety)});
 }
 
 void HandleMovingItemEffect(PacketReader& r)
@@ -368,7 +369,7 @@ void HandleCorpseEquipment(PacketReader& r)
         if (corpse && layer <= CCorpse::LAST_LAYER)
             corpse->equipmentSerials[layer] = item;
     }
-    Event(18, {static_cast<int32_t>(serial), corpse ? static_cast<int32_t>(serial) : 0});
+    Event(18, {static_cast<int32_t>(serial), obj ? static_cast<int32_t>(serial) : 0});
 }
 
 void HandleConnectionObjectSet(PacketReader& r)

@@ -29,6 +29,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
         m_size = std::exchange(other.m_size, 0);
         m_writable = std::exchange(other.m_writable, false);
         m_error = std::move(other.m_error);
+        m_errno = std::exchange(other.m_errno, 0);
     }
     return *this;
 }
@@ -42,7 +43,7 @@ bool MappedFile::mapFd(int fd, size_t size, bool writable)
         return true;
     void* p = mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
     if (p == MAP_FAILED) {
-        m_error = std::strerror(errno);
+        m_error = std::strerror(m_errno = errno);
         ::close(fd);
         m_fd = -1;
         m_size = 0;
@@ -64,16 +65,18 @@ bool MappedFile::openRead(const std::string& path)
     close();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        m_error = std::strerror(errno);
+        m_error = std::strerror(m_errno = errno);
         return false;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_error = S_ISREG(st.st_mode) ? std::strerror(errno) : "not a regular file";
+        m_errno = S_ISREG(st.st_mode) ? errno : EINVAL;
+        m_error = S_ISREG(st.st_mode) ? std::strerror(m_errno) : "not a regular file";
         ::close(fd);
         return false;
     }
     m_error.clear();
+    m_errno = 0;
     return mapFd(fd, static_cast<size_t>(st.st_size), false);
 }
 
@@ -82,12 +85,12 @@ bool MappedFile::openReadWrite(const std::string& path, size_t size)
     close();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        m_error = std::strerror(errno);
+        m_error = std::strerror(m_errno = errno);
         return false;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0) {
-        m_error = std::strerror(errno);
+        m_error = std::strerror(m_errno = errno);
         ::close(fd);
         return false;
     }
@@ -95,13 +98,14 @@ bool MappedFile::openReadWrite(const std::string& path, size_t size)
     if (have < size) {
         // Grown sparsely: the blocks are only allocated when written.
         if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
-            m_error = std::strerror(errno);
+            m_error = std::strerror(m_errno = errno);
             ::close(fd);
             return false;
         }
         have = size;
     }
     m_error.clear();
+    m_errno = 0;
     return mapFd(fd, have, true);
 }
 

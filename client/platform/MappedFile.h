@@ -34,6 +34,8 @@ public:
     size_t size() const { return m_size; }
     // The reason of the last failure (errno text), empty after success.
     const std::string& lastError() const { return m_error; }
+    // Its error number, 0 after success.
+    int lastErrno() const { return m_errno; }
 
 private:
     bool mapFd(int fd, size_t size, bool writable);
@@ -43,6 +45,7 @@ private:
     size_t m_size = 0;
     bool m_writable = false;
     std::string m_error;
+    int m_errno = 0;
 };
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "render/AnimatingMobiles.h"
 
-#include "core/MemoryManager.h"
+#include "core/KeptPtr.h"
 #include "world/DyingMobiles.h"
 #include "world/Mobile.h"
 #include "world/Sequence.h"
@@ -95,11 +95,13 @@ void StepMobileAnimation(CMobile* m)
 
 void UpdateAnimationLists()
 {
-    // A step can end an animation (and release a dying mobile), so the list is copied first and
-    // each mobile checked before it is touched.
-    const std::vector<CMobile*> list = AnimatingMobiles::state().mobiles;
-    for (CMobile* m : list) {
-        if (!VALIDATE_RAW_POINTER(m))
+    // A step can end an animation (and release a dying mobile), so the list is taken as handles
+    // first and each mobile checked before it is touched.
+    const std::vector<CMobile*>& now = AnimatingMobiles::state().mobiles;
+    const std::vector<KeptPtr<CMobile>> list(now.begin(), now.end());
+    for (const KeptPtr<CMobile>& handle : list) {
+        CMobile* m = handle.get();
+        if (!m)
             continue;
         std::vector<CMobile*>& live = AnimatingMobiles::state().mobiles;
         if (std::find(live.begin(), live.end(), m) == live.end())

@@ -10,7 +10,8 @@ class CMobile;
 class AnimatingMobiles {
 public:
     struct State {
-        std::vector<CMobile*> mobiles;
+        // A mobile takes itself off as it goes (its destructor stops its animation).
+        std::vector<CMobile*> mobiles; // kept raw: a mobile takes itself off as it goes
     };
     static State& state();
 };

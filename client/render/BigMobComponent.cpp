@@ -23,11 +23,6 @@ State& state()
 
 } // namespace bigmob
 
-bool IsLiveOwner(const CContainerObj* owner)
-{
-    return owner && PointerRegistry::state().IsValid(owner);
-}
-
 } // namespace
 
 CBigMobComponent::CBigMobComponent(int cellX, int cellY, int top, int bottom, CContainerObj* ownerIn)
@@ -39,15 +34,15 @@ CBigMobComponent::CBigMobComponent(int cellX, int cellY, int top, int bottom, CC
         VTReport::error("CBigMobComponent::CBigMobComponent: myOwner == NULL\n");
         return;
     }
-    locZ = owner->locZ;
-    isoColumn = owner->isoColumn;
-    depthKey = owner->depthKey;
+    locZ = ownerIn->locZ;
+    isoColumn = ownerIn->isoColumn;
+    depthKey = ownerIn->depthKey;
     isoRow = cellX + cellY;
-    drawRect = render::Rect{owner->drawRect.left, top, owner->drawRect.right, bottom};
-    nextMobComp = static_cast<CBigMobComponent*>(owner->bigMobComponents);
+    drawRect = render::Rect{ownerIn->drawRect.left, top, ownerIn->drawRect.right, bottom};
+    nextMobComp = static_cast<CBigMobComponent*>(ownerIn->bigMobComponents);
     if (nextMobComp)
         nextMobComp->prevMobComp = this;
-    owner->bigMobComponents = this;
+    ownerIn->bigMobComponents = this;
 }
 
 CBigMobComponent::~CBigMobComponent()
@@ -58,8 +53,8 @@ CBigMobComponent::~CBigMobComponent()
         nextMobComp->prevMobComp = prevMobComp;
     if (prevMobComp)
         prevMobComp->nextMobComp = nextMobComp;
-    else if (owner && owner->bigMobComponents == this)
-        owner->bigMobComponents = nextMobComp;
+    else if (CContainerObj* o = owner.get(); o && o->bigMobComponents == this)
+        o->bigMobComponents = nextMobComp;
     owner = nullptr;
     nextMobComp = prevMobComp = nullptr;
 }
@@ -71,9 +66,10 @@ void CBigMobComponent::Release()
 
 bool CBigMobComponent::IsHiddenByRoof() const
 {
-    if (!listed || !IsLiveOwner(owner))
+    const CContainerObj* shown = owner.get();
+    if (!listed || !shown)
         return true;
-    return owner->IsHiddenByRoof();
+    return shown->IsHiddenByRoof();
 }
 
 bool CBigMobComponent::DrawingSlice()
@@ -83,7 +79,8 @@ bool CBigMobComponent::DrawingSlice()
 
 void CBigMobComponent::DrawClip(const render::Rect& clip)
 {
-    if (!IsLiveOwner(owner))
+    CContainerObj* shown = owner.get();
+    if (!shown)
         return;
     const DrawManager::State& ds = DrawManager::state();
     render::Rect band = clip;
@@ -92,7 +89,7 @@ void CBigMobComponent::DrawClip(const render::Rect& clip)
     if (band.top >= band.bottom)
         return;
     bigmob::state().drawingSlice = true;
-    owner->DrawClip(band);
+    shown->DrawClip(band);
     bigmob::state().drawingSlice = false;
 }
 

@@ -4,6 +4,7 @@
 // those cells in front of the owner is painted over it in the right order.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "render/DrawItem.h"
 
 class CContainerObj;
@@ -24,9 +25,10 @@ public:
 
     int32_t sliceTop = 0;
     int32_t sliceBottom = 0;
-    CContainerObj* owner = nullptr;
-    CBigMobComponent* nextMobComp = nullptr;
-    CBigMobComponent* prevMobComp = nullptr;
+    KeptPtr<CContainerObj> owner;
+    // The owner's list of bands; a band unlinks itself as it goes.
+    CBigMobComponent* nextMobComp = nullptr; // kept raw: a band unlinks as it goes
+    CBigMobComponent* prevMobComp = nullptr; // kept raw: a band unlinks as it goes
 
     // Set while a band draws its owner: the owner then keeps the band's clip instead of cutting
     // its image at its anchor row.

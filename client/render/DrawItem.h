@@ -88,8 +88,9 @@ public:
 
     // Image rectangle in world pixels, right and bottom exclusive.
     render::Rect drawRect;
-    CDrawItem* nextDraw = nullptr;
-    CDrawItem* prevDraw = nullptr;
+    // The cell's draw list; an item leaves it before its memory goes.
+    CDrawItem* nextDraw = nullptr; // kept raw: an item leaves its cell list as it goes
+    CDrawItem* prevDraw = nullptr; // kept raw: an item leaves its cell list as it goes
     int32_t listed = 0;
     int16_t locX = 0;
     int16_t locY = 0;

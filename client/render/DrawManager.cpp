@@ -112,9 +112,7 @@ CDrawItem* DrawManager::GetPlayer()
     State& s = state();
     if (s.drawing)
         return s.drawingPlayer;
-    if (s.player && !PointerRegistry::state().IsValid(s.player))
-        s.player = nullptr;
-    return s.player;
+    return s.player.get();
 }
 
 void DrawManager::ScrollDrawTable(int playerX, int playerY)
@@ -428,16 +426,19 @@ void DrawManager::RedrawLandByGraphic(int id)
 
 void DrawManager::RefreshItemsByGraphic(int id)
 {
-    // Collected first: relisting moves items within and between the lists being walked.
-    std::vector<CObj*> found;
+    // Collected first: relisting moves items within and between the lists being walked, and a
+    // corpse listed again makes its bands anew.
+    std::vector<KeptPtr<CObj>> found;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             for (CDrawItem* it = DrawMapThingie::state().table[y][x]; it; it = it->nextDraw)
                 if (CObj* obj = it->IsObject() && !it->IsMobile() ? dynamic_cast<CObj*>(it) : nullptr)
                     if (obj->graphic + obj->graphicInc == id)
-                        found.push_back(obj);
-    for (CObj* obj : found) {
-        obj->RemoveFromDrawList();
-        obj->AddToDrawList();
+                        found.emplace_back(obj);
+    for (const KeptPtr<CObj>& handle : found) {
+        if (CObj* obj = handle.get()) {
+            obj->RemoveFromDrawList();
+            obj->AddToDrawList();
+        }
     }
 }

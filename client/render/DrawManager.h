@@ -8,6 +8,7 @@
 // Module-level state, main thread only, like the rest of the renderer.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "render/DrawItem.h"
 #include "render/Pixel.h"
 
@@ -42,10 +43,10 @@ public:
 
         int facetWidth = 0;
         int facetHeight = 0;
-        CDrawItem* player = nullptr;
+        KeptPtr<CDrawItem> player;
         // The player as DrawRect found it: drawing deletes nothing, and every land tile and item
         // asks for the player, so the walk checks it once.
-        CDrawItem* drawingPlayer = nullptr;
+        CDrawItem* drawingPlayer = nullptr; // kept raw: set and cleared around one draw pass
         bool drawing = false;
         int updateRange = DEFAULT_UPDATE_RANGE;
         // The window's top-left cell, and the corner the last scroll followed.

@@ -6,6 +6,7 @@
 #include "core/ServiceSlot.h"
 #include "datafiles/DefTables.h"
 #include "render/AnimLookup.h"
+#include "render/ArtLookup.h"
 #include "render/BigMobComponent.h"
 #include "render/BodyTables.h"
 #include "render/DrawManager.h"
@@ -325,6 +326,22 @@ void GetScreenAnchor(const CMobile& m, int& x, int& y)
     }
 }
 
+void GrowForAttachedEffects(const CMobile& m, render::Rect& r)
+{
+    // The chain is short and each link is unlinked by its effect before the effect goes.
+    for (const AttachedEffectArt* e = m.attachedEffects; e; e = e->next) {
+        const render::ArtImage* art = render::GetArtItem(render::LAND_ART_IDS + (e->graphic & 0x3FFF));
+        const int excess = art ? art->height() - (r.bottom - r.top) : 0;
+        if (excess <= 0)
+            continue;
+        // Both sides alike keep the centre the effect is drawn on; an odd excess rounds up so
+        // that the rectangle never falls a row short of the picture.
+        const int half = (excess + 1) / 2;
+        r.top -= half;
+        r.bottom += half;
+    }
+}
+
 void UpdateRect(CMobile& m)
 {
     if (SkipDrawHandler::IsSeated(m)) {
@@ -392,6 +409,7 @@ void UpdateRect(CMobile& m)
                 Widen(r, PlaceMobileFrame(*worn.frame, mf.mirrored, mf.ax, mf.ay));
         }
     }
+    GrowForAttachedEffects(m, r);
     m.drawRect = r;
 }
 
@@ -547,9 +565,10 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
                 itemHue = WornItemHue(item, itemHue);
         } else {
             itemHue = fixedHue >= 0 ? fixedHue : (item.hue == 0 && entryHue >= 0 ? entryHue : item.hue);
+            // An item that keeps its own colours keeps them under a fixed hue too.
             if (ghostly && !kept)
                 itemHue = objectdraw::GREY_HUE;
-            else if (fixedHue < 0)
+            else
                 itemHue = WornItemHue(item, itemHue);
         }
         Blit(worn, mf.mirrored, itemHue, mf.ax, mf.ay - raise, clip);

@@ -53,6 +53,9 @@ MobileDrawServices& Services();
 void GetScreenAnchor(const CMobile& mobile, int& x, int& y);
 
 void UpdateRect(CMobile& mobile);
+// An effect attached to the mobile is drawn centred on its rectangle; one taller than the
+// rectangle widens it above and below, so that all of the effect is drawn and redrawn.
+void GrowForAttachedEffects(const CMobile& mobile, render::Rect& rect);
 void DrawClip(CMobile& mobile, const render::Rect& clip);
 // Whether the world-pixel point (x, y) lies on the body or a worn item's frame.
 bool HitTest(const CMobile& mobile, int x, int y);

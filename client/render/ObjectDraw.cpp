@@ -174,9 +174,10 @@ bool LandDiamondHit(int dx, int dy)
 
 bool HitTest(const CObj& obj, int dx, int dy)
 {
-    // The marks of the house designer are tested by the object itself.
+    // The marks of the house designer are tested by the object itself. While a house is designed
+    // the circle fades nothing, so what it would fade stays within reach of the pointer.
     const CDrawItem* player = DrawManager::GetPlayer();
-    if (Options::state().UseCircleTrans && player &&
+    if (!HouseDesigner::Get().InDesignMode() && Options::state().UseCircleTrans && player &&
         TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
                                    player->locZ, obj.ScreenRect()))
         return false;

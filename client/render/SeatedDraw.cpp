@@ -177,7 +177,6 @@ void ComposeSeated(CMobile& m, const SeatedSetUp& su)
 {
     SkipDrawHandler::State& s = SkipDrawHandler::state();
     const bool isPlayer = m.IsPlayer();
-    const bool hidden = (m.statusFlags & 0x80) != 0;
     const int fixedHue = SeatedFixedHue(m);
     const bool playerGhost = PlayerIsGhost();
     std::memset(s.composite, 0, sizeof s.composite);
@@ -224,17 +223,13 @@ void ComposeSeated(CMobile& m, const SeatedSetUp& su)
         const render::AnimFrame* f = g ? g->frame(frame) : nullptr;
         if (!f)
             continue;
-        int hue;
-        if (isPlayer) {
-            hue = hidden ? GREY_HUE : item->hue;
-        } else {
-            hue = fixedHue >= 0 ? fixedHue : item->hue;
-            if (fixedHue < 0 && item->hue == 0)
-                if (const ArtTableEntry* e = BodyDefEntry(anim))
-                    hue = e->hue;
-            if (playerGhost)
-                hue = GREY_HUE;
-        }
+        int hue = fixedHue >= 0 ? fixedHue : item->hue;
+        if (fixedHue < 0 && item->hue == 0)
+            if (const ArtTableEntry* e = BodyDefEntry(anim))
+                hue = e->hue;
+        // The player's own items turn grey only when the player is hidden (its fixed hue).
+        if (!isPlayer && playerGhost)
+            hue = GREY_HUE;
         if (fixedHue < 0 && hue != GREY_HUE && (TileData::ItemFlags(item->displayGraphic) & objectdraw::FLAG_PARTIAL_HUE))
             hue |= 0x8000;
         SkipDrawHandler::ComposeFrame(static_cast<uint16_t>(hue), g->palette(), f->runs.data(), s.mirrored);
@@ -380,7 +375,8 @@ void SkipDrawHandler::ComposeFrame(uint16_t hueWord, const render::Pixel* palett
     if (!runs || !palette)
         return;
     const int hue = hueWord & 0x3FFF;
-    const uint16_t* hueRow = render::HueRow(hue >= 3000 ? 0 : hue - 1);
+    // Hue n is row n - 1; rows past the table's end read row 0.
+    const uint16_t* hueRow = render::HueRow(hue - 1);
     const bool partial = (hueWord & 0x8000) != 0;
     for (const uint8_t* p = runs;;) {
         const uint32_t header = render::LoadLE32(p);
@@ -466,6 +462,7 @@ void SkipDrawHandler::SeatedUpdateRect(CMobile& m)
         }
     }
     m.drawRect = render::Rect{r.left - 16, r.top - 16, r.right + 16, r.bottom + 32};
+    mobiledraw::GrowForAttachedEffects(m, m.drawRect);
 }
 
 void SkipDrawHandler::SeatedDrawClip(CMobile& m, const render::Rect& clip)

@@ -3,6 +3,7 @@
 // from the windows that are open, as references the live server turns into handles.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "testhook/ZarnServer.h"
 
 #include <cstdint>
@@ -57,10 +58,10 @@ constexpr size_t PROPERTIES_UTF8_CAP = 4095;
 void Post(int code, const char* format, std::initializer_list<ZarnEventValue> values);
 // The front end's windows that fill the login road's window slots.
 struct LoginWindows {
-    const CGump* serverList = nullptr;
-    const CGump* selection = nullptr;
-    const CGump* profession = nullptr;
-    const CGump* startingCity = nullptr;
+    KeptPtr<const CGump> serverList;
+    KeptPtr<const CGump> selection;
+    KeptPtr<const CGump> profession;
+    KeptPtr<const CGump> startingCity;
 };
 // Integer events of the login road (1, 3, 4, 6) and the world handlers (5, 10, 13, 14, 17, 18,
 // 19), with their window and object slots filled.

@@ -1,5 +1,6 @@
 #include "testhook/ZarnHandles.h"
 
+#include "core/KeptPtr.h"
 #include "core/PointerRegistry.h"
 #include "gumps/GenericGump.h"
 #include "gumps/Gump.h"
@@ -17,8 +18,8 @@ struct Entry {
     ZarnKind kind = ZarnKind::None;
     const void* pointer = nullptr;
     // The registered object whose release ends the handle: the object, the window, an element's
-    // gump.
-    const ValidatedObject* anchor = nullptr;
+    // gump. Its identity is kept too, so that the handle ends even if its release went unseen.
+    KeptPtr<const ValidatedObject> anchor;
     size_t index = 0;
     size_t sub = 0;
     std::unique_ptr<std::vector<uint8_t>> bytes;
@@ -62,8 +63,9 @@ void Drop(uint32_t handle)
         s.byPointer.erase(byPtr);
     if (e.bytes)
         s.bufferBytes -= e.bytes->size();
-    if (e.anchor) {
-        auto range = s.byAnchor.equal_range(e.anchor);
+    // By the address it was filed under: a released anchor no longer answers get().
+    if (e.anchor.held()) {
+        auto range = s.byAnchor.equal_range(static_cast<const ValidatedObject*>(e.anchor.address()));
         for (auto a = range.first; a != range.second; ++a)
             if (a->second == handle) {
                 s.byAnchor.erase(a);
@@ -75,7 +77,7 @@ void Drop(uint32_t handle)
 
 bool Stale(const Entry& e)
 {
-    if (e.anchor && !PointerRegistry::state().IsValid(e.anchor))
+    if (e.anchor.stale())
         return true;
     if (e.kind == ZarnKind::Macro || e.kind == ZarnKind::MacroAction) {
         ZarnClientServices& client = ZarnClient::Services();
@@ -130,9 +132,9 @@ uint32_t Add(Entry entry, bool shared)
     if (!Room(1))
         return 0;
     const uint32_t handle = NextHandle(entry.kind);
-    if (entry.anchor) {
+    if (const ValidatedObject* anchor = entry.anchor.get()) {
         ZarnHandles::Attach();
-        s.byAnchor.emplace(entry.anchor, handle);
+        s.byAnchor.emplace(anchor, handle);
     }
     if (shared)
         s.byPointer[key] = handle;
@@ -292,7 +294,7 @@ GumpElement* ZarnHandles::Element(uint32_t handle, GenericGump** gumpOut)
         return nullptr;
     // The anchor is live, so the gump may be asked whether the element is still in its tree.
     auto* gump =
-        const_cast<GenericGump*>(static_cast<const GenericGump*>(static_cast<const CGump*>(e->anchor)));
+        const_cast<GenericGump*>(static_cast<const GenericGump*>(static_cast<const CGump*>(e->anchor.get())));
     GumpElement* found = nullptr;
     gump->ForEachElement([&](const GumpElement& element) {
         if (&element == e->pointer)

@@ -1,8 +1,9 @@
 // The names by which the automation peer refers to the client's objects: 32-bit handles, the
 // kind in the top byte and a running number below it, never addresses. A handle is looked up in
-// the table and its object checked before use: world objects and windows must still be in the
-// live-object registry (whose release notice drops their handles, so an object made later at the
-// same address gets a new one), elements must still be in their live gump's tree, macros and
+// the table and its object checked before use: world objects and windows must still be the object
+// the handle was given for (the live-object registry's release notice drops their handles, and each
+// keeps its object's identity, so an object made later at the same address gets a new one),
+// elements must still be in their live gump's tree, macros and
 // actions in the macro list, buffers in the hook's own store. A stale handle, one of another
 // kind, or 0 where an object is needed resolves to null.
 #pragma once

@@ -313,10 +313,7 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
          return true;
      }},
     {true, ON_NONE, {A::Int}, R::Text,
-     [](Call& c, Reply& r) {
-         const int64_t i = c.args[0].integer;
-         return i < 0 || i >= int64_t(LoginState::state().servers.size()) || Text(r, LoginState::GetShardName(int(i)));
-     }},
+     [](Call& c, Reply& r) { return Text(r, LoginState::GetShardName(int(c.args[0].integer))); }},
     {true, ON_NONE, {}, R::Flag, [](Call&, Reply& r) { return Int(r, IsConnected()); }},
     // The main window's handle means nothing to a peer.
     {false, ON_NONE, {}, R::Int, [](Call&, Reply& r) { return Int(r, 0); }},
@@ -364,7 +361,11 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
     {false, ON_ELEMENT, {}, R::Int, [](Call& c, Reply& r) { return ElementInt(c, r, &GumpElement::height); }},
     {false, ON_ELEMENT, {}, R::Int, [](Call& c, Reply& r) { return ElementInt(c, r, &GumpElement::art); }},
     {false, ON_ELEMENT, {}, R::Int, [](Call& c, Reply& r) { return ElementInt(c, r, &GumpElement::art2); }},
-    {false, ON_ELEMENT, {}, R::Int, [](Call& c, Reply& r) { return ElementInt(c, r, &GumpElement::value); }},
+    // The return value: what a reply carries for a button is its id.
+    {false, ON_ELEMENT, {}, R::Int,
+     [](Call& c, Reply& r) {
+         return ElementInt(c, r, c.element->kind == GumpElementKind::Button ? &GumpElement::id : &GumpElement::value);
+     }},
     {false, ON_ELEMENT, {}, R::Handle,
      [](Call& c, Reply& r) {
          return ElementHandle(r, c.gump, c.element->children.empty() ? nullptr : c.element->children.front().get());
@@ -395,7 +396,7 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
      }},
     {false, ON_WINDOW, {A::Int, A::Int}, R::None,
      [](Call& c, Reply&) {
-         c.window->MoveTo(int(c.args[0].integer), int(c.args[1].integer), false, nullptr, false);
+         c.window->MoveTo(int(c.args[0].integer), int(c.args[1].integer), true, nullptr, false);
          return true;
      }},
     {false, ON_WINDOW, {A::Int, A::Int}, R::None,
@@ -480,7 +481,7 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
      }},
     {false, ON_INPUT, {A::Text}, R::None,
      [](Call& c, Reply&) {
-         static_cast<CInputControlGump*>(c.window)->SetText(c.args[0].text);
+         static_cast<CInputControlGump*>(c.window.get())->SetText(c.args[0].text);
          return true;
      }},
     {false, ON_WINDOW, {A::Text, A::Text}, R::None,
@@ -562,7 +563,7 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
      }},
     {false, ON_LIST_BOX, {A::Int}, R::None,
      [](Call& c, Reply&) {
-         static_cast<CListBoxControlGump*>(c.window)->Scroll(int(c.args[0].integer));
+         static_cast<CListBoxControlGump*>(c.window.get())->Scroll(int(c.args[0].integer));
          return true;
      }},
     {false, ON_SERVER_GUMP, {}, R::Int, [](Call& c, Reply& r) { return Int(r, c.gump->disposable); }},

@@ -3,6 +3,8 @@
 // checks everything before a row's Perform runs.
 #pragma once
 
+#include "core/KeptPtr.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,9 +60,9 @@ enum class ZarnResult : uint8_t {
 // The decoded call: the object word's target and the arguments.
 struct ZarnCall {
     uint32_t objectWord = 0;
-    CObj* object = nullptr;
-    CGump* window = nullptr;
-    GenericGump* gump = nullptr;
+    KeptPtr<CObj> object;
+    KeptPtr<CGump> window;
+    KeptPtr<GenericGump> gump;
     GumpElement* element = nullptr;
     size_t macro = 0, action = 0;
 
@@ -68,8 +70,8 @@ struct ZarnCall {
         int64_t integer = 0;
         int16_t half[3] = {};
         std::string text;
-        CObj* object = nullptr;
-        CGump* window = nullptr;
+        KeptPtr<CObj> object;
+        KeptPtr<CGump> window;
         std::vector<uint8_t>* buffer = nullptr;
     };
     Value args[6];

@@ -1,12 +1,12 @@
 #include "windows/BBMsgGump.h"
 
+#include "config/ConfigFile.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/ThumbGump.h"
 #include "net/PacketBuffer.h"
-#include "net/WorldMessages.h"
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "render/UnicodeFont.h"
@@ -18,7 +18,6 @@
 #include "world/ContainerObj.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace bbmsg_detail {
 
@@ -121,9 +120,10 @@ CBBMsgGump::~CBBMsgGump()
 CBBMsgGump* CBBMsgGump::OpenComposer(CDynamicObj* board, uint32_t reply, const std::u16string& subject)
 {
     BoardPostTexts t;
-    const WorldMessages::StatusRecord& status = WorldMessages::state().status;
-    const std::string poster(status.name, strnlen(status.name, sizeof status.name));
-    t.poster.assign(poster.begin(), poster.end());
+    // The character the player logged in with: the last status block may be any mobile's.
+    const std::string& poster = LoginConfig::state().CharacterName;
+    for (char c : poster)
+        t.poster.push_back(char16_t(static_cast<unsigned char>(c)));
     t.subject = subject.substr(0, SUBJECT_CHARS);
     t.time = COMPOSE_TIME;
     auto* view = new CBBMsgGump(0, 0, board, true, reply, t);

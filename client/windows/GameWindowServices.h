@@ -32,6 +32,9 @@ public:
     virtual void spellbookOpened(CGump* /*window*/, CObj* /*book*/, int /*indexPages*/, int /*kind*/) = 0;
     // The test hook's event of a container window that was made: the container and the window.
     virtual void containerOpened(CObj* /*container*/, CGump* /*window*/) = 0;
+    // The player's place kept in the current shard's connection, before a staff call from another
+    // shard sends the player there: switching back puts the player where it was.
+    virtual void storePlayerState() = 0;
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets.
@@ -40,10 +43,12 @@ public:
     void openContextHelp() override {}
     void showHelpTopic(int /*topic*/) override {}
     void pickerOpened(CGump* /*window*/, const std::string& /*title*/, uint32_t /*serial*/,
-                              const std::vector<std::string>& /*texts*/) override {
+                      const std::vector<std::string>& /*texts*/) override
+    {
     }
     void spellbookOpened(CGump* /*window*/, CObj* /*book*/, int /*indexPages*/, int /*kind*/) override {}
     void containerOpened(CObj* /*container*/, CGump* /*window*/) override {}
+    void storePlayerState() override {}
 };
 
 class GameWindowsFactory : public GameWindowFactory {

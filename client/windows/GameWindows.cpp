@@ -37,11 +37,10 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
             return StatusWindows::Open(static_cast<CMobile*>(object), !object->IsPlayer());
         return nullptr;
     case gamewindows_detail::WINDOW_STACK_GUMP_ID: {
-        // The amount window opens centred on the pointer, inside the screen.
-        int px = 0, py = 0, w = 0, h = 0;
+        // The amount window opens beside the pointer, inside the screen.
+        int px = 0, py = 0;
         Shell().GetPointerPos(px, py);
-        render::GumpArt::GetSize(CStackGump::BACKGROUND_ART, w, h);
-        auto* window = new CStackGump(px - w / 2, py - h / 2, object);
+        auto* window = new CStackGump(px - 50, py - 37, object);
         CGumpManager::AddGump(window, parent);
         window->ClampToScreen();
         return window;
@@ -60,8 +59,8 @@ CGump* GameWindowsFactory::openWindow(CObj* object, int gumpId, CGump* parent, b
     case CAbilityBookGump::GUMP_ID:
         return CAbilityBookGump::Open();
     case CTextGump::GUMP_ID:
-        // The saved layout moves it where it was.
-        return CTextGump::Open(100, 100);
+        // At the screen's corner; the saved layout moves it where it was.
+        return CTextGump::Open(0, 0);
     case CShopGump::GUMP_ID:
         return object && object->IsMobile() ? CShopGump::OpenBuy(static_cast<CMobile*>(object)) : nullptr;
     case CRadarGump::SMALL_ART:

@@ -90,9 +90,12 @@ void DrawEntries(JournalPane& pane, render::Bitmap16& picture)
                                           pane.text.left, y, GumpHueColour(it->hue, 0), clip, false);
             y += EntryHeight(*it, w);
         } else {
-            y += render::FontManager::DrawstringBuf(pane.text.left, y, FONT, it->hue, it->text.c_str(), w,
-                                                    picture.pixels.data(), picture.width, clip,
-                                                    CONTINUATION_INDENT, 0, false);
+            // The text drawer answers the height used plus one more line; the layout above placed
+            // each entry by its own height, so the next entry starts right below this one.
+            render::FontManager::DrawstringBuf(pane.text.left, y, FONT, it->hue, it->text.c_str(), w,
+                                               picture.pixels.data(), picture.width, clip,
+                                               CONTINUATION_INDENT, 0, false);
+            y += EntryHeight(*it, w);
         }
     }
 }

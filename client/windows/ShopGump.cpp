@@ -228,6 +228,13 @@ CBillGump* CShopGump::Bill() const
     return bill.get();
 }
 
+void CShopGump::BringToFront(bool keepFocus)
+{
+    CGump::BringToFront(keepFocus);
+    if (CBillGump* b = Bill(); b && !b->closing)
+        b->BringToFront(false);
+}
+
 // A freed vendor's memory may hold the next mobile at once: the serial tells them apart (a dying
 // vendor's marked serial is still its own).
 CMobile* CShopGump::Vendor() const

@@ -80,7 +80,7 @@ public:
     // One row of the list: an item of a vendor container (buy) or a sell entry. Rows are made
     // afresh for each call and never kept, so the item is a plain pointer.
     struct Row {
-        CDynamicObj* item = nullptr;
+        CDynamicObj* item = nullptr; // kept raw: rows live within one call
         uint8_t layer = 0;
         int sellIndex = -1;
         uint32_t serial = 0;
@@ -137,6 +137,10 @@ public:
     void OnMouseDrag(int x, int y) override;
     void OnHoverTick() override;
     void OnScroll(int position, int range, CGump* child) override;
+    // The bill comes up with its shop.
+    void BringToFront(bool keepFocus) override;
+    // Drops are taken only to be refused.
+    bool AcceptsDrop() override { return true; }
     bool IsShopGump() override { return true; }
 
     bool sellMode = false;
@@ -198,6 +202,8 @@ public:
     void OnHoverTick() override;
     void OnScroll(int position, int range, CGump* child) override;
     void Update() override;
+    // Drops are taken only to be refused.
+    bool AcceptsDrop() override { return true; }
     bool IsBillGump() override { return true; }
 
     bool sellMode = false;

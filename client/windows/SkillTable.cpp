@@ -276,7 +276,7 @@ void SendSkillUse(int skill)
     std::snprintf(text, sizeof text, "%d %d", skill, 0);
     BuildTextCommand(buffer, 0x24, std::string(text));
     SendPacket(buffer);
-    mobiles::state().lastSkillUsed = static_cast<uint32_t>(skill);
+    mobiles::state().lastSkillUsed = skill;
 }
 
 void SendSkillLock(int skill, int lockState)

@@ -439,7 +439,7 @@ CGump* OpenSpellbookWindow(CDynamicObj* item)
     auto* book = static_cast<CSpellbookObj*>(item);
     if (book->containerGump && VALIDATE_RAW_POINTER(book->containerGump) && !book->containerGump->closing) {
         if (book->containerGump->IsSpellbookGump())
-            static_cast<CSpellbookGump*>(book->containerGump)->Redraw();
+            static_cast<CSpellbookGump*>(book->containerGump.get())->Redraw();
         return book->containerGump;
     }
     auto* window = new CSpellbookGump(-1, -1, book);

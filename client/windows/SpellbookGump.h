@@ -55,6 +55,8 @@ public:
     void OnLButtonDown(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
     void GetTooltip(std::u16string& out, int x, int y) override;
+    // A spell scroll dropped on the window goes into the book.
+    bool AcceptsDrop() override { return true; }
     bool IsSpellbookGump() override { return true; }
     bool IsBookGump() override { return false; }
 

@@ -1,5 +1,6 @@
 #include "windows/StaffQueue.h"
 
+#include "config/ConfigFile.h"
 #include "core/Random.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
@@ -10,6 +11,7 @@
 #include "net/MessageBuilders.h"
 #include "net/PacketBuffer.h"
 #include "windows/EscalateGump.h"
+#include "windows/GameWindowServices.h"
 #include "windows/GameWindowUtil.h"
 #include "world/Facets.h"
 #include "world/Mobile.h"
@@ -284,8 +286,8 @@ void StaffWindowMessages::showCall(const StaffCall& call)
     }
     s.current = call;
     const LoginState::State& login = LoginState::state();
-    const std::string here = LoginState::GetShardName(login.selectedServerId);
-    if (!call.sameShard && !SameNameIgnoringCase(call.shard, here)) {
+    if (!call.sameShard && !SameNameIgnoringCase(call.shard, LoginConfig::state().ShardName)) {
+        GameWindows::Services().storePlayerState();
         // The server decides what the teleport does when the call comes from another shard.
         bool known = false;
         for (const LoginState::Server& server : login.servers)

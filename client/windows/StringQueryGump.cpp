@@ -33,7 +33,7 @@ CStringQueryGump::CStringQueryGump(uint32_t serial_, uint16_t context_, const st
                                    uint8_t style_, uint32_t value, const std::string& description)
     : serial(serial_), context(context_), style(style_)
 {
-    name = "StringQuery gump";
+    name = "Stringquery gump";
     render::GumpArt::GetSize(BACKGROUND_ART, width, height);
     width = std::max(width, 1);
     height = std::max(height, 1);

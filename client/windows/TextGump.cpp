@@ -19,6 +19,8 @@
 namespace textgump_detail {
 
 constexpr int DRAG_DISTANCE = 4;
+// A track press the paging did not reach puts the thumb's top this far above the press point.
+constexpr int THUMB_ABOVE_PRESS = 8;
 
 CTextGump* Window(CGump* parent)
 {
@@ -195,9 +197,22 @@ void CTextGump::ScrollToPosition(int position, int range)
 
 void CTextGump::PageTowards(int py)
 {
-    if (!JournalLayout::Page(pane, py < (thumb ? thumb->y : 0), TRACK_PAGE))
+    CThumbGump* bar = thumb && VALIDATE_RAW_POINTER(thumb) ? thumb.get() : nullptr;
+    const int barTop = bar ? bar->y : 0, barBottom = bar ? bar->y + bar->height : 0;
+    // The side of the thumb the press was on holds while it is held: a page that carried the thumb
+    // past the point does not turn it back.
+    if (trackDirection == 0)
+        trackDirection = py < barTop ? -1 : 1;
+    if (bar && (trackDirection < 0 ? barTop <= py : barBottom > py))
+        return;
+    if (!JournalLayout::Page(pane, trackDirection < 0, TRACK_PAGE))
         return;
     PlaceThumb();
+    if (bar && (trackDirection < 0 ? bar->y > py : bar->y + bar->height <= py)) {
+        bar->y =
+            std::clamp(py - textgump_detail::THUMB_ABOVE_PRESS, bar->minY, std::max(bar->minY, bar->maxY));
+        JournalLayout::ScrollToPosition(pane, bar->y - bar->minY, bar->maxY - bar->minY);
+    }
     RedrawText();
 }
 
@@ -263,7 +278,10 @@ void CTextGump::OnLButtonDown(int px, int py)
     pressY = py;
     if (!IsMinimized() && px >= width - 48 && px <= width - 25 && py >= pane.text.top &&
         py <= pane.text.bottom) {
-        PageTowards(py);
+        trackHeld = true;
+        trackY = py;
+        trackTicks = 0;
+        trackDirection = 0;
         click.clickState = 0;
         return;
     }
@@ -272,6 +290,8 @@ void CTextGump::OnLButtonDown(int px, int py)
 
 void CTextGump::OnLButtonUp(int, int)
 {
+    trackHeld = false;
+    trackDirection = 0;
     WindowButtonUp(this, click);
 }
 
@@ -283,7 +303,7 @@ void CTextGump::OnRButtonUp(int, int)
 
 void CTextGump::OnMouseDrag(int px, int py)
 {
-    if (!click.buttonDown)
+    if (!click.buttonDown || trackHeld)
         return;
     if (!click.dragStarted && (std::abs(px - pressX) > textgump_detail::DRAG_DISTANCE ||
                                std::abs(py - pressY) > textgump_detail::DRAG_DISTANCE)) {
@@ -298,6 +318,11 @@ void CTextGump::OnMouseDrag(int px, int py)
 
 void CTextGump::OnHoverTick()
 {
+    if (trackHeld && click.buttonDown) {
+        if (trackTicks++ % 2 == 0)
+            PageTowards(trackY);
+        return;
+    }
     if (click.clickState == 1 && TickDiff(GetTime(), click.clickTime) >= Shell().DoubleClickTime())
         click.clickState = 0;
 }

@@ -37,7 +37,8 @@ public:
     void ScrollDown();
     // The thumb at position p of range r.
     void ScrollToPosition(int position, int range);
-    // A press on the track at a window y: ten entries toward it.
+    // A press on the track at a window y: ten entries toward it, and the thumb on to the press
+    // point when ten were not enough. Nothing once the thumb has reached the point.
     void PageTowards(int y);
     // The follow button: pinned and following swap.
     void ToggleFollow();
@@ -59,6 +60,12 @@ public:
     KeptPtr<CThumbGump> thumb;
     KeptPtr<CButtonGump> follow;
     WindowClickState click;
+    // A press held on the track pages at the first tick after it and at every second tick after.
+    bool trackHeld = false;
+    int trackY = 0;
+    int trackTicks = 0;
+    // -1 older, 1 newer; 0 until the held press first pages.
+    int trackDirection = 0;
 
 private:
     int ArrowHeight(const JournalEntry& entry) const;

@@ -202,6 +202,21 @@ void CTipsGump::ScrollTo(int position, int range)
     RedrawText();
 }
 
+void CTipsGump::PageTowards(int py)
+{
+    CThumbGump* bar = thumb && VALIDATE_RAW_POINTER(thumb) ? thumb.get() : nullptr;
+    if (!bar || lines.empty())
+        return;
+    if (trackDirection == 0)
+        trackDirection = py < bar->y ? -1 : 1;
+    if (trackDirection < 0 ? bar->y <= py : bar->y + bar->height > py)
+        return;
+    const int count = static_cast<int>(lines.size());
+    firstLine = std::clamp(firstLine + trackDirection * TRACK_PAGE, 0, count - 1);
+    bar->SetPosition(firstLine, count);
+    RedrawText();
+}
+
 void CTipsGump::OnScroll(int position, int range, CGump*)
 {
     ScrollTo(position, range);
@@ -214,6 +229,8 @@ void CTipsGump::OnResize(int newWidth, int newHeight, int)
     MoveChildrenWithEdges(*this, thumb, nullptr, dw, dh);
     width = pitch = newWidth;
     height = std::max(newHeight, MIN_HEIGHT);
+    if (thumb && VALIDATE_RAW_POINTER(thumb))
+        thumb->SetPosition(firstLine, static_cast<int>(lines.size()));
     RedrawText();
 }
 
@@ -231,10 +248,19 @@ bool CTipsGump::HitTest(int px, int py)
 
 void CTipsGump::OnLButtonDown(int px, int py)
 {
-    dragging = true;
     pressX = px;
     pressY = py;
     BringToFront(false);
+    if (!IsMinimized() && px >= width - 48 && px <= width - 25 && py >= tipsgump_detail::TEXT_TOP &&
+        py <= height - 78) {
+        trackHeld = true;
+        trackY = py;
+        trackTicks = 0;
+        trackDirection = 0;
+        clickState = 0;
+        return;
+    }
+    dragging = true;
     CountPressWithinDoubleClickTime(clickState, clickTime);
 }
 
@@ -252,6 +278,8 @@ void CTipsGump::OnMouseDrag(int px, int py)
 void CTipsGump::OnLButtonUp(int, int)
 {
     dragging = false;
+    trackHeld = false;
+    trackDirection = 0;
     CGumpManager::ReleaseCaptureOf(this);
     if (clickState == 2) {
         clickState = 0;
@@ -262,6 +290,11 @@ void CTipsGump::OnLButtonUp(int, int)
 
 void CTipsGump::OnHoverTick()
 {
+    if (trackHeld) {
+        if (trackTicks++ % 2 == 0)
+            PageTowards(trackY);
+        return;
+    }
     if (clickState == 1 && TickDiff(GetTime(), clickTime) >= Shell().DoubleClickTime())
         clickState = 0;
 }

@@ -25,6 +25,7 @@ public:
     static constexpr int MINIMIZE_ART = 2093;
     static constexpr int RESIZE_ART = 2094;
     static constexpr int MIN_HEIGHT = 220;
+    static constexpr int TRACK_PAGE = 10;
 
     // The server's text as lines: a carriage return ends a paragraph, a paragraph is cut at the
     // last break that fits the wrap width (the break itself dropped); at most 100 lines of 79.
@@ -34,8 +35,11 @@ public:
     CTipsGump(int x, int y, const std::vector<std::string>& lines, bool tip);
     ~CTipsGump() override;
 
-    // The first line shown from a thumb position; a press on the track moves it by ten.
+    // The first line shown from a thumb position.
     void ScrollTo(int position, int range);
+    // A press on the track at a window y: the first line ten lines toward it. Nothing once the
+    // thumb has reached the point.
+    void PageTowards(int y);
     void RedrawText();
 
     void Draw(const render::Rect& dirty) override;
@@ -56,6 +60,12 @@ public:
     bool dragging = false;
     int clickState = 0;
     uint32_t clickTime = 0;
+    // A press held on the track pages at the first tick after it and at every second tick after,
+    // toward the side of the thumb it was on (-1 up, 1 down; 0 until it first pages).
+    bool trackHeld = false;
+    int trackY = 0;
+    int trackTicks = 0;
+    int trackDirection = 0;
 
 private:
     void BuildBackground();

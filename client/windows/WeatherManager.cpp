@@ -245,7 +245,8 @@ void WeatherManager::stepWind(State& s)
         w.step = 2;
         w.duration = 15000 + rand(500);
         w.age = 0;
-        Services().playSound(WIND_SOUND + rand(3));
+        const int sound = WIND_SOUND + rand(3);
+        Services().playSoundAt(sound, 22 + rand(30), 103, 4);
     }
     if (!w.active) {
         w.step = w.current = 0;

@@ -20,9 +20,10 @@ public:
     // Releases every item inside (and their contents).
     void DeleteContents();
 
-    CObj* contents = nullptr;
-    CGump* containerGump = nullptr;
-    CDrawItem* bigMobComponents = nullptr;
+    // The items inside and the bands of a tall image are lists their members leave when they go.
+    CObj* contents = nullptr; // kept raw: an item leaves its container as it goes
+    KeptPtr<CGump> containerGump;
+    CDrawItem* bigMobComponents = nullptr; // kept raw: a band unlinks as it goes
 };
 
 class CCorpse : public CContainerObj {
@@ -72,5 +73,5 @@ public:
 
     std::vector<CoursePin> pins;
     int32_t pinCount = 0;
-    CGump* chartGump = nullptr;
+    KeptPtr<CGump> chartGump;
 };

@@ -2,6 +2,8 @@
 // and the mask of the feature message. Also the marked-mobile list, which war-mode changes empty.
 #pragma once
 
+#include "core/KeptPtr.h"
+
 #include <cstdint>
 
 class CMobile;
@@ -38,7 +40,7 @@ public:
 struct MobileMarkNode {
     MobileMarkNode* next = nullptr;
     MobileMarkNode* prev = nullptr;
-    CMobile* mobile = nullptr;
+    KeptPtr<CMobile> mobile;
 };
 
 class MobileMarkList {

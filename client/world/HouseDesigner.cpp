@@ -963,9 +963,8 @@ void HouseDesigner::setAllViews(int state)
 
 void HouseDesigner::destroyPlaceholders()
 {
-    for (CDesignTileObj* p : m_placeholders)
-        if (PointerRegistry::state().IsValid(p))
-            delete p;
+    for (const KeptPtr<CDesignTileObj>& p : m_placeholders)
+        delete p.get();
     m_placeholders.clear();
 }
 
@@ -974,7 +973,7 @@ void HouseDesigner::AddPlaceholder(int x, int y, int z)
     const int b = baseZ();
     const uint16_t hue = z == b + 27 ? 81 : z == b + 47 ? 86 : z == b + 67 ? 91 : 0;
     auto* tile = new CDesignTileObj(x, y, z, hue);
-    m_placeholders.push_back(tile);
+    m_placeholders.emplace_back(tile);
     CPlayerMobile* p = player();
     if (p && p->locZ >= z) {
         if (tile->IsListed())
@@ -988,17 +987,17 @@ void HouseDesigner::prunePlaceholders()
 {
     // The map manager releases what it takes for statics when its window moves; a placeholder
     // it took is only forgotten here.
-    std::erase_if(m_placeholders, [](CDesignTileObj* p) { return !PointerRegistry::state().IsValid(p); });
+    std::erase_if(m_placeholders, [](const KeptPtr<CDesignTileObj>& p) { return !p; });
 }
 
 void HouseDesigner::removePlaceholdersAt(int x, int y, int z)
 {
     prunePlaceholders();
-    auto kept = std::stable_partition(m_placeholders.begin(), m_placeholders.end(), [&](CDesignTileObj* p) {
-        return p->locX != x || p->locY != y || p->locZ != z;
-    });
+    auto kept = std::stable_partition(
+        m_placeholders.begin(), m_placeholders.end(),
+        [&](const KeptPtr<CDesignTileObj>& p) { return p->locX != x || p->locY != y || p->locZ != z; });
     for (auto it = kept; it != m_placeholders.end(); ++it)
-        delete *it;
+        delete it->get();
     m_placeholders.erase(kept, m_placeholders.end());
 }
 
@@ -1031,7 +1030,10 @@ void HouseDesigner::UpdatePlaceholderVisibility()
     if (!p)
         return;
     prunePlaceholders();
-    for (CDesignTileObj* tile : m_placeholders) {
+    for (const KeptPtr<CDesignTileObj>& handle : m_placeholders) {
+        CDesignTileObj* tile = handle.get();
+        if (!tile)
+            continue;
         if (tile->locZ > p->locZ) {
             if (!tile->detached)
                 tile->RemoveFromWorld();

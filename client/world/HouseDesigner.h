@@ -4,6 +4,7 @@
 // picture of the house and to its cached design.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "world/HouseDesignGrid.h"
 #include "world/HouseTables.h"
 #include "world/Multi.h"
@@ -209,7 +210,7 @@ public:
     uint32_t HouseSerial() const { return m_house; }
     const HousePartTables* Tables() const { return m_tables.get(); }
     const HouseDesignGrid* Grid() const { return m_grid.get(); }
-    const std::vector<CDesignTileObj*>& Placeholders()
+    const std::vector<KeptPtr<CDesignTileObj>>& Placeholders()
     {
         prunePlaceholders();
         return m_placeholders;
@@ -242,7 +243,8 @@ private:
     int m_baseZ = UNSET_Z;
     int m_views[4] = {};
     uint32_t m_house = 0;
-    std::vector<CDesignTileObj*> m_placeholders;
+    // The map manager releases the placeholders it takes for statics without telling the designer.
+    std::vector<KeptPtr<CDesignTileObj>> m_placeholders;
     std::vector<HouseHighlight> m_highlights;
     int m_components = 0;
     int m_fixtures = 0;
@@ -251,5 +253,6 @@ private:
     Bounds m_bounds;
     bool m_boundsCached = false;
     int m_hoverX = -1, m_hoverY = -1;
-    const CObj* m_hoverItem = nullptr; // compared only, never read through
+    // Compared only: a new part made in the old one's slot is another part.
+    KeptPtr<CObj> m_hoverItem;
 };

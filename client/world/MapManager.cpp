@@ -345,19 +345,22 @@ void MapManager::MoveCentre(int dx, int dy, int z)
 void MapManager::ShiftDrawItems(int dx, int dy)
 {
     DrawManager::RedrawAll();
-    std::vector<CDrawItem*> items;
+    // Listing a tall mobile or corpse again makes its bands anew, so the cell is taken as handles.
+    std::vector<KeptPtr<CDrawItem>> items;
     for (int cy = 0; cy < DrawMapThingie::SIZE; ++cy) {
         for (int cx = 0; cx < DrawMapThingie::SIZE; ++cx) {
             items.clear();
             for (CDrawItem* item = DrawMapThingie::state().table[cy][cx]; item; item = item->nextDraw)
-                items.push_back(item);
-            for (CDrawItem* item : items) {
+                items.emplace_back(item);
+            for (const KeptPtr<CDrawItem>& item : items) {
                 item->locX = static_cast<int16_t>(item->locX + dx);
                 item->locY = static_cast<int16_t>(item->locY + dy);
             }
-            for (CDrawItem* item : items) {
-                item->RemoveFromDrawList();
-                item->AddToDrawList();
+            for (const KeptPtr<CDrawItem>& handle : items) {
+                if (CDrawItem* item = handle.get()) {
+                    item->RemoveFromDrawList();
+                    item->AddToDrawList();
+                }
             }
         }
     }
@@ -407,21 +410,26 @@ void MapManager::ResetWorldView()
         if (!player->detached)
             player->RemoveFromWorld();
     }
-    std::vector<CObj*> statics;
+    // Released as handles: the pools put the next object in the slot a release frees.
+    std::vector<KeptPtr<CObj>> statics;
     for (CObj* obj = w.worldObjects.head; obj; obj = obj->nextObj)
         if (obj != w.player && isStatic(obj))
-            statics.push_back(obj);
-    for (CObj* obj : statics)
-        obj->Release();
+            statics.emplace_back(obj);
+    for (const KeptPtr<CObj>& obj : statics)
+        if (CObj* live = obj.get())
+            live->Release();
     forgetWindow();
-    std::vector<CDrawItem*> land;
+    std::vector<KeptPtr<CDrawItem>> land;
     for (auto& row : DrawMapThingie::state().table)
         for (CDrawItem* head : row)
             for (CDrawItem* item = head; item; item = item->nextDraw)
                 if (item->IsLand())
-                    land.push_back(item);
-    for (CDrawItem* item : land)
-        item->Release();
+                    land.emplace_back(item);
+    for (const KeptPtr<CDrawItem>& item : land)
+        if (CDrawItem* live = item.get())
+            live->Release();
+    // Steps asked for in the old view have no cells to land on in the new one.
+    WalkQueue::Clear();
 }
 
 int MapManager::Season()
@@ -460,7 +468,6 @@ void MapManager::ReloadTerrain()
     const bool placed = player && !player->detached;
     const int16_t x = placed ? player->locX : 0, y = placed ? player->locY : 0, z = placed ? player->locZ : 0;
     ResetWorldView();
-    WalkQueue::Clear();
     if (placed) {
         player->PlaceInWorld(x, y, z);
         // The view offsets were cleared with the rest; the player's draw height puts the view
@@ -483,12 +490,13 @@ void MapManager::UpdateStaticsWindow()
         return bx >= baseX && bx < baseX + WINDOW_BLOCKS && by >= baseY && by < baseY + WINDOW_BLOCKS;
     };
 
-    std::vector<CObj*> leaving;
+    std::vector<KeptPtr<CObj>> leaving;
     for (CObj* obj = CObjectManager::state().lists.worldObjects.head; obj; obj = obj->nextObj)
         if (isStatic(obj) && !inWindow(floorDiv8(obj->locX), floorDiv8(obj->locY)))
-            leaving.push_back(obj);
-    for (CObj* obj : leaving)
-        obj->Release();
+            leaving.emplace_back(obj);
+    for (const KeptPtr<CObj>& obj : leaving)
+        if (CObj* live = obj.get())
+            live->Release();
     for (int32_t& slot : s.slots)
         if (slot >= 0 && s.blocksY > 0 && !inWindow(slot / s.blocksY, slot % s.blocksY))
             slot = -1;

@@ -44,6 +44,8 @@ public:
     static void MoveCentre(int dx, int dy, int z);
     static void Refresh();
     static void ShiftDrawItems(int dx, int dy);
+    // Light back to 0, the player out of the world, statics and land released, the walk queue
+    // emptied: what a facet change and a new season start from.
     static void ResetWorldView();
     // A new season: the land and statics are built again with its art around the player, whose
     // walk queue starts empty.

@@ -8,10 +8,12 @@
 #include "render/AnimatingMobiles.h"
 #include "render/BigMobComponent.h"
 #include "render/BodyTables.h"
+#include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "render/MobileDraw.h"
 #include "render/MountBodies.h"
+#include "render/TransparencyCircle.h"
 #include "world/DyingMobiles.h"
 #include "world/FeatureFlags.h"
 #include "world/ObjectLists.h"
@@ -166,7 +168,7 @@ const char* AttackWarningText()
 void UseSkill(int skill)
 {
     Services().sendSkillUse(skill);
-    state().lastSkillUsed = static_cast<uint32_t>(skill);
+    state().lastSkillUsed = skill;
 }
 
 } // namespace mobiles
@@ -476,6 +478,12 @@ void CMobile::DirtyEquipmentLights() const
     for (int layer = 0; layer <= 25; ++layer)
         if (const CObj* item = layers[layer]; item && item->inLightList)
             CObjectManager::DirtyLightSource(item);
+    // The circle of transparency stays put on the screen while the world moves under it with
+    // the player: what it faded and what comes into it are both drawn again.
+    if (IsPlayer() && Options::state().UseCircleTrans) {
+        const render::Rect circle = TransparencyCircle::state().rect;
+        ::DirtyRect(&circle);
+    }
 }
 
 void CMobile::QueueStep(int x, int y, int z, int body, uint8_t dir, uint16_t hueIn, uint8_t flags)
@@ -603,7 +611,7 @@ void CMobile::UpdateMovement(uint32_t now)
     }
     if (framePassed) {
         DirtyEquipmentLights();
-        if (barks)
+        if (barks.held())
             mobiles::Services().labelsFollow(this);
     }
 }

@@ -72,7 +72,8 @@ public:
     virtual bool IsNotInnocent() const;
     virtual bool IsNotHostile() const;
     void SetStateFlag(int flag);
-    // The light areas of the worn light sources are drawn again.
+    // The light areas of the worn light sources are drawn again, and for the player the circle of
+    // transparency when it is on.
     void DirtyEquipmentLights() const;
     // An update of the server: queued as a step, or a teleport when four are queued.
     void QueueStep(int x, int y, int z, int body, uint8_t dir, uint16_t hue, uint8_t flags);
@@ -80,9 +81,10 @@ public:
     void UpdateMovement(uint32_t now);
     void GetScreenAnchor(int& x, int& y) const;
 
-    CMobile* nextMobile = nullptr;
-    CMobile* prevMobile = nullptr;
-    CObj* layers[LAYER_COUNT] = {};
+    // The list links and the worn items stay raw: a worn item leaves its layer as it goes.
+    CMobile* nextMobile = nullptr;  // kept raw: a list link; unlinked as it goes
+    CMobile* prevMobile = nullptr;  // kept raw: a list link; unlinked as it goes
+    CObj* layers[LAYER_COUNT] = {}; // kept raw: a worn item leaves its layer as it goes
     int32_t stepFramesLeft = 0;
     int32_t walkFrame = 0;
     int32_t running = 0;
@@ -104,10 +106,10 @@ public:
     // The first effect attached to this mobile; the others follow through their links.
     AttachedEffectArt* attachedEffects = nullptr;
     // The sequence whose animation node this mobile plays; it moves on when the animation stops.
-    CSequence* sequence = nullptr;
+    KeptPtr<CSequence> sequence;
     int32_t animValues[3] = {};
     int32_t animSlot = -1;
-    CGump* tradeGump = nullptr;
+    KeptPtr<CGump> tradeGump;
     int32_t notoriety = 0;
     int32_t dying = 0;
     int32_t hits = 0, hitsMax = 0, mana = 0, manaMax = 0, stamina = 10, staminaMax = 0;
@@ -178,7 +180,8 @@ struct State {
     // Cleared for the rest of the run once a notoriety of 100 or more is seen: the attack
     // warning then reads "This will lower notoriety !".
     uint8_t warningStyle = 1;
-    uint32_t lastSkillUsed = 0;
+    // The skill the player used last, for the macros' LastSkill; -1 until one is used.
+    int32_t lastSkillUsed = -1;
     bool framesPerTileReported = false;
     ServiceSlot<MobileServices, NullMobileServices> services;
 };

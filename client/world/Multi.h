@@ -41,7 +41,7 @@ struct MultiComponentRecord {
 class HouseDesignGrid;
 
 struct MultiComponentEntry {
-    CObj* object = nullptr; // owned
+    CObj* object = nullptr; // kept raw: owned by the entry; owned
     int16_t x = 0;
     int16_t y = 0;
     int16_t z = 0;
@@ -81,7 +81,8 @@ public:
     int32_t keep = 0;
     int32_t extent = 0; // largest max(|x|, |y|) over the components' offsets
     int32_t placed = 1;
-    CDynamicObj* owner = nullptr;
+    // The multi that owns the list and deletes it as it goes.
+    CDynamicObj* owner = nullptr; // kept raw: the multi that owns and deletes the list
 
 private:
     void releaseObject(CObj* object) const;

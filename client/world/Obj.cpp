@@ -112,7 +112,7 @@ CObj::~CObj()
         return;
     if (!detached)
         CObj::RemoveFromWorld();
-    if (barks)
+    if (barks.held())
         ObjectLabels::Services().DeleteAll(this);
     if (IsMultiComponent())
         RemoveMultiComp(this);
@@ -614,7 +614,8 @@ void SetStatusFlags(CObj* obj, uint8_t flags)
         if (!obj->IsPlayer() && (flags & 0x80) && !(dyn->statusFlags & 0x80))
             CObjectManager::Services().closeOwnedWindows(mobile);
         mobile->warMode = (flags & 0x40) ? 1 : 0;
-        if (mobile->ghost)
+        // A ghost's body counts as much as the ghost flag: the dead do not fight.
+        if (mobile->IsGhost())
             mobile->warMode = 0;
     }
     dyn->statusFlags = flags;

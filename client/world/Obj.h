@@ -9,6 +9,7 @@
 // to their pool, their validity withdrawn).
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "render/DrawItem.h"
 
 #include <cstdint>
@@ -113,17 +114,19 @@ public:
     uint16_t amount = 0;
     uint16_t hue = 0;
     uint16_t drawHue = 0;
-    CObj* nextObj = nullptr;
-    CObj* prevObj = nullptr;
-    CObj* nextLight = nullptr;
-    CObj* prevLight = nullptr;
-    CObj* nextAnimated = nullptr;
-    CObj* prevAnimated = nullptr;
-    CObj* nextFoliage = nullptr;
-    CObj* prevFoliage = nullptr;
-    CObj* nextMultiComp = nullptr;
-    CObj* prevMultiComp = nullptr;
-    CGump* barks = nullptr; // head of the overhead labels
+    // The list links stay raw: an object leaves every list it is in before its memory goes.
+    CObj* nextObj = nullptr;       // kept raw: a list link; unlinked as it goes
+    CObj* prevObj = nullptr;       // kept raw: a list link; unlinked as it goes
+    CObj* nextLight = nullptr;     // kept raw: a list link; unlinked as it goes
+    CObj* prevLight = nullptr;     // kept raw: a list link; unlinked as it goes
+    CObj* nextAnimated = nullptr;  // kept raw: a list link; unlinked as it goes
+    CObj* prevAnimated = nullptr;  // kept raw: a list link; unlinked as it goes
+    CObj* nextFoliage = nullptr;   // kept raw: a list link; unlinked as it goes
+    CObj* prevFoliage = nullptr;   // kept raw: a list link; unlinked as it goes
+    CObj* nextMultiComp = nullptr; // kept raw: a list link; unlinked as it goes
+    CObj* prevMultiComp = nullptr; // kept raw: a list link; unlinked as it goes
+    // The newest overhead label; the world model only asks whether one was kept (held()).
+    KeptPtr<CGump> barks;
     uint8_t detached = 1;
     uint8_t inLightList = 0;
     uint8_t direction = 0;
@@ -154,12 +157,16 @@ public:
     void PlaceMultiComponents(int x, int y, int z);
 
     uint32_t serial = 0;
-    CContainerObj* container = nullptr;
-    CDynamicObj* nextDynamic = nullptr;
-    CDynamicObj* prevDynamic = nullptr;
-    CGump* statusGump = nullptr;
-    CGump* messageGump = nullptr;
-    CGump* stackGump = nullptr;
+    // Raw like the list links: an item leaves its container before it goes, and a container
+    // releases what it holds as it goes.
+    CContainerObj* container = nullptr; // kept raw: an item leaves its container as it goes
+    CDynamicObj* nextDynamic = nullptr; // kept raw: a list link; unlinked as it goes
+    CDynamicObj* prevDynamic = nullptr; // kept raw: a list link; unlinked as it goes
+    // The windows that show the object. A window may go without telling its object (closed at
+    // the next safe point, or its owner taken from it first), so each is kept with its identity.
+    KeptPtr<CGump> statusGump;
+    KeptPtr<CGump> messageGump;
+    KeptPtr<CGump> stackGump;
     MultiComponentList* multiComponents = nullptr;
     uint8_t statusFlags = 0;
     uint8_t layer = 0;

@@ -73,7 +73,8 @@ struct WorldLists {
     ObjList<CMobile> mobileList;
     int mobileCount = 0;
     ObjList<CPreviewObj> previewObjects;
-    CPlayerMobile* player = nullptr;
+    // Set by the player's constructor and cleared by its destructor; like the list links, raw.
+    CPlayerMobile* player = nullptr; // kept raw: cleared by the player's destructor
     // Set while the whole world is torn down at exit: destructors skip their per-object work.
     bool tearingDown = false;
 };

@@ -22,11 +22,6 @@
 
 namespace {
 
-bool isLive(const CObj* obj)
-{
-    return obj && PointerRegistry::state().IsValid(obj);
-}
-
 // The player follows this mobile and it moved out of reach: a path toward where it is heading
 // replaces any walk in progress. False when no path leads there: the follow walk stops, and the
 // rest of the update is not applied.
@@ -52,12 +47,13 @@ bool SteerFollow(CMobile* mobile)
 }
 
 // Releases every listed object that is still alive when its turn comes; releasing one object
-// may release others (the contents of a container), which are then skipped.
-void releaseAll(const std::vector<CObj*>& objects)
+// may release others (the contents of a container), which are then skipped, even when a pool
+// has since put a new object in their slot.
+void releaseAll(const std::vector<KeptPtr<CObj>>& objects)
 {
-    for (CObj* obj : objects)
-        if (isLive(obj))
-            obj->Release();
+    for (const KeptPtr<CObj>& obj : objects)
+        if (CObj* live = obj.get())
+            live->Release();
 }
 
 } // namespace
@@ -90,14 +86,15 @@ void CObjectManager::shutdown()
             player->RemoveFromWorld();
     }
     ClearWorld();
-    std::vector<CObj*> rest;
+    std::vector<KeptPtr<CObj>> rest;
     for (CDynamicObj* d = w.dynamicObjects.head; d; d = d->nextDynamic)
         if (!d->GetContainer())
-            rest.push_back(d);
+            rest.emplace_back(d);
     for (CPreviewObj* p = w.previewObjects.head; p; p = p->nextPreview)
-        rest.push_back(p);
+        rest.emplace_back(p);
     releaseAll(rest);
-    if (w.player && isLive(w.player))
+    // The player clears this pointer as it goes.
+    if (w.player)
         w.player->Release();
     s.orphans.clear();
     TileData::shutdown();
@@ -406,7 +403,7 @@ void CObjectManager::ReleaseOutOfRange()
         else if (!near && !comp->detached)
             comp->RemoveFromWorld();
     }
-    std::vector<CObj*> outOfRange;
+    std::vector<KeptPtr<CObj>> outOfRange;
     for (CDynamicObj* obj = w.dynamicObjects.head; obj; obj = obj->nextDynamic) {
         if (!VALIDATE_RAW_POINTER(obj)) {
             VTReport::error("CObjectManager::UpdateMovement: either pointer 'pObj' is not valid, or the data "
@@ -416,7 +413,7 @@ void CObjectManager::ReleaseOutOfRange()
             break;
         }
         if (!obj->GetContainer() && obj != w.player && !obj->IsInUpdateRange())
-            outOfRange.push_back(obj);
+            outOfRange.emplace_back(obj);
     }
     releaseAll(outOfRange);
 }
@@ -424,19 +421,16 @@ void CObjectManager::ReleaseOutOfRange()
 void CObjectManager::UpdateMovement(uint32_t now)
 {
     WorldLists& w = state().lists;
-    // A mobile whose death animation ends releases itself in its pass; the next one is taken
-    // first.
-    for (CMobile* m = w.mobileList.head; m;) {
-        CMobile* next = m->nextMobile;
-        if (!VALIDATE_RAW_POINTER(m)) {
-            VTReport::error(
-                "CObjectManager::UpdateMovement: either pointer 'pMobile' is not valid, or the data "
-                "it points to is not valid. breaking out of loop.\n");
-            break;
-        }
-        if (m != w.player && !m->detached)
+    // A mobile whose death animation ends releases itself in its pass, and a pass may release
+    // others: the list is taken as handles first, and one that went is skipped.
+    std::vector<KeptPtr<CMobile>> mobiles;
+    mobiles.reserve(static_cast<size_t>(std::max(w.mobileCount, 0)));
+    for (CMobile* m = w.mobileList.head; m; m = m->nextMobile)
+        mobiles.emplace_back(m);
+    for (const KeptPtr<CMobile>& handle : mobiles) {
+        CMobile* m = handle.get();
+        if (m && m != w.player && !m->detached)
             m->UpdateMovement(now);
-        m = next;
     }
     if (w.player && !w.player->detached)
         w.player->UpdateIdle();
@@ -454,11 +448,11 @@ void CObjectManager::ClearWorld()
             if (CObj* worn = player->layers[layer])
                 worn->Release();
     }
-    std::vector<CObj*> placed;
+    std::vector<KeptPtr<CObj>> placed;
     for (CObj* obj = w.worldObjects.head; obj; obj = obj->nextObj) {
         if (obj == w.player)
             continue;
-        placed.push_back(obj);
+        placed.emplace_back(obj);
         // The components are released here with everything else, so their list must not again;
         // those out of the player's reach are not in the world but go with their multi.
         if (obj->IsDynamic())
@@ -466,7 +460,7 @@ void CObjectManager::ClearWorld()
                 list->SetKeep(true);
                 for (const MultiComponentEntry& entry : list->Entries())
                     if (entry.object && entry.object->detached)
-                        placed.push_back(entry.object);
+                        placed.emplace_back(entry.object);
             }
     }
     releaseAll(placed);

@@ -13,7 +13,8 @@ public:
     bool IsPreview() const override { return true; }
     uint32_t GetTileFlags() const override { return keepTileFlags ? CObj::GetTileFlags() : 0; }
 
-    CPreviewObj* nextPreview = nullptr;
-    CPreviewObj* prevPreview = nullptr;
+    // The preview list; a ghost unlinks itself as it goes.
+    CPreviewObj* nextPreview = nullptr; // kept raw: a list link; unlinked as it goes
+    CPreviewObj* prevPreview = nullptr; // kept raw: a list link; unlinked as it goes
     uint8_t keepTileFlags = 1;
 };

@@ -82,9 +82,6 @@ CSequence::~CSequence()
         s.recorded = nullptr;
         s.recording = false;
     }
-    for (CSequence*& held : s.heldSteps)
-        if (held == this)
-            held = nullptr;
     std::erase(s.live, this);
 }
 
@@ -123,7 +120,7 @@ CSequence::Played CSequence::playNode(SequenceNode* node)
         SequenceAnimationData d;
         CMobile* mobile = ReadNode(node, d) ? SequenceMobile(d.mobile) : nullptr;
         // A mobile that already plays for another sequence would leave that one waiting forever.
-        if (!mobile || (mobile->sequence && PointerRegistry::state().IsValid(mobile->sequence)))
+        if (!mobile || mobile->sequence)
             return Played::Done;
         const bool listed = mobile->listed != 0;
         if (listed)
@@ -160,15 +157,16 @@ bool CSequence::advance()
     return current != nullptr;
 }
 
-void CSequence::PlayFrom(CSequence* sequence)
+void CSequence::PlayFrom(CSequence* given)
 {
-    PointerRegistry& live = PointerRegistry::state();
     // A loop rather than a call per node: a long run of sounds or skipped nodes never deepens
-    // the stack, and the sequence is deleted only here, after its last node.
-    while (sequence && live.IsValid(sequence)) {
+    // the stack, and the sequence is deleted only here, after its last node. Playing a node calls
+    // out to the effects, which may end the sequence, so it is held with its identity.
+    const KeptPtr<CSequence> kept(given);
+    while (CSequence* sequence = kept.get()) {
         if (sequence->playNode(sequence->current) == Played::Waiting)
             return;
-        if (!live.IsValid(sequence))
+        if (!kept)
             return;
         if (!sequence->advance()) {
             delete sequence;
@@ -183,7 +181,7 @@ void CSequence::Step(CSequence* sequence)
     if (!sequence || !PointerRegistry::state().IsValid(sequence))
         return;
     if (s.holdSteps > 0) {
-        s.heldSteps.push_back(sequence);
+        s.heldSteps.emplace_back(sequence);
         return;
     }
     if (!sequence->advance()) {
@@ -196,7 +194,7 @@ void CSequence::Step(CSequence* sequence)
 CSequence* CSequence::Recording()
 {
     State& s = state();
-    return s.recording && PointerRegistry::state().IsValid(s.recorded) ? s.recorded : nullptr;
+    return s.recording ? s.recorded.get() : nullptr;
 }
 
 bool CSequence::StartRecording()
@@ -248,8 +246,8 @@ void CSequence::ReleaseSteps()
     State& s = state();
     if (s.holdSteps > 0 && --s.holdSteps > 0)
         return;
-    std::vector<CSequence*> held;
+    std::vector<KeptPtr<CSequence>> held;
     held.swap(s.heldSteps);
-    for (CSequence* sequence : held)
-        Step(sequence);
+    for (const KeptPtr<CSequence>& sequence : held)
+        Step(sequence.get());
 }

@@ -8,6 +8,7 @@
 // they are played through SequenceServices.
 #pragma once
 
+#include "core/KeptPtr.h"
 #include "core/PointerRegistry.h"
 #include "core/ServiceSlot.h"
 
@@ -75,7 +76,8 @@ public:
 // What answers while nothing else is installed: tools, tests and fuzz targets.
 class NullSequenceServices : public SequenceServices {
 public:
-    bool playEffect(CSequence* /*sequence*/, int /*type*/, const SequenceEffectData& /*data*/) override {
+    bool playEffect(CSequence* /*sequence*/, int /*type*/, const SequenceEffectData& /*data*/) override
+    {
         return false;
     }
     void playSound(int /*soundId*/, int /*x*/, int /*y*/, int /*z*/) override {}
@@ -104,11 +106,12 @@ public:
 
     struct State {
         bool recording = false;
-        CSequence* recorded = nullptr;
+        KeptPtr<CSequence> recorded;
         int holdSteps = 0;
-        std::vector<CSequence*> heldSteps;
-        // Every sequence alive, recording or playing.
-        std::vector<CSequence*> live;
+        // A sequence deleted while its step waits leaves a handle that reads null.
+        std::vector<KeptPtr<CSequence>> heldSteps;
+        // Every sequence alive, recording or playing; each takes itself off as it goes.
+        std::vector<CSequence*> live; // kept raw: a sequence takes itself off as it goes
         ServiceSlot<SequenceServices, NullSequenceServices> services;
     };
     static State& state();

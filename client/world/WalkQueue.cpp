@@ -659,6 +659,15 @@ void WalkQueue::SetStepOffsets(int d, int f)
     s.stepOffsetY = SY[d][0] * a + SY[d][1] * b;
 }
 
+bool WalkQueue::AwaitingConfirmation()
+{
+    const State& s = state();
+    for (int i = 0; i < s.pending && i < MAX_PENDING; ++i)
+        if (!s.records[i].confirmed)
+            return true;
+    return false;
+}
+
 bool WalkQueue::PlayerBetweenCells(int& direction)
 {
     const State& s = state();

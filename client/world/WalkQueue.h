@@ -60,7 +60,9 @@ struct CellStackEntry {
     int16_t baseZ = 0;
     int16_t topZ = 0;
     int16_t height = 0;
-    CDrawItem* item = nullptr;
+    // Read only within the call that built the stack (a path search keeps its stacks while the
+    // world does not change under it), so it stays raw.
+    CDrawItem* item = nullptr; // kept raw: read within the call that built the stack
 };
 
 struct StepRecord {
@@ -147,8 +149,9 @@ public:
 
     // Whether the player is between two cells (a move is animating) and in which direction.
     static bool PlayerBetweenCells(int& direction);
-    // Whether a walk request waits for its confirmation.
-    static bool AwaitingConfirmation() { return state().pending > 0; }
+    // Whether a walk request waits for its confirmation (a confirmed step still being animated
+    // does not count).
+    static bool AwaitingConfirmation();
 
     // The last step asked for (-1 none) and the run choice of the last key (Ctrl held).
     static void SetCtrlHeld(bool held);

@@ -4,10 +4,12 @@
 
 #include "app/AppAutomation.h"
 #include "app/AppMessenger.h"
+#include "app/DisplaySurfaces.h"
 #include "gumps/ButtonGump.h"
 #include "messenger/ContextHelp.h"
 #include "messenger/ContextHelpManager.h"
 #include "messenger/MessengerTestSupport.h"
+#include "render/GraphicManager.h"
 #include "windows/GameWindowServices.h"
 #include "windows/MenuBarGump.h"
 
@@ -61,6 +63,23 @@ TEST_F(HelpFromTheShell, TheMenuBarButtonHintsAtATopicAndOpensTheWindowOnce)
     Click(button);
     EXPECT_EQ(ContextHelp::Find(), window);
     EXPECT_LE(window->x, 640);
+}
+
+// In the world the window grows past the game view; the help window centres on the game view,
+// where the player looks, not on the whole window.
+TEST_F(HelpFromTheShell, TheHelpWindowOpensInTheMiddleOfTheGameView)
+{
+    DisplaySurfaces::State& display = DisplaySurfaces::state();
+    const GameAreaState kept = display.gameArea;
+    display.gameArea.width = 1280;
+    display.gameArea.height = 996;
+    new MenuBarGump();
+    Click(MenuBarGump::ContextHelpButton());
+    ContextHelp* window = ContextHelp::Find();
+    display.gameArea = kept;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->x, (render::GraphicManager::GetScreenWidth() - ContextHelp::WIDTH) / 2);
+    EXPECT_EQ(window->y, (render::GraphicManager::GetScreenHeight() - ContextHelp::HEIGHT) / 2);
 }
 
 TEST_F(HelpFromTheShell, TheHouseDesignHelpOpensItsTopic)

@@ -49,7 +49,7 @@ std::string Hex(const std::vector<uint8_t>& bytes)
 // art has a pixel, which the kit's art has over the whole panel.
 std::string PickHue(CCharCreationGump* screen, int panel, int kind, int row, int column)
 {
-    auto* grid = dynamic_cast<CHueControl*>(screen->hueGrids[kind]);
+    auto* grid = dynamic_cast<CHueControl*>(screen->hueGrids[kind].get());
     if (!grid)
         return "";
     const int x = grid->marginX + column * grid->cellWidth + grid->cellWidth / 2;

@@ -625,7 +625,7 @@ const std::vector<std::pair<std::string, Expected>>& Table()
         {"leave",
          {[] {
               CMahjongBoardGump* board = MahjongBoard();
-              auto* notice = board ? dynamic_cast<HTMLMessageBox*>(board->notice) : nullptr;
+              auto* notice = board ? dynamic_cast<HTMLMessageBox*>(board->notice.get()) : nullptr;
               return notice ? scripted::Middle(notice->WindowButton(HTMLBUTTON_CONFIRM))
                             : ScreenPoint{-1, -1};
           },
@@ -770,8 +770,9 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
     std::atomic<bool> stopMessenger{false};
     std::thread mail([&] {
         const std::string player = options.characters.at(0);
-        demo::ServeMessenger(messenger, std::u16string(player.begin(), player.end()),
-                             [&] { return stopMessenger.load(); });
+        demo::ServeMessenger(
+            messenger, std::u16string(player.begin(), player.end()), [&] { return scenario->InWorld(); },
+            [&] { return stopMessenger.load(); });
     });
 
     const auto& table = Table();

@@ -14,8 +14,8 @@
 #include "gumps/WaitingGump.h"
 #include "gumps/YesNoGump.h"
 #include "messenger/ContextHelp.h"
-#include "platform/TextUnits.h"
 #include "net/ConnectionManager.h"
+#include "platform/TextUnits.h"
 #include "render/GraphicManager.h"
 #include "windows/HouseComponentsGump.h"
 
@@ -82,6 +82,14 @@ protected:
     std::unique_ptr<platform::HeadlessBackend> backend;
 };
 
+// The first gump from `g` down that is not one of the game area's edges.
+CGump* BelowTheEdges(CGump* g)
+{
+    while (g && g->IsGameAreaEdge())
+        g = g->next;
+    return g;
+}
+
 // The yes/no background's fill in the data kit.
 constexpr uint16_t YESNO_FILL = (14 << 10) | (10 << 5) | 6;
 
@@ -117,13 +125,14 @@ TEST_F(Desktop, ScriptedPointerAndKeysRaiseDragCloseAndAnswerWindows)
 
     // The NO button of the second closes it; the YES button of the first answers and closes it.
     click(second->GetX() + 37 + 20, second->GetY() + 75 + 10);
-    // Below the windows lies only the world view, which lives the whole run.
+    // Below the windows lies only the world view, which lives the whole run, with the edges that
+    // frame it.
     ASSERT_NE(CMapGump::Current(), nullptr);
     EXPECT_EQ(CGumpManager::Head(), first);
-    EXPECT_EQ(first->next, CMapGump::Current());
+    EXPECT_EQ(BelowTheEdges(first->next), CMapGump::Current());
     click(first->GetX() + 100 + 20, first->GetY() + 75 + 10);
     EXPECT_EQ(g_yes, 1);
-    EXPECT_EQ(CGumpManager::Head(), CMapGump::Current());
+    EXPECT_EQ(BelowTheEdges(CGumpManager::Head()), CMapGump::Current());
     moveTo(600, 30);
     EXPECT_NE(pixel(300 + 170, 200 + 5), YESNO_FILL);
 }

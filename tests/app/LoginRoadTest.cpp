@@ -245,11 +245,18 @@ TEST_F(LoginRoad, ANewAccountWalksFromLoginIntoTheWorld)
     EXPECT_EQ(config.find("Password"), std::string::npos);
     EXPECT_EQ(config.find("=demo\n", config.find("AcctID=demo") + 1), std::string::npos);
 
-    // Logging out wipes the password and leaves no connection.
+    // Logging out wipes the password, leaves no connection and no character: what the main menu
+    // saves then goes to the main configuration, not into the last character's file.
+    const std::string characterConfig = CharacterConfigPath();
+    ASSERT_TRUE(MakeFolders(characterConfig.substr(0, characterConfig.rfind('/'))));
+    if (!PathExists(characterConfig))
+        ASSERT_TRUE(WriteFileAtomic(characterConfig, "", 0600));
     LoginControl::LogoutToMainMenu();
     EXPECT_TRUE(LoginConfig::state().AccountPassword.empty());
     EXPECT_FALSE(IsConnected());
     EXPECT_TRUE(Seen("mainMenu"));
+    saveConfigDirective(CFG_AcctID, "next");
+    EXPECT_NE(ConfigText().find("AcctID=next"), std::string::npos) << ConfigText();
 }
 
 TEST_F(LoginRoad, AShardNamedAgainInOtherLettersIsNotConnectedTwice)

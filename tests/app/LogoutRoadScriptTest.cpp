@@ -6,6 +6,7 @@
 // before anything looks at them. The client must reach every step and leave with code 0.
 #include "ScriptedRoad.h"
 
+#include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "frontend/CharacterCreation.h"
 #include "frontend/ProfessionWindow.h"
@@ -79,15 +80,26 @@ void AfterRest(std::vector<Step>& road, const std::string& name, const std::func
     road.push_back({name, ready, std::move(input), std::move(clockRuns)});
 }
 
-// A window that may still move into place (a saved layout reopening it, the screen growing on
-// entering the world) is clicked only once its place has held for a few ticks of polls.
+// A window that may still move into place (a saved layout reopening it where the last, larger
+// screen had it, then kept on this one) is clicked only once a click at its middle reaches it and
+// its place has held for a few ticks of polls.
 std::function<bool()> Settled(std::function<CGump*()> window)
 {
     constexpr int POLLS = 3 * scripted::ScriptedRoad::HOLD_POLLS;
     auto last = std::make_shared<std::pair<std::string, int>>();
     return [window = std::move(window), last] {
         CGump* g = window();
-        const std::string place = g ? scripted::At(scripted::Middle(g)) : std::string();
+        // A size the window was given (entering the world sizes it) reaches the screen with the
+        // window's next event; until then a window of the new screen may still move.
+        const platform::Window* main = AppPlatform::GetWindow();
+        const bool screenFollows = main && main->clientSize().x == CGumpManager::ScreenWidth() &&
+                                   main->clientSize().y == CGumpManager::ScreenHeight();
+        const scripted::ScreenPoint middle = g ? scripted::Middle(g) : scripted::ScreenPoint{-1, -1};
+        const bool onScreen = middle.x >= 0 && middle.y >= 0 && middle.x < CGumpManager::ScreenWidth() &&
+                              middle.y < CGumpManager::ScreenHeight();
+        const bool reached =
+            g && screenFollows && onScreen && CGumpManager::GetGumpAt(middle.x, middle.y, nullptr, true) == g;
+        const std::string place = reached ? scripted::At(middle) : std::string();
         if (place.empty() || place != last->first) {
             *last = {place, 0};
             return false;

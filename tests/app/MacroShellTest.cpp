@@ -11,6 +11,7 @@
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "windows/SpellTable.h"
+#include "world/Mobile.h"
 
 #include <fstream>
 
@@ -128,6 +129,26 @@ TEST_F(MacroShell, CastsGoThroughTheSpellTable)
     ASSERT_TRUE(MacroPlayer::ParseAction(line, read));
     EXPECT_EQ(read.argument, 5);
     EXPECT_EQ(MacroPlayer::FormatAction(read), std::u16string(line.begin(), line.end()));
+    CApp::SetInWorld(false);
+}
+
+// A run starts with no skill used: LastSkill has nothing to repeat until the player uses one.
+TEST_F(MacroShell, LastSkillRepeatsOnlyASkillThePlayerUsed)
+{
+    CApp::SetInWorld(true);
+    mobiles::state().lastSkillUsed = mobiles::State{}.lastSkillUsed;
+    MacroAction last;
+    last.kind = 14;
+    MacroPlayer::ReplaceMacros({F1({last})});
+    MacroPlayer::RunMacro(0);
+    MacroPlayer::Update();
+    EXPECT_TRUE(SentMessages(*socket, sentFrom).empty());
+    mobiles::UseSkill(3);
+    SentMessages(*socket, sentFrom);
+    MacroPlayer::RunMacro(0);
+    MacroPlayer::Update();
+    EXPECT_EQ(SentMessages(*socket, sentFrom),
+              (std::vector<std::vector<uint8_t>>{{0x12, 0x00, 0x08, 0x24, '3', ' ', '0', 0x00}}));
     CApp::SetInWorld(false);
 }
 

@@ -198,7 +198,7 @@ bool TileAt(int id, int x, int y)
     const MahjongTile* tile = Tile(id);
     if (!tile)
         return false;
-    const auto* window = static_cast<const CMahjongTileGump*>(tile->window);
+    const auto* window = static_cast<const CMahjongTileGump*>(tile->window.get());
     return PieceAt(window, tile->pos, x, y) && !window->Slide().running;
 }
 
@@ -309,7 +309,7 @@ TEST_F(MahjongRoadScript, AHandIsPlayedWithThePointerAndEveryMessageIsTheServers
                      [] { return DoubleClick(Middle(Board()->dice)); }});
     steps.push_back({"rolled",
                      [] {
-                         const auto* dice = static_cast<const CDiceGump*>(Board()->dice);
+                         const auto* dice = static_cast<const CDiceGump*>(Board()->dice.get());
                          return Settled(4) && Table()->GetDie(0) == ROLLED[0] &&
                                 Table()->GetDie(1) == ROLLED[1] && dice->Die(0) == ROLLED[0] &&
                                 dice->Die(1) == ROLLED[1];
@@ -366,7 +366,7 @@ TEST_F(MahjongRoadScript, AHandIsPlayedWithThePointerAndEveryMessageIsTheServers
                      [] { return RightClick(OnBoard(OPPOSITE_X, OPPOSITE_Y)); }});
     steps.push_back({"leave notice", [] { return scripted::Shown(Board()->notice); },
                      [] {
-                         auto* notice = static_cast<HTMLMessageBox*>(Board()->notice);
+                         auto* notice = static_cast<HTMLMessageBox*>(Board()->notice.get());
                          return Click(Middle(notice->WindowButton(HTMLBUTTON_CONFIRM)));
                      }});
     // Seated again on a fresh board, where the shard left the tile; the flip that follows is

@@ -24,6 +24,7 @@
 #include "frontend/CharacterSelection.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MainMenuGump.h"
+#include "frontend/ServerListGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputControlGump.h"
@@ -135,6 +136,25 @@ inline ScreenPoint ObjectOnScreen(uint32_t serial)
             bestDistance = distance;
         }
     return best;
+}
+
+// The screen point nearest the middle of a static of the graphic where a click reaches it;
+// (-1, -1) when there is none.
+inline ScreenPoint StaticOnScreen(int graphic)
+{
+    for (CObj* obj = CObjectManager::state().lists.worldObjects.head; obj; obj = obj->nextObj) {
+        if (obj->IsDynamic() || obj->graphic != graphic)
+            continue;
+        const render::Rect r = obj->ScreenRect();
+        const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+        for (int d = 0; d < std::max(r.right - r.left, r.bottom - r.top); ++d)
+            for (int y = midY - d; y <= midY + d; ++y)
+                for (int x = midX - d; x <= midX + d; ++x)
+                    if (DrawManager::GetDrawItemAtScreenLoc(x, y, true) == obj &&
+                        CGumpManager::GetGumpAt(x, y, nullptr, true) == CMapGump::Current())
+                        return {x, y};
+    }
+    return {-1, -1};
 }
 
 // The point nearest the middle of a window (or a control of one) where a click reaches it, not a

@@ -21,6 +21,7 @@
 #include "datakit/WorldDemo.h"
 #include "net/ConnectionManager.h"
 #include "net/PacketManager.h"
+#include "net/WorldMessages.h"
 #include "platform/InstanceLock.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
@@ -106,6 +107,7 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
 {
     platform::HeadlessBackend backend(DrivenTicks(20));
     const long updatesBefore = MainLoop::Updates();
+    WorldMessages::state().skillNameCount = 0;
     EXPECT_EQ(WinMain(backend, settings), 0);
     EXPECT_GE(MainLoop::Updates() - updatesBefore, 18);
     EXPECT_GT(backend.framesPresented(), 0u);
@@ -113,11 +115,12 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
     EXPECT_TRUE(backend.messageBoxes().empty());
     EXPECT_TRUE(CApp::IsStarted());
     EXPECT_NE(CApp::MapFileMask() & 1u, 0u);
-    // The start-up's own steps: the new-handler, the scrolling debug screen and the player object
-    // that every login then places.
+    // The start-up's own steps: the new-handler, the scrolling debug screen, the player object
+    // that every login then places and the skill names.
     EXPECT_EQ(std::get_new_handler(), &OutOfMemoryHandler);
     EXPECT_EQ(MonochromeMonitor::state().getMode(), 2);
     EXPECT_NE(CObjectManager::state().lists.player, nullptr);
+    EXPECT_EQ(WorldMessages::state().skillNameCount, WorldMessages::SKILL_COUNT);
 
     // The software cursor is drawn from the cursor art: the peace pointer's tip at (0, 0).
     const std::vector<uint16_t> frame = backend.lastFrame();

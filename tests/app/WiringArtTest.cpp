@@ -1,5 +1,6 @@
-// The wiring row of the art a direct server sends (0x42): the world shows the new picture at once
-// where the art is used. The row puts the installation's art back afterwards.
+// The wiring rows of the art a direct server sends (0x42): the world shows the new picture at once
+// where the art is used, item art on the statics drawn from it and land art on the ground. Each
+// row puts the installation's art back afterwards.
 #include "WiringHarness.h"
 
 #include "config/ConfigOptions.h"
@@ -18,13 +19,20 @@
 namespace wiring_art_test {
 
 using namespace wiring;
-// Named here: the rows share their unity batch with files that have names of their own.
-using wiring::MOBILE;
-using wiring::PLAYER;
 using W = datakit::DemoWorld;
 
 constexpr int CRATE_ART = 0x4000 + W::CRATE;
+constexpr int GRASS_ART = W::LAND_GRASS;
 constexpr uint8_t EDIT_SERVER[4] = {127, 0, 0, 1};
+// A server's land record: the 1012 pixels of the diamond in a record of 2048 bytes.
+constexpr size_t LAND_RECORD_BYTES = 2048;
+
+Bytes ServerLandRecord(const datakit::Image& diamond)
+{
+    Bytes record = datakit::EncodeLandArt(diamond);
+    record.resize(LAND_RECORD_BYTES, 0);
+    return record;
+}
 
 // A server's item art record: its header word holds the bytes of its runs.
 Bytes ServerItemRecord(const datakit::Image& picture)
@@ -58,59 +66,84 @@ Area StackedCrates()
     return a;
 }
 
-struct Saved {
-    Bytes record; // the installation's crate art, as a server would send it back
-    Area crates;
-    // The picture once the world stood still (labels of earlier rows gone), before the art came.
-    std::unique_ptr<Since> quiet;
+// The installation's record of an art id, as a server would send it back; empty when it has none.
+Bytes InstalledRecord(int id)
+{
+    int32_t length = 0, extra = 0;
+    const uint8_t* record =
+        CDHDCache::GetCacheItem(render::ART_INDEX_FILE, render::ART_DATA_FILE, id, &length, &extra);
+    if (!record || length < 8)
+        return {};
+    Bytes out(record, record + length);
+    if (id < 0x4000)
+        out.resize(LAND_RECORD_BYTES, 0);
+    if (id >= 0x4000) {
+        const uint32_t runs = uint32_t(length) - 8 - 2u * (record[6] | record[7] << 8);
+        for (int i = 0; i < 4; ++i)
+            out[size_t(i)] = uint8_t(runs >> (8 * i));
+    }
+    return out;
+}
+
+struct ArtCase {
+    const char* row;
+    int id;
+    Bytes record;                // what the server sends: a white picture
+    std::function<Area()> where; // where the art shows, asked once the world stands still
+    size_t pixels;               // at least this many of them change
 };
 
-// Labels live 4 s a line; after 5 s nothing that earlier rows showed changes the picture.
-constexpr int QUIET_TICKS = 100;
+struct Saved {
+    Bytes record;
+    Area area;
+};
+
+Row ArtRow(ArtCase c)
+{
+    auto saved = std::make_shared<Saved>();
+    const int id = c.id;
+    return {c.row,
+            Then(OnClient([saved, id, where = c.where] {
+                     std::memcpy(Options::state().EditServerAddress, EDIT_SERVER, 4);
+                     saved->record = InstalledRecord(id);
+                     saved->area = where();
+                 }),
+                 Push({ArtMessage(id, c.record)})),
+            {Holds("what uses the art drawn anew",
+                   [saved, pixels = c.pixels](const Since& s) {
+                       return saved->area.right > saved->area.left && s.PixelsChanged(saved->area) >= pixels;
+                   })},
+            [saved, id](World& w) {
+                if (!saved->record.empty()) {
+                    w.Push({ArtMessage(id, saved->record)});
+                    EXPECT_TRUE(w.Until([saved, id] {
+                        int32_t length = 0, extra = 0;
+                        const uint8_t* now = CDHDCache::GetCacheItem(
+                            render::ART_INDEX_FILE, render::ART_DATA_FILE, id, &length, &extra);
+                        const size_t skip = id >= 0x4000 ? 4 : 0;
+                        return now && size_t(length) == saved->record.size() &&
+                               std::equal(saved->record.begin() + std::ptrdiff_t(skip), saved->record.end(),
+                                          now + skip);
+                    })) << "the art did not come back";
+                }
+                w.PutOptionsBack();
+            }};
+}
 
 std::vector<Row> ArtRows()
 {
-    auto saved = std::make_shared<Saved>();
-    // The art a direct server sends: a white block where the crate was.
-    datakit::Image block{20, 20, std::vector<uint16_t>(400, 0x7FFF)};
+    // The art a direct server sends: white where the picture was.
+    const datakit::Image block{20, 20, std::vector<uint16_t>(400, 0x7FFF)};
+    const datakit::Image diamond{44, 44, std::vector<uint16_t>(44 * 44, 0x7FFF)};
     return {
-        {"ArtFromTheServerRedrawsWhatUsesIt",
-         Then(OnClient([saved] {
-                  std::memcpy(Options::state().EditServerAddress, EDIT_SERVER, 4);
-                  int32_t length = 0, extra = 0;
-                  const uint8_t* record = CDHDCache::GetCacheItem(
-                      render::ART_INDEX_FILE, render::ART_DATA_FILE, CRATE_ART, &length, &extra);
-                  if (record && length >= 8) {
-                      saved->record.assign(record, record + length);
-                      const uint32_t runs = uint32_t(length) - 8 - 2u * (record[6] | record[7] << 8);
-                      for (int i = 0; i < 4; ++i)
-                          saved->record[size_t(i)] = uint8_t(runs >> (8 * i));
-                  }
-                  saved->crates = StackedCrates();
-              }),
-              [saved, block](World& w) {
-                  EXPECT_TRUE(w.Ticks(QUIET_TICKS));
-                  saved->quiet = std::make_unique<Since>(w.Mark());
-                  w.Push({ArtMessage(CRATE_ART, ServerItemRecord(block))});
-              }),
-         {Holds("the stacked crates drawn anew",
-                [saved](const Since&) {
-                    return saved->quiet && saved->crates.right > saved->crates.left &&
-                           saved->quiet->PixelsChanged(saved->crates) >= 100;
-                })},
-         [saved](World& w) {
-             if (!saved->record.empty()) {
-                 w.Push({ArtMessage(CRATE_ART, saved->record)});
-                 EXPECT_TRUE(w.Until([saved] {
-                     int32_t length = 0, extra = 0;
-                     const uint8_t* now = CDHDCache::GetCacheItem(
-                         render::ART_INDEX_FILE, render::ART_DATA_FILE, CRATE_ART, &length, &extra);
-                     return now && size_t(length) == saved->record.size() &&
-                            std::equal(saved->record.begin() + 4, saved->record.end(), now + 4);
-                 })) << "the crate's art did not come back";
-             }
-             w.Run([] { std::memset(Options::state().EditServerAddress, 0, 4); });
-         }},
+        ArtRow({"ItemArtFromTheServerRedrawsTheStaticsOfIt", CRATE_ART, ServerItemRecord(block),
+                StackedCrates, 100}),
+        // The ground around the player is grass: a large part of the picture changes.
+        ArtRow({"LandArtFromTheServerRedrawsTheGroundOfIt", GRASS_ART, ServerLandRecord(diamond),
+                [] {
+                    return Area{0, 0, 640, 480};
+                },
+                20000}),
     };
 }
 

@@ -2,19 +2,34 @@
 
 #include "DrivenClient.h"
 
+#include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "app/MouseManager.h"
 #include "audio/MusicManager.h"
+#include "config/ConfigOptions.h"
 #include "datakit/WorldDemo.h"
+#include "frontend/MacroPlayer.h"
 #include "gumps/BarkGump.h"
+#include "gumps/GumpManager.h"
 #include "gumps/MapGump.h"
+#include "net/WorldMessages.h"
 #include "platform/Clock.h"
+#include "platform/PngFile.h"
 #include "platform/TextUnits.h"
+#include "platform/VirtualKeys.h"
+#include "platform/Window.h"
 #include "render/DrawManager.h"
+#include "render/HueManager.h"
+#include "world/Mobile.h"
 #include "world/Obj.h"
 #include "world/ObjectManager.h"
+#include "world/PathFind.h"
+#include "world/WalkQueue.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -51,6 +66,14 @@ double MeanBrightness(const std::vector<uint16_t>& pixels, int width, platform::
         ++count;
     });
     return count ? sum / (3.0 * double(count)) : 0;
+}
+
+// The 5-bit red, green and blue of a presented pixel.
+uint16_t As555(uint16_t p, platform::PixelLayout layout)
+{
+    if (layout != platform::PixelLayout::RGB565)
+        return p & 0x7FFF;
+    return uint16_t(((p >> 11) & 0x1F) << 10 | ((p >> 6) & 0x1F) << 5 | (p & 0x1F));
 }
 
 std::string Hex(const Bytes& m, size_t limit = 24)
@@ -145,6 +168,15 @@ std::vector<std::string> Since::Windows()
     return out;
 }
 
+std::string Since::Reports() const
+{
+    std::ifstream in(m_world->ReportLog(), std::ios::binary);
+    in.seekg(std::streamoff(m_reports));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 uint64_t Since::Frames() const
 {
     return m_world->m_backend->framesPresented() - m_frames;
@@ -184,6 +216,24 @@ size_t Since::PixelsChanged(Area area) const
         ForEachPixel(now.size(), b.clientSize().x, area, [&](size_t i) { changed += now[i] != m_frame[i]; });
         return double(changed);
     }));
+}
+
+size_t Since::PixelsChangedToHue(Area area, int hue) const
+{
+    const platform::HeadlessBackend& b = *m_world->m_backend;
+    const std::vector<uint16_t> now = b.lastFrame();
+    if (now.size() != m_frame.size() || hue < 1 || hue > render::HueManager::HUE_ROWS)
+        return 0;
+    const uint16_t* shades = render::HueRow(hue - 1);
+    const platform::PixelLayout layout = b.lastFrameLayout();
+    size_t count = 0;
+    ForEachPixel(now.size(), b.clientSize().x, area, [&](size_t i) {
+        if (now[i] == m_frame[i])
+            return;
+        const uint16_t p = As555(now[i], layout);
+        count += std::find(shades, shades + 32, p) != shades + 32;
+    });
+    return count;
 }
 
 // --- rows ------------------------------------------------------------------------------------
@@ -240,6 +290,76 @@ Action Then(Action first, Action second)
         first(w);
         second(w);
     };
+}
+
+Action BeginsHere()
+{
+    return [](World& w) { w.BeginRowHere(); };
+}
+
+// Named for this file: the harness shares its unity batch with the rows' files.
+namespace harness_walk {
+
+constexpr int START_FACING = 2; // the world entry's
+
+// The keys of the eight walk directions, north first and then clockwise.
+constexpr uint32_t DIRECTION_KEYS[8] = {platform::VK_PRIOR, platform::VK_RIGHT, platform::VK_NEXT,
+                                        platform::VK_DOWN,  platform::VK_END,   platform::VK_LEFT,
+                                        platform::VK_HOME,  platform::VK_UP};
+
+// No step asked for or being walked, and the player stands still in its cell (the world view
+// follows a step's picture until it ends).
+bool WalkSettled()
+{
+    const WalkQueue::State& s = WalkQueue::state();
+    const CPlayerMobile* p = CObjectManager::state().lists.player;
+    return s.pending == 0 && !s.blocked && !PathManager::WalkerActive() &&
+           (!p ||
+            (p->stepCount == 0 && p->stepFramesLeft == 0 && p->stepOffsetX == 0 && p->stepOffsetY == 0));
+}
+
+} // namespace harness_walk
+
+Action PlayerBackToStart()
+{
+    using W = datakit::DemoWorld;
+    using namespace harness_walk;
+    return [](World& w) {
+        for (int i = 0; i < 16; ++i) {
+            if (!w.Until(WalkSettled))
+                break;
+            int x = 0, y = 0, facing = 0;
+            w.Run([&] {
+                if (const CPlayerMobile* p = CObjectManager::state().lists.player)
+                    x = p->locX, y = p->locY, facing = p->direction & 7;
+            });
+            const int dx = (W::CENTRE_X > x) - (W::CENTRE_X < x), dy = (W::CENTRE_Y > y) - (W::CENTRE_Y < y);
+            if (dx == 0 && dy == 0 && facing == START_FACING)
+                return;
+            int d = START_FACING;
+            for (int k = 0; k < 8 && (dx || dy); ++k)
+                if (WalkQueue::DIR_X[k] == dx && WalkQueue::DIR_Y[k] == dy)
+                    d = k;
+            w.Play(Key(DIRECTION_KEYS[d]));
+        }
+        ADD_FAILURE() << "the player did not get back to the start";
+    };
+}
+
+Action PutOptionsBack()
+{
+    return [](World& w) { w.PutOptionsBack(); };
+}
+
+Action PutMainWindowBack()
+{
+    return [](World& w) { w.PutMainWindowBack(); };
+}
+
+Action LogsInAgain(Login login)
+{
+    return
+        [login = std::move(login)](World& w) { EXPECT_TRUE(w.LogInAgain(login)) << "the new login failed"; };
 }
 
 Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken)
@@ -367,6 +487,22 @@ Expect FrameChanges(Area area, size_t pixels)
             [area, pixels](const Since& s) { return s.PixelsChanged(area) >= pixels; }};
 }
 
+Expect DrawnInHue(std::string what, std::function<Area()> area, int hue, int notHue, size_t pixels)
+{
+    return {std::move(what) + ": at least " + std::to_string(pixels) + " pixels changed to shades of hue " +
+                std::to_string(hue) + ", fewer to hue " + std::to_string(notHue),
+            [area = std::move(area), hue, notHue, pixels](const Since& s) {
+                const Area a = area();
+                return s.PixelsChangedToHue(a, hue) >= pixels && s.PixelsChangedToHue(a, notHue) < pixels;
+            }};
+}
+
+Expect NotReported(const std::string& text)
+{
+    return {"no report of \"" + text + "\"",
+            [text](const Since& s) { return s.Reports().find(text) == std::string::npos; }};
+}
+
 Expect Holds(std::string what, std::function<bool(const Since&)> holds)
 {
     return {std::move(what), std::move(holds)};
@@ -404,7 +540,7 @@ World* World::Get()
         Restart();
     if (!i.world && !i.failed) {
         i.world.reset(new World);
-        if (!i.world->Start()) {
+        if (!i.world->Start(Login{})) {
             // One failed login fails every row at once, not each after its own wait.
             i.failed = true;
             Restart();
@@ -426,7 +562,7 @@ World::~World()
     Stop();
 }
 
-bool World::Start()
+bool World::Start(const Login& login)
 {
     using W = datakit::DemoWorld;
     m_folders.Make("/tmp/vtwiringXXXXXX");
@@ -438,6 +574,8 @@ bool World::Start()
     options.facet = W::FACET;
     options.playerSerial = PLAYER;
     options.walks = true;
+    if (login.shard)
+        login.shard(options);
     options.answer = [this](const Bytes& m) {
         std::lock_guard<std::mutex> hold(m_answerLock);
         return m_answer ? m_answer(m) : std::vector<Bytes>{};
@@ -448,12 +586,13 @@ bool World::Start()
         return false;
     }
     scripted::PointAt(m_folders.user, m_shard->LoginPort());
+    if (login.prepare)
+        login.prepare(m_folders.user);
 
-    std::vector<scripted::Step> steps = scripted::WorldEntrySteps();
     platform::HeadlessOptions headless;
     headless.drivenClock = true;
     headless.ticks = -1;
-    m_backend = std::make_unique<WiringBackend>(headless, std::move(steps));
+    m_backend = std::make_unique<WiringBackend>(headless, login.road());
     m_backend->Start(m_folders.Settings());
 
     const bool entered =
@@ -538,11 +677,73 @@ void World::Answer(std::function<std::vector<Bytes>(const Bytes&)> fn)
     m_answer = std::move(fn);
 }
 
+void World::BeginRowHere()
+{
+    if (m_row)
+        *m_row = Mark();
+}
+
+bool World::LogInAgain(const Login& login)
+{
+    Stop();
+    if (!Start(login))
+        return false;
+    BeginRowHere();
+    return true;
+}
+
+void World::PutOptionsBack()
+{
+    Run([this] {
+        if (m_options)
+            Options::state() = *m_options;
+    });
+}
+
+void World::PutMainWindowBack()
+{
+    Run([this] {
+        if (platform::Window* window = AppPlatform::GetWindow())
+            window->setClientRect(m_windowAt[0], m_windowAt[1], m_windowAt[2], m_windowAt[3]);
+    });
+    // The game area follows the window at the next frame.
+    EXPECT_TRUE(Ticks(2)) << "the client's time did not go by";
+}
+
+void World::Quieten()
+{
+    // The pointer rests on bare ground at the game area's lower left: what an earlier row left
+    // under it (an object asking for its help, a window showing its properties) is not this row's.
+    constexpr int REST_X = 20, REST_Y = 470;
+    int x = 0, y = 0;
+    Run([&] { MouseManager::GetPointerPos(x, y); });
+    if (x != REST_X || y != REST_Y)
+        EXPECT_TRUE(Play("move " + std::to_string(REST_X) + " " + std::to_string(REST_Y) + "\nwait 2\n"))
+            << "the pointer did not go to its rest";
+    Run([&] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if ((g->IsBark() || g->IsDamageNumbers()) && !g->closing)
+                CGumpManager::DeleteLater(g);
+    });
+    // Gone at the next safe point, and the picture the row starts from presented after it (and
+    // after whatever the last row's after changed).
+    EXPECT_TRUE(Ticks(2)) << "the client's time did not go by";
+}
+
+std::string World::ReportLog() const
+{
+    return m_folders.user + "/VTReport0.log";
+}
+
 Since World::Mark()
 {
     Since s;
     s.m_world = this;
     s.m_messages = m_shard->Messages().size();
+    {
+        std::ifstream log(ReportLog(), std::ios::binary | std::ios::ate);
+        s.m_reports = log ? size_t(log.tellg()) : 0;
+    }
     Run([&] {
         s.m_sounds = m_backend->Sounds().size();
         s.m_songs = m_backend->Songs().size();
@@ -581,11 +782,148 @@ std::string World::Describe(const Since& since)
     return out.str();
 }
 
+namespace harness_rows {
+
+// What a row must leave as it found it: the player's place, facing, body and modes, the main
+// window's place and size, the open windows, the objects known, the party, the macros and the
+// options. Read on the client's thread.
+struct WorldShape {
+    std::string player;
+    std::string mainWindow;
+    std::vector<std::string> windows;
+    std::vector<uint32_t> objects;
+    std::vector<uint32_t> party;
+    size_t macros = 0;
+    std::vector<std::pair<std::string, int64_t>> options;
+
+    bool operator==(const WorldShape&) const = default;
+
+    static WorldShape Now()
+    {
+        WorldShape w;
+        if (const CPlayerMobile* p = CObjectManager::state().lists.player) {
+            std::ostringstream out;
+            out << "at " << p->locX << ", " << p->locY << ", " << p->locZ << " facing " << (p->direction & 7)
+                << ", body " << p->graphic << (p->warMode ? ", in war mode" : "")
+                << (p->followActive ? ", following" : "") << (CApp::IsTargeting() ? ", targeting" : "");
+            w.player = out.str();
+        }
+        if (platform::Window* window = AppPlatform::GetWindow()) {
+            const platform::Point at = window->position(), size = window->clientSize();
+            w.mainWindow = std::to_string(size.x) + " x " + std::to_string(size.y) + " at " +
+                           std::to_string(at.x) + ", " + std::to_string(at.y);
+        }
+        // A window on its way out still takes keys and clicks until it is deleted.
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (!g->IsBark() && !g->IsDamageNumbers())
+                w.windows.push_back(std::string(g->GetName()) + (g->closing   ? " (closing)"
+                                                                 : g->visible ? ""
+                                                                              : " (hidden)"));
+        std::sort(w.windows.begin(), w.windows.end());
+        for (CDynamicObj* o = CObjectManager::state().lists.dynamicObjects.head; o; o = o->nextDynamic)
+            w.objects.push_back(o->serial);
+        std::sort(w.objects.begin(), w.objects.end());
+        for (const WorldMessages::PartyMember& m : WorldMessages::state().party)
+            if (m.serial)
+                w.party.push_back(m.serial);
+        w.macros = MacroPlayer::Macros().size();
+        const Options::State& o = Options::state();
+#define HARNESS_OPTION(var, key, ...) w.options.emplace_back(#var, int64_t(o.var));
+#define HARNESS_CONFIG_OPTION(var, def) w.options.emplace_back(#var, int64_t(o.var));
+        VT_SWITCH_OPTIONS(HARNESS_OPTION)
+        VT_RESTART_OPTIONS(HARNESS_OPTION)
+        VT_COLOR_OPTIONS(HARNESS_OPTION)
+        VT_INT_OPTIONS(HARNESS_OPTION)
+        VT_FONT_OPTIONS(HARNESS_OPTION)
+        VT_CONFIG_SWITCHES(HARNESS_CONFIG_OPTION)
+        VT_CONFIG_NUMBERS(HARNESS_CONFIG_OPTION)
+#undef HARNESS_OPTION
+#undef HARNESS_CONFIG_OPTION
+        uint32_t direct = 0;
+        std::memcpy(&direct, o.EditServerAddress, sizeof direct);
+        w.options.emplace_back("EditServerAddress", int64_t(direct));
+        return w;
+    }
+
+    // What differs from `before`, for the failure message.
+    std::string ChangesFrom(const WorldShape& before) const
+    {
+        std::ostringstream out;
+        auto serials = [](const std::vector<uint32_t>& list) {
+            std::ostringstream text;
+            for (uint32_t serial : list)
+                text << " 0x" << std::hex << serial;
+            return text.str();
+        };
+        auto names = [](const std::vector<std::string>& list) {
+            std::string text;
+            for (const std::string& n : list)
+                text += " [" + n + "]";
+            return text;
+        };
+        if (player != before.player)
+            out << "\n  the player: " << before.player << " -> " << player;
+        if (mainWindow != before.mainWindow)
+            out << "\n  the main window: " << before.mainWindow << " -> " << mainWindow;
+        if (windows != before.windows)
+            out << "\n  the windows:" << names(before.windows) << "\n   ->" << names(windows);
+        if (objects != before.objects)
+            out << "\n  the objects:" << serials(before.objects) << "\n   ->" << serials(objects);
+        if (party != before.party)
+            out << "\n  the party:" << serials(before.party) << " ->" << serials(party);
+        if (macros != before.macros)
+            out << "\n  the macros: " << before.macros << " -> " << macros;
+        for (size_t i = 0; i < options.size() && i < before.options.size(); ++i)
+            if (options[i] != before.options[i])
+                out << "\n  the option " << options[i].first << ": " << before.options[i].second << " -> "
+                    << options[i].second;
+        return out.str();
+    }
+};
+
+} // namespace harness_rows
+
+std::string World::Pictures(const Since& since, const std::string& name)
+{
+    std::string start = "wiring-failures/" + name + "-start.png",
+                last = "wiring-failures/" + name + "-last.png";
+    bool written = false;
+    Run([&] {
+        const platform::HeadlessBackend& b = *m_backend;
+        const std::vector<uint16_t> now = b.lastFrame();
+        const int width = b.clientSize().x;
+        if (width <= 0 || now.empty() || now.size() != since.m_frame.size())
+            return;
+        std::error_code ignored;
+        std::filesystem::create_directories("wiring-failures", ignored);
+        written = platform::WritePng(start, since.m_frame.data(), width, int(now.size()) / width,
+                                     b.lastFrameLayout(), nullptr) &&
+                  platform::WritePng(last, now.data(), width, int(now.size()) / width, b.lastFrameLayout(),
+                                     nullptr);
+    });
+    return written ? "\npictures: " + std::filesystem::absolute(start).string() + ", " +
+                         std::filesystem::absolute(last).string()
+                   : "";
+}
+
 void World::RunRow(const Row& row)
 {
+    using harness_rows::WorldShape;
     World* w = Get();
     ASSERT_NE(w, nullptr) << "the client did not reach the world";
-    const Since since = w->Mark();
+    w->Quieten();
+    WorldShape before;
+    w->Run([&] { before = WorldShape::Now(); });
+    Since since = w->Mark();
+    w->m_row = &since;
+    w->Run([&] {
+        w->m_options = std::make_shared<const Options::State>(Options::state());
+        if (platform::Window* window = AppPlatform::GetWindow()) {
+            const platform::Point at = window->position(), size = window->clientSize();
+            const int rect[4] = {at.x, at.y, size.x, size.y};
+            std::copy(std::begin(rect), std::end(rect), w->m_windowAt);
+        }
+    });
     if (row.act)
         row.act(*w);
     const auto all = [&] {
@@ -600,12 +938,26 @@ void World::RunRow(const Row& row)
                     failed += "\n  " + e.what;
         });
         ADD_FAILURE() << "not seen within " << WAIT_LIMIT.count() << " s:" << failed << "\n"
-                      << w->Describe(since);
+                      << w->Describe(since) << w->Pictures(since, row.name);
     }
+    w->m_row = nullptr;
     // `after` may end this world (Restart).
     w->Answer(nullptr);
     if (row.after)
         row.after(*w);
+    if (TheInstance().world.get() != w || !w->Alive())
+        return;
+    // What the row changed may take a few frames to go (a window deleted at the next safe point).
+    WorldShape now;
+    const bool kept = w->Until(
+        [&] {
+            now = WorldShape::Now();
+            return now == before;
+        },
+        std::chrono::seconds(5));
+    EXPECT_TRUE(kept) << "the row left the world changed (its after must put back what it changed, "
+                         "or end with Restart()):"
+                      << now.ChangesFrom(before);
 }
 
 } // namespace wiring

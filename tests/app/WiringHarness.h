@@ -43,20 +43,36 @@
 //     object); Answers(fn) has the shard answer the client's messages for the rest of the row (a
 //     refused lift, a used object's reply); OnClient(fn) runs fn on the client's thread;
 //     Idle(ticks) lets the client's time go by (a song changes at most once in 10 s, a label
-//     lives 4 s a line); Then(a, b) does two actions in turn.
+//     lives 4 s a line); Then(a, b) does two actions in turn. A row sets up for itself whatever
+//     it needs (a window open, a mobile present, a party joined) and then calls BeginsHere(), so
+//     that its measures count nothing its set-up did; PlayerBackToStart() and LogsInAgain(login)
+//     are there for rows that walk the player or need a login of their own.
 //   - the expectations, all of which must hold together (each is asked at every poll until all
-//     hold or WAIT_LIMIT passes, then each that does not hold fails the row with a picture of
-//     what the player had): LabelShows / LabelOver (speech and system labels made since the row
+//     hold or WAIT_LIMIT passes, then each that does not hold fails the row with the pictures
+//     the player had at the row's start and at its end, written under wiring-failures/ in the
+//     working folder): LabelShows / LabelOver (speech and system labels made since the row
 //     began), WindowOpens (a top-level window by its name, CGump::GetName: "paperdoll gump"),
 //     SoundPlays / SongPlays (since the row began), Sends / SendsKind (game messages the client
-//     wrote since the row began, byte for byte), FrameDarkens / FrameChanges (the presented
-//     picture, whole or an area), and Holds(what, fn) for anything else read from the client's
+//     wrote since the row began, byte for byte), FrameDarkens / FrameChanges / DrawnInHue (the
+//     presented picture, whole or an area), and Holds(what, fn) for anything else read from the client's
 //     state (fn runs on the client's thread, with the Since of the row: the messages, labels,
 //     sounds, songs and pixels since the row began).
 //   - after (optional): runs once the expectations were judged, to put the world back the way the
-//     next row needs it (close a window the row opened, let a label expire). A row that cannot put
-//     it back calls World::Restart(); the next row then logs in afresh.
-// Rows run in table order against the one world; rows of other files run in the same world.
+//     row found it (close a window the row opened, delete a mobile it brought). A row that cannot
+//     put it back ends with Restart(); the next row then logs in afresh.
+// Rows run against the one world, rows of other files too, in table order or shuffled
+// (--gtest_shuffle: CI runs the suite both ways, and a shuffled run prints its seed for
+// --gtest_random_seed to replay it), and each row passes alone (scripts/rows-alone.sh). So no row
+// may lean on what another left behind, and the harness holds every row to that:
+//   - before a row begins, the pointer goes to a rest on bare ground, the labels and damage
+//     numbers earlier rows left are taken away and the picture is presented without them: a
+//     row's pictures and labels (FrameChanges, FrameDarkens, DrawnInHue, LabelShows, LabelOver)
+//     count only what changed since it began, and nothing of an earlier row changes the picture
+//     under it;
+//   - once its after has run, the row must have left the world as it found it (the player's
+//     place, facing, body and modes, the main window's place and size, the open windows, the
+//     objects known, the party, the macros, the options), or the row fails naming what it left
+//     changed.
 // Rows waiting for a behaviour the client does not have yet belong in WiringPendingTest.cpp,
 // which instantiates them only when VT_WIRING_PENDING=1 is set; move a row from there into its
 // subject's file once it passes. The rows run as build/tests/app/app_wiring_tests (ctest -R
@@ -66,6 +82,7 @@
 
 #include "ScriptedRoad.h"
 
+#include "config/ConfigOptions.h"
 #include "testshard/LoginScenario.h"
 
 #include <gtest/gtest.h>
@@ -122,15 +139,20 @@ public:
     static std::vector<std::string> Windows();
     // Frames presented since the row began; the mean brightness (0-255) of an area of the last
     // one now and when the row began; the count of pixels of the area that changed since.
+    // What the client wrote to its report log since the row began.
+    std::string Reports() const;
     uint64_t Frames() const;
     double Brightness(Area area = {}) const;
     double BrightnessAtStart(Area area = {}) const;
     size_t PixelsChanged(Area area = {}) const;
+    // The count of pixels of the area that changed since the row began to one of the 32 shades of
+    // `hue` (1-3000).
+    size_t PixelsChangedToHue(Area area, int hue) const;
 
 private:
     friend class World;
     const World* m_world = nullptr;
-    size_t m_messages = 0, m_sounds = 0, m_songs = 0;
+    size_t m_messages = 0, m_sounds = 0, m_songs = 0, m_reports = 0;
     uint64_t m_frames = 0;
     uint32_t m_clientTime = 0;
     std::vector<uint16_t> m_frame;
@@ -172,6 +194,28 @@ Action OnClient(std::function<void()> fn);
 // Lets `ticks` of the client's time go by (50 ms each) as fast as the client runs.
 Action Idle(int ticks);
 Action Then(Action first, Action second);
+// The row's start is taken again here: what the set-up before it did (messages sent, sounds,
+// songs, labels, the picture) is not the row's to measure.
+Action BeginsHere();
+// Walks the player back to the world entry's cell and facing, a key at a time (the after of a
+// row that walked it).
+Action PlayerBackToStart();
+// The options as they were when the row began (the after of a row whose set-up or action
+// changed them, as the world entry's reading of the configuration does).
+Action PutOptionsBack();
+// The main window's place and size as they were when the row began.
+Action PutMainWindowBack();
+// A login of a row's own: the road through the front end (the first character by default), what
+// the new user folder holds before the client starts, and the shard's settings (its feature flags,
+// its characters).
+struct Login {
+    std::function<std::vector<scripted::Step>()> road = scripted::WorldEntrySteps;
+    std::function<void(const std::string& userFolder)> prepare = nullptr;
+    std::function<void(testshard::LoginScenarioOptions&)> shard = nullptr;
+};
+// Ends this world and logs into a new one as `login` says; the row goes on in the new world, its
+// start taken again once the player is in it.
+Action LogsInAgain(Login login);
 // Has the shard send the messages and lets the client run until `taken` holds (it took them in).
 Action PushUntil(std::vector<Bytes> messages, std::function<bool()> taken);
 // Ends the client and the shard (the after of a row that cannot put the world back).
@@ -208,7 +252,13 @@ Expect SendsKind(uint8_t kind);
 Expect FrameDarkens(double factor, Area area = {});
 // At least `pixels` pixels of the area changed since the row began.
 Expect FrameChanges(Area area, size_t pixels = 1);
+// At least `pixels` pixels of the area (asked on the client's thread at every poll) changed since
+// the row began to one of the shades of `hue`, and fewer than `pixels` to a shade of `notHue`.
+Expect DrawnInHue(std::string what, std::function<Area()> area, int hue, int notHue, size_t pixels);
 Expect Holds(std::string what, std::function<bool(const Since&)> holds);
+// No line of the client's report log since the row began holds `text` (a stale reference found
+// and dropped late says so there).
+Expect NotReported(const std::string& text);
 
 // The backend WinMain runs on: the login road's script, then the test thread's commands at every
 // poll, and the sounds and songs noted as they start.
@@ -237,13 +287,26 @@ public:
     bool Play(const std::string& script);
     // Has the shard send these messages now.
     void Push(const std::vector<Bytes>& messages);
+    // The client's report log.
+    std::string ReportLog() const;
     // The shard's answer to the game messages it does not serve itself (null: none).
     void Answer(std::function<std::vector<Bytes>(const Bytes&)> fn);
 
     // The start of a row: what was sent, heard and shown so far.
     Since Mark();
+    // The row's start is taken again now (BeginsHere).
+    void BeginRowHere();
+    // The options, and the main window's place and size, as the running row found them.
+    void PutOptionsBack();
+    void PutMainWindowBack();
+    // Ends the client and the shard and logs in anew by `road` in the same world object; false
+    // (with a failure) when the login fails.
+    bool LogInAgain(const Login& login);
     // What the player has, for a failure message (the windows, labels, sounds, songs, messages).
     std::string Describe(const Since& since);
+    // The pictures at the row's start and now, written as PNG files under wiring-failures/ in the
+    // working folder; the line naming them, or empty when they could not be written.
+    std::string Pictures(const Since& since, const std::string& name);
     testshard::LoginScenario& Shard() { return *m_shard; }
     platform::HeadlessBackend& Backend();
 
@@ -253,8 +316,16 @@ public:
 private:
     friend class Since;
     World() = default;
-    bool Start();
+    bool Start(const Login& login);
     void Stop();
+    // Puts the pointer at its rest, takes away the labels and damage numbers earlier rows left,
+    // and has a picture presented without them.
+    void Quieten();
+
+    // The running row's start, for BeginsHere and LogsInAgain, and its options then.
+    Since* m_row = nullptr;
+    std::shared_ptr<const Options::State> m_options;
+    int m_windowAt[4] = {}; // x, y, width, height
 
     ScratchFolders m_folders;
     std::unique_ptr<testshard::LoginScenario> m_shard;

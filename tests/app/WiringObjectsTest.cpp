@@ -5,11 +5,15 @@
 
 #include "app/CApp.h"
 #include "app/MouseManager.h"
+#include "core/KeptPtr.h"
 #include "datakit/WorldDemo.h"
+#include "gumps/BarkGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/MapGump.h"
 #include "gumps/WorldInput.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
 #include "net/WorldHandlerUtil.h"
 #include "render/DrawManager.h"
 #include "testshard/HouseScenario.h"
@@ -17,7 +21,10 @@
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
 #include "testshard/TradeScenario.h"
+#include "testshard/WindowFixtures.h"
+#include "windows/PartyRoster.h"
 #include "windows/StaffQueue.h"
+#include "windows/StatusGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -33,6 +40,7 @@ using W = datakit::DemoWorld;
 // A mobile of the rows' own, so the world entry's mobile stays as other rows expect it.
 constexpr uint32_t VISITOR = 0x00000700;
 constexpr uint32_t SCROLL = 0x40000700;
+constexpr uint32_t DROPPED = 0x40000701;
 constexpr int X = W::CENTRE_X, Y = W::CENTRE_Y;
 
 // 0x78: a mobile of body 400 wearing nothing.
@@ -118,50 +126,149 @@ std::string ClickOn(uint32_t serial)
     return Click(p.x, p.y);
 }
 
-// The screen point nearest the middle of a static of the graphic where a click reaches it.
-scripted::ScreenPoint StaticOnScreen(int graphic)
-{
-    for (CObj* obj = CObjectManager::state().lists.worldObjects.head; obj; obj = obj->nextObj) {
-        if (obj->IsDynamic() || obj->graphic != graphic)
-            continue;
-        const render::Rect r = obj->ScreenRect();
-        const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
-        for (int d = 0; d < std::max(r.right - r.left, r.bottom - r.top); ++d)
-            for (int y = midY - d; y <= midY + d; ++y)
-                for (int x = midX - d; x <= midX + d; ++x)
-                    if (DrawManager::GetDrawItemAtScreenLoc(x, y, true) == obj &&
-                        CGumpManager::GetGumpAt(x, y, nullptr, true) == CMapGump::Current())
-                        return {x, y};
-    }
-    return {-1, -1};
-}
-
 using worldmsg::Player;
 
-// The pixels of a mobile's picture when the row's action took them, to be compared with a later
-// picture of the same place.
-struct Snapshot {
-    Area area;
-    std::vector<uint16_t> pixels;
-    int width = 0;
-    platform::HeadlessBackend* backend = nullptr;
+const CGump* LabelOfVisitor()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsBark() && !g->closing) {
+            const CObj* owner = static_cast<CBarkGump*>(g)->BarkOwner();
+            if (owner && owner->IsDynamic() && static_cast<const CDynamicObj*>(owner)->serial == VISITOR)
+                return g;
+        }
+    return nullptr;
+}
+
+Bytes FollowNotice(uint32_t followed)
+{
+    Bytes m{0x15, 0, 0, 0, 0};
+    testshard::AppendBe32(m, followed);
+    return m;
+}
+
+// The visitor beside the player, and the server has the player follow it.
+Action FollowVisitor()
+{
+    return Then(
+        PushUntil({Arrives(VISITOR, X + 1, Y - 2), FollowNotice(VISITOR)},
+                  [] { return Player() && Player()->followActive && Player()->followSerial == VISITOR; }),
+        BeginsHere());
+}
+
+// The follow ends, the visitor goes and the player walks back.
+Action Unfollow()
+{
+    return Then(Push({FollowNotice(0), Deleted(VISITOR)}), PlayerBackToStart());
+}
+
+// The address a window or the world view keeps for an object, as it was kept (never followed):
+// a raw pointer's own, a kept pointer's as it took it.
+const void* HeldAddress(const CObj* held)
+{
+    return held;
+}
+
+template <class T> const void* HeldAddress(const KeptPtr<T>& held)
+{
+    return held.address();
+}
+
+// Where an object lived before the server deleted it.
+struct GoneObject {
+    const void* address = nullptr;
 };
 
-size_t ChangedIn(const Snapshot& before, const std::vector<uint16_t>& now)
+// Whether the world view or any window still holds an object at the address of a gone one.
+bool ViewHolds(const GoneObject& gone)
 {
-    if (now.size() != before.pixels.size() || before.width <= 0)
-        return 0;
-    size_t changed = 0;
-    const int height = int(now.size()) / before.width;
-    for (int y = std::max(0, before.area.top); y < std::min(height, before.area.bottom); ++y)
-        for (int x = std::max(0, before.area.left); x < std::min(before.width, before.area.right); ++x)
-            changed += now[size_t(y) * before.width + x] != before.pixels[size_t(y) * before.width + x];
-    return changed;
+    const CMapGump* view = CMapGump::Current();
+    return gone.address && view &&
+           (HeldAddress(view->hoveredObject) == gone.address ||
+            HeldAddress(view->highlightedMobile) == gone.address);
+}
+
+bool WindowHolds(const GoneObject& gone)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (gone.address && HeldAddress(g->owner) == gone.address)
+            return true;
+    return false;
+}
+
+// The server deletes an object, and a few frames go by in which whatever kept it would find out
+// too late (and say so in the report log).
+Action Gone(uint32_t serial)
+{
+    return Then(PushUntil({Deleted(serial)}, [serial] { return !Known(serial); }), Idle(4));
+}
+
+// The serial of the object the world view marks as under the pointer; 0 for none.
+uint32_t HoveredSerial()
+{
+    const CMapGump* view = CMapGump::Current();
+    const CObj* hovered = view ? static_cast<const CObj*>(view->hoveredObject) : nullptr;
+    return hovered && hovered->IsDynamic() ? static_cast<const CDynamicObj*>(hovered)->serial : 0;
+}
+
+// The visitor in view, standing in its idle pose.
+Action VisitorStandsStill()
+{
+    return Then(PushUntil({Arrives(VISITOR, X - 3, Y + 3)},
+                          [] {
+                              auto* v = static_cast<CMobile*>(
+                                  static_cast<CObj*>(CObjectManager::GetObjBySerial(VISITOR)));
+                              return v && v->idle;
+                          }),
+                Idle(4));
+}
+
+Area VisitorArea()
+{
+    const CDynamicObj* v = CObjectManager::GetObjBySerial(VISITOR);
+    if (!v)
+        return {0, 0, 0, 0};
+    const render::Rect r = v->ScreenRect();
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// 0xC4: the connection marks an object (flag 1) or lets it go (0; serial 0xFFFFFFFF: all).
+Bytes ConnectionMark(uint32_t serial, uint8_t flag)
+{
+    Bytes m{0xC4};
+    testshard::AppendBe32(m, serial);
+    m.push_back(flag);
+    return m;
+}
+
+bool MarkedOnConnection(uint32_t serial)
+{
+    const ConnectionRecord* rec = FindConnectionRecord(GetCurrentGameSocket());
+    return rec && rec->markedSerials.count(serial) != 0;
+}
+
+// A staff page call from the customer; its window goes, the customer's hue stays.
+Action PageCallFor(uint32_t customer)
+{
+    testshard::PageCallFixture call;
+    call.callId = 7;
+    call.customerSerial = customer;
+    call.name = "Vess";
+    call.shard = "";
+    call.text = u"Help";
+    return Then(PushUntil({testshard::PageCallMessage(call)},
+                          [] { return StaffQueue::state().pageWindow != nullptr; }),
+                OnClient([] { StaffQueue::RunCommand(StaffQueue::CLOSE); }));
+}
+
+// The customer no longer marked, and gone.
+Action EndPageCall()
+{
+    return Then(OnClient([] { StaffQueue::MarkCustomer(StaffCall::OFFLINE); }), Push({Deleted(VISITOR)}));
 }
 
 std::vector<Row> ObjectRows()
 {
-    auto snapshot = std::make_shared<Snapshot>();
+    auto gone = std::make_shared<GoneObject>();
     auto opened = std::make_shared<bool>(false);
     const std::string scrollNumber = std::to_string(SCROLL);
     return {
@@ -205,7 +312,7 @@ std::vector<Row> ObjectRows()
         // A click on a static shows its name.
         {"ClickOnAStaticShowsItsName",
          Plays([] {
-             const scripted::ScreenPoint p = StaticOnScreen(W::BARREL);
+             const scripted::ScreenPoint p = scripted::StaticOnScreen(W::BARREL);
              return Click(p.x, p.y);
          }),
          {Holds("the static's name in hue 995, font 3",
@@ -216,15 +323,13 @@ std::vector<Row> ObjectRows()
                     });
                 })}},
 
-        // Labels of a deleted mobile come back with it.
-        {"VisitorSpeaks",
-         Push({Arrives(VISITOR, X + 2, Y - 2),
-               testshard::AsciiSpeechMessage(VISITOR, 0, "Vess", "Back soon")}),
-         {LabelOver(VISITOR, "Back soon")},
-         // The next row tells a label made again from this one by its time.
-         [](World& w) { w.Ticks(2); }},
+        // Labels of a deleted mobile come back with it, made anew.
         {"LabelsOfADeletedMobileComeBackWithIt",
-         Push({Deleted(VISITOR), Arrives(VISITOR, X + 2, Y - 2)}),
+         Then(Then(PushUntil({Arrives(VISITOR, X + 2, Y - 2),
+                              testshard::AsciiSpeechMessage(VISITOR, 0, "Vess", "Back soon")},
+                             [] { return LabelOfVisitor() != nullptr; }),
+                   Then(Idle(2), BeginsHere())),
+              Push({Deleted(VISITOR), Arrives(VISITOR, X + 2, Y - 2)})),
          {LabelOver(VISITOR, "Back soon")},
          [](World& w) { w.Push({Deleted(VISITOR)}); }},
 
@@ -296,58 +401,82 @@ std::vector<Row> ObjectRows()
                 })},
          [](World& w) { w.Push({Deleted(VISITOR)}); }},
 
+        // A deleted object is let go of at once by the world view the pointer rested on it in,
+        // not found gone when the pointer next moves.
+        {"DeletedItemUnderThePointerIsLetGo",
+         Then(PushThenPlay(
+                  {testshard::house::ItemMessage(DROPPED, W::BARREL, X + 1, Y + 1, 0)},
+                  [] { return Known(DROPPED) && ObjectOnScreen(DROPPED).x >= 0; },
+                  [] {
+                      const scripted::ScreenPoint p = ObjectOnScreen(DROPPED);
+                      return "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 2\n";
+                  }),
+              Then(
+                  [gone](World& w) {
+                      EXPECT_TRUE(w.Until([] { return HoveredSerial() == DROPPED; }))
+                          << "the pointer did not rest on the item";
+                      w.Run([gone] {
+                          gone->address = static_cast<const CObj*>(CObjectManager::GetObjBySerial(DROPPED));
+                      });
+                  },
+                  Then(Gone(DROPPED), Plays([] {
+                           // The pointer moves on: the view looks at what it hovered.
+                           int x = 0, y = 0;
+                           MouseManager::GetPointerPos(x, y);
+                           return "move " + std::to_string(x + 3) + " " + std::to_string(y) + "\nwait 2\n";
+                       })))),
+         {Holds("the world view holding no hovered object of it",
+                [gone](const Since&) { return !ViewHolds(*gone); }),
+          NotReported("'onObj' is not valid")}},
+        // A party member's status bar stays open when the member goes out of sight, without it.
+        {"DeletedPartyMemberKeepsItsStatusBar",
+         Then(PushUntil(
+                  {testshard::PartyListMessage({wiring::PLAYER, VISITOR}), Arrives(VISITOR, X + 2, Y - 2)},
+                  [] { return Known(VISITOR) && PartyRoster::IsMember(VISITOR); }),
+              Then(OnClient([gone] {
+                       auto* visitor =
+                           static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(VISITOR)));
+                       gone->address = static_cast<const CObj*>(visitor);
+                       StatusWindows::Open(visitor, true);
+                   }),
+                   Gone(VISITOR))),
+         {Holds("its status bar open",
+                [](const Since&) { return StatusWindows::FindBySerial(VISITOR) != nullptr; }),
+          Holds("no window holding it", [gone](const Since&) { return !WindowHolds(*gone); }),
+          NotReported("is not valid")},
+         Then(OnClient([] { StatusWindows::CloseAll(VISITOR); }),
+              PushUntil({testshard::PartyListMessage({})}, [] { return !PartyRoster::PlayerInParty(); }))},
+
         // The automation's skill use goes out as its text command.
         {"SkillUseSendsItsCommand",
          OnClient([] { mobiles::UseSkill(21); }),
          {Sends(TextCommand(0x24, "21 0"))}},
 
         // The staff's page customer is drawn in its own hue.
-        {"PageCustomerIsDrawnInItsHue",
-         [snapshot](World& w) {
-             w.Push({Arrives(VISITOR, X - 3, Y + 3)});
-             // Still long enough to stand in its idle pose.
-             w.Until([] {
-                 auto* v = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(VISITOR)));
-                 return v && v->idle;
-             });
-             w.Ticks(4);
-             w.Run([&] {
-                 CDynamicObj* v = CObjectManager::GetObjBySerial(VISITOR);
-                 const render::Rect r = v->ScreenRect();
-                 snapshot->area = {r.left, r.top, r.right, r.bottom};
-                 snapshot->pixels = w.Backend().lastFrame();
-                 snapshot->width = w.Backend().clientSize().x;
-                 snapshot->backend = &w.Backend();
-             });
-             testshard::PageCallFixture call;
-             call.callId = 7;
-             call.customerSerial = VISITOR;
-             call.name = "Vess";
-             call.shard = "";
-             call.text = u"Help";
-             w.Push({testshard::PageCallMessage(call)});
-             w.Until([] { return StaffQueue::state().pageWindow != nullptr; });
-             // The page's window goes; the customer's hue stays.
-             w.Run([] { StaffQueue::RunCommand(StaffQueue::CLOSE); });
-         },
-         {Holds("the customer drawn in another hue",
-                [snapshot](const Since&) {
-                    return !WindowOpen("page call") &&
-                           ChangedIn(*snapshot, snapshot->backend->lastFrame()) > 50;
-                })},
-         [](World& w) {
-             w.Run([] { StaffQueue::MarkCustomer(StaffCall::OFFLINE); });
-             w.Push({Deleted(VISITOR)});
-         }},
+        // The staff's page customer is drawn in hue 53, or 368 where the connection marks it (hue 8).
+        {"PageCustomerIsDrawnInHue53",
+         Then(Then(VisitorStandsStill(), BeginsHere()), PageCallFor(VISITOR)),
+         {DrawnInHue("the customer", VisitorArea, 53, 368, 50)},
+         EndPageCall()},
+        {"MarkedPageCustomerIsDrawnInHue368",
+         Then(Then(Then(VisitorStandsStill(),
+                        PushUntil({ConnectionMark(VISITOR, 1)}, [] { return MarkedOnConnection(VISITOR); })),
+                   Then(Idle(4), BeginsHere())),
+              PageCallFor(VISITOR)),
+         {DrawnInHue("the customer", VisitorArea, 368, 53, 50)},
+         Then(Push({ConnectionMark(0xFFFFFFFFu, 0)}), EndPageCall())},
 
         // The pointer resting on an object asks for its popup help.
+        // The help is asked for once as the pointer comes to an object: the pointer rests on the
+        // mobile first, so that the object is new to it whatever an earlier row pointed at.
         {"PointerRestingOnAnObjectAsksForItsHelp",
          Plays([] {
-             const scripted::ScreenPoint p = ObjectOnScreen(0x40000002);
-             return "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 40\n";
+             const scripted::ScreenPoint first = ObjectOnScreen(wiring::MOBILE),
+                                         p = ObjectOnScreen(0x40000002);
+             return "move " + std::to_string(first.x) + " " + std::to_string(first.y) + "\nwait 40\nmove " +
+                    std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 40\n";
          }),
-         {Sends({0xB6, 0x40, 0x00, 0x00, 0x02, 0x00, 'e', 'n', 'u'})},
-         [](World& w) { w.Play("move 5 5\nwait 2\n"); }},
+         {Sends({0xB6, 0x40, 0x00, 0x00, 0x02, 0x00, 'e', 'n', 'u'})}},
 
         // War mode turns the player to the mobile the last combat message named.
         {"WarModeFacesTheCombatant",
@@ -375,16 +504,32 @@ std::vector<Row> ObjectRows()
          PushThenPlay(
              {Arrives(VISITOR, X + 1, Y - 2)}, [] { return Known(VISITOR); },
              [] { return "key down 0x12\n" + ClickOn(VISITOR) + "key up 0x12\nwait 1\n"; }),
-         {LabelOver(wiring::PLAYER, "Now following.")}},
+         {LabelOver(wiring::PLAYER, "Now following.")},
+         Unfollow()},
         {"FollowedMobileWalkingAwayIsFollowed",
-         Push({Moves(VISITOR, X + 2, Y - 3, 0, 0), Moves(VISITOR, X + 3, Y - 4, 0, 0),
-               Moves(VISITOR, X + 4, Y - 5, 0, 0)}),
+         Then(FollowVisitor(), Push({Moves(VISITOR, X + 2, Y - 3, 0, 0), Moves(VISITOR, X + 3, Y - 4, 0, 0),
+                                     Moves(VISITOR, X + 4, Y - 5, 0, 0)})),
          {SendsKind(0x02),
-          Holds("the player walks toward it", [](const Since&) { return Player() && Player()->locY < Y; })}},
+          Holds("the player walks toward it", [](const Since&) { return Player() && Player()->locY < Y; })},
+         Unfollow()},
         {"FollowedMobileOutOfReachIsNotFollowed",
-         Push({Moves(VISITOR, X + 6, Y - 6, 100, 0)}),
+         Then(FollowVisitor(), Push({Moves(VISITOR, X + 6, Y - 6, 100, 0)})),
          {LabelShows("Can't get there (follow)")},
-         Restart()},
+         Unfollow()},
+        // The followed mobile goes: the follow ends and the world view lets go of its highlight.
+        {"DestroyedFollowedMobileEndsTheFollowAndTheHighlight",
+         Then(Then(FollowVisitor(), OnClient([gone] {
+                       CDynamicObj* visitor = CObjectManager::GetObjBySerial(VISITOR);
+                       gone->address = static_cast<const CObj*>(visitor);
+                       if (CMapGump* view = CMapGump::Current())
+                           view->SetHighlightedMobile(visitor);
+                   })),
+              Gone(VISITOR)),
+         {Holds("no follow", [](const Since&) { return Player() && !Player()->followActive; }),
+          Holds("the world view holding no highlight of it",
+                [gone](const Since&) { return !ViewHolds(*gone); }),
+          NotReported("'onMobile' is not valid")},
+         Unfollow()},
         {"AltClickOnThePlayerSaysItIsNotFollowing",
          Plays([] { return "key down 0x12\n" + ClickOn(wiring::PLAYER) + "key up 0x12\nwait 1\n"; }),
          {LabelOver(wiring::PLAYER, "Not following.")}},

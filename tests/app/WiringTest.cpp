@@ -2,13 +2,17 @@
 // player's hands: speech labels, a sound, a song, the paperdoll and a spoken line.
 #include "WiringHarness.h"
 
+#include "app/AppPlatform.h"
+#include "app/MainWindow.h"
 #include "audio/MusicManager.h"
 #include "config/PlayerFiles.h"
 #include "datakit/WorldDemo.h"
+#include "gumps/GameAreaEdgeGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
+#include "windows/NewItemPropGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/WalkQueue.h"
@@ -104,8 +108,34 @@ std::vector<Row> WorkingRows()
                     const CPlayerMobile* player = CObjectManager::state().lists.player;
                     return !requests.empty() && player && !WalkQueue::AwaitingConfirmation() &&
                            (player->direction & 0x07) == (requests.back()[1] & 0x07);
-                })}},
+                })},
+         PlayerBackToStart()},
         {"TypedLineIsSpoken", Plays(Type("Hello there") + Enter()), {SpeaksLine(u"Hello there")}},
+        // Entering the world leaves the item-property window among the open windows, after the
+        // desktop's own were restored.
+        {"TheWorldEntryLeavesTheItemPropertyWindowOpen",
+         OnClient([] {}),
+         {Holds("an item-property window",
+                [](const Since&) { return CNewItemPropGump::Find() != nullptr; })}},
+        // On a desktop larger than the base screen the world view is framed by its four edges,
+        // made with it at start-up while the window may still be resized.
+        {"TheWorldViewIsFramedByItsEdges",
+         OnClient([] {}),
+         {Holds("four game-area edges",
+                [](const Since&) {
+                    for (int side = GameAreaEdgeGump::TOP; side < GameAreaEdgeGump::COUNT; ++side)
+                        if (!GameAreaEdgeGump::Edge(side))
+                            return false;
+                    return true;
+                })}},
+        // The window's help command asks the staff for help with an empty text.
+        {"HelpCommandSendsTheHelpRequest",
+         OnClient([] { AppPlatform::GetWindow()->postCommand(CMD_HELP_REQUEST); }),
+         {Sends([] {
+             Bytes m{0x9B, 0x00};
+             m.resize(258, 0);
+             return m;
+         }())}},
     };
 }
 

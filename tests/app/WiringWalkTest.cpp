@@ -13,8 +13,6 @@
 #include "windows/ContainerGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
-#include "world/PathFind.h"
-#include "world/WalkQueue.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,37 +42,6 @@ constexpr uint32_t DIRECTION_KEYS[8] = {platform::VK_UP,   platform::VK_PRIOR, p
 std::string StepKey(int d)
 {
     return Key(DIRECTION_KEYS[(d + 1) & 7]);
-}
-
-bool WalkSettled()
-{
-    const WalkQueue::State& s = WalkQueue::state();
-    return s.pending == 0 && !s.blocked && !PathManager::WalkerActive();
-}
-
-// Walks the player back to the world entry's cell and facing, a key at a time.
-Action BackToStart()
-{
-    return [](World& w) {
-        for (int i = 0; i < 16; ++i) {
-            if (!w.Until(WalkSettled))
-                break;
-            int x = 0, y = 0, facing = 0;
-            w.Run([&] {
-                if (CPlayerMobile* p = Player())
-                    x = p->locX, y = p->locY, facing = p->direction & 7;
-            });
-            const int dx = (W::CENTRE_X > x) - (W::CENTRE_X < x), dy = (W::CENTRE_Y > y) - (W::CENTRE_Y < y);
-            if (dx == 0 && dy == 0 && facing == START_FACING)
-                return;
-            int d = START_FACING;
-            for (int k = 0; k < 8 && (dx || dy); ++k)
-                if (WalkQueue::DIR_X[k] == dx && WalkQueue::DIR_Y[k] == dy)
-                    d = k;
-            w.Play(StepKey(d));
-        }
-        ADD_FAILURE() << "the player did not get back to the start";
-    };
 }
 
 Bytes PlayerUpdate(int z)
@@ -193,6 +160,15 @@ std::string RightClickToStep(scripted::ScreenPoint p)
     return "move " + at + "\nwait 2\nbutton right down " + at + "\nbutton right up " + at + "\nwait 2\n";
 }
 
+// A right double click at the point as a hand makes it: each press and release a tick or two
+// apart, well within the double-click time.
+std::string RightDoubleClick(scripted::ScreenPoint p)
+{
+    const std::string at = scripted::At(p);
+    return "move " + at + "\nwait 2\nbutton right down " + at + "\nwait 1\nbutton right up " + at +
+           "\nwait 1\nbutton right down " + at + "\nwait 2\nbutton right up " + at + "\nwait 2\n";
+}
+
 std::vector<Row> WalkRows()
 {
     return {
@@ -205,7 +181,7 @@ std::vector<Row> WalkRows()
                     const auto steps = s.Sent(0x02);
                     return !steps.empty() && (steps.front()[1] & 0x80) != 0;
                 })},
-         BackToStart()},
+         PlayerBackToStart()},
         {"PointerNearThePlayerWalks",
          Plays([] { return RightClickToStep(scripted::BesideThePlayer(100)); }),
          {Holds("a walking step asked for",
@@ -213,7 +189,17 @@ std::vector<Row> WalkRows()
                     const auto steps = s.Sent(0x02);
                     return !steps.empty() && (steps.front()[1] & 0x80) == 0;
                 })},
-         BackToStart()},
+         PlayerBackToStart()},
+        // The player's own steps are heard where the player is.
+        {"PlayersOwnStepsAreHeard",
+         Plays(StepKey(START_FACING) + StepKey(START_FACING) + StepKey(START_FACING)),
+         {Holds("a footstep (297-300)",
+                [](const Since& s) {
+                    const auto sounds = s.Sounds();
+                    return std::any_of(sounds.begin(), sounds.end(),
+                                       [](int id) { return id >= 297 && id <= 300; });
+                })},
+         PlayerBackToStart()},
         // A step of the player's own ends the follow the server started.
         {"StepStopsFollowing",
          Then(Then(Push({Follow(PLAYER, MOBILE)}),
@@ -223,7 +209,7 @@ std::vector<Row> WalkRows()
                    }),
               Plays(StepKey(0))),
          {LabelOver(PLAYER, "Stopped following.")},
-         Then(Push({Follow(PLAYER, 0)}), BackToStart())},
+         Then(Push({Follow(PLAYER, 0)}), PlayerBackToStart())},
         // Put 30 units up in the air, the player drops to the ground with its next step.
         {"FallOfTwentyTwoOrMoreHurts",
          Then(Then(Push({PlayerUpdate(30)}),
@@ -239,13 +225,25 @@ std::vector<Row> WalkRows()
                                                     return id >= 340 && id <= 344;
                                                 });
                                             })},
-         BackToStart()},
+         PlayerBackToStart()},
         // The server's path requests are served one in 19; the target is the player's own cell,
         // so the path found is walked at once.
         {"PathRequestShowsWhereItGoes",
          Push(std::vector<Bytes>(19, PathfindRequest(W::CENTRE_X, W::CENTRE_Y, 0))),
          {LabelOver(PLAYER, "32 32 0"), LabelOver(PLAYER, "Pathfinding to 32, 32, 0.")},
-         BackToStart()},
+         PlayerBackToStart()},
+        // The first press of a right double click already steps toward the pointer; a step that
+        // the shard has confirmed does not hold the path back while it is still being drawn.
+        {"RightDoubleClickWalksThePathToTheCell",
+         Plays([] { return RightDoubleClick(scripted::CellOnScreen(W::CENTRE_X + 3, W::CENTRE_Y + 3)); }),
+         {LabelOver(PLAYER, "Pathfinding!"), Holds("the player on the cell clicked, the walk done",
+                                                   [](const Since&) {
+                                                       const CPlayerMobile* p = Player();
+                                                       return p && p->locX == W::CENTRE_X + 3 &&
+                                                              p->locY == W::CENTRE_Y + 3 &&
+                                                              WalkQueue::state().pending == 0;
+                                                   })},
+         Restart()},
         // A step closes the bank box, and a container that is out of reach once the step is done.
         {"StepsCloseTheBankBoxAndContainersOutOfReach",
          Then(
@@ -256,7 +254,7 @@ std::vector<Row> WalkRows()
              Plays(StepKey(0) + StepKey(0))),
          {PlayerAt(W::CENTRE_X, W::CENTRE_Y - 1), WindowClosed("bank box", BANK_BOX),
           WindowClosed("crate 4 cells away", FAR_CRATE)},
-         Then(BackToStart(), Delete({FAR_CRATE, BANK_BOX}))},
+         Then(PlayerBackToStart(), Delete({FAR_CRATE, BANK_BOX}))},
         // The server moving the player closes the bank box: the player left the banker.
         {"ServerMovingThePlayerClosesTheBankBox",
          Then(OpenWindows({WornItem(BANK_BOX, W::CRATE, BANK_LAYER, PLAYER), OpenContainer(BANK_BOX)},

@@ -24,6 +24,7 @@
 #include "render/GraphicManager.h"
 #include "testshard/ChatFixtures.h"
 #include "testshard/GameWindowFixtures.h"
+#include "testshard/LoginScenario.h"
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
 #include "windows/PartyChatGump.h"
@@ -31,6 +32,7 @@
 #include "windows/ResizeGump.h"
 #include "windows/StringQueryGump.h"
 #include "windows/TipsGump.h"
+#include "windows/WeaponAbilities.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -63,9 +65,10 @@ Action MacroOnKey(uint32_t vk, int kind, int argument, std::u16string text = {})
     });
 }
 
+// The player's own macros again, as the world entry read them.
 Action ForgetMacros()
 {
-    return OnClient([] { MacroPlayer::ReplaceMacros({}); });
+    return OnClient([] { MacroPlayer::LoadMacros(); });
 }
 
 // Closes every window the predicate picks.
@@ -115,6 +118,26 @@ bool IsPartyChat(CGump* g)
     return g == PartyChatGump::Current();
 }
 
+// The player in a party with the mobile.
+Action JoinParty()
+{
+    return PushUntil({testshard::PartyListMessage({PLAYER, MOBILE})},
+                     [] { return PartyRoster::PlayerInParty(); });
+}
+
+Action OpenPartyChat()
+{
+    return Then(OnClient([] { OpenPartyChatGump(); }),
+                [](World& w) { EXPECT_TRUE(w.Until([] { return FindWindow(IsPartyChat) != nullptr; })); });
+}
+
+// The party chat closed and the party left.
+Action LeaveParty()
+{
+    return Then(CloseWhere(IsPartyChat),
+                PushUntil({testshard::PartyListMessage({})}, [] { return !PartyRoster::PlayerInParty(); }));
+}
+
 std::string DesktopFile()
 {
     std::string path = DesktopLayout::CharacterDesktopPath();
@@ -155,6 +178,12 @@ Action TipArrives(uint32_t number)
     });
 }
 
+// The tips window closed, and the last tip seen as it was before.
+Action TipsGone()
+{
+    return Then(CloseWhere(IsTips), PutOptionsBack());
+}
+
 // The window at a size (in the world the game area follows it), with or without a layout read from
 // the desktop; RestoreScreenAndLayout puts both back.
 Action ScreenAndLayout(int width, int height, bool layoutLoaded)
@@ -169,12 +198,7 @@ Action ScreenAndLayout(int width, int height, bool layoutLoaded)
 
 Action RestoreScreenAndLayout()
 {
-    return OnClient([] {
-        platform::Window* window = AppPlatform::GetWindow();
-        const platform::Point at = window->position();
-        window->setClientRect(at.x, at.y, 640, 480);
-        DesktopLayout::state().layoutLoaded = false;
-    });
+    return Then(OnClient([] { DesktopLayout::state().layoutLoaded = false; }), PutMainWindowBack());
 }
 
 // A tip arriving with the pointer at (x, y), once the screen took its size.
@@ -219,8 +243,22 @@ Expect OutlineOpens(std::string what, std::function<bool(const CResizeGump&, con
     });
 }
 
+// The chat window's place, size and panes as a saved layout keeps them.
+Action KeptChatLayout()
+{
+    return OnClient([] { DesktopLayout::state().chat = {60, 40, 420, 320, 150, 90, false}; });
+}
+
+// The chat window open where the layout kept it, drawn; the row begins then.
+Action OpenChat()
+{
+    return Then(Then(KeptChatLayout(),
+                     PushUntil({ChatCommand(1005, u"Alda")}, [] { return FindWindow(IsChat) != nullptr; })),
+                Then(Idle(2), BeginsHere()));
+}
+
 // A press on one of the chat window's buttons.
-Action PressChatButton(CButtonGump* ChatGump::*button)
+Action PressChatButton(KeptPtr<CButtonGump> ChatGump::*button)
 {
     return OnClient([button] {
         ChatGump* chat = ChatGump::Current();
@@ -258,18 +296,15 @@ std::vector<Row> WindowRows()
          {Sends(chatRequest)},
          ForgetMacros()},
         {"MacroOpensThePartyChat",
-         Then(Push({testshard::PartyListMessage({PLAYER, MOBILE})}),
-              Then(
-                  [](World& w) {
-                      EXPECT_TRUE(w.Until([] { return PartyRoster::PlayerInParty(); })) << "no party";
-                  },
-                  Then(MacroOnKey(HOT_KEY, OPEN, 11), Plays(Key(HOT_KEY))))),
-         {WindowWhere("the party chat open", IsPartyChat)}},
+         Then(JoinParty(), Then(MacroOnKey(HOT_KEY, OPEN, 11), Plays(Key(HOT_KEY)))),
+         {WindowWhere("the party chat open", IsPartyChat)},
+         Then(ForgetMacros(), LeaveParty())},
         {"MacroMinimisesThePartyChat",
-         Then(MacroOnKey(HOT_KEY, MINIMISE, 11), Plays(Key(HOT_KEY))),
+         Then(Then(JoinParty(), OpenPartyChat()),
+              Then(MacroOnKey(HOT_KEY, MINIMISE, 11), Plays(Key(HOT_KEY)))),
          {WindowWhere("the party chat minimised",
                       [](CGump* g) { return IsPartyChat(g) && g->IsMinimized(); })},
-         Then(ForgetMacros(), Then(CloseWhere(IsPartyChat), Push({testshard::PartyListMessage({})})))},
+         Then(ForgetMacros(), LeaveParty())},
         // A letter typed into the server's question is the answer's text, not the macro on it.
         {"HotKeyDoesNotFireWhileAFieldHasTheFocus",
          Then(Push({testshard::TextQueryMessage(0x40000001, 1, "Name?", 1, 1, 20, "")}),
@@ -291,33 +326,35 @@ std::vector<Row> WindowRows()
         {"SurveyConsentOpensTheUnicodeNotice",
          Then(OnClient([] { SystemSurvey::state().record.partialInstall = 1; }), Push({{0x55}})),
          {WindowWhere("the notice box open", IsNotice)},
-         CloseWhere(IsNotice)},
+         // The world entry the message completes has read the options and the layout again.
+         Then(CloseWhere(IsNotice), Then(PutOptionsBack(), PutMainWindowBack()))},
         {"NextTipAsksForTheTipAfterTheLast",
          Then(TipArrives(7), PressTipsButton(2509)),
          {Sends({0xA7, 0x00, 0x07, 0x01}), TipsClosed()},
-         CloseWhere(IsTips)},
+         TipsGone()},
         {"PreviousTipAsksForTheTipBeforeTheLast",
          Then(TipArrives(9), PressTipsButton(2508)),
          {Sends({0xA7, 0x00, 0x09, 0x00}), TipsClosed()},
-         CloseWhere(IsTips)},
+         TipsGone()},
         // Where the tips window opens: at the pointer only on a screen of at least 800 x 600 after a
         // loaded layout, else at its fixed place.
         {"TipsOpenAtThePointerOnALargeScreenAfterALoadedLayout",
          Then(ScreenAndLayout(800, 600, true), TipArrivesWithPointerAt(90, 70)),
          {TipsAt(90, 70)},
-         Then(CloseWhere(IsTips), RestoreScreenAndLayout())},
+         Then(TipsGone(), RestoreScreenAndLayout())},
         {"TipsOpenInPlaceOnALargeScreenWithoutALoadedLayout",
          Then(ScreenAndLayout(800, 600, false), TipArrivesWithPointerAt(90, 70)),
          {TipsAt(200, 100)},
-         Then(CloseWhere(IsTips), RestoreScreenAndLayout())},
+         Then(TipsGone(), RestoreScreenAndLayout())},
         {"TipsOpenInPlaceOnTheSmallScreenAfterALoadedLayout",
          Then(ScreenAndLayout(640, 480, true), TipArrivesWithPointerAt(90, 70)),
          {TipsAt(200, 100)},
-         Then(CloseWhere(IsTips), RestoreScreenAndLayout())},
+         Then(TipsGone(), RestoreScreenAndLayout())},
         // A player without a saved layout enters the world in a window. (The demo kit's starter
         // layout opens no status or radar window to show them placed at the pointer.)
         {"NewDesktopFillsTheWorkArea",
-         Then(OnClient([] { std::remove(DesktopFile().c_str()); }), Push({{0x55}})),
+         Then(Then(ScreenAndLayout(640, 480, false), Idle(2)),
+              Then(OnClient([] { std::remove(DesktopFile().c_str()); }), Push({{0x55}}))),
          {Holds("the window at 0,0 over the work area less 30 pixels of height, the world view at its size",
                 [](const Since&) {
                     platform::Window* window = AppPlatform::GetWindow();
@@ -328,18 +365,18 @@ std::vector<Row> WindowRows()
                            render::GraphicManager::GetScreenWidth() == 640 &&
                            render::GraphicManager::GetScreenHeight() == 480;
                 })},
-         Then(OnClient([] { SetMainWindowPos(0, 0, 640, 480); }), Idle(2))},
+         Then(RestoreScreenAndLayout(), PutOptionsBack())},
         {"ChatOpensWhereTheLayoutKeptIt",
-         Then(OnClient([] { DesktopLayout::state().chat = {60, 40, 420, 320, 150, 90, false}; }),
-              Push({ChatCommand(1005, u"Alda")})),
+         Then(KeptChatLayout(), Push({ChatCommand(1005, u"Alda")})),
          {WindowWhere("the chat window at the saved place, size and panes",
                       [](CGump* g) {
                           auto* chat = dynamic_cast<ChatGump*>(g);
                           return chat && chat->x == 60 && chat->y == 40 && chat->width == 420 &&
                                  chat->height == 320 && chat->userListWidth == 150 && chat->inputHeight == 90;
-                      })}},
+                      })},
+         CloseWhere(IsChat)},
         {"ChatWindowResizeOpensTheOutline",
-         PressChatButton(&ChatGump::windowResize),
+         Then(OpenChat(), PressChatButton(&ChatGump::windowResize)),
          {OutlineOpens("the window outline with its limits",
                        [](const CResizeGump& o, const ChatGump& chat) {
                            return o.tag == 0 && o.outlineWidth == chat.width &&
@@ -348,9 +385,9 @@ std::vector<Row> WindowRows()
                                   o.maximumWidth == CGumpManager::ScreenWidth() - chat.x &&
                                   o.maximumHeight == CGumpManager::ScreenHeight() - chat.y;
                        })},
-         CloseOutlines()},
+         Then(CloseOutlines(), CloseWhere(IsChat))},
         {"ChatPaneResizeOpensTheOutline",
-         PressChatButton(&ChatGump::paneResize),
+         Then(OpenChat(), PressChatButton(&ChatGump::paneResize)),
          {OutlineOpens("the pane outline with its limits",
                        [](const CResizeGump& o, const ChatGump& chat) {
                            return o.tag == 1 && o.outlineWidth == chat.GetMainPaneWidth() + 5 &&
@@ -358,12 +395,12 @@ std::vector<Row> WindowRows()
                                   o.minimumHeight == 80 && o.maximumWidth == chat.width - 60 &&
                                   o.maximumHeight == chat.height - 8;
                        })},
-         CloseOutlines()},
+         Then(CloseOutlines(), CloseWhere(IsChat))},
         {"ChatLayoutSavesTheLivePanes",
-         OnClient([] {
-             ChatGump::Current()->OnResize(300, 250, 1);
-             CGumpManager::SaveDesktop();
-         }),
+         Then(OpenChat(), OnClient([] {
+                  ChatGump::Current()->OnResize(300, 250, 1);
+                  CGumpManager::SaveDesktop();
+              })),
          {Holds("the saved chat record with the panes as they are",
                 [](const Since&) {
                     std::string bytes;
@@ -375,9 +412,10 @@ std::vector<Row> WindowRows()
                             return d.open == 1 && d.panel1 == chat->userListWidth &&
                                    d.panel2 == chat->inputHeight && d.panel1 == 420 - 300;
                     return false;
-                })}},
+                })},
+         CloseWhere(IsChat)},
         {"MinimisedChatIsMarkedByAMessage",
-         Then(OnClient([] { ChatGump::Current()->Minimize(); }),
+         Then(Then(OpenChat(), OnClient([] { ChatGump::Current()->Minimize(); })),
               Push({ChatCommand(39, u"0Bren", u"Anyone here?")})),
          {WindowWhere(
               "the chat window minimised and marked",
@@ -391,10 +429,15 @@ std::vector<Row> WindowRows()
                     render::Bitmap16 plain(shown.width, shown.height);
                     ArtToBitmap(ChatGump::MINIMISED_ART, 0, 0, plain);
                     return shown.pixels != plain.pixels;
-                })}},
+                })},
+         CloseWhere(IsChat)},
         // Dragged clear of the menu bar first, as a player would.
         {"DoubleClickRestoresTheMinimisedChat",
-         Then(OnClient([] { ChatGump::Current()->MoveTo(300, 250, true, nullptr, true); }), Plays([] {
+         Then(Then(OpenChat(), OnClient([] {
+                       ChatGump::Current()->Minimize();
+                       ChatGump::Current()->MoveTo(300, 250, true, nullptr, true);
+                   })),
+              Plays([] {
                   // A point of the minimised picture where no other window lies over it.
                   ChatGump* chat = ChatGump::Current();
                   if (!chat || chat->frames.size() < 2 || !chat->frames[1].bitmap)
@@ -438,7 +481,52 @@ std::vector<Row> WindowRows()
     };
 }
 
+// The weapon's abilities by macro: with the newer ability system (the shard's character list says
+// so) the macro arms the ability of the weapon in hand and tells the server (0xD7, sub-command
+// 0x19); on an older shard it sends the ability request (0xBF 0x09 or 0x0A).
+constexpr int PRIMARY_ABILITY = 35, SECONDARY_ABILITY = 36;
+
+std::vector<Row> AbilityRows()
+{
+    const Login newerShard{scripted::WorldEntrySteps, nullptr,
+                           [](testshard::LoginScenarioOptions& o) { o.featureFlags |= 0x20; }};
+    const auto armed = [](bool primary) {
+        return Holds(std::string("the weapon's ") + (primary ? "primary" : "secondary") +
+                         " ability armed and sent",
+                     [primary](const Since& s) {
+                         const int ability = primary ? GetPrimaryAbility() : GetSecondaryAbility();
+                         const auto sent = s.Sent(0xD7);
+                         return GetActiveAbility() == ability &&
+                                std::any_of(sent.begin(), sent.end(), [ability](const Bytes& m) {
+                                    // The serial, the sub-command, then one integer argument.
+                                    return m.size() >= 14 &&
+                                           testshard::ReadBe16(m, 7) == WeaponAbilities::ARM_SUB_COMMAND &&
+                                           testshard::ReadBe32(m, 10) == uint32_t(ability);
+                                });
+                     });
+    };
+    return {
+        {"PrimaryAbilityMacroArmsTheWeaponsAbility",
+         Then(LogsInAgain(newerShard), Then(MacroOnKey(HOT_KEY, PRIMARY_ABILITY, 0), Plays(Key(HOT_KEY)))),
+         {armed(true)},
+         Restart()},
+        {"SecondaryAbilityMacroArmsTheWeaponsAbility",
+         Then(LogsInAgain(newerShard), Then(MacroOnKey(HOT_KEY, SECONDARY_ABILITY, 0), Plays(Key(HOT_KEY)))),
+         {armed(false)},
+         Restart()},
+        {"PrimaryAbilityMacroAsksAnOlderShard",
+         Then(MacroOnKey(HOT_KEY, PRIMARY_ABILITY, 0), Plays(Key(HOT_KEY))),
+         {Sends({0xBF, 0x00, 0x05, 0x00, 0x09})},
+         ForgetMacros()},
+        {"SecondaryAbilityMacroAsksAnOlderShard",
+         Then(MacroOnKey(HOT_KEY, SECONDARY_ABILITY, 0), Plays(Key(HOT_KEY))),
+         {Sends({0xBF, 0x00, 0x05, 0x00, 0x0A})},
+         ForgetMacros()},
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, WiringRows, testing::ValuesIn(WindowRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Abilities, WiringRows, testing::ValuesIn(AbilityRows()), RowName);
 
 // The macro "QuitGame" answered yes ends the client, so it is no row: nothing can be asked of the
 // client afterwards. The next row logs in afresh.

@@ -150,7 +150,9 @@ const std::vector<ValueCase>& valueCases()
         {"TranslationServerIPAddress=junk", [] { return state().TranslationServerPort; }, 28888},
         {"UseVerData=off", [] { return int(state().UseVerData); }, 0},
         {"NextLoginKey=300", [] { return int(state().NextLoginKey); }, 44},
-        {"AllowWindowResize=maybe", [] { return int(state().AllowWindowResize); }, 0},
+        // Neither word: it keeps the value it has at load, on.
+        {"AllowWindowResize=maybe", [] { return int(state().AllowWindowResize); }, 1},
+        {"AllowWindowResize=false", [] { return int(state().AllowWindowResize); }, 0},
         {"GamePlayWindowSize=800x600", [] { return int(state().GamePlayWindowSize[0]); }, '8'},
         // Switches differ in the words that turn them on.
         {"RuntimeDebugMsg=yes", [] { return int(state().RuntimeDebugMsg); }, 0},

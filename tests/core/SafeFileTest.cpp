@@ -57,8 +57,18 @@ TEST_F(StaleTemporaries, OnlyOldFilesOfTheSavesOwnPatternGo)
         bool removed;
     } cases[] = {
         {"vt.cfg.tmpAbC123", OLD, true},
-        {"Desktop/acct/shard/Someone/desktop.txt.tmp9zY0qQ", OLD, true},
+        {"Desktop/acct/shard/Someone/desktop.vts.tmp9zY0qQ", OLD, true},
+        {"Desktop/acct/shard/Someone/Multicache.dat.tmpQ1w2E3", OLD, true},
         {"macros.txt.tmp000000", OLD, true},
+        {"desktop.vt3.tmpZzZzZz", OLD, true},
+        // A user folder shared with other programs: their temporary files, even of the same
+        // pattern or beside the client's own, and a file of a saved name outside the client's
+        // own folders are theirs.
+        {"notes.txt.tmpAbC123", OLD, false},
+        {".bashrc.tmpAbC123", OLD, false},
+        {"Desktop/acct/shard/Someone/desktop.txt.tmp9zY0qQ", OLD, false},
+        {"Documents/vt.cfg.tmpAbC123", OLD, false},
+        {"Desktop/acct/shard/Someone/deeper/vt.cfg.tmpAbC123", OLD, false},
         {"vt.cfg.tmpXyZ789", YOUNG, false},
         {"vt.cfg", OLD, false},
         {"notes.tmp", OLD, false},
@@ -78,7 +88,7 @@ TEST_F(StaleTemporaries, OnlyOldFilesOfTheSavesOwnPatternGo)
     Make(outside + "x.tmpAbC123", OLD);
     fs::create_directory_symlink(outside, folder + "linked");
 
-    EXPECT_EQ(RemoveStaleTemporaries(folder, 60), 3u);
+    EXPECT_EQ(RemoveStaleTemporaries(folder, 60), 5u);
     for (const Case& c : cases)
         EXPECT_EQ(fs::exists(folder + c.name), !c.removed) << c.name;
     EXPECT_TRUE(fs::is_directory(folder + "kept.tmpAbC123"));

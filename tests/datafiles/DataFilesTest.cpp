@@ -1,6 +1,7 @@
 #include "datafiles/FilesFixture.h"
 
 #include "core/AppFlags.h"
+#include "datafiles/CMMF.h"
 #include "datafiles/RecordCache.h"
 #include "datafiles/VersionOverlay.h"
 #include "datakit/CoreFormats.h"
@@ -433,6 +434,46 @@ TEST_P(DataFilesOnlyTest, RandomOverlayFilesAreReadSafely)
             }
         }
     }
+    EXPECT_EQ(reports.fatals(), 0);
+}
+
+class MappedFiles : public FilesFixture {};
+
+// A mapping that fails where the caller asked to be told shows the player a box naming the file
+// and the system's error number; one asked to stay quiet shows nothing.
+TEST_F(MappedFiles, FailedMappingsShowTheirBoxOnlyWhenAskedTo)
+{
+    writeFile(install + "empty.ksd", "");
+    writeFile(install + "full.ksd", "data");
+    const struct {
+        std::string path;
+        bool showErrors;
+        std::string box; // empty: none
+    } cases[] = {
+        {install + "missing.ksd", true, "Failed to open mmf " + install + "missing.ksd: Error 2."},
+        {install + "missing.ksd", false, ""},
+        {install + "empty.ksd", true, "Failed to create mapping for mmf " + install + "empty.ksd: Error 22."},
+        {install + "empty.ksd", false, ""},
+        {install + "full.ksd", true, ""},
+    };
+    for (const auto& c : cases) {
+        reports.boxes.clear();
+        CMMF file(c.path.c_str());
+        EXPECT_EQ(file.Open(c.showErrors) != nullptr, c.path == install + "full.ksd") << c.path;
+        if (c.box.empty()) {
+            EXPECT_TRUE(reports.boxes.empty()) << c.path;
+        } else {
+            ASSERT_EQ(reports.boxes.size(), 1u) << c.path;
+            EXPECT_EQ(reports.boxes[0].first, c.box);
+            EXPECT_EQ(reports.boxes[0].second, "MMF Error");
+        }
+    }
+    reports.boxes.clear();
+    CMMF_Wr scratch((install + "no-such-folder/cache.vt").c_str(), 64);
+    EXPECT_EQ(scratch.Open(), nullptr);
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.boxes[0].first,
+              "Failed to open mmf_wr " + install + "no-such-folder/cache.vt: Error 2.");
     EXPECT_EQ(reports.fatals(), 0);
 }
 

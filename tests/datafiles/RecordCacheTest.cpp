@@ -119,7 +119,12 @@ TEST_F(RecordCacheTest, ARequestLargerThanTheDataAreaIsACachingError)
     make(8, 100);
     alloc(1, 50);
     EXPECT_EQ(cache.GetCacheSpace(1, 9, 101 + dataStart), -1);
-    EXPECT_EQ(reports.fatals(), 1);
+    EXPECT_EQ(reports.exits, (std::vector<int>{1}));
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.boxes[0].first,
+              "Cache is entirely filled with versioned data.  Please increase your cache size, or buy an "
+              "updated cd.");
+    EXPECT_EQ(reports.boxes[0].second, "Caching Error");
 }
 
 TEST_F(RecordCacheTest, ASplitWithoutSpareHeadersEvictsUntilOneIsFree)

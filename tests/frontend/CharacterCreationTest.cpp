@@ -12,8 +12,10 @@
 #include "frontend/CharacterCreation.h"
 #include "frontend/ProfessionFile.h"
 #include "frontend/ProfessionWindow.h"
+#include "gumps/ButtonGump.h"
 #include "gumps/HTMLBox.h"
 #include "gumps/InputControlGump.h"
+#include "gumps/ThumbGump.h"
 #include "net/WorldMessages.h"
 #include "windows/SkillTable.h"
 
@@ -115,6 +117,22 @@ TEST_F(CharacterCreation, TheTopLevelHoldsTheTopLevelProfessionsAndAdvancedInTwo
     ASSERT_EQ(Buttons(w).size(), 1u);
     EXPECT_EQ(Buttons(w)[0]->x, 135);
     EXPECT_EQ(Buttons(w)[0]->y, 137);
+}
+
+// The skill list's scroll bar runs over its whole height: the up arrow at its top, the down arrow
+// 21 pixels above its bottom, the thumb between them.
+TEST_F(CharacterCreation, TheSkillListsScrollBarSpansTheList)
+{
+    ProfessionChoiceGump* list = Open()->skillList;
+    const int right = list->width - 20;
+    EXPECT_EQ(std::make_pair(list->upArrow->x, list->upArrow->y), std::make_pair(right, 0));
+    EXPECT_EQ(std::make_pair(list->downArrow->x, list->downArrow->y),
+              std::make_pair(right, list->height - 21));
+    EXPECT_EQ(std::make_pair(list->thumb->x, list->thumb->y), std::make_pair(right, 21));
+    int children = 0;
+    for (CGump* c = list->firstChild; c; c = c->next)
+        children += c->IsThumb() ? 1 : 0;
+    EXPECT_EQ(children, 1);
 }
 
 TEST_F(CharacterCreation, AConcreteProfessionCopiesItsPresetsAndGoesOnToTheAppearance)

@@ -103,6 +103,13 @@ protected:
         return box && !box->closing ? box->text : std::string();
     }
 
+    // Whether the open waiting or message box shows its button.
+    static bool BoxButtonShown()
+    {
+        CWaitingGump* box = FrontEnd::state().waitingBox;
+        return box && !box->closing && box->button && box->button->visible;
+    }
+
     // A full press and release of a gump's point, the way the mouse manager delivers it.
     static void Click(CGump* gump, int x = 2, int y = 2)
     {

@@ -169,6 +169,7 @@ TEST_F(FrontEndRoad, TheDemoAccountWalksThroughTheScreensIntoTheWorld)
 
     selection->OnEnter();
     EXPECT_EQ(BoxText(), "Entering Averlon...");
+    EXPECT_TRUE(BoxButtonShown()) << "the player can leave a world entry that does not come";
     ASSERT_TRUE(PumpUntil([&] { return loginServices.entered; })) << scenario->LastError();
 
     // In the world: no front-end window is left and the configuration holds the road.
@@ -236,6 +237,7 @@ TEST_F(FrontEndRoad, TheBackArrowOfTheSelectionLogsInAgainToTheServerList)
     selection->backArrow->callback(selection);
     EXPECT_FALSE(Visible(selection));
     EXPECT_EQ(BoxText(), "Verifying Account... ");
+    EXPECT_TRUE(BoxButtonShown()) << "the player can leave a verification that does not end";
 }
 
 // Where a refusal path ends: the text of the box in front, and the window the player sees once
@@ -330,6 +332,56 @@ const Refusal REFUSALS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Paths, FrontEndRefusals, testing::ValuesIn(REFUSALS),
                          [](const testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A box the server opened on the way in ("...already exists. Playing...") and the login complete
+// right behind it: the world waits until the player has pressed the box's button, or Enter.
+struct BoxAnswer {
+    const char* name;
+    std::function<void(CWaitingGump&)> press;
+};
+
+class LoginCompleteUnderABox : public FrontEndRoad, public ::testing::WithParamInterface<BoxAnswer> {};
+
+TEST_P(LoginCompleteUnderABox, EntersTheWorldOnlyWhenTheBoxIsAnswered)
+{
+    constexpr const char* PLAYING = "This character already exists.\nPlaying...";
+    testshard::LoginScenarioOptions options;
+    options.beforeComplete = {{0x53, 2}};
+    // The client's answer to a version request after the login complete shows that it was read.
+    options.afterEntry = {{0xBD, 0x00, 0x03}};
+    Serve(options);
+    ToSelection();
+    FrontEnd::state().selection->OnEnter();
+    auto versionReplies = [&] {
+        int n = 0;
+        for (const auto& m : scenario->Messages())
+            n += m.connection == 'G' && !m.message.empty() && m.message[0] == 0xBD;
+        return n;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return versionReplies() == 2; })) << scenario->LastError();
+    EXPECT_EQ(BoxText(), PLAYING);
+    EXPECT_FALSE(loginServices.entered);
+    EXPECT_FALSE(CApp::InWorld());
+
+    GetParam().press(*FrontEnd::state().waitingBox);
+    ASSERT_TRUE(PumpUntil([&] { return loginServices.entered; }));
+    EXPECT_TRUE(CApp::InWorld());
+    EXPECT_EQ(BoxText(), "") << "the world entry closes the box with the front end";
+}
+
+const BoxAnswer BOX_ANSWERS[] = {
+    {"button",
+     [](CWaitingGump& box) {
+         box.button->OnLButtonDown(2, 2);
+         box.button->OnLButtonUp(2, 2);
+     }},
+    {"enter", [](CWaitingGump& box) { box.OnKey(13); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, LoginCompleteUnderABox, testing::ValuesIn(BOX_ANSWERS),
+                         [](const testing::TestParamInfo<BoxAnswer>& info) {
                              return std::string(info.param.name);
                          });
 

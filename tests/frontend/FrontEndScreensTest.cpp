@@ -10,8 +10,12 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/ThumbGump.h"
+#include "gumps/WaitingGump.h"
+#include "net/LoginHandlers.h"
+#include "render/FontManager.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -169,6 +173,86 @@ TEST_F(FrontEndFixture, EscapeOnTheLoginRebuildsTheMainMenuWithTheStoredAccount)
     EXPECT_EQ(FrontEnd::state().acctLogin->accountField->GetText(), "keeper");
 }
 
+// A refusal box the player dismisses goes without the front end hearing of it. The account
+// login made next takes the freed blocks (the optimised build's allocator hands them out at
+// once), and the next login's waiting box must close what the front end opened, not the window
+// that now lives where the refusal was: before, that was the new login's account field, and the
+// main menu's next update read the freed field.
+TEST_F(FrontEndFixture, ALoginAfterADismissedRefusalClosesOnlyItsOwnBox)
+{
+    class AddressReuse {
+    public:
+        AddressReuse() : m_was(PointerRegistry::AddressReuse()) { PointerRegistry::SetAddressReuse(true); }
+        ~AddressReuse() { PointerRegistry::SetAddressReuse(m_was); }
+
+    private:
+        bool m_was;
+    } reuse;
+    services.connects = false;
+    FrontEnd::RebuildMainMenu();
+    FrontEnd::state().acctLogin->SetCredentials("player", "secret");
+    FrontEnd::state().acctLogin->Submit();
+    ASSERT_FALSE(BoxText().empty());
+    const void* refusal = FrontEnd::state().waitingBox.address();
+    CWaitingGump::Dismiss(FrontEnd::state().waitingBox);
+    CGumpManager::DeletePending();
+    FrontEnd::state().acctLogin->OnEscape();
+    CGumpManager::DeletePending();
+
+    std::vector<KeptPtr<CGump>> screen;
+    std::function<void(CGump*)> keep = [&](CGump* g) {
+        for (; g; g = g->next) {
+            screen.emplace_back(g);
+            keep(g->firstChild);
+        }
+    };
+    keep(CGumpManager::Head());
+    // The road needs a window of the new screen in the refusal's block (the account field, of the
+    // box's size); a screen that no longer has one needs another road to this fault.
+    ASSERT_TRUE(std::any_of(screen.begin(), screen.end(),
+                            [refusal](const KeptPtr<CGump>& g) { return g.address() == refusal; }));
+    services.connects = true;
+    CAcctLoginGump* login = FrontEnd::state().acctLogin;
+    login->SetCredentials("player", "secret");
+    login->Submit();
+    CGumpManager::DeletePending();
+    for (const KeptPtr<CGump>& g : screen)
+        EXPECT_TRUE(g.get()) << "a window of the new main menu was deleted at " << g.address();
+    EXPECT_EQ(services.calls.back(), "verify player secret");
+}
+
+// A message box holds its whole text: the short ones in the small box, a text that needs more
+// lines than the small box has in the big one.
+struct MessageBoxCase {
+    const char* name;
+    const char* text;
+    bool big;
+};
+
+class MessageBox : public FrontEndFixture, public ::testing::WithParamInterface<MessageBoxCase> {};
+
+TEST_P(MessageBox, HoldsItsWholeText)
+{
+    CWaitingGump* box = FrontEnd::OpenMessageBox(GetParam().text, nullptr, true);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->big, GetParam().big);
+    const CWaitingGump::Geometry g = CWaitingGump::Measure(box->big);
+    int widest = 0, height = 0, ascent = 0;
+    render::FontManager::CalcInfoWrap(g.font, box->text.c_str(), g.wrapWidth, &widest, &height, &ascent, 0);
+    EXPECT_LE(g.text.top + height, g.text.bottom) << "the text runs past the box's text rectangle";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageBox,
+    testing::Values(MessageBoxCase{"short", "Incorrect password.", false},
+                    MessageBoxCase{"denied", LoginDeniedText(0), true},
+                    MessageBoxCase{"in_use", LoginDeniedText(1), true},
+                    MessageBoxCase{"credentials", LoginDeniedText(3), true},
+                    MessageBoxCase{"no_connect",
+                                   "Couldn't connect to Veltora Online.  Please try again in a few moments.",
+                                   true}),
+    [](const testing::TestParamInfo<MessageBoxCase>& info) { return std::string(info.param.name); });
+
 // --- server list -------------------------------------------------------------------------------
 
 TEST_F(FrontEndFixture, AnUnknownLastServerMakesTheFirstServerTheDefault)
@@ -295,6 +379,32 @@ INSTANTIATE_TEST_SUITE_P(
                     SortCase{"ping", CScrollChoiceGump::SortByPing, {3, 1, 4, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A row without a name has no ping record: the pinger numbers the named servers only, and the
+// ping sort reads the same records as the rows' columns.
+TEST_F(FrontEndFixture, PingSortReadsTheRecordsTheRowsShow)
+{
+    SetServers({Server(1, "", 0, 0), Server(2, "Far", 0, 0), Server(3, "Near", 0, 0)});
+    ShardPinger::Start(false);
+    for (int i = 0; i < 2; ++i)
+        ShardPinger::AddServer(0x7F000001);
+    {
+        std::lock_guard<std::mutex> hold(ShardPinger::state().lock);
+        const uint32_t means[2] = {50, 10};
+        for (int i = 0; i < 2; ++i) {
+            ShardPinger::state().servers[i].probesSent = 1;
+            ShardPinger::state().servers[i].replies = 1;
+            ShardPinger::state().servers[i].mean = means[i];
+        }
+    }
+    FrontEnd::state().screens.openServerList();
+    CScrollChoiceGump* list = FrontEnd::state().serverList->choiceList;
+    CScrollChoiceGump::SortByPing(list);
+    ASSERT_EQ(list->rows.count, 3);
+    EXPECT_EQ(std::vector<int>(list->rows.ids, list->rows.ids + 3), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(list->second[0], " 10ms");
+    EXPECT_EQ(list->rows.pingMarker, 3);
+}
+
 TEST_F(FrontEndFixture, APressOnARowChoosesTheServerAtTheNextHoverTick)
 {
     SetServers({Server(1, "First", 0, 0), Server(2, "Second ", 0, 1)});
@@ -393,6 +503,37 @@ TEST_F(FrontEndFixture, RemovingACharacterMovesTheLaterOnesUp)
     EXPECT_FALSE(s->fields[2]->visible);
     EXPECT_TRUE(s->newButton->visible);
 }
+
+// The game server's "does not exist anymore" removes the selected character; the selection moves
+// to the one above, never below the first.
+struct GoneCase {
+    const char* name;
+    int selected;
+    int after;
+    const char* shown;
+};
+
+class GoneCharacter : public FrontEndFixture, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(GoneCharacter, SelectionMovesToTheOneAbove)
+{
+    SetCharacters({"Alda", "Bren", "Cato"});
+    FrontEnd::state().screens.openCharacterSelection();
+    LoginGump* s = FrontEnd::state().selection;
+    ASSERT_EQ(s->count, 3);
+    s->OnInputFocus(s->fields[GetParam().selected]);
+    FrontEnd::state().screens.removeSelectedCharacter();
+    EXPECT_EQ(s->count, 2);
+    EXPECT_EQ(s->selected, GetParam().after);
+    EXPECT_EQ(s->fields[s->selected]->GetText(), GetParam().shown);
+    for (int k = 0; k < LoginGump::SLOTS; ++k)
+        EXPECT_EQ(s->fields[k]->selected, k == GetParam().after) << "field " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, GoneCharacter,
+                         testing::Values(GoneCase{"first", 0, 0, "Bren"}, GoneCase{"middle", 1, 0, "Alda"},
+                                         GoneCase{"last", 2, 1, "Bren"}),
+                         [](const testing::TestParamInfo<GoneCase>& info) { return info.param.name; });
 
 TEST_F(FrontEndFixture, TheOneCharacterFlagShowsOneAndHidesTheNewButton)
 {

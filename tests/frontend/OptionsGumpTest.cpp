@@ -19,6 +19,7 @@
 #include "gumps/UnicodeEditListGump.h"
 #include "gumps/WaitingGump.h"
 #include "platform/VirtualKeys.h"
+#include "render/ArtLookup.h"
 #include "windows/HueGumps.h"
 
 #include <gtest/gtest.h>
@@ -412,6 +413,22 @@ TEST_F(OptionsWindowTest, TabsShowTheirRowsAndTabTwoCannotBeChosen)
     window->TabPlace(2, tx, ty);
     Click(window, tx + 20, ty + 30);
     EXPECT_EQ(window->currentTab, 7);
+}
+
+// A chosen tab keeps the shape of its tab: its picture is the size of the unchosen one, so the
+// window's edge of tabs stays whole whichever tab is chosen.
+TEST_F(OptionsWindowTest, EveryChosenTabIsDrawnAsBigAsItsTab)
+{
+    for (int tab = 0; tab < OptionsGump::TAB_COUNT; ++tab) {
+        if (!OptionsGump::TabArt(tab, false))
+            continue;
+        int w = 0, h = 0, chosenW = 0, chosenH = 0;
+        render::GumpArt::GetSize(OptionsGump::TabArt(tab, false), w, h);
+        render::GumpArt::GetSize(OptionsGump::TabArt(tab, true), chosenW, chosenH);
+        EXPECT_GT(w, 0) << "tab " << tab;
+        EXPECT_EQ(chosenW, w) << "tab " << tab;
+        EXPECT_EQ(chosenH, h) << "tab " << tab;
+    }
 }
 
 TEST_F(OptionsWindowTest, RowsBeyondTheAreaScrollIntoView)

@@ -172,6 +172,8 @@ protected:
         delete socket;
         DesktopLayout::SetServices(nullptr);
         DesktopLayout::Reset();
+        // The restore reads the character's own hues; the next case starts from the defaults.
+        CharData::state() = CharData::State{};
         CGumpManager::CloseAllGumps();
         CGumpManager::DeletePending();
         WorldGumpFixture::TearDown();
@@ -228,6 +230,23 @@ TEST_F(DesktopTest, ServerWindowsAreAskedForAndWaitInTheReopenTable)
     EXPECT_TRUE(e.minimised);
     EXPECT_FALSE(DesktopLayout::TakeReopenEntry(DSK_PAPERDOLL, e));
     EXPECT_TRUE(DesktopLayout::state().restoring); // the container's entry still waits
+}
+
+TEST_F(DesktopTest, AFullReopenTableReadsFurtherServerWindowsAndIgnoresThem)
+{
+    std::string bytes = Le32(PLAYER_SERIAL);
+    for (int i = 0; i < DesktopLayout::MAX_REOPEN; ++i)
+        bytes += Record(DSK_SPELLBOOK, {uint32_t(i), 0}, "\0\0"s + Le32(0x40007000 + uint32_t(i)));
+    bytes += Record(DSK_PAPERDOLL, {10, 20}, "\1") +
+             Record(DSK_SKILLS, {30, 40}, std::string("\0", 1) + "\x50\0\x60\0"s) +
+             Record(DSK_CONTAINER, {50, 60, 0x40008000}, "\0"s) + Record(DSK_HELPTEXT, {7, 8});
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(bytes)));
+    EXPECT_EQ(DesktopLayout::state().reopen.size(), size_t(DesktopLayout::MAX_REOPEN));
+    EXPECT_TRUE(sentNow().empty()) << "neither the paperdoll nor the skill list is asked for";
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_EQ(DesktopLayout::state().queue.size(), size_t(DesktopLayout::MAX_REOPEN));
+    // The records after them are read as usual.
+    EXPECT_EQ(DesktopLayout::state().helpX, 7);
 }
 
 TEST_F(DesktopTest, GameWindowRecordsTakeOnlyTheSupportedScreenSizes)

@@ -5,6 +5,7 @@
 
 #include "datafiles/FilesFixture.h"
 
+#include "ScreenStorage.h"
 #include "datakit/DemoCopy.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
@@ -19,7 +20,6 @@
 #include "render/RenderOptions.h"
 #include "render/Spans.h"
 #include "render/UnicodeFont.h"
-#include "ScreenStorage.h"
 
 #include <algorithm>
 #include <functional>
@@ -73,7 +73,11 @@ public:
     void EndTargeting() override { target = nullptr; }
     bool IsTargeting() override { return target != nullptr; }
     void SendNameRequest(uint32_t serial) override { nameRequests.push_back(serial); }
-    void ShowMessageBox(const char* text, const char*, bool) override { boxes.push_back(text); }
+    void ShowMessageBox(const char* text, const char* caption, bool) override
+    {
+        boxes.push_back(text);
+        boxCaptions.push_back(caption ? caption : "");
+    }
     void BeginWait() override { ++waits; }
     void EndWait() override { --waits; }
     void LogoutToMainMenu() override { ++logouts; }
@@ -104,7 +108,7 @@ public:
     GumpTargetCallback target = nullptr;
     int targetingStarts = 0;
     std::vector<uint32_t> nameRequests;
-    std::vector<std::string> boxes;
+    std::vector<std::string> boxes, boxCaptions;
     int waits = 0;
     int logouts = 0;
     platform::Modifiers modifiers;

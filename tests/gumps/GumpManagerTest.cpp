@@ -320,6 +320,93 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeepOnScreen,
                                            MoveCase{"smallFarLeftUp", 30, 20, -1000, -1000, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window that answers one kind predicate, for the sizes ClampToScreen keeps on the screen.
+class KindProbe : public ProbeGump {
+public:
+    KindProbe(bool (CGump::*kind)(), int w, int h) : ProbeGump(600, 450, w, h), m_kind(kind) {}
+    bool IsOptionsGump() override { return m_kind == &CGump::IsOptionsGump; }
+    bool IsPartyGump() override { return m_kind == &CGump::IsPartyGump; }
+    bool IsHueGump() override { return m_kind == &CGump::IsHueGump; }
+    bool IsChatGump() override { return m_kind == &CGump::IsChatGump; }
+    bool IsContextHelp() override { return m_kind == &CGump::IsContextHelp; }
+    bool IsNewItemPropGump() override { return m_kind == &CGump::IsNewItemPropGump; }
+
+private:
+    bool (CGump::*m_kind)();
+};
+
+TEST_F(GumpStack, ClampToScreenKeepsTheWholeWindowBySizeOfItsKind)
+{
+    const struct {
+        const char* name;
+        bool (CGump::*kind)();
+        int x, y; // where a window at (600, 450) on the 640 x 480 screen is kept
+    } cases[] = {
+        {"options", &CGump::IsOptionsGump, 140, 80}, {"party", &CGump::IsPartyGump, 140, 80},
+        {"hue", &CGump::IsHueGump, 350, 310},        {"chat", &CGump::IsChatGump, 340, 280},
+        {"help", &CGump::IsContextHelp, 240, 180},   {"itemProps", &CGump::IsNewItemPropGump, 570, 410},
+        {"artless", &CGump::IsTextGump, 600, 450},
+    };
+    for (const auto& c : cases) {
+        auto* g = new KindProbe(c.kind, 70, 70);
+        CGumpManager::AddGump(g, nullptr);
+        g->ClampToScreen();
+        EXPECT_EQ(g->GetX(), c.x) << c.name;
+        EXPECT_EQ(g->GetY(), c.y) << c.name;
+        delete g;
+    }
+}
+
+// A disposable window of one kind, for the close-all variants.
+class ObjectWindowProbe : public ProbeGump {
+public:
+    explicit ObjectWindowProbe(bool (CGump::*kind)()) : ProbeGump(0, 0, 10, 10), m_kind(kind) {}
+    bool IsContainerGump() override { return m_kind == &CGump::IsContainerGump; }
+    bool IsBookGump() override { return m_kind == &CGump::IsBookGump; }
+    bool IsSpellbookGump() override { return m_kind == &CGump::IsSpellbookGump; }
+    bool IsAbilityBook() override { return m_kind == &CGump::IsAbilityBook; }
+    bool IsShopGump() override { return m_kind == &CGump::IsShopGump; }
+    bool IsBillGump() override { return m_kind == &CGump::IsBillGump; }
+    bool IsPaperdoll() override { return m_kind == &CGump::IsPaperdoll; }
+    bool IsSkillGump() override { return m_kind == &CGump::IsSkillGump; }
+    bool IsStatusGump() override { return m_kind == &CGump::IsStatusGump; }
+    bool IsTradeGump() override { return m_kind == &CGump::IsTradeGump; }
+    bool IsGenericGump() override { return m_kind == &CGump::IsGenericGump; }
+    bool IsRadarGump() override { return m_kind == &CGump::IsRadarGump; }
+    bool IsTextGump() override { return m_kind == &CGump::IsTextGump; }
+
+private:
+    bool (CGump::*m_kind)();
+};
+
+TEST_F(GumpStack, ClosingTheObjectWindowsClosesEveryBookAndSparesTheRest)
+{
+    const struct {
+        const char* name;
+        bool (CGump::*kind)();
+        bool closed;
+    } cases[] = {
+        {"container", &CGump::IsContainerGump, true}, {"book", &CGump::IsBookGump, true},
+        {"spellbook", &CGump::IsSpellbookGump, true}, {"abilityBook", &CGump::IsAbilityBook, true},
+        {"shop", &CGump::IsShopGump, true},           {"bill", &CGump::IsBillGump, true},
+        {"paperdoll", &CGump::IsPaperdoll, true},     {"skills", &CGump::IsSkillGump, true},
+        {"status", &CGump::IsStatusGump, true},       {"trade", &CGump::IsTradeGump, true},
+        {"generic", &CGump::IsGenericGump, true},     {"radar", &CGump::IsRadarGump, false},
+        {"journal", &CGump::IsTextGump, false},
+    };
+    std::vector<KeptPtr<CGump>> windows;
+    for (const auto& c : cases) {
+        auto* g = new ObjectWindowProbe(c.kind);
+        CGumpManager::AddGump(g, nullptr);
+        windows.emplace_back(g);
+    }
+    CGumpManager::CloseObjectGumps();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(windows[i].get() == nullptr, cases[i].closed) << cases[i].name;
+    for (KeptPtr<CGump>& g : windows)
+        delete g.get();
+}
+
 TEST_F(GumpStack, AChildMovedOnItsOwnIsKeptOnItsParentNotHeldToTheScreensSize)
 {
     auto* big = new ProbeGump(0, -100, 700, 700);
@@ -332,6 +419,21 @@ TEST_F(GumpStack, AChildMovedOnItsOwnIsKeptOnItsParentNotHeldToTheScreensSize)
     child->MoveBy(1000, -1000, true, nullptr, true);
     EXPECT_EQ(child->GetX(), 660);
     EXPECT_EQ(child->GetY(), 0);
+}
+
+// The paperdoll's buttons name themselves in every look; its body offers no tooltip.
+TEST_F(GumpStack, ThePaperdollsArtTooltipsNameItsButtons)
+{
+    const struct {
+        int art;
+        std::u16string text;
+    } cases[] = {
+        {2000, u""},       {2006, u"Options"}, {2008, u"Options"}, {2009, u"Log Out"}, {2012, u"Journal"},
+        {2015, u"Skills"}, {2018, u"Chat"},    {2021, u"Peace"},   {2024, u"War"},     {2027, u"Status"},
+        {2029, u"Status"}, {2030, u""},        {2031, u"Help"},    {2033, u"Help"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetTooltipText(c.art), c.text) << c.art;
 }
 
 TEST_F(GumpStack, TooltipTextsComeFromTheArtSectionsTheTooltipSectionAndTheTextIds)

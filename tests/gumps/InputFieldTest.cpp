@@ -299,7 +299,7 @@ TEST_F(Fields, LosingTheFocusTurnsTheFocusedArtBack)
 {
     auto* f = new CInputControlGump(10, 10, 0, Ids::FIELD + 1, Ids::FIELD, 0, 20, 1, 0, true, false, 0);
     CGumpManager::AddGump(f, window);
-    EXPECT_EQ(f->width, 120);
+    EXPECT_EQ(f->width, 85);
     EXPECT_EQ(f->height, 25);
     CGumpManager::SetFocus(f);
     CGumpManager::SetFocus(nullptr);

@@ -134,14 +134,18 @@ TEST_F(InputLine, PartyCommandsAndMessages)
     speech.inParty = true;
     speech.roster[2] = 0x77;
     speech.roster[3] = 0x42;
+    speech.roster[9] = 0x88;
     type(u"/t3 hello\r");
     type(u"/tx\r");
     type(u"/T 4 me\r");
     type(u"/t5 empty\r");
+    // The number is read whole: 10 is the tenth member, 12 no member at all.
+    type(u"/t10 far\r");
+    type(u"/t12 x\r");
     type(u"/quit\r");
     type(u"/rem\r");
-    EXPECT_EQ(speech.party,
-              (std::vector<std::string>{"tell 119  hello", "party tx", "remove 66", "remove 0"}));
+    EXPECT_EQ(speech.party, (std::vector<std::string>{"tell 119  hello", "party tx", "tell 136  far",
+                                                      "party t12 x", "remove 66", "remove 0"}));
     EXPECT_EQ(lastJournal(), "Note to self:  me");
 
     speech.party.clear();

@@ -292,6 +292,23 @@ TEST_F(YesNo, TheBoxIsCentredAndItsButtonsCallTheCallbacksThatCloseIt)
     EXPECT_EQ(CYesNoGump::Current(), nullptr);
 }
 
+// The quit question pads "Quit" with blanks so that the name goes to a line of its own in the
+// box's 115-pixel wrap; the blanks then vanish at the line's end instead of standing in a gap, and
+// the two lines fit the box's 33-pixel text rectangle.
+TEST_F(YesNo, TheQuitQuestionPutsTheNameOnALineOfItsOwn)
+{
+    const std::string question = "Quit         Veltora Online?";
+    const int last = render::FontManager::GetWrapPos(1, question.c_str(), 115);
+    ASSERT_GE(last, 0) << "the question is one line";
+    const std::string first = question.substr(0, size_t(last) + 1);
+    EXPECT_EQ(first.substr(0, first.find_last_not_of(' ') + 1), "Quit");
+    int widest = 0, height = 0, ascent = 0, lineWidth = 0, line = 0;
+    render::FontManager::CalcInfoWrap(1, question.c_str(), 115, &widest, &height, &ascent, 0);
+    render::FontManager::CalcInfo(1, "Aq", &lineWidth, &line, &ascent);
+    EXPECT_EQ(height, 2 * line) << "the name is cut again";
+    EXPECT_LE(height, 63 - 30);
+}
+
 TEST_F(YesNo, ANewerBoxBecomesTheCurrentOne)
 {
     auto* first = new CYesNoGump("first", Yes, No, nullptr);

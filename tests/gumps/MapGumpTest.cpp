@@ -5,11 +5,18 @@
 // use by war mode, piled corpses, following, walking by pathfinding and the context menu.
 #include "WorldGumpFixture.h"
 
+#include "app/AppHouses.h"
+#include "app/MouseManager.h"
+#include "datakit/MultiDemo.h"
 #include "gumps/MapGump.h"
 #include "gumps/PopupMenu.h"
 #include "gumps/YesNoGump.h"
 #include "world/FeatureFlags.h"
+#include "world/HouseDesigner.h"
+#include "world/MultiCache.h"
 #include "world/PathFind.h"
+#include "world/PlacementPreview.h"
+#include "world/PreviewObj.h"
 #include "world/WalkQueue.h"
 
 namespace {
@@ -123,6 +130,65 @@ TEST_F(MapGumpTest, PullingAMobileOutMovesItsStatusWindowAndAsksForItsStatus)
     EXPECT_EQ(input.draggedStatus, status);
     EXPECT_EQ(status->pressX, 20);
     EXPECT_EQ(status->pressY, 10);
+}
+
+// The frame places the placement preview's ghosts at the cell under the pointer only while the
+// pointer is over the world view itself, not over a window.
+TEST_F(MapGumpTest, PlacementGhostsStandOnlyUnderAPointerOverTheWorld)
+{
+    const int32_t component[5] = {W::BARREL, 0, 0, 0, 0};
+    ASSERT_TRUE(PlacementPreview::SetObjectList(1, component, 0, 0, 0));
+    auto ghosts = [] {
+        std::vector<std::pair<int, int>> at;
+        for (CPreviewObj* g = CObjectManager::state().lists.previewObjects.head; g; g = g->nextPreview)
+            at.emplace_back(g->locX, g->locY);
+        return at;
+    };
+    // A solid window over part of the world.
+    struct Window : CGump {
+        Window() : CGump(300, 200, nullptr, nullptr, 1, 120, 60) { name = "probe gump"; }
+        bool IsTransparent() override { return false; }
+    };
+    auto* window = new Window();
+    CGumpManager::AddGump(window, nullptr);
+    struct Case {
+        int x, y;
+        std::vector<std::pair<int, int>> ghosts;
+    };
+    for (const Case& c : {Case{viewX(PX + 1, PY), viewY(PX + 1, PY), {{PX + 1, PY}}},
+                          Case{window->x + 10, window->y + 10, {}}}) {
+        MouseManager::SetPointerPos(c.x, c.y);
+        AppWorldFrameServices frame;
+        frame.showPreviewAtPointer();
+        EXPECT_EQ(ghosts(), c.ghosts) << c.x << "," << c.y;
+        frame.deletePreviewGhosts();
+    }
+    PlacementPreview::Cancel();
+}
+
+// The pulled-out bar takes the release, so the world view never sees it: the view's own gesture
+// ends with the pull, and the player's next double click uses what it is on.
+TEST_F(MapGumpTest, AfterAStatusWindowIsPulledOutTheNextDoubleClickUses)
+{
+    mobile(0x55, PX + 1, PY);
+    item(0x10, W::ALE, PX + 2, PY);
+    auto* status = new StatusProbe();
+    CGumpManager::AddGump(status, nullptr);
+    input.statusWindow = status;
+    const int x = viewX(PX + 1, PY), y = viewY(PX + 1, PY);
+    press(x, y);
+    map->OnMouseDrag(x + 10, y);
+    CGumpManager::ReleaseCaptureOf(status);
+    tick(1000);
+    input.sent.clear();
+    const int ix = viewX(PX + 2, PY), iy = viewY(PX + 2, PY);
+    press(ix, iy);
+    release(ix, iy);
+    tick(100);
+    press(ix, iy);
+    release(ix, iy);
+    tick(1000);
+    EXPECT_EQ(input.sent, std::vector<Bytes>{Serial(0x06, itemSerial(0x10))});
 }
 
 TEST_F(MapGumpTest, WithTheTargetCursorUpTheReleaseAnswers)
@@ -283,6 +349,88 @@ TEST_F(MapGumpTest, TheMobileUnderThePointerIsMarkedOnlyInWarModeOrWhileTargetin
     EXPECT_EQ(map->HoveredObject(), ale);
     map->HandleMouseMoveAway();
     EXPECT_EQ(map->HoveredObject(), nullptr);
+}
+
+// The item-property hover window shows what the pointer rests on when it has properties to show:
+// movable items, mobiles and corpses, and the objects whose properties are wanted (containers that
+// do not move); leaving the world view, or any other window, hides it.
+TEST_F(MapGumpTest, TheItemPropertyHoverFollowsObjectsWithProperties)
+{
+    const struct {
+        const char* name;
+        int graphic;
+        bool counts;
+    } cases[] = {{"ale", W::ALE, true}, {"crate", W::CRATE, true}, {"sign", W::SIGN, false}};
+    uint32_t n = 0x20;
+    for (const auto& c : cases) {
+        CDynamicObj* thing = item(n++, c.graphic, PX + 2, PY);
+        ASSERT_TRUE(thing) << c.name;
+        input.hovered.clear();
+        map->HandleMouseMove(viewX(PX + 2, PY), viewY(PX + 2, PY));
+        EXPECT_EQ(input.hovered, std::vector<uint32_t>{c.counts ? thing->serial : 0u}) << c.name;
+        thing->RemoveFromWorld();
+        thing->Release();
+    }
+    ProbeGump window(10, 10, 40, 40);
+    input.hovered.clear();
+    window.CGump::OnMouseLeave();
+    EXPECT_EQ(input.hovered, std::vector<uint32_t>{0u}) << "leaving a window hides it";
+}
+
+// The house designer's commands and the cell under the pointer, set by the test.
+class DesignRecorder : public NullHouseDesignerServices {
+public:
+    void sendCommand(uint16_t sub, const std::vector<uint32_t>& args) override
+    {
+        sent.push_back(std::to_string(sub) + ":" + std::to_string(args.size() > 1 ? args[1] : 0) + "," +
+                       std::to_string(args.size() > 2 ? args[2] : 0));
+    }
+    bool pointerCell(int, int& x, int& y) override
+    {
+        x = cellX;
+        y = cellY;
+        return cellX >= 0;
+    }
+    std::vector<std::string> sent;
+    int cellX = -1, cellY = -1;
+};
+
+// A placing tool of the house designer places at the left press and at every move of the drag that
+// follows, so one stroke lays a row of parts; a part already in a cell is not sent again.
+TEST_F(MapGumpTest, APlacingToolPlacesAtThePressAndAlongTheDrag)
+{
+    DesignRecorder design;
+    MultiCache::Clear();
+    HouseDesigner::Get().Reset();
+    HouseDesigner::SetServices(&design);
+    ASSERT_NE(item(0x77, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, PX, PY), nullptr);
+    HouseDesigner::Get().StartDesign(itemSerial(0x77));
+    player->MoveTo(PX, PY, 7);
+    input.targetUp = true;
+    // The stroke starts on the player, whom a drag does not lift.
+    input.pressedSerial = player->serial;
+    const int x = viewX(PX, PY), y = viewY(PX, PY);
+    for (int mode : {int(HouseDesigner::ERASE), int(HouseDesigner::PLACE)}) {
+        HouseDesigner::Get().SetMode(mode);
+        HouseDesigner::Get().SetSelectedPart(W::FLOOR);
+        design.sent.clear();
+        design.cellX = PX + 1;
+        design.cellY = PY + 1;
+        press(x, y);
+        map->OnMouseDrag(x + 10, y);
+        design.cellX = PX + 2;
+        map->OnMouseDrag(x + 20, y);
+        map->OnMouseDrag(x + 21, y);
+        release(x + 21, y);
+        if (mode == HouseDesigner::ERASE)
+            EXPECT_TRUE(design.sent.empty());
+        else
+            EXPECT_EQ(design.sent, (std::vector<std::string>{"6:1,1", "6:2,1"}));
+    }
+    HouseDesigner::Get().Reset();
+    HouseDesigner::SetServices(nullptr);
+    PlacementPreview::Cancel();
+    MultiCache::Clear();
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // the Unicode notice box, which a right click, Esc or closing all windows leaves open.
 #include "GumpFixture.h"
 
+#include "gumps/DesktopLayout.h"
 #include "gumps/HTMLBox.h"
 #include "gumps/HelpTextGump.h"
 #include "gumps/UnicodeYesNoGump.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -109,6 +112,50 @@ INSTANTIATE_TEST_SUITE_P(Options, PopupHelpWindows,
                                            WindowCase{"replaced_at_pointer", false, false, 320, 250, false},
                                            WindowCase{"sticky_where_dragged", false, true, 310, 220, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The place a sticky window opens at is the layout's help position: written with the layout and
+// read back from it in the next session.
+TEST_F(PopupHelp, TheStickyPlaceIsSavedAndRestoredWithTheLayout)
+{
+    Options::state().PopupHelpConfigured = true;
+    Options::state().PopupHelpEnabled = 1;
+    Options::state().PopupHelpPersistant = 0;
+    Options::state().PopupHelpSticky = 1;
+    shell.pointerX = 300;
+    shell.pointerY = 200;
+    ShowServerHelpText(u"first");
+    auto* window = static_cast<HelpTextGump*>(CGumpManager::GetHelpTextGump());
+    ASSERT_NE(window, nullptr);
+    window->pane->OnLButtonDown(20, 20);
+    window->pane->OnMouseDrag(45, 35);
+    window->pane->OnLButtonUp(45, 35);
+    const DesktopFile saved = DesktopLayout::CollectDesktop();
+    const auto help = std::find_if(saved.records.begin(), saved.records.end(),
+                                   [](const DesktopRecord& d) { return d.kind == DSK_HELPTEXT; });
+    ASSERT_NE(help, saved.records.end());
+    EXPECT_EQ(help->x, 325);
+    EXPECT_EQ(help->y, 215);
+
+    // The next session: nothing dragged yet, the layout names the place.
+    CGumpManager::CloseAllGumps();
+    CGumpManager::DeletePending();
+    ResetServerHelp();
+    DesktopLayout::Reset();
+    DesktopFile next;
+    next.hasSerial = true;
+    DesktopRecord place;
+    place.kind = DSK_HELPTEXT;
+    place.x = 40;
+    place.y = 50;
+    next.records.push_back(place);
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(next));
+    ShowServerHelpText(u"second");
+    CGump* reopened = CGumpManager::GetHelpTextGump();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->x, 40);
+    EXPECT_EQ(reopened->y, 50);
+    DesktopLayout::Reset();
+}
 
 TEST_F(PopupHelp, AnEnglishClientShowsNoHelpWithoutTheKey)
 {

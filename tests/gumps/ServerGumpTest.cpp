@@ -189,6 +189,20 @@ TEST_F(ServerGumps, CommandsMakeTheirElements)
     EXPECT_EQ(services.opened[0], g);
 }
 
+// A text id the localized texts do not hold shows the lookup's own error line, as every numbered
+// text of the client does, rather than nothing.
+TEST_F(ServerGumps, AMissingLocalizedTextShowsTheLookupsErrorLine)
+{
+    GenericGump* g =
+        open("{xmfhtmlgump 0 0 100 50 1099999 0 0}{gumppic 0 60 108 hue=2403 class=VirtueGumpItem}");
+    ASSERT_EQ(g->elements.size(), 2u);
+    EXPECT_EQ(g->elements[0]->text, u"Error (DuvuZozuvo) : StringId Not Found : 1099999");
+    auto* virtue = static_cast<VirtueGumpItem*>(g->elements[1].get());
+    virtue->Entered(*g);
+    ASSERT_NE(virtue->label, nullptr);
+    EXPECT_EQ(virtue->label->text, u" Error (DuvuZozuvo) : StringId Not Found : 1051016");
+}
+
 TEST_F(ServerGumps, GroupsNestInCommandOrderAndOwnTheirRadios)
 {
     GenericGump* g = open("{group 1}{radio 0 0 210 211 1 1}{group 2}{radio 0 20 210 211 1 2}");

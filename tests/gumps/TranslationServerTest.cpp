@@ -44,8 +44,20 @@ TEST_F(Translation, AnotherAddressIsRefusedWithOneBox)
     LanguageTranslationServer::setPort(5000);
     LanguageTranslationServer::install();
     LanguageTranslationServer::install();
-    EXPECT_EQ(shell.boxes.size(), 1u);
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxCaptions[0], "LanguageTranslationServer::install:");
+    EXPECT_NE(shell.boxes[0].find("loopback"), std::string::npos) << shell.boxes[0];
     EXPECT_FALSE(LanguageTranslationServer::isRunning());
+}
+
+TEST_F(Translation, ANullUserCodeIsRefusedWithABox)
+{
+    LanguageTranslationServer::setUserLanguageCode("deu");
+    LanguageTranslationServer::setUserLanguageCode(nullptr);
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0], "! ul. not setting user language code");
+    EXPECT_EQ(shell.boxCaptions[0], "LanguageTranslationServer::setUserLanguageCode:");
+    EXPECT_STREQ(LanguageTranslationServer::getUserLanguageCode(), "deu");
 }
 
 TEST_F(Translation, AutomaticTranslationFallsBackToShowingTheLine)

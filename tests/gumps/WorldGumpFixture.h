@@ -100,6 +100,7 @@ public:
     bool isPartyMember(uint32_t) override { return false; }
     CGump* statusWindowFor(CMobile*) override { return statusWindow; }
     void playSound(int id) override { sounds.push_back(id); }
+    void hoverItemProperties(uint32_t serial) override { hovered.push_back(serial); }
 
     std::vector<Bytes> sent;
     int pressX = 0, pressY = 0;
@@ -121,6 +122,8 @@ public:
     int paperdollRequests = 0;
     CGump* statusWindow = nullptr;
     std::vector<int> sounds;
+    // The serials the item-property hover window was asked for, 0 when it was to be hidden.
+    std::vector<uint32_t> hovered;
 };
 
 class WorldGumpFixture : public ObjectFixture {

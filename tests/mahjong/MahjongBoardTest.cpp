@@ -144,7 +144,7 @@ TEST_F(MahjongBoardTest, LeaveNoticeClosesTheBoardAndTellsTheServerOnce)
     EXPECT_EQ(board->notice, nullptr);
     ASSERT_NE(GetMahjongTable(), nullptr);
     board->OnRButtonUp(5, 5);
-    static_cast<HTMLGump*>(board->notice)->OnWindowButton(HTMLBUTTON_CONFIRM);
+    static_cast<HTMLGump*>(board->notice.get())->OnWindowButton(HTMLBUTTON_CONFIRM);
     CGumpManager::DeletePending();
     EXPECT_EQ(GetMahjongTable(), nullptr);
     EXPECT_EQ(Sent(), (std::vector<Bytes>{ts::MahjongMessage(TABLE, 6)}));
@@ -152,7 +152,7 @@ TEST_F(MahjongBoardTest, LeaveNoticeClosesTheBoardAndTellsTheServerOnce)
 
 TEST_F(MahjongBoardTest, OwnSwitchAndOwnTray)
 {
-    auto* own = static_cast<CToggleControlGump*>(board->ownSwitch);
+    auto* own = static_cast<CToggleControlGump*>(board->ownSwitch.get());
     own->OnLButtonUp(1, 1);
     EXPECT_TRUE(Sent().empty()) << "an onlooker's switch sends nothing";
     SeatEveryone();

@@ -94,7 +94,7 @@ TEST_F(MahjongEndToEnd, APlayedHandIsSentInTheServersTerms)
 
     board->OnRButtonUp(10, 10);
     ASSERT_NE(board->notice, nullptr);
-    static_cast<HTMLGump*>(board->notice)->OnWindowButton(HTMLBUTTON_CONFIRM);
+    static_cast<HTMLGump*>(board->notice.get())->OnWindowButton(HTMLBUTTON_CONFIRM);
     // The board goes at the next safe point of the loop, then its goodbye goes out.
     CGumpManager::DeletePending();
     Expect(scene::ExpectedBare(6));

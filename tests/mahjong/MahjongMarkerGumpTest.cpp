@@ -1,8 +1,10 @@
 // The dealer and wall-break indicators (held on the board while dragged, sent when their place
 // changed, only by the active player; the dealer's faces and turn), and giving points: the entry's
-// amount, the token it places and the seat the token's drop gives the points to.
+// amount, the token it places and the seat the token's drop gives the points to, and nothing given
+// to another table by an entry or a token its board left behind.
 #include "MahjongPieceFixture.h"
 
+#include "core/PointerRegistry.h"
 #include "gumps/ButtonGump.h"
 #include "mahjong/MahjongIndicatorGumps.h"
 #include "mahjong/MahjongScoreGumps.h"
@@ -13,11 +15,11 @@ class MahjongMarkers : public MahjongPieceFixture {
 protected:
     CMahjongDealerIndicatorGump* dealer()
     {
-        return static_cast<CMahjongDealerIndicatorGump*>(table->DealerIndicator().window);
+        return static_cast<CMahjongDealerIndicatorGump*>(table->DealerIndicator().window.get());
     }
     CMahjongWallBreakIndicatorGump* wallBreak()
     {
-        return static_cast<CMahjongWallBreakIndicatorGump*>(table->WallBreakIndicator().window);
+        return static_cast<CMahjongWallBreakIndicatorGump*>(table->WallBreakIndicator().window.get());
     }
     static void drag(CGump* g, int dx, int dy)
     {
@@ -136,15 +138,15 @@ TEST_P(ScoreTokenSeats, FollowTheRegionUnderTheDrop)
     EXPECT_EQ(MahjongSeatAt(GetParam().x, GetParam().y), GetParam().seat);
 }
 
-INSTANTIATE_TEST_SUITE_P(Regions, ScoreTokenSeats,
-                         ::testing::Values(SeatCase{"left_area", 100, 300, 0}, SeatCase{"left_wall", 160, 300, 0},
-                                           SeatCase{"left_strip", 10, 300, -1},
-                                           SeatCase{"right_wall", 500, 300, 2},
-                                           SeatCase{"right_area", 600, 300, 2}, SeatCase{"top_wall", 300, 160, 3},
-                                           SeatCase{"top_area", 300, 100, 3}, SeatCase{"own_area", 300, 600, -1},
-                                           SeatCase{"centre", 300, 300, -1}, SeatCase{"corner", 5, 5, -1},
-                                           SeatCase{"off_the_board", 700, 300, -1}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Regions, ScoreTokenSeats,
+    ::testing::Values(SeatCase{"left_area", 100, 300, 0}, SeatCase{"left_wall", 160, 300, 0},
+                      SeatCase{"left_strip", 10, 300, -1}, SeatCase{"right_wall", 500, 300, 2},
+                      SeatCase{"right_area", 600, 300, 2}, SeatCase{"top_wall", 300, 160, 3},
+                      SeatCase{"top_area", 300, 100, 3}, SeatCase{"own_area", 300, 600, -1},
+                      SeatCase{"centre", 300, 300, -1}, SeatCase{"corner", 5, 5, -1},
+                      SeatCase{"off_the_board", 700, 300, -1}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 class MahjongPoints : public MahjongMarkers {
 protected:
@@ -266,5 +268,69 @@ TEST_F(MahjongPoints, ASecondAmountOnlyMovesTheTokenThatExists)
     EXPECT_EQ(token->x + token->width / 2, 300);
     EXPECT_EQ(token->y + token->height / 2, 200);
 }
+
+// The points entry and the token are windows of their own, and the board does not close them. The
+// server may open another table at once; the optimised build's allocator then puts the new board
+// where the old one was. An entry or a token of the old board must give nothing at the new table.
+enum class LeftOpen { Entry, Token };
+
+class MahjongPointsOfAClosedBoard : public MahjongPoints, public ::testing::WithParamInterface<LeftOpen> {
+protected:
+    void SetUp() override
+    {
+        reuseWas = PointerRegistry::AddressReuse();
+        PointerRegistry::SetAddressReuse(true);
+        MahjongPoints::SetUp();
+    }
+    void TearDown() override
+    {
+        MahjongPoints::TearDown();
+        PointerRegistry::SetAddressReuse(reuseWas);
+    }
+    bool reuseWas = false;
+};
+
+TEST_P(MahjongPointsOfAClosedBoard, GiveNothingAtTheTableOpenedInItsPlace)
+{
+    static constexpr uint32_t NEXT_TABLE = TABLE + 1;
+    seat(MAHJONG_STATE_SEATED);
+    shell.pointerX = board->x + 60;
+    shell.pointerY = board->y + 300;
+    CMahjongPointsGump* entry = nullptr;
+    if (GetParam() == LeftOpen::Entry) {
+        entry = openEntry(500);
+        ASSERT_NE(entry, nullptr);
+        type(entry, "25");
+    } else {
+        MahjongPlaceScoreToken(board, 25);
+        ASSERT_NE(CMahjongScoreDragGump::Current(), nullptr);
+    }
+    const void* oldBoard = board;
+
+    ReplaceMahjongBoard(NEXT_TABLE);
+    board = CMahjongBoardGump::state().open;
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(static_cast<const void*>(board), oldBoard) << "the new board takes the old one's block";
+    table = board->Table();
+    seat(MAHJONG_STATE_SEATED);
+    Sent();
+
+    if (entry) {
+        entry->ConfirmPoints();
+        CGumpManager::DeletePending();
+    }
+    // Whatever token there is now is released over the left seat's area.
+    if (CMahjongScoreDragGump* token = CMahjongScoreDragGump::Current()) {
+        token->OnMouseDrag(board->x + 60 - token->x, board->y + 300 - token->y);
+        token->OnLButtonUp(board->x + 60 - token->x, board->y + 300 - token->y);
+    }
+    CGumpManager::DeletePending();
+    EXPECT_TRUE(subCommands().empty()) << "no points given at the other table";
+    EXPECT_EQ(CMahjongScoreDragGump::Current(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MahjongPointsOfAClosedBoard,
+                         ::testing::Values(LeftOpen::Entry, LeftOpen::Token),
+                         [](const auto& info) { return info.param == LeftOpen::Entry ? "entry" : "token"; });
 
 } // namespace

@@ -56,7 +56,7 @@ protected:
     {
         clock += MahjongSlide::DURATION;
         for (MahjongTile& t : table->Tiles())
-            if (auto* w = static_cast<CMahjongTileGump*>(t.window))
+            if (auto* w = static_cast<CMahjongTileGump*>(t.window.get()))
                 w->StepSlide();
     }
     void put(int id, int x, int y, uint8_t orientation = 1, uint8_t flags = 0, int z = 0)
@@ -64,7 +64,10 @@ protected:
         table->UpdateTile(id, table->GetTile(id)->value, {x, y, z}, orientation, flags);
         settle();
     }
-    CMahjongTileGump* tile(int id) { return static_cast<CMahjongTileGump*>(table->GetTile(id)->window); }
+    CMahjongTileGump* tile(int id)
+    {
+        return static_cast<CMahjongTileGump*>(table->GetTile(id)->window.get());
+    }
 
     // The sub-commands of the 0xDA messages sent since the last call.
     std::vector<int> subCommands()

@@ -3,8 +3,10 @@
 #include "gumps/GumpFixture.h"
 
 #include "config/ConfigOptions.h"
+#include "gumps/ButtonGump.h"
 #include "messenger/ChatDialog.h"
 #include "messenger/ChatGump.h"
+#include "messenger/GMChatGump.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/PacketBuffer.h"
@@ -302,6 +304,36 @@ TEST_F(ChatGumpTest, ClosingSendsTheLeaveCommandOnlyInTheWorld)
     Command(1005, u"Anna");
     delete ChatGump::Current();
     EXPECT_EQ(SentTexts(), std::vector<std::u16string>{u"X"});
+}
+
+TEST_F(ChatGumpTest, EachButtonShowsItsOwnPicturesReleasedAndPressed)
+{
+    Command(1005, u"Anna");
+    ChatGump* chat = ChatGump::Current();
+    ASSERT_NE(chat, nullptr);
+    auto* gm = new GMChatGump(0, 0, 640, 480, 12, u"Anna");
+    struct Row {
+        const char* name;
+        const CButtonGump* button;
+        int art, pressedArt;
+    } rows[] = {
+        {"chat close", chat->closeButton, 2708, 2709},
+        {"chat minimise", chat->minimiseButton, 2710, 2711},
+        {"conference menu", chat->conferenceButton, 252, 253},
+        {"command menu", chat->commandButton, 252, 253},
+        {"window resize", chat->windowResize, 2703, 2703},
+        {"pane resize", chat->paneResize, 2703, 2703},
+        {"GM chat close", gm->closeButton, 2708, 2709},
+        {"GM chat minimise", gm->minimiseButton, 2710, 2711},
+        {"GM chat resize", gm->resizeButton, 2703, 2703},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.button, nullptr);
+        EXPECT_EQ(row.button->artId, row.art);
+        EXPECT_EQ(row.button->pressedArt, row.pressedArt);
+    }
+    delete gm;
 }
 
 TEST_F(ChatGumpTest, LayoutFollowsTheWindowAndPaneSizes)

@@ -212,6 +212,12 @@ TEST_F(ContextHelpTest, TheWindowsButtonsAndLinks)
     }
     window->OnButton(ContextHelp::BACK);
     EXPECT_EQ(window->PageText(), u"<U>FIGHTING</U><BR>Press the war button, then double-click your foe.");
+    // Enter on an empty search entry closes it and runs no search: the page stays.
+    window->OnButton(ContextHelp::SEARCH);
+    ASSERT_TRUE(window->Searching());
+    window->OnEnter();
+    EXPECT_FALSE(window->Searching());
+    EXPECT_EQ(window->PageText(), u"<U>FIGHTING</U><BR>Press the war button, then double-click your foe.");
     window->OnButton(ContextHelp::RECENT);
     EXPECT_EQ(window->PageText(), u"<A HREF=\"?20\">Fighting</A><BR>");
 

@@ -27,6 +27,7 @@ constexpr uint32_t MAP = 0x40000077;
 struct EventRecorder : NullEventMessageServices, NullSequenceServices {
     std::vector<std::string> calls;
     bool effectsWait = true;
+    bool chartOpen = false;
     void add(const std::string& s) { calls.push_back(s); }
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
 
@@ -53,6 +54,7 @@ struct EventRecorder : NullEventMessageServices, NullSequenceServices {
         add("sound:" + std::to_string(id) + "@" + std::to_string(x) + "," + std::to_string(y) + "," +
             std::to_string(z));
     }
+    bool chartShown(CMapObj*) override { return chartOpen; }
     void openChart(CMapObj*, int art, int l, int t, int r, int b, int w, int h) override
     {
         add("chart:" + std::to_string(art) + ":" + std::to_string(l) + "," + std::to_string(t) + "," +
@@ -311,8 +313,7 @@ TEST_F(EventMessageTest, ChartsOpenForMapItemsAndTakePinEdits)
 
     Deliver(Msg(0x90).u32(MAP).u16(5021).u16(1).u16(2).u16(3).u16(4).u16(200).u16(150).Fixed());
     EXPECT_EQ(events.Take(), std::vector<std::string>{"chart:5021:1,2,3,4:200x150"});
-    CGump* window = reinterpret_cast<CGump*>(&events); // only compared with null by the handlers
-    map->chartGump = window;
+    events.chartOpen = true;
     struct Case {
         const char* name;
         Bytes message;
@@ -339,7 +340,6 @@ TEST_F(EventMessageTest, ChartsOpenForMapItemsAndTakePinEdits)
     ASSERT_EQ(map->pins.size(), 1u);
     EXPECT_EQ(map->pins[0].x, 24);
     EXPECT_EQ(map->pins[0].y, 31);
-    map->chartGump = nullptr;
 }
 
 TEST_F(EventMessageTest, DataEditsActOnlyForADirectServer)

@@ -77,6 +77,13 @@ struct Recorder : NullLoginScreens, NullLoginServices {
     }
     uint32_t mapFilesMask() override { return 0x0103; }
     bool autoLogIn() override { return autoLogin; }
+    void automationEvent(int code, const int32_t* args, int count) override
+    {
+        events.push_back({code, std::vector<int32_t>(args, args + count)});
+    }
+
+    // The automation events, each with its values.
+    std::vector<std::pair<int, std::vector<int32_t>>> events;
 
     bool Has(const std::string& call) const
     {
@@ -534,6 +541,14 @@ TEST_F(WorldEntryWireTest, LoginConfirmPlacesThePlayerAndSendsTheOpeningRequests
 
     Deliver(Bytes{0x55});
     EXPECT_EQ(rec.calls.back(), "enterWorld");
+}
+
+TEST_F(WorldEntryWireTest, LoginConfirmPostsItsThirteenFieldsZeroExtended)
+{
+    Deliver(LoginConfirm(0x00001234, 100, 200, 0xFFFB));
+    ASSERT_FALSE(rec.events.empty());
+    EXPECT_EQ(rec.events.back(), (std::pair<int, std::vector<int32_t>>{
+                                     5, {0x1234, 0, 0x190, 100, 200, 0xFFFB, 2, 0, 0, 0, 0, 6144, 4096}}));
 }
 
 Bytes MapRectangleChange(uint8_t key, uint16_t x, uint16_t y, uint16_t width, uint16_t height)

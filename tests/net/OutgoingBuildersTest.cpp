@@ -206,12 +206,13 @@ std::vector<BuilderCase> WorldCases()
          Cat({Bytes{0xC5, 0x00, 0x01, 0x23, 0x45, 0x00, 0x00}, MapBlock()})},
         {"board_subject_request", [](PacketBuffer& p) { BuildBoardRequest(p, 4, 0x40000B01, 0x40000C01); },
          Bytes{0x71, 0x00, 0x0C, 4, 0x40, 0, 0x0B, 0x01, 0x40, 0, 0x0C, 0x01}},
+        // Every count holds the NUL; an empty body line is its NUL alone.
         {"board_post_counts_the_nul",
          [](PacketBuffer& p) {
              BuildBoardPost(p, 0x40000B01, 0x40000C01, u"Hi", {u"a", u""});
          },
-         Bytes{0x71, 0x00, 0x15, 5,   0x40, 0, 0x0B, 0x01, 0x40, 0, 0x0C,
-               0x01, 3,    'H',  'i', 0,    2, 2,    'a',  0,    0}},
+         Bytes{0x71, 0x00, 0x16, 5,   0x40, 0, 0x0B, 0x01, 0x40, 0, 0x0C,
+               0x01, 3,    'H',  'i', 0,    2, 2,    'a',  0,    1, 0}},
         {"pin_insert_in_chart_coordinates",
          [](PacketBuffer& p) { BuildMapPinEdit(p, 0x40000E01, 2, 2, 94, 61); },
          Bytes{0x56, 0x40, 0, 0x0E, 0x01, 2, 2, 0, 70, 0, 30}},

@@ -3,7 +3,11 @@
 #include "datakit/AnimEncoders.h"
 #include "render/ArtImage.h"
 #include "render/FrameBlit.h"
+#include "render/SeatedDraw.h"
 #include "render/SpanKernels.h"
+
+#include <algorithm>
+#include <iterator>
 
 using namespace render;
 using rendertest::RenderTest;
@@ -194,6 +198,40 @@ TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
             }
     UseWideSpans(wideHere);
 }
+
+// A seated person's frames go into the composite under the same hue words: hue n is row n - 1,
+// rows past the table's last (2999) read row 0.
+struct ComposeCase {
+    const char* name;
+    uint16_t hueWord;
+    Pixel colour;
+    Pixel expected;
+};
+
+class SeatedCompose : public BlitFrames, public ::testing::WithParamInterface<ComposeCase> {};
+
+TEST_P(SeatedCompose, TakesTheHueRowOfTheHueWord)
+{
+    const ComposeCase& c = GetParam();
+    palette[9] = c.colour;
+    std::fill(std::begin(SkipDrawHandler::state().composite), std::end(SkipDrawHandler::state().composite),
+              Pixel(0));
+    RunList list;
+    const FrameRuns runs = list.add(0, 0, {9}).done();
+    SkipDrawHandler::ComposeFrame(c.hueWord, palette, runs.data(), false);
+    EXPECT_EQ(SkipDrawHandler::state().composite[80 * SkipDrawHandler::WIDTH + 32], c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hues, SeatedCompose,
+    ::testing::Values(
+        ComposeCase{"no hue", 0, MakePixel(7, 1, 2), MakePixel(7, 1, 2)},
+        ComposeCase{"hue 5", 5, MakePixel(7, 1, 2), rendertest::TestHueColour(4, 7)},
+        ComposeCase{"the table's last hue", 3000, MakePixel(7, 1, 2), rendertest::TestHueColour(2999, 7)},
+        ComposeCase{"past the table", 3001, MakePixel(7, 1, 2), rendertest::TestHueColour(0, 7)},
+        ComposeCase{"partial hue on grey", 0x8000 | 3000, MakePixel(9, 9, 9),
+                    rendertest::TestHueColour(2999, 9)},
+        ComposeCase{"partial hue on colour", 0x8000 | 5, MakePixel(9, 8, 9), MakePixel(9, 8, 9)}));
 
 TEST_F(BlitFrames, GroupRecordRoundTrip)
 {

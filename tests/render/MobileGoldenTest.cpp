@@ -7,11 +7,14 @@
 #include "RenderTestSupport.h"
 #include "datakit/MobileDemo.h"
 #include "render/AnimLookup.h"
+#include "render/ArtLookup.h"
 #include "render/BigMobComponent.h"
 #include "render/BodyTables.h"
+#include "render/EffectArt.h"
 #include "render/GraphicManager.h"
 #include "render/Lighting.h"
 #include "render/MobileAnim.h"
+#include "render/MobileDraw.h"
 #include "render/ObjectDraw.h"
 #include "render/SeatedDraw.h"
 #include "render/WorldDrawing.h"
@@ -149,6 +152,91 @@ TEST_F(MobileGolden, TallCreatureCrossesTheCellsBelowIt)
     ExpectGolden("creatures");
 }
 
+// An effect on a mobile is drawn centred on the mobile's rectangle; a taller one widens that
+// rectangle evenly above and below, so that the whole effect is drawn and later wiped.
+TEST_F(MobileGolden, ATallAttachedEffectWidensTheMobilesRectangle)
+{
+    using W = datakit::DemoWorld;
+    ShowPlayer();
+    CMobile* monster = mobile(0x101, MD::MONSTER, 35, 37, 5);
+    monster->idle = 1;
+    relist(monster);
+    const render::Rect plain = monster->drawRect;
+    const int plainHeight = plain.bottom - plain.top;
+    ASSERT_GT(plainHeight, 0);
+    // The tallest and the shortest item art of the demo world stand in for the effects.
+    int tall = -1, shortest = -1;
+    for (int graphic : {W::WALL, W::FLOOR, W::TRUNK, W::LEAVES, W::BARREL, W::LAMP, W::CRATE, W::ALE,
+                        W::FOUNTAIN, W::SIGN, W::COINS, W::BREAD}) {
+        const render::ArtImage* art = render::GetArtItem(render::LAND_ART_IDS + graphic);
+        if (!art)
+            continue;
+        auto heightOf = [](int g) { return render::GetArtItem(render::LAND_ART_IDS + g)->height(); };
+        if (tall < 0 || art->height() > heightOf(tall))
+            tall = graphic;
+        if (shortest < 0 || art->height() < heightOf(shortest))
+            shortest = graphic;
+    }
+    ASSERT_GE(shortest, 0);
+    const int tallHeight = render::GetArtItem(render::LAND_ART_IDS + tall)->height();
+    ASSERT_GT(tallHeight, plainHeight) << "the demo world has no item art taller than the monster";
+    ASSERT_LT(render::GetArtItem(render::LAND_ART_IDS + shortest)->height(), plainHeight);
+
+    AttachedEffectArt low{static_cast<uint16_t>(shortest), 0, 0, 0, nullptr};
+    monster->attachedEffects = &low;
+    relist(monster);
+    EXPECT_EQ(monster->drawRect.top, plain.top) << "a shorter effect changes nothing";
+    EXPECT_EQ(monster->drawRect.bottom, plain.bottom);
+
+    AttachedEffectArt high{static_cast<uint16_t>(tall), 0, 0, 0, nullptr};
+    low.next = &high;
+    relist(monster);
+    const render::Rect& r = monster->drawRect;
+    EXPECT_GE(r.bottom - r.top, tallHeight);
+    EXPECT_LE(r.bottom - r.top, tallHeight + 1);
+    EXPECT_EQ(r.top + r.bottom, plain.top + plain.bottom) << "the centre the effect is drawn on stays";
+    EXPECT_EQ(r.left, plain.left);
+    EXPECT_EQ(r.right, plain.right);
+    monster->attachedEffects = nullptr;
+    relist(monster);
+}
+
+// A worn item whose art keeps its own colours (tile flag 0x40000) keeps them when its mobile is
+// drawn in a fixed hue (here the notoriety hue of the fought mobile): only its grey takes the hue,
+// as under a hue of its own.
+TEST_F(MobileGolden, AFixedHueTintsOnlyTheGreyOfAPartlyHuedItem)
+{
+    struct Fought : NullMobileDrawServices {
+        uint32_t serial = 0;
+        uint32_t combatantSerial() override { return serial; }
+    } fought;
+    ShowPlayer();
+    CMobile* man = mobile(0x101, MD::MAN, 35, 37, 3);
+    man->idle = 1;
+    man->notoriety = 1;
+    const int hue = GetNotorietyHue(man);
+    ASSERT_GT(hue, 0);
+    // The torch's flame and stick are no greys.
+    wear(man, 0x201, MD::TORCH, 2);
+    const uint32_t torchFlags = TileData::ItemFlags(MD::TORCH);
+    auto draw = [&](bool partial, bool fixed) {
+        DefTables::Services().setItemFlags(MD::TORCH,
+                                           partial ? torchFlags | objectdraw::FLAG_PARTIAL_HUE : torchFlags);
+        fought.serial = fixed ? man->serial : 0;
+        man->hue = fixed ? 0 : static_cast<uint16_t>(hue);
+        man->layers[2]->hue = fixed ? 0 : static_cast<uint16_t>(hue);
+        mobiledraw::SetServices(&fought);
+        relist(man);
+        DrawAll();
+        mobiledraw::SetServices(nullptr);
+        return buffer;
+    };
+    const std::vector<render::Pixel> ownPartly = draw(true, false);
+    ASSERT_NE(ownPartly, draw(false, false)) << "the torch has colours of its own";
+    EXPECT_EQ(draw(true, true), ownPartly);
+    DefTables::Services().setItemFlags(MD::TORCH, torchFlags);
+}
+
 TEST_F(MobileGolden, PeopleSeatedOnEachSeatFacing)
 {
     ShowPlayer();
@@ -172,6 +260,29 @@ TEST_F(MobileGolden, PeopleSeatedOnEachSeatFacing)
     }
     DrawAll();
     ExpectGolden("seated");
+}
+
+// A worn item of hue 0 takes the hue that "body.def" gives its animation, on a seated player as on
+// a standing one: the same as the item in that hue of its own.
+TEST_F(MobileGolden, ASeatedPlayersItemTakesTheHueOfItsBodyTableEntry)
+{
+    ShowPlayer();
+    item(0x300, MD::STOOL, PX, PY, 0);
+    wear(player, 0x200, MD::TORCH, 2);
+    ASSERT_TRUE(SkipDrawHandler::IsSeated(*player));
+    constexpr uint16_t HUE = 0x30;
+    player->layers[2]->hue = HUE;
+    relist(player);
+    DrawAll();
+    const std::vector<render::Pixel> ownHue = buffer;
+    player->layers[2]->hue = 0;
+    relist(player);
+    DrawAll();
+    ASSERT_NE(buffer, ownHue) << "the hue shows on the torch";
+    DefTables::Get(DefTables::Body)->AddEntry(MD::TORCH_BODY, ArtTableEntry{{MD::TORCH_BODY}, HUE});
+    relist(player);
+    DrawAll();
+    EXPECT_EQ(buffer, ownHue);
 }
 
 TEST_F(MobileGolden, NightWithOneTorchColouredAndPlain)

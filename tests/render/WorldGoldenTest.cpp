@@ -131,4 +131,38 @@ TEST_F(WorldGolden, HouseInDesignMode)
     ExpectGolden("house_design");
 }
 
+// While a house is designed the circle of transparency fades nothing, and what it would fade can
+// be picked: the design tools reach the parts over the player's head.
+TEST_F(WorldGolden, DesigningPicksWhatTheCircleWouldFade)
+{
+    using W = datakit::DemoWorld;
+    Show(HOUSE_X, HOUSE_Y, 7);
+    CDynamicObj* house =
+        item(0x177, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, HOUSE_X, HOUSE_Y, 0);
+    ASSERT_NE(house, nullptr);
+    HouseDesigner& designer = HouseDesigner::Get();
+    designer.StartDesign(house->serial);
+    ASSERT_TRUE(designer.InDesignMode());
+    // A barrel on the player's storey, 8 above the player, one cell west of it.
+    designer.AddComponent(house->serial, {W::BARREL, 0, -1, 0, 15});
+    CObj* barrel = house->multiComponents->Find(-1, 0, 15, W::BARREL)->object;
+    DrawManager::UpdateMaxDrawZ();
+
+    // A point of the barrel's picture that picks it with the circle off.
+    const render::Rect r = barrel->ScreenRect();
+    int px = -1, py = -1;
+    for (int y = r.top; y < r.bottom && px < 0; ++y)
+        for (int x = r.left; x < r.right && px < 0; ++x)
+            if (DrawManager::GetDrawItemAtScreenLoc(x, y, true) == barrel)
+                px = x, py = y;
+    ASSERT_GE(px, 0);
+    TransparencyCircle::Init(SCREEN_W, SCREEN_H);
+    Options::state().UseCircleTrans = 1;
+    ASSERT_TRUE(TransparencyCircle::Covers(barrel->IsDynamic(), barrel->displayGraphic,
+                                           barrel->locZ + barrel->GetHeight(), player->locZ, r));
+    EXPECT_EQ(DrawManager::GetDrawItemAtScreenLoc(px, py, true), barrel) << "designing";
+    designer.SetMode(HouseDesigner::NONE);
+    EXPECT_NE(DrawManager::GetDrawItemAtScreenLoc(px, py, true), barrel) << "faded outside the design";
+}
+
 } // namespace

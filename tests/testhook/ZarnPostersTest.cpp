@@ -15,6 +15,7 @@
 #include "gumps/SpeechMessages.h"
 #include "gumps/UnicodeSpeech.h"
 #include "gumps/YesNoGump.h"
+#include "net/MessageBytes.h"
 #include "net/PacketReader.h"
 #include "testshard/GameWindowScenario.h"
 #include "testshard/SpeechFixtures.h"
@@ -177,5 +178,108 @@ TEST_F(ZarnPosters, APaperdollPostsWhenItOpensNotWhenItIsRaised)
               (std::vector<Expected>{{50, "iisi", {Window(doll), PLAYER_SERIAL, 1}, {"Tester the Brave"}},
                                      {50, "iisi", {Window(otherDoll), 0x701, 0}, {""}}}));
 }
+
+// The world handlers' events as the peer reads them: 8-bit and 16-bit fields zero-extended, the
+// walk acknowledgement's second byte signed.
+class ZarnHandlerEvents;
+struct HandlerEventCase {
+    const char* name;
+    int code;
+    std::function<Bytes(ZarnHandlerEvents&)> message;
+    // The posts of that code expected; none for an empty list.
+    std::function<std::vector<Expected>(ZarnHandlerEvents&)> expected;
+};
+
+void PrintTo(const HandlerEventCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ZarnHandlerEvents : public ZarnPosters, public testing::WithParamInterface<HandlerEventCase> {
+public:
+    CContainerObj* Bag(uint32_t n) { return bag(n, BAG_GRAPHIC); }
+    static uint32_t Item(uint32_t n) { return itemSerial(n); }
+    static int64_t Handle(uint32_t serial) { return Object(CObjectManager::GetObjBySerial(serial)); }
+};
+
+TEST_P(ZarnHandlerEvents, PostTheirFieldsAsTheyCame)
+{
+    const HandlerEventCase& c = GetParam();
+    const Bytes m = c.message(*this);
+    RecordingHost::Server().events.clear();
+    deliver(m);
+    std::vector<Expected> posted;
+    for (const Expected& e : Posted())
+        if (e.code == c.code)
+            posted.push_back(e);
+    EXPECT_EQ(posted, c.expected(*this));
+}
+
+using worldtest::Msg;
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ZarnHandlerEvents,
+    testing::Values(
+        HandlerEventCase{"WalkAcknowledgementSignsItsSecondByte", 10,
+                         [](ZarnHandlerEvents&) { return Msg(0x22).u8(0xC8).u8(0xFE).Fixed(); },
+                         [](ZarnHandlerEvents&) {
+                             return std::vector<Expected>{{10, "ii", {0xC8, -2}, {}}};
+                         }},
+        HandlerEventCase{
+            "TargetRequest", 13,
+            [](ZarnHandlerEvents&) {
+                return Msg(0x6C).u8(1).u32(0x80000005).u8(2).u32(0).u16(0).u16(0).u16(0).u16(0).Fixed();
+            },
+            [](ZarnHandlerEvents&) {
+                return std::vector<Expected>{{13, "iii", {1, int32_t(0x80000005), 2}, {}}};
+            }},
+        HandlerEventCase{"TargetCancelPostsNothing", 13,
+                         [](ZarnHandlerEvents&) {
+                             return Msg(0x6C).u8(0).u32(7).u8(3).u32(0).u16(0).u16(0).u16(0).u16(0).Fixed();
+                         },
+                         [](ZarnHandlerEvents&) { return std::vector<Expected>{}; }},
+        HandlerEventCase{"DropRefused", 14,
+                         [](ZarnHandlerEvents&) { return Msg(0x28).u16(0).u16(0).Fixed(); },
+                         [](ZarnHandlerEvents&) {
+                             return std::vector<Expected>{{14, "i", {0}, {}}};
+                         }},
+        HandlerEventCase{"DropAccepted", 14, [](ZarnHandlerEvents&) { return Msg(0x29).Fixed(); },
+                         [](ZarnHandlerEvents&) {
+                             return std::vector<Expected>{{14, "i", {1}, {}}};
+                         }},
+        HandlerEventCase{
+            "SkillWithoutCap", 17,
+            [](ZarnHandlerEvents&) { return Msg(0x3A).u8(0xFF).u16(3).u16(0xFFF0).u16(500).u8(2).Var(); },
+            [](ZarnHandlerEvents&) {
+                return std::vector<Expected>{{17, "iiiii", {3, 0xFFF0, 500, 2, 1000}, {}}};
+            }},
+        HandlerEventCase{"SkillWithCap", 17,
+                         [](ZarnHandlerEvents&) {
+                             return Msg(0x3A).u8(0xDF).u16(4).u16(250).u16(240).u8(1).u16(1200).Var();
+                         },
+                         [](ZarnHandlerEvents&) {
+                             return std::vector<Expected>{{17, "iiiii", {4, 250, 240, 1, 1200}, {}}};
+                         }},
+        HandlerEventCase{"FacingTarget", 19,
+                         [](ZarnHandlerEvents&) { return Msg(0x2F).u8(0x90).u32(0x11).u32(0x22).Fixed(); },
+                         [](ZarnHandlerEvents&) {
+                             return std::vector<Expected>{{19, "iii", {0x11, 0x22, 0x90}, {}}};
+                         }},
+        HandlerEventCase{"CorpseEquipmentOfNothing", 18,
+                         [](ZarnHandlerEvents&) { return Msg(0x89).u32(0x40009999).u8(0).Var(); },
+                         [](ZarnHandlerEvents&) {
+                             return std::vector<Expected>{{18, "ii", {0x40009999, 0}, {}}};
+                         }},
+        HandlerEventCase{
+            "CorpseEquipmentNamesTheObjectOfItsSerial", 18,
+            [](ZarnHandlerEvents& f) {
+                f.Bag(0x3F0);
+                return Msg(0x89).u32(ZarnHandlerEvents::Item(0x3F0)).u8(0).Var();
+            },
+            [](ZarnHandlerEvents&) {
+                const uint32_t serial = ZarnHandlerEvents::Item(0x3F0);
+                return std::vector<Expected>{{18, "ii", {serial, ZarnHandlerEvents::Handle(serial)}, {}}};
+            }}),
+    [](const testing::TestParamInfo<HandlerEventCase>& info) { return std::string(info.param.name); });
 
 } // namespace

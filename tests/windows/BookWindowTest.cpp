@@ -105,6 +105,22 @@ TEST_F(BookWindow, AOnePageBookStaysOnItsCover)
     EXPECT_TRUE(w->titleField->visible);
 }
 
+// The page's line count comes from the book's line font, the lines are drawn in Unicode text: a
+// page holds as many lines as it shows, and the cover's fields are a line of their text high.
+TEST_F(BookWindow, APageHoldsTheLinesItShowsAndTheCoverFieldsHoldTheirLine)
+{
+    CBookGump* w = openWritable(2);
+    ASSERT_TRUE(w);
+    int shown = 0;
+    for (int y = CBookGump::TEXT_TOP; y + CBookGump::TEXT_LINE_HEIGHT <= CBookGump::TEXT_BOTTOM;
+         y += CBookGump::TEXT_LINE_HEIGHT)
+        ++shown;
+    EXPECT_EQ(w->LinesPerPage(), shown);
+    ASSERT_TRUE(w->authorField && w->titleField);
+    EXPECT_GE(w->authorField->height, CBookGump::TEXT_LINE_HEIGHT + 4) << "the author is cut";
+    EXPECT_GE(w->titleField->height, 2 * CBookGump::TEXT_LINE_HEIGHT + 8) << "the title is cut";
+}
+
 TEST_F(BookWindow, TypingWrapsAtTheLineWidthAndOverflowsIntoTheNextPage)
 {
     CBookGump* w = openWritable(2);

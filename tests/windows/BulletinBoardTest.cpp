@@ -4,6 +4,7 @@
 // body editing.
 #include "windows/WindowFixture.h"
 
+#include "config/ConfigFile.h"
 #include "gumps/InputControlGump.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/BBMsgGump.h"
@@ -222,6 +223,18 @@ TEST_F(BulletinBoard, AnEmptySubjectIsOneZeroByte)
     composer->Post();
     EXPECT_EQ(sentWithId(0x71),
               (std::vector<Bytes>{{0x71, 0x00, 0x0E, 5, 0x40, 0, 0x0B, 0x01, 0, 0, 0, 0, 0, 0}}));
+}
+
+TEST_F(BulletinBoard, ANewPostIsSignedWithThePlayersCharacterName)
+{
+    LoginConfig::state().CharacterName = "Mira";
+    CBBGump* window = open();
+    // The last status block the shard sent was of another mobile.
+    deliver(statusMessage(0x00000777, "Grim", 10, 20));
+    window->NewPost();
+    ASSERT_EQ(Views().size(), 1u);
+    EXPECT_EQ(Views()[0]->texts.poster, u"Mira");
+    LoginConfig::state().CharacterName.clear();
 }
 
 TEST_F(BulletinBoard, RemovingTheTopLineOfAScrolledListMakesTheNextTheTop)

@@ -282,7 +282,7 @@ TEST_F(ContainerGumpTest, TheShardsOpenAndContentsMessagesOpenTheBagAtTheCascade
     for (const auto& m : testshard::OpenBagMessages())
         deliver(m);
     ASSERT_NE(shardBag->containerGump, nullptr);
-    auto* opened = static_cast<CContainerGump*>(shardBag->containerGump);
+    auto* opened = static_cast<CContainerGump*>(shardBag->containerGump.get());
     EXPECT_EQ(opened->gumpArt, win::BAG_ART);
     EXPECT_EQ(opened->x, startX + CGumpManager::CASCADE_STEP);
     EXPECT_EQ(opened->y, startY + CGumpManager::CASCADE_STEP);

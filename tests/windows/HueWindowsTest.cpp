@@ -286,7 +286,7 @@ TEST_F(HueWindows, TheAppearanceScreenTakesItsColoursFromThePalettes)
     SeedRandom(3);
     auto* screen = new CCharCreationGump();
     CGumpManager::AddGump(screen, nullptr);
-    auto* skin = dynamic_cast<CHueControl*>(screen->hueGrids[CCharCreationGump::SKIN]);
+    auto* skin = dynamic_cast<CHueControl*>(screen->hueGrids[CCharCreationGump::SKIN].get());
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(screen->hues[CCharCreationGump::SKIN], 1001);
     EXPECT_EQ(screen->hues[CCharCreationGump::HAIR_HUE], 1101);

@@ -209,6 +209,29 @@ TEST_F(ItemDesktop, AnIconRecordNamingNothingMakesNoIconAndTheReadGoesOn)
     EXPECT_EQ(spells[0]->y, 50);
 }
 
+// The fighting-style window of a minimised record is made at the screen's corner, minimised, and
+// only then put where it stood: restored, it opens at the corner, not over its icon.
+TEST_F(ItemDesktop, AMinimisedFightingWindowComesBackAsItsIconAndOpensAtTheCorner)
+{
+    for (bool minimised : {false, true}) {
+        closeEverything();
+        const std::string bytes =
+            le32(PLAYER_SERIAL) + char(DSK_FIGHTING) + le32(200) + le32(300) + char(minimised ? 1 : 0);
+        ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(bytes)));
+        const auto windows = windowsOf<CGump>(&CGump::IsFightingGump);
+        ASSERT_EQ(windows.size(), 1u);
+        CGump* w = windows[0];
+        EXPECT_EQ(w->IsMinimized(), minimised);
+        EXPECT_EQ(w->x, 200);
+        EXPECT_EQ(w->y, 300);
+        if (minimised) {
+            w->Restore();
+            EXPECT_EQ(w->x, 0);
+            EXPECT_EQ(w->y, 0);
+        }
+    }
+}
+
 TEST_F(ItemDesktop, TheItemWindowsComeBackWhereAndAsTheyWere)
 {
     packWithCrate();

@@ -40,7 +40,7 @@ TEST_F(WindowGolden, TheBagWithAPileAHighHueAndTheItemUnderThePointer)
     for (const auto& m : testshard::OpenBagMessages())
         deliver(m);
     ASSERT_NE(c->containerGump, nullptr);
-    auto* window = static_cast<CContainerGump*>(c->containerGump);
+    auto* window = static_cast<CContainerGump*>(c->containerGump.get());
     EXPECT_TRUE(matches("container_items", window));
     // The glass under the pointer.
     CDynamicObj* glass = CObjectManager::GetObjBySerial(win::BAG_ITEMS[0].serial);

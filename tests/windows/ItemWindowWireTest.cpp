@@ -197,7 +197,7 @@ TEST_F(ItemWindowWire, PartOfThePileIsLiftedThroughTheAmountWindow)
     press(window, opaquePoint(pile), 10);
     EXPECT_TRUE(sent().empty()) << "a pile asks first";
     ASSERT_TRUE(pile->stackGump && pile->stackGump->IsStackGump());
-    auto* amount = static_cast<CStackGump*>(pile->stackGump);
+    auto* amount = static_cast<CStackGump*>(pile->stackGump.get());
     amount->OnKey('3');
     amount->OnKey(13);
     CGumpManager::DeletePending();

@@ -131,6 +131,29 @@ TEST_F(JournalLayoutTest, DrawsInsideTheTextRectangleWithWrappedLinesIndented)
     EXPECT_EQ(firstColumnOfLine[2] - firstColumnOfLine[0], indent);
 }
 
+// Each entry is drawn one below the other, each taking the height the layout measured: the
+// newest entry ends at the pane's bottom, and every line of the pane carries text.
+TEST_F(JournalLayoutTest, TheNewestEntryIsDrawnInTheLastLineOfThePane)
+{
+    for (int i = 0; i < 30; ++i)
+        addLines(1, 33);
+    JournalLayout::ScrollToNewest(pane);
+    render::Bitmap16 picture(240, 160);
+    JournalLayout::RedrawText(pane, picture);
+    const int L = lineHeight();
+    // The rows of each line of the pane, counted from the bottom: the layout ends the newest entry
+    // at bottom - 4, so line k from the bottom holds the rows bottom - 4 - (k + 1) L + 1 to
+    // bottom - 4 - k L.
+    const int end = pane.text.bottom - 4;
+    for (int k = 0; (k + 1) * L <= end - pane.text.top; ++k) {
+        bool ink = false;
+        for (int y = end - (k + 1) * L + 1; y <= end - k * L; ++y)
+            for (int x = pane.text.left; x <= pane.text.right && !ink; ++x)
+                ink = picture.at(x, y) != 0;
+        EXPECT_TRUE(ink) << "line " << k << " from the bottom is empty";
+    }
+}
+
 TEST_F(JournalLayoutTest, APinnedPaneKeepsItsTopWhenEntriesArrive)
 {
     addLines(1);

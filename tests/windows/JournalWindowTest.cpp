@@ -29,6 +29,9 @@ TEST_F(JournalWindow, OpensOnceByItsGumpIdOnTheNewestEntries)
     fill(40);
     CGump* g = CGumpManager::OpenGump(nullptr, CTextGump::GUMP_ID, nullptr, false, false);
     ASSERT_TRUE(g && g->IsTextGump());
+    // At the screen's corner; a saved layout moves it where it was.
+    EXPECT_EQ(g->GetX(), 0);
+    EXPECT_EQ(g->GetY(), 0);
     EXPECT_EQ(CGumpManager::OpenGump(nullptr, CTextGump::GUMP_ID, nullptr, false, false), g);
     auto* w = static_cast<CTextGump*>(g);
     EXPECT_FALSE(w->pane.pinned);
@@ -73,6 +76,52 @@ TEST_F(JournalWindow, TheThumbsEndsShowTheOldestAndTheNewest)
     w->ScrollToPosition(50, 100);
     EXPECT_NE(w->pane.top, &TextManager::Journal().front());
     EXPECT_NE(w->pane.top, &TextManager::Journal().back());
+}
+
+TEST_F(JournalWindow, AHeldPressOnTheTrackPagesAtTheTickAndCarriesTheThumbToThePoint)
+{
+    fill(200);
+    CTextGump* w = CTextGump::Open(10, 10);
+    ASSERT_TRUE(w->thumb);
+    const int trackX = w->width - 30;
+    // Halfway along the track: above the thumb, which stands at the newest entries.
+    const int pressY = (w->thumb->minY + w->thumb->maxY) / 2;
+    const JournalEntry* newest = w->pane.top;
+    w->OnLButtonDown(trackX, pressY);
+    EXPECT_EQ(w->pane.top, newest) << "the paging waits for the first tick";
+    w->OnHoverTick();
+    EXPECT_TRUE(w->pane.pinned);
+    EXPECT_EQ(w->thumb->y, pressY - 8)
+        << "ten entries of two hundred fall short: the thumb goes on to the press";
+    JournalPane asDragged = w->pane;
+    JournalLayout::ScrollToPosition(asDragged, pressY - 8 - w->thumb->minY, w->thumb->maxY - w->thumb->minY);
+    EXPECT_EQ(w->pane.top, asDragged.top) << "the pane stands where the thumb put there by hand shows";
+    const JournalEntry* reached = w->pane.top;
+    for (int tick = 0; tick < 4; ++tick)
+        w->OnHoverTick();
+    EXPECT_EQ(w->pane.top, reached) << "held on, the thumb stays at the point";
+    w->OnLButtonUp(trackX, pressY);
+    EXPECT_EQ(w->x, 10) << "the press on the track does not move the window";
+}
+
+TEST_F(JournalWindow, APageThatCarriesTheThumbPastThePointDoesNotTurnBack)
+{
+    fill(30);
+    CTextGump* w = CTextGump::Open(10, 10);
+    ASSERT_TRUE(w->thumb);
+    const int trackX = w->width - 30;
+    const int pressY = w->thumb->y - 2;
+    w->OnLButtonDown(trackX, pressY);
+    w->OnHoverTick();
+    const JournalEntry* paged = w->pane.top;
+    ASSERT_LT(w->thumb->y + w->thumb->height, pressY)
+        << "ten of thirty entries carry the thumb past the point";
+    for (int tick = 0; tick < 6; ++tick)
+        w->OnHoverTick();
+    EXPECT_EQ(w->pane.top, paged);
+    w->OnLButtonUp(trackX, pressY);
+    w->OnHoverTick();
+    EXPECT_EQ(w->pane.top, paged) << "released, the track does no more";
 }
 
 TEST_F(JournalWindow, AnEmptyJournalAndTheResizeOutline)

@@ -97,10 +97,11 @@ TEST_F(PeripheryEndToEnd, ABoardIsReadAndAReplyPostedUnderItsThread)
     ASSERT_TRUE(receive({scene::BoardBody(scene::ANSWER, "Seen them", {"North of the mill."})},
                         [] { return Views().size() == 1; }));
     // A reply to the reply hangs under the thread's first message, with its subject after "RE: "
-    // and the body typed into the composer.
-    replyWith(Views()[0], "Two wolves.");
+    // and the body typed into the composer; an empty line between two goes as its NUL alone.
+    replyWith(Views()[0], "Two wolves.\r\rNorth.");
     flush();
-    EXPECT_TRUE(shard.Expect(scene::ExpectedBoardPost(scene::TOPIC, "RE: Seen them", {"Two wolves."})))
+    EXPECT_TRUE(
+        shard.Expect(scene::ExpectedBoardPost(scene::TOPIC, "RE: Seen them", {"Two wolves.", "", "North."})))
         << shard.LastError();
 
     // So does a reply to the first message itself, once its body is asked for and read.

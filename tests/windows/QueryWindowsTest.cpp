@@ -18,7 +18,7 @@ protected:
     CStringQueryGump* query()
     {
         for (CGump* g = CGumpManager::Head(); g; g = g->next)
-            if (std::string(g->GetName()) == "StringQuery gump")
+            if (std::string(g->GetName()) == "Stringquery gump")
                 return static_cast<CStringQueryGump*>(g);
         return nullptr;
     }

@@ -33,7 +33,7 @@ protected:
     }
     static CObjPickerGump* objectPicker() { return find<CObjPickerGump>("objpicker gump"); }
     static CStringPickerGump* textPicker() { return find<CStringPickerGump>("stringpicker gump"); }
-    static CStringQueryGump* query() { return find<CStringQueryGump>("StringQuery gump"); }
+    static CStringQueryGump* query() { return find<CStringQueryGump>("Stringquery gump"); }
 
     static void put32(Bytes& b, uint32_t v)
     {

@@ -7,6 +7,7 @@
 
 #include "config/ConfigFile.h"
 #include "datakit/LanguageFormats.h"
+#include "gumps/DragGump.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/ThumbGump.h"
 #include "testshard/ShopScenario.h"
@@ -115,6 +116,46 @@ TEST_F(ShopWindow, BuyModeOpensThePairWithTheStockThenTheResaleRows)
     }
     EXPECT_EQ(shops, 1);
     EXPECT_EQ(bills, 1);
+}
+
+// The pair comes up together: raising the shop brings its bill over it; and both take drops only
+// to refuse them, with the refusal sound.
+TEST_F(ShopWindow, ThePairRisesTogetherAndRefusesDrops)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    CBillGump* b = bill();
+    ASSERT_NE(b, nullptr);
+    auto* other = new CGump(0, 0, nullptr, nullptr, 1, 10, 10);
+    CGumpManager::AddGump(other, nullptr);
+    s->BringToFront(false);
+    EXPECT_EQ(CGumpManager::Head(), b);
+    EXPECT_EQ(b->next, s);
+
+    uint32_t next = 0x702;
+    for (CGump* target : {static_cast<CGump*>(s), static_cast<CGump*>(b)}) {
+        CDynamicObj* ale = item(next++, datakit::DemoWorld::ALE, PX, PY + 1);
+        ASSERT_TRUE(ale);
+        CObjectManager::GetObject(ale, 1);
+        int sx = -1, sy = -1;
+        for (int py = 0; py < target->height && sx < 0; ++py)
+            for (int px = 0; px < target->width && sx < 0; ++px) {
+                int tx = px, ty = py;
+                target->GumpToScreenCoords(tx, ty);
+                if (CGumpManager::GetGumpAt(tx, ty, nullptr, true) == target)
+                    sx = tx, sy = ty;
+            }
+        ASSERT_GE(sx, 0) << target->GetName();
+        input.sent.clear();
+        input.sounds.clear();
+        auto* drag = new CDragGump();
+        drag->MoveTo(sx - drag->width / 2, sy - drag->height / 2, true, nullptr, false);
+        drag->OnLButtonUp(sx - drag->x, sy - drag->y);
+        EXPECT_TRUE(input.sent.empty()) << target->GetName();
+        EXPECT_EQ(input.sounds, std::vector<int>{CDragGump::REFUSAL_SOUND}) << target->GetName();
+        delete drag;
+        CObjectManager::state().held = HeldObject{};
+    }
 }
 
 TEST_F(ShopWindow, RowTexts)

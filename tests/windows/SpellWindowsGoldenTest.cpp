@@ -67,7 +67,7 @@ TEST_F(SpellWindowsGolden, SpellbookIndexAndSpellSpreads)
     deliver(worldtest::Msg(0x24).u32(GOLDEN_SPELLBOOK).u16(0xFFFF).Fixed());
     auto* obj = static_cast<CSpellbookObj*>(CObjectManager::GetObjBySerial(GOLDEN_SPELLBOOK));
     ASSERT_TRUE(obj && obj->containerGump);
-    auto* window = static_cast<CSpellbookGump*>(obj->containerGump);
+    auto* window = static_cast<CSpellbookGump*>(obj->containerGump.get());
     window->MoveTo(5, 5, true, nullptr, false);
     EXPECT_TRUE(matches("spellbook_index_555"));
     window->leftPage = 9;

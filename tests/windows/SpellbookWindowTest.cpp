@@ -3,6 +3,7 @@
 // dragged out of it, and the content message refreshing it.
 #include "windows/WindowFixture.h"
 
+#include "gumps/DragGump.h"
 #include "testshard/GameWindowFixtures.h"
 #include "windows/IconGump.h"
 #include "windows/SpellTable.h"
@@ -47,7 +48,7 @@ protected:
     CSpellbookGump* open(CSpellbookObj* book)
     {
         deliver(worldtest::Msg(0x24).u32(book->serial).u16(0xFFFF).Fixed());
-        return book->containerGump ? static_cast<CSpellbookGump*>(book->containerGump) : nullptr;
+        return book->containerGump ? static_cast<CSpellbookGump*>(book->containerGump.get()) : nullptr;
     }
     void doubleClick(CSpellbookGump* w, int px, int py)
     {
@@ -83,6 +84,52 @@ TEST_F(SpellbookWindow, PageMathsFollowTheBooksSpells)
     EXPECT_EQ(w->SpellAt(60, 45, true), 1);
     EXPECT_EQ(w->SpellAt(230, 45, true), 2);
     EXPECT_EQ(open(book), w) << "a second open finds the window";
+}
+
+// The book window takes drops: a spell scroll goes into the book, anything else is refused with
+// the refusal sound and stays on the pointer.
+TEST_F(SpellbookWindow, AScrollDroppedOnTheBookGoesIntoItAndAnythingElseIsRefused)
+{
+    CSpellbookObj* book = bookWith(3643, {1, 2, 9});
+    ASSERT_TRUE(book);
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    // A point of the open book, as the drop finds windows.
+    int sx = -1, sy = -1;
+    for (int py = 0; py < w->height && sx < 0; ++py)
+        for (int px = 0; px < w->width && sx < 0; ++px) {
+            int tx = px, ty = py;
+            w->GumpToScreenCoords(tx, ty);
+            if (CGumpManager::GetGumpAt(tx, ty, nullptr, true) == w)
+                sx = tx, sy = ty;
+        }
+    ASSERT_GE(sx, 0) << "no point of the book takes the mouse";
+    const struct {
+        uint32_t serial;
+        int graphic;
+        bool taken;
+    } cases[] = {{0x700, datakit::DemoWorld::SCROLL_PLACE, true}, {0x701, datakit::DemoWorld::ALE, false}};
+    for (const auto& c : cases) {
+        CDynamicObj* thing = item(c.serial, c.graphic, PX, PY + 1);
+        ASSERT_TRUE(thing);
+        const uint32_t serial = thing->serial;
+        CObjectManager::GetObject(thing, 1);
+        input.sent.clear();
+        input.sounds.clear();
+        auto* drag = new CDragGump();
+        drag->MoveTo(sx - drag->width / 2, sy - drag->height / 2, true, nullptr, false);
+        drag->OnLButtonUp(sx - drag->x, sy - drag->y);
+        if (c.taken) {
+            EXPECT_EQ(input.sent, std::vector<Bytes>{dropMessage(serial, 0xFFFF, 0xFFFF, 0, SPELLBOOK)});
+            EXPECT_TRUE(input.sounds.empty());
+        } else {
+            EXPECT_TRUE(input.sent.empty());
+            EXPECT_EQ(input.sounds, std::vector<int>{CDragGump::REFUSAL_SOUND});
+        }
+        delete drag;
+        CGumpManager::DeletePending();
+        CObjectManager::state().held = HeldObject{};
+    }
 }
 
 TEST_F(SpellbookWindow, AKindThreeBookHasTwoIndexPages)

@@ -45,6 +45,25 @@ TEST_F(StackGumpTest, TypedKeysAreKeptWithinThePile)
     }
 }
 
+// Opened by its gump id, the amount window stands 50 left of and 37 above the pointer (not past
+// the screen's left and top edges).
+TEST_F(StackGumpTest, ByItsGumpIdItOpensBesideThePointer)
+{
+    const struct {
+        int px, py, x, y;
+    } cases[] = {{300, 200, 250, 163}, {20, 10, 0, 0}};
+    uint32_t n = 0x61;
+    for (const auto& c : cases) {
+        shell.pointerX = c.px;
+        shell.pointerY = c.py;
+        CGump* g = CGumpManager::OpenGump(item(n++, W::ALE, PX + 1, PY, 0, 25), 49, nullptr, false, false);
+        ASSERT_TRUE(g && g->IsStackGump());
+        EXPECT_EQ(g->GetX(), c.x) << c.px << "," << c.py;
+        EXPECT_EQ(g->GetY(), c.y) << c.px << "," << c.py;
+        delete g;
+    }
+}
+
 TEST_F(StackGumpTest, EnterLiftsTheChosenAmountAndAnEmptyAmountLiftsNothing)
 {
     CDynamicObj* pile = item(0x60, W::ALE, PX + 1, PY, 0, 25);
@@ -91,7 +110,7 @@ TEST_F(StackGumpTest, LiftingAPileFromAContainerAsksForTheAmount)
     EXPECT_TRUE(input.sent.empty());
     ASSERT_NE(pile->stackGump, nullptr);
     EXPECT_TRUE(pile->stackGump->IsStackGump());
-    EXPECT_EQ(static_cast<CStackGump*>(pile->stackGump)->amount, 6u);
+    EXPECT_EQ(static_cast<CStackGump*>(pile->stackGump.get())->amount, 6u);
 }
 
 } // namespace

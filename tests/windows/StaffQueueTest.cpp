@@ -3,6 +3,8 @@
 // resolutions and the escalation.
 #include "windows/WindowFixture.h"
 
+#include "config/ConfigFile.h"
+#include "net/LoginState.h"
 #include "net/StaffMessages.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/EscalateGump.h"
@@ -166,6 +168,51 @@ TEST_F(StaffQueueTest, MenuIdsGiveTheirCommands)
     EXPECT_EQ(StaffQueue::PlayerCommand(39, c, 66), "=fl #66") << "following nobody follows oneself";
 }
 
+// A call that may come from another shard, against the player on "Loopback" (server id 1) with
+// "Elsewhere" also in the server list.
+struct ShardCase {
+    const char* name;
+    const char* shard;
+    bool sameShardFlag;
+    bool marked, stored, teleports;
+    const char* message;
+};
+
+class CallShards : public StaffQueueTest, public ::testing::WithParamInterface<ShardCase> {};
+
+TEST_P(CallShards, MarkTheCustomerOrLeaveForItsShard)
+{
+    const ShardCase& c = GetParam();
+    LoginConfig::state().ShardName = "Loopback";
+    LoginState::State& login = LoginState::state();
+    login.servers = {{1, "Loopback", 0, 0, 0, 0, 0}, {2, "Elsewhere", 0, 0, 0, 0, 0}};
+    login.selectedServerId = 1;
+    ts::PageCallFixture page = call();
+    page.shard = c.shard;
+    page.sameShard = c.sameShardFlag;
+    sent();
+    deliver(ts::PageCallMessage(page));
+    EXPECT_EQ(StaffQueue::state().markedCustomer, c.marked ? CUSTOMER : StaffCall::OFFLINE);
+    EXPECT_EQ(windowServices.storedStates, c.stored ? 1 : 0);
+    EXPECT_EQ(speaks(sentWithId(0xAD), "=tp ("), c.teleports);
+    if (c.message)
+        EXPECT_EQ(journalHas(c.message), 1u);
+    LoginState::Reset();
+    LoginConfig::state().ShardName.clear();
+}
+
+const ShardCase SHARD_CASES[] = {
+    {"flagged_same", "Elsewhere", true, true, false, false, nullptr},
+    {"own_shard_in_other_letters", "LOOPBACK", false, true, false, false, nullptr},
+    {"listed_shard", "Elsewhere", false, false, true, true, nullptr},
+    {"unlisted_shard", "Faraway", false, false, true, false, "You are not connected to Faraway!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shards, CallShards, testing::ValuesIn(SHARD_CASES),
+                         [](const testing::TestParamInfo<ShardCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(StaffQueueTest, AResolutionClosesTheCallWithItsBytes)
 {
     deliver(ts::PageCallMessage(call()));
@@ -177,7 +224,8 @@ TEST_F(StaffQueueTest, AResolutionClosesTheCallWithItsBytes)
     const std::vector<Bytes> out = sent();
     EXPECT_TRUE(speaks(out, "=fl #66"));
     std::vector<Bytes> commands;
-    std::copy_if(out.begin(), out.end(), std::back_inserter(commands), [](const Bytes& m) { return m[0] == 0x12; });
+    std::copy_if(out.begin(), out.end(), std::back_inserter(commands),
+                 [](const Bytes& m) { return m[0] == 0x12; });
     EXPECT_EQ(commands, (std::vector<Bytes>{textCommand(0x6B, "vislist 0"), textCommand(0xDB, "2")}));
     EXPECT_EQ(StaffQueue::state().pageWindow, nullptr);
     EXPECT_EQ(StaffQueue::state().markedCustomer, StaffCall::OFFLINE);

@@ -59,7 +59,7 @@ TEST_F(GumpFixture, EnterAndBothButtonsCloseTheQueryWithoutAConnection)
         else
             CStringQueryGump::Cancel(dialog);
         CGumpManager::DeletePending();
-        EXPECT_EQ(CGumpManager::FindGumpByName("StringQuery gump"), nullptr) << way;
+        EXPECT_EQ(CGumpManager::FindGumpByName("Stringquery gump"), nullptr) << way;
     }
 }
 

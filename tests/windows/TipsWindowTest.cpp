@@ -103,4 +103,30 @@ TEST_F(TipsWindow, TheThumbChoosesTheFirstLineShown)
     EXPECT_EQ(window->firstLine, 0);
 }
 
+TEST_F(TipsWindow, AHeldPressOnTheTrackMovesTenLinesAtEveryOtherTick)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "line " + std::to_string(i) + "\r";
+    CTipsGump* window = OpenTipsWindow(true, text, false);
+    ASSERT_TRUE(window->thumb);
+    const int trackX = window->width - 30;
+    const int pressY = window->thumb->maxY;
+    const int atX = window->x;
+    window->OnLButtonDown(trackX, pressY);
+    EXPECT_EQ(window->firstLine, 0) << "the paging waits for the first tick";
+    std::vector<int> shown;
+    for (int tick = 0; tick < 8; ++tick) {
+        window->OnHoverTick();
+        shown.push_back(window->firstLine);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{10, 10, 20, 20, 30, 30, 30, 30}))
+        << "the last line is as far as it goes";
+    window->OnLButtonUp(trackX, pressY);
+    EXPECT_EQ(window->x, atX) << "the press on the track does not move the window";
+    window->OnHoverTick();
+    window->OnHoverTick();
+    EXPECT_EQ(window->firstLine, 30);
+}
+
 } // namespace

@@ -15,8 +15,14 @@ namespace {
 
 struct WeatherSounds : NullWeatherServices {
     std::vector<int> sounds;
+    // The sounds played at a place: id, x, y, z.
+    std::vector<std::array<int, 4>> placed;
     void playSound(int id) override { sounds.push_back(id); }
-    void playSoundAt(int id, int, int, int) override { sounds.push_back(id); }
+    void playSoundAt(int id, int x, int y, int z) override
+    {
+        sounds.push_back(id);
+        placed.push_back({id, x, y, z});
+    }
 };
 
 class WeatherTest : public WorldGumpFixture {
@@ -187,6 +193,25 @@ TEST_F(WeatherTest, IntensityDecaysAndTheSeasonMessagePostponesIt)
     EXPECT_EQ(WeatherManager::state().state, WeatherManager::NONE);
     Steps(1);
     EXPECT_EQ(Live(), 0) << "the next step clears the particles";
+}
+
+// The wind of a snowfall is heard where thunder is, not as a plain sound.
+TEST_F(WeatherTest, WindSoundsAtThePlaceOfThunder)
+{
+    WeatherManager::SetWeather(2, 70, -5);
+    ASSERT_EQ(Live(), 70);
+    sounds.placed.clear();
+    for (int step = 0; step < 20000 && !WeatherManager::state().wind.active; ++step)
+        WeatherManager::Update();
+    ASSERT_TRUE(WeatherManager::state().wind.active);
+    ASSERT_EQ(sounds.placed.size(), 1u);
+    const std::array<int, 4>& wind = sounds.placed.back();
+    EXPECT_GE(wind[0], 20);
+    EXPECT_LE(wind[0], 22);
+    EXPECT_GE(wind[1], 22);
+    EXPECT_LT(wind[1], 52);
+    EXPECT_EQ(wind[2], 103);
+    EXPECT_EQ(wind[3], 4);
 }
 
 TEST_F(WeatherTest, ParticlesDriftAndReappearWithFreshLife)

@@ -33,7 +33,9 @@
 // The calls the windows make upward.
 struct RecordingWindowServices : NullGameWindowServices {
     void openContextHelp() override { ++contextHelps; }
+    void storePlayerState() override { ++storedStates; }
     int contextHelps = 0;
+    int storedStates = 0;
 };
 
 // The object manager's requests recorded, and its changes passed on to the open windows.

@@ -52,6 +52,13 @@ public:
     CObj* pointed = nullptr;
 };
 
+// A freed block goes to the next object of its size at once while a case runs.
+struct ReuseAddresses {
+    const bool was = PointerRegistry::AddressReuse();
+    ReuseAddresses() { PointerRegistry::SetAddressReuse(true); }
+    ~ReuseAddresses() { PointerRegistry::SetAddressReuse(was); }
+};
+
 class HouseDesignerTest : public ObjectFixture {
 protected:
     static constexpr uint32_t HOUSE = 77;
@@ -169,6 +176,30 @@ TEST_F(HouseDesignerTest, PlacingReplacingAndErasing)
               (std::vector<Sent>{{5, {HouseDesigner::FLOOR_TILE, 1, 1, 27}}, {5, {W::FLOOR, 1, 1, 7}}}));
     // A part of another storey is out of reach.
     EXPECT_FALSE(designer().EraseObject(componentAt(1, 1, 27, W::BARREL)));
+}
+
+// The map manager releases the placeholders it took for statics without telling the designer (a
+// season change reloads the terrain); the next placeholder made takes a freed one's block, as the
+// optimised build's allocator does at once, and must not pass for the old one.
+TEST_F(HouseDesignerTest, PlaceholdersTheMapManagerReleasedStayForgotten)
+{
+    const ReuseAddresses reuse;
+    designer().SetMode(HouseDesigner::PLACE);
+    designer().SetSelectedPart(W::FLOOR);
+    standOn(2);
+    designer().UpdatePlaceholderVisibility();
+    ASSERT_TRUE(designer().PlaceAt(HX + 1, HY + 1));
+    ASSERT_EQ(placeholdersVisibleAt(2, 2, 27), 1);
+    // Nothing asks for the placeholders between the reload and the erase.
+    MapManager::ChangeSeason(1);
+
+    designer().SetMode(HouseDesigner::ERASE);
+    ASSERT_TRUE(designer().EraseObject(componentAt(1, 1, 27, W::FLOOR)));
+    EXPECT_EQ(placeholdersVisibleAt(1, 1, 27), 1) << "the erased floor's cell gets one placeholder";
+    designer().SetMode(HouseDesigner::PLACE);
+    EXPECT_TRUE(designer().PlaceAt(HX + 1, HY + 1));
+    EXPECT_EQ(placeholdersVisibleAt(1, 1, 27), 0) << "and the floor placed again takes it";
+    MapManager::ChangeSeason(0);
 }
 
 TEST_F(HouseDesignerTest, TheFixtureLimitRefusesTheNextDoor)

@@ -247,11 +247,16 @@ TEST_F(MapManagerTest, UnknownFacetIsLoggedAndIgnored)
     // Nothing was torn down.
     EXPECT_EQ(staticsAt(W::STACK_X, W::STACK_Y).size(), 3u);
     EXPECT_NE(landAt(W::CENTRE_X, W::CENTRE_Y), nullptr);
-    // The same facet again does nothing either; another one resets the view.
+    // The same facet again does nothing either; another one resets the view and the walk queue.
+    WalkQueue::state().pending = 2;
+    WalkQueue::state().sequence = 5;
     MapManager::SetFacet(W::FACET);
     EXPECT_NE(landAt(W::CENTRE_X, W::CENTRE_Y), nullptr);
+    EXPECT_EQ(WalkQueue::state().pending, 2);
     MapManager::SetFacet(3);
     EXPECT_EQ(landAt(W::CENTRE_X, W::CENTRE_Y), nullptr);
+    EXPECT_EQ(WalkQueue::state().pending, 0);
+    EXPECT_EQ(WalkQueue::state().sequence, 0);
     EXPECT_TRUE(staticsAt(W::STACK_X, W::STACK_Y).empty());
     EXPECT_EQ(player->detached, 1);
     EXPECT_EQ(TestLand::made, before);

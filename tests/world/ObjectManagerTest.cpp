@@ -1,7 +1,10 @@
 // The object manager's look-ups, the player's lift and use, and the labels of deleted objects.
 #include "ObjectFixture.h"
+#include "config/ConfigOptions.h"
 #include "platform/Clock.h"
+#include "render/TransparencyCircle.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -205,9 +208,15 @@ TEST_F(ObjectManagerTest, HidingAMobileClosesItsWindows)
         EXPECT_EQ(c.mobile->warMode, c.warMode) << int(c.flags);
         EXPECT_EQ(c.mobile->statusFlags, c.flags);
     }
+    // Neither a ghost by its flag nor one by its body is in war mode.
     other->ghost = 1;
     CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0x40);
     CObjectManager::UpdateMovement(GetTime());
+    EXPECT_EQ(other->warMode, 0);
+    other->ghost = 0;
+    CObjectManager::HandleMove(0x55, 402, 0, 1, 30, 30, 0, 0, 0, 0x40);
+    CObjectManager::UpdateMovement(GetTime());
+    EXPECT_EQ(other->graphic, 402);
     EXPECT_EQ(other->warMode, 0);
 }
 
@@ -258,6 +267,37 @@ TEST_F(ObjectManagerTest, PersonalLightAddsToTheViewWhilePlaced)
     EXPECT_EQ(CObjectManager::GlobalLight(), 6);
     player->SetPersonalLight(40);
     EXPECT_EQ(CObjectManager::GlobalLight(), 31);
+}
+
+// The circle of transparency stays at the screen's centre while the player's step moves the world
+// under it, so each step of the player draws it again while the option is on.
+TEST_F(ObjectManagerTest, APlayersStepRedrawsTheCircleOfTransparency)
+{
+    TransparencyCircle::Init(SCREEN_W, SCREEN_H);
+    const render::Rect circle = TransparencyCircle::state().rect;
+    CObjectManager::HandleMove(0x56, 400, 0, 1, 30, 30, 0, 0, 0, 0);
+    auto* other = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(0x56)));
+    ASSERT_NE(other, nullptr);
+    struct Case {
+        bool option;
+        CMobile* mobile;
+        bool dirty;
+    };
+    for (Case c : {Case{true, player, true}, {false, player, false}, {true, other, false}}) {
+        Options::state().UseCircleTrans = c.option;
+        DirtyRects::Reset();
+        c.mobile->DirtyEquipmentLights();
+        long covered = 0;
+        for (int i = 0; i < DirtyRects::Count(); ++i) {
+            const render::Rect& r = DirtyRects::At(i);
+            const int w = std::min(r.right, circle.right) - std::max(r.left, circle.left);
+            const int h = std::min(r.bottom, circle.bottom) - std::max(r.top, circle.top);
+            covered += w > 0 && h > 0 ? long(w) * h : 0;
+        }
+        const long area = long(circle.right - circle.left) * (circle.bottom - circle.top);
+        EXPECT_EQ(covered, c.dirty ? area : 0) << c.option << " " << (c.mobile == player);
+    }
+    Options::state().UseCircleTrans = 0;
 }
 
 TEST_F(ObjectManagerTest, PickingFindsTheTopmostObjectUnderThePointer)

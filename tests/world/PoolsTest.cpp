@@ -1,7 +1,9 @@
 // The block pools: growth by whole blocks, objects rebuilt from their defaults on reuse, and
-// pointers kept past a release failing the validity check.
+// pointers kept past a release failing the validity check, or the identity check once the slot
+// holds the next object.
 #include "ObjectFixture.h"
 
+#include "core/KeptPtr.h"
 #include "world/ObjectPools.h"
 
 namespace {
@@ -81,6 +83,7 @@ TEST_F(PoolsTest, ReusedItemsAreNewObjects)
     ale->shopText = "cheap";
     ale->shopPrice = 12;
     CDynamicObj* stale = ale;
+    const KeptPtr<CDynamicObj> kept(ale);
     CObjectManager::HandleContainerItem(itemSerial(2), W::GLASS, 0, 1, 0, 0, 0xDEAD, 0); // no such container
     EXPECT_FALSE(live(stale));
     EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(2)), nullptr);
@@ -88,6 +91,10 @@ TEST_F(PoolsTest, ReusedItemsAreNewObjects)
 
     CDynamicObj* fresh = item(3, W::ALE, 30, 30);
     ASSERT_EQ(fresh, stale);
+    // The slot's new object has an identity of its own: a handle kept to the old one reads null.
+    EXPECT_TRUE(live(fresh));
+    EXPECT_EQ(kept.get(), nullptr);
+    EXPECT_TRUE(kept.stale());
     EXPECT_EQ(CObjectManager::state().lists.dynamicObjects.head, fresh);
     EXPECT_EQ(fresh->serial, itemSerial(3));
     EXPECT_EQ(fresh->container, nullptr);

@@ -118,6 +118,9 @@ std::map<int, Image> BuildArt()
         background.height += 10;
         background.pixels.resize(static_cast<size_t>(background.width) * background.height, 0);
     }
+    // A paperdoll opens its own width from the screen's right edge, the width read from these.
+    art[Ids::PAPERDOLL_PLACE] = art[Ids::PAPERDOLL];
+    art[Ids::PAPERDOLL_OTHER_PLACE] = art[Ids::PAPERDOLL_OTHER];
     // The command buttons: help, then the six pairs with hover art, peace and war, status.
     for (int base : {2031, 2006, 2009, 2012, 2015, 2018, 2021, 2024, 2027})
         for (int i = 0; i < 3; ++i)

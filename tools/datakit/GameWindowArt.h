@@ -26,6 +26,9 @@ struct GameWindowGumpIds {
     static constexpr int PAPERDOLL = 2000;
     static constexpr int PAPERDOLL_OTHER = 2001;
     static constexpr int PAPERDOLL_MINIMISED = 2030;
+    // The arts whose width places a new paperdoll: the player's own and another mobile's.
+    static constexpr int PAPERDOLL_PLACE = 10;
+    static constexpr int PAPERDOLL_OTHER_PLACE = 11;
     static constexpr int SCROLL = 2002;
     static constexpr int BADGE = 113;
     static constexpr int ABILITY_ICON = 11060;

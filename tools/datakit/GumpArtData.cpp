@@ -287,10 +287,12 @@ std::map<int, Image> BuildArt()
     // The narrow drop field is 75 wide: the layouts that use it as a button (the skills window's
     // "New Group" left of the view switches, a house tool's rows of buttons 120 apart, the help
     // window's row of four) and as a macro step's action field beside its argument field leave
-    // no more room than that.
+    // no more room than that. The field is 85 wide: the menu bar lines up four of them and three
+    // drop fields as its buttons, the last of them at three times (field + drop field + 10), and
+    // all seven stay inside its 610-pixel strip only while the field is at most 88 wide.
     static constexpr BevelArt boxes3[] = {
-        {Ids::FIELD, 120, 24, 20, 18, 14, true},
-        {Ids::FIELD + 1, 120, 24, 26, 24, 16, true},
+        {Ids::FIELD, 85, 24, 20, 18, 14, true},
+        {Ids::FIELD + 1, 85, 24, 26, 24, 16, true},
         {Ids::DROP_FIELD_A, 75, 22, 18, 18, 22, true},
         {Ids::DROP_FIELD_B, 170, 22, 18, 22, 18, true},
     };

@@ -262,15 +262,28 @@ void AddLanguageDemoData(Installation& inst)
     intro.texts = {u"Die Geschichte beginnt.", u"Ein Schiff landet.", u"Die Nacht f\u00E4llt."};
     inst.addFile("intro.deu", SectionFile(intro));
 
-    // The gump-art tooltip sections: entry i names art base + i.
+    // The gump-art tooltip sections: entry i names art base + i. The paperdoll's arts (2000 on)
+    // are named for what they do; an empty entry gives its art no tooltip. The other sections
+    // name their arts by number, which the tests of the look-up read.
+    SectionDescription paperdollTips;
+    paperdollTips.name = "gt_2000";
+    paperdollTips.texts.assign(34, u"");
+    const std::pair<int, const char16_t*> paperdollButtons[] = {
+        {6, u"Options"}, {9, u"Log Out"}, {12, u"Journal"}, {15, u"Skills"}, {18, u"Chat"},
+        {21, u"Peace"},  {24, u"War"},    {27, u"Status"},  {31, u"Help"}};
+    // Each button's normal, pressed and pointer-over looks.
+    for (const auto& [first, tip] : paperdollButtons)
+        for (int look = 0; look < 3; ++look)
+            paperdollTips.texts[size_t(first + look)] = tip;
+    inst.addFile("gt_2000.enu", SectionFile(paperdollTips));
     struct ArtTips {
         const char* name;
         const char16_t* prefix;
     };
     for (const ArtTips& t :
-         {ArtTips{"gt_0000", u"Art "}, ArtTips{"gt_1010", u"Frame "}, ArtTips{"gt_2000", u"Status "},
-          ArtTips{"gt_2310", u"Option "}, ArtTips{"gt_2400", u"Button "}, ArtTips{"gt_4000", u"Gump "},
-          ArtTips{"gt_5000", u"Book "}, ArtTips{"gt_5400", u"Menu "}}) {
+         {ArtTips{"gt_0000", u"Art "}, ArtTips{"gt_1010", u"Frame "}, ArtTips{"gt_2310", u"Option "},
+          ArtTips{"gt_2400", u"Button "}, ArtTips{"gt_4000", u"Gump "}, ArtTips{"gt_5000", u"Book "},
+          ArtTips{"gt_5400", u"Menu "}}) {
         SectionDescription tips;
         tips.name = t.name;
         for (int i = 0; i < 8; ++i)

@@ -61,8 +61,9 @@ Image ListImage(bool filled)
 std::map<int, Image> BuildOptionsArt()
 {
     std::map<int, Image> art;
-    // Tab buttons (selected, normal); 225, 227 and 236 are the item-property icons' art and
-    // stay theirs.
+    // Tab buttons (selected, normal). The selected looks of Chat, Help and Macros (225, 227, 236)
+    // are also the item-property window's minimised icons; they are drawn as the tabs, which the
+    // player meets in every game, while that window needs a server feature the demo leaves off.
     static constexpr struct {
         int tab, selected, normal;
         const char* word;
@@ -70,8 +71,7 @@ std::map<int, Image> BuildOptionsArt()
                 {4, 236, 237, "Macros"},    {5, 225, 226, "Chat"},   {6, 227, 228, "Help"},
                 {7, 229, 230, "Interface"}, {8, 231, 232, "Combat"}, {9, 234, 235, "Filters"}};
     for (const auto& t : tabs) {
-        if (t.selected != 225 && t.selected != 227 && t.selected != 236)
-            art[t.selected] = TabImage(t.tab, t.word, true);
+        art[t.selected] = TabImage(t.tab, t.word, true);
         art[t.normal] = TabImage(t.tab, t.word, false);
     }
     art[208] = RadioImage(false);

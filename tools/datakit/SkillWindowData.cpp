@@ -39,17 +39,6 @@ Image SkillArtBoxPiece(int w, int h, int fill, bool)
     return SkillArtBox(w, h, static_cast<uint16_t>(fill));
 }
 
-// A round icon: a filled disc, the corners transparent (the minimised window is hit on its
-// opaque pixels only).
-Image SkillArtDisc(int size, uint16_t colour)
-{
-    const int r = size / 2;
-    return PaintImage(size, size, [=](int x, int y) {
-        const int dx = x - r, dy = y - r;
-        return dx * dx + dy * dy <= r * r ? colour : uint16_t(0);
-    });
-}
-
 void SkillArtNine(std::map<int, Image>& art, int base, int piece, uint16_t tint)
 {
     for (int i = 0; i < 9; ++i)
@@ -103,10 +92,8 @@ std::map<int, Image> BuildSkillWindowArt()
         {5052, 40, 18, SkillArtRgb(20, 4, 4)},    {5053, 40, 18, SkillArtRgb(12, 2, 2)},
     };
     AddSized(art, sizedArts3, SkillArtBoxPiece);
-    // Item-property window: icons of the modes, close button, strips.
-    art[225] = SkillArtDisc(24, SkillArtRgb(31, 16, 0));
-    art[227] = SkillArtDisc(24, SkillArtRgb(0, 16, 31));
-    art[236] = SkillArtDisc(24, SkillArtRgb(16, 31, 0));
+    // Item-property window: close button, strips. Its icons (225, 227, 236) are the options
+    // window's selected tabs.
     static constexpr SizedArt sizedArts4[] = {
         {2710, 16, 16, SkillArtRgb(24, 4, 4)},
         {2711, 16, 16, SkillArtRgb(14, 2, 2)},

@@ -87,8 +87,9 @@ struct BitmapStyle {
     int pixels;       // FreeType pixel size
     Finish finish;
     bool multicolour;
-    uint16_t ink; // the colour of full coverage for the fonts hued whole
-    int line = 0; // rows from a line's top to the next line's, when more than the face's own
+    uint16_t ink;  // the colour of full coverage for the fonts hued whole
+    int line = 0;  // rows from a line's top to the next line's, when more than the face's own
+    int blank = 0; // the blank's advance, when more than the face's own
 };
 
 constexpr uint16_t Rgb(int r, int g, int b)
@@ -105,15 +106,17 @@ constexpr uint16_t DARK_INK = Rgb(6, 4, 2);
 // plain so that their hue colours them whole; the books' font is dark serif ink for parchment,
 // condensed so that the main menu's legal notice fits its 360-pixel label at the books' own
 // size and 14-row line.
+// Font 4's line is the Unicode text's 18 rows: a book counts the lines a page holds, and sizes its
+// cover's title and author fields, by that font's line, and draws them in Unicode text.
 // Font 9 labels fields that stand 14 pixels below the label's top, two of them the label's margin,
 // so its letters, descenders included, take at most 12 rows; its line stays 14 rows high, since
 // windows step their Unicode text lines and their list rows by it.
 const BitmapStyle STYLES[DEMO_BITMAP_FONTS] = {
     {"DejaVuSerif-Bold.ttf", 16, Finish::Outline, true, 0},
-    {"DejaVuSans.ttf", 11, Finish::Shadow, true, 0},
+    {"DejaVuSans.ttf", 11, Finish::Shadow, true, 0, 0, 6},
     {"DejaVuSans-Bold.ttf", 14, Finish::Shadow, true, 0},
     {"DejaVuSans.ttf", 12, Finish::Shadow, true, 0},
-    {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK},
+    {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK, 18},
     {"DejaVuSans.ttf", 13, Finish::Plain, false, LIGHT_INK},
     {"DejaVuSerifCondensed.ttf", 12, Finish::Plain, false, DARK_INK},
     {"DejaVuSans-Bold.ttf", 11, Finish::Shadow, true, 0},
@@ -181,7 +184,8 @@ BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
             continue;
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bm = slot->bitmap;
-        const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        const int advance =
+            std::max(static_cast<int>((slot->advance.x + 32) >> 6), code == ' ' ? style.blank : 0);
         const int left = std::max(0, static_cast<int>(slot->bitmap_left));
         // A blank needs no room for a shadow or an outline: it keeps the face's own advance.
         const int width =

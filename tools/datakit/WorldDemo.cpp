@@ -208,11 +208,28 @@ void addArt(Installation& inst)
 std::vector<TextRecord> WorldDemoTexts()
 {
     std::vector<TextRecord> names;
+    // Every static the world puts down has its name: a click on a static shows the name, and a
+    // static without one shows nothing at all.
     for (auto [graphic, name] : {std::pair{W::BARREL, "barrel"},
                                  {W::CRATE, "crate"},
                                  {W::GLASS, "glass pane"},
                                  {W::FOUNTAIN, "fountain"},
-                                 {W::STAIRS, "stairs"}})
+                                 {W::STAIRS, "stairs"},
+                                 {W::WALL, "wall"},
+                                 {W::FLOOR, "floor"},
+                                 {W::ROOF, "roof"},
+                                 {W::TRUNK, "tree"},
+                                 {W::LEAVES, "leaves"},
+                                 {W::LAMP, "lamp post"},
+                                 {W::ALE, "ale"},
+                                 {W::SIGN, "inn sign"},
+                                 {W::COINS, "gold coins"},
+                                 {W::CHEST, "chest"},
+                                 {W::SWORD, "sword"},
+                                 {W::BREAD, "bread"},
+                                 {W::WATER, "water"},
+                                 {W::SAND, "sand"},
+                                 {W::SHORE, "shore"}})
         names.push_back({W::ITEM_NAME_BASE + uint32_t(graphic), name});
     return names;
 }

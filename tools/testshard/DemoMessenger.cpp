@@ -44,15 +44,21 @@ std::vector<std::u16string> DemoMailbox::Answer(const std::u16string& line)
     return {};
 }
 
-void ServeMessenger(MessengerPeer& peer, const std::u16string& player, const std::function<bool()>& stopped)
+void ServeMessenger(MessengerPeer& peer, const std::u16string& player, const std::function<bool()>& inWorld,
+                    const std::function<bool()>& stopped)
 {
     DemoMailbox box(player);
+    bool greeted = false;
     while (!stopped()) {
         if (!peer.Connected()) {
             if (!peer.Accept(nullptr))
                 continue;
             box = DemoMailbox(player);
+            greeted = false;
+        }
+        if (!greeted && inWorld()) {
             peer.SendLine(DemoMailbox::Greeting(), nullptr);
+            greeted = true;
         }
         std::u16string line;
         if (peer.ReadLine(line, nullptr))

@@ -1,6 +1,6 @@
-// The demo's messenger service: a mailbox with one letter waiting for the player. On connection it
-// tells the client that mail is waiting ("/p"), lists the mailbox for "/s", sends a letter's text
-// for "/r" and keeps the letter read once the client says so ("/j").
+// The demo's messenger service: a mailbox with one letter waiting for the player. Once the player
+// is in the world it tells the client that mail is waiting ("/p"), lists the mailbox for "/s",
+// sends a letter's text for "/r" and keeps the letter read once the client says so ("/j").
 #pragma once
 
 #include "testshard/MessengerPeer.h"
@@ -21,7 +21,7 @@ class DemoMailbox {
 public:
     explicit DemoMailbox(std::u16string player) : m_player(std::move(player)) {}
 
-    // What a newly connected client is told first.
+    // What a connected client is told first, once its player is in the world.
     static std::u16string Greeting() { return u"/p: "; }
     // The lines that answer one line of the client (none for a line the service ignores).
     std::vector<std::u16string> Answer(const std::u16string& line);
@@ -32,7 +32,10 @@ private:
     bool m_deleted = false;
 };
 
-// Serves the mailbox to one client connection after another until `stopped` says so.
-void ServeMessenger(MessengerPeer& peer, const std::u16string& player, const std::function<bool()>& stopped);
+// Serves the mailbox to one client connection after another until `stopped` says so. The client
+// connects from the login screens already; the mail waiting is announced only once `inWorld`
+// says the player is in the world, where the client shows the notice.
+void ServeMessenger(MessengerPeer& peer, const std::u16string& player, const std::function<bool()>& inWorld,
+                    const std::function<bool()>& stopped);
 
 } // namespace testshard::demo

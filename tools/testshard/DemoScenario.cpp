@@ -176,9 +176,11 @@ Bytes Say(uint32_t serial, const std::string& name, const std::u16string& text)
     return UnicodeSpeechMessage(serial, 0, name, "ENU", text);
 }
 
+// Regular speech of no speaker: the client shows it as a system line (the broadcast type 1 it
+// does not show at all).
 Bytes SystemLine(const std::u16string& text)
 {
-    return UnicodeSpeechMessage(NO_SERIAL, 1, "System", "ENU", text);
+    return UnicodeSpeechMessage(NO_SERIAL, 0, "System", "ENU", text);
 }
 
 // 0xA1: a mobile's hit points.
@@ -319,6 +321,7 @@ private:
     std::vector<Bytes> Target(const Bytes& m);
     std::vector<Bytes> Party(const Bytes& m);
     std::vector<Bytes> Fight();
+    std::vector<Bytes> TradeAction(const Bytes& m);
     std::vector<Bytes> Resurrect();
     bool Own(uint32_t serial) const
     {
@@ -333,6 +336,8 @@ private:
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
     std::vector<uint32_t> m_bought;
+    // What the player put into its side of the trade: serial and graphic.
+    std::vector<std::pair<uint32_t, uint16_t>> m_offered;
     // The book as the player last wrote it: every page, the empty ones too.
     std::vector<BookPageFixture> m_bookPages{{1, {"Day one.", "The rain came", "with the evening."}},
                                              {2, {"A monster in the", "east field. Beware."}},
@@ -603,10 +608,46 @@ std::vector<Bytes> World::Drop(const Bytes& m)
     const uint16_t x = drop.x, y = drop.y;
     const uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
     const uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
+    std::erase_if(m_offered, [serial](const auto& offer) { return offer.first == serial; });
     if (container == NO_SERIAL)
         return {house::ItemMessage(serial, graphic, x, y, 0), Bytes{0x29}};
     const bool inside = x != 0xFFFF;
-    return {IntoContainer(serial, graphic, amount, inside ? x : 60, inside ? y : 60, BACKPACK), Bytes{0x29}};
+    // The player's side of a trade keeps what is put into it until the trade ends.
+    const uint32_t into = container == trade::OWN_CONTAINER ? trade::OWN_CONTAINER : BACKPACK;
+    if (into == trade::OWN_CONTAINER)
+        m_offered.emplace_back(serial, graphic);
+    return {IntoContainer(serial, graphic, amount, inside ? x : 60, inside ? y : 60, into), Bytes{0x29}};
+}
+
+std::vector<Bytes> World::TradeAction(const Bytes& m)
+{
+    constexpr size_t ACTION_AT = 3;
+    if (m.size() <= ACTION_AT)
+        return {};
+    const client::TradeAsk ask = client::TradeAction(m);
+    const uint8_t action = ask.action;
+    std::vector<Bytes> out;
+    if (action == 2 && ask.value != 1)
+        return {trade::AcceptMessage(false, false)};
+    if (action == 2) {
+        // The partner accepts at once: both boxes show it, then the offers change hands.
+        out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
+               IntoContainer(trade::OFFERED_ITEM, trade::OFFERED_GRAPHIC, 1, 90, 90, BACKPACK)};
+        for (const auto& [serial, graphic] : m_offered) {
+            Bytes gone{0x1D};
+            AppendBe32(gone, serial);
+            out.push_back(gone);
+        }
+        out.push_back(SystemLine(u"The trade is complete: " + Wide(trade::PARTNER_NAME) +
+                                 u"'s glass is in your backpack."));
+    } else if (action == 1) {
+        out = {trade::CloseMessage()};
+        for (const auto& [serial, graphic] : m_offered)
+            out.push_back(IntoContainer(serial, graphic, 1, 60, 60, BACKPACK));
+        out.push_back(SystemLine(u"The trade is cancelled: your offer is back in your backpack."));
+    }
+    m_offered.clear();
+    return out;
 }
 
 std::vector<Bytes> World::Target(const Bytes& m)
@@ -804,12 +845,16 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou hast sold me thy wares.")};
         break;
     case 0x6F:
-        if (client::TradeAction(m).action == 2 && client::TradeAction(m).value == 1)
-            out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
-                   IntoContainer(trade::OFFERED_ITEM, trade::OFFERED_GRAPHIC, 1, 90, 90, BACKPACK)};
-        else if (client::TradeAction(m).action == 1)
-            out = {trade::CloseMessage()};
+        out = TradeAction(m);
         break;
+    case 0x9B: {
+        // A help request opens the help pages on a topic (0xBF 0x17: show, with the open flag).
+        Bytes show{1};
+        AppendBe32(show, HELP_TOPIC);
+        show.push_back(1);
+        out = {Extended(0x17, show)};
+        break;
+    }
     case 0xB1:
         if (m.size() >= 15)
             out = {servergump::CloseRequest(servergump::GUMP_ID, 0),

@@ -88,6 +88,8 @@ inline std::string PlayerTitle(const std::string& name)
 {
     return name + ", the Wayfarer";
 }
+// The help topic a help request opens (the kit's topic on walking, which links the others).
+constexpr uint32_t HELP_TOPIC = 10;
 const std::string VENDOR_GREETING = "Well met, traveller! Ask me to buy or sell.";
 const std::u16string CHAT_CHANNEL = u"General";
 const std::u16string CHAT_LINE = u"Welcome to the General channel!";

@@ -196,6 +196,7 @@ std::vector<Bytes> LoginScenario::WorldEntryMessages(uint16_t body) const
     mobile.push_back(1);
     AppendBe32(mobile, 0);
     out.push_back(VariableMessage(0x78, mobile));
+    out.insert(out.end(), o.beforeComplete.begin(), o.beforeComplete.end());
     out.push_back(Fixed({0x55}));
     return out;
 }

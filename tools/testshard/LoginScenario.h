@@ -71,6 +71,8 @@ struct LoginScenarioOptions {
     bool environment = false;
     // The walk answers without the world scenario's messages.
     bool walks = false;
+    // Messages sent after the world-entry messages and before the login complete (0x55).
+    std::vector<std::vector<uint8_t>> beforeComplete;
     // A test's own scene: messages sent after world entry, and the answer to each game message the
     // road does not serve (called on the scenario's thread).
     std::vector<std::vector<uint8_t>> afterEntry;
@@ -108,6 +110,8 @@ public:
     std::vector<uint32_t> Seeds() const;
     // Players that reached the world.
     int WorldEntries() const { return m_entries; }
+    // The game connection's player is in the world now (from world entry until it goes).
+    bool InWorld() const { return m_inWorld; }
     std::string LastError() const;
 
     // The messages the game server sends for world entry (the test compares the client's state
@@ -144,8 +148,8 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_entries{0};
-    // The game connection's player is in the world (set and read on the scenario's thread).
-    bool m_inWorld = false;
+    // The game connection's player is in the world (set on the scenario's thread).
+    std::atomic<bool> m_inWorld{false};
     std::chrono::steady_clock::time_point m_lastBeat;
     mutable std::mutex m_lock;
     std::vector<Received> m_messages;

@@ -16,9 +16,11 @@ Bytes WithLength(Bytes m)
     return m;
 }
 
-void AppendCounted(Bytes& to, const std::string& text)
+// A count byte that holds the NUL, the text and its NUL; an empty subject is the count 0 alone,
+// an empty body line its NUL.
+void AppendCounted(Bytes& to, const std::string& text, bool emptyIsZero = true)
 {
-    if (text.empty()) {
+    if (text.empty() && emptyIsZero) {
         to.push_back(0);
         return;
     }
@@ -73,7 +75,7 @@ Bytes ExpectedBoardPost(uint32_t replyTo, const std::string& subject, const std:
     AppendCounted(m, subject);
     m.push_back(uint8_t(lines.size()));
     for (const std::string& line : lines)
-        AppendCounted(m, line);
+        AppendCounted(m, line, false);
     return WithLength(m);
 }
 

@@ -157,9 +157,10 @@ int main(int argc, char** argv)
             return 1;
         }
         const std::string player = o.characters.empty() ? std::string() : o.characters[0];
-        messenger = std::thread([peer, player] {
-            testshard::demo::ServeMessenger(*peer, std::u16string(player.begin(), player.end()),
-                                            [] { return g_stop != 0; });
+        messenger = std::thread([peer, player, &shard] {
+            testshard::demo::ServeMessenger(
+                *peer, std::u16string(player.begin(), player.end()), [&shard] { return shard.InWorld(); },
+                [] { return g_stop != 0; });
         });
     }
     std::printf("vttestshard: login 127.0.0.1:%u game 127.0.0.1:%u account %s scenario %s\n",

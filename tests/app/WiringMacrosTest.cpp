@@ -1,0 +1,574 @@
+// The wiring rows of the macros: one row for every action kind a macro can hold, each a macro on a
+// hot key the player presses in the running client, and what the server, the screen and the
+// player's settings then get.
+#include "WiringHarness.h"
+
+#include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "config/ConfigOptions.h"
+#include "core/SafeFile.h"
+#include "frontend/MacroPlayer.h"
+#include "gumps/DesktopLayout.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/InputWindow.h"
+#include "gumps/YesNoGump.h"
+#include "net/WorldMessages.h"
+#include "platform/Shell.h"
+#include "platform/VirtualKeys.h"
+#include "testshard/TestShard.h"
+#include "windows/SpellTable.h"
+#include "windows/TargetGump.h"
+#include "windows/WeaponAbilities.h"
+#include "world/FeatureFlags.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
+#include "world/UpdateRange.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace wiring_macros_test {
+
+using namespace wiring;
+
+// F9: no key of the client's own.
+constexpr uint32_t HOT_KEY = 0x78;
+
+struct Step {
+    Step(int k, int a = 0, std::u16string t = {}) : kind(k), argument(a), text(std::move(t)) {}
+    int kind;
+    int argument;
+    std::u16string text;
+};
+
+Macro OnHotKey(const std::vector<Step>& steps)
+{
+    Macro m;
+    m.virtualKey = HOT_KEY;
+    for (const Step& s : steps) {
+        MacroAction a;
+        a.kind = s.kind;
+        a.argument = s.argument;
+        a.text = s.text;
+        a.hasText = !s.text.empty();
+        m.actions.push_back(a);
+    }
+    return m;
+}
+
+// The player's only macro holds the steps; the hot key is pressed.
+Action Runs(std::vector<Step> steps)
+{
+    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({OnHotKey(steps)}); }), Plays(Key(HOT_KEY)));
+}
+
+// The same with the steps made on the client's thread when the row runs.
+Action RunsMade(std::function<std::vector<Step>()> steps)
+{
+    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({OnHotKey(steps())}); }), Plays(Key(HOT_KEY)));
+}
+
+Action Forget()
+{
+    return OnClient([] { MacroPlayer::ReplaceMacros({}); });
+}
+
+Action ForgetThen(Action more)
+{
+    return Then(Forget(), std::move(more));
+}
+
+CGump* FindWindow(const std::function<bool(CGump*)>& pick)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (!g->closing && pick(g))
+            return g;
+    return nullptr;
+}
+
+bool IsJournal(CGump* g)
+{
+    return g->IsTextGump();
+}
+
+bool AnyJournal()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (IsJournal(g))
+            return true;
+    return false;
+}
+
+// Every journal closed and gone: a window still on its way out would be raised instead of a new one.
+Action CloseJournals()
+{
+    return [](World& w) {
+        w.Run([] {
+            for (CGump* g = CGumpManager::Head(); g; g = g->next)
+                if (IsJournal(g))
+                    CGumpManager::DeleteLater(g);
+        });
+        EXPECT_TRUE(w.Until([] { return !AnyJournal(); })) << "a journal stays open";
+    };
+}
+
+// A fresh journal opened as the window command opens it, once it stands on the screen.
+Action JournalOpen()
+{
+    return [](World& w) {
+        CloseJournals()(w);
+        w.Run([] { CGumpManager::OpenGump(nullptr, 7, nullptr, false, false); });
+        EXPECT_TRUE(w.Until([] { return FindWindow(IsJournal) != nullptr; })) << "no journal";
+    };
+}
+
+Expect WindowWhere(std::string what, std::function<bool(CGump*)> pick)
+{
+    return Holds(std::move(what), [pick](const Since&) { return FindWindow(pick) != nullptr; });
+}
+
+Bytes TextCommand(uint8_t type, const std::string& text)
+{
+    Bytes m{0x12, 0, 0, type};
+    m.insert(m.end(), text.begin(), text.end());
+    m.push_back(0);
+    m[1] = uint8_t(m.size() >> 8);
+    m[2] = uint8_t(m.size());
+    return m;
+}
+
+size_t Count(const std::vector<Bytes>& sent, const Bytes& message)
+{
+    return size_t(std::count(sent.begin(), sent.end(), message));
+}
+
+// A message the row's action sent a second time, after the one its preparation sent.
+Expect SendsTwice(std::string what, Bytes message)
+{
+    return Holds(std::move(what), [message](const Since& s) { return Count(s.SentAll(), message) >= 2; });
+}
+
+// Unicode speech of a mode whose text holds the words.
+Expect SpeaksInMode(int mode, const std::u16string& words)
+{
+    return Holds("speech of mode " + std::to_string(mode), [mode, words](const Since& s) {
+        for (const Bytes& m : s.Sent(0xAD)) {
+            if (m.size() < 14 || (m[3] & 0x0F) != mode)
+                continue;
+            std::u16string text;
+            for (size_t i = 12; i + 1 < m.size(); i += 2)
+                text.push_back(char16_t(m[i] << 8 | m[i + 1]));
+            if (text.find(words) != std::u16string::npos)
+                return true;
+        }
+        return false;
+    });
+}
+
+// The server's request for an object target.
+Bytes TargetRequest()
+{
+    Bytes m{0x6C, 0x00, 0x00, 0x00, 0x00, 0x42, 0x00};
+    m.resize(19, 0);
+    return m;
+}
+
+Action TargetCursorUp()
+{
+    return PushUntil({TargetRequest()}, [] { return CApp::IsTargeting(); });
+}
+
+// The target replies naming the object.
+size_t Replies(const Since& s, uint32_t serial)
+{
+    Bytes named;
+    testshard::AppendBe32(named, serial);
+    const auto sent = s.Sent(0x6C);
+    return size_t(std::count_if(sent.begin(), sent.end(), [&](const Bytes& m) {
+        return m.size() >= 11 && Bytes(m.begin() + 7, m.begin() + 11) == named;
+    }));
+}
+
+Expect RepliesNaming(uint32_t serial, size_t times = 1)
+{
+    return Holds("target replies naming the object",
+                 [serial, times](const Since& s) { return Replies(s, serial) >= times; });
+}
+
+CPlayerMobile* ThePlayer()
+{
+    return CObjectManager::state().lists.player;
+}
+
+CMobile* TheMobile()
+{
+    CDynamicObj* o = CObjectManager::GetObjBySerial(MOBILE);
+    return o && o->IsMobile() ? static_cast<CMobile*>(static_cast<CObj*>(o)) : nullptr;
+}
+
+// The arming of an ability: the typed command 0x19 for the player with the ability's number.
+Bytes ArmsAbility(int ability)
+{
+    Bytes m{0xD7, 0x00, 0x0F};
+    testshard::AppendBe32(m, PLAYER);
+    m.insert(m.end(), {0x00, 0x19, 0x00, 0x00, 0x00, 0x00, uint8_t(ability), 0x07});
+    return m;
+}
+
+Expect ArmsTheAbility(std::string what, int (*ability)())
+{
+    return Holds(std::move(what), [ability](const Since& s) {
+        const int wanted = ability();
+        const auto sent = s.Sent(0xD7);
+        return GetActiveAbility() == wanted &&
+               std::find(sent.begin(), sent.end(), ArmsAbility(wanted)) != sent.end();
+    });
+}
+
+Action NewerAbilities(bool on)
+{
+    return OnClient([on] { ClientFeatureFlags::state().itemProperties = on ? 1 : 0; });
+}
+
+// The shard applies every update range the client asks for.
+Action RangesApplied()
+{
+    return Answers([](const Bytes& m) -> std::vector<Bytes> {
+        if (!m.empty() && m[0] == 0xC8 && m.size() >= 2)
+            return {{0xC8, m[1]}};
+        return {};
+    });
+}
+
+Expect RangeBecomes(int range)
+{
+    return Holds("the update range " + std::to_string(range) + " asked for and applied",
+                 [range](const Since& s) {
+                     const auto sent = s.Sent(0xC8);
+                     const CPlayerMobile* player = ThePlayer();
+                     return std::find(sent.begin(), sent.end(), Bytes{0xC8, uint8_t(range)}) != sent.end() &&
+                            player && player->GetUpdateRange() == range;
+                 });
+}
+
+Action RangeRow(std::vector<Step> steps)
+{
+    return Then(RangesApplied(), Runs(std::move(steps)));
+}
+
+Expect OutOfRangeColour(bool on)
+{
+    return Holds(on ? "the out-of-range colour on" : "the out-of-range colour off",
+                 [on](const Since&) { return UpdateRange::GetColorOutOfRange() == on; });
+}
+
+std::string DesktopFile()
+{
+    const std::string path = DesktopLayout::CharacterDesktopPath();
+    return path.empty() ? path : UserPath(path);
+}
+
+// The character's macros file holding one macro of the steps on the hot key, as the client saves it.
+void SaveMacroFile(const std::vector<Step>& steps)
+{
+    Macro m = OnHotKey(steps);
+    for (int scan = 0; scan < MacroPlayer::KEY_NAME_COUNT; ++scan)
+        if (platform::VirtualKeyFromScanCode(uint8_t(scan), false) == HOT_KEY)
+            m.keyCode = uint32_t(scan) << 16;
+    const std::string path = UserPath(MacroPlayer::CharacterMacrosPath());
+    ASSERT_TRUE(MakeFolders(path.substr(0, path.rfind('/'))));
+    ASSERT_TRUE(WriteFileAtomic(path, MacroPlayer::FormatMacrosText({m})));
+}
+
+// Kinds of the action table, by name.
+enum Kind {
+    SAY = 1,
+    EMOTE,
+    WHISPER,
+    YELL,
+    WALK,
+    WAR_PEACE,
+    PASTE,
+    OPEN,
+    CLOSE,
+    MINIMIZE,
+    MAXIMIZE,
+    OPEN_DOOR,
+    USE_SKILL,
+    LAST_SKILL,
+    CAST_SPELL,
+    LAST_SPELL,
+    LAST_OBJECT,
+    BOW,
+    SALUTE,
+    QUIT_GAME,
+    ALL_NAMES,
+    LAST_TARGET,
+    TARGET_SELF,
+    ARM_DISARM,
+    WAIT_FOR_TARGET,
+    TARGET_NEXT,
+    ATTACK_LAST,
+    DELAY,
+    CIRCLE_TRANS,
+    COMMAND,
+    CLOSE_GUMPS,
+    ALWAYS_RUN,
+    SAVE_DESKTOP,
+    KILL_GUMP_OPEN,
+    PRIMARY_ABILITY,
+    SECONDARY_ABILITY,
+    SET_UPDATE_RANGE,
+    MODIFY_UPDATE_RANGE,
+    INCREASE_UPDATE_RANGE,
+    DECREASE_UPDATE_RANGE,
+    MAX_UPDATE_RANGE,
+    MIN_UPDATE_RANGE,
+    DEFAULT_UPDATE_RANGE,
+    UPDATE_RANGE_INFO,
+    ENABLE_RANGE_COLOR,
+    DISABLE_RANGE_COLOR,
+    TOGGLE_RANGE_COLOR
+};
+static_assert(TOGGLE_RANGE_COLOR == MacroPlayer::ACTION_KINDS);
+
+constexpr int JOURNAL = 3;
+
+std::vector<Row> MacroRows()
+{
+    const Bytes bow = TextCommand(0xC7, "bow");
+    return {
+        {"MacroSays", Runs({{SAY, 0, u"Fair winds"}}), {SpeaksInMode(0, u"Fair winds")}, Forget()},
+        {"MacroEmotes", Runs({{EMOTE, 0, u"waves"}}), {SpeaksInMode(2, u"waves")}, Forget()},
+        {"MacroWhispers", Runs({{WHISPER, 0, u"psst"}}), {SpeaksInMode(8, u"psst")}, Forget()},
+        {"MacroYells", Runs({{YELL, 0, u"Ahoy"}}), {SpeaksInMode(9, u"Ahoy")}, Forget()},
+        // Away from where the player faces, so the request turns it on its cell; a player
+        // following someone stops first.
+        {"MacroWalksAndStopsFollowing",
+         Then(PushUntil({{0x15, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00}},
+                        [] { return ThePlayer() && ThePlayer()->followActive; }),
+              RunsMade([] {
+                  return std::vector<Step>{{WALK, (ThePlayer()->direction + 4) & 7}};
+              })),
+         {LabelOver(PLAYER, "Stopped following."), Holds("a walk request the way the macro names",
+                                                         [](const Since& s) {
+                                                             const auto walks = s.Sent(0x02);
+                                                             const CPlayerMobile* player = ThePlayer();
+                                                             return !walks.empty() && player &&
+                                                                    (walks.back()[1] & 0x07) ==
+                                                                        (player->direction & 0x07);
+                                                         })},
+         Forget()},
+        {"MacroTogglesWarMode",
+         Runs({{WAR_PEACE}}),
+         {Holds("the war mode asked for",
+                [](const Since& s) {
+                    const auto sent = s.Sent(0x72);
+                    return !sent.empty() && sent.back()[1] == 1;
+                })},
+         ForgetThen(OnClient([] {
+             CApp::SetWarMode(0);
+             CApp::ApplyWarMode(0);
+         }))},
+        {"MacroPastesIntoTheChatLine",
+         Then(OnClient([] { AppPlatform::GetShell()->setClipboardText(u"pasted words"); }), Runs({{PASTE}})),
+         {Holds("the chat line holds the clipboard's text",
+                [](const Since&) {
+                    const CInputWindow* line = CInputWindow::Current();
+                    return line && line->Text() == u"pasted words";
+                })},
+         ForgetThen(OnClient([] {
+             for (size_t i = 0; i < std::u16string(u"pasted words").size(); ++i)
+                 CApp::HandleKey(8);
+         }))},
+        {"MacroOpensTheJournal",
+         Runs({{OPEN, JOURNAL}}),
+         {WindowWhere("the journal open", IsJournal)},
+         ForgetThen(CloseJournals())},
+        {"MacroClosesTheJournal",
+         Then(JournalOpen(), Runs({{CLOSE, JOURNAL}})),
+         {Holds("no journal", [](const Since&) { return FindWindow(IsJournal) == nullptr; })},
+         Forget()},
+        {"MacroMinimisesTheJournal",
+         Then(JournalOpen(), Runs({{MINIMIZE, JOURNAL}})),
+         {WindowWhere("the journal minimised", [](CGump* g) { return IsJournal(g) && g->IsMinimized(); })},
+         ForgetThen(CloseJournals())},
+        {"MacroRestoresTheJournal",
+         Then(Then(JournalOpen(), OnClient([] {
+                       if (CGump* journal = FindWindow(IsJournal))
+                           journal->Minimize();
+                   })),
+              Runs({{MAXIMIZE, JOURNAL}})),
+         {WindowWhere("the journal restored", [](CGump* g) { return IsJournal(g) && !g->IsMinimized(); })},
+         ForgetThen(CloseJournals())},
+        {"MacroOpensTheDoor", Runs({{OPEN_DOOR}}), {Sends(TextCommand(0x58, ""))}, Forget()},
+        {"MacroUsesASkill", Runs({{USE_SKILL, 7}}), {Sends(TextCommand(0x24, "7 0"))}, Forget()},
+        {"MacroUsesTheLastSkill",
+         Then(OnClient([] { mobiles::UseSkill(21); }), Runs({{LAST_SKILL}})),
+         {SendsTwice("the skill used again", TextCommand(0x24, "21 0"))},
+         Forget()},
+        {"MacroCastsASpell", Runs({{CAST_SPELL, 5}}), {Sends(TextCommand(0x56, "5"))}, Forget()},
+        {"MacroCastsTheLastSpell",
+         Then(OnClient([] { CastSpell(7, 0, true); }), Runs({{LAST_SPELL}})),
+         {SendsTwice("the spell cast again", TextCommand(0x56, "7"))},
+         Forget()},
+        {"MacroUsesTheLastObject",
+         Then(OnClient([] { CObjectManager::UseObject(CObjectManager::GetObjBySerial(MOBILE)); }),
+              Runs({{LAST_OBJECT}})),
+         {SendsTwice("the mobile used again", {0x06, 0x00, 0x00, 0x02, 0x00})},
+         Forget()},
+        {"MacroBows", Runs({{BOW}}), {Sends(bow)}, Forget()},
+        {"MacroSalutes", Runs({{SALUTE}}), {Sends(TextCommand(0xC7, "salute"))}, Forget()},
+        {"MacroAsksBeforeQuitting",
+         Runs({{QUIT_GAME}}),
+         {Holds("the quit question open", [](const Since&) { return CYesNoGump::Current() != nullptr; })},
+         ForgetThen(OnClient([] {
+             if (CYesNoGump* box = CYesNoGump::Current())
+                 CGumpManager::DeleteLater(box);
+         }))},
+        {"MacroAsksForTheNamesOnScreen",
+         Runs({{ALL_NAMES}}),
+         {Sends({0x09, 0x00, 0x00, 0x02, 0x00}), Holds("no name asked for the player itself",
+                                                       [](const Since& s) {
+                                                           const auto asked = s.Sent(0x09);
+                                                           return std::find(asked.begin(), asked.end(),
+                                                                            Bytes{0x09, 0x00, 0x00, 0x01,
+                                                                                  0x00}) == asked.end();
+                                                       })},
+         Forget()},
+        // The mobile the player targeted answers the next cursor.
+        {"MacroAnswersTheCursorWithTheLastTarget",
+         Then(Then(TargetCursorUp(), Plays([] {
+                       const scripted::ScreenPoint p = ObjectOnScreen(MOBILE);
+                       return Click(p.x, p.y);
+                   })),
+              Then(TargetCursorUp(), Runs({{LAST_TARGET}}))),
+         {RepliesNaming(MOBILE, 2),
+          Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })},
+         Forget()},
+        {"MacroAnswersTheCursorWithThePlayer",
+         Then(TargetCursorUp(), Runs({{TARGET_SELF}})),
+         {RepliesNaming(PLAYER), Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })},
+         Forget()},
+        // Nothing in the demo player's hands: a disarmed weapon first, then the cool-down.
+        {"MacroArmsOnlyWhatWasDisarmedAndWaits",
+         Runs({{ARM_DISARM, 1}, {ARM_DISARM, 1}}),
+         {LabelShows("You must first disarm a weapon in order to arm one."),
+          LabelShows("You must wait to perform another action.")},
+         Forget()},
+        // The wait holds the answer back until the cursor the shard sends later comes up.
+        {"MacroWaitsForTheCursor",
+         Then(Runs({{WAIT_FOR_TARGET}, {TARGET_SELF}}), Then(Idle(10), Push({TargetRequest()}))),
+         {RepliesNaming(PLAYER)},
+         Forget()},
+        // A fresh run: the mobile TargetNext takes is the one LastTarget answers with.
+        {"MacroTargetsTheNextMobileForTheCursor",
+         Then(Then(OnClient([] { WorldMessages::state().lastTarget = {}; }), TargetCursorUp()),
+              Runs({{TARGET_NEXT}, {LAST_TARGET}})),
+         {Holds("a reply naming the mobile TargetNext took",
+                [](const Since& s) {
+                    const uint32_t taken = WorldMessages::state().lastTarget.serial;
+                    return (taken == PLAYER || taken == MOBILE) && Replies(s, taken) == 1;
+                })},
+         Forget()},
+        // The target bar's mobile is attacked though no target was answered yet.
+        {"MacroAttacksTheLastTarget",
+         Then(OnClient([] {
+                  WorldMessages::state().lastTarget = {};
+                  ShowLastTargetGump(TheMobile());
+              }),
+              Runs({{ATTACK_LAST}})),
+         {Sends({0x05, 0x00, 0x00, 0x02, 0x00})},
+         Forget()},
+        {"MacroBowsAfterItsDelay", Runs({{DELAY, 0, u"3"}, {BOW}}), {Sends(bow)}, Forget()},
+        {"MacroTogglesTheCircleOfTransparency",
+         Then(OnClient([] { Options::state().UseCircleTrans = 0; }), Runs({{CIRCLE_TRANS}})),
+         {Holds("the circle on", [](const Since&) { return Options::state().UseCircleTrans != 0; })},
+         ForgetThen(OnClient([] { Options::state().UseCircleTrans = 0; }))},
+        // A command step does nothing and the macro goes on.
+        {"MacroPassesOverACommand", Runs({{COMMAND, 0, u"anything"}, {BOW}}), {Sends(bow)}, Forget()},
+        {"MacroTogglesAlwaysRun",
+         Then(OnClient([] { Options::state().AlwaysRun = 0; }), Runs({{ALWAYS_RUN}})),
+         {LabelShows("Always Run is now on."),
+          Holds("always run on", [](const Since&) { return Options::state().AlwaysRun != 0; })},
+         ForgetThen(OnClient([] { Options::state().AlwaysRun = 0; }))},
+        {"MacroSavesTheDesktop",
+         Then(OnClient([] { std::remove(DesktopFile().c_str()); }), Runs({{SAVE_DESKTOP}})),
+         {LabelShows("Done saving desktop."),
+          Holds("the layout written", [](const Since&) { return std::ifstream(DesktopFile()).good(); })},
+         Forget()},
+        {"MacroCancelsTheContainersReopening",
+         Runs({{KILL_GUMP_OPEN}}),
+         {LabelShows("Cancelled opening containers.")},
+         Forget()},
+        {"MacroAsksForThePrimaryAbility",
+         Then(NewerAbilities(false), Runs({{PRIMARY_ABILITY}})),
+         {Sends({0xBF, 0x00, 0x05, 0x00, 0x09})},
+         Forget()},
+        {"MacroAsksForTheSecondaryAbility",
+         Then(NewerAbilities(false), Runs({{SECONDARY_ABILITY}})),
+         {Sends({0xBF, 0x00, 0x05, 0x00, 0x0A})},
+         Forget()},
+        // Under the newer ability system the ability book's own arming.
+        {"MacroArmsThePrimaryAbility",
+         Then(NewerAbilities(true), Runs({{PRIMARY_ABILITY}})),
+         {ArmsTheAbility("the weapon's primary ability armed", GetPrimaryAbility)},
+         ForgetThen(Then(NewerAbilities(false), OnClient([] { ClearActiveAbility(); })))},
+        {"MacroArmsTheSecondaryAbility",
+         Then(NewerAbilities(true), Runs({{SECONDARY_ABILITY}})),
+         {ArmsTheAbility("the weapon's secondary ability armed", GetSecondaryAbility)},
+         ForgetThen(Then(NewerAbilities(false), OnClient([] { ClearActiveAbility(); })))},
+        {"MacroSetsTheUpdateRange", RangeRow({{SET_UPDATE_RANGE, 0, u"12"}}), {RangeBecomes(12)}, Forget()},
+        {"MacroChangesTheUpdateRange",
+         RangeRow({{MODIFY_UPDATE_RANGE, 0, u"-2"}}),
+         {RangeBecomes(10)},
+         Forget()},
+        {"MacroWidensTheUpdateRange", RangeRow({{INCREASE_UPDATE_RANGE}}), {RangeBecomes(11)}, Forget()},
+        {"MacroNarrowsTheUpdateRange", RangeRow({{DECREASE_UPDATE_RANGE}}), {RangeBecomes(10)}, Forget()},
+        {"MacroNarrowsTheUpdateRangeMost", RangeRow({{MIN_UPDATE_RANGE}}), {RangeBecomes(5)}, Forget()},
+        {"MacroWidensTheUpdateRangeMost", RangeRow({{MAX_UPDATE_RANGE}}), {RangeBecomes(18)}, Forget()},
+        {"MacroPutsBackTheDefaultUpdateRange",
+         Then(Then(RangesApplied(), OnClient([] { UpdateRange::SetDesired(9); })),
+              Runs({{DEFAULT_UPDATE_RANGE}})),
+         {RangeBecomes(18)},
+         Forget()},
+        {"MacroReportsTheUpdateRange",
+         Runs({{UPDATE_RANGE_INFO}}),
+         {LabelShows("Current update range is 18")},
+         Forget()},
+        {"MacroColoursWhatIsOutOfRange", Runs({{ENABLE_RANGE_COLOR}}), {OutOfRangeColour(true)}, Forget()},
+        {"MacroStopsColouringWhatIsOutOfRange",
+         Runs({{DISABLE_RANGE_COLOR}}),
+         {OutOfRangeColour(false)},
+         Forget()},
+        {"MacroTogglesTheOutOfRangeColour",
+         Runs({{TOGGLE_RANGE_COLOR}}),
+         {OutOfRangeColour(true)},
+         ForgetThen(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }))},
+        // A macro the character saved before, read again as the world is entered: its UseSkill
+        // names the skill it was saved with.
+        {"SavedUseSkillMacroUsesItsSkillAfterEnteringTheWorld",
+         Then(Then(OnClient([] {
+                       SaveMacroFile({{USE_SKILL, 21}});
+                   }),
+                   [](World& w) {
+                       w.Run([] { MacroPlayer::ReplaceMacros({}); });
+                       w.Push(w.Shard().WorldEntryMessages());
+                       EXPECT_TRUE(w.Until([] { return MacroPlayer::Macros().size() == 1; }))
+                           << "no macro read";
+                   }),
+              Plays(Key(HOT_KEY))),
+         {Sends(TextCommand(0x24, "21 0"))},
+         Forget()},
+        // Last: it takes the layout's windows with it, so the next row logs in afresh.
+        {"MacroClosesTheWindows",
+         Then(JournalOpen(), Runs({{CLOSE_GUMPS}})),
+         {Holds("no journal", [](const Since&) { return FindWindow(IsJournal) == nullptr; })},
+         ForgetThen(Restart())},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Macros, WiringRows, testing::ValuesIn(MacroRows()), RowName);
+
+} // namespace wiring_macros_test

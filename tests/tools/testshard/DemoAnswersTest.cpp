@@ -1,0 +1,128 @@
+// The demo world answers what a player does with something the player sees: the help request
+// opens a help page, and a trade ends with a line saying how it ended and with the offered things
+// where the line says they are.
+#include "testshard/DemoScenario.h"
+#include "testshard/LoginScenario.h"
+#include "testshard/TestShard.h"
+#include "testshard/TradeScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace demo = testshard::demo;
+namespace trade = testshard::trade;
+
+// The glass of the player's backpack, which the player puts into the trade.
+constexpr uint32_t PACK_GLASS = demo::PACK_ITEMS[0];
+
+// The text as the speech messages carry it: big-endian UTF-16.
+bool Says(const Bytes& m, const std::string& text)
+{
+    Bytes wide;
+    for (char c : text) {
+        wide.push_back(0);
+        wide.push_back(uint8_t(c));
+    }
+    return std::search(m.begin(), m.end(), wide.begin(), wide.end()) != m.end();
+}
+
+// A line the client shows as a system line: Unicode speech of no speaker (serial 0xFFFFFFFF) of
+// a type the client shows (0 regular, 6 label); other types, broadcast 1 among them, show nothing.
+bool AnySays(const std::vector<Bytes>& out, const std::string& text)
+{
+    return std::any_of(out.begin(), out.end(), [&](const Bytes& m) {
+        return Says(m, text) && m.size() > 9 && m[0] == 0xAE && testshard::ReadBe32(m, 3) == 0xFFFFFFFF &&
+               (m[9] == 0 || m[9] == 6);
+    });
+}
+
+bool Has(const std::vector<Bytes>& out, const Bytes& message)
+{
+    return std::find(out.begin(), out.end(), message) != out.end();
+}
+
+// 0x25 of the item into the container, whatever its graphic, place and hue.
+bool PutsInto(const std::vector<Bytes>& out, uint32_t item, uint32_t container)
+{
+    return std::any_of(out.begin(), out.end(), [&](const Bytes& m) {
+        return m.size() == 20 && m[0] == 0x25 && testshard::ReadBe32(m, 1) == item &&
+               testshard::ReadBe32(m, 14) == container;
+    });
+}
+
+Bytes Deleted(uint32_t serial)
+{
+    Bytes m{0x1D};
+    testshard::AppendBe32(m, serial);
+    return m;
+}
+
+// 0x08 as the client sends it: the item into a container, at a place of its window.
+Bytes DropInto(uint32_t item, uint32_t container)
+{
+    Bytes m{0x08};
+    testshard::AppendBe32(m, item);
+    testshard::AppendBe16(m, 40);
+    testshard::AppendBe16(m, 30);
+    m.push_back(0);
+    m.push_back(0);
+    testshard::AppendBe32(m, container);
+    return m;
+}
+
+TEST(DemoAnswers, TheHelpRequestOpensTheHelpViewerOnATopic)
+{
+    testshard::LoginScenarioOptions o;
+    demo::Configure(o);
+    Bytes help(258, 0);
+    help[0] = 0x9B;
+    const std::vector<Bytes> out = o.answer(help);
+    // 0xBF, sub-command 0x17, show topic (1) with the open flag.
+    Bytes show{0xBF, 0x00, 0x0B, 0x00, 0x17, 0x01};
+    testshard::AppendBe32(show, demo::HELP_TOPIC);
+    show.push_back(1);
+    EXPECT_TRUE(Has(out, show));
+}
+
+TEST(DemoAnswers, AnAcceptedTradeSaysSoAndSwapsTheOffers)
+{
+    testshard::LoginScenarioOptions o;
+    demo::Configure(o);
+    const std::vector<Bytes> offered = o.answer(DropInto(PACK_GLASS, trade::OWN_CONTAINER));
+    EXPECT_TRUE(PutsInto(offered, PACK_GLASS, trade::OWN_CONTAINER)) << "the offer stays in the trade";
+
+    const std::vector<Bytes> out = o.answer(trade::ExpectedAccept(true));
+    EXPECT_TRUE(Has(out, trade::AcceptMessage(true, true))) << "both sides shown accepting";
+    EXPECT_TRUE(Has(out, trade::CloseMessage()));
+    EXPECT_TRUE(AnySays(out, "The trade is complete")) << "the end is told";
+    EXPECT_TRUE(PutsInto(out, trade::OFFERED_ITEM, demo::BACKPACK)) << "the partner's glass comes";
+    EXPECT_TRUE(Has(out, Deleted(PACK_GLASS))) << "the player's glass goes";
+}
+
+TEST(DemoAnswers, ACancelledTradeSaysSoAndGivesTheOfferBack)
+{
+    testshard::LoginScenarioOptions o;
+    demo::Configure(o);
+    o.answer(DropInto(PACK_GLASS, trade::OWN_CONTAINER));
+    const std::vector<Bytes> out = o.answer(trade::ExpectedCancel());
+    EXPECT_TRUE(Has(out, trade::CloseMessage()));
+    EXPECT_TRUE(AnySays(out, "The trade is cancelled")) << "the end is told";
+    EXPECT_TRUE(PutsInto(out, PACK_GLASS, demo::BACKPACK)) << "the offer comes back";
+    EXPECT_FALSE(PutsInto(out, trade::OFFERED_ITEM, demo::BACKPACK)) << "the partner keeps its glass";
+}
+
+TEST(DemoAnswers, TakingTheTickBackClearsTheOwnBox)
+{
+    testshard::LoginScenarioOptions o;
+    demo::Configure(o);
+    const std::vector<Bytes> out = o.answer(trade::ExpectedAccept(false));
+    EXPECT_EQ(out, std::vector<Bytes>{trade::AcceptMessage(false, false)});
+}
+
+} // namespace
