@@ -91,7 +91,9 @@ bool IsKind(CGump* g, int kind, const CPlayerMobile* player)
     case 10:
         return g->IsPartyGump();
     case 11:
-        return g == PartyChatGump::Current();
+        // The party chat is no kind a window answers to: Close finds none; Minimize and Maximize
+        // take the one open party chat window.
+        return false;
     case 14:
         return g->IsAbilityBook();
     default:
@@ -276,6 +278,15 @@ CGump* AppMacroServices::findGumpKind(int kind)
             return g;
     }
     return nullptr;
+}
+
+CGump* AppMacroServices::findSizedGumpKind(int kind)
+{
+    if (kind == 9)
+        return mailwindows::Mailbox();
+    if (kind == 11)
+        return PartyChatGump::Current();
+    return findGumpKind(kind);
 }
 
 bool AppMacroServices::targetCursorUp()

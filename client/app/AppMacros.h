@@ -22,6 +22,7 @@ public:
     void requestAllNames() override;
     void openGumpKind(int kind) override;
     CGump* findGumpKind(int kind) override;
+    CGump* findSizedGumpKind(int kind) override;
     bool targetCursorUp() override;
     void answerTarget(uint8_t type, uint32_t serial, int x, int y, int z, uint32_t graphic) override;
     void endTargeting() override;

@@ -242,8 +242,8 @@ void CreditsScreen::CheckMessage()
         done = true;
         m_host.exitProgram(1);
         break;
+    // Alt, F10 and keys held with Alt are the system's own and go by like any other message.
     case K::KeyDown:
-    case K::SysKeyDown:
     case K::LButtonDown:
     case K::LButtonUp:
     case K::RButtonDown:

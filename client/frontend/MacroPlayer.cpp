@@ -233,7 +233,7 @@ bool MacroPlayer::ExecuteAction(const Macro& macro, size_t step)
             CGumpManager::DeleteLater(g);
         break;
     case 10:
-        if (CGump* g = sv.findGumpKind(a.argument)) {
+        if (CGump* g = sv.findSizedGumpKind(a.argument)) {
             if (a.argument == 0 || a.argument == 10)
                 CGumpManager::DeleteLater(g);
             else
@@ -243,7 +243,7 @@ bool MacroPlayer::ExecuteAction(const Macro& macro, size_t step)
     case 11:
         if (a.argument == 0 || a.argument == 10)
             sv.openGumpKind(a.argument);
-        else if (CGump* g = sv.findGumpKind(a.argument))
+        else if (CGump* g = sv.findSizedGumpKind(a.argument))
             g->Restore();
         break;
     case 12:

@@ -45,6 +45,9 @@ public:
     // Windows by the macro window kinds (0 options ... 14 combat book).
     virtual void openGumpKind(int /*kind*/) = 0;
     virtual CGump* findGumpKind(int /*kind*/) = 0;
+    // The window Minimize and Maximize act on: the open mailbox (9) and the open party chat (11)
+    // are single windows known by themselves, every other kind is found as findGumpKind finds it.
+    virtual CGump* findSizedGumpKind(int /*kind*/) = 0;
 
     // Target requests: is a target cursor up, answer it (reply type, serial, x, y, z, graphic) and
     // end targeting.
@@ -117,13 +120,16 @@ public:
     void requestAllNames() override {}
     void openGumpKind(int /*kind*/) override {}
     CGump* findGumpKind(int /*kind*/) override { return nullptr; }
+    CGump* findSizedGumpKind(int /*kind*/) override { return nullptr; }
     bool targetCursorUp() override { return false; }
     void answerTarget(uint8_t /*type*/, uint32_t /*serial*/, int /*x*/, int /*y*/, int /*z*/,
-                              uint32_t /*graphic*/) override {
+                      uint32_t /*graphic*/) override
+    {
     }
     void endTargeting() override {}
     uint32_t playerSerial() override { return 0; }
-    void playerPlace(int& x, int& y, int& z, uint32_t& body) override {
+    void playerPlace(int& x, int& y, int& z, uint32_t& body) override
+    {
         x = y = z = 0;
         body = 0;
     }

@@ -177,6 +177,8 @@ TEST_F(Credits, KeysAndButtonsEndTheShowingACloseEndsTheProgram)
     const std::pair<platform::EventKind, bool> events[] = {
         {platform::EventKind::MouseMove, false},
         {platform::EventKind::KeyUp, false},
+        // Alt, F10 and keys held with Alt are the system's keys: they go by as any other message.
+        {platform::EventKind::SysKeyDown, false},
         {platform::EventKind::KeyDown, true},
         {platform::EventKind::RButtonUp, true},
     };

@@ -6,10 +6,15 @@
 #include "app/AppMacros.h"
 #include "app/AppOptions.h"
 #include "config/ConfigFile.h"
+#include "core/FileManager.h"
 #include "core/SafeFile.h"
+#include "datafiles/CDHDCache.h"
+#include "datakit/DemoCopy.h"
 #include "frontend/OptionsGump.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
+#include "windows/PartyChatGump.h"
+#include "windows/SkillTable.h"
 #include "windows/SpellTable.h"
 #include "world/Mobile.h"
 
@@ -151,5 +156,138 @@ TEST_F(MacroShell, LastSkillRepeatsOnlyASkillThePlayerUsed)
               (std::vector<std::vector<uint8_t>>{{0x12, 0x00, 0x08, 0x24, '3', ' ', '0', 0x00}}));
     CApp::SetInWorld(false);
 }
+
+// Open, by window kind: the request the server answers with the window, or the window that comes
+// up at once.
+struct OpenCase {
+    const char* name;
+    int kind;
+    std::vector<std::vector<uint8_t>> sent;
+    bool (*opened)(CGump*); // null: no window comes up at once
+};
+
+std::vector<uint8_t> SpellbookRequest(char book)
+{
+    return {0x12, 0x00, 0x06, 0x43, static_cast<uint8_t>(book), 0x00};
+}
+
+std::vector<uint8_t> MobileQuery(uint8_t type)
+{
+    return {0x34, 0xED, 0xED, 0xED, 0xED, type, 0x00, 0x00, 0x00, 0x42};
+}
+
+std::vector<uint8_t> OpenChatRequest()
+{
+    std::vector<uint8_t> b(64, 0);
+    b[0] = 0xB5;
+    return b;
+}
+
+class MacroOpens : public MacroShell, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(MacroOpens, TheWindowOfItsKind)
+{
+    const OpenCase& c = GetParam();
+    // The windows draw from the installation's art.
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/install/"));
+    FileManager::setInstallPaths(root + "/install/", "");
+    FileManager::startup();
+    CDHDCache::startup();
+    CDHDCache::Init();
+    auto* player = new CPlayerMobile(0x42, 400, 0);
+    struct Stop {
+        CPlayerMobile* player;
+        ~Stop()
+        {
+            CApp::SetInWorld(false);
+            SkillTable::SetOpenSkillGumpOnReply(false);
+            CGumpManager::CloseAllGumps();
+            CGumpManager::DeletePending();
+            player->Release();
+            CDHDCache::shutdown();
+            FileManager::shutdown();
+        }
+    } stop{player};
+    CApp::SetInWorld(true);
+    MacroAction open;
+    open.kind = 8;
+    open.argument = c.kind;
+    MacroPlayer::ReplaceMacros({F1({open})});
+    MacroPlayer::RunMacro(0);
+    MacroPlayer::Update();
+    EXPECT_EQ(SentMessages(*socket, sentFrom), c.sent);
+    if (c.opened) {
+        bool found = false;
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            found = found || c.opened(g);
+        EXPECT_TRUE(found);
+    }
+    if (c.kind == 4)
+        EXPECT_TRUE(SkillTable::GetOpenSkillGumpOnReply());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MacroOpens,
+    testing::Values(OpenCase{"Paperdoll", 1, {{0x06, 0x80, 0x00, 0x00, 0x42}}, nullptr},
+                    OpenCase{"Status", 2, {MobileQuery(4)}, nullptr},
+                    OpenCase{"Skills", 4, {MobileQuery(5)}, nullptr},
+                    OpenCase{"MageSpellbook", 5, {SpellbookRequest('1')}, nullptr},
+                    OpenCase{"Chat", 6, {OpenChatRequest()}, nullptr},
+                    OpenCase{"PartyManifest", 10, {}, [](CGump* g) { return g->IsPartyGump(); }},
+                    OpenCase{"NecroSpellbook", 12, {SpellbookRequest('2')}, nullptr},
+                    OpenCase{"PaladinSpellbook", 13, {SpellbookRequest('3')}, nullptr}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+// The party chat is known as the one open party chat window: Minimize and Maximize reach it, but
+// Close finds no window of that kind and leaves it open.
+struct PartyChatCase {
+    const char* name;
+    int kind; // Close, Minimize or Maximize
+    bool minimisedFirst;
+    bool open, minimised;
+};
+
+class MacroPartyChat : public MacroShell, public testing::WithParamInterface<PartyChatCase> {};
+
+TEST_P(MacroPartyChat, ReachesTheOneOpenWindow)
+{
+    const PartyChatCase& c = GetParam();
+    // The chat window draws its borders from the installation's art.
+    ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/install/"));
+    FileManager::setInstallPaths(root + "/install/", "");
+    FileManager::startup();
+    CDHDCache::startup();
+    CDHDCache::Init();
+    struct Stop {
+        ~Stop()
+        {
+            CApp::SetInWorld(false);
+            CGumpManager::CloseAllGumps();
+            CGumpManager::DeletePending();
+            CDHDCache::shutdown();
+            FileManager::shutdown();
+        }
+    } stop;
+    CApp::SetInWorld(true);
+    auto* chat = new PartyChatGump(1, 1, 200, 100);
+    if (c.minimisedFirst)
+        chat->Minimize();
+    MacroAction a;
+    a.kind = c.kind;
+    a.argument = 11;
+    MacroPlayer::ReplaceMacros({F1({a})});
+    MacroPlayer::RunMacro(0);
+    MacroPlayer::Update();
+    CGumpManager::DeletePending();
+    ASSERT_EQ(PartyChatGump::Current() != nullptr, c.open);
+    if (c.open)
+        EXPECT_EQ(chat->IsMinimized(), c.minimised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MacroPartyChat,
+                         testing::Values(PartyChatCase{"CloseLeavesItOpen", 9, false, true, false},
+                                         PartyChatCase{"MinimizeMinimisesIt", 10, false, true, true},
+                                         PartyChatCase{"MaximizeRestoresIt", 11, true, true, false}),
+                         [](const testing::TestParamInfo<PartyChatCase>& info) { return info.param.name; });
 
 } // namespace
