@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // A light source as the passes see it: its shape placed on the screen, and in the coloured pass
@@ -315,6 +319,48 @@ template <int N, bool TO565> VT_KERNEL void ShadeRowFlat(render::Pixel* row, int
         row[x] = ShadeOne<TO565>(row[x], darkness, darkness, darkness);
 }
 
+// Under one darkness each 5-bit channel value has one result: the three channels' results for
+// every value, each already in its place in the pixel.
+struct FlatTables {
+    alignas(64) uint16_t red[32];
+    alignas(64) uint16_t green[32];
+    alignas(64) uint16_t blue[32];
+};
+
+inline FlatTables MakeFlatTables(int darkness, bool to565)
+{
+    FlatTables t;
+    for (int c = 0; c < 32; ++c) {
+        const int v = c * (32 - darkness) >> 5;
+        t.red[c] = static_cast<uint16_t>(v << (to565 ? 11 : 10));
+        t.green[c] = static_cast<uint16_t>(v << (to565 ? 6 : 5));
+        t.blue[c] = static_cast<uint16_t>(v);
+    }
+    return t;
+}
+
+#ifdef VT_WIDE_VECTOR_COPY
+// ShadeRowFlat through the tables, 32 pixels a step: three lookups instead of the multiplies.
+// A lookup reads only the low five bits of its index, so no channel is masked first, and bit 15
+// of a pixel never reaches the result, as in ShadeOne.
+__attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pixel* row, const FlatTables& t,
+                                                                     int width)
+{
+    const __m512i red = _mm512_load_si512(t.red);
+    const __m512i green = _mm512_load_si512(t.green);
+    const __m512i blue = _mm512_load_si512(t.blue);
+    for (int x = 0; x < width; x += 32) {
+        const int n = width - x;
+        const __mmask32 lanes = n >= 32 ? ~__mmask32{0} : static_cast<__mmask32>((1u << n) - 1);
+        const __m512i p = _mm512_maskz_loadu_epi16(lanes, row + x);
+        const __m512i r = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 10), red);
+        const __m512i g = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 5), green);
+        const __m512i b = _mm512_permutexvar_epi16(p, blue);
+        _mm512_mask_storeu_epi16(row + x, lanes, _mm512_ternarylogic_epi64(r, g, b, 0xFE));
+    }
+}
+#endif
+
 // darkness = max(0, darkness - amount), K at a time, then the rest in halving steps down to 8
 // and one at a time: a light's rows are a few dozen bytes, and the bytes after the last full step
 // would otherwise all go one at a time.
@@ -399,6 +445,7 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
     st.blockLit.resize(static_cast<size_t>(blocks));
     uint8_t* const dark[3] = {st.dark.data(), st.dark.data() + (coloured ? plane : 0),
                               st.dark.data() + (coloured ? 2 * plane : 0)};
+    [[maybe_unused]] const lightshade::FlatTables flat = lightshade::MakeFlatTables(ambient, to565);
 
     for (int by = rect.top; by < rect.bottom; by += BLOCK_HEIGHT) {
         const int bottom = std::min(by + BLOCK_HEIGHT, rect.bottom);
@@ -456,10 +503,16 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
                 const uint8_t* red = dark[0] + at + x0;
                 const uint8_t* green = dark[1] + at + x0;
                 const uint8_t* blue = dark[2] + at + x0;
-                if (run.lit && to565)
+                if (run.lit && to565) {
                     lightshade::ShadeRow<N, true>(row + x0, red, green, blue, n);
-                else if (run.lit)
+                } else if (run.lit) {
                     lightshade::ShadeRow<N, false>(row + x0, red, green, blue, n);
+                }
+#ifdef VT_WIDE_VECTOR_COPY
+                else if constexpr (N == 32) {
+                    lightshade::ShadeRowFlatLookup(row + x0, flat, n);
+                }
+#endif
                 else if (to565)
                     lightshade::ShadeRowFlat<N, true>(row + x0, ambient, n);
                 else
