@@ -5,6 +5,7 @@
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/MainWindow.h"
+#include "app/MouseManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigKeys.h"
 #include "config/ConfigOptions.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <mutex>
 #include <unistd.h>
 
 void AppDesktopServices::saveCharacterSettings()
@@ -148,18 +150,40 @@ void AppDesktopServices::openSkillWindowOnReply()
     SkillTable::SetOpenSkillGumpOnReply(true);
 }
 
+// The record's screen size is the game area's (the window's client area), not the base screen size:
+// the layout brings back the window the player left, at least the base size and at most what the
+// desktop can show. In full screen the display mode sets the game area; a size saved in a window
+// cannot change it.
 bool AppDesktopServices::applyGameWindow(const DesktopRecord& record)
 {
-    SetBaseScreenSize(record.screenWidth, record.screenHeight);
-    CGumpManager::ResetGumpDC();
     DisplaySurfaces::State& display = DisplaySurfaces::state();
-    if (IsFullScreen()) {
-        display.gameArea.offsetX = display.gameArea.offsetY = 0;
-        return false;
+    const bool windowed = !IsFullScreen();
+    AreaSize area{display.gameArea.width, display.gameArea.height};
+    if (windowed) {
+        platform::DesktopMode desktop;
+        if (const platform::Window* window = AppPlatform::GetWindow())
+            desktop = window->desktopMode();
+        area = GameAreaForLayout(record.screenWidth, record.screenHeight,
+                                 Options::state().AllowWindowResize != 0, GetBaseScreenWidth(),
+                                 GetBaseScreenHeight(), desktop.width, desktop.height);
     }
-    display.gameArea.offsetX = record.areaX;
-    display.gameArea.offsetY = record.areaY;
-    SetMainWindowPos(record.windowLeft, record.windowTop, GetBaseScreenWidth(), GetBaseScreenHeight());
+    {
+        // The cursor timer reads the game area.
+        std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
+        display.gameArea.width = area.width;
+        display.gameArea.height = area.height;
+        display.gameArea.offsetX = windowed ? record.areaX : 0;
+        display.gameArea.offsetY = windowed ? record.areaY : 0;
+    }
+    // Rebuilding the drawing context also keeps the world view inside the game area.
+    CGumpManager::ResetGumpDC();
+    if (!windowed)
+        return false;
+    SetMainWindowPos(record.windowLeft, record.windowTop, area.width, area.height);
+    // The game area follows the maximised window through its size message.
+    if (record.kind == DSK_GAMEWINDOW_EX && record.maximised == 1)
+        if (platform::Window* window = AppPlatform::GetWindow())
+            window->maximise();
     return true;
 }
 
@@ -172,8 +196,10 @@ void AppDesktopServices::gameWindowRecord(DesktopRecord& record)
     GetMainWindowPos(left, top);
     record.windowLeft = left;
     record.windowTop = top;
-    record.screenWidth = GetBaseScreenWidth();
-    record.screenHeight = GetBaseScreenHeight();
+    record.screenWidth = display.gameArea.width;
+    record.screenHeight = display.gameArea.height;
+    const platform::Window* window = AppPlatform::GetWindow();
+    record.maximised = window && window->isMaximised() ? 1 : 0;
 }
 
 bool AppDesktopServices::chatOpen()

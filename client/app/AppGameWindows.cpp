@@ -13,6 +13,7 @@
 #include "windows/PartyGump.h"
 #include "windows/ProfileGump.h"
 #include "windows/ShopGump.h"
+#include "windows/SpellbookGump.h"
 #include "windows/StatusGump.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
@@ -91,6 +92,12 @@ void ContainerChanged(CContainerObj* container, CDynamicObj* item)
     CShopGump::VendorContainerChanged(container, item);
     if (BoardWindows::ContainerChanged(container, item))
         return;
+    // An open book draws its spells into its frame: one that joins the book is drawn anew.
+    if (Live(container) && container->containerGump && container->containerGump->IsSpellbookGump()) {
+        if (Live(item) && item->container == container && !container->containerGump->closing)
+            static_cast<CSpellbookGump*>(container->containerGump.get())->Refresh();
+        return;
+    }
     CContainerGump* window = OpenWindowOf(container);
     if (!window)
         return;
@@ -151,6 +158,7 @@ CGump* OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
             window->Minimize();
         window->x = saved.x;
         window->y = saved.y;
+        DesktopLayout::KeepReachable(window);
     }
     DesktopLayout::State& desktop = DesktopLayout::state();
     if (desktop.paperdollBesideView) {

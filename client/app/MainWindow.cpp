@@ -295,6 +295,15 @@ AreaSize GameAreaForClient(int clientWidth, int clientHeight, bool resizeAllowed
     return {RoundUp4(std::max(clientWidth, baseWidth)), RoundUp4(std::max(clientHeight, baseHeight))};
 }
 
+AreaSize GameAreaForLayout(int storedWidth, int storedHeight, bool resizeAllowed, int baseWidth,
+                           int baseHeight, int desktopWidth, int desktopHeight)
+{
+    const int mostWidth = desktopWidth > 0 ? desktopWidth : baseWidth;
+    const int mostHeight = desktopHeight > 0 ? desktopHeight : baseHeight;
+    return GameAreaForClient(std::min(storedWidth, mostWidth), std::min(storedHeight, mostHeight),
+                             resizeAllowed, baseWidth, baseHeight);
+}
+
 uint16_t TranslateAccelerator(const platform::Event& e, const platform::Modifiers& modifiers)
 {
     if (e.kind != EventKind::KeyDown && e.kind != EventKind::SysKeyDown)

@@ -38,6 +38,12 @@ struct AreaSize {
 };
 AreaSize GameAreaForClient(int clientWidth, int clientHeight, bool resizeAllowed, int baseWidth,
                            int baseHeight);
+// The game area a saved layout's game-window record asks for: the stored size lowered to the
+// desktop's, then held to the rules of a resized window. A layout saved on a larger display, or a
+// damaged one, never sizes the back buffer past what the display can show; with the desktop not
+// known (0 x 0) nothing larger than the base size is taken.
+AreaSize GameAreaForLayout(int storedWidth, int storedHeight, bool resizeAllowed, int baseWidth,
+                           int baseHeight, int desktopWidth, int desktopHeight);
 
 // The command of an accelerator key (Ctrl+Shift+F, Alt+Enter, Ctrl+Z, Alt+Z), or 0.
 uint16_t TranslateAccelerator(const platform::Event& event, const platform::Modifiers& modifiers);

@@ -313,9 +313,9 @@ void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
     }
 }
 
-void AppWorldMessageServices::statusChanged(uint32_t serial, bool objectKnown, bool rename)
+void AppWorldMessageServices::statusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChanged)
 {
-    StatusWindows::StatusChanged(serial, objectKnown, rename);
+    StatusWindows::StatusChanged(serial, objectKnown, rename, hitsChanged);
 }
 
 void AppWorldMessageServices::statLocksChanged(CMobile* mobile, int str, int dex, int intel)

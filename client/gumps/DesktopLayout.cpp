@@ -123,11 +123,11 @@ void Enqueue(uint32_t serial)
     s.queueIdle = false;
 }
 
-// The base screen sizes the display can be set to. A game-window record with another size (a
-// damaged or foreign file) would size the back buffer from any number.
-bool SupportedScreenSize(int width, int height)
+// A game-window record holds the size of a game area that was shown; an empty one is damage. The
+// shell holds any other size to what its display can show.
+bool GameAreaSizeShown(int width, int height)
 {
-    return (width == 640 && height == 480) || (width == 800 && height == 600);
+    return width > 0 && height > 0;
 }
 
 // A window made from a record: minimised when it was, at its saved place.
@@ -205,6 +205,12 @@ bool TakeReopenEntry(uint8_t kind, ReopenEntry& out)
     return true;
 }
 
+void KeepReachable(CGump* window)
+{
+    if (window && !window->parent)
+        window->MoveBy(0, 0, true, nullptr, true);
+}
+
 bool LoadDesktop(const DesktopFile& file)
 {
     State& s = state();
@@ -217,6 +223,13 @@ bool LoadDesktop(const DesktopFile& file)
     }
     s.restoring = true;
     s.reopen.clear();
+    // The windows made here, kept within reach once the whole file is read: the game-window record
+    // that gives the screen its size stands after them.
+    std::vector<KeptPtr<CGump>> made;
+    const auto keep = [&made](CGump* g) {
+        made.emplace_back(g);
+        return g;
+    };
     for (const DesktopRecord& d : file.records) {
         switch (d.kind) {
         case DSK_PAPERDOLL: {
@@ -227,7 +240,7 @@ bool LoadDesktop(const DesktopFile& file)
             break;
         }
         case DSK_STATUS:
-            if (CGump* g = services.makeWindow(d)) {
+            if (CGump* g = keep(services.makeWindow(d))) {
                 g->x = d.x;
                 g->y = d.y;
                 s.restoredStatus = g;
@@ -237,7 +250,7 @@ bool LoadDesktop(const DesktopFile& file)
             SendMobileQuery(4);
             break;
         case DSK_TEXT:
-            if (CGump* g = CGumpManager::OpenGump(nullptr, 7, nullptr, false, false)) {
+            if (CGump* g = keep(CGumpManager::OpenGump(nullptr, 7, nullptr, false, false))) {
                 g->OnResize(d.width, d.height, 0);
                 PlaceWindow(g, d);
             } else {
@@ -278,7 +291,7 @@ bool LoadDesktop(const DesktopFile& file)
             break;
         }
         case DSK_CLIENTCFG:
-            if (CGump* g = CGumpManager::OpenGump(nullptr, 5000, nullptr, false, false))
+            if (CGump* g = keep(CGumpManager::OpenGump(nullptr, 5000, nullptr, false, false)))
                 PlaceWindow(g, d);
             else
                 VTReport::warning(
@@ -290,7 +303,7 @@ bool LoadDesktop(const DesktopFile& file)
         case DSK_SPELLICON:
         case DSK_SKILLICON:
         case DSK_ABILITYICON:
-            if (!services.makeWindow(d))
+            if (!keep(services.makeWindow(d)))
                 VTReport::message("CGumpManager::LoadDesktop: no window of record kind %d, skipped.\n",
                                   d.kind);
             break;
@@ -306,8 +319,8 @@ bool LoadDesktop(const DesktopFile& file)
             break;
         case DSK_GAMEWINDOW:
         case DSK_GAMEWINDOW_EX:
-            if (!SupportedScreenSize(d.screenWidth, d.screenHeight)) {
-                VTReport::warning("CGumpManager::LoadDesktop: a screen of %d x %d is not supported; the game "
+            if (!GameAreaSizeShown(d.screenWidth, d.screenHeight)) {
+                VTReport::warning("CGumpManager::LoadDesktop: a screen of %d x %d cannot be shown; the game "
                                   "window record is skipped.\n",
                                   d.screenWidth, d.screenHeight);
                 break;
@@ -331,8 +344,8 @@ bool LoadDesktop(const DesktopFile& file)
             }
             break;
         case DSK_RADAR:
-            if (CGump* g =
-                    CGumpManager::OpenGump(nullptr, d.number == 1 ? 5010 : 5011, nullptr, false, false)) {
+            if (CGump* g = keep(
+                    CGumpManager::OpenGump(nullptr, d.number == 1 ? 5010 : 5011, nullptr, false, false))) {
                 g->x = d.x;
                 g->y = d.y;
                 s.restoredRadar = g;
@@ -358,6 +371,8 @@ bool LoadDesktop(const DesktopFile& file)
     }
     if (s.reopen.empty())
         s.restoring = false;
+    for (const KeptPtr<CGump>& window : made)
+        KeepReachable(window.get());
     return true;
 }
 
@@ -598,6 +613,8 @@ bool Remove(uint32_t serial, CGump* container, CGump* spellbook)
             container->y = e.y;
             if (s.starterLayout)
                 container->PlaceBesideGameView();
+            else
+                DesktopLayout::KeepReachable(container);
         }
     }
     return true;

@@ -39,10 +39,12 @@ public:
     virtual void setBookPage(CGump* /*book*/, uint8_t /*page*/) = 0;
     // The skill list's reply opens the skills window.
     virtual void openSkillWindowOnReply() = 0;
-    // Kinds 11 and 16: screen size, game-area offset and main window place; false in full screen
-    // after the offset (the main window keeps its place then).
+    // Kinds 11 and 16: the game area's size (the main window's client area, at least the base
+    // screen size) and offset, the main window's place, and for kind 16 whether it is maximised;
+    // false in full screen after the offset (the main window keeps its place then).
     virtual bool applyGameWindow(const DesktopRecord& /*record*/) = 0;
-    // The geometry written as kind 16.
+    // The geometry written as kind 16: the game area's offset and size, the main window's place and
+    // whether it is maximised.
     virtual void gameWindowRecord(DesktopRecord& /*record*/) = 0;
     // The chat window is open or asked to open; the messenger windows come with the messenger.
     virtual bool chatOpen() = 0;
@@ -149,6 +151,12 @@ void SaveDesktop();
 
 // The first reopen-table entry of a kind (0 paperdoll, 4 skills), taken off the table.
 bool TakeReopenEntry(uint8_t kind, ReopenEntry& out);
+
+// A window put at its saved place keeps as much of itself on the screen as a drag leaves there. A
+// layout saved on a larger screen than the one it comes back to may hold places past its edges,
+// and a window there could not be seen or taken hold of until it was opened again. A place the
+// player can reach stays as it was saved.
+void KeepReachable(CGump* window);
 
 } // namespace DesktopLayout
 

@@ -60,7 +60,7 @@ void AddressBookGump::OnWindowButton(int kind)
         return;
     switch (kind) {
     case HTMLBUTTON_SEND:
-        new ComposeMessageGump(this, x + 5, y + 5, width, height, addressList->selected, -1, -1);
+        new ComposeMessageGump(this, 5, 5, width, height, addressList->selected, -1, -1);
         break;
     case HTMLBUTTON_DELETE_CARD:
         mailwindows::Confirm(this, MAIL_CMD_DELETE_CARD,

@@ -189,7 +189,7 @@ void ComposeMessageGump::OnWindowButton(int kind)
         break;
     case MAIL_CMD_RECIPIENT:
         if (recipientBox)
-            new AddressPickerGump(this, x + width / 4, y + height / 4, width / 2, height / 2);
+            new AddressPickerGump(this, width / 4, height / 4, width / 2, height / 2);
         break;
     default:
         break;

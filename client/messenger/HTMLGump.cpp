@@ -268,7 +268,8 @@ void HTMLGump::PlaceFor(int kind, int placement, int bw, int bh, int& px, int& p
     const int W = width, H = height, C = CornerWidth(), K = CornerHeight();
     const int bottom = H - bh - K;
     const int gap4 = (W - 2 * C - 4 * bw - 10) / 3;
-    const int gap6 = (W - 2 * C - 6 * bw - 10) / 5;
+    // The n-th of six places takes n fifths of the whole gap, truncated once.
+    const int spare6 = W - 2 * C - 6 * bw - 10;
     py = bottom;
     switch (placement) {
     case 1:
@@ -291,7 +292,7 @@ void HTMLGump::PlaceFor(int kind, int placement, int bw, int bh, int& px, int& p
     case 8:
     case 9: {
         const int n = placement - 5;
-        px = n * gap6 + n * bw + C + 5;
+        px = n * spare6 / 5 + n * bw + C + 5;
         break;
     }
     default:

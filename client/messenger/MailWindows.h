@@ -2,7 +2,9 @@
 // address book and the address picker, the compose window (new message, reply, forward), the
 // preset compose window of the help mail, and the read window. Each kind is open at most once;
 // the mailbox holds the others, and closing it closes them all. They read the mailbox store and
-// talk to the service with the messenger's command lines.
+// talk to the service with the messenger's command lines. The windows one of them opens are
+// top-level at places taken from the opener's size alone (a compose window at (5, 5), a book or a
+// picker at a quarter of the opener's width and height), wherever the opener stands.
 #pragma once
 
 #include "core/KeptPtr.h"

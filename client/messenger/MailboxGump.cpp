@@ -96,10 +96,10 @@ void MailboxGump::OnWindowButton(int kind)
         mailwindows::RequestFullMessage(kind == MAIL_CMD_OPEN ? PENDING_READ : kind, selected, this, false);
         break;
     case HTMLBUTTON_NEW_MESSAGE:
-        new ComposeMessageGump(this, x + 5, y + 5, width, height, -1, -1, -1);
+        new ComposeMessageGump(this, 5, 5, width, height, -1, -1, -1);
         break;
     case HTMLBUTTON_ADDRESS_BOOK:
-        new AddressBookGump(this, x + width / 4, y + height / 4, width / 2, height / 2);
+        new AddressBookGump(this, width / 4, height / 4, width / 2, height / 2);
         break;
     case HTMLBUTTON_DELETE:
         if (selected < 0)

@@ -74,15 +74,13 @@ void MessengerWindows::RelayoutMailWindows()
 
 void MessengerWindows::PresetCompose(bool editTo, bool editSubject, bool editBody,
                                      const std::u16string& address, const std::u16string& name,
-                                      const std::u16string& subject, const std::u16string& body,
-                                      const std::u16string& title, const std::u16string&, bool sign)
+                                     const std::u16string& subject, const std::u16string& body,
+                                     const std::u16string& title, const std::u16string&, bool sign)
 {
-    // Over the mailbox when it is open; else where the mailbox would open.
+    // At the origin with the mailbox's size, as the other windows of a mail window open.
     const MailboxGump* mailbox = mailwindows::Mailbox();
-    const int x = mailbox ? mailbox->x : MailboxGump::DEFAULT_X,
-              y = mailbox ? mailbox->y : MailboxGump::DEFAULT_Y;
     const int w = mailbox ? mailbox->width : PRESET_W, h = mailbox ? mailbox->height : PRESET_H;
-    new PresetComposeGump(nullptr, x, y, w, h, editTo, address, name, sign, editSubject, subject, editBody,
+    new PresetComposeGump(nullptr, 0, 0, w, h, editTo, address, name, sign, editSubject, subject, editBody,
                           body, title);
 }
 
@@ -135,10 +133,11 @@ void NullMessengerServices::relayoutMailWindows()
 void NullMessengerServices::presetCompose(bool editTo, bool editSubject, bool editBody,
                                           const std::u16string& address, const std::u16string& name,
                                           const std::u16string& subject, const std::u16string& body,
-                                          const std::u16string& title, const std::u16string& senderId, bool sign)
+                                          const std::u16string& title, const std::u16string& senderId,
+                                          bool sign)
 {
-    MessengerWindows::PresetCompose(editTo, editSubject, editBody, address, name, subject, body, title, senderId,
-                                    sign);
+    MessengerWindows::PresetCompose(editTo, editSubject, editBody, address, name, subject, body, title,
+                                    senderId, sign);
 }
 
 bool NullMessengerServices::inGame()

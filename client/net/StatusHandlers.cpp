@@ -118,7 +118,7 @@ void HandleMobileStatus(PacketReader& r)
     if (int i = WorldMessages::PartyIndexOf(s.serial); i >= 0)
         state.party[i].name.assign(s.name, strnlen(s.name, sizeof s.name));
     state.statusBlockArriving = true;
-    services.statusChanged(s.serial, obj != nullptr, s.rename);
+    services.statusChanged(s.serial, obj != nullptr, s.rename, true);
     state.statusBlockArriving = false;
 }
 
@@ -133,7 +133,7 @@ void HandleMobileAttributes(PacketReader& r)
     if (!mobile)
         return;
     SetPairs(mobile, hits, hitsMax, mana, manaMax, stamina, staminaMax);
-    WorldMessages::Services().statusChanged(serial, true, false);
+    WorldMessages::Services().statusChanged(serial, true, false, true);
 }
 
 void HandleStatBarUpdate(PacketReader& r)
@@ -159,7 +159,8 @@ void HandleStatBarUpdate(PacketReader& r)
         mobile->staminaMax = maximum;
         break;
     }
-    WorldMessages::Services().statusChanged(serial, true, false);
+    // Only hits reach the target bars; mana and stamina leave them as they are.
+    WorldMessages::Services().statusChanged(serial, true, false, r.Id() == 0xA1);
 }
 
 void HandleSkills(PacketReader& r)

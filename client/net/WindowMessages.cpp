@@ -309,9 +309,14 @@ void HandleSecureTrade(PacketReader& message)
         CMobile* partner = worldmsg::FindMobile(first);
         if (!partner)
             return;
-        // The shard owns the trade: an ignored mobile's gets no window and no answer.
-        if (WordLists::IsIgnored(first))
+        if (WordLists::IsIgnored(first)) {
+            // The player wants nothing from an ignored mobile: its trade is turned down at once
+            // and no window opens.
+            PacketBuffer buffer(32);
+            BuildTradeAction(buffer, 1, second, 0, 0);
+            SendPacket(buffer);
             return;
+        }
         services.openTrade(partner, second, third, name);
         break;
     }

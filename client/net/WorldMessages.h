@@ -60,8 +60,9 @@ public:
     // Every window of a kind (and of the serial, unless 0).
     virtual void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) = 0;
     // Status windows and target bars of a serial repaint from the status record or the mobile;
-    // `objectKnown` false deletes every target bar.
-    virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/) = 0;
+    // `objectKnown` false deletes every target bar, and only a change of hits reaches the bars.
+    virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/,
+                               bool /*hitsChanged*/) = 0;
     virtual void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) = 0;
     virtual void skillsChanged(int /*type*/) = 0;
     // A single skill's new value, before the table takes it (the change report needs the old one).
@@ -115,7 +116,8 @@ public:
 // What answers while nothing else is installed: tools, tests and fuzz targets.
 class NullWorldMessageServices : public WorldMessageServices {
 public:
-    bool openGump(CDynamicObj* /*obj*/, uint32_t /*serial*/, int /*gumpId*/, bool /*container*/) override {
+    bool openGump(CDynamicObj* /*obj*/, uint32_t /*serial*/, int /*gumpId*/, bool /*container*/) override
+    {
         return false;
     }
     void openSpellbook(CDynamicObj* /*book*/) override {}
@@ -129,7 +131,10 @@ public:
     void closeBankBox() override {}
     bool hasStatusWindow(CMobile* /*mobile*/) override { return false; }
     void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) override {}
-    void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/) override {}
+    void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/,
+                       bool /*hitsChanged*/) override
+    {
+    }
     void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) override {}
     void skillsChanged(int /*type*/) override {}
     void skillValueArriving(int /*skill*/, uint16_t /*value*/) override {}
@@ -138,16 +143,19 @@ public:
     void partyChanged() override {}
     void partyText(const std::u16string& /*line*/, uint32_t /*sender*/) override {}
     void extendedMessage(uint16_t /*sub*/, const uint8_t* /*message*/, uint32_t /*length*/,
-                                 uint32_t /*offset*/) override {
+                         uint32_t /*offset*/) override
+    {
     }
     void clearActiveAbility() override {}
     void itemPropertyRevision(uint32_t /*serial*/, uint32_t /*revision*/) override {}
-    void itemPropertyLabel(CDynamicObj* /*obj*/, uint32_t /*header*/,
-                                   const std::vector<ItemPropertyEntry>&, bool /*brackets*/) override {
+    void itemPropertyLabel(CDynamicObj* /*obj*/, uint32_t /*header*/, const std::vector<ItemPropertyEntry>&,
+                           bool /*brackets*/) override
+    {
     }
     void closeGenericGump(uint32_t /*gumpId*/, uint32_t /*buttonId*/) override {}
-    void helpMail(const std::string& /*address*/, const std::string& /*name*/,
-                          const std::string& /*subject*/, const std::string& /*body*/) override {
+    void helpMail(const std::string& /*address*/, const std::string& /*name*/, const std::string& /*subject*/,
+                  const std::string& /*body*/) override
+    {
     }
     void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) override {}
     void label(CObj* /*obj*/, const char* /*text*/, int /*hue*/, int /*font*/) override {}
@@ -158,8 +166,9 @@ public:
     void closeModalMessage() override {}
     void startDeathEffect() override {}
     void setWarModeOff() override {}
-    void movingEffect(int /*graphic*/, CMobile* /*from*/, int /*fx*/, int /*fy*/, int /*fz*/,
-                              CMobile* /*to*/, int /*tx*/, int /*ty*/, int /*tz*/) override {
+    void movingEffect(int /*graphic*/, CMobile* /*from*/, int /*fx*/, int /*fy*/, int /*fz*/, CMobile* /*to*/,
+                      int /*tx*/, int /*ty*/, int /*tz*/) override
+    {
     }
     void weatherClear() override {}
     void loadDiffLists() override {}

@@ -29,7 +29,7 @@ void TakePlayerFlags(CPlayerMobile* player, uint8_t flags)
     const uint8_t old = player->statusFlags;
     Relisted(player, [&] { SetStatusFlags(player, flags); });
     if (old != player->statusFlags)
-        WorldMessages::Services().statusChanged(player->serial, true, false);
+        WorldMessages::Services().statusChanged(player->serial, true, false, true);
 }
 
 // An equipment record's item: the known one leaves its place, a missing one is made by the class
@@ -170,7 +170,7 @@ void HandlePlayerUpdate(PacketReader& r)
     WalkQueue::ResetToPosition(-1, -1, -1, -1);
     services.weatherClear();
     if (oldFlags != player->statusFlags)
-        services.statusChanged(player->serial, true, false);
+        services.statusChanged(player->serial, true, false, true);
     WalkQueue::state().resyncSent = false;
 }
 

@@ -42,6 +42,10 @@ public:
     // Left and top of the window's outer rectangle.
     virtual Point position() const = 0;
     virtual Point clientSize() const = 0;
+    // Shows the window maximised: it covers the work area, and the new client size arrives as a
+    // Size event. The player may maximise the window too.
+    virtual void maximise() = 0;
+    virtual bool isMaximised() const = 0;
 
     virtual void focus() = 0;
     virtual bool hasFocus() const = 0;

@@ -253,7 +253,8 @@ void CCourseGump::Redraw()
     const std::vector<CoursePin>& pins = map->pins;
     const render::Pixel white = coursegump_detail::ForDisplay(LINE_COLOUR);
     for (size_t i = 1; i < pins.size(); ++i)
-        render::BitmapDrawLine(pins[i - 1].x, pins[i - 1].y, pins[i].x, pins[i].y, white, frame);
+        if (!(moving && joinHidden && int(i) == movingIndex))
+            render::BitmapDrawLine(pins[i - 1].x, pins[i - 1].y, pins[i].x, pins[i].y, white, frame);
     int pw = 0, ph = 0;
     render::GumpArt::GetSize(PIN_ART, pw, ph);
     for (size_t i = 0; i < pins.size(); ++i) {
@@ -401,6 +402,7 @@ void CCourseGump::StartMove()
     moving = true;
     clickState = 0;
     movingIndex = pressedPin;
+    joinHidden = true;
     // The pin leaves the course while it moves; its neighbours' line shows where it would go.
     map->EditPins(REMOVE, uint8_t(movingIndex), 0, 0);
     Redraw();
@@ -414,6 +416,7 @@ void CCourseGump::OnMouseDrag(int px, int py)
         (std::abs(px - pressX) > DRAG_DISTANCE || std::abs(py - pressY) > DRAG_DISTANCE))
         StartMove();
     if (moving) {
+        joinHidden = InChart(px, py);
         Redraw();
         CMapObj* map = Map();
         if (!map || !InChart(px, py) || frames.empty() || !frames[0].bitmap)
@@ -433,6 +436,7 @@ void CCourseGump::EndMove(int px, int py)
 {
     CMapObj* map = Map();
     moving = false;
+    joinHidden = false;
     if (map) {
         if (InChart(px, py)) {
             SendEdit(MOVE, movingIndex, px, py);

@@ -46,10 +46,10 @@ void GameWindowMessages::openPicker(bool objects, uint32_t serial, uint16_t menu
 
 void GameWindowMessages::bookHeader(CDynamicObj* book, const BookHeader& header)
 {
-    // A window already open for the book keeps its fields as they are: the player may be typing
-    // a title the header would wipe.
+    // The shard's header is the book's title and author, also over a title the player has begun:
+    // an open window takes them and keeps its pages, page count and flags.
     if (CBookGump* open = CBookGump::FindFor(book)) {
-        open->Redraw();
+        open->SetHeader(header.title, header.author);
         return;
     }
     CGumpManager::AddGump(new CBookGump(0, 0, CBookGump::MESSAGE_ART, book, header.title, header.author,

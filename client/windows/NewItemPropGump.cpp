@@ -406,10 +406,12 @@ void CNewItemPropGump::Update()
 {
     State& s = state();
     const bool compact = s.mode == FOLLOW_MOUSE || s.mode == SINGLE_CLICK;
+    // The window shows only while the feature is on: it can go off under an open window (the
+    // direct-server address cleared, another shard's character list).
     if (minimised && compact && !Options::state().ItemPropsIcon)
         visible = false;
-    else if (PropFeatureOn())
-        visible = true;
+    else
+        visible = PropFeatureOn();
     if (s.mode == SINGLE_CLICK) {
         if (static_cast<int32_t>(GetTime() - s.displayUntil) >= 0)
             Hide();

@@ -107,6 +107,7 @@ void TakeSavedPlace(CSkillGump* window)
         window->Minimize();
     window->x = saved.x;
     window->y = saved.y;
+    DesktopLayout::KeepReachable(window);
 }
 
 bool ExtendedFeatures()

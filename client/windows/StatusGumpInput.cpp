@@ -391,13 +391,14 @@ CStatusGump* Open(CMobile* mobile, bool startSmall)
     return window;
 }
 
-void StatusChanged(uint32_t serial, bool objectKnown, bool rename)
+void StatusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChanged)
 {
     if (!objectKnown) {
         TargetBars::CloseAll();
         return;
     }
-    TargetBars::StatusChanged(serial);
+    if (hitsChanged)
+        TargetBars::StatusChanged(serial);
     const StatusRecord& latest = WorldMessages::state().status;
     CMobile* mobile = worldmsg::FindMobile(serial);
     // A repaint may answer a pending target cursor, which is the world's to act on.

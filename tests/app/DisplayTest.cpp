@@ -2,6 +2,7 @@
 // size rules and the switch to full screen and back.
 #include "ShellFixture.h"
 
+#include "app/AppDesktop.h"
 #include "app/MainWindow.h"
 #include "app/ShellOptionServices.h"
 #include "config/ConfigOptions.h"
@@ -224,6 +225,169 @@ INSTANTIATE_TEST_SUITE_P(Resize, ResizeRules,
                                            ResizeCase{701, 502, true, 704, 504},
                                            ResizeCase{600, 400, true, 640, 480},
                                            ResizeCase{1000, 900, false, 640, 480}));
+
+// A saved layout's game-window record brings back the game area the window had: the stored size
+// within what the display can show, held to the resize rules, the base screen size untouched.
+struct LayoutAreaCase {
+    const char* name;
+    int storedWidth, storedHeight;
+    bool allowed;
+    int desktopWidth, desktopHeight;
+    int width, height;
+};
+
+class LayoutGameArea : public Display, public ::testing::WithParamInterface<LayoutAreaCase> {};
+
+TEST_P(LayoutGameArea, TheRecordSizesTheGameAreaAndPlacesTheWindow)
+{
+    const LayoutAreaCase& c = GetParam();
+    Options::state().AllowWindowResize = c.allowed;
+    backend->setDesktopMode({c.desktopWidth, c.desktopHeight, 32});
+    DesktopRecord record;
+    record.kind = DSK_GAMEWINDOW_EX;
+    record.windowLeft = 30;
+    record.windowTop = 12;
+    record.screenWidth = c.storedWidth;
+    record.screenHeight = c.storedHeight;
+    AppDesktopServices desktop;
+    EXPECT_TRUE(desktop.applyGameWindow(record));
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, c.width);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, c.height);
+    // The window's size message follows and keeps it.
+    Pump(*backend);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, c.width);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, c.height);
+    EXPECT_EQ(GetBackBufferSize(), size_t(c.width) * size_t(c.height));
+    EXPECT_EQ(backend->clientSize().x, c.width);
+    EXPECT_EQ(backend->clientSize().y, c.height);
+    EXPECT_EQ(backend->position().x, 30);
+    EXPECT_EQ(backend->position().y, 12);
+    EXPECT_EQ(GetBaseScreenWidth(), 640);
+    EXPECT_EQ(GetBaseScreenHeight(), 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, LayoutGameArea,
+    ::testing::Values(LayoutAreaCase{"grownToTheWorkArea", 1024, 740, true, 1024, 768, 1024, 740},
+                      LayoutAreaCase{"theOtherBaseSize", 800, 600, true, 1024, 768, 800, 600},
+                      LayoutAreaCase{"roundedToFour", 701, 502, true, 1024, 768, 704, 504},
+                      LayoutAreaCase{"belowTheBase", 600, 400, true, 1024, 768, 640, 480},
+                      LayoutAreaCase{"pastTheDesktop", 1600, 1200, true, 1024, 768, 1024, 768},
+                      LayoutAreaCase{"damaged", 70000, 5, true, 1024, 768, 1024, 480},
+                      LayoutAreaCase{"desktopBelowTheBase", 1024, 740, true, 600, 400, 640, 480},
+                      LayoutAreaCase{"desktopNotKnown", 1024, 740, true, 0, 0, 640, 480},
+                      LayoutAreaCase{"resizingNotAllowed", 1024, 740, false, 1024, 768, 640, 480}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the layout writes is what it reads back: the window grown by the player comes back at its
+// size and place, with the world view where it stood in it.
+TEST_F(Display, TheGameWindowRecordBringsBackTheWindowItWasWrittenFrom)
+{
+    Options::state().AllowWindowResize = 1;
+    backend->setClientRect(40, 20, 1024, 740);
+    Pump(*backend);
+    DisplaySurfaces::state().gameArea.offsetX = 100;
+    DisplaySurfaces::state().gameArea.offsetY = 60;
+    AppDesktopServices desktop;
+    DesktopRecord record;
+    desktop.gameWindowRecord(record);
+    EXPECT_EQ(record.screenWidth, 1024);
+    EXPECT_EQ(record.screenHeight, 740);
+    EXPECT_EQ(record.windowLeft, 40);
+    EXPECT_EQ(record.windowTop, 20);
+
+    // Back at the base size, as the main menu leaves it.
+    Options::state().AllowWindowResize = 0;
+    backend->setClientRect(0, 0, 640, 480);
+    Pump(*backend);
+    ASSERT_EQ(DisplaySurfaces::state().gameArea.width, 640);
+    Options::state().AllowWindowResize = 1;
+    EXPECT_TRUE(desktop.applyGameWindow(record));
+    Pump(*backend);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 1024);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, 740);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.offsetX, 100);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.offsetY, 60);
+    EXPECT_EQ(backend->position().x, 40);
+    EXPECT_EQ(backend->position().y, 20);
+}
+
+// In full screen the display mode is the game area: a size saved in a window does not change it,
+// and the world view stands at the corner.
+TEST_F(Display, InFullScreenTheGameWindowRecordOnlyPutsTheViewAtTheCorner)
+{
+    SwitchToFullScreen();
+    Pump(*backend);
+    ASSERT_TRUE(IsFullScreen());
+    DesktopRecord record;
+    record.areaX = 100;
+    record.areaY = 60;
+    record.screenWidth = 1024;
+    record.screenHeight = 740;
+    AppDesktopServices desktop;
+    EXPECT_FALSE(desktop.applyGameWindow(record));
+    Pump(*backend);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 640);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, 480);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.offsetX, 0);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.offsetY, 0);
+    EXPECT_EQ(GetBackBufferSize(), size_t(640 * 480));
+    SwitchToWindowed();
+    Pump(*backend);
+}
+
+// A window the player left maximised is written as such and comes back maximised, the game area
+// following it; only a stored 1 maximises.
+struct MaximisedCase {
+    const char* name;
+    uint8_t stored;
+    bool maximised;
+};
+
+class LayoutMaximised : public Display, public ::testing::WithParamInterface<MaximisedCase> {};
+
+TEST_P(LayoutMaximised, TheRecordMaximisesTheWindowOnlyWhenItSaysOne)
+{
+    const MaximisedCase& c = GetParam();
+    Options::state().AllowWindowResize = 1;
+    backend->setDesktopMode({1024, 768, 32});
+    DesktopRecord record;
+    record.kind = DSK_GAMEWINDOW_EX;
+    record.windowLeft = 30;
+    record.windowTop = 12;
+    record.screenWidth = 800;
+    record.screenHeight = 600;
+    record.maximised = c.stored;
+    AppDesktopServices desktop;
+    EXPECT_TRUE(desktop.applyGameWindow(record));
+    Pump(*backend);
+    EXPECT_EQ(backend->isMaximised(), c.maximised);
+    EXPECT_EQ(backend->clientSize().x, c.maximised ? 1024 : 800);
+    EXPECT_EQ(backend->clientSize().y, c.maximised ? 768 : 600);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, backend->clientSize().x);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, backend->clientSize().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, LayoutMaximised,
+                         ::testing::Values(MaximisedCase{"one", 1, true}, MaximisedCase{"zero", 0, false},
+                                           MaximisedCase{"damaged", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Display, TheGameWindowRecordSaysWhetherTheWindowIsMaximised)
+{
+    Options::state().AllowWindowResize = 1;
+    backend->setDesktopMode({1024, 768, 32});
+    AppDesktopServices desktop;
+    DesktopRecord record;
+    desktop.gameWindowRecord(record);
+    EXPECT_EQ(record.maximised, 0);
+    backend->maximise();
+    Pump(*backend);
+    desktop.gameWindowRecord(record);
+    EXPECT_EQ(record.maximised, 1);
+    EXPECT_EQ(record.screenWidth, 1024);
+    EXPECT_EQ(record.screenHeight, 768);
+}
 
 TEST_F(Display, MinimisedWindowKeepsTheGameArea)
 {

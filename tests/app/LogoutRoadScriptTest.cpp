@@ -18,6 +18,7 @@
 #include "windows/WeatherManager.h"
 
 #include <memory>
+#include <ostream>
 
 namespace logoutroad {
 
@@ -78,6 +79,29 @@ void AfterRest(std::vector<Step>& road, const std::string& name, const std::func
 {
     road.push_back({name + ", rest", ready, [] { return REST; }, clockRuns});
     road.push_back({name, ready, std::move(input), std::move(clockRuns)});
+}
+
+// What a session showed: the screen's size and where the player's own paperdoll stood on it.
+struct SessionScreen {
+    int width = 0, height = 0;
+    int paperdollX = -1, paperdollY = -1;
+    bool operator==(const SessionScreen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SessionScreen& s)
+{
+    return out << s.width << " x " << s.height << " with the paperdoll at " << s.paperdollX << ","
+               << s.paperdollY;
+}
+
+SessionScreen Seen()
+{
+    SessionScreen s{CGumpManager::ScreenWidth(), CGumpManager::ScreenHeight()};
+    if (const CPaperdollGump* doll = OwnPaperdoll()) {
+        s.paperdollX = doll->x;
+        s.paperdollY = doll->y;
+    }
+    return s;
 }
 
 // A window that may still move into place (a saved layout reopening it where the last, larger
@@ -146,15 +170,19 @@ bool PlayerReachable()
 }
 
 // The world entered: the tip closed by a right click, then the paperdoll by a double click on
-// oneself, Log Out on it, and Yes.
-void LogOut(std::vector<Step>& road, const std::string& round)
+// oneself, Log Out on it, and Yes. `left`, when given, takes the screen as the Log Out found it.
+void LogOut(std::vector<Step>& road, const std::string& round, std::shared_ptr<SessionScreen> left = nullptr)
 {
     AfterRest(road, "world " + round, WorldReady,
               [] { return scripted::RightClick(scripted::GumpOnScreen(Window("tips gump"))); });
     AfterRest(road, "player " + round, PlayerReachable,
               [] { return scripted::DoubleClickAt(scripted::ObjectOnScreen(gamewin::Player()->serial)); });
     AfterRest(road, "paperdoll " + round, Settled([] { return ChildWithArt(OwnPaperdoll(), LOG_OUT_ART); }),
-              [] { return scripted::Click(scripted::Middle(ChildWithArt(OwnPaperdoll(), LOG_OUT_ART))); });
+              [left] {
+                  if (left)
+                      *left = Seen();
+                  return scripted::Click(scripted::Middle(ChildWithArt(OwnPaperdoll(), LOG_OUT_ART)));
+              });
     AfterRest(road, "log out question " + round, Settled([]() -> CGump* {
                   CYesNoGump* box = CYesNoGump::Current();
                   return scripted::Shown(box) ? box->yesButton.get() : nullptr;
@@ -208,18 +236,52 @@ protected:
     std::shared_ptr<demo::World> world;
 };
 
+// The layout saved at the first Log Out brought back: the player's own paperdoll, asked for by the
+// layout and not by a double click, in place with the screen following the window.
+std::function<bool()> LayoutRestored()
+{
+    auto held = std::make_shared<std::pair<SessionScreen, int>>();
+    return [held] {
+        const platform::Window* main = AppPlatform::GetWindow();
+        const bool screenFollows = main && main->clientSize().x == CGumpManager::ScreenWidth() &&
+                                   main->clientSize().y == CGumpManager::ScreenHeight();
+        if (!CApp::InWorld() || !NoneClosing() || !OwnPaperdoll() || !screenFollows) {
+            *held = {};
+            return false;
+        }
+        const SessionScreen now = Seen();
+        if (!(now == held->first)) {
+            *held = {now, 0};
+            return false;
+        }
+        return ++held->second >= 3 * scripted::ScriptedRoad::HOLD_POLLS;
+    };
+}
+
 TEST_F(LogoutRoadScript, TwoLogOutsAndTheQuitFromTheMainMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Serve(false));
+    // The first session's window grows to the desktop; its paperdoll opens at the right edge.
+    auto left = std::make_shared<SessionScreen>(), found = std::make_shared<SessionScreen>();
     std::vector<Step> road;
     for (const std::string round : {"1", "2"}) {
         LogIn(road, "main menu " + round);
         Enter(road, "server list " + round, ServerListReady);
         Enter(road, "selection " + round, scripted::SelectionReady);
-        LogOut(road, round);
+        if (round == "2")
+            road.push_back({"layout 2", LayoutRestored(), [found] {
+                                *found = Seen();
+                                return std::string("wait 1\n");
+                            }});
+        LogOut(road, round, round == "1" ? left : nullptr);
     }
     Quit(road);
     PlayToTheEnd(std::move(road));
+    // The second login comes back to the screen the first one left, the paperdoll where it was and
+    // on the screen, where the player can reach it.
+    EXPECT_GT(left->width, 640) << "the first session's window did not grow";
+    EXPECT_EQ(*found, *left);
+    EXPECT_LT(found->paperdollX + 50, found->width);
 }
 
 TEST_F(LogoutRoadScript, EveryScreenOfTheLoginRoadRestsBeforeItsInput)

@@ -20,6 +20,7 @@
 #include "platform/Window.h"
 #include "render/DrawManager.h"
 #include "render/HueManager.h"
+#include "windows/WeaponAbilities.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
 #include "world/ObjectManager.h"
@@ -354,6 +355,11 @@ Action PutOptionsBack()
 Action PutMainWindowBack()
 {
     return [](World& w) { w.PutMainWindowBack(); };
+}
+
+Action PutMacrosBack()
+{
+    return [](World& w) { w.PutMacrosBack(); };
 }
 
 Action LogsInAgain(Login login)
@@ -710,6 +716,14 @@ void World::PutMainWindowBack()
     EXPECT_TRUE(Ticks(2)) << "the client's time did not go by";
 }
 
+void World::PutMacrosBack()
+{
+    Run([this] {
+        if (m_macros)
+            MacroPlayer::ReplaceMacros(*m_macros);
+    });
+}
+
 void World::Quieten()
 {
     // The pointer rests on bare ground at the game area's lower left: what an earlier row left
@@ -720,6 +734,12 @@ void World::Quieten()
     if (x != REST_X || y != REST_Y)
         EXPECT_TRUE(Play("move " + std::to_string(REST_X) + " " + std::to_string(REST_Y) + "\nwait 2\n"))
             << "the pointer did not go to its rest";
+    // A press of an earlier row still within the double-click time would pair with the row's
+    // first press (a right double click, a use instead of a look).
+    EXPECT_TRUE(Until([] {
+        const CMapGump* view = CMapGump::Current();
+        return !view || (view->leftClickState == 0 && view->rightClickState == 0);
+    })) << "a click of an earlier row stays pending in the world view";
     Run([&] {
         for (CGump* g = CGumpManager::Head(); g; g = g->next)
             if ((g->IsBark() || g->IsDamageNumbers()) && !g->closing)
@@ -794,6 +814,7 @@ struct WorldShape {
     std::vector<uint32_t> objects;
     std::vector<uint32_t> party;
     size_t macros = 0;
+    std::string macroText; // the whole list as the client saves it
     std::vector<std::pair<std::string, int64_t>> options;
 
     bool operator==(const WorldShape&) const = default;
@@ -805,7 +826,10 @@ struct WorldShape {
             std::ostringstream out;
             out << "at " << p->locX << ", " << p->locY << ", " << p->locZ << " facing " << (p->direction & 7)
                 << ", body " << p->graphic << (p->warMode ? ", in war mode" : "")
-                << (p->followActive ? ", following" : "") << (CApp::IsTargeting() ? ", targeting" : "");
+                << (p->followActive ? ", following" : "") << (CApp::IsTargeting() ? ", targeting" : "")
+                << ", update range " << p->GetUpdateRange();
+            if (GetActiveAbility() != 0)
+                out << ", ability " << GetActiveAbility() << " armed";
             w.player = out.str();
         }
         if (platform::Window* window = AppPlatform::GetWindow()) {
@@ -827,6 +851,7 @@ struct WorldShape {
             if (m.serial)
                 w.party.push_back(m.serial);
         w.macros = MacroPlayer::Macros().size();
+        w.macroText = MacroPlayer::FormatMacrosText(MacroPlayer::Macros());
         const Options::State& o = Options::state();
 #define HARNESS_OPTION(var, key, ...) w.options.emplace_back(#var, int64_t(o.var));
 #define HARNESS_CONFIG_OPTION(var, def) w.options.emplace_back(#var, int64_t(o.var));
@@ -873,6 +898,8 @@ struct WorldShape {
             out << "\n  the party:" << serials(before.party) << " ->" << serials(party);
         if (macros != before.macros)
             out << "\n  the macros: " << before.macros << " -> " << macros;
+        else if (macroText != before.macroText)
+            out << "\n  the macros: " << macros << ", changed";
         for (size_t i = 0; i < options.size() && i < before.options.size(); ++i)
             if (options[i] != before.options[i])
                 out << "\n  the option " << options[i].first << ": " << before.options[i].second << " -> "
@@ -918,6 +945,7 @@ void World::RunRow(const Row& row)
     w->m_row = &since;
     w->Run([&] {
         w->m_options = std::make_shared<const Options::State>(Options::state());
+        w->m_macros = std::make_shared<const std::vector<Macro>>(MacroPlayer::Macros());
         if (platform::Window* window = AppPlatform::GetWindow()) {
             const platform::Point at = window->position(), size = window->clientSize();
             const int rect[4] = {at.x, at.y, size.x, size.y};

@@ -64,8 +64,9 @@
 // (--gtest_shuffle: CI runs the suite both ways, and a shuffled run prints its seed for
 // --gtest_random_seed to replay it), and each row passes alone (scripts/rows-alone.sh). So no row
 // may lean on what another left behind, and the harness holds every row to that:
-//   - before a row begins, the pointer goes to a rest on bare ground, the labels and damage
-//     numbers earlier rows left are taken away and the picture is presented without them: a
+//   - before a row begins, the pointer goes to a rest on bare ground, a click of an earlier row
+//     still waiting for its second press lapses, the labels and damage numbers earlier rows left
+//     are taken away and the picture is presented without them: a
 //     row's pictures and labels (FrameChanges, FrameDarkens, DrawnInHue, LabelShows, LabelOver)
 //     count only what changed since it began, and nothing of an earlier row changes the picture
 //     under it;
@@ -95,6 +96,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+struct Macro;
 
 namespace wiring {
 
@@ -205,6 +208,8 @@ Action PlayerBackToStart();
 Action PutOptionsBack();
 // The main window's place and size as they were when the row began.
 Action PutMainWindowBack();
+// The player's macros as they were when the row began (the after of a row that set its own).
+Action PutMacrosBack();
 // A login of a row's own: the road through the front end (the first character by default), what
 // the new user folder holds before the client starts, and the shard's settings (its feature flags,
 // its characters).
@@ -296,9 +301,10 @@ public:
     Since Mark();
     // The row's start is taken again now (BeginsHere).
     void BeginRowHere();
-    // The options, and the main window's place and size, as the running row found them.
+    // The options, the main window's place and size, and the macros, as the running row found them.
     void PutOptionsBack();
     void PutMainWindowBack();
+    void PutMacrosBack();
     // Ends the client and the shard and logs in anew by `road` in the same world object; false
     // (with a failure) when the login fails.
     bool LogInAgain(const Login& login);
@@ -322,9 +328,10 @@ private:
     // and has a picture presented without them.
     void Quieten();
 
-    // The running row's start, for BeginsHere and LogsInAgain, and its options then.
+    // The running row's start, for BeginsHere and LogsInAgain, and its options and macros then.
     Since* m_row = nullptr;
     std::shared_ptr<const Options::State> m_options;
+    std::shared_ptr<const std::vector<Macro>> m_macros;
     int m_windowAt[4] = {}; // x, y, width, height
 
     ScratchFolders m_folders;

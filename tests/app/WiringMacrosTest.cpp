@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 namespace wiring_macros_test {
 
@@ -69,9 +70,10 @@ Action RunsMade(std::function<std::vector<Step>()> steps)
     return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({OnHotKey(steps())}); }), Plays(Key(HOT_KEY)));
 }
 
+// The macros the row found put back.
 Action Forget()
 {
-    return OnClient([] { MacroPlayer::ReplaceMacros({}); });
+    return PutMacrosBack();
 }
 
 Action ForgetThen(Action more)
@@ -207,6 +209,26 @@ CMobile* TheMobile()
     return o && o->IsMobile() ? static_cast<CMobile*>(static_cast<CObj*>(o)) : nullptr;
 }
 
+// What the player targeted last, and its bar, as the row found them: aiming at a mobile opens the
+// last target's bar, and the macros after the row would aim at the row's target.
+struct LastTargetKept {
+    WorldMessages::LastTarget target;
+};
+
+Action KeepLastTarget(std::shared_ptr<LastTargetKept> kept)
+{
+    return OnClient([kept] { kept->target = WorldMessages::state().lastTarget; });
+}
+
+Action LastTargetBack(std::shared_ptr<LastTargetKept> kept)
+{
+    return Then(OnClient([kept] {
+                    CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+                    WorldMessages::state().lastTarget = kept->target;
+                }),
+                Forget());
+}
+
 // The arming of an ability: the typed command 0x19 for the player with the ability's number.
 Bytes ArmsAbility(int ability)
 {
@@ -252,9 +274,33 @@ Expect RangeBecomes(int range)
                  });
 }
 
-Action RangeRow(std::vector<Step> steps)
+// The range the row found, asked for and applied, and the player's range then.
+struct RangeKept {
+    UpdateRange::Range range;
+    int applied = 0;
+};
+
+// The row starts from `from` applied (no row leans on the range another left), its macro runs,
+// and its after puts the range it found back.
+Row RangeRow(std::string name, int from, std::vector<Step> steps, Expect expect)
 {
-    return Then(RangesApplied(), Runs(std::move(steps)));
+    auto kept = std::make_shared<RangeKept>();
+    return {std::move(name),
+            Then(Then(OnClient([kept, from] {
+                          kept->range = UpdateRange::state();
+                          kept->applied = ThePlayer() ? ThePlayer()->GetUpdateRange() : 0;
+                          UpdateRange::Apply(from);
+                          UpdateRange::Range& now = UpdateRange::state();
+                          now.desired = from;
+                          now.automatic = now.pending = false;
+                      }),
+                      Then(BeginsHere(), RangesApplied())),
+                 Runs(std::move(steps))),
+            {std::move(expect)},
+            Then(Forget(), OnClient([kept] {
+                     UpdateRange::Apply(kept->applied);
+                     static_cast<UpdateRange::Range&>(UpdateRange::state()) = kept->range;
+                 }))};
 }
 
 Expect OutOfRangeColour(bool on)
@@ -338,6 +384,7 @@ constexpr int JOURNAL = 3;
 std::vector<Row> MacroRows()
 {
     const Bytes bow = TextCommand(0xC7, "bow");
+    const auto aimed = std::make_shared<LastTargetKept>();
     return {
         {"MacroSays", Runs({{SAY, 0, u"Fair winds"}}), {SpeaksInMode(0, u"Fair winds")}, Forget()},
         {"MacroEmotes", Runs({{EMOTE, 0, u"waves"}}), {SpeaksInMode(2, u"waves")}, Forget()},
@@ -359,7 +406,7 @@ std::vector<Row> MacroRows()
                                                                     (walks.back()[1] & 0x07) ==
                                                                         (player->direction & 0x07);
                                                          })},
-         Forget()},
+         ForgetThen(PlayerBackToStart())},
         {"MacroTogglesWarMode",
          Runs({{WAR_PEACE}}),
          {Holds("the war mode asked for",
@@ -439,14 +486,14 @@ std::vector<Row> MacroRows()
          Forget()},
         // The mobile the player targeted answers the next cursor.
         {"MacroAnswersTheCursorWithTheLastTarget",
-         Then(Then(TargetCursorUp(), Plays([] {
-                       const scripted::ScreenPoint p = ObjectOnScreen(MOBILE);
-                       return Click(p.x, p.y);
-                   })),
+         Then(Then(KeepLastTarget(aimed), Then(TargetCursorUp(), Plays([] {
+                                                   const scripted::ScreenPoint p = ObjectOnScreen(MOBILE);
+                                                   return Click(p.x, p.y);
+                                               }))),
               Then(TargetCursorUp(), Runs({{LAST_TARGET}}))),
          {RepliesNaming(MOBILE, 2),
           Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })},
-         Forget()},
+         LastTargetBack(aimed)},
         {"MacroAnswersTheCursorWithThePlayer",
          Then(TargetCursorUp(), Runs({{TARGET_SELF}})),
          {RepliesNaming(PLAYER), Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })},
@@ -464,23 +511,24 @@ std::vector<Row> MacroRows()
          Forget()},
         // A fresh run: the mobile TargetNext takes is the one LastTarget answers with.
         {"MacroTargetsTheNextMobileForTheCursor",
-         Then(Then(OnClient([] { WorldMessages::state().lastTarget = {}; }), TargetCursorUp()),
+         Then(Then(Then(KeepLastTarget(aimed), OnClient([] { WorldMessages::state().lastTarget = {}; })),
+                   TargetCursorUp()),
               Runs({{TARGET_NEXT}, {LAST_TARGET}})),
          {Holds("a reply naming the mobile TargetNext took",
                 [](const Since& s) {
                     const uint32_t taken = WorldMessages::state().lastTarget.serial;
                     return (taken == PLAYER || taken == MOBILE) && Replies(s, taken) == 1;
                 })},
-         Forget()},
+         LastTargetBack(aimed)},
         // The target bar's mobile is attacked though no target was answered yet.
         {"MacroAttacksTheLastTarget",
-         Then(OnClient([] {
-                  WorldMessages::state().lastTarget = {};
-                  ShowLastTargetGump(TheMobile());
-              }),
+         Then(Then(KeepLastTarget(aimed), OnClient([] {
+                       WorldMessages::state().lastTarget = {};
+                       ShowLastTargetGump(TheMobile());
+                   })),
               Runs({{ATTACK_LAST}})),
          {Sends({0x05, 0x00, 0x00, 0x02, 0x00})},
-         Forget()},
+         LastTargetBack(aimed)},
         {"MacroBowsAfterItsDelay", Runs({{DELAY, 0, u"3"}, {BOW}}), {Sends(bow)}, Forget()},
         {"MacroTogglesTheCircleOfTransparency",
          Then(OnClient([] { Options::state().UseCircleTrans = 0; }), Runs({{CIRCLE_TRANS}})),
@@ -519,33 +567,27 @@ std::vector<Row> MacroRows()
          Then(NewerAbilities(true), Runs({{SECONDARY_ABILITY}})),
          {ArmsTheAbility("the weapon's secondary ability armed", GetSecondaryAbility)},
          ForgetThen(Then(NewerAbilities(false), OnClient([] { ClearActiveAbility(); })))},
-        {"MacroSetsTheUpdateRange", RangeRow({{SET_UPDATE_RANGE, 0, u"12"}}), {RangeBecomes(12)}, Forget()},
-        {"MacroChangesTheUpdateRange",
-         RangeRow({{MODIFY_UPDATE_RANGE, 0, u"-2"}}),
-         {RangeBecomes(10)},
-         Forget()},
-        {"MacroWidensTheUpdateRange", RangeRow({{INCREASE_UPDATE_RANGE}}), {RangeBecomes(11)}, Forget()},
-        {"MacroNarrowsTheUpdateRange", RangeRow({{DECREASE_UPDATE_RANGE}}), {RangeBecomes(10)}, Forget()},
-        {"MacroNarrowsTheUpdateRangeMost", RangeRow({{MIN_UPDATE_RANGE}}), {RangeBecomes(5)}, Forget()},
-        {"MacroWidensTheUpdateRangeMost", RangeRow({{MAX_UPDATE_RANGE}}), {RangeBecomes(18)}, Forget()},
-        {"MacroPutsBackTheDefaultUpdateRange",
-         Then(Then(RangesApplied(), OnClient([] { UpdateRange::SetDesired(9); })),
-              Runs({{DEFAULT_UPDATE_RANGE}})),
-         {RangeBecomes(18)},
-         Forget()},
-        {"MacroReportsTheUpdateRange",
-         Runs({{UPDATE_RANGE_INFO}}),
-         {LabelShows("Current update range is 18")},
-         Forget()},
-        {"MacroColoursWhatIsOutOfRange", Runs({{ENABLE_RANGE_COLOR}}), {OutOfRangeColour(true)}, Forget()},
-        {"MacroStopsColouringWhatIsOutOfRange",
-         Runs({{DISABLE_RANGE_COLOR}}),
-         {OutOfRangeColour(false)},
-         Forget()},
-        {"MacroTogglesTheOutOfRangeColour",
-         Runs({{TOGGLE_RANGE_COLOR}}),
+        RangeRow("MacroSetsTheUpdateRange", 18, {{SET_UPDATE_RANGE, 0, u"12"}}, RangeBecomes(12)),
+        RangeRow("MacroChangesTheUpdateRange", 12, {{MODIFY_UPDATE_RANGE, 0, u"-2"}}, RangeBecomes(10)),
+        RangeRow("MacroWidensTheUpdateRange", 10, {{INCREASE_UPDATE_RANGE}}, RangeBecomes(11)),
+        RangeRow("MacroNarrowsTheUpdateRange", 11, {{DECREASE_UPDATE_RANGE}}, RangeBecomes(10)),
+        RangeRow("MacroNarrowsTheUpdateRangeMost", 10, {{MIN_UPDATE_RANGE}}, RangeBecomes(5)),
+        RangeRow("MacroWidensTheUpdateRangeMost", 5, {{MAX_UPDATE_RANGE}}, RangeBecomes(18)),
+        RangeRow("MacroPutsBackTheDefaultUpdateRange", 9, {{DEFAULT_UPDATE_RANGE}}, RangeBecomes(18)),
+        RangeRow("MacroReportsTheUpdateRange", 13, {{UPDATE_RANGE_INFO}},
+                 LabelShows("Current update range is 13")),
+        {"MacroColoursWhatIsOutOfRange",
+         Then(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }), Runs({{ENABLE_RANGE_COLOR}})),
          {OutOfRangeColour(true)},
-         ForgetThen(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }))},
+         ForgetThen(PutOptionsBack())},
+        {"MacroStopsColouringWhatIsOutOfRange",
+         Then(OnClient([] { UpdateRange::EnableOutOfRangeColor(); }), Runs({{DISABLE_RANGE_COLOR}})),
+         {OutOfRangeColour(false)},
+         ForgetThen(PutOptionsBack())},
+        {"MacroTogglesTheOutOfRangeColour",
+         Then(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }), Runs({{TOGGLE_RANGE_COLOR}})),
+         {OutOfRangeColour(true)},
+         ForgetThen(PutOptionsBack())},
         // A macro the character saved before, read again as the world is entered: its UseSkill
         // names the skill it was saved with.
         {"SavedUseSkillMacroUsesItsSkillAfterEnteringTheWorld",
@@ -560,7 +602,8 @@ std::vector<Row> MacroRows()
                    }),
               Plays(Key(HOT_KEY))),
          {Sends(TextCommand(0x24, "21 0"))},
-         Forget()},
+         // Entering the world again set the view, the options and the windows up anew.
+         Restart()},
         // Last: it takes the layout's windows with it, so the next row logs in afresh.
         {"MacroClosesTheWindows",
          Then(JournalOpen(), Runs({{CLOSE_GUMPS}})),

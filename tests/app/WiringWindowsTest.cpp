@@ -66,9 +66,10 @@ Action MacroOnKey(uint32_t vk, int kind, int argument, std::u16string text = {})
 }
 
 // The player's own macros again, as the world entry read them.
+// The macros the row found put back (the file may hold what another row saved).
 Action ForgetMacros()
 {
-    return OnClient([] { MacroPlayer::LoadMacros(); });
+    return PutMacrosBack();
 }
 
 // Closes every window the predicate picks.
@@ -509,11 +510,12 @@ std::vector<Row> AbilityRows()
         {"PrimaryAbilityMacroArmsTheWeaponsAbility",
          Then(LogsInAgain(newerShard), Then(MacroOnKey(HOT_KEY, PRIMARY_ABILITY, 0), Plays(Key(HOT_KEY)))),
          {armed(true)},
-         Restart()},
+         // The armed ability outlives the login; the server's disarming (0xBF 0x21) clears it.
+         Then(OnClient(ClearActiveAbility), Restart())},
         {"SecondaryAbilityMacroArmsTheWeaponsAbility",
          Then(LogsInAgain(newerShard), Then(MacroOnKey(HOT_KEY, SECONDARY_ABILITY, 0), Plays(Key(HOT_KEY)))),
          {armed(false)},
-         Restart()},
+         Then(OnClient(ClearActiveAbility), Restart())},
         {"PrimaryAbilityMacroAsksAnOlderShard",
          Then(MacroOnKey(HOT_KEY, PRIMARY_ABILITY, 0), Plays(Key(HOT_KEY))),
          {Sends({0xBF, 0x00, 0x05, 0x00, 0x09})},

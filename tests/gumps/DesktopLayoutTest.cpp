@@ -249,16 +249,26 @@ TEST_F(DesktopTest, AFullReopenTableReadsFurtherServerWindowsAndIgnoresThem)
     EXPECT_EQ(DesktopLayout::state().helpX, 7);
 }
 
-TEST_F(DesktopTest, GameWindowRecordsTakeOnlyTheSupportedScreenSizes)
+// The record holds the game area the player left, which may be any size a window took; only a
+// size no game area ever had is skipped, and then the main window still waits to be placed.
+TEST_F(DesktopTest, GameWindowRecordsPassTheSavedGameAreaAndSkipAnEmptyOne)
 {
     const auto game = [](uint8_t kind, uint32_t w, uint32_t h) {
         return Record(kind, {0, 0, 10, 20, w, h}, kind == DSK_GAMEWINDOW_EX ? std::string("\0", 1) : "");
     };
-    const std::string bytes = Le32(PLAYER_SERIAL) + game(DSK_GAMEWINDOW, 640, 480) +
-                              game(DSK_GAMEWINDOW_EX, 800, 600) + game(DSK_GAMEWINDOW, 70000, 5) +
-                              game(DSK_GAMEWINDOW_EX, 1024, 768) + game(DSK_GAMEWINDOW, 0, 0);
-    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(bytes)));
-    EXPECT_EQ(services.screens, (std::vector<std::string>{"640x480", "800x600"}));
+    DesktopLayout::state().windowPositionPending = true;
+    const std::string empty = Le32(PLAYER_SERIAL) + game(DSK_GAMEWINDOW, 0, 0) +
+                              game(DSK_GAMEWINDOW_EX, 1024, uint32_t(-740)) + game(DSK_GAMEWINDOW, 0, 480);
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(empty)));
+    EXPECT_TRUE(services.screens.empty());
+    EXPECT_TRUE(DesktopLayout::state().windowPositionPending);
+
+    const std::string shown = Le32(PLAYER_SERIAL) + game(DSK_GAMEWINDOW, 640, 480) +
+                              game(DSK_GAMEWINDOW_EX, 800, 600) + game(DSK_GAMEWINDOW_EX, 1024, 740) +
+                              game(DSK_GAMEWINDOW, 70000, 5);
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(shown)));
+    EXPECT_EQ(services.screens, (std::vector<std::string>{"640x480", "800x600", "1024x740", "70000x5"}));
+    EXPECT_FALSE(DesktopLayout::state().windowPositionPending);
 }
 
 TEST_F(DesktopTest, ReopenQueueAsksEveryThreeSecondsUntilTheWindowOpens)

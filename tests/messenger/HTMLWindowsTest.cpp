@@ -120,6 +120,18 @@ TEST_F(MessengerWindows, PlacementCodesSpreadButtonsAlongTheBottom)
         EXPECT_EQ(x, c.x) << "code " << c.placement << " kind " << c.kind;
         EXPECT_EQ(y, c.y) << "code " << c.placement << " kind " << c.kind;
     }
+    // A gap that five does not divide: each place takes its share of the whole, 403 - 2 C - 370 =
+    // -27, so the third place is 3 x -27 / 5 = -16 from its buttons, not 3 x (-27 / 5) = -15.
+    window->width = 403;
+    const struct {
+        int placement, x;
+    } shares[] = {
+        {6, -5 + 60 + C + 5}, {7, -10 + 120 + C + 5}, {8, -16 + 180 + C + 5}, {9, -21 + 240 + C + 5}};
+    for (const auto& share : shares) {
+        int x = -1, y = -1;
+        window->PlaceFor(HTMLBUTTON_SEND, share.placement, 60, 20, x, y);
+        EXPECT_EQ(x, share.x) << "code " << share.placement;
+    }
     // Six buttons that do not fit overlap; nothing goes left of the window.
     window->width = 150;
     int x = -1, y = -1;

@@ -203,7 +203,6 @@ TEST_F(MailWindows, ANewMessageTakesItsRecipientFromThePicker)
     Click(mailbox->WindowButton(HTMLBUTTON_NEW_MESSAGE));
     ComposeMessageGump* compose = mailwindows::Compose();
     ASSERT_NE(compose, nullptr);
-    EXPECT_EQ(compose->x, 105);
     EXPECT_EQ(TextOf(compose->recipientBox), "[Click here to select recipient.]");
     EXPECT_FALSE(Enabled(compose, HTMLBUTTON_SEND));
 
@@ -226,6 +225,50 @@ TEST_F(MailWindows, ANewMessageTakesItsRecipientFromThePicker)
     EXPECT_EQ(Lines(),
               std::vector<std::string>{"/x\r\nTo: <Guild@mail> \"Guild\" (\2)\r\nFrom: <4660@mail.test> "
                                        "\"acct\"\r\nSubject: \r\n\r\nHello all\r\n"});
+}
+
+// The windows a mail window opens stand where its size puts them, wherever the opener stands: the
+// same places as a reply's and a read window's.
+TEST_F(MailWindows, OpenedWindowsTakeTheirPlacesFromTheOpenersSizeAlone)
+{
+    SetAddresses({{"Ann", "77"}});
+    auto* mailbox = new MailboxGump(120, 90, 480, 400);
+    Click(mailbox->WindowButton(HTMLBUTTON_ADDRESS_BOOK));
+    AddressBookGump* book = mailwindows::AddressBook();
+    ASSERT_NE(book, nullptr);
+    Click(mailbox->WindowButton(HTMLBUTTON_NEW_MESSAGE));
+    ComposeMessageGump* fresh = mailwindows::Compose();
+    ASSERT_NE(fresh, nullptr);
+    Click(fresh->recipientBox);
+    AddressPickerGump* picker = mailwindows::Picker();
+    ASSERT_NE(picker, nullptr);
+    const struct {
+        const char* window;
+        CGump* opened;
+        int x, y;
+    } places[] = {
+        {"address book", book, 480 / 4, 400 / 4},
+        {"new message", fresh, 5, 5},
+        {"picker", picker, fresh->width / 4, fresh->height / 4},
+    };
+    for (const auto& place : places)
+        EXPECT_EQ(std::make_pair(place.opened->x, place.opened->y), std::make_pair(place.x, place.y))
+            << place.window;
+
+    book->x = 60;
+    Press(book->addressList->rows[0]);
+    Click(book->WindowButton(HTMLBUTTON_SEND));
+    ComposeMessageGump* toAnn = mailwindows::Compose();
+    ASSERT_NE(toAnn, nullptr);
+    EXPECT_EQ(std::make_pair(toAnn->x, toAnn->y), std::make_pair(5, 5)) << "a message from the address book";
+
+    // The help mail that asks for editing opens at the origin with the mailbox's size.
+    MessengerSendMail(true, false, false, u"help@mail", u"Help", u"", u"", u"Help Email", u"", false);
+    ComposeMessageGump* preset = mailwindows::Compose();
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(std::string(preset->name), "PresetComposeGump");
+    EXPECT_EQ(std::make_pair(preset->x, preset->y), std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(preset->width, preset->height), std::make_pair(480, 400));
 }
 
 TEST_F(MailWindows, AForwardMarksTheMessageReadEvenWhenDiscarded)

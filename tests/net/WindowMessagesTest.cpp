@@ -219,14 +219,14 @@ TEST_F(WindowMessagesTest, TradeOpensClosesAndUpdatesByItsContainers)
     EXPECT_TRUE(Sent().empty());
 }
 
-// The shard owns the trade: the client neither opens a window for an ignored mobile nor answers it.
-TEST_F(WindowMessagesTest, AnIgnoredPartnerOpensNoWindowAndIsNotAnswered)
+TEST_F(WindowMessagesTest, AnIgnoredPartnerIsDeclinedOnceAndNoWindowOpens)
 {
     mobile(PARTNER);
     WordLists::state().Ignored.push_back({"Pest", PARTNER});
     Deliver(ts::TradeOpenMessage(PARTNER, OWN_BOX, OTHER_BOX, "Pest"));
     EXPECT_TRUE(windows.calls.empty());
-    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{
+                          {0x6F, 0x00, 0x11, 0x01, 0x40, 0x00, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
 }
 
 TEST_F(WindowMessagesTest, BuyPricesGoToTheContainersItemsInListOrder)

@@ -56,9 +56,10 @@ struct Recorder : NullWorldMessageServices {
     {
         add("close:" + std::to_string(static_cast<int>(kind)) + ":" + std::to_string(serial));
     }
-    void statusChanged(uint32_t, bool known, bool rename) override
+    void statusChanged(uint32_t, bool known, bool rename, bool hits) override
     {
-        add(std::string("status") + (known ? "" : ":unknown") + (rename ? ":rename" : ""));
+        add(std::string("status") + (known ? "" : ":unknown") + (rename ? ":rename" : "") +
+            (hits ? "" : ":nohits"));
     }
     void statLocksChanged(CMobile*, int s, int d, int i) override
     {

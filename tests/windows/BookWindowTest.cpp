@@ -76,12 +76,13 @@ TEST_F(BookWindow, AReadOnlyBookAsksForEachSpreadItShows)
     EXPECT_TRUE(sent().empty()) << "a read-only book sends nothing back";
 }
 
-TEST_F(BookWindow, ASecondHeaderOnlyRedrawsTheOpenWindow)
+TEST_F(BookWindow, ASecondHeaderReplacesTheOpenWindowsTitleAndAuthor)
 {
     CBookGump* w = openWritable(4);
     ASSERT_TRUE(w);
     deliver(ts::BookPagesMessage(WRITTEN_BOOK, {{1, {"kept"}}}));
-    // The player is in the middle of a new title when the shard sends the header again.
+    // The player is in the middle of a new title when the shard sends the header again: the
+    // shard's header wins.
     w->titleField->SetText(u"Half a ti");
     deliver(ts::BookHeaderLongMessage(WRITTEN_BOOK, false, false, 9, "New title", ""));
     EXPECT_EQ(window(), w);
@@ -89,10 +90,13 @@ TEST_F(BookWindow, ASecondHeaderOnlyRedrawsTheOpenWindow)
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         windows += g->IsBookGump() ? 1 : 0;
     EXPECT_EQ(windows, 1);
-    EXPECT_EQ(w->titleField->GetText(), u"Half a ti") << "the fields keep what the player typed";
-    EXPECT_EQ(w->titleCopy, u"Title");
-    EXPECT_EQ(w->authorCopy, u"Me");
-    EXPECT_EQ(w->pageCount, 4) << "the page count and pages stay";
+    EXPECT_EQ(w->titleField->GetText(), u"New title");
+    EXPECT_EQ(w->authorField->GetText(), u"");
+    EXPECT_EQ(w->titleCopy, u"New title");
+    EXPECT_EQ(w->authorCopy, u"");
+    EXPECT_EQ(w->pageCount, 4) << "the page count, flags, form and pages stay";
+    EXPECT_TRUE(w->writable);
+    EXPECT_EQ(w->headerKind, 1);
     EXPECT_EQ(w->Record(1)->lines, (std::vector<std::u16string>{u"kept"}));
 }
 

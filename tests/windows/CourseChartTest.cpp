@@ -129,6 +129,28 @@ TEST_F(CourseChart, DraggingPinsMovesThemAndTheLastOffTheChartRemovesIt)
     EXPECT_EQ(map->pins.size(), 2u) << "the pin dragged off stays gone";
 }
 
+TEST_F(CourseChart, TheLineBetweenAMovingPinsNeighboursShowsOnlyOffTheChart)
+{
+    CCourseGump* chart = open();
+    chart->SetEditing(true);
+    pins(chart, {{10, 10}, {50, 10}, {90, 50}});
+    // A point of the line that pins 1 and 3 (window (34, 41) and (114, 81)) would draw, away from
+    // the lines that reach for the pointer.
+    const auto joinShown = [chart] {
+        return chart->frames[0].bitmap->at(94, 71) == CCourseGump::LINE_COLOUR;
+    };
+    chart->OnLButtonDown(74, 41);
+    chart->OnMouseDrag(60, 150);
+    ASSERT_TRUE(chart->moving);
+    EXPECT_FALSE(joinShown()) << "inside the chart the neighbours reach for the pointer instead";
+    chart->OnMouseDrag(300, 300);
+    EXPECT_TRUE(joinShown()) << "off the chart the neighbours join again";
+    chart->OnMouseDrag(60, 150);
+    EXPECT_FALSE(joinShown());
+    chart->OnLButtonUp(60, 150);
+    EXPECT_FALSE(joinShown()) << "the pin is back between them";
+}
+
 TEST_F(CourseChart, ClearAndCloseWhileEditingTellTheServer)
 {
     CCourseGump* chart = open();

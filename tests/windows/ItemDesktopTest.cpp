@@ -322,4 +322,68 @@ TEST_F(ItemDesktop, TheItemWindowsComeBackWhereAndAsTheyWere)
     EXPECT_TRUE(DesktopReopenQueue::Idle());
 }
 
+// A layout saved on a larger screen comes back to a smaller one (a smaller desktop, resizing not
+// allowed, full screen): a window whose saved place lies past the screen's edges keeps as much of
+// itself on the screen as a drag would leave there, so the player can see it and take hold of it.
+// A place the player can reach, partly off the screen, stays as it was saved.
+TEST_F(ItemDesktop, WindowsSavedPastTheEdgesOfASmallerScreenComeBackWithinReach)
+{
+    shell.width = 1024;
+    shell.height = 740;
+    CGumpManager::ResetGumpDC();
+    packWithCrate();
+    CGump* pack = containerWindow(PACK);
+    ASSERT_NE(pack, nullptr);
+    pack->MoveTo(800, 500, true, nullptr, false);
+    deliver(testshard::PaperdollMessage(PLAYER_SERIAL, testshard::windows::PAPERDOLL_TITLE, 0x02));
+    CGump* doll = CGumpManager::FindObjectGump(player, true, false, CGumpManager::Head(), false);
+    ASSERT_TRUE(doll && doll->IsPaperdoll());
+    doll->MoveTo(645, 0, true, nullptr, false);
+    CGump* status = CGumpManager::OpenGump(player, 8, nullptr, false, false);
+    ASSERT_NE(status, nullptr);
+    status->MoveTo(900, 600, true, nullptr, false);
+    CGump* radar = CGumpManager::OpenGump(nullptr, 5010, nullptr, false, false);
+    ASSERT_NE(radar, nullptr);
+    radar->MoveTo(700, 100, true, nullptr, false);
+    SkillTable::SetOpenSkillGumpOnReply(true);
+    deliver(testshard::world::SkillListMessage(0, {{0, 505, 500, 0, 0}}));
+    CSkillGump* skills = CSkillGump::Main();
+    ASSERT_NE(skills, nullptr);
+    skills->MoveTo(-40, 200, true, nullptr, false);
+    const std::string saved = FormatDesktopFile(DesktopLayout::CollectDesktop());
+    closeEverything();
+    sent();
+
+    shell.width = 640;
+    shell.height = 480;
+    CGumpManager::ResetGumpDC();
+    ConnectionManager::state().inWorldFlag = true;
+    DesktopLayout::state().lastStep = 100;
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(saved)));
+    deliver(testshard::PaperdollMessage(PLAYER_SERIAL, testshard::windows::PAPERDOLL_TITLE, 0x02));
+    deliver(testshard::world::SkillListMessage(0, {{0, 505, 500, 0, 0}}));
+    DesktopReopenQueue::Update(103);
+    openContainer(PACK);
+
+    const auto reachable = [](CGump* g) {
+        const int keepW = std::min(g->width, 50), keepH = std::min(g->height, 50);
+        return g->x <= 640 - keepW && g->x + g->width >= keepW && g->y <= 480 - keepH &&
+               g->y + g->height >= keepH;
+    };
+    const std::pair<const char*, CGump*> restored[] = {
+        {"paperdoll", CGumpManager::FindObjectGump(player, true, false, CGumpManager::Head(), false)},
+        {"status", CGumpManager::OpenGump(player, 8, nullptr, false, false)},
+        {"radar",
+         windowsOf<CGump>(&CGump::IsRadarGump).empty() ? nullptr : windowsOf<CGump>(&CGump::IsRadarGump)[0]},
+        {"skills", CSkillGump::Main()},
+        {"backpack", containerWindow(PACK)}};
+    for (const auto& [name, g] : restored) {
+        ASSERT_NE(g, nullptr) << name;
+        EXPECT_TRUE(reachable(g)) << name << " at " << g->x << "," << g->y << " size " << g->width << " x "
+                                  << g->height;
+    }
+    EXPECT_EQ(CSkillGump::Main()->x, -40);
+    EXPECT_EQ(CSkillGump::Main()->y, 200);
+}
+
 } // namespace

@@ -223,6 +223,31 @@ TEST_F(ItemPropWindows, NothingShowsWithoutTheFeature)
     EXPECT_EQ(CNewItemPropGump::Find(), nullptr);
 }
 
+// Another shard's character list, or the direct-server address cleared, takes the feature away
+// under a window already showing an object; the window goes with it and comes back with it.
+TEST_F(ItemPropWindows, TheWindowFollowsTheFeatureGoingOffAndOn)
+{
+    for (int mode :
+         {CNewItemPropGump::AT_ICON, CNewItemPropGump::ALWAYS_UP, CNewItemPropGump::FOLLOW_MOUSE}) {
+        SCOPED_TRACE(mode);
+        CNewItemPropGump::SetMode(mode, false);
+        new CNewItemPropGump(-1, -1);
+        CNewItemPropGump::ShowFor(itemSerial(0x100), false, true);
+        tick(1000);
+        ASSERT_EQ(shown(), itemSerial(0x100));
+        CNewItemPropGump* w = CNewItemPropGump::Find();
+        EXPECT_TRUE(w->visible);
+        ClientFeatureFlags::state().itemProperties = 0;
+        tick(50);
+        EXPECT_FALSE(w->visible);
+        ClientFeatureFlags::state().itemProperties = 1;
+        tick(50);
+        EXPECT_TRUE(w->visible);
+        delete w;
+        CNewItemPropGump::Reset();
+    }
+}
+
 // --- the inline label ---------------------------------------------------------------------------
 
 struct LabelCase {

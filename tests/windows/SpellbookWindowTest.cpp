@@ -189,6 +189,38 @@ TEST_F(SpellbookWindow, DraggingAnIconOutTakesMoreThanFourPixels)
     EXPECT_EQ(CGumpManager::GetCapture()->IsSpellIcon(), true);
 }
 
+// Older servers open the book first and send its spells as items afterwards: the open window
+// must show them, whether they come one by one or as a list.
+TEST_F(SpellbookWindow, SpellsArrivingAsItemsRedrawTheOpenBook)
+{
+    auto record = [](worldtest::Msg m, uint32_t serial, uint16_t spell) {
+        return m.u32(serial).u16(0x1F2E).u8(0).u16(spell).u16(10).u16(10).u32(SPELLBOOK).u16(0);
+    };
+    const struct {
+        const char* name;
+        Bytes message;
+    } cases[] = {
+        {"one item", record(worldtest::Msg(0x25), SPELLBOOK + 1, 1).Fixed()},
+        {"a list", record(worldtest::Msg(0x3C).u16(1), SPELLBOOK + 1, 1).Var()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSpellbookObj* book = bookWith(3643, {});
+        ASSERT_TRUE(book);
+        CSpellbookGump* w = open(book);
+        ASSERT_TRUE(w);
+        ASSERT_FALSE(w->frames.empty());
+        const std::vector<render::Pixel> before = w->frames[0].bitmap->pixels;
+        deliver(c.message);
+        EXPECT_EQ(w->SpellsOfCircle(1), (std::vector<int32_t>{1}));
+        EXPECT_TRUE(w->frames[0].bitmap->pixels != before) << "the index page still shows no spell";
+        CGumpManager::DeleteLater(w);
+        CGumpManager::DeletePending();
+        if (CDynamicObj* obj = CObjectManager::GetObjBySerial(SPELLBOOK))
+            obj->Release();
+    }
+}
+
 TEST_F(SpellbookWindow, AContentMessageRefreshesEveryOpenSpellbook)
 {
     ClientFeatureFlags::state().itemProperties = 1;

@@ -42,14 +42,14 @@ protected:
 TEST_F(TradeEndToEnd, OpenAcceptCancelAndCloseOnTheWire)
 {
     std::vector<Bytes> opening = tradescript::SetUpMessages(PLAYER_SERIAL, PX, PY, 0);
-    // The ignored partner's request comes first: unanswered, and only the partner's opens.
+    // The ignored partner's request comes first: declined at once, and only the partner's opens.
     opening.push_back(tradescript::IgnoredOpenMessage());
     opening.push_back(tradescript::OpenMessage());
     ASSERT_TRUE(receive(opening, [] { return window() != nullptr; }));
     CTradeGump* w = window();
     EXPECT_EQ(w->partnerName, tradescript::PARTNER_NAME);
     flush();
-    EXPECT_TRUE(shard.ExpectSilence(100)) << "nothing answers the ignored mobile";
+    EXPECT_TRUE(shard.Expect(tradescript::ExpectedDecline())) << shard.LastError();
 
     w->ownBox->OnLButtonDown(2, 2);
     w->ownBox->OnLButtonUp(2, 2);

@@ -204,12 +204,12 @@ TEST_F(TradeWindow, WithoutItsOwnPaneARightClickClosesAtOnce)
     EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(TradeWindow, AnIgnoredPartnerOpensNoWindowAndIsNotAnswered)
+TEST_F(TradeWindow, AnIgnoredPartnerIsDeclinedOnceAndNoWindowOpens)
 {
     WordLists::state().Ignored.push_back({tradescript::IGNORED_NAME, tradescript::IGNORED_PARTNER});
     deliver(tradescript::IgnoredOpenMessage());
     EXPECT_EQ(window(), nullptr);
-    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(sent(), std::vector<Bytes>{tradescript::ExpectedDecline()});
 }
 
 TEST_F(TradeWindow, TheContainerGoingFirstLeavesTheWindowWithoutThatPane)

@@ -97,4 +97,9 @@ Bytes ExpectedCancel()
     return ClientAction(1, OWN_CONTAINER, 0);
 }
 
+Bytes ExpectedDecline()
+{
+    return ClientAction(1, IGNORED_OWN_CONTAINER, 0);
+}
+
 } // namespace testshard::trade

@@ -37,5 +37,7 @@ std::vector<uint8_t> CloseMessage();
 // 0x6F as the client sends it: the accept change (action 2, value 1 or 0), the cancel (action 1).
 std::vector<uint8_t> ExpectedAccept(bool on);
 std::vector<uint8_t> ExpectedCancel();
+// The decline the client sends at once for the ignored mobile's trade.
+std::vector<uint8_t> ExpectedDecline();
 
 } // namespace testshard::trade

@@ -144,6 +144,25 @@ Point HeadlessBackend::clientSize() const
     return m_clientSize;
 }
 
+void HeadlessBackend::maximise()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_maximised = true;
+    m_position = {0, 0};
+    // No panels here: the work area is the desktop.
+    const Point area{m_desktop.width, m_desktop.height};
+    if (area.x != m_clientSize.x || area.y != m_clientSize.y) {
+        m_clientSize = area;
+        pushSize(area.x, area.y);
+    }
+}
+
+bool HeadlessBackend::isMaximised() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_maximised;
+}
+
 void HeadlessBackend::focus()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -59,6 +59,8 @@ public:
     void setClientRect(int x, int y, int clientWidth, int clientHeight) override;
     Point position() const override;
     Point clientSize() const override;
+    void maximise() override;
+    bool isMaximised() const override;
     void focus() override;
     bool hasFocus() const override;
     void showSystemCursor(bool show) override;
@@ -187,7 +189,7 @@ private:
     std::string m_title;
     Point m_position{}, m_clientSize{};
     bool m_created = false, m_focused = false, m_cursorShown = true, m_captured = false;
-    bool m_fullScreen = false, m_convert565 = false, m_performExit = false;
+    bool m_fullScreen = false, m_maximised = false, m_convert565 = false, m_performExit = false;
     DesktopMode m_desktop{1024, 768, 32};
     Point m_pointer{};
     std::bitset<256> m_keysDown;

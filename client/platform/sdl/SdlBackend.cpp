@@ -109,6 +109,17 @@ Point SdlBackend::clientSize() const
     return p;
 }
 
+void SdlBackend::maximise()
+{
+    if (m_window)
+        SDL_MaximizeWindow(m_window);
+}
+
+bool SdlBackend::isMaximised() const
+{
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
 void SdlBackend::focus()
 {
     if (m_window)

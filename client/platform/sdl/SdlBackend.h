@@ -42,6 +42,8 @@ public:
     void setClientRect(int x, int y, int clientWidth, int clientHeight) override;
     Point position() const override;
     Point clientSize() const override;
+    void maximise() override;
+    bool isMaximised() const override;
     void focus() override;
     bool hasFocus() const override;
     void showSystemCursor(bool show) override;
