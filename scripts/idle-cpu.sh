@@ -9,6 +9,7 @@
 #   scripts/idle-cpu.sh              # both runs, 20 seconds a measurement
 #   IDLE_SECONDS=60 scripts/idle-cpu.sh
 #   IDLE_ONLY=sdl|headless scripts/idle-cpu.sh
+#   IDLE_DISPLAY=:65 scripts/idle-cpu.sh   # a fixed display number for Xvfb (else a free one)
 #
 # It uses the optimised build in build/ (built here if a target is missing), writes the data
 # kit's installation and the user folders under a scratch folder, and leaves a screenshot of
@@ -108,8 +109,13 @@ await_log() {
 }
 
 run_sdl() {
-  local display=":$((90 + RANDOM % 100))"
-  while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=":$((90 + RANDOM % 100))"; done
+  local display=${IDLE_DISPLAY:-":$((90 + RANDOM % 100))"}
+  if [ -z "${IDLE_DISPLAY:-}" ]; then
+    while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=":$((90 + RANDOM % 100))"; done
+  elif [ -e "/tmp/.X11-unix/X${display#:}" ]; then
+    echo "idle-cpu: display $display is taken" >&2
+    exit 1
+  fi
   Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   local xvfb=$!
   PIDS+=("$xvfb")

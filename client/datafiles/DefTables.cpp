@@ -133,14 +133,17 @@ void ArtTable::InitTable(const std::string& path)
 
 bool ArtTable::HasEntry(uint16_t id) const
 {
-    if (id < 2048 && DefTables::Services().bodyHasOwnAnimSet(id))
+    // Asked for every land tile drawn, of a table that holds few ids: the body test only for an
+    // id it holds.
+    if (!m_held[id])
         return false;
-    return m_entries.count(id) != 0;
+    return !(id < 2048 && DefTables::Services().bodyHasOwnAnimSet(id));
 }
 
 void ArtTable::AddEntry(uint16_t id, const ArtTableEntry& entry)
 {
     m_entries[id] = entry;
+    m_held.set(id);
 }
 
 const ArtTableEntry* ArtTable::FindEntry(uint16_t id) const

@@ -5,6 +5,7 @@
 // same seed (an object's serial) always gives the same choice.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ public:
 
 protected:
     std::unordered_map<uint16_t, ArtTableEntry> m_entries;
+    // Which ids m_entries holds, by bit: drawing asks for every land tile, and the bit answers
+    // without the map's division.
+    std::bitset<65536> m_held;
     std::string m_path;
     int m_count = 0;
 };

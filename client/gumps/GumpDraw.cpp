@@ -38,9 +38,8 @@ ptrdiff_t PassIndex(const GumpPass& pass, int x, int y, int count)
 // pixel is copied only before the pass first writes it, so what is put back is the world. A pixel
 // the row does not hold was never written in this pass, so a row that has no room for another run
 // may take the gap to its nearest run as well.
-void SaveSpan(const GumpPass& pass, int row, int left, int right)
+void SaveSpan(GumpManagerState& s, const GumpPass& pass, int row, int left, int right)
 {
-    GumpManagerState& s = CGumpManager::state();
     SavedRow& saved = s.savedRows[size_t(row)];
     SavedRun* runs = saved.runs;
     int count = saved.count;
@@ -90,49 +89,59 @@ void SaveSpan(const GumpPass& pass, int row, int left, int right)
     saved.count = count;
 }
 
-// Keeps the pixels of a run (ring index `first`, `count` long) before the pass writes them. Every
-// write of a pass goes through here, not only the rectangles the windows claimed beforehand: a
-// window that shows itself or moves while it draws (a panel docked to another window) would
-// otherwise leave its picture in the back buffer, and beside the world view nothing ever draws
-// over it again.
-void SaveRun(const GumpPass& pass, ptrdiff_t first, int count)
+// Whether the pass keeps what it overwrites, readying the row table for the buffer's shape.
+bool ReadyToSave(GumpManagerState& s, const GumpPass& pass)
 {
-    GumpManagerState& s = CGumpManager::state();
     const ptrdiff_t size = ptrdiff_t(pass.width) * pass.height;
-    if (!pass.save || count <= 0 || first < 0 || first + count > size)
-        return;
-    if (s.saveBuffer.size() < size_t(size) || pass.save != s.saveBuffer.data())
-        return;
+    if (!pass.save || s.saveBuffer.size() < size_t(size) || pass.save != s.saveBuffer.data())
+        return false;
     if (s.savedWidth != pass.width || s.savedRows.size() != size_t(pass.height)) {
         // A buffer of another shape: what was kept for the old one cannot be put back.
         s.savedRowList.clear();
         s.savedRows.assign(size_t(pass.height), SavedRow{});
         s.savedWidth = pass.width;
     }
+    return true;
+}
+
+// Keeps the pixels of `rows` runs (the first at ring index `first`, each `count` long and the
+// next one buffer row further on) before the pass writes them. Every write of a pass goes through
+// here, not only the rectangles the windows claimed beforehand: a window that shows itself or
+// moves while it draws (a panel docked to another window) would otherwise leave its picture in
+// the back buffer, and beside the world view nothing ever draws over it again.
+void SaveRuns(GumpManagerState& s, const GumpPass& pass, ptrdiff_t first, int count, int rows)
+{
+    const ptrdiff_t size = ptrdiff_t(pass.width) * pass.height;
+    if (count <= 0 || rows <= 0 || first < 0 || first + ptrdiff_t(rows - 1) * pass.width + count > size ||
+        !ReadyToSave(s, pass))
+        return;
     // A piece's row starts anywhere in a buffer row (the ring's start need not be a row start),
     // so a run may reach into the next buffer row.
-    int row = int(first / pass.width);
-    int left = int(first % pass.width);
-    while (count > 0) {
-        const int n = std::min(count, pass.width - left);
-        SaveSpan(pass, row, left, left + n);
-        count -= n;
-        ++row;
-        left = 0;
+    const int row = int(first / pass.width);
+    const int left = int(first % pass.width);
+    const int inRow = std::min(count, pass.width - left);
+    for (int k = 0; k < rows; ++k) {
+        SaveSpan(s, pass, row + k, left, left + inRow);
+        if (inRow < count)
+            SaveSpan(s, pass, row + k + 1, 0, count - inRow);
     }
 }
 
 void SaveRows(const GumpPass& pass, const Rect& v)
 {
-    for (const Rect& held : CGumpManager::state().savedRects)
+    GumpManagerState& s = CGumpManager::state();
+    for (const Rect& held : s.savedRects)
         if (v.left >= held.left && v.top >= held.top && v.right <= held.right && v.bottom <= held.bottom)
             return;
     const int count = v.right - v.left;
-    for (int y = v.top; y < v.bottom; ++y) {
-        const ptrdiff_t i = PassIndex(pass, v.left, y, count);
-        if (i >= 0)
-            SaveRun(pass, i, count);
-    }
+    // The rows inside the piece, found at both ends: they lie one buffer row apart.
+    int top = v.top, bottom = v.bottom;
+    while (top < bottom && PassIndex(pass, v.left, top, count) < 0)
+        ++top;
+    while (bottom > top && PassIndex(pass, v.left, bottom - 1, count) < 0)
+        --bottom;
+    if (top < bottom)
+        SaveRuns(s, pass, PassIndex(pass, v.left, top, count), count, bottom - top);
 }
 
 } // namespace

@@ -1,29 +1,113 @@
 #include "platform/FrameDiff.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
 
-bool ChangedRows(const uint16_t* before, const uint16_t* after, int width, int height, int& top, int& bottom)
+namespace framediff {
+
+bool RowDiffers(const uint16_t* before, const uint16_t* after, int width, int y)
 {
-    top = bottom = 0;
+    const size_t at = size_t(y) * size_t(width);
+    return std::memcmp(before + at, after + at, size_t(width) * sizeof(uint16_t)) != 0;
+}
+
+// Each band's changed cells as runs of columns [first, end), in cell units.
+struct Run {
+    int band, first, end;
+};
+
+void FindRuns(const uint16_t* before, const uint16_t* after, int width, int height, std::vector<Run>& runs,
+              std::vector<uint8_t>& changed)
+{
+    const int columns = (width + DIFF_CELL_WIDTH - 1) / DIFF_CELL_WIDTH;
+    changed.assign(size_t(columns), 0);
+    for (int band = 0; band * DIFF_CELL_HEIGHT < height; ++band) {
+        const int top = band * DIFF_CELL_HEIGHT;
+        const int bottom = std::min(height, top + DIFF_CELL_HEIGHT);
+        bool any = false;
+        for (int y = top; y < bottom; ++y) {
+            // Most rows of an idle picture are alike: one comparison of the whole row first.
+            if (!RowDiffers(before, after, width, y))
+                continue;
+            any = true;
+            const size_t at = size_t(y) * size_t(width);
+            for (int c = 0; c < columns; ++c) {
+                if (changed[size_t(c)])
+                    continue;
+                const int x = c * DIFF_CELL_WIDTH;
+                const int n = std::min(DIFF_CELL_WIDTH, width - x);
+                changed[size_t(c)] = std::memcmp(before + at + size_t(x), after + at + size_t(x),
+                                                 size_t(n) * sizeof(uint16_t)) != 0;
+            }
+        }
+        if (!any)
+            continue;
+        for (int c = 0; c < columns;) {
+            if (!changed[size_t(c)]) {
+                ++c;
+                continue;
+            }
+            int e = c + 1;
+            while (e < columns && changed[size_t(e)])
+                ++e;
+            runs.push_back({band, c, e});
+            c = e;
+        }
+        std::fill(changed.begin(), changed.end(), 0);
+    }
+}
+
+} // namespace framediff
+
+bool ChangedRects(const uint16_t* before, const uint16_t* after, int width, int height,
+                  std::vector<PixelRect>& out)
+{
+    out.clear();
     if (!before || !after || width <= 0 || height <= 0)
         return false;
-    const size_t rowBytes = size_t(width) * sizeof(uint16_t);
-    auto differs = [&](int y) {
-        return std::memcmp(before + size_t(y) * size_t(width), after + size_t(y) * size_t(width), rowBytes) !=
-               0;
-    };
-    int first = 0;
-    while (first < height && !differs(first))
-        ++first;
-    if (first == height)
+    std::vector<framediff::Run> runs;
+    std::vector<uint8_t> changed;
+    framediff::FindRuns(before, after, width, height, runs, changed);
+    if (runs.empty())
         return false;
-    int last = height - 1;
-    while (last > first && !differs(last))
-        --last;
-    top = first;
-    bottom = last + 1;
+    const auto rect = [&](int band, int bands, int first, int end) {
+        const int x = first * DIFF_CELL_WIDTH, y = band * DIFF_CELL_HEIGHT;
+        return PixelRect{x, y, std::min(width, end * DIFF_CELL_WIDTH) - x,
+                         std::min(height, (band + bands) * DIFF_CELL_HEIGHT) - y};
+    };
+    // A run joins the rectangle that ends in the band just above it over the same columns.
+    std::vector<int> bands; // cell rows of each rectangle in `out`
+    for (const framediff::Run& run : runs) {
+        bool joined = false;
+        for (size_t i = 0; i < out.size() && !joined; ++i) {
+            const PixelRect& r = out[i];
+            if (r.x == run.first * DIFF_CELL_WIDTH &&
+                r.x + r.w == std::min(width, run.end * DIFF_CELL_WIDTH) &&
+                r.y / DIFF_CELL_HEIGHT + bands[i] == run.band) {
+                ++bands[i];
+                out[i] = rect(r.y / DIFF_CELL_HEIGHT, bands[i], run.first, run.end);
+                joined = true;
+            }
+        }
+        if (!joined) {
+            out.push_back(rect(run.band, 1, run.first, run.end));
+            bands.push_back(1);
+        }
+    }
+    if (out.size() <= MAX_DIFF_RECTS)
+        return true;
+    // Too many to put out one by one: one rectangle per band over its changed columns.
+    out.clear();
+    for (size_t i = 0; i < runs.size();) {
+        size_t e = i + 1;
+        int end = runs[i].end;
+        while (e < runs.size() && runs[e].band == runs[i].band)
+            end = std::max(end, runs[e++].end);
+        out.push_back(rect(runs[i].band, 1, runs[i].first, end));
+        i = e;
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "render/ArtImage.h"
 
 #include "core/VTReport.h"
+#include "render/HueManager.h"
+#include "render/SpanKernels.h"
 
 #include <cstring>
 
@@ -124,20 +126,30 @@ Pixel GetArtPixel(const ArtImage* image, int x, int y)
     }
 }
 
-void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, int y)
+namespace {
+
+namespace artimage {
+
+// The span behind a plain span pointer, for the walks that have no kernel for it.
+struct CallSpan {
+    SpanFunc span;
+    void operator()(Pixel* dst, const Pixel* src, int n) const { span(dst, src, n); }
+};
+
+// The visible runs of rows [firstRow, endRow) and columns [first, end) of the image placed at
+// (x, y), each handed to `span`. Inlined into every walk so that a kernel span costs no call.
+template <class Span>
+[[gnu::always_inline]] inline void WalkClipped(const Span& span, const ArtImage& image, int x, int y,
+                                               int first, int end, int firstRow, int endRow)
 {
-    artimage::State& s = artimage::state();
-    if (!image || image->empty())
-        return;
-    const int first = clip.left > x ? clip.left - x : 0;
-    const int end = clip.right < x + image->width() ? clip.right - x : image->width();
-    if (first >= end)
-        return;
-    const int firstRow = clip.top > y ? clip.top - y : 0;
-    const int endRow = clip.bottom < y + image->height() ? clip.bottom - y : image->height();
-    for (int r = firstRow; r < endRow; ++r) {
-        Pixel* dst = s.targetPixels + static_cast<ptrdiff_t>(y + r) * s.targetPitch + x;
-        const uint16_t* run = image->row(r);
+    // Kept in locals: the vector stores may alias anything as far as the compiler knows, so
+    // members would be read again for every row.
+    const ptrdiff_t pitch = state().targetPitch;
+    Pixel* dst = state().targetPixels + static_cast<ptrdiff_t>(y + firstRow) * pitch + x;
+    const uint16_t* const starts = image.rowStarts();
+    const uint16_t* const runs = image.runs();
+    for (int r = firstRow; r < endRow; ++r, dst += pitch) {
+        const uint16_t* run = runs + starts[r];
         int c = 0;
         for (;;) {
             const int n = run[1];
@@ -160,14 +172,16 @@ void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, 
     }
 }
 
-void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
+template <class Span>
+[[gnu::always_inline]] inline void WalkUnclipped(const Span& span, const ArtImage& image, int x, int y)
 {
-    artimage::State& s = artimage::state();
-    if (!image || image->empty())
-        return;
-    for (int r = 0; r < image->height(); ++r) {
-        Pixel* dst = s.targetPixels + static_cast<ptrdiff_t>(y + r) * s.targetPitch + x;
-        const uint16_t* run = image->row(r);
+    const ptrdiff_t pitch = state().targetPitch;
+    Pixel* dst = state().targetPixels + static_cast<ptrdiff_t>(y) * pitch + x;
+    const uint16_t* const starts = image.rowStarts();
+    const uint16_t* const runs = image.runs();
+    const int height = image.height();
+    for (int r = 0; r < height; ++r, dst += pitch) {
+        const uint16_t* run = runs + starts[r];
         int c = 0;
         for (;;) {
             const int n = run[1];
@@ -179,6 +193,75 @@ void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
             run += 2 + n;
         }
     }
+}
+
+#if defined(VT_SPAN_KERNELS)
+// The spans most item art is drawn with, through their kernels; false for any other span.
+template <class Walk> VT_WIDE_TARGET bool WalkWide(SpanFunc span, Walk&& walk)
+{
+    if (span == SpanCopy) {
+        walk(kernels::CopyKernel{});
+        return true;
+    }
+    if (span == RunHue) {
+        walk(kernels::HueKernel{_mm512_loadu_si512(HueRow(GetCurrentHue()))});
+        return true;
+    }
+    if (span == RunBlend75) {
+        walk(kernels::Blend75Kernel{});
+        return true;
+    }
+    if (span == RunHueBlend) {
+        walk(kernels::HueBlendKernel{_mm512_loadu_si512(HueRow(GetCurrentHue()))});
+        return true;
+    }
+    return false;
+}
+
+VT_WIDE_TARGET bool ClippedWide(SpanFunc span, const ArtImage& image, int x, int y, int first, int end,
+                                int firstRow, int endRow)
+{
+    return WalkWide(span, [&](const auto& kernel) VT_WIDE_TARGET {
+        WalkClipped(kernel, image, x, y, first, end, firstRow, endRow);
+    });
+}
+
+VT_WIDE_TARGET bool UnclippedWide(SpanFunc span, const ArtImage& image, int x, int y)
+{
+    return WalkWide(span, [&](const auto& kernel) VT_WIDE_TARGET { WalkUnclipped(kernel, image, x, y); });
+}
+#endif
+
+} // namespace artimage
+
+} // namespace
+
+void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, int y)
+{
+    if (!image || image->empty())
+        return;
+    const int first = clip.left > x ? clip.left - x : 0;
+    const int end = clip.right < x + image->width() ? clip.right - x : image->width();
+    if (first >= end)
+        return;
+    const int firstRow = clip.top > y ? clip.top - y : 0;
+    const int endRow = clip.bottom < y + image->height() ? clip.bottom - y : image->height();
+#if defined(VT_SPAN_KERNELS)
+    if (WideSpansAvailable() && artimage::ClippedWide(span, *image, x, y, first, end, firstRow, endRow))
+        return;
+#endif
+    artimage::WalkClipped(artimage::CallSpan{span}, *image, x, y, first, end, firstRow, endRow);
+}
+
+void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
+{
+    if (!image || image->empty())
+        return;
+#if defined(VT_SPAN_KERNELS)
+    if (WideSpansAvailable() && artimage::UnclippedWide(span, *image, x, y))
+        return;
+#endif
+    artimage::WalkUnclipped(artimage::CallSpan{span}, *image, x, y);
 }
 
 } // namespace render

@@ -33,7 +33,10 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     // The first run of row r: {gap, count, pixels...} repeated, ended by a count of 0.
-    const uint16_t* row(int r) const { return m_words + HEADER_WORDS + m_height + m_words[HEADER_WORDS + r]; }
+    const uint16_t* row(int r) const { return runs() + rowStarts()[r]; }
+    // Row r begins rowStarts()[r] words into runs(); walks over many rows keep both at hand.
+    const uint16_t* rowStarts() const { return m_words + HEADER_WORDS; }
+    const uint16_t* runs() const { return m_words + HEADER_WORDS + m_height; }
 
 private:
     const uint16_t* m_words = nullptr;

@@ -15,12 +15,50 @@ namespace {
 // or damaged record is looked up (and logged) once.
 template <typename T> using Kept = std::unordered_map<int, std::unique_ptr<T>>;
 
+// The last answer for each of a few hundred slots, in front of a kept table: a frame asks for
+// the same images hundreds of times, and the table costs a division and a node walk per request.
+// The kept images never move, so an answer stays good until its id is forgotten.
+template <typename T> class Recent {
+public:
+    bool Find(int id, const T*& image) const
+    {
+        const Slot& slot = m_slots[static_cast<unsigned>(id) % SLOTS];
+        if (!slot.used || slot.id != id)
+            return false;
+        image = slot.image;
+        return true;
+    }
+    void Keep(int id, const T* image) { m_slots[static_cast<unsigned>(id) % SLOTS] = Slot{id, true, image}; }
+    void Forget(int id)
+    {
+        Slot& slot = m_slots[static_cast<unsigned>(id) % SLOTS];
+        if (slot.id == id)
+            slot = Slot{};
+    }
+    void Clear()
+    {
+        for (Slot& slot : m_slots)
+            slot = Slot{};
+    }
+
+private:
+    static constexpr unsigned SLOTS = 512;
+    struct Slot {
+        int id = 0;
+        bool used = false;
+        const T* image = nullptr;
+    };
+    Slot m_slots[SLOTS];
+};
+
 namespace artlookup {
 
 struct State {
     Kept<ArtImage> items;
     Kept<LandImage> lands;
     Kept<GumpImage> gumps;
+    Recent<ArtImage> recentItems;
+    Recent<LandImage> recentLands;
 };
 
 State& state()
@@ -35,7 +73,11 @@ State& state()
 
 const ArtImage* GetArtItem(int artId)
 {
-    auto [it, fresh] = artlookup::state().items.try_emplace(artId);
+    artlookup::State& s = artlookup::state();
+    const ArtImage* recent = nullptr;
+    if (s.recentItems.Find(artId, recent))
+        return recent;
+    auto [it, fresh] = s.items.try_emplace(artId);
     if (fresh) {
         int32_t length = 0, extra = 0;
         const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX_FILE, ART_DATA_FILE, artId, &length, &extra);
@@ -43,12 +85,17 @@ const ArtImage* GetArtItem(int artId)
         if (data && length > 0 && ArtImage::Validate(data, static_cast<size_t>(length), *image, artId, true))
             it->second = std::move(image);
     }
+    s.recentItems.Keep(artId, it->second.get());
     return it->second.get();
 }
 
 const LandImage* GetLandImage(int artId)
 {
-    auto [it, fresh] = artlookup::state().lands.try_emplace(artId);
+    artlookup::State& s = artlookup::state();
+    const LandImage* recent = nullptr;
+    if (s.recentLands.Find(artId, recent))
+        return recent;
+    auto [it, fresh] = s.lands.try_emplace(artId);
     if (fresh) {
         int32_t length = 0, extra = 0;
         const uint8_t* data = CDHDCache::GetCacheItem(ART_INDEX_FILE, ART_DATA_FILE, artId, &length, &extra);
@@ -62,6 +109,7 @@ const LandImage* GetLandImage(int artId)
                               length);
         }
     }
+    s.recentLands.Keep(artId, it->second.get());
     return it->second.get();
 }
 
@@ -86,6 +134,8 @@ void ForgetArtItem(int artId)
     artlookup::State& s = artlookup::state();
     s.items.erase(artId);
     s.lands.erase(artId);
+    s.recentItems.Forget(artId);
+    s.recentLands.Forget(artId);
 }
 
 void ForgetAllArt()
@@ -94,6 +144,8 @@ void ForgetAllArt()
     s.items.clear();
     s.lands.clear();
     s.gumps.clear();
+    s.recentItems.Clear();
+    s.recentLands.Clear();
 }
 
 namespace GumpArt {

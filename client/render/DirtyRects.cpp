@@ -5,6 +5,7 @@
 #include "render/ArtImage.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
+#include "render/SpanKernels.h"
 #include "render/WorldFrame.h"
 
 #include <algorithm>
@@ -87,6 +88,44 @@ void ClearRing(int r0, int r1, int c0, int c1)
             s.buffer[index] = 0;
         }
     }
+}
+
+#if defined(VT_SPAN_KERNELS)
+// The first member from `from` on that overlaps r, four members a step; `count` when none does.
+// A frame of moving mobiles adds a few hundred rectangles, each tested against every member.
+VT_WIDE_TARGET int FirstOverlapWide(const render::Rect* rects, int from, int count, const render::Rect& r)
+{
+    static_assert(sizeof(render::Rect) == 16, "a member is four ints, left, top, right, bottom");
+    // Lanes 0 and 1 of a member must lie below r's right and bottom, lanes 2 and 3 above its left
+    // and top.
+    const __m512i bound =
+        _mm512_setr_epi32(r.right, r.bottom, r.left, r.top, r.right, r.bottom, r.left, r.top, r.right,
+                          r.bottom, r.left, r.top, r.right, r.bottom, r.left, r.top);
+    for (int i = from; i < count; i += 4) {
+        const __mmask16 live =
+            static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(4 * std::min(4, count - i))));
+        const __m512i m = _mm512_maskz_loadu_epi32(live, rects + i);
+        const uint32_t sides = _mm512_mask_cmplt_epi32_mask(live & 0x3333, m, bound) |
+                               _mm512_mask_cmpgt_epi32_mask(live & 0xCCCC, m, bound);
+        const uint32_t all = sides & (sides >> 1) & (sides >> 2) & (sides >> 3) & 0x1111;
+        if (all)
+            return i + static_cast<int>(__builtin_ctz(all)) / 4;
+    }
+    return count;
+}
+#endif
+
+int FirstOverlap(const render::Rect& r, int from)
+{
+    const dirtyrects::State& s = dirtyrects::state();
+#if defined(VT_SPAN_KERNELS)
+    if (render::WideSpansAvailable())
+        return FirstOverlapWide(s.rects, from, s.count, r);
+#endif
+    for (int i = from; i < s.count; ++i)
+        if (Overlaps(s.rects[i], r))
+            return i;
+    return s.count;
 }
 
 void Dirty(int left, int top, int right, int bottom)
@@ -238,10 +277,8 @@ void AddUncovered(const render::Rect& r, int from)
         DrawManager::RedrawAll();
         return;
     }
-    for (int i = from; i < s.count; ++i) {
+    if (const int i = FirstOverlap(r, from); i < s.count) {
         const render::Rect m = s.rects[i];
-        if (!Overlaps(m, r))
-            continue;
         // Only the parts outside this member are new; they may still meet later members.
         const int bandTop = std::max(r.top, m.top);
         const int bandBottom = std::min(r.bottom, m.bottom);

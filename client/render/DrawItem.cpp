@@ -129,10 +129,13 @@ bool CDrawItem::IsHiddenByRoof() const
 {
     if (!listed)
         return true;
-    if (const CObj* obj = dynamic_cast<const CObj*>(this)) {
+    // Asked for every item in every drawn rectangle: the kind's own answer instead of a cast that
+    // searches the class tree.
+    if (IsObject()) {
+        const CObj& obj = static_cast<const CObj&>(*this);
         if (IsMobile())
-            return objectdraw::MobileHiddenByRoof(static_cast<const CMobile&>(*obj));
-        return objectdraw::HiddenByRoof(*obj);
+            return objectdraw::MobileHiddenByRoof(static_cast<const CMobile&>(obj));
+        return objectdraw::HiddenByRoof(obj);
     }
     return false;
 }

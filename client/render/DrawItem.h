@@ -49,6 +49,7 @@ public:
     // Unlink, marking the rectangle it covered dirty.
     virtual void RemoveFromDrawList();
 
+    // True for world objects (CObj and every kind of it) and nothing else: callers cast on it.
     virtual bool IsObject() const { return false; }
     virtual bool IsLand() const { return false; }
     virtual bool IsStretchedLand() const { return false; }

@@ -4,6 +4,7 @@
 #include "render/ArtImage.h"
 #include "render/BlendTables.h"
 #include "render/HueManager.h"
+#include "render/SpanKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,8 +30,9 @@ State& state()
 
 constexpr size_t FRAME_HEADER_BYTES = 8;
 
-// Calls visit(run, pixels) for each run; visit returns false to stop.
-template <typename Visit> void ForEachRun(const FrameRuns& runs, Visit visit)
+// Calls visit(run, pixels) for each run; visit returns false to stop. Inlined, so that a visit
+// built for wide vectors is inlined into it too.
+template <typename Visit> [[gnu::always_inline]] inline void ForEachRun(const FrameRuns& runs, Visit visit)
 {
     const uint8_t* p = runs.data();
     if (!p)
@@ -52,6 +54,111 @@ inline Pixel Darken(Pixel d, Pixel c)
     const uint8_t* row = BlendTables::state().shade[s];
     return MakePixel(row[RedOf(d)], row[GreenOf(d)], row[BlueOf(d)]);
 }
+
+#if defined(VT_SPAN_KERNELS)
+// The frame blitter's plain, hued and partly hued modes with 512-bit vectors, 32 pixels a step:
+// the 256-colour palette sits in eight registers and a colour is picked by three permutes over
+// pairs of them and two blends on bits 6 and 7 of its index; a mirrored run reverses its lanes.
+// Each pixel is what the plain loop writes.
+struct WidePalette {
+    __m512i part[8];
+};
+
+VT_WIDE_KERNEL __m512i PaletteColours(const WidePalette& p, __m512i index)
+{
+    const __m512i low = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(index, _mm512_set1_epi16(0x40)),
+                                                _mm512_permutex2var_epi16(p.part[0], index, p.part[1]),
+                                                _mm512_permutex2var_epi16(p.part[2], index, p.part[3]));
+    const __m512i high = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(index, _mm512_set1_epi16(0x40)),
+                                                 _mm512_permutex2var_epi16(p.part[4], index, p.part[5]),
+                                                 _mm512_permutex2var_epi16(p.part[6], index, p.part[7]));
+    return _mm512_mask_blend_epi16(_mm512_test_epi16_mask(index, _mm512_set1_epi16(0x80)), low, high);
+}
+
+// Where red, green and blue are equal.
+VT_WIDE_KERNEL __mmask32 GreyLanes(__m512i c)
+{
+    const __m512i five = _mm512_set1_epi16(31);
+    const __m512i r = _mm512_and_si512(_mm512_srli_epi16(c, 10), five);
+    const __m512i g = _mm512_and_si512(_mm512_srli_epi16(c, 5), five);
+    const __m512i b = _mm512_and_si512(c, five);
+    return _mm512_cmpeq_epi16_mask(r, g) & _mm512_cmpeq_epi16_mask(g, b);
+}
+
+// `mode`: 0 plain, 1 hued, 2 hued where grey.
+VT_WIDE_TARGET void FrameRunsWide(bool mirrored, int mode, int ax, int ay, const Rect& clip,
+                                  const Pixel* palette, const uint16_t* hueRow, const FrameRuns& runs,
+                                  Pixel* target, int pitch)
+{
+    WidePalette p;
+    for (int k = 0; k < 8; ++k)
+        p.part[k] = _mm512_loadu_si512(palette + 32 * k);
+    const __m512i hue = _mm512_loadu_si512(hueRow);
+    // Lane k holds 31 - k.
+    const __m512i reverse = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                             19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    ForEachRun(runs, [&](const FrameRun& run, const uint8_t* pixels) VT_WIDE_TARGET {
+        const int row = ay + run.rowOffset;
+        if (row >= clip.bottom)
+            return false;
+        if (row < clip.top)
+            return true;
+        const int start = mirrored ? ax - run.colOffset - run.length : ax + run.colOffset;
+        const int first = std::max(0, clip.left - start);
+        const int end = std::min(run.length, clip.right - start);
+        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch + start;
+        for (int i = first; i < end; i += 32) {
+            const int n = std::min(32, end - i);
+            const __mmask32 lanes = kernels::Lanes(n);
+            __m512i index;
+            if (mirrored) {
+                // Lane k shows byte run.length - 1 - (i + k): the n bytes below that, turned round.
+                const __m256i bytes = _mm256_maskz_loadu_epi8(lanes, pixels + (run.length - i - n));
+                index = _mm512_permutexvar_epi16(
+                    _mm512_sub_epi16(reverse, _mm512_set1_epi16(static_cast<short>(32 - n))),
+                    _mm512_cvtepu8_epi16(bytes));
+            } else {
+                index = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, pixels + i));
+            }
+            __m512i c = PaletteColours(p, index);
+            if (mode == 1)
+                c = kernels::HueOf(hue, c);
+            else if (mode == 2)
+                c = _mm512_mask_blend_epi16(GreyLanes(c), c, kernels::HueOf(hue, c));
+            _mm512_mask_storeu_epi16(line + i, lanes, c);
+        }
+        return true;
+    });
+}
+
+VT_WIDE_TARGET void ShadowRunsWide(bool mirrored, int ax, int ay, const Rect& clip, const FrameRuns& runs,
+                                   Pixel* target, int pitch)
+{
+    ForEachRun(runs, [&](const FrameRun& run, const uint8_t*) VT_WIDE_TARGET {
+        const int v = run.rowOffset;
+        if (v & 1)
+            return true;
+        const int half = v >> 1;
+        const int row = ay + half;
+        if (row >= clip.bottom)
+            return false;
+        if (row < clip.top)
+            return true;
+        const int start = (mirrored ? ax - run.colOffset - run.length : ax + run.colOffset) - half;
+        const int first = std::max(0, clip.left - start);
+        const int end = std::min(run.length, clip.right - start);
+        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch + start;
+        for (int i = first; i < end; i += 32) {
+            const __mmask32 lanes = kernels::Lanes(end - i);
+            const __m512i d = _mm512_maskz_loadu_epi16(lanes, line + i);
+            _mm512_mask_storeu_epi16(
+                line + i, lanes,
+                _mm512_and_si512(_mm512_srli_epi16(d, 1), _mm512_set1_epi16(MASK_HALF_SHIFTED)));
+        }
+        return true;
+    });
+}
+#endif
 
 } // namespace
 
@@ -141,6 +248,13 @@ void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, co
     const int hue = flags & BLIT_HUE_MASK;
     const uint16_t* hueRow = HueRow(hue - 1);
     const uint16_t mode = flags & (BLIT_DARKEN | BLIT_PARTIAL);
+#if defined(VT_SPAN_KERNELS)
+    if (WideSpansAvailable() && (hue == 0 || !(mode & BLIT_DARKEN))) {
+        const int wideMode = hue == 0 ? 0 : mode == 0 ? 1 : 2;
+        FrameRunsWide(mirrored, wideMode, ax, ay, clip, palette, hueRow, runs, target, pitch);
+        return;
+    }
+#endif
     ForEachRun(runs, [&](const FrameRun& run, const uint8_t* pixels) {
         const int row = ay + run.rowOffset;
         if (row >= clip.bottom)
@@ -185,6 +299,12 @@ void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& 
         return;
     const int ax = x - s.viewOffsetX;
     const int ay = y - s.viewOffsetY;
+#if defined(VT_SPAN_KERNELS)
+    if (WideSpansAvailable()) {
+        ShadowRunsWide(mirrored, ax, ay, clip, runs, target, pitch);
+        return;
+    }
+#endif
     ForEachRun(runs, [&](const FrameRun& run, const uint8_t*) {
         const int v = run.rowOffset;
         if (v & 1)

@@ -2,10 +2,12 @@
 #include "render/ArtImage.h"
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
+#include "render/SpanKernels.h"
 #include "render/Spans.h"
 #include "render/WorldArt.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -26,18 +28,18 @@ constexpr LandRow LandRowAt(int r)
 
 struct LandRowTable {
     LandRow rows[44];
-    LandRowTable()
-    {
-        for (int r = 0; r < 44; ++r)
-            rows[r] = LandRowAt(r);
-    }
 };
 
-const LandRowTable& Table()
+constexpr LandRowTable MakeRowTable()
 {
-    static const LandRowTable table;
+    LandRowTable table{};
+    for (int r = 0; r < 44; ++r)
+        table.rows[r] = LandRowAt(r);
     return table;
 }
+
+// Built by the compiler: a table made at first use would test its guard on every row drawn.
+constexpr LandRowTable ROW_TABLE = MakeRowTable();
 
 // A whole tile, the common case: every row's place and width are constants, so each row is a
 // few fixed moves with no look-up and no branch.
@@ -55,11 +57,40 @@ void CopyFlatTile(Pixel* dst, int pitch, const Pixel* image, std::integer_sequen
     (CopyFlatRow<R>(dst, pitch, image), ...);
 }
 
+// The part of each row of a tile at (x, y) inside columns [colFrom, colTo) and rows
+// [rowFrom, rowTo) of the tile, handed to `copy`.
+template <class Copy>
+[[gnu::always_inline]] inline void ForEachClippedRow(Pixel* target, int pitch, const Pixel* image, int x,
+                                                     int y, int colFrom, int colTo, int rowFrom, int rowTo,
+                                                     const Copy& copy)
+{
+    for (int r = rowFrom; r < rowTo; ++r) {
+        const LandRow& row = ROW_TABLE.rows[r];
+        const int from = std::max(row.start, colFrom);
+        const int to = std::min(row.start + row.width, colTo);
+        if (from >= to)
+            continue;
+        copy(target + static_cast<ptrdiff_t>(y + r) * pitch + x + from,
+             image + row.firstPixel + (from - row.start), to - from);
+    }
+}
+
+#if defined(VT_SPAN_KERNELS)
+// A land row is at most 44 pixels: one or two masked moves.
+VT_WIDE_TARGET void ClippedTileWide(Pixel* target, int pitch, const Pixel* image, int x, int y, int colFrom,
+                                    int colTo, int rowFrom, int rowTo)
+{
+    ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo,
+                      [](Pixel* dst, const Pixel* src, int n)
+                          VT_WIDE_TARGET { kernels::CopyShortRun(dst, src, n); });
+}
+#endif
+
 } // namespace
 
 const LandRow* LandRows()
 {
-    return Table().rows;
+    return ROW_TABLE.rows;
 }
 
 void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
@@ -76,22 +107,22 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
     const int colTo = std::min(44, clip.right - x);
     const int rowFrom = std::max(0, clip.top - y);
     const int rowTo = std::min(43, clip.bottom - y);
-    WorldArtSource& art = WorldArt();
-    for (int r = rowFrom; r < rowTo; ++r) {
-        const LandRow& row = Table().rows[r];
-        const int from = std::max(row.start, colFrom);
-        const int to = std::min(row.start + row.width, colTo);
-        if (from >= to)
-            continue;
-        const Pixel* src = image + row.firstPixel + (from - row.start);
-        Pixel* dst = target + static_cast<ptrdiff_t>(y + r) * pitch + x + from;
-        if (grey) {
-            for (int i = 0; i < to - from; ++i)
-                dst[i] = art.Grey(src[i]);
-        } else {
-            SpanCopy(dst, src, to - from);
-        }
+    if (grey) {
+        WorldArtSource& art = WorldArt();
+        ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo,
+                          [&art](Pixel* dst, const Pixel* src, int n) {
+                              for (int i = 0; i < n; ++i)
+                                  dst[i] = art.Grey(src[i]);
+                          });
+        return;
     }
+#if defined(VT_SPAN_KERNELS)
+    if (WideSpansAvailable()) {
+        ClippedTileWide(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo);
+        return;
+    }
+#endif
+    ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo, SpanCopy);
 }
 
 namespace {
@@ -125,6 +156,69 @@ struct Edge {
     }
 };
 
+#if defined(VT_SPAN_KERNELS)
+// Pixels [x, end) of a textured row, sixteen at a time, exactly as the loop of DrawSpanRow: the
+// texel and shade steps in 32-bit lanes, the texels read in pairs by a gather of whole words from
+// inside the texture, the shade computed as the table holds it, c * (32 - s) / 32. False, having
+// drawn nothing, where a lane could not hold every step of the row or the texture is not at a
+// word boundary.
+VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64_t v, int64_t s, int64_t du,
+                                    int64_t dv, int64_t ds, const Pixel* texture, int sizeCode)
+{
+    const int count = end - x;
+    if (count <= 0)
+        return true;
+    const auto fits = [count](int64_t at, int64_t step) {
+        const int64_t last = at + step * (count - 1);
+        return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
+    };
+    if (!fits(u, du) || !fits(v, dv) || !fits(s, ds) || reinterpret_cast<uintptr_t>(texture) % 4 != 0)
+        return false;
+    // Only the low 32 bits of each step matter: a value that fits a lane is reached the same way
+    // modulo 2^32.
+    const auto lanes = [](int64_t at, int64_t step) VT_WIDE_TARGET {
+        const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(at)),
+                                _mm512_mullo_epi32(_mm512_set1_epi32(static_cast<int32_t>(step)), iota));
+    };
+    const auto stride = [](int64_t step) VT_WIDE_TARGET {
+        return _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * 16u));
+    };
+    __m512i U = lanes(u, du), V = lanes(v, dv), S = lanes(s, ds);
+    const __m512i stepU = stride(du), stepV = stride(dv), stepS = stride(ds);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i maxTexel = _mm512_set1_epi32(sizeCode ? 127 : 63);
+    const __m512i maxShade = _mm512_set1_epi32(31);
+    const __m512i channelMask = _mm512_set1_epi32(31);
+    const __m128i shift = _mm_cvtsi32_si128(6 + sizeCode);
+    const int* words = reinterpret_cast<const int*>(texture);
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 live =
+            static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(std::min(count - i, 16))));
+        const __m512i tu = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(U, FIX), zero), maxTexel);
+        const __m512i tv = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(V, FIX), zero), maxTexel);
+        const __m512i index = _mm512_add_epi32(_mm512_sll_epi32(tv, shift), tu);
+        const __m512i pair = _mm512_mask_i32gather_epi32(zero, live, _mm512_srli_epi32(index, 1), words, 4);
+        const __m512i half = _mm512_slli_epi32(_mm512_and_si512(index, _mm512_set1_epi32(1)), 4);
+        const __m512i texel = _mm512_srlv_epi32(pair, half);
+        const __m512i level = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(S, FIX), zero), maxShade);
+        const __m512i keep = _mm512_sub_epi32(_mm512_set1_epi32(32), level);
+        const auto channel = [&](int at) VT_WIDE_TARGET {
+            const __m512i c = _mm512_and_si512(_mm512_srli_epi32(texel, at), channelMask);
+            return _mm512_srli_epi32(_mm512_mullo_epi32(c, keep), 5);
+        };
+        const __m512i pixel = _mm512_or_si512(
+            _mm512_or_si512(_mm512_slli_epi32(channel(10), 10), _mm512_slli_epi32(channel(5), 5)),
+            channel(0));
+        _mm512_mask_cvtepi32_storeu_epi16(row + x + i, live, pixel);
+        U = _mm512_add_epi32(U, stepU);
+        V = _mm512_add_epi32(V, stepV);
+        S = _mm512_add_epi32(S, stepS);
+    }
+    return true;
+}
+#endif
+
 void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, const Rect& clip,
                  const Pixel* texture, int sizeCode, bool grey)
 {
@@ -147,6 +241,10 @@ void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, co
         x = clip.left;
     }
     const int end = std::min(clip.right, xr);
+#if defined(VT_SPAN_KERNELS)
+    if (!grey && WideSpansAvailable() && TexturedRunWide(row, x, end, u, v, s, du, dv, ds, texture, sizeCode))
+        return;
+#endif
     const int max = sizeCode ? 127 : 63;
     const int shift = 6 + sizeCode;
     WorldArtSource& art = WorldArt();

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // A light source as the passes see it: its shape placed on the screen, and in the coloured pass
@@ -39,14 +43,24 @@ struct ShapeAmounts {
     std::vector<uint8_t> planes;
 };
 
-bool WideVectorsAvailable()
+// The widest integer vectors of this processor that a copy of the passes is built for.
+int WidestVectorBits()
 {
 #if defined(__x86_64__)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        return 512;
+    if (__builtin_cpu_supports("avx2"))
+        return 256;
 #endif
+    return 128;
 }
+
+// Columns [x, x + width) of a band, lit by some light or not.
+struct BlockRun {
+    int x;
+    int width;
+    bool lit;
+};
 
 namespace lightfiles {
 
@@ -63,7 +77,8 @@ struct State {
     std::vector<ShapeAmounts> amounts;
     std::vector<uint8_t> dark;
     std::vector<uint8_t> blockLit;
-    bool wideVectors = WideVectorsAvailable();
+    std::vector<BlockRun> runs;
+    int vectorBits = WidestVectorBits();
 };
 
 State& state()
@@ -229,11 +244,11 @@ int PlayerPersonalLight(bool& ghost)
     return player ? player->personalLight : 0;
 }
 
-// Sixteen pixels at a time through the compiler's generic vectors. The kernels are inlined into
-// two copies of the pass: one built for 256-bit integer vectors, taken where the processor has
-// them, and one where the same code runs as two 128-bit halves (SSE2 or NEON registers). The
-// choice is a plain call made once, not a loader-resolved function, which sanitizer runtimes do
-// not survive.
+// Many pixels at a time through the compiler's generic vectors, N lanes of a vector. The kernels
+// are inlined into three copies of the pass: one built for 512-bit integer vectors (32 pixels a
+// step), one for 256-bit vectors (16), each taken where the processor has them, and one where the
+// 16-lane code runs as two 128-bit halves (SSE2 or NEON registers). The choice is a plain call
+// made once, not a loader-resolved function, which sanitizer runtimes do not survive.
 #if defined(__x86_64__)
 #define VT_WIDE_VECTOR_COPY 1
 #endif
@@ -241,120 +256,166 @@ int PlayerPersonalLight(bool& ghost)
 
 namespace lightshade {
 
-using Wide16 = uint16_t __attribute__((vector_size(32)));
-using Wide8 = uint8_t __attribute__((vector_size(16)));
-constexpr int WIDE = 16;
+template <int N> using U16 = uint16_t __attribute__((vector_size(2 * N)));
+template <int N> using U8 = uint8_t __attribute__((vector_size(N)));
 
 // Each 5-bit channel c darkened by d (0-31) becomes c * (32 - d) / 32, the shade table's value,
-// computed rather than looked up so that many pixels go at once; the shifts place red and green
-// in the 5-5-5 or the 5-6-5 layout (green's low bit 0).
-struct ShadeLayout {
-    int redShift;
-    int greenShift;
-};
-
-// In place, through references: 256-bit values passed by value would change the calling
-// convention between the two copies.
-VT_KERNEL void ShadeWide(Wide16& p, const Wide16& red, const Wide16& green, const Wide16& blue,
-                         ShadeLayout to)
+// computed rather than looked up so that many pixels go at once; the result is placed in the
+// 5-5-5 or, with `to565`, the 5-6-5 layout (green's low bit 0). Fixed shifts for each layout:
+// a shift by a count held in a register costs the vector units more.
+//
+// In place, through references: wide values passed by value would change the calling convention
+// between the copies.
+template <int N, bool TO565>
+VT_KERNEL void ShadeWide(U16<N>& p, const U16<N>& red, const U16<N>& green, const U16<N>& blue)
 {
-    const Wide16 r = (((p >> 10) & 31) * (32 - red)) >> 5;
-    const Wide16 g = (((p >> 5) & 31) * (32 - green)) >> 5;
-    const Wide16 b = ((p & 31) * (32 - blue)) >> 5;
-    p = r << to.redShift | g << to.greenShift | b;
+    const U16<N> r = (((p >> 10) & 31) * (32 - red)) >> 5;
+    const U16<N> g = (((p >> 5) & 31) * (32 - green)) >> 5;
+    const U16<N> b = ((p & 31) * (32 - blue)) >> 5;
+    p = r << (TO565 ? 11 : 10) | g << (TO565 ? 6 : 5) | b;
 }
 
-VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red, int green, int blue, ShadeLayout to)
+template <bool TO565> VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red, int green, int blue)
 {
     const int r = ((p >> 10) & 31) * (32 - red) >> 5;
     const int g = ((p >> 5) & 31) * (32 - green) >> 5;
     const int b = (p & 31) * (32 - blue) >> 5;
-    return static_cast<render::Pixel>(r << to.redShift | g << to.greenShift | b);
+    return static_cast<render::Pixel>(r << (TO565 ? 11 : 10) | g << (TO565 ? 6 : 5) | b);
 }
 
 // A row darkened by a darkness per pixel and channel.
+template <int N, bool TO565>
 VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
-                        int width, ShadeLayout to)
+                        int width)
 {
     int x = 0;
-    for (; x + WIDE <= width; x += WIDE) {
-        Wide16 p;
-        Wide8 dr, dg, db;
+    for (; x + N <= width; x += N) {
+        U16<N> p;
+        U8<N> dr, dg, db;
         std::memcpy(&p, row + x, sizeof(p));
         std::memcpy(&dr, red + x, sizeof(dr));
         std::memcpy(&dg, green + x, sizeof(dg));
         std::memcpy(&db, blue + x, sizeof(db));
-        ShadeWide(p, __builtin_convertvector(dr, Wide16), __builtin_convertvector(dg, Wide16),
-                  __builtin_convertvector(db, Wide16), to);
+        ShadeWide<N, TO565>(p, __builtin_convertvector(dr, U16<N>), __builtin_convertvector(dg, U16<N>),
+                            __builtin_convertvector(db, U16<N>));
         std::memcpy(row + x, &p, sizeof(p));
     }
     for (; x < width; ++x)
-        row[x] = ShadeOne(row[x], red[x], green[x], blue[x], to);
+        row[x] = ShadeOne<TO565>(row[x], red[x], green[x], blue[x]);
 }
 
 // A row under one darkness in all channels (where no light reaches).
-VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width, ShadeLayout to)
+template <int N, bool TO565> VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
 {
-    const Wide16 d = Wide16{} + static_cast<uint16_t>(darkness);
+    const U16<N> d = U16<N>{} + static_cast<uint16_t>(darkness);
     int x = 0;
-    for (; x + WIDE <= width; x += WIDE) {
-        Wide16 p;
+    for (; x + N <= width; x += N) {
+        U16<N> p;
         std::memcpy(&p, row + x, sizeof(p));
-        ShadeWide(p, d, d, d, to);
+        ShadeWide<N, TO565>(p, d, d, d);
         std::memcpy(row + x, &p, sizeof(p));
     }
     for (; x < width; ++x)
-        row[x] = ShadeOne(row[x], darkness, darkness, darkness, to);
+        row[x] = ShadeOne<TO565>(row[x], darkness, darkness, darkness);
 }
 
-} // namespace lightshade
+// Under one darkness each 5-bit channel value has one result: the three channels' results for
+// every value, each already in its place in the pixel.
+struct FlatTables {
+    alignas(64) uint16_t red[32];
+    alignas(64) uint16_t green[32];
+    alignas(64) uint16_t blue[32];
+};
 
-using U8x32 = uint8_t __attribute__((vector_size(32)));
-using U8x16 = uint8_t __attribute__((vector_size(16)));
-using I8x16 = int8_t __attribute__((vector_size(16)));
-using I16x16 = int16_t __attribute__((vector_size(32)));
-
-// darkness = max(0, darkness - amount), thirty-two at a time.
-VT_KERNEL void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int n)
+inline FlatTables MakeFlatTables(int darkness, bool to565)
 {
-    int i = 0;
-    for (; i + 32 <= n; i += 32) {
-        U8x32 d, a;
+    FlatTables t;
+    for (int c = 0; c < 32; ++c) {
+        const int v = c * (32 - darkness) >> 5;
+        t.red[c] = static_cast<uint16_t>(v << (to565 ? 11 : 10));
+        t.green[c] = static_cast<uint16_t>(v << (to565 ? 6 : 5));
+        t.blue[c] = static_cast<uint16_t>(v);
+    }
+    return t;
+}
+
+#ifdef VT_WIDE_VECTOR_COPY
+// ShadeRowFlat through the tables, 32 pixels a step: three lookups instead of the multiplies.
+// A lookup reads only the low five bits of its index, so no channel is masked first, and bit 15
+// of a pixel never reaches the result, as in ShadeOne.
+__attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pixel* row, const FlatTables& t,
+                                                                     int width)
+{
+    const __m512i red = _mm512_load_si512(t.red);
+    const __m512i green = _mm512_load_si512(t.green);
+    const __m512i blue = _mm512_load_si512(t.blue);
+    for (int x = 0; x < width; x += 32) {
+        const int n = width - x;
+        const __mmask32 lanes = n >= 32 ? ~__mmask32{0} : static_cast<__mmask32>((1u << n) - 1);
+        const __m512i p = _mm512_maskz_loadu_epi16(lanes, row + x);
+        const __m512i r = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 10), red);
+        const __m512i g = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 5), green);
+        const __m512i b = _mm512_permutexvar_epi16(p, blue);
+        _mm512_mask_storeu_epi16(row + x, lanes, _mm512_ternarylogic_epi64(r, g, b, 0xFE));
+    }
+}
+#endif
+
+// darkness = max(0, darkness - amount), K at a time, then the rest in halving steps down to 8
+// and one at a time: a light's rows are a few dozen bytes, and the bytes after the last full step
+// would otherwise all go one at a time.
+template <int K> VT_KERNEL void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int i, int n)
+{
+    for (; i + K <= n; i += K) {
+        U8<K> d, a;
         std::memcpy(&d, darkness + i, sizeof(d));
         std::memcpy(&a, amount + i, sizeof(a));
-        const U8x32 less = reinterpret_cast<U8x32>(a < d);
+        const U8<K> less = reinterpret_cast<U8<K>>(a < d);
         d -= (a & less) | (d & ~less);
         std::memcpy(darkness + i, &d, sizeof(d));
     }
-    for (; i < n; ++i)
-        darkness[i] = static_cast<uint8_t>(std::max(0, darkness[i] - amount[i]));
+    if constexpr (K > 8) {
+        SubtractSaturated<K / 2>(darkness, amount, i, n);
+    } else {
+        for (; i < n; ++i)
+            darkness[i] = static_cast<uint8_t>(std::max(0, darkness[i] - amount[i]));
+    }
 }
 
-// darkness = clamp(darkness - value, 0, 31) for signed light values, sixteen at a time.
-VT_KERNEL void SubtractClamped(uint8_t* darkness, const int8_t* values, int n)
+template <int N> using I8 = int8_t __attribute__((vector_size(N)));
+template <int N> using I16 = int16_t __attribute__((vector_size(2 * N)));
+
+// darkness = clamp(darkness - value, 0, 31) for signed light values, K at a time, the rest as
+// above.
+template <int K> VT_KERNEL void SubtractClamped(uint8_t* darkness, const int8_t* values, int i, int n)
 {
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        U8x16 d;
-        I8x16 v;
+    for (; i + K <= n; i += K) {
+        U8<K> d;
+        I8<K> v;
         std::memcpy(&d, darkness + i, sizeof(d));
         std::memcpy(&v, values + i, sizeof(v));
-        I16x16 r = __builtin_convertvector(d, I16x16) - __builtin_convertvector(v, I16x16);
+        I16<K> r = __builtin_convertvector(d, I16<K>) - __builtin_convertvector(v, I16<K>);
         r &= r > 0;
-        const I16x16 over = r > 31;
+        const I16<K> over = r > 31;
         r = (r & ~over) | (31 & over);
-        const U8x16 out = __builtin_convertvector(r, U8x16);
+        const U8<K> out = __builtin_convertvector(r, U8<K>);
         std::memcpy(darkness + i, &out, sizeof(out));
     }
-    for (; i < n; ++i)
-        darkness[i] = static_cast<uint8_t>(std::clamp(darkness[i] - values[i], 0, 31));
+    if constexpr (K > 8) {
+        SubtractClamped<K / 2>(darkness, values, i, n);
+    } else {
+        for (; i < n; ++i)
+            darkness[i] = static_cast<uint8_t>(std::clamp(darkness[i] - values[i], 0, 31));
+    }
 }
+
+} // namespace lightshade
 
 // One pass over a drawn rectangle: three darkness channels for coloured light, one for plain.
 // The rectangle goes in bands of 48 rows and blocks of 64 columns; only the blocks a light
 // reaches get a darkness buffer, the rest take the ambient level. The pixels are then shaded row
 // by row across the whole band, the order the memory is laid out in.
-VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
+template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
     using lighting::BLOCK_HEIGHT;
     using lighting::BLOCK_WIDTH;
@@ -374,7 +435,6 @@ VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
         return;
     lightfiles::State& st = lightfiles::state();
     PlaceLights(coloured, st.lights);
-    const lightshade::ShadeLayout layout{to565 ? 11 : 10, to565 ? 6 : 5};
     const int width = rect.right - rect.left;
     const int blocks = (width + BLOCK_WIDTH - 1) / BLOCK_WIDTH;
     // Planes of red, green and blue darkness over the band; the plain pass uses the first for all
@@ -385,6 +445,7 @@ VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
     st.blockLit.resize(static_cast<size_t>(blocks));
     uint8_t* const dark[3] = {st.dark.data(), st.dark.data() + (coloured ? plane : 0),
                               st.dark.data() + (coloured ? 2 * plane : 0)};
+    [[maybe_unused]] const lightshade::FlatTables flat = lightshade::MakeFlatTables(ambient, to565);
 
     for (int by = rect.top; by < rect.bottom; by += BLOCK_HEIGHT) {
         const int bottom = std::min(by + BLOCK_HEIGHT, rect.bottom);
@@ -414,52 +475,77 @@ VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
                     static_cast<size_t>(y - light.rect.top) * light.shape.width + (left - light.rect.left);
                 const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
                 if (!coloured) {
-                    SubtractClamped(dark[0] + at, light.shape.values + from, n);
+                    lightshade::SubtractClamped<N>(dark[0] + at, light.shape.values + from, 0, n);
                     continue;
                 }
                 for (int c = 0; c < 3; ++c)
-                    SubtractSaturated(dark[c] + at, light.amounts + c * area + from, n);
+                    lightshade::SubtractSaturated<2 * N>(dark[c] + at, light.amounts + c * area + from, 0, n);
             }
         }
 
+        // Runs of blocks alike, found once for the band: lit ones read their darkness, the others
+        // the ambient level.
+        st.runs.clear();
+        for (int b = 0; b < blocks;) {
+            int e = b + 1;
+            while (e < blocks && st.blockLit[e] == st.blockLit[b])
+                ++e;
+            const int x0 = b * BLOCK_WIDTH;
+            st.runs.push_back(BlockRun{x0, std::min(e * BLOCK_WIDTH, width) - x0, st.blockLit[b] != 0});
+            b = e;
+        }
         for (int y = by; y < bottom; ++y) {
             render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
             const size_t at = static_cast<size_t>(y - by) * width;
-            // Runs of blocks alike: lit ones read their darkness, the others the ambient level.
-            for (int b = 0; b < blocks;) {
-                int e = b + 1;
-                while (e < blocks && st.blockLit[e] == st.blockLit[b])
-                    ++e;
-                const int x0 = b * BLOCK_WIDTH;
-                const int n = std::min(e * BLOCK_WIDTH, width) - x0;
-                if (st.blockLit[b])
-                    lightshade::ShadeRow(row + x0, dark[0] + at + x0, dark[1] + at + x0, dark[2] + at + x0, n,
-                                         layout);
+            for (const BlockRun& run : st.runs) {
+                const int x0 = run.x;
+                const int n = run.width;
+                const uint8_t* red = dark[0] + at + x0;
+                const uint8_t* green = dark[1] + at + x0;
+                const uint8_t* blue = dark[2] + at + x0;
+                if (run.lit && to565) {
+                    lightshade::ShadeRow<N, true>(row + x0, red, green, blue, n);
+                } else if (run.lit) {
+                    lightshade::ShadeRow<N, false>(row + x0, red, green, blue, n);
+                }
+#ifdef VT_WIDE_VECTOR_COPY
+                else if constexpr (N == 32) {
+                    lightshade::ShadeRowFlatLookup(row + x0, flat, n);
+                }
+#endif
+                else if (to565)
+                    lightshade::ShadeRowFlat<N, true>(row + x0, ambient, n);
                 else
-                    lightshade::ShadeRowFlat(row + x0, ambient, n, layout);
-                b = e;
+                    lightshade::ShadeRowFlat<N, false>(row + x0, ambient, n);
             }
         }
     }
 }
 
 #ifdef VT_WIDE_VECTOR_COPY
-__attribute__((target("avx2"))) void LightPassWide(const render::Rect& rect, bool coloured)
+__attribute__((target("avx512bw,avx512vl"))) void LightPass512(const render::Rect& rect, bool coloured)
 {
-    LightPassBody(rect, coloured);
+    LightPassBody<32>(rect, coloured);
+}
+
+__attribute__((target("avx2"))) void LightPass256(const render::Rect& rect, bool coloured)
+{
+    LightPassBody<16>(rect, coloured);
 }
 #endif
 
 void LightPassNarrow(const render::Rect& rect, bool coloured)
 {
-    LightPassBody(rect, coloured);
+    LightPassBody<16>(rect, coloured);
 }
 
 void LightPass(const render::Rect& rect, bool coloured)
 {
 #ifdef VT_WIDE_VECTOR_COPY
-    if (lightfiles::state().wideVectors)
-        return LightPassWide(rect, coloured);
+    if (lightfiles::state().vectorBits == 512)
+        return LightPass512(rect, coloured);
+    if (lightfiles::state().vectorBits == 256)
+        return LightPass256(rect, coloured);
 #endif
     LightPassNarrow(rect, coloured);
 }
@@ -561,9 +647,12 @@ void DrawManager::LightRect(const render::Rect& rect)
 
 namespace lighting {
 
-bool UseWideVectors(bool on)
+int UseVectorBits(int bits)
 {
-    return lightfiles::state().wideVectors = on && WideVectorsAvailable();
+    const int widest = WidestVectorBits();
+    return lightfiles::state().vectorBits = bits >= 512 && widest >= 512   ? 512
+                                            : bits >= 256 && widest >= 256 ? 256
+                                                                           : 128;
 }
 
 int AmbientDarkness(bool coloured, int overall, int personal, bool darkNights, bool ghost)

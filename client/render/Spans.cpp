@@ -3,12 +3,9 @@
 #include "render/BlendTables.h"
 #include "render/HueManager.h"
 #include "render/RenderOptions.h"
+#include "render/SpanKernels.h"
 
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace render {
 
@@ -19,7 +16,8 @@ namespace spans {
 bool WideVectorsAvailable()
 {
 #if defined(__x86_64__)
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("bmi2");
 #else
     return false;
 #endif
@@ -159,72 +157,52 @@ __attribute__((target("avx512bw,avx512vl"))) void CopyTransparentMasked(Pixel* d
     }
 }
 
-// A hue row is 32 colours, one register: a permute looks every lane's colour up in it at once.
-// The masks cover the last count % 32 pixels; a masked load reads nothing past them.
-__attribute__((target("avx512bw"))) inline __mmask32 Lanes(int n)
-{
-    return n >= 32 ? ~__mmask32(0) : n <= 0 ? __mmask32(0) : static_cast<__mmask32>((1u << n) - 1);
-}
-
-__attribute__((target("avx512bw"))) inline __m512i HueOf(__m512i row, __m512i s)
-{
-    return _mm512_permutexvar_epi16(_mm512_srli_epi16(s, 10), row);
-}
-
-__attribute__((target("avx512bw"))) inline __m512i Blend75Wide(__m512i d, __m512i s)
-{
-    const __m512i quarter = _mm512_set1_epi16(static_cast<short>(MASK_QUARTER));
-    const __m512i half = _mm512_set1_epi16(static_cast<short>(MASK_HALF));
-    const __m512i sum = _mm512_add_epi16(_mm512_and_si512(d, quarter), _mm512_and_si512(s, quarter));
-    const __m512i mixed = _mm512_add_epi16(_mm512_srli_epi16(sum, 1), _mm512_and_si512(s, half));
-    return _mm512_or_si512(_mm512_srli_epi16(mixed, 1), _mm512_set1_epi16(1));
-}
-
 // Every lane's result depends on its source alone, so the last block may overlap the one
 // before it.
-__attribute__((target("avx512bw"))) void RunHueWide(Pixel* dst, const Pixel* src, int count,
-                                                    const uint16_t* hue)
+VT_WIDE_TARGET void RunHueWide(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
 {
     const __m512i row = _mm512_loadu_si512(hue);
     if (count < 32) {
-        const __mmask32 lanes = Lanes(count);
-        _mm512_mask_storeu_epi16(dst, lanes, HueOf(row, _mm512_maskz_loadu_epi16(lanes, src)));
+        const __mmask32 lanes = kernels::Lanes(count);
+        _mm512_mask_storeu_epi16(dst, lanes, kernels::HueOf(row, _mm512_maskz_loadu_epi16(lanes, src)));
         return;
     }
     for (int i = 0;; i += 32) {
         if (i > count - 32)
             i = count - 32;
-        _mm512_storeu_si512(dst + i, HueOf(row, _mm512_loadu_si512(src + i)));
+        _mm512_storeu_si512(dst + i, kernels::HueOf(row, _mm512_loadu_si512(src + i)));
         if (i == count - 32)
             break;
     }
 }
 
-__attribute__((target("avx512bw"))) void SpanHueWide(Pixel* dst, const Pixel* src, int count,
-                                                     const uint16_t* hue)
+VT_WIDE_TARGET void SpanHueWide(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
 {
     const __m512i row = _mm512_loadu_si512(hue);
     for (int i = 0; i < count; i += 32) {
-        const __mmask32 lanes = Lanes(count - i);
+        const __mmask32 lanes = kernels::Lanes(count - i);
         const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
-        _mm512_mask_storeu_epi16(dst + i, _mm512_test_epi16_mask(s, s), HueOf(row, s));
+        _mm512_mask_storeu_epi16(dst + i, _mm512_test_epi16_mask(s, s), kernels::HueOf(row, s));
     }
 }
 
-__attribute__((target("avx512bw"))) void RunHueBlendWide(Pixel* dst, const Pixel* src, int count,
-                                                         const uint16_t* hue)
+VT_WIDE_TARGET void RunHueBlendWide(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
 {
-    const __m512i row = _mm512_loadu_si512(hue);
-    for (int i = 0; i < count; i += 32) {
-        const __mmask32 lanes = Lanes(count - i);
-        const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
-        const __m512i d = _mm512_maskz_loadu_epi16(lanes, dst + i);
-        _mm512_mask_storeu_epi16(dst + i, lanes, Blend75Wide(d, HueOf(row, s)));
-    }
+    kernels::HueBlendKernel{_mm512_loadu_si512(hue)}(dst, src, count);
 }
 #endif
 
 } // namespace
+
+bool WideSpansAvailable()
+{
+    return spans::state().wideVectors;
+}
+
+bool UseWideSpans(bool on)
+{
+    return spans::state().wideVectors = on && spans::WideVectorsAvailable();
+}
 
 void SetCurrentHue(int row)
 {

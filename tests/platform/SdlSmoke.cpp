@@ -1,9 +1,12 @@
 // Smoke test of the real backend under an X server: opens the client window, presents a known
 // 640 x 480 frame from a ring whose start is moved (first as RGB555, then converted to RGB565),
-// reads the window back from the X server and compares every pixel; then checks that SDL input
+// reads the window back from the X server and compares every pixel; does the same after a frame
+// that changed in one small square, and in full screen, where the picture is scaled to the
+// screen and a click is mapped back to the picture; then checks that SDL input
 // events reach the client as its own key, character, button and posted events. Writes a screenshot of the
 // whole screen to the path given as the first argument. Exit code 0 on success, 1 on failure.
 #include "platform/PngFile.h"
+#include "platform/ViewScale.h"
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL_syswm.h>
@@ -192,6 +195,123 @@ long Mismatches(const Rgb8Image& shot, PixelLayout layout)
     return bad;
 }
 
+// A frame that differs from the one shown in one small square: the window shows the new square
+// and the rest as before. Returns the number of pixels that differ from what it should show.
+long CheckPartialUpdate(SdlBackend& backend, ::Display* dpy, ::Window win, const std::vector<uint16_t>& ring)
+{
+    // The picture as before is shown first, so that only the square is new.
+    backend.convertTo565(false);
+    Pump(backend, Frame{ring.data(), W, H, RING_START, PixelLayout::RGB555}, 200);
+    std::vector<uint16_t> changed = ring;
+    const auto inSquare = [](int x, int y) { return x >= 300 && x < 313 && y >= 200 && y < 207; };
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const int x = int(i % W), y = int(i / W);
+        if (inSquare(x, y))
+            changed[(RING_START + i) % changed.size()] = 0x7C00;
+    }
+    const Frame frame{changed.data(), W, H, RING_START, PixelLayout::RGB555};
+    Pump(backend, frame, 200);
+    XSync(dpy, False);
+    const Rgb8Image shot = ReadBack(dpy, win, W, H);
+    if (shot.rgb.empty()) {
+        std::fprintf(stderr, "sdl smoke: partial update: the window could not be read back\n");
+        return 1;
+    }
+    long bad = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            uint8_t want[3];
+            platform::PixelToRgb8(inSquare(x, y) ? uint16_t(0x7C00) : PicturePixel(x, y), PixelLayout::RGB555,
+                                  want);
+            const uint8_t* got = &shot.rgb[(size_t(y) * W + x) * 3];
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(got[c]) - int(want[c])) > TOLERANCE) {
+                    ++bad;
+                    break;
+                }
+        }
+    std::printf("sdl smoke: partial update read back, %ld of %d pixels differ\n", bad, W * H);
+    return bad;
+}
+
+// Full screen on the desktop's mode: the picture fills the 1024 x 768 screen, each screen pixel
+// showing the picture pixel under its centre (checked in the window's surface), and a click on the screen
+// reaches the client at the picture point under it; back in a window the picture sits 1:1 again. Returns the
+// number of failures.
+int CheckFullScreen(SdlBackend& backend, ::Display* dpy, ::Window win, const Frame& frame)
+{
+    int failures = 0;
+    backend.convertTo565(false);
+    if (!backend.enterFullScreen(W, H, platform::FullScreenKind::Desktop)) {
+        std::fprintf(stderr, "sdl smoke: full screen refused\n");
+        return 1;
+    }
+    Pump(backend, frame, 400);
+    // Without a window manager the X server keeps the window's size, so the picture is checked in
+    // the window's surface, at the size SDL gave the full-screen window.
+    int sw = 0, sh = 0;
+    SDL_GetWindowSize(backend.sdlWindow(), &sw, &sh);
+    SDL_Surface* surface = SDL_GetWindowSurface(backend.sdlWindow());
+    if (!surface || surface->w != sw || surface->h != sh || surface->format->BytesPerPixel != 4) {
+        std::fprintf(stderr, "sdl smoke: full screen: no 32-bit surface of %dx%d\n", sw, sh);
+        return 1;
+    }
+    const platform::Viewport view = platform::FitPicture(W, H, sw, sh);
+    std::vector<int> columns, rows;
+    platform::NearestSource(W, view.w, columns);
+    platform::NearestSource(H, view.h, rows);
+    long bad = 0;
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            uint8_t want[3] = {0, 0, 0};
+            if (x >= view.x && x < view.x + view.w && y >= view.y && y < view.y + view.h)
+                platform::PixelToRgb8(PicturePixel(columns[size_t(x - view.x)], rows[size_t(y - view.y)]),
+                                      PixelLayout::RGB555, want);
+            const uint32_t p = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch))[x];
+            uint8_t got[3];
+            SDL_GetRGB(p, surface->format, &got[0], &got[1], &got[2]);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(got[c]) - int(want[c])) > TOLERANCE) {
+                    if (bad++ < 5)
+                        std::fprintf(stderr, "full screen pixel %d,%d: got %d want %d\n", x, y, got[c],
+                                     want[c]);
+                    break;
+                }
+        }
+    std::printf("sdl smoke: full screen %dx%d surface, %ld of %d pixels differ\n", sw, sh, bad, sw * sh);
+    failures += bad != 0 || sw <= W;
+
+    platform::Event drained;
+    while (backend.pollEvent(drained)) {
+    }
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = view.x + view.w - 1;
+    click.button.y = view.y + view.h / 2;
+    SDL_PushEvent(&click);
+    platform::Event got;
+    bool clicked = false;
+    while (!clicked && backend.waitEvent(got, 10))
+        if (got.kind == platform::EventKind::LButtonDown) {
+            clicked = true;
+            const platform::Point want = platform::ScreenToPicture(view, click.button.x, click.button.y);
+            std::printf("sdl smoke: full screen click at %d,%d reached the client at %d,%d\n", click.button.x,
+                        click.button.y, got.x, got.y);
+            failures += got.x != W - 1 || got.y != want.y || want.y != H / 2;
+        }
+    failures += !clicked;
+
+    backend.leaveFullScreen(W, H);
+    Pump(backend, frame, 400);
+    XSync(dpy, False);
+    const long windowed = Mismatches(ReadBack(dpy, win, W, H), PixelLayout::RGB555);
+    std::printf("sdl smoke: back in a window, %ld of %d pixels differ\n", windowed, W * H);
+    failures += windowed != 0;
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -249,6 +369,8 @@ int main(int argc, char** argv)
         failures += bad != 0;
     }
 
+    failures += CheckPartialUpdate(backend, dpy, win, ring) != 0;
+    failures += CheckFullScreen(backend, dpy, win, frame) != 0;
     failures += CheckEventTranslation(backend) != 0;
 
     if (!screenshot.empty()) {

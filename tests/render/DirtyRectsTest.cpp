@@ -2,6 +2,7 @@
 // scrolling by moving the ring start.
 #include "WorldTestSupport.h"
 #include "render/GraphicManager.h"
+#include "render/SpanKernels.h"
 
 #include <tuple>
 
@@ -59,6 +60,32 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{"clamped_to_width", {{630, 0, 700, 10}}, {{630, 0, 640, 10}}},
         InsertCase{"empty_ignored", {{5, 5, 5, 10}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Mobiles moving about: a hundred rectangles that overlap, touch edge to edge and nest, kept as the
+// same members whether the overlap scan uses vectors or not.
+TEST_F(DirtyRectTest, VectorScanKeepsTheSameMembers)
+{
+    const bool wideHere = render::UseWideSpans(true);
+    RectList members[2];
+    for (int wide = 0; wide < 2; ++wide) {
+        render::UseWideSpans(wide == 1 && wideHere);
+        DirtyRects::Reset();
+        uint32_t seed = 12345;
+        const auto next = [&seed](int range) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+        };
+        for (int i = 0; i < 100; ++i) {
+            const int l = next(60) * 10, t = next(45) * 10;
+            Add(l, t, l + 10 + next(8) * 10, t + 10 + next(6) * 10);
+        }
+        members[wide] = Members();
+    }
+    render::UseWideSpans(wideHere);
+    EXPECT_GT(members[0].size(), 100u);
+    EXPECT_LT(members[0].size(), 256u);
+    EXPECT_EQ(members[0], members[1]);
+}
 
 TEST_F(DirtyRectTest, NullIsLoggedAndIgnored)
 {

@@ -4,6 +4,7 @@
 #include "render/ArtImage.h"
 #include "render/FrameBlit.h"
 #include "render/SeatedDraw.h"
+#include "render/SpanKernels.h"
 
 #include <algorithm>
 #include <iterator>
@@ -158,6 +159,45 @@ INSTANTIATE_TEST_SUITE_P(
                                MakePixel(1, 2, 3), 0x7FFF, MakePixel(1, 2, 3)},
                       ModeCase{"both bits: grey darkens", 5 | BLIT_DARKEN | BLIT_PARTIAL, MakePixel(0, 0, 0),
                                MakePixel(31, 16, 8), MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)}));
+
+// Frames with the vector blitter and without, pixel for pixel: runs of 1 to 100 pixels (more than
+// three vector steps) over every palette index, both directions, every mode, clips that cut runs
+// at both ends and rows at both edges, and the shadow.
+TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
+{
+    constexpr int BW = 240, BH = 120;
+    RunList list;
+    int index = 0;
+    for (int row = -40; row < 40; ++row) {
+        const int length = 1 + (row + 40) * 37 % 100;
+        std::vector<uint8_t> indices(static_cast<size_t>(length));
+        for (uint8_t& i : indices)
+            i = static_cast<uint8_t>(index++ * 73);
+        list.add(row, (row * 13) % 50 - 20, indices);
+    }
+    const FrameRuns runs = list.done();
+    for (int i = 0; i < 256; ++i)
+        palette[i] = static_cast<Pixel>(i % 3 == 0 ? (i % 32) * 0x421 : i * 0x1F3 + 1);
+    const bool wideHere = UseWideSpans(true);
+    const Rect clips[] = {{0, 0, BW, BH}, {75, 35, 170, 90}, {120, 0, 121, BH}};
+    for (const Rect& clip : clips)
+        for (const bool mirrored : {false, true})
+            for (const uint16_t flags :
+                 {uint16_t{0}, uint16_t{5}, uint16_t{5 | BLIT_PARTIAL}, uint16_t{1000}}) {
+                std::vector<Pixel> out[2];
+                for (int wide = 0; wide < 2; ++wide) {
+                    UseWideSpans(wide == 1 && wideHere);
+                    out[wide] = rendertest::PatternBuffer(BW, BH);
+                    SetDrawTarget(out[wide].data(), BW);
+                    FrameBlit(mirrored, flags, 120, 60, clip, palette, runs);
+                    ShadowBlit(mirrored, 100, 80, clip, runs);
+                }
+                EXPECT_EQ(out[0], out[1]) << "clip " << clip.left << "," << clip.top << " mirrored "
+                                          << mirrored << " flags " << flags;
+                EXPECT_NE(out[0], rendertest::PatternBuffer(BW, BH));
+            }
+    UseWideSpans(wideHere);
+}
 
 // A seated person's frames go into the composite under the same hue words: hue n is row n - 1,
 // rows past the table's last (2999) read row 0.

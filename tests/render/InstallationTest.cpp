@@ -175,6 +175,15 @@ TEST_F(DemoInstallation, ArtFromTheServerReplacesAndDeletesRecords)
 
     ASSERT_TRUE(GraphicManager::UpdateArt(nullptr, id, -1, 0));
     EXPECT_EQ(GetArtItem(id), nullptr);
+
+    // A land tile asked for before is read anew too.
+    const int land = RenderDemoIds::LAND_FIRST;
+    ASSERT_NE(GetLandImage(land), nullptr);
+    const std::vector<uint16_t> tile(GraphicManager::LAND_RECORD_BYTES / 2, 0x2A5);
+    ASSERT_TRUE(GraphicManager::UpdateArt(reinterpret_cast<const uint8_t*>(tile.data()), land,
+                                          GraphicManager::LAND_RECORD_BYTES, 0));
+    ASSERT_NE(GetLandImage(land), nullptr);
+    EXPECT_EQ(GetLandImage(land)->pixels, std::vector<uint16_t>(LAND_PIXELS, 0x2A5));
     std::memset(Options::state().EditServerAddress, 0, 4);
 }
 

@@ -4,6 +4,7 @@
 #include "WorldTestSupport.h"
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
+#include "render/SpanKernels.h"
 
 #include <algorithm>
 
@@ -87,19 +88,73 @@ TEST_F(LandTest, FlatTileDrawsTheDiamondAndNeverRow43)
     EXPECT_EQ(Painted(), 506 + 462);
 }
 
+// The clipped rows, with the vector moves and without: a corner, each half, the top row, the
+// last column, a rectangle that holds the tile but for one row.
 TEST_F(LandTest, FlatTileClipsToTheRectangle)
 {
     std::vector<render::Pixel> whole(buffer.size(), 0);
     render::SetDrawTarget(whole.data(), W);
     render::DrawFlatLand(art.LandImage(3), 100, 50, {0, 0, W, H}, false);
-    render::SetDrawTarget(buffer.data(), W);
-    const render::Rect clip{110, 60, 130, 80};
-    render::DrawFlatLand(art.LandImage(3), 100, 50, clip, false);
-    for (int y = 40; y < 100; ++y)
-        for (int x = 90; x < 150; ++x) {
-            const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
-            EXPECT_EQ(buffer[y * W + x], inside ? whole[y * W + x] : 0) << x << "," << y;
+    const bool wideHere = render::UseWideSpans(true);
+    const render::Rect clips[] = {{110, 60, 130, 80}, {90, 40, 122, 100},  {122, 40, 150, 100},
+                                  {100, 50, 144, 51}, {143, 40, 150, 100}, {90, 51, 150, 100}};
+    for (bool wide : {false, wideHere}) {
+        render::UseWideSpans(wide);
+        for (const render::Rect& clip : clips) {
+            std::fill(buffer.begin(), buffer.end(), render::Pixel{0});
+            render::SetDrawTarget(buffer.data(), W);
+            render::DrawFlatLand(art.LandImage(3), 100, 50, clip, false);
+            for (int y = 40; y < 100; ++y)
+                for (int x = 90; x < 150; ++x) {
+                    const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                    ASSERT_EQ(buffer[y * W + x], inside ? whole[y * W + x] : 0)
+                        << x << "," << y << " clip " << clip.left << "," << clip.top << (wide ? " wide" : "");
+                }
         }
+    }
+    render::UseWideSpans(wideHere);
+}
+
+// Textured triangles with the vector rows and without, pixel for pixel: flat and steep slopes,
+// rows wider than a vector step, clips on every side, both texture sizes, texel coordinates past
+// the texture's edge, shades from bright to black, and a texture off a word boundary (which the
+// vector rows leave to the plain loop).
+TEST_F(LandTest, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
+{
+    std::vector<render::Pixel> texture(128 * 128 + 1);
+    for (size_t i = 0; i < texture.size(); ++i)
+        texture[i] = static_cast<render::Pixel>((i * 2654435761u >> 9) & 0xFFFF);
+    struct Case {
+        int sizeCode;
+        render::TexVertex a, b, c;
+        render::Rect clip;
+        int offset;
+    };
+    const render::Rect all{0, 0, W, H};
+    const Case cases[] = {
+        {0, {122, 100, 0, 0, 0}, {146, 122, 63, 0, 5}, {123, 145, 63, 63, 15}, all, 0},
+        {1, {122, 100, 0, 0, 15}, {146, 122, 127, 0, 0}, {100, 122, 0, 127, 31}, all, 0},
+        {0, {10, 10, 0, 0, 3}, {200, 30, 63, 10, 3}, {60, 90, -20, 80, 40}, all, 0},
+        {1, {10, 10, -50, 0, 0}, {200, 30, 200, 10, 31}, {60, 90, 0, 300, 8}, {30, 20, 150, 70}, 0},
+        {0, {50, 5, 0, 0, 2}, {52, 95, 63, 63, 9}, {48, 60, 0, 63, 30}, all, 0},
+        {0, {-30, 20, 0, 0, 1}, {90, 40, 63, 0, 12}, {20, 80, 0, 63, 6}, {0, 0, 71, H}, 0},
+        {1, {122, 100, 0, 0, 0}, {146, 122, 127, 0, 5}, {123, 145, 127, 127, 15}, all, 1},
+    };
+    const bool wideHere = render::UseWideSpans(true);
+    int index = 0;
+    for (const Case& c : cases) {
+        std::vector<render::Pixel> out[2];
+        for (int wide = 0; wide < 2; ++wide) {
+            render::UseWideSpans(wide == 1 && wideHere);
+            std::fill(buffer.begin(), buffer.end(), render::Pixel{0});
+            render::DrawTexturedTriangle(texture.data() + c.offset, c.sizeCode, c.a, c.b, c.c, c.clip, false);
+            out[wide] = buffer;
+        }
+        EXPECT_GT(Painted(), 100) << "case " << index;
+        EXPECT_EQ(out[0], out[1]) << "case " << index;
+        ++index;
+    }
+    render::UseWideSpans(wideHere);
 }
 
 struct ShadeCase {

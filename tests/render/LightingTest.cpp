@@ -216,81 +216,89 @@ TEST_F(LightingPass, NoDarknessLeavesPixelsOrConvertsThemTo565)
     EXPECT_EQ(at(5, 5), 0xFFDF);
 }
 
-// Every colour, in both passes, both pixel layouts and both copies of the passes (the one for
-// wide vectors only where the processor has them), darkened as the shade table says: the passes
-// shade sixteen pixels at a time, so the rectangle starts and ends off that stride.
+// Every colour, in both passes, both pixel layouts and every copy of the passes the processor can
+// run, darkened as the shade table says: the passes shade 16 or 32 pixels at a time, so the
+// rectangle starts and ends off that stride.
 TEST_F(LightingPass, EveryColourIsShadedAsTheShadeTableSays)
 {
     CObjectManager::AddGlobalLight(13, false);
     const int darkness = 13;
     const render::Rect rect{3, 0, BW - 2, BH};
     const auto& shade = render::ShadeTable::state().entry[darkness];
-    struct Case {
-        bool coloured;
-        bool to565;
-        bool wide;
-    };
-    const bool wideHere = lighting::UseWideVectors(true);
-    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
-                         Case{true, true, false}, Case{false, false, true}, Case{true, true, true}}) {
-        if (lighting::UseWideVectors(c.wide) != c.wide)
+    const int widest = lighting::UseVectorBits(512);
+    for (const int bits : {128, 256, 512}) {
+        if (lighting::UseVectorBits(bits) != bits)
             continue;
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
-        Options::state().Use565 = c.to565;
-        if (c.coloured)
-            DrawManager::LightRectColored(rect);
-        else
-            DrawManager::LightRect(rect);
-        int wrong = 0;
-        for (int y = 0; y < BH; ++y)
-            for (int x = 0; x < BW; ++x) {
-                const size_t i = static_cast<size_t>(y) * BW + x;
-                const uint16_t p = static_cast<uint16_t>(i * 2731 + i / 4096);
-                uint16_t want = p;
-                if (x >= rect.left && x < rect.right) {
-                    const int r = shade[(p >> 10) & 31], g = shade[(p >> 5) & 31], b = shade[p & 31];
-                    want = static_cast<uint16_t>(c.to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
-                }
-                wrong += at(x, y) != want;
+        for (const bool coloured : {false, true}) {
+            for (const bool to565 : {false, true}) {
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
+                Options::state().Use565 = to565;
+                if (coloured)
+                    DrawManager::LightRectColored(rect);
+                else
+                    DrawManager::LightRect(rect);
+                int wrong = 0;
+                for (int y = 0; y < BH; ++y)
+                    for (int x = 0; x < BW; ++x) {
+                        const size_t i = static_cast<size_t>(y) * BW + x;
+                        const uint16_t p = static_cast<uint16_t>(i * 2731 + i / 4096);
+                        uint16_t want = p;
+                        if (x >= rect.left && x < rect.right) {
+                            const int r = shade[(p >> 10) & 31], g = shade[(p >> 5) & 31], b = shade[p & 31];
+                            want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
+                        }
+                        wrong += at(x, y) != want;
+                    }
+                EXPECT_EQ(wrong, 0) << "coloured " << coloured << ", 565 " << to565 << ", " << bits
+                                    << " bits";
             }
-        EXPECT_EQ(wrong, 0) << "coloured " << c.coloured << ", 565 " << c.to565 << ", wide " << c.wide;
+        }
     }
-    lighting::UseWideVectors(wideHere);
+    lighting::UseVectorBits(widest);
 }
 
-// Lights under both copies of the passes: the copy for wide vectors gives the same pixels,
-// across lit and unlit blocks and a rectangle off the vector stride.
-TEST_F(LightingPass, BothCopiesOfThePassesLightAlike)
+// Lights under every copy of the passes the processor can run: the copies for wide vectors give
+// the same pixels as the narrow one, across lit and unlit blocks, in both pixel layouts and a
+// rectangle off the vector stride.
+TEST_F(LightingPass, EveryCopyOfThePassesLightsAlike)
 {
-    if (!lighting::UseWideVectors(true))
+    const int widest = lighting::UseVectorBits(512);
+    if (widest == 128)
         GTEST_SKIP() << "this processor has no wide vectors";
     CObjectManager::AddGlobalLight(20, false);
     torchAt(34, 34, 0, 61, 60);
     const render::Rect rect{5, 1, BW - 3, BH - 1};
-    for (const bool coloured : {false, true}) {
-        std::vector<uint16_t> narrow;
-        for (const bool wide : {false, true}) {
-            for (size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
-            lighting::UseWideVectors(wide);
-            if (coloured)
-                DrawManager::LightRectColored(rect);
-            else
-                DrawManager::LightRect(rect);
-            if (!wide)
-                narrow = pixels;
+    for (const bool to565 : {false, true}) {
+        Options::state().Use565 = to565;
+        for (const bool coloured : {false, true}) {
+            std::vector<uint16_t> narrow;
+            for (const int bits : {128, 256, 512}) {
+                if (lighting::UseVectorBits(bits) != bits)
+                    continue;
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
+                if (coloured)
+                    DrawManager::LightRectColored(rect);
+                else
+                    DrawManager::LightRect(rect);
+                if (bits == 128)
+                    narrow = pixels;
+                else
+                    EXPECT_EQ(pixels, narrow) << "coloured " << coloured << ", 565 " << to565 << ", " << bits;
+            }
+            if (to565)
+                continue;
+            // Under the light a pixel is brighter than the ambient darkness alone would leave it.
+            const size_t lit = static_cast<size_t>(40) * BW + 61;
+            const uint16_t p = static_cast<uint16_t>(lit * 2731 + lit / 4096);
+            const auto& shade = render::ShadeTable::state().entry[20];
+            const uint16_t ambientOnly = static_cast<uint16_t>(shade[(p >> 10) & 31] << 10 |
+                                                               shade[(p >> 5) & 31] << 5 | shade[p & 31]);
+            EXPECT_NE(narrow[lit], ambientOnly) << "coloured " << coloured;
         }
-        EXPECT_EQ(pixels, narrow) << "coloured " << coloured;
-        // Under the light a pixel is brighter than the ambient darkness alone would leave it.
-        const size_t lit = static_cast<size_t>(40) * BW + 61;
-        const uint16_t p = static_cast<uint16_t>(lit * 2731 + lit / 4096);
-        const auto& shade = render::ShadeTable::state().entry[20];
-        const uint16_t ambientOnly =
-            static_cast<uint16_t>(shade[(p >> 10) & 31] << 10 | shade[(p >> 5) & 31] << 5 | shade[p & 31]);
-        EXPECT_NE(narrow[lit], ambientOnly) << "coloured " << coloured;
     }
-    lighting::UseWideVectors(true);
+    lighting::UseVectorBits(widest);
 }
 
 TEST_F(LightingPass, AGhostSeesNoDarkness)

@@ -2,6 +2,7 @@
 
 #include "render/ArtImage.h"
 #include "render/GumpArt.h"
+#include "render/SpanKernels.h"
 
 #include <cstring>
 
@@ -127,18 +128,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, HuePartialCases,
 struct CompareCase {
     int width;
     Rect clip;
+    // Item art of runs as long as the row, or broken at column 70 every third row, instead of
+    // runs of a few pixels: the kernels take runs over 32 and over 64 pixels their own way.
+    bool longRuns = false;
 };
 
 class SpanReferenceComparison : public RenderTest, public ::testing::WithParamInterface<CompareCase> {};
 
-datakit::Image TestPicture(int width, int height, bool holes)
+datakit::Image TestPicture(int width, int height, bool holes, bool longRuns = false)
 {
     datakit::Image image;
     image.width = width;
     image.height = height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool hole = holes ? ((x * 3 + y * 5) % 7 == 0) : ((x + y) % 5 == 0 && x % 2 == 1);
+            const bool hole = holes      ? (x * 3 + y * 5) % 7 == 0
+                              : longRuns ? x == 70 && y % 3 == 0
+                                         : (x + y) % 5 == 0 && x % 2 == 1;
             const uint16_t grey = static_cast<uint16_t>(((x + y) % 32) * 0x421);
             const uint16_t colour = static_cast<uint16_t>(((x * 37 + y * 101) & 0x7FFF) | 1);
             image.pixels.push_back(hole ? 0 : ((x + y) % 3 == 0 ? grey : colour));
@@ -146,44 +152,67 @@ datakit::Image TestPicture(int width, int height, bool holes)
     return image;
 }
 
+// The reference drawn by the plain walk is what every other way must write: the fast span through
+// the plain walk, through the vector kernels of the art walks where the processor has them, and
+// through the unclipped walk where the clip holds the whole image.
 TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
 {
     const CompareCase c = GetParam();
     constexpr int W = 96, H = 24;
     const datakit::Image picture = TestPicture(c.width, 20, true);
-    const std::vector<uint8_t> record = datakit::EncodeItemArt(TestPicture(c.width, 20, false));
+    const std::vector<uint8_t> record = datakit::EncodeItemArt(TestPicture(c.width, 20, false, c.longRuns));
     ArtImage art;
     ASSERT_TRUE(ArtImage::Validate(record.data(), record.size(), art));
+    const bool wideHere = UseWideSpans(true);
+    const bool holdsImage =
+        c.clip.left <= 3 && c.clip.top <= 2 && c.clip.right >= 3 + c.width && c.clip.bottom >= 2 + 20;
 
     size_t kinds = 0;
     const SpanKindInfo* info = SpanKinds(kinds);
     for (size_t k = 0; k < kinds; ++k) {
         for (int mode : {1, 4, 6}) {
-            std::vector<uint16_t> out[2];
-            for (int v = 0; v < 2; ++v) {
-                const SpanFunc span = v == 0 ? info[k].reference : info[k].fast;
-                out[v] = rendertest::PatternBuffer(W, H);
+            auto draw = [&](SpanFunc span, bool wide, bool clipped) {
+                UseWideSpans(wide);
+                std::vector<uint16_t> out = rendertest::PatternBuffer(W, H);
                 SelectBlendTable(mode);
                 SetCurrentHue(17);
                 ResetStipplePhase();
                 if (info[k].transparentSource) {
                     BlitBitmapClipped(span, picture.pixels.data(), c.clip, picture.width, picture.height, 3,
-                                      2, out[v].data(), W, H);
+                                      2, out.data(), W, H);
                 } else {
-                    SetDrawTarget(out[v].data(), W);
-                    DrawArtRuns(span, &art, c.clip, 3, 2);
+                    SetDrawTarget(out.data(), W);
+                    if (clipped)
+                        DrawArtRuns(span, &art, c.clip, 3, 2);
+                    else
+                        DrawArtRunsUnclipped(span, &art, 3, 2);
+                }
+                return out;
+            };
+            const std::vector<uint16_t> expected = draw(info[k].reference, false, true);
+            for (bool wide : {false, wideHere}) {
+                for (bool clipped : {true, false}) {
+                    if (!clipped && (info[k].transparentSource || !holdsImage))
+                        continue;
+                    const std::vector<uint16_t> out = draw(info[k].fast, wide, clipped);
+                    ASSERT_EQ(0, std::memcmp(expected.data(), out.data(), out.size() * 2))
+                        << info[k].name << " mode " << mode << " width " << c.width << (wide ? " wide" : "")
+                        << (clipped ? "" : " unclipped");
                 }
             }
-            ASSERT_EQ(0, std::memcmp(out[0].data(), out[1].data(), out[0].size() * 2))
-                << info[k].name << " mode " << mode << " width " << c.width;
         }
     }
+    UseWideSpans(wideHere);
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesClipsWidths, SpanReferenceComparison,
                          ::testing::Values(CompareCase{1, {0, 0, 96, 24}}, CompareCase{7, {0, 0, 96, 24}},
                                            CompareCase{37, {0, 0, 96, 24}}, CompareCase{37, {10, 5, 31, 19}},
                                            CompareCase{64, {4, 3, 5, 4}}, CompareCase{63, {20, 0, 96, 24}},
-                                           CompareCase{33, {0, 0, 17, 24}}));
+                                           CompareCase{33, {0, 0, 17, 24}},
+                                           CompareCase{90, {0, 0, 96, 24}, true},
+                                           CompareCase{90, {5, 1, 80, 20}, true},
+                                           CompareCase{40, {0, 0, 96, 24}, true},
+                                           CompareCase{40, {0, 0, 38, 24}, true}));
 
 } // namespace

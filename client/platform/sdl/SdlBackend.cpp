@@ -6,6 +6,7 @@
 #include "platform/RingCopy.h"
 #include "platform/TextUnits.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,11 @@ SdlBackend::SdlBackend()
         m_initError = SDL_GetError();
         return;
     }
+    // On X11 the window surface goes to the server as shared-memory images, rectangle by
+    // rectangle; SDL would otherwise back it with a texture and upload the whole of it through a
+    // renderer, on the processor where the server has no graphics card.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && SDL_strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     m_userEvent = SDL_RegisterEvents(1);
     if (m_userEvent == uint32_t(-1)) {
         m_initError = "no user event type left";
@@ -35,10 +41,6 @@ SdlBackend::~SdlBackend()
     // The synthesizer renders inside the audio callback: both go before SDL does.
     m_midi.reset();
     m_audio.reset();
-    if (m_texture)
-        SDL_DestroyTexture(m_texture);
-    if (m_renderer)
-        SDL_DestroyRenderer(m_renderer);
     if (m_window)
         SDL_DestroyWindow(m_window);
     if (m_initialized)
@@ -55,14 +57,6 @@ bool SdlBackend::create(const std::string& title, int clientWidth, int clientHei
                                 clientHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!m_window) {
         VTReport::error("SdlBackend: cannot create the window: %s\n", SDL_GetError());
-        return false;
-    }
-    // No vertical sync: presenting must never hold up the main loop.
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer) {
-        VTReport::error("SdlBackend: cannot create a renderer: %s\n", SDL_GetError());
-        SDL_DestroyWindow(m_window);
-        m_window = nullptr;
         return false;
     }
     SDL_StartTextInput();
@@ -179,7 +173,6 @@ bool SdlBackend::enterFullScreen(int width, int height, FullScreenKind kind)
         return false;
     }
     // The picture keeps its size and is scaled to the screen, with the pointer mapped back.
-    SDL_RenderSetLogicalSize(m_renderer, width, height);
     m_fullScreen = true;
     m_fullScreenSize = {width, height};
     m_presentWhole = true;
@@ -192,7 +185,6 @@ void SdlBackend::leaveFullScreen(int clientWidth, int clientHeight)
     if (!m_window)
         return;
     SDL_SetWindowFullscreen(m_window, 0);
-    SDL_RenderSetLogicalSize(m_renderer, 0, 0);
     m_fullScreen = false;
     m_presentWhole = true;
     SDL_SetWindowSize(m_window, clientWidth, clientHeight);
@@ -226,12 +218,23 @@ Point SdlBackend::pointerPos() const
 {
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    if (m_fullScreen && m_renderer) {
-        float lx = 0, ly = 0;
-        SDL_RenderWindowToLogical(m_renderer, x, y, &lx, &ly);
-        return {int(lx), int(ly)};
-    }
-    return {x, y};
+    return toPicture(x, y);
+}
+
+Viewport SdlBackend::view(int pictureWidth, int pictureHeight) const
+{
+    if (!m_fullScreen || !m_window)
+        return Viewport{0, 0, pictureWidth, pictureHeight, 1.0f};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return FitPicture(pictureWidth, pictureHeight, w, h);
+}
+
+Point SdlBackend::toPicture(int x, int y) const
+{
+    if (!m_fullScreen)
+        return {x, y};
+    return ScreenToPicture(view(m_fullScreenSize.x, m_fullScreenSize.y), x, y);
 }
 
 Modifiers SdlBackend::modifiers() const
@@ -244,54 +247,125 @@ Modifiers SdlBackend::modifiers() const
 
 bool SdlBackend::present(const Frame& frame)
 {
-    if (!m_renderer || !frame.pixels || frame.width <= 0 || frame.height <= 0)
+    if (!m_window || !frame.pixels || frame.width <= 0 || frame.height <= 0)
         return false;
-    const bool as565 = frame.layout == PixelLayout::RGB565 || m_convert565;
-    // The frame is widened here, band by band, rather than by the renderer on every upload.
-    const uint32_t format = SDL_PIXELFORMAT_RGB888;
-    if (!m_texture || m_textureWidth != frame.width || m_textureHeight != frame.height ||
-        m_textureFormat != format) {
-        if (m_texture)
-            SDL_DestroyTexture(m_texture);
-        m_texture =
-            SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-        if (!m_texture) {
-            VTReport::error("SdlBackend: cannot create a %dx%d texture: %s\n", frame.width, frame.height,
-                            SDL_GetError());
-            return false;
-        }
-        m_textureWidth = frame.width;
-        m_textureHeight = frame.height;
-        m_textureFormat = format;
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface) {
+        if (!m_surfaceReported)
+            VTReport::error("SdlBackend: the window has no surface to draw on: %s\n", SDL_GetError());
+        m_surfaceReported = true;
+        return false;
+    }
+    if (surface != m_surface || surface->w != m_surfaceWidth || surface->h != m_surfaceHeight) {
+        m_surface = surface;
+        m_surfaceWidth = surface->w;
+        m_surfaceHeight = surface->h;
         m_presentWhole = true;
     }
-    // An idle client presents the same picture tick after tick: composing it aside and comparing
-    // costs far less than uploading and presenting it again.
+    const PixelLayout layout =
+        frame.layout == PixelLayout::RGB565 || m_convert565 ? PixelLayout::RGB565 : PixelLayout::RGB555;
+    // An idle client presents the same picture tick after tick, or one that changed in a few
+    // places: composing it aside and comparing costs far less than putting it all out again.
     const size_t pixels = size_t(frame.width) * size_t(frame.height);
     m_composed.resize(pixels);
-    if (!ComposeFrame(m_composed.data(), size_t(frame.width), frame,
-                      as565 ? PixelLayout::RGB565 : PixelLayout::RGB555))
+    if (!ComposeFrame(m_composed.data(), size_t(frame.width), frame, layout))
         return false;
-    int top = 0, bottom = frame.height;
-    if (!m_presentWhole && m_shown.size() == pixels &&
-        !ChangedRows(m_shown.data(), m_composed.data(), frame.width, frame.height, top, bottom))
+    const bool whole = m_presentWhole || m_shown.size() != pixels || m_shownLayout != layout;
+    if (whole) {
+        m_changed.assign(1, PixelRect{0, 0, frame.width, frame.height});
+    } else if (!ChangedRects(m_shown.data(), m_composed.data(), frame.width, frame.height, m_changed)) {
         return true;
-    const SDL_Rect band{0, top, frame.width, bottom - top};
-    const size_t bandPixels = size_t(bottom - top) * size_t(frame.width);
-    m_widened.resize(bandPixels);
-    Widen16To32(m_widened.data(), m_composed.data() + size_t(top) * size_t(frame.width), bandPixels,
-                as565 ? PixelLayout::RGB565 : PixelLayout::RGB555);
-    if (SDL_UpdateTexture(m_texture, &band, m_widened.data(), frame.width * int(sizeof(uint32_t))) != 0)
+    }
+    const Viewport v = view(frame.width, frame.height);
+    if (m_fullScreen) {
+        NearestSource(frame.width, v.w, m_sourceColumn);
+        NearestSource(frame.height, v.h, m_sourceRow);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return false;
+    // Put out whole, the surface around the picture is black.
+    if (whole)
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    m_updates.clear();
+    for (const PixelRect& part : m_changed) {
+        SDL_Rect out{};
+        if (writePart(surface, part, frame.width, layout, out))
+            m_updates.push_back(out);
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    const int result = whole
+                           ? SDL_UpdateWindowSurface(m_window)
+                           : SDL_UpdateWindowSurfaceRects(m_window, m_updates.data(), int(m_updates.size()));
     m_shown.swap(m_composed);
+    m_shownLayout = layout;
     m_presentWhole = false;
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    // Windowed, the picture sits 1:1 in the top-left of the client area; in full screen the
-    // logical size scales it.
-    const SDL_Rect dst{0, 0, frame.width, frame.height};
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst);
-    SDL_RenderPresent(m_renderer);
+    return result == 0;
+}
+
+bool SdlBackend::writePart(SDL_Surface* surface, const PixelRect& part, int width, PixelLayout layout,
+                           SDL_Rect& out)
+{
+    const uint32_t format = surface->format->format;
+    // The surface's own 32-bit layouts take the widened pixels as they are (with an opaque alpha);
+    // any other goes through SDL's conversion.
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    const uint32_t alpha = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u;
+    const auto put = [&](int x, int y, const uint32_t* row, int count) {
+        uint8_t* line = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+        if (direct) {
+            uint32_t* dst = reinterpret_cast<uint32_t*>(line) + x;
+            for (int i = 0; i < count; ++i)
+                dst[i] = row[i] | alpha;
+        } else {
+            SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_RGB888, row, count * 4, format,
+                              line + size_t(x) * surface->format->BytesPerPixel, surface->pitch);
+        }
+    };
+    const uint16_t* picture = m_composed.data();
+    if (!m_fullScreen) {
+        // 1:1 in the top-left corner, cut to the window.
+        const int x0 = part.x, x1 = std::min(part.x + part.w, surface->w);
+        const int y0 = part.y, y1 = std::min(part.y + part.h, surface->h);
+        if (x0 >= x1 || y0 >= y1)
+            return false;
+        m_row.resize(size_t(x1 - x0));
+        for (int y = y0; y < y1; ++y) {
+            Widen16To32(m_row.data(), picture + size_t(y) * size_t(width) + size_t(x0), size_t(x1 - x0),
+                        layout);
+            put(x0, y, m_row.data(), x1 - x0);
+        }
+        out = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+        return true;
+    }
+    // Scaled: the screen rows and columns whose source lies in the part.
+    const Viewport v = view(width, int(m_composed.size() / size_t(width)));
+    const auto span = [](const std::vector<int>& map, int from, int to, int& first, int& end) {
+        first = int(std::lower_bound(map.begin(), map.end(), from) - map.begin());
+        end = int(std::lower_bound(map.begin(), map.end(), to) - map.begin());
+    };
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    span(m_sourceColumn, part.x, part.x + part.w, c0, c1);
+    span(m_sourceRow, part.y, part.y + part.h, r0, r1);
+    c1 = std::min(c1, surface->w - v.x);
+    r1 = std::min(r1, surface->h - v.y);
+    if (c0 >= c1 || r0 >= r1)
+        return false;
+    m_row.resize(size_t(part.w) + size_t(c1 - c0));
+    uint32_t* source = m_row.data();
+    uint32_t* scaled = m_row.data() + part.w;
+    int widened = -1;
+    for (int r = r0; r < r1; ++r) {
+        const int y = m_sourceRow[size_t(r)];
+        if (y != widened) {
+            Widen16To32(source, picture + size_t(y) * size_t(width) + size_t(part.x), size_t(part.w), layout);
+            for (int c = c0; c < c1; ++c)
+                scaled[c - c0] = source[m_sourceColumn[size_t(c)] - part.x];
+            widened = y;
+        }
+        put(v.x + c0, v.y + r, scaled, c1 - c0);
+    }
+    out = SDL_Rect{v.x + c0, v.y + r0, c1 - c0, r1 - r0};
     return true;
 }
 

@@ -1,9 +1,11 @@
 // The real backend: an SDL2 window with its keyboard and mouse events, the back buffer shown
-// through a streaming texture, full screen, clipboard and message boxes. Files, processes and
-// URLs go through the shared POSIX services.
+// through the window's own surface (scaled in full screen), clipboard and message boxes. Files,
+// processes and URLs go through the shared POSIX services.
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/FrameDiff.h"
+#include "platform/ViewScale.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SynthMidiPlayer.h"
 
@@ -84,20 +86,33 @@ private:
     void pushSize(int width, int height);
     bool setExclusiveMode(int width, int height);
 
+    // Writes picture rectangle `part` of m_composed into the window surface, 1:1 or through the
+    // full-screen scale, and gives the screen rectangle it covered.
+    bool writePart(SDL_Surface* surface, const PixelRect& part, int width, PixelLayout layout, SDL_Rect& out);
+    // Where the picture shows in the window: top-left 1:1, or fitted to the screen in full screen.
+    Viewport view(int pictureWidth, int pictureHeight) const;
+    Point toPicture(int x, int y) const;
+
     bool m_initialized = false;
     std::string m_initError;
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
-    int m_textureWidth = 0, m_textureHeight = 0;
-    uint32_t m_textureFormat = 0;
+    // The window's own surface, which SDL puts on the screen rectangle by rectangle; it is made
+    // anew after the window changes size.
+    SDL_Surface* m_surface = nullptr;
+    int m_surfaceWidth = 0, m_surfaceHeight = 0;
+    bool m_surfaceReported = false;
     // The picture the window shows, composed, and the next one: a frame alike to the one shown
-    // is not presented again, and a changed one uploads only the band of rows that changed.
+    // is not presented again, and a changed one puts out only the rectangles that changed.
     std::vector<uint16_t> m_shown, m_composed;
-    std::vector<uint32_t> m_widened;
-    // The window lost what it showed (exposed, resized, a new texture): the next frame goes
-    // out whole.
+    std::vector<PixelRect> m_changed;
+    std::vector<SDL_Rect> m_updates;
+    std::vector<uint32_t> m_row;
+    // The full-screen scale: the picture pixel each screen column and row shows.
+    std::vector<int> m_sourceColumn, m_sourceRow;
+    // The window lost what it showed (exposed, resized, a new surface): the next frame goes out
+    // whole.
     bool m_presentWhole = true;
+    PixelLayout m_shownLayout = PixelLayout::RGB555;
     uint32_t m_userEvent = 0;
     bool m_convert565 = false;
     bool m_fullScreen = false;

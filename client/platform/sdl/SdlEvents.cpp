@@ -1,5 +1,6 @@
 // SDL events turned into the client's events: keys through the virtual-key table, typed text as
-// UTF-16 units, buttons in client coordinates, window notifications and our own posted events.
+// UTF-16 units, buttons in picture coordinates (mapped back through the full-screen scale),
+// window notifications and our own posted events.
 #include "platform/sdl/SdlBackend.h"
 
 #include "platform/TextUnits.h"
@@ -77,15 +78,17 @@ void SdlBackend::translate(const SDL_Event& e)
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT)
             break;
         Event b = Make(ButtonKind(e.button.button == SDL_BUTTON_RIGHT, e.type == SDL_MOUSEBUTTONDOWN));
-        b.x = e.button.x;
-        b.y = e.button.y;
+        const Point at = toPicture(e.button.x, e.button.y);
+        b.x = at.x;
+        b.y = at.y;
         m_pending.push_back(b);
         break;
     }
     case SDL_MOUSEMOTION: {
         Event m = Make(EventKind::MouseMove);
-        m.x = e.motion.x;
-        m.y = e.motion.y;
+        const Point at = toPicture(e.motion.x, e.motion.y);
+        m.x = at.x;
+        m.y = at.y;
         m_pending.push_back(m);
         break;
     }
