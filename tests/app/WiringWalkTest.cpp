@@ -13,6 +13,7 @@
 #include "windows/ContainerGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
+#include "world/WalkQueue.h"
 
 #include <algorithm>
 #include <memory>
