@@ -359,10 +359,19 @@ std::vector<Row> ObjectRows()
          [opened](World& w) {
              w.Push({Arrives(VISITOR, X + 2, Y - 2)});
              w.Until([] { return Known(VISITOR) && ObjectOnScreen(VISITOR).x >= 0; });
-             std::string drag;
-             w.Run([&] { drag = scripted::Drag(ObjectOnScreen(VISITOR), {120, 120}); });
-             w.Play(drag);
+             // The button goes up only once the bar has come out. The view learns the pointer's
+             // place from the cursor timer or a presented frame, not from the move itself, so a
+             // release played a fixed number of ticks after the move may come before the view has
+             // seen the pointer leave, and the press then counts as a click on the visitor.
+             std::string press;
+             w.Run([&] {
+                 const std::string at = scripted::At(ObjectOnScreen(VISITOR));
+                 press =
+                     "move " + at + "\nwait 2\nbutton left down " + at + "\nwait 2\nmove 120 120\nwait 2\n";
+             });
+             w.Play(press);
              *opened = w.Until([] { return WindowOpen("status gump"); });
+             w.Play("button left up 120 120\nwait 2\n");
              w.Push({Deleted(VISITOR)});
          },
          {Holds("the visitor is gone", [](const Since&) { return !Known(VISITOR); }),
