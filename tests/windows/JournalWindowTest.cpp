@@ -1,11 +1,13 @@
 // The journal window over the text manager's journal: following new entries, staying put once
-// scrolled, the follow button, the thumb's ends and the arrows at the oldest entry.
+// scrolled, the follow button, the thumb's ends, the arrows' step and the arrows at the oldest entry.
 #include "windows/WindowFixture.h"
 
 #include "gumps/ButtonGump.h"
 #include "windows/TextGump.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -122,6 +124,49 @@ TEST_F(JournalWindow, APageThatCarriesTheThumbPastThePointDoesNotTurnBack)
     w->OnLButtonUp(trackX, pressY);
     w->OnHoverTick();
     EXPECT_EQ(w->pane.top, paged) << "released, the track does no more";
+}
+
+TEST_F(JournalWindow, AnArrowMovesSixPixelsAndCarriesTheRestIntoTheNeighbouringEntry)
+{
+    fill(40);
+    CTextGump* w = CTextGump::Open(10, 10);
+    const JournalEntry* newest = &TextManager::Journal().back();
+    // The down arrow walks on to the newest entry and stops at its last pixel row.
+    int bottom = -1;
+    for (int i = 0; i < 2000; ++i) {
+        w->ScrollDown();
+        if (w->pane.top == newest && w->pane.offset == bottom)
+            break;
+        bottom = w->pane.offset;
+    }
+    ASSERT_EQ(w->pane.top, newest);
+    EXPECT_TRUE(w->pane.pinned);
+    ASSERT_GE(bottom, 6) << "room for a step within the entry";
+
+    // Within one entry every press moves exactly six pixels.
+    for (int expected = bottom - 6; expected >= 0; expected -= 6) {
+        w->ScrollUp();
+        EXPECT_EQ(w->pane.top, newest);
+        EXPECT_EQ(w->pane.offset, expected);
+    }
+
+    // A step past the entry's top goes on into the next older entry by what is left of it, and the
+    // down arrow brings back exactly the place it came from.
+    const int before = w->pane.offset;
+    ASSERT_LT(before, 6);
+    w->ScrollUp();
+    EXPECT_EQ(w->pane.top, &*std::prev(TextManager::Journal().end(), 2));
+    EXPECT_GT(w->pane.offset, before) << "the older entry is shown from near its bottom";
+    w->ScrollDown();
+    EXPECT_EQ(w->pane.top, newest);
+    EXPECT_EQ(w->pane.offset, before);
+
+    for (int i = 0; i < 2000 && w->pane.top != &TextManager::Journal().front(); ++i)
+        w->ScrollUp();
+    for (int i = 0; i < 20; ++i)
+        w->ScrollUp();
+    EXPECT_EQ(w->pane.top, &TextManager::Journal().front());
+    EXPECT_EQ(w->pane.offset, 0) << "the oldest entry stops the arrow at its top";
 }
 
 TEST_F(JournalWindow, AnEmptyJournalAndTheResizeOutline)
