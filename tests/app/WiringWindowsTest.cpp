@@ -327,8 +327,9 @@ std::vector<Row> WindowRows()
         {"SurveyConsentOpensTheUnicodeNotice",
          Then(OnClient([] { SystemSurvey::state().record.partialInstall = 1; }), Push({{0x55}})),
          {WindowWhere("the notice box open", IsNotice)},
-         // The world entry the message completes has read the options and the layout again.
-         Then(CloseWhere(IsNotice), Then(PutOptionsBack(), PutMainWindowBack()))},
+         // The world entry the message completes has read the options, the macros and the layout
+         // again.
+         Then(CloseWhere(IsNotice), Then(Then(PutOptionsBack(), PutMacrosBack()), PutMainWindowBack()))},
         {"NextTipAsksForTheTipAfterTheLast",
          Then(TipArrives(7), PressTipsButton(2509)),
          {Sends({0xA7, 0x00, 0x07, 0x01}), TipsClosed()},
@@ -366,7 +367,8 @@ std::vector<Row> WindowRows()
                            render::GraphicManager::GetScreenWidth() == 640 &&
                            render::GraphicManager::GetScreenHeight() == 480;
                 })},
-         Then(RestoreScreenAndLayout(), PutOptionsBack())},
+         // The world entry read the macros file again, which an earlier row may have written.
+         Then(RestoreScreenAndLayout(), Then(PutOptionsBack(), PutMacrosBack()))},
         {"ChatOpensWhereTheLayoutKeptIt",
          Then(KeptChatLayout(), Push({ChatCommand(1005, u"Alda")})),
          {WindowWhere("the chat window at the saved place, size and panes",
