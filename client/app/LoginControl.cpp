@@ -653,6 +653,11 @@ void LogoutToMainMenu()
     // After the windows closed: the leave line of a GM chat dies with the old connection, and the
     // next player starts with an empty mailbox.
     RecreateMessengerSocket();
+    // The world grew the window to the work area; the front end is drawn at its own 640 x 480
+    // again, on a back buffer cleared of the world's last picture.
+    if (!IsFullScreen())
+        SetMainWindowPos(0, 0, 640, 480);
+    ClearBackBuffer();
     LoginState::Screens().showMainMenu();
 }
 

@@ -12,6 +12,7 @@
 #include "frontend/ProfessionWindow.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/YesNoGump.h"
+#include "platform/Window.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
 #include "windows/PaperdollGump.h"
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace logoutroad {
 
@@ -216,12 +218,23 @@ protected:
 
     void PlayToTheEnd(std::vector<Step> steps)
     {
-        bool leftRaining = false, inWorld = false;
+        bool leftRaining = false, inWorld = false, grewInWorld = false;
         int entries = 0;
+        std::vector<platform::Point> menuSizes;
         const auto road = Play(std::move(steps), [&] {
             // After Log Out the weather ends with the world it fell on.
             if (FrontEnd::state().acctLogin && !CApp::InWorld() && WeatherManager::state().live != 0)
                 leftRaining = true;
+            // The world grows the window to the work area; the main menu it logs out to is the
+            // front end's 640 x 480 again.
+            if (const platform::Window* window = AppPlatform::GetWindow()) {
+                const platform::Point size = window->clientSize();
+                if (CApp::InWorld() && (size.x > 640 || size.y > 480))
+                    grewInWorld = true;
+                if (entries > 0 && FrontEnd::state().acctLogin && !CApp::InWorld() &&
+                    (menuSizes.empty() || menuSizes.back().x != size.x || menuSizes.back().y != size.y))
+                    menuSizes.push_back(size);
+            }
             entries += !inWorld && CApp::InWorld();
             inWorld = CApp::InWorld();
         });
@@ -230,6 +243,11 @@ protected:
                                       << road->played << scenario->LastError();
         EXPECT_EQ(entries, 2);
         EXPECT_FALSE(leftRaining);
+        EXPECT_TRUE(grewInWorld)
+            << "the window never grew in the world, so its size after Log Out shows nothing";
+        for (const platform::Point& size : menuSizes)
+            EXPECT_TRUE(size.x == 640 && size.y == 480)
+                << "the main menu after Log Out in a window of " << size.x << " x " << size.y;
     }
 
     std::unique_ptr<testshard::LoginScenario> scenario;
