@@ -464,9 +464,19 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
                 st.blockLit[b] = 1;
                 const int x0 = b * BLOCK_WIDTH;
                 const int n = std::min(BLOCK_WIDTH, width - x0);
-                for (int c = 0; c < planes; ++c)
-                    for (int y = 0; y < bottom - by; ++y)
-                        std::memset(dark[c] + static_cast<size_t>(y) * width + x0, ambient, n);
+                // A whole block's rows are filled at a size known here, so the fill is a few
+                // stores in place rather than a library call per row: a full-screen band has
+                // thousands of them.
+                for (int c = 0; c < planes; ++c) {
+                    uint8_t* at = dark[c] + x0;
+                    if (n == BLOCK_WIDTH) {
+                        for (int y = 0; y < bottom - by; ++y, at += width)
+                            std::memset(at, ambient, BLOCK_WIDTH);
+                    } else {
+                        for (int y = 0; y < bottom - by; ++y, at += width)
+                            std::memset(at, ambient, static_cast<size_t>(n));
+                    }
+                }
             }
             const int n = right - left;
             const size_t area = static_cast<size_t>(light.shape.width) * light.shape.height;
