@@ -289,7 +289,7 @@ bool SdlBackend::present(const Frame& frame)
     m_updates.clear();
     for (const PixelRect& part : m_changed) {
         SDL_Rect out{};
-        if (writePart(surface, part, frame.width, layout, out))
+        if (writePart(surface, part, frame.width, layout, v, out))
             m_updates.push_back(out);
     }
     if (SDL_MUSTLOCK(surface))
@@ -304,7 +304,7 @@ bool SdlBackend::present(const Frame& frame)
 }
 
 bool SdlBackend::writePart(SDL_Surface* surface, const PixelRect& part, int width, PixelLayout layout,
-                           SDL_Rect& out)
+                           const Viewport& v, SDL_Rect& out)
 {
     const uint32_t format = surface->format->format;
     // The surface's own 32-bit layouts take the widened pixels as they are (with an opaque alpha);
@@ -339,7 +339,6 @@ bool SdlBackend::writePart(SDL_Surface* surface, const PixelRect& part, int widt
         return true;
     }
     // Scaled: the screen rows and columns whose source lies in the part.
-    const Viewport v = view(width, int(m_composed.size() / size_t(width)));
     const auto span = [](const std::vector<int>& map, int from, int to, int& first, int& end) {
         first = int(std::lower_bound(map.begin(), map.end(), from) - map.begin());
         end = int(std::lower_bound(map.begin(), map.end(), to) - map.begin());

@@ -87,8 +87,9 @@ private:
     bool setExclusiveMode(int width, int height);
 
     // Writes picture rectangle `part` of m_composed into the window surface, 1:1 or through the
-    // full-screen scale, and gives the screen rectangle it covered.
-    bool writePart(SDL_Surface* surface, const PixelRect& part, int width, PixelLayout layout, SDL_Rect& out);
+    // full-screen scale `v` (found once per frame), and gives the screen rectangle it covered.
+    bool writePart(SDL_Surface* surface, const PixelRect& part, int width, PixelLayout layout,
+                   const Viewport& v, SDL_Rect& out);
     // Where the picture shows in the window: top-left 1:1, or fitted to the screen in full screen.
     Viewport view(int pictureWidth, int pictureHeight) const;
     Point toPicture(int x, int y) const;
