@@ -85,26 +85,31 @@ struct CopyKernel {
     }
 };
 
+// n pixels 32 at a time, each lane written with op(target, source); the target is read only
+// where the kernel needs it.
+template <bool READS_TARGET, class Op>
+VT_WIDE_KERNEL void EachLanes(Pixel* dst, const Pixel* src, int n, const Op& op)
+{
+    for (int i = 0; i < n; i += 32) {
+        const __mmask32 lanes = Lanes(n - i);
+        const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
+        const __m512i d = READS_TARGET ? _mm512_maskz_loadu_epi16(lanes, dst + i) : _mm512_setzero_si512();
+        _mm512_mask_storeu_epi16(dst + i, lanes, op(d, s));
+    }
+}
+
 struct HueKernel {
     __m512i row;
     VT_WIDE_SPAN void operator()(Pixel* dst, const Pixel* src, int n) const
     {
-        for (int i = 0; i < n; i += 32) {
-            const __mmask32 lanes = Lanes(n - i);
-            _mm512_mask_storeu_epi16(dst + i, lanes, HueOf(row, _mm512_maskz_loadu_epi16(lanes, src + i)));
-        }
+        EachLanes<false>(dst, src, n, [this](__m512i, __m512i s) VT_WIDE_TARGET { return HueOf(row, s); });
     }
 };
 
 struct Blend75Kernel {
     VT_WIDE_SPAN void operator()(Pixel* dst, const Pixel* src, int n) const
     {
-        for (int i = 0; i < n; i += 32) {
-            const __mmask32 lanes = Lanes(n - i);
-            const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
-            const __m512i d = _mm512_maskz_loadu_epi16(lanes, dst + i);
-            _mm512_mask_storeu_epi16(dst + i, lanes, Blend75(d, s));
-        }
+        EachLanes<true>(dst, src, n, [](__m512i d, __m512i s) VT_WIDE_TARGET { return Blend75(d, s); });
     }
 };
 
@@ -112,12 +117,8 @@ struct HueBlendKernel {
     __m512i row;
     VT_WIDE_SPAN void operator()(Pixel* dst, const Pixel* src, int n) const
     {
-        for (int i = 0; i < n; i += 32) {
-            const __mmask32 lanes = Lanes(n - i);
-            const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
-            const __m512i d = _mm512_maskz_loadu_epi16(lanes, dst + i);
-            _mm512_mask_storeu_epi16(dst + i, lanes, Blend75(d, HueOf(row, s)));
-        }
+        EachLanes<true>(dst, src, n,
+                        [this](__m512i d, __m512i s) VT_WIDE_TARGET { return Blend75(d, HueOf(row, s)); });
     }
 };
 
