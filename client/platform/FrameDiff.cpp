@@ -72,29 +72,21 @@ bool ChangedRects(const uint16_t* before, const uint16_t* after, int width, int 
     framediff::FindRuns(before, after, width, height, runs, changed);
     if (runs.empty())
         return false;
-    const auto rect = [&](int band, int bands, int first, int end) {
+    const auto rect = [&](int band, int first, int end) {
         const int x = first * DIFF_CELL_WIDTH, y = band * DIFF_CELL_HEIGHT;
         return PixelRect{x, y, std::min(width, end * DIFF_CELL_WIDTH) - x,
-                         std::min(height, (band + bands) * DIFF_CELL_HEIGHT) - y};
+                         std::min(height, (band + 1) * DIFF_CELL_HEIGHT) - y};
     };
-    // A run joins the rectangle that ends in the band just above it over the same columns.
-    std::vector<int> bands; // cell rows of each rectangle in `out`
+    // A run joins the rectangle that ends just above it over the same columns.
     for (const framediff::Run& run : runs) {
-        bool joined = false;
-        for (size_t i = 0; i < out.size() && !joined; ++i) {
-            const PixelRect& r = out[i];
-            if (r.x == run.first * DIFF_CELL_WIDTH &&
-                r.x + r.w == std::min(width, run.end * DIFF_CELL_WIDTH) &&
-                r.y / DIFF_CELL_HEIGHT + bands[i] == run.band) {
-                ++bands[i];
-                out[i] = rect(r.y / DIFF_CELL_HEIGHT, bands[i], run.first, run.end);
-                joined = true;
-            }
-        }
-        if (!joined) {
-            out.push_back(rect(run.band, 1, run.first, run.end));
-            bands.push_back(1);
-        }
+        const PixelRect next = rect(run.band, run.first, run.end);
+        const auto above = std::find_if(out.begin(), out.end(), [&next](const PixelRect& r) {
+            return r.x == next.x && r.w == next.w && r.y + r.h == next.y;
+        });
+        if (above != out.end())
+            above->h += next.h;
+        else
+            out.push_back(next);
     }
     if (out.size() <= MAX_DIFF_RECTS)
         return true;
@@ -105,7 +97,7 @@ bool ChangedRects(const uint16_t* before, const uint16_t* after, int width, int 
         int end = runs[i].end;
         while (e < runs.size() && runs[e].band == runs[i].band)
             end = std::max(end, runs[e++].end);
-        out.push_back(rect(runs[i].band, 1, runs[i].first, end));
+        out.push_back(rect(runs[i].band, runs[i].first, end));
         i = e;
     }
     return true;
