@@ -10,8 +10,7 @@ class CMobile;
 class AnimatingMobiles {
 public:
     struct State {
-        // A mobile takes itself off as it goes (its destructor stops its animation).
-        std::vector<CMobile*> mobiles; // kept raw: a mobile takes itself off as it goes
+        std::vector<CMobile*> mobiles; // kept raw: a mobile takes itself off as it goes (its destructor)
     };
     static State& state();
 };
