@@ -81,7 +81,6 @@ TEST_F(DirtyRectTest, VectorScanKeepsTheSameMembers)
         }
         members[wide] = Members();
     }
-    render::UseWideSpans(wideHere);
     EXPECT_GT(members[0].size(), 100u);
     EXPECT_LT(members[0].size(), 256u);
     EXPECT_EQ(members[0], members[1]);

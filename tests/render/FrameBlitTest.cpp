@@ -196,7 +196,6 @@ TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
                                           << mirrored << " flags " << flags;
                 EXPECT_NE(out[0], rendertest::PatternBuffer(BW, BH));
             }
-    UseWideSpans(wideHere);
 }
 
 // A seated person's frames go into the composite under the same hue words: hue n is row n - 1,

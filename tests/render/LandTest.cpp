@@ -112,7 +112,6 @@ TEST_F(LandTest, FlatTileClipsToTheRectangle)
                 }
         }
     }
-    render::UseWideSpans(wideHere);
 }
 
 // Textured triangles with the vector rows and without, pixel for pixel: flat and steep slopes,
@@ -154,7 +153,6 @@ TEST_F(LandTest, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
         EXPECT_EQ(out[0], out[1]) << "case " << index;
         ++index;
     }
-    render::UseWideSpans(wideHere);
 }
 
 struct ShadeCase {

@@ -9,6 +9,7 @@
 #include "render/HueManager.h"
 #include "render/Pixel.h"
 #include "render/RenderOptions.h"
+#include "render/SpanKernels.h"
 #include "render/Spans.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,12 @@ protected:
         render::ResetStipplePhase();
         FillTestHues();
     }
-    void TearDown() override { render::RenderOptions::resetDefaults(); }
+    void TearDown() override
+    {
+        render::RenderOptions::resetDefaults();
+        // A test that compared the paths with the vector kernels off may have stopped early.
+        render::UseWideSpans(true);
+    }
 };
 
 // A destination filled with a pattern so that untouched pixels are recognisable.

@@ -202,7 +202,6 @@ TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
             }
         }
     }
-    UseWideSpans(wideHere);
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesClipsWidths, SpanReferenceComparison,

@@ -7,6 +7,7 @@
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
+#include "render/SpanKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,8 @@ protected:
                 while (head)
                     head->Release();
         DirtyRects::SetBackBuffer(nullptr, 0, 0);
+        // A test that compared the paths with the vector kernels off may have stopped early.
+        render::UseWideSpans(true);
     }
 
     // Centre the view on cell (x, y) at altitude 0.
