@@ -16,6 +16,7 @@
 #include "net/WorldMessages.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
+#include "testshard/PeripheryScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/SpellTable.h"
 #include "windows/TargetGump.h"
@@ -32,6 +33,7 @@
 namespace wiring_macros_test {
 
 using namespace wiring;
+namespace periphery = testshard::periphery;
 
 // F9: no key of the client's own.
 constexpr uint32_t HOT_KEY = 0x78;
@@ -128,16 +130,6 @@ Action JournalOpen()
 Expect WindowWhere(std::string what, std::function<bool(CGump*)> pick)
 {
     return Holds(std::move(what), [pick](const Since&) { return FindWindow(pick) != nullptr; });
-}
-
-Bytes TextCommand(uint8_t type, const std::string& text)
-{
-    Bytes m{0x12, 0, 0, type};
-    m.insert(m.end(), text.begin(), text.end());
-    m.push_back(0);
-    m[1] = uint8_t(m.size() >> 8);
-    m[2] = uint8_t(m.size());
-    return m;
 }
 
 size_t Count(const std::vector<Bytes>& sent, const Bytes& message)
@@ -383,7 +375,7 @@ constexpr int JOURNAL = 3;
 
 std::vector<Row> MacroRows()
 {
-    const Bytes bow = TextCommand(0xC7, "bow");
+    const Bytes bow = periphery::ExpectedTextCommand(0xC7, "bow");
     const auto aimed = std::make_shared<LastTargetKept>();
     return {
         {"MacroSays", Runs({{SAY, 0, u"Fair winds"}}), {SpeaksInMode(0, u"Fair winds")}, Forget()},
@@ -449,16 +441,25 @@ std::vector<Row> MacroRows()
               Runs({{MAXIMIZE, JOURNAL}})),
          {WindowWhere("the journal restored", [](CGump* g) { return IsJournal(g) && !g->IsMinimized(); })},
          ForgetThen(CloseJournals())},
-        {"MacroOpensTheDoor", Runs({{OPEN_DOOR}}), {Sends(TextCommand(0x58, ""))}, Forget()},
-        {"MacroUsesASkill", Runs({{USE_SKILL, 7}}), {Sends(TextCommand(0x24, "7 0"))}, Forget()},
+        {"MacroOpensTheDoor",
+         Runs({{OPEN_DOOR}}),
+         {Sends(periphery::ExpectedTextCommand(0x58, ""))},
+         Forget()},
+        {"MacroUsesASkill",
+         Runs({{USE_SKILL, 7}}),
+         {Sends(periphery::ExpectedTextCommand(0x24, "7 0"))},
+         Forget()},
         {"MacroUsesTheLastSkill",
          Then(OnClient([] { mobiles::UseSkill(21); }), Runs({{LAST_SKILL}})),
-         {SendsTwice("the skill used again", TextCommand(0x24, "21 0"))},
+         {SendsTwice("the skill used again", periphery::ExpectedTextCommand(0x24, "21 0"))},
          Forget()},
-        {"MacroCastsASpell", Runs({{CAST_SPELL, 5}}), {Sends(TextCommand(0x56, "5"))}, Forget()},
+        {"MacroCastsASpell",
+         Runs({{CAST_SPELL, 5}}),
+         {Sends(periphery::ExpectedTextCommand(0x56, "5"))},
+         Forget()},
         {"MacroCastsTheLastSpell",
          Then(OnClient([] { CastSpell(7, 0, true); }), Runs({{LAST_SPELL}})),
-         {SendsTwice("the spell cast again", TextCommand(0x56, "7"))},
+         {SendsTwice("the spell cast again", periphery::ExpectedTextCommand(0x56, "7"))},
          Forget()},
         {"MacroUsesTheLastObject",
          Then(OnClient([] { CObjectManager::UseObject(CObjectManager::GetObjBySerial(MOBILE)); }),
@@ -466,7 +467,7 @@ std::vector<Row> MacroRows()
          {SendsTwice("the mobile used again", {0x06, 0x00, 0x00, 0x02, 0x00})},
          Forget()},
         {"MacroBows", Runs({{BOW}}), {Sends(bow)}, Forget()},
-        {"MacroSalutes", Runs({{SALUTE}}), {Sends(TextCommand(0xC7, "salute"))}, Forget()},
+        {"MacroSalutes", Runs({{SALUTE}}), {Sends(periphery::ExpectedTextCommand(0xC7, "salute"))}, Forget()},
         {"MacroAsksBeforeQuitting",
          Runs({{QUIT_GAME}}),
          {Holds("the quit question open", [](const Since&) { return CYesNoGump::Current() != nullptr; })},
@@ -601,7 +602,7 @@ std::vector<Row> MacroRows()
                            << "no macro read";
                    }),
               Plays(Key(HOT_KEY))),
-         {Sends(TextCommand(0x24, "21 0"))},
+         {Sends(periphery::ExpectedTextCommand(0x24, "21 0"))},
          // Entering the world again set the view, the options and the windows up anew.
          Restart()},
         // Last: it takes the layout's windows with it, so the next row logs in afresh.
