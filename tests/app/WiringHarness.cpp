@@ -10,6 +10,7 @@
 #include "datakit/WorldDemo.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/BarkGump.h"
+#include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/MapGump.h"
 #include "net/WorldMessages.h"
@@ -360,6 +361,15 @@ Action PutMainWindowBack()
 Action PutMacrosBack()
 {
     return [](World& w) { w.PutMacrosBack(); };
+}
+
+Action CloseWindows(std::string name)
+{
+    return OnClient([name] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (name == g->GetName())
+                CGumpManager::DeleteLater(g);
+    });
 }
 
 Action LogsInAgain(Login login)

@@ -210,6 +210,8 @@ Action PutOptionsBack();
 Action PutMainWindowBack();
 // The player's macros as they were when the row began (the after of a row that set its own).
 Action PutMacrosBack();
+// Closes the top-level windows of a name (CGump::GetName), as the row found them.
+Action CloseWindows(std::string name);
 // A login of a row's own: the road through the front end (the first character by default), what
 // the new user folder holds before the client starts, and the shard's settings (its feature flags,
 // its characters).
