@@ -363,6 +363,21 @@ Action PutMacrosBack()
     return [](World& w) { w.PutMacrosBack(); };
 }
 
+Macro MacroOf(uint32_t vk, const std::vector<MacroStep>& steps)
+{
+    Macro m;
+    m.virtualKey = vk;
+    for (const MacroStep& s : steps) {
+        MacroAction a;
+        a.kind = s.kind;
+        a.argument = s.argument;
+        a.text = s.text;
+        a.hasText = !s.text.empty();
+        m.actions.push_back(a);
+    }
+    return m;
+}
+
 Action CloseWindows(std::string name)
 {
     return OnClient([name] {

@@ -38,38 +38,18 @@ namespace periphery = testshard::periphery;
 // F9: no key of the client's own.
 constexpr uint32_t HOT_KEY = 0x78;
 
-struct Step {
-    Step(int k, int a = 0, std::u16string t = {}) : kind(k), argument(a), text(std::move(t)) {}
-    int kind;
-    int argument;
-    std::u16string text;
-};
-
-Macro OnHotKey(const std::vector<Step>& steps)
-{
-    Macro m;
-    m.virtualKey = HOT_KEY;
-    for (const Step& s : steps) {
-        MacroAction a;
-        a.kind = s.kind;
-        a.argument = s.argument;
-        a.text = s.text;
-        a.hasText = !s.text.empty();
-        m.actions.push_back(a);
-    }
-    return m;
-}
-
 // The player's only macro holds the steps; the hot key is pressed.
-Action Runs(std::vector<Step> steps)
+Action Runs(std::vector<MacroStep> steps)
 {
-    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({OnHotKey(steps)}); }), Plays(Key(HOT_KEY)));
+    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({MacroOf(HOT_KEY, steps)}); }),
+                Plays(Key(HOT_KEY)));
 }
 
 // The same with the steps made on the client's thread when the row runs.
-Action RunsMade(std::function<std::vector<Step>()> steps)
+Action RunsMade(std::function<std::vector<MacroStep>()> steps)
 {
-    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({OnHotKey(steps())}); }), Plays(Key(HOT_KEY)));
+    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({MacroOf(HOT_KEY, steps())}); }),
+                Plays(Key(HOT_KEY)));
 }
 
 // A row whose after puts back the macros it found before it does whatever more the row needs.
@@ -269,7 +249,7 @@ struct RangeKept {
 
 // The row starts from `from` applied (no row leans on the range another left), its macro runs,
 // and its after puts the range it found back.
-Row RangeRow(std::string name, int from, std::vector<Step> steps, Expect expect)
+Row RangeRow(std::string name, int from, std::vector<MacroStep> steps, Expect expect)
 {
     auto kept = std::make_shared<RangeKept>();
     return MacroRow(std::move(name),
@@ -302,9 +282,9 @@ std::string DesktopFile()
 }
 
 // The character's macros file holding one macro of the steps on the hot key, as the client saves it.
-void SaveMacroFile(const std::vector<Step>& steps)
+void SaveMacroFile(const std::vector<MacroStep>& steps)
 {
-    Macro m = OnHotKey(steps);
+    Macro m = MacroOf(HOT_KEY, steps);
     for (int scan = 0; scan < MacroPlayer::KEY_NAME_COUNT; ++scan)
         if (platform::VirtualKeyFromScanCode(uint8_t(scan), false) == HOT_KEY)
             m.keyCode = uint32_t(scan) << 16;
@@ -382,7 +362,7 @@ std::vector<Row> MacroRows()
                  Then(PushUntil({{0x15, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00}},
                                 [] { return ThePlayer() && ThePlayer()->followActive; }),
                       RunsMade([] {
-                          return std::vector<Step>{{WALK, (ThePlayer()->direction + 4) & 7}};
+                          return std::vector<MacroStep>{{WALK, (ThePlayer()->direction + 4) & 7}};
                       })),
                  {LabelOver(PLAYER, "Stopped following."), Holds("a walk request the way the macro names",
                                                                  [](const Since& s) {

@@ -52,17 +52,7 @@ constexpr uint32_t HOT_KEY = 0x78;
 // A macro of one action on a key without modifiers, as the only macro of the player.
 Action MacroOnKey(uint32_t vk, int kind, int argument, std::u16string text = {})
 {
-    return OnClient([=] {
-        Macro m;
-        m.virtualKey = vk;
-        MacroAction a;
-        a.kind = kind;
-        a.argument = argument;
-        a.text = text;
-        a.hasText = !text.empty();
-        m.actions.push_back(a);
-        MacroPlayer::ReplaceMacros({m});
-    });
+    return OnClient([=] { MacroPlayer::ReplaceMacros({MacroOf(vk, {{kind, argument, text}})}); });
 }
 
 // The player's own macros again, as the world entry read them.
