@@ -10,6 +10,7 @@
 #include "datakit/WorldDemo.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/BarkGump.h"
+#include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/MapGump.h"
 #include "net/WorldMessages.h"
@@ -360,6 +361,30 @@ Action PutMainWindowBack()
 Action PutMacrosBack()
 {
     return [](World& w) { w.PutMacrosBack(); };
+}
+
+Macro MacroOf(uint32_t vk, const std::vector<MacroStep>& steps)
+{
+    Macro m;
+    m.virtualKey = vk;
+    for (const MacroStep& s : steps) {
+        MacroAction a;
+        a.kind = s.kind;
+        a.argument = s.argument;
+        a.text = s.text;
+        a.hasText = !s.text.empty();
+        m.actions.push_back(a);
+    }
+    return m;
+}
+
+Action CloseWindows(std::string name)
+{
+    return OnClient([name] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (name == g->GetName())
+                CGumpManager::DeleteLater(g);
+    });
 }
 
 Action LogsInAgain(Login login)

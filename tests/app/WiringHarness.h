@@ -210,6 +210,17 @@ Action PutOptionsBack();
 Action PutMainWindowBack();
 // The player's macros as they were when the row began (the after of a row that set its own).
 Action PutMacrosBack();
+// Closes the top-level windows of a name (CGump::GetName), as the row found them.
+Action CloseWindows(std::string name);
+// One action of a macro: its kind, its number and its text (none when empty).
+struct MacroStep {
+    MacroStep(int k, int a = 0, std::u16string t = {}) : kind(k), argument(a), text(std::move(t)) {}
+    int kind;
+    int argument;
+    std::u16string text;
+};
+// The macro of the steps on a key without modifiers.
+Macro MacroOf(uint32_t vk, const std::vector<MacroStep>& steps);
 // A login of a row's own: the road through the front end (the first character by default), what
 // the new user folder holds before the client starts, and the shard's settings (its feature flags,
 // its characters).

@@ -16,6 +16,7 @@
 #include "net/WorldMessages.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
+#include "testshard/PeripheryScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/SpellTable.h"
 #include "windows/TargetGump.h"
@@ -32,53 +33,30 @@
 namespace wiring_macros_test {
 
 using namespace wiring;
+namespace periphery = testshard::periphery;
 
 // F9: no key of the client's own.
 constexpr uint32_t HOT_KEY = 0x78;
 
-struct Step {
-    Step(int k, int a = 0, std::u16string t = {}) : kind(k), argument(a), text(std::move(t)) {}
-    int kind;
-    int argument;
-    std::u16string text;
-};
-
-Macro OnHotKey(const std::vector<Step>& steps)
-{
-    Macro m;
-    m.virtualKey = HOT_KEY;
-    for (const Step& s : steps) {
-        MacroAction a;
-        a.kind = s.kind;
-        a.argument = s.argument;
-        a.text = s.text;
-        a.hasText = !s.text.empty();
-        m.actions.push_back(a);
-    }
-    return m;
-}
-
 // The player's only macro holds the steps; the hot key is pressed.
-Action Runs(std::vector<Step> steps)
+Action Runs(std::vector<MacroStep> steps)
 {
-    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({OnHotKey(steps)}); }), Plays(Key(HOT_KEY)));
+    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({MacroOf(HOT_KEY, steps)}); }),
+                Plays(Key(HOT_KEY)));
 }
 
 // The same with the steps made on the client's thread when the row runs.
-Action RunsMade(std::function<std::vector<Step>()> steps)
+Action RunsMade(std::function<std::vector<MacroStep>()> steps)
 {
-    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({OnHotKey(steps())}); }), Plays(Key(HOT_KEY)));
+    return Then(OnClient([steps] { MacroPlayer::ReplaceMacros({MacroOf(HOT_KEY, steps())}); }),
+                Plays(Key(HOT_KEY)));
 }
 
-// The macros the row found put back.
-Action Forget()
+// A row whose after puts back the macros it found before it does whatever more the row needs.
+Row MacroRow(std::string name, Action act, std::vector<Expect> expect, Action more = nullptr)
 {
-    return PutMacrosBack();
-}
-
-Action ForgetThen(Action more)
-{
-    return Then(Forget(), std::move(more));
+    return {std::move(name), std::move(act), std::move(expect),
+            more ? Then(PutMacrosBack(), std::move(more)) : PutMacrosBack()};
 }
 
 CGump* FindWindow(const std::function<bool(CGump*)>& pick)
@@ -128,16 +106,6 @@ Action JournalOpen()
 Expect WindowWhere(std::string what, std::function<bool(CGump*)> pick)
 {
     return Holds(std::move(what), [pick](const Since&) { return FindWindow(pick) != nullptr; });
-}
-
-Bytes TextCommand(uint8_t type, const std::string& text)
-{
-    Bytes m{0x12, 0, 0, type};
-    m.insert(m.end(), text.begin(), text.end());
-    m.push_back(0);
-    m[1] = uint8_t(m.size() >> 8);
-    m[2] = uint8_t(m.size());
-    return m;
 }
 
 size_t Count(const std::vector<Bytes>& sent, const Bytes& message)
@@ -222,11 +190,10 @@ Action KeepLastTarget(std::shared_ptr<LastTargetKept> kept)
 
 Action LastTargetBack(std::shared_ptr<LastTargetKept> kept)
 {
-    return Then(OnClient([kept] {
-                    CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
-                    WorldMessages::state().lastTarget = kept->target;
-                }),
-                Forget());
+    return OnClient([kept] {
+        CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+        WorldMessages::state().lastTarget = kept->target;
+    });
 }
 
 // The arming of an ability: the typed command 0x19 for the player with the ability's number.
@@ -282,25 +249,24 @@ struct RangeKept {
 
 // The row starts from `from` applied (no row leans on the range another left), its macro runs,
 // and its after puts the range it found back.
-Row RangeRow(std::string name, int from, std::vector<Step> steps, Expect expect)
+Row RangeRow(std::string name, int from, std::vector<MacroStep> steps, Expect expect)
 {
     auto kept = std::make_shared<RangeKept>();
-    return {std::move(name),
-            Then(Then(OnClient([kept, from] {
-                          kept->range = UpdateRange::state();
-                          kept->applied = ThePlayer() ? ThePlayer()->GetUpdateRange() : 0;
-                          UpdateRange::Apply(from);
-                          UpdateRange::Range& now = UpdateRange::state();
-                          now.desired = from;
-                          now.automatic = now.pending = false;
-                      }),
-                      Then(BeginsHere(), RangesApplied())),
-                 Runs(std::move(steps))),
-            {std::move(expect)},
-            Then(Forget(), OnClient([kept] {
-                     UpdateRange::Apply(kept->applied);
-                     static_cast<UpdateRange::Range&>(UpdateRange::state()) = kept->range;
-                 }))};
+    return MacroRow(std::move(name),
+                    Then(Then(OnClient([kept, from] {
+                                  kept->range = UpdateRange::state();
+                                  kept->applied = ThePlayer() ? ThePlayer()->GetUpdateRange() : 0;
+                                  UpdateRange::Apply(from);
+                                  UpdateRange::Range& now = UpdateRange::state();
+                                  now.desired = from;
+                                  now.automatic = now.pending = false;
+                              }),
+                              Then(BeginsHere(), RangesApplied())),
+                         Runs(std::move(steps))),
+                    {std::move(expect)}, OnClient([kept] {
+                        UpdateRange::Apply(kept->applied);
+                        static_cast<UpdateRange::Range&>(UpdateRange::state()) = kept->range;
+                    }));
 }
 
 Expect OutOfRangeColour(bool on)
@@ -316,9 +282,9 @@ std::string DesktopFile()
 }
 
 // The character's macros file holding one macro of the steps on the hot key, as the client saves it.
-void SaveMacroFile(const std::vector<Step>& steps)
+void SaveMacroFile(const std::vector<MacroStep>& steps)
 {
-    Macro m = OnHotKey(steps);
+    Macro m = MacroOf(HOT_KEY, steps);
     for (int scan = 0; scan < MacroPlayer::KEY_NAME_COUNT; ++scan)
         if (platform::VirtualKeyFromScanCode(uint8_t(scan), false) == HOT_KEY)
             m.keyCode = uint32_t(scan) << 16;
@@ -383,190 +349,173 @@ constexpr int JOURNAL = 3;
 
 std::vector<Row> MacroRows()
 {
-    const Bytes bow = TextCommand(0xC7, "bow");
+    const Bytes bow = periphery::ExpectedTextCommand(0xC7, "bow");
     const auto aimed = std::make_shared<LastTargetKept>();
     return {
-        {"MacroSays", Runs({{SAY, 0, u"Fair winds"}}), {SpeaksInMode(0, u"Fair winds")}, Forget()},
-        {"MacroEmotes", Runs({{EMOTE, 0, u"waves"}}), {SpeaksInMode(2, u"waves")}, Forget()},
-        {"MacroWhispers", Runs({{WHISPER, 0, u"psst"}}), {SpeaksInMode(8, u"psst")}, Forget()},
-        {"MacroYells", Runs({{YELL, 0, u"Ahoy"}}), {SpeaksInMode(9, u"Ahoy")}, Forget()},
+        MacroRow("MacroSays", Runs({{SAY, 0, u"Fair winds"}}), {SpeaksInMode(0, u"Fair winds")}),
+        MacroRow("MacroEmotes", Runs({{EMOTE, 0, u"waves"}}), {SpeaksInMode(2, u"waves")}),
+        MacroRow("MacroWhispers", Runs({{WHISPER, 0, u"psst"}}), {SpeaksInMode(8, u"psst")}),
+        MacroRow("MacroYells", Runs({{YELL, 0, u"Ahoy"}}), {SpeaksInMode(9, u"Ahoy")}),
         // Away from where the player faces, so the request turns it on its cell; a player
         // following someone stops first.
-        {"MacroWalksAndStopsFollowing",
-         Then(PushUntil({{0x15, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00}},
-                        [] { return ThePlayer() && ThePlayer()->followActive; }),
-              RunsMade([] {
-                  return std::vector<Step>{{WALK, (ThePlayer()->direction + 4) & 7}};
-              })),
-         {LabelOver(PLAYER, "Stopped following."), Holds("a walk request the way the macro names",
-                                                         [](const Since& s) {
-                                                             const auto walks = s.Sent(0x02);
-                                                             const CPlayerMobile* player = ThePlayer();
-                                                             return !walks.empty() && player &&
-                                                                    (walks.back()[1] & 0x07) ==
-                                                                        (player->direction & 0x07);
-                                                         })},
-         ForgetThen(PlayerBackToStart())},
-        {"MacroTogglesWarMode",
-         Runs({{WAR_PEACE}}),
-         {Holds("the war mode asked for",
-                [](const Since& s) {
-                    const auto sent = s.Sent(0x72);
-                    return !sent.empty() && sent.back()[1] == 1;
-                })},
-         ForgetThen(OnClient([] {
-             CApp::SetWarMode(0);
-             CApp::ApplyWarMode(0);
-         }))},
-        {"MacroPastesIntoTheChatLine",
-         Then(OnClient([] { AppPlatform::GetShell()->setClipboardText(u"pasted words"); }), Runs({{PASTE}})),
-         {Holds("the chat line holds the clipboard's text",
-                [](const Since&) {
-                    const CInputWindow* line = CInputWindow::Current();
-                    return line && line->Text() == u"pasted words";
-                })},
-         ForgetThen(OnClient([] {
-             for (size_t i = 0; i < std::u16string(u"pasted words").size(); ++i)
-                 CApp::HandleKey(8);
-         }))},
-        {"MacroOpensTheJournal",
-         Runs({{OPEN, JOURNAL}}),
-         {WindowWhere("the journal open", IsJournal)},
-         ForgetThen(CloseJournals())},
-        {"MacroClosesTheJournal",
-         Then(JournalOpen(), Runs({{CLOSE, JOURNAL}})),
-         {Holds("no journal", [](const Since&) { return FindWindow(IsJournal) == nullptr; })},
-         Forget()},
-        {"MacroMinimisesTheJournal",
-         Then(JournalOpen(), Runs({{MINIMIZE, JOURNAL}})),
-         {WindowWhere("the journal minimised", [](CGump* g) { return IsJournal(g) && g->IsMinimized(); })},
-         ForgetThen(CloseJournals())},
-        {"MacroRestoresTheJournal",
-         Then(Then(JournalOpen(), OnClient([] {
-                       if (CGump* journal = FindWindow(IsJournal))
-                           journal->Minimize();
-                   })),
-              Runs({{MAXIMIZE, JOURNAL}})),
-         {WindowWhere("the journal restored", [](CGump* g) { return IsJournal(g) && !g->IsMinimized(); })},
-         ForgetThen(CloseJournals())},
-        {"MacroOpensTheDoor", Runs({{OPEN_DOOR}}), {Sends(TextCommand(0x58, ""))}, Forget()},
-        {"MacroUsesASkill", Runs({{USE_SKILL, 7}}), {Sends(TextCommand(0x24, "7 0"))}, Forget()},
-        {"MacroUsesTheLastSkill",
-         Then(OnClient([] { mobiles::UseSkill(21); }), Runs({{LAST_SKILL}})),
-         {SendsTwice("the skill used again", TextCommand(0x24, "21 0"))},
-         Forget()},
-        {"MacroCastsASpell", Runs({{CAST_SPELL, 5}}), {Sends(TextCommand(0x56, "5"))}, Forget()},
-        {"MacroCastsTheLastSpell",
-         Then(OnClient([] { CastSpell(7, 0, true); }), Runs({{LAST_SPELL}})),
-         {SendsTwice("the spell cast again", TextCommand(0x56, "7"))},
-         Forget()},
-        {"MacroUsesTheLastObject",
-         Then(OnClient([] { CObjectManager::UseObject(CObjectManager::GetObjBySerial(MOBILE)); }),
-              Runs({{LAST_OBJECT}})),
-         {SendsTwice("the mobile used again", {0x06, 0x00, 0x00, 0x02, 0x00})},
-         Forget()},
-        {"MacroBows", Runs({{BOW}}), {Sends(bow)}, Forget()},
-        {"MacroSalutes", Runs({{SALUTE}}), {Sends(TextCommand(0xC7, "salute"))}, Forget()},
-        {"MacroAsksBeforeQuitting",
-         Runs({{QUIT_GAME}}),
-         {Holds("the quit question open", [](const Since&) { return CYesNoGump::Current() != nullptr; })},
-         ForgetThen(OnClient([] {
-             if (CYesNoGump* box = CYesNoGump::Current())
-                 CGumpManager::DeleteLater(box);
-         }))},
-        {"MacroAsksForTheNamesOnScreen",
-         Runs({{ALL_NAMES}}),
-         {Sends({0x09, 0x00, 0x00, 0x02, 0x00}), Holds("no name asked for the player itself",
-                                                       [](const Since& s) {
-                                                           const auto asked = s.Sent(0x09);
-                                                           return std::find(asked.begin(), asked.end(),
-                                                                            Bytes{0x09, 0x00, 0x00, 0x01,
-                                                                                  0x00}) == asked.end();
-                                                       })},
-         Forget()},
+        MacroRow("MacroWalksAndStopsFollowing",
+                 Then(PushUntil({{0x15, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00}},
+                                [] { return ThePlayer() && ThePlayer()->followActive; }),
+                      RunsMade([] {
+                          return std::vector<MacroStep>{{WALK, (ThePlayer()->direction + 4) & 7}};
+                      })),
+                 {LabelOver(PLAYER, "Stopped following."), Holds("a walk request the way the macro names",
+                                                                 [](const Since& s) {
+                                                                     const auto walks = s.Sent(0x02);
+                                                                     const CPlayerMobile* player =
+                                                                         ThePlayer();
+                                                                     return !walks.empty() && player &&
+                                                                            (walks.back()[1] & 0x07) ==
+                                                                                (player->direction & 0x07);
+                                                                 })},
+                 PlayerBackToStart()),
+        MacroRow("MacroTogglesWarMode", Runs({{WAR_PEACE}}),
+                 {Holds("the war mode asked for",
+                        [](const Since& s) {
+                            const auto sent = s.Sent(0x72);
+                            return !sent.empty() && sent.back()[1] == 1;
+                        })},
+                 OnClient([] {
+                     CApp::SetWarMode(0);
+                     CApp::ApplyWarMode(0);
+                 })),
+        MacroRow("MacroPastesIntoTheChatLine",
+                 Then(OnClient([] { AppPlatform::GetShell()->setClipboardText(u"pasted words"); }),
+                      Runs({{PASTE}})),
+                 {Holds("the chat line holds the clipboard's text",
+                        [](const Since&) {
+                            const CInputWindow* line = CInputWindow::Current();
+                            return line && line->Text() == u"pasted words";
+                        })},
+                 OnClient([] {
+                     for (size_t i = 0; i < std::u16string(u"pasted words").size(); ++i)
+                         CApp::HandleKey(8);
+                 })),
+        MacroRow("MacroOpensTheJournal", Runs({{OPEN, JOURNAL}}),
+                 {WindowWhere("the journal open", IsJournal)}, CloseJournals()),
+        MacroRow("MacroClosesTheJournal", Then(JournalOpen(), Runs({{CLOSE, JOURNAL}})),
+                 {Holds("no journal", [](const Since&) { return FindWindow(IsJournal) == nullptr; })}),
+        MacroRow(
+            "MacroMinimisesTheJournal", Then(JournalOpen(), Runs({{MINIMIZE, JOURNAL}})),
+            {WindowWhere("the journal minimised", [](CGump* g) { return IsJournal(g) && g->IsMinimized(); })},
+            CloseJournals()),
+        MacroRow(
+            "MacroRestoresTheJournal",
+            Then(Then(JournalOpen(), OnClient([] {
+                          if (CGump* journal = FindWindow(IsJournal))
+                              journal->Minimize();
+                      })),
+                 Runs({{MAXIMIZE, JOURNAL}})),
+            {WindowWhere("the journal restored", [](CGump* g) { return IsJournal(g) && !g->IsMinimized(); })},
+            CloseJournals()),
+        MacroRow("MacroOpensTheDoor", Runs({{OPEN_DOOR}}), {Sends(periphery::ExpectedTextCommand(0x58, ""))}),
+        MacroRow("MacroUsesASkill", Runs({{USE_SKILL, 7}}),
+                 {Sends(periphery::ExpectedTextCommand(0x24, "7 0"))}),
+        MacroRow("MacroUsesTheLastSkill", Then(OnClient([] { mobiles::UseSkill(21); }), Runs({{LAST_SKILL}})),
+                 {SendsTwice("the skill used again", periphery::ExpectedTextCommand(0x24, "21 0"))}),
+        MacroRow("MacroCastsASpell", Runs({{CAST_SPELL, 5}}),
+                 {Sends(periphery::ExpectedTextCommand(0x56, "5"))}),
+        MacroRow("MacroCastsTheLastSpell",
+                 Then(OnClient([] { CastSpell(7, 0, true); }), Runs({{LAST_SPELL}})),
+                 {SendsTwice("the spell cast again", periphery::ExpectedTextCommand(0x56, "7"))}),
+        MacroRow("MacroUsesTheLastObject",
+                 Then(OnClient([] { CObjectManager::UseObject(CObjectManager::GetObjBySerial(MOBILE)); }),
+                      Runs({{LAST_OBJECT}})),
+                 {SendsTwice("the mobile used again", {0x06, 0x00, 0x00, 0x02, 0x00})}),
+        MacroRow("MacroBows", Runs({{BOW}}), {Sends(bow)}),
+        MacroRow("MacroSalutes", Runs({{SALUTE}}), {Sends(periphery::ExpectedTextCommand(0xC7, "salute"))}),
+        MacroRow(
+            "MacroAsksBeforeQuitting", Runs({{QUIT_GAME}}),
+            {Holds("the quit question open", [](const Since&) { return CYesNoGump::Current() != nullptr; })},
+            OnClient([] {
+                if (CYesNoGump* box = CYesNoGump::Current())
+                    CGumpManager::DeleteLater(box);
+            })),
+        MacroRow("MacroAsksForTheNamesOnScreen", Runs({{ALL_NAMES}}),
+                 {Sends({0x09, 0x00, 0x00, 0x02, 0x00}),
+                  Holds("no name asked for the player itself",
+                        [](const Since& s) {
+                            const auto asked = s.Sent(0x09);
+                            return std::find(asked.begin(), asked.end(),
+                                             Bytes{0x09, 0x00, 0x00, 0x01, 0x00}) == asked.end();
+                        })}),
         // The mobile the player targeted answers the next cursor.
-        {"MacroAnswersTheCursorWithTheLastTarget",
-         Then(Then(KeepLastTarget(aimed), Then(TargetCursorUp(), Plays([] {
-                                                   const scripted::ScreenPoint p = ObjectOnScreen(MOBILE);
-                                                   return Click(p.x, p.y);
-                                               }))),
-              Then(TargetCursorUp(), Runs({{LAST_TARGET}}))),
-         {RepliesNaming(MOBILE, 2),
-          Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })},
-         LastTargetBack(aimed)},
-        {"MacroAnswersTheCursorWithThePlayer",
-         Then(TargetCursorUp(), Runs({{TARGET_SELF}})),
-         {RepliesNaming(PLAYER), Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })},
-         Forget()},
+        MacroRow("MacroAnswersTheCursorWithTheLastTarget",
+                 Then(Then(KeepLastTarget(aimed), Then(TargetCursorUp(), Plays([] {
+                                                           const scripted::ScreenPoint p =
+                                                               ObjectOnScreen(MOBILE);
+                                                           return Click(p.x, p.y);
+                                                       }))),
+                      Then(TargetCursorUp(), Runs({{LAST_TARGET}}))),
+                 {RepliesNaming(MOBILE, 2),
+                  Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })},
+                 LastTargetBack(aimed)),
+        MacroRow("MacroAnswersTheCursorWithThePlayer", Then(TargetCursorUp(), Runs({{TARGET_SELF}})),
+                 {RepliesNaming(PLAYER),
+                  Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })}),
         // Nothing in the demo player's hands: a disarmed weapon first, then the cool-down.
-        {"MacroArmsOnlyWhatWasDisarmedAndWaits",
-         Runs({{ARM_DISARM, 1}, {ARM_DISARM, 1}}),
-         {LabelShows("You must first disarm a weapon in order to arm one."),
-          LabelShows("You must wait to perform another action.")},
-         Forget()},
+        MacroRow("MacroArmsOnlyWhatWasDisarmedAndWaits", Runs({{ARM_DISARM, 1}, {ARM_DISARM, 1}}),
+                 {LabelShows("You must first disarm a weapon in order to arm one."),
+                  LabelShows("You must wait to perform another action.")}),
         // The wait holds the answer back until the cursor the shard sends later comes up.
-        {"MacroWaitsForTheCursor",
-         Then(Runs({{WAIT_FOR_TARGET}, {TARGET_SELF}}), Then(Idle(10), Push({TargetRequest()}))),
-         {RepliesNaming(PLAYER)},
-         Forget()},
+        MacroRow("MacroWaitsForTheCursor",
+                 Then(Runs({{WAIT_FOR_TARGET}, {TARGET_SELF}}), Then(Idle(10), Push({TargetRequest()}))),
+                 {RepliesNaming(PLAYER)}),
         // A fresh run: the mobile TargetNext takes is the one LastTarget answers with.
-        {"MacroTargetsTheNextMobileForTheCursor",
-         Then(Then(Then(KeepLastTarget(aimed), OnClient([] { WorldMessages::state().lastTarget = {}; })),
-                   TargetCursorUp()),
-              Runs({{TARGET_NEXT}, {LAST_TARGET}})),
-         {Holds("a reply naming the mobile TargetNext took",
-                [](const Since& s) {
-                    const uint32_t taken = WorldMessages::state().lastTarget.serial;
-                    return (taken == PLAYER || taken == MOBILE) && Replies(s, taken) == 1;
-                })},
-         LastTargetBack(aimed)},
+        MacroRow(
+            "MacroTargetsTheNextMobileForTheCursor",
+            Then(Then(Then(KeepLastTarget(aimed), OnClient([] { WorldMessages::state().lastTarget = {}; })),
+                      TargetCursorUp()),
+                 Runs({{TARGET_NEXT}, {LAST_TARGET}})),
+            {Holds("a reply naming the mobile TargetNext took",
+                   [](const Since& s) {
+                       const uint32_t taken = WorldMessages::state().lastTarget.serial;
+                       return (taken == PLAYER || taken == MOBILE) && Replies(s, taken) == 1;
+                   })},
+            LastTargetBack(aimed)),
         // The target bar's mobile is attacked though no target was answered yet.
-        {"MacroAttacksTheLastTarget",
-         Then(Then(KeepLastTarget(aimed), OnClient([] {
-                       WorldMessages::state().lastTarget = {};
-                       ShowLastTargetGump(TheMobile());
-                   })),
-              Runs({{ATTACK_LAST}})),
-         {Sends({0x05, 0x00, 0x00, 0x02, 0x00})},
-         LastTargetBack(aimed)},
-        {"MacroBowsAfterItsDelay", Runs({{DELAY, 0, u"3"}, {BOW}}), {Sends(bow)}, Forget()},
-        {"MacroTogglesTheCircleOfTransparency",
-         Then(OnClient([] { Options::state().UseCircleTrans = 0; }), Runs({{CIRCLE_TRANS}})),
-         {Holds("the circle on", [](const Since&) { return Options::state().UseCircleTrans != 0; })},
-         ForgetThen(OnClient([] { Options::state().UseCircleTrans = 0; }))},
+        MacroRow("MacroAttacksTheLastTarget",
+                 Then(Then(KeepLastTarget(aimed), OnClient([] {
+                               WorldMessages::state().lastTarget = {};
+                               ShowLastTargetGump(TheMobile());
+                           })),
+                      Runs({{ATTACK_LAST}})),
+                 {Sends({0x05, 0x00, 0x00, 0x02, 0x00})}, LastTargetBack(aimed)),
+        MacroRow("MacroBowsAfterItsDelay", Runs({{DELAY, 0, u"3"}, {BOW}}), {Sends(bow)}),
+        MacroRow("MacroTogglesTheCircleOfTransparency",
+                 Then(OnClient([] { Options::state().UseCircleTrans = 0; }), Runs({{CIRCLE_TRANS}})),
+                 {Holds("the circle on", [](const Since&) { return Options::state().UseCircleTrans != 0; })},
+                 OnClient([] { Options::state().UseCircleTrans = 0; })),
         // A command step does nothing and the macro goes on.
-        {"MacroPassesOverACommand", Runs({{COMMAND, 0, u"anything"}, {BOW}}), {Sends(bow)}, Forget()},
-        {"MacroTogglesAlwaysRun",
-         Then(OnClient([] { Options::state().AlwaysRun = 0; }), Runs({{ALWAYS_RUN}})),
-         {LabelShows("Always Run is now on."),
-          Holds("always run on", [](const Since&) { return Options::state().AlwaysRun != 0; })},
-         ForgetThen(OnClient([] { Options::state().AlwaysRun = 0; }))},
-        {"MacroSavesTheDesktop",
-         Then(OnClient([] { std::remove(DesktopFile().c_str()); }), Runs({{SAVE_DESKTOP}})),
-         {LabelShows("Done saving desktop."),
-          Holds("the layout written", [](const Since&) { return std::ifstream(DesktopFile()).good(); })},
-         Forget()},
-        {"MacroCancelsTheContainersReopening",
-         Runs({{KILL_GUMP_OPEN}}),
-         {LabelShows("Cancelled opening containers.")},
-         Forget()},
-        {"MacroAsksForThePrimaryAbility",
-         Then(NewerAbilities(false), Runs({{PRIMARY_ABILITY}})),
-         {Sends({0xBF, 0x00, 0x05, 0x00, 0x09})},
-         Forget()},
-        {"MacroAsksForTheSecondaryAbility",
-         Then(NewerAbilities(false), Runs({{SECONDARY_ABILITY}})),
-         {Sends({0xBF, 0x00, 0x05, 0x00, 0x0A})},
-         Forget()},
+        MacroRow("MacroPassesOverACommand", Runs({{COMMAND, 0, u"anything"}, {BOW}}), {Sends(bow)}),
+        MacroRow("MacroTogglesAlwaysRun",
+                 Then(OnClient([] { Options::state().AlwaysRun = 0; }), Runs({{ALWAYS_RUN}})),
+                 {LabelShows("Always Run is now on."),
+                  Holds("always run on", [](const Since&) { return Options::state().AlwaysRun != 0; })},
+                 OnClient([] { Options::state().AlwaysRun = 0; })),
+        MacroRow(
+            "MacroSavesTheDesktop",
+            Then(OnClient([] { std::remove(DesktopFile().c_str()); }), Runs({{SAVE_DESKTOP}})),
+            {LabelShows("Done saving desktop."),
+             Holds("the layout written", [](const Since&) { return std::ifstream(DesktopFile()).good(); })}),
+        MacroRow("MacroCancelsTheContainersReopening", Runs({{KILL_GUMP_OPEN}}),
+                 {LabelShows("Cancelled opening containers.")}),
+        MacroRow("MacroAsksForThePrimaryAbility", Then(NewerAbilities(false), Runs({{PRIMARY_ABILITY}})),
+                 {Sends({0xBF, 0x00, 0x05, 0x00, 0x09})}),
+        MacroRow("MacroAsksForTheSecondaryAbility", Then(NewerAbilities(false), Runs({{SECONDARY_ABILITY}})),
+                 {Sends({0xBF, 0x00, 0x05, 0x00, 0x0A})}),
         // Under the newer ability system the ability book's own arming.
-        {"MacroArmsThePrimaryAbility",
-         Then(NewerAbilities(true), Runs({{PRIMARY_ABILITY}})),
-         {ArmsTheAbility("the weapon's primary ability armed", GetPrimaryAbility)},
-         ForgetThen(Then(NewerAbilities(false), OnClient([] { ClearActiveAbility(); })))},
-        {"MacroArmsTheSecondaryAbility",
-         Then(NewerAbilities(true), Runs({{SECONDARY_ABILITY}})),
-         {ArmsTheAbility("the weapon's secondary ability armed", GetSecondaryAbility)},
-         ForgetThen(Then(NewerAbilities(false), OnClient([] { ClearActiveAbility(); })))},
+        MacroRow("MacroArmsThePrimaryAbility", Then(NewerAbilities(true), Runs({{PRIMARY_ABILITY}})),
+                 {ArmsTheAbility("the weapon's primary ability armed", GetPrimaryAbility)},
+                 Then(NewerAbilities(false), OnClient([] { ClearActiveAbility(); }))),
+        MacroRow("MacroArmsTheSecondaryAbility", Then(NewerAbilities(true), Runs({{SECONDARY_ABILITY}})),
+                 {ArmsTheAbility("the weapon's secondary ability armed", GetSecondaryAbility)},
+                 Then(NewerAbilities(false), OnClient([] { ClearActiveAbility(); }))),
         RangeRow("MacroSetsTheUpdateRange", 18, {{SET_UPDATE_RANGE, 0, u"12"}}, RangeBecomes(12)),
         RangeRow("MacroChangesTheUpdateRange", 12, {{MODIFY_UPDATE_RANGE, 0, u"-2"}}, RangeBecomes(10)),
         RangeRow("MacroWidensTheUpdateRange", 10, {{INCREASE_UPDATE_RANGE}}, RangeBecomes(11)),
@@ -576,18 +525,15 @@ std::vector<Row> MacroRows()
         RangeRow("MacroPutsBackTheDefaultUpdateRange", 9, {{DEFAULT_UPDATE_RANGE}}, RangeBecomes(18)),
         RangeRow("MacroReportsTheUpdateRange", 13, {{UPDATE_RANGE_INFO}},
                  LabelShows("Current update range is 13")),
-        {"MacroColoursWhatIsOutOfRange",
-         Then(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }), Runs({{ENABLE_RANGE_COLOR}})),
-         {OutOfRangeColour(true)},
-         ForgetThen(PutOptionsBack())},
-        {"MacroStopsColouringWhatIsOutOfRange",
-         Then(OnClient([] { UpdateRange::EnableOutOfRangeColor(); }), Runs({{DISABLE_RANGE_COLOR}})),
-         {OutOfRangeColour(false)},
-         ForgetThen(PutOptionsBack())},
-        {"MacroTogglesTheOutOfRangeColour",
-         Then(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }), Runs({{TOGGLE_RANGE_COLOR}})),
-         {OutOfRangeColour(true)},
-         ForgetThen(PutOptionsBack())},
+        MacroRow("MacroColoursWhatIsOutOfRange",
+                 Then(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }), Runs({{ENABLE_RANGE_COLOR}})),
+                 {OutOfRangeColour(true)}, PutOptionsBack()),
+        MacroRow("MacroStopsColouringWhatIsOutOfRange",
+                 Then(OnClient([] { UpdateRange::EnableOutOfRangeColor(); }), Runs({{DISABLE_RANGE_COLOR}})),
+                 {OutOfRangeColour(false)}, PutOptionsBack()),
+        MacroRow("MacroTogglesTheOutOfRangeColour",
+                 Then(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }), Runs({{TOGGLE_RANGE_COLOR}})),
+                 {OutOfRangeColour(true)}, PutOptionsBack()),
         // A macro the character saved before, read again as the world is entered: its UseSkill
         // names the skill it was saved with.
         {"SavedUseSkillMacroUsesItsSkillAfterEnteringTheWorld",
@@ -601,14 +547,13 @@ std::vector<Row> MacroRows()
                            << "no macro read";
                    }),
               Plays(Key(HOT_KEY))),
-         {Sends(TextCommand(0x24, "21 0"))},
+         {Sends(periphery::ExpectedTextCommand(0x24, "21 0"))},
          // Entering the world again set the view, the options and the windows up anew.
          Restart()},
         // Last: it takes the layout's windows with it, so the next row logs in afresh.
-        {"MacroClosesTheWindows",
-         Then(JournalOpen(), Runs({{CLOSE_GUMPS}})),
-         {Holds("no journal", [](const Since&) { return FindWindow(IsJournal) == nullptr; })},
-         ForgetThen(Restart())},
+        MacroRow("MacroClosesTheWindows", Then(JournalOpen(), Runs({{CLOSE_GUMPS}})),
+                 {Holds("no journal", [](const Since&) { return FindWindow(IsJournal) == nullptr; })},
+                 Restart()),
     };
 }
 

@@ -46,15 +46,6 @@ Action ClickMenuButton(std::u16string label)
     });
 }
 
-Action CloseWindows(std::string name)
-{
-    return OnClient([name] {
-        for (CGump* g = CGumpManager::Head(); g; g = g->next)
-            if (name == g->GetName())
-                CGumpManager::DeleteLater(g);
-    });
-}
-
 std::vector<Row> MenuBarRows()
 {
     return {

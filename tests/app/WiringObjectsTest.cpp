@@ -18,6 +18,7 @@
 #include "render/DrawManager.h"
 #include "testshard/HouseScenario.h"
 #include "testshard/PeripheryFixtures.h"
+#include "testshard/PeripheryScenario.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
 #include "testshard/TradeScenario.h"
@@ -35,6 +36,7 @@
 namespace wiring_objects_test {
 
 using namespace wiring;
+namespace periphery = testshard::periphery;
 using W = datakit::DemoWorld;
 
 // A mobile of the rows' own, so the world entry's mobile stays as other rows expect it.
@@ -84,16 +86,6 @@ Bytes Deleted(uint32_t serial)
 }
 
 // The text command 0x12 the client writes.
-Bytes TextCommand(uint8_t type, const std::string& text)
-{
-    Bytes m{0x12, 0, 0, type};
-    m.insert(m.end(), text.begin(), text.end());
-    m.push_back(0);
-    m[1] = uint8_t(m.size() >> 8);
-    m[2] = uint8_t(m.size());
-    return m;
-}
-
 bool Known(uint32_t serial)
 {
     return CObjectManager::GetObjBySerial(serial) != nullptr;
@@ -277,14 +269,14 @@ std::vector<Row> ObjectRows()
          PushThenPlay(
              {testshard::house::ItemMessage(SCROLL, W::SCROLL_PLAIN, X + 1, Y - 1, 0)},
              [] { return Known(SCROLL); }, [] { return DoubleClickOn(SCROLL); }),
-         {Sends(TextCommand(47, scrollNumber))},
+         {Sends(periphery::ExpectedTextCommand(47, scrollNumber))},
          [](World& w) { w.Push({Deleted(SCROLL)}); }},
         {"ScrollForAMobileTargetsThenSendsWithTheMobile",
          PushThenPlay(
              {testshard::house::ItemMessage(SCROLL, W::SCROLL_MOBILE, X + 1, Y - 1, 0)},
              [] { return Known(SCROLL); },
              [] { return DoubleClickOn(SCROLL) + "wait 4\n" + ClickOn(wiring::MOBILE); }),
-         {Sends(TextCommand(47, scrollNumber + " " + std::to_string(wiring::MOBILE))),
+         {Sends(periphery::ExpectedTextCommand(47, scrollNumber + " " + std::to_string(wiring::MOBILE))),
           Holds("targeting ended", [](const Since&) { return !CApp::IsTargeting(); })},
          [](World& w) { w.Push({Deleted(SCROLL)}); }},
         {"ScrollForAPlaceTargetsThenSendsThePlace",
@@ -295,8 +287,8 @@ std::vector<Row> ObjectRows()
                  const scripted::ScreenPoint cell = scripted::CellOnScreen(X + 2, Y - 2);
                  return DoubleClickOn(SCROLL) + "wait 4\n" + Click(cell.x, cell.y);
              }),
-         {Sends(TextCommand(47, scrollNumber + " " + std::to_string(X + 2) + " " + std::to_string(Y - 2) +
-                                    " 0"))},
+         {Sends(periphery::ExpectedTextCommand(47, scrollNumber + " " + std::to_string(X + 2) + " " +
+                                                       std::to_string(Y - 2) + " 0"))},
          [](World& w) { w.Push({Deleted(SCROLL)}); }},
         {"ScrollTargetCursorIsUpUntilTheTargetIsChosen",
          PushThenPlay(
@@ -459,7 +451,7 @@ std::vector<Row> ObjectRows()
         // The automation's skill use goes out as its text command.
         {"SkillUseSendsItsCommand",
          OnClient([] { mobiles::UseSkill(21); }),
-         {Sends(TextCommand(0x24, "21 0"))}},
+         {Sends(periphery::ExpectedTextCommand(0x24, "21 0"))}},
 
         // The staff's page customer is drawn in its own hue.
         // The staff's page customer is drawn in hue 53, or 368 where the connection marks it (hue 8).

@@ -8,8 +8,6 @@
 #include "config/PlayerFiles.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GameAreaEdgeGump.h"
-#include "gumps/Gump.h"
-#include "gumps/GumpManager.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
 #include "windows/NewItemPropGump.h"
@@ -59,16 +57,6 @@ Expect SpeaksLine(const std::u16string& line)
         m[2] = uint8_t(m.size());
         const auto sent = s.Sent(0xAD);
         return std::find(sent.begin(), sent.end(), m) != sent.end();
-    });
-}
-
-// Closes the windows of a name, as the row found them.
-Action CloseWindows(std::string name)
-{
-    return OnClient([name] {
-        for (CGump* g = CGumpManager::Head(); g; g = g->next)
-            if (name == g->GetName())
-                CGumpManager::DeleteLater(g);
     });
 }
 

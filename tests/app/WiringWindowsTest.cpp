@@ -52,24 +52,7 @@ constexpr uint32_t HOT_KEY = 0x78;
 // A macro of one action on a key without modifiers, as the only macro of the player.
 Action MacroOnKey(uint32_t vk, int kind, int argument, std::u16string text = {})
 {
-    return OnClient([=] {
-        Macro m;
-        m.virtualKey = vk;
-        MacroAction a;
-        a.kind = kind;
-        a.argument = argument;
-        a.text = text;
-        a.hasText = !text.empty();
-        m.actions.push_back(a);
-        MacroPlayer::ReplaceMacros({m});
-    });
-}
-
-// The player's own macros again, as the world entry read them.
-// The macros the row found put back (the file may hold what another row saved).
-Action ForgetMacros()
-{
-    return PutMacrosBack();
+    return OnClient([=] { MacroPlayer::ReplaceMacros({MacroOf(vk, {{kind, argument, text}})}); });
 }
 
 // Closes every window the predicate picks.
@@ -291,21 +274,21 @@ std::vector<Row> WindowRows()
         {"MacroOpensTheAbilityBook",
          Then(MacroOnKey(HOT_KEY, OPEN, 14), Plays(Key(HOT_KEY))),
          {WindowWhere("the ability book open", [](CGump* g) { return g->IsAbilityBook(); })},
-         Then(ForgetMacros(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); }))},
+         Then(PutMacrosBack(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); }))},
         {"MacroAsksForTheChat",
          Then(MacroOnKey(HOT_KEY, OPEN, 6), Plays(Key(HOT_KEY))),
          {Sends(chatRequest)},
-         ForgetMacros()},
+         PutMacrosBack()},
         {"MacroOpensThePartyChat",
          Then(JoinParty(), Then(MacroOnKey(HOT_KEY, OPEN, 11), Plays(Key(HOT_KEY)))),
          {WindowWhere("the party chat open", IsPartyChat)},
-         Then(ForgetMacros(), LeaveParty())},
+         Then(PutMacrosBack(), LeaveParty())},
         {"MacroMinimisesThePartyChat",
          Then(Then(JoinParty(), OpenPartyChat()),
               Then(MacroOnKey(HOT_KEY, MINIMISE, 11), Plays(Key(HOT_KEY)))),
          {WindowWhere("the party chat minimised",
                       [](CGump* g) { return IsPartyChat(g) && g->IsMinimized(); })},
-         Then(ForgetMacros(), LeaveParty())},
+         Then(PutMacrosBack(), LeaveParty())},
         // A letter typed into the server's question is the answer's text, not the macro on it.
         {"HotKeyDoesNotFireWhileAFieldHasTheFocus",
          Then(Push({testshard::TextQueryMessage(0x40000001, 1, "Name?", 1, 1, 20, "")}),
@@ -322,7 +305,7 @@ std::vector<Row> WindowRows()
           Holds(
               "no journal opened by the macro",
               [](const Since&) { return FindWindow([](CGump* g) { return g->IsTextGump(); }) == nullptr; })},
-         Then(ForgetMacros(), CloseWhere(IsQuestion))},
+         Then(PutMacrosBack(), CloseWhere(IsQuestion))},
         // The survey found the installation partial: the question opens with its text whole.
         {"SurveyConsentOpensTheUnicodeNotice",
          Then(OnClient([] { SystemSurvey::state().record.partialInstall = 1; }), Push({{0x55}})),
@@ -521,11 +504,11 @@ std::vector<Row> AbilityRows()
         {"PrimaryAbilityMacroAsksAnOlderShard",
          Then(MacroOnKey(HOT_KEY, PRIMARY_ABILITY, 0), Plays(Key(HOT_KEY))),
          {Sends({0xBF, 0x00, 0x05, 0x00, 0x09})},
-         ForgetMacros()},
+         PutMacrosBack()},
         {"SecondaryAbilityMacroAsksAnOlderShard",
          Then(MacroOnKey(HOT_KEY, SECONDARY_ABILITY, 0), Plays(Key(HOT_KEY))),
          {Sends({0xBF, 0x00, 0x05, 0x00, 0x0A})},
-         ForgetMacros()},
+         PutMacrosBack()},
     };
 }
 
