@@ -183,7 +183,7 @@ void CWaitingGump::Dismiss(CGump* gump)
     if (!LiveGump(gump) || !gump->IsWaitingGump())
         return;
     auto* box = static_cast<CWaitingGump*>(gump);
-    if (LiveGump(box->ownerWindow))
+    if (box->ownerWindow)
         box->ownerWindow->visible = true;
     if (box->logout)
         Shell().LogoutToMainMenu();
@@ -232,7 +232,7 @@ void CWaitingGump::OnKey(int key)
     // Enter does what the button does: a box whose button was given another action (the world
     // entry that waits for the player to read it) would otherwise be closed and leave its action
     // undone for good.
-    if (LiveGump(button) && button->callback)
+    if (button && button->callback)
         button->callback(this);
     else
         Dismiss(this);
