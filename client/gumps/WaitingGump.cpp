@@ -66,7 +66,7 @@ void CWaitingGump::Build(bool waitStyle)
     if (focus != this) {
         // A box replacing one that is still waiting for its deferred deletion takes over the
         // window that box would have given the focus back to, not the dying box itself.
-        if (LiveGump(focus) && focus->closing && focus->IsWaitingGump())
+        if (focus && focus->closing && focus->IsWaitingGump())
             focus = static_cast<CWaitingGump*>(focus)->previousFocus;
         previousFocus = focus;
         CGumpManager::SetFocus(this);
