@@ -180,7 +180,7 @@ CBarkGump::CBarkGump(CObj* owner, int textHue, int textFont, CGump* attachedWind
 
 CObj* CBarkGump::BarkOwner() const
 {
-    return Alive(barkOwner) ? barkOwner : nullptr;
+    return barkOwner;
 }
 
 bool CBarkGump::Place(int wrapWidth)

@@ -166,8 +166,6 @@ int CDragGump::TargetLayer()
 
 void CDragGump::SetPaperdollTarget(CGump* target, int layer)
 {
-    if (paperdollTarget && !Live(paperdollTarget))
-        paperdollTarget = nullptr;
     if (target == paperdollTarget) {
         if (target)
             target->SetHighlightedLayer(layer);
@@ -295,7 +293,7 @@ void CDragGump::OnLButtonUp(int px, int py)
             }
         }
     }
-    if (paperdollTarget && Live(paperdollTarget)) {
+    if (paperdollTarget) {
         CMobile* mobile = paperdollTarget->PaperdollMobile();
         SetPaperdollTarget(nullptr, -1);
         if (Live(mobile)) {
@@ -305,7 +303,7 @@ void CDragGump::OnLButtonUp(int px, int py)
         return;
     }
     if (target->IsContainerGump()) {
-        if (!target->owner || !Live(target->owner) || !CObj::CanReach(target->owner)) {
+        if (!target->owner || !CObj::CanReach(target->owner)) {
             Refuse();
             return;
         }
@@ -316,8 +314,7 @@ void CDragGump::OnLButtonUp(int px, int py)
         return;
     }
     if (target->IsSpellbookGump()) {
-        if (IsSpellScrollGraphic(held.graphic) && target->owner && Live(target->owner) &&
-            target->owner->IsDynamic()) {
+        if (IsSpellScrollGraphic(held.graphic) && target->owner && target->owner->IsDynamic()) {
             input.sendDrop(held.serial, 0xFFFF, 0xFFFF, 0,
                            static_cast<CDynamicObj*>(target->owner.get())->serial);
             Finish();

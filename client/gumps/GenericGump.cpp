@@ -269,7 +269,7 @@ GumpElement* GumpElement::HitTest(int px, int py)
 
 bool HtmlGumpElement::LiveBox() const
 {
-    return box && PointerRegistry::state().IsValid(box);
+    return box.get() != nullptr;
 }
 
 GumpElement* HtmlGumpElement::HitTest(int px, int py)

@@ -150,12 +150,7 @@ void DrawPiece(const GumpScreen& screen, Rect r, bool finish)
         g->SaveUnder(r);
     }
     // A window that draws may place itself, and so raise or close another: the draw walks handles.
-    ForEachGump(s.tail, GumpWalk::Up, [&r](CGump* g) {
-        if (!CheckInPass(g, "draw"))
-            return false;
-        g->Draw(r);
-        return true;
-    });
+    ForEachGump(s.tail, GumpWalk::Up, [&r](CGump* g) { g->Draw(r); });
     delete s.tooltip.get();
     s.tooltip = nullptr;
     s.pass = GumpPass{};

@@ -173,15 +173,8 @@ void CGumpManager::Update()
     DeletePending();
     UpdateBarks();
     ForEachGump(CGumpManager::state().head, GumpWalk::Down, [](CGump* g) {
-        if (!VALIDATE_RAW_POINTER(g)) {
-            VTReport::error(
-                "CGumpManager::Update: either pointer 'pGump' is not valid, or the data it points to "
-                "is not valid. breaking out of loop.\n");
-            return false;
-        }
         if (!g->closing)
             g->Update();
-        return true;
     });
 }
 
@@ -189,14 +182,8 @@ void CGumpManager::UpdateBarks()
 {
     const uint32_t now = GetTime();
     ForEachGump(CGumpManager::state().head, GumpWalk::Down, [now](CGump* g) {
-        if (!VALIDATE_RAW_POINTER(g)) {
-            VTReport::error("CGumpManager::UpdateBarks: either pointer 'pGump' is not valid, or the data it "
-                            "points to is not valid. breaking out of loop.\n");
-            return false;
-        }
         if (g->IsBark() && g->BarkExpired(now))
             delete g;
-        return true;
     });
 }
 

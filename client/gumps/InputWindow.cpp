@@ -623,8 +623,6 @@ void CInputWindow::Redraw()
     if (!CGumpManager::GetFocus())
         shown += u'_';
 
-    if (inputGump && !PointerRegistry::state().IsValid(inputGump))
-        inputGump = nullptr;
     if (unicode) {
         if (!inputGump)
             inputGump = new CInputGump(shown, hue);

@@ -65,7 +65,7 @@ CEffectDrawItem::~CEffectDrawItem()
 {
     if (listed)
         RemoveFromDrawList();
-    if (owner && PointerRegistry::state().IsValid(owner) && owner->drawItem == this)
+    if (owner && owner->drawItem == this)
         owner->drawItem = nullptr;
 }
 
@@ -140,7 +140,7 @@ CMissileGump::CMissileGump()
 
 CMissileGump::~CMissileGump()
 {
-    if (drawItem && PointerRegistry::state().IsValid(drawItem)) {
+    if (drawItem) {
         CEffectDrawItem* item = drawItem;
         drawItem = nullptr;
         item->owner = nullptr;
@@ -506,8 +506,6 @@ bool CMissileGump::advanceFlight()
 
 void CMissileGump::Update()
 {
-    if (drawItem && !PointerRegistry::state().IsValid(drawItem))
-        drawItem = nullptr;
     if (drawItem && !fixed) {
         if (!advanceFlight())
             return;

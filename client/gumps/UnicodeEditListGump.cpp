@@ -230,7 +230,7 @@ void CUnicodeEditListGump::OnTab()
 
 void CUnicodeEditListGump::OnInputFocus(CGump* child)
 {
-    if (m_current && PointerRegistry::state().IsValid(m_current))
+    if (m_current)
         m_current->Redraw();
     auto it = Find(child);
     m_current = it == m_lines.end() ? nullptr : it->control;
@@ -243,7 +243,7 @@ void CUnicodeEditListGump::OnInputFocus(CGump* child)
 
 void CUnicodeEditListGump::OnFocusCommitted()
 {
-    if (m_current && PointerRegistry::state().IsValid(m_current))
+    if (m_current)
         m_current->Redraw();
     m_current = nullptr;
 }

@@ -66,7 +66,7 @@ void CWaitingGump::Build(bool waitStyle)
     if (focus != this) {
         // A box replacing one that is still waiting for its deferred deletion takes over the
         // window that box would have given the focus back to, not the dying box itself.
-        if (LiveGump(focus) && focus->closing && focus->IsWaitingGump())
+        if (focus && focus->closing && focus->IsWaitingGump())
             focus = static_cast<CWaitingGump*>(focus)->previousFocus;
         previousFocus = focus;
         CGumpManager::SetFocus(this);
@@ -183,7 +183,7 @@ void CWaitingGump::Dismiss(CGump* gump)
     if (!LiveGump(gump) || !gump->IsWaitingGump())
         return;
     auto* box = static_cast<CWaitingGump*>(gump);
-    if (LiveGump(box->ownerWindow))
+    if (box->ownerWindow)
         box->ownerWindow->visible = true;
     if (box->logout)
         Shell().LogoutToMainMenu();
@@ -232,7 +232,7 @@ void CWaitingGump::OnKey(int key)
     // Enter does what the button does: a box whose button was given another action (the world
     // entry that waits for the player to read it) would otherwise be closed and leave its action
     // undone for good.
-    if (LiveGump(button) && button->callback)
+    if (button && button->callback)
         button->callback(this);
     else
         Dismiss(this);

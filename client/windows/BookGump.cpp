@@ -1,6 +1,5 @@
 #include "windows/BookGump.h"
 
-#include "core/MemoryManager.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
@@ -129,11 +128,11 @@ void CBookGump::SetHeader(const std::u16string& title, const std::u16string& aut
 {
     titleCopy = title.substr(0, TITLE_CHARS);
     authorCopy = author.substr(0, AUTHOR_CHARS);
-    if (titleField && VALIDATE_RAW_POINTER(titleField)) {
+    if (titleField) {
         titleField->SetText(titleCopy);
         titleField->Redraw();
     }
-    if (authorField && VALIDATE_RAW_POINTER(authorField)) {
+    if (authorField) {
         authorField->SetText(authorCopy);
         authorField->Redraw();
     }
@@ -154,12 +153,12 @@ void CBookGump::StorePage(uint16_t page, const std::vector<std::u16string>& line
 
 void CBookGump::SendChanges()
 {
-    if (!writable || !item || !VALIDATE_RAW_POINTER(item))
+    if (!writable || !item)
         return;
     if (headerChanged) {
-        if (titleField && VALIDATE_RAW_POINTER(titleField))
+        if (titleField)
             titleCopy = titleField->GetText().substr(0, TITLE_CHARS);
-        if (authorField && VALIDATE_RAW_POINTER(authorField))
+        if (authorField)
             authorCopy = authorField->GetText().substr(0, AUTHOR_CHARS);
         PacketBuffer buffer(256);
         if (headerKind == 2)
@@ -186,13 +185,13 @@ void CBookGump::ShowSpread(int newLeft)
     leftPage = newLeft;
     const bool cover = leftPage == 0;
     for (CUnicodeInputControlGump* field : {titleField, authorField})
-        if (field && VALIDATE_RAW_POINTER(field))
+        if (field)
             field->visible = cover;
     if (!writable) {
         for (PageRecord& r : m_shown)
             r = PageRecord{};
         for (int page : {leftPage, leftPage + 1})
-            if (page >= 1 && page <= pageCount && item && VALIDATE_RAW_POINTER(item)) {
+            if (page >= 1 && page <= pageCount && item) {
                 PacketBuffer buffer(32);
                 BuildBookPageRequest(buffer, item->serial, static_cast<uint16_t>(page));
                 SendPacket(buffer);

@@ -126,8 +126,7 @@ CContainerGump::State& CContainerGump::state()
 
 CContainerGump* CContainerGump::BankWindow()
 {
-    CContainerGump* w = state().bankWindow;
-    return gamewin::Live(w) ? w : nullptr;
+    return state().bankWindow;
 }
 
 void CContainerGump::CloseBankWindow()
@@ -138,7 +137,7 @@ void CContainerGump::CloseBankWindow()
         if (CPlayerMobile* player = gamewin::Player())
             if (CObj* bank = player->GetLayerItem(BANK_LAYER); bank && bank->IsContainer()) {
                 CGump* g = static_cast<CContainerObj*>(bank)->containerGump;
-                if (gamewin::Live(g) && g->IsContainerGump())
+                if (g && g->IsContainerGump())
                     window = static_cast<CContainerGump*>(g);
             }
     if (window)

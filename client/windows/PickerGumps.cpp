@@ -292,7 +292,7 @@ void CObjPickerGump::OnMouseOver(int px, int py)
     if (entry == underPointer)
         return;
     underPointer = entry;
-    if (nameLine && VALIDATE_RAW_POINTER(nameLine)) {
+    if (nameLine) {
         nameLine->SetText(entry >= 0 ? names[static_cast<size_t>(entry)].substr(0, 30) : std::string());
         nameLine->Redraw();
     }

@@ -88,7 +88,7 @@ void CResizeGump::OnMouseDrag(int px, int py)
 void CResizeGump::OnLButtonUp(int, int)
 {
     CGumpManager::ReleaseCaptureOf(this);
-    if (ownerWindow && VALIDATE_RAW_POINTER(ownerWindow))
+    if (ownerWindow)
         ownerWindow->OnResize(outlineWidth, outlineHeight, tag);
     CGumpManager::DeleteLater(this);
 }

@@ -111,13 +111,13 @@ CSpellbookGump::CSpellbookGump(int ix, int iy, CSpellbookObj* spellbook)
 
 CSpellbookGump::~CSpellbookGump()
 {
-    if (book && VALIDATE_RAW_POINTER(book) && book->containerGump == this)
+    if (book && book->containerGump == this)
         book->containerGump = nullptr;
 }
 
 const CSpellbookObj* CSpellbookGump::LiveBook() const
 {
-    return book && VALIDATE_RAW_POINTER(book) ? book : nullptr;
+    return book;
 }
 
 int CSpellbookGump::PageCount() const
@@ -287,7 +287,7 @@ void CSpellbookGump::Redraw()
     if (kind == 1)
         for (int i = 0; i < 8; ++i)
             ArtToBitmap(FIRST_TAB_ART + i, spellbook_detail::TAB_X[i], TAB_Y, *frame);
-    if (!book || !VALIDATE_RAW_POINTER(book))
+    if (!book)
         return;
     if (leftPage <= indexPages) {
         DrawIndexPage(*frame, leftPage, true);
@@ -302,7 +302,7 @@ void CSpellbookGump::Redraw()
 
 int CSpellbookGump::SpellAt(int px, int py, bool iconsOnly) const
 {
-    if (!book || !VALIDATE_RAW_POINTER(book) || !book->IsSpellbook())
+    if (!book || !book->IsSpellbook())
         return -1;
     if (leftPage > indexPages) {
         int w = 0, h = 0;

@@ -79,7 +79,7 @@ CStringQueryGump::~CStringQueryGump()
 void CStringQueryGump::BuildAnswer(PacketBuffer& buffer, uint8_t index)
 {
     std::string text;
-    if (input && VALIDATE_RAW_POINTER(input)) {
+    if (input) {
         if (input->mode == CInputControlGump::NUMBER) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", (int)input->value);

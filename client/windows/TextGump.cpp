@@ -197,7 +197,7 @@ void CTextGump::ScrollToPosition(int position, int range)
 
 void CTextGump::PageTowards(int py)
 {
-    CThumbGump* bar = thumb && VALIDATE_RAW_POINTER(thumb) ? thumb.get() : nullptr;
+    CThumbGump* bar = thumb;
     const int barTop = bar ? bar->y : 0, barBottom = bar ? bar->y + bar->height : 0;
     // The side of the thumb the press was on holds while it is held: a page that carried the thumb
     // past the point does not turn it back.
@@ -234,7 +234,7 @@ void CTextGump::PlaceThumb()
 {
     if (follow)
         follow->currentFrame = pane.pinned ? 1 : 0;
-    if (thumb && VALIDATE_RAW_POINTER(thumb))
+    if (thumb)
         JournalLayout::PlaceThumb(pane, *thumb);
 }
 

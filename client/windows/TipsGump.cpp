@@ -145,7 +145,7 @@ CTipsGump::CTipsGump(int ix, int iy, const std::vector<std::string>& tipLines, b
 
 CTipsGump::~CTipsGump()
 {
-    if (!tip || !dontShow || !VALIDATE_RAW_POINTER(dontShow))
+    if (!tip || !dontShow)
         return;
     const bool show = !dontShow->checked;
     Options::state().ShowTips = show ? 1 : 0;
@@ -204,7 +204,7 @@ void CTipsGump::ScrollTo(int position, int range)
 
 void CTipsGump::PageTowards(int py)
 {
-    CThumbGump* bar = thumb && VALIDATE_RAW_POINTER(thumb) ? thumb.get() : nullptr;
+    CThumbGump* bar = thumb;
     if (!bar || lines.empty())
         return;
     if (trackDirection == 0)
@@ -229,7 +229,7 @@ void CTipsGump::OnResize(int newWidth, int newHeight, int)
     MoveChildrenWithEdges(*this, thumb, nullptr, dw, dh);
     width = pitch = newWidth;
     height = std::max(newHeight, MIN_HEIGHT);
-    if (thumb && VALIDATE_RAW_POINTER(thumb))
+    if (thumb)
         thumb->SetPosition(firstLine, static_cast<int>(lines.size()));
     RedrawText();
 }

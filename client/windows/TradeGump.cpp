@@ -128,10 +128,10 @@ CTradeGump* CTradeGump::Of(CContainerObj* container)
     if (!container || !gamewin::Live(container))
         return nullptr;
     CGump* pane = container->containerGump;
-    if (!pane || !gamewin::Live(pane) || !pane->IsContainerGump())
+    if (!pane || !pane->IsContainerGump())
         return nullptr;
     CGump* window = static_cast<CContainerGump*>(pane)->tradeWindow;
-    if (!window || !gamewin::Live(window) || !window->IsTradeGump())
+    if (!window || !window->IsTradeGump())
         return nullptr;
     return static_cast<CTradeGump*>(window);
 }
