@@ -58,8 +58,7 @@ public:
     static bool AddressReuse();
 
 private:
-    // The live objects' addresses, never followed: only compared.
-    std::unordered_map<const ValidatedObject*, uint64_t> m_live; // kept raw: never followed
+    std::unordered_map<const ValidatedObject*, uint64_t> m_live; // kept raw: only compared, never followed
     PointerRegistryObserver* m_observer = nullptr;
 };
 

@@ -66,15 +66,10 @@ CMahjongTextGump::~CMahjongTextGump()
     TextManager::RemoveView(this);
 }
 
-CGump* CMahjongTextGump::LiveBoard() const
-{
-    return board && VALIDATE_RAW_POINTER(board) ? board : nullptr;
-}
-
 void CMahjongTextGump::ShowFollowFrame()
 {
-    if (follow && VALIDATE_RAW_POINTER(follow))
-        follow->currentFrame = pane.pinned ? 1 : 0;
+    if (CButtonGump* button = follow)
+        button->currentFrame = pane.pinned ? 1 : 0;
 }
 
 void CMahjongTextGump::RedrawText()
@@ -86,8 +81,8 @@ void CMahjongTextGump::RedrawText()
 
 void CMahjongTextGump::PlaceThumb()
 {
-    if (thumb && VALIDATE_RAW_POINTER(thumb))
-        JournalLayout::PlaceThumb(pane, *thumb);
+    if (CThumbGump* bar = thumb)
+        JournalLayout::PlaceThumb(pane, *bar);
 }
 
 void CMahjongTextGump::FollowSwitched()
@@ -107,7 +102,8 @@ void CMahjongTextGump::TrackClick(int py)
         return;
     pane.pinned = true;
     ShowFollowFrame();
-    const int thumbY = thumb && VALIDATE_RAW_POINTER(thumb) ? thumb->y : 0;
+    const CThumbGump* bar = thumb;
+    const int thumbY = bar ? bar->y : 0;
     if (!JournalLayout::Page(pane, py - TRACK_SLACK < thumbY, TRACK_PAGE))
         return;
     PlaceThumb();
@@ -129,13 +125,13 @@ void CMahjongTextGump::OnLButtonDown(int px, int py)
     if (MahjongSeatPickBoard(this))
         return;
     // The pane stays under the pieces; the press raises the board it belongs to.
-    if (CGump* b = LiveBoard())
+    if (CGump* b = board)
         b->BringToFront(false);
     click.buttonDown = true;
     pressX = px;
     pressY = py;
-    if (px >= width - TRACK_LEFT && px <= width - TRACK_RIGHT && py >= pane.text.top && py <= pane.text.bottom &&
-        !TextManager::Journal().empty()) {
+    if (px >= width - TRACK_LEFT && px <= width - TRACK_RIGHT && py >= pane.text.top &&
+        py <= pane.text.bottom && !TextManager::Journal().empty()) {
         trackHeld = true;
         repeatCount = 0;
         click.clickState = 0;
@@ -161,13 +157,13 @@ void CMahjongTextGump::OnLButtonUp(int px, int py)
 void CMahjongTextGump::OnRButtonUp(int px, int py)
 {
     CGumpManager::ReleaseCaptureOf(this);
-    if (CGump* b = LiveBoard())
+    if (CGump* b = board)
         b->OnRButtonUp(px + x, py + y);
 }
 
 void CMahjongTextGump::OnMouseOver(int px, int py)
 {
-    if (CGump* b = LiveBoard())
+    if (CGump* b = board)
         b->OnMouseOver(px + x, py + y);
     else
         CGump::OnMouseOver(px, py);
@@ -184,7 +180,7 @@ void CMahjongTextGump::OnMouseDrag(int px, int py)
         click.clickState = 0;
     }
     if (click.dragStarted)
-        if (CGump* b = LiveBoard())
+        if (CGump* b = board)
             b->MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 

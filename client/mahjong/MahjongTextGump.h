@@ -64,6 +64,5 @@ public:
     int repeatCount = 0;
 
 private:
-    CGump* LiveBoard() const;
     void ShowFollowFrame();
 };

@@ -41,7 +41,7 @@ struct MultiComponentRecord {
 class HouseDesignGrid;
 
 struct MultiComponentEntry {
-    CObj* object = nullptr; // kept raw: owned by the entry; owned
+    CObj* object = nullptr; // kept raw: the entry owns it
     int16_t x = 0;
     int16_t y = 0;
     int16_t z = 0;

@@ -117,6 +117,16 @@ void WriteSeeds(fuzz::Seeds& seeds)
     const fuzz::Bytes whole = encode(44100, 2);
     cut.insert(cut.end(), whole.begin(), whole.end() - 100);
     seeds.add("last_frame_cut", cut);
+    // A title tag closing the data, its text holding a sync word: after whole frames, and after
+    // a frame cut short.
+    fuzz::Bytes tag = {'T', 'A', 'G', 'T', 'i', 't', 'l', 'e', ' ', 0xFF, 0xFB, 0x90, 0x04};
+    tag.resize(128, ' ');
+    for (const fuzz::Bytes& frames : {whole, fuzz::Bytes(whole.begin(), whole.end() - 100)}) {
+        fuzz::Bytes file{0x00, 0x40};
+        file.insert(file.end(), frames.begin(), frames.end());
+        file.insert(file.end(), tag.begin(), tag.end());
+        seeds.add(frames.size() == whole.size() ? "title_tag" : "cut_then_title_tag", file);
+    }
 }
 
 const fuzz::Target target("mpeg_audio", TestOneInput, WriteSeeds);
