@@ -6,6 +6,8 @@
 #include "datafiles/FilesFixture.h"
 
 #include "ScreenStorage.h"
+#include "config/ConfigOptions.h"
+#include "config/PlayerFiles.h"
 #include "datakit/DemoCopy.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
@@ -144,6 +146,8 @@ public:
         render::HueManager::startup();
         render::FontManager::startup();
         render::LoadUnicodeFont();
+        // The font and style a case before may have left selected.
+        render::UnicodeSetTextState({});
         // English, whatever the machine's locale says.
         LanguageManager::startup([](const char*) -> const char* { return nullptr; });
         clock = 100000;
@@ -176,6 +180,9 @@ protected:
         FilesFixture::SetUp();
         GumpServicesScope::prepareRender();
         ASSERT_TRUE(datakit::WriteDemoInstallation(install));
+        // Whatever a case before chose (a created character's speech hue, say) is not this one's.
+        Options::ResetToDefaults();
+        CharData::state() = CharData::State();
         Options::state().CacheSize = 1;
         FileManager::startup();
         CDHDCache::startup();

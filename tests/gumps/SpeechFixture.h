@@ -10,6 +10,7 @@
 #include "gumps/SpeechServices.h"
 #include "gumps/TextManager.h"
 #include "net/PacketBuffer.h"
+#include "render/DrawManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -78,6 +79,9 @@ protected:
     void SetUp() override
     {
         GumpFixture::SetUp();
+        // The objects below are given screen rectangles, which hold as world ones only with the
+        // view at the origin; a world case before may have left it elsewhere.
+        DrawManager::state().viewOffsetX = DrawManager::state().viewOffsetY = 0;
         TextManager::startup();
         InstallSpeechServices(&speech);
         WordLists::state() = WordLists::State();
