@@ -306,7 +306,12 @@ void AppMacroServices::answerTarget(uint8_t type, uint32_t serial, int x, int y,
 void AppMacroServices::endTargeting()
 {
     PlayerServices::EndTargeting();
-    WorldMessages::state().target.type = 0;
+    // The answer closes the server's request too; the world input's target kind and mode read
+    // it, and a request left open would outlive the cursor that answered it.
+    WorldMessages::TargetRequest& request = WorldMessages::state().target;
+    request.type = 0;
+    request.cursorFlags = 0;
+    request.active = false;
 }
 
 uint32_t AppMacroServices::playerSerial()

@@ -852,6 +852,7 @@ struct WorldShape {
             out << "at " << p->locX << ", " << p->locY << ", " << p->locZ << " facing " << (p->direction & 7)
                 << ", body " << p->graphic << (p->warMode ? ", in war mode" : "")
                 << (p->followActive ? ", following" : "") << (CApp::IsTargeting() ? ", targeting" : "")
+                << (WorldMessages::state().target.active ? ", the server's target open" : "")
                 << ", update range " << p->GetUpdateRange();
             if (GetActiveAbility() != 0)
                 out << ", ability " << GetActiveAbility() << " armed";
