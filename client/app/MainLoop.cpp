@@ -91,10 +91,14 @@ bool MainLoop::Pass(int* exitCode)
         ++s.updates;
         return true;
     }
-    // Nothing due: wait for input until the next tick, in slices the platform bounds.
+    // Nothing due: wait for input until the next tick. Server traffic and sound fades are
+    // serviced once a pass, so while they are under way the wait is a short slice; an idle client
+    // sleeps through to its tick. A quiet connection that then hears from the server is read at
+    // the latest on the tick's own pass, before the frame update that shows what came.
     const uint32_t wait = s.tick.untilDue(GetTime());
-    if (window && wait > 0 &&
-        window->waitEvent(e, int(std::min<uint32_t>(wait, platform::MAX_EVENT_WAIT_MS))))
+    const uint32_t slice = ConnectionsBusy() || SoundManager::Fading() ? platform::MAX_EVENT_WAIT_MS
+                                                                       : platform::MAX_IDLE_WAIT_MS;
+    if (window && wait > 0 && window->waitEvent(e, int(std::min(wait, slice))))
         return Dispatch(e, exitCode);
     return true;
 }

@@ -1,7 +1,8 @@
 // The main loop: each pass polls the test hook, refreshes the player serial every 100 passes,
 // dispatches the window events, pumps the network and runs the fixed 50 ms tick. When nothing is
-// due it waits for input (a few milliseconds at most) instead of spinning, so every step keeps
-// its timing without holding a core busy.
+// due it waits for input instead of spinning: until the tick when idle, a few milliseconds while
+// server traffic or a sound fade is under way, so every step keeps its timing without holding a
+// core busy.
 #pragma once
 
 #include <cstdint>

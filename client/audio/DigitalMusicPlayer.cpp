@@ -90,7 +90,13 @@ void DigitalMusicPlayer::threadProc()
     while (m_running) {
         StepStreams();
         std::unique_lock<std::mutex> guard(m_lock);
-        m_wake.wait_for(guard, std::chrono::milliseconds(VISIT_INTERVAL_MS), [this] { return !m_running; });
+        // With nothing to refill the thread sleeps until a stream starts (or the player goes),
+        // so a client without music does not wake every visit interval for nothing.
+        if (m_streams.empty())
+            m_wake.wait(guard, [this] { return !m_running || !m_streams.empty(); });
+        else
+            m_wake.wait_for(guard, std::chrono::milliseconds(VISIT_INTERVAL_MS),
+                            [this] { return !m_running; });
     }
 }
 
@@ -141,6 +147,8 @@ MusicStream* DigitalMusicPlayer::StartStream(const std::string& entry, bool isSo
         m_current->StartFadeOut(GetTime());
     m_current = stream.get();
     m_streams.push_back(std::move(stream));
+    // The first refill comes at once, not after a sleeping thread's next visit.
+    m_wake.notify_all();
     return m_current;
 }
 
@@ -177,6 +185,7 @@ void DigitalMusicPlayer::SetVolume(int volume)
 void DigitalMusicPlayer::StepStreams()
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    ++m_visits;
     const uint32_t now = GetTime();
     for (size_t i = 0; i < m_streams.size();) {
         if (m_streams[i]->Refill(now)) {
@@ -194,4 +203,10 @@ size_t DigitalMusicPlayer::StreamCount()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_streams.size();
+}
+
+uint64_t DigitalMusicPlayer::Visits()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_visits;
 }

@@ -1,5 +1,6 @@
 // The digital music player: plays the songs of "MUSIC/DIGITAL/CONFIG.TXT" as streams on the sound
-// output, refilled by a thread of its own every 15 ms. Starting a song fades the one before out
+// output, refilled by a thread of its own every 15 ms while any stream is there; without one the
+// thread sleeps until a song starts. Starting a song fades the one before out
 // while the new one fades in, so up to three streams sound at once after quick changes.
 //
 // Locks: the player's lock guards the stream set and every stream field the thread reads; the
@@ -49,6 +50,8 @@ public:
     // One visit of the thread: every stream refilled, ended ones removed.
     void StepStreams();
     size_t StreamCount();
+    // Stream visits so far, the thread's and the callers' own: an idle player's count stands still.
+    uint64_t Visits();
     const DigitalSongTable& Songs() const { return m_songs; }
     void SetSongs(DigitalSongTable songs) { m_songs = std::move(songs); }
 
@@ -69,6 +72,7 @@ private:
     std::condition_variable m_wake;
     MusicStream* m_current = nullptr;
     int m_volume = 0;
+    uint64_t m_visits = 0;
     std::vector<std::unique_ptr<MusicStream>> m_streams;
     DigitalSongTable m_songs;
 };

@@ -354,6 +354,15 @@ void SoundManager::Update()
     }
 }
 
+bool SoundManager::Fading()
+{
+    const soundmanager::State& s = soundmanager::state();
+    if (!s.soundOn || !s.primary)
+        return false;
+    return s.fading.channel != NO_CHANNEL ||
+           (s.current.channel != NO_CHANNEL && s.current.level < AMBIENT_STEADY);
+}
+
 std::string SoundManager::ErrorText(const char* text, AudioResult result, const char* extra)
 {
     const char* name = "";

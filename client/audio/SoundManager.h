@@ -55,6 +55,9 @@ public:
     // 0 or 0xFFFF: no ambient sound.
     static void SetAmbientSound(int soundId);
     static void Update();
+    // Whether an ambient sound is still fading in or out: each Update takes it one step, so the
+    // main loop keeps its short pass interval until the fade is done.
+    static bool Fading();
 
     // A message box captioned "DirectSound Error" and an error line in the log; the caller goes on.
     static void ReportError(const char* text, platform::AudioResult result, const char* extra);

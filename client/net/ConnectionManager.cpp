@@ -243,6 +243,22 @@ void ServiceConnections()
     }
     s.serviced = nullptr;
     ConnectionManager::Services().pollMessenger();
+
+    uint64_t traffic = 0;
+    bool pending = false;
+    for (const auto& rec : list) {
+        if (rec->socket) {
+            traffic += rec->socket->BytesMoved();
+            pending = pending || rec->socket->SendLength() > 0;
+        }
+    }
+    s.busy = pending || traffic != s.trafficSeen;
+    s.trafficSeen = traffic;
+}
+
+bool ConnectionsBusy()
+{
+    return ConnectionManager::state().busy;
 }
 
 void ShutdownConnections()

@@ -101,6 +101,10 @@ public:
         ConnectionRecord* serviced = nullptr;
         uint32_t lastKeepAlive = 0;
         int lossCountdown = 0;
+        // Bytes the records' sockets had moved at the end of the last pump, and whether that
+        // pump moved any or left output queued.
+        uint64_t trafficSeen = 0;
+        bool busy = false;
         ServiceSlot<ConnectionServices, NullConnectionServices> services;
     };
     static State& state();
@@ -134,6 +138,9 @@ void DropConnectionRecord(ConnectionRecord* record);
 void DisconnectAll();
 
 void ServiceConnections();
+// Whether the last pump moved bytes or left output to send: a conversation under way, which the
+// main loop keeps pumping at a short interval instead of waiting for its next tick.
+bool ConnectionsBusy();
 void ShutdownConnections();
 void SendKeepAlive();
 

@@ -12,8 +12,12 @@ namespace platform {
 constexpr const char* WINDOW_TITLE = "Veltora Online";
 // Title texts are cut to this many characters.
 constexpr size_t MAX_TITLE_TEXT = 500;
-// The longest wait waitEvent grants, so that a caller never misses its tick by much.
+// The wait of a loop that has work paced by its passes (a conversation with the server, a fade):
+// short, so that work keeps its pace.
 constexpr int MAX_EVENT_WAIT_MS = 10;
+// The longest wait waitEvent grants: one tick of the main loop, which an idle client sleeps
+// through in one wait instead of waking every few milliseconds for nothing.
+constexpr int MAX_IDLE_WAIT_MS = 50;
 
 // "Veltora Online", or that followed by " - " and the text when there is one.
 std::string WindowTitleWith(const std::string& text);
@@ -70,7 +74,7 @@ public:
     virtual void quit(int exitCode) = 0;
 
     virtual bool pollEvent(Event& event) = 0;
-    // Waits up to maxMillis (at most MAX_EVENT_WAIT_MS) for an event.
+    // Waits up to maxMillis (at most MAX_IDLE_WAIT_MS) for an event.
     virtual bool waitEvent(Event& event, int maxMillis) = 0;
 
     // The pointer in client coordinates and the modifier keys, as they are now.

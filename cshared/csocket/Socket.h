@@ -42,8 +42,18 @@ public:
     {
     }
 
-    void CountSent(uint32_t n) { m_rate[SENT].Add(n, m_clock()); }
-    void CountReceived(uint32_t n) { m_rate[RECEIVED].Add(n, m_clock()); }
+    void CountSent(uint32_t n)
+    {
+        m_rate[SENT].Add(n, m_clock());
+        m_bytesMoved += n;
+    }
+    void CountReceived(uint32_t n)
+    {
+        m_rate[RECEIVED].Add(n, m_clock());
+        m_bytesMoved += n;
+    }
+    // Bytes sent and received so far: a change between two looks means the socket was busy.
+    uint64_t BytesMoved() const { return m_bytesMoved; }
 
     const RateMeter& Rate(Direction d) const { return m_rate[d]; }
     const CTrafficStats& Stats(Direction d) const { return m_stats[d]; }
@@ -54,6 +64,7 @@ protected:
     RateMeter m_rate[2];
     CTrafficStats m_stats[2];
     TrafficTotals m_totals[2];
+    uint64_t m_bytesMoved = 0;
 };
 
 // The first IPv4 address of the local host name, host order; 0 when it cannot be resolved.

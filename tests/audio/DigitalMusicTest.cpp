@@ -338,4 +338,38 @@ TEST_F(DigitalMusicTest, TheStreamingThreadRefillsWhileTheMainThreadChangesSongs
     DigitalMusicPlayer::Shutdown();
 }
 
+TEST_F(DigitalMusicTest, TheStreamingThreadSleepsWithoutAStreamAndWakesAtOnceForANewOne)
+{
+    DigitalMusicPlayer::Shutdown();
+    ASSERT_TRUE(DigitalMusicPlayer::Start(SoundManager::GetDevice(), &opener, true));
+    DigitalMusicPlayer* threaded = DigitalMusicPlayer::Instance();
+    threaded->SetSongs({{0, {"theme0,loop"}}});
+    const auto waitForVisitsAbove = [threaded](uint64_t count) {
+        for (int i = 0; i < 500 && threaded->Visits() <= count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return threaded->Visits();
+    };
+    // The thread's first visit finds nothing; for the next ten visit intervals it stays asleep.
+    const uint64_t idle = waitForVisitsAbove(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * DigitalMusicPlayer::VISIT_INTERVAL_MS));
+    EXPECT_EQ(threaded->Visits(), idle);
+
+    ASSERT_TRUE(threaded->PlaySong(0));
+    EXPECT_GT(waitForVisitsAbove(idle), idle) << "a started song waits for a thread that sleeps on";
+    // While the stream plays the thread keeps visiting it.
+    const uint64_t playing = threaded->Visits();
+    EXPECT_GT(waitForVisitsAbove(playing), playing);
+
+    // Once the last stream has faded out and gone, the thread sleeps again.
+    threaded->StopAll();
+    advance(2500);
+    for (int i = 0; i < 500 && threaded->StreamCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(threaded->StreamCount(), 0u);
+    const uint64_t ended = threaded->Visits();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * DigitalMusicPlayer::VISIT_INTERVAL_MS));
+    EXPECT_LE(threaded->Visits(), ended + 1);
+    DigitalMusicPlayer::Shutdown();
+}
+
 } // namespace

@@ -118,6 +118,36 @@ TEST_F(LoopbackTest, LoginPhaseBothWays)
     EXPECT_EQ(rec->socket->Stats(CMeteredSocket::RECEIVED).ById().at(0xF0).count, 5u);
 }
 
+// The main loop pumps at a short interval only while this says a conversation is under way.
+TEST_F(LoopbackTest, ConnectionsAreBusyOnlyOnAPumpThatMovedBytesOrLeftOutputQueued)
+{
+    TestShard shard;
+    Connect(shard, "login");
+    PumpFor(20);
+    EXPECT_FALSE(ConnectionsBusy()) << "an open connection with nothing moving";
+
+    PacketBuffer b;
+    PacketStart(b, 0xA0);
+    PutShort(b, 3);
+    SendPacket(b);
+    ServiceConnections();
+    EXPECT_TRUE(ConnectionsBusy()) << "the pump that sent";
+    EXPECT_TRUE(shard.Expect({0xA0, 0x00, 0x03})) << shard.LastError();
+    ServiceConnections();
+    EXPECT_FALSE(ConnectionsBusy()) << "the pump after it";
+
+    Recorded().clear();
+    ASSERT_TRUE(shard.SendRaw(kPing)) << shard.LastError();
+    bool busy = false;
+    ASSERT_TRUE(PumpUntil([&] {
+        busy = ConnectionsBusy();
+        return !Recorded().empty();
+    }));
+    EXPECT_TRUE(busy) << "the pump that received";
+    ServiceConnections();
+    EXPECT_FALSE(ConnectionsBusy());
+}
+
 TEST_F(LoopbackTest, GamePhaseBothWays)
 {
     TestShard shard;

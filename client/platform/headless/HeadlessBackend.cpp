@@ -396,7 +396,7 @@ bool HeadlessBackend::waitEvent(Event& event, int maxMillis)
         return false;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait_for(lock, std::chrono::milliseconds(std::min(maxMillis, MAX_EVENT_WAIT_MS)),
+        m_wake.wait_for(lock, std::chrono::milliseconds(std::min(maxMillis, MAX_IDLE_WAIT_MS)),
                         [this] { return !m_queue.empty(); });
     }
     return pollEvent(event);

@@ -116,9 +116,10 @@ public:
     void useManualClock(uint32_t now);
     void advanceClock(uint32_t millis);
     // A manual clock that the client's own waits move: a wait for input with nothing queued
-    // advances it by the time asked for, so a run of N ticks takes no real time and never drops
-    // a tick. A loop that never waits would never see time pass: after DRIVEN_SPIN_POLLS polls
-    // without a wait it is told to quit, with a log line, and spinning() turns true.
+    // advances it by the time asked for, up to MAX_EVENT_WAIT_MS a wait, so a run of N ticks takes
+    // no real time, never drops a tick, and services the network as often in every run. A loop that never
+    // waits would never see time pass: after DRIVEN_SPIN_POLLS polls without a wait it is told to quit, with
+    // a log line, and spinning() turns true.
     static constexpr uint64_t DRIVEN_SPIN_POLLS = 100000;
     void useDrivenClock(uint32_t now);
     bool spinning() const;

@@ -195,7 +195,7 @@ bool SdlBackend::waitEvent(Event& event, int maxMillis)
     if (pollEvent(event))
         return true;
     SDL_Event e;
-    if (m_initialized && maxMillis > 0 && SDL_WaitEventTimeout(&e, std::min(maxMillis, MAX_EVENT_WAIT_MS)))
+    if (m_initialized && maxMillis > 0 && SDL_WaitEventTimeout(&e, std::min(maxMillis, MAX_IDLE_WAIT_MS)))
         translate(e);
     return pollEvent(event);
 }
