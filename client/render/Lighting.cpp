@@ -349,9 +349,16 @@ __attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pix
     const __m512i red = _mm512_load_si512(t.red);
     const __m512i green = _mm512_load_si512(t.green);
     const __m512i blue = _mm512_load_si512(t.blue);
-    for (int x = 0; x < width; x += 32) {
-        const int n = width - x;
-        const __mmask32 lanes = n >= 32 ? ~__mmask32{0} : static_cast<__mmask32>((1u << n) - 1);
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const __m512i p = _mm512_loadu_si512(row + x);
+        const __m512i r = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 10), red);
+        const __m512i g = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 5), green);
+        const __m512i b = _mm512_permutexvar_epi16(p, blue);
+        _mm512_storeu_si512(row + x, _mm512_ternarylogic_epi64(r, g, b, 0xFE));
+    }
+    if (x < width) {
+        const __mmask32 lanes = static_cast<__mmask32>((1u << (width - x)) - 1);
         const __m512i p = _mm512_maskz_loadu_epi16(lanes, row + x);
         const __m512i r = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 10), red);
         const __m512i g = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 5), green);
