@@ -33,11 +33,13 @@ using Ids = datakit::FrameworkGumpIds;
 class BenchShell : public NullGumpShell {
 public:
     BenchShell(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h)) {}
-    GumpScreen Screen() override { return {pixels.data(), width, height, ringStart, 0, 0}; }
+    // Nothing writes the buffer between passes, as in a client whose world stands still.
+    GumpScreen Screen() override { return {pixels.data(), width, height, ringStart, 0, 0, changes}; }
     void RecreateBackBuffer() override {}
 
     int width, height;
     size_t ringStart = 0;
+    uint64_t changes = 0;
     std::vector<uint16_t> pixels;
 };
 
