@@ -217,6 +217,13 @@ void RestoreSaved(Pixel* pixels, ptrdiff_t size, std::optional<uint64_t> changes
     }
 }
 
+void ReleaseScreen()
+{
+    const GumpPass& pass = CGumpManager::state().pass;
+    if (pass.active)
+        RestoreSaved(pass.pixels, ptrdiff_t(pass.width) * pass.height, std::nullopt);
+}
+
 void ForgetSaved()
 {
     GumpManagerState& s = CGumpManager::state();

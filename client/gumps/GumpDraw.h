@@ -37,6 +37,10 @@ void BeginPiece();
 void RestoreSaved(render::Pixel* pixels, ptrdiff_t size, std::optional<uint64_t> changes);
 // Lets go of everything kept (the save buffer was made anew).
 void ForgetSaved();
+// For a window that writes the whole back buffer itself, in place of the world (a movie's
+// picture): what the pass drew so far is put back first and nothing kept before is trusted
+// after, for the picture that follows is the world the next windows cover.
+void ReleaseScreen();
 
 } // namespace GumpDraw
 
