@@ -32,7 +32,7 @@ using EffectsClock = std::chrono::steady_clock;
 class EffectsBenchShell : public NullGumpShell {
 public:
     EffectsBenchShell(uint16_t* pixels, int w, int h) : m_pixels(pixels), m_width(w), m_height(h) {}
-    GumpScreen Screen() override { return {m_pixels, m_width, m_height, 0, 0, 0}; }
+    GumpScreen Screen() override { return {m_pixels, m_width, m_height, 0, 0, 0, std::nullopt}; }
     void RecreateBackBuffer() override {}
 
 private:

@@ -1,7 +1,8 @@
 // The window framework's frame: 20 stacked, partly overlapping windows (nine-piece frames with
 // buttons, fields and check boxes in them, yes/no boxes, an open list) drawn over a full-HD world
 // picture through CGumpManager::DrawAllGumps with its save-under and restore passes, the back
-// buffer's ring wrapping inside the screen. Read against BM_MemcpyFrame/1920/1080.
+// buffer's ring wrapping inside the screen: over a world that stands still between frames, and
+// over one that changed before each. Read against BM_MemcpyFrame/1920/1080.
 #include "KitInstallation.h"
 
 #include "core/Random.h"
@@ -33,11 +34,13 @@ using Ids = datakit::FrameworkGumpIds;
 class BenchShell : public NullGumpShell {
 public:
     BenchShell(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h)) {}
-    GumpScreen Screen() override { return {pixels.data(), width, height, ringStart, 0, 0}; }
+    // Nothing writes the buffer between passes, as in a client whose world stands still.
+    GumpScreen Screen() override { return {pixels.data(), width, height, ringStart, 0, 0, changes}; }
     void RecreateBackBuffer() override {}
 
     int width, height;
     size_t ringStart = 0;
+    uint64_t changes = 0;
     std::vector<uint16_t> pixels;
 };
 
@@ -78,6 +81,9 @@ public:
         for (int i = 0; i < render::UNICODE_FONTS; ++i)
             render::UnicodeSetFontData(i, nullptr, 0);
     }
+
+    // What the world says when it wrote the buffer.
+    void WorldWritten() { ++m_shell.changes; }
 
 private:
     // 16 framed windows in a staggered grid, each overlapping its neighbours, three yes/no boxes
@@ -133,5 +139,22 @@ void BM_GumpDesktop(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * pixels * 2);
 }
 BENCHMARK(BM_GumpDesktop)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+// The same desktop over a world that wrote the back buffer before every pass, as a world with
+// something moving in it does: nothing kept under the windows by the last pass may be used again.
+void BM_GumpDesktopWorldChanged(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    GumpDesk desk(w, h);
+    for (auto _ : state) {
+        desk.WorldWritten();
+        CGumpManager::DrawAllGumps(0, 0, w, h, true);
+        benchmark::ClobberMemory();
+    }
+    const int64_t pixels = int64_t(w) * h;
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.SetBytesProcessed(state.iterations() * pixels * 2);
+}
+BENCHMARK(BM_GumpDesktopWorldChanged)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 } // namespace

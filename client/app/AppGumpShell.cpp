@@ -14,8 +14,17 @@
 
 GumpScreen AppGumpShell::Screen()
 {
-    const GameAreaState& area = DisplaySurfaces::state().gameArea;
-    return {GetBackBuffer(), area.width, area.height, PictureRingStart(), area.offsetX, area.offsetY};
+    // Not through GetBackBuffer: the window pass puts back all it writes, so its taking the pixels
+    // is no change of the picture under the windows.
+    DisplaySurfaces::State& s = DisplaySurfaces::state();
+    const GameAreaState& area = s.gameArea;
+    return {s.backBuffer.empty() ? nullptr : s.backBuffer.data(),
+            area.width,
+            area.height,
+            PictureRingStart(),
+            area.offsetX,
+            area.offsetY,
+            BackBufferChanges()};
 }
 
 GumpScreen AppGumpShell::PresentedScreen()
@@ -23,8 +32,8 @@ GumpScreen AppGumpShell::PresentedScreen()
     DisplaySurfaces::State& s = DisplaySurfaces::state();
     if (s.presented.empty() || s.presented.size() != s.backBuffer.size())
         return {};
-    return {s.presented.data(), s.gameArea.width,  s.gameArea.height, 0,
-            s.gameArea.offsetX, s.gameArea.offsetY};
+    return {s.presented.data(), s.gameArea.width,   s.gameArea.height, 0,
+            s.gameArea.offsetX, s.gameArea.offsetY, std::nullopt};
 }
 
 void AppGumpShell::PresentFrame()

@@ -6,6 +6,7 @@
 #include "config/ConfigOptions.h"
 #include "core/VTReport.h"
 #include "gumps/TextManager.h"
+#include "render/DirtyRects.h"
 #include "render/GraphicManager.h"
 
 #include <algorithm>
@@ -88,6 +89,7 @@ void CreateBackBuffer()
     s.gameArea.width = std::max(s.gameArea.width, GetBaseScreenWidth());
     s.gameArea.height = std::max(s.gameArea.height, GetBaseScreenHeight());
     s.backBuffer.assign(size_t(s.gameArea.width) * size_t(s.gameArea.height), 0);
+    ++s.changes;
     s.presented.clear();
     s.ringStart = 0;
     if (s.listener)
@@ -99,6 +101,7 @@ void ReleaseBackBuffer()
     DisplaySurfaces::State& s = DisplaySurfaces::state();
     s.backBuffer.clear();
     s.backBuffer.shrink_to_fit();
+    ++s.changes;
     s.presented.clear();
     s.presented.shrink_to_fit();
     s.ringStart = 0;
@@ -109,12 +112,19 @@ void ReleaseBackBuffer()
 uint16_t* GetBackBuffer()
 {
     DisplaySurfaces::State& s = DisplaySurfaces::state();
+    ++s.changes;
     return s.backBuffer.empty() ? nullptr : s.backBuffer.data();
 }
 
 size_t GetBackBufferSize()
 {
     return DisplaySurfaces::state().backBuffer.size();
+}
+
+uint64_t BackBufferChanges()
+{
+    // Both counts only grow, so their sum moves whenever either does.
+    return DisplaySurfaces::state().changes + DirtyRects::Changes();
 }
 
 size_t GetRingStart()
@@ -145,6 +155,7 @@ size_t PictureRingStart()
 void ClearBackBuffer()
 {
     DisplaySurfaces::State& s = DisplaySurfaces::state();
+    ++s.changes;
     std::fill(s.backBuffer.begin(), s.backBuffer.end(), uint16_t(0));
 }
 
@@ -153,6 +164,7 @@ void ClearGameView()
     DisplaySurfaces::State& s = DisplaySurfaces::state();
     if (s.backBuffer.empty())
         return;
+    ++s.changes;
     const size_t size = s.backBuffer.size();
     const int rows = std::min(GetBaseScreenHeight(), s.gameArea.height);
     const size_t columns = size_t(std::min(GetBaseScreenWidth(), s.gameArea.width));

@@ -24,6 +24,8 @@ public:
     struct State {
         GameAreaState gameArea;
         std::vector<uint16_t> backBuffer;
+        // Moves whenever this module hands the buffer out for writing or writes it itself.
+        uint64_t changes = 0;
         size_t ringStart = 0;
         bool fullScreen = false;
         // The windowed game-area size kept while in full screen.
@@ -49,9 +51,14 @@ void SetBaseScreenSize(int width, int height);
 // redraw.
 void CreateBackBuffer();
 void ReleaseBackBuffer();
-// The buffer's pixels (null when there is none); state().gameArea.width x height of them.
+// The buffer's pixels for writing into (null when there is none); state().gameArea.width x height
+// of them. Taking them counts as a change of the buffer.
 uint16_t* GetBackBuffer();
 size_t GetBackBufferSize();
+// Moves with every write into the back buffer but a window pass's own (the world's, a clear, a
+// new buffer, whoever took the pixels): what the windows keep of the picture under them between
+// frames is current only while it stands still.
+uint64_t BackBufferChanges();
 
 // The ring index of the world's top-left pixel; the scrolling world frame moves it.
 size_t GetRingStart();

@@ -3,6 +3,7 @@
 #include "audio/MoviePlayback.h"
 #include "audio/MusicManager.h"
 #include "core/FileManager.h"
+#include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "gumps/LanguageManager.h"
@@ -173,6 +174,7 @@ void CMovieGump::Draw(const render::Rect&)
         if (result == MOVIE_FINISHED)
             skip = true;
     }
+    GumpDraw::ReleaseScreen();
     CopyToRing(screen, m_compose.data());
 }
 

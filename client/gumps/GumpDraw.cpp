@@ -41,6 +41,14 @@ ptrdiff_t PassIndex(const GumpPass& pass, int x, int y, int count)
 void SaveSpan(GumpManagerState& s, const GumpPass& pass, int row, int left, int right)
 {
     SavedRow& saved = s.savedRows[size_t(row)];
+    if (saved.writtenLeft >= saved.writtenRight) {
+        s.writtenRowList.push_back(row);
+        saved.writtenLeft = left;
+        saved.writtenRight = right;
+    } else {
+        saved.writtenLeft = std::min(saved.writtenLeft, left);
+        saved.writtenRight = std::max(saved.writtenRight, right);
+    }
     SavedRun* runs = saved.runs;
     int count = saved.count;
     if (count == 0)
@@ -55,6 +63,9 @@ void SaveSpan(GumpManagerState& s, const GumpPass& pass, int row, int left, int 
     int first = 0;
     while (first < count && runs[first].right < left)
         ++first;
+    // Already kept whole: what every pass over an unchanged picture finds.
+    if (first < count && runs[first].left <= left && runs[first].right >= right)
+        return;
     int last = first;
     int copied = left;
     SavedRun joined{left, right};
@@ -98,8 +109,10 @@ bool ReadyToSave(GumpManagerState& s, const GumpPass& pass)
     if (s.savedWidth != pass.width || s.savedRows.size() != size_t(pass.height)) {
         // A buffer of another shape: what was kept for the old one cannot be put back.
         s.savedRowList.clear();
+        s.writtenRowList.clear();
         s.savedRows.assign(size_t(pass.height), SavedRow{});
         s.savedWidth = pass.width;
+        s.heldChanges.reset();
     }
     return true;
 }
@@ -160,29 +173,69 @@ void SaveUnder(const Rect& screenRect)
     }
 }
 
+void BeginPass(const Pixel* pixels, std::optional<uint64_t> changes)
+{
+    GumpManagerState& s = CGumpManager::state();
+    const bool current = changes && s.heldChanges == changes && s.heldPixels == pixels;
+    // Until this pass is put back, nothing kept may be trusted by another one. Pixels a pass that
+    // never finished wrote are still to be put back, so what was kept stays for them.
+    s.heldChanges.reset();
+    if (!current && s.writtenRowList.empty())
+        ForgetSaved();
+}
+
 void BeginPiece()
 {
     CGumpManager::state().savedRects.clear();
 }
 
-void RestoreSaved(Pixel* pixels, ptrdiff_t size)
+void RestoreSaved(Pixel* pixels, ptrdiff_t size, std::optional<uint64_t> changes)
 {
     GumpManagerState& s = CGumpManager::state();
     const ptrdiff_t width = s.savedWidth;
     const ptrdiff_t held = std::min(size, ptrdiff_t(s.saveBuffer.size()));
-    for (int row : s.savedRowList) {
+    // Every written pixel is kept, so the kept runs cut to the written columns put back all of
+    // it; a kept pixel that was not written holds the world on both sides.
+    for (int row : s.writtenRowList) {
         SavedRow& saved = s.savedRows[size_t(row)];
         for (int k = 0; k < saved.count; ++k) {
-            const SavedRun& run = saved.runs[k];
-            const ptrdiff_t i = row * width + run.left;
-            if (pixels && i + (run.right - run.left) <= held)
-                std::memcpy(pixels + i, s.saveBuffer.data() + i,
-                            size_t(run.right - run.left) * sizeof(Pixel));
+            const int left = std::max(saved.runs[k].left, saved.writtenLeft);
+            const int right = std::min(saved.runs[k].right, saved.writtenRight);
+            const ptrdiff_t i = row * width + left;
+            if (pixels && left < right && i + (right - left) <= held)
+                std::memcpy(pixels + i, s.saveBuffer.data() + i, size_t(right - left) * sizeof(Pixel));
         }
-        saved.count = 0;
+        saved.writtenLeft = saved.writtenRight = 0;
     }
-    s.savedRowList.clear();
+    s.writtenRowList.clear();
     s.savedRects.clear();
+    if (changes && pixels) {
+        s.heldChanges = changes;
+        s.heldPixels = pixels;
+    } else {
+        ForgetSaved();
+    }
+}
+
+void ReleaseScreen()
+{
+    const GumpPass& pass = CGumpManager::state().pass;
+    if (pass.active)
+        RestoreSaved(pass.pixels, ptrdiff_t(pass.width) * pass.height, std::nullopt);
+}
+
+void ForgetSaved()
+{
+    GumpManagerState& s = CGumpManager::state();
+    for (int row : s.savedRowList)
+        s.savedRows[size_t(row)].count = 0;
+    for (int row : s.writtenRowList)
+        s.savedRows[size_t(row)].writtenLeft = s.savedRows[size_t(row)].writtenRight = 0;
+    s.savedRowList.clear();
+    s.writtenRowList.clear();
+    s.savedRects.clear();
+    s.heldChanges.reset();
+    s.heldPixels = nullptr;
 }
 
 bool PassActive()

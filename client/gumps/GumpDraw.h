@@ -7,6 +7,9 @@
 #include "render/Pixel.h"
 #include "render/Spans.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace GumpDraw {
 
 // Whether a draw pass runs (outside one, screen drawing does nothing).
@@ -22,10 +25,22 @@ void ArtToScreen(render::SpanFunc span, int artId, int sx, int sy, const render:
 // pass can put it back once the frame is presented. A pixel is kept only the first time, before
 // anything of this pass covered it.
 void SaveUnder(const render::Rect& screenRect);
+// Starts a draw pass over the back buffer `pixels` whose change count is `changes` (empty when
+// the shell keeps none): what earlier passes kept is trusted only if that count has not moved
+// since their restore.
+void BeginPass(const render::Pixel* pixels, std::optional<uint64_t> changes);
 // Starts a piece of a draw pass: rectangles kept for another piece say nothing of this one.
 void BeginPiece();
-// Puts back every pixel kept since the last restore into the back buffer `pixels` of `size`.
-void RestoreSaved(render::Pixel* pixels, ptrdiff_t size);
+// Puts back every pixel written since the last restore into the back buffer `pixels` of `size`.
+// With `changes`, the buffer's count at the pass's start and still the same, what was kept stays
+// for the next pass; without, it is let go.
+void RestoreSaved(render::Pixel* pixels, ptrdiff_t size, std::optional<uint64_t> changes);
+// Lets go of everything kept (the save buffer was made anew).
+void ForgetSaved();
+// For a window that writes the whole back buffer itself, in place of the world (a movie's
+// picture): what the pass drew so far is put back first and nothing kept before is trusted
+// after, for the picture that follows is the world the next windows cover.
+void ReleaseScreen();
 
 } // namespace GumpDraw
 

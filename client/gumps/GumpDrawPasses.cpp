@@ -86,16 +86,16 @@ bool CheckInPass(CGump* g, const char* loop)
     return false;
 }
 
-void RestoreSaved(const GumpScreen& screen)
-{
-    GumpDraw::RestoreSaved(screen.pixels, ptrdiff_t(std::max(screen.width, 0)) * std::max(screen.height, 0));
-}
-
 void Finish(const GumpScreen& screen)
 {
     if (!CGumpManager::state().presentSuspended)
         Shell().PresentFrame();
-    RestoreSaved(screen);
+    // A buffer written while the windows drew (or while they were shown) may no longer hold what
+    // was kept of it.
+    const GumpScreen now = Shell().Screen();
+    const bool unchanged = screen.changes && now.changes == screen.changes && now.pixels == screen.pixels;
+    GumpDraw::RestoreSaved(screen.pixels, ptrdiff_t(std::max(screen.width, 0)) * std::max(screen.height, 0),
+                           unchanged ? screen.changes : std::nullopt);
 }
 
 void DrawPiece(const GumpScreen& screen, Rect r, bool finish)
@@ -138,8 +138,10 @@ void DrawPiece(const GumpScreen& screen, Rect r, bool finish)
         return;
     }
 
-    if (s.saveBuffer.size() < size_t(size))
+    if (s.saveBuffer.size() < size_t(size)) {
         s.saveBuffer.assign(size_t(size), 0);
+        GumpDraw::ForgetSaved();
+    }
     s.pass = GumpPass{true, screen.pixels, s.saveBuffer.data(), offset, W, H};
     GumpDraw::BeginPiece();
 
@@ -166,5 +168,6 @@ void CGumpManager::DrawAllGumps(int left, int top, int right, int bottom, bool f
     const GumpScreen screen = Shell().Screen();
     if (screen.width <= 0 || screen.height <= 0)
         return;
+    GumpDraw::BeginPass(screen.pixels, screen.changes);
     DrawPiece(screen, Rect{left, top, right, bottom}, finish);
 }

@@ -10,6 +10,7 @@
 #include "core/VTReport.h"
 #include "gumps/GenericGump.h"
 #include "gumps/Gump.h"
+#include "gumps/GumpDraw.h"
 #include "gumps/GumpManagerState.h"
 #include "gumps/GumpShell.h"
 #include "gumps/InputWindow.h"
@@ -103,7 +104,9 @@ void CGumpManager::shutdown()
     s.savedRows.clear();
     s.savedRows.shrink_to_fit();
     s.savedRowList.clear();
+    s.writtenRowList.clear();
     s.savedRects.clear();
+    s.heldChanges.reset();
     s.iconCells.clear();
 }
 
@@ -477,8 +480,10 @@ void CGumpManager::ResetGumpDC()
     s.presentSuspended = false;
     const GumpScreen screen = Shell().Screen();
     const size_t pixels = size_t(std::max(screen.width, 0)) * size_t(std::max(screen.height, 0));
-    if (s.saveBuffer.size() < pixels)
+    if (s.saveBuffer.size() < pixels) {
         s.saveBuffer.assign(pixels, 0);
+        GumpDraw::ForgetSaved();
+    }
     const int viewW = render::GraphicManager::GetScreenWidth();
     const int viewH = render::GraphicManager::GetScreenHeight();
     int ox = std::max(screen.areaX, 0), oy = std::max(screen.areaY, 0);

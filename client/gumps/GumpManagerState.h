@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,14 @@ struct SavedRun {
 };
 
 // The saved runs of one back buffer row, sorted and apart. A few suffice: a row that would need
-// more saves the gap between two of them as well.
+// more saves the gap between two of them as well. Columns [writtenLeft, writtenRight) bound what
+// the passes since the last restore wrote in the row (nothing when they are equal).
 struct SavedRow {
     static constexpr int MAX_RUNS = 6;
     int count = 0;
     SavedRun runs[MAX_RUNS];
+    int writtenLeft = 0;
+    int writtenRight = 0;
 };
 
 struct IconCell {
@@ -62,13 +66,19 @@ struct GumpManagerState {
     int cascadeX = CGumpManager::CASCADE_START;
     int cascadeY = CGumpManager::CASCADE_START;
 
-    // What lay under this pass's drawing, at its ring index. `savedRows[row]` holds the column
+    // What lay under the passes' drawing, at its ring index. `savedRows[row]` holds the column
     // runs of back buffer row `row` (rows `savedWidth` pixels long) that it holds, each taken
-    // before the pass first wrote it; `savedRowList` names the rows that have any.
+    // before a pass first wrote it; `savedRowList` names the rows that have any, and
+    // `writtenRowList` the rows written since the last restore. After a restore the runs still
+    // hold the picture under the windows, and the next pass copies none of it again as long as
+    // the buffer's change count (`heldChanges`, of the buffer at `heldPixels`) has not moved.
     std::vector<render::Pixel> saveBuffer;
     std::vector<SavedRow> savedRows;
     std::vector<int> savedRowList;
+    std::vector<int> writtenRowList;
     int savedWidth = 0;
+    std::optional<uint64_t> heldChanges;
+    const render::Pixel* heldPixels = nullptr;
     // Screen rectangles of the current piece whose every pixel is held: a write inside one of them
     // needs no save, which is every write of a pass in which no window moved or showed itself.
     std::vector<render::Rect> savedRects;

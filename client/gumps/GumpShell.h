@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CGump;
@@ -24,6 +25,11 @@ struct GumpScreen {
     size_t ringStart = 0;
     int areaX = 0;
     int areaY = 0;
+    // The buffer's change count, for a shell that keeps one: it must move with every write into
+    // the buffer other than a window pass's own. While it stands still between passes, the pass
+    // trusts what it kept under the windows last time instead of copying it again. Empty for a
+    // shell that keeps none: every pass then keeps anew what it covers.
+    std::optional<uint64_t> changes;
 };
 
 // Called by the world view with the object the player clicked while a client-side target was

@@ -15,12 +15,35 @@ namespace {
 
 namespace dirtyrects {
 
+// The back buffer as the world writes it. Its pixels are handed out only with the change count
+// moved: the window pass keeps what lies under the windows between frames and may trust that
+// copy only while the count stands still, so no writer can leave it stale by forgetting to say so.
+class WorldBuffer {
+public:
+    void attach(render::Pixel* pixels)
+    {
+        m_pixels = pixels;
+        ++m_changes;
+    }
+    bool attached() const { return m_pixels != nullptr; }
+    render::Pixel* forWriting()
+    {
+        ++m_changes;
+        return m_pixels;
+    }
+    uint64_t changes() const { return m_changes; }
+
+private:
+    render::Pixel* m_pixels = nullptr;
+    uint64_t m_changes = 0;
+};
+
 struct State {
     render::Rect rects[DirtyRects::MAX_RECTS];
     int count = 0;
     bool fullRedraw = false;
     int limit = DirtyRects::NORMAL_LIMIT;
-    render::Pixel* buffer = nullptr;
+    WorldBuffer buffer;
     int pitch = 0;
     int rows = 0;
     int32_t start = 0;
@@ -80,12 +103,13 @@ void ClearRing(int r0, int r1, int c0, int c1)
 {
     dirtyrects::State& s = dirtyrects::state();
     const int64_t size = RingSize();
-    if (!s.buffer || size <= 0)
+    if (!s.buffer.attached() || size <= 0)
         return;
+    render::Pixel* const pixels = s.buffer.forWriting();
     for (int r = r0; r < r1; ++r) {
         for (int c = c0; c < c1; ++c) {
             int64_t index = (static_cast<int64_t>(r) * s.pitch + c) % size;
-            s.buffer[index] = 0;
+            pixels[index] = 0;
         }
     }
 }
@@ -139,7 +163,7 @@ void Dirty(int left, int top, int right, int bottom)
 void DirtyRects::SetBackBuffer(render::Pixel* pixels, int pitch, int rows)
 {
     dirtyrects::State& s = dirtyrects::state();
-    s.buffer = pixels;
+    s.buffer.attach(pixels);
     s.pitch = pixels ? pitch : 0;
     s.rows = pixels ? rows : 0;
     Reset();
@@ -162,7 +186,11 @@ int DirtyRects::ScreenHeight()
 }
 render::Pixel* DirtyRects::Buffer()
 {
-    return dirtyrects::state().buffer;
+    return dirtyrects::state().buffer.forWriting();
+}
+uint64_t DirtyRects::Changes()
+{
+    return dirtyrects::state().buffer.changes();
 }
 int DirtyRects::Pitch()
 {
@@ -309,13 +337,14 @@ void DirtyRect_Internal(const render::Rect* rect)
 void DrawManager::RedrawAll()
 {
     dirtyrects::State& s = dirtyrects::state(); // this file's rectangles, not DrawManager::state()
-    if (s.fullRedraw || render::GraphicManager::state().deadScreenCounter != 0 || !s.buffer)
+    if (s.fullRedraw || render::GraphicManager::state().deadScreenCounter != 0 || !s.buffer.attached())
         return;
     SetStart(0);
     s.count = 0;
     s.rects[s.count++] = render::Rect{0, 0, s.width, s.height};
     s.fullRedraw = true;
-    std::fill(s.buffer, s.buffer + RingSize(), render::Pixel{0});
+    render::Pixel* const pixels = s.buffer.forWriting();
+    std::fill(pixels, pixels + RingSize(), render::Pixel{0});
 }
 
 void DrawManager::ResetScreen()
@@ -327,7 +356,7 @@ void DrawManager::ResetScreen()
 void DrawManager::ScrollView(int dx, int dy)
 {
     dirtyrects::State& s = dirtyrects::state(); // this file's rectangles, not DrawManager::state()
-    if (s.fullRedraw || !s.buffer)
+    if (s.fullRedraw || !s.buffer.attached())
         return;
     const int W = s.width;
     const int H = s.height;
@@ -393,12 +422,13 @@ void DrawManager::DrawDirtyRects()
     render::Pixel* const savedTarget = render::GetDrawTargetPixels();
     const int savedPitch = render::GetDrawTargetPitch();
     const int64_t size = RingSize();
-    for (int i = 0; i < s.count && s.buffer; ++i) {
+    for (int i = 0; i < s.count && s.buffer.attached(); ++i) {
         const render::Rect r = ClampToScreen(s.rects[i]);
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
         const int64_t first = static_cast<int64_t>(r.top) * s.pitch + r.left;
-        render::Pixel* base = first >= size - s.start ? s.buffer + (s.start - size) : s.buffer + s.start;
+        render::Pixel* const pixels = s.buffer.forWriting();
+        render::Pixel* base = first >= size - s.start ? pixels + (s.start - size) : pixels + s.start;
         render::SetDrawTarget(base, s.pitch);
         DrawManager::DrawRect(r);
         if (Options::state().ColoredLighting)

@@ -29,7 +29,11 @@ public:
     static void SetScreenSize(int width, int height);
     static int ScreenWidth();
     static int ScreenHeight();
+    // The buffer for writing into: taking it counts as a change.
     static render::Pixel* Buffer();
+    // Moves with every write of the world into the buffer (a drawn rectangle, a clear, a scroll, a
+    // darkening, a new buffer); a copy of what lay there is current while it stands still.
+    static uint64_t Changes();
     static int Pitch();
     static int Rows();
 

@@ -3,12 +3,16 @@
 #include "ShellFixture.h"
 
 #include "app/AppDesktop.h"
+#include "app/FrameStep.h"
 #include "app/MainWindow.h"
 #include "app/ShellOptionServices.h"
 #include "config/ConfigOptions.h"
 #include "gumps/GameAreaEdgeGump.h"
 #include "platform/RingCopy.h"
 #include "platform/VirtualKeys.h"
+#include "render/DirtyRects.h"
+#include "render/DrawManager.h"
+#include "render/WorldFrame.h"
 
 #include <vector>
 
@@ -195,6 +199,114 @@ TEST_F(Display, ClearBackBufferClearsEverything)
     EXPECT_EQ(std::count(GetBackBuffer(), GetBackBuffer() + GetBackBufferSize(), uint16_t(0)),
               std::ptrdiff_t(GetBackBufferSize()));
 }
+
+// Between frames the windows keep what lies under them and use it again while nothing else wrote
+// the back buffer. Each row is one way of writing it: after a window pass over the world, the
+// writer changes pixels under the window, and the next pass must present the window over the
+// picture as the writer left it and then leave exactly that picture in the buffer, as a pass over
+// a freshly drawn world would.
+struct WriterCase {
+    const char* name;
+    void (*write)();
+};
+
+class WritesUnderAWindow : public Display, public ::testing::WithParamInterface<WriterCase> {
+protected:
+    void SetUp() override
+    {
+        Display::SetUp();
+        SetBackBufferListener(FrameStep::AttachWorldToBackBuffer);
+        FrameStep::AttachWorldToBackBuffer();
+        // The full redraw the new buffer asks for, of a world with nothing in it: until it is
+        // drawn the world neither redraws nor scrolls.
+        DrawManager::DrawDirtyRects();
+    }
+    void TearDown() override
+    {
+        SetBackBufferListener(nullptr);
+        DirtyRects::SetBackBuffer(nullptr, 0, 0);
+        DrawManager::state().landAbove = false;
+        Display::TearDown();
+    }
+    // The back buffer in screen order, as a presented frame shows it without windows.
+    static std::vector<uint16_t> Picture()
+    {
+        const size_t size = GetBackBufferSize();
+        const size_t start = PictureRingStart();
+        const uint16_t* ring = DisplaySurfaces::state().backBuffer.data();
+        std::vector<uint16_t> out(size);
+        for (size_t i = 0; i < size; ++i)
+            out[i] = ring[(start + i) % size];
+        return out;
+    }
+};
+
+TEST_P(WritesUnderAWindow, TheNextPassShowsAndPutsBackWhatTheWriterLeft)
+{
+    constexpr uint16_t WINDOW = 0x7C00;
+    uint16_t* ring = GetBackBuffer();
+    for (size_t i = 0; i < GetBackBufferSize(); ++i)
+        ring[i] = static_cast<uint16_t>(((i * 2654435761u) >> 9) & 0x7FFF) | 1;
+    // A window over most of the screen, with a see-through hole in it.
+    auto* window = new CGump(20, 16, nullptr, nullptr, 1, 600, 440);
+    render::Bitmap16* bitmap = window->MakeFrame(0, window->pitch, 440);
+    for (int y = 0; y < 440; ++y)
+        for (int x = 0; x < 600; ++x)
+            bitmap->at(x, y) = (x >= 250 && x < 350 && y >= 200 && y < 260) ? 0 : WINDOW;
+    CGumpManager::AddGump(window, nullptr);
+    CGumpManager::DrawAllGumps(0, 0, 640, 480, true);
+    const std::vector<uint16_t> world = DisplaySurfaces::state().backBuffer;
+
+    GetParam().write();
+    const std::vector<uint16_t> ringBefore = DisplaySurfaces::state().backBuffer;
+    ASSERT_NE(ringBefore, world) << "the writer changed nothing";
+    const std::vector<uint16_t> picture = Picture();
+    const int w = DisplaySurfaces::state().gameArea.width, h = DisplaySurfaces::state().gameArea.height;
+    CGumpManager::DrawAllGumps(0, 0, w, h, true);
+
+    const std::vector<uint16_t> frame = backend->lastFrame();
+    ASSERT_EQ(frame.size(), picture.size());
+    size_t wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            const bool inWindow = x >= 20 && x < 620 && y >= 16 && y < 456;
+            const uint16_t over = inWindow ? bitmap->at(x - 20, y - 16) : 0;
+            wrong += frame[i] != (over ? over : picture[i]);
+        }
+    EXPECT_EQ(wrong, 0u) << "the window is not over the picture the writer left";
+    EXPECT_TRUE(DisplaySurfaces::state().backBuffer == ringBefore) << "an older picture was put back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, WritesUnderAWindow,
+    ::testing::Values(WriterCase{"worldRectangle",
+                                 [] {
+                                     // Land above the player blanks every rectangle the world draws.
+                                     DrawManager::state().landAbove = true;
+                                     const render::Rect r{100, 90, 400, 300};
+                                     DirtyRect(&r);
+                                     DrawManager::DrawDirtyRects();
+                                 }},
+                      WriterCase{"fullRedraw", [] { DrawManager::RedrawAll(); }},
+                      WriterCase{"scroll",
+                                 [] {
+                                     DrawManager::ScrollView(-30, -20);
+                                     SetRingStart(size_t(DirtyRects::Start()));
+                                 }},
+                      WriterCase{"darkened", [] { WorldFrame::DarkenScreen(); }},
+                      WriterCase{"cleared", [] { ClearBackBuffer(); }},
+                      WriterCase{"gameViewCleared", [] { ClearGameView(); }},
+                      WriterCase{"pixelsTaken",
+                                 [] { std::fill_n(GetBackBuffer() + 640 * 100, 640 * 50, 0x0421); }},
+                      WriterCase{"recreated", [] { CreateBackBuffer(); }},
+                      WriterCase{"resized",
+                                 [] {
+                                     DisplaySurfaces::state().gameArea.width = 704;
+                                     DisplaySurfaces::state().gameArea.height = 504;
+                                     CGumpManager::ResetGumpDC();
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ResizeCase {
     int clientWidth, clientHeight;

@@ -290,6 +290,41 @@ TEST_F(MovieGumpTest, TheRingStartDoesNotRotateThePicture)
     EXPECT_EQ(shell.picture(), straight);
 }
 
+// A movie's picture takes the world's place in the back buffer. A window that hid while the
+// movie played and shows again after it must show that last picture through its see-through hole,
+// frame after frame, not what lay there before the movie, though the shell keeps a change count
+// and nothing but the movie wrote the buffer.
+TEST_F(MovieGumpTest, AWindowOverTheLastMoviePictureShowsThatPicture)
+{
+    shell.changes = 0;
+    for (size_t i = 0; i < shell.pixels.size(); ++i)
+        shell.pixels[i] = static_cast<uint16_t>(((i * 2654435761u) >> 9) & 0x7FFF) | 1;
+    auto* window = new ColourGump(100, 80, 300, 240, 0x7C00);
+    CGumpManager::AddGump(window, nullptr);
+    step();
+    window->visible = false;
+    new CMovieGump(CMovieGump::PUBLISHER_LOGO, CMovieGump::STEP_NONE);
+    step();
+    const std::vector<uint16_t> moviePicture = shell.picture();
+    CloseMovie();
+    CurrentMovie()->movieOpen = false;
+    step();
+    ASSERT_EQ(CurrentMovie(), nullptr);
+    window->visible = true;
+    std::vector<uint16_t> presented;
+    shell.onPresent = [&] { presented = shell.picture(); };
+    for (int frame = 0; frame < 2; ++frame) {
+        step();
+        // The window's hole is its middle third.
+        size_t stale = 0;
+        for (int y = 160; y < 240; ++y)
+            for (int x = 200; x < 300; ++x)
+                stale += presented[size_t(y) * 640 + size_t(x)] != moviePicture[size_t(y) * 640 + size_t(x)];
+        EXPECT_EQ(stale, 0u) << "frame " << frame;
+        EXPECT_EQ(shell.picture(), moviePicture) << "frame " << frame;
+    }
+}
+
 // --- golden pictures -----------------------------------------------------------------------------
 
 class MovieGolden : public MovieGumpTest {

@@ -6,6 +6,8 @@
 #include "config/ConfigOptions.h"
 #include "gumps/TooltipGump.h"
 
+#include <random>
+
 namespace {
 
 struct PassCase {
@@ -204,6 +206,129 @@ TEST_F(DrawPass, ManyWindowsOnOneRowAndOneShowingItselfBetweenThem)
     EXPECT_EQ(wrong, 0u);
     EXPECT_TRUE(shell.pixels == worldRing) << "the back buffer no longer holds the world alone";
 }
+
+// Passes over a buffer whose change count the shell keeps, so that what was kept under the
+// windows is used again while the count stands still. Between passes windows move, hide, show
+// themselves while drawing, crowd one row past its runs and go; the test writes the world (and
+// says so) and the ring start moves. Every presented frame must be the world as it then stands
+// with the visible windows over it, and after every pass the buffer must hold that world alone.
+struct KeptCase {
+    const char* name;
+    uint32_t seed;
+    bool worldWrites;
+    bool ringMoves;
+    bool partialRects;
+};
+
+class KeptUnderWindows : public WorldPass, public ::testing::WithParamInterface<KeptCase> {
+protected:
+    std::vector<uint16_t> composite(const std::vector<ColourGump*>& windows, const render::Rect& dirty) const
+    {
+        std::vector<uint16_t> out = shell.picture();
+        for (const ColourGump* g : windows) {
+            if (!g->visible)
+                continue;
+            for (int r = 0; r < g->height; ++r)
+                for (int c = 0; c < g->width; ++c) {
+                    const int x = g->x + c, y = g->y + r;
+                    if (x < std::max(dirty.left, 0) || y < std::max(dirty.top, 0) ||
+                        x >= std::min(dirty.right, 640) || y >= std::min(dirty.bottom, 480))
+                        continue;
+                    if (const uint16_t p = g->frames[0].bitmap->at(c, r))
+                        out[size_t(y) * 640 + size_t(x)] = p;
+                }
+        }
+        return out;
+    }
+};
+
+TEST_P(KeptUnderWindows, EveryPassShowsTheWorldAsItStandsAndPutsItBack)
+{
+    const KeptCase& c = GetParam();
+    std::mt19937 random(c.seed);
+    auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    shell.changes = 0;
+    shell.ringStart = 640 * 200 + 123;
+    fillWorld();
+    std::vector<ColourGump*> windows; // bottom first
+    auto add = [&](ColourGump* g) {
+        CGumpManager::AddGump(g, nullptr);
+        windows.push_back(g);
+    };
+    // Twelve narrow windows across one band of rows: more than a row keeps runs for.
+    for (int i = 0; i < 12; ++i)
+        add(new ColourGump(8 + i * 52, 150, 30, 60, uint16_t(0x0421 * (i + 1))));
+    add(new SelfPlacingGump(0, 0, 90, 70, 0x7C00, 300, 40));
+    add(new ColourGump(100, 300, 200, 120, 0x03E0));
+    std::vector<uint16_t> presented;
+    shell.onPresent = [&] { presented = shell.picture(); };
+    for (int pass = 0; pass < 40; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        if (pass > 0) {
+            ColourGump* g = windows[size_t(pick(0, int(windows.size()) - 1))];
+            switch (pick(0, 3)) {
+            case 0:
+                g->x = pick(-60, 620);
+                g->y = pick(-40, 460);
+                break;
+            case 1:
+                g->visible = !g->visible;
+                break;
+            case 2:
+                if (auto* placing = dynamic_cast<SelfPlacingGump*>(g)) {
+                    placing->drawX = pick(-30, 600);
+                    placing->drawY = pick(-30, 440);
+                } else {
+                    g->x += pick(-3, 3);
+                }
+                break;
+            default:
+                windows.erase(std::find(windows.begin(), windows.end(), g));
+                delete g;
+                add(new ColourGump(pick(-20, 600), pick(-20, 440), pick(10, 200), pick(10, 150),
+                                   uint16_t(pick(1, 0x7FFF))));
+                break;
+            }
+            if (c.worldWrites && pick(0, 2) == 0) {
+                const int x0 = pick(0, 600), y0 = pick(0, 440);
+                const int x1 = pick(x0 + 1, 640), y1 = pick(y0 + 1, 480);
+                const uint16_t v = uint16_t(pick(1, 0x7FFF));
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        shell.at(x, y) = v;
+                ++*shell.changes;
+            }
+            if (c.ringMoves && pick(0, 2) == 0)
+                shell.ringStart = size_t(pick(0, 640 * 480 - 1));
+        }
+        render::Rect dirty{0, 0, 640, 480};
+        if (c.partialRects && pick(0, 1) == 0) {
+            dirty.left = pick(-20, 500);
+            dirty.top = pick(-20, 400);
+            dirty.right = pick(dirty.left + 1, 700);
+            dirty.bottom = pick(dirty.top + 1, 520);
+        }
+        const std::vector<uint16_t> worldRing = shell.pixels;
+        // A window that places itself does so as it draws: its place is known once the pass ran.
+        presented.clear();
+        CGumpManager::DrawAllGumps(dirty.left, dirty.top, dirty.right, dirty.bottom, true);
+        ASSERT_EQ(presented.size(), worldRing.size());
+        const std::vector<uint16_t> want = composite(windows, dirty);
+        size_t wrong = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            wrong += presented[i] != want[i];
+        ASSERT_EQ(wrong, 0u);
+        ASSERT_TRUE(shell.pixels == worldRing) << "the back buffer no longer holds the world alone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptUnderWindows,
+                         ::testing::Values(KeptCase{"stillWorld", 1, false, false, false},
+                                           KeptCase{"worldWritten", 2, true, false, false},
+                                           KeptCase{"ringMoves", 3, false, true, false},
+                                           KeptCase{"partialRects", 4, false, false, true},
+                                           KeptCase{"everything", 5, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The bounding box of the pixels that differ between two pictures; empty when none.
 render::Rect Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b)

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ class TestGumpShell : public NullGumpShell {
 public:
     GumpScreen Screen() override
     {
-        return {pixels.empty() ? nullptr : pixels.data(), width, height, ringStart, areaX, areaY};
+        return {pixels.empty() ? nullptr : pixels.data(), width, height, ringStart, areaX, areaY, changes};
     }
     void PresentFrame() override
     {
@@ -100,6 +101,8 @@ public:
     int width = 640, height = 480;
     size_t ringStart = 0;
     int areaX = 0, areaY = 0;
+    // A test that writes `pixels` between passes moves this when it sets one.
+    std::optional<uint64_t> changes;
     std::vector<uint16_t> pixels;
     int presents = 0;
     std::function<void()> onPresent;
