@@ -8,6 +8,7 @@
 #include "world/TileData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -67,6 +68,7 @@ void DrawManager::ResetDrawTable()
 {
     State& s = state();
     std::memset(DrawMapThingie::state().table, 0, sizeof DrawMapThingie::state().table);
+    std::memset(DrawMapThingie::state().boundFresh, 0, sizeof DrawMapThingie::state().boundFresh);
     s.baseX = s.baseY = 0;
     s.cornerX = s.cornerY = DrawManager::UNSET_CORNER;
 }
@@ -176,6 +178,7 @@ void DrawManager::PurgeCell(int x, int y)
             it->prevDraw->nextDraw = next;
         else
             Head(x, y) = next;
+        DrawMapThingie::StaleBound(x, y);
         it->listed = 0;
         it->nextDraw = nullptr;
         it->prevDraw = nullptr;
@@ -217,8 +220,12 @@ void DrawManager::DrawRect(const render::Rect& rect)
     s.drawingPlayer = GetPlayer();
     s.drawing = true;
     ForEachDrawOrderCell([&](int x, int y) {
+        // Drawing a cell may change drawRects of cells not yet walked, so each bound is asked for
+        // as its cell comes up.
+        if (!Meets(CellBound(x, y), world))
+            return;
         for (CDrawItem* it = Head(x, y); it; it = it->nextDraw) {
-            if (!Meets(it->drawRect, world))
+            if (!Meets(it->GetDrawRect(), world))
                 continue;
             if (!it->IsHiddenByRoof()) {
                 it->DrawClip(rect);
@@ -231,6 +238,30 @@ void DrawManager::DrawRect(const render::Rect& rect)
         }
     });
     s.drawing = false;
+}
+
+const render::Rect& DrawManager::CellBound(int x, int y)
+{
+    DrawMapThingie::State& t = DrawMapThingie::state();
+    const int cx = x & DrawMapThingie::MASK;
+    const int cy = y & DrawMapThingie::MASK;
+    render::Rect& bound = t.bound[cy][cx];
+    if (!t.boundFresh[cy][cx]) {
+        // Plain minima and maxima, with no notion of an empty rectangle: a point-sized drawRect
+        // still meets a rectangle on its edge under the walk's inclusive test, and so must the
+        // bound that holds it.
+        render::Rect u{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (const CDrawItem* it = t.table[cy][cx]; it; it = it->nextDraw) {
+            const render::Rect& r = it->GetDrawRect();
+            u.left = std::min(u.left, r.left);
+            u.top = std::min(u.top, r.top);
+            u.right = std::max(u.right, r.right);
+            u.bottom = std::max(u.bottom, r.bottom);
+        }
+        bound = u;
+        t.boundFresh[cy][cx] = true;
+    }
+    return bound;
 }
 
 void DrawManager::UpdateMaxDrawZ()
@@ -366,7 +397,7 @@ CDrawItem* DrawManager::GetDrawItemAtScreenLoc(int x, int y, bool ignoreLand)
         while (tail && tail->nextDraw)
             tail = tail->nextDraw;
         for (CDrawItem* it = tail; it; it = it->prevDraw) {
-            if (!Holds(it->drawRect, wx, wy) || it->IsHiddenByRoof() || it->IsBigMobComponent() ||
+            if (!Holds(it->GetDrawRect(), wx, wy) || it->IsHiddenByRoof() || it->IsBigMobComponent() ||
                 it->IsEffect())
                 continue;
             if (it->IsLand()) {
@@ -375,7 +406,7 @@ CDrawItem* DrawManager::GetDrawItemAtScreenLoc(int x, int y, bool ignoreLand)
             } else if (!it->IsObject()) {
                 continue;
             }
-            if (it->HitTest(wx - it->drawRect.left, wy - it->drawRect.top))
+            if (it->HitTest(wx - it->GetDrawRect().left, wy - it->GetDrawRect().top))
                 return it;
         }
     }
@@ -393,10 +424,10 @@ CDrawItem* DrawManager::GetLandAtScreenLoc(int x, int y)
         const int cx = s.baseX + (s.drawOrder[i] & 63);
         const int cy = s.baseY + (s.drawOrder[i] >> 6);
         for (CDrawItem* it = Head(cx, cy); it; it = it->nextDraw) {
-            if (!it->IsLand() || !Holds(it->drawRect, wx, wy))
+            if (!it->IsLand() || !Holds(it->GetDrawRect(), wx, wy))
                 continue;
-            const int centreX = (it->drawRect.left + it->drawRect.right) >> 1;
-            const int centreY = (it->drawRect.top + it->drawRect.bottom) >> 1;
+            const int centreX = (it->GetDrawRect().left + it->GetDrawRect().right) >> 1;
+            const int centreY = (it->GetDrawRect().top + it->GetDrawRect().bottom) >> 1;
             const int distance = std::abs(centreX - wx) + std::abs(centreY - wy);
             if (distance < bestDistance) {
                 bestDistance = distance;
