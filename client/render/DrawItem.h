@@ -24,7 +24,7 @@ struct DrawMapThingie {
         // The union of the drawRects of a cell's items, so that a drawn rectangle passes over
         // whole cells that cannot meet it without reading their items. Valid only while the
         // cell's fresh flag is set; every list change and every drawRect change of a listed item
-        // clears it, and DrawManager::CellBound recomputes a bound that is not fresh.
+        // clears it, and the draw walk recomputes a bound that is not fresh.
         render::Rect bound[SIZE][SIZE];
         bool boundFresh[SIZE][SIZE];
     };

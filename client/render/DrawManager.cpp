@@ -27,6 +27,32 @@ bool Holds(const render::Rect& r, int x, int y)
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+} // namespace
+
+namespace drawmanager {
+
+// Recomputes the bound of table cell (x, y), both already masked, and marks it fresh. Plain
+// minima and maxima with no notion of an empty rectangle: a point-sized drawRect still meets a
+// rectangle on its edge under the walk's inclusive test, and so must the bound that holds it.
+const render::Rect& FreshBound(DrawMapThingie::State& t, int x, int y)
+{
+    render::Rect u{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const CDrawItem* it = t.table[y][x]; it; it = it->nextDraw) {
+        const render::Rect& r = it->GetDrawRect();
+        u.left = std::min(u.left, r.left);
+        u.top = std::min(u.top, r.top);
+        u.right = std::max(u.right, r.right);
+        u.bottom = std::max(u.bottom, r.bottom);
+    }
+    t.bound[y][x] = u;
+    t.boundFresh[y][x] = true;
+    return t.bound[y][x];
+}
+
+} // namespace drawmanager
+
+namespace {
+
 template <class F> void ForEachDrawOrderCell(F&& f)
 {
     const DrawManager::State& s = DrawManager::state();
@@ -219,12 +245,17 @@ void DrawManager::DrawRect(const render::Rect& rect)
                              rect.bottom + s.viewOffsetY};
     s.drawingPlayer = GetPlayer();
     s.drawing = true;
-    ForEachDrawOrderCell([&](int x, int y) {
+    DrawMapThingie::State& table = DrawMapThingie::state();
+    for (int i = 0; i < s.drawOrderCount; ++i) {
+        const int x = (s.baseX + (s.drawOrder[i] & 63)) & DrawMapThingie::MASK;
+        const int y = (s.baseY + (s.drawOrder[i] >> 6)) & DrawMapThingie::MASK;
         // Drawing a cell may change drawRects of cells not yet walked, so each bound is asked for
         // as its cell comes up.
-        if (!Meets(CellBound(x, y), world))
-            return;
-        for (CDrawItem* it = Head(x, y); it; it = it->nextDraw) {
+        CDrawItem* head = table.table[y][x];
+        if (!head ||
+            !Meets(table.boundFresh[y][x] ? table.bound[y][x] : drawmanager::FreshBound(table, x, y), world))
+            continue;
+        for (CDrawItem* it = head; it; it = it->nextDraw) {
             if (!Meets(it->GetDrawRect(), world))
                 continue;
             if (!it->IsHiddenByRoof()) {
@@ -236,32 +267,8 @@ void DrawManager::DrawRect(const render::Rect& rect)
                 s.drawingTranslucentHidden = false;
             }
         }
-    });
-    s.drawing = false;
-}
-
-const render::Rect& DrawManager::CellBound(int x, int y)
-{
-    DrawMapThingie::State& t = DrawMapThingie::state();
-    const int cx = x & DrawMapThingie::MASK;
-    const int cy = y & DrawMapThingie::MASK;
-    render::Rect& bound = t.bound[cy][cx];
-    if (!t.boundFresh[cy][cx]) {
-        // Plain minima and maxima, with no notion of an empty rectangle: a point-sized drawRect
-        // still meets a rectangle on its edge under the walk's inclusive test, and so must the
-        // bound that holds it.
-        render::Rect u{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-        for (const CDrawItem* it = t.table[cy][cx]; it; it = it->nextDraw) {
-            const render::Rect& r = it->GetDrawRect();
-            u.left = std::min(u.left, r.left);
-            u.top = std::min(u.top, r.top);
-            u.right = std::max(u.right, r.right);
-            u.bottom = std::max(u.bottom, r.bottom);
-        }
-        bound = u;
-        t.boundFresh[cy][cx] = true;
     }
-    return bound;
+    s.drawing = false;
 }
 
 void DrawManager::UpdateMaxDrawZ()

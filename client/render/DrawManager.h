@@ -98,9 +98,6 @@ public:
 
     // Draw the world inside one dirty screen rectangle into the current target.
     static void DrawRect(const render::Rect& rect);
-    // The union of the drawRects listed in absolute cell (x, y), in world pixels; recomputed
-    // here when a list or drawRect change made it stale. An empty cell's bound meets nothing.
-    static const render::Rect& CellBound(int x, int y);
     // The lighting passes over a rectangle just drawn (render/Lighting.cpp): coloured light in
     // three channels, plain light in one.
     static void LightRectColored(const render::Rect& rect);
