@@ -122,10 +122,11 @@ void DrawManager::SetPlayerUpdateRange(int range)
 {
     state().updateRange = range;
 }
-int DrawManager::PlayerUpdateRange()
+CDrawItem* DrawManager::KeptPlayer()
 {
-    return state().updateRange;
+    return state().player.get();
 }
+
 int DrawManager::WindowBaseX()
 {
     return state().baseX;
@@ -133,14 +134,6 @@ int DrawManager::WindowBaseX()
 int DrawManager::WindowBaseY()
 {
     return state().baseY;
-}
-
-CDrawItem* DrawManager::GetPlayer()
-{
-    State& s = state();
-    if (s.drawing)
-        return s.drawingPlayer;
-    return s.player.get();
 }
 
 void DrawManager::ScrollDrawTable(int playerX, int playerY)
