@@ -108,6 +108,39 @@ void BM_WorldFrame(benchmark::State& state)
 }
 BENCHMARK(BM_WorldFrame)->Args({640, 480})->Args({1920, 1080});
 
+// The scene of BM_WorldFrame as a standing client redraws it: no full redraw, only 16 scattered
+// cell-sized dirty rectangles a frame (an animated item, a mobile's step, a flickering light).
+// Each rectangle walks the whole draw table, so this measures the walk more than the blitters.
+void BM_WorldSmallRects(benchmark::State& state)
+{
+    PlacedDemoScene();
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    std::vector<uint16_t> buffer(static_cast<size_t>(width) * height);
+    DirtyRects::SetScreenSize(width, height);
+    DirtyRects::SetBackBuffer(buffer.data(), width, height);
+    const CDrawItem* player = DrawManager::GetPlayer();
+    DrawManager::state().viewOffsetX =
+        (player->locX - player->locY + DrawManager::FacetWidth()) * 22 - width / 2;
+    DrawManager::state().viewOffsetY = (player->locX + player->locY) * 22 - height / 2;
+    DrawManager::ResetScreen();
+    DrawManager::DrawDirtyRects();
+    for (auto _ : state) {
+        for (int i = 0; i < 16; ++i) {
+            const int x = (i % 4) * width / 4 + (i * 37) % 60;
+            const int y = (i / 4) * height / 4 + (i * 53) % 40;
+            const render::Rect r{x, y, x + 44, y + 44};
+            DirtyRect(&r);
+        }
+        DrawManager::DrawDirtyRects();
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    DirtyRects::SetBackBuffer(nullptr, 0, 0);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 16));
+}
+BENCHMARK(BM_WorldSmallRects)->Args({640, 480});
+
 // The dense scene of BM_WorldFrame with 100 animated mobiles around the player (people wearing a
 // shirt and hair, some carrying torches or riding, monsters, animals and a giant) under ambient
 // darkness with coloured lighting: each frame every mobile takes its next walk frame (leaving and

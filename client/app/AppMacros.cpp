@@ -191,7 +191,7 @@ void AppMacroServices::requestAllNames()
     const int right = left + render::GraphicManager::GetScreenWidth();
     const int bottom = top + render::GraphicManager::GetScreenHeight();
     auto onScreen = [&](const CObj* o) {
-        const render::Rect& r = o->drawRect;
+        const render::Rect& r = o->GetDrawRect();
         return r.right >= left && r.left <= right && r.bottom >= top && r.top <= bottom;
     };
     WorldLists& lists = CObjectManager::state().lists;

@@ -89,8 +89,8 @@ void CEffectDrawItem::UpdateRect()
         render::EffectArtRect(e->currentGraphic, e->angle, e->x, e->y, r);
     }
     const DrawManager::State& d = DrawManager::state();
-    drawRect = {r.left + d.viewOffsetX, r.top + d.viewOffsetY, r.right + d.viewOffsetX,
-                r.bottom + d.viewOffsetY};
+    SetDrawRect(render::Rect{r.left + d.viewOffsetX, r.top + d.viewOffsetY, r.right + d.viewOffsetX,
+                             r.bottom + d.viewOffsetY});
 }
 
 void CEffectDrawItem::DrawClip(const render::Rect& clip)
@@ -177,8 +177,8 @@ void CMissileGump::CellScreenPosition(int cx, int cy, int z, bool bottom, int& s
 void CMissileGump::MobileScreenPosition(const CMobile* mobile, int& sx, int& sy)
 {
     const DrawManager::State& d = DrawManager::state();
-    sx = (mobile->drawRect.left + mobile->drawRect.right) / 2 - d.viewOffsetX;
-    sy = (mobile->drawRect.top + mobile->drawRect.bottom) / 2 - d.viewOffsetY;
+    sx = (mobile->GetDrawRect().left + mobile->GetDrawRect().right) / 2 - d.viewOffsetX;
+    sy = (mobile->GetDrawRect().top + mobile->GetDrawRect().bottom) / 2 - d.viewOffsetY;
 }
 
 void CMissileGump::setGraphic(int graphic, bool keepDirection)

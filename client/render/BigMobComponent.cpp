@@ -38,7 +38,7 @@ CBigMobComponent::CBigMobComponent(int cellX, int cellY, int top, int bottom, CC
     isoColumn = ownerIn->isoColumn;
     depthKey = ownerIn->depthKey;
     isoRow = cellX + cellY;
-    drawRect = render::Rect{ownerIn->drawRect.left, top, ownerIn->drawRect.right, bottom};
+    SetDrawRect(render::Rect{ownerIn->GetDrawRect().left, top, ownerIn->GetDrawRect().right, bottom});
     nextMobComp = static_cast<CBigMobComponent*>(ownerIn->bigMobComponents);
     if (nextMobComp)
         nextMobComp->prevMobComp = this;
@@ -101,7 +101,7 @@ void CBigMobComponent::AddBands(CContainerObj& owner, int cellX, int cellY, bool
     // purge of that cell would take the band the purge is about to visit.
     constexpr int MAX_BANDS = DrawMapThingie::SIZE - 1;
     const int top = owner.bandTop;
-    const int bottom = std::min(owner.drawRect.bottom, top + 44 * MAX_BANDS);
+    const int bottom = std::min(owner.GetDrawRect().bottom, top + 44 * MAX_BANDS);
     if (top >= bottom)
         return;
     auto list = [&](CBigMobComponent* piece) {

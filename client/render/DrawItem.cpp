@@ -62,6 +62,13 @@ bool CDrawItem::HitTest(int dx, int dy) const
     return objectdraw::LandDiamondHit(dx, dy);
 }
 
+void CDrawItem::SetDrawRect(const render::Rect& r)
+{
+    drawRect = r;
+    if (listed)
+        DrawMapThingie::StaleBound(listCell & DrawMapThingie::MASK, listCell >> 6);
+}
+
 render::Rect CDrawItem::ScreenRect() const
 {
     return render::Rect{drawRect.left - DrawManager::state().viewOffsetX,
@@ -105,6 +112,8 @@ void CDrawItem::RefreshIso()
 void CDrawItem::LinkAfter(CDrawItem* at, int cellX, int cellY)
 {
     CDrawItem*& head = DrawManager::Head(cellX, cellY);
+    listCell = static_cast<uint16_t>((cellY & DrawMapThingie::MASK) << 6 | (cellX & DrawMapThingie::MASK));
+    DrawMapThingie::StaleBound(cellX, cellY);
     if (at) {
         nextDraw = at->nextDraw;
         prevDraw = at;
@@ -202,6 +211,7 @@ void CDrawItem::RemoveFromDrawList()
 
 void CDrawItem::Unlink(const char* caller)
 {
+    DrawMapThingie::StaleBound(listCell & DrawMapThingie::MASK, listCell >> 6);
     if (nextDraw)
         nextDraw->prevDraw = prevDraw;
     if (prevDraw) {
@@ -217,10 +227,12 @@ void CDrawItem::Unlink(const char* caller)
                 "%s: code would have asserted because 'DrawMapThingie::table[locY][locX] == this' "
                 "evaluates to 0.\n",
                 caller);
-            for (auto& row : DrawMapThingie::state().table)
-                for (CDrawItem*& h : row)
-                    if (h == this)
+            for (int y = 0; y < DrawMapThingie::SIZE; ++y)
+                for (int x = 0; x < DrawMapThingie::SIZE; ++x)
+                    if (CDrawItem*& h = DrawMapThingie::state().table[y][x]; h == this) {
                         h = nextDraw;
+                        DrawMapThingie::StaleBound(x, y);
+                    }
         }
     }
     listed = 0;

@@ -21,12 +21,19 @@ struct DrawMapThingie {
     struct State {
         // [y & 63][x & 63]
         CDrawItem* table[SIZE][SIZE];
+        // The union of the drawRects of a cell's items, so that a drawn rectangle passes over
+        // whole cells that cannot meet it without reading their items. Valid only while the
+        // cell's fresh flag is set; every list change and every drawRect change of a listed item
+        // clears it, and the draw walk recomputes a bound that is not fresh.
+        render::Rect bound[SIZE][SIZE];
+        bool boundFresh[SIZE][SIZE];
     };
     static State& state()
     {
         static State s;
         return s;
     }
+    static void StaleBound(int x, int y) { state().boundFresh[y & MASK][x & MASK] = false; }
 };
 
 class CDrawItem : public ValidatedObject {
@@ -82,6 +89,10 @@ public:
     // The base answers with the land diamond.
     virtual bool HitTest(int dx, int dy) const;
 
+    // Image rectangle in world pixels, right and bottom exclusive. Every change goes through
+    // SetDrawRect, which keeps the listing cell's screen bound honest.
+    const render::Rect& GetDrawRect() const { return drawRect; }
+    void SetDrawRect(const render::Rect& r);
     // drawRect less the view offset.
     render::Rect ScreenRect() const;
     // The screen place of the item's cell, whatever its picture: the column of the cell's centre
@@ -90,8 +101,6 @@ public:
     int GetScreenY() const;
     bool IsListed() const { return listed != 0; }
 
-    // Image rectangle in world pixels, right and bottom exclusive.
-    render::Rect drawRect;
     // The cell's draw list; an item leaves it before its memory goes.
     CDrawItem* nextDraw = nullptr; // kept raw: an item leaves its cell list as it goes
     CDrawItem* prevDraw = nullptr; // kept raw: an item leaves its cell list as it goes
@@ -124,6 +133,10 @@ protected:
 private:
     void LinkAfter(CDrawItem* at, int cellX, int cellY);
     void RefreshIso();
+
+    render::Rect drawRect;
+    // The absolute cell whose list the item was last linked into, masked to the table (y << 6 | x).
+    uint16_t listCell = 0;
 };
 
 // Mark an item's screen rectangle dirty when it is listed.

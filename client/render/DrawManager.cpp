@@ -8,6 +8,7 @@
 #include "world/TileData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -25,6 +26,32 @@ bool Holds(const render::Rect& r, int x, int y)
 {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
+
+} // namespace
+
+namespace drawmanager {
+
+// Recomputes the bound of table cell (x, y), both already masked, and marks it fresh. Plain
+// minima and maxima with no notion of an empty rectangle: a point-sized drawRect still meets a
+// rectangle on its edge under the walk's inclusive test, and so must the bound that holds it.
+const render::Rect& FreshBound(DrawMapThingie::State& t, int x, int y)
+{
+    render::Rect u{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const CDrawItem* it = t.table[y][x]; it; it = it->nextDraw) {
+        const render::Rect& r = it->GetDrawRect();
+        u.left = std::min(u.left, r.left);
+        u.top = std::min(u.top, r.top);
+        u.right = std::max(u.right, r.right);
+        u.bottom = std::max(u.bottom, r.bottom);
+    }
+    t.bound[y][x] = u;
+    t.boundFresh[y][x] = true;
+    return t.bound[y][x];
+}
+
+} // namespace drawmanager
+
+namespace {
 
 template <class F> void ForEachDrawOrderCell(F&& f)
 {
@@ -67,6 +94,7 @@ void DrawManager::ResetDrawTable()
 {
     State& s = state();
     std::memset(DrawMapThingie::state().table, 0, sizeof DrawMapThingie::state().table);
+    std::memset(DrawMapThingie::state().boundFresh, 0, sizeof DrawMapThingie::state().boundFresh);
     s.baseX = s.baseY = 0;
     s.cornerX = s.cornerY = DrawManager::UNSET_CORNER;
 }
@@ -94,10 +122,11 @@ void DrawManager::SetPlayerUpdateRange(int range)
 {
     state().updateRange = range;
 }
-int DrawManager::PlayerUpdateRange()
+CDrawItem* DrawManager::KeptPlayer()
 {
-    return state().updateRange;
+    return state().player.get();
 }
+
 int DrawManager::WindowBaseX()
 {
     return state().baseX;
@@ -105,14 +134,6 @@ int DrawManager::WindowBaseX()
 int DrawManager::WindowBaseY()
 {
     return state().baseY;
-}
-
-CDrawItem* DrawManager::GetPlayer()
-{
-    State& s = state();
-    if (s.drawing)
-        return s.drawingPlayer;
-    return s.player.get();
 }
 
 void DrawManager::ScrollDrawTable(int playerX, int playerY)
@@ -176,6 +197,7 @@ void DrawManager::PurgeCell(int x, int y)
             it->prevDraw->nextDraw = next;
         else
             Head(x, y) = next;
+        DrawMapThingie::StaleBound(x, y);
         it->listed = 0;
         it->nextDraw = nullptr;
         it->prevDraw = nullptr;
@@ -216,9 +238,18 @@ void DrawManager::DrawRect(const render::Rect& rect)
                              rect.bottom + s.viewOffsetY};
     s.drawingPlayer = GetPlayer();
     s.drawing = true;
-    ForEachDrawOrderCell([&](int x, int y) {
-        for (CDrawItem* it = Head(x, y); it; it = it->nextDraw) {
-            if (!Meets(it->drawRect, world))
+    DrawMapThingie::State& table = DrawMapThingie::state();
+    for (int i = 0; i < s.drawOrderCount; ++i) {
+        const int x = (s.baseX + (s.drawOrder[i] & 63)) & DrawMapThingie::MASK;
+        const int y = (s.baseY + (s.drawOrder[i] >> 6)) & DrawMapThingie::MASK;
+        // Drawing a cell may change drawRects of cells not yet walked, so each bound is asked for
+        // as its cell comes up.
+        CDrawItem* head = table.table[y][x];
+        if (!head ||
+            !Meets(table.boundFresh[y][x] ? table.bound[y][x] : drawmanager::FreshBound(table, x, y), world))
+            continue;
+        for (CDrawItem* it = head; it; it = it->nextDraw) {
+            if (!Meets(it->GetDrawRect(), world))
                 continue;
             if (!it->IsHiddenByRoof()) {
                 it->DrawClip(rect);
@@ -229,7 +260,7 @@ void DrawManager::DrawRect(const render::Rect& rect)
                 s.drawingTranslucentHidden = false;
             }
         }
-    });
+    }
     s.drawing = false;
 }
 
@@ -366,7 +397,7 @@ CDrawItem* DrawManager::GetDrawItemAtScreenLoc(int x, int y, bool ignoreLand)
         while (tail && tail->nextDraw)
             tail = tail->nextDraw;
         for (CDrawItem* it = tail; it; it = it->prevDraw) {
-            if (!Holds(it->drawRect, wx, wy) || it->IsHiddenByRoof() || it->IsBigMobComponent() ||
+            if (!Holds(it->GetDrawRect(), wx, wy) || it->IsHiddenByRoof() || it->IsBigMobComponent() ||
                 it->IsEffect())
                 continue;
             if (it->IsLand()) {
@@ -375,7 +406,7 @@ CDrawItem* DrawManager::GetDrawItemAtScreenLoc(int x, int y, bool ignoreLand)
             } else if (!it->IsObject()) {
                 continue;
             }
-            if (it->HitTest(wx - it->drawRect.left, wy - it->drawRect.top))
+            if (it->HitTest(wx - it->GetDrawRect().left, wy - it->GetDrawRect().top))
                 return it;
         }
     }
@@ -393,10 +424,10 @@ CDrawItem* DrawManager::GetLandAtScreenLoc(int x, int y)
         const int cx = s.baseX + (s.drawOrder[i] & 63);
         const int cy = s.baseY + (s.drawOrder[i] >> 6);
         for (CDrawItem* it = Head(cx, cy); it; it = it->nextDraw) {
-            if (!it->IsLand() || !Holds(it->drawRect, wx, wy))
+            if (!it->IsLand() || !Holds(it->GetDrawRect(), wx, wy))
                 continue;
-            const int centreX = (it->drawRect.left + it->drawRect.right) >> 1;
-            const int centreY = (it->drawRect.top + it->drawRect.bottom) >> 1;
+            const int centreX = (it->GetDrawRect().left + it->GetDrawRect().right) >> 1;
+            const int centreY = (it->GetDrawRect().top + it->GetDrawRect().bottom) >> 1;
             const int distance = std::abs(centreX - wx) + std::abs(centreY - wy);
             if (distance < bestDistance) {
                 bestDistance = distance;

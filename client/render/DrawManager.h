@@ -75,9 +75,16 @@ public:
 
     // The player as a draw item (null without one), and its update range; set by the world model.
     static void SetPlayer(CDrawItem* player);
-    static CDrawItem* GetPlayer();
+    // Inline while drawing: every land tile and item asks for it then.
+    static CDrawItem* GetPlayer()
+    {
+        const State& s = state();
+        return s.drawing ? s.drawingPlayer : KeptPlayer();
+    }
     static void SetPlayerUpdateRange(int range);
-    static int PlayerUpdateRange();
+    static int PlayerUpdateRange() { return state().updateRange; }
+    // The player as kept, checked for life.
+    static CDrawItem* KeptPlayer();
 
     // Follow the player: the window's top-left cell becomes (x - 32, y - 32); reused cells are
     // purged. Called after every position change.

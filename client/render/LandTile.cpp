@@ -46,10 +46,9 @@ void CLandTile::AddToDrawList()
 
 void CLandTile::UpdateRect()
 {
-    drawRect.top = isoRow * 22 - locZ * 4;
-    drawRect.bottom = drawRect.top + 44;
-    drawRect.left = isoColumn * 22 - 22;
-    drawRect.right = drawRect.left + 44;
+    const int top = isoRow * 22 - locZ * 4;
+    const int left = isoColumn * 22 - 22;
+    SetDrawRect(render::Rect{left, top, left + 44, top + 44});
 }
 
 bool CLandTile::IsHiddenByRoof() const
@@ -67,8 +66,8 @@ void CLandTile::DrawClip(const render::Rect& clip)
     const render::Pixel* image = render::WorldArt().LandImage(graphic);
     if (!image)
         return;
-    render::DrawFlatLand(image, drawRect.left - DrawManager::state().viewOffsetX,
-                         drawRect.top - DrawManager::state().viewOffsetY, clip, DrawGrey(*this));
+    render::DrawFlatLand(image, GetDrawRect().left - DrawManager::state().viewOffsetX,
+                         GetDrawRect().top - DrawManager::state().viewOffsetY, clip, DrawGrey(*this));
 }
 
 // ---- stretched tiles ----
@@ -164,12 +163,11 @@ void CStretchedLandTile::AddToDrawList()
 void CStretchedLandTile::UpdateRect()
 {
     const int R = isoRow * 22;
-    drawRect.left = isoColumn * 22 - 22;
-    drawRect.right = drawRect.left + 44;
+    const int left = isoColumn * 22 - 22;
     const int rows[4] = {R - 4 * corner[0], R - 4 * corner[1] + 22, R - 4 * corner[2] + 44,
                          R - 4 * corner[3] + 22};
-    drawRect.top = *std::min_element(rows, rows + 4);
-    drawRect.bottom = *std::max_element(rows, rows + 4);
+    SetDrawRect(
+        render::Rect{left, *std::min_element(rows, rows + 4), left + 44, *std::max_element(rows, rows + 4)});
 }
 
 bool CStretchedLandTile::IsHiddenByRoof() const
@@ -195,7 +193,7 @@ void CStretchedLandTile::DrawClip(const render::Rect& clip)
         return;
     const int max = sizeCode ? 127 : 63;
 
-    const int X = drawRect.left - DrawManager::state().viewOffsetX;
+    const int X = GetDrawRect().left - DrawManager::state().viewOffsetX;
     const int R = isoRow * 22 - DrawManager::state().viewOffsetY;
     render::TexVertex v[4] = {
         {X + 22, R - 4 * corner[0] - 1, 0, 0, shade[0]},

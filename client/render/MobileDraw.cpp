@@ -352,14 +352,14 @@ void UpdateRect(CMobile& m)
     m.bandTop = (m.locX + m.locY) * 22 - m.drawZ * 4 + 20;
     const render::Rect point{mf.ax, mf.ay, mf.ax, mf.ay};
     if (mf.body >= NO_BODY_LIMIT) {
-        m.drawRect = point;
+        m.SetDrawRect(point);
         return;
     }
     const FrameFind body = BodyFrame(m, mf);
     if (body.result == FrameFind::NONE)
         return;
     if (body.result == FrameFind::ZERO_OFFSET) {
-        m.drawRect = point;
+        m.SetDrawRect(point);
         return;
     }
     const render::AnimFrame& f = *body.frame;
@@ -410,16 +410,16 @@ void UpdateRect(CMobile& m)
         }
     }
     GrowForAttachedEffects(m, r);
-    m.drawRect = r;
+    m.SetDrawRect(r);
 }
 
 void CalcFrameRect(CMobile& m, render::Rect& out)
 {
     if (SkipDrawHandler::IsSeated(m)) {
-        const render::Rect kept = m.drawRect;
+        const render::Rect kept = m.GetDrawRect();
         SkipDrawHandler::SeatedUpdateRect(m);
-        out = m.drawRect;
-        m.drawRect = kept;
+        out = m.GetDrawRect();
+        m.SetDrawRect(kept);
         return;
     }
     MobileFrame mf = FrameSetUp(m);
@@ -510,7 +510,7 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
     FrameFind body = BodyFrame(m, mf);
     if (body.result != FrameFind::FOUND) {
         if (body.result == FrameFind::ZERO_OFFSET)
-            m.drawRect = render::Rect{mf.ax, mf.ay, mf.ax, mf.ay};
+            m.SetDrawRect(render::Rect{mf.ax, mf.ay, mf.ax, mf.ay});
         if (isPlayer && body.result == FrameFind::NONE)
             services.missingAnimation();
         return;
@@ -662,7 +662,7 @@ void CorpseUpdateRect(CCorpse& c)
     const int body = c.amount;
     const render::Rect point{ax, ay, ax, ay};
     if (body >= NO_BODY_LIMIT) {
-        c.drawRect = point;
+        c.SetDrawRect(point);
         return;
     }
     const bool mirrored = FacingIsMirrored(c.direction & 7);
@@ -670,7 +670,7 @@ void CorpseUpdateRect(CCorpse& c)
     const int converted = GetCorpseAnimIndex(body, c.direction, group, frame);
     const FrameFind f = FindFrame(group, frame);
     if (f.result != FrameFind::FOUND) {
-        c.drawRect = point;
+        c.SetDrawRect(point);
         return;
     }
     render::Rect r = PlaceFrame(*f.frame, mirrored, ax, ay);
@@ -688,7 +688,7 @@ void CorpseUpdateRect(CCorpse& c)
                 Widen(r, PlaceFrame(*wf.frame, mirrored, ax, ay));
         }
     }
-    c.drawRect = r;
+    c.SetDrawRect(r);
 }
 
 void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
@@ -717,7 +717,7 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
     const int converted = GetCorpseAnimIndex(body, c.direction, group, frame);
     const FrameFind f = FindFrame(group, frame);
     if (f.result != FrameFind::FOUND) {
-        c.drawRect = render::Rect{ax, ay, ax, ay};
+        c.SetDrawRect(render::Rect{ax, ay, ax, ay});
         return;
     }
     const bool ghostPlayer = PlayerIsGhost();

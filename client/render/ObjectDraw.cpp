@@ -62,9 +62,10 @@ bool FoliageHidden(const CObj& obj, const CDrawItem& player)
     const int group = FoliageGroup(obj.graphic);
     const int playerSum = player.locX + player.locY;
     if (group < 0)
-        return StrictOverlap(obj.drawRect, player.drawRect) && obj.locX + obj.locY > playerSum;
+        return StrictOverlap(obj.GetDrawRect(), player.GetDrawRect()) && obj.locX + obj.locY > playerSum;
     for (const CObj* f = CObjectManager::state().lists.foliageObjects.head; f; f = f->nextFoliage) {
-        if (!f->listed || FoliageGroup(f->graphic) != group || !StrictOverlap(f->drawRect, player.drawRect))
+        if (!f->listed || FoliageGroup(f->graphic) != group ||
+            !StrictOverlap(f->GetDrawRect(), player.GetDrawRect()))
             continue;
         if (MapManager::GetDistance(f->locX, f->locY, obj.locX, obj.locY) !=
             std::abs(f->graphic - obj.graphic))
@@ -182,11 +183,11 @@ bool HitTest(const CObj& obj, int dx, int dy)
                                    player->locZ, obj.ScreenRect()))
         return false;
     if (obj.IsMobile())
-        return mobiledraw::HitTest(static_cast<const CMobile&>(obj), obj.drawRect.left + dx,
-                                   obj.drawRect.top + dy);
+        return mobiledraw::HitTest(static_cast<const CMobile&>(obj), obj.GetDrawRect().left + dx,
+                                   obj.GetDrawRect().top + dy);
     if (obj.IsCorpse())
-        return mobiledraw::CorpseHitTest(static_cast<const CCorpse&>(obj), obj.drawRect.left + dx,
-                                         obj.drawRect.top + dy);
+        return mobiledraw::CorpseHitTest(static_cast<const CCorpse&>(obj), obj.GetDrawRect().left + dx,
+                                         obj.GetDrawRect().top + dy);
     if (IsNeverDrawnGraphic(obj.displayGraphic))
         return false;
     const int artId = DrawnArtId(obj);
@@ -229,15 +230,13 @@ void WorldObjectPainter::UpdateRect(CObj& obj)
         const int grow = obj.IsPile() ? 5 : 0;
         const int w = art->width() + grow;
         const int h = art->height() + grow;
-        obj.drawRect.bottom = obj.isoRow * 22 - obj.locZ * 4 + 43;
-        obj.drawRect.top = obj.drawRect.bottom - h;
-        obj.drawRect.left = obj.isoColumn * 22 - (w >> 1);
-        obj.drawRect.right = obj.drawRect.left + w;
+        const int bottom = obj.isoRow * 22 - obj.locZ * 4 + 43;
+        const int left = obj.isoColumn * 22 - (w >> 1);
+        obj.SetDrawRect(render::Rect{left, bottom - h, left + w, bottom});
     } else {
-        obj.drawRect.top = obj.isoRow * 22 - obj.locZ * 4;
-        obj.drawRect.bottom = obj.drawRect.top + 44;
-        obj.drawRect.left = obj.isoColumn * 22;
-        obj.drawRect.right = obj.drawRect.left + 44;
+        const int top = obj.isoRow * 22 - obj.locZ * 4;
+        const int left = obj.isoColumn * 22;
+        obj.SetDrawRect(render::Rect{left, top, left + 44, top + 44});
     }
 }
 
@@ -276,8 +275,8 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     if (flags & FLAG_NEVER_DRAWN)
         return;
 
-    const int x = obj.drawRect.left - DrawManager::state().viewOffsetX;
-    const int y = obj.drawRect.top - DrawManager::state().viewOffsetY;
+    const int x = obj.GetDrawRect().left - DrawManager::state().viewOffsetX;
+    const int y = obj.GetDrawRect().top - DrawManager::state().viewOffsetY;
     const int artId = DrawnArtId(obj);
     const render::ArtImage* art = artId >= 0 ? source.ItemArt(artId) : nullptr;
     if (!art) {

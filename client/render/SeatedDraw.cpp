@@ -276,7 +276,7 @@ void BlitSeated(CMobile& m, const render::Rect& clip)
         return;
     const SeatRow* seat = s.seat;
     const int facing = s.seatFacing;
-    const int centre = (seatItem->drawRect.left + seatItem->drawRect.right) / 2 - ds.viewOffsetX;
+    const int centre = (seatItem->GetDrawRect().left + seatItem->GetDrawRect().right) / 2 - ds.viewOffsetX;
     render::Rect front = clip;
     if (facing == 6)
         front.left = std::max(front.left, centre - seat->frontWidth);
@@ -426,13 +426,13 @@ void SkipDrawHandler::SeatedUpdateRect(CMobile& m)
     const CPlayerMobile* player = CObjectManager::state().lists.player;
     // The player is drawn hidden (in grey) whatever its body, so its rectangle stays.
     if ((m.statusFlags & 0x80) && !(m.IsPlayer() || (player && player->graphic == 987))) {
-        m.drawRect = point;
+        m.SetDrawRect(point);
         return;
     }
     if (!found)
         return;
     if (su.zeroOffset) {
-        m.drawRect = point;
+        m.SetDrawRect(point);
         return;
     }
     const bool mirrored = state().mirrored;
@@ -462,8 +462,9 @@ void SkipDrawHandler::SeatedUpdateRect(CMobile& m)
             r.bottom = std::max(r.bottom, lr.bottom);
         }
     }
-    m.drawRect = render::Rect{r.left - 16, r.top - 16, r.right + 16, r.bottom + 32};
-    mobiledraw::GrowForAttachedEffects(m, m.drawRect);
+    render::Rect seated{r.left - 16, r.top - 16, r.right + 16, r.bottom + 32};
+    mobiledraw::GrowForAttachedEffects(m, seated);
+    m.SetDrawRect(seated);
 }
 
 void SkipDrawHandler::SeatedDrawClip(CMobile& m, const render::Rect& clip)
@@ -475,7 +476,7 @@ void SkipDrawHandler::SeatedDrawClip(CMobile& m, const render::Rect& clip)
     if (!SetUp(m, su))
         return;
     if (su.zeroOffset) {
-        m.drawRect = render::Rect{su.ax, su.ay, su.ax, su.ay};
+        m.SetDrawRect(render::Rect{su.ax, su.ay, su.ax, su.ay});
         return;
     }
     state().clip = clip;

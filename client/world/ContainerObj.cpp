@@ -75,7 +75,7 @@ void CCorpse::AddToDrawList()
     GetListCell(cellX, cellY);
     // A purge of the corpse's own cell unlists it without its bands; they go before new ones come.
     CBigMobComponent::ReleaseBands(*this);
-    if (bandTop < drawRect.bottom)
+    if (bandTop < GetDrawRect().bottom)
         CBigMobComponent::AddBands(*this, cellX, cellY, false, false);
 }
 

@@ -242,7 +242,7 @@ void CMobile::AddToDrawList()
         IsLargeBody(graphic) || (mounted && mount && IsLargeBody(GetMountBody(mount->graphic)));
     // A purge of the mobile's own cell unlists it without its bands; they go before new ones come.
     CBigMobComponent::ReleaseBands(*this);
-    if (large && bandTop < drawRect.bottom) {
+    if (large && bandTop < GetDrawRect().bottom) {
         const bool wideMount =
             mount && (mount->graphic == 16024 || mount->graphic == 16061 || mount->graphic == 16062);
         CBigMobComponent::AddBands(*this, cellX, cellY, wideMount, IsPlayer());

@@ -133,7 +133,7 @@ void CObj::UpdateRect()
     // The cell's diamond, its top vertex at the cell's projected point.
     int left = (locX - locY + DrawManager::FacetWidth()) * 22 - 22;
     int top = (locX + locY) * 22 - locZ * 4;
-    drawRect = {left, top, left + 44, top + 44};
+    SetDrawRect(render::Rect{left, top, left + 44, top + 44});
 }
 
 bool CObj::HitTest(int dx, int dy) const

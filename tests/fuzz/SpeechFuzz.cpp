@@ -36,11 +36,11 @@ void Start()
     TextManager::startup();
     // Speakers: a mobile, an item lying in the world, and an ignored mobile.
     auto* bob = new CMobile(0x111, 400, 0);
-    bob->drawRect = {100, 100, 140, 160};
+    bob->SetDrawRect(render::Rect{100, 100, 140, 160});
     auto* box = new CDynamicObj(0x40000222, 0x0E75, 0);
-    box->drawRect = {300, 200, 320, 220};
+    box->SetDrawRect(render::Rect{300, 200, 320, 220});
     auto* quiet = new CMobile(0x333, 400, 0);
-    quiet->drawRect = {500, 50, 540, 110};
+    quiet->SetDrawRect(render::Rect{500, 50, 540, 110});
     WordLists::state().Ignored.push_back({"quiet", 0x333});
     WordLists::state().ObsceneWords = {u"darn", u"a"};
     Options::state().ObscenityFilter = 1;

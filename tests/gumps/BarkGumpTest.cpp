@@ -150,7 +150,7 @@ TEST_F(Barks, LabelsFollowTheirObjectButThePlayersStay)
     CMobile* m = mobile(0x40, 300, 200, 340, 260);
     CGump* l = m->AddBark("walking", 0, 3, nullptr, false);
     const int x0 = l->GetX(), y0 = l->GetY();
-    m->drawRect = {310, 190, 350, 250};
+    m->SetDrawRect(render::Rect{310, 190, 350, 250});
     static_cast<CBarkGump*>(l)->FollowObject();
     EXPECT_EQ(l->GetX(), x0 + 10);
     EXPECT_EQ(l->GetY(), y0 - 10);

@@ -103,14 +103,14 @@ protected:
     CMobile* mobile(uint32_t serial, int left, int top, int right, int bottom)
     {
         auto* m = new CMobile(serial, 400, 0);
-        m->drawRect = {left, top, right, bottom};
+        m->SetDrawRect(render::Rect{left, top, right, bottom});
         objects.push_back(m);
         return m;
     }
     CDynamicObj* itemAt(uint32_t serial, int left, int top, int right, int bottom)
     {
         auto* o = new CDynamicObj(serial | CObjectManager::ITEM_SERIAL_BIT, 0x0EED, 0);
-        o->drawRect = {left, top, right, bottom};
+        o->SetDrawRect(render::Rect{left, top, right, bottom});
         objects.push_back(o);
         return o;
     }

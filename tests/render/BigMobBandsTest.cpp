@@ -23,7 +23,7 @@ TEST_F(BigMobBands, APictureTallerThanTheTableStaysOutOfItsOwnCellAndGoesWithIts
     ASSERT_NE(corpse, nullptr);
     ASSERT_TRUE(corpse->listed);
     // A band top far above the picture's bottom, as a rectangle left from another place gives.
-    corpse->bandTop = corpse->drawRect.bottom - 44 * 200;
+    corpse->bandTop = corpse->GetDrawRect().bottom - 44 * 200;
     corpse->AddToDrawList();
     ASSERT_GT(BandsOf(*corpse), 1);
     for (CDrawItem* b = corpse->bigMobComponents; b; b = static_cast<CBigMobComponent*>(b)->nextMobComp)

@@ -3,6 +3,7 @@
 #include "WorldTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -153,6 +154,66 @@ TEST_F(DrawListTest, DestroyingAListedItemUnlinksIt)
     delete a;
     EXPECT_EQ(CellList(3, 4), (std::vector<CDrawItem*>{b}));
 }
+
+// A writer that changes a listed item's drawRect in place, without relisting it, must still get
+// the item drawn wherever its new rectangle meets the drawn one: the walk first tests whole cells
+// against bounds kept from the last frame.
+struct InPlaceCase {
+    const char* name;
+    // Changes the listed item and returns the screen rectangle to draw, which meets only the
+    // item's new rectangle.
+    std::function<render::Rect(TestItem&)> change;
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InPlaceRects : public WorldTest, public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(InPlaceRects, TheItemIsDrawnWhereItsNewRectangleMeetsTheRedraw)
+{
+    CentreViewOn(100, 100);
+    render::SetDrawTarget(buffer.data(), W);
+    auto* item = new TestItem(TestItem::OBJECT, 100, 100, 0);
+    item->AddToDrawList();
+    DrawManager::DrawRect(render::Rect{0, 0, W, H});
+    ASSERT_EQ(item->draws, 1);
+    const render::Rect redraw = GetParam().change(*item);
+    DrawManager::DrawRect(redraw);
+    EXPECT_EQ(item->draws, 2);
+    render::SetDrawTarget(nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, InPlaceRects,
+    ::testing::Values(InPlaceCase{"GrownUpwards",
+                                  [](TestItem& item) {
+                                      const render::Rect old = item.ScreenRect();
+                                      item.extraHeight = 100;
+                                      item.UpdateRect();
+                                      return render::Rect{old.left, old.top - 90, old.right, old.top - 60};
+                                  }},
+                      InPlaceCase{"MovedAcrossTheScreen",
+                                  [](TestItem& item) {
+                                      render::Rect r = item.GetDrawRect();
+                                      r.left += 200;
+                                      r.right += 200;
+                                      item.SetDrawRect(r);
+                                      const render::Rect s = item.ScreenRect();
+                                      return render::Rect{s.left + 10, s.top + 10, s.left + 20, s.top + 20};
+                                  }},
+                      // The walk's test is inclusive: an empty rectangle on the redraw's edge still meets it.
+                      InPlaceCase{"ShrunkToAPointOnTheEdge",
+                                  [](TestItem& item) {
+                                      const render::Rect s = item.ScreenRect();
+                                      const int x = s.left - 100 + DrawManager::state().viewOffsetX;
+                                      const int y = s.top + DrawManager::state().viewOffsetY;
+                                      item.SetDrawRect(render::Rect{x, y, x, y});
+                                      return render::Rect{s.left - 100, s.top, s.left - 90, s.top + 10};
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Fill every window cell with one land tile and one static, then move the window.
 class PurgeTest : public WorldTest {

@@ -22,6 +22,10 @@
 #include "world/ObjectPools.h"
 #include "world/WalkQueue.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 namespace {
 
 using MD = datakit::MobileDemo;
@@ -161,7 +165,7 @@ TEST_F(MobileGolden, ATallAttachedEffectWidensTheMobilesRectangle)
     CMobile* monster = mobile(0x101, MD::MONSTER, 35, 37, 5);
     monster->idle = 1;
     relist(monster);
-    const render::Rect plain = monster->drawRect;
+    const render::Rect plain = monster->GetDrawRect();
     const int plainHeight = plain.bottom - plain.top;
     ASSERT_GT(plainHeight, 0);
     // The tallest and the shortest item art of the demo world stand in for the effects.
@@ -185,13 +189,13 @@ TEST_F(MobileGolden, ATallAttachedEffectWidensTheMobilesRectangle)
     AttachedEffectArt low{static_cast<uint16_t>(shortest), 0, 0, 0, nullptr};
     monster->attachedEffects = &low;
     relist(monster);
-    EXPECT_EQ(monster->drawRect.top, plain.top) << "a shorter effect changes nothing";
-    EXPECT_EQ(monster->drawRect.bottom, plain.bottom);
+    EXPECT_EQ(monster->GetDrawRect().top, plain.top) << "a shorter effect changes nothing";
+    EXPECT_EQ(monster->GetDrawRect().bottom, plain.bottom);
 
     AttachedEffectArt high{static_cast<uint16_t>(tall), 0, 0, 0, nullptr};
     low.next = &high;
     relist(monster);
-    const render::Rect& r = monster->drawRect;
+    const render::Rect& r = monster->GetDrawRect();
     EXPECT_GE(r.bottom - r.top, tallHeight);
     EXPECT_LE(r.bottom - r.top, tallHeight + 1);
     EXPECT_EQ(r.top + r.bottom, plain.top + plain.bottom) << "the centre the effect is drawn on stays";
@@ -294,22 +298,112 @@ TEST_F(MobileGolden, AHiddenSeatedPlayerKeepsTheRectangleOfItsPicture)
     item(0x300, MD::STOOL, PX, PY, 0);
     ASSERT_TRUE(SkipDrawHandler::IsSeated(*player));
     relist(player);
-    const render::Rect shown = player->drawRect;
+    const render::Rect shown = player->GetDrawRect();
     ASSERT_LT(shown.left, shown.right);
     player->statusFlags |= 0x80;
     relist(player);
-    EXPECT_EQ(player->drawRect.left, shown.left);
-    EXPECT_EQ(player->drawRect.top, shown.top);
-    EXPECT_EQ(player->drawRect.right, shown.right);
-    EXPECT_EQ(player->drawRect.bottom, shown.bottom);
+    EXPECT_EQ(player->GetDrawRect().left, shown.left);
+    EXPECT_EQ(player->GetDrawRect().top, shown.top);
+    EXPECT_EQ(player->GetDrawRect().right, shown.right);
+    EXPECT_EQ(player->GetDrawRect().bottom, shown.bottom);
 
     item(0x301, MD::STOOL, PX + 2, PY, 0);
     CMobile* other = mobile(0x101, MD::MAN, PX + 2, PY, 3);
     other->statusFlags |= 0x80;
     relist(other);
     ASSERT_TRUE(SkipDrawHandler::IsSeated(*other));
-    EXPECT_EQ(other->drawRect.left, other->drawRect.right);
-    EXPECT_EQ(other->drawRect.top, other->drawRect.bottom);
+    EXPECT_EQ(other->GetDrawRect().left, other->GetDrawRect().right);
+    EXPECT_EQ(other->GetDrawRect().top, other->GetDrawRect().bottom);
+}
+
+// The draw walk passes over a cell whose bound does not meet the drawn rectangle, so a bound
+// that lags behind a list or drawRect change leaves a picture undrawn. After each change of the
+// world every bound still marked fresh must be the union of its cell's drawRects, and the frame
+// drawn through the bounds must equal one drawn with every bound recomputed.
+TEST_F(MobileGolden, CellBoundsFollowEveryChangeOfTheWorld)
+{
+    using W = datakit::DemoWorld;
+    ShowPlayer();
+    CDynamicObj* crate = item(0x300, W::CRATE, PX + 1, PY - 2, 0);
+    auto* corpse = static_cast<CContainerObj*>(item(0x301, CCorpse::GRAPHIC, PX - 2, PY + 1));
+    CMobile* walker = mobile(0x100, MD::MAN, PX + 2, PY + 1, 3);
+    wear(walker, 0x200, MD::SHIRT, 5, 0x21);
+    CMobile* giant = mobile(0x101, MD::GIANT, PX - 1, PY - 3, 3);
+    CMobile* rider = mobile(0x102, MD::MAN, PX + 3, PY - 1, 5);
+    wear(rider, 0x201, MD::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+    ASSERT_TRUE(crate && corpse && walker && giant && rider);
+
+    auto staleAll = [] {
+        std::memset(DrawMapThingie::state().boundFresh, 0, sizeof DrawMapThingie::state().boundFresh);
+    };
+    auto expectFreshBoundsHold = [] {
+        const DrawMapThingie::State& t = DrawMapThingie::state();
+        for (int y = 0; y < DrawMapThingie::SIZE; ++y) {
+            for (int x = 0; x < DrawMapThingie::SIZE; ++x) {
+                if (!t.boundFresh[y][x] || !t.table[y][x])
+                    continue;
+                render::Rect u = t.table[y][x]->GetDrawRect();
+                for (const CDrawItem* it = t.table[y][x]; it; it = it->nextDraw) {
+                    const render::Rect& r = it->GetDrawRect();
+                    u = {std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+                         std::max(u.bottom, r.bottom)};
+                }
+                const render::Rect& b = t.bound[y][x];
+                EXPECT_TRUE(b.left == u.left && b.top == u.top && b.right == u.right && b.bottom == u.bottom)
+                    << "cell " << x << "," << y;
+            }
+        }
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"walk frames advance as the movement pass relists them",
+         [&] {
+             for (CMobile* m : {walker, giant, rider}) {
+                 m->RemoveFromDrawList();
+                 ++m->walkFrame;
+                 m->AddToDrawList();
+             }
+         }},
+        {"a mobile steps into the next cell", [&] { mobile(0x100, MD::MAN, PX + 3, PY + 1, 2); }},
+        {"a mobile turns and rises", [&] { mobile(0x101, MD::GIANT, PX - 1, PY - 3, 6); }},
+        {"an item changes to a larger picture", [&] { item(0x300, MD::STOOL, PX + 1, PY - 2, 0); }},
+        {"an item is moved up", [&] { item(0x300, MD::STOOL, PX + 1, PY - 2, 20); }},
+        {"an item is added", [&] { item(0x302, W::CRATE, PX + 2, PY - 2, 0); }},
+        {"worn clothing changes", [&] { wear(walker, 0x203, MD::SHIRT, 5, 0x40); }},
+        {"an item leaves the world",
+         [&] {
+             CDynamicObj* gone = CObjectManager::GetObjBySerial(itemSerial(0x302));
+             ASSERT_NE(gone, nullptr);
+             gone->RemoveFromWorld();
+             gone->Release();
+         }},
+        {"a mobile leaves the world",
+         [&] {
+             rider->RemoveFromWorld();
+             rider->Release();
+         }},
+        {"the player steps and the window scrolls",
+         [&] {
+             MapManager::SetPosition(PX + 1, PY, 0);
+             CObjectManager::HandleMove(PLAYER_SERIAL, 400, 0, 1, PX + 1, PY, 0, 2, 0, 0);
+         }},
+    };
+    DrawAll();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        expectFreshBoundsHold();
+        DrawAll();
+        expectFreshBoundsHold();
+        const std::vector<render::Pixel> throughBounds = buffer;
+        staleAll();
+        DrawAll();
+        EXPECT_TRUE(throughBounds == buffer);
+    }
 }
 
 TEST_F(MobileGolden, NightWithOneTorchColouredAndPlain)

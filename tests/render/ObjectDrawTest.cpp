@@ -143,8 +143,8 @@ protected:
     {
         std::fill(buffer.begin(), buffer.end(), 0);
         render::SetDrawTarget(buffer.data(), SCREEN_W);
-        DrawManager::state().viewOffsetX = obj->drawRect.left - 100;
-        DrawManager::state().viewOffsetY = obj->drawRect.top - 100;
+        DrawManager::state().viewOffsetX = obj->GetDrawRect().left - 100;
+        DrawManager::state().viewOffsetY = obj->GetDrawRect().top - 100;
         obj->DrawClip({0, 0, SCREEN_W, SCREEN_H});
         std::vector<render::Pixel> drawn;
         for (render::Pixel p : buffer)
@@ -222,8 +222,10 @@ TEST_F(ObjectPixels, PilesDrawTwiceAndGrowTheirRectangle)
 {
     CDynamicObj* one = item(0x410, W::ALE, 33, 31, 0, 1);
     CDynamicObj* pile = item(0x411, W::ALE, 33, 31, 0, 5);
-    EXPECT_EQ(pile->drawRect.right - pile->drawRect.left, one->drawRect.right - one->drawRect.left + 5);
-    EXPECT_EQ(pile->drawRect.bottom - pile->drawRect.top, one->drawRect.bottom - one->drawRect.top + 5);
+    EXPECT_EQ(pile->GetDrawRect().right - pile->GetDrawRect().left,
+              one->GetDrawRect().right - one->GetDrawRect().left + 5);
+    EXPECT_EQ(pile->GetDrawRect().bottom - pile->GetDrawRect().top,
+              one->GetDrawRect().bottom - one->GetDrawRect().top + 5);
     EXPECT_GT(DrawAlone(pile).size(), DrawAlone(one).size());
 }
 

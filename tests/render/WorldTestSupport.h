@@ -46,16 +46,18 @@ public:
     }
     void UpdateRect() override
     {
-        drawRect.left = isoColumn * 22 - 22;
-        drawRect.top = isoRow * 22 - locZ * 4 - extraHeight;
-        drawRect.right = drawRect.left + 44;
-        drawRect.bottom = isoRow * 22 - locZ * 4 + 44;
+        render::Rect r;
+        r.left = isoColumn * 22 - 22;
+        r.top = isoRow * 22 - locZ * 4 - extraHeight;
+        r.right = r.left + 44;
+        r.bottom = isoRow * 22 - locZ * 4 + 44;
         if (tiny) {
-            drawRect.left += 20;
-            drawRect.right = drawRect.left + 4;
-            drawRect.top = drawRect.bottom - 24;
-            drawRect.bottom = drawRect.top + 4;
+            r.left += 20;
+            r.right = r.left + 4;
+            r.top = r.bottom - 24;
+            r.bottom = r.top + 4;
         }
+        SetDrawRect(r);
     }
     void DrawClip(const render::Rect& clip) override
     {

@@ -33,8 +33,8 @@ public:
     bool IsDynamic() const override { return false; }
     void UpdateRect() override
     {
-        drawRect = {isoColumn * 22 - 22, isoRow * 22 - locZ * 4, isoColumn * 22 + 22,
-                    isoRow * 22 - locZ * 4 + 44};
+        SetDrawRect(render::Rect{isoColumn * 22 - 22, isoRow * 22 - locZ * 4, isoColumn * 22 + 22,
+                                 isoRow * 22 - locZ * 4 + 44});
     }
     void DrawClip(const render::Rect&) override {}
     void AddToDrawList() override { InsertSorted(locZ - 1, false); }
