@@ -30,11 +30,10 @@ State& state()
 
 constexpr size_t FRAME_HEADER_BYTES = 8;
 
-// Calls visit(run, pixels) for each run; visit returns false to stop. Inlined, so that a visit
-// built for wide vectors is inlined into it too.
-template <typename Visit> [[gnu::always_inline]] inline void ForEachRun(const FrameRuns& runs, Visit visit)
+// Calls visit(run, pixels) for each run from `p` on; visit returns false to stop. Inlined, so
+// that a visit built for wide vectors is inlined into it too.
+template <typename Visit> [[gnu::always_inline]] inline void ForEachRun(const uint8_t* p, Visit visit)
 {
-    const uint8_t* p = runs.data();
     if (!p)
         return;
     for (;;) {
@@ -46,6 +45,13 @@ template <typename Visit> [[gnu::always_inline]] inline void ForEachRun(const Fr
             return;
         p += 4 + run.length;
     }
+}
+
+// The shadow draws row offset v (even) at half of it: the first offset whose shadow lands `rows`
+// below the anchor or lower. Offsets lie within +-512, so the clamp changes nothing but overflow.
+inline int ShadowRowsFrom(int rows)
+{
+    return 2 * std::clamp(rows, -1024, 1024);
 }
 
 inline Pixel Darken(Pixel d, Pixel c)
@@ -97,7 +103,8 @@ VT_WIDE_TARGET void FrameRunsWide(bool mirrored, int mode, int ax, int ay, const
     // Lane k holds 31 - k.
     const __m512i reverse = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
                                              19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t* pixels) VT_WIDE_TARGET {
+    const uint8_t* const from = runs.firstReaching(clip.top - ay);
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t* pixels) VT_WIDE_TARGET {
         const int row = ay + run.rowOffset;
         if (row >= clip.bottom)
             return false;
@@ -134,7 +141,8 @@ VT_WIDE_TARGET void FrameRunsWide(bool mirrored, int mode, int ax, int ay, const
 VT_WIDE_TARGET void ShadowRunsWide(bool mirrored, int ax, int ay, const Rect& clip, const FrameRuns& runs,
                                    Pixel* target, int pitch)
 {
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t*) VT_WIDE_TARGET {
+    const uint8_t* const from = runs.firstReaching(ShadowRowsFrom(clip.top - ay));
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t*) VT_WIDE_TARGET {
         const int v = run.rowOffset;
         if (v & 1)
             return true;
@@ -159,6 +167,32 @@ VT_WIDE_TARGET void ShadowRunsWide(bool mirrored, int ax, int ay, const Rect& cl
     });
 }
 #endif
+
+// Appends the row index of checked runs to `table`: for each row from the first run's down to
+// the lowest row so far, the offset of the first run at that row or below it, then the end
+// marker's offset. The rows are a running maximum, so runs out of row order still start no later
+// than the first run a clipped walk would draw. `rowCount` gets the number of rows.
+void IndexRows(const uint8_t* data, std::vector<uint32_t>& table, int& rowCount)
+{
+    uint32_t at = 0;
+    int lowest = 0;
+    rowCount = 0;
+    for (;;) {
+        const uint32_t header = LoadLE32(data + at);
+        if (header == FrameRuns::FRAME_END)
+            break;
+        const FrameRun run = DecodeFrameRun(header);
+        if (rowCount == 0) {
+            lowest = run.rowOffset;
+            table.push_back(at);
+            rowCount = 1;
+        }
+        for (; lowest < run.rowOffset; ++lowest, ++rowCount)
+            table.push_back(at);
+        at += 4 + static_cast<uint32_t>(run.length);
+    }
+    table.push_back(at);
+}
 
 } // namespace
 
@@ -212,11 +246,21 @@ bool AnimGroup::Validate(const uint8_t* data, size_t size, AnimGroup& out, int i
             out = AnimGroup();
             return false;
         }
+        f.runs.m_firstRow = static_cast<int>(out.m_rowStarts.size()); // its place, until all are in
+        IndexRows(f.runs.data(), out.m_rowStarts, f.runs.m_rowCount);
         f.cx = LoadLE16(data + start);
         f.cy = static_cast<int16_t>(LoadLE16(data + start + 2));
         f.width = LoadLE16(data + start + 4);
         f.height = LoadLE16(data + start + 6);
         out.m_present[i] = true;
+    }
+    // The index is whole now, so its storage no longer moves.
+    for (AnimFrame& f : out.m_frames) {
+        if (f.runs.empty())
+            continue;
+        const uint32_t* rows = out.m_rowStarts.data() + f.runs.m_firstRow;
+        f.runs.m_rowStarts = rows;
+        f.runs.m_firstRow = f.runs.m_rowCount ? DecodeFrameRun(LoadLE32(f.runs.data())).rowOffset : 0;
     }
     return true;
 }
@@ -255,7 +299,8 @@ void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, co
         return;
     }
 #endif
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t* pixels) {
+    const uint8_t* const from = runs.firstReaching(clip.top - ay);
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t* pixels) {
         const int row = ay + run.rowOffset;
         if (row >= clip.bottom)
             return false;
@@ -305,7 +350,8 @@ void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& 
         return;
     }
 #endif
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t*) {
+    const uint8_t* const from = runs.firstReaching(ShadowRowsFrom(clip.top - ay));
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t*) {
         const int v = run.rowOffset;
         if (v & 1)
             return true;
@@ -328,7 +374,7 @@ void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& 
 bool FrameHitTest(int px, int py, bool mirrored, int ax, int ay, const FrameRuns& runs)
 {
     bool hit = false;
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t*) {
+    ForEachRun(runs.data(), [&](const FrameRun& run, const uint8_t*) {
         const int row = ay + run.rowOffset;
         if (row > py)
             return false;
