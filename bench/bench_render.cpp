@@ -110,9 +110,9 @@ void BM_GumpArt(benchmark::State& state)
 }
 BENCHMARK(BM_GumpArt);
 
-void BM_FrameBlit(benchmark::State& state)
+// A 64 x 48 frame of runs of ten pixels, as a group record holds it.
+AnimGroup TenPixelRunFrame()
 {
-    Prepare();
     std::array<uint16_t, 256> palette{};
     for (int i = 0; i < 256; ++i)
         palette[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 0x81 | 1);
@@ -122,6 +122,13 @@ void BM_FrameBlit(benchmark::State& state)
     const auto group = datakit::EncodeAnimGroup(palette, {frame});
     AnimGroup anim;
     AnimGroup::Validate(group.data(), group.size(), anim);
+    return anim;
+}
+
+void BM_FrameBlit(benchmark::State& state)
+{
+    Prepare();
+    const AnimGroup anim = TenPixelRunFrame();
     std::vector<Pixel> dst(SCREEN_W * SCREEN_H, 0);
     SetDrawTarget(dst.data(), SCREEN_W);
     SetFrameViewOffset(0, 0);
@@ -136,8 +143,27 @@ void BM_FrameBlit(benchmark::State& state)
     }
     CountPixels(state);
 }
-// Plain, hued and partially hued.
 BENCHMARK(BM_FrameBlit)->Arg(0)->Arg(11)->Arg(11 | BLIT_PARTIAL);
+
+// The same frames' shadows, which halve what lies under every other row.
+void BM_ShadowBlit(benchmark::State& state)
+{
+    Prepare();
+    const AnimGroup anim = TenPixelRunFrame();
+    std::vector<Pixel> dst(SCREEN_W * SCREEN_H, 0x7FFF);
+    SetDrawTarget(dst.data(), SCREEN_W);
+    SetFrameViewOffset(0, 0);
+    const Rect clip{0, 0, SCREEN_W, SCREEN_H};
+    for (auto _ : state) {
+        for (int ty = 48; ty <= SCREEN_H; ty += 24)
+            for (int tx = 56; tx < SCREEN_W; tx += 64)
+                ShadowBlit(false, tx, ty, clip, anim.frame(0)->runs);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state);
+}
+BENCHMARK(BM_ShadowBlit);
 
 // Text lines over the whole frame: bitmap font (range 0) or Unicode font (range 1). The pixel
 // count is the frame's, so the ratio to a frame copy reads as the cost of filling it with text.

@@ -2,6 +2,7 @@
 
 #include "datafiles/CDHDCache.h"
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -14,10 +15,27 @@ constexpr size_t MAX_KEPT_GROUPS = 8192;
 
 namespace animlookup {
 
+// A group looked up lately, in front of the map: every layer of every mobile looks its group up
+// each time it is drawn, and a map look-up missed the cache more often than not.
+struct Recent {
+    bool used = false;
+    uint32_t key = 0;
+    const AnimGroup* group = nullptr;
+};
+
+constexpr size_t RECENT_SLOTS = 256;
+
 struct State {
     // Keyed by set << 24 | group; a null entry remembers a missing record.
     std::unordered_map<uint32_t, std::unique_ptr<AnimGroup>> groups;
+    // Slot by the key's low bits; emptied whenever the map drops groups.
+    std::array<Recent, RECENT_SLOTS> recent;
 };
+
+void ForgetRecent(State& s)
+{
+    s.recent.fill(Recent{});
+}
 
 State& state()
 {
@@ -36,11 +54,20 @@ const AnimGroup* GetAnimGroup(int group)
     animlookup::State& s = animlookup::state();
     const int set = CDHDCache::GetAnimFileSet();
     const uint32_t key = static_cast<uint32_t>(set) << 24 | static_cast<uint32_t>(group);
+    animlookup::Recent& slot = s.recent[key % animlookup::RECENT_SLOTS];
+    if (slot.used && slot.key == key)
+        return slot.group;
+    const auto remember = [&slot, key](const AnimGroup* group) {
+        slot = animlookup::Recent{true, key, group};
+        return group;
+    };
     auto it = s.groups.find(key);
     if (it != s.groups.end())
-        return it->second.get();
-    if (s.groups.size() >= MAX_KEPT_GROUPS)
+        return remember(it->second.get());
+    if (s.groups.size() >= MAX_KEPT_GROUPS) {
         s.groups.clear();
+        animlookup::ForgetRecent(s);
+    }
     int32_t length = 0, extra = 0;
     const uint8_t* data = CDHDCache::GetCacheItem(ANIM_INDEX_FILE, ANIM_DATA_FILE, group, &length, &extra);
     std::unique_ptr<AnimGroup> kept;
@@ -50,12 +77,14 @@ const AnimGroup* GetAnimGroup(int group)
             checked->frameCount() > 0)
             kept = std::move(checked);
     }
-    return s.groups.emplace(key, std::move(kept)).first->second.get();
+    return remember(s.groups.emplace(key, std::move(kept)).first->second.get());
 }
 
 void ForgetAllAnimGroups()
 {
-    animlookup::state().groups.clear();
+    animlookup::State& s = animlookup::state();
+    s.groups.clear();
+    animlookup::ForgetRecent(s);
 }
 
 } // namespace render

@@ -30,11 +30,10 @@ State& state()
 
 constexpr size_t FRAME_HEADER_BYTES = 8;
 
-// Calls visit(run, pixels) for each run; visit returns false to stop. Inlined, so that a visit
-// built for wide vectors is inlined into it too.
-template <typename Visit> [[gnu::always_inline]] inline void ForEachRun(const FrameRuns& runs, Visit visit)
+// Calls visit(run, pixels) for each run from `p` on; visit returns false to stop. Inlined, so
+// that a visit built for wide vectors is inlined into it too.
+template <typename Visit> [[gnu::always_inline]] inline void ForEachRun(const uint8_t* p, Visit visit)
 {
-    const uint8_t* p = runs.data();
     if (!p)
         return;
     for (;;) {
@@ -46,6 +45,13 @@ template <typename Visit> [[gnu::always_inline]] inline void ForEachRun(const Fr
             return;
         p += 4 + run.length;
     }
+}
+
+// The shadow draws row offset v (even) at half of it: the first offset whose shadow lands `rows`
+// below the anchor or lower. Offsets lie within +-512, so the clamp changes nothing but overflow.
+inline int ShadowRowsFrom(int rows)
+{
+    return 2 * std::clamp(rows, -1024, 1024);
 }
 
 inline Pixel Darken(Pixel d, Pixel c)
@@ -85,10 +91,12 @@ VT_WIDE_KERNEL __mmask32 GreyLanes(__m512i c)
     return _mm512_cmpeq_epi16_mask(r, g) & _mm512_cmpeq_epi16_mask(g, b);
 }
 
-// `mode`: 0 plain, 1 hued, 2 hued where grey.
-VT_WIDE_TARGET void FrameRunsWide(bool mirrored, int mode, int ax, int ay, const Rect& clip,
-                                  const Pixel* palette, const uint16_t* hueRow, const FrameRuns& runs,
-                                  Pixel* target, int pitch)
+// One direction and mode a walk, so that a run's set-up carries no tests of either. The clip's
+// sides are copied first: a vector store may alias anything, so sides read through the reference
+// would be loaded again after every run.
+template <bool MIRRORED, int MODE>
+VT_WIDE_TARGET void FrameRunsWideAs(int ax, int ay, const Rect& clip, const Pixel* palette,
+                                    const uint16_t* hueRow, const FrameRuns& runs, Pixel* target, int pitch)
 {
     WidePalette p;
     for (int k = 0; k < 8; ++k)
@@ -97,21 +105,23 @@ VT_WIDE_TARGET void FrameRunsWide(bool mirrored, int mode, int ax, int ay, const
     // Lane k holds 31 - k.
     const __m512i reverse = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
                                              19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t* pixels) VT_WIDE_TARGET {
+    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
+    const uint8_t* const from = runs.firstReaching(top - ay);
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t* pixels) VT_WIDE_TARGET {
         const int row = ay + run.rowOffset;
-        if (row >= clip.bottom)
+        if (row >= bottom)
             return false;
-        if (row < clip.top)
+        if (row < top)
             return true;
-        const int start = mirrored ? ax - run.colOffset - run.length : ax + run.colOffset;
-        const int first = std::max(0, clip.left - start);
-        const int end = std::min(run.length, clip.right - start);
+        const int start = MIRRORED ? ax - run.colOffset - run.length : ax + run.colOffset;
+        const int first = std::max(0, left - start);
+        const int end = std::min(run.length, right - start);
         Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch + start;
         for (int i = first; i < end; i += 32) {
             const int n = std::min(32, end - i);
             const __mmask32 lanes = kernels::Lanes(n);
             __m512i index;
-            if (mirrored) {
+            if (MIRRORED) {
                 // Lane k shows byte run.length - 1 - (i + k): the n bytes below that, turned round.
                 const __m256i bytes = _mm256_maskz_loadu_epi8(lanes, pixels + (run.length - i - n));
                 index = _mm512_permutexvar_epi16(
@@ -121,9 +131,9 @@ VT_WIDE_TARGET void FrameRunsWide(bool mirrored, int mode, int ax, int ay, const
                 index = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, pixels + i));
             }
             __m512i c = PaletteColours(p, index);
-            if (mode == 1)
+            if (MODE == 1)
                 c = kernels::HueOf(hue, c);
-            else if (mode == 2)
+            else if (MODE == 2)
                 c = _mm512_mask_blend_epi16(GreyLanes(c), c, kernels::HueOf(hue, c));
             _mm512_mask_storeu_epi16(line + i, lanes, c);
         }
@@ -131,24 +141,50 @@ VT_WIDE_TARGET void FrameRunsWide(bool mirrored, int mode, int ax, int ay, const
     });
 }
 
+// `mode`: 0 plain, 1 hued, 2 hued where grey.
+VT_WIDE_TARGET void FrameRunsWide(bool mirrored, int mode, int ax, int ay, const Rect& clip,
+                                  const Pixel* palette, const uint16_t* hueRow, const FrameRuns& runs,
+                                  Pixel* target, int pitch)
+{
+    using Walk =
+        void (*)(int, int, const Rect&, const Pixel*, const uint16_t*, const FrameRuns&, Pixel*, int);
+    static constexpr Walk walks[2][3] = {
+        {FrameRunsWideAs<false, 0>, FrameRunsWideAs<false, 1>, FrameRunsWideAs<false, 2>},
+        {FrameRunsWideAs<true, 0>, FrameRunsWideAs<true, 1>, FrameRunsWideAs<true, 2>}};
+    walks[mirrored][mode](ax, ay, clip, palette, hueRow, runs, target, pitch);
+}
+
 VT_WIDE_TARGET void ShadowRunsWide(bool mirrored, int ax, int ay, const Rect& clip, const FrameRuns& runs,
                                    Pixel* target, int pitch)
 {
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t*) VT_WIDE_TARGET {
+    // The clip's sides are copied for the reason FrameRunsWideAs gives.
+    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
+    const uint8_t* const from = runs.firstReaching(ShadowRowsFrom(top - ay));
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t*) VT_WIDE_TARGET {
         const int v = run.rowOffset;
         if (v & 1)
             return true;
         const int half = v >> 1;
         const int row = ay + half;
-        if (row >= clip.bottom)
+        if (row >= bottom)
             return false;
-        if (row < clip.top)
+        if (row < top)
             return true;
         const int start = (mirrored ? ax - run.colOffset - run.length : ax + run.colOffset) - half;
-        const int first = std::max(0, clip.left - start);
-        const int end = std::min(run.length, clip.right - start);
+        const int first = std::max(0, left - start);
+        const int end = std::min(run.length, right - start);
         Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch + start;
         for (int i = first; i < end; i += 32) {
+            // Half of all runs are 16 pixels or fewer, and a half-width masked load and store
+            // costs less than a full one, also with the branch.
+            if (end - i <= 16) {
+                const __mmask16 lanes = static_cast<__mmask16>(kernels::Lanes(end - i));
+                const __m256i d = _mm256_maskz_loadu_epi16(lanes, line + i);
+                _mm256_mask_storeu_epi16(
+                    line + i, lanes,
+                    _mm256_and_si256(_mm256_srli_epi16(d, 1), _mm256_set1_epi16(MASK_HALF_SHIFTED)));
+                continue;
+            }
             const __mmask32 lanes = kernels::Lanes(end - i);
             const __m512i d = _mm512_maskz_loadu_epi16(lanes, line + i);
             _mm512_mask_storeu_epi16(
@@ -159,6 +195,32 @@ VT_WIDE_TARGET void ShadowRunsWide(bool mirrored, int ax, int ay, const Rect& cl
     });
 }
 #endif
+
+// Appends the row index of checked runs to `table`: for each row from the first run's down to
+// the lowest row so far, the offset of the first run at that row or below it, then the end
+// marker's offset. The rows are a running maximum, so runs out of row order still start no later
+// than the first run a clipped walk would draw. `rowCount` gets the number of rows.
+void IndexRows(const uint8_t* data, std::vector<uint32_t>& table, int& rowCount)
+{
+    uint32_t at = 0;
+    int lowest = 0;
+    rowCount = 0;
+    for (;;) {
+        const uint32_t header = LoadLE32(data + at);
+        if (header == FrameRuns::FRAME_END)
+            break;
+        const FrameRun run = DecodeFrameRun(header);
+        if (rowCount == 0) {
+            lowest = run.rowOffset;
+            table.push_back(at);
+            rowCount = 1;
+        }
+        for (; lowest < run.rowOffset; ++lowest, ++rowCount)
+            table.push_back(at);
+        at += 4 + static_cast<uint32_t>(run.length);
+    }
+    table.push_back(at);
+}
 
 } // namespace
 
@@ -212,11 +274,21 @@ bool AnimGroup::Validate(const uint8_t* data, size_t size, AnimGroup& out, int i
             out = AnimGroup();
             return false;
         }
+        f.runs.m_firstRow = static_cast<int>(out.m_rowStarts.size()); // its place, until all are in
+        IndexRows(f.runs.data(), out.m_rowStarts, f.runs.m_rowCount);
         f.cx = LoadLE16(data + start);
         f.cy = static_cast<int16_t>(LoadLE16(data + start + 2));
         f.width = LoadLE16(data + start + 4);
         f.height = LoadLE16(data + start + 6);
         out.m_present[i] = true;
+    }
+    // The index is whole now, so its storage no longer moves.
+    for (AnimFrame& f : out.m_frames) {
+        if (f.runs.empty())
+            continue;
+        const uint32_t* rows = out.m_rowStarts.data() + f.runs.m_firstRow;
+        f.runs.m_rowStarts = rows;
+        f.runs.m_firstRow = f.runs.m_rowCount ? DecodeFrameRun(LoadLE32(f.runs.data())).rowOffset : 0;
     }
     return true;
 }
@@ -255,7 +327,8 @@ void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, co
         return;
     }
 #endif
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t* pixels) {
+    const uint8_t* const from = runs.firstReaching(clip.top - ay);
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t* pixels) {
         const int row = ay + run.rowOffset;
         if (row >= clip.bottom)
             return false;
@@ -305,7 +378,8 @@ void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& 
         return;
     }
 #endif
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t*) {
+    const uint8_t* const from = runs.firstReaching(ShadowRowsFrom(clip.top - ay));
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t*) {
         const int v = run.rowOffset;
         if (v & 1)
             return true;
@@ -328,7 +402,7 @@ void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& 
 bool FrameHitTest(int px, int py, bool mirrored, int ax, int ay, const FrameRuns& runs)
 {
     bool hit = false;
-    ForEachRun(runs, [&](const FrameRun& run, const uint8_t*) {
+    ForEachRun(runs.data(), [&](const FrameRun& run, const uint8_t*) {
         const int row = ay + run.rowOffset;
         if (row > py)
             return false;

@@ -6,6 +6,7 @@
 
 #include "render/Pixel.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,8 +24,24 @@ public:
     const uint8_t* data() const { return m_data; }
     bool empty() const { return m_data == nullptr; }
 
+    // Where a walk that draws only rows at `rowOffset` and below may start: no run before it is
+    // that low. Runs that belong to a group record have a row index and land on the first such
+    // run; runs checked alone start at their first run.
+    const uint8_t* firstReaching(int rowOffset) const
+    {
+        if (!m_rowStarts || rowOffset <= m_firstRow)
+            return m_data;
+        return m_data + m_rowStarts[std::min(rowOffset - m_firstRow, m_rowCount)];
+    }
+
 private:
+    friend class AnimGroup;
+
     const uint8_t* m_data = nullptr;
+    // Offsets from m_data: entry k for the rows at m_firstRow + k, entry m_rowCount the end marker.
+    const uint32_t* m_rowStarts = nullptr;
+    int m_firstRow = 0;
+    int m_rowCount = 0;
 };
 
 // One run header, decoded.
@@ -78,6 +95,7 @@ public:
 private:
     Pixel m_palette[256] = {};
     std::vector<uint8_t> m_bytes;
+    std::vector<uint32_t> m_rowStarts; // every frame's row index, one after another
     std::vector<AnimFrame> m_frames;
     std::vector<bool> m_present;
 };

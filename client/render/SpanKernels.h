@@ -61,6 +61,13 @@ VT_WIDE_KERNEL __m512i Blend75(__m512i d, __m512i s)
 // Up to 64 pixels, every read before any write, so the two runs may overlap as memmove's may.
 VT_WIDE_KERNEL void CopyShortRun(Pixel* dst, const Pixel* src, int n)
 {
+    // Half-width masked moves cost less than full ones, also with the branch, and many art and
+    // land runs are 16 pixels or fewer.
+    if (n <= 16) {
+        const __mmask16 lanes = static_cast<__mmask16>(Lanes(n));
+        _mm256_mask_storeu_epi16(dst, lanes, _mm256_maskz_loadu_epi16(lanes, src));
+        return;
+    }
     if (n <= 32) {
         const __mmask32 lanes = Lanes(n);
         _mm512_mask_storeu_epi16(dst, lanes, _mm512_maskz_loadu_epi16(lanes, src));

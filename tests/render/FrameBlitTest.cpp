@@ -198,6 +198,58 @@ TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
             }
 }
 
+// A group record's frames start a clipped walk at the first run that reaches the clip's top row.
+// They must draw exactly as the same runs walked from their first, whichever row the clip starts
+// on (above the frame, on each row, below it, and a clip whose bottom is above its top), also
+// where a run goes back up to a row the walk has passed, and for the shadow, which halves the rows.
+TEST_F(BlitFrames, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
+{
+    constexpr int BW = 120, BH = 100;
+    RunList list;
+    const int rows[] = {-9, -9, -8, -6, -6, -3, -4, 0, 1, 1, -2, 2, 5, 3, 7, 8, 8, 11};
+    int column = -12;
+    for (const int row : rows) {
+        std::vector<uint8_t> indices(static_cast<size_t>(3 + (row + 20) % 7));
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = static_cast<uint8_t>(row * 31 + i * 7 + 1);
+        list.add(row, column, indices);
+        column = column % 17 + 5;
+    }
+    const FrameRuns whole = list.done();
+    std::vector<uint8_t> record(AnimGroup::PALETTE_BYTES);
+    datakit::PutLE32(record, 1);
+    datakit::PutLE32(record, 8);
+    for (int i = 0; i < 4; ++i)
+        datakit::PutLE16(record, 0);
+    record.insert(record.end(), list.bytes.begin(), list.bytes.end());
+    AnimGroup group;
+    ASSERT_TRUE(AnimGroup::Validate(record.data(), record.size(), group));
+    const FrameRuns& indexed = group.frame(0)->runs;
+    for (int i = 0; i < 256; ++i)
+        palette[i] = static_cast<Pixel>(i * 0x3F1 + 5);
+    const bool wideHere = UseWideSpans(true);
+    constexpr int AX = 60, AY = 50;
+    int drawn = 0;
+    for (const bool wide : {false, true})
+        for (const bool mirrored : {false, true})
+            for (int top = AY - 24; top <= AY + 24; ++top)
+                for (const int height : {1, 2, 5, BH, -3}) {
+                    const Rect clip{10, top, BW - 10, top + height};
+                    std::vector<Pixel> out[2];
+                    for (int k = 0; k < 2; ++k) {
+                        UseWideSpans(wide && wideHere);
+                        out[k] = rendertest::PatternBuffer(BW, BH);
+                        SetDrawTarget(out[k].data(), BW);
+                        FrameBlit(mirrored, 0, AX, AY, clip, palette, k ? indexed : whole);
+                        ShadowBlit(mirrored, AX, AY + 15, clip, k ? indexed : whole);
+                    }
+                    ASSERT_EQ(out[0], out[1]) << "top " << top << " height " << height << " mirrored "
+                                              << mirrored << " wide " << wide;
+                    drawn += out[0] != rendertest::PatternBuffer(BW, BH);
+                }
+    EXPECT_GT(drawn, 100);
+}
+
 // A seated person's frames go into the composite under the same hue words: hue n is row n - 1,
 // rows past the table's last (2999) read row 0.
 struct ComposeCase {

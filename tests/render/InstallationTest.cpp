@@ -4,9 +4,11 @@
 #include "RenderTestSupport.h"
 #include "datafiles/FilesFixture.h"
 
+#include "datakit/AnimEncoders.h"
 #include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 #include "datakit/RenderDemoData.h"
+#include "render/AnimLookup.h"
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "render/FrameBlit.h"
@@ -146,6 +148,46 @@ TEST_F(DemoInstallation, AnimationGroupsReadThroughTheCacheAreChecked)
     // The bottom row "xx..xx" lies cy + 1 = 3 rows above the anchor, from cx = 3 columns left.
     EXPECT_TRUE(FrameHitTest(-3, -3, false, 0, 0, group.frame(0)->runs));
     EXPECT_FALSE(FrameHitTest(0, -3, false, 0, 0, group.frame(0)->runs));
+}
+
+// A group is kept as first read until the kept groups are dropped: all of them on request, or
+// when more groups than the kept limit (8192) have been asked for. Either way the next request
+// reads the record the files hold then, however recently the group was looked up.
+TEST_F(DemoInstallation, AnimationGroupsAreReadAgainOnceTheKeptOnesAreDropped)
+{
+    Open();
+    ForgetAllAnimGroups();
+    const uint8_t editServer[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, editServer, 4);
+    const int id = RenderDemoIds::ANIM_GROUP_FIRST + 2;
+    const auto replace = [&](int frames) {
+        const auto frame = datakit::FrameFromText({"ab"}, {{'a', 1}, {'b', 2}}, 0, 0);
+        const datakit::Bytes record = datakit::EncodeAnimGroup(
+            {}, std::vector<datakit::IndexFrame>(static_cast<size_t>(frames), frame));
+        return CDHDCache::AddVersionedItem(5, 6, id, 0, record.data(), static_cast<int32_t>(record.size()));
+    };
+    const auto frames = [&] {
+        const AnimGroup* group = GetAnimGroup(id);
+        return group ? group->frameCount() : -1;
+    };
+    ASSERT_EQ(frames(), 3);
+    ASSERT_TRUE(replace(1));
+    EXPECT_EQ(frames(), 3);
+    ForgetAllAnimGroups();
+    EXPECT_EQ(frames(), 1);
+
+    ASSERT_TRUE(replace(2));
+    EXPECT_EQ(frames(), 1);
+    // Missing groups count towards the limit too; none of them shares the kept group's slot among
+    // the lately used.
+    for (int other = 0x100000, asked = 0; asked <= 8192; ++other)
+        if (other % 256 != id % 256) {
+            EXPECT_EQ(GetAnimGroup(other), nullptr);
+            ++asked;
+        }
+    EXPECT_EQ(frames(), 2);
+    std::memset(Options::state().EditServerAddress, 0, 4);
+    ForgetAllAnimGroups();
 }
 
 TEST_F(DemoInstallation, ArtFromTheServerReplacesAndDeletesRecords)
