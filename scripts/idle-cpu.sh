@@ -170,27 +170,32 @@ run_headless() {
   user_folder "$home"
   start_shard "$SCRATCH/shard-headless.txt"
   local script="$SCRATCH/idle-script.txt"
-  # The login road of scripts/demo-tour.txt, then standing still; the menu is measured before it
-  # is left and the world once the player stands in it.
-  local ticks=$((SECONDS_EACH * 20 + 100))
+  # The login road of scripts/demo-tour.txt, then standing still. Each stay outlasts its
+  # measurement by a margin: the login that ends the menu's stay loads the world, and a
+  # measurement that reached into it would count that work as the menu's idle. The menu's wait
+  # counts from the moment the menu shows, which the log tells, so the measurement starts there.
+  local settle=3 margin=10
+  local menu_ticks=$(((settle + SECONDS_EACH + margin) * 20))
+  local world_ticks=$(((8 + SECONDS_EACH + margin) * 20))
   {
     printf 'await movie\nbutton right down 4 4\nbutton right up 4 4\n'
     printf 'await movie\nbutton right down 4 4\nbutton right up 4 4\n'
     printf 'await movie\nbutton right down 4 4\nbutton right up 4 4\n'
-    printf 'await menu\nwait %d\n' "$ticks"
+    printf 'await menu\nwait %d\n' "$menu_ticks"
     printf 'char U+0009\nchar demo\nchar U+0009\nchar demo\nchar U+000D\n'
     printf 'await servers\nwait 2\nchar U+000D\nawait selection\nwait 2\nchar U+000D\nawait world\n'
-    printf 'wait %d\n' $((ticks * 4))
+    printf 'wait %d\n' "$world_ticks"
   } >"$script"
-  VT_HOME="$home" VT_PLATFORM=headless VT_HEADLESS_SCRIPT="$script" VT_HEADLESS_TICKS=$((ticks * 8)) \
+  # Start-up, the movies and the login road take well under a minute each.
+  VT_HOME="$home" VT_PLATFORM=headless VT_HEADLESS_SCRIPT="$script" \
+    VT_HEADLESS_TICKS=$((menu_ticks + world_ticks + 2400)) \
     build/client/vtclient >"$SCRATCH/client-headless.txt" 2>&1 &
   local client=$!
   PIDS+=("$client")
-  sleep 8
+  await_log "$home/VTReport0.log" "'menu' holds" 60
+  sleep "$settle"
   MENU_HEADLESS=$(measure "$client")
-  # Past the menu's wait and into the world.
-  sleep $((ticks / 20 - SECONDS_EACH))
-  await_log "$home/VTReport0.log" "'world' holds" 60
+  await_log "$home/VTReport0.log" "'world' holds" $((margin + 60))
   sleep 8
   WORLD_HEADLESS=$(measure "$client")
   stop "$client"
