@@ -47,9 +47,16 @@ std::unique_ptr<platform::Backend> CreateBackend(const platform::EnvLookup& env,
     return backend;
 }
 
-void RunExitHandlers()
+// Reached with shutdowns left only when something outside the client ends the process with
+// exit() (the display library when its server goes away): the client's own exits run them first
+// and main runs them before it returns. By now the run time has destroyed the module states made
+// since this was registered, so the shutdowns would work on freed objects: they are left undone.
+void LeaveExitHandlers()
 {
-    ExitHandlers::RunAll();
+    if (ExitHandlers::Names().empty())
+        return;
+    std::fputs("vtclient: the process is being ended from outside; its shutdowns are skipped.\n", stderr);
+    ExitHandlers::Discard();
 }
 
 // The terminal shows warnings and errors; VT_TERMINAL_LOG asks for more ("messages", "all") or
@@ -87,9 +94,7 @@ int main()
     // services are taken down again before the backend they use.
     ShellReportServices reportServices(backend->shell());
     ScopedReportServices installReportServices(reportServices);
-    // A fatal report or a refusal ends the process through exit(): the registered shutdowns
-    // still run, newest first.
-    std::atexit(RunExitHandlers);
+    std::atexit(LeaveExitHandlers);
 
     WinMainSettings settings;
     settings.userFolder = home;

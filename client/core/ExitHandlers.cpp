@@ -1,5 +1,6 @@
 #include "core/ExitHandlers.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -42,6 +43,12 @@ void ExitHandlers::RunAll()
         if (entry.handler)
             entry.handler();
     }
+}
+
+void ExitHandlers::RunAllThenExit(int code)
+{
+    RunAll();
+    std::exit(code);
 }
 
 void ExitHandlers::Discard()

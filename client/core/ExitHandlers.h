@@ -1,7 +1,7 @@
 // The exit list of the start-up: every module start registers its shutdown here, and the end of
-// the process runs them newest first. The process wiring hands RunAll to the C run time's exit
-// list, so a fatal report or a quit from anywhere still stops the modules in reverse order; a
-// refusal that must end the process without any shutdown discards the list first.
+// the process runs them newest first: the end of main, and every exit the client itself takes
+// (a fatal report, a quit from anywhere) through RunAllThenExit; a refusal that must end the
+// process without any shutdown discards the list first.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,9 @@ public:
     // Runs and forgets every handler, newest first. A handler that registers another or calls
     // RunAll again does not run anything twice.
     static void RunAll();
+    // Runs every handler, then ends the process with exit(code): the shutdowns run while the
+    // module states they use are still there, which exit() destroys.
+    [[noreturn]] static void RunAllThenExit(int code);
     // Forgets every handler without running it.
     static void Discard();
     static std::vector<std::string> Names();

@@ -1,5 +1,6 @@
 #include "core/VTReport.h"
 
+#include "core/ExitHandlers.h"
 #include "core/MonochromeMonitor.h"
 #include "core/ServiceSlot.h"
 
@@ -206,7 +207,7 @@ int VTReport::getInstanceIndex()
 void NullReportServices::showMessageBox(const std::string&, const std::string&) {}
 void NullReportServices::exitProcess(int code)
 {
-    std::exit(code);
+    ExitHandlers::RunAllThenExit(code);
 }
 
 void VTReport::SetServices(ReportServices* services)

@@ -1,6 +1,7 @@
 #include "core/VTReport.h"
 #include "ReportRecorder.h"
 #include "core/DebugTrace.h"
+#include "core/ExitHandlers.h"
 #include "core/MonochromeMonitor.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,32 @@ TEST_F(VTReportTest, WithoutAnInjectedExitAFatalReportEndsTheProcessWithAFailure
         },
         testing::ExitedWithCode(VTReport::FATAL_EXIT_CODE), "");
     EXPECT_NE(VTReport::FATAL_EXIT_CODE, 0);
+}
+
+namespace vtreportexit {
+// A module state made on first use, which exit() destroys before its own exit list runs.
+struct LateState {
+    int value = 42;
+    ~LateState() { value = 0; }
+};
+LateState& Late()
+{
+    static LateState late;
+    return late;
+}
+} // namespace vtreportexit
+
+TEST_F(VTReportTest, AFatalReportRunsTheShutdownsWhileTheStatesTheyUseAreAlive)
+{
+    EXPECT_EXIT(
+        {
+            vtreportexit::Late();
+            ExitHandlers::Register(
+                "late", [] { std::fprintf(stderr, "the shutdown saw %d\n", vtreportexit::Late().value); });
+            VTReport::SetServices(nullptr);
+            VTReport::fatal("cannot go on\n");
+        },
+        testing::ExitedWithCode(VTReport::FATAL_EXIT_CODE), "the shutdown saw 42");
 }
 
 TEST_F(VTReportTest, AReportBeforeStartStartsTheFacility)

@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "platform/PngFile.h"
 #include "platform/Process.h"
@@ -672,7 +673,7 @@ void HeadlessBackend::exitProcess(int code)
         m_exits.push_back(code);
     }
     if (m_performExit)
-        std::exit(code);
+        ExitHandlers::RunAllThenExit(code);
 }
 
 // --- Records --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "platform/FrameDiff.h"
 #include "platform/Process.h"
@@ -430,7 +431,7 @@ bool SdlBackend::startProcess(const std::vector<std::string>& argv)
 
 void SdlBackend::exitProcess(int code)
 {
-    std::exit(code);
+    ExitHandlers::RunAllThenExit(code);
 }
 
 } // namespace platform
