@@ -43,7 +43,7 @@ constexpr LandRowTable ROW_TABLE = MakeRowTable();
 
 // A whole tile, the common case: every row's place and width are constants, so each row is a
 // few fixed moves with no look-up and no branch.
-template <int R> inline void CopyFlatRow(Pixel* dst, int pitch, const Pixel* image)
+template <int R> [[gnu::always_inline]] inline void CopyFlatRow(Pixel* dst, int pitch, const Pixel* image)
 {
     constexpr LandRow row = LandRowAt(R);
     if constexpr (row.width > 0)
@@ -52,10 +52,20 @@ template <int R> inline void CopyFlatRow(Pixel* dst, int pitch, const Pixel* ima
 }
 
 template <int... R>
-void CopyFlatTile(Pixel* dst, int pitch, const Pixel* image, std::integer_sequence<int, R...>)
+[[gnu::always_inline]] inline void CopyFlatTile(Pixel* dst, int pitch, const Pixel* image,
+                                                std::integer_sequence<int, R...>)
 {
     (CopyFlatRow<R>(dst, pitch, image), ...);
 }
+
+#if defined(VT_SPAN_KERNELS)
+// The same fixed moves built for the wide registers: a row of up to 44 pixels becomes one or two
+// moves instead of up to six.
+VT_WIDE_TARGET void CopyFlatTileWide(Pixel* dst, int pitch, const Pixel* image)
+{
+    CopyFlatTile(dst, pitch, image, std::make_integer_sequence<int, 43>());
+}
+#endif
 
 // The part of each row of a tile at (x, y) inside columns [colFrom, colTo) and rows
 // [rowFrom, rowTo) of the tile, handed to `copy`.
@@ -100,6 +110,12 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
     if (!image || !target)
         return;
     if (!grey && x >= clip.left && x + 44 <= clip.right && y >= clip.top && y + 43 <= clip.bottom) {
+#if defined(VT_SPAN_KERNELS)
+        if (WideSpansAvailable()) {
+            CopyFlatTileWide(target + ptrdiff_t(y) * pitch + x, pitch, image);
+            return;
+        }
+#endif
         CopyFlatTile(target + ptrdiff_t(y) * pitch + x, pitch, image, std::make_integer_sequence<int, 43>());
         return;
     }
