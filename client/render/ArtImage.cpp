@@ -136,6 +136,36 @@ struct CallSpan {
     void operator()(Pixel* dst, const Pixel* src, int n) const { span(dst, src, n); }
 };
 
+// Rows [firstRow, endRow) of the image placed at (x, y), every column of them.
+template <class Span>
+[[gnu::always_inline]] inline void WalkRows(const Span& span, const ArtImage& image, int x, int y,
+                                            int firstRow, int endRow)
+{
+    const ptrdiff_t pitch = state().targetPitch;
+    Pixel* dst = state().targetPixels + static_cast<ptrdiff_t>(y + firstRow) * pitch + x;
+    const uint16_t* const starts = image.rowStarts();
+    const uint16_t* const runs = image.runs();
+    for (int r = firstRow; r < endRow; ++r, dst += pitch) {
+        const uint16_t* run = runs + starts[r];
+        int c = 0;
+        for (;;) {
+            const int n = run[1];
+            if (n == 0)
+                break;
+            c += run[0];
+            span(dst + c, run + 2, n);
+            c += n;
+            run += 2 + n;
+        }
+    }
+}
+
+template <class Span>
+[[gnu::always_inline]] inline void WalkUnclipped(const Span& span, const ArtImage& image, int x, int y)
+{
+    WalkRows(span, image, x, y, 0, image.height());
+}
+
 // The visible runs of rows [firstRow, endRow) and columns [first, end) of the image placed at
 // (x, y), each handed to `span`. Inlined into every walk so that a kernel span costs no call.
 template <class Span>
@@ -172,29 +202,6 @@ template <class Span>
     }
 }
 
-template <class Span>
-[[gnu::always_inline]] inline void WalkUnclipped(const Span& span, const ArtImage& image, int x, int y)
-{
-    const ptrdiff_t pitch = state().targetPitch;
-    Pixel* dst = state().targetPixels + static_cast<ptrdiff_t>(y) * pitch + x;
-    const uint16_t* const starts = image.rowStarts();
-    const uint16_t* const runs = image.runs();
-    const int height = image.height();
-    for (int r = 0; r < height; ++r, dst += pitch) {
-        const uint16_t* run = runs + starts[r];
-        int c = 0;
-        for (;;) {
-            const int n = run[1];
-            if (n == 0)
-                break;
-            c += run[0];
-            span(dst + c, run + 2, n);
-            c += n;
-            run += 2 + n;
-        }
-    }
-}
-
 #if defined(VT_SPAN_KERNELS)
 // The spans most item art is drawn with, through their kernels; false for any other span.
 template <class Walk> VT_WIDE_TARGET bool WalkWide(SpanFunc span, Walk&& walk)
@@ -221,6 +228,11 @@ template <class Walk> VT_WIDE_TARGET bool WalkWide(SpanFunc span, Walk&& walk)
 VT_WIDE_TARGET bool ClippedWide(SpanFunc span, const ArtImage& image, int x, int y, int first, int end,
                                 int firstRow, int endRow)
 {
+    // Cut only at the top or bottom, as a tall item at the view's edge is: no run needs the
+    // column tests.
+    if (first == 0 && end == image.width())
+        return WalkWide(span, [&](const auto& kernel)
+                                  VT_WIDE_TARGET { WalkRows(kernel, image, x, y, firstRow, endRow); });
     return WalkWide(span, [&](const auto& kernel) VT_WIDE_TARGET {
         WalkClipped(kernel, image, x, y, first, end, firstRow, endRow);
     });

@@ -43,7 +43,7 @@ constexpr LandRowTable ROW_TABLE = MakeRowTable();
 
 // A whole tile, the common case: every row's place and width are constants, so each row is a
 // few fixed moves with no look-up and no branch.
-template <int R> inline void CopyFlatRow(Pixel* dst, int pitch, const Pixel* image)
+template <int R> [[gnu::always_inline]] inline void CopyFlatRow(Pixel* dst, int pitch, const Pixel* image)
 {
     constexpr LandRow row = LandRowAt(R);
     if constexpr (row.width > 0)
@@ -52,10 +52,20 @@ template <int R> inline void CopyFlatRow(Pixel* dst, int pitch, const Pixel* ima
 }
 
 template <int... R>
-void CopyFlatTile(Pixel* dst, int pitch, const Pixel* image, std::integer_sequence<int, R...>)
+[[gnu::always_inline]] inline void CopyFlatTile(Pixel* dst, int pitch, const Pixel* image,
+                                                std::integer_sequence<int, R...>)
 {
     (CopyFlatRow<R>(dst, pitch, image), ...);
 }
+
+#if defined(VT_SPAN_KERNELS)
+// The same fixed moves built for the wide registers: a row of up to 44 pixels becomes one or two
+// moves instead of up to six.
+VT_WIDE_TARGET void CopyFlatTileWide(Pixel* dst, int pitch, const Pixel* image)
+{
+    CopyFlatTile(dst, pitch, image, std::make_integer_sequence<int, 43>());
+}
+#endif
 
 // The part of each row of a tile at (x, y) inside columns [colFrom, colTo) and rows
 // [rowFrom, rowTo) of the tile, handed to `copy`.
@@ -76,13 +86,28 @@ template <class Copy>
 }
 
 #if defined(VT_SPAN_KERNELS)
-// A land row is at most 44 pixels: one or two masked moves.
+// A land row is at most 44 pixels, so the columns a clip keeps are one 64-bit lane mask for the
+// whole tile; each row takes its part of it, shifted to where the row starts. A row is then one
+// or two masked moves with no clipping arithmetic and no branch on the clip.
 VT_WIDE_TARGET void ClippedTileWide(Pixel* target, int pitch, const Pixel* image, int x, int y, int colFrom,
                                     int colTo, int rowFrom, int rowTo)
 {
-    ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo,
-                      [](Pixel* dst, const Pixel* src, int n)
-                          VT_WIDE_TARGET { kernels::CopyShortRun(dst, src, n); });
+    if (colFrom >= colTo)
+        return;
+    const uint64_t columns = ((uint64_t{1} << (colTo - colFrom)) - 1) << colFrom;
+    Pixel* dst = target + static_cast<ptrdiff_t>(y + rowFrom) * pitch + x;
+    for (int r = rowFrom; r < rowTo; ++r, dst += pitch) {
+        const LandRow& row = ROW_TABLE.rows[r];
+        const uint64_t lanes = (columns >> row.start) & ((uint64_t{1} << row.width) - 1);
+        const __mmask32 head = static_cast<__mmask32>(lanes);
+        _mm512_mask_storeu_epi16(dst + row.start, head,
+                                 _mm512_maskz_loadu_epi16(head, image + row.firstPixel));
+        if (row.width > 32) {
+            const __mmask32 tail = static_cast<__mmask32>(lanes >> 32);
+            _mm512_mask_storeu_epi16(dst + row.start + 32, tail,
+                                     _mm512_maskz_loadu_epi16(tail, image + row.firstPixel + 32));
+        }
+    }
 }
 #endif
 
@@ -100,6 +125,12 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
     if (!image || !target)
         return;
     if (!grey && x >= clip.left && x + 44 <= clip.right && y >= clip.top && y + 43 <= clip.bottom) {
+#if defined(VT_SPAN_KERNELS)
+        if (WideSpansAvailable()) {
+            CopyFlatTileWide(target + ptrdiff_t(y) * pitch + x, pitch, image);
+            return;
+        }
+#endif
         CopyFlatTile(target + ptrdiff_t(y) * pitch + x, pitch, image, std::make_integer_sequence<int, 43>());
         return;
     }

@@ -58,7 +58,9 @@ VT_WIDE_KERNEL __m512i Blend75(__m512i d, __m512i s)
     return _mm512_or_si512(_mm512_srli_epi16(mixed, 1), _mm512_set1_epi16(1));
 }
 
-// Up to 64 pixels, every read before any write, so the two runs may overlap as memmove's may.
+// From 0 to 64 pixels, every read before any write, so the two runs may overlap as memmove's
+// may. Within that range each half's lane count is already between 0 and 32, so the masks are
+// made without Lanes' clamping.
 VT_WIDE_KERNEL void CopyShortRun(Pixel* dst, const Pixel* src, int n)
 {
     // Half-width masked moves cost less than full ones, also with the branch, and many art and
@@ -69,26 +71,26 @@ VT_WIDE_KERNEL void CopyShortRun(Pixel* dst, const Pixel* src, int n)
         return;
     }
     if (n <= 32) {
-        const __mmask32 lanes = Lanes(n);
+        const __mmask32 lanes = _bzhi_u32(~0u, static_cast<unsigned>(n));
         _mm512_mask_storeu_epi16(dst, lanes, _mm512_maskz_loadu_epi16(lanes, src));
         return;
     }
-    const __mmask32 lanes = Lanes(n - 32);
+    const __mmask32 lanes = _bzhi_u32(~0u, static_cast<unsigned>(n - 32));
     const __m512i head = _mm512_loadu_si512(src);
     const __m512i tail = _mm512_maskz_loadu_epi16(lanes, src + 32);
     _mm512_storeu_si512(dst, head);
     _mm512_mask_storeu_epi16(dst + 32, lanes, tail);
 }
 
-// The span kernels as the run walkers call them. Art runs never overlap the target.
+// The span kernels as the run walkers call them. Art runs never overlap the target. A long run
+// is copied here rather than by a library call: a call inside the walk would make the compiler
+// keep the walk's pitch and row tables on the stack and reload them for every row.
 struct CopyKernel {
     VT_WIDE_SPAN void operator()(Pixel* dst, const Pixel* src, int n) const
     {
-        if (n <= 64) {
-            CopyShortRun(dst, src, n);
-            return;
-        }
-        std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(Pixel));
+        for (; n > 64; n -= 32, dst += 32, src += 32)
+            _mm512_storeu_si512(dst, _mm512_loadu_si512(src));
+        CopyShortRun(dst, src, n);
     }
 };
 

@@ -89,15 +89,19 @@ TEST_F(LandTest, FlatTileDrawsTheDiamondAndNeverRow43)
 }
 
 // The clipped rows, with the vector moves and without: a corner, each half, the top row, the
-// last column, a rectangle that holds the tile but for one row.
+// last column, a rectangle that holds the tile but for one row, edges on either side of the
+// 32-pixel step of the widest rows, and a clip that misses the tile.
 TEST_F(LandTest, FlatTileClipsToTheRectangle)
 {
     std::vector<render::Pixel> whole(buffer.size(), 0);
     render::SetDrawTarget(whole.data(), W);
+    render::UseWideSpans(false);
     render::DrawFlatLand(art.LandImage(3), 100, 50, {0, 0, W, H}, false);
     const bool wideHere = render::UseWideSpans(true);
-    const render::Rect clips[] = {{110, 60, 130, 80}, {90, 40, 122, 100},  {122, 40, 150, 100},
-                                  {100, 50, 144, 51}, {143, 40, 150, 100}, {90, 51, 150, 100}};
+    const render::Rect clips[] = {
+        {110, 60, 130, 80}, {90, 40, 122, 100},  {122, 40, 150, 100}, {100, 50, 144, 51}, {143, 40, 150, 100},
+        {90, 51, 150, 100}, {90, 40, 137, 100},  {133, 40, 150, 100}, {120, 60, 134, 85}, {101, 40, 132, 100},
+        {90, 40, 100, 100}, {150, 40, 160, 100}, {90, 40, 150, 100}};
     for (bool wide : {false, wideHere}) {
         render::UseWideSpans(wide);
         for (const render::Rect& clip : clips) {

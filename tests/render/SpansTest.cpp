@@ -208,10 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
     ModesClipsWidths, SpanReferenceComparison,
     ::testing::Values(CompareCase{1, {0, 0, 96, 24}}, CompareCase{7, {0, 0, 96, 24}},
                       CompareCase{37, {0, 0, 96, 24}}, CompareCase{37, {10, 5, 31, 19}},
-                      CompareCase{64, {4, 3, 5, 4}}, CompareCase{63, {20, 0, 96, 24}},
-                      CompareCase{33, {0, 0, 17, 24}}, CompareCase{90, {0, 0, 96, 24}, true},
-                      CompareCase{90, {5, 1, 80, 20}, true}, CompareCase{40, {0, 0, 96, 24}, true},
-                      CompareCase{40, {0, 0, 38, 24}, true}, CompareCase{17, {0, 0, 96, 24}, true},
-                      CompareCase{17, {4, 0, 96, 24}, true}));
+                      CompareCase{37, {0, 5, 96, 19}}, CompareCase{64, {4, 3, 5, 4}},
+                      CompareCase{63, {20, 0, 96, 24}}, CompareCase{33, {0, 0, 17, 24}},
+                      CompareCase{90, {0, 0, 96, 24}, true}, CompareCase{90, {5, 1, 80, 20}, true},
+                      CompareCase{40, {0, 0, 96, 24}, true}, CompareCase{40, {0, 0, 38, 24}, true},
+                      CompareCase{17, {0, 0, 96, 24}, true}, CompareCase{17, {4, 0, 96, 24}, true},
+                      CompareCase{90, {0, 0, 67, 24}, true}, CompareCase{90, {0, 0, 68, 24}, true}));
 
 } // namespace
