@@ -80,12 +80,9 @@ double MemcpyFrameSeconds(size_t pixels)
 
 void BM_WorldFrameEffects(benchmark::State& state)
 {
-    PlacedDemoScene();
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    std::vector<uint16_t> buffer(static_cast<size_t>(width) * height);
-    DirtyRects::SetScreenSize(width, height);
-    DirtyRects::SetBackBuffer(buffer.data(), width, height);
+    std::vector<uint16_t> buffer = SceneBackBuffer(width, height);
     EffectsBenchShell shell(buffer.data(), width, height);
     InstallGumpShell(&shell);
     CGumpManager::startup();
@@ -95,8 +92,6 @@ void BM_WorldFrameEffects(benchmark::State& state)
 
     const CDrawItem* player = DrawManager::GetPlayer();
     const int x = player->locX, y = player->locY;
-    DrawManager::state().viewOffsetX = (x - y + DrawManager::FacetWidth()) * 22 - width / 2;
-    DrawManager::state().viewOffsetY = (x + y) * 22 - height / 2;
     int next = 0;
     KeepEffectsFlying(x, y, next);
     WeatherManager::startup();

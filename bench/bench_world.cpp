@@ -73,13 +73,9 @@ void PlacedDemoScene()
     (void)placed;
 }
 
-namespace {
-
-void BM_WorldFrame(benchmark::State& state)
+std::vector<uint16_t> SceneBackBuffer(int width, int height)
 {
     PlacedDemoScene();
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
     std::vector<uint16_t> buffer(static_cast<size_t>(width) * height);
     DirtyRects::SetScreenSize(width, height);
     DirtyRects::SetBackBuffer(buffer.data(), width, height);
@@ -87,6 +83,16 @@ void BM_WorldFrame(benchmark::State& state)
     DrawManager::state().viewOffsetX =
         (player->locX - player->locY + DrawManager::FacetWidth()) * 22 - width / 2;
     DrawManager::state().viewOffsetY = (player->locX + player->locY) * 22 - height / 2;
+    return buffer;
+}
+
+namespace {
+
+void BM_WorldFrame(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    std::vector<uint16_t> buffer = SceneBackBuffer(width, height);
     for (auto _ : state) {
         DrawManager::ResetScreen();
         DrawManager::DrawDirtyRects();
@@ -113,16 +119,9 @@ BENCHMARK(BM_WorldFrame)->Args({640, 480})->Args({1920, 1080});
 // Each rectangle walks the whole draw table, so this measures the walk more than the blitters.
 void BM_WorldSmallRects(benchmark::State& state)
 {
-    PlacedDemoScene();
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    std::vector<uint16_t> buffer(static_cast<size_t>(width) * height);
-    DirtyRects::SetScreenSize(width, height);
-    DirtyRects::SetBackBuffer(buffer.data(), width, height);
-    const CDrawItem* player = DrawManager::GetPlayer();
-    DrawManager::state().viewOffsetX =
-        (player->locX - player->locY + DrawManager::FacetWidth()) * 22 - width / 2;
-    DrawManager::state().viewOffsetY = (player->locX + player->locY) * 22 - height / 2;
+    std::vector<uint16_t> buffer = SceneBackBuffer(width, height);
     DrawManager::ResetScreen();
     DrawManager::DrawDirtyRects();
     for (auto _ : state) {
@@ -200,12 +199,7 @@ void BM_WorldFrameMobiles(benchmark::State& state)
     Options::state().ColoredLighting = 1;
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    std::vector<uint16_t> buffer(static_cast<size_t>(width) * height);
-    DirtyRects::SetScreenSize(width, height);
-    DirtyRects::SetBackBuffer(buffer.data(), width, height);
-    DrawManager::state().viewOffsetX =
-        (player->locX - player->locY + DrawManager::FacetWidth()) * 22 - width / 2;
-    DrawManager::state().viewOffsetY = (player->locX + player->locY) * 22 - height / 2;
+    std::vector<uint16_t> buffer = SceneBackBuffer(width, height);
     for (auto _ : state) {
         for (CMobile* m : mobiles) {
             m->RemoveFromDrawList();
