@@ -10,6 +10,17 @@
 
 namespace {
 
+namespace drawpasstest {
+// How many pixels of the presented picture differ from the wanted one (both the same size).
+size_t Differing(const std::vector<uint16_t>& presented, const std::vector<uint16_t>& want)
+{
+    size_t wrong = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        wrong += presented[i] != want[i];
+    return wrong;
+}
+} // namespace drawpasstest
+
 struct PassCase {
     const char* name;
     size_t ringStart;
@@ -69,10 +80,7 @@ TEST_P(DrawPass, PresentsTheGumpsOverTheWorldAndRestoresTheWorld)
     EXPECT_EQ(shell.presents, 1);
     ASSERT_EQ(presented.size(), world.size());
     const std::vector<uint16_t> want = expected(world, c.dirty);
-    size_t wrong = 0;
-    for (size_t i = 0; i < want.size(); ++i)
-        wrong += presented[i] != want[i];
-    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(drawpasstest::Differing(presented, want), 0u);
     EXPECT_TRUE(shell.pixels == worldRing) << "the back buffer no longer holds the world alone";
 }
 
@@ -200,10 +208,7 @@ TEST_F(DrawPass, ManyWindowsOnOneRowAndOneShowingItselfBetweenThem)
     CGumpManager::DrawAllGumps(0, 0, 640, 480, true);
     gumps.push_back(late);
     const std::vector<uint16_t> want = expected(world, {0, 0, 640, 480});
-    size_t wrong = 0;
-    for (size_t i = 0; i < want.size(); ++i)
-        wrong += presented[i] != want[i];
-    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(drawpasstest::Differing(presented, want), 0u);
     EXPECT_TRUE(shell.pixels == worldRing) << "the back buffer no longer holds the world alone";
 }
 
@@ -314,10 +319,7 @@ TEST_P(KeptUnderWindows, EveryPassShowsTheWorldAsItStandsAndPutsItBack)
         CGumpManager::DrawAllGumps(dirty.left, dirty.top, dirty.right, dirty.bottom, true);
         ASSERT_EQ(presented.size(), worldRing.size());
         const std::vector<uint16_t> want = composite(windows, dirty);
-        size_t wrong = 0;
-        for (size_t i = 0; i < want.size(); ++i)
-            wrong += presented[i] != want[i];
-        ASSERT_EQ(wrong, 0u);
+        ASSERT_EQ(drawpasstest::Differing(presented, want), 0u);
         ASSERT_TRUE(shell.pixels == worldRing) << "the back buffer no longer holds the world alone";
     }
 }
