@@ -9,6 +9,7 @@
 #include "app/WinMain.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "datakit/DemoCopy.h"
@@ -62,6 +63,9 @@ struct ScratchFolders {
 inline void EndClientRun()
 {
     ExitHandlers::RunAll();
+    // The exit handlers leave the client exiting, and an exiting client's data-file cache reads
+    // nothing: a case after would find no art, statics or animations.
+    AppFlags::state() = AppFlags();
     VTReport::reset();
     AppPlatform::Clear();
     Options::ResetToDefaults();
