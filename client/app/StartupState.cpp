@@ -5,6 +5,7 @@
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "messenger/GMSSock.h"
+#include "render/UnicodeFont.h"
 
 void FreshStartupState()
 {
@@ -17,4 +18,7 @@ void FreshStartupState()
     // The messenger tries to connect at most once a minute; a run that follows another within the
     // minute would otherwise find its first attempt held back by the one before.
     gmssock::state().lastAttempt = 0;
+    // Loaded once on first use: fonts a run before left (or none, given as null data) would be
+    // taken for this run's installation's.
+    render::UnloadUnicodeFonts();
 }
