@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/AppPlatform.h"
+#include "app/DisplaySurfaces.h"
 #include "app/StartupState.h"
 #include "app/WinMain.h"
 #include "config/ConfigFile.h"
@@ -15,6 +16,10 @@
 #include "datakit/DemoCopy.h"
 #include "datakit/ScratchFiles.h"
 #include "platform/FakeEnv.h"
+#include "render/DrawManager.h"
+#include "render/WorldArt.h"
+#include "world/MapManager.h"
+#include "world/ObjectPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +71,17 @@ inline void EndClientRun()
     // The exit handlers leave the client exiting, and an exiting client's data-file cache reads
     // nothing: a case after would find no art, statics or animations.
     AppFlags::state() = AppFlags();
+    // The exit handlers leave the land of the last view listed in the draw table, held in the
+    // land pools; a world case after resets the table and would find the pools partly taken.
+    DrawManager::PurgeDrawTable();
+    // Start-up linked the world model to the renderer; world cases after draw nothing unless
+    // they link it themselves, and list land from the pools.
+    render::SetWorldArtSource(nullptr);
+    ObjectPainter::Install(nullptr);
+    MapManager::SetLandTileMaker(nullptr);
+    // ... and the world's dirty rectangles to the shell's back buffer, each time it is made again:
+    // a world case after would see its drawing go to that buffer instead of its own.
+    SetBackBufferListener(nullptr);
     VTReport::reset();
     AppPlatform::Clear();
     Options::ResetToDefaults();
