@@ -5,6 +5,7 @@
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "messenger/GMSSock.h"
+#include "render/ArtLookup.h"
 #include "render/UnicodeFont.h"
 
 void FreshStartupState()
@@ -21,4 +22,7 @@ void FreshStartupState()
     // Loaded once on first use: fonts a run before left (or none, given as null data) would be
     // taken for this run's installation's.
     render::UnloadUnicodeFonts();
+    // Kept by id for the whole process, misses too: this run reads its own installation's art, not
+    // what the run before read from its own.
+    render::ForgetAllArt();
 }
