@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/AppPlatform.h"
+#include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
 #include "app/StartupState.h"
 #include "app/WinMain.h"
@@ -71,6 +72,9 @@ inline void EndClientRun()
     // The exit handlers leave the client exiting, and an exiting client's data-file cache reads
     // nothing: a case after would find no art, statics or animations.
     AppFlags::state() = AppFlags();
+    // A run that ended in the world leaves the client there: a login case after would find
+    // itself in the world before its login was answered.
+    CApp::SetInWorld(false);
     // The exit handlers leave the land of the last view listed in the draw table, held in the
     // land pools; a world case after resets the table and would find the pools partly taken.
     DrawManager::PurgeDrawTable();
