@@ -5,15 +5,22 @@
 #pragma once
 
 #include "app/AppPlatform.h"
+#include "app/CApp.h"
+#include "app/DisplaySurfaces.h"
 #include "app/StartupState.h"
 #include "app/WinMain.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "datakit/DemoCopy.h"
 #include "datakit/ScratchFiles.h"
 #include "platform/FakeEnv.h"
+#include "render/DrawManager.h"
+#include "render/WorldArt.h"
+#include "world/MapManager.h"
+#include "world/ObjectPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +69,23 @@ struct ScratchFolders {
 inline void EndClientRun()
 {
     ExitHandlers::RunAll();
+    // The exit handlers leave the client exiting, and an exiting client's data-file cache reads
+    // nothing: a case after would find no art, statics or animations.
+    AppFlags::state() = AppFlags();
+    // A run that ended in the world leaves the client there: a login case after would find
+    // itself in the world before its login was answered.
+    CApp::SetInWorld(false);
+    // The exit handlers leave the land of the last view listed in the draw table, held in the
+    // land pools; a world case after resets the table and would find the pools partly taken.
+    DrawManager::PurgeDrawTable();
+    // Start-up linked the world model to the renderer; world cases after draw nothing unless
+    // they link it themselves, and list land from the pools.
+    render::SetWorldArtSource(nullptr);
+    ObjectPainter::Install(nullptr);
+    MapManager::SetLandTileMaker(nullptr);
+    // ... and the world's dirty rectangles to the shell's back buffer, each time it is made again:
+    // a world case after would see its drawing go to that buffer instead of its own.
+    SetBackBufferListener(nullptr);
     VTReport::reset();
     AppPlatform::Clear();
     Options::ResetToDefaults();

@@ -5,6 +5,8 @@
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
 #include "messenger/GMSSock.h"
+#include "render/ArtLookup.h"
+#include "render/UnicodeFont.h"
 
 void FreshStartupState()
 {
@@ -17,4 +19,10 @@ void FreshStartupState()
     // The messenger tries to connect at most once a minute; a run that follows another within the
     // minute would otherwise find its first attempt held back by the one before.
     gmssock::state().lastAttempt = 0;
+    // Loaded once on first use: fonts a run before left (or none, given as null data) would be
+    // taken for this run's installation's.
+    render::UnloadUnicodeFonts();
+    // Kept by id for the whole process, misses too: this run reads its own installation's art, not
+    // what the run before read from its own.
+    render::ForgetAllArt();
 }

@@ -359,6 +359,16 @@ bool AreUnicodeFontsLoaded()
     return unicodefont::state().loaded;
 }
 
+void UnloadUnicodeFonts()
+{
+    unicodefont::State& s = unicodefont::state();
+    for (int i = 0; i < UNICODE_FONTS; ++i) {
+        s.files[i].reset();
+        s.fonts[i] = FontView{};
+    }
+    s.loaded = false;
+}
+
 UnicodeTextState UnicodeGetTextState()
 {
     const unicodefont::State& s = unicodefont::state();

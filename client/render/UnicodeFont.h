@@ -23,6 +23,9 @@ void UnicodeSetFontData(int font, const uint8_t* data, size_t size);
 
 // True once the fonts were loaded (or given as data).
 bool AreUnicodeFontsLoaded();
+// Drops every font, mapped or given, and the loaded flag: the next use maps the files again, as
+// in a fresh process (for runs of the client that share one process: tests, benchmarks).
+void UnloadUnicodeFonts();
 
 // Font and style state (set by the text-attribute operations of the gump framework).
 void UnicodeSetFont(int font);

@@ -20,6 +20,7 @@
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
+#include "render/DrawManager.h"
 #include "testshard/LoginScenario.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -123,6 +124,9 @@ protected:
         road.Uninstall();
         FileManager::shutdown();
         delete CObjectManager::state().lists.player;
+        // A case that entered the world listed the land around the player, held in the land
+        // pools; world cases after would find them partly taken.
+        DrawManager::PurgeDrawTable();
         LoginConfig::Reset();
         Options::ResetToDefaults();
         SetUserFolder("");

@@ -28,6 +28,9 @@ protected:
     {
         ShellFixture::SetUp();
         LoginConfig::Reset();
+        // No spell remembered, as at program start: a case before (or the same case, repeated)
+        // may have cast one with the remember flag.
+        SpellTable::state().lastSpell = 0;
         MacroPlayer::SetServices(&services);
         socket = new CGameSock();
         SetCurrentGameSocket(socket);

@@ -10,6 +10,7 @@
 #include "app/MouseManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/AppFlags.h"
 #include "core/VTReport.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/GumpManager.h"
@@ -33,6 +34,9 @@ protected:
         VTReport::setEchoToStderr(false);
         VTReport::setLogDirectory(root);
         Options::ResetToDefaults();
+        // A case that closed the window left the client quitting, and a quitting client draws no
+        // cursor; WinMain clears the flags at its start, which these cases do not run.
+        AppFlags::state() = AppFlags();
         SetUserFolder(root + "/");
         backend = std::make_unique<platform::HeadlessBackend>();
         backend->useManualClock(100000);

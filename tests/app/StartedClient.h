@@ -74,12 +74,8 @@ inline void StopClient(const std::string& root, std::unique_ptr<platform::Headle
     // The loop's passes open the game connection record; the exit handlers leave it.
     CApp::SetFrameDrawer(nullptr);
     ShutdownConnections();
-    ExitHandlers::RunAll();
-    VTReport::reset();
-    AppPlatform::Clear();
+    EndClientRun();
     backend.reset();
-    Options::ResetToDefaults();
-    SetUserFolder("");
     if (!root.empty())
         std::filesystem::remove_all(root);
 }

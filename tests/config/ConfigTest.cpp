@@ -19,6 +19,18 @@ namespace {
 
 class ConfigTest : public FilesFixture {
 protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        savedNet = NetSettings::state();
+    }
+    // The reader applies connection settings as it reads: an "EditServer" line switches every
+    // later connection to the direct mode, which a login server answers by closing it.
+    void TearDown() override
+    {
+        NetSettings::state() = savedNet;
+        FilesFixture::TearDown();
+    }
     void readMain(const std::string& text)
     {
         writeFile(user + "vt.cfg", text);
@@ -31,6 +43,8 @@ protected:
         LoginConfig::state().ShardName = "Shard One";
         LoginConfig::state().CharacterName = "Hero";
     }
+
+    NetSettings savedNet;
 };
 
 struct SplitCase {

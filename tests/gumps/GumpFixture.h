@@ -167,8 +167,8 @@ public:
         LanguageManager::reset();
         render::ForgetAllArt();
         render::FontManager::shutdown();
-        for (int i = 0; i < render::UNICODE_FONTS; ++i)
-            render::UnicodeSetFontData(i, nullptr, 0);
+        // Unloaded, not merely emptied: a client run after takes empty fonts for loaded ones.
+        render::UnloadUnicodeFonts();
         render::HueManager::Clear();
     }
 

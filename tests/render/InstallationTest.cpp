@@ -74,6 +74,23 @@ TEST_F(DemoInstallation, TablesAndFontsLoadAtStartUp)
     EXPECT_EQ(reports.fatals(), 0);
 }
 
+// Runs of the client that share a process start with the fonts unloaded: fonts left empty by the
+// run before would otherwise count as loaded and draw no text at all.
+TEST_F(DemoInstallation, UnloadedUnicodeFontsAreMappedAgainOnTheirNextUse)
+{
+    Open();
+    for (int i = 0; i < UNICODE_FONTS; ++i)
+        UnicodeSetFontData(i, nullptr, 0);
+    UnicodeSetFont(2);
+    EXPECT_FALSE(UnicodeHasGlyph(0x3042));
+    UnloadUnicodeFonts();
+    EXPECT_FALSE(AreUnicodeFontsLoaded());
+    UnicodeSetFont(2);
+    EXPECT_TRUE(UnicodeHasGlyph(0x3042));
+    EXPECT_EQ(UnicodeGetFont(), 2);
+    EXPECT_EQ(reports.fatals(), 0);
+}
+
 // Colour swatches (the creation screen's, the hue pickers') and journal lines take a hue's first
 // colour: in every hue the pickers offer it shows the hue, neither black nor another hue's.
 TEST_F(DemoInstallation, EveryHuesFirstColourShowsTheHue)

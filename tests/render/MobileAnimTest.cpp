@@ -4,6 +4,8 @@
 #include "render/MobileAnim.h"
 #include "render/BodyTables.h"
 
+#include "datafiles/DefTables.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -14,7 +16,13 @@ using mobileanim::AnimInput;
 
 class MobileAnim : public ::testing::Test {
 protected:
-    void SetUp() override { BodyTables::InitBodyAnimClasses(); }
+    void SetUp() override
+    {
+        BodyTables::InitBodyAnimClasses();
+        // The expected groups hold only without remapping; a case before may have left the
+        // tables of an installation loaded.
+        DefTables::Teardown();
+    }
 };
 
 TEST_F(MobileAnim, StoredFacingsAndMirroring)
