@@ -6,15 +6,21 @@
 # is no machine's noise. Not part of CI's pass or fail, since a busy machine can halve any figure;
 # run it before each stop that touches drawing, on a quiet machine.
 #
-#   scripts/bench-ratios.sh                  # pinned to the last processor, medians of 3 runs
-#   BENCH_CPU=3 BENCH_REPS=5 BENCH_MIN_TIME=0.5 scripts/bench-ratios.sh
+# Each run is a process of its own, and the ratio printed is the median of the runs' ratios, with
+# the lowest and highest beside it. On a shared machine the world frames, which read art and
+# tables from the shared cache and memory, slow by up to a quarter for stretches of seconds while
+# the frame copy, held in the processor's own cache, hardly moves: one process can fall wholly
+# inside such a stretch, five spread over half a minute.
+#
+#   scripts/bench-ratios.sh                  # pinned to the last processor, median of 5 runs
+#   BENCH_CPU=3 BENCH_REPS=7 BENCH_MIN_TIME=0.5 scripts/bench-ratios.sh
 #
 # It uses build/bench/vtbench (built here if missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 CPU=${BENCH_CPU:-$(($(nproc) - 1))}
-REPS=${BENCH_REPS:-3}
+REPS=${BENCH_REPS:-5}
 MIN_TIME=${BENCH_MIN_TIME:-0.3}
 BENCH=build/bench/vtbench
 if [ ! -x "$BENCH" ]; then
@@ -23,31 +29,43 @@ if [ ! -x "$BENCH" ]; then
 fi
 
 FILTER='^BM_MemcpyFrame/(640/480|1920/1080)$|^BM_GumpDesktop/1920/1080$|^BM_WorldFrame/640/480$|^BM_WorldFrameMobiles/1920/1080$|^BM_SpanCopy$|^BM_WorldFrameEffects/640/480$'
-JSON=$(mktemp)
-trap 'rm -f "$JSON"' EXIT
+RUNS=$(mktemp -d)
+trap 'rm -rf "$RUNS"' EXIT
 PIN=()
 command -v taskset >/dev/null && PIN=(taskset -c "$CPU")
-"${PIN[@]}" "$BENCH" --benchmark_filter="$FILTER" --benchmark_min_time="$MIN_TIME" \
-  --benchmark_repetitions="$REPS" --benchmark_format=json >"$JSON" 2>/dev/null
+for run in $(seq 1 "$REPS"); do
+  "${PIN[@]}" "$BENCH" --benchmark_filter="$FILTER" --benchmark_min_time="$MIN_TIME" \
+    --benchmark_format=json >"$RUNS/$run.json" 2>/dev/null
+done
 
-python3 - "$JSON" <<'EOF'
+python3 - "$RUNS"/*.json <<'EOF'
 import json, statistics, sys
 
-runs = {}
-counters = {}
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("run_type") != "iteration":
-        continue
-    name = b["run_name"]
-    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
-    runs.setdefault(name, []).append(b["cpu_time"] * scale)
-    if "frame_per_memcpy" in b:
-        counters.setdefault(name, []).append(b["frame_per_memcpy"])
+# One dictionary a run: benchmark name -> processor seconds, and the effects' own counter.
+runs = []
+for path in sys.argv[1:]:
+    times, counters = {}, {}
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
+        times[b["run_name"]] = b["cpu_time"] * scale
+        if "frame_per_memcpy" in b:
+            counters[b["run_name"]] = b["frame_per_memcpy"]
+    runs.append((times, counters))
 
-def median(name):
-    if name not in runs:
-        sys.exit(f"bench-ratios: {name} did not run")
-    return statistics.median(runs[name])
+def ratios(name, reference):
+    out = []
+    for times, counters in runs:
+        if reference:
+            if name not in times or reference not in times:
+                sys.exit(f"bench-ratios: {name} or {reference} did not run")
+            out.append(times[name] / times[reference])
+        else:
+            if name not in counters:
+                sys.exit(f"bench-ratios: {name} did not run")
+            out.append(counters[name])
+    return out
 
 # name, reference, goal (the frame's time over the reference's)
 rows = [
@@ -58,20 +76,16 @@ rows = [
     ("BM_WorldFrameEffects/640/480", None, 15.0),
 ]
 failed = False
-print(f"{'benchmark':34} {'ratio':>7} {'goal':>6} {'limit':>6}")
+print(f"{'benchmark':34} {'ratio':>7} {'lowest':>7} {'highest':>7} {'goal':>6} {'limit':>6}")
 for name, reference, goal in rows:
-    if reference:
-        ratio = median(name) / median(reference)
-    else:
-        if name not in counters:
-            sys.exit(f"bench-ratios: {name} did not run")
-        ratio = statistics.median(counters[name])
+    each = ratios(name, reference)
+    ratio = statistics.median(each)
     verdict = ""
     if ratio > 2 * goal:
         verdict = "  FAIL: more than twice the goal"
         failed = True
     elif ratio > goal:
         verdict = "  over the goal"
-    print(f"{name:34} {ratio:7.1f} {goal:6.1f} {2 * goal:6.1f}{verdict}")
+    print(f"{name:34} {ratio:7.1f} {min(each):7.1f} {max(each):7.1f} {goal:6.1f} {2 * goal:6.1f}{verdict}")
 sys.exit(1 if failed else 0)
 EOF
