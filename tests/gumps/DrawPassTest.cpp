@@ -35,28 +35,33 @@ protected:
         for (size_t i = 0; i < shell.pixels.size(); ++i)
             shell.pixels[i] = static_cast<uint16_t>(((i * 2654435761u) >> 9) & 0x7FFF) | 1;
     }
-};
-
-class DrawPass : public WorldPass, public ::testing::WithParamInterface<PassCase> {
-protected:
-    // The expected picture: the gumps composited bottom first over the world, in screen order,
-    // inside the dirty rectangle only.
-    std::vector<uint16_t> expected(const std::vector<uint16_t>& world, const render::Rect& dirty) const
+    // The shown windows composited bottom first over the picture, in screen order, inside the
+    // dirty rectangle only.
+    static std::vector<uint16_t> Composite(std::vector<uint16_t> out, const std::vector<ColourGump*>& windows,
+                                           const render::Rect& dirty)
     {
-        std::vector<uint16_t> out = world;
-        for (const ColourGump* g : gumps) {
+        for (const ColourGump* g : windows) {
+            if (!g->visible)
+                continue;
             for (int r = 0; r < g->height; ++r)
                 for (int c = 0; c < g->width; ++c) {
                     const int x = g->x + c, y = g->y + r;
                     if (x < std::max(dirty.left, 0) || y < std::max(dirty.top, 0) ||
                         x >= std::min(dirty.right, 640) || y >= std::min(dirty.bottom, 480))
                         continue;
-                    const uint16_t p = g->frames[0].bitmap->at(c, r);
-                    if (p)
+                    if (const uint16_t p = g->frames[0].bitmap->at(c, r))
                         out[size_t(y) * 640 + size_t(x)] = p;
                 }
         }
         return out;
+    }
+};
+
+class DrawPass : public WorldPass, public ::testing::WithParamInterface<PassCase> {
+protected:
+    std::vector<uint16_t> expected(const std::vector<uint16_t>& world, const render::Rect& dirty) const
+    {
+        return Composite(world, gumps, dirty);
     }
 
     std::vector<ColourGump*> gumps; // bottom first
@@ -229,21 +234,7 @@ class KeptUnderWindows : public WorldPass, public ::testing::WithParamInterface<
 protected:
     std::vector<uint16_t> composite(const std::vector<ColourGump*>& windows, const render::Rect& dirty) const
     {
-        std::vector<uint16_t> out = shell.picture();
-        for (const ColourGump* g : windows) {
-            if (!g->visible)
-                continue;
-            for (int r = 0; r < g->height; ++r)
-                for (int c = 0; c < g->width; ++c) {
-                    const int x = g->x + c, y = g->y + r;
-                    if (x < std::max(dirty.left, 0) || y < std::max(dirty.top, 0) ||
-                        x >= std::min(dirty.right, 640) || y >= std::min(dirty.bottom, 480))
-                        continue;
-                    if (const uint16_t p = g->frames[0].bitmap->at(c, r))
-                        out[size_t(y) * 640 + size_t(x)] = p;
-                }
-        }
-        return out;
+        return Composite(shell.picture(), windows, dirty);
     }
 };
 
