@@ -24,6 +24,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -356,6 +357,9 @@ void LastHotKey(uint32_t& virtualKey, uint32_t& flags)
 bool MainWndProc(const platform::Event& e)
 {
     mainwindow::State& s = mainwindow::state();
+    // Only the event right after an Alt hot key can be its system character: a platform that
+    // hands in none must not cost the player the next character typed.
+    const bool dropSysChar = std::exchange(s.dropNextSysChar, false);
     UpdateSystemCursor();
     switch (e.kind) {
     case EventKind::Quit:
@@ -380,10 +384,8 @@ bool MainWndProc(const platform::Event& e)
         KeyUp(e);
         break;
     case EventKind::Char:
-        if (s.dropNextSysChar) {
-            s.dropNextSysChar = false;
+        if (dropSysChar)
             break;
-        }
         CApp::HandleKey(e.unit);
         break;
     case EventKind::Command:

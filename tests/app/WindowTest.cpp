@@ -146,19 +146,39 @@ TEST_F(Window, TabOutsideTheWorldLeavesWarModeAlone)
     EXPECT_EQ(CApp::PendingWarMode(), -1);
 }
 
-TEST_F(Window, AltMacroRunsOnceAndItsCharacterIsDropped)
+// Whether the platform hands in the system character of an Alt key right after the key itself.
+struct AltMacroCase {
+    const char* name;
+    bool systemCharacter;
+};
+
+class AltMacro : public Window, public ::testing::WithParamInterface<AltMacroCase> {};
+
+TEST_P(AltMacro, RunsOnceAndOnlyItsOwnCharacterIsDropped)
 {
+    enterWorldWithLineFont();
     MacroPlayer::Macros().push_back(Macro{.virtualKey = 'Q', .alt = true, .actions = {}});
     key(platform::VK_MENU, true);
     key('Q', true);
     EXPECT_EQ(MacroPlayer::RunningMacro(), 0);
     // The character that follows the hot key does not reach the input line.
-    backend->injectChars(u"q");
-    pump();
+    if (GetParam().systemCharacter) {
+        backend->injectChars(u"q");
+        pump();
+    }
     key('Q', false);
     key(platform::VK_MENU, false);
     EXPECT_TRUE(input->Text().empty());
+    // What the player types afterwards arrives whole.
+    backend->injectChars(u"hi");
+    pump();
+    EXPECT_EQ(input->Text(), u"hi");
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, AltMacro,
+                         ::testing::Values(AltMacroCase{"systemCharacterFollows", true},
+                                           AltMacroCase{"noSystemCharacter", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Window, MacroNeedsTheExactModifiers)
 {
