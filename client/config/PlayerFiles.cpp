@@ -188,8 +188,9 @@ int ValidateName(const char* text)
     for (const char* t : TITLES)
         if (BoyerMooreFindNoCase(t, name) == 0)
             return 1;
-    if (anyStandsAlone(name, RESERVED_WORDS) || anyStandsAlone(name, STAFF_WORDS) ||
-        anyStandsAlone(name, OFFENSIVE_WORDS_1) || anyStandsAlone(name, OFFENSIVE_WORDS_2))
+    if (anyStandsAlone(name, TITLES) || anyStandsAlone(name, RESERVED_WORDS) ||
+        anyStandsAlone(name, STAFF_WORDS) || anyStandsAlone(name, OFFENSIVE_WORDS_1) ||
+        anyStandsAlone(name, OFFENSIVE_WORDS_2))
         return 1;
     return 0;
 }

@@ -14,11 +14,13 @@ namespace {
 
 TEST(NameCheck, RefusesTitlesReservedWordsAndBadPunctuation)
 {
+    // The last row: a title is refused as a whole word anywhere, not only at the start.
     const std::pair<const char*, int> cases[] = {
-        {"Mary-Ann", 0},  {"O'Neil", 0}, {"Tomage", 0}, {"Merchantman", 0}, {"Bob", 0},
-        {"Mary--Ann", 1}, {"A. .B", 1},  {"1Bob", 1},   {"Lordan", 1},      {"Tom Mage", 1},
-        {"lady Jane", 1}, {"Bob3", 1},   {"-Bob", 1},   {"Sir Frozen", 1},  {"Bob the Smith", 1},
-        {"", 1},          {"Bob.", 0},   {"Bob..", 1},  {"Smithy", 0},      {"GMan", 1}};
+        {"Mary-Ann", 0},  {"O'Neil", 0}, {"Tomage", 0},       {"Merchantman", 0}, {"Bob", 0},
+        {"Mary--Ann", 1}, {"A. .B", 1},  {"1Bob", 1},         {"Lordan", 1},      {"Tom Mage", 1},
+        {"lady Jane", 1}, {"Bob3", 1},   {"-Bob", 1},         {"Sir Frozen", 1},  {"Bob the Smith", 1},
+        {"", 1},          {"Bob.", 0},   {"Bob..", 1},        {"Smithy", 0},      {"GMan", 1},
+        {"Anna Lady", 1}, {"Bob GM", 1}, {"Tom Seer-Ann", 1}, {"Ann Ladyship", 0}};
     for (auto [name, refused] : cases)
         EXPECT_EQ(ValidateName(name), refused) << name;
     EXPECT_EQ(ValidateName(nullptr), 1);
