@@ -106,6 +106,8 @@ public:
 // Objects WinMain owns itself.
 struct OwnedObjects {
     platform::InstanceLock instance;
+    // Held while the main window exists: a later start finds the copy it would join.
+    platform::InstanceLock window;
     std::unique_ptr<CInputWindow> inputWindow;
     AppConnectionServices connectionServices;
     AppLoginServices loginServices;
@@ -308,6 +310,14 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     VTReport::message("reached winmain!\n");
     VTReport::message("vtclient: %s backend, instance %d, user folder '%s'.\n", settings.backendName.c_str(),
                       gotSlot ? owned.instance.index() : -1, settings.userFolder.c_str());
+    // A copy whose window is up: the process ends through the normal exit, so the log closes.
+    if (platform::InstanceLock::isHeld(settings.userFolder, platform::WINDOW_LOCK_NAME)) {
+        shell.messageBox("Another copy of VT is already running!", "");
+        VTReport::message("WinMain: Another copy of VT is already running!\n");
+        if (settings.performExit)
+            shell.exitProcess(EXIT_COPY_RUNNING);
+        return EXIT_COPY_RUNNING;
+    }
     if (!gotSlot) {
         const char* text = owned.instance.slotsFull() ? "Another instance of VT is already running."
                                                       : "Another instance of VT may already be running.";
@@ -352,6 +362,8 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
         VTReport::fatal("WinMain: the main window could not be created.\n");
         return 1;
     }
+    if (!owned.window.hold(settings.userFolder, platform::WINDOW_LOCK_NAME))
+        VTReport::warning("WinMain: the window lock: %s\n", owned.window.lastError().c_str());
     window.showSystemCursor(false);
     MouseManager::EnableDrawing(true);
     SoundManager::InitSoundOutput(backend);

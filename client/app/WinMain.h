@@ -19,7 +19,8 @@ struct WinMainSettings {
     std::string backendName = "headless";
 };
 
-// Exit codes of the refusals.
+// Exit codes of the refusals: a copy found by its window ends normally, the others with 1.
+constexpr int EXIT_COPY_RUNNING = 0;
 constexpr int EXIT_SECOND_COPY = 1;
 constexpr int EXIT_PATCHER_RUNNING = 1;
 constexpr int EXIT_COLOUR_DEPTH = 1;

@@ -37,6 +37,27 @@ bool InstanceLock::acquire(const std::string& folder, const std::string& name)
     return false;
 }
 
+bool InstanceLock::hold(const std::string& folder, const std::string& name)
+{
+    release();
+    m_error.clear();
+    m_slotsFull = false;
+    const std::string path = folder + "/" + name + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        m_error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_error = path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_index = 0;
+    return true;
+}
+
 void InstanceLock::release()
 {
     if (m_fd >= 0)

@@ -1,7 +1,8 @@
 // Single-instance slots: lock files in the user folder held with flock for the life of the
 // process. The first free of the slots gives the instance index (it numbers the log and cache
-// files); when every slot is taken, another start is refused. The kernel drops a lock when its
-// holder ends, so a crashed client never blocks the next start.
+// files); when every slot is taken, another start is refused. A running client also holds a lock
+// for as long as its main window exists, which tells a later start that a copy is up and showing.
+// The kernel drops a lock when its holder ends, so a crashed client never blocks the next start.
 #pragma once
 
 #include <string>
@@ -10,10 +11,12 @@ namespace platform {
 
 constexpr const char* CLIENT_LOCK_NAME = "VtClientApp";
 constexpr const char* PATCHER_LOCK_NAME = "VtPatchApp";
+constexpr const char* WINDOW_LOCK_NAME = "VtClientWindow";
 
 class InstanceLock {
 public:
-    static constexpr int SLOT_COUNT = 2;
+    // One client runs at a time; a start refused beside it logs under the next index.
+    static constexpr int SLOT_COUNT = 1;
 
     InstanceLock() = default;
     ~InstanceLock() { release(); }
@@ -23,6 +26,9 @@ public:
     // Takes the first free slot "<name><slot>.lock" in the folder. False when all are held or
     // a lock file cannot be opened (the reason is in lastError).
     bool acquire(const std::string& folder, const std::string& name = CLIENT_LOCK_NAME);
+    // Takes the one lock file "<name>.lock" in the folder, the one isHeld asks about. False when
+    // another holder has it or the file cannot be opened.
+    bool hold(const std::string& folder, const std::string& name);
     void release();
 
     // The slot held, -1 when none.

@@ -346,20 +346,68 @@ TEST_F(Startup, TheConfigurationOverridesTheProtocolSettings)
     EXPECT_EQ(text.find("banana"), std::string::npos);
 }
 
-TEST_F(Startup, ASecondCopyBeyondTheSlotsIsRefused)
+// A start beside a running client: refused before any module starts, by the box of what it found.
+struct BesideCase {
+    const char* name;
+    bool windowUp; // the running client's window exists
+    const char* text;
+    const char* caption;
+    int code;
+    std::vector<std::string> handlersLeft; // what the refusal's exit still runs
+};
+
+class StartBeside : public Startup, public ::testing::WithParamInterface<BesideCase> {};
+
+TEST_P(StartBeside, IsRefusedBeforeAnyModule)
 {
-    platform::InstanceLock first, second;
-    ASSERT_TRUE(first.acquire(user));
-    ASSERT_TRUE(second.acquire(user));
+    const BesideCase& c = GetParam();
+    platform::InstanceLock running, window;
+    ASSERT_TRUE(running.acquire(user));
+    if (c.windowUp)
+        ASSERT_TRUE(window.hold(user, platform::WINDOW_LOCK_NAME));
     platform::HeadlessBackend backend(DrivenTicks(2));
-    EXPECT_EQ(WinMain(backend, settings), EXIT_SECOND_COPY);
+    EXPECT_EQ(WinMain(backend, settings), c.code);
     const auto boxes = backend.messageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Another instance of VT is already running.");
-    EXPECT_EQ(boxes[0].caption, "ERROR");
-    // No module started, and nothing is left to shut down.
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, c.caption);
     EXPECT_FALSE(FileManager::isStarted());
-    EXPECT_TRUE(ExitHandlers::Names().empty());
+    EXPECT_EQ(ExitHandlers::Names(), c.handlersLeft);
+    ExitHandlers::RunAll();
+    // The refused start logs beside the running client, never over its log.
+    EXPECT_TRUE(std::ifstream(user + "/VTReport1.log").good());
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, StartBeside,
+                         ::testing::Values(BesideCase{"windowUp",
+                                                      true,
+                                                      "Another copy of VT is already running!",
+                                                      "",
+                                                      EXIT_COPY_RUNNING,
+                                                      {"VTReport::stop"}},
+                                           BesideCase{"stillStarting",
+                                                      false,
+                                                      "Another instance of VT is already running.",
+                                                      "ERROR",
+                                                      EXIT_SECOND_COPY,
+                                                      {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Startup, TheWindowIsMarkedUpForTheRun)
+{
+    const std::string script = root + "/await.txt";
+    std::ofstream(script) << "await running\n";
+    platform::HeadlessOptions options = DrivenTicks(20);
+    options.scriptPath = script;
+    platform::HeadlessBackend backend(options);
+    bool heldWhileRunning = false;
+    backend.setScriptCondition("running", [&] {
+        heldWhileRunning = platform::InstanceLock::isHeld(user, platform::WINDOW_LOCK_NAME);
+        return true;
+    });
+    EXPECT_EQ(WinMain(backend, settings), 0);
+    EXPECT_TRUE(heldWhileRunning);
+    EXPECT_FALSE(platform::InstanceLock::isHeld(user, platform::WINDOW_LOCK_NAME));
 }
 
 TEST_F(Startup, ARunningPatcherIsRefused)

@@ -15,29 +15,35 @@ namespace {
 
 class InstanceLockTest : public TempDirTest {};
 
-TEST_F(InstanceLockTest, TwoSlotsThenRefusalAndReleaseOnClose)
+TEST_F(InstanceLockTest, OneSlotThenRefusalAndReleaseOnClose)
 {
-    InstanceLock first, second, third;
+    InstanceLock first, second;
     ASSERT_TRUE(first.acquire(dir.string()));
     EXPECT_EQ(first.index(), 0);
-    ASSERT_TRUE(second.acquire(dir.string()));
-    EXPECT_EQ(second.index(), 1);
-    EXPECT_FALSE(third.acquire(dir.string()));
-    EXPECT_EQ(third.index(), -1);
-    EXPECT_TRUE(third.slotsFull());
+    EXPECT_FALSE(second.acquire(dir.string()));
+    EXPECT_EQ(second.index(), -1);
+    EXPECT_TRUE(second.slotsFull());
 
-    // The first slot frees up: the next client gets index 0 again.
+    // The slot frees up: the next client gets index 0 again.
     first.release();
-    ASSERT_TRUE(third.acquire(dir.string()));
-    EXPECT_EQ(third.index(), 0);
+    ASSERT_TRUE(second.acquire(dir.string()));
+    EXPECT_EQ(second.index(), 0);
     {
         InstanceLock scoped;
         EXPECT_FALSE(scoped.acquire(dir.string()));
     }
-    second.release();
-    InstanceLock again;
-    EXPECT_TRUE(again.acquire(dir.string()));
-    EXPECT_EQ(again.index(), 1);
+}
+
+TEST_F(InstanceLockTest, AHeldNamedLockIsSeenUntilReleased)
+{
+    InstanceLock window, other;
+    EXPECT_FALSE(InstanceLock::isHeld(dir.string(), WINDOW_LOCK_NAME));
+    ASSERT_TRUE(window.hold(dir.string(), WINDOW_LOCK_NAME));
+    EXPECT_TRUE(InstanceLock::isHeld(dir.string(), WINDOW_LOCK_NAME));
+    EXPECT_FALSE(other.hold(dir.string(), WINDOW_LOCK_NAME));
+    window.release();
+    EXPECT_FALSE(InstanceLock::isHeld(dir.string(), WINDOW_LOCK_NAME));
+    EXPECT_TRUE(other.hold(dir.string(), WINDOW_LOCK_NAME));
 }
 
 TEST_F(InstanceLockTest, LockOfAnEndedProcessIsFree)
