@@ -4,8 +4,6 @@ namespace platform {
 
 std::string WindowTitleWith(const std::string& text)
 {
-    if (text.empty())
-        return WINDOW_TITLE;
     std::string title = std::string(WINDOW_TITLE) + " - " + text;
     // Cut by UTF-8 characters, never inside one.
     size_t chars = 0, i = 0;

@@ -19,7 +19,8 @@ constexpr int MAX_EVENT_WAIT_MS = 10;
 // through in one wait instead of waking every few milliseconds for nothing.
 constexpr int MAX_IDLE_WAIT_MS = 50;
 
-// "Veltora Online", or that followed by " - " and the text when there is one.
+// "Veltora Online" followed by " - " and the text, the empty text too; the bare title is
+// WINDOW_TITLE itself.
 std::string WindowTitleWith(const std::string& text);
 
 struct DesktopMode {

@@ -409,6 +409,9 @@ TEST_F(Window, TitleTakesTheFormattedTextAndIsCut)
     EXPECT_EQ(backend->title(), "Veltora Online - Averlon (3)");
     SetWindowTitle(nullptr);
     EXPECT_EQ(backend->title(), "Veltora Online");
+    // Any text, the empty one too, follows the separator.
+    SetWindowTitle("%s", "");
+    EXPECT_EQ(backend->title(), "Veltora Online - ");
     SetWindowTitle("%s", std::string(900, 'n').c_str());
     EXPECT_LE(backend->title().size(), std::string("Veltora Online - ").size() + 500);
 }

@@ -432,7 +432,7 @@ namespace {
 
 TEST(WindowTitle, NameAndTextCutWholeCharacters)
 {
-    EXPECT_EQ(WindowTitleWith(""), "Veltora Online");
+    EXPECT_EQ(WindowTitleWith(""), "Veltora Online - ");
     EXPECT_EQ(WindowTitleWith("Ardan Vell"), "Veltora Online - Ardan Vell");
     // A title of more than 500 characters is cut to 500, never inside a UTF-8 sequence.
     std::string text;
