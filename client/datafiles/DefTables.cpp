@@ -91,11 +91,9 @@ bool ParseDefLine(const char* line, uint16_t& id, ArtTableEntry& entry)
         }
     }
     ++p;
-    while (*p && !std::isdigit(static_cast<unsigned char>(*p)) && *p != '-') {
-        if (*p == '#')
-            return false;
+    // Whatever stands before the hue is passed over, a "#" too: a comment may only follow it.
+    while (*p && !std::isdigit(static_cast<unsigned char>(*p)) && *p != '-')
         ++p;
-    }
     if (!*p)
         return false;
     char* end = nullptr;

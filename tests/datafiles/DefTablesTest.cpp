@@ -48,9 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         DefLineCase{"-1 {2} 3", true, 65535, {2}, 3}, DefLineCase{"102 {400} ", false, 0, {}, 0},
         DefLineCase{"103 400} 1", false, 0, {}, 0}, DefLineCase{"104 {400 1", false, 0, {}, 0},
         DefLineCase{"105 {401} 3 trailing", false, 0, {}, 0}, DefLineCase{"106 {1,} 2", false, 0, {}, 0},
-        DefLineCase{"107 {a} 1", false, 0, {}, 0}, DefLineCase{"108 {1} # 5", false, 0, {}, 0},
-        DefLineCase{"# 1 {2} 3", false, 0, {}, 0}, DefLineCase{"", false, 0, {}, 0},
-        DefLineCase{"   \t", false, 0, {}, 0}, DefLineCase{"junk line", false, 0, {}, 0}));
+        DefLineCase{"107 {a} 1", false, 0, {}, 0}, DefLineCase{"108 {1} # 5", true, 108, {1}, 5},
+        DefLineCase{"109 {1} # none", false, 0, {}, 0}, DefLineCase{"# 1 {2} 3", false, 0, {}, 0},
+        DefLineCase{"", false, 0, {}, 0}, DefLineCase{"   \t", false, 0, {}, 0},
+        DefLineCase{"junk line", false, 0, {}, 0}));
 
 class DefTablesTest : public FilesFixture {
 protected:
