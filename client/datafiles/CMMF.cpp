@@ -43,8 +43,9 @@ const uint8_t* CMMF::Open(bool showErrors)
         return nullptr;
     if (!m_file.openRead(m_name)) {
         if (showErrors)
-            cmmf::ShowError("Failed to open mmf %s: Error %d.", m_name, m_file.lastErrno(),
-                            m_file.lastError());
+            cmmf::ShowError(m_file.failedMapping() ? "Failed to create mapping for mmf %s: Error %d."
+                                                   : "Failed to open mmf %s: Error %d.",
+                            m_name, m_file.lastErrno(), m_file.lastError());
         return nullptr;
     }
     if (m_file.size() == 0) {
@@ -91,8 +92,17 @@ uint8_t* CMMF_Wr::Open()
     if (m_name.empty() || m_size <= 0)
         return nullptr;
     if (!m_file.openReadWrite(m_name, static_cast<size_t>(m_size))) {
-        cmmf::ShowError("Failed to open mmf_wr %s: Error %d.", m_name, m_file.lastErrno(),
-                        m_file.lastError());
+        if (!m_file.failedMapping()) {
+            cmmf::ShowError("Failed to open mmf_wr %s: Error %d.", m_name, m_file.lastErrno(),
+                            m_file.lastError());
+            return nullptr;
+        }
+        // The file is there but cannot take its size or be mapped: the log says so, the player
+        // is not stopped by a box, and the caller carries on without it.
+        char text[1200];
+        std::snprintf(text, sizeof text, "Failed to create mapping for mmf_wr %s: Error %d.", m_name.c_str(),
+                      m_file.lastErrno());
+        VTReport::error("CMMF_Wr::Open: %s (%s)\n", text, m_file.lastError().c_str());
         return nullptr;
     }
     return m_file.writableData();

@@ -44,7 +44,8 @@ public:
     CMMF_Wr& operator=(const CMMF_Wr&) = delete;
 
     // Creates the file (sparse, mode 0600) or opens it, makes it at least `size` bytes and maps the
-    // first `size` bytes read-write. A failure is shown in a box ("MMF Error").
+    // first `size` bytes read-write. A file that cannot be created or opened is shown in a box
+    // ("MMF Error"); one that cannot take its size or be mapped is an error line.
     uint8_t* Open();
     void Close();
     // Unmaps without waiting for the disk, for a scratch file removed or rebuilt next (the record

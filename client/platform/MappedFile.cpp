@@ -30,6 +30,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
         m_writable = std::exchange(other.m_writable, false);
         m_error = std::move(other.m_error);
         m_errno = std::exchange(other.m_errno, 0);
+        m_failedMapping = std::exchange(other.m_failedMapping, false);
     }
     return *this;
 }
@@ -44,6 +45,7 @@ bool MappedFile::mapFd(int fd, size_t size, bool writable)
     void* p = mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
     if (p == MAP_FAILED) {
         m_error = std::strerror(m_errno = errno);
+        m_failedMapping = true;
         ::close(fd);
         m_fd = -1;
         m_size = 0;
@@ -63,6 +65,7 @@ bool MappedFile::releasePages()
 bool MappedFile::openRead(const std::string& path)
 {
     close();
+    m_failedMapping = false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         m_error = std::strerror(m_errno = errno);
@@ -83,6 +86,7 @@ bool MappedFile::openRead(const std::string& path)
 bool MappedFile::openReadWrite(const std::string& path, size_t size)
 {
     close();
+    m_failedMapping = false;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         m_error = std::strerror(m_errno = errno);
@@ -94,19 +98,19 @@ bool MappedFile::openReadWrite(const std::string& path, size_t size)
         ::close(fd);
         return false;
     }
-    size_t have = static_cast<size_t>(st.st_size);
-    if (have < size) {
+    if (static_cast<size_t>(st.st_size) < size) {
         // Grown sparsely: the blocks are only allocated when written.
         if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
             m_error = std::strerror(m_errno = errno);
+            m_failedMapping = true;
             ::close(fd);
             return false;
         }
-        have = size;
     }
     m_error.clear();
     m_errno = 0;
-    return mapFd(fd, have, true);
+    // A longer file keeps its tail; only the first `size` bytes are mapped.
+    return mapFd(fd, size, true);
 }
 
 void MappedFile::close()

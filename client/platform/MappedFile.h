@@ -19,8 +19,8 @@ public:
 
     // Maps the whole file for reading. An empty file maps successfully with size 0.
     bool openRead(const std::string& path);
-    // Maps the file for reading and writing, creating it and growing it (sparsely) to `size`
-    // bytes when it is shorter.
+    // Maps the first `size` bytes of the file for reading and writing, creating it and growing it
+    // (sparsely) to `size` bytes when it is shorter.
     bool openReadWrite(const std::string& path, size_t size);
     void close();
     // Unmaps the pages of a read-only mapping from the process while the mapping stays: they are
@@ -36,6 +36,8 @@ public:
     const std::string& lastError() const { return m_error; }
     // Its error number, 0 after success.
     int lastErrno() const { return m_errno; }
+    // Whether the last failure came once the file was open: growing it to its size or mapping it.
+    bool failedMapping() const { return m_failedMapping; }
 
 private:
     bool mapFd(int fd, size_t size, bool writable);
@@ -46,6 +48,7 @@ private:
     bool m_writable = false;
     std::string m_error;
     int m_errno = 0;
+    bool m_failedMapping = false;
 };
 
 } // namespace platform

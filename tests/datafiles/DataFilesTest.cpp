@@ -468,12 +468,29 @@ TEST_F(MappedFiles, FailedMappingsShowTheirBoxOnlyWhenAskedTo)
             EXPECT_EQ(reports.boxes[0].second, "MMF Error");
         }
     }
-    reports.boxes.clear();
-    CMMF_Wr scratch((install + "no-such-folder/cache.vt").c_str(), 64);
-    EXPECT_EQ(scratch.Open(), nullptr);
-    ASSERT_EQ(reports.boxes.size(), 1u);
-    EXPECT_EQ(reports.boxes[0].first,
-              "Failed to open mmf_wr " + install + "no-such-folder/cache.vt: Error 2.");
+    // A scratch file that cannot be made shows its box; one that is there but cannot take its size
+    // or be mapped (a device here) is only logged.
+    const struct {
+        std::string path;
+        std::string box;  // empty: none
+        std::string line; // the error line, when there is no box
+    } scratches[] = {
+        {install + "no-such-folder/cache.vt",
+         "Failed to open mmf_wr " + install + "no-such-folder/cache.vt: Error 2.", ""},
+        {"/dev/null", "", "CMMF_Wr::Open: Failed to create mapping for mmf_wr /dev/null: Error 22."},
+    };
+    for (const auto& c : scratches) {
+        reports.boxes.clear();
+        CMMF_Wr scratch(c.path.c_str(), 64);
+        EXPECT_EQ(scratch.Open(), nullptr) << c.path;
+        if (c.box.empty()) {
+            EXPECT_TRUE(reports.boxes.empty()) << c.path;
+            EXPECT_EQ(std::string(VTReport::lastText()).rfind(c.line, 0), 0u) << VTReport::lastText();
+        } else {
+            ASSERT_EQ(reports.boxes.size(), 1u) << c.path;
+            EXPECT_EQ(reports.boxes[0].first, c.box);
+        }
+    }
     EXPECT_EQ(reports.fatals(), 0);
 }
 
