@@ -12,17 +12,20 @@ namespace {
 constexpr int HEADER_LINES = 2;
 constexpr int MAX_TILE = 0x3FFF;
 
-// The whole file through the file manager; empty when it cannot be opened.
+// The whole file through the file manager; empty when it cannot be opened. One read of the size
+// the open found: the file manager reports every read that comes back short, so asking past the
+// end would put a warning on the player's terminal at each design.
 std::string readTableFile(const char* name)
 {
     std::string text;
     FILE* file = FileManager::open(name, "r");
     if (!file)
         return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = FileManager::read(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
+    const int64_t size = FileManager::getOpenFileSize(file);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        text.resize(FileManager::read(text.data(), 1, text.size(), file));
+    }
     FileManager::close(file);
     return text;
 }

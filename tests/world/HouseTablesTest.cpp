@@ -1,5 +1,6 @@
 // The house part tables and the supplement flags: columns by kind, the look-ups the designer and
-// its window make, dropped lines, and the data kit's files read through the file manager.
+// its window make, dropped lines, and the data kit's files read through the file manager, each
+// read ending at its file's end.
 #include "WorldFixture.h"
 
 #include "datakit/MultiDemo.h"
@@ -112,7 +113,15 @@ TEST_F(HouseTablesFileTest, TheDataKitTablesAreReadThroughTheFileManager)
 {
     TileData::startup();
     TileData::Load();
+    // The designer reads them at every design: a read past a file's end would warn each time.
+    VTReport::setTerminalLevel(VTReport::TERMINAL_WARNINGS);
+    testing::internal::CaptureStderr();
     HousePartTables tables;
+    SuppInfoTable info;
+    info.Load();
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    VTReport::setEchoToStderr(false);
+    EXPECT_EQ(warnings.find("FileManager::read"), std::string::npos) << warnings;
     HousePartKind kind{};
     int key = -1, category = -1;
     ASSERT_TRUE(tables.FindTile(W::WALL, kind, key, category));
@@ -126,8 +135,6 @@ TEST_F(HouseTablesFileTest, TheDataKitTablesAreReadThroughTheFileManager)
     EXPECT_FALSE(tables.IsDoorOrTeleporter(W::WALL));
     EXPECT_TRUE(tables.IsStairPiece(W::STAIRS));
     EXPECT_EQ(tables.stairs.StairSlots(0, true)[4], M::STAIRCASE);
-    SuppInfoTable info;
-    info.Load();
     EXPECT_TRUE(info.IsCorner(W::WALL));
     EXPECT_TRUE(info.ConnectsTo(W::WALL, W::WALL, 1, 0));
     // Floor-like: at most 1 high, or marked; ids beyond the tile data are not.
