@@ -150,6 +150,28 @@ TEST_F(DemoInstallation, ArtByIdDrawsTheKitsPictures)
     EXPECT_EQ(land->pixels.size(), static_cast<size_t>(LAND_PIXELS));
 }
 
+// The pictures the client reads by fixed ids whatever the world holds: land 0, drawn past the
+// map's edge and for a land tile without a picture, and the art that opening a window by its gump
+// id measures first (journal, status, paperdoll, options, radar, ability book).
+TEST_F(DemoInstallation, EveryPictureReadByAFixedIdIsWhole)
+{
+    Open();
+    VTReport::setTerminalLevel(VTReport::TERMINAL_WARNINGS);
+    testing::internal::CaptureStderr();
+    const LandImage* edge = GraphicManager::GetLandArt(0x3FFF);
+    int sizes[8][2] = {};
+    const int windows[8] = {7, 8, 10, 5000, 5001, 5010, 5011, 11010};
+    for (int i = 0; i < 8; ++i)
+        GumpArt::GetSize(windows[i], sizes[i][0], sizes[i][1]);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    VTReport::setEchoToStderr(false);
+    EXPECT_EQ(warnings, "");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge, GetLandImage(0));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(sizes[i][0] > 0 && sizes[i][1] > 0) << "gump art " << windows[i];
+}
+
 TEST_F(DemoInstallation, AnimationGroupsReadThroughTheCacheAreChecked)
 {
     Open();
@@ -255,6 +277,7 @@ TEST_F(DemoInstallation, DamagedRecordsInTheFilesAreRefused)
     kit.addRecord(3, 4, 0x4000 + 61, datakit::Bytes(6, 0xFF));
     kit.addRecord(11, 12, 2000, datakit::Bytes(40, 0x11), static_cast<int32_t>((2000u << 16) | 10));
     kit.addRecord(3, 4, 200, datakit::Bytes(100, 0x22)); // a land record shorter than a tile
+    kit.addRecord(3, 4, 0, datakit::Bytes(52, 0x33));    // and the land that stands in for one
     Open();
     EXPECT_EQ(GetArtItem(0x4000 + 60), nullptr);
     EXPECT_NE(std::string(VTReport::lastText()).find("16444"), std::string::npos);
@@ -264,7 +287,7 @@ TEST_F(DemoInstallation, DamagedRecordsInTheFilesAreRefused)
     EXPECT_EQ(GetArtItem(0x4000 + 61), nullptr);
     EXPECT_EQ(GetGumpArt(2000), nullptr);
     EXPECT_EQ(GetLandImage(200), nullptr);
-    // Missing land falls back to art id 0 (a core record too short for a tile: nothing).
+    // Missing land falls back to art id 0, here too short for a tile as well: nothing.
     EXPECT_EQ(GraphicManager::GetLandArt(0x3FFF), nullptr);
     std::vector<Pixel> buf(64 * 64, 0x7FFF);
     GumpArt::Draw(SpanCopy, 2000, 0, 0, buf.data(), 64, 64);

@@ -1,6 +1,7 @@
 #include "datakit/DemoInstallation.h"
 
 #include "datafiles/DataFileTable.h"
+#include "datakit/ArtEncoders.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/CreationData.h"
 #include "datakit/CursorArt.h"
@@ -43,7 +44,7 @@ const Pair DEMO_PAIRS[] = {
 // Ids whose records addPairs writes in a shape of their own instead of the pattern.
 bool isSpecialRecord(int dataFile, int32_t id)
 {
-    return (dataFile == 4 && id == DemoIds::ART_EMPTY) ||
+    return (dataFile == 4 && (id == DemoIds::ART_EMPTY || id == DemoIds::LAND_VOID)) ||
            (dataFile == 8 && (id == DemoIds::SOUND_HEADER_ONLY || id == DemoIds::SOUND_PRESENT)) ||
            (dataFile == 12 && GameWindowGumpPicture(id).width > 0);
 }
@@ -62,6 +63,10 @@ void addPairs(Installation& inst)
     }
     // An entry that points into the file but holds no bytes.
     inst.addRecord(3, 4, DemoIds::ART_EMPTY, {}, 0);
+    // The void past the world's edge: near black, as an unlit night.
+    inst.addRecord(
+        3, 4, DemoIds::LAND_VOID,
+        EncodeLandArt(Image{44, 44, std::vector<uint16_t>(44 * 44, uint16_t(2 << 10 | 2 << 5 | 2))}));
     // Sounds: one that is only its 40-byte header, one with a single sample byte.
     inst.addRecord(7, 8, DemoIds::SOUND_HEADER_ONLY, PatternRecord(8, DemoIds::SOUND_HEADER_ONLY, 40));
     inst.addRecord(7, 8, DemoIds::SOUND_PRESENT, PatternRecord(8, DemoIds::SOUND_PRESENT, 41));

@@ -19,6 +19,9 @@ struct DemoIds {
     static constexpr int32_t ART_TWICE = 5;    // two overlay entries; the later wins
     static constexpr int32_t ART_ABSENT = 3;   // no record (index offset -1)
     static constexpr int32_t ART_EMPTY = 8;    // an index entry of length 0
+    // A whole land tile: the client draws it where the map holds no land and in place of a land
+    // tile that has no picture.
+    static constexpr int32_t LAND_VOID = 0;
     static constexpr int32_t MAP_BLOCK_REPLACED = 3;
     static constexpr int32_t SOUND_HEADER_ONLY = 4; // 40 bytes: remappable by "sound.def"
     static constexpr int32_t SOUND_PRESENT = 5;     // 41 bytes: kept

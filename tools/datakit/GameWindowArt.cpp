@@ -186,6 +186,8 @@ std::map<int, Image> BuildArt()
         {69, 20, 10, Colour(31, 20, 0), Colour(31, 31, 0)},
         {70, 20, 10, Colour(0, 20, 31), Colour(0, 31, 31)},
         {Ids::BOARD, 282, 230, Colour(4, 12, 4), Colour(10, 24, 10)},
+        {Ids::JOURNAL, 20, 20, Colour(16, 14, 9), Colour(10, 7, 4)},
+        {Ids::STATUS, 20, 20, Colour(10, 8, 5), Colour(28, 26, 20)},
     };
     AddPanels(art, panelArts);
     art[Ids::BAG] = Backpack(200, 190);

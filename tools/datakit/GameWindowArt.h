@@ -18,8 +18,12 @@ Image GameWindowGumpPicture(int gumpId);
 struct GameWindowGumpIds {
     static constexpr int BAG = 60; // item area 44,65 - 186,159; minimises to 80
     static constexpr int BAG_MINIMISED = 80;
-    static constexpr int BANK_BOX = 74;      // item area 18,105 - 162,178
-    static constexpr int CHEST = 9;          // the default art; animates 69 and 70
+    static constexpr int BANK_BOX = 74; // item area 18,105 - 162,178
+    static constexpr int CHEST = 9;     // the default art; animates 69 and 70
+    // The journal's and the status window's gump ids: a window opened by id has its art measured
+    // first, so each id has a picture, though neither window shows it.
+    static constexpr int JOURNAL = 7;
+    static constexpr int STATUS = 8;
     static constexpr int BOARD = 2330;       // gump-art items
     static constexpr int BOARD_PIECE = 2331; // the item graphic 2331 + 11369
     static constexpr int STACK = 2140;
