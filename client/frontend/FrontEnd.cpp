@@ -368,8 +368,12 @@ void FrontEndScreens::enableWindow(LoginWindow window, bool enabled)
 void FrontEndScreens::focusWindow(LoginWindow window)
 {
     if (window == LoginWindow::AccountLogin) {
-        if (CAcctLoginGump* login = state().acctLogin; FrontEnd::Live(login))
+        // The field draws its caret only when it redraws with the focus, and giving it the focus
+        // redraws nothing: without this its caret would wait for the first key.
+        if (CAcctLoginGump* login = state().acctLogin; FrontEnd::Live(login)) {
             CGumpManager::SetFocus(login->passwordField);
+            login->passwordField->Redraw();
+        }
         return;
     }
     if (CGump* gump = FrontEnd::Live(FrontEnd::WindowOf(window)))

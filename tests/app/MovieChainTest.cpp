@@ -1,5 +1,6 @@
 // The start-up movie chain in the running client, headless on the driven clock: which movies a
-// start shows, the first launch recorded, the main menu's intro button, and where the focus ends.
+// start shows, the first launch recorded, the main menu's intro button, and where the focus ends
+// (its field showing the caret).
 #include "StartedClient.h"
 
 #include "app/AppFrontEnd.h"
@@ -102,6 +103,12 @@ protected:
         ASSERT_NE(s.acctLogin, nullptr);
         EXPECT_EQ(CGumpManager::GetFocus(), static_cast<CGump*>(s.acctLogin->passwordField));
         EXPECT_FALSE(IsMoviePlaying());
+        // The field shows what it draws with the focus, its caret included, before any key.
+        CInputControlGump* field = s.acctLogin->passwordField;
+        ASSERT_TRUE(!field->frames.empty() && field->frames[0].bitmap);
+        const std::vector<render::Pixel> shown = field->frames[0].bitmap->pixels;
+        field->Redraw();
+        EXPECT_TRUE(shown == field->frames[0].bitmap->pixels) << "the password field shows no caret";
     }
 
     std::string root;
