@@ -750,6 +750,9 @@ std::vector<Bytes> World::Fight()
         ghost[6] = uint8_t(GHOST_BODY & 0xFF);
         out.push_back(ghost);
         out.push_back(Bytes{0x72, 0, 0, 0x32, 0});
+        // The fight is over: no one is the player's combatant, and the monster is drawn in its
+        // own colours again rather than in the hue that marks whom the player fights.
+        out.push_back(Bytes{0xAA, 0, 0, 0, 0});
         out.push_back(Bytes{0x31});
         out.push_back(SystemLine(u"You are dead. Double-click the healer to live again."));
         return out;

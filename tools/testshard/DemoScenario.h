@@ -32,8 +32,8 @@
 //                                   (0x54) and damage (0xBF 0x22)
 //   war mode (0x72)                 war mode echoed; attack (0x05): the fight (0xAA, 0x2F, 0xBF 0x22,
 //                                   0xA1) round by round until the player dies (0x2C,
-//                                   its clothes gone (0x1D), a shroud worn (0x2E) and the
-//                                   ghost body (0x20)
+//                                   its clothes gone (0x1D), a shroud worn (0x2E), the
+//                                   ghost body (0x20) and no combatant (0xAA 0)
 //   quest reply (0xB1)              the healer's answer to the button (0xAE)
 //   trade accept / cancel (0x6F)    both sides accepted and the trade closed
 //   lift (0x07)                     the player's own things move; others are refused (0x27)

@@ -1,6 +1,6 @@
 // The demo world answers what a player does with something the player sees: the help request
-// opens a help page, and a trade ends with a line saying how it ended and with the offered things
-// where the line says they are.
+// opens a help page, a trade ends with a line saying how it ended and with the offered things
+// where the line says they are, and a lost fight leaves the monster no longer the combatant.
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/TestShard.h"
@@ -115,6 +115,29 @@ TEST(DemoAnswers, ACancelledTradeSaysSoAndGivesTheOfferBack)
     EXPECT_TRUE(AnySays(out, "The trade is cancelled")) << "the end is told";
     EXPECT_TRUE(PutsInto(out, PACK_GLASS, demo::BACKPACK)) << "the offer comes back";
     EXPECT_FALSE(PutsInto(out, trade::OFFERED_ITEM, demo::BACKPACK)) << "the partner keeps its glass";
+}
+
+// The client draws its combatant in the hue that marks whom the player fights until the server
+// names another: a fight the player loses must name none, or the monster keeps that hue.
+TEST(DemoAnswers, AFightLostEndsWithNoCombatant)
+{
+    testshard::LoginScenarioOptions o;
+    demo::Configure(o);
+    Bytes attack{0x05};
+    testshard::AppendBe32(attack, demo::MONSTER);
+    Bytes named{0xAA};
+    testshard::AppendBe32(named, demo::MONSTER);
+    EXPECT_TRUE(Has(o.answer(attack), named));
+
+    const Bytes died{0x2C, 0}, none{0xAA, 0, 0, 0, 0};
+    for (int tick = 0; tick < 100; ++tick) {
+        const std::vector<Bytes> out = o.idle();
+        if (!Has(out, died))
+            continue;
+        EXPECT_TRUE(Has(out, none)) << "the monster stays the combatant after the player died";
+        return;
+    }
+    ADD_FAILURE() << "the fight never ended";
 }
 
 TEST(DemoAnswers, TakingTheTickBackClearsTheOwnBox)
