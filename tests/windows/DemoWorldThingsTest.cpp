@@ -1,16 +1,19 @@
 // The demo world's things look like what they are: each thing the demo shard puts down at world
 // entry has the kit's picture of that thing (the kit names each picture), the backpack and the bank
-// box open in windows of their own art, and every ware its vendor offers reads as a name, the
-// ware named by a text id included.
+// box open in windows of their own art, every ware its vendor offers reads as a name, the ware
+// named by a text id included, and the player's house stands clear of the road and the town.
 #include "KitWindowFixture.h"
 
+#include "datakit/MultiDemo.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/LanguageManager.h"
+#include "gumps/UnicodeSpeech.h"
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
 #include "render/GumpArt.h"
 #include "testshard/DemoScenario.h"
+#include "testshard/HouseScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/MahjongScenario.h"
 #include "testshard/PeripheryScenario.h"
@@ -132,6 +135,38 @@ TEST_F(DemoWorldThings, TheBackpackAndTheBankBoxOpenInWindowsOfTheirOwn)
     ArtToBitmap(backpack, 0, 0, a);
     ArtToBitmap(bankBox, 0, 0, b);
     EXPECT_TRUE(w[0] != w[1] || h[0] != h[1] || a.pixels != b.pixels);
+}
+
+// The house the designer edits stays standing when the designer closes, as any house does: so it
+// must stand clear of the road and of everything the world puts down about the player.
+TEST_F(DemoWorldThings, TheHouseStandsClearOfTheRoadAndOfTheTown)
+{
+    PacketBuffer said;
+    BuildPlainSpeech(said, u"design", 0, 0x3B2, 3, "ENU");
+    int houseX = -1, houseY = -1;
+    for (const Bytes& m : options.answer(Bytes(said.Data(), said.Data() + said.Length())))
+        if (m.size() >= 13 && m[0] == 0x1A && testshard::ReadBe32(m, 3) == testshard::house::HOUSE) {
+            houseX = testshard::ReadBe16(m, 9);
+            houseY = testshard::ReadBe16(m, 11);
+        }
+    ASSERT_GE(houseX, 0) << "\"design\" puts no house down";
+    using M = datakit::MultiDemo;
+    // Its cells, and the row in front of it.
+    const auto inside = [&](int x, int y) {
+        return x >= houseX + M::SMALL_MIN && x <= houseX + M::SMALL_MAX && y >= houseY + M::SMALL_MIN &&
+               y <= houseY + M::SMALL_MAX + 1;
+    };
+    for (int x = datakit::DemoWorld::FIRST_CELL; x <= datakit::DemoWorld::LAST_CELL; ++x)
+        EXPECT_FALSE(inside(x, datakit::DemoWorld::ROAD_Y)) << "the house stands on the road at x " << x;
+    for (const Bytes& m : entry) {
+        if (m.size() < 13 || (m[0] != 0x1A && m[0] != 0x78))
+            continue;
+        // An item's amount follows its serial when the serial's top bit says so.
+        const size_t at = m[0] == 0x1A && (testshard::ReadBe32(m, 3) & 0x80000000) ? 11 : 9;
+        if (m.size() >= at + 4)
+            EXPECT_FALSE(inside(testshard::ReadBe16(m, at) & 0x7FFF, testshard::ReadBe16(m, at + 2) & 0x3FFF))
+                << "the house covers 0x" << std::hex << testshard::ReadBe32(m, 3);
+    }
 }
 
 // A name of digits is a text id: the kit has its text, so the shop's row shows a word.

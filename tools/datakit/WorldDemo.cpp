@@ -79,7 +79,7 @@ MapCellDesc landAt(int x, int y)
 {
     if (hillZ(x, y) > 0 || (std::abs(x - W::HILL_X) <= 5 && std::abs(y - W::HILL_Y) <= 5))
         return {static_cast<uint16_t>(W::LAND_ROCK), static_cast<int8_t>(hillZ(x, y))};
-    if (y == W::CENTRE_Y + 4)
+    if (y == W::ROAD_Y)
         return {static_cast<uint16_t>(W::LAND_DIRT), 0}; // a textured but level path
     return {static_cast<uint16_t>(W::LAND_GRASS), 0};
 }

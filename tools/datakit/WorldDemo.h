@@ -17,6 +17,8 @@ struct DemoWorld {
     static constexpr int LAST_CELL = 55;
     static constexpr int CENTRE_X = 32;
     static constexpr int CENTRE_Y = 32;
+    // The dirt road: one row across the whole area, south of the centre.
+    static constexpr int ROAD_Y = CENTRE_Y + 4;
 
     // Land tile data rows.
     static constexpr int LAND_GRASS = 100; // flat art, no texture
