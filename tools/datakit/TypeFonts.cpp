@@ -107,6 +107,7 @@ struct BitmapStyle {
     uint16_t ink;  // the colour of full coverage for the fonts hued whole
     int line = 0;  // rows from a line's top to the next line's, when more than the face's own
     int blank = 0; // the blank's advance, when more than the face's own
+    int lead = 0;  // blank rows above the face's ascender, part of every glyph's cell
 };
 
 constexpr uint16_t Rgb(int r, int g, int b)
@@ -128,13 +129,16 @@ constexpr uint16_t DARK_INK = Rgb(6, 4, 2);
 // Font 9 labels fields that stand 14 pixels below the label's top, two of them the label's margin,
 // so its letters, descenders included, take at most 12 rows; its line stays 14 rows high, since
 // windows step their Unicode text lines and their list rows by it.
+// Font 5 is the typing fields' font (the account login, the character names): a field 30 rows
+// high sets a line's top at its top margin, 0 or 2 rows, so seven blank rows above the letters
+// stand them in the middle of the field rather than against its top edge.
 const BitmapStyle STYLES[DEMO_BITMAP_FONTS] = {
     {"DejaVuSerif-Bold.ttf", 16, Finish::Outline, true, 0},
     {"DejaVuSans.ttf", 11, Finish::Shadow, true, 0, 0, 6},
     {"DejaVuSans-Bold.ttf", 14, Finish::Shadow, true, 0},
     {"DejaVuSans.ttf", 12, Finish::Shadow, true, 0},
     {"DejaVuSans.ttf", 10, Finish::Plain, false, LIGHT_INK, 18},
-    {"DejaVuSans.ttf", 13, Finish::Plain, false, LIGHT_INK},
+    {"DejaVuSans.ttf", 13, Finish::Plain, false, LIGHT_INK, 0, 0, 7},
     {"DejaVuSerifCondensed.ttf", 12, Finish::Plain, false, DARK_INK},
     {"DejaVuSans-Bold.ttf", 11, Finish::Shadow, true, 0},
     {"DejaVuSansCondensed.ttf", 11, Finish::Plain, false, LIGHT_INK},
@@ -184,7 +188,8 @@ BitmapFont RenderFont(FreeType& ft, const BitmapStyle& style)
         throw MissingTypeError("datakit: the outline font '" + path + "' cannot be scaled (package " +
                                package + "; scripts/install-deps.sh installs it)");
     // The face's own line, rounded: window layouts stack lines of these fonts in fixed rows.
-    const int ascent = (face->ascender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
+    const int ascent =
+        (face->ascender * style.pixels + face->units_per_EM / 2) / face->units_per_EM + style.lead;
     const int descent = (-face->descender * style.pixels + face->units_per_EM / 2) / face->units_per_EM;
     const int pad = style.finish == Finish::Outline ? 1 : 0; // outline room on every side
     const int extra = style.finish == Finish::Plain ? 0 : 1; // shadow or outline right and below

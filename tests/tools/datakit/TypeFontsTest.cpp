@@ -160,6 +160,28 @@ TEST(TypeFonts, BitmapFontsAreWholeAndKeepTheirHueRanges)
         << "titles above small labels";
 }
 
+// A typing field 30 rows high sets a line of its font with the line's top at its top margin (0 or
+// 2 rows): the letters of the field font (5) must stand about the field's middle there, not
+// against its top edge.
+TEST(TypeFonts, TheFieldFontsLettersStandInTheMiddleOfAField)
+{
+    constexpr int FIELD_HEIGHT = 30, FIELD_FONT = 5;
+    for (int margin : {0, 2}) {
+        datakit::Image field{60, FIELD_HEIGHT, std::vector<uint16_t>(60 * FIELD_HEIGHT, 0)};
+        datakit::DrawLabel(field, FIELD_FONT, "demo", 2, margin);
+        int top = FIELD_HEIGHT, bottom = -1;
+        for (int y = 0; y < FIELD_HEIGHT; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (field.at(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(bottom, 0);
+        EXPECT_LE(std::abs((top + bottom) - FIELD_HEIGHT), 4)
+            << "margin " << margin << ": rows " << top << " to " << bottom;
+    }
+}
+
 TEST(TypeFonts, LabelsAreDrawnInTheirInkAndCentred)
 {
     datakit::Image image{80, 30, std::vector<uint16_t>(80 * 30, 0)};
