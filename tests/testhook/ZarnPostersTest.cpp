@@ -28,6 +28,7 @@ namespace {
 
 using Frames = datakit::FrameworkGumpIds;
 using Windows = datakit::GameWindowGumpIds;
+using Bytes = std::vector<uint8_t>;
 // A graphic whose gump art is the bag (art 60).
 constexpr int BAG_GRAPHIC = 2480;
 

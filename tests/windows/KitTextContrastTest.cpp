@@ -4,6 +4,7 @@
 // colour of each row of the art, so a band across a frame's centre counts as a ground of its own.
 #include "WindowFixture.h"
 
+#include "datakit/ScrollWindowArt.h"
 #include "frontend/OptionItem.h"
 #include "gumps/GumpDraw.h"
 #include "render/Contrast.h"
@@ -65,7 +66,7 @@ uint16_t StrokeOf(const InkCase& c)
 }
 
 // The commonest colour of each row of an art piece, but for the rows of its edges, which no text
-// stands on.
+// stands on: three rows, or on the scroll the rows of its rolls, above and below every text.
 std::set<uint16_t> GroundsOf(int art)
 {
     int w = 0, h = 0;
@@ -75,8 +76,9 @@ std::set<uint16_t> GroundsOf(int art)
         return grounds;
     render::Bitmap16 picture(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
     ArtToBitmap(art, 0, 0, picture);
-    constexpr int EDGE = 3;
-    for (int y = h > 2 * EDGE ? EDGE : 0; y < (h > 2 * EDGE ? h - EDGE : h); ++y) {
+    using Scroll = datakit::ScrollArtIds;
+    const int edge = art >= Scroll::SCROLL && art <= Scroll::SCROLL + 2 ? Scroll::ROLL_ROWS : 3;
+    for (int y = h > 2 * edge ? edge : 0; y < (h > 2 * edge ? h - edge : h); ++y) {
         const auto row = picture.pixels.begin() + y * picture.width;
         const std::vector<uint16_t> commonest = rendertest::CommonestColours({row, row + w}, 1, true);
         if (!commonest.empty())

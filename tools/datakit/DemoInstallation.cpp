@@ -19,6 +19,7 @@
 #include "datakit/PeripheryWindowArt.h"
 #include "datakit/PlayerWindowArt.h"
 #include "datakit/RenderDemoData.h"
+#include "datakit/ScrollWindowArt.h"
 #include "datakit/SkillWindowData.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/SpellWindowArt.h"
@@ -169,6 +170,7 @@ Installation BuildDemoInstallation()
         AddRenderDemoData(inst);
         AddFrameworkGumpArt(inst);
         AddPlayerWindowArt(inst);
+        AddScrollWindowArt(inst);
         AddFrontEndGumpArt(inst);
         AddGameWindowGumpArt(inst);
         AddWorldDemoData(inst);

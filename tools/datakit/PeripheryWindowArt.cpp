@@ -126,9 +126,6 @@ std::map<int, Image> BuildPeripheryArt()
         {Ids::BOARD_BOX, 16, 16, Ids::BOARD_BOX},
         {Ids::THREAD_COLLAPSED, 16, 16, Ids::THREAD_COLLAPSED},
         {Ids::THREAD_EXPANDED, 16, 16, Ids::THREAD_EXPANDED},
-        {Ids::MESSAGE_TITLE, 90, 16, Ids::MESSAGE_TITLE},
-        {Ids::REPLY, 50, 20, Ids::REPLY},
-        {Ids::POST, 50, 20, Ids::POST},
         {Ids::CHART_PIN, 7, 7, Ids::CHART_PIN},
         {Ids::CHART_COMPASS, 20, 20, Ids::CHART_COMPASS},
     };

@@ -1,5 +1,6 @@
 // The gump art of the periphery windows in the data kit: the hue picker's background and OK
-// button, the bulletin board, its lines and message view, the course chart, the radar frames,
+// button, the bulletin board and its lines (its message view is a scroll window's, see
+// ScrollWindowArt.h), the course chart, the radar frames,
 // the pointer arrow and the staff's escalation note. Plain boxes whose colour follows the id, so
 // a golden picture shows which piece went where.
 #pragma once
@@ -17,7 +18,6 @@ struct PeripheryArtIds {
     static constexpr int BOARD_LINE = 5411; // a subject line's background
     static constexpr int BOARD_BOX = 5401;  // the size of a line's thread box
     static constexpr int THREAD_COLLAPSED = 55, THREAD_EXPANDED = 56;
-    static constexpr int MESSAGE_TITLE = 2179, REPLY = 2180, POST = 2182;
     static constexpr int POINTER = 4500; // 4500-4507, the eight directions
     static constexpr int CHART_PIN = 5020, CHART_COMPASS = 5021, CHART_FRAME = 5170; // frame 5170-5178
     static constexpr int PLOT_OFF = 5016, PLOT_ON = 5017, CLEAR_COURSE = 5018;

@@ -121,17 +121,8 @@ std::map<int, Image> BuildPlayerWindowArt()
     for (const auto& s : signs)
         LabelButton(art, s.normal, s.normal + 2, s.normal + 1, s.sign);
     static constexpr FramedArt framedArts4[] = {
-        // The profile scroll: three pieces, its buttons, the minimised picture, thumb and strips.
-        // The journal writes on it in light ink, the tips, profile, bulletin and help-request
-        // windows in dark ink: so its parchment is an old, weathered one, about a fifth as bright
-        // as white, on which the strokes of both inks stand out about four to one (their
-        // anti-aliased edges, halfway to the ground, about two).
-        {2080, 300, 60, WindowRgb(16, 14, 9), WindowRgb(10, 7, 4)},
-        {2081, 300, 40, WindowRgb(17, 14, 9), WindowRgb(10, 7, 4)},
-        {2082, 300, 60, WindowRgb(16, 14, 9), WindowRgb(10, 7, 4)},
-        {2093, 20, 14, WindowRgb(10, 10, 20), border},
-        {2094, 20, 14, WindowRgb(20, 10, 10), border},
-        {2095, 20, 14, WindowRgb(30, 14, 14), border},
+        // The profile's minimised picture, thumb and strips; its scroll and tabs are the scroll
+        // windows' (ScrollWindowArt.h).
         {2516, 60, 40, WindowRgb(24, 22, 16), WindowRgb(14, 10, 6)},
         {31, 14, 20, WindowRgb(18, 12, 4), border},
     };

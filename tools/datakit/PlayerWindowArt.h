@@ -1,5 +1,5 @@
 // The gump art and texts of the player's own windows: the status window and bars, the target bar,
-// the party manifest, the profile scroll and the menu bar. Plain shapes in distinct colours, so a
+// the party manifest, the profile's strips and the menu bar. Plain shapes in distinct colours, so a
 // picture of a window shows which piece went where; bars and fills are grey where the client hues
 // them. The party buttons (2360-2362), the manifest's rows (1141) and the menu bar's toggle
 // (5537, 5540) share the front-end screens' pictures.
