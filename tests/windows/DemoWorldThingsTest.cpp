@@ -156,8 +156,8 @@ TEST_F(DemoWorldThings, TheHouseStandsClearOfTheRoadAndOfTheTown)
         return x >= houseX + M::SMALL_MIN && x <= houseX + M::SMALL_MAX && y >= houseY + M::SMALL_MIN &&
                y <= houseY + M::SMALL_MAX + 1;
     };
-    for (int x = datakit::DemoWorld::FIRST_CELL; x <= datakit::DemoWorld::LAST_CELL; ++x)
-        EXPECT_FALSE(inside(x, datakit::DemoWorld::ROAD_Y)) << "the house stands on the road at x " << x;
+    // Its walls rise up the screen, towards the road north of it, by about three rows of cells.
+    EXPECT_GE(houseY + M::SMALL_MIN, datakit::DemoWorld::ROAD_Y + 4) << "the house's walls hide the road";
     for (const Bytes& m : entry) {
         if (m.size() < 13 || (m[0] != 0x1A && m[0] != 0x78))
             continue;

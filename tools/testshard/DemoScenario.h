@@ -102,10 +102,11 @@ struct Offset {
     int dx, dy;
 };
 // West of the player, where the paperdoll (top right) never covers them. The house (the kit's
-// 10 x 10 house, its cells -4..5 from its place and a row in front) stands south of the road,
-// behind its lamps, and its sign at the roadside.
+// 10 x 10 house, its cells -4..5 from its place and a row in front) stands south of the road and
+// its sign at the roadside: its north wall, which rises up the screen towards the road, four rows
+// past it, so the wall hides none of the road.
 constexpr Offset MONSTER_AT{4, -1}, HEALER_AT{-2, -2}, ANIMAL_AT{-5, -3}, BOOK_AT{-1, 3}, BOARD_BASE{-4, 0},
-    CHART_BASE{-1, -4}, MAHJONG_BASE{-4, 2}, TRADE_BASE{-5, -1}, HOUSE_AT{-9, 10}, SIGN_AT{-3, 4};
+    CHART_BASE{-1, -4}, MAHJONG_BASE{-4, 2}, TRADE_BASE{-5, -1}, HOUSE_AT{-5, 12}, SIGN_AT{-3, 4};
 
 // The world: its state between the client's messages. Thread-safe in what it records.
 class World;
