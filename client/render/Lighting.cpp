@@ -256,8 +256,14 @@ int PlayerPersonalLight(bool& ghost)
 
 namespace lightshade {
 
-template <int N> using U16 = uint16_t __attribute__((vector_size(2 * N)));
-template <int N> using U8 = uint8_t __attribute__((vector_size(N)));
+// N lanes of T. The attribute sits on a member of a class template: on an alias template whose
+// size depends on the parameter, GCC drops it and leaves the plain element type.
+template <class T, int N> struct VectorOf {
+    typedef T type __attribute__((vector_size(sizeof(T) * N)));
+    static_assert(sizeof(type) == sizeof(T) * N, "the compiler dropped the vector size");
+};
+template <int N> using U16 = typename VectorOf<uint16_t, N>::type;
+template <int N> using U8 = typename VectorOf<uint8_t, N>::type;
 
 // Each 5-bit channel c darkened by d (0-31) becomes c * (32 - d) / 32, the shade table's value,
 // computed rather than looked up so that many pixels go at once; the result is placed in the
@@ -389,8 +395,8 @@ template <int K> VT_KERNEL void SubtractSaturated(uint8_t* darkness, const uint8
     }
 }
 
-template <int N> using I8 = int8_t __attribute__((vector_size(N)));
-template <int N> using I16 = int16_t __attribute__((vector_size(2 * N)));
+template <int N> using I8 = typename VectorOf<int8_t, N>::type;
+template <int N> using I16 = typename VectorOf<int16_t, N>::type;
 
 // darkness = clamp(darkness - value, 0, 31) for signed light values, K at a time, the rest as
 // above.
