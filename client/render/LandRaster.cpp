@@ -188,6 +188,22 @@ struct Edge {
 };
 
 #if defined(VT_SPAN_KERNELS)
+// Sixteen lanes of a value stepped from `at`, and the stride to the next sixteen. Only the low 32
+// bits of each step matter: a value that fits a lane is reached the same way modulo 2^32. They are
+// functions rather than lambdas: for a lambda without captures GCC also makes a plain function to
+// convert it to, built without the wide target, and warns of its vector return.
+VT_WIDE_KERNEL __m512i StepLanes(int64_t at, int64_t step)
+{
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(at)),
+                            _mm512_mullo_epi32(_mm512_set1_epi32(static_cast<int32_t>(step)), iota));
+}
+
+VT_WIDE_KERNEL __m512i StepStride(int64_t step)
+{
+    return _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * 16u));
+}
+
 // Pixels [x, end) of a textured row, sixteen at a time, exactly as the loop of DrawSpanRow: the
 // texel and shade steps in 32-bit lanes, the texels read in pairs by a gather of whole words from
 // inside the texture, the shade computed as the table holds it, c * (32 - s) / 32. False, having
@@ -205,42 +221,40 @@ VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64
     };
     if (!fits(u, du) || !fits(v, dv) || !fits(s, ds) || reinterpret_cast<uintptr_t>(texture) % 4 != 0)
         return false;
-    // Only the low 32 bits of each step matter: a value that fits a lane is reached the same way
-    // modulo 2^32.
-    const auto lanes = [](int64_t at, int64_t step) VT_WIDE_TARGET {
-        const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(at)),
-                                _mm512_mullo_epi32(_mm512_set1_epi32(static_cast<int32_t>(step)), iota));
-    };
-    const auto stride = [](int64_t step) VT_WIDE_TARGET {
-        return _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * 16u));
-    };
-    __m512i U = lanes(u, du), V = lanes(v, dv), S = lanes(s, ds);
-    const __m512i stepU = stride(du), stepV = stride(dv), stepS = stride(ds);
+    __m512i U = StepLanes(u, du), V = StepLanes(v, dv), S = StepLanes(s, ds);
+    const __m512i stepU = StepStride(du), stepV = StepStride(dv), stepS = StepStride(ds);
     const __m512i zero = _mm512_setzero_si512();
     const __m512i maxTexel = _mm512_set1_epi32(sizeCode ? 127 : 63);
     const __m512i maxShade = _mm512_set1_epi32(31);
     const __m512i channelMask = _mm512_set1_epi32(31);
     const __m128i shift = _mm_cvtsi32_si128(6 + sizeCode);
     const int* words = reinterpret_cast<const int*>(texture);
+    // Every lane, for the zero-masking forms: the unmasked ones hand their builtin an undefined
+    // value to pass through, which GCC 12 reports as read uninitialised once they are inlined
+    // here. The instructions are the same.
+    constexpr __mmask16 ALL = 0xFFFF;
     for (int i = 0; i < count; i += 16) {
         const __mmask16 live =
             static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(std::min(count - i, 16))));
-        const __m512i tu = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(U, FIX), zero), maxTexel);
-        const __m512i tv = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(V, FIX), zero), maxTexel);
-        const __m512i index = _mm512_add_epi32(_mm512_sll_epi32(tv, shift), tu);
-        const __m512i pair = _mm512_mask_i32gather_epi32(zero, live, _mm512_srli_epi32(index, 1), words, 4);
-        const __m512i half = _mm512_slli_epi32(_mm512_and_si512(index, _mm512_set1_epi32(1)), 4);
-        const __m512i texel = _mm512_srlv_epi32(pair, half);
-        const __m512i level = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(S, FIX), zero), maxShade);
+        const __m512i tu = _mm512_maskz_min_epi32(
+            ALL, _mm512_maskz_max_epi32(ALL, _mm512_maskz_srai_epi32(ALL, U, FIX), zero), maxTexel);
+        const __m512i tv = _mm512_maskz_min_epi32(
+            ALL, _mm512_maskz_max_epi32(ALL, _mm512_maskz_srai_epi32(ALL, V, FIX), zero), maxTexel);
+        const __m512i index = _mm512_add_epi32(_mm512_maskz_sll_epi32(ALL, tv, shift), tu);
+        const __m512i pair =
+            _mm512_mask_i32gather_epi32(zero, live, _mm512_maskz_srli_epi32(ALL, index, 1), words, 4);
+        const __m512i half = _mm512_maskz_slli_epi32(ALL, _mm512_and_si512(index, _mm512_set1_epi32(1)), 4);
+        const __m512i texel = _mm512_maskz_srlv_epi32(ALL, pair, half);
+        const __m512i level = _mm512_maskz_min_epi32(
+            ALL, _mm512_maskz_max_epi32(ALL, _mm512_maskz_srai_epi32(ALL, S, FIX), zero), maxShade);
         const __m512i keep = _mm512_sub_epi32(_mm512_set1_epi32(32), level);
         const auto channel = [&](int at) VT_WIDE_TARGET {
-            const __m512i c = _mm512_and_si512(_mm512_srli_epi32(texel, at), channelMask);
-            return _mm512_srli_epi32(_mm512_mullo_epi32(c, keep), 5);
+            const __m512i c = _mm512_and_si512(_mm512_maskz_srli_epi32(ALL, texel, at), channelMask);
+            return _mm512_maskz_srli_epi32(ALL, _mm512_mullo_epi32(c, keep), 5);
         };
-        const __m512i pixel = _mm512_or_si512(
-            _mm512_or_si512(_mm512_slli_epi32(channel(10), 10), _mm512_slli_epi32(channel(5), 5)),
-            channel(0));
+        const __m512i pixel = _mm512_or_si512(_mm512_or_si512(_mm512_maskz_slli_epi32(ALL, channel(10), 10),
+                                                              _mm512_maskz_slli_epi32(ALL, channel(5), 5)),
+                                              channel(0));
         _mm512_mask_cvtepi32_storeu_epi16(row + x + i, live, pixel);
         U = _mm512_add_epi32(U, stepU);
         V = _mm512_add_epi32(V, stepV);

@@ -115,10 +115,16 @@ struct HueKernel {
     }
 };
 
+// A named operation rather than a lambda: for a lambda without captures GCC also makes a plain
+// function to convert it to, built without the wide target, and warns of its vector return.
+struct Blend75Op {
+    VT_WIDE_SPAN __m512i operator()(__m512i d, __m512i s) const { return Blend75(d, s); }
+};
+
 struct Blend75Kernel {
     VT_WIDE_SPAN void operator()(Pixel* dst, const Pixel* src, int n) const
     {
-        EachLanes<true>(dst, src, n, [](__m512i d, __m512i s) VT_WIDE_TARGET { return Blend75(d, s); });
+        EachLanes<true>(dst, src, n, Blend75Op{});
     }
 };
 
