@@ -156,8 +156,10 @@ void BuildClientLanguage(PacketBuffer& buffer, const char* language)
 {
     PacketStart(buffer, 0xBF);
     PutShort(buffer, 0x000B);
+    // Three letters at most, the rest of the field zero.
     char code[4] = {};
-    std::strncpy(code, language ? language : "", 3);
+    if (language)
+        std::memcpy(code, language, strnlen(language, 3));
     PutBytes(buffer, code, 4);
 }
 

@@ -253,8 +253,9 @@ TEST_F(LoginRoad, ANewAccountWalksFromLoginIntoTheWorld)
     // saves then goes to the main configuration, not into the last character's file.
     const std::string characterConfig = CharacterConfigPath();
     ASSERT_TRUE(MakeFolders(characterConfig.substr(0, characterConfig.rfind('/'))));
-    if (!PathExists(characterConfig))
+    if (!PathExists(characterConfig)) {
         ASSERT_TRUE(WriteFileAtomic(characterConfig, "", 0600));
+    }
     LoginControl::LogoutToMainMenu();
     EXPECT_TRUE(LoginConfig::state().AccountPassword.empty());
     EXPECT_FALSE(IsConnected());

@@ -225,8 +225,9 @@ TEST_P(MacroOpens, TheWindowOfItsKind)
             found = found || c.opened(g);
         EXPECT_TRUE(found);
     }
-    if (c.kind == 4)
+    if (c.kind == 4) {
         EXPECT_TRUE(SkillTable::GetOpenSkillGumpOnReply());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -283,8 +284,9 @@ TEST_P(MacroPartyChat, ReachesTheOneOpenWindow)
     MacroPlayer::Update();
     CGumpManager::DeletePending();
     ASSERT_EQ(PartyChatGump::Current() != nullptr, c.open);
-    if (c.open)
+    if (c.open) {
         EXPECT_EQ(chat->IsMinimized(), c.minimised);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MacroPartyChat,

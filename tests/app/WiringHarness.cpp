@@ -756,9 +756,10 @@ void World::Quieten()
     constexpr int REST_X = 20, REST_Y = 470;
     int x = 0, y = 0;
     Run([&] { MouseManager::GetPointerPos(x, y); });
-    if (x != REST_X || y != REST_Y)
+    if (x != REST_X || y != REST_Y) {
         EXPECT_TRUE(Play("move " + std::to_string(REST_X) + " " + std::to_string(REST_Y) + "\nwait 2\n"))
             << "the pointer did not go to its rest";
+    }
     // A press of an earlier row still within the double-click time would pair with the row's
     // first press (a right double click, a use instead of a look).
     EXPECT_TRUE(Until([] {

@@ -195,8 +195,9 @@ TEST_P(CallShards, MarkTheCustomerOrLeaveForItsShard)
     EXPECT_EQ(StaffQueue::state().markedCustomer, c.marked ? CUSTOMER : StaffCall::OFFLINE);
     EXPECT_EQ(windowServices.storedStates, c.stored ? 1 : 0);
     EXPECT_EQ(speaks(sentWithId(0xAD), "=tp ("), c.teleports);
-    if (c.message)
+    if (c.message) {
         EXPECT_EQ(journalHas(c.message), 1u);
+    }
     LoginState::Reset();
     LoginConfig::state().ShardName.clear();
 }
