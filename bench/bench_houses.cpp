@@ -8,6 +8,7 @@
 #include "datakit/WorldDemo.h"
 #include "net/HouseDesignMessage.h"
 #include "world/MultiCache.h"
+#include "world/Obj.h"
 #include "world/ObjectManager.h"
 
 #include <benchmark/benchmark.h>

@@ -31,8 +31,13 @@
 #include "testhook/ZarnHost.h"
 #include "windows/MenuBarGump.h"
 #include "windows/SpellTable.h"
+#include "world/Mobile.h"
 #include "world/Obj.h"
 #include "world/ObjectManager.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace appautomation {
 

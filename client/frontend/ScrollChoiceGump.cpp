@@ -4,6 +4,7 @@
 #include "core/MemoryManager.h"
 #include "frontend/CharacterSelection.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/MainMenuGump.h"
 #include "frontend/ServerListGump.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/FramePainting.h"

@@ -9,6 +9,7 @@
 #include "messenger/ContextHelp.h"
 #include "messenger/Messenger.h"
 #include "net/PacketReader.h"
+#include "world/Obj.h"
 #include "world/ObjectManager.h"
 
 #include <algorithm>

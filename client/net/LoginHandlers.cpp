@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* SERVERS_DOWN_TEXT =
     "The Veltora Online servers are currently down.  Please try again in a few moments.";
-constexpr int SLOT_RECORD = 60;
 constexpr int LOCATION_RECORD = 63;
 
 // A fixed text field read as far as its first NUL and cut to `keep` characters; empty when the

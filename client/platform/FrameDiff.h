@@ -2,6 +2,7 @@
 // when nothing changed and puts out only the parts that did.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

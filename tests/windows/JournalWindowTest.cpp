@@ -3,6 +3,7 @@
 #include "windows/WindowFixture.h"
 
 #include "gumps/ButtonGump.h"
+#include "gumps/ThumbGump.h"
 #include "windows/TextGump.h"
 
 #include <gtest/gtest.h>

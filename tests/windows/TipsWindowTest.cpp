@@ -3,6 +3,7 @@
 #include "windows/WindowFixture.h"
 
 #include "config/ConfigOptions.h"
+#include "gumps/ThumbGump.h"
 #include "gumps/ToggleControlGump.h"
 #include "render/FontManager.h"
 #include "testshard/GameWindowFixtures.h"

@@ -78,11 +78,6 @@ template <typename T, typename Neg> inline void Expand(const T* x, T* v, Neg neg
         v[j] = neg(x[j - 48]);
 }
 
-inline int16_t Clip16(int32_t v)
-{
-    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
-}
-
 } // namespace
 
 void Synthesize(FloatSynthesis& state, const float (*samples)[32], int channels, int16_t* out)
@@ -213,6 +208,15 @@ void Synthesize(FixedSynthesis& state, const float (*samples)[32], int channels,
 }
 
 #else
+
+namespace {
+
+int16_t Clip16(int32_t v)
+{
+    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+} // namespace
 
 void Synthesize(FixedSynthesis& state, const float (*samples)[32], int channels, int16_t* out)
 {
