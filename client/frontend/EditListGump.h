@@ -7,6 +7,7 @@
 
 #include "core/KeptPtr.h"
 #include "gumps/Gump.h"
+#include "gumps/InputControlGump.h"
 
 #include <cstdint>
 #include <list>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class CButtonGump;
-class CInputControlGump;
 
 class CEditListGump : public CGump {
 public:

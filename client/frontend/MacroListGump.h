@@ -7,14 +7,13 @@
 
 #include "core/KeptPtr.h"
 #include "gumps/Gump.h"
+#include "gumps/InputControlGump.h"
 
 #include <string>
 #include <vector>
 
 class CButtonGump;
-class CInputControlGump;
 class CListBoxControlGump;
-class CUnicodeInputControlGump;
 class CMacroListGump;
 
 class CMacroCmdGump : public CGump {

@@ -5,12 +5,12 @@
 
 #include "core/KeptPtr.h"
 #include "gumps/Gump.h"
+#include "gumps/InputControlGump.h"
 
 #include <list>
 #include <string>
 
 class CButtonGump;
-class CUnicodeInputControlGump;
 
 class CUnicodeEditListGump : public CGump {
 public:
