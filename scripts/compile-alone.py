@@ -86,7 +86,8 @@ def plan(entries, headers, patterns):
     chosen = lambda rel: not patterns or any(re.search(p, rel) for p in patterns)
     checks = []
     seen = set()
-    # Options of a source in each folder, for the headers there.
+    # Options of a source in each folder, for the headers there: the one with the most options,
+    # which names the most include folders (a folder's sources may belong to several targets).
     folder_args = {}
     for entry in sorted(entries, key=lambda e: e["file"]):
         path = Path(entry["directory"], entry["file"]).resolve()
@@ -94,7 +95,8 @@ def plan(entries, headers, patterns):
         if not rel.split(os.sep)[0] in FOLDERS:
             continue
         args = checking_args(entry)
-        folder_args.setdefault(path.parent, (args, entry["directory"]))
+        if len(args) > len(folder_args.get(path.parent, ([], ""))[0]):
+            folder_args[path.parent] = (args, entry["directory"])
         key = (rel, tuple(args))
         # A test file joined into several executables with the same options is checked once.
         if key in seen or not chosen(rel):

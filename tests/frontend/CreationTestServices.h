@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frontend/CharacterCreation.h"
+#include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "windows/SkillTable.h"
 
