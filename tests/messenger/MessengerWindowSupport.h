@@ -3,6 +3,7 @@
 // condition holds (a line the peer wrote may take more than one pass to land).
 #pragma once
 
+#include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "messenger/GMSSock.h"
 #include "testshard/MessengerPeer.h"
