@@ -26,7 +26,6 @@
 
 namespace {
 
-using worldtest::Bytes;
 using Frames = datakit::FrameworkGumpIds;
 using Windows = datakit::GameWindowGumpIds;
 using Bytes = std::vector<uint8_t>;
