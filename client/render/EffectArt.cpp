@@ -59,7 +59,10 @@ void DrawEffectArt(int graphic, int angle, int x, int y, const Rect& clip, int h
     }
     if (hued)
         SetCurrentHue(hue - 1);
-    const SpanFunc span = opaque ? (hued ? RunHue : SpanCopy) : (hued ? RunHueBlend : RunTranslucent);
+    // A blended hue goes through the mode's table like the turned drawers' hue-then-blend, with
+    // the hue's colour at the green level; the 75 percent blend of item art knows no mode.
+    const SpanFunc span =
+        opaque ? (hued ? RunHue : SpanCopy) : (hued ? RunHueGreenTranslucent : RunTranslucent);
     DrawArtRuns(span, art, clip, left, top);
 }
 

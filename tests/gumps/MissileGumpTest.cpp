@@ -11,8 +11,13 @@
 #include "net/EventMessages.h"
 #include "net/PacketReader.h"
 #include "render/AnimData.h"
+#include "render/ArtLookup.h"
+#include "render/BlendTables.h"
+#include "render/EffectArt.h"
+#include "render/RenderTestSupport.h"
 #include "world/Sequence.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,6 +228,52 @@ TEST_F(MissileGumpTest, AnimatedArtFollowsItsEntry)
     // The first frame lasts the fixed effect's own interval (one tick at speed 10), the rest the
     // entry's two.
     EXPECT_EQ(Run(e, 20), (std::vector<int>{f, f + 1, f + 1, f + 2, f + 2, f, f, f + 1}));
+}
+
+// An unturned effect's art over a plain ground, by hue and render mode: opaque art is copied or
+// hued at each pixel's red level; a render mode blends through its table, and with a hue the
+// colour blended is the hue's at the green level, as the turned drawers take it.
+TEST_F(MissileGumpTest, EffectArtTakesItsHueAndItsRenderMode)
+{
+    using render::Pixel;
+    rendertest::FillTestHues();
+    render::BuildRenderTables();
+    const render::ArtImage* art = render::GetArtItem(render::LAND_ART_IDS + E::BOLT);
+    ASSERT_NE(art, nullptr);
+    const int w = art->width(), h = art->height();
+    const Pixel ground = render::MakePixel(9, 14, 20) | 1;
+    constexpr int HUE = 34;
+    const uint16_t* row = render::HueRow(HUE - 1);
+    const auto blend = [](int table, Pixel d, Pixel s) {
+        return render::TranslucentPixel(render::BlendTables::state().tables[table], d, s);
+    };
+    struct Case {
+        const char* name;
+        int hue, mode;
+        std::function<Pixel(Pixel)> over; // the drawn pixel for an art pixel s over the ground
+    } cases[] = {
+        {"opaque", 0, 0, [](Pixel s) { return s; }},
+        {"opaque and hued", HUE, 0, [&](Pixel s) { return row[render::RedOf(s)]; }},
+        {"additive", 0, 2, [&](Pixel s) { return blend(2, ground, s); }},
+        {"hued and additive", HUE, 2, [&](Pixel s) { return blend(2, ground, row[render::GreenOf(s)]); }},
+        {"hued, mode 9 shares table 1", HUE, 9,
+         [&](Pixel s) { return blend(1, ground, row[render::GreenOf(s)]); }},
+    };
+    Pixel* const savedTarget = render::GetDrawTargetPixels();
+    const int savedPitch = render::GetDrawTargetPitch();
+    std::vector<Pixel> buf;
+    for (const Case& c : cases) {
+        buf.assign(static_cast<size_t>(w) * h, ground);
+        render::SetDrawTarget(buf.data(), w);
+        render::DrawEffectArt(E::BOLT, 0, w / 2, h, render::Rect{0, 0, w, h}, c.hue, c.mode);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Pixel s = render::GetArtPixel(art, x, y);
+                ASSERT_EQ(buf[static_cast<size_t>(y) * w + x], s ? c.over(s) : ground)
+                    << c.name << " at " << x << "," << y;
+            }
+    }
+    render::SetDrawTarget(savedTarget, savedPitch);
 }
 
 TEST_F(MissileGumpTest, LightningShowsRandomPicturesForSixTicks)
