@@ -238,7 +238,8 @@ void WeatherManager::stepWind(State& s)
         w.active = w.step = w.current = 0;
         return;
     }
-    if (!w.active && rand(25000) == 10) {
+    // Drawn whether or not the wind blows: a wind that rises again starts afresh.
+    if (rand(25000) == 10) {
         w.active = 1;
         w.maximum = rand(10);
         w.current = 0;

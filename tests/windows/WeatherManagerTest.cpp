@@ -214,6 +214,31 @@ TEST_F(WeatherTest, WindSoundsAtThePlaceOfThunder)
     EXPECT_EQ(wind[3], 4);
 }
 
+// The draw that raises the wind is made for every snow particle, blowing or not: a wind that
+// rises again while it blows starts afresh, with its sound.
+TEST_F(WeatherTest, TheWindRisesAgainWhileItBlows)
+{
+    WeatherManager::SetWeather(2, 1, -5);
+    ASSERT_EQ(Live(), 1);
+    WeatherManager::Wind& wind = WeatherManager::state().wind;
+    wind = WeatherManager::Wind{1, 9, 2, 6, 15000, 1000};
+    // A seed whose first draw of 25000 is the one that raises the wind.
+    uint32_t seed = 1;
+    for (RandomSource r(seed); r.Next(25000) != 10; r.Seed(++seed))
+        ASSERT_LT(seed, 10000000u);
+    WeatherManager::Seed(seed);
+    sounds.placed.clear();
+    Steps(1);
+    EXPECT_EQ(wind.active, 1);
+    EXPECT_EQ(wind.age, 1) << "counted from a fresh start";
+    EXPECT_EQ(wind.current, 0);
+    EXPECT_EQ(wind.step, 2);
+    EXPECT_GE(wind.duration, 15000);
+    ASSERT_EQ(sounds.placed.size(), 1u);
+    EXPECT_GE(sounds.placed[0][0], 20);
+    EXPECT_LE(sounds.placed[0][0], 22);
+}
+
 TEST_F(WeatherTest, ParticlesDriftAndReappearWithFreshLife)
 {
     WeatherManager::SetWeather(0, 23, 20);
