@@ -18,12 +18,12 @@ namespace {
 
 constexpr int MULTICOLOUR_FONTS[] = {1, 1, 1, 1, 0, 0, 0, 1, 0};
 
-// The font a drawing call asked for; a missing one is reported (once) to the player.
+// The font a drawing call asked for; a missing one is shown to the player in a box (once).
 const CFont* DrawingFont(int font)
 {
     const CFont* f = FontManager::Font(font);
     if (!f)
-        ReportOnce("Missing Font!", "Error");
+        ShowBoxOnce("Missing Font!", "Error");
     return f;
 }
 

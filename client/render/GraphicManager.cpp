@@ -60,8 +60,8 @@ bool GraphicManager::LoadAnimInfo(const uint8_t* data, size_t size)
                                                 "recopy it from the original CD.\n\nDefaulting settings "
                                                 "temporarily...";
     // The file is read once at start-up: the player is told in a box, not only in the log.
-    if (damaged && ReportOnce(DAMAGED_TEXT, "File Error"))
-        VTReport::Services().showMessageBox(DAMAGED_TEXT, "File Error");
+    if (damaged)
+        ShowBoxOnce(DAMAGED_TEXT, "File Error");
     return !damaged;
 }
 

@@ -33,6 +33,12 @@ bool ReportOnce(const char* text, const char* caption)
     return true;
 }
 
+void ShowBoxOnce(const char* text, const char* caption)
+{
+    if (ReportOnce(text, caption))
+        VTReport::Services().showMessageBox(text, caption);
+}
+
 void ResetReportOnce()
 {
     reportonce::state().reported.clear();

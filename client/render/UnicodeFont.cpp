@@ -611,7 +611,7 @@ int UnicodeGetSpaceWidth()
 void UnicodeSetSpaceWidth(int width)
 {
     if (width <= 0 || width > 20)
-        ReportOnce("Unreasonable width of space character.", "UnicodeSetSpaceWidth()");
+        ShowBoxOnce("Unreasonable width of space character.", "UnicodeSetSpaceWidth()");
     unicodefont::state().spaceWidth = width;
 }
 

@@ -1,4 +1,5 @@
 #include "RenderTestSupport.h"
+#include "ReportRecorder.h"
 
 #include "datakit/FontEncoders.h"
 #include "render/Bitmap16.h"
@@ -6,6 +7,8 @@
 #include "render/ReportOnce.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace render;
 using rendertest::RenderTest;
@@ -154,13 +157,17 @@ TEST_F(BitmapFonts, OneLineCallsTakeTheBaselineAndWrappingTakesTheTop)
     EXPECT_EQ(FontManager::Ascent(1, "aq"), 0);
 }
 
-TEST_F(BitmapFonts, MissingFontIsLoggedOnce)
+// The box a drawing call shows for a missing font comes once, not on every frame that asks again.
+TEST_F(BitmapFonts, MissingFontShowsItsBoxOnce)
 {
+    ReportRecorder report;
     EXPECT_EQ(FontManager::Drawstring(0, 0, 1, 0, "a", buf.data(), W, all), 0);
     EXPECT_NE(std::string(VTReport::lastText()).find("Missing Font!"), std::string::npos);
     VTReport::print("other\n");
     EXPECT_EQ(FontManager::DrawStringBufEllips(0, 0, 30, 0, "a", buf.data(), W, all), 0);
     EXPECT_EQ(std::string(VTReport::lastText()), "other\n");
+    using Box = std::pair<std::string, std::string>;
+    EXPECT_EQ(report.boxes, (std::vector<Box>{{"Missing Font!", "Error"}}));
 }
 
 struct HueCase {

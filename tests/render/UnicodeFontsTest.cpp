@@ -1,10 +1,13 @@
 #include "RenderTestSupport.h"
+#include "ReportRecorder.h"
 
 #include "datakit/FontEncoders.h"
 #include "render/ReportOnce.h"
 #include "render/UnicodeFont.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace render;
 using rendertest::RenderTest;
@@ -206,12 +209,20 @@ TEST_F(UnicodeFonts, EllipsisReplacesTheTailWithAtMostThreeDots)
     EXPECT_EQ(Row(2, 22), "oooo.oooo.oooo.oooo..."); // the whole advance (20) fits: drawn as is
 }
 
+// The box comes once: a window that sets a configured width before every drawing would
+// otherwise show it on every frame.
 TEST_F(UnicodeFonts, SpaceWidthOutsideTheRangeIsReportedAndStored)
 {
+    ReportRecorder report;
     UnicodeSetSpaceWidth(0);
     EXPECT_EQ(UnicodeGetSpaceWidth(), 0);
     EXPECT_NE(std::string(VTReport::lastText()).find("Unreasonable width of space character."),
               std::string::npos);
+    UnicodeSetSpaceWidth(21);
+    EXPECT_EQ(UnicodeGetSpaceWidth(), 21);
+    using Box = std::pair<std::string, std::string>;
+    EXPECT_EQ(report.boxes,
+              (std::vector<Box>{{"Unreasonable width of space character.", "UnicodeSetSpaceWidth()"}}));
 }
 
 TEST_F(UnicodeFonts, GlyphsPastTheEndOfTheFileAreMissing)
