@@ -137,11 +137,12 @@ void ShuffleLocationGroups()
     auto& cities = LoginState::state().cities;
     std::vector<std::vector<LoginState::StartingCity>> groups;
     std::string lastCity;
-    for (const auto& c : cities) {
-        const std::string city = c.text.substr(0, c.text.find(':'));
+    for (size_t at = 0; at < cities.size(); ++at) {
+        const std::string city = cities[at].text.substr(0, cities[at].text.find(':'));
         if (groups.empty() || city != lastCity)
             groups.emplace_back();
-        groups.back().push_back(c);
+        // The creation message names a location by this index, whatever row it is shown in.
+        groups.back().push_back({cities[at].text, (uint8_t)at});
         lastCity = city;
     }
     std::vector<LoginState::StartingCity> out;
@@ -152,8 +153,6 @@ void ShuffleLocationGroups()
         groups[pick] = std::move(groups.back());
         groups.pop_back();
     }
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i].index = (uint8_t)i;
     cities = std::move(out);
 }
 

@@ -5,6 +5,7 @@
 
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/Random.h"
 #include "core/SafeFile.h"
 #include "net/LoginBuilders.h"
 #include "net/LoginHandlers.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -299,6 +301,57 @@ TEST_F(LoginHandlersTest, CharacterListStoresSlotsAndCities)
     EXPECT_TRUE(s.cities[1].text.empty());
     EXPECT_EQ(rec.calls.back(), "selection");
 }
+
+// The combined list of a login server: one server, no characters, and the starting locations,
+// each {its index byte, city, area}.
+Bytes CombinedList(const std::vector<std::tuple<uint8_t, std::string, std::string>>& locations)
+{
+    Bytes p{0, 7};
+    for (int s = 0; s < 5; ++s)
+        Append(p, Text("", 60));
+    p.push_back(1);
+    p.push_back(0);
+    Append(p, Text("Loop", 16));
+    p.push_back((uint8_t)locations.size());
+    for (const auto& [index, city, area] : locations) {
+        p.push_back(index);
+        Append(p, Text(city, 31));
+        Append(p, Text(area, 31));
+    }
+    return testshard::VariableMessage(0x81, p);
+}
+
+struct ShuffleCase {
+    const char* name;
+    uint32_t seed;
+    // The rows after the shuffle: "text@index".
+    std::vector<std::string> rows;
+};
+
+class LocationShuffle : public LoginHandlersTest, public testing::WithParamInterface<ShuffleCase> {};
+
+// Each entry lands at the position its index byte names; the groups of one city are then drawn
+// in random order and every entry keeps that position as the index the creation message sends.
+TEST_P(LocationShuffle, GroupsMoveTogetherAndKeepTheirFormerPositionAsIndex)
+{
+    SeedRandom(GetParam().seed);
+    Deliver(CombinedList(
+        {{3, "Port", "Gate"}, {0, "Veldt", "The Inn"}, {2, "Marsh", "Docks"}, {1, "Veldt", "The Bank"}}));
+    std::vector<std::string> rows;
+    for (const auto& c : LoginState::state().cities)
+        rows.push_back(c.text + "@" + std::to_string(c.index));
+    EXPECT_EQ(rows, GetParam().rows);
+    EXPECT_EQ(rec.calls.back(), "serverChoice");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, LocationShuffle,
+    testing::Values(
+        ShuffleCase{"Seed1", 1, {"Marsh: Docks@2", "Port: Gate@3", "Veldt: The Inn@0", "Veldt: The Bank@1"}},
+        ShuffleCase{"Seed2", 2, {"Marsh: Docks@2", "Veldt: The Inn@0", "Veldt: The Bank@1", "Port: Gate@3"}},
+        ShuffleCase{"Seed5", 5, {"Veldt: The Inn@0", "Veldt: The Bank@1", "Port: Gate@3", "Marsh: Docks@2"}},
+        ShuffleCase{"Seed8", 8, {"Port: Gate@3", "Veldt: The Inn@0", "Veldt: The Bank@1", "Marsh: Docks@2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginHandlersTest, CharacterListWithoutCharactersStartsCreation)
 {
