@@ -296,9 +296,14 @@ void CShopGump::RefreshFor(uint32_t vendorSerial)
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         if (g->IsShopGump() && !g->closing && static_cast<CShopGump*>(g)->vendorSerial == vendorSerial) {
             auto* shop = static_cast<CShopGump*>(g);
+            // The server has answered the offer: the bill starts empty again.
+            shop->choices.clear();
             shop->Redraw();
-            if (CBillGump* b = shop->Bill())
+            if (CBillGump* b = shop->Bill()) {
+                b->firstChoice = 0;
+                b->total = shop->Total();
                 b->Redraw();
+            }
         }
 }
 

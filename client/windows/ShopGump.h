@@ -97,7 +97,8 @@ public:
     static CShopGump* OpenBuy(CMobile* vendor);
     // Opens the sell pair after closing the vendor's own vendor window; the bill comes to the front.
     static CShopGump* OpenSell(CMobile* vendor, const std::vector<SellEntry>& entries);
-    // The server's 0x3B: close (0) or repaint (1) every vendor window of the vendor.
+    // The server's 0x3B: close (0) every vendor window of the vendor, or empty its shopping list
+    // and repaint it with its bill (1).
     static void CloseFor(uint32_t vendor);
     static void RefreshFor(uint32_t vendor);
     // An item entered or left a container: the buy windows of that container's vendor follow.

@@ -10,6 +10,7 @@
 #include "gumps/DragGump.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/ThumbGump.h"
+#include "testshard/GameWindowFixtures.h"
 #include "testshard/ShopScenario.h"
 #include "windows/ShopGump.h"
 #include "world/Mobile.h"
@@ -19,6 +20,7 @@
 namespace {
 
 namespace shopscript = testshard::shop;
+namespace ts = testshard;
 
 class ShopWindow : public WindowFixture {
 protected:
@@ -353,6 +355,54 @@ TEST_F(ShopWindow, StockThatChangesUnderAChosenLine)
     EXPECT_EQ(journalHas("Item removed from shopping list."), 1u);
     EXPECT_EQ(bill()->total, 4u * glass.price);
 }
+
+// The server's 0x3B for the vendor with two lines chosen: what is still open, the lines left
+// on the shopping list and the bill's total and row buttons after it.
+struct ShopUpdateCase {
+    const char* name;
+    uint32_t vendor;
+    uint8_t action;
+    bool open;
+    size_t choices;
+};
+
+class ShopUpdate : public ShopWindow, public testing::WithParamInterface<ShopUpdateCase> {};
+
+TEST_P(ShopUpdate, ClosesOrEmptiesThePair)
+{
+    const ShopUpdateCase& c = GetParam();
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    doubleClickRow(s, 0);
+    doubleClickRow(s, 1);
+    ASSERT_EQ(s->choices.size(), 2u);
+    const uint32_t total = bill()->total;
+    deliver(ts::ShopUpdateMessage(c.vendor, c.action));
+    CGumpManager::DeletePending();
+    if (!c.open) {
+        EXPECT_EQ(shop(), nullptr);
+        EXPECT_EQ(bill(), nullptr);
+        return;
+    }
+    ASSERT_EQ(shop(), s);
+    ASSERT_NE(bill(), nullptr);
+    EXPECT_EQ(s->choices.size(), c.choices);
+    EXPECT_EQ(bill()->total, c.choices ? total : 0u);
+    EXPECT_EQ(bill()->firstChoice, 0);
+    size_t shownButtons = 0;
+    for (CGump* g = bill()->firstChild; g; g = g->next)
+        shownButtons += g->IsButton() && g->visible && g->artId == CBillGump::PLUS_ART ? 1 : 0;
+    EXPECT_EQ(shownButtons, c.choices);
+    CShopGump::CloseFor(shopscript::VENDOR);
+    CGumpManager::DeletePending();
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ShopUpdate,
+                         testing::Values(ShopUpdateCase{"Close", shopscript::VENDOR, 0, false, 0},
+                                         ShopUpdateCase{"Refresh", shopscript::VENDOR, 1, true, 0},
+                                         ShopUpdateCase{"OtherAction", shopscript::VENDOR, 2, true, 2},
+                                         ShopUpdateCase{"OtherVendor", 0x00000799, 1, true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopWindow, SellModeFromTheSellList)
 {
