@@ -101,7 +101,9 @@ Pixel GraphicManager::RGBToPixel(int red, int green, int blue)
 bool GraphicManager::UpdateArt(const uint8_t* record, int artId, int length, int32_t extra)
 {
     if (artId < 0 || artId > 65535) {
-        VTReport::error("damn art bug: Tried to update art less than 0 or greater then 65535.\n");
+        static constexpr const char* TEXT = "Tried to update art less than 0 or greater then 65535.";
+        VTReport::error("damn art bug: %s (art %d)\n", TEXT, artId);
+        VTReport::Services().showMessageBox(TEXT, "damn art bug");
         return false;
     }
     bool stored;

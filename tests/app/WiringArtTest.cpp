@@ -1,6 +1,6 @@
 // The wiring rows of the art a direct server sends (0x42): the world shows the new picture at once
 // where the art is used, item art on the statics drawn from it and land art on the ground. Each
-// row puts the installation's art back afterwards.
+// row puts the installation's art back afterwards. Art past the id range is refused with a box.
 #include "WiringHarness.h"
 
 #include "config/ConfigOptions.h"
@@ -130,6 +130,39 @@ Row ArtRow(ArtCase c)
             }};
 }
 
+// An id past the art's range: the player is told in a box, and no art is stored (not the id's
+// low 16 bits' either).
+Row OutOfRangeArtRow()
+{
+    struct Before {
+        platform::HeadlessBackend* backend = nullptr;
+        size_t boxes = 0;
+        Bytes crate;
+    };
+    auto before = std::make_shared<Before>();
+    const datakit::Image block{20, 20, std::vector<uint16_t>(400, 0x7FFF)};
+    return {"ArtPastTheRangeShowsItsBoxAndStoresNothing",
+            Then(
+                [before](World& w) {
+                    before->backend = &w.Backend();
+                    before->boxes = w.Backend().messageBoxes().size();
+                    w.Run([before] {
+                        std::memcpy(Options::state().EditServerAddress, EDIT_SERVER, 4);
+                        before->crate = InstalledRecord(CRATE_ART);
+                    });
+                },
+                Push({ArtMessage(0x10000 + CRATE_ART, ServerItemRecord(block))})),
+            {Holds("the box \"damn art bug\"",
+                   [before](const Since&) {
+                       const auto boxes = before->backend->messageBoxes();
+                       return boxes.size() == before->boxes + 1 && boxes.back().caption == "damn art bug" &&
+                              boxes.back().text == "Tried to update art less than 0 or greater then 65535.";
+                   }),
+             Holds("the crate's art as it was",
+                   [before](const Since&) { return InstalledRecord(CRATE_ART) == before->crate; })},
+            [](World& w) { w.PutOptionsBack(); }};
+}
+
 std::vector<Row> ArtRows()
 {
     // The art a direct server sends: white where the picture was.
@@ -144,6 +177,7 @@ std::vector<Row> ArtRows()
                     return Area{0, 0, 640, 480};
                 },
                 20000}),
+        OutOfRangeArtRow(),
     };
 }
 

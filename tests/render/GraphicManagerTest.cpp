@@ -97,9 +97,14 @@ TEST_F(GraphicTables, DamagedAnimInfoEntryFallsBackAndIsReportedOnce)
 
 TEST_F(GraphicTables, ServerArtIsCheckedBeforeItIsStored)
 {
-    EXPECT_FALSE(GraphicManager::UpdateArt(nullptr, -1, 10, 0));
-    EXPECT_NE(std::string(VTReport::lastText()).find("less than 0 or greater then 65535"), std::string::npos);
-    EXPECT_FALSE(GraphicManager::UpdateArt(nullptr, 70000, 10, 0));
+    ReportRecorder report;
+    // An id outside the art's range is refused with a box, every time.
+    for (int id : {-1, 65536, 70000})
+        EXPECT_FALSE(GraphicManager::UpdateArt(nullptr, id, -1, 0)) << id;
+    const std::pair<std::string, std::string> box{"Tried to update art less than 0 or greater then 65535.",
+                                                  "damn art bug"};
+    EXPECT_EQ(report.boxes, (std::vector<std::pair<std::string, std::string>>(3, box)));
+    report.boxes.clear();
 
     // A record whose header claims more run bytes than were sent is refused.
     auto record = datakit::EncodeItemArt(datakit::ImageFromText({"ab"}, {{'a', 1}, {'b', 2}}), 5000);
@@ -108,6 +113,8 @@ TEST_F(GraphicTables, ServerArtIsCheckedBeforeItIsStored)
     // A land record shorter than a tile is refused.
     std::vector<uint8_t> land(100, 1);
     EXPECT_FALSE(GraphicManager::UpdateArt(land.data(), 5, static_cast<int>(land.size()), 0));
+    GraphicManager::UpdateArt(nullptr, 65535, -1, 0);
+    EXPECT_TRUE(report.boxes.empty()) << "ids in range are not the box's";
 }
 
 TEST_F(GraphicTables, PaletteIsZeroWithoutAFile)
