@@ -382,6 +382,15 @@ int FontManager::CalcInfoWrap(int font, const char* text, int wrapWidth, int* wi
     return 1;
 }
 
+int FontManager::WrappedLineCount(int font, const char* text, int wrapWidth)
+{
+    if (!FontExists(font) || !text)
+        return 0;
+    // A line height of 1 makes the running height the line count.
+    return WrapText(font, text, wrapWidth, 0, 1, "WrappedLineCount",
+                    [](const LineInfo&, bool) { return true; });
+}
+
 void FontManager::GetStringWrapEndXY(int font, int n, const char* text, int wrapWidth, int* x, int* y)
 {
     int outX = 0, outY = 0;

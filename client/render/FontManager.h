@@ -79,6 +79,8 @@ public:
     static int GetWrapPos(int font, const char* text, int width);
     static int GetCharsInWidth(int font, const char* text, int width);
     static void GetStringWrapEndXY(int font, int n, const char* text, int wrapWidth, int* x, int* y);
+    // The lines the word wrap makes of the text (0 for a missing font or a null text).
+    static int WrappedLineCount(int font, const char* text, int wrapWidth);
     static int GetCharsInBox(int font, const char* text, int wrapWidth, int limitX, int limitY);
 
     static CFont* Font(int font) { return FontExists(font) ? state().fonts[font].get() : nullptr; }

@@ -42,12 +42,14 @@ Measure Info(int font, const char* text)
     return m;
 }
 
-void Text(render::Bitmap16& frame, int font, int hue, const char* text, int x, int y, int wrap = 0)
+// Wrapped text (wrap > 0) with a line height of 0 spaces its lines by their glyphs.
+void Text(render::Bitmap16& frame, int font, int hue, const char* text, int x, int y, int wrap = 0,
+          int lineHeight = 0)
 {
     const render::Rect clip{0, 0, frame.width, frame.height};
     if (wrap > 0)
         render::FontManager::DrawstringBuf(x, y, font, hue, text, wrap, frame.pixels.data(), frame.width,
-                                           clip, 0, 0, false);
+                                           clip, 0, lineHeight, false);
     else
         render::FontManager::Drawstring(x, y, font, hue, text, frame.pixels.data(), frame.width, clip);
 }
@@ -227,13 +229,13 @@ void CSpellbookGump::DrawSpellPage(render::Bitmap16& frame, int32_t spell, bool 
                       : std::max(std::min(223 + (129 - titleWidth) / 2, 321 - titleWidth), 223);
     if (kind == 1)
         Text(frame, TITLE_FONT, 0, circle, titleX, b + 10);
-    int nameHeight = 0;
     if (kind == 1) {
         const int wrap = (left ? 137 : 127) - wide;
-        int widest = 0, ascent = 0;
-        render::FontManager::CalcInfoWrap(TITLE_FONT, GetSpellName(spell), std::max(wrap, 1), &widest,
-                                          &nameHeight, &ascent, 0);
-        Text(frame, TITLE_FONT, 0, GetSpellName(spell), x0 + 2 + wide, 34, std::max(wrap, 1));
+        Text(frame, TITLE_FONT, 0, GetSpellName(spell), x0 + 2 + wide, 34, std::max(wrap, 1),
+             NAME_LINE_HEIGHT);
+        // The runes follow the name's last line, however many lines it wrapped into.
+        const int nameHeight = NAME_LINE_HEIGHT * render::FontManager::WrappedLineCount(
+                                                      TITLE_FONT, GetSpellName(spell), std::max(wrap, 1));
         Text(frame, RUNE_FONT, LIST_HUE, SpellRuneText(spell), x0 + 2 + wide, nameHeight + 38,
              std::max(wrap, 1));
     } else {

@@ -22,6 +22,8 @@ public:
     static constexpr int TITLE_FONT = 6;
     static constexpr int LIST_FONT = 9;
     static constexpr int RUNE_FONT = 8;
+    // A spell's name on its page wraps at this pitch, not its glyphs' height.
+    static constexpr int NAME_LINE_HEIGHT = 14;
     static constexpr int LIST_HUE = 648;
     // The book whose first page shows the player's tithing points.
     static constexpr int TITHING_BOOK = 3;

@@ -1,9 +1,11 @@
 // The books, spellbooks, pickers and tips drawn from the data kit's art, compared pixel for pixel:
-// a writable book's spread with its caret, a spellbook's index and spell spreads, both pickers
-// and a tip.
+// a writable book's spread with its caret, a spellbook's index and spell spreads and a spell
+// whose name wraps, both pickers and a tip.
 #include "WindowFixture.h"
 #include "render/GoldenImage.h"
 
+#include "datafiles/VersionOverlay.h"
+#include "render/FontManager.h"
 #include "testshard/GameWindowFixtures.h"
 #include "windows/BookGump.h"
 #include "windows/PickerGumps.h"
@@ -73,6 +75,38 @@ TEST_F(SpellWindowsGolden, SpellbookIndexAndSpellSpreads)
     window->leftPage = 9;
     window->Redraw();
     EXPECT_TRUE(matches("spellbook_spells_555"));
+}
+
+// A name that wraps takes 14 pixels a line, and its runes follow its second line: drawn with a
+// title font of 9-pixel blocks, so that a line pitch taken from the glyphs would show.
+TEST_F(SpellWindowsGolden, ASpellNameOfTwoLinesHasItsRunesUnderTheSecond)
+{
+    std::vector<OverlayFontChar> blocks(render::CFont::GLYPHS);
+    for (size_t g = 0; g < blocks.size(); ++g) {
+        OverlayFontChar& c = blocks[g];
+        c.width = g == 0 ? 4 : 6;
+        c.height = 9;
+        c.extra = 0;
+        c.pixels.assign(size_t(c.width) * c.height, 0);
+        for (int y = 0; g != 0 && y < c.height; ++y)
+            for (int x = 0; x < c.width - 1; ++x)
+                c.pixels[size_t(y * c.width + x)] = 0x4210;
+    }
+    render::FontManager::ApplyOverlayFont(CSpellbookGump::TITLE_FONT, std::move(blocks));
+    ClientFeatureFlags::state().itemProperties = 1;
+    constexpr uint32_t GOLDEN_SPELLBOOK = 0x40000B05;
+    CObjectManager::HandleMove(GOLDEN_SPELLBOOK, 3643, 0, 1, datakit::DemoWorld::CENTRE_X + 1,
+                               datakit::DemoWorld::CENTRE_Y, 0, 0, 0, 0);
+    // Spells 1 and 36 ("Magic Reflection").
+    deliver(ts::SpellbookContentMessage(GOLDEN_SPELLBOOK, 3643, 1, {0x01, 0, 0, 0, 0x08, 0, 0, 0}));
+    deliver(worldtest::Msg(0x24).u32(GOLDEN_SPELLBOOK).u16(0xFFFF).Fixed());
+    auto* obj = static_cast<CSpellbookObj*>(CObjectManager::GetObjBySerial(GOLDEN_SPELLBOOK));
+    ASSERT_TRUE(obj && obj->containerGump);
+    auto* window = static_cast<CSpellbookGump*>(obj->containerGump.get());
+    window->MoveTo(5, 5, true, nullptr, false);
+    window->leftPage = 9;
+    window->Redraw();
+    EXPECT_TRUE(matches("spellbook_two_line_name_555"));
 }
 
 TEST_F(SpellWindowsGolden, PickersAndATip)
