@@ -219,7 +219,11 @@ void CPaperdollGump::AddButtons(bool war)
         }
         warButton = add(205, WAR_ARTS[war ? 1 : 0], WarAction);
     }
+    // Every paperdoll has the status button; the others, the minimise rectangle among them, are
+    // the player's own.
     add(233, 2027, StatusAction);
+    if (!ownPaperdoll)
+        return;
     auto* minimise = new CButtonGump(
         223, 258, 245, 280, 0, CButtonGump::PUSH, 0,
         [](CGump* owner) {

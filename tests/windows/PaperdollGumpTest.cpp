@@ -2,7 +2,8 @@
 // further left and only for clicks, hair never, always by the male picture), the click machine's
 // lift, look and use, the badge reply, the command buttons' requests, and a wearable item dragged
 // over a free layer (the preview) and dropped to be worn or into the worn backpack, each with the
-// exact bytes that go to the server. The paperdoll message opens one window per mobile.
+// exact bytes that go to the server. The command buttons stand on the player's own paperdoll only,
+// the status button on every one. The paperdoll message opens one window per mobile.
 #include "WindowFixture.h"
 
 #include "gumps/ButtonGump.h"
@@ -213,6 +214,53 @@ TEST_F(PaperdollGumpTest, TheBadgeRepliesWithTheMobileShownAndTheButtonsAskTheSe
     BuildHelpRequest(help, 0, "");
     EXPECT_EQ(sent(), std::vector<Bytes>{built(help)});
     WorldMessages::state().openSkillWindowOnReply = false;
+}
+
+// Which command points of a paperdoll are buttons: the status button on every paperdoll, the
+// others (the minimise rectangle among them) only on the player's own.
+struct DollButtonCase {
+    const char* name;
+    int x, y;
+    bool onOwn, onOther;
+};
+
+class PaperdollButtons : public PaperdollGumpTest, public testing::WithParamInterface<DollButtonCase> {};
+
+TEST_P(PaperdollButtons, StandOnlyWhereTheyBelong)
+{
+    const DollButtonCase& c = GetParam();
+    CMobile* other = mobileAt(0x500, 1, 0);
+    for (CMobile* m : {static_cast<CMobile*>(player), other}) {
+        CPaperdollGump* g = open(m);
+        CGump* hit = g->GetGumpAt(c.x, c.y, nullptr);
+        const bool button = hit && hit != g && hit->IsButton();
+        EXPECT_EQ(button, m == player ? c.onOwn : c.onOther) << (m == player ? "own" : "other's");
+        delete g;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PaperdollButtons,
+                         testing::Values(DollButtonCase{"Help", 190, 49, true, false},
+                                         DollButtonCase{"Options", 190, 76, true, false},
+                                         DollButtonCase{"LogOut", 190, 103, true, false},
+                                         DollButtonCase{"Journal", 190, 129, true, false},
+                                         DollButtonCase{"Skills", 190, 156, true, false},
+                                         DollButtonCase{"Chat", 190, 184, true, false},
+                                         DollButtonCase{"PeaceWar", 190, 210, true, false},
+                                         DollButtonCase{"Status", 190, 238, true, true},
+                                         DollButtonCase{"Minimise", 234, 269, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PaperdollGumpTest, TheMinimiseRectangleMinimisesTheOwnPaperdoll)
+{
+    CPaperdollGump* own = open(player);
+    CGump* rectangle = own->GetGumpAt(234, 269, nullptr);
+    ASSERT_NE(rectangle, own);
+    ASSERT_NE(rectangle, nullptr);
+    rectangle->OnLButtonDown(2, 2);
+    rectangle->OnLButtonUp(2, 2);
+    EXPECT_TRUE(own->IsMinimized());
+    delete own;
 }
 
 // The windows the paperdoll opens through its services, as calls.
