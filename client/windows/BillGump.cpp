@@ -389,7 +389,8 @@ void CBillGump::OnHoverTick()
     CShopGump* s = Shop();
     if (click.HoverTick() == VendorClick::SINGLE && s && rowPressed >= 0 &&
         rowPressed < int(s->choices.size()))
-        CNewItemPropGump::ShowFor(s->choices[size_t(rowPressed)].serial, true, true);
+        // A vendor's rows name their item without the amount before it (full name off).
+        CNewItemPropGump::ShowFor(s->choices[size_t(rowPressed)].serial, true, false);
 }
 
 void CBillGump::OnMouseOver(int px, int py)
@@ -398,7 +399,7 @@ void CBillGump::OnMouseOver(int px, int py)
     CShopGump* s = Shop();
     const int row = ChoiceAt(px, py);
     if (s && row >= 0)
-        CNewItemPropGump::ShowFor(s->choices[size_t(row)].serial, false, true);
+        CNewItemPropGump::ShowFor(s->choices[size_t(row)].serial, false, false);
     else
         CNewItemPropGump::Hide();
 }

@@ -802,7 +802,8 @@ void CShopGump::OnHoverTick()
         input.answerTarget(row.item);
         return;
     }
-    CNewItemPropGump::ShowFor(row.serial, true, true);
+    // A vendor's rows name their item without the amount before it (full name off).
+    CNewItemPropGump::ShowFor(row.serial, true, false);
 }
 
 void CShopGump::OnMouseOver(int px, int py)
@@ -811,7 +812,7 @@ void CShopGump::OnMouseOver(int px, int py)
     const int row = RowAt(px, py);
     const std::vector<Row> rows = Rows();
     if (row >= 0 && row < int(rows.size()))
-        CNewItemPropGump::ShowFor(rows[size_t(row)].serial, false, true);
+        CNewItemPropGump::ShowFor(rows[size_t(row)].serial, false, false);
     else
         CNewItemPropGump::Hide();
 }

@@ -5,6 +5,7 @@
 // changes under a chosen line.
 #include "windows/WindowFixture.h"
 
+#include "app/AppItemProps.h"
 #include "config/ConfigFile.h"
 #include "datakit/LanguageFormats.h"
 #include "gumps/DragGump.h"
@@ -12,7 +13,10 @@
 #include "gumps/ThumbGump.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/ShopScenario.h"
+#include "windows/NewItemPropGump.h"
 #include "windows/ShopGump.h"
+#include "world/FeatureFlags.h"
+#include "world/ItemPropManager.h"
 #include "world/Mobile.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +358,62 @@ TEST_F(ShopWindow, StockThatChangesUnderAChosenLine)
     EXPECT_EQ(s->GetChosenAmount(ale.serial), 0);
     EXPECT_EQ(journalHas("Item removed from shopping list."), 1u);
     EXPECT_EQ(bill()->total, 4u * glass.price);
+}
+
+// With the item-properties feature the rows of both windows show their item's properties; the
+// name is shown without the amount the server puts before it, on hover and on a single click.
+// The shell's texts, with the server's "amount and name" line, which the kit does not have.
+struct AmountNameTexts : AppItemPropServices {
+    void getString(UnicodeString& out, uint32_t id) override
+    {
+        if (id == CItemPropManager::AMOUNT_NAME_ID)
+            out = u"~1_AMOUNT~ ~2_NAME~";
+        else
+            AppItemPropServices::getString(out, id);
+    }
+};
+
+TEST_F(ShopWindow, RowPropertiesNameTheItemWithoutItsAmount)
+{
+    AmountNameTexts texts;
+    CItemPropManager::SetServices(&texts);
+    ClientFeatureFlags::state().itemProperties = 1;
+    CItemPropManager::state().cache.clear();
+    CNewItemPropGump::Reset();
+    const uint32_t glass = shopscript::STOCK_WARES[0].serial;
+    CItemPropManager::StoreProperties(glass, 1, CItemPropManager::AMOUNT_NAME_ID, u"12\tglass");
+    CItemPropManager::RequestDone(glass);
+    UnicodeString withAmount, withoutAmount;
+    CItemPropManager::GetNameText(withAmount, glass, true, true);
+    CItemPropManager::GetNameText(withoutAmount, glass, true, false);
+    ASSERT_NE(std::u16string(withAmount.GetBuffer()), std::u16string(withoutAmount.GetBuffer()));
+    const auto title = [] {
+        CNewItemPropGump* w = CNewItemPropGump::Find();
+        return w ? w->title : std::u16string(u"(no window)");
+    };
+
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    s->AddToList(26, -1, glass, 1);
+    CNewItemPropGump::SetMode(CNewItemPropGump::ALWAYS_UP, false);
+    s->OnMouseOver(100, rowPoint(s, 0));
+    EXPECT_EQ(title(), std::u16string(withoutAmount.GetBuffer())) << "hover on the vendor's row";
+    bill()->OnMouseOver(100, 70);
+    EXPECT_EQ(title(), std::u16string(withoutAmount.GetBuffer())) << "hover on the bill's line";
+
+    CNewItemPropGump::SetMode(CNewItemPropGump::SINGLE_CLICK, false);
+    for (CGump* w : {static_cast<CGump*>(s), static_cast<CGump*>(bill())}) {
+        const int y = w == s ? rowPoint(s, 0) : 70;
+        w->OnLButtonDown(100, y);
+        w->OnLButtonUp(100, y);
+        clock += 1000;
+        w->OnHoverTick();
+        EXPECT_EQ(title(), std::u16string(withoutAmount.GetBuffer())) << "single click on " << w->GetName();
+    }
+    CNewItemPropGump::Reset();
+    CItemPropManager::state().cache.clear();
+    ClientFeatureFlags::state().itemProperties = 0;
+    CItemPropManager::SetServices(nullptr);
 }
 
 // The server's 0x3B for the vendor with two lines chosen: what is still open, the lines left
