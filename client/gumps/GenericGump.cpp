@@ -153,16 +153,19 @@ void DrawTextElement(const GumpElement& e, bool focused, Bitmap16& picture)
         render::Rect r;
         if (!ClipToPicture(e, picture, r))
             return;
+        // The text, then the border over it, then everything the text leaves bare darkened to
+        // half, the border's bare pixels too.
         for (int py = r.top; py < r.bottom; ++py)
             for (int px = r.left; px < r.right; ++px) {
                 const int sx = px - e.x, sy = py - e.y;
                 const Pixel p = scratch.at(sx, sy);
+                Pixel& out = picture.at(px, py);
+                if (p)
+                    out = p;
                 if (sx == 0 || sy == 0 || sx == e.width - 1 || sy == e.height - 1)
-                    picture.at(px, py) = LABEL_BORDER;
-                else if (p)
-                    picture.at(px, py) = p;
-                else
-                    picture.at(px, py) = render::HalfBright(picture.at(px, py));
+                    out = LABEL_BORDER;
+                if (!p)
+                    out = render::HalfBright(out);
             }
         return;
     }

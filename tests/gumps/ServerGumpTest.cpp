@@ -3,6 +3,7 @@
 // the 0xB1 reply byte for byte, up to the largest reply a layout may ask for.
 #include "GumpFixture.h"
 
+#include "config/ConfigOptions.h"
 #include "datakit/GumpArtData.h"
 #include "gumps/GenericGump.h"
 #include "gumps/HTMLBox.h"
@@ -308,6 +309,54 @@ TEST_F(ServerGumps, CheckerTransClearsEverySecondPixel)
             EXPECT_EQ(p.at(x, y) == 0, cleared) << x << "," << y;
         }
 }
+
+// A text element of 6 x 4 with no text at (1, 1) of a white 8 x 6 picture: the framed label
+// (style 1) on a 5-5-5 display darkens its whole rectangle, its border colour included; a plain
+// one, or any on a 5-6-5 display, leaves the picture as it was.
+struct LabelCase {
+    const char* name;
+    int style;
+    bool use565;
+    std::vector<std::string> picture; // W white, B the border darkened, H white darkened
+};
+
+class LabelPicture : public ServerGumps, public testing::WithParamInterface<LabelCase> {};
+
+TEST_P(LabelPicture, IsDarkenedAfterItsBorder)
+{
+    const LabelCase& c = GetParam();
+    const int saved565 = Options::state().Use565;
+    Options::state().Use565 = c.use565;
+    GenericGump* g = open("");
+    render::Bitmap16 picture(8, 6);
+    std::fill(picture.pixels.begin(), picture.pixels.end(), render::Pixel(0x7FFF));
+    GumpElement label(GumpElementKind::Text, 0, 0);
+    label.labelStyle = c.style;
+    label.x = 1, label.y = 1, label.width = 6, label.height = 4;
+    label.Draw(*g, picture);
+    Options::state().Use565 = saved565;
+    std::vector<std::string> seen;
+    for (int y = 0; y < picture.height; ++y) {
+        std::string row;
+        for (int x = 0; x < picture.width; ++x) {
+            const render::Pixel p = picture.at(x, y);
+            row += p == 0x7FFF ? 'W' : p == 0x3DE0 ? 'B' : p == 0x3DEF ? 'H' : '?';
+        }
+        seen.push_back(row);
+    }
+    EXPECT_EQ(seen, c.picture);
+    delete g;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, LabelPicture,
+    testing::Values(LabelCase{"Framed",
+                              1,
+                              false,
+                              {"WWWWWWWW", "WBBBBBBW", "WBHHHHBW", "WBHHHHBW", "WBBBBBBW", "WWWWWWWW"}},
+                    LabelCase{"Plain", 0, false, std::vector<std::string>(6, "WWWWWWWW")},
+                    LabelCase{"FramedOn565", 1, true, std::vector<std::string>(6, "WWWWWWWW")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- the mouse and the reply -------------------------------------------------------------------
 
