@@ -37,12 +37,14 @@
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/MonochromeMonitor.h"
+#include "core/SafeFile.h"
 #include "core/VTReport.h"
 #include "core/VersionManager.h"
 #include "csocket/Socket.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "datafiles/PatchFinisher.h"
+#include "datafiles/ServerRecordFile.h"
 #include "datafiles/VersionOverlay.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/DesktopLayout.h"
@@ -190,6 +192,7 @@ void StartModules(const platform::InstallInfo& install)
 
     CDHDCache::startup();
     ExitHandlers::Register("CDHDCache::shutdown", [] { CDHDCache::shutdown(); });
+    CDHDCache::KeepServerRecordsIn(UserPath(ServerRecordFile::FILE_NAME));
     CDHDCache::Init();
 
     // The tile data come with the object manager; the art remapping table reads their flags.

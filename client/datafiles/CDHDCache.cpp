@@ -8,6 +8,7 @@
 #include "core/VTReport.h"
 #include "datafiles/CMMF.h"
 #include "datafiles/RecordCache.h"
+#include "datafiles/ServerRecordFile.h"
 #include "datafiles/VersionOverlay.h"
 
 #include <cstdio>
@@ -28,6 +29,7 @@ struct State {
     int64_t forcedCacheBytes = 0;
     int animSet = 0;
     std::string cachePath;
+    std::string serverRecordPath; // empty: the server's records last for the run
     std::unique_ptr<CMMF> files[NUM_DATA_FILES];
     const uint8_t* views[NUM_DATA_FILES] = {};
     bool readDirectly[NUM_DATA_FILES] = {};
@@ -106,6 +108,22 @@ void closeFiles(cdhdcache::State& s)
     }
 }
 
+// What the server sent in earlier runs, served as it was then.
+void loadServerRecords(cdhdcache::State& s)
+{
+    if (s.serverRecordPath.empty())
+        return;
+    size_t count = 0;
+    ServerRecordFile::Load(s.serverRecordPath, [&s, &count](ServerRecord&& r) {
+        s.overlay.putServerRecord(r.file, r.id, r.extra, r.bytes.data(),
+                                  static_cast<int32_t>(r.bytes.size()));
+        ++count;
+    });
+    if (count > 0)
+        VTReport::message("CDHDCache::Init(): %zu records of the server from '%s'.\n", count,
+                          s.serverRecordPath.c_str());
+}
+
 } // namespace
 
 void CDHDCache::startup()
@@ -156,6 +174,7 @@ void CDHDCache::Init()
             s.readDirectly[i] = true;
         }
         checkRecordSizes();
+        loadServerRecords(s);
         return;
     }
 
@@ -214,6 +233,7 @@ void CDHDCache::Init()
         if (s.files[i])
             s.views[i] = s.files[i]->Open(DataFileTable[i].required);
     checkRecordSizes();
+    loadServerRecords(s);
 }
 
 void CDHDCache::shutdown()
@@ -227,6 +247,7 @@ void CDHDCache::shutdown()
         unlink(s.cachePath.c_str());
     }
     s.initDone = false;
+    s.serverRecordPath.clear();
     VTReport::print("CDHDCache::shutdown: shut down\n");
 }
 
@@ -466,8 +487,45 @@ bool CDHDCache::AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_
         return false;
     }
     DropCachedChunk(dataFile, id);
+    if (!s.readDirectly[indexFile] || !s.readDirectly[dataFile]) {
+        VTReport::message("CDHDCache::AddVersionedItem: record %d of file %d is read from the medium; "
+                          "the server's copy is not kept.\n",
+                          id, dataFile);
+        return false;
+    }
     s.overlay.putServerRecord(dataFile, id, extra, data, length > 0 ? length : 0);
+    if (!s.serverRecordPath.empty()) {
+        ServerRecord record{dataFile, id, extra, {}};
+        if (length > 0)
+            record.bytes.assign(data, data + length);
+        ServerRecordFile::Append(s.serverRecordPath, record);
+    }
     return true;
+}
+
+void CDHDCache::KeepServerRecordsIn(const std::string& path)
+{
+    cdhdcache::state().serverRecordPath = path;
+}
+
+void CDHDCache::KeepTileDataGroup(int32_t kind, int group, const uint8_t* data, size_t size)
+{
+    cdhdcache::State& s = cdhdcache::state();
+    if (s.serverRecordPath.empty() || !data ||
+        (kind != ServerRecordFile::TILE_LAND_GROUPS && kind != ServerRecordFile::TILE_ITEM_GROUPS))
+        return;
+    ServerRecord record{kind, group, 0, std::vector<uint8_t>(data, data + size)};
+    if (ServerRecordFile::Append(s.serverRecordPath, record))
+        s.overlay.putServerRecord(kind, group, 0, data, static_cast<int32_t>(size));
+}
+
+void CDHDCache::ForEachKeptTileDataGroup(int32_t kind,
+                                         const std::function<void(int group, const uint8_t*, size_t)>& visit)
+{
+    cdhdcache::state().overlay.forEachServerRecord(
+        kind, [&visit](int32_t record, const uint8_t* bytes, int32_t length) {
+            visit(record, bytes, static_cast<size_t>(length));
+        });
 }
 
 void CDHDCache::LoadVersionFile()

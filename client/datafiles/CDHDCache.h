@@ -8,7 +8,9 @@
 
 #include "datafiles/DataFileTable.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class RecordCache;
@@ -36,11 +38,23 @@ public:
     // returned before stay readable.
     static void ReleaseMappedPages(int file);
 
-    // A record sent by the server: kept in memory for this run (never written into the
-    // installation). Accepted only in the direct-server mode, for an id inside the pair's index
-    // and a length up to the limit; length 0 deletes the record. False when refused.
+    // A record sent by the server, served in place of the installation's (which is never
+    // rewritten) and added to the record file for later runs. Accepted only in the direct-server
+    // mode, for a pair read straight from the disk (a pair read through the record cache only
+    // loses its cached copy), an id inside the pair's index and a length up to the limit;
+    // length 0 deletes the record. False when refused.
     static bool AddVersionedItem(int indexFile, int dataFile, int32_t id, int32_t extra, const uint8_t* data,
                                  int32_t length);
+    // Where the server's records are kept for later runs (ServerRecordFile); read back at the next
+    // Init. Without one (tools and tests) they last for the run. Forgotten at shutdown.
+    static void KeepServerRecordsIn(const std::string& path);
+    // A tile data group the server sent (kind ServerRecordFile::TILE_LAND_GROUPS or
+    // TILE_ITEM_GROUPS): added to the record file, when there is one, for later runs.
+    static void KeepTileDataGroup(int32_t kind, int group, const uint8_t* data, size_t size);
+    // The tile data groups of a kind that earlier runs kept, for the tables to apply after the
+    // installation's file.
+    static void ForEachKeptTileDataGroup(int32_t kind,
+                                         const std::function<void(int group, const uint8_t*, size_t)>& visit);
 
     // Maps "verdata.ksd" (when "UseVerData" is on and the file exists) and indexes it.
     static void LoadVersionFile();

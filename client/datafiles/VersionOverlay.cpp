@@ -48,7 +48,11 @@ void VersionOverlay::clear()
 
 bool VersionOverlay::load(const std::string& path)
 {
-    clear();
+    // The server's records stay: they were read before the overlay file, at start-up.
+    m_entries.clear();
+    m_file.reset();
+    m_view = nullptr;
+    m_size = 0;
     VTReport::print("LoadVersionFile(): mapping file '%s'.\n", "verdata.ksd");
     m_file = std::make_unique<CMMF>(path.c_str());
     m_view = m_file->Open(true);
@@ -206,6 +210,15 @@ bool VersionOverlay::findServerRecord(int file, int32_t record, const uint8_t** 
     return true;
 }
 
+void VersionOverlay::forEachServerRecord(
+    int file, const std::function<void(int32_t record, const uint8_t*, int32_t)>& visit) const
+{
+    for (const auto& [k, r] : m_server)
+        if (static_cast<int>(k >> 32) == file)
+            visit(static_cast<int32_t>(k & 0xFFFFFFFFu), r.bytes.data(),
+                  static_cast<int32_t>(r.bytes.size()));
+}
+
 void DiffLists::setCounts(int facet, int staticCount, int mapCount)
 {
     if (facet < 0 || facet >= FACETS)
@@ -216,7 +229,8 @@ void DiffLists::setCounts(int facet, int staticCount, int mapCount)
 
 void DiffLists::load(const std::string& folder)
 {
-    auto readList = [&](const char* pattern, int facet, int count, std::unordered_map<int32_t, int32_t>& out) {
+    auto readList = [&](const char* pattern, int facet, int count,
+                        std::unordered_map<int32_t, int32_t>& out) {
         out.clear();
         char name[32];
         std::snprintf(name, sizeof name, pattern, facet);

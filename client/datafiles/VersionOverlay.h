@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,8 +71,10 @@ public:
     static void SetServices(OverlayServices* services);
     static OverlayServices& Services();
 
-    // Maps the overlay file and indexes its entries; bad entries are skipped with a warning.
+    // Maps the overlay file and indexes its entries (in place of an earlier file's; the server
+    // records stay); bad entries are skipped with a warning.
     bool load(const std::string& path);
+    // Forgets the file and the server records.
     void clear();
     bool loaded() const { return m_view != nullptr; }
 
@@ -83,6 +86,8 @@ public:
     void putServerRecord(int file, int32_t record, int32_t extra, const uint8_t* bytes, int32_t length);
     bool findServerRecord(int file, int32_t record, const uint8_t** bytes, int32_t* length,
                           int32_t* extra) const;
+    void forEachServerRecord(int file,
+                             const std::function<void(int32_t record, const uint8_t*, int32_t)>& visit) const;
 
 private:
     static uint64_t key(int file, int32_t record)

@@ -2,6 +2,8 @@
 
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
+#include "datafiles/CDHDCache.h"
+#include "datafiles/ServerRecordFile.h"
 #include "platform/Clock.h"
 #include "render/AnimData.h"
 #include "render/DrawManager.h"
@@ -74,6 +76,15 @@ void CObjectManager::startup()
     s.globalLight = 0;
     TileData::startup();
     TileData::Load();
+    // The groups an editing server changed in earlier runs stand over the installation's.
+    CDHDCache::ForEachKeptTileDataGroup(ServerRecordFile::TILE_LAND_GROUPS,
+                                        [](int group, const uint8_t* data, size_t size) {
+                                            TileData::SetLandGroup(group, data, size, nullptr);
+                                        });
+    CDHDCache::ForEachKeptTileDataGroup(ServerRecordFile::TILE_ITEM_GROUPS,
+                                        [](int group, const uint8_t* data, size_t size) {
+                                            TileData::SetItemGroup(group, data, size, nullptr);
+                                        });
 }
 
 void CObjectManager::shutdown()
@@ -149,6 +160,7 @@ void CObjectManager::SetItemTileData(int group, const uint8_t* data, size_t size
     TileData::GroupChange change;
     if (!TileData::SetItemGroup(group, data, size, &change))
         return;
+    CDHDCache::KeepTileDataGroup(ServerRecordFile::TILE_ITEM_GROUPS, group, data, TileData::ITEM_GROUP_SIZE);
     for (int id : change.changedIds)
         refreshGraphic(id);
     if (change.listsNeedRebuild)
@@ -160,6 +172,7 @@ void CObjectManager::SetLandTileData(int group, const uint8_t* data, size_t size
     TileData::GroupChange change;
     if (!TileData::SetLandGroup(group, data, size, &change))
         return;
+    CDHDCache::KeepTileDataGroup(ServerRecordFile::TILE_LAND_GROUPS, group, data, TileData::LAND_GROUP_SIZE);
     if (!change.changedIds.empty())
         MapManager::RedrawLand(change.changedIds);
 }

@@ -3,12 +3,14 @@
 #include "core/AppFlags.h"
 #include "datafiles/CMMF.h"
 #include "datafiles/RecordCache.h"
+#include "datafiles/ServerRecordFile.h"
 #include "datafiles/VersionOverlay.h"
 #include "datakit/CoreFormats.h"
 #include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 
@@ -199,6 +201,58 @@ TEST_P(DataFilesTest, TruncatedIndexAndEntriesPastTheEndGiveNoRecord)
     EXPECT_EQ(reports.fatals(), 0);
 }
 
+// An editing server's records: served in place of the installation's, which is never rewritten,
+// and kept in the user folder for the next run; for a pair read through the record cache (a
+// medium's files) the server's record only drops the cached copy.
+TEST_P(DataFilesTest, ServerRecordsAreKeptForLaterRunsOfPairsReadFromTheDisk)
+{
+    const std::string kept = user + ServerRecordFile::FILE_NAME;
+    CDHDCache::KeepServerRecordsIn(kept);
+    open();
+    const std::string artBefore = readFile(install + "art.ksd");
+    const std::string indexBefore = readFile(install + "artidx.ksd");
+    const uint8_t record[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 0, 9, record, 6)) << "not an edit server";
+
+    const uint8_t address[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, address, 4);
+    const bool fromDisk = !GetParam();
+    int32_t extra = 0;
+    const Bytes installed = *expectedRecord(4, 0, &extra);
+    EXPECT_EQ(CDHDCache::AddVersionedItem(3, 4, 0, 9, record, 6), fromDisk);
+    EXPECT_EQ(CDHDCache::AddVersionedItem(3, 4, 6, 0, nullptr, 0), fromDisk);
+    // The overlay file still wins; ids and lengths are bounded.
+    EXPECT_EQ(CDHDCache::AddVersionedItem(3, 4, datakit::DemoIds::ART_REPLACED, 0, record, 6), fromDisk);
+    EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 1000000, 0, record, 6));
+    EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 0, 0, record, VersionOverlay::MAX_SERVER_RECORD + 1));
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "this run" : "the next run");
+        int32_t length = 0;
+        const uint8_t* got = CDHDCache::GetCacheItem(3, 4, 0, &length, &extra);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(Bytes(got, got + length), fromDisk ? Bytes(record, record + 6) : installed);
+        EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 6, &length, &extra) == nullptr, fromDisk) << "deleted";
+        CDHDCache::GetCacheItem(3, 4, datakit::DemoIds::ART_REPLACED, &length, &extra);
+        EXPECT_EQ(length, 77);
+
+        CDHDCache::shutdown();
+        CDHDCache::KeepServerRecordsIn(kept);
+        open();
+    }
+    EXPECT_EQ(std::filesystem::exists(kept), fromDisk);
+    EXPECT_EQ(readFile(install + "art.ksd"), artBefore);
+    EXPECT_EQ(readFile(install + "artidx.ksd"), indexBefore);
+
+    // Without the record file a run serves the installation's records.
+    CDHDCache::shutdown();
+    open();
+    int32_t length = 0;
+    const uint8_t* got = CDHDCache::GetCacheItem(3, 4, 0, &length, &extra);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(Bytes(got, got + length), installed);
+}
+
 INSTANTIATE_TEST_SUITE_P(ReadPaths, DataFilesTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "RecordCache" : "Mapped"; });
 
@@ -281,36 +335,6 @@ TEST_P(DataFilesOnlyTest, DifferenceListsAreLimitedByTheCounts)
     EXPECT_EQ(CDHDCache::ChunkUsesMapDiff(7, 0), -1);
     EXPECT_EQ(CDHDCache::ChunkUsesMapDiff(7, 9), -1); // a facet the server made up
     EXPECT_EQ(reports.fatals(), 0);
-}
-
-TEST_P(DataFilesOnlyTest, ServerRecordsStayInMemoryAndOnlyComeFromAnEditServer)
-{
-    open();
-    std::string artBefore = readFile(install + "art.ksd");
-    std::string indexBefore = readFile(install + "artidx.ksd");
-    const uint8_t record[6] = {1, 2, 3, 4, 5, 6};
-    EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 0, 9, record, 6));
-
-    const uint8_t address[4] = {127, 0, 0, 1};
-    std::memcpy(Options::state().EditServerAddress, address, 4);
-    EXPECT_TRUE(CDHDCache::AddVersionedItem(3, 4, 0, 9, record, 6));
-    int32_t length = 0, extra = 0;
-    const uint8_t* got = CDHDCache::GetCacheItem(3, 4, 0, &length, &extra);
-    ASSERT_NE(got, nullptr);
-    EXPECT_EQ(Bytes(got, got + length), Bytes(record, record + 6));
-    EXPECT_EQ(extra, 9);
-
-    // The overlay file still wins; a length of 0 deletes; ids and lengths are bounded.
-    EXPECT_TRUE(CDHDCache::AddVersionedItem(3, 4, datakit::DemoIds::ART_REPLACED, 0, record, 6));
-    CDHDCache::GetCacheItem(3, 4, datakit::DemoIds::ART_REPLACED, &length, &extra);
-    EXPECT_EQ(length, 77);
-    EXPECT_TRUE(CDHDCache::AddVersionedItem(3, 4, 6, 0, nullptr, 0));
-    EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 6, &length, &extra), nullptr);
-    EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 1000000, 0, record, 6));
-    EXPECT_FALSE(CDHDCache::AddVersionedItem(3, 4, 0, 0, record, VersionOverlay::MAX_SERVER_RECORD + 1));
-
-    EXPECT_EQ(readFile(install + "art.ksd"), artBefore);
-    EXPECT_EQ(readFile(install + "artidx.ksd"), indexBefore);
 }
 
 TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)

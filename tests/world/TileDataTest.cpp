@@ -1,6 +1,8 @@
 #include "WorldFixture.h"
 
+#include "datafiles/ServerRecordFile.h"
 #include "datakit/WorldFormats.h"
+#include "world/ObjectManager.h"
 #include "world/TileData.h"
 
 #include <cstring>
@@ -128,6 +130,39 @@ TEST_F(TileDataTest, ServerGroupsChangeMemoryOnlyAndAreRangeChecked)
     EXPECT_FALSE(TileData::SetLandGroup(512, landGroup.data(), landGroup.size(), nullptr));
     EXPECT_TRUE(TileData::SetLandGroup(W::LAND_DIRT / 32, landGroup.data(), landGroup.size(), &change));
     EXPECT_EQ(TileData::Land(W::LAND_DIRT).texture, 0);
+    EXPECT_EQ(readFile(install + TileData::FILE_NAME), before);
+}
+
+// The groups an editing server sends are the tables' at once and, kept in the user folder, the
+// next run's too; the installation's file is never written.
+TEST_F(TileDataTest, ServerGroupsAreKeptForTheNextRun)
+{
+    const std::string kept = user + ServerRecordFile::FILE_NAME;
+    const std::string before = readFile(install + TileData::FILE_NAME);
+    CDHDCache::KeepServerRecordsIn(kept);
+    CObjectManager::startup();
+    const int group = 512 + W::ROOF / 32;
+    const datakit::Bytes items = datakit::ItemTileGroup(
+        {{W::ROOF, TILE_ROOF | TILE_SURFACE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 2, "sun roof"}}, group);
+    CObjectManager::SetItemTileData(group, items.data(), items.size());
+    datakit::Bytes land(TileData::LAND_GROUP_SIZE, 0);
+    const size_t row = TileData::GROUP_HEADER + (W::LAND_DIRT % 32) * TileData::LAND_RECORD;
+    std::memcpy(&land[row + 6], "mud", 3);
+    CObjectManager::SetLandTileData(W::LAND_DIRT / 32, land.data(), land.size());
+
+    for (bool withTheFile : {true, false}) {
+        SCOPED_TRACE(withTheFile ? "the next run" : "a run without the record file");
+        CObjectManager::shutdown();
+        CDHDCache::shutdown();
+        CDHDCache::startup();
+        if (withTheFile)
+            CDHDCache::KeepServerRecordsIn(kept);
+        CDHDCache::Init();
+        CObjectManager::startup();
+        EXPECT_STREQ(TileData::Item(W::ROOF).name, withTheFile ? "sun roof" : "roof");
+        EXPECT_STREQ(TileData::Land(W::LAND_DIRT).name, withTheFile ? "mud" : "dirt");
+    }
+    CObjectManager::shutdown();
     EXPECT_EQ(readFile(install + TileData::FILE_NAME), before);
 }
 
