@@ -311,6 +311,7 @@ int CMobile::GetFramesPerTile()
         if (!mobiles::state().framesPerTileReported) {
             mobiles::state().framesPerTileReported = true;
             VTReport::error("UpdateMovement: MovesPerTile()==0\n");
+            VTReport::Services().showMessageBox("MovesPerTile()==0", "UpdateMovement:");
         }
         c = 1;
     }

@@ -1,7 +1,9 @@
 // The object manager's look-ups, the player's lift and use, and the labels of deleted objects.
 #include "ObjectFixture.h"
+
 #include "config/ConfigOptions.h"
 #include "platform/Clock.h"
+#include "render/GraphicManager.h"
 #include "render/TransparencyCircle.h"
 
 #include <algorithm>
@@ -218,6 +220,22 @@ TEST_F(ObjectManagerTest, HidingAMobileClosesItsWindows)
     CObjectManager::UpdateMovement(GetTime());
     EXPECT_EQ(other->graphic, 402);
     EXPECT_EQ(other->warMode, 0);
+}
+
+// A body whose speed entry says 0 frames a step moves a step a frame; the player is told once.
+TEST_F(ObjectManagerTest, ABodyWithoutFramesPerStepIsToldOnceInABox)
+{
+    ASSERT_NE(player, nullptr);
+    mobiles::state().framesPerTileReported = false;
+    render::AnimSpeed& speed = render::GraphicManager::state().animSpeed[player->graphic % 1000];
+    const render::AnimSpeed saved = speed;
+    speed = render::AnimSpeed{0, 0};
+    EXPECT_EQ(player->GetFramesPerTile(), 1);
+    EXPECT_EQ(player->GetFramesPerTile(), 1);
+    speed = saved;
+    mobiles::state().framesPerTileReported = false;
+    const std::vector<std::pair<std::string, std::string>> box{{"MovesPerTile()==0", "UpdateMovement:"}};
+    EXPECT_EQ(reports.boxes, box);
 }
 
 // Windows keep a mobile's serial beside their pointer, since a mobile that went may leave its
