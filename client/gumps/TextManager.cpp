@@ -2,7 +2,6 @@
 
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
-#include "core/PathSafety.h"
 #include "core/VTReport.h"
 #include "gumps/BarkGump.h"
 #include "gumps/UnicodeSpeech.h"
@@ -10,7 +9,6 @@
 #include "render/UnicodeFont.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 struct TextManager::State {
@@ -139,39 +137,16 @@ void TextManager::AddJournalEntryAscii(const std::string& text, int32_t hue)
 
 // --- the journal file --------------------------------------------------------------------------
 
-std::string TextManager::JournalFileName(const std::string& configured)
-{
-    // Only the last component counts: the file never lands outside the user folder.
-    const size_t slash = configured.find_last_of("/\\");
-    std::string stem = slash == std::string::npos ? configured : configured.substr(slash + 1);
-    if (stem.empty())
-        return {};
-    // A short extension survives the folder-name rule, which would turn its dot into '_'.
-    std::string extension;
-    const size_t dot = stem.find_last_of('.');
-    const size_t extLength = dot == std::string::npos ? 0 : stem.size() - dot - 1;
-    if (dot != std::string::npos && dot > 0 && extLength >= 1 && extLength <= 8 &&
-        std::all_of(stem.begin() + dot + 1, stem.end(),
-                    [](char c) { return std::isalnum((unsigned char)c); })) {
-        extension = stem.substr(dot);
-        stem.resize(dot);
-    }
-    return SafePathComponent(stem) + extension;
-}
-
 FILE* TextManager::JournalFile()
 {
     State& s = state();
     const Options::State& o = Options::state();
     if (!o.SaveJournal || o.JournalSaveFile.empty())
         return nullptr;
-    if (!s.file) {
-        const std::string name = JournalFileName(o.JournalSaveFile);
-        if (name.empty())
-            return nullptr;
-        // Opened in the user folder for appending: what the file holds is never cut.
-        s.file = FileManager::open(name.c_str(), "a+b");
-    }
+    // The player's own setting names the file: a folder of its own, or the user folder (the
+    // working folder) for a bare name. Opened for appending: what the file holds is never cut.
+    if (!s.file)
+        s.file = FileManager::openAbsolute(o.JournalSaveFile.c_str(), "a+b");
     return s.file;
 }
 

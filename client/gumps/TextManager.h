@@ -68,9 +68,6 @@ public:
     // bitmap font does not exist.
     static CBarkGump* SystemMessage(int hue, int font, const char* text);
 
-    // The file name the journal is written to in the user folder for a configured name; the
-    // empty name when nothing usable is configured.
-    static std::string JournalFileName(const std::string& configured);
     // Closes the journal file (the next line opens it again); tests use it to read the file.
     static void CloseJournalFile();
 

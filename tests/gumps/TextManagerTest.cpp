@@ -81,7 +81,7 @@ TEST_P(JournalFile, WritesTheLineBytes)
 {
     const FileCase& c = GetParam();
     Options::state().SaveJournal = 1;
-    Options::state().JournalSaveFile = "journal.txt";
+    Options::state().JournalSaveFile = user + "journal.txt";
     Options::state().JournalSaveUnicode = c.unicodeMode;
     if (c.unicodeLine)
         TextManager::SaveJournalLineUnicode(c.line);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Journal, TheFileIsAppendedOnlyWhileSavingIsOn)
 {
     writeFile(user + "journal.txt", "kept\n");
-    Options::state().JournalSaveFile = "journal.txt";
+    Options::state().JournalSaveFile = user + "journal.txt";
     Options::state().SaveJournal = 0;
     TextManager::AddJournalEntryAscii("not written", 0);
     Options::state().SaveJournal = 1;
@@ -120,23 +120,17 @@ TEST_F(Journal, TheFileIsAppendedOnlyWhileSavingIsOn)
     EXPECT_EQ(readFile(user + "journal.txt"), "kept\nfirst\nsecond\n");
 }
 
-TEST_F(Journal, AConfiguredNameNeverLeavesTheUserFolder)
+// The configured name is the player's own choice of file, wherever it is.
+TEST_F(Journal, TheConfiguredFileIsWrittenWhereItIsNamed)
 {
-    struct Case {
-        const char* configured;
-        const char* file;
-    };
-    for (const Case& c : {Case{"journal.txt", "journal.txt"}, Case{"../../etc/evil.log", "evil.log"},
-                          Case{"logs\\day.txt", "day.txt"}, Case{"..", "_unnamed_"},
-                          Case{"a:b.txt", "a_b_.txt"}, Case{"noext", "noext"}, Case{"dir/", ""}})
-        EXPECT_EQ(TextManager::JournalFileName(c.configured), c.file) << c.configured;
-
+    const std::string elsewhere = root + "/logs/";
+    std::filesystem::create_directories(elsewhere);
     Options::state().SaveJournal = 1;
-    Options::state().JournalSaveFile = "../outside.txt";
-    TextManager::AddJournalEntryAscii("inside", 0);
+    Options::state().JournalSaveFile = elsewhere + "day one.txt";
+    TextManager::AddJournalEntryAscii("there", 0);
     TextManager::CloseJournalFile();
-    EXPECT_EQ(readFile(user + "outside.txt"), "inside\n");
-    EXPECT_FALSE(std::filesystem::exists(root + "/outside.txt"));
+    EXPECT_EQ(readFile(elsewhere + "day one.txt"), "there\n");
+    EXPECT_FALSE(std::filesystem::exists(user + "day one.txt"));
 }
 
 // --- filters -------------------------------------------------------------------------------------
