@@ -98,7 +98,7 @@ CBBMsgGump::CBBMsgGump(int px, int py, CDynamicObj* obj, bool composing, uint32_
         ownerSerial = item->serial;
         item->messageGump = this;
     }
-    width = std::max(render::GumpArt::GetWidth(BACKGROUND_ART), TEXT_RIGHT + 40);
+    width = render::GumpArt::GetWidth(BACKGROUND_ART);
     height = HEIGHT;
     pitch = width;
     if (px == 0 && py == 0) {

@@ -136,8 +136,6 @@ CCourseGump::CCourseGump(int px, int py, int art, CMapObj* map, int left, int to
     } else {
         render::GumpArt::GetSize(gumpArt, width, height);
     }
-    width = std::max(width, 150);
-    height = std::max(height, 60);
     pitch = width;
     MakeFrame(0, width, height);
     if (render::Bitmap16* small = MakeFrame(1, 40, 20))

@@ -5,13 +5,19 @@
 #include "windows/WindowFixture.h"
 
 #include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
+#include "datafiles/CDHDCache.h"
+#include "datakit/ArtEncoders.h"
 #include "gumps/InputControlGump.h"
+#include "render/ArtLookup.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/BBMsgGump.h"
 #include "windows/BoardTestSupport.h"
 #include "windows/BulletinBoard.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -235,6 +241,32 @@ TEST_F(BulletinBoard, ANewPostIsSignedWithThePlayersCharacterName)
     ASSERT_EQ(Views().size(), 1u);
     EXPECT_EQ(Views()[0]->texts.poster, u"Mira");
     LoginConfig::state().CharacterName.clear();
+}
+
+// The view is as wide as its scroll art, a narrow one too (an editing server's here).
+TEST_F(BulletinBoard, AMessageViewIsAsWideAsItsArt)
+{
+    CBBGump* window = open();
+    window->NewPost();
+    ASSERT_EQ(Views().size(), 1u);
+    EXPECT_EQ(Views()[0]->width, render::GumpArt::GetWidth(CBBMsgGump::BACKGROUND_ART));
+    CGumpManager::DeleteLater(Views()[0]);
+    CGumpManager::DeletePending();
+
+    const uint8_t editServer[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, editServer, 4);
+    const datakit::GumpRecord narrow =
+        datakit::EncodeGumpArt(datakit::Image{200, 300, std::vector<uint16_t>(200 * 300, 0x4210)});
+    ASSERT_TRUE(CDHDCache::AddVersionedItem(11, 12, CBBMsgGump::BACKGROUND_ART, int32_t(narrow.extra),
+                                            narrow.bytes.data(), int32_t(narrow.bytes.size())));
+    render::ForgetAllArt();
+    window->NewPost();
+    ASSERT_EQ(Views().size(), 1u);
+    EXPECT_EQ(Views()[0]->width, 200);
+    drawFrame();
+    CGumpManager::DeleteLater(Views()[0]);
+    CGumpManager::DeletePending();
+    render::ForgetAllArt();
 }
 
 TEST_F(BulletinBoard, RemovingTheTopLineOfAScrolledListMakesTheNextTheTop)

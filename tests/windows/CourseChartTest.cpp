@@ -4,6 +4,7 @@
 #include "windows/WindowFixture.h"
 
 #include "net/MessageBuilders.h"
+#include "render/ArtLookup.h"
 #include "windows/CourseGump.h"
 #include "world/ContainerObj.h"
 
@@ -66,6 +67,33 @@ TEST_F(CourseChart, OpensOnlyForAMapItemWithAChartArt)
     EXPECT_EQ(chart->width, 200 + 44);
     EXPECT_EQ(chart->height, 150 + 61);
     EXPECT_FALSE(chart->clearButton->visible);
+}
+
+// The framed chart is its picture and the frame around it, however small; a higher art gives the
+// window that art's size, none when the art is missing.
+TEST_F(CourseChart, TheWindowTakesTheSizeOfItsChartOrItsArt)
+{
+    struct Case {
+        int art, w, h;
+        int width, height;
+    };
+    int artW = 0, artH = 0;
+    render::GumpArt::GetSize(CCourseGump::FRAME_ART, artW, artH);
+    ASSERT_GT(artW, 0);
+    for (const Case& c :
+         {Case{CCourseGump::FRAMED_ART, 20, 10, 64, 71}, Case{CCourseGump::FRAMED_ART, 0, 0, 44, 61},
+          Case{CCourseGump::FRAME_ART, 200, 150, artW, artH},
+          Case{CCourseGump::FRAMED_ART + 1, 200, 150, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "art " << c.art << ", " << c.w << " x " << c.h);
+        CCourseGump* chart = open(c.art, c.w, c.h);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->width, c.width);
+        EXPECT_EQ(chart->height, c.height);
+        chart->Redraw();
+        drawFrame();
+        CGumpManager::DeleteLater(chart);
+        CGumpManager::DeletePending();
+    }
 }
 
 TEST_F(CourseChart, AChartLargerThanTheScreenIsBoundedByIt)
