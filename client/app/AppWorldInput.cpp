@@ -436,12 +436,9 @@ std::vector<OrphanBark> AppObjectServices::takeLabels(CObj* obj)
     std::vector<OrphanBark> kept;
     if (!obj)
         return kept;
-    // Oldest first, so that they come back in the order they were made.
-    std::vector<CBarkGump*> labels;
-    for (auto* label = static_cast<CBarkGump*>(obj->barks.get()); label; label = label->Older())
-        labels.push_back(label);
-    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
-        CBarkGump* label = *it;
+    // Newest first: they come back from the oldest on, each made in front of those before it,
+    // so the object shows them again in the order they were made.
+    for (auto* label = static_cast<CBarkGump*>(obj->barks.get()); label; label = label->Older()) {
         OrphanBark bark;
         bark.kind = label->IsAsciiBark() ? 1 : 0;
         if (bark.kind == 1)

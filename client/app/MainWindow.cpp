@@ -19,6 +19,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 #include "windows/SpellTable.h"
+#include "world/WalkQueue.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -256,6 +257,8 @@ void KeyDown(const platform::Event& e)
     }
     platform::Window* window = Win();
     s.lastModifiers = window ? window->modifiers() : platform::Modifiers{};
+    // A direction key runs while Ctrl is held at the key's press.
+    WalkQueue::SetCtrlHeld(s.lastModifiers.ctrl);
     // A key typed into a focused field is the player's text, never a macro's hot key.
     const int macro =
         focus ? -1

@@ -381,6 +381,9 @@ void AppWalkServices::viewMoved(int dx, int dy)
 {
     CGumpManager::MoveEffectGumps(dx, dy);
     WeatherManager::ShiftParticles(dx, dy);
+    // Labels sit on the screen, not in the world: placed again now, or they trail their objects
+    // by the step's slide until the next world step.
+    PlaceSpeechLabels();
 }
 
 bool AppWalkServices::pointerOutsideWalkRange()

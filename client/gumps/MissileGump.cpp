@@ -468,11 +468,10 @@ void CMissileGump::stepFrame()
 // One tick of flight; false when the effect arrived (and is gone).
 bool CMissileGump::advanceFlight()
 {
-    if (target && !targetLive()) {
-        // The target went: the effect flies on to where it last was.
-        target = nullptr;
-        aimAtCell(static_cast<int>(drawItem->posX), static_cast<int>(drawItem->posY),
-                  static_cast<int>(drawItem->posZ));
+    if (target.held() && !targetLive()) {
+        // A mobile that goes takes the effects that follow it along.
+        delete this;
+        return false;
     }
     if (target) {
         if (target->locX != seenTargetX || target->locY != seenTargetY || target->locZ != seenTargetZ)

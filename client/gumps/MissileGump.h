@@ -8,8 +8,7 @@
 // Positions are screen pixels relative to the view, as the world is drawn; the gump manager
 // shifts every effect when the view scrolls (MoveEffectGumps) and deletes them all when the map
 // centre is set (DeleteEffectGumps). Mobiles an effect follows are checked through the registry
-// of live objects and their serial before every use: an effect whose target went flies on to
-// where it last was.
+// of live objects and their serial before every use: an effect whose mobile went goes with it.
 #pragma once
 
 #include "core/KeptPtr.h"

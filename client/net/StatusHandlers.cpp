@@ -4,6 +4,7 @@
 #include "core/VTReport.h"
 #include "net/WorldHandlerUtil.h"
 #include "net/WorldHandlers.h"
+#include "world/WalkQueue.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -260,11 +261,14 @@ void HandleFollow(PacketReader& r)
         return;
     CPlayerMobile* player = Player();
     WorldMessageServices& services = WorldMessages::Services();
+    // While the server leads the player, a step of its own is drawn only once the server has
+    // confirmed it.
     if (first == 0 || second == 0) {
         if (player) {
             services.label(player, "No longer following.", 0, 3);
             player->followActive = 0;
         }
+        WalkQueue::state().waitForConfirmation = false;
     }
     if (CDynamicObj* target = CObjectManager::GetObjBySerial(second)) {
         services.label(target, "Now following.", 0, 3);
@@ -272,6 +276,7 @@ void HandleFollow(PacketReader& r)
             player->followActive = 1;
             player->followSerial = second;
         }
+        WalkQueue::state().waitForConfirmation = true;
     }
 }
 

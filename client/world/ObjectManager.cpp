@@ -234,7 +234,7 @@ int CObjectManager::GetStackTopZ(int x, int y)
     if (!DrawManager::state().landAbove) {
         int8_t corners[4];
         MapManager::GetLandCornerZ(x, y, corners);
-        top = (corners[1] + corners[2]) / 2;
+        top = (corners[1] + corners[3]) / 2; // the east and the south corner
     }
     for (CObj* obj = state().lists.worldObjects.head; obj; obj = obj->nextObj) {
         if (obj->locX != x || obj->locY != y || obj->IsHiddenByRoof())

@@ -77,6 +77,21 @@ bool DropsSolidInPassThrough(const CObj& obj, uint32_t flags)
     return (flags & TILE_DOOR) != 0;
 }
 
+// The walk check names a cell wrapped into the facet's wrap area, while what lies beyond an edge
+// of that area is listed under the coordinates on the player's side of the edge (x -1 beside
+// x 0): both name one cell.
+bool SameCell(int itemX, int itemY, int x, int y)
+{
+    if (itemX == x && itemY == y)
+        return true;
+    const FacetInfo& facet = GetFacetInfo(MapManager::Facet());
+    if (facet.RWRAP <= 0 || facet.BWRAP <= 0)
+        return false;
+    auto wrap = [](int v, int limit) { return (v % limit + limit) % limit; };
+    return wrap(itemX, facet.RWRAP) == wrap(x, facet.RWRAP) &&
+           wrap(itemY, facet.BWRAP) == wrap(y, facet.BWRAP);
+}
+
 bool CompareCellEntries(const CellStackEntry& a, const CellStackEntry& b)
 {
     return a.baseZ != b.baseZ ? a.baseZ < b.baseZ : a.height < b.height;
@@ -317,7 +332,7 @@ int BuildCellStackUncached(CellStackEntry* out, int x, int y, int mode)
     const CPlayerMobile* player = WalkingPlayer();
     for (CDrawItem* it = DrawManager::GetTopDrawItemInCell(x, y); it && count < MAX_CELL_STACK - 1;
          it = it->prevDraw) {
-        if (it->IsEffect() || it->locX != x || it->locY != y)
+        if (it->IsEffect() || !SameCell(it->locX, it->locY, x, y))
             continue;
         CellStackEntry e;
         if (it->IsLand()) {
@@ -373,7 +388,7 @@ int BuildCellStackUncached(CellStackEntry* out, int x, int y, int mode)
         player->stamina != player->staminaMax) {
         for (CMobile* m = CObjectManager::state().lists.mobileList.head; m && count < MAX_CELL_STACK - 1;
              m = m->nextMobile) {
-            if (m == player || m->detached || m->locX != x || m->locY != y || m->IsGhost() ||
+            if (m == player || m->detached || !SameCell(m->locX, m->locY, x, y) || m->IsGhost() ||
                 (m->statusFlags & 0x10))
                 continue;
             CellStackEntry e;

@@ -130,7 +130,8 @@ public:
     // One step request; run 1 run, 0 walk, -1 from the pointer; move 0 only turns.
     static bool RequestStep(int screenDirection, int run, int move);
     static void StepFromMouse(int screenDirection, int run);
-    // A step from the keyboard: screen direction 0-7, key flags (0x40000000 repeat, 0x8 Ctrl).
+    // A step from the keyboard: screen direction 0-7, key flags (0x40000000: a repeat); it runs when
+    // Ctrl was held at the last key press (SetCtrlHeld).
     static void StepFromKey(int screenDirection, uint32_t flags);
     static void ConfirmStep(int sequence);
     static void ForcedStep(int direction);
@@ -153,7 +154,7 @@ public:
     // does not count).
     static bool AwaitingConfirmation();
 
-    // The last step asked for (-1 none) and the run choice of the last key (Ctrl held).
+    // Whether Ctrl was held at the last key press: the run choice of the next key step.
     static void SetCtrlHeld(bool held);
 
     // While one lives, each cell's stack is built once and then copied: a path search asks for

@@ -41,6 +41,9 @@ using W = datakit::DemoWorld;
 
 // A mobile of the rows' own, so the world entry's mobile stays as other rows expect it.
 constexpr uint32_t VISITOR = 0x00000700;
+// A mobile of one row's own: the labels another row's mobile leaves behind when it is deleted
+// come back with that serial for a few seconds.
+constexpr uint32_t SPEAKER = 0x00000702;
 constexpr uint32_t SCROLL = 0x40000700;
 constexpr uint32_t DROPPED = 0x40000701;
 constexpr int X = W::CENTRE_X, Y = W::CENTRE_Y;
@@ -129,6 +132,16 @@ const CGump* LabelOfVisitor()
                 return g;
         }
     return nullptr;
+}
+
+// The texts of an object's labels, newest first, as the object holds them.
+std::vector<std::string> LabelTexts(uint32_t serial)
+{
+    std::vector<std::string> texts;
+    CDynamicObj* obj = CObjectManager::GetObjBySerial(serial);
+    for (auto* l = obj ? static_cast<CBarkGump*>(obj->barks.get()) : nullptr; l; l = l->Older())
+        texts.push_back(l->Text());
+    return texts;
 }
 
 Bytes FollowNotice(uint32_t followed)
@@ -324,6 +337,24 @@ std::vector<Row> ObjectRows()
               Push({Deleted(VISITOR), Arrives(VISITOR, X + 2, Y - 2)})),
          {LabelOver(VISITOR, "Back soon")},
          [](World& w) { w.Push({Deleted(VISITOR)}); }},
+
+        // They come back in the order they were made: the newest line is still the newest, the
+        // one a further line would keep.
+        {"LabelsOfADeletedMobileComeBackInTheirOrder",
+         Then(Then(PushUntil({Arrives(SPEAKER, X + 2, Y - 2),
+                              testshard::AsciiSpeechMessage(SPEAKER, 0, "Vess", "First"),
+                              testshard::AsciiSpeechMessage(SPEAKER, 0, "Vess", "Second")},
+                             [] { return LabelTexts(SPEAKER).size() == 2; }),
+                   Then(Idle(2), BeginsHere())),
+              Push({Deleted(SPEAKER), Arrives(SPEAKER, X + 2, Y - 2)})),
+         {Holds("the lines made anew, the newest first",
+                [](const Since& since) {
+                    const auto fresh = since.NewLabels();
+                    const auto made = std::count_if(fresh.begin(), fresh.end(),
+                                                    [](const Label& l) { return l.owner == SPEAKER; });
+                    return made == 2 && LabelTexts(SPEAKER) == std::vector<std::string>{"Second", "First"};
+                })},
+         [](World& w) { w.Push({Deleted(SPEAKER)}); }},
 
         // A mobile that hides closes its windows.
         {"HiddenMobileClosesItsPaperdoll",

@@ -191,6 +191,23 @@ std::vector<Row> WalkRows()
                     return !steps.empty() && (steps.front()[1] & 0x80) == 0;
                 })},
          PlayerBackToStart()},
+        // With Ctrl held a direction key makes the player run; without it the player walks.
+        {"CtrlWithADirectionKeyRuns",
+         Plays("key down 0x11\n" + StepKey(START_FACING) + "key up 0x11\nwait 1\n"),
+         {Holds("a running step asked for",
+                [](const Since& s) {
+                    const auto steps = s.Sent(0x02);
+                    return !steps.empty() && (steps.front()[1] & 0x80) != 0;
+                })},
+         PlayerBackToStart()},
+        {"DirectionKeyAloneWalks",
+         Plays(StepKey(START_FACING)),
+         {Holds("a walking step asked for",
+                [](const Since& s) {
+                    const auto steps = s.Sent(0x02);
+                    return !steps.empty() && (steps.front()[1] & 0x80) == 0;
+                })},
+         PlayerBackToStart()},
         // The player's own steps are heard where the player is.
         {"PlayersOwnStepsAreHeard",
          Plays(StepKey(START_FACING) + StepKey(START_FACING) + StepKey(START_FACING)),

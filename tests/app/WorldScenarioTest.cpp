@@ -12,6 +12,8 @@
 #include "app/WorldShell.h"
 #include "csocket/ClientSock.h"
 #include "csocket/ProtocolSettings.h"
+#include "gumps/Gump.h"
+#include "gumps/TextManager.h"
 #include "net/LoginHandlers.h"
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
@@ -128,6 +130,20 @@ protected:
             << "the world is drawn at all";
     }
 
+    // A straight direction other than the player's facing, with the four cells ahead free.
+    int FreeStraightDirection() const
+    {
+        for (int d = 0; d < 8; d += 2) {
+            bool free = d != (player->direction & 7);
+            for (int i = 1, z = 0; free && i <= 4; ++i)
+                free = WalkQueue::CalcNewZ(W::CENTRE_X + i * WalkQueue::DIR_X[d],
+                                           W::CENTRE_Y + i * WalkQueue::DIR_Y[d], z, d, z);
+            if (free)
+                return d;
+        }
+        return -1;
+    }
+
     CMobile* Mobile(uint32_t serial)
     {
         CDynamicObj* o = CObjectManager::GetObjBySerial(serial);
@@ -237,16 +253,7 @@ TEST_F(WorldScenario, AWalkIsAcknowledgedForcedAndRefusedAndDrawnAsAFullRedrawWo
     options.refuseStep = 3;
     EnterTheWorld(options);
     DrawWorld();
-    // A straight direction other than the facing one, with the four cells ahead free.
-    int dir = -1;
-    for (int d = 0; d < 8 && dir < 0; d += 2) {
-        bool free = d != (player->direction & 7);
-        for (int i = 1, z = 0; free && i <= 4; ++i)
-            free = WalkQueue::CalcNewZ(W::CENTRE_X + i * WalkQueue::DIR_X[d],
-                                       W::CENTRE_Y + i * WalkQueue::DIR_Y[d], z, d, z);
-        if (free)
-            dir = d;
-    }
+    const int dir = FreeStraightDirection();
     ASSERT_GE(dir, 0);
     const auto cell = [&](int n) {
         return std::pair{W::CENTRE_X + n * WalkQueue::DIR_X[dir], W::CENTRE_Y + n * WalkQueue::DIR_Y[dir]};
@@ -299,6 +306,40 @@ TEST_F(WorldScenario, AWalkIsAcknowledgedForcedAndRefusedAndDrawnAsAFullRedrawWo
     EXPECT_FALSE(WalkQueue::state().blocked);
 
     ExpectSameAsFullRedraw("after the refusal");
+}
+
+// The view slides under the labels while the player walks: each step of the walk puts the labels
+// back over their objects, so a label keeps its place over a mobile that stands still.
+TEST_F(WorldScenario, ALabelStaysOverItsMobileWhileThePlayerWalks)
+{
+    EnterTheWorld();
+    DrawWorld();
+    CMobile* dressed = Mobile(script::DRESSED_MOBILE);
+    ASSERT_NE(dressed, nullptr);
+    TextManager::startup();
+    struct Labels {
+        ~Labels() { TextManager::shutdown(); }
+    } labels;
+    CGump* label = dressed->AddBark("here", 0, 3, nullptr, false);
+    ASSERT_NE(label, nullptr);
+    const auto overMobile = [&] {
+        const render::Rect r = dressed->ScreenRect();
+        return std::pair{label->GetX() - r.left, label->GetY() - r.top};
+    };
+    const auto placed = overMobile();
+    const int dir = FreeStraightDirection();
+    ASSERT_GE(dir, 0);
+    // The first request turns the player, the second steps.
+    ASSERT_TRUE(WalkQueue::RequestStep(dir + 1, 0, 1));
+    ASSERT_TRUE(WalkQueue::RequestStep(dir + 1, 0, 1));
+    int moves = 0;
+    for (int frame = 0; frame < 100 && WalkQueue::state().animIndex < WalkQueue::state().pending; ++frame) {
+        const int viewX = DrawManager::state().viewOffsetX, viewY = DrawManager::state().viewOffsetY;
+        WorldStep();
+        moves += DrawManager::state().viewOffsetX != viewX || DrawManager::state().viewOffsetY != viewY;
+        EXPECT_EQ(overMobile(), placed) << "frame " << frame;
+    }
+    EXPECT_GT(moves, 0) << "the view moved with the step";
 }
 
 } // namespace world_scenario_test

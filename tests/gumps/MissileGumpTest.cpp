@@ -147,23 +147,21 @@ TEST_F(MissileGumpTest, ProjectileFollowsAMobileThatWalksAway)
     EXPECT_NE(firstAngle, 0) << "an orienting projectile turns toward its target";
 }
 
-TEST_F(MissileGumpTest, ProjectileWhoseTargetWentFliesToItsLastPlace)
+TEST_F(MissileGumpTest, ProjectileWhoseTargetWentGoesWithIt)
 {
     CMobile* npc = Npc(0x301, PX + 6, PY + 6);
     CMissileGump* e = CMissileGump::Moving(E::BOLT, nullptr, PX, PY, 0, npc, 0, 0, 0, 0, false, true, 0, 0);
     CGumpManager::Update();
     npc->Release();
     ASSERT_TRUE(Alive(e));
-    EXPECT_LT(Run(e, 100).size(), 100u);
-    const std::vector<CMissileGump*> left = Effects();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0]->currentGraphic, E::EXPLOSION_CELL) << "it ends as a flight to a cell does";
-    EXPECT_EQ(left[0]->targetCellX, PX + 6);
+    CGumpManager::Update();
+    EXPECT_FALSE(Alive(e)) << "gone at its next step";
+    EXPECT_TRUE(Effects().empty()) << "it explodes nowhere";
 }
 
 // The memory of a mobile that went may hold the next mobile at once: an effect tells its own
-// mobile by the serial too (here the mobile's serial and cell change as a new one's would), while
-// a dying mobile, whose serial is marked, stays its own.
+// mobile by the serial too (here the mobile's serial and cell change as a new one's would) and goes
+// with it, while a dying mobile, whose serial is marked, stays its own.
 TEST_F(MissileGumpTest, AProjectileFollowsItsOwnMobileNotTheNextAtItsAddress)
 {
     struct Case {
@@ -186,9 +184,13 @@ TEST_F(MissileGumpTest, AProjectileFollowsItsOwnMobileNotTheNextAtItsAddress)
         npc->AddToDrawList();
         EXPECT_LT(Run(e, 100).size(), 100u) << c.name;
         const std::vector<CMissileGump*> left = Effects();
-        ASSERT_EQ(left.size(), 1u) << c.name;
-        EXPECT_EQ(left[0]->currentGraphic, c.followed ? E::EXPLOSION_OBJECT : E::EXPLOSION_CELL) << c.name;
-        EXPECT_EQ(left[0]->targetCellX, c.followed ? PX - 4 : PX + 6) << c.name;
+        if (c.followed) {
+            ASSERT_EQ(left.size(), 1u) << c.name;
+            EXPECT_EQ(left[0]->currentGraphic, E::EXPLOSION_OBJECT) << c.name;
+            EXPECT_EQ(left[0]->targetCellX, PX - 4) << c.name;
+        } else {
+            EXPECT_TRUE(left.empty()) << c.name;
+        }
         CGumpManager::DeleteEffectGumps();
         npc->serial = 0x305;
         npc->Release();

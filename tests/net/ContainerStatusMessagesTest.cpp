@@ -3,6 +3,7 @@
 #include "WorldMessageFixture.h"
 
 #include "world/ContainerObj.h"
+#include "world/WalkQueue.h"
 
 #include <cstring>
 
@@ -254,6 +255,19 @@ TEST_F(WorldMessageTest, DeathFollowAndGroup)
     Deliver(Msg(0x39).u32(PLAYER_SERIAL).u32(NPC).Fixed());
     Deliver(Msg(0x39).u32(5).u32(NPC).Fixed());
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"label:Removed from group.", "label:Now grouped."}));
+}
+
+// While the server has the player follow someone, the player's own steps are drawn only once the
+// server confirmed them; its end lets them be drawn at once again.
+TEST_F(WorldMessageTest, TheFollowNoticeHoldsStepsUntilTheServerConfirmsThem)
+{
+    Deliver(Msg(0x78).u32(NPC).u16(400).u16(30).u16(30).u8(0).u8(0).u16(0).u8(0).u8(1).u32(0).Var());
+    WalkQueue::Clear();
+    Deliver(Msg(0x15).u32(PLAYER_SERIAL).u32(NPC).Fixed());
+    EXPECT_TRUE(WalkQueue::state().waitForConfirmation);
+    Deliver(Msg(0x15).u32(PLAYER_SERIAL).u32(0).Fixed());
+    EXPECT_FALSE(WalkQueue::state().waitForConfirmation);
+    WalkQueue::Clear();
 }
 
 } // namespace container_status_test

@@ -182,7 +182,8 @@ TEST_F(MapManagerTest, StaticsWindowPlacesTheBlocksStatics)
     EXPECT_EQ(zs, (std::set<int>{0, 6, 12}));
     EXPECT_EQ(CObjectManager::GetStackTopZ(W::STACK_X, W::STACK_Y), 18);
     EXPECT_EQ(CObjectManager::FindObjectAt(W::STACK_X, W::STACK_Y, 7)->locZ, 6);
-    EXPECT_EQ(CObjectManager::GetStackTopZ(W::HILL_X - 1, W::HILL_Y - 1), 13); // mean of corners 12 and 15
+    // Bare land: the mean of the east and south corners (12 and 12), not the south-east one (15).
+    EXPECT_EQ(CObjectManager::GetStackTopZ(W::HILL_X - 1, W::HILL_Y - 1), 12);
 
     // Room, roof, hue, light and an out-of-table graphic.
     std::vector<CObj*> corner = staticsAt(W::ROOM_FIRST, W::ROOM_FIRST);

@@ -134,6 +134,41 @@ TEST_F(Walk, StraightStepIntoAWallOnlyTurns)
     EXPECT_FALSE(WalkQueue::CheckStep(d = 4, z, 0));
 }
 
+struct SeamStep {
+    const char* name;
+    int x, y;      // where the player stands
+    int direction; // the step, facing that way already
+};
+
+void PrintTo(const SeamStep& step, std::ostream* os)
+{
+    *os << step.name;
+}
+
+class WalkAcrossTheWrap : public Walk, public ::testing::WithParamInterface<SeamStep> {};
+
+// The demo facet wraps at 2304 x 1600; the blocks there are missing and read as open land at z 0.
+// The land beyond the edge is listed under the player's own coordinates (x -1 beside x 0), while
+// the walk check asks for the wrapped cell (2303): both name the same ground.
+TEST_P(WalkAcrossTheWrap, StepsOntoTheLandBeyondTheEdge)
+{
+    const SeamStep& c = GetParam();
+    player->MoveTo(c.x, c.y, 0);
+    MapManager::SetPosition(c.x, c.y, 0);
+    player->direction = static_cast<uint8_t>(c.direction);
+    int d = c.direction, z = -1;
+    EXPECT_TRUE(WalkQueue::CheckStep(d, z, 1));
+    EXPECT_EQ(d, c.direction);
+    EXPECT_EQ(z, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, WalkAcrossTheWrap,
+    ::testing::Values(SeamStep{"west from x 0", 0, 30, 6}, SeamStep{"east from the last column", 2303, 30, 2},
+                      SeamStep{"north from y 0", 40, 0, 0}, SeamStep{"south from the last row", 40, 1599, 4},
+                      SeamStep{"north-west over the corner", 0, 0, 7}),
+    [](const ::testing::TestParamInfo<SeamStep>& info) { return "case" + std::to_string(info.index); });
+
 // Every step of a found path is one the walk check allows, and none crosses a wall cell.
 void ExpectWalkablePath(const PathNode* goal, int sx, int sy, const std::set<std::pair<int, int>>& walls)
 {
