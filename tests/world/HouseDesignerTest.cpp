@@ -7,6 +7,7 @@
 #include "world/HouseDesigner.h"
 #include "world/MultiCache.h"
 #include "world/PlacementPreview.h"
+#include "world/WalkQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ public:
     void systemMessage(const char* text, int, int) override { messages.push_back(text); }
     void openDesignWindow(int, int) override { ++windows; }
     void closeDesignWindow() override { --windows; }
+    void redrawDesignWindow() override { ++redraws; }
     void showPartInWindow(int tile, int kind, int category, int key, bool alternate) override
     {
         shown.push_back({tile, kind, category, key, alternate ? 1 : 0});
@@ -45,6 +47,7 @@ public:
     std::vector<Sent> sent;
     std::vector<std::string> messages;
     int windows = 0;
+    int redraws = 0;
     std::vector<std::vector<int>> shown;
     int targetings = 0;
     std::vector<int> yOffsets;
@@ -354,6 +357,29 @@ TEST_F(HouseDesignerTest, PickShowsThePartsRecord)
     designer().OnTarget(componentAt(-4, 0, 7, W::WALL));
     designer().OnTarget(nullptr);
     EXPECT_EQ(rec.shown, (std::vector<std::vector<int>>{{W::WALL, HOUSE_WALLS, M::WALL_CATEGORY, 0, 0}}));
+}
+
+// A step taken while designing shows the placeholders of the height the player now stands at, and
+// the design window is drawn again, its storey buttons marking the storey the player is on.
+TEST_F(HouseDesignerTest, AStepWhileDesigningRedrawsTheDesignWindow)
+{
+    struct Connected : NullWalkServices {
+        bool hasGameSocket() override { return true; }
+    } walking;
+    WalkQueue::Clear();
+    WalkQueue::SetServices(&walking);
+    standOn(2);
+    MapManager::SetPosition(HX, HY, player->locZ);
+    ASSERT_EQ(placeholdersVisibleAt(1, 1, 27), 0) << "not yet updated for the new height";
+    player->direction = 2;
+    WalkQueue::ForcedStep(2);
+    for (int tick = 0; tick < 30 && player->locX == HX; ++tick)
+        WalkQueue::AnimateStep();
+    WalkQueue::SetServices(nullptr);
+    WalkQueue::Clear();
+    ASSERT_EQ(player->locX, HX + 1) << "the step was taken";
+    EXPECT_EQ(placeholdersVisibleAt(1, 1, 27), 1);
+    EXPECT_EQ(rec.redraws, 1);
 }
 
 } // namespace house_designer_test
