@@ -536,11 +536,11 @@ void HouseDesigner::PlaceStaircaseLocally(int16_t dx, int16_t dy, int16_t dz)
 {
     std::vector<MultiRecord> records;
     GetMultiRecords(m_selected, records);
+    // Every record, shown or not: the server adds the whole staircase to the design.
     for (const MultiRecord& r : records)
-        if (r.flags == 1)
-            ReplaceAt({r.graphic, 0, static_cast<int16_t>(dx + r.x), static_cast<int16_t>(dy + r.y),
-                       static_cast<int16_t>(dz + r.z)},
-                      20);
+        ReplaceAt({r.graphic, 0, static_cast<int16_t>(dx + r.x), static_cast<int16_t>(dy + r.y),
+                   static_cast<int16_t>(dz + r.z)},
+                  20);
 }
 
 // ---------------------------------------------------------------------------------------------

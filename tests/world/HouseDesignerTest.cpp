@@ -303,6 +303,8 @@ TEST_F(HouseDesignerTest, TheStairsToolPlacesItsStaircaseAtThePointersCell)
     EXPECT_EQ(rec.take(), (std::vector<Sent>{{13, {M::STAIRCASE, 0, static_cast<uint32_t>(-2)}}}));
     for (int step = 0; step < 4; ++step)
         EXPECT_NE(componentAt(0, 1 - step, step * 5, W::STAIRS), nullptr) << step;
+    // The staircase's first record is not shown in its multi, yet it is a part of the design too.
+    EXPECT_NE(componentAt(0, -2, 0, 1), nullptr);
 }
 
 TEST_F(HouseDesignerTest, HoverHighlightsWhatTheToolWouldMeet)
