@@ -181,6 +181,27 @@ TEST_F(HouseDesignerTest, PlacingReplacingAndErasing)
     EXPECT_FALSE(designer().EraseObject(componentAt(1, 1, 27, W::BARREL)));
 }
 
+// A floor taken away gives its cell a placeholder in the hue of the storey its height lies in.
+TEST_F(HouseDesignerTest, APlaceholderGivenBackTakesItsStoreysHue)
+{
+    const struct {
+        int16_t z;
+        int hue;
+    } rows[] = {{7, 0},   {26, 0},  {27, 81}, {30, 81}, {46, 81},
+                {47, 86}, {60, 86}, {67, 91}, {86, 91}, {87, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.z);
+        const MultiComponentRecord floor{static_cast<uint16_t>(W::FLOOR), 0, 2, 2, row.z};
+        designer().AddComponent(house->serial, floor);
+        designer().RemoveComponent(house->serial, floor);
+        int hue = -1;
+        for (CDesignTileObj* p : designer().Placeholders())
+            if (p->locX == HX + 2 && p->locY == HY + 2 && p->locZ == row.z)
+                hue = p->drawHue;
+        EXPECT_EQ(hue, row.hue);
+    }
+}
+
 // The map manager releases the placeholders it took for statics without telling the designer (a
 // season change reloads the terrain); the next placeholder made takes a freed one's block, as the
 // optimised build's allocator does at once, and must not pass for the old one.
