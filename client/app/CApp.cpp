@@ -39,6 +39,7 @@
 #include "windows/WeaponAbilities.h"
 #include "windows/WeatherManager.h"
 #include "world/FeatureFlags.h"
+#include "world/HouseDesigner.h"
 #include "world/ItemPropManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -266,18 +267,20 @@ void CApp::HandleKey(int32_t code)
         return;
     }
     if (code == 27) {
-        CHouseComponentsGump* design = CHouseComponentsGump::Current();
         if (input && input->HasPrompt())
             input->ReplyToPrompt(0, "");
         else if (s.targeting && !TheAppGumpShell().PendingTarget())
             // A named action's target or the server's: the server hears of a cancelled one.
             TheAppWorldInput().cancelTarget();
-        else if (s.targeting && design)
-            design->CancelTool();
         else if (s.targeting)
             TheAppGumpShell().EndTargeting();
         else if (focus)
             focus->OnKey(27);
+        // Whatever the key did first, a chosen house-design tool is put down as well.
+        const int tool = HouseDesigner::Get().Mode();
+        if (CHouseComponentsGump* design = CHouseComponentsGump::Current();
+            design && tool != HouseDesigner::NONE && tool != HouseDesigner::IDLE)
+            design->CancelTool();
         return;
     }
     if (code >= -8 && code <= -1) {

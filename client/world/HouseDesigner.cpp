@@ -536,11 +536,11 @@ void HouseDesigner::PlaceStaircaseLocally(int16_t dx, int16_t dy, int16_t dz)
 {
     std::vector<MultiRecord> records;
     GetMultiRecords(m_selected, records);
+    // Every record, shown or not: the server adds the whole staircase to the design.
     for (const MultiRecord& r : records)
-        if (r.flags == 1)
-            ReplaceAt({r.graphic, 0, static_cast<int16_t>(dx + r.x), static_cast<int16_t>(dy + r.y),
-                       static_cast<int16_t>(dz + r.z)},
-                      20);
+        ReplaceAt({r.graphic, 0, static_cast<int16_t>(dx + r.x), static_cast<int16_t>(dy + r.y),
+                   static_cast<int16_t>(dz + r.z)},
+                  20);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -970,8 +970,12 @@ void HouseDesigner::destroyPlaceholders()
 
 void HouseDesigner::AddPlaceholder(int x, int y, int z)
 {
-    const int b = baseZ();
-    const uint16_t hue = z == b + 27 ? 81 : z == b + 47 ? 86 : z == b + 67 ? 91 : 0;
+    // Hued by the storey the height lies in, wherever in the storey it stands.
+    static constexpr uint16_t STOREY_HUES[5] = {0, 0, 81, 86, 91};
+    uint16_t hue = 0;
+    for (int level = 2; level <= 4; ++level)
+        if (z >= LevelLowZ(level) && z <= LevelHighZ(level))
+            hue = STOREY_HUES[level];
     auto* tile = new CDesignTileObj(x, y, z, hue);
     m_placeholders.emplace_back(tile);
     CPlayerMobile* p = player();

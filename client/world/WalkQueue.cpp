@@ -756,8 +756,11 @@ void WalkQueue::AnimateStep()
             player->locX = static_cast<int16_t>(player->locX + DIR_X[rec.direction & 7]);
             player->locY = static_cast<int16_t>(player->locY + DIR_Y[rec.direction & 7]);
             player->locZ = rec.targetZ;
-            if (HouseDesigner::Get().InDesignMode())
+            // The design window's storey buttons mark the storey the player now stands on.
+            if (HouseDesigner::Get().InDesignMode()) {
                 HouseDesigner::Get().UpdatePlaceholderVisibility();
+                HouseDesigner::Services().redrawDesignWindow();
+            }
         }
         if (rec.confirmed) {
             RemoveRecord(s, s.animIndex);

@@ -2,6 +2,7 @@
 // input line), the character dispatch, the command table, clipboard paste limits and the title.
 #include "ShellFixture.h"
 
+#include "app/AppHouses.h"
 #include "app/AppOptions.h"
 #include "app/MainWindow.h"
 #include "core/FileManager.h"
@@ -9,10 +10,13 @@
 #include "gumps/GenericGump.h"
 #include "gumps/Gump.h"
 #include "gumps/HTMLBox.h"
+#include "gumps/ToggleControlGump.h"
 #include "messenger/ContextHelp.h"
 #include "platform/VirtualKeys.h"
 #include "render/FontManager.h"
 #include "render/UnicodeFont.h"
+#include "windows/HouseComponentsGump.h"
+#include "world/HouseDesigner.h"
 #include "world/Mobile.h"
 
 #include "datakit/DemoCopy.h"
@@ -299,6 +303,75 @@ TEST_F(Window, EscapeAnswersAPromptBeforeCancellingTheTarget)
     CApp::HandleKey(27);
     EXPECT_EQ(g->keys, std::vector<int>{27});
 }
+
+// What Escape meets while the house design window is open, and the tool it leaves.
+struct EscapeDesignCase {
+    const char* name;
+    bool prompt;
+    int target; // 0 none, 1 the server's, 2 the client's own
+    int tool;   // the designer's mode when Escape comes
+};
+
+class EscapeWhileDesigning : public Window, public ::testing::WithParamInterface<EscapeDesignCase> {
+protected:
+    // The design window draws its pages from the installation's art and text.
+    void SetUp() override
+    {
+        Window::SetUp();
+        ASSERT_TRUE(datakit::WriteDemoInstallation(root + "/install/"));
+        FileManager::setInstallPaths(root + "/install/", "");
+        FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+        HouseDesigner::SetServices(&designerServices);
+    }
+    void TearDown() override
+    {
+        delete CHouseComponentsGump::Current();
+        HouseDesigner::Get().Reset();
+        HouseDesigner::SetServices(nullptr);
+        CGumpManager::CloseAllGumps();
+        CGumpManager::DeletePending();
+        CDHDCache::shutdown();
+        FileManager::shutdown();
+        Window::TearDown();
+    }
+    AppHouseDesignerServices designerServices;
+};
+
+TEST_P(EscapeWhileDesigning, PutsDownTheChosenToolAfterwards)
+{
+    const EscapeDesignCase& c = GetParam();
+    KeyGump* g = focusedGump();
+    auto* design = new CHouseComponentsGump(50, 50);
+    HouseDesigner& designer = HouseDesigner::Get();
+    designer.SetMode(c.tool);
+    designer.SetSelectedPart(1000);
+    design->eraseBox->checked = c.tool == HouseDesigner::ERASE;
+    if (c.prompt)
+        CInputWindow::SetPromptPending(1, 2, false);
+    if (c.target == 2)
+        TheAppGumpShell().BeginTargeting([](CObj*) {});
+    else
+        CApp::SetTargeting(c.target == 1);
+    CApp::HandleKey(27);
+    EXPECT_EQ(designer.Mode(), HouseDesigner::IDLE);
+    EXPECT_EQ(designer.SelectedPart(), -1);
+    EXPECT_FALSE(design->eraseBox->checked);
+    // The key did its first work as well.
+    EXPECT_FALSE(input->HasPrompt());
+    EXPECT_FALSE(CApp::IsTargeting());
+    EXPECT_EQ(g->keys, std::vector<int>(!c.prompt && c.target == 0 ? 1 : 0, 27));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EscapeWhileDesigning,
+    ::testing::Values(EscapeDesignCase{"PromptAnswered", true, 0, HouseDesigner::ERASE},
+                      EscapeDesignCase{"PromptWhileTargeting", true, 2, HouseDesigner::PLACE},
+                      EscapeDesignCase{"ServersTargetCancelled", false, 1, HouseDesigner::PICK},
+                      EscapeDesignCase{"OwnTargetEnded", false, 2, HouseDesigner::PLACE},
+                      EscapeDesignCase{"KeyToTheFocus", false, 0, HouseDesigner::ERASE}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PasteCase {
     const char* name;

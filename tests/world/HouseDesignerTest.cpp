@@ -7,6 +7,7 @@
 #include "world/HouseDesigner.h"
 #include "world/MultiCache.h"
 #include "world/PlacementPreview.h"
+#include "world/WalkQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ public:
     void systemMessage(const char* text, int, int) override { messages.push_back(text); }
     void openDesignWindow(int, int) override { ++windows; }
     void closeDesignWindow() override { --windows; }
+    void redrawDesignWindow() override { ++redraws; }
     void showPartInWindow(int tile, int kind, int category, int key, bool alternate) override
     {
         shown.push_back({tile, kind, category, key, alternate ? 1 : 0});
@@ -45,6 +47,7 @@ public:
     std::vector<Sent> sent;
     std::vector<std::string> messages;
     int windows = 0;
+    int redraws = 0;
     std::vector<std::vector<int>> shown;
     int targetings = 0;
     std::vector<int> yOffsets;
@@ -178,6 +181,27 @@ TEST_F(HouseDesignerTest, PlacingReplacingAndErasing)
     EXPECT_FALSE(designer().EraseObject(componentAt(1, 1, 27, W::BARREL)));
 }
 
+// A floor taken away gives its cell a placeholder in the hue of the storey its height lies in.
+TEST_F(HouseDesignerTest, APlaceholderGivenBackTakesItsStoreysHue)
+{
+    const struct {
+        int16_t z;
+        int hue;
+    } rows[] = {{7, 0},   {26, 0},  {27, 81}, {30, 81}, {46, 81},
+                {47, 86}, {60, 86}, {67, 91}, {86, 91}, {87, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.z);
+        const MultiComponentRecord floor{static_cast<uint16_t>(W::FLOOR), 0, 2, 2, row.z};
+        designer().AddComponent(house->serial, floor);
+        designer().RemoveComponent(house->serial, floor);
+        int hue = -1;
+        for (CDesignTileObj* p : designer().Placeholders())
+            if (p->locX == HX + 2 && p->locY == HY + 2 && p->locZ == row.z)
+                hue = p->drawHue;
+        EXPECT_EQ(hue, row.hue);
+    }
+}
+
 // The map manager releases the placeholders it took for statics without telling the designer (a
 // season change reloads the terrain); the next placeholder made takes a freed one's block, as the
 // optimised build's allocator does at once, and must not pass for the old one.
@@ -300,6 +324,8 @@ TEST_F(HouseDesignerTest, TheStairsToolPlacesItsStaircaseAtThePointersCell)
     EXPECT_EQ(rec.take(), (std::vector<Sent>{{13, {M::STAIRCASE, 0, static_cast<uint32_t>(-2)}}}));
     for (int step = 0; step < 4; ++step)
         EXPECT_NE(componentAt(0, 1 - step, step * 5, W::STAIRS), nullptr) << step;
+    // The staircase's first record is not shown in its multi, yet it is a part of the design too.
+    EXPECT_NE(componentAt(0, -2, 0, 1), nullptr);
 }
 
 TEST_F(HouseDesignerTest, HoverHighlightsWhatTheToolWouldMeet)
@@ -354,6 +380,29 @@ TEST_F(HouseDesignerTest, PickShowsThePartsRecord)
     designer().OnTarget(componentAt(-4, 0, 7, W::WALL));
     designer().OnTarget(nullptr);
     EXPECT_EQ(rec.shown, (std::vector<std::vector<int>>{{W::WALL, HOUSE_WALLS, M::WALL_CATEGORY, 0, 0}}));
+}
+
+// A step taken while designing shows the placeholders of the height the player now stands at, and
+// the design window is drawn again, its storey buttons marking the storey the player is on.
+TEST_F(HouseDesignerTest, AStepWhileDesigningRedrawsTheDesignWindow)
+{
+    struct Connected : NullWalkServices {
+        bool hasGameSocket() override { return true; }
+    } walking;
+    WalkQueue::Clear();
+    WalkQueue::SetServices(&walking);
+    standOn(2);
+    MapManager::SetPosition(HX, HY, player->locZ);
+    ASSERT_EQ(placeholdersVisibleAt(1, 1, 27), 0) << "not yet updated for the new height";
+    player->direction = 2;
+    WalkQueue::ForcedStep(2);
+    for (int tick = 0; tick < 30 && player->locX == HX; ++tick)
+        WalkQueue::AnimateStep();
+    WalkQueue::SetServices(nullptr);
+    WalkQueue::Clear();
+    ASSERT_EQ(player->locX, HX + 1) << "the step was taken";
+    EXPECT_EQ(placeholdersVisibleAt(1, 1, 27), 1);
+    EXPECT_EQ(rec.redraws, 1);
 }
 
 } // namespace house_designer_test
