@@ -337,11 +337,12 @@ TEST_F(LoopbackTest, KeepAliveOnlyInGameAndAfterSixtyOneSeconds)
 {
     // Static: the services stay installed until the fixture's tear-down.
     static struct Clock : NullConnectionServices {
-        uint32_t seconds = 1000;
+        uint32_t seconds = 0;
         uint32_t frameSeconds() override { return seconds; }
     } clock;
     ConnectionManager::SetServices(&clock);
     uint32_t& seconds = clock.seconds;
+    seconds = 1000; // the clock of an earlier run of the case stays where it ended
     TestShard shard;
     ConnectionRecord* rec = Connect(shard, "login");
     for (; seconds < 1200; seconds += 10) {
@@ -377,6 +378,9 @@ TEST_F(LoopbackTest, RelayRequestConnectsOnTheNextPass)
             port = p;
         }
     } relay;
+    // What an earlier run of the case saw would pass it at once.
+    relay.address = 0;
+    relay.port = 0;
     ConnectionManager::SetServices(&relay);
     const uint32_t& relayAddress = relay.address;
     const uint16_t& relayPort = relay.port;
