@@ -102,8 +102,10 @@ void WriteActualScreen()
     int w = 0, h = 0;
     const std::vector<uint16_t> screen = DisplayedScreen(w, h);
     std::string error;
-    platform::WritePng(std::string(TestSourceDir()) + "/testhook/golden/world_entry.actual.png",
-                       screen.data(), w, h, ScreenLayout(), &error);
+    const std::string folder = TestOutputDir() + "/testhook/golden";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    platform::WritePng(folder + "/world_entry.actual.png", screen.data(), w, h, ScreenLayout(), &error);
 }
 
 // The automation peer as a backend: at each poll of the main loop it reads what the client sent
