@@ -140,6 +140,19 @@ def split_top(text, seps):
     return parts
 
 
+def outside_angles(text):
+    """The text without what lies between a template's angle brackets, at any depth."""
+    out, depth = [], 0
+    for c in text:
+        if c == '<':
+            depth += 1
+        elif c == '>':
+            depth = max(depth - 1, 0)
+        elif depth == 0:
+            out.append(c)
+    return ''.join(out)
+
+
 def without_function_types(text):
     """The text with every function type taken out, its result and parameters with it
     (CGump* (*)(int), void(CGump*)): a function's result or parameter keeps no object."""
@@ -175,9 +188,9 @@ class Types:
             if m:
                 aliases.append((m.group(1), m.group(2)))
                 continue
-            m = re.match(r'^typedef\s+(.+?)\s*\b(\w+)\s*((?:\[[^\]]*\]\s*)*)$', flat)
+            m = re.match(r'^typedef\s+(.+?)\s*\b(\w+)\s*(?:\[[^\]]*\]\s*)*$', flat)
             if m:
-                aliases.append((m.group(2), m.group(1) + ('*' if m.group(3) else '')))
+                aliases.append((m.group(2), m.group(1)))
         changed = True
         while changed:
             changed = False
@@ -220,7 +233,7 @@ def holds_raw_variable(text, types):
         return False
     declared = split_top(flat, '=')[0]
     # A function, a function pointer or a macro's use: a parenthesis outside a template's arguments.
-    if '(' in re.sub(r'<[^<>]*(?:<[^<>]*(?:<[^<>]*>[^<>]*)*>[^<>]*)*>', '', declared):
+    if '(' in outside_angles(declared):
         return False
     declarators = split_top(declared, ',')
     words = declarators[0].split(' ')

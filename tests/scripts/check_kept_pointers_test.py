@@ -28,6 +28,7 @@ CASES = [
             CGump* owner = nullptr; // listed
             KeptPtr<CGump> fine;
             Plain* plain = nullptr;
+            CWindow shown, *behind; // listed
             void f() { CGump* local = nullptr; (void)local; }
         };
         namespace n {
@@ -92,6 +93,7 @@ CASES = [
     ('type aliases of a pointer, of a container, of the class itself, and chains of them', """\
         using GumpList = std::vector<CGump*>;
         typedef CGump* GumpRef;
+        typedef CGump* GumpRow[4];
         using Window = CWindow;
         using ByKind = std::map<int, GumpList>;
         using Maker = CGump* (*)(int);
@@ -104,6 +106,7 @@ CASES = [
             Maker make = nullptr;
             using Own = std::set<Window*>;
             Own own; // listed
+            GumpRow row; // listed
             KeptPtr<Window> fine;
         };
         """),
