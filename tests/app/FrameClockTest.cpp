@@ -15,6 +15,7 @@
 #include "testhook/ZarnDriver.h"
 #include "testhook/ZarnHost.h"
 #include "world/Obj.h"
+#include "world/ObjectPools.h"
 #include "world/ObjectManager.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +244,8 @@ TEST_F(DrivenLoop, TheLabelsOfDeletedObjectsAgeOncePerSecond)
 {
     OneLabelServices services;
     CObjectManager::SetServices(&services);
-    auto* talker = new CDynamicObj(0x40000001, 0x0E75, 0);
+    // From the pool its release returns it to, as the object manager makes a plain item.
+    CDynamicObj* talker = NewDynamicObj(0x40000001, 0x0E75, 0);
     CObjectManager::KeepBarksOfDeleted(talker);
     talker->Release();
     ASSERT_EQ(CObjectManager::OrphanBarks().size(), 1u);
