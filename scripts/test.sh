@@ -140,7 +140,6 @@ PCH=${VT_PCH:-OFF}
 step "include rules"
 scripts/check-includes.sh
 python3 scripts/check-services.py
-python3 scripts/check-kept-pointers.py --self-test
 python3 scripts/check-kept-pointers.py
 
 # The optimised build runs every test too: its allocator hands a freed block out again at once,

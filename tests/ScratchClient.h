@@ -14,6 +14,8 @@
 #include "core/AppFlags.h"
 #include "core/ExitHandlers.h"
 #include "core/VTReport.h"
+#include "datafiles/CDHDCache.h"
+#include "datafiles/VersionOverlay.h"
 #include "datakit/DemoCopy.h"
 #include "datakit/ScratchFiles.h"
 #include "platform/FakeEnv.h"
@@ -21,6 +23,7 @@
 #include "render/WorldArt.h"
 #include "world/MapManager.h"
 #include "world/ObjectPainter.h"
+#include "world/WalkQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,12 @@ inline void EndClientRun()
     // ... and the world's dirty rectangles to the shell's back buffer, each time it is made again:
     // a world case after would see its drawing go to that buffer instead of its own.
     SetBackBufferListener(nullptr);
+    // The server's map patches stay in use: a world case after would read patched terrain.
+    for (int facet = 0; facet < DiffLists::FACETS; ++facet)
+        CDHDCache::SetDiffCounts(facet, 0, 0);
+    CDHDCache::LoadDiffLists();
+    // The player's last steps stay counted: a world case after draws its player mid-stride.
+    WalkQueue::Clear();
     VTReport::reset();
     AppPlatform::Clear();
     Options::ResetToDefaults();

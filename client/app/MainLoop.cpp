@@ -21,6 +21,9 @@ namespace mainloop {
 struct State {
     FixedTick tick;
     int serialPasses = MainLoop::SERIAL_REFRESH_PASSES;
+    // When the automation peer was last at work, if ever since the tick's base was set.
+    bool peerWorked = false;
+    uint32_t peerWorkedAt = 0;
     // Read by monitors on other threads.
     std::atomic<long> updates{0};
     std::atomic<long> skipped{0};
@@ -61,12 +64,17 @@ void MainLoop::ResetTick()
     mainloop::State& s = mainloop::state();
     s.tick.reset(GetTime());
     s.serialPasses = SERIAL_REFRESH_PASSES;
+    s.peerWorked = false;
 }
 
 bool MainLoop::Pass(int* exitCode)
 {
     mainloop::State& s = mainloop::state();
     ZarnHost::Poll();
+    if (ZarnHost::Busy()) {
+        s.peerWorked = true;
+        s.peerWorkedAt = GetTime();
+    }
     if (--s.serialPasses <= 0) {
         s.serialPasses = SERIAL_REFRESH_PASSES;
         CApp::RefreshPlayerSerial();
@@ -91,16 +99,26 @@ bool MainLoop::Pass(int* exitCode)
         ++s.updates;
         return true;
     }
-    // Nothing due: wait for input until the next tick. Server traffic and sound fades are
-    // serviced once a pass, so while they are under way the wait is a short slice; an idle client
-    // sleeps through to its tick. A quiet connection that then hears from the server is read at
-    // the latest on the tick's own pass, before the frame update that shows what came.
+    // Nothing due: wait for input until the next tick, or a short slice (WaitSlice). A quiet
+    // connection that then hears from the server is read at the latest on the tick's own pass,
+    // before the frame update that shows what came.
     const uint32_t wait = s.tick.untilDue(GetTime());
-    const uint32_t slice = ConnectionsBusy() || SoundManager::Fading() ? platform::MAX_EVENT_WAIT_MS
-                                                                       : platform::MAX_IDLE_WAIT_MS;
-    if (window && wait > 0 && window->waitEvent(e, int(std::min(wait, slice))))
+    if (window && wait > 0 && window->waitEvent(e, int(std::min(wait, uint32_t(WaitSlice())))))
         return Dispatch(e, exitCode);
     return true;
+}
+
+// Server traffic, sound fades and the automation peer's calls are serviced once a pass, so while
+// they are under way the wait is short; an idle client sleeps through to its tick. The peer's
+// calls come one after another as fast as it gets its answers: a wait of the short slice between
+// two of them held such a peer to about as many calls a second as slices, fewer on a busy machine.
+int MainLoop::WaitSlice()
+{
+    const mainloop::State& s = mainloop::state();
+    if (ZarnHost::Busy() || (s.peerWorked && GetTime() - s.peerWorkedAt < PEER_QUIET_MS))
+        return PEER_WAIT_MS;
+    return ConnectionsBusy() || SoundManager::Fading() ? platform::MAX_EVENT_WAIT_MS
+                                                       : platform::MAX_IDLE_WAIT_MS;
 }
 
 int MainLoop::Run()

@@ -20,7 +20,7 @@ struct DrawMapThingie {
     static constexpr int MASK = SIZE - 1;
     struct State {
         // [y & 63][x & 63]
-        CDrawItem* table[SIZE][SIZE];
+        CDrawItem* table[SIZE][SIZE]; // kept raw: the cell lists' heads; an item unlinks as it goes
         // The union of the drawRects of a cell's items, so that a drawn rectangle passes over
         // whole cells that cannot meet it without reading their items. Valid only while the
         // cell's fresh flag is set; every list change and every drawRect change of a listed item

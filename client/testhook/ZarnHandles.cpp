@@ -33,7 +33,8 @@ public:
 struct State {
     std::unordered_map<uint32_t, Entry> entries;
     std::map<std::pair<int, const void*>, uint32_t> byPointer;
-    std::unordered_multimap<const ValidatedObject*, uint32_t> byAnchor;
+    // Looked up by address only, never read through.
+    std::unordered_multimap<const ValidatedObject*, uint32_t> byAnchor; // kept raw: Released drops it
     uint32_t nextNumber = 1;
     size_t bufferBytes = 0;
     Observer observer;

@@ -95,6 +95,12 @@ void ZarnHost::Poll()
     GetServer()->Poll();
 }
 
+bool ZarnHost::Busy()
+{
+    const auto* server = dynamic_cast<const ZarnSocketServer*>(GetServer());
+    return server && server->Busy();
+}
+
 void ZarnHost::Unload()
 {
     zarnhost::State& s = zarnhost::state();

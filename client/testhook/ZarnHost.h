@@ -25,6 +25,9 @@ public:
     static ZarnServer* GetServer();
     // First thing of every main-loop pass.
     static void Poll();
+    // The automation peer is at work (ZarnSocketServer::Busy); false for the inert server and
+    // for servers of another kind.
+    static bool Busy();
     // Drops the server and its handles (exit handler and tests).
     static void Unload();
 

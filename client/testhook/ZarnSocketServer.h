@@ -48,6 +48,10 @@ public:
     size_t HeldInput() const { return m_in.size() - m_inAt; }
     // The frames the last poll ran.
     int FramesLastPoll() const { return m_framesLastPoll; }
+    // A peer is at work: the last poll ran a frame, or input is held or output queued. A peer
+    // making one call at a time sends the next as soon as the answer is out, so the main loop
+    // keeps to its short wait while this holds.
+    bool Busy() const { return m_peer >= 0 && (m_framesLastPoll > 0 || HeldInput() > 0 || !m_out.empty()); }
     const std::string& Path() const { return m_path; }
 
     int32_t QueryInterface(const void* interfaceId, void** out) override;

@@ -9,10 +9,20 @@
 #include "gumps/Gump.h"
 #include "net/ConnectionManager.h"
 #include "platform/Clock.h"
+#include "platform/FakeEnv.h"
+#include "platform/UserFolder.h"
+#include "platform/Window.h"
+#include "testhook/ZarnDriver.h"
+#include "testhook/ZarnHost.h"
 #include "world/Obj.h"
+#include "world/ObjectPools.h"
 #include "world/ObjectManager.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -234,7 +244,8 @@ TEST_F(DrivenLoop, TheLabelsOfDeletedObjectsAgeOncePerSecond)
 {
     OneLabelServices services;
     CObjectManager::SetServices(&services);
-    auto* talker = new CDynamicObj(0x40000001, 0x0E75, 0);
+    // From the pool its release returns it to, as the object manager makes a plain item.
+    CDynamicObj* talker = NewDynamicObj(0x40000001, 0x0E75, 0);
     CObjectManager::KeepBarksOfDeleted(talker);
     talker->Release();
     ASSERT_EQ(CObjectManager::OrphanBarks().size(), 1u);
@@ -264,6 +275,67 @@ TEST_F(DrivenLoop, TheQuitEventEndsTheLoopWithItsCode)
     EXPECT_FALSE(MainLoop::Pass(&code));
     EXPECT_EQ(code, 7);
     EXPECT_TRUE(input->Text().empty());
+}
+
+// The wait of a pass with nothing due, while an automation peer works: a peer that makes one call
+// at a time sends the next as soon as it has the answer, and gets it within the peer's wait, not at
+// the next tick; a tick after its last work the client sleeps to its ticks again.
+TEST_F(DrivenLoop, TheWaitIsThePeersWhileTheAutomationPeerIsAtWork)
+{
+    ZarnHost::SetEnvironment(FakeEnv({{"VT_AUTOMATION", "1"}}));
+    ASSERT_TRUE(ZarnHost::Load());
+    ZarnDriver peer;
+    // More than the socket holds: the rest of it stays queued until the peer reads.
+    const std::vector<std::string> texts(64, std::string(65536, 'x'));
+    const ZarnEventValue bigEvent[] = {ZarnEventValue(texts)};
+    const auto quietTick = [&] { backend->advanceClock(MainLoop::PEER_QUIET_MS); };
+    // The peer reads until three passes in a row bring it nothing more.
+    const auto readAll = [&] {
+        for (int quiet = 0, i = 0; quiet < 3 && i < 1000; ++i) {
+            int code = 0;
+            MainLoop::Pass(&code);
+            quiet = peer.Drain() > 0 ? 0 : quiet + 1;
+        }
+    };
+    const int PEER = MainLoop::PEER_WAIT_MS, TICK = platform::MAX_IDLE_WAIT_MS;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int wait;
+    } steps[] = {
+        {"listening, no peer", [] {}, TICK},
+        {"a peer connected and sent nothing", [&] { ASSERT_TRUE(peer.Connect(UserPath(ZARN_SOCKET_NAME))); },
+         TICK},
+        {"a call ran",
+         [&] {
+             peer.SendCall(20, Xdr({0, 0}));
+         },
+         PEER},
+        {"no call since, within the tick", [] {}, PEER},
+        {"no call for a tick", quietTick, TICK},
+        {"half a frame came",
+         [&] {
+             peer.SendRaw({0, 0, 0, 40, 0, 0});
+         },
+         PEER},
+        {"the half frame is still held a tick later", quietTick, PEER},
+        {"the frame's rest came and it ran", [&] { peer.SendRaw(std::vector<uint8_t>(38, 0)); }, PEER},
+        {"nothing held, nothing ran for a tick", quietTick, TICK},
+        {"an event waits for the peer to read it",
+         [&] { ZarnHost::GetServer()->PostEvent(10, "S", bigEvent, 1); }, PEER},
+        {"the event is still queued a tick later", quietTick, PEER},
+        {"the peer read all, a tick ago", [&] { readAll(), quietTick(); }, TICK},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NO_FATAL_FAILURE(step.act());
+        int code = 0;
+        ASSERT_TRUE(MainLoop::Pass(&code));
+        EXPECT_EQ(MainLoop::WaitSlice(), step.wait);
+    }
+    peer.Close();
+    ZarnHost::Unload();
+    ZarnHost::SetEnvironment(nullptr);
 }
 
 } // namespace

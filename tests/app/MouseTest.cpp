@@ -272,6 +272,9 @@ TEST_F(Mouse, CursorTimerSkipsWhileBusyAndAsksForOneRedrawWhenThePointerMoves)
     EXPECT_TRUE(requested);
     MouseManager::StopCursorTimer();
     EXPECT_FALSE(MouseManager::CursorTimerRunning());
+    // Answered as the main loop answers it: a request left waiting would keep the timer of a later
+    // case from asking again.
+    SendCursorRedraw();
 }
 
 // Hover help under the backend's driven clock.

@@ -554,13 +554,33 @@ Instance& TheInstance()
     return instance;
 }
 
-// Ends the world after the last test of the process, when one was started.
-class WorldEnder : public testing::Environment {
+// The suites that use the world: every file's instantiation of the rows ("Walk/WiringRows") and
+// the cases beside them whose suite is named Wiring<Subject> (WiringQuit).
+bool UsesTheWorld(const std::string& suite)
+{
+    const size_t slash = suite.rfind('/');
+    return suite.compare(slash == std::string::npos ? 0 : slash + 1, 6, "Wiring") == 0;
+}
+
+// The world ends with the rows: at the first test of a suite that does not use it, and at the end
+// of every round of the tests (--gtest_repeat), so that no test after the rows, nor the next
+// round's, finds the client of the rows still running (its threads, its user folder, its place
+// as the process's one running client). Consecutive suites of rows (every file's instantiation
+// is a suite of its own) share one login.
+class WorldEnder : public testing::EmptyTestEventListener {
 public:
-    void TearDown() override { World::Restart(); }
+    void OnTestSuiteStart(const testing::TestSuite& suite) override
+    {
+        if (!UsesTheWorld(suite.name()))
+            World::Restart();
+    }
+    void OnTestIterationEnd(const testing::UnitTest&, int) override { World::Restart(); }
 };
 
-[[maybe_unused]] testing::Environment* const worldEnder = testing::AddGlobalTestEnvironment(new WorldEnder);
+[[maybe_unused]] const bool worldEnder = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new WorldEnder);
+    return true;
+}();
 
 } // namespace
 

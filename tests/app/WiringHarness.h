@@ -4,8 +4,11 @@
 // thing the server or the player does and names what the player must get from it: labels on the
 // screen, windows open, sounds and songs heard, the picture presented, the bytes on the wire.
 //
-// The client runs WinMain on a thread of its own for the whole process (app/DrivenClient.h; the
-// world is entered once: the login costs more than the rows). The test's thread drives it: between
+// The client runs WinMain on a thread of its own while the rows run (app/DrivenClient.h; the world
+// is entered once for every run of rows in a row: the login costs more than the rows) and ends
+// before any other test, or the next round of --gtest_repeat, starts. A case beside the rows that
+// uses the world (World::Get) names its suite Wiring<Subject>, as WiringQuit does, so that the
+// world is kept for it. The test's thread drives it: between
 // the calls below the client stands still in its event poll, so whatever a row reads of the client
 // is read with the client halted, and every question a row asks of the client's state is asked on
 // the client's thread. While the harness waits for something, the client's driven clock goes no

@@ -113,8 +113,18 @@ TEST_F(VTReportTest, LongTextIsCutTo2047Characters)
     EXPECT_EQ(exits, std::vector<int>{VTReport::FATAL_EXIT_CODE});
 }
 
+// A fatal report ends the process through exit(), whose clean-up joins the threads the process's
+// modules hold (a running client's music thread, its timers). A child forked from this process
+// has none of its threads and would wait for them forever, so the death cases run in a child
+// started afresh from the test binary.
+void InAFreshChild()
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+}
+
 TEST_F(VTReportTest, WithoutAnInjectedExitAFatalReportEndsTheProcessWithAFailureCode)
 {
+    InAFreshChild();
     EXPECT_EXIT(
         {
             VTReport::SetServices(nullptr);
@@ -139,6 +149,7 @@ LateState& Late()
 
 TEST_F(VTReportTest, AFatalReportRunsTheShutdownsWhileTheStatesTheyUseAreAlive)
 {
+    InAFreshChild();
     EXPECT_EXIT(
         {
             vtreportexit::Late();
@@ -333,6 +344,7 @@ State& state()
 
 TEST(DebugTrace, FormatsAndCutsTo255Characters)
 {
+    reporttest::state().traces.clear();
     SetDebugTraceSink([](const char* line) { reporttest::state().traces.push_back(line); });
     DebugTrace("CItemPropManager", 389, "ItemProp Todo: 2 pending, 3 in list");
     DebugTrace("f", 1, std::string(400, 'z').c_str());

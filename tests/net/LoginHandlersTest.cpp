@@ -527,6 +527,10 @@ protected:
     {
         delete CObjectManager::state().lists.player;
         CObjectManager::state().lists.player = nullptr;
+        // The login confirmation placed the view: its land holds tiles of the pools, and its centre
+        // and map rectangle stay, for a world case after to find.
+        MapManager::Reset();
+        MapManager::startup();
         LoginHandlersTest::TearDown();
     }
     void ExpectSent(const Bytes& bytes)

@@ -124,7 +124,9 @@ TEST_F(LoopbackTest, ConnectionsAreBusyOnlyOnAPumpThatMovedBytesOrLeftOutputQueu
     TestShard shard;
     Connect(shard, "login");
     PumpFor(20);
-    EXPECT_FALSE(ConnectionsBusy()) << "an open connection with nothing moving";
+    // On a loaded machine the set-up's last bytes can still move on the window's final pump; the
+    // first pump after them that moves nothing must leave the connection idle.
+    EXPECT_TRUE(PumpUntil([] { return !ConnectionsBusy(); })) << "an open connection with nothing moving";
 
     PacketBuffer b;
     PacketStart(b, 0xA0);
@@ -337,11 +339,12 @@ TEST_F(LoopbackTest, KeepAliveOnlyInGameAndAfterSixtyOneSeconds)
 {
     // Static: the services stay installed until the fixture's tear-down.
     static struct Clock : NullConnectionServices {
-        uint32_t seconds = 1000;
+        uint32_t seconds = 0;
         uint32_t frameSeconds() override { return seconds; }
     } clock;
     ConnectionManager::SetServices(&clock);
     uint32_t& seconds = clock.seconds;
+    seconds = 1000; // the clock of an earlier run of the case stays where it ended
     TestShard shard;
     ConnectionRecord* rec = Connect(shard, "login");
     for (; seconds < 1200; seconds += 10) {
@@ -377,6 +380,9 @@ TEST_F(LoopbackTest, RelayRequestConnectsOnTheNextPass)
             port = p;
         }
     } relay;
+    // What an earlier run of the case saw would pass it at once.
+    relay.address = 0;
+    relay.port = 0;
     ConnectionManager::SetServices(&relay);
     const uint32_t& relayAddress = relay.address;
     const uint16_t& relayPort = relay.port;

@@ -4,6 +4,8 @@
 #include "platform/PngFile.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace rendertest {
 
@@ -33,10 +35,13 @@ namespace rendertest {
     }
     if (differing == 0)
         return ::testing::AssertionSuccess();
-    platform::WritePng(base + ".actual.png", pixels, width, height, layout, &error);
-    return ::testing::AssertionFailure()
-           << name << ": " << differing << " pixels differ; actual frame written to " << base
-           << ".actual.png";
+    const std::filesystem::path actual = std::filesystem::path(TestOutputDir()) / folder / (name + ".actual.png");
+    std::error_code ignored;
+    std::filesystem::create_directories(actual.parent_path(), ignored);
+    const bool written = platform::WritePng(actual.string(), pixels, width, height, layout, &error);
+    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ; "
+                                         << (written ? "actual frame written to " + actual.string()
+                                                     : "the actual frame could not be written: " + error);
 }
 
 ::testing::AssertionResult FrameMatchesGolden(const std::string& name, const std::vector<uint16_t>& frame,

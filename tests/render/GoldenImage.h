@@ -1,6 +1,7 @@
 // Compares a drawn 16-bit frame with a PNG under tests/render/golden (or another folder). On a
-// mismatch the actual frame is written beside it (".actual.png"); with VT_UPDATE_GOLDEN set the
-// golden file is rewritten instead, for changes of the pictures that are meant.
+// mismatch the actual frame is written under the same folder of TestOutputDir() in the build folder
+// (".actual.png"); with VT_UPDATE_GOLDEN set the golden file is rewritten instead, for changes of
+// the pictures that are meant.
 #pragma once
 
 #include "platform/Display.h"

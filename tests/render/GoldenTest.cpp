@@ -1,7 +1,7 @@
 // Golden images: small deterministic scenes drawn by every blitter family, compared with PNG files
-// under tests/render/golden in both display layouts. A mismatch writes the actual frame beside
-// the golden file (".actual.png") and reports how many pixels differ; VT_UPDATE_GOLDEN=1 (see
-// update_golden.sh) rewrites the golden files on purpose.
+// under tests/render/golden in both display layouts. A mismatch writes the actual frame into the
+// build folder (".actual.png", GoldenImage.h) and reports how many pixels differ;
+// VT_UPDATE_GOLDEN=1 (see update_golden.sh) rewrites the golden files on purpose.
 #include "GoldenImage.h"
 #include "RenderTestSupport.h"
 

@@ -1,7 +1,7 @@
 // Golden images of the data kit's demo world, drawn headless at 640 x 480 by the client's own
 // paths: the map manager fills the land, the object manager places the player and items, and the
 // world frame draws the dirty rectangles. VT_UPDATE_GOLDEN=1 rewrites the images on purpose; a
-// mismatch writes the actual frame beside the golden one and reports the differing pixels.
+// mismatch writes the actual frame into the build folder and reports the differing pixels.
 #include "GoldenImage.h"
 #include "RenderTestSupport.h"
 #include "datakit/MultiDemo.h"

@@ -16,6 +16,7 @@
 #include "core/VTReport.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpShell.h"
+#include "platform/Clock.h"
 #include "platform/PngFile.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "testshard/LoginScenario.h"
@@ -102,8 +103,10 @@ void WriteActualScreen()
     int w = 0, h = 0;
     const std::vector<uint16_t> screen = DisplayedScreen(w, h);
     std::string error;
-    platform::WritePng(std::string(TestSourceDir()) + "/testhook/golden/world_entry.actual.png",
-                       screen.data(), w, h, ScreenLayout(), &error);
+    const std::string folder = TestOutputDir() + "/testhook/golden";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    platform::WritePng(folder + "/world_entry.actual.png", screen.data(), w, h, ScreenLayout(), &error);
 }
 
 // The automation peer as a backend: at each poll of the main loop it reads what the client sent
@@ -269,6 +272,7 @@ private:
                     y = int16_t(((xy >> 8) & 0xFF) | ((xy << 8) & 0xFF00));
                 }
                 screenPending = true;
+                screenFrom = GetTime();
                 stage = Stage::Screen;
             }
             break;
@@ -286,7 +290,7 @@ private:
                 screenMatch = r.size() == 5 ? r[4] : -1;
                 // The world may still be arriving: the driver asks again on the next passes, as
                 // a test tool waits for a screen to settle.
-                if (screenMatch == 0 && ++screenTries < MAX_SCREEN_TRIES) {
+                if (screenMatch == 0 && GetTime() - screenFrom < SCREEN_SETTLE_MS) {
                     screenPending = true;
                     break;
                 }
@@ -317,8 +321,10 @@ private:
     int polls = 0;
     int32_t login = 0;
     bool selecting = false, selected = false, inFlight = false, screenPending = false;
-    static constexpr int MAX_SCREEN_TRIES = 60;
-    int screenTries = 0;
+    // How long of the client's time the world has to arrive before the screen must match: a
+    // bound of time, not of tries, since the client answers a busy peer within a few milliseconds.
+    static constexpr uint32_t SCREEN_SETTLE_MS = 3000;
+    uint32_t screenFrom = 0;
 };
 
 using ZarnSession = ScratchClient;
