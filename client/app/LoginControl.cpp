@@ -663,8 +663,10 @@ void LogoutToMainMenu()
 
 void QuitClient()
 {
-    // Saved before anything closes: the layout is read from the open windows.
-    CGumpManager::SaveDesktop();
+    // Saved before anything closes: the layout is read from the open windows. Outside the world
+    // (a play the server refused) they are the front end's, and the character keeps its own.
+    if (CApp::InWorld())
+        CGumpManager::SaveDesktop();
     LeaveWorld();
     CGumpManager::CloseAllExceptView();
     AppFlags::state().quitting = true;
@@ -725,6 +727,12 @@ void AppLoginServices::systemMessage(int hue, int font, const char* text)
 void AppLoginServices::showMessageBox(const char* text, const char* caption, bool exitAfter)
 {
     ShowMessageBox(text, caption, exitAfter);
+}
+
+// Not at once: the handler that asks is still running inside the network pump.
+void AppLoginServices::quitClient()
+{
+    LoginControl::state().quitPending = true;
 }
 
 uint32_t AppLoginServices::mapFilesMask()

@@ -22,7 +22,7 @@ struct State {
     // A dismissed box asked for the main menu; the main loop runs the logout when no window
     // handler is on the stack.
     bool logoutPending = false;
-    // The same for leaving the program from the world.
+    // The same for leaving the program (from the world, or from a play the server refused).
     bool quitPending = false;
 };
 State& state();
@@ -89,6 +89,7 @@ public:
     void setWindowTitle(const std::string& text) override;
     void systemMessage(int hue, int font, const char* text) override;
     void showMessageBox(const char* text, const char* caption, bool exitAfter) override;
+    void quitClient() override;
     uint32_t mapFilesMask() override;
     void gamePlayWindowSize(int& width, int& height) override;
     const char* userLanguage() override;

@@ -112,6 +112,9 @@ public:
     virtual void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) = 0;
     // A modal system box; with `exitAfter` the program ends once it is dismissed.
     virtual void showMessageBox(const char* /*text*/, const char* /*caption*/, bool /*exitAfter*/) = 0;
+    // The program ends the ordinary way (every connection closed, exit code 0) once the message
+    // being handled is done with.
+    virtual void quitClient() = 0;
     // The system survey's message when one is due (before the server list).
     virtual void sendSystemInfoIfDue() = 0;
     // The speech and emote hues of a character slot become the current ones.
@@ -145,6 +148,7 @@ public:
     void setWindowTitle(const std::string& /*text*/) override {}
     void systemMessage(int /*hue*/, int /*font*/, const char* /*text*/) override {}
     void showMessageBox(const char* /*text*/, const char* /*caption*/, bool /*exitAfter*/) override {}
+    void quitClient() override {}
     void sendSystemInfoIfDue() override {}
     void selectCharacterHues(int /*slot*/) override {}
     uint32_t mapFilesMask() override { return 0; }

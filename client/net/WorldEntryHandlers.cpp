@@ -204,10 +204,9 @@ void HandleLoginError(PacketReader& r)
         return;
     }
     if (!selection && code == 1) {
-        // Without a selection to return to, the player goes back to the main menu rather than
-        // losing the client.
+        // Without a selection to pick another character from, the client closes, as its box says.
         services.showMessageBox("Character does not exist.\n Closing...", "Access Denied!", false);
-        services.logoutToMainMenu();
+        services.quitClient();
         return;
     }
     LoginWindow owner = selection ? LoginWindow::CharacterSelection : LoginWindow::AccountLogin;

@@ -7,6 +7,7 @@
 
 #include "app/LoginControl.h"
 #include "app/MainLoop.h"
+#include "core/SafeFile.h"
 #include "csocket/ClientSock.h"
 #include "csocket/ProtocolSettings.h"
 #include "gumps/DragGump.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -65,6 +67,7 @@ protected:
         a.servers = {{1, "First", 10, 0, 0x7F000001}};
         a.timeoutMs = 3000;
         testshard::LoginScenarioOptions b = a;
+        a.playError = firstPlayError;
         b.servers = {{4, "Second", 10, 0, 0x7F000001}};
         b.characters = {"Cara"};
         b.playerSerial = 0x300;
@@ -127,6 +130,8 @@ protected:
 
     static ConnectionRecord* Record(const char* shard) { return LoginControl::FindRecordByName(shard); }
 
+    // The code of the login error the first shard answers the play with (-1: it lets the player in).
+    int firstPlayError = -1;
     std::string root;
     std::unique_ptr<platform::HeadlessBackend> backend;
     std::unique_ptr<testshard::LoginScenario> first, second;
@@ -209,6 +214,40 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_EQ(Pauses().front(), 76u);
     EXPECT_FALSE(DragPictureUp());
     held = HeldObject();
+}
+
+// The first shard no longer knows the character the player picked.
+class RefusedPlay : public RunningClientConnections {
+protected:
+    void SetUp() override
+    {
+        firstPlayError = 1;
+        RunningClientConnections::SetUp();
+    }
+};
+
+TEST_F(RefusedPlay, ACharacterGoneWithNoSelectionToReturnToClosesTheClient)
+{
+    // The front end plays the first character straight from the list, so no selection is open
+    // when the refusal comes: its system box, then the client ends the ordinary way, leaving the
+    // character's saved layout as it was.
+    const std::string folder = UserPath("Desktop/demo/First/Alda");
+    ASSERT_TRUE(MakeFolders(folder));
+    std::ofstream(folder + "/desktop.vts") << "kept";
+    ASSERT_TRUE(LoginControl::SubmitAccount("demo", "demo"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    int code = -1;
+    while (MainLoop::Pass(&code))
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << first->LastError();
+    EXPECT_EQ(code, 0);
+    const auto boxes = backend->messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Access Denied!");
+    EXPECT_EQ(boxes[0].text, "Character does not exist.\n Closing...");
+    EXPECT_FALSE(CApp::InWorld());
+    EXPECT_EQ(GetCurrentGameSocket() ? GetCurrentGameSocket()->IsOpen() : false, false);
+    std::ifstream saved(folder + "/desktop.vts");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "kept");
 }
 
 } // namespace

@@ -70,6 +70,7 @@ struct Recorder : NullLoginScreens, NullLoginServices {
 
     void returnToMainMenu() override { calls.push_back("mainMenu"); }
     void logoutToMainMenu() override { calls.push_back("logout"); }
+    void quitClient() override { calls.push_back("quit"); }
     void enterWorld() override { calls.push_back("enterWorld"); }
     void resetWorldState() override { calls.push_back("resetWorld"); }
     void systemMessage(int, int, const char* text) override { calls.push_back(std::string("sys:") + text); }
@@ -498,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             {"removeSelected",
              "box:selection:This character does not exist anymore.  You will have to recreate it."}},
-        LoginErrorCase{1, false, {"sysbox:Access Denied!:Character does not exist.\n Closing...", "logout"}},
+        LoginErrorCase{1, false, {"sysbox:Access Denied!:Character does not exist.\n Closing...", "quit"}},
         LoginErrorCase{
             5,
             false,
