@@ -270,7 +270,7 @@ CGump* AppWorldInput::statusWindowFor(CMobile* mobile)
     if (CStatusGump* open = StatusWindows::FindBySerial(mobile->serial))
         return open;
     // A bar pulled out of the world follows the pointer from its first move: the press is pending.
-    auto* window = new CStatusGump(mobile, !mobile->IsPlayer());
+    auto* window = new CStatusGump(mobile, true);
     // Painted once while still shown, so the bar has its background when the world view shows it.
     window->Redraw();
     window->visible = false;

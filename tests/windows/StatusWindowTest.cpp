@@ -200,6 +200,17 @@ TEST_F(StatusWindow, DoubleClicksOpenThePlayersBigFormAndUseOthers)
     EXPECT_EQ(input.sent[0], (Bytes{0x06, 0, 0, 0x05, 0x50}));
 }
 
+// A bar pulled out of the world view comes out small under the pointer, the player's own as well
+// as any other mobile's; the big form is the double click's.
+TEST_F(StatusWindow, ABarPulledOutOfTheWorldStartsSmall)
+{
+    for (CMobile* m : {static_cast<CMobile*>(player), mobileAt(0x551)}) {
+        auto* window = static_cast<CStatusGump*>(TheAppWorldInput().statusWindowFor(m));
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->IsSmall()) << (m == player ? "player" : "other");
+    }
+}
+
 TEST_F(StatusWindow, AClickWithATargetCursorTargetsTheMobile)
 {
     CMobile* m = mobileAt(0x560);
