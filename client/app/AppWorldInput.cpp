@@ -267,10 +267,16 @@ CGump* AppWorldInput::statusWindowFor(CMobile* mobile)
 {
     if (!mobile)
         return nullptr;
-    if (CStatusGump* open = StatusWindows::FindBySerial(mobile->serial))
+    if (CStatusGump* open = StatusWindows::FindBySerial(mobile->serial)) {
+        // An open bar is pulled out as well: it takes its party slot where one is due and is dragged
+        // from here on, so it comes to the pointer instead of staying where it was.
+        open->MoveToPartySlot();
+        open->buttonDown = true;
+        open->dragStarted = true;
         return open;
+    }
     // A bar pulled out of the world follows the pointer from its first move: the press is pending.
-    auto* window = new CStatusGump(mobile, !mobile->IsPlayer());
+    auto* window = new CStatusGump(mobile, true);
     // Painted once while still shown, so the bar has its background when the world view shows it.
     window->Redraw();
     window->visible = false;

@@ -122,6 +122,13 @@ void PlaceDesignPartAtPointer()
         designer.OnTarget(nullptr);
 }
 
+// A house design tool follows the pointer.
+void DesignerFollowsPointer()
+{
+    if (HouseDesigner::Get().Mode() != HouseDesigner::NONE)
+        HouseDesigner::Get().UpdateHover(false);
+}
+
 void OpenQuestion(const char* text, ButtonCallback yes, ButtonCallback no)
 {
     CGumpManager::AddGump(new CYesNoGump(text, yes, no, nullptr), nullptr);
@@ -339,9 +346,7 @@ void CMapGump::HandleMouseMove(int px, int py)
     const bool counts = HasProperties(obj);
     input.hoverItemProperties(counts ? SerialOf(obj) : 0);
     SetHoveredObject(counts && obj->IsMovable() ? obj : nullptr);
-    // A house design tool follows the pointer.
-    if (HouseDesigner::Get().Mode() != HouseDesigner::NONE)
-        HouseDesigner::Get().UpdateHover(false);
+    DesignerFollowsPointer();
 }
 
 void CMapGump::HandleMouseMoveAway()
@@ -355,6 +360,8 @@ void CMapGump::HandleMouseMoveAway()
         hoveredObject = nullptr;
         Input().hoverItemProperties(0);
     }
+    // Off the world the tool meets nothing, so no part stays marked from the last one crossed.
+    DesignerFollowsPointer();
     if (leftClickState == 1)
         ResolvePendingClick();
     else

@@ -391,8 +391,10 @@ public:
         y = cellY;
         return cellX >= 0;
     }
+    CObj* objectAtPointer() override { return pointed; }
     std::vector<std::string> sent;
     int cellX = -1, cellY = -1;
+    CObj* pointed = nullptr;
 };
 
 // A placing tool of the house designer places at the left press and at every move of the drag that
@@ -430,6 +432,33 @@ TEST_F(MapGumpTest, APlacingToolPlacesAtThePressAndAlongTheDrag)
     HouseDesigner::Get().Reset();
     HouseDesigner::SetServices(nullptr);
     PlacementPreview::Cancel();
+    MultiCache::Clear();
+}
+
+// The erase tool marks the part under the pointer; once the pointer leaves the world view for a
+// window or the edge, no part stays marked as if the tool still pointed at it.
+TEST_F(MapGumpTest, TheEraseToolsMarkFollowsThePointerOutOfTheWorldView)
+{
+    DesignRecorder design;
+    MultiCache::Clear();
+    HouseDesigner::Get().Reset();
+    HouseDesigner::SetServices(&design);
+    CDynamicObj* house = item(0x77, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, PX, PY);
+    ASSERT_NE(house, nullptr);
+    HouseDesigner::Get().StartDesign(house->serial);
+    player->MoveTo(PX, PY, 7);
+    MultiComponentEntry* wall = house->multiComponents->Find(-4, 0, 7, W::WALL);
+    ASSERT_TRUE(wall && wall->object);
+    HouseDesigner::Get().SetMode(HouseDesigner::ERASE);
+    HouseDesigner::Get().ArmEraseTool();
+    design.pointed = wall->object;
+    map->HandleMouseMove(viewX(PX - 4, PY), viewY(PX - 4, PY));
+    EXPECT_EQ(HouseDesigner::Get().GetDesignHue(wall->object), 38);
+    design.pointed = nullptr;
+    map->HandleMouseMoveAway();
+    EXPECT_EQ(HouseDesigner::Get().GetDesignHue(wall->object), -1);
+    HouseDesigner::Get().Reset();
+    HouseDesigner::SetServices(nullptr);
     MultiCache::Clear();
 }
 

@@ -200,6 +200,36 @@ TEST_F(StatusWindow, DoubleClicksOpenThePlayersBigFormAndUseOthers)
     EXPECT_EQ(input.sent[0], (Bytes{0x06, 0, 0, 0x05, 0x50}));
 }
 
+// A bar pulled out of the world view comes out small under the pointer, the player's own as well
+// as any other mobile's; the big form is the double click's.
+TEST_F(StatusWindow, ABarPulledOutOfTheWorldStartsSmall)
+{
+    for (CMobile* m : {static_cast<CMobile*>(player), mobileAt(0x551)}) {
+        auto* window = static_cast<CStatusGump*>(TheAppWorldInput().statusWindowFor(m));
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->IsSmall()) << (m == player ? "player" : "other");
+    }
+}
+
+// Pulling out a mobile whose bar is already open takes that bar: it comes to the pointer, held
+// by its small form's centre as the world view sets it, and follows it.
+TEST_F(StatusWindow, AnOpenBarPulledOutOfTheWorldFollowsThePointer)
+{
+    CMobile* m = mobileAt(0x552);
+    CStatusGump* bar = open(m);
+    bar->x = bar->normalX = 300;
+    bar->y = bar->normalY = 200;
+    CGump* pulled = TheAppWorldInput().statusWindowFor(m);
+    ASSERT_EQ(pulled, bar);
+    // What the world view does with the window it is given.
+    pulled->pressX = pulled->minWidth / 2;
+    pulled->pressY = pulled->minHeight / 2;
+    const int pointerX = 100, pointerY = 120;
+    pulled->OnMouseDrag(pointerX - pulled->x, pointerY - pulled->y);
+    EXPECT_EQ(pulled->x, pointerX - pulled->minWidth / 2);
+    EXPECT_EQ(pulled->y, pointerY - pulled->minHeight / 2);
+}
+
 TEST_F(StatusWindow, AClickWithATargetCursorTargetsTheMobile)
 {
     CMobile* m = mobileAt(0x560);
