@@ -10,6 +10,7 @@
 #include "testshard/MahjongScenario.h"
 #include "testshard/PeripheryFixtures.h"
 #include "testshard/PeripheryScenario.h"
+#include "testshard/RangeKeeper.h"
 #include "testshard/ShopScenario.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
@@ -17,6 +18,7 @@
 #include "testshard/WindowFixtures.h"
 #include "testshard/WorldScenario.h"
 
+#include "datakit/WorldDemo.h"
 #include "gumps/DesktopFile.h"
 
 #include <algorithm>
@@ -53,6 +55,14 @@ constexpr uint16_t REGION_SONG = 1;
 constexpr uint8_t REFUSE_TOO_FAR = 1, REFUSE_NOT_YOURS = 3;
 constexpr int REACH = 2;
 constexpr uint16_t MONSTER_DAMAGE = 18, SPELL_DAMAGE = 11, SWING_DAMAGE = 9;
+// The kit's house reaches this many cells from its middle.
+constexpr int HOUSE_EXTENT = 5;
+// Where the cat and the companion face as they walk, and the cat's walk along its row.
+constexpr uint8_t EAST = 2, SOUTH_WEST = 3, WEST = 6;
+constexpr int ANIMAL_SPAN = 4;
+// Beats of the world (a quarter of a second each) after the player's last step when the client
+// has walked every step it sent: two seconds, four steps at a walk.
+constexpr int SETTLE_BEATS = 8;
 
 Bytes Extended(uint16_t sub, const Bytes& fields)
 {
@@ -123,6 +133,20 @@ Bytes IntoContainer(uint32_t serial, uint16_t graphic, uint16_t amount, int x, i
     AppendBe32(m, container);
     AppendBe16(m, 0);
     return m;
+}
+
+// 0x1A: an item lying on the ground, with its amount when there is more than one.
+Bytes GroundItem(uint32_t serial, uint16_t graphic, uint16_t amount, int x, int y, int8_t z)
+{
+    Bytes p;
+    AppendBe32(p, amount > 1 ? serial | 0x80000000u : serial);
+    AppendBe16(p, graphic);
+    if (amount > 1)
+        AppendBe16(p, amount);
+    AppendBe16(p, uint16_t(x));
+    AppendBe16(p, uint16_t(y));
+    p.push_back(uint8_t(z));
+    return VariableMessage(0x1A, p);
 }
 
 // 0x24 and 0x3C: a container opened with its contents.
@@ -283,7 +307,11 @@ std::u16string Wide(const std::string& text)
 
 class World {
 public:
-    explicit World(const LoginScenarioOptions& o) : m_options(o), m_walk(o) { Become(PlayedLooks()); }
+    explicit World(const LoginScenarioOptions& o) : m_options(o), m_walk(o)
+    {
+        Become(PlayedLooks());
+        Start();
+    }
 
     // The character a play (0x5D) or create (0x00) request brings in, and the world it enters.
     std::vector<Bytes> Enter(const Bytes& request);
@@ -347,6 +375,15 @@ private:
     std::vector<Bytes> Fight();
     std::vector<Bytes> TradeAction(const Bytes& m);
     std::vector<Bytes> Resurrect();
+    std::vector<Bytes> Walk(const Bytes& request);
+    std::vector<Bytes> Design();
+    // Puts every thing of the world where it stands now, each with the messages that show it as
+    // it is, for the client to be sent what comes into its range.
+    void PlaceWorld();
+    void PlaceHouse();
+    // The people and animals back at their places, the world placed around the player's start,
+    // and nothing of it with the client yet.
+    void Start();
     bool Own(uint32_t serial) const
     {
         return serial == SPELLBOOK ||
@@ -372,10 +409,19 @@ private:
     uint16_t m_playerHits = PLAYER_HITS;
     uint16_t m_monsterHits = MONSTER_HITS;
     bool m_war = false, m_fighting = false, m_dead = false, m_spellPending = false, m_inParty = false;
+    // The house stands once the player first designed it; the trader's glass is the player's
+    // once a trade went through.
+    bool m_houseBuilt = false, m_traded = false;
     int m_rounds = 0;
     int m_ticks = 0;
+    // The beat of the player's last step.
+    int m_lastStep = 0;
     int m_animalStep = 0;
+    int m_animalX = 0;
+    uint8_t m_animalFacing = EAST;
     int m_companionX = 0, m_companionY = 0;
+    // What of the world the client holds.
+    RangeKeeper m_range;
     uint8_t m_nextTip = TIP_NUMBER;
 };
 
@@ -438,38 +484,95 @@ std::vector<Bytes> World::Entry()
     out.push_back(MobileMessage(PLAYER, m_looks.body, o.x, o.y, 2, m_looks.skin, 1, PlayerWorn()));
     out.push_back(IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK));
     out.push_back(Status(m_playerHits));
-    // The companion, the healer, a monster and an animal.
-    out.push_back(
-        MobileMessage(COMPANION, MAN, o.x - 1, o.y + 1, 3, 0x83F0, 1, {{0x40001030, SHIRT, 5, 0x59}}));
-    out.push_back(MobileMessage(HEALER, MAN, X(HEALER_AT), Y(HEALER_AT), 4, 0x8400, 2,
-                                {{0x40001031, SHIRT, 5, 0x481}}));
-    out.push_back(MobileMessage(MONSTER, MONSTER_BODY, X(MONSTER_AT), Y(MONSTER_AT), 6, 0, 6));
-    out.push_back(MobileMessage(ANIMAL, ANIMAL_BODY, X(ANIMAL_AT), Y(ANIMAL_AT), 2, 0, 3));
-    // The vendor with its wares, the trader with its offer.
-    for (Bytes& m : shop::SetUpMessages(o.x, o.y, o.z, GROCER_STOCK, GROCER_RESALE))
+    // Everything else the client is sent as it comes into range: all of it, around the start. The
+    // barrel and the crate came with world entry.
+    Start();
+    m_range.Reset(o.x, o.y, {ENTRY_BARREL, ENTRY_CRATE});
+    for (Bytes& m : m_range.Settle())
         out.push_back(std::move(m));
-    std::vector<Bytes> trade =
-        trade::SetUpMessages(PLAYER, uint16_t(X(TRADE_BASE)), uint16_t(Y(TRADE_BASE)), o.z);
-    // The trader alone: the mobile the player ignores belongs to another scene.
-    for (size_t i : {0, 2, 3, 6})
-        out.push_back(trade[i]);
-    // A book, the bulletin board, the course chart, the mahjong table and the house sign.
-    out.push_back(house::ItemMessage(BOOK, BOOK_GRAPHIC, uint16_t(X(BOOK_AT)), uint16_t(Y(BOOK_AT)), 0));
-    out.push_back(periphery::BoardSetUp(uint16_t(X(BOARD_BASE)), uint16_t(Y(BOARD_BASE)), o.z)[0]);
-    out.push_back(periphery::ChartSetUp(uint16_t(X(CHART_BASE)), uint16_t(Y(CHART_BASE)), o.z, {})[0]);
-    out.push_back(house::ItemMessage(mahjong::TABLE, mahjong::TABLE_GRAPHIC, uint16_t(X(MAHJONG_BASE) + 1),
-                                     uint16_t(Y(MAHJONG_BASE)), 0));
-    out.push_back(
-        house::ItemMessage(SIGN, HOUSE_SIGN_GRAPHIC, uint16_t(X(SIGN_AT)), uint16_t(Y(SIGN_AT)), 0));
+    // The player's own side of a trade, a container the player carries.
+    out.push_back(trade::SetUpMessages(PLAYER, uint16_t(X(TRADE_BASE)), uint16_t(Y(TRADE_BASE)), o.z)[2]);
     // A tip at entry, and the companion's invitation to its party.
     out.push_back(TipMessage(0, TIP_NUMBER, "Double-click yourself to see your paperdoll."));
     Bytes invite{7};
     AppendBe32(invite, COMPANION);
     out.push_back(Extended(0x06, invite));
     out.push_back(Say(COMPANION, "Tamsin", u"Shall we travel together? Type /accept."));
-    m_companionX = o.x - 1;
-    m_companionY = o.y + 1;
     return Record(std::move(out));
+}
+
+void World::Start()
+{
+    m_companionX = m_options.x - 1;
+    m_companionY = m_options.y + 1;
+    m_animalStep = 0;
+    m_animalX = X(ANIMAL_AT);
+    m_animalFacing = EAST;
+    PlaceWorld();
+    m_range.Reset(m_options.x, m_options.y);
+}
+
+void World::PlaceWorld()
+{
+    const LoginScenarioOptions& o = m_options;
+    const auto item = [this, z = o.z](uint32_t serial, uint16_t graphic, Offset at) {
+        const uint16_t x = uint16_t(X(at)), y = uint16_t(Y(at));
+        m_range.Place(serial, x, y,
+                      [=] { return std::vector<Bytes>{house::ItemMessage(serial, graphic, x, y, z)}; });
+    };
+    // What world entry put beside the player.
+    item(ENTRY_BARREL, BARREL, {2, 0});
+    item(ENTRY_CRATE, BAG_GRAPHIC, {1, 2});
+    // The companion, the healer, a monster and an animal, where they stand and as they are now.
+    m_range.Place(COMPANION, m_companionX, m_companionY, [this] {
+        return std::vector<Bytes>{MobileMessage(COMPANION, MAN, m_companionX, m_companionY, SOUTH_WEST,
+                                                0x83F0, 1, {{0x40001030, SHIRT, 5, 0x59}})};
+    });
+    m_range.Place(HEALER, X(HEALER_AT), Y(HEALER_AT), [this] {
+        return std::vector<Bytes>{MobileMessage(HEALER, MAN, X(HEALER_AT), Y(HEALER_AT), 4, 0x8400, 2,
+                                                {{0x40001031, SHIRT, 5, 0x481}})};
+    });
+    m_range.Place(MONSTER, X(MONSTER_AT), Y(MONSTER_AT), [this] {
+        std::vector<Bytes> out{MobileMessage(MONSTER, MONSTER_BODY, X(MONSTER_AT), Y(MONSTER_AT), 6, 0, 6)};
+        if (m_monsterHits < MONSTER_HITS)
+            out.push_back(HitsMessage(MONSTER, MONSTER_HITS, m_monsterHits));
+        return out;
+    });
+    m_range.Place(ANIMAL, m_animalX, Y(ANIMAL_AT), [this] {
+        return std::vector<Bytes>{
+            MobileMessage(ANIMAL, ANIMAL_BODY, m_animalX, Y(ANIMAL_AT), m_animalFacing, 0, 3)};
+    });
+    // The vendor with its wares, the trader with its offer (the mobile the player ignores belongs
+    // to another scene).
+    m_range.Place(shop::VENDOR, o.x + 1, o.y + 1,
+                  [o] { return shop::SetUpMessages(o.x, o.y, o.z, GROCER_STOCK, GROCER_RESALE); });
+    m_range.Place(trade::PARTNER, X(TRADE_BASE) + 1, Y(TRADE_BASE), [this] {
+        const std::vector<Bytes> trade =
+            trade::SetUpMessages(PLAYER, uint16_t(X(TRADE_BASE)), uint16_t(Y(TRADE_BASE)), m_options.z);
+        std::vector<Bytes> out{trade[0], trade[3]};
+        if (!m_traded)
+            out.push_back(trade[6]);
+        return out;
+    });
+    // A book, the bulletin board, the course chart, the mahjong table and the house sign.
+    item(BOOK, BOOK_GRAPHIC, BOOK_AT);
+    item(periphery::BOARD, periphery::BOARD_GRAPHIC, {BOARD_BASE.dx + 1, BOARD_BASE.dy});
+    item(periphery::CHART, periphery::CHART_GRAPHIC, {CHART_BASE.dx + 1, CHART_BASE.dy});
+    item(mahjong::TABLE, mahjong::TABLE_GRAPHIC, {MAHJONG_BASE.dx + 1, MAHJONG_BASE.dy});
+    item(SIGN, HOUSE_SIGN_GRAPHIC, SIGN_AT);
+    if (m_houseBuilt)
+        PlaceHouse();
+}
+
+void World::PlaceHouse()
+{
+    m_range.Place(
+        house::HOUSE, X(HOUSE_AT), Y(HOUSE_AT),
+        [this] {
+            return std::vector<Bytes>{house::HouseMessage(uint16_t(X(HOUSE_AT)), uint16_t(Y(HOUSE_AT))),
+                                      house::RevisionMessage(house::REVISION)};
+        },
+        HOUSE_EXTENT);
 }
 
 std::vector<Bytes> World::Use(uint32_t serial)
@@ -603,11 +706,47 @@ std::vector<Bytes> World::Speech(const Bytes& m)
     } else if (has("quest")) {
         out.push_back(quest::QuestionMessage(HEALER));
     } else if (has("design")) {
-        out.push_back(house::HouseMessage(uint16_t(X(HOUSE_AT)), uint16_t(Y(HOUSE_AT))));
-        out.push_back(house::RevisionMessage(house::REVISION));
-        out.push_back(house::DesignActionMessage(4));
-        out.push_back(house::DesignMessage(0, house::REVISION, false));
+        for (Bytes& b : Design())
+            out.push_back(std::move(b));
     }
+    return out;
+}
+
+std::vector<Bytes> World::Design()
+{
+    // The house stands from the first design on, and comes and goes with the range as the rest.
+    if (!m_houseBuilt) {
+        m_houseBuilt = true;
+        PlaceHouse();
+    }
+    std::vector<Bytes> out = m_range.Follow(m_walk.X(), m_walk.Y());
+    if (!m_range.Known(house::HOUSE))
+        return {SystemLine(u"Your house is too far away to design it.")};
+    if (out.empty())
+        out = {house::HouseMessage(uint16_t(X(HOUSE_AT)), uint16_t(Y(HOUSE_AT))),
+               house::RevisionMessage(house::REVISION)};
+    out.push_back(house::DesignActionMessage(4));
+    out.push_back(house::DesignMessage(0, house::REVISION, false));
+    return out;
+}
+
+std::vector<Bytes> World::Walk(const Bytes& request)
+{
+    using Kit = datakit::DemoWorld;
+    int x = 0, y = 0;
+    m_walk.Target(request, x, y);
+    std::vector<Bytes> out;
+    if (x < Kit::FIRST_CELL || x > Kit::LAST_CELL || y < Kit::FIRST_CELL || y > Kit::LAST_CELL) {
+        // The kit's map ends there: no land to stand on. The client took the step already and let
+        // go of what is out of range there.
+        m_range.Forget(x, y);
+        out = {m_walk.Refusal(request)};
+    } else {
+        out = m_walk.Answer(request);
+    }
+    for (Bytes& b : m_range.Follow(m_walk.X(), m_walk.Y()))
+        out.push_back(std::move(b));
+    m_lastStep = m_ticks;
     return out;
 }
 
@@ -636,8 +775,17 @@ std::vector<Bytes> World::Drop(const Bytes& m)
     const uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
     const uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
     std::erase_if(m_offered, [serial](const auto& offer) { return offer.first == serial; });
-    if (container == NO_SERIAL)
-        return {house::ItemMessage(serial, graphic, x, y, 0), Bytes{0x29}};
+    // Put down on the ground, it lies there for anyone who comes by; taken up again, it is gone
+    // from there.
+    m_range.Remove(serial);
+    if (container == NO_SERIAL) {
+        m_range.Place(serial, x, y, [=, z = m_options.z] {
+            return std::vector<Bytes>{GroundItem(serial, graphic, amount, x, y, z)};
+        });
+        std::vector<Bytes> out = m_range.Follow(m_walk.X(), m_walk.Y());
+        out.push_back(Bytes{0x29});
+        return out;
+    }
     const bool inside = x != 0xFFFF;
     // The player's side of a trade keeps what is put into it until the trade ends.
     const uint32_t into = container == trade::OWN_CONTAINER ? trade::OWN_CONTAINER : BACKPACK;
@@ -658,6 +806,7 @@ std::vector<Bytes> World::TradeAction(const Bytes& m)
         return {trade::AcceptMessage(false, false)};
     if (action == 2) {
         // The partner accepts at once: both boxes show it, then the offers change hands.
+        m_traded = true;
         out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
                IntoContainer(trade::OFFERED_ITEM, trade::OFFERED_GRAPHIC, 1, 90, 90, BACKPACK)};
         for (const auto& [serial, graphic] : m_offered) {
@@ -775,7 +924,15 @@ std::vector<Bytes> World::Answer(const Bytes& m)
     std::vector<Bytes> out;
     switch (m[0]) {
     case 0x02:
-        out = m_walk.Answer(m);
+        out = Walk(m);
+        break;
+    case 0xC8:
+        // The range the client asks for: the shard answers with the one it keeps to.
+        if (m.size() >= 2) {
+            out = {Bytes{0xC8, uint8_t(m_range.SetRange(m[1]))}};
+            for (Bytes& b : m_range.Follow(m_walk.X(), m_walk.Y()))
+                out.push_back(std::move(b));
+        }
         break;
     case 0x22:
         out = {m_walk.Update()};
@@ -826,6 +983,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         break;
     case 0x13: {
         const uint32_t serial = client::ObjectSerial(m);
+        m_range.Remove(serial);
         out = {Bytes{0x2E}, Bytes{0x29}};
         AppendBe32(out[0], serial);
         AppendBe16(out[0], GLASS);
@@ -978,20 +1136,31 @@ std::vector<Bytes> World::Idle()
 {
     std::vector<Bytes> out;
     ++m_ticks;
+    // The troll fights only a player it can reach; one who walked out of its sight ends the fight.
+    if (m_fighting && !m_range.InRange(MONSTER))
+        m_fighting = false;
     if (m_fighting && m_ticks % 4 == 0) {
         out = Fight();
     } else if (m_ticks % 2 == 0) {
         // The cat walks to and fro along its row; the companion keeps beside the player.
-        constexpr int SPAN = 4;
-        const int step = m_animalStep++ % (2 * SPAN);
-        const int along = step < SPAN ? step : 2 * SPAN - step;
-        out.push_back(
-            MovingMessage(ANIMAL, ANIMAL_BODY, X(ANIMAL_AT) + along, Y(ANIMAL_AT), step < SPAN ? 2 : 6));
+        // Once the player has stood a while, the client's player stands where the shard's does.
+        if (m_ticks - m_lastStep >= SETTLE_BEATS)
+            out = m_range.Settle();
+        const int step = m_animalStep++ % (2 * ANIMAL_SPAN);
+        m_animalX = X(ANIMAL_AT) + (step < ANIMAL_SPAN ? step : 2 * ANIMAL_SPAN - step);
+        m_animalFacing = step < ANIMAL_SPAN ? EAST : WEST;
+        for (Bytes& m :
+             m_range.Moved(ANIMAL, m_animalX, Y(ANIMAL_AT),
+                           MovingMessage(ANIMAL, ANIMAL_BODY, m_animalX, Y(ANIMAL_AT), m_animalFacing)))
+            out.push_back(std::move(m));
         if (m_inParty &&
             (std::abs(m_companionX - (m_walk.X() - 1)) + std::abs(m_companionY - (m_walk.Y() + 1))) > 0) {
             m_companionX += (m_walk.X() - 1 > m_companionX) - (m_walk.X() - 1 < m_companionX);
             m_companionY += (m_walk.Y() + 1 > m_companionY) - (m_walk.Y() + 1 < m_companionY);
-            out.push_back(MovingMessage(COMPANION, MAN, m_companionX, m_companionY, 3, 0x83F0));
+            for (Bytes& m :
+                 m_range.Moved(COMPANION, m_companionX, m_companionY,
+                               MovingMessage(COMPANION, MAN, m_companionX, m_companionY, SOUTH_WEST, 0x83F0)))
+                out.push_back(std::move(m));
         }
     }
     return Record(std::move(out));
@@ -1006,6 +1175,12 @@ std::shared_ptr<World> Configure(LoginScenarioOptions& options)
     options.answer = [world](const Bytes& m) { return world->Answer(m); };
     options.idle = [world] { return world->Idle(); };
     return world;
+}
+
+std::vector<uint32_t> TownSerials()
+{
+    return {COMPANION, HEALER,           MONSTER,          ANIMAL,         shop::VENDOR, trade::PARTNER, BOOK,
+            SIGN,      periphery::BOARD, periphery::CHART, mahjong::TABLE, ENTRY_BARREL, ENTRY_CRATE};
 }
 
 std::vector<Bytes> Sent(const World& world)

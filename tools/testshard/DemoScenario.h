@@ -108,6 +108,10 @@ struct Offset {
 constexpr Offset MONSTER_AT{4, -1}, HEALER_AT{-2, -2}, ANIMAL_AT{-5, -3}, BOOK_AT{-1, 3}, BOARD_BASE{-4, 0},
     CHART_BASE{-1, -4}, MAHJONG_BASE{-4, 2}, TRADE_BASE{-5, -1}, HOUSE_AT{-5, 12}, SIGN_AT{-3, 4};
 
+// The people and things the world puts about the player's start, besides the player's own: the
+// serials a client holds near the start.
+std::vector<uint32_t> TownSerials();
+
 // The world: its state between the client's messages. Thread-safe in what it records.
 class World;
 
