@@ -275,18 +275,44 @@ constexpr shop::Ware GROCER_STOCK[3] = {
 };
 constexpr shop::Ware GROCER_RESALE[1] = {{0x40000715, BARREL, 1, 0, 100, "a used barrel"}};
 
-// The graphic of the ware a buy message's first line names (a glass when it names none).
-uint16_t BoughtGraphic(const Bytes& m)
+// The grocer's ware of a serial, null for one he does not sell.
+const shop::Ware* GrocerWare(uint32_t serial)
 {
-    constexpr size_t FIRST_SERIAL_AT = 9;
-    const uint32_t serial = m.size() >= FIRST_SERIAL_AT + 4 ? ReadBe32(m, FIRST_SERIAL_AT) : 0;
     for (const shop::Ware& w : GROCER_STOCK)
         if (w.serial == serial)
-            return w.graphic;
+            return &w;
     for (const shop::Ware& w : GROCER_RESALE)
         if (w.serial == serial)
-            return w.graphic;
-    return GLASS;
+            return &w;
+    return nullptr;
+}
+
+// The lines of a buy message (0x3B): each a layer, a ware's serial and the amount wanted, after
+// the vendor's serial and the flag. Lines of wares the grocer does not sell are dropped, and
+// amounts are held to what he has.
+struct Purchase {
+    const shop::Ware* ware;
+    uint16_t amount;
+};
+std::vector<Purchase> BuyLines(const Bytes& m)
+{
+    constexpr size_t FIRST_LINE_AT = 8, LINE_SIZE = 7;
+    std::vector<Purchase> out;
+    for (size_t at = FIRST_LINE_AT; at + LINE_SIZE <= m.size(); at += LINE_SIZE) {
+        const shop::Ware* ware = GrocerWare(ReadBe32(m, at + 1));
+        const uint16_t amount = std::min(ReadBe16(m, at + 5), ware ? ware->amount : uint16_t(0));
+        if (ware && amount > 0)
+            out.push_back({ware, amount});
+    }
+    return out;
+}
+
+// What the town board's two messages say, under the subjects and posters their summaries show.
+std::vector<std::string> BoardLines(uint32_t message)
+{
+    if (message == periphery::TOPIC)
+        return {"Wolves came down to the mill", "last night. Keep to the road."};
+    return {"Three of them, north of the", "mill, by the old oak."};
 }
 
 // What the player said, lower-cased, for the world to find its words in.
@@ -324,6 +350,11 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_sent;
     }
+    std::string Playing() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_playing;
+    }
 
 private:
     std::vector<Bytes> Record(std::vector<Bytes> out)
@@ -348,6 +379,10 @@ private:
     void Become(const Looks& looks)
     {
         m_looks = looks;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_playing = looks.name;
+        }
         LoginScenarioOptions o = m_options;
         o.body = looks.body;
         m_walk = WalkServer(o);
@@ -376,6 +411,7 @@ private:
     std::vector<Bytes> TradeAction(const Bytes& m);
     std::vector<Bytes> Resurrect();
     std::vector<Bytes> Walk(const Bytes& request);
+    std::vector<Bytes> Buy(const Bytes& m);
     std::vector<Bytes> Design();
     // Puts every thing of the world where it stands now, each with the messages that show it as
     // it is, for the client to be sent what comes into its range.
@@ -389,7 +425,7 @@ private:
         return serial == SPELLBOOK ||
                std::find(std::begin(PACK_ITEMS), std::end(PACK_ITEMS), serial) != std::end(PACK_ITEMS) ||
                std::any_of(m_bought.begin(), m_bought.end(),
-                           [serial](const auto& bought) { return bought.first == serial; });
+                           [serial](const Bought& bought) { return bought.serial == serial; });
     }
 
     LoginScenarioOptions m_options;
@@ -397,8 +433,14 @@ private:
     Looks m_looks{};
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
-    // What the player bought: serial and graphic.
-    std::vector<std::pair<uint32_t, uint16_t>> m_bought;
+    // The character's name as other threads read it (the messenger's mailbox).
+    std::string m_playing;
+    // What the player bought, as it lies in the backpack.
+    struct Bought {
+        uint32_t serial;
+        uint16_t graphic, amount;
+    };
+    std::vector<Bought> m_bought;
     // What the player put into its side of the trade: serial and graphic.
     std::vector<std::pair<uint32_t, uint16_t>> m_offered;
     // The book as the player last wrote it: every page, the empty ones too.
@@ -408,6 +450,7 @@ private:
     uint32_t m_nextSerial = FIRST_BOUGHT;
     uint16_t m_playerHits = PLAYER_HITS;
     uint16_t m_monsterHits = MONSTER_HITS;
+    uint32_t m_gold = 500;
     bool m_war = false, m_fighting = false, m_dead = false, m_spellPending = false, m_inParty = false;
     // The house stands once the player first designed it; the trader's glass is the player's
     // once a trade went through.
@@ -437,7 +480,7 @@ Bytes World::Status(uint16_t hits) const
     s.intelligence = 35;
     s.stamina = s.staminaMax = 45;
     s.mana = s.manaMax = 35;
-    s.gold = 500;
+    s.gold = m_gold;
     s.armor = 8;
     return StatusMessage(s);
 }
@@ -584,8 +627,8 @@ std::vector<Bytes> World::Use(uint32_t serial)
         std::vector<Content> contents{{SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60},
                                       {PACK_ITEMS[0], GLASS, 1, 70, 80},
                                       {PACK_ITEMS[1], ALE, 5, 100, 70}};
-        for (const auto& [bought, graphic] : m_bought)
-            contents.push_back({bought, graphic, 1, 60 + int(bought & 0x3F), 100});
+        for (const Bought& b : m_bought)
+            contents.push_back({b.serial, b.graphic, b.amount, 60 + int(b.serial & 0x3F), 100});
         return OpenContainer(BACKPACK, BAG_ART, contents);
     }
     if (serial == SPELLBOOK) {
@@ -750,6 +793,35 @@ std::vector<Bytes> World::Walk(const Bytes& request)
     return out;
 }
 
+std::vector<Bytes> World::Buy(const Bytes& m)
+{
+    const std::vector<Purchase> lines = BuyLines(m);
+    uint32_t total = 0;
+    for (const Purchase& p : lines)
+        total += p.ware->price * p.amount;
+    if (lines.empty())
+        return {shop::AnswerMessage(0)};
+    if (total > m_gold)
+        return {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou canst not afford that.")};
+    m_gold -= total;
+    std::vector<Bytes> out{shop::AnswerMessage(0)};
+    for (const Purchase& p : lines) {
+        // A pile of ale comes as one; other wares one by one.
+        const bool pile = p.ware->graphic == ALE;
+        for (uint16_t n = 0; n < (pile ? 1 : p.amount); ++n) {
+            const Bought b{m_nextSerial++, p.ware->graphic, pile ? p.amount : uint16_t(1)};
+            m_bought.push_back(b);
+            out.push_back(
+                IntoContainer(b.serial, b.graphic, b.amount, 60 + int(b.serial & 0x3F), 100, BACKPACK));
+        }
+    }
+    out.push_back(Status(m_playerHits));
+    const std::string sum = std::to_string(total);
+    out.push_back(
+        Say(shop::VENDOR, "Bram", u"The total of thy purchase is " + Wide(sum) + u" gold. My thanks!"));
+    return out;
+}
+
 std::vector<Bytes> World::Lift(uint32_t serial)
 {
     if (Own(serial))
@@ -772,8 +844,11 @@ std::vector<Bytes> World::Drop(const Bytes& m)
     const client::Dropped drop = client::DropItem(m);
     const uint32_t serial = drop.serial, container = drop.container;
     const uint16_t x = drop.x, y = drop.y;
-    const uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
-    const uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
+    uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
+    uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
+    for (const Bought& b : m_bought)
+        if (b.serial == serial)
+            graphic = b.graphic, amount = b.amount;
     std::erase_if(m_offered, [serial](const auto& offer) { return offer.first == serial; });
     // Put down on the ground, it lies there for anyone who comes by; taken up again, it is gone
     // from there.
@@ -1021,17 +1096,11 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         if (m.size() >= 12 && client::BoardRequest(m).action == 4)
             out = periphery::BoardSummaries();
         else if (m.size() >= 12 && client::BoardRequest(m).action == 3)
-            out = {periphery::BoardBody(client::BoardRequest(m).message, "Beware the troll",
-                                        {"It lurks in the east field.", "-- Orrin"})};
+            out = {periphery::BoardBody(client::BoardRequest(m).message,
+                                        BoardLines(client::BoardRequest(m).message))};
         break;
     case 0x3B:
-        if (m.size() > 8) {
-            const uint32_t bought = m_nextSerial++;
-            m_bought.push_back({bought, BoughtGraphic(m)});
-            out = {shop::AnswerMessage(0),
-                   IntoContainer(bought, m_bought.back().second, 1, 60 + int(bought & 0x3F), 100, BACKPACK),
-                   Say(shop::VENDOR, "Bram", u"The total of thy purchase is 5 gold. My thanks!")};
-        }
+        out = Buy(m);
         break;
     case 0x9F:
         out = {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou hast sold me thy wares.")};
@@ -1186,6 +1255,11 @@ std::vector<uint32_t> TownSerials()
 std::vector<Bytes> Sent(const World& world)
 {
     return world.Sent();
+}
+
+std::u16string PlayingName(const World& world)
+{
+    return Wide(world.Playing());
 }
 
 std::string StarterLayout()

@@ -123,6 +123,8 @@ std::shared_ptr<World> Configure(LoginScenarioOptions& options);
 
 // Every message the world sent so far (after world entry), in order.
 std::vector<Bytes> Sent(const World& world);
+// The name of the character in the world (the last one that entered), from any thread.
+std::u16string PlayingName(const World& world);
 
 // The demo installation's starter layout ("desktop.nwb", the layout of a character that saved none):
 // the chat window below the game view, where the world and the menu bar stay in sight, rather

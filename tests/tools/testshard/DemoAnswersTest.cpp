@@ -1,8 +1,12 @@
 // The demo world answers what a player does with something the player sees: the help request
 // opens a help page, a trade ends with a line saying how it ended and with the offered things
-// where the line says they are, and a lost fight leaves the monster no longer the combatant.
+// where the line says they are, a lost fight leaves the monster no longer the combatant, the
+// grocer's total is the bill's and the wares come as the bill lists them, and a board message
+// opens under the subject and poster its summary shows.
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
+#include "testshard/PeripheryScenario.h"
+#include "testshard/ShopScenario.h"
 #include "testshard/TestShard.h"
 #include "testshard/TradeScenario.h"
 
@@ -30,6 +34,12 @@ bool Says(const Bytes& m, const std::string& text)
         wide.push_back(uint8_t(c));
     }
     return std::search(m.begin(), m.end(), wide.begin(), wide.end()) != m.end();
+}
+
+// The 8-bit text is in the message.
+bool HoldsText(const Bytes& m, const std::string& text)
+{
+    return std::search(m.begin(), m.end(), text.begin(), text.end()) != m.end();
 }
 
 // A line the client shows as a system line: Unicode speech of no speaker (serial 0xFFFFFFFF) of
@@ -146,6 +156,89 @@ TEST(DemoAnswers, TakingTheTickBackClearsTheOwnBox)
     demo::Configure(o);
     const std::vector<Bytes> out = o.answer(trade::ExpectedAccept(false));
     EXPECT_EQ(out, std::vector<Bytes>{trade::AcceptMessage(false, false)});
+}
+
+// The grocer's wares as the demo's buy window lists them: a glass at 5, a keg of ale at 12 and
+// bread at 3.
+constexpr uint32_t GLASS_WARE = 0x40000712, ALE_WARE = 0x40000713, BREAD_WARE = 0x40000714;
+
+// The bought items put into the backpack: graphic and amount of each.
+std::vector<std::pair<uint16_t, uint16_t>> IntoBackpack(const std::vector<Bytes>& out)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> items;
+    for (const Bytes& m : out)
+        if (m.size() == 20 && m[0] == 0x25 && testshard::ReadBe32(m, 14) == demo::BACKPACK)
+            items.emplace_back(testshard::ReadBe16(m, 5), testshard::ReadBe16(m, 8));
+    return items;
+}
+
+TEST(DemoAnswers, TheGrocerChargesWhatTheBillShowsAndHandsOverWhatItLists)
+{
+    const struct {
+        const char* what;
+        std::vector<testshard::shop::Line> bill;
+        std::string total;
+        std::vector<std::pair<uint16_t, uint16_t>> bought;
+    } cases[] = {
+        {"a loaf of bread", {{26, BREAD_WARE, 1}}, "3", {{234, 1}}},
+        {"two loaves and two kegs",
+         {{26, BREAD_WARE, 2}, {26, ALE_WARE, 2}},
+         "30",
+         {{234, 1}, {234, 1}, {208, 2}}},
+        {"a glass and a ware he does not sell", {{26, GLASS_WARE, 1}, {26, 0x40000999, 4}}, "5", {{206, 1}}},
+    };
+    for (const auto& c : cases) {
+        testshard::LoginScenarioOptions o;
+        demo::Configure(o);
+        const std::vector<Bytes> out = o.answer(testshard::shop::ExpectedBuy(c.bill));
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const Bytes& m) {
+            return m[0] == 0xAE && Says(m, "The total of thy purchase is " + c.total + " gold");
+        })) << c.what;
+        EXPECT_EQ(IntoBackpack(out), c.bought) << c.what;
+        const auto status = std::find_if(out.begin(), out.end(), [](const Bytes& m) { return m[0] == 0x11; });
+        ASSERT_NE(status, out.end()) << c.what << ": the status with the gold left";
+        EXPECT_EQ(testshard::ReadBe32(*status, 58), 500u - uint32_t(std::stoi(c.total))) << c.what;
+    }
+}
+
+TEST(DemoAnswers, TheGrocerSellsNoMoreThanThePlayerCanPay)
+{
+    testshard::LoginScenarioOptions o;
+    demo::Configure(o);
+    // All his wares, 166 gold: three times within the purse of 500, not a fourth.
+    const Bytes everything =
+        testshard::shop::ExpectedBuy({{26, GLASS_WARE, 20}, {26, ALE_WARE, 3}, {26, BREAD_WARE, 10}});
+    for (int i = 0; i < 3; ++i)
+        o.answer(everything);
+    const std::vector<Bytes> out = o.answer(everything);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const Bytes& m) {
+        return m[0] == 0xAE && Says(m, "Thou canst not afford that.");
+    }));
+    EXPECT_TRUE(IntoBackpack(out).empty()) << "nothing handed over";
+}
+
+TEST(DemoAnswers, ABoardMessageOpensUnderTheSubjectAndPosterItsSummaryShows)
+{
+    namespace board = testshard::periphery;
+    testshard::LoginScenarioOptions o;
+    demo::Configure(o);
+    const std::vector<Bytes> summaries = o.answer(board::ExpectedBoardRequest(4, board::TOPIC));
+    ASSERT_EQ(summaries.size(), 2u);
+    const struct {
+        uint32_t message;
+        const Bytes& summary;
+        const char *poster, *subject, *otherSubject;
+    } cases[] = {{board::TOPIC, summaries[0], "Ann", "Wolves by the mill", "Seen them"},
+                 {board::ANSWER, summaries[1], "Bo", "Seen them", "Wolves by the mill"}};
+    for (const auto& c : cases) {
+        const std::vector<Bytes> body = o.answer(board::ExpectedBoardRequest(3, c.message));
+        ASSERT_EQ(body.size(), 1u) << c.subject;
+        for (const std::string text : {c.poster, c.subject}) {
+            EXPECT_TRUE(HoldsText(c.summary, text)) << text;
+            EXPECT_TRUE(HoldsText(body[0], text)) << text;
+        }
+        EXPECT_FALSE(HoldsText(body[0], c.otherSubject)) << c.subject;
+    }
 }
 
 } // namespace
