@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 namespace testshard::demo {
@@ -36,7 +37,7 @@ constexpr uint8_t SHROUD_LAYER = 22;
 // The backpack and the bank box: the data kit's crate, a container; their windows the kit's
 // backpack and bank box.
 constexpr uint16_t BAG_GRAPHIC = 209, BAG_ART = 60, BANK_ART = 74;
-constexpr uint16_t GLASS = 206, ALE = 208, BARREL = 205, BREAD = 234;
+constexpr uint16_t GLASS = datakit::DemoWorld::DRINKING_GLASS, ALE = 208, BARREL = 205, BREAD = 234;
 // The kit's book on its reading stand, and its sign of the player's house.
 constexpr uint16_t BOOK_GRAPHIC = 238, HOUSE_SIGN_GRAPHIC = 241;
 constexpr uint16_t SPELLBOOK_GRAPHIC = 3643;
@@ -307,6 +308,21 @@ std::vector<Purchase> BuyLines(const Bytes& m)
     return out;
 }
 
+// The grocer's ware of a kind of thing, null for a kind he does not sell (and so does not buy).
+const shop::Ware* StockOf(uint16_t graphic)
+{
+    for (const shop::Ware& w : GROCER_STOCK)
+        if (w.graphic == graphic)
+            return &w;
+    return nullptr;
+}
+
+// What he pays for a thing of that kind: half his own price.
+uint16_t GrocerPays(const shop::Ware& ware)
+{
+    return uint16_t(std::max<uint32_t>(1, ware.price / 2));
+}
+
 // What the town board's two messages say, under the subjects and posters their summaries show.
 std::vector<std::string> BoardLines(uint32_t message)
 {
@@ -420,13 +436,14 @@ private:
     // The people and animals back at their places, the world placed around the player's start,
     // and nothing of it with the client yet.
     void Start();
+    // The player's things: the spellbook, what its backpack holds, what it put down on the
+    // ground and what lies in its side of a trade.
     bool Own(uint32_t serial) const
     {
-        return serial == SPELLBOOK ||
-               std::find(std::begin(PACK_ITEMS), std::end(PACK_ITEMS), serial) != std::end(PACK_ITEMS) ||
-               std::any_of(m_bought.begin(), m_bought.end(),
-                           [serial](const Bought& bought) { return bought.serial == serial; });
+        return serial == SPELLBOOK || m_pack.count(serial) || m_lying.count(serial) ||
+               m_offered.count(serial);
     }
+    std::vector<Bytes> Sell(const Bytes& m);
 
     LoginScenarioOptions m_options;
     WalkServer m_walk;
@@ -435,14 +452,15 @@ private:
     std::vector<Bytes> m_sent;
     // The character's name as other threads read it (the messenger's mailbox).
     std::string m_playing;
-    // What the player bought, as it lies in the backpack.
-    struct Bought {
-        uint32_t serial;
+    // The player's things by serial, besides the spellbook: what its backpack holds (a glass and
+    // ale to begin with, then what it buys and trades for), what it put down on the ground and
+    // what it put into its side of a trade.
+    struct Thing {
         uint16_t graphic, amount;
+        int x = 60, y = 100; // where it lies in its container
     };
-    std::vector<Bought> m_bought;
-    // What the player put into its side of the trade: serial and graphic.
-    std::vector<std::pair<uint32_t, uint16_t>> m_offered;
+    std::map<uint32_t, Thing> m_pack{{PACK_ITEMS[0], {GLASS, 1, 70, 80}}, {PACK_ITEMS[1], {ALE, 5, 100, 70}}},
+        m_lying, m_offered;
     // The book as the player last wrote it: every page, the empty ones too.
     std::vector<BookPageFixture> m_bookPages{{1, {"Day one.", "The rain came", "with the evening."}},
                                              {2, {"A monster in the", "east field. Beware."}},
@@ -594,7 +612,8 @@ void World::PlaceWorld()
             trade::SetUpMessages(PLAYER, uint16_t(X(TRADE_BASE)), uint16_t(Y(TRADE_BASE)), m_options.z);
         std::vector<Bytes> out{trade[0], trade[3]};
         if (!m_traded)
-            out.push_back(trade[6]);
+            out.push_back(IntoContainer(trade::OFFERED_ITEM, GLASS, 1, trade::OFFERED_X, trade::OFFERED_Y,
+                                        trade::OTHER_CONTAINER));
         return out;
     });
     // A book, the bulletin board, the course chart, the mahjong table and the house sign.
@@ -624,11 +643,9 @@ std::vector<Bytes> World::Use(uint32_t serial)
     if (serial == (PLAYER | 0x80000000u) || serial == PLAYER)
         return {PaperdollMessage(PLAYER, PlayerTitle(PlayerName()), uint8_t((m_war ? 1 : 0) | 2))};
     if (serial == BACKPACK) {
-        std::vector<Content> contents{{SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60},
-                                      {PACK_ITEMS[0], GLASS, 1, 70, 80},
-                                      {PACK_ITEMS[1], ALE, 5, 100, 70}};
-        for (const Bought& b : m_bought)
-            contents.push_back({b.serial, b.graphic, b.amount, 60 + int(b.serial & 0x3F), 100});
+        std::vector<Content> contents{{SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60}};
+        for (const auto& [serial, thing] : m_pack)
+            contents.push_back({serial, thing.graphic, thing.amount, thing.x, thing.y});
         return OpenContainer(BACKPACK, BAG_ART, contents);
     }
     if (serial == SPELLBOOK) {
@@ -809,16 +826,53 @@ std::vector<Bytes> World::Buy(const Bytes& m)
         // A pile of ale comes as one; other wares one by one.
         const bool pile = p.ware->graphic == ALE;
         for (uint16_t n = 0; n < (pile ? 1 : p.amount); ++n) {
-            const Bought b{m_nextSerial++, p.ware->graphic, pile ? p.amount : uint16_t(1)};
-            m_bought.push_back(b);
-            out.push_back(
-                IntoContainer(b.serial, b.graphic, b.amount, 60 + int(b.serial & 0x3F), 100, BACKPACK));
+            const uint32_t serial = m_nextSerial++;
+            const Thing& b =
+                m_pack[serial] = {p.ware->graphic, pile ? p.amount : uint16_t(1), 60 + int(serial & 0x3F)};
+            out.push_back(IntoContainer(serial, b.graphic, b.amount, b.x, b.y, BACKPACK));
         }
     }
     out.push_back(Status(m_playerHits));
     const std::string sum = std::to_string(total);
     out.push_back(
         Say(shop::VENDOR, "Bram", u"The total of thy purchase is " + Wide(sum) + u" gold. My thanks!"));
+    return out;
+}
+
+std::vector<Bytes> World::Sell(const Bytes& m)
+{
+    // After the vendor's serial, the count and each line: the serial sold and the amount.
+    constexpr size_t COUNT_AT = 7, FIRST_LINE_AT = 9, LINE_SIZE = 6;
+    std::vector<Bytes> out{shop::AnswerMessage(0)};
+    if (m.size() < FIRST_LINE_AT)
+        return out;
+    uint32_t total = 0;
+    const size_t lines = ReadBe16(m, COUNT_AT);
+    for (size_t i = 0, at = FIRST_LINE_AT; i < lines && at + LINE_SIZE <= m.size(); ++i, at += LINE_SIZE) {
+        const auto it = m_pack.find(ReadBe32(m, at));
+        const shop::Ware* ware = it == m_pack.end() ? nullptr : StockOf(it->second.graphic);
+        if (!ware)
+            continue;
+        const uint16_t price = GrocerPays(*ware);
+        Thing& thing = it->second;
+        const uint16_t sold = std::min(ReadBe16(m, at + 4), thing.amount);
+        total += uint32_t(price) * sold;
+        thing.amount = uint16_t(thing.amount - sold);
+        if (thing.amount > 0) {
+            out.push_back(IntoContainer(it->first, thing.graphic, thing.amount, thing.x, thing.y, BACKPACK));
+        } else {
+            Bytes gone{0x1D};
+            AppendBe32(gone, it->first);
+            out.push_back(gone);
+            m_pack.erase(it);
+        }
+    }
+    if (total == 0)
+        return out;
+    m_gold += total;
+    out.push_back(Status(m_playerHits));
+    out.push_back(
+        Say(shop::VENDOR, "Bram", u"Here are " + Wide(std::to_string(total)) + u" gold for thy wares."));
     return out;
 }
 
@@ -844,16 +898,19 @@ std::vector<Bytes> World::Drop(const Bytes& m)
     const client::Dropped drop = client::DropItem(m);
     const uint32_t serial = drop.serial, container = drop.container;
     const uint16_t x = drop.x, y = drop.y;
-    uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
-    uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
-    for (const Bought& b : m_bought)
-        if (b.serial == serial)
-            graphic = b.graphic, amount = b.amount;
-    std::erase_if(m_offered, [serial](const auto& offer) { return offer.first == serial; });
+    // The thing leaves where it was (the backpack, the ground, the trade) for where it is put.
+    Thing thing{SPELLBOOK_GRAPHIC, 1};
+    for (std::map<uint32_t, Thing>* from : {&m_pack, &m_lying, &m_offered})
+        if (const auto it = from->find(serial); it != from->end()) {
+            thing = it->second;
+            from->erase(it);
+        }
+    const uint16_t graphic = thing.graphic, amount = thing.amount;
     // Put down on the ground, it lies there for anyone who comes by; taken up again, it is gone
     // from there.
     m_range.Remove(serial);
     if (container == NO_SERIAL) {
+        m_lying[serial] = thing;
         m_range.Place(serial, x, y, [=, z = m_options.z] {
             return std::vector<Bytes>{GroundItem(serial, graphic, amount, x, y, z)};
         });
@@ -864,9 +921,13 @@ std::vector<Bytes> World::Drop(const Bytes& m)
     const bool inside = x != 0xFFFF;
     // The player's side of a trade keeps what is put into it until the trade ends.
     const uint32_t into = container == trade::OWN_CONTAINER ? trade::OWN_CONTAINER : BACKPACK;
+    thing.x = inside ? x : 60;
+    thing.y = inside ? y : 60;
     if (into == trade::OWN_CONTAINER)
-        m_offered.emplace_back(serial, graphic);
-    return {IntoContainer(serial, graphic, amount, inside ? x : 60, inside ? y : 60, into), Bytes{0x29}};
+        m_offered[serial] = thing;
+    else if (serial != SPELLBOOK)
+        m_pack[serial] = thing;
+    return {IntoContainer(serial, graphic, amount, thing.x, thing.y, into), Bytes{0x29}};
 }
 
 std::vector<Bytes> World::TradeAction(const Bytes& m)
@@ -882,9 +943,10 @@ std::vector<Bytes> World::TradeAction(const Bytes& m)
     if (action == 2) {
         // The partner accepts at once: both boxes show it, then the offers change hands.
         m_traded = true;
+        m_pack[trade::OFFERED_ITEM] = {GLASS, 1, 90, 90};
         out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
-               IntoContainer(trade::OFFERED_ITEM, trade::OFFERED_GRAPHIC, 1, 90, 90, BACKPACK)};
-        for (const auto& [serial, graphic] : m_offered) {
+               IntoContainer(trade::OFFERED_ITEM, GLASS, 1, 90, 90, BACKPACK)};
+        for (const auto& [serial, thing] : m_offered) {
             Bytes gone{0x1D};
             AppendBe32(gone, serial);
             out.push_back(gone);
@@ -893,8 +955,10 @@ std::vector<Bytes> World::TradeAction(const Bytes& m)
                                  u"'s glass is in your backpack."));
     } else if (action == 1) {
         out = {trade::CloseMessage()};
-        for (const auto& [serial, graphic] : m_offered)
-            out.push_back(IntoContainer(serial, graphic, 1, 60, 60, BACKPACK));
+        for (const auto& [serial, thing] : m_offered) {
+            m_pack[serial] = thing;
+            out.push_back(IntoContainer(serial, thing.graphic, thing.amount, thing.x, thing.y, BACKPACK));
+        }
         out.push_back(SystemLine(u"The trade is cancelled: your offer is back in your backpack."));
     }
     m_offered.clear();
@@ -1103,7 +1167,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         out = Buy(m);
         break;
     case 0x9F:
-        out = {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou hast sold me thy wares.")};
+        out = Sell(m);
         break;
     case 0x6F:
         out = TradeAction(m);
@@ -1174,9 +1238,16 @@ std::vector<Bytes> World::Answer(const Bytes& m)
             const uint16_t tag = client::PopupChoice(m);
             if (tag == MENU_BUY)
                 out = {shop::OpenShopMessage()};
-            else if (tag == MENU_SELL)
-                out = {shop::SellListMessage()};
-            else if (tag == MENU_BANK) {
+            else if (tag == MENU_SELL) {
+                // What the player carries that the grocer buys, at his prices.
+                std::vector<SellFixture> offer;
+                for (const auto& [serial, thing] : m_pack)
+                    if (const shop::Ware* ware = StockOf(thing.graphic))
+                        offer.push_back(
+                            {serial, thing.graphic, 0, thing.amount, GrocerPays(*ware), ware->name});
+                out = {offer.empty() ? Say(shop::VENDOR, "Bram", u"Thou hast nothing I would buy.")
+                                     : SellListMessage(shop::VENDOR, offer)};
+            } else if (tag == MENU_BANK) {
                 out = OpenContainer(BANK_BOX, BANK_ART,
                                     {{0x40001040, ALE, 12, 50, 60}, {0x40001041, GLASS, 3, 90, 70}});
                 out.insert(out.begin(), IntoContainer(BANK_BOX, BAG_GRAPHIC, 1, 0, 0, PLAYER));

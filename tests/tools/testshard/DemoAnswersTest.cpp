@@ -10,10 +10,13 @@
 #include "testshard/TestShard.h"
 #include "testshard/TradeScenario.h"
 
+#include "datakit/WorldDemo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -34,6 +37,14 @@ bool Says(const Bytes& m, const std::string& text)
         wide.push_back(uint8_t(c));
     }
     return std::search(m.begin(), m.end(), wide.begin(), wide.end()) != m.end();
+}
+
+// The serial is in the message, as four big-endian bytes.
+bool HoldsSerial(const Bytes& m, uint32_t serial)
+{
+    Bytes b;
+    testshard::AppendBe32(b, serial);
+    return std::search(m.begin(), m.end(), b.begin(), b.end()) != m.end();
 }
 
 // The 8-bit text is in the message.
@@ -158,6 +169,8 @@ TEST(DemoAnswers, TakingTheTickBackClearsTheOwnBox)
     EXPECT_EQ(out, std::vector<Bytes>{trade::AcceptMessage(false, false)});
 }
 
+using Kit = datakit::DemoWorld;
+
 // The grocer's wares as the demo's buy window lists them: a glass at 5, a keg of ale at 12 and
 // bread at 3.
 constexpr uint32_t GLASS_WARE = 0x40000712, ALE_WARE = 0x40000713, BREAD_WARE = 0x40000714;
@@ -180,12 +193,15 @@ TEST(DemoAnswers, TheGrocerChargesWhatTheBillShowsAndHandsOverWhatItLists)
         std::string total;
         std::vector<std::pair<uint16_t, uint16_t>> bought;
     } cases[] = {
-        {"a loaf of bread", {{26, BREAD_WARE, 1}}, "3", {{234, 1}}},
+        {"a loaf of bread", {{26, BREAD_WARE, 1}}, "3", {{Kit::BREAD, 1}}},
         {"two loaves and two kegs",
          {{26, BREAD_WARE, 2}, {26, ALE_WARE, 2}},
          "30",
-         {{234, 1}, {234, 1}, {208, 2}}},
-        {"a glass and a ware he does not sell", {{26, GLASS_WARE, 1}, {26, 0x40000999, 4}}, "5", {{206, 1}}},
+         {{Kit::BREAD, 1}, {Kit::BREAD, 1}, {Kit::ALE, 2}}},
+        {"a glass and a ware he does not sell",
+         {{26, GLASS_WARE, 1}, {26, 0x40000999, 4}},
+         "5",
+         {{Kit::DRINKING_GLASS, 1}}},
     };
     for (const auto& c : cases) {
         testshard::LoginScenarioOptions o;
@@ -215,6 +231,52 @@ TEST(DemoAnswers, TheGrocerSellsNoMoreThanThePlayerCanPay)
         return m[0] == 0xAE && Says(m, "Thou canst not afford that.");
     }));
     EXPECT_TRUE(IntoBackpack(out).empty()) << "nothing handed over";
+}
+
+// 0xBF 0x15: the grocer's context menu entry chosen.
+Bytes MenuChoice(uint16_t entry)
+{
+    Bytes m{0xBF, 0x00, 0x0B, 0x00, 0x15};
+    testshard::AppendBe32(m, testshard::shop::VENDOR);
+    testshard::AppendBe16(m, entry);
+    return m;
+}
+
+TEST(DemoAnswers, TheGrocerBuysWhatThePlayerCarriesAndTakesWhatHeBought)
+{
+    testshard::LoginScenarioOptions o;
+    demo::Configure(o);
+    // The sell list: the player's glass (half the grocer's 5) and its five kegs of ale (half his 12).
+    const std::vector<Bytes> list = o.answer(MenuChoice(demo::MENU_SELL));
+    ASSERT_EQ(list.size(), 1u);
+    Bytes expected;
+    testshard::AppendBe32(expected, testshard::shop::VENDOR);
+    testshard::AppendBe16(expected, 2);
+    for (const auto& [serial, graphic, amount, price, name] :
+         {std::tuple{demo::PACK_ITEMS[0], Kit::DRINKING_GLASS, 1, 2, std::string("a glass")},
+          std::tuple{demo::PACK_ITEMS[1], Kit::ALE, 5, 6, std::string("a keg of ale")}}) {
+        testshard::AppendBe32(expected, serial);
+        for (int v : {graphic, 0, amount, price})
+            testshard::AppendBe16(expected, uint16_t(v));
+        testshard::AppendBe16(expected, uint16_t(name.size()));
+        expected.insert(expected.end(), name.begin(), name.end());
+    }
+    EXPECT_EQ(list[0], testshard::VariableMessage(0x9E, expected));
+
+    // Two of the kegs and the glass: 14 gold, the glass gone, three kegs left.
+    const std::vector<Bytes> sold =
+        o.answer(testshard::shop::ExpectedSell({{0, demo::PACK_ITEMS[1], 2}, {0, demo::PACK_ITEMS[0], 1}}));
+    EXPECT_EQ(IntoBackpack(sold), (std::vector<std::pair<uint16_t, uint16_t>>{{Kit::ALE, 3}}));
+    EXPECT_TRUE(Has(sold, Deleted(demo::PACK_ITEMS[0])));
+    const auto status = std::find_if(sold.begin(), sold.end(), [](const Bytes& m) { return m[0] == 0x11; });
+    ASSERT_NE(status, sold.end());
+    EXPECT_EQ(testshard::ReadBe32(*status, 58), 514u);
+    Bytes use{0x06};
+    testshard::AppendBe32(use, demo::BACKPACK);
+    const std::vector<Bytes> pack = o.answer(use);
+    ASSERT_EQ(pack.size(), 2u);
+    EXPECT_FALSE(HoldsSerial(pack[1], demo::PACK_ITEMS[0])) << "the glass sold stays sold";
+    EXPECT_TRUE(HoldsSerial(pack[1], demo::PACK_ITEMS[1]));
 }
 
 TEST(DemoAnswers, ABoardMessageOpensUnderTheSubjectAndPosterItsSummaryShows)
