@@ -33,6 +33,8 @@ void Usage(FILE* out)
                  "  --password TEXT    its password (default demo)\n"
                  "  --shard NAME       the one shard of the server list (default Loopback)\n"
                  "  --characters A,B   character names of slots 0-4 (default Alda,Bren; empty: none)\n"
+                 "  --characters-file FILE  keep the characters made and deleted in FILE, and start\n"
+                 "                     from it when it is there\n"
                  "  --scenario NAME    demo (default: the world answers the player), login (world\n"
                  "                     entry only), deny, down, full, play-error or delete-refused\n"
                  "  --messenger-port N also serve the messenger connection on this port (0: none)\n"
@@ -97,7 +99,9 @@ int main(int argc, char** argv)
                     break;
                 start = comma + 1;
             }
-        } else if (arg == "--scenario")
+        } else if (arg == "--characters-file")
+            o.charactersFile = value;
+        else if (arg == "--scenario")
             scenario = value;
         else if (arg == "--code" && Number(value, 0, 255, n))
             code = n;
