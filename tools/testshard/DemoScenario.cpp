@@ -308,6 +308,16 @@ std::vector<Purchase> BuyLines(const Bytes& m)
     return out;
 }
 
+// Where a bought thing lies in the backpack: side by side in rows below what the player brought.
+int BoughtX(uint32_t serial)
+{
+    return 44 + int((serial - FIRST_BOUGHT) % 6) * 14;
+}
+int BoughtY(uint32_t serial)
+{
+    return 96 + int((serial - FIRST_BOUGHT) / 6 % 3) * 12;
+}
+
 // The grocer's ware of a kind of thing, null for a kind he does not sell (and so does not buy).
 const shop::Ware* StockOf(uint16_t graphic)
 {
@@ -326,9 +336,10 @@ uint16_t GrocerPays(const shop::Ware& ware)
 // What the town board's two messages say, under the subjects and posters their summaries show.
 std::vector<std::string> BoardLines(uint32_t message)
 {
+    // Short lines: the message window shows some twenty characters a line.
     if (message == periphery::TOPIC)
-        return {"Wolves came down to the mill", "last night. Keep to the road."};
-    return {"Three of them, north of the", "mill, by the old oak."};
+        return {"Wolves came down", "to the mill last", "night. Keep to the", "road after dark."};
+    return {"Three of them,", "north of the mill,", "by the old oak."};
 }
 
 // What the player said, lower-cased, for the world to find its words in.
@@ -448,6 +459,8 @@ private:
     LoginScenarioOptions m_options;
     WalkServer m_walk;
     Looks m_looks{};
+    // How the characters made in this run look, by name.
+    std::map<std::string, Looks> m_made;
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
     // The character's name as other threads read it (the messenger's mailbox).
@@ -520,10 +533,14 @@ std::vector<Bytes> World::Enter(const Bytes& request)
         // its one shirt and one hair style, so the styles chosen keep the kit's shapes.
         const client::Created c = client::CreateCharacter(request);
         const uint16_t skin = c.skinHue ? uint16_t(0x8000 | c.skinHue) : uint16_t(0x83EA);
-        Become({c.name, c.female ? m_options.femaleBody : m_options.body, skin, c.shirtHue, c.hairHue,
-                c.hairStyle != 0});
+        m_made[c.name] = {c.name,    c.female ? m_options.femaleBody : m_options.body,
+                          skin,      c.shirtHue,
+                          c.hairHue, c.hairStyle != 0};
+        Become(m_made[c.name]);
     } else {
-        Become(PlayedLooks(client::PlayCharacter(request).name));
+        // A character made in this run comes back as it was made.
+        const std::string name = client::PlayCharacter(request).name;
+        Become(m_made.count(name) ? m_made[name] : PlayedLooks(name));
     }
     return Entry();
 }
@@ -827,8 +844,8 @@ std::vector<Bytes> World::Buy(const Bytes& m)
         const bool pile = p.ware->graphic == ALE;
         for (uint16_t n = 0; n < (pile ? 1 : p.amount); ++n) {
             const uint32_t serial = m_nextSerial++;
-            const Thing& b =
-                m_pack[serial] = {p.ware->graphic, pile ? p.amount : uint16_t(1), 60 + int(serial & 0x3F)};
+            const Thing& b = m_pack[serial] = {p.ware->graphic, pile ? p.amount : uint16_t(1),
+                                               BoughtX(serial), BoughtY(serial)};
             out.push_back(IntoContainer(serial, b.graphic, b.amount, b.x, b.y, BACKPACK));
         }
     }
