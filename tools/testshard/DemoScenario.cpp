@@ -1293,16 +1293,20 @@ std::vector<Bytes> World::Idle()
 {
     std::vector<Bytes> out;
     ++m_ticks;
-    // The troll fights only a player it can reach; one who walked out of its sight ends the fight.
-    if (m_fighting && !m_range.InRange(MONSTER))
+    // The troll fights only a player it can reach; one who walked out of its sight ends the
+    // fight, and no one is the player's combatant any more.
+    if (m_fighting && !m_range.InRange(MONSTER)) {
         m_fighting = false;
+        out.push_back(Bytes{0xAA, 0, 0, 0, 0});
+    }
     if (m_fighting && m_ticks % 4 == 0) {
         out = Fight();
     } else if (m_ticks % 2 == 0) {
         // The cat walks to and fro along its row; the companion keeps beside the player.
         // Once the player has stood a while, the client's player stands where the shard's does.
         if (m_ticks - m_lastStep >= SETTLE_BEATS)
-            out = m_range.Settle();
+            for (Bytes& m : m_range.Settle())
+                out.push_back(std::move(m));
         const int step = m_animalStep++ % (2 * ANIMAL_SPAN);
         m_animalX = X(ANIMAL_AT) + (step < ANIMAL_SPAN ? step : 2 * ANIMAL_SPAN - step);
         m_animalFacing = step < ANIMAL_SPAN ? EAST : WEST;

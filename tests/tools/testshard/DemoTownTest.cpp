@@ -167,6 +167,26 @@ TEST_F(DemoTown, AWalkOutOfRangeAndBackBringsTheTownBackAsItIsNow)
     EXPECT_NE(Find(home, 0x77, demo::ANIMAL), nullptr) << "the cat walks on where the client sees it";
 }
 
+TEST_F(DemoTown, ATrollOutOfReachEndsItsFight)
+{
+    Bytes attack{0x05};
+    testshard::AppendBe32(attack, demo::MONSTER);
+    Ask(attack);
+    // A turn and twenty steps north, quicker than the troll's first swing: out of its range.
+    for (int i = 0; i <= 20; ++i)
+        Step(NORTH);
+    std::vector<Bytes> after;
+    for (int beat = 0; beat < 40; ++beat)
+        for (Bytes& m : options.idle())
+            after.push_back(std::move(m));
+    EXPECT_NE(std::find(after.begin(), after.end(), Bytes{0xAA, 0, 0, 0, 0}), after.end())
+        << "the troll stays the combatant";
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [](const Bytes& m) { return m[0] == 0x2F || m[0] == 0x2C; }),
+              0)
+        << "it fights on from out of range";
+}
+
 TEST_F(DemoTown, NoStepGoesPastTheMapsEdge)
 {
     Walk(EAST, Kit::LAST_CELL - options.x);
