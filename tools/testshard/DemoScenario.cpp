@@ -447,13 +447,15 @@ private:
     // The people and animals back at their places, the world placed around the player's start,
     // and nothing of it with the client yet.
     void Start();
-    // The player's things: the spellbook, what its backpack holds, what it put down on the
+    // The player's things: what its backpack and its bank box hold, what it put down on the
     // ground and what lies in its side of a trade.
     bool Own(uint32_t serial) const
     {
-        return serial == SPELLBOOK || m_pack.count(serial) || m_lying.count(serial) ||
+        return m_pack.count(serial) || m_bank.count(serial) || m_lying.count(serial) ||
                m_offered.count(serial);
     }
+    // The message that shows one of the player's things where it is now.
+    Bytes Placed(uint32_t serial) const;
     std::vector<Bytes> Sell(const Bytes& m);
 
     LoginScenarioOptions m_options;
@@ -465,15 +467,18 @@ private:
     std::vector<Bytes> m_sent;
     // The character's name as other threads read it (the messenger's mailbox).
     std::string m_playing;
-    // The player's things by serial, besides the spellbook: what its backpack holds (a glass and
-    // ale to begin with, then what it buys and trades for), what it put down on the ground and
-    // what it put into its side of a trade.
+    // The player's things by serial: what its backpack holds (the spellbook, a glass and ale to
+    // begin with, then what it buys and trades for), what its bank box holds, what it put down on
+    // the ground and what it put into its side of a trade. Each goes from one to another as the
+    // player moves it, and is shown where it is.
     struct Thing {
         uint16_t graphic, amount;
-        int x = 60, y = 100; // where it lies in its container
+        int x = 60, y = 100; // where it lies in its container, or on the map
     };
-    std::map<uint32_t, Thing> m_pack{{PACK_ITEMS[0], {GLASS, 1, 70, 80}}, {PACK_ITEMS[1], {ALE, 5, 100, 70}}},
-        m_lying, m_offered;
+    std::map<uint32_t, Thing> m_pack{{SPELLBOOK, {SPELLBOOK_GRAPHIC, 1, 40, 60}},
+                                     {PACK_ITEMS[0], {GLASS, 1, 70, 80}},
+                                     {PACK_ITEMS[1], {ALE, 5, 100, 70}}},
+        m_bank{{BANKED[0], {ALE, 12, 50, 60}}, {BANKED[1], {GLASS, 3, 90, 70}}}, m_lying, m_offered;
     // The book as the player last wrote it: every page, the empty ones too.
     std::vector<BookPageFixture> m_bookPages{{1, {"Day one.", "The rain came", "with the evening."}},
                                              {2, {"A monster in the", "east field. Beware."}},
@@ -526,6 +531,22 @@ Bytes World::CompanionStatus() const
     return StatusMessage(s);
 }
 
+Bytes World::Placed(uint32_t serial) const
+{
+    const auto in = [serial](const std::map<uint32_t, Thing>& things) {
+        const auto it = things.find(serial);
+        return it == things.end() ? nullptr : &it->second;
+    };
+    if (const Thing* t = in(m_lying))
+        return GroundItem(serial, t->graphic, t->amount, t->x, t->y, m_options.z);
+    const std::pair<const std::map<uint32_t, Thing>*, uint32_t> containers[] = {
+        {&m_pack, BACKPACK}, {&m_bank, BANK_BOX}, {&m_offered, trade::OWN_CONTAINER}};
+    for (const auto& [things, container] : containers)
+        if (const Thing* t = in(*things))
+            return IntoContainer(serial, t->graphic, t->amount, t->x, t->y, container);
+    return {};
+}
+
 std::vector<Bytes> World::Enter(const Bytes& request)
 {
     if (!request.empty() && request[0] == 0x00) {
@@ -558,9 +579,13 @@ std::vector<Bytes> World::Entry()
     out.push_back({0x5B, 19, 30, 0});
     out.push_back({0x65, RAIN, RAIN_DROPS, 20});
     out.push_back({0x6D, 0, REGION_SONG});
-    // The player dressed, its backpack holding a spellbook, a glass and ale.
+    // The player dressed, and its spellbook where it keeps it. An offer left in a trade when the
+    // player left is back in its backpack, as the trade ended then.
     out.push_back(MobileMessage(PLAYER, m_looks.body, o.x, o.y, 2, m_looks.skin, 1, PlayerWorn()));
-    out.push_back(IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK));
+    m_pack.merge(m_offered);
+    m_offered.clear();
+    if (m_pack.count(SPELLBOOK))
+        out.push_back(Placed(SPELLBOOK));
     out.push_back(Status(m_playerHits));
     // Everything else the client is sent as it comes into range: all of it, around the start. The
     // barrel and the crate came with world entry.
@@ -660,13 +685,13 @@ std::vector<Bytes> World::Use(uint32_t serial)
     if (serial == (PLAYER | 0x80000000u) || serial == PLAYER)
         return {PaperdollMessage(PLAYER, PlayerTitle(PlayerName()), uint8_t((m_war ? 1 : 0) | 2))};
     if (serial == BACKPACK) {
-        std::vector<Content> contents{{SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60}};
+        std::vector<Content> contents;
         for (const auto& [serial, thing] : m_pack)
             contents.push_back({serial, thing.graphic, thing.amount, thing.x, thing.y});
         return OpenContainer(BACKPACK, BAG_ART, contents);
     }
     if (serial == SPELLBOOK) {
-        // The book where it lies (a client forgets what a closed backpack held), its window
+        // The book where it is (a client forgets what a closed container held), its window
         // (0xFFFF), then its first sixteen spells.
         Bytes open{0x24};
         AppendBe32(open, SPELLBOOK);
@@ -676,8 +701,7 @@ std::vector<Bytes> World::Use(uint32_t serial)
         std::vector<Content> spells;
         for (uint16_t spell = 1; spell <= SPELLS_IN_BOOK; ++spell)
             spells.push_back({SPELL_ITEMS + spell, SPELL_SCROLL, spell, 0, 0});
-        return {IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK), open,
-                OpenContainer(SPELLBOOK, 0xFFFF, spells)[1],
+        return {Placed(SPELLBOOK), open, OpenContainer(SPELLBOOK, 0xFFFF, spells)[1],
                 SpellbookContentMessage(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0})};
     }
     if (serial == BOOK)
@@ -915,9 +939,12 @@ std::vector<Bytes> World::Drop(const Bytes& m)
     const client::Dropped drop = client::DropItem(m);
     const uint32_t serial = drop.serial, container = drop.container;
     const uint16_t x = drop.x, y = drop.y;
-    // The thing leaves where it was (the backpack, the ground, the trade) for where it is put.
-    Thing thing{SPELLBOOK_GRAPHIC, 1};
-    for (std::map<uint32_t, Thing>* from : {&m_pack, &m_lying, &m_offered})
+    // The thing leaves where it was (the backpack, the bank box, the ground, the trade) for where
+    // it is put. Only what the player could lift is the player's to put down.
+    if (!Own(serial))
+        return {Bytes{0x29}};
+    Thing thing{};
+    for (std::map<uint32_t, Thing>* from : {&m_pack, &m_bank, &m_lying, &m_offered})
         if (const auto it = from->find(serial); it != from->end()) {
             thing = it->second;
             from->erase(it);
@@ -927,6 +954,8 @@ std::vector<Bytes> World::Drop(const Bytes& m)
     // from there.
     m_range.Remove(serial);
     if (container == NO_SERIAL) {
+        thing.x = x;
+        thing.y = y;
         m_lying[serial] = thing;
         m_range.Place(serial, x, y, [=, z = m_options.z] {
             return std::vector<Bytes>{GroundItem(serial, graphic, amount, x, y, z)};
@@ -936,14 +965,14 @@ std::vector<Bytes> World::Drop(const Bytes& m)
         return out;
     }
     const bool inside = x != 0xFFFF;
-    // The player's side of a trade keeps what is put into it until the trade ends.
-    const uint32_t into = container == trade::OWN_CONTAINER ? trade::OWN_CONTAINER : BACKPACK;
+    // The player's side of a trade keeps what is put into it until the trade ends; the bank box
+    // what is put into it or onto a thing in it; everything else goes into the backpack.
+    const uint32_t into = container == trade::OWN_CONTAINER                  ? trade::OWN_CONTAINER
+                          : container == BANK_BOX || m_bank.count(container) ? BANK_BOX
+                                                                             : BACKPACK;
     thing.x = inside ? x : 60;
     thing.y = inside ? y : 60;
-    if (into == trade::OWN_CONTAINER)
-        m_offered[serial] = thing;
-    else if (serial != SPELLBOOK)
-        m_pack[serial] = thing;
+    (into == trade::OWN_CONTAINER ? m_offered : into == BANK_BOX ? m_bank : m_pack)[serial] = thing;
     return {IntoContainer(serial, graphic, amount, thing.x, thing.y, into), Bytes{0x29}};
 }
 
@@ -1265,8 +1294,10 @@ std::vector<Bytes> World::Answer(const Bytes& m)
                 out = {offer.empty() ? Say(shop::VENDOR, "Bram", u"Thou hast nothing I would buy.")
                                      : SellListMessage(shop::VENDOR, offer)};
             } else if (tag == MENU_BANK) {
-                out = OpenContainer(BANK_BOX, BANK_ART,
-                                    {{0x40001040, ALE, 12, 50, 60}, {0x40001041, GLASS, 3, 90, 70}});
+                std::vector<Content> contents;
+                for (const auto& [serial, thing] : m_bank)
+                    contents.push_back({serial, thing.graphic, thing.amount, thing.x, thing.y});
+                out = OpenContainer(BANK_BOX, BANK_ART, contents);
                 out.insert(out.begin(), IntoContainer(BANK_BOX, BAG_GRAPHIC, 1, 0, 0, PLAYER));
             }
         } else if (sub == 0x06) {

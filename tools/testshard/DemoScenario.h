@@ -72,6 +72,7 @@ constexpr uint32_t SIGN = 0x40001004;
 constexpr uint32_t WORN[3] = {0x40001010, 0x40001011, 0x40001012}; // shirt, hair, torch
 constexpr uint32_t SHROUD = 0x40001013;                            // worn by the ghost
 constexpr uint32_t PACK_ITEMS[2] = {0x40001020, 0x40001021};       // a glass, a pile of ale
+constexpr uint32_t BANKED[2] = {0x40001040, 0x40001041};           // in the bank box: ale, glasses
 constexpr uint32_t FIRST_BOUGHT = 0x40002000;                      // the serial of the first ware bought
 // The vendor's context menu entries "Buy", "Sell" and "Bank" (text ids 3000000 + number).
 constexpr uint16_t MENU_BUY = 101, MENU_SELL = 102, MENU_BANK = 104;

@@ -1,8 +1,9 @@
 // The demo world answers what a player does with something the player sees: the help request
 // opens a help page, a trade ends with a line saying how it ended and with the offered things
 // where the line says they are, a lost fight leaves the monster no longer the combatant, the
-// grocer's total is the bill's and the wares come as the bill lists them, and a board message
-// opens under the subject and poster its summary shows.
+// grocer's total is the bill's and the wares come as the bill lists them, the player's things are
+// where the player put them, and a board message opens under the subject and poster its summary
+// shows.
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/PeripheryScenario.h"
@@ -84,18 +85,21 @@ Bytes Deleted(uint32_t serial)
     return m;
 }
 
-// 0x08 as the client sends it: the item into a container, at a place of its window.
-Bytes DropInto(uint32_t item, uint32_t container)
+// 0x08 as the client sends it: the item into a container, at a place of its window, or with no
+// container onto the ground at a cell.
+Bytes DropInto(uint32_t item, uint32_t container, uint16_t x = 40, uint16_t y = 30)
 {
     Bytes m{0x08};
     testshard::AppendBe32(m, item);
-    testshard::AppendBe16(m, 40);
-    testshard::AppendBe16(m, 30);
+    testshard::AppendBe16(m, x);
+    testshard::AppendBe16(m, y);
     m.push_back(0);
     m.push_back(0);
     testshard::AppendBe32(m, container);
     return m;
 }
+
+constexpr uint32_t GROUND = 0xFFFFFFFF;
 
 TEST(DemoAnswers, TheHelpRequestOpensTheHelpViewerOnATopic)
 {
@@ -277,6 +281,78 @@ TEST(DemoAnswers, TheGrocerBuysWhatThePlayerCarriesAndTakesWhatHeBought)
     ASSERT_EQ(pack.size(), 2u);
     EXPECT_FALSE(HoldsSerial(pack[1], demo::PACK_ITEMS[0])) << "the glass sold stays sold";
     EXPECT_TRUE(HoldsSerial(pack[1], demo::PACK_ITEMS[1]));
+}
+
+// What the backpack and the bank box list when opened: whether each holds the serial.
+struct Holding {
+    bool pack, bank;
+    bool operator==(const Holding&) const = default;
+};
+
+Holding WhereHeld(testshard::LoginScenarioOptions& o, uint32_t serial)
+{
+    Bytes use{0x06};
+    testshard::AppendBe32(use, demo::BACKPACK);
+    const auto listed = [serial](const std::vector<Bytes>& out) {
+        return std::any_of(out.begin(), out.end(),
+                           [serial](const Bytes& m) { return m[0] == 0x3C && HoldsSerial(m, serial); });
+    };
+    return {listed(o.answer(use)), listed(o.answer(MenuChoice(demo::MENU_BANK)))};
+}
+
+// The player's things stay where the player puts them, whichever of its containers or the
+// ground, and each is the player's to lift wherever it is; another's thing put down changes
+// nothing the player has.
+TEST(DemoAnswers, ThePlayersThingsAreWhereThePlayerPutThem)
+{
+    const struct {
+        const char* what;
+        uint32_t serial, into;
+        bool own;
+        Holding after;
+    } cases[] = {
+        {"the bank box's glass into the backpack", demo::BANKED[1], demo::BACKPACK, true, {true, false}},
+        {"the backpack's ale into the bank box", demo::PACK_ITEMS[1], demo::BANK_BOX, true, {false, true}},
+        {"the backpack's glass onto the ale in the bank box",
+         PACK_GLASS,
+         demo::BANKED[0],
+         true,
+         {false, true}},
+        {"the spellbook on the ground", demo::SPELLBOOK, GROUND, true, {false, false}},
+        {"the trader's glass, never the player's",
+         trade::OFFERED_ITEM,
+         demo::BACKPACK,
+         false,
+         {false, false}},
+    };
+    for (const auto& c : cases) {
+        testshard::LoginScenarioOptions o;
+        demo::Configure(o);
+        Bytes lift{0x07};
+        testshard::AppendBe32(lift, c.serial);
+        testshard::AppendBe16(lift, 1);
+        const std::vector<Bytes> lifted = o.answer(lift);
+        EXPECT_EQ(lifted.empty(), c.own) << c.what << ": lifting it";
+        o.answer(c.into == GROUND ? DropInto(c.serial, GROUND, o.x, uint16_t(o.y + 1))
+                                  : DropInto(c.serial, c.into));
+        EXPECT_EQ(WhereHeld(o, c.serial), c.after) << c.what;
+    }
+}
+
+// The spellbook opens where it is: put down on the ground, it is shown lying there, not put back
+// into the backpack.
+TEST(DemoAnswers, TheSpellbookOpensWhereItLies)
+{
+    testshard::LoginScenarioOptions o;
+    demo::Configure(o);
+    o.answer(DropInto(demo::SPELLBOOK, GROUND, o.x, uint16_t(o.y + 1)));
+    Bytes use{0x06};
+    testshard::AppendBe32(use, demo::SPELLBOOK);
+    const std::vector<Bytes> out = o.answer(use);
+    EXPECT_FALSE(PutsInto(out, demo::SPELLBOOK, demo::BACKPACK));
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const Bytes& m) {
+        return m[0] == 0x1A && testshard::ReadBe32(m, 3) == demo::SPELLBOOK;
+    })) << "shown on the ground";
 }
 
 TEST(DemoAnswers, ABoardMessageOpensUnderTheSubjectAndPosterItsSummaryShows)
