@@ -9,6 +9,7 @@
 #include "platform/VirtualKeys.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
+#include "testshard/TestShard.h"
 #include "world/WalkQueue.h"
 
 #include <cstdio>
@@ -122,8 +123,8 @@ TEST_F(DemoTownScript, AWalkToTheMapsEdgeAndBackLeavesTheTownWhole)
         char b[32];
         std::snprintf(b, sizeof b, " %02X", m[0]);
         dbg += b;
-        if (m[0] == 0x78 || m[0] == 0x1A || m[0] == 0x21 || m[0] == 0x22)
-            dbg += ":" + std::to_string(testshard::ReadBe32(m, m[0] == 0x21 || m[0] == 0x22 ? 0 : 3));
+        if (m[0] == 0x78 || m[0] == 0x1A) // with the serial of the object it puts into the world
+            dbg += ":" + std::to_string(testshard::ReadBe32(m, 3));
     }
     std::string recv;
     for (const auto& m : scenario.Messages())
