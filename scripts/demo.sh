@@ -65,8 +65,11 @@ printf 'MessengerHost=127.0.0.1\nMessengerPort=%s\n' "$MESSENGER_PORT" >>"$CFG"
 # that ends first (a port taken by another run) ends the demo, rather than leaving the client to
 # knock at whatever holds the port.
 SHARD_OUT=$(mktemp)
+# The shard keeps the characters made and deleted beside the client's own settings, which
+# remember the last one played: the two start afresh together when demo-home/ is removed.
 build/tools/testshard/vttestshard --login-port "$LOGIN_PORT" --game-port "$GAME_PORT" \
-  --messenger-port "$MESSENGER_PORT" --scenario "$SCENARIO" --account demo --password demo >"$SHARD_OUT" &
+  --messenger-port "$MESSENGER_PORT" --scenario "$SCENARIO" --account demo --password demo \
+  --characters-file "$VT_HOME/demo-characters.txt" >"$SHARD_OUT" &
 SHARD=$!
 trap 'kill "$SHARD" 2>/dev/null; wait "$SHARD" 2>/dev/null || true; rm -f "$SHARD_OUT"' EXIT
 until grep -q '^vttestshard: login' "$SHARD_OUT"; do

@@ -63,10 +63,11 @@ public:
     int ItemHeight(int graphic) override { return TileData::Item(graphic).height; }
     Pixel Grey(Pixel p) override { return GraphicManager::state().greyTable[p & 0x7FFF]; }
 
+    // A ghost by its body (the server's ghost bodies) or by the server's ghost flag.
     bool PlayerIsGhost() override
     {
         const CPlayerMobile* player = CObjectManager::state().lists.player;
-        return player && player->ghost;
+        return player && player->IsGhost();
     }
 
 private:

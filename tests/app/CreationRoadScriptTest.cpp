@@ -142,10 +142,11 @@ protected:
 
     // The shard's feature flags without the one-character switch, which hides New on a selection
     // that has a character.
-    void Serve(std::vector<std::string> characters)
+    void Serve(std::vector<std::string> characters, const std::string& charactersFile = "")
     {
         testshard::LoginScenarioOptions options;
         options.characters = std::move(characters);
+        options.charactersFile = charactersFile;
         options.featureFlags = 0x08;
         scenario = std::make_unique<testshard::LoginScenario>(options);
         ASSERT_TRUE(scenario->Start()) << scenario->LastError();
@@ -187,8 +188,10 @@ protected:
 
 TEST_F(CreationRoadScript, APresetProfessionGoesFromTheAppearanceStraightToTheShard)
 {
-    // An account without characters goes straight to the creation.
-    ASSERT_NO_FATAL_FAILURE(Serve({}));
+    // An account without characters goes straight to the creation; the shard keeps the account's
+    // characters in a file.
+    const std::string kept = user + "/characters.txt";
+    ASSERT_NO_FATAL_FAILURE(Serve({}, kept));
     std::vector<Step> steps = scripted::LogInSteps();
     int city = -1;
     steps.push_back(
@@ -231,6 +234,11 @@ TEST_F(CreationRoadScript, APresetProfessionGoesFromTheAppearanceStraightToTheSh
     f.localAddress = GetLocalAddress();
     EXPECT_EQ(Hex(Created()), Hex(CreateCharacterBytes(f)));
     EXPECT_EQ(scenario->WorldEntries(), 1);
+    // The new character is the account's from now on, for the next login and the next run.
+    EXPECT_EQ(scenario->Characters(), std::vector<std::string>{"Ysolde"});
+    testshard::LoginScenarioOptions nextRun;
+    nextRun.charactersFile = kept;
+    EXPECT_EQ(testshard::LoginScenario(nextRun).Characters(), std::vector<std::string>{"Ysolde"});
 }
 
 TEST_F(CreationRoadScript, TheAdvancedRoadSendsTheSkillsAndStatisticsSetByHand)

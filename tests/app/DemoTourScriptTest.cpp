@@ -770,9 +770,8 @@ TEST_F(DemoTourScript, EveryStepIsAnsweredAndOpensItsWindow)
         << "MessengerHost=127.0.0.1\nMessengerPort=" << messenger.Port() << "\n";
     std::atomic<bool> stopMessenger{false};
     std::thread mail([&] {
-        const std::string player = options.characters.at(0);
         demo::ServeMessenger(
-            messenger, std::u16string(player.begin(), player.end()), [&] { return scenario->InWorld(); },
+            messenger, [&] { return demo::PlayingName(*world); }, [&] { return scenario->InWorld(); },
             [&] { return stopMessenger.load(); });
     });
 

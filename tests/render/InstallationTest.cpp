@@ -15,6 +15,7 @@
 #include "render/GraphicManager.h"
 #include "render/ReportOnce.h"
 #include "render/UnicodeFont.h"
+#include "world/MapManager.h"
 
 #include <cstring>
 
@@ -151,14 +152,16 @@ TEST_F(DemoInstallation, ArtByIdDrawsTheKitsPictures)
 }
 
 // The pictures the client reads by fixed ids whatever the world holds: land 0, drawn past the
-// map's edge and for a land tile without a picture, and the art that opening a window by its gump
-// id measures first (journal, status, paperdoll, options, radar, ability book).
+// map's edge and for a land tile without a picture, the land of a missing map block, and the art
+// that opening a window by its gump id measures first (journal, status, paperdoll, options, radar,
+// ability book).
 TEST_F(DemoInstallation, EveryPictureReadByAFixedIdIsWhole)
 {
     Open();
     VTReport::setTerminalLevel(VTReport::TERMINAL_WARNINGS);
     testing::internal::CaptureStderr();
     const LandImage* edge = GraphicManager::GetLandArt(0x3FFF);
+    const LandImage* missingBlock = GetLandImage(MapManager::MISSING_LAND & (LAND_ART_IDS - 1));
     int sizes[8][2] = {};
     const int windows[8] = {7, 8, 10, 5000, 5001, 5010, 5011, 11010};
     for (int i = 0; i < 8; ++i)
@@ -168,6 +171,7 @@ TEST_F(DemoInstallation, EveryPictureReadByAFixedIdIsWhole)
     EXPECT_EQ(warnings, "");
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(edge, GetLandImage(0));
+    EXPECT_NE(missingBlock, nullptr);
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(sizes[i][0] > 0 && sizes[i][1] > 0) << "gump art " << windows[i];
 }

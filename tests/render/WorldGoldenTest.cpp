@@ -98,6 +98,37 @@ TEST_F(WorldGolden, CircleOfTransparency)
     ExpectGolden("circle");
 }
 
+// A ghost sees the land through the grey table, whether its body makes it one (the ghost bodies
+// the server gives a dead player) or the server's ghost flag.
+TEST_F(WorldGolden, AGhostSeesTheLandGrey)
+{
+    Show(30, 32, 0);
+    // The screen's top left corner holds bare grass.
+    const auto greyCorner = [] {
+        DrawManager::ResetScreen();
+        DrawManager::DrawDirtyRects();
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const render::Pixel p = buffer[size_t(y * SCREEN_W + x)];
+                if ((p >> 10 & 31) != (p >> 5 & 31) || (p >> 5 & 31) != (p & 31))
+                    return false;
+            }
+        return true;
+    };
+    ASSERT_FALSE(greyCorner()) << "the living see the grass green";
+    const struct {
+        const char* what;
+        int body;
+        uint8_t flag;
+    } cases[] = {
+        {"a male ghost's body", 402, 0}, {"a female ghost's body", 403, 0}, {"the ghost flag", 400, 1}};
+    for (const auto& c : cases) {
+        player->graphic = uint16_t(c.body);
+        player->ghost = c.flag;
+        EXPECT_TRUE(greyCorner()) << c.what;
+    }
+}
+
 // The data kit's 10 x 10 house in the open, seen from outside.
 TEST_F(WorldGolden, HouseFromOutside)
 {

@@ -42,10 +42,17 @@ const Pair DEMO_PAIRS[] = {
     {17, 18, 14}, {19, 20, 3}, {30, 31, 5}, {32, 33, 6}, {34, 35, 2}, {37, 38, 2},
 };
 
+// The void past the world's edge: near black, as an unlit night.
+std::vector<uint8_t> voidLandArt()
+{
+    return EncodeLandArt(Image{44, 44, std::vector<uint16_t>(44 * 44, uint16_t(2 << 10 | 2 << 5 | 2))});
+}
+
 // Ids whose records addPairs writes in a shape of their own instead of the pattern.
 bool isSpecialRecord(int dataFile, int32_t id)
 {
-    return (dataFile == 4 && (id == DemoIds::ART_EMPTY || id == DemoIds::LAND_VOID)) ||
+    return (dataFile == 4 &&
+            (id == DemoIds::ART_EMPTY || id == DemoIds::LAND_VOID || id == DemoIds::LAND_MISSING)) ||
            (dataFile == 8 && (id == DemoIds::SOUND_HEADER_ONLY || id == DemoIds::SOUND_PRESENT)) ||
            (dataFile == 12 && GameWindowGumpPicture(id).width > 0);
 }
@@ -64,10 +71,8 @@ void addPairs(Installation& inst)
     }
     // An entry that points into the file but holds no bytes.
     inst.addRecord(3, 4, DemoIds::ART_EMPTY, {}, 0);
-    // The void past the world's edge: near black, as an unlit night.
-    inst.addRecord(
-        3, 4, DemoIds::LAND_VOID,
-        EncodeLandArt(Image{44, 44, std::vector<uint16_t>(44 * 44, uint16_t(2 << 10 | 2 << 5 | 2))}));
+    inst.addRecord(3, 4, DemoIds::LAND_VOID, voidLandArt());
+    inst.addRecord(3, 4, DemoIds::LAND_MISSING, voidLandArt());
     // Sounds: one that is only its 40-byte header, one with a single sample byte.
     inst.addRecord(7, 8, DemoIds::SOUND_HEADER_ONLY, PatternRecord(8, DemoIds::SOUND_HEADER_ONLY, 40));
     inst.addRecord(7, 8, DemoIds::SOUND_PRESENT, PatternRecord(8, DemoIds::SOUND_PRESENT, 41));
@@ -116,7 +121,7 @@ void addDefFiles(Installation& inst)
     inst.addTextFile("anim2.def", "210 {211} 0\r\n");
     inst.addTextFile("anim3.def", "220 {221} 0\r\n");
     inst.addTextFile("anim4.def", "230 {231} 0\r\n");
-    inst.addTextFile("art.def", "1 {9} 0\r\n"
+    inst.addTextFile("art.def", "11 {9} 0\r\n"
                                 "3 {9} 0\r\n"
                                 "16390 {16391} 33\r\n");
     inst.addTextFile("texterr.def", "1 {2} 0\r\n");

@@ -107,6 +107,17 @@ bool PaleTextHue(int row)
     return row == 34 || row == 695 || row == SPEECH_ROW;
 }
 
+// Hue 995 is the client's grey: hidden objects, objects beyond the update range, the world a
+// ghost sees, the names of statics. A plain ramp of greys, each shade as bright as the art's
+// pixel it takes; its own colour (entry 0) a mid grey.
+constexpr int GREY_ROW = 994;
+
+uint16_t GreyShade(int i)
+{
+    const int level = i == 0 ? 16 : std::max(i, 1);
+    return Rgb(level, level, level);
+}
+
 // Hue 1153 colours texts that stand on dark grounds: the front end's captions, the highlighted
 // city, the house designer's counts, the player's own party bar. The main menu draws its legal
 // notice in it with the books' dark-inked font, whose ink takes only the ramp's low entries (3 to
@@ -132,6 +143,8 @@ uint16_t HueShade(int row, int i)
 {
     if (row == SILVER_ROW)
         return SilverShade(i);
+    if (row == GREY_ROW)
+        return GreyShade(i);
     if (row == INK_ROW)
         return i == 0 ? Rgb(15, 5, 3) : InkShade(i);
     const double angle = std::fmod(row * 137.508, 360.0) / 60.0;

@@ -238,6 +238,32 @@ Image Glass(int w, int h)
     return image;
 }
 
+// A tumbler narrowing to its foot, its rim an ellipse, ale in its lower half and a light streak
+// down its left side.
+Image Tumbler(int w, int h)
+{
+    Image image = Blank(w, h);
+    const int rim = std::max(2, h / 5);
+    const double top = w / 2.0, foot = w / 2.0 - std::max(1, w / 6);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double half = top + (foot - top) * y / (h - 1);
+            const double cx = x + 0.5 - w / 2.0;
+            const double ry = (y + 0.5 - rim / 2.0) / (rim / 2.0);
+            const bool onRim = y < rim && cx * cx / (top * top) + ry * ry <= 1.0;
+            if (std::abs(cx) > half || (y < rim / 2 && !onRim))
+                continue;
+            const bool ale = y > h / 2 && std::abs(cx) < half - 1;
+            const bool streak = std::abs(cx + half / 2) < 1 && y > rim;
+            At(image, x, y) = onRim    ? Rgb(24, 28, 30)
+                              : streak ? Rgb(30, 31, 31)
+                              : ale    ? Round(Rgb(26, 18, 5), x, w)
+                                       : Round(Rgb(16, 22, 26), x, w);
+        }
+    Outline(image);
+    return image;
+}
+
 Image Lamp(int w, int h)
 {
     Image image = Blank(w, h);
@@ -656,6 +682,8 @@ Image ThingPicture(Thing thing, int w, int h, int frame)
         return world_art::GameTable(w, h);
     case Thing::Spellbook:
         return world_art::Spellbook(w, h);
+    case Thing::Tumbler:
+        return world_art::Tumbler(w, h);
     }
     return world_art::Blank(w, h);
 }

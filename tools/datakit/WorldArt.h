@@ -41,7 +41,8 @@ enum class Thing {
     Book,      // an open book on a reading stand
     Board,     // a notice board on two posts with papers pinned to it
     GameTable, // a square table with a wall of game tiles on its green cloth
-    Spellbook  // a thick closed book bound in red with a golden star on its cover
+    Spellbook, // a thick closed book bound in red with a golden star on its cover
+    Tumbler    // a drinking glass with ale in it
 };
 
 Image ThingPicture(Thing thing, int width, int height, int frame = 0);

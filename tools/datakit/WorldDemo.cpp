@@ -58,6 +58,7 @@ void addTileData(Installation& inst)
         {W::BOARD, TILE_CONTAINER | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "notice board"},
         {W::GAME_TABLE, TILE_SURFACE | TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 6, "game table"},
         {W::HOUSE_SIGN, TILE_ARTICLE_A, 255, 0, 0, 0, 0, 0, 20, "house sign"},
+        {W::DRINKING_GLASS, TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 2, "glass"},
         {W::SPELLBOOK, TILE_ARTICLE_A, 3, 0, 0, 0, 0, 0, 1, "spellbook"},
         {W::TRADE_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "trade container"},
         {W::VENDOR_CONTAINER, TILE_CONTAINER | TILE_ARTICLE_A, 1, 0, 0, 0, 0, 0, 0, "vendor stock"},
@@ -204,6 +205,7 @@ void addArt(Installation& inst)
         {W::BOARD, 40, 56, Thing::Board},
         {W::GAME_TABLE, 44, 62, Thing::GameTable},
         {W::HOUSE_SIGN, 48, 44, Thing::HouseSign},
+        {W::DRINKING_GLASS, 10, 14, Thing::Tumbler},
         {W::SPELLBOOK, 18, 20, Thing::Spellbook},
     };
     for (const ItemArt& a : art)
@@ -244,6 +246,7 @@ std::vector<TextRecord> WorldDemoTexts()
                                  {W::BOARD, "notice board"},
                                  {W::GAME_TABLE, "game table"},
                                  {W::HOUSE_SIGN, "house sign"},
+                                 {W::DRINKING_GLASS, "glass"},
                                  {W::SPELLBOOK, "spellbook"},
                                  {W::CHART, "course chart"}})
         names.push_back({W::ITEM_NAME_BASE + uint32_t(graphic), name});

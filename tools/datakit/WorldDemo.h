@@ -62,6 +62,9 @@ struct DemoWorld {
     static constexpr int BOARD = 239;
     static constexpr int GAME_TABLE = 240;
     static constexpr int HOUSE_SIGN = 241;
+    // A drinking glass, which the demo shard's grocer sells and its player carries (GLASS above is
+    // a pane, the houses' window).
+    static constexpr int DRINKING_GLASS = 242;
     // The player's spellbook, in its backpack.
     static constexpr int SPELLBOOK = 3643;
     // The container the server makes for each side of a secure trade (its window art is 82).

@@ -27,7 +27,7 @@ std::vector<std::u16string> DemoMailbox::Answer(const std::u16string& line)
     if (Starts(line, u"/s ")) {
         std::u16string list = u"/s: ";
         if (!m_deleted)
-            list += id + u"\r\nTo: \"" + m_player + u"\" <256@demo>\r\nFrom: \"" + LETTER_FROM +
+            list += id + u"\r\nTo: \"" + m_player() + u"\" <256@demo>\r\nFrom: \"" + LETTER_FROM +
                     u"\" <2@demo>\r\nDate: Wed, Dec 16 09:30:00 2026 +0000\r\nSubject: " + LETTER_SUBJECT +
                     u"\r\nRead: " + (m_read ? u"1" : u"0") + u"\r\n";
         return {list};
@@ -44,7 +44,7 @@ std::vector<std::u16string> DemoMailbox::Answer(const std::u16string& line)
     return {};
 }
 
-void ServeMessenger(MessengerPeer& peer, const std::u16string& player, const std::function<bool()>& inWorld,
+void ServeMessenger(MessengerPeer& peer, const PlayerName& player, const std::function<bool()>& inWorld,
                     const std::function<bool()>& stopped)
 {
     DemoMailbox box(player);

@@ -10,6 +10,7 @@
 #include "testshard/MahjongScenario.h"
 #include "testshard/PeripheryFixtures.h"
 #include "testshard/PeripheryScenario.h"
+#include "testshard/RangeKeeper.h"
 #include "testshard/ShopScenario.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
@@ -17,10 +18,12 @@
 #include "testshard/WindowFixtures.h"
 #include "testshard/WorldScenario.h"
 
+#include "datakit/WorldDemo.h"
 #include "gumps/DesktopFile.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 namespace testshard::demo {
@@ -34,7 +37,7 @@ constexpr uint8_t SHROUD_LAYER = 22;
 // The backpack and the bank box: the data kit's crate, a container; their windows the kit's
 // backpack and bank box.
 constexpr uint16_t BAG_GRAPHIC = 209, BAG_ART = 60, BANK_ART = 74;
-constexpr uint16_t GLASS = 206, ALE = 208, BARREL = 205, BREAD = 234;
+constexpr uint16_t GLASS = datakit::DemoWorld::DRINKING_GLASS, ALE = 208, BARREL = 205, BREAD = 234;
 // The kit's book on its reading stand, and its sign of the player's house.
 constexpr uint16_t BOOK_GRAPHIC = 238, HOUSE_SIGN_GRAPHIC = 241;
 constexpr uint16_t SPELLBOOK_GRAPHIC = 3643;
@@ -53,6 +56,14 @@ constexpr uint16_t REGION_SONG = 1;
 constexpr uint8_t REFUSE_TOO_FAR = 1, REFUSE_NOT_YOURS = 3;
 constexpr int REACH = 2;
 constexpr uint16_t MONSTER_DAMAGE = 18, SPELL_DAMAGE = 11, SWING_DAMAGE = 9;
+// The kit's house reaches this many cells from its middle.
+constexpr int HOUSE_EXTENT = 5;
+// Where the cat and the companion face as they walk, and the cat's walk along its row.
+constexpr uint8_t EAST = 2, SOUTH_WEST = 3, WEST = 6;
+constexpr int ANIMAL_SPAN = 4;
+// Beats of the world (a quarter of a second each) after the player's last step when the client
+// has walked every step it sent: two seconds, four steps at a walk.
+constexpr int SETTLE_BEATS = 8;
 
 Bytes Extended(uint16_t sub, const Bytes& fields)
 {
@@ -123,6 +134,20 @@ Bytes IntoContainer(uint32_t serial, uint16_t graphic, uint16_t amount, int x, i
     AppendBe32(m, container);
     AppendBe16(m, 0);
     return m;
+}
+
+// 0x1A: an item lying on the ground, with its amount when there is more than one.
+Bytes GroundItem(uint32_t serial, uint16_t graphic, uint16_t amount, int x, int y, int8_t z)
+{
+    Bytes p;
+    AppendBe32(p, amount > 1 ? serial | 0x80000000u : serial);
+    AppendBe16(p, graphic);
+    if (amount > 1)
+        AppendBe16(p, amount);
+    AppendBe16(p, uint16_t(x));
+    AppendBe16(p, uint16_t(y));
+    p.push_back(uint8_t(z));
+    return VariableMessage(0x1A, p);
 }
 
 // 0x24 and 0x3C: a container opened with its contents.
@@ -251,18 +276,70 @@ constexpr shop::Ware GROCER_STOCK[3] = {
 };
 constexpr shop::Ware GROCER_RESALE[1] = {{0x40000715, BARREL, 1, 0, 100, "a used barrel"}};
 
-// The graphic of the ware a buy message's first line names (a glass when it names none).
-uint16_t BoughtGraphic(const Bytes& m)
+// The grocer's ware of a serial, null for one he does not sell.
+const shop::Ware* GrocerWare(uint32_t serial)
 {
-    constexpr size_t FIRST_SERIAL_AT = 9;
-    const uint32_t serial = m.size() >= FIRST_SERIAL_AT + 4 ? ReadBe32(m, FIRST_SERIAL_AT) : 0;
     for (const shop::Ware& w : GROCER_STOCK)
         if (w.serial == serial)
-            return w.graphic;
+            return &w;
     for (const shop::Ware& w : GROCER_RESALE)
         if (w.serial == serial)
-            return w.graphic;
-    return GLASS;
+            return &w;
+    return nullptr;
+}
+
+// The lines of a buy message (0x3B): each a layer, a ware's serial and the amount wanted, after
+// the vendor's serial and the flag. Lines of wares the grocer does not sell are dropped, and
+// amounts are held to what he has.
+struct Purchase {
+    const shop::Ware* ware;
+    uint16_t amount;
+};
+std::vector<Purchase> BuyLines(const Bytes& m)
+{
+    constexpr size_t FIRST_LINE_AT = 8, LINE_SIZE = 7;
+    std::vector<Purchase> out;
+    for (size_t at = FIRST_LINE_AT; at + LINE_SIZE <= m.size(); at += LINE_SIZE) {
+        const shop::Ware* ware = GrocerWare(ReadBe32(m, at + 1));
+        const uint16_t amount = std::min(ReadBe16(m, at + 5), ware ? ware->amount : uint16_t(0));
+        if (ware && amount > 0)
+            out.push_back({ware, amount});
+    }
+    return out;
+}
+
+// Where a bought thing lies in the backpack: side by side in rows below what the player brought.
+int BoughtX(uint32_t serial)
+{
+    return 44 + int((serial - FIRST_BOUGHT) % 6) * 14;
+}
+int BoughtY(uint32_t serial)
+{
+    return 96 + int((serial - FIRST_BOUGHT) / 6 % 3) * 12;
+}
+
+// The grocer's ware of a kind of thing, null for a kind he does not sell (and so does not buy).
+const shop::Ware* StockOf(uint16_t graphic)
+{
+    for (const shop::Ware& w : GROCER_STOCK)
+        if (w.graphic == graphic)
+            return &w;
+    return nullptr;
+}
+
+// What he pays for a thing of that kind: half his own price.
+uint16_t GrocerPays(const shop::Ware& ware)
+{
+    return uint16_t(std::max<uint32_t>(1, ware.price / 2));
+}
+
+// What the town board's two messages say, under the subjects and posters their summaries show.
+std::vector<std::string> BoardLines(uint32_t message)
+{
+    // Short lines: the message window shows some twenty characters a line.
+    if (message == periphery::TOPIC)
+        return {"Wolves came down", "to the mill last", "night. Keep to the", "road after dark."};
+    return {"Three of them,", "north of the mill,", "by the old oak."};
 }
 
 // What the player said, lower-cased, for the world to find its words in.
@@ -283,7 +360,11 @@ std::u16string Wide(const std::string& text)
 
 class World {
 public:
-    explicit World(const LoginScenarioOptions& o) : m_options(o), m_walk(o) { Become(PlayedLooks()); }
+    explicit World(const LoginScenarioOptions& o) : m_options(o), m_walk(o)
+    {
+        Become(PlayedLooks());
+        Start();
+    }
 
     // The character a play (0x5D) or create (0x00) request brings in, and the world it enters.
     std::vector<Bytes> Enter(const Bytes& request);
@@ -295,6 +376,11 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_lock);
         return m_sent;
+    }
+    std::string Playing() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_playing;
     }
 
 private:
@@ -320,6 +406,10 @@ private:
     void Become(const Looks& looks)
     {
         m_looks = looks;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_playing = looks.name;
+        }
         LoginScenarioOptions o = m_options;
         o.body = looks.body;
         m_walk = WalkServer(o);
@@ -347,23 +437,48 @@ private:
     std::vector<Bytes> Fight();
     std::vector<Bytes> TradeAction(const Bytes& m);
     std::vector<Bytes> Resurrect();
+    std::vector<Bytes> Walk(const Bytes& request);
+    std::vector<Bytes> Buy(const Bytes& m);
+    std::vector<Bytes> Design();
+    // Puts every thing of the world where it stands now, each with the messages that show it as
+    // it is, for the client to be sent what comes into its range.
+    void PlaceWorld();
+    void PlaceHouse();
+    // The people and animals back at their places, the world placed around the player's start,
+    // and nothing of it with the client yet.
+    void Start();
+    // The player's things: what its backpack and its bank box hold, what it put down on the
+    // ground and what lies in its side of a trade.
     bool Own(uint32_t serial) const
     {
-        return serial == SPELLBOOK ||
-               std::find(std::begin(PACK_ITEMS), std::end(PACK_ITEMS), serial) != std::end(PACK_ITEMS) ||
-               std::any_of(m_bought.begin(), m_bought.end(),
-                           [serial](const auto& bought) { return bought.first == serial; });
+        return m_pack.count(serial) || m_bank.count(serial) || m_lying.count(serial) ||
+               m_offered.count(serial);
     }
+    // The message that shows one of the player's things where it is now.
+    Bytes Placed(uint32_t serial) const;
+    std::vector<Bytes> Sell(const Bytes& m);
 
     LoginScenarioOptions m_options;
     WalkServer m_walk;
     Looks m_looks{};
+    // How the characters made in this run look, by name.
+    std::map<std::string, Looks> m_made;
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
-    // What the player bought: serial and graphic.
-    std::vector<std::pair<uint32_t, uint16_t>> m_bought;
-    // What the player put into its side of the trade: serial and graphic.
-    std::vector<std::pair<uint32_t, uint16_t>> m_offered;
+    // The character's name as other threads read it (the messenger's mailbox).
+    std::string m_playing;
+    // The player's things by serial: what its backpack holds (the spellbook, a glass and ale to
+    // begin with, then what it buys and trades for), what its bank box holds, what it put down on
+    // the ground and what it put into its side of a trade. Each goes from one to another as the
+    // player moves it, and is shown where it is.
+    struct Thing {
+        uint16_t graphic, amount;
+        int x = 60, y = 100; // where it lies in its container, or on the map
+    };
+    std::map<uint32_t, Thing> m_pack{{SPELLBOOK, {SPELLBOOK_GRAPHIC, 1, 40, 60}},
+                                     {PACK_ITEMS[0], {GLASS, 1, 70, 80}},
+                                     {PACK_ITEMS[1], {ALE, 5, 100, 70}}},
+        m_bank{{BANKED[0], {ALE, 12, 50, 60}}, {BANKED[1], {GLASS, 3, 90, 70}}}, m_lying, m_offered;
     // The book as the player last wrote it: every page, the empty ones too.
     std::vector<BookPageFixture> m_bookPages{{1, {"Day one.", "The rain came", "with the evening."}},
                                              {2, {"A monster in the", "east field. Beware."}},
@@ -371,11 +486,21 @@ private:
     uint32_t m_nextSerial = FIRST_BOUGHT;
     uint16_t m_playerHits = PLAYER_HITS;
     uint16_t m_monsterHits = MONSTER_HITS;
+    uint32_t m_gold = 500;
     bool m_war = false, m_fighting = false, m_dead = false, m_spellPending = false, m_inParty = false;
+    // The house stands once the player first designed it; the trader's glass is the player's
+    // once a trade went through.
+    bool m_houseBuilt = false, m_traded = false;
     int m_rounds = 0;
     int m_ticks = 0;
+    // The beat of the player's last step.
+    int m_lastStep = 0;
     int m_animalStep = 0;
+    int m_animalX = 0;
+    uint8_t m_animalFacing = EAST;
     int m_companionX = 0, m_companionY = 0;
+    // What of the world the client holds.
+    RangeKeeper m_range;
     uint8_t m_nextTip = TIP_NUMBER;
 };
 
@@ -391,7 +516,7 @@ Bytes World::Status(uint16_t hits) const
     s.intelligence = 35;
     s.stamina = s.staminaMax = 45;
     s.mana = s.manaMax = 35;
-    s.gold = 500;
+    s.gold = m_gold;
     s.armor = 8;
     return StatusMessage(s);
 }
@@ -406,6 +531,22 @@ Bytes World::CompanionStatus() const
     return StatusMessage(s);
 }
 
+Bytes World::Placed(uint32_t serial) const
+{
+    const auto in = [serial](const std::map<uint32_t, Thing>& things) {
+        const auto it = things.find(serial);
+        return it == things.end() ? nullptr : &it->second;
+    };
+    if (const Thing* t = in(m_lying))
+        return GroundItem(serial, t->graphic, t->amount, t->x, t->y, m_options.z);
+    const std::pair<const std::map<uint32_t, Thing>*, uint32_t> containers[] = {
+        {&m_pack, BACKPACK}, {&m_bank, BANK_BOX}, {&m_offered, trade::OWN_CONTAINER}};
+    for (const auto& [things, container] : containers)
+        if (const Thing* t = in(*things))
+            return IntoContainer(serial, t->graphic, t->amount, t->x, t->y, container);
+    return {};
+}
+
 std::vector<Bytes> World::Enter(const Bytes& request)
 {
     if (!request.empty() && request[0] == 0x00) {
@@ -413,10 +554,14 @@ std::vector<Bytes> World::Enter(const Bytes& request)
         // its one shirt and one hair style, so the styles chosen keep the kit's shapes.
         const client::Created c = client::CreateCharacter(request);
         const uint16_t skin = c.skinHue ? uint16_t(0x8000 | c.skinHue) : uint16_t(0x83EA);
-        Become({c.name, c.female ? m_options.femaleBody : m_options.body, skin, c.shirtHue, c.hairHue,
-                c.hairStyle != 0});
+        m_made[c.name] = {c.name,    c.female ? m_options.femaleBody : m_options.body,
+                          skin,      c.shirtHue,
+                          c.hairHue, c.hairStyle != 0};
+        Become(m_made[c.name]);
     } else {
-        Become(PlayedLooks(client::PlayCharacter(request).name));
+        // A character made in this run comes back as it was made.
+        const std::string name = client::PlayCharacter(request).name;
+        Become(m_made.count(name) ? m_made[name] : PlayedLooks(name));
     }
     return Entry();
 }
@@ -434,42 +579,104 @@ std::vector<Bytes> World::Entry()
     out.push_back({0x5B, 19, 30, 0});
     out.push_back({0x65, RAIN, RAIN_DROPS, 20});
     out.push_back({0x6D, 0, REGION_SONG});
-    // The player dressed, its backpack holding a spellbook, a glass and ale.
+    // The player dressed, and its spellbook where it keeps it. An offer left in a trade when the
+    // player left is back in its backpack, as the trade ended then.
     out.push_back(MobileMessage(PLAYER, m_looks.body, o.x, o.y, 2, m_looks.skin, 1, PlayerWorn()));
-    out.push_back(IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK));
+    m_pack.merge(m_offered);
+    m_offered.clear();
+    if (m_pack.count(SPELLBOOK))
+        out.push_back(Placed(SPELLBOOK));
     out.push_back(Status(m_playerHits));
-    // The companion, the healer, a monster and an animal.
-    out.push_back(
-        MobileMessage(COMPANION, MAN, o.x - 1, o.y + 1, 3, 0x83F0, 1, {{0x40001030, SHIRT, 5, 0x59}}));
-    out.push_back(MobileMessage(HEALER, MAN, X(HEALER_AT), Y(HEALER_AT), 4, 0x8400, 2,
-                                {{0x40001031, SHIRT, 5, 0x481}}));
-    out.push_back(MobileMessage(MONSTER, MONSTER_BODY, X(MONSTER_AT), Y(MONSTER_AT), 6, 0, 6));
-    out.push_back(MobileMessage(ANIMAL, ANIMAL_BODY, X(ANIMAL_AT), Y(ANIMAL_AT), 2, 0, 3));
-    // The vendor with its wares, the trader with its offer.
-    for (Bytes& m : shop::SetUpMessages(o.x, o.y, o.z, GROCER_STOCK, GROCER_RESALE))
+    // Everything else the client is sent as it comes into range: all of it, around the start. The
+    // barrel and the crate came with world entry.
+    Start();
+    m_range.Reset(o.x, o.y, {ENTRY_BARREL, ENTRY_CRATE});
+    for (Bytes& m : m_range.Settle())
         out.push_back(std::move(m));
-    std::vector<Bytes> trade =
-        trade::SetUpMessages(PLAYER, uint16_t(X(TRADE_BASE)), uint16_t(Y(TRADE_BASE)), o.z);
-    // The trader alone: the mobile the player ignores belongs to another scene.
-    for (size_t i : {0, 2, 3, 6})
-        out.push_back(trade[i]);
-    // A book, the bulletin board, the course chart, the mahjong table and the house sign.
-    out.push_back(house::ItemMessage(BOOK, BOOK_GRAPHIC, uint16_t(X(BOOK_AT)), uint16_t(Y(BOOK_AT)), 0));
-    out.push_back(periphery::BoardSetUp(uint16_t(X(BOARD_BASE)), uint16_t(Y(BOARD_BASE)), o.z)[0]);
-    out.push_back(periphery::ChartSetUp(uint16_t(X(CHART_BASE)), uint16_t(Y(CHART_BASE)), o.z, {})[0]);
-    out.push_back(house::ItemMessage(mahjong::TABLE, mahjong::TABLE_GRAPHIC, uint16_t(X(MAHJONG_BASE) + 1),
-                                     uint16_t(Y(MAHJONG_BASE)), 0));
-    out.push_back(
-        house::ItemMessage(SIGN, HOUSE_SIGN_GRAPHIC, uint16_t(X(SIGN_AT)), uint16_t(Y(SIGN_AT)), 0));
+    // The player's own side of a trade, a container the player carries.
+    out.push_back(trade::SetUpMessages(PLAYER, uint16_t(X(TRADE_BASE)), uint16_t(Y(TRADE_BASE)), o.z)[2]);
     // A tip at entry, and the companion's invitation to its party.
     out.push_back(TipMessage(0, TIP_NUMBER, "Double-click yourself to see your paperdoll."));
     Bytes invite{7};
     AppendBe32(invite, COMPANION);
     out.push_back(Extended(0x06, invite));
     out.push_back(Say(COMPANION, "Tamsin", u"Shall we travel together? Type /accept."));
-    m_companionX = o.x - 1;
-    m_companionY = o.y + 1;
     return Record(std::move(out));
+}
+
+void World::Start()
+{
+    m_companionX = m_options.x - 1;
+    m_companionY = m_options.y + 1;
+    m_animalStep = 0;
+    m_animalX = X(ANIMAL_AT);
+    m_animalFacing = EAST;
+    PlaceWorld();
+    m_range.Reset(m_options.x, m_options.y);
+}
+
+void World::PlaceWorld()
+{
+    const LoginScenarioOptions& o = m_options;
+    const auto item = [this, z = o.z](uint32_t serial, uint16_t graphic, Offset at) {
+        const uint16_t x = uint16_t(X(at)), y = uint16_t(Y(at));
+        m_range.Place(serial, x, y,
+                      [=] { return std::vector<Bytes>{house::ItemMessage(serial, graphic, x, y, z)}; });
+    };
+    // What world entry put beside the player.
+    item(ENTRY_BARREL, BARREL, {2, 0});
+    item(ENTRY_CRATE, BAG_GRAPHIC, {1, 2});
+    // The companion, the healer, a monster and an animal, where they stand and as they are now.
+    m_range.Place(COMPANION, m_companionX, m_companionY, [this] {
+        return std::vector<Bytes>{MobileMessage(COMPANION, MAN, m_companionX, m_companionY, SOUTH_WEST,
+                                                0x83F0, 1, {{0x40001030, SHIRT, 5, 0x59}})};
+    });
+    m_range.Place(HEALER, X(HEALER_AT), Y(HEALER_AT), [this] {
+        return std::vector<Bytes>{MobileMessage(HEALER, MAN, X(HEALER_AT), Y(HEALER_AT), 4, 0x8400, 2,
+                                                {{0x40001031, SHIRT, 5, 0x481}})};
+    });
+    m_range.Place(MONSTER, X(MONSTER_AT), Y(MONSTER_AT), [this] {
+        std::vector<Bytes> out{MobileMessage(MONSTER, MONSTER_BODY, X(MONSTER_AT), Y(MONSTER_AT), 6, 0, 6)};
+        if (m_monsterHits < MONSTER_HITS)
+            out.push_back(HitsMessage(MONSTER, MONSTER_HITS, m_monsterHits));
+        return out;
+    });
+    m_range.Place(ANIMAL, m_animalX, Y(ANIMAL_AT), [this] {
+        return std::vector<Bytes>{
+            MobileMessage(ANIMAL, ANIMAL_BODY, m_animalX, Y(ANIMAL_AT), m_animalFacing, 0, 3)};
+    });
+    // The vendor with its wares, the trader with its offer (the mobile the player ignores belongs
+    // to another scene).
+    m_range.Place(shop::VENDOR, o.x + 1, o.y + 1,
+                  [o] { return shop::SetUpMessages(o.x, o.y, o.z, GROCER_STOCK, GROCER_RESALE); });
+    m_range.Place(trade::PARTNER, X(TRADE_BASE) + 1, Y(TRADE_BASE), [this] {
+        const std::vector<Bytes> trade =
+            trade::SetUpMessages(PLAYER, uint16_t(X(TRADE_BASE)), uint16_t(Y(TRADE_BASE)), m_options.z);
+        std::vector<Bytes> out{trade[0], trade[3]};
+        if (!m_traded)
+            out.push_back(IntoContainer(trade::OFFERED_ITEM, GLASS, 1, trade::OFFERED_X, trade::OFFERED_Y,
+                                        trade::OTHER_CONTAINER));
+        return out;
+    });
+    // A book, the bulletin board, the course chart, the mahjong table and the house sign.
+    item(BOOK, BOOK_GRAPHIC, BOOK_AT);
+    item(periphery::BOARD, periphery::BOARD_GRAPHIC, {BOARD_BASE.dx + 1, BOARD_BASE.dy});
+    item(periphery::CHART, periphery::CHART_GRAPHIC, {CHART_BASE.dx + 1, CHART_BASE.dy});
+    item(mahjong::TABLE, mahjong::TABLE_GRAPHIC, {MAHJONG_BASE.dx + 1, MAHJONG_BASE.dy});
+    item(SIGN, HOUSE_SIGN_GRAPHIC, SIGN_AT);
+    if (m_houseBuilt)
+        PlaceHouse();
+}
+
+void World::PlaceHouse()
+{
+    m_range.Place(
+        house::HOUSE, X(HOUSE_AT), Y(HOUSE_AT),
+        [this] {
+            return std::vector<Bytes>{house::HouseMessage(uint16_t(X(HOUSE_AT)), uint16_t(Y(HOUSE_AT))),
+                                      house::RevisionMessage(house::REVISION)};
+        },
+        HOUSE_EXTENT);
 }
 
 std::vector<Bytes> World::Use(uint32_t serial)
@@ -478,15 +685,13 @@ std::vector<Bytes> World::Use(uint32_t serial)
     if (serial == (PLAYER | 0x80000000u) || serial == PLAYER)
         return {PaperdollMessage(PLAYER, PlayerTitle(PlayerName()), uint8_t((m_war ? 1 : 0) | 2))};
     if (serial == BACKPACK) {
-        std::vector<Content> contents{{SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60},
-                                      {PACK_ITEMS[0], GLASS, 1, 70, 80},
-                                      {PACK_ITEMS[1], ALE, 5, 100, 70}};
-        for (const auto& [bought, graphic] : m_bought)
-            contents.push_back({bought, graphic, 1, 60 + int(bought & 0x3F), 100});
+        std::vector<Content> contents;
+        for (const auto& [serial, thing] : m_pack)
+            contents.push_back({serial, thing.graphic, thing.amount, thing.x, thing.y});
         return OpenContainer(BACKPACK, BAG_ART, contents);
     }
     if (serial == SPELLBOOK) {
-        // The book where it lies (a client forgets what a closed backpack held), its window
+        // The book where it is (a client forgets what a closed container held), its window
         // (0xFFFF), then its first sixteen spells.
         Bytes open{0x24};
         AppendBe32(open, SPELLBOOK);
@@ -496,8 +701,7 @@ std::vector<Bytes> World::Use(uint32_t serial)
         std::vector<Content> spells;
         for (uint16_t spell = 1; spell <= SPELLS_IN_BOOK; ++spell)
             spells.push_back({SPELL_ITEMS + spell, SPELL_SCROLL, spell, 0, 0});
-        return {IntoContainer(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, 40, 60, BACKPACK), open,
-                OpenContainer(SPELLBOOK, 0xFFFF, spells)[1],
+        return {Placed(SPELLBOOK), open, OpenContainer(SPELLBOOK, 0xFFFF, spells)[1],
                 SpellbookContentMessage(SPELLBOOK, SPELLBOOK_GRAPHIC, 1, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0})};
     }
     if (serial == BOOK)
@@ -603,11 +807,113 @@ std::vector<Bytes> World::Speech(const Bytes& m)
     } else if (has("quest")) {
         out.push_back(quest::QuestionMessage(HEALER));
     } else if (has("design")) {
-        out.push_back(house::HouseMessage(uint16_t(X(HOUSE_AT)), uint16_t(Y(HOUSE_AT))));
-        out.push_back(house::RevisionMessage(house::REVISION));
-        out.push_back(house::DesignActionMessage(4));
-        out.push_back(house::DesignMessage(0, house::REVISION, false));
+        for (Bytes& b : Design())
+            out.push_back(std::move(b));
     }
+    return out;
+}
+
+std::vector<Bytes> World::Design()
+{
+    // The house stands from the first design on, and comes and goes with the range as the rest.
+    if (!m_houseBuilt) {
+        m_houseBuilt = true;
+        PlaceHouse();
+    }
+    std::vector<Bytes> out = m_range.Follow(m_walk.X(), m_walk.Y());
+    if (!m_range.Known(house::HOUSE))
+        return {SystemLine(u"Your house is too far away to design it.")};
+    if (out.empty())
+        out = {house::HouseMessage(uint16_t(X(HOUSE_AT)), uint16_t(Y(HOUSE_AT))),
+               house::RevisionMessage(house::REVISION)};
+    out.push_back(house::DesignActionMessage(4));
+    out.push_back(house::DesignMessage(0, house::REVISION, false));
+    return out;
+}
+
+std::vector<Bytes> World::Walk(const Bytes& request)
+{
+    using Kit = datakit::DemoWorld;
+    int x = 0, y = 0;
+    m_walk.Target(request, x, y);
+    std::vector<Bytes> out;
+    if (x < Kit::FIRST_CELL || x > Kit::LAST_CELL || y < Kit::FIRST_CELL || y > Kit::LAST_CELL) {
+        // The kit's map ends there: no land to stand on. The client took the step already and let
+        // go of what is out of range there.
+        m_range.Forget(x, y);
+        out = {m_walk.Refusal(request)};
+    } else {
+        out = m_walk.Answer(request);
+    }
+    for (Bytes& b : m_range.Follow(m_walk.X(), m_walk.Y()))
+        out.push_back(std::move(b));
+    m_lastStep = m_ticks;
+    return out;
+}
+
+std::vector<Bytes> World::Buy(const Bytes& m)
+{
+    const std::vector<Purchase> lines = BuyLines(m);
+    uint32_t total = 0;
+    for (const Purchase& p : lines)
+        total += p.ware->price * p.amount;
+    if (lines.empty())
+        return {shop::AnswerMessage(0)};
+    if (total > m_gold)
+        return {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou canst not afford that.")};
+    m_gold -= total;
+    std::vector<Bytes> out{shop::AnswerMessage(0)};
+    for (const Purchase& p : lines) {
+        // A pile of ale comes as one; other wares one by one.
+        const bool pile = p.ware->graphic == ALE;
+        for (uint16_t n = 0; n < (pile ? 1 : p.amount); ++n) {
+            const uint32_t serial = m_nextSerial++;
+            const Thing& b = m_pack[serial] = {p.ware->graphic, pile ? p.amount : uint16_t(1),
+                                               BoughtX(serial), BoughtY(serial)};
+            out.push_back(IntoContainer(serial, b.graphic, b.amount, b.x, b.y, BACKPACK));
+        }
+    }
+    out.push_back(Status(m_playerHits));
+    const std::string sum = std::to_string(total);
+    out.push_back(
+        Say(shop::VENDOR, "Bram", u"The total of thy purchase is " + Wide(sum) + u" gold. My thanks!"));
+    return out;
+}
+
+std::vector<Bytes> World::Sell(const Bytes& m)
+{
+    // After the vendor's serial, the count and each line: the serial sold and the amount.
+    constexpr size_t COUNT_AT = 7, FIRST_LINE_AT = 9, LINE_SIZE = 6;
+    std::vector<Bytes> out{shop::AnswerMessage(0)};
+    if (m.size() < FIRST_LINE_AT)
+        return out;
+    uint32_t total = 0;
+    const size_t lines = ReadBe16(m, COUNT_AT);
+    for (size_t i = 0, at = FIRST_LINE_AT; i < lines && at + LINE_SIZE <= m.size(); ++i, at += LINE_SIZE) {
+        const auto it = m_pack.find(ReadBe32(m, at));
+        const shop::Ware* ware = it == m_pack.end() ? nullptr : StockOf(it->second.graphic);
+        if (!ware)
+            continue;
+        const uint16_t price = GrocerPays(*ware);
+        Thing& thing = it->second;
+        const uint16_t sold = std::min(ReadBe16(m, at + 4), thing.amount);
+        total += uint32_t(price) * sold;
+        thing.amount = uint16_t(thing.amount - sold);
+        if (thing.amount > 0) {
+            out.push_back(IntoContainer(it->first, thing.graphic, thing.amount, thing.x, thing.y, BACKPACK));
+        } else {
+            Bytes gone{0x1D};
+            AppendBe32(gone, it->first);
+            out.push_back(gone);
+            m_pack.erase(it);
+        }
+    }
+    if (total == 0)
+        return out;
+    m_gold += total;
+    out.push_back(Status(m_playerHits));
+    out.push_back(
+        Say(shop::VENDOR, "Bram", u"Here are " + Wide(std::to_string(total)) + u" gold for thy wares."));
     return out;
 }
 
@@ -633,17 +939,41 @@ std::vector<Bytes> World::Drop(const Bytes& m)
     const client::Dropped drop = client::DropItem(m);
     const uint32_t serial = drop.serial, container = drop.container;
     const uint16_t x = drop.x, y = drop.y;
-    const uint16_t graphic = serial == SPELLBOOK ? SPELLBOOK_GRAPHIC : serial == PACK_ITEMS[1] ? ALE : GLASS;
-    const uint16_t amount = serial == PACK_ITEMS[1] ? 5 : 1;
-    std::erase_if(m_offered, [serial](const auto& offer) { return offer.first == serial; });
-    if (container == NO_SERIAL)
-        return {house::ItemMessage(serial, graphic, x, y, 0), Bytes{0x29}};
+    // The thing leaves where it was (the backpack, the bank box, the ground, the trade) for where
+    // it is put. Only what the player could lift is the player's to put down.
+    if (!Own(serial))
+        return {Bytes{0x29}};
+    Thing thing{};
+    for (std::map<uint32_t, Thing>* from : {&m_pack, &m_bank, &m_lying, &m_offered})
+        if (const auto it = from->find(serial); it != from->end()) {
+            thing = it->second;
+            from->erase(it);
+        }
+    const uint16_t graphic = thing.graphic, amount = thing.amount;
+    // Put down on the ground, it lies there for anyone who comes by; taken up again, it is gone
+    // from there.
+    m_range.Remove(serial);
+    if (container == NO_SERIAL) {
+        thing.x = x;
+        thing.y = y;
+        m_lying[serial] = thing;
+        m_range.Place(serial, x, y, [=, z = m_options.z] {
+            return std::vector<Bytes>{GroundItem(serial, graphic, amount, x, y, z)};
+        });
+        std::vector<Bytes> out = m_range.Follow(m_walk.X(), m_walk.Y());
+        out.push_back(Bytes{0x29});
+        return out;
+    }
     const bool inside = x != 0xFFFF;
-    // The player's side of a trade keeps what is put into it until the trade ends.
-    const uint32_t into = container == trade::OWN_CONTAINER ? trade::OWN_CONTAINER : BACKPACK;
-    if (into == trade::OWN_CONTAINER)
-        m_offered.emplace_back(serial, graphic);
-    return {IntoContainer(serial, graphic, amount, inside ? x : 60, inside ? y : 60, into), Bytes{0x29}};
+    // The player's side of a trade keeps what is put into it until the trade ends; the bank box
+    // what is put into it or onto a thing in it; everything else goes into the backpack.
+    const uint32_t into = container == trade::OWN_CONTAINER                  ? trade::OWN_CONTAINER
+                          : container == BANK_BOX || m_bank.count(container) ? BANK_BOX
+                                                                             : BACKPACK;
+    thing.x = inside ? x : 60;
+    thing.y = inside ? y : 60;
+    (into == trade::OWN_CONTAINER ? m_offered : into == BANK_BOX ? m_bank : m_pack)[serial] = thing;
+    return {IntoContainer(serial, graphic, amount, thing.x, thing.y, into), Bytes{0x29}};
 }
 
 std::vector<Bytes> World::TradeAction(const Bytes& m)
@@ -658,9 +988,11 @@ std::vector<Bytes> World::TradeAction(const Bytes& m)
         return {trade::AcceptMessage(false, false)};
     if (action == 2) {
         // The partner accepts at once: both boxes show it, then the offers change hands.
+        m_traded = true;
+        m_pack[trade::OFFERED_ITEM] = {GLASS, 1, 90, 90};
         out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
-               IntoContainer(trade::OFFERED_ITEM, trade::OFFERED_GRAPHIC, 1, 90, 90, BACKPACK)};
-        for (const auto& [serial, graphic] : m_offered) {
+               IntoContainer(trade::OFFERED_ITEM, GLASS, 1, 90, 90, BACKPACK)};
+        for (const auto& [serial, thing] : m_offered) {
             Bytes gone{0x1D};
             AppendBe32(gone, serial);
             out.push_back(gone);
@@ -669,8 +1001,10 @@ std::vector<Bytes> World::TradeAction(const Bytes& m)
                                  u"'s glass is in your backpack."));
     } else if (action == 1) {
         out = {trade::CloseMessage()};
-        for (const auto& [serial, graphic] : m_offered)
-            out.push_back(IntoContainer(serial, graphic, 1, 60, 60, BACKPACK));
+        for (const auto& [serial, thing] : m_offered) {
+            m_pack[serial] = thing;
+            out.push_back(IntoContainer(serial, thing.graphic, thing.amount, thing.x, thing.y, BACKPACK));
+        }
         out.push_back(SystemLine(u"The trade is cancelled: your offer is back in your backpack."));
     }
     m_offered.clear();
@@ -775,7 +1109,15 @@ std::vector<Bytes> World::Answer(const Bytes& m)
     std::vector<Bytes> out;
     switch (m[0]) {
     case 0x02:
-        out = m_walk.Answer(m);
+        out = Walk(m);
+        break;
+    case 0xC8:
+        // The range the client asks for: the shard answers with the one it keeps to.
+        if (m.size() >= 2) {
+            out = {Bytes{0xC8, uint8_t(m_range.SetRange(m[1]))}};
+            for (Bytes& b : m_range.Follow(m_walk.X(), m_walk.Y()))
+                out.push_back(std::move(b));
+        }
         break;
     case 0x22:
         out = {m_walk.Update()};
@@ -826,6 +1168,7 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         break;
     case 0x13: {
         const uint32_t serial = client::ObjectSerial(m);
+        m_range.Remove(serial);
         out = {Bytes{0x2E}, Bytes{0x29}};
         AppendBe32(out[0], serial);
         AppendBe16(out[0], GLASS);
@@ -863,20 +1206,14 @@ std::vector<Bytes> World::Answer(const Bytes& m)
         if (m.size() >= 12 && client::BoardRequest(m).action == 4)
             out = periphery::BoardSummaries();
         else if (m.size() >= 12 && client::BoardRequest(m).action == 3)
-            out = {periphery::BoardBody(client::BoardRequest(m).message, "Beware the troll",
-                                        {"It lurks in the east field.", "-- Orrin"})};
+            out = {periphery::BoardBody(client::BoardRequest(m).message,
+                                        BoardLines(client::BoardRequest(m).message))};
         break;
     case 0x3B:
-        if (m.size() > 8) {
-            const uint32_t bought = m_nextSerial++;
-            m_bought.push_back({bought, BoughtGraphic(m)});
-            out = {shop::AnswerMessage(0),
-                   IntoContainer(bought, m_bought.back().second, 1, 60 + int(bought & 0x3F), 100, BACKPACK),
-                   Say(shop::VENDOR, "Bram", u"The total of thy purchase is 5 gold. My thanks!")};
-        }
+        out = Buy(m);
         break;
     case 0x9F:
-        out = {shop::AnswerMessage(0), Say(shop::VENDOR, "Bram", u"Thou hast sold me thy wares.")};
+        out = Sell(m);
         break;
     case 0x6F:
         out = TradeAction(m);
@@ -947,11 +1284,20 @@ std::vector<Bytes> World::Answer(const Bytes& m)
             const uint16_t tag = client::PopupChoice(m);
             if (tag == MENU_BUY)
                 out = {shop::OpenShopMessage()};
-            else if (tag == MENU_SELL)
-                out = {shop::SellListMessage()};
-            else if (tag == MENU_BANK) {
-                out = OpenContainer(BANK_BOX, BANK_ART,
-                                    {{0x40001040, ALE, 12, 50, 60}, {0x40001041, GLASS, 3, 90, 70}});
+            else if (tag == MENU_SELL) {
+                // What the player carries that the grocer buys, at his prices.
+                std::vector<SellFixture> offer;
+                for (const auto& [serial, thing] : m_pack)
+                    if (const shop::Ware* ware = StockOf(thing.graphic))
+                        offer.push_back(
+                            {serial, thing.graphic, 0, thing.amount, GrocerPays(*ware), ware->name});
+                out = {offer.empty() ? Say(shop::VENDOR, "Bram", u"Thou hast nothing I would buy.")
+                                     : SellListMessage(shop::VENDOR, offer)};
+            } else if (tag == MENU_BANK) {
+                std::vector<Content> contents;
+                for (const auto& [serial, thing] : m_bank)
+                    contents.push_back({serial, thing.graphic, thing.amount, thing.x, thing.y});
+                out = OpenContainer(BANK_BOX, BANK_ART, contents);
                 out.insert(out.begin(), IntoContainer(BANK_BOX, BAG_GRAPHIC, 1, 0, 0, PLAYER));
             }
         } else if (sub == 0x06) {
@@ -978,20 +1324,35 @@ std::vector<Bytes> World::Idle()
 {
     std::vector<Bytes> out;
     ++m_ticks;
+    // The troll fights only a player it can reach; one who walked out of its sight ends the
+    // fight, and no one is the player's combatant any more.
+    if (m_fighting && !m_range.InRange(MONSTER)) {
+        m_fighting = false;
+        out.push_back(Bytes{0xAA, 0, 0, 0, 0});
+    }
     if (m_fighting && m_ticks % 4 == 0) {
         out = Fight();
     } else if (m_ticks % 2 == 0) {
         // The cat walks to and fro along its row; the companion keeps beside the player.
-        constexpr int SPAN = 4;
-        const int step = m_animalStep++ % (2 * SPAN);
-        const int along = step < SPAN ? step : 2 * SPAN - step;
-        out.push_back(
-            MovingMessage(ANIMAL, ANIMAL_BODY, X(ANIMAL_AT) + along, Y(ANIMAL_AT), step < SPAN ? 2 : 6));
+        // Once the player has stood a while, the client's player stands where the shard's does.
+        if (m_ticks - m_lastStep >= SETTLE_BEATS)
+            for (Bytes& m : m_range.Settle())
+                out.push_back(std::move(m));
+        const int step = m_animalStep++ % (2 * ANIMAL_SPAN);
+        m_animalX = X(ANIMAL_AT) + (step < ANIMAL_SPAN ? step : 2 * ANIMAL_SPAN - step);
+        m_animalFacing = step < ANIMAL_SPAN ? EAST : WEST;
+        for (Bytes& m :
+             m_range.Moved(ANIMAL, m_animalX, Y(ANIMAL_AT),
+                           MovingMessage(ANIMAL, ANIMAL_BODY, m_animalX, Y(ANIMAL_AT), m_animalFacing)))
+            out.push_back(std::move(m));
         if (m_inParty &&
             (std::abs(m_companionX - (m_walk.X() - 1)) + std::abs(m_companionY - (m_walk.Y() + 1))) > 0) {
             m_companionX += (m_walk.X() - 1 > m_companionX) - (m_walk.X() - 1 < m_companionX);
             m_companionY += (m_walk.Y() + 1 > m_companionY) - (m_walk.Y() + 1 < m_companionY);
-            out.push_back(MovingMessage(COMPANION, MAN, m_companionX, m_companionY, 3, 0x83F0));
+            for (Bytes& m :
+                 m_range.Moved(COMPANION, m_companionX, m_companionY,
+                               MovingMessage(COMPANION, MAN, m_companionX, m_companionY, SOUTH_WEST, 0x83F0)))
+                out.push_back(std::move(m));
         }
     }
     return Record(std::move(out));
@@ -1008,9 +1369,20 @@ std::shared_ptr<World> Configure(LoginScenarioOptions& options)
     return world;
 }
 
+std::vector<uint32_t> TownSerials()
+{
+    return {COMPANION, HEALER,           MONSTER,          ANIMAL,         shop::VENDOR, trade::PARTNER, BOOK,
+            SIGN,      periphery::BOARD, periphery::CHART, mahjong::TABLE, ENTRY_BARREL, ENTRY_CRATE};
+}
+
 std::vector<Bytes> Sent(const World& world)
 {
     return world.Sent();
+}
+
+std::u16string PlayingName(const World& world)
+{
+    return Wide(world.Playing());
 }
 
 std::string StarterLayout()

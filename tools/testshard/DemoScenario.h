@@ -72,6 +72,7 @@ constexpr uint32_t SIGN = 0x40001004;
 constexpr uint32_t WORN[3] = {0x40001010, 0x40001011, 0x40001012}; // shirt, hair, torch
 constexpr uint32_t SHROUD = 0x40001013;                            // worn by the ghost
 constexpr uint32_t PACK_ITEMS[2] = {0x40001020, 0x40001021};       // a glass, a pile of ale
+constexpr uint32_t BANKED[2] = {0x40001040, 0x40001041};           // in the bank box: ale, glasses
 constexpr uint32_t FIRST_BOUGHT = 0x40002000;                      // the serial of the first ware bought
 // The vendor's context menu entries "Buy", "Sell" and "Bank" (text ids 3000000 + number).
 constexpr uint16_t MENU_BUY = 101, MENU_SELL = 102, MENU_BANK = 104;
@@ -108,6 +109,10 @@ struct Offset {
 constexpr Offset MONSTER_AT{4, -1}, HEALER_AT{-2, -2}, ANIMAL_AT{-5, -3}, BOOK_AT{-1, 3}, BOARD_BASE{-4, 0},
     CHART_BASE{-1, -4}, MAHJONG_BASE{-4, 2}, TRADE_BASE{-5, -1}, HOUSE_AT{-5, 12}, SIGN_AT{-3, 4};
 
+// The people and things the world puts about the player's start, besides the player's own: the
+// serials a client holds near the start.
+std::vector<uint32_t> TownSerials();
+
 // The world: its state between the client's messages. Thread-safe in what it records.
 class World;
 
@@ -119,6 +124,8 @@ std::shared_ptr<World> Configure(LoginScenarioOptions& options);
 
 // Every message the world sent so far (after world entry), in order.
 std::vector<Bytes> Sent(const World& world);
+// The name of the character in the world (the last one that entered), from any thread.
+std::u16string PlayingName(const World& world);
 
 // The demo installation's starter layout ("desktop.nwb", the layout of a character that saved none):
 // the chat window below the game view, where the world and the menu bar stay in sight, rather

@@ -1,5 +1,6 @@
 #include "testshard/LoginScenario.h"
 
+#include "testshard/CharacterStore.h"
 #include "testshard/ClientMessages.h"
 #include "testshard/EnvironmentScenario.h"
 
@@ -65,7 +66,32 @@ Bytes CharacterListMessage(const LoginScenarioOptions& o)
     return VariableMessage(0xA9, p);
 }
 
-LoginScenario::LoginScenario(const LoginScenarioOptions& options) : m_options(options) {}
+LoginScenario::LoginScenario(const LoginScenarioOptions& options)
+    : m_options(options), m_characters(options.charactersFile.empty()
+                                           ? options.characters
+                                           : LoadCharacters(options.charactersFile, options.characters))
+{
+}
+
+std::vector<std::string> LoginScenario::Characters() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_characters;
+}
+
+void LoginScenario::SetCharacter(size_t slot, const std::string& name)
+{
+    std::vector<std::string> kept;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_characters.size() <= slot)
+            m_characters.resize(slot + 1);
+        m_characters[slot] = name;
+        kept = m_characters;
+    }
+    if (!m_options.charactersFile.empty() && !SaveCharacters(m_options.charactersFile, kept))
+        Fail("cannot keep the characters in " + m_options.charactersFile);
+}
 
 LoginScenario::~LoginScenario()
 {
@@ -384,18 +410,20 @@ void LoginScenario::ServeGame()
         AwaitClose(shard);
         return;
     }
-    LoginScenarioOptions list = o;
-    shard.SendMessages({CharacterListMessage(list)});
+    // The list as the account has it now, characters made and deleted before included.
+    const auto list = [this] {
+        LoginScenarioOptions now = m_options;
+        now.characters = Characters();
+        return now;
+    };
+    shard.SendMessages({CharacterListMessage(list())});
     WalkServer walk(o);
     while (Next(shard, 'G', m)) {
         if (m[0] == 0x00) {
             // A new character takes its slot and enters the world as a played one does.
             const client::Created created = client::CreateCharacter(m);
-            if (created.slot < 5) {
-                if (list.characters.size() <= created.slot)
-                    list.characters.resize(created.slot + 1);
-                list.characters[created.slot] = created.name;
-            }
+            if (created.slot < 5)
+                SetCharacter(created.slot, created.name);
             SendWorld(shard, m, created.female ? o.femaleBody : o.body);
         } else if (m[0] == 0x5D) {
             if (o.playError >= 0) {
@@ -410,12 +438,12 @@ void LoginScenario::ServeGame()
             shard.SendMessages({walk.Update()});
         } else if (m[0] == 0x83) {
             const uint32_t slot = client::DeletedSlot(m);
-            if (o.deleteRefusal >= 0 || slot >= list.characters.size()) {
+            if (o.deleteRefusal >= 0 || slot >= Characters().size()) {
                 shard.SendMessages({Fixed({0x85, uint8_t(o.deleteRefusal >= 0 ? o.deleteRefusal : 1)})});
                 continue;
             }
-            list.characters[slot].clear();
-            Bytes update = CharacterListMessage(list);
+            SetCharacter(slot, "");
+            Bytes update = CharacterListMessage(list());
             // The update carries the count and the five slots only.
             Bytes p(update.begin() + 3, update.begin() + 3 + 301);
             shard.SendMessages({VariableMessage(0x86, p)});

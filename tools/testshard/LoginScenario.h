@@ -39,6 +39,9 @@ struct LoginScenarioOptions {
     };
     std::vector<Server> servers = {{1, "Loopback", 12, 0, 0x7F000001}};
     std::vector<std::string> characters = {"Alda", "Bren"}; // slots 0-4, empty = free
+    // Where the characters made and deleted are kept between runs (testshard/CharacterStore.h);
+    // empty: nowhere, each run starts from `characters`.
+    std::string charactersFile;
     struct City {
         std::string city, area;
     };
@@ -111,6 +114,8 @@ public:
     std::vector<Received> Messages() const;
     // The seeds the client opened its connections with, in order.
     std::vector<uint32_t> Seeds() const;
+    // The account's characters now: those made and deleted stay so for every later connection.
+    std::vector<std::string> Characters() const;
     // Players that reached the world.
     int WorldEntries() const { return m_entries; }
     // The game connection's player is in the world now (from world entry until it goes).
@@ -141,6 +146,8 @@ private:
     void EnterWorld();
     // World entry of the character a play (0x5D) or create (0x00) request names, in `body`.
     void SendWorld(TestShard& shard, const std::vector<uint8_t>& request, uint16_t body);
+    // A slot of the account's characters made (a name) or freed (empty), kept in the file too.
+    void SetCharacter(size_t slot, const std::string& name);
     // Waits (bounded, and only while not stopped) for the client to close, then closes.
     void AwaitClose(TestShard& shard);
     void Fail(const std::string& text);
@@ -160,6 +167,7 @@ private:
     std::string m_error;
     std::vector<std::vector<uint8_t>> m_pushed;
     size_t m_pushedSent = 0;
+    std::vector<std::string> m_characters;
 };
 
 // The server list, character list, relay and world-entry messages as the scenario sends them.

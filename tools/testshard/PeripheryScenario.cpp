@@ -48,15 +48,40 @@ std::vector<Bytes> BoardSetUp(uint16_t x, uint16_t y, int8_t z)
             BoardItemMessage(TOPIC, BOARD), BoardItemMessage(ANSWER, BOARD)};
 }
 
+namespace {
+
+// The board's messages: each its serial, the one it answers, its poster, subject and time.
+struct BoardPost {
+    uint32_t message, replyTo;
+    const char *poster, *subject, *time;
+};
+constexpr BoardPost BOARD_POSTS[2] = {{TOPIC, 0, "Ann", "Wolves by the mill", "noon"},
+                                      {ANSWER, TOPIC, "Bo", "Seen them", "one"}};
+
+const BoardPost& PostOf(uint32_t message)
+{
+    return message == TOPIC ? BOARD_POSTS[0] : BOARD_POSTS[1];
+}
+
+} // namespace
+
 std::vector<Bytes> BoardSummaries()
 {
-    return {BoardSummaryMessage(BOARD, TOPIC, 0, "Ann", "Wolves by the mill", "noon"),
-            BoardSummaryMessage(BOARD, ANSWER, TOPIC, "Bo", "Seen them", "one")};
+    std::vector<Bytes> out;
+    for (const BoardPost& p : BOARD_POSTS)
+        out.push_back(BoardSummaryMessage(BOARD, p.message, p.replyTo, p.poster, p.subject, p.time));
+    return out;
 }
 
 Bytes BoardBody(uint32_t message, const std::string& subject, const std::vector<std::string>& lines)
 {
-    return BoardBodyMessage(BOARD, message, message == TOPIC ? "Ann" : "Bo", subject, "noon", lines);
+    const BoardPost& post = PostOf(message);
+    return BoardBodyMessage(BOARD, message, post.poster, subject, post.time, lines);
+}
+
+Bytes BoardBody(uint32_t message, const std::vector<std::string>& lines)
+{
+    return BoardBody(message, PostOf(message).subject, lines);
 }
 
 Bytes ExpectedBoardRequest(uint8_t kind, uint32_t message)

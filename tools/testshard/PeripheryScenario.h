@@ -21,9 +21,11 @@ constexpr const char* BOARD_TITLE = "Town board";
 
 // The board at the player's cell + (1, 0), opened, then its two message items.
 std::vector<Bytes> BoardSetUp(uint16_t x, uint16_t y, int8_t z);
-// The summaries of both messages, and a message's body.
+// The summaries of both messages, and a message's body: under the poster and time its summary
+// shows, and the summary's subject unless another is given.
 std::vector<Bytes> BoardSummaries();
 Bytes BoardBody(uint32_t message, const std::string& subject, const std::vector<std::string>& lines);
+Bytes BoardBody(uint32_t message, const std::vector<std::string>& lines);
 // 0x71 from the client: a summary (4) or body (3) request, and a post (5) under a message (0 for
 // a new thread) with its subject and lines as counted UTF-8 (an empty text is the count 0).
 Bytes ExpectedBoardRequest(uint8_t kind, uint32_t message);

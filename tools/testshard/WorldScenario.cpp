@@ -176,14 +176,8 @@ std::vector<Bytes> WalkServer::Answer(const Bytes& request)
     const client::Walk walk = client::WalkRequest(request);
     const uint8_t direction = walk.direction, sequence = walk.sequence;
     const int step = m_steps++;
-    if (step == m_refuse) {
-        Bytes refuse{0x21, sequence};
-        AppendBe16(refuse, uint16_t(m_x));
-        AppendBe16(refuse, uint16_t(m_y));
-        refuse.push_back(uint8_t(m_facing));
-        refuse.push_back(uint8_t(m_z));
-        return {refuse};
-    }
+    if (step == m_refuse)
+        return {Refusal(request)};
     // A request in another direction than the facing one only turns.
     if (direction == m_facing) {
         m_x += DIR_X[direction];
@@ -198,6 +192,24 @@ std::vector<Bytes> WalkServer::Answer(const Bytes& request)
         answer.push_back({0x97, uint8_t(m_facing)});
     }
     return answer;
+}
+
+void WalkServer::Target(const Bytes& request, int& x, int& y) const
+{
+    const uint8_t direction = client::WalkRequest(request).direction;
+    const bool moves = direction == m_facing;
+    x = m_x + (moves ? DIR_X[direction] : 0);
+    y = m_y + (moves ? DIR_Y[direction] : 0);
+}
+
+Bytes WalkServer::Refusal(const Bytes& request) const
+{
+    Bytes refuse{0x21, client::WalkRequest(request).sequence};
+    AppendBe16(refuse, uint16_t(m_x));
+    AppendBe16(refuse, uint16_t(m_y));
+    refuse.push_back(uint8_t(m_facing));
+    refuse.push_back(uint8_t(m_z));
+    return refuse;
 }
 
 Bytes WalkServer::Update() const

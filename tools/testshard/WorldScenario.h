@@ -57,6 +57,10 @@ public:
     WalkServer(const LoginScenarioOptions& options);
     std::vector<std::vector<uint8_t>> Answer(const std::vector<uint8_t>& request);
     std::vector<uint8_t> Update() const;
+    // The cell a walk request would take the player to: its own cell for a request that only turns.
+    void Target(const std::vector<uint8_t>& request, int& x, int& y) const;
+    // 0x21 refusing the request: the player where it stands, facing as it did.
+    std::vector<uint8_t> Refusal(const std::vector<uint8_t>& request) const;
     int X() const { return m_x; }
     int Y() const { return m_y; }
 

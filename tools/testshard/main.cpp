@@ -33,6 +33,8 @@ void Usage(FILE* out)
                  "  --password TEXT    its password (default demo)\n"
                  "  --shard NAME       the one shard of the server list (default Loopback)\n"
                  "  --characters A,B   character names of slots 0-4 (default Alda,Bren; empty: none)\n"
+                 "  --characters-file FILE  keep the characters made and deleted in FILE, and start\n"
+                 "                     from it when it is there\n"
                  "  --scenario NAME    demo (default: the world answers the player), login (world\n"
                  "                     entry only), deny, down, full, play-error or delete-refused\n"
                  "  --messenger-port N also serve the messenger connection on this port (0: none)\n"
@@ -97,7 +99,9 @@ int main(int argc, char** argv)
                     break;
                 start = comma + 1;
             }
-        } else if (arg == "--scenario")
+        } else if (arg == "--characters-file")
+            o.charactersFile = value;
+        else if (arg == "--scenario")
             scenario = value;
         else if (arg == "--code" && Number(value, 0, 255, n))
             code = n;
@@ -122,6 +126,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    std::shared_ptr<testshard::demo::World> world;
     if (scenario == "deny")
         o.denyCode = int(code);
     else if (scenario == "down")
@@ -133,7 +138,7 @@ int main(int argc, char** argv)
     else if (scenario == "delete-refused")
         o.deleteRefusal = int(code);
     else if (scenario == "demo")
-        testshard::demo::Configure(o);
+        world = testshard::demo::Configure(o);
     else if (scenario != "login") {
         std::fprintf(stderr, "vttestshard: unknown scenario %s\n", scenario.c_str());
         return 2;
@@ -147,7 +152,8 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     // The messenger service keeps the client's messenger connection, one at a time, with a letter
-    // waiting in the first character's mailbox.
+    // waiting in the mailbox of the character playing (of the first character outside the demo
+    // world).
     std::thread messenger;
     if (messengerPort) {
         auto peer = std::make_shared<testshard::MessengerPeer>(500, uint16_t(messengerPort));
@@ -156,11 +162,13 @@ int main(int argc, char** argv)
             shard.Stop();
             return 1;
         }
-        const std::string player = o.characters.empty() ? std::string() : o.characters[0];
+        const std::string first = o.characters.empty() ? std::string() : o.characters[0];
+        const testshard::demo::PlayerName player = [world, first] {
+            return world ? testshard::demo::PlayingName(*world) : std::u16string(first.begin(), first.end());
+        };
         messenger = std::thread([peer, player, &shard] {
             testshard::demo::ServeMessenger(
-                *peer, std::u16string(player.begin(), player.end()), [&shard] { return shard.InWorld(); },
-                [] { return g_stop != 0; });
+                *peer, player, [&shard] { return shard.InWorld(); }, [] { return g_stop != 0; });
         });
     }
     std::printf("vttestshard: login 127.0.0.1:%u game 127.0.0.1:%u account %s scenario %s\n",

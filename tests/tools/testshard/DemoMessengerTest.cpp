@@ -1,8 +1,13 @@
 // The demo's messenger service announces the waiting letter only once the player is in the world:
 // the client connects from the login screens already, and a notice there would be drawn over the
-// front end's buttons.
+// front end's buttons. The letter is for the character playing, a new one too.
 #include "testshard/DemoMessenger.h"
+#include "testshard/DemoScenario.h"
+#include "testshard/LoginScenario.h"
 #include "testshard/MessengerPeer.h"
+
+#include "net/LoginBuilders.h"
+#include "net/PacketBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -69,7 +75,8 @@ TEST(DemoMessenger, TheLetterIsAnnouncedOnlyOnceThePlayerIsInTheWorld)
     std::atomic<bool> inWorld{false}, stop{false};
     std::thread serve([&] {
         testshard::demo::ServeMessenger(
-            peer, u"Alda", [&] { return inWorld.load(); }, [&] { return stop.load(); });
+            peer, [] { return std::u16string(u"Alda"); }, [&] { return inWorld.load(); },
+            [&] { return stop.load(); });
     });
     Client client(peer.Port());
     ASSERT_TRUE(client.Open());
@@ -80,6 +87,36 @@ TEST(DemoMessenger, TheLetterIsAnnouncedOnlyOnceThePlayerIsInTheWorld)
     EXPECT_EQ(client.Read(greeting.size(), 5000), greeting) << "not announced in the world";
     stop = true;
     serve.join();
+}
+
+TEST(DemoMessenger, TheLetterIsForTheCharacterPlaying)
+{
+    CreateCharacterValues looks;
+    looks.slot = 2;
+    const struct {
+        const char* what;
+        std::function<void(PacketBuffer&)> request;
+        std::u16string name;
+    } cases[] = {
+        {"none yet: the first", nullptr, u"Alda"},
+        {"Bren played", [](PacketBuffer& b) { BuildPlayCharacter(b, "Bren", MakeClientBlock(0, 1), 1, 0); },
+         u"Bren"},
+        {"Cara created",
+         [&](PacketBuffer& b) { BuildCreateCharacter(b, "Cara", MakeClientBlock(0, 1), looks); }, u"Cara"},
+    };
+    for (const auto& c : cases) {
+        testshard::LoginScenarioOptions o;
+        const auto world = testshard::demo::Configure(o);
+        if (c.request) {
+            PacketBuffer buffer;
+            c.request(buffer);
+            o.enter(std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Length()));
+        }
+        testshard::demo::DemoMailbox box([&] { return testshard::demo::PlayingName(*world); });
+        const std::vector<std::u16string> list = box.Answer(u"/s 0");
+        ASSERT_EQ(list.size(), 1u) << c.what;
+        EXPECT_NE(list[0].find(u"To: \"" + c.name + u"\""), std::u16string::npos) << c.what;
+    }
 }
 
 } // namespace
