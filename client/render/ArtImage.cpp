@@ -259,7 +259,7 @@ void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, 
     const int firstRow = clip.top > y ? clip.top - y : 0;
     const int endRow = clip.bottom < y + image->height() ? clip.bottom - y : image->height();
 #if defined(VT_SPAN_KERNELS)
-    if (WideSpansAvailable() && artimage::ClippedWide(span, *image, x, y, first, end, firstRow, endRow))
+    if (VectorWidth() == 512 && artimage::ClippedWide(span, *image, x, y, first, end, firstRow, endRow))
         return;
 #endif
     artimage::WalkClipped(artimage::CallSpan{span}, *image, x, y, first, end, firstRow, endRow);
@@ -270,7 +270,7 @@ void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
     if (!image || image->empty())
         return;
 #if defined(VT_SPAN_KERNELS)
-    if (WideSpansAvailable() && artimage::UnclippedWide(span, *image, x, y))
+    if (VectorWidth() == 512 && artimage::UnclippedWide(span, *image, x, y))
         return;
 #endif
     artimage::WalkUnclipped(artimage::CallSpan{span}, *image, x, y);

@@ -143,7 +143,7 @@ int FirstOverlap(const render::Rect& r, int from)
 {
     const dirtyrects::State& s = dirtyrects::state();
 #if defined(VT_SPAN_KERNELS)
-    if (render::WideSpansAvailable())
+    if (render::VectorWidth() == 512)
         return FirstOverlapWide(s.rects, from, s.count, r);
 #endif
     for (int i = from; i < s.count; ++i)

@@ -321,7 +321,7 @@ void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, co
     const uint16_t* hueRow = HueRow(hue - 1);
     const uint16_t mode = flags & (BLIT_DARKEN | BLIT_PARTIAL);
 #if defined(VT_SPAN_KERNELS)
-    if (WideSpansAvailable() && (hue == 0 || !(mode & BLIT_DARKEN))) {
+    if (VectorWidth() == 512 && (hue == 0 || !(mode & BLIT_DARKEN))) {
         const int wideMode = hue == 0 ? 0 : mode == 0 ? 1 : 2;
         FrameRunsWide(mirrored, wideMode, ax, ay, clip, palette, hueRow, runs, target, pitch);
         return;
@@ -373,7 +373,7 @@ void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& 
     const int ax = x - s.viewOffsetX;
     const int ay = y - s.viewOffsetY;
 #if defined(VT_SPAN_KERNELS)
-    if (WideSpansAvailable()) {
+    if (VectorWidth() == 512) {
         ShadowRunsWide(mirrored, ax, ay, clip, runs, target, pitch);
         return;
     }

@@ -126,7 +126,7 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
         return;
     if (!grey && x >= clip.left && x + 44 <= clip.right && y >= clip.top && y + 43 <= clip.bottom) {
 #if defined(VT_SPAN_KERNELS)
-        if (WideSpansAvailable()) {
+        if (VectorWidth() == 512) {
             CopyFlatTileWide(target + ptrdiff_t(y) * pitch + x, pitch, image);
             return;
         }
@@ -148,7 +148,7 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
         return;
     }
 #if defined(VT_SPAN_KERNELS)
-    if (WideSpansAvailable()) {
+    if (VectorWidth() == 512) {
         ClippedTileWide(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo);
         return;
     }
@@ -287,7 +287,7 @@ void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, co
     }
     const int end = std::min(clip.right, xr);
 #if defined(VT_SPAN_KERNELS)
-    if (!grey && WideSpansAvailable() && TexturedRunWide(row, x, end, u, v, s, du, dv, ds, texture, sizeCode))
+    if (!grey && VectorWidth() == 512 && TexturedRunWide(row, x, end, u, v, s, du, dv, ds, texture, sizeCode))
         return;
 #endif
     const int max = sizeCode ? 127 : 63;

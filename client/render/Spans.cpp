@@ -13,20 +13,9 @@ namespace {
 
 namespace spans {
 
-bool WideVectorsAvailable()
-{
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("bmi2");
-#else
-    return false;
-#endif
-}
-
 struct State {
     int currentHue = 0;
     bool stipplePhase = false;
-    bool wideVectors = WideVectorsAvailable();
 };
 
 State& state()
@@ -194,16 +183,6 @@ VT_WIDE_TARGET void RunHueBlendWide(Pixel* dst, const Pixel* src, int count, con
 
 } // namespace
 
-bool WideSpansAvailable()
-{
-    return spans::state().wideVectors;
-}
-
-bool UseWideSpans(bool on)
-{
-    return spans::state().wideVectors = on && spans::WideVectorsAvailable();
-}
-
 void SetCurrentHue(int row)
 {
     spans::state().currentHue = row;
@@ -300,7 +279,7 @@ void RunHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
     const uint16_t* __restrict row = HueRow(spans::state().currentHue);
 #if defined(__x86_64__)
-    if (count >= 8 && spans::state().wideVectors) {
+    if (count >= 8 && VectorWidth() == 512) {
         RunHueWide(dst, src, count, row);
         return;
     }
@@ -333,7 +312,7 @@ void RunHueBlend(Pixel* dst, const Pixel* src, int count)
 {
     const uint16_t* row = HueRow(spans::state().currentHue);
 #if defined(__x86_64__)
-    if (count >= 8 && spans::state().wideVectors) {
+    if (count >= 8 && VectorWidth() == 512) {
         RunHueBlendWide(dst, src, count, row);
         return;
     }
@@ -380,7 +359,7 @@ void RunTint(Pixel* dst, const Pixel* src, int count)
 void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 {
 #if defined(__x86_64__)
-    if (count >= 16 && spans::state().wideVectors) {
+    if (count >= 16 && VectorWidth() == 512) {
         CopyTransparentMasked(dst, src, count);
         return;
     }
@@ -417,7 +396,7 @@ void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
     const uint16_t* __restrict row = HueRow(spans::state().currentHue);
 #if defined(__x86_64__)
-    if (count >= 8 && spans::state().wideVectors) {
+    if (count >= 8 && VectorWidth() == 512) {
         SpanHueWide(dst, src, count, row);
         return;
     }

@@ -160,11 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"both bits: grey darkens", 5 | BLIT_DARKEN | BLIT_PARTIAL, MakePixel(0, 0, 0),
                                MakePixel(31, 16, 8), MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)}));
 
+// The cases below at each wide vector width, against the plain loops.
+class BlitFramesAtWidth : public BlitFrames, public ::testing::WithParamInterface<int> {};
+
 // Frames with the vector blitter and without, pixel for pixel: runs of 1 to 100 pixels (more than
 // three vector steps) over every palette index, both directions, every mode, clips that cut runs
 // at both ends and rows at both edges, and the shadow.
-TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
+TEST_P(BlitFramesAtWidth, VectorsDrawAsThePlainLoop)
 {
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
     constexpr int BW = 240, BH = 120;
     RunList list;
     int index = 0;
@@ -178,7 +184,6 @@ TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
     const FrameRuns runs = list.done();
     for (int i = 0; i < 256; ++i)
         palette[i] = static_cast<Pixel>(i % 3 == 0 ? (i % 32) * 0x421 : i * 0x1F3 + 1);
-    const bool wideHere = UseWideSpans(true);
     const Rect clips[] = {{0, 0, BW, BH}, {75, 35, 170, 90}, {120, 0, 121, BH}};
     for (const Rect& clip : clips)
         for (const bool mirrored : {false, true})
@@ -186,7 +191,7 @@ TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
                  {uint16_t{0}, uint16_t{5}, uint16_t{5 | BLIT_PARTIAL}, uint16_t{1000}}) {
                 std::vector<Pixel> out[2];
                 for (int wide = 0; wide < 2; ++wide) {
-                    UseWideSpans(wide == 1 && wideHere);
+                    const rendertest::ScopedVectorWidth width(wide ? bits : 128);
                     out[wide] = rendertest::PatternBuffer(BW, BH);
                     SetDrawTarget(out[wide].data(), BW);
                     FrameBlit(mirrored, flags, 120, 60, clip, palette, runs);
@@ -202,8 +207,11 @@ TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
 // They must draw exactly as the same runs walked from their first, whichever row the clip starts
 // on (above the frame, on each row, below it, and a clip whose bottom is above its top), also
 // where a run goes back up to a row the walk has passed, and for the shadow, which halves the rows.
-TEST_F(BlitFrames, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
+TEST_P(BlitFramesAtWidth, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
 {
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
     constexpr int BW = 120, BH = 100;
     RunList list;
     const int rows[] = {-9, -9, -8, -6, -6, -3, -4, 0, 1, 1, -2, 2, 5, 3, 7, 8, 8, 11};
@@ -227,7 +235,6 @@ TEST_F(BlitFrames, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
     const FrameRuns& indexed = group.frame(0)->runs;
     for (int i = 0; i < 256; ++i)
         palette[i] = static_cast<Pixel>(i * 0x3F1 + 5);
-    const bool wideHere = UseWideSpans(true);
     constexpr int AX = 60, AY = 50;
     int drawn = 0;
     for (const bool wide : {false, true})
@@ -237,7 +244,7 @@ TEST_F(BlitFrames, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
                     const Rect clip{10, top, BW - 10, top + height};
                     std::vector<Pixel> out[2];
                     for (int k = 0; k < 2; ++k) {
-                        UseWideSpans(wide && wideHere);
+                        const rendertest::ScopedVectorWidth width(wide ? bits : 128);
                         out[k] = rendertest::PatternBuffer(BW, BH);
                         SetDrawTarget(out[k].data(), BW);
                         FrameBlit(mirrored, 0, AX, AY, clip, palette, k ? indexed : whole);
@@ -249,6 +256,9 @@ TEST_F(BlitFrames, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
                 }
     EXPECT_GT(drawn, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, BlitFramesAtWidth, ::testing::ValuesIn(rendertest::WIDE_VECTOR_WIDTHS),
+                         rendertest::WidthName);
 
 // A seated person's frames go into the composite under the same hue words: hue n is row n - 1,
 // rows past the table's last (2999) read row 0.
