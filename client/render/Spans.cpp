@@ -4,6 +4,7 @@
 #include "render/HueManager.h"
 #include "render/RenderOptions.h"
 #include "render/SpanKernels.h"
+#include "render/SpanKernels256.h"
 
 #include <cstring>
 
@@ -126,24 +127,106 @@ inline void CopyShort(Pixel* dst, const Pixel* src, int count)
         dst[0] = src[0];
 }
 
+// Whether two runs of `count` pixels share no pixel: a step of a transparent copy may then be
+// done again over pixels it already wrote.
+inline bool Apart(const Pixel* dst, const Pixel* src, int count)
+{
+    const auto d = reinterpret_cast<uintptr_t>(dst), s = reinterpret_cast<uintptr_t>(src);
+    const auto bytes = static_cast<uintptr_t>(count) * sizeof(Pixel);
+    return d + bytes <= s || s + bytes <= d;
+}
+
+// Whether the target lies to the right of the source within one buffer (a scroll): the copy must
+// then read every source pixel before it is overwritten, from the last pixel to the first.
+inline bool ShiftedRight(const Pixel* dst, const Pixel* src, int count)
+{
+    const auto d = reinterpret_cast<uintptr_t>(dst), s = reinterpret_cast<uintptr_t>(src);
+    return d > s && d < s + static_cast<uintptr_t>(count) * sizeof(Pixel);
+}
+
+// The transparent copy eight pixels a step, first to last. A step of opaque pixels is stored
+// without a read of the destination and a step of transparent ones is skipped; window pictures
+// are mostly both, and reading and blending every destination pixel cost the window desktop
+// three times a plain copy. Walked last to first, as the overlapping copies need, the same steps
+// took twice as long again: going forward is what the memory's prefetching follows.
+void CopyTransparentSteps(Pixel* dst, const Pixel* src, int count)
+{
+    const auto step = [dst, src](int i) {
+        const V8 s = Load8(src + i);
+        const V8 transparent = reinterpret_cast<V8>(s == 0);
+        uint64_t half[2];
+        std::memcpy(half, &transparent, sizeof half);
+        if ((half[0] | half[1]) == 0)
+            Store8(dst + i, s);
+        else if ((half[0] & half[1]) != ~uint64_t{0})
+            Store8(dst + i, KeepWhereTransparent(Load8(dst + i), s, s));
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        step(i);
+    if (i == count)
+        return;
+    if (count >= 8 && Apart(dst, src, count)) {
+        step(count - 8);
+        return;
+    }
+    for (; i < count; ++i)
+        if (src[i])
+            dst[i] = src[i];
+}
+
 #if defined(__x86_64__)
 // A store that writes only the lanes whose source pixel is not 0 needs no read of the destination:
-// the most drawn span (window pictures, gump art, text) then costs little more than a copy. From
-// the last pixel to the first, as Each8Backward.
+// the most drawn span (window pictures, gump art, text) then costs little more than a copy.
+template <bool BACKWARD>
 __attribute__((target("avx512bw,avx512vl"))) void CopyTransparentMasked(Pixel* dst, const Pixel* src,
                                                                         int count)
 {
-    int i = count;
-    if (const int rest = count % 32) {
-        i -= rest;
-        const __mmask32 lanes = static_cast<__mmask32>((1ull << rest) - 1);
+    const int rest = count % 32;
+    const __mmask32 lanes = static_cast<__mmask32>((1ull << rest) - 1);
+    const auto part = [&](int i) __attribute__((target("avx512bw,avx512vl")))
+    {
         const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
         _mm512_mask_storeu_epi16(dst + i, _mm512_mask_test_epi16_mask(lanes, s, s), s);
-    }
-    for (i -= 32; i >= 0; i -= 32) {
+    };
+    const auto whole = [&](int i) __attribute__((target("avx512bw,avx512vl")))
+    {
         const __m512i s = _mm512_loadu_si512(src + i);
         _mm512_mask_storeu_epi16(dst + i, _mm512_test_epi16_mask(s, s), s);
+    };
+    if (BACKWARD) {
+        if (rest)
+            part(count - rest);
+        for (int i = count - rest - 32; i >= 0; i -= 32)
+            whole(i);
+    } else {
+        for (int i = 0; i < count - rest; i += 32)
+            whole(i);
+        if (rest)
+            part(count - rest);
     }
+}
+
+// CopyTransparentSteps' steps, 16 pixels each, for runs of 16 or more whose source and target
+// lie apart.
+VT_256_TARGET void CopyTransparent256(Pixel* dst, const Pixel* src, int count)
+{
+    using kernels256::P16;
+    const auto step = [dst, src](int i) VT_256_TARGET {
+        const P16 s = kernels256::Load<P16>(src + i);
+        const P16 transparent = reinterpret_cast<P16>(s == 0);
+        const uint32_t lanes =
+            static_cast<uint32_t>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(transparent)));
+        if (lanes == 0)
+            kernels256::Store(dst + i, s);
+        else if (lanes != ~0u)
+            kernels256::Store(dst + i, kernels256::Select(transparent, kernels256::Load<P16>(dst + i), s));
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        step(i);
+    if (i < count)
+        step(count - 16);
 }
 
 // Every lane's result depends on its source alone, so the last block may overlap the one
@@ -178,6 +261,26 @@ VT_WIDE_TARGET void SpanHueWide(Pixel* dst, const Pixel* src, int count, const u
 VT_WIDE_TARGET void RunHueBlendWide(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
 {
     kernels::HueBlendKernel{_mm512_loadu_si512(hue)}(dst, src, count);
+}
+#endif
+
+#if defined(VT_KERNELS_256)
+VT_256_TARGET void RunHue256(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
+{
+    kernels256::HueKernel{kernels256::MakeHueTables(hue)}(dst, src, count);
+}
+
+VT_256_TARGET void SpanHue256(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
+{
+    const kernels256::HueTables tables = kernels256::MakeHueTables(hue);
+    kernels256::EachRun<true>(dst, src, count, [&tables](auto d, auto s) VT_256_TARGET {
+        return kernels256::Select(reinterpret_cast<decltype(s)>(s == 0), d, kernels256::HueOf(tables, s));
+    });
+}
+
+VT_256_TARGET void RunHueBlend256(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
+{
+    kernels256::HueBlendKernel{kernels256::MakeHueTables(hue)}(dst, src, count);
 }
 #endif
 
@@ -284,6 +387,12 @@ void RunHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
         return;
     }
 #endif
+#if defined(VT_KERNELS_256)
+    if (count >= 8 && VectorWidth() == 256) {
+        RunHue256(dst, src, count, row);
+        return;
+    }
+#endif
     for (int i = 0; i < count; ++i)
         dst[i] = row[(src[i] >> 10) & 31];
 }
@@ -314,6 +423,12 @@ void RunHueBlend(Pixel* dst, const Pixel* src, int count)
 #if defined(__x86_64__)
     if (count >= 8 && VectorWidth() == 512) {
         RunHueBlendWide(dst, src, count, row);
+        return;
+    }
+#endif
+#if defined(VT_KERNELS_256)
+    if (count >= 8 && VectorWidth() == 256) {
+        RunHueBlend256(dst, src, count, row);
         return;
     }
 #endif
@@ -358,15 +473,32 @@ void RunTint(Pixel* dst, const Pixel* src, int count)
 
 void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 {
+    const int width = VectorWidth();
+    if (ShiftedRight(dst, src, count)) {
 #if defined(__x86_64__)
-    if (count >= 16 && VectorWidth() == 512) {
-        CopyTransparentMasked(dst, src, count);
+        if (count >= 16 && width == 512) {
+            CopyTransparentMasked<true>(dst, src, count);
+            return;
+        }
+#endif
+        Each8Backward(
+            dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
+            [](Pixel d, Pixel s) { return s ? s : d; });
+        return;
+    }
+#if defined(__x86_64__)
+    if (count >= 16 && width == 512) {
+        CopyTransparentMasked<false>(dst, src, count);
         return;
     }
 #endif
-    Each8Backward(
-        dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
-        [](Pixel d, Pixel s) { return s ? s : d; });
+#if defined(VT_KERNELS_256)
+    if (count >= 16 && width == 256 && Apart(dst, src, count)) {
+        CopyTransparent256(dst, src, count);
+        return;
+    }
+#endif
+    CopyTransparentSteps(dst, src, count);
 }
 
 void SpanStipple(Pixel* dst, const Pixel* src, int count)
@@ -398,6 +530,12 @@ void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 #if defined(__x86_64__)
     if (count >= 8 && VectorWidth() == 512) {
         SpanHueWide(dst, src, count, row);
+        return;
+    }
+#endif
+#if defined(VT_KERNELS_256)
+    if (count >= 8 && VectorWidth() == 256) {
+        SpanHue256(dst, src, count, row);
         return;
     }
 #endif
