@@ -3,6 +3,7 @@
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
 #include "render/SpanKernels.h"
+#include "render/SpanKernels256.h"
 #include "render/Spans.h"
 #include "render/WorldArt.h"
 
@@ -67,6 +68,13 @@ VT_WIDE_TARGET void CopyFlatTileWide(Pixel* dst, int pitch, const Pixel* image)
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+VT_256_TARGET void CopyFlatTile256(Pixel* dst, int pitch, const Pixel* image)
+{
+    CopyFlatTile(dst, pitch, image, std::make_integer_sequence<int, 43>());
+}
+#endif
+
 // The part of each row of a tile at (x, y) inside columns [colFrom, colTo) and rows
 // [rowFrom, rowTo) of the tile, handed to `copy`.
 template <class Copy>
@@ -111,6 +119,16 @@ VT_WIDE_TARGET void ClippedTileWide(Pixel* target, int pitch, const Pixel* image
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+// Each row's part inside the clip through the run copy of the 256-bit kernels: no masked moves
+// to cut a row with, and the target outside the clip may lie outside the buffer.
+VT_256_TARGET void ClippedTile256(Pixel* target, int pitch, const Pixel* image, int x, int y, int colFrom,
+                                  int colTo, int rowFrom, int rowTo)
+{
+    ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo, kernels256::CopyKernel{});
+}
+#endif
+
 } // namespace
 
 const LandRow* LandRows()
@@ -128,6 +146,12 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
 #if defined(VT_SPAN_KERNELS)
         if (VectorWidth() == 512) {
             CopyFlatTileWide(target + ptrdiff_t(y) * pitch + x, pitch, image);
+            return;
+        }
+#endif
+#if defined(VT_KERNELS_256)
+        if (VectorWidth() == 256) {
+            CopyFlatTile256(target + ptrdiff_t(y) * pitch + x, pitch, image);
             return;
         }
 #endif
@@ -150,6 +174,12 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
 #if defined(VT_SPAN_KERNELS)
     if (VectorWidth() == 512) {
         ClippedTileWide(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo);
+        return;
+    }
+#endif
+#if defined(VT_KERNELS_256)
+    if (VectorWidth() == 256) {
+        ClippedTile256(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo);
         return;
     }
 #endif
@@ -264,6 +294,75 @@ VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+// TexturedRunWide with 256-bit vectors, eight pixels a step: each step's 32-bit lanes made into
+// pixels and packed to 16 bits, a row's last step ending where the row ends, over the step before
+// it (every pixel depends on its column alone). Rows of fewer than eight pixels are left to the
+// plain loop as well.
+VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t v, int64_t s, int64_t du,
+                                  int64_t dv, int64_t ds, const Pixel* texture, int sizeCode)
+{
+    const int count = end - x;
+    if (count <= 0)
+        return true;
+    const auto fits = [count](int64_t at, int64_t step) {
+        const int64_t last = at + step * (count - 1);
+        return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
+    };
+    if (count < 8 || !fits(u, du) || !fits(v, dv) || !fits(s, ds) ||
+        reinterpret_cast<uintptr_t>(texture) % 4 != 0)
+        return false;
+    // Lane k of a step from column `first`: at + step * (first + k), modulo 2^32 as in the wide
+    // rows.
+    const auto lanes = [](int64_t at, int64_t step, int first) VT_256_TARGET {
+        const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(at + step * first)),
+                                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(step)), iota));
+    };
+    const auto stride = [](int64_t step) VT_256_TARGET {
+        return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * 8u));
+    };
+    const __m256i stepU = stride(du), stepV = stride(dv), stepS = stride(ds);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i maxTexel = _mm256_set1_epi32(sizeCode ? 127 : 63);
+    const __m256i maxShade = _mm256_set1_epi32(31);
+    const __m256i channelMask = _mm256_set1_epi32(31);
+    const __m128i shift = _mm_cvtsi32_si128(6 + sizeCode);
+    const int* words = reinterpret_cast<const int*>(texture);
+    const auto eight = [&](__m256i U, __m256i V, __m256i S, Pixel* out) VT_256_TARGET {
+        const __m256i tu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, FIX), zero), maxTexel);
+        const __m256i tv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, FIX), zero), maxTexel);
+        const __m256i index = _mm256_add_epi32(_mm256_sll_epi32(tv, shift), tu);
+        const __m256i pair = _mm256_i32gather_epi32(words, _mm256_srli_epi32(index, 1), 4);
+        const __m256i half = _mm256_slli_epi32(_mm256_and_si256(index, _mm256_set1_epi32(1)), 4);
+        const __m256i texel = _mm256_srlv_epi32(pair, half);
+        const __m256i level = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(S, FIX), zero), maxShade);
+        const __m256i keep = _mm256_sub_epi32(_mm256_set1_epi32(32), level);
+        const auto channel = [&](int at) VT_256_TARGET {
+            const __m256i c = _mm256_and_si256(_mm256_srli_epi32(texel, at), channelMask);
+            return _mm256_srli_epi32(_mm256_mullo_epi32(c, keep), 5);
+        };
+        const __m256i pixel = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(channel(10), 10), _mm256_slli_epi32(channel(5), 5)),
+            channel(0));
+        const __m128i packed =
+            _mm_packus_epi32(_mm256_castsi256_si128(pixel), _mm256_extracti128_si256(pixel, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+    };
+    __m256i U = lanes(u, du, 0), V = lanes(v, dv, 0), S = lanes(s, ds, 0);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        eight(U, V, S, row + x + i);
+        U = _mm256_add_epi32(U, stepU);
+        V = _mm256_add_epi32(V, stepV);
+        S = _mm256_add_epi32(S, stepS);
+    }
+    if (i < count)
+        eight(lanes(u, du, count - 8), lanes(v, dv, count - 8), lanes(s, ds, count - 8), row + x + count - 8);
+    return true;
+}
+#endif
+
 void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, const Rect& clip,
                  const Pixel* texture, int sizeCode, bool grey)
 {
@@ -288,6 +387,10 @@ void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, co
     const int end = std::min(clip.right, xr);
 #if defined(VT_SPAN_KERNELS)
     if (!grey && VectorWidth() == 512 && TexturedRunWide(row, x, end, u, v, s, du, dv, ds, texture, sizeCode))
+        return;
+#endif
+#if defined(VT_KERNELS_256)
+    if (!grey && VectorWidth() == 256 && TexturedRun256(row, x, end, u, v, s, du, dv, ds, texture, sizeCode))
         return;
 #endif
     const int max = sizeCode ? 127 : 63;
