@@ -5,6 +5,7 @@
 #include "render/BlendTables.h"
 #include "render/HueManager.h"
 #include "render/SpanKernels.h"
+#include "render/SpanKernels256.h"
 
 #include <algorithm>
 #include <cstring>
@@ -196,6 +197,38 @@ VT_WIDE_TARGET void ShadowRunsWide(bool mirrored, int ax, int ay, const Rect& cl
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+// The shadow with 256-bit vectors. The frames themselves stay with the plain loop there: without a
+// 16-bit permute the palette's colours must be gathered, and the gathers took longer than the
+// loop's look-ups.
+VT_256_TARGET void ShadowRuns256(bool mirrored, int ax, int ay, const Rect& clip, const FrameRuns& runs,
+                                 Pixel* target, int pitch)
+{
+    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
+    const uint8_t* const from = runs.firstReaching(ShadowRowsFrom(top - ay));
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t*) VT_256_TARGET {
+        const int v = run.rowOffset;
+        if (v & 1)
+            return true;
+        const int half = v >> 1;
+        const int row = ay + half;
+        if (row >= bottom)
+            return false;
+        if (row < top)
+            return true;
+        const int start = (mirrored ? ax - run.colOffset - run.length : ax + run.colOffset) - half;
+        const int first = std::max(0, left - start);
+        const int end = std::min(run.length, right - start);
+        Pixel* const at = target + static_cast<ptrdiff_t>(row) * pitch + start + first;
+        // In place: each step reads its pixels before it writes them, and the last one was
+        // computed before the steps it overlaps were written.
+        kernels256::EachRun<false>(at, at, end - first,
+                                   [](auto, auto d) VT_256_TARGET { return (d >> 1) & MASK_HALF_SHIFTED; });
+        return true;
+    });
+}
+#endif
+
 // Appends the row index of checked runs to `table`: for each row from the first run's down to
 // the lowest row so far, the offset of the first run at that row or below it, then the end
 // marker's offset. The rows are a running maximum, so runs out of row order still start no later
@@ -375,6 +408,12 @@ void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& 
 #if defined(VT_SPAN_KERNELS)
     if (VectorWidth() == 512) {
         ShadowRunsWide(mirrored, ax, ay, clip, runs, target, pitch);
+        return;
+    }
+#endif
+#if defined(VT_KERNELS_256)
+    if (VectorWidth() == 256) {
+        ShadowRuns256(mirrored, ax, ay, clip, runs, target, pitch);
         return;
     }
 #endif
