@@ -1,4 +1,3 @@
-#include "render/Lighting.h"
 #include "render/VectorWidth.h"
 
 #include <benchmark/benchmark.h>
@@ -12,8 +11,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // The lighting pass keeps a width of its own until it reads the switch.
-    lighting::UseVectorBits(render::VectorWidth());
     benchmark::AddCustomContext("vector_width", std::to_string(render::VectorWidth()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

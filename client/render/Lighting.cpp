@@ -9,6 +9,7 @@
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/MobileDraw.h"
+#include "render/VectorWidth.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/TileData.h"
@@ -43,18 +44,6 @@ struct ShapeAmounts {
     std::vector<uint8_t> planes;
 };
 
-// The widest integer vectors of this processor that a copy of the passes is built for.
-int WidestVectorBits()
-{
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
-        return 512;
-    if (__builtin_cpu_supports("avx2"))
-        return 256;
-#endif
-    return 128;
-}
-
 // Columns [x, x + width) of a band, lit by some light or not.
 struct BlockRun {
     int x;
@@ -78,7 +67,6 @@ struct State {
     std::vector<uint8_t> dark;
     std::vector<uint8_t> blockLit;
     std::vector<BlockRun> runs;
-    int vectorBits = WidestVectorBits();
 };
 
 State& state()
@@ -246,9 +234,9 @@ int PlayerPersonalLight(bool& ghost)
 
 // Many pixels at a time through the compiler's generic vectors, N lanes of a vector. The kernels
 // are inlined into three copies of the pass: one built for 512-bit integer vectors (32 pixels a
-// step), one for 256-bit vectors (16), each taken where the processor has them, and one where the
-// 16-lane code runs as two 128-bit halves (SSE2 or NEON registers). The choice is a plain call
-// made once, not a loader-resolved function, which sanitizer runtimes do not survive.
+// step), one for 256-bit vectors (16), and one where the 16-lane code runs as two 128-bit halves
+// (SSE2 or NEON registers), taken as render::VectorWidth() says. The choice is a plain call, not
+// a loader-resolved function, which sanitizer runtimes do not survive.
 #if defined(__x86_64__)
 #define VT_WIDE_VECTOR_COPY 1
 #endif
@@ -565,9 +553,10 @@ void LightPassNarrow(const render::Rect& rect, bool coloured)
 void LightPass(const render::Rect& rect, bool coloured)
 {
 #ifdef VT_WIDE_VECTOR_COPY
-    if (lightfiles::state().vectorBits == 512)
+    const int width = render::VectorWidth();
+    if (width == 512)
         return LightPass512(rect, coloured);
-    if (lightfiles::state().vectorBits == 256)
+    if (width == 256)
         return LightPass256(rect, coloured);
 #endif
     LightPassNarrow(rect, coloured);
@@ -669,14 +658,6 @@ void DrawManager::LightRect(const render::Rect& rect)
 }
 
 namespace lighting {
-
-int UseVectorBits(int bits)
-{
-    const int widest = WidestVectorBits();
-    return lightfiles::state().vectorBits = bits >= 512 && widest >= 512   ? 512
-                                            : bits >= 256 && widest >= 256 ? 256
-                                                                           : 128;
-}
 
 int AmbientDarkness(bool coloured, int overall, int personal, bool darkNights, bool ghost)
 {
