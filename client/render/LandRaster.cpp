@@ -295,6 +295,20 @@ VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64
 #endif
 
 #if defined(VT_KERNELS_256)
+// Eight lanes of a value stepped from `at`, lane k at column first + k, and the stride to the next
+// eight; functions rather than lambdas for the reason StepLanes gives.
+VT_256_KERNEL __m256i StepLanes256(int64_t at, int64_t step, int first)
+{
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(at + step * first)),
+                            _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(step)), iota));
+}
+
+VT_256_KERNEL __m256i StepStride256(int64_t step)
+{
+    return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * 8u));
+}
+
 // TexturedRunWide with 256-bit vectors, eight pixels a step: each step's 32-bit lanes made into
 // pixels and packed to 16 bits, a row's last step ending where the row ends, over the step before
 // it (every pixel depends on its column alone). Rows of fewer than eight pixels are left to the
@@ -312,17 +326,7 @@ VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t
     if (count < 8 || !fits(u, du) || !fits(v, dv) || !fits(s, ds) ||
         reinterpret_cast<uintptr_t>(texture) % 4 != 0)
         return false;
-    // Lane k of a step from column `first`: at + step * (first + k), modulo 2^32 as in the wide
-    // rows.
-    const auto lanes = [](int64_t at, int64_t step, int first) VT_256_TARGET {
-        const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(at + step * first)),
-                                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(step)), iota));
-    };
-    const auto stride = [](int64_t step) VT_256_TARGET {
-        return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * 8u));
-    };
-    const __m256i stepU = stride(du), stepV = stride(dv), stepS = stride(ds);
+    const __m256i stepU = StepStride256(du), stepV = StepStride256(dv), stepS = StepStride256(ds);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i maxTexel = _mm256_set1_epi32(sizeCode ? 127 : 63);
     const __m256i maxShade = _mm256_set1_epi32(31);
@@ -349,7 +353,7 @@ VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t
             _mm_packus_epi32(_mm256_castsi256_si128(pixel), _mm256_extracti128_si256(pixel, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
     };
-    __m256i U = lanes(u, du, 0), V = lanes(v, dv, 0), S = lanes(s, ds, 0);
+    __m256i U = StepLanes256(u, du, 0), V = StepLanes256(v, dv, 0), S = StepLanes256(s, ds, 0);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         eight(U, V, S, row + x + i);
@@ -358,7 +362,8 @@ VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t
         S = _mm256_add_epi32(S, stepS);
     }
     if (i < count)
-        eight(lanes(u, du, count - 8), lanes(v, dv, count - 8), lanes(s, ds, count - 8), row + x + count - 8);
+        eight(StepLanes256(u, du, count - 8), StepLanes256(v, dv, count - 8), StepLanes256(s, ds, count - 8),
+              row + x + count - 8);
     return true;
 }
 #endif
