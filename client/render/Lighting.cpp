@@ -253,20 +253,69 @@ template <class T, int N> struct VectorOf {
 template <int N> using U16 = typename VectorOf<uint16_t, N>::type;
 template <int N> using U8 = typename VectorOf<uint8_t, N>::type;
 
-// Each 5-bit channel c darkened by d (0-31) becomes c * (32 - d) / 32, the shade table's value,
-// computed rather than looked up so that many pixels go at once; the result is placed in the
-// 5-5-5 or, with `to565`, the 5-6-5 layout (green's low bit 0). Fixed shifts for each layout:
-// a shift by a count held in a register costs the vector units more.
+// a = the high 16 bits of each lane's product a * b, one instruction a vector where the processor
+// has it. The wide forms are plain inline functions built for their copy's target, which the
+// compiler takes into that copy: one always inlined would be refused by the generic kernels that
+// call it, which have no target of their own.
+#if defined(VT_WIDE_VECTOR_COPY)
+__attribute__((target("avx512bw"))) inline void MultiplyHigh512(U16<32>& a, const U16<32>& b)
+{
+    a = reinterpret_cast<U16<32>>(
+        _mm512_mulhi_epu16(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b)));
+}
+
+__attribute__((target("avx2"))) inline void MultiplyHigh256(U16<16>& a, const U16<16>& b)
+{
+    a = reinterpret_cast<U16<16>>(
+        _mm256_mulhi_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+}
+#endif
+
+template <int WIDTH, int N> VT_KERNEL void MultiplyHigh(U16<N>& a, const U16<N>& b)
+{
+#if defined(VT_WIDE_VECTOR_COPY)
+    if constexpr (WIDTH == 512) {
+        MultiplyHigh512(a, b);
+    } else if constexpr (WIDTH == 256) {
+        MultiplyHigh256(a, b);
+    } else {
+        // The 16-byte halves of the value (SSE2, which every x86-64 processor has).
+        for (size_t at = 0; at < sizeof(a); at += 16) {
+            __m128i x, y;
+            std::memcpy(&x, reinterpret_cast<const char*>(&a) + at, 16);
+            std::memcpy(&y, reinterpret_cast<const char*>(&b) + at, 16);
+            x = _mm_mulhi_epu16(x, y);
+            std::memcpy(reinterpret_cast<char*>(&a) + at, &x, 16);
+        }
+    }
+#else
+    using U32 = typename VectorOf<uint32_t, N>::type;
+    a = __builtin_convertvector((__builtin_convertvector(a, U32) * __builtin_convertvector(b, U32)) >> 16,
+                                U16<N>);
+#endif
+}
+
+// Each 5-bit channel c under a darkness d (0-31) becomes c * (32 - d) / 32, the shade table's
+// value, computed rather than looked up so that many pixels go at once; the result is placed in
+// the 5-5-5 or, with `to565`, the 5-6-5 layout (green's low bit 0). The pixel shifted left by
+// one, each channel masked in place and multiplied by keep = (32 - d) << 10 (at most 32768) has
+// that value in the high half of the product, with bits below it, at the channel's place or one
+// lower: three operations a channel, where shifting it down, multiplying and shifting it back up
+// took four. Bit 15 of a pixel is shifted out first, as in ShadeOne.
 //
 // In place, through references: wide values passed by value would change the calling convention
 // between the copies.
-template <int N, bool TO565>
-VT_KERNEL void ShadeWide(U16<N>& p, const U16<N>& red, const U16<N>& green, const U16<N>& blue)
+template <int WIDTH, int N, bool TO565>
+VT_KERNEL void ShadeWide(U16<N>& p, const U16<N>& keepRed, const U16<N>& keepGreen, const U16<N>& keepBlue)
 {
-    const U16<N> r = (((p >> 10) & 31) * (32 - red)) >> 5;
-    const U16<N> g = (((p >> 5) & 31) * (32 - green)) >> 5;
-    const U16<N> b = ((p & 31) * (32 - blue)) >> 5;
-    p = r << (TO565 ? 11 : 10) | g << (TO565 ? 6 : 5) | b;
+    const U16<N> q = p << 1;
+    U16<N> r = q & 0xF800, g = q & 0x07C0, b = q & 0x003E;
+    MultiplyHigh<WIDTH, N>(r, keepRed);
+    MultiplyHigh<WIDTH, N>(g, keepGreen);
+    MultiplyHigh<WIDTH, N>(b, keepBlue);
+    r &= 0x7C00;
+    g &= 0x03E0;
+    p = TO565 ? (r | g) << 1 | b : r | g | b;
 }
 
 template <bool TO565> VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red, int green, int blue)
@@ -278,7 +327,7 @@ template <bool TO565> VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red,
 }
 
 // A row darkened by a darkness per pixel and channel.
-template <int N, bool TO565>
+template <int WIDTH, int N, bool TO565>
 VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
                         int width)
 {
@@ -290,8 +339,10 @@ VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* g
         std::memcpy(&dr, red + x, sizeof(dr));
         std::memcpy(&dg, green + x, sizeof(dg));
         std::memcpy(&db, blue + x, sizeof(db));
-        ShadeWide<N, TO565>(p, __builtin_convertvector(dr, U16<N>), __builtin_convertvector(dg, U16<N>),
-                            __builtin_convertvector(db, U16<N>));
+        const U16<N> keepRed = (32 - __builtin_convertvector(dr, U16<N>)) << 10;
+        const U16<N> keepGreen = (32 - __builtin_convertvector(dg, U16<N>)) << 10;
+        const U16<N> keepBlue = (32 - __builtin_convertvector(db, U16<N>)) << 10;
+        ShadeWide<WIDTH, N, TO565>(p, keepRed, keepGreen, keepBlue);
         std::memcpy(row + x, &p, sizeof(p));
     }
     for (; x < width; ++x)
@@ -299,14 +350,15 @@ VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* g
 }
 
 // A row under one darkness in all channels (where no light reaches).
-template <int N, bool TO565> VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
+template <int WIDTH, int N, bool TO565>
+VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
 {
-    const U16<N> d = U16<N>{} + static_cast<uint16_t>(darkness);
+    const U16<N> keep = U16<N>{} + static_cast<uint16_t>((32 - darkness) << 10);
     int x = 0;
     for (; x + N <= width; x += N) {
         U16<N> p;
         std::memcpy(&p, row + x, sizeof(p));
-        ShadeWide<N, TO565>(p, d, d, d);
+        ShadeWide<WIDTH, N, TO565>(p, keep, keep, keep);
         std::memcpy(row + x, &p, sizeof(p));
     }
     for (; x < width; ++x)
@@ -416,7 +468,7 @@ template <int K> VT_KERNEL void SubtractClamped(uint8_t* darkness, const int8_t*
 // The rectangle goes in bands of 48 rows and blocks of 64 columns; only the blocks a light
 // reaches get a darkness buffer, the rest take the ambient level. The pixels are then shaded row
 // by row across the whole band, the order the memory is laid out in.
-template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
+template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
     using lighting::BLOCK_HEIGHT;
     using lighting::BLOCK_WIDTH;
@@ -515,9 +567,9 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
                 const uint8_t* green = dark[1] + at + x0;
                 const uint8_t* blue = dark[2] + at + x0;
                 if (run.lit && to565) {
-                    lightshade::ShadeRow<N, true>(row + x0, red, green, blue, n);
+                    lightshade::ShadeRow<WIDTH, N, true>(row + x0, red, green, blue, n);
                 } else if (run.lit) {
-                    lightshade::ShadeRow<N, false>(row + x0, red, green, blue, n);
+                    lightshade::ShadeRow<WIDTH, N, false>(row + x0, red, green, blue, n);
                 }
 #ifdef VT_WIDE_VECTOR_COPY
                 else if constexpr (N == 32) {
@@ -525,9 +577,9 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
                 }
 #endif
                 else if (to565)
-                    lightshade::ShadeRowFlat<N, true>(row + x0, ambient, n);
+                    lightshade::ShadeRowFlat<WIDTH, N, true>(row + x0, ambient, n);
                 else
-                    lightshade::ShadeRowFlat<N, false>(row + x0, ambient, n);
+                    lightshade::ShadeRowFlat<WIDTH, N, false>(row + x0, ambient, n);
             }
         }
     }
@@ -536,18 +588,18 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
 #ifdef VT_WIDE_VECTOR_COPY
 __attribute__((target("avx512bw,avx512vl"))) void LightPass512(const render::Rect& rect, bool coloured)
 {
-    LightPassBody<32>(rect, coloured);
+    LightPassBody<512, 32>(rect, coloured);
 }
 
 __attribute__((target("avx2"))) void LightPass256(const render::Rect& rect, bool coloured)
 {
-    LightPassBody<16>(rect, coloured);
+    LightPassBody<256, 16>(rect, coloured);
 }
 #endif
 
 void LightPassNarrow(const render::Rect& rect, bool coloured)
 {
-    LightPassBody<16>(rect, coloured);
+    LightPassBody<128, 16>(rect, coloured);
 }
 
 void LightPass(const render::Rect& rect, bool coloured)
