@@ -311,8 +311,8 @@ VT_256_KERNEL __m256i StepStride256(int64_t step)
 
 // TexturedRunWide with 256-bit vectors, eight pixels a step: each step's 32-bit lanes made into
 // pixels and packed to 16 bits, a row's last step ending where the row ends, over the step before
-// it (every pixel depends on its column alone). Rows of fewer than eight pixels are left to the
-// plain loop as well.
+// it (every pixel depends on its column alone). A row of fewer than eight pixels takes one step
+// and stores its part: the lanes past the row's end read clamped texels inside the texture.
 VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t v, int64_t s, int64_t du,
                                   int64_t dv, int64_t ds, const Pixel* texture, int sizeCode)
 {
@@ -323,8 +323,7 @@ VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t
         const int64_t last = at + step * (count - 1);
         return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
     };
-    if (count < 8 || !fits(u, du) || !fits(v, dv) || !fits(s, ds) ||
-        reinterpret_cast<uintptr_t>(texture) % 4 != 0)
+    if (!fits(u, du) || !fits(v, dv) || !fits(s, ds) || reinterpret_cast<uintptr_t>(texture) % 4 != 0)
         return false;
     const __m256i stepU = StepStride256(du), stepV = StepStride256(dv), stepS = StepStride256(ds);
     const __m256i zero = _mm256_setzero_si256();
@@ -333,7 +332,7 @@ VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t
     const __m256i channelMask = _mm256_set1_epi32(31);
     const __m128i shift = _mm_cvtsi32_si128(6 + sizeCode);
     const int* words = reinterpret_cast<const int*>(texture);
-    const auto eight = [&](__m256i U, __m256i V, __m256i S, Pixel* out) VT_256_TARGET {
+    const auto eight = [&](__m256i U, __m256i V, __m256i S) VT_256_TARGET {
         const __m256i tu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, FIX), zero), maxTexel);
         const __m256i tv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, FIX), zero), maxTexel);
         const __m256i index = _mm256_add_epi32(_mm256_sll_epi32(tv, shift), tu);
@@ -349,21 +348,39 @@ VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t
         const __m256i pixel = _mm256_or_si256(
             _mm256_or_si256(_mm256_slli_epi32(channel(10), 10), _mm256_slli_epi32(channel(5), 5)),
             channel(0));
-        const __m128i packed =
-            _mm_packus_epi32(_mm256_castsi256_si128(pixel), _mm256_extracti128_si256(pixel, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+        return _mm_packus_epi32(_mm256_castsi256_si128(pixel), _mm256_extracti128_si256(pixel, 1));
     };
     __m256i U = StepLanes256(u, du, 0), V = StepLanes256(v, dv, 0), S = StepLanes256(s, ds, 0);
+    Pixel* const out = row + x;
+    if (count < 8) {
+        __m128i part = eight(U, V, S);
+        int at = 0;
+        if (count & 4) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), part);
+            part = _mm_srli_si128(part, 8);
+            at = 4;
+        }
+        if (count & 2) {
+            const uint32_t two = static_cast<uint32_t>(_mm_cvtsi128_si32(part));
+            std::memcpy(out + at, &two, sizeof two);
+            part = _mm_srli_si128(part, 4);
+            at += 2;
+        }
+        if (count & 1)
+            out[at] = static_cast<Pixel>(_mm_cvtsi128_si32(part));
+        return true;
+    }
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        eight(U, V, S, row + x + i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), eight(U, V, S));
         U = _mm256_add_epi32(U, stepU);
         V = _mm256_add_epi32(V, stepV);
         S = _mm256_add_epi32(S, stepS);
     }
     if (i < count)
-        eight(StepLanes256(u, du, count - 8), StepLanes256(v, dv, count - 8), StepLanes256(s, ds, count - 8),
-              row + x + count - 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 8),
+                         eight(StepLanes256(u, du, count - 8), StepLanes256(v, dv, count - 8),
+                               StepLanes256(s, ds, count - 8)));
     return true;
 }
 #endif
