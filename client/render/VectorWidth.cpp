@@ -9,8 +9,6 @@ namespace render {
 
 namespace {
 
-namespace vectorwidth {
-
 int ProcessorWidest()
 {
 #if defined(__x86_64__)
@@ -24,31 +22,21 @@ int ProcessorWidest()
     return 128;
 }
 
-struct State {
-    int widest = ProcessorWidest();
-    int inUse = 0;
-};
-
-// The environment is read here, once: a width changing between frames would make no sense, and
-// the walks ask for it per item.
-State& state()
-{
-    static State s = [] {
-        State made;
-        const char* complaint = nullptr;
-        const char* setting = std::getenv("VT_VECTOR_WIDTH");
-        made.inUse = ChooseVectorWidth(setting, made.widest, complaint);
-        if (complaint)
-            VTReport::warning("VT_VECTOR_WIDTH=%s: %s; the %d-bit kernels run.\n", setting, complaint,
-                              made.inUse);
-        return made;
-    }();
-    return s;
-}
-
-} // namespace vectorwidth
-
 } // namespace
+
+// The environment is read here, once: a width changing between frames would make no sense.
+VectorWidths::State VectorWidths::Chosen()
+{
+    State made;
+    made.widest = ProcessorWidest();
+    const char* complaint = nullptr;
+    const char* setting = std::getenv("VT_VECTOR_WIDTH");
+    made.inUse = ChooseVectorWidth(setting, made.widest, complaint);
+    if (complaint)
+        VTReport::warning("VT_VECTOR_WIDTH=%s: %s; the %d-bit kernels run.\n", setting, complaint,
+                          made.inUse);
+    return made;
+}
 
 int ChooseVectorWidth(const char* setting, int widest, const char*& complaint)
 {
@@ -70,19 +58,9 @@ int ChooseVectorWidth(const char* setting, int widest, const char*& complaint)
     return bits;
 }
 
-int WidestVectorWidth()
-{
-    return vectorwidth::state().widest;
-}
-
-int VectorWidth()
-{
-    return vectorwidth::state().inUse;
-}
-
 int UseVectorWidth(int bits)
 {
-    vectorwidth::State& s = vectorwidth::state();
+    VectorWidths::State& s = VectorWidths::state();
     s.inUse = bits >= 512 && s.widest >= 512 ? 512 : bits >= 256 && s.widest >= 256 ? 256 : 128;
     return s.inUse;
 }
