@@ -147,6 +147,8 @@ struct CompareCase {
     Rect clip;
     // Item art of runs as long as the row, or broken at column 70 every third row, instead of
     // runs of a few pixels: the kernels take runs over 16, over 32 and over 64 pixels their own way.
+    // The picture with holes then has stretches of 19 transparent and 38 opaque pixels, as window
+    // pictures do, where the transparent copies skip or store whole steps.
     bool longRuns = false;
 };
 
@@ -160,9 +162,10 @@ datakit::Image TestPicture(int width, int height, bool holes, bool longRuns = fa
     image.height = height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool hole = holes      ? (x * 3 + y * 5) % 7 == 0
-                              : longRuns ? x == 70 && y % 3 == 0
-                                         : (x + y) % 5 == 0 && x % 2 == 1;
+            const bool hole = holes && longRuns ? (x + 5 * y) / 19 % 3 == 0
+                              : holes           ? (x * 3 + y * 5) % 7 == 0
+                              : longRuns        ? x == 70 && y % 3 == 0
+                                                : (x + y) % 5 == 0 && x % 2 == 1;
             const uint16_t grey = static_cast<uint16_t>(((x + y) % 32) * 0x421);
             const uint16_t colour = static_cast<uint16_t>(((x * 37 + y * 101) & 0x7FFF) | 1);
             image.pixels.push_back(hole ? 0 : ((x + y) % 3 == 0 ? grey : colour));
@@ -180,7 +183,7 @@ TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
     if (!rendertest::WidthHere(bits))
         GTEST_SKIP() << "no " << bits << "-bit vectors here";
     constexpr int W = 96, H = 24;
-    const datakit::Image picture = TestPicture(c.width, 20, true);
+    const datakit::Image picture = TestPicture(c.width, 20, true, c.longRuns);
     const std::vector<uint8_t> record = datakit::EncodeItemArt(TestPicture(c.width, 20, false, c.longRuns));
     ArtImage art;
     ASSERT_TRUE(ArtImage::Validate(record.data(), record.size(), art));
