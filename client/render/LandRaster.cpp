@@ -42,14 +42,19 @@ constexpr LandRowTable MakeRowTable()
 // Built by the compiler: a table made at first use would test its guard on every row drawn.
 constexpr LandRowTable ROW_TABLE = MakeRowTable();
 
-// A whole tile, the common case: every row's place and width are constants, so each row is a
-// few fixed moves with no look-up and no branch.
+// Row R of the stored diamond to `row`, the target's row at the tile's left: its place and width
+// are constants, so it is a few fixed moves with no look-up and no branch.
+template <int R> [[gnu::always_inline]] inline void CopyFlatRowAt(Pixel* row, const Pixel* image)
+{
+    constexpr LandRow r = LandRowAt(R);
+    if constexpr (r.width > 0)
+        std::memcpy(row + r.start, image + r.firstPixel, r.width * sizeof(Pixel));
+}
+
+// A whole tile, the common case.
 template <int R> [[gnu::always_inline]] inline void CopyFlatRow(Pixel* dst, int pitch, const Pixel* image)
 {
-    constexpr LandRow row = LandRowAt(R);
-    if constexpr (row.width > 0)
-        std::memcpy(dst + ptrdiff_t(R) * pitch + row.start, image + row.firstPixel,
-                    row.width * sizeof(Pixel));
+    CopyFlatRowAt<R>(dst + ptrdiff_t(R) * pitch, image);
 }
 
 template <int... R>
@@ -59,6 +64,18 @@ template <int... R>
     (CopyFlatRow<R>(dst, pitch, image), ...);
 }
 
+// Rows [rowFrom, rowTo) of a tile whose columns the clip keeps whole, as a rectangle's clip that
+// cuts the tile at its top or bottom does (more than half of the cut tiles): each row still a few
+// fixed moves, behind a test of its number. `first` is the target's row rowFrom at the tile's
+// left.
+template <int... R>
+[[gnu::always_inline]] inline void CopyFlatRows(Pixel* first, int pitch, const Pixel* image, int rowFrom,
+                                                int rowTo, std::integer_sequence<int, R...>)
+{
+    ((R >= rowFrom && R < rowTo ? CopyFlatRowAt<R>(first + ptrdiff_t(R - rowFrom) * pitch, image) : void()),
+     ...);
+}
+
 #if defined(VT_SPAN_KERNELS)
 // The same fixed moves built for the wide registers: a row of up to 44 pixels becomes one or two
 // moves instead of up to six.
@@ -66,12 +83,22 @@ VT_WIDE_TARGET void CopyFlatTileWide(Pixel* dst, int pitch, const Pixel* image)
 {
     CopyFlatTile(dst, pitch, image, std::make_integer_sequence<int, 43>());
 }
+
+VT_WIDE_TARGET void CopyFlatRowsWide(Pixel* first, int pitch, const Pixel* image, int rowFrom, int rowTo)
+{
+    CopyFlatRows(first, pitch, image, rowFrom, rowTo, std::make_integer_sequence<int, 43>());
+}
 #endif
 
 #if defined(VT_KERNELS_256)
 VT_256_TARGET void CopyFlatTile256(Pixel* dst, int pitch, const Pixel* image)
 {
     CopyFlatTile(dst, pitch, image, std::make_integer_sequence<int, 43>());
+}
+
+VT_256_TARGET void CopyFlatRows256(Pixel* first, int pitch, const Pixel* image, int rowFrom, int rowTo)
+{
+    CopyFlatRows(first, pitch, image, rowFrom, rowTo, std::make_integer_sequence<int, 43>());
 }
 #endif
 
@@ -162,6 +189,25 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
     const int colTo = std::min(44, clip.right - x);
     const int rowFrom = std::max(0, clip.top - y);
     const int rowTo = std::min(43, clip.bottom - y);
+    if (!grey && colFrom == 0 && colTo == 44) {
+        if (rowFrom >= rowTo)
+            return;
+        Pixel* const first = target + ptrdiff_t(y + rowFrom) * pitch + x;
+#if defined(VT_SPAN_KERNELS)
+        if (VectorWidth() == 512) {
+            CopyFlatRowsWide(first, pitch, image, rowFrom, rowTo);
+            return;
+        }
+#endif
+#if defined(VT_KERNELS_256)
+        if (VectorWidth() == 256) {
+            CopyFlatRows256(first, pitch, image, rowFrom, rowTo);
+            return;
+        }
+#endif
+        CopyFlatRows(first, pitch, image, rowFrom, rowTo, std::make_integer_sequence<int, 43>());
+        return;
+    }
     if (grey) {
         WorldArtSource& art = WorldArt();
         ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo,
