@@ -55,6 +55,37 @@ inline int ShadowRowsFrom(int rows)
     return 2 * std::clamp(rows, -1024, 1024);
 }
 
+// Calls span(line, first, end) for the part inside the clip of each run of the shadow: `line`
+// the target's row from where the run's shadow starts, [first, end) its columns there. Inlined,
+// with the walk, into each copy of the shadow. The clip's sides are copied first: a vector store
+// may alias anything, so sides read through the reference would be loaded again after every run.
+template <class Span>
+[[gnu::always_inline]] inline void ForEachShadowRun(bool mirrored, int ax, int ay, const Rect& clip,
+                                                    const FrameRuns& runs, Pixel* target, int pitch,
+                                                    const Span& span)
+{
+    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
+    ForEachRun(
+        runs.firstReaching(ShadowRowsFrom(top - ay)), [&](const FrameRun& run,
+                                                          const uint8_t*) __attribute__((always_inline)) {
+            const int v = run.rowOffset;
+            if (v & 1)
+                return true;
+            const int half = v >> 1;
+            const int row = ay + half;
+            if (row >= bottom)
+                return false;
+            if (row < top)
+                return true;
+            const int start = (mirrored ? ax - run.colOffset - run.length : ax + run.colOffset) - half;
+            const int first = std::max(0, left - start);
+            const int end = std::min(run.length, right - start);
+            if (first < end)
+                span(target + static_cast<ptrdiff_t>(row) * pitch + start, first, end);
+            return true;
+        });
+}
+
 inline Pixel Darken(Pixel d, Pixel c)
 {
     const int s = c < 0x6000 ? 23 - RedOf(c) : 0;
@@ -158,42 +189,26 @@ VT_WIDE_TARGET void FrameRunsWide(bool mirrored, int mode, int ax, int ay, const
 VT_WIDE_TARGET void ShadowRunsWide(bool mirrored, int ax, int ay, const Rect& clip, const FrameRuns& runs,
                                    Pixel* target, int pitch)
 {
-    // The clip's sides are copied for the reason FrameRunsWideAs gives.
-    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
-    const uint8_t* const from = runs.firstReaching(ShadowRowsFrom(top - ay));
-    ForEachRun(from, [&](const FrameRun& run, const uint8_t*) VT_WIDE_TARGET {
-        const int v = run.rowOffset;
-        if (v & 1)
-            return true;
-        const int half = v >> 1;
-        const int row = ay + half;
-        if (row >= bottom)
-            return false;
-        if (row < top)
-            return true;
-        const int start = (mirrored ? ax - run.colOffset - run.length : ax + run.colOffset) - half;
-        const int first = std::max(0, left - start);
-        const int end = std::min(run.length, right - start);
-        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch + start;
-        for (int i = first; i < end; i += 32) {
-            // Half of all runs are 16 pixels or fewer, and a half-width masked load and store
-            // costs less than a full one, also with the branch.
-            if (end - i <= 16) {
-                const __mmask16 lanes = static_cast<__mmask16>(kernels::Lanes(end - i));
-                const __m256i d = _mm256_maskz_loadu_epi16(lanes, line + i);
-                _mm256_mask_storeu_epi16(
+    ForEachShadowRun(
+        mirrored, ax, ay, clip, runs, target, pitch, [](Pixel* line, int first, int end) VT_WIDE_TARGET {
+            for (int i = first; i < end; i += 32) {
+                // Half of all runs are 16 pixels or fewer, and a half-width masked load and store
+                // costs less than a full one, also with the branch.
+                if (end - i <= 16) {
+                    const __mmask16 lanes = static_cast<__mmask16>(kernels::Lanes(end - i));
+                    const __m256i d = _mm256_maskz_loadu_epi16(lanes, line + i);
+                    _mm256_mask_storeu_epi16(
+                        line + i, lanes,
+                        _mm256_and_si256(_mm256_srli_epi16(d, 1), _mm256_set1_epi16(MASK_HALF_SHIFTED)));
+                    continue;
+                }
+                const __mmask32 lanes = kernels::Lanes(end - i);
+                const __m512i d = _mm512_maskz_loadu_epi16(lanes, line + i);
+                _mm512_mask_storeu_epi16(
                     line + i, lanes,
-                    _mm256_and_si256(_mm256_srli_epi16(d, 1), _mm256_set1_epi16(MASK_HALF_SHIFTED)));
-                continue;
+                    _mm512_and_si512(_mm512_srli_epi16(d, 1), _mm512_set1_epi16(MASK_HALF_SHIFTED)));
             }
-            const __mmask32 lanes = kernels::Lanes(end - i);
-            const __m512i d = _mm512_maskz_loadu_epi16(lanes, line + i);
-            _mm512_mask_storeu_epi16(
-                line + i, lanes,
-                _mm512_and_si512(_mm512_srli_epi16(d, 1), _mm512_set1_epi16(MASK_HALF_SHIFTED)));
-        }
-        return true;
-    });
+        });
 }
 #endif
 
@@ -204,28 +219,14 @@ VT_WIDE_TARGET void ShadowRunsWide(bool mirrored, int ax, int ay, const Rect& cl
 VT_256_TARGET void ShadowRuns256(bool mirrored, int ax, int ay, const Rect& clip, const FrameRuns& runs,
                                  Pixel* target, int pitch)
 {
-    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
-    const uint8_t* const from = runs.firstReaching(ShadowRowsFrom(top - ay));
-    ForEachRun(from, [&](const FrameRun& run, const uint8_t*) VT_256_TARGET {
-        const int v = run.rowOffset;
-        if (v & 1)
-            return true;
-        const int half = v >> 1;
-        const int row = ay + half;
-        if (row >= bottom)
-            return false;
-        if (row < top)
-            return true;
-        const int start = (mirrored ? ax - run.colOffset - run.length : ax + run.colOffset) - half;
-        const int first = std::max(0, left - start);
-        const int end = std::min(run.length, right - start);
-        Pixel* const at = target + static_cast<ptrdiff_t>(row) * pitch + start + first;
-        // In place: each step reads its pixels before it writes them, and the last one was
-        // computed before the steps it overlaps were written.
-        kernels256::EachRun<false>(at, at, end - first,
-                                   [](auto, auto d) VT_256_TARGET { return (d >> 1) & MASK_HALF_SHIFTED; });
-        return true;
-    });
+    ForEachShadowRun(
+        mirrored, ax, ay, clip, runs, target, pitch, [](Pixel* line, int first, int end) VT_256_TARGET {
+            // In place: each step reads its pixels before it writes them, and the last one was
+            // computed before the steps it overlaps were written.
+            kernels256::EachRun<false>(line + first, line + first, end - first,
+                                       [](auto, auto d)
+                                           VT_256_TARGET { return (d >> 1) & MASK_HALF_SHIFTED; });
+        });
 }
 #endif
 
@@ -417,24 +418,9 @@ void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& 
         return;
     }
 #endif
-    const uint8_t* const from = runs.firstReaching(ShadowRowsFrom(clip.top - ay));
-    ForEachRun(from, [&](const FrameRun& run, const uint8_t*) {
-        const int v = run.rowOffset;
-        if (v & 1)
-            return true;
-        const int half = v >> 1;
-        const int row = ay + half;
-        if (row >= clip.bottom)
-            return false;
-        if (row < clip.top)
-            return true;
-        const int start = (mirrored ? ax - run.colOffset - run.length : ax + run.colOffset) - half;
-        const int first = std::max(0, clip.left - start);
-        const int end = std::min(run.length, clip.right - start);
-        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch;
+    ForEachShadowRun(mirrored, ax, ay, clip, runs, target, pitch, [](Pixel* line, int first, int end) {
         for (int i = first; i < end; ++i)
-            line[start + i] = HalfBright(line[start + i]);
-        return true;
+            line[i] = HalfBright(line[i]);
     });
 }
 

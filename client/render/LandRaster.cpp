@@ -263,6 +263,18 @@ struct Edge {
     }
 };
 
+// Whether 32-bit lanes hold every step of a textured row of `count` pixels, and the texture lies
+// at a word boundary, as the vector rows need.
+inline bool LanesHoldRow(int count, int64_t u, int64_t v, int64_t s, int64_t du, int64_t dv, int64_t ds,
+                         const Pixel* texture)
+{
+    const auto fits = [count](int64_t at, int64_t step) {
+        const int64_t last = at + step * (count - 1);
+        return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
+    };
+    return fits(u, du) && fits(v, dv) && fits(s, ds) && reinterpret_cast<uintptr_t>(texture) % 4 == 0;
+}
+
 #if defined(VT_SPAN_KERNELS)
 // Sixteen lanes of a value stepped from `at`, and the stride to the next sixteen. Only the low 32
 // bits of each step matter: a value that fits a lane is reached the same way modulo 2^32. They are
@@ -291,11 +303,7 @@ VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64
     const int count = end - x;
     if (count <= 0)
         return true;
-    const auto fits = [count](int64_t at, int64_t step) {
-        const int64_t last = at + step * (count - 1);
-        return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
-    };
-    if (!fits(u, du) || !fits(v, dv) || !fits(s, ds) || reinterpret_cast<uintptr_t>(texture) % 4 != 0)
+    if (!LanesHoldRow(count, u, v, s, du, dv, ds, texture))
         return false;
     __m512i U = StepLanes(u, du), V = StepLanes(v, dv), S = StepLanes(s, ds);
     const __m512i stepU = StepStride(du), stepV = StepStride(dv), stepS = StepStride(ds);
@@ -365,11 +373,7 @@ VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t
     const int count = end - x;
     if (count <= 0)
         return true;
-    const auto fits = [count](int64_t at, int64_t step) {
-        const int64_t last = at + step * (count - 1);
-        return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
-    };
-    if (!fits(u, du) || !fits(v, dv) || !fits(s, ds) || reinterpret_cast<uintptr_t>(texture) % 4 != 0)
+    if (!LanesHoldRow(count, u, v, s, du, dv, ds, texture))
         return false;
     const __m256i stepU = StepStride256(du), stepV = StepStride256(dv), stepS = StepStride256(ds);
     const __m256i zero = _mm256_setzero_si256();
