@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace render {
@@ -469,15 +470,31 @@ void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, co
     const int shift = 6 + sizeCode;
     WorldArtSource& art = WorldArt();
     const auto& shade = ShadeTable::state().entry;
-    for (; x < end; ++x, u += du, v += dv, s += ds) {
-        const int tu = std::clamp(static_cast<int>(u >> FIX), 0, max);
-        const int tv = std::clamp(static_cast<int>(v >> FIX), 0, max);
-        Pixel texel = texture[(tv << shift) + tu];
-        if (grey)
-            texel = art.Grey(texel);
-        const uint8_t* level = shade[std::clamp(static_cast<int>(s >> FIX), 0, 31)];
-        row[x] = MakePixel(level[RedOf(texel)], level[GreenOf(texel)], level[BlueOf(texel)]);
-    }
+    const auto pixels = [&](auto clamped) {
+        for (; x < end; ++x, u += du, v += dv, s += ds) {
+            const int tu =
+                clamped ? std::clamp(static_cast<int>(u >> FIX), 0, max) : static_cast<int>(u >> FIX);
+            const int tv =
+                clamped ? std::clamp(static_cast<int>(v >> FIX), 0, max) : static_cast<int>(v >> FIX);
+            Pixel texel = texture[(tv << shift) + tu];
+            if (grey)
+                texel = art.Grey(texel);
+            const uint8_t* level =
+                shade[clamped ? std::clamp(static_cast<int>(s >> FIX), 0, 31) : static_cast<int>(s >> FIX)];
+            row[x] = MakePixel(level[RedOf(texel)], level[GreenOf(texel)], level[BlueOf(texel)]);
+        }
+    };
+    // The values step in a straight line, so a row whose first and last pixel need no clamping
+    // needs none between them (most rows: the texture and the shades fill the tile).
+    const auto within = [steps = int64_t{end - x - 1}](int64_t at, int64_t step, int64_t limit) {
+        const int64_t last = at + step * steps;
+        return at >= 0 && at < limit && last >= 0 && last < limit;
+    };
+    if (end > x && within(u, du, int64_t{max + 1} << FIX) && within(v, dv, int64_t{max + 1} << FIX) &&
+        within(s, ds, int64_t{32} << FIX))
+        pixels(std::false_type{});
+    else
+        pixels(std::true_type{});
 }
 
 } // namespace

@@ -126,9 +126,10 @@ TEST_P(LandAtWidth, FlatTileClipsToTheRectangle)
 }
 
 // Textured triangles with the vector rows and without, pixel for pixel: flat and steep slopes,
-// rows wider than a vector step, clips on every side, both texture sizes, texel coordinates past
-// the texture's edge, shades from bright to black, and a texture off a word boundary (which the
-// vector rows leave to the plain loop).
+// rows wider than a vector step, clips on every side, both texture sizes, texel coordinates and
+// shades past their ends (below, above, and rows that start inside and end outside), shades from
+// bright to black, and a texture off a word boundary (which the vector rows leave to the plain
+// loop).
 TEST_P(LandAtWidth, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
 {
     const int bits = GetParam();
@@ -152,6 +153,8 @@ TEST_P(LandAtWidth, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
         {0, {50, 5, 0, 0, 2}, {52, 95, 63, 63, 9}, {48, 60, 0, 63, 30}, all, 0},
         {0, {-30, 20, 0, 0, 1}, {90, 40, 63, 0, 12}, {20, 80, 0, 63, 6}, {0, 0, 71, H}, 0},
         {1, {122, 100, 0, 0, 0}, {146, 122, 127, 0, 5}, {123, 145, 127, 127, 15}, all, 1},
+        {0, {20, 10, 70, 70, 3}, {90, 30, 100, 80, 8}, {40, 60, 90, 100, 5}, all, 0},
+        {1, {10, 10, 0, 0, 0}, {200, 30, 200, 10, 31}, {60, 90, 0, 300, 40}, all, 0},
     };
     int index = 0;
     for (const Case& c : cases) {
