@@ -318,6 +318,18 @@ VT_KERNEL void ShadeWide(U16<N>& p, const U16<N>& keepRed, const U16<N>& keepGre
     p = TO565 ? (r | g) << 1 | b : r | g | b;
 }
 
+// The same under one darkness in all three channels: red and blue go through one multiply, red's
+// product lying wholly above bit 4 and blue's below bit 5 of the high half.
+template <int WIDTH, int N, bool TO565> VT_KERNEL void ShadeWideGrey(U16<N>& p, const U16<N>& keep)
+{
+    const U16<N> q = p << 1;
+    U16<N> redBlue = q & 0xF83E, g = q & 0x07C0;
+    MultiplyHigh<WIDTH, N>(redBlue, keep);
+    MultiplyHigh<WIDTH, N>(g, keep);
+    g &= 0x03E0;
+    p = TO565 ? ((redBlue & 0x7C00) | g) << 1 | (redBlue & 0x001F) : (redBlue & 0x7C1F) | g;
+}
+
 template <bool TO565> VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red, int green, int blue)
 {
     const int r = ((p >> 10) & 31) * (32 - red) >> 5;
@@ -331,18 +343,24 @@ template <int WIDTH, int N, bool TO565>
 VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
                         int width)
 {
+    // The plain pass has one darkness plane for all three channels.
+    const bool oneDarkness = red == green && green == blue;
     int x = 0;
     for (; x + N <= width; x += N) {
         U16<N> p;
         U8<N> dr, dg, db;
         std::memcpy(&p, row + x, sizeof(p));
         std::memcpy(&dr, red + x, sizeof(dr));
-        std::memcpy(&dg, green + x, sizeof(dg));
-        std::memcpy(&db, blue + x, sizeof(db));
         const U16<N> keepRed = (32 - __builtin_convertvector(dr, U16<N>)) << 10;
-        const U16<N> keepGreen = (32 - __builtin_convertvector(dg, U16<N>)) << 10;
-        const U16<N> keepBlue = (32 - __builtin_convertvector(db, U16<N>)) << 10;
-        ShadeWide<WIDTH, N, TO565>(p, keepRed, keepGreen, keepBlue);
+        if (oneDarkness) {
+            ShadeWideGrey<WIDTH, N, TO565>(p, keepRed);
+        } else {
+            std::memcpy(&dg, green + x, sizeof(dg));
+            std::memcpy(&db, blue + x, sizeof(db));
+            const U16<N> keepGreen = (32 - __builtin_convertvector(dg, U16<N>)) << 10;
+            const U16<N> keepBlue = (32 - __builtin_convertvector(db, U16<N>)) << 10;
+            ShadeWide<WIDTH, N, TO565>(p, keepRed, keepGreen, keepBlue);
+        }
         std::memcpy(row + x, &p, sizeof(p));
     }
     for (; x < width; ++x)
@@ -358,7 +376,7 @@ VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
     for (; x + N <= width; x += N) {
         U16<N> p;
         std::memcpy(&p, row + x, sizeof(p));
-        ShadeWide<WIDTH, N, TO565>(p, keep, keep, keep);
+        ShadeWideGrey<WIDTH, N, TO565>(p, keep);
         std::memcpy(row + x, &p, sizeof(p));
     }
     for (; x < width; ++x)
