@@ -64,7 +64,7 @@ struct State {
     size_t dataSize = 0;
     std::vector<PlacedLight> lights;
     std::vector<ShapeAmounts> amounts;
-    std::vector<uint8_t> dark;
+    std::vector<uint8_t> levels;
     std::vector<uint8_t> blockLit;
     std::vector<BlockRun> runs;
 };
@@ -338,33 +338,39 @@ template <bool TO565> VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red,
     return static_cast<render::Pixel>(r << (TO565 ? 11 : 10) | g << (TO565 ? 6 : 5) | b);
 }
 
-// A row darkened by a darkness per pixel and channel.
-template <int WIDTH, int N, bool TO565>
+// The multiplier that keeps 32 - d of 32 parts of a channel under darkness d, from the light
+// levels 32 - d the planes hold: a widening and a shift, where the darkness itself took four
+// operations a plane. Through a reference, as ShadeWide.
+template <int N> VT_KERNEL void KeepOf(const uint8_t* light, U16<N>& keep)
+{
+    U8<N> l;
+    std::memcpy(&l, light, sizeof(l));
+    keep = __builtin_convertvector(l, U16<N>) << 10;
+}
+
+// A row darkened by a light level per pixel and channel (32 less its darkness); with ONE_PLANE,
+// the plain pass's one plane for all three channels.
+template <int WIDTH, int N, bool TO565, bool ONE_PLANE>
 VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
                         int width)
 {
-    // The plain pass has one darkness plane for all three channels.
-    const bool oneDarkness = red == green && green == blue;
     int x = 0;
     for (; x + N <= width; x += N) {
-        U16<N> p;
-        U8<N> dr, dg, db;
+        U16<N> p, keepRed;
         std::memcpy(&p, row + x, sizeof(p));
-        std::memcpy(&dr, red + x, sizeof(dr));
-        const U16<N> keepRed = (32 - __builtin_convertvector(dr, U16<N>)) << 10;
-        if (oneDarkness) {
+        KeepOf<N>(red + x, keepRed);
+        if constexpr (ONE_PLANE) {
             ShadeWideGrey<WIDTH, N, TO565>(p, keepRed);
         } else {
-            std::memcpy(&dg, green + x, sizeof(dg));
-            std::memcpy(&db, blue + x, sizeof(db));
-            const U16<N> keepGreen = (32 - __builtin_convertvector(dg, U16<N>)) << 10;
-            const U16<N> keepBlue = (32 - __builtin_convertvector(db, U16<N>)) << 10;
+            U16<N> keepGreen, keepBlue;
+            KeepOf<N>(green + x, keepGreen);
+            KeepOf<N>(blue + x, keepBlue);
             ShadeWide<WIDTH, N, TO565>(p, keepRed, keepGreen, keepBlue);
         }
         std::memcpy(row + x, &p, sizeof(p));
     }
     for (; x < width; ++x)
-        row[x] = ShadeOne<TO565>(row[x], red[x], green[x], blue[x]);
+        row[x] = ShadeOne<TO565>(row[x], 32 - red[x], 32 - green[x], 32 - blue[x]);
 }
 
 // A row under one darkness in all channels (where no light reaches).
@@ -432,51 +438,54 @@ __attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pix
 }
 #endif
 
-// darkness = max(0, darkness - amount), K at a time, then the rest in halving steps down to 8
-// and one at a time: a light's rows are a few dozen bytes, and the bytes after the last full step
-// would otherwise all go one at a time.
-template <int K> VT_KERNEL void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int i, int n)
+// light = min(light + amount, 32), darkness = max(0, darkness - amount) as light levels, K at a
+// time, then the rest in halving steps down to 8 and one at a time: a light's rows are a few
+// dozen bytes, and the bytes after the last full step would otherwise all go one at a time. The
+// amounts are at most 31 and the levels at most 32, so the sum fits a byte.
+template <int K> VT_KERNEL void AddSaturated(uint8_t* light, const uint8_t* amount, int i, int n)
 {
     for (; i + K <= n; i += K) {
-        U8<K> d, a;
-        std::memcpy(&d, darkness + i, sizeof(d));
+        U8<K> l, a;
+        std::memcpy(&l, light + i, sizeof(l));
         std::memcpy(&a, amount + i, sizeof(a));
-        const U8<K> less = reinterpret_cast<U8<K>>(a < d);
-        d -= (a & less) | (d & ~less);
-        std::memcpy(darkness + i, &d, sizeof(d));
+        l += a;
+        const U8<K> over = reinterpret_cast<U8<K>>(l > 32);
+        l = (l & ~over) | (32 & over);
+        std::memcpy(light + i, &l, sizeof(l));
     }
     if constexpr (K > 8) {
-        SubtractSaturated<K / 2>(darkness, amount, i, n);
+        AddSaturated<K / 2>(light, amount, i, n);
     } else {
         for (; i < n; ++i)
-            darkness[i] = static_cast<uint8_t>(std::max(0, darkness[i] - amount[i]));
+            light[i] = static_cast<uint8_t>(std::min(32, light[i] + amount[i]));
     }
 }
 
 template <int N> using I8 = typename VectorOf<int8_t, N>::type;
 template <int N> using I16 = typename VectorOf<int16_t, N>::type;
 
-// darkness = clamp(darkness - value, 0, 31) for signed light values, K at a time, the rest as
-// above.
-template <int K> VT_KERNEL void SubtractClamped(uint8_t* darkness, const int8_t* values, int i, int n)
+// light = clamp(light + value, 1, 32) for signed light values, darkness = clamp(darkness - value,
+// 0, 31) as light levels, K at a time, the rest as above.
+template <int K> VT_KERNEL void AddClamped(uint8_t* light, const int8_t* values, int i, int n)
 {
     for (; i + K <= n; i += K) {
-        U8<K> d;
+        U8<K> l;
         I8<K> v;
-        std::memcpy(&d, darkness + i, sizeof(d));
+        std::memcpy(&l, light + i, sizeof(l));
         std::memcpy(&v, values + i, sizeof(v));
-        I16<K> r = __builtin_convertvector(d, I16<K>) - __builtin_convertvector(v, I16<K>);
-        r &= r > 0;
-        const I16<K> over = r > 31;
-        r = (r & ~over) | (31 & over);
+        I16<K> r = __builtin_convertvector(l, I16<K>) + __builtin_convertvector(v, I16<K>);
+        const I16<K> under = r < 1;
+        r = (r & ~under) | (1 & under);
+        const I16<K> over = r > 32;
+        r = (r & ~over) | (32 & over);
         const U8<K> out = __builtin_convertvector(r, U8<K>);
-        std::memcpy(darkness + i, &out, sizeof(out));
+        std::memcpy(light + i, &out, sizeof(out));
     }
     if constexpr (K > 8) {
-        SubtractClamped<K / 2>(darkness, values, i, n);
+        AddClamped<K / 2>(light, values, i, n);
     } else {
         for (; i < n; ++i)
-            darkness[i] = static_cast<uint8_t>(std::clamp(darkness[i] - values[i], 0, 31));
+            light[i] = static_cast<uint8_t>(std::clamp(light[i] + values[i], 1, 32));
     }
 }
 
@@ -484,8 +493,8 @@ template <int K> VT_KERNEL void SubtractClamped(uint8_t* darkness, const int8_t*
 
 // One pass over a drawn rectangle: three darkness channels for coloured light, one for plain.
 // The rectangle goes in bands of 48 rows and blocks of 64 columns; only the blocks a light
-// reaches get a darkness buffer, the rest take the ambient level. The pixels are then shaded row
-// by row across the whole band, the order the memory is laid out in.
+// reaches get a buffer of light levels (32 less the darkness), the rest take the ambient level. The pixels
+// are then shaded row by row across the whole band, the order the memory is laid out in.
 template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
     using lighting::BLOCK_HEIGHT;
@@ -508,14 +517,15 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
     PlaceLights(coloured, st.lights);
     const int width = rect.right - rect.left;
     const int blocks = (width + BLOCK_WIDTH - 1) / BLOCK_WIDTH;
-    // Planes of red, green and blue darkness over the band; the plain pass uses the first for all
-    // three.
+    // Planes of red, green and blue light levels over the band; the plain pass uses the first for
+    // all three.
     const int planes = coloured ? 3 : 1;
     const size_t plane = static_cast<size_t>(BLOCK_HEIGHT) * width;
-    st.dark.resize(plane * planes);
+    st.levels.resize(plane * planes);
     st.blockLit.resize(static_cast<size_t>(blocks));
-    uint8_t* const dark[3] = {st.dark.data(), st.dark.data() + (coloured ? plane : 0),
-                              st.dark.data() + (coloured ? 2 * plane : 0)};
+    uint8_t* const level[3] = {st.levels.data(), st.levels.data() + (coloured ? plane : 0),
+                               st.levels.data() + (coloured ? 2 * plane : 0)};
+    const int ambientLevel = 32 - ambient;
     [[maybe_unused]] const lightshade::FlatTables flat = lightshade::MakeFlatTables(ambient, to565);
 
     for (int by = rect.top; by < rect.bottom; by += BLOCK_HEIGHT) {
@@ -539,13 +549,13 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
                 // stores in place rather than a library call per row: a full-screen band has
                 // thousands of them.
                 for (int c = 0; c < planes; ++c) {
-                    uint8_t* at = dark[c] + x0;
+                    uint8_t* at = level[c] + x0;
                     if (n == BLOCK_WIDTH) {
                         for (int y = 0; y < bottom - by; ++y, at += width)
-                            std::memset(at, ambient, BLOCK_WIDTH);
+                            std::memset(at, ambientLevel, BLOCK_WIDTH);
                     } else {
                         for (int y = 0; y < bottom - by; ++y, at += width)
-                            std::memset(at, ambient, static_cast<size_t>(n));
+                            std::memset(at, ambientLevel, static_cast<size_t>(n));
                     }
                 }
             }
@@ -556,11 +566,11 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
                     static_cast<size_t>(y - light.rect.top) * light.shape.width + (left - light.rect.left);
                 const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
                 if (!coloured) {
-                    lightshade::SubtractClamped<N>(dark[0] + at, light.shape.values + from, 0, n);
+                    lightshade::AddClamped<N>(level[0] + at, light.shape.values + from, 0, n);
                     continue;
                 }
                 for (int c = 0; c < 3; ++c)
-                    lightshade::SubtractSaturated<2 * N>(dark[c] + at, light.amounts + c * area + from, 0, n);
+                    lightshade::AddSaturated<2 * N>(level[c] + at, light.amounts + c * area + from, 0, n);
             }
         }
 
@@ -581,13 +591,17 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             for (const BlockRun& run : st.runs) {
                 const int x0 = run.x;
                 const int n = run.width;
-                const uint8_t* red = dark[0] + at + x0;
-                const uint8_t* green = dark[1] + at + x0;
-                const uint8_t* blue = dark[2] + at + x0;
-                if (run.lit && to565) {
-                    lightshade::ShadeRow<WIDTH, N, true>(row + x0, red, green, blue, n);
+                const uint8_t* red = level[0] + at + x0;
+                const uint8_t* green = level[1] + at + x0;
+                const uint8_t* blue = level[2] + at + x0;
+                if (run.lit && coloured && to565) {
+                    lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n);
+                } else if (run.lit && coloured) {
+                    lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n);
+                } else if (run.lit && to565) {
+                    lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, green, blue, n);
                 } else if (run.lit) {
-                    lightshade::ShadeRow<WIDTH, N, false>(row + x0, red, green, blue, n);
+                    lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, green, blue, n);
                 }
 #ifdef VT_WIDE_VECTOR_COPY
                 else if constexpr (N == 32) {
