@@ -230,6 +230,134 @@ VT_256_TARGET void ShadowRuns256(bool mirrored, int ax, int ay, const Rect& clip
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+// The frames at 256 bits, from their group's colours: these vectors have no 16-bit permute to
+// look a palette up with, so the group's bytes are looked up once (GroupColours) and a run is
+// then copied, hued or partly hued as a span is.
+VT_256_KERNEL kernels256::P16 Reversed(kernels256::P16 v)
+{
+    const __m256i halves = _mm256_permute4x64_epi64(reinterpret_cast<__m256i>(v), 0x4E);
+    const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12,
+                                           13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    return reinterpret_cast<kernels256::P16>(_mm256_shuffle_epi8(halves, words));
+}
+
+// dst[k] = op(src[n - 1 - k]) for k in [0, n): a mirrored run. Whole steps of 16 as EachRun
+// takes them, the last one ending at the run's end; a shorter run is turned round first.
+template <class Op> VT_256_KERNEL void EachReversedRun(Pixel* dst, const Pixel* src, int n, const Op& op)
+{
+    using kernels256::Load;
+    using kernels256::P16;
+    if (n >= 16) {
+        const P16 last = op(P16{}, Reversed(Load<P16>(src)));
+        for (int k = 0; k < n - 16; k += 16)
+            kernels256::Store(dst + k, op(P16{}, Reversed(Load<P16>(src + n - 16 - k))));
+        kernels256::Store(dst + n - 16, last);
+        return;
+    }
+    Pixel turned[16];
+    for (int k = 0; k < n; ++k)
+        turned[k] = src[n - 1 - k];
+    kernels256::EachRun<false>(dst, turned, n, op);
+}
+
+// `MODE`: 0 plain, 1 hued, 2 hued where grey.
+template <bool MIRRORED, int MODE>
+VT_256_TARGET void ColourRuns256(int ax, int ay, const Rect& clip, const GroupColours& group,
+                                 const uint16_t* hueRow, const FrameRuns& runs, Pixel* target, int pitch)
+{
+    using kernels256::P16;
+    const kernels256::HueTables hue = kernels256::MakeHueTables(hueRow);
+    const Pixel* const colours = group.colours();
+    const uint8_t* const bytes = group.bytes();
+    const auto op = [&hue](P16, P16 c) VT_256_TARGET {
+        if constexpr (MODE == 0)
+            return c;
+        const P16 hued = kernels256::HueOf(hue, c);
+        if constexpr (MODE == 1)
+            return hued;
+        const P16 green = (c >> 5) & 31;
+        const P16 grey =
+            reinterpret_cast<P16>(((c >> 10) & 31) == green) & reinterpret_cast<P16>(green == (c & 31));
+        return kernels256::Select(grey, hued, c);
+    };
+    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
+    ForEachRun(runs.firstReaching(top - ay), [&](const FrameRun& run, const uint8_t* pixels) VT_256_TARGET {
+        const int row = ay + run.rowOffset;
+        if (row >= bottom)
+            return false;
+        if (row < top)
+            return true;
+        const int start = MIRRORED ? ax - run.colOffset - run.length : ax + run.colOffset;
+        const int first = std::max(0, left - start);
+        const int end = std::min(run.length, right - start);
+        if (first >= end)
+            return true;
+        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch + start + first;
+        const Pixel* const source = colours + (pixels - bytes);
+        if (MIRRORED)
+            EachReversedRun(line, source + run.length - end, end - first, op);
+        else
+            kernels256::EachRun<false>(line, source + first, end - first, op);
+        return true;
+    });
+}
+
+void ColourRuns256(bool mirrored, int mode, int ax, int ay, const Rect& clip, const GroupColours& group,
+                   const uint16_t* hueRow, const FrameRuns& runs, Pixel* target, int pitch)
+{
+    using Walk =
+        void (*)(int, int, const Rect&, const GroupColours&, const uint16_t*, const FrameRuns&, Pixel*, int);
+    static constexpr Walk walks[2][3] = {
+        {ColourRuns256<false, 0>, ColourRuns256<false, 1>, ColourRuns256<false, 2>},
+        {ColourRuns256<true, 0>, ColourRuns256<true, 1>, ColourRuns256<true, 2>}};
+    walks[mirrored][mode](ax, ay, clip, group, hueRow, runs, target, pitch);
+}
+#endif
+
+// The frame's runs the plain way, every mode: colourOf(pixels, k) is the colour of byte k of a
+// run whose bytes start at `pixels`.
+template <class ColourOf>
+void PlainRuns(bool mirrored, int hue, uint16_t mode, int ax, int ay, const Rect& clip,
+               const uint16_t* hueRow, const FrameRuns& runs, Pixel* target, int pitch,
+               const ColourOf& colourOf)
+{
+    const uint8_t* const from = runs.firstReaching(clip.top - ay);
+    ForEachRun(from, [&](const FrameRun& run, const uint8_t* pixels) {
+        const int row = ay + run.rowOffset;
+        if (row >= clip.bottom)
+            return false;
+        if (row < clip.top)
+            return true;
+        // The run's columns inside the clip, found once; each mode then has a loop of its own.
+        const int start = mirrored ? ax - run.colOffset - run.length : ax + run.colOffset;
+        const int first = std::max(0, clip.left - start);
+        const int end = std::min(run.length, clip.right - start);
+        if (first >= end)
+            return true;
+        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch;
+        const auto each = [&](auto write) {
+            if (mirrored)
+                for (int i = first; i < end; ++i)
+                    write(line[start + i], colourOf(pixels, run.length - 1 - i));
+            else
+                for (int i = first; i < end; ++i)
+                    write(line[start + i], colourOf(pixels, i));
+        };
+        if (hue == 0)
+            each([](Pixel& d, Pixel c) { d = c; });
+        else if (mode == 0)
+            each([&](Pixel& d, Pixel c) { d = HueColorByRed(hueRow, c); });
+        else if (mode == BLIT_PARTIAL)
+            each([&](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? HueColorByRed(hueRow, c) : c; });
+        else if (mode == BLIT_DARKEN)
+            each([](Pixel& d, Pixel c) { d = Darken(d, c); });
+        else
+            each([](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? Darken(d, c) : c; });
+        return true;
+    });
+}
+
 // Appends the row index of checked runs to `table`: for each row from the first run's down to
 // the lowest row so far, the offset of the first run at that row or below it, then the end
 // marker's offset. The rows are a running maximum, so runs out of row order still start no later
@@ -289,9 +417,9 @@ bool AnimGroup::Validate(const uint8_t* data, size_t size, AnimGroup& out, int i
                           count, size);
         return false;
     }
-    std::memcpy(out.m_palette, data, PALETTE_BYTES);
     out.m_bytes.assign(data, data + size);
     data = out.m_bytes.data();
+    out.m_colours = std::make_unique<GroupColours>(data, data, size);
     out.m_frames.resize(count);
     out.m_present.assign(count, false);
     for (size_t i = 0; i < count; ++i) {
@@ -308,6 +436,7 @@ bool AnimGroup::Validate(const uint8_t* data, size_t size, AnimGroup& out, int i
             out = AnimGroup();
             return false;
         }
+        f.runs.m_group = out.m_colours.get();
         f.runs.m_firstRow = static_cast<int>(out.m_rowStarts.size()); // its place, until all are in
         IndexRows(f.runs.data(), out.m_rowStarts, f.runs.m_rowCount);
         f.cx = LoadLE16(data + start);
@@ -325,6 +454,29 @@ bool AnimGroup::Validate(const uint8_t* data, size_t size, AnimGroup& out, int i
         f.runs.m_firstRow = f.runs.m_rowCount ? DecodeFrameRun(LoadLE32(f.runs.data())).rowOffset : 0;
     }
     return true;
+}
+
+GroupColours::GroupColours(const uint8_t* palette, const uint8_t* bytes, size_t size)
+    : m_bytes(bytes), m_size(size)
+{
+    for (int i = 0; i < 256; ++i)
+        m_palette[i] = LoadLE16(palette + 2 * i);
+}
+
+const Pixel* GroupColours::colours() const
+{
+    if (m_colours.empty()) {
+        m_colours.resize(m_size);
+        for (size_t k = 0; k < m_size; ++k)
+            m_colours[k] = m_palette[m_bytes[k]];
+    }
+    return m_colours.data();
+}
+
+const Pixel* AnimGroup::palette() const
+{
+    static const Pixel none[256] = {};
+    return m_colours ? m_colours->palette() : none;
 }
 
 const AnimFrame* AnimGroup::frame(int i) const
@@ -354,47 +506,34 @@ void FrameBlit(bool mirrored, uint16_t flags, int x, int y, const Rect& clip, co
     const int hue = flags & BLIT_HUE_MASK;
     const uint16_t* hueRow = HueRow(hue - 1);
     const uint16_t mode = flags & (BLIT_DARKEN | BLIT_PARTIAL);
+    const int width = VectorWidth();
+    // The modes that take the pixel's own colour alone: 0 plain, 1 hued, 2 hued where grey.
+    const bool byColour = hue == 0 || !(mode & BLIT_DARKEN);
+    const int colourMode = hue == 0 ? 0 : mode == 0 ? 1 : 2;
 #if defined(VT_SPAN_KERNELS)
-    if (VectorWidth() == 512 && (hue == 0 || !(mode & BLIT_DARKEN))) {
-        const int wideMode = hue == 0 ? 0 : mode == 0 ? 1 : 2;
-        FrameRunsWide(mirrored, wideMode, ax, ay, clip, palette, hueRow, runs, target, pitch);
+    if (width == 512 && byColour) {
+        FrameRunsWide(mirrored, colourMode, ax, ay, clip, palette, hueRow, runs, target, pitch);
         return;
     }
 #endif
-    const uint8_t* const from = runs.firstReaching(clip.top - ay);
-    ForEachRun(from, [&](const FrameRun& run, const uint8_t* pixels) {
-        const int row = ay + run.rowOffset;
-        if (row >= clip.bottom)
-            return false;
-        if (row < clip.top)
-            return true;
-        // The run's columns inside the clip, found once; each mode then has a loop of its own.
-        const int start = mirrored ? ax - run.colOffset - run.length : ax + run.colOffset;
-        const int first = std::max(0, clip.left - start);
-        const int end = std::min(run.length, clip.right - start);
-        if (first >= end)
-            return true;
-        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch;
-        const auto each = [&](auto write) {
-            if (mirrored)
-                for (int i = first; i < end; ++i)
-                    write(line[start + i], palette[pixels[run.length - 1 - i]]);
-            else
-                for (int i = first; i < end; ++i)
-                    write(line[start + i], palette[pixels[i]]);
-        };
-        if (hue == 0)
-            each([](Pixel& d, Pixel c) { d = c; });
-        else if (mode == 0)
-            each([&](Pixel& d, Pixel c) { d = HueColorByRed(hueRow, c); });
-        else if (mode == BLIT_PARTIAL)
-            each([&](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? HueColorByRed(hueRow, c) : c; });
-        else if (mode == BLIT_DARKEN)
-            each([](Pixel& d, Pixel c) { d = Darken(d, c); });
-        else
-            each([](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? Darken(d, c) : c; });
-        return true;
-    });
+    // A group's frames drawn in its own palette are copied from the group's colours; the 512-bit
+    // blitter above looks the palette up as fast as it copies.
+    const GroupColours* const group = runs.group();
+    if (group && palette == group->palette()) {
+#if defined(VT_KERNELS_256)
+        if (width == 256 && byColour) {
+            ColourRuns256(mirrored, colourMode, ax, ay, clip, *group, hueRow, runs, target, pitch);
+            return;
+        }
+#endif
+        const Pixel* const colours = group->colours();
+        const uint8_t* const bytes = group->bytes();
+        PlainRuns(mirrored, hue, mode, ax, ay, clip, hueRow, runs, target, pitch,
+                  [colours, bytes](const uint8_t* pixels, int k) { return colours[pixels - bytes + k]; });
+        return;
+    }
+    PlainRuns(mirrored, hue, mode, ax, ay, clip, hueRow, runs, target, pitch,
+              [palette](const uint8_t* pixels, int k) { return palette[pixels[k]]; });
 }
 
 void ShadowBlit(bool mirrored, int x, int y, const Rect& clip, const FrameRuns& runs)

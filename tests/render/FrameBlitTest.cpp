@@ -260,6 +260,61 @@ TEST_P(BlitFramesAtWidth, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
 INSTANTIATE_TEST_SUITE_P(Widths, BlitFramesAtWidth, ::testing::ValuesIn(rendertest::WIDE_VECTOR_WIDTHS),
                          rendertest::WidthName);
 
+// A group's frames drawn in the group's own palette come from the colours kept with the group,
+// below 512 bits; the same palette at another address is looked up pixel by pixel. Both must
+// draw alike at each width: runs of 1 to 100 pixels over every palette index, both directions,
+// every mode, clips that cut runs at both ends.
+class GroupFramesAtWidth : public BlitFrames, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GroupFramesAtWidth, DrawAsThePaletteLookedUp)
+{
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
+    const rendertest::ScopedVectorWidth width(bits);
+    constexpr int BW = 240, BH = 120;
+    RunList list;
+    int index = 0;
+    for (int row = -40; row < 40; ++row) {
+        std::vector<uint8_t> indices(static_cast<size_t>(1 + (row + 40) * 37 % 100));
+        for (uint8_t& i : indices)
+            i = static_cast<uint8_t>(index++ * 73);
+        list.add(row, (row * 13) % 50 - 20, indices);
+    }
+    list.done();
+    std::vector<uint8_t> record;
+    for (int i = 0; i < 256; ++i)
+        datakit::PutLE16(record, static_cast<uint16_t>(i % 3 == 0 ? (i % 32) * 0x421 : i * 0x1F3 + 1));
+    datakit::PutLE32(record, 1);
+    datakit::PutLE32(record, 8);
+    for (int i = 0; i < 4; ++i)
+        datakit::PutLE16(record, 0);
+    record.insert(record.end(), list.bytes.begin(), list.bytes.end());
+    AnimGroup group;
+    ASSERT_TRUE(AnimGroup::Validate(record.data(), record.size(), group));
+    const FrameRuns& runs = group.frame(0)->runs;
+    const std::vector<Pixel> elsewhere(group.palette(), group.palette() + 256);
+    const Rect clips[] = {{0, 0, BW, BH}, {75, 35, 170, 90}, {120, 0, 121, BH}};
+    for (const Rect& clip : clips)
+        for (const bool mirrored : {false, true})
+            for (const uint16_t flags :
+                 {uint16_t{0}, uint16_t{5}, uint16_t{5 | BLIT_PARTIAL}, uint16_t{1000},
+                  uint16_t{5 | BLIT_DARKEN}, uint16_t{5 | BLIT_DARKEN | BLIT_PARTIAL}}) {
+                std::vector<Pixel> out[2];
+                for (int own = 0; own < 2; ++own) {
+                    out[own] = rendertest::PatternBuffer(BW, BH);
+                    SetDrawTarget(out[own].data(), BW);
+                    FrameBlit(mirrored, flags, 120, 60, clip, own ? group.palette() : elsewhere.data(), runs);
+                }
+                EXPECT_EQ(out[0], out[1]) << "clip " << clip.left << "," << clip.top << " mirrored "
+                                          << mirrored << " flags " << flags;
+                EXPECT_NE(out[0], rendertest::PatternBuffer(BW, BH));
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GroupFramesAtWidth, ::testing::ValuesIn(render::VECTOR_WIDTHS),
+                         rendertest::WidthName);
+
 // A seated person's frames go into the composite under the same hue words: hue n is row n - 1,
 // rows past the table's last (2999) read row 0.
 struct ComposeCase {
