@@ -3,6 +3,7 @@
 #include "core/VTReport.h"
 #include "render/HueManager.h"
 #include "render/SpanKernels.h"
+#include "render/SpanKernels128.h"
 #include "render/SpanKernels256.h"
 
 #include <cstring>
@@ -285,6 +286,42 @@ template <class Walk> VT_256_TARGET bool Walk256(SpanFunc span, Walk&& walk)
 }
 #endif
 
+// The same walks with the 16-byte kernels, for the 128-bit width.
+template <class Walk> bool Walk128(SpanFunc span, Walk&& walk)
+{
+    if (span == SpanCopy) {
+        walk(kernels128::CopyKernel{});
+        return true;
+    }
+    if (span == RunHue) {
+        walk(kernels128::HueKernel{HueRow(GetCurrentHue())});
+        return true;
+    }
+    if (span == RunBlend75) {
+        walk(kernels128::Blend75Kernel{});
+        return true;
+    }
+    if (span == RunHueBlend) {
+        walk(kernels128::HueBlendKernel{HueRow(GetCurrentHue())});
+        return true;
+    }
+    return false;
+}
+
+bool Clipped128(SpanFunc span, const ArtImage& image, int x, int y, int first, int end, int firstRow,
+                int endRow)
+{
+    if (first == 0 && end == image.width())
+        return Walk128(span, [&](const auto& kernel) { WalkRows(kernel, image, x, y, firstRow, endRow); });
+    return Walk128(
+        span, [&](const auto& kernel) { WalkClipped(kernel, image, x, y, first, end, firstRow, endRow); });
+}
+
+bool Unclipped128(SpanFunc span, const ArtImage& image, int x, int y)
+{
+    return Walk128(span, [&](const auto& kernel) { WalkUnclipped(kernel, image, x, y); });
+}
+
 } // namespace artimage
 
 } // namespace
@@ -307,6 +344,8 @@ void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, 
     if (VectorWidth() == 256 && artimage::Clipped256(span, *image, x, y, first, end, firstRow, endRow))
         return;
 #endif
+    if (artimage::Clipped128(span, *image, x, y, first, end, firstRow, endRow))
+        return;
     artimage::WalkClipped(artimage::CallSpan{span}, *image, x, y, first, end, firstRow, endRow);
 }
 
@@ -322,6 +361,8 @@ void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
     if (VectorWidth() == 256 && artimage::Unclipped256(span, *image, x, y))
         return;
 #endif
+    if (artimage::Unclipped128(span, *image, x, y))
+        return;
     artimage::WalkUnclipped(artimage::CallSpan{span}, *image, x, y);
 }
 

@@ -4,6 +4,7 @@
 #include "render/HueManager.h"
 #include "render/RenderOptions.h"
 #include "render/SpanKernels.h"
+#include "render/SpanKernels128.h"
 #include "render/SpanKernels256.h"
 
 #include <cstring>
@@ -46,26 +47,13 @@ inline Pixel HuePartial(const uint16_t* row, Pixel s)
     return IsGrey(s) ? HueColorByRed(row, s) : s;
 }
 
-// Eight pixels at a time through the compiler's generic vectors (SSE2 or NEON registers); the
-// blends fit 16-bit lanes because the masked channels never carry past bit 15.
-using V8 = uint16_t __attribute__((vector_size(16)));
+using kernels128::Blend75x8;
+using kernels128::CopyShort;
+using kernels128::Each8;
+using kernels128::Load8;
+using kernels128::Store8;
+using kernels128::V8;
 
-inline V8 Load8(const Pixel* p)
-{
-    V8 v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-inline void Store8(Pixel* p, V8 v)
-{
-    std::memcpy(p, &v, sizeof(v));
-}
-
-inline V8 Blend75x8(V8 d, V8 s)
-{
-    return (((((d & MASK_QUARTER) + (s & MASK_QUARTER)) >> 1) + (s & MASK_HALF)) >> 1) | 1;
-}
 inline V8 BlendHalfx8(V8 d, V8 s)
 {
     return (((d & MASK_HALF) + (s & MASK_HALF)) >> 1) | 1;
@@ -75,16 +63,6 @@ inline V8 KeepWhereTransparent(V8 d, V8 s, V8 mixed)
 {
     const V8 transparent = reinterpret_cast<V8>(s == 0);
     return (d & transparent) | (mixed & ~transparent);
-}
-
-template <typename Vector, typename Scalar>
-inline void Each8(Pixel* dst, const Pixel* src, int count, Vector vector, Scalar scalar)
-{
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
-    for (; i < count; ++i)
-        dst[i] = scalar(dst[i], src[i]);
 }
 
 // The same from the last pixel to the first, so a copy within one buffer to the right (a scroll)
@@ -97,34 +75,6 @@ inline void Each8Backward(Pixel* dst, const Pixel* src, int count, Vector vector
         dst[i - 1] = scalar(dst[i - 1], src[i - 1]);
     for (i -= 8; i >= 0; i -= 8)
         Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
-}
-
-// Up to 64 pixels without a call: a head and a tail block that overlap cover any count between
-// one block size and twice it, and both are read before either is written, so the copy may
-// overlap as memmove's may.
-template <size_t N> inline void CopyHeadTail(Pixel* dst, const Pixel* src, int count)
-{
-    Pixel head[N], tail[N];
-    std::memcpy(head, src, sizeof head);
-    std::memcpy(tail, src + count - N, sizeof tail);
-    std::memcpy(dst, head, sizeof head);
-    std::memcpy(dst + count - N, tail, sizeof tail);
-}
-
-inline void CopyShort(Pixel* dst, const Pixel* src, int count)
-{
-    if (count >= 32)
-        CopyHeadTail<32>(dst, src, count);
-    else if (count >= 16)
-        CopyHeadTail<16>(dst, src, count);
-    else if (count >= 8)
-        CopyHeadTail<8>(dst, src, count);
-    else if (count >= 4)
-        CopyHeadTail<4>(dst, src, count);
-    else if (count >= 2)
-        CopyHeadTail<2>(dst, src, count);
-    else
-        dst[0] = src[0];
 }
 
 // Whether two runs of `count` pixels share no pixel: a step of a transparent copy may then be
