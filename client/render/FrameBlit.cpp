@@ -86,6 +86,33 @@ template <class Span>
         });
 }
 
+// Calls span(line, first, end, run, pixels) for the part inside the clip of each run of the
+// frame: `line` the target's pixel where the run starts, [first, end) its columns inside the
+// clip (never empty), `pixels` its bytes. Inlined, with the walk, into each blitter; the clip's
+// sides are copied first for the reason ForEachShadowRun gives.
+template <class Span>
+[[gnu::always_inline]] inline void ForEachFrameRun(bool mirrored, int ax, int ay, const Rect& clip,
+                                                   const FrameRuns& runs, Pixel* target, int pitch,
+                                                   const Span& span)
+{
+    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
+    ForEachRun(
+        runs.firstReaching(top - ay), [&](const FrameRun& run,
+                                          const uint8_t* pixels) __attribute__((always_inline)) {
+            const int row = ay + run.rowOffset;
+            if (row >= bottom)
+                return false;
+            if (row < top)
+                return true;
+            const int start = mirrored ? ax - run.colOffset - run.length : ax + run.colOffset;
+            const int first = std::max(0, left - start);
+            const int end = std::min(run.length, right - start);
+            if (first < end)
+                span(target + static_cast<ptrdiff_t>(row) * pitch + start, first, end, run, pixels);
+            return true;
+        });
+}
+
 inline Pixel Darken(Pixel d, Pixel c)
 {
     const int s = c < 0x6000 ? 23 - RedOf(c) : 0;
@@ -137,40 +164,30 @@ VT_WIDE_TARGET void FrameRunsWideAs(int ax, int ay, const Rect& clip, const Pixe
     // Lane k holds 31 - k.
     const __m512i reverse = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
                                              19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
-    const uint8_t* const from = runs.firstReaching(top - ay);
-    ForEachRun(from, [&](const FrameRun& run, const uint8_t* pixels) VT_WIDE_TARGET {
-        const int row = ay + run.rowOffset;
-        if (row >= bottom)
-            return false;
-        if (row < top)
-            return true;
-        const int start = MIRRORED ? ax - run.colOffset - run.length : ax + run.colOffset;
-        const int first = std::max(0, left - start);
-        const int end = std::min(run.length, right - start);
-        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch + start;
-        for (int i = first; i < end; i += 32) {
-            const int n = std::min(32, end - i);
-            const __mmask32 lanes = kernels::Lanes(n);
-            __m512i index;
-            if (MIRRORED) {
-                // Lane k shows byte run.length - 1 - (i + k): the n bytes below that, turned round.
-                const __m256i bytes = _mm256_maskz_loadu_epi8(lanes, pixels + (run.length - i - n));
-                index = _mm512_permutexvar_epi16(
-                    _mm512_sub_epi16(reverse, _mm512_set1_epi16(static_cast<short>(32 - n))),
-                    _mm512_cvtepu8_epi16(bytes));
-            } else {
-                index = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, pixels + i));
+    ForEachFrameRun(
+        MIRRORED, ax, ay, clip, runs, target, pitch,
+        [&](Pixel* line, int first, int end, const FrameRun& run, const uint8_t* pixels) VT_WIDE_TARGET {
+            for (int i = first; i < end; i += 32) {
+                const int n = std::min(32, end - i);
+                const __mmask32 lanes = kernels::Lanes(n);
+                __m512i index;
+                if (MIRRORED) {
+                    // Lane k shows byte run.length - 1 - (i + k): the n bytes below that, turned round.
+                    const __m256i bytes = _mm256_maskz_loadu_epi8(lanes, pixels + (run.length - i - n));
+                    index = _mm512_permutexvar_epi16(
+                        _mm512_sub_epi16(reverse, _mm512_set1_epi16(static_cast<short>(32 - n))),
+                        _mm512_cvtepu8_epi16(bytes));
+                } else {
+                    index = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, pixels + i));
+                }
+                __m512i c = PaletteColours(p, index);
+                if (MODE == 1)
+                    c = kernels::HueOf(hue, c);
+                else if (MODE == 2)
+                    c = _mm512_mask_blend_epi16(GreyLanes(c), c, kernels::HueOf(hue, c));
+                _mm512_mask_storeu_epi16(line + i, lanes, c);
             }
-            __m512i c = PaletteColours(p, index);
-            if (MODE == 1)
-                c = kernels::HueOf(hue, c);
-            else if (MODE == 2)
-                c = _mm512_mask_blend_epi16(GreyLanes(c), c, kernels::HueOf(hue, c));
-            _mm512_mask_storeu_epi16(line + i, lanes, c);
-        }
-        return true;
-    });
+        });
 }
 
 // `mode`: 0 plain, 1 hued, 2 hued where grey.
@@ -281,26 +298,15 @@ VT_256_TARGET void ColourRuns256(int ax, int ay, const Rect& clip, const GroupCo
             reinterpret_cast<P16>(((c >> 10) & 31) == green) & reinterpret_cast<P16>(green == (c & 31));
         return kernels256::Select(grey, hued, c);
     };
-    const int left = clip.left, top = clip.top, right = clip.right, bottom = clip.bottom;
-    ForEachRun(runs.firstReaching(top - ay), [&](const FrameRun& run, const uint8_t* pixels) VT_256_TARGET {
-        const int row = ay + run.rowOffset;
-        if (row >= bottom)
-            return false;
-        if (row < top)
-            return true;
-        const int start = MIRRORED ? ax - run.colOffset - run.length : ax + run.colOffset;
-        const int first = std::max(0, left - start);
-        const int end = std::min(run.length, right - start);
-        if (first >= end)
-            return true;
-        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch + start + first;
-        const Pixel* const source = colours + (pixels - bytes);
-        if (MIRRORED)
-            EachReversedRun(line, source + run.length - end, end - first, op);
-        else
-            kernels256::EachRun<false>(line, source + first, end - first, op);
-        return true;
-    });
+    ForEachFrameRun(MIRRORED, ax, ay, clip, runs, target, pitch,
+                    [&](Pixel* line, int first, int end, const FrameRun& run, const uint8_t* pixels)
+                        VT_256_TARGET {
+                            const Pixel* const source = colours + (pixels - bytes);
+                            if (MIRRORED)
+                                EachReversedRun(line + first, source + run.length - end, end - first, op);
+                            else
+                                kernels256::EachRun<false>(line + first, source + first, end - first, op);
+                        });
 }
 
 void ColourRuns256(bool mirrored, int mode, int ax, int ay, const Rect& clip, const GroupColours& group,
@@ -322,40 +328,29 @@ void PlainRuns(bool mirrored, int hue, uint16_t mode, int ax, int ay, const Rect
                const uint16_t* hueRow, const FrameRuns& runs, Pixel* target, int pitch,
                const ColourOf& colourOf)
 {
-    const uint8_t* const from = runs.firstReaching(clip.top - ay);
-    ForEachRun(from, [&](const FrameRun& run, const uint8_t* pixels) {
-        const int row = ay + run.rowOffset;
-        if (row >= clip.bottom)
-            return false;
-        if (row < clip.top)
-            return true;
-        // The run's columns inside the clip, found once; each mode then has a loop of its own.
-        const int start = mirrored ? ax - run.colOffset - run.length : ax + run.colOffset;
-        const int first = std::max(0, clip.left - start);
-        const int end = std::min(run.length, clip.right - start);
-        if (first >= end)
-            return true;
-        Pixel* const line = target + static_cast<ptrdiff_t>(row) * pitch;
-        const auto each = [&](auto write) {
-            if (mirrored)
-                for (int i = first; i < end; ++i)
-                    write(line[start + i], colourOf(pixels, run.length - 1 - i));
+    ForEachFrameRun(
+        mirrored, ax, ay, clip, runs, target, pitch,
+        [&](Pixel* line, int first, int end, const FrameRun& run, const uint8_t* pixels) {
+            // Each mode has a loop of its own.
+            const auto each = [&](auto write) {
+                if (mirrored)
+                    for (int i = first; i < end; ++i)
+                        write(line[i], colourOf(pixels, run.length - 1 - i));
+                else
+                    for (int i = first; i < end; ++i)
+                        write(line[i], colourOf(pixels, i));
+            };
+            if (hue == 0)
+                each([](Pixel& d, Pixel c) { d = c; });
+            else if (mode == 0)
+                each([&](Pixel& d, Pixel c) { d = HueColorByRed(hueRow, c); });
+            else if (mode == BLIT_PARTIAL)
+                each([&](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? HueColorByRed(hueRow, c) : c; });
+            else if (mode == BLIT_DARKEN)
+                each([](Pixel& d, Pixel c) { d = Darken(d, c); });
             else
-                for (int i = first; i < end; ++i)
-                    write(line[start + i], colourOf(pixels, i));
-        };
-        if (hue == 0)
-            each([](Pixel& d, Pixel c) { d = c; });
-        else if (mode == 0)
-            each([&](Pixel& d, Pixel c) { d = HueColorByRed(hueRow, c); });
-        else if (mode == BLIT_PARTIAL)
-            each([&](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? HueColorByRed(hueRow, c) : c; });
-        else if (mode == BLIT_DARKEN)
-            each([](Pixel& d, Pixel c) { d = Darken(d, c); });
-        else
-            each([](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? Darken(d, c) : c; });
-        return true;
-    });
+                each([](Pixel& d, Pixel c) { d = IsGreyChannels(c) ? Darken(d, c) : c; });
+        });
 }
 
 // Appends the row index of checked runs to `table`: for each row from the first run's down to

@@ -34,6 +34,35 @@ struct RunList {
     std::vector<uint8_t> bytes;
 };
 
+// A group record of one frame, the runs of `list`, under `palette`.
+std::vector<uint8_t> OneFrameGroup(const Pixel* palette, const RunList& list)
+{
+    std::vector<uint8_t> record;
+    for (int i = 0; i < 256; ++i)
+        datakit::PutLE16(record, palette[i]);
+    datakit::PutLE32(record, 1);
+    datakit::PutLE32(record, 8);
+    for (int i = 0; i < 4; ++i)
+        datakit::PutLE16(record, 0);
+    record.insert(record.end(), list.bytes.begin(), list.bytes.end());
+    return record;
+}
+
+// Runs of 1 to 100 pixels (more than three vector steps) over every palette index, on rows -40
+// to 39 and columns around the anchor.
+RunList LongRuns()
+{
+    RunList list;
+    int index = 0;
+    for (int row = -40; row < 40; ++row) {
+        std::vector<uint8_t> indices(static_cast<size_t>(1 + (row + 40) * 37 % 100));
+        for (uint8_t& i : indices)
+            i = static_cast<uint8_t>(index++ * 73);
+        list.add(row, (row * 13) % 50 - 20, indices);
+    }
+    return list;
+}
+
 class BlitFrames : public RenderTest {
 protected:
     void SetUp() override
@@ -172,15 +201,7 @@ TEST_P(BlitFramesAtWidth, VectorsDrawAsThePlainLoop)
     if (!rendertest::WidthHere(bits))
         GTEST_SKIP() << "no " << bits << "-bit vectors here";
     constexpr int BW = 240, BH = 120;
-    RunList list;
-    int index = 0;
-    for (int row = -40; row < 40; ++row) {
-        const int length = 1 + (row + 40) * 37 % 100;
-        std::vector<uint8_t> indices(static_cast<size_t>(length));
-        for (uint8_t& i : indices)
-            i = static_cast<uint8_t>(index++ * 73);
-        list.add(row, (row * 13) % 50 - 20, indices);
-    }
+    RunList list = LongRuns();
     const FrameRuns runs = list.done();
     for (int i = 0; i < 256; ++i)
         palette[i] = static_cast<Pixel>(i % 3 == 0 ? (i % 32) * 0x421 : i * 0x1F3 + 1);
@@ -224,12 +245,8 @@ TEST_P(BlitFramesAtWidth, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
         column = column % 17 + 5;
     }
     const FrameRuns whole = list.done();
-    std::vector<uint8_t> record(AnimGroup::PALETTE_BYTES);
-    datakit::PutLE32(record, 1);
-    datakit::PutLE32(record, 8);
-    for (int i = 0; i < 4; ++i)
-        datakit::PutLE16(record, 0);
-    record.insert(record.end(), list.bytes.begin(), list.bytes.end());
+    const Pixel black[256] = {};
+    const std::vector<uint8_t> record = OneFrameGroup(black, list);
     AnimGroup group;
     ASSERT_TRUE(AnimGroup::Validate(record.data(), record.size(), group));
     const FrameRuns& indexed = group.frame(0)->runs;
@@ -273,23 +290,11 @@ TEST_P(GroupFramesAtWidth, DrawAsThePaletteLookedUp)
         GTEST_SKIP() << "no " << bits << "-bit vectors here";
     const rendertest::ScopedVectorWidth width(bits);
     constexpr int BW = 240, BH = 120;
-    RunList list;
-    int index = 0;
-    for (int row = -40; row < 40; ++row) {
-        std::vector<uint8_t> indices(static_cast<size_t>(1 + (row + 40) * 37 % 100));
-        for (uint8_t& i : indices)
-            i = static_cast<uint8_t>(index++ * 73);
-        list.add(row, (row * 13) % 50 - 20, indices);
-    }
+    RunList list = LongRuns();
     list.done();
-    std::vector<uint8_t> record;
     for (int i = 0; i < 256; ++i)
-        datakit::PutLE16(record, static_cast<uint16_t>(i % 3 == 0 ? (i % 32) * 0x421 : i * 0x1F3 + 1));
-    datakit::PutLE32(record, 1);
-    datakit::PutLE32(record, 8);
-    for (int i = 0; i < 4; ++i)
-        datakit::PutLE16(record, 0);
-    record.insert(record.end(), list.bytes.begin(), list.bytes.end());
+        palette[i] = static_cast<Pixel>(i % 3 == 0 ? (i % 32) * 0x421 : i * 0x1F3 + 1);
+    const std::vector<uint8_t> record = OneFrameGroup(palette, list);
     AnimGroup group;
     ASSERT_TRUE(AnimGroup::Validate(record.data(), record.size(), group));
     const FrameRuns& runs = group.frame(0)->runs;
