@@ -6,6 +6,10 @@
 # is no machine's noise. Not part of CI's pass or fail, since a busy machine can halve any figure;
 # run it before each stop that touches drawing, on a quiet machine.
 #
+# The table comes once for each vector width the processor has (512, 256 and 128 bits, forced by
+# VT_VECTOR_WIDTH; BENCH_WIDTHS names fewer), since a processor without the widest kernels draws
+# through narrower ones.
+#
 # Each run is a process of its own, and the ratio printed is the median of the runs' ratios, with
 # the lowest and highest beside it. On a shared machine the world frames, which read art and
 # tables from the shared cache and memory, slow by up to a quarter for stretches of seconds while
@@ -13,7 +17,7 @@
 # inside such a stretch, five spread over half a minute.
 #
 #   scripts/bench-ratios.sh                  # pinned to the last processor, median of 5 runs
-#   BENCH_CPU=3 BENCH_REPS=7 BENCH_MIN_TIME=0.5 scripts/bench-ratios.sh
+#   BENCH_CPU=3 BENCH_REPS=7 BENCH_MIN_TIME=0.5 BENCH_WIDTHS="256 128" scripts/bench-ratios.sh
 #
 # It uses build/bench/vtbench (built here if missing).
 set -euo pipefail
@@ -33,12 +37,28 @@ RUNS=$(mktemp -d)
 trap 'rm -rf "$RUNS"' EXIT
 PIN=()
 command -v taskset >/dev/null && PIN=(taskset -c "$CPU")
-for run in $(seq 1 "$REPS"); do
-  "${PIN[@]}" "$BENCH" --benchmark_filter="$FILTER" --benchmark_min_time="$MIN_TIME" \
-    --benchmark_format=json >"$RUNS/$run.json" 2>/dev/null
-done
 
-python3 - "$RUNS"/*.json <<'EOF'
+# ran_width WIDTH: the width a run asked for WIDTH measures, as its report's context says (a width
+# the processor lacks runs its widest).
+ran_width() {
+  VT_VECTOR_WIDTH=$1 "$BENCH" --benchmark_filter='^BM_MemcpyFrame/640/480$' --benchmark_min_time=0.01 \
+    --benchmark_format=json 2>/dev/null |
+    python3 -c 'import json, sys; print(json.load(sys.stdin)["context"].get("vector_width", ""))'
+}
+
+failed=0
+for width in ${BENCH_WIDTHS:-512 256 128}; do
+  if [ "$(ran_width "$width")" != "$width" ]; then
+    echo "($width-bit kernels: not on this processor)"
+    continue
+  fi
+  mkdir -p "$RUNS/$width"
+  for run in $(seq 1 "$REPS"); do
+    VT_VECTOR_WIDTH=$width "${PIN[@]}" "$BENCH" --benchmark_filter="$FILTER" \
+      --benchmark_min_time="$MIN_TIME" --benchmark_format=json >"$RUNS/$width/$run.json" 2>/dev/null
+  done
+  echo "$width-bit kernels:"
+  python3 - "$RUNS/$width"/*.json <<'EOF' || failed=1
 import json, statistics, sys
 
 # One dictionary a run: benchmark name -> processor seconds, and the effects' own counter.
@@ -89,3 +109,6 @@ for name, reference, goal in rows:
     print(f"{name:34} {ratio:7.1f} {min(each):7.1f} {max(each):7.1f} {goal:6.1f} {2 * goal:6.1f}{verdict}")
 sys.exit(1 if failed else 0)
 EOF
+  echo
+done
+exit "$failed"

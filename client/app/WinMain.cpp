@@ -74,6 +74,7 @@
 #include "render/HueManager.h"
 #include "render/Lighting.h"
 #include "render/SeatedDraw.h"
+#include "render/VectorWidth.h"
 #include "render/WorldDrawing.h"
 #include "testhook/ZarnEvents.h"
 #include "testhook/ZarnHost.h"
@@ -171,6 +172,9 @@ void StartModules(const platform::InstallInfo& install)
     MouseManager::startup();
     ExitHandlers::Register("MouseManager::shutdown", [] { MouseManager::shutdown(); });
 
+    // Chosen before anything draws, so that a line about a width asked for and not had comes
+    // with the start-up's.
+    VTReport::message("WinMain: drawing with the %d-bit vector kernels.\n", render::VectorWidth());
     render::GraphicManager::startup();
     ExitHandlers::Register("GraphicManager::shutdown", [] {});
 

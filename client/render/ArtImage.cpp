@@ -3,6 +3,8 @@
 #include "core/VTReport.h"
 #include "render/HueManager.h"
 #include "render/SpanKernels.h"
+#include "render/SpanKernels128.h"
+#include "render/SpanKernels256.h"
 
 #include <cstring>
 
@@ -244,6 +246,82 @@ VT_WIDE_TARGET bool UnclippedWide(SpanFunc span, const ArtImage& image, int x, i
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+// The same walks with the 256-bit kernels.
+template <class Walk> VT_256_TARGET bool Walk256(SpanFunc span, Walk&& walk)
+{
+    if (span == SpanCopy) {
+        walk(kernels256::CopyKernel{});
+        return true;
+    }
+    if (span == RunHue) {
+        walk(kernels256::HueKernel{kernels256::MakeHueTables(HueRow(GetCurrentHue()))});
+        return true;
+    }
+    if (span == RunBlend75) {
+        walk(kernels256::Blend75Kernel{});
+        return true;
+    }
+    if (span == RunHueBlend) {
+        walk(kernels256::HueBlendKernel{kernels256::MakeHueTables(HueRow(GetCurrentHue()))});
+        return true;
+    }
+    return false;
+}
+
+[[gnu::flatten]] VT_256_TARGET bool Clipped256(SpanFunc span, const ArtImage& image, int x, int y, int first,
+                                               int end, int firstRow, int endRow)
+{
+    if (first == 0 && end == image.width())
+        return Walk256(span, [&](const auto& kernel)
+                                 VT_256_TARGET { WalkRows(kernel, image, x, y, firstRow, endRow); });
+    return Walk256(span, [&](const auto& kernel) VT_256_TARGET {
+        WalkClipped(kernel, image, x, y, first, end, firstRow, endRow);
+    });
+}
+
+[[gnu::flatten]] VT_256_TARGET bool Unclipped256(SpanFunc span, const ArtImage& image, int x, int y)
+{
+    return Walk256(span, [&](const auto& kernel) VT_256_TARGET { WalkUnclipped(kernel, image, x, y); });
+}
+#endif
+
+// The same walks with the 16-byte kernels, for the 128-bit width.
+template <class Walk> bool Walk128(SpanFunc span, Walk&& walk)
+{
+    if (span == SpanCopy) {
+        walk(kernels128::CopyKernel{});
+        return true;
+    }
+    if (span == RunHue) {
+        walk(kernels128::HueKernel{HueRow(GetCurrentHue())});
+        return true;
+    }
+    if (span == RunBlend75) {
+        walk(kernels128::Blend75Kernel{});
+        return true;
+    }
+    if (span == RunHueBlend) {
+        walk(kernels128::HueBlendKernel{HueRow(GetCurrentHue())});
+        return true;
+    }
+    return false;
+}
+
+bool Clipped128(SpanFunc span, const ArtImage& image, int x, int y, int first, int end, int firstRow,
+                int endRow)
+{
+    if (first == 0 && end == image.width())
+        return Walk128(span, [&](const auto& kernel) { WalkRows(kernel, image, x, y, firstRow, endRow); });
+    return Walk128(
+        span, [&](const auto& kernel) { WalkClipped(kernel, image, x, y, first, end, firstRow, endRow); });
+}
+
+bool Unclipped128(SpanFunc span, const ArtImage& image, int x, int y)
+{
+    return Walk128(span, [&](const auto& kernel) { WalkUnclipped(kernel, image, x, y); });
+}
+
 } // namespace artimage
 
 } // namespace
@@ -259,9 +337,15 @@ void DrawArtRuns(SpanFunc span, const ArtImage* image, const Rect& clip, int x, 
     const int firstRow = clip.top > y ? clip.top - y : 0;
     const int endRow = clip.bottom < y + image->height() ? clip.bottom - y : image->height();
 #if defined(VT_SPAN_KERNELS)
-    if (WideSpansAvailable() && artimage::ClippedWide(span, *image, x, y, first, end, firstRow, endRow))
+    if (VectorWidth() == 512 && artimage::ClippedWide(span, *image, x, y, first, end, firstRow, endRow))
         return;
 #endif
+#if defined(VT_KERNELS_256)
+    if (VectorWidth() == 256 && artimage::Clipped256(span, *image, x, y, first, end, firstRow, endRow))
+        return;
+#endif
+    if (artimage::Clipped128(span, *image, x, y, first, end, firstRow, endRow))
+        return;
     artimage::WalkClipped(artimage::CallSpan{span}, *image, x, y, first, end, firstRow, endRow);
 }
 
@@ -270,9 +354,15 @@ void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
     if (!image || image->empty())
         return;
 #if defined(VT_SPAN_KERNELS)
-    if (WideSpansAvailable() && artimage::UnclippedWide(span, *image, x, y))
+    if (VectorWidth() == 512 && artimage::UnclippedWide(span, *image, x, y))
         return;
 #endif
+#if defined(VT_KERNELS_256)
+    if (VectorWidth() == 256 && artimage::Unclipped256(span, *image, x, y))
+        return;
+#endif
+    if (artimage::Unclipped128(span, *image, x, y))
+        return;
     artimage::WalkUnclipped(artimage::CallSpan{span}, *image, x, y);
 }
 

@@ -6,6 +6,7 @@
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "render/SpanKernels.h"
+#include "render/SpanKernels256.h"
 #include "render/WorldFrame.h"
 
 #include <algorithm>
@@ -139,12 +140,39 @@ VT_WIDE_TARGET int FirstOverlapWide(const render::Rect* rects, int from, int cou
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+// The same, two members a step.
+VT_256_TARGET int FirstOverlap256(const render::Rect* rects, int from, int count, const render::Rect& r)
+{
+    // Lanes 0 and 1 of a member must lie below r's right and bottom, lanes 2 and 3 above its left
+    // and top.
+    const __m256i below = _mm256_setr_epi32(r.right, r.bottom, 0, 0, r.right, r.bottom, 0, 0);
+    const __m256i above = _mm256_setr_epi32(0, 0, r.left, r.top, 0, 0, r.left, r.top);
+    int i = from;
+    for (; i + 2 <= count; i += 2) {
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rects + i));
+        const __m256i holds =
+            _mm256_blend_epi32(_mm256_cmpgt_epi32(below, m), _mm256_cmpgt_epi32(m, above), 0xCC);
+        const uint32_t lanes = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(holds)));
+        if ((lanes & 0x0F) == 0x0F)
+            return i;
+        if ((lanes & 0xF0) == 0xF0)
+            return i + 1;
+    }
+    return i < count && Overlaps(rects[i], r) ? i : count;
+}
+#endif
+
 int FirstOverlap(const render::Rect& r, int from)
 {
     const dirtyrects::State& s = dirtyrects::state();
 #if defined(VT_SPAN_KERNELS)
-    if (render::WideSpansAvailable())
+    if (render::VectorWidth() == 512)
         return FirstOverlapWide(s.rects, from, s.count, r);
+#endif
+#if defined(VT_KERNELS_256)
+    if (render::VectorWidth() == 256)
+        return FirstOverlap256(s.rects, from, s.count, r);
 #endif
     for (int i = from; i < s.count; ++i)
         if (Overlaps(s.rects[i], r))

@@ -9,9 +9,29 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace render {
+
+// A group record's palette, and its bytes looked up in it, made on first need and kept with the
+// group: without a vector palette lookup (below 512-bit vectors) one lookup a pixel is most of a
+// frame's cost, and a mobile draws the same frames frame after frame. On the heap, so that the
+// frames' pointers to it outlive a move of their group.
+class GroupColours {
+public:
+    GroupColours(const uint8_t* palette, const uint8_t* bytes, size_t size);
+    const Pixel* palette() const { return m_palette; }
+    // The colour of each record byte at that byte's offset; only the frames' pixels mean anything.
+    const Pixel* colours() const;
+    const uint8_t* bytes() const { return m_bytes; }
+
+private:
+    Pixel m_palette[256] = {};
+    const uint8_t* m_bytes;
+    size_t m_size;
+    mutable std::vector<Pixel> m_colours;
+};
 
 // A checked run list: {32-bit header, length pixel bytes} runs ended by FRAME_END.
 class FrameRuns {
@@ -23,6 +43,8 @@ public:
 
     const uint8_t* data() const { return m_data; }
     bool empty() const { return m_data == nullptr; }
+    // The group record the runs lie in; null for runs checked alone.
+    const GroupColours* group() const { return m_group; }
 
     // Where a walk that draws only rows at `rowOffset` and below may start: no run before it is
     // that low. Runs that belong to a group record have a row index and land on the first such
@@ -38,6 +60,7 @@ private:
     friend class AnimGroup;
 
     const uint8_t* m_data = nullptr;
+    const GroupColours* m_group = nullptr;
     // Offsets from m_data: entry k for the rows at m_firstRow + k, entry m_rowCount the end marker.
     const uint32_t* m_rowStarts = nullptr;
     int m_firstRow = 0;
@@ -90,10 +113,10 @@ public:
     int frameCount() const { return static_cast<int>(m_frames.size()); }
     // Null for an absent frame or an index outside the group.
     const AnimFrame* frame(int i) const;
-    const Pixel* palette() const { return m_palette; }
+    const Pixel* palette() const;
 
 private:
-    Pixel m_palette[256] = {};
+    std::unique_ptr<GroupColours> m_colours;
     std::vector<uint8_t> m_bytes;
     std::vector<uint32_t> m_rowStarts; // every frame's row index, one after another
     std::vector<AnimFrame> m_frames;

@@ -3,6 +3,7 @@
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
 #include "render/SpanKernels.h"
+#include "render/SpanKernels256.h"
 #include "render/Spans.h"
 #include "render/WorldArt.h"
 
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace render {
@@ -41,14 +43,19 @@ constexpr LandRowTable MakeRowTable()
 // Built by the compiler: a table made at first use would test its guard on every row drawn.
 constexpr LandRowTable ROW_TABLE = MakeRowTable();
 
-// A whole tile, the common case: every row's place and width are constants, so each row is a
-// few fixed moves with no look-up and no branch.
+// Row R of the stored diamond to `row`, the target's row at the tile's left: its place and width
+// are constants, so it is a few fixed moves with no look-up and no branch.
+template <int R> [[gnu::always_inline]] inline void CopyFlatRowAt(Pixel* row, const Pixel* image)
+{
+    constexpr LandRow r = LandRowAt(R);
+    if constexpr (r.width > 0)
+        std::memcpy(row + r.start, image + r.firstPixel, r.width * sizeof(Pixel));
+}
+
+// A whole tile, the common case.
 template <int R> [[gnu::always_inline]] inline void CopyFlatRow(Pixel* dst, int pitch, const Pixel* image)
 {
-    constexpr LandRow row = LandRowAt(R);
-    if constexpr (row.width > 0)
-        std::memcpy(dst + ptrdiff_t(R) * pitch + row.start, image + row.firstPixel,
-                    row.width * sizeof(Pixel));
+    CopyFlatRowAt<R>(dst + ptrdiff_t(R) * pitch, image);
 }
 
 template <int... R>
@@ -58,12 +65,41 @@ template <int... R>
     (CopyFlatRow<R>(dst, pitch, image), ...);
 }
 
+// Rows [rowFrom, rowTo) of a tile whose columns the clip keeps whole, as a rectangle's clip that
+// cuts the tile at its top or bottom does (more than half of the cut tiles): each row still a few
+// fixed moves, behind a test of its number. `first` is the target's row rowFrom at the tile's
+// left.
+template <int... R>
+[[gnu::always_inline]] inline void CopyFlatRows(Pixel* first, int pitch, const Pixel* image, int rowFrom,
+                                                int rowTo, std::integer_sequence<int, R...>)
+{
+    ((R >= rowFrom && R < rowTo ? CopyFlatRowAt<R>(first + ptrdiff_t(R - rowFrom) * pitch, image) : void()),
+     ...);
+}
+
 #if defined(VT_SPAN_KERNELS)
 // The same fixed moves built for the wide registers: a row of up to 44 pixels becomes one or two
 // moves instead of up to six.
 VT_WIDE_TARGET void CopyFlatTileWide(Pixel* dst, int pitch, const Pixel* image)
 {
     CopyFlatTile(dst, pitch, image, std::make_integer_sequence<int, 43>());
+}
+
+VT_WIDE_TARGET void CopyFlatRowsWide(Pixel* first, int pitch, const Pixel* image, int rowFrom, int rowTo)
+{
+    CopyFlatRows(first, pitch, image, rowFrom, rowTo, std::make_integer_sequence<int, 43>());
+}
+#endif
+
+#if defined(VT_KERNELS_256)
+VT_256_TARGET void CopyFlatTile256(Pixel* dst, int pitch, const Pixel* image)
+{
+    CopyFlatTile(dst, pitch, image, std::make_integer_sequence<int, 43>());
+}
+
+VT_256_TARGET void CopyFlatRows256(Pixel* first, int pitch, const Pixel* image, int rowFrom, int rowTo)
+{
+    CopyFlatRows(first, pitch, image, rowFrom, rowTo, std::make_integer_sequence<int, 43>());
 }
 #endif
 
@@ -111,6 +147,16 @@ VT_WIDE_TARGET void ClippedTileWide(Pixel* target, int pitch, const Pixel* image
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+// Each row's part inside the clip through the run copy of the 256-bit kernels: no masked moves
+// to cut a row with, and the target outside the clip may lie outside the buffer.
+VT_256_TARGET void ClippedTile256(Pixel* target, int pitch, const Pixel* image, int x, int y, int colFrom,
+                                  int colTo, int rowFrom, int rowTo)
+{
+    ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo, kernels256::CopyKernel{});
+}
+#endif
+
 } // namespace
 
 const LandRow* LandRows()
@@ -126,8 +172,14 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
         return;
     if (!grey && x >= clip.left && x + 44 <= clip.right && y >= clip.top && y + 43 <= clip.bottom) {
 #if defined(VT_SPAN_KERNELS)
-        if (WideSpansAvailable()) {
+        if (VectorWidth() == 512) {
             CopyFlatTileWide(target + ptrdiff_t(y) * pitch + x, pitch, image);
+            return;
+        }
+#endif
+#if defined(VT_KERNELS_256)
+        if (VectorWidth() == 256) {
+            CopyFlatTile256(target + ptrdiff_t(y) * pitch + x, pitch, image);
             return;
         }
 #endif
@@ -138,6 +190,25 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
     const int colTo = std::min(44, clip.right - x);
     const int rowFrom = std::max(0, clip.top - y);
     const int rowTo = std::min(43, clip.bottom - y);
+    if (!grey && colFrom == 0 && colTo == 44) {
+        if (rowFrom >= rowTo)
+            return;
+        Pixel* const first = target + ptrdiff_t(y + rowFrom) * pitch + x;
+#if defined(VT_SPAN_KERNELS)
+        if (VectorWidth() == 512) {
+            CopyFlatRowsWide(first, pitch, image, rowFrom, rowTo);
+            return;
+        }
+#endif
+#if defined(VT_KERNELS_256)
+        if (VectorWidth() == 256) {
+            CopyFlatRows256(first, pitch, image, rowFrom, rowTo);
+            return;
+        }
+#endif
+        CopyFlatRows(first, pitch, image, rowFrom, rowTo, std::make_integer_sequence<int, 43>());
+        return;
+    }
     if (grey) {
         WorldArtSource& art = WorldArt();
         ForEachClippedRow(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo,
@@ -148,8 +219,14 @@ void DrawFlatLand(const Pixel* image, int x, int y, const Rect& clip, bool grey)
         return;
     }
 #if defined(VT_SPAN_KERNELS)
-    if (WideSpansAvailable()) {
+    if (VectorWidth() == 512) {
         ClippedTileWide(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo);
+        return;
+    }
+#endif
+#if defined(VT_KERNELS_256)
+    if (VectorWidth() == 256) {
+        ClippedTile256(target, pitch, image, x, y, colFrom, colTo, rowFrom, rowTo);
         return;
     }
 #endif
@@ -187,6 +264,18 @@ struct Edge {
     }
 };
 
+// Whether 32-bit lanes hold every step of a textured row of `count` pixels, and the texture lies
+// at a word boundary, as the vector rows need.
+inline bool LanesHoldRow(int count, int64_t u, int64_t v, int64_t s, int64_t du, int64_t dv, int64_t ds,
+                         const Pixel* texture)
+{
+    const auto fits = [count](int64_t at, int64_t step) {
+        const int64_t last = at + step * (count - 1);
+        return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
+    };
+    return fits(u, du) && fits(v, dv) && fits(s, ds) && reinterpret_cast<uintptr_t>(texture) % 4 == 0;
+}
+
 #if defined(VT_SPAN_KERNELS)
 // Sixteen lanes of a value stepped from `at`, and the stride to the next sixteen. Only the low 32
 // bits of each step matter: a value that fits a lane is reached the same way modulo 2^32. They are
@@ -215,11 +304,7 @@ VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64
     const int count = end - x;
     if (count <= 0)
         return true;
-    const auto fits = [count](int64_t at, int64_t step) {
-        const int64_t last = at + step * (count - 1);
-        return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
-    };
-    if (!fits(u, du) || !fits(v, dv) || !fits(s, ds) || reinterpret_cast<uintptr_t>(texture) % 4 != 0)
+    if (!LanesHoldRow(count, u, v, s, du, dv, ds, texture))
         return false;
     __m512i U = StepLanes(u, du), V = StepLanes(v, dv), S = StepLanes(s, ds);
     const __m512i stepU = StepStride(du), stepV = StepStride(dv), stepS = StepStride(ds);
@@ -264,6 +349,93 @@ VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+// Eight lanes of a value stepped from `at`, lane k at column first + k, and the stride to the next
+// eight; functions rather than lambdas for the reason StepLanes gives.
+VT_256_KERNEL __m256i StepLanes256(int64_t at, int64_t step, int first)
+{
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(at + step * first)),
+                            _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(step)), iota));
+}
+
+VT_256_KERNEL __m256i StepStride256(int64_t step)
+{
+    return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * 8u));
+}
+
+// TexturedRunWide with 256-bit vectors, eight pixels a step: each step's 32-bit lanes made into
+// pixels and packed to 16 bits, a row's last step ending where the row ends, over the step before
+// it (every pixel depends on its column alone). A row of fewer than eight pixels takes one step
+// and stores its part: the lanes past the row's end read clamped texels inside the texture.
+VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t v, int64_t s, int64_t du,
+                                  int64_t dv, int64_t ds, const Pixel* texture, int sizeCode)
+{
+    const int count = end - x;
+    if (count <= 0)
+        return true;
+    if (!LanesHoldRow(count, u, v, s, du, dv, ds, texture))
+        return false;
+    const __m256i stepU = StepStride256(du), stepV = StepStride256(dv), stepS = StepStride256(ds);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i maxTexel = _mm256_set1_epi32(sizeCode ? 127 : 63);
+    const __m256i maxShade = _mm256_set1_epi32(31);
+    const __m256i channelMask = _mm256_set1_epi32(31);
+    const __m128i shift = _mm_cvtsi32_si128(6 + sizeCode);
+    const int* words = reinterpret_cast<const int*>(texture);
+    const auto eight = [&](__m256i U, __m256i V, __m256i S) VT_256_TARGET {
+        const __m256i tu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, FIX), zero), maxTexel);
+        const __m256i tv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, FIX), zero), maxTexel);
+        const __m256i index = _mm256_add_epi32(_mm256_sll_epi32(tv, shift), tu);
+        const __m256i pair = _mm256_i32gather_epi32(words, _mm256_srli_epi32(index, 1), 4);
+        const __m256i half = _mm256_slli_epi32(_mm256_and_si256(index, _mm256_set1_epi32(1)), 4);
+        const __m256i texel = _mm256_srlv_epi32(pair, half);
+        const __m256i level = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(S, FIX), zero), maxShade);
+        const __m256i keep = _mm256_sub_epi32(_mm256_set1_epi32(32), level);
+        const auto channel = [&](int at) VT_256_TARGET {
+            const __m256i c = _mm256_and_si256(_mm256_srli_epi32(texel, at), channelMask);
+            return _mm256_srli_epi32(_mm256_mullo_epi32(c, keep), 5);
+        };
+        const __m256i pixel = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(channel(10), 10), _mm256_slli_epi32(channel(5), 5)),
+            channel(0));
+        return _mm_packus_epi32(_mm256_castsi256_si128(pixel), _mm256_extracti128_si256(pixel, 1));
+    };
+    __m256i U = StepLanes256(u, du, 0), V = StepLanes256(v, dv, 0), S = StepLanes256(s, ds, 0);
+    Pixel* const out = row + x;
+    if (count < 8) {
+        __m128i part = eight(U, V, S);
+        int at = 0;
+        if (count & 4) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), part);
+            part = _mm_srli_si128(part, 8);
+            at = 4;
+        }
+        if (count & 2) {
+            const uint32_t two = static_cast<uint32_t>(_mm_cvtsi128_si32(part));
+            std::memcpy(out + at, &two, sizeof two);
+            part = _mm_srli_si128(part, 4);
+            at += 2;
+        }
+        if (count & 1)
+            out[at] = static_cast<Pixel>(_mm_cvtsi128_si32(part));
+        return true;
+    }
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), eight(U, V, S));
+        U = _mm256_add_epi32(U, stepU);
+        V = _mm256_add_epi32(V, stepV);
+        S = _mm256_add_epi32(S, stepS);
+    }
+    if (i < count)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 8),
+                         eight(StepLanes256(u, du, count - 8), StepLanes256(v, dv, count - 8),
+                               StepLanes256(s, ds, count - 8)));
+    return true;
+}
+#endif
+
 void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, const Rect& clip,
                  const Pixel* texture, int sizeCode, bool grey)
 {
@@ -287,22 +459,42 @@ void DrawSpanRow(Pixel* row, const EdgeValues& left, const EdgeValues& right, co
     }
     const int end = std::min(clip.right, xr);
 #if defined(VT_SPAN_KERNELS)
-    if (!grey && WideSpansAvailable() && TexturedRunWide(row, x, end, u, v, s, du, dv, ds, texture, sizeCode))
+    if (!grey && VectorWidth() == 512 && TexturedRunWide(row, x, end, u, v, s, du, dv, ds, texture, sizeCode))
+        return;
+#endif
+#if defined(VT_KERNELS_256)
+    if (!grey && VectorWidth() == 256 && TexturedRun256(row, x, end, u, v, s, du, dv, ds, texture, sizeCode))
         return;
 #endif
     const int max = sizeCode ? 127 : 63;
     const int shift = 6 + sizeCode;
     WorldArtSource& art = WorldArt();
     const auto& shade = ShadeTable::state().entry;
-    for (; x < end; ++x, u += du, v += dv, s += ds) {
-        const int tu = std::clamp(static_cast<int>(u >> FIX), 0, max);
-        const int tv = std::clamp(static_cast<int>(v >> FIX), 0, max);
-        Pixel texel = texture[(tv << shift) + tu];
-        if (grey)
-            texel = art.Grey(texel);
-        const uint8_t* level = shade[std::clamp(static_cast<int>(s >> FIX), 0, 31)];
-        row[x] = MakePixel(level[RedOf(texel)], level[GreenOf(texel)], level[BlueOf(texel)]);
-    }
+    const auto pixels = [&](auto clamped) {
+        for (; x < end; ++x, u += du, v += dv, s += ds) {
+            const int tu =
+                clamped ? std::clamp(static_cast<int>(u >> FIX), 0, max) : static_cast<int>(u >> FIX);
+            const int tv =
+                clamped ? std::clamp(static_cast<int>(v >> FIX), 0, max) : static_cast<int>(v >> FIX);
+            Pixel texel = texture[(tv << shift) + tu];
+            if (grey)
+                texel = art.Grey(texel);
+            const uint8_t* level =
+                shade[clamped ? std::clamp(static_cast<int>(s >> FIX), 0, 31) : static_cast<int>(s >> FIX)];
+            row[x] = MakePixel(level[RedOf(texel)], level[GreenOf(texel)], level[BlueOf(texel)]);
+        }
+    };
+    // The values step in a straight line, so a row whose first and last pixel need no clamping
+    // needs none between them (most rows: the texture and the shades fill the tile).
+    const auto within = [steps = int64_t{end - x - 1}](int64_t at, int64_t step, int64_t limit) {
+        const int64_t last = at + step * steps;
+        return at >= 0 && at < limit && last >= 0 && last < limit;
+    };
+    if (end > x && within(u, du, int64_t{max + 1} << FIX) && within(v, dv, int64_t{max + 1} << FIX) &&
+        within(s, ds, int64_t{32} << FIX))
+        pixels(std::false_type{});
+    else
+        pixels(std::true_type{});
 }
 
 } // namespace

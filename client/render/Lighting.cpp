@@ -9,6 +9,7 @@
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/MobileDraw.h"
+#include "render/VectorWidth.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/TileData.h"
@@ -43,18 +44,6 @@ struct ShapeAmounts {
     std::vector<uint8_t> planes;
 };
 
-// The widest integer vectors of this processor that a copy of the passes is built for.
-int WidestVectorBits()
-{
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
-        return 512;
-    if (__builtin_cpu_supports("avx2"))
-        return 256;
-#endif
-    return 128;
-}
-
 // Columns [x, x + width) of a band, lit by some light or not.
 struct BlockRun {
     int x;
@@ -75,10 +64,9 @@ struct State {
     size_t dataSize = 0;
     std::vector<PlacedLight> lights;
     std::vector<ShapeAmounts> amounts;
-    std::vector<uint8_t> dark;
+    std::vector<uint8_t> levels;
     std::vector<uint8_t> blockLit;
     std::vector<BlockRun> runs;
-    int vectorBits = WidestVectorBits();
 };
 
 State& state()
@@ -246,9 +234,9 @@ int PlayerPersonalLight(bool& ghost)
 
 // Many pixels at a time through the compiler's generic vectors, N lanes of a vector. The kernels
 // are inlined into three copies of the pass: one built for 512-bit integer vectors (32 pixels a
-// step), one for 256-bit vectors (16), each taken where the processor has them, and one where the
-// 16-lane code runs as two 128-bit halves (SSE2 or NEON registers). The choice is a plain call
-// made once, not a loader-resolved function, which sanitizer runtimes do not survive.
+// step), one for 256-bit vectors (16), and one where the 16-lane code runs as two 128-bit halves
+// (SSE2 or NEON registers), taken as render::VectorWidth() says. The choice is a plain call, not
+// a loader-resolved function, which sanitizer runtimes do not survive.
 #if defined(__x86_64__)
 #define VT_WIDE_VECTOR_COPY 1
 #endif
@@ -265,20 +253,81 @@ template <class T, int N> struct VectorOf {
 template <int N> using U16 = typename VectorOf<uint16_t, N>::type;
 template <int N> using U8 = typename VectorOf<uint8_t, N>::type;
 
-// Each 5-bit channel c darkened by d (0-31) becomes c * (32 - d) / 32, the shade table's value,
-// computed rather than looked up so that many pixels go at once; the result is placed in the
-// 5-5-5 or, with `to565`, the 5-6-5 layout (green's low bit 0). Fixed shifts for each layout:
-// a shift by a count held in a register costs the vector units more.
+// a = the high 16 bits of each lane's product a * b, one instruction a vector where the processor
+// has it. The wide forms are plain inline functions built for their copy's target, which the
+// compiler takes into that copy: one always inlined would be refused by the generic kernels that
+// call it, which have no target of their own.
+#if defined(VT_WIDE_VECTOR_COPY)
+__attribute__((target("avx512bw"))) inline void MultiplyHigh512(U16<32>& a, const U16<32>& b)
+{
+    a = reinterpret_cast<U16<32>>(
+        _mm512_mulhi_epu16(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b)));
+}
+
+__attribute__((target("avx2"))) inline void MultiplyHigh256(U16<16>& a, const U16<16>& b)
+{
+    a = reinterpret_cast<U16<16>>(
+        _mm256_mulhi_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+}
+#endif
+
+template <int WIDTH, int N> VT_KERNEL void MultiplyHigh(U16<N>& a, const U16<N>& b)
+{
+#if defined(VT_WIDE_VECTOR_COPY)
+    if constexpr (WIDTH == 512) {
+        MultiplyHigh512(a, b);
+    } else if constexpr (WIDTH == 256) {
+        MultiplyHigh256(a, b);
+    } else {
+        // The 16-byte halves of the value (SSE2, which every x86-64 processor has).
+        for (size_t at = 0; at < sizeof(a); at += 16) {
+            __m128i x, y;
+            std::memcpy(&x, reinterpret_cast<const char*>(&a) + at, 16);
+            std::memcpy(&y, reinterpret_cast<const char*>(&b) + at, 16);
+            x = _mm_mulhi_epu16(x, y);
+            std::memcpy(reinterpret_cast<char*>(&a) + at, &x, 16);
+        }
+    }
+#else
+    using U32 = typename VectorOf<uint32_t, N>::type;
+    a = __builtin_convertvector((__builtin_convertvector(a, U32) * __builtin_convertvector(b, U32)) >> 16,
+                                U16<N>);
+#endif
+}
+
+// Each 5-bit channel c under a darkness d (0-31) becomes c * (32 - d) / 32, the shade table's
+// value, computed rather than looked up so that many pixels go at once; the result is placed in
+// the 5-5-5 or, with `to565`, the 5-6-5 layout (green's low bit 0). The pixel shifted left by
+// one, each channel masked in place and multiplied by keep = (32 - d) << 10 (at most 32768) has
+// that value in the high half of the product, with bits below it, at the channel's place or one
+// lower: three operations a channel, where shifting it down, multiplying and shifting it back up
+// took four. Bit 15 of a pixel is shifted out first, as in ShadeOne.
 //
 // In place, through references: wide values passed by value would change the calling convention
 // between the copies.
-template <int N, bool TO565>
-VT_KERNEL void ShadeWide(U16<N>& p, const U16<N>& red, const U16<N>& green, const U16<N>& blue)
+template <int WIDTH, int N, bool TO565>
+VT_KERNEL void ShadeWide(U16<N>& p, const U16<N>& keepRed, const U16<N>& keepGreen, const U16<N>& keepBlue)
 {
-    const U16<N> r = (((p >> 10) & 31) * (32 - red)) >> 5;
-    const U16<N> g = (((p >> 5) & 31) * (32 - green)) >> 5;
-    const U16<N> b = ((p & 31) * (32 - blue)) >> 5;
-    p = r << (TO565 ? 11 : 10) | g << (TO565 ? 6 : 5) | b;
+    const U16<N> q = p << 1;
+    U16<N> r = q & 0xF800, g = q & 0x07C0, b = q & 0x003E;
+    MultiplyHigh<WIDTH, N>(r, keepRed);
+    MultiplyHigh<WIDTH, N>(g, keepGreen);
+    MultiplyHigh<WIDTH, N>(b, keepBlue);
+    r &= 0x7C00;
+    g &= 0x03E0;
+    p = TO565 ? (r | g) << 1 | b : r | g | b;
+}
+
+// The same under one darkness in all three channels: red and blue go through one multiply, red's
+// product lying wholly above bit 4 and blue's below bit 5 of the high half.
+template <int WIDTH, int N, bool TO565> VT_KERNEL void ShadeWideGrey(U16<N>& p, const U16<N>& keep)
+{
+    const U16<N> q = p << 1;
+    U16<N> redBlue = q & 0xF83E, g = q & 0x07C0;
+    MultiplyHigh<WIDTH, N>(redBlue, keep);
+    MultiplyHigh<WIDTH, N>(g, keep);
+    g &= 0x03E0;
+    p = TO565 ? ((redBlue & 0x7C00) | g) << 1 | (redBlue & 0x001F) : (redBlue & 0x7C1F) | g;
 }
 
 template <bool TO565> VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red, int green, int blue)
@@ -289,36 +338,51 @@ template <bool TO565> VT_KERNEL render::Pixel ShadeOne(render::Pixel p, int red,
     return static_cast<render::Pixel>(r << (TO565 ? 11 : 10) | g << (TO565 ? 6 : 5) | b);
 }
 
-// A row darkened by a darkness per pixel and channel.
-template <int N, bool TO565>
+// The multiplier that keeps 32 - d of 32 parts of a channel under darkness d, from the light
+// levels 32 - d the planes hold: a widening and a shift, where the darkness itself took four
+// operations a plane. Through a reference, as ShadeWide.
+template <int N> VT_KERNEL void KeepOf(const uint8_t* light, U16<N>& keep)
+{
+    U8<N> l;
+    std::memcpy(&l, light, sizeof(l));
+    keep = __builtin_convertvector(l, U16<N>) << 10;
+}
+
+// A row darkened by a light level per pixel and channel (32 less its darkness); with ONE_PLANE,
+// the plain pass's one plane for all three channels.
+template <int WIDTH, int N, bool TO565, bool ONE_PLANE>
 VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
                         int width)
 {
     int x = 0;
     for (; x + N <= width; x += N) {
-        U16<N> p;
-        U8<N> dr, dg, db;
+        U16<N> p, keepRed;
         std::memcpy(&p, row + x, sizeof(p));
-        std::memcpy(&dr, red + x, sizeof(dr));
-        std::memcpy(&dg, green + x, sizeof(dg));
-        std::memcpy(&db, blue + x, sizeof(db));
-        ShadeWide<N, TO565>(p, __builtin_convertvector(dr, U16<N>), __builtin_convertvector(dg, U16<N>),
-                            __builtin_convertvector(db, U16<N>));
+        KeepOf<N>(red + x, keepRed);
+        if constexpr (ONE_PLANE) {
+            ShadeWideGrey<WIDTH, N, TO565>(p, keepRed);
+        } else {
+            U16<N> keepGreen, keepBlue;
+            KeepOf<N>(green + x, keepGreen);
+            KeepOf<N>(blue + x, keepBlue);
+            ShadeWide<WIDTH, N, TO565>(p, keepRed, keepGreen, keepBlue);
+        }
         std::memcpy(row + x, &p, sizeof(p));
     }
     for (; x < width; ++x)
-        row[x] = ShadeOne<TO565>(row[x], red[x], green[x], blue[x]);
+        row[x] = ShadeOne<TO565>(row[x], 32 - red[x], 32 - green[x], 32 - blue[x]);
 }
 
 // A row under one darkness in all channels (where no light reaches).
-template <int N, bool TO565> VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
+template <int WIDTH, int N, bool TO565>
+VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
 {
-    const U16<N> d = U16<N>{} + static_cast<uint16_t>(darkness);
+    const U16<N> keep = U16<N>{} + static_cast<uint16_t>((32 - darkness) << 10);
     int x = 0;
     for (; x + N <= width; x += N) {
         U16<N> p;
         std::memcpy(&p, row + x, sizeof(p));
-        ShadeWide<N, TO565>(p, d, d, d);
+        ShadeWideGrey<WIDTH, N, TO565>(p, keep);
         std::memcpy(row + x, &p, sizeof(p));
     }
     for (; x < width; ++x)
@@ -374,51 +438,54 @@ __attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pix
 }
 #endif
 
-// darkness = max(0, darkness - amount), K at a time, then the rest in halving steps down to 8
-// and one at a time: a light's rows are a few dozen bytes, and the bytes after the last full step
-// would otherwise all go one at a time.
-template <int K> VT_KERNEL void SubtractSaturated(uint8_t* darkness, const uint8_t* amount, int i, int n)
+// light = min(light + amount, 32), darkness = max(0, darkness - amount) as light levels, K at a
+// time, then the rest in halving steps down to 8 and one at a time: a light's rows are a few
+// dozen bytes, and the bytes after the last full step would otherwise all go one at a time. The
+// amounts are at most 31 and the levels at most 32, so the sum fits a byte.
+template <int K> VT_KERNEL void AddSaturated(uint8_t* light, const uint8_t* amount, int i, int n)
 {
     for (; i + K <= n; i += K) {
-        U8<K> d, a;
-        std::memcpy(&d, darkness + i, sizeof(d));
+        U8<K> l, a;
+        std::memcpy(&l, light + i, sizeof(l));
         std::memcpy(&a, amount + i, sizeof(a));
-        const U8<K> less = reinterpret_cast<U8<K>>(a < d);
-        d -= (a & less) | (d & ~less);
-        std::memcpy(darkness + i, &d, sizeof(d));
+        l += a;
+        const U8<K> over = reinterpret_cast<U8<K>>(l > 32);
+        l = (l & ~over) | (32 & over);
+        std::memcpy(light + i, &l, sizeof(l));
     }
     if constexpr (K > 8) {
-        SubtractSaturated<K / 2>(darkness, amount, i, n);
+        AddSaturated<K / 2>(light, amount, i, n);
     } else {
         for (; i < n; ++i)
-            darkness[i] = static_cast<uint8_t>(std::max(0, darkness[i] - amount[i]));
+            light[i] = static_cast<uint8_t>(std::min(32, light[i] + amount[i]));
     }
 }
 
 template <int N> using I8 = typename VectorOf<int8_t, N>::type;
 template <int N> using I16 = typename VectorOf<int16_t, N>::type;
 
-// darkness = clamp(darkness - value, 0, 31) for signed light values, K at a time, the rest as
-// above.
-template <int K> VT_KERNEL void SubtractClamped(uint8_t* darkness, const int8_t* values, int i, int n)
+// light = clamp(light + value, 1, 32) for signed light values, darkness = clamp(darkness - value,
+// 0, 31) as light levels, K at a time, the rest as above.
+template <int K> VT_KERNEL void AddClamped(uint8_t* light, const int8_t* values, int i, int n)
 {
     for (; i + K <= n; i += K) {
-        U8<K> d;
+        U8<K> l;
         I8<K> v;
-        std::memcpy(&d, darkness + i, sizeof(d));
+        std::memcpy(&l, light + i, sizeof(l));
         std::memcpy(&v, values + i, sizeof(v));
-        I16<K> r = __builtin_convertvector(d, I16<K>) - __builtin_convertvector(v, I16<K>);
-        r &= r > 0;
-        const I16<K> over = r > 31;
-        r = (r & ~over) | (31 & over);
+        I16<K> r = __builtin_convertvector(l, I16<K>) + __builtin_convertvector(v, I16<K>);
+        const I16<K> under = r < 1;
+        r = (r & ~under) | (1 & under);
+        const I16<K> over = r > 32;
+        r = (r & ~over) | (32 & over);
         const U8<K> out = __builtin_convertvector(r, U8<K>);
-        std::memcpy(darkness + i, &out, sizeof(out));
+        std::memcpy(light + i, &out, sizeof(out));
     }
     if constexpr (K > 8) {
-        SubtractClamped<K / 2>(darkness, values, i, n);
+        AddClamped<K / 2>(light, values, i, n);
     } else {
         for (; i < n; ++i)
-            darkness[i] = static_cast<uint8_t>(std::clamp(darkness[i] - values[i], 0, 31));
+            light[i] = static_cast<uint8_t>(std::clamp(light[i] + values[i], 1, 32));
     }
 }
 
@@ -426,9 +493,9 @@ template <int K> VT_KERNEL void SubtractClamped(uint8_t* darkness, const int8_t*
 
 // One pass over a drawn rectangle: three darkness channels for coloured light, one for plain.
 // The rectangle goes in bands of 48 rows and blocks of 64 columns; only the blocks a light
-// reaches get a darkness buffer, the rest take the ambient level. The pixels are then shaded row
-// by row across the whole band, the order the memory is laid out in.
-template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
+// reaches get a buffer of light levels (32 less the darkness), the rest take the ambient level. The pixels
+// are then shaded row by row across the whole band, the order the memory is laid out in.
+template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
     using lighting::BLOCK_HEIGHT;
     using lighting::BLOCK_WIDTH;
@@ -450,14 +517,15 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
     PlaceLights(coloured, st.lights);
     const int width = rect.right - rect.left;
     const int blocks = (width + BLOCK_WIDTH - 1) / BLOCK_WIDTH;
-    // Planes of red, green and blue darkness over the band; the plain pass uses the first for all
-    // three.
+    // Planes of red, green and blue light levels over the band; the plain pass uses the first for
+    // all three.
     const int planes = coloured ? 3 : 1;
     const size_t plane = static_cast<size_t>(BLOCK_HEIGHT) * width;
-    st.dark.resize(plane * planes);
+    st.levels.resize(plane * planes);
     st.blockLit.resize(static_cast<size_t>(blocks));
-    uint8_t* const dark[3] = {st.dark.data(), st.dark.data() + (coloured ? plane : 0),
-                              st.dark.data() + (coloured ? 2 * plane : 0)};
+    uint8_t* const level[3] = {st.levels.data(), st.levels.data() + (coloured ? plane : 0),
+                               st.levels.data() + (coloured ? 2 * plane : 0)};
+    const int ambientLevel = 32 - ambient;
     [[maybe_unused]] const lightshade::FlatTables flat = lightshade::MakeFlatTables(ambient, to565);
 
     for (int by = rect.top; by < rect.bottom; by += BLOCK_HEIGHT) {
@@ -481,13 +549,13 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
                 // stores in place rather than a library call per row: a full-screen band has
                 // thousands of them.
                 for (int c = 0; c < planes; ++c) {
-                    uint8_t* at = dark[c] + x0;
+                    uint8_t* at = level[c] + x0;
                     if (n == BLOCK_WIDTH) {
                         for (int y = 0; y < bottom - by; ++y, at += width)
-                            std::memset(at, ambient, BLOCK_WIDTH);
+                            std::memset(at, ambientLevel, BLOCK_WIDTH);
                     } else {
                         for (int y = 0; y < bottom - by; ++y, at += width)
-                            std::memset(at, ambient, static_cast<size_t>(n));
+                            std::memset(at, ambientLevel, static_cast<size_t>(n));
                     }
                 }
             }
@@ -498,11 +566,11 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
                     static_cast<size_t>(y - light.rect.top) * light.shape.width + (left - light.rect.left);
                 const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
                 if (!coloured) {
-                    lightshade::SubtractClamped<N>(dark[0] + at, light.shape.values + from, 0, n);
+                    lightshade::AddClamped<N>(level[0] + at, light.shape.values + from, 0, n);
                     continue;
                 }
                 for (int c = 0; c < 3; ++c)
-                    lightshade::SubtractSaturated<2 * N>(dark[c] + at, light.amounts + c * area + from, 0, n);
+                    lightshade::AddSaturated<2 * N>(level[c] + at, light.amounts + c * area + from, 0, n);
             }
         }
 
@@ -523,13 +591,17 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
             for (const BlockRun& run : st.runs) {
                 const int x0 = run.x;
                 const int n = run.width;
-                const uint8_t* red = dark[0] + at + x0;
-                const uint8_t* green = dark[1] + at + x0;
-                const uint8_t* blue = dark[2] + at + x0;
-                if (run.lit && to565) {
-                    lightshade::ShadeRow<N, true>(row + x0, red, green, blue, n);
+                const uint8_t* red = level[0] + at + x0;
+                const uint8_t* green = level[1] + at + x0;
+                const uint8_t* blue = level[2] + at + x0;
+                if (run.lit && coloured && to565) {
+                    lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n);
+                } else if (run.lit && coloured) {
+                    lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n);
+                } else if (run.lit && to565) {
+                    lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, green, blue, n);
                 } else if (run.lit) {
-                    lightshade::ShadeRow<N, false>(row + x0, red, green, blue, n);
+                    lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, green, blue, n);
                 }
 #ifdef VT_WIDE_VECTOR_COPY
                 else if constexpr (N == 32) {
@@ -537,9 +609,9 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
                 }
 #endif
                 else if (to565)
-                    lightshade::ShadeRowFlat<N, true>(row + x0, ambient, n);
+                    lightshade::ShadeRowFlat<WIDTH, N, true>(row + x0, ambient, n);
                 else
-                    lightshade::ShadeRowFlat<N, false>(row + x0, ambient, n);
+                    lightshade::ShadeRowFlat<WIDTH, N, false>(row + x0, ambient, n);
             }
         }
     }
@@ -548,26 +620,27 @@ template <int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool col
 #ifdef VT_WIDE_VECTOR_COPY
 __attribute__((target("avx512bw,avx512vl"))) void LightPass512(const render::Rect& rect, bool coloured)
 {
-    LightPassBody<32>(rect, coloured);
+    LightPassBody<512, 32>(rect, coloured);
 }
 
 __attribute__((target("avx2"))) void LightPass256(const render::Rect& rect, bool coloured)
 {
-    LightPassBody<16>(rect, coloured);
+    LightPassBody<256, 16>(rect, coloured);
 }
 #endif
 
 void LightPassNarrow(const render::Rect& rect, bool coloured)
 {
-    LightPassBody<16>(rect, coloured);
+    LightPassBody<128, 16>(rect, coloured);
 }
 
 void LightPass(const render::Rect& rect, bool coloured)
 {
 #ifdef VT_WIDE_VECTOR_COPY
-    if (lightfiles::state().vectorBits == 512)
+    const int width = render::VectorWidth();
+    if (width == 512)
         return LightPass512(rect, coloured);
-    if (lightfiles::state().vectorBits == 256)
+    if (width == 256)
         return LightPass256(rect, coloured);
 #endif
     LightPassNarrow(rect, coloured);
@@ -669,14 +742,6 @@ void DrawManager::LightRect(const render::Rect& rect)
 }
 
 namespace lighting {
-
-int UseVectorBits(int bits)
-{
-    const int widest = WidestVectorBits();
-    return lightfiles::state().vectorBits = bits >= 512 && widest >= 512   ? 512
-                                            : bits >= 256 && widest >= 256 ? 256
-                                                                           : 128;
-}
 
 int AmbientDarkness(bool coloured, int overall, int personal, bool darkNights, bool ghost)
 {

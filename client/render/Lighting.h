@@ -52,9 +52,5 @@ int AmbientDarkness(bool coloured, int overall, int personal, bool darkNights, b
 int ColourCode(int graphic);
 // What a light value (clamped to 0-31) removes from each channel under a colour code.
 void ColourAmounts(int colourCode, int value, int& red, int& green, int& blue);
-// The copy of the passes to take: the one built for the widest vectors of at most `bits` bits
-// (512, 256 or 128) that the processor has; by default the widest it has. Tests run each copy
-// the processor can. Answers the width of the copy now in use.
-int UseVectorBits(int bits);
 
 } // namespace lighting

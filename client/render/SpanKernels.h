@@ -5,11 +5,12 @@
 // vector operations with no scalar tail.
 //
 // Only x86-64 has them, and only a processor with 512-bit byte and word operations may run
-// them: a caller builds its vector walk under VT_WIDE_TARGET and takes it when
-// WideSpansAvailable() answers true, else the plain spans.
+// them: a caller builds its vector walk under VT_WIDE_TARGET and takes it when VectorWidth()
+// answers 512.
 #pragma once
 
 #include "render/Pixel.h"
+#include "render/VectorWidth.h"
 
 #include <cstring>
 
@@ -24,13 +25,6 @@
 #endif
 
 namespace render {
-
-// Whether the wide kernels run here: the processor has them and UseWideSpans did not turn them
-// off.
-bool WideSpansAvailable();
-// Tests compare the wide and the plain paths on one machine; answers whether the wide ones are
-// now in use.
-bool UseWideSpans(bool on);
 
 #if defined(VT_SPAN_KERNELS)
 

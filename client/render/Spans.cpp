@@ -4,6 +4,8 @@
 #include "render/HueManager.h"
 #include "render/RenderOptions.h"
 #include "render/SpanKernels.h"
+#include "render/SpanKernels128.h"
+#include "render/SpanKernels256.h"
 
 #include <cstring>
 
@@ -13,20 +15,9 @@ namespace {
 
 namespace spans {
 
-bool WideVectorsAvailable()
-{
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("bmi2");
-#else
-    return false;
-#endif
-}
-
 struct State {
     int currentHue = 0;
     bool stipplePhase = false;
-    bool wideVectors = WideVectorsAvailable();
 };
 
 State& state()
@@ -56,26 +47,13 @@ inline Pixel HuePartial(const uint16_t* row, Pixel s)
     return IsGrey(s) ? HueColorByRed(row, s) : s;
 }
 
-// Eight pixels at a time through the compiler's generic vectors (SSE2 or NEON registers); the
-// blends fit 16-bit lanes because the masked channels never carry past bit 15.
-using V8 = uint16_t __attribute__((vector_size(16)));
+using kernels128::Blend75x8;
+using kernels128::CopyShort;
+using kernels128::Each8;
+using kernels128::Load8;
+using kernels128::Store8;
+using kernels128::V8;
 
-inline V8 Load8(const Pixel* p)
-{
-    V8 v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-inline void Store8(Pixel* p, V8 v)
-{
-    std::memcpy(p, &v, sizeof(v));
-}
-
-inline V8 Blend75x8(V8 d, V8 s)
-{
-    return (((((d & MASK_QUARTER) + (s & MASK_QUARTER)) >> 1) + (s & MASK_HALF)) >> 1) | 1;
-}
 inline V8 BlendHalfx8(V8 d, V8 s)
 {
     return (((d & MASK_HALF) + (s & MASK_HALF)) >> 1) | 1;
@@ -85,16 +63,6 @@ inline V8 KeepWhereTransparent(V8 d, V8 s, V8 mixed)
 {
     const V8 transparent = reinterpret_cast<V8>(s == 0);
     return (d & transparent) | (mixed & ~transparent);
-}
-
-template <typename Vector, typename Scalar>
-inline void Each8(Pixel* dst, const Pixel* src, int count, Vector vector, Scalar scalar)
-{
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
-    for (; i < count; ++i)
-        dst[i] = scalar(dst[i], src[i]);
 }
 
 // The same from the last pixel to the first, so a copy within one buffer to the right (a scroll)
@@ -109,52 +77,106 @@ inline void Each8Backward(Pixel* dst, const Pixel* src, int count, Vector vector
         Store8(dst + i, vector(Load8(dst + i), Load8(src + i)));
 }
 
-// Up to 64 pixels without a call: a head and a tail block that overlap cover any count between
-// one block size and twice it, and both are read before either is written, so the copy may
-// overlap as memmove's may.
-template <size_t N> inline void CopyHeadTail(Pixel* dst, const Pixel* src, int count)
+// Whether two runs of `count` pixels share no pixel: a step of a transparent copy may then be
+// done again over pixels it already wrote.
+inline bool Apart(const Pixel* dst, const Pixel* src, int count)
 {
-    Pixel head[N], tail[N];
-    std::memcpy(head, src, sizeof head);
-    std::memcpy(tail, src + count - N, sizeof tail);
-    std::memcpy(dst, head, sizeof head);
-    std::memcpy(dst + count - N, tail, sizeof tail);
+    const auto d = reinterpret_cast<uintptr_t>(dst), s = reinterpret_cast<uintptr_t>(src);
+    const auto bytes = static_cast<uintptr_t>(count) * sizeof(Pixel);
+    return d + bytes <= s || s + bytes <= d;
 }
 
-inline void CopyShort(Pixel* dst, const Pixel* src, int count)
+// Whether the target lies to the right of the source within one buffer (a scroll): the copy must
+// then read every source pixel before it is overwritten, from the last pixel to the first.
+inline bool ShiftedRight(const Pixel* dst, const Pixel* src, int count)
 {
-    if (count >= 32)
-        CopyHeadTail<32>(dst, src, count);
-    else if (count >= 16)
-        CopyHeadTail<16>(dst, src, count);
-    else if (count >= 8)
-        CopyHeadTail<8>(dst, src, count);
-    else if (count >= 4)
-        CopyHeadTail<4>(dst, src, count);
-    else if (count >= 2)
-        CopyHeadTail<2>(dst, src, count);
-    else
-        dst[0] = src[0];
+    const auto d = reinterpret_cast<uintptr_t>(dst), s = reinterpret_cast<uintptr_t>(src);
+    return d > s && d < s + static_cast<uintptr_t>(count) * sizeof(Pixel);
+}
+
+// The transparent copy eight pixels a step, first to last. A step of opaque pixels is stored
+// without a read of the destination and a step of transparent ones is skipped; window pictures
+// are mostly both, and reading and blending every destination pixel cost the window desktop
+// three times a plain copy. Walked last to first, as the overlapping copies need, the same steps
+// took twice as long again: going forward is what the memory's prefetching follows.
+void CopyTransparentSteps(Pixel* dst, const Pixel* src, int count)
+{
+    const auto step = [dst, src](int i) {
+        const V8 s = Load8(src + i);
+        const V8 transparent = reinterpret_cast<V8>(s == 0);
+        uint64_t half[2];
+        std::memcpy(half, &transparent, sizeof half);
+        if ((half[0] | half[1]) == 0)
+            Store8(dst + i, s);
+        else if ((half[0] & half[1]) != ~uint64_t{0})
+            Store8(dst + i, KeepWhereTransparent(Load8(dst + i), s, s));
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        step(i);
+    if (i == count)
+        return;
+    if (count >= 8 && Apart(dst, src, count)) {
+        step(count - 8);
+        return;
+    }
+    for (; i < count; ++i)
+        if (src[i])
+            dst[i] = src[i];
 }
 
 #if defined(__x86_64__)
 // A store that writes only the lanes whose source pixel is not 0 needs no read of the destination:
-// the most drawn span (window pictures, gump art, text) then costs little more than a copy. From
-// the last pixel to the first, as Each8Backward.
+// the most drawn span (window pictures, gump art, text) then costs little more than a copy.
+template <bool BACKWARD>
 __attribute__((target("avx512bw,avx512vl"))) void CopyTransparentMasked(Pixel* dst, const Pixel* src,
                                                                         int count)
 {
-    int i = count;
-    if (const int rest = count % 32) {
-        i -= rest;
-        const __mmask32 lanes = static_cast<__mmask32>((1ull << rest) - 1);
+    const int rest = count % 32;
+    const __mmask32 lanes = static_cast<__mmask32>((1ull << rest) - 1);
+    const auto part = [&](int i) __attribute__((target("avx512bw,avx512vl")))
+    {
         const __m512i s = _mm512_maskz_loadu_epi16(lanes, src + i);
         _mm512_mask_storeu_epi16(dst + i, _mm512_mask_test_epi16_mask(lanes, s, s), s);
-    }
-    for (i -= 32; i >= 0; i -= 32) {
+    };
+    const auto whole = [&](int i) __attribute__((target("avx512bw,avx512vl")))
+    {
         const __m512i s = _mm512_loadu_si512(src + i);
         _mm512_mask_storeu_epi16(dst + i, _mm512_test_epi16_mask(s, s), s);
+    };
+    if (BACKWARD) {
+        if (rest)
+            part(count - rest);
+        for (int i = count - rest - 32; i >= 0; i -= 32)
+            whole(i);
+    } else {
+        for (int i = 0; i < count - rest; i += 32)
+            whole(i);
+        if (rest)
+            part(count - rest);
     }
+}
+
+// CopyTransparentSteps' steps, 16 pixels each, for runs of 16 or more whose source and target
+// lie apart.
+VT_256_TARGET void CopyTransparent256(Pixel* dst, const Pixel* src, int count)
+{
+    using kernels256::P16;
+    const auto step = [dst, src](int i) VT_256_TARGET {
+        const P16 s = kernels256::Load<P16>(src + i);
+        const P16 transparent = reinterpret_cast<P16>(s == 0);
+        const uint32_t lanes =
+            static_cast<uint32_t>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(transparent)));
+        if (lanes == 0)
+            kernels256::Store(dst + i, s);
+        else if (lanes != ~0u)
+            kernels256::Store(dst + i, kernels256::Select(transparent, kernels256::Load<P16>(dst + i), s));
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        step(i);
+    if (i < count)
+        step(count - 16);
 }
 
 // Every lane's result depends on its source alone, so the last block may overlap the one
@@ -192,17 +214,27 @@ VT_WIDE_TARGET void RunHueBlendWide(Pixel* dst, const Pixel* src, int count, con
 }
 #endif
 
+#if defined(VT_KERNELS_256)
+VT_256_TARGET void RunHue256(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
+{
+    kernels256::HueKernel{kernels256::MakeHueTables(hue)}(dst, src, count);
+}
+
+VT_256_TARGET void SpanHue256(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
+{
+    const kernels256::HueTables tables = kernels256::MakeHueTables(hue);
+    kernels256::EachRun<true>(dst, src, count, [&tables](auto d, auto s) VT_256_TARGET {
+        return kernels256::Select(reinterpret_cast<decltype(s)>(s == 0), d, kernels256::HueOf(tables, s));
+    });
+}
+
+VT_256_TARGET void RunHueBlend256(Pixel* dst, const Pixel* src, int count, const uint16_t* hue)
+{
+    kernels256::HueBlendKernel{kernels256::MakeHueTables(hue)}(dst, src, count);
+}
+#endif
+
 } // namespace
-
-bool WideSpansAvailable()
-{
-    return spans::state().wideVectors;
-}
-
-bool UseWideSpans(bool on)
-{
-    return spans::state().wideVectors = on && spans::WideVectorsAvailable();
-}
 
 void SetCurrentHue(int row)
 {
@@ -300,8 +332,14 @@ void RunHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
     const uint16_t* __restrict row = HueRow(spans::state().currentHue);
 #if defined(__x86_64__)
-    if (count >= 8 && spans::state().wideVectors) {
+    if (count >= 8 && VectorWidth() == 512) {
         RunHueWide(dst, src, count, row);
+        return;
+    }
+#endif
+#if defined(VT_KERNELS_256)
+    if (count >= 8 && VectorWidth() == 256) {
+        RunHue256(dst, src, count, row);
         return;
     }
 #endif
@@ -333,8 +371,14 @@ void RunHueBlend(Pixel* dst, const Pixel* src, int count)
 {
     const uint16_t* row = HueRow(spans::state().currentHue);
 #if defined(__x86_64__)
-    if (count >= 8 && spans::state().wideVectors) {
+    if (count >= 8 && VectorWidth() == 512) {
         RunHueBlendWide(dst, src, count, row);
+        return;
+    }
+#endif
+#if defined(VT_KERNELS_256)
+    if (count >= 8 && VectorWidth() == 256) {
+        RunHueBlend256(dst, src, count, row);
         return;
     }
 #endif
@@ -379,15 +423,32 @@ void RunTint(Pixel* dst, const Pixel* src, int count)
 
 void SpanCopyTransparent(Pixel* dst, const Pixel* src, int count)
 {
+    const int width = VectorWidth();
+    if (ShiftedRight(dst, src, count)) {
 #if defined(__x86_64__)
-    if (count >= 16 && spans::state().wideVectors) {
-        CopyTransparentMasked(dst, src, count);
+        if (count >= 16 && width == 512) {
+            CopyTransparentMasked<true>(dst, src, count);
+            return;
+        }
+#endif
+        Each8Backward(
+            dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
+            [](Pixel d, Pixel s) { return s ? s : d; });
+        return;
+    }
+#if defined(__x86_64__)
+    if (count >= 16 && width == 512) {
+        CopyTransparentMasked<false>(dst, src, count);
         return;
     }
 #endif
-    Each8Backward(
-        dst, src, count, [](V8 d, V8 s) { return KeepWhereTransparent(d, s, s); },
-        [](Pixel d, Pixel s) { return s ? s : d; });
+#if defined(VT_KERNELS_256)
+    if (count >= 16 && width == 256 && Apart(dst, src, count)) {
+        CopyTransparent256(dst, src, count);
+        return;
+    }
+#endif
+    CopyTransparentSteps(dst, src, count);
 }
 
 void SpanStipple(Pixel* dst, const Pixel* src, int count)
@@ -417,8 +478,14 @@ void SpanHue(Pixel* __restrict dst, const Pixel* __restrict src, int count)
 {
     const uint16_t* __restrict row = HueRow(spans::state().currentHue);
 #if defined(__x86_64__)
-    if (count >= 8 && spans::state().wideVectors) {
+    if (count >= 8 && VectorWidth() == 512) {
         SpanHueWide(dst, src, count, row);
+        return;
+    }
+#endif
+#if defined(VT_KERNELS_256)
+    if (count >= 8 && VectorWidth() == 256) {
+        SpanHue256(dst, src, count, row);
         return;
     }
 #endif

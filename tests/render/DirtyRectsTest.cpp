@@ -63,12 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Mobiles moving about: a hundred rectangles that overlap, touch edge to edge and nest, kept as the
 // same members whether the overlap scan uses vectors or not.
-TEST_F(DirtyRectTest, VectorScanKeepsTheSameMembers)
+class DirtyRectAtWidth : public DirtyRectTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DirtyRectAtWidth, VectorScanKeepsTheSameMembers)
 {
-    const bool wideHere = render::UseWideSpans(true);
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
     RectList members[2];
     for (int wide = 0; wide < 2; ++wide) {
-        render::UseWideSpans(wide == 1 && wideHere);
+        const rendertest::ScopedVectorWidth width(wide ? bits : 128);
         DirtyRects::Reset();
         uint32_t seed = 12345;
         const auto next = [&seed](int range) {
@@ -85,6 +89,9 @@ TEST_F(DirtyRectTest, VectorScanKeepsTheSameMembers)
     EXPECT_LT(members[0].size(), 256u);
     EXPECT_EQ(members[0], members[1]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, DirtyRectAtWidth, ::testing::ValuesIn(rendertest::WIDE_VECTOR_WIDTHS),
+                         rendertest::WidthName);
 
 TEST_F(DirtyRectTest, NullIsLoggedAndIgnored)
 {

@@ -34,6 +34,35 @@ struct RunList {
     std::vector<uint8_t> bytes;
 };
 
+// A group record of one frame, the runs of `list`, under `palette`.
+std::vector<uint8_t> OneFrameGroup(const Pixel* palette, const RunList& list)
+{
+    std::vector<uint8_t> record;
+    for (int i = 0; i < 256; ++i)
+        datakit::PutLE16(record, palette[i]);
+    datakit::PutLE32(record, 1);
+    datakit::PutLE32(record, 8);
+    for (int i = 0; i < 4; ++i)
+        datakit::PutLE16(record, 0);
+    record.insert(record.end(), list.bytes.begin(), list.bytes.end());
+    return record;
+}
+
+// Runs of 1 to 100 pixels (more than three vector steps) over every palette index, on rows -40
+// to 39 and columns around the anchor.
+RunList LongRuns()
+{
+    RunList list;
+    int index = 0;
+    for (int row = -40; row < 40; ++row) {
+        std::vector<uint8_t> indices(static_cast<size_t>(1 + (row + 40) * 37 % 100));
+        for (uint8_t& i : indices)
+            i = static_cast<uint8_t>(index++ * 73);
+        list.add(row, (row * 13) % 50 - 20, indices);
+    }
+    return list;
+}
+
 class BlitFrames : public RenderTest {
 protected:
     void SetUp() override
@@ -160,25 +189,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"both bits: grey darkens", 5 | BLIT_DARKEN | BLIT_PARTIAL, MakePixel(0, 0, 0),
                                MakePixel(31, 16, 8), MakePixel(31 * 9 / 32, 16 * 9 / 32, 8 * 9 / 32)}));
 
+// The cases below at each wide vector width, against the plain loops.
+class BlitFramesAtWidth : public BlitFrames, public ::testing::WithParamInterface<int> {};
+
 // Frames with the vector blitter and without, pixel for pixel: runs of 1 to 100 pixels (more than
 // three vector steps) over every palette index, both directions, every mode, clips that cut runs
 // at both ends and rows at both edges, and the shadow.
-TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
+TEST_P(BlitFramesAtWidth, VectorsDrawAsThePlainLoop)
 {
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
     constexpr int BW = 240, BH = 120;
-    RunList list;
-    int index = 0;
-    for (int row = -40; row < 40; ++row) {
-        const int length = 1 + (row + 40) * 37 % 100;
-        std::vector<uint8_t> indices(static_cast<size_t>(length));
-        for (uint8_t& i : indices)
-            i = static_cast<uint8_t>(index++ * 73);
-        list.add(row, (row * 13) % 50 - 20, indices);
-    }
+    RunList list = LongRuns();
     const FrameRuns runs = list.done();
     for (int i = 0; i < 256; ++i)
         palette[i] = static_cast<Pixel>(i % 3 == 0 ? (i % 32) * 0x421 : i * 0x1F3 + 1);
-    const bool wideHere = UseWideSpans(true);
     const Rect clips[] = {{0, 0, BW, BH}, {75, 35, 170, 90}, {120, 0, 121, BH}};
     for (const Rect& clip : clips)
         for (const bool mirrored : {false, true})
@@ -186,7 +212,7 @@ TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
                  {uint16_t{0}, uint16_t{5}, uint16_t{5 | BLIT_PARTIAL}, uint16_t{1000}}) {
                 std::vector<Pixel> out[2];
                 for (int wide = 0; wide < 2; ++wide) {
-                    UseWideSpans(wide == 1 && wideHere);
+                    const rendertest::ScopedVectorWidth width(wide ? bits : 128);
                     out[wide] = rendertest::PatternBuffer(BW, BH);
                     SetDrawTarget(out[wide].data(), BW);
                     FrameBlit(mirrored, flags, 120, 60, clip, palette, runs);
@@ -202,8 +228,11 @@ TEST_F(BlitFrames, VectorsDrawAsThePlainLoop)
 // They must draw exactly as the same runs walked from their first, whichever row the clip starts
 // on (above the frame, on each row, below it, and a clip whose bottom is above its top), also
 // where a run goes back up to a row the walk has passed, and for the shadow, which halves the rows.
-TEST_F(BlitFrames, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
+TEST_P(BlitFramesAtWidth, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
 {
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
     constexpr int BW = 120, BH = 100;
     RunList list;
     const int rows[] = {-9, -9, -8, -6, -6, -3, -4, 0, 1, 1, -2, 2, 5, 3, 7, 8, 8, 11};
@@ -216,18 +245,13 @@ TEST_F(BlitFrames, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
         column = column % 17 + 5;
     }
     const FrameRuns whole = list.done();
-    std::vector<uint8_t> record(AnimGroup::PALETTE_BYTES);
-    datakit::PutLE32(record, 1);
-    datakit::PutLE32(record, 8);
-    for (int i = 0; i < 4; ++i)
-        datakit::PutLE16(record, 0);
-    record.insert(record.end(), list.bytes.begin(), list.bytes.end());
+    const Pixel black[256] = {};
+    const std::vector<uint8_t> record = OneFrameGroup(black, list);
     AnimGroup group;
     ASSERT_TRUE(AnimGroup::Validate(record.data(), record.size(), group));
     const FrameRuns& indexed = group.frame(0)->runs;
     for (int i = 0; i < 256; ++i)
         palette[i] = static_cast<Pixel>(i * 0x3F1 + 5);
-    const bool wideHere = UseWideSpans(true);
     constexpr int AX = 60, AY = 50;
     int drawn = 0;
     for (const bool wide : {false, true})
@@ -237,7 +261,7 @@ TEST_F(BlitFrames, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
                     const Rect clip{10, top, BW - 10, top + height};
                     std::vector<Pixel> out[2];
                     for (int k = 0; k < 2; ++k) {
-                        UseWideSpans(wide && wideHere);
+                        const rendertest::ScopedVectorWidth width(wide ? bits : 128);
                         out[k] = rendertest::PatternBuffer(BW, BH);
                         SetDrawTarget(out[k].data(), BW);
                         FrameBlit(mirrored, 0, AX, AY, clip, palette, k ? indexed : whole);
@@ -249,6 +273,52 @@ TEST_F(BlitFrames, ARowIndexedFrameDrawsAsItsRunsWalkedWhole)
                 }
     EXPECT_GT(drawn, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, BlitFramesAtWidth, ::testing::ValuesIn(rendertest::WIDE_VECTOR_WIDTHS),
+                         rendertest::WidthName);
+
+// A group's frames drawn in the group's own palette come from the colours kept with the group,
+// below 512 bits; the same palette at another address is looked up pixel by pixel. Both must
+// draw alike at each width: runs of 1 to 100 pixels over every palette index, both directions,
+// every mode, clips that cut runs at both ends.
+class GroupFramesAtWidth : public BlitFrames, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GroupFramesAtWidth, DrawAsThePaletteLookedUp)
+{
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
+    const rendertest::ScopedVectorWidth width(bits);
+    constexpr int BW = 240, BH = 120;
+    RunList list = LongRuns();
+    list.done();
+    for (int i = 0; i < 256; ++i)
+        palette[i] = static_cast<Pixel>(i % 3 == 0 ? (i % 32) * 0x421 : i * 0x1F3 + 1);
+    const std::vector<uint8_t> record = OneFrameGroup(palette, list);
+    AnimGroup group;
+    ASSERT_TRUE(AnimGroup::Validate(record.data(), record.size(), group));
+    const FrameRuns& runs = group.frame(0)->runs;
+    const std::vector<Pixel> elsewhere(group.palette(), group.palette() + 256);
+    const Rect clips[] = {{0, 0, BW, BH}, {75, 35, 170, 90}, {120, 0, 121, BH}};
+    for (const Rect& clip : clips)
+        for (const bool mirrored : {false, true})
+            for (const uint16_t flags :
+                 {uint16_t{0}, uint16_t{5}, uint16_t{5 | BLIT_PARTIAL}, uint16_t{1000},
+                  uint16_t{5 | BLIT_DARKEN}, uint16_t{5 | BLIT_DARKEN | BLIT_PARTIAL}}) {
+                std::vector<Pixel> out[2];
+                for (int own = 0; own < 2; ++own) {
+                    out[own] = rendertest::PatternBuffer(BW, BH);
+                    SetDrawTarget(out[own].data(), BW);
+                    FrameBlit(mirrored, flags, 120, 60, clip, own ? group.palette() : elsewhere.data(), runs);
+                }
+                EXPECT_EQ(out[0], out[1]) << "clip " << clip.left << "," << clip.top << " mirrored "
+                                          << mirrored << " flags " << flags;
+                EXPECT_NE(out[0], rendertest::PatternBuffer(BW, BH));
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GroupFramesAtWidth, ::testing::ValuesIn(render::VECTOR_WIDTHS),
+                         rendertest::WidthName);
 
 // A seated person's frames go into the composite under the same hue words: hue n is row n - 1,
 // rows past the table's last (2999) read row 0.

@@ -88,22 +88,29 @@ TEST_F(LandTest, FlatTileDrawsTheDiamondAndNeverRow43)
     EXPECT_EQ(Painted(), 506 + 462);
 }
 
+// The land rows at each vector width, against the plain loops (the 128-bit path).
+class LandAtWidth : public LandTest, public ::testing::WithParamInterface<int> {};
+
 // The clipped rows, with the vector moves and without: a corner, each half, the top row, the
 // last column, a rectangle that holds the tile but for one row, edges on either side of the
-// 32-pixel step of the widest rows, and a clip that misses the tile.
-TEST_F(LandTest, FlatTileClipsToTheRectangle)
+// 16- and 32-pixel steps of the widest rows, and a clip that misses the tile.
+TEST_P(LandAtWidth, FlatTileClipsToTheRectangle)
 {
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
     std::vector<render::Pixel> whole(buffer.size(), 0);
     render::SetDrawTarget(whole.data(), W);
-    render::UseWideSpans(false);
-    render::DrawFlatLand(art.LandImage(3), 100, 50, {0, 0, W, H}, false);
-    const bool wideHere = render::UseWideSpans(true);
+    {
+        const rendertest::ScopedVectorWidth width(128);
+        render::DrawFlatLand(art.LandImage(3), 100, 50, {0, 0, W, H}, false);
+    }
     const render::Rect clips[] = {
         {110, 60, 130, 80}, {90, 40, 122, 100},  {122, 40, 150, 100}, {100, 50, 144, 51}, {143, 40, 150, 100},
         {90, 51, 150, 100}, {90, 40, 137, 100},  {133, 40, 150, 100}, {120, 60, 134, 85}, {101, 40, 132, 100},
         {90, 40, 100, 100}, {150, 40, 160, 100}, {90, 40, 150, 100}};
-    for (bool wide : {false, wideHere}) {
-        render::UseWideSpans(wide);
+    for (bool wide : {false, true}) {
+        const rendertest::ScopedVectorWidth width(wide ? bits : 128);
         for (const render::Rect& clip : clips) {
             std::fill(buffer.begin(), buffer.end(), render::Pixel{0});
             render::SetDrawTarget(buffer.data(), W);
@@ -119,11 +126,15 @@ TEST_F(LandTest, FlatTileClipsToTheRectangle)
 }
 
 // Textured triangles with the vector rows and without, pixel for pixel: flat and steep slopes,
-// rows wider than a vector step, clips on every side, both texture sizes, texel coordinates past
-// the texture's edge, shades from bright to black, and a texture off a word boundary (which the
-// vector rows leave to the plain loop).
-TEST_F(LandTest, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
+// rows wider than a vector step, clips on every side, both texture sizes, texel coordinates and
+// shades past their ends (below, above, and rows that start inside and end outside), shades from
+// bright to black, and a texture off a word boundary (which the vector rows leave to the plain
+// loop).
+TEST_P(LandAtWidth, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
 {
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
     std::vector<render::Pixel> texture(128 * 128 + 1);
     for (size_t i = 0; i < texture.size(); ++i)
         texture[i] = static_cast<render::Pixel>((i * 2654435761u >> 9) & 0xFFFF);
@@ -142,13 +153,14 @@ TEST_F(LandTest, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
         {0, {50, 5, 0, 0, 2}, {52, 95, 63, 63, 9}, {48, 60, 0, 63, 30}, all, 0},
         {0, {-30, 20, 0, 0, 1}, {90, 40, 63, 0, 12}, {20, 80, 0, 63, 6}, {0, 0, 71, H}, 0},
         {1, {122, 100, 0, 0, 0}, {146, 122, 127, 0, 5}, {123, 145, 127, 127, 15}, all, 1},
+        {0, {20, 10, 70, 70, 3}, {90, 30, 100, 80, 8}, {40, 60, 90, 100, 5}, all, 0},
+        {1, {10, 10, 0, 0, 0}, {200, 30, 200, 10, 31}, {60, 90, 0, 300, 40}, all, 0},
     };
-    const bool wideHere = render::UseWideSpans(true);
     int index = 0;
     for (const Case& c : cases) {
         std::vector<render::Pixel> out[2];
         for (int wide = 0; wide < 2; ++wide) {
-            render::UseWideSpans(wide == 1 && wideHere);
+            const rendertest::ScopedVectorWidth width(wide ? bits : 128);
             std::fill(buffer.begin(), buffer.end(), render::Pixel{0});
             render::DrawTexturedTriangle(texture.data() + c.offset, c.sizeCode, c.a, c.b, c.c, c.clip, false);
             out[wide] = buffer;
@@ -158,6 +170,9 @@ TEST_F(LandTest, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
         ++index;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, LandAtWidth, ::testing::ValuesIn(rendertest::WIDE_VECTOR_WIDTHS),
+                         rendertest::WidthName);
 
 struct ShadeCase {
     const char* name;

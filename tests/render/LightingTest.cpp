@@ -2,6 +2,7 @@
 // checks, and the passes over a white back buffer with one light shape of constant value placed
 // by hand, so every lit and unlit pixel has a known value.
 #include "render/Lighting.h"
+#include "VectorWidths.h"
 #include "datakit/MobileDemo.h"
 #include "datakit/WorldDemo.h"
 #include "render/ArtImage.h"
@@ -216,56 +217,59 @@ TEST_F(LightingPass, NoDarknessLeavesPixelsOrConvertsThemTo565)
     EXPECT_EQ(at(5, 5), 0xFFDF);
 }
 
-// Every colour, in both passes, both pixel layouts and every copy of the passes the processor can
-// run, darkened as the shade table says: the passes shade 16 or 32 pixels at a time, so the
-// rectangle starts and ends off that stride.
-TEST_F(LightingPass, EveryColourIsShadedAsTheShadeTableSays)
+// The passes at each vector width the processor has.
+class LightingPassAtWidth : public LightingPass, public ::testing::WithParamInterface<int> {};
+
+// Every colour, in both passes and both pixel layouts, darkened as the shade table says: the
+// passes shade 16 or 32 pixels at a time, so the rectangle starts and ends off that stride.
+TEST_P(LightingPassAtWidth, EveryColourIsShadedAsTheShadeTableSays)
 {
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
+    const rendertest::ScopedVectorWidth width(bits);
     CObjectManager::AddGlobalLight(13, false);
     const int darkness = 13;
     const render::Rect rect{3, 0, BW - 2, BH};
     const auto& shade = render::ShadeTable::state().entry[darkness];
-    const int widest = lighting::UseVectorBits(512);
-    for (const int bits : {128, 256, 512}) {
-        if (lighting::UseVectorBits(bits) != bits)
-            continue;
-        for (const bool coloured : {false, true}) {
-            for (const bool to565 : {false, true}) {
-                for (size_t i = 0; i < pixels.size(); ++i)
-                    pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
-                Options::state().Use565 = to565;
-                if (coloured)
-                    DrawManager::LightRectColored(rect);
-                else
-                    DrawManager::LightRect(rect);
-                int wrong = 0;
-                for (int y = 0; y < BH; ++y)
-                    for (int x = 0; x < BW; ++x) {
-                        const size_t i = static_cast<size_t>(y) * BW + x;
-                        const uint16_t p = static_cast<uint16_t>(i * 2731 + i / 4096);
-                        uint16_t want = p;
-                        if (x >= rect.left && x < rect.right) {
-                            const int r = shade[(p >> 10) & 31], g = shade[(p >> 5) & 31], b = shade[p & 31];
-                            want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
-                        }
-                        wrong += at(x, y) != want;
+    for (const bool coloured : {false, true}) {
+        for (const bool to565 : {false, true}) {
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
+            Options::state().Use565 = to565;
+            if (coloured)
+                DrawManager::LightRectColored(rect);
+            else
+                DrawManager::LightRect(rect);
+            int wrong = 0;
+            for (int y = 0; y < BH; ++y)
+                for (int x = 0; x < BW; ++x) {
+                    const size_t i = static_cast<size_t>(y) * BW + x;
+                    const uint16_t p = static_cast<uint16_t>(i * 2731 + i / 4096);
+                    uint16_t want = p;
+                    if (x >= rect.left && x < rect.right) {
+                        const int r = shade[(p >> 10) & 31], g = shade[(p >> 5) & 31], b = shade[p & 31];
+                        want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
                     }
-                EXPECT_EQ(wrong, 0) << "coloured " << coloured << ", 565 " << to565 << ", " << bits
-                                    << " bits";
-            }
+                    wrong += at(x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0) << "coloured " << coloured << ", 565 " << to565;
         }
     }
-    lighting::UseVectorBits(widest);
 }
 
-// Lights under every copy of the passes the processor can run: the copies for wide vectors give
-// the same pixels as the narrow one, across lit and unlit blocks, in both pixel layouts and a
-// rectangle off the vector stride.
-TEST_F(LightingPass, EveryCopyOfThePassesLightsAlike)
+INSTANTIATE_TEST_SUITE_P(Widths, LightingPassAtWidth, ::testing::ValuesIn(render::VECTOR_WIDTHS),
+                         rendertest::WidthName);
+
+// Lights under each wide copy of the passes: the same pixels as the narrow one's, across lit and
+// unlit blocks, in both pixel layouts and a rectangle off the vector stride.
+class LightingPassAgainstNarrow : public LightingPass, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LightingPassAgainstNarrow, EveryCopyOfThePassesLightsAlike)
 {
-    const int widest = lighting::UseVectorBits(512);
-    if (widest == 128)
-        GTEST_SKIP() << "this processor has no wide vectors";
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
     CObjectManager::AddGlobalLight(20, false);
     torchAt(34, 34, 0, 61, 60);
     const render::Rect rect{5, 1, BW - 3, BH - 1};
@@ -273,16 +277,15 @@ TEST_F(LightingPass, EveryCopyOfThePassesLightsAlike)
         Options::state().Use565 = to565;
         for (const bool coloured : {false, true}) {
             std::vector<uint16_t> narrow;
-            for (const int bits : {128, 256, 512}) {
-                if (lighting::UseVectorBits(bits) != bits)
-                    continue;
+            for (const int inUse : {128, bits}) {
+                const rendertest::ScopedVectorWidth width(inUse);
                 for (size_t i = 0; i < pixels.size(); ++i)
                     pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
                 if (coloured)
                     DrawManager::LightRectColored(rect);
                 else
                     DrawManager::LightRect(rect);
-                if (bits == 128)
+                if (inUse == 128)
                     narrow = pixels;
                 else
                     EXPECT_EQ(pixels, narrow) << "coloured " << coloured << ", 565 " << to565 << ", " << bits;
@@ -298,8 +301,10 @@ TEST_F(LightingPass, EveryCopyOfThePassesLightsAlike)
             EXPECT_NE(narrow[lit], ambientOnly) << "coloured " << coloured;
         }
     }
-    lighting::UseVectorBits(widest);
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, LightingPassAgainstNarrow,
+                         ::testing::ValuesIn(rendertest::WIDE_VECTOR_WIDTHS), rendertest::WidthName);
 
 TEST_F(LightingPass, AGhostSeesNoDarkness)
 {

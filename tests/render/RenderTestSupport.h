@@ -2,6 +2,7 @@
 // reporting, and small helpers to build records with the data kit's encoders.
 #pragma once
 
+#include "VectorWidths.h"
 #include "core/VTReport.h"
 #include "datakit/ArtEncoders.h"
 #include "render/BlendTables.h"
@@ -55,12 +56,7 @@ protected:
         render::ResetStipplePhase();
         FillTestHues();
     }
-    void TearDown() override
-    {
-        render::RenderOptions::resetDefaults();
-        // A test that compared the paths with the vector kernels off may have stopped early.
-        render::UseWideSpans(true);
-    }
+    void TearDown() override { render::RenderOptions::resetDefaults(); }
 };
 
 // A destination filled with a pattern so that untouched pixels are recognisable.

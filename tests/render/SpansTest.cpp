@@ -5,6 +5,7 @@
 #include "render/SpanKernels.h"
 
 #include <cstring>
+#include <tuple>
 
 using namespace render;
 using rendertest::RenderTest;
@@ -37,20 +38,29 @@ TEST_F(SpanRules, RunHueTreatsRowsPastTheTableAsRowZero)
     }
 }
 
-// A colour with bit 15 set (as turned gump art passes it) must index within the hue row.
-TEST_F(SpanRules, HueSpansMaskTheIndexOfBit15Colours)
+// The rules below at every vector width the processor has.
+class SpanRulesAtWidth : public RenderTest, public ::testing::WithParamInterface<int> {};
+
+// A colour with bit 15 set (as turned gump art passes it) must index within the hue row, in a
+// span short enough for the plain loop and in one the vectors take.
+TEST_P(SpanRulesAtWidth, HueSpansMaskTheIndexOfBit15Colours)
 {
+    if (!rendertest::WidthHere(GetParam()))
+        GTEST_SKIP() << "no " << GetParam() << "-bit vectors here";
+    const rendertest::ScopedVectorWidth width(GetParam());
     SetCurrentHue(5);
-    const Pixel s = 0x8000 | 0x0400; // red 1 plus the marker bit
-    for (SpanFunc span :
-         {SpanFunc(SpanHue), SpanFunc(RunHue), SpanFunc(ref::SpanHue), SpanFunc(RunHueBlend)}) {
-        Pixel d = 0;
-        span(&d, &s, 1);
-        EXPECT_NE(d, 0);
+    const std::vector<Pixel> s(40, 0x8000 | 0x0400); // red 1 plus the marker bit
+    for (const int count : {1, 40}) {
+        for (SpanFunc span :
+             {SpanFunc(SpanHue), SpanFunc(RunHue), SpanFunc(ref::SpanHue), SpanFunc(RunHueBlend)}) {
+            std::vector<Pixel> d(40, 0);
+            span(d.data(), s.data(), count);
+            EXPECT_NE(d[count - 1], 0) << count;
+        }
+        std::vector<Pixel> d(40, 0);
+        SpanHue(d.data(), s.data(), count);
+        EXPECT_EQ(d[count - 1], HueManager::state().table[5].colors[1]) << count;
     }
-    Pixel d = 0;
-    SpanHue(&d, &s, 1);
-    EXPECT_EQ(d, HueManager::state().table[5].colors[1]);
 }
 
 TEST_F(SpanRules, StippleAlternatesRowsIntoACheckerboard)
@@ -88,17 +98,24 @@ TEST_F(SpanRules, TintPaintsReddishPixelsWithTheConfiguredColour)
 
 // A transparent copy within one buffer, shifted right by less than a vector, reads every source
 // pixel before overwriting it, as the last-to-first reference does.
-TEST_F(SpanRules, TransparentCopyShiftedRightWithinOneBuffer)
+TEST_P(SpanRulesAtWidth, TransparentCopyShiftedRightWithinOneBuffer)
 {
-    for (int shift : {1, 3, 8, 13}) {
-        std::vector<Pixel> fast(64), reference(64);
-        for (size_t i = 0; i < fast.size(); ++i)
-            fast[i] = reference[i] = static_cast<Pixel>(i % 5 == 0 ? 0 : i + 1);
-        SpanCopyTransparent(fast.data() + shift, fast.data(), 37);
-        ref::SpanCopyTransparent(reference.data() + shift, reference.data(), 37);
-        EXPECT_EQ(fast, reference) << "shift " << shift;
+    if (!rendertest::WidthHere(GetParam()))
+        GTEST_SKIP() << "no " << GetParam() << "-bit vectors here";
+    const rendertest::ScopedVectorWidth width(GetParam());
+    for (int count : {37, 70}) {
+        for (int shift : {1, 3, 8, 13, 17, 31}) {
+            std::vector<Pixel> fast(128), reference(128);
+            for (size_t i = 0; i < fast.size(); ++i)
+                fast[i] = reference[i] = static_cast<Pixel>(i % 5 == 0 ? 0 : i + 1);
+            SpanCopyTransparent(fast.data() + shift, fast.data(), count);
+            ref::SpanCopyTransparent(reference.data() + shift, reference.data(), count);
+            EXPECT_EQ(fast, reference) << "count " << count << " shift " << shift;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, SpanRulesAtWidth, ::testing::ValuesIn(VECTOR_WIDTHS), rendertest::WidthName);
 
 struct PartialCase {
     Pixel src;
@@ -130,10 +147,13 @@ struct CompareCase {
     Rect clip;
     // Item art of runs as long as the row, or broken at column 70 every third row, instead of
     // runs of a few pixels: the kernels take runs over 16, over 32 and over 64 pixels their own way.
+    // The picture with holes then has stretches of 19 transparent and 38 opaque pixels, as window
+    // pictures do, where the transparent copies skip or store whole steps.
     bool longRuns = false;
 };
 
-class SpanReferenceComparison : public RenderTest, public ::testing::WithParamInterface<CompareCase> {};
+class SpanReferenceComparison : public RenderTest,
+                                public ::testing::WithParamInterface<std::tuple<CompareCase, int>> {};
 
 datakit::Image TestPicture(int width, int height, bool holes, bool longRuns = false)
 {
@@ -142,9 +162,10 @@ datakit::Image TestPicture(int width, int height, bool holes, bool longRuns = fa
     image.height = height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool hole = holes      ? (x * 3 + y * 5) % 7 == 0
-                              : longRuns ? x == 70 && y % 3 == 0
-                                         : (x + y) % 5 == 0 && x % 2 == 1;
+            const bool hole = holes && longRuns ? (x + 5 * y) / 19 % 3 == 0
+                              : holes           ? (x * 3 + y * 5) % 7 == 0
+                              : longRuns        ? x == 70 && y % 3 == 0
+                                                : (x + y) % 5 == 0 && x % 2 == 1;
             const uint16_t grey = static_cast<uint16_t>(((x + y) % 32) * 0x421);
             const uint16_t colour = static_cast<uint16_t>(((x * 37 + y * 101) & 0x7FFF) | 1);
             image.pixels.push_back(hole ? 0 : ((x + y) % 3 == 0 ? grey : colour));
@@ -152,18 +173,20 @@ datakit::Image TestPicture(int width, int height, bool holes, bool longRuns = fa
     return image;
 }
 
-// The reference drawn by the plain walk is what every other way must write: the fast span through
-// the plain walk, through the vector kernels of the art walks where the processor has them, and
-// through the unclipped walk where the clip holds the whole image.
+// The reference drawn by the plain walk is what every other way must write: the fast span at the
+// case's vector width, through the art walks and their kernels, and through the unclipped walk
+// where the clip holds the whole image.
 TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
 {
-    const CompareCase c = GetParam();
+    const CompareCase c = std::get<0>(GetParam());
+    const int bits = std::get<1>(GetParam());
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
     constexpr int W = 96, H = 24;
-    const datakit::Image picture = TestPicture(c.width, 20, true);
+    const datakit::Image picture = TestPicture(c.width, 20, true, c.longRuns);
     const std::vector<uint8_t> record = datakit::EncodeItemArt(TestPicture(c.width, 20, false, c.longRuns));
     ArtImage art;
     ASSERT_TRUE(ArtImage::Validate(record.data(), record.size(), art));
-    const bool wideHere = UseWideSpans(true);
     const bool holdsImage =
         c.clip.left <= 3 && c.clip.top <= 2 && c.clip.right >= 3 + c.width && c.clip.bottom >= 2 + 20;
 
@@ -171,8 +194,8 @@ TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
     const SpanKindInfo* info = SpanKinds(kinds);
     for (size_t k = 0; k < kinds; ++k) {
         for (int mode : {1, 4, 6}) {
-            auto draw = [&](SpanFunc span, bool wide, bool clipped) {
-                UseWideSpans(wide);
+            auto draw = [&](SpanFunc span, int width, bool clipped) {
+                const rendertest::ScopedVectorWidth inUse(width);
                 std::vector<uint16_t> out = rendertest::PatternBuffer(W, H);
                 SelectBlendTable(mode);
                 SetCurrentHue(17);
@@ -189,16 +212,14 @@ TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
                 }
                 return out;
             };
-            const std::vector<uint16_t> expected = draw(info[k].reference, false, true);
-            for (bool wide : {false, wideHere}) {
-                for (bool clipped : {true, false}) {
-                    if (!clipped && (info[k].transparentSource || !holdsImage))
-                        continue;
-                    const std::vector<uint16_t> out = draw(info[k].fast, wide, clipped);
-                    ASSERT_EQ(0, std::memcmp(expected.data(), out.data(), out.size() * 2))
-                        << info[k].name << " mode " << mode << " width " << c.width << (wide ? " wide" : "")
-                        << (clipped ? "" : " unclipped");
-                }
+            const std::vector<uint16_t> expected = draw(info[k].reference, 128, true);
+            for (bool clipped : {true, false}) {
+                if (!clipped && (info[k].transparentSource || !holdsImage))
+                    continue;
+                const std::vector<uint16_t> out = draw(info[k].fast, bits, clipped);
+                ASSERT_EQ(0, std::memcmp(expected.data(), out.data(), out.size() * 2))
+                    << info[k].name << " mode " << mode << " width " << c.width
+                    << (clipped ? "" : " unclipped");
             }
         }
     }
@@ -206,13 +227,15 @@ TEST_P(SpanReferenceComparison, FastMatchesReferenceByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     ModesClipsWidths, SpanReferenceComparison,
-    ::testing::Values(CompareCase{1, {0, 0, 96, 24}}, CompareCase{7, {0, 0, 96, 24}},
-                      CompareCase{37, {0, 0, 96, 24}}, CompareCase{37, {10, 5, 31, 19}},
-                      CompareCase{37, {0, 5, 96, 19}}, CompareCase{64, {4, 3, 5, 4}},
-                      CompareCase{63, {20, 0, 96, 24}}, CompareCase{33, {0, 0, 17, 24}},
-                      CompareCase{90, {0, 0, 96, 24}, true}, CompareCase{90, {5, 1, 80, 20}, true},
-                      CompareCase{40, {0, 0, 96, 24}, true}, CompareCase{40, {0, 0, 38, 24}, true},
-                      CompareCase{17, {0, 0, 96, 24}, true}, CompareCase{17, {4, 0, 96, 24}, true},
-                      CompareCase{90, {0, 0, 67, 24}, true}, CompareCase{90, {0, 0, 68, 24}, true}));
+    ::testing::Combine(
+        ::testing::Values(CompareCase{1, {0, 0, 96, 24}}, CompareCase{7, {0, 0, 96, 24}},
+                          CompareCase{37, {0, 0, 96, 24}}, CompareCase{37, {10, 5, 31, 19}},
+                          CompareCase{37, {0, 5, 96, 19}}, CompareCase{64, {4, 3, 5, 4}},
+                          CompareCase{63, {20, 0, 96, 24}}, CompareCase{33, {0, 0, 17, 24}},
+                          CompareCase{90, {0, 0, 96, 24}, true}, CompareCase{90, {5, 1, 80, 20}, true},
+                          CompareCase{40, {0, 0, 96, 24}, true}, CompareCase{40, {0, 0, 38, 24}, true},
+                          CompareCase{17, {0, 0, 96, 24}, true}, CompareCase{17, {4, 0, 96, 24}, true},
+                          CompareCase{90, {0, 0, 67, 24}, true}, CompareCase{90, {0, 0, 68, 24}, true}),
+        ::testing::ValuesIn(VECTOR_WIDTHS)));
 
 } // namespace

@@ -2,6 +2,7 @@
 // in-memory back buffer, and a small draw item whose kind, key and colour the test chooses.
 #pragma once
 
+#include "VectorWidths.h"
 #include "core/VTReport.h"
 #include "render/ArtImage.h"
 #include "render/DirtyRects.h"
@@ -126,8 +127,6 @@ protected:
                 while (head)
                     head->Release();
         DirtyRects::SetBackBuffer(nullptr, 0, 0);
-        // A test that compared the paths with the vector kernels off may have stopped early.
-        render::UseWideSpans(true);
     }
 
     // Centre the view on cell (x, y) at altitude 0.
