@@ -363,8 +363,9 @@ TEST_P(StartBeside, IsRefusedBeforeAnyModule)
     const BesideCase& c = GetParam();
     platform::InstanceLock running, window;
     ASSERT_TRUE(running.acquire(user));
-    if (c.windowUp)
+    if (c.windowUp) {
         ASSERT_TRUE(window.hold(user, platform::WINDOW_LOCK_NAME));
+    }
     platform::HeadlessBackend backend(DrivenTicks(2));
     EXPECT_EQ(WinMain(backend, settings), c.code);
     const auto boxes = backend.messageBoxes();
