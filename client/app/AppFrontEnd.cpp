@@ -14,13 +14,22 @@
 #include "frontend/CharacterSelection.h"
 #include "frontend/MainMenuGump.h"
 #include "frontend/ServerListGump.h"
+#include "gumps/GameAreaEdgeGump.h"
+#include "gumps/GumpManager.h"
 #include "platform/UserLocale.h"
 #include "platform/Window.h"
-#include "gumps/GumpManager.h"
+#include "render/DrawManager.h"
 #include "windows/HueGumps.h"
 #include "windows/SkillTable.h"
 
 #include <mutex>
+
+namespace {
+
+constexpr int FRONT_END_WIDTH = 640;
+constexpr int FRONT_END_HEIGHT = 480;
+
+} // namespace
 
 AppFrontEndServices::AppFrontEndServices(platform::EnvLookup env) : m_env(std::move(env)) {}
 
@@ -46,8 +55,24 @@ void AppFrontEndServices::prepareFrontEndScreen()
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
         DisplaySurfaces::state().gameArea.offsetX = DisplaySurfaces::state().gameArea.offsetY = 0;
     }
-    // The player may resize the window again once a character is played.
+    // The player may resize the window again once a character is played. Switched off first: the
+    // window's size message below then holds the game area to the 640 x 480 screen.
     Options::state().AllowWindowResize = 0;
+    // The front end is drawn at 640 x 480 whatever size the world was played at (or the
+    // configuration asks the world for).
+    SetBaseScreenSize(FRONT_END_WIDTH, FRONT_END_HEIGHT);
+    GameAreaEdgeGump::RelayoutAll();
+    DrawManager::RedrawAll();
+    if (IsFullScreen()) {
+        // The display mode follows the screen size only when full screen is entered again.
+        SwitchToWindowed();
+        SwitchToFullScreen();
+    }
+    CGumpManager::ResetGumpDC();
+    if (!IsFullScreen())
+        SetMainWindowPos(0, 0, FRONT_END_WIDTH, FRONT_END_HEIGHT);
+    DrawManager::RedrawAll();
+    ClearGameView();
 }
 
 void AppFrontEndServices::leaveFullScreen()

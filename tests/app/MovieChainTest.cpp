@@ -4,6 +4,7 @@
 #include "StartedClient.h"
 
 #include "app/AppFrontEnd.h"
+#include "app/DisplaySurfaces.h"
 #include "app/MainLoop.h"
 #include "audio/MovieGump.h"
 #include "audio/MoviePlayback.h"
@@ -165,6 +166,22 @@ TEST_F(MovieIntroButtonTest, AChainEndingOverTheServerListLeavesIt)
     CGumpManager::SetFocus(s.serverList);
     movies.showMainMenu();
     EXPECT_EQ(CGumpManager::GetFocus(), static_cast<CGump*>(s.serverList));
+}
+
+// The configuration can ask for an 800 x 600 world; the front end is still drawn at 640 x 480, in a
+// window of that size at the corner of the desktop.
+TEST_F(MovieIntroButtonTest, TheMainMenuIsDrawnAt640By480WhateverSizeTheWorldIsPlayedAt)
+{
+    start("ClientFirstLaunch=no\r\nFullScreenRes=800x600\r\nGamePlayWindowSize=800x600\r\n", nullptr);
+    playChain();
+    expectMainMenuWithPasswordFocus();
+    run(2);
+    EXPECT_EQ(GetBaseScreenWidth(), 640);
+    EXPECT_EQ(GetBaseScreenHeight(), 480);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 640);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, 480);
+    EXPECT_EQ(backend->clientSize().x, 640);
+    EXPECT_EQ(backend->clientSize().y, 480);
 }
 
 } // namespace
