@@ -33,6 +33,10 @@
 namespace wiring_macros_test {
 
 using namespace wiring;
+// Named here: a file-level PLAYER of another file in the unity batch would make the
+// directive's name ambiguous.
+using wiring::MOBILE;
+using wiring::PLAYER;
 namespace periphery = testshard::periphery;
 
 // F9: no key of the client's own.
@@ -293,6 +297,108 @@ void SaveMacroFile(const std::vector<MacroStep>& steps)
     ASSERT_TRUE(WriteFileAtomic(path, MacroPlayer::FormatMacrosText({m})));
 }
 
+// The player's backpack and a weapon in its right hand (hand 2 of the arm macro, layer 1), the
+// rows' own: the world entry dresses the player in nothing.
+constexpr uint32_t BACKPACK = 0x40000900, WEAPON = 0x40000901;
+constexpr uint8_t WEAPON_LAYER = 1;
+
+// 0x2E: an item worn by the player on a layer.
+Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer)
+{
+    Bytes m{0x2E};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, graphic);
+    m.push_back(0);
+    m.push_back(layer);
+    testshard::AppendBe32(m, PLAYER);
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+// 0x25: an item put into a container.
+Bytes PutInto(uint32_t serial, uint16_t graphic, uint32_t container)
+{
+    Bytes m{0x25};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, graphic);
+    m.push_back(0);
+    testshard::AppendBe16(m, 1);
+    testshard::AppendBe16(m, 40);
+    testshard::AppendBe16(m, 50);
+    testshard::AppendBe32(m, container);
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+Bytes Deleted(uint32_t serial)
+{
+    Bytes m{0x1D};
+    testshard::AppendBe32(m, serial);
+    return m;
+}
+
+CDynamicObj* Weapon()
+{
+    return CObjectManager::GetObjBySerial(WEAPON);
+}
+
+bool WeaponWorn()
+{
+    const CPlayerMobile* player = ThePlayer();
+    return player && Weapon() && player->layers[WEAPON_LAYER] == static_cast<CObj*>(Weapon());
+}
+
+bool WeaponInBackpack()
+{
+    const CDynamicObj* weapon = Weapon();
+    return weapon && weapon->container &&
+           static_cast<CObj*>(weapon->container) ==
+               static_cast<CObj*>(CObjectManager::GetObjBySerial(BACKPACK));
+}
+
+// The demo kit's crate (a container in its tile data) stands in for the backpack.
+constexpr uint16_t BACKPACK_GRAPHIC = 209, WEAPON_GRAPHIC = 0x0F5E;
+
+// The backpack on the player and the weapon in its hand.
+Action Armed()
+{
+    return PushUntil({Worn(BACKPACK, BACKPACK_GRAPHIC, uint8_t(CMobile::LAYER_BACKPACK)),
+                      Worn(WEAPON, WEAPON_GRAPHIC, WEAPON_LAYER)},
+                     [] { return WeaponWorn() && CObjectManager::GetObjBySerial(BACKPACK); });
+}
+
+Bytes PickUp(uint32_t serial)
+{
+    Bytes m{0x07};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+Bytes DropInto(uint32_t serial, uint32_t container)
+{
+    Bytes m{0x08};
+    testshard::AppendBe32(m, serial);
+    m.insert(m.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0x00});
+    testshard::AppendBe32(m, container);
+    return m;
+}
+
+// The arm macro's wait gone by: it counts world steps, one every other tick. An arm within the
+// wait is only told to wait.
+Action ArmWaitOver()
+{
+    return Idle(2 * MacroPlayer::ARM_COOLDOWN + 4);
+}
+
+// The macros as the row found them, the arm macro's wait gone by, and the backpack and weapon gone.
+Action Disarmed()
+{
+    return Then(Then(PutMacrosBack(), ArmWaitOver()), PushUntil({Deleted(WEAPON), Deleted(BACKPACK)}, [] {
+                    return !Weapon() && !CObjectManager::GetObjBySerial(BACKPACK);
+                }));
+}
+
 // Kinds of the action table, by name.
 enum Kind {
     SAY = 1,
@@ -462,6 +568,25 @@ std::vector<Row> MacroRows()
         MacroRow("MacroArmsOnlyWhatWasDisarmedAndWaits", Runs({{ARM_DISARM, 1}, {ARM_DISARM, 1}}),
                  {LabelShows("You must first disarm a weapon in order to arm one."),
                   LabelShows("You must wait to perform another action.")}),
+        // A weapon in hand is lifted and dropped into the backpack.
+        MacroRow("MacroDisarmsTheWeaponIntoTheBackpack",
+                 Then(Then(Then(ArmWaitOver(), Armed()), BeginsHere()), Runs({{ARM_DISARM, 2}})),
+                 {Sends(PickUp(WEAPON)), Sends(DropInto(WEAPON, BACKPACK))}, Disarmed()),
+        // The disarmed weapon, now in the backpack, is lifted to the hand again; the server takes it
+        // away and refuses the lift, and the weapon comes back where it was: in the backpack.
+        MacroRow("MacroArmsTheDisarmedWeaponAndARefusedLiftLeavesItInTheBackpack",
+                 Then(Then(Then(Then(ArmWaitOver(), Armed()), Runs({{ARM_DISARM, 2}})),
+                           Then(PushUntil({PutInto(WEAPON, WEAPON_GRAPHIC, BACKPACK)}, WeaponInBackpack),
+                                ArmWaitOver())),
+                      Then(Then(BeginsHere(), Answers([](const Bytes& m) -> std::vector<Bytes> {
+                                    if (m == PickUp(WEAPON))
+                                        return {Deleted(WEAPON), {0x27, 0x00}};
+                                    return {};
+                                })),
+                           Plays(Key(HOT_KEY)))),
+                 {Sends(PickUp(WEAPON)), LabelShows("You can not pick that up."),
+                  Holds("the weapon back in the backpack", [](const Since&) { return WeaponInBackpack(); })},
+                 Disarmed()),
         // The wait holds the answer back until the cursor the shard sends later comes up.
         MacroRow("MacroWaitsForTheCursor",
                  Then(Runs({{WAIT_FOR_TARGET}, {TARGET_SELF}}), Then(Idle(10), Push({TargetRequest()}))),
