@@ -27,8 +27,10 @@
 #include "testshard/LoginScenario.h"
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
+#include "windows/BookGump.h"
 #include "windows/PartyChatGump.h"
 #include "windows/PartyRoster.h"
+#include "windows/RadarGump.h"
 #include "windows/ResizeGump.h"
 #include "windows/StringQueryGump.h"
 #include "windows/TipsGump.h"
@@ -263,8 +265,69 @@ Action CloseOutlines()
     });
 }
 
+// The radar's picture as it is now, and whether it had changed when the light it waits for was first
+// seen: the radar draws anew each half second of its own, so a change seen only later says nothing.
+struct RadarWatch {
+    std::vector<render::Pixel> picture;
+    int light = 0, newLight = 0;
+    bool seen = false, redrawnAtOnce = false;
+};
+
+std::vector<render::Pixel> RadarPicture()
+{
+    std::vector<render::Pixel> out;
+    if (const CRadarGump* radar = CRadarGump::Current())
+        for (int row = 0; row < radar->MapHeight(); ++row)
+            for (int column = 0; column < radar->MapWidth(); ++column)
+                out.push_back(radar->MapPixel(column, row));
+    return out;
+}
+
+// The radar open (0x24 with the radar's gump id, serial 1) and drawn; its own next redraw half a
+// second away from now.
+Action RadarOpen(std::shared_ptr<RadarWatch> watch)
+{
+    return Then(Then(PushUntil({OpenWindowMessage(1, CRadarGump::SMALL_ART)},
+                               [] { return CRadarGump::Current() != nullptr; }),
+                     Idle(4)),
+                OnClient([watch] {
+                    watch->picture = RadarPicture();
+                    watch->light = CObjectManager::GlobalLight();
+                    watch->newLight = watch->light < 16 ? watch->light + 12 : watch->light - 12;
+                    CRadarGump::Current()->renderTime = GetTime();
+                }));
+}
+
+Bytes LightMessage(int level)
+{
+    return {0x4F, uint8_t(level)};
+}
+
+// The layout file as a row found it: its bytes, or none.
+struct KeptFile {
+    bool existed = false;
+    std::string bytes;
+};
+
+Action KeepLayoutFile(std::shared_ptr<KeptFile> kept)
+{
+    return OnClient([kept] { kept->existed = ReadWholeFile(DesktopFile(), kept->bytes); });
+}
+
+Action LayoutFileBack(std::shared_ptr<KeptFile> kept)
+{
+    return OnClient([kept] {
+        if (kept->existed)
+            EXPECT_TRUE(WriteFileAtomic(DesktopFile(), kept->bytes));
+        else
+            std::remove(DesktopFile().c_str());
+    });
+}
+
 std::vector<Row> WindowRows()
 {
+    auto radar = std::make_shared<RadarWatch>();
+    auto layout = std::make_shared<KeptFile>();
     const Bytes chatRequest = [] {
         Bytes m(64, 0);
         m[0] = 0xB5;
@@ -275,6 +338,56 @@ std::vector<Row> WindowRows()
          Then(MacroOnKey(HOT_KEY, OPEN, 14), Plays(Key(HOT_KEY))),
          {WindowWhere("the ability book open", [](CGump* g) { return g->IsAbilityBook(); })},
          Then(PutMacrosBack(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); }))},
+        // The layout saved keeps the spread the ability book is open at.
+        {"SavedLayoutKeepsTheAbilityBooksPage",
+         Then(Then(KeepLayoutFile(layout), Then(MacroOnKey(HOT_KEY, OPEN, 14), Plays(Key(HOT_KEY)))),
+              [](World& w) {
+                  EXPECT_TRUE(
+                      w.Until([] { return FindWindow([](CGump* g) { return g->IsAbilityBook(); }); }));
+                  w.Run([] {
+                      auto* book =
+                          static_cast<CBookGump*>(FindWindow([](CGump* g) { return g->IsAbilityBook(); }));
+                      book->leftPage = 5;
+                      book->Redraw();
+                      CGumpManager::SaveDesktop();
+                  });
+              }),
+         {Holds("the saved ability book record on page 5",
+                [](const Since&) {
+                    std::string bytes;
+                    if (!ReadWholeFile(DesktopFile(), bytes))
+                        return false;
+                    for (const DesktopRecord& d : ParseDesktopFile(bytes).records)
+                        if (d.kind == DSK_ABILITYBOOK)
+                            return d.page == 5;
+                    return false;
+                })},
+         // The layout as found: a world entry of a later row would open the book again.
+         Then(Then(PutMacrosBack(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); })),
+              LayoutFileBack(layout))},
+        // A change of the light shows on the open radar in the frame it comes, not at the radar's
+        // own redraw half a second later.
+        {"LightChangeRedrawsTheOpenRadarAtOnce",
+         Then(Then(RadarOpen(radar), BeginsHere()),
+              [radar](World& w) { w.Push({LightMessage(radar->newLight)}); }),
+         {Holds("the radar drawn anew as the light came",
+                [radar](const Since&) {
+                    if (!CRadarGump::Current() || CObjectManager::GlobalLight() != radar->newLight)
+                        return false;
+                    if (!radar->seen) {
+                        radar->seen = true;
+                        radar->redrawnAtOnce = RadarPicture() != radar->picture;
+                    }
+                    return radar->redrawnAtOnce;
+                })},
+         Then(Push({OpenWindowMessage(0, CRadarGump::SMALL_ART)}),
+              [radar](World& w) {
+                  w.Push({LightMessage(radar->light)});
+                  EXPECT_TRUE(w.Until([radar] {
+                      return !CRadarGump::Current() && CObjectManager::GlobalLight() == radar->light;
+                  }));
+                  *radar = RadarWatch{};
+              })},
         {"MacroAsksForTheChat",
          Then(MacroOnKey(HOT_KEY, OPEN, 6), Plays(Key(HOT_KEY))),
          {Sends(chatRequest)},

@@ -1,0 +1,130 @@
+// The wiring rows of a container window under the player's hand: what a press and a lift take.
+#include "WiringHarness.h"
+
+#include "datakit/WorldDemo.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "testshard/HouseScenario.h"
+#include "testshard/TestShard.h"
+#include "windows/ContainerGump.h"
+#include "world/ObjectManager.h"
+
+namespace wiring_containers_test {
+
+using namespace wiring;
+using W = datakit::DemoWorld;
+
+// A crate beside the player holding two glasses side by side, the second partly over the first.
+constexpr uint32_t CRATE = 0x40000920, FIRST = 0x40000921, SECOND = 0x40000922;
+constexpr uint16_t CRATE_ART = 60, GLASS = 206;
+
+bool Known(uint32_t serial)
+{
+    return CObjectManager::GetObjBySerial(serial) != nullptr;
+}
+
+CGump* CrateWindow()
+{
+    const CDynamicObj* crate = CObjectManager::GetObjBySerial(CRATE);
+    for (CGump* g = CGumpManager::Head(); g && crate; g = g->next)
+        if (g->IsContainerGump() && !g->closing && g->owner == static_cast<const CObj*>(crate))
+            return g;
+    return nullptr;
+}
+
+Bytes Glass(uint32_t serial, uint16_t x, uint16_t y)
+{
+    Bytes m;
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, GLASS);
+    m.push_back(0);
+    testshard::AppendBe16(m, 1);
+    testshard::AppendBe16(m, x);
+    testshard::AppendBe16(m, y);
+    testshard::AppendBe32(m, CRATE);
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+// The crate in the world, its window open with the two glasses in it.
+std::vector<Bytes> CrateOpened()
+{
+    Bytes open{0x24};
+    testshard::AppendBe32(open, CRATE);
+    testshard::AppendBe16(open, CRATE_ART);
+    Bytes contents;
+    testshard::AppendBe16(contents, 2);
+    for (const Bytes& item : {Glass(FIRST, 60, 80), Glass(SECOND, 66, 80)})
+        contents.insert(contents.end(), item.begin(), item.end());
+    return {testshard::house::ItemMessage(CRATE, W::CRATE, uint16_t(W::CENTRE_X + 1),
+                                          uint16_t(W::CENTRE_Y + 1), 0),
+            open, testshard::VariableMessage(0x3C, contents)};
+}
+
+Bytes Deleted(uint32_t serial)
+{
+    Bytes m{0x1D};
+    testshard::AppendBe32(m, serial);
+    return m;
+}
+
+// A point of the window over the first glass and one over the second no farther from it than a
+// hand slips before a lift; both where nothing lies over the window.
+struct Neighbours {
+    scripted::ScreenPoint first{-1, -1}, second{-1, -1};
+};
+
+Neighbours GlassesSideBySide()
+{
+    CGump* window = CrateWindow();
+    const auto reaches = [window](int gx, int gy, uint32_t serial) {
+        if (window->GetItemSerialAt(gx, gy) != serial)
+            return false;
+        window->GumpToScreenCoords(gx, gy);
+        return CGumpManager::GetGumpAt(gx, gy, nullptr, true) == window;
+    };
+    constexpr int SLIP = CContainerGump::LIFT_SLOP - 1;
+    for (int gy = 0; window && gy < window->height; ++gy)
+        for (int gx = 0; gx < window->width; ++gx) {
+            if (!reaches(gx, gy, FIRST))
+                continue;
+            for (int dy = -SLIP; dy <= SLIP; ++dy)
+                for (int dx = -SLIP; dx <= SLIP; ++dx)
+                    if (reaches(gx + dx, gy + dy, SECOND))
+                        return {scripted::On(window, gx, gy), scripted::On(window, gx + dx, gy + dy)};
+        }
+    return {};
+}
+
+std::vector<Row> ContainerRows()
+{
+    return {
+        // A press on an item, the hand slipping onto its neighbour before the press turns into a
+        // lift: the item pressed on is the one lifted.
+        {"LiftTakesTheItemPressedOnNotTheOneTheHandSlippedTo",
+         Then(Then(PushUntil(CrateOpened(), [] { return CrateWindow() && Known(FIRST) && Known(SECOND); }),
+                   Idle(2)),
+              Plays([] {
+                  const Neighbours at = GlassesSideBySide();
+                  if (!scripted::Found(at.first) || !scripted::Found(at.second))
+                      return std::string("wait 1\n");
+                  return "move " + scripted::At(at.first) + "\nwait 2\nbutton left down " +
+                         scripted::At(at.first) + "\nwait 1\nmove " + scripted::At(at.second) +
+                         "\nwait 30\nbutton left up " + scripted::At(at.second) + "\nwait 2\n";
+              })),
+         {Sends([] {
+             Bytes m{0x07};
+             testshard::AppendBe32(m, FIRST);
+             testshard::AppendBe16(m, 1);
+             return m;
+         }())},
+         // The server refuses the lift, which puts the glass back; then the crate goes.
+         Then(PushUntil({{0x27, 0x00}}, [] { return Known(FIRST) && Known(SECOND); }),
+              PushUntil({Deleted(FIRST), Deleted(SECOND), Deleted(CRATE)},
+                        [] { return !Known(CRATE) && !Known(FIRST) && !Known(SECOND) && !CrateWindow(); }))},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, WiringRows, testing::ValuesIn(ContainerRows()), RowName);
+
+} // namespace wiring_containers_test
