@@ -1,9 +1,10 @@
 // The wiring rows of what the running client already does with the server's messages and the
 // player's hands: speech labels, a sound, a song, the paperdoll and a spoken line, the world
-// view's edges and the keep-alive.
+// view's edges, the keep-alive and the option that plays the selected character at once.
 #include "WiringHarness.h"
 
 #include "app/AppPlatform.h"
+#include "app/CApp.h"
 #include "app/MainWindow.h"
 #include "audio/MusicManager.h"
 #include "config/PlayerFiles.h"
@@ -13,6 +14,7 @@
 #include "net/ConnectionManager.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
+#include "testshard/LoginScenario.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
 #include "windows/NewItemPropGump.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fstream>
 #include <memory>
 
 namespace wiring_test {
@@ -163,6 +166,20 @@ std::vector<Row> WorkingRows()
         {"AMinuteWithoutAKeepAliveSendsOne",
          OnClient([] { ConnectionManager::state().lastKeepAlive = uint32_t(std::time(nullptr) - 61); }),
          {Sends({0x73, 0x00})}},
+        // With the option on, a character list in the older combined form plays the selected
+        // character: the road stops at the server list and the client goes into the world alone.
+        {"AutoLogInPlaysTheSelectedCharacter",
+         LogsInAgain({scripted::LogInSteps,
+                      [](const std::string& userFolder) {
+                          // The installation's configuration with the option added, as the
+                          // client would have written it.
+                          std::ofstream config(userFolder + "/vt.cfg");
+                          config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
+                                 << "autoLogIn=on\n";
+                      },
+                      [](testshard::LoginScenarioOptions& o) { o.combinedCharacterList = true; }}),
+         {Holds("in the world", [](const Since&) { return CApp::InWorld(); })},
+         Restart()},
         // The window's help command asks the staff for help with an empty text.
         {"HelpCommandSendsTheHelpRequest",
          OnClient([] { AppPlatform::GetWindow()->postCommand(CMD_HELP_REQUEST); }),

@@ -65,6 +65,18 @@ Bytes CharacterListMessage(const LoginScenarioOptions& o)
     return VariableMessage(0xA9, p);
 }
 
+// The older combined list (0x81) as a game server sends it: the characters with the login key
+// byte after their count, no servers, the starting locations, and no feature flags.
+Bytes CombinedCharacterListMessage(const LoginScenarioOptions& o)
+{
+    const Bytes list = CharacterListMessage(o);
+    Bytes p{list[3], o.nextLoginKey};
+    p.insert(p.end(), list.begin() + 4, list.begin() + 4 + 300);
+    p.push_back(0);
+    p.insert(p.end(), list.begin() + 4 + 300, list.end() - 4);
+    return VariableMessage(0x81, p);
+}
+
 LoginScenario::LoginScenario(const LoginScenarioOptions& options) : m_options(options) {}
 
 LoginScenario::~LoginScenario()
@@ -385,7 +397,8 @@ void LoginScenario::ServeGame()
         return;
     }
     LoginScenarioOptions list = o;
-    shard.SendMessages({CharacterListMessage(list)});
+    shard.SendMessages(
+        {o.combinedCharacterList ? CombinedCharacterListMessage(list) : CharacterListMessage(list)});
     WalkServer walk(o);
     while (Next(shard, 'G', m)) {
         if (m[0] == 0x00) {
