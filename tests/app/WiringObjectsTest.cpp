@@ -258,6 +258,57 @@ Action EndPageCall()
     return Then(OnClient([] { StaffQueue::MarkCustomer(StaffCall::OFFLINE); }), Push({Deleted(VISITOR)}));
 }
 
+// The visitor's notoriety (1, innocent) hue, in which a mobile the player fights or aims at is
+// drawn; the hue of an item under the pointer.
+constexpr int INNOCENT_HUE = 89, HIGHLIGHT_HUE = 54;
+
+// The pointer resting on the visitor.
+Action PointerOnVisitor()
+{
+    return Plays([] { return "move " + scripted::At(ObjectOnScreen(VISITOR)) + "\nwait 4\n"; });
+}
+
+// 0xAA: the server names the player's combatant (0: none).
+Bytes Combatant(uint32_t serial)
+{
+    Bytes m{0xAA};
+    testshard::AppendBe32(m, serial);
+    return m;
+}
+
+// 0x6C: the server's object target.
+Bytes TargetRequest()
+{
+    Bytes m{0x6C, 0x00, 0x00, 0x00, 0x00, 0x42, 0x00};
+    m.resize(19, 0);
+    return m;
+}
+
+// The player's war mode, as the server sets it and its update of the player carries it.
+Action WarMode(bool on)
+{
+    return PushUntil(
+        {{0x72, uint8_t(on), 0x00, 0x32, 0x00}, Moves(wiring::PLAYER, X, Y, 0, 2, on ? 0x40 : 0)},
+        [on] { return CApp::IsWarMode() == on && Player() && bool(Player()->warMode) == on; });
+}
+
+// 0x20: the player's update with a body.
+Bytes PlayerBody(uint16_t body)
+{
+    Bytes m{0x20};
+    testshard::AppendBe32(m, wiring::PLAYER);
+    testshard::AppendBe16(m, body);
+    m.push_back(0);
+    testshard::AppendBe16(m, 0);
+    m.push_back(0);
+    testshard::AppendBe16(m, uint16_t(X));
+    testshard::AppendBe16(m, uint16_t(Y));
+    testshard::AppendBe16(m, 0);
+    m.push_back(2);
+    m.push_back(0);
+    return m;
+}
+
 std::vector<Row> ObjectRows()
 {
     auto gone = std::make_shared<GoneObject>();
@@ -479,6 +530,41 @@ std::vector<Row> ObjectRows()
          }),
          {Sends({0xB6, 0x40, 0x00, 0x00, 0x02, 0x00, 'e', 'n', 'u'})}},
 
+        // The mobile the player could hit is drawn in its notoriety's hue: under the pointer in
+        // war mode or while a target is asked for, and the server's named combatant.
+        {"WarModeMarksTheMobileUnderThePointer",
+         Then(Then(VisitorStandsStill(), WarMode(true)), Then(BeginsHere(), PointerOnVisitor())),
+         {DrawnInHue("the visitor", VisitorArea, INNOCENT_HUE, 0, 50)},
+         Then(WarMode(false), Push({Deleted(VISITOR)}))},
+        {"TargetCursorMarksTheMobileUnderThePointer",
+         Then(Then(VisitorStandsStill(), PushUntil({TargetRequest()}, [] { return CApp::IsTargeting(); })),
+              Then(BeginsHere(), PointerOnVisitor())),
+         {DrawnInHue("the visitor", VisitorArea, INNOCENT_HUE, 0, 50)},
+         Then(OnClient([] { worldinput::Services().cancelTarget(); }), Push({Deleted(VISITOR)}))},
+        {"CombatantIsMarked",
+         Then(Then(VisitorStandsStill(), BeginsHere()), Push({Combatant(VISITOR)})),
+         {DrawnInHue("the visitor", VisitorArea, INNOCENT_HUE, 0, 50)},
+         Push({Combatant(0), Deleted(VISITOR)})},
+        // An item under the pointer is drawn in the highlight hue.
+        {"ItemUnderThePointerIsHighlighted",
+         Then(PushUntil({testshard::house::ItemMessage(DROPPED, W::BARREL, X + 1, Y + 1, 0)},
+                        [] { return Known(DROPPED) && ObjectOnScreen(DROPPED).x >= 0; }),
+              Then(Then(Idle(2), BeginsHere()),
+                   Plays([] { return "move " + scripted::At(ObjectOnScreen(DROPPED)) + "\nwait 4\n"; }))),
+         {DrawnInHue(
+             "the item",
+             [] {
+                 const CDynamicObj* o = CObjectManager::GetObjBySerial(DROPPED);
+                 const render::Rect r = o ? o->ScreenRect() : render::Rect{};
+                 return Area{r.left, r.top, r.right, r.bottom};
+             },
+             HIGHLIGHT_HUE, 0, 50)},
+         Push({Deleted(DROPPED)})},
+        // A body the installation has no animation for: the player is told so.
+        {"PlayerWithoutAnAnimationIsToldSo",
+         Push({PlayerBody(999)}),
+         {LabelShows("Missing animation!")},
+         PushUntil({PlayerBody(0x190)}, [] { return Player() && Player()->graphic == 0x190; })},
         // War mode turns the player to the mobile the last combat message named.
         {"WarModeFacesTheCombatant",
          [](World& w) {
