@@ -12,6 +12,7 @@
 #include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpShell.h"
 #include "net/ConnectionManager.h"
+#include "platform/Window.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "testshard/LoginScenario.h"
@@ -180,6 +181,13 @@ std::vector<Row> WorkingRows()
                       [](testshard::LoginScenarioOptions& o) { o.combinedCharacterList = true; }}),
          {Holds("in the world", [](const Since&) { return CApp::InWorld(); })},
          Restart()},
+        // The window's title names the character played and its shard.
+        {"TheWindowIsTitledWithTheCharacterAndItsShard",
+         OnClient([] {}),
+         {Holds("the title",
+                [](const Since&) {
+                    return AppPlatform::GetWindow()->title() == platform::WindowTitleWith("Alda (Loopback)");
+                })}},
         // The window's help command asks the staff for help with an empty text.
         {"HelpCommandSendsTheHelpRequest",
          OnClient([] { AppPlatform::GetWindow()->postCommand(CMD_HELP_REQUEST); }),
