@@ -384,6 +384,14 @@ Bytes DropInto(uint32_t serial, uint32_t container)
     return m;
 }
 
+// The running macro done: what it sent went out before anything the row has the shard send next.
+Action MacroEnded()
+{
+    return [](World& w) {
+        EXPECT_TRUE(w.Until([] { return MacroPlayer::RunningMacro() < 0; })) << "the macro did not end";
+    };
+}
+
 // The arm macro's wait gone by: it counts world steps, one every other tick. An arm within the
 // wait is only told to wait.
 Action ArmWaitOver()
@@ -575,7 +583,7 @@ std::vector<Row> MacroRows()
         // The disarmed weapon, now in the backpack, is lifted to the hand again; the server takes it
         // away and refuses the lift, and the weapon comes back where it was: in the backpack.
         MacroRow("MacroArmsTheDisarmedWeaponAndARefusedLiftLeavesItInTheBackpack",
-                 Then(Then(Then(Then(ArmWaitOver(), Armed()), Runs({{ARM_DISARM, 2}})),
+                 Then(Then(Then(Then(ArmWaitOver(), Armed()), Then(Runs({{ARM_DISARM, 2}}), MacroEnded())),
                            Then(PushUntil({PutInto(WEAPON, WEAPON_GRAPHIC, BACKPACK)}, WeaponInBackpack),
                                 ArmWaitOver())),
                       Then(Then(BeginsHere(), Answers([](const Bytes& m) -> std::vector<Bytes> {

@@ -24,6 +24,7 @@
 #include "render/GraphicManager.h"
 #include "testshard/ChatFixtures.h"
 #include "testshard/GameWindowFixtures.h"
+#include "testshard/GameWindowScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
@@ -303,6 +304,21 @@ Bytes LightMessage(int level)
     return {0x4F, uint8_t(level)};
 }
 
+// A point of the open paperdoll, as the screen has it, where a click reaches it.
+scripted::ScreenPoint OnPaperdoll(int x, int y)
+{
+    CGump* doll = FindWindow([](CGump* g) { return g->IsPaperdoll(); });
+    if (!doll)
+        return {-1, -1};
+    const scripted::ScreenPoint p = scripted::On(doll, x, y);
+    return CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == doll ? p : scripted::ScreenPoint{-1, -1};
+}
+
+std::string DoubleClickOn(scripted::ScreenPoint p)
+{
+    return DoubleClick(p.x, p.y);
+}
+
 // The layout file as a row found it: its bytes, or none.
 struct KeptFile {
     bool existed = false;
@@ -566,6 +582,20 @@ std::vector<Row> WindowRows()
                                                          CObjectManager::GetObjBySerial(MOBILE);
                       })},
          CloseWhere([](CGump* g) { return g->IsPaperdoll(); })},
+        // A double click on a paperdoll's scroll: another's asks for its profile, the player's own
+        // opens the party manifest.
+        {"PaperdollsProfileScrollAsksForTheProfile",
+         Then(PushUntil({testshard::PaperdollMessage(MOBILE, "Bren", 0)},
+                        [] { return FindWindow([](CGump* g) { return g->IsPaperdoll(); }); }),
+              Then(Idle(2), Plays([] { return DoubleClickOn(OnPaperdoll(28, 215)); }))),
+         {SendsKind(0xB8)},
+         CloseWhere([](CGump* g) { return g->IsPaperdoll() || g->IsProfileGump(); })},
+        {"OwnPaperdollsPartyScrollOpensThePartyManifest",
+         Then(PushUntil({testshard::PaperdollMessage(PLAYER, "Alda", 0)},
+                        [] { return FindWindow([](CGump* g) { return g->IsPaperdoll(); }); }),
+              Then(Idle(2), Plays([] { return DoubleClickOn(OnPaperdoll(43, 215)); }))),
+         {WindowWhere("the party manifest open", [](CGump* g) { return g->IsPartyGump(); })},
+         CloseWhere([](CGump* g) { return g->IsPaperdoll() || g->IsPartyGump(); })},
         {"SpellbookCommandAsksForTheBook",
          OnClient([] { AppPlatform::GetWindow()->postCommand(CMD_SPELLBOOK); }),
          {Sends({0x12, 0x00, 0x06, 0x43, '1', 0x00})}},
