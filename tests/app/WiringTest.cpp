@@ -145,13 +145,14 @@ std::vector<Row> WorkingRows()
         // The world view follows its edge dragged across the window: right where there is room,
         // else left.
         {"DraggingTheGameAreasEdgeMovesTheWorldView",
-         Plays([area] {
-             const GumpScreen screen = Shell().Screen();
-             const int room = screen.width - screen.areaX - render::GraphicManager::GetScreenWidth();
-             *area = {screen.areaX, screen.areaY, room >= 24 ? 24 : -24};
-             return DragEdgeBy(scripted::GumpOnScreen(GameAreaEdgeGump::Edge(GameAreaEdgeGump::LEFT)),
-                               area->dx);
-         }),
+         // The window and the game area settled first: a fresh world entry still sizes them.
+         Then(Idle(10), Plays([area] {
+                  const GumpScreen screen = Shell().Screen();
+                  const int room = screen.width - screen.areaX - render::GraphicManager::GetScreenWidth();
+                  *area = {screen.areaX, screen.areaY, room >= 24 ? 24 : -24};
+                  return DragEdgeBy(scripted::GumpOnScreen(GameAreaEdgeGump::Edge(GameAreaEdgeGump::LEFT)),
+                                    area->dx);
+              })),
          {Holds("the world view moved with the pointer",
                 [area](const Since&) {
                     const GumpScreen screen = Shell().Screen();
