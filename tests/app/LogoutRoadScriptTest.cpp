@@ -229,6 +229,7 @@ protected:
     std::vector<std::string> PlayToTheEnd(std::vector<Step> steps)
     {
         bool leftRaining = false, inWorld = false, grewInWorld = false;
+        std::string menuTitle;
         int entries = 0;
         uint32_t lastPoll = 0;
         std::vector<platform::Point> menuSizes;
@@ -246,6 +247,9 @@ protected:
                 if (entries > 0 && FrontEnd::state().acctLogin && !CApp::InWorld() &&
                     (menuSizes.empty() || menuSizes.back().x != size.x || menuSizes.back().y != size.y))
                     menuSizes.push_back(size);
+                // Back at the main menu the title names no character.
+                if (entries > 0 && MainMenuReady())
+                    menuTitle = window->title();
             }
             entries += !inWorld && CApp::InWorld();
             inWorld = CApp::InWorld();
@@ -260,6 +264,7 @@ protected:
         for (const platform::Point& size : menuSizes)
             EXPECT_TRUE(size.x == 640 && size.y == 480)
                 << "the main menu after Log Out in a window of " << size.x << " x " << size.y;
+        EXPECT_EQ(menuTitle, platform::WINDOW_TITLE);
         // Quit ends the client at once, not the road's bound of client time.
         EXPECT_LT(lastPoll - *quitPressed, 2000u) << "the client ran on after Quit";
         return road->openedUrls();
