@@ -426,11 +426,11 @@ class Slot:
     def prepare(self, root, files, log):
         os.makedirs(self.src, exist_ok=True)
         sync(root, self.src, files)
-        if not os.path.isfile(os.path.join(self.build, 'CMakeCache.txt')):
-            run = subprocess.run(['cmake', '-S', self.src, '-B', self.build] + CONFIGURE,
-                                 capture_output=True, text=True)
-            if run.returncode:
-                raise RuntimeError(f'slot {self.index}: configure failed:\n{run.stdout}{run.stderr}')
+        # Configured every time: the tests' filters are read from the test files' suites then, and
+        # a suite added since would not run.
+        run = subprocess.run(['cmake', '-S', self.src, '-B', self.build] + CONFIGURE, capture_output=True, text=True)
+        if run.returncode:
+            raise RuntimeError(f'slot {self.index}: configure failed:\n{run.stdout}{run.stderr}')
         log(f'slot {self.index}: copy of the tree ready')
 
     def build_target(self, target, jobs=None):
