@@ -10,6 +10,7 @@
 #include "core/SafeFile.h"
 #include "datakit/WorldDemo.h"
 #include "frontend/MacroPlayer.h"
+#include "gumps/DesktopFile.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
@@ -378,6 +379,16 @@ Bytes PickUp(uint32_t serial)
     return m;
 }
 
+// 0x13: an item put on the player's layer.
+Bytes Equip(uint32_t serial, uint8_t layer)
+{
+    Bytes m{0x13};
+    testshard::AppendBe32(m, serial);
+    m.push_back(layer);
+    testshard::AppendBe32(m, PLAYER);
+    return m;
+}
+
 Bytes DropInto(uint32_t serial, uint32_t container)
 {
     Bytes m{0x08};
@@ -502,6 +513,7 @@ std::vector<Row> MacroRows()
 {
     const Bytes bow = periphery::ExpectedTextCommand(0xC7, "bow");
     const auto aimed = std::make_shared<LastTargetKept>();
+    const auto starter = std::make_shared<bool>(false);
     return {
         MacroRow("MacroSays", Runs({{SAY, 0, u"Fair winds"}}), {SpeaksInMode(0, u"Fair winds")}),
         MacroRow("MacroEmotes", Runs({{EMOTE, 0, u"waves"}}), {SpeaksInMode(2, u"waves")}),
@@ -608,6 +620,18 @@ std::vector<Row> MacroRows()
                  LastTargetBack(aimed)),
         MacroRow("MacroAnswersTheCursorWithThePlayer", Then(TargetCursorUp(), Runs({{TARGET_SELF}})),
                  {RepliesNaming(PLAYER),
+                  Holds("the reply with the player's place and body",
+                        [](const Since& s) {
+                            // x, y, z and the graphic after the serial.
+                            const Bytes place{0x00, uint8_t(datakit::DemoWorld::CENTRE_X),
+                                              0x00, uint8_t(datakit::DemoWorld::CENTRE_Y),
+                                              0x00, 0x00,
+                                              0x01, 0x90};
+                            for (const Bytes& m : s.Sent(0x6C))
+                                if (m.size() == 19 && Bytes(m.begin() + 11, m.end()) == place)
+                                    return true;
+                            return false;
+                        }),
                   Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })}),
         // Nothing in the demo player's hands: a disarmed weapon first, then the cool-down.
         MacroRow("MacroArmsOnlyWhatWasDisarmedAndWaits", Runs({{ARM_DISARM, 1}, {ARM_DISARM, 1}}),
@@ -629,7 +653,8 @@ std::vector<Row> MacroRows()
                                     return {};
                                 })),
                            Plays(Key(HOT_KEY)))),
-                 {Sends(PickUp(WEAPON)), LabelShows("You can not pick that up."),
+                 {Sends(PickUp(WEAPON)), Sends(Equip(WEAPON, WEAPON_LAYER)),
+                  LabelShows("You can not pick that up."),
                   Holds("the weapon back in the backpack", [](const Since&) { return WeaponInBackpack(); })},
                  Disarmed()),
         // An item on the pointer: the arm macro leaves the hands alone.
@@ -685,8 +710,30 @@ std::vector<Row> MacroRows()
             Then(OnClient([] { std::remove(DesktopFile().c_str()); }), Runs({{SAVE_DESKTOP}})),
             {LabelShows("Done saving desktop."),
              Holds("the layout written", [](const Since&) { return std::ifstream(DesktopFile()).good(); })}),
-        MacroRow("MacroCancelsTheContainersReopening", Runs({{KILL_GUMP_OPEN}}),
-                 {LabelShows("Cancelled opening containers.")}),
+        // A layout read with a container to open again: the macro empties the queue.
+        MacroRow("MacroCancelsTheContainersReopening",
+                 Then(OnClient([starter] {
+                          *starter = DesktopLayout::state().starterLayout;
+                          DesktopRecord container;
+                          container.kind = DSK_CONTAINER;
+                          container.serial = 0x40000904;
+                          container.x = container.y = 100;
+                          ::DesktopFile file;
+                          file.hasSerial = true;
+                          file.playerSerial = PLAYER;
+                          file.records = {container};
+                          // As the player's own layout is read (not the starter layout a new player gets).
+                          DesktopLayout::state().starterLayout = false;
+                          DesktopLayout::LoadDesktop(file);
+                          EXPECT_FALSE(DesktopReopenQueue::Idle()) << "nothing waits to open";
+                      }),
+                      Runs({{KILL_GUMP_OPEN}})),
+                 {LabelShows("Cancelled opening containers."),
+                  Holds("nothing waits to open", [](const Since&) { return DesktopReopenQueue::Idle(); })},
+                 OnClient([starter] {
+                     DesktopReopenQueue::Clear();
+                     DesktopLayout::state().starterLayout = *starter;
+                 })),
         MacroRow("MacroAsksForThePrimaryAbility", Then(NewerAbilities(false), Runs({{PRIMARY_ABILITY}})),
                  {Sends({0xBF, 0x00, 0x05, 0x00, 0x09})}),
         MacroRow("MacroAsksForTheSecondaryAbility", Then(NewerAbilities(false), Runs({{SECONDARY_ABILITY}})),

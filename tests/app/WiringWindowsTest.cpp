@@ -29,6 +29,8 @@
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
 #include "windows/BookGump.h"
+#include "windows/FightingGump.h"
+#include "windows/IconGump.h"
 #include "windows/PartyChatGump.h"
 #include "windows/PartyRoster.h"
 #include "windows/RadarGump.h"
@@ -340,6 +342,36 @@ Action LayoutFileBack(std::shared_ptr<KeptFile> kept)
     });
 }
 
+// The windows the layout row saves.
+bool LaidOut(CGump* g)
+{
+    return g->IsSkillIcon() || g->IsSpellIcon() || g->IsAbilityIcon() || g->IsFightingGump() ||
+           g->IsAbilityBook();
+}
+
+// Icons and a minimised fighting window beside the open ability book, turned to its second spread;
+// the layout saved and every one of them closed.
+Action LayoutSavedAndClosed()
+{
+    return [](World& w) {
+        EXPECT_TRUE(w.Until([] { return FindWindow([](CGump* g) { return g->IsAbilityBook(); }); }));
+        w.Run([] {
+            auto* book = static_cast<CBookGump*>(FindWindow([](CGump* g) { return g->IsAbilityBook(); }));
+            book->leftPage = 3;
+            book->Redraw();
+            CGumpManager::AddGump(new CSkillIconGump(300, 200, 3), nullptr);
+            CGumpManager::AddGump(new CSpellIconGump(360, 200, 5), nullptr);
+            CGumpManager::AddGump(new CAbilityIconGump(420, 200, 1), nullptr);
+            auto* fighting = new CFightingGump(30, 40);
+            CGumpManager::AddGump(fighting, nullptr);
+            fighting->Minimize();
+            CGumpManager::SaveDesktop();
+        });
+        CloseWhere(LaidOut)(w);
+        EXPECT_TRUE(w.Until([] { return FindWindow(LaidOut) == nullptr; }));
+    };
+}
+
 std::vector<Row> WindowRows()
 {
     auto radar = std::make_shared<RadarWatch>();
@@ -381,6 +413,24 @@ std::vector<Row> WindowRows()
          // The layout as found: a world entry of a later row would open the book again.
          Then(Then(PutMacrosBack(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); })),
               LayoutFileBack(layout))},
+        // The layout saved with icons, a minimised fighting window and the ability book open at a
+        // spread comes back as it was when the next world entry reads it.
+        {"SavedLayoutComesBackOnTheNextWorldEntry",
+         Then(Then(KeepLayoutFile(layout), Then(MacroOnKey(HOT_KEY, OPEN, 14), Plays(Key(HOT_KEY)))),
+              Then(Then(LayoutSavedAndClosed(), BeginsHere()), Push({{0x55}}))),
+         {WindowWhere("the skill icon",
+                      [](CGump* g) { return g->IsSkillIcon() && g->x == 300 && g->y == 200; }),
+          WindowWhere("the spell icon",
+                      [](CGump* g) { return g->IsSpellIcon() && g->x == 360 && g->y == 200; }),
+          WindowWhere("the ability icon",
+                      [](CGump* g) { return g->IsAbilityIcon() && g->x == 420 && g->y == 200; }),
+          WindowWhere("the fighting window minimised",
+                      [](CGump* g) { return g->IsFightingGump() && g->IsMinimized(); }),
+          WindowWhere(
+              "the ability book at its spread",
+              [](CGump* g) { return g->IsAbilityBook() && static_cast<CBookGump*>(g)->leftPage == 3; })},
+         Then(Then(CloseWhere(LaidOut), Then(PutOptionsBack(), PutMacrosBack())),
+              Then(PutMainWindowBack(), LayoutFileBack(layout)))},
         // A change of the light shows on the open radar in the frame it comes, not at the radar's
         // own redraw half a second later.
         {"LightChangeRedrawsTheOpenRadarAtOnce",
