@@ -28,6 +28,7 @@
 #include "testshard/LoginScenario.h"
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
+#include "testshard/WorldScenario.h"
 #include "windows/BookGump.h"
 #include "windows/FightingGump.h"
 #include "windows/IconGump.h"
@@ -35,6 +36,7 @@
 #include "windows/PartyRoster.h"
 #include "windows/RadarGump.h"
 #include "windows/ResizeGump.h"
+#include "windows/SkillTable.h"
 #include "windows/StringQueryGump.h"
 #include "windows/TipsGump.h"
 #include "windows/WeaponAbilities.h"
@@ -346,11 +348,19 @@ Action LayoutFileBack(std::shared_ptr<KeptFile> kept)
 bool LaidOut(CGump* g)
 {
     return g->IsSkillIcon() || g->IsSpellIcon() || g->IsAbilityIcon() || g->IsFightingGump() ||
-           g->IsAbilityBook();
+           g->IsAbilityBook() || g->IsSkillGump();
 }
 
-// Icons and a minimised fighting window beside the open ability book, turned to its second spread;
-// the layout saved and every one of them closed.
+// The skill list the shard sends for a skills query (0x34 type 5).
+std::vector<Bytes> SkillsAnswer(const Bytes& m)
+{
+    if (m.size() >= 6 && m[0] == 0x34 && m[5] == 5)
+        return {testshard::world::SkillListMessage(0, {{0, 500, 500, 0, 1000}})};
+    return {};
+}
+
+// Icons, a minimised fighting window and the skills window beside the open ability book, turned
+// to its second spread; the layout saved and every one of them closed.
 Action LayoutSavedAndClosed()
 {
     return [](World& w) {
@@ -365,8 +375,11 @@ Action LayoutSavedAndClosed()
             auto* fighting = new CFightingGump(30, 40);
             CGumpManager::AddGump(fighting, nullptr);
             fighting->Minimize();
-            CGumpManager::SaveDesktop();
+            SkillTable::SetOpenSkillGumpOnReply(true);
         });
+        w.Push({testshard::world::SkillListMessage(0, {{0, 500, 500, 0, 1000}})});
+        EXPECT_TRUE(w.Until([] { return FindWindow([](CGump* g) { return g->IsSkillGump(); }); }));
+        w.Run([] { CGumpManager::SaveDesktop(); });
         CloseWhere(LaidOut)(w);
         EXPECT_TRUE(w.Until([] { return FindWindow(LaidOut) == nullptr; }));
     };
@@ -413,11 +426,11 @@ std::vector<Row> WindowRows()
          // The layout as found: a world entry of a later row would open the book again.
          Then(Then(PutMacrosBack(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); })),
               LayoutFileBack(layout))},
-        // The layout saved with icons, a minimised fighting window and the ability book open at a
-        // spread comes back as it was when the next world entry reads it.
+        // The layout saved with icons, a minimised fighting window, the skills window and the ability
+        // book open at a spread comes back as it was when the next world entry reads it.
         {"SavedLayoutComesBackOnTheNextWorldEntry",
          Then(Then(KeepLayoutFile(layout), Then(MacroOnKey(HOT_KEY, OPEN, 14), Plays(Key(HOT_KEY)))),
-              Then(Then(LayoutSavedAndClosed(), BeginsHere()), Push({{0x55}}))),
+              Then(Then(LayoutSavedAndClosed(), Then(BeginsHere(), Answers(SkillsAnswer))), Push({{0x55}}))),
          {WindowWhere("the skill icon",
                       [](CGump* g) { return g->IsSkillIcon() && g->x == 300 && g->y == 200; }),
           WindowWhere("the spell icon",
@@ -426,6 +439,8 @@ std::vector<Row> WindowRows()
                       [](CGump* g) { return g->IsAbilityIcon() && g->x == 420 && g->y == 200; }),
           WindowWhere("the fighting window minimised",
                       [](CGump* g) { return g->IsFightingGump() && g->IsMinimized(); }),
+          WindowWhere("the skills window, opened on the shard's answer",
+                      [](CGump* g) { return g->IsSkillGump(); }),
           WindowWhere(
               "the ability book at its spread",
               [](CGump* g) { return g->IsAbilityBook() && static_cast<CBookGump*>(g)->leftPage == 3; })},
