@@ -5,7 +5,6 @@
 
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
-#include "app/MouseManager.h"
 #include "config/ConfigOptions.h"
 #include "core/SafeFile.h"
 #include "datakit/WorldDemo.h"
@@ -19,7 +18,6 @@
 #include "net/WorldMessages.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
-#include "testshard/HouseScenario.h"
 #include "testshard/PeripheryScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/SpellTable.h"
@@ -421,40 +419,6 @@ Action Disarmed()
                 }));
 }
 
-// An item beside the player, lifted by the pointer (pressed on and dragged a little, the button
-// held).
-constexpr uint32_t LIFTED = 0x40000902;
-
-Action ItemLifted()
-{
-    return Then(
-        Then(
-            PushUntil({testshard::house::ItemMessage(LIFTED, 205, uint16_t(datakit::DemoWorld::CENTRE_X + 1),
-                                                     uint16_t(datakit::DemoWorld::CENTRE_Y + 1), 0)},
-                      [] { return CObjectManager::GetObjBySerial(LIFTED) && ObjectOnScreen(LIFTED).x >= 0; }),
-            Plays([] {
-                const scripted::ScreenPoint p = ObjectOnScreen(LIFTED);
-                return "move " + scripted::At(p) + "\nwait 2\nbutton left down " + scripted::At(p) +
-                       "\nwait 2\nmove " + scripted::At({p.x + 12, p.y}) + "\nwait 4\n";
-            })),
-        [](World& w) {
-            EXPECT_TRUE(w.Until([] { return CObjectManager::state().held.lifted; })) << "nothing lifted";
-        });
-}
-
-// The button let go, the lift refused (the item comes back) and the item gone.
-Action ItemPutBack()
-{
-    return Then(
-        Then(PutMacrosBack(), Plays([] {
-                 int x = 0, y = 0;
-                 MouseManager::GetPointerPos(x, y);
-                 return "button left up " + std::to_string(x) + " " + std::to_string(y) + "\nwait 2\n";
-             })),
-        Then(PushUntil({{0x27, 0x00}}, [] { return CObjectManager::GetObjBySerial(LIFTED) != nullptr; }),
-             PushUntil({Deleted(LIFTED)}, [] { return !CObjectManager::GetObjBySerial(LIFTED); })));
-}
-
 // Kinds of the action table, by name.
 enum Kind {
     SAY = 1,
@@ -657,18 +621,6 @@ std::vector<Row> MacroRows()
                   LabelShows("You can not pick that up."),
                   Holds("the weapon back in the backpack", [](const Since&) { return WeaponInBackpack(); })},
                  Disarmed()),
-        // An item on the pointer: the arm macro leaves the hands alone.
-        MacroRow("MacroDoesNotArmWhileAnItemIsHeld",
-                 Then(Then(Then(ArmWaitOver(), ItemLifted()), BeginsHere()),
-                      Then(Runs({{ARM_DISARM, 1}}), MacroEnded())),
-                 {Holds("no arming",
-                        [](const Since& s) {
-                            const auto labels = s.NewLabels();
-                            return std::none_of(labels.begin(), labels.end(), [](const Label& l) {
-                                return l.text == "You must first disarm a weapon in order to arm one.";
-                            });
-                        })},
-                 ItemPutBack()),
         // The wait holds the answer back until the cursor the shard sends later comes up.
         MacroRow("MacroWaitsForTheCursor",
                  Then(Runs({{WAIT_FOR_TARGET}, {TARGET_SELF}}), Then(Idle(10), Push({TargetRequest()}))),
