@@ -307,6 +307,16 @@ std::vector<Row> SpeechRows()
     Bytes partyText{0x04};
     testshard::AppendWide(partyText, partyLine);
     return {
+        // A line holding one of the installation's keywords goes with the keyword's number (the
+        // speech type's top bits say so), for the server's vendors and guards to hear.
+        {"SpokenKeywordGoesWithTheLine",
+         Plays(Type("guards please") + Enter()),
+         {Holds("speech marked as carrying keywords",
+                [](const Since& s) {
+                    const auto sent = s.Sent(0xAD);
+                    return std::any_of(sent.begin(), sent.end(),
+                                       [](const Bytes& m) { return m.size() > 3 && (m[3] & 0xC0) == 0xC0; });
+                })}},
         {"PartyTextShowsALabel",
          Then(JoinParty(), Push({testshard::PartyTextMessage(wiring::MOBILE, u"Hail")})),
          {PartyLineShows("Hail")},
