@@ -9,6 +9,7 @@
 #include "core/SafeFile.h"
 #include "datakit/WorldDemo.h"
 #include "frontend/MacroPlayer.h"
+#include "frontend/OptionsGump.h"
 #include "gumps/DesktopFile.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
@@ -71,6 +72,11 @@ CGump* FindWindow(const std::function<bool(CGump*)>& pick)
         if (!g->closing && pick(g))
             return g;
     return nullptr;
+}
+
+bool IsOptions(CGump* g)
+{
+    return g->IsOptionsGump();
 }
 
 bool IsJournal(CGump* g)
@@ -745,6 +751,31 @@ std::vector<Row> MacroRows()
               Plays(Key(HOT_KEY))),
          {Sends(periphery::ExpectedTextCommand(0x56, "5"))},
          Restart()},
+        // The options window's Apply saves the player's macros to the character's file, with the
+        // layout's saving off too.
+        {"OptionsApplySavesTheMacros",
+         Then(Then(OnClient([] {
+                       std::remove(UserPath(MacroPlayer::CharacterMacrosPath()).c_str());
+                       // Without the layout's save, which writes the macros as well.
+                       Options::state().SaveDesktop = 0;
+                       MacroPlayer::ReplaceMacros({MacroOf(HOT_KEY, {{BOW}})});
+                       CGumpManager::OpenGump(nullptr, OptionsGump::GUMP_ID, nullptr, false, false);
+                   }),
+                   [](World& w) { EXPECT_TRUE(w.Until([] { return FindWindow(IsOptions) != nullptr; })); }),
+              OnClient(
+                  [] { static_cast<OptionsGump*>(FindWindow(IsOptions))->OnButton(OptionsGump::APPLY); })),
+         {Holds("the macros file holds the macro",
+                [](const Since&) {
+                    std::string text;
+                    return ReadWholeFile(UserPath(MacroPlayer::CharacterMacrosPath()), text) &&
+                           text == MacroPlayer::FormatMacrosText(MacroPlayer::Macros());
+                })},
+         Then(OnClient([] {
+                  if (CGump* options = FindWindow(IsOptions))
+                      CGumpManager::DeleteLater(options);
+                  std::remove(UserPath(MacroPlayer::CharacterMacrosPath()).c_str());
+              }),
+              Then(PutMacrosBack(), PutOptionsBack()))},
         // Last: it takes the layout's windows with it, so the next row logs in afresh.
         MacroRow("MacroClosesTheWindows", Then(JournalOpen(), Runs({{CLOSE_GUMPS}})),
                  {Holds("no journal", [](const Since&) { return FindWindow(IsJournal) == nullptr; })},
