@@ -296,6 +296,44 @@ struct Switching {
     bool redrawn = false;
 };
 
+// Notoriety questions on, the mobile of the given notoriety speaking, a harmful target asked for,
+// and a click on the mobile's label.
+Action HarmfulTargetOnTheLabel(std::shared_ptr<NotorietySwitches> notoriety, uint8_t mobileNotoriety)
+{
+    return Then(
+        Then(OnClient([notoriety, mobileNotoriety] {
+                 notoriety->option = Options::state().NotorietyQuery;
+                 notoriety->flag = ClientFeatureFlags::state().notorietyQueries;
+                 Options::state().NotorietyQuery = 1;
+                 ClientFeatureFlags::state().notorietyQueries = 1;
+                 static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety =
+                     mobileNotoriety;
+             }),
+             PushUntil({testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"), TargetRequest(1)},
+                       [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; })),
+        Plays([] {
+            const scripted::ScreenPoint p = LabelOnScreen(wiring::MOBILE);
+            return Click(p.x, p.y);
+        }));
+}
+
+// The question and the last-target bar closed, the target put away, the switches and the mobile's
+// notoriety (the world entry's innocent) as found.
+Action NotorietyAsFound(std::shared_ptr<NotorietySwitches> notoriety)
+{
+    return OnClient([notoriety] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (std::string(g->GetName()) == "YesNo gump")
+                CGumpManager::DeleteLater(g);
+        TheAppWorldInput().cancelTarget();
+        // A target answered on a mobile opens its last-target bar.
+        CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+        Options::state().NotorietyQuery = notoriety->option;
+        ClientFeatureFlags::state().notorietyQueries = notoriety->flag;
+        static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety = 1;
+    });
+}
+
 std::vector<Row> SpeechRows()
 {
     auto switching = std::make_shared<Switching>();
@@ -474,32 +512,24 @@ std::vector<Row> SpeechRows()
                 })},
          // The target chosen has its last-target bar.
          OnClient([] { CloseTargetGumpOfKind(CTargetGump::LAST_TARGET); })},
-        // A harmful target on an innocent asks first where the facet asks notoriety questions.
+        // A harmful target on an innocent asks first where the facet asks notoriety questions; on a
+        // criminal it goes at once.
         {"HarmfulClickOnAnInnocentsLabelAsksFirst",
-         Then(Then(OnClient([notoriety] {
-                       notoriety->option = Options::state().NotorietyQuery;
-                       notoriety->flag = ClientFeatureFlags::state().notorietyQueries;
-                       Options::state().NotorietyQuery = 1;
-                       ClientFeatureFlags::state().notorietyQueries = 1;
-                       static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety = 1;
-                   }),
-                   PushUntil(
-                       {testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"), TargetRequest(1)},
-                       [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; })),
-              Plays([] {
-                  const scripted::ScreenPoint p = LabelOnScreen(wiring::MOBILE);
-                  return Click(p.x, p.y);
-              })),
+         HarmfulTargetOnTheLabel(notoriety, 1),
          {WindowOpens("YesNo gump"),
           Holds("no target reply yet", [](const Since& s) { return s.Sent(0x6C).empty(); })},
-         OnClient([notoriety] {
-             for (CGump* g = CGumpManager::Head(); g; g = g->next)
-                 if (std::string(g->GetName()) == "YesNo gump")
-                     CGumpManager::DeleteLater(g);
-             TheAppWorldInput().cancelTarget();
-             Options::state().NotorietyQuery = notoriety->option;
-             ClientFeatureFlags::state().notorietyQueries = notoriety->flag;
-         })},
+         NotorietyAsFound(notoriety)},
+        {"HarmfulClickOnACriminalsLabelTargetsAtOnce",
+         HarmfulTargetOnTheLabel(notoriety, 4),
+         {Holds("a target reply naming the mobile",
+                [](const Since& s) {
+                    const auto sent = s.Sent(0x6C);
+                    return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
+                        return m.size() == 19 && testshard::ReadBe32(m, 7) == wiring::MOBILE;
+                    });
+                }),
+          Holds("no question", [](const Since&) { return !WindowShown("YesNo gump"); })},
+         NotorietyAsFound(notoriety)},
         // Escape while the server's target cursor is up tells the server the target was cancelled
         // and puts the cursor away; a click afterwards answers nothing.
         {"EscapeCancelsTheServersTarget",
