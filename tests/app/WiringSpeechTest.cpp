@@ -296,9 +296,10 @@ struct Switching {
     bool redrawn = false;
 };
 
-// Notoriety questions on, the mobile of the given notoriety speaking, a harmful target asked for,
-// and a click on the mobile's label.
-Action HarmfulTargetOnTheLabel(std::shared_ptr<NotorietySwitches> notoriety, uint8_t mobileNotoriety)
+// Notoriety questions on, the mobile of the given notoriety speaking, a target of the given flags
+// (1 harmful, 2 beneficial) asked for, and a click on the mobile's label.
+Action TargetOnTheLabel(std::shared_ptr<NotorietySwitches> notoriety, uint8_t mobileNotoriety,
+                        uint8_t targetFlags)
 {
     return Then(
         Then(OnClient([notoriety, mobileNotoriety] {
@@ -309,7 +310,8 @@ Action HarmfulTargetOnTheLabel(std::shared_ptr<NotorietySwitches> notoriety, uin
                  static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety =
                      mobileNotoriety;
              }),
-             PushUntil({testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"), TargetRequest(1)},
+             PushUntil({testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"),
+                        TargetRequest(targetFlags)},
                        [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; })),
         Plays([] {
             const scripted::ScreenPoint p = LabelOnScreen(wiring::MOBILE);
@@ -338,6 +340,15 @@ std::vector<Row> SpeechRows()
 {
     auto switching = std::make_shared<Switching>();
     auto notoriety = std::make_shared<NotorietySwitches>();
+    const std::vector<Expect> targetsAtOnce{
+        Holds("a target reply naming the mobile",
+              [](const Since& s) {
+                  const auto sent = s.Sent(0x6C);
+                  return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
+                      return m.size() == 19 && testshard::ReadBe32(m, 7) == wiring::MOBILE;
+                  });
+              }),
+        Holds("no question", [](const Since&) { return !WindowShown("YesNo gump"); })};
     auto second = std::make_shared<SecondShard>();
     auto menus = std::make_shared<ShardMenus>();
     auto barBefore = std::make_shared<std::vector<render::Pixel>>();
@@ -513,22 +524,15 @@ std::vector<Row> SpeechRows()
          // The target chosen has its last-target bar.
          OnClient([] { CloseTargetGumpOfKind(CTargetGump::LAST_TARGET); })},
         // A harmful target on an innocent asks first where the facet asks notoriety questions; on a
-        // criminal it goes at once.
+        // criminal it goes at once, and so does a beneficial one on an innocent.
         {"HarmfulClickOnAnInnocentsLabelAsksFirst",
-         HarmfulTargetOnTheLabel(notoriety, 1),
+         TargetOnTheLabel(notoriety, 1, 1),
          {WindowOpens("YesNo gump"),
           Holds("no target reply yet", [](const Since& s) { return s.Sent(0x6C).empty(); })},
          NotorietyAsFound(notoriety)},
-        {"HarmfulClickOnACriminalsLabelTargetsAtOnce",
-         HarmfulTargetOnTheLabel(notoriety, 4),
-         {Holds("a target reply naming the mobile",
-                [](const Since& s) {
-                    const auto sent = s.Sent(0x6C);
-                    return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
-                        return m.size() == 19 && testshard::ReadBe32(m, 7) == wiring::MOBILE;
-                    });
-                }),
-          Holds("no question", [](const Since&) { return !WindowShown("YesNo gump"); })},
+        {"HarmfulClickOnACriminalsLabelTargetsAtOnce", TargetOnTheLabel(notoriety, 4, 1), targetsAtOnce,
+         NotorietyAsFound(notoriety)},
+        {"BeneficialClickOnAnInnocentsLabelTargetsAtOnce", TargetOnTheLabel(notoriety, 1, 2), targetsAtOnce,
          NotorietyAsFound(notoriety)},
         // Escape while the server's target cursor is up tells the server the target was cancelled
         // and puts the cursor away; a click afterwards answers nothing.
