@@ -1014,6 +1014,22 @@ void World::RunRow(const Row& row)
                       << now.ChangesFrom(before);
 }
 
+Expect SpeaksInMode(int mode, const std::u16string& words)
+{
+    return Holds("speech of mode " + std::to_string(mode), [mode, words](const Since& s) {
+        for (const Bytes& m : s.Sent(0xAD)) {
+            if (m.size() < 14 || (m[3] & 0x0F) != mode)
+                continue;
+            std::u16string text;
+            for (size_t i = 12; i + 1 < m.size(); i += 2)
+                text.push_back(char16_t(m[i] << 8 | m[i + 1]));
+            if (text.find(words) != std::u16string::npos)
+                return true;
+        }
+        return false;
+    });
+}
+
 } // namespace wiring
 
 TEST_P(WiringRows, Row)

@@ -275,6 +275,8 @@ Expect Holds(std::string what, std::function<bool(const Since&)> holds);
 // No line of the client's report log since the row began holds `text` (a stale reference found
 // and dropped late says so there).
 Expect NotReported(const std::string& text);
+// Speech (0xAD) of a mode (0 said, 2 emote, 8 whisper, 9 yell) holding the words.
+Expect SpeaksInMode(int mode, const std::u16string& words);
 
 // The backend WinMain runs on: the login road's script, then the test thread's commands at every
 // poll, and the sounds and songs noted as they start.

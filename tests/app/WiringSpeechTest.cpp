@@ -17,6 +17,7 @@
 #include "gumps/BarkGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
+#include "gumps/InputWindow.h"
 #include "gumps/MapGump.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
@@ -25,6 +26,7 @@
 #include "net/WorldMessages.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "render/Bitmap16.h"
+#include "render/FontManager.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
@@ -366,6 +368,24 @@ std::vector<Row> SpeechRows()
                     return std::any_of(sent.begin(), sent.end(),
                                        [](const Bytes& m) { return m.size() > 3 && (m[3] & 0xC0) == 0xC0; });
                 })}},
+        // A line said while the spam count is over its limit waits, with a notice, and goes out
+        // (in the line's own UTF-16) once the count has fallen.
+        {"LineOverTheSpamLimitWaitsAndIsThenSaid",
+         Then(OnClient([] {
+                  Options::state().UnicodeSpeech = 1;
+                  // Two seconds of speech still counted.
+                  CApp::AddSpeechCount(2 * Options::state().SpamLimit);
+              }),
+              Plays(Type("held words") + Enter())),
+         {Holds("the spam notice",
+                [](const Since& s) {
+                    const auto labels = s.NewLabels();
+                    return std::any_of(labels.begin(), labels.end(), [](const Label& l) {
+                        return l.text.rfind("[Spam detected, speech queued for", 0) == 0;
+                    });
+                }),
+          SpeaksInMode(0, u"held words")},
+         PutOptionsBack()},
         {"PartyTextShowsALabel",
          Then(JoinParty(), Push({testshard::PartyTextMessage(wiring::MOBILE, u"Hail")})),
          {PartyLineShows("Hail")},
@@ -672,6 +692,25 @@ std::vector<Row> TellRows()
                         {n == SELF_NUMBER ? LabelShows("Note to self:  hi") : Sends(PartyFrame(tell))},
                         LeaveParty()});
     }
+    // While the tell is typed the line names the member it goes to (a member out of sight is
+    // "<Not Online>" until the server names it).
+    rows.push_back({"TellBeingTypedNamesTheMemberOnTheLine",
+                    Then(join, Plays(Type("/t2"))),
+                    {Holds("the chat line as wide as the member's name makes it",
+                           [](const Since&) {
+                               const Area line = InputLine();
+                               int width = 0, height = 0;
+                               render::FontManager::CalcInfo(CInputWindow::LINE_FONT,
+                                                             "Tell [<Not Online>]: ", &width, &height,
+                                                             nullptr);
+                               return width > 0 && line.right - line.left >= width;
+                           })},
+                    Then(OnClient([] {
+                             CInputWindow* line = CInputWindow::Current();
+                             line->SetText(u"");
+                             line->SetMode(CInputWindow::SAY);
+                         }),
+                         LeaveParty())});
     return rows;
 }
 
