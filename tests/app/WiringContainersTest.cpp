@@ -1,4 +1,5 @@
-// The wiring rows of a container window under the player's hand: what a press and a lift take.
+// The wiring rows of a container window under the player's hand: what a press and a lift take, and
+// where a drop puts it.
 #include "WiringHarness.h"
 
 #include "datakit/WorldDemo.h"
@@ -8,6 +9,8 @@
 #include "testshard/TestShard.h"
 #include "windows/ContainerGump.h"
 #include "world/ObjectManager.h"
+
+#include <algorithm>
 
 namespace wiring_containers_test {
 
@@ -96,9 +99,64 @@ Neighbours GlassesSideBySide()
     return {};
 }
 
+// A point of the window nearest its middle where a press reaches the window and no item lies, at
+// least a glass's width from both glasses.
+scripted::ScreenPoint EmptySpot()
+{
+    CGump* window = CrateWindow();
+    if (!window)
+        return {-1, -1};
+    const auto clear = [window](int gx, int gy) {
+        for (int dy = -12; dy <= 12; dy += 4)
+            for (int dx = -12; dx <= 12; dx += 4)
+                if (window->GetItemSerialAt(gx + dx, gy + dy) != 0)
+                    return false;
+        int sx = gx, sy = gy;
+        window->GumpToScreenCoords(sx, sy);
+        return CGumpManager::GetGumpAt(sx, sy, nullptr, true) == window;
+    };
+    const int midX = window->width / 2, midY = window->height / 2;
+    for (int d = 0; d < std::max(window->width, window->height); ++d)
+        for (int gy = midY - d; gy <= midY + d; ++gy)
+            for (int gx = midX - d; gx <= midX + d; ++gx)
+                if (gx >= 0 && gy >= 0 && gx < window->width && gy < window->height && clear(gx, gy))
+                    return scripted::On(window, gx, gy);
+    return {-1, -1};
+}
+
+// The server refuses the lift, which puts the glass back; then the crate goes.
+Action CrateGone()
+{
+    return Then(PushUntil({{0x27, 0x00}}, [] { return Known(FIRST) && Known(SECOND); }),
+                PushUntil({Deleted(FIRST), Deleted(SECOND), Deleted(CRATE)},
+                          [] { return !Known(CRATE) && !Known(FIRST) && !Known(SECOND) && !CrateWindow(); }));
+}
+
 std::vector<Row> ContainerRows()
 {
     return {
+        // A glass dragged to an empty part of the window and let go there is put down in the crate.
+        {"GlassDraggedWithinTheWindowIsPutDownInTheCrate",
+         Then(Then(PushUntil(CrateOpened(), [] { return CrateWindow() && Known(FIRST) && Known(SECOND); }),
+                   Idle(2)),
+              Plays([] {
+                  const Neighbours at = GlassesSideBySide();
+                  const scripted::ScreenPoint to = EmptySpot();
+                  if (!scripted::Found(at.first) || !scripted::Found(to))
+                      return std::string("wait 1\n");
+                  return "move " + scripted::At(at.first) + "\nwait 2\nbutton left down " +
+                         scripted::At(at.first) + "\nwait 1\nmove " + scripted::At(to) +
+                         "\nwait 4\nbutton left up " + scripted::At(to) + "\nwait 2\n";
+              })),
+         {Holds("a drop of the glass into the crate",
+                [](const Since& s) {
+                    const auto drops = s.Sent(0x08);
+                    return std::any_of(drops.begin(), drops.end(), [](const Bytes& m) {
+                        return m.size() == 14 && testshard::ReadBe32(m, 1) == FIRST &&
+                               testshard::ReadBe32(m, 10) == CRATE;
+                    });
+                })},
+         CrateGone()},
         // A press on an item, the hand slipping onto its neighbour before the press turns into a
         // lift: the item pressed on is the one lifted.
         {"LiftTakesTheItemPressedOnNotTheOneTheHandSlippedTo",
@@ -118,10 +176,7 @@ std::vector<Row> ContainerRows()
              testshard::AppendBe16(m, 1);
              return m;
          }())},
-         // The server refuses the lift, which puts the glass back; then the crate goes.
-         Then(PushUntil({{0x27, 0x00}}, [] { return Known(FIRST) && Known(SECOND); }),
-              PushUntil({Deleted(FIRST), Deleted(SECOND), Deleted(CRATE)},
-                        [] { return !Known(CRATE) && !Known(FIRST) && !Known(SECOND) && !CrateWindow(); }))},
+         CrateGone()},
     };
 }
 

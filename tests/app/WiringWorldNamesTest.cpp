@@ -1,5 +1,5 @@
-// The wiring rows of the world's own things: a click on a static of the demo world tells the
-// player what it is, as the barrel's row does for one of them.
+// The wiring rows of names in the world: a click on a static of the demo world tells the player
+// what it is, as the barrel's row does for one of them; a click on a mobile asks the server.
 #include "WiringHarness.h"
 
 #include "datakit/WorldDemo.h"
@@ -33,6 +33,13 @@ std::vector<Row> WorldNameRows()
     return {
         {"ClickOnTheInnSignShowsItsName", ClickStatic(W::SIGN), {StaticNameShows("inn sign")}, Idle(100)},
         {"ClickOnALampPostShowsItsName", ClickStatic(W::LAMP), {StaticNameShows("lamp post")}, Idle(100)},
+        // What the server keeps (a mobile, an item) is named by the server: the click asks it.
+        {"ClickOnTheMobileAsksTheServerForItsName",
+         Plays([] {
+             const scripted::ScreenPoint p = ObjectOnScreen(MOBILE);
+             return scripted::Found(p) ? Click(p.x, p.y) : std::string();
+         }),
+         {Sends({0x09, 0x00, 0x00, 0x02, 0x00})}},
     };
 }
 
