@@ -5,6 +5,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "app/MouseManager.h"
 #include "config/ConfigOptions.h"
 #include "core/SafeFile.h"
 #include "datakit/WorldDemo.h"
@@ -19,6 +20,7 @@
 #include "net/WorldMessages.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
+#include "testshard/HouseScenario.h"
 #include "testshard/PeripheryScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/SpellTable.h"
@@ -408,6 +410,40 @@ Action Disarmed()
                 }));
 }
 
+// An item beside the player, lifted by the pointer (pressed on and dragged a little, the button
+// held).
+constexpr uint32_t LIFTED = 0x40000902;
+
+Action ItemLifted()
+{
+    return Then(
+        Then(
+            PushUntil({testshard::house::ItemMessage(LIFTED, 205, uint16_t(datakit::DemoWorld::CENTRE_X + 1),
+                                                     uint16_t(datakit::DemoWorld::CENTRE_Y + 1), 0)},
+                      [] { return CObjectManager::GetObjBySerial(LIFTED) && ObjectOnScreen(LIFTED).x >= 0; }),
+            Plays([] {
+                const scripted::ScreenPoint p = ObjectOnScreen(LIFTED);
+                return "move " + scripted::At(p) + "\nwait 2\nbutton left down " + scripted::At(p) +
+                       "\nwait 2\nmove " + scripted::At({p.x + 12, p.y}) + "\nwait 4\n";
+            })),
+        [](World& w) {
+            EXPECT_TRUE(w.Until([] { return CObjectManager::state().held.lifted; })) << "nothing lifted";
+        });
+}
+
+// The button let go, the lift refused (the item comes back) and the item gone.
+Action ItemPutBack()
+{
+    return Then(
+        Plays([] {
+            int x = 0, y = 0;
+            MouseManager::GetPointerPos(x, y);
+            return "button left up " + std::to_string(x) + " " + std::to_string(y) + "\nwait 2\n";
+        }),
+        Then(PushUntil({{0x27, 0x00}}, [] { return CObjectManager::GetObjBySerial(LIFTED) != nullptr; }),
+             PushUntil({Deleted(LIFTED)}, [] { return !CObjectManager::GetObjBySerial(LIFTED); })));
+}
+
 // Kinds of the action table, by name.
 enum Kind {
     SAY = 1,
@@ -594,6 +630,19 @@ std::vector<Row> MacroRows()
         MacroRow("MacroDisarmsTheWeaponIntoTheBackpack",
                  Then(Then(Then(ArmWaitOver(), Armed()), BeginsHere()), Runs({{ARM_DISARM, 2}})),
                  {Sends(PickUp(WEAPON)), Sends(DropInto(WEAPON, BACKPACK))}, Disarmed()),
+        // With an item on the pointer the arm macro leaves the hands alone (the bow after it shows
+        // that the macro ran).
+        MacroRow("MacroLeavesTheWeaponInHandWhileAnItemIsHeld",
+                 Then(Then(Then(ArmWaitOver(), Armed()), Then(ItemLifted(), BeginsHere())),
+                      Then(Runs({{ARM_DISARM, 2}, {BOW}}), MacroEnded())),
+                 {Sends(bow),
+                  Holds("no lift of the weapon",
+                        [](const Since& s) {
+                            const auto lifts = s.Sent(0x07);
+                            return std::find(lifts.begin(), lifts.end(), PickUp(WEAPON)) == lifts.end();
+                        }),
+                  Holds("the weapon in hand", [](const Since&) { return WeaponWorn(); })},
+                 Then(ItemPutBack(), Disarmed())),
         // The disarmed weapon, now in the backpack, is lifted to the hand again; the server takes it
         // away and refuses the lift, and the weapon comes back where it was: in the backpack.
         MacroRow("MacroArmsTheDisarmedWeaponAndARefusedLiftLeavesItInTheBackpack",
