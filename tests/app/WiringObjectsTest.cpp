@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace wiring_objects_test {
 
@@ -309,8 +311,31 @@ Bytes PlayerBody(uint16_t body)
     return m;
 }
 
+// Where a walking mobile's newest label sat from the top middle of the mobile's picture, and how
+// many frames of the walk kept it there.
+struct LabelOverWalker {
+    int dx = 0, dy = 0;
+    int framesKept = 0;
+    bool strayed = false;
+};
+
+CBarkGump* NewestLabelOfVisitor()
+{
+    CDynamicObj* visitor = CObjectManager::GetObjBySerial(VISITOR);
+    return visitor ? static_cast<CBarkGump*>(visitor->barks.get()) : nullptr;
+}
+
+// The label's place from the visitor's top middle now.
+std::pair<int, int> LabelFromVisitor()
+{
+    const CBarkGump* label = NewestLabelOfVisitor();
+    const render::Rect r = CObjectManager::GetObjBySerial(VISITOR)->ScreenRect();
+    return {label->PlacedX() - (r.left + r.right) / 2, label->PlacedY() - r.top};
+}
+
 std::vector<Row> ObjectRows()
 {
+    auto walker = std::make_shared<LabelOverWalker>();
     auto gone = std::make_shared<GoneObject>();
     auto opened = std::make_shared<bool>(false);
     const std::string scrollNumber = std::to_string(SCROLL);
@@ -450,6 +475,33 @@ std::vector<Row> ObjectRows()
                     const auto sounds = s.Sounds();
                     return std::find(sounds.begin(), sounds.end(), 299) != sounds.end() ||
                            std::find(sounds.begin(), sounds.end(), 300) != sounds.end();
+                })},
+         [](World& w) { w.Push({Deleted(VISITOR)}); }},
+
+        // A walking mobile's label goes with it frame by frame, not a frame behind. (The first
+        // frame of a walk moves the mobile before its label is placed again, so it is not counted.)
+        {"LabelOfAWalkingMobileKeepsItsPlaceOverIt",
+         Then(Then(PushUntil({Arrives(VISITOR, X - 2, Y - 3),
+                              testshard::AsciiSpeechMessage(VISITOR, 0, "Visitor", "On my way")},
+                             [] { return NewestLabelOfVisitor() != nullptr; }),
+                   OnClient([walker] {
+                       *walker = {};
+                       std::tie(walker->dx, walker->dy) = LabelFromVisitor();
+                   })),
+              Push({Moves(VISITOR, X - 3, Y - 3, 0, 6), Moves(VISITOR, X - 4, Y - 3, 0, 6),
+                    Moves(VISITOR, X - 5, Y - 3, 0, 6)})),
+         {Holds("the label over the walking mobile on every frame of the walk",
+                [walker](const Since&) {
+                    auto* visitor = static_cast<CMobile*>(CObjectManager::GetObjBySerial(VISITOR));
+                    if (!visitor || !NewestLabelOfVisitor())
+                        return false;
+                    if (visitor->stepFramesLeft > 0 &&
+                        visitor->stepFramesLeft < visitor->GetFramesPerTile() - 1) {
+                        ++walker->framesKept;
+                        walker->strayed |= LabelFromVisitor() != std::make_pair(walker->dx, walker->dy);
+                    }
+                    return !walker->strayed && walker->framesKept >= 3 && visitor->locX == X - 5 &&
+                           visitor->stepCount == 0 && visitor->stepFramesLeft == 0;
                 })},
          [](World& w) { w.Push({Deleted(VISITOR)}); }},
 
