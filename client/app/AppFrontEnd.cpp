@@ -14,9 +14,9 @@
 #include "frontend/CharacterSelection.h"
 #include "frontend/MainMenuGump.h"
 #include "frontend/ServerListGump.h"
+#include "gumps/GumpManager.h"
 #include "platform/UserLocale.h"
 #include "platform/Window.h"
-#include "gumps/GumpManager.h"
 #include "windows/HueGumps.h"
 #include "windows/SkillTable.h"
 
@@ -105,12 +105,17 @@ int AppCreationServices::hueControlSelection(CGump* grid)
     return control ? control->SelectedHue() : 0;
 }
 
+// no test sees this: a palette draws itself when it is made and again at every choice, so its
+// picture is already current when it is shown; a palette whose cells changed while hidden would
+// show it.
 void AppCreationServices::redrawHueControl(CGump* grid)
 {
     if (auto* control = LiveHueControl(grid))
         control->Redraw();
 }
 
+// no test sees this: start-up and every world entry read the same names from the same files, so
+// the profession window finds them read; names changed on disk between (a patch) would show it.
 void AppCreationServices::loadSkillNames()
 {
     SkillTable::LoadSkillNames();
