@@ -299,9 +299,10 @@ struct Switching {
 };
 
 // Notoriety questions on, the mobile of the given notoriety speaking, a target of the given flags
-// (1 harmful, 2 beneficial) asked for, and a click on the mobile's label.
-Action TargetOnTheLabel(std::shared_ptr<NotorietySwitches> notoriety, uint8_t mobileNotoriety,
-                        uint8_t targetFlags)
+// (1 harmful, 2 beneficial) asked for, and a click where `where` says (found when the row runs),
+// followed by `then`.
+Action TargetOn(std::shared_ptr<NotorietySwitches> notoriety, uint8_t mobileNotoriety, uint8_t targetFlags,
+                std::function<scripted::ScreenPoint()> where, std::string then = {})
 {
     return Then(
         Then(OnClient([notoriety, mobileNotoriety] {
@@ -315,10 +316,16 @@ Action TargetOnTheLabel(std::shared_ptr<NotorietySwitches> notoriety, uint8_t mo
              PushUntil({testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"),
                         TargetRequest(targetFlags)},
                        [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; })),
-        Plays([] {
-            const scripted::ScreenPoint p = LabelOnScreen(wiring::MOBILE);
-            return Click(p.x, p.y);
+        Plays([where, then] {
+            const scripted::ScreenPoint p = where();
+            return Click(p.x, p.y) + then;
         }));
+}
+
+Action TargetOnTheLabel(std::shared_ptr<NotorietySwitches> notoriety, uint8_t mobileNotoriety,
+                        uint8_t targetFlags)
+{
+    return TargetOn(notoriety, mobileNotoriety, targetFlags, [] { return LabelOnScreen(wiring::MOBILE); });
 }
 
 // The question and the last-target bar closed, the target put away, the switches and the mobile's
@@ -553,6 +560,18 @@ std::vector<Row> SpeechRows()
         {"HarmfulClickOnACriminalsLabelTargetsAtOnce", TargetOnTheLabel(notoriety, 4, 1), targetsAtOnce,
          NotorietyAsFound(notoriety)},
         {"BeneficialClickOnAnInnocentsLabelTargetsAtOnce", TargetOnTheLabel(notoriety, 1, 2), targetsAtOnce,
+         NotorietyAsFound(notoriety)},
+        // The same on the mobile itself: while the question is open the pointer over the world is
+        // no target cursor.
+        {"HarmfulClickOnAnInnocentPutsTheTargetCursorAwayWhileAsking",
+         TargetOn(
+             notoriety, 1, 1, [] { return ObjectOnScreen(wiring::MOBILE); },
+             "move 20 470\nwait 2\nmove 24 466\nwait 2\n"),
+         {WindowOpens("YesNo gump"), Holds("no target cursor over the world while asked",
+                                           [](const Since&) {
+                                               return WindowShown("YesNo gump") &&
+                                                      MouseManager::GetCursor() != MouseManager::KIND_TARGET;
+                                           })},
          NotorietyAsFound(notoriety)},
         // Escape while the server's target cursor is up tells the server the target was cancelled
         // and puts the cursor away; a click afterwards answers nothing.
