@@ -1,6 +1,7 @@
 // The wiring rows of the pointer in the world view: a shift-click asks for an object's menu where
-// the option wants shift, a press dragged onto a mobile answers the target cursor with it, and an
-// object's properties show as the pointer comes to it or, in that mode, as it is clicked.
+// the option wants shift, a press dragged onto a mobile answers the target cursor with it, a ghost
+// pulls a party member's status bar out, and an object's properties show as the pointer comes to
+// it or, in that mode, as it is clicked.
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
@@ -10,9 +11,14 @@
 #include "net/WorldMessages.h"
 #include "platform/Clock.h"
 #include "testshard/TestShard.h"
+#include "testshard/WindowFixtures.h"
 #include "windows/NewItemPropGump.h"
+#include "windows/PartyRoster.h"
+#include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
 #include "world/FeatureFlags.h"
+#include "world/Mobile.h"
+#include "world/ObjectManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,6 +124,26 @@ std::vector<Row> WorldInputRows()
                     });
                 })},
          OnClient([] { CloseTargetGumpOfKind(CTargetGump::LAST_TARGET); })},
+        // A ghost pulls only a party member's status bar out of the world.
+        {"GhostPullsAPartyMembersStatusBarOutOfTheWorld",
+         Then(Then(OnClient([] { CObjectManager::state().lists.player->ghost = 1; }),
+                   PushUntil({testshard::PartyListMessage({PLAYER, MOBILE})},
+                             [] { return PartyRoster::IsMember(MOBILE); })),
+              Plays([] {
+                  const std::string at = scripted::At(ObjectOnScreen(MOBILE));
+                  return "move " + at + "\nwait 2\nbutton left down " + at +
+                         "\nwait 2\nmove 120 120\nwait 4\n";
+              })),
+         {Holds("the mobile's status bar out",
+                [](const Since&) {
+                    const CGump* bar = StatusWindows::FindBySerial(MOBILE);
+                    return bar && bar->visible && !bar->closing;
+                })},
+         Then(Plays("button left up 120 120\nwait 2\n"), OnClient([] {
+                  CObjectManager::state().lists.player->ghost = 0;
+                  StatusWindows::CloseAll(MOBILE);
+                  WorldMessages::ClearParty();
+              }))},
         {"PointerComingToTheMobileShowsItsProperties",
          Then(PropertiesIn(found, CNewItemPropGump::ALWAYS_UP),
               Plays([] { return "move " + scripted::At(ObjectOnScreen(MOBILE)) + "\nwait 4\n"; })),
