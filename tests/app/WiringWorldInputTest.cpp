@@ -1,15 +1,18 @@
 // The wiring rows of the pointer in the world view: a shift-click asks for an object's menu where
 // the option wants shift, a press dragged onto a mobile answers the target cursor with it, a ghost
-// pulls a party member's status bar out, and an object's properties show as the pointer comes to
-// it or, in that mode, as it is clicked.
+// pulls a party member's status bar out, a cloak dropped on the paperdoll is put on, and an
+// object's properties show as the pointer comes to it or, in that mode, as it is clicked.
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
 #include "app/MouseManager.h"
 #include "config/ConfigOptions.h"
+#include "datakit/WorldDemo.h"
 #include "gumps/GumpManager.h"
 #include "net/WorldMessages.h"
 #include "platform/Clock.h"
+#include "testshard/GameWindowScenario.h"
+#include "testshard/HouseScenario.h"
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
 #include "windows/NewItemPropGump.h"
@@ -28,6 +31,7 @@
 namespace wiring_world_input_test {
 
 using namespace wiring;
+using W = datakit::DemoWorld;
 
 // The switches a row turns on, as it found them.
 struct Found {
@@ -91,6 +95,16 @@ Bytes TargetRequest()
     return m;
 }
 
+constexpr uint32_t CLOAK = 0x40000910;
+
+CGump* Paperdoll()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsPaperdoll() && !g->closing)
+            return g;
+    return nullptr;
+}
+
 std::vector<Row> WorldInputRows()
 {
     auto found = std::make_shared<Found>();
@@ -144,6 +158,31 @@ std::vector<Row> WorldInputRows()
                   StatusWindows::CloseAll(MOBILE);
                   WorldMessages::ClearParty();
               }))},
+        // A cloak lifted from the ground and let go over the player's paperdoll is put on.
+        {"CloakDraggedOntoThePaperdollIsPutOn",
+         Then(PushUntil({testshard::PaperdollMessage(PLAYER, "Alda", 0),
+                         testshard::house::ItemMessage(CLOAK, W::CLOAK, uint16_t(W::CENTRE_X + 1),
+                                                       uint16_t(W::CENTRE_Y + 1), 0)},
+                        [] { return Paperdoll() && ObjectOnScreen(CLOAK).x >= 0; }),
+              Plays([] {
+                  const std::string from = scripted::At(ObjectOnScreen(CLOAK)),
+                                    to = scripted::At(scripted::Middle(Paperdoll()));
+                  return "move " + from + "\nwait 2\nbutton left down " + from + "\nwait 2\nmove " + to +
+                         "\nwait 4\nmove " + to + "\nwait 2\nbutton left up " + to + "\nwait 2\n";
+              })),
+         {Holds("the cloak put on the player",
+                [](const Since& s) {
+                    const auto sent = s.Sent(0x13);
+                    return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
+                        return m.size() == 10 && testshard::ReadBe32(m, 1) == CLOAK &&
+                               testshard::ReadBe32(m, 6) == PLAYER;
+                    });
+                })},
+         // The server refuses: the cloak comes back, then goes.
+         Then(Then(PushUntil({{0x27, 0x00}}, [] { return CObjectManager::GetObjBySerial(CLOAK) != nullptr; }),
+                   PushUntil({{0x1D, 0x40, 0x00, 0x09, 0x10}},
+                             [] { return !CObjectManager::GetObjBySerial(CLOAK); })),
+              OnClient([] { CGumpManager::DeleteLater(Paperdoll()); }))},
         {"PointerComingToTheMobileShowsItsProperties",
          Then(PropertiesIn(found, CNewItemPropGump::ALWAYS_UP),
               Plays([] { return "move " + scripted::At(ObjectOnScreen(MOBILE)) + "\nwait 4\n"; })),
