@@ -1,7 +1,8 @@
 // The wiring rows of the pointer in the world view: a shift-click asks for an object's menu where
 // the option wants shift, a press dragged onto a mobile answers the target cursor with it, a ghost
-// pulls a party member's status bar out, a cloak dropped on the paperdoll is put on, and an
-// object's properties show as the pointer comes to it or, in that mode, as it is clicked.
+// pulls a party member's status bar out, a cloak dropped on the paperdoll is put on (and one the
+// server puts on shows there), and an object's properties show as the pointer comes to it or, in
+// that mode, as it is clicked.
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
@@ -105,6 +106,21 @@ CGump* Paperdoll()
     return nullptr;
 }
 
+// 0x2E: an item put on the player's layer by the server.
+constexpr uint8_t CLOAK_LAYER = 20;
+
+Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer)
+{
+    Bytes m{0x2E};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, graphic);
+    m.push_back(0);
+    m.push_back(layer);
+    testshard::AppendBe32(m, PLAYER);
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
 std::vector<Row> WorldInputRows()
 {
     auto found = std::make_shared<Found>();
@@ -182,6 +198,24 @@ std::vector<Row> WorldInputRows()
          Then(Then(PushUntil({{0x27, 0x00}}, [] { return CObjectManager::GetObjBySerial(CLOAK) != nullptr; }),
                    PushUntil({{0x1D, 0x40, 0x00, 0x09, 0x10}},
                              [] { return !CObjectManager::GetObjBySerial(CLOAK); })),
+              OnClient([] { CGumpManager::DeleteLater(Paperdoll()); }))},
+        // The server dresses the player: the open paperdoll shows the cloak.
+        {"CloakPutOnByTheServerShowsOnThePaperdoll",
+         Then(Then(PushUntil({testshard::PaperdollMessage(PLAYER, "Alda", 0)},
+                             [] { return Paperdoll() != nullptr; }),
+                   Then(Idle(4), BeginsHere())),
+              Push({Worn(CLOAK, W::CLOAK, CLOAK_LAYER)})),
+         {Holds("the paperdoll's picture changed",
+                [](const Since& s) {
+                    CGump* doll = Paperdoll();
+                    if (!doll)
+                        return false;
+                    int x = 0, y = 0;
+                    doll->GumpToScreenCoords(x, y);
+                    return s.PixelsChanged({x, y, x + doll->width, y + doll->height}) >= 20;
+                })},
+         Then(PushUntil({{0x1D, 0x40, 0x00, 0x09, 0x10}},
+                        [] { return !CObjectManager::GetObjBySerial(CLOAK); }),
               OnClient([] { CGumpManager::DeleteLater(Paperdoll()); }))},
         {"PointerComingToTheMobileShowsItsProperties",
          Then(PropertiesIn(found, CNewItemPropGump::ALWAYS_UP),
