@@ -1,7 +1,8 @@
 // The wiring rows of a container window under the player's hand: what a press and a lift take, and
-// where a drop puts it.
+// where a drop puts it (or, out of reach, refuses it), and a stack lifted asks how many.
 #include "WiringHarness.h"
 
+#include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
@@ -20,6 +21,8 @@ using W = datakit::DemoWorld;
 // A crate beside the player holding two glasses side by side, the second partly over the first.
 constexpr uint32_t CRATE = 0x40000920, FIRST = 0x40000921, SECOND = 0x40000922;
 constexpr uint16_t CRATE_ART = 60, GLASS = 206;
+// Or a stack of five kegs of ale.
+constexpr uint32_t ALE_STACK = 0x40000923;
 
 bool Known(uint32_t serial)
 {
@@ -35,13 +38,14 @@ CGump* CrateWindow()
     return nullptr;
 }
 
-Bytes Glass(uint32_t serial, uint16_t x, uint16_t y)
+// An item in the crate at a point of its window.
+Bytes InCrate(uint32_t serial, uint16_t graphic, uint16_t amount, uint16_t x, uint16_t y)
 {
     Bytes m;
     testshard::AppendBe32(m, serial);
-    testshard::AppendBe16(m, GLASS);
+    testshard::AppendBe16(m, graphic);
     m.push_back(0);
-    testshard::AppendBe16(m, 1);
+    testshard::AppendBe16(m, amount);
     testshard::AppendBe16(m, x);
     testshard::AppendBe16(m, y);
     testshard::AppendBe32(m, CRATE);
@@ -49,15 +53,16 @@ Bytes Glass(uint32_t serial, uint16_t x, uint16_t y)
     return m;
 }
 
-// The crate in the world, its window open with the two glasses in it.
-std::vector<Bytes> CrateOpened()
+// The crate in the world, its window open with the items in it (by default the two glasses).
+std::vector<Bytes> CrateOpened(std::vector<Bytes> items = {InCrate(FIRST, GLASS, 1, 60, 80),
+                                                           InCrate(SECOND, GLASS, 1, 66, 80)})
 {
     Bytes open{0x24};
     testshard::AppendBe32(open, CRATE);
     testshard::AppendBe16(open, CRATE_ART);
     Bytes contents;
-    testshard::AppendBe16(contents, 2);
-    for (const Bytes& item : {Glass(FIRST, 60, 80), Glass(SECOND, 66, 80)})
+    testshard::AppendBe16(contents, uint16_t(items.size()));
+    for (const Bytes& item : items)
         contents.insert(contents.end(), item.begin(), item.end());
     return {testshard::house::ItemMessage(CRATE, W::CRATE, uint16_t(W::CENTRE_X + 1),
                                           uint16_t(W::CENTRE_Y + 1), 0),
@@ -124,17 +129,68 @@ scripted::ScreenPoint EmptySpot()
     return {-1, -1};
 }
 
+// The crate and what it holds gone, with its window.
+Action CrateDeleted()
+{
+    return PushUntil({Deleted(FIRST), Deleted(SECOND), Deleted(ALE_STACK), Deleted(CRATE)}, [] {
+        return !Known(CRATE) && !Known(FIRST) && !Known(SECOND) && !Known(ALE_STACK) && !CrateWindow();
+    });
+}
+
 // The server refuses the lift, which puts the glass back; then the crate goes.
 Action CrateGone()
 {
-    return Then(PushUntil({{0x27, 0x00}}, [] { return Known(FIRST) && Known(SECOND); }),
-                PushUntil({Deleted(FIRST), Deleted(SECOND), Deleted(CRATE)},
-                          [] { return !Known(CRATE) && !Known(FIRST) && !Known(SECOND) && !CrateWindow(); }));
+    return Then(PushUntil({{0x27, 0x00}}, [] { return Known(FIRST) && Known(SECOND); }), CrateDeleted());
+}
+
+// A point of the crate's window over an item, where a press reaches the window; (-1, -1) when none.
+scripted::ScreenPoint ItemInWindow(uint32_t serial)
+{
+    CGump* window = CrateWindow();
+    for (int gy = 0; window && gy < window->height; ++gy)
+        for (int gx = 0; gx < window->width; ++gx) {
+            if (window->GetItemSerialAt(gx, gy) != serial)
+                continue;
+            const scripted::ScreenPoint p = scripted::On(window, gx, gy);
+            if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == window)
+                return p;
+        }
+    return {-1, -1};
 }
 
 std::vector<Row> ContainerRows()
 {
     return {
+        // A glass let go on the ground out of the player's reach stays in the hand, with the
+        // refusal's sound.
+        {"GlassLetGoOutOfReachIsRefusedWithItsSound",
+         Then(Then(PushUntil(CrateOpened(), [] { return CrateWindow() && Known(FIRST) && Known(SECOND); }),
+                   Idle(2)),
+              Plays([] {
+                  const scripted::ScreenPoint at = ItemInWindow(FIRST);
+                  if (!scripted::Found(at))
+                      return std::string("wait 1\n");
+                  return "move " + scripted::At(at) + "\nwait 2\nbutton left down " + scripted::At(at) +
+                         "\nwait 1\nmove 20 470\nwait 4\nbutton left up 20 470\nwait 2\n";
+              })),
+         {SoundPlays(datakit::SoundIds::DROP),
+          Holds("no drop sent", [](const Since& s) { return s.Sent(0x08).empty(); })},
+         CrateGone()},
+        // A stack lifted asks first how many to take.
+        {"LiftingAStackAsksHowMany",
+         Then(Then(PushUntil(CrateOpened({InCrate(ALE_STACK, W::ALE, 5, 60, 80)}),
+                             [] { return CrateWindow() && Known(ALE_STACK); }),
+                   Idle(2)),
+              Plays([] {
+                  const scripted::ScreenPoint at = ItemInWindow(ALE_STACK);
+                  if (!scripted::Found(at))
+                      return std::string("wait 1\n");
+                  return "move " + scripted::At(at) + "\nwait 2\nbutton left down " + scripted::At(at) +
+                         "\nwait 1\nmove " + scripted::At({at.x + 12, at.y + 12}) +
+                         "\nwait 30\nbutton left up " + scripted::At({at.x + 12, at.y + 12}) + "\nwait 2\n";
+              })),
+         {WindowOpens("stack gump")},
+         Then(CloseWindows("stack gump"), CrateDeleted())},
         // A glass dragged to an empty part of the window and let go there is put down in the crate.
         {"GlassDraggedWithinTheWindowIsPutDownInTheCrate",
          Then(Then(PushUntil(CrateOpened(), [] { return CrateWindow() && Known(FIRST) && Known(SECOND); }),
