@@ -1,5 +1,6 @@
 // The wiring rows of a course chart and its map item in the world: the item used again brings the
-// open chart forward instead of asking the server anew, and the item gone takes the chart with it.
+// open chart forward instead of asking the server anew, the server's pin shows on it, and the item
+// gone takes the chart with it.
 #include "WiringHarness.h"
 
 #include "datakit/WorldDemo.h"
@@ -23,6 +24,14 @@ bool WindowShownNamed(const std::string& name)
 {
     const std::vector<std::string> windows = Since::Windows();
     return std::find(windows.begin(), windows.end(), name) != windows.end();
+}
+
+CGump* Chart()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (std::string(g->GetName()) == "Course gump" && !g->closing)
+            return g;
+    return nullptr;
 }
 
 // The map item beside the player with its chart open.
@@ -73,6 +82,19 @@ std::vector<Row> ChartRows()
                     });
                 })},
          Then(OnClient([] { StatusWindows::CloseAll(PLAYER); }), ChartGone())},
+        // A pin the server sets shows on the open chart.
+        {"ServersPinShowsOnTheOpenChart",
+         Then(Then(ChartOpen(), Then(Idle(4), BeginsHere())), Push({periphery::PinEdit(1, 0, 60, 50)})),
+         {Holds("the chart's picture changed",
+                [](const Since& s) {
+                    CGump* chart = Chart();
+                    if (!chart)
+                        return false;
+                    int x = 0, y = 0;
+                    chart->GumpToScreenCoords(x, y);
+                    return s.PixelsChanged({x, y, x + chart->width, y + chart->height}) >= 10;
+                })},
+         ChartGone()},
         {"DeletedChartItemClosesItsChart",
          Then(ChartOpen(), Push({{0x1D, 0x40, 0x00, 0x0E, 0x21}})),
          {Holds("the item and its chart gone",
