@@ -1,6 +1,6 @@
 // The wiring rows of a course chart and its map item in the world: the item used again brings the
-// open chart forward instead of asking the server anew, the server's pin shows on it, and the item
-// gone takes the chart with it.
+// open chart forward instead of asking the server anew, the server's pin shows on it (a refused
+// edit is told), and the item gone takes the chart with it.
 #include "WiringHarness.h"
 
 #include "datakit/WorldDemo.h"
@@ -94,6 +94,10 @@ std::vector<Row> ChartRows()
                     chart->GumpToScreenCoords(x, y);
                     return s.PixelsChanged({x, y, x + chart->width, y + chart->height}) >= 10;
                 })},
+         ChartGone()},
+        {"RefusedChartEditIsTold",
+         Then(ChartOpen(), Push({periphery::PinEdit(8, 0, 0, 0)})),
+         {LabelShows("Request to edit denied.")},
          ChartGone()},
         {"DeletedChartItemClosesItsChart",
          Then(ChartOpen(), Push({{0x1D, 0x40, 0x00, 0x0E, 0x21}})),
