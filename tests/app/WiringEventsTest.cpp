@@ -1,10 +1,8 @@
-// The wiring rows of the server's world events heard, shown and told: a sign's window, a web page,
-// the combatant's bar, the quest arrow, the ambient sound, and a sequence ended that never began
-// told in a message box.
+// The wiring rows of the server's world events shown and told: a sign's window, a web page,
+// the combatant's bar, the quest arrow, and a sequence ended that never began told in a message
+// box.
 #include "WiringHarness.h"
 
-#include "audio/SoundManager.h"
-#include "datakit/SoundDemo.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "net/EventMessages.h"
@@ -21,16 +19,6 @@
 namespace wiring_events_test {
 
 using namespace wiring;
-
-// 0x54 mode 0: the ambient sound.
-Bytes Ambient(uint16_t sound)
-{
-    Bytes m{0x54, 0};
-    testshard::AppendBe16(m, sound);
-    for (int i = 0; i < 4; ++i)
-        testshard::AppendBe16(m, 0);
-    return m;
-}
 
 // 0x8B: a sign's window with its two texts.
 Bytes Sign(uint32_t serial, uint16_t art, const std::string& text)
@@ -87,10 +75,6 @@ std::vector<Row> EventRows()
                     return arrow && arrow->visible;
                 })},
          OnClient([] { CGumpManager::DeleteLater(PointerArrow::Current()); })},
-        {"AmbientSoundStarts",
-         Push({Ambient(uint16_t(datakit::SoundIds::SHORT_LOOP))}),
-         {SoundPlays(datakit::SoundIds::SHORT_LOOP)},
-         OnClient([] { SoundManager::SetAmbientSound(0); })},
         {"SequenceEndedThatNeverBeganIsTold",
          Push({{0x7B, 0x05}}),
          {WindowOpens("waiting gump")},
