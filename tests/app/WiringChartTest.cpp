@@ -85,15 +85,7 @@ std::vector<Row> ChartRows()
         // A pin the server sets shows on the open chart.
         {"ServersPinShowsOnTheOpenChart",
          Then(Then(ChartOpen(), Then(Idle(4), BeginsHere())), Push({periphery::PinEdit(1, 0, 60, 50)})),
-         {Holds("the chart's picture changed",
-                [](const Since& s) {
-                    CGump* chart = Chart();
-                    if (!chart)
-                        return false;
-                    int x = 0, y = 0;
-                    chart->GumpToScreenCoords(x, y);
-                    return s.PixelsChanged({x, y, x + chart->width, y + chart->height}) >= 10;
-                })},
+         {WindowRepainted("the chart's picture changed", Chart, 10)},
          ChartGone()},
         {"RefusedChartEditIsTold",
          Then(ChartOpen(), Push({periphery::PinEdit(8, 0, 0, 0)})),

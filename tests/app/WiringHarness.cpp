@@ -21,6 +21,7 @@
 #include "platform/Window.h"
 #include "render/DrawManager.h"
 #include "render/HueManager.h"
+#include "testshard/TestShard.h"
 #include "windows/WeaponAbilities.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
@@ -1028,6 +1029,30 @@ Expect SpeaksInMode(int mode, const std::u16string& words)
         }
         return false;
     });
+}
+
+Expect WindowRepainted(std::string what, std::function<CGump*()> window, size_t pixels)
+{
+    return Holds(std::move(what), [window, pixels](const Since& s) {
+        CGump* g = window();
+        if (!g)
+            return false;
+        int x = 0, y = 0;
+        g->GumpToScreenCoords(x, y);
+        return s.PixelsChanged({x, y, x + g->width, y + g->height}) >= pixels;
+    });
+}
+
+Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer)
+{
+    Bytes m{0x2E};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, graphic);
+    m.push_back(0);
+    m.push_back(layer);
+    testshard::AppendBe32(m, PLAYER);
+    testshard::AppendBe16(m, 0);
+    return m;
 }
 
 } // namespace wiring

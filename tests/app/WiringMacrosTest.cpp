@@ -295,19 +295,6 @@ void SaveMacroFile(const std::vector<MacroStep>& steps)
 constexpr uint32_t BACKPACK = 0x40000900, WEAPON = 0x40000901;
 constexpr uint8_t WEAPON_LAYER = 1;
 
-// 0x2E: an item worn by the player on a layer.
-Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer)
-{
-    Bytes m{0x2E};
-    testshard::AppendBe32(m, serial);
-    testshard::AppendBe16(m, graphic);
-    m.push_back(0);
-    m.push_back(layer);
-    testshard::AppendBe32(m, PLAYER);
-    testshard::AppendBe16(m, 0);
-    return m;
-}
-
 // 0x25: an item put into a container.
 Bytes PutInto(uint32_t serial, uint16_t graphic, uint32_t container)
 {

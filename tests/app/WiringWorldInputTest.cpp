@@ -106,20 +106,7 @@ CGump* Paperdoll()
     return nullptr;
 }
 
-// 0x2E: an item put on the player's layer by the server.
 constexpr uint8_t CLOAK_LAYER = 20;
-
-Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer)
-{
-    Bytes m{0x2E};
-    testshard::AppendBe32(m, serial);
-    testshard::AppendBe16(m, graphic);
-    m.push_back(0);
-    m.push_back(layer);
-    testshard::AppendBe32(m, PLAYER);
-    testshard::AppendBe16(m, 0);
-    return m;
-}
 
 std::vector<Row> WorldInputRows()
 {
@@ -205,15 +192,7 @@ std::vector<Row> WorldInputRows()
                              [] { return Paperdoll() != nullptr; }),
                    Then(Idle(4), BeginsHere())),
               Push({Worn(CLOAK, W::CLOAK, CLOAK_LAYER)})),
-         {Holds("the paperdoll's picture changed",
-                [](const Since& s) {
-                    CGump* doll = Paperdoll();
-                    if (!doll)
-                        return false;
-                    int x = 0, y = 0;
-                    doll->GumpToScreenCoords(x, y);
-                    return s.PixelsChanged({x, y, x + doll->width, y + doll->height}) >= 20;
-                })},
+         {WindowRepainted("the paperdoll's picture changed", Paperdoll, 20)},
          Then(PushUntil({{0x1D, 0x40, 0x00, 0x09, 0x10}},
                         [] { return !CObjectManager::GetObjBySerial(CLOAK); }),
               OnClient([] { CGumpManager::DeleteLater(Paperdoll()); }))},
