@@ -130,12 +130,17 @@ int AppCreationServices::hueControlSelection(CGump* grid)
     return control ? control->SelectedHue() : 0;
 }
 
+// no test sees this: a palette draws itself when it is made and again at every choice, so its
+// picture is already current when it is shown; a palette whose cells changed while hidden would
+// show it.
 void AppCreationServices::redrawHueControl(CGump* grid)
 {
     if (auto* control = LiveHueControl(grid))
         control->Redraw();
 }
 
+// no test sees this: start-up and every world entry read the same names from the same files, so
+// the profession window finds them read; names changed on disk between (a patch) would show it.
 void AppCreationServices::loadSkillNames()
 {
     SkillTable::LoadSkillNames();

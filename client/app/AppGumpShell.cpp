@@ -97,11 +97,6 @@ bool AppGumpShell::InWorld()
     return CApp::InWorld();
 }
 
-void AppGumpShell::HandleKey(int32_t code)
-{
-    CApp::HandleKey(code);
-}
-
 void AppGumpShell::BeginTargeting(GumpTargetCallback callback)
 {
     m_target = callback;

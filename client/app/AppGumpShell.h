@@ -19,7 +19,6 @@ public:
     void ForgetGump(const CGump* gump) override;
     uint32_t DoubleClickTime() override;
     bool InWorld() override;
-    void HandleKey(int32_t code) override;
     void BeginTargeting(GumpTargetCallback callback) override;
     void EndTargeting() override;
     bool IsTargeting() override;

@@ -397,13 +397,20 @@ void AppMacroServices::holdItem(uint32_t serial)
     held.drawHue = obj->drawHue;
     held.amount = obj->amount;
     held.statusFlags = obj->statusFlags;
-    if (const CPlayerMobile* player = Player()) {
-        for (int layer = 1; layer < CMobile::LAYER_COUNT; ++layer) {
-            if (player->layers[layer] == obj) {
-                held.sourceMobile = player->serial;
-                held.sourceLayer = layer;
+    // Where it lies: worn by a mobile, or in a container (a re-armed weapon waits in the backpack,
+    // and a refused lift must put it back there, not on the ground at its place in the pack).
+    if (CContainerObj* parent = obj->container) {
+        if (parent->IsMobile()) {
+            const auto* mobile = static_cast<const CMobile*>(static_cast<CObj*>(parent));
+            for (int layer = 1; layer < CMobile::LAYER_COUNT; ++layer) {
+                if (mobile->layers[layer] == obj) {
+                    held.sourceMobile = mobile->serial;
+                    held.sourceLayer = layer;
+                }
             }
         }
+        if (held.sourceLayer < 0)
+            held.sourceContainer = parent->serial;
     }
 }
 

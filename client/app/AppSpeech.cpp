@@ -45,6 +45,8 @@ public:
 
     bool IsPartyMember(uint32_t serial) override { return PartyRoster::IsMember(serial); }
     bool HasPartyInvitation() override { return WorldMessages::state().invitationPending; }
+    // no test sees this: the acceptance and the refusal forget the invitation they answer as they
+    // go, and without one there is nothing to forget; only a sender that kept it would show it.
     void ForgetPartyInvitation() override { WorldMessages::state().invitationPending = false; }
     uint32_t PartyRosterMember(int slot) override { return PartyRoster::Serial(RosterRow(slot)); }
     std::string PartyMemberName(int slot) override { return PartyRoster::Name(RosterRow(slot)); }
@@ -70,6 +72,8 @@ public:
     int TargetMode() override { return TheAppWorldInput().targetMode(); }
     // The mode is the server request's flags, which the reply after a confirmation must still
     // carry; with targeting off no click reads them as a mode any more.
+    // no test sees this: the label's question ends targeting through the window shell just before,
+    // which turns it off as well; a caller clearing the mode alone would show it.
     void ClearTargetMode() override { CApp::SetTargeting(false); }
     void ConfirmCriminalAction(uint32_t serial) override { ::ConfirmCriminalAction(serial); }
     void TargetObject(CObj* obj) override { TheAppWorldInput().answerTarget(obj); }

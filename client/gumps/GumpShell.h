@@ -61,8 +61,6 @@ public:
     virtual uint32_t DoubleClickTime() = 0;
 
     virtual bool InWorld() = 0;
-    // The shell's character dispatch (typed characters and the input line's walking codes).
-    virtual void HandleKey(int32_t) = 0;
     virtual void BeginTargeting(GumpTargetCallback) = 0;
     virtual void EndTargeting() = 0;
     virtual bool IsTargeting() = 0;
@@ -97,7 +95,6 @@ public:
     void ForgetGump(const CGump*) override {}
     uint32_t DoubleClickTime() override { return 500; }
     bool InWorld() override { return false; }
-    void HandleKey(int32_t) override {}
     void BeginTargeting(GumpTargetCallback) override {}
     void EndTargeting() override {}
     bool IsTargeting() override { return false; }

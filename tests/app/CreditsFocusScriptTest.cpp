@@ -1,5 +1,6 @@
-// The credits as a player runs them from the account screen: once a key has ended the showing,
-// the screen goes on where it was and the keys typed next reach its password field.
+// The account screen's corner buttons as a player meets them. The credits show over the screen,
+// and once a key has ended the showing, the screen goes on where it was and the keys typed next
+// reach its password field; the rating page's button is there for an English desktop only.
 #include "ScriptedRoad.h"
 
 #include "frontend/FrontEnd.h"
@@ -17,13 +18,24 @@ TEST_F(CreditsFocusScript, TheFieldKeepsTheKeysAfterTheShowing)
     constexpr int CREDITS_X = 14 + 8, CREDITS_Y = 330 + 8;
     bool focusedAfter = false;
     size_t before = 0, after = 0;
+    std::vector<uint16_t> menu;
+    // The credits' own picture over the screen: most of it differs from the account screen's.
+    const auto creditsShown = [&] {
+        const std::vector<uint16_t> now = playing->lastFrame();
+        size_t changed = 0;
+        for (size_t i = 0; i < now.size() && i < menu.size(); ++i)
+            changed += now[i] != menu[i];
+        return now.size() == menu.size() && changed > now.size() / 2;
+    };
     std::vector<scripted::Step> steps = {
         {"account screen", scripted::LogInSteps().front().ready,
          [&] {
              before = FrontEnd::state().acctLogin->passwordField->GetText().size();
-             return scripted::Click({CREDITS_X, CREDITS_Y}) +
-                    "wait 10\nkey down 0x20\nkey up 0x20\nwait 5\nchar abc\nwait 2\n";
+             menu = playing->lastFrame();
+             return scripted::Click({CREDITS_X, CREDITS_Y});
          }},
+        {"credits", creditsShown,
+         [] { return std::string("wait 10\nkey down 0x20\nkey up 0x20\nwait 5\nchar abc\nwait 2\n"); }},
         {"after the showing", [] { return FrontEnd::state().acctLogin != nullptr; },
          [&] {
              CAcctLoginGump* login = FrontEnd::state().acctLogin;
@@ -37,5 +49,35 @@ TEST_F(CreditsFocusScript, TheFieldKeepsTheKeysAfterTheShowing)
     EXPECT_TRUE(focusedAfter);
     EXPECT_EQ(after, before + 3) << "the typed letters went elsewhere";
 }
+
+// The rating page's corner button is there only where the desktop's language is English (or
+// unknown).
+struct RatingCase {
+    const char* lang;
+    bool button;
+};
+
+class RatingButtonScript : public scripted::ScriptedClient, public testing::WithParamInterface<RatingCase> {};
+
+TEST_P(RatingButtonScript, ShowsOnlyOnAnEnglishDesktop)
+{
+    constexpr int RATING_ART = 9013;
+    bool shown = false;
+    std::vector<scripted::Step> steps = {{"account screen", scripted::LogInSteps().front().ready, [&] {
+                                              for (CGump* c = FrontEnd::state().acctLogin->firstChild; c;
+                                                   c = c->next)
+                                                  shown = shown || c->artId == RATING_ART;
+                                              return std::string("close\n");
+                                          }}};
+    const auto road = Play(steps, nullptr, 20 * 60 * 10, {{"LANG", GetParam().lang}});
+    ASSERT_TRUE(road->finished()) << "stalled at " << road->stalledAt;
+    EXPECT_EQ(shown, GetParam().button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RatingButtonScript,
+                         testing::Values(RatingCase{"de_DE.UTF-8", false}, RatingCase{"en_US.UTF-8", true}),
+                         [](const testing::TestParamInfo<RatingCase>& info) {
+                             return std::string(info.param.button ? "English" : "German");
+                         });
 
 } // namespace

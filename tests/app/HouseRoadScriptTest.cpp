@@ -2,8 +2,9 @@
 // loop against the test shard: a placement target whose ghosts follow the pointer over the world
 // (standing on a table where there is one) and whose click answers the shard; then the shard's
 // house and design session, where the design window's buttons choose a storey and a floor, a click
-// in the world places it, Commit sends the design, and the help button opens the house design
-// help. The shard reads every message byte for byte.
+// in the world places it, Commit sends the design, the help button opens the house design help, and
+// the shard's end of the session takes the window and the tool's target away. The shard reads
+// every message byte for byte.
 #include "ScriptedRoad.h"
 
 #include "app/AppHouses.h"
@@ -126,9 +127,9 @@ TEST_F(HouseRoadScript, GhostsFollowThePointerAndADesignSessionCommitsFromTheWin
     // The road waits for the script between messages.
     options.timeoutMs = 120000;
     // A table 6 high three cells east of the player, and a placement target for the kit's house.
-    options.afterEntry = {housescript::ItemMessage(TABLE_SERIAL, W::TABLE, uint16_t(cx + 3), uint16_t(cy), 0),
-                          housescript::MultiTargetMessage(CURSOR, M::HOUSE_10X10, ANNOUNCED_X, ANNOUNCED_Y,
-                                                          ANNOUNCED_Z)};
+    options.afterEntry = {
+        housescript::ItemMessage(TABLE_SERIAL, W::TABLE, uint16_t(cx + 3), uint16_t(cy), 0),
+        housescript::MultiTargetMessage(CURSOR, M::HOUSE_10X10, ANNOUNCED_X, ANNOUNCED_Y, ANNOUNCED_Z)};
     // The placement answered: the house stands where the player stands, and the shard starts its
     // design.
     options.answer = [](const std::vector<uint8_t>& m) -> std::vector<std::vector<uint8_t>> {
@@ -172,8 +173,8 @@ TEST_F(HouseRoadScript, GhostsFollowThePointerAndADesignSessionCommitsFromTheWin
     steps.push_back({"design window", [] { return scripted::Shown(CHouseComponentsGump::Current()); },
                      [] {
                          CHouseComponentsGump* w = CHouseComponentsGump::Current();
-                         return "wait 2\n" + Click(Middle(w->storeyButtons[0])) + Click(On(w, 70 + 8, 40 + 8)) +
-                                Click(On(w, 150, 60));
+                         return "wait 2\n" + Click(Middle(w->storeyButtons[0])) +
+                                Click(On(w, 70 + 8, 40 + 8)) + Click(On(w, 150, 60));
                      }});
     steps.push_back({"place tool", [] { return HouseDesigner::Get().Mode() == HouseDesigner::PLACE; },
                      [&] {
@@ -186,14 +187,18 @@ TEST_F(HouseRoadScript, GhostsFollowThePointerAndADesignSessionCommitsFromTheWin
     steps.push_back({"placed", [this] { return Received(0xD7).size() >= 2; },
                      [] {
                          CHouseComponentsGump* w = CHouseComponentsGump::Current();
-                         return "wait 2\n" + Click(On(w, 69 + 8, 100 + 8)) + Click(Middle(w->commandButtons[4])) +
-                                Click(On(w, 460 + 5, 18 + 5));
+                         return "wait 2\n" + Click(On(w, 69 + 8, 100 + 8)) +
+                                Click(Middle(w->commandButtons[4])) + Click(On(w, 460 + 5, 18 + 5));
                      }});
+    // The shard ends the session: the design window goes and the tool's target with it.
     steps.push_back({"help", [] { return ContextHelp::Find() != nullptr; },
                      [&] {
                          helpPage = ContextHelp::Find()->PageText();
-                         return std::string("wait 2\nclose\n");
+                         scenario->Push({housescript::DesignActionMessage(5)});
+                         return std::string("wait 2\n");
                      }});
+    steps.push_back({"design ended", [] { return !CHouseComponentsGump::Current() && !CApp::IsTargeting(); },
+                     [] { return std::string("wait 2\nclose\n"); }});
 
     const auto road = Play(steps);
     scenario->Stop();
@@ -206,14 +211,16 @@ TEST_F(HouseRoadScript, GhostsFollowThePointerAndADesignSessionCommitsFromTheWin
     // The click answers the target with the cell.
     const auto replies = Received(0x6C);
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0], (std::vector<uint8_t>{0x6C, 1, 0x00, 0xC0, 0xFF, 0xEE, 0, 0, 0, 0, 0, 0, uint8_t(cx + 4), 0,
-                                                uint8_t(cy + 1), 0, 0, 0, 0}));
-    // Storey 1, the floor one cell east and two south of the house's centre, the commit.
+    EXPECT_EQ(replies[0], (std::vector<uint8_t>{0x6C, 1, 0x00, 0xC0, 0xFF, 0xEE, 0, 0, 0, 0, 0, 0,
+                                                uint8_t(cx + 4), 0, uint8_t(cy + 1), 0, 0, 0, 0}));
+    // Storey 1, the floor one cell east and two south of the house's centre, the commit, the close.
     const auto commands = Received(0xD7);
     const std::vector<std::vector<uint8_t>> expected = {
         housescript::ExpectedCommand(PLAYER, 18, {1}),
         housescript::ExpectedCommand(PLAYER, 6, {uint32_t(floor), 1, 2}),
         housescript::ExpectedCommand(PLAYER, 4),
+        // The session's end acknowledged.
+        housescript::ExpectedCommand(PLAYER, 12),
     };
     EXPECT_EQ(commands, expected);
     EXPECT_NE(helpPage.find(u"HOUSE DESIGN"), std::u16string::npos) << platform::Utf16ToUtf8(helpPage);

@@ -12,6 +12,7 @@
 #include "frontend/ProfessionWindow.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/YesNoGump.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "testshard/DemoScenario.h"
 #include "testshard/LoginScenario.h"
@@ -29,9 +30,10 @@ namespace demo = testshard::demo;
 
 // A screen rests this many ticks (a quarter of a second) before its input.
 const std::string REST = "wait 5\n";
-// The paperdoll's Log Out button and the front end's Quit button, by their art.
+// The paperdoll's Log Out button and the front end's Quit and Support buttons, by their art.
 constexpr int LOG_OUT_ART = 2009;
 constexpr int QUIT_ART = 5513;
+constexpr int SUPPORT_ART = 5525;
 
 CGump* ChildWithArt(CGump* parent, int art)
 {
@@ -192,10 +194,17 @@ void LogOut(std::vector<Step>& road, const std::string& round, std::shared_ptr<S
               [] { return scripted::Click(scripted::Middle(CYesNoGump::Current()->yesButton)); });
 }
 
-// The last step: nothing of the script may wait after the release that ends the client.
-void Quit(std::vector<Step>& road)
+// The last step: nothing of the script may wait after the release that ends the client. `pressed`
+// takes the client's time of the press.
+void Quit(std::vector<Step>& road, std::shared_ptr<uint32_t> pressed)
 {
-    AfterRest(road, "main menu, quit", MainMenuReady, [] {
+    // The focus may be on the field or, after a corner button, nowhere: the button needs none.
+    const auto ready = [] {
+        return scripted::Shown(FrontEnd::state().acctLogin) && !StartUpMovieUp() && !CApp::InWorld() &&
+               NoneClosing();
+    };
+    AfterRest(road, "main menu, quit", ready, [pressed] {
+        *pressed = GetTime();
         const std::string at =
             scripted::At(scripted::Middle(ChildWithArt(FrontEnd::state().acctLogin, QUIT_ART)));
         return "move " + at + "\nwait 2\nbutton left down " + at + "\nwait 1\nbutton left up " + at + "\n";
@@ -216,12 +225,16 @@ protected:
         PointAt(scenario->LoginPort());
     }
 
-    void PlayToTheEnd(std::vector<Step> steps)
+    // The road played; the web pages it opened.
+    std::vector<std::string> PlayToTheEnd(std::vector<Step> steps)
     {
         bool leftRaining = false, inWorld = false, grewInWorld = false;
+        std::string menuTitle;
         int entries = 0;
+        uint32_t lastPoll = 0;
         std::vector<platform::Point> menuSizes;
         const auto road = Play(std::move(steps), [&] {
+            lastPoll = GetTime();
             // After Log Out the weather ends with the world it fell on.
             if (FrontEnd::state().acctLogin && !CApp::InWorld() && WeatherManager::state().live != 0)
                 leftRaining = true;
@@ -234,6 +247,9 @@ protected:
                 if (entries > 0 && FrontEnd::state().acctLogin && !CApp::InWorld() &&
                     (menuSizes.empty() || menuSizes.back().x != size.x || menuSizes.back().y != size.y))
                     menuSizes.push_back(size);
+                // Back at the main menu the title names no character.
+                if (entries > 0 && MainMenuReady())
+                    menuTitle = window->title();
             }
             entries += !inWorld && CApp::InWorld();
             inWorld = CApp::InWorld();
@@ -248,7 +264,13 @@ protected:
         for (const platform::Point& size : menuSizes)
             EXPECT_TRUE(size.x == 640 && size.y == 480)
                 << "the main menu after Log Out in a window of " << size.x << " x " << size.y;
+        EXPECT_EQ(menuTitle, platform::WINDOW_TITLE);
+        // Quit ends the client at once, not the road's bound of client time.
+        EXPECT_LT(lastPoll - *quitPressed, 2000u) << "the client ran on after Quit";
+        return road->openedUrls();
     }
+
+    std::shared_ptr<uint32_t> quitPressed = std::make_shared<uint32_t>(0);
 
     std::unique_ptr<testshard::LoginScenario> scenario;
     std::shared_ptr<demo::World> world;
@@ -276,6 +298,14 @@ std::function<bool()> LayoutRestored()
     };
 }
 
+// The main menu's Support button: the support page opens in the browser.
+void SupportPage(std::vector<Step>& road)
+{
+    AfterRest(road, "main menu, support", MainMenuReady, [] {
+        return scripted::Click(scripted::Middle(ChildWithArt(FrontEnd::state().acctLogin, SUPPORT_ART)));
+    });
+}
+
 TEST_F(LogoutRoadScript, TwoLogOutsAndTheQuitFromTheMainMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Serve(false));
@@ -293,8 +323,10 @@ TEST_F(LogoutRoadScript, TwoLogOutsAndTheQuitFromTheMainMenu)
                             }});
         LogOut(road, round, round == "1" ? left : nullptr);
     }
-    Quit(road);
-    PlayToTheEnd(std::move(road));
+    SupportPage(road);
+    Quit(road, quitPressed);
+    const std::vector<std::string> pages = PlayToTheEnd(std::move(road));
+    EXPECT_EQ(pages, std::vector<std::string>{FrontEnd::WebPages().support});
     // The second login comes back to the screen the first one left, the paperdoll where it was and
     // on the screen, where the player can reach it.
     EXPECT_GT(left->width, 640) << "the first session's window did not grow";
@@ -322,7 +354,7 @@ TEST_F(LogoutRoadScript, EveryScreenOfTheLoginRoadRestsBeforeItsInput)
     Enter(road, "server list 2", ServerListReady);
     Enter(road, "selection 2", scripted::SelectionReady);
     LogOut(road, "2");
-    Quit(road);
+    Quit(road, quitPressed);
     PlayToTheEnd(std::move(road));
 }
 

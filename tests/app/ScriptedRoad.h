@@ -383,8 +383,10 @@ protected:
 
     // The road on the driven clock, bounded by `ticks` of client time (ten minutes: the bound of a
     // hung road, not the pace of a working one).
-    std::unique_ptr<ScriptedRoad>
-    Play(std::vector<Step> steps, const std::function<void()>& everyPoll = nullptr, long ticks = 20 * 60 * 10)
+    // `env` adds to the environment the client sees.
+    std::unique_ptr<ScriptedRoad> Play(std::vector<Step> steps,
+                                       const std::function<void()>& everyPoll = nullptr,
+                                       long ticks = 20 * 60 * 10, std::map<std::string, std::string> env = {})
     {
         platform::HeadlessOptions options;
         options.drivenClock = true;
@@ -392,7 +394,7 @@ protected:
         auto road = std::make_unique<ScriptedRoad>(options, std::move(steps));
         road->everyPoll = everyPoll;
         playing = road.get();
-        Run(*road);
+        Run(*road, nullptr, std::move(env));
         playing = nullptr;
         return road;
     }

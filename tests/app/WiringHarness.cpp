@@ -21,6 +21,7 @@
 #include "platform/Window.h"
 #include "render/DrawManager.h"
 #include "render/HueManager.h"
+#include "testshard/TestShard.h"
 #include "windows/WeaponAbilities.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
@@ -1033,6 +1034,46 @@ void World::RunRow(const Row& row)
     EXPECT_TRUE(kept) << "the row left the world changed (its after must put back what it changed, "
                          "or end with Restart()):"
                       << now.ChangesFrom(before);
+}
+
+Expect SpeaksInMode(int mode, const std::u16string& words)
+{
+    return Holds("speech of mode " + std::to_string(mode), [mode, words](const Since& s) {
+        for (const Bytes& m : s.Sent(0xAD)) {
+            if (m.size() < 14 || (m[3] & 0x0F) != mode)
+                continue;
+            std::u16string text;
+            for (size_t i = 12; i + 1 < m.size(); i += 2)
+                text.push_back(char16_t(m[i] << 8 | m[i + 1]));
+            if (text.find(words) != std::u16string::npos)
+                return true;
+        }
+        return false;
+    });
+}
+
+Expect WindowRepainted(std::string what, std::function<CGump*()> window, size_t pixels)
+{
+    return Holds(std::move(what), [window, pixels](const Since& s) {
+        CGump* g = window();
+        if (!g)
+            return false;
+        int x = 0, y = 0;
+        g->GumpToScreenCoords(x, y);
+        return s.PixelsChanged({x, y, x + g->width, y + g->height}) >= pixels;
+    });
+}
+
+Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer)
+{
+    Bytes m{0x2E};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, graphic);
+    m.push_back(0);
+    m.push_back(layer);
+    testshard::AppendBe32(m, PLAYER);
+    testshard::AppendBe16(m, 0);
+    return m;
 }
 
 } // namespace wiring

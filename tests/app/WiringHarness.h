@@ -100,6 +100,7 @@
 #include <string>
 #include <vector>
 
+class CGump;
 struct Macro;
 
 namespace wiring {
@@ -278,6 +279,13 @@ Expect Holds(std::string what, std::function<bool(const Since&)> holds);
 // No line of the client's report log since the row began holds `text` (a stale reference found
 // and dropped late says so there).
 Expect NotReported(const std::string& text);
+// Speech (0xAD) of a mode (0 said, 2 emote, 8 whisper, 9 yell) holding the words.
+Expect SpeaksInMode(int mode, const std::u16string& words);
+// At least `pixels` pixels of a window's area (the window found on the client's thread at every
+// poll, none while it is null) changed since the row began.
+Expect WindowRepainted(std::string what, std::function<CGump*()> window, size_t pixels);
+// 0x2E: an item the server puts on one of the player's layers.
+Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer);
 
 // The backend WinMain runs on: the login road's script, then the test thread's commands at every
 // poll, and the sounds and songs noted as they start.

@@ -5,9 +5,13 @@
 
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "app/MouseManager.h"
 #include "config/ConfigOptions.h"
 #include "core/SafeFile.h"
+#include "datakit/WorldDemo.h"
 #include "frontend/MacroPlayer.h"
+#include "frontend/OptionsGump.h"
+#include "gumps/DesktopFile.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
@@ -16,6 +20,7 @@
 #include "net/WorldMessages.h"
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
+#include "testshard/HouseScenario.h"
 #include "testshard/PeripheryScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/SpellTable.h"
@@ -33,6 +38,10 @@
 namespace wiring_macros_test {
 
 using namespace wiring;
+// Named here: a file-level PLAYER of another file in the unity batch would make the
+// directive's name ambiguous.
+using wiring::MOBILE;
+using wiring::PLAYER;
 namespace periphery = testshard::periphery;
 
 // F9: no key of the client's own.
@@ -65,6 +74,11 @@ CGump* FindWindow(const std::function<bool(CGump*)>& pick)
         if (!g->closing && pick(g))
             return g;
     return nullptr;
+}
+
+bool IsOptions(CGump* g)
+{
+    return g->IsOptionsGump();
 }
 
 bool IsJournal(CGump* g)
@@ -117,23 +131,6 @@ size_t Count(const std::vector<Bytes>& sent, const Bytes& message)
 Expect SendsTwice(std::string what, Bytes message)
 {
     return Holds(std::move(what), [message](const Since& s) { return Count(s.SentAll(), message) >= 2; });
-}
-
-// Unicode speech of a mode whose text holds the words.
-Expect SpeaksInMode(int mode, const std::u16string& words)
-{
-    return Holds("speech of mode " + std::to_string(mode), [mode, words](const Since& s) {
-        for (const Bytes& m : s.Sent(0xAD)) {
-            if (m.size() < 14 || (m[3] & 0x0F) != mode)
-                continue;
-            std::u16string text;
-            for (size_t i = 12; i + 1 < m.size(); i += 2)
-                text.push_back(char16_t(m[i] << 8 | m[i + 1]));
-            if (text.find(words) != std::u16string::npos)
-                return true;
-        }
-        return false;
-    });
 }
 
 // The server's request for an object target.
@@ -293,6 +290,147 @@ void SaveMacroFile(const std::vector<MacroStep>& steps)
     ASSERT_TRUE(WriteFileAtomic(path, MacroPlayer::FormatMacrosText({m})));
 }
 
+// The player's backpack and a weapon in its right hand (hand 2 of the arm macro, layer 1), the
+// rows' own: the world entry dresses the player in nothing.
+constexpr uint32_t BACKPACK = 0x40000900, WEAPON = 0x40000901;
+constexpr uint8_t WEAPON_LAYER = 1;
+
+// 0x25: an item put into a container.
+Bytes PutInto(uint32_t serial, uint16_t graphic, uint32_t container)
+{
+    Bytes m{0x25};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, graphic);
+    m.push_back(0);
+    testshard::AppendBe16(m, 1);
+    testshard::AppendBe16(m, 40);
+    testshard::AppendBe16(m, 50);
+    testshard::AppendBe32(m, container);
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+Bytes Deleted(uint32_t serial)
+{
+    Bytes m{0x1D};
+    testshard::AppendBe32(m, serial);
+    return m;
+}
+
+CDynamicObj* Weapon()
+{
+    return CObjectManager::GetObjBySerial(WEAPON);
+}
+
+bool WeaponWorn()
+{
+    const CPlayerMobile* player = ThePlayer();
+    return player && Weapon() && player->layers[WEAPON_LAYER] == static_cast<CObj*>(Weapon());
+}
+
+bool WeaponInBackpack()
+{
+    const CDynamicObj* weapon = Weapon();
+    return weapon && weapon->container &&
+           static_cast<CObj*>(weapon->container) ==
+               static_cast<CObj*>(CObjectManager::GetObjBySerial(BACKPACK));
+}
+
+// The demo kit's crate (a container in its tile data) stands in for the backpack.
+constexpr uint16_t BACKPACK_GRAPHIC = 209, WEAPON_GRAPHIC = 0x0F5E;
+
+// The backpack on the player and the weapon in its hand.
+Action Armed()
+{
+    return PushUntil({Worn(BACKPACK, BACKPACK_GRAPHIC, uint8_t(CMobile::LAYER_BACKPACK)),
+                      Worn(WEAPON, WEAPON_GRAPHIC, WEAPON_LAYER)},
+                     [] { return WeaponWorn() && CObjectManager::GetObjBySerial(BACKPACK); });
+}
+
+Bytes PickUp(uint32_t serial)
+{
+    Bytes m{0x07};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+// 0x13: an item put on the player's layer.
+Bytes Equip(uint32_t serial, uint8_t layer)
+{
+    Bytes m{0x13};
+    testshard::AppendBe32(m, serial);
+    m.push_back(layer);
+    testshard::AppendBe32(m, PLAYER);
+    return m;
+}
+
+Bytes DropInto(uint32_t serial, uint32_t container)
+{
+    Bytes m{0x08};
+    testshard::AppendBe32(m, serial);
+    m.insert(m.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0x00});
+    testshard::AppendBe32(m, container);
+    return m;
+}
+
+// The running macro done: what it sent went out before anything the row has the shard send next.
+Action MacroEnded()
+{
+    return [](World& w) {
+        EXPECT_TRUE(w.Until([] { return MacroPlayer::RunningMacro() < 0; })) << "the macro did not end";
+    };
+}
+
+// The arm macro's wait gone by: it counts world steps, one every other tick. An arm within the
+// wait is only told to wait.
+Action ArmWaitOver()
+{
+    return Idle(2 * MacroPlayer::ARM_COOLDOWN + 4);
+}
+
+// The macros as the row found them, the arm macro's wait gone by, and the backpack and weapon gone.
+Action Disarmed()
+{
+    return Then(Then(PutMacrosBack(), ArmWaitOver()), PushUntil({Deleted(WEAPON), Deleted(BACKPACK)}, [] {
+                    return !Weapon() && !CObjectManager::GetObjBySerial(BACKPACK);
+                }));
+}
+
+// An item beside the player, lifted by the pointer (pressed on and dragged a little, the button
+// held).
+constexpr uint32_t LIFTED = 0x40000902;
+
+Action ItemLifted()
+{
+    return Then(
+        Then(
+            PushUntil({testshard::house::ItemMessage(LIFTED, 205, uint16_t(datakit::DemoWorld::CENTRE_X + 1),
+                                                     uint16_t(datakit::DemoWorld::CENTRE_Y + 1), 0)},
+                      [] { return CObjectManager::GetObjBySerial(LIFTED) && ObjectOnScreen(LIFTED).x >= 0; }),
+            Plays([] {
+                const scripted::ScreenPoint p = ObjectOnScreen(LIFTED);
+                return "move " + scripted::At(p) + "\nwait 2\nbutton left down " + scripted::At(p) +
+                       "\nwait 2\nmove " + scripted::At({p.x + 12, p.y}) + "\nwait 4\n";
+            })),
+        [](World& w) {
+            EXPECT_TRUE(w.Until([] { return CObjectManager::state().held.lifted; })) << "nothing lifted";
+        });
+}
+
+// The button let go, the lift refused (the item comes back) and the item gone.
+Action ItemPutBack()
+{
+    return Then(
+        Plays([] {
+            int x = 0, y = 0;
+            MouseManager::GetPointerPos(x, y);
+            return "button left up " + std::to_string(x) + " " + std::to_string(y) + "\nwait 2\n";
+        }),
+        Then(PushUntil({{0x27, 0x00}}, [] { return CObjectManager::GetObjBySerial(LIFTED) != nullptr; }),
+             PushUntil({Deleted(LIFTED)}, [] { return !CObjectManager::GetObjBySerial(LIFTED); })));
+}
+
 // Kinds of the action table, by name.
 enum Kind {
     SAY = 1,
@@ -351,6 +489,7 @@ std::vector<Row> MacroRows()
 {
     const Bytes bow = periphery::ExpectedTextCommand(0xC7, "bow");
     const auto aimed = std::make_shared<LastTargetKept>();
+    const auto starter = std::make_shared<bool>(false);
     return {
         MacroRow("MacroSays", Runs({{SAY, 0, u"Fair winds"}}), {SpeaksInMode(0, u"Fair winds")}),
         MacroRow("MacroEmotes", Runs({{EMOTE, 0, u"waves"}}), {SpeaksInMode(2, u"waves")}),
@@ -457,11 +596,56 @@ std::vector<Row> MacroRows()
                  LastTargetBack(aimed)),
         MacroRow("MacroAnswersTheCursorWithThePlayer", Then(TargetCursorUp(), Runs({{TARGET_SELF}})),
                  {RepliesNaming(PLAYER),
+                  Holds("the reply with the player's place and body",
+                        [](const Since& s) {
+                            // x, y, z and the graphic after the serial.
+                            const Bytes place{0x00, uint8_t(datakit::DemoWorld::CENTRE_X),
+                                              0x00, uint8_t(datakit::DemoWorld::CENTRE_Y),
+                                              0x00, 0x00,
+                                              0x01, 0x90};
+                            for (const Bytes& m : s.Sent(0x6C))
+                                if (m.size() == 19 && Bytes(m.begin() + 11, m.end()) == place)
+                                    return true;
+                            return false;
+                        }),
                   Holds("the cursor down", [](const Since&) { return !CApp::IsTargeting(); })}),
         // Nothing in the demo player's hands: a disarmed weapon first, then the cool-down.
         MacroRow("MacroArmsOnlyWhatWasDisarmedAndWaits", Runs({{ARM_DISARM, 1}, {ARM_DISARM, 1}}),
                  {LabelShows("You must first disarm a weapon in order to arm one."),
                   LabelShows("You must wait to perform another action.")}),
+        // A weapon in hand is lifted and dropped into the backpack.
+        MacroRow("MacroDisarmsTheWeaponIntoTheBackpack",
+                 Then(Then(Then(ArmWaitOver(), Armed()), BeginsHere()), Runs({{ARM_DISARM, 2}})),
+                 {Sends(PickUp(WEAPON)), Sends(DropInto(WEAPON, BACKPACK))}, Disarmed()),
+        // With an item on the pointer the arm macro leaves the hands alone (the bow after it shows
+        // that the macro ran).
+        MacroRow("MacroLeavesTheWeaponInHandWhileAnItemIsHeld",
+                 Then(Then(Then(ArmWaitOver(), Armed()), Then(ItemLifted(), BeginsHere())),
+                      Then(Runs({{ARM_DISARM, 2}, {BOW}}), MacroEnded())),
+                 {Sends(bow),
+                  Holds("no lift of the weapon",
+                        [](const Since& s) {
+                            const auto lifts = s.Sent(0x07);
+                            return std::find(lifts.begin(), lifts.end(), PickUp(WEAPON)) == lifts.end();
+                        }),
+                  Holds("the weapon in hand", [](const Since&) { return WeaponWorn(); })},
+                 Then(ItemPutBack(), Disarmed())),
+        // The disarmed weapon, now in the backpack, is lifted to the hand again; the server takes it
+        // away and refuses the lift, and the weapon comes back where it was: in the backpack.
+        MacroRow("MacroArmsTheDisarmedWeaponAndARefusedLiftLeavesItInTheBackpack",
+                 Then(Then(Then(Then(ArmWaitOver(), Armed()), Then(Runs({{ARM_DISARM, 2}}), MacroEnded())),
+                           Then(PushUntil({PutInto(WEAPON, WEAPON_GRAPHIC, BACKPACK)}, WeaponInBackpack),
+                                ArmWaitOver())),
+                      Then(Then(BeginsHere(), Answers([](const Bytes& m) -> std::vector<Bytes> {
+                                    if (m == PickUp(WEAPON))
+                                        return {Deleted(WEAPON), {0x27, 0x00}};
+                                    return {};
+                                })),
+                           Plays(Key(HOT_KEY)))),
+                 {Sends(PickUp(WEAPON)), Sends(Equip(WEAPON, WEAPON_LAYER)),
+                  LabelShows("You can not pick that up."),
+                  Holds("the weapon back in the backpack", [](const Since&) { return WeaponInBackpack(); })},
+                 Disarmed()),
         // The wait holds the answer back until the cursor the shard sends later comes up.
         MacroRow("MacroWaitsForTheCursor",
                  Then(Runs({{WAIT_FOR_TARGET}, {TARGET_SELF}}), Then(Idle(10), Push({TargetRequest()}))),
@@ -503,8 +687,30 @@ std::vector<Row> MacroRows()
             Then(OnClient([] { std::remove(DesktopFile().c_str()); }), Runs({{SAVE_DESKTOP}})),
             {LabelShows("Done saving desktop."),
              Holds("the layout written", [](const Since&) { return std::ifstream(DesktopFile()).good(); })}),
-        MacroRow("MacroCancelsTheContainersReopening", Runs({{KILL_GUMP_OPEN}}),
-                 {LabelShows("Cancelled opening containers.")}),
+        // A layout read with a container to open again: the macro empties the queue.
+        MacroRow("MacroCancelsTheContainersReopening",
+                 Then(OnClient([starter] {
+                          *starter = DesktopLayout::state().starterLayout;
+                          DesktopRecord container;
+                          container.kind = DSK_CONTAINER;
+                          container.serial = 0x40000904;
+                          container.x = container.y = 100;
+                          ::DesktopFile file;
+                          file.hasSerial = true;
+                          file.playerSerial = PLAYER;
+                          file.records = {container};
+                          // As the player's own layout is read (not the starter layout a new player gets).
+                          DesktopLayout::state().starterLayout = false;
+                          DesktopLayout::LoadDesktop(file);
+                          EXPECT_FALSE(DesktopReopenQueue::Idle()) << "nothing waits to open";
+                      }),
+                      Runs({{KILL_GUMP_OPEN}})),
+                 {LabelShows("Cancelled opening containers."),
+                  Holds("nothing waits to open", [](const Since&) { return DesktopReopenQueue::Idle(); })},
+                 OnClient([starter] {
+                     DesktopReopenQueue::Clear();
+                     DesktopLayout::state().starterLayout = *starter;
+                 })),
         MacroRow("MacroAsksForThePrimaryAbility", Then(NewerAbilities(false), Runs({{PRIMARY_ABILITY}})),
                  {Sends({0xBF, 0x00, 0x05, 0x00, 0x09})}),
         MacroRow("MacroAsksForTheSecondaryAbility", Then(NewerAbilities(false), Runs({{SECONDARY_ABILITY}})),
@@ -550,6 +756,45 @@ std::vector<Row> MacroRows()
          {Sends(periphery::ExpectedTextCommand(0x24, "21 0"))},
          // Entering the world again set the view, the options and the windows up anew.
          Restart()},
+        // A saved CastSpell names its spell; read again as the world is entered, it casts it.
+        {"SavedCastSpellMacroCastsItsSpellAfterEnteringTheWorld",
+         Then(Then(OnClient([] {
+                       SaveMacroFile({{CAST_SPELL, 5}});
+                   }),
+                   [](World& w) {
+                       w.Run([] { MacroPlayer::ReplaceMacros({}); });
+                       w.Push(w.Shard().WorldEntryMessages());
+                       EXPECT_TRUE(w.Until([] { return MacroPlayer::Macros().size() == 1; }))
+                           << "no macro read";
+                   }),
+              Plays(Key(HOT_KEY))),
+         {Sends(periphery::ExpectedTextCommand(0x56, "5"))},
+         Restart()},
+        // The options window's Apply saves the player's macros to the character's file, with the
+        // layout's saving off too.
+        {"OptionsApplySavesTheMacros",
+         Then(Then(OnClient([] {
+                       std::remove(UserPath(MacroPlayer::CharacterMacrosPath()).c_str());
+                       // Without the layout's save, which writes the macros as well.
+                       Options::state().SaveDesktop = 0;
+                       MacroPlayer::ReplaceMacros({MacroOf(HOT_KEY, {{BOW}})});
+                       CGumpManager::OpenGump(nullptr, OptionsGump::GUMP_ID, nullptr, false, false);
+                   }),
+                   [](World& w) { EXPECT_TRUE(w.Until([] { return FindWindow(IsOptions) != nullptr; })); }),
+              OnClient(
+                  [] { static_cast<OptionsGump*>(FindWindow(IsOptions))->OnButton(OptionsGump::APPLY); })),
+         {Holds("the macros file holds the macro",
+                [](const Since&) {
+                    std::string text;
+                    return ReadWholeFile(UserPath(MacroPlayer::CharacterMacrosPath()), text) &&
+                           text == MacroPlayer::FormatMacrosText(MacroPlayer::Macros());
+                })},
+         Then(OnClient([] {
+                  if (CGump* options = FindWindow(IsOptions))
+                      CGumpManager::DeleteLater(options);
+                  std::remove(UserPath(MacroPlayer::CharacterMacrosPath()).c_str());
+              }),
+              Then(PutMacrosBack(), PutOptionsBack()))},
         // Last: it takes the layout's windows with it, so the next row logs in afresh.
         MacroRow("MacroClosesTheWindows", Then(JournalOpen(), Runs({{CLOSE_GUMPS}})),
                  {Holds("no journal", [](const Since&) { return FindWindow(IsJournal) == nullptr; })},

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace wiring_objects_test {
 
@@ -271,8 +273,82 @@ Action EndPageCall()
     return Then(OnClient([] { StaffQueue::MarkCustomer(StaffCall::OFFLINE); }), Push({Deleted(VISITOR)}));
 }
 
+// The visitor's notoriety (1, innocent) hue, in which a mobile the player fights or aims at is
+// drawn; the hue of an item under the pointer.
+constexpr int INNOCENT_HUE = 89, HIGHLIGHT_HUE = 54;
+
+// The pointer resting on the visitor.
+Action PointerOnVisitor()
+{
+    return Plays([] { return "move " + scripted::At(ObjectOnScreen(VISITOR)) + "\nwait 4\n"; });
+}
+
+// 0xAA: the server names the player's combatant (0: none).
+Bytes Combatant(uint32_t serial)
+{
+    Bytes m{0xAA};
+    testshard::AppendBe32(m, serial);
+    return m;
+}
+
+// 0x6C: the server's object target.
+Bytes TargetRequest()
+{
+    Bytes m{0x6C, 0x00, 0x00, 0x00, 0x00, 0x42, 0x00};
+    m.resize(19, 0);
+    return m;
+}
+
+// The player's war mode, as the server sets it and its update of the player carries it.
+Action WarMode(bool on)
+{
+    return PushUntil(
+        {{0x72, uint8_t(on), 0x00, 0x32, 0x00}, Moves(wiring::PLAYER, X, Y, 0, 2, on ? 0x40 : 0)},
+        [on] { return CApp::IsWarMode() == on && Player() && bool(Player()->warMode) == on; });
+}
+
+// 0x20: the player's update with a body.
+Bytes PlayerBody(uint16_t body)
+{
+    Bytes m{0x20};
+    testshard::AppendBe32(m, wiring::PLAYER);
+    testshard::AppendBe16(m, body);
+    m.push_back(0);
+    testshard::AppendBe16(m, 0);
+    m.push_back(0);
+    testshard::AppendBe16(m, uint16_t(X));
+    testshard::AppendBe16(m, uint16_t(Y));
+    testshard::AppendBe16(m, 0);
+    m.push_back(2);
+    m.push_back(0);
+    return m;
+}
+
+// Where a walking mobile's newest label sat from the top middle of the mobile's picture, and how
+// many frames of the walk kept it there.
+struct LabelOverWalker {
+    int dx = 0, dy = 0;
+    int framesKept = 0;
+    bool strayed = false;
+};
+
+CBarkGump* NewestLabelOfVisitor()
+{
+    CDynamicObj* visitor = CObjectManager::GetObjBySerial(VISITOR);
+    return visitor ? static_cast<CBarkGump*>(visitor->barks.get()) : nullptr;
+}
+
+// The label's place from the visitor's top middle now.
+std::pair<int, int> LabelFromVisitor()
+{
+    const CBarkGump* label = NewestLabelOfVisitor();
+    const render::Rect r = CObjectManager::GetObjBySerial(VISITOR)->ScreenRect();
+    return {label->PlacedX() - (r.left + r.right) / 2, label->PlacedY() - r.top};
+}
+
 std::vector<Row> ObjectRows()
 {
+    auto walker = std::make_shared<LabelOverWalker>();
     auto gone = std::make_shared<GoneObject>();
     auto opened = std::make_shared<bool>(false);
     const std::string scrollNumber = std::to_string(SCROLL);
@@ -433,6 +509,33 @@ std::vector<Row> ObjectRows()
                 })},
          [](World& w) { w.Push({Deleted(VISITOR)}); }},
 
+        // A walking mobile's label goes with it frame by frame, not a frame behind. (The first
+        // frame of a walk moves the mobile before its label is placed again, so it is not counted.)
+        {"LabelOfAWalkingMobileKeepsItsPlaceOverIt",
+         Then(Then(PushUntil({Arrives(VISITOR, X - 2, Y - 3),
+                              testshard::AsciiSpeechMessage(VISITOR, 0, "Visitor", "On my way")},
+                             [] { return NewestLabelOfVisitor() != nullptr; }),
+                   OnClient([walker] {
+                       *walker = {};
+                       std::tie(walker->dx, walker->dy) = LabelFromVisitor();
+                   })),
+              Push({Moves(VISITOR, X - 3, Y - 3, 0, 6), Moves(VISITOR, X - 4, Y - 3, 0, 6),
+                    Moves(VISITOR, X - 5, Y - 3, 0, 6)})),
+         {Holds("the label over the walking mobile on every frame of the walk",
+                [walker](const Since&) {
+                    auto* visitor = static_cast<CMobile*>(CObjectManager::GetObjBySerial(VISITOR));
+                    if (!visitor || !NewestLabelOfVisitor())
+                        return false;
+                    if (visitor->stepFramesLeft > 0 &&
+                        visitor->stepFramesLeft < visitor->GetFramesPerTile() - 1) {
+                        ++walker->framesKept;
+                        walker->strayed |= LabelFromVisitor() != std::make_pair(walker->dx, walker->dy);
+                    }
+                    return !walker->strayed && walker->framesKept >= 3 && visitor->locX == X - 5 &&
+                           visitor->stepCount == 0 && visitor->stepFramesLeft == 0;
+                })},
+         [](World& w) { w.Push({Deleted(VISITOR)}); }},
+
         // A deleted object is let go of at once by the world view the pointer rested on it in,
         // not found gone when the pointer next moves.
         {"DeletedItemUnderThePointerIsLetGo",
@@ -510,6 +613,41 @@ std::vector<Row> ObjectRows()
          }),
          {Sends({0xB6, 0x40, 0x00, 0x00, 0x02, 0x00, 'e', 'n', 'u'})}},
 
+        // The mobile the player could hit is drawn in its notoriety's hue: under the pointer in
+        // war mode or while a target is asked for, and the server's named combatant.
+        {"WarModeMarksTheMobileUnderThePointer",
+         Then(Then(VisitorStandsStill(), WarMode(true)), Then(BeginsHere(), PointerOnVisitor())),
+         {DrawnInHue("the visitor", VisitorArea, INNOCENT_HUE, 0, 50)},
+         Then(WarMode(false), Push({Deleted(VISITOR)}))},
+        {"TargetCursorMarksTheMobileUnderThePointer",
+         Then(Then(VisitorStandsStill(), PushUntil({TargetRequest()}, [] { return CApp::IsTargeting(); })),
+              Then(BeginsHere(), PointerOnVisitor())),
+         {DrawnInHue("the visitor", VisitorArea, INNOCENT_HUE, 0, 50)},
+         Then(OnClient([] { worldinput::Services().cancelTarget(); }), Push({Deleted(VISITOR)}))},
+        {"CombatantIsMarked",
+         Then(Then(VisitorStandsStill(), BeginsHere()), Push({Combatant(VISITOR)})),
+         {DrawnInHue("the visitor", VisitorArea, INNOCENT_HUE, 0, 50)},
+         Push({Combatant(0), Deleted(VISITOR)})},
+        // An item under the pointer is drawn in the highlight hue.
+        {"ItemUnderThePointerIsHighlighted",
+         Then(PushUntil({testshard::house::ItemMessage(DROPPED, W::BARREL, X + 1, Y + 1, 0)},
+                        [] { return Known(DROPPED) && ObjectOnScreen(DROPPED).x >= 0; }),
+              Then(Then(Idle(2), BeginsHere()),
+                   Plays([] { return "move " + scripted::At(ObjectOnScreen(DROPPED)) + "\nwait 4\n"; }))),
+         {DrawnInHue(
+             "the item",
+             [] {
+                 const CDynamicObj* o = CObjectManager::GetObjBySerial(DROPPED);
+                 const render::Rect r = o ? o->ScreenRect() : render::Rect{};
+                 return Area{r.left, r.top, r.right, r.bottom};
+             },
+             HIGHLIGHT_HUE, 0, 50)},
+         Push({Deleted(DROPPED)})},
+        // A body the installation has no animation for: the player is told so.
+        {"PlayerWithoutAnAnimationIsToldSo",
+         Push({PlayerBody(999)}),
+         {LabelShows("Missing animation!")},
+         PushUntil({PlayerBody(0x190)}, [] { return Player() && Player()->graphic == 0x190; })},
         // War mode turns the player to the mobile the last combat message named.
         {"WarModeFacesTheCombatant",
          [](World& w) {

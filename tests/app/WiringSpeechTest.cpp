@@ -17,6 +17,7 @@
 #include "gumps/BarkGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
+#include "gumps/InputWindow.h"
 #include "gumps/MapGump.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
@@ -25,6 +26,7 @@
 #include "net/WorldMessages.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "render/Bitmap16.h"
+#include "render/FontManager.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
@@ -296,10 +298,66 @@ struct Switching {
     bool redrawn = false;
 };
 
+// Notoriety questions on, the mobile of the given notoriety speaking, a target of the given flags
+// (1 harmful, 2 beneficial) asked for, and a click where `where` says (found when the row runs),
+// followed by `then`.
+Action TargetOn(std::shared_ptr<NotorietySwitches> notoriety, uint8_t mobileNotoriety, uint8_t targetFlags,
+                std::function<scripted::ScreenPoint()> where, std::string then = {})
+{
+    return Then(
+        Then(OnClient([notoriety, mobileNotoriety] {
+                 notoriety->option = Options::state().NotorietyQuery;
+                 notoriety->flag = ClientFeatureFlags::state().notorietyQueries;
+                 Options::state().NotorietyQuery = 1;
+                 ClientFeatureFlags::state().notorietyQueries = 1;
+                 static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety =
+                     mobileNotoriety;
+             }),
+             PushUntil({testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"),
+                        TargetRequest(targetFlags)},
+                       [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; })),
+        Plays([where, then] {
+            const scripted::ScreenPoint p = where();
+            return Click(p.x, p.y) + then;
+        }));
+}
+
+Action TargetOnTheLabel(std::shared_ptr<NotorietySwitches> notoriety, uint8_t mobileNotoriety,
+                        uint8_t targetFlags)
+{
+    return TargetOn(notoriety, mobileNotoriety, targetFlags, [] { return LabelOnScreen(wiring::MOBILE); });
+}
+
+// The question and the last-target bar closed, the target put away, the switches and the mobile's
+// notoriety (the world entry's innocent) as found.
+Action NotorietyAsFound(std::shared_ptr<NotorietySwitches> notoriety)
+{
+    return OnClient([notoriety] {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (std::string(g->GetName()) == "YesNo gump")
+                CGumpManager::DeleteLater(g);
+        TheAppWorldInput().cancelTarget();
+        // A target answered on a mobile opens its last-target bar.
+        CloseTargetGumpOfKind(CTargetGump::LAST_TARGET);
+        Options::state().NotorietyQuery = notoriety->option;
+        ClientFeatureFlags::state().notorietyQueries = notoriety->flag;
+        static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety = 1;
+    });
+}
+
 std::vector<Row> SpeechRows()
 {
     auto switching = std::make_shared<Switching>();
     auto notoriety = std::make_shared<NotorietySwitches>();
+    const std::vector<Expect> targetsAtOnce{
+        Holds("a target reply naming the mobile",
+              [](const Since& s) {
+                  const auto sent = s.Sent(0x6C);
+                  return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
+                      return m.size() == 19 && testshard::ReadBe32(m, 7) == wiring::MOBILE;
+                  });
+              }),
+        Holds("no question", [](const Since&) { return !WindowShown("YesNo gump"); })};
     auto second = std::make_shared<SecondShard>();
     auto menus = std::make_shared<ShardMenus>();
     auto barBefore = std::make_shared<std::vector<render::Pixel>>();
@@ -307,6 +365,34 @@ std::vector<Row> SpeechRows()
     Bytes partyText{0x04};
     testshard::AppendWide(partyText, partyLine);
     return {
+        // A line holding one of the installation's keywords goes with the keyword's number (the
+        // speech type's top bits say so), for the server's vendors and guards to hear.
+        {"SpokenKeywordGoesWithTheLine",
+         Plays(Type("guards please") + Enter()),
+         {Holds("speech marked as carrying keywords",
+                [](const Since& s) {
+                    const auto sent = s.Sent(0xAD);
+                    return std::any_of(sent.begin(), sent.end(),
+                                       [](const Bytes& m) { return m.size() > 3 && (m[3] & 0xC0) == 0xC0; });
+                })}},
+        // A line said while the spam count is over its limit waits, with a notice, and goes out
+        // (in the line's own UTF-16) once the count has fallen.
+        {"LineOverTheSpamLimitWaitsAndIsThenSaid",
+         Then(OnClient([] {
+                  Options::state().UnicodeSpeech = 1;
+                  // Two seconds of speech still counted.
+                  CApp::AddSpeechCount(2 * Options::state().SpamLimit);
+              }),
+              Plays(Type("held words") + Enter())),
+         {Holds("the spam notice",
+                [](const Since& s) {
+                    const auto labels = s.NewLabels();
+                    return std::any_of(labels.begin(), labels.end(), [](const Label& l) {
+                        return l.text.rfind("[Spam detected, speech queued for", 0) == 0;
+                    });
+                }),
+          SpeaksInMode(0, u"held words")},
+         PutOptionsBack()},
         {"PartyTextShowsALabel",
          Then(JoinParty(), Push({testshard::PartyTextMessage(wiring::MOBILE, u"Hail")})),
          {PartyLineShows("Hail")},
@@ -464,32 +550,29 @@ std::vector<Row> SpeechRows()
                 })},
          // The target chosen has its last-target bar.
          OnClient([] { CloseTargetGumpOfKind(CTargetGump::LAST_TARGET); })},
-        // A harmful target on an innocent asks first where the facet asks notoriety questions.
+        // A harmful target on an innocent asks first where the facet asks notoriety questions; on a
+        // criminal it goes at once, and so does a beneficial one on an innocent.
         {"HarmfulClickOnAnInnocentsLabelAsksFirst",
-         Then(Then(OnClient([notoriety] {
-                       notoriety->option = Options::state().NotorietyQuery;
-                       notoriety->flag = ClientFeatureFlags::state().notorietyQueries;
-                       Options::state().NotorietyQuery = 1;
-                       ClientFeatureFlags::state().notorietyQueries = 1;
-                       static_cast<CMobile*>(CObjectManager::GetObjBySerial(wiring::MOBILE))->notoriety = 1;
-                   }),
-                   PushUntil(
-                       {testshard::AsciiSpeechMessage(wiring::MOBILE, 0, "Bren", "Not me"), TargetRequest(1)},
-                       [] { return NewestLabelOf(wiring::MOBILE) && WorldMessages::state().target.active; })),
-              Plays([] {
-                  const scripted::ScreenPoint p = LabelOnScreen(wiring::MOBILE);
-                  return Click(p.x, p.y);
-              })),
+         TargetOnTheLabel(notoriety, 1, 1),
          {WindowOpens("YesNo gump"),
           Holds("no target reply yet", [](const Since& s) { return s.Sent(0x6C).empty(); })},
-         OnClient([notoriety] {
-             for (CGump* g = CGumpManager::Head(); g; g = g->next)
-                 if (std::string(g->GetName()) == "YesNo gump")
-                     CGumpManager::DeleteLater(g);
-             TheAppWorldInput().cancelTarget();
-             Options::state().NotorietyQuery = notoriety->option;
-             ClientFeatureFlags::state().notorietyQueries = notoriety->flag;
-         })},
+         NotorietyAsFound(notoriety)},
+        {"HarmfulClickOnACriminalsLabelTargetsAtOnce", TargetOnTheLabel(notoriety, 4, 1), targetsAtOnce,
+         NotorietyAsFound(notoriety)},
+        {"BeneficialClickOnAnInnocentsLabelTargetsAtOnce", TargetOnTheLabel(notoriety, 1, 2), targetsAtOnce,
+         NotorietyAsFound(notoriety)},
+        // The same on the mobile itself: while the question is open the pointer over the world is
+        // no target cursor.
+        {"HarmfulClickOnAnInnocentPutsTheTargetCursorAwayWhileAsking",
+         TargetOn(
+             notoriety, 1, 1, [] { return ObjectOnScreen(wiring::MOBILE); },
+             "move 20 470\nwait 2\nmove 24 466\nwait 2\n"),
+         {WindowOpens("YesNo gump"), Holds("no target cursor over the world while asked",
+                                           [](const Since&) {
+                                               return WindowShown("YesNo gump") &&
+                                                      MouseManager::GetCursor() != MouseManager::KIND_TARGET;
+                                           })},
+         NotorietyAsFound(notoriety)},
         // Escape while the server's target cursor is up tells the server the target was cancelled
         // and puts the cursor away; a click afterwards answers nothing.
         {"EscapeCancelsTheServersTarget",
@@ -628,6 +711,25 @@ std::vector<Row> TellRows()
                         {n == SELF_NUMBER ? LabelShows("Note to self:  hi") : Sends(PartyFrame(tell))},
                         LeaveParty()});
     }
+    // While the tell is typed the line names the member it goes to (a member out of sight is
+    // "<Not Online>" until the server names it).
+    rows.push_back({"TellBeingTypedNamesTheMemberOnTheLine",
+                    Then(join, Plays(Type("/t2"))),
+                    {Holds("the chat line as wide as the member's name makes it",
+                           [](const Since&) {
+                               const Area line = InputLine();
+                               int width = 0, height = 0;
+                               render::FontManager::CalcInfo(CInputWindow::LINE_FONT,
+                                                             "Tell [<Not Online>]: ", &width, &height,
+                                                             nullptr);
+                               return width > 0 && line.right - line.left >= width;
+                           })},
+                    Then(OnClient([] {
+                             CInputWindow* line = CInputWindow::Current();
+                             line->SetText(u"");
+                             line->SetMode(CInputWindow::SAY);
+                         }),
+                         LeaveParty())});
     return rows;
 }
 

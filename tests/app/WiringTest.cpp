@@ -1,13 +1,21 @@
 // The wiring rows of what the running client already does with the server's messages and the
-// player's hands: speech labels, a sound, a song, the paperdoll and a spoken line.
+// player's hands: speech labels, a sound, a song, the paperdoll and a spoken line, the world
+// view's edges, the keep-alive and the option that plays the selected character at once.
 #include "WiringHarness.h"
 
 #include "app/AppPlatform.h"
+#include "app/CApp.h"
 #include "app/MainWindow.h"
 #include "audio/MusicManager.h"
 #include "config/PlayerFiles.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GameAreaEdgeGump.h"
+#include "gumps/GumpShell.h"
+#include "net/ConnectionManager.h"
+#include "platform/Window.h"
+#include "render/DrawManager.h"
+#include "render/GraphicManager.h"
+#include "testshard/LoginScenario.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
 #include "windows/NewItemPropGump.h"
@@ -16,6 +24,9 @@
 #include "world/WalkQueue.h"
 
 #include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <memory>
 
 namespace wiring_test {
 
@@ -60,8 +71,23 @@ Expect SpeaksLine(const std::u16string& line)
     });
 }
 
+// The game area's offset in the window as a row found it, and how far the row drags its edge.
+struct AreaDrag {
+    int x = 0, y = 0, dx = 0;
+};
+
+// A press on the left edge of the world view, dragged sideways by `dx` in two moves.
+std::string DragEdgeBy(scripted::ScreenPoint p, int dx)
+{
+    const std::string from = scripted::At(p), half = scripted::At({p.x + dx / 2, p.y}),
+                      to = scripted::At({p.x + dx, p.y});
+    return "move " + from + "\nwait 2\nbutton left down " + from + "\nwait 2\nmove " + half +
+           "\nwait 2\nmove " + to + "\nwait 2\nbutton left up " + to + "\nwait 2\n";
+}
+
 std::vector<Row> WorkingRows()
 {
+    auto area = std::make_shared<AreaDrag>();
     return {
         {"AsciiSpeechShowsALabelOverTheSpeaker",
          Push({testshard::AsciiSpeechMessage(MOBILE, 0, "Bren", "Well met")}),
@@ -115,6 +141,53 @@ std::vector<Row> WorkingRows()
                         if (!GameAreaEdgeGump::Edge(side))
                             return false;
                     return true;
+                })}},
+        // The world view follows its edge dragged across the window: right where there is room,
+        // else left.
+        {"DraggingTheGameAreasEdgeMovesTheWorldView",
+         // The window and the game area settled first: a fresh world entry still sizes them.
+         Then(Idle(10), Plays([area] {
+                  const GumpScreen screen = Shell().Screen();
+                  const int room = screen.width - screen.areaX - render::GraphicManager::GetScreenWidth();
+                  *area = {screen.areaX, screen.areaY, room >= 24 ? 24 : -24};
+                  return DragEdgeBy(scripted::GumpOnScreen(GameAreaEdgeGump::Edge(GameAreaEdgeGump::LEFT)),
+                                    area->dx);
+              })),
+         {Holds("the world view moved with the pointer",
+                [area](const Since&) {
+                    const GumpScreen screen = Shell().Screen();
+                    return screen.areaX == area->x + area->dx && screen.areaY == area->y;
+                })},
+         OnClient([area] {
+             Shell().SetGameAreaOffset(area->x, area->y);
+             DrawManager::RedrawAll();
+         })},
+        // A minute of real time without a keep-alive: the next one goes out, so that the server
+        // does not drop a player standing still. The row cannot wait a minute; it puts the last
+        // keep-alive a minute and a second back on the clock the client counts it in.
+        {"AMinuteWithoutAKeepAliveSendsOne",
+         OnClient([] { ConnectionManager::state().lastKeepAlive = uint32_t(std::time(nullptr) - 61); }),
+         {Sends({0x73, 0x00})}},
+        // With the option on, a character list in the older combined form plays the selected
+        // character: the road stops at the server list and the client goes into the world alone.
+        {"AutoLogInPlaysTheSelectedCharacter",
+         LogsInAgain({scripted::LogInSteps,
+                      [](const std::string& userFolder) {
+                          // The installation's configuration with the option added, as the
+                          // client would have written it.
+                          std::ofstream config(userFolder + "/vt.cfg");
+                          config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
+                                 << "autoLogIn=on\n";
+                      },
+                      [](testshard::LoginScenarioOptions& o) { o.combinedCharacterList = true; }}),
+         {Holds("in the world", [](const Since&) { return CApp::InWorld(); })},
+         Restart()},
+        // The window's title names the character played and its shard.
+        {"TheWindowIsTitledWithTheCharacterAndItsShard",
+         OnClient([] {}),
+         {Holds("the title",
+                [](const Since&) {
+                    return AppPlatform::GetWindow()->title() == platform::WindowTitleWith("Alda (Loopback)");
                 })}},
         // The window's help command asks the staff for help with an empty text.
         {"HelpCommandSendsTheHelpRequest",

@@ -24,12 +24,19 @@
 #include "render/GraphicManager.h"
 #include "testshard/ChatFixtures.h"
 #include "testshard/GameWindowFixtures.h"
+#include "testshard/GameWindowScenario.h"
 #include "testshard/LoginScenario.h"
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
+#include "testshard/WorldScenario.h"
+#include "windows/BookGump.h"
+#include "windows/FightingGump.h"
+#include "windows/IconGump.h"
 #include "windows/PartyChatGump.h"
 #include "windows/PartyRoster.h"
+#include "windows/RadarGump.h"
 #include "windows/ResizeGump.h"
+#include "windows/SkillTable.h"
 #include "windows/StringQueryGump.h"
 #include "windows/TipsGump.h"
 #include "windows/WeaponAbilities.h"
@@ -263,8 +270,125 @@ Action CloseOutlines()
     });
 }
 
+// The radar's picture as it is now, and whether it had changed when the light it waits for was first
+// seen: the radar draws anew each half second of its own, so a change seen only later says nothing.
+struct RadarWatch {
+    std::vector<render::Pixel> picture;
+    int light = 0, newLight = 0;
+    bool seen = false, redrawnAtOnce = false;
+};
+
+std::vector<render::Pixel> RadarPicture()
+{
+    std::vector<render::Pixel> out;
+    if (const CRadarGump* radar = CRadarGump::Current())
+        for (int row = 0; row < radar->MapHeight(); ++row)
+            for (int column = 0; column < radar->MapWidth(); ++column)
+                out.push_back(radar->MapPixel(column, row));
+    return out;
+}
+
+// The radar open (0x24 with the radar's gump id, serial 1) and drawn; its own next redraw half a
+// second away from now.
+Action RadarOpen(std::shared_ptr<RadarWatch> watch)
+{
+    return Then(Then(PushUntil({OpenWindowMessage(1, CRadarGump::SMALL_ART)},
+                               [] { return CRadarGump::Current() != nullptr; }),
+                     Idle(4)),
+                OnClient([watch] {
+                    watch->picture = RadarPicture();
+                    watch->light = CObjectManager::GlobalLight();
+                    watch->newLight = watch->light < 16 ? watch->light + 12 : watch->light - 12;
+                    CRadarGump::Current()->renderTime = GetTime();
+                }));
+}
+
+Bytes LightMessage(int level)
+{
+    return {0x4F, uint8_t(level)};
+}
+
+// A point of the open paperdoll, as the screen has it, where a click reaches it.
+scripted::ScreenPoint OnPaperdoll(int x, int y)
+{
+    CGump* doll = FindWindow([](CGump* g) { return g->IsPaperdoll(); });
+    if (!doll)
+        return {-1, -1};
+    const scripted::ScreenPoint p = scripted::On(doll, x, y);
+    return CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == doll ? p : scripted::ScreenPoint{-1, -1};
+}
+
+std::string DoubleClickOn(scripted::ScreenPoint p)
+{
+    return DoubleClick(p.x, p.y);
+}
+
+// The layout file as a row found it: its bytes, or none.
+struct KeptFile {
+    bool existed = false;
+    std::string bytes;
+};
+
+Action KeepLayoutFile(std::shared_ptr<KeptFile> kept)
+{
+    return OnClient([kept] { kept->existed = ReadWholeFile(DesktopFile(), kept->bytes); });
+}
+
+Action LayoutFileBack(std::shared_ptr<KeptFile> kept)
+{
+    return OnClient([kept] {
+        if (kept->existed)
+            EXPECT_TRUE(WriteFileAtomic(DesktopFile(), kept->bytes));
+        else
+            std::remove(DesktopFile().c_str());
+    });
+}
+
+// The windows the layout row saves.
+bool LaidOut(CGump* g)
+{
+    return g->IsSkillIcon() || g->IsSpellIcon() || g->IsAbilityIcon() || g->IsFightingGump() ||
+           g->IsAbilityBook() || g->IsSkillGump();
+}
+
+// The skill list the shard sends for a skills query (0x34 type 5).
+std::vector<Bytes> SkillsAnswer(const Bytes& m)
+{
+    if (m.size() >= 6 && m[0] == 0x34 && m[5] == 5)
+        return {testshard::world::SkillListMessage(0, {{0, 500, 500, 0, 1000}})};
+    return {};
+}
+
+// Icons, a minimised fighting window and the skills window beside the open ability book, turned
+// to its second spread; the layout saved and every one of them closed.
+Action LayoutSavedAndClosed()
+{
+    return [](World& w) {
+        EXPECT_TRUE(w.Until([] { return FindWindow([](CGump* g) { return g->IsAbilityBook(); }); }));
+        w.Run([] {
+            auto* book = static_cast<CBookGump*>(FindWindow([](CGump* g) { return g->IsAbilityBook(); }));
+            book->leftPage = 3;
+            book->Redraw();
+            CGumpManager::AddGump(new CSkillIconGump(300, 200, 3), nullptr);
+            CGumpManager::AddGump(new CSpellIconGump(360, 200, 5), nullptr);
+            CGumpManager::AddGump(new CAbilityIconGump(420, 200, 1), nullptr);
+            auto* fighting = new CFightingGump(30, 40);
+            CGumpManager::AddGump(fighting, nullptr);
+            fighting->Minimize();
+            SkillTable::SetOpenSkillGumpOnReply(true);
+        });
+        w.Push({testshard::world::SkillListMessage(0, {{0, 500, 500, 0, 1000}})});
+        EXPECT_TRUE(w.Until([] { return FindWindow([](CGump* g) { return g->IsSkillGump(); }); }));
+        w.Run([] { CGumpManager::SaveDesktop(); });
+        CloseWhere(LaidOut)(w);
+        EXPECT_TRUE(w.Until([] { return FindWindow(LaidOut) == nullptr; }));
+    };
+}
+
 std::vector<Row> WindowRows()
 {
+    auto radar = std::make_shared<RadarWatch>();
+    auto layout = std::make_shared<KeptFile>();
     const Bytes chatRequest = [] {
         Bytes m(64, 0);
         m[0] = 0xB5;
@@ -275,6 +399,76 @@ std::vector<Row> WindowRows()
          Then(MacroOnKey(HOT_KEY, OPEN, 14), Plays(Key(HOT_KEY))),
          {WindowWhere("the ability book open", [](CGump* g) { return g->IsAbilityBook(); })},
          Then(PutMacrosBack(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); }))},
+        // The layout saved keeps the spread the ability book is open at.
+        {"SavedLayoutKeepsTheAbilityBooksPage",
+         Then(Then(KeepLayoutFile(layout), Then(MacroOnKey(HOT_KEY, OPEN, 14), Plays(Key(HOT_KEY)))),
+              [](World& w) {
+                  EXPECT_TRUE(
+                      w.Until([] { return FindWindow([](CGump* g) { return g->IsAbilityBook(); }); }));
+                  w.Run([] {
+                      auto* book =
+                          static_cast<CBookGump*>(FindWindow([](CGump* g) { return g->IsAbilityBook(); }));
+                      book->leftPage = 5;
+                      book->Redraw();
+                      CGumpManager::SaveDesktop();
+                  });
+              }),
+         {Holds("the saved ability book record on page 5",
+                [](const Since&) {
+                    std::string bytes;
+                    if (!ReadWholeFile(DesktopFile(), bytes))
+                        return false;
+                    for (const DesktopRecord& d : ParseDesktopFile(bytes).records)
+                        if (d.kind == DSK_ABILITYBOOK)
+                            return d.page == 5;
+                    return false;
+                })},
+         // The layout as found: a world entry of a later row would open the book again.
+         Then(Then(PutMacrosBack(), CloseWhere([](CGump* g) { return g->IsAbilityBook(); })),
+              LayoutFileBack(layout))},
+        // The layout saved with icons, a minimised fighting window, the skills window and the ability
+        // book open at a spread comes back as it was when the next world entry reads it.
+        {"SavedLayoutComesBackOnTheNextWorldEntry",
+         Then(Then(KeepLayoutFile(layout), Then(MacroOnKey(HOT_KEY, OPEN, 14), Plays(Key(HOT_KEY)))),
+              Then(Then(LayoutSavedAndClosed(), Then(BeginsHere(), Answers(SkillsAnswer))), Push({{0x55}}))),
+         {WindowWhere("the skill icon",
+                      [](CGump* g) { return g->IsSkillIcon() && g->x == 300 && g->y == 200; }),
+          WindowWhere("the spell icon",
+                      [](CGump* g) { return g->IsSpellIcon() && g->x == 360 && g->y == 200; }),
+          WindowWhere("the ability icon",
+                      [](CGump* g) { return g->IsAbilityIcon() && g->x == 420 && g->y == 200; }),
+          WindowWhere("the fighting window minimised",
+                      [](CGump* g) { return g->IsFightingGump() && g->IsMinimized(); }),
+          WindowWhere("the skills window, opened on the shard's answer",
+                      [](CGump* g) { return g->IsSkillGump(); }),
+          WindowWhere(
+              "the ability book at its spread",
+              [](CGump* g) { return g->IsAbilityBook() && static_cast<CBookGump*>(g)->leftPage == 3; })},
+         Then(Then(CloseWhere(LaidOut), Then(PutOptionsBack(), PutMacrosBack())),
+              Then(PutMainWindowBack(), LayoutFileBack(layout)))},
+        // A change of the light shows on the open radar in the frame it comes, not at the radar's
+        // own redraw half a second later.
+        {"LightChangeRedrawsTheOpenRadarAtOnce",
+         Then(Then(RadarOpen(radar), BeginsHere()),
+              [radar](World& w) { w.Push({LightMessage(radar->newLight)}); }),
+         {Holds("the radar drawn anew as the light came",
+                [radar](const Since&) {
+                    if (!CRadarGump::Current() || CObjectManager::GlobalLight() != radar->newLight)
+                        return false;
+                    if (!radar->seen) {
+                        radar->seen = true;
+                        radar->redrawnAtOnce = RadarPicture() != radar->picture;
+                    }
+                    return radar->redrawnAtOnce;
+                })},
+         Then(Push({OpenWindowMessage(0, CRadarGump::SMALL_ART)}),
+              [radar](World& w) {
+                  w.Push({LightMessage(radar->light)});
+                  EXPECT_TRUE(w.Until([radar] {
+                      return !CRadarGump::Current() && CObjectManager::GlobalLight() == radar->light;
+                  }));
+                  *radar = RadarWatch{};
+              })},
         {"MacroAsksForTheChat",
          Then(MacroOnKey(HOT_KEY, OPEN, 6), Plays(Key(HOT_KEY))),
          {Sends(chatRequest)},
@@ -453,6 +647,20 @@ std::vector<Row> WindowRows()
                                                          CObjectManager::GetObjBySerial(MOBILE);
                       })},
          CloseWhere([](CGump* g) { return g->IsPaperdoll(); })},
+        // A double click on a paperdoll's scroll: another's asks for its profile, the player's own
+        // opens the party manifest.
+        {"PaperdollsProfileScrollAsksForTheProfile",
+         Then(PushUntil({testshard::PaperdollMessage(MOBILE, "Bren", 0)},
+                        [] { return FindWindow([](CGump* g) { return g->IsPaperdoll(); }); }),
+              Then(Idle(2), Plays([] { return DoubleClickOn(OnPaperdoll(28, 215)); }))),
+         {SendsKind(0xB8)},
+         CloseWhere([](CGump* g) { return g->IsPaperdoll() || g->IsProfileGump(); })},
+        {"OwnPaperdollsPartyScrollOpensThePartyManifest",
+         Then(PushUntil({testshard::PaperdollMessage(PLAYER, "Alda", 0)},
+                        [] { return FindWindow([](CGump* g) { return g->IsPaperdoll(); }); }),
+              Then(Idle(2), Plays([] { return DoubleClickOn(OnPaperdoll(43, 215)); }))),
+         {WindowWhere("the party manifest open", [](CGump* g) { return g->IsPartyGump(); })},
+         CloseWhere([](CGump* g) { return g->IsPaperdoll() || g->IsPartyGump(); })},
         {"SpellbookCommandAsksForTheBook",
          OnClient([] { AppPlatform::GetWindow()->postCommand(CMD_SPELLBOOK); }),
          {Sends({0x12, 0x00, 0x06, 0x43, '1', 0x00})}},

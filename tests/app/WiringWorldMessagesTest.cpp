@@ -26,11 +26,13 @@
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
 #include "testshard/WorldScenario.h"
+#include "windows/NewItemPropGump.h"
 #include "windows/PaperdollGump.h"
 #include "windows/PartyGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
 #include "windows/StatusGump.h"
+#include "world/FeatureFlags.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -274,8 +276,43 @@ Action OpenTithingBook()
                      [] { return TithingBookWindow() != nullptr; });
 }
 
+// An item of its own for the item-property rows, beside the player.
+constexpr uint32_t PROPERTIES_ITEM = 0x40000730;
+
+// The server's item properties on (the character list's switch), the property window always up,
+// and the item known; `kept` takes what the row found, for PropertiesAsFound.
+struct PropertiesKept {
+    uint8_t flag = 0;
+    int mode = 0;
+};
+
+Action PropertiesOn(std::shared_ptr<PropertiesKept> kept)
+{
+    return Then(
+        OnClient([kept] {
+            kept->flag = ClientFeatureFlags::state().itemProperties;
+            kept->mode = CNewItemPropGump::state().mode;
+            ClientFeatureFlags::state().itemProperties = 1;
+            CNewItemPropGump::SetMode(CNewItemPropGump::ALWAYS_UP, false);
+        }),
+        PushUntil({testshard::house::ItemMessage(PROPERTIES_ITEM, W::BARREL, uint16_t(W::CENTRE_X + 2),
+                                                 uint16_t(W::CENTRE_Y + 1), 0)},
+                  [] { return CObjectManager::GetObjBySerial(PROPERTIES_ITEM) != nullptr; }));
+}
+
+Action PropertiesAsFound(std::shared_ptr<PropertiesKept> kept)
+{
+    return Then(OnClient([kept] {
+                    ClientFeatureFlags::state().itemProperties = kept->flag;
+                    CNewItemPropGump::SetMode(kept->mode, false);
+                }),
+                PushUntil({{0x1D, 0x40, 0x00, 0x07, 0x30}},
+                          [] { return CObjectManager::GetObjBySerial(PROPERTIES_ITEM) == nullptr; }));
+}
+
 std::vector<Row> WorldMessageRows()
 {
+    auto properties = std::make_shared<PropertiesKept>();
     auto book = std::make_shared<std::vector<render::Pixel>>();
     return {
         {"FollowNoticeLabelsThePlayerAndTheFollowed",
@@ -410,6 +447,23 @@ std::vector<Row> WorldMessageRows()
                 })},
          // The patched terrain stays with the world view; the next rows want the kit's own.
          [](World&) { World::Restart(); }},
+        // A new revision of an item's properties: the client asks for them.
+        {"PropertyRevisionAsksForTheProperties",
+         Then(Then(PropertiesOn(properties), BeginsHere()),
+              Push({Extended(0x10, Longs({PROPERTIES_ITEM, 9}))})),
+         {Sends({0xBF, 0x00, 0x09, 0x00, 0x10, 0x40, 0x00, 0x07, 0x30})},
+         PropertiesAsFound(properties)},
+        // The property window showing an item takes its properties as they arrive.
+        {"ArrivingPropertiesFillTheItemsPropertyWindow",
+         Then(Then(PropertiesOn(properties),
+                   OnClient([] { CNewItemPropGump::ShowFor(PROPERTIES_ITEM, false, true); })),
+              Push({PropertyList(PROPERTIES_ITEM, datakit::DemoTextIds::ITEMS, u"Crate\t2")})),
+         {Holds("the window's title",
+                [](const Since&) {
+                    const CNewItemPropGump* window = CNewItemPropGump::Find();
+                    return window && window->title == u"<CENTER>Crate Has 2 Items</CENTER>";
+                })},
+         PropertiesAsFound(properties)},
         {"PropertyLinesAreEchoedForDebugging",
          Then(SetOption(&Options::State::RuntimeDebugMsg, 1),
               Push({PropertyList(wiring::MOBILE, datakit::DemoTextIds::ITEMS, u"Bren\t3")})),

@@ -8,8 +8,12 @@
 #include "app/AppMacros.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/SafeFile.h"
 #include "csocket/PacketLengthTable.h"
+#include "frontend/AverMapGump.h"
+#include "frontend/CharacterCreation.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/BarkGump.h"
 #include "gumps/GenericGump.h"
@@ -33,6 +37,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,6 +117,13 @@ struct RecordingWindow : CGump {
 
 // A small uncompressed 24-bit bitmap file, rows bottom-up; `pixels` are {red, green, blue} by
 // rows from the top.
+// A folder of the case's own under the system's temporary folder.
+std::string TemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vtzarnrowsXXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 std::string WriteBitmap(const std::string& name, int width, int height,
                         const std::vector<std::array<uint8_t, 3>>& pixels)
 {
@@ -875,6 +887,26 @@ const RowCase ROWS[] = {
          // Only the starting-city window creates a character.
          EXPECT_EQ(ZarnRowTable::Run(98, Request(ZarnRowTable::H(t.Window()))), NO);
          EXPECT_TRUE(t.AllSent().empty());
+         // There the character chosen so far goes to the server; the name and slot it takes are
+         // written to the configuration, in a user folder of the case's own.
+         const std::string folder = TemporaryFolder();
+         SetUserFolder(folder);
+         const std::string slotName = LoginState::state().slots[0].name;
+         const LoginConfig::State config = LoginConfig::state();
+         Creation::state().record.name = "Corvin";
+         auto* map = new CAverMapGump(nullptr, Creation::MAP_ART);
+         CGumpManager::AddGump(map, nullptr);
+         Creation::state().cityMap = map;
+         EXPECT_EQ(ZarnRowTable::Run(98, Request(ZarnRowTable::H(map))), DONE);
+         const std::vector<ZarnRowTable::Bytes> created = t.Sent(0x00);
+         ASSERT_EQ(created.size(), 1u);
+         EXPECT_EQ(std::string(created[0].begin() + 10, created[0].begin() + 16), "Corvin");
+         Creation::CloseCreationWindows();
+         Creation::state().record = {};
+         LoginState::state().slots[0].name = slotName;
+         LoginConfig::state() = config;
+         SetUserFolder("");
+         std::filesystem::remove_all(folder);
      }},
     {100,
      [](ZarnRowTable& t) {

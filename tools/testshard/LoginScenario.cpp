@@ -66,6 +66,18 @@ Bytes CharacterListMessage(const LoginScenarioOptions& o)
     return VariableMessage(0xA9, p);
 }
 
+// The older combined list (0x81) as a game server sends it: the characters with the login key
+// byte after their count, no servers, the starting locations, and no feature flags.
+Bytes CombinedCharacterListMessage(const LoginScenarioOptions& o)
+{
+    const Bytes list = CharacterListMessage(o);
+    Bytes p{list[3], o.nextLoginKey};
+    p.insert(p.end(), list.begin() + 4, list.begin() + 4 + 300);
+    p.push_back(0);
+    p.insert(p.end(), list.begin() + 4 + 300, list.end() - 4);
+    return VariableMessage(0x81, p);
+}
+
 LoginScenario::LoginScenario(const LoginScenarioOptions& options)
     : m_options(options), m_characters(options.charactersFile.empty()
                                            ? options.characters
@@ -411,12 +423,10 @@ void LoginScenario::ServeGame()
         return;
     }
     // The list as the account has it now, characters made and deleted before included.
-    const auto list = [this] {
-        LoginScenarioOptions now = m_options;
-        now.characters = Characters();
-        return now;
-    };
-    shard.SendMessages({CharacterListMessage(list())});
+    LoginScenarioOptions list = m_options;
+    list.characters = Characters();
+    shard.SendMessages(
+        {o.combinedCharacterList ? CombinedCharacterListMessage(list) : CharacterListMessage(list)});
     WalkServer walk(o);
     while (Next(shard, 'G', m)) {
         if (m[0] == 0x00) {

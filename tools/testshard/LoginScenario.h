@@ -49,6 +49,8 @@ struct LoginScenarioOptions {
     // Context menus; not the one-character switch, which would show only the first of the
     // account's characters.
     uint32_t featureFlags = 0x08;
+    // The game server answers the login with the older combined list (0x81) instead of 0xA9.
+    bool combinedCharacterList = false;
     uint8_t nextLoginKey = 7;
     uint32_t relayKey = 0x51A7C0DEu;
 
