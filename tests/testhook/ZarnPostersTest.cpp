@@ -26,6 +26,7 @@
 
 namespace {
 
+using worldtest::Bytes;
 using Frames = datakit::FrameworkGumpIds;
 using Windows = datakit::GameWindowGumpIds;
 // A graphic whose gump art is the bag (art 60).
