@@ -1,11 +1,12 @@
 // The wiring rows of the item-property window under the player's hands: where a single click
-// puts it, and that a held right button (the player walking by the mouse) holds back the requests
-// for properties.
+// puts it, that a held right button (the player walking by the mouse) holds back the requests for
+// properties, and that the items of a vendor's open list get theirs.
 #include "WiringHarness.h"
 
 #include "config/ConfigOptions.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/WorldDemo.h"
+#include "testshard/GameWindowFixtures.h"
 #include "testshard/HouseScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/NewItemPropGump.h"
@@ -40,6 +41,19 @@ Bytes MugProperties()
     }
     testshard::AppendBe32(p, 0);
     return testshard::VariableMessage(0xD6, p);
+}
+
+// An item the vendor's sell list names, which the world does not know.
+constexpr uint32_t LISTED = 0x40000750;
+
+// The server's new revision of an item's properties (0xBF 0x10).
+Bytes Revision(uint32_t serial, uint32_t revision)
+{
+    Bytes fields;
+    testshard::AppendBe16(fields, 0x10);
+    testshard::AppendBe32(fields, serial);
+    testshard::AppendBe32(fields, revision);
+    return testshard::VariableMessage(0xBF, fields);
 }
 
 // What the rows change, as they found it.
@@ -115,13 +129,7 @@ std::vector<Row> ItemPropRows()
                                    std::to_string(pressed->y) + "\n";
                         }),
                         [requestsWhileHeld](World& world) {
-                            world.Push({[] {
-                                Bytes fields;
-                                testshard::AppendBe16(fields, 0x10);
-                                testshard::AppendBe32(fields, MUG);
-                                testshard::AppendBe32(fields, MUG_REVISION + 1);
-                                return testshard::VariableMessage(0xBF, fields);
-                            }()});
+                            world.Push({Revision(MUG, MUG_REVISION + 1)});
                             Since held = world.Mark();
                             world.Ticks(20);
                             world.Run([&] { *requestsWhileHeld = held.Sent(0xBF).size(); });
@@ -134,6 +142,16 @@ std::vector<Row> ItemPropRows()
           Holds("nothing asked while the button was held",
                 [requestsWhileHeld](const Since&) { return *requestsWhileHeld == 0; })},
          Then(MugAsFound(kept), PlayerBackToStart())},
+        // An item only the vendor's sell list names (not known in the world) still gets its
+        // properties asked for while the list is open.
+        {"SellListItemGetsItsPropertiesAskedFor",
+         Then(Then(Then(MugWithProperties(kept, CNewItemPropGump::FOLLOW_MOUSE),
+                        PushUntil({testshard::SellListMessage(MOBILE, {{LISTED, W::ALE, 0, 1, 5, "ale"}})},
+                                  [] { return WindowShown("shop gump"); })),
+                   BeginsHere()),
+              Push({Revision(LISTED, 1)})),
+         {Sends({0xBF, 0x00, 0x09, 0x00, 0x10, 0x40, 0x00, 0x07, 0x50})},
+         Then(CloseWindows("shop gump"), MugAsFound(kept))},
     };
 }
 
