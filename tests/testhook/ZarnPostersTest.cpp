@@ -26,6 +26,7 @@
 
 namespace {
 
+using worldtest::Bytes;
 using Frames = datakit::FrameworkGumpIds;
 using Windows = datakit::GameWindowGumpIds;
 using Bytes = std::vector<uint8_t>;

@@ -2,14 +2,15 @@
 // on, against the test shard's login scenario, driven only through the automation socket. The
 // driver fills in and submits the account login, picks the server when the server list's event
 // comes and the character when the character list's event comes, and checks that the client is
-// in the world with the player where the shard put it; then it compares the screen with the
-// golden picture of that moment.
+// in the world with the player where the shard put it and reads the song the client plays; then
+// it compares the screen with the golden picture of that moment.
 #include "ScratchClient.h"
 #include "ZarnDriver.h"
 
 #include "TestSourceDir.h"
 #include "app/CApp.h"
 #include "app/WinMain.h"
+#include "audio/MusicManager.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "core/SafeFile.h"
@@ -128,6 +129,7 @@ public:
         Entering,
         Player,
         Position,
+        Song,
         Screen,
         ScreenSpoiled,
         Done
@@ -136,6 +138,7 @@ public:
     std::string failure;
     int32_t serverListFromEvent = 0, serverList = 0, x = -1, y = -1;
     int32_t screenMatch = -1, spoiledMatch = -1;
+    int32_t song = -1, playing = -2;
 
     bool pollEvent(platform::Event& event) override
     {
@@ -271,6 +274,15 @@ private:
                     x = int16_t(((xy >> 24) & 0xFF) | ((xy >> 8) & 0xFF00));
                     y = int16_t(((xy >> 8) & 0xFF) | ((xy << 8) & 0xFF00));
                 }
+                driver.SendCall(148, Xdr({0, 0}));
+                stage = Stage::Song;
+            }
+            break;
+        case Stage::Song:
+            // The song the player hears; no song reads as 65535.
+            if (reply(r)) {
+                song = r.size() == 5 ? r[4] : -1;
+                playing = uint16_t(MusicManager::GetCurrentSong());
                 screenPending = true;
                 screenFrom = GetTime();
                 stage = Stage::Screen;
@@ -356,6 +368,7 @@ TEST_F(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
     EXPECT_EQ(player.serverListFromEvent, player.serverList);
     EXPECT_EQ(player.x, datakit::DemoWorld::CENTRE_X);
     EXPECT_EQ(player.y, datakit::DemoWorld::CENTRE_Y);
+    EXPECT_EQ(player.song, player.playing) << "the song the driver reads is the one the client plays";
     EXPECT_EQ(player.screenMatch, 1);
     EXPECT_EQ(player.spoiledMatch, 0);
     // The socket goes with the client.

@@ -1,0 +1,160 @@
+// The wiring rows of the item-property window under the player's hands: where a single click
+// puts it, that a held right button (the player walking by the mouse) holds back the requests for
+// properties, and that the items of a vendor's open list get theirs.
+#include "WiringHarness.h"
+
+#include "config/ConfigOptions.h"
+#include "datakit/LanguageFormats.h"
+#include "datakit/WorldDemo.h"
+#include "testshard/GameWindowFixtures.h"
+#include "testshard/HouseScenario.h"
+#include "testshard/TestShard.h"
+#include "windows/NewItemPropGump.h"
+#include "world/FeatureFlags.h"
+#include "world/ObjectManager.h"
+
+#include <cstring>
+#include <memory>
+
+namespace wiring_item_props_test {
+
+using namespace wiring;
+using W = datakit::DemoWorld;
+
+// A mug of ale of the rows' own, one cell east of the player, with one line of properties.
+constexpr uint32_t MUG = 0x40000740;
+constexpr uint32_t MUG_REVISION = 3;
+
+Bytes MugProperties()
+{
+    Bytes p;
+    testshard::AppendBe16(p, 1);
+    testshard::AppendBe32(p, MUG);
+    p.insert(p.end(), {0, 0});
+    testshard::AppendBe32(p, MUG_REVISION);
+    testshard::AppendBe32(p, datakit::DemoTextIds::ITEMS);
+    const std::u16string arguments = u"Mug\t1";
+    testshard::AppendBe16(p, uint16_t(arguments.size() * 2));
+    for (char16_t unit : arguments) { // little-endian units
+        p.push_back(uint8_t(unit));
+        p.push_back(uint8_t(unit >> 8));
+    }
+    testshard::AppendBe32(p, 0);
+    return testshard::VariableMessage(0xD6, p);
+}
+
+// An item the vendor's sell list names, which the world does not know.
+constexpr uint32_t LISTED = 0x40000750;
+
+// The server's new revision of an item's properties (0xBF 0x10).
+Bytes Revision(uint32_t serial, uint32_t revision)
+{
+    Bytes fields;
+    testshard::AppendBe16(fields, 0x10);
+    testshard::AppendBe32(fields, serial);
+    testshard::AppendBe32(fields, revision);
+    return testshard::VariableMessage(0xBF, fields);
+}
+
+// What the rows change, as they found it.
+struct Kept {
+    uint8_t flag = 0;
+    int mode = 0;
+};
+
+// The server's item properties on, the window's mode (and the option that names it), and the mug
+// known with its properties.
+Action MugWithProperties(std::shared_ptr<Kept> kept, int mode)
+{
+    static const char* const MODE_NAMES[] = {"At Icon", "Always Up", "Follow Mouse", "Single Click"};
+    return Then(OnClient([kept, mode] {
+                    kept->flag = ClientFeatureFlags::state().itemProperties;
+                    kept->mode = CNewItemPropGump::state().mode;
+                    ClientFeatureFlags::state().itemProperties = 1;
+                    CNewItemPropGump::SetMode(mode, false);
+                    std::strncpy(Options::state().ItemPropsMode, MODE_NAMES[mode],
+                                 sizeof Options::state().ItemPropsMode - 1);
+                }),
+                PushUntil({testshard::house::ItemMessage(MUG, W::ALE, uint16_t(W::CENTRE_X + 1),
+                                                         uint16_t(W::CENTRE_Y), 0),
+                           MugProperties()},
+                          [] { return CObjectManager::GetObjBySerial(MUG) != nullptr; }));
+}
+
+Action MugAsFound(std::shared_ptr<Kept> kept)
+{
+    return Then(Then(OnClient([kept] {
+                         CNewItemPropGump::Hide();
+                         ClientFeatureFlags::state().itemProperties = kept->flag;
+                         CNewItemPropGump::SetMode(kept->mode, false);
+                     }),
+                     PushUntil({{0x1D, 0x40, 0x00, 0x07, 0x40}},
+                               [] { return CObjectManager::GetObjBySerial(MUG) == nullptr; })),
+                PutOptionsBack());
+}
+
+// The property window up (not minimised) for the mug.
+bool WindowShowsTheMug()
+{
+    const CNewItemPropGump* window = CNewItemPropGump::Find();
+    return window && window->visible && !window->minimised && CNewItemPropGump::state().current == MUG;
+}
+
+std::vector<Row> ItemPropRows()
+{
+    auto kept = std::make_shared<Kept>();
+    // Where the row pressed, and what was asked while the right button was held.
+    auto pressed = std::make_shared<scripted::ScreenPoint>();
+    auto requestsWhileHeld = std::make_shared<size_t>(0);
+    return {
+        // In the single-click mode the window opens beside the press: left of it and below.
+        {"SingleClickOpensThePropertiesBesideThePress",
+         Then(Then(MugWithProperties(kept, CNewItemPropGump::SINGLE_CLICK), BeginsHere()), Plays([pressed] {
+                  *pressed = ObjectOnScreen(MUG);
+                  return Click(pressed->x, pressed->y);
+              })),
+         {Holds("the window left of the press and below it",
+                [pressed](const Since&) {
+                    const CNewItemPropGump* window = CNewItemPropGump::Find();
+                    return WindowShowsTheMug() && window->x + window->width + 10 == pressed->x &&
+                           window->y == pressed->y + 10;
+                })},
+         MugAsFound(kept)},
+        // A new revision while the player walks by the mouse is asked for once the button is let go.
+        {"RightButtonHeldHoldsBackThePropertyRequest",
+         Then(Then(Then(MugWithProperties(kept, CNewItemPropGump::FOLLOW_MOUSE), BeginsHere()),
+                   Then(Plays([pressed] {
+                            *pressed = ObjectOnScreen(PLAYER);
+                            return "button right down " + std::to_string(pressed->x) + " " +
+                                   std::to_string(pressed->y) + "\n";
+                        }),
+                        [requestsWhileHeld](World& world) {
+                            world.Push({Revision(MUG, MUG_REVISION + 1)});
+                            Since held = world.Mark();
+                            world.Ticks(20);
+                            world.Run([&] { *requestsWhileHeld = held.Sent(0xBF).size(); });
+                        })),
+              Plays([pressed] {
+                  return "button right up " + std::to_string(pressed->x) + " " + std::to_string(pressed->y) +
+                         "\n";
+              })),
+         {Sends({0xBF, 0x00, 0x09, 0x00, 0x10, 0x40, 0x00, 0x07, 0x40}),
+          Holds("nothing asked while the button was held",
+                [requestsWhileHeld](const Since&) { return *requestsWhileHeld == 0; })},
+         Then(MugAsFound(kept), PlayerBackToStart())},
+        // An item only the vendor's sell list names (not known in the world) still gets its
+        // properties asked for while the list is open.
+        {"SellListItemGetsItsPropertiesAskedFor",
+         Then(Then(Then(MugWithProperties(kept, CNewItemPropGump::FOLLOW_MOUSE),
+                        PushUntil({testshard::SellListMessage(MOBILE, {{LISTED, W::ALE, 0, 1, 5, "ale"}})},
+                                  [] { return WindowShown("shop gump"); })),
+                   BeginsHere()),
+              Push({Revision(LISTED, 1)})),
+         {Sends({0xBF, 0x00, 0x09, 0x00, 0x10, 0x40, 0x00, 0x07, 0x50})},
+         Then(CloseWindows("shop gump"), MugAsFound(kept))},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemProps, WiringRows, testing::ValuesIn(ItemPropRows()), wiring::RowName);
+
+} // namespace wiring_item_props_test
