@@ -31,6 +31,7 @@
 #include "windows/SkillTable.h"
 #include "windows/SpellTable.h"
 #include "windows/SpellbookGump.h"
+#include "windows/StatusGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -58,12 +59,9 @@ CGump* AppDesktopServices::makeWindow(const DesktopRecord& record)
     CPlayerMobile* player = CObjectManager::state().lists.player;
     switch (record.kind) {
     case DSK_STATUS:
-        if (CGump* g = player ? CGumpManager::OpenGump(player, 8, nullptr, false, false) : nullptr) {
-            if (record.minimised)
-                g->Minimize();
-            return g;
-        }
-        return nullptr;
+        // Made in the form it was saved in: a small bar is made small, it is not minimised, so
+        // it takes no cell of the minimised-icon grid.
+        return player ? StatusWindows::Open(player, record.minimised) : nullptr;
     case DSK_SKILLICON: {
         if (record.number >= SkillTable::SKILLS)
             return nullptr;

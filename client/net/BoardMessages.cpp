@@ -43,12 +43,16 @@ std::u16string Decode(const uint8_t* bytes, size_t count, size_t limit)
 }
 
 // A counted text: a length byte, then that many bytes (the NUL included); the count is bounded
-// by what is left of the message. False only when the length byte itself is missing.
-bool ReadText(PacketReader& message, size_t limit, std::u16string& out)
+// by what is left of the message. False only when the length byte itself is missing. A body line's
+// last byte is its terminator whatever the shard put there: it keeps one character less than its
+// count.
+bool ReadText(PacketReader& message, size_t limit, std::u16string& out, bool lastByteEnds = false)
 {
     uint8_t count = 0;
     if (!message.GetByte(count))
         return false;
+    if (lastByteEnds)
+        limit = std::min<size_t>(limit, count > 0 ? count - 1u : 0u);
     const uint32_t n = std::min<uint32_t>(count, message.Remaining());
     const uint8_t* at = nullptr;
     if (n == 0 || !message.GetBytes(at, n)) {
@@ -118,7 +122,7 @@ void Body(PacketReader& message)
     std::vector<std::u16string> lines;
     for (int i = 0; i < lineCount; ++i) {
         std::u16string line;
-        if (!ReadText(message, BoardMessages::LINE_CHARS, line))
+        if (!ReadText(message, BoardMessages::LINE_CHARS, line, true))
             break;
         if (lines.size() < BoardMessages::MAX_BODY_LINES)
             lines.push_back(std::move(line));

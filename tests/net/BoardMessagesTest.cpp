@@ -31,8 +31,8 @@ struct BoardRecorder : NullBoardMessageServices {
                       const BoardPostTexts& t) override
     {
         calls.push_back("summary:" + std::to_string(board->serial) + ":" + std::to_string(message->serial) +
-                        ":" + std::to_string(parent ? parent->serial : 0) + ":" + BoardNarrow(t.poster) + ":" +
-                        BoardNarrow(t.subject) + ":" + BoardNarrow(t.time));
+                        ":" + std::to_string(parent ? parent->serial : 0) + ":" + BoardNarrow(t.poster) +
+                        ":" + BoardNarrow(t.subject) + ":" + BoardNarrow(t.time));
     }
     void boardMessage(CDynamicObj* message, const BoardPostTexts& t,
                       const std::vector<std::u16string>& l) override
@@ -121,6 +121,29 @@ TEST_F(BoardMessagesTest, ABodyKeepsEightyLinesOfEightyCharacters)
     cut[2] = static_cast<uint8_t>(cut.size());
     Deliver(cut);
     EXPECT_EQ(boards.calls.size(), 2u) << "the lines that are whole are kept";
+}
+
+TEST_F(BoardMessagesTest, ABodyLineEndsOneByteBeforeItsCount)
+{
+    message(TOPIC);
+    // {count, the bytes that follow it, the line shown}: the last counted byte is the line's end,
+    // whether the shard put its NUL there or not.
+    const struct {
+        uint8_t count;
+        std::string bytes;
+        std::u16string shown;
+    } CASES[] = {
+        {3, std::string("Hi\0", 3), u"Hi"}, {5, "Hello", u"Hell"}, {1, "x", u""}, {0, "", u""},
+        {4, "\xC3\xA9t!", u"\u00e9t!"}, // characters are counted, not bytes
+    };
+    Msg body(0x71);
+    body.u8(2).u32(BOARD).u32(TOPIC).u8(0).u8(0).u8(0).u16(0).u16(0).u8(0).u8(std::size(CASES));
+    for (const auto& c : CASES)
+        body.u8(c.count).text(c.bytes, c.bytes.size());
+    Deliver(body.Var());
+    ASSERT_EQ(boards.lines.size(), std::size(CASES));
+    for (size_t i = 0; i < std::size(CASES); ++i)
+        EXPECT_EQ(boards.lines[i], CASES[i].shown) << "line " << i;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "windows/WindowFixture.h"
 
 #include "app/AppDesktop.h"
+#include "config/ConfigOptions.h"
 #include "gumps/DesktopFile.h"
 #include "gumps/DesktopLayout.h"
 #include "net/ConnectionManager.h"
@@ -19,6 +20,7 @@
 #include "windows/NewItemPropGump.h"
 #include "windows/SkillGump.h"
 #include "windows/SkillTable.h"
+#include "windows/StatusGump.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,27 @@ TEST_F(ItemDesktop, AMinimisedFightingWindowComesBackAsItsIconAndOpensAtTheCorne
             EXPECT_EQ(w->y, 0);
         }
     }
+}
+
+// A status window saved as the small bar is made small: it is not a minimised window, so it takes
+// no cell of the minimised-icon grid, and the next window minimised takes the first cell.
+TEST_F(ItemDesktop, ASmallStatusBarComesBackSmallAndLeavesTheIconGridFree)
+{
+    Options::state().AutoArrangeMinimized = 1;
+    const std::string bytes = le32(PLAYER_SERIAL) + char(DSK_STATUS) + le32(200) + le32(300) + char(1);
+    ASSERT_TRUE(DesktopLayout::LoadDesktop(ParseDesktopFile(bytes)));
+    const auto statuses = windowsOf<CStatusGump>(&CGump::IsStatusGump);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_TRUE(statuses[0]->IsSmall());
+    EXPECT_EQ(statuses[0]->x, 200);
+    EXPECT_EQ(statuses[0]->y, 300);
+    EXPECT_EQ(statuses[0]->width, statuses[0]->minWidth);
+
+    auto* other = new CGump(300, 200, nullptr, nullptr, 1, 150, 100);
+    CGumpManager::AddGump(other, nullptr);
+    other->Minimize();
+    EXPECT_EQ(other->x, 16);
+    EXPECT_EQ(other->y, 16);
 }
 
 TEST_F(ItemDesktop, TheItemWindowsComeBackWhereAndAsTheyWere)
