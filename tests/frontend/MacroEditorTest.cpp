@@ -304,4 +304,37 @@ TEST_F(EditorControlsTest, RowsScrollByAPitchWithinTheList)
     EXPECT_EQ(list->Rows()[0]->y, CMacroListGump::FIRST_ROW_Y) << "nothing lies above the top any more";
 }
 
+// The step list is 70 pixels high: rows at 14 and 40 fit, the third starts below.
+struct StepArrowCase {
+    const char* name;
+    int rows;
+    std::vector<int> scrolls; // +1 a press of the down arrow, -1 of the up arrow
+    bool up, down;
+};
+
+class StepListArrows : public EditorControlsTest, public ::testing::WithParamInterface<StepArrowCase> {};
+
+TEST_P(StepListArrows, FollowTheRowsCountedBeforeEachScroll)
+{
+    const StepArrowCase& c = GetParam();
+    CMacroListGump* list = StepList();
+    for (int i = 0; i < c.rows; ++i)
+        list->AddRow(6, 0, u"");
+    for (int step : c.scrolls)
+        step > 0 ? list->ScrollDown() : list->ScrollUp();
+    EXPECT_EQ(list->upButton->visible, c.up);
+    EXPECT_EQ(list->downButton->visible, c.down);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scrolls, StepListArrows,
+    ::testing::Values(StepArrowCase{"OneRow", 1, {}, false, false},
+                      StepArrowCase{"TheSecondRowBringsTheDownArrow", 2, {}, false, true},
+                      StepArrowCase{"DownUntilTheLastRowIsAtTheTop", 2, {1}, true, false},
+                      StepArrowCase{"DownStaysWhileMoreThanTwoRowsLieBelowTheTop", 3, {1}, true, true},
+                      StepArrowCase{"DownGoesWhenTwoRowsLayBelowTheTop", 3, {1, 1}, true, false},
+                      StepArrowCase{"UpGoesWhenTheLastHiddenRowReturns", 3, {1, 1, -1, -1}, false, true},
+                      StepArrowCase{"UpStaysWhileARowIsStillAbove", 3, {1, 1, -1}, true, true}),
+    [](const ::testing::TestParamInfo<StepArrowCase>& info) { return std::string(info.param.name); });
+
 } // namespace
