@@ -178,13 +178,16 @@ void CMacroCmdGump::SetArgument(int argument, const std::u16string& text)
     }
     if (argumentChoice) {
         const me::Argument kind = me::ArgumentOf(Kind());
+        int shown = argument;
         if (kind == me::Argument::Skill) {
-            // A skill without a use button is shown as the next one that has one.
+            // A skill without a use button is named as the next one that has one; the step keeps
+            // its own skill until the player picks another, so opening the editor and applying
+            // changes no macro.
             const int skill = me::FirstOfferedSkill(argument);
-            argument = skill < 0 ? argument : skill;
+            shown = skill < 0 ? argument : skill;
         }
         argumentChoice->value = argument;
-        argumentChoice->SetText(me::ChoiceText(kind, argument));
+        argumentChoice->SetText(me::ChoiceText(kind, shown));
         argumentChoice->Redraw();
     }
 }

@@ -277,7 +277,9 @@ TEST_F(EditorControlsTest, SkillChoicesAreTheUsableSkillsByName)
     w.skillNames[4] = {"Anatomy", 0};
     w.skillNames[7] = {"Hiding", 1};
     CMacroCmdGump* row = StepList()->AddRow(13, 4, u"");
-    EXPECT_EQ(row->Argument(), 7) << "a skill without a use button shows as the next one with one";
+    EXPECT_EQ(row->argumentChoice->GetText(), "Hiding")
+        << "a skill without a use button is named as the next one with one";
+    EXPECT_EQ(row->Argument(), 4) << "the step keeps its own skill until another is picked";
     CListBoxControlGump* pick = row->OpenPickList(row->argumentChoice);
     ASSERT_NE(pick, nullptr);
     ASSERT_EQ(pick->itemCount, 2);
