@@ -178,13 +178,16 @@ void CMacroCmdGump::SetArgument(int argument, const std::u16string& text)
     }
     if (argumentChoice) {
         const me::Argument kind = me::ArgumentOf(Kind());
+        int shown = argument;
         if (kind == me::Argument::Skill) {
-            // A skill without a use button is shown as the next one that has one.
+            // A skill without a use button is named as the next one that has one; the step keeps
+            // its own skill until the player picks another, so opening the editor and applying
+            // changes no macro.
             const int skill = me::FirstOfferedSkill(argument);
-            argument = skill < 0 ? argument : skill;
+            shown = skill < 0 ? argument : skill;
         }
         argumentChoice->value = argument;
-        argumentChoice->SetText(me::ChoiceText(kind, argument));
+        argumentChoice->SetText(me::ChoiceText(kind, shown));
         argumentChoice->Redraw();
     }
 }
@@ -405,17 +408,6 @@ std::vector<CMacroCmdGump*> CMacroListGump::Rows() const
     return rows;
 }
 
-void CMacroListGump::UpdateArrows()
-{
-    int above = 0, below = 0;
-    for (const CMacroCmdGump* row : Rows()) {
-        above += row->y < TOP_LIMIT ? 1 : 0;
-        below += row->y + row->height > height ? 1 : 0;
-    }
-    upButton->visible = above > 0;
-    downButton->visible = below > 0;
-}
-
 CMacroCmdGump* CMacroListGump::AddRow(int kind, int argument, const std::u16string& text)
 {
     const std::vector<CMacroCmdGump*> rows = Rows();
@@ -426,7 +418,9 @@ CMacroCmdGump* CMacroListGump::AddRow(int kind, int argument, const std::u16stri
     ShowInside(row);
     m_rows.emplace_back(row);
     CGumpManager::AddGump(row, this);
-    UpdateArrows();
+    // From the second row on there is somewhere to scroll: the down arrow comes at the second row.
+    if (m_rows.size() == 2)
+        downButton->visible = true;
     return row;
 }
 
@@ -449,7 +443,6 @@ void CMacroListGump::RemoveRow(CMacroCmdGump* row)
     CGumpManager::DeleteLater(row);
     if (wasLast || wasFull || m_rows.empty())
         AddRow(0, 0, std::u16string());
-    UpdateArrows();
     if (parent)
         parent->OnControl(this);
 }
@@ -459,22 +452,27 @@ void CMacroListGump::RemoveAllRows()
     for (CMacroCmdGump* row : Rows())
         CGumpManager::DeleteLater(row);
     m_rows.clear();
-    UpdateArrows();
+    upButton->visible = false;
+    downButton->visible = false;
 }
 
+// The arrows follow the counts taken before the move: the up arrow goes when the last hidden row
+// comes back, the down arrow when only the last row is left below the top.
 void CMacroListGump::ScrollUp()
 {
     const std::vector<CMacroCmdGump*> rows = Rows();
-    const bool anyAbove =
-        std::any_of(rows.begin(), rows.end(), [](const CMacroCmdGump* r) { return r->y < TOP_LIMIT; });
-    if (!anyAbove)
+    const auto above =
+        std::count_if(rows.begin(), rows.end(), [](const CMacroCmdGump* r) { return r->y < 0; });
+    if (above == 0)
         return;
     for (CMacroCmdGump* row : rows) {
         row->y += ROW_PITCH;
         row->normalY = row->y;
         ShowInside(row);
     }
-    UpdateArrows();
+    if (above == 1)
+        upButton->visible = false;
+    downButton->visible = true;
 }
 
 void CMacroListGump::ScrollDown()
@@ -489,7 +487,9 @@ void CMacroListGump::ScrollDown()
         row->normalY = row->y;
         ShowInside(row);
     }
-    UpdateArrows();
+    if (below == 2)
+        downButton->visible = false;
+    upButton->visible = true;
 }
 
 void CMacroListGump::OnControl(CGump* child)

@@ -101,7 +101,6 @@ public:
 
 private:
     void ShowInside(CMacroCmdGump* row) const;
-    void UpdateArrows();
 
     std::vector<KeptPtr<CMacroCmdGump>> m_rows;
 };

@@ -699,7 +699,7 @@ void OptionsGump::Apply()
     CGumpManager::SaveDesktop();
     DrawManager::RedrawAll();
     if (Options::state().RestartNeeded)
-        CGumpManager::OpenModalMessage(restartNotice, nullptr, true, false, true);
+        CGumpManager::OpenModalMessage(restartNotice, nullptr, true, false, false);
 }
 
 void OptionsGump::StoreFilters()

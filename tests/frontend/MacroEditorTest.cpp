@@ -277,7 +277,9 @@ TEST_F(EditorControlsTest, SkillChoicesAreTheUsableSkillsByName)
     w.skillNames[4] = {"Anatomy", 0};
     w.skillNames[7] = {"Hiding", 1};
     CMacroCmdGump* row = StepList()->AddRow(13, 4, u"");
-    EXPECT_EQ(row->Argument(), 7) << "a skill without a use button shows as the next one with one";
+    EXPECT_EQ(row->argumentChoice->GetText(), "Hiding")
+        << "a skill without a use button is named as the next one with one";
+    EXPECT_EQ(row->Argument(), 4) << "the step keeps its own skill until another is picked";
     CListBoxControlGump* pick = row->OpenPickList(row->argumentChoice);
     ASSERT_NE(pick, nullptr);
     ASSERT_EQ(pick->itemCount, 2);
@@ -303,5 +305,38 @@ TEST_F(EditorControlsTest, RowsScrollByAPitchWithinTheList)
     list->ScrollUp();
     EXPECT_EQ(list->Rows()[0]->y, CMacroListGump::FIRST_ROW_Y) << "nothing lies above the top any more";
 }
+
+// The step list is 70 pixels high: rows at 14 and 40 fit, the third starts below.
+struct StepArrowCase {
+    const char* name;
+    int rows;
+    std::vector<int> scrolls; // +1 a press of the down arrow, -1 of the up arrow
+    bool up, down;
+};
+
+class StepListArrows : public EditorControlsTest, public ::testing::WithParamInterface<StepArrowCase> {};
+
+TEST_P(StepListArrows, FollowTheRowsCountedBeforeEachScroll)
+{
+    const StepArrowCase& c = GetParam();
+    CMacroListGump* list = StepList();
+    for (int i = 0; i < c.rows; ++i)
+        list->AddRow(6, 0, u"");
+    for (int step : c.scrolls)
+        step > 0 ? list->ScrollDown() : list->ScrollUp();
+    EXPECT_EQ(list->upButton->visible, c.up);
+    EXPECT_EQ(list->downButton->visible, c.down);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scrolls, StepListArrows,
+    ::testing::Values(StepArrowCase{"OneRow", 1, {}, false, false},
+                      StepArrowCase{"TheSecondRowBringsTheDownArrow", 2, {}, false, true},
+                      StepArrowCase{"DownUntilTheLastRowIsAtTheTop", 2, {1}, true, false},
+                      StepArrowCase{"DownStaysWhileMoreThanTwoRowsLieBelowTheTop", 3, {1}, true, true},
+                      StepArrowCase{"DownGoesWhenTwoRowsLayBelowTheTop", 3, {1, 1}, true, false},
+                      StepArrowCase{"UpGoesWhenTheLastHiddenRowReturns", 3, {1, 1, -1, -1}, false, true},
+                      StepArrowCase{"UpStaysWhileARowIsStillAbove", 3, {1, 1, -1}, true, true}),
+    [](const ::testing::TestParamInfo<StepArrowCase>& info) { return std::string(info.param.name); });
 
 } // namespace

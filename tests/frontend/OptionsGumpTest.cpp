@@ -568,6 +568,11 @@ TEST_F(OptionsWindowTest, RestartNoticeShowsOnceForARestartOnlyChange)
     EXPECT_EQ(ModalCount(), 1);
     const std::u16string notice = datakit::OptionsSectionEntries().at(0);
     EXPECT_EQ(ModalText(), std::string(notice.begin(), notice.end()));
+    const auto* box = static_cast<CWaitingGump*>(CGumpManager::GetModal());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->big);
+    EXPECT_FALSE(box->logout);
+    EXPECT_FALSE(box->framed) << "the notice box has no inner frame";
     window->HandleButtonPress(OptionsGump::APPLY);
     EXPECT_EQ(ModalCount(), 1) << "a second Apply without a further change shows nothing";
 }
