@@ -36,13 +36,13 @@ constexpr int FRAME_PLAIN = 3000;
 constexpr int FRAME_INNER = 3500;
 constexpr int SCROLL_ART = 252;
 
-struct Size {
+struct ArtExtent {
     int w = 0, h = 0;
 };
 
-Size ArtSize(int art)
+ArtExtent BoxArtSize(int art)
 {
-    Size s;
+    ArtExtent s;
     render::GumpArt::GetSize(art, s.w, s.h);
     return s;
 }
@@ -126,12 +126,12 @@ void HTMLBox::SetRect(int px, int py, int w, int h)
     pitch = width;
     MakeFrame(0, width, height);
     if (HasFrame())
-        textRect = Rect{ArtSize(frameArt[3]).w, ArtSize(frameArt[1]).h, width - ArtSize(frameArt[3]).w,
-                        height - ArtSize(frameArt[1]).h};
+        textRect = Rect{BoxArtSize(frameArt[3]).w, BoxArtSize(frameArt[1]).h,
+                        width - BoxArtSize(frameArt[3]).w, height - BoxArtSize(frameArt[1]).h};
     else
         textRect = Rect{0, 0, width, height};
     if (!(flags & HTMLBOX_NO_SCROLL_BAR)) {
-        const int barWidth = ArtSize(SCROLL_ART).w;
+        const int barWidth = BoxArtSize(SCROLL_ART).w;
         textRect.right -= barWidth;
         if (scrollBar && textRect.bottom > textRect.top)
             scrollBar->Place(width - barWidth, 0, height);
@@ -162,12 +162,12 @@ void HTMLBox::Redraw()
     std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), 0);
     const int w = bitmap->width, h = bitmap->height;
     if (HasFrame()) {
-        const int areaWidth = scrollBar ? w - ArtSize(SCROLL_ART).w : w;
+        const int areaWidth = scrollBar ? w - BoxArtSize(SCROLL_ART).w : w;
         const Rect clip{0, 0, areaWidth, h};
-        const int topH = ArtSize(frameArt[1]).h;
+        const int topH = BoxArtSize(frameArt[1]).h;
         // One row of three pieces: left piece, middle piece tiled, right piece.
         auto row = [&](int left, int middle, int right, int rowY) {
-            const Size l = ArtSize(left), m = ArtSize(middle), r = ArtSize(right);
+            const ArtExtent l = BoxArtSize(left), m = BoxArtSize(middle), r = BoxArtSize(right);
             ArtToBitmapClipped(left, clip, 0, rowY, *bitmap);
             if (m.w > 0)
                 for (int tx = l.w; tx < areaWidth - r.w; tx += m.w)
