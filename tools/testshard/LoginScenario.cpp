@@ -423,10 +423,13 @@ void LoginScenario::ServeGame()
         return;
     }
     // The list as the account has it now, characters made and deleted before included.
-    LoginScenarioOptions list = m_options;
-    list.characters = Characters();
+    const auto list = [this] {
+        LoginScenarioOptions now = m_options;
+        now.characters = Characters();
+        return now;
+    };
     shard.SendMessages(
-        {o.combinedCharacterList ? CombinedCharacterListMessage(list) : CharacterListMessage(list)});
+        {o.combinedCharacterList ? CombinedCharacterListMessage(list()) : CharacterListMessage(list())});
     WalkServer walk(o);
     while (Next(shard, 'G', m)) {
         if (m[0] == 0x00) {
