@@ -71,18 +71,39 @@ Expect SpeaksLine(const std::u16string& line)
     });
 }
 
-// The game area's offset in the window as a row found it, and how far the row drags its edge.
+// The game area's offset in the window as a row found it, how far the row drags its edge, and
+// where the press on the edge was.
 struct AreaDrag {
     int x = 0, y = 0, dx = 0;
+    scripted::ScreenPoint press;
 };
 
-// A press on the left edge of the world view, dragged sideways by `dx` in two moves.
-std::string DragEdgeBy(scripted::ScreenPoint p, int dx)
+// The world view's left edge pressed on and dragged sideways by `dx` in two moves. Each move is
+// followed once the view has taken it: the view learns where the pointer is from the cursor timer
+// or a presented frame, and a release that came first would leave it halfway.
+Action DragEdge(std::shared_ptr<AreaDrag> area)
 {
-    const std::string from = scripted::At(p), half = scripted::At({p.x + dx / 2, p.y}),
-                      to = scripted::At({p.x + dx, p.y});
-    return "move " + from + "\nwait 2\nbutton left down " + from + "\nwait 2\nmove " + half +
-           "\nwait 2\nmove " + to + "\nwait 2\nbutton left up " + to + "\nwait 2\n";
+    // Halves of the drag (1 halfway, 2 the whole way), the drag's length known once it begins.
+    const auto moved = [area](int halves) {
+        return [area, halves](World& w) {
+            const int by = area->dx * halves / 2;
+            EXPECT_TRUE(w.Until([area, by] { return Shell().Screen().areaX == area->x + by; }))
+                << "the world view did not follow the pointer by " << by;
+        };
+    };
+    const auto at = [area](int by) { return scripted::At({area->press.x + by, area->press.y}); };
+    return Then(Then(Plays([area, at] {
+                         const GumpScreen screen = Shell().Screen();
+                         const int room =
+                             screen.width - screen.areaX - render::GraphicManager::GetScreenWidth();
+                         *area = {screen.areaX, screen.areaY, room >= 24 ? 24 : -24,
+                                  scripted::GumpOnScreen(GameAreaEdgeGump::Edge(GameAreaEdgeGump::LEFT))};
+                         return "move " + at(0) + "\nwait 2\nbutton left down " + at(0) + "\nwait 2\nmove " +
+                                at(area->dx / 2) + "\nwait 2\n";
+                     }),
+                     moved(1)),
+                Then(Then(Plays([area, at] { return "move " + at(area->dx) + "\nwait 2\n"; }), moved(2)),
+                     Plays([area, at] { return "button left up " + at(area->dx) + "\nwait 2\n"; })));
 }
 
 std::vector<Row> WorkingRows()
@@ -146,13 +167,7 @@ std::vector<Row> WorkingRows()
         // else left.
         {"DraggingTheGameAreasEdgeMovesTheWorldView",
          // The window and the game area settled first: a fresh world entry still sizes them.
-         Then(Idle(10), Plays([area] {
-                  const GumpScreen screen = Shell().Screen();
-                  const int room = screen.width - screen.areaX - render::GraphicManager::GetScreenWidth();
-                  *area = {screen.areaX, screen.areaY, room >= 24 ? 24 : -24};
-                  return DragEdgeBy(scripted::GumpOnScreen(GameAreaEdgeGump::Edge(GameAreaEdgeGump::LEFT)),
-                                    area->dx);
-              })),
+         Then(Idle(10), DragEdge(area)),
          {Holds("the world view moved with the pointer",
                 [area](const Since&) {
                     const GumpScreen screen = Shell().Screen();
