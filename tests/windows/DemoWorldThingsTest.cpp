@@ -163,9 +163,10 @@ TEST_F(DemoWorldThings, TheHouseStandsClearOfTheRoadAndOfTheTown)
             continue;
         // An item's amount follows its serial when the serial's top bit says so.
         const size_t at = m[0] == 0x1A && (testshard::ReadBe32(m, 3) & 0x80000000) ? 11 : 9;
-        if (m.size() >= at + 4)
+        if (m.size() >= at + 4) {
             EXPECT_FALSE(inside(testshard::ReadBe16(m, at) & 0x7FFF, testshard::ReadBe16(m, at + 2) & 0x3FFF))
                 << "the house covers 0x" << std::hex << testshard::ReadBe32(m, 3);
+        }
     }
 }
 
