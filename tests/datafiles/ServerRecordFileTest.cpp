@@ -67,8 +67,9 @@ TEST_P(DamagedServerRecords, LoseTheDamagedTailOnly)
 
     const Records got = load();
     ASSERT_EQ(got.size(), GetParam().recordsLeft);
-    if (got.size() == 1)
+    if (got.size() == 1) {
         EXPECT_EQ(got[0], first);
+    }
     const size_t cutAt = got.size() == 1 ? firstEnds : GetParam().headerKept ? HEADER : 0;
     EXPECT_EQ(std::filesystem::exists(path) ? readFile(path).size() : 0, cutAt);
     // What is added now reads back after what was kept.
