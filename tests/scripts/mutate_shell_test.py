@@ -12,9 +12,9 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts', 'mutate-shell.py')
 # The script is loaded as a module; no compiled copy of it is left beside it.
 sys.dont_write_bytecode = True
-spec = importlib.util.spec_from_file_location('mutate_shell', SCRIPT)
-mutate = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(mutate)
+found = importlib.util.spec_from_file_location('mutate_shell', SCRIPT)
+mutate = importlib.util.module_from_spec(found)
+found.loader.exec_module(mutate)
 
 INTERFACE = """\
 #pragma once
