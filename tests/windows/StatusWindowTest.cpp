@@ -5,6 +5,7 @@
 
 #include "app/EventShell.h"
 #include "gumps/InputControlGump.h"
+#include "render/DrawManager.h"
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
 
@@ -315,6 +316,35 @@ TEST_F(StatusWindow, AWindowKeepsItsSerialWhileItsMobileIsAway)
     w->Redraw();
     EXPECT_EQ(w->LiveMobile(), back);
     EXPECT_EQ(sentWithId(0x34).size(), 1u) << "found again, it asks for the status";
+}
+
+// A world view stands open; the bar's corner is held inside the game area, not the whole screen.
+struct OpenWorldView : CGump {
+    bool IsMapGump() override { return true; }
+};
+
+TEST_F(StatusWindow, ATargetBarStaysInsideTheGameAreaOfALargerScreen)
+{
+    shell.width = 1024;
+    shell.height = 768;
+    shell.RecreateBackBuffer();
+    CGumpManager::AddGump(new OpenWorldView, nullptr);
+    CMobile* m = mobileAt(0x580);
+    ShowLastTargetGump(m);
+    CTargetGump* bar = FindTargetGumpBySerial(0x580);
+    ASSERT_TRUE(bar);
+    int ax = 0, ay = 0;
+    m->GetScreenAnchor(ax, ay);
+    DrawManager::State& view = DrawManager::state();
+    const int keptX = view.viewOffsetX, keptY = view.viewOffsetY;
+    // The mobile stands far right of and below the 640 x 480 game area, still on the screen.
+    view.viewOffsetX = ax - 900;
+    view.viewOffsetY = ay - 700;
+    bar->Update();
+    view.viewOffsetX = keptX;
+    view.viewOffsetY = keptY;
+    EXPECT_EQ(bar->x, 640);
+    EXPECT_EQ(bar->y, 480);
 }
 
 } // namespace
