@@ -318,6 +318,30 @@ TEST_F(StatusWindow, AWindowKeepsItsSerialWhileItsMobileIsAway)
     EXPECT_EQ(sentWithId(0x34).size(), 1u) << "found again, it asks for the status";
 }
 
+// The paperdoll's status button brings an open window out whole and takes it out of its group:
+// the player's bar turns back into the full window, another mobile's bar stays a bar.
+TEST_F(StatusWindow, ThePaperdollsStatusButtonBringsABarOutOfItsGroup)
+{
+    CStatusGump* own = StatusWindows::Open(player, true);
+    CStatusGump* other = open(mobileAt(0x560));
+    CStatusGump* third = open(mobileAt(0x561, 2));
+    ASSERT_TRUE(own->IsSmall());
+    for (CStatusGump* w : {own, third}) {
+        w->snapTarget = other;
+        w->snapSide = w == own ? CStatusGump::SNAP_RIGHT : CStatusGump::SNAP_BELOW;
+        w->OnLButtonUp(0, 0);
+    }
+    ASSERT_EQ(own->GroupHead(), other);
+    EXPECT_EQ(StatusWindows::ShowFromPaperdoll(player, false), own);
+    EXPECT_FALSE(own->IsSmall());
+    EXPECT_EQ(own->GroupHead(), own);
+    EXPECT_EQ(other->right, nullptr);
+    EXPECT_EQ(StatusWindows::ShowFromPaperdoll(third->mobile, true), third);
+    EXPECT_TRUE(third->IsSmall());
+    EXPECT_EQ(third->GroupHead(), third);
+    EXPECT_EQ(other->bottom, nullptr);
+}
+
 // A world view stands open; the bar's corner is held inside the game area, not the whole screen.
 struct OpenWorldView : CGump {
     bool IsMapGump() override { return true; }
