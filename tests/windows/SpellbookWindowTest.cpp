@@ -275,6 +275,7 @@ TEST_P(RightIndexTopBookmark, FollowsTheCircleAndTheBooksRange)
 INSTANTIATE_TEST_SUITE_P(Rows, RightIndexTopBookmark,
                          ::testing::Values(TopBookmarkRow{{1, 9}, 9, true},   // listed on the right page
                                            TopBookmarkRow{{1, 20}, 10, true}, // of circle 2, inside the range
+                                           TopBookmarkRow{{20, 1}, 10, true}, // the same, the items falling
                                            TopBookmarkRow{{1, 5}, 10, false}, // beyond the book's last spell
                                            TopBookmarkRow{{1, 20}, 3, false}, // of the left page's circle
                                            TopBookmarkRow{{1, 20}, 0, false})); // nothing remembered
