@@ -242,6 +242,7 @@ struct TopBookmarkRow {
     std::vector<uint16_t> spells;
     int32_t remembered;
     bool shown;
+    bool fromMessage = false; // the spells as 0xBF 0x1B left them, in the order given
 };
 
 class RightIndexTopBookmark : public SpellbookWindow, public ::testing::WithParamInterface<TopBookmarkRow> {
@@ -261,8 +262,12 @@ protected:
 TEST_P(RightIndexTopBookmark, FollowsTheCircleAndTheBooksRange)
 {
     const TopBookmarkRow& row = GetParam();
-    CSpellbookObj* book = bookWith(3643, row.spells);
+    CSpellbookObj* book = bookWith(3643, row.fromMessage ? std::vector<uint16_t>{} : row.spells);
     ASSERT_TRUE(book);
+    if (row.fromMessage) {
+        ClientFeatureFlags::state().itemProperties = 1;
+        book->spellContent.assign(row.spells.begin(), row.spells.end());
+    }
     CSpellbookGump* w = open(book);
     ASSERT_TRUE(w);
     ASSERT_EQ(w->leftPage, 1);
@@ -275,7 +280,7 @@ TEST_P(RightIndexTopBookmark, FollowsTheCircleAndTheBooksRange)
 INSTANTIATE_TEST_SUITE_P(Rows, RightIndexTopBookmark,
                          ::testing::Values(TopBookmarkRow{{1, 9}, 9, true},   // listed on the right page
                                            TopBookmarkRow{{1, 20}, 10, true}, // of circle 2, inside the range
-                                           TopBookmarkRow{{20, 1}, 10, true}, // the same, the items falling
+                                           TopBookmarkRow{{20, 1}, 10, true, true}, // the same, held falling
                                            TopBookmarkRow{{1, 5}, 10, false}, // beyond the book's last spell
                                            TopBookmarkRow{{1, 20}, 3, false}, // of the left page's circle
                                            TopBookmarkRow{{1, 20}, 0, false})); // nothing remembered
