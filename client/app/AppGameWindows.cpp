@@ -66,7 +66,7 @@ void AppPaperdollServices::toggleWarMode()
 
 void AppPaperdollServices::showStatusWindow(CMobile* mobile, bool smallForm)
 {
-    StatusWindows::Open(mobile, smallForm);
+    StatusWindows::ShowFromPaperdoll(mobile, smallForm);
 }
 
 void AppPaperdollServices::requestProfile(uint32_t serial)

@@ -191,12 +191,23 @@ void CSpellbookGump::DrawIndexPage(render::Bitmap16& frame, int circle, bool lef
     const int32_t remembered = LastSpell();
     const std::vector<int32_t> spells = SpellsOfCircle(circle);
     const render::Rect clip{0, 0, left ? 195 : 352, frame.height};
+    // The right page's top bookmark goes by the range of the book's first and last spell, not by the
+    // list, so it shows even for a remembered spell of that circle cast from another book.
+    // Books whose spells arrive as items need not hold them in ascending order.
+    const int count = GetBookSpellCount(LiveBook());
+    if (!left && count > 0 && GetSpellCircle(remembered) == circle) {
+        const auto [low, high] =
+            std::minmax(GetBookSpellAt(LiveBook(), 0), GetBookSpellAt(LiveBook(), count - 1));
+        if (remembered >= low && remembered <= high)
+            ArtToBitmap(2222, 203, 3, frame);
+    }
     for (size_t k = 0; k < spells.size(); ++k) {
         const int ly = b + 46 + static_cast<int>(k) * lineHeight;
         render::FontManager::DrawStringBufEllips(x0, ly, LIST_FONT, LIST_HUE, GetSpellName(spells[k]),
                                                  frame.pixels.data(), frame.width, clip);
         if (spells[k] == remembered) {
-            ArtToBitmap(left ? 2221 : 2222, left ? 184 : 203, left ? 2 : 3, frame);
+            if (left)
+                ArtToBitmap(2221, 184, 2, frame);
             ArtToBitmap(left ? 2223 : 2224, left ? 184 : 203, 52 + static_cast<int>(k) * lineHeight, frame);
         }
     }

@@ -142,6 +142,9 @@ CStatusGump* FindBySerial(uint32_t serial);
 // A status window for a mobile: the open one, or a new one in the small form for another mobile
 // and the big form for the player.
 CStatusGump* Open(CMobile* mobile, bool startSmall);
+// The paperdoll's status button: an open window is brought out whole (the player's own bar back
+// to the full window) and taken out of its bar group; otherwise one opens as `Open` makes it.
+CStatusGump* ShowFromPaperdoll(CMobile* mobile, bool startSmall);
 // The status messages changed what the windows of a serial show (0x11 copies the record and may
 // open the rename field); `objectKnown` false deletes every target bar, and the target bars take
 // hits only when `hitsChanged`.

@@ -391,6 +391,23 @@ CStatusGump* Open(CMobile* mobile, bool startSmall)
     return window;
 }
 
+CStatusGump* ShowFromPaperdoll(CMobile* mobile, bool startSmall)
+{
+    if (!mobile)
+        return nullptr;
+    CStatusGump* open = FindBySerial(mobile->serial);
+    if (!open)
+        return Open(mobile, startSmall);
+    if (open->IsSmall() && open->IsPlayer())
+        open->ToBig();
+    open->MoveToPartySlot();
+    open->visible = true;
+    open->ClampToScreen();
+    open->BringToFront(false);
+    open->Ungroup();
+    return open;
+}
+
 void StatusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChanged)
 {
     if (!objectKnown) {

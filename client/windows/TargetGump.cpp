@@ -8,6 +8,7 @@
 #include "net/WorldMessages.h"
 #include "render/ArtLookup.h"
 #include "render/DrawManager.h"
+#include "render/GraphicManager.h"
 #include "render/ObjectDraw.h"
 #include "render/Spans.h"
 #include "windows/PartyRoster.h"
@@ -140,9 +141,10 @@ void CTargetGump::Update()
     const DrawManager::State& view = DrawManager::state();
     int nx = screen.areaX + ax - width / 2 - view.viewOffsetX;
     int ny = screen.areaY + ay - view.viewOffsetY + 10;
+    // The game area is the view's size, which a larger desktop window leaves smaller than the screen.
     if (WorldViewOpen()) {
-        nx = std::clamp(nx, screen.areaX, screen.areaX + CGumpManager::ScreenWidth());
-        ny = std::clamp(ny, screen.areaY, screen.areaY + CGumpManager::ScreenHeight());
+        nx = std::clamp(nx, screen.areaX, screen.areaX + render::GraphicManager::GetScreenWidth());
+        ny = std::clamp(ny, screen.areaY, screen.areaY + render::GraphicManager::GetScreenHeight());
     }
     if (nx != x || ny != y)
         MoveTo(nx, ny, true, nullptr, false);

@@ -235,3 +235,52 @@ TEST_F(SpellbookWindow, AContentMessageRefreshesEveryOpenSpellbook)
 }
 
 } // namespace
+
+// The right index page's top bookmark follows the remembered spell's circle and the range between
+// the book's first and last spell, so it also marks a spell of that circle cast from another book.
+struct TopBookmarkRow {
+    std::vector<uint16_t> spells;
+    int32_t remembered;
+    bool shown;
+    bool fromMessage = false; // the spells as 0xBF 0x1B left them, in the order given
+};
+
+class RightIndexTopBookmark : public SpellbookWindow, public ::testing::WithParamInterface<TopBookmarkRow> {
+protected:
+    // The pixels where the right page's top bookmark goes.
+    static std::vector<render::Pixel> topMark(CSpellbookGump* w)
+    {
+        const render::Bitmap16& frame = *w->frames[0].bitmap;
+        std::vector<render::Pixel> out;
+        for (int y = 3; y < 33; ++y)
+            for (int x = 203; x < 215; ++x)
+                out.push_back(frame.pixels[static_cast<size_t>(y * frame.width + x)]);
+        return out;
+    }
+};
+
+TEST_P(RightIndexTopBookmark, FollowsTheCircleAndTheBooksRange)
+{
+    const TopBookmarkRow& row = GetParam();
+    CSpellbookObj* book = bookWith(3643, row.fromMessage ? std::vector<uint16_t>{} : row.spells);
+    ASSERT_TRUE(book);
+    if (row.fromMessage) {
+        ClientFeatureFlags::state().itemProperties = 1;
+        book->spellContent.assign(row.spells.begin(), row.spells.end());
+    }
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->leftPage, 1);
+    const std::vector<render::Pixel> unmarked = topMark(w);
+    SpellTable::state().lastSpell = row.remembered;
+    w->Redraw();
+    EXPECT_EQ(topMark(w) != unmarked, row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RightIndexTopBookmark,
+                         ::testing::Values(TopBookmarkRow{{1, 9}, 9, true},   // listed on the right page
+                                           TopBookmarkRow{{1, 20}, 10, true}, // of circle 2, inside the range
+                                           TopBookmarkRow{{20, 1}, 10, true, true}, // the same, held falling
+                                           TopBookmarkRow{{1, 5}, 10, false}, // beyond the book's last spell
+                                           TopBookmarkRow{{1, 20}, 3, false}, // of the left page's circle
+                                           TopBookmarkRow{{1, 20}, 0, false})); // nothing remembered

@@ -5,6 +5,7 @@
 
 #include "app/EventShell.h"
 #include "gumps/InputControlGump.h"
+#include "render/DrawManager.h"
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
 
@@ -345,6 +346,59 @@ TEST_F(StatusWindow, AWindowKeepsItsSerialWhileItsMobileIsAway)
     w->Redraw();
     EXPECT_EQ(w->LiveMobile(), back);
     EXPECT_EQ(sentWithId(0x34).size(), 1u) << "found again, it asks for the status";
+}
+
+// The paperdoll's status button brings an open window out whole and takes it out of its group:
+// the player's bar turns back into the full window, another mobile's bar stays a bar.
+TEST_F(StatusWindow, ThePaperdollsStatusButtonBringsABarOutOfItsGroup)
+{
+    CStatusGump* own = StatusWindows::Open(player, true);
+    CStatusGump* other = open(mobileAt(0x560));
+    CStatusGump* third = open(mobileAt(0x561, 2));
+    ASSERT_TRUE(own->IsSmall());
+    for (CStatusGump* w : {own, third}) {
+        w->snapTarget = other;
+        w->snapSide = w == own ? CStatusGump::SNAP_RIGHT : CStatusGump::SNAP_BELOW;
+        w->OnLButtonUp(0, 0);
+    }
+    ASSERT_EQ(own->GroupHead(), other);
+    EXPECT_EQ(StatusWindows::ShowFromPaperdoll(player, false), own);
+    EXPECT_FALSE(own->IsSmall());
+    EXPECT_EQ(own->GroupHead(), own);
+    EXPECT_EQ(other->right, nullptr);
+    EXPECT_EQ(StatusWindows::ShowFromPaperdoll(third->mobile, true), third);
+    EXPECT_TRUE(third->IsSmall());
+    EXPECT_EQ(third->GroupHead(), third);
+    EXPECT_EQ(other->bottom, nullptr);
+}
+
+// A world view stands open; the bar's corner is held inside the game area, not the whole screen.
+struct OpenWorldView : CGump {
+    bool IsMapGump() override { return true; }
+};
+
+TEST_F(StatusWindow, ATargetBarStaysInsideTheGameAreaOfALargerScreen)
+{
+    shell.width = 1024;
+    shell.height = 768;
+    shell.RecreateBackBuffer();
+    CGumpManager::AddGump(new OpenWorldView, nullptr);
+    CMobile* m = mobileAt(0x580);
+    ShowLastTargetGump(m);
+    CTargetGump* bar = FindTargetGumpBySerial(0x580);
+    ASSERT_TRUE(bar);
+    int ax = 0, ay = 0;
+    m->GetScreenAnchor(ax, ay);
+    DrawManager::State& view = DrawManager::state();
+    const int keptX = view.viewOffsetX, keptY = view.viewOffsetY;
+    // The mobile stands far right of and below the 640 x 480 game area, still on the screen.
+    view.viewOffsetX = ax - 900;
+    view.viewOffsetY = ay - 700;
+    bar->Update();
+    view.viewOffsetX = keptX;
+    view.viewOffsetY = keptY;
+    EXPECT_EQ(bar->x, 640);
+    EXPECT_EQ(bar->y, 480);
 }
 
 } // namespace
