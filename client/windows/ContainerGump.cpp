@@ -609,7 +609,12 @@ void CContainerGump::OnMouseOver(int px, int py)
         hovered = item;
         RepaintItem(old);
         RepaintItem(item);
-        worldinput::Services().hoverItemProperties(item ? item->serial : 0);
+        // An item under the pointer asks as a single click does: only the "Single Click" mode
+        // opens the property window from here.
+        if (item)
+            worldinput::Services().showItemProperties(item->serial);
+        else
+            worldinput::Services().hoverItemProperties(0);
     } else if (!item) {
         worldinput::Services().hoverItemProperties(0);
     }

@@ -1,5 +1,6 @@
 #include "windows/PickerGumps.h"
 
+#include "config/ConfigOptions.h"
 #include "core/MemoryManager.h"
 #include "datafiles/DefTables.h"
 #include "gumps/ButtonGump.h"
@@ -17,6 +18,7 @@
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
+#include "render/Pixel.h"
 #include "render/Spans.h"
 #include "world/Obj.h"
 
@@ -172,6 +174,12 @@ void CObjPickerGump::PaintStrip()
         px += p.image->width();
     }
     render::SetCurrentHue(previousHue);
+    render::SetDrawTarget(nullptr, 0);
+    // The ground and the item art are 5-5-5: a 5-6-5 picture takes the strip converted.
+    if (Options::state().Use565)
+        for (int row = STRIP.top; row <= STRIP.bottom; ++row)
+            for (int column = STRIP.left; column <= STRIP.right; ++column)
+                frame->at(column, row) = render::To565(frame->at(column, row));
 }
 
 void CObjPickerGump::ScrollRight()

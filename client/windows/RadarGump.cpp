@@ -248,8 +248,8 @@ void CRadarGump::DrawStatics(bool beyondWrap, int light)
 void CRadarGump::DrawDynamics(int light)
 {
     for (CDynamicObj* obj = CObjectManager::state().lists.dynamicObjects.head; obj; obj = obj->nextDynamic) {
-        // Mobiles have bodies, not art: the radar shows items only.
-        if (!gamewin::Live(obj) || obj->IsMobile() || obj->container)
+        // Items inside containers lie at window pixels, not at cells.
+        if (!gamewin::Live(obj) || obj->container)
             continue;
         PutObject(obj->locX, obj->locY, obj->locZ, obj->graphic, obj->hue, light);
     }

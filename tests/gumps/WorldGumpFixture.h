@@ -101,6 +101,7 @@ public:
     CGump* statusWindowFor(CMobile*) override { return statusWindow; }
     void playSound(int id) override { sounds.push_back(id); }
     void hoverItemProperties(uint32_t serial) override { hovered.push_back(serial); }
+    void showItemProperties(uint32_t serial) override { shown.push_back(serial); }
 
     std::vector<Bytes> sent;
     int pressX = 0, pressY = 0;
@@ -124,6 +125,7 @@ public:
     std::vector<int> sounds;
     // The serials the item-property hover window was asked for, 0 when it was to be hidden.
     std::vector<uint32_t> hovered;
+    std::vector<uint32_t> shown;
 };
 
 class WorldGumpFixture : public ObjectFixture {

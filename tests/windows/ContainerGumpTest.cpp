@@ -199,6 +199,20 @@ TEST_F(ContainerGumpTest, APressLiftsOnlyAfterAMoveOfMoreThanFourPixelsOrTheDoub
     }
 }
 
+TEST_F(ContainerGumpTest, AnItemUnderThePointerAsksForItsPropertiesAsASingleClickDoes)
+{
+    CDynamicObj* glass = contained(0x80, W::GLASS, container->serial, 100, 100, 1);
+    const Point at = opaquePoint(glass);
+    input.hovered.clear();
+    window->OnMouseOver(at.x, at.y);
+    EXPECT_EQ(input.shown, std::vector<uint32_t>{glass->serial});
+    EXPECT_TRUE(input.hovered.empty()) << "not as the world view's hover";
+    window->OnMouseOver(at.x, at.y);
+    EXPECT_EQ(input.shown.size(), 1u) << "asked once while the pointer stays on it";
+    window->OnMouseOver(1, 1);
+    EXPECT_EQ(input.hovered, std::vector<uint32_t>{0}) << "leaving it hides the window";
+}
+
 TEST_F(ContainerGumpTest, ADoubleClickUsesAndASingleClickLooksOnceTheTimeHasPassed)
 {
     CDynamicObj* glass = contained(0x80, W::GLASS, container->serial, 100, 100, 1);

@@ -2,8 +2,12 @@
 // object strip's scrolling and choosing, the text picker's boxes, and the exact answers.
 #include "windows/WindowFixture.h"
 
+#include "config/ConfigOptions.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/ToggleControlGump.h"
+#include "render/ArtLookup.h"
+#include "render/GraphicManager.h"
+#include "render/Pixel.h"
 #include "testshard/GameWindowFixtures.h"
 #include "windows/PickerGumps.h"
 #include "windows/ResizeGump.h"
@@ -128,6 +132,34 @@ TEST_F(PickerWindows, ScrollsEndAlsoForPicturesTooNarrowForASpeed)
     // A picture without any art takes room under the pointer but cannot be chosen.
     EXPECT_EQ(picker->EntryAt(CObjPickerGump::STRIP.left + 1, 60, false), 2);
     EXPECT_EQ(picker->EntryAt(CObjPickerGump::STRIP.left + 1, 60, true), -1);
+}
+
+TEST_F(PickerWindows, OnA565DisplayTheWholeStripIsConverted)
+{
+    const auto use565 = Options::state().Use565;
+    Options::state().Use565 = 1;
+    CObjPickerGump* picker = new CObjPickerGump(0, 0, "Pick", MENU_SERIAL, 9, {{W::GLASS, 0, ""}});
+    CGumpManager::AddGump(picker, nullptr);
+    Options::state().Use565 = use565;
+    const render::ArtImage* art = render::GetArtItem(0x4000 + W::GLASS);
+    ASSERT_TRUE(art);
+    const render::Rect& strip = CObjPickerGump::STRIP;
+    const int top = strip.top + (strip.bottom - strip.top + 1 - art->height()) / 2;
+    const render::Bitmap16& frame = *picker->frames[0].bitmap;
+    int picture = 0;
+    for (int dy = 0; dy < art->height(); ++dy)
+        for (int dx = 0; dx < art->width(); ++dx) {
+            const render::Pixel v = render::GetArtPixel(art, dx, dy);
+            const render::Pixel shown = frame.at(strip.left + dx, top + dy);
+            if (v) {
+                ++picture;
+                ASSERT_EQ(shown, render::To565(v)) << dx << "," << dy;
+            } else {
+                ASSERT_EQ(shown, render::To565(render::GraphicManager::RGBToPixel(8, 8, 8)))
+                    << dx << "," << dy;
+            }
+        }
+    EXPECT_GT(picture, 0);
 }
 
 TEST_F(PickerWindows, TheTextPickerKeepsOneBoxOnAndAnswersIt)

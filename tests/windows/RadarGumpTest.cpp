@@ -27,6 +27,7 @@ constexpr int ROW_Y = 100;
 constexpr uint16_t NEAR_TILE = 3, NEAR_SHOWN = 9, FAR_TILE = 4, EAST_TILE = 5, WHITE_TILE = 6;
 constexpr uint16_t STATIC_ART = 0x10, HUED_ART = 0x12, ITEM_ART = 0x11;
 constexpr uint16_t STATIC_HUE = 34;
+constexpr uint16_t BODY = 400; // of the player and of every mobile made here
 
 constexpr int32_t Block(int x, int y)
 {
@@ -77,6 +78,7 @@ protected:
         colours[0x4000 + STATIC_ART] = 0x5000;
         colours[0x4000 + HUED_ART] = 0x5003; // picks hue colour 5 + 3
         colours[0x4000 + ITEM_ART] = 0x0280;
+        colours[0x4000 + BODY] = 0x03E0;
         datakit::Bytes out;
         for (uint16_t c : colours) {
             out.push_back(uint8_t(c));
@@ -133,6 +135,8 @@ TEST_P(RadarCells, ACellShowsItsLandOrTheHighestThingOnIt)
         item(0x901, ITEM_ART, 3, ROW_Y, 10);
     if (c.name == std::string("item_under_static"))
         item(0x902, ITEM_ART, 5120 + 5, ROW_Y, 2);
+    if (c.name == std::string("mobile_over_land"))
+        CObjectManager::HandleMove(0x1234, BODY, 0, 1, 7, ROW_Y, 0, 2, 0, 0);
     CRadarGump* radar = open();
     ASSERT_NE(radar, nullptr);
     radar->Render();
@@ -144,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cells, RadarCells,
     ::testing::Values(
         // The colour's lowest bit is set, so no map pixel is ever see-through.
-        CellCase{"land", 4, 4, ROW_Y, 0x2109},
+        // The cells checked are not the player's own: its body is drawn there.
+        CellCase{"land", 4, 5, ROW_Y, 0x2109}, CellCase{"the_players_own_cell", 4, 4, ROW_Y, 0x03E1},
+        CellCase{"mobile_over_land", 4, 7, ROW_Y, 0x03E1},
         // West of the map's edge below the wrap: the cells just left of the wrap.
         CellCase{"wrapped_from_the_far_side", 4, -4, ROW_Y, 0x0C63},
         CellCase{"bright_white_replaced", 4, 6, ROW_Y, 0x7BDF},
@@ -153,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"item_over_static", 4, 3, ROW_Y, 0x0281},
         // Beyond the wrap the cells left of it are the key colour, east of it read as they are.
         CellCase{"beyond_wrap_west_of_it", 5124, 5104, ROW_Y, 0},
-        CellCase{"beyond_wrap_east_of_it", 5124, 5124, ROW_Y, 0x4211},
+        CellCase{"beyond_wrap_east_of_it", 5124, 5126, ROW_Y, 0x4211},
         CellCase{"beyond_wrap_static", 5124, 5125, ROW_Y, 0x5001},
         CellCase{"item_under_static", 5124, 5125, ROW_Y, 0x5001},
         // Statics of blocks left of the wrap are not drawn from beyond it.
@@ -188,7 +194,7 @@ TEST_P(RadarLight, TheLandIsDarkenedByTheLightTheWorldAddsNothingTo)
     player->ghost = c.ghost;
     CRadarGump* radar = open();
     ASSERT_NE(radar, nullptr);
-    EXPECT_EQ(CellPixel(*radar, 4, ROW_Y), c.land);
+    EXPECT_EQ(CellPixel(*radar, 5, ROW_Y), c.land);
     player->personalLight = 0;
     player->ghost = false;
 }
