@@ -92,7 +92,7 @@ bool InWarWithCombatMusic(const CPlayerMobile* player)
 
 void MusicManager::startup(platform::MidiPlayer& midi, MusicFileOpener* opener, bool runStreamThread)
 {
-    VTReport::message("MusicManager::startup: begin.\n");
+    VTReport::message("MusicManager::CMusicManager(): begin.\n");
     musicmanager::State& s = musicmanager::state();
     s = musicmanager::State{};
     s.volume = std::clamp<int>(Options::state().MusicVol, 0, 255);

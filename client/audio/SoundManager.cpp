@@ -113,7 +113,7 @@ int SoundVolumeLaw(int level, float factor)
 
 void SoundManager::startup()
 {
-    VTReport::message("SoundManager::startup: begin.\n");
+    VTReport::message("SoundManager::CSoundManager(): begin.\n");
     soundmanager::State& s = soundmanager::state();
     s.soundOn = Options::state().Sound != 0;
     s.masterVolume = std::clamp<int>(Options::state().SoundVol, 0, 255);
