@@ -1,5 +1,6 @@
 // The wiring rows of what the windows ask of the client around them: the pointer's picture over a
-// window and back over the world, and a web link in a server's window handed to the browser.
+// window and back over the world, a web link in a server's window handed to the browser, and a
+// refusal the player is told in a message box.
 #include "WiringHarness.h"
 
 #include "app/AppPlatform.h"
@@ -12,6 +13,7 @@
 #include "testshard/TestShard.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace wiring_shell_test {
 
@@ -82,6 +84,17 @@ std::vector<std::string> OpenedUrls()
     return backend ? backend->openedUrls() : std::vector<std::string>{};
 }
 
+bool MessageBoxSays(const std::string& text)
+{
+    auto* backend = dynamic_cast<platform::HeadlessBackend*>(AppPlatform::GetShell());
+    if (!backend)
+        return false;
+    for (const auto& box : backend->messageBoxes())
+        if (box.text == text)
+            return true;
+    return false;
+}
+
 std::vector<Row> ShellRows()
 {
     auto urlsBefore = std::make_shared<size_t>(0);
@@ -112,6 +125,20 @@ std::vector<Row> ShellRows()
                                       LINK) == 1;
                 })},
          CloseWindows("generic gump")},
+        // A translation service configured away from this computer is refused, and the player told.
+        {"TranslationServiceAwayFromThisComputerIsRefusedInAMessageBox",
+         LogsInAgain({scripted::WorldEntrySteps,
+                      [](const std::string& userFolder) {
+                          std::ofstream config(userFolder + "/vt.cfg");
+                          config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
+                                 << "TranslationServer=on\nTranslationServerIPAddress=10.0.0.2,12345\n";
+                      }}),
+         {Holds("the message box naming the loopback address",
+                [](const Since&) {
+                    return MessageBoxSays(
+                        "The translation service can only be reached on this computer's loopback address.");
+                })},
+         Restart()},
     };
 }
 INSTANTIATE_TEST_SUITE_P(Shell, WiringRows, testing::ValuesIn(ShellRows()), RowName);
