@@ -1,6 +1,6 @@
 // The wiring rows of the window layout ("desktop") beyond the windows it brings back: what saving it
 // keeps of the player's settings and of the main window, where a read layout puts the item
-// property window, and the starter layout of a character without one.
+// property window and how it brings the chat back, and the starter layout of a character without one.
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
@@ -70,15 +70,32 @@ DesktopRecord SavedRecord(uint8_t kind)
     return {};
 }
 
+// The layout read in the world, of these records only.
+void ReadLayout(std::vector<DesktopRecord> records)
+{
+    ::DesktopFile file;
+    file.hasSerial = true;
+    file.playerSerial = PLAYER;
+    file.records = std::move(records);
+    DesktopLayout::LoadDesktop(file);
+}
+
 // Where the main window stands for the game-window row: off the desktop's corner.
 constexpr int WINDOW_LEFT = 37, WINDOW_TOP = 42;
 // Where a read layout puts the item property window.
 constexpr int PROPS_X = 123, PROPS_Y = 77;
+// The chat request (0xB5) without a channel name.
+const Bytes CHAT_REQUEST = [] {
+    Bytes m(64, 0);
+    m[0] = 0xB5;
+    return m;
+}();
 
 std::vector<Row> DesktopRows()
 {
     auto kept = std::make_shared<KeptFiles>();
     auto propsAt = std::make_shared<std::pair<int, int>>();
+    auto chat = std::make_shared<DesktopLayout::SavedRect>();
     return {
         // Saving the layout saves the player's macros with it.
         {"SavedLayoutSavesTheMacros",
@@ -117,11 +134,7 @@ std::vector<Row> DesktopRows()
              props.kind = DSK_ITEMPROPS;
              props.x = PROPS_X;
              props.y = PROPS_Y;
-             ::DesktopFile file;
-             file.hasSerial = true;
-             file.playerSerial = PLAYER;
-             file.records = {props};
-             DesktopLayout::LoadDesktop(file);
+             ReadLayout({props});
          }),
          {Holds("the item property window at the layout's place",
                 [](const Since&) {
@@ -134,6 +147,20 @@ std::vector<Row> DesktopRows()
                  window->y = propsAt->second;
              }
          })},
+        // A layout saved with the chat open asks the server for the chat when it is read.
+        {"ReadLayoutWithTheChatOpenAsksForTheChat",
+         OnClient([chat] {
+             *chat = DesktopLayout::state().chat;
+             DesktopRecord record;
+             record.kind = DSK_CHAT;
+             record.x = record.y = 60;
+             record.wide = 420;
+             record.high = 320;
+             record.open = 1;
+             ReadLayout({record});
+         }),
+         {Sends(CHAT_REQUEST)},
+         OnClient([chat] { DesktopLayout::state().chat = *chat; })},
         // A character without a layout of its own gets the starter layout, which wants the window:
         // the client leaves full screen, and the options remember the starter layout was given.
         {"StarterLayoutLeavesFullScreen",
