@@ -1,14 +1,18 @@
 // The wiring rows of the help pages the server points the player to (0xBF 0x17): a topic shown in
 // the help viewer, or the menu bar's help button flashing when the viewer is closed, and the place
-// the viewer takes in the game view.
+// the viewer takes in the game view; and a press on a staff call's page text answering a target.
 #include "WiringHarness.h"
 
+#include "app/CApp.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "messenger/ContextHelp.h"
 #include "render/GraphicManager.h"
+#include "testshard/PeripheryFixtures.h"
+#include "testshard/TestShard.h"
 #include "windows/MenuBarGump.h"
+#include "windows/StaffQueue.h"
 
 #include <cstdlib>
 
@@ -60,6 +64,31 @@ Expect ViewerAt(std::string what, std::function<bool(const CGump&, int viewWidth
     });
 }
 
+// A staff page call from the mobile beside the player, its text in the page window.
+Bytes PageCallFromTheMobile()
+{
+    testshard::PageCallFixture call;
+    call.callId = 7;
+    call.customerSerial = MOBILE;
+    call.name = "Vess";
+    call.shard = "";
+    call.text = u"Help";
+    return testshard::PageCallMessage(call);
+}
+
+// 0x6C: the server's object target.
+Bytes TargetRequest()
+{
+    Bytes m{0x6C, 0x00, 0x00, 0x00, 0x00, 0x42, 0x00};
+    m.resize(19, 0);
+    return m;
+}
+
+uint32_t TargetedSerial(const Bytes& m)
+{
+    return m.size() < 11 ? 0 : uint32_t(m[7]) << 24 | uint32_t(m[8]) << 16 | uint32_t(m[9]) << 8 | m[10];
+}
+
 std::vector<Row> ContextHelpRows()
 {
     return {
@@ -95,6 +124,33 @@ std::vector<Row> ContextHelpRows()
                        return v.x + ContextHelp::WIDTH == w && v.y + ContextHelp::HEIGHT == h;
                    })},
          CloseWindows("Context Help")},
+        // A staff member answers the server's target by pressing on the call's page text: the target
+        // is the caller.
+        {"PressOnThePageTextTargetsTheCaller",
+         Then(Then(PushUntil({PageCallFromTheMobile()},
+                             [] { return StaffQueue::state().pageWindow != nullptr; }),
+                   PushUntil({TargetRequest()}, [] { return CApp::IsTargeting(); })),
+              Plays([] {
+                  CGump* page = StaffQueue::state().pageWindow;
+                  if (!page)
+                      return std::string();
+                  int x = page->width / 2, y = page->height / 2;
+                  page->GumpToScreenCoords(x, y);
+                  return Click(x, y);
+              })),
+         {Holds("the target answered with the caller",
+                [](const Since& s) {
+                    for (const Bytes& m : s.Sent(0x6C))
+                        if (TargetedSerial(m) == MOBILE)
+                            return true;
+                    return false;
+                })},
+         // The caller's health bar hangs under it as the last target's.
+         Then(OnClient([] {
+                  StaffQueue::RunCommand(StaffQueue::CLOSE);
+                  StaffQueue::state().current = StaffCall{};
+              }),
+              CloseWindows("target gump"))},
     };
 }
 INSTANTIATE_TEST_SUITE_P(ContextHelp, WiringRows, testing::ValuesIn(ContextHelpRows()), RowName);
