@@ -71,18 +71,37 @@ Expect SpeaksLine(const std::u16string& line)
     });
 }
 
-// The game area's offset in the window as a row found it, and how far the row drags its edge.
+// The game area's offset in the window as a row found it, how far the row drags its edge, and
+// where the drag lets go.
 struct AreaDrag {
     int x = 0, y = 0, dx = 0;
+    scripted::ScreenPoint release;
 };
 
-// A press on the left edge of the world view, dragged sideways by `dx` in two moves.
-std::string DragEdgeBy(scripted::ScreenPoint p, int dx)
+// How far the drag takes the world view: a hand's width, less where the window leaves less room
+// on the side with more of it (a window barely wider than the view leaves a few pixels only).
+int DragDistance(const GumpScreen& screen)
 {
-    const std::string from = scripted::At(p), half = scripted::At({p.x + dx / 2, p.y}),
-                      to = scripted::At({p.x + dx, p.y});
+    constexpr int HAND = 24;
+    const int right = screen.width - screen.areaX - render::GraphicManager::GetScreenWidth();
+    const int left = screen.areaX;
+    return right >= left ? std::min(HAND, right) : -std::min(HAND, left);
+}
+
+// A press on the left edge of the world view at `p`, moved sideways to `to` in two moves and held
+// there.
+std::string PressEdgeAndMoveTo(scripted::ScreenPoint p, scripted::ScreenPoint to)
+{
+    const std::string from = scripted::At(p), half = scripted::At({(p.x + to.x) / 2, p.y});
     return "move " + from + "\nwait 2\nbutton left down " + from + "\nwait 2\nmove " + half +
-           "\nwait 2\nmove " + to + "\nwait 2\nbutton left up " + to + "\nwait 2\n";
+           "\nwait 2\nmove " + scripted::At(to) + "\nwait 2\n";
+}
+
+// The world view's offset where the drag took it.
+bool AreaAtDragEnd(const AreaDrag& area)
+{
+    const GumpScreen screen = Shell().Screen();
+    return screen.areaX == area.x + area.dx && screen.areaY == area.y;
 }
 
 std::vector<Row> WorkingRows()
@@ -142,22 +161,28 @@ std::vector<Row> WorkingRows()
                             return false;
                     return true;
                 })}},
-        // The world view follows its edge dragged across the window: right where there is room,
-        // else left.
+        // The world view follows its edge dragged across the window, to the side with room, and
+        // stays where the button is let go. The release waits until the view has followed the
+        // held pointer, as a hand's does: the pointer is read once a step, and a move and a
+        // release in one step would leave the last move unread.
         {"DraggingTheGameAreasEdgeMovesTheWorldView",
          // The window and the game area settled first: a fresh world entry still sizes them.
-         Then(Idle(10), Plays([area] {
-                  const GumpScreen screen = Shell().Screen();
-                  const int room = screen.width - screen.areaX - render::GraphicManager::GetScreenWidth();
-                  *area = {screen.areaX, screen.areaY, room >= 24 ? 24 : -24};
-                  return DragEdgeBy(scripted::GumpOnScreen(GameAreaEdgeGump::Edge(GameAreaEdgeGump::LEFT)),
-                                    area->dx);
-              })),
+         Then(Then(Idle(10), Plays([area] {
+                       const GumpScreen screen = Shell().Screen();
+                       const scripted::ScreenPoint edge =
+                           scripted::GumpOnScreen(GameAreaEdgeGump::Edge(GameAreaEdgeGump::LEFT));
+                       const int dx = DragDistance(screen);
+                       *area = {screen.areaX, screen.areaY, dx, {edge.x + dx, edge.y}};
+                       return dx == 0 ? std::string() : PressEdgeAndMoveTo(edge, area->release);
+                   })),
+              [area](World& w) {
+                  ASSERT_NE(area->dx, 0) << "the window leaves the world view no room to move";
+                  EXPECT_TRUE(w.Until([area] { return AreaAtDragEnd(*area); }))
+                      << "the world view did not follow the held edge";
+                  EXPECT_TRUE(w.Play("button left up " + scripted::At(area->release) + "\nwait 2\n"));
+              }),
          {Holds("the world view moved with the pointer",
-                [area](const Since&) {
-                    const GumpScreen screen = Shell().Screen();
-                    return screen.areaX == area->x + area->dx && screen.areaY == area->y;
-                })},
+                [area](const Since&) { return AreaAtDragEnd(*area); })},
          OnClient([area] {
              Shell().SetGameAreaOffset(area->x, area->y);
              DrawManager::RedrawAll();
