@@ -200,6 +200,8 @@ void AppDesktopServices::gameWindowRecord(DesktopRecord& record)
     record.maximised = window && window->isMaximised() ? 1 : 0;
 }
 
+// no test sees this: openChat asks the same before it sends the request, so a wrong answer here
+// changes nothing the player or the server gets; only an openChat that trusted it would show it.
 bool AppDesktopServices::chatOpen()
 {
     return ChatGump::Current() != nullptr;

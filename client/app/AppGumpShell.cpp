@@ -46,6 +46,8 @@ void AppGumpShell::RecreateBackBuffer()
     CreateBackBuffer();
 }
 
+// no test sees this: the buffer is made afresh right after (ResetGumpDC) or the windows are going
+// (shutdown), so only the memory it frees meanwhile shows it, which nothing of the client reports.
 void AppGumpShell::ReleaseBackBuffer()
 {
     ::ReleaseBackBuffer();

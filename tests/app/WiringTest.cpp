@@ -163,8 +163,10 @@ std::vector<Row> WorkingRows()
                             return false;
                     return true;
                 })}},
-        // The world view follows its edge dragged across the window: right where there is room,
-        // else left.
+        // The world view follows its edge dragged across the window, to the side with room, and
+        // stays where the button is let go. The release waits until the view has followed the
+        // held pointer, as a hand's does: the pointer is read once a step, and a move and a
+        // release in one step would leave the last move unread.
         {"DraggingTheGameAreasEdgeMovesTheWorldView",
          // The window and the game area settled first: a fresh world entry still sizes them.
          Then(Idle(10), DragEdge(area)),

@@ -1,0 +1,181 @@
+// The wiring rows of the window layout ("desktop") beyond the windows it brings back: what saving it
+// keeps of the player's settings and of the main window, where a read layout puts the item
+// property window and how it brings the chat back, and the starter layout of a character without one.
+#include "WiringHarness.h"
+
+#include "app/CApp.h"
+#include "app/MainWindow.h"
+#include "config/ConfigOptions.h"
+#include "core/SafeFile.h"
+#include "frontend/MacroPlayer.h"
+#include "gumps/DesktopFile.h"
+#include "gumps/DesktopLayout.h"
+#include "gumps/GumpManager.h"
+#include "testshard/LoginScenario.h"
+#include "windows/NewItemPropGump.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace wiring_desktop_test {
+
+using namespace wiring;
+
+// F9: no key of the client's own.
+constexpr uint32_t HOT_KEY = 0x78;
+
+std::string LayoutPath()
+{
+    const std::string path = DesktopLayout::CharacterDesktopPath();
+    return path.empty() ? path : UserPath(path);
+}
+
+// The character's layout and macros files as a row found them, put back by its after.
+struct KeptFiles {
+    bool layoutExisted = false, macrosExisted = false;
+    std::string layout, macros;
+};
+
+Action KeepFiles(std::shared_ptr<KeptFiles> kept)
+{
+    return OnClient([kept] {
+        kept->layoutExisted = ReadWholeFile(LayoutPath(), kept->layout);
+        kept->macrosExisted = ReadWholeFile(UserPath(MacroPlayer::CharacterMacrosPath()), kept->macros);
+    });
+}
+
+Action FilesBack(std::shared_ptr<KeptFiles> kept)
+{
+    return OnClient([kept] {
+        const auto back = [](const std::string& path, bool existed, const std::string& bytes) {
+            if (existed)
+                EXPECT_TRUE(WriteFileAtomic(path, bytes));
+            else
+                std::remove(path.c_str());
+        };
+        back(LayoutPath(), kept->layoutExisted, kept->layout);
+        back(UserPath(MacroPlayer::CharacterMacrosPath()), kept->macrosExisted, kept->macros);
+    });
+}
+
+// The saved layout's record of a kind, or a record of kind 0 when there is none.
+DesktopRecord SavedRecord(uint8_t kind)
+{
+    std::string bytes;
+    if (ReadWholeFile(LayoutPath(), bytes))
+        for (const DesktopRecord& d : ParseDesktopFile(bytes).records)
+            if (d.kind == kind)
+                return d;
+    return {};
+}
+
+// The layout read in the world, of these records only.
+void ReadLayout(std::vector<DesktopRecord> records)
+{
+    ::DesktopFile file;
+    file.hasSerial = true;
+    file.playerSerial = PLAYER;
+    file.records = std::move(records);
+    DesktopLayout::LoadDesktop(file);
+}
+
+// Where the main window stands for the game-window row: off the desktop's corner.
+constexpr int WINDOW_LEFT = 37, WINDOW_TOP = 42;
+// Where a read layout puts the item property window.
+constexpr int PROPS_X = 123, PROPS_Y = 77;
+// The chat request (0xB5) without a channel name.
+const Bytes CHAT_REQUEST = [] {
+    Bytes m(64, 0);
+    m[0] = 0xB5;
+    return m;
+}();
+
+std::vector<Row> DesktopRows()
+{
+    auto kept = std::make_shared<KeptFiles>();
+    auto propsAt = std::make_shared<std::pair<int, int>>();
+    auto chat = std::make_shared<DesktopLayout::SavedRect>();
+    return {
+        // Saving the layout saves the player's macros with it.
+        {"SavedLayoutSavesTheMacros",
+         Then(KeepFiles(kept), OnClient([] {
+                  std::remove(UserPath(MacroPlayer::CharacterMacrosPath()).c_str());
+                  MacroPlayer::ReplaceMacros({MacroOf(HOT_KEY, {{1, 0, u"Hail"}})});
+                  CGumpManager::SaveDesktop();
+              })),
+         {Holds("the macros file holds the macro",
+                [](const Since&) {
+                    std::string text;
+                    return ReadWholeFile(UserPath(MacroPlayer::CharacterMacrosPath()), text) &&
+                           text == MacroPlayer::FormatMacrosText(MacroPlayer::Macros());
+                })},
+         Then(PutMacrosBack(), FilesBack(kept))},
+        // The layout keeps the main window's place, so that the next entry puts it back there.
+        {"SavedLayoutKeepsTheMainWindowsPlace",
+         Then(KeepFiles(kept), OnClient([] {
+                  SetMainWindowPos(WINDOW_LEFT, WINDOW_TOP, CGumpManager::ScreenWidth(),
+                                   CGumpManager::ScreenHeight());
+                  CGumpManager::SaveDesktop();
+              })),
+         {Holds("the game window record at the window's place",
+                [](const Since&) {
+                    const DesktopRecord d = SavedRecord(DSK_GAMEWINDOW_EX);
+                    return d.kind == DSK_GAMEWINDOW_EX && d.windowLeft == WINDOW_LEFT &&
+                           d.windowTop == WINDOW_TOP;
+                })},
+         Then(PutMainWindowBack(), FilesBack(kept))},
+        // A layout read in the world puts the open item property window where the layout keeps it.
+        {"ReadLayoutPutsTheItemPropertyWindowInItsPlace",
+         OnClient([propsAt] {
+             if (CNewItemPropGump* window = CNewItemPropGump::Find())
+                 *propsAt = {window->x, window->y};
+             DesktopRecord props;
+             props.kind = DSK_ITEMPROPS;
+             props.x = PROPS_X;
+             props.y = PROPS_Y;
+             ReadLayout({props});
+         }),
+         {Holds("the item property window at the layout's place",
+                [](const Since&) {
+                    const CNewItemPropGump* window = CNewItemPropGump::Find();
+                    return window && window->x == PROPS_X && window->y == PROPS_Y;
+                })},
+         OnClient([propsAt] {
+             if (CNewItemPropGump* window = CNewItemPropGump::Find()) {
+                 window->x = propsAt->first;
+                 window->y = propsAt->second;
+             }
+         })},
+        // A layout saved with the chat open asks the server for the chat when it is read.
+        {"ReadLayoutWithTheChatOpenAsksForTheChat",
+         OnClient([chat] {
+             *chat = DesktopLayout::state().chat;
+             DesktopRecord record;
+             record.kind = DSK_CHAT;
+             record.x = record.y = 60;
+             record.wide = 420;
+             record.high = 320;
+             record.open = 1;
+             ReadLayout({record});
+         }),
+         {Sends(CHAT_REQUEST)},
+         OnClient([chat] { DesktopLayout::state().chat = *chat; })},
+        // A character without a layout of its own gets the starter layout, which wants the window:
+        // the client leaves full screen, and the options remember the starter layout was given.
+        {"StarterLayoutLeavesFullScreen",
+         LogsInAgain({scripted::WorldEntrySteps,
+                      [](const std::string& userFolder) {
+                          std::ofstream config(userFolder + "/vt.cfg");
+                          config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
+                                 << "FullScreen=on\nNewbieDesktop=off\n";
+                      }}),
+         {Holds("the window out of full screen", [](const Since&) { return !IsFullScreen(); }),
+          Holds("the starter layout noted in the options",
+                [](const Since&) { return Options::state().NewbieDesktop == 1; })},
+         Restart()},
+    };
+}
+INSTANTIATE_TEST_SUITE_P(Desktop, WiringRows, testing::ValuesIn(DesktopRows()), RowName);
+
+} // namespace wiring_desktop_test
