@@ -196,8 +196,9 @@ void CSpellbookGump::DrawIndexPage(render::Bitmap16& frame, int circle, bool lef
     // Books whose spells arrive as items need not hold them in ascending order.
     const int count = GetBookSpellCount(LiveBook());
     if (!left && count > 0 && GetSpellCircle(remembered) == circle) {
-        const auto [low, high] =
-            std::minmax(GetBookSpellAt(LiveBook(), 0), GetBookSpellAt(LiveBook(), count - 1));
+        // Held by value: std::minmax of two temporaries hands back references to them.
+        const int32_t first = GetBookSpellAt(LiveBook(), 0), last = GetBookSpellAt(LiveBook(), count - 1);
+        const int32_t low = std::min(first, last), high = std::max(first, last);
         if (remembered >= low && remembered <= high)
             ArtToBitmap(2222, 203, 3, frame);
     }
