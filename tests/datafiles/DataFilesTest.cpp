@@ -9,9 +9,11 @@
 #include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
