@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sys/mman.h>
 
 namespace {
@@ -17,6 +18,21 @@ void ShowError(const char* format, const std::string& name, int code, const std:
     std::snprintf(text, sizeof text, format, name.c_str(), code);
     VTReport::error("%s (%s)\n", text, reason.c_str());
     VTReport::Services().showMessageBox(text, "MMF Error");
+}
+
+// Memory ran out while opening or mapping: the client ends through its out-of-memory handler, the
+// run time's new-handler, as when an allocation fails. Should the handler come back, the failure
+// is handled as any other.
+void EndWhenOutOfMemory(int code)
+{
+    if (code != ENOMEM)
+        return;
+    if (std::new_handler handler = std::get_new_handler()) {
+        try {
+            handler();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 } // namespace cmmf
@@ -42,6 +58,7 @@ const uint8_t* CMMF::Open(bool showErrors)
     if (m_name.empty())
         return nullptr;
     if (!m_file.openRead(m_name)) {
+        cmmf::EndWhenOutOfMemory(m_file.lastErrno());
         if (showErrors)
             cmmf::ShowError(m_file.failedMapping() ? "Failed to create mapping for mmf %s: Error %d."
                                                    : "Failed to open mmf %s: Error %d.",
@@ -92,6 +109,7 @@ uint8_t* CMMF_Wr::Open()
     if (m_name.empty() || m_size <= 0)
         return nullptr;
     if (!m_file.openReadWrite(m_name, static_cast<size_t>(m_size))) {
+        cmmf::EndWhenOutOfMemory(m_file.lastErrno());
         if (!m_file.failedMapping()) {
             cmmf::ShowError("Failed to open mmf_wr %s: Error %d.", m_name, m_file.lastErrno(),
                             m_file.lastError());

@@ -17,7 +17,8 @@ public:
 
     void setName(const char* path);
     // Maps the whole file; null when it is missing, empty or cannot be mapped. With showErrors the
-    // failure is shown in a box ("MMF Error") and logged, otherwise it is silent.
+    // failure is shown in a box ("MMF Error") and logged, otherwise it is silent. Running out of
+    // memory ends the client through the out-of-memory handler.
     const uint8_t* Open(bool showErrors);
     void Close();
     // The mapped pages leave the process's memory; the next read maps them again.
@@ -45,7 +46,8 @@ public:
 
     // Creates the file (sparse, mode 0600) or opens it, makes it at least `size` bytes and maps the
     // first `size` bytes read-write. A file that cannot be created or opened is shown in a box
-    // ("MMF Error"); one that cannot take its size or be mapped is an error line.
+    // ("MMF Error"); one that cannot take its size or be mapped is an error line. Running out of
+    // memory ends the client through the out-of-memory handler.
     uint8_t* Open();
     void Close();
     // Unmaps without waiting for the disk, for a scratch file removed or rebuilt next (the record

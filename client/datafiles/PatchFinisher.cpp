@@ -256,7 +256,9 @@ bool WaitForLauncher(const PatchSettings& settings)
     if (launchers.empty())
         return true;
     pid_t pid = launchers.front();
-    for (int tick = 1; tick < settings.waitTicks && isRunning(pid); ++tick)
+    // It is looked at after each of the first ticks; the last tick ends the wait, so a launcher
+    // that keeps running is ended only once all the ticks have passed.
+    for (int tick = 0; tick < settings.waitTicks && isRunning(pid); ++tick)
         std::this_thread::sleep_for(std::chrono::milliseconds(settings.tickMillis));
     if (isRunning(pid) && exeOf(pid) == exe) {
         kill(pid, SIGTERM);

@@ -9,10 +9,15 @@
 #include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -516,6 +521,58 @@ TEST_F(MappedFiles, FailedMappingsShowTheirBoxOnlyWhenAskedTo)
         }
     }
     EXPECT_EQ(reports.fatals(), 0);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VT_SANITIZED_ADDRESS_SPACE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VT_SANITIZED_ADDRESS_SPACE 1
+#endif
+
+// Bytes of address space the process holds now.
+uint64_t AddressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A mapping refused for want of memory ends the client through the out-of-memory handler (here
+// one that exits with 3), for a read-only file and for the scratch file alike. The address space
+// is capped below the file's size so that the system refuses the mapping.
+TEST_F(MappedFiles, RunningOutOfMemoryWhileMappingEndsTheClient)
+{
+#ifdef VT_SANITIZED_ADDRESS_SPACE
+    GTEST_SKIP() << "the sanitizers' shadow memory leaves no address space to cap";
+#endif
+    constexpr uint64_t BIG = uint64_t(1) << 30;
+    const std::string path = install + "big.ksd";
+    writeFile(path, "data");
+    std::filesystem::resize_file(path, BIG);
+    const auto capAddressSpace = [] {
+        std::set_new_handler([] { std::_Exit(3); });
+        const rlim_t cap = AddressSpaceInUse() + (BIG >> 2);
+        const rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    EXPECT_EXIT(
+        {
+            capAddressSpace();
+            CMMF file(path.c_str());
+            file.Open(false);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(
+        {
+            capAddressSpace();
+            CMMF_Wr scratch(path.c_str(), static_cast<int64_t>(BIG));
+            scratch.Open();
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 } // namespace

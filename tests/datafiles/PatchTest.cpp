@@ -266,12 +266,17 @@ TEST_F(PatchTest, LauncherStillRunningAfterTheWaitIsTerminated)
     }
     PatchSettings s = settings();
     s.launcherPath = launcher;
-    s.waitTicks = 3;
-    s.tickMillis = 20;
+    // Ticks longer than the 100 ms steps of the check after the signal, so that one tick less
+    // shows in the time waited.
+    s.waitTicks = 2;
+    s.tickMillis = 300;
     auto begin = std::chrono::steady_clock::now();
     // The child only becomes a zombie until we reap it; the wait treats that as ended.
     EXPECT_TRUE(WaitForLauncher(s));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    const auto waited = std::chrono::steady_clock::now() - begin;
+    // The launcher has every tick of its time before it is ended, not one tick less.
+    EXPECT_GE(waited, std::chrono::milliseconds(s.waitTicks * s.tickMillis));
+    EXPECT_LT(waited, std::chrono::seconds(10));
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status));
