@@ -13,11 +13,11 @@ using render::Rect;
 
 namespace {
 
-// The hue span reads the current hue; a disabled button sets it for its one draw.
+// The hue span reads the current hue row; a disabled button sets it for its one draw.
 void DrawArtDisabled(int art, int sx, int sy, const Rect& dirty)
 {
     const int saved = render::GetCurrentHue();
-    render::SetCurrentHue(GumpHueRow(CButtonGump::DISABLED_HUE));
+    render::SetCurrentHue(CButtonGump::DISABLED_HUE_ROW);
     GumpDraw::ArtToScreen(render::SpanHue, art, sx, sy, dirty);
     render::SetCurrentHue(saved);
 }

@@ -18,8 +18,9 @@ class CButtonGump : public CGump {
 public:
     enum Mode { PUSH = 0, TOGGLE = 1, REPEAT = 2 };
     static constexpr int REPEAT_DELAY = 5;
-    // Disabled buttons draw through this hue.
-    static constexpr int DISABLED_HUE = 960;
+    // Disabled buttons draw through this row of the hue table, taken as it stands (not as a hue
+    // number, which would name the row before it).
+    static constexpr int DISABLED_HUE_ROW = 960;
 
     // Sized from the normal art (the pressed art when there is none).
     CButtonGump(int x, int y, int ignored, int mode, int initialFrame, ButtonCallback callback, int normalArt,

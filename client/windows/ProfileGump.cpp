@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/UnicodeFont.h"
+#include "windows/FightingGump.h"
 #include "windows/GameWindowServices.h"
 
 #include <algorithm>
@@ -242,7 +243,11 @@ bool CProfileGump::HitTest(int px, int py)
         return false;
     const size_t shown = IsMinimized() ? 1 : 2;
     const Bitmap16* bitmap = shown < frames.size() ? frames[shown].bitmap.get() : nullptr;
-    return bitmap && px < bitmap->width && py < bitmap->height && bitmap->at(px, py) != 0;
+    if (bitmap && px < bitmap->width && py < bitmap->height && bitmap->at(px, py) != 0)
+        return true;
+    // The minimise button stands above the scroll, where the page is empty: as in the journal,
+    // a child under the point is reason enough.
+    return !IsMinimized() && ChildrenHitTest(this, px, py);
 }
 
 void CProfileGump::OnLButtonDown(int px, int py)

@@ -8,6 +8,7 @@
 #include "gumps/SimpleButton.h"
 #include "gumps/ThumbGump.h"
 #include "gumps/ToggleControlGump.h"
+#include "render/HueManager.h"
 
 namespace {
 
@@ -89,7 +90,11 @@ TEST_F(Buttons, ADisabledToggleThatIsOnShowsItsPressedArtThroughTheDisabledHueAn
     drawFrame();
     const datakit::Image pressed = datakit::FrameworkGumpPicture(Ids::PUSH_BUTTON + 1);
     const uint16_t source = pressed.at(20, 10);
-    EXPECT_EQ(seen[size_t(120) * 640 + 130], GumpHueColour(CButtonGump::DISABLED_HUE, (source >> 10) & 31));
+    // Row 960 of the table itself, not the row hue number 960 names (959): the kit's neighbouring
+    // rows differ, so the wrong one shows.
+    const int shade = (source >> 10) & 31;
+    ASSERT_NE(render::HueRow(960)[shade], render::HueRow(959)[shade]);
+    EXPECT_EQ(seen[size_t(120) * 640 + 130], render::HueRow(960)[shade]);
 }
 
 TEST_F(Buttons, PixelsOfTheArtDecideTheHit)

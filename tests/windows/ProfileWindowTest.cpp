@@ -136,4 +136,31 @@ TEST_F(ProfileWindow, EditingStopsAt511Characters)
     EXPECT_EQ(w->textB.substr(509), u"bc");
 }
 
+// The minimise button stands above the scroll, where the window's own picture is empty: the
+// window must offer its children wherever they are, as the journal does.
+TEST_F(ProfileWindow, EveryButtonAndTheThumbTakeThePointer)
+{
+    deliver(profile(0x790, "Them", u"", u"theirs"));
+    CProfileGump* w = FindProfileGump(0x790);
+    ASSERT_TRUE(w);
+    int children = 0;
+    for (CGump* child = w->firstChild; child; child = child->next, ++children) {
+        SCOPED_TRACE(children);
+        int reached = 0, offered = 0;
+        for (int cy = 0; cy < child->height; ++cy)
+            for (int cx = 0; cx < child->width; ++cx) {
+                if (!child->HitTest(cx, cy))
+                    continue;
+                ++reached;
+                int sx = cx, sy = cy;
+                child->GumpToScreenCoords(sx, sy);
+                if (CGumpManager::GetGumpAt(sx, sy, nullptr, false) == child)
+                    ++offered;
+            }
+        EXPECT_GT(reached, 0);
+        EXPECT_EQ(offered, reached);
+    }
+    EXPECT_EQ(children, 3) << "the thumb, the minimise and the resize buttons";
+}
+
 } // namespace
