@@ -137,11 +137,16 @@ CGump* OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
 {
     if (!Live(mobile))
         return nullptr;
+    // A second message raises the open window and may grant lifting on it as on a new one. Only a
+    // set bit grants it: a message without the bit takes back nothing the server granted before.
+    const bool movable = (flags & 0x02) != 0;
     if (CGump* open = CGumpManager::FindObjectGump(mobile, true, false, CGumpManager::Head(), false)) {
         open->BringToFront(false);
         if (open->IsMinimized())
             open->Restore();
         open->ClampToScreen();
+        if (movable && open->IsPaperdoll())
+            static_cast<CPaperdollGump*>(open)->SetItemsMovable(true);
         return nullptr;
     }
     CPlayerMobile* player = CObjectManager::state().lists.player;
@@ -149,7 +154,7 @@ CGump* OpenPaperdoll(CMobile* mobile, const std::string& title, uint8_t flags)
     render::GumpArt::GetSize(Live(player) && mobile == player ? 10 : 11, w, h);
     auto* window =
         new CPaperdollGump(CGumpManager::ScreenWidth() - w, 0, mobile, title.c_str(), flags & 0x01);
-    window->SetItemsMovable((flags & 0x02) != 0);
+    window->SetItemsMovable(movable);
     CGumpManager::AddGump(window, nullptr);
     // A restored layout asked for the player's own paperdoll: it takes its saved place.
     DesktopLayout::ReopenEntry saved;

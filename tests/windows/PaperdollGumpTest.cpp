@@ -413,6 +413,24 @@ TEST_F(PaperdollGumpTest, ThePaperdollMessageOpensOneWindowPerMobile)
     deliver({0x88, 0, 0});                                // cut short: nothing
 }
 
+TEST_F(PaperdollGumpTest, ASecondMessageGrantsLiftingOnTheRaisedWindowAndNeverTakesItBack)
+{
+    CMobile* other = mobileAt(0x700, 1, 0);
+    const auto doll = [&] {
+        return static_cast<CPaperdollGump*>(
+            CGumpManager::FindObjectGump(other, true, false, CGumpManager::Head(), false));
+    };
+    deliver(testshard::PaperdollMessage(other->serial, "", 0));
+    CPaperdollGump* first = doll();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->itemsMovable);
+    deliver(testshard::PaperdollMessage(other->serial, "", 0x02));
+    ASSERT_EQ(doll(), first) << "raised, not made again";
+    EXPECT_TRUE(first->itemsMovable);
+    deliver(testshard::PaperdollMessage(other->serial, "", 0));
+    EXPECT_TRUE(first->itemsMovable) << "a clear bit takes nothing back";
+}
+
 TEST_F(PaperdollGumpTest, TheTitleLineIsDrawnWholeAboveTheBottomCut)
 {
     // The title is cut 22 rows above the window's bottom edge: a background too short for the
