@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
+#include "render/HueManager.h"
 #include "render/UnicodeFont.h"
 #include "world/Obj.h"
 
@@ -190,10 +191,12 @@ void DrawCaret(const Pen& p, const std::string&, int x, int y)
 {
     FontManager::Drawstring(x, y + 2, p.font, CARET_HUE, "_", p.bitmap.pixels.data(), p.bitmap.width, p.clip);
 }
+// The Unicode caret takes a colour of the hue table's row itself, not of the hue of that number
+// (which names the row before it).
 void DrawCaret(const Pen& p, const std::u16string&, int x, int y)
 {
-    render::UnicodeDrawString(p.bitmap.pixels.data(), p.bitmap.width, u"_", x, y, GumpHueColour(CARET_HUE, 1),
-                              p.clip);
+    render::UnicodeDrawString(p.bitmap.pixels.data(), p.bitmap.width, u"_", x, y,
+                              render::HueRow(CARET_HUE)[1], p.clip);
 }
 
 std::string NumberText(const std::string&, int32_t value)

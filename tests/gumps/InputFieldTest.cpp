@@ -7,7 +7,10 @@
 #include "gumps/InputControlGump.h"
 #include "gumps/TextManager.h"
 #include "render/FontManager.h"
+#include "render/HueManager.h"
 #include "world/Mobile.h"
+
+#include <set>
 
 namespace {
 
@@ -196,6 +199,26 @@ TEST_F(Fields, APasswordFieldDrawsOneStarPerCharacter)
     plain->text = "******";
     plain->Redraw();
     EXPECT_EQ(f->frames[0].bitmap->pixels, plain->frames[0].bitmap->pixels);
+}
+
+// The caret of a focused field: the 8-bit field's "_" goes through hue 902, the Unicode field's is
+// colour 1 of hue-table row 902 itself.
+TEST_F(Fields, TheUnicodeCaretTakesColourOneOfRow902)
+{
+    auto* wide = new CUnicodeInputControlGump(10, 70, 0, 80, 24, 0, 100, 1, 0, true, false, false);
+    CGumpManager::AddGump(wide, window);
+    // The kit's dark first shades are alike in every row: the row named gets a colour of its own.
+    uint16_t& shade = render::HueManager::state().table[902].colors[1];
+    const uint16_t kept = shade;
+    shade = 0x7C00;
+    CGumpManager::SetFocus(wide);
+    wide->Redraw();
+    std::set<uint16_t> colours;
+    for (uint16_t p : wide->frames[0].bitmap->pixels)
+        if (p)
+            colours.insert(p);
+    shade = kept;
+    EXPECT_EQ(colours, std::set<uint16_t>{0x7C00});
 }
 
 // A centred field whose text does not fit cuts it with "..." in its bitmap font; both kinds show
