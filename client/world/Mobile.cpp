@@ -336,6 +336,14 @@ void CMobile::PlayAnimation(int actionIn, int frames, int delay, int repeatCount
     const bool wasListed = listed != 0;
     if (wasListed)
         RemoveFromDrawList();
+    SetActionStart(actionIn, frames, delay, repeatCount, reverse, repeat);
+    StartMobileAnimation(this);
+    if (wasListed || !detached)
+        AddToDrawList();
+}
+
+void CMobile::SetActionStart(int actionIn, int frames, int delay, int repeatCount, int reverse, int repeat)
+{
     action = static_cast<uint16_t>(actionIn);
     actionFrameCount = static_cast<uint16_t>(frames);
     actionDelay = static_cast<uint16_t>(delay);
@@ -351,9 +359,6 @@ void CMobile::PlayAnimation(int actionIn, int frames, int delay, int repeatCount
         actionFrame = 0;
         actionLastFrame = 0;
     }
-    StartMobileAnimation(this);
-    if (wasListed || !detached)
-        AddToDrawList();
 }
 
 void CMobile::StopAction()

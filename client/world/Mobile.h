@@ -63,6 +63,9 @@ public:
     int GetFramesPerTile();
     // An action animation (the server's, an idle or a death animation).
     void PlayAnimation(int action, int frameCount, int delay, int repeatCount, int reverse, int repeat);
+    // Sets the action fields as an animation starts: a reversed one begins at its last frame and
+    // its last repetition. A recorded animation starts this way too, so it plays as it would have.
+    void SetActionStart(int action, int frameCount, int delay, int repeatCount, int reverse, int repeat);
     void StopAction();
     void PlayDeath(uint32_t corpseSerial, int fall);
     void MaybeIdleAnimation();

@@ -125,16 +125,9 @@ CSequence::Played CSequence::playNode(SequenceNode* node)
         const bool listed = mobile->listed != 0;
         if (listed)
             mobile->RemoveFromDrawList();
-        mobile->actionActive = 1;
-        mobile->actionFrame = 0;
-        mobile->actionTimer = 0;
-        mobile->action = d.action;
-        mobile->actionFrameCount = d.frameCount;
-        mobile->actionDelay = d.delay;
-        mobile->actionRepeatCount = d.repeatCount;
-        mobile->actionReverse = d.reverse;
-        mobile->actionRepeat = d.repeat;
-        mobile->actionLastFrame = 0;
+        // Every recorded value is taken: the repetition fields left from the mobile's last action
+        // would loop a mobile that never acted for ever, and the sequence would never go on.
+        mobile->SetActionStart(d.action, d.frameCount, d.delay, d.repeatCount, d.reverse, d.repeat);
         mobile->sequence = this;
         StartMobileAnimation(mobile);
         if (listed)

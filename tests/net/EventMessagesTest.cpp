@@ -12,6 +12,7 @@
 #include "world/TileData.h"
 #include "world/UpdateRange.h"
 
+#include <array>
 #include <cstring>
 
 namespace event_messages_test {
@@ -244,6 +245,49 @@ TEST_F(EventMessageTest, SequenceRecordsThenPlaysItsPasses)
     EXPECT_TRUE(CSequence::state().live.empty()) << "the sequence ends after its second pass";
     EXPECT_TRUE(events.Take().empty());
 }
+
+// A recorded animation starts as it would have started when the server sent it: a reversed one at
+// its last frame and its last repetition, so it plays back through every frame.
+struct RecordedAnimationCase {
+    const char* name;
+    uint16_t frames, repeatCount;
+    uint8_t reverse, repeat;
+};
+
+class RecordedAnimation : public EventMessageTest,
+                          public ::testing::WithParamInterface<RecordedAnimationCase> {};
+
+TEST_P(RecordedAnimation, StartsAsItWouldHaveLive)
+{
+    const RecordedAnimationCase& c = GetParam();
+    const Bytes animation =
+        Msg(0x6E).u32(NPC).u16(12).u16(c.frames).u16(c.repeatCount).u8(c.reverse).u8(c.repeat).u8(3).Fixed();
+    Npc();
+    Deliver(animation);
+    CMobile* npc = Mob(NPC);
+    ASSERT_NE(npc, nullptr);
+    const std::array<int, 10> live{npc->actionActive,   npc->actionFrame,  npc->actionFrameCount,
+                                   npc->action,         npc->actionTimer,  npc->actionDelay,
+                                   npc->actionReverse,  npc->actionRepeat, npc->actionRepeatCount,
+                                   npc->actionLastFrame};
+    npc->StopAction();
+
+    Deliver(Msg(0x7B).u8(0).Fixed());
+    Deliver(animation);
+    Deliver(Msg(0x7B).u8(1).Fixed());
+    const std::array<int, 10> played{npc->actionActive,   npc->actionFrame,  npc->actionFrameCount,
+                                     npc->action,         npc->actionTimer,  npc->actionDelay,
+                                     npc->actionReverse,  npc->actionRepeat, npc->actionRepeatCount,
+                                     npc->actionLastFrame};
+    EXPECT_EQ(played, live);
+}
+
+INSTANTIATE_TEST_SUITE_P(EventMessageTest, RecordedAnimation,
+                         ::testing::Values(RecordedAnimationCase{"Forward", 7, 2, 0, 0},
+                                           RecordedAnimationCase{"Reversed", 7, 2, 1, 0},
+                                           RecordedAnimationCase{"ReversedOnce", 5, 1, 1, 1},
+                                           RecordedAnimationCase{"ForwardTurning", 5, 3, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventMessageTest, SequenceSkipsNodesWhoseMobileLeft)
 {
