@@ -134,9 +134,11 @@ void BuildBookHeaderLong(PacketBuffer& buffer, uint32_t book, std::u16string_vie
     PutByte(buffer, 0);
     PutByte(buffer, 0);
     PutShort(buffer, 0);
-    // The 60- and 30-unit fields of the window bound what goes out.
-    const std::string t = Utf8Within(title, 58);
-    const std::string a = Utf8Within(author, 28);
+    // The counts are 16-bit and hold the NUL; unlike 0x93 there is no fixed field to fit, so the
+    // window's whole title and author go out in any script.
+    constexpr size_t COUNTED_TEXT_MAX = 0xFFFE;
+    const std::string t = Utf8Within(title, COUNTED_TEXT_MAX);
+    const std::string a = Utf8Within(author, COUNTED_TEXT_MAX);
     PutShort(buffer, static_cast<uint16_t>(t.size() + 1));
     PutBytes(buffer, t.c_str(), t.size() + 1);
     PutShort(buffer, static_cast<uint16_t>(a.size() + 1));

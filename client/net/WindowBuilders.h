@@ -41,7 +41,7 @@ void BuildBookPageText(PacketBuffer& buffer, uint32_t book, uint16_t page,
 // 0x93: title and author UTF-8 encoded into zero-filled fields (58 and 28 bytes of text at most).
 void BuildBookHeader(PacketBuffer& buffer, uint32_t book, std::u16string_view title,
                      std::u16string_view author);
-// 0xD4: the same with counted texts (the counts include the NUL).
+// 0xD4: title and author whole, each as a 16-bit count (NUL included) and its UTF-8 with the NUL.
 void BuildBookHeaderLong(PacketBuffer& buffer, uint32_t book, std::u16string_view title,
                          std::u16string_view author);
 

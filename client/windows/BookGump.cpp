@@ -160,7 +160,7 @@ void CBookGump::SendChanges()
             titleCopy = titleField->GetText().substr(0, TITLE_CHARS);
         if (authorField)
             authorCopy = authorField->GetText().substr(0, AUTHOR_CHARS);
-        PacketBuffer buffer(256);
+        PacketBuffer buffer;
         if (headerKind == 2)
             BuildBookHeaderLong(buffer, item->serial, titleCopy, authorCopy);
         else

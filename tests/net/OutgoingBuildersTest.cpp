@@ -36,6 +36,14 @@ Bytes Cat(std::initializer_list<Bytes> parts)
     return out;
 }
 
+std::string Repeat(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
 Bytes MapBlock()
 {
     Bytes block(MAP_BLOCK_BYTES);
@@ -254,6 +262,20 @@ std::vector<BuilderCase> WindowCases()
          Msg(0x93).u32(6).u16(0).u16(0).text("Ab", 60).text("Me", 30).Fixed()},
         {"long_header", [](PacketBuffer& b) { BuildBookHeaderLong(b, 6, u"Ab", u""); },
          Bytes{0xD4, 0x00, 0x13, 0, 0, 0, 6, 0, 0, 0, 0, 0, 3, 'A', 'b', 0, 0, 1, 0}},
+        // The counted form has room for the window's whole fields: 59 and 29 characters, any script.
+        {"long_header_carries_full_fields",
+         [](PacketBuffer& b) {
+             BuildBookHeaderLong(b, 6, std::u16string(59, u'a'), std::u16string(29, u'\u00E9'));
+         },
+         Msg(0xD4)
+             .u32(6)
+             .u16(0)
+             .u16(0)
+             .u16(60)
+             .text(std::string(59, 'a'), 60)
+             .u16(59)
+             .text(Repeat("\xC3\xA9", 29), 59)
+             .Var()},
     };
 }
 

@@ -201,6 +201,33 @@ TEST_F(BookWindow, ClosingSendsTheHeaderOfItsKindThenTheChangedPages)
     }
 }
 
+TEST_F(BookWindow, ALongFormHeaderCarriesTheWholeFieldsInAWideScript)
+{
+    CBookGump* w = openWritable(1, true);
+    ASSERT_TRUE(w);
+    const std::u16string title(CBookGump::TITLE_CHARS, u'\u4E66');
+    const std::u16string author(CBookGump::AUTHOR_CHARS, u'\u4E66');
+    w->titleField->SetText(title);
+    w->OnControl(w->titleField);
+    w->authorField->SetText(author);
+    w->OnControl(w->authorField);
+    w->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+
+    Bytes expected{0xD4, 0, 0, 0x40, 0, 0x09, 0x00, 0, 0, 0, 0};
+    for (const std::u16string* text : {&title, &author}) {
+        const size_t count = text->size() * 3 + 1;
+        expected.push_back(uint8_t(count >> 8));
+        expected.push_back(uint8_t(count));
+        for (size_t i = 0; i < text->size(); ++i)
+            expected.insert(expected.end(), {0xE4, 0xB9, 0xA6});
+        expected.push_back(0);
+    }
+    expected[1] = uint8_t(expected.size() >> 8);
+    expected[2] = uint8_t(expected.size());
+    EXPECT_EQ(sentWithId(0xD4), std::vector<Bytes>{expected});
+}
+
 TEST_F(BookWindow, ADoubleClickOnTheRightCornerShowsTheLastSpread)
 {
     deliver(ts::BookHeaderMessage(WRITTEN_BOOK, false, false, 7, "Seven", ""));
