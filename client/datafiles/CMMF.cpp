@@ -117,10 +117,8 @@ uint8_t* CMMF_Wr::Open()
         }
         // The file is there but cannot take its size or be mapped: the log says so, the player
         // is not stopped by a box, and the caller carries on without it.
-        char text[1200];
-        std::snprintf(text, sizeof text, "Failed to create mapping for mmf_wr %s: Error %d.", m_name.c_str(),
-                      m_file.lastErrno());
-        VTReport::error("CMMF_Wr::Open: %s (%s)\n", text, m_file.lastError().c_str());
+        VTReport::error("CMMF_Wr::Open: Failed to create mapping for mmf_wr %s: Error %d. (%s)\n",
+                        m_name.c_str(), m_file.lastErrno(), m_file.lastError().c_str());
         return nullptr;
     }
     return m_file.writableData();

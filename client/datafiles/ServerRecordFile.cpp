@@ -28,10 +28,7 @@ void PutLE32(std::string& out, uint32_t v)
 
 uint32_t LE32(const std::string& in, size_t at)
 {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(in[at + static_cast<size_t>(i)])) << (8 * i);
-    return v;
+    return static_cast<uint32_t>(ReadLE32(reinterpret_cast<const uint8_t*>(in.data() + at)));
 }
 
 uint32_t Checksum(const char* bytes, size_t size)

@@ -39,8 +39,13 @@ uint16_t le16(const uint8_t* p)
 
 void VersionOverlay::clear()
 {
-    m_entries.clear();
+    closeFile();
     m_server.clear();
+}
+
+void VersionOverlay::closeFile()
+{
+    m_entries.clear();
     m_file.reset();
     m_view = nullptr;
     m_size = 0;
@@ -48,11 +53,9 @@ void VersionOverlay::clear()
 
 bool VersionOverlay::load(const std::string& path)
 {
-    // The server's records stay: they were read before the overlay file, at start-up.
-    m_entries.clear();
-    m_file.reset();
-    m_view = nullptr;
-    m_size = 0;
+    // The server's records stay, whatever becomes of the file: they were read before it, at
+    // start-up.
+    closeFile();
     VTReport::print("LoadVersionFile(): mapping file '%s'.\n", "verdata.ksd");
     m_file = std::make_unique<CMMF>(path.c_str());
     m_view = m_file->Open(true);
@@ -64,7 +67,7 @@ bool VersionOverlay::load(const std::string& path)
     if (m_size < 4) {
         VTReport::warning("LoadVersionFile(): '%s' is too short for its entry count; no overlay.\n",
                           path.c_str());
-        clear();
+        closeFile();
         return false;
     }
     int32_t count = ReadLE32(m_view);

@@ -94,6 +94,8 @@ private:
     {
         return static_cast<uint64_t>(static_cast<uint32_t>(file)) << 32 | static_cast<uint32_t>(record);
     }
+    // Forgets the file and its entries; the server records stay.
+    void closeFile();
     void applyBlock(int fileId, int32_t blockId, const uint8_t* p, int32_t length);
 
     std::unique_ptr<CMMF> m_file;

@@ -3,9 +3,9 @@
 // asked for one, refreshes the views that show the journal, shows system messages as ownerless
 // speech labels, and offers the 8-bit speech senders (one of them through the spam limiter).
 //
-// The journal file is named by "JournalSaveFile" and always lives in the user folder: only the
-// last component of the configured name is used, made safe as a file name. It is opened for
-// appending on the first line and kept open, so a failure never truncates what it holds.
+// The journal file is the one "JournalSaveFile" names, the player's own setting: a path as it
+// stands, a bare name in the user folder (the working folder). It is opened for appending on the
+// first line and kept open, so a failure never truncates what it holds.
 #pragma once
 
 #include <cstdint>

@@ -71,8 +71,9 @@ public:
     virtual void hoverItemProperties(uint32_t /*serial*/) = 0;
     virtual void showItemProperties(uint32_t /*serial*/) = 0;
     virtual bool isPartyMember(uint32_t /*serial*/) = 0;
-    // The status window of a mobile, found or made (hidden, with its background), null when none
-    // can be had.
+    // The status window of a mobile pulled out of the world, dragged from the press on: the open
+    // one, moved to its party slot, or a new small bar (hidden, with its background); null when
+    // none can be had.
     virtual CGump* statusWindowFor(CMobile* /*mobile*/) = 0;
     virtual void playSound(int /*soundId*/) = 0;
 };
@@ -84,7 +85,8 @@ public:
     void sendUse(uint32_t /*serial*/) override {}
     void sendAttack(uint32_t /*serial*/) override {}
     void sendDrop(uint32_t /*serial*/, uint16_t /*x*/, uint16_t /*y*/, uint8_t /*z*/,
-                          uint32_t /*container*/) override {
+                  uint32_t /*container*/) override
+    {
     }
     void sendEquip(uint32_t /*serial*/, uint8_t /*layer*/, uint32_t /*mobile*/) override {}
     void sendMobileQuery(uint8_t /*type*/, uint32_t /*serial*/) override {}

@@ -8,6 +8,27 @@
 
 namespace platform {
 
+namespace {
+
+// Opens the lock file, made when missing, and takes its lock without waiting: the descriptor
+// that holds it, or -1 with the reason in `error` (EWOULDBLOCK: another holder has it).
+int LockFile(const std::string& path, int& error)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 bool InstanceLock::acquire(const std::string& folder, const std::string& name)
 {
     release();
@@ -15,20 +36,14 @@ bool InstanceLock::acquire(const std::string& folder, const std::string& name)
     m_slotsFull = false;
     for (int slot = 0; slot < SLOT_COUNT; ++slot) {
         const std::string path = folder + "/" + name + std::to_string(slot) + ".lock";
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            m_error = path + ": " + std::strerror(errno);
-            return false;
-        }
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        int error = 0;
+        if (const int fd = LockFile(path, error); fd >= 0) {
             m_fd = fd;
             m_index = slot;
             return true;
         }
-        const int err = errno;
-        ::close(fd);
-        if (err != EWOULDBLOCK) {
-            m_error = path + ": " + std::strerror(err);
+        if (error != EWOULDBLOCK) {
+            m_error = path + ": " + std::strerror(error);
             return false;
         }
     }
@@ -43,14 +58,10 @@ bool InstanceLock::hold(const std::string& folder, const std::string& name)
     m_error.clear();
     m_slotsFull = false;
     const std::string path = folder + "/" + name + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int error = 0;
+    const int fd = LockFile(path, error);
     if (fd < 0) {
-        m_error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        m_error = path + ": " + std::strerror(errno);
-        ::close(fd);
+        m_error = path + ": " + std::strerror(error);
         return false;
     }
     m_fd = fd;

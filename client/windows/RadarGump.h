@@ -1,8 +1,9 @@
 // CRadarGump: the overhead map of the cells around the player, one pixel a cell, coloured from
-// "radarcol.ksd" (land by tile id, items at 0x4000 + graphic) with the highest static or item of
-// each cell over the land, darkened by the light level, turned by 45 degrees into the diamond of
-// its gump art, with a blinking white dot where the player stands. One at a time; gump id 5010
-// (small) and 5011 (large), a double click swaps the two sizes at the same place.
+// "radarcol.ksd" (land by tile id, items at 0x4000 + graphic) with the highest static or object
+// of each cell over the land (a mobile by its graphic, as an item is), darkened by the light
+// level, turned by 45 degrees into the diamond of its gump art, with a blinking white dot where
+// the player stands. One at a time; gump id 5010 (small) and 5011 (large), a double click swaps
+// the two sizes at the same place.
 #pragma once
 
 #include "gumps/Gump.h"

@@ -258,6 +258,23 @@ TEST_P(DataFilesTest, ServerRecordsAreKeptForLaterRunsOfPairsReadFromTheDisk)
     EXPECT_EQ(Bytes(got, got + length), installed);
 }
 
+// The overlay file is mapped after the server's records of earlier runs are read back: an overlay
+// file that cannot be used must not take them with it.
+TEST_P(DataFilesTest, ServerRecordsOutliveAnOverlayFileTooShortToRead)
+{
+    const std::string kept = user + ServerRecordFile::FILE_NAME;
+    ASSERT_TRUE(ServerRecordFile::Append(kept, {4, 0, 9, {1, 2, 3}}));
+    writeFile(install + "verdata.ksd", "ab");
+    CDHDCache::KeepServerRecordsIn(kept);
+    open();
+    int32_t length = 0, extra = 0;
+    const uint8_t* got = CDHDCache::GetCacheItem(3, 4, 0, &length, &extra);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(Bytes(got, got + length), (Bytes{1, 2, 3}));
+    EXPECT_EQ(extra, 9);
+    EXPECT_EQ(reports.fatals(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(ReadPaths, DataFilesTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "RecordCache" : "Mapped"; });
 

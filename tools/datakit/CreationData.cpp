@@ -299,8 +299,7 @@ void AddCreationDemoData(Installation& inst)
 
 Image CreationGumpPicture(int gumpId)
 {
-    const auto it = creation_data::Art().find(gumpId);
-    return it == creation_data::Art().end() ? Image{} : it->second;
+    return PictureIn(creation_data::Art(), gumpId);
 }
 
 } // namespace datakit

@@ -134,16 +134,12 @@ const std::map<int, Image>& Art()
 
 Image FrontEndGumpPicture(int gumpId)
 {
-    const auto it = frontend_art::Art().find(gumpId);
-    return it == frontend_art::Art().end() ? Image{} : it->second;
+    return PictureIn(frontend_art::Art(), gumpId);
 }
 
 void AddFrontEndGumpArt(Installation& inst)
 {
-    for (const auto& [id, image] : frontend_art::Art()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, frontend_art::Art());
 }
 
 } // namespace datakit

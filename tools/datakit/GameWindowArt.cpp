@@ -264,16 +264,12 @@ const std::map<int, Image>& Art()
 
 Image GameWindowGumpPicture(int gumpId)
 {
-    const auto it = game_window_art::Art().find(gumpId);
-    return it == game_window_art::Art().end() ? Image{} : it->second;
+    return PictureIn(game_window_art::Art(), gumpId);
 }
 
 void AddGameWindowGumpArt(Installation& inst)
 {
-    for (const auto& [id, image] : game_window_art::Art()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, game_window_art::Art());
 }
 
 } // namespace datakit

@@ -396,18 +396,28 @@ void AddSized(std::map<int, Image>& art, std::span<const SizedArt> pieces, Sized
         art[piece.id] = draw(piece.width, piece.height, piece.value, piece.flag);
 }
 
+void AddGumpArt(Installation& inst, const std::map<int, Image>& art)
+{
+    for (const auto& [id, image] : art) {
+        const GumpRecord r = EncodeGumpArt(image);
+        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
+    }
+}
+
+Image PictureIn(const std::map<int, Image>& art, int gumpId)
+{
+    const auto it = art.find(gumpId);
+    return it == art.end() ? Image{} : it->second;
+}
+
 Image FrameworkGumpPicture(int gumpId)
 {
-    const auto it = gump_art_data::Art().find(gumpId);
-    return it == gump_art_data::Art().end() ? Image{} : it->second;
+    return PictureIn(gump_art_data::Art(), gumpId);
 }
 
 void AddFrameworkGumpArt(Installation& inst)
 {
-    for (const auto& [id, image] : gump_art_data::Art()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, gump_art_data::Art());
 }
 
 } // namespace datakit

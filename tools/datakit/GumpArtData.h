@@ -44,6 +44,11 @@ struct SizedArt {
 using SizedPainter = Image (*)(int width, int height, int value, bool flag);
 void AddSized(std::map<int, Image>& art, std::span<const SizedArt> pieces, SizedPainter draw);
 
+// Every picture of an art table added to the installation as gump art under its id.
+void AddGumpArt(Installation& inst, const std::map<int, Image>& art);
+// The picture of an art table under a gump id, empty (0 x 0) when the table has none.
+Image PictureIn(const std::map<int, Image>& art, int gumpId);
+
 // The picture behind a framework gump id, empty (0 x 0) for an id the kit does not draw.
 Image FrameworkGumpPicture(int gumpId);
 

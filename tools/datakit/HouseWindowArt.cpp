@@ -160,16 +160,12 @@ std::vector<TextRecord> HouseWindowTexts()
 
 Image HouseWindowGumpPicture(int gumpId)
 {
-    const auto it = house_window_art::Art().find(gumpId);
-    return it == house_window_art::Art().end() ? Image{} : it->second;
+    return PictureIn(house_window_art::Art(), gumpId);
 }
 
 void AddHouseWindowArt(Installation& inst)
 {
-    for (const auto& [id, image] : house_window_art::Art()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, house_window_art::Art());
 }
 
 } // namespace datakit

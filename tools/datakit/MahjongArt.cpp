@@ -43,8 +43,8 @@ Image BoardArt()
 
 Image Framed(int w, int h, uint16_t fill, uint16_t border)
 {
-    return PaintImage(w, h,
-                  [=](int x, int y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1 ? border : fill; });
+    return PaintImage(
+        w, h, [=](int x, int y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1 ? border : fill; });
 }
 
 std::map<int, Image> BuildMahjongArt()
@@ -66,10 +66,7 @@ std::map<int, Image> BuildMahjongArt()
 
 void AddMahjongArt(Installation& inst)
 {
-    for (const auto& [id, image] : BuildMahjongArt()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, BuildMahjongArt());
 }
 
 std::vector<TextRecord> MahjongTexts()

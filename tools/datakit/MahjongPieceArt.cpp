@@ -1,6 +1,7 @@
 #include "datakit/MahjongPieceArt.h"
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/GumpArtData.h"
 #include "datakit/TypeFonts.h"
 
 #include <map>
@@ -88,10 +89,7 @@ std::map<int, Image> BuildMahjongPieceArt()
 
 void AddMahjongPieceArt(Installation& inst)
 {
-    for (const auto& [id, image] : BuildMahjongPieceArt()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, BuildMahjongPieceArt());
 }
 
 } // namespace datakit

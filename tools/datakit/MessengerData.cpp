@@ -153,10 +153,7 @@ void AddMessengerDemoData(Installation& inst)
 {
     const std::string index = HelpIndexText();
     inst.addFile("helpindx.dat", Bytes(index.begin(), index.end()));
-    for (const auto& [id, image] : BuildChatArt()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, BuildChatArt());
 }
 
 } // namespace datakit

@@ -237,16 +237,12 @@ void AddOptionsDemoData(Installation& inst)
     options.name = "options";
     options.texts = OptionsSectionEntries();
     inst.addFile("options.enu", SectionFile(options));
-    for (const auto& [id, image] : options_data::Art()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, options_data::Art());
 }
 
 Image OptionsGumpPicture(int gumpId)
 {
-    const auto it = options_data::Art().find(gumpId);
-    return it == options_data::Art().end() ? Image{} : it->second;
+    return PictureIn(options_data::Art(), gumpId);
 }
 
 } // namespace datakit

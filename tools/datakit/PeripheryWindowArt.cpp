@@ -157,10 +157,7 @@ void AddPeripheryWindowArt(Installation& inst)
 {
     inst.addFile("mzavavup.rle", ChartLandFile());
     inst.addFile("radarcol.ksd", RadarColourFile());
-    for (const auto& [id, image] : BuildPeripheryArt()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, BuildPeripheryArt());
 }
 
 } // namespace datakit

@@ -1,6 +1,7 @@
 #include "datakit/PlayerWindowArt.h"
 
 #include "datakit/ArtEncoders.h"
+#include "datakit/GumpArtData.h"
 #include "datakit/TypeFonts.h"
 
 #include <map>
@@ -140,10 +141,7 @@ std::map<int, Image> BuildPlayerWindowArt()
 
 void AddPlayerWindowArt(Installation& inst)
 {
-    for (const auto& [id, image] : BuildPlayerWindowArt()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, BuildPlayerWindowArt());
 }
 
 std::vector<TextRecord> PlayerWindowTexts()

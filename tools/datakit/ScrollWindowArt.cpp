@@ -166,16 +166,12 @@ const std::map<int, Image>& Art()
 
 Image ScrollWindowPicture(int gumpId)
 {
-    const auto it = scroll_art::Art().find(gumpId);
-    return it == scroll_art::Art().end() ? Image{} : it->second;
+    return PictureIn(scroll_art::Art(), gumpId);
 }
 
 void AddScrollWindowArt(Installation& inst)
 {
-    for (const auto& [id, image] : scroll_art::Art()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, scroll_art::Art());
 }
 
 } // namespace datakit

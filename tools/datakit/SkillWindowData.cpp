@@ -153,10 +153,7 @@ void AddSkillWindowData(Installation& inst)
         record.push_back(0);
         inst.addRecord(15, 16, skill, record);
     }
-    for (const auto& [id, image] : BuildSkillWindowArt()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, BuildSkillWindowArt());
 }
 
 } // namespace datakit

@@ -278,10 +278,7 @@ std::vector<TextRecord> SpellWindowTexts()
 
 void AddSpellWindowArt(Installation& inst)
 {
-    for (const auto& [id, image] : BuildSpellWindowArt()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, BuildSpellWindowArt());
 }
 
 } // namespace datakit

@@ -109,10 +109,7 @@ std::map<int, Image> BuildTradeWindowArt()
 
 void AddTradeWindowArt(Installation& inst)
 {
-    for (const auto& [id, image] : BuildTradeWindowArt()) {
-        const GumpRecord r = EncodeGumpArt(image);
-        inst.addRecord(11, 12, id, r.bytes, static_cast<int32_t>(r.extra));
-    }
+    AddGumpArt(inst, BuildTradeWindowArt());
 }
 
 } // namespace datakit

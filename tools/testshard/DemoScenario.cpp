@@ -121,6 +121,14 @@ Bytes MovingMessage(uint32_t serial, uint16_t body, int x, int y, uint8_t facing
     return m;
 }
 
+// 0x1D: an object gone from the client's world.
+Bytes Removed(uint32_t serial)
+{
+    Bytes m{0x1D};
+    AppendBe32(m, serial);
+    return m;
+}
+
 // 0x25: an item put into a container at a place.
 Bytes IntoContainer(uint32_t serial, uint16_t graphic, uint16_t amount, int x, int y, uint32_t container)
 {
@@ -772,10 +780,8 @@ std::vector<Bytes> World::Resurrect()
     m_dead = false;
     m_playerHits = PLAYER_HITS;
     m_monsterHits = MONSTER_HITS;
-    Bytes shroud{0x1D};
-    AppendBe32(shroud, SHROUD);
     return {Bytes{0x2C, 1},
-            shroud,
+            Removed(SHROUD),
             m_walk.Update(),
             MobileMessage(PLAYER, m_looks.body, m_walk.X(), m_walk.Y(), 2, m_looks.skin, 1, PlayerWorn()),
             Status(m_playerHits),
@@ -902,9 +908,7 @@ std::vector<Bytes> World::Sell(const Bytes& m)
         if (thing.amount > 0) {
             out.push_back(IntoContainer(it->first, thing.graphic, thing.amount, thing.x, thing.y, BACKPACK));
         } else {
-            Bytes gone{0x1D};
-            AppendBe32(gone, it->first);
-            out.push_back(gone);
+            out.push_back(Removed(it->first));
             m_pack.erase(it);
         }
     }
@@ -992,11 +996,8 @@ std::vector<Bytes> World::TradeAction(const Bytes& m)
         m_pack[trade::OFFERED_ITEM] = {GLASS, 1, 90, 90};
         out = {trade::AcceptMessage(true, true), trade::CloseMessage(),
                IntoContainer(trade::OFFERED_ITEM, GLASS, 1, 90, 90, BACKPACK)};
-        for (const auto& [serial, thing] : m_offered) {
-            Bytes gone{0x1D};
-            AppendBe32(gone, serial);
-            out.push_back(gone);
-        }
+        for (const auto& [serial, thing] : m_offered)
+            out.push_back(Removed(serial));
         out.push_back(SystemLine(u"The trade is complete: " + Wide(trade::PARTNER_NAME) +
                                  u"'s glass is in your backpack."));
     } else if (action == 1) {
@@ -1066,11 +1067,8 @@ std::vector<Bytes> World::Fight()
         // A ghost wears only its shroud: the clothes, hair and torch leave with the body (they
         // come back with the living one). The ghost's body is drawn as a living person's, so the
         // shroud is what shows the player dead.
-        for (uint32_t worn : WORN) {
-            Bytes gone{0x1D};
-            AppendBe32(gone, worn);
-            out.push_back(gone);
-        }
+        for (uint32_t worn : WORN)
+            out.push_back(Removed(worn));
         Bytes shroud{0x2E};
         AppendBe32(shroud, SHROUD);
         AppendBe16(shroud, SHROUD_GRAPHIC);
