@@ -125,6 +125,9 @@ void LanguageManager::startup(const platform::EnvLookup& env)
     s.env = env ? env : platform::ProcessEnvironment();
     s.codes.clear();
     s.userRecord = nullptr;
+    // Each start takes the language from its own configuration and desktop; a code left by an
+    // earlier start in this process would otherwise win over both.
+    std::memset(s.userCode, 0, sizeof s.userCode);
     LanguageCode english;
     std::memcpy(english.code, "enu", 4);
     english.number = 101;

@@ -125,6 +125,20 @@ TEST_F(LanguageManagerTest, ChoosesTheUserLanguage)
     }
 }
 
+// A start after a shutdown in the same process (the client started again) takes the language of
+// its own desktop, not the one the earlier start chose.
+TEST_F(LanguageManagerTest, AStartAfterAShutdownChoosesAfresh)
+{
+    installDemo();
+    FileManager::shutdown();
+    FileManager::startup();
+    start("de_DE.UTF-8");
+    ASSERT_STREQ(LanguageManager::getUserLanguageCodeString(), "deu");
+    LanguageManager::shutdown();
+    start("en_US.UTF-8");
+    EXPECT_STREQ(LanguageManager::getUserLanguageCodeString(), "enu");
+}
+
 // getString: the user language over English id by id, and the error texts of a missing id.
 // The client looks for a section's file in the installation folder first and in its "language"
 // folder after, with a warning for each file not found on the way: the demo's sections lie where
