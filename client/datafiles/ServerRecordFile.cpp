@@ -94,7 +94,9 @@ bool Load(const std::string& path, const std::function<void(ServerRecord&&)>& ta
                                   path.c_str(), record.file);
         }
     }
-    if (good == data.size())
+    // An empty file is a run that ended before it wrote the header: kept, it would take the next
+    // records without one, and they would never read back.
+    if (good == data.size() && good != 0)
         return true;
     // Records added after a damaged one would never be read: the damage is cut off.
     VTReport::warning("ServerRecordFile: '%s' is damaged after %zu of its %zu bytes; the rest is dropped.\n",

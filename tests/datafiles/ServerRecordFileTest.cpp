@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                                [](std::string& b) { b[HEADER + FIRST + 15] = char(0x7F); }, 1},
                     DamageCase{"AByteOfTheFirstChanged", [](std::string& b) { b[HEADER + 17] ^= 1; }, 0},
                     DamageCase{"NotTheFilesHeader", [](std::string& b) { b[0] = 'X'; }, 0, false},
-                    DamageCase{"CutInTheHeader", [](std::string& b) { b.resize(5); }, 0, false}),
+                    DamageCase{"CutInTheHeader", [](std::string& b) { b.resize(5); }, 0, false},
+                    // A run that ended between making the file and writing its header.
+                    DamageCase{"EmptiedBeforeItsHeader", [](std::string& b) { b.clear(); }, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
