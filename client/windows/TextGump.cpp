@@ -192,6 +192,8 @@ void CTextGump::ScrollDown()
 void CTextGump::ScrollToPosition(int position, int range)
 {
     JournalLayout::ScrollToPosition(pane, position, range);
+    // The view is pinned now: the follow button shows it, and the thumb stands where the text is.
+    PlaceThumb();
     RedrawText();
 }
 

@@ -67,15 +67,22 @@ TEST_F(JournalWindow, TheThumbsEndsShowTheOldestAndTheNewest)
 {
     fill(40);
     CTextGump* w = CTextGump::Open(10, 10);
+    ASSERT_TRUE(w->thumb && w->follow);
+    EXPECT_EQ(w->follow->currentFrame, 0);
     w->ScrollToPosition(0, 100);
     EXPECT_EQ(w->pane.top, &TextManager::Journal().front());
     EXPECT_EQ(w->pane.offset, 0);
     EXPECT_TRUE(w->pane.pinned);
+    EXPECT_EQ(w->follow->currentFrame, 1) << "a dragged thumb pins the view, and the follow button shows it";
+    EXPECT_EQ(w->thumb->y, w->thumb->minY) << "the thumb is placed from the text";
     w->ScrollUp();
     EXPECT_EQ(w->pane.top, &TextManager::Journal().front());
     EXPECT_EQ(w->pane.offset, 0) << "nothing above the oldest entry";
     w->ScrollToPosition(100, 100);
     EXPECT_EQ(w->pane.top, &TextManager::Journal().back());
+    const int dragged = w->thumb->y;
+    w->PlaceThumb();
+    EXPECT_EQ(w->thumb->y, dragged) << "at the end of the track the thumb stands where the text puts it";
     w->ScrollToPosition(50, 100);
     EXPECT_NE(w->pane.top, &TextManager::Journal().front());
     EXPECT_NE(w->pane.top, &TextManager::Journal().back());
