@@ -251,8 +251,9 @@ protected:
     }
 };
 
-// The handle of a scroll-shaped window opens the outline at the window's size; from there the
-// outline follows the pointer, and the window takes its height when the outline is let go.
+// The handle of a scroll-shaped window (the staff's note among them) opens the outline at the
+// window's size; from there the outline follows the pointer, and the window takes its height when
+// the outline is let go.
 TEST_P(WindowResize, TheOutlineStartsAtTheWindowAndFollowsThePointer)
 {
     CGump* window = GetParam().open();
@@ -282,7 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
     ScrollWindows, WindowResize,
     ::testing::Values(ResizeCase{"journal", [] { return static_cast<CGump*>(CTextGump::Open(10, 10)); }},
                       ResizeCase{"tip",
-                                 [] { return static_cast<CGump*>(OpenTipsWindow(true, "A tip.", false)); }}),
+                                 [] { return static_cast<CGump*>(OpenTipsWindow(true, "A tip.", false)); }},
+                      ResizeCase{"escalation_note",
+                                 [] {
+                                     auto* g = new CEscalateGump(nullptr);
+                                     CGumpManager::AddGump(g, nullptr);
+                                     return static_cast<CGump*>(g);
+                                 }}),
     [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
