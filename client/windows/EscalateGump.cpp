@@ -116,7 +116,7 @@ void CEscalateGump::Accept()
 {
     if (closing)
         return;
-    StaffQueue::SendEscalation(note);
+    StaffQueue::SendEscalation(note, pageWindow.get());
     CGumpManager::DeleteLater(this);
 }
 

@@ -247,12 +247,14 @@ void RunCommand(int menuId)
     staffqueue_detail::ForgetPageWindow();
 }
 
-void SendEscalation(const std::u16string& note)
+void SendEscalation(const std::u16string& note, const CGump* pageWindow)
 {
     PacketBuffer buffer;
     BuildEscalation(buffer, ESCALATION_CODE, note.substr(0, 255));
     SendPacket(buffer);
-    staffqueue_detail::ForgetPageWindow();
+    // A page closed while the note was written may have made way for the next call's.
+    if (pageWindow && state().pageWindow.get() == pageWindow)
+        staffqueue_detail::ForgetPageWindow();
 }
 
 } // namespace StaffQueue

@@ -72,7 +72,8 @@ void MarkCustomer(uint32_t serial);
 // A menu id chosen on the page-call window: a player command leaves the window open; a
 // resolution closes the call; escalation waits for the note; Close forgets the window.
 void RunCommand(int menuId);
-// The escalation note goes with the call, and the page-call window goes.
-void SendEscalation(const std::u16string& note);
+// The escalation note goes with the call, and the page-call window that opened the note goes
+// with it when it is still the one shown.
+void SendEscalation(const std::u16string& note, const CGump* pageWindow);
 
 } // namespace StaffQueue

@@ -255,6 +255,27 @@ TEST_F(StaffQueueTest, TheEscalationCarriesItsNoteInLittleEndian)
     EXPECT_EQ(CGumpManager::FindGumpByName("escalate gump"), nullptr);
 }
 
+TEST_F(StaffQueueTest, ANoteSentAfterItsPageClosedLeavesTheNextCallsPage)
+{
+    deliver(ts::PageCallMessage(call()));
+    StaffQueue::RunCommand(StaffQueue::ESCALATE);
+    auto* note = static_cast<CEscalateGump*>(CGumpManager::FindGumpByName("escalate gump"));
+    ASSERT_NE(note, nullptr);
+    StaffQueue::RunCommand(StaffQueue::CLOSE);
+    CGumpManager::DeletePending();
+    ts::PageCallFixture next = call();
+    next.callId = 43;
+    deliver(ts::PageCallMessage(next));
+    CPageCallBox* page = StaffQueue::state().pageWindow;
+    ASSERT_NE(page, nullptr);
+    sent();
+    note->OnButton(CEscalateGump::OK_ID);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(sentWithId(0x12).size(), 1u) << "the escalation goes";
+    EXPECT_EQ(StaffQueue::state().pageWindow, page) << "the page of the call shown now stays";
+    EXPECT_FALSE(page->closing);
+}
+
 TEST_F(StaffQueueTest, ACancelledNoteSendsNothingAndTheNoteStopsAtItsLimit)
 {
     deliver(ts::PageCallMessage(call()));
