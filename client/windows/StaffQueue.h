@@ -16,7 +16,8 @@
 // 0x72 at once: the player's war-mode flag, then the three bytes.
 void SendWarModeState(uint8_t a, uint8_t b, uint8_t c);
 
-// The page-call window: the call as an HTML page. Server text in it never acts as a link.
+// The page-call window: the call as an HTML page, at the place and size the player last gave it.
+// Server text in it never acts as a link.
 class CPageCallBox : public HTMLBox {
 public:
     CPageCallBox();
