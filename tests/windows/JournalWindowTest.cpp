@@ -63,6 +63,22 @@ TEST_F(JournalWindow, AScrolledViewStaysAndTheFollowButtonBringsItBack)
     EXPECT_TRUE(w->pane.pinned) << "from following, the click only pins";
 }
 
+TEST_F(JournalWindow, TheFollowButtonWithoutItsPictureIsPressedWhereItStands)
+{
+    fill(40);
+    CTextGump* w = CTextGump::Open(10, 10);
+    ASSERT_TRUE(w->follow);
+    CButtonGump* follow = w->follow;
+    ASSERT_EQ(follow->currentFrame, 0) << "following: the button shows nothing";
+    const int sx = w->x + follow->x + follow->width / 2, sy = w->y + follow->y + follow->height / 2;
+    ASSERT_EQ(CGumpManager::GetGumpAt(sx, sy, nullptr, false), follow);
+    follow->OnLButtonDown(follow->width / 2, follow->height / 2);
+    follow->OnLButtonUp(follow->width / 2, follow->height / 2);
+    EXPECT_TRUE(w->pane.pinned);
+    EXPECT_EQ(follow->currentFrame, 1);
+    EXPECT_EQ(CGumpManager::GetGumpAt(sx, sy, nullptr, false), follow);
+}
+
 TEST_F(JournalWindow, TheThumbsEndsShowTheOldestAndTheNewest)
 {
     fill(40);
