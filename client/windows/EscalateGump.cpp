@@ -172,6 +172,12 @@ void CEscalateGump::OnLButtonUp(int, int)
     Redraw();
 }
 
+void CEscalateGump::OnRButtonUp(int, int)
+{
+    CGumpManager::ReleaseCaptureOf(this);
+    Cancel();
+}
+
 void CEscalateGump::OnKey(int key)
 {
     using namespace editkeys;

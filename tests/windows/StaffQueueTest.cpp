@@ -321,6 +321,18 @@ TEST_F(StaffQueueTest, ACancelledNoteSendsNothingAndTheNoteStopsAtItsLimit)
     CGumpManager::DeletePending();
     EXPECT_TRUE(sentWithId(0x12).empty());
     EXPECT_NE(StaffQueue::state().pageWindow, nullptr) << "the call stays shown";
+
+    // A right-button release closes the note as it closes any window, and sends nothing either.
+    StaffQueue::RunCommand(StaffQueue::ESCALATE);
+    note = static_cast<CEscalateGump*>(CGumpManager::FindGumpByName("escalate gump"));
+    ASSERT_NE(note, nullptr);
+    note->OnKey('n');
+    sent();
+    note->OnRButtonUp(20, 20);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(CGumpManager::FindGumpByName("escalate gump"), nullptr);
+    EXPECT_TRUE(sentWithId(0x12).empty());
+    EXPECT_NE(StaffQueue::state().pageWindow, nullptr);
 }
 
 } // namespace
