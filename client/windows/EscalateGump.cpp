@@ -7,6 +7,7 @@
 #include "render/ArtLookup.h"
 #include "render/UnicodeFont.h"
 #include "windows/EditKeys.h"
+#include "windows/FightingGump.h"
 #include "windows/GameWindowUtil.h"
 #include "windows/ResizeGump.h"
 #include "windows/StaffQueue.h"
@@ -115,7 +116,7 @@ void CEscalateGump::Accept()
 {
     if (closing)
         return;
-    StaffQueue::SendEscalation(note);
+    StaffQueue::SendEscalation(note, pageWindow.get());
     CGumpManager::DeleteLater(this);
 }
 
@@ -140,7 +141,10 @@ void CEscalateGump::Draw(const render::Rect& dirty)
 
 bool CEscalateGump::HitTest(int px, int py)
 {
-    return InsideCurrentBitmap(px, py) && CurrentBitmap()->at(px, py) != 0;
+    if (InsideCurrentBitmap(px, py) && CurrentBitmap()->at(px, py) != 0)
+        return true;
+    // The resize handle stands mostly below the scroll's last piece, where the picture is clear.
+    return !IsMinimized() && ChildrenHitTest(this, px, py);
 }
 
 void CEscalateGump::OnLButtonDown(int px, int py)
@@ -166,6 +170,12 @@ void CEscalateGump::OnLButtonUp(int, int)
     CGumpManager::SetFocus(this);
     cursor = note.size();
     Redraw();
+}
+
+void CEscalateGump::OnRButtonUp(int, int)
+{
+    CGumpManager::ReleaseCaptureOf(this);
+    Cancel();
 }
 
 void CEscalateGump::OnKey(int key)

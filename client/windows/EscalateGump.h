@@ -34,6 +34,8 @@ public:
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
+    // Closes the note as Cancel does.
+    void OnRButtonUp(int x, int y) override;
     void OnKey(int key) override;
     void OnButton(int id) override;
     void OnFocusCommitted() override { Redraw(); }

@@ -3,6 +3,7 @@
 #include "core/MemoryManager.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
 #include "gumps/ThumbGump.h"
 #include "render/GraphicManager.h"
 
@@ -35,10 +36,13 @@ CResizeGump::CResizeGump(int ix, int iy, int w, int h, int minW, int minH, int m
     y = iy;
     width = pitch = w;
     height = h;
-    if (ownerGump) {
-        startX = ownerGump->pressX;
-        startY = ownerGump->pressY;
-    }
+    // The press that opened the outline was on the owner's handle, a control of its own: the
+    // owner never saw it, so its own press point is an old one. The outline grows from where the
+    // pointer is now, in its own coordinates.
+    int px = 0, py = 0;
+    Shell().GetPointerPos(px, py);
+    startX = px - ix;
+    startY = py - iy;
 }
 
 CResizeGump* CResizeGump::Open(CGump* owner, int minWidth, int minHeight, int maxWidth, int maxHeight,

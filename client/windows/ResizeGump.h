@@ -1,7 +1,7 @@
 // CResizeGump: the white outline the player drags to give a scroll-shaped window a new size. It
-// starts over the owner, takes the mouse capture, follows the pointer from the owner's press
-// point (each side clamped to its bounds, the width kept even) and on release hands the size to
-// the owner's OnResize and goes away.
+// starts over the owner, takes the mouse capture, follows the pointer from where it was pressed on
+// the owner (each side clamped to its bounds, the width kept even) and on release hands the size
+// to the owner's OnResize and goes away.
 #pragma once
 
 #include "core/KeptPtr.h"
@@ -36,8 +36,8 @@ public:
 
     int outlineWidth = 0, outlineHeight = 0;
     int minimumWidth = 0, minimumHeight = 0, maximumWidth = 0, maximumHeight = 0;
-    // The owner's press point and size when the outline was made: the pointer's offset from it is
-    // the change of size.
+    // The pointer (in the outline's coordinates) and the owner's size when the outline was made:
+    // the pointer's offset from that point is the change of size.
     int startX = 0, startY = 0, startWidth = 0, startHeight = 0;
     KeptPtr<CGump> ownerWindow;
     int tag = 0;

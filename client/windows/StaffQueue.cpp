@@ -100,7 +100,14 @@ void ForgetPageWindow()
 CPageCallBox::CPageCallBox() : HTMLBox(nullptr, 0, HTMLBOX_READ_ONLY | HTMLBOX_NO_LINK_CLICKS, 0, false)
 {
     name = "page call";
-    SetRect(10, 10, 300, 170);
+    // The staff member moves the page with a drag and sizes it with Shift and a drag; each new
+    // call's page opens where the last one was left.
+    movable = true;
+    resizable = true;
+    int px = 0, py = 0, w = 0, h = 0;
+    HTMLBoxLastPosition(px, py);
+    HTMLBoxLastSize(w, h);
+    SetRect(px, py, w, h);
 }
 
 void CPageCallBox::OnRButtonDown(int, int)
@@ -247,12 +254,14 @@ void RunCommand(int menuId)
     staffqueue_detail::ForgetPageWindow();
 }
 
-void SendEscalation(const std::u16string& note)
+void SendEscalation(const std::u16string& note, const CGump* pageWindow)
 {
     PacketBuffer buffer;
     BuildEscalation(buffer, ESCALATION_CODE, note.substr(0, 255));
     SendPacket(buffer);
-    staffqueue_detail::ForgetPageWindow();
+    // A page closed while the note was written may have made way for the next call's.
+    if (pageWindow && state().pageWindow.get() == pageWindow)
+        staffqueue_detail::ForgetPageWindow();
 }
 
 } // namespace StaffQueue

@@ -16,7 +16,8 @@
 // 0x72 at once: the player's war-mode flag, then the three bytes.
 void SendWarModeState(uint8_t a, uint8_t b, uint8_t c);
 
-// The page-call window: the call as an HTML page. Server text in it never acts as a link.
+// The page-call window: the call as an HTML page, at the place and size the player last gave it.
+// Server text in it never acts as a link.
 class CPageCallBox : public HTMLBox {
 public:
     CPageCallBox();
@@ -72,7 +73,8 @@ void MarkCustomer(uint32_t serial);
 // A menu id chosen on the page-call window: a player command leaves the window open; a
 // resolution closes the call; escalation waits for the note; Close forgets the window.
 void RunCommand(int menuId);
-// The escalation note goes with the call, and the page-call window goes.
-void SendEscalation(const std::u16string& note);
+// The escalation note goes with the call, and the page-call window that opened the note goes
+// with it when it is still the one shown.
+void SendEscalation(const std::u16string& note, const CGump* pageWindow);
 
 } // namespace StaffQueue

@@ -94,6 +94,9 @@ CTextGump::CTextGump(int ix, int iy)
     thumb = new CThumbGump(256, 72, true, height - b - 56, this, 31);
     CGumpManager::AddGump(thumb, this);
     follow = new CButtonGump(233, height - b - 52, 0, CButtonGump::PUSH, 0, Follow, 0, FOLLOW_ART, 0);
+    // While following the button shows no picture, yet a click there pins the view: it is hit
+    // anywhere in its rectangle.
+    follow->pixelHitTest = false;
     CGumpManager::AddGump(follow, this);
     Layout();
     JournalLayout::ScrollToNewest(pane);
@@ -192,6 +195,8 @@ void CTextGump::ScrollDown()
 void CTextGump::ScrollToPosition(int position, int range)
 {
     JournalLayout::ScrollToPosition(pane, position, range);
+    // The view is pinned now: the follow button shows it, and the thumb stands where the text is.
+    PlaceThumb();
     RedrawText();
 }
 

@@ -63,19 +63,42 @@ TEST_F(JournalWindow, AScrolledViewStaysAndTheFollowButtonBringsItBack)
     EXPECT_TRUE(w->pane.pinned) << "from following, the click only pins";
 }
 
+TEST_F(JournalWindow, TheFollowButtonWithoutItsPictureIsPressedWhereItStands)
+{
+    fill(40);
+    CTextGump* w = CTextGump::Open(10, 10);
+    ASSERT_TRUE(w->follow);
+    CButtonGump* follow = w->follow;
+    ASSERT_EQ(follow->currentFrame, 0) << "following: the button shows nothing";
+    const int sx = w->x + follow->x + follow->width / 2, sy = w->y + follow->y + follow->height / 2;
+    ASSERT_EQ(CGumpManager::GetGumpAt(sx, sy, nullptr, false), follow);
+    follow->OnLButtonDown(follow->width / 2, follow->height / 2);
+    follow->OnLButtonUp(follow->width / 2, follow->height / 2);
+    EXPECT_TRUE(w->pane.pinned);
+    EXPECT_EQ(follow->currentFrame, 1);
+    EXPECT_EQ(CGumpManager::GetGumpAt(sx, sy, nullptr, false), follow);
+}
+
 TEST_F(JournalWindow, TheThumbsEndsShowTheOldestAndTheNewest)
 {
     fill(40);
     CTextGump* w = CTextGump::Open(10, 10);
+    ASSERT_TRUE(w->thumb && w->follow);
+    EXPECT_EQ(w->follow->currentFrame, 0);
     w->ScrollToPosition(0, 100);
     EXPECT_EQ(w->pane.top, &TextManager::Journal().front());
     EXPECT_EQ(w->pane.offset, 0);
     EXPECT_TRUE(w->pane.pinned);
+    EXPECT_EQ(w->follow->currentFrame, 1) << "a dragged thumb pins the view, and the follow button shows it";
+    EXPECT_EQ(w->thumb->y, w->thumb->minY) << "the thumb is placed from the text";
     w->ScrollUp();
     EXPECT_EQ(w->pane.top, &TextManager::Journal().front());
     EXPECT_EQ(w->pane.offset, 0) << "nothing above the oldest entry";
     w->ScrollToPosition(100, 100);
     EXPECT_EQ(w->pane.top, &TextManager::Journal().back());
+    const int dragged = w->thumb->y;
+    w->PlaceThumb();
+    EXPECT_EQ(w->thumb->y, dragged) << "at the end of the track the thumb stands where the text puts it";
     w->ScrollToPosition(50, 100);
     EXPECT_NE(w->pane.top, &TextManager::Journal().front());
     EXPECT_NE(w->pane.top, &TextManager::Journal().back());

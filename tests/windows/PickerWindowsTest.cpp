@@ -200,10 +200,13 @@ TEST_F(PickerWindows, TheTextPickerGrowsWithItsWrappedLinesAndCancelAnswersZero)
 TEST_F(PickerWindows, TheResizeOutlineKeepsItsBoundsAndAnEvenWidth)
 {
     struct Owner : CGump {
-        Owner() { width = 200, height = 300, x = 10, y = 20, pressX = 100, pressY = 290; }
+        Owner() { width = 200, height = 300, x = 10, y = 20; }
         void OnResize(int w, int h, int t) override { got = {w, h, t}; }
         std::vector<int> got;
     };
+    // Pressed on the owner's handle at (100, 290) of the owner.
+    shell.pointerX = 110;
+    shell.pointerY = 310;
     auto* owner = new Owner;
     CGumpManager::AddGump(owner, nullptr);
     CResizeGump* outline = CResizeGump::Open(owner, 200, 220, 200, 400, 7);

@@ -99,7 +99,10 @@ TEST_F(StaffQueueTest, TheCallsPageShowsItsFieldsAndAnUnknownType)
     deliver(ts::PageCallMessage(call()));
     CPageCallBox* page = StaffQueue::state().pageWindow;
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->x, 10);
+    int lastX = 0, lastY = 0;
+    HTMLBoxLastPosition(lastX, lastY);
+    EXPECT_EQ(std::pair(page->x, page->y), std::pair(lastX, lastY))
+        << "where the player last left a page, (10, 10) before any was moved";
     const std::u16string expected = u"Customer: Ann 9 (7) <BR>Coords:  (1000,2000,-5) map Vandrel<BR>"
                                     u"ID: 42  Rank: 0  Volume: 0<BR>Type: UNKNOWN<BR>Call Time: 1h 1m 1s<BR>"
                                     u"<BR>[ABC] Help me";
@@ -255,6 +258,54 @@ TEST_F(StaffQueueTest, TheEscalationCarriesItsNoteInLittleEndian)
     EXPECT_EQ(CGumpManager::FindGumpByName("escalate gump"), nullptr);
 }
 
+TEST_F(StaffQueueTest, ThePageIsMovedAndSizedAndTheNextPageOpensSo)
+{
+    deliver(ts::PageCallMessage(call()));
+    CPageCallBox* page = StaffQueue::state().pageWindow;
+    ASSERT_NE(page, nullptr);
+    const int x = page->x, y = page->y, width = page->width, height = page->height;
+    page->OnLButtonDown(50, 50);
+    page->OnMouseDrag(90, 80);
+    page->OnLButtonUp(90, 80);
+    EXPECT_EQ(std::pair(page->x, page->y), std::pair(x + 40, y + 30)) << "a press and drag moves the page";
+    shell.modifiers.shift = true;
+    page->OnLButtonDown(100, 100);
+    page->OnMouseDrag(120, 110);
+    page->OnLButtonUp(120, 110);
+    shell.modifiers.shift = false;
+    EXPECT_EQ(std::pair(page->width, page->height), std::pair(width + 20, height + 10))
+        << "Shift and a drag size it";
+    StaffQueue::RunCommand(StaffQueue::CLOSE);
+    CGumpManager::DeletePending();
+    deliver(ts::PageCallMessage(call()));
+    CPageCallBox* next = StaffQueue::state().pageWindow;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(std::vector<int>({next->x, next->y, next->width, next->height}),
+              std::vector<int>({x + 40, y + 30, width + 20, height + 10}))
+        << "the next call's page opens where the player left the last one";
+}
+
+TEST_F(StaffQueueTest, ANoteSentAfterItsPageClosedLeavesTheNextCallsPage)
+{
+    deliver(ts::PageCallMessage(call()));
+    StaffQueue::RunCommand(StaffQueue::ESCALATE);
+    auto* note = static_cast<CEscalateGump*>(CGumpManager::FindGumpByName("escalate gump"));
+    ASSERT_NE(note, nullptr);
+    StaffQueue::RunCommand(StaffQueue::CLOSE);
+    CGumpManager::DeletePending();
+    ts::PageCallFixture next = call();
+    next.callId = 43;
+    deliver(ts::PageCallMessage(next));
+    CPageCallBox* page = StaffQueue::state().pageWindow;
+    ASSERT_NE(page, nullptr);
+    sent();
+    note->OnButton(CEscalateGump::OK_ID);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(sentWithId(0x12).size(), 1u) << "the escalation goes";
+    EXPECT_EQ(StaffQueue::state().pageWindow, page) << "the page of the call shown now stays";
+    EXPECT_FALSE(page->closing);
+}
+
 TEST_F(StaffQueueTest, ACancelledNoteSendsNothingAndTheNoteStopsAtItsLimit)
 {
     deliver(ts::PageCallMessage(call()));
@@ -270,6 +321,18 @@ TEST_F(StaffQueueTest, ACancelledNoteSendsNothingAndTheNoteStopsAtItsLimit)
     CGumpManager::DeletePending();
     EXPECT_TRUE(sentWithId(0x12).empty());
     EXPECT_NE(StaffQueue::state().pageWindow, nullptr) << "the call stays shown";
+
+    // A right-button release closes the note as it closes any window, and sends nothing either.
+    StaffQueue::RunCommand(StaffQueue::ESCALATE);
+    note = static_cast<CEscalateGump*>(CGumpManager::FindGumpByName("escalate gump"));
+    ASSERT_NE(note, nullptr);
+    note->OnKey('n');
+    sent();
+    note->OnRButtonUp(20, 20);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(CGumpManager::FindGumpByName("escalate gump"), nullptr);
+    EXPECT_TRUE(sentWithId(0x12).empty());
+    EXPECT_NE(StaffQueue::state().pageWindow, nullptr);
 }
 
 } // namespace

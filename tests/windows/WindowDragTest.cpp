@@ -2,7 +2,8 @@
 // board and its lines, the vendor pair, the staff's note and the periphery windows), with the
 // press, the moves and the release going through the mouse manager as the platform delivers them:
 // the window (or the window it belongs to, and the partner that keeps its place beside it) follows
-// the pointer while the button is held and stays where it was let go.
+// the pointer while the button is held and stays where it was let go. The scroll-shaped windows'
+// resize outline, opened from their handle, follows the pointer the same way.
 #include "windows/WindowFixture.h"
 
 #include "gumps/PlatformPointer.h"
@@ -14,9 +15,12 @@
 #include "windows/EscalateGump.h"
 #include "windows/HueGumps.h"
 #include "windows/PaperdollGump.h"
+#include "windows/ResizeGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SignGump.h"
 #include "windows/StackGump.h"
+#include "windows/TextGump.h"
+#include "windows/TipsGump.h"
 #include "windows/TradeGump.h"
 #include "world/ContainerObj.h"
 
@@ -225,5 +229,67 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  nullptr, nullptr}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+struct ResizeCase {
+    const char* name;
+    std::function<CGump*()> open;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WindowResize : public WindowDragFixture, public ::testing::WithParamInterface<ResizeCase> {
+protected:
+    static CResizeGump* outline()
+    {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            if (auto* o = dynamic_cast<CResizeGump*>(g); o && !o->closing)
+                return o;
+        return nullptr;
+    }
+};
+
+// The handle of a scroll-shaped window (the staff's note among them) opens the outline at the
+// window's size; from there the outline follows the pointer, and the window takes its height when
+// the outline is let go.
+TEST_P(WindowResize, TheOutlineStartsAtTheWindowAndFollowsThePointer)
+{
+    CGump* window = GetParam().open();
+    ASSERT_NE(window, nullptr);
+    frame();
+    CGump* handle = nullptr;
+    for (CGump* child = window->firstChild; child; child = child->next)
+        if (child->artId == CTextGump::RESIZE_ART)
+            handle = child;
+    ASSERT_NE(handle, nullptr);
+    const Point at = on(handle, handle->width / 2, handle->height / 2);
+    const int height = window->height;
+    click(at);
+    CResizeGump* o = outline();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->outlineHeight, height) << "the outline starts where the handle was pressed";
+    move({at.x, at.y + 40});
+    EXPECT_EQ(o->outlineHeight, height + 40);
+    move({at.x, at.y - 20});
+    EXPECT_EQ(o->outlineHeight, height - 20);
+    click({at.x, at.y - 20});
+    EXPECT_EQ(outline(), nullptr);
+    EXPECT_EQ(window->height, height - 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScrollWindows, WindowResize,
+    ::testing::Values(ResizeCase{"journal", [] { return static_cast<CGump*>(CTextGump::Open(10, 10)); }},
+                      ResizeCase{"tip",
+                                 [] { return static_cast<CGump*>(OpenTipsWindow(true, "A tip.", false)); }},
+                      ResizeCase{"escalation_note",
+                                 [] {
+                                     auto* g = new CEscalateGump(nullptr);
+                                     CGumpManager::AddGump(g, nullptr);
+                                     return static_cast<CGump*>(g);
+                                 }}),
+    [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
