@@ -253,19 +253,30 @@ void CCourseGump::Redraw()
     for (size_t i = 1; i < pins.size(); ++i)
         if (!(moving && joinHidden && int(i) == movingIndex))
             render::BitmapDrawLine(pins[i - 1].x, pins[i - 1].y, pins[i].x, pins[i].y, white, frame);
+    for (size_t i = 0; i < pins.size(); ++i)
+        DrawPin(frame, int(i));
+    if (markerShown) {
+        int pw = 0, ph = 0;
+        render::GumpArt::GetSize(PIN_ART, pw, ph);
+        ArtToBitmap(PIN_ART, markerX - pw / 2, markerY - ph / 2, frame, render::SpanBlendHalf);
+    }
+}
+
+void CCourseGump::DrawPin(render::Bitmap16& frame, int index)
+{
+    CMapObj* map = Map();
+    if (!map || index < 0 || index >= int(map->pins.size()))
+        return;
+    const CoursePin pin = map->pins[size_t(index)];
     int pw = 0, ph = 0;
     render::GumpArt::GetSize(PIN_ART, pw, ph);
-    for (size_t i = 0; i < pins.size(); ++i) {
-        const int pinX = pins[i].x - (pins[i].x == chartWidth + 23 ? 1 : 0);
-        ArtToBitmap(PIN_ART, pinX - pw / 2, pins[i].y - ph / 2, frame);
-        const std::string number = std::to_string(i + 1);
-        const int digits = coursegump_detail::Digits(int(i) + 1);
-        const int numberX = pins[i].x < 16 * digits + 15 ? pins[i].x + 5 : pins[i].x - 16 * digits;
-        render::FontManager::Drawstring(numberX, pins[i].y - 5, 3, 0, number.c_str(), frame.pixels.data(),
-                                        frame.width, render::Rect{0, 0, frame.width, frame.height});
-    }
-    if (markerShown)
-        ArtToBitmap(PIN_ART, markerX - pw / 2, markerY - ph / 2, frame, render::SpanBlendHalf);
+    const int pinX = pin.x - (pin.x == chartWidth + 23 ? 1 : 0);
+    ArtToBitmap(PIN_ART, pinX - pw / 2, pin.y - ph / 2, frame);
+    const std::string number = std::to_string(index + 1);
+    const int digits = coursegump_detail::Digits(index + 1);
+    const int numberX = pin.x < 16 * digits + 15 ? pin.x + 5 : pin.x - 16 * digits;
+    render::FontManager::Drawstring(numberX, pin.y - 5, 3, 0, number.c_str(), frame.pixels.data(),
+                                    frame.width, render::Rect{0, 0, frame.width, frame.height});
 }
 
 void CCourseGump::Draw(const render::Rect& dirty)
@@ -420,10 +431,14 @@ void CCourseGump::OnMouseDrag(int px, int py)
         if (!map || !InChart(px, py) || frames.empty() || !frames[0].bitmap)
             return;
         render::Bitmap16& frame = *frames[0].bitmap;
-        // Inside the chart the two neighbours reach for the pointer with see-through lines.
-        for (int n : {movingIndex - 1, movingIndex})
+        // Inside the chart the two neighbours reach for the pointer with see-through lines, which
+        // pass under their pins and numbers.
+        const int neighbours[] = {movingIndex - 1, movingIndex};
+        for (int n : neighbours)
             if (n >= 0 && n < int(map->pins.size()))
                 render::BitmapDrawBlendLine(map->pins[size_t(n)].x, map->pins[size_t(n)].y, px, py, frame);
+        for (int n : neighbours)
+            DrawPin(frame, n);
         return;
     }
     if (pressedPin < 0)

@@ -101,5 +101,7 @@ private:
     void StartMove();
     void EndMove(int x, int y);
     void DrawDensity(render::Bitmap16& frame);
+    // A pin's picture and its number (1-based).
+    void DrawPin(render::Bitmap16& frame, int index);
     render::Bitmap16 backup;
 };

@@ -179,6 +179,33 @@ TEST_F(CourseChart, TheLineBetweenAMovingPinsNeighboursShowsOnlyOffTheChart)
     EXPECT_FALSE(joinShown()) << "the pin is back between them";
 }
 
+// The lines that reach for the pointer pass under the neighbours' pins: each neighbour's pin
+// picture reads as it did before the drag.
+TEST_F(CourseChart, AMovingPinsLinesPassUnderItsNeighboursPins)
+{
+    CCourseGump* chart = open();
+    chart->SetEditing(true);
+    pins(chart, {{10, 10}, {50, 10}, {90, 50}});
+    int pw = 0, ph = 0;
+    render::GumpArt::GetSize(CCourseGump::PIN_ART, pw, ph);
+    ASSERT_GT(pw, 0);
+    // Pins 1 and 3 at window (34, 41) and (114, 81); their numbers stand left of the pictures.
+    const auto pinPictures = [&] {
+        std::vector<render::Pixel> out;
+        for (const auto& [cx, cy] : {std::pair{34, 41}, std::pair{114, 81}})
+            for (int ay = 0; ay < ph; ++ay)
+                for (int ax = 0; ax < pw; ++ax)
+                    if (render::GumpArt::GetPixel(render::GetGumpArt(CCourseGump::PIN_ART), ax, ay) != 0)
+                        out.push_back(chart->frames[0].bitmap->at(cx - pw / 2 + ax, cy - ph / 2 + ay));
+        return out;
+    };
+    const std::vector<render::Pixel> before = pinPictures();
+    chart->OnLButtonDown(74, 41);
+    chart->OnMouseDrag(60, 150);
+    ASSERT_TRUE(chart->moving);
+    EXPECT_EQ(pinPictures(), before);
+}
+
 TEST_F(CourseChart, ClearAndCloseWhileEditingTellTheServer)
 {
     CCourseGump* chart = open();
