@@ -177,7 +177,9 @@ void CTipsGump::RedrawText()
     ArtToBitmap(2091, 30, a + 34, *frame);
     ArtToBitmap(2091, 31, height - b - 48, *frame);
     const int right = width - 49, bottom = height - 78;
-    const render::Rect clip{0, 0, right + 1, bottom + 1};
+    // A line is placed while its top is inside the text rectangle and then stands whole: cut at
+    // the rectangle, the line that starts on its last row would not show at all.
+    const render::Rect clip{0, 0, right + 1, frame->height};
     int ly = tipsgump_detail::TEXT_TOP;
     for (size_t i = static_cast<size_t>(std::max(firstLine, 0)); i < lines.size() && ly <= bottom; ++i) {
         int widest = 0, total = 0, ascent = 0;

@@ -5,6 +5,7 @@
 #include "config/ConfigOptions.h"
 #include "gumps/ThumbGump.h"
 #include "gumps/ToggleControlGump.h"
+#include "render/Bitmap16.h"
 #include "render/FontManager.h"
 #include "testshard/GameWindowFixtures.h"
 #include "windows/TipsGump.h"
@@ -128,6 +129,32 @@ TEST_F(TipsWindow, AHeldPressOnTheTrackMovesTenLinesAtEveryOtherTick)
     window->OnHoverTick();
     window->OnHoverTick();
     EXPECT_EQ(window->firstLine, 30);
+}
+
+// Lines stand at y 68 + 14k while their top is inside the text rectangle (bottom at height - 78),
+// each drawn whole: at height 300 the twelfth starts on the rectangle's last row and shows.
+TEST_F(TipsWindow, EveryLineStartedInsideTheRectangleShowsWhole)
+{
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "Line " + std::to_string(i) + " Wyg\r";
+    CTipsGump* window = OpenTipsWindow(true, text, false);
+    ASSERT_EQ(window->height, 300);
+    const render::Bitmap16 written = *window->frames[0].bitmap;
+    window->lines.clear();
+    window->RedrawText();
+    const render::Bitmap16& blank = *window->frames[0].bitmap;
+    auto inkBetween = [&](int top, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < written.width; ++x)
+                ink += written.at(x, y) != blank.at(x, y);
+        return ink;
+    };
+    const int last = 68 + 14 * 11;
+    ASSERT_EQ(last, window->height - 78);
+    EXPECT_GT(inkBetween(last, last + 14), 0) << "the line on the rectangle's last row";
+    EXPECT_EQ(inkBetween(last + 14, window->height), 0) << "no line starts below the rectangle";
 }
 
 } // namespace
