@@ -113,9 +113,11 @@ protected:
 
 TEST_F(DemoTown, AWalkOutOfRangeAndBackBringsTheTownBackAsItIsNow)
 {
-    for (uint32_t serial : demo::TownSerials())
-        if (serial != testshard::ENTRY_BARREL && serial != testshard::ENTRY_CRATE)
+    for (uint32_t serial : demo::TownSerials()) {
+        if (serial != testshard::ENTRY_BARREL && serial != testshard::ENTRY_CRATE) {
             EXPECT_EQ(Appearances(entry, serial), 1u) << "at entry: " << serial;
+        }
+    }
 
     // The troll hurt by a spell, the house built, the ale put down and the trader's glass taken.
     Ask({0xBF, 0x00, 0x09, 0x00, 0x1C, 0x00, 0x02, 0x00, 0x01});
@@ -137,9 +139,11 @@ TEST_F(DemoTown, AWalkOutOfRangeAndBackBringsTheTownBackAsItIsNow)
 
     // North up the street to the map's edge, 24 cells: everything is out of range there.
     // Only the cat, walking near the range's edge, is sent whole on the way.
-    for (const Bytes& m : Walk(NORTH, options.y - Kit::FIRST_CELL))
-        if (Appearances({m}, About(m)))
+    for (const Bytes& m : Walk(NORTH, options.y - Kit::FIRST_CELL)) {
+        if (Appearances({m}, About(m))) {
             EXPECT_EQ(About(m), demo::ANIMAL) << "sent again on the way out";
+        }
+    }
     std::vector<Bytes> there;
     for (int beat = 0; beat < 16; ++beat)
         for (Bytes& m : options.idle())
