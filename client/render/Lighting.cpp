@@ -44,11 +44,57 @@ struct ShapeAmounts {
     std::vector<uint8_t> planes;
 };
 
-// Columns [x, x + width) of a band, lit by some light or not.
-struct BlockRun {
-    int x;
-    int width;
-    bool lit;
+// Which blocks of each row of a band some light reaches: one bit a block, a row's bits in whole
+// words.
+class LitBlocks {
+public:
+    void reset(int rows, int blocks)
+    {
+        m_blocks = blocks;
+        m_words = (blocks + 63) / 64;
+        m_bits.assign(static_cast<size_t>(rows) * m_words, 0);
+    }
+    // Marks blocks [from, to] of a row and calls fill(first, end) for each run of them not marked
+    // before.
+    template <class Fill> void mark(int row, int from, int to, const Fill& fill)
+    {
+        uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
+        for (int b = from; b <= to;) {
+            if (bits[b >> 6] >> (b & 63) & 1) {
+                ++b;
+                continue;
+            }
+            const int first = b;
+            for (; b <= to && !(bits[b >> 6] >> (b & 63) & 1); ++b)
+                bits[b >> 6] |= uint64_t{1} << (b & 63);
+            fill(first, b);
+        }
+    }
+    bool lit(int row, int block) const
+    {
+        return m_bits[static_cast<size_t>(row) * m_words + (block >> 6)] >> (block & 63) & 1;
+    }
+    // The end of the run of blocks from `block` on that are all lit, or all not, as `block` is.
+    int runEnd(int row, int block) const
+    {
+        const uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
+        const uint64_t flip = lit(row, block) ? ~uint64_t{0} : 0;
+        int b = block;
+        while (b < m_blocks) {
+            const uint64_t other = (bits[b >> 6] ^ flip) >> (b & 63);
+            if (other) {
+                b += __builtin_ctzll(other);
+                break;
+            }
+            b = (b | 63) + 1;
+        }
+        return std::min(b, m_blocks);
+    }
+
+private:
+    int m_blocks = 0;
+    int m_words = 0;
+    std::vector<uint64_t> m_bits;
 };
 
 namespace lightfiles {
@@ -65,8 +111,7 @@ struct State {
     std::vector<PlacedLight> lights;
     std::vector<ShapeAmounts> amounts;
     std::vector<uint8_t> levels;
-    std::vector<uint8_t> blockLit;
-    std::vector<BlockRun> runs;
+    LitBlocks lit;
 };
 
 State& state()
@@ -492,12 +537,14 @@ template <int K> VT_KERNEL void AddClamped(uint8_t* light, const int8_t* values,
 } // namespace lightshade
 
 // One pass over a drawn rectangle: three darkness channels for coloured light, one for plain.
-// The rectangle goes in bands of 48 rows and blocks of 64 columns; only the blocks a light
-// reaches get a buffer of light levels (32 less the darkness), the rest take the ambient level. The pixels
-// are then shaded row by row across the whole band, the order the memory is laid out in.
+// The rectangle goes in bands of BAND_HEIGHT rows. Each row of a band is cut in blocks of
+// BLOCK_WIDTH columns: only the blocks a light reaches in that row get light levels (32 less the
+// darkness), the rest take the ambient level. A light's shape is mostly far smaller than a band,
+// so a block as tall as the band shaded most of its rows through the three planes for nothing.
+// The pixels are then shaded row by row, the order the memory is laid out in.
 template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
-    using lighting::BLOCK_HEIGHT;
+    using lighting::BAND_HEIGHT;
     using lighting::BLOCK_WIDTH;
     render::Pixel* const base = render::GetDrawTargetPixels();
     const int pitch = render::GetDrawTargetPitch();
@@ -520,17 +567,16 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
     // Planes of red, green and blue light levels over the band; the plain pass uses the first for
     // all three.
     const int planes = coloured ? 3 : 1;
-    const size_t plane = static_cast<size_t>(BLOCK_HEIGHT) * width;
+    const size_t plane = static_cast<size_t>(BAND_HEIGHT) * width;
     st.levels.resize(plane * planes);
-    st.blockLit.resize(static_cast<size_t>(blocks));
     uint8_t* const level[3] = {st.levels.data(), st.levels.data() + (coloured ? plane : 0),
                                st.levels.data() + (coloured ? 2 * plane : 0)};
     const int ambientLevel = 32 - ambient;
     [[maybe_unused]] const lightshade::FlatTables flat = lightshade::MakeFlatTables(ambient, to565);
 
-    for (int by = rect.top; by < rect.bottom; by += BLOCK_HEIGHT) {
-        const int bottom = std::min(by + BLOCK_HEIGHT, rect.bottom);
-        std::fill(st.blockLit.begin(), st.blockLit.end(), 0);
+    for (int by = rect.top; by < rect.bottom; by += BAND_HEIGHT) {
+        const int bottom = std::min(by + BAND_HEIGHT, rect.bottom);
+        st.lit.reset(bottom - by, blocks);
         for (const PlacedLight& light : st.lights) {
             const int left = std::max(rect.left, light.rect.left);
             const int right = std::min(rect.right, light.rect.right);
@@ -538,33 +584,22 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             const int lightBottom = std::min(bottom, light.rect.bottom);
             if (left >= right || top >= lightBottom)
                 continue;
-            // The blocks it reaches start from the ambient level before their first light.
-            for (int b = (left - rect.left) / BLOCK_WIDTH; b <= (right - 1 - rect.left) / BLOCK_WIDTH; ++b) {
-                if (st.blockLit[b])
-                    continue;
-                st.blockLit[b] = 1;
-                const int x0 = b * BLOCK_WIDTH;
-                const int n = std::min(BLOCK_WIDTH, width - x0);
-                // A whole block's rows are filled at a size known here, so the fill is a few
-                // stores in place rather than a library call per row: a full-screen band has
-                // thousands of them.
-                for (int c = 0; c < planes; ++c) {
-                    uint8_t* at = level[c] + x0;
-                    if (n == BLOCK_WIDTH) {
-                        for (int y = 0; y < bottom - by; ++y, at += width)
-                            std::memset(at, ambientLevel, BLOCK_WIDTH);
-                    } else {
-                        for (int y = 0; y < bottom - by; ++y, at += width)
-                            std::memset(at, ambientLevel, static_cast<size_t>(n));
-                    }
-                }
-            }
             const int n = right - left;
             const size_t area = static_cast<size_t>(light.shape.width) * light.shape.height;
             for (int y = top; y < lightBottom; ++y) {
+                const size_t rowAt = static_cast<size_t>(y - by) * width;
+                // The blocks it reaches start from the ambient level before their first light.
+                st.lit.mark(y - by, (left - rect.left) / BLOCK_WIDTH, (right - 1 - rect.left) / BLOCK_WIDTH,
+                            [&](int first, int end) {
+                                const int x0 = first * BLOCK_WIDTH;
+                                const size_t count =
+                                    static_cast<size_t>(std::min(end * BLOCK_WIDTH, width) - x0);
+                                for (int c = 0; c < planes; ++c)
+                                    std::memset(level[c] + rowAt + x0, ambientLevel, count);
+                            });
                 const size_t from =
                     static_cast<size_t>(y - light.rect.top) * light.shape.width + (left - light.rect.left);
-                const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
+                const size_t at = rowAt + (left - rect.left);
                 if (!coloured) {
                     lightshade::AddClamped<N>(level[0] + at, light.shape.values + from, 0, n);
                     continue;
@@ -574,33 +609,27 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             }
         }
 
-        // Runs of blocks alike, found once for the band: lit ones read their darkness, the others
-        // the ambient level.
-        st.runs.clear();
-        for (int b = 0; b < blocks;) {
-            int e = b + 1;
-            while (e < blocks && st.blockLit[e] == st.blockLit[b])
-                ++e;
-            const int x0 = b * BLOCK_WIDTH;
-            st.runs.push_back(BlockRun{x0, std::min(e * BLOCK_WIDTH, width) - x0, st.blockLit[b] != 0});
-            b = e;
-        }
+        // Each row's runs of blocks alike: lit ones read their light levels, the others the
+        // ambient level.
         for (int y = by; y < bottom; ++y) {
             render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
             const size_t at = static_cast<size_t>(y - by) * width;
-            for (const BlockRun& run : st.runs) {
-                const int x0 = run.x;
-                const int n = run.width;
+            for (int b = 0; b < blocks;) {
+                const int e = st.lit.runEnd(y - by, b);
+                const bool lit = st.lit.lit(y - by, b);
+                const int x0 = b * BLOCK_WIDTH;
+                const int n = std::min(e * BLOCK_WIDTH, width) - x0;
+                b = e;
                 const uint8_t* red = level[0] + at + x0;
                 const uint8_t* green = level[1] + at + x0;
                 const uint8_t* blue = level[2] + at + x0;
-                if (run.lit && coloured && to565) {
+                if (lit && coloured && to565) {
                     lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n);
-                } else if (run.lit && coloured) {
+                } else if (lit && coloured) {
                     lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n);
-                } else if (run.lit && to565) {
+                } else if (lit && to565) {
                     lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, green, blue, n);
-                } else if (run.lit) {
+                } else if (lit) {
                     lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, green, blue, n);
                 }
 #ifdef VT_WIDE_VECTOR_COPY
