@@ -418,12 +418,36 @@ VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* g
         row[x] = ShadeOne<TO565>(row[x], 32 - red[x], 32 - green[x], 32 - blue[x]);
 }
 
-// A row under one darkness in all channels (where no light reaches).
+// ShadeWideGrey for a darkness of at least 1, where keep = (32 - d) << 11 fits a lane: the
+// pixel's channels are multiplied where they lie, red and blue together, with no shift first.
+template <int WIDTH, int N, bool TO565> VT_KERNEL void ShadeWideGreyDark(U16<N>& p, const U16<N>& keep)
+{
+    U16<N> redBlue = p & 0x7C1F, g = p & 0x03E0;
+    MultiplyHigh<WIDTH, N>(redBlue, keep);
+    MultiplyHigh<WIDTH, N>(g, keep);
+    g &= 0x03E0;
+    p = TO565 ? ((redBlue & 0x7C00) | g) << 1 | (redBlue & 0x001F) : (redBlue & 0x7C1F) | g;
+}
+
+// A row under one darkness in all channels (where no light reaches), two vectors a step: the
+// loop is most of the pass, and its own counting was a quarter of each step's instructions.
 template <int WIDTH, int N, bool TO565>
 VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
 {
-    const U16<N> keep = U16<N>{} + static_cast<uint16_t>((32 - darkness) << 10);
     int x = 0;
+    if (darkness >= 1) {
+        const U16<N> keep = U16<N>{} + static_cast<uint16_t>((32 - darkness) << 11);
+        for (; x + 2 * N <= width; x += 2 * N) {
+            U16<N> p, q;
+            std::memcpy(&p, row + x, sizeof(p));
+            std::memcpy(&q, row + x + N, sizeof(q));
+            ShadeWideGreyDark<WIDTH, N, TO565>(p, keep);
+            ShadeWideGreyDark<WIDTH, N, TO565>(q, keep);
+            std::memcpy(row + x, &p, sizeof(p));
+            std::memcpy(row + x + N, &q, sizeof(q));
+        }
+    }
+    const U16<N> keep = U16<N>{} + static_cast<uint16_t>((32 - darkness) << 10);
     for (; x + N <= width; x += N) {
         U16<N> p;
         std::memcpy(&p, row + x, sizeof(p));

@@ -155,6 +155,8 @@ protected:
     }
 
     uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * BW + x]; }
+    // Every pixel value, in both passes and layouts, under the ambient darkness alone.
+    void shadesEveryColourUnder(int darkness);
     static uint16_t grey(int level) { return static_cast<uint16_t>(level << 10 | level << 5 | level); }
 
     std::vector<uint8_t> shapeData;
@@ -220,16 +222,22 @@ TEST_F(LightingPass, NoDarknessLeavesPixelsOrConvertsThemTo565)
 // The passes at each vector width the processor has.
 class LightingPassAtWidth : public LightingPass, public ::testing::WithParamInterface<int> {};
 
-// Every colour, in both passes and both pixel layouts, darkened as the shade table says: the
-// passes shade 16 or 32 pixels at a time, so the rectangle starts and ends off that stride.
+// Every colour, in both passes and both pixel layouts, darkened as the shade table says, from the
+// lightest darkness to the deepest: the passes shade 16 or 32 pixels at a time, so the rectangle
+// starts and ends off that stride.
 TEST_P(LightingPassAtWidth, EveryColourIsShadedAsTheShadeTableSays)
 {
     const int bits = GetParam();
     if (!rendertest::WidthHere(bits))
         GTEST_SKIP() << "no " << bits << "-bit vectors here";
     const rendertest::ScopedVectorWidth width(bits);
-    CObjectManager::AddGlobalLight(13, false);
-    const int darkness = 13;
+    for (const int darkness : {1, 13, 31})
+        shadesEveryColourUnder(darkness);
+}
+
+void LightingPass::shadesEveryColourUnder(int darkness)
+{
+    CObjectManager::AddGlobalLight(darkness, false);
     const render::Rect rect{3, 0, BW - 2, BH};
     const auto& shade = render::ShadeTable::state().entry[darkness];
     for (const bool coloured : {false, true}) {
@@ -253,9 +261,10 @@ TEST_P(LightingPassAtWidth, EveryColourIsShadedAsTheShadeTableSays)
                     }
                     wrong += at(x, y) != want;
                 }
-            EXPECT_EQ(wrong, 0) << "coloured " << coloured << ", 565 " << to565;
+            EXPECT_EQ(wrong, 0) << "darkness " << darkness << ", coloured " << coloured << ", 565 " << to565;
         }
     }
+    CObjectManager::AddGlobalLight(-darkness, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LightingPassAtWidth, ::testing::ValuesIn(render::VECTOR_WIDTHS),
