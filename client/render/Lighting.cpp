@@ -44,21 +44,28 @@ struct ShapeAmounts {
     std::vector<uint8_t> planes;
 };
 
-// Which blocks of each row of a band some light reaches: one bit a block, a row's bits in whole
-// words.
+// Columns [x, x + width) of a group of rows, lit by some light or not.
+struct BlockRun {
+    int x;
+    int width;
+    bool lit;
+};
+
+// Which blocks of each group of rows of a band some light reaches: one bit a block, a group's
+// bits in whole words.
 class LitBlocks {
 public:
-    void reset(int rows, int blocks)
+    void reset(int groups, int blocks)
     {
         m_blocks = blocks;
         m_words = (blocks + 63) / 64;
-        m_bits.assign(static_cast<size_t>(rows) * m_words, 0);
+        m_bits.assign(static_cast<size_t>(groups) * m_words, 0);
     }
-    // Marks blocks [from, to] of a row and calls fill(first, end) for each run of them not marked
-    // before.
-    template <class Fill> void mark(int row, int from, int to, const Fill& fill)
+    // Marks blocks [from, to] of a group and calls fill(first, end) for each run of them not
+    // marked before.
+    template <class Fill> void mark(int group, int from, int to, const Fill& fill)
     {
-        uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
+        uint64_t* bits = m_bits.data() + static_cast<size_t>(group) * m_words;
         for (int b = from; b <= to;) {
             if (bits[b >> 6] >> (b & 63) & 1) {
                 ++b;
@@ -70,15 +77,15 @@ public:
             fill(first, b);
         }
     }
-    bool lit(int row, int block) const
+    bool lit(int group, int block) const
     {
-        return m_bits[static_cast<size_t>(row) * m_words + (block >> 6)] >> (block & 63) & 1;
+        return m_bits[static_cast<size_t>(group) * m_words + (block >> 6)] >> (block & 63) & 1;
     }
     // The end of the run of blocks from `block` on that are all lit, or all not, as `block` is.
-    int runEnd(int row, int block) const
+    int runEnd(int group, int block) const
     {
-        const uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
-        const uint64_t flip = lit(row, block) ? ~uint64_t{0} : 0;
+        const uint64_t* bits = m_bits.data() + static_cast<size_t>(group) * m_words;
+        const uint64_t flip = lit(group, block) ? ~uint64_t{0} : 0;
         int b = block;
         while (b < m_blocks) {
             const uint64_t other = (bits[b >> 6] ^ flip) >> (b & 63);
@@ -112,6 +119,7 @@ struct State {
     std::vector<ShapeAmounts> amounts;
     std::vector<uint8_t> levels;
     LitBlocks lit;
+    std::vector<BlockRun> runs;
 };
 
 State& state()
@@ -561,15 +569,17 @@ template <int K> VT_KERNEL void AddClamped(uint8_t* light, const int8_t* values,
 } // namespace lightshade
 
 // One pass over a drawn rectangle: three darkness channels for coloured light, one for plain.
-// The rectangle goes in bands of BAND_HEIGHT rows. Each row of a band is cut in blocks of
-// BLOCK_WIDTH columns: only the blocks a light reaches in that row get light levels (32 less the
-// darkness), the rest take the ambient level. A light's shape is mostly far smaller than a band,
-// so a block as tall as the band shaded most of its rows through the three planes for nothing.
+// The rectangle goes in bands of BAND_HEIGHT rows. Each group of GROUP_ROWS rows of a band is cut
+// in blocks of BLOCK_WIDTH columns: only the blocks a light reaches in that group get light levels
+// (32 less the darkness), the rest take the ambient level. A light's shape is mostly far smaller
+// than a band, so a block as tall as the band shaded most of its rows through the three planes for
+// nothing; a group of a few rows keeps the finding of runs and the filling off the single row.
 // The pixels are then shaded row by row, the order the memory is laid out in.
 template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
     using lighting::BAND_HEIGHT;
     using lighting::BLOCK_WIDTH;
+    using lighting::GROUP_ROWS;
     render::Pixel* const base = render::GetDrawTargetPixels();
     const int pitch = render::GetDrawTargetPitch();
     if (!base || rect.left >= rect.right || rect.top >= rect.bottom)
@@ -598,9 +608,26 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
     const int ambientLevel = 32 - ambient;
     [[maybe_unused]] const lightshade::FlatTables flat = lightshade::MakeFlatTables(ambient, to565);
 
+    // The levels of rows [first, end) of the band, columns [x0, x0 + count), at the ambient level:
+    // whole blocks by a vector store each rather than a library call each.
+    const lightshade::U8<BLOCK_WIDTH> ambientBlock =
+        lightshade::U8<BLOCK_WIDTH>{} + static_cast<uint8_t>(ambientLevel);
+    const auto fillAmbient = [&](int first, int end, int x0, int count) {
+        for (int c = 0; c < planes; ++c) {
+            for (int y = first; y < end; ++y) {
+                uint8_t* at = level[c] + static_cast<size_t>(y) * width + x0;
+                int k = 0;
+                for (; k + BLOCK_WIDTH <= count; k += BLOCK_WIDTH)
+                    std::memcpy(at + k, &ambientBlock, BLOCK_WIDTH);
+                if (k < count)
+                    std::memset(at + k, ambientLevel, static_cast<size_t>(count - k));
+            }
+        }
+    };
     for (int by = rect.top; by < rect.bottom; by += BAND_HEIGHT) {
         const int bottom = std::min(by + BAND_HEIGHT, rect.bottom);
-        st.lit.reset(bottom - by, blocks);
+        const int rows = bottom - by;
+        st.lit.reset((rows + GROUP_ROWS - 1) / GROUP_ROWS, blocks);
         for (const PlacedLight& light : st.lights) {
             const int left = std::max(rect.left, light.rect.left);
             const int right = std::min(rect.right, light.rect.right);
@@ -608,22 +635,20 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             const int lightBottom = std::min(bottom, light.rect.bottom);
             if (left >= right || top >= lightBottom)
                 continue;
+            // The blocks it reaches start from the ambient level before their first light.
+            for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g)
+                st.lit.mark(g, (left - rect.left) / BLOCK_WIDTH, (right - 1 - rect.left) / BLOCK_WIDTH,
+                            [&](int first, int end) {
+                                const int x0 = first * BLOCK_WIDTH;
+                                fillAmbient(g * GROUP_ROWS, std::min(rows, (g + 1) * GROUP_ROWS), x0,
+                                            std::min(end * BLOCK_WIDTH, width) - x0);
+                            });
             const int n = right - left;
             const size_t area = static_cast<size_t>(light.shape.width) * light.shape.height;
             for (int y = top; y < lightBottom; ++y) {
-                const size_t rowAt = static_cast<size_t>(y - by) * width;
-                // The blocks it reaches start from the ambient level before their first light.
-                st.lit.mark(y - by, (left - rect.left) / BLOCK_WIDTH, (right - 1 - rect.left) / BLOCK_WIDTH,
-                            [&](int first, int end) {
-                                const int x0 = first * BLOCK_WIDTH;
-                                const size_t count =
-                                    static_cast<size_t>(std::min(end * BLOCK_WIDTH, width) - x0);
-                                for (int c = 0; c < planes; ++c)
-                                    std::memset(level[c] + rowAt + x0, ambientLevel, count);
-                            });
                 const size_t from =
                     static_cast<size_t>(y - light.rect.top) * light.shape.width + (left - light.rect.left);
-                const size_t at = rowAt + (left - rect.left);
+                const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
                 if (!coloured) {
                     lightshade::AddClamped<N>(level[0] + at, light.shape.values + from, 0, n);
                     continue;
@@ -633,38 +658,44 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             }
         }
 
-        // Each row's runs of blocks alike: lit ones read their light levels, the others the
-        // ambient level.
-        for (int y = by; y < bottom; ++y) {
-            render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
-            const size_t at = static_cast<size_t>(y - by) * width;
+        // Each group's runs of blocks alike, found once for its rows: lit ones read their light
+        // levels, the others the ambient level.
+        for (int g = 0; g * GROUP_ROWS < rows; ++g) {
+            st.runs.clear();
             for (int b = 0; b < blocks;) {
-                const int e = st.lit.runEnd(y - by, b);
-                const bool lit = st.lit.lit(y - by, b);
+                const int e = st.lit.runEnd(g, b);
                 const int x0 = b * BLOCK_WIDTH;
-                const int n = std::min(e * BLOCK_WIDTH, width) - x0;
+                st.runs.push_back(BlockRun{x0, std::min(e * BLOCK_WIDTH, width) - x0, st.lit.lit(g, b)});
                 b = e;
-                const uint8_t* red = level[0] + at + x0;
-                const uint8_t* green = level[1] + at + x0;
-                const uint8_t* blue = level[2] + at + x0;
-                if (lit && coloured && to565) {
-                    lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n);
-                } else if (lit && coloured) {
-                    lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n);
-                } else if (lit && to565) {
-                    lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, green, blue, n);
-                } else if (lit) {
-                    lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, green, blue, n);
-                }
+            }
+            for (int y = by + g * GROUP_ROWS; y < std::min(bottom, by + (g + 1) * GROUP_ROWS); ++y) {
+                render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
+                const size_t at = static_cast<size_t>(y - by) * width;
+                for (const BlockRun& run : st.runs) {
+                    const int x0 = run.x;
+                    const int n = run.width;
+                    const uint8_t* red = level[0] + at + x0;
+                    const uint8_t* green = level[1] + at + x0;
+                    const uint8_t* blue = level[2] + at + x0;
+                    if (run.lit && coloured && to565) {
+                        lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n);
+                    } else if (run.lit && coloured) {
+                        lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n);
+                    } else if (run.lit && to565) {
+                        lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, green, blue, n);
+                    } else if (run.lit) {
+                        lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, green, blue, n);
+                    }
 #ifdef VT_WIDE_VECTOR_COPY
-                else if constexpr (N == 32) {
-                    lightshade::ShadeRowFlatLookup(row + x0, flat, n);
-                }
+                    else if constexpr (N == 32) {
+                        lightshade::ShadeRowFlatLookup(row + x0, flat, n);
+                    }
 #endif
-                else if (to565)
-                    lightshade::ShadeRowFlat<WIDTH, N, true>(row + x0, ambient, n);
-                else
-                    lightshade::ShadeRowFlat<WIDTH, N, false>(row + x0, ambient, n);
+                    else if (to565)
+                        lightshade::ShadeRowFlat<WIDTH, N, true>(row + x0, ambient, n);
+                    else
+                        lightshade::ShadeRowFlat<WIDTH, N, false>(row + x0, ambient, n);
+                }
             }
         }
     }
