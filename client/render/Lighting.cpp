@@ -44,11 +44,64 @@ struct ShapeAmounts {
     std::vector<uint8_t> planes;
 };
 
-// Columns [x, x + width) of a band, lit by some light or not.
+// Columns [x, x + width) of a group of rows, lit by some light or not.
 struct BlockRun {
     int x;
     int width;
     bool lit;
+};
+
+// Which blocks of each group of rows of a band some light reaches: one bit a block, a group's
+// bits in whole words.
+class LitBlocks {
+public:
+    void reset(int groups, int blocks)
+    {
+        m_blocks = blocks;
+        m_words = (blocks + 63) / 64;
+        m_bits.assign(static_cast<size_t>(groups) * m_words, 0);
+    }
+    // Marks blocks [from, to] of a group and calls fill(first, end) for each run of them not
+    // marked before.
+    template <class Fill> void mark(int group, int from, int to, const Fill& fill)
+    {
+        uint64_t* bits = m_bits.data() + static_cast<size_t>(group) * m_words;
+        for (int b = from; b <= to;) {
+            if (bits[b >> 6] >> (b & 63) & 1) {
+                ++b;
+                continue;
+            }
+            const int first = b;
+            for (; b <= to && !(bits[b >> 6] >> (b & 63) & 1); ++b)
+                bits[b >> 6] |= uint64_t{1} << (b & 63);
+            fill(first, b);
+        }
+    }
+    bool lit(int group, int block) const
+    {
+        return m_bits[static_cast<size_t>(group) * m_words + (block >> 6)] >> (block & 63) & 1;
+    }
+    // The end of the run of blocks from `block` on that are all lit, or all not, as `block` is.
+    int runEnd(int group, int block) const
+    {
+        const uint64_t* bits = m_bits.data() + static_cast<size_t>(group) * m_words;
+        const uint64_t flip = lit(group, block) ? ~uint64_t{0} : 0;
+        int b = block;
+        while (b < m_blocks) {
+            const uint64_t other = (bits[b >> 6] ^ flip) >> (b & 63);
+            if (other) {
+                b += __builtin_ctzll(other);
+                break;
+            }
+            b = (b | 63) + 1;
+        }
+        return std::min(b, m_blocks);
+    }
+
+private:
+    int m_blocks = 0;
+    int m_words = 0;
+    std::vector<uint64_t> m_bits;
 };
 
 namespace lightfiles {
@@ -65,7 +118,7 @@ struct State {
     std::vector<PlacedLight> lights;
     std::vector<ShapeAmounts> amounts;
     std::vector<uint8_t> levels;
-    std::vector<uint8_t> blockLit;
+    LitBlocks lit;
     std::vector<BlockRun> runs;
 };
 
@@ -373,12 +426,36 @@ VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* g
         row[x] = ShadeOne<TO565>(row[x], 32 - red[x], 32 - green[x], 32 - blue[x]);
 }
 
-// A row under one darkness in all channels (where no light reaches).
+// ShadeWideGrey for a darkness of at least 1, where keep = (32 - d) << 11 fits a lane: the
+// pixel's channels are multiplied where they lie, red and blue together, with no shift first.
+template <int WIDTH, int N, bool TO565> VT_KERNEL void ShadeWideGreyDark(U16<N>& p, const U16<N>& keep)
+{
+    U16<N> redBlue = p & 0x7C1F, g = p & 0x03E0;
+    MultiplyHigh<WIDTH, N>(redBlue, keep);
+    MultiplyHigh<WIDTH, N>(g, keep);
+    g &= 0x03E0;
+    p = TO565 ? ((redBlue & 0x7C00) | g) << 1 | (redBlue & 0x001F) : (redBlue & 0x7C1F) | g;
+}
+
+// A row under one darkness in all channels (where no light reaches), two vectors a step: the
+// loop is most of the pass, and its own counting was a quarter of each step's instructions.
 template <int WIDTH, int N, bool TO565>
 VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
 {
-    const U16<N> keep = U16<N>{} + static_cast<uint16_t>((32 - darkness) << 10);
     int x = 0;
+    if (darkness >= 1) {
+        const U16<N> keep = U16<N>{} + static_cast<uint16_t>((32 - darkness) << 11);
+        for (; x + 2 * N <= width; x += 2 * N) {
+            U16<N> p, q;
+            std::memcpy(&p, row + x, sizeof(p));
+            std::memcpy(&q, row + x + N, sizeof(q));
+            ShadeWideGreyDark<WIDTH, N, TO565>(p, keep);
+            ShadeWideGreyDark<WIDTH, N, TO565>(q, keep);
+            std::memcpy(row + x, &p, sizeof(p));
+            std::memcpy(row + x + N, &q, sizeof(q));
+        }
+    }
+    const U16<N> keep = U16<N>{} + static_cast<uint16_t>((32 - darkness) << 10);
     for (; x + N <= width; x += N) {
         U16<N> p;
         std::memcpy(&p, row + x, sizeof(p));
@@ -492,13 +569,17 @@ template <int K> VT_KERNEL void AddClamped(uint8_t* light, const int8_t* values,
 } // namespace lightshade
 
 // One pass over a drawn rectangle: three darkness channels for coloured light, one for plain.
-// The rectangle goes in bands of 48 rows and blocks of 64 columns; only the blocks a light
-// reaches get a buffer of light levels (32 less the darkness), the rest take the ambient level. The pixels
-// are then shaded row by row across the whole band, the order the memory is laid out in.
+// The rectangle goes in bands of BAND_HEIGHT rows. Each group of GROUP_ROWS rows of a band is cut
+// in blocks of BLOCK_WIDTH columns: only the blocks a light reaches in that group get light levels
+// (32 less the darkness), the rest take the ambient level. A light's shape is mostly far smaller
+// than a band, so a block as tall as the band shaded most of its rows through the three planes for
+// nothing; a group of a few rows keeps the finding of runs and the filling off the single row.
+// The pixels are then shaded row by row, the order the memory is laid out in.
 template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
-    using lighting::BLOCK_HEIGHT;
+    using lighting::BAND_HEIGHT;
     using lighting::BLOCK_WIDTH;
+    using lighting::GROUP_ROWS;
     render::Pixel* const base = render::GetDrawTargetPixels();
     const int pitch = render::GetDrawTargetPitch();
     if (!base || rect.left >= rect.right || rect.top >= rect.bottom)
@@ -520,17 +601,33 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
     // Planes of red, green and blue light levels over the band; the plain pass uses the first for
     // all three.
     const int planes = coloured ? 3 : 1;
-    const size_t plane = static_cast<size_t>(BLOCK_HEIGHT) * width;
+    const size_t plane = static_cast<size_t>(BAND_HEIGHT) * width;
     st.levels.resize(plane * planes);
-    st.blockLit.resize(static_cast<size_t>(blocks));
     uint8_t* const level[3] = {st.levels.data(), st.levels.data() + (coloured ? plane : 0),
                                st.levels.data() + (coloured ? 2 * plane : 0)};
     const int ambientLevel = 32 - ambient;
     [[maybe_unused]] const lightshade::FlatTables flat = lightshade::MakeFlatTables(ambient, to565);
 
-    for (int by = rect.top; by < rect.bottom; by += BLOCK_HEIGHT) {
-        const int bottom = std::min(by + BLOCK_HEIGHT, rect.bottom);
-        std::fill(st.blockLit.begin(), st.blockLit.end(), 0);
+    // The levels of rows [first, end) of the band, columns [x0, x0 + count), at the ambient level:
+    // whole blocks by a vector store each rather than a library call each.
+    const lightshade::U8<BLOCK_WIDTH> ambientBlock =
+        lightshade::U8<BLOCK_WIDTH>{} + static_cast<uint8_t>(ambientLevel);
+    const auto fillAmbient = [&](int first, int end, int x0, int count) {
+        for (int c = 0; c < planes; ++c) {
+            for (int y = first; y < end; ++y) {
+                uint8_t* at = level[c] + static_cast<size_t>(y) * width + x0;
+                int k = 0;
+                for (; k + BLOCK_WIDTH <= count; k += BLOCK_WIDTH)
+                    std::memcpy(at + k, &ambientBlock, BLOCK_WIDTH);
+                if (k < count)
+                    std::memset(at + k, ambientLevel, static_cast<size_t>(count - k));
+            }
+        }
+    };
+    for (int by = rect.top; by < rect.bottom; by += BAND_HEIGHT) {
+        const int bottom = std::min(by + BAND_HEIGHT, rect.bottom);
+        const int rows = bottom - by;
+        st.lit.reset((rows + GROUP_ROWS - 1) / GROUP_ROWS, blocks);
         for (const PlacedLight& light : st.lights) {
             const int left = std::max(rect.left, light.rect.left);
             const int right = std::min(rect.right, light.rect.right);
@@ -539,26 +636,13 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             if (left >= right || top >= lightBottom)
                 continue;
             // The blocks it reaches start from the ambient level before their first light.
-            for (int b = (left - rect.left) / BLOCK_WIDTH; b <= (right - 1 - rect.left) / BLOCK_WIDTH; ++b) {
-                if (st.blockLit[b])
-                    continue;
-                st.blockLit[b] = 1;
-                const int x0 = b * BLOCK_WIDTH;
-                const int n = std::min(BLOCK_WIDTH, width - x0);
-                // A whole block's rows are filled at a size known here, so the fill is a few
-                // stores in place rather than a library call per row: a full-screen band has
-                // thousands of them.
-                for (int c = 0; c < planes; ++c) {
-                    uint8_t* at = level[c] + x0;
-                    if (n == BLOCK_WIDTH) {
-                        for (int y = 0; y < bottom - by; ++y, at += width)
-                            std::memset(at, ambientLevel, BLOCK_WIDTH);
-                    } else {
-                        for (int y = 0; y < bottom - by; ++y, at += width)
-                            std::memset(at, ambientLevel, static_cast<size_t>(n));
-                    }
-                }
-            }
+            for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g)
+                st.lit.mark(g, (left - rect.left) / BLOCK_WIDTH, (right - 1 - rect.left) / BLOCK_WIDTH,
+                            [&](int first, int end) {
+                                const int x0 = first * BLOCK_WIDTH;
+                                fillAmbient(g * GROUP_ROWS, std::min(rows, (g + 1) * GROUP_ROWS), x0,
+                                            std::min(end * BLOCK_WIDTH, width) - x0);
+                            });
             const int n = right - left;
             const size_t area = static_cast<size_t>(light.shape.width) * light.shape.height;
             for (int y = top; y < lightBottom; ++y) {
@@ -574,44 +658,44 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             }
         }
 
-        // Runs of blocks alike, found once for the band: lit ones read their darkness, the others
-        // the ambient level.
-        st.runs.clear();
-        for (int b = 0; b < blocks;) {
-            int e = b + 1;
-            while (e < blocks && st.blockLit[e] == st.blockLit[b])
-                ++e;
-            const int x0 = b * BLOCK_WIDTH;
-            st.runs.push_back(BlockRun{x0, std::min(e * BLOCK_WIDTH, width) - x0, st.blockLit[b] != 0});
-            b = e;
-        }
-        for (int y = by; y < bottom; ++y) {
-            render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
-            const size_t at = static_cast<size_t>(y - by) * width;
-            for (const BlockRun& run : st.runs) {
-                const int x0 = run.x;
-                const int n = run.width;
-                const uint8_t* red = level[0] + at + x0;
-                const uint8_t* green = level[1] + at + x0;
-                const uint8_t* blue = level[2] + at + x0;
-                if (run.lit && coloured && to565) {
-                    lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n);
-                } else if (run.lit && coloured) {
-                    lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n);
-                } else if (run.lit && to565) {
-                    lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, green, blue, n);
-                } else if (run.lit) {
-                    lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, green, blue, n);
-                }
+        // Each group's runs of blocks alike, found once for its rows: lit ones read their light
+        // levels, the others the ambient level.
+        for (int g = 0; g * GROUP_ROWS < rows; ++g) {
+            st.runs.clear();
+            for (int b = 0; b < blocks;) {
+                const int e = st.lit.runEnd(g, b);
+                const int x0 = b * BLOCK_WIDTH;
+                st.runs.push_back(BlockRun{x0, std::min(e * BLOCK_WIDTH, width) - x0, st.lit.lit(g, b)});
+                b = e;
+            }
+            for (int y = by + g * GROUP_ROWS; y < std::min(bottom, by + (g + 1) * GROUP_ROWS); ++y) {
+                render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
+                const size_t at = static_cast<size_t>(y - by) * width;
+                for (const BlockRun& run : st.runs) {
+                    const int x0 = run.x;
+                    const int n = run.width;
+                    const uint8_t* red = level[0] + at + x0;
+                    const uint8_t* green = level[1] + at + x0;
+                    const uint8_t* blue = level[2] + at + x0;
+                    if (run.lit && coloured && to565) {
+                        lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n);
+                    } else if (run.lit && coloured) {
+                        lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n);
+                    } else if (run.lit && to565) {
+                        lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, green, blue, n);
+                    } else if (run.lit) {
+                        lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, green, blue, n);
+                    }
 #ifdef VT_WIDE_VECTOR_COPY
-                else if constexpr (N == 32) {
-                    lightshade::ShadeRowFlatLookup(row + x0, flat, n);
-                }
+                    else if constexpr (N == 32) {
+                        lightshade::ShadeRowFlatLookup(row + x0, flat, n);
+                    }
 #endif
-                else if (to565)
-                    lightshade::ShadeRowFlat<WIDTH, N, true>(row + x0, ambient, n);
-                else
-                    lightshade::ShadeRowFlat<WIDTH, N, false>(row + x0, ambient, n);
+                    else if (to565)
+                        lightshade::ShadeRowFlat<WIDTH, N, true>(row + x0, ambient, n);
+                    else
+                        lightshade::ShadeRowFlat<WIDTH, N, false>(row + x0, ambient, n);
+                }
             }
         }
     }

@@ -42,8 +42,9 @@ void DirtyRect_LightSource(const CObj* node);
 
 namespace lighting {
 
-constexpr int BLOCK_WIDTH = 64;
-constexpr int BLOCK_HEIGHT = 48;
+constexpr int BLOCK_WIDTH = 32;
+constexpr int BAND_HEIGHT = 48;
+constexpr int GROUP_ROWS = 4;
 
 // The darkness a block starts with, 0-31, from the overall light level (the object manager's global
 // light) and the player's personal light level.
