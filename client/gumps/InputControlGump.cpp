@@ -279,7 +279,7 @@ template <class Kind> void InputField<Kind>::Init()
     caret = mode == NUMBER ? 1 : 0;
     MakeFrame(0, width, height);
     if constexpr (std::is_same_v<Kind, WideFieldText>)
-        colour = GumpHueColour(hue, 1);
+        colour = render::HueRow(hue)[1];
     Redraw();
 }
 

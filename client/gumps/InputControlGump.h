@@ -83,7 +83,8 @@ public:
     int firstVisible = 0;
     int font = 0;
     int hue = 0;
-    // The text colour of the Unicode field (colour 1 of the hue's row).
+    // The text colour of the Unicode field: colour 1 of the hue table's row of that number (not of
+    // the hue of that number, which names the row before it).
     render::Pixel colour = 0;
 
 protected:

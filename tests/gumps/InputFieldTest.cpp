@@ -201,24 +201,40 @@ TEST_F(Fields, APasswordFieldDrawsOneStarPerCharacter)
     EXPECT_EQ(f->frames[0].bitmap->pixels, plain->frames[0].bitmap->pixels);
 }
 
-// The caret of a focused field: the 8-bit field's "_" goes through hue 902, the Unicode field's is
-// colour 1 of hue-table row 902 itself.
-TEST_F(Fields, TheUnicodeCaretTakesColourOneOfRow902)
+// The Unicode field draws in colour 1 of the hue table's rows themselves: its text in the row its
+// hue names, the caret of a focused field in row 902 (the 8-bit field's "_" goes through hue 902).
+TEST_F(Fields, TheUnicodeTextAndCaretTakeColourOneOfTheirRows)
 {
-    auto* wide = new CUnicodeInputControlGump(10, 70, 0, 80, 24, 0, 100, 1, 0, true, false, false);
-    CGumpManager::AddGump(wide, window);
-    // The kit's dark first shades are alike in every row: the row named gets a colour of its own.
-    uint16_t& shade = render::HueManager::state().table[902].colors[1];
-    const uint16_t kept = shade;
-    shade = 0x7C00;
-    CGumpManager::SetFocus(wide);
-    wide->Redraw();
-    std::set<uint16_t> colours;
-    for (uint16_t p : wide->frames[0].bitmap->pixels)
-        if (p)
-            colours.insert(p);
-    shade = kept;
-    EXPECT_EQ(colours, std::set<uint16_t>{0x7C00});
+    // The kit's dark first shades are alike in every row: the rows named get colours of their own.
+    constexpr int TEXT_ROW = 40;
+    uint16_t& caretShade = render::HueManager::state().table[902].colors[1];
+    uint16_t& textShade = render::HueManager::state().table[TEXT_ROW].colors[1];
+    const uint16_t keptCaret = caretShade, keptText = textShade;
+    caretShade = 0x7C00;
+    textShade = 0x03E0;
+    const struct {
+        const char* what;
+        std::u16string text;
+        bool focused;
+        uint16_t colour;
+    } cases[] = {{"caret", u"", true, 0x7C00}, {"text", u"abc", false, 0x03E0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* wide = new CUnicodeInputControlGump(10, 70, 0, 80, 24, 0, 100, 1, TEXT_ROW, true, false, false);
+        CGumpManager::AddGump(wide, window);
+        wide->text = c.text;
+        if (c.focused)
+            CGumpManager::SetFocus(wide);
+        wide->Redraw();
+        std::set<uint16_t> colours;
+        for (uint16_t p : wide->frames[0].bitmap->pixels)
+            if (p)
+                colours.insert(p);
+        EXPECT_EQ(colours, std::set<uint16_t>{c.colour});
+        CGumpManager::SetFocus(nullptr);
+    }
+    caretShade = keptCaret;
+    textShade = keptText;
 }
 
 // A centred field whose text does not fit cuts it with "..." in its bitmap font; both kinds show
