@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "app/MainWindow.h"
 #include "app/MouseManager.h"
 #include "config/ConfigOptions.h"
 #include "core/VTReport.h"
@@ -54,13 +55,12 @@ bool CreatePrimarySurface()
     return true;
 }
 
-void ReportModeSwitch(const char* format)
+void ReportModeSwitch(const char* format, int width, int height)
 {
-    DisplaySurfaces::State& s = DisplaySurfaces::state();
     if (!Options::state().RuntimeDebugMsg)
         return;
     char text[128];
-    std::snprintf(text, sizeof text, format, s.gameArea.width, s.gameArea.height);
+    std::snprintf(text, sizeof text, format, width, height);
     TextManager::SystemMessage(33, 3, text);
 }
 
@@ -234,7 +234,7 @@ void SwitchToFullScreen()
     }
     Options::state().FullScreen = 1;
     SaveConfigOptions();
-    ReportModeSwitch("Switching to Full Screen Mode %dx%d");
+    ReportModeSwitch("Switching to Full Screen Mode %dx%d", s.gameArea.width, s.gameArea.height);
 }
 
 void SwitchToWindowed()
@@ -248,7 +248,11 @@ void SwitchToWindowed()
     }
     Options::state().FullScreen = 0;
     SaveConfigOptions();
-    ReportModeSwitch("Switching to Windowed Mode %dx%d");
+    // The size event of the resize arrives later: the line names the game area it will set.
+    const AreaSize next =
+        GameAreaForClient(s.savedWidth, s.savedHeight, Options::state().AllowWindowResize != 0,
+                          GetBaseScreenWidth(), GetBaseScreenHeight());
+    ReportModeSwitch("Switching to Windowed Mode %dx%d", next.width, next.height);
 }
 
 int GetSavedWindowedWidth()

@@ -7,13 +7,17 @@
 #include "app/MainWindow.h"
 #include "app/ShellOptionServices.h"
 #include "config/ConfigOptions.h"
+#include "datakit/FontEncoders.h"
 #include "gumps/GameAreaEdgeGump.h"
+#include "gumps/TextManager.h"
 #include "platform/RingCopy.h"
 #include "platform/VirtualKeys.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
+#include "render/FontManager.h"
 #include "render/WorldFrame.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -557,6 +561,34 @@ TEST_F(Display, FullScreenInTheWorldUsesTheConfiguredMode)
     SwitchToWindowed();
     Pump(*backend);
     EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 640);
+}
+
+// The line names the size the game area has after the switch, not the one it is leaving.
+TEST_F(Display, ModeSwitchLinesNameTheSizeSwitchedTo)
+{
+    const auto lastLine = [] {
+        return TextManager::Journal().empty() ? "" : TextManager::Journal().back().text;
+    };
+    // The lines are system messages, which need their font.
+    std::vector<std::optional<datakit::BitmapFont>> slots(4);
+    slots[3] = datakit::SyntheticBitmapFont(3, false);
+    const std::vector<uint8_t> fonts = datakit::EncodeBitmapFonts(slots);
+    render::FontManager::LoadFontsFromBytes(fonts.data(), fonts.size());
+    Options::state().RuntimeDebugMsg = 1;
+    CApp::SetInWorld(true);
+    Options::state().AllowWindowResize = 1;
+    backend->setClientRect(0, 0, 704, 504);
+    Pump(*backend);
+    std::snprintf(Options::state().FullScreenRes, sizeof Options::state().FullScreenRes, "%s", "800x600");
+
+    SwitchToFullScreen();
+    EXPECT_EQ(lastLine(), "Switching to Full Screen Mode 800x600");
+    SwitchToWindowed();
+    EXPECT_EQ(lastLine(), "Switching to Windowed Mode 704x504");
+    Pump(*backend);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 704);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, 504);
+    render::FontManager::shutdown();
 }
 
 TEST_F(Display, TheGamePlaySizeOptionSetsTheScreenAndLaysTheEdgesOut)
