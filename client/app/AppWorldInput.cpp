@@ -101,6 +101,9 @@ void AppWorldInput::sendMobileQuery(uint8_t type, uint32_t serial)
     BuildAndSend([&](PacketBuffer& b) { BuildMobileQuery(b, type, serial); });
 }
 
+// no test sees this: nothing in the client calls a window's help request (CGump::OnHelpRequest),
+// so the world view's, the one caller of this, never runs; a key or command that asked a window
+// for help would show it, as the server would then get the object's help request.
 void AppWorldInput::sendHelpRequest(uint32_t serial)
 {
     BuildAndSend([&](PacketBuffer& b) {
@@ -248,6 +251,9 @@ void AppWorldInput::showLabel(CObj* object, const char* text)
         object->AddBark(text, 0, 3, nullptr, false);
 }
 
+// no test sees this: the pulled-out status bar follows the pointer through the mouse capture it
+// takes, and nothing reads the mouse manager's record of it (MouseManager::DraggedStatus); a
+// reader of that record would show it.
 void AppWorldInput::setDraggedStatus(CGump* window, CMobile* mobile)
 {
     MouseManager::SetDraggedStatus(window, WorldLive(mobile) ? mobile->serial : 0);
