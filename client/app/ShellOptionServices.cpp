@@ -62,6 +62,11 @@ void ShellOptionServices::setCircleTransRadius(int radius)
     TransparencyCircle::SetRadius(radius);
 }
 
+void ShellOptionServices::setCircleTransCentre(int x, int y)
+{
+    TransparencyCircle::SetCentre(x, y);
+}
+
 void ShellOptionServices::setColorOutOfRange(bool on)
 {
     UpdateRange::SetOutOfRangeColor(on);

@@ -16,6 +16,7 @@ public:
     void resizeHouseCache() override;
     void popupHelpChanged() override;
     void setCircleTransRadius(int radius) override;
+    void setCircleTransCentre(int x, int y) override;
     void setColorOutOfRange(bool on) override;
     void enableTranslation(bool on) override;
     void resetPixelConstants555() override;

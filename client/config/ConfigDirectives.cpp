@@ -554,6 +554,7 @@ void applyOwnLogic(int id, const char* v)
         break;
     case CFG_CircleTransPos:
         std::sscanf(v, "%d,%d", &o.CircleTransPosX, &o.CircleTransPosY);
+        services.setCircleTransCentre(o.CircleTransPosX, o.CircleTransPosY);
         break;
     case CFG_HighlightColorInnocent:
     case CFG_HighlightColorFriend:

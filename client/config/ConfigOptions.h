@@ -28,6 +28,7 @@ public:
     // Copies of the popup-help options kept elsewhere must be read again.
     virtual void popupHelpChanged() = 0;
     virtual void setCircleTransRadius(int /*radius*/) = 0;
+    virtual void setCircleTransCentre(int /*x*/, int /*y*/) = 0;
     virtual void resizeHouseCache() = 0;
     virtual void setScreenSize(int /*width*/, int /*height*/) = 0;
     virtual void setItemPropsMode(int /*mode*/) = 0;
@@ -46,6 +47,7 @@ public:
     void setMusicVolume(int /*volume*/) override {}
     void popupHelpChanged() override {}
     void setCircleTransRadius(int /*radius*/) override {}
+    void setCircleTransCentre(int /*x*/, int /*y*/) override {}
     void resizeHouseCache() override {}
     void setScreenSize(int /*width*/, int /*height*/) override {}
     void setItemPropsMode(int /*mode*/) override {}

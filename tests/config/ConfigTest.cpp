@@ -230,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, ConfigEffectTest,
     ::testing::Values(EffectCase{"ColorOutOfRange=off", {"setColorOutOfRange 0"}},
                       EffectCase{"CircleTransRadius=80", {"setCircleTransRadius 80"}},
+                      EffectCase{"CircleTransPos=100,200", {"setCircleTransCentre 100 200"}},
                       EffectCase{"HouseCacheSize=10", {"resizeHouseCache"}},
                       EffectCase{"PopupHelpPreDelay=5", {"popupHelpChanged"}},
                       EffectCase{"PopupHelpEnabled=on", {"popupHelpChanged"}},

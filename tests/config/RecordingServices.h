@@ -15,6 +15,10 @@ struct RecordingServices : NullOptionServices {
     void setMusicVolume(int volume) override { add("setMusicVolume", volume); }
     void popupHelpChanged() override { calls.push_back("popupHelpChanged"); }
     void setCircleTransRadius(int radius) override { add("setCircleTransRadius", radius); }
+    void setCircleTransCentre(int x, int y) override
+    {
+        calls.push_back("setCircleTransCentre " + std::to_string(x) + " " + std::to_string(y));
+    }
     void resizeHouseCache() override { calls.push_back("resizeHouseCache"); }
     void setScreenSize(int width, int height) override
     {
