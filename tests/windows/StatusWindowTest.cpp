@@ -49,6 +49,16 @@ TEST_F(StatusWindow, TheStatusMessageFillsTheRecordAndTheMobilesPairsWin)
     EXPECT_STREQ(w->record.name, "Orc");
 }
 
+TEST_F(StatusWindow, TheBigFormShowsTheDamageFromMinimumToMaximum)
+{
+    // The message carries the maximum (9) before the minimum (4).
+    CStatusGump* w = open(player);
+    deliver(statusMessage(PLAYER_SERIAL, "Me", 20, 40));
+    EXPECT_EQ(w->record.damageMax, 9);
+    EXPECT_EQ(w->record.damageMin, 4);
+    EXPECT_EQ(StatusDamageText(w->record), "4-9");
+}
+
 TEST_F(StatusWindow, RenameSendsTheNameAndRefusesABadOne)
 {
     CMobile* m = mobileAt(0x501);
