@@ -331,6 +331,10 @@ TEST_F(StatusWindow, AStatusBlockOfVersionZeroReachesTheTargetBars)
     EXPECT_EQ(m->hits, 40) << "a block of version 0 leaves the mobile's pair";
     EXPECT_EQ(bar->hits, 7u);
     EXPECT_EQ(bar->hitsMax, 30u);
+    // The bar's own update only repaints and places it; the mobile's older pair stays out.
+    bar->Update();
+    EXPECT_EQ(bar->hits, 7u);
+    EXPECT_EQ(bar->hitsMax, 30u);
     // Mana and stamina say nothing of hits: the bar keeps what the block showed.
     for (uint8_t id : {uint8_t(0xA2), uint8_t(0xA3)}) {
         deliver(worldtest::Msg(id).u32(0x5A0).u16(60).u16(15).Fixed());
