@@ -194,7 +194,8 @@ struct StatusRecord {
     uint8_t followers = 0, followersMax = 0;
     int16_t defences[4] = {};
     int16_t further = 0;
-    uint16_t damage1 = 0, damage2 = 0;
+    // The message carries the maximum damage before the minimum.
+    uint16_t damageMax = 0, damageMin = 0;
     uint32_t tithing = 0;
     bool rename = false;
     uint8_t version = 0;

@@ -117,6 +117,14 @@ double StatusBarFraction(uint32_t value, uint32_t maximum)
     return static_cast<double>(value) / static_cast<double>(maximum);
 }
 
+std::string StatusDamageText(const WorldMessages::StatusRecord& record)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%u-%u", static_cast<unsigned>(record.damageMin),
+                  static_cast<unsigned>(record.damageMax));
+    return text;
+}
+
 int StatusBarFill(uint32_t value, uint32_t maximum, int width)
 {
     return static_cast<int>(StatusBarFraction(value, maximum) * width);
@@ -463,10 +471,7 @@ void CStatusGump::PaintBigTexts(Bitmap16& overlay)
     DrawNumber(overlay, 220, 87, "%ld", r.statCap);
     DrawNumber(overlay, 220, 115, "%ld", r.further);
     DrawOver(overlay, 217, 126, 139, r.weight, r.strength * 7 / 2 + 40, 215);
-    char damage[32];
-    std::snprintf(damage, sizeof damage, "%u-%u", static_cast<unsigned>(r.damage1),
-                  static_cast<unsigned>(r.damage2));
-    DrawText(overlay, 280, 87, 1, TEXT_HUE, damage);
+    DrawText(overlay, 280, 87, 1, TEXT_HUE, StatusDamageText(r).c_str());
     DrawNumber(overlay, 280, 115, "%ld", static_cast<long>(r.gold));
     char followers[32];
     std::snprintf(followers, sizeof followers, "%u/%u", static_cast<unsigned>(r.followers),

@@ -25,6 +25,8 @@ using StatusRecord = WorldMessages::StatusRecord;
 double StatusBarFraction(uint32_t value, uint32_t maximum);
 // The filled width of a bar `width` pixels long.
 int StatusBarFill(uint32_t value, uint32_t maximum, int width);
+// The big form's damage line: the minimum, then the maximum.
+std::string StatusDamageText(const StatusRecord& record);
 
 class CStatusGump : public CGump {
 public:

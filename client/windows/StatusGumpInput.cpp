@@ -48,7 +48,7 @@ bool SameStatusBlock(const StatusRecord& a, const StatusRecord& b)
         return std::tie(r.serial, r.sex, r.strength, r.dexterity, r.intelligence, r.hits, r.hitsMax,
                         r.stamina, r.staminaMax, r.mana, r.manaMax, r.gold, r.weight, r.armor, r.statCap,
                         r.followers, r.followersMax, r.defences[0], r.defences[1], r.defences[2],
-                        r.defences[3], r.further, r.damage1, r.damage2, r.tithing, r.rename, r.version);
+                        r.defences[3], r.further, r.damageMax, r.damageMin, r.tithing, r.rename, r.version);
     };
     return fields(a) == fields(b) && std::memcmp(a.name, b.name, sizeof a.name) == 0;
 }

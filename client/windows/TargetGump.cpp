@@ -132,8 +132,8 @@ void CTargetGump::Update()
         CGumpManager::DeleteLater(this);
         return;
     }
-    hits = static_cast<uint32_t>(std::max(live->hits, 0));
-    hitsMax = static_cast<uint32_t>(std::max(live->hitsMax, 0));
+    // Hits come only from the status messages: a status block of version 0 reaches the bar but
+    // not the mobile, so the mobile's pair may be older than what the bar shows.
     Repaint();
     int ax = 0, ay = 0;
     live->GetScreenAnchor(ax, ay);

@@ -49,6 +49,16 @@ TEST_F(StatusWindow, TheStatusMessageFillsTheRecordAndTheMobilesPairsWin)
     EXPECT_STREQ(w->record.name, "Orc");
 }
 
+TEST_F(StatusWindow, TheBigFormShowsTheDamageFromMinimumToMaximum)
+{
+    // The message carries the maximum (9) before the minimum (4).
+    CStatusGump* w = open(player);
+    deliver(statusMessage(PLAYER_SERIAL, "Me", 20, 40));
+    EXPECT_EQ(w->record.damageMax, 9);
+    EXPECT_EQ(w->record.damageMin, 4);
+    EXPECT_EQ(StatusDamageText(w->record), "4-9");
+}
+
 TEST_F(StatusWindow, RenameSendsTheNameAndRefusesABadOne)
 {
     CMobile* m = mobileAt(0x501);
@@ -319,6 +329,10 @@ TEST_F(StatusWindow, AStatusBlockOfVersionZeroReachesTheTargetBars)
     status.version = 0;
     deliver(testshard::StatusMessage(status));
     EXPECT_EQ(m->hits, 40) << "a block of version 0 leaves the mobile's pair";
+    EXPECT_EQ(bar->hits, 7u);
+    EXPECT_EQ(bar->hitsMax, 30u);
+    // The bar's own update only repaints and places it; the mobile's older pair stays out.
+    bar->Update();
     EXPECT_EQ(bar->hits, 7u);
     EXPECT_EQ(bar->hitsMax, 30u);
     // Mana and stamina say nothing of hits: the bar keeps what the block showed.
