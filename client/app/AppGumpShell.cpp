@@ -117,6 +117,8 @@ bool AppGumpShell::IsTargeting()
     return CApp::IsTargeting();
 }
 
+// no test sees this: no window of the client turns a text field's target switch on, so no double
+// click ever targets a mobile for its name; a window with such a field would show the request.
 void AppGumpShell::SendNameRequest(uint32_t serial)
 {
     ::SendNameRequest(serial);
