@@ -11,6 +11,8 @@
 #include "gumps/DesktopFile.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
+#include "messenger/MailWindows.h"
+#include "messenger/MailboxStore.h"
 #include "testshard/LoginScenario.h"
 #include "windows/NewItemPropGump.h"
 
@@ -161,6 +163,28 @@ std::vector<Row> DesktopRows()
          }),
          {Sends(CHAT_REQUEST)},
          OnClient([chat] { DesktopLayout::state().chat = *chat; })},
+        // The open mailbox is kept in the layout, so that the next entry opens it again.
+        {"SavedLayoutKeepsTheOpenMailbox",
+         Then(KeepFiles(kept), OnClient([] {
+                  OpenMailbox();
+                  CGumpManager::SaveDesktop();
+              })),
+         {Holds("an open mailbox record",
+                [](const Since&) {
+                    const DesktopRecord d = SavedRecord(DSK_MAILBOX);
+                    return d.kind == DSK_MAILBOX && d.open == 1;
+                })},
+         Then(CloseWindows("MailboxGump"), FilesBack(kept))},
+        // Once the layout is written the mailbox forgets the lists the messenger sent: they are
+        // asked for anew.
+        {"SavedLayoutForgetsTheMailboxsLists",
+         Then(KeepFiles(kept), OnClient([] {
+                  MailboxStore::ParseAddressList(u"<guild@mail> \"Guild\" (\x01)\n.");
+                  EXPECT_FALSE(MailboxStore::state().addresses.empty()) << "the address not taken in";
+                  CGumpManager::SaveDesktop();
+              })),
+         {Holds("no address kept", [](const Since&) { return MailboxStore::state().addresses.empty(); })},
+         Then(OnClient([] { MailboxStore::ResetAddressList(); }), FilesBack(kept))},
         // A character without a layout of its own gets the starter layout, which wants the window:
         // the client leaves full screen, and the options remember the starter layout was given.
         {"StarterLayoutLeavesFullScreen",
