@@ -6,6 +6,7 @@
 #include "config/ConfigOptions.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/WorldDemo.h"
+#include "gumps/DesktopLayout.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/HouseScenario.h"
 #include "testshard/TestShard.h"
@@ -118,6 +119,25 @@ std::vector<Row> ItemPropRows()
                     const CNewItemPropGump* window = CNewItemPropGump::Find();
                     return WindowShowsTheMug() && window->x + window->width + 10 == pressed->x &&
                            window->y == pressed->y + 10;
+                })},
+         MugAsFound(kept)},
+        // Opened beside the press, the window leaves its icon where it stood; the layout keeps the
+        // icon's place, where the window goes back to.
+        {"SavedLayoutKeepsThePropertyIconsPlace",
+         Then(MugWithProperties(kept, CNewItemPropGump::SINGLE_CLICK), Plays([] {
+                  const scripted::ScreenPoint p = ObjectOnScreen(MUG);
+                  return Click(p.x, p.y);
+              })),
+         {Holds("the layout's record at the icon's place",
+                [](const Since&) {
+                    const CNewItemPropGump* window = CNewItemPropGump::Find();
+                    if (!WindowShowsTheMug() || !window->icon)
+                        return false;
+                    for (const DesktopRecord& d : DesktopLayout::CollectDesktop().records)
+                        if (d.kind == DSK_ITEMPROPS)
+                            return d.x == window->icon->x && d.y == window->icon->y &&
+                                   (d.x != window->x || d.y != window->y);
+                    return false;
                 })},
          MugAsFound(kept)},
         // A new revision while the player walks by the mouse is asked for once the button is let go.
