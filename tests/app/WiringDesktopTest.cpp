@@ -11,9 +11,11 @@
 #include "gumps/DesktopFile.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
+#include "messenger/GMSSock.h"
 #include "messenger/MailWindows.h"
 #include "messenger/MailboxStore.h"
 #include "testshard/LoginScenario.h"
+#include "testshard/MessengerPeer.h"
 #include "windows/NewItemPropGump.h"
 
 #include <cstdio>
@@ -92,6 +94,56 @@ const Bytes CHAT_REQUEST = [] {
     m[0] = 0xB5;
     return m;
 }();
+
+// A login whose client reaches a messenger service: the service listens for the row (it need not
+// answer: the connection up is what the layout asks), named in the configuration.
+Action LogsInWithAMessenger(std::shared_ptr<std::unique_ptr<testshard::MessengerPeer>> messenger)
+{
+    return [messenger](World& w) {
+        *messenger = std::make_unique<testshard::MessengerPeer>(100);
+        const uint16_t port = (*messenger)->Port();
+        LogsInAgain({scripted::WorldEntrySteps, [port](const std::string& userFolder) {
+                         std::ofstream config(userFolder + "/vt.cfg");
+                         config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
+                                << "MessengerHost=127.0.0.1\nMessengerPort=" << port << "\n";
+                     }})(w);
+        EXPECT_TRUE(w.Until([] {
+            const CGMSSock* socket = GetMessengerSocket();
+            return socket && socket->IsOpen();
+        })) << "the messenger connection not up";
+    };
+}
+
+// The messenger's windows a layout saved open brings back, once the messenger is up.
+std::vector<Row> MessengerLayoutRows()
+{
+    const struct {
+        const char* name;
+        uint8_t kind;
+        const char* window;
+    } cases[] = {
+        {"ReadLayoutWithTheMailboxOpenOpensIt", DSK_MAILBOX, "MailboxGump"},
+        {"ReadLayoutWithTheMessengerPageOpenOpensIt", DSK_MSGRPAGE, "HTMLPageGump"},
+    };
+    auto messenger = std::make_shared<std::unique_ptr<testshard::MessengerPeer>>();
+    std::vector<Row> rows;
+    for (const auto& c : cases) {
+        const uint8_t kind = c.kind;
+        rows.push_back({c.name,
+                        Then(LogsInWithAMessenger(messenger), OnClient([kind] {
+                                 DesktopRecord record;
+                                 record.kind = kind;
+                                 record.x = record.y = 40;
+                                 record.wide = record.high = 300;
+                                 record.open = 1;
+                                 ReadLayout({record});
+                             })),
+                        {WindowOpens(c.window)},
+                        Then(Restart(), [messenger](World&) { messenger->reset(); })});
+    }
+    return rows;
+}
+INSTANTIATE_TEST_SUITE_P(DesktopMessenger, WiringRows, testing::ValuesIn(MessengerLayoutRows()), RowName);
 
 std::vector<Row> DesktopRows()
 {
