@@ -11,6 +11,7 @@
 #include "testshard/HouseScenario.h"
 #include "windows/HouseComponentsGump.h"
 #include "world/HouseDesigner.h"
+#include "world/Mobile.h"
 #include "world/Multi.h"
 #include "world/ObjectManager.h"
 
@@ -89,6 +90,26 @@ CObj* WestWall()
     return Component(M::SMALL_MIN, 0);
 }
 
+// The server puts the player on the house's first storey (7 above the land), where it stays.
+Action OnTheFirstStorey()
+{
+    Bytes m{0x20};
+    testshard::AppendBe32(m, PLAYER);
+    testshard::AppendBe16(m, 400);
+    m.push_back(0);
+    testshard::AppendBe16(m, 0);
+    m.push_back(0);
+    testshard::AppendBe16(m, uint16_t(W::CENTRE_X));
+    testshard::AppendBe16(m, uint16_t(W::CENTRE_Y));
+    testshard::AppendBe16(m, 0);
+    m.push_back(2);
+    m.push_back(7);
+    return PushUntil({m}, [] {
+        const CPlayerMobile* p = CObjectManager::state().lists.player;
+        return p && p->locZ == 7;
+    });
+}
+
 // A press on the design window at a point of its own.
 std::string ClickOnWindow(int x, int y)
 {
@@ -143,6 +164,22 @@ std::vector<Row> HouseDesignRows()
              },
              38, 0, 20)},
          DesignEnded()},
+        // A step onto the house's floor puts the player on its first storey: the window's storey
+        // buttons mark it.
+        {"StepOntoAStoreyMarksItInTheWindow",
+         Then(Then(Then(DesignSession(), OnTheFirstStorey()), Then(Idle(4), BeginsHere())),
+              Plays(Key(0x27) + "wait 10\n" + Key(0x27) + "wait 10\n")),
+         {Holds("the first storey's button marked",
+                [](const Since& s) {
+                    CHouseComponentsGump* w = DesignWindow();
+                    CGump* button = w ? static_cast<CGump*>(w->storeyButtons[0]) : nullptr;
+                    if (!button)
+                        return false;
+                    int x = 0, y = 0;
+                    button->GumpToScreenCoords(x, y);
+                    return s.PixelsChanged({x, y, x + button->width, y + button->height}) > 0;
+                })},
+         Then(DesignEnded(), Restart())},
     };
 }
 
