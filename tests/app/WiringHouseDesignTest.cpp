@@ -1,8 +1,9 @@
 // The wiring rows of a house design session the server starts: the design window's tools over the
-// house in the world (the pick tool, the erase tool's mark), the commit of a design the rules
-// refuse, and the window following the storey the player stands on.
+// house in the world (the pick tool, the erase tool's mark, a tool's tip), the commit of a design
+// the rules refuse, and the window following the storey the player stands on.
 #include "WiringHarness.h"
 
+#include "app/MouseManager.h"
 #include "datakit/MultiDemo.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpManager.h"
@@ -163,6 +164,25 @@ std::vector<Row> HouseDesignRows()
                  return Area{r.left, r.top, r.right, r.bottom};
              },
              38, 0, 20)},
+         DesignEnded()},
+        // A tool's tip stands beside the pointer's picture, not under it. The tip lives in the
+        // picture only (it is made again for every picture), so the picture is what is asked.
+        {"ToolsTipStandsBesideThePointer",
+         Then(Then(DesignSession(), Plays([] {
+                       CHouseComponentsGump* w = DesignWindow();
+                       return w ? "move " + scripted::At(scripted::On(w, 39 + 8, 100 + 8)) + "\nwait 2\n"
+                                : "";
+                   })),
+              Then(BeginsHere(), Idle(40))),
+         {Holds("the tip right of the pointer's picture, none under it",
+                [](const Since& s) {
+                    int x = 0, y = 0, width = 0, height = 0;
+                    MouseManager::GetPointerPos(x, y);
+                    MouseManager::GetCursorSize(width, height);
+                    return width >= 8 &&
+                           s.PixelsChanged({x + width + 2, y + 2, x + width + 10, y + 10}) > 0 &&
+                           s.PixelsChanged({x + 2, y + 2, x + width - 2, y + 10}) == 0;
+                })},
          DesignEnded()},
         // A step onto the house's floor puts the player on its first storey: the window's storey
         // buttons mark it.
