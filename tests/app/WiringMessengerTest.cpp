@@ -137,6 +137,18 @@ std::vector<Row> MessengerRows()
          {Holds("the sender \"Alda of Loopback\"",
                 [](const Since&) { return ComposeSender() == u"Alda of Loopback"; })},
          Then(CloseWindows("ComposeMessageGump"), CloseWindows("MailboxGump"))},
+        // The mail the new message would send comes from the player's own address.
+        {"NewMessageComesFromThePlayersAddress",
+         Then(OnClient([] { OpenMailbox(); }), OnClient([] {
+                  if (auto* mailbox = Shown<HTMLGump>("MailboxGump"))
+                      mailbox->OnWindowButton(HTMLBUTTON_NEW_MESSAGE);
+              })),
+         {Holds("the mail from <256@...>",
+                [](const Since&) {
+                    const auto* compose = Shown<ComposeMessageGump>("ComposeMessageGump");
+                    return compose && compose->MailText().find(u"From: <256@") != std::u16string::npos;
+                })},
+         Then(CloseWindows("ComposeMessageGump"), CloseWindows("MailboxGump"))},
         // To a group it is signed with the account instead, once the player picks the group.
         {"MessageToAGroupIsSignedWithTheAccount",
          Then(Then(OnClient([] { OpenMailbox(); }), ServiceSays(u"/b: <guild@mail> \"Guild\" (\x01)\n.")),
