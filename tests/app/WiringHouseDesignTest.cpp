@@ -1,6 +1,6 @@
 // The wiring rows of a house design session the server starts: the design window's tools over the
-// house in the world (the pick tool, the erase tool's mark, a tool's tip) and the commit of a
-// design the rules refuse.
+// house in the world (the pick tool, the erase tool's mark, a tool's tip), the commit of a design
+// the rules refuse, and the window following the storey the player steps on.
 #include "WiringHarness.h"
 
 #include "app/MouseManager.h"
@@ -12,6 +12,7 @@
 #include "testshard/HouseScenario.h"
 #include "windows/HouseComponentsGump.h"
 #include "world/HouseDesigner.h"
+#include "world/Mobile.h"
 #include "world/Multi.h"
 #include "world/ObjectManager.h"
 
@@ -90,6 +91,26 @@ CObj* WestWall()
     return Component(M::SMALL_MIN, 0);
 }
 
+// The server puts the player on the house's first storey (7 above the land), where it stays.
+Action OnTheFirstStorey()
+{
+    Bytes m{0x20};
+    testshard::AppendBe32(m, PLAYER);
+    testshard::AppendBe16(m, 400);
+    m.push_back(0);
+    testshard::AppendBe16(m, 0);
+    m.push_back(0);
+    testshard::AppendBe16(m, uint16_t(W::CENTRE_X));
+    testshard::AppendBe16(m, uint16_t(W::CENTRE_Y));
+    testshard::AppendBe16(m, 0);
+    m.push_back(2);
+    m.push_back(7);
+    return PushUntil({m}, [] {
+        const CPlayerMobile* p = CObjectManager::state().lists.player;
+        return p && p->locZ == 7;
+    });
+}
+
 // A press on the design window at a point of its own.
 std::string ClickOnWindow(int x, int y)
 {
@@ -164,6 +185,23 @@ std::vector<Row> HouseDesignRows()
                            s.PixelsChanged({x + 2, y + 2, x + width - 2, y + 10}) == 0;
                 })},
          DesignEnded()},
+        // A step on the house's first storey has the window's storey buttons mark it. The window
+        // draws itself first (its first picture counts the parts and marks the storey then), and
+        // only then does the server put the player on the storey, which marks nothing by itself.
+        {"StepOnAStoreyMarksItInTheWindow",
+         Then(Then(Then(DesignSession(), Idle(6)), Then(OnTheFirstStorey(), Then(Idle(4), BeginsHere()))),
+              Plays(Key(0x27) + "wait 10\n" + Key(0x27) + "wait 10\n")),
+         {Holds("the first storey's button marked",
+                [](const Since& s) {
+                    CHouseComponentsGump* w = DesignWindow();
+                    CGump* button = w ? static_cast<CGump*>(w->storeyButtons[0]) : nullptr;
+                    if (!button)
+                        return false;
+                    int x = 0, y = 0;
+                    button->GumpToScreenCoords(x, y);
+                    return s.PixelsChanged({x, y, x + button->width, y + button->height}) > 0;
+                })},
+         Then(DesignEnded(), Restart())},
     };
 }
 
