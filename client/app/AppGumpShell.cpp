@@ -117,6 +117,8 @@ bool AppGumpShell::IsTargeting()
     return CApp::IsTargeting();
 }
 
+// no test sees this: no window of the client turns a text field's target switch on, so no double
+// click ever targets a mobile for its name; a window with such a field would show the request.
 void AppGumpShell::SendNameRequest(uint32_t serial)
 {
     ::SendNameRequest(serial);
@@ -127,11 +129,16 @@ void AppGumpShell::ShowMessageBox(const char* text, const char* caption, bool ex
     ::ShowMessageBox(text, caption, exitAfter);
 }
 
+// no test sees this: only a big waiting box of the wait style starts the wait cursor, and no window
+// the client opens is one (its waiting boxes are small, its message boxes not of the wait style);
+// such a box would show the wait cursor.
 void AppGumpShell::BeginWait()
 {
     MouseManager::BeginWait();
 }
 
+// no test sees this: it ends the wait cursor of a big waiting box of the wait style, which the
+// client never opens (see BeginWait); closing such a box would show the arrow again.
 void AppGumpShell::EndWait()
 {
     MouseManager::EndWait();

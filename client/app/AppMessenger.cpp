@@ -55,6 +55,9 @@ public:
     bool mailboxOpen() override { return MessengerWindows::MailboxOpen(); }
     void messageBodyArrived(int index) override { MessengerWindows::MessageBodyArrived(index); }
     void relayoutMailWindows() override { MessengerWindows::RelayoutMailWindows(); }
+    // no test sees this: the one mail the client sends for the server, the help mail, comes with
+    // every edit flag clear, so no preset compose window is ever asked for; a help mail that let
+    // the player edit it would show the window.
     void presetCompose(bool editTo, bool editSubject, bool editBody, const std::u16string& address,
                        const std::u16string& name, const std::u16string& subject, const std::u16string& body,
                        const std::u16string& title, const std::u16string& senderId, bool sign) override

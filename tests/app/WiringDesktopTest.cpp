@@ -11,7 +11,11 @@
 #include "gumps/DesktopFile.h"
 #include "gumps/DesktopLayout.h"
 #include "gumps/GumpManager.h"
+#include "messenger/GMSSock.h"
+#include "messenger/MailWindows.h"
+#include "messenger/MailboxStore.h"
 #include "testshard/LoginScenario.h"
+#include "testshard/MessengerPeer.h"
 #include "windows/NewItemPropGump.h"
 
 #include <cstdio>
@@ -91,6 +95,56 @@ const Bytes CHAT_REQUEST = [] {
     return m;
 }();
 
+// A login whose client reaches a messenger service: the service listens for the row (it need not
+// answer: the connection up is what the layout asks), named in the configuration.
+Action LogsInWithAMessenger(std::shared_ptr<std::unique_ptr<testshard::MessengerPeer>> messenger)
+{
+    return [messenger](World& w) {
+        *messenger = std::make_unique<testshard::MessengerPeer>(100);
+        const uint16_t port = (*messenger)->Port();
+        LogsInAgain({scripted::WorldEntrySteps, [port](const std::string& userFolder) {
+                         std::ofstream config(userFolder + "/vt.cfg");
+                         config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
+                                << "MessengerHost=127.0.0.1\nMessengerPort=" << port << "\n";
+                     }})(w);
+        EXPECT_TRUE(w.Until([] {
+            const CGMSSock* socket = GetMessengerSocket();
+            return socket && socket->IsOpen();
+        })) << "the messenger connection not up";
+    };
+}
+
+// The messenger's windows a layout saved open brings back, once the messenger is up.
+std::vector<Row> MessengerLayoutRows()
+{
+    const struct {
+        const char* name;
+        uint8_t kind;
+        const char* window;
+    } cases[] = {
+        {"ReadLayoutWithTheMailboxOpenOpensIt", DSK_MAILBOX, "MailboxGump"},
+        {"ReadLayoutWithTheMessengerPageOpenOpensIt", DSK_MSGRPAGE, "HTMLPageGump"},
+    };
+    auto messenger = std::make_shared<std::unique_ptr<testshard::MessengerPeer>>();
+    std::vector<Row> rows;
+    for (const auto& c : cases) {
+        const uint8_t kind = c.kind;
+        rows.push_back({c.name,
+                        Then(LogsInWithAMessenger(messenger), OnClient([kind] {
+                                 DesktopRecord record;
+                                 record.kind = kind;
+                                 record.x = record.y = 40;
+                                 record.wide = record.high = 300;
+                                 record.open = 1;
+                                 ReadLayout({record});
+                             })),
+                        {WindowOpens(c.window)},
+                        Then(Restart(), [messenger](World&) { messenger->reset(); })});
+    }
+    return rows;
+}
+INSTANTIATE_TEST_SUITE_P(DesktopMessenger, WiringRows, testing::ValuesIn(MessengerLayoutRows()), RowName);
+
 std::vector<Row> DesktopRows()
 {
     auto kept = std::make_shared<KeptFiles>();
@@ -161,6 +215,28 @@ std::vector<Row> DesktopRows()
          }),
          {Sends(CHAT_REQUEST)},
          OnClient([chat] { DesktopLayout::state().chat = *chat; })},
+        // The open mailbox is kept in the layout, so that the next entry opens it again.
+        {"SavedLayoutKeepsTheOpenMailbox",
+         Then(KeepFiles(kept), OnClient([] {
+                  OpenMailbox();
+                  CGumpManager::SaveDesktop();
+              })),
+         {Holds("an open mailbox record",
+                [](const Since&) {
+                    const DesktopRecord d = SavedRecord(DSK_MAILBOX);
+                    return d.kind == DSK_MAILBOX && d.open == 1;
+                })},
+         Then(CloseWindows("MailboxGump"), FilesBack(kept))},
+        // Once the layout is written the mailbox forgets the lists the messenger sent: they are
+        // asked for anew.
+        {"SavedLayoutForgetsTheMailboxsLists",
+         Then(KeepFiles(kept), OnClient([] {
+                  MailboxStore::ParseAddressList(u"<guild@mail> \"Guild\" (\x01)\n.");
+                  EXPECT_FALSE(MailboxStore::state().addresses.empty()) << "the address not taken in";
+                  CGumpManager::SaveDesktop();
+              })),
+         {Holds("no address kept", [](const Since&) { return MailboxStore::state().addresses.empty(); })},
+         Then(OnClient([] { MailboxStore::ResetAddressList(); }), FilesBack(kept))},
         // A character without a layout of its own gets the starter layout, which wants the window:
         // the client leaves full screen, and the options remember the starter layout was given.
         {"StarterLayoutLeavesFullScreen",

@@ -6,10 +6,13 @@
 #include "config/ConfigOptions.h"
 #include "datakit/LanguageFormats.h"
 #include "datakit/WorldDemo.h"
+#include "gumps/DesktopLayout.h"
+#include "gumps/GumpManager.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/HouseScenario.h"
 #include "testshard/TestShard.h"
 #include "windows/NewItemPropGump.h"
+#include "windows/ShopGump.h"
 #include "world/FeatureFlags.h"
 #include "world/ObjectManager.h"
 
@@ -93,6 +96,20 @@ Action MugAsFound(std::shared_ptr<Kept> kept)
                 PutOptionsBack());
 }
 
+// A screen point on the first row of the open shop window; {-1, -1} when there is none.
+scripted::ScreenPoint FirstShopRow()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (std::string(g->GetName()) == "shop gump" && !g->closing) {
+            auto* shop = static_cast<CShopGump*>(g);
+            for (int y = 0; y < shop->height; ++y)
+                for (int x = 0; x < shop->width; ++x)
+                    if (shop->RowAt(x, y) == 0)
+                        return scripted::On(shop, x + 4, y + 4);
+        }
+    return {-1, -1};
+}
+
 // The property window up (not minimised) for the mug.
 bool WindowShowsTheMug()
 {
@@ -120,6 +137,25 @@ std::vector<Row> ItemPropRows()
                            window->y == pressed->y + 10;
                 })},
          MugAsFound(kept)},
+        // Opened beside the press, the window leaves its icon where it stood; the layout keeps the
+        // icon's place, where the window goes back to.
+        {"SavedLayoutKeepsThePropertyIconsPlace",
+         Then(MugWithProperties(kept, CNewItemPropGump::SINGLE_CLICK), Plays([] {
+                  const scripted::ScreenPoint p = ObjectOnScreen(MUG);
+                  return Click(p.x, p.y);
+              })),
+         {Holds("the layout's record at the icon's place",
+                [](const Since&) {
+                    const CNewItemPropGump* window = CNewItemPropGump::Find();
+                    if (!WindowShowsTheMug() || !window->icon)
+                        return false;
+                    for (const DesktopRecord& d : DesktopLayout::CollectDesktop().records)
+                        if (d.kind == DSK_ITEMPROPS)
+                            return d.x == window->icon->x && d.y == window->icon->y &&
+                                   (d.x != window->x || d.y != window->y);
+                    return false;
+                })},
+         MugAsFound(kept)},
         // A new revision while the player walks by the mouse is asked for once the button is let go.
         {"RightButtonHeldHoldsBackThePropertyRequest",
          Then(Then(Then(MugWithProperties(kept, CNewItemPropGump::FOLLOW_MOUSE), BeginsHere()),
@@ -142,6 +178,21 @@ std::vector<Row> ItemPropRows()
           Holds("nothing asked while the button was held",
                 [requestsWhileHeld](const Since&) { return *requestsWhileHeld == 0; })},
          Then(MugAsFound(kept), PlayerBackToStart())},
+        // The pointer resting on an item's row with a button held (the player pressing, not
+        // looking) brings up no properties, however long it rests.
+        {"ButtonHeldOverAShopRowBringsUpNoProperties",
+         Then(Then(MugWithProperties(kept, CNewItemPropGump::FOLLOW_MOUSE),
+                   PushUntil({testshard::SellListMessage(MOBILE, {{MUG, W::ALE, 0, 1, 5, "ale"}})},
+                             [] { return WindowShown("shop gump"); })),
+              Then(Plays([pressed] {
+                       *pressed = FirstShopRow();
+                       return "move " + scripted::At(*pressed) + "\nbutton left down " +
+                              scripted::At(*pressed) + "\n";
+                   }),
+                   Idle(int(3 * CNewItemPropGump::HOVER_DELAY_MS / 50)))),
+         {Holds("no properties of the mug", [](const Since&) { return !WindowShowsTheMug(); })},
+         Then(Plays([pressed] { return "button left up " + scripted::At(*pressed) + "\n"; }),
+              Then(CloseWindows("shop gump"), MugAsFound(kept)))},
         // An item only the vendor's sell list names (not known in the world) still gets its
         // properties asked for while the list is open.
         {"SellListItemGetsItsPropertiesAskedFor",

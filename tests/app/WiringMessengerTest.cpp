@@ -16,6 +16,7 @@
 #include "messenger/Messenger.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace wiring_messenger_test {
 
@@ -136,6 +137,39 @@ std::vector<Row> MessengerRows()
               })),
          {Holds("the sender \"Alda of Loopback\"",
                 [](const Since&) { return ComposeSender() == u"Alda of Loopback"; })},
+         Then(CloseWindows("ComposeMessageGump"), CloseWindows("MailboxGump"))},
+        // The mail the new message would send comes from the player's own address.
+        {"NewMessageComesFromThePlayersAddress",
+         Then(OnClient([] { OpenMailbox(); }), OnClient([] {
+                  if (auto* mailbox = Shown<HTMLGump>("MailboxGump"))
+                      mailbox->OnWindowButton(HTMLBUTTON_NEW_MESSAGE);
+              })),
+         {Holds("the mail from <256@...>",
+                [](const Since&) {
+                    const auto* compose = Shown<ComposeMessageGump>("ComposeMessageGump");
+                    return compose && compose->MailText().find(u"From: <256@") != std::u16string::npos;
+                })},
+         Then(CloseWindows("ComposeMessageGump"), CloseWindows("MailboxGump"))},
+        // Shift with an arrow key selects in the new message's body, as it does in any text.
+        {"ShiftArrowSelectsInTheMessagesBody",
+         Then(Then(OnClient([] { OpenMailbox(); }), OnClient([] {
+                       if (auto* mailbox = Shown<HTMLGump>("MailboxGump"))
+                           mailbox->OnWindowButton(HTMLBUTTON_NEW_MESSAGE);
+                   })),
+              Plays([] {
+                  const auto* compose = Shown<ComposeMessageGump>("ComposeMessageGump");
+                  if (!compose || !compose->bodyBox)
+                      return std::string();
+                  const scripted::ScreenPoint body = scripted::On(compose->bodyBox, 10, 10);
+                  return Click(body.x, body.y) + Type("Ahoy") + "key down 0x10\nwait 1\n" + Key(0x25) +
+                         Key(0x25) + "key up 0x10\nwait 1\n";
+              })),
+         {Holds("two letters selected",
+                [](const Since&) {
+                    const auto* compose = Shown<ComposeMessageGump>("ComposeMessageGump");
+                    const HTMLBox* body = compose ? compose->bodyBox.get() : nullptr;
+                    return body && body->selEnd >= 0 && std::abs(body->selAnchor - body->selEnd) == 2;
+                })},
          Then(CloseWindows("ComposeMessageGump"), CloseWindows("MailboxGump"))},
         // To a group it is signed with the account instead, once the player picks the group.
         {"MessageToAGroupIsSignedWithTheAccount",

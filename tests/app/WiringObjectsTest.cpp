@@ -11,11 +11,13 @@
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/MapGump.h"
+#include "gumps/PopupMenu.h"
 #include "gumps/WorldInput.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "net/WorldHandlerUtil.h"
 #include "render/DrawManager.h"
+#include "testshard/DemoScenario.h"
 #include "testshard/HouseScenario.h"
 #include "testshard/PeripheryFixtures.h"
 #include "testshard/PeripheryScenario.h"
@@ -26,6 +28,7 @@
 #include "windows/PartyRoster.h"
 #include "windows/StaffQueue.h"
 #include "windows/StatusGump.h"
+#include "world/FeatureFlags.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -291,6 +294,35 @@ Bytes Combatant(uint32_t serial)
     return m;
 }
 
+// The visitor's context menu open, asked for as a press on it asks, and shown away from it (up
+// right) so that the menu does not cover it; the feature flag as the row found it.
+Action VisitorsMenuOpen(std::shared_ptr<uint8_t> contextMenus)
+{
+    Bytes menu;
+    testshard::AppendBe16(menu, 0x14);
+    testshard::AppendBe16(menu, 1);
+    testshard::AppendBe32(menu, VISITOR);
+    menu.push_back(1);
+    for (uint16_t field : {testshard::demo::MENU_BUY, testshard::demo::MENU_BUY, uint16_t(0)})
+        testshard::AppendBe16(menu, field);
+    return Then(OnClient([contextMenus] {
+                    *contextMenus = ClientFeatureFlags::state().contextMenus;
+                    ClientFeatureFlags::state().contextMenus = 1;
+                    CPopupMenuMgr::Request(VISITOR);
+                    CPopupMenuMgr::state().pressX = CGumpManager::ScreenWidth() * 3 / 4;
+                    CPopupMenuMgr::state().pressY = 20;
+                }),
+                PushUntil({testshard::VariableMessage(0xBF, menu)}, [] { return CPopupMenuMgr::IsOpen(); }));
+}
+
+// The pointer resting on the open context menu.
+Action PointerOnMenu()
+{
+    return Plays([] {
+        return "move " + scripted::At(scripted::GumpOnScreen(CPopupMenuMgr::state().current)) + "\nwait 4\n";
+    });
+}
+
 // 0x6C: the server's object target.
 Bytes TargetRequest()
 {
@@ -351,6 +383,7 @@ std::vector<Row> ObjectRows()
     auto walker = std::make_shared<LabelOverWalker>();
     auto gone = std::make_shared<GoneObject>();
     auto opened = std::make_shared<bool>(false);
+    auto contextMenus = std::make_shared<uint8_t>(0);
     const std::string scrollNumber = std::to_string(SCROLL);
     return {
         // Named actions of scrolls.
@@ -628,6 +661,15 @@ std::vector<Row> ObjectRows()
          Then(Then(VisitorStandsStill(), BeginsHere()), Push({Combatant(VISITOR)})),
          {DrawnInHue("the visitor", VisitorArea, INNOCENT_HUE, 0, 50)},
          Push({Combatant(0), Deleted(VISITOR)})},
+        // So is the mobile whose context menu the pointer is on.
+        {"MobileOfTheMenuUnderThePointerIsMarked",
+         Then(Then(VisitorStandsStill(), VisitorsMenuOpen(contextMenus)), Then(BeginsHere(), PointerOnMenu())),
+         {DrawnInHue("the visitor", VisitorArea, INNOCENT_HUE, 0, 50)},
+         Then(OnClient([contextMenus] {
+                  CPopupMenuMgr::Close();
+                  ClientFeatureFlags::state().contextMenus = *contextMenus;
+              }),
+              Push({Deleted(VISITOR)}))},
         // An item under the pointer is drawn in the highlight hue.
         {"ItemUnderThePointerIsHighlighted",
          Then(PushUntil({testshard::house::ItemMessage(DROPPED, W::BARREL, X + 1, Y + 1, 0)},

@@ -113,6 +113,7 @@ void AddSoundDemoData(Installation& inst)
     }
     inst.addRecord(7, 8, SoundIds::THUNDER, SoundRecord(thunder));
     inst.addRecord(7, 8, SoundIds::DROP, SoundRecord(ToneSamples(1500, 40, 9000)));
+    inst.addRecord(7, 8, SoundIds::DESOLATION, SoundRecord(ToneSamples(90, 300, 9000)));
     for (int32_t id = SoundIds::FOOTSTEP_FIRST; id <= SoundIds::FOOTSTEP_LAST; ++id)
         inst.addRecord(7, 8, id,
                        SoundRecord(ToneSamples(200 + 20 * (id - SoundIds::FOOTSTEP_FIRST), 60, 7000)));

@@ -19,6 +19,7 @@ struct SoundIds {
     static constexpr int32_t ABSENT = 1233;      // index offset -1
     static constexpr int32_t REMAPPED = 1235;    // absent, "sound.def" gives {20, 21}
     static constexpr int32_t LAST = 1236;        // the highest id there is
+    static constexpr int32_t DESOLATION = 581;   // the world turning desolate
     static constexpr int32_t FOOTSTEP_FIRST = 297;
     static constexpr int32_t FOOTSTEP_LAST = 300;
     // The five sounds of a hard landing, for odd and for even bodies.

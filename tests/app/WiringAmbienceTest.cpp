@@ -1,0 +1,59 @@
+// The wiring rows of the world's sounds that no object makes: the ambient sound the server sets
+// (a sound effect message of mode 0) and the sound of the world turning desolate.
+#include "WiringHarness.h"
+
+#include "datakit/SoundDemo.h"
+#include "datakit/WorldDemo.h"
+#include "net/EventMessages.h"
+#include "testshard/TestShard.h"
+#include "world/MapManager.h"
+
+#include <memory>
+
+namespace wiring_ambience_test {
+
+using namespace wiring;
+using W = datakit::DemoWorld;
+
+// 0x54: a sound effect of a mode at the player's feet; mode 0 is the ambient sound.
+Bytes SoundEffect(uint8_t mode, uint16_t id)
+{
+    Bytes m{0x54, mode};
+    testshard::AppendBe16(m, id);
+    testshard::AppendBe16(m, 0); // volume
+    testshard::AppendBe16(m, uint16_t(W::CENTRE_X));
+    testshard::AppendBe16(m, uint16_t(W::CENTRE_Y));
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+// 0xBC: the season, the flag that insists on it even out of the desolation.
+Bytes Season(int season, bool insist)
+{
+    return {0xBC, uint8_t(season), uint8_t(insist ? 1 : 0)};
+}
+
+std::vector<Row> AmbienceRows()
+{
+    auto season = std::make_shared<int>(0);
+    return {
+        {"AmbientSoundIsHeard",
+         Push({SoundEffect(0, datakit::SoundIds::SHORT_LOOP)}),
+         {SoundPlays(datakit::SoundIds::SHORT_LOOP)},
+         // No ambient sound: the row's fades out.
+         Push({SoundEffect(0, 0)})},
+        {"TheWorldTurningDesolateIsHeard",
+         Then(OnClient([season] { *season = MapManager::Season(); }),
+              Push({Season(EventMessages::SEASON_DESOLATION, false)})),
+         {SoundPlays(EventMessages::SEASON_SOUND)},
+         [season](World& w) {
+             w.Push({Season(*season, true)});
+             EXPECT_TRUE(w.Until([season] { return MapManager::Season() == *season; }))
+                 << "the season not put back";
+         }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Ambience, WiringRows, testing::ValuesIn(AmbienceRows()), RowName);
+
+} // namespace wiring_ambience_test
