@@ -23,6 +23,7 @@ using namespace wiring;
 constexpr int CLICK = datakit::SoundIds::DROP;
 constexpr int TONE = datakit::SoundIds::TONE;
 constexpr int SONG = 5;
+constexpr int MUSIC_VOLUME = 17;
 // Client time for the short sounds of earlier rows to end: one still playing is not started again.
 constexpr int QUIET_TICKS = 20;
 
@@ -66,8 +67,18 @@ std::vector<int64_t> SoundVolumesSet(platform::HeadlessAudio& audio)
     return out;
 }
 
+// A song of the music folder playing: songs change at most once in the change interval, so the
+// set-up waits it out before it has one played.
+Action SongPlaying()
+{
+    return Then(
+        Idle(MusicManager::CHANGE_INTERVAL_MS / platform::HEADLESS_TICK_MS),
+        PushUntil({{0x6D, 0x00, uint8_t(SONG)}}, [] { return MusicManager::GetCurrentSong() == SONG; }));
+}
+
 std::vector<Row> SoundOptionRows()
 {
+    auto midi = std::make_shared<platform::HeadlessMidiPlayer*>(nullptr);
     auto audio = std::make_shared<platform::HeadlessAudio*>(nullptr);
     auto volume = std::make_shared<int32_t>(0);
     return {
@@ -104,13 +115,23 @@ std::vector<Row> SoundOptionRows()
                                               });
                                    })},
          Then(OnClient([volume] { SetIntOption("SoundVol", *volume); }), PutOptionsBack())},
-        // Turning music off stops the song playing; songs change at most once in the change
-        // interval, so the set-up waits it out before it has one played.
+        // The music volume reaches the song playing now, not only the next one.
+        {"MusicVolumeReachesTheSongPlaying",
+         Then(Then(SongPlaying(),
+                   [midi, volume](World& w) {
+                       *midi = &w.Backend().midiFake();
+                       w.Run([volume] { *volume = GetIntOption("MusicVol"); });
+                   }),
+              Then(BeginsHere(), OnClient([] { SetIntOption("MusicVol", MUSIC_VOLUME); }))),
+         {Holds("the song at the volume set",
+                [midi](const Since&) {
+                    return MusicManager::IsMusicPlaying() &&
+                           (*midi)->volume() == uint32_t(MUSIC_VOLUME) * 0x01000100u;
+                })},
+         Then(OnClient([volume] { SetIntOption("MusicVol", *volume); }), PutOptionsBack())},
+        // Turning music off stops the song playing.
         {"MusicOffStopsTheSong",
-         Then(Then(Idle(MusicManager::CHANGE_INTERVAL_MS / platform::HEADLESS_TICK_MS),
-                   PushUntil({{0x6D, 0x00, uint8_t(SONG)}},
-                             [] { return MusicManager::GetCurrentSong() == SONG; })),
-              Then(BeginsHere(), OnClient([] { SetBoolOption("Music", 0); }))),
+         Then(SongPlaying(), Then(BeginsHere(), OnClient([] { SetBoolOption("Music", 0); }))),
          {Holds("no song plays",
                 [](const Since&) {
                     return MusicManager::GetCurrentSong() < 0 && !MusicManager::IsMusicPlaying();
