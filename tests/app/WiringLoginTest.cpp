@@ -30,13 +30,13 @@ std::vector<Row> LoginRows()
                            [](const std::string& userFolder) {
                                std::ofstream config(userFolder + "/vt.cfg");
                                config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
-                                      << "GamePlayWindowSize=1024x768\n";
+                                      << "GamePlayWindowSize=800x600\n";
                            }}),
               [world](World& w) { *world = &w; }),
-         {Holds("the screen size 1024x768 sent",
+         {Holds("the screen size 800x600 sent",
                 [world](const Since&) {
                     const Bytes told{0xBF, 0x00, 0x0D, 0x00, 0x05, 0x00, 0x00,
-                                     0x04, 0x00, 0x00, 0x00, 0x03, 0x00};
+                                     0x03, 0x20, 0x00, 0x00, 0x02, 0x58};
                     const std::vector<Bytes> sent = GameMessages(**world);
                     return std::find(sent.begin(), sent.end(), told) != sent.end();
                 })},
