@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <tuple>
 
-namespace {
+// Named: the test sources are compiled in batches, and the wiring rows beside it see the
+// harness's PLAYER through a using-directive.
+namespace house_road_script_test {
 
 using scripted::CellOnScreen;
 using scripted::Click;
@@ -226,4 +228,4 @@ TEST_F(HouseRoadScript, GhostsFollowThePointerAndADesignSessionCommitsFromTheWin
     EXPECT_NE(helpPage.find(u"HOUSE DESIGN"), std::u16string::npos) << platform::Utf16ToUtf8(helpPage);
 }
 
-} // namespace
+} // namespace house_road_script_test

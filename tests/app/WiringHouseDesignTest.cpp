@@ -10,6 +10,7 @@
 #include "gumps/MapGump.h"
 #include "render/DrawManager.h"
 #include "testshard/HouseScenario.h"
+#include "testshard/TestShard.h"
 #include "windows/HouseComponentsGump.h"
 #include "world/HouseDesigner.h"
 #include "world/Mobile.h"
