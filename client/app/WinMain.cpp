@@ -447,6 +447,9 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     ConnectionManager::SetServices(nullptr);
     LoginState::SetServices(nullptr);
     MacroPlayer::SetServices(nullptr);
+    // The saved places of windows made later (chat, mailbox, help text) belong to this run's
+    // characters: a client started again in this process begins without them, as a new one does.
+    DesktopLayout::Reset();
     DesktopLayout::SetServices(nullptr);
     SystemSurvey::SetStore(nullptr);
     WorldShell::Uninstall();
