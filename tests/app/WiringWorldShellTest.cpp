@@ -10,6 +10,7 @@
 #include "gumps/BarkGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
+#include "net/EventMessages.h"
 #include "net/WorldHandlerUtil.h"
 #include "net/WorldMessages.h"
 #include "testshard/HouseScenario.h"
@@ -94,12 +95,31 @@ Action StrangerGone()
     return PushUntil({Deleted(STRANGER)}, [] { return !Known(STRANGER); });
 }
 
+// The stranger's status bar open, and the status query its opening sends on the wire, so that a
+// row begun after it counts none of it.
+Action StrangersBarOpen()
+{
+    return [](World& w) {
+        const Since before = w.Mark();
+        w.Run([] { StatusWindows::Open(MobileOf(STRANGER), true); });
+        EXPECT_TRUE(w.Until([&before] { return !before.Sent(0x34).empty(); })) << "the bar asked nothing";
+    };
+}
+
 bool TargetBarShown(int kind)
 {
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         if (g->IsTargetGump() && !g->closing && static_cast<CTargetGump*>(g)->kind == kind)
             return true;
     return false;
+}
+
+// 0xAA: the server names the player's combatant (0: none).
+Bytes Combatant(uint32_t serial)
+{
+    Bytes m{0xAA};
+    testshard::AppendBe32(m, serial);
+    return m;
 }
 
 // 0x6C: the server asks for an object.
@@ -292,7 +312,7 @@ std::vector<Row> WorldShellRows()
     return {
         // A mobile whose status bar is open asks for its status again when it comes back in view.
         {"ReturningMobileWithItsBarOpenIsAskedForItsStatus",
-         Then(Then(StrangerStands(), OnClient([] { StatusWindows::Open(MobileOf(STRANGER), true); })),
+         Then(Then(StrangerStands(), StrangersBarOpen()),
               Then(BeginsHere(), Push({Arrives(STRANGER, X - 3, Y + 3)}))),
          {Sends({0x34, 0xED, 0xED, 0xED, 0xED, 0x04, 0x00, 0x00, 0x07, 0x31})},
          Then(OnClient([] { StatusWindows::CloseAll(STRANGER); }), StrangerGone())},
@@ -302,16 +322,22 @@ std::vector<Row> WorldShellRows()
          {Holds("the last target's bar",
                 [](const Since&) { return TargetBarShown(CTargetGump::LAST_TARGET); })},
          AimBack(aimed)},
-        // The last target gone from the world takes its bar with it.
-        {"LastTargetDeletedClosesItsBar",
+        // The last target gone from the world takes every target bar with it, the combatant's too.
+        {"LastTargetDeletedClosesTheTargetBars",
          Then(Then(StrangerAimedAt(aimed),
                    [](World& w) {
-                       EXPECT_TRUE(w.Until([] { return TargetBarShown(CTargetGump::LAST_TARGET); }))
-                           << "no target bar came up";
+                       w.Push({Combatant(MOBILE)});
+                       EXPECT_TRUE(w.Until([] {
+                           return TargetBarShown(CTargetGump::LAST_TARGET) &&
+                                  TargetBarShown(CTargetGump::COMBATANT);
+                       })) << "the target bars did not come up";
                    }),
               Then(BeginsHere(), Push({Deleted(STRANGER)}))),
-         {Holds("no target bar", [](const Since&) { return !TargetBarShown(CTargetGump::LAST_TARGET); })},
-         AimBack(aimed)},
+         {Holds("no last target's bar",
+                [](const Since&) { return !TargetBarShown(CTargetGump::LAST_TARGET); }),
+          Holds("no combatant's bar", [](const Since&) { return !TargetBarShown(CTargetGump::COMBATANT); })},
+         Then(PushUntil({Combatant(0)}, [] { return EventMessages::state().combatant == 0; }),
+              AimBack(aimed))},
         // The server's word on where the player stands ends the weather the player saw.
         {"PlayerUpdateStopsTheRain",
          Then(PushUntil({{0x65, WeatherManager::RAIN, 20, 20}},
