@@ -8,6 +8,8 @@
 #include "app/CApp.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/BarkGump.h"
+#include "gumps/DesktopFile.h"
+#include "gumps/DesktopLayout.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "net/EventMessages.h"
@@ -305,10 +307,77 @@ Action ShopGone()
         PushUntil({Deleted(testshard::shop::VENDOR)}, [] { return !Known(testshard::shop::VENDOR); }));
 }
 
+// A crate the player wears as its backpack, for the layout's container to reopen.
+constexpr uint32_t BAG = 0x40000735;
+constexpr uint16_t BAG_ART = W::CRATE;
+constexpr uint8_t BACKPACK_LAYER = 0x15;
+// Where the read layout keeps the bag's window.
+constexpr int BAG_X = 210, BAG_Y = 140;
+
+CGump* BagWindow()
+{
+    const CDynamicObj* bag = CObjectManager::GetObjBySerial(BAG);
+    for (CGump* g = CGumpManager::Head(); g && bag; g = g->next)
+        if (g->IsContainerGump() && !g->closing && g->owner == static_cast<const CObj*>(bag))
+            return g;
+    return nullptr;
+}
+
+// The layout state a row changes by reading a layout of its own, kept for its after.
+struct LayoutKept {
+    bool starter = false;
+    std::vector<DesktopLayout::ReopenEntry> reopen;
+};
+
+// The player's own layout read in the world, holding the bag's window at its place; the shard opens
+// the bag when the reopen queue double-clicks it, as a server does.
+Action LayoutWithTheBagRead(std::shared_ptr<LayoutKept> kept)
+{
+    Bytes open{0x24};
+    testshard::AppendBe32(open, BAG);
+    testshard::AppendBe16(open, CHEST_GUMP);
+    return Then(Then(PushUntil({Worn(BAG, BAG_ART, BACKPACK_LAYER)}, [] { return Known(BAG); }),
+                     Answers([open](const Bytes& m) -> std::vector<Bytes> {
+                         if (m.size() >= 5 && m[0] == 0x06 && m[1] == 0x40 && m[2] == 0x00 && m[3] == 0x07 &&
+                             m[4] == 0x35)
+                             return {open};
+                         return {};
+                     })),
+                OnClient([kept] {
+                    DesktopLayout::State& layout = DesktopLayout::state();
+                    kept->starter = layout.starterLayout;
+                    kept->reopen = layout.reopen;
+                    layout.starterLayout = false;
+                    DesktopRecord bag;
+                    bag.kind = DSK_CONTAINER;
+                    bag.serial = BAG;
+                    bag.x = BAG_X;
+                    bag.y = BAG_Y;
+                    ::DesktopFile file;
+                    file.hasSerial = true;
+                    file.playerSerial = PLAYER;
+                    file.records = {bag};
+                    DesktopLayout::LoadDesktop(file);
+                }));
+}
+
+Action LayoutBack(std::shared_ptr<LayoutKept> kept)
+{
+    return Then(OnClient([kept] {
+                    if (CGump* window = BagWindow())
+                        CGumpManager::DeleteLater(window);
+                    DesktopReopenQueue::Clear();
+                    DesktopLayout::state().starterLayout = kept->starter;
+                    DesktopLayout::state().reopen = kept->reopen;
+                }),
+                PushUntil({Deleted(BAG)}, [] { return !Known(BAG) && !BagWindow(); }));
+}
+
 std::vector<Row> WorldShellRows()
 {
     auto aimed = std::make_shared<WorldMessages::LastTarget>();
     auto propertyCache = std::make_shared<uint8_t>();
+    auto layout = std::make_shared<LayoutKept>();
     return {
         // A mobile whose status bar is open asks for its status again when it comes back in view.
         {"ReturningMobileWithItsBarOpenIsAskedForItsStatus",
@@ -388,6 +457,15 @@ std::vector<Row> WorldShellRows()
                   StatusWindows::CloseAll(STRANGER);
               }),
               StrangerGone())},
+        // A container the player's layout keeps open comes back where the layout keeps it.
+        {"ReopenedContainerStandsWhereTheLayoutKeepsIt",
+         LayoutWithTheBagRead(layout),
+         {Holds("the bag's window at its saved place",
+                [](const Since&) {
+                    const CGump* window = BagWindow();
+                    return window && window->x == BAG_X && window->y == BAG_Y;
+                })},
+         LayoutBack(layout)},
     };
 }
 
