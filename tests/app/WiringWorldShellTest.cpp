@@ -6,6 +6,9 @@
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
+#include "audio/CStreamBuf.h"
+#include "audio/SoundManager.h"
+#include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/BarkGump.h"
 #include "gumps/DesktopFile.h"
@@ -373,6 +376,28 @@ Action LayoutBack(std::shared_ptr<LayoutKept> kept)
                 PushUntil({Deleted(BAG)}, [] { return !Known(BAG) && !BagWindow(); }));
 }
 
+// 0x54: a sound at the player's feet.
+Bytes SoundAtFeet(uint16_t id)
+{
+    Bytes m{0x54, 0x01};
+    testshard::AppendBe16(m, id);
+    testshard::AppendBe16(m, 0);
+    testshard::AppendBe16(m, uint16_t(X));
+    testshard::AppendBe16(m, uint16_t(Y));
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+// A sound is not started again while it still plays, so what an earlier row left of it is stopped.
+Action SoundStopped(int soundId)
+{
+    return OnClient([soundId] {
+        for (int i = 0; i < SoundManager::CHANNEL_COUNT; ++i)
+            if (CStreamBuf* c = SoundManager::GetChannel(i); c && c->soundId() == soundId)
+                c->Free();
+    });
+}
+
 std::vector<Row> WorldShellRows()
 {
     auto aimed = std::make_shared<WorldMessages::LastTarget>();
@@ -466,6 +491,11 @@ std::vector<Row> WorldShellRows()
                     return window && window->x == BAG_X && window->y == BAG_Y;
                 })},
          LayoutBack(layout)},
+        // A sound the server sends inside a sequence is heard when the sequence plays.
+        {"SoundOfASequenceIsHeard",
+         Then(Then(SoundStopped(datakit::SoundIds::TONE), BeginsHere()),
+              Push({{0x7B, 0x00}, SoundAtFeet(datakit::SoundIds::TONE), {0x7B, 0x01}})),
+         {SoundPlays(datakit::SoundIds::TONE)}},
     };
 }
 
