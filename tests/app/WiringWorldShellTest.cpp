@@ -24,6 +24,7 @@
 #include "testshard/WindowFixtures.h"
 #include "windows/ContainerGump.h"
 #include "windows/ItemPropGump.h"
+#include "windows/NewItemPropGump.h"
 #include "windows/ShopGump.h"
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
@@ -271,13 +272,13 @@ Bytes ChestContents(std::vector<Bytes> items)
     return testshard::VariableMessage(0x3C, contents);
 }
 
-// The chest's window open with a cup in it.
-Action ChestOpen()
+// The chest's window open with a cup in it, or the items given.
+Action ChestOpen(std::vector<Bytes> items = {InChest(CUP, 50, 70)})
 {
     Bytes open{0x24};
     testshard::AppendBe32(open, CHEST);
     testshard::AppendBe16(open, CHEST_GUMP);
-    return Then(PushUntil({ChestOnGround(), open, ChestContents({InChest(CUP, 50, 70)})},
+    return Then(PushUntil({ChestOnGround(), open, ChestContents(std::move(items))},
                           [] { return ChestWindow() && Known(CUP); }),
                 Idle(2));
 }
@@ -398,11 +399,54 @@ Action SoundStopped(int soundId)
     });
 }
 
+// A point of the chest's window over an item, where a press reaches the window; (-1, -1) when none.
+scripted::ScreenPoint ItemInChest(uint32_t serial)
+{
+    CGump* window = ChestWindow();
+    for (int gy = 0; window && gy < window->height; ++gy)
+        for (int gx = 0; gx < window->width; ++gx) {
+            if (window->GetItemSerialAt(gx, gy) != serial)
+                continue;
+            const scripted::ScreenPoint p = scripted::On(window, gx, gy);
+            if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == window)
+                return p;
+        }
+    return {-1, -1};
+}
+
+// The server's item properties on and the property window in its single-click mode, as the row
+// found them kept for its after.
+struct PropertiesKept {
+    uint8_t flag = 0;
+    int mode = 0;
+};
+
+Action SingleClickProperties(std::shared_ptr<PropertiesKept> kept)
+{
+    return OnClient([kept] {
+        kept->flag = ClientFeatureFlags::state().itemProperties;
+        kept->mode = CNewItemPropGump::state().mode;
+        ClientFeatureFlags::state().itemProperties = 1;
+        CNewItemPropGump::SetMode(CNewItemPropGump::SINGLE_CLICK, false);
+    });
+}
+
+Action PropertiesBack(std::shared_ptr<PropertiesKept> kept)
+{
+    return OnClient([kept] {
+        CNewItemPropGump::state().displayUntil = 0;
+        CNewItemPropGump::Hide();
+        ClientFeatureFlags::state().itemProperties = kept->flag;
+        CNewItemPropGump::SetMode(kept->mode, false);
+    });
+}
+
 std::vector<Row> WorldShellRows()
 {
     auto aimed = std::make_shared<WorldMessages::LastTarget>();
     auto propertyCache = std::make_shared<uint8_t>();
     auto layout = std::make_shared<LayoutKept>();
+    auto singleClick = std::make_shared<PropertiesKept>();
     return {
         // A mobile whose status bar is open asks for its status again when it comes back in view.
         {"ReturningMobileWithItsBarOpenIsAskedForItsStatus",
@@ -496,6 +540,26 @@ std::vector<Row> WorldShellRows()
          Then(Then(SoundStopped(datakit::SoundIds::TONE), BeginsHere()),
               Push({{0x7B, 0x00}, SoundAtFeet(datakit::SoundIds::TONE), {0x7B, 0x01}})),
          {SoundPlays(datakit::SoundIds::TONE)}},
+        // In the single-click mode the item pressed keeps the property window while the pointer
+        // passes over the next item of the container.
+        {"PressedItemKeepsThePropertiesWhileThePointerMovesOn",
+         Then(Then(Then(ChestOpen({InChest(CUP, 50, 70), InChest(JUG, 100, 70)}),
+                        SingleClickProperties(singleClick)),
+                   BeginsHere()),
+              Plays([] {
+                  const scripted::ScreenPoint cup = ItemInChest(CUP), jug = ItemInChest(JUG);
+                  if (!scripted::Found(cup) || !scripted::Found(jug))
+                      return std::string("wait 1\n");
+                  return "move " + scripted::At(cup) + "\nwait 2\nbutton left down " + scripted::At(cup) +
+                         "\nwait 1\nbutton left up " + scripted::At(cup) + "\nwait 2\nmove " +
+                         scripted::At(jug) + "\nwait 4\n";
+              })),
+         {Holds("the window showing the cup",
+                [](const Since&) {
+                    const CNewItemPropGump* window = CNewItemPropGump::Find();
+                    return window && window->visible && CNewItemPropGump::state().current == CUP;
+                })},
+         Then(PropertiesBack(singleClick), ChestGone())},
     };
 }
 
