@@ -19,6 +19,7 @@
 #include "net/WorldHandlerUtil.h"
 #include "net/WorldMessages.h"
 #include "testshard/HouseScenario.h"
+#include "testshard/MessengerPeer.h"
 #include "testshard/ShopScenario.h"
 #include "testshard/TestShard.h"
 #include "testshard/WindowFixtures.h"
@@ -441,12 +442,58 @@ Action PropertiesBack(std::shared_ptr<PropertiesKept> kept)
     });
 }
 
+// A login whose client reaches a messenger service, named in the configuration, that takes the
+// connection.
+Action LogsInWithAMessenger(std::shared_ptr<std::unique_ptr<testshard::MessengerPeer>> messenger)
+{
+    return [messenger](World& w) {
+        *messenger = std::make_unique<testshard::MessengerPeer>();
+        const uint16_t port = (*messenger)->Port();
+        LogsInAgain({scripted::WorldEntrySteps, [port](const std::string& userFolder) {
+                         std::ofstream config(userFolder + "/vt.cfg");
+                         config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
+                                << "MessengerHost=127.0.0.1\nMessengerPort=" << port << "\n";
+                     }})(w);
+        EXPECT_TRUE((*messenger)->Accept([&w] { w.Ticks(1); })) << "the messenger connection not taken";
+    };
+}
+
+// A text field of the help mail (0xBF 0x03), zero-padded to its width.
+void AppendField(Bytes& m, const std::string& text, size_t width)
+{
+    m.insert(m.end(), text.begin(), text.end());
+    m.resize(m.size() + width - text.size(), 0);
+}
+
+// The server asks the client to mail the staff; the lines the messenger service then reads are
+// kept for the row's expectation.
+Action HelpMailSent(std::shared_ptr<std::unique_ptr<testshard::MessengerPeer>> messenger,
+                    std::shared_ptr<std::u16string> read)
+{
+    return [messenger, read](World& w) {
+        Bytes fields;
+        AppendField(fields, "help@staff.example", 32);
+        AppendField(fields, "Staff", 32);
+        AppendField(fields, "Stuck", 32);
+        AppendField(fields, "I am stuck in a wall.", 128);
+        read->clear();
+        w.Push({Extended(0x03, fields)});
+        std::u16string line;
+        // Up to the mail's line: the service's other lines (a log-in, a status) come before it.
+        while (read->find(u"Subject: ") == std::u16string::npos && *messenger &&
+               (*messenger)->ReadLine(line, [&w] { w.Ticks(1); }))
+            *read += line + u"\n";
+    };
+}
+
 std::vector<Row> WorldShellRows()
 {
     auto aimed = std::make_shared<WorldMessages::LastTarget>();
     auto propertyCache = std::make_shared<uint8_t>();
     auto layout = std::make_shared<LayoutKept>();
     auto singleClick = std::make_shared<PropertiesKept>();
+    auto messenger = std::make_shared<std::unique_ptr<testshard::MessengerPeer>>();
+    auto mailed = std::make_shared<std::u16string>();
     return {
         // A mobile whose status bar is open asks for its status again when it comes back in view.
         {"ReturningMobileWithItsBarOpenIsAskedForItsStatus",
@@ -560,6 +607,16 @@ std::vector<Row> WorldShellRows()
                     return window && window->visible && CNewItemPropGump::state().current == CUP;
                 })},
          Then(PropertiesBack(singleClick), ChestGone())},
+        // The server's help mail goes out through the messenger service, to the staff's address.
+        {"HelpMailGoesOutThroughTheMessenger",
+         Then(LogsInWithAMessenger(messenger), HelpMailSent(messenger, mailed)),
+         {Holds("a mail to the staff about being stuck",
+                [mailed](const Since&) {
+                    return mailed->find(u"To: <help@staff.example> \"Staff\"") != std::u16string::npos &&
+                           mailed->find(u"Subject: Stuck") != std::u16string::npos &&
+                           mailed->find(u"I am stuck in a wall.") != std::u16string::npos;
+                })},
+         Then(Restart(), [messenger](World&) { messenger->reset(); })},
     };
 }
 
