@@ -192,6 +192,9 @@ void AppWorldMessageServices::endTargeting()
     PlayerServices::EndTargeting();
 }
 
+// no test sees this: only a text field that picks a mobile asks the server for a name, and no
+// window of this client makes such a field yet (nothing sets targetMobile), so no answer is ever
+// awaited; a window with one would show it: the field taking the name the 0x98 answer carries.
 void AppWorldMessageServices::nameAnswer(const std::string& name)
 {
     CInputControlGump::AnswerNameQuery(name);
