@@ -239,28 +239,10 @@ bool LabelOverChest()
     return false;
 }
 
-CGump* ChestWindow()
-{
-    const CDynamicObj* chest = CObjectManager::GetObjBySerial(CHEST);
-    for (CGump* g = CGumpManager::Head(); g && chest; g = g->next)
-        if (g->IsContainerGump() && !g->closing && g->owner == static_cast<const CObj*>(chest))
-            return g;
-    return nullptr;
-}
-
-// An item in the chest at a point of its window.
+// A cup in the chest at a point of its window.
 Bytes InChest(uint32_t serial, uint16_t x, uint16_t y)
 {
-    Bytes m;
-    testshard::AppendBe32(m, serial);
-    testshard::AppendBe16(m, CUP_ART);
-    m.push_back(0);
-    testshard::AppendBe16(m, 1);
-    testshard::AppendBe16(m, x);
-    testshard::AppendBe16(m, y);
-    testshard::AppendBe32(m, CHEST);
-    testshard::AppendBe16(m, 0);
-    return m;
+    return InContainer(CHEST, serial, CUP_ART, 1, x, y);
 }
 
 // 0x3C: the chest's whole list.
@@ -280,7 +262,7 @@ Action ChestOpen(std::vector<Bytes> items = {InChest(CUP, 50, 70)})
     testshard::AppendBe32(open, CHEST);
     testshard::AppendBe16(open, CHEST_GUMP);
     return Then(PushUntil({ChestOnGround(), open, ChestContents(std::move(items))},
-                          [] { return ChestWindow() && Known(CUP); }),
+                          [] { return ContainerWindowOf(CHEST) && Known(CUP); }),
                 Idle(2));
 }
 
@@ -318,15 +300,6 @@ constexpr uint16_t BAG_ART = W::CRATE;
 constexpr uint8_t BACKPACK_LAYER = 0x15;
 // Where the read layout keeps the bag's window.
 constexpr int BAG_X = 210, BAG_Y = 140;
-
-CGump* BagWindow()
-{
-    const CDynamicObj* bag = CObjectManager::GetObjBySerial(BAG);
-    for (CGump* g = CGumpManager::Head(); g && bag; g = g->next)
-        if (g->IsContainerGump() && !g->closing && g->owner == static_cast<const CObj*>(bag))
-            return g;
-    return nullptr;
-}
 
 // The layout state a row changes by reading a layout of its own, kept for its after.
 struct LayoutKept {
@@ -369,13 +342,13 @@ Action LayoutWithTheBagRead(std::shared_ptr<LayoutKept> kept)
 Action LayoutBack(std::shared_ptr<LayoutKept> kept)
 {
     return Then(OnClient([kept] {
-                    if (CGump* window = BagWindow())
+                    if (CGump* window = ContainerWindowOf(BAG))
                         CGumpManager::DeleteLater(window);
                     DesktopReopenQueue::Clear();
                     DesktopLayout::state().starterLayout = kept->starter;
                     DesktopLayout::state().reopen = kept->reopen;
                 }),
-                PushUntil({Deleted(BAG)}, [] { return !Known(BAG) && !BagWindow(); }));
+                PushUntil({Deleted(BAG)}, [] { return !Known(BAG) && !ContainerWindowOf(BAG); }));
 }
 
 // 0x54: a sound at the player's feet.
@@ -398,21 +371,6 @@ Action SoundStopped(int soundId)
             if (CStreamBuf* c = SoundManager::GetChannel(i); c && c->soundId() == soundId)
                 c->Free();
     });
-}
-
-// A point of the chest's window over an item, where a press reaches the window; (-1, -1) when none.
-scripted::ScreenPoint ItemInChest(uint32_t serial)
-{
-    CGump* window = ChestWindow();
-    for (int gy = 0; window && gy < window->height; ++gy)
-        for (int gx = 0; gx < window->width; ++gx) {
-            if (window->GetItemSerialAt(gx, gy) != serial)
-                continue;
-            const scripted::ScreenPoint p = scripted::On(window, gx, gy);
-            if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == window)
-                return p;
-        }
-    return {-1, -1};
 }
 
 // The server's item properties on and the property window in its single-click mode, as the row
@@ -442,18 +400,12 @@ Action PropertiesBack(std::shared_ptr<PropertiesKept> kept)
     });
 }
 
-// A login whose client reaches a messenger service, named in the configuration, that takes the
-// connection.
+// A login whose client reaches a messenger service that takes the connection.
 Action LogsInWithAMessenger(std::shared_ptr<std::unique_ptr<testshard::MessengerPeer>> messenger)
 {
     return [messenger](World& w) {
         *messenger = std::make_unique<testshard::MessengerPeer>();
-        const uint16_t port = (*messenger)->Port();
-        LogsInAgain({scripted::WorldEntrySteps, [port](const std::string& userFolder) {
-                         std::ofstream config(userFolder + "/vt.cfg");
-                         config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
-                                << "MessengerHost=127.0.0.1\nMessengerPort=" << port << "\n";
-                     }})(w);
+        LogsInAgain(MessengerLogin((*messenger)->Port()))(w);
         EXPECT_TRUE((*messenger)->Accept([&w] { w.Ticks(1); })) << "the messenger connection not taken";
     };
 }
@@ -551,7 +503,8 @@ std::vector<Row> WorldShellRows()
         {"ContainerListRedrawsItsOpenWindow",
          Then(ChestOpen(),
               Then(BeginsHere(), Push({ChestContents({InChest(CUP, 50, 70), InChest(JUG, 90, 70)})}))),
-         {WindowRepainted("the chest's window", ChestWindow, 20)},
+         {WindowRepainted(
+             "the chest's window", [] { return ContainerWindowOf(CHEST); }, 20)},
          ChestGone()},
         // The server clears the armed weapon ability.
         {"ServerClearsTheArmedAbility",
@@ -578,7 +531,7 @@ std::vector<Row> WorldShellRows()
          LayoutWithTheBagRead(layout),
          {Holds("the bag's window at its saved place",
                 [](const Since&) {
-                    const CGump* window = BagWindow();
+                    const CGump* window = ContainerWindowOf(BAG);
                     return window && window->x == BAG_X && window->y == BAG_Y;
                 })},
          LayoutBack(layout)},
@@ -594,7 +547,8 @@ std::vector<Row> WorldShellRows()
                         SingleClickProperties(singleClick)),
                    BeginsHere()),
               Plays([] {
-                  const scripted::ScreenPoint cup = ItemInChest(CUP), jug = ItemInChest(JUG);
+                  const scripted::ScreenPoint cup = ItemInContainerWindow(CHEST, CUP),
+                                              jug = ItemInContainerWindow(CHEST, JUG);
                   if (!scripted::Found(cup) || !scripted::Found(jug))
                       return std::string("wait 1\n");
                   return "move " + scripted::At(cup) + "\nwait 2\nbutton left down " + scripted::At(cup) +
