@@ -124,6 +124,9 @@ void AppWorldMessageServices::closeRadar()
 }
 
 // The reopen queue takes windows only while it waits for some.
+// no test sees this: the queue holds serials only while it is not idle, so an answer that let every
+// opened window through to desktopWindowOpened would find nothing to place once it is idle and move
+// no window; only a count of the queue's look-ups would show the difference.
 bool AppWorldMessageServices::restoringDesktop()
 {
     return DesktopReopenQueue::Idle();
@@ -189,6 +192,9 @@ void AppWorldMessageServices::endTargeting()
     PlayerServices::EndTargeting();
 }
 
+// no test sees this: only a text field that picks a mobile asks the server for a name, and no
+// window of this client makes such a field yet (nothing sets targetMobile), so no answer is ever
+// awaited; a window with one would show it: the field taking the name the 0x98 answer carries.
 void AppWorldMessageServices::nameAnswer(const std::string& name)
 {
     CInputControlGump::AnswerNameQuery(name);

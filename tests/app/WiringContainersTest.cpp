@@ -31,26 +31,13 @@ bool Known(uint32_t serial)
 
 CGump* CrateWindow()
 {
-    const CDynamicObj* crate = CObjectManager::GetObjBySerial(CRATE);
-    for (CGump* g = CGumpManager::Head(); g && crate; g = g->next)
-        if (g->IsContainerGump() && !g->closing && g->owner == static_cast<const CObj*>(crate))
-            return g;
-    return nullptr;
+    return ContainerWindowOf(CRATE);
 }
 
 // An item in the crate at a point of its window.
 Bytes InCrate(uint32_t serial, uint16_t graphic, uint16_t amount, uint16_t x, uint16_t y)
 {
-    Bytes m;
-    testshard::AppendBe32(m, serial);
-    testshard::AppendBe16(m, graphic);
-    m.push_back(0);
-    testshard::AppendBe16(m, amount);
-    testshard::AppendBe16(m, x);
-    testshard::AppendBe16(m, y);
-    testshard::AppendBe32(m, CRATE);
-    testshard::AppendBe16(m, 0);
-    return m;
+    return InContainer(CRATE, serial, graphic, amount, x, y);
 }
 
 // The crate in the world, its window open with the items in it (by default the two glasses).
@@ -146,16 +133,7 @@ Action CrateGone()
 // A point of the crate's window over an item, where a press reaches the window; (-1, -1) when none.
 scripted::ScreenPoint ItemInWindow(uint32_t serial)
 {
-    CGump* window = CrateWindow();
-    for (int gy = 0; window && gy < window->height; ++gy)
-        for (int gx = 0; gx < window->width; ++gx) {
-            if (window->GetItemSerialAt(gx, gy) != serial)
-                continue;
-            const scripted::ScreenPoint p = scripted::On(window, gx, gy);
-            if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == window)
-                return p;
-        }
-    return {-1, -1};
+    return ItemInContainerWindow(CRATE, serial);
 }
 
 std::vector<Row> ContainerRows()

@@ -102,11 +102,7 @@ Action LogsInWithAMessenger(std::shared_ptr<std::unique_ptr<testshard::Messenger
     return [messenger](World& w) {
         *messenger = std::make_unique<testshard::MessengerPeer>(100);
         const uint16_t port = (*messenger)->Port();
-        LogsInAgain({scripted::WorldEntrySteps, [port](const std::string& userFolder) {
-                         std::ofstream config(userFolder + "/vt.cfg");
-                         config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
-                                << "MessengerHost=127.0.0.1\nMessengerPort=" << port << "\n";
-                     }})(w);
+        LogsInAgain(MessengerLogin(port))(w);
         EXPECT_TRUE(w.Until([] {
             const CGMSSock* socket = GetMessengerSocket();
             return socket && socket->IsOpen();

@@ -1076,6 +1076,53 @@ Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer)
     return m;
 }
 
+CGump* ContainerWindowOf(uint32_t container)
+{
+    const CDynamicObj* obj = CObjectManager::GetObjBySerial(container);
+    for (CGump* g = CGumpManager::Head(); g && obj; g = g->next)
+        if (g->IsContainerGump() && !g->closing && g->owner == static_cast<const CObj*>(obj))
+            return g;
+    return nullptr;
+}
+
+scripted::ScreenPoint ItemInContainerWindow(uint32_t container, uint32_t item)
+{
+    CGump* window = ContainerWindowOf(container);
+    for (int gy = 0; window && gy < window->height; ++gy)
+        for (int gx = 0; gx < window->width; ++gx) {
+            if (window->GetItemSerialAt(gx, gy) != item)
+                continue;
+            const scripted::ScreenPoint p = scripted::On(window, gx, gy);
+            if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == window)
+                return p;
+        }
+    return {-1, -1};
+}
+
+Bytes InContainer(uint32_t container, uint32_t item, uint16_t graphic, uint16_t amount, uint16_t x,
+                  uint16_t y)
+{
+    Bytes m;
+    testshard::AppendBe32(m, item);
+    testshard::AppendBe16(m, graphic);
+    m.push_back(0);
+    testshard::AppendBe16(m, amount);
+    testshard::AppendBe16(m, x);
+    testshard::AppendBe16(m, y);
+    testshard::AppendBe32(m, container);
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+Login MessengerLogin(uint16_t port)
+{
+    return {scripted::WorldEntrySteps, [port](const std::string& userFolder) {
+                std::ofstream config(userFolder + "/vt.cfg");
+                config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
+                       << "MessengerHost=127.0.0.1\nMessengerPort=" << port << "\n";
+            }};
+}
+
 } // namespace wiring
 
 TEST_P(WiringRows, Row)

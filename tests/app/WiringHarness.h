@@ -363,6 +363,18 @@ private:
     std::function<std::vector<Bytes>(const Bytes&)> m_answer;
 };
 
+// The open container window of an object; null when there is none. Asked on the client's thread.
+CGump* ContainerWindowOf(uint32_t container);
+// A point of a container's window over one of its items, where a press reaches the window; {-1, -1}
+// when there is none. Asked on the client's thread.
+scripted::ScreenPoint ItemInContainerWindow(uint32_t container, uint32_t item);
+// One record of a container's list (0x3C): an item at a point of the container's window.
+Bytes InContainer(uint32_t container, uint32_t item, uint16_t graphic, uint16_t amount, uint16_t x,
+                  uint16_t y);
+// The world entry's login with a messenger service named in the configuration, listening at `port`
+// on the loopback.
+Login MessengerLogin(uint16_t port);
+
 } // namespace wiring
 
 // The one parameterised test the rows of every file instantiate.
