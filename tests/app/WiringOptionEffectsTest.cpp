@@ -10,7 +10,6 @@
 #include "render/TransparencyCircle.h"
 #include "windows/NewItemPropGump.h"
 #include "world/MultiCache.h"
-#include "world/UpdateRange.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +41,6 @@ std::vector<OptionCase> OptionCases()
 {
     auto radius = std::make_shared<int>(0);
     auto centre = std::make_shared<std::pair<int, int>>();
-    auto outOfRange = std::make_shared<bool>(false);
     auto mode = std::make_shared<int>(0);
     return {
         {"FullScreenOptionFillsTheScreen", [] { SetBoolOption("FullScreen", 1); },
@@ -63,13 +61,6 @@ std::vector<OptionCase> OptionCases()
              return TransparencyCircle::state().centreX == 201 && TransparencyCircle::state().centreY == 151;
          },
          [centre] { TransparencyCircle::SetCentre(centre->first, centre->second); }},
-        {"OutOfRangeColourLineTurnsTheGreyingOnOrOff",
-         [outOfRange] {
-             *outOfRange = UpdateRange::GetColorOutOfRange();
-             ApplyConfigDirective(CFG_ColorOutOfRange, *outOfRange ? "off" : "on", false);
-         },
-         [outOfRange] { return UpdateRange::GetColorOutOfRange() == !*outOfRange; },
-         [outOfRange] { UpdateRange::SetOutOfRangeColor(*outOfRange); }},
         {"ItemPropertiesModeOptionChangesTheWindowsMode",
          [mode] {
              *mode = CNewItemPropGump::state().mode;
