@@ -797,6 +797,10 @@ void AppLoginServices::switchToServer(int32_t connectionId)
     LoginControl::SwitchToServer(connectionId);
 }
 
+// no test sees this: on a login the facet message that follows the entry takes the roof limit
+// again once the map is in, and the first world frame draws over the whole cleared buffer; an
+// entry met alone comes before the draw grid is rebuilt, so the limit taken here finds no roof yet.
+// Only an entry alone under a roof, with its roof limit taken after the grid is built, would show it.
 void AppLoginServices::worldPlaced()
 {
     ClearBackBuffer();

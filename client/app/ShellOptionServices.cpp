@@ -67,12 +67,19 @@ void ShellOptionServices::setCircleTransCentre(int x, int y)
     TransparencyCircle::SetCentre(x, y);
 }
 
+// no test sees this: the configuration line stores the switch before it tells the update range,
+// which then finds nothing to change; the file is read at start-up, before any world is drawn, and
+// again as the world is entered, which redraws the whole world after the read. A configuration
+// read while a world stays on screen would show the call.
 void ShellOptionServices::setColorOutOfRange(bool on)
 {
     UpdateRange::SetOutOfRangeColor(on);
 }
 
 // Turning the service off needs nothing: it is only ever started from an enabled setting.
+// no test sees this: at start-up the language module installs the service afterwards and enables
+// it from the stored switch itself; a later read (entering the world) only marks an installed
+// service enabled, which starts nothing. A service started on a later enable would show the call.
 void ShellOptionServices::enableTranslation(bool on)
 {
     if (on)

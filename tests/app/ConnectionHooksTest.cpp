@@ -184,7 +184,13 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
                            std::begin(CObjectManager::state().lists.player->walkKeys)));
     EXPECT_EQ(backend->title(), "Veltora Online - demo (Second)");
 
-    // Losing the current connection moves the player to the remaining one, without a box.
+    // Losing the current connection moves the player to the remaining one, without a box; what
+    // the lost shard had shown goes with its world, while the player stays.
+    const uint32_t lostShardsItem = 0x40000F77;
+    const CPlayerMobile* player = CObjectManager::state().lists.player;
+    CObjectManager::HandleMove(lostShardsItem, 205, 0, 1, player->locX + 1, player->locY, player->locZ, 0, 0,
+                               0);
+    ASSERT_NE(CObjectManager::GetObjBySerial(lostShardsItem), nullptr);
     second->Stop();
     ASSERT_TRUE(RunUntil([] { return Record("Second") == nullptr; }));
     ConnectionRecord* remaining = Record("First");
@@ -193,6 +199,8 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_EQ(CObjectManager::state().loginPlayerSerial, 0x100u);
     EXPECT_EQ(backend->title(), "Veltora Online - demo (First)");
     EXPECT_EQ(CGumpManager::GetModal(), nullptr);
+    EXPECT_EQ(CObjectManager::GetObjBySerial(lostShardsItem), nullptr);
+    EXPECT_NE(CObjectManager::state().lists.player, nullptr);
 
     // An item on the pointer when the last one goes: its picture is made as a lift makes it.
     HeldObject& held = CObjectManager::state().held;
@@ -214,6 +222,17 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_EQ(Pauses().front(), 76u);
     EXPECT_FALSE(DragPictureUp());
     held = HeldObject();
+
+    // A later report of the loss pauses again and keeps the one box: no second box is laid over
+    // the first.
+    CGump* box = CGumpManager::GetModal();
+    HandleGameConnectionLost(nullptr);
+    EXPECT_EQ(Pauses().size(), 2u);
+    EXPECT_EQ(CGumpManager::GetModal(), box);
+    int boxes = 0;
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        boxes += g->IsWaitingGump() && !g->closing;
+    EXPECT_EQ(boxes, 1);
 }
 
 // The first shard no longer knows the character the player picked.

@@ -36,6 +36,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -428,6 +429,39 @@ TEST_F(Startup, ARunningPatcherIsRefused)
     EXPECT_EQ(boxes[0].text, "An instance of VT Patch is already running.");
     EXPECT_TRUE(ExitHandlers::Names().empty());
     StopModulesLeftRunning();
+}
+
+// A pending patch is finished before anything starts, and the process then becomes the
+// launcher's. The client runs in a forked child that the launcher replaces: the child runs nothing
+// of this process's threads before the launcher takes it, and a child that returns from WinMain
+// instead ends at once, without the exit handlers.
+TEST_F(Startup, AFinishedPatchHandsTheProcessToTheLauncher)
+{
+    const std::string marker = root + "/launched";
+    const std::string launcher = root + "/launcher.sh";
+    {
+        std::ofstream script(launcher);
+        script << "#!/bin/sh\necho started > '" << marker << "'\n";
+    }
+    ASSERT_EQ(::chmod(launcher.c_str(), 0755), 0);
+    std::ofstream(user + "/install.cfg") << "StartExePath=" << launcher << "\n";
+    std::ofstream(install + "patpat.def") << "something the finisher does not know\r\n";
+
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            platform::HeadlessBackend backend(DrivenTicks(2));
+            WinMain(backend, settings);
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    std::ifstream in(marker);
+    std::string line;
+    EXPECT_TRUE(std::getline(in, line) && line == "started") << "the launcher did not run";
+    // The patch was finished in the child: its file is gone here too.
+    EXPECT_FALSE(std::ifstream(install + "patpat.def").good());
 }
 
 TEST_F(Startup, ALowColourDesktopIsRefusedBeforeTheWindow)

@@ -16,14 +16,20 @@
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
 #include "datakit/WorldDemo.h"
+#include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
 #include "platform/Clock.h"
 #include "platform/PngFile.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "testhook/ZarnHandles.h"
 #include "testshard/LoginScenario.h"
+#include "testshard/WorldScenario.h"
+#include "windows/SkillTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +138,7 @@ public:
         Song,
         Screen,
         ScreenSpoiled,
+        Skills,
         Done
     };
     Stage stage = Stage::Connect;
@@ -139,6 +146,10 @@ public:
     int32_t serverListFromEvent = 0, serverList = 0, x = -1, y = -1;
     int32_t screenMatch = -1, spoiledMatch = -1;
     int32_t song = -1, playing = -2;
+    // The shard, for what the server sends on the road; whether the skills window the shard's
+    // skill list opened was posted to the peer as that window.
+    testshard::LoginScenario* shard = nullptr;
+    bool skillsWindowPosted = false;
 
     bool pollEvent(platform::Event& event) override
     {
@@ -320,6 +331,21 @@ private:
         case Stage::ScreenSpoiled:
             if (reply(r)) {
                 spoiledMatch = r.size() == 5 ? r[4] : -1;
+                // The skill list a player's skills query brings, with the window asked for.
+                SkillTable::SetOpenSkillGumpOnReply(true);
+                shard->Push({testshard::world::SkillListMessage(0, {{0, 500, 500, 0, 1000}})});
+                stage = Stage::Skills;
+            }
+            break;
+        case Stage::Skills:
+            if (driver.NextEvent(
+                    31, e, [] {}, 1)) {
+                CGump* window = nullptr;
+                for (CGump* g = CGumpManager::Head(); g && !window; g = g->next)
+                    if (g->IsSkillGump())
+                        window = g;
+                const int32_t handle = int32_t(ZarnHandles::ForWindow(window));
+                skillsWindowPosted = window && std::count(e.integers.begin(), e.integers.end(), handle) == 1;
                 quit(0);
                 stage = Stage::Done;
             }
@@ -356,6 +382,7 @@ TEST_F(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
     platform::HeadlessOptions options;
     options.ticks = 60 * 20; // the bound of a hung road
     RemotePlayer player(options);
+    player.shard = &scenario;
     player.user = user;
     player.folder = root;
     Run(player, nullptr, {{"VT_AUTOMATION", "1"}});
@@ -371,6 +398,7 @@ TEST_F(ZarnSession, ADriverLogsInPicksServerAndCharacterAndReachesTheWorld)
     EXPECT_EQ(player.song, player.playing) << "the song the driver reads is the one the client plays";
     EXPECT_EQ(player.screenMatch, 1);
     EXPECT_EQ(player.spoiledMatch, 0);
+    EXPECT_TRUE(player.skillsWindowPosted);
     // The socket goes with the client.
     EXPECT_FALSE(std::filesystem::exists(user + "/" + ZARN_SOCKET_NAME));
 }
