@@ -38,7 +38,10 @@ std::vector<Row> AmbienceRows()
     auto season = std::make_shared<int>(0);
     return {
         {"AmbientSoundIsHeard",
-         Push({SoundEffect(0, datakit::SoundIds::SHORT_LOOP)}),
+         // The snow's one-shot is this sound too: left playing by an earlier row it would be
+         // taken up as the loop and never heard starting.
+         Then(Then(SoundStopped(datakit::SoundIds::SHORT_LOOP), BeginsHere()),
+              Push({SoundEffect(0, datakit::SoundIds::SHORT_LOOP)})),
          {SoundPlays(datakit::SoundIds::SHORT_LOOP)},
          // No ambient sound: the row's fades out.
          Push({SoundEffect(0, 0)})},

@@ -5,7 +5,9 @@
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/MouseManager.h"
+#include "audio/CStreamBuf.h"
 #include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "config/ConfigOptions.h"
 #include "datakit/WorldDemo.h"
 #include "frontend/MacroPlayer.h"
@@ -377,6 +379,15 @@ Macro MacroOf(uint32_t vk, const std::vector<MacroStep>& steps)
         m.actions.push_back(a);
     }
     return m;
+}
+
+Action SoundStopped(int soundId)
+{
+    return OnClient([soundId] {
+        for (int i = 0; i < SoundManager::CHANNEL_COUNT; ++i)
+            if (CStreamBuf* c = SoundManager::GetChannel(i); c && c->soundId() == soundId && !c->loop())
+                c->Free();
+    });
 }
 
 Action CloseWindows(std::string name)

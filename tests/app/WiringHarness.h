@@ -216,6 +216,10 @@ Action PutMainWindowBack();
 Action PutMacrosBack();
 // Closes the top-level windows of a name (CGump::GetName), as the row found them.
 Action CloseWindows(std::string name);
+// A sound is not started again while a channel still plays it (the channel is handed back
+// instead), so a one-shot of it that an earlier row left playing is stopped first. Loops are
+// left alone: the ambient sound is the row's own business.
+Action SoundStopped(int soundId);
 // One action of a macro: its kind, its number and its text (none when empty).
 struct MacroStep {
     MacroStep(int k, int a = 0, std::u16string t = {}) : kind(k), argument(a), text(std::move(t)) {}

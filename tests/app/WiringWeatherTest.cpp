@@ -2,8 +2,6 @@
 // the snow with its own sound and a storm with thunder where it rolls in.
 #include "WiringHarness.h"
 
-#include "audio/CStreamBuf.h"
-#include "audio/SoundManager.h"
 #include "datakit/SoundDemo.h"
 #include "windows/WeatherManager.h"
 
@@ -19,17 +17,6 @@ using namespace wiring;
 Bytes Weather(uint8_t type, uint8_t count)
 {
     return {0x65, type, count, 20};
-}
-
-// A weather sound is not started again while it still plays, so whatever an earlier row left
-// playing of it is stopped first (the ambient loop is never one of them).
-Action Unheard(int soundId)
-{
-    return OnClient([soundId] {
-        for (int i = 0; i < SoundManager::CHANNEL_COUNT; ++i)
-            if (CStreamBuf* c = SoundManager::GetChannel(i); c && c->soundId() == soundId && !c->loop())
-                c->Free();
-    });
 }
 
 struct Case {
@@ -50,7 +37,7 @@ std::vector<Row> WeatherRows()
     std::vector<Row> rows;
     for (const Case& c : cases)
         rows.push_back({c.name,
-                        Then(Then(OnClient([] { WeatherManager::Clear(); }), Unheard(c.sound)),
+                        Then(Then(OnClient([] { WeatherManager::Clear(); }), SoundStopped(c.sound)),
                              Then(BeginsHere(), Push({Weather(c.type, 10)}))),
                         {LabelShows(c.told), SoundPlays(c.sound)},
                         OnClient([] { WeatherManager::Clear(); })});

@@ -6,7 +6,6 @@
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
-#include "audio/CStreamBuf.h"
 #include "audio/SoundManager.h"
 #include "datakit/SoundDemo.h"
 #include "datakit/WorldDemo.h"
@@ -361,16 +360,6 @@ Bytes SoundAtFeet(uint16_t id)
     testshard::AppendBe16(m, uint16_t(Y));
     testshard::AppendBe16(m, 0);
     return m;
-}
-
-// A sound is not started again while it still plays, so what an earlier row left of it is stopped.
-Action SoundStopped(int soundId)
-{
-    return OnClient([soundId] {
-        for (int i = 0; i < SoundManager::CHANNEL_COUNT; ++i)
-            if (CStreamBuf* c = SoundManager::GetChannel(i); c && c->soundId() == soundId)
-                c->Free();
-    });
 }
 
 // The server's item properties on and the property window in its single-click mode, as the row
