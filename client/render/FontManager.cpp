@@ -267,8 +267,8 @@ void FontManager::ApplyOverlayFont(int slot, std::vector<OverlayFontChar>&& char
         font->glyphs[g] = std::move(glyph);
         font->offsets[g] = c.extra;
     }
-    if (slot < static_cast<int>(std::size(MULTICOLOUR_FONTS)))
-        font->multicolour = MULTICOLOUR_FONTS[slot];
+    // The multicolour table is the start-up fonts' own: a replacement keeps the new font's
+    // default, so a hue recolours every one of its pixels.
     state().fonts[slot] = std::move(font);
 }
 

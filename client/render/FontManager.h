@@ -51,8 +51,8 @@ public:
     static bool LoadFonts();
     // Reads fonts from the bytes of a fonts file; a truncated font is dropped and logged.
     static bool LoadFontsFromBytes(const uint8_t* data, size_t size);
-    // A font of the version overlay replaces the slot's font whole; a slot outside the table or a
-    // font short of glyphs is ignored.
+    // A font of the version overlay replaces the slot's font whole, as a font that is not
+    // multicolour; a slot outside the table or a font short of glyphs is ignored.
     static void ApplyOverlayFont(int font, std::vector<OverlayFontChar>&& chars);
 
     static bool FontExists(int font);

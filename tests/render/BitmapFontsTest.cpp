@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 #include "ReportRecorder.h"
 
+#include "datafiles/VersionOverlay.h"
 #include "datakit/FontEncoders.h"
 #include "render/Bitmap16.h"
 #include "render/FontManager.h"
@@ -193,6 +194,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, BitmapFontHues,
                                            HueCase{0, 1, 'r', 0x7C00},
                                            HueCase{4, 1, 'r', rendertest::TestHueColour(0, 31)},
                                            HueCase{4, 3000 + 1, 'a', rendertest::TestHueColour(0, 16)}));
+
+// Slot 0 is multicolour only for the font read at start-up: the version overlay's font that
+// replaces it later is hued whole, its red 'r' included.
+TEST_F(BitmapFonts, AFontReplacedByTheOverlayRecoloursEveryPixel)
+{
+    const datakit::BitmapFont block = BlockFont();
+    std::vector<OverlayFontChar> chars(CFont::GLYPHS);
+    for (size_t g = 0; g < chars.size(); ++g) {
+        const datakit::BitmapGlyph& from = block.glyphs[g];
+        chars[g] = {from.width, from.height, from.offset, from.pixels};
+    }
+    FontManager::ApplyOverlayFont(0, std::move(chars));
+    FontManager::Drawstring(0, BASELINE, 0, 1, "r", buf.data(), W, all);
+    EXPECT_EQ(at(0, 0), rendertest::TestHueColour(0, 31));
+}
 
 TEST_F(BitmapFonts, ShadedRowsDarkenTowardsTheBottom)
 {
