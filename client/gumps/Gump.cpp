@@ -365,6 +365,9 @@ void CGump::MoveBy(int dx, int dy, bool moveSelf, Rect* rect, bool keepOnScreen)
     const int w = currentPage != 0 ? minWidth : width;
     const int h = currentPage != 0 ? minHeight : height;
     const int oldX = x, oldY = y;
+    int leftX = 0, rightX = 0, topY = 0, bottomY = 0;
+    const bool barGroup = moveSelf && keepOnScreen && !parent && IsStatusGump() &&
+                          VisibleBarParts(leftX, rightX, topY, bottomY);
     if (rect && !moveSelf) {
         // The parent has already moved: this gump covered the area one step back before.
         Rect before = ScreenRectOf(this, w, h);
@@ -377,7 +380,19 @@ void CGump::MoveBy(int dx, int dy, bool moveSelf, Rect* rect, bool keepOnScreen)
     if (moveSelf) {
         x += dx;
         y += dy;
-        if (keepOnScreen) {
+        if (barGroup) {
+            // The whole group follows this window: its outermost bars, where they would move to,
+            // keep a part of the group on the screen.
+            const int sw = CGumpManager::ScreenWidth(), sh = CGumpManager::ScreenHeight();
+            if (rightX + dx > sw - 51)
+                x -= rightX + dx - (sw - 51);
+            if (leftX + dx < 50 - w)
+                x += 50 - w - (leftX + dx);
+            if (bottomY + dy > sh - 51)
+                y -= bottomY + dy - (sh - 51);
+            if (topY + dy < 50 - h)
+                y += 50 - h - (topY + dy);
+        } else if (keepOnScreen) {
             // A child's position is its parent's coordinates, and it is seen only through its
             // parent: it is kept on the parent, not held to the screen's size, which would throw
             // a child of a parent larger than the screen across it.

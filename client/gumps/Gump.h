@@ -234,6 +234,13 @@ public:
     {
         return false;
     }
+    // A status window that heads a group of bars: the x of the group's leftmost and rightmost
+    // bars and the y of its topmost and bottommost, which a move keeps on the screen. False for
+    // any other window.
+    virtual bool VisibleBarParts(int&, int&, int&, int&)
+    {
+        return false;
+    }
 
     // --- non-virtual operations --------------------------------------------------------------
     // Adds (subtracts) the positions of the gump and its ancestors, and once the game-area

@@ -15,6 +15,9 @@ public:
     void Draw(const render::Rect& dirty) override;
     bool HitTest(int, int) override { return false; }
     CGump* GetGumpAt(int, int, CGump*) override { return nullptr; }
+    // A picture belongs to whoever shows it (the weather's particles among them), not to the
+    // player's close-all commands.
+    bool IsDisposable() override { return false; }
 
     // The picture's pixels, to draw into.
     render::Bitmap16* Picture() { return CurrentBitmap(); }

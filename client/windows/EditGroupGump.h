@@ -29,6 +29,7 @@ public:
     void OnEscape() override;
     void OnKey(int key) override;
     bool IsTransparent() override { return false; }
+    bool IsDisposable() override { return false; }
 
     int group = 0;
     KeptPtr<CInputControlGump> field;

@@ -25,6 +25,8 @@ public:
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
     bool IsPointerGump() override { return true; }
+    // The server's mark stays until the server moves or hides it.
+    bool IsDisposable() override { return false; }
 
     int targetX = 0, targetY = 0;
     int artBase = BASE_ART;

@@ -33,6 +33,8 @@ public:
     void OnMouseDrag(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int, int) override {}
+    // It goes when the drag that made it ends.
+    bool IsDisposable() override { return false; }
 
     int outlineWidth = 0, outlineHeight = 0;
     int minimumWidth = 0, minimumHeight = 0, maximumWidth = 0, maximumHeight = 0;

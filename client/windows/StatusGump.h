@@ -88,6 +88,7 @@ public:
     void GetTooltip(std::u16string& out, int x, int y) override;
     void OnButton(int id) override;
     bool IsStatusGump() override { return true; }
+    bool VisibleBarParts(int& leftX, int& rightX, int& topY, int& bottomY) override;
 
     // The tooltip text id of a point of the big window, 0 for none.
     static int BigFormTooltipId(int x, int y);

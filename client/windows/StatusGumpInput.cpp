@@ -75,6 +75,17 @@ std::vector<CStatusGump*> CStatusGump::Members()
     return out;
 }
 
+bool CStatusGump::VisibleBarParts(int& leftX, int& rightX, int& topY, int& bottomY)
+{
+    if (groupHead != this || !leftmost || !rightmost || !topmost || !bottommost)
+        return false;
+    leftX = leftmost->x;
+    rightX = rightmost->x;
+    topY = topmost->y;
+    bottomY = bottommost->y;
+    return true;
+}
+
 void CStatusGump::RecomputeExtremes()
 {
     leftmost = rightmost = topmost = bottommost = this;

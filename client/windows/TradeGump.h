@@ -48,6 +48,8 @@ public:
     void OnLButtonDown(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
     bool IsTradeGump() override { return true; }
+    // Closing every window leaves a trade open: only the server ends it.
+    bool IsDisposable() override { return false; }
 
     // The panes and boxes, null when absent or gone.
     CContainerGump* OwnPane() const;

@@ -35,6 +35,9 @@ public:
     WeatherParticle(int x, int y, const render::Pixel* pixels);
     ~WeatherParticle() override;
 
+    // Its place is drawn from the game view's size: it falls over the game area wherever that stands.
+    bool IsGameAreaRelative() override { return true; }
+
     int life = 0;
     int dx = 0;
     int dy = 0;

@@ -173,6 +173,50 @@ TEST_F(StatusWindow, BarsSnapIntoAGroupThatMovesAndClosesAsOne)
     EXPECT_EQ(a->groupHead, nullptr) << "a group of one is no group";
 }
 
+// Dragged by its head, a group keeps its outermost bars on the screen: the rightmost and the
+// bottommost stop 51 pixels inside the far edges, the leftmost and the topmost keep 50 pixels of
+// the head's size in sight; the other bars move by what the head moved.
+TEST_F(StatusWindow, AGroupDraggedByItsHeadKeepsItsOutermostBarsOnTheScreen)
+{
+    CStatusGump* a = open(mobileAt(0x550));
+    CStatusGump* b = open(mobileAt(0x551, 2));
+    CStatusGump* c = open(mobileAt(0x552, 3));
+    a->MoveTo(200, 150, true, nullptr, false);
+    b->MoveTo(200 + a->minWidth, 150, true, nullptr, false);
+    c->MoveTo(200, 150 + a->minHeight, true, nullptr, false);
+    for (CStatusGump* w : {b, c}) {
+        w->snapTarget = a;
+        w->snapSide = w == b ? CStatusGump::SNAP_RIGHT : CStatusGump::SNAP_BELOW;
+        w->OnLButtonUp(0, 0);
+    }
+    ASSERT_EQ(b->GroupHead(), a);
+    ASSERT_EQ(c->GroupHead(), a);
+    const int sw = CGumpManager::ScreenWidth(), sh = CGumpManager::ScreenHeight();
+    const struct {
+        const char* name;
+        int dx, dy;
+        CStatusGump* bar;
+        int CGump::*field;
+        int expected;
+    } cases[] = {
+        {"right", 2000, 0, b, &CGump::x, sw - 51},
+        {"left", -2000, 0, a, &CGump::x, 50 - a->minWidth},
+        {"down", 0, 2000, c, &CGump::y, sh - 51},
+        {"up", 0, -2000, a, &CGump::y, 50 - a->minHeight},
+    };
+    for (const auto& d : cases) {
+        SCOPED_TRACE(d.name);
+        const int bOffset = b->x - a->x, cOffset = c->y - a->y;
+        a->clickState = 0;
+        a->OnLButtonDown(5, 5);
+        a->OnMouseDrag(5 + d.dx, 5 + d.dy);
+        a->OnLButtonUp(0, 0);
+        EXPECT_EQ(d.bar->*d.field, d.expected);
+        EXPECT_EQ(b->x - a->x, bOffset) << "the group keeps its shape";
+        EXPECT_EQ(c->y - a->y, cOffset);
+    }
+}
+
 TEST_F(StatusWindow, ARightClickClosesTheWholeGroup)
 {
     CStatusGump* a = open(mobileAt(0x540));

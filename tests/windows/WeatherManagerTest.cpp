@@ -264,4 +264,26 @@ TEST_F(WeatherTest, ParticlesDriftAndReappearWithFreshLife)
     EXPECT_EQ(p->y, 227);
 }
 
+// The particles' places are drawn from the game view's size, so they fall where the game area
+// stands on the screen, not over the windows beside it.
+TEST_F(WeatherTest, ParticlesFallOverTheGameAreaWhereverItStands)
+{
+    shell.areaX = 120;
+    shell.areaY = 40;
+    WeatherManager::SetWeather(0, 23, 20);
+    WeatherParticle* p = WeatherManager::state().slots[0];
+    ASSERT_NE(p, nullptr);
+    p->x = 10;
+    p->y = 20;
+    shell.pixels.assign(shell.pixels.size(), 0);
+    std::vector<uint16_t> presented;
+    shell.onPresent = [&] { presented = shell.picture(); };
+    drawFrame();
+    shell.onPresent = nullptr;
+    ASSERT_EQ(presented.size(), size_t(shell.width) * size_t(shell.height));
+    auto at = [&](int x, int y) { return presented[size_t(y) * size_t(shell.width) + size_t(x)]; };
+    EXPECT_EQ(at(120 + 10, 40 + 20), 0x01A5) << "the rain's first pixel";
+    EXPECT_EQ(at(10, 20), 0) << "nothing at the screen's corner";
+}
+
 } // namespace
