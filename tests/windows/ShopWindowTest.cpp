@@ -523,6 +523,44 @@ INSTANTIATE_TEST_SUITE_P(Actions, ShopUpdate,
                                          ShopUpdateCase{"OtherVendor", 0x00000799, 1, true, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A press where no row is (outside the list, or below the last row) leaves no row selected: the
+// highlight of the row pressed before goes.
+struct PressCase {
+    const char* name;
+    bool sell;
+    int x, y;
+};
+
+class PressWithoutRow : public ShopWindow, public testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressWithoutRow, LeavesNoRowSelected)
+{
+    const PressCase& c = GetParam();
+    if (c.sell)
+        deliver(shopscript::SellListMessage());
+    else
+        deliver(shopscript::OpenShopMessage());
+    CShopGump* s = shop();
+    ASSERT_NE(s, nullptr);
+    const int y = rowPoint(s, 1);
+    s->OnLButtonDown(100, y);
+    s->OnLButtonUp(100, y);
+    const std::vector<CShopGump::Row> rows = s->Rows();
+    ASSERT_EQ(s->RowAt(c.x, c.y), -1);
+    EXPECT_TRUE(c.sell ? s->selectedSellIndex == rows[1].sellIndex : s->selectedSerial == rows[1].serial);
+    s->OnLButtonDown(c.x, c.y);
+    s->OnLButtonUp(c.x, c.y);
+    for (const CShopGump::Row& row : rows)
+        EXPECT_FALSE(c.sell ? s->selectedSellIndex == row.sellIndex : s->selectedSerial == row.serial)
+            << "row " << row.serial << " is still selected";
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PressWithoutRow,
+                         testing::Values(PressCase{"BuyOutsideTheList", false, 10, 20},
+                                         PressCase{"SellOutsideTheList", true, 10, 20},
+                                         PressCase{"SellBelowTheLastRow", true, 100, 230}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ShopWindow, SellModeFromTheSellList)
 {
     deliver(shopscript::SellListMessage());
