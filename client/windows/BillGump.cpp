@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
+#include "render/Spans.h"
 #include "render/UnicodeFont.h"
 #include "windows/FightingGump.h"
 #include "windows/GameWindowUtil.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace bill_detail {
 
@@ -250,11 +252,19 @@ void CBillGump::DrawSignature()
         return;
     const std::string& playerName = LoginConfig::state().CharacterName;
     const std::string signature = playerName.empty() ? "NoName" : playerName;
-    const render::Rect reveal{SIGNATURE_X, 0, std::min(SIGNATURE_X + revealWidth, int(frame->width)),
-                              frame->height};
-    render::FontManager::Drawstring(SIGNATURE_X, SIGNATURE_Y + bill_detail::Baseline(SIGNATURE_FONT),
-                                    SIGNATURE_FONT, bill_detail::TOTAL_HUE, signature.c_str(),
-                                    frame->pixels.data(), frame->width, reveal);
+    // The pen writes whole letters only; the reveal moves by pixel columns and may cut a letter,
+    // so the whole name is written aside and its revealed columns copied.
+    const int textWidth = std::max(bill_detail::TextWidth(SIGNATURE_FONT, signature), 1);
+    std::vector<render::Pixel> written(size_t(textWidth) * size_t(frame->height), 0);
+    render::FontManager::Drawstring(0, SIGNATURE_Y + bill_detail::Baseline(SIGNATURE_FONT), SIGNATURE_FONT,
+                                    bill_detail::TOTAL_HUE, signature.c_str(), written.data(), textWidth,
+                                    render::Rect{0, 0, textWidth, frame->height});
+    const int columns = std::min({revealWidth, textWidth, int(frame->width) - SIGNATURE_X});
+    if (columns <= 0)
+        return;
+    for (int row = 0; row < frame->height; ++row)
+        render::SpanCopyTransparent(&frame->pixels[size_t(row) * size_t(frame->width) + SIGNATURE_X],
+                                    &written[size_t(row) * size_t(textWidth)], columns);
 }
 
 void CBillGump::Draw(const render::Rect& dirty)

@@ -398,6 +398,7 @@ void CCourseGump::OnLButtonDown(int px, int py)
     pressX = px;
     pressY = py;
     buttonDown = true;
+    movingWindow = false;
     CGumpManager::SetCapture(this);
     CountPressWithinDoubleClickTime(clickState, clickTime);
     pressedPin = editing ? PinAt(px, py) : -1;
@@ -441,8 +442,16 @@ void CCourseGump::OnMouseDrag(int px, int py)
             DrawPin(frame, n);
         return;
     }
-    if (pressedPin < 0)
-        MoveBy(px - pressX, py - pressY, true, nullptr, true);
+    if (pressedPin < 0) {
+        // Past the click's slop the press drags the window, and it is a click no more: it adds no pin.
+        if (!movingWindow &&
+            (std::abs(px - pressX) > DRAG_DISTANCE || std::abs(py - pressY) > DRAG_DISTANCE)) {
+            movingWindow = true;
+            clickState = 0;
+        }
+        if (movingWindow)
+            MoveBy(px - pressX, py - pressY, true, nullptr, true);
+    }
 }
 
 void CCourseGump::EndMove(int px, int py)
@@ -466,6 +475,7 @@ void CCourseGump::EndMove(int px, int py)
 void CCourseGump::OnLButtonUp(int px, int py)
 {
     buttonDown = false;
+    movingWindow = false;
     CGumpManager::ReleaseCaptureOf(this);
     if (moving) {
         EndMove(px, py);

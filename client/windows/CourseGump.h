@@ -91,6 +91,8 @@ public:
     int pressedPin = -1;
     bool moving = false;
     int movingIndex = -1;
+    // The press went past the click's slop away from the pins: it drags the window.
+    bool movingWindow = false;
     // While a pin moves inside the chart its neighbours reach for the pointer, not for each other.
     bool joinHidden = false;
     bool markerShown = false;

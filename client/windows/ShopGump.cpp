@@ -703,12 +703,12 @@ void CShopGump::OnScroll(int position, int range, CGump*)
 void CShopGump::Select(int row)
 {
     const std::vector<Row> rows = Rows();
-    if (row < 0 || row >= int(rows.size()))
-        return;
+    // A press where no row is selects nothing: the row highlighted before loses its highlight.
+    const bool none = row < 0 || row >= int(rows.size());
     if (sellMode)
-        selectedSellIndex = rows[size_t(row)].sellIndex;
+        selectedSellIndex = none ? -1 : rows[size_t(row)].sellIndex;
     else
-        selectedSerial = rows[size_t(row)].serial;
+        selectedSerial = none ? 0 : rows[size_t(row)].serial;
     Redraw();
 }
 

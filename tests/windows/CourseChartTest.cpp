@@ -206,6 +206,40 @@ TEST_F(CourseChart, AMovingPinsLinesPassUnderItsNeighboursPins)
     EXPECT_EQ(pinPictures(), before);
 }
 
+// A press away from the pins is a click that adds a pin once the double-click time has passed,
+// unless the pointer went more than 4 pixels away first: that press drags the window and adds
+// nothing.
+TEST_F(CourseChart, APressThatDragsTheWindowAddsNoPin)
+{
+    struct Case {
+        const char* name;
+        int dx, dy;
+        bool adds;
+    };
+    for (const Case& c : {Case{"still", 0, 0, true}, Case{"4 pixels: a click", 4, -4, true},
+                          Case{"5 pixels in x: a drag", 5, 0, false}, Case{"a long drag", 30, 20, false}}) {
+        SCOPED_TRACE(c.name);
+        CCourseGump* chart = open();
+        ASSERT_NE(chart, nullptr);
+        chart->SetEditing(true);
+        sent();
+        const int x0 = chart->x, y0 = chart->y;
+        chart->OnLButtonDown(150, 120);
+        chart->OnMouseDrag(150 + c.dx, 120 + c.dy);
+        chart->OnLButtonUp(150 + c.dx, 120 + c.dy);
+        clock += 1000;
+        chart->OnHoverTick();
+        EXPECT_EQ(sentWithId(0x56),
+                  c.adds ? std::vector<Bytes>{pinMessage(1, 0, 150, 120)} : std::vector<Bytes>{});
+        EXPECT_EQ(map->pins.size(), c.adds ? 1u : 0u);
+        EXPECT_EQ(std::pair(chart->x - x0, chart->y - y0), c.adds ? std::pair(0, 0) : std::pair(c.dx, c.dy));
+        CGumpManager::DeleteLater(chart);
+        CGumpManager::DeletePending();
+        map->EditPins(CCourseGump::CLEAR, 0, 0, 0);
+        sent();
+    }
+}
+
 TEST_F(CourseChart, ClearAndCloseWhileEditingTellTheServer)
 {
     CCourseGump* chart = open();

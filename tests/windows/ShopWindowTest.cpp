@@ -11,6 +11,7 @@
 #include "gumps/DragGump.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/ThumbGump.h"
+#include "render/FontManager.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/ShopScenario.h"
 #include "windows/NewItemPropGump.h"
@@ -307,6 +308,64 @@ TEST_F(ShopWindow, TheSignatureWritesNoNameAndIsCutAt124Pixels)
     EXPECT_EQ(CBillGump::SignatureWidth(std::string(60, 'W')), CBillGump::SIGNATURE_MAX);
 }
 
+// The signature is written across the bill a few pixel columns at each update: after each one
+// the bill shows exactly the columns revealed so far of the whole name, a letter cut where the
+// reveal ends; a long name stops at 124 pixels.
+struct SignatureCase {
+    const char* name;
+    const char* player;
+    const char* written;
+    int updates;
+};
+
+class SignatureReveal : public ShopWindow, public testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(SignatureReveal, ShowsTheRevealedColumnsOfTheWholeName)
+{
+    const SignatureCase& c = GetParam();
+    LoginConfig::state().CharacterName = c.player;
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    CBillGump* b = bill();
+    const render::Bitmap16& frame = *b->frames[0].bitmap;
+    b->Redraw();
+    const std::vector<render::Pixel> unsigned_ = frame.pixels;
+    // The whole name written on the unsigned bill, its tallest letter's top at y 194.
+    std::vector<render::Pixel> whole = unsigned_;
+    int w = 0, h = 0, ascent = 0;
+    render::FontManager::CalcInfo(CBillGump::SIGNATURE_FONT, c.written, &w, &h, &ascent);
+    render::FontManager::Drawstring(CBillGump::SIGNATURE_X, CBillGump::SIGNATURE_Y + ascent,
+                                    CBillGump::SIGNATURE_FONT, 902, c.written, whole.data(), frame.width,
+                                    render::Rect{0, 0, 1 << 14, frame.height});
+    ASSERT_NE(whole, unsigned_);
+
+    b->StartSigning();
+    for (int i = 0; i < c.updates; ++i)
+        b->Update();
+    const int reveal = std::min(6 * c.updates, CBillGump::SignatureWidth(c.player));
+    ASSERT_EQ(b->revealWidth, reveal);
+    int differing = 0;
+    for (int py = 0; py < frame.height; ++py)
+        for (int px = 0; px < frame.width; ++px) {
+            const size_t i = size_t(py) * size_t(frame.width) + size_t(px);
+            const bool revealed = px >= CBillGump::SIGNATURE_X && px < CBillGump::SIGNATURE_X + reveal;
+            const render::Pixel expected = revealed ? whole[i] : unsigned_[i];
+            differing += frame.pixels[i] != expected ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SignatureReveal,
+                         testing::Values(SignatureCase{"FirstUpdate", "Alda", "Alda", 1},
+                                         SignatureCase{"SecondUpdate", "Alda", "Alda", 2},
+                                         SignatureCase{"Written", "Alda", "Alda", 40},
+                                         SignatureCase{"EmptyName", "", "NoName", 40},
+                                         SignatureCase{"LongNameHalfway", "Wendelmoor Wyatt Wolfsbane",
+                                                       "Wendelmoor Wyatt Wolfsbane", 11},
+                                         SignatureCase{"LongNameCutAt124", "Wendelmoor Wyatt Wolfsbane",
+                                                       "Wendelmoor Wyatt Wolfsbane", 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ShopWindow, TheBillsButtonsChangeScrollAndClearTheLines)
 {
     CShopGump* s = openBuy();
@@ -462,6 +521,44 @@ INSTANTIATE_TEST_SUITE_P(Actions, ShopUpdate,
                                          ShopUpdateCase{"Refresh", shopscript::VENDOR, 1, true, 0},
                                          ShopUpdateCase{"OtherAction", shopscript::VENDOR, 2, true, 2},
                                          ShopUpdateCase{"OtherVendor", 0x00000799, 1, true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A press where no row is (outside the list, or below the last row) leaves no row selected: the
+// highlight of the row pressed before goes.
+struct PressCase {
+    const char* name;
+    bool sell;
+    int x, y;
+};
+
+class PressWithoutRow : public ShopWindow, public testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressWithoutRow, LeavesNoRowSelected)
+{
+    const PressCase& c = GetParam();
+    if (c.sell)
+        deliver(shopscript::SellListMessage());
+    else
+        deliver(shopscript::OpenShopMessage());
+    CShopGump* s = shop();
+    ASSERT_NE(s, nullptr);
+    const int y = rowPoint(s, 1);
+    s->OnLButtonDown(100, y);
+    s->OnLButtonUp(100, y);
+    const std::vector<CShopGump::Row> rows = s->Rows();
+    ASSERT_EQ(s->RowAt(c.x, c.y), -1);
+    EXPECT_TRUE(c.sell ? s->selectedSellIndex == rows[1].sellIndex : s->selectedSerial == rows[1].serial);
+    s->OnLButtonDown(c.x, c.y);
+    s->OnLButtonUp(c.x, c.y);
+    for (const CShopGump::Row& row : rows)
+        EXPECT_FALSE(c.sell ? s->selectedSellIndex == row.sellIndex : s->selectedSerial == row.serial)
+            << "row " << row.serial << " is still selected";
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PressWithoutRow,
+                         testing::Values(PressCase{"BuyOutsideTheList", false, 10, 20},
+                                         PressCase{"SellOutsideTheList", true, 10, 20},
+                                         PressCase{"SellBelowTheLastRow", true, 100, 230}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopWindow, SellModeFromTheSellList)
