@@ -137,4 +137,4 @@
     X(CombatHueColor, 0)                                                                                     \
     X(ProfileColor1, 0x0860)                                                                                 \
     X(ProfileColor2, 0x0860)                                                                                 \
-    X(CensoredBloodColor, 0)
+    X(CensoredBloodColor, 0x03E0)

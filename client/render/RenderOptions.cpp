@@ -6,7 +6,7 @@ void RenderOptions::resetDefaults()
 {
     Options::state().Use565 = 0;
     Options::state().ShadedFonts = 0;
-    state().censoredBloodColor = 0x03E0;
+    Options::state().CensoredBloodColor = Options::State{}.CensoredBloodColor;
 }
 
 } // namespace render

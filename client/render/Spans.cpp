@@ -38,7 +38,7 @@ inline Pixel Tint(Pixel s)
     const int r = RedOf(s);
     if (r <= GreenOf(s) + BlueOf(s))
         return s;
-    const Pixel c = RenderOptions::state().censoredBloodColor;
+    const Pixel c = static_cast<Pixel>(Options::state().CensoredBloodColor);
     return MakePixel(RedOf(c) * (r + 1) / 32, GreenOf(c) * (r + 1) / 32, BlueOf(c) * (r + 1) / 32);
 }
 

@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 
+#include "config/ConfigFile.h"
 #include "render/ArtImage.h"
 #include "render/GumpArt.h"
 #include "render/SpanKernels.h"
@@ -87,14 +88,31 @@ TEST_F(SpanRules, BlendTableSelection)
     EXPECT_EQ(BlendTables::state().tables[5][31][31], 31);
 }
 
-TEST_F(SpanRules, TintPaintsReddishPixelsWithTheConfiguredColour)
+struct TintCase {
+    const char* configured; // the "CensoredBloodColor" line's value, or null for none
+    Pixel src;
+    Pixel want;
+};
+
+class TintCases : public RenderTest, public ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(TintCases, ReddishPixelsTakeTheConfiguredColourScaledByTheirRed)
 {
-    const Pixel src[2] = {0x001F, 0x7C00};
-    Pixel dst[2] = {};
-    RunTint(dst, src, 2);
-    EXPECT_EQ(dst[0], 0x001F);
-    EXPECT_EQ(dst[1], RenderOptions::state().censoredBloodColor);
+    const TintCase c = GetParam();
+    if (c.configured)
+        ApplyConfigDirective(CFG_CensoredBloodColor, c.configured, true);
+    Pixel dst = 0x1234;
+    RunTint(&dst, &c.src, 1);
+    EXPECT_EQ(dst, c.want);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TintCases,
+                         ::testing::Values(TintCase{nullptr, 0x001F, 0x001F}, // blue: not reddish
+                                           TintCase{nullptr, 0x7C00, 0x03E0}, // full red: the initial colour
+                                           TintCase{"#0000FF", 0x7C00, 0x001F},
+                                           TintCase{"#0000FF", 0x3C00, 0x000F}, // red 15: (15 + 1) / 32
+                                           TintCase{"#0000FF", 0x4210, 0x4210}, // grey: red not above g + b
+                                           TintCase{"#FFFFFF", 0x7C21, 0x7FFF}));
 
 // A transparent copy within one buffer, shifted right by less than a vector, reads every source
 // pixel before overwriting it, as the last-to-first reference does.
