@@ -71,6 +71,8 @@ void AppFrontEndServices::prepareFrontEndScreen()
     CGumpManager::ResetGumpDC();
     if (!IsFullScreen())
         SetMainWindowPos(0, 0, FRONT_END_WIDTH, FRONT_END_HEIGHT);
+    // Again: the drawing context made anew above holds a new back buffer, which the first redraw
+    // never marked.
     DrawManager::RedrawAll();
     ClearGameView();
 }

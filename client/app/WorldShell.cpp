@@ -123,13 +123,9 @@ void AppWorldMessageServices::closeRadar()
     CRadarGump::Close();
 }
 
-// The reopen queue takes windows only while it waits for some.
-// no test sees this: the queue holds serials only while it is not idle, so an answer that let every
-// opened window through to desktopWindowOpened would find nothing to place once it is idle and move
-// no window; only a count of the queue's look-ups would show the difference.
-bool AppWorldMessageServices::restoringDesktop()
+bool AppWorldMessageServices::reopenQueueWaiting()
 {
-    return DesktopReopenQueue::Idle();
+    return !DesktopReopenQueue::Idle();
 }
 
 void AppWorldMessageServices::desktopWindowOpened(uint32_t serial)

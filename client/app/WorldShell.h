@@ -16,7 +16,7 @@ public:
     void containerContentsChanged(CDynamicObj* container) override;
     void closeShopWindows(uint32_t vendor) override;
     void refreshShopWindows(uint32_t vendor) override;
-    bool restoringDesktop() override;
+    bool reopenQueueWaiting() override;
     void desktopWindowOpened(uint32_t serial) override;
     void clearActiveAbility() override;
     void closeTransientGumps() override;

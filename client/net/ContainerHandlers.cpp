@@ -97,7 +97,7 @@ void HandleOpenContainer(PacketReader& r)
         return;
     WorldMessageServices& services = WorldMessages::Services();
     if (serial == 0xFFFFFFFFu) {
-        if (services.openGump(nullptr, serial, gumpId, false) && !services.restoringDesktop())
+        if (services.openGump(nullptr, serial, gumpId, false) && services.reopenQueueWaiting())
             services.desktopWindowOpened(serial);
         return;
     }
@@ -108,7 +108,7 @@ void HandleOpenContainer(PacketReader& r)
         if (!obj)
             return;
         services.openSpellbook(obj);
-        if (!services.restoringDesktop())
+        if (services.reopenQueueWaiting())
             services.desktopWindowOpened(serial);
         return;
     case 10:
@@ -130,7 +130,7 @@ void HandleOpenContainer(PacketReader& r)
             opened = services.openGump(obj, serial, gumpId, true);
         break;
     }
-    if (opened && !services.restoringDesktop())
+    if (opened && services.reopenQueueWaiting())
         services.desktopWindowOpened(serial);
 }
 

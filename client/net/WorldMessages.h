@@ -45,8 +45,10 @@ public:
     virtual bool openGump(CDynamicObj* /*obj*/, uint32_t /*serial*/, int /*gumpId*/, bool /*container*/) = 0;
     virtual void openSpellbook(CDynamicObj* /*book*/) = 0;
     virtual void closeRadar() = 0;
-    // The saved desktop is being restored: windows it waits for are not taken off its queue.
-    virtual bool restoringDesktop() = 0;
+    // The saved layout's reopen queue still asks the server for the windows the layout kept open.
+    // While it does, every window the server opens is handed to `desktopWindowOpened`, so that one
+    // the queue waited for takes its saved place and leaves the queue.
+    virtual bool reopenQueueWaiting() = 0;
     virtual void desktopWindowOpened(uint32_t /*serial*/) = 0;
     // A container's contents changed as a whole (after 0x3C).
     virtual void containerContentsChanged(CDynamicObj* /*container*/) = 0;
@@ -122,7 +124,8 @@ public:
     }
     void openSpellbook(CDynamicObj* /*book*/) override {}
     void closeRadar() override {}
-    bool restoringDesktop() override { return false; }
+    // Every opened window is handed on: the hand-over does nothing here, and a recording fake sees it.
+    bool reopenQueueWaiting() override { return true; }
     void desktopWindowOpened(uint32_t /*serial*/) override {}
     void containerContentsChanged(CDynamicObj* /*container*/) override {}
     void closeShopWindows(uint32_t /*vendor*/) override {}

@@ -3,9 +3,7 @@
 #include "WiringHarness.h"
 
 #include "datakit/SoundDemo.h"
-#include "datakit/WorldDemo.h"
 #include "net/EventMessages.h"
-#include "testshard/TestShard.h"
 #include "world/MapManager.h"
 
 #include <memory>
@@ -13,19 +11,6 @@
 namespace wiring_ambience_test {
 
 using namespace wiring;
-using W = datakit::DemoWorld;
-
-// 0x54: a sound effect of a mode at the player's feet; mode 0 is the ambient sound.
-Bytes SoundEffect(uint8_t mode, uint16_t id)
-{
-    Bytes m{0x54, mode};
-    testshard::AppendBe16(m, id);
-    testshard::AppendBe16(m, 0); // volume
-    testshard::AppendBe16(m, uint16_t(W::CENTRE_X));
-    testshard::AppendBe16(m, uint16_t(W::CENTRE_Y));
-    testshard::AppendBe16(m, 0);
-    return m;
-}
 
 // 0xBC: the season, the flag that insists on it even out of the desolation.
 Bytes Season(int season, bool insist)
@@ -41,10 +26,10 @@ std::vector<Row> AmbienceRows()
          // The snow's one-shot is this sound too: left playing by an earlier row it would be
          // taken up as the loop and never heard starting.
          Then(Then(SoundStopped(datakit::SoundIds::SHORT_LOOP), BeginsHere()),
-              Push({SoundEffect(0, datakit::SoundIds::SHORT_LOOP)})),
+              Push({SoundAtFeet(datakit::SoundIds::SHORT_LOOP, 0)})),
          {SoundPlays(datakit::SoundIds::SHORT_LOOP)},
          // No ambient sound: the row's fades out.
-         Push({SoundEffect(0, 0)})},
+         Push({SoundAtFeet(0, 0)})},
         {"TheWorldTurningDesolateIsHeard",
          Then(OnClient([season] { *season = MapManager::Season(); }),
               Push({Season(EventMessages::SEASON_DESOLATION, false)})),

@@ -56,13 +56,6 @@ std::vector<Bytes> CrateOpened(std::vector<Bytes> items = {InCrate(FIRST, GLASS,
             open, testshard::VariableMessage(0x3C, contents)};
 }
 
-Bytes Deleted(uint32_t serial)
-{
-    Bytes m{0x1D};
-    testshard::AppendBe32(m, serial);
-    return m;
-}
-
 // A point of the window over the first glass and one over the second no farther from it than a
 // hand slips before a lift; both where nothing lies over the window.
 struct Neighbours {

@@ -19,7 +19,6 @@
 #include "windows/NewItemPropGump.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 namespace wiring_desktop_test {
@@ -236,12 +235,7 @@ std::vector<Row> DesktopRows()
         // A character without a layout of its own gets the starter layout, which wants the window:
         // the client leaves full screen, and the options remember the starter layout was given.
         {"StarterLayoutLeavesFullScreen",
-         LogsInAgain({scripted::WorldEntrySteps,
-                      [](const std::string& userFolder) {
-                          std::ofstream config(userFolder + "/vt.cfg");
-                          config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
-                                 << "FullScreen=on\nNewbieDesktop=off\n";
-                      }}),
+         LogsInAgain({scripted::WorldEntrySteps, ConfigWith("FullScreen=on\nNewbieDesktop=off\n")}),
          {Holds("the window out of full screen", [](const Since&) { return !IsFullScreen(); }),
           Holds("the starter layout noted in the options",
                 [](const Since&) { return Options::state().NewbieDesktop == 1; })},

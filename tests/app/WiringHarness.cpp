@@ -24,6 +24,7 @@
 #include "render/DrawManager.h"
 #include "render/HueManager.h"
 #include "testshard/TestShard.h"
+#include "windows/ShopGump.h"
 #include "windows/WeaponAbilities.h"
 #include "world/Mobile.h"
 #include "world/Obj.h"
@@ -1075,16 +1076,42 @@ Expect WindowRepainted(std::string what, std::function<CGump*()> window, size_t 
     });
 }
 
-Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer)
+Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer)
 {
     Bytes m{0x2E};
     testshard::AppendBe32(m, serial);
     testshard::AppendBe16(m, graphic);
     m.push_back(0);
     m.push_back(layer);
-    testshard::AppendBe32(m, PLAYER);
+    testshard::AppendBe32(m, wearer);
     testshard::AppendBe16(m, 0);
     return m;
+}
+
+Bytes Deleted(uint32_t serial)
+{
+    Bytes m{0x1D};
+    testshard::AppendBe32(m, serial);
+    return m;
+}
+
+Bytes SoundAtFeet(uint16_t id, uint8_t mode)
+{
+    Bytes m{0x54, mode};
+    testshard::AppendBe16(m, id);
+    testshard::AppendBe16(m, 0); // volume
+    testshard::AppendBe16(m, uint16_t(datakit::DemoWorld::CENTRE_X));
+    testshard::AppendBe16(m, uint16_t(datakit::DemoWorld::CENTRE_Y));
+    testshard::AppendBe16(m, 0);
+    return m;
+}
+
+CShopGump* OpenShop()
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (g->IsShopGump() && !g->closing)
+            return static_cast<CShopGump*>(g);
+    return nullptr;
 }
 
 CGump* ContainerWindowOf(uint32_t container)
@@ -1125,13 +1152,18 @@ Bytes InContainer(uint32_t container, uint32_t item, uint16_t graphic, uint16_t 
     return m;
 }
 
+std::function<void(const std::string& userFolder)> ConfigWith(std::string lines)
+{
+    return [lines = std::move(lines)](const std::string& userFolder) {
+        std::ofstream config(userFolder + "/vt.cfg");
+        config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf() << lines;
+    };
+}
+
 Login MessengerLogin(uint16_t port)
 {
-    return {scripted::WorldEntrySteps, [port](const std::string& userFolder) {
-                std::ofstream config(userFolder + "/vt.cfg");
-                config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
-                       << "MessengerHost=127.0.0.1\nMessengerPort=" << port << "\n";
-            }};
+    return {scripted::WorldEntrySteps,
+            ConfigWith("MessengerHost=127.0.0.1\nMessengerPort=" + std::to_string(port) + "\n")};
 }
 
 } // namespace wiring

@@ -101,6 +101,7 @@
 #include <vector>
 
 class CGump;
+class CShopGump;
 struct Macro;
 
 namespace wiring {
@@ -237,6 +238,9 @@ struct Login {
     std::function<void(const std::string& userFolder)> prepare = nullptr;
     std::function<void(testshard::LoginScenarioOptions&)> shard = nullptr;
 };
+// A login's preparation: the installation's configuration with `lines` added, as the client would
+// have written it.
+std::function<void(const std::string& userFolder)> ConfigWith(std::string lines);
 // Ends this world and logs into a new one as `login` says; the row goes on in the new world, its
 // start taken again once the player is in it.
 Action LogsInAgain(Login login);
@@ -288,8 +292,13 @@ Expect SpeaksInMode(int mode, const std::u16string& words);
 // At least `pixels` pixels of a window's area (the window found on the client's thread at every
 // poll, none while it is null) changed since the row began.
 Expect WindowRepainted(std::string what, std::function<CGump*()> window, size_t pixels);
-// 0x2E: an item the server puts on one of the player's layers.
-Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer);
+// 0x2E: an item the server puts on one of a mobile's layers (the player's unless named).
+Bytes Worn(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer = PLAYER);
+// 0x1D: an object the server deletes.
+Bytes Deleted(uint32_t serial);
+// 0x54: a sound effect at the player's feet, where it is heard at full level; mode 0 is the
+// ambient sound, 1 a sound played once.
+Bytes SoundAtFeet(uint16_t id, uint8_t mode = 1);
 
 // The backend WinMain runs on: the login road's script, then the test thread's commands at every
 // poll, and the sounds and songs noted as they start.
@@ -369,6 +378,8 @@ private:
 
 // The open container window of an object; null when there is none. Asked on the client's thread.
 CGump* ContainerWindowOf(uint32_t container);
+// The open vendor window; null when there is none. Asked on the client's thread.
+CShopGump* OpenShop();
 // A point of a container's window over one of its items, where a press reaches the window; {-1, -1}
 // when there is none. Asked on the client's thread.
 scripted::ScreenPoint ItemInContainerWindow(uint32_t container, uint32_t item);

@@ -3,7 +3,6 @@
 #include "WiringHarness.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace wiring_login_test {
 
@@ -26,12 +25,7 @@ std::vector<Row> LoginRows()
         // The game area's size the configuration names is the one the server is told at world
         // entry, not the smallest there is.
         {"WorldEntryTellsTheConfiguredGameAreaSize",
-         Then(LogsInAgain({scripted::WorldEntrySteps,
-                           [](const std::string& userFolder) {
-                               std::ofstream config(userFolder + "/vt.cfg");
-                               config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
-                                      << "GamePlayWindowSize=800x600\n";
-                           }}),
+         Then(LogsInAgain({scripted::WorldEntrySteps, ConfigWith("GamePlayWindowSize=800x600\n")}),
               [world](World& w) { *world = &w; }),
          {Holds("the screen size 800x600 sent",
                 [world](const Since&) {

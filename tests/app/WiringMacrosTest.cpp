@@ -290,6 +290,19 @@ void SaveMacroFile(const std::vector<MacroStep>& steps)
     ASSERT_TRUE(WriteFileAtomic(path, MacroPlayer::FormatMacrosText({m})));
 }
 
+// A macro of one step saved on the hot key, read again as the world is entered, then played.
+Action SavedMacroPlayed(MacroStep step)
+{
+    return Then(Then(OnClient([step] { SaveMacroFile({step}); }),
+                     [](World& w) {
+                         w.Run([] { MacroPlayer::ReplaceMacros({}); });
+                         w.Push(w.Shard().WorldEntryMessages());
+                         EXPECT_TRUE(w.Until([] { return MacroPlayer::Macros().size() == 1; }))
+                             << "no macro read";
+                     }),
+                Plays(Key(HOT_KEY)));
+}
+
 // The player's backpack and a weapon in its right hand (hand 2 of the arm macro, layer 1), the
 // rows' own: the world entry dresses the player in nothing.
 constexpr uint32_t BACKPACK = 0x40000900, WEAPON = 0x40000901;
@@ -299,21 +312,8 @@ constexpr uint8_t WEAPON_LAYER = 1;
 Bytes PutInto(uint32_t serial, uint16_t graphic, uint32_t container)
 {
     Bytes m{0x25};
-    testshard::AppendBe32(m, serial);
-    testshard::AppendBe16(m, graphic);
-    m.push_back(0);
-    testshard::AppendBe16(m, 1);
-    testshard::AppendBe16(m, 40);
-    testshard::AppendBe16(m, 50);
-    testshard::AppendBe32(m, container);
-    testshard::AppendBe16(m, 0);
-    return m;
-}
-
-Bytes Deleted(uint32_t serial)
-{
-    Bytes m{0x1D};
-    testshard::AppendBe32(m, serial);
+    const Bytes record = InContainer(container, serial, graphic, 1, 40, 50);
+    m.insert(m.end(), record.begin(), record.end());
     return m;
 }
 
@@ -741,33 +741,14 @@ std::vector<Row> MacroRows()
                  Then(OnClient([] { UpdateRange::DisableOutOfRangeColor(); }), Runs({{TOGGLE_RANGE_COLOR}})),
                  {OutOfRangeColour(true)}, PutOptionsBack()),
         // A macro the character saved before, read again as the world is entered: its UseSkill
-        // names the skill it was saved with.
+        // names the skill it was saved with, its CastSpell the spell. Entering the world again set
+        // the view, the options and the windows up anew.
         {"SavedUseSkillMacroUsesItsSkillAfterEnteringTheWorld",
-         Then(Then(OnClient([] {
-                       SaveMacroFile({{USE_SKILL, 21}});
-                   }),
-                   [](World& w) {
-                       w.Run([] { MacroPlayer::ReplaceMacros({}); });
-                       w.Push(w.Shard().WorldEntryMessages());
-                       EXPECT_TRUE(w.Until([] { return MacroPlayer::Macros().size() == 1; }))
-                           << "no macro read";
-                   }),
-              Plays(Key(HOT_KEY))),
+         SavedMacroPlayed({USE_SKILL, 21}),
          {Sends(periphery::ExpectedTextCommand(0x24, "21 0"))},
-         // Entering the world again set the view, the options and the windows up anew.
          Restart()},
-        // A saved CastSpell names its spell; read again as the world is entered, it casts it.
         {"SavedCastSpellMacroCastsItsSpellAfterEnteringTheWorld",
-         Then(Then(OnClient([] {
-                       SaveMacroFile({{CAST_SPELL, 5}});
-                   }),
-                   [](World& w) {
-                       w.Run([] { MacroPlayer::ReplaceMacros({}); });
-                       w.Push(w.Shard().WorldEntryMessages());
-                       EXPECT_TRUE(w.Until([] { return MacroPlayer::Macros().size() == 1; }))
-                           << "no macro read";
-                   }),
-              Plays(Key(HOT_KEY))),
+         SavedMacroPlayed({CAST_SPELL, 5}),
          {Sends(periphery::ExpectedTextCommand(0x56, "5"))},
          Restart()},
         // The options window's Apply saves the player's macros to the character's file, with the

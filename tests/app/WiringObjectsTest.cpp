@@ -86,13 +86,6 @@ Bytes Moves(uint32_t serial, int x, int y, int z = 0, uint8_t direction = 4, uin
     return m;
 }
 
-Bytes Deleted(uint32_t serial)
-{
-    Bytes m{0x1D};
-    testshard::AppendBe32(m, serial);
-    return m;
-}
-
 // The text command 0x12 the client writes.
 bool Known(uint32_t serial)
 {

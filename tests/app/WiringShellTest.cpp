@@ -13,7 +13,6 @@
 #include "testshard/TestShard.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace wiring_shell_test {
 
@@ -128,11 +127,7 @@ std::vector<Row> ShellRows()
         // A translation service configured away from this computer is refused, and the player told.
         {"TranslationServiceAwayFromThisComputerIsRefusedInAMessageBox",
          LogsInAgain({scripted::WorldEntrySteps,
-                      [](const std::string& userFolder) {
-                          std::ofstream config(userFolder + "/vt.cfg");
-                          config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
-                                 << "TranslationServer=on\nTranslationServerIPAddress=10.0.0.2,12345\n";
-                      }}),
+                      ConfigWith("TranslationServer=on\nTranslationServerIPAddress=10.0.0.2,12345\n")}),
          {Holds("the message box naming the loopback address",
                 [](const Since&) {
                     return MessageBoxSays(

@@ -6,7 +6,6 @@
 #include "audio/SoundManager.h"
 #include "config/ConfigOptions.h"
 #include "datakit/SoundDemo.h"
-#include "datakit/WorldDemo.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "testshard/SpeechFixtures.h"
@@ -26,18 +25,6 @@ constexpr int SONG = 5;
 constexpr int MUSIC_VOLUME = 17;
 // Client time for the short sounds of earlier rows to end: one still playing is not started again.
 constexpr int QUIET_TICKS = 20;
-
-// 0x54: a sound at the player's feet, where it is heard at full level.
-Bytes SoundAtFeet(uint16_t id)
-{
-    Bytes m{0x54, 1};
-    testshard::AppendBe16(m, id);
-    testshard::AppendBe16(m, 0);
-    testshard::AppendBe16(m, uint16_t(datakit::DemoWorld::CENTRE_X));
-    testshard::AppendBe16(m, uint16_t(datakit::DemoWorld::CENTRE_Y));
-    testshard::AppendBe16(m, 0);
-    return m;
-}
 
 bool LabelUp(const std::string& text)
 {

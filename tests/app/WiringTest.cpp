@@ -8,7 +8,6 @@
 #include "app/MainWindow.h"
 #include "audio/MusicManager.h"
 #include "config/PlayerFiles.h"
-#include "datakit/WorldDemo.h"
 #include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpShell.h"
 #include "net/ConnectionManager.h"
@@ -25,24 +24,11 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <memory>
 
 namespace wiring_test {
 
 using namespace wiring;
-
-Bytes SoundMessage(uint16_t id)
-{
-    Bytes m{0x54, 1};
-    testshard::AppendBe16(m, id);
-    testshard::AppendBe16(m, 0); // volume
-    // At the player's feet.
-    testshard::AppendBe16(m, uint16_t(datakit::DemoWorld::CENTRE_X));
-    testshard::AppendBe16(m, uint16_t(datakit::DemoWorld::CENTRE_Y));
-    testshard::AppendBe16(m, 0);
-    return m;
-}
 
 Bytes PaperdollMessage(uint32_t serial, const std::string& title)
 {
@@ -116,7 +102,7 @@ std::vector<Row> WorkingRows()
         {"UnicodeSpeechShowsALabelOverTheSpeaker",
          Push({testshard::UnicodeSpeechMessage(MOBILE, 0, "Bren", "ENU", u"Fair winds")}),
          {LabelOver(MOBILE, "Fair winds")}},
-        {"SoundEffectIsHeard", Push({SoundMessage(20)}), {SoundPlays(20)}},
+        {"SoundEffectIsHeard", Push({SoundAtFeet(20)}), {SoundPlays(20)}},
         // Songs change at most once in the change interval; the start-up song began it.
         {"MusicMessagePlaysTheSong",
          Then(Idle(MusicManager::CHANGE_INTERVAL_MS / platform::HEADLESS_TICK_MS),
@@ -188,14 +174,7 @@ std::vector<Row> WorkingRows()
         // With the option on, a character list in the older combined form plays the selected
         // character: the road stops at the server list and the client goes into the world alone.
         {"AutoLogInPlaysTheSelectedCharacter",
-         LogsInAgain({scripted::LogInSteps,
-                      [](const std::string& userFolder) {
-                          // The installation's configuration with the option added, as the
-                          // client would have written it.
-                          std::ofstream config(userFolder + "/vt.cfg");
-                          config << std::ifstream(userFolder + "/../install/vt.cfg").rdbuf()
-                                 << "autoLogIn=on\n";
-                      },
+         LogsInAgain({scripted::LogInSteps, ConfigWith("autoLogIn=on\n"),
                       [](testshard::LoginScenarioOptions& o) { o.combinedCharacterList = true; }}),
          {Holds("in the world", [](const Since&) { return CApp::InWorld(); })},
          Restart()},

@@ -61,30 +61,11 @@ Bytes PlayerUpdate(int z)
     return m;
 }
 
-Bytes WornItem(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer)
-{
-    Bytes m{0x2E};
-    testshard::AppendBe32(m, serial);
-    testshard::AppendBe16(m, graphic);
-    m.push_back(0);
-    m.push_back(layer);
-    testshard::AppendBe32(m, wearer);
-    testshard::AppendBe16(m, 0);
-    return m;
-}
-
 Bytes OpenContainer(uint32_t serial)
 {
     Bytes m{0x24};
     testshard::AppendBe32(m, serial);
     testshard::AppendBe16(m, BAG_ART);
-    return m;
-}
-
-Bytes DeleteObject(uint32_t serial)
-{
-    Bytes m{0x1D};
-    testshard::AppendBe32(m, serial);
     return m;
 }
 
@@ -111,7 +92,7 @@ Action Delete(std::vector<uint32_t> serials)
     return [serials = std::move(serials)](World& w) {
         std::vector<Bytes> messages;
         for (uint32_t serial : serials)
-            messages.push_back(DeleteObject(serial));
+            messages.push_back(Deleted(serial));
         w.Push(messages);
         EXPECT_TRUE(w.Until([&] {
             return std::none_of(serials.begin(), serials.end(), [](uint32_t serial) {
@@ -264,19 +245,17 @@ std::vector<Row> WalkRows()
          Restart()},
         // A step closes the bank box, and a container that is out of reach once the step is done.
         {"StepsCloseTheBankBoxAndContainersOutOfReach",
-         Then(
-             OpenWindows({testshard::house::ItemMessage(FAR_CRATE, W::CRATE, W::CENTRE_X, W::CENTRE_Y + 3, 0),
-                          OpenContainer(FAR_CRATE), WornItem(BANK_BOX, W::CRATE, BANK_LAYER, PLAYER),
-                          OpenContainer(BANK_BOX)},
-                         {FAR_CRATE, BANK_BOX}),
-             Plays(StepKey(0) + StepKey(0))),
+         Then(OpenWindows(
+                  {testshard::house::ItemMessage(FAR_CRATE, W::CRATE, W::CENTRE_X, W::CENTRE_Y + 3, 0),
+                   OpenContainer(FAR_CRATE), Worn(BANK_BOX, W::CRATE, BANK_LAYER), OpenContainer(BANK_BOX)},
+                  {FAR_CRATE, BANK_BOX}),
+              Plays(StepKey(0) + StepKey(0))),
          {PlayerAt(W::CENTRE_X, W::CENTRE_Y - 1), WindowClosed("bank box", BANK_BOX),
           WindowClosed("crate 4 cells away", FAR_CRATE)},
          Then(PlayerBackToStart(), Delete({FAR_CRATE, BANK_BOX}))},
         // The server moving the player closes the bank box: the player left the banker.
         {"ServerMovingThePlayerClosesTheBankBox",
-         Then(OpenWindows({WornItem(BANK_BOX, W::CRATE, BANK_LAYER, PLAYER), OpenContainer(BANK_BOX)},
-                          {BANK_BOX}),
+         Then(OpenWindows({Worn(BANK_BOX, W::CRATE, BANK_LAYER), OpenContainer(BANK_BOX)}, {BANK_BOX}),
               Push({PlayerUpdate(0)})),
          {WindowClosed("bank box", BANK_BOX)},
          Delete({BANK_BOX})},

@@ -177,14 +177,6 @@ CPaperdollGump* OpenPaperdoll()
     return nullptr;
 }
 
-CShopGump* OpenShop()
-{
-    for (CGump* g = CGumpManager::Head(); g; g = g->next)
-        if (g->IsShopGump() && !g->closing)
-            return static_cast<CShopGump*>(g);
-    return nullptr;
-}
-
 bool AnyPaperdoll()
 {
     for (CGump* g = CGumpManager::Head(); g; g = g->next)

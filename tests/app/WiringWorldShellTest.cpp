@@ -61,13 +61,6 @@ CMobile* MobileOf(uint32_t serial)
     return obj && obj->IsMobile() ? static_cast<CMobile*>(static_cast<CObj*>(obj)) : nullptr;
 }
 
-Bytes Deleted(uint32_t serial)
-{
-    Bytes m{0x1D};
-    testshard::AppendBe32(m, serial);
-    return m;
-}
-
 // 0x78: a mobile of body 400 wearing nothing, facing south.
 Bytes Arrives(uint32_t serial, int x, int y)
 {
@@ -265,14 +258,6 @@ Action ChestOpen(std::vector<Bytes> items = {InChest(CUP, 50, 70)})
                 Idle(2));
 }
 
-CShopGump* OpenShop()
-{
-    for (CGump* g = CGumpManager::Head(); g; g = g->next)
-        if (g->IsShopGump() && !g->closing)
-            return static_cast<CShopGump*>(g);
-    return nullptr;
-}
-
 // The vendor's window open with the first ware on the bill, as a double click on its line puts it.
 Action ShopWithAWareChosen()
 {
@@ -348,18 +333,6 @@ Action LayoutBack(std::shared_ptr<LayoutKept> kept)
                     DesktopLayout::state().reopen = kept->reopen;
                 }),
                 PushUntil({Deleted(BAG)}, [] { return !Known(BAG) && !ContainerWindowOf(BAG); }));
-}
-
-// 0x54: a sound at the player's feet.
-Bytes SoundAtFeet(uint16_t id)
-{
-    Bytes m{0x54, 0x01};
-    testshard::AppendBe16(m, id);
-    testshard::AppendBe16(m, 0);
-    testshard::AppendBe16(m, uint16_t(X));
-    testshard::AppendBe16(m, uint16_t(Y));
-    testshard::AppendBe16(m, 0);
-    return m;
 }
 
 // The server's item properties on and the property window in its single-click mode, as the row

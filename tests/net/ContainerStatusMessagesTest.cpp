@@ -86,6 +86,30 @@ TEST_F(Containers, OpenWindowByGumpId)
     }
 }
 
+// Only while the layout's reopen queue waits is an opened window handed to it; a request that
+// opens nothing hands nothing on.
+TEST_F(Containers, OpenedWindowGoesToTheReopenQueueOnlyWhileItWaits)
+{
+    struct Case {
+        uint32_t serial;
+        uint16_t gump;
+        bool opens;
+    } cases[] = {
+        {BOX, 0x3C, true},         {PLAYER_SERIAL, 10, true}, {0xFFFFFFFF, 7, true},
+        {BOX, 0xFFFF, true},       {0, 5011, false},          {0x40009999, 0xFFFF, false},
+        {0x40009999, 0x3C, false}, {1, 5010, true},           {7, 5010, false},
+    };
+    for (const Case& c : cases) {
+        for (bool waiting : {false, true}) {
+            rec.calls.clear();
+            rec.reopenWaiting = waiting;
+            Deliver(Msg(0x24).u32(c.serial).u16(c.gump).Fixed());
+            EXPECT_EQ(rec.Has("desktop"), c.opens && waiting)
+                << c.serial << " " << c.gump << (waiting ? " waiting" : " idle");
+        }
+    }
+}
+
 TEST_F(Containers, RefusedLiftPutsTheItemBack)
 {
     Deliver(ContainerRecord(Msg(0x25), 0x40000031, BOX, 44).Fixed());

@@ -28,6 +28,7 @@ struct Recorder : NullWorldMessageServices {
     bool statusWindow = false;
     bool incomingNames = false;
     bool report = false;
+    bool reopenWaiting = true;
 
     void add(const std::string& s) { calls.push_back(s); }
     bool Has(const std::string& s) const
@@ -45,6 +46,7 @@ struct Recorder : NullWorldMessageServices {
     }
     void openSpellbook(CDynamicObj*) override { add("spellbook"); }
     void closeRadar() override { add("closeRadar"); }
+    bool reopenQueueWaiting() override { return reopenWaiting; }
     void desktopWindowOpened(uint32_t) override { add("desktop"); }
     void containerContentsChanged(CDynamicObj*) override { add("contents"); }
     void closeShopWindows(uint32_t) override { add("closeShop"); }

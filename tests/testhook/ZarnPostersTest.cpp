@@ -1,10 +1,8 @@
 // The events whose posters are windows and handlers of the layers below the hook: each is made or
 // delivered over the demo world as the client does it, with the shell's own services between the
 // poster and the hook, and the peer's view of the post (handles for references) is checked.
-#include "testhook/RecordingServer.h"
-#include "windows/WindowFixture.h"
+#include "PosterFixture.h"
 
-#include "app/AppAutomation.h"
 #include "app/AppOptions.h"
 #include "datakit/GumpArtData.h"
 #include "frontend/OptionsGump.h"
@@ -24,28 +22,20 @@
 
 #include <functional>
 
-namespace {
+namespace zarn_posters_test {
 
+using namespace zarn_posts;
 using worldtest::Bytes;
 using Frames = datakit::FrameworkGumpIds;
 using Windows = datakit::GameWindowGumpIds;
-using Bytes = std::vector<uint8_t>;
 // A graphic whose gump art is the bag (art 60).
 constexpr int BAG_GRAPHIC = 2480;
 
-struct Expected {
-    int code;
-    std::string format;
-    std::vector<int64_t> integers;
-    std::vector<std::string> texts;
-};
-
-class ZarnPosters : public WindowFixture {
+class ZarnPosters : public PosterFixture {
 protected:
     void SetUp() override
     {
-        WindowFixture::SetUp();
-        GameWindows::SetServices(&gameWindows);
+        PosterFixture::SetUp();
         GumpEvents::SetServices(&gumpEvents);
         OptionsWindow::SetServices(&options);
     }
@@ -53,19 +43,8 @@ protected:
     {
         OptionsWindow::SetServices(nullptr);
         GumpEvents::SetServices(nullptr);
-        WindowFixture::TearDown();
+        PosterFixture::TearDown();
     }
-
-    static std::vector<Expected> Posted()
-    {
-        std::vector<Expected> out;
-        for (const RecordedEvent& e : RecordingHost::Server().events)
-            out.push_back({e.code, e.format, e.integers, e.texts});
-        return out;
-    }
-
-    static int64_t Window(const CGump* g) { return ZarnHandles::ForWindow(g); }
-    static int64_t Object(const CObj* o) { return ZarnHandles::ForObject(o); }
 
     static CGump* Label(const std::string& text)
     {
@@ -81,27 +60,9 @@ protected:
         handler(r);
     }
 
-    RecordingHost host;
-    AppGameWindowServices gameWindows;
     AppGumpEventServices gumpEvents;
     AppOptionsServices options;
 };
-
-bool operator==(const Expected& a, const Expected& b)
-{
-    return a.code == b.code && a.format == b.format && a.integers == b.integers && a.texts == b.texts;
-}
-
-void PrintTo(const Expected& e, std::ostream* os)
-{
-    *os << e.code << " \"" << e.format << "\" {";
-    for (int64_t i : e.integers)
-        *os << i << ",";
-    *os << "} {";
-    for (const std::string& t : e.texts)
-        *os << '"' << t << "\",";
-    *os << "}";
-}
 
 TEST_F(ZarnPosters, WindowsTellTheHookTheyWereMade)
 {
@@ -114,10 +75,10 @@ TEST_F(ZarnPosters, WindowsTellTheHookTheyWereMade)
     auto* options = new OptionsGump(
         std::vector<std::u16string>{u"Restart to see it.", u"##", u"#TAB0", u"Title", u"Text"});
     CGumpManager::AddGump(options, nullptr);
-    EXPECT_EQ(Posted(), (std::vector<Expected>{{22, "i", {Window(list)}, {}},
-                                               {26, "is", {Window(box)}, {"Quit the game now?"}},
-                                               {11, "ii", {Object(c), Window(window)}, {}},
-                                               {7, "i", {Window(options)}, {}}}));
+    EXPECT_EQ(Posted(), (std::vector<Post>{{22, "i", {Window(list)}, {}},
+                                           {26, "is", {Window(box)}, {"Quit the game now?"}},
+                                           {11, "ii", {Object(c), Window(window)}, {}},
+                                           {7, "i", {Window(options)}, {}}}));
 }
 
 TEST_F(ZarnPosters, SpeechIsPostedAsItArrivesAndAsItIsShown)
@@ -137,7 +98,7 @@ TEST_F(ZarnPosters, SpeechIsPostedAsItArrivesAndAsItIsShown)
     ASSERT_NE(system, nullptr);
     const int64_t fields[] = {PLAYER_SERIAL, 0x0190, 0, 0x22, 3};
     const std::vector<int64_t> speaker(std::begin(fields), std::end(fields));
-    EXPECT_EQ(Posted(), (std::vector<Expected>{
+    EXPECT_EQ(Posted(), (std::vector<Post>{
                             {8, "iiiiiss", speaker, {"Bob", "hail"}},
                             {25, "isii", {Window(label), 0, Object(player)}, {"Bob: hail"}},
                             {16, "iiiiiss", speaker, {"Bob", "h\xC3\xA9"}},
@@ -158,7 +119,7 @@ TEST_F(ZarnPosters, ALabelOfAnItemInAContainerNamesTheWindowItFollows)
     CGump* label = item->AddBark("a coin", 0x3B2, 3, window, false);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(Posted(),
-              (std::vector<Expected>{
+              (std::vector<Post>{
                   {25, "isii", {Window(label), Window(window), Object(item)}, {"You see: a coin"}}}));
 }
 
@@ -172,13 +133,9 @@ TEST_F(ZarnPosters, APaperdollPostsWhenItOpensNotWhenItIsRaised)
     deliver(testshard::PaperdollMessage(other->serial, "", 0x02));
     CGump* otherDoll = CGumpManager::FindObjectGump(other, true, false, CGumpManager::Head(), false);
     ASSERT_NE(otherDoll, nullptr);
-    std::vector<Expected> paperdolls;
-    for (const Expected& e : Posted())
-        if (e.code == 50)
-            paperdolls.push_back(e);
-    EXPECT_EQ(paperdolls,
-              (std::vector<Expected>{{50, "iisi", {Window(doll), PLAYER_SERIAL, 1}, {"Tester the Brave"}},
-                                     {50, "iisi", {Window(otherDoll), 0x701, 0}, {""}}}));
+    EXPECT_EQ(Posted(50),
+              (std::vector<Post>{{50, "iisi", {Window(doll), PLAYER_SERIAL, 1}, {"Tester the Brave"}},
+                                 {50, "iisi", {Window(otherDoll), 0x701, 0}, {""}}}));
 }
 
 // The world handlers' events as the peer reads them: 8-bit and 16-bit fields zero-extended, the
@@ -189,7 +146,7 @@ struct HandlerEventCase {
     int code;
     std::function<Bytes(ZarnHandlerEvents&)> message;
     // The posts of that code expected; none for an empty list.
-    std::function<std::vector<Expected>(ZarnHandlerEvents&)> expected;
+    std::function<std::vector<Post>(ZarnHandlerEvents&)> expected;
 };
 
 void PrintTo(const HandlerEventCase& c, std::ostream* os)
@@ -210,11 +167,7 @@ TEST_P(ZarnHandlerEvents, PostTheirFieldsAsTheyCame)
     const Bytes m = c.message(*this);
     RecordingHost::Server().events.clear();
     deliver(m);
-    std::vector<Expected> posted;
-    for (const Expected& e : Posted())
-        if (e.code == c.code)
-            posted.push_back(e);
-    EXPECT_EQ(posted, c.expected(*this));
+    EXPECT_EQ(Posted(c.code), c.expected(*this));
 }
 
 using worldtest::Msg;
@@ -225,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerEventCase{"WalkAcknowledgementSignsItsSecondByte", 10,
                          [](ZarnHandlerEvents&) { return Msg(0x22).u8(0xC8).u8(0xFE).Fixed(); },
                          [](ZarnHandlerEvents&) {
-                             return std::vector<Expected>{{10, "ii", {0xC8, -2}, {}}};
+                             return std::vector<Post>{{10, "ii", {0xC8, -2}, {}}};
                          }},
         HandlerEventCase{
             "TargetRequest", 13,
@@ -233,44 +186,44 @@ INSTANTIATE_TEST_SUITE_P(
                 return Msg(0x6C).u8(1).u32(0x80000005).u8(2).u32(0).u16(0).u16(0).u16(0).u16(0).Fixed();
             },
             [](ZarnHandlerEvents&) {
-                return std::vector<Expected>{{13, "iii", {1, int32_t(0x80000005), 2}, {}}};
+                return std::vector<Post>{{13, "iii", {1, int32_t(0x80000005), 2}, {}}};
             }},
         HandlerEventCase{"TargetCancelPostsNothing", 13,
                          [](ZarnHandlerEvents&) {
                              return Msg(0x6C).u8(0).u32(7).u8(3).u32(0).u16(0).u16(0).u16(0).u16(0).Fixed();
                          },
-                         [](ZarnHandlerEvents&) { return std::vector<Expected>{}; }},
+                         [](ZarnHandlerEvents&) { return std::vector<Post>{}; }},
         HandlerEventCase{"DropRefused", 14,
                          [](ZarnHandlerEvents&) { return Msg(0x28).u16(0).u16(0).Fixed(); },
                          [](ZarnHandlerEvents&) {
-                             return std::vector<Expected>{{14, "i", {0}, {}}};
+                             return std::vector<Post>{{14, "i", {0}, {}}};
                          }},
         HandlerEventCase{"DropAccepted", 14, [](ZarnHandlerEvents&) { return Msg(0x29).Fixed(); },
                          [](ZarnHandlerEvents&) {
-                             return std::vector<Expected>{{14, "i", {1}, {}}};
+                             return std::vector<Post>{{14, "i", {1}, {}}};
                          }},
         HandlerEventCase{
             "SkillWithoutCap", 17,
             [](ZarnHandlerEvents&) { return Msg(0x3A).u8(0xFF).u16(3).u16(0xFFF0).u16(500).u8(2).Var(); },
             [](ZarnHandlerEvents&) {
-                return std::vector<Expected>{{17, "iiiii", {3, 0xFFF0, 500, 2, 1000}, {}}};
+                return std::vector<Post>{{17, "iiiii", {3, 0xFFF0, 500, 2, 1000}, {}}};
             }},
         HandlerEventCase{"SkillWithCap", 17,
                          [](ZarnHandlerEvents&) {
                              return Msg(0x3A).u8(0xDF).u16(4).u16(250).u16(240).u8(1).u16(1200).Var();
                          },
                          [](ZarnHandlerEvents&) {
-                             return std::vector<Expected>{{17, "iiiii", {4, 250, 240, 1, 1200}, {}}};
+                             return std::vector<Post>{{17, "iiiii", {4, 250, 240, 1, 1200}, {}}};
                          }},
         HandlerEventCase{"FacingTarget", 19,
                          [](ZarnHandlerEvents&) { return Msg(0x2F).u8(0x90).u32(0x11).u32(0x22).Fixed(); },
                          [](ZarnHandlerEvents&) {
-                             return std::vector<Expected>{{19, "iii", {0x11, 0x22, 0x90}, {}}};
+                             return std::vector<Post>{{19, "iii", {0x11, 0x22, 0x90}, {}}};
                          }},
         HandlerEventCase{"CorpseEquipmentOfNothing", 18,
                          [](ZarnHandlerEvents&) { return Msg(0x89).u32(0x40009999).u8(0).Var(); },
                          [](ZarnHandlerEvents&) {
-                             return std::vector<Expected>{{18, "ii", {0x40009999, 0}, {}}};
+                             return std::vector<Post>{{18, "ii", {0x40009999, 0}, {}}};
                          }},
         HandlerEventCase{
             "CorpseEquipmentNamesTheObjectOfItsSerial", 18,
@@ -280,8 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](ZarnHandlerEvents&) {
                 const uint32_t serial = ZarnHandlerEvents::Item(0x3F0);
-                return std::vector<Expected>{{18, "ii", {serial, ZarnHandlerEvents::Handle(serial)}, {}}};
+                return std::vector<Post>{{18, "ii", {serial, ZarnHandlerEvents::Handle(serial)}, {}}};
             }}),
     [](const testing::TestParamInfo<HandlerEventCase>& info) { return std::string(info.param.name); });
 
-} // namespace
+} // namespace zarn_posters_test

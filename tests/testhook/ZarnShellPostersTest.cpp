@@ -1,16 +1,15 @@
 // The events the shell's own services post for the windows a player opens and the macros a player
 // starts: each window made from the shard's message (or the macro run) as the client does it over
-// the demo world, and the peer's view of the post checked (handles for references).
-#include "testhook/RecordingServer.h"
-#include "windows/WindowFixture.h"
+// the demo world, and the peer's view of the post checked (handles for references), which comes once.
+#include "PosterFixture.h"
 
-#include "app/AppAutomation.h"
 #include "app/AppItemProps.h"
 #include "app/AppMacros.h"
 #include "frontend/MacroPlayer.h"
 #include "gumps/ServerGumpMessages.h"
 #include "net/MessageBytes.h"
 #include "net/PacketReader.h"
+#include "testhook/ZarnEvents.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/ServerGumpScenario.h"
 #include "windows/NewItemPropGump.h"
@@ -25,28 +24,10 @@
 
 namespace zarn_shell_posters_test {
 
+using namespace zarn_posts;
 using W = datakit::DemoWorld;
 using worldtest::Bytes;
 namespace sg = testshard::servergump;
-
-struct Post {
-    int code;
-    std::string format;
-    std::vector<int64_t> integers;
-    std::vector<std::string> texts;
-    bool operator==(const Post&) const = default;
-};
-
-void PrintTo(const Post& p, std::ostream* os)
-{
-    *os << p.code << " \"" << p.format << "\" {";
-    for (int64_t i : p.integers)
-        *os << i << ",";
-    *os << "} {";
-    for (const std::string& t : p.texts)
-        *os << '"' << t << "\",";
-    *os << "}";
-}
 
 class ZarnShellPosters;
 
@@ -62,12 +43,11 @@ void PrintTo(const PosterCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ZarnShellPosters : public WindowFixture, public testing::WithParamInterface<PosterCase> {
+class ZarnShellPosters : public PosterFixture, public testing::WithParamInterface<PosterCase> {
 public:
     void SetUp() override
     {
-        WindowFixture::SetUp();
-        GameWindows::SetServices(&gameWindows);
+        PosterFixture::SetUp();
         InstallServerGumpServices(&serverGumps);
         MacroPlayer::SetServices(&macros);
         CNewItemPropGump::SetServices(&propWindow);
@@ -82,12 +62,12 @@ public:
         MacroPlayer::FreeAll();
         MacroPlayer::SetServices(nullptr);
         InstallServerGumpServices(nullptr);
-        WindowFixture::TearDown();
+        PosterFixture::TearDown();
     }
 
     void Deliver(const worldtest::Bytes& m) { deliver(m); }
-    static int64_t Window(const CGump* g) { return ZarnHandles::ForWindow(g); }
-    static int64_t Object(const CObj* o) { return ZarnHandles::ForObject(o); }
+    using PosterFixture::Object;
+    using PosterFixture::Window;
     static CGump* Named(const std::string& name)
     {
         for (CGump* g = CGumpManager::Head(); g; g = g->next)
@@ -99,8 +79,6 @@ public:
     CDynamicObj* Item(uint32_t n, int graphic) { return item(n, graphic, PX + 1, PY, 0); }
     static uint32_t ItemSerial(uint32_t n) { return itemSerial(n); }
 
-    RecordingHost host;
-    AppGameWindowServices gameWindows;
     AppServerGumpServices serverGumps;
     AppMacroServices macros;
     AppItemPropWindowServices propWindow;
@@ -111,31 +89,26 @@ TEST_P(ZarnShellPosters, PostTheWindowAsItOpened)
     const PosterCase& c = GetParam();
     RecordingHost::Server().events.clear();
     const Post expected = c.act(*this);
-    std::vector<Post> posted;
-    for (const RecordedEvent& e : RecordingHost::Server().events)
-        if (e.code == c.code)
-            posted.push_back({e.code, e.format, e.integers, e.texts});
-    EXPECT_EQ(posted, std::vector<Post>{expected});
+    EXPECT_EQ(Posted(c.code), std::vector<Post>{expected});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, ZarnShellPosters,
     testing::Values(
-        // The entries travel as their texts.
-        PosterCase{"PickerMenu", 21,
+        // The entries travel as their texts; a first entry without a graphic makes the text picker,
+        // the modal window.
+        PosterCase{"PickerMenu", ZarnEvents::PICKER,
                    [](ZarnShellPosters& f) {
                        f.Deliver(testshard::PickerMenuMessage(0x40000123, 9, "Which?",
                                                               {{0, 0, "words"}, {W::GLASS, 0, "glass"}}));
-                       CGump* picker = ZarnShellPosters::Named("objpicker gump");
-                       if (!picker)
-                           picker = ZarnShellPosters::Named("stringpicker gump");
-                       EXPECT_NE(picker, nullptr);
-                       return Post{21,
+                       const CGump* picker = CGumpManager::GetModal();
+                       EXPECT_TRUE(picker && picker == ZarnShellPosters::Named("stringpicker gump"));
+                       return Post{ZarnEvents::PICKER,
                                    "isiiS",
                                    {ZarnShellPosters::Window(picker), 0x40000123, 2},
                                    {"Which?", "words", "glass"}};
                    }},
-        PosterCase{"Spellbook", 23,
+        PosterCase{"Spellbook", ZarnEvents::SPELLBOOK,
                    [](ZarnShellPosters& f) {
                        const uint32_t serial = ZarnShellPosters::ItemSerial(0x600);
                        CObjectManager::HandleMove(serial, 3643, 0, 1, W::CENTRE_X + 1, W::CENTRE_Y, 0, 0, 0,
@@ -144,33 +117,34 @@ INSTANTIATE_TEST_SUITE_P(
                        f.Deliver(worldtest::Msg(0x24).u32(serial).u16(0xFFFF).Fixed());
                        const CGump* window = book->containerGump.get();
                        EXPECT_NE(window, nullptr);
-                       return Post{23,
+                       return Post{ZarnEvents::SPELLBOOK,
                                    "iiiiii",
                                    {ZarnShellPosters::Window(window), ZarnShellPosters::Object(book), 3643,
                                     serial, 8, 1},
                                    {}};
                    }},
         // The layout as the shard wrote it.
-        PosterCase{"ServerGump", 51,
-                   [](ZarnShellPosters&) {
-                       const Bytes m = sg::ServerGumpMessage();
-                       PacketReader reader(m.data(), uint32_t(m.size()));
-                       HandleServerGump(reader);
-                       const CGump* gump = ZarnShellPosters::Named("generic gump");
-                       EXPECT_NE(gump, nullptr);
-                       return Post{51, "is", {ZarnShellPosters::Window(gump)}, {sg::Layout()}};
-                   }},
-        PosterCase{"MacroStarted", 24,
+        PosterCase{
+            "ServerGump", ZarnEvents::SERVER_GUMP,
+            [](ZarnShellPosters&) {
+                const Bytes m = sg::ServerGumpMessage();
+                PacketReader reader(m.data(), uint32_t(m.size()));
+                HandleServerGump(reader);
+                const CGump* gump = ZarnShellPosters::Named("generic gump");
+                EXPECT_NE(gump, nullptr);
+                return Post{ZarnEvents::SERVER_GUMP, "is", {ZarnShellPosters::Window(gump)}, {sg::Layout()}};
+            }},
+        PosterCase{"MacroStarted", ZarnEvents::MACRO_STARTED,
                    [](ZarnShellPosters&) {
                        Macro first, second;
                        first.virtualKey = 0x70;
                        second.virtualKey = 0x71;
                        MacroPlayer::ReplaceMacros({first, second});
                        MacroPlayer::RunMacro(MacroPlayer::FindHotKey(0x71, false, false, false));
-                       return Post{24, "i", {1}, {}};
+                       return Post{ZarnEvents::MACRO_STARTED, "i", {1}, {}};
                    }},
         // The window's title and body as it shows them.
-        PosterCase{"ItemProperties", 30,
+        PosterCase{"ItemProperties", ZarnEvents::ITEM_PROPERTIES,
                    [](ZarnShellPosters& f) {
                        ClientFeatureFlags::state().itemProperties = 1;
                        CNewItemPropGump::SetMode(CNewItemPropGump::ALWAYS_UP, false);
@@ -187,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                                out.push_back(char(u));
                            return out;
                        };
-                       return Post{30,
+                       return Post{ZarnEvents::ITEM_PROPERTIES,
                                    "ss",
                                    {},
                                    {window ? utf8(window->title) : "", window ? utf8(window->body) : ""}};
