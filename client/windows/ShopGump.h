@@ -157,7 +157,8 @@ public:
     KeptPtr<CBillGump> bill;
     VendorClick click;
     int rowPressed = -1;
-    // The bill's second buy-mode number; nothing ever changes it.
+    // The bill's second buy-mode number: the low 16 bits of the player's gold, taken from each
+    // status message of the player.
     uint16_t billSecondNumber = 0;
 
 private:
