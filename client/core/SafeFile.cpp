@@ -36,9 +36,9 @@ constexpr int SWEEP_DEPTH = 4;
 // folders. The user folder may be shared with other programs (VT_HOME=$HOME), so a temporary file
 // whose name is not one of these is never the client's to remove.
 constexpr const char* SAVED_FILE_NAMES[] = {
-    "vt.cfg",      "install.cfg",  "vtkey.dat",   "chardata.ksd",   "ignore.lst",  "vtbscene.lst",
-    "macros.txt",  "skillgrp.ksd", "metrics.txt", "Multicache.dat", "desktop.vts", "desktop.vt1",
-    "desktop.vt2", "desktop.vt3",  "desktop.vt4", "desktop.vt5",
+    "vt.cfg",      "install.cfg",  "vtkey.dat",   "chardata.ksd",   "ignore.lst",    "vtbscene.lst",
+    "macros.txt",  "skillgrp.ksd", "metrics.txt", "Multicache.dat", "desktop.vts",   "desktop.vt1",
+    "desktop.vt2", "desktop.vt3",  "desktop.vt4", "desktop.vt5",    "serverdata.vt",
 };
 
 } // namespace safefile
@@ -141,17 +141,24 @@ size_t RemoveStaleTemporaries(const std::string& folder, int minAgeSeconds)
     return SweepFolder(fd, shown, 0, time(nullptr) - minAgeSeconds);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode, bool durable)
+bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode, bool durable,
+                     std::string* failure)
 {
+    // `step` fits both "cannot STEP 'path'" and "cannot STEP it".
+    const auto fail = [&path, failure](const char* step, int error) {
+        if (failure)
+            *failure = std::string("cannot ") + step + " it: " + std::strerror(error);
+        else
+            VTReport::error("WriteFileAtomic: cannot %s '%s': %s\n", step, path.c_str(),
+                            std::strerror(error));
+        return false;
+    };
     std::string tmpl = path + TEMPORARY_SUFFIX + std::string(TEMPORARY_UNIQUE, 'X');
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back(0);
     int fd = mkstemp(name.data());
-    if (fd < 0) {
-        VTReport::error("WriteFileAtomic: cannot create a temporary file for '%s': %s\n", path.c_str(),
-                        std::strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        return fail("create a temporary file for", errno);
     bool ok = fchmod(fd, mode) == 0;
     size_t done = 0;
     while (ok && done < data.size()) {
@@ -173,9 +180,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode
         ok = false;
     }
     if (!ok) {
-        VTReport::error("WriteFileAtomic: cannot write '%s': %s\n", path.c_str(), std::strerror(savedErrno));
         unlink(name.data());
-        return false;
+        return fail("write", savedErrno);
     }
     // The rename is an entry of the folder: until the folder is on disk too, a power cut may bring
     // back the old file (or none). The new contents are in place either way, so a failure here is

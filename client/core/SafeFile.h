@@ -11,8 +11,10 @@
 // Writes `data` as the whole new contents of `path`. `mode` applies to the new file (a file that
 // holds secrets is written 0600). False (with a log line) when any step fails; the old file is
 // then untouched. Without `durable` the data is not forced to disk before the rename (for
-// generated files that can simply be written again).
-bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode = 0644, bool durable = true);
+// generated files that can simply be written again). A caller that says in its own words what a
+// failed write means passes `failure`: the reason then goes there instead of the log.
+bool WriteFileAtomic(const std::string& path, std::string_view data, mode_t mode = 0644, bool durable = true,
+                     std::string* failure = nullptr);
 
 // Removes the temporary files a write above left when the process died between making one and
 // renaming it: regular files of this user named NAME.tmpXXXXXX (six letters or digits), where NAME

@@ -4,11 +4,14 @@
 #include "core/VTReport.h"
 #include "datafiles/DataFileTable.h"
 #include "datafiles/VersionOverlay.h"
+#include "platform/FileLock.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <zlib.h>
 
 namespace {
@@ -43,8 +46,16 @@ bool KnownFile(int32_t file)
            file == ServerRecordFile::TILE_ITEM_GROUPS;
 }
 
+// A whole, intact record where it stands in the file's bytes, its head and check included.
+struct Stored {
+    size_t at = 0;
+    size_t size = 0;
+    int32_t file = 0;
+    int32_t id = 0;
+};
+
 // The record starting at `at`, or false when what is there is not a whole, intact record.
-bool ReadRecord(const std::string& data, size_t at, ServerRecord& out, size_t& next)
+bool ReadRecord(const std::string& data, size_t at, Stored& out)
 {
     if (data.size() - at < RECORD_HEAD + CHECK_SIZE)
         return false;
@@ -55,13 +66,102 @@ bool ReadRecord(const std::string& data, size_t at, ServerRecord& out, size_t& n
     const size_t end = at + RECORD_HEAD + static_cast<size_t>(length);
     if (LE32(data, end) != Checksum(data.data() + at, end - at))
         return false;
+    out.at = at;
+    out.size = end + CHECK_SIZE - at;
     out.file = static_cast<int32_t>(LE32(data, at));
     out.id = static_cast<int32_t>(LE32(data, at + 4));
-    out.extra = static_cast<int32_t>(LE32(data, at + 8));
-    out.bytes.assign(data.begin() + static_cast<std::ptrdiff_t>(at + RECORD_HEAD),
-                     data.begin() + static_cast<std::ptrdiff_t>(end));
-    next = end + CHECK_SIZE;
     return true;
+}
+
+ServerRecord Unpack(const std::string& data, const Stored& stored)
+{
+    ServerRecord record;
+    record.file = stored.file;
+    record.id = stored.id;
+    record.extra = static_cast<int32_t>(LE32(data, stored.at + 8));
+    record.bytes.assign(data.begin() + static_cast<std::ptrdiff_t>(stored.at + RECORD_HEAD),
+                        data.begin() + static_cast<std::ptrdiff_t>(stored.at + stored.size - CHECK_SIZE));
+    return record;
+}
+
+// The whole records of a file's bytes, in the order they were added, and where the sound part of
+// the file ends (0 without a header of this version).
+struct Contents {
+    std::vector<Stored> records;
+    size_t good = 0;
+};
+
+Contents Scan(const std::string& data)
+{
+    Contents contents;
+    if (data.size() < HEADER_SIZE || std::memcmp(data.data(), MAGIC, sizeof MAGIC) != 0 ||
+        LE32(data, 4) != VERSION)
+        return contents;
+    contents.good = HEADER_SIZE;
+    for (Stored record; contents.good < data.size() && ReadRecord(data, contents.good, record);
+         contents.good += record.size)
+        contents.records.push_back(record);
+    return contents;
+}
+
+// The newest record of each (file, id), in the order they were added. Records of files this
+// client does not know are kept as well: a newer client's file may hold them.
+std::vector<Stored> Newest(const std::vector<Stored>& records)
+{
+    const auto key = [](const Stored& r) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(r.file)) << 32 | static_cast<uint32_t>(r.id);
+    };
+    std::unordered_map<uint64_t, size_t> last;
+    for (size_t i = 0; i < records.size(); ++i)
+        last[key(records[i])] = i;
+    std::vector<Stored> kept;
+    kept.reserve(last.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        if (last[key(records[i])] == i)
+            kept.push_back(records[i]);
+    return kept;
+}
+
+bool ReadAll(int fd, std::string& out)
+{
+    out.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// The file made anew with its header and `kept` only, renamed over the one `fd` holds locked: a
+// crash at any point leaves the one or the other whole.
+bool Rewrite(const std::string& path, int fd, const std::string& data, const std::vector<Stored>& kept,
+             std::string& failure)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        failure = std::strerror(errno);
+        return false;
+    }
+    std::string out(data, 0, HEADER_SIZE);
+    for (const Stored& record : kept)
+        out.append(data, record.at, record.size);
+    return WriteFileAtomic(path, out, st.st_mode & 07777, true, &failure);
+}
+
+// Records added after a damaged one would never be read: the damage is cut off, and a file
+// without even a header is removed, to be made afresh by the next record.
+void CutDamage(const std::string& path, int fd, size_t good, int readOnly)
+{
+    if (readOnly == 0 && (good == 0 ? unlink(path.c_str()) : ftruncate(fd, static_cast<off_t>(good))) == 0)
+        return;
+    VTReport::warning("ServerRecordFile: cannot cut '%s' back: %s.\n", path.c_str(),
+                      std::strerror(readOnly != 0 ? readOnly : errno));
 }
 
 } // namespace serverrecords
@@ -72,39 +172,62 @@ namespace ServerRecordFile {
 bool Load(const std::string& path, const std::function<void(ServerRecord&&)>& take)
 {
     using namespace serverrecords;
-    std::string data;
     if (!PathExists(path))
         return true;
-    if (!ReadWholeFile(path, data)) {
-        VTReport::warning("ServerRecordFile: cannot read '%s'; the server's records of earlier runs are not "
-                          "used.\n",
-                          path.c_str());
+    // Held while the file is read and put right: a record another client adds meanwhile would go
+    // into the file a rewrite replaces, or be taken for a damaged tail half-way through.
+    int readOnly = 0; // why the file cannot be changed, when it cannot
+    int fd = platform::OpenLocked(path, O_RDWR, 0, platform::FileLockKind::EXCLUSIVE);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        readOnly = errno;
+        fd = platform::OpenLocked(path, O_RDONLY, 0, platform::FileLockKind::EXCLUSIVE);
+    }
+    if (fd < 0 && errno == ENOENT)
+        return true;
+    std::string data;
+    if (fd < 0 || !ReadAll(fd, data)) {
+        VTReport::warning(
+            "ServerRecordFile: cannot read '%s': %s; the server's records of earlier runs are not "
+            "used.\n",
+            path.c_str(), std::strerror(errno));
+        if (fd >= 0)
+            close(fd);
         return false;
     }
-    size_t good = 0;
-    if (data.size() >= HEADER_SIZE && std::memcmp(data.data(), MAGIC, sizeof MAGIC) == 0 &&
-        LE32(data, 4) == VERSION) {
-        good = HEADER_SIZE;
-        size_t next = good;
-        for (ServerRecord record; good < data.size() && ReadRecord(data, good, record, next); good = next) {
-            if (KnownFile(record.file))
-                take(std::move(record));
-            else
-                VTReport::warning("ServerRecordFile: '%s' holds a record for file %d; skipped.\n",
-                                  path.c_str(), record.file);
-        }
-    }
+    const Contents contents = Scan(data);
+    const std::vector<Stored> kept = Newest(contents.records);
     // An empty file is a run that ended before it wrote the header: kept, it would take the next
     // records without one, and they would never read back.
-    if (good == data.size() && good != 0)
-        return true;
-    // Records added after a damaged one would never be read: the damage is cut off.
-    VTReport::warning("ServerRecordFile: '%s' is damaged after %zu of its %zu bytes; the rest is dropped.\n",
-                      path.c_str(), good, data.size());
-    // Without even a header the file is made afresh by the next record.
-    if (good == 0 ? unlink(path.c_str()) != 0 : truncate(path.c_str(), static_cast<off_t>(good)) != 0)
-        VTReport::warning("ServerRecordFile: cannot cut '%s' back: %s.\n", path.c_str(),
-                          std::strerror(errno));
+    const bool damaged = contents.good != data.size() || contents.good == 0;
+    if (damaged)
+        VTReport::warning(
+            "ServerRecordFile: '%s' is damaged after %zu of its %zu bytes; the rest is dropped.\n",
+            path.c_str(), contents.good, data.size());
+    // Each start would read every copy a server ever sent of a record again.
+    bool rewritten = false;
+    if (const size_t superseded = contents.records.size() - kept.size(); superseded > 0) {
+        std::string failure = readOnly != 0 ? std::strerror(readOnly) : "";
+        rewritten = readOnly == 0 && Rewrite(path, fd, data, kept, failure);
+        if (rewritten)
+            VTReport::message("ServerRecordFile: '%s' rewritten without its %zu superseded records.\n",
+                              path.c_str(), superseded);
+        else
+            VTReport::warning(
+                "ServerRecordFile: cannot rewrite '%s' without its %zu superseded records (%s); "
+                "it is read as it stands.\n",
+                path.c_str(), superseded, failure.c_str());
+    }
+    if (damaged && !rewritten)
+        CutDamage(path, fd, contents.good, readOnly);
+    close(fd);
+
+    for (const Stored& stored : kept) {
+        if (KnownFile(stored.file))
+            take(Unpack(data, stored));
+        else
+            VTReport::warning("ServerRecordFile: '%s' holds a record for file %d; skipped.\n", path.c_str(),
+                              stored.file);
+    }
     return true;
 }
 
@@ -114,41 +237,46 @@ bool Append(const std::string& path, const ServerRecord& record)
     if (!KnownFile(record.file) ||
         record.bytes.size() > static_cast<size_t>(VersionOverlay::MAX_SERVER_RECORD))
         return false;
-    // Only the client that makes the file writes its header.
-    const int made = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (made >= 0) {
-        std::string header(MAGIC, sizeof MAGIC);
-        PutLE32(header, VERSION);
-        const bool wrote = write(made, header.data(), header.size()) == static_cast<ssize_t>(header.size());
-        close(made);
-        if (!wrote) {
-            unlink(path.c_str());
-            VTReport::warning("ServerRecordFile: cannot make '%s'; the record is kept for this run only.\n",
-                              path.c_str());
-            return false;
-        }
-    }
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) {
+    // Held while the record is added: a load that rewrites the file or cuts off a damaged tail
+    // waits until the record is whole, and the record goes into the file the path names now.
+    const int fd =
+        platform::OpenLocked(path, O_WRONLY | O_APPEND | O_CREAT, 0644, platform::FileLockKind::EXCLUSIVE);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
         VTReport::warning("ServerRecordFile: cannot open '%s': %s; the record is kept for this run only.\n",
                           path.c_str(), std::strerror(errno));
+        if (fd >= 0)
+            close(fd);
         return false;
     }
     std::string out;
+    // Empty: made just now, or by a run that ended before it wrote the header.
+    if (st.st_size == 0) {
+        out.assign(MAGIC, sizeof MAGIC);
+        PutLE32(out, VERSION);
+    }
+    const size_t recordAt = out.size();
     PutLE32(out, static_cast<uint32_t>(record.file));
     PutLE32(out, static_cast<uint32_t>(record.id));
     PutLE32(out, static_cast<uint32_t>(record.extra));
     PutLE32(out, static_cast<uint32_t>(record.bytes.size()));
     out.append(record.bytes.begin(), record.bytes.end());
-    PutLE32(out, Checksum(out.data(), out.size()));
+    PutLE32(out, Checksum(out.data() + recordAt, out.size() - recordAt));
+    // One write, so that a client without the lock (an older one) never mixes its records in.
     const ssize_t wrote = write(fd, out.data(), out.size());
     const int error = errno;
-    close(fd);
     if (wrote != static_cast<ssize_t>(out.size())) {
+        // A part of a record (a full disk) would hide every record added after it from the next
+        // load.
+        if (wrote > 0 && ftruncate(fd, st.st_size) != 0)
+            VTReport::warning("ServerRecordFile: cannot cut '%s' back: %s.\n", path.c_str(),
+                              std::strerror(errno));
+        close(fd);
         VTReport::warning("ServerRecordFile: cannot add to '%s': %s; the record is kept for this run only.\n",
                           path.c_str(), wrote < 0 ? std::strerror(error) : "short write");
         return false;
     }
+    close(fd);
     return true;
 }
 

@@ -4,6 +4,9 @@
 // one after another, the newest of a (file, id) winning when they are read back. Each record ends
 // with a checksum of its bytes; a run that ended while it added one leaves a cut or damaged tail,
 // which the next load drops and cuts off the file, so that the records added after it read back.
+// A server that rewrites the same record again and again leaves every copy behind, so a load
+// that finds superseded records rewrites the file with the newest of each only. Two clients may
+// share the user folder: each holds the file's lock while it adds a record or puts the file right.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +28,15 @@ constexpr const char* FILE_NAME = "serverdata.vt";
 constexpr int32_t TILE_LAND_GROUPS = 100;
 constexpr int32_t TILE_ITEM_GROUPS = 101;
 
-// Hands every whole record of the file to `take`, in the order they were added. A missing file
-// holds none. A damaged record ends the reading with one warning, and the file is cut back to the
-// records before it. False only when an existing file cannot be read.
+// Hands the newest whole record of each (file, id) to `take`, in the order they were added. A
+// missing file holds none. A damaged record ends the reading with one warning, and the file is cut
+// back to the records before it. Superseded records are dropped from the file by a rewrite that a
+// crash cannot leave half-done; a file that cannot be rewritten is read as it stands, with one
+// warning. False only when an existing file cannot be read.
 bool Load(const std::string& path, const std::function<void(ServerRecord&&)>& take);
 
-// Adds one record at the end of the file (made with its header when missing), in one write, so
-// that two clients adding at once do not mix their records. False (with a warning) when it fails.
+// Adds one record at the end of the file (made with its header when missing), in one write. False
+// (with a warning) when it fails; the file is then as it was.
 bool Append(const std::string& path, const ServerRecord& record);
 
 } // namespace ServerRecordFile

@@ -63,11 +63,6 @@ int DepthInPlayer(const CObj* obj)
     return 0;
 }
 
-uint32_t SerialOf(const CObj* obj)
-{
-    return obj && obj->IsDynamic() ? static_cast<const CDynamicObj*>(obj)->serial : 0;
-}
-
 bool OwnedByPlayer(const CGump* g)
 {
     const CPlayerMobile* player = LayoutPlayer();

@@ -63,11 +63,6 @@ CPlayerMobile* Player()
     return Live(player) ? player : nullptr;
 }
 
-uint32_t SerialOf(const CObj* obj)
-{
-    return obj && obj->IsDynamic() ? static_cast<const CDynamicObj*>(obj)->serial : 0;
-}
-
 // Objects the item-property window speaks of.
 bool HasProperties(const CObj* obj)
 {

@@ -179,6 +179,12 @@ protected:
     void LeaveContainer();
 };
 
+// The serial of a dynamic object; 0 for none, or for one of the map's own.
+inline uint32_t SerialOf(const CObj* obj)
+{
+    return obj && obj->IsDynamic() ? static_cast<const CDynamicObj*>(obj)->serial : 0;
+}
+
 uint16_t ClampHue(uint16_t hue);
 void SetStatusFlags(CObj* obj, uint8_t flags);
 void AddMultiComp(CObj* obj);

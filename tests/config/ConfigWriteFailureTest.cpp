@@ -1,5 +1,6 @@
 // Writes of the configuration and player files that fail half-way: the file that was there
 // stays whole, and nothing else is left behind.
+#include "FailingWrites.h"
 #include "datafiles/FilesFixture.h"
 
 #include "config/PlayerFiles.h"
@@ -15,29 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// While it lives, no file of this process may grow past `bytes`: a longer write fails as it
-// does on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 struct FailedWrite {
     const char* name;
@@ -119,32 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailedWrite{"CharDataSave", true, [] { return CharData::Save(); }, true},
         FailedWrite{"SaveObsceneWords", false, [] { return WordLists::SaveWordList(0); }, true}),
     [](const ::testing::TestParamInfo<FailedWrite>& info) { return std::string(info.param.name); });
-
-// Runs `check` in a child process as an unprivileged user when this process is root, so that
-// file permissions apply; returns its result.
-int RunUnprivileged(const std::string& folder, const std::function<int()>& check)
-{
-    if (geteuid() != 0)
-        return check();
-    constexpr uid_t NOBODY = 65534;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-        if (chown(e.path().c_str(), NOBODY, NOBODY) != 0)
-            return -1;
-    if (chown(folder.c_str(), NOBODY, NOBODY) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
-            _exit(100);
-        _exit(check());
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 TEST_F(ConfigRewrite, AFileThatCannotBeReadIsNotReplaced)
 {

@@ -61,6 +61,7 @@ TEST_F(StaleTemporaries, OnlyOldFilesOfTheSavesOwnPatternGo)
         {"Desktop/acct/shard/Someone/Multicache.dat.tmpQ1w2E3", OLD, true},
         {"macros.txt.tmp000000", OLD, true},
         {"desktop.vt3.tmpZzZzZz", OLD, true},
+        {"serverdata.vt.tmpa1B2c3", OLD, true},
         // A user folder shared with other programs: their temporary files, even of the same
         // pattern or beside the client's own, and a file of a saved name outside the client's
         // own folders are theirs.
@@ -88,7 +89,7 @@ TEST_F(StaleTemporaries, OnlyOldFilesOfTheSavesOwnPatternGo)
     Make(outside + "x.tmpAbC123", OLD);
     fs::create_directory_symlink(outside, folder + "linked");
 
-    EXPECT_EQ(RemoveStaleTemporaries(folder, 60), 5u);
+    EXPECT_EQ(RemoveStaleTemporaries(folder, 60), 6u);
     for (const Case& c : cases)
         EXPECT_EQ(fs::exists(folder + c.name), !c.removed) << c.name;
     EXPECT_TRUE(fs::is_directory(folder + "kept.tmpAbC123"));

@@ -2,8 +2,9 @@
 // runs: whatever a crash, a full disk or another program left in it is read back, handed to the
 // version overlay, and cut back to its whole records. The input is the file itself, or (first
 // byte odd) records written through Append followed by a damaged tail, so that the checksums are
-// right and the reading gets past the first record. After a load the file must read back whole:
-// the same records a second time, and nothing more cut.
+// right and the reading gets past the first record. After a load, which drops superseded records
+// from the file, it must read back whole: the same records a second time, one of each file and
+// id, and nothing more cut.
 #include "datafiles/ServerRecordFile.h"
 #include "datafiles/VersionOverlay.h"
 #include "fuzz/FuzzSupport.h"
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 namespace fuzz_server_records {
 
@@ -76,13 +79,21 @@ int TestOneInput(const uint8_t* data, size_t size)
     const Loaded second = LoadAll(path);
     if (first.ok != second.ok || !Same(first.records, second.records))
         Fail("a second load reads other records than the first");
+    std::set<std::pair<int32_t, int32_t>> keys;
+    for (const ServerRecord& r : first.records)
+        if (!keys.emplace(r.file, r.id).second)
+            Fail("a load reads a superseded record");
     if ((std::filesystem::exists(path, error) ? std::filesystem::file_size(path, error) : 0) != sizeAfter)
         Fail("a second load cut the file again");
 
-    // A record added to what was read back reads back after it.
+    // A record added to what was read back reads back after it, in place of an older one of its
+    // file and id.
     const ServerRecord added{ServerRecordFile::TILE_LAND_GROUPS, 7, 0, {1, 2, 3}};
     if (ServerRecordFile::Append(path, added)) {
-        std::vector<ServerRecord> expected = second.records;
+        std::vector<ServerRecord> expected;
+        for (const ServerRecord& r : second.records)
+            if (r.file != added.file || r.id != added.id)
+                expected.push_back(r);
         expected.push_back(added);
         if (!Same(LoadAll(path).records, expected))
             Fail("a record added after the load does not read back");
