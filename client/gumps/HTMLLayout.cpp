@@ -552,7 +552,9 @@ int HTMLDocument::FirstRunLayout(int stopIndex, int pointLine, int pointX, int a
         bool ends = false;
         int adv = 0;
         if (c == '\n') {
-            if (flags & HTMLDOC_SINGLE_LINE)
+            // Drawn, a newline that opens the text adds no line; counting one here would put
+            // every click and caret a line below the letters.
+            if ((flags & HTMLDOC_SINGLE_LINE) || i == 0)
                 continue;
             ends = true;
         } else if (c == ' ') {

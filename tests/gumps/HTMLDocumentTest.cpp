@@ -409,6 +409,27 @@ TEST_F(HTMLTest, CharacterHitsAndCaretPositionsFollowTheFirstRunsLines)
     EXPECT_FALSE(noCaret.CaretPos(0, &x, &y, &rect, 0));
 }
 
+// A newline that opens the text adds no line when drawn, so a click and the caret must not count one
+// either: the letters stand on the first line.
+TEST_F(HTMLTest, ANewlineThatOpensTheTextAddsNoLineToHitsOrCarets)
+{
+    HTMLDocument doc(u"\nab", 0, 0x7FFF);
+    const render::Rect rect{10, 20, 10 + 22, 60};
+    Canvas canvas(40, 60);
+    doc.Render(canvas.pixels.data(), canvas.width, canvas.height, &rect, 0, -1, -1, false);
+    EXPECT_EQ(canvas.at(16, 22), 0x7FFF) << "'b' is drawn on the first line";
+    EXPECT_EQ(doc.CharIndexAt(16, 25, &rect, 0), 2);
+    struct Pos {
+        int index, x, y;
+    };
+    for (const Pos& p : {Pos{1, 10, 20}, Pos{2, 15, 20}, Pos{3, 20, 20}}) {
+        int x = -1, y = -1;
+        EXPECT_TRUE(doc.CaretPos(p.index, &x, &y, &rect, 0));
+        EXPECT_EQ(x, p.x) << p.index;
+        EXPECT_EQ(y, p.y) << p.index;
+    }
+}
+
 TEST_F(HTMLTest, NothingIsDrawnWithoutABufferOrRuns)
 {
     HTMLDocument doc(u"abc", 0, 0x7FFF);
