@@ -168,7 +168,8 @@ void PartyGump::Repaint()
     static const char* const TITLE = "Party Manifest";
     int titleW = 0, titleH = 0;
     render::FontManager::CalcInfo(2, TITLE, &titleW, &titleH, nullptr);
-    PartyText(*rows, (FRAME_WIDTH - titleW) / 2, 20, 2, TITLE);
+    // Centred on the whole window, which is wider than the frame it stands in.
+    PartyText(*rows, (width - titleW) / 2, 20, 2, TITLE);
     PartyText(*rows, 40, 30, 1, "Tell");
     const int textX = PartyArtWidth(ADD_ART) + 80;
     PartyText(*rows, textX, 307, 2, "Send the party a message");

@@ -2,10 +2,13 @@
 // messages for commands that do not apply, and the leader's buttons following the party lists.
 #include "WindowFixture.h"
 
+#include "gumps/FramePainting.h"
 #include "gumps/InputWindow.h"
 #include "gumps/ToggleControlGump.h"
 #include "windows/PartyChatGump.h"
 #include "windows/PartyGump.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -120,6 +123,32 @@ TEST_F(PartyWindow, PartyChatOpensOnlyInAPartyAndCollectsTexts)
     chat->OnResize(40, 40, 0);
     EXPECT_EQ(chat->width, PartyChatGump::MIN_WIDTH);
     EXPECT_EQ(chat->height, PartyChatGump::MIN_HEIGHT);
+}
+
+TEST_F(PartyWindow, TheTitleIsCentredOnTheWindowWidth)
+{
+    PartyGump* w = manifest();
+    ASSERT_TRUE(w);
+    drawFrame();
+    const render::Bitmap16& drawn = *w->frames[0].bitmap;
+    // The frame alone, to tell the title's pixels from the frame art under them.
+    render::Bitmap16 frameOnly;
+    frameOnly.width = drawn.width;
+    frameOnly.height = drawn.height;
+    frameOnly.pixels.assign(drawn.pixels.size(), 0);
+    DrawNinePieceFrameRect(0, 0, 450, w->height, PartyGump::FRAME_ART, frameOnly, true);
+    int left = drawn.width, right = -1;
+    // Right of "Tell" and above the first row: only the title differs from the frame there.
+    for (int y = 20; y < 50; ++y)
+        for (int x = 100; x < drawn.width; ++x)
+            if (drawn.at(x, y) != frameOnly.at(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, left) << "the title is drawn";
+    // The window is wider than its 450-pixel frame; the title centres on the window's width.
+    ASSERT_GT(w->width - 450, 16);
+    EXPECT_NEAR((left + right + 1) / 2.0, w->width / 2.0, 3.0);
 }
 
 } // namespace
