@@ -339,9 +339,9 @@ void AppWorldMessageServices::showLastTargetBar(CMobile* mobile)
     ShowLastTargetGump(mobile);
 }
 
-void AppWorldMessageServices::partyChanged()
+void AppWorldMessageServices::partyChanged(bool memberWindows)
 {
-    PartyWindows::PartyChanged();
+    PartyWindows::PartyChanged(memberWindows);
 }
 
 void AppWorldMessageServices::partyText(const std::u16string& line, uint32_t)

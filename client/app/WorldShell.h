@@ -40,7 +40,7 @@ public:
     void statLocksChanged(CMobile* mobile, int str, int dex, int intel) override;
     void closeTargetBars(uint32_t serial) override;
     void showLastTargetBar(CMobile* mobile) override;
-    void partyChanged() override;
+    void partyChanged(bool memberWindows) override;
     void partyText(const std::u16string& line, uint32_t sender) override;
     void skillsChanged(int type) override;
     void skillValueArriving(int skill, uint16_t value) override;

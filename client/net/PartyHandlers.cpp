@@ -31,7 +31,7 @@ bool PlayerLeads()
 }
 
 // Reads `count` serials (capped by what the message holds) into the roster from its start; each
-// stored member is asked for its status. The members' status windows follow in partyChanged.
+// stored member is asked for its status. A list's caller moves the members' status windows.
 void FillRoster(PacketReader& r, uint32_t count)
 {
     WorldMessages::State& s = WorldMessages::state();
@@ -57,7 +57,7 @@ void PartyList(PacketReader& r)
         return;
     FillRoster(r, count);
     WorldMessages::state().playerLeads = PlayerLeads();
-    WorldMessages::Services().partyChanged();
+    WorldMessages::Services().partyChanged(true);
 }
 
 // A serial of 0 names no mobile, and closing the status windows of 0 closes all of them, the
@@ -93,7 +93,8 @@ void MemberRemoved(PacketReader& r)
         }
         s.playerLeads = true;
     }
-    services.partyChanged();
+    // The members still in the party keep their status windows where they are.
+    services.partyChanged(false);
 }
 
 void PartyText(PacketReader& r)

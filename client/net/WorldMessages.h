@@ -71,7 +71,10 @@ public:
     virtual void skillValueArriving(int /*skill*/, uint16_t /*value*/) = 0;
     virtual void closeTargetBars(uint32_t /*serial*/) = 0;
     virtual void showLastTargetBar(CMobile* /*mobile*/) = 0;
-    virtual void partyChanged() = 0;
+    // The roster or the lead changed: the party window's buttons follow the lead; with
+    // `memberWindows` the members' status windows also go to their party slots (a list does that, a
+    // removal leaves the other members' windows where the player put them).
+    virtual void partyChanged(bool /*memberWindows*/) = 0;
     virtual void partyText(const std::u16string& /*line*/, uint32_t /*sender*/) = 0;
     // The popup menu (0xBF 0x14), context help (0x17) and damage numbers (0x22) read their own fields from
     // `offset` of the whole message.
@@ -143,7 +146,7 @@ public:
     void skillValueArriving(int /*skill*/, uint16_t /*value*/) override {}
     void closeTargetBars(uint32_t /*serial*/) override {}
     void showLastTargetBar(CMobile* /*mobile*/) override {}
-    void partyChanged() override {}
+    void partyChanged(bool) override {}
     void partyText(const std::u16string& /*line*/, uint32_t /*sender*/) override {}
     void extendedMessage(uint16_t /*sub*/, const uint8_t* /*message*/, uint32_t /*length*/,
                          uint32_t /*offset*/) override

@@ -311,7 +311,7 @@ void OpenPartyGump()
 
 namespace PartyWindows {
 
-void PartyChanged()
+void PartyChanged(bool memberWindows)
 {
     if (PartyGump* open = PartyGump::Current()) {
         if (PartyRoster::PlayerLeads()) {
@@ -322,7 +322,8 @@ void PartyChanged()
             open->DeleteAddMemberButton();
         }
     }
-    StatusWindows::PartyChanged();
+    if (memberWindows)
+        StatusWindows::PartyChanged();
 }
 
 } // namespace PartyWindows

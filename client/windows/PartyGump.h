@@ -62,8 +62,8 @@ void OpenPartyGump();
 
 namespace PartyWindows {
 
-// After a party list: a leader gets the kick and add buttons, anyone else loses them; the
-// members' status windows follow.
-void PartyChanged();
+// After a party list or a removal: a leader gets the kick and add buttons, anyone else loses them;
+// with `memberWindows` (a list) the members' status windows go to their party slots.
+void PartyChanged(bool memberWindows);
 
 } // namespace PartyWindows

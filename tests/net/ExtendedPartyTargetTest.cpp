@@ -181,6 +181,30 @@ TEST_F(WorldMessageTest, PartyRosterAndTexts)
     EXPECT_EQ(Sent(), (std::vector<Bytes>{Ext(0x06, F().u8(8).u32(OTHER)), Ext(0x06, F().u8(6).u8(1))}));
 }
 
+// A list puts the members' status windows into their party slots; a removal leaves the windows of
+// the members who stay where the player dragged them.
+TEST_F(WorldMessageTest, OnlyAPartyListMovesTheMembersStatusWindows)
+{
+    struct Case {
+        const char* name;
+        Bytes message;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a list", PartyList({NPC, PLAYER_SERIAL, OTHER}), "party"},
+        {"a member removed", Ext(0x06, F().u8(2).u8(2).u32(OTHER).u32(NPC).u32(PLAYER_SERIAL)), "party:stay"},
+        {"the leader left", Ext(0x06, F().u8(2).u8(1).u32(NPC).u32(PLAYER_SERIAL)), "party:stay"},
+    };
+    Deliver(PartyList({NPC, PLAYER_SERIAL, OTHER}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.calls.clear();
+        Deliver(c.message);
+        EXPECT_TRUE(rec.Has(c.told));
+        EXPECT_FALSE(rec.Has(std::string(c.told) == "party" ? "party:stay" : "party"));
+    }
+}
+
 // A serial of 0 names no mobile: closing "its" status window would close every one of them.
 TEST_F(WorldMessageTest, APartyRemovalOfSerialZeroClosesNoStatusWindow)
 {

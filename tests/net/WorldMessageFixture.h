@@ -76,7 +76,7 @@ struct Recorder : NullWorldMessageServices {
     }
     void closeTargetBars(uint32_t) override { add("closeTargetBars"); }
     void showLastTargetBar(CMobile*) override { add("targetBar"); }
-    void partyChanged() override { add("party"); }
+    void partyChanged(bool memberWindows) override { add(memberWindows ? "party" : "party:stay"); }
     void partyText(const std::u16string& line, uint32_t) override
     {
         std::string s;
