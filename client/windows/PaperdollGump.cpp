@@ -497,6 +497,8 @@ void CPaperdollGump::OnMouseLeave()
 {
     if (clickState == 1)
         ResolvePress();
+    // Leaving hides the property window: the item the pointer comes back to shows again.
+    shownItem = 0;
     CGump::OnMouseLeave();
 }
 

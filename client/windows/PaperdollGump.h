@@ -103,6 +103,8 @@ public:
     int pressPointX = 0, pressPointY = 0;
     uint32_t firstClickTime = 0;
     bool itemsMovable = false;
+    // The item whose properties the pointer last asked for; none once the pointer left (which
+    // hides the property window).
     uint32_t shownItem = 0;
 
     static void SetServices(PaperdollServices* services);

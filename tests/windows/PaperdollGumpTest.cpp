@@ -1,9 +1,10 @@
 // The paperdoll window over the demo world: which worn layer a point finds (layer 21 five pixels
 // further left and only for clicks, hair never, always by the male picture), the click machine's
-// lift, look and use, the badge reply, the command buttons' requests, and a wearable item dragged
-// over a free layer (the preview) and dropped to be worn or into the worn backpack, each with the
-// exact bytes that go to the server. The command buttons stand on the player's own paperdoll only,
-// the status button on every one. The paperdoll message opens one window per mobile.
+// lift, look and use, the property window of the item under the pointer, the badge reply, the
+// command buttons' requests, and a wearable item dragged over a free layer (the preview) and
+// dropped to be worn or into the worn backpack, each with the exact bytes that go to the server.
+// The command buttons stand on the player's own paperdoll only, the status button on every one.
+// The paperdoll message opens one window per mobile.
 #include "WindowFixture.h"
 
 #include "gumps/ButtonGump.h"
@@ -172,6 +173,24 @@ TEST_F(PaperdollGumpTest, PressesLiftLookAndUseWhereTheyMay)
             left->Release();
         }
     }
+}
+
+TEST_F(PaperdollGumpTest, TheItemUnderThePointerShowsItsPropertiesUnlessTheyAlreadyShow)
+{
+    dress(player, 0x100);
+    const uint32_t torch = itemSerial(0x103);
+    CPaperdollGump* g = open(player);
+    input.hovered.clear();
+    g->OnMouseOver(TORCH_X, TORCH_Y);
+    g->OnMouseOver(TORCH_X + 1, TORCH_Y);
+    EXPECT_EQ(input.hovered, std::vector<uint32_t>{torch}) << "one request while it shows";
+    g->OnMouseOver(200, 10);
+    g->OnMouseOver(TORCH_X, TORCH_Y);
+    EXPECT_EQ(input.hovered, (std::vector<uint32_t>{torch, 0, torch})) << "off the items it hides";
+    // Leaving hid the window; coming straight back onto the same item shows it again.
+    g->OnMouseLeave();
+    g->OnMouseOver(TORCH_X, TORCH_Y);
+    EXPECT_EQ(input.hovered, (std::vector<uint32_t>{torch, 0, torch, 0, torch}));
 }
 
 TEST_F(PaperdollGumpTest, TheBadgeRepliesWithTheMobileShownAndTheButtonsAskTheServer)
