@@ -20,9 +20,13 @@ class AppMessengerServices : public MessengerServices {
 public:
     std::time_t now() override { return std::time(nullptr); }
     bool inGame() override { return messenger::InGame(); }
-    void systemMessage(const std::u16string& text, int hue, int font) override
+    void systemMessage(const std::string& text, int hue, int font) override
     {
         messenger::SystemMessage(text, hue, font);
+    }
+    void unicodeSystemMessage(const std::u16string& text, int hue, int font) override
+    {
+        messenger::UnicodeSystemMessage(text, hue, font);
     }
     uint32_t playerSerial() override { return messenger::PlayerSerial(); }
     std::string accountName() override { return LoginConfig::state().AccountName; }

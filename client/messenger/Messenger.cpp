@@ -4,6 +4,7 @@
 #include "core/VTReport.h"
 #include "csocket/ProtocolSettings.h"
 #include "gumps/BarkGump.h"
+#include "gumps/TextManager.h"
 #include "messenger/GMSSock.h"
 #include "messenger/MailboxStore.h"
 #include "net/ConnectionManager.h"
@@ -43,9 +44,14 @@ uint32_t messenger::PlayerSerial()
     return CObjectManager::state().loginPlayerSerial;
 }
 
-void messenger::SystemMessage(const std::u16string& text, int hue, int font)
+void messenger::SystemMessage(const std::string& text, int hue, int font)
 {
-    UnicodeSystemMessage(hue, font, text, "ENU");
+    TextManager::SystemMessage(hue, font, text.c_str());
+}
+
+void messenger::UnicodeSystemMessage(const std::u16string& text, int hue, int font)
+{
+    ::UnicodeSystemMessage(hue, font, text, "ENU");
 }
 
 namespace {
@@ -175,11 +181,11 @@ void MessengerReceive(const uint8_t* bytes, size_t size)
         MailboxStore::state().mailboxState = MAILBOX_RECEIVED;
         RefreshMessengerWindows();
         if (MailboxStore::CountUnread() > 0)
-            services.systemMessage(u"You have a new message.", 0, 3);
+            services.systemMessage("You have a new message.", 0, 3);
     } else if (IsCommand(line, u'K')) {
         const size_t end = line.find_first_of(u"\r\n", 1);
         const std::u16string text = line.substr(0, end);
-        services.systemMessage(text.size() > 3 ? text.substr(3) : std::u16string(), 43, 3);
+        services.unicodeSystemMessage(text.size() > 3 ? text.substr(3) : std::u16string(), 43, 3);
     } else if (IsCommand(line, u'r')) {
         BodyArrived(argument);
     }

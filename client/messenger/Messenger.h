@@ -41,7 +41,9 @@ public:
     virtual std::time_t now() = 0;
     // A game connection with an open handle and a known player serial.
     virtual bool inGame() = 0;
-    virtual void systemMessage(const std::u16string& text, int hue, int font) = 0;
+    // A system line: 8-bit text in a bitmap font, or UTF-16 text in a Unicode font.
+    virtual void systemMessage(const std::string& text, int hue, int font) = 0;
+    virtual void unicodeSystemMessage(const std::u16string& text, int hue, int font) = 0;
     // The account facts of the help mail.
     virtual uint32_t playerSerial() = 0;
     virtual std::string accountName() = 0;
@@ -81,7 +83,8 @@ class NullMessengerServices : public MessengerServices {
 public:
     std::time_t now() override { return std::time(nullptr); }
     bool inGame() override;
-    void systemMessage(const std::u16string& text, int hue, int font) override;
+    void systemMessage(const std::string& text, int hue, int font) override;
+    void unicodeSystemMessage(const std::u16string& text, int hue, int font) override;
     uint32_t playerSerial() override;
     bool pageWindowOpen() override;
     void showPage(const std::u16string& page) override;
@@ -127,7 +130,8 @@ void SetServices(MessengerServices* services);
 bool InGame();
 // The player's serial, the sender of the help mail.
 uint32_t PlayerSerial();
-void SystemMessage(const std::u16string& text, int hue, int font);
+void SystemMessage(const std::string& text, int hue, int font);
+void UnicodeSystemMessage(const std::u16string& text, int hue, int font);
 
 } // namespace messenger
 

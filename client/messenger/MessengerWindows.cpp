@@ -145,9 +145,14 @@ bool NullMessengerServices::inGame()
     return messenger::InGame();
 }
 
-void NullMessengerServices::systemMessage(const std::u16string& text, int hue, int font)
+void NullMessengerServices::systemMessage(const std::string& text, int hue, int font)
 {
     messenger::SystemMessage(text, hue, font);
+}
+
+void NullMessengerServices::unicodeSystemMessage(const std::u16string& text, int hue, int font)
+{
+    messenger::UnicodeSystemMessage(text, hue, font);
 }
 
 uint32_t NullMessengerServices::playerSerial()

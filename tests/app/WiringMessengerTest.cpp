@@ -6,6 +6,7 @@
 
 #include "audio/CStreamBuf.h"
 #include "audio/SoundManager.h"
+#include "gumps/BarkGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/HTMLBox.h"
 #include "messenger/GMChatGump.h"
@@ -86,6 +87,26 @@ Action SoundEnded(int soundId)
     };
 }
 
+// A system line (a label without owner) of the text, hue and font, made in the 8-bit line (bitmap
+// font) or the UTF-16 one (Unicode font).
+Expect SystemLineShows(const std::u16string& text, int hue, int font, bool unicode)
+{
+    return Holds("a system line in its font", [=](const Since&) {
+        for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+            if (!g->IsBark() || g->closing)
+                continue;
+            auto* bark = static_cast<CBarkGump*>(g);
+            const std::u16string shown = bark->IsAsciiBark()
+                                             ? std::u16string(bark->Text().begin(), bark->Text().end())
+                                             : static_cast<CUnicodeBarkGump*>(bark)->UnicodeText();
+            if (!bark->BarkOwner() && shown == text && bark->Hue() == hue && bark->Font() == font &&
+                bark->IsAsciiBark() != unicode)
+                return true;
+        }
+        return false;
+    });
+}
+
 // The From line of the open compose window.
 std::u16string ComposeSender()
 {
@@ -129,6 +150,15 @@ std::vector<Row> MessengerRows()
          Then(Then(SoundEnded(HTMLGump::RESTORE_SOUND), BeginsHere()), OnClient([] { OpenMailbox(); })),
          {WindowOpens("MailboxGump"), SoundPlays(HTMLGump::RESTORE_SOUND)},
          CloseWindows("MailboxGump")},
+        // Unread mail in the service's list is told in the game's own system line; a notice of the
+        // service's own comes in its UTF-16 text.
+        {"NewMailIsToldInTheSystemLine",
+         ServiceSays(u"/s: 4\r\nTo: \"me\" <1@m>\r\nFrom: \"Bo\" <2@m>\r\nSubject: Hi\r\nRead: 0\r\n"),
+         {SystemLineShows(u"You have a new message.", 0, 3, false)},
+         OnClient([] { MailboxStore::ResetMessageList(); })},
+        {"ServiceNoticeIsAUnicodeSystemLine",
+         ServiceSays(u"/K: Server going down\r\n"),
+         {SystemLineShows(u" Server going down", 43, 3, true)}},
         // A new message is signed with the character and the shard it plays on.
         {"NewMessageNamesTheCharacterAndShard",
          Then(OnClient([] { OpenMailbox(); }), OnClient([] {

@@ -17,7 +17,8 @@ namespace {
 // target's inputs would pile up request boxes and notices that no frame ever deletes.
 struct OpenWindows : NullMessengerServices {
     bool inGame() override { return false; }
-    void systemMessage(const std::u16string&, int, int) override {}
+    void systemMessage(const std::string&, int, int) override {}
+    void unicodeSystemMessage(const std::u16string&, int, int) override {}
     bool pageWindowOpen() override { return true; }
     void showPage(const std::u16string&) override {}
     bool gmChatOpen() override { return gmChat; }

@@ -37,7 +37,11 @@ struct MailServices : NullMessengerServices {
     std::string characterName() override { return "Anna"; }
     std::string shardName() override { return "Testshard"; }
     void playSound(int id) override { sounds.push_back(id); }
-    void systemMessage(const std::u16string& text, int, int) override { notices.push_back(text); }
+    void systemMessage(const std::string& text, int, int) override
+    {
+        notices.emplace_back(text.begin(), text.end());
+    }
+    void unicodeSystemMessage(const std::u16string& text, int, int) override { notices.push_back(text); }
     std::vector<int> sounds;
     std::vector<std::u16string> notices;
 };

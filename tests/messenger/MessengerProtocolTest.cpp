@@ -157,6 +157,26 @@ TEST_F(MessengerProtocolTest, NoticesAndUnknownLines)
     EXPECT_TRUE(Queued().empty());
 }
 
+// The new-mail notice is the game's own 8-bit system line, as other fixed notices are; only the
+// service's own text comes in UTF-16 and takes the Unicode line.
+TEST_F(MessengerProtocolTest, EachNoticeTakesItsSystemLine)
+{
+    using Line = RecordingServices::SystemLine;
+    struct Case {
+        const char16_t* received;
+        Line shown;
+    } cases[] = {
+        {u"/s: 4\r\nTo: \"me\" <1@m>\r\nFrom: \"Bo\" <2@m>\r\nSubject: Hi\r\nRead: 0\r\n",
+         {u"You have a new message.", 0, 3, false}},
+        {u"/K: Server going down\r\nignored", {u" Server going down", 43, 3, true}},
+    };
+    for (const Case& c : cases) {
+        services.systemLines.clear();
+        Receive(c.received);
+        EXPECT_EQ(services.systemLines, std::vector<Line>{c.shown}) << "hue " << c.shown.hue;
+    }
+}
+
 TEST_F(MessengerProtocolTest, AnOverlongOrUnendedLineIsDropped)
 {
     std::vector<uint8_t> bytes = {'/', 0, 'p', 0, ':', 0, ' ', 0};

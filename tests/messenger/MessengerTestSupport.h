@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,35 @@ struct RecordingServices : NullMessengerServices {
     bool pageOpen = false, gmOpen = false, mailbox = false;
     std::vector<std::u16string> pages, gmLines;
     std::vector<std::pair<std::u16string, int>> messages; // text and hue
+    // Which system line took each message: the 8-bit one (bitmap font) or the UTF-16 one.
+    struct SystemLine {
+        std::u16string text;
+        int hue = 0, font = 0;
+        bool unicode = false;
+        bool operator==(const SystemLine&) const = default;
+        friend void PrintTo(const SystemLine& line, std::ostream* out)
+        {
+            *out << '"' << std::string(line.text.begin(), line.text.end()) << "\" hue " << line.hue
+                 << " font " << line.font << (line.unicode ? " UTF-16" : " 8-bit");
+        }
+    };
+    std::vector<SystemLine> systemLines;
     std::vector<int> bodies;
     int gmRequests = 0, gmEnds = 0, relayouts = 0, paperdolls = 0, presets = 0;
     std::string account = "acct", character = "Anna", shard = "Testshard";
 
     std::time_t now() override { return clock; }
     bool inGame() override { return game; }
-    void systemMessage(const std::u16string& text, int hue, int) override
+    void systemMessage(const std::string& text, int hue, int font) override
+    {
+        const std::u16string wide(text.begin(), text.end());
+        messages.emplace_back(wide, hue);
+        systemLines.push_back({wide, hue, font, false});
+    }
+    void unicodeSystemMessage(const std::u16string& text, int hue, int font) override
     {
         messages.emplace_back(text, hue);
+        systemLines.push_back({text, hue, font, true});
     }
     uint32_t playerSerial() override { return 4660; }
     std::string accountName() override { return account; }
