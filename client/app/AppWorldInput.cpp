@@ -123,10 +123,18 @@ void AppWorldInput::sendPopupChoice(uint32_t serial, uint16_t tag)
 
 void AppWorldInput::hoverItemProperties(uint32_t serial)
 {
-    if (serial)
-        CNewItemPropGump::ShowFor(serial, false, true);
-    else
+    if (!serial) {
         CNewItemPropGump::Hide();
+        return;
+    }
+    // The pointer reports the same object at every update while it rests or moves on it: only a
+    // new one is asked for, or the window would be raised and placed again at the pointer.
+    const CNewItemPropGump::State& s = CNewItemPropGump::state();
+    const CNewItemPropGump* window = CNewItemPropGump::Find();
+    const bool shown = window && !window->minimised && s.current == serial;
+    const bool waiting = s.pendingSet && s.pending == serial;
+    if (!shown && !waiting)
+        CNewItemPropGump::ShowFor(serial, false, true);
 }
 
 void AppWorldInput::showItemProperties(uint32_t serial)

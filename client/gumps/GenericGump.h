@@ -52,7 +52,8 @@ struct ServerGumpLimits {
     static constexpr int MAX_PICTURE = 2048;
     static constexpr int MAX_PAGE = 0x7FFF;
     static constexpr int MAX_ENTRY_UNITS = 239;
-    static constexpr size_t MAX_HTML_UNITS = 2047;
+    // A localized text shown in an HTML element; a server's own line is shown whole.
+    static constexpr size_t MAX_LOCALIZED_HTML_UNITS = 2047;
     // Pixels one layout may paint, so that a layout of many large elements cannot stall the
     // client on every click; about twenty full screens.
     static constexpr int64_t MAX_DRAWN_PIXELS = int64_t(1) << 25;

@@ -421,8 +421,8 @@ struct LayoutReader {
         if (n.size() < count)
             return;
         std::u16string text = localized ? GumpLocalizedText(static_cast<uint32_t>(n[4]), false) : Line(n[4]);
-        if (text.size() > Limits::MAX_HTML_UNITS)
-            text.resize(Limits::MAX_HTML_UNITS);
+        if (localized && text.size() > Limits::MAX_LOCALIZED_HTML_UNITS)
+            text.resize(Limits::MAX_LOCALIZED_HTML_UNITS);
         const bool background = n[5] != 0, scrollbar = n[6] != 0;
         const int colour = withColour && n[7] != 0 ? n[7] : (!scrollbar || background ? 1 : 0x7BDE);
         auto owned = std::make_unique<HtmlGumpElement>(page, group);

@@ -22,6 +22,7 @@
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 #include "world/PathFind.h"
+#include "world/PlacementPreview.h"
 #include "world/WalkQueue.h"
 
 #include <algorithm>
@@ -226,6 +227,10 @@ void CMapGump::SetHoveredObject(CObj* object)
 void CMapGump::OnLButtonDown(int px, int py)
 {
     CGumpManager::CommitFocus();
+    // The ghosts of a placement go with the press; the press goes on, so its release still answers
+    // the target (a placing tool of the house designer arms its ghost again as it places).
+    if (PlacementPreview::IsActive())
+        PlacementPreview::Cancel();
     leftDown = true;
     if (leftClickState == 1) {
         leftClickState = 2;

@@ -123,6 +123,8 @@ std::vector<Row> ItemPropRows()
     // Where the row pressed, and what was asked while the right button was held.
     auto pressed = std::make_shared<scripted::ScreenPoint>();
     auto requestsWhileHeld = std::make_shared<size_t>(0);
+    // Where the property window stood when it opened.
+    auto opened = std::make_shared<scripted::ScreenPoint>(scripted::ScreenPoint{-1, -1});
     return {
         // In the single-click mode the window opens beside the press: left of it and below.
         {"SingleClickOpensThePropertiesBesideThePress",
@@ -178,6 +180,29 @@ std::vector<Row> ItemPropRows()
           Holds("nothing asked while the button was held",
                 [requestsWhileHeld](const Since&) { return *requestsWhileHeld == 0; })},
          Then(MugAsFound(kept), PlayerBackToStart())},
+        // Opened beside the pointer over an item, the window stays there while the pointer moves on
+        // over the same item.
+        {"FollowMouseWindowStaysWhileThePointerMovesOnTheItem",
+         Then(Then(Then(MugWithProperties(kept, CNewItemPropGump::FOLLOW_MOUSE), Plays([pressed] {
+                            *pressed = ObjectOnScreen(MUG);
+                            return "move " + scripted::At(*pressed) + "\n";
+                        })),
+                   Then(Idle(int(3 * CNewItemPropGump::HOVER_DELAY_MS / 50)), OnClient([opened] {
+                            if (const CNewItemPropGump* window = CNewItemPropGump::Find();
+                                WindowShowsTheMug())
+                                *opened = {window->x, window->y};
+                        }))),
+              Then(Plays([pressed] {
+                       return "move " + scripted::At({pressed->x + 1, pressed->y + 1}) + "\n";
+                   }),
+                   Idle(int(3 * CNewItemPropGump::HOVER_DELAY_MS / 50)))),
+         {Holds("the window where it opened",
+                [opened](const Since&) {
+                    const CNewItemPropGump* window = CNewItemPropGump::Find();
+                    return opened->x >= 0 && WindowShowsTheMug() && window->x == opened->x &&
+                           window->y == opened->y;
+                })},
+         MugAsFound(kept)},
         // The pointer resting on an item's row with a button held (the player pressing, not
         // looking) brings up no properties, however long it rests.
         {"ButtonHeldOverAShopRowBringsUpNoProperties",

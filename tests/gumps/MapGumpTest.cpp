@@ -202,6 +202,21 @@ TEST_F(MapGumpTest, WithTheTargetCursorUpTheReleaseAnswers)
     EXPECT_TRUE(input.sent.empty());
 }
 
+// A press on the world ends a placement's ghosts; its release still answers the target.
+TEST_F(MapGumpTest, APressEndsThePlacementGhostsAndItsReleaseAnswersTheTarget)
+{
+    CDynamicObj* ale = item(0x10, W::ALE, PX + 1, PY);
+    const int32_t component[5] = {W::BARREL, 0, 0, 0, 0};
+    ASSERT_TRUE(PlacementPreview::SetObjectList(1, component, 0, 0, 0));
+    input.targetUp = true;
+    input.cursor = CMapGump::TARGET_CURSOR;
+    press(viewX(PX + 1, PY), viewY(PX + 1, PY));
+    EXPECT_FALSE(PlacementPreview::IsActive());
+    release(viewX(PX + 1, PY), viewY(PX + 1, PY));
+    EXPECT_EQ(input.answers, std::vector<CDrawItem*>{ale});
+    PlacementPreview::Cancel();
+}
+
 TEST_F(MapGumpTest, AHarmfulTargetOnAnInnocentAsksFirst)
 {
     Options::state().NotorietyQuery = 1;

@@ -5,9 +5,11 @@
 
 #include "config/ConfigOptions.h"
 #include "datakit/GumpArtData.h"
+#include "datakit/LanguageFormats.h"
 #include "gumps/GenericGump.h"
 #include "gumps/HTMLBox.h"
 #include "gumps/HelpTextGump.h"
+#include "gumps/LanguageManager.h"
 #include "gumps/ServerGumpMessages.h"
 #include "net/PacketReader.h"
 #include "world/Mobile.h"
@@ -202,6 +204,35 @@ TEST_F(ServerGumps, AMissingLocalizedTextShowsTheLookupsErrorLine)
     virtue->Entered(*g);
     ASSERT_NE(virtue->label, nullptr);
     EXPECT_EQ(virtue->label->text, u" Error (DuvuZozuvo) : StringId Not Found : 1051016");
+}
+
+// A server's own line shows whole however long it is; only a localized text is cut, at 2047.
+TEST_F(ServerGumps, OnlyALocalizedHtmlTextIsCut)
+{
+    constexpr uint32_t LONG_TEXT_ID = 1070000;
+    const Bytes texts = datakit::TextIdFile({{LONG_TEXT_ID, std::string(3000, 'x')}});
+    ASSERT_EQ(LanguageManager::PreloadImage(texts.data(), texts.size(), "long"), 1u);
+    const std::u16string line(3000, u'y');
+    const std::u16string cut(2047, u'x');
+    struct Case {
+        const char* layout;
+        const std::u16string& shown;
+    };
+    const Case cases[] = {
+        {"{htmlgump 0 0 100 50 0 1 1}", line},
+        {"{xmfhtmlgump 0 0 100 50 1070000 1 1}", cut},
+        {"{xmfhtmlgumpcolor 0 0 100 50 1070000 0 0 5}", cut},
+    };
+    for (const Case& c : cases) {
+        GenericGump* g = open(c.layout, {line});
+        ASSERT_EQ(g->elements.size(), 1u) << c.layout;
+        auto& html = static_cast<HtmlGumpElement&>(*g->elements[0]);
+        ASSERT_TRUE(html.LiveBox()) << c.layout;
+        const std::u16string shown = html.box->Text();
+        EXPECT_EQ(shown.size(), c.shown.size()) << c.layout;
+        EXPECT_TRUE(shown == c.shown) << c.layout;
+        delete g;
+    }
 }
 
 TEST_F(ServerGumps, GroupsNestInCommandOrderAndOwnTheirRadios)
