@@ -10,6 +10,7 @@
 #include "datakit/CursorArt.h"
 #include "datakit/Installation.h"
 #include "gumps/Gump.h"
+#include "world/MapManager.h"
 
 #include <chrono>
 #include <memory>
@@ -425,6 +426,43 @@ TEST_F(CursorArt, TheSoftwareCursorIsDrawnAtItsHotSpotAndTheBufferRestored)
               std::ptrdiff_t(GetBackBufferSize()));
     EXPECT_FALSE(MouseManager::CursorChanged());
 }
+
+// The pointer's hot-spot pixel (pure green 0x03E0) as presented: outside war mode on any facet
+// but the first the cursor goes through the grey table, which gives green grey level 4.
+struct CursorFacetCase {
+    const char* name;
+    int facet;
+    bool war;
+    uint16_t hotSpotPixel;
+};
+
+class CursorFacets : public CursorArt, public ::testing::WithParamInterface<CursorFacetCase> {
+protected:
+    void TearDown() override
+    {
+        MapManager::SetFacet(0);
+        CursorArt::TearDown();
+    }
+};
+
+TEST_P(CursorFacets, PeaceCursorsAreGreyOffTheFirstFacet)
+{
+    const CursorFacetCase& c = GetParam();
+    ASSERT_TRUE(MouseManager::LoadCursors());
+    MouseManager::EnableDrawing(true);
+    CApp::ApplyWarMode(c.war);
+    MapManager::SetFacet(c.facet);
+    backend->injectMove(300, 200);
+    PresentFrame();
+    EXPECT_EQ(backend->lastFrame()[size_t(200) * 640 + 300], c.hotSpotPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facets, CursorFacets,
+                         ::testing::Values(CursorFacetCase{"firstFacetPeace", 0, false, 0x03E0},
+                                           CursorFacetCase{"secondFacetPeace", 1, false, 0x1084},
+                                           CursorFacetCase{"fourthFacetPeace", 3, false, 0x1084},
+                                           CursorFacetCase{"secondFacetWar", 1, true, 0x03E0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CursorArt, CombatTintColoursTheWarImages)
 {
