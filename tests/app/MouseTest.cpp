@@ -11,6 +11,7 @@
 #include "datakit/Installation.h"
 #include "gumps/Gump.h"
 #include "world/MapManager.h"
+#include "world/Mobile.h"
 
 #include <chrono>
 #include <memory>
@@ -222,6 +223,29 @@ TEST_F(Mouse, MouseLeaveGoesToThePreviousGump)
     EXPECT_EQ(CGumpManager::GetMouseOn(), nullptr);
     ASSERT_FALSE(a->events.empty());
     EXPECT_EQ(a->events.back().what, 'V');
+}
+
+TEST_F(Mouse, AMarkedObjectStaysMarkedWhileThePointerRestsOnItsWindow)
+{
+    auto* player = new CPlayerMobile(0x42, 400, 0);
+    struct Release {
+        CPlayerMobile* player;
+        ~Release() { player->Release(); }
+    } release{player};
+    auto* menu = new RecordingGump(0, 0, 100, 100);
+    auto* other = new RecordingGump(200, 0, 100, 100);
+    CGumpManager::AddGump(menu, nullptr);
+    CGumpManager::AddGump(other, nullptr);
+    player->highlightSerial = 0x40000007;
+    player->highlightWindow = menu;
+    MouseManager::SetPointerPos(10, 10);
+    MouseManager::Update();
+    MouseManager::Update();
+    EXPECT_EQ(player->highlightSerial, 0x40000007u);
+    MouseManager::SetPointerPos(210, 10);
+    MouseManager::Update();
+    EXPECT_EQ(player->highlightSerial, 0u);
+    EXPECT_EQ(player->highlightWindow, nullptr);
 }
 
 // Whether a cursor redraw request is waiting in the backend's queue (other events are dropped).
