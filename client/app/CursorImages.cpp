@@ -12,6 +12,7 @@
 #include "platform/PeriodicTimer.h"
 #include "platform/RingCopy.h"
 #include "render/ArtImage.h"
+#include "world/MapManager.h"
 
 #include <algorithm>
 
@@ -35,7 +36,6 @@ struct State {
     std::atomic<bool> drawingOn{false};
     std::atomic<bool> redrawRequested{false};
     std::atomic<int> systemPointerX{-1}, systemPointerY{-1};
-    std::atomic<int> currentFacet{0};
     platform::PeriodicTimer cursorTimer;
 };
 
@@ -177,11 +177,6 @@ const MouseManager::CursorImage* MouseManager::Image(int artId, bool setA)
     return setA ? &s.imagesA[i] : &s.imagesB[i];
 }
 
-void MouseManager::SetFacet(int facet)
-{
-    cursorimages::state().currentFacet = facet;
-}
-
 void MouseManager::EnableDrawing(bool on)
 {
     cursorimages::state().drawingOn = on;
@@ -215,7 +210,8 @@ void MouseManager::PrePresent(const CursorTarget& target)
     const CursorRecord& rec = Record(record);
     if (!rec.loaded)
         return;
-    const bool setA = CApp::IsWarMode() || s.currentFacet == 0;
+    // Outside war mode the cursor is grey on every facet but the first.
+    const bool setA = CApp::IsWarMode() || MapManager::Facet() == 0;
     if (!setA && !s.greyedB)
         GreySetB();
     const CursorImage* image = Image(rec.firstArt, setA);

@@ -100,6 +100,20 @@ bool Valid(CGump* gump)
     return gump && PointerRegistry::state().IsValid(gump);
 }
 
+// The object a window marks (its context menu, its status window) stays marked while the pointer
+// rests on that window; off it, the object is redrawn unmarked.
+void ForgetHighlightOutside(const CGump* under)
+{
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    if (!player || !PointerRegistry::state().IsValid(player) || player->highlightSerial == 0 ||
+        player->highlightWindow == under)
+        return;
+    if (CDynamicObj* marked = CObjectManager::GetObjBySerial(player->highlightSerial))
+        DirtyRect_DrawItem(marked);
+    player->highlightSerial = 0;
+    player->highlightWindow = nullptr;
+}
+
 } // namespace
 
 std::mutex& MouseManager::ScreenLock()
@@ -503,10 +517,6 @@ void MouseManager::OnRButtonUp(int x, int y)
 void MouseManager::Update()
 {
     mousemanager::State& s = mousemanager::state();
-    // The context menu under the pointer marks its object again in this update.
-    if (CPlayerMobile* player = CObjectManager::state().lists.player;
-        player && PointerRegistry::state().IsValid(player))
-        player->highlightSerial = 0;
     UpdateHelpHovering();
     int x, y;
     GetPointerPos(x, y);
@@ -527,6 +537,7 @@ void MouseManager::Update()
         previous->OnMouseOver(-1, -1);
     s.lastUpdateX = x;
     s.lastUpdateY = y;
+    ForgetHighlightOutside(under.get());
 
     if (under.stale())
         ReportInvalid("Update", "pGump");

@@ -139,7 +139,6 @@ public:
     static const CursorRecord& Record(int index);
     // The image of an art id 0x6053-0x6079 from set A (war / facet 0) or B.
     static const CursorImage* Image(int artId, bool setA);
-    static void SetFacet(int facet);
 
     // Null restores the base services.
     static void SetServices(MouseServices* services);

@@ -276,8 +276,10 @@ CPopupMenuMgr::~CPopupMenuMgr()
         s.current = nullptr;
         s.open = false;
     }
-    if (CPlayerMobile* player = MenuPlayer(); player && player->highlightSerial == objectSerial)
+    if (CPlayerMobile* player = MenuPlayer(); player && player->highlightWindow == this) {
         player->highlightSerial = 0;
+        player->highlightWindow = nullptr;
+    }
 }
 
 void CPopupMenuMgr::Draw(const Rect& dirty)
@@ -326,8 +328,9 @@ void CPopupMenuMgr::OnMouseOver(int px, int py)
 {
     CDynamicObj* obj = CObjectManager::GetObjBySerial(objectSerial);
     CPlayerMobile* player = MenuPlayer();
-    if (obj && player && player->highlightSerial != objectSerial) {
+    if (obj && player && (player->highlightSerial != objectSerial || player->highlightWindow != this)) {
         player->highlightSerial = objectSerial;
+        player->highlightWindow = this;
         DirtyRect_DrawItem(obj);
     }
     Shell().SetPointerCursor(0);

@@ -160,9 +160,7 @@ void PartyChanged();
 void CloseAll(uint32_t serial);
 // Every status window repaints (war mode, the gump manager's refresh).
 void RedrawAll();
-// The status window the pointer rests on, whose mobile the world drawing marks; a window that
-// goes away is forgotten.
-uint32_t HoveredSerial();
+// A status window that goes away stops the world marking its mobile.
 void ForgetHovered(CStatusGump* window);
 // Which side of a small bar at (tx, ty) another dropped at (x, y) snaps to: the larger of the two
 // distances decides between right/left and below/above.

@@ -20,6 +20,7 @@
 #include "windows/TargetGump.h"
 #include "world/Facets.h"
 #include "world/Mobile.h"
+#include "world/ObjectManager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,18 +29,6 @@
 namespace statusinput_detail {
 
 constexpr int DRAG_THRESHOLD = 4;
-
-// The status window the pointer rests on.
-struct StatusHoverState {
-    uint32_t serial = 0;
-    KeptPtr<CStatusGump> window;
-};
-
-StatusHoverState& state()
-{
-    static StatusHoverState s;
-    return s;
-}
 
 // Field by field: the record has padding that a byte comparison would read.
 bool SameStatusBlock(const StatusRecord& a, const StatusRecord& b)
@@ -346,11 +335,12 @@ void CStatusGump::OnRButtonUp(int, int)
 void CStatusGump::OnMouseOver(int, int)
 {
     Shell().SetPointerCursor(0);
-    StatusHoverState& h = statusinput_detail::state();
-    if (h.serial == serial && h.window == this)
+    // The world marks the mobile while the pointer rests on its window.
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    if (!player || (player->highlightSerial == serial && player->highlightWindow == this))
         return;
-    h.serial = serial;
-    h.window = this;
+    player->highlightSerial = serial;
+    player->highlightWindow = this;
     if (CMobile* live = LiveMobile())
         live->DirtyRect();
 }
@@ -517,15 +507,15 @@ void RedrawAll()
     });
 }
 
-uint32_t HoveredSerial()
-{
-    return statusinput_detail::state().serial;
-}
-
 void ForgetHovered(CStatusGump* window)
 {
-    if (statusinput_detail::state().window == window)
-        statusinput_detail::state() = StatusHoverState{};
+    CPlayerMobile* player = CObjectManager::state().lists.player;
+    if (!player || player->highlightWindow != window)
+        return;
+    player->highlightSerial = 0;
+    player->highlightWindow = nullptr;
+    if (CMobile* live = window->LiveMobile())
+        live->DirtyRect();
 }
 
 } // namespace StatusWindows

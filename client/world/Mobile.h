@@ -147,8 +147,10 @@ public:
     int32_t followActive = 0;
     uint32_t followSerial = 0;
     int32_t followOffsetX = 0, followOffsetY = 0;
-    // The object an open context menu refers to; drawing marks it.
+    // The object that the context menu or the status window under the pointer refers to; drawing
+    // marks it. The window that set it is only compared with the window under the pointer.
     uint32_t highlightSerial = 0;
+    const void* highlightWindow = nullptr;
     uint8_t updateRange = 18;
     uint32_t walkKeys[5] = {};
 };

@@ -10,6 +10,8 @@
 #include "datakit/CursorArt.h"
 #include "datakit/Installation.h"
 #include "gumps/Gump.h"
+#include "world/MapManager.h"
+#include "world/Mobile.h"
 
 #include <chrono>
 #include <memory>
@@ -223,6 +225,29 @@ TEST_F(Mouse, MouseLeaveGoesToThePreviousGump)
     EXPECT_EQ(a->events.back().what, 'V');
 }
 
+TEST_F(Mouse, AMarkedObjectStaysMarkedWhileThePointerRestsOnItsWindow)
+{
+    auto* player = new CPlayerMobile(0x42, 400, 0);
+    struct Release {
+        CPlayerMobile* player;
+        ~Release() { player->Release(); }
+    } release{player};
+    auto* menu = new RecordingGump(0, 0, 100, 100);
+    auto* other = new RecordingGump(200, 0, 100, 100);
+    CGumpManager::AddGump(menu, nullptr);
+    CGumpManager::AddGump(other, nullptr);
+    player->highlightSerial = 0x40000007;
+    player->highlightWindow = menu;
+    MouseManager::SetPointerPos(10, 10);
+    MouseManager::Update();
+    MouseManager::Update();
+    EXPECT_EQ(player->highlightSerial, 0x40000007u);
+    MouseManager::SetPointerPos(210, 10);
+    MouseManager::Update();
+    EXPECT_EQ(player->highlightSerial, 0u);
+    EXPECT_EQ(player->highlightWindow, nullptr);
+}
+
 // Whether a cursor redraw request is waiting in the backend's queue (other events are dropped).
 bool TakeRedrawRequest(platform::HeadlessBackend& backend)
 {
@@ -425,6 +450,43 @@ TEST_F(CursorArt, TheSoftwareCursorIsDrawnAtItsHotSpotAndTheBufferRestored)
               std::ptrdiff_t(GetBackBufferSize()));
     EXPECT_FALSE(MouseManager::CursorChanged());
 }
+
+// The pointer's hot-spot pixel (pure green 0x03E0) as presented: outside war mode on any facet
+// but the first the cursor goes through the grey table, which gives green grey level 4.
+struct CursorFacetCase {
+    const char* name;
+    int facet;
+    bool war;
+    uint16_t hotSpotPixel;
+};
+
+class CursorFacets : public CursorArt, public ::testing::WithParamInterface<CursorFacetCase> {
+protected:
+    void TearDown() override
+    {
+        MapManager::SetFacet(0);
+        CursorArt::TearDown();
+    }
+};
+
+TEST_P(CursorFacets, PeaceCursorsAreGreyOffTheFirstFacet)
+{
+    const CursorFacetCase& c = GetParam();
+    ASSERT_TRUE(MouseManager::LoadCursors());
+    MouseManager::EnableDrawing(true);
+    CApp::ApplyWarMode(c.war);
+    MapManager::SetFacet(c.facet);
+    backend->injectMove(300, 200);
+    PresentFrame();
+    EXPECT_EQ(backend->lastFrame()[size_t(200) * 640 + 300], c.hotSpotPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facets, CursorFacets,
+                         ::testing::Values(CursorFacetCase{"firstFacetPeace", 0, false, 0x03E0},
+                                           CursorFacetCase{"secondFacetPeace", 1, false, 0x1084},
+                                           CursorFacetCase{"fourthFacetPeace", 3, false, 0x1084},
+                                           CursorFacetCase{"secondFacetWar", 1, true, 0x03E0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CursorArt, CombatTintColoursTheWarImages)
 {

@@ -138,6 +138,19 @@ TEST_F(StatusWindow, ClosingTheLastWindowOfASerialTellsTheServer)
     EXPECT_FALSE(StatusBarSlots::Contains(0x520));
 }
 
+TEST_F(StatusWindow, ThePointerOnAWindowMarksItsMobileInTheWorldUntilTheWindowGoes)
+{
+    CMobile* m = mobileAt(0x521);
+    CStatusGump* w = open(m);
+    w->OnMouseOver(5, 5);
+    EXPECT_EQ(player->highlightSerial, 0x521u);
+    EXPECT_EQ(player->highlightWindow, w);
+    w->OnRButtonUp(0, 0);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(player->highlightSerial, 0u);
+    EXPECT_EQ(player->highlightWindow, nullptr);
+}
+
 TEST_F(StatusWindow, BarsSnapIntoAGroupThatMovesAndClosesAsOne)
 {
     CStatusGump* a = open(mobileAt(0x530));
