@@ -244,6 +244,8 @@ void MapManager::SetFacet(int id)
         VTReport::error("MapManager::SetFacet: Unknown facet %d; the facet stays %d.\n", id, s.facet);
         return;
     }
+    // The facet's own rules (whether its notoriety is queried) follow the facet the map shows.
+    SetCurrentFacet(id);
     if (id == s.facet)
         return;
     releaseFacetPages(s.facet);

@@ -4,7 +4,10 @@
 #include "WorldMessageFixture.h"
 
 #include "net/MessageBuilders.h"
+#include "world/Facets.h"
 #include "world/PlacementPreview.h"
+
+#include <utility>
 
 namespace extended_party_test {
 
@@ -87,6 +90,12 @@ TEST_F(WorldMessageTest, WalkKeysFacetAndDifferenceCounts)
 
     Deliver(Ext(0x08, F().u8(7))); // no such facet: it stays
     EXPECT_EQ(MapManager::Facet(), W::FACET);
+    // Whether an action that may flag the player criminal is confirmed first follows the facet the
+    // player is on: the first facet queries notoriety, the demo world's does not.
+    for (const auto& [facet, queried] : {std::pair{0, true}, {W::FACET, false}, {7, false}}) {
+        Deliver(Ext(0x08, F().u8(static_cast<uint8_t>(facet))));
+        EXPECT_EQ(GetUsesNotoQueryByFacetId(), queried) << "after a change to facet " << facet;
+    }
 
     Msg counts = F().u32(6);
     for (uint32_t i = 0; i < 6; ++i)
