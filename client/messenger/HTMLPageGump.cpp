@@ -9,8 +9,6 @@
 #include "gumps/HTMLDocument.h"
 #include "messenger/Messenger.h"
 
-#include <algorithm>
-
 namespace pagewindow {
 
 State& state()
@@ -99,7 +97,9 @@ void HTMLPageGump::OnWindowButton(int kind)
     if (s.place < 0)
         return;
     MessengerSendWideText(MSG_CMD_PAGE, HTMLVisitedLinkAt(static_cast<uint64_t>(s.place)));
-    const int64_t count = static_cast<int64_t>(std::min<uint64_t>(HTMLVisitedLinkCount(), RING_SLOTS));
+    // The place counts additions, not slots: past a full ring it keeps walking on towards the
+    // newest address, which the slot of its remainder holds.
+    const int64_t count = static_cast<int64_t>(HTMLVisitedLinkCount());
     s.place = s.place == count - 1 ? s.place - 1 : s.place + 1;
 }
 

@@ -424,6 +424,36 @@ TEST_F(MessengerWindows, ThePageButtonWalksTheRing)
     NetSettings::state().messengerStartPage.clear();
 }
 
+// The place counts additions: past a full ring it walks on to the newest address, held in the slot
+// of its remainder, and turns back only there.
+TEST_F(MessengerWindows, PastAFullRingThePageButtonWalksOnToTheNewest)
+{
+    pagewindow::state() = {};
+    NetSettings::state().messengerStartPage = "start";
+    auto* page = new HTMLPageGump(0, 0, 320, 160);
+    const auto address = [](int n) {
+        const std::string digits = std::to_string(n);
+        return u"page" + std::u16string(digits.begin(), digits.end());
+    };
+    for (int n = 1; n <= HTMLPageGump::RING_SLOTS + 1; ++n)
+        HTMLAddVisitedLink(address(n));
+    ASSERT_EQ(HTMLVisitedLinkCount(), 502u);
+    pagewindow::state().place = HTMLPageGump::RING_SLOTS - 1;
+    std::vector<int64_t> places;
+    for (int press = 0; press < 4; ++press) {
+        Click(page->WindowButton(HTMLBUTTON_5));
+        places.push_back(pagewindow::state().place);
+    }
+    EXPECT_EQ(places, (std::vector<int64_t>{500, 501, 500, 501}));
+    // Slot 499 holds the 499th addition, slots 0 and 1 the 500th and 501st.
+    const auto line = [&](int n) { return u"/g " + address(n) + u"\r\n"; };
+    EXPECT_EQ(QueuedLines(), (std::vector<std::u16string>{line(499), line(500), line(501), line(500)}));
+    delete page;
+    pagewindow::state() = {};
+    HTMLClearVisitedLinks();
+    NetSettings::state().messengerStartPage.clear();
+}
+
 TEST_F(MessengerWindows, GMChatJoinsLeavesAndShowsOnlyTheServicesLines)
 {
     auto* gm = new GMChatGump(0, 0, 640, 480, 12, u"Anna");
