@@ -223,23 +223,18 @@ bool HTMLDocument::RunFitsOnLine(size_t run, uint32_t style, int available)
 
 int HTMLDocument::LineStartX(size_t run, size_t index, int available)
 {
-    // A line that starts where a run ends starts with the next run that has text.
-    while (run < runs.size() && index >= runs[run].text.size()) {
-        ++run;
-        index = 0;
-    }
     if (run >= runs.size())
         return 0;
+    // The run that ends the previous line sets the indent, even when the line's text comes from
+    // the next run: the first line after a block quote keeps the quote's indent.
     const int indent = runs[run].indent;
     const uint32_t align = runs[run].style & (HTML_RIGHT | HTML_CENTER);
-    if (!align)
-        return indent;
     StyleScope scope;
     int sum = 0;
     bool done = false;
     for (size_t r = run; r < runs.size() && !done; ++r, index = 0) {
-        if (r != run && !(runs[r].style & (HTML_RIGHT | HTML_CENTER)))
-            break;
+        if (!(runs[r].style & (HTML_RIGHT | HTML_CENTER)))
+            return indent;
         const std::u16string& t = runs[r].text;
         for (size_t i = index; i < t.size(); ++i) {
             render::UnicodeSetStyle(runs[r].style);

@@ -292,6 +292,23 @@ TEST_F(HTMLTest, CentredAndRightAlignedLinesStartWhereTheirWidthLeavesRoom)
     }
 }
 
+TEST_F(HTMLTest, TheLineAfterABlockQuoteKeepsItsIndentUntilItWraps)
+{
+    // 'q' is the quote; "rr ss" follows it and wraps before "ss" at a width of 40.
+    HTMLDocument doc(u"<BQ>q</BQ>rr ss", 0, 0x7FFF);
+    Canvas canvas(40, 54);
+    doc.Render(canvas.pixels.data(), canvas.width, canvas.height, nullptr, 0, -1, -1, false);
+    std::vector<int> starts;
+    for (int row : {2, 20, 38}) {
+        int first = -1;
+        for (int x = 0; x < canvas.width && first < 0; ++x)
+            if (canvas.at(x, row) != 0)
+                first = x;
+        starts.push_back(first);
+    }
+    EXPECT_EQ(starts, (std::vector<int>{20, 20, 0}));
+}
+
 TEST_F(HTMLTest, SelectionInvertsAndTheCaretIsOneColumn)
 {
     HTMLDocument doc(u"abc", 0, 0x7FFF);
