@@ -9,6 +9,7 @@
 #include "datakit/DemoCopy.h"
 #include "datakit/DemoInstallation.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -392,6 +393,33 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
     // Records behind the bad entries come from the data files.
     EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, 7, &length, &extra) != nullptr, kit.records(4)->count(7) == 1);
     EXPECT_EQ(hues, 0);
+    EXPECT_EQ(reports.fatals(), 0);
+}
+
+// A deletion carries no data: whatever offset its entry holds (a patch tool may leave -1 there),
+// it hides the record, the indexed kind and the fixed kind alike.
+TEST_P(DataFilesOnlyTest, ALengthZeroEntryHidesItsRecordWhateverItsOffset)
+{
+    const int32_t artId = kit.records(4)->begin()->first;
+    for (int32_t offset : {-1, 0x7FFFFFFF, INT32_MIN, 100000}) {
+        Bytes file;
+        auto put = [&](int32_t v) {
+            for (int i = 0; i < 4; ++i)
+                file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        };
+        put(2);
+        put(4), put(artId), put(offset), put(0), put(9);
+        put(0), put(3), put(offset), put(0), put(0);
+        writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
+        open();
+        int32_t length = -1, extra = 0;
+        EXPECT_EQ(CDHDCache::GetCacheItem(3, 4, artId, &length, &extra), nullptr) << "offset " << offset;
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(extra, 9) << "offset " << offset;
+        EXPECT_EQ(CDHDCache::GetFixedRecord(0, 3), nullptr) << "offset " << offset;
+        CDHDCache::shutdown();
+        FileManager::shutdown();
+    }
     EXPECT_EQ(reports.fatals(), 0);
 }
 
