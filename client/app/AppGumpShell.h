@@ -33,6 +33,8 @@ public:
 
     // The client-side target the world view answers with the clicked object (null: none pending).
     GumpTargetCallback PendingTarget() const { return m_target; }
+    // Forgets the pending client-side target without ending targeting (another takes it over).
+    void DropPendingTarget() { m_target = nullptr; }
 
 private:
     GumpTargetCallback m_target = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/AppDrawServices.h"
 #include "app/AppGameWindows.h"
+#include "app/AppGumpShell.h"
 #include "app/CApp.h"
 #include "app/EventShell.h"
 #include "app/MouseManager.h"
@@ -180,6 +181,11 @@ void AppWorldMessageServices::systemMessage(int hue, int font, const char* text)
 
 void AppWorldMessageServices::beginTargeting()
 {
+    // The server's request takes over a target the client started itself (a window's, a named
+    // action's): the player's next answer is the server's, or the server would wait behind a target
+    // that ends without answering it.
+    TheAppGumpShell().DropPendingTarget();
+    PlayerServices::state().actionPending = false;
     PlayerServices::BeginTargeting();
 }
 

@@ -7,10 +7,13 @@
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
 #include "app/CApp.h"
+#include "app/WorldShell.h"
 #include "config/ConfigOptions.h"
 #include "gumps/TextManager.h"
 #include "gumps/UnicodeSpeech.h"
 #include "net/NetTestSupport.h"
+#include "net/PacketReader.h"
+#include "net/WorldHandlers.h"
 #include "net/WorldMessages.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -177,6 +180,38 @@ TEST_F(PlayerWireTest, TheWorldViewSeesAndCancelsTheServersTargetRequest)
     input.cancelTarget();
     ExpectSent({0x6C, 0, 0x11, 0x22, 0x33, 0x44, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
     EXPECT_FALSE(input.targeting());
+    WorldMessages::state().target = {};
+}
+
+// A server's target request arriving while the client's own target is pending (a named action's, a
+// window's) takes the target over: the player's answer goes to the server, which must not be left
+// waiting behind a target that ends before it.
+TEST_F(PlayerWireTest, AServersTargetRequestTakesOverTheClientsOwnTarget)
+{
+    AppWorldMessageServices shell;
+    WorldMessages::SetServices(&shell);
+    AppWorldInput input;
+    const struct {
+        const char* who;
+        void (*start)();
+    } starters[] = {{"named action", [] { PlayerServices::UseByType("Heal", 2, -1); }},
+                    {"window", [] { TheAppGumpShell().BeginTargeting([](CObj*) { ADD_FAILURE(); }); }}};
+    for (const auto& s : starters) {
+        SCOPED_TRACE(s.who);
+        s.start();
+        const Bytes request = {0x6C, 1, 0x11, 0x22, 0x33, 0x44, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        PacketReader message(request.data(), static_cast<uint32_t>(request.size()));
+        HandleTargetRequest(message);
+        EXPECT_TRUE(input.targeting());
+        EXPECT_EQ(input.targetKind(), 1);
+        EXPECT_EQ(input.targetMode(), 2);
+        input.cancelTarget();
+        ExpectSent({0x6C, 0, 0x11, 0x22, 0x33, 0x44, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+        EXPECT_FALSE(input.targeting());
+        EXPECT_FALSE(PlayerServices::state().actionPending);
+        EXPECT_EQ(TheAppGumpShell().PendingTarget(), nullptr);
+    }
+    WorldMessages::SetServices(nullptr);
     WorldMessages::state().target = {};
 }
 
