@@ -1,6 +1,5 @@
 #include "render/MobileAnim.h"
 
-#include "config/ConfigOptions.h"
 #include "datafiles/CDHDCache.h"
 #include "datafiles/DefTables.h"
 #include "render/BodyTables.h"
@@ -540,9 +539,8 @@ bool AlternateLayerOrder(const CObj* robe)
     if (!robe)
         return false;
     const int a = ItemAnimation(robe->graphic);
-    const uint8_t* address = Options::state().EditServerAddress;
-    const bool editServer = address[0] || address[1] || address[2] || address[3];
-    return a >= 921 && a <= 925 && (ClientFeatureFlags::Test(0x20) || editServer);
+    // The character list's item-properties switch (or a direct server), not the feature mask.
+    return a >= 921 && a <= 925 && ClientFeatureFlags::ItemPropertiesOn();
 }
 
 bool PlayerIsGhost()

@@ -4,10 +4,16 @@
 #include "render/MobileAnim.h"
 #include "render/BodyTables.h"
 
+#include "config/ConfigOptions.h"
 #include "datafiles/DefTables.h"
+#include "datakit/WorldFormats.h"
+#include "world/FeatureFlags.h"
+#include "world/Obj.h"
+#include "world/TileData.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -196,6 +202,45 @@ TEST_F(MobileAnim, LayerOrderPutsTheMountFirstAndFacingDecidesTheRest)
     // The alternate order moves layer 13 before layer 5.
     EXPECT_EQ(mobileanim::LayerOrder(3, true)[2], 13);
     EXPECT_EQ(mobileanim::LayerOrder(3, true)[3], 5);
+}
+
+// A robe on layer 13 whose animation is 921-925 takes the alternate order only where item
+// properties are on: the character list's flag 0x20 or a direct server address. The feature
+// message's mask has no say, whatever its bit 0x20.
+TEST_F(MobileAnim, AlternateOrderFollowsTheCharacterListsItemPropertiesFlag)
+{
+    constexpr int ROBE = 0x1F03, PLAIN = 0x1F04;
+    TileData::startup();
+    const int group = TileData::ITEM_GROUP_FIRST + ROBE / TileData::GROUP_ROWS;
+    const datakit::Bytes rows = datakit::ItemTileGroup(
+        {{ROBE, 0, 0, 0, 0, 921, 0, 0, 0, "robe"}, {PLAIN, 0, 0, 0, 0, 926, 0, 0, 0, "cloak"}}, group);
+    ASSERT_TRUE(TileData::SetItemGroup(group, rows.data(), rows.size(), nullptr));
+
+    struct Case {
+        uint32_t charListFlags;
+        uint32_t mask;
+        uint8_t editServer;
+        int graphic;
+        bool alternate;
+    };
+    const Case cases[] = {
+        {0x20, 0x00, 0, ROBE, true},   {0x20, 0x0A, 0, ROBE, true},   {0x00, 0x20, 0, ROBE, false},
+        {0x08, 0x3F, 0, ROBE, false},  {0x00, 0x00, 127, ROBE, true}, {0x00, 0x00, 0, ROBE, false},
+        {0x20, 0x20, 0, PLAIN, false},
+    };
+    for (const Case& c : cases) {
+        ClientFeatureFlags::SetFromCharList(c.charListFlags);
+        ClientFeatureFlags::SetMask(c.mask);
+        Options::state().EditServerAddress[0] = c.editServer;
+        auto robe = std::make_unique<CDynamicObj>(0x40000001, c.graphic, 0);
+        EXPECT_EQ(mobileanim::AlternateLayerOrder(robe.get()), c.alternate)
+            << "flags 0x" << std::hex << c.charListFlags << " mask 0x" << c.mask << " edit " << std::dec
+            << int(c.editServer) << " graphic " << c.graphic;
+    }
+    EXPECT_FALSE(mobileanim::AlternateLayerOrder(nullptr));
+    ClientFeatureFlags::Reset();
+    Options::state().EditServerAddress[0] = 0;
+    TileData::shutdown();
 }
 
 } // namespace
