@@ -9,6 +9,7 @@
 #include "gumps/GumpShell.h"
 #include "gumps/HTMLBox.h"
 #include "gumps/PressCount.h"
+#include "gumps/UnicodeSpeech.h"
 #include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/ObjectDraw.h"
@@ -36,24 +37,14 @@ std::u16string PropWindowText(const UnicodeString& text)
     return text.GetBuffer() ? text.GetBuffer() : u"";
 }
 
+// The speech's own encoder, a unit at a time, cut to the event's limit.
 std::string PropUtf8(const std::u16string& text)
 {
     std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        if (out.size() >= CNewItemPropGump::EVENT_TEXT_LIMIT)
-            break;
-    }
-    return out.substr(0, CNewItemPropGump::EVENT_TEXT_LIMIT);
+    Utf16ToUtf8(&out, text.data(), text.size());
+    if (out.size() > CNewItemPropGump::EVENT_TEXT_LIMIT)
+        out.resize(CNewItemPropGump::EVENT_TEXT_LIMIT);
+    return out;
 }
 
 void PropMeasure(const std::u16string& text, int& w, int& h)
