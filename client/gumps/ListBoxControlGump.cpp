@@ -141,14 +141,10 @@ void CListBoxControlGump::Redraw(int row)
     }
     if (!isShown(row))
         return;
-    // The row's band of the frame's middle, laid exactly as the whole frame lays it.
+    // The middle pieces are laid over the row's band exactly as the whole frame lays them; the
+    // band is not cleared first, as its last rows reach into the bottom roll, which is wider.
     const int top = rowTop(row);
     const Rect band{0, top, width, top + ROW_HEIGHT + 1};
-    int midW = 0, midH = 0;
-    render::GumpArt::GetSize(artId + 1, midW, midH);
-    for (int r = band.top; r < band.bottom && r < bitmap->height; ++r)
-        for (int c = 0; c < bitmap->width; ++c)
-            bitmap->at(c, r) = 0;
     int pieceY = topH - 1;
     for (int i = 0; pieceY < band.bottom && pieceY < height - bottomH; ++i) {
         const int art = artId + 1 + i % MIDDLE_PIECES;

@@ -86,6 +86,33 @@ TEST_F(Lists, ReleasingOnARowPicksItAndReleasingOnTheFrameOnlyCloses)
     EXPECT_EQ(CGumpManager::Head(), window);
 }
 
+// The last row's band reaches two pixel rows into the bottom roll, which is wider than the middle
+// pieces: repainting the row lays the middle pieces over the band and leaves the roll's ends alone.
+TEST_F(Lists, RepaintingTheLastRowKeepsTheBottomRollBesideTheMiddlePieces)
+{
+    CListBoxControlGump* list = openList(5, 0);
+    const render::Bitmap16& picture = *list->frames[0].bitmap;
+    const std::vector<render::Pixel> before = picture.pixels;
+    const int lastRow = 12 + 14 * 4, midLeft = (150 - 136) / 2, midRight = midLeft + 136;
+    ASSERT_EQ(list->height, 12 + 14 * 5 + 12);
+
+    list->OnMouseDrag(20, lastRow + 3);
+    ASSERT_EQ(list->highlighted, 4);
+    list->OnMouseDrag(20, list->height + 10);
+    ASSERT_EQ(list->highlighted, -1);
+
+    // Only the middle pieces' own columns of the band's last two rows differ from the first picture.
+    int changed = 0;
+    for (int py = 0; py < picture.height; ++py)
+        for (int px = 0; px < picture.width; ++px) {
+            const bool middleOverRoll =
+                py >= lastRow + 13 && py <= lastRow + 14 && px >= midLeft && px < midRight;
+            if (!middleOverRoll && picture.at(px, py) != before[size_t(py) * picture.width + px])
+                ++changed;
+        }
+    EXPECT_EQ(changed, 0);
+}
+
 TEST_F(Lists, AWideTextWidensTheListAroundItsCentreAndItemsStopAtAHundred)
 {
     auto* list = new CListBoxControlGump(200, 100, Ids::LIST_FRAME, 0, 0, 1, 902, 0);
