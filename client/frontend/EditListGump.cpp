@@ -192,7 +192,8 @@ std::vector<CEditListGump::Entry> CEditListGump::Entries() const
     std::vector<Entry> out;
     for (const CInputControlGump* entry : m_entries)
         if (entry)
-            out.push_back({entry->GetText(), entry->value});
+            out.push_back(
+                {entry->GetText(), entry->value, static_cast<const el::EditListEntry*>(entry)->placeholder});
     return out;
 }
 

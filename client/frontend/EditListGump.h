@@ -31,6 +31,8 @@ public:
     struct Entry {
         std::string text;
         int32_t value = 0;
+        // Still the untouched "(new)" line, not a name.
+        bool placeholder = false;
     };
 
     // Sized by the background art; the two middle arguments are not used.

@@ -707,10 +707,13 @@ void OptionsGump::StoreFilters()
     SetBoolOption("FilterPWOn", filterPasswordBox && filterPasswordBox->checked ? 1 : 0);
     if (ignoreList) {
         std::vector<WordLists::IgnoreEntry> ignored;
-        const auto& entries = ignoreList->Entries();
-        // The last entry is the "(new)" line.
-        for (size_t i = 0; i + 1 < entries.size() && ignored.size() < static_cast<size_t>(MAX_IGNORED); ++i)
-            ignored.push_back({entries[i].text, static_cast<uint32_t>(entries[i].value)});
+        // The "(new)" line is not a name. A full list has none: its last entry is a name the
+        // player typed into it, and is kept.
+        for (const CEditListGump::Entry& e : ignoreList->Entries()) {
+            if (e.placeholder || ignored.size() >= static_cast<size_t>(MAX_IGNORED))
+                continue;
+            ignored.push_back({e.text, static_cast<uint32_t>(e.value)});
+        }
         WordLists::state().Ignored = std::move(ignored);
     }
     SetBoolOption("ObscenityFilter", obscenityBox && obscenityBox->checked ? 1 : 0);

@@ -640,6 +640,27 @@ TEST_F(OptionsWindowTest, ApplyStoresTheFilterPage)
         << "the empty line for a new word is not a word";
 }
 
+TEST_F(OptionsWindowTest, ANameTypedIntoTheLastFreePlaceOfTheIgnoreListIsStored)
+{
+    // Nineteen names and the "(new)" line fill the list: the name typed into that line gets no
+    // "(new)" line after it, and is the last entry Apply reads.
+    for (int i = 0; i < OptionsGump::MAX_IGNORED - 1; ++i)
+        WordLists::state().Ignored.push_back({"Name" + std::to_string(i), static_cast<uint32_t>(0x100 + i)});
+    OptionsGump* window = OpenFromKit();
+    window->SelectTab(OptionsGump::FILTER_TAB);
+    CInputControlGump* last = window->ignoreList->Fields().back();
+    last->OnLButtonDown(2, 2);
+    last->OnLButtonUp(2, 2);
+    for (char c : std::string("Zed"))
+        last->OnKey(c);
+    window->ignoreList->EndEdit();
+    ASSERT_EQ(window->ignoreList->EntryCount(), OptionsGump::MAX_IGNORED) << "the list is full";
+    window->HandleButtonPress(OptionsGump::APPLY);
+    ASSERT_EQ(WordLists::state().Ignored.size(), static_cast<size_t>(OptionsGump::MAX_IGNORED));
+    EXPECT_EQ(WordLists::state().Ignored.back().name, "Zed");
+    EXPECT_EQ(WordLists::state().Ignored.front().name, "Name0");
+}
+
 // --- the macro page ------------------------------------------------------------------------------
 
 TEST_F(OptionsWindowTest, AnAddedMacroTakesTheKeyPressedInItsField)
