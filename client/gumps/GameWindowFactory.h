@@ -1,7 +1,8 @@
 // GameWindowFactory: how the gump manager reaches the game windows built above it. OpenGump hands
 // the gump ids it has no window of its own for (status, paperdoll, containers, the journal, ...)
-// to the installed factory, and the drawing asks it for the menu bar when there is none. The game
-// windows install their factory at start-up; the base makes nothing, so the framework runs alone.
+// to the installed factory; the drawing asks it for the menu bar when there is none, and has it
+// refresh the status windows before each frame is presented. The game windows install their
+// factory at start-up; the base makes nothing, so the framework runs alone.
 #pragma once
 
 class CGump;
@@ -20,16 +21,21 @@ public:
                                  int /*height*/, CGump* /*parent*/) = 0;
     // The menu bar, made and registered at the top level; null for none.
     virtual CGump* makeMenuBar() = 0;
+    // Every top-level status window repaints, once per presented frame: a bar whose party spell
+    // waits for its target answers it here, and a bar whose mobile came back finds it again.
+    virtual void refreshStatusWindows() {}
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets.
 class NullGameWindowFactory : public GameWindowFactory {
 public:
-    CGump* openWindow(CObj* /*object*/, int /*gumpId*/, CGump* /*parent*/, bool /*isContainer*/) override {
+    CGump* openWindow(CObj* /*object*/, int /*gumpId*/, CGump* /*parent*/, bool /*isContainer*/) override
+    {
         return nullptr;
     }
     CGump* openContainer(CObj* /*object*/, int /*gumpArt*/, int /*x*/, int /*y*/, int /*width*/,
-                                 int /*height*/, CGump* /*parent*/) override {
+                         int /*height*/, CGump* /*parent*/) override
+    {
         return nullptr;
     }
     CGump* makeMenuBar() override { return nullptr; }

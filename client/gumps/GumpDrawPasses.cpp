@@ -88,8 +88,10 @@ bool CheckInPass(CGump* g, const char* loop)
 
 void Finish(const GumpScreen& screen)
 {
-    if (!CGumpManager::state().presentSuspended)
+    if (!CGumpManager::state().presentSuspended) {
+        gamewindows::Factory().refreshStatusWindows();
         Shell().PresentFrame();
+    }
     // A buffer written while the windows drew (or while they were shown) may no longer hold what
     // was kept of it.
     const GumpScreen now = Shell().Screen();

@@ -67,6 +67,8 @@ public:
     void OnKey(int key) override;
     void OnScroll(int position, int range, CGump* thumb) override;
     void OnResize(int width, int height, int tag) override;
+    // The caret is drawn only while the composer holds the focus.
+    void OnFocusCommitted() override { RedrawText(); }
     bool IsBBMsgGump() override { return true; }
 
     KeptPtr<CDynamicObj> item;

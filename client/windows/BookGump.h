@@ -84,6 +84,8 @@ public:
     void OnControl(CGump* child) override;
     void OnKey(int key) override;
     void Update() override;
+    // The caret is drawn only while the book holds the focus.
+    void OnFocusCommitted() override { Redraw(); }
     bool IsBookGump() override { return true; }
 
     KeptPtr<CDynamicObj> item;

@@ -57,6 +57,7 @@ public:
     CGump* openContainer(CObj* object, int gumpArt, int x, int y, int width, int height,
                          CGump* parent) override;
     CGump* makeMenuBar() override;
+    void refreshStatusWindows() override;
 };
 
 namespace GameWindows {

@@ -84,6 +84,11 @@ CGump* GameWindowsFactory::makeMenuBar()
     return new MenuBarGump();
 }
 
+void GameWindowsFactory::refreshStatusWindows()
+{
+    StatusWindows::RedrawAll();
+}
+
 namespace GameWindows {
 
 State& state()

@@ -125,6 +125,21 @@ TEST_F(BookWindow, APageHoldsTheLinesItShowsAndTheCoverFieldsHoldTheirLine)
     EXPECT_GE(w->titleField->height, 2 * CBookGump::TEXT_LINE_HEIGHT + 8) << "the title is cut";
 }
 
+TEST_F(BookWindow, LosingTheFocusTakesTheCaretOutOfThePicture)
+{
+    CBookGump* w = openWritable(2);
+    ASSERT_TRUE(w);
+    w->OnLButtonDown(CBookGump::RIGHT_TEXT_X + 2, CBookGump::TEXT_TOP + 2);
+    ASSERT_EQ(CGumpManager::GetFocus(), w);
+    const std::vector<render::Pixel> withCaret = w->frames[0].bitmap->pixels;
+    CGumpManager::CommitFocus();
+    const std::vector<render::Pixel> afterCommit = w->frames[0].bitmap->pixels;
+    w->Redraw();
+    const std::vector<render::Pixel>& without = w->frames[0].bitmap->pixels;
+    ASSERT_NE(withCaret, without) << "the focused book shows a caret";
+    EXPECT_EQ(afterCommit, without) << "the caret stayed after the focus went";
+}
+
 TEST_F(BookWindow, TypingWrapsAtTheLineWidthAndOverflowsIntoTheNextPage)
 {
     CBookGump* w = openWritable(2);

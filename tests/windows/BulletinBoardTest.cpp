@@ -293,6 +293,22 @@ TEST_F(BulletinBoard, RemovingTheTopLineOfAScrolledListMakesTheNextTheTop)
     CGumpManager::DeletePending();
 }
 
+TEST_F(BulletinBoard, TheComposerLosingTheFocusTakesTheCaretOutOfThePicture)
+{
+    CBBGump* window = open();
+    window->NewPost();
+    CBBMsgGump* composer = Views()[0];
+    composer->OnLButtonDown(CBBMsgGump::TEXT_LEFT + 2, CBBMsgGump::TEXT_TOP + 2);
+    ASSERT_EQ(CGumpManager::GetFocus(), composer);
+    const std::vector<render::Pixel> withCaret = composer->frames[0].bitmap->pixels;
+    CGumpManager::CommitFocus();
+    const std::vector<render::Pixel> afterCommit = composer->frames[0].bitmap->pixels;
+    composer->RedrawText();
+    const std::vector<render::Pixel>& without = composer->frames[0].bitmap->pixels;
+    ASSERT_NE(withCaret, without) << "the focused composer shows a caret";
+    EXPECT_EQ(afterCommit, without) << "the caret stayed after the focus went";
+}
+
 TEST_F(BulletinBoard, TheComposerWrapsTypingAndStopsAtItsLastLine)
 {
     CBBGump* window = open();

@@ -323,7 +323,8 @@ TEST_F(StatusWindow, PartyBarsCarrySpellButtonsThatWaitForTheTarget)
     EXPECT_EQ(sentWithId(0x12), (std::vector<Bytes>{{0x12, 0x00, 0x07, 0x56, '1', '1', 0}}));
     EXPECT_TRUE(w->healPending);
     input.targetUp = true;
-    w->Redraw();
+    // No status message comes: the frame's refresh of the bars answers the target.
+    drawFrame();
     EXPECT_FALSE(w->healPending);
     ASSERT_EQ(input.answers.size(), 1u);
     EXPECT_EQ(input.answers[0], m);
