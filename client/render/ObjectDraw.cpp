@@ -41,6 +41,13 @@ struct Range {
 constexpr Range FOLIAGE_GROUPS[] = {{3397, 3404}, {3405, 3411}, {3420, 3426}, {3427, 3433}, {3443, 3449},
                                     {3450, 3455}, {3463, 3467}, {3468, 3472}, {4798, 4807}};
 
+// The tile flags an object is drawn and hidden by: those of the graphic it shows, which the art
+// remapping may have put in place of its own.
+uint32_t ShownFlags(const CObj& obj)
+{
+    return TileData::ItemFlags((obj.displayGraphic + obj.graphicInc) & TileData::ID_MASK);
+}
+
 bool StrictOverlap(const render::Rect& a, const render::Rect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -101,7 +108,7 @@ bool HiddenByRoof(const CObj& obj)
         return true;
     if (obj.locZ >= DrawManager::state().maxObjectZ)
         return true;
-    const uint32_t flags = obj.GetTileFlags();
+    const uint32_t flags = ShownFlags(obj);
     if ((flags & FLAG_ROOF) && !(flags & FLAG_WALL) &&
         DrawManager::state().maxObjectZ != DrawManager::NO_ROOF_Z)
         return true;
@@ -132,8 +139,10 @@ bool MobileHiddenByRoof(const CMobile& mobile)
         bool covered = false;
         for (const CDrawItem* it = DrawManager::Head(mobile.locX + c[0], mobile.locY + c[1]); it && !covered;
              it = it->nextDraw) {
+            const uint32_t flags =
+                it->IsObject() ? ShownFlags(static_cast<const CObj&>(*it)) : it->GetTileFlags();
             covered = it->locZ >= mobile.locZ + 20 && !it->IsMobile() && !it->IsLand() &&
-                      !it->IsBigMobComponent() && (it->GetTileFlags() & (FLAG_ROOF | FLAG_SURFACE)) &&
+                      !it->IsBigMobComponent() && (flags & (FLAG_ROOF | FLAG_SURFACE)) &&
                       !it->IsHiddenByRoof();
         }
         if (!covered)
@@ -263,7 +272,7 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
         return;
     const auto* dynamic = obj.IsDynamic() ? static_cast<const CDynamicObj*>(&obj) : nullptr;
     bool grey = dynamic && (dynamic->statusFlags & 0x80);
-    uint32_t flags = obj.GetTileFlags();
+    uint32_t flags = ShownFlags(obj);
     // Ghosts of the placement preview are drawn translucent, or as if they had no tile flags.
     if (obj.IsPreview())
         flags = static_cast<const CPreviewObj&>(obj).keepTileFlags ? flags | FLAG_TRANSLUCENT : 0;

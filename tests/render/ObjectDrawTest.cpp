@@ -229,6 +229,63 @@ TEST_F(ObjectPixels, PilesDrawTwiceAndGrowTheirRectangle)
     EXPECT_GT(DrawAlone(pile).size(), DrawAlone(one).size());
 }
 
+// Graphics without art of their own that "art.def" shows as another graphic: 300 (no flags) as
+// the glass pane (translucent), 301 as the roof, 302 as the floor (a surface), and the table (a
+// surface) as the glass pane.
+constexpr int SHOWN_AS_GLASS = 300;
+constexpr int SHOWN_AS_ROOF = 301;
+constexpr int SHOWN_AS_FLOOR = 302;
+
+class RemappedObjects : public ObjectPixels {
+protected:
+    RemappedObjects()
+    {
+        customise = [](datakit::Installation& inst) {
+            auto line = [](int graphic, int shownAs) {
+                return std::to_string(0x4000 + graphic) + " {" + std::to_string(0x4000 + shownAs) + "} 0\r\n";
+            };
+            inst.addTextFile("art.def", line(SHOWN_AS_GLASS, W::GLASS) + line(SHOWN_AS_ROOF, W::ROOF) +
+                                            line(SHOWN_AS_FLOOR, W::FLOOR) + line(W::TABLE, W::GLASS));
+        };
+    }
+};
+
+// An object is drawn and hidden by the tile flags of the graphic it shows, not by its own.
+TEST_F(RemappedObjects, DrawAndHideByTheFlagsOfTheGraphicShown)
+{
+    CDynamicObj* glass = item(0x500, W::GLASS, 33, 31, 0);
+    CDynamicObj* shownAsGlass = item(0x501, SHOWN_AS_GLASS, 33, 31, 0);
+    ASSERT_TRUE(glass && shownAsGlass);
+    ASSERT_EQ(shownAsGlass->displayGraphic, W::GLASS);
+    const auto translucent = DrawAlone(glass);
+    ASSERT_FALSE(translucent.empty());
+    EXPECT_EQ(DrawAlone(shownAsGlass), translucent);
+
+    DrawManager::state().maxObjectZ = 100;
+    EXPECT_TRUE(item(0x502, SHOWN_AS_ROOF, 34, 34, 60)->IsHiddenByRoof());
+    DrawManager::state().maxObjectZ = DrawManager::NO_ROOF_Z;
+
+    // A mobile with all five cells above it covered: by what shows as a floor, hidden; by tables
+    // that show as glass, drawn.
+    const struct {
+        int graphic;
+        bool covers;
+    } cases[] = {{SHOWN_AS_FLOOR, true}, {W::TABLE, false}};
+    const int cells[5][2] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}, {2, 2}};
+    uint32_t serial = 0x510;
+    int x = 36;
+    for (const auto& c : cases) {
+        const uint32_t mobileSerial = 0x70 + static_cast<uint32_t>(x);
+        CMobile* mobile = new CMobile(mobileSerial, 400, 0);
+        CObjectManager::HandleMove(mobileSerial, 400, 0, 1, x, 36, 0, 2, 0, 0);
+        ASSERT_TRUE(mobile->listed);
+        for (const auto& cell : cells)
+            ASSERT_NE(item(serial++, c.graphic, x + cell[0], 36 + cell[1], 20), nullptr);
+        EXPECT_EQ(mobile->IsHiddenByRoof(), c.covers) << c.graphic;
+        x += 4;
+    }
+}
+
 TEST_F(ObjectDrawTest, PickingHitsArtPixelsOnly)
 {
     CDynamicObj* crate = item(0x420, W::CRATE, 33, 33, 0);
