@@ -83,6 +83,8 @@ public:
     void OnMouseDrag(int x, int y) override;
     void OnControl(CGump* child) override;
     void OnKey(int key) override;
+    // The focus went elsewhere: the caret goes from the picture.
+    void OnFocusCommitted() override { Redraw(); }
     void Update() override;
     bool IsBookGump() override { return true; }
 
