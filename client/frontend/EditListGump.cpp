@@ -52,6 +52,13 @@ public:
         }
         CInputControlGump::OnKey(key);
     }
+    // The focus left this entry: the list ends its edit, so the entry loses the focus colour.
+    void OnFocusCommitted() override
+    {
+        CInputControlGump::OnFocusCommitted();
+        if (CEditListGump* list = AsEditList(parent))
+            list->EndEdit();
+    }
     bool placeholder = false;
 };
 

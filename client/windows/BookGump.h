@@ -83,6 +83,8 @@ public:
     void OnMouseDrag(int x, int y) override;
     void OnControl(CGump* child) override;
     void OnKey(int key) override;
+    // The focus went elsewhere: the caret goes from the picture.
+    void OnFocusCommitted() override { Redraw(); }
     void Update() override;
     // The caret is drawn only while the book holds the focus.
     void OnFocusCommitted() override { Redraw(); }

@@ -137,6 +137,22 @@ TEST_F(EditorControlsTest, DeleteKeyRemovesTheFocusedEntryButNeverTheNewLine)
     EXPECT_EQ(list->Fields()[0]->hue, CEditListGump::ENTRY_HUE);
 }
 
+TEST_F(EditorControlsTest, APressOutsideTheListGivesTheFocusedEntryItsColourBack)
+{
+    CEditListGump* list = IgnoreList({"Ann", "Bob"});
+    auto* other =
+        new CInputControlGump(300, 10, 0, 100, 17, CInputControlGump::TEXT, 20, 1, 902, true, false, false);
+    CGumpManager::AddGump(other, window);
+    CInputControlGump* ann = list->Fields()[0];
+    TypeInto(ann, "");
+    ASSERT_EQ(ann->hue, CEditListGump::FOCUS_HUE);
+    other->OnLButtonDown(2, 2);
+    other->OnLButtonUp(2, 2);
+    EXPECT_EQ(CGumpManager::GetFocus(), other);
+    EXPECT_EQ(ann->hue, CEditListGump::ENTRY_HUE);
+    EXPECT_EQ(list->FocusedEntry(), nullptr);
+}
+
 TEST_F(EditorControlsTest, AFullListTakesNoMoreEntriesAndScrollsItsRows)
 {
     std::vector<std::string> names;
