@@ -86,8 +86,6 @@ public:
     // The focus went elsewhere: the caret goes from the picture.
     void OnFocusCommitted() override { Redraw(); }
     void Update() override;
-    // The caret is drawn only while the book holds the focus.
-    void OnFocusCommitted() override { Redraw(); }
     bool IsBookGump() override { return true; }
 
     KeptPtr<CDynamicObj> item;

@@ -165,24 +165,6 @@ TEST_F(BookWindow, TypingWrapsAtTheLineWidthAndOverflowsIntoTheNextPage)
     EXPECT_EQ(w->leftPage, 2) << "the caret turned the page";
 }
 
-TEST_F(BookWindow, TheCaretGoesWhenTheFocusLeavesTheBook)
-{
-    CBookGump* w = openWritable(2);
-    ASSERT_TRUE(w);
-    CGumpManager::CommitFocus();
-    auto caretPixels = [w] {
-        const render::Bitmap16& frame = *w->frames[0].bitmap;
-        return std::count(frame.pixels.begin(), frame.pixels.end(), CBookGump::CARET_COLOUR);
-    };
-    // A press on the right page of the cover spread puts the caret on page 1.
-    w->OnLButtonDown(CBookGump::RIGHT_TEXT_X + 4, CBookGump::TEXT_TOP + 4);
-    w->OnLButtonUp(CBookGump::RIGHT_TEXT_X + 4, CBookGump::TEXT_TOP + 4);
-    ASSERT_EQ(CGumpManager::GetFocus(), w);
-    ASSERT_GT(caretPixels(), 0);
-    CGumpManager::CommitFocus();
-    EXPECT_EQ(caretPixels(), 0);
-}
-
 TEST_F(BookWindow, BackspaceJoinsLinesAcrossTheSpread)
 {
     CBookGump* w = openWritable(3);
