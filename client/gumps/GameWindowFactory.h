@@ -23,7 +23,7 @@ public:
     virtual CGump* makeMenuBar() = 0;
     // Every top-level status window repaints, once per presented frame: a bar whose party spell
     // waits for its target answers it here, and a bar whose mobile came back finds it again.
-    virtual void refreshStatusWindows() {}
+    virtual void refreshStatusWindows() = 0;
 };
 
 // What answers while nothing else is installed: tools, tests and fuzz targets.
@@ -39,6 +39,7 @@ public:
         return nullptr;
     }
     CGump* makeMenuBar() override { return nullptr; }
+    void refreshStatusWindows() override {}
 };
 
 namespace gamewindows {
