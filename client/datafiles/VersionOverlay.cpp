@@ -83,10 +83,12 @@ bool VersionOverlay::load(const std::string& path)
         int32_t fileId = ReadLE32(e);
         int32_t blockId = ReadLE32(e + 4);
         OverlayEntry entry{ReadLE32(e + 8), ReadLE32(e + 12), ReadLE32(e + 16)};
-        // A deletion carries no data, so whatever its offset says is never read.
-        const bool deletion = entry.length == 0 && fileId >= 0 && fileId < NUM_DATA_FILES;
-        if (!deletion && (entry.offset < 0 || entry.length < 0 || entry.offset > m_size ||
-                          entry.length > m_size - entry.offset)) {
+        // A deletion carries no data, so whatever its offset says is never read; it is kept at 0
+        // so that no entry the overlay hands out points outside the file.
+        if (entry.length == 0 && fileId >= 0 && fileId < NUM_DATA_FILES)
+            entry.offset = 0;
+        if (entry.offset < 0 || entry.length < 0 || entry.offset > m_size ||
+            entry.length > m_size - entry.offset) {
             VTReport::warning(
                 "LoadVersionFile(): entry %d (file %d, block %d) points outside the file; skipped.\n", i,
                 fileId, blockId);
