@@ -858,6 +858,9 @@ std::string World::Describe(const Since& since)
         for (const Bytes& m : since.SentAll())
             out << "\n  " << Hex(m);
     });
+    // Whether what the row pushed ever left the shard: a message still waiting there is the
+    // shard's or the connection's matter, not the client's.
+    out << "\npushed by the shard: " << m_shard->PushedSent() << " of " << m_shard->Pushed() << " written";
     return out.str();
 }
 
