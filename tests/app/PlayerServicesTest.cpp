@@ -128,6 +128,18 @@ protected:
         GetCurrentGameSocket()->FlushAll();
         EXPECT_TRUE(shard.Expect(bytes)) << shard.LastError();
     }
+
+    // The server's request 0x11223344 (kind 1, mode 2) is the target the world view sees, and cancelling
+    // it refuses it on the wire.
+    void ExpectTheServersTargetCancelled(AppWorldInput& input)
+    {
+        EXPECT_TRUE(input.targeting());
+        EXPECT_EQ(input.targetKind(), 1);
+        EXPECT_EQ(input.targetMode(), 2);
+        input.cancelTarget();
+        ExpectSent({0x6C, 0, 0x11, 0x22, 0x33, 0x44, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+        EXPECT_FALSE(input.targeting());
+    }
     testshard::TestShard shard;
 };
 
@@ -174,12 +186,7 @@ TEST_F(PlayerWireTest, TheWorldViewSeesAndCancelsTheServersTargetRequest)
     AppWorldInput input;
     WorldMessages::state().target = {1, 0x11223344, 2, true};
     CApp::SetTargeting(true);
-    EXPECT_TRUE(input.targeting());
-    EXPECT_EQ(input.targetKind(), 1);
-    EXPECT_EQ(input.targetMode(), 2);
-    input.cancelTarget();
-    ExpectSent({0x6C, 0, 0x11, 0x22, 0x33, 0x44, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
-    EXPECT_FALSE(input.targeting());
+    ExpectTheServersTargetCancelled(input);
     WorldMessages::state().target = {};
 }
 
@@ -202,12 +209,7 @@ TEST_F(PlayerWireTest, AServersTargetRequestTakesOverTheClientsOwnTarget)
         const Bytes request = {0x6C, 1, 0x11, 0x22, 0x33, 0x44, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         PacketReader message(request.data(), static_cast<uint32_t>(request.size()));
         HandleTargetRequest(message);
-        EXPECT_TRUE(input.targeting());
-        EXPECT_EQ(input.targetKind(), 1);
-        EXPECT_EQ(input.targetMode(), 2);
-        input.cancelTarget();
-        ExpectSent({0x6C, 0, 0x11, 0x22, 0x33, 0x44, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
-        EXPECT_FALSE(input.targeting());
+        ExpectTheServersTargetCancelled(input);
         EXPECT_FALSE(PlayerServices::state().actionPending);
         EXPECT_EQ(TheAppGumpShell().PendingTarget(), nullptr);
     }

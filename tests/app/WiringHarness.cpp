@@ -1098,6 +1098,22 @@ Bytes Deleted(uint32_t serial)
     return m;
 }
 
+Bytes PlayerPlaced(const PlayerPlace& place)
+{
+    Bytes m{0x20};
+    testshard::AppendBe32(m, PLAYER);
+    testshard::AppendBe16(m, place.body);
+    m.push_back(0);
+    testshard::AppendBe16(m, place.hue);
+    m.push_back(place.flags);
+    testshard::AppendBe16(m, uint16_t(place.x < 0 ? datakit::DemoWorld::CENTRE_X : place.x));
+    testshard::AppendBe16(m, uint16_t(place.y < 0 ? datakit::DemoWorld::CENTRE_Y : place.y));
+    testshard::AppendBe16(m, 0);
+    m.push_back(place.facing);
+    m.push_back(uint8_t(int8_t(place.z)));
+    return m;
+}
+
 Bytes SoundAtFeet(uint16_t id, uint8_t mode)
 {
     Bytes m{0x54, mode};

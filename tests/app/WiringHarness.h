@@ -299,6 +299,18 @@ Bytes Deleted(uint32_t serial);
 // 0x54: a sound effect at the player's feet, where it is heard at full level; mode 0 is the
 // ambient sound, 1 a sound played once.
 Bytes SoundAtFeet(uint16_t id, uint8_t mode = 1);
+// 0x20: the server places the player; by default as the world entry does (the demo body at the
+// world's centre, facing 2, on the ground).
+struct PlayerPlace {
+    uint16_t body = 0x190;
+    uint16_t hue = 0;
+    uint8_t flags = 0;
+    int x = -1; // -1: the world's centre
+    int y = -1;
+    uint8_t facing = 2;
+    int z = 0;
+};
+Bytes PlayerPlaced(const PlayerPlace& place);
 
 // The backend WinMain runs on: the login road's script, then the test thread's commands at every
 // poll, and the sounds and songs noted as they start.

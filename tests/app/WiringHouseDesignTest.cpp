@@ -95,17 +95,7 @@ CObj* WestWall()
 // The server puts the player on the house's first storey (7 above the land), where it stays.
 Action OnTheFirstStorey()
 {
-    Bytes m{0x20};
-    testshard::AppendBe32(m, PLAYER);
-    testshard::AppendBe16(m, 400);
-    m.push_back(0);
-    testshard::AppendBe16(m, 0);
-    m.push_back(0);
-    testshard::AppendBe16(m, uint16_t(W::CENTRE_X));
-    testshard::AppendBe16(m, uint16_t(W::CENTRE_Y));
-    testshard::AppendBe16(m, 0);
-    m.push_back(2);
-    m.push_back(7);
+    const Bytes m = PlayerPlaced({.body = 400, .z = 7});
     return PushUntil({m}, [] {
         const CPlayerMobile* p = CObjectManager::state().lists.player;
         return p && p->locZ == 7;

@@ -56,17 +56,7 @@ Action ServerPlacesThePlayerAgain()
     return [](World& w) {
         uint8_t facing = 0;
         w.Run([&] { facing = ThePlayer() ? uint8_t(ThePlayer()->direction) : 0; });
-        Bytes m{0x20};
-        testshard::AppendBe32(m, PLAYER);
-        testshard::AppendBe16(m, 0x190);
-        m.push_back(0);
-        testshard::AppendBe16(m, 0);
-        m.push_back(0);
-        testshard::AppendBe16(m, uint16_t(W::CENTRE_X));
-        testshard::AppendBe16(m, uint16_t(W::CENTRE_Y));
-        testshard::AppendBe16(m, 0);
-        m.push_back(facing);
-        m.push_back(0);
+        const Bytes m = PlayerPlaced({.facing = facing});
         w.Push({m});
     };
 }

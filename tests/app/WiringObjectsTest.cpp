@@ -335,18 +335,7 @@ Action WarMode(bool on)
 // 0x20: the player's update with a body.
 Bytes PlayerBody(uint16_t body)
 {
-    Bytes m{0x20};
-    testshard::AppendBe32(m, wiring::PLAYER);
-    testshard::AppendBe16(m, body);
-    m.push_back(0);
-    testshard::AppendBe16(m, 0);
-    m.push_back(0);
-    testshard::AppendBe16(m, uint16_t(X));
-    testshard::AppendBe16(m, uint16_t(Y));
-    testshard::AppendBe16(m, 0);
-    m.push_back(2);
-    m.push_back(0);
-    return m;
+    return PlayerPlaced({.body = body});
 }
 
 // Where a walking mobile's newest label sat from the top middle of the mobile's picture, and how

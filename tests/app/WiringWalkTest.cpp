@@ -47,18 +47,7 @@ std::string StepKey(int d)
 
 Bytes PlayerUpdate(int z)
 {
-    Bytes m{0x20};
-    testshard::AppendBe32(m, PLAYER);
-    testshard::AppendBe16(m, 0x190);
-    m.push_back(0);
-    testshard::AppendBe16(m, 0); // hue
-    m.push_back(0);              // flags
-    testshard::AppendBe16(m, uint16_t(W::CENTRE_X));
-    testshard::AppendBe16(m, uint16_t(W::CENTRE_Y));
-    testshard::AppendBe16(m, 0);
-    m.push_back(START_FACING);
-    m.push_back(uint8_t(int8_t(z)));
-    return m;
+    return PlayerPlaced({.facing = START_FACING, .z = z});
 }
 
 Bytes OpenContainer(uint32_t serial)

@@ -156,19 +156,16 @@ Action AimBack(std::shared_ptr<WorldMessages::LastTarget> kept)
 Action PlayerConfirmed()
 {
     return [](World& world) {
-        Bytes m{0x20};
+        Bytes m;
         world.Run([&m] {
             const CPlayerMobile* p = worldmsg::Player();
-            testshard::AppendBe32(m, PLAYER);
-            testshard::AppendBe16(m, p->graphic);
-            m.push_back(0);
-            testshard::AppendBe16(m, p->hue);
-            m.push_back(p->statusFlags);
-            testshard::AppendBe16(m, uint16_t(p->locX));
-            testshard::AppendBe16(m, uint16_t(p->locY));
-            testshard::AppendBe16(m, 0);
-            m.push_back(uint8_t(p->direction | (p->running ? 0x80 : 0)));
-            m.push_back(uint8_t(p->locZ));
+            m = PlayerPlaced({.body = p->graphic,
+                              .hue = p->hue,
+                              .flags = p->statusFlags,
+                              .x = p->locX,
+                              .y = p->locY,
+                              .facing = uint8_t(p->direction | (p->running ? 0x80 : 0)),
+                              .z = p->locZ});
         });
         world.Push({m});
     };
