@@ -493,8 +493,10 @@ void CHouseComponentsGump::ShowPart(int tile, int kind, int newCategory, int key
         category = newCategory;
     recordKeys[static_cast<size_t>(page)] = key;
     recordCount = 0;
-    if (kind == HOUSE_WALLS && alternatesBox) {
-        alternatesBox->checked = alternate;
+    // A piece found among the alternates turns the box on so its page lists it; a plain wall leaves
+    // the box as the player set it.
+    if (kind == HOUSE_WALLS && alternate && alternatesBox) {
+        alternatesBox->checked = true;
         alternatesBox->Redraw();
     }
     if (kind >= HOUSE_STAIRS)

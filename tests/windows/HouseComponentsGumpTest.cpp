@@ -389,6 +389,13 @@ TEST_F(HouseWindowTest, APickedPartIsShownOnItsPageAndSelected)
     EXPECT_TRUE(w->alternatesBox->checked);
     EXPECT_EQ(designer().Mode(), HouseDesigner::PLACE_WALL);
     EXPECT_EQ(designer().SelectedPart(), W::GLASS);
+    // A plain wall picked next leaves the box as it stands: it only ever turns on.
+    w->OnHouseDesignCommand(G::CMD_PICK);
+    designer().AddComponent(HOUSE, {W::WALL, 0, 2, 1, 7});
+    shell.target(house()->multiComponents->Find(2, 1, 7, W::WALL)->object);
+    EXPECT_EQ(w->Page(), G::PAGE_WALLS);
+    EXPECT_TRUE(w->alternatesBox->checked);
+    EXPECT_EQ(designer().SelectedPart(), W::WALL);
     // A stair piece shows the stairs page and ends the tool.
     w->OnHouseDesignCommand(G::CMD_PICK);
     designer().AddComponent(HOUSE, {W::STAIRS, 0, 2, 5, 0});
