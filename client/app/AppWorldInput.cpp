@@ -524,9 +524,11 @@ void AppObjectServices::reportMapBlock(int32_t block, const uint8_t* data)
     BuildAndSend([&](PacketBuffer& b) { BuildMapBlockReport(b, static_cast<uint32_t>(block), 0, data); });
 }
 
+// The windows' plain sounds: one still playing is not started again, so windows closed together
+// (or a second bag opened at once) are heard once.
 void AppWorldInput::playSound(int soundId)
 {
-    SoundManager::PlaySound(soundId, 0, 0, false, 0, true);
+    SoundManager::PlaySound(soundId, 0, 0, false, 0, false);
 }
 
 uint32_t AppMouseServices::pickDynamicObject(int x, int y)
