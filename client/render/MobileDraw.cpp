@@ -34,15 +34,15 @@ constexpr int NO_BODY_LIMIT = 1000;
 
 // Where a body's frame comes from and how it is placed.
 struct FrameFind {
-    enum Result { NONE, ZERO_OFFSET, FOUND };
+    enum Result { NONE, PAST_END, ZERO_OFFSET, FOUND };
     Result result = NONE;
     const render::AnimGroup* group = nullptr;
     const render::AnimFrame* frame = nullptr;
     int index = 0;
 };
 
-// The frame of a group; NONE when the record is missing or the index lies past its frames,
-// ZERO_OFFSET when the frame itself is absent.
+// The frame of a group; NONE when the record is missing, PAST_END when the index lies past its
+// frames, ZERO_OFFSET when the frame itself is absent.
 FrameFind FindFrame(int group, int index, bool clampToLast = false)
 {
     FrameFind f;
@@ -51,8 +51,10 @@ FrameFind FindFrame(int group, int index, bool clampToLast = false)
         return f;
     if (clampToLast && index >= f.group->frameCount())
         index = f.group->frameCount() - 1;
-    if (index < 0 || index >= f.group->frameCount())
+    if (index < 0 || index >= f.group->frameCount()) {
+        f.result = FrameFind::PAST_END;
         return f;
+    }
     f.index = index;
     f.frame = f.group->frame(index);
     f.result = f.frame ? FrameFind::FOUND : FrameFind::ZERO_OFFSET;
@@ -356,7 +358,7 @@ void UpdateRect(CMobile& m)
         return;
     }
     const FrameFind body = BodyFrame(m, mf);
-    if (body.result == FrameFind::NONE)
+    if (body.result == FrameFind::NONE || body.result == FrameFind::PAST_END)
         return;
     if (body.result == FrameFind::ZERO_OFFSET) {
         m.SetDrawRect(point);
@@ -511,6 +513,7 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
     if (body.result != FrameFind::FOUND) {
         if (body.result == FrameFind::ZERO_OFFSET)
             m.SetDrawRect(render::Rect{mf.ax, mf.ay, mf.ax, mf.ay});
+        // Only a missing record is missing animation; a frame past the record's end draws nothing.
         if (isPlayer && body.result == FrameFind::NONE)
             services.missingAnimation();
         return;

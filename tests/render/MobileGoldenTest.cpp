@@ -135,6 +135,40 @@ TEST_F(MobileGolden, MountedPerson)
     ExpectGolden("mounted");
 }
 
+// Only a body without its record shows "Missing animation!"; a frame past the end of a record
+// that exists draws nothing and says nothing.
+TEST_F(MobileGolden, OnlyAMissingRecordIsAMissingAnimation)
+{
+    struct Missing : NullMobileDrawServices {
+        int lines = 0;
+        void missingAnimation() override { ++lines; }
+    } missing;
+    struct Case {
+        const char* name;
+        int body;
+        int actionFrame; // of the standing action 4, one frame long
+        int lines;
+    };
+    const Case cases[] = {
+        {"frame past the record", MD::MAN, 3, 0},
+        {"no record", 990, 0, 1},
+    };
+    ShowPlayer();
+    mobiledraw::SetServices(&missing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        missing.lines = 0;
+        player->graphic = static_cast<uint16_t>(c.body);
+        player->action = 4;
+        player->actionActive = 1;
+        player->actionFrame = static_cast<uint16_t>(c.actionFrame);
+        relist(player);
+        DrawAll();
+        EXPECT_EQ(missing.lines, c.lines);
+    }
+    mobiledraw::SetServices(nullptr);
+}
+
 TEST_F(MobileGolden, TallCreatureCrossesTheCellsBelowIt)
 {
     ShowPlayer();
