@@ -529,16 +529,15 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
     const CObj* mountItem = m.layers[CMobile::LAYER_MOUNT];
     if (mountItem) {
         const MountInfo mount = MountOf(*mountItem, m.action);
+        // A table mount raises its rider also while the rider's action shows no mount.
+        raise = mount.raise;
         if (mount.draw) {
-            raise = FindMountRow(mountItem->graphic) ? mount.raise : 0;
             const FrameFind mf2 = LayerFrame(m, mf, mount.body, mount.action, true, body.index, true);
             if (mf2.result == FrameFind::FOUND) {
                 render::ShadowBlit(mf.mirrored, mf.ax, mf.ay, clip, mf2.frame->runs);
                 Blit(mf2, mf.mirrored, ghostly && !isPlayer ? objectdraw::GREY_HUE : mount.hue, mf.ax, mf.ay,
                      clip);
             }
-        } else {
-            raise = 0;
         }
         // The mount's look-up chose its own animation set; the rider's frame is found again.
         hue = fixedHue >= 0 ? fixedHue : baseHue;

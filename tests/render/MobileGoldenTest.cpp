@@ -135,6 +135,39 @@ TEST_F(MobileGolden, MountedPerson)
     ExpectGolden("mounted");
 }
 
+// The topmost screen row where the picture differs from `background`, or -1.
+int TopChangedRow(const std::vector<render::Pixel>& picture, const std::vector<render::Pixel>& background,
+                  int width)
+{
+    for (size_t i = 0; i < picture.size(); ++i)
+        if (picture[i] != background[i])
+            return static_cast<int>(i) / width;
+    return -1;
+}
+
+// A rider in an action that its mount has no pose for (war walking) shows no mount, but still sits
+// as high as the mount table raises it.
+TEST_F(MobileGolden, ATableMountRaisesItsRiderAlsoWhileItIsNotDrawn)
+{
+    ShowPlayer();
+    DrawAll();
+    const std::vector<render::Pixel> background = buffer;
+    CMobile* rider = mobile(0x100, MD::MAN, 34, 36, 2);
+    rider->action = 15;
+    rider->actionActive = 1;
+    rider->actionFrame = 0;
+    auto topRow = [&] {
+        relist(rider);
+        DrawAll();
+        return TopChangedRow(buffer, background, SCREEN_W);
+    };
+    const int onFoot = topRow();
+    ASSERT_GE(onFoot, 0);
+    wear(rider, 0x200, MD::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+    ASSERT_TRUE(rider->mounted);
+    EXPECT_EQ(topRow(), onFoot - 9);
+}
+
 // Only a body without its record shows "Missing animation!"; a frame past the end of a record
 // that exists draws nothing and says nothing.
 TEST_F(MobileGolden, OnlyAMissingRecordIsAMissingAnimation)
