@@ -38,7 +38,6 @@ struct FrameFind {
     Result result = NONE;
     const render::AnimGroup* group = nullptr;
     const render::AnimFrame* frame = nullptr;
-    int index = 0;
 };
 
 // The frame of a group; NONE when the record is missing, PAST_END when the index lies past its
@@ -55,7 +54,6 @@ FrameFind FindFrame(int group, int index, bool clampToLast = false)
         f.result = FrameFind::PAST_END;
         return f;
     }
-    f.index = index;
     f.frame = f.group->frame(index);
     f.result = f.frame ? FrameFind::FOUND : FrameFind::ZERO_OFFSET;
     return f;
@@ -262,17 +260,12 @@ FrameFind BodyFrame(CMobile& m, const MobileFrame& mf)
     return f;
 }
 
-// The frame of a layer body (a worn item or a mount) under the mobile's state.
-FrameFind LayerFrame(const CMobile& m, const MobileFrame& mf, int layerBody, int action, bool forceAction,
-                     int actionFrame, bool clampToLast)
+// The frame of a layer body (a worn item or a mount) under the mobile's state: the layer's own
+// movement cycle while no action plays, else `action` with the mobile's action frame and index.
+FrameFind LayerFrame(const CMobile& m, const MobileFrame& mf, int layerBody, int action, bool clampToLast)
 {
-    AnimInput in = mf.in;
-    if (forceAction) {
-        in.actionFrame = actionFrame;
-        in.actionIndex = 0;
-    }
     int group = 0, frame = 0;
-    GetAnimIndex(layerBody, mf.facing, in, action, group, frame, &m);
+    GetAnimIndex(layerBody, mf.facing, mf.in, action, group, frame, &m);
     return FindFrame(group, frame, clampToLast);
 }
 
@@ -395,7 +388,7 @@ void UpdateRect(CMobile& m)
                 }
                 if (layerBody < 400 || layerBody > 999)
                     continue;
-                const FrameFind mount = LayerFrame(m, mf, layerBody, riderAction, false, 0, false);
+                const FrameFind mount = LayerFrame(m, mf, layerBody, riderAction, false);
                 if (mount.result != FrameFind::FOUND)
                     continue;
                 render::Rect mr = PlaceMobileFrame(*mount.frame, mf.mirrored, mf.ax, mf.ay);
@@ -406,7 +399,7 @@ void UpdateRect(CMobile& m)
             const int itemBody = WornItemBody(*item, mf.body, nullptr);
             if (itemBody < 0)
                 continue;
-            const FrameFind worn = LayerFrame(m, mf, itemBody, riderAction, false, 0, false);
+            const FrameFind worn = LayerFrame(m, mf, itemBody, riderAction, false);
             if (worn.result == FrameFind::FOUND)
                 Widen(r, PlaceMobileFrame(*worn.frame, mf.mirrored, mf.ax, mf.ay));
         }
@@ -450,7 +443,7 @@ void CalcFrameRect(CMobile& m, render::Rect& out)
         }
         if (layerBody < 400 || layerBody > 999)
             continue;
-        const FrameFind f = LayerFrame(m, mf, layerBody, m.action, false, 0, false);
+        const FrameFind f = LayerFrame(m, mf, layerBody, m.action, false);
         if (f.result != FrameFind::FOUND)
             continue;
         render::Rect lr = PlaceMobileFrame(*f.frame, mf.mirrored, mf.ax, mf.ay);
@@ -532,7 +525,7 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
         // A table mount raises its rider also while the rider's action shows no mount.
         raise = mount.raise;
         if (mount.draw) {
-            const FrameFind mf2 = LayerFrame(m, mf, mount.body, mount.action, true, body.index, true);
+            const FrameFind mf2 = LayerFrame(m, mf, mount.body, mount.action, true);
             if (mf2.result == FrameFind::FOUND) {
                 render::ShadowBlit(mf.mirrored, mf.ax, mf.ay, clip, mf2.frame->runs);
                 Blit(mf2, mf.mirrored, ghostly && !isPlayer ? objectdraw::GREY_HUE : mount.hue, mf.ax, mf.ay,
@@ -557,7 +550,7 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
         const int itemBody = WornItemBody(item, mf.body, &entryHue);
         if (itemBody < 0)
             return;
-        const FrameFind worn = LayerFrame(m, mf, itemBody, riderAction, false, 0, false);
+        const FrameFind worn = LayerFrame(m, mf, itemBody, riderAction, false);
         if (worn.result != FrameFind::FOUND)
             return;
         int itemHue;
@@ -608,7 +601,7 @@ bool HitTest(const CMobile& mConst, int x, int y)
                                                                 : WornItemBody(item, mf.body, nullptr);
             if (layerBody < 0 || (layer != CMobile::LAYER_MOUNT && (layerBody < 400 || layerBody > 999)))
                 return;
-            const FrameFind f = LayerFrame(m, mf, layerBody, keptAction, false, 0, false);
+            const FrameFind f = LayerFrame(m, mf, layerBody, keptAction, false);
             if (f.result == FrameFind::FOUND)
                 hit = render::FrameHitTest(x, y, mf.mirrored, mf.ax, mf.ay, f.frame->runs);
         });

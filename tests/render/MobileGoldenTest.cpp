@@ -168,6 +168,33 @@ TEST_F(MobileGolden, ATableMountRaisesItsRiderAlsoWhileItIsNotDrawn)
     EXPECT_EQ(topRow(), onFoot - 9);
 }
 
+// A mount walks its own walking cycle under a walking rider, whatever the action table of its
+// layout makes of the same action played by an animal.
+TEST_F(MobileGolden, AMountWalksItsOwnCycleWhateverTheAnimalActionTableSays)
+{
+    ShowPlayer();
+    CMobile* walker = mobile(0x101, MD::MAN, 38, 34, 5);
+    wear(walker, 0x202, MD::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+    walker->walkFrame = 2;
+    CMobile* cat = mobile(0x102, MD::ANIMAL, 34, 38, 3);
+    auto picture = [&](bool catActs) {
+        cat->action = 0;
+        cat->actionActive = catActs ? 1 : 0;
+        cat->actionFrame = 2;
+        relist(walker);
+        relist(cat);
+        DrawAll();
+        return buffer;
+    };
+    const std::vector<render::Pixel> walking = picture(false);
+    const std::vector<render::Pixel> catWalking = picture(true);
+    // Walking (action 0) played as an action shows standing (action 9) from now on.
+    writeFile(install + "anim1.def", "200 {201} 0\r\n0 {9} 0\r\n");
+    DefTables::Load();
+    ASSERT_NE(picture(true), catWalking) << "the table changes an animal's action";
+    EXPECT_EQ(picture(false), walking);
+}
+
 // Only a body without its record shows "Missing animation!"; a frame past the end of a record
 // that exists draws nothing and says nothing.
 TEST_F(MobileGolden, OnlyAMissingRecordIsAMissingAnimation)
