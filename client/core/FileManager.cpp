@@ -308,13 +308,20 @@ const char* FileManager::exists(const char* folder, const char* file)
 bool FileManager::addFile(const char* givenName, const char* actualName, const char* mode, FILE* stream)
 {
     filemanager::State& s = filemanager::state();
-    if (std::strlen(givenName) >= SearchPathInfo::MAX_NAME_LENGTH ||
-        std::strlen(actualName) >= SearchPathInfo::MAX_NAME_LENGTH ||
-        std::strlen(mode) >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH ||
-        static_cast<int>(s.openFiles.size()) >= MAX_OPEN_FILES) {
-        VTReport::fatal(
-            "FileManager::addOpenFile: name, mode or numOpenFiles beyond its limit. VT startup code needs to "
-            "be re-designed so we can allocate memory here!\n");
+    // Each limit names itself in the report; the table's last slot is never handed out, as the
+    // search paths' is not.
+    const char* limit = nullptr;
+    if (std::strlen(givenName) >= SearchPathInfo::MAX_NAME_LENGTH)
+        limit = "FileManager::addFile: strlen(given_filename) > SearchPathInfo::MAX_PATH_LENGTH.";
+    else if (std::strlen(actualName) >= SearchPathInfo::MAX_NAME_LENGTH)
+        limit = "FileManager::addFile: strlen(actual_filename) > SearchPathInfo::MAX_PATH_LENGTH.";
+    else if (std::strlen(mode) >= SearchPathInfo::MAX_ACCESS_MODE_LENGTH)
+        limit = "FileManager::addFile: strlen(access_mode) > SearchPathInfo::MAX_ACCESS_MODE_LENGTH.";
+    else if (static_cast<int>(s.openFiles.size()) >= MAX_OPEN_FILES - 1)
+        limit = "FileManager::addOpenFile: numOpenFiles >= MAX_OPEN_FILES.";
+    if (limit) {
+        VTReport::fatal("%s VT startup code needs to be re-designed so we can allocate memory here!\n",
+                        limit);
         std::fclose(stream);
         return false;
     }

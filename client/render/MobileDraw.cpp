@@ -34,15 +34,14 @@ constexpr int NO_BODY_LIMIT = 1000;
 
 // Where a body's frame comes from and how it is placed.
 struct FrameFind {
-    enum Result { NONE, ZERO_OFFSET, FOUND };
+    enum Result { NONE, PAST_END, ZERO_OFFSET, FOUND };
     Result result = NONE;
     const render::AnimGroup* group = nullptr;
     const render::AnimFrame* frame = nullptr;
-    int index = 0;
 };
 
-// The frame of a group; NONE when the record is missing or the index lies past its frames,
-// ZERO_OFFSET when the frame itself is absent.
+// The frame of a group; NONE when the record is missing, PAST_END when the index lies past its
+// frames, ZERO_OFFSET when the frame itself is absent.
 FrameFind FindFrame(int group, int index, bool clampToLast = false)
 {
     FrameFind f;
@@ -51,9 +50,10 @@ FrameFind FindFrame(int group, int index, bool clampToLast = false)
         return f;
     if (clampToLast && index >= f.group->frameCount())
         index = f.group->frameCount() - 1;
-    if (index < 0 || index >= f.group->frameCount())
+    if (index < 0 || index >= f.group->frameCount()) {
+        f.result = FrameFind::PAST_END;
         return f;
-    f.index = index;
+    }
     f.frame = f.group->frame(index);
     f.result = f.frame ? FrameFind::FOUND : FrameFind::ZERO_OFFSET;
     return f;
@@ -260,17 +260,12 @@ FrameFind BodyFrame(CMobile& m, const MobileFrame& mf)
     return f;
 }
 
-// The frame of a layer body (a worn item or a mount) under the mobile's state.
-FrameFind LayerFrame(const CMobile& m, const MobileFrame& mf, int layerBody, int action, bool forceAction,
-                     int actionFrame, bool clampToLast)
+// The frame of a layer body (a worn item or a mount) under the mobile's state: the layer's own
+// movement cycle while no action plays, else `action` with the mobile's action frame and index.
+FrameFind LayerFrame(const CMobile& m, const MobileFrame& mf, int layerBody, int action, bool clampToLast)
 {
-    AnimInput in = mf.in;
-    if (forceAction) {
-        in.actionFrame = actionFrame;
-        in.actionIndex = 0;
-    }
     int group = 0, frame = 0;
-    GetAnimIndex(layerBody, mf.facing, in, action, group, frame, &m);
+    GetAnimIndex(layerBody, mf.facing, mf.in, action, group, frame, &m);
     return FindFrame(group, frame, clampToLast);
 }
 
@@ -356,7 +351,7 @@ void UpdateRect(CMobile& m)
         return;
     }
     const FrameFind body = BodyFrame(m, mf);
-    if (body.result == FrameFind::NONE)
+    if (body.result == FrameFind::NONE || body.result == FrameFind::PAST_END)
         return;
     if (body.result == FrameFind::ZERO_OFFSET) {
         m.SetDrawRect(point);
@@ -393,7 +388,7 @@ void UpdateRect(CMobile& m)
                 }
                 if (layerBody < 400 || layerBody > 999)
                     continue;
-                const FrameFind mount = LayerFrame(m, mf, layerBody, riderAction, false, 0, false);
+                const FrameFind mount = LayerFrame(m, mf, layerBody, riderAction, false);
                 if (mount.result != FrameFind::FOUND)
                     continue;
                 render::Rect mr = PlaceMobileFrame(*mount.frame, mf.mirrored, mf.ax, mf.ay);
@@ -404,7 +399,7 @@ void UpdateRect(CMobile& m)
             const int itemBody = WornItemBody(*item, mf.body, nullptr);
             if (itemBody < 0)
                 continue;
-            const FrameFind worn = LayerFrame(m, mf, itemBody, riderAction, false, 0, false);
+            const FrameFind worn = LayerFrame(m, mf, itemBody, riderAction, false);
             if (worn.result == FrameFind::FOUND)
                 Widen(r, PlaceMobileFrame(*worn.frame, mf.mirrored, mf.ax, mf.ay));
         }
@@ -448,7 +443,7 @@ void CalcFrameRect(CMobile& m, render::Rect& out)
         }
         if (layerBody < 400 || layerBody > 999)
             continue;
-        const FrameFind f = LayerFrame(m, mf, layerBody, m.action, false, 0, false);
+        const FrameFind f = LayerFrame(m, mf, layerBody, m.action, false);
         if (f.result != FrameFind::FOUND)
             continue;
         render::Rect lr = PlaceMobileFrame(*f.frame, mf.mirrored, mf.ax, mf.ay);
@@ -511,6 +506,7 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
     if (body.result != FrameFind::FOUND) {
         if (body.result == FrameFind::ZERO_OFFSET)
             m.SetDrawRect(render::Rect{mf.ax, mf.ay, mf.ax, mf.ay});
+        // Only a missing record is missing animation; a frame past the record's end draws nothing.
         if (isPlayer && body.result == FrameFind::NONE)
             services.missingAnimation();
         return;
@@ -526,16 +522,15 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
     const CObj* mountItem = m.layers[CMobile::LAYER_MOUNT];
     if (mountItem) {
         const MountInfo mount = MountOf(*mountItem, m.action);
+        // A table mount raises its rider also while the rider's action shows no mount.
+        raise = mount.raise;
         if (mount.draw) {
-            raise = FindMountRow(mountItem->graphic) ? mount.raise : 0;
-            const FrameFind mf2 = LayerFrame(m, mf, mount.body, mount.action, true, body.index, true);
+            const FrameFind mf2 = LayerFrame(m, mf, mount.body, mount.action, true);
             if (mf2.result == FrameFind::FOUND) {
                 render::ShadowBlit(mf.mirrored, mf.ax, mf.ay, clip, mf2.frame->runs);
                 Blit(mf2, mf.mirrored, ghostly && !isPlayer ? objectdraw::GREY_HUE : mount.hue, mf.ax, mf.ay,
                      clip);
             }
-        } else {
-            raise = 0;
         }
         // The mount's look-up chose its own animation set; the rider's frame is found again.
         hue = fixedHue >= 0 ? fixedHue : baseHue;
@@ -555,7 +550,7 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
         const int itemBody = WornItemBody(item, mf.body, &entryHue);
         if (itemBody < 0)
             return;
-        const FrameFind worn = LayerFrame(m, mf, itemBody, riderAction, false, 0, false);
+        const FrameFind worn = LayerFrame(m, mf, itemBody, riderAction, false);
         if (worn.result != FrameFind::FOUND)
             return;
         int itemHue;
@@ -606,7 +601,7 @@ bool HitTest(const CMobile& mConst, int x, int y)
                                                                 : WornItemBody(item, mf.body, nullptr);
             if (layerBody < 0 || (layer != CMobile::LAYER_MOUNT && (layerBody < 400 || layerBody > 999)))
                 return;
-            const FrameFind f = LayerFrame(m, mf, layerBody, keptAction, false, 0, false);
+            const FrameFind f = LayerFrame(m, mf, layerBody, keptAction, false);
             if (f.result == FrameFind::FOUND)
                 hit = render::FrameHitTest(x, y, mf.mirrored, mf.ax, mf.ay, f.frame->runs);
         });

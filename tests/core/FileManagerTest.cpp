@@ -204,6 +204,62 @@ TEST_F(FileManagerTest, OverlongComposedNameIsRefused)
     EXPECT_EQ(reports.fatals(), 0);
 }
 
+// A name past the table's limits is refused with the report that names the limit it broke.
+TEST_F(FileManagerTest, ALongNameIsRefusedWithTheLimitItBroke)
+{
+    struct Case {
+        size_t givenLength; // the name asked for, under the installation folder
+        const char* report;
+    };
+    const Case cases[] = {
+        {1100, "FileManager::addFile: strlen(given_filename) > SearchPathInfo::MAX_PATH_LENGTH. VT startup "
+               "code needs to be re-designed so we can allocate memory here!\n"},
+        {1010, "FileManager::addFile: strlen(actual_filename) > SearchPathInfo::MAX_PATH_LENGTH. VT startup "
+               "code needs to be re-designed so we can allocate memory here!\n"},
+    };
+    FileManager::startup();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.givenLength);
+        std::string name;
+        while (name.size() + 200 < c.givenLength)
+            name += std::string(199, 'd') + "/";
+        std::filesystem::create_directories(install + name);
+        name += std::string(c.givenLength - name.size(), 'f');
+        writeFile(install + name, "x");
+        reports.boxes.clear();
+        reports.exits.clear();
+        EXPECT_EQ(FileManager::open(name.c_str(), "rb"), nullptr);
+        ASSERT_EQ(reports.boxes.size(), 1u);
+        EXPECT_EQ(reports.boxes[0].first, c.report);
+        EXPECT_EQ(reports.fatals(), 1);
+    }
+    EXPECT_TRUE(FileManager::openFiles().empty());
+}
+
+// As with the search paths, the last slot of the open-file table is never used: the file that
+// would fill it is the fatal one.
+TEST_F(FileManagerTest, NineHundredNinetyNineOpenFilesAtMost)
+{
+    FileManager::startup();
+    for (int i = 0; i < FileManager::MAX_OPEN_FILES; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        writeFile(install + name, "x");
+        FILE* f = FileManager::open(name.c_str(), "rb");
+        if (i < FileManager::MAX_OPEN_FILES - 1) {
+            ASSERT_NE(f, nullptr) << i;
+            FileManager::close(f);
+            ASSERT_EQ(reports.fatals(), 0) << i;
+        } else {
+            EXPECT_EQ(f, nullptr);
+        }
+    }
+    EXPECT_EQ(FileManager::openFiles().size(), 999u);
+    ASSERT_EQ(reports.boxes.size(), 1u);
+    EXPECT_EQ(reports.boxes[0].first,
+              "FileManager::addOpenFile: numOpenFiles >= MAX_OPEN_FILES. VT startup code "
+              "needs to be re-designed so we can allocate memory here!\n");
+}
+
 TEST_F(FileManagerWriteTest, WritingModesOpenInTheUserFolderAndNeverInTheInstallation)
 {
     writeFile(install + "macros.txt", "installed");

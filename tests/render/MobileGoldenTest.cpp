@@ -135,6 +135,100 @@ TEST_F(MobileGolden, MountedPerson)
     ExpectGolden("mounted");
 }
 
+// The topmost screen row where the picture differs from `background`, or -1.
+int TopChangedRow(const std::vector<render::Pixel>& picture, const std::vector<render::Pixel>& background,
+                  int width)
+{
+    for (size_t i = 0; i < picture.size(); ++i)
+        if (picture[i] != background[i])
+            return static_cast<int>(i) / width;
+    return -1;
+}
+
+// A rider in an action that its mount has no pose for (war walking) shows no mount, but still sits
+// as high as the mount table raises it.
+TEST_F(MobileGolden, ATableMountRaisesItsRiderAlsoWhileItIsNotDrawn)
+{
+    ShowPlayer();
+    DrawAll();
+    const std::vector<render::Pixel> background = buffer;
+    CMobile* rider = mobile(0x100, MD::MAN, 34, 36, 2);
+    rider->action = 15;
+    rider->actionActive = 1;
+    rider->actionFrame = 0;
+    auto topRow = [&] {
+        relist(rider);
+        DrawAll();
+        return TopChangedRow(buffer, background, SCREEN_W);
+    };
+    const int onFoot = topRow();
+    ASSERT_GE(onFoot, 0);
+    wear(rider, 0x200, MD::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+    ASSERT_TRUE(rider->mounted);
+    EXPECT_EQ(topRow(), onFoot - 9);
+}
+
+// A mount walks its own walking cycle under a walking rider, whatever the action table of its
+// layout makes of the same action played by an animal.
+TEST_F(MobileGolden, AMountWalksItsOwnCycleWhateverTheAnimalActionTableSays)
+{
+    ShowPlayer();
+    CMobile* walker = mobile(0x101, MD::MAN, 38, 34, 5);
+    wear(walker, 0x202, MD::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+    walker->walkFrame = 2;
+    CMobile* cat = mobile(0x102, MD::ANIMAL, 34, 38, 3);
+    auto picture = [&](bool catActs) {
+        cat->action = 0;
+        cat->actionActive = catActs ? 1 : 0;
+        cat->actionFrame = 2;
+        relist(walker);
+        relist(cat);
+        DrawAll();
+        return buffer;
+    };
+    const std::vector<render::Pixel> walking = picture(false);
+    const std::vector<render::Pixel> catWalking = picture(true);
+    // Walking (action 0) played as an action shows standing (action 9) from now on.
+    writeFile(install + "anim1.def", "200 {201} 0\r\n0 {9} 0\r\n");
+    DefTables::Load();
+    ASSERT_NE(picture(true), catWalking) << "the table changes an animal's action";
+    EXPECT_EQ(picture(false), walking);
+}
+
+// Only a body without its record shows "Missing animation!"; a frame past the end of a record
+// that exists draws nothing and says nothing.
+TEST_F(MobileGolden, OnlyAMissingRecordIsAMissingAnimation)
+{
+    struct Missing : NullMobileDrawServices {
+        int lines = 0;
+        void missingAnimation() override { ++lines; }
+    } missing;
+    struct Case {
+        const char* name;
+        int body;
+        int actionFrame; // of the standing action 4, one frame long
+        int lines;
+    };
+    const Case cases[] = {
+        {"frame past the record", MD::MAN, 3, 0},
+        {"no record", 990, 0, 1},
+    };
+    ShowPlayer();
+    mobiledraw::SetServices(&missing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        missing.lines = 0;
+        player->graphic = static_cast<uint16_t>(c.body);
+        player->action = 4;
+        player->actionActive = 1;
+        player->actionFrame = static_cast<uint16_t>(c.actionFrame);
+        relist(player);
+        DrawAll();
+        EXPECT_EQ(missing.lines, c.lines);
+    }
+    mobiledraw::SetServices(nullptr);
+}
+
 TEST_F(MobileGolden, TallCreatureCrossesTheCellsBelowIt)
 {
     ShowPlayer();
