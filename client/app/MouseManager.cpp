@@ -587,6 +587,13 @@ void MouseManager::UpdateHelpHovering()
         }
         break;
     case 2:
+        // The object may have left the world while the pointer rested: the server is not asked
+        // about it, and an object sent again under the same serial counts as a new one.
+        if (s.hoverObject && !CObjectManager::GetObjBySerial(s.hoverObject)) {
+            VTReport::error(
+                "MouseManager::UpdateHelpHovering: pointer 'hover_object' is not valid,setting to 0.\n");
+            s.hoverObject = 0;
+        }
         if (Options::state().PopupHelpEnabled && s.hoverObject)
             Services().requestPopupHelp(s.hoverObject);
         s.helpShown = now;

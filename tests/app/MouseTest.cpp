@@ -12,9 +12,11 @@
 #include "gumps/Gump.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
+#include "world/ObjectManager.h"
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -309,9 +311,12 @@ protected:
     {
         Mouse::SetUp();
         MouseManager::SetServices(&services);
+        item = CObjectManager::CreateObject(object, 0x0EED, 0);
     }
     void TearDown() override
     {
+        if (item)
+            item->Release();
         MouseManager::SetServices(nullptr);
         Mouse::TearDown();
     }
@@ -328,6 +333,8 @@ protected:
         MouseManager::UpdateHelpHovering();
     }
     uint32_t object = 0x40000010;
+    // The object of that serial in the world.
+    CDynamicObj* item = nullptr;
     std::vector<uint32_t> requests;
 };
 
@@ -358,6 +365,27 @@ TEST_F(HoverHelp, AMovingPointerWaitsUntilItRests)
     step(50);
     step(50);
     EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(HoverHelp, AnObjectGoneWhileThePointerRestsIsNotAskedAboutAndCountsAsNewWhenSentAgain)
+{
+    MouseManager::SetPointerPos(100, 100);
+    step(50); // state 0 -> 1
+    item->Release();
+    item = nullptr;
+    for (int i = 0; i < 21; ++i)
+        step(50);
+    // The step that would have asked.
+    EXPECT_NE(std::string(VTReport::lastText()).find("pointer 'hover_object' is not valid"),
+              std::string::npos);
+    for (int i = 0; i < 4; ++i)
+        step(50);
+    EXPECT_TRUE(requests.empty());
+    // The server sends it again under the same serial: resting on it asks for its help.
+    item = CObjectManager::CreateObject(object, 0x0EED, 0);
+    for (int i = 0; i < 80; ++i)
+        step(50);
+    EXPECT_EQ(requests, std::vector<uint32_t>{0x40000010});
 }
 
 TEST_F(HoverHelp, DisabledHelpSendsNothing)
