@@ -164,8 +164,6 @@ void HandleLoginConfirm(PacketReader& r)
 
 void HandleLoginComplete(PacketReader&)
 {
-    if (LoginState::Screens().enterWorldFromBox())
-        return;
     LoginState::Services().enterWorld();
 }
 

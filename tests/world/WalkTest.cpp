@@ -235,4 +235,106 @@ TEST_F(Walk, PathSearchStopsAtTheNodeLimit)
     EXPECT_LE(std::abs(near->x - 46), 2);
 }
 
+// Requests as the running client makes them: a game socket is there; each request is recorded.
+struct SentRequests : NullWalkServices {
+    std::vector<int> sequences;
+    bool hasGameSocket() override { return true; }
+    void sendWalkRequest(uint8_t, uint8_t sequence, uint32_t) override { sequences.push_back(sequence); }
+};
+
+class WalkRequests : public Walk {
+protected:
+    void SetUp() override
+    {
+        Walk::SetUp();
+        WalkQueue::SetServices(&sent);
+    }
+    void TearDown() override
+    {
+        WalkQueue::SetServices(nullptr);
+        Walk::TearDown();
+    }
+    SentRequests sent;
+};
+
+TEST_F(WalkRequests, AtMostFourWaitAndTheSequenceSkipsZeroWhenItWraps)
+{
+    constexpr int EAST = 3; // screen direction of walk direction 2
+    player->direction = 2;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(WalkQueue::RequestStep(EAST, 0, 1)) << i;
+    EXPECT_FALSE(WalkQueue::RequestStep(EAST, 0, 1)) << "a fifth while four wait";
+    EXPECT_EQ(sent.sequences, (std::vector<int>{0, 1, 2, 3}));
+
+    // Turns, each confirmed and played at once, carry the sequence round past 255.
+    WalkQueue::ResetToPosition(-1, -1, -1, -1);
+    sent.sequences.clear();
+    for (int i = 0; i < 258; ++i) {
+        const int screen = (player->direction & 7) == 2 ? 5 : 3; // turn south, then east again
+        ASSERT_TRUE(WalkQueue::RequestStep(screen, 0, 0)) << i;
+        WalkQueue::ConfirmStep(sent.sequences.back());
+        WalkQueue::AnimateStep();
+        ASSERT_EQ(WalkQueue::state().pending, 0) << i;
+    }
+    EXPECT_EQ(sent.sequences[0], 0);
+    EXPECT_EQ(sent.sequences[255], 255);
+    EXPECT_EQ(sent.sequences[256], 1) << "0 is not used again";
+    EXPECT_EQ(sent.sequences[257], 2);
+}
+
+struct Bystander {
+    const char* name;
+    int facet;
+    int stamina; // the player's, of 50
+    uint8_t playerFlags;
+    uint8_t mobileFlags;
+    int body;
+    bool blocks;
+};
+
+void PrintTo(const Bystander& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WalkPastMobiles : public Walk, public ::testing::WithParamInterface<Bystander> {};
+
+// Only a tired player on the first facet is stopped by another mobile; it stands as a solid
+// block 16 high on its cell.
+TEST_P(WalkPastMobiles, OnlyATiredPlayerOnTheFirstFacetIsBlocked)
+{
+    const Bystander& c = GetParam();
+    MapManager::SetFacet(c.facet);
+    player->stamina = c.stamina;
+    player->staminaMax = 50;
+    player->statusFlags = c.playerFlags;
+    CObjectManager::HandleMove(0x77, c.body, 0, 1, PX + 1, PY, 5, 0, 0, c.mobileFlags);
+    CellStackEntry stack[WalkQueue::MAX_CELL_STACK];
+    const int count = WalkQueue::BuildCellStack(stack, PX + 1, PY, WalkQueue::NORMAL);
+    int mobiles = 0;
+    for (int i = 0; i < count; ++i) {
+        if (stack[i].item)
+            continue;
+        ++mobiles;
+        EXPECT_EQ(stack[i].kind, CellStackEntry::SOLID);
+        EXPECT_EQ(stack[i].baseZ, 5);
+        EXPECT_EQ(stack[i].topZ, 21);
+        EXPECT_EQ(stack[i].height, 16);
+    }
+    EXPECT_EQ(mobiles, c.blocks ? 1 : 0);
+    EXPECT_EQ(WalkQueue::BuildCellStack(stack, PX + 1, PY, WalkQueue::PASS_THROUGH), count - mobiles)
+        << "a ghost walks through";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkPastMobiles,
+                         ::testing::Values(Bystander{"tired on the first facet", 0, 49, 0, 0, 400, true},
+                                           Bystander{"rested on the first facet", 0, 50, 0, 0, 400, false},
+                                           Bystander{"tired on another facet", 2, 49, 0, 0, 400, false},
+                                           Bystander{"the mobile is a ghost", 0, 49, 0, 0, 402, false},
+                                           Bystander{"the mobile has flag 0x10", 0, 49, 0, 0x10, 400, false},
+                                           Bystander{"the player has flag 0x10", 0, 49, 0x10, 0, 400, false}),
+                         [](const ::testing::TestParamInfo<Bystander>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
 } // namespace
