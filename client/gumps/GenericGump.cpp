@@ -379,10 +379,11 @@ int VirtueGumpItem::LabelTextNumber(int art, int hue)
     for (int row = 0; row < 8; ++row) {
         if (ggd::VIRTUE_ROWS[row].art != art)
             continue;
+        // A virtue shown in none of its three hues is named by its row's text alone.
         for (int k = 0; k < 3; ++k)
             if (ggd::VIRTUE_ROWS[row].hues[k] == hue)
                 return VIRTUE_LABEL_TEXT_BASE + row + 8 * (k + 1);
-        return 0;
+        return VIRTUE_LABEL_TEXT_BASE + row;
     }
     return 0;
 }

@@ -524,10 +524,6 @@ TEST_F(ServerGumps, AVirtuePictureAnswersADoublePressByItself)
     GenericGump* g = open("{gumppic 0 0 2074 hue=2403 class=virtuegumpitem}");
     ASSERT_EQ(g->elements.size(), 1u);
     auto* virtue = static_cast<VirtueGumpItem*>(g->elements[0].get());
-    EXPECT_EQ(VirtueGumpItem::LabelTextNumber(108, 2403), 1051016);
-    EXPECT_EQ(VirtueGumpItem::LabelTextNumber(106, 97), 1051031);
-    EXPECT_EQ(VirtueGumpItem::LabelTextNumber(108, 5), 0);
-    EXPECT_EQ(VirtueGumpItem::LabelTextNumber(4000, 2403), 0);
 
     click(g, 5, 5);
     clock += 600; // slower than a double click
@@ -552,6 +548,22 @@ TEST_F(ServerGumps, AVirtuePictureAnswersADoublePressByItself)
     g->OnMouseOver(300, 300);
     EXPECT_EQ(virtue->label->text, u"");
     EXPECT_EQ(virtue->label->width, 0);
+}
+
+// The label's text number: the row of the picture's art, moved on by 8, 16 or 24 for its first,
+// second or third hue; a picture in none of the three hues still names its row; an art outside the
+// table has no number ("INVALID").
+TEST(VirtueLabel, TheTextNumberComesFromTheArtsRowAndTheHuesColumn)
+{
+    struct Case {
+        int art, hue, number;
+    };
+    for (const Case& c : {Case{108, 1153, 1051008}, Case{108, 2403, 1051016}, Case{108, 2405, 1051024},
+                          Case{106, 97, 1051031}, Case{110, 1546, 1051009}, Case{108, 0, 1051000},
+                          Case{108, 5, 1051000}, Case{106, 0, 1051007}, Case{4000, 2403, 0}}) {
+        SCOPED_TRACE(testing::Message() << "art " << c.art << ", hue " << c.hue);
+        EXPECT_EQ(VirtueGumpItem::LabelTextNumber(c.art, c.hue), c.number);
+    }
 }
 
 TEST_F(ServerGumps, AVirtuePicturesDoublePressCountsTheTimeAcrossTheTickWrap)
