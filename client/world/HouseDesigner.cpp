@@ -469,7 +469,11 @@ bool HouseDesigner::CanPlace(int x, int y)
                                isDoorOrTeleporter(floor->graphic) == fixture) ||
                               (tall && !IsFloorLikeTile(tall->graphic) && !selectedFloor &&
                                isDoorOrTeleporter(tall->graphic) == fixture);
-        if (!replaces && !(fixture ? m_fixtures < MaxFixtures() : used < limit))
+        // A part that takes the place of one of its own kind is allowed at once: neither the
+        // limits nor the edge rules are asked again.
+        if (replaces)
+            return true;
+        if (!(fixture ? m_fixtures < MaxFixtures() : used < limit))
             return false;
         SuppInfoTable flags;
         flags.Load();

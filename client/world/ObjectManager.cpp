@@ -1,5 +1,6 @@
 #include "world/ObjectManager.h"
 
+#include "core/KeptPtr.h"
 #include "core/MemoryManager.h"
 #include "core/VTReport.h"
 #include "datafiles/CDHDCache.h"
@@ -371,20 +372,24 @@ void CObjectManager::HandleContainerItem(uint32_t serial, int graphic, int inc, 
             serial);
         return;
     }
-    // The item is always made anew; the old one goes first, so a container that was the item or
-    // lay inside it is no longer found below.
-    if (CDynamicObj* old = GetObjBySerial(serial))
-        old->Release();
-
     CDynamicObj* holder = nullptr;
     if (w.player && (containerSerial == s.loginPlayerSerial || containerSerial == w.player->serial))
         holder = w.player;
     else
         holder = GetObjBySerial(containerSerial);
-    if (!holder || !holder->IsContainer()) {
-        if (serial == containerSerial)
-            VTReport::warning(
-                "CObjectManager::HandleContainerItem: item 0x%08X named as its own container.\n", serial);
+    // With no container to take it, the item stays as the client knows it.
+    if (!holder || !holder->IsContainer())
+        return;
+    // The item is always made anew. A container that was the item, or lay inside it, goes with
+    // the old one, and then nothing is left to hold the new item.
+    const KeptPtr<CDynamicObj> kept(holder);
+    if (CDynamicObj* old = GetObjBySerial(serial))
+        old->Release();
+    if (!kept.get()) {
+        VTReport::warning(
+            "CObjectManager::HandleContainerItem: the container 0x%08X of item 0x%08X went with "
+            "the item's old object.\n",
+            containerSerial, serial);
         return;
     }
     auto* container = static_cast<CContainerObj*>(static_cast<CObj*>(holder));

@@ -236,11 +236,19 @@ TEST_F(HouseDesignerTest, TheFixtureLimitRefusesTheNextDoor)
         for (int dx = -3; dx <= 5 && placed < 23; ++dx, ++placed)
             EXPECT_EQ(designer().PlaceAt(HX + dx, HY + dy), placed < 22) << placed;
     EXPECT_EQ(designer().FixtureCount(), 22);
-    // On the west column only west-edge pieces may stand: the wall may, the barrel not.
-    designer().SetSelectedPart(W::WALL);
-    EXPECT_TRUE(designer().CanPlace(HX - 4, HY + 2));
-    designer().SetSelectedPart(W::BARREL);
-    EXPECT_FALSE(designer().CanPlace(HX - 4, HY + 2));
+    // On the west column, where nothing stands yet (storey 2), only west-edge pieces may stand:
+    // the wall may, the barrel not. Where the house's wall stands (storey 1), any other tall part
+    // takes its place, edge or not.
+    struct Case {
+        int storey, part;
+        bool allowed;
+    };
+    for (Case c : {Case{2, W::WALL, true}, {2, W::BARREL, false}, {1, W::WALL, true}, {1, W::BARREL, true}}) {
+        standOn(c.storey);
+        designer().SetSelectedPart(c.part);
+        EXPECT_EQ(designer().CanPlace(HX - 4, HY + 2), c.allowed)
+            << "storey " << c.storey << " part " << c.part;
+    }
     EXPECT_FALSE(designer().CanPlace(HX + 6, HY + 2)) << "outside the house";
 }
 

@@ -212,6 +212,15 @@ TEST_F(ObjectGraphTest, ContainersHoldTheirItemsAndReleaseThem)
     CDynamicObj* again = contained(51, W::ALE, b->serial, 1, 2, 7);
     EXPECT_EQ(again->amount, 7);
     EXPECT_EQ(contentsOf(box), (std::vector<CObj*>{b}));
+    // Named into no container (a serial not known, an item that holds nothing), the item stays
+    // as it was.
+    auto* bBox = static_cast<CContainerObj*>(static_cast<CObj*>(b));
+    for (uint32_t nowhere : {itemSerial(999), inner->serial}) {
+        EXPECT_EQ(contained(51, W::ALE, nowhere, 3, 4, 9), again) << std::hex << nowhere;
+        ASSERT_TRUE(live(again));
+        EXPECT_EQ(again->container, bBox);
+        EXPECT_EQ(again->amount, 7);
+    }
 
     // Taken into the world, an item leaves its container.
     item(53, W::GLASS, 30, 30);

@@ -84,7 +84,7 @@ TEST_F(PoolsTest, ReusedItemsAreNewObjects)
     ale->shopPrice = 12;
     CDynamicObj* stale = ale;
     const KeptPtr<CDynamicObj> kept(ale);
-    CObjectManager::HandleContainerItem(itemSerial(2), W::GLASS, 0, 1, 0, 0, 0xDEAD, 0); // no such container
+    ale->Release();
     EXPECT_FALSE(live(stale));
     EXPECT_EQ(CObjectManager::GetObjBySerial(itemSerial(2)), nullptr);
     EXPECT_EQ(static_cast<CContainerObj*>(static_cast<CObj*>(box))->contents, nullptr);
