@@ -524,9 +524,11 @@ void AppObjectServices::reportMapBlock(int32_t block, const uint8_t* data)
     BuildAndSend([&](PacketBuffer& b) { BuildMapBlockReport(b, static_cast<uint32_t>(block), 0, data); });
 }
 
+// The window sounds (a refused drop, a page turned, a container opened): one that still plays is
+// not started again over itself.
 void AppWorldInput::playSound(int soundId)
 {
-    SoundManager::PlaySound(soundId, 0, 0, false, 0, true);
+    SoundManager::PlaySound(soundId, 0, 0, false, 0, false);
 }
 
 uint32_t AppMouseServices::pickDynamicObject(int x, int y)
