@@ -147,6 +147,29 @@ std::vector<Row> ContainerRows()
          {SoundPlays(datakit::SoundIds::DROP),
           Holds("no drop sent", [](const Since& s) { return s.Sent(0x08).empty(); })},
          CrateGone()},
+        // Let go a second time while the first refusal still sounds: that sound is not started
+        // again on a channel of its own.
+        {"GlassLetGoTwiceOutOfReachSoundsTheRefusalOnce",
+         Then(Then(Then(PushUntil(CrateOpened(),
+                                  [] { return CrateWindow() && Known(FIRST) && Known(SECOND); }),
+                        Idle(2)),
+                   SoundStopped(datakit::SoundIds::DROP)),
+              Plays([] {
+                  const scripted::ScreenPoint at = ItemInWindow(FIRST);
+                  if (!scripted::Found(at))
+                      return std::string("wait 1\n");
+                  return "move " + scripted::At(at) + "\nwait 2\nbutton left down " + scripted::At(at) +
+                         "\nwait 1\nmove 20 470\nwait 4\nbutton left up 20 470\nwait 2\n"
+                         "button left down 40 470\nwait 1\nbutton left up 40 470\nwait 2\n";
+              })),
+         {SoundPlays(datakit::SoundIds::DROP),
+          Holds("the refusal sound started once",
+                [](const Since& s) {
+                    const std::vector<int> sounds = s.Sounds();
+                    return std::count(sounds.begin(), sounds.end(), datakit::SoundIds::DROP) == 1;
+                }),
+          Holds("no drop sent", [](const Since& s) { return s.Sent(0x08).empty(); })},
+         CrateGone()},
         // A stack lifted asks first how many to take.
         {"LiftingAStackAsksHowMany",
          Then(Then(PushUntil(CrateOpened({InCrate(ALE_STACK, W::ALE, 5, 60, 80)}),
