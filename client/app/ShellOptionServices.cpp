@@ -27,9 +27,14 @@ void ShellOptionServices::setScreenSize(int width, int height)
     CGumpManager::ResetGumpDC();
     GameAreaEdgeGump::RelayoutAll();
     // The world view follows: its anchor is worked out from the half screen, so the player stood
-    // off the new centre until its next step.
+    // off the new centre until its next step. What sits on the screen over the world moves with
+    // it, as it does when a step moves the view.
     if (CPlayerMobile* player = CObjectManager::state().lists.player; player && !player->detached) {
+        const DrawManager::State& view = DrawManager::state();
+        const int oldX = view.viewOffsetX, oldY = view.viewOffsetY;
         GetPlayerDrawZ(*player);
+        if (oldX != view.viewOffsetX || oldY != view.viewOffsetY)
+            WalkQueue::Services().viewMoved(oldX - view.viewOffsetX, oldY - view.viewOffsetY);
         DrawManager::RedrawAll();
     }
 }
