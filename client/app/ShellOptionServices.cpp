@@ -7,10 +7,14 @@
 #include "gumps/GameAreaEdgeGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/TranslationServer.h"
+#include "render/DrawManager.h"
 #include "render/TransparencyCircle.h"
 #include "windows/NewItemPropGump.h"
+#include "world/Mobile.h"
 #include "world/MultiCache.h"
+#include "world/ObjectManager.h"
 #include "world/UpdateRange.h"
+#include "world/WalkQueue.h"
 
 void ShellOptionServices::resizeHouseCache()
 {
@@ -22,6 +26,17 @@ void ShellOptionServices::setScreenSize(int width, int height)
     SetBaseScreenSize(width, height);
     CGumpManager::ResetGumpDC();
     GameAreaEdgeGump::RelayoutAll();
+    // The world view follows: its anchor is worked out from the half screen, so the player stood
+    // off the new centre until its next step. What sits on the screen over the world moves with
+    // it, as it does when a step moves the view.
+    if (CPlayerMobile* player = CObjectManager::state().lists.player; player && !player->detached) {
+        const DrawManager::State& view = DrawManager::state();
+        const int oldX = view.viewOffsetX, oldY = view.viewOffsetY;
+        GetPlayerDrawZ(*player);
+        if (oldX != view.viewOffsetX || oldY != view.viewOffsetY)
+            WalkQueue::Services().viewMoved(oldX - view.viewOffsetX, oldY - view.viewOffsetY);
+        DrawManager::RedrawAll();
+    }
 }
 
 void ShellOptionServices::setFullScreen(bool on)
