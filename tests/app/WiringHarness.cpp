@@ -803,6 +803,11 @@ void World::Quieten()
         for (CGump* g = CGumpManager::Head(); g; g = g->next)
             if ((g->IsBark() || g->IsDamageNumbers()) && !g->closing)
                 CGumpManager::DeleteLater(g);
+        // A one-shot sound an earlier row left playing would keep the row's own start of that
+        // sound from being heard: a sound is not started twice while a channel holds it.
+        for (int i = 0; i < SoundManager::CHANNEL_COUNT; ++i)
+            if (CStreamBuf* c = SoundManager::GetChannel(i); c && !c->loop())
+                c->Free();
     });
     // Gone at the next safe point, and the picture the row starts from presented after it (and
     // after whatever the last row's after changed).
