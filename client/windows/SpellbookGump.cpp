@@ -341,11 +341,10 @@ int CSpellbookGump::SpellAt(int px, int py, bool iconsOnly) const
     else
         return -1;
     const int lineHeight = std::max(spellbook_detail::Info(LIST_FONT, "Aq").height, 1);
-    if (py < 48)
-        return -1;
-    const size_t line = static_cast<size_t>((py - 48) / lineHeight);
+    // Cut toward zero: the rows just above 48 still name the first line.
+    const int line = (py - 48) / lineHeight;
     const std::vector<int32_t> spells = SpellsOfCircle(circle);
-    return line < spells.size() ? spells[line] : -1;
+    return line >= 0 && static_cast<size_t>(line) < spells.size() ? spells[static_cast<size_t>(line)] : -1;
 }
 
 void CSpellbookGump::SingleClickAction(int px, int py)

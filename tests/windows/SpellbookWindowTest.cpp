@@ -171,6 +171,28 @@ TEST_F(SpellbookWindow, TheIndexRowsStandOnTheAscentOfFontSeven)
     }
 }
 
+// An index line is (y - 48) / the list font's line height, the division cut toward zero: the rows
+// just above 48 still name the first line, rows a whole line higher none.
+TEST_F(SpellbookWindow, IndexLinesCountFromRowFortyEightCutTowardZero)
+{
+    CSpellbookObj* book = bookWith(3643, {1, 2, 9});
+    ASSERT_TRUE(book);
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    int lw = 0, l9 = 0, la = 0;
+    render::FontManager::CalcInfo(CSpellbookGump::LIST_FONT, "Aq", &lw, &l9, &la);
+    ASSERT_GT(l9, 1);
+    const struct {
+        int x, y;
+        int spell;
+    } points[] = {
+        {60, 48, 1},      {60, 47, 1},  {60, 48 - l9 + 1, 1}, {60, 48 - l9, -1},
+        {60, 48 + l9, 2}, {230, 47, 9}, {230, 48 + l9, -1},   {196, 48, -1},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(w->SpellAt(p.x, p.y, false), p.spell) << "at " << p.x << ", " << p.y;
+}
+
 TEST_F(SpellbookWindow, AKindThreeBookHasTwoIndexPages)
 {
     CSpellbookObj* book = bookWith(8786, {201, 202, 203, 204, 205, 206, 207, 208, 209, 210});
