@@ -15,6 +15,7 @@
 #include "render/GraphicManager.h"
 #include "testhook/ZarnEvents.h"
 #include "windows/CourseGump.h"
+#include "windows/FightingGump.h"
 #include "windows/PointerGump.h"
 #include "windows/SignGump.h"
 #include "windows/TargetGump.h"
@@ -146,6 +147,8 @@ void AppEventServices::playMusic(int song)
 void AppEventServices::warMode(int flag, uint8_t b1, uint8_t b2, uint8_t b3)
 {
     CApp::SetWarModeBytes(b1, b2, b3);
+    // The same three bytes are the fighting style the window opens with next.
+    CFightingGump::state().remembered = CFightingGump::Choice{b1, b2, b3};
     CApp::ApplyWarMode(flag);
 }
 

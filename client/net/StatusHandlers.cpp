@@ -231,8 +231,8 @@ void HandleSkills(PacketReader& r)
             continue;
         StoreSkill(own ? s.skills : s.otherSkills, number - 1, value, base, lock, cap);
     }
-    if (known)
-        services.skillsChanged(type);
+    // A list of a type the client does not read still answers the player's request for the window.
+    services.skillsChanged(type);
     s.openSkillWindowOnReply = false;
 }
 

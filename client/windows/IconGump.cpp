@@ -104,12 +104,10 @@ CSkillIconGump::CSkillIconGump(int ix, int iy, int skillNumber) : CIconGump(ix, 
         text.push_back(UnicodeFromAsciiChar(*p));
     const int previous = render::UnicodeGetFont();
     render::UnicodeSetFont(NAME_FONT);
+    // Wrapped from the rectangle's top, each line centred across it.
     const render::Rect inside{2, 4, width - 4, height - 6};
-    int textW = 0, textH = 0, third = 0;
-    render::UnicodeCalcInfoWrap(text.c_str(), inside.right - inside.left, &textW, &textH, &third);
-    const int ty = inside.top + std::max(0, (inside.bottom - inside.top - textH) / 2);
     render::UnicodeDrawStringWrap(frame->pixels.data(), inside.right - inside.left, frame->width,
-                                  text.c_str(), inside.left, ty, NAME_COLOUR, inside, true);
+                                  text.c_str(), inside.left, inside.top, NAME_COLOUR, inside, true);
     render::UnicodeSetFont(previous);
 }
 

@@ -579,8 +579,22 @@ CItemPropertiesIconGump::~CItemPropertiesIconGump()
         ownerWindow->icon = nullptr;
 }
 
+void CItemPropertiesIconGump::OnLButtonDown(int px, int py)
+{
+    CIconGump::OnLButtonDown(px, py);
+    dragged = false;
+}
+
 void CItemPropertiesIconGump::OnMouseDrag(int px, int py)
 {
+    if (!dragging)
+        return;
+    if (!dragged && std::abs(px - grabX) <= CNewItemPropGump::DRAG_THRESHOLD &&
+        std::abs(py - grabY) <= CNewItemPropGump::DRAG_THRESHOLD)
+        return;
+    // A drag is no click: its release steps no mode.
+    dragged = true;
+    clickState = 0;
     CIconGump::OnMouseDrag(px, py);
     if (dragging) {
         CNewItemPropGump::state().savedX = x;

@@ -135,7 +135,10 @@ public:
     ~CItemPropertiesIconGump() override;
 
     void Action() override;
+    void OnLButtonDown(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
 
     KeptPtr<CNewItemPropGump> ownerWindow;
+    // The press went past the drag distance, as the window's does before it moves.
+    bool dragged = false;
 };

@@ -182,7 +182,7 @@ void CSpellbookGump::PreviousSpread()
 void CSpellbookGump::DrawIndexPage(render::Bitmap16& frame, int circle, bool left)
 {
     using namespace spellbook_detail;
-    const int b = Info(TITLE_FONT, "Aq").third;
+    const int b = Info(ROW_FONT, "Aq").third;
     const int lineHeight = std::max(Info(LIST_FONT, "Aq").height, 1);
     const int x0 = left ? 56 : 223;
     Text(frame, TITLE_FONT, 0, "INDEX", left ? 100 : 267, b + 10);
@@ -226,7 +226,7 @@ void CSpellbookGump::DrawSpellPage(render::Bitmap16& frame, int32_t spell, bool 
     using namespace spellbook_detail;
     if (spell <= 0)
         return;
-    const int b = Info(TITLE_FONT, "Aq").third;
+    const int b = Info(ROW_FONT, "Aq").third;
     int iconW = 0, iconH = 0;
     render::GumpArt::GetSize(SIZE_ICON_ART, iconW, iconH);
     const int wide = iconW + 4;
@@ -341,11 +341,10 @@ int CSpellbookGump::SpellAt(int px, int py, bool iconsOnly) const
     else
         return -1;
     const int lineHeight = std::max(spellbook_detail::Info(LIST_FONT, "Aq").height, 1);
-    if (py < 48)
-        return -1;
-    const size_t line = static_cast<size_t>((py - 48) / lineHeight);
+    // Cut toward zero: the rows just above 48 still name the first line.
+    const int line = (py - 48) / lineHeight;
     const std::vector<int32_t> spells = SpellsOfCircle(circle);
-    return line < spells.size() ? spells[line] : -1;
+    return line >= 0 && static_cast<size_t>(line) < spells.size() ? spells[static_cast<size_t>(line)] : -1;
 }
 
 void CSpellbookGump::SingleClickAction(int px, int py)

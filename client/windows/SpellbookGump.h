@@ -20,6 +20,8 @@ public:
     static constexpr int DIVIDER_ART = 2101;
     static constexpr int SIZE_ICON_ART = 2240;
     static constexpr int TITLE_FONT = 6;
+    // The pages' rows stand on the ascent this font gives "Aq", whichever font draws them.
+    static constexpr int ROW_FONT = 7;
     static constexpr int LIST_FONT = 9;
     static constexpr int RUNE_FONT = 8;
     // A spell's name on its page wraps at this pitch, not its glyphs' height.

@@ -156,10 +156,14 @@ ScreenPoint SpellInBook()
     auto* book = static_cast<CSpellbookGump*>(Window("spellbook gump"));
     if (!book || book->IsMinimized())
         return {-1, -1};
+    // The middle of the first spell's rows: an index line reaches a little above its name.
     for (int y = 0; y < book->height; ++y)
         for (int x = 0; x < book->width; ++x)
-            if (book->SpellAt(x, y, false) > 0) {
-                const ScreenPoint p = scripted::On(book, x, y);
+            if (const int spell = book->SpellAt(x, y, false); spell > 0) {
+                int last = y;
+                while (last + 1 < book->height && book->SpellAt(x, last + 1, false) == spell)
+                    ++last;
+                const ScreenPoint p = scripted::On(book, x, (y + last) / 2);
                 if (CGumpManager::GetGumpAt(p.x, p.y, nullptr, true) == book)
                     return p;
             }

@@ -76,6 +76,24 @@ TEST_F(FightingWindow, ApplySendsTheChoiceAndReopeningShowsIt)
     EXPECT_TRUE(open()->ModeOne()) << "a change without Apply is forgotten";
 }
 
+// The server's war-mode message carries the fighting style after its war flag: the window opens
+// with that choice as it does with an applied one.
+TEST_F(FightingWindow, TheServersWarModeMessageIsTheChoiceTheWindowOpensWith)
+{
+    deliver(Bytes{0x72, 0, 1, 40, 60});
+    CFightingGump* w = open();
+    EXPECT_TRUE(w->ModeOne());
+    EXPECT_EQ(w->SliderValue(w->slider1), 40);
+    EXPECT_EQ(w->SliderValue(w->slider2), 60);
+    w->OnRButtonUp(1, 1);
+    CGumpManager::DeletePending();
+
+    deliver(Bytes{0x72, 1, 0, 0, 0});
+    w = open();
+    EXPECT_FALSE(w->ModeOne());
+    EXPECT_EQ(w->SliderValue(w->slider1), 0);
+}
+
 TEST_F(FightingWindow, ThePixelHitTestMissesTransparentPixels)
 {
     CFightingGump* w = open();

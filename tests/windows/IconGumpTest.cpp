@@ -115,6 +115,43 @@ TEST_F(KitWindowFixture, SkillIconIsTwiceTheSizeArtWideAndClosesOnTheRightButton
     EXPECT_FALSE(PointerRegistry::state().IsValid(alive));
 }
 
+// The skill's name is wrapped from the top of its rectangle (row 4), 18 rows a line, each line
+// centred across; a short name is not moved down to the middle.
+struct SkillNameRows {
+    const char* name;
+    int lines;
+};
+
+class SkillIconName : public KitWindowFixture, public ::testing::WithParamInterface<SkillNameRows> {};
+
+TEST_P(SkillIconName, StartsAtTheTopOfItsRectangle)
+{
+    SkillTable::LoadSkillNames();
+    WorldMessages::state().skillNames[25].name = GetParam().name;
+    auto* icon = new CSkillIconGump(10, 10, 25);
+    CGumpManager::AddGump(icon, nullptr);
+    const render::Bitmap16* frame = icon->CurrentBitmap();
+    ASSERT_NE(frame, nullptr);
+    int top = frame->height, bottom = -1;
+    for (int y = 0; y < frame->height; ++y)
+        for (int x = 0; x < frame->width; ++x)
+            if (frame->pixels[size_t(y * frame->width + x)] == CSkillIconGump::NAME_COLOUR) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    SkillTable::LoadSkillNames();
+    ASSERT_GE(bottom, 0) << "no letter drawn";
+    EXPECT_GE(top, 4);
+    // One line keeps to its 18 rows; more are cut at the rectangle's bottom, 6 rows above the edge.
+    EXPECT_LT(bottom, GetParam().lines == 1 ? 4 + 18 : frame->height - 6);
+    if (GetParam().lines > 1)
+        EXPECT_GE(bottom, 4 + 18) << "the second line is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SkillIconName,
+                         ::testing::Values(SkillNameRows{"Magery", 1}, SkillNameRows{"Resisting Spells", 2}),
+                         [](const auto& info) { return "lines_" + std::to_string(info.param.lines); });
+
 TEST_F(KitWindowFixture, ASkillNameOfAccentedLettersIsDrawnWithThem)
 {
     SkillTable::LoadSkillNames();

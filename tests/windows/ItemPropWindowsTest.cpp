@@ -187,6 +187,50 @@ TEST_F(ItemPropWindows, FourDoubleClicksOnTheIconComeBackToTheStartingModeAndSav
     EXPECT_EQ(CNewItemPropGump::state().mode, CNewItemPropGump::FOLLOW_MOUSE);
 }
 
+// The window and its companion icon move alike: only a press that goes more than 4 pixels is a
+// drag, the place it leaves them at is the saved position, and its release steps no mode.
+struct PropDrag {
+    const char* label;
+    bool icon;
+    int dx;
+    bool moves;
+};
+
+class PropWindowDrag : public ItemPropWindows, public ::testing::WithParamInterface<PropDrag> {};
+
+TEST_P(PropWindowDrag, MovesOnlyPastFourPixelsAndKeepsThePlace)
+{
+    const PropDrag& row = GetParam();
+    CNewItemPropGump::SetMode(CNewItemPropGump::FOLLOW_MOUSE, false);
+    auto* w = new CNewItemPropGump(200, 150);
+    CGump* target = w;
+    if (row.icon) {
+        w->icon = new CItemPropertiesIconGump(40, 40, w);
+        CGumpManager::AddGump(w->icon, nullptr);
+        target = w->icon;
+    }
+    const int startX = target->x, startY = target->y;
+    target->OnLButtonDown(5, 5);
+    target->OnMouseDrag(5 + row.dx, 5);
+    target->OnLButtonUp(5 + row.dx, 5);
+    EXPECT_EQ(target->x != startX, row.moves);
+    EXPECT_EQ(target->y, startY);
+    if (row.moves) {
+        EXPECT_EQ(CNewItemPropGump::state().savedX, target->x);
+        EXPECT_EQ(CNewItemPropGump::state().savedY, target->y);
+    }
+    EXPECT_EQ(CNewItemPropGump::state().mode, CNewItemPropGump::FOLLOW_MOUSE);
+    delete w;
+    CGumpManager::DeletePending();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PropWindowDrag,
+                         ::testing::Values(PropDrag{"window_3", false, 3, false},
+                                           PropDrag{"window_6", false, 6, true},
+                                           PropDrag{"icon_3", true, 3, false},
+                                           PropDrag{"icon_6", true, 6, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(ItemPropWindows, TheSavedPositionIsTheIconsWhileOneStandsInForTheWindow)
 {
     int x = -1, y = -1;

@@ -381,3 +381,22 @@ TEST_F(SkillGumpTest, SkillListsOpenTheMainWindowOnRequestAndOtherMobilesInACopy
 }
 
 } // namespace
+
+namespace {
+
+// Every list type, not only the four the client reads, answers the player's request for the
+// window: the main window opens and the request is spent.
+class SkillListTypes : public SkillGumpTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(SkillListTypes, OpenTheRequestedMainWindow)
+{
+    SkillTable::SetOpenSkillGumpOnReply(true);
+    Deliver(testshard::world::SkillListMessage(GetParam(), {}));
+    EXPECT_NE(CSkillGump::Main(), nullptr);
+    EXPECT_FALSE(SkillTable::GetOpenSkillGumpOnReply());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SkillListTypes, ::testing::Values(0, 1, 2, 3, 4, 0x80),
+                         [](const auto& info) { return "type_" + std::to_string(info.param); });
+
+} // namespace

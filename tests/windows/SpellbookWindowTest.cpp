@@ -4,6 +4,7 @@
 #include "windows/WindowFixture.h"
 
 #include "gumps/DragGump.h"
+#include "render/FontManager.h"
 #include "testshard/GameWindowFixtures.h"
 #include "windows/IconGump.h"
 #include "windows/SpellTable.h"
@@ -130,6 +131,66 @@ TEST_F(SpellbookWindow, AScrollDroppedOnTheBookGoesIntoItAndAnythingElseIsRefuse
         CGumpManager::DeletePending();
         CObjectManager::state().held = HeldObject{};
     }
+}
+
+// The index spread's texts stand on rows measured from the ascent of "Aq" in font 7, whichever
+// font draws them: each text's ink is found in the window's picture at its place.
+TEST_F(SpellbookWindow, TheIndexRowsStandOnTheAscentOfFontSeven)
+{
+    CSpellbookObj* book = bookWith(3643, {1, 9});
+    ASSERT_TRUE(book);
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->leftPage, 1);
+    int aw = 0, ah = 0, b = 0;
+    render::FontManager::CalcInfo(7, "Aq", &aw, &ah, &b);
+    const struct {
+        const char* text;
+        int font, hue, x, row; // the text's baseline is b + row
+    } texts[] = {
+        {"INDEX", CSpellbookGump::TITLE_FONT, 0, 100, 10},
+        {"INDEX", CSpellbookGump::TITLE_FONT, 0, 267, 10},
+        {"First Circle", CSpellbookGump::TITLE_FONT, 0, 56, 30},
+        {"Second Circle", CSpellbookGump::TITLE_FONT, 0, 223, 30},
+        {"Clumsy", CSpellbookGump::LIST_FONT, CSpellbookGump::LIST_HUE, 56, 46},
+        {"Agility", CSpellbookGump::LIST_FONT, CSpellbookGump::LIST_HUE, 223, 46},
+    };
+    const render::Bitmap16& frame = *w->frames[0].bitmap;
+    const render::Rect all{0, 0, frame.width, frame.height};
+    for (const auto& t : texts) {
+        std::vector<render::Pixel> ink(frame.pixels.size(), 0);
+        render::FontManager::Drawstring(t.x, b + t.row, t.font, t.hue, t.text, ink.data(), frame.width, all);
+        int inked = 0, misplaced = 0;
+        for (size_t i = 0; i < ink.size(); ++i)
+            if (ink[i] != 0) {
+                ++inked;
+                misplaced += frame.pixels[i] != ink[i];
+            }
+        EXPECT_GT(inked, 10) << t.text;
+        EXPECT_EQ(misplaced, 0) << t.text << " at x " << t.x;
+    }
+}
+
+// An index line is (y - 48) / the list font's line height, the division cut toward zero: the rows
+// just above 48 still name the first line, rows a whole line higher none.
+TEST_F(SpellbookWindow, IndexLinesCountFromRowFortyEightCutTowardZero)
+{
+    CSpellbookObj* book = bookWith(3643, {1, 2, 9});
+    ASSERT_TRUE(book);
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    int lw = 0, l9 = 0, la = 0;
+    render::FontManager::CalcInfo(CSpellbookGump::LIST_FONT, "Aq", &lw, &l9, &la);
+    ASSERT_GT(l9, 1);
+    const struct {
+        int x, y;
+        int spell;
+    } points[] = {
+        {60, 48, 1},      {60, 47, 1},  {60, 48 - l9 + 1, 1}, {60, 48 - l9, -1},
+        {60, 48 + l9, 2}, {230, 47, 9}, {230, 48 + l9, -1},   {196, 48, -1},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(w->SpellAt(p.x, p.y, false), p.spell) << "at " << p.x << ", " << p.y;
 }
 
 TEST_F(SpellbookWindow, AKindThreeBookHasTwoIndexPages)
