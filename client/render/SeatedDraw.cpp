@@ -228,9 +228,12 @@ void ComposeSeated(CMobile& m, const SeatedSetUp& su)
             if (const ArtTableEntry* e = BodyDefEntry(anim))
                 hue = e->hue;
         // The player's own items turn grey only when the player is hidden (its fixed hue).
-        if (!isPlayer && playerGhost)
+        const bool ghostGrey = !isPlayer && playerGhost;
+        if (ghostGrey)
             hue = GREY_HUE;
-        if (fixedHue < 0 && hue != GREY_HUE && (TileData::ItemFlags(item->displayGraphic) & objectdraw::FLAG_PARTIAL_HUE))
+        // A hue of the item's own, 995 included, keeps the colours of an art that has them.
+        if (fixedHue < 0 && !ghostGrey &&
+            (TileData::ItemFlags(item->displayGraphic) & objectdraw::FLAG_PARTIAL_HUE))
             hue |= 0x8000;
         SkipDrawHandler::ComposeFrame(static_cast<uint16_t>(hue), g->palette(), f->runs.data(), s.mirrored);
     }

@@ -383,6 +383,33 @@ TEST_F(MobileGolden, ASeatedPlayersItemTakesTheHueOfItsBodyTableEntry)
     EXPECT_EQ(buffer, ownHue);
 }
 
+// Seated, an item whose art keeps its own colours (tile flag 0x40000) is recoloured only in its grey
+// under every hue of its own, the grey hue 995 included: drawn in 995 it is drawn as in 995 marked
+// partial by the server.
+TEST_F(MobileGolden, ASeatedPersonsPartlyHuedItemKeepsItsColoursInTheGreyHue)
+{
+    ShowPlayer();
+    item(0x300, MD::STOOL, PX + 2, PY, 0);
+    CMobile* man = mobile(0x101, MD::MAN, PX + 2, PY, 3);
+    wear(man, 0x201, MD::TORCH, 2);
+    ASSERT_TRUE(SkipDrawHandler::IsSeated(*man));
+    const uint32_t torchFlags = TileData::ItemFlags(MD::TORCH);
+    DefTables::Services().setItemFlags(MD::TORCH, torchFlags | objectdraw::FLAG_PARTIAL_HUE);
+    auto draw = [&](uint16_t hue) {
+        man->layers[2]->hue = hue;
+        relist(man);
+        DrawAll();
+        return buffer;
+    };
+    constexpr uint16_t GREY = 995;
+    const std::vector<render::Pixel> markedPartial = draw(GREY | 0x8000);
+    DefTables::Services().setItemFlags(MD::TORCH, torchFlags);
+    ASSERT_NE(draw(GREY), markedPartial) << "the torch has colours of its own";
+    DefTables::Services().setItemFlags(MD::TORCH, torchFlags | objectdraw::FLAG_PARTIAL_HUE);
+    EXPECT_EQ(draw(GREY), markedPartial);
+    DefTables::Services().setItemFlags(MD::TORCH, torchFlags);
+}
+
 // A hidden player sees itself seated, in grey, as it sees itself standing: its rectangle holds the
 // whole picture, so a redraw of any part of it draws that part. Another hidden person is not
 // drawn, and its rectangle shrinks to its anchor.
