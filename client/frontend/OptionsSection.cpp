@@ -126,7 +126,8 @@ OptionsSectionLayout ParseOptionsSection(const std::vector<std::u16string>& entr
             if (at < range.size() && range[at] == u'-')
                 ++at;
             row.sliderMax = Decimal(range, at);
-        } else if (row.kind == OptionRowKind::Radio) {
+        } else if (row.kind == OptionRowKind::Radio && kindEntry.find(u'[') != std::u16string::npos) {
+            // Without a bracket the row offers nothing: no button with an empty text to pick.
             const std::u16string choices = Bracketed(kindEntry);
             size_t start = 0;
             while (row.choices.size() < OptionsSectionLayout::MAX_CHOICES) {

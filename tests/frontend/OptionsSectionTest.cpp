@@ -94,4 +94,23 @@ TEST(OptionsSection, RadioChoicesStopAtTwelve)
     EXPECT_EQ(layout.rows[0].choices.size(), OptionsSectionLayout::MAX_CHOICES);
 }
 
+// The bracket holds the choices; an entry without one names none, and its row shows no button.
+TEST(OptionsSection, RadioChoicesComeOnlyFromTheBracket)
+{
+    const struct {
+        const char16_t* kind;
+        std::vector<std::u16string> choices;
+    } cases[] = {
+        {u"#RADIO %GamePlayWindowSize", {}},
+        {u"#RADIO %GamePlayWindowSize [640x480", {u"640x480"}},
+        {u"#RADIO %GamePlayWindowSize [640x480|800x600] tail", {u"640x480", u"800x600"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const OptionsSectionLayout layout =
+            ParseOptionsSection(Join({Header('1', u"T"), {u"r", cases[i].kind}}));
+        ASSERT_EQ(layout.rows.size(), 1u) << "case " << i;
+        EXPECT_EQ(layout.rows[0].choices, cases[i].choices) << "case " << i;
+    }
+}
+
 } // namespace
