@@ -300,6 +300,11 @@ void ShowCredits(CGump*)
 
 } // namespace FrontEnd
 
+void EnterWorldAction(CGump*)
+{
+    LoginState::Services().enterWorld();
+}
+
 // --- the login road's screens ------------------------------------------------------------------
 
 using FrontEnd::state;
@@ -322,6 +327,15 @@ void FrontEndScreens::openMessageBox(const char* text, LoginWindow owner, bool l
     if (!window && owner == LoginWindow::ServerList)
         window = FrontEnd::Live(state().acctLogin);
     FrontEnd::OpenMessageBox(text, window, logout);
+}
+
+bool FrontEndScreens::enterWorldFromBox()
+{
+    CWaitingGump* box = state().waitingBox;
+    if (!FrontEnd::Live(box) || !FrontEnd::Live(box->button))
+        return false;
+    box->button->callback = EnterWorldAction;
+    return true;
 }
 
 bool FrontEndScreens::isMessageBoxOpen()

@@ -75,6 +75,7 @@ public:
     void closeWaitingBox() override;
     void openMessageBox(const char* text, LoginWindow owner, bool logout) override;
     bool isMessageBoxOpen() override;
+    bool enterWorldFromBox() override;
     void drawNow() override;
     bool hasWindow(LoginWindow window) override;
     void showWindow(LoginWindow window, bool visible) override;
@@ -94,6 +95,10 @@ public:
     void reactivate() override;
     void clearLoggedOut() override;
 };
+
+// The action the login complete puts on the login road's open box: enters the world, which
+// closes the box with every front-end window.
+void EnterWorldAction(CGump* box);
 
 namespace FrontEnd {
 

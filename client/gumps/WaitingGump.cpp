@@ -227,7 +227,14 @@ void CWaitingGump::OnLButtonUp(int, int)
 
 void CWaitingGump::OnKey(int key)
 {
-    if (key == 13)
+    if (key != 13)
+        return;
+    // Enter does what the button does: a box whose button was given another action (the world
+    // entry that waits for the player to read it) would otherwise be closed and leave its action
+    // undone for good.
+    if (button && button->callback)
+        button->callback(this);
+    else
         Dismiss(this);
 }
 

@@ -44,8 +44,9 @@ public:
                  bool logout, bool frame);
     ~CWaitingGump() override;
 
-    // The button's action and the Enter key: shows the owner window again, then logs out (the box
-    // is then removed with everything else) or closes the box at the next safe point.
+    // The button's action (unless its opener gave it another) and so the Enter key's: shows the
+    // owner window again, then logs out (the box is then removed with everything else) or closes
+    // the box at the next safe point.
     static void Dismiss(CGump* box);
 
     void Draw(const render::Rect& dirty) override;

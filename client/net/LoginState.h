@@ -28,6 +28,9 @@ public:
     // otherwise the owner gets the keyboard focus back.
     virtual void openMessageBox(const char* /*text*/, LoginWindow /*owner*/, bool /*logout*/) = 0;
     virtual bool isMessageBoxOpen() = 0;
+    // The login complete (0x55) while the login road's box is still open: the player has not read
+    // it yet, so its button (and Enter) enters the world. False when no such box is open.
+    virtual bool enterWorldFromBox() = 0;
     // Draws the screen at once (before a connect that blocks).
     virtual void drawNow() = 0;
 
@@ -68,6 +71,7 @@ public:
     void closeWaitingBox() override {}
     void openMessageBox(const char* /*text*/, LoginWindow /*owner*/, bool /*logout*/) override {}
     bool isMessageBoxOpen() override { return false; }
+    bool enterWorldFromBox() override { return false; }
     void drawNow() override {}
     bool hasWindow(LoginWindow) override { return false; }
     void showWindow(LoginWindow, bool /*visible*/) override {}

@@ -164,6 +164,8 @@ void HandleLoginConfirm(PacketReader& r)
 
 void HandleLoginComplete(PacketReader&)
 {
+    if (LoginState::Screens().enterWorldFromBox())
+        return;
     LoginState::Services().enterWorld();
 }
 

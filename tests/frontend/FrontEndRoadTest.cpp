@@ -335,10 +335,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, FrontEndRefusals, testing::ValuesIn(REFUSALS),
                              return std::string(info.param.name);
                          });
 
-// A box the server opens on the way in ("...already exists. Playing...") with the login complete
-// right behind it: the world opens at once, and entering it closes the box with the front end.
-TEST_F(FrontEndRoad, ALoginCompleteBehindABoxEntersTheWorldAtOnce)
+// A box the server opened on the way in ("...already exists. Playing...") and the login complete
+// right behind it: the world waits until the player has pressed the box's button, or Enter.
+struct BoxAnswer {
+    const char* name;
+    std::function<void(CWaitingGump&)> press;
+};
+
+class LoginCompleteUnderABox : public FrontEndRoad, public ::testing::WithParamInterface<BoxAnswer> {};
+
+TEST_P(LoginCompleteUnderABox, EntersTheWorldOnlyWhenTheBoxIsAnswered)
 {
+    constexpr const char* PLAYING = "This character already exists.\nPlaying...";
     testshard::LoginScenarioOptions options;
     options.beforeComplete = {{0x53, 2}};
     // The client's answer to a version request after the login complete shows that it was read.
@@ -353,10 +361,29 @@ TEST_F(FrontEndRoad, ALoginCompleteBehindABoxEntersTheWorldAtOnce)
         return n;
     };
     ASSERT_TRUE(PumpUntil([&] { return versionReplies() == 2; })) << scenario->LastError();
-    EXPECT_TRUE(loginServices.entered);
+    EXPECT_EQ(BoxText(), PLAYING);
+    EXPECT_FALSE(loginServices.entered);
+    EXPECT_FALSE(CApp::InWorld());
+
+    GetParam().press(*FrontEnd::state().waitingBox);
+    ASSERT_TRUE(PumpUntil([&] { return loginServices.entered; }));
     EXPECT_TRUE(CApp::InWorld());
-    EXPECT_EQ(BoxText(), "");
+    EXPECT_EQ(BoxText(), "") << "the world entry closes the box with the front end";
 }
+
+const BoxAnswer BOX_ANSWERS[] = {
+    {"button",
+     [](CWaitingGump& box) {
+         box.button->OnLButtonDown(2, 2);
+         box.button->OnLButtonUp(2, 2);
+     }},
+    {"enter", [](CWaitingGump& box) { box.OnKey(13); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, LoginCompleteUnderABox, testing::ValuesIn(BOX_ANSWERS),
+                         [](const testing::TestParamInfo<BoxAnswer>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FrontEndRoad, AFinishedDeletionRefillsTheSelection)
 {
