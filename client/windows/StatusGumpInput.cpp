@@ -307,8 +307,9 @@ void CStatusGump::DoubleClick()
         Ungroup();
         return;
     }
+    // The player's own bar opens its big form in place and stays in its group; a double click
+    // on the big form takes it out.
     if (IsPlayer()) {
-        Ungroup();
         ToBig();
         return;
     }

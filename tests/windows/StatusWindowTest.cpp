@@ -268,6 +268,33 @@ TEST_F(StatusWindow, DoubleClicksOpenThePlayersBigFormAndUseOthers)
     EXPECT_EQ(input.sent[0], (Bytes{0x06, 0, 0, 0x05, 0x50}));
 }
 
+// The player's bar in a group opens its big form and stays in the group, so the group still
+// moves and closes as one; a double click on the big form takes it out of the group.
+TEST_F(StatusWindow, ThePlayersBarOpensBigInsideItsGroupAndLeavesItOnTheNextDoubleClick)
+{
+    CStatusGump* own = StatusWindows::Open(player, true);
+    CStatusGump* other = open(mobileAt(0x553));
+    other->snapTarget = own;
+    other->snapSide = CStatusGump::SNAP_RIGHT;
+    other->OnLButtonUp(0, 0);
+    ASSERT_EQ(other->GroupHead(), own);
+    const auto doubleClick = [](CStatusGump* w) {
+        w->clickState = 0;
+        for (int i = 0; i < 2; ++i) {
+            w->OnLButtonDown(5, 5);
+            w->OnLButtonUp(5, 5);
+        }
+    };
+    doubleClick(own);
+    ASSERT_FALSE(own->IsSmall());
+    EXPECT_EQ(own->groupHead, own) << "the big form is still the head of its group";
+    EXPECT_EQ(own->right, other);
+    doubleClick(own);
+    EXPECT_FALSE(own->IsSmall());
+    EXPECT_EQ(own->groupHead, nullptr);
+    EXPECT_EQ(other->groupHead, nullptr) << "a group of one is no group";
+}
+
 // A bar pulled out of the world view comes out small under the pointer, the player's own as well
 // as any other mobile's; the big form is the double click's.
 TEST_F(StatusWindow, ABarPulledOutOfTheWorldStartsSmall)
