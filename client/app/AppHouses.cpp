@@ -79,9 +79,14 @@ void AppHouseDesignerServices::showPartInWindow(int tile, int kind, int category
         window->ShowPart(tile, kind, category, key, alternate);
 }
 
+void HouseDesignerTarget(CObj* clicked)
+{
+    HouseDesigner::Get().OnTarget(clicked);
+}
+
 void AppHouseDesignerServices::beginTargeting()
 {
-    Shell().BeginTargeting([](CObj* clicked) { HouseDesigner::Get().OnTarget(clicked); });
+    Shell().BeginTargeting(HouseDesignerTarget);
 }
 
 void AppHouseDesignerServices::endTargeting()

@@ -32,4 +32,7 @@ public:
     void deletePreviewGhosts() override;
 };
 
+// The callback the designer's tools target with; the world view asks for it by name.
+void HouseDesignerTarget(CObj* clicked);
+
 void InstallHouseServices();

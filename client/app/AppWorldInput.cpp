@@ -2,6 +2,7 @@
 
 #include "app/AppGameWindows.h"
 #include "app/AppGumpShell.h"
+#include "app/AppHouses.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/MouseManager.h"
@@ -197,6 +198,11 @@ bool AppWorldInput::targeting()
 {
     return CApp::IsTargeting() &&
            (TheAppGumpShell().PendingTarget() != nullptr || NamedActionAsked() || ServerTargetAsked());
+}
+
+bool AppWorldInput::houseDesignerTargeting()
+{
+    return CApp::IsTargeting() && TheAppGumpShell().PendingTarget() == HouseDesignerTarget;
 }
 
 int AppWorldInput::targetKind()

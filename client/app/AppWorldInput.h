@@ -33,6 +33,7 @@ public:
     void setDraggedStatus(CGump* window, CMobile* mobile) override;
 
     bool targeting() override;
+    bool houseDesignerTargeting() override;
     int targetKind() override;
     int targetMode() override;
     void answerTarget(CDrawItem* candidate) override;

@@ -108,13 +108,15 @@ void ConfirmAttackYes(CGump* box)
 
 // A placing tool of the house designer places at the left press, and again at every move of the
 // drag that follows it, so a row of parts is laid in one stroke (a part already in a cell is not
-// placed twice).
+// placed twice). Only while the cursor is the designer's own: a target another request put up over
+// a chosen tool is answered by the click, not laid as a part.
 void PlaceDesignPartAtPointer()
 {
     HouseDesigner& designer = HouseDesigner::Get();
     const int mode = designer.Mode();
-    if (Input().targeting() && (mode == HouseDesigner::PLACE || mode == HouseDesigner::PLACE_WALL ||
-                                mode == HouseDesigner::STAIR_PIECE))
+    if (Input().houseDesignerTargeting() &&
+        (mode == HouseDesigner::PLACE || mode == HouseDesigner::PLACE_WALL ||
+         mode == HouseDesigner::STAIR_PIECE))
         designer.OnTarget(nullptr);
 }
 

@@ -50,6 +50,9 @@ public:
     // --- targeting (the server's target request or a client-side one) ---
     // A target cursor is up with a handler to answer it.
     virtual bool targeting() = 0;
+    // A target cursor is up and the house designer's own callback answers it (not another request
+    // that took the cursor over while a design tool was chosen).
+    virtual bool houseDesignerTargeting() = 0;
     // 1: a location is asked for; anything else: an object.
     virtual int targetKind() = 0;
     // 0 neutral, 1 harmful, 2 beneficial.
@@ -102,6 +105,7 @@ public:
     int pointerDirection(bool /*anyPosition*/) override { return -1; }
     void setDraggedStatus(CGump* /*window*/, CMobile* /*mobile*/) override {}
     bool targeting() override { return false; }
+    bool houseDesignerTargeting() override { return false; }
     int targetKind() override { return 0; }
     int targetMode() override { return 0; }
     void answerTarget(CDrawItem* /*candidate*/) override {}

@@ -3,6 +3,7 @@
 // they send is read back by a loopback shard.
 #include "app/PlayerServices.h"
 #include "app/AppGumpShell.h"
+#include "app/AppHouses.h"
 #include "app/AppPlatform.h"
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
@@ -198,17 +199,23 @@ TEST_F(PlayerWireTest, AServersTargetRequestTakesOverTheClientsOwnTarget)
     AppWorldMessageServices shell;
     WorldMessages::SetServices(&shell);
     AppWorldInput input;
+    // The house designer's tool targets as a window does; once taken over, a press on the world is
+    // the server's answer and no longer lays a part.
     const struct {
         const char* who;
         void (*start)();
-    } starters[] = {{"named action", [] { PlayerServices::UseByType("Heal", 2, -1); }},
-                    {"window", [] { TheAppGumpShell().BeginTargeting([](CObj*) { ADD_FAILURE(); }); }}};
+        bool designers;
+    } starters[] = {{"named action", [] { PlayerServices::UseByType("Heal", 2, -1); }, false},
+                    {"window", [] { TheAppGumpShell().BeginTargeting([](CObj*) { ADD_FAILURE(); }); }, false},
+                    {"house designer", [] { TheAppGumpShell().BeginTargeting(HouseDesignerTarget); }, true}};
     for (const auto& s : starters) {
         SCOPED_TRACE(s.who);
         s.start();
+        EXPECT_EQ(input.houseDesignerTargeting(), s.designers);
         const Bytes request = {0x6C, 1, 0x11, 0x22, 0x33, 0x44, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         PacketReader message(request.data(), static_cast<uint32_t>(request.size()));
         HandleTargetRequest(message);
+        EXPECT_FALSE(input.houseDesignerTargeting());
         ExpectTheServersTargetCancelled(input);
         EXPECT_FALSE(PlayerServices::state().actionPending);
         EXPECT_EQ(TheAppGumpShell().PendingTarget(), nullptr);

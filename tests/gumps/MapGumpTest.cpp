@@ -424,6 +424,7 @@ TEST_F(MapGumpTest, APlacingToolPlacesAtThePressAndAlongTheDrag)
     HouseDesigner::Get().StartDesign(itemSerial(0x77));
     player->MoveTo(PX, PY, 7);
     input.targetUp = true;
+    input.designerTarget = true;
     // The stroke starts on the player, whom a drag does not lift.
     input.pressedSerial = player->serial;
     const int x = viewX(PX, PY), y = viewY(PX, PY);
@@ -443,6 +444,42 @@ TEST_F(MapGumpTest, APlacingToolPlacesAtThePressAndAlongTheDrag)
             EXPECT_TRUE(design.sent.empty());
         else
             EXPECT_EQ(design.sent, (std::vector<std::string>{"6:1,1", "6:2,1"}));
+    }
+    HouseDesigner::Get().Reset();
+    HouseDesigner::SetServices(nullptr);
+    PlacementPreview::Cancel();
+    MultiCache::Clear();
+}
+
+// A target that another request put up over a chosen placing tool (a spell, the server's own) takes
+// the click as its answer; the press lays no part.
+TEST_F(MapGumpTest, OnlyTheDesignersOwnTargetLaysAPartAtThePress)
+{
+    DesignRecorder design;
+    MultiCache::Clear();
+    HouseDesigner::Get().Reset();
+    HouseDesigner::SetServices(&design);
+    ASSERT_NE(item(0x77, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, PX, PY), nullptr);
+    HouseDesigner::Get().StartDesign(itemSerial(0x77));
+    player->MoveTo(PX, PY, 7);
+    struct Case {
+        const char* name;
+        bool designersOwn;
+        std::vector<std::string> sent;
+    } cases[] = {{"another request's target", false, {}}, {"the designer's target", true, {"6:1,1"}}};
+    const int x = viewX(PX, PY), y = viewY(PX, PY);
+    for (const Case& c : cases) {
+        HouseDesigner::Get().SetMode(HouseDesigner::PLACE);
+        HouseDesigner::Get().SetSelectedPart(W::FLOOR);
+        input.targetUp = true;
+        input.designerTarget = c.designersOwn;
+        design.sent.clear();
+        design.cellX = PX + 1;
+        design.cellY = PY + 1;
+        press(x, y);
+        EXPECT_EQ(design.sent, c.sent) << c.name;
+        release(x, y);
+        tick(1000);
     }
     HouseDesigner::Get().Reset();
     HouseDesigner::SetServices(nullptr);

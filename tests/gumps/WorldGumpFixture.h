@@ -80,6 +80,7 @@ public:
     void setDraggedStatus(CGump* window, CMobile*) override { draggedStatus = window; }
 
     bool targeting() override { return targetUp; }
+    bool houseDesignerTargeting() override { return targetUp && designerTarget; }
     int targetKind() override { return targetKindValue; }
     int targetMode() override { return targetModeValue; }
     void answerTarget(CDrawItem* candidate) override
@@ -111,6 +112,8 @@ public:
     int direction = -1;
     CGump* draggedStatus = nullptr;
     bool targetUp = false;
+    // The target up is the house designer's own.
+    bool designerTarget = false;
     int targetKindValue = 0, targetModeValue = 0;
     std::vector<CDrawItem*> answers;
     int cancels = 0;
