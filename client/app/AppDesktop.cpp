@@ -28,6 +28,7 @@
 #include "windows/FightingGump.h"
 #include "windows/IconGump.h"
 #include "windows/NewItemPropGump.h"
+#include "windows/SkillGump.h"
 #include "windows/SkillTable.h"
 #include "windows/SpellTable.h"
 #include "windows/SpellbookGump.h"
@@ -99,6 +100,11 @@ CGump* AppDesktopServices::makeWindow(const DesktopRecord& record)
     default:
         return nullptr;
     }
+}
+
+bool AppDesktopServices::isMainSkillWindow(CGump* window)
+{
+    return window && window == CSkillGump::Main();
 }
 
 uint8_t AppDesktopServices::bookPage(CGump* book)

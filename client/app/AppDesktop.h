@@ -12,6 +12,7 @@ public:
     CGump* makeWindow(const DesktopRecord& record) override;
     bool iconNumber(CGump* icon, uint8_t& number) override;
     uint8_t bookPage(CGump* book) override;
+    bool isMainSkillWindow(CGump* window) override;
     void setBookPage(CGump* book, uint8_t page) override;
     void openSkillWindowOnReply() override;
     bool applyGameWindow(const DesktopRecord& record) override;

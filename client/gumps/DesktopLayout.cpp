@@ -435,7 +435,7 @@ DesktopFile CollectDesktop()
             d.minimised = false;
             d.number = number;
             file.records.push_back(d);
-        } else if (g->IsSkillGump()) {
+        } else if (g->IsSkillGump() && services.isMainSkillWindow(g)) {
             DesktopRecord d = Place(DSK_SKILLS, g);
             d.width = static_cast<uint16_t>(g->width);
             d.height = static_cast<uint16_t>(g->height);

@@ -39,6 +39,8 @@ public:
     virtual void setBookPage(CGump* /*book*/, uint8_t /*page*/) = 0;
     // The skill list's reply opens the skills window.
     virtual void openSkillWindowOnReply() = 0;
+    // The player's own skills window, the one the layout keeps; another mobile's copy is not saved.
+    virtual bool isMainSkillWindow(CGump* /*window*/) = 0;
     // Kinds 11 and 16: the game area's size (the main window's client area, at least the base
     // screen size) and offset, the main window's place, and for kind 16 whether it is maximised;
     // false in full screen after the offset (the main window keeps its place then).
@@ -72,6 +74,7 @@ public:
     uint8_t bookPage(CGump* /*book*/) override { return 0; }
     void setBookPage(CGump* /*book*/, uint8_t /*page*/) override {}
     void openSkillWindowOnReply() override {}
+    bool isMainSkillWindow(CGump* /*window*/) override { return true; }
     bool applyGameWindow(const DesktopRecord& /*record*/) override { return false; }
     void gameWindowRecord(DesktopRecord& /*record*/) override {}
     bool chatOpen() override { return false; }

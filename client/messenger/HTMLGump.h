@@ -99,7 +99,6 @@ public:
     void OnRButtonUp(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
     void OnHoverTick() override;
-    bool IsTransparent() override { return true; }
     bool IsMessengerWindow() override { return true; }
 
     KeptPtr<CButtonGump> buttons[HTMLBUTTON_KINDS];

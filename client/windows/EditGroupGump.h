@@ -28,7 +28,6 @@ public:
     void OnEnter() override;
     void OnEscape() override;
     void OnKey(int key) override;
-    bool IsTransparent() override { return false; }
     bool IsDisposable() override { return false; }
 
     int group = 0;

@@ -109,7 +109,6 @@ public:
     void OnRestoreFromMinimized() override { MinimizeToIcon(); }
     void Update() override;
     bool IsNewItemPropGump() override { return true; }
-    bool IsDisposable() override { return false; }
 
     std::u16string title = u" ";
     std::u16string body = u" ";

@@ -244,6 +244,25 @@ TEST_F(MessengerWindows, AMinimisedWindowShowsUnreadMailAndComesBackOnADoubleCli
     EXPECT_EQ(services.sounds, std::vector<int>{HTMLGump::RESTORE_SOUND});
 }
 
+// A messenger window is drawn whole, colour 0 included: the world never shows through a hole in
+// its frame.
+TEST_F(MessengerWindows, AWindowCoversTheWorldEvenWhereItsPictureHoldsColourZero)
+{
+    auto* window = new ProbeWindow(320, 160, {});
+    ASSERT_NE(window->frames[0].bitmap, nullptr);
+    window->frames[0].bitmap->at(1, 1) = 0;
+    window->frames[0].bitmap->at(2, 1) = 0x1234;
+    for (int y = 0; y < shell.height; ++y)
+        for (int x = 0; x < shell.width; ++x)
+            shell.at(x, y) = 0x0421;
+    std::vector<uint16_t> seen;
+    shell.onPresent = [&] {
+        seen = {shell.at(window->x + 1, window->y + 1), shell.at(window->x + 2, window->y + 1)};
+    };
+    drawFrame();
+    EXPECT_EQ(seen, (std::vector<uint16_t>{0, 0x1234}));
+}
+
 TEST_F(MessengerWindows, ARightClickClosesAWindow)
 {
     auto* window = new ProbeWindow(320, 160, {});

@@ -151,6 +151,26 @@ TEST_F(ItemDesktop, WindowsBesideNestedContainersAreWrittenOnce)
     EXPECT_EQ(recordsOf(file, DSK_ITEMPROPS).size(), 1u);
 }
 
+// Another mobile's skills, shown in a window of their own above the player's, are not the skills
+// window the layout keeps: the player's window comes back at its own place.
+TEST_F(ItemDesktop, OnlyThePlayersOwnSkillsWindowIsWritten)
+{
+    SkillTable::SetOpenSkillGumpOnReply(true);
+    deliver(testshard::world::SkillListMessage(0, {{0, 505, 500, 0, 0}}));
+    CSkillGump* own = CSkillGump::Main();
+    ASSERT_NE(own, nullptr);
+    own->MoveTo(150, 80, true, nullptr, false);
+    deliver(testshard::world::SkillListMessage(1, {{0, 700, 700, 0, 0}}));
+    ASSERT_NE(CGumpManager::Head(), own);
+    ASSERT_TRUE(CGumpManager::Head()->IsSkillGump());
+
+    const DesktopFile file = ParseDesktopFile(FormatDesktopFile(DesktopLayout::CollectDesktop()));
+    const std::vector<DesktopRecord> skills = recordsOf(file, DSK_SKILLS);
+    ASSERT_EQ(skills.size(), 1u);
+    EXPECT_EQ(skills[0].x, 150);
+    EXPECT_EQ(skills[0].y, 80);
+}
+
 TEST_F(ItemDesktop, IconsComeBackWhereTheyStoodStandingForTheSameThing)
 {
     // A spell of each numbering the icons draw from, a skill, and both ability icons.

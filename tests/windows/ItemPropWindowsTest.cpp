@@ -259,6 +259,23 @@ TEST_F(ItemPropWindows, TheSavedPositionIsTheIconsWhileOneStandsInForTheWindow)
     EXPECT_FALSE(PointerRegistry::state().IsValid(icon));
 }
 
+// The window is one of the disposable ones: the close-all command takes it (the next hover makes
+// it again), while the close on death spares it by name.
+TEST_F(ItemPropWindows, CloseAllTakesTheWindowAndTheCloseOnDeathSparesIt)
+{
+    CNewItemPropGump::SetMode(CNewItemPropGump::ALWAYS_UP, false);
+    CNewItemPropGump::ShowFor(itemSerial(0x100), false, true);
+    ASSERT_NE(CNewItemPropGump::Find(), nullptr);
+    CGumpManager::CloseTransientGumps();
+    CGumpManager::DeletePending();
+    EXPECT_NE(CNewItemPropGump::Find(), nullptr);
+    CGumpManager::CloseAllGumps();
+    CGumpManager::DeletePending();
+    EXPECT_EQ(CNewItemPropGump::Find(), nullptr);
+    CNewItemPropGump::ShowFor(itemSerial(0x101), false, true);
+    EXPECT_EQ(shown(), itemSerial(0x101));
+}
+
 TEST_F(ItemPropWindows, NothingShowsWithoutTheFeature)
 {
     ClientFeatureFlags::state().itemProperties = 0;

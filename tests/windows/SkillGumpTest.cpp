@@ -329,6 +329,19 @@ TEST_F(SkillGumpTest, DeletingAGroupMovesItsSkillsAndSaysSo)
     EXPECT_EQ(saved, SkillTable::SerializeSkillGroups(SkillTable::state().groups));
 }
 
+// The group dialog is see-through where its picture holds colour 0, as windows are: a press
+// there is not the dialog's.
+TEST_F(SkillGumpTest, TheGroupDialogIsNotHitWhereItsPictureIsEmpty)
+{
+    auto* dialog = new CEditGroupGump(1);
+    CGumpManager::AddGump(dialog, nullptr);
+    ASSERT_NE(dialog->frames[0].bitmap, nullptr);
+    dialog->frames[0].bitmap->at(0, 0) = 0;
+    dialog->frames[0].bitmap->at(1, 0) = 0x1234;
+    EXPECT_FALSE(dialog->HitTest(0, 0));
+    EXPECT_TRUE(dialog->HitTest(1, 0));
+}
+
 TEST_F(SkillGumpTest, ASecondClickOnTheSelectedGroupRenamesItInPlace)
 {
     SkillTable::AddGroup();
