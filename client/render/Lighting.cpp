@@ -449,8 +449,22 @@ template <int WIDTH, int N, bool TO565> VT_KERNEL void ShadeWideGreyDark(U16<N>&
     p = TO565 ? ((redBlue & 0x7C00) | g) << 1 | (redBlue & 0x001F) : (redBlue & 0x7C1F) | g;
 }
 
+// Whether every lane is 0: one test of the whole vector, where the lanes' own comparison would
+// take a comparison and a mask.
+template <int N> VT_KERNEL bool AllZero(const U16<N>& v)
+{
+    uint64_t words[sizeof(v) / 8];
+    std::memcpy(words, &v, sizeof(v));
+    uint64_t any = 0;
+    for (const uint64_t w : words)
+        any |= w;
+    return any == 0;
+}
+
 // A row under one darkness in all channels (where no light reaches), two vectors a step: the
 // loop is most of the pass, and its own counting was a quarter of each step's instructions.
+// Black stays black in either layout, so steps of black pixels, which the view beyond the
+// world's edge is made of, are read and left as they are.
 template <int WIDTH, int N, bool TO565>
 VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
 {
@@ -461,6 +475,8 @@ VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
             U16<N> p, q;
             std::memcpy(&p, row + x, sizeof(p));
             std::memcpy(&q, row + x + N, sizeof(q));
+            if (AllZero<N>(p | q))
+                continue;
             ShadeWideGreyDark<WIDTH, N, TO565>(p, keep);
             ShadeWideGreyDark<WIDTH, N, TO565>(q, keep);
             std::memcpy(row + x, &p, sizeof(p));
@@ -501,7 +517,8 @@ inline FlatTables MakeFlatTables(int darkness, bool to565)
 #ifdef VT_WIDE_VECTOR_COPY
 // ShadeRowFlat through the tables, 32 pixels a step: three lookups instead of the multiplies.
 // A lookup reads only the low five bits of its index, so no channel is masked first, and bit 15
-// of a pixel never reaches the result, as in ShadeOne.
+// of a pixel never reaches the result, as in ShadeOne. Black steps are left as ShadeRowFlat
+// leaves them.
 __attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pixel* row, const FlatTables& t,
                                                                      int width)
 {
@@ -511,6 +528,8 @@ __attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pix
     int x = 0;
     for (; x + 32 <= width; x += 32) {
         const __m512i p = _mm512_loadu_si512(row + x);
+        if (_mm512_test_epi16_mask(p, p) == 0)
+            continue;
         const __m512i r = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 10), red);
         const __m512i g = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 5), green);
         const __m512i b = _mm512_permutexvar_epi16(p, blue);

@@ -224,7 +224,9 @@ class LightingPassAtWidth : public LightingPass, public ::testing::WithParamInte
 
 // Every colour, in both passes and both pixel layouts, darkened as the shade table says, from the
 // lightest darkness to the deepest: the passes shade 16 or 32 pixels at a time, so the rectangle
-// starts and ends off that stride.
+// starts and ends off that stride. The colours come once more with a black stretch in each row,
+// which the passes may leave as it is: 8 to 80 pixels long and starting at another column in
+// each row, so that some steps are wholly black and others only partly.
 TEST_P(LightingPassAtWidth, EveryColourIsShadedAsTheShadeTableSays)
 {
     const int bits = GetParam();
@@ -240,28 +242,36 @@ void LightingPass::shadesEveryColourUnder(int darkness)
     CObjectManager::AddGlobalLight(darkness, false);
     const render::Rect rect{3, 0, BW - 2, BH};
     const auto& shade = render::ShadeTable::state().entry[darkness];
-    for (const bool coloured : {false, true}) {
-        for (const bool to565 : {false, true}) {
-            for (size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
-            Options::state().Use565 = to565;
-            if (coloured)
-                DrawManager::LightRectColored(rect);
-            else
-                DrawManager::LightRect(rect);
-            int wrong = 0;
-            for (int y = 0; y < BH; ++y)
-                for (int x = 0; x < BW; ++x) {
-                    const size_t i = static_cast<size_t>(y) * BW + x;
-                    const uint16_t p = static_cast<uint16_t>(i * 2731 + i / 4096);
-                    uint16_t want = p;
-                    if (x >= rect.left && x < rect.right) {
-                        const int r = shade[(p >> 10) & 31], g = shade[(p >> 5) & 31], b = shade[p & 31];
-                        want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
+    const auto colours = [](size_t i) { return static_cast<uint16_t>(i * 2731 + i / 4096); };
+    const auto blackStretches = [](size_t i) {
+        const size_t x = i % BW, y = i / BW, first = y * 13 % 48, length = 8 + y % 4 * 24;
+        return static_cast<uint16_t>(x >= first && x < first + length ? 0 : i * 2731 + i / 4096);
+    };
+    for (const auto& input : {+colours, +blackStretches}) {
+        for (const bool coloured : {false, true}) {
+            for (const bool to565 : {false, true}) {
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = input(i);
+                Options::state().Use565 = to565;
+                if (coloured)
+                    DrawManager::LightRectColored(rect);
+                else
+                    DrawManager::LightRect(rect);
+                int wrong = 0;
+                for (int y = 0; y < BH; ++y)
+                    for (int x = 0; x < BW; ++x) {
+                        const size_t i = static_cast<size_t>(y) * BW + x;
+                        const uint16_t p = input(i);
+                        uint16_t want = p;
+                        if (x >= rect.left && x < rect.right) {
+                            const int r = shade[(p >> 10) & 31], g = shade[(p >> 5) & 31], b = shade[p & 31];
+                            want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
+                        }
+                        wrong += at(x, y) != want;
                     }
-                    wrong += at(x, y) != want;
-                }
-            EXPECT_EQ(wrong, 0) << "darkness " << darkness << ", coloured " << coloured << ", 565 " << to565;
+                EXPECT_EQ(wrong, 0) << "darkness " << darkness << ", coloured " << coloured << ", 565 "
+                                    << to565 << (input == +colours ? "" : ", black stretches");
+            }
         }
     }
     CObjectManager::AddGlobalLight(-darkness, false);
