@@ -546,54 +546,74 @@ __attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pix
 }
 #endif
 
-// light = min(light + amount, 32), darkness = max(0, darkness - amount) as light levels, K at a
-// time, then the rest in halving steps down to 8 and one at a time: a light's rows are a few
-// dozen bytes, and the bytes after the last full step would otherwise all go one at a time. The
-// amounts are at most 31 and the levels at most 32, so the sum fits a byte.
-template <int K> VT_KERNEL void AddSaturated(uint8_t* light, const uint8_t* amount, int i, int n)
-{
-    for (; i + K <= n; i += K) {
-        U8<K> l, a;
-        std::memcpy(&l, light + i, sizeof(l));
-        std::memcpy(&a, amount + i, sizeof(a));
-        l += a;
-        const U8<K> over = reinterpret_cast<U8<K>>(l > 32);
-        l = (l & ~over) | (32 & over);
-        std::memcpy(light + i, &l, sizeof(l));
-    }
-    if constexpr (K > 8) {
-        AddSaturated<K / 2>(light, amount, i, n);
-    } else {
-        for (; i < n; ++i)
-            light[i] = static_cast<uint8_t>(std::min(32, light[i] + amount[i]));
-    }
-}
-
 template <int N> using I8 = typename VectorOf<int8_t, N>::type;
 template <int N> using I16 = typename VectorOf<int16_t, N>::type;
 
+// light = min(light + amount, 32), darkness = max(0, darkness - amount) as light levels. The
+// amounts are at most 31 and the levels at most 32, so the sum fits a byte. A step's result is
+// written through a reference, as ShadeWide's.
+struct Saturated {
+    const uint8_t* amount;
+    template <int K> VT_KERNEL void step(const uint8_t* light, int at, U8<K>& l) const
+    {
+        U8<K> a;
+        std::memcpy(&l, light + at, sizeof(l));
+        std::memcpy(&a, amount + at, sizeof(a));
+        l += a;
+        const U8<K> over = reinterpret_cast<U8<K>>(l > 32);
+        l = (l & ~over) | (32 & over);
+    }
+    uint8_t one(uint8_t light, int at) const
+    {
+        return static_cast<uint8_t>(std::min(32, light + amount[at]));
+    }
+};
+
 // light = clamp(light + value, 1, 32) for signed light values, darkness = clamp(darkness - value,
-// 0, 31) as light levels, K at a time, the rest as above.
-template <int K> VT_KERNEL void AddClamped(uint8_t* light, const int8_t* values, int i, int n)
-{
-    for (; i + K <= n; i += K) {
+// 0, 31) as light levels.
+struct Clamped {
+    const int8_t* values;
+    template <int K> VT_KERNEL void step(const uint8_t* light, int at, U8<K>& out) const
+    {
         U8<K> l;
         I8<K> v;
-        std::memcpy(&l, light + i, sizeof(l));
-        std::memcpy(&v, values + i, sizeof(v));
+        std::memcpy(&l, light + at, sizeof(l));
+        std::memcpy(&v, values + at, sizeof(v));
         I16<K> r = __builtin_convertvector(l, I16<K>) + __builtin_convertvector(v, I16<K>);
         const I16<K> under = r < 1;
         r = (r & ~under) | (1 & under);
         const I16<K> over = r > 32;
         r = (r & ~over) | (32 & over);
-        const U8<K> out = __builtin_convertvector(r, U8<K>);
-        std::memcpy(light + i, &out, sizeof(out));
+        out = __builtin_convertvector(r, U8<K>);
+    }
+    uint8_t one(uint8_t light, int at) const
+    {
+        return static_cast<uint8_t>(std::clamp(light + values[at], 1, 32));
+    }
+};
+
+// The n light levels of a light's row with what `add` adds, K at a time. A light's rows are a few
+// dozen bytes, so the last step ends where the row does, overlapping the one before it rather
+// than leaving the bytes after the last full step to go one at a time; it is computed before the
+// steps it overlaps are stored, so no byte takes its light twice. Rows shorter than K go in
+// halving steps, and below 8 bytes one at a time.
+template <int K, class Add> VT_KERNEL void AddLevels(uint8_t* light, int n, const Add& add)
+{
+    if (n >= K) {
+        U8<K> last, v;
+        add.template step<K>(light, n - K, last);
+        for (int at = 0; at < n - K; at += K) {
+            add.template step<K>(light, at, v);
+            std::memcpy(light + at, &v, sizeof(v));
+        }
+        std::memcpy(light + n - K, &last, sizeof(last));
+        return;
     }
     if constexpr (K > 8) {
-        AddClamped<K / 2>(light, values, i, n);
+        AddLevels<K / 2>(light, n, add);
     } else {
-        for (; i < n; ++i)
-            light[i] = static_cast<uint8_t>(std::clamp(light[i] + values[i], 1, 32));
+        for (int at = 0; at < n; ++at)
+            light[at] = add.one(light[at], at);
     }
 }
 
@@ -656,6 +676,10 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             }
         }
     };
+    // A group has at most one run a block, written in place: a call to grow the list for each
+    // run cost more than finding it.
+    st.runs.resize(static_cast<size_t>(blocks));
+    BlockRun* const runs = st.runs.data();
     for (int by = rect.top; by < rect.bottom; by += BAND_HEIGHT) {
         const int bottom = std::min(by + BAND_HEIGHT, rect.bottom);
         const int rows = bottom - by;
@@ -724,21 +748,23 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
                                         (left - light.rect.left);
                     const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
                     if (!coloured) {
-                        lightshade::AddClamped<N>(level[0] + at, light.shape.values + from, 0, n);
+                        lightshade::AddLevels<N>(level[0] + at, n,
+                                                 lightshade::Clamped{light.shape.values + from});
                         continue;
                     }
-                    lightshade::AddSaturated<2 * N>(level[0] + at, light.amounts + from, 0, n);
+                    lightshade::AddLevels<2 * N>(level[0] + at, n,
+                                                 lightshade::Saturated{light.amounts + from});
                     if (!light.grey) {
                         for (int c = 1; c < 3; ++c)
-                            lightshade::AddSaturated<2 * N>(level[c] + at, light.amounts + c * area + from, 0,
-                                                            n);
+                            lightshade::AddLevels<2 * N>(
+                                level[c] + at, n, lightshade::Saturated{light.amounts + c * area + from});
                         continue;
                     }
                     for (const BlockRun& span : st.spans)
                         for (int c = 1; c < 3; ++c)
-                            lightshade::AddSaturated<2 * N>(level[c] + at + span.x,
-                                                            light.amounts + c * area + from + span.x, 0,
-                                                            span.width);
+                            lightshade::AddLevels<2 * N>(
+                                level[c] + at + span.x, span.width,
+                                lightshade::Saturated{light.amounts + c * area + from + span.x});
                 }
             }
         }
@@ -746,15 +772,15 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
         // Each group's runs of blocks alike, found once for its rows: tinted ones read their
         // three planes of light levels, other lit ones the first, the rest the ambient level.
         for (int g = 0; g < groups; ++g) {
-            st.runs.clear();
+            int runCount = 0;
             for (int b = 0; b < blocks;) {
                 const int e = st.lit.runEnd(g, b);
                 const bool lit = st.lit.lit(g, b);
                 for (int t = b; t < e;) {
                     const int te = lit && coloured ? std::min(st.tinted.runEnd(g, t), e) : e;
                     const int x0 = t * BLOCK_WIDTH;
-                    st.runs.push_back(BlockRun{x0, std::min(te * BLOCK_WIDTH, width) - x0, lit,
-                                               lit && coloured && st.tinted.lit(g, t)});
+                    runs[runCount++] = BlockRun{x0, std::min(te * BLOCK_WIDTH, width) - x0, lit,
+                                                lit && coloured && st.tinted.lit(g, t)};
                     t = te;
                 }
                 b = e;
@@ -762,7 +788,8 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             for (int y = by + g * GROUP_ROWS; y < std::min(bottom, by + (g + 1) * GROUP_ROWS); ++y) {
                 render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
                 const size_t at = static_cast<size_t>(y - by) * width;
-                for (const BlockRun& run : st.runs) {
+                for (int k = 0; k < runCount; ++k) {
+                    const BlockRun& run = runs[k];
                     const int x0 = run.x;
                     const int n = run.width;
                     const uint8_t* red = level[0] + at + x0;
