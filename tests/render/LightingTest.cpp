@@ -155,6 +155,18 @@ protected:
     }
 
     uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * BW + x]; }
+    // The pixels made from input(index), then the plain or the coloured pass over `rect`.
+    template <class Input>
+    void passOver(const render::Rect& rect, bool coloured, bool to565, const Input& input)
+    {
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = input(i);
+        Options::state().Use565 = to565;
+        if (coloured)
+            DrawManager::LightRectColored(rect);
+        else
+            DrawManager::LightRect(rect);
+    }
     // Every pixel value, in both passes and layouts, under the ambient darkness alone.
     void shadesEveryColourUnder(int darkness);
     static uint16_t grey(int level) { return static_cast<uint16_t>(level << 10 | level << 5 | level); }
@@ -250,13 +262,7 @@ void LightingPass::shadesEveryColourUnder(int darkness)
     for (const auto& input : {+colours, +blackStretches}) {
         for (const bool coloured : {false, true}) {
             for (const bool to565 : {false, true}) {
-                for (size_t i = 0; i < pixels.size(); ++i)
-                    pixels[i] = input(i);
-                Options::state().Use565 = to565;
-                if (coloured)
-                    DrawManager::LightRectColored(rect);
-                else
-                    DrawManager::LightRect(rect);
+                passOver(rect, coloured, to565, input);
                 int wrong = 0;
                 for (int y = 0; y < BH; ++y)
                     for (int x = 0; x < BW; ++x) {
@@ -331,13 +337,7 @@ TEST_P(LightingPassAtWidth, OverlappingLightsAddUpPixelByPixel)
         }
         for (const bool coloured : {false, true}) {
             for (const bool to565 : {false, true}) {
-                for (size_t i = 0; i < pixels.size(); ++i)
-                    pixels[i] = input(i);
-                Options::state().Use565 = to565;
-                if (coloured)
-                    DrawManager::LightRectColored(rect);
-                else
-                    DrawManager::LightRect(rect);
+                passOver(rect, coloured, to565, input);
                 int wrong = 0, lit = 0;
                 for (int y = 0; y < BH; ++y) {
                     for (int x = 0; x < BW; ++x) {
