@@ -141,25 +141,35 @@ VT_WIDE_TARGET int FirstOverlapWide(const render::Rect* rects, int from, int cou
 #endif
 
 #if defined(VT_KERNELS_256)
-// The same, two members a step.
+// Which of the four sides of members i and i + 1 hold, one bit a side, member i's in bits 0-3:
+// lanes 0 and 1 of a member must lie below r's right and bottom, lanes 2 and 3 above its left and
+// top.
+VT_256_KERNEL uint32_t SidesHeld256(const render::Rect* rects, int i, __m256i below, __m256i above)
+{
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rects + i));
+    const __m256i holds =
+        _mm256_blend_epi32(_mm256_cmpgt_epi32(below, m), _mm256_cmpgt_epi32(m, above), 0xCC);
+    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(holds)));
+}
+
+// The same, four members a step with one branch for the four: most members a new rectangle is
+// tested against are apart from it.
 VT_256_TARGET int FirstOverlap256(const render::Rect* rects, int from, int count, const render::Rect& r)
 {
-    // Lanes 0 and 1 of a member must lie below r's right and bottom, lanes 2 and 3 above its left
-    // and top.
     const __m256i below = _mm256_setr_epi32(r.right, r.bottom, 0, 0, r.right, r.bottom, 0, 0);
     const __m256i above = _mm256_setr_epi32(0, 0, r.left, r.top, 0, 0, r.left, r.top);
     int i = from;
-    for (; i + 2 <= count; i += 2) {
-        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rects + i));
-        const __m256i holds =
-            _mm256_blend_epi32(_mm256_cmpgt_epi32(below, m), _mm256_cmpgt_epi32(m, above), 0xCC);
-        const uint32_t lanes = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(holds)));
-        if ((lanes & 0x0F) == 0x0F)
-            return i;
-        if ((lanes & 0xF0) == 0xF0)
-            return i + 1;
+    for (; i + 4 <= count; i += 4) {
+        const uint32_t sides = SidesHeld256(rects, i, below, above) | SidesHeld256(rects, i + 2, below, above)
+                                                                          << 8;
+        const uint32_t all = sides & (sides >> 1) & (sides >> 2) & (sides >> 3) & 0x1111;
+        if (all)
+            return i + static_cast<int>(__builtin_ctz(all)) / 4;
     }
-    return i < count && Overlaps(rects[i], r) ? i : count;
+    for (; i < count; ++i)
+        if (Overlaps(rects[i], r))
+            return i;
+    return count;
 }
 #endif
 

@@ -34,6 +34,9 @@ struct PlacedLight {
     LightShape shape;
     int colourCode = 666;
     const uint8_t* amounts = nullptr;
+    // Its colour takes the same from each channel, as most lights' does: where no tinting light
+    // reaches, the first plane alone carries its light.
+    bool grey = true;
 };
 
 // The colour amounts of one shape under one colour code. Few pairs occur in a scene, and the
@@ -42,17 +45,20 @@ struct ShapeAmounts {
     const int8_t* values;
     int width, height, colourCode;
     std::vector<uint8_t> planes;
+    bool grey;
 };
 
-// Columns [x, x + width) of a group of rows, lit by some light or not.
+// Columns [x, x + width) of a group of rows, lit by some light or not, and if lit, by a light
+// that tints them (three planes) or by grey lights only (the first plane).
 struct BlockRun {
     int x;
     int width;
     bool lit;
+    bool tinted;
 };
 
-// Which blocks of each group of rows of a band some light reaches: one bit a block, a group's
-// bits in whole words.
+// Which blocks of each group of rows of a band some light reaches (or some tinting light): one
+// bit a block, a group's bits in whole words.
 class LitBlocks {
 public:
     void reset(int groups, int blocks)
@@ -119,7 +125,9 @@ struct State {
     std::vector<ShapeAmounts> amounts;
     std::vector<uint8_t> levels;
     LitBlocks lit;
+    LitBlocks tinted;
     std::vector<BlockRun> runs;
+    std::vector<BlockRun> spans;
 };
 
 State& state()
@@ -221,31 +229,33 @@ int ClampLight(int v)
     return std::clamp(v, 0, 31);
 }
 
-const uint8_t* AmountsOf(const LightShape& shape, int colourCode)
+const ShapeAmounts& AmountsOf(const LightShape& shape, int colourCode)
 {
     std::vector<ShapeAmounts>& cache = lightfiles::state().amounts;
     for (const ShapeAmounts& a : cache)
         if (a.values == shape.values && a.width == shape.width && a.height == shape.height &&
             a.colourCode == colourCode)
-            return a.planes.data();
+            return a;
     uint8_t table[3][32];
+    bool grey = true;
     for (int l = 0; l < 32; ++l) {
         int r = 0, g = 0, b = 0;
         lighting::ColourAmounts(colourCode, l, r, g, b);
         table[0][l] = static_cast<uint8_t>(r);
         table[1][l] = static_cast<uint8_t>(g);
         table[2][l] = static_cast<uint8_t>(b);
+        grey = grey && r == g && g == b;
     }
     const size_t area = static_cast<size_t>(shape.width) * shape.height;
     ShapeAmounts& a =
-        cache.emplace_back(ShapeAmounts{shape.values, shape.width, shape.height, colourCode, {}});
+        cache.emplace_back(ShapeAmounts{shape.values, shape.width, shape.height, colourCode, {}, grey});
     a.planes.resize(3 * area);
     for (size_t i = 0; i < area; ++i) {
         const int l = ClampLight(shape.values[i]);
         for (int c = 0; c < 3; ++c)
             a.planes[c * area + i] = table[c][l];
     }
-    return a.planes.data();
+    return a;
 }
 
 void PlaceLights(bool coloured, std::vector<PlacedLight>& lights)
@@ -273,7 +283,9 @@ void PlaceLights(bool coloured, std::vector<PlacedLight>& lights)
         light.shape = shape;
         if (coloured) {
             light.colourCode = lighting::ColourCode(node->graphic);
-            light.amounts = AmountsOf(shape, light.colourCode);
+            const ShapeAmounts& amounts = AmountsOf(shape, light.colourCode);
+            light.amounts = amounts.planes.data();
+            light.grey = amounts.grey;
         }
     }
 }
@@ -437,8 +449,22 @@ template <int WIDTH, int N, bool TO565> VT_KERNEL void ShadeWideGreyDark(U16<N>&
     p = TO565 ? ((redBlue & 0x7C00) | g) << 1 | (redBlue & 0x001F) : (redBlue & 0x7C1F) | g;
 }
 
+// Whether every lane is 0: one test of the whole vector, where the lanes' own comparison would
+// take a comparison and a mask.
+template <int N> VT_KERNEL bool AllZero(const U16<N>& v)
+{
+    uint64_t words[sizeof(v) / 8];
+    std::memcpy(words, &v, sizeof(v));
+    uint64_t any = 0;
+    for (const uint64_t w : words)
+        any |= w;
+    return any == 0;
+}
+
 // A row under one darkness in all channels (where no light reaches), two vectors a step: the
 // loop is most of the pass, and its own counting was a quarter of each step's instructions.
+// Black stays black in either layout, so steps of black pixels, which the view beyond the
+// world's edge is made of, are read and left as they are.
 template <int WIDTH, int N, bool TO565>
 VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
 {
@@ -449,6 +475,8 @@ VT_KERNEL void ShadeRowFlat(render::Pixel* row, int darkness, int width)
             U16<N> p, q;
             std::memcpy(&p, row + x, sizeof(p));
             std::memcpy(&q, row + x + N, sizeof(q));
+            if (AllZero<N>(p | q))
+                continue;
             ShadeWideGreyDark<WIDTH, N, TO565>(p, keep);
             ShadeWideGreyDark<WIDTH, N, TO565>(q, keep);
             std::memcpy(row + x, &p, sizeof(p));
@@ -489,7 +517,8 @@ inline FlatTables MakeFlatTables(int darkness, bool to565)
 #ifdef VT_WIDE_VECTOR_COPY
 // ShadeRowFlat through the tables, 32 pixels a step: three lookups instead of the multiplies.
 // A lookup reads only the low five bits of its index, so no channel is masked first, and bit 15
-// of a pixel never reaches the result, as in ShadeOne.
+// of a pixel never reaches the result, as in ShadeOne. Black steps are left as ShadeRowFlat
+// leaves them.
 __attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pixel* row, const FlatTables& t,
                                                                      int width)
 {
@@ -499,6 +528,8 @@ __attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pix
     int x = 0;
     for (; x + 32 <= width; x += 32) {
         const __m512i p = _mm512_loadu_si512(row + x);
+        if (_mm512_test_epi16_mask(p, p) == 0)
+            continue;
         const __m512i r = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 10), red);
         const __m512i g = _mm512_permutexvar_epi16(_mm512_srli_epi16(p, 5), green);
         const __m512i b = _mm512_permutexvar_epi16(p, blue);
@@ -515,54 +546,74 @@ __attribute__((target("avx512bw,avx512vl"))) void ShadeRowFlatLookup(render::Pix
 }
 #endif
 
-// light = min(light + amount, 32), darkness = max(0, darkness - amount) as light levels, K at a
-// time, then the rest in halving steps down to 8 and one at a time: a light's rows are a few
-// dozen bytes, and the bytes after the last full step would otherwise all go one at a time. The
-// amounts are at most 31 and the levels at most 32, so the sum fits a byte.
-template <int K> VT_KERNEL void AddSaturated(uint8_t* light, const uint8_t* amount, int i, int n)
-{
-    for (; i + K <= n; i += K) {
-        U8<K> l, a;
-        std::memcpy(&l, light + i, sizeof(l));
-        std::memcpy(&a, amount + i, sizeof(a));
-        l += a;
-        const U8<K> over = reinterpret_cast<U8<K>>(l > 32);
-        l = (l & ~over) | (32 & over);
-        std::memcpy(light + i, &l, sizeof(l));
-    }
-    if constexpr (K > 8) {
-        AddSaturated<K / 2>(light, amount, i, n);
-    } else {
-        for (; i < n; ++i)
-            light[i] = static_cast<uint8_t>(std::min(32, light[i] + amount[i]));
-    }
-}
-
 template <int N> using I8 = typename VectorOf<int8_t, N>::type;
 template <int N> using I16 = typename VectorOf<int16_t, N>::type;
 
+// light = min(light + amount, 32), darkness = max(0, darkness - amount) as light levels. The
+// amounts are at most 31 and the levels at most 32, so the sum fits a byte. A step's result is
+// written through a reference, as ShadeWide's.
+struct Saturated {
+    const uint8_t* amount;
+    template <int K> VT_KERNEL void step(const uint8_t* light, int at, U8<K>& l) const
+    {
+        U8<K> a;
+        std::memcpy(&l, light + at, sizeof(l));
+        std::memcpy(&a, amount + at, sizeof(a));
+        l += a;
+        const U8<K> over = reinterpret_cast<U8<K>>(l > 32);
+        l = (l & ~over) | (32 & over);
+    }
+    uint8_t one(uint8_t light, int at) const
+    {
+        return static_cast<uint8_t>(std::min(32, light + amount[at]));
+    }
+};
+
 // light = clamp(light + value, 1, 32) for signed light values, darkness = clamp(darkness - value,
-// 0, 31) as light levels, K at a time, the rest as above.
-template <int K> VT_KERNEL void AddClamped(uint8_t* light, const int8_t* values, int i, int n)
-{
-    for (; i + K <= n; i += K) {
+// 0, 31) as light levels.
+struct Clamped {
+    const int8_t* values;
+    template <int K> VT_KERNEL void step(const uint8_t* light, int at, U8<K>& out) const
+    {
         U8<K> l;
         I8<K> v;
-        std::memcpy(&l, light + i, sizeof(l));
-        std::memcpy(&v, values + i, sizeof(v));
+        std::memcpy(&l, light + at, sizeof(l));
+        std::memcpy(&v, values + at, sizeof(v));
         I16<K> r = __builtin_convertvector(l, I16<K>) + __builtin_convertvector(v, I16<K>);
         const I16<K> under = r < 1;
         r = (r & ~under) | (1 & under);
         const I16<K> over = r > 32;
         r = (r & ~over) | (32 & over);
-        const U8<K> out = __builtin_convertvector(r, U8<K>);
-        std::memcpy(light + i, &out, sizeof(out));
+        out = __builtin_convertvector(r, U8<K>);
+    }
+    uint8_t one(uint8_t light, int at) const
+    {
+        return static_cast<uint8_t>(std::clamp(light + values[at], 1, 32));
+    }
+};
+
+// The n light levels of a light's row with what `add` adds, K at a time. A light's rows are a few
+// dozen bytes, so the last step ends where the row does, overlapping the one before it rather
+// than leaving the bytes after the last full step to go one at a time; it is computed before the
+// steps it overlaps are stored, so no byte takes its light twice. Rows shorter than K go in
+// halving steps, and below 8 bytes one at a time.
+template <int K, class Add> VT_KERNEL void AddLevels(uint8_t* light, int n, const Add& add)
+{
+    if (n >= K) {
+        U8<K> last, v;
+        add.template step<K>(light, n - K, last);
+        for (int at = 0; at < n - K; at += K) {
+            add.template step<K>(light, at, v);
+            std::memcpy(light + at, &v, sizeof(v));
+        }
+        std::memcpy(light + n - K, &last, sizeof(last));
+        return;
     }
     if constexpr (K > 8) {
-        AddClamped<K / 2>(light, values, i, n);
+        AddLevels<K / 2>(light, n, add);
     } else {
-        for (; i < n; ++i)
-            light[i] = static_cast<uint8_t>(std::clamp(light[i] + values[i], 1, 32));
+        for (int at = 0; at < n; ++at)
+            light[at] = add.one(light[at], at);
     }
 }
 
@@ -608,12 +659,13 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
     const int ambientLevel = 32 - ambient;
     [[maybe_unused]] const lightshade::FlatTables flat = lightshade::MakeFlatTables(ambient, to565);
 
-    // The levels of rows [first, end) of the band, columns [x0, x0 + count), at the ambient level:
-    // whole blocks by a vector store each rather than a library call each.
+    // The levels of planes [firstPlane, endPlane), rows [first, end) of the band, columns
+    // [x0, x0 + count), at the ambient level: whole blocks by a vector store each rather than a
+    // library call each.
     const lightshade::U8<BLOCK_WIDTH> ambientBlock =
         lightshade::U8<BLOCK_WIDTH>{} + static_cast<uint8_t>(ambientLevel);
-    const auto fillAmbient = [&](int first, int end, int x0, int count) {
-        for (int c = 0; c < planes; ++c) {
+    const auto fillAmbient = [&](int firstPlane, int endPlane, int first, int end, int x0, int count) {
+        for (int c = firstPlane; c < endPlane; ++c) {
             for (int y = first; y < end; ++y) {
                 uint8_t* at = level[c] + static_cast<size_t>(y) * width + x0;
                 int k = 0;
@@ -624,67 +676,133 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             }
         }
     };
+    // A group has at most one run a block, written in place: a call to grow the list for each
+    // run cost more than finding it.
+    st.runs.resize(static_cast<size_t>(blocks));
+    BlockRun* const runs = st.runs.data();
     for (int by = rect.top; by < rect.bottom; by += BAND_HEIGHT) {
         const int bottom = std::min(by + BAND_HEIGHT, rect.bottom);
         const int rows = bottom - by;
-        st.lit.reset((rows + GROUP_ROWS - 1) / GROUP_ROWS, blocks);
+        const int groups = (rows + GROUP_ROWS - 1) / GROUP_ROWS;
+        st.lit.reset(groups, blocks);
+        if (coloured)
+            st.tinted.reset(groups, blocks);
+        // The part of a light's rectangle in this band; false when it has none.
+        const auto clip = [&](const PlacedLight& light, int& left, int& right, int& top, int& lightBottom) {
+            left = std::max(rect.left, light.rect.left);
+            right = std::min(rect.right, light.rect.right);
+            top = std::max(by, light.rect.top);
+            lightBottom = std::min(bottom, light.rect.bottom);
+            return left < right && top < lightBottom;
+        };
+        // The blocks each light reaches start from the ambient level before any light is added:
+        // the first plane wherever a light reaches, the green and blue ones only where a tinting
+        // light does. Elsewhere every light takes the same from each channel, so the first plane
+        // stands for all three, and a scene of mostly plain lamps fills, adds and reads a third
+        // of the levels it would.
         for (const PlacedLight& light : st.lights) {
-            const int left = std::max(rect.left, light.rect.left);
-            const int right = std::min(rect.right, light.rect.right);
-            const int top = std::max(by, light.rect.top);
-            const int lightBottom = std::min(bottom, light.rect.bottom);
-            if (left >= right || top >= lightBottom)
+            int left, right, top, lightBottom;
+            if (!clip(light, left, right, top, lightBottom))
                 continue;
-            // The blocks it reaches start from the ambient level before their first light.
-            for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g)
-                st.lit.mark(g, (left - rect.left) / BLOCK_WIDTH, (right - 1 - rect.left) / BLOCK_WIDTH,
-                            [&](int first, int end) {
-                                const int x0 = first * BLOCK_WIDTH;
-                                fillAmbient(g * GROUP_ROWS, std::min(rows, (g + 1) * GROUP_ROWS), x0,
-                                            std::min(end * BLOCK_WIDTH, width) - x0);
-                            });
+            const int fromBlock = (left - rect.left) / BLOCK_WIDTH;
+            const int toBlock = (right - 1 - rect.left) / BLOCK_WIDTH;
+            for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g) {
+                const int first = g * GROUP_ROWS;
+                const int end = std::min(rows, (g + 1) * GROUP_ROWS);
+                st.lit.mark(g, fromBlock, toBlock, [&](int firstBlock, int endBlock) {
+                    const int x0 = firstBlock * BLOCK_WIDTH;
+                    fillAmbient(0, 1, first, end, x0, std::min(endBlock * BLOCK_WIDTH, width) - x0);
+                });
+                if (coloured && !light.grey)
+                    st.tinted.mark(g, fromBlock, toBlock, [&](int firstBlock, int endBlock) {
+                        const int x0 = firstBlock * BLOCK_WIDTH;
+                        fillAmbient(1, 3, first, end, x0, std::min(endBlock * BLOCK_WIDTH, width) - x0);
+                    });
+            }
+        }
+        for (const PlacedLight& light : st.lights) {
+            int left, right, top, lightBottom;
+            if (!clip(light, left, right, top, lightBottom))
+                continue;
             const int n = right - left;
             const size_t area = static_cast<size_t>(light.shape.width) * light.shape.height;
-            for (int y = top; y < lightBottom; ++y) {
-                const size_t from =
-                    static_cast<size_t>(y - light.rect.top) * light.shape.width + (left - light.rect.left);
-                const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
-                if (!coloured) {
-                    lightshade::AddClamped<N>(level[0] + at, light.shape.values + from, 0, n);
-                    continue;
+            const int fromBlock = (left - rect.left) / BLOCK_WIDTH;
+            const int toBlock = (right - 1 - rect.left) / BLOCK_WIDTH;
+            for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g) {
+                // A grey light adds to the green and blue planes only in the blocks a tinting
+                // light reaches: columns [x, x + width) of its row, as offsets from `left`.
+                st.spans.clear();
+                for (int b = fromBlock; coloured && light.grey && b <= toBlock;) {
+                    const int e = st.tinted.runEnd(g, b);
+                    if (st.tinted.lit(g, b)) {
+                        const int x0 = std::max(left, rect.left + b * BLOCK_WIDTH);
+                        const int x1 = std::min(right, rect.left + e * BLOCK_WIDTH);
+                        st.spans.push_back(BlockRun{x0 - left, x1 - x0, true, true});
+                    }
+                    b = e;
                 }
-                for (int c = 0; c < 3; ++c)
-                    lightshade::AddSaturated<2 * N>(level[c] + at, light.amounts + c * area + from, 0, n);
+                const int firstRow = std::max(top, by + g * GROUP_ROWS);
+                const int endRow = std::min(lightBottom, by + (g + 1) * GROUP_ROWS);
+                for (int y = firstRow; y < endRow; ++y) {
+                    const size_t from = static_cast<size_t>(y - light.rect.top) * light.shape.width +
+                                        (left - light.rect.left);
+                    const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
+                    if (!coloured) {
+                        lightshade::AddLevels<N>(level[0] + at, n,
+                                                 lightshade::Clamped{light.shape.values + from});
+                        continue;
+                    }
+                    lightshade::AddLevels<2 * N>(level[0] + at, n,
+                                                 lightshade::Saturated{light.amounts + from});
+                    if (!light.grey) {
+                        for (int c = 1; c < 3; ++c)
+                            lightshade::AddLevels<2 * N>(
+                                level[c] + at, n, lightshade::Saturated{light.amounts + c * area + from});
+                        continue;
+                    }
+                    for (const BlockRun& span : st.spans)
+                        for (int c = 1; c < 3; ++c)
+                            lightshade::AddLevels<2 * N>(
+                                level[c] + at + span.x, span.width,
+                                lightshade::Saturated{light.amounts + c * area + from + span.x});
+                }
             }
         }
 
-        // Each group's runs of blocks alike, found once for its rows: lit ones read their light
-        // levels, the others the ambient level.
-        for (int g = 0; g * GROUP_ROWS < rows; ++g) {
-            st.runs.clear();
+        // Each group's runs of blocks alike, found once for its rows: tinted ones read their
+        // three planes of light levels, other lit ones the first, the rest the ambient level.
+        for (int g = 0; g < groups; ++g) {
+            int runCount = 0;
             for (int b = 0; b < blocks;) {
                 const int e = st.lit.runEnd(g, b);
-                const int x0 = b * BLOCK_WIDTH;
-                st.runs.push_back(BlockRun{x0, std::min(e * BLOCK_WIDTH, width) - x0, st.lit.lit(g, b)});
+                const bool lit = st.lit.lit(g, b);
+                for (int t = b; t < e;) {
+                    const int te = lit && coloured ? std::min(st.tinted.runEnd(g, t), e) : e;
+                    const int x0 = t * BLOCK_WIDTH;
+                    runs[runCount++] = BlockRun{x0, std::min(te * BLOCK_WIDTH, width) - x0, lit,
+                                                lit && coloured && st.tinted.lit(g, t)};
+                    t = te;
+                }
                 b = e;
             }
             for (int y = by + g * GROUP_ROWS; y < std::min(bottom, by + (g + 1) * GROUP_ROWS); ++y) {
                 render::Pixel* row = base + static_cast<ptrdiff_t>(y) * pitch + rect.left;
                 const size_t at = static_cast<size_t>(y - by) * width;
-                for (const BlockRun& run : st.runs) {
+                for (int k = 0; k < runCount; ++k) {
+                    const BlockRun& run = runs[k];
                     const int x0 = run.x;
                     const int n = run.width;
                     const uint8_t* red = level[0] + at + x0;
                     const uint8_t* green = level[1] + at + x0;
                     const uint8_t* blue = level[2] + at + x0;
-                    if (run.lit && coloured && to565) {
+                    if (run.tinted && to565) {
                         lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n);
-                    } else if (run.lit && coloured) {
+                    } else if (run.tinted) {
                         lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n);
                     } else if (run.lit && to565) {
-                        lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, green, blue, n);
+                        lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, red, red, n);
                     } else if (run.lit) {
-                        lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, green, blue, n);
+                        lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, red, red, n);
                     }
 #ifdef VT_WIDE_VECTOR_COPY
                     else if constexpr (N == 32) {

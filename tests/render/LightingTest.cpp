@@ -155,6 +155,18 @@ protected:
     }
 
     uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * BW + x]; }
+    // The pixels made from input(index), then the plain or the coloured pass over `rect`.
+    template <class Input>
+    void passOver(const render::Rect& rect, bool coloured, bool to565, const Input& input)
+    {
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = input(i);
+        Options::state().Use565 = to565;
+        if (coloured)
+            DrawManager::LightRectColored(rect);
+        else
+            DrawManager::LightRect(rect);
+    }
     // Every pixel value, in both passes and layouts, under the ambient darkness alone.
     void shadesEveryColourUnder(int darkness);
     static uint16_t grey(int level) { return static_cast<uint16_t>(level << 10 | level << 5 | level); }
@@ -224,7 +236,9 @@ class LightingPassAtWidth : public LightingPass, public ::testing::WithParamInte
 
 // Every colour, in both passes and both pixel layouts, darkened as the shade table says, from the
 // lightest darkness to the deepest: the passes shade 16 or 32 pixels at a time, so the rectangle
-// starts and ends off that stride.
+// starts and ends off that stride. The colours come once more with a black stretch in each row,
+// which the passes may leave as it is: 8 to 80 pixels long and starting at another column in
+// each row, so that some steps are wholly black and others only partly.
 TEST_P(LightingPassAtWidth, EveryColourIsShadedAsTheShadeTableSays)
 {
     const int bits = GetParam();
@@ -240,28 +254,30 @@ void LightingPass::shadesEveryColourUnder(int darkness)
     CObjectManager::AddGlobalLight(darkness, false);
     const render::Rect rect{3, 0, BW - 2, BH};
     const auto& shade = render::ShadeTable::state().entry[darkness];
-    for (const bool coloured : {false, true}) {
-        for (const bool to565 : {false, true}) {
-            for (size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] = static_cast<uint16_t>(i * 2731 + i / 4096);
-            Options::state().Use565 = to565;
-            if (coloured)
-                DrawManager::LightRectColored(rect);
-            else
-                DrawManager::LightRect(rect);
-            int wrong = 0;
-            for (int y = 0; y < BH; ++y)
-                for (int x = 0; x < BW; ++x) {
-                    const size_t i = static_cast<size_t>(y) * BW + x;
-                    const uint16_t p = static_cast<uint16_t>(i * 2731 + i / 4096);
-                    uint16_t want = p;
-                    if (x >= rect.left && x < rect.right) {
-                        const int r = shade[(p >> 10) & 31], g = shade[(p >> 5) & 31], b = shade[p & 31];
-                        want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
+    const auto colours = [](size_t i) { return static_cast<uint16_t>(i * 2731 + i / 4096); };
+    const auto blackStretches = [](size_t i) {
+        const size_t x = i % BW, y = i / BW, first = y * 13 % 48, length = 8 + y % 4 * 24;
+        return static_cast<uint16_t>(x >= first && x < first + length ? 0 : i * 2731 + i / 4096);
+    };
+    for (const auto& input : {+colours, +blackStretches}) {
+        for (const bool coloured : {false, true}) {
+            for (const bool to565 : {false, true}) {
+                passOver(rect, coloured, to565, input);
+                int wrong = 0;
+                for (int y = 0; y < BH; ++y)
+                    for (int x = 0; x < BW; ++x) {
+                        const size_t i = static_cast<size_t>(y) * BW + x;
+                        const uint16_t p = input(i);
+                        uint16_t want = p;
+                        if (x >= rect.left && x < rect.right) {
+                            const int r = shade[(p >> 10) & 31], g = shade[(p >> 5) & 31], b = shade[p & 31];
+                            want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
+                        }
+                        wrong += at(x, y) != want;
                     }
-                    wrong += at(x, y) != want;
-                }
-            EXPECT_EQ(wrong, 0) << "darkness " << darkness << ", coloured " << coloured << ", 565 " << to565;
+                EXPECT_EQ(wrong, 0) << "darkness " << darkness << ", coloured " << coloured << ", 565 "
+                                    << to565 << (input == +colours ? "" : ", black stretches");
+            }
         }
     }
     CObjectManager::AddGlobalLight(-darkness, false);
@@ -273,7 +289,9 @@ INSTANTIATE_TEST_SUITE_P(Widths, LightingPassAtWidth, ::testing::ValuesIn(render
 // Six lights of one 40 x 30 shape whose values run 0 to 15 across it, overlapping each other,
 // reaching over a band's border and past three edges of a rectangle off the vector stride: each
 // pixel, in both passes and layouts, is shaded by the ambient level plus what every light that
-// covers it adds there (at most 32), and a pixel no light reaches by the ambient level alone.
+// covers it adds there (at most 32), and a pixel no light reaches by the ambient level alone. The
+// lights are torches, whose coloured light is red and green, lamps, whose light takes the same
+// from each channel, or both, the lamps' light then adding up with the torches' where they meet.
 TEST_P(LightingPassAtWidth, OverlappingLightsAddUpPixelByPixel)
 {
     const int bits = GetParam();
@@ -288,60 +306,65 @@ TEST_P(LightingPassAtWidth, OverlappingLightsAddUpPixelByPixel)
     thelightthingie::SetShapeData(shapeIndex.data(), shapeIndex.size(), shapeData.data(), shapeData.size());
     CObjectManager::AddGlobalLight(20, false);
     const int ambientLevel = 32 - 20;
-    // Cells beside the first torch's, as (east, south) steps: each moves its anchor 22 columns
+    constexpr int T = datakit::MobileDemo::TORCH, L = W::LAMP;
+    const struct {
+        const char* name;
+        int graphics[6];
+    } kinds[] = {
+        {"torches", {T, T, T, T, T, T}},
+        {"lamps", {L, L, L, L, L, L}},
+        {"torches and lamps", {T, L, T, L, L, T}},
+    };
+    // Cells beside the first light's, as (east, south) steps: each moves its anchor 22 columns
     // and 22 rows on the screen.
     const std::pair<int, int> cells[] = {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {2, -1}, {-2, 0}};
-    torchAt(34, 34, 0, 61, 60);
-    std::vector<render::Rect> shapes;
-    for (size_t i = 0; i < std::size(cells); ++i) {
-        const auto [east, south] = cells[i];
-        if (i > 0)
-            CObjectManager::HandleMove(itemSerial(0x500 + static_cast<uint32_t>(i)),
-                                       datakit::MobileDemo::TORCH, 0, 1, 34 + east, 34 + south, 0, 3, 0, 0);
-        const int column = 61 + (east - south) * 22, row = 60 + (east + south) * 22;
-        shapes.push_back(
-            render::Rect{column - SW / 2, row - SH / 2 - 22, column + SW / 2, row + SH / 2 - 22});
-    }
-    int amounts[3][16];
-    for (int v = 0; v < 16; ++v)
-        lighting::ColourAmounts(lighting::ColourCode(datakit::MobileDemo::TORCH), v, amounts[0][v],
-                                amounts[1][v], amounts[2][v]);
     const render::Rect rect{3, 1, BW - 3, BH - 1};
     const auto input = [](size_t i) { return static_cast<uint16_t>(i * 2731 + i / 4096); };
-    for (const bool coloured : {false, true}) {
-        for (const bool to565 : {false, true}) {
-            for (size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] = input(i);
-            Options::state().Use565 = to565;
-            if (coloured)
-                DrawManager::LightRectColored(rect);
-            else
-                DrawManager::LightRect(rect);
-            int wrong = 0, lit = 0;
-            for (int y = 0; y < BH; ++y) {
-                for (int x = 0; x < BW; ++x) {
-                    const size_t i = static_cast<size_t>(y) * BW + x;
-                    const uint16_t p = input(i);
-                    uint16_t want = p;
-                    if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
-                        int level[3] = {ambientLevel, ambientLevel, ambientLevel};
-                        for (const render::Rect& s : shapes) {
-                            if (x < s.left || x >= s.right || y < s.top || y >= s.bottom)
-                                continue;
-                            const int v = shapeData[static_cast<size_t>(y - s.top) * SW + (x - s.left)];
-                            for (int c = 0; c < 3; ++c)
-                                level[c] = std::min(32, level[c] + (coloured ? amounts[c][v] : v));
+    for (const auto& kind : kinds) {
+        torchAt(34, 34, 0, 61, 60);
+        std::vector<render::Rect> shapes;
+        int amounts[6][3][16];
+        for (size_t i = 0; i < std::size(cells); ++i) {
+            const auto [east, south] = cells[i];
+            CObjectManager::HandleMove(itemSerial(0x500 + static_cast<uint32_t>(i)), kind.graphics[i], 0, 1,
+                                       34 + east, 34 + south, 0, 3, 0, 0);
+            const int column = 61 + (east - south) * 22, row = 60 + (east + south) * 22;
+            shapes.push_back(
+                render::Rect{column - SW / 2, row - SH / 2 - 22, column + SW / 2, row + SH / 2 - 22});
+            for (int v = 0; v < 16; ++v)
+                lighting::ColourAmounts(lighting::ColourCode(kind.graphics[i]), v, amounts[i][0][v],
+                                        amounts[i][1][v], amounts[i][2][v]);
+        }
+        for (const bool coloured : {false, true}) {
+            for (const bool to565 : {false, true}) {
+                passOver(rect, coloured, to565, input);
+                int wrong = 0, lit = 0;
+                for (int y = 0; y < BH; ++y) {
+                    for (int x = 0; x < BW; ++x) {
+                        const size_t i = static_cast<size_t>(y) * BW + x;
+                        const uint16_t p = input(i);
+                        uint16_t want = p;
+                        if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+                            int level[3] = {ambientLevel, ambientLevel, ambientLevel};
+                            for (size_t k = 0; k < shapes.size(); ++k) {
+                                const render::Rect& s = shapes[k];
+                                if (x < s.left || x >= s.right || y < s.top || y >= s.bottom)
+                                    continue;
+                                const int v = shapeData[static_cast<size_t>(y - s.top) * SW + (x - s.left)];
+                                for (int c = 0; c < 3; ++c)
+                                    level[c] = std::min(32, level[c] + (coloured ? amounts[k][c][v] : v));
+                            }
+                            lit += level[0] != ambientLevel;
+                            const int r = ((p >> 10) & 31) * level[0] >> 5,
+                                      g = ((p >> 5) & 31) * level[1] >> 5, b = (p & 31) * level[2] >> 5;
+                            want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
                         }
-                        lit += level[0] != ambientLevel;
-                        const int r = ((p >> 10) & 31) * level[0] >> 5, g = ((p >> 5) & 31) * level[1] >> 5,
-                                  b = (p & 31) * level[2] >> 5;
-                        want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
+                        wrong += at(x, y) != want;
                     }
-                    wrong += at(x, y) != want;
                 }
+                EXPECT_EQ(wrong, 0) << kind.name << ", coloured " << coloured << ", 565 " << to565;
+                EXPECT_GT(lit, 2000) << "the lights reach the rectangle";
             }
-            EXPECT_EQ(wrong, 0) << "coloured " << coloured << ", 565 " << to565;
-            EXPECT_GT(lit, 2000) << "the lights reach the rectangle";
         }
     }
 }
