@@ -362,6 +362,24 @@ TEST_F(SkillGumpTest, DeletingAGroupMovesItsSkillsAndSaysSo)
     EXPECT_EQ(saved, SkillTable::SerializeSkillGroups(SkillTable::state().groups));
 }
 
+// The group dialog's name field is a bar 160 pixels wide: its background art is the bar's left end,
+// and a field of that art's own size would show only that end.
+TEST_F(SkillGumpTest, TheGroupDialogsNameFieldIsABar160PixelsWide)
+{
+    auto* dialog = new CEditGroupGump(0);
+    CGumpManager::AddGump(dialog, nullptr);
+    ASSERT_NE(dialog->field, nullptr);
+    EXPECT_EQ(std::pair(dialog->field->x, dialog->field->y), std::pair(20, 28));
+    EXPECT_EQ(dialog->field->width, 160);
+    const render::Bitmap16* picture = dialog->field->frames[0].bitmap.get();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width, 160);
+    bool rightEndDrawn = false;
+    for (int y = 0; y < picture->height; ++y)
+        rightEndDrawn = rightEndDrawn || picture->at(picture->width - 1, y) != 0;
+    EXPECT_TRUE(rightEndDrawn) << "the bar runs to the field's right edge";
+}
+
 TEST_F(SkillGumpTest, ASecondClickOnTheSelectedGroupRenamesItInPlace)
 {
     SkillTable::AddGroup();
