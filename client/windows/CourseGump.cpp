@@ -492,9 +492,21 @@ void CCourseGump::OnHoverTick()
 {
     if (clickState != 1 || TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime())
         return;
+    ResolvePress();
+}
+
+void CCourseGump::OnMouseLeave()
+{
+    if (clickState == 1)
+        ResolvePress();
+    CGump::OnMouseLeave();
+}
+
+void CCourseGump::ResolvePress()
+{
     clickState = 0;
     if (buttonDown) {
-        // Held past the double-click time on a pin: the pin moves.
+        // Held on a pin: the pin moves.
         if (pressedPin >= 0 && !moving)
             StartMove();
         return;

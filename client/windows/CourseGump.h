@@ -74,6 +74,8 @@ public:
     void OnMouseOver(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
     void OnHoverTick() override;
+    // A pending click is resolved at once when the pointer leaves: the hover tick stops with it.
+    void OnMouseLeave() override;
     bool IsCourseGump() override { return true; }
 
     CMapObj* Map() const;
@@ -102,6 +104,9 @@ private:
     void SendEdit(int action, int number, int x, int y);
     void StartMove();
     void EndMove(int x, int y);
+    // The first click waited long enough, or the pointer left: a held press moves its pin, a
+    // released one adds a pin.
+    void ResolvePress();
     void DrawDensity(render::Bitmap16& frame);
     // A pin's picture and its number (1-based).
     void DrawPin(render::Bitmap16& frame, int index);

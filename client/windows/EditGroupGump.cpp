@@ -56,7 +56,7 @@ CEditGroupGump::CEditGroupGump(int groupNumber) : group(groupNumber)
     DialogLabel(*bitmap, 140, HEIGHT - 50, "Cancel");
 
     field = new CInputControlGump(20, 28, 0, FIELD_ART, FIELD_ART, CInputControlGump::TEXT, MAX_NAME, 1, 902,
-                                  true, false, 0);
+                                  true, false, FIELD_WIDTH);
     field->selectedBackgroundArt = FIELD_FOCUS_ART;
     CGumpManager::AddGump(field, this);
     const SkillTable::Groups& groups = SkillTable::state().groups;

@@ -15,6 +15,8 @@ public:
     static constexpr int FRAME_ART = 5100;
     static constexpr int FIELD_ART = 5210;
     static constexpr int FIELD_FOCUS_ART = 5213;
+    // The field's art is the left end of a bar drawn across this width.
+    static constexpr int FIELD_WIDTH = 160;
     static constexpr int RENAME_ART = 5050;
     static constexpr int DELETE_ART = 5052;
     static constexpr int MAX_NAME = 12;

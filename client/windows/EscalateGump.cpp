@@ -214,7 +214,7 @@ void CEscalateGump::OnKey(int key)
     default:
         if ((key == KEY_ENTER || (key >= 32 && key < GUMP_KEY_VIRTUAL_BASE)) && note.size() < NOTE_LIMIT &&
             (key == KEY_ENTER || render::UnicodeHasGlyph(char16_t(key)))) {
-            note.insert(cursor, 1, char16_t(key == KEY_ENTER ? u'\n' : key));
+            note.insert(cursor, 1, char16_t(key));
             ++cursor;
         } else {
             return;

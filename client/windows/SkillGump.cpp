@@ -499,16 +499,7 @@ void CSkillGump::OnMouseDrag(int px, int py)
         if (clickState == 0 ||
             (std::abs(px - pressX) <= DRAG_THRESHOLD && std::abs(py - pressY) <= DRAG_THRESHOLD))
             return;
-        dragStarted = true;
-        clickState = 0;
-        CommitRename();
-        selectedGroup = -1;
-        const std::vector<Row> rows = Rows();
-        if (pressRow >= 0 && pressRow < static_cast<int>(rows.size()) && !rows[pressRow].group) {
-            draggedSkill = rows[pressRow].index;
-            targetGroup = SkillTable::state().groups.groupOf[draggedSkill];
-            Redraw(-1);
-        }
+        StartDrag();
     }
     if (draggedSkill < 0) {
         if (pressRow < 0)
@@ -555,6 +546,20 @@ void CSkillGump::KeepTopRow(const Row& top, const std::vector<Row>& before)
         }
     }
     topRow = std::max(0, static_cast<int>(after.size()) - 1);
+}
+
+void CSkillGump::StartDrag()
+{
+    dragStarted = true;
+    clickState = 0;
+    CommitRename();
+    selectedGroup = -1;
+    const std::vector<Row> rows = Rows();
+    if (pressRow >= 0 && pressRow < static_cast<int>(rows.size()) && !rows[pressRow].group) {
+        draggedSkill = rows[pressRow].index;
+        targetGroup = SkillTable::state().groups.groupOf[draggedSkill];
+        Redraw(-1);
+    }
 }
 
 void CSkillGump::EndSkillDrag()
@@ -610,8 +615,8 @@ void CSkillGump::Update()
     if (clickState != 1 || TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime())
         return;
     if (buttonDown) {
-        // A slow press becomes a drag at once.
-        clickState = 0;
+        // A slow press becomes a drag at once: the moves that follow carry the skill or the window.
+        StartDrag();
         return;
     }
     clickState = 0;

@@ -140,6 +140,8 @@ private:
     void PlaceThumb();
     void SingleClick(int px, int py);
     void DoubleClick(int px, int py);
+    // The press turns into a drag: of the pressed skill, else of the window.
+    void StartDrag();
     void EndSkillDrag();
     void KeepTopRow(const Row& top, const std::vector<Row>& before);
 

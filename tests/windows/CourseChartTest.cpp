@@ -240,6 +240,32 @@ TEST_F(CourseChart, APressThatDragsTheWindowAddsNoPin)
     }
 }
 
+// A click waits for the double-click time on the chart's hover tick, which stops when the pointer
+// leaves: leaving resolves it at once, as a held press on a pin starts the pin's move.
+TEST_F(CourseChart, LeavingTheChartResolvesAPendingClickAtOnce)
+{
+    CCourseGump* chart = open();
+    ASSERT_NE(chart, nullptr);
+    chart->SetEditing(true);
+    sent();
+    chart->OnLButtonDown(150, 120);
+    chart->OnLButtonUp(150, 120);
+    EXPECT_TRUE(sentWithId(0x56).empty()) << "a click waits for the double-click time";
+    chart->OnMouseLeave();
+    EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(1, 0, 150, 120)});
+    EXPECT_EQ(map->pins.size(), 1u);
+    clock += 1000;
+    chart->OnHoverTick();
+    EXPECT_TRUE(sentWithId(0x56).empty()) << "the click is spent";
+
+    chart->OnLButtonDown(150, 120);
+    chart->OnMouseLeave();
+    EXPECT_TRUE(chart->moving) << "a press held on a pin moves it";
+    chart->OnLButtonUp(400, 400);
+    EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(4, 0, 0, 0)}) << "released off the chart";
+    EXPECT_TRUE(map->pins.empty());
+}
+
 TEST_F(CourseChart, ClearAndCloseWhileEditingTellTheServer)
 {
     CCourseGump* chart = open();

@@ -212,6 +212,39 @@ TEST_F(SkillGumpTest, DraggingASkillOntoAnotherGroupMovesItAndSavesTheGroups)
     EXPECT_EQ(saved, SkillTable::SerializeSkillGroups(SkillTable::state().groups));
 }
 
+// A press held past the double-click time is a drag from then on: the moves that follow carry the
+// pressed skill, or the window when no skill was pressed.
+TEST_F(SkillGumpTest, APressHeldPastTheDoubleClickTimeDragsWhatItPressed)
+{
+    const struct {
+        const char* name;
+        bool onSkill;
+    } cases[] = {{"on a skill row", true}, {"beside the list", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSkillGump* w = open();
+        w->expanded[0] = true;
+        const int skill = w->Rows()[1].index;
+        const int px = 60, py = c.onSkill ? rowY(w, rowOf(w, {false, skill})) : w->height - 30;
+        w->OnLButtonDown(px, py);
+        clock += 600;
+        w->Update();
+        w->OnMouseDrag(px + 2, py + 1);
+        if (c.onSkill) {
+            EXPECT_EQ(w->draggedSkill, skill);
+            w->OnLButtonUp(px + 2, py + 1);
+            EXPECT_EQ(std::pair(w->x, w->y), std::pair(20, 20));
+        } else {
+            EXPECT_EQ(w->draggedSkill, -1);
+            EXPECT_EQ(std::pair(w->x, w->y), std::pair(22, 21)) << "the window follows the pointer";
+            w->OnLButtonUp(px + 2, py + 1);
+        }
+        CGumpManager::SetCapture(nullptr);
+        CGumpManager::DeleteLater(w);
+        CGumpManager::DeletePending();
+    }
+}
+
 TEST_F(SkillGumpTest, ASkillDraggedOutOfTheSideBecomesAnIconOnlyWithAUseButton)
 {
     for (int skill : {3, 4}) {
@@ -340,6 +373,24 @@ TEST_F(SkillGumpTest, TheGroupDialogIsNotHitWhereItsPictureIsEmpty)
     dialog->frames[0].bitmap->at(1, 0) = 0x1234;
     EXPECT_FALSE(dialog->HitTest(0, 0));
     EXPECT_TRUE(dialog->HitTest(1, 0));
+}
+
+// The group dialog's name field is a bar 160 pixels wide: its background art is the bar's left end,
+// and a field of that art's own size would show only that end.
+TEST_F(SkillGumpTest, TheGroupDialogsNameFieldIsABar160PixelsWide)
+{
+    auto* dialog = new CEditGroupGump(0);
+    CGumpManager::AddGump(dialog, nullptr);
+    ASSERT_NE(dialog->field, nullptr);
+    EXPECT_EQ(std::pair(dialog->field->x, dialog->field->y), std::pair(20, 28));
+    EXPECT_EQ(dialog->field->width, 160);
+    const render::Bitmap16* picture = dialog->field->frames[0].bitmap.get();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width, 160);
+    bool rightEndDrawn = false;
+    for (int y = 0; y < picture->height; ++y)
+        rightEndDrawn = rightEndDrawn || picture->at(picture->width - 1, y) != 0;
+    EXPECT_TRUE(rightEndDrawn) << "the bar runs to the field's right edge";
 }
 
 TEST_F(SkillGumpTest, ASecondClickOnTheSelectedGroupRenamesItInPlace)

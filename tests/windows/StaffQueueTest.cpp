@@ -246,14 +246,14 @@ TEST_F(StaffQueueTest, TheEscalationCarriesItsNoteInLittleEndian)
     note->OnLButtonDown(100, 150);
     note->OnLButtonUp(100, 150);
     ASSERT_EQ(CGumpManager::GetFocus(), note);
-    for (int key : {int('a'), int('x'), 8, int('b'), 9})
+    for (int key : {int('a'), int('x'), 8, int('b'), 9, 13, int('c')})
         note->OnKey(key);
-    EXPECT_EQ(note->note, u"ab") << "Backspace deletes, Tab is ignored";
+    EXPECT_EQ(note->note, u"ab\rc") << "Backspace deletes, Tab is ignored, Enter goes in as it is";
     sent();
     note->OnButton(CEscalateGump::OK_ID);
     CGumpManager::DeletePending();
-    EXPECT_EQ(sentWithId(0x12),
-              (std::vector<Bytes>{{0x12, 0x00, 0x0D, 0xEF, '1', '4', 0, 0x00, 0x04, 'a', 0, 'b', 0}}));
+    EXPECT_EQ(sentWithId(0x12), (std::vector<Bytes>{{0x12, 0x00, 0x11, 0xEF, '1', '4', 0, 0x00, 0x08, 'a', 0,
+                                                     'b', 0, 0x0D, 0, 'c', 0}}));
     EXPECT_EQ(StaffQueue::state().pageWindow, nullptr);
     EXPECT_EQ(CGumpManager::FindGumpByName("escalate gump"), nullptr);
 }

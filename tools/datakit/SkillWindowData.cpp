@@ -84,12 +84,15 @@ std::map<int, Image> BuildSkillWindowArt()
         {2104, 10, 10, SkillArtRgb(12, 31, 12)},
     };
     AddSized(art, sizedArts2, SkillArtBoxPiece);
-    // The group dialog: frame, field and buttons.
+    // The group dialog: frame, field and buttons. The field is a bar of three pieces (left, middle,
+    // right), in focus another three.
     SkillArtNine(art, 5100, 8, SkillArtRgb(6, 8, 12));
     static constexpr SizedArt sizedArts3[] = {
-        {5210, 160, 22, SkillArtRgb(18, 18, 14)}, {5213, 160, 22, SkillArtRgb(24, 24, 18)},
-        {5050, 40, 18, SkillArtRgb(4, 20, 4)},    {5051, 40, 18, SkillArtRgb(2, 12, 2)},
-        {5052, 40, 18, SkillArtRgb(20, 4, 4)},    {5053, 40, 18, SkillArtRgb(12, 2, 2)},
+        {5210, 6, 22, SkillArtRgb(18, 18, 14)}, {5211, 8, 22, SkillArtRgb(18, 18, 14)},
+        {5212, 6, 22, SkillArtRgb(18, 18, 14)}, {5213, 6, 22, SkillArtRgb(24, 24, 18)},
+        {5214, 8, 22, SkillArtRgb(24, 24, 18)}, {5215, 6, 22, SkillArtRgb(24, 24, 18)},
+        {5050, 40, 18, SkillArtRgb(4, 20, 4)},  {5051, 40, 18, SkillArtRgb(2, 12, 2)},
+        {5052, 40, 18, SkillArtRgb(20, 4, 4)},  {5053, 40, 18, SkillArtRgb(12, 2, 2)},
     };
     AddSized(art, sizedArts3, SkillArtBoxPiece);
     // Item-property window: close button, strips. Its icons (225, 227, 236) are the options
