@@ -35,6 +35,7 @@
 #include "render/TransparencyCircle.h"
 #include "render/UnicodeFont.h"
 #include "windows/NewItemPropGump.h"
+#include "windows/PointerGump.h"
 #include "windows/SkillTable.h"
 #include "windows/WeatherManager.h"
 #include "world/MapManager.h"
@@ -642,6 +643,7 @@ void LeaveWorld()
 void LogoutToMainMenu()
 {
     LeaveWorld();
+    PointerArrow::Hide();
     LoginState::Reset();
     WipeSecret(LoginConfig::state().AccountPassword);
     CGumpManager::CloseAllExceptView();

@@ -134,6 +134,12 @@ void Show(int x, int y, bool show)
     arrow->visible = true;
 }
 
+void Hide()
+{
+    if (pointgump* arrow = Current())
+        arrow->visible = false;
+}
+
 void SendPointerClick(uint8_t button)
 {
     if (!GetCurrentGameSocket())

@@ -42,6 +42,9 @@ namespace PointerArrow {
 // The server's arrow at a world location: made on first use (hidden when `show` is 0), then its
 // target set and shown, or only hidden.
 void Show(int x, int y, bool show);
+// Logging out hides the arrow (it outlives the world's windows); the next world shows it only
+// when its server names a place again.
+void Hide();
 // The arrow, null before the first 0xBA.
 pointgump* Current();
 // 0xBF 0x07 with the button (0 left, 1 right), only with a game connection.

@@ -3,6 +3,7 @@
 // clicks it reports.
 #include "windows/WindowFixture.h"
 
+#include "app/LoginControl.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "windows/PointerGump.h"
@@ -126,6 +127,22 @@ TEST_F(PointerArrowTest, ClicksReportTheButtonAndTheArrowStays)
     EXPECT_EQ(sentWithId(0xBF), (std::vector<Bytes>{{0xBF, 0x00, 0x06, 0x00, 0x07, 0x00},
                                                     {0xBF, 0x00, 0x06, 0x00, 0x07, 0x01}}));
     EXPECT_EQ(PointerArrow::Current(), arrow);
+}
+
+// The arrow outlives the world's windows: shown at logout, it would point the next character to
+// the last one's place.
+TEST_F(PointerArrowTest, LoggingOutHidesTheArrowUntilAServerShowsItAgain)
+{
+    arrowMessage(true, PX + 2, PY);
+    pointgump* arrow = PointerArrow::Current();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_TRUE(arrow->visible);
+    LoginControl::LogoutToMainMenu();
+    CGumpManager::DeletePending();
+    ASSERT_EQ(PointerArrow::Current(), arrow) << "the arrow is kept, only hidden";
+    EXPECT_FALSE(arrow->visible);
+    arrowMessage(true, PX + 3, PY);
+    EXPECT_TRUE(arrow->visible);
 }
 
 } // namespace
