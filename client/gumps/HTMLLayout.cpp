@@ -396,6 +396,13 @@ int HTMLDocument::Layout(Pass& P)
                         if (!bit(row, col))
                             continue;
                         const int x = penX + xo + col + shift;
+                        const Pixel pc = first && noGap ? shade : colour;
+                        first = false;
+                        P.Put(x, y, pc);
+                        if (bold)
+                            P.Put(x + 1, y, pc);
+                        // The edge goes down after the bold column, so a stroke's last bold
+                        // column takes the edge colour.
                         if (flags & (HTMLDOC_SHADOW | HTMLDOC_OUTLINE)) {
                             P.Put(x + 1, y, 1);
                             P.Put(x, y + 1, 1);
@@ -406,11 +413,6 @@ int HTMLDocument::Layout(Pass& P)
                             if (row == 0 || !bit(row - 1, col))
                                 P.Put(x, y - 1, 1);
                         }
-                        const Pixel pc = first && noGap ? shade : colour;
-                        first = false;
-                        P.Put(x, y, pc);
-                        if (bold)
-                            P.Put(x + 1, y, pc);
                     }
                 }
                 if (selected)

@@ -337,9 +337,17 @@ TEST_F(HTMLTest, SelectionInvertsAndTheCaretIsOneColumn)
     }
 }
 
-TEST_F(HTMLTest, OutlineAndShadowSurroundTheGlyphInColourOne)
+struct EdgeCase {
+    const char16_t* text;
+    uint32_t flags;
+    const char* rows; // rows 1-4, columns 0-6: '#' text colour, 'o' colour 1
+};
+
+class HTMLGlyphEdges : public HTMLTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(HTMLGlyphEdges, OutlineAndShadowSurroundTheGlyphInColourOne)
 {
-    HTMLDocument doc(u"a", 0x8000, 0x7FFF);
+    HTMLDocument doc(GetParam().text, GetParam().flags, 0x7FFF);
     Canvas canvas(20, 18);
     doc.Render(canvas.pixels.data(), canvas.width, canvas.height, nullptr, 0, -1, -1, false);
     std::string rows;
@@ -348,8 +356,15 @@ TEST_F(HTMLTest, OutlineAndShadowSurroundTheGlyphInColourOne)
             rows += canvas.at(x, y) == 0x7FFF ? '#' : canvas.at(x, y) == 1 ? 'o' : '.';
         rows += '|';
     }
-    EXPECT_EQ(rows, "oooo...|####o..|####o..|oooo...|");
+    EXPECT_EQ(rows, GetParam().rows);
 }
+
+// The edge is put down after the bold column, so a stroke's last bold column shows the edge.
+INSTANTIATE_TEST_SUITE_P(Flags, HTMLGlyphEdges,
+                         ::testing::Values(EdgeCase{u"a", 0x8000, "oooo...|####o..|####o..|oooo...|"},
+                                           EdgeCase{u"<B>a</B>", 0x8000, "oooo...|####o..|####o..|oooo...|"},
+                                           EdgeCase{u"<B>a</B>", 0x4000, ".......|####o..|####o..|oooo...|"},
+                                           EdgeCase{u"<B>a</B>", 0, ".......|#####..|#####..|.......|"}));
 
 class RecordingLinks : public NullHTMLLinkServices {
 public:
