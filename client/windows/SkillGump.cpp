@@ -115,6 +115,19 @@ bool ExtendedFeatures()
     return ClientFeatureFlags::ItemPropertiesOn();
 }
 
+// The inline group-name field: the keyboard focus leaving it keeps the typed name, as Enter does.
+class GroupRenameField final : public CInputControlGump {
+public:
+    using CInputControlGump::CInputControlGump;
+
+    void OnFocusCommitted() override
+    {
+        CInputControlGump::OnFocusCommitted();
+        if (parent && parent->IsSkillGump() && !parent->closing)
+            parent->OnEnter();
+    }
+};
+
 } // namespace
 
 // --- the skill messages ---------------------------------------------------------------------------
@@ -667,9 +680,9 @@ void CSkillGump::SingleClick(int px, int py)
         const int rowTop = LIST_TOP + 2 + (rowIndex - topRow) * ROW_HEIGHT;
         int lineW = 0, lineH = 0, ascent = 0;
         render::FontManager::CalcInfo(GROUP_FONT, "A", &lineW, &lineH, &ascent);
-        renameField = new CInputControlGump(LIST_LEFT + 13, rowTop - 8, 0, LIST_RIGHT - LIST_LEFT + 1,
-                                            lineH + 4, CInputControlGump::TEXT, SkillTable::GROUP_NAME_MAX,
-                                            GROUP_FONT, 0, true, false, false);
+        renameField = new GroupRenameField(LIST_LEFT + 13, rowTop - 8, 0, LIST_RIGHT - LIST_LEFT + 1,
+                                           lineH + 4, CInputControlGump::TEXT, SkillTable::GROUP_NAME_MAX,
+                                           GROUP_FONT, 0, true, false, false);
         CGumpManager::AddGump(renameField, this);
         renameField->SetText(SkillTable::state().groups.names[group]);
         renameField->caret = static_cast<int>(renameField->GetText().size());

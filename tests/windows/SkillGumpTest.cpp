@@ -415,6 +415,29 @@ TEST_F(SkillGumpTest, ASecondClickOnTheSelectedGroupRenamesItInPlace)
     EXPECT_EQ(w->Rows().size(), 3u);
 }
 
+// The inline rename holds the keyboard focus; when the focus goes elsewhere (a press on another
+// window's field, the chat line) the typed name is kept, as Enter would keep it.
+TEST_F(SkillGumpTest, TheRenameIsCommittedWhenItsFieldLosesTheFocus)
+{
+    SkillTable::AddGroup();
+    CSkillGump* w = open();
+    const int y = rowY(w, 1);
+    click(w, CSkillGump::LIST_LEFT + 30, y);
+    click(w, CSkillGump::LIST_LEFT + 30, y);
+    ASSERT_NE(w->renameField, nullptr);
+    EXPECT_EQ(CGumpManager::GetFocus(), w->renameField.get());
+    w->renameField->SetText("Gathering");
+
+    auto* other =
+        new CInputControlGump(0, 0, 0, 100, 20, CInputControlGump::TEXT, 10, 1, 0, true, false, false);
+    CGumpManager::AddGump(other, nullptr);
+    CGumpManager::SetFocus(other);
+    EXPECT_EQ(w->renameField, nullptr);
+    EXPECT_EQ(SkillTable::state().groups.names[1], "Gathering");
+    EXPECT_EQ(w->selectedGroup, -1);
+    EXPECT_EQ(CGumpManager::GetFocus(), other);
+}
+
 TEST_F(SkillGumpTest, SkillListsOpenTheMainWindowOnRequestAndOtherMobilesInACopy)
 {
     Deliver(testshard::world::SkillListMessage(0, {{0, 505, 500, 0, 0}}));
