@@ -276,6 +276,9 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     // Ghosts of the placement preview are drawn translucent, or as if they had no tile flags.
     if (obj.IsPreview())
         flags = static_cast<const CPreviewObj&>(obj).keepTileFlags ? flags | FLAG_TRANSLUCENT : 0;
+    // The designer's empty-floor marks let the storey below show through.
+    if (obj.IsDesignTile())
+        flags |= FLAG_TRANSLUCENT;
     // Foliage hidden in front of the player stays as a faint outline.
     if (DrawManager::state().drawingTranslucentHidden)
         flags |= FLAG_TRANSLUCENT;

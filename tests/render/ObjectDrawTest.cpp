@@ -4,7 +4,9 @@
 #include "RenderTestSupport.h"
 #include "render/MobileDraw.h"
 #include "render/WorldDrawing.h"
+#include "world/HouseDesigner.h"
 #include "world/ObjectFixture.h"
+#include "world/PreviewObj.h"
 
 namespace {
 
@@ -230,8 +232,8 @@ TEST_F(ObjectPixels, PilesDrawTwiceAndGrowTheirRectangle)
 }
 
 // Graphics without art of their own that "art.def" shows as another graphic: 300 (no flags) as
-// the glass pane (translucent), 301 as the roof, 302 as the floor (a surface), and the table (a
-// surface) as the glass pane.
+// the glass pane (translucent), 301 as the roof, 302 as the floor (a surface), the table (a
+// surface) as the glass pane, and the house designer's empty-floor mark as the floor.
 constexpr int SHOWN_AS_GLASS = 300;
 constexpr int SHOWN_AS_ROOF = 301;
 constexpr int SHOWN_AS_FLOOR = 302;
@@ -245,7 +247,8 @@ protected:
                 return std::to_string(0x4000 + graphic) + " {" + std::to_string(0x4000 + shownAs) + "} 0\r\n";
             };
             inst.addTextFile("art.def", line(SHOWN_AS_GLASS, W::GLASS) + line(SHOWN_AS_ROOF, W::ROOF) +
-                                            line(SHOWN_AS_FLOOR, W::FLOOR) + line(W::TABLE, W::GLASS));
+                                            line(SHOWN_AS_FLOOR, W::FLOOR) + line(W::TABLE, W::GLASS) +
+                                            line(CDesignTileObj::GRAPHIC, W::FLOOR));
         };
     }
 };
@@ -284,6 +287,27 @@ TEST_F(RemappedObjects, DrawAndHideByTheFlagsOfTheGraphicShown)
         EXPECT_EQ(mobile->IsHiddenByRoof(), c.covers) << c.graphic;
         x += 4;
     }
+}
+
+// The house designer's empty-floor marks are drawn translucent in their storey's hue, whatever
+// the tile data of the floor they show says: as a placing tool's translucent ghost of that floor.
+TEST_F(RemappedObjects, AnEmptyFloorMarkDrawsTranslucent)
+{
+    constexpr uint16_t STOREY_2_HUE = 81;
+    ASSERT_EQ(TileData::ItemFlags(W::FLOOR) & TILE_TRANSLUCENT, 0u);
+    auto* mark = new CDesignTileObj(33, 31, 0, STOREY_2_HUE);
+    ASSERT_EQ(mark->displayGraphic, W::FLOOR);
+    auto* ghost = new CPreviewObj(W::FLOOR, 33, 31, STOREY_2_HUE, 1);
+    ghost->PlaceInWorld(33, 31, 0);
+    CDynamicObj* floor = item(0x520, W::FLOOR, 33, 31, 0, 1, STOREY_2_HUE);
+    ASSERT_NE(floor, nullptr);
+    const auto opaque = DrawAlone(floor);
+    const auto translucent = DrawAlone(ghost);
+    ASSERT_FALSE(opaque.empty());
+    ASSERT_NE(translucent, opaque);
+    EXPECT_EQ(DrawAlone(mark), translucent);
+    ghost->Release();
+    mark->Release();
 }
 
 TEST_F(ObjectDrawTest, PickingHitsArtPixelsOnly)
