@@ -307,8 +307,9 @@ struct LayoutReader {
             const uint16_t alternative = table->GetAlternative(artId, 0);
             if (alternative != artId && alternative >= render::LAND_ART_IDS) {
                 graphic = alternative - render::LAND_ART_IDS;
-                if (!hueGiven)
-                    if (const ArtTableEntry* entry = table->FindEntry(artId))
+                // The remapping's own hue is the one drawn; the layout's only where it has none.
+                if (const ArtTableEntry* entry = table->FindEntry(artId))
+                    if (!hueGiven || entry->hue != 0)
                         hue = entry->hue;
             }
         }

@@ -4,6 +4,7 @@
 #include "GumpFixture.h"
 
 #include "config/ConfigOptions.h"
+#include "datafiles/DefTables.h"
 #include "datakit/GumpArtData.h"
 #include "datakit/LanguageFormats.h"
 #include "gumps/GenericGump.h"
@@ -190,6 +191,28 @@ TEST_F(ServerGumps, CommandsMakeTheirElements)
     EXPECT_EQ(g->elements[10]->hue, 12);
     ASSERT_EQ(services.opened.size(), 1u);
     EXPECT_EQ(services.opened[0], g);
+}
+
+// The demo "art.def" remaps tile 6 to 7 with hue 33: a remapping's hue is the one drawn, whatever the
+// layout gave; the layout's hue only counts for a tile the table leaves alone.
+TEST_F(ServerGumps, ARemappedTilePicturesHueWinsOverTheLayouts)
+{
+    ASSERT_TRUE(DefTables::Load());
+    struct Case {
+        const char* layout;
+        int art, hue;
+    } const cases[] = {
+        {"{tilepic 0 0 6}", 7, 33},         {"{tilepic 0 0 6,50}", 7, 33}, {"{tilepichue 0 0 6 50}", 7, 33},
+        {"{tilepichue 0 0 12 50}", 12, 50}, {"{tilepic 0 0 12}", 12, 0},   {"{tilepic 0 0 12,50}", 12, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        GenericGump* g = open(c.layout);
+        ASSERT_EQ(g->elements.size(), 1u);
+        EXPECT_EQ(g->elements[0]->art, c.art);
+        EXPECT_EQ(g->elements[0]->hue, c.hue);
+    }
+    DefTables::Teardown();
 }
 
 // A text id the localized texts do not hold shows the lookup's own error line, as every numbered
