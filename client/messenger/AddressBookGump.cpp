@@ -84,7 +84,6 @@ bool AddressBookGump::OnKeyCommand(int command, const std::u16string& text, int)
     if (command == MAIL_CMD_DELETE_CARD) {
         MessengerSendWideText(MSG_CMD_DELETE_CARD, mailwindows::AddressLine(entry));
         MailboxStore::DeleteAddress(addressList->selected);
-        addressList->selected = -1;
         MessengerSendText(MSG_CMD_LIST, "");
     } else if (command == MAIL_CMD_EDIT_DESCRIPTION) {
         {

@@ -329,6 +329,33 @@ TEST_F(MailWindows, TheAddressBookEditsAndDeletesOnlyPlainEntries)
     EXPECT_EQ(MailboxStore::AddressCount(), 1);
 }
 
+// The pane keeps its selection index across the delete, as the message pane does: the entry that
+// moves up into the slot is the one now selected, and the book's buttons follow it.
+TEST_F(MailWindows, ADeletedGreetingCardLeavesTheNextEntrySelected)
+{
+    SetAddresses({{"Guild", "\1"}, {"Ann", "77"}, {"Bo", "12"}});
+    auto* mailbox = new MailboxGump(0, 0, 400, 400);
+    Click(mailbox->WindowButton(HTMLBUTTON_ADDRESS_BOOK));
+    AddressBookGump* book = mailwindows::AddressBook();
+    ASSERT_NE(book, nullptr);
+    Press(book->addressList->rows[1]);
+    Click(book->WindowButton(HTMLBUTTON_DELETE_CARD));
+    Confirm(book);
+    ASSERT_EQ(MailboxStore::AddressCount(), 2);
+    EXPECT_EQ(book->addressList->selected, 1);
+    ASSERT_EQ(book->addressList->rows.size(), 2u);
+    EXPECT_TRUE(book->addressList->rows[1]->selected);
+    EXPECT_EQ(TextOf(book->addressList->rows[1]->box), "Bo (12)");
+    EXPECT_TRUE(Enabled(book, HTMLBUTTON_DELETE_CARD)) << "the card of the entry now selected";
+
+    // Deleting the last entry leaves the selection past the end: nothing shows selected.
+    Click(book->WindowButton(HTMLBUTTON_DELETE_CARD));
+    Confirm(book);
+    ASSERT_EQ(MailboxStore::AddressCount(), 1);
+    EXPECT_FALSE(book->addressList->rows[0]->selected);
+    EXPECT_FALSE(Enabled(book, HTMLBUTTON_SEND));
+}
+
 TEST_F(MailWindows, OpeningTheMailboxAsksForTheListAndClosingItClosesTheRest)
 {
     SetMail({{"Bo", "a", 1, "", 51}});
