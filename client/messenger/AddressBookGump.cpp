@@ -133,10 +133,10 @@ AddressPickerGump::~AddressPickerGump()
 void AddressPickerGump::OnWindowButton(int kind)
 {
     if (kind == HTMLBUTTON_CONFIRM) {
+        // OK hands the owner a chosen entry, and closes the picker with or without one.
         AddressEntry entry;
-        if (!SelectedEntry(addressList, entry))
-            return;
-        if (!ReportKeyCommand(ownerWindow, MAIL_CMD_RECIPIENT, {}, addressList->selected))
+        if (SelectedEntry(addressList, entry) &&
+            !ReportKeyCommand(ownerWindow, MAIL_CMD_RECIPIENT, {}, addressList->selected))
             return;
         CGumpManager::DeleteLater(this);
     } else if (kind == HTMLBUTTON_CANCEL) {

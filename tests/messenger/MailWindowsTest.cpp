@@ -209,8 +209,14 @@ TEST_F(MailWindows, ANewMessageTakesItsRecipientFromThePicker)
     Click(compose->recipientBox);
     AddressPickerGump* picker = mailwindows::Picker();
     ASSERT_NE(picker, nullptr);
+    // OK with nothing chosen closes the picker and leaves the recipient as it was.
     Click(picker->WindowButton(HTMLBUTTON_CONFIRM));
-    EXPECT_TRUE(Alive(picker)) << "nothing chosen yet";
+    CGumpManager::DeletePending();
+    EXPECT_EQ(mailwindows::Picker(), nullptr);
+    EXPECT_EQ(TextOf(compose->recipientBox), "[Click here to select recipient.]");
+    Click(compose->recipientBox);
+    picker = mailwindows::Picker();
+    ASSERT_NE(picker, nullptr);
     Press(picker->addressList->rows[0]);
     Click(picker->WindowButton(HTMLBUTTON_CONFIRM));
     CGumpManager::DeletePending();
