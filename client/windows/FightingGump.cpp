@@ -156,6 +156,7 @@ CFightingGump::CFightingGump(int ix, int iy)
     slider2 = new CThumbGump(TRACK_START, 150, false, TRACK_END, this, SLIDER_ART);
     for (auto [slider, value] : {std::pair{slider1, choice.value1}, std::pair{slider2, choice.value2}}) {
         CGumpManager::AddGump(slider, this);
+        slider->hoverArt = SLIDER_PRESSED_ART;
         // A value of 100 puts the thumb at the track's start plus its length + 1 times v / 100.
         const int at = TRACK_START + (TRACK_END - TRACK_START + 1) * std::min<int>(value, 100) / 100;
         slider->MoveTo(std::clamp(at, slider->minX, std::max(slider->minX, slider->maxX)), slider->y, true,

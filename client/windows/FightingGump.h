@@ -35,6 +35,7 @@ public:
     static constexpr int BACKGROUND_ART = 2110;
     static constexpr int MINIMISED_ART = 2131;
     static constexpr int SLIDER_ART = 2117;
+    static constexpr int SLIDER_PRESSED_ART = 2118;
     static constexpr int TRACK_START = 92, TRACK_END = 197;
 
     // The remembered choice: mode 0 or 1 and the two values.

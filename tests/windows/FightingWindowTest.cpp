@@ -4,6 +4,7 @@
 #include "windows/WindowFixture.h"
 
 #include "gumps/ThumbGump.h"
+#include "windows/DumbGump.h"
 #include "windows/FightingGump.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,45 @@ TEST_F(FightingWindow, TheServersWarModeMessageIsTheChoiceTheWindowOpensWith)
     w = open();
     EXPECT_FALSE(w->ModeOne());
     EXPECT_EQ(w->SliderValue(w->slider1), 0);
+}
+
+// Each slider's thumb shows its pressed look (art 2118) while the pointer is on it, as the amount
+// window's does.
+TEST_F(FightingWindow, AThumbUnderThePointerShowsItsPressedLook)
+{
+    shell.pixels.assign(size_t(shell.width) * size_t(shell.height), 0);
+    CFightingGump* w = open();
+    click(w->modeOne);
+    for (CThumbGump* thumb : {w->slider1.get(), w->slider2.get()}) {
+        int sx = 0, sy = 0;
+        thumb->GumpToScreenCoords(sx, sy);
+        // The thumb's place on the screen as it is presented.
+        std::vector<uint16_t> shown;
+        shell.onPresent = [&] {
+            shown.clear();
+            for (int y = 0; y < thumb->height; ++y)
+                for (int x = 0; x < thumb->width; ++x)
+                    shown.push_back(shell.at(sx + x, sy + y));
+        };
+        drawFrame();
+        const std::vector<uint16_t> resting = shown;
+        thumb->OnMouseOver(1, 1);
+        drawFrame();
+        const std::vector<uint16_t> hovered = shown;
+        // The pressed art alone over the hovered window: only its transparent pixels let the
+        // window through.
+        auto* pressed = new CDumbGump(sx, sy, 0, thumb->width, thumb->height, 0, nullptr, 2118);
+        CGumpManager::AddGump(pressed, nullptr);
+        drawFrame();
+        const std::vector<uint16_t> withArtOnTop = shown;
+        ASSERT_EQ(hovered.size(), size_t(thumb->width * thumb->height));
+        EXPECT_NE(hovered, resting);
+        EXPECT_EQ(hovered, withArtOnTop);
+        CGumpManager::DeleteLater(pressed);
+        CGumpManager::DeletePending();
+        thumb->OnMouseLeave();
+        shell.onPresent = nullptr;
+    }
 }
 
 TEST_F(FightingWindow, ThePixelHitTestMissesTransparentPixels)
