@@ -35,12 +35,13 @@ CButtonGump* CYesNoGump::AddArtButton(CGump* box, int x, int y, int art, ButtonC
 CYesNoGump::CYesNoGump(CGump* owner) : ownerWindow(owner)
 {
     name = "YesNo gump";
+    // A question wants its answer before anything else is clicked.
+    CGumpManager::SetModal(this);
 }
 
 CYesNoGump::CYesNoGump(const char* text, ButtonCallback yes, ButtonCallback no, CGump* owner)
-    : ownerWindow(owner)
+    : CYesNoGump(owner)
 {
-    name = "YesNo gump";
     artId = BACKGROUND_ART;
     render::GumpArt::GetSize(BACKGROUND_ART, width, height);
     pitch = width;
@@ -61,6 +62,9 @@ CYesNoGump::~CYesNoGump()
 {
     if (yesno::state().current == this)
         yesno::state().current = nullptr;
+    // A box opened later, or a message box, may have taken the exclusive input since.
+    if (CGumpManager::GetModal() == this)
+        CGumpManager::SetModal(nullptr);
 }
 
 CYesNoGump* CYesNoGump::Current()

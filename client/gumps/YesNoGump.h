@@ -40,8 +40,8 @@ public:
     KeptPtr<CButtonGump> noButton;
 
 protected:
-    // For a box that lays itself out: only the name and the owner, and it does not become the
-    // current box.
+    // For a box that lays itself out: the name, the owner and the exclusive input; it does not
+    // become the current box.
     explicit CYesNoGump(CGump* owner);
     // A push button of three arts (normal, pressed, hover) under the box.
     static CButtonGump* AddArtButton(CGump* box, int x, int y, int art, ButtonCallback callback);

@@ -93,7 +93,7 @@ CGump* BelowTheEdges(CGump* g)
 // The yes/no background's fill in the data kit.
 constexpr uint16_t YESNO_FILL = (14 << 10) | (10 << 5) | 6;
 
-TEST_F(Desktop, ScriptedPointerAndKeysRaiseDragCloseAndAnswerWindows)
+TEST_F(Desktop, ScriptedPointerAndKeysDragCloseAndAnswerQuestions)
 {
     // Two boxes, the second partly over the first.
     auto* first = new CYesNoGump("first", CountYes, CloseGumpCallback, nullptr);
@@ -107,21 +107,23 @@ TEST_F(Desktop, ScriptedPointerAndKeysRaiseDragCloseAndAnswerWindows)
     // Where they overlap the second is drawn.
     EXPECT_EQ(CGumpManager::GetGumpAt(130, 140, nullptr, false), second);
 
-    // A click on the part of the first that shows raises it.
+    // The second question holds the input: a click on the part of the first that shows neither
+    // raises nor answers it.
     click(50, 50);
-    EXPECT_EQ(CGumpManager::Head(), first);
-    EXPECT_EQ(CGumpManager::GetGumpAt(130, 140, nullptr, false), first);
+    EXPECT_EQ(CGumpManager::Head(), second);
+    EXPECT_EQ(CGumpManager::GetGumpAt(130, 140, nullptr, false), second);
+    EXPECT_EQ(CGumpManager::GetGumpAt(50, 50, nullptr, false), nullptr);
 
     // Dragged by its background: it follows the pointer and is drawn at its new place.
-    press(45, 140);
-    moveTo(150, 200);
-    moveTo(305, 300);
-    release(305, 300);
-    EXPECT_EQ(first->GetX(), 300);
-    EXPECT_EQ(first->GetY(), 200);
+    press(125, 200);
+    moveTo(150, 220);
+    moveTo(385, 360);
+    release(385, 360);
+    EXPECT_EQ(second->GetX(), 380);
+    EXPECT_EQ(second->GetY(), 260);
     moveTo(600, 20);
-    EXPECT_EQ(pixel(300 + 170, 200 + 5), YESNO_FILL);
-    EXPECT_NE(pixel(40 + 5, 40 + 5), YESNO_FILL);
+    EXPECT_EQ(pixel(380 + 170, 260 + 5), YESNO_FILL);
+    EXPECT_NE(pixel(120 + 170, 100 + 60), YESNO_FILL);
 
     // The NO button of the second closes it; the YES button of the first answers and closes it.
     click(second->GetX() + 37 + 20, second->GetY() + 75 + 10);
@@ -134,7 +136,7 @@ TEST_F(Desktop, ScriptedPointerAndKeysRaiseDragCloseAndAnswerWindows)
     EXPECT_EQ(g_yes, 1);
     EXPECT_EQ(BelowTheEdges(CGumpManager::Head()), CMapGump::Current());
     moveTo(600, 30);
-    EXPECT_NE(pixel(300 + 170, 200 + 5), YESNO_FILL);
+    EXPECT_NE(pixel(40 + 170, 40 + 5), YESNO_FILL);
 }
 
 TEST_F(Desktop, AModalMessageHoldsTheMouseUntilEnterDismissesIt)

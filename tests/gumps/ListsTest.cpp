@@ -2,9 +2,11 @@
 #include "GumpFixture.h"
 
 #include "datakit/GumpArtData.h"
+#include "gumps/ButtonGump.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/ListBoxControlGump.h"
 #include "gumps/UnicodeEditListGump.h"
+#include "gumps/UnicodeYesNoGump.h"
 #include "gumps/YesNoGump.h"
 
 namespace {
@@ -345,6 +347,63 @@ TEST_F(YesNo, ANewerBoxBecomesTheCurrentOne)
     EXPECT_EQ(CYesNoGump::Current(), second);
     delete first;
     EXPECT_EQ(CYesNoGump::Current(), second);
+}
+
+// Both kinds of question take the exclusive input while they are open: a window beside the box
+// is not hit, the box's own button is, and the answer gives the input back.
+struct QuestionKind {
+    const char* name;
+    CYesNoGump* (*open)();
+};
+
+class QuestionInput : public YesNo, public ::testing::WithParamInterface<QuestionKind> {};
+
+TEST_P(QuestionInput, TheBoxTakesTheInputUntilItIsAnswered)
+{
+    auto* beside = new CButtonGump(0, 0, 40, 40, 0, CButtonGump::PUSH, 0, nullptr, 0);
+    CGumpManager::AddGump(beside, nullptr);
+    ASSERT_EQ(CGumpManager::GetGumpAt(10, 10, nullptr, false), beside);
+    CYesNoGump* box = GetParam().open();
+    CGumpManager::AddGump(box, nullptr);
+    EXPECT_EQ(CGumpManager::GetModal(), box);
+    EXPECT_EQ(CGumpManager::GetGumpAt(10, 10, nullptr, false), nullptr);
+    CButtonGump* yes = box->yesButton;
+    ASSERT_NE(yes, nullptr);
+    const int bx = box->GetX() + yes->GetX() + yes->width / 2;
+    const int by = box->GetY() + yes->GetY() + yes->height / 2;
+    ASSERT_EQ(CGumpManager::GetGumpAt(bx, by, nullptr, false), yes);
+    yes->OnLButtonDown(bx, by);
+    yes->OnLButtonUp(bx, by);
+    CGumpManager::Update();
+    EXPECT_EQ(CGumpManager::GetModal(), nullptr);
+    EXPECT_EQ(CGumpManager::GetGumpAt(10, 10, nullptr, false), beside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, QuestionInput,
+    ::testing::Values(QuestionKind{"Question",
+                                   [] {
+                                       return static_cast<CYesNoGump*>(
+                                           new CYesNoGump("This may flag you criminal!", Yes, No, nullptr));
+                                   }},
+                      QuestionKind{"Notice",
+                                   [] {
+                                       return static_cast<CYesNoGump*>(
+                                           new CUnicodeYesNoGump(u"Notice", Yes, nullptr));
+                                   }}),
+    [](const ::testing::TestParamInfo<QuestionKind>& info) { return std::string(info.param.name); });
+
+TEST_F(YesNo, ClosingAnOlderBoxLeavesTheInputWithTheNewerOne)
+{
+    auto* first = new CYesNoGump("first", Yes, No, nullptr);
+    CGumpManager::AddGump(first, nullptr);
+    auto* second = new CYesNoGump("second", Yes, No, nullptr);
+    CGumpManager::AddGump(second, nullptr);
+    EXPECT_EQ(CGumpManager::GetModal(), second);
+    delete first;
+    EXPECT_EQ(CGumpManager::GetModal(), second);
+    delete second;
+    EXPECT_EQ(CGumpManager::GetModal(), nullptr);
 }
 
 TEST_F(YesNo, DraggingKeepsPartOfTheBoxOnScreen)
