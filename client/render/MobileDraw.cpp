@@ -528,8 +528,8 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
             const FrameFind mf2 = LayerFrame(m, mf, mount.body, mount.action, true);
             if (mf2.result == FrameFind::FOUND) {
                 render::ShadowBlit(mf.mirrored, mf.ax, mf.ay, clip, mf2.frame->runs);
-                Blit(mf2, mf.mirrored, ghostly && !isPlayer ? objectdraw::GREY_HUE : mount.hue, mf.ax, mf.ay,
-                     clip);
+                // A ghost player's own body stays in colour, its mount does not.
+                Blit(mf2, mf.mirrored, ghostly ? objectdraw::GREY_HUE : mount.hue, mf.ax, mf.ay, clip);
             }
         }
         // The mount's look-up chose its own animation set; the rider's frame is found again.

@@ -145,6 +145,38 @@ int TopChangedRow(const std::vector<render::Pixel>& picture, const std::vector<r
     return -1;
 }
 
+// A ghost's mount is drawn grey, whether the ghost is the player or another mobile: the player
+// differs from other mobiles only in its own body, shadow and worn items.
+TEST_F(MobileGolden, AGhostsMountIsDrawnGrey)
+{
+    struct Case {
+        const char* name;
+        bool player;
+        uint32_t mountSerial;
+    };
+    const Case cases[] = {{"another mobile", false, 0x200}, {"the player", true, 0x201}};
+    ShowPlayer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMobile* ghost = c.player ? static_cast<CMobile*>(player) : mobile(0x100, MD::MAN, 34, 36, 2);
+        wear(ghost, c.mountSerial, MD::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+        ASSERT_TRUE(ghost->mounted);
+        ghost->idle = 1;
+        ghost->ghost = 1;
+        auto picture = [&](uint16_t mountHue) {
+            ghost->layers[CMobile::LAYER_MOUNT]->hue = mountHue;
+            relist(ghost);
+            DrawAll();
+            return buffer;
+        };
+        const std::vector<render::Pixel> ownHue = picture(0);
+        const std::vector<render::Pixel> greyMount = picture(objectdraw::GREY_HUE);
+        ghost->ghost = 0;
+        ASSERT_NE(picture(0), picture(objectdraw::GREY_HUE)) << "the grey hue shows on the mount";
+        EXPECT_EQ(ownHue, greyMount);
+    }
+}
+
 // A rider in an action that its mount has no pose for (war walking) shows no mount, but still sits
 // as high as the mount table raises it.
 TEST_F(MobileGolden, ATableMountRaisesItsRiderAlsoWhileItIsNotDrawn)
