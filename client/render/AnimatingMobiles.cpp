@@ -74,8 +74,9 @@ void StepMobileAnimation(CMobile* m)
         if (m->actionFrame + 1 < count) {
             ++m->actionFrame;
         } else if (static_cast<int>(m->actionLastFrame) != static_cast<int>(m->actionRepeatCount) - 1) {
-            // Kept within the 7 bits an action may add, so the group never wraps past the table.
-            m->actionLastFrame = static_cast<uint16_t>((m->actionLastFrame + 1) & 0x7F);
+            // The look-up cuts the action and this index to 7 bits only after its tables, so the
+            // index runs on in its 16 bits.
+            m->actionLastFrame = static_cast<uint16_t>(m->actionLastFrame + 1);
             m->actionFrame = 0;
         } else if (m->actionRepeat) {
             m->actionRepeat = 0;

@@ -2,12 +2,14 @@
 // expected groups are worked out from the group numbering: first group + groups per body x (body
 // - first body) + action x 5 + stored facing. No ".def" table is loaded, so no body is remapped.
 #include "render/MobileAnim.h"
+#include "render/AnimatingMobiles.h"
 #include "render/BodyTables.h"
 
 #include "config/ConfigOptions.h"
 #include "datafiles/DefTables.h"
 #include "datakit/WorldFormats.h"
 #include "world/FeatureFlags.h"
+#include "world/Mobile.h"
 #include "world/Obj.h"
 #include "world/TileData.h"
 
@@ -241,6 +243,39 @@ TEST_F(MobileAnim, AlternateOrderFollowsTheCharacterListsItemPropertiesFlag)
     ClientFeatureFlags::Reset();
     Options::state().EditServerAddress[0] = 0;
     TileData::shutdown();
+}
+
+// The last step of a repetition moves on to the next one until the count is played; a count of 0
+// never ends, its 16-bit repetition index running on past 127 and wrapping only at 65536 (the
+// index is added to the action before the tables and the 7-bit cut).
+TEST(MobileAnimSteps, ARepetitionEndsByItsCountAndItsIndexRunsToSixteenBits)
+{
+    struct Case {
+        uint16_t repeatCount;
+        uint16_t lastFrame;
+        int nextLastFrame; // -1: the animation stops
+    };
+    const Case cases[] = {{3, 1, 2}, {3, 2, -1}, {0, 126, 127}, {0, 127, 128}, {0, 65535, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.repeatCount << " index " << c.lastFrame);
+        CMobile m(0x1234, 400, 0);
+        m.actionActive = 1;
+        m.actionFrameCount = 4;
+        m.actionFrame = 3;
+        m.actionRepeatCount = c.repeatCount;
+        m.actionLastFrame = c.lastFrame;
+        StartMobileAnimation(&m);
+        StepMobileAnimation(&m);
+        if (c.nextLastFrame < 0) {
+            EXPECT_EQ(m.animSlot, -1);
+            EXPECT_EQ(m.actionActive, 0);
+            continue;
+        }
+        EXPECT_EQ(m.actionLastFrame, c.nextLastFrame);
+        EXPECT_EQ(m.actionFrame, 0);
+        EXPECT_EQ(m.animSlot, 1);
+        StopMobileAnimation(&m, false);
+    }
 }
 
 } // namespace
