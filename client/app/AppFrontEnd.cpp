@@ -150,7 +150,10 @@ void AppCreationServices::loadSkillNames()
 
 std::string AppFrontEndServices::userLanguageSetting()
 {
-    return platform::DesktopLanguageAbbreviation(m_env);
+    // A desktop that names no language reads as the setting's default, "default", as the
+    // language manager reads it: no language code, so no content-rating button.
+    const std::string desktop = platform::DesktopLanguageAbbreviation(m_env);
+    return desktop.empty() ? "default" : desktop;
 }
 
 bool AppFrontEndServices::playIntroMovie()

@@ -50,8 +50,7 @@ TEST_F(CreditsFocusScript, TheFieldKeepsTheKeysAfterTheShowing)
     EXPECT_EQ(after, before + 3) << "the typed letters went elsewhere";
 }
 
-// The rating page's corner button is there only where the desktop's language is English (or
-// unknown).
+// The rating page's corner button is there only where the desktop's language is English.
 struct RatingCase {
     const char* lang;
     bool button;

@@ -3,6 +3,7 @@
 // the choice list's press timing and scrolling, and the character selection with its dialogs.
 #include "frontend/FrontEndFixture.h"
 
+#include "app/AppFrontEnd.h"
 #include "config/ConfigFile.h"
 #include "core/VersionManager.h"
 #include "frontend/ScrollChoiceGump.h"
@@ -94,6 +95,33 @@ TEST_F(FrontEndFixture, CornerButtonsFollowTheScreenAndTheUserLanguage)
     EXPECT_EQ(services.calls,
               (std::vector<std::string>{"windowed", "web " + FrontEnd::state().pages.support, "quit"}));
 }
+
+// The desktop's language as the application reads it for the content-rating button.
+struct DesktopLanguageCase {
+    const char* name;
+    const char* lang; // LANG; nullptr: not set
+    bool ratingButton;
+};
+
+class DesktopLanguage : public testing::TestWithParam<DesktopLanguageCase> {};
+
+TEST_P(DesktopLanguage, DecidesTheContentRatingButton)
+{
+    const char* lang = GetParam().lang;
+    AppFrontEndServices app(
+        [lang](const char* name) -> const char* { return std::string(name) == "LANG" ? lang : nullptr; });
+    EXPECT_EQ(FrontEnd::RatingButtonWanted(app.userLanguageSetting()), GetParam().ratingButton);
+}
+
+// No language named reads as the setting's default "default", which is not English.
+INSTANTIATE_TEST_SUITE_P(Locales, DesktopLanguage,
+                         testing::Values(DesktopLanguageCase{"us_english", "en_US.UTF-8", true},
+                                         DesktopLanguageCase{"british_english", "en_GB.UTF-8", false},
+                                         DesktopLanguageCase{"german", "de_DE", false},
+                                         DesktopLanguageCase{"unset", nullptr, false},
+                                         DesktopLanguageCase{"c_locale", "C", false},
+                                         DesktopLanguageCase{"unknown_language", "xx_YY", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrontEndFixture, TheAccountLoginTabsBetweenItsFieldsAndFlashesOnceBothAreFilled)
 {
