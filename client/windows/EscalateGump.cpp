@@ -3,7 +3,9 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
+#include "gumps/GumpShell.h"
 #include "gumps/ThumbGump.h"
+#include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "render/UnicodeFont.h"
 #include "windows/EditKeys.h"
@@ -152,6 +154,7 @@ void CEscalateGump::OnLButtonDown(int px, int py)
     BringToFront(false);
     pressX = px;
     pressY = py;
+    pressTime = GetTime();
     dragging = true;
     CGumpManager::SetCapture(this);
 }
@@ -166,7 +169,10 @@ void CEscalateGump::OnLButtonUp(int, int)
 {
     dragging = false;
     CGumpManager::ReleaseCaptureOf(this);
-    // A click takes the keyboard with the cursor at the end of the note.
+    // A click takes the keyboard with the cursor at the end of the note; a press held past the
+    // double-click time (a slow drag of the window) is no click.
+    if (TickDiff(GetTime(), pressTime) >= Shell().DoubleClickTime())
+        return;
     CGumpManager::SetFocus(this);
     cursor = note.size();
     Redraw();

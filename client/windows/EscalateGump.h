@@ -51,4 +51,6 @@ public:
     int scrollRange = 0;
     KeptPtr<CThumbGump> thumb;
     bool dragging = false;
+    // When the last press began: only a release before the double-click time is a click.
+    uint32_t pressTime = 0;
 };

@@ -6,6 +6,7 @@
 #include "config/ConfigFile.h"
 #include "net/LoginState.h"
 #include "net/StaffMessages.h"
+#include "platform/Clock.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/EscalateGump.h"
 #include "windows/StaffQueue.h"
@@ -304,6 +305,35 @@ TEST_F(StaffQueueTest, ANoteSentAfterItsPageClosedLeavesTheNextCallsPage)
     EXPECT_EQ(sentWithId(0x12).size(), 1u) << "the escalation goes";
     EXPECT_EQ(StaffQueue::state().pageWindow, page) << "the page of the call shown now stays";
     EXPECT_FALSE(page->closing);
+}
+
+uint32_t g_noteNow = 0;
+uint32_t NoteClock()
+{
+    return g_noteNow;
+}
+
+// Only a click, released before the double-click time (500 ms here), takes the keyboard; a
+// press held longer, as when the note's window is dragged slowly, leaves the focus where it was.
+TEST_F(StaffQueueTest, OnlyAQuickClickGivesTheNoteTheKeyboard)
+{
+    const ScopedTickFunction clock(NoteClock);
+    const struct {
+        uint32_t held;
+        bool focused;
+    } cases[] = {{0, true}, {499, true}, {500, false}, {2000, false}};
+    deliver(ts::PageCallMessage(call()));
+    StaffQueue::RunCommand(StaffQueue::ESCALATE);
+    auto* note = static_cast<CEscalateGump*>(CGumpManager::FindGumpByName("escalate gump"));
+    ASSERT_NE(note, nullptr);
+    for (const auto& c : cases) {
+        CGumpManager::SetFocus(nullptr);
+        g_noteNow = 10000;
+        note->OnLButtonDown(100, 150);
+        g_noteNow += c.held;
+        note->OnLButtonUp(100, 150);
+        EXPECT_EQ(CGumpManager::GetFocus() == note, c.focused) << "held " << c.held << " ms";
+    }
 }
 
 TEST_F(StaffQueueTest, ACancelledNoteSendsNothingAndTheNoteStopsAtItsLimit)
