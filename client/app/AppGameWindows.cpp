@@ -14,6 +14,7 @@
 #include "windows/ProfileGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
+#include "windows/StackGump.h"
 #include "windows/StatusGump.h"
 #include "world/ContainerObj.h"
 #include "world/Mobile.h"
@@ -182,7 +183,10 @@ void WarModeChanged(bool war)
 
 bool OpenAmountWindow(CDynamicObj* item)
 {
-    return CGumpManager::OpenGump(item, STACK_GUMP_ID, nullptr, false, false) != nullptr;
+    CGump* window = CGumpManager::OpenGump(item, STACK_GUMP_ID, nullptr, false, false);
+    if (window && Live(window) && window->IsStackGump())
+        static_cast<CStackGump*>(window)->HoldAtCentre();
+    return window != nullptr;
 }
 
 } // namespace GameWindowHooks

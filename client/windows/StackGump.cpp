@@ -114,6 +114,14 @@ void CStackGump::OnLButtonDown(int px, int py)
     CGumpManager::SetCapture(this);
 }
 
+void CStackGump::HoldAtCentre()
+{
+    pressX = width / 2;
+    pressY = height / 2;
+    dragging = true;
+    CGumpManager::SetCapture(this);
+}
+
 void CStackGump::OnMouseDrag(int px, int py)
 {
     if (dragging)

@@ -39,6 +39,9 @@ public:
 
     // Closes the window and lifts the chosen amount (nothing for 0).
     void Confirm();
+    // Opened by a lift that is still under way: the window rides on the pointer by its centre until
+    // the button comes up.
+    void HoldAtCentre();
 
     bool typed = false;
     uint32_t amount = 0;

@@ -113,4 +113,33 @@ TEST_F(StackGumpTest, LiftingAPileFromAContainerAsksForTheAmount)
     EXPECT_EQ(static_cast<CStackGump*>(pile->stackGump.get())->amount, 6u);
 }
 
+// The lift is still under way when the amount window opens: it takes the capture and rides on the
+// pointer by its centre until the button comes up, then stays where it was let go.
+TEST_F(StackGumpTest, TheWindowOfALiftRidesOnThePointerByItsCentre)
+{
+    CContainerObj* c = bag(0x71, 2480);
+    CContainerGump* window = openContainer(c, datakit::GameWindowGumpIds::BAG);
+    CDynamicObj* pile = contained(0x81, W::ALE, c->serial, 100, 100, 6);
+    const Point at = opaquePoint(pile);
+    window->OnLButtonDown(at.x, at.y);
+    window->OnMouseDrag(at.x + 10, at.y);
+    ASSERT_NE(pile->stackGump, nullptr);
+    CGump* amount = pile->stackGump.get();
+    ASSERT_EQ(CGumpManager::GetCapture(), amount);
+
+    auto pointerAt = [&](int px, int py) {
+        int gx = px, gy = py;
+        amount->ScreenToGumpCoords(gx, gy);
+        CGumpManager::GetCapture()->OnMouseDrag(gx, gy);
+    };
+    pointerAt(400, 300);
+    EXPECT_EQ(amount->GetX(), 400 - amount->width / 2);
+    EXPECT_EQ(amount->GetY(), 300 - amount->height / 2);
+
+    amount->OnLButtonUp(amount->width / 2, amount->height / 2);
+    EXPECT_EQ(CGumpManager::GetCapture(), nullptr);
+    amount->OnMouseDrag(0, 0);
+    EXPECT_EQ(amount->GetX(), 400 - amount->width / 2);
+}
+
 } // namespace
