@@ -235,10 +235,12 @@ void CBookGump::SingleClickAction(int px, int py)
 
 void CBookGump::DoubleClickAction(int px, int py)
 {
-    if (OnCorner(px, py, false) && leftPage > 0) {
+    // A jump to where the book already lies still turns: pages are asked for again and the page
+    // sound plays.
+    if (OnCorner(px, py, false)) {
         ShowSpread(0);
         PageSound();
-    } else if (OnCorner(px, py, true) && leftPage + 1 < pageCount) {
+    } else if (OnCorner(px, py, true)) {
         ShowSpread(pageCount & ~1);
         PageSound();
     }

@@ -256,4 +256,36 @@ TEST_F(BookWindow, ADoubleClickOnTheRightCornerShowsTheLastSpread)
     EXPECT_EQ(w->leftPage, 0);
 }
 
+TEST_F(BookWindow, ADoubleClickOnACornerTurnsEvenWhereTheBookAlreadyLies)
+{
+    deliver(ts::BookHeaderMessage(WRITTEN_BOOK, false, false, 7, "Seven", ""));
+    CBookGump* w = window();
+    ASSERT_TRUE(w);
+    struct Case {
+        const char* name;
+        int fromLeftPage;
+        bool rightCorner;
+        int toLeftPage;
+        std::vector<uint16_t> requested;
+    };
+    const Case cases[] = {
+        {"left corner on the cover", 0, false, 0, {1}},
+        {"left corner inside the book", 4, false, 0, {1}},
+        {"right corner on the cover", 0, true, 6, {6, 7}},
+        {"right corner on the last spread", 6, true, 6, {6, 7}},
+    };
+    for (const Case& c : cases) {
+        w->ShowSpread(c.fromLeftPage);
+        sent();
+        input.sounds.clear();
+        w->DoubleClickAction(c.rightCorner ? w->width - 2 : 2, 2);
+        EXPECT_EQ(w->leftPage, c.toLeftPage) << c.name;
+        std::vector<Bytes> expected;
+        for (uint16_t page : c.requested)
+            expected.push_back(request(page));
+        EXPECT_EQ(sentWithId(0x66), expected) << c.name;
+        EXPECT_EQ(input.sounds, std::vector<int>{CBookGump::BOOK_SOUND}) << c.name;
+    }
+}
+
 } // namespace
