@@ -42,10 +42,12 @@ constexpr Range FOLIAGE_GROUPS[] = {{3397, 3404}, {3405, 3411}, {3420, 3426}, {3
                                     {3450, 3455}, {3463, 3467}, {3468, 3472}, {4798, 4807}};
 
 // The tile flags an object is drawn and hidden by: those of the graphic it shows, which the art
-// remapping may have put in place of its own.
+// remapping may have put in place of its own, with what the object's kind adds to its own flags
+// (the house designer's empty-floor marks are translucent).
 uint32_t ShownFlags(const CObj& obj)
 {
-    return TileData::ItemFlags((obj.displayGraphic + obj.graphicInc) & TileData::ID_MASK);
+    const uint32_t added = obj.GetTileFlags() & ~obj.CObj::GetTileFlags();
+    return TileData::ItemFlags((obj.displayGraphic + obj.graphicInc) & TileData::ID_MASK) | added;
 }
 
 bool StrictOverlap(const render::Rect& a, const render::Rect& b)
@@ -276,9 +278,6 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     // Ghosts of the placement preview are drawn translucent, or as if they had no tile flags.
     if (obj.IsPreview())
         flags = static_cast<const CPreviewObj&>(obj).keepTileFlags ? flags | FLAG_TRANSLUCENT : 0;
-    // The designer's empty-floor marks let the storey below show through.
-    if (obj.IsDesignTile())
-        flags |= FLAG_TRANSLUCENT;
     // Foliage hidden in front of the player stays as a faint outline.
     if (DrawManager::state().drawingTranslucentHidden)
         flags |= FLAG_TRANSLUCENT;

@@ -22,7 +22,6 @@ public:
     CDesignTileObj(int x, int y, int z, uint16_t hue);
     ~CDesignTileObj() override;
     void Release() override { delete this; }
-    bool IsDesignTile() const override { return true; }
     // Translucent, without touching the tile's own flags.
     uint32_t GetTileFlags() const override;
 };

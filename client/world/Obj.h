@@ -53,8 +53,6 @@ public:
     virtual bool IsReservedKind() const { return false; }
     virtual bool IsMultiComponent() const { return (objFlags & 1) != 0; }
     virtual bool IsPreview() const { return false; }
-    // The house designer's empty-floor mark, drawn translucent whatever its tile data says.
-    virtual bool IsDesignTile() const { return false; }
     virtual void SetMultiComponent() { objFlags |= 1; }
     virtual int GetHeight() const;
     virtual int GetTileValue() const;
