@@ -412,17 +412,37 @@ public:
     CObj* pointed = nullptr;
 };
 
+// The demo house under design with the player beside it, the designer's requests recorded; the
+// designer and the multi cache are put back afterwards.
+class MapGumpDesignTest : public MapGumpTest {
+protected:
+    void SetUp() override
+    {
+        MapGumpTest::SetUp();
+        MultiCache::Clear();
+        HouseDesigner::Get().Reset();
+        HouseDesigner::SetServices(&design);
+        house = item(0x77, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, PX, PY);
+        ASSERT_NE(house, nullptr);
+        HouseDesigner::Get().StartDesign(house->serial);
+        player->MoveTo(PX, PY, 7);
+    }
+    void TearDown() override
+    {
+        HouseDesigner::Get().Reset();
+        HouseDesigner::SetServices(nullptr);
+        PlacementPreview::Cancel();
+        MultiCache::Clear();
+        MapGumpTest::TearDown();
+    }
+    DesignRecorder design;
+    CDynamicObj* house = nullptr;
+};
+
 // A placing tool of the house designer places at the left press and at every move of the drag that
 // follows, so one stroke lays a row of parts; a part already in a cell is not sent again.
-TEST_F(MapGumpTest, APlacingToolPlacesAtThePressAndAlongTheDrag)
+TEST_F(MapGumpDesignTest, APlacingToolPlacesAtThePressAndAlongTheDrag)
 {
-    DesignRecorder design;
-    MultiCache::Clear();
-    HouseDesigner::Get().Reset();
-    HouseDesigner::SetServices(&design);
-    ASSERT_NE(item(0x77, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, PX, PY), nullptr);
-    HouseDesigner::Get().StartDesign(itemSerial(0x77));
-    player->MoveTo(PX, PY, 7);
     input.targetUp = true;
     input.designerTarget = true;
     // The stroke starts on the player, whom a drag does not lift.
@@ -445,23 +465,12 @@ TEST_F(MapGumpTest, APlacingToolPlacesAtThePressAndAlongTheDrag)
         else
             EXPECT_EQ(design.sent, (std::vector<std::string>{"6:1,1", "6:2,1"}));
     }
-    HouseDesigner::Get().Reset();
-    HouseDesigner::SetServices(nullptr);
-    PlacementPreview::Cancel();
-    MultiCache::Clear();
 }
 
 // A target that another request put up over a chosen placing tool (a spell, the server's own) takes
 // the click as its answer; the press lays no part.
-TEST_F(MapGumpTest, OnlyTheDesignersOwnTargetLaysAPartAtThePress)
+TEST_F(MapGumpDesignTest, OnlyTheDesignersOwnTargetLaysAPartAtThePress)
 {
-    DesignRecorder design;
-    MultiCache::Clear();
-    HouseDesigner::Get().Reset();
-    HouseDesigner::SetServices(&design);
-    ASSERT_NE(item(0x77, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, PX, PY), nullptr);
-    HouseDesigner::Get().StartDesign(itemSerial(0x77));
-    player->MoveTo(PX, PY, 7);
     struct Case {
         const char* name;
         bool designersOwn;
@@ -481,24 +490,12 @@ TEST_F(MapGumpTest, OnlyTheDesignersOwnTargetLaysAPartAtThePress)
         release(x, y);
         tick(1000);
     }
-    HouseDesigner::Get().Reset();
-    HouseDesigner::SetServices(nullptr);
-    PlacementPreview::Cancel();
-    MultiCache::Clear();
 }
 
 // The erase tool marks the part under the pointer; once the pointer leaves the world view for a
 // window or the edge, no part stays marked as if the tool still pointed at it.
-TEST_F(MapGumpTest, TheEraseToolsMarkFollowsThePointerOutOfTheWorldView)
+TEST_F(MapGumpDesignTest, TheEraseToolsMarkFollowsThePointerOutOfTheWorldView)
 {
-    DesignRecorder design;
-    MultiCache::Clear();
-    HouseDesigner::Get().Reset();
-    HouseDesigner::SetServices(&design);
-    CDynamicObj* house = item(0x77, MULTI_GRAPHIC_BASE + datakit::MultiDemo::HOUSE_10X10, PX, PY);
-    ASSERT_NE(house, nullptr);
-    HouseDesigner::Get().StartDesign(house->serial);
-    player->MoveTo(PX, PY, 7);
     MultiComponentEntry* wall = house->multiComponents->Find(-4, 0, 7, W::WALL);
     ASSERT_TRUE(wall && wall->object);
     HouseDesigner::Get().SetMode(HouseDesigner::ERASE);
@@ -509,9 +506,6 @@ TEST_F(MapGumpTest, TheEraseToolsMarkFollowsThePointerOutOfTheWorldView)
     design.pointed = nullptr;
     map->HandleMouseMoveAway();
     EXPECT_EQ(HouseDesigner::Get().GetDesignHue(wall->object), -1);
-    HouseDesigner::Get().Reset();
-    HouseDesigner::SetServices(nullptr);
-    MultiCache::Clear();
 }
 
 } // namespace
