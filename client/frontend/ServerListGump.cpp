@@ -12,6 +12,7 @@
 #include "net/ShardPinger.h"
 
 #include <cstdio>
+#include <vector>
 
 bool ServerPingRecord(size_t server, ShardPinger::Server& out)
 {
@@ -46,11 +47,29 @@ void AddHeader(CGump* window, int x, int y, int font, int hue, uint32_t textId)
     label->Redraw();
 }
 
+// What a row of the choice list shows.
+struct ShownRow {
+    int id;
+    uint16_t hue;
+    std::string first, second, third;
+    bool operator==(const ShownRow&) const = default;
+};
+
+std::vector<ShownRow> ShownRows(const CScrollChoiceGump& list)
+{
+    std::vector<ShownRow> shown;
+    for (int r = 0; r < list.rows.count; ++r)
+        shown.push_back(
+            {list.rows.ids[r], list.rows.hues[r], list.rows.first[r], list.second[r], list.third[r]});
+    return shown;
+}
+
 } // namespace
 
-void FillServerRows(CScrollChoiceGump& list)
+bool FillServerRows(CScrollChoiceGump& list)
 {
     const auto& servers = LoginState::state().servers;
+    const std::vector<ShownRow> before = ShownRows(list);
     list.rows.count = 0;
     list.ClearRowTexts();
     const size_t count = std::min(servers.size(), list.sortOrder.empty() ? 0 : list.sortOrder.size() - 1);
@@ -71,7 +90,7 @@ void FillServerRows(CScrollChoiceGump& list)
         }
         list.AddRow(servers[s].index, servers[s].name.c_str(), 0, ping, loss);
     }
-    list.PaintRows();
+    return ShownRows(list) != before;
 }
 
 CServerListGump::CServerListGump()
@@ -145,12 +164,17 @@ void CServerListGump::Refill()
 {
     if (!VALIDATE_RAW_POINTER(choiceList) || choiceList->sortOrder.empty())
         return;
-    FillServerRows(*choiceList);
+    // The refill runs at every draw once the figures move, and the frame's ornaments are placed
+    // anew at each repaint: repainted unchanged rows would make them jump on every frame.
+    if (FillServerRows(*choiceList))
+        choiceList->PaintRows();
 }
 
 void CServerListGump::Draw(const render::Rect& dirty)
 {
     if (ShardPinger::TakeRefresh())
+        refill = true;
+    if (refill)
         Refill();
     DrawBitmapBlit(this, dirty);
 }

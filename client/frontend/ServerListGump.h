@@ -1,7 +1,8 @@
 // The server list screen: one row per game server of the login server's list with its name, ping
 // time and packet loss, the best server marked by each sort key, the last server remembered as the
 // default, and on a choice the select-server message. The ping thread only raises the pinger's
-// refresh mark; the screen takes it when it draws, and the refill runs on the main thread.
+// refresh mark; the screen takes it when it draws, and from the first mark on it refills its rows
+// at every draw, on the main thread.
 #pragma once
 
 #include "core/KeptPtr.h"
@@ -18,8 +19,9 @@ class CScrollChoiceGump;
 bool ServerPingRecord(size_t server, ShardPinger::Server& out);
 
 // The rows of a three-column choice list from the server table in the list's sort order, with the
-// pinger's figures: average time and loss, "-" where nothing is known.
-void FillServerRows(CScrollChoiceGump& list);
+// pinger's figures: average time and loss, "-" where nothing is known. True when a row now shows
+// something else than before; the caller repaints.
+bool FillServerRows(CScrollChoiceGump& list);
 
 class CServerListGump : public CGump {
 public:
@@ -37,6 +39,8 @@ public:
     void OnEnter() override;
     bool IsGameAreaRelative() override { return true; }
 
+    // Set once the pinger has first marked new figures; from then on every draw refills.
+    bool refill = false;
     int okServerId = 0;
     std::string defaultServerName;
     int defaultServerId = 0;

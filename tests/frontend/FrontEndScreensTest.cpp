@@ -6,6 +6,7 @@
 #include "app/AppFrontEnd.h"
 #include "config/ConfigFile.h"
 #include "core/VersionManager.h"
+#include "datakit/GumpArtData.h"
 #include "frontend/ScrollChoiceGump.h"
 #include "frontend/ServerListGump.h"
 #include "gumps/ButtonGump.h"
@@ -362,6 +363,45 @@ TEST_F(FrontEndFixture, RowsShowThePingersAverageAndLoss)
     drawFrame();
     EXPECT_EQ(rows->second[1], "  7ms");
     EXPECT_EQ(rows->third[1], "  0%");
+}
+
+// Once the pinger has marked new figures, every draw refills: a reply recorded after the last mark
+// shows at the next draw, not a probe cycle later. Unchanged rows are not repainted, so the
+// frame's ornaments, placed anew at each repaint, stay where they are.
+TEST_F(FrontEndFixture, AfterTheFirstMarkEveryDrawShowsThePingersFigures)
+{
+    SetServers({Server(1, "Quick", 0, 0), Server(2, "Slower", 0, 1)});
+    ShardPinger::Start(false);
+    for (int i = 0; i < 2; ++i)
+        ShardPinger::AddServer(0x7F000001);
+    auto reply = [](int server, uint32_t mean) {
+        std::lock_guard<std::mutex> hold(ShardPinger::state().lock);
+        ShardPinger::Server& s = ShardPinger::state().servers[server];
+        s.probesSent = 1;
+        s.replies = 1;
+        s.mean = mean;
+    };
+    FrontEnd::state().screens.openServerList();
+    CScrollChoiceGump* list = FrontEnd::state().serverList->choiceList;
+    list->artId = datakit::FrameworkGumpIds::FRAME_PLAIN; // a frame with ornaments
+    list->PaintRows();
+
+    reply(0, 30);
+    ShardPinger::state().refresh = true;
+    drawFrame();
+    EXPECT_EQ(list->second[0], " 30ms");
+    EXPECT_EQ(list->second[1], "-");
+
+    reply(1, 90);
+    ASSERT_FALSE(ShardPinger::TakeRefresh());
+    drawFrame();
+    EXPECT_EQ(list->second[1], " 90ms");
+    EXPECT_EQ(list->third[1], "  0%");
+
+    const std::vector<render::Pixel> shown = list->CurrentBitmap()->pixels;
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(list->CurrentBitmap()->pixels, shown) << "unchanged rows were painted again";
 }
 
 struct SortCase {
