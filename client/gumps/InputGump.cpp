@@ -113,8 +113,10 @@ void CInputGump::Redraw(const std::string& text, int hue, int font)
     y = render::GraphicManager::GetScreenHeight() - h;
     Prepare(w, h, "CInputGump::Redraw");
     render::Bitmap16& bmp = *frames[0].bitmap;
+    // The clip's right and bottom are exclusive: the picture is the text's own size, so anything
+    // less would lose the last glyph (the caret, or the last typed character) and the lowest row.
     render::FontManager::Drawstring(0, baseline, font, hue, shown.c_str(), bmp.pixels.data(), w,
-                                    {0, 0, w - 1, h - 1});
+                                    {0, 0, w, h});
 }
 
 void CInputGump::RedrawUnicode(const std::u16string& text, int hue)

@@ -1,9 +1,10 @@
 // Speech labels: stacks over an object and without one, trimming and clearing, fitting a stack
 // into the visible height, lifetimes under the driven clock, covered labels, the outline, and
-// the mouse on a label.
+// the mouse on a label. Damage numbers: their stacking, the top edge and the fade.
 #include "SpeechFixture.h"
 
 #include "core/PointerRegistry.h"
+#include "gumps/DamageNumbersGump.h"
 #include "gumps/UnicodeSpeech.h"
 
 namespace {
@@ -222,6 +223,79 @@ TEST_F(Barks, DeletingTheObjectTakesItsLabels)
     objects.pop_back();
     delete m;
     EXPECT_FALSE(PointerRegistry::state().IsValid(l));
+}
+
+} // namespace
+
+namespace {
+
+// Damage numbers over one mobile: hits in quick succession stack 20 pixels apart below the
+// number before them, up to 100 pixels; past that a number starts over at its own place.
+class DamageNumbers : public SpeechFixture {};
+
+TEST_F(DamageNumbers, HitsInOneInstantStackTwentyApartUntilTheOffsetWouldPassAHundred)
+{
+    mobile(0x300, 300, 300, 340, 370);
+    const int expected[] = {0, 20, 40, 60, 80, 100, 0};
+    std::vector<CDamageNumbersGump*> numbers;
+    for (size_t i = 0; i < std::size(expected); ++i)
+        numbers.push_back(ShowDamage(0x300, 5));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        ASSERT_NE(numbers[i], nullptr);
+        EXPECT_EQ(numbers[i]->StackOffset(), expected[i]) << "hit " << i;
+    }
+    EXPECT_EQ(numbers[1]->GetY(), numbers[0]->GetY() + 20);
+}
+
+TEST_F(DamageNumbers, ALaterHitStacksOnlyWhileTheFirstHasRisenLessThanTwenty)
+{
+    struct Case {
+        uint32_t delay;
+        int offset;
+    };
+    // One pixel per 20 ms: after 200 ms the first has risen 10, after 500 ms 25.
+    for (const Case c : {Case{200, 10}, Case{500, 0}}) {
+        CGumpManager::shutdown();
+        mobile(0x300, 300, 300, 340, 370);
+        CDamageNumbersGump* first = ShowDamage(0x300, 12);
+        clock += c.delay;
+        first->FollowMobile();
+        CDamageNumbersGump* second = ShowDamage(0x300, 7);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(second->StackOffset(), c.offset) << c.delay << " ms";
+        if (c.offset)
+            EXPECT_EQ(second->GetY(), first->GetY() + 20);
+        for (CObj* o : objects)
+            delete o;
+        objects.clear();
+    }
+}
+
+TEST_F(DamageNumbers, ANumberNearTheTopStaysAtZeroWhileItRises)
+{
+    mobile(0x300, 300, 2, 340, 60);
+    CDamageNumbersGump* n = ShowDamage(0x300, 30);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetY(), 0);
+    clock += 400;
+    n->FollowMobile();
+    EXPECT_EQ(n->GetY(), 0);
+}
+
+TEST_F(DamageNumbers, ZeroShowsNothingAndANumberTurnsTranslucentAfterOneSecond)
+{
+    mobile(0x300, 300, 300, 340, 370);
+    EXPECT_EQ(ShowDamage(0x300, 0), nullptr);
+    CDamageNumbersGump* n = ShowDamage(0x300, 9);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Hue(), CDamageNumbersGump::OTHER_HUE);
+    EXPECT_EQ(n->Text(), "9");
+    clock += 1000;
+    n->Draw(render::Rect{0, 0, 640, 480});
+    EXPECT_FALSE(n->Translucent());
+    clock += 1;
+    n->Draw(render::Rect{0, 0, 640, 480});
+    EXPECT_TRUE(n->Translucent());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "gumps/UnicodeSpeech.h"
 #include "platform/Events.h"
 #include "platform/VirtualKeys.h"
+#include "render/FontManager.h"
 #include "world/WalkQueue.h"
 
 namespace {
@@ -248,6 +249,39 @@ TEST_F(InputLine, TheLinesPictureKeepsItsLargestBuffer)
     type(u"\r");
     EXPECT_EQ(CInputGump::BufferBytes(), large);
     EXPECT_EQ(line->Picture()->GetY() + line->Picture()->height, 480);
+}
+
+} // namespace
+
+namespace {
+
+// The 8-bit line's picture is exactly the text's size: it must hold every glyph whole, the last
+// one (often the caret) and the lowest row included, as the text drawn with room to spare shows.
+TEST_F(InputLine, TheEightBitLinesPictureHoldsTheWholeText)
+{
+    constexpr int FONT = 1, HUE = 33, ROOM = 8;
+    for (const char* text : {"Hail_", "ab", "gy_", "W"}) {
+        CInputGump line8(std::string(text), HUE, FONT);
+        const render::Bitmap16& picture = *line8.frames[0].bitmap;
+        int w = 0, h = 0, baseline = 0;
+        render::FontManager::CalcInfo(FONT, text, &w, &h, &baseline);
+        ASSERT_EQ(picture.width, w) << text;
+        ASSERT_EQ(picture.height, h) << text;
+        std::vector<uint16_t> roomy(size_t(w + ROOM) * size_t(h + ROOM), 0);
+        render::FontManager::Drawstring(0, baseline, FONT, HUE, text, roomy.data(), w + ROOM,
+                                        {0, 0, w + ROOM, h + ROOM});
+        int differing = 0, outside = 0;
+        for (int y = 0; y < h + ROOM; ++y)
+            for (int x = 0; x < w + ROOM; ++x) {
+                const uint16_t want = roomy[size_t(y) * size_t(w + ROOM) + size_t(x)];
+                if (x >= w || y >= h)
+                    outside += want != 0;
+                else
+                    differing += picture.pixels[size_t(y) * size_t(w) + size_t(x)] != want;
+            }
+        EXPECT_EQ(outside, 0) << text;
+        EXPECT_EQ(differing, 0) << text;
+    }
 }
 
 } // namespace
