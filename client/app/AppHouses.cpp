@@ -5,6 +5,7 @@
 #include "gumps/BarkGump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/GumpShell.h"
+#include "gumps/MapGump.h"
 #include "gumps/TextManager.h"
 #include "net/ConnectionManager.h"
 #include "net/LoginBuilders.h"
@@ -34,6 +35,15 @@ HouseServicesState& houseServices()
 }
 
 } // namespace houseservices
+
+// The pointer in the world view's own coordinates, the ones the view's picking works in: the view
+// stands where the game area does, which the player can move inside a larger window.
+void PointerInWorldView(int& x, int& y)
+{
+    MouseManager::GetPointerPos(x, y);
+    if (CMapGump* view = CMapGump::Current())
+        view->ScreenToGumpCoords(x, y);
+}
 
 } // namespace
 
@@ -97,7 +107,7 @@ void AppHouseDesignerServices::endTargeting()
 bool AppHouseDesignerServices::pointerCell(int yOffset, int& x, int& y)
 {
     int px = 0, py = 0;
-    MouseManager::GetPointerPos(px, py);
+    PointerInWorldView(px, py);
     MouseManager::GetWorldPosAt(px, py + yOffset, x, y);
     return x >= 0;
 }
@@ -105,7 +115,7 @@ bool AppHouseDesignerServices::pointerCell(int yOffset, int& x, int& y)
 CObj* AppHouseDesignerServices::objectAtPointer()
 {
     int px = 0, py = 0;
-    MouseManager::GetPointerPos(px, py);
+    PointerInWorldView(px, py);
     CDrawItem* item = DrawManager::GetDrawItemAtScreenLoc(px, py, true);
     return item && item->IsObject() ? static_cast<CObj*>(item) : nullptr;
 }
@@ -144,6 +154,9 @@ void AppWorldFrameServices::showPreviewAtPointer()
     CGump* under = CGumpManager::GetGumpAt(px, py, nullptr, false);
     if (!under || !under->IsMapGump())
         return;
+    // The cell is looked for where the view's own clicks look, so a ghost stands where a click
+    // would place it.
+    under->ScreenToGumpCoords(px, py);
     // A placing tool of the house designer looks for the cell on the storey being built.
     HouseDesigner& designer = HouseDesigner::Get();
     const int mode = designer.Mode();

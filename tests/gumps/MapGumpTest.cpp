@@ -29,6 +29,15 @@ Bytes Serial(uint8_t id, uint32_t serial)
     return {id, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial)};
 }
 
+// The cells of the placement preview's ghosts.
+std::vector<std::pair<int, int>> GhostCells()
+{
+    std::vector<std::pair<int, int>> at;
+    for (CPreviewObj* g = CObjectManager::state().lists.previewObjects.head; g; g = g->nextPreview)
+        at.emplace_back(g->locX, g->locY);
+    return at;
+}
+
 // A status window as the game windows would make it.
 class StatusProbe : public CGump {
 public:
@@ -138,12 +147,6 @@ TEST_F(MapGumpTest, PlacementGhostsStandOnlyUnderAPointerOverTheWorld)
 {
     const int32_t component[5] = {W::BARREL, 0, 0, 0, 0};
     ASSERT_TRUE(PlacementPreview::SetObjectList(1, component, 0, 0, 0));
-    auto ghosts = [] {
-        std::vector<std::pair<int, int>> at;
-        for (CPreviewObj* g = CObjectManager::state().lists.previewObjects.head; g; g = g->nextPreview)
-            at.emplace_back(g->locX, g->locY);
-        return at;
-    };
     // A solid window over part of the world.
     struct Window : CGump {
         Window() : CGump(300, 200, nullptr, nullptr, 1, 120, 60) { name = "probe gump"; }
@@ -160,10 +163,41 @@ TEST_F(MapGumpTest, PlacementGhostsStandOnlyUnderAPointerOverTheWorld)
         MouseManager::SetPointerPos(c.x, c.y);
         AppWorldFrameServices frame;
         frame.showPreviewAtPointer();
-        EXPECT_EQ(ghosts(), c.ghosts) << c.x << "," << c.y;
+        EXPECT_EQ(GhostCells(), c.ghosts) << c.x << "," << c.y;
         frame.deletePreviewGhosts();
     }
     PlacementPreview::Cancel();
+}
+
+// The world view stands where the game area does, which the player can move inside a larger
+// window: the ghosts, the designer's placing cell and the object its erase tool takes are all
+// found under the pointer in the view's own coordinates, where the view's clicks look.
+TEST_F(MapGumpTest, ThePointerIsReadInTheWorldViewWhereverTheGameAreaSits)
+{
+    CDynamicObj* barrel = item(0x10, W::BARREL, PX + 1, PY);
+    ASSERT_TRUE(barrel);
+    const int32_t component[5] = {W::BARREL, 0, 0, 0, 0};
+    ASSERT_TRUE(PlacementPreview::SetObjectList(1, component, 0, 0, 0));
+    shell.areaX = 40;
+    shell.areaY = 24;
+    MouseManager::SetPointerPos(viewX(PX + 1, PY) + 40, viewY(PX + 1, PY) + 24);
+    const std::vector<std::pair<int, int>> underPointer{{PX + 1, PY}};
+    for (int mode : {int(HouseDesigner::NONE), int(HouseDesigner::PLACE)}) {
+        HouseDesigner::Get().SetMode(mode);
+        AppWorldFrameServices frame;
+        frame.showPreviewAtPointer();
+        EXPECT_EQ(GhostCells(), underPointer) << "designer mode " << mode;
+        frame.deletePreviewGhosts();
+    }
+    HouseDesigner::Get().SetMode(HouseDesigner::NONE);
+    PlacementPreview::Cancel();
+
+    AppHouseDesignerServices designer;
+    int x = -1, y = -1;
+    EXPECT_TRUE(designer.pointerCell(0, x, y));
+    EXPECT_EQ(std::make_pair(x, y), underPointer.front());
+    EXPECT_EQ(designer.objectAtPointer(), barrel);
+    shell.areaX = shell.areaY = 0;
 }
 
 // The pulled-out bar takes the release, so the world view never sees it: the view's own gesture
