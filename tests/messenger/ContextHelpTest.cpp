@@ -267,11 +267,16 @@ TEST_F(ContextHelpTest, TheTitleIsDrawnInFontZeroAndLeavesTheFontAlone)
     ASSERT_NE(inFontZero, titled(1)) << "the kit's fonts 0 and 1 must draw the title apart";
     ASSERT_NE(inFontZero, untitled.pixels);
 
+    render::UnicodeSetFont(1);
     render::UnicodeSetStyle(0x2);
+    const render::UnicodeTextState before = render::UnicodeGetTextState();
     window->Draw(render::Rect{0, 0, 640, 480});
     EXPECT_EQ(window->frames[0].bitmap->pixels, inFontZero);
-    EXPECT_EQ(render::UnicodeGetFont(), 2);
-    EXPECT_EQ(render::UnicodeGetStyle(), 0x2u);
+    const render::UnicodeTextState after = render::UnicodeGetTextState();
+    EXPECT_EQ(after.font, 2);
+    EXPECT_EQ(after.style, 0x2u);
+    EXPECT_EQ(after.savedFont, before.savedFont) << "a style bracket around the draw keeps what it saved";
+    EXPECT_EQ(after.savedStyle, before.savedStyle);
 }
 
 TEST_F(ContextHelpTest, OverlongIndexLinesAreDropped)
