@@ -127,12 +127,15 @@ void ContextHelp::Draw(const render::Rect& dirty)
         return;
     m_titleDrawn = true;
     const std::u16string title = GumpLocalizedText(TITLE_TEXT, false);
-    render::UnicodeSetFont(0);
+    // Style 0 alone would pick font 1, so the font is chosen after it; both go back afterwards.
+    const render::UnicodeTextState saved = render::UnicodeGetTextState();
     render::UnicodeSetStyle(0);
+    render::UnicodeSetFont(0);
     const int w = render::UnicodeStringWidth(title.c_str());
     render::Bitmap16& bitmap = *frames[0].bitmap;
     render::UnicodeDrawString(bitmap.pixels.data(), bitmap.width, title.c_str(), (WIDTH - w) / 2, 20,
                               static_cast<render::Pixel>(TEXT_COLOUR), render::Rect{0, 20, WIDTH, 40});
+    render::UnicodeSetTextState(saved);
 }
 
 void ContextHelp::OnLButtonDown(int px, int py)

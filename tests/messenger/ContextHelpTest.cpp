@@ -6,11 +6,13 @@
 
 #include "datakit/MessengerData.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/GumpText.h"
 #include "gumps/HTMLDocument.h"
 #include "gumps/InputControlGump.h"
 #include "messenger/ContextHelp.h"
 #include "messenger/ContextHelpManager.h"
 #include "render/ArtLookup.h"
+#include "render/UnicodeFont.h"
 
 namespace {
 
@@ -239,6 +241,42 @@ TEST_F(ContextHelpTest, TheWindowsButtonsAndLinks)
     CGumpManager::DeletePending();
     EXPECT_EQ(ContextHelp::Find(), nullptr);
     EXPECT_EQ(ContextHelpManager::state().window, nullptr);
+}
+
+// The title goes into the background in Unicode font 0 with style 0, centred on the window, and
+// the font and style that were in force before the draw are in force after it.
+TEST_F(ContextHelpTest, TheTitleIsDrawnInFontZeroAndLeavesTheFontAlone)
+{
+    ContextHelp::Open();
+    ContextHelp* window = ContextHelp::Find();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->frames[0].bitmap);
+    const render::Bitmap16 untitled = *window->frames[0].bitmap;
+    const std::u16string title = GumpLocalizedText(ContextHelp::TITLE_TEXT, false);
+    const auto titled = [&](int font) {
+        render::Bitmap16 picture = untitled;
+        render::UnicodeSetStyle(0);
+        render::UnicodeSetFont(font);
+        const int w = render::UnicodeStringWidth(title.c_str());
+        render::UnicodeDrawString(picture.pixels.data(), picture.width, title.c_str(), (400 - w) / 2, 20,
+                                  0x0386, render::Rect{0, 20, 400, 40});
+        render::UnicodeRestoreStyle();
+        return picture.pixels;
+    };
+    const std::vector<render::Pixel> inFontZero = titled(0);
+    ASSERT_NE(inFontZero, titled(1)) << "the kit's fonts 0 and 1 must draw the title apart";
+    ASSERT_NE(inFontZero, untitled.pixels);
+
+    render::UnicodeSetFont(1);
+    render::UnicodeSetStyle(0x2);
+    const render::UnicodeTextState before = render::UnicodeGetTextState();
+    window->Draw(render::Rect{0, 0, 640, 480});
+    EXPECT_EQ(window->frames[0].bitmap->pixels, inFontZero);
+    const render::UnicodeTextState after = render::UnicodeGetTextState();
+    EXPECT_EQ(after.font, 2);
+    EXPECT_EQ(after.style, 0x2u);
+    EXPECT_EQ(after.savedFont, before.savedFont) << "a style bracket around the draw keeps what it saved";
+    EXPECT_EQ(after.savedStyle, before.savedStyle);
 }
 
 TEST_F(ContextHelpTest, OverlongIndexLinesAreDropped)
