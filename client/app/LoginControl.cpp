@@ -170,9 +170,15 @@ bool ChooseServer(bool backup)
         VTReport::print(
             "ChooseServer: does \"login.cfg\" exist and hold a \"LoginServer=\" line with host and "
             "port?\n");
-    if (index < 0 || index >= (int)list.size() ||
-        !EntryAddress(list[(size_t)index], s.chosenAddress, s.chosenPort)) {
+    if (index < 0 || index >= (int)list.size()) {
         AppFlags::state().quitting = true;
+        return false;
+    }
+    // A name that does not resolve now is one server not answering: the next one is tried, and
+    // the client stays as it was (quitting would hide the pointer for the rest of the run).
+    if (!EntryAddress(list[(size_t)index], s.chosenAddress, s.chosenPort)) {
+        VTReport::warning("ChooseServer: cannot resolve the login server '%s'.\n",
+                          list[(size_t)index].name.c_str());
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "app/LoginControl.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
+#include "core/AppFlags.h"
 #include "core/FileManager.h"
 #include "core/SafeFile.h"
 #include "core/VTReport.h"
@@ -20,6 +21,7 @@
 #include "net/NetTestSupport.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
+#include "platform/Clock.h"
 #include "render/DrawManager.h"
 #include "testshard/LoginScenario.h"
 #include "world/Mobile.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -394,5 +397,62 @@ TEST_F(LoginRoad, LoginServersAreTriedFromARandomOneInOrderCountPlusOneTimes)
     EXPECT_NE(log.find("ConnectToLoginServer: no login server answered after 4 tries.\n"), std::string::npos)
         << log;
 }
+
+// Only a list with no usable entry marks the client as quitting (which stops drawing the pointer);
+// a host name that does not resolve is one server that did not answer, and a working one after it
+// still logs in with the client whole.
+struct ServerListCase {
+    const char* name;
+    const char* unresolved; // a "LoginServer=" entry ahead of the shard's, or none
+    bool withShard;         // the shard's own entry is listed too
+    int connected;
+    bool quitting;
+};
+
+class LoginRoadServerLists : public LoginRoad, public ::testing::WithParamInterface<ServerListCase> {};
+
+// The first server is drawn with the generator seeded from the clock: a clock held where the draw
+// falls on the first entry makes the unresolved name the one tried first.
+uint32_t g_heldTick = 0;
+uint32_t HeldTick()
+{
+    return g_heldTick;
+}
+
+TEST_P(LoginRoadServerLists, MarkTheClientQuittingOnlyWhenNoEntryIsUsable)
+{
+    const ServerListCase& c = GetParam();
+    AppFlags::state().quitting = false;
+    std::string list;
+    if (c.unresolved)
+        list += std::string("LoginServer=") + c.unresolved + "\n";
+    if (c.withShard) {
+        Serve();
+        list += "LoginServer=127.0.0.1," + std::to_string(scenario->LoginPort()) + "\n";
+    }
+    LoginConfig::Reset();
+    std::ofstream(root + "/login.cfg") << list;
+    ASSERT_TRUE(ReadConfig("login.cfg", false));
+    const int count = int(LoginConfig::state().LoginServers.size());
+    for (g_heldTick = 1; count > 1; ++g_heldTick) {
+        std::srand(g_heldTick);
+        if (std::rand() % count == 0)
+            break;
+    }
+    ScopedTickFunction held(HeldTick);
+    EXPECT_EQ(LoginControl::ConnectToLoginServer(), c.connected);
+    EXPECT_EQ(AppFlags::state().quitting, c.quitting);
+    if (c.unresolved)
+        EXPECT_NE(Log().find("ChooseServer: cannot resolve the login server"), std::string::npos) << Log();
+    AppFlags::state().quitting = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LoginRoadServerLists,
+    ::testing::Values(ServerListCase{"NoEntryAtAll", nullptr, false, 0, true},
+                      ServerListCase{"OnlyAnUnresolvedName", "nosuchhost.invalid,2593", false, 0, false},
+                      ServerListCase{"AnUnresolvedNameBeforeTheShard", "nosuchhost.invalid,2593", true, 1,
+                                     false}),
+    [](const ::testing::TestParamInfo<ServerListCase>& info) { return std::string(info.param.name); });
 
 } // namespace
