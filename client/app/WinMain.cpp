@@ -163,7 +163,7 @@ void StartModules(const platform::InstallInfo& install)
     MonochromeMonitor::state().clear();
     MonochromeMonitor::state().mode(2);
 
-    FileManager::setInstallPaths(install.exePath, install.instCDPath);
+    FileManager::setInstallPaths(install.exePath, install.instCDPath, install.found);
     FileManager::startup();
     ExitHandlers::Register("FileManager::shutdown", [] { FileManager::shutdown(); });
 

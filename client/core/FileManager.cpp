@@ -23,6 +23,7 @@ struct State {
     bool starting = false;
     bool started = false;
     bool installSet = false;
+    bool installInfoFound = false;
     std::string exePath;
     std::string instCDPath;
     std::string hdPath;
@@ -42,6 +43,11 @@ State& state()
 
 } // namespace filemanager
 
+// No installation info at all, and info that names no folder: the texts differ only by the final
+// full stop, which tells a player's report of one from the other.
+const char* const NO_INSTALL_INFO_TEXT =
+    "Veltora Online does not appear to be installed correctly on your system. Please "
+    "re-install VT by running the setup.exe program located on your VT CD-ROM\n";
 const char* const INSTALL_TEXT =
     "Veltora Online does not appear to be installed correctly on your system. Please "
     "re-install VT by running the setup.exe program located on your VT CD-ROM.\n";
@@ -127,9 +133,10 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& relNa
     }
 }
 
-void FileManager::setInstallPaths(const std::string& exePath, const std::string& instCDPath)
+void FileManager::setInstallPaths(const std::string& exePath, const std::string& instCDPath, bool infoFound)
 {
     filemanager::state().installSet = true;
+    filemanager::state().installInfoFound = infoFound;
     filemanager::state().exePath = exePath;
     filemanager::state().instCDPath = instCDPath;
 }
@@ -153,7 +160,7 @@ void FileManager::startup()
     s.starting = true;
 
     if (!s.installSet || s.exePath.empty()) {
-        VTReport::fatal("%s", INSTALL_TEXT);
+        VTReport::fatal("%s", s.installSet && s.installInfoFound ? INSTALL_TEXT : NO_INSTALL_INFO_TEXT);
         s.starting = false;
         return;
     }

@@ -36,8 +36,10 @@ public:
     };
 
     // The installation-info values ("ExePath", "InstCDPath") that locate the game; the start-up
-    // code hands them over before `startup`.
-    static void setInstallPaths(const std::string& exePath, const std::string& instCDPath);
+    // code hands them over before `startup`. `infoFound` is false when no installation info was
+    // there at all, as opposed to info without "ExePath"; the fatal report words the two apart.
+    static void setInstallPaths(const std::string& exePath, const std::string& instCDPath,
+                                bool infoFound = true);
 
     static void startup();
     static void shutdown();

@@ -62,10 +62,14 @@ InstallInfo LoadInstallInfo(const std::string& userFolder, const EnvLookup& env)
     InstallInfo info;
     const std::string path = userFolder + "/" + INSTALL_INFO_FILE;
     std::ifstream in(path);
-    if (in)
+    if (in) {
         info = ParseInstallInfo(in, path);
-    if (const char* dir = env("VT_INSTALL_DIR"); dir && *dir)
+        info.found = true;
+    }
+    if (const char* dir = env("VT_INSTALL_DIR"); dir && *dir) {
         info.exePath = AsFolder(dir);
+        info.found = true;
+    }
     return info;
 }
 

@@ -17,6 +17,9 @@ struct InstallInfo {
     std::string exePath; // the installation folder, ending in '/'
     std::string instCDPath;
     std::string startExePath;
+    // The file was there or VT_INSTALL_DIR named the installation: without either the game is
+    // not installed at all, which the start-up tells apart from a file that lacks "ExePath".
+    bool found = false;
 };
 
 // Reads the lines of an installation-info file. Keys match ignoring case; blank lines and lines

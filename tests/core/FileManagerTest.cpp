@@ -54,6 +54,28 @@ TEST_F(FileManagerTest, MissingInstallationIsFatal)
     EXPECT_EQ(reports.fatals(), 1);
 }
 
+// No installation info at all, and info without "ExePath", end the client with two texts that
+// differ only by their full stop.
+TEST_F(FileManagerTest, AMissingInstallationBoxSaysWhetherAnyInstallationInfoWasThere)
+{
+    const std::string text = "Veltora Online does not appear to be installed correctly on your system. "
+                             "Please re-install VT by running the setup.exe program located on your VT "
+                             "CD-ROM";
+    struct Case {
+        bool infoFound;
+        std::string box;
+    };
+    for (const Case& c : {Case{false, text + "\n"}, Case{true, text + ".\n"}}) {
+        SCOPED_TRACE(c.infoFound);
+        reports.boxes.clear();
+        FileManager::setInstallPaths("", "", c.infoFound);
+        FileManager::startup();
+        ASSERT_EQ(reports.boxes.size(), 1u);
+        EXPECT_EQ(reports.boxes[0].first, c.box);
+        FileManager::shutdown();
+    }
+}
+
 TEST_F(FileManagerTest, ANameIsFoundWhereTheSearchOrderPutsIt)
 {
     // Paths are relative to the installation ("inst/") or the user folder ("user/").

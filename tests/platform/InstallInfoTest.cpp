@@ -67,6 +67,26 @@ TEST_F(InstallInfoLoad, MissingFileGivesEmptyValues)
     EXPECT_EQ(LoadInstallInfo(dir.string(), FakeEnv({{"VT_INSTALL_DIR", "/x/"}})).exePath, "/x/");
 }
 
+// Whether any installation info was there decides the wording of the start-up's fatal box.
+TEST_F(InstallInfoLoad, TheInfoIsFoundThroughTheFileOrTheEnvironment)
+{
+    struct Case {
+        const char* file; // null: no file
+        const char* env;  // null: not set
+        bool found;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, false}, Case{nullptr, "", false}, Case{nullptr, "/x/", true},
+                          Case{"InstCDPath=/cd\n", nullptr, true}, Case{"", nullptr, true}}) {
+        SCOPED_TRACE(std::string(c.file ? c.file : "(no file)") + " / " + (c.env ? c.env : "(unset)"));
+        std::filesystem::remove(path(INSTALL_INFO_FILE));
+        if (c.file)
+            std::ofstream(path(INSTALL_INFO_FILE)) << c.file;
+        const InstallInfo info =
+            LoadInstallInfo(dir.string(), c.env ? FakeEnv({{"VT_INSTALL_DIR", c.env}}) : FakeEnv({}));
+        EXPECT_EQ(info.found, c.found);
+    }
+}
+
 TEST_F(InstallInfoLoad, SurveyValuesAreLinesThatKeepTheOthers)
 {
     std::ofstream(path(INSTALL_INFO_FILE)) << "ExePath=/games/\n# note\nharveststage=4\nHarvestStage=9\n";
