@@ -5,6 +5,7 @@
 #include "app/AppHouses.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
+#include "app/DisplaySurfaces.h"
 #include "app/MouseManager.h"
 #include "app/PlayerServices.h"
 #include "audio/SoundManager.h"
@@ -528,6 +529,11 @@ void AppObjectServices::radarChanged()
 void AppObjectServices::reportMapBlock(int32_t block, const uint8_t* data)
 {
     BuildAndSend([&](PacketBuffer& b) { BuildMapBlockReport(b, static_cast<uint32_t>(block), 0, data); });
+}
+
+void AppObjectServices::clearGameView()
+{
+    ClearGameView();
 }
 
 // The windows' plain sounds: one still playing is not started again, so windows closed together

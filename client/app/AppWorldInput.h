@@ -88,6 +88,7 @@ public:
     // The radar follows the player's cell, the light and the facet.
     void radarChanged() override;
     void reportMapBlock(int32_t block, const uint8_t* data) override;
+    void clearGameView() override;
 };
 
 // The dynamic object under a screen point of the world view, and its popup help.

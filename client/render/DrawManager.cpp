@@ -353,19 +353,23 @@ int DrawManager::FloodRoof(int lowest, int x, int y, int refZ)
     return lowest;
 }
 
-void DrawManager::UpdateLandAbove(int playerLandZ, int playerZ)
+bool DrawManager::UpdateLandAbove(int playerLandZ, int playerZ)
 {
     State& s = state();
     if (playerLandZ > playerZ + 16) {
-        if (!s.landAbove || s.maxLandZ != playerZ + 16) {
+        const bool began = !s.landAbove;
+        if (began || s.maxLandZ != playerZ + 16) {
             s.landAbove = true;
             s.maxLandZ = playerZ + 16;
             RedrawAll();
         }
-    } else if (s.landAbove) {
+        return began;
+    }
+    if (s.landAbove) {
         s.landAbove = false;
         RedrawAll();
     }
+    return false;
 }
 
 void DrawManager::RedrawRangeChange(int x1, int y1, int range1, int x2, int y2, int range2, bool force)

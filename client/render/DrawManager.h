@@ -114,7 +114,8 @@ public:
     static void UpdateMaxDrawZ();
     static int FloodRoof(int lowest, int x, int y, int refZ);
     // Land-above mode from the land altitude of the player's cell; a change redraws everything.
-    static void UpdateLandAbove(int playerLandZ, int playerZ);
+    // True when the mode was off and is now on.
+    static bool UpdateLandAbove(int playerLandZ, int playerZ);
 
     static void RedrawRangeChange(int x1, int y1, int range1, int x2, int y2, int range2, bool force);
 

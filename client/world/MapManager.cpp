@@ -399,7 +399,11 @@ void MapManager::Refresh()
             break;
         }
     }
-    DrawManager::UpdateLandAbove(landZ, s.centreZ);
+    // The full redraw that comes with the switch is held back during the dead screen's fade; the
+    // game view goes black all the same. Cleared after the redraw's own fill, it is the same
+    // picture either way.
+    if (DrawManager::UpdateLandAbove(landZ, s.centreZ))
+        CObjectManager::Services().clearGameView();
 }
 
 void MapManager::ResetWorldView()

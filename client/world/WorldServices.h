@@ -49,6 +49,9 @@ public:
     // A map block whose check value is not the one expected (the block's 196 bytes): reported to
     // the server once the server has switched the check on.
     virtual void reportMapBlock(int32_t /*block*/, const uint8_t* /*data*/) = 0;
+    // Land now lies above the player: the game view of the back buffer goes black at once, also
+    // while the world's own redraws are held back (the dead screen's fade).
+    virtual void clearGameView() = 0;
 
     // Overhead labels.
     virtual bool hasLabels(const CObj*) = 0;
@@ -88,6 +91,7 @@ public:
     void radarChanged() override {}
     void mapCentreSet() override {}
     void reportMapBlock(int32_t /*block*/, const uint8_t* /*data*/) override {}
+    void clearGameView() override {}
     bool hasLabels(const CObj*) override { return false; }
     std::vector<OrphanBark> takeLabels(CObj*) override { return {}; }
     void restoreLabel(CObj*, const OrphanBark&) override {}

@@ -153,6 +153,46 @@ TEST_F(MapManagerTest, RefreshMakesEveryCellOfTheViewOnce)
     EXPECT_NE(landAt(W::CENTRE_X + 19, W::CENTRE_Y), nullptr);
 }
 
+// The game-view clears the map manager asks of its services.
+class GameViewClears : public NullWorldServices {
+public:
+    void clearGameView() override { ++clears; }
+    int clears = 0;
+};
+
+class LandAboveTest : public MapManagerTest {
+protected:
+    void SetUp() override
+    {
+        MapManagerTest::SetUp();
+        CObjectManager::SetServices(&services);
+    }
+    GameViewClears services;
+};
+
+TEST_F(LandAboveTest, TheGameViewIsClearedOnlyWhenLandAboveThePlayerBegins)
+{
+    ASSERT_EQ(MapManager::GetLandZ(W::CENTRE_X, W::CENTRE_Y), 0);
+    // The mode is on while the land at the centre lies above the player's z + 16.
+    struct Step {
+        int z;
+        bool landAbove;
+        int clears;
+    };
+    const Step steps[] = {
+        {-20, true, 1},  // switched on: the game view goes black
+        {-30, true, 1},  // another limit: only redrawn
+        {-16, false, 1}, // level with the limit: switched off
+        {-17, true, 2},  // on again
+        {-17, true, 2},  // unchanged
+    };
+    for (const Step& step : steps) {
+        MapManager::SetPosition(W::CENTRE_X, W::CENTRE_Y, step.z);
+        EXPECT_EQ(DrawManager::state().landAbove, step.landAbove) << step.z;
+        EXPECT_EQ(services.clears, step.clears) << step.z;
+    }
+}
+
 TEST_F(MapManagerTest, SeasonRebuildKeepsTheViewOnThePlayer)
 {
     // The rebuild of a season change relists everything; the view must come back to the player,
