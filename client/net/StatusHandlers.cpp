@@ -46,7 +46,7 @@ bool ReadStatusVersion4(PacketReader& r, WorldMessages::StatusRecord& s)
     if (!r.GetShort(v))
         return false;
     s.further = static_cast<int16_t>(v);
-    return r.GetShort(s.damageMax) && r.GetShort(s.damageMin) && r.GetLong(s.tithing);
+    return r.GetShort(s.damageMin) && r.GetShort(s.damageMax) && r.GetLong(s.tithing);
 }
 
 // Reads the whole block; false (and the record untouched) when the message ends inside it.

@@ -200,7 +200,7 @@ struct StatusRecord {
     uint8_t followers = 0, followersMax = 0;
     int16_t defences[4] = {};
     int16_t further = 0;
-    // The message carries the maximum damage before the minimum.
+    // The message carries the minimum damage before the maximum.
     uint16_t damageMax = 0, damageMin = 0;
     uint32_t tithing = 0;
     bool rename = false;

@@ -51,11 +51,17 @@ TEST_F(StatusWindow, TheStatusMessageFillsTheRecordAndTheMobilesPairsWin)
 
 TEST_F(StatusWindow, TheBigFormShowsTheDamageFromMinimumToMaximum)
 {
-    // The message carries the maximum (9) before the minimum (4).
+    // The block carries the minimum (offset 80) before the maximum (offset 82).
+    Bytes block = statusMessage(PLAYER_SERIAL, "Me", 20, 40);
+    ASSERT_GE(block.size(), 84u);
+    block[80] = 0;
+    block[81] = 4;
+    block[82] = 0;
+    block[83] = 9;
     CStatusGump* w = open(player);
-    deliver(statusMessage(PLAYER_SERIAL, "Me", 20, 40));
-    EXPECT_EQ(w->record.damageMax, 9);
+    deliver(block);
     EXPECT_EQ(w->record.damageMin, 4);
+    EXPECT_EQ(w->record.damageMax, 9);
     EXPECT_EQ(StatusDamageText(w->record), "4-9");
 }
 

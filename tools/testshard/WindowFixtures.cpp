@@ -46,8 +46,8 @@ Bytes StatusMessage(const StatusFixture& s)
         for (int16_t v : s.defences)
             AppendBe16(p, static_cast<uint16_t>(v));
         AppendBe16(p, static_cast<uint16_t>(s.luck));
-        AppendBe16(p, s.damageMax);
         AppendBe16(p, s.damageMin);
+        AppendBe16(p, s.damageMax);
         AppendBe32(p, s.tithing);
     }
     return VariableMessage(0x11, p);

@@ -24,7 +24,7 @@ struct StatusFixture {
     // Fire, cold, poison, energy; luck; the two damage values.
     int16_t defences[4] = {10, -5, 20, 30};
     int16_t luck = -7;
-    uint16_t damageMax = 9, damageMin = 4;
+    uint16_t damageMin = 4, damageMax = 9;
     uint32_t tithing = 0;
 };
 
