@@ -1,5 +1,6 @@
 // Blitters over a 640 x 480 frame, read against BM_MemcpyFrame/640/480 (the same pixel count):
-// every span kind (reference and fast), item-art runs, gump art, text and the frame blitter.
+// every span kind (reference and fast), item-art runs, gump art, text, the frame blitter and the
+// textured rows of stretched land.
 #include "datakit/AnimEncoders.h"
 #include "datakit/ArtEncoders.h"
 #include "datakit/FontEncoders.h"
@@ -9,6 +10,7 @@
 #include "render/FrameBlit.h"
 #include "render/GumpArt.h"
 #include "render/HueManager.h"
+#include "render/LandTile.h"
 #include "render/Spans.h"
 #include "render/UnicodeFont.h"
 
@@ -164,6 +166,36 @@ void BM_ShadowBlit(benchmark::State& state)
     CountPixels(state);
 }
 BENCHMARK(BM_ShadowBlit);
+
+// Stretched land over the whole frame: each cell's diamond of 44 x 44 pixels as two textured
+// triangles, with corners raised and shades that vary from cell to cell, as a hilly map draws.
+void BM_StretchedLand(benchmark::State& state)
+{
+    Prepare();
+    std::vector<Pixel> texture(64 * 64);
+    for (size_t i = 0; i < texture.size(); ++i)
+        texture[i] = static_cast<Pixel>((i * 2654435761u >> 9) & 0x7FFF);
+    std::vector<Pixel> dst(SCREEN_W * SCREEN_H, 0);
+    SetDrawTarget(dst.data(), SCREEN_W);
+    const Rect clip{0, 0, SCREEN_W, SCREEN_H};
+    for (auto _ : state) {
+        for (int ty = -22, row = 0; ty < SCREEN_H; ty += 22, ++row)
+            for (int tx = (row % 2) * 22 - 22; tx < SCREEN_W; tx += 44) {
+                const int lift = (tx * 7 + ty * 3) % 5;
+                const int shade = (tx + ty) % 24;
+                const TexVertex v[4] = {{tx + 22, ty - 4 * lift, 0, 0, shade},
+                                        {tx + 46, ty + 22, 63, 0, shade + 6},
+                                        {tx + 23, ty + 45 - 2 * lift, 63, 63, 31 - shade},
+                                        {tx, ty + 22, 0, 63, 4}};
+                DrawTexturedTriangle(texture.data(), 0, v[0], v[1], v[2], clip, false);
+                DrawTexturedTriangle(texture.data(), 0, v[0], v[2], v[3], clip, false);
+            }
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state);
+}
+BENCHMARK(BM_StretchedLand);
 
 // Text lines over the whole frame: bitmap font (range 0) or Unicode font (range 1). The pixel
 // count is the frame's, so the ratio to a frame copy reads as the cost of filling it with text.

@@ -350,6 +350,23 @@ VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64
 #endif
 
 #if defined(VT_KERNELS_256)
+// Eight texels in 16-bit lanes under their shade levels (not yet clamped to 0-31): each channel c
+// becomes c * (32 - level) / 32. The texel shifted left by one, each channel masked in place and
+// multiplied by keep = (32 - level) << 10, has that value in the high half of the product, red and
+// blue in one multiply (red's product lies wholly above bit 4, blue's below bit 5) and green in
+// another. Bit 15 of a texel is shifted out, as the plain loop leaves it out.
+VT_256_KERNEL __m128i ShadeTexels(__m128i texel, __m128i level)
+{
+    const __m128i clamped = _mm_min_epi16(_mm_max_epi16(level, _mm_setzero_si128()), _mm_set1_epi16(31));
+    const __m128i keep = _mm_slli_epi16(_mm_sub_epi16(_mm_set1_epi16(32), clamped), 10);
+    const __m128i q = _mm_slli_epi16(texel, 1);
+    const __m128i redBlue =
+        _mm_mulhi_epu16(_mm_and_si128(q, _mm_set1_epi16(static_cast<short>(0xF83E))), keep);
+    const __m128i green = _mm_mulhi_epu16(_mm_and_si128(q, _mm_set1_epi16(0x07C0)), keep);
+    return _mm_or_si128(_mm_and_si128(redBlue, _mm_set1_epi16(0x7C1F)),
+                        _mm_and_si128(green, _mm_set1_epi16(0x03E0)));
+}
+
 // Eight lanes of a value stepped from `at`, lane k at column first + k, and the stride to the next
 // eight; functions rather than lambdas for the reason StepLanes gives.
 VT_256_KERNEL __m256i StepLanes256(int64_t at, int64_t step, int first)
@@ -364,10 +381,14 @@ VT_256_KERNEL __m256i StepStride256(int64_t step)
     return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * 8u));
 }
 
-// TexturedRunWide with 256-bit vectors, eight pixels a step: each step's 32-bit lanes made into
-// pixels and packed to 16 bits, a row's last step ending where the row ends, over the step before
-// it (every pixel depends on its column alone). A row of fewer than eight pixels takes one step
-// and stores its part: the lanes past the row's end read clamped texels inside the texture.
+// TexturedRunWide with 256-bit vectors, eight pixels a step: the steps of u, v and the shade in
+// 32-bit lanes, a row's last step ending where the row ends, over the step before it (every pixel
+// depends on its column alone). A row of fewer than eight pixels takes one step and stores its
+// part: the lanes past the row's end read clamped texels inside the texture.
+//
+// The eight texels are read one by one: a gather of 256 bits took longer than its eight plain
+// reads, and the land rows waited on it. Read as 16-bit lanes, each channel c is shaded as the
+// table holds it, c * (32 - level) / 32, by ShadeTexels.
 VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t v, int64_t s, int64_t du,
                                   int64_t dv, int64_t ds, const Pixel* texture, int sizeCode)
 {
@@ -379,27 +400,22 @@ VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t
     const __m256i stepU = StepStride256(du), stepV = StepStride256(dv), stepS = StepStride256(ds);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i maxTexel = _mm256_set1_epi32(sizeCode ? 127 : 63);
-    const __m256i maxShade = _mm256_set1_epi32(31);
-    const __m256i channelMask = _mm256_set1_epi32(31);
     const __m128i shift = _mm_cvtsi32_si128(6 + sizeCode);
-    const int* words = reinterpret_cast<const int*>(texture);
     const auto eight = [&](__m256i U, __m256i V, __m256i S) VT_256_TARGET {
         const __m256i tu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, FIX), zero), maxTexel);
         const __m256i tv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, FIX), zero), maxTexel);
-        const __m256i index = _mm256_add_epi32(_mm256_sll_epi32(tv, shift), tu);
-        const __m256i pair = _mm256_i32gather_epi32(words, _mm256_srli_epi32(index, 1), 4);
-        const __m256i half = _mm256_slli_epi32(_mm256_and_si256(index, _mm256_set1_epi32(1)), 4);
-        const __m256i texel = _mm256_srlv_epi32(pair, half);
-        const __m256i level = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(S, FIX), zero), maxShade);
-        const __m256i keep = _mm256_sub_epi32(_mm256_set1_epi32(32), level);
-        const auto channel = [&](int at) VT_256_TARGET {
-            const __m256i c = _mm256_and_si256(_mm256_srli_epi32(texel, at), channelMask);
-            return _mm256_srli_epi32(_mm256_mullo_epi32(c, keep), 5);
+        alignas(32) uint32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_sll_epi32(tv, shift), tu));
+        const auto four = [texture, &at](int k) {
+            return uint64_t{texture[at[k]]} | uint64_t{texture[at[k + 1]]} << 16 |
+                   uint64_t{texture[at[k + 2]]} << 32 | uint64_t{texture[at[k + 3]]} << 48;
         };
-        const __m256i pixel = _mm256_or_si256(
-            _mm256_or_si256(_mm256_slli_epi32(channel(10), 10), _mm256_slli_epi32(channel(5), 5)),
-            channel(0));
-        return _mm_packus_epi32(_mm256_castsi256_si128(pixel), _mm256_extracti128_si256(pixel, 1));
+        const __m128i texel =
+            _mm_set_epi64x(static_cast<long long>(four(4)), static_cast<long long>(four(0)));
+        // The levels saturate as they are packed, which their clamping to 0-31 does not tell apart.
+        const __m256i level = _mm256_srai_epi32(S, FIX);
+        return ShadeTexels(
+            texel, _mm_packs_epi32(_mm256_castsi256_si128(level), _mm256_extracti128_si256(level, 1)));
     };
     __m256i U = StepLanes256(u, du, 0), V = StepLanes256(v, dv, 0), S = StepLanes256(s, ds, 0);
     Pixel* const out = row + x;
