@@ -197,6 +197,17 @@ bool ElementShown(const GumpElement& e, int containerPage)
     return e.page == 0 || e.page == containerPage;
 }
 
+// The tooltip of the deepest shown element of a subtree that lies under the point and has one;
+// a group lies under it where one of its shown children does.
+int TooltipAt(GumpElement& e, int px, int py)
+{
+    for (auto it = e.children.rbegin(); it != e.children.rend(); ++it)
+        if (ElementShown(**it, e.childPage))
+            if (const int found = TooltipAt(**it, px, py); found != GUMP_NO_TOOLTIP)
+                return found;
+    return e.tooltip != GUMP_NO_TOOLTIP && e.HitTest(px, py) ? e.tooltip : GUMP_NO_TOOLTIP;
+}
+
 } // namespace generic_gump_draw
 
 namespace ggd = generic_gump_draw;
@@ -711,19 +722,17 @@ void GenericGump::OnFocusCommitted()
 
 void GenericGump::GetTooltip(std::u16string& out, int px, int py)
 {
+    // An element without a tooltip painted over one that has it (a label on a button, a
+    // see-through overlay) leaves the tooltip to the element below.
     int number = tooltipId;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!ggd::ElementShown(**it, page))
             continue;
-        GumpElement* hit = (*it)->HitTest(px, py);
-        if (!hit)
-            continue;
-        for (GumpElement* e = hit; e; e = e->parent)
-            if (e->tooltip != GUMP_NO_TOOLTIP) {
-                number = e->tooltip;
-                break;
-            }
-        break;
+        const int found = ggd::TooltipAt(**it, px, py);
+        if (found != GUMP_NO_TOOLTIP) {
+            number = found;
+            break;
+        }
     }
     out.clear();
     if (number != GUMP_NO_TOOLTIP && number != -1)

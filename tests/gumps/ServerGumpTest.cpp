@@ -510,6 +510,36 @@ TEST_F(ServerGumps, DraggingMovesOnlyAMovableGumpAndNeverAPressedButton)
     }
 }
 
+// The tooltip is the one of the deepest shown element under the pointer that has one: an element
+// without a tooltip painted over it (a label, a see-through overlay) does not hide it.
+TEST_F(ServerGumps, TheTooltipIsTheDeepestElementUnderThePointerThatHasOne)
+{
+    const Bytes texts = datakit::TextIdFile({{1070011, "lower tip"}, {1070012, "upper tip"}});
+    ASSERT_EQ(LanguageManager::PreloadImage(texts.data(), texts.size(), "tips"), 2u);
+    struct Case {
+        const char* layout;
+        int x, y;
+        std::u16string tip;
+    } const cases[] = {
+        {"{button 0 0 2440 2442 1 0 5}{tooltip 1070011}{checkertrans 0 0 100 40}", 10, 10, u"lower tip"},
+        {"{gumppic 0 0 2440}{tooltip 1070011}{text 0 0 0 0}", 10, 10, u"lower tip"},
+        {"{gumppic 0 0 2440}{tooltip 1070011}{gumppic 0 0 2440}{tooltip 1070012}", 10, 10, u"upper tip"},
+        {"{group 1}{tooltip 1070011}{gumppic 0 0 2440}", 10, 10, u"lower tip"},
+        {"{group 1}{tooltip 1070011}{gumppic 0 0 2440}{tooltip 1070012}", 10, 10, u"upper tip"},
+        {"{gumppic 0 0 2440}{tooltip 1070011}{page 2}{gumppic 0 0 2440}{tooltip 1070012}", 10, 10,
+         u"lower tip"},
+        {"{gumppic 0 0 2440}{tooltip 1070011}{checkertrans 0 0 100 40}", 80, 30, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        GenericGump* g = open(c.layout, {u"label"});
+        std::u16string tip = u"stale";
+        g->GetTooltip(tip, c.x, c.y);
+        EXPECT_TRUE(tip == c.tip);
+        delete g;
+    }
+}
+
 // --- text entries ------------------------------------------------------------------------------
 
 TEST_F(ServerGumps, TypingIntoAnEntry)
