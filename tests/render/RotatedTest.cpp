@@ -43,6 +43,18 @@ protected:
                 EXPECT_EQ(at(i, j), want) << i << "," << j;
             }
     }
+    // The picture blended unturned over grey 8 through the additive table.
+    void expectAdditiveBlend()
+    {
+        buf.assign(W * H, MakePixel(8, 8, 8));
+        SelectBlendTable(2);
+        DrawRotatedArtRunsBlend(&art, all, 0, 0, 0);
+        const Pixel s = GetArtPixel(&art, 0, 0);
+        EXPECT_EQ(at(0, 0),
+                  static_cast<Pixel>(MakePixel(std::min(8 + RedOf(s), 31), std::min(8 + GreenOf(s), 31),
+                                               std::min(8 + BlueOf(s), 31)) |
+                                     1));
+    }
 
     static constexpr int W = 24, H = 24;
     const Rect all{0, 0, W, H};
@@ -88,13 +100,7 @@ TEST_F(Rotation, TheRendererStartBuildsTheTablesTurnedAndBlendedEffectsRead)
     DrawRotatedArtRuns(&art, all, 0, 0, 128);
     expectHalfTurn();
 
-    buf.assign(W * H, MakePixel(8, 8, 8));
-    SelectBlendTable(2); // additive
-    DrawRotatedArtRunsBlend(&art, all, 0, 0, 0);
-    const Pixel s = GetArtPixel(&art, 0, 0);
-    EXPECT_EQ(at(0, 0), static_cast<Pixel>(MakePixel(std::min(8 + RedOf(s), 31), std::min(8 + GreenOf(s), 31),
-                                                     std::min(8 + BlueOf(s), 31)) |
-                                           1));
+    expectAdditiveBlend();
     // A darkened frame keeps 9/32 of each channel under a red-0 colour.
     EXPECT_EQ(tables.shade[23][31], 8);
 }
@@ -111,13 +117,7 @@ TEST_F(Rotation, OnePixelSourceDrawsAtMostThatPixel)
 
 TEST_F(Rotation, PixelOperations)
 {
-    buf.assign(W * H, MakePixel(8, 8, 8));
-    SelectBlendTable(2); // additive
-    DrawRotatedArtRunsBlend(&art, all, 0, 0, 0);
-    const Pixel s = GetArtPixel(&art, 0, 0);
-    EXPECT_EQ(at(0, 0), static_cast<Pixel>(MakePixel(std::min(8 + RedOf(s), 31), std::min(8 + GreenOf(s), 31),
-                                                     std::min(8 + BlueOf(s), 31)) |
-                                           1));
+    expectAdditiveBlend();
     DrawRotatedArtRunsGreyHue(&art, all, 0, 0, 0, 3);
     EXPECT_EQ(at(1, 1),
               HueManager::state().table[2].colors[BlendTables::state().grey[GetArtPixel(&art, 1, 1)]]);
