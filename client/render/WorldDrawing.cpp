@@ -2,6 +2,7 @@
 
 #include "datafiles/CDHDCache.h"
 #include "render/ArtLookup.h"
+#include "render/BlendTables.h"
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
@@ -130,6 +131,10 @@ void StartWorldDrawing(int screenWidth, int screenHeight)
 void InstallWorldDrawing(int screenWidth, int screenHeight, LandTileMaker landMaker)
 {
     render::ShadeTable::Build();
+    // Turned effects read the sine and cosine tables, blended render modes the mode tables and
+    // darkened frames the shade rows: left unbuilt, a turned effect fills its box with one colour
+    // and the others draw black.
+    render::BuildRenderTables();
     render::GraphicManager::BuildGreyTable();
     DirtyRects::SetScreenSize(screenWidth, screenHeight);
     TransparencyCircle::Init(screenWidth, screenHeight);

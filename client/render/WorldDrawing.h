@@ -12,9 +12,9 @@ class CDrawItem;
 // The draw manager's own start, early in start-up: the draw table reset, the manager's start and
 // the back-to-front cell order.
 void StartDrawManager();
-// The rest, once the data-file cache and the tile data are loaded: the shade and grey tables, the
-// dirty list's screen size, the circle of transparency, the object painter, the art source and
-// the map manager's land tile maker.
+// The rest, once the data-file cache and the tile data are loaded: the shade, grey, blend and sine
+// tables, the dirty list's screen size, the circle of transparency, the object painter, the art
+// source and the map manager's land tile maker.
 void InstallWorldDrawing(int screenWidth, int screenHeight, LandTileMaker landMaker);
 // Both at once with heap-made land tiles (the renderer started on its own).
 void StartWorldDrawing(int screenWidth, int screenHeight);

@@ -37,6 +37,19 @@ private:
     int m_saved;
 };
 
+// The in-line colour codes (^F, ^L, ^M, ^R, ^n) of property texts colour this label only; every
+// other Unicode text shows them as typed.
+class PropLabelColourCodes {
+public:
+    PropLabelColourCodes() : m_saved(render::UnicodeGetColorCodes()) { render::UnicodeSetColorCodes(true); }
+    ~PropLabelColourCodes() { render::UnicodeSetColorCodes(m_saved); }
+    PropLabelColourCodes(const PropLabelColourCodes&) = delete;
+    PropLabelColourCodes& operator=(const PropLabelColourCodes&) = delete;
+
+private:
+    bool m_saved;
+};
+
 } // namespace
 
 CItemPropGump::CItemPropGump(CObj* object, CGump* attachedWindow)
@@ -86,6 +99,7 @@ void CItemPropGump::SetTextBlock(const char* bytes, int length)
 void CItemPropGump::BuildText()
 {
     PropLabelFont font;
+    PropLabelColourCodes codes;
     body.clear();
     if (!textBlock.empty()) {
         body += LocalizedText(TEXT_BLOCK_ID) + u" ";

@@ -2,6 +2,10 @@
 
 #include "render/ArtImage.h"
 #include "render/Rotated.h"
+#include "render/WorldDrawing.h"
+#include "world/ObjectPainter.h"
+
+#include <cstring>
 
 using namespace render;
 using rendertest::RenderTest;
@@ -29,6 +33,28 @@ protected:
         SetDrawTarget(buf.data(), W);
     }
     Pixel at(int x, int y) const { return buf[static_cast<size_t>(y) * W + x]; }
+    // The picture turned by a half turn at (0, 0): cx = 3, cy = 2, so destination (i, j) takes
+    // source (6 - i, 4 - j); column 0 and row 0 fall outside the image.
+    void expectHalfTurn() const
+    {
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 6; ++i) {
+                const Pixel want = (i == 0 || j == 0) ? 0 : GetArtPixel(&art, 6 - i, 4 - j);
+                EXPECT_EQ(at(i, j), want) << i << "," << j;
+            }
+    }
+    // The picture blended unturned over grey 8 through the additive table.
+    void expectAdditiveBlend()
+    {
+        buf.assign(W * H, MakePixel(8, 8, 8));
+        SelectBlendTable(2);
+        DrawRotatedArtRunsBlend(&art, all, 0, 0, 0);
+        const Pixel s = GetArtPixel(&art, 0, 0);
+        EXPECT_EQ(at(0, 0),
+                  static_cast<Pixel>(MakePixel(std::min(8 + RedOf(s), 31), std::min(8 + GreenOf(s), 31),
+                                               std::min(8 + BlueOf(s), 31)) |
+                                     1));
+    }
 
     static constexpr int W = 24, H = 24;
     const Rect all{0, 0, W, H};
@@ -53,13 +79,30 @@ TEST_F(Rotation, AngleZeroReproducesTheImage)
 TEST_F(Rotation, HalfTurnMirrorsAboutTheCentre)
 {
     DrawRotatedArtRuns(&art, all, 0, 0, 128);
-    // cx = 3, cy = 2: destination (i, j) takes source (6 - i, 4 - j); column 0 and row 0 fall
-    // outside the image.
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 6; ++i) {
-            const Pixel want = (i == 0 || j == 0) ? 0 : GetArtPixel(&art, 6 - i, 4 - j);
-            EXPECT_EQ(at(i, j), want) << i << "," << j;
-        }
+    expectHalfTurn();
+}
+
+// The client builds the tables only by starting the renderer, as it does at start-up; nothing of
+// this fixture's own set-up may stand in for that.
+TEST_F(Rotation, TheRendererStartBuildsTheTablesTurnedAndBlendedEffectsRead)
+{
+    BlendTables::State& tables = BlendTables::state();
+    std::memset(tables.tables, 0, sizeof tables.tables);
+    std::memset(tables.grey, 0, sizeof tables.grey);
+    std::memset(tables.shade, 0, sizeof tables.shade);
+    std::memset(tables.sine, 0, sizeof tables.sine);
+    std::memset(tables.cosine, 0, sizeof tables.cosine);
+    InstallWorldDrawing(640, 480, nullptr);
+    ObjectPainter::Install(nullptr);
+    MapManager::SetLandTileMaker(nullptr);
+    SetWorldArtSource(nullptr);
+
+    DrawRotatedArtRuns(&art, all, 0, 0, 128);
+    expectHalfTurn();
+
+    expectAdditiveBlend();
+    // A darkened frame keeps 9/32 of each channel under a red-0 colour.
+    EXPECT_EQ(tables.shade[23][31], 8);
 }
 
 TEST_F(Rotation, OnePixelSourceDrawsAtMostThatPixel)
@@ -74,13 +117,7 @@ TEST_F(Rotation, OnePixelSourceDrawsAtMostThatPixel)
 
 TEST_F(Rotation, PixelOperations)
 {
-    buf.assign(W * H, MakePixel(8, 8, 8));
-    SelectBlendTable(2); // additive
-    DrawRotatedArtRunsBlend(&art, all, 0, 0, 0);
-    const Pixel s = GetArtPixel(&art, 0, 0);
-    EXPECT_EQ(at(0, 0), static_cast<Pixel>(MakePixel(std::min(8 + RedOf(s), 31), std::min(8 + GreenOf(s), 31),
-                                                     std::min(8 + BlueOf(s), 31)) |
-                                           1));
+    expectAdditiveBlend();
     DrawRotatedArtRunsGreyHue(&art, all, 0, 0, 0, 3);
     EXPECT_EQ(at(1, 1),
               HueManager::state().table[2].colors[BlendTables::state().grey[GetArtPixel(&art, 1, 1)]]);

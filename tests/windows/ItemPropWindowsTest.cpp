@@ -9,9 +9,12 @@
 #include "gumps/BarkGump.h"
 #include "gumps/HTMLBox.h"
 #include "gumps/TextManager.h"
+#include "render/UnicodeFont.h"
 #include "windows/ItemPropGump.h"
 #include "windows/NewItemPropGump.h"
 #include "world/ItemPropManager.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -364,6 +367,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 true,
                                 "Text: hello [Sell: 7]"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The label draws its text with the in-line colour codes on, and only while it draws.
+TEST_F(ItemPropWindows, ALabelColoursItsTextByTheInlineCodes)
+{
+    ASSERT_FALSE(render::UnicodeGetColorCodes());
+    CItemPropGump* label =
+        ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, {{0, 0, "^Mab^n cd"}}, true);
+    ASSERT_NE(label, nullptr);
+    ASSERT_FALSE(label->frames.empty());
+    const render::Bitmap16& picture = *label->frames[0].bitmap;
+    const auto count = [&](render::Pixel colour) {
+        return std::count(picture.pixels.begin(), picture.pixels.end(), colour);
+    };
+    EXPECT_GT(count(0x7C00), 0) << "the text after ^M is red";
+    EXPECT_GT(count(0x7FFF), 0) << "the text after ^n is white again";
+    EXPECT_FALSE(render::UnicodeGetColorCodes());
+}
 
 TEST_F(ItemPropWindows, ALabelReplacesTheObjectsOlderOneAndNeverHangsOnAClosedContainer)
 {
