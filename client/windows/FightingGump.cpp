@@ -157,10 +157,9 @@ CFightingGump::CFightingGump(int ix, int iy)
     for (auto [slider, value] : {std::pair{slider1, choice.value1}, std::pair{slider2, choice.value2}}) {
         CGumpManager::AddGump(slider, this);
         slider->hoverArt = SLIDER_PRESSED_ART;
-        // A value of 100 puts the thumb at the track's start plus its length + 1 times v / 100.
-        const int at = TRACK_START + (TRACK_END - TRACK_START + 1) * std::min<int>(value, 100) / 100;
-        slider->MoveTo(std::clamp(at, slider->minX, std::max(slider->minX, slider->maxX)), slider->y, true,
-                       nullptr, false);
+        // The thumb's own travel (the track less its width) spans 0 to 100, so the right end reads
+        // 100 and a value comes back as it was sent.
+        slider->SetPosition(std::min<int>(value, 100), 100);
     }
     RectButton(this, 81, 108, 91, 121, CButtonGump::REPEAT, Slider1Left);
     RectButton(this, 198, 108, 206, 121, CButtonGump::REPEAT, Slider1Right);
@@ -190,9 +189,9 @@ bool CFightingGump::ModeOne() const
 
 int CFightingGump::SliderValue(const CThumbGump* slider) const
 {
-    if (!slider)
+    if (!slider || slider->maxX <= slider->minX)
         return 0;
-    return std::clamp((slider->x - TRACK_START) * 100 / (TRACK_END - TRACK_START), 0, 100);
+    return std::clamp((slider->x - slider->minX) * 100 / (slider->maxX - slider->minX), 0, 100);
 }
 
 void CFightingGump::Nudge(CThumbGump* slider, int step)

@@ -60,7 +60,7 @@ TEST_F(FightingWindow, ApplySendsTheChoiceAndReopeningShowsIt)
     w->Apply();
     const std::vector<Bytes> messages = sentWithId(0x72);
     ASSERT_EQ(messages.size(), 1u);
-    const int value1 = 21 * 100 / (CFightingGump::TRACK_END - CFightingGump::TRACK_START);
+    const int value1 = 21 * 100 / (w->slider1->maxX - w->slider1->minX);
     EXPECT_EQ(messages[0], (Bytes{0x72, 1, 1, uint8_t(value1), uint8_t(w->SliderValue(w->slider2))}))
         << "the player's war flag first, then mode and values";
     const std::vector<int> sent = {1, value1};
@@ -93,6 +93,31 @@ TEST_F(FightingWindow, TheServersWarModeMessageIsTheChoiceTheWindowOpensWith)
     w = open();
     EXPECT_FALSE(w->ModeOne());
     EXPECT_EQ(w->SliderValue(w->slider1), 0);
+}
+
+// A slider's values span its thumb's travel, the track less the thumb's width: a value the
+// server sent goes back unchanged by an Apply that touched nothing, and a thumb at either end
+// reads 0 or 100.
+TEST_F(FightingWindow, TheThumbsTravelSpansTheValuesBothWays)
+{
+    struct Case {
+        uint8_t value1, value2;
+    };
+    for (const Case c : {Case{0, 100}, Case{40, 60}, Case{50, 50}, Case{100, 0}}) {
+        SCOPED_TRACE(testing::Message() << int(c.value1) << ", " << int(c.value2));
+        deliver(Bytes{0x72, 0, 1, c.value1, c.value2});
+        CFightingGump* w = open();
+        ASSERT_GT(w->slider1->maxX, w->slider1->minX);
+        sent();
+        w->Apply();
+        EXPECT_EQ(sentWithId(0x72), (std::vector<Bytes>{Bytes{0x72, 0, 1, c.value1, c.value2}}));
+        w->Nudge(w->slider1, 1000);
+        w->Nudge(w->slider2, -1000);
+        EXPECT_EQ(w->SliderValue(w->slider1), 100) << "the right end";
+        EXPECT_EQ(w->SliderValue(w->slider2), 0) << "the left end";
+        w->OnRButtonUp(1, 1);
+        CGumpManager::DeletePending();
+    }
 }
 
 // Each slider's thumb shows its pressed look (art 2118) while the pointer is on it, as the amount
