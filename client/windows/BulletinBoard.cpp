@@ -404,6 +404,7 @@ void CBBLineGump::OnLButtonDown(int px, int py)
     int boxW = 0, boxH = 0;
     render::GumpArt::GetSize(BOX_SIZE_ART, boxW, boxH);
     pressOnBox = px >= 0 && py >= 0 && px < boxW && py < boxH;
+    dragStarted = false;
     CGumpManager::SetCapture(this);
     CountPressWithinDoubleClickTime(clickState, clickTime);
 }
@@ -412,15 +413,20 @@ void CBBLineGump::OnMouseDrag(int px, int py)
 {
     if (!buttonDown || !board)
         return;
-    if (std::abs(px - pressX) > bulletinboard_detail::DRAG_DISTANCE ||
-        std::abs(py - pressY) > bulletinboard_detail::DRAG_DISTANCE)
+    // A click's small tremor must not nudge the board.
+    if (!dragStarted && (std::abs(px - pressX) > bulletinboard_detail::DRAG_DISTANCE ||
+                         std::abs(py - pressY) > bulletinboard_detail::DRAG_DISTANCE)) {
+        dragStarted = true;
         clickState = 0;
-    board->MoveBy(px - pressX, py - pressY, true, nullptr, true);
+    }
+    if (dragStarted)
+        board->MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CBBLineGump::OnLButtonUp(int px, int)
 {
     buttonDown = false;
+    dragStarted = false;
     CGumpManager::ReleaseCaptureOf(this);
     if (!board)
         return;
@@ -437,11 +443,14 @@ void CBBLineGump::OnLButtonUp(int px, int)
 
 void CBBLineGump::OnHoverTick()
 {
-    // A single click on the box whose double-click time ran out opens or folds the thread.
-    if (clickState != 1 || buttonDown || TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime())
+    // A first click whose double-click time ran out: held, it drags the board; released on the
+    // box, it opens or folds the thread.
+    if (clickState != 1 || TickDiff(GetTime(), clickTime) < Shell().DoubleClickTime())
         return;
     clickState = 0;
-    if (pressOnBox && board)
+    if (buttonDown)
+        dragStarted = true;
+    else if (pressOnBox && board)
         board->Toggle(this);
 }
 

@@ -118,6 +118,8 @@ public:
     uint32_t clickTime = 0;
     bool buttonDown = false;
     bool pressOnBox = false;
+    // The press became a drag of the board: past 4 pixels, or held past the double-click time.
+    bool dragStarted = false;
 };
 
 class BoardWindowMessages : public BoardMessageServices {

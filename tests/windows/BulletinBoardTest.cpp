@@ -9,6 +9,7 @@
 #include "datafiles/CDHDCache.h"
 #include "datakit/ArtEncoders.h"
 #include "gumps/InputControlGump.h"
+#include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/BBMsgGump.h"
@@ -159,6 +160,58 @@ TEST_F(BulletinBoard, ABodyOfNinetyLinesKeepsEighty)
     EXPECT_EQ(view->texts.subject, u"Long");
     deliver(ts::BoardBodyMessage(BOARD, 0x40000FFF, "Ann", "Gone", "noon", {"x"}));
     EXPECT_EQ(Views().size(), 1u) << "a body for a message that is not there is ignored";
+}
+
+uint32_t g_boardNow = 0;
+uint32_t BoardClock()
+{
+    return g_boardNow;
+}
+
+// A press on a subject line moves the board only once it is a drag: past 4 pixels from the press,
+// or held past the double-click time; a click's tremor leaves the board where it stands, and a
+// double click with one still asks for the body.
+TEST_F(BulletinBoard, ASubjectLineDragsTheBoardOnlyPastFourPixelsOrWhenHeld)
+{
+    const ScopedTickFunction clock(BoardClock);
+    const struct {
+        const char* what;
+        int dx, dy;
+        uint32_t held;
+        bool moves;
+    } cases[] = {
+        {"a tremor of four pixels", 4, -4, 0, false},
+        {"five pixels across", 5, 0, 0, true},
+        {"five pixels up", 0, -5, 0, true},
+        {"two pixels once the double-click time ran out", 2, 0, 501, true},
+        {"two pixels within the double-click time", 2, 0, 499, false},
+    };
+    CBBGump* window = open();
+    post(TOPIC);
+    summary(TOPIC, 0, "Wolves");
+    CBBLineGump* line = window->lines[0];
+    for (const auto& c : cases) {
+        window->x = 100, window->y = 50;
+        g_boardNow += 10000;
+        line->OnLButtonDown(60, 5);
+        g_boardNow += c.held;
+        line->OnHoverTick();
+        line->OnMouseDrag(60 + c.dx, 5 + c.dy);
+        line->OnLButtonUp(60 + c.dx, 5 + c.dy);
+        EXPECT_EQ(window->x, 100 + (c.moves ? c.dx : 0)) << c.what;
+        EXPECT_EQ(window->y, 50 + (c.moves ? c.dy : 0)) << c.what;
+    }
+    sent();
+    window->x = 100, window->y = 50;
+    g_boardNow += 10000;
+    line->OnLButtonDown(60, 5);
+    line->OnMouseDrag(63, 6);
+    line->OnLButtonUp(63, 6);
+    line->OnLButtonDown(63, 6);
+    line->OnLButtonUp(63, 6);
+    EXPECT_EQ(window->x, 100);
+    EXPECT_EQ(window->y, 50);
+    EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)}) << "the double click still counts";
 }
 
 // The body's lines are stepped by the measuring font's line, not the body font's: that step must
