@@ -404,13 +404,13 @@ void AppWalkServices::closeUnreachableContainers()
     CContainerGump::CloseOutOfReach();
 }
 
-// The player's own texts of walking, in the character's speech hue and font.
-void AppWalkServices::overheadText(CMobile* mobile, const char* text)
+void AppWalkServices::overheadText(CMobile* mobile, const char* text, bool speechHue)
 {
     if (!mobile || !text)
         return;
-    uint16_t hue = 0, font = 0;
-    SpeechHueAndFont(false, hue, font);
+    uint16_t hue = 0, font = 3;
+    if (speechHue)
+        SpeechHueAndFont(false, hue, font);
     mobile->AddBark(text, hue, font, nullptr, false);
 }
 

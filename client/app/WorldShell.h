@@ -65,7 +65,7 @@ public:
     void sendResyncRequest() override;
     bool pointerOutsideWalkRange() override;
     void closeUnreachableContainers() override;
-    void overheadText(CMobile* mobile, const char* text) override;
+    void overheadText(CMobile* mobile, const char* text, bool speechHue) override;
     void playSound(int soundId) override;
     void viewMoved(int dx, int dy) override;
     bool deathScreenRunning() override;

@@ -34,11 +34,14 @@ void RecordNeighbour(PathNode* parent, PathNode* node)
     }
 }
 
+// Before the first node whose f is not smaller, so the newest of equal keys comes first.
 void InsertOpen(PathManager::State& s, PathNode* node)
 {
-    node->openKey = node->f;
-    node->openOrder = ++s.order;
-    s.open.emplace(PathManager::OpenKey{node->openKey, node->openOrder}, node);
+    PathNode** at = &s.open;
+    while (*at && (*at)->f < node->f)
+        at = &(*at)->next;
+    node->next = *at;
+    *at = node;
 }
 
 } // namespace
@@ -63,7 +66,7 @@ void PathManager::shutdown()
 void PathManager::FreeLists()
 {
     State& s = state();
-    s.open.clear();
+    s.open = nullptr;
     s.byCell.clear();
     s.nodes.clear();
     s.updateStack.clear();
@@ -84,10 +87,11 @@ PathNode* PathManager::FindPath(int sx, int sy, int sz, int gx, int gy, int gz, 
     s.byCell[PathCellKey(sx, sy, sz)] = &start;
     InsertOpen(s, &start);
     for (;;) {
-        if (s.open.empty())
+        PathNode* node = s.open;
+        if (!node)
             return nullptr;
-        PathNode* node = s.open.begin()->second;
-        s.open.erase(s.open.begin());
+        s.open = node->next;
+        node->next = nullptr;
         node->closed = true;
         if (++s.counter > nodeLimit || s.counter > MAX_EXPANDED)
             return nullptr;

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -18,10 +17,10 @@ struct PathNode {
     PathNode* parent = nullptr;
     PathNode* child = nullptr;
     PathNode* neighbours[8] = {};
+    // The next node of the open list (sorted by f as each node went in; an improved node keeps its
+    // place, and a new one is placed against the current f of those before it).
+    PathNode* next = nullptr;
     bool closed = false;
-    // The open list's key: the f it was inserted with (an improved node keeps its place).
-    float openKey = 0;
-    uint32_t openOrder = 0;
 };
 
 class PathManager {
@@ -31,17 +30,12 @@ public:
     // Every node a search may make: each expanded node adds at most eight.
     static constexpr size_t MAX_NODES = 8 * MAX_EXPANDED + 1;
 
-    struct OpenKey {
-        float f;
-        uint32_t order; // newer first among equal keys
-        bool operator<(const OpenKey& o) const { return f != o.f ? f < o.f : order > o.order; }
-    };
     struct State {
         std::deque<PathNode> nodes;
         std::unordered_map<uint64_t, PathNode*> byCell;
-        std::map<OpenKey, PathNode*> open;
+        // The first node of the open list; null when it is empty.
+        PathNode* open = nullptr;
         std::vector<PathNode*> updateStack;
-        uint32_t order = 0;
         int counter = 0;
         bool walkerActive = false;
         PathNode* current = nullptr;

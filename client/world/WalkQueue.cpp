@@ -154,7 +154,7 @@ void StopFollowing()
 {
     CPlayerMobile* player = WalkingPlayer();
     if (player && player->followActive) {
-        WalkQueue::Services().overheadText(player, "Stopped following.");
+        WalkQueue::Services().overheadText(player, "Stopped following.", false);
         player->followActive = 0;
     }
 }
@@ -743,7 +743,7 @@ void WalkQueue::AnimateStep()
         if (s.falling) {
             const int drop = s.fallStartZ - s.fallTargetZ;
             if (!player->IsGhost() && drop >= 22) {
-                Services().overheadText(player, "ouch!");
+                Services().overheadText(player, "ouch!", true);
                 const int first = (player->graphic & 1) ? 331 : 340;
                 Services().playSound(first + std::rand() % 5);
             }
@@ -798,7 +798,7 @@ void WalkQueue::PathfindTo(int x, int y, int z)
         return;
     char text[64];
     std::snprintf(text, sizeof text, "%d %d %d", x, y, z);
-    Services().overheadText(player, text);
+    Services().overheadText(player, text, false);
     PathNode* goal = PathManager::FindPath(MapManager::CentreX(), MapManager::CentreY(),
                                            MapManager::CentreZ(), x, y, z, 500, 1);
     if (!goal) {
@@ -807,7 +807,7 @@ void WalkQueue::PathfindTo(int x, int y, int z)
     }
     PathManager::StartWalker(goal, player->direction & 7);
     std::snprintf(text, sizeof text, "Pathfinding to %d, %d, %d.", x, y, z);
-    Services().overheadText(player, text);
+    Services().overheadText(player, text, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,7 +29,9 @@ public:
     virtual bool pointerOutsideWalkRange() = 0;
     // The bank box and every container window the player can no longer reach are closed.
     virtual void closeUnreachableContainers() = 0;
-    virtual void overheadText(CMobile* /*mobile*/, const char* /*text*/) = 0;
+    // A note over the player: "ouch!" in the player's speech hue and font, the others in hue 0 and
+    // font 3 as every other note of the client over a mobile ("Stopped following." too).
+    virtual void overheadText(CMobile* /*mobile*/, const char* /*text*/, bool /*speechHue*/) = 0;
     virtual void playSound(int /*soundId*/) = 0;
     // The view moved by (dx, dy) pixels: weather, effects and labels follow.
     virtual void viewMoved(int /*dx*/, int /*dy*/) = 0;
@@ -45,7 +47,7 @@ public:
     void sendResyncRequest() override {}
     bool pointerOutsideWalkRange() override { return false; }
     void closeUnreachableContainers() override {}
-    void overheadText(CMobile* /*mobile*/, const char* /*text*/) override {}
+    void overheadText(CMobile* /*mobile*/, const char* /*text*/, bool /*speechHue*/) override {}
     void playSound(int /*soundId*/) override {}
     void viewMoved(int /*dx*/, int /*dy*/) override {}
     bool deathScreenRunning() override { return false; }

@@ -4,6 +4,7 @@
 // player back to where the world put it, facing as it did.
 #include "WiringHarness.h"
 
+#include "config/PlayerFiles.h"
 #include "datakit/WorldDemo.h"
 #include "gumps/GumpManager.h"
 #include "net/WorldHandlerUtil.h"
@@ -16,6 +17,7 @@
 #include "world/WalkQueue.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace wiring_walk_test {
@@ -33,6 +35,32 @@ constexpr uint8_t BANK_LAYER = 29;
 constexpr uint16_t BAG_ART = 60;
 
 using worldmsg::Player;
+
+// A note over the player in font 3 and the hue `hue` gives (read on the client's thread).
+Expect NoteOverPlayer(const std::string& text, std::function<int()> hue, const std::string& what)
+{
+    return Holds("\"" + text + "\" over the player in " + what + ", font 3", [text, hue](const Since& s) {
+        const auto labels = s.NewLabels();
+        return std::any_of(labels.begin(), labels.end(), [&](const Label& l) {
+            return l.owner == PLAYER && l.text == text && l.hue == hue() && l.font == 3;
+        });
+    });
+}
+
+// The client's plain notes over a mobile: hue 0.
+Expect PlainNote(const std::string& text)
+{
+    return NoteOverPlayer(
+        text, [] { return 0; }, "hue 0");
+}
+
+// A note in the character's own speech hue.
+Expect SpeechNote(const std::string& text)
+{
+    return NoteOverPlayer(
+        text, [] { return static_cast<int>(CharData::state().SpeechHue[CharData::CurrentSlot()]); },
+        "the speech hue");
+}
 
 // The keys of the eight screen directions, up first and then clockwise.
 constexpr uint32_t DIRECTION_KEYS[8] = {platform::VK_UP,   platform::VK_PRIOR, platform::VK_RIGHT,
@@ -196,7 +224,7 @@ std::vector<Row> WalkRows()
                            << "the follow did not start";
                    }),
               Plays(StepKey(0))),
-         {LabelOver(PLAYER, "Stopped following.")},
+         {PlainNote("Stopped following.")},
          Then(Push({Follow(PLAYER, 0)}), PlayerBackToStart())},
         // Put 30 units up in the air, the player drops to the ground with its next step.
         {"FallOfTwentyTwoOrMoreHurts",
@@ -206,19 +234,18 @@ std::vector<Row> WalkRows()
                            << "the player was not lifted";
                    }),
               Plays(StepKey(START_FACING))),
-         {LabelOver(PLAYER, "ouch!"), Holds("a fall sound of an even body (340-344)",
-                                            [](const Since& s) {
-                                                const auto sounds = s.Sounds();
-                                                return std::any_of(sounds.begin(), sounds.end(), [](int id) {
-                                                    return id >= 340 && id <= 344;
-                                                });
-                                            })},
+         {SpeechNote("ouch!"), Holds("a fall sound of an even body (340-344)",
+                                     [](const Since& s) {
+                                         const auto sounds = s.Sounds();
+                                         return std::any_of(sounds.begin(), sounds.end(),
+                                                            [](int id) { return id >= 340 && id <= 344; });
+                                     })},
          PlayerBackToStart()},
         // The server's path requests are served one in 19; the target is the player's own cell,
         // so the path found is walked at once.
         {"PathRequestShowsWhereItGoes",
          Push(std::vector<Bytes>(19, PathfindRequest(W::CENTRE_X, W::CENTRE_Y, 0))),
-         {LabelOver(PLAYER, "32 32 0"), LabelOver(PLAYER, "Pathfinding to 32, 32, 0.")},
+         {PlainNote("32 32 0"), PlainNote("Pathfinding to 32, 32, 0.")},
          PlayerBackToStart()},
         // The first press of a right double click already steps toward the pointer; a step that
         // the shard has confirmed does not hold the path back while it is still being drawn.

@@ -235,6 +235,26 @@ TEST_F(Walk, PathSearchStopsAtTheNodeLimit)
     EXPECT_LE(std::abs(near->x - 46), 2);
 }
 
+// An open node that a search reaches again by a shorter way keeps its place in the open list, and
+// each new node goes in before the first one whose f, as it now stands, is not smaller. Around
+// these six walls that order takes the path north of the wall at (51, 20), over (51, 19); ordered
+// by the f each node went in with, the search expands one node fewer and passes east and south of it.
+TEST_F(Walk, NewOpenNodesAreOrderedByTheCostsAsTheyNowStand)
+{
+    for (const auto& [x, y] : {std::pair{46, 28}, {49, 22}, {51, 22}, {40, 29}, {51, 20}, {44, 27}})
+        wall(x, y);
+    const PathNode* goal = PathManager::FindPath(PX, PY, 0, 52, 19, 0, 500, 0);
+    ASSERT_NE(goal, nullptr);
+    std::vector<std::pair<int, int>> cells;
+    for (const PathNode* n = goal; n; n = n->parent)
+        cells.push_back({n->x, n->y});
+    const std::vector<std::pair<int, int>> expected = {
+        {52, 19}, {51, 19}, {50, 19}, {50, 20}, {50, 21}, {50, 22}, {50, 23}, {49, 24}, {48, 25},
+        {47, 25}, {46, 26}, {45, 27}, {45, 28}, {44, 28}, {43, 28}, {42, 29}, {41, 30}, {PX, PY}};
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(PathManager::NodeCount(), 54);
+}
+
 // Requests as the running client makes them: a game socket is there; each request is recorded.
 struct SentRequests : NullWalkServices {
     std::vector<int> sequences;
