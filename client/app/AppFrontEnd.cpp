@@ -171,5 +171,5 @@ void AppMovieServices::showMainMenu()
         return;
     if (!live(s.mainMenu))
         FrontEnd::RebuildMainMenu();
-    s.screens.focusWindow(LoginWindow::AccountLogin);
+    FrontEnd::FocusPasswordField();
 }

@@ -121,6 +121,16 @@ CMainMenuGump* RebuildMainMenu()
     return menu;
 }
 
+void FocusPasswordField()
+{
+    // The field draws its caret only when it redraws with the focus, and giving it the focus
+    // redraws nothing: without this its caret would wait for the first key.
+    if (CAcctLoginGump* login = state().acctLogin; Live(login)) {
+        CGumpManager::SetFocus(login->passwordField);
+        login->passwordField->Redraw();
+    }
+}
+
 CWaitingGump* OpenWaitingBox(const char* text, CGump* owner, bool button)
 {
     CloseWaitingBox();
@@ -291,7 +301,7 @@ void ShowCredits(CGump*)
     // as it was before the showing, its field taking the keys again.
     State& s = state();
     if (Live(s.acctLogin))
-        s.screens.focusWindow(LoginWindow::AccountLogin);
+        FocusPasswordField();
     else if (Live(s.selection))
         s.screens.focusWindow(LoginWindow::CharacterSelection);
     else if (Live(s.serverList))
@@ -367,15 +377,6 @@ void FrontEndScreens::enableWindow(LoginWindow window, bool enabled)
 
 void FrontEndScreens::focusWindow(LoginWindow window)
 {
-    if (window == LoginWindow::AccountLogin) {
-        // The field draws its caret only when it redraws with the focus, and giving it the focus
-        // redraws nothing: without this its caret would wait for the first key.
-        if (CAcctLoginGump* login = state().acctLogin; FrontEnd::Live(login)) {
-            CGumpManager::SetFocus(login->passwordField);
-            login->passwordField->Redraw();
-        }
-        return;
-    }
     if (CGump* gump = FrontEnd::Live(FrontEnd::WindowOf(window)))
         CGumpManager::SetFocus(gump);
 }

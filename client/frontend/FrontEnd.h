@@ -134,6 +134,8 @@ void UninstallScreens();
 
 // A fresh main menu in front: the old one (and its account login) goes.
 CMainMenuGump* RebuildMainMenu();
+// The account login's password field takes the keys.
+void FocusPasswordField();
 // The waiting box with a text, at the screen centre; `owner` is shown again when it goes.
 CWaitingGump* OpenWaitingBox(const char* text, CGump* owner, bool button);
 void CloseWaitingBox();

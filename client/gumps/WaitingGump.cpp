@@ -141,8 +141,11 @@ CWaitingGump::~CWaitingGump()
     if (CGumpManager::InTeardown())
         return;
     // Boxes go by deferred deletion, so a window opened after the box was closed (the server
-    // list, the character selection) may already hold the focus: it keeps it.
-    if (CGump* now = CGumpManager::GetFocus(); now && now != this && now->parent != this)
+    // list, the character selection) may already hold the focus: it keeps it. The box's owner
+    // holding it does not count: a refusal hands the keys to the hidden window it is about, where
+    // they do nothing until the box goes and gives them back.
+    if (CGump* now = CGumpManager::GetFocus();
+        now && now != this && now->parent != this && now != ownerWindow.get())
         return;
     if (CGump* previous = previousFocus; previous && !previous->closing) {
         CGumpManager::SetFocus(previous);

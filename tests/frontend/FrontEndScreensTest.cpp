@@ -189,6 +189,34 @@ TEST_F(FrontEndFixture, AnUnreachableLoginServerLeavesTheRefusalOverTheHiddenLog
     EXPECT_TRUE(login->visible);
 }
 
+// A refusal of the login server hands the keys to the hidden account login itself: while its box
+// is up, typing and Enter neither edit the password behind it nor send the login again. The
+// box's OK gives the keys back to the password field, shown again with the login.
+TEST_F(FrontEndFixture, ARefusalKeepsTheKeysFromTheHiddenLoginUntilItsBoxGoes)
+{
+    FrontEnd::RebuildMainMenu();
+    CAcctLoginGump* login = FrontEnd::state().acctLogin;
+    login->SetCredentials("player", "secret");
+    login->Submit();
+    services.calls.clear();
+    const uint8_t refusal[] = {0x82, 1};
+    PacketReader r(refusal, sizeof refusal);
+    HandleLoginDenied(r);
+    ASSERT_EQ(BoxText(), "Someone is already using this account.");
+
+    Type("x\r");
+    EXPECT_TRUE(services.calls.empty()) << services.calls.front();
+    EXPECT_EQ(login->passwordField->GetText(), "secret");
+    EXPECT_EQ(BoxText(), "Someone is already using this account.");
+
+    CWaitingGump::Dismiss(FrontEnd::state().waitingBox);
+    CGumpManager::DeletePending();
+    EXPECT_TRUE(login->visible);
+    ASSERT_EQ(CGumpManager::GetFocus(), login->passwordField);
+    Type("x");
+    EXPECT_EQ(login->passwordField->GetText().size(), 7u);
+}
+
 TEST_F(FrontEndFixture, EscapeOnTheLoginRebuildsTheMainMenuWithTheStoredAccount)
 {
     LoginConfig::state().AccountName = "keeper";

@@ -354,6 +354,48 @@ INSTANTIATE_TEST_SUITE_P(
         ShuffleCase{"Seed8", 8, {"Port: Gate@3", "Veldt: The Inn@0", "Veldt: The Bank@1", "Marsh: Docks@2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The combined list as a game server sends it: the characters, no servers, no locations.
+Bytes CombinedCharacterList(const std::vector<std::string>& names)
+{
+    Bytes p{(uint8_t)names.size(), 7};
+    for (int s = 0; s < 5; ++s) {
+        Append(p, Text(s < (int)names.size() ? names[s] : "", 30));
+        Append(p, Text("", 30));
+    }
+    p.push_back(0);
+    p.push_back(0);
+    return testshard::VariableMessage(0x81, p);
+}
+
+struct AutoLogInCase {
+    const char* name;
+    bool autoLogIn;
+    std::vector<std::string> characters;
+    // The front end's last two calls.
+    std::vector<std::string> ends;
+};
+
+class CombinedAutoLogIn : public LoginHandlersTest, public testing::WithParamInterface<AutoLogInCase> {};
+
+// With the option on, the character form of the combined list plays the selected character at
+// once; with no character there is nothing to play, and the creation it opened stays in front.
+TEST_P(CombinedAutoLogIn, PlaysOnlyACharacterTheSelectionHolds)
+{
+    ServicedRecord("game");
+    LoginState::state().gameServerFlag = true;
+    rec.autoLogin = GetParam().autoLogIn;
+    Deliver(CombinedCharacterList(GetParam().characters));
+    ASSERT_GE(rec.calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(rec.calls.end() - 2, rec.calls.end()), GetParam().ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CombinedAutoLogIn,
+    testing::Values(AutoLogInCase{"OnWithACharacter", true, {"", "Alda"}, {"selection", "play"}},
+                    AutoLogInCase{"OffWithACharacter", false, {"", "Alda"}, {"disable:account", "selection"}},
+                    AutoLogInCase{"OnWithoutCharacters", true, {}, {"disable:account", "creation"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LoginHandlersTest, CharacterListWithoutCharactersStartsCreation)
 {
     ServicedRecord("game");
