@@ -346,7 +346,7 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
         }
         obj->UpdateDrawHue();
     }
-    if (isNew)
+    if (isNew && !obj->IsMobile())
         RestoreOrphanBarks(obj);
     if (!obj->IsInUpdateRange() && !obj->IsMultiComponent())
         obj->Release();
