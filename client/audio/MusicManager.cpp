@@ -171,7 +171,9 @@ bool MusicManager::PlaySong(int song, bool replace, bool force)
 
 void MusicManager::PlayRegionSong(int song)
 {
-    musicmanager::state().regionSong = song;
+    // The server's song number is 16 bits wide: 0xFFFF names no region song, so leaving war mode
+    // ends the combat song instead of asking again and again for a song that does not exist.
+    musicmanager::state().regionSong = static_cast<int16_t>(static_cast<uint16_t>(song));
     PlaySong(song, true, false);
 }
 
