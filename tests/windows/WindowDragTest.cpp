@@ -168,9 +168,14 @@ TEST_P(WindowDrag, TheWindowFollowsThePointerUntilTheRelease)
     movedBy(30, 20);
     move({from->x + 20, from->y + 35});
     movedBy(20, 35);
-    release({from->x + 20, from->y + 35});
+    // Once moving, the window keeps to the pointer by every single pixel.
+    move({from->x + 21, from->y + 35});
+    movedBy(21, 35);
+    move({from->x + 21, from->y + 34});
+    movedBy(21, 34);
+    release({from->x + 21, from->y + 34});
     move({from->x + 60, from->y + 60});
-    movedBy(20, 35);
+    movedBy(21, 34);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,6 +234,45 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  nullptr, nullptr}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+// The staff's note takes the keyboard from a click on it, and a click's tremor of a few pixels
+// neither moves it nor keeps it from taking the keyboard; a press that moved the note, or that was
+// held past the double-click time (500 ms, ten frames), is no click.
+TEST_F(WindowDragFixture, TheEscalationNoteTakesTheKeyboardFromAClickNotFromAMove)
+{
+    const struct {
+        const char* what;
+        int dx, dy;
+        int heldFrames;
+        bool moves;
+    } cases[] = {
+        {"a click", 0, 0, 0, false},
+        {"a click's tremor of four pixels", 4, -4, 0, false},
+        {"a quick move of five pixels", 5, 0, 0, true},
+        {"a quick move of thirty pixels", 30, 20, 0, true},
+        {"two pixels once the double-click time ran out", 2, 0, 11, true},
+    };
+    for (const auto& c : cases) {
+        auto* note = new CEscalateGump(nullptr);
+        CGumpManager::AddGump(note, nullptr);
+        frame();
+        const std::optional<Point> from = grip(note, nullptr);
+        ASSERT_TRUE(from) << c.what;
+        const int x = note->x, y = note->y;
+        move(*from);
+        press(*from);
+        frame(c.heldFrames);
+        send(platform::EventKind::MouseMove, {from->x + c.dx, from->y + c.dy});
+        frame();
+        release({from->x + c.dx, from->y + c.dy});
+        EXPECT_EQ(std::pair(note->x - x, note->y - y), c.moves ? std::pair(c.dx, c.dy) : std::pair(0, 0))
+            << c.what;
+        EXPECT_EQ(CGumpManager::GetFocus() == note, !c.moves) << c.what;
+        CGumpManager::SetFocus(nullptr);
+        note->Cancel();
+        frame();
+    }
+}
 
 struct ResizeCase {
     const char* name;
