@@ -13,12 +13,15 @@
 #include "windows/BulletinBoard.h"
 #include "windows/CourseGump.h"
 #include "windows/EscalateGump.h"
+#include "windows/FightingGump.h"
 #include "windows/HueGumps.h"
 #include "windows/PaperdollGump.h"
+#include "windows/ProfileGump.h"
 #include "windows/ResizeGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SignGump.h"
 #include "windows/StackGump.h"
+#include "windows/StatusGump.h"
 #include "windows/TextGump.h"
 #include "windows/TipsGump.h"
 #include "windows/TradeGump.h"
@@ -273,6 +276,75 @@ TEST_F(WindowDragFixture, TheEscalationNoteTakesTheKeyboardFromAClickNotFromAMov
         frame();
     }
 }
+
+struct PendingClickCase {
+    const char* name;
+    std::function<CGump*(WindowDragFixture&)> open;
+};
+
+void PrintTo(const PendingClickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PendingClick : public WindowDragFixture, public ::testing::WithParamInterface<PendingClickCase> {
+protected:
+    // The pointer comes back onto the window and presses before a frame has passed over it.
+    void clickOnArrival(Point p)
+    {
+        send(platform::EventKind::MouseMove, p);
+        press(p);
+        release(p);
+    }
+};
+
+// A single click on a minimised window whose pointer then leaves at once gets no hover tick to end
+// it: leaving ends it, so a click made on coming back a second later is a first click and leaves
+// the window minimised; a double click made the same way still restores it.
+TEST_P(PendingClick, AFirstClickEndsWhenThePointerLeavesTheWindow)
+{
+    CGump* window = GetParam().open(*this);
+    ASSERT_NE(window, nullptr);
+    frame();
+    if (!window->IsMinimized())
+        window->Minimize();
+    frame();
+    const std::optional<Point> at = grip(window, nullptr);
+    ASSERT_TRUE(at) << "no point on the minimised picture";
+    const Point away{CGumpManager::ScreenWidth() - 1, CGumpManager::ScreenHeight() - 1};
+    ASSERT_NE(CGumpManager::GetGumpAt(away.x, away.y, nullptr, false), window);
+    click(*at);
+    move(away);
+    frame(20);
+    clickOnArrival(*at);
+    EXPECT_TRUE(window->IsMinimized()) << "a click a second after the first is no double click";
+    move(away);
+    frame(20);
+    clickOnArrival(*at);
+    click(*at);
+    EXPECT_FALSE(window->IsMinimized()) << "a double click restores the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PendingClick,
+    ::testing::Values(
+        PendingClickCase{"journal", [](WindowDragFixture&) -> CGump* { return CTextGump::Open(10, 10); }},
+        PendingClickCase{"fighting_style",
+                         [](WindowDragFixture&) -> CGump* {
+                             auto* g = new CFightingGump(20, 20);
+                             CGumpManager::AddGump(g, nullptr);
+                             return g;
+                         }},
+        PendingClickCase{"profile",
+                         [](WindowDragFixture&) -> CGump* {
+                             auto* g = new CProfileGump(u"Ann", u"A profile.", u"", false, 0x777);
+                             CGumpManager::AddGump(g, nullptr);
+                             return g;
+                         }},
+        // The small form of a status bar is its minimised picture.
+        PendingClickCase{"status_bar",
+                         [](WindowDragFixture& f) -> CGump* { return StatusWindows::Open(f.player, true); }}),
+    [](const ::testing::TestParamInfo<PendingClickCase>& info) { return std::string(info.param.name); });
 
 struct ResizeCase {
     const char* name;
