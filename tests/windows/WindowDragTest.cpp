@@ -6,6 +6,7 @@
 // resize outline, opened from their handle, follows the pointer the same way.
 #include "windows/WindowFixture.h"
 
+#include "core/KeptPtr.h"
 #include "gumps/PlatformPointer.h"
 #include "testshard/PeripheryFixtures.h"
 #include "testshard/ShopScenario.h"
@@ -277,17 +278,18 @@ TEST_F(WindowDragFixture, TheEscalationNoteTakesTheKeyboardFromAClickNotFromAMov
     }
 }
 
-struct PendingClickCase {
+// A window that a case opens, and the name it goes by.
+struct WindowCase {
     const char* name;
     std::function<CGump*(WindowDragFixture&)> open;
 };
 
-void PrintTo(const PendingClickCase& c, std::ostream* out)
+void PrintTo(const WindowCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class PendingClick : public WindowDragFixture, public ::testing::WithParamInterface<PendingClickCase> {
+class PendingClick : public WindowDragFixture, public ::testing::WithParamInterface<WindowCase> {
 protected:
     // The pointer comes back onto the window and presses before a frame has passed over it.
     void clickOnArrival(Point p)
@@ -328,23 +330,58 @@ TEST_P(PendingClick, AFirstClickEndsWhenThePointerLeavesTheWindow)
 INSTANTIATE_TEST_SUITE_P(
     Windows, PendingClick,
     ::testing::Values(
-        PendingClickCase{"journal", [](WindowDragFixture&) -> CGump* { return CTextGump::Open(10, 10); }},
-        PendingClickCase{"fighting_style",
-                         [](WindowDragFixture&) -> CGump* {
-                             auto* g = new CFightingGump(20, 20);
-                             CGumpManager::AddGump(g, nullptr);
-                             return g;
-                         }},
-        PendingClickCase{"profile",
-                         [](WindowDragFixture&) -> CGump* {
-                             auto* g = new CProfileGump(u"Ann", u"A profile.", u"", false, 0x777);
-                             CGumpManager::AddGump(g, nullptr);
-                             return g;
-                         }},
+        WindowCase{"journal", [](WindowDragFixture&) -> CGump* { return CTextGump::Open(10, 10); }},
+        WindowCase{"fighting_style",
+                   [](WindowDragFixture&) -> CGump* {
+                       auto* g = new CFightingGump(20, 20);
+                       CGumpManager::AddGump(g, nullptr);
+                       return g;
+                   }},
+        WindowCase{"profile",
+                   [](WindowDragFixture&) -> CGump* {
+                       auto* g = new CProfileGump(u"Ann", u"A profile.", u"", false, 0x777);
+                       CGumpManager::AddGump(g, nullptr);
+                       return g;
+                   }},
         // The small form of a status bar is its minimised picture.
-        PendingClickCase{"status_bar",
-                         [](WindowDragFixture& f) -> CGump* { return StatusWindows::Open(f.player, true); }}),
-    [](const ::testing::TestParamInfo<PendingClickCase>& info) { return std::string(info.param.name); });
+        WindowCase{"status_bar",
+                   [](WindowDragFixture& f) -> CGump* { return StatusWindows::Open(f.player, true); }}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+class RightClick : public WindowDragFixture, public ::testing::WithParamInterface<WindowCase> {};
+
+// A right click on a game window closes it.
+TEST_P(RightClick, ClosesTheWindow)
+{
+    const KeptPtr<CGump> window(GetParam().open(*this));
+    ASSERT_NE(window.get(), nullptr);
+    frame();
+    const std::optional<Point> at = grip(window.get(), nullptr);
+    ASSERT_TRUE(at) << "no point on the window";
+    click(*at, true);
+    frame();
+    EXPECT_TRUE(window.stale());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, RightClick,
+    ::testing::Values(WindowCase{"paperdoll", &F::openPaperdoll}, WindowCase{"bulletin_board", &F::openBoard},
+                      WindowCase{"course_chart", &F::openCourseChart},
+                      WindowCase{"journal",
+                                 [](WindowDragFixture&) -> CGump* { return CTextGump::Open(10, 10); }},
+                      WindowCase{"profile",
+                                 [](WindowDragFixture&) -> CGump* {
+                                     auto* g = new CProfileGump(u"Ann", u"A profile.", u"", false, 0x777);
+                                     CGumpManager::AddGump(g, nullptr);
+                                     return g;
+                                 }},
+                      WindowCase{"escalation_note",
+                                 [](WindowDragFixture&) -> CGump* {
+                                     auto* g = new CEscalateGump(nullptr);
+                                     CGumpManager::AddGump(g, nullptr);
+                                     return g;
+                                 }}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 struct ResizeCase {
     const char* name;
