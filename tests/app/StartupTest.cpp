@@ -15,6 +15,7 @@
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/MonochromeMonitor.h"
+#include "core/Random.h"
 #include "csocket/PacketLengthTable.h"
 #include "csocket/ProtocolSettings.h"
 #include "datafiles/CDHDCache.h"
@@ -168,6 +169,25 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
                          "FileManager::shutdown: stopping",
                          "MemoryManager::shutdown",
                          "VTReport: stopping"});
+}
+
+// The client's own random picks (the starting cities' order, a new character's colours) are
+// seeded by the start-up from the clock: two starts at different times draw differently, however
+// the source stood before.
+TEST_F(Startup, SeedsTheRandomPicksFromTheClock)
+{
+    const auto drawsAfterStartAt = [this](uint32_t clock) {
+        platform::HeadlessBackend backend(DrivenTicks(2));
+        backend.useDrivenClock(clock);
+        SeedRandom(7);
+        std::vector<int> draws;
+        Run(backend, [&draws] {
+            for (int i = 0; i < 8; ++i)
+                draws.push_back(RandomInt(1 << 30));
+        });
+        return draws;
+    };
+    EXPECT_NE(drawsAfterStartAt(1000), drawsAfterStartAt(7'201'000));
 }
 
 // Every id the dispatcher is to handle, with its length from the length table; `waitsFor` names
