@@ -127,7 +127,6 @@ struct State {
     LitBlocks lit;
     LitBlocks tinted;
     std::vector<BlockRun> runs;
-    std::vector<BlockRun> spans;
 };
 
 State& state()
@@ -567,6 +566,7 @@ struct Saturated {
     {
         return static_cast<uint8_t>(std::min(32, light + amount[at]));
     }
+    void advance(int by) { amount += by; }
 };
 
 // light = clamp(light + value, 1, 32) for signed light values, darkness = clamp(darkness - value,
@@ -590,6 +590,7 @@ struct Clamped {
     {
         return static_cast<uint8_t>(std::clamp(light + values[at], 1, 32));
     }
+    void advance(int by) { values += by; }
 };
 
 // The n light levels of a light's row with what `add` adds, K at a time. A light's rows are a few
@@ -615,6 +616,14 @@ template <int K, class Add> VT_KERNEL void AddLevels(uint8_t* light, int n, cons
         for (int at = 0; at < n; ++at)
             light[at] = add.one(light[at], at);
     }
+}
+
+// AddLevels over `count` rows of levels `pitch` apart, from a shape `shapeWidth` wide.
+template <int K, class Add>
+VT_KERNEL void AddRows(uint8_t* light, int pitch, int count, int n, int shapeWidth, Add add)
+{
+    for (int y = 0; y < count; ++y, light += pitch, add.advance(shapeWidth))
+        AddLevels<K>(light, n, add);
 }
 
 } // namespace lightshade
@@ -687,6 +696,7 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
         st.lit.reset(groups, blocks);
         if (coloured)
             st.tinted.reset(groups, blocks);
+        bool bandTinted = false;
         // The part of a light's rectangle in this band; false when it has none.
         const auto clip = [&](const PlacedLight& light, int& left, int& right, int& top, int& lightBottom) {
             left = std::max(rect.left, light.rect.left);
@@ -713,6 +723,7 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
                     const int x0 = firstBlock * BLOCK_WIDTH;
                     fillAmbient(0, 1, first, end, x0, std::min(endBlock * BLOCK_WIDTH, width) - x0);
                 });
+                bandTinted = bandTinted || (coloured && !light.grey);
                 if (coloured && !light.grey)
                     st.tinted.mark(g, fromBlock, toBlock, [&](int firstBlock, int endBlock) {
                         const int x0 = firstBlock * BLOCK_WIDTH;
@@ -720,51 +731,57 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
                     });
             }
         }
+        // Everything a light's rows need is held in locals: the levels are bytes, which may alias
+        // anything, so each row's stores would otherwise have every pointer and bound read from
+        // memory again, which cost more than the adding on rows of a few dozen levels.
         for (const PlacedLight& light : st.lights) {
             int left, right, top, lightBottom;
             if (!clip(light, left, right, top, lightBottom))
                 continue;
             const int n = right - left;
-            const size_t area = static_cast<size_t>(light.shape.width) * light.shape.height;
+            const int shapeWidth = light.shape.width;
+            const size_t area = static_cast<size_t>(shapeWidth) * light.shape.height;
+            const size_t from =
+                static_cast<size_t>(top - light.rect.top) * shapeWidth + (left - light.rect.left);
+            const size_t at = static_cast<size_t>(top - by) * width + (left - rect.left);
+            const int count = lightBottom - top;
+            if (!coloured) {
+                lightshade::AddRows<N>(level[0] + at, width, count, n, shapeWidth,
+                                       lightshade::Clamped{light.shape.values + from});
+                continue;
+            }
+            const uint8_t* const amounts = light.amounts + from;
+            if (!light.grey) {
+                for (int c = 0; c < 3; ++c)
+                    lightshade::AddRows<2 * N>(level[c] + at, width, count, n, shapeWidth,
+                                               lightshade::Saturated{amounts + c * area});
+                continue;
+            }
+            lightshade::AddRows<2 * N>(level[0] + at, width, count, n, shapeWidth,
+                                       lightshade::Saturated{amounts});
+            if (!bandTinted)
+                continue;
+            // A grey light adds to the green and blue planes only in the blocks a tinting light
+            // reaches: columns [x, x + width) of its rows, as offsets from `left`, found once a
+            // group.
             const int fromBlock = (left - rect.left) / BLOCK_WIDTH;
             const int toBlock = (right - 1 - rect.left) / BLOCK_WIDTH;
             for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g) {
-                // A grey light adds to the green and blue planes only in the blocks a tinting
-                // light reaches: columns [x, x + width) of its row, as offsets from `left`.
-                st.spans.clear();
-                for (int b = fromBlock; coloured && light.grey && b <= toBlock;) {
-                    const int e = st.tinted.runEnd(g, b);
-                    if (st.tinted.lit(g, b)) {
-                        const int x0 = std::max(left, rect.left + b * BLOCK_WIDTH);
-                        const int x1 = std::min(right, rect.left + e * BLOCK_WIDTH);
-                        st.spans.push_back(BlockRun{x0 - left, x1 - x0, true, true});
-                    }
-                    b = e;
-                }
                 const int firstRow = std::max(top, by + g * GROUP_ROWS);
                 const int endRow = std::min(lightBottom, by + (g + 1) * GROUP_ROWS);
-                for (int y = firstRow; y < endRow; ++y) {
-                    const size_t from = static_cast<size_t>(y - light.rect.top) * light.shape.width +
-                                        (left - light.rect.left);
-                    const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
-                    if (!coloured) {
-                        lightshade::AddLevels<N>(level[0] + at, n,
-                                                 lightshade::Clamped{light.shape.values + from});
-                        continue;
-                    }
-                    lightshade::AddLevels<2 * N>(level[0] + at, n,
-                                                 lightshade::Saturated{light.amounts + from});
-                    if (!light.grey) {
+                const size_t rowFrom = static_cast<size_t>(firstRow - top) * shapeWidth;
+                const size_t rowAt = static_cast<size_t>(firstRow - top) * width;
+                for (int b = fromBlock; b <= toBlock;) {
+                    const int e = st.tinted.runEnd(g, b);
+                    if (st.tinted.lit(g, b)) {
+                        const int x0 = std::max(left, rect.left + b * BLOCK_WIDTH) - left;
+                        const int x1 = std::min(right, rect.left + e * BLOCK_WIDTH) - left;
                         for (int c = 1; c < 3; ++c)
-                            lightshade::AddLevels<2 * N>(
-                                level[c] + at, n, lightshade::Saturated{light.amounts + c * area + from});
-                        continue;
+                            lightshade::AddRows<2 * N>(
+                                level[c] + at + rowAt + x0, width, endRow - firstRow, x1 - x0, shapeWidth,
+                                lightshade::Saturated{amounts + c * area + rowFrom + x0});
                     }
-                    for (const BlockRun& span : st.spans)
-                        for (int c = 1; c < 3; ++c)
-                            lightshade::AddLevels<2 * N>(
-                                level[c] + at + span.x, span.width,
-                                lightshade::Saturated{light.amounts + c * area + from + span.x});
+                    b = e;
                 }
             }
         }
