@@ -37,6 +37,9 @@ struct PlacedLight {
     // Its colour takes the same from each channel, as most lights' does: where no tinting light
     // reaches, the first plane alone carries its light.
     bool grey = true;
+    // Which channels it lights at all: a torch's light has no blue, and adding its plane of
+    // zeros would cost as much as any other.
+    bool litChannels[3] = {true, true, true};
 };
 
 // The colour amounts of one shape under one colour code. Few pairs occur in a scene, and the
@@ -46,6 +49,7 @@ struct ShapeAmounts {
     int width, height, colourCode;
     std::vector<uint8_t> planes;
     bool grey;
+    bool litChannels[3];
 };
 
 // Columns [x, x + width) of a group of rows, lit by some light or not, and if lit, by a light
@@ -242,13 +246,15 @@ const ShapeAmounts& AmountsOf(const LightShape& shape, int colourCode)
         grey = grey && r == g && g == b;
     }
     const size_t area = static_cast<size_t>(shape.width) * shape.height;
-    ShapeAmounts& a =
-        cache.emplace_back(ShapeAmounts{shape.values, shape.width, shape.height, colourCode, {}, grey});
+    ShapeAmounts& a = cache.emplace_back(
+        ShapeAmounts{shape.values, shape.width, shape.height, colourCode, {}, grey, {false, false, false}});
     a.planes.resize(3 * area);
     for (size_t i = 0; i < area; ++i) {
         const int l = ClampLight(shape.values[i]);
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < 3; ++c) {
             a.planes[c * area + i] = table[c][l];
+            a.litChannels[c] = a.litChannels[c] || table[c][l] != 0;
+        }
     }
     return a;
 }
@@ -281,6 +287,7 @@ void PlaceLights(bool coloured, std::vector<PlacedLight>& lights)
             const ShapeAmounts& amounts = AmountsOf(shape, light.colourCode);
             light.amounts = amounts.planes.data();
             light.grey = amounts.grey;
+            std::copy(std::begin(amounts.litChannels), std::end(amounts.litChannels), light.litChannels);
         }
     }
 }
@@ -737,8 +744,9 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             const uint8_t* const amounts = light.amounts + from;
             if (!light.grey) {
                 for (int c = 0; c < 3; ++c)
-                    lightshade::AddRows<2 * N>(level[c] + at, width, count, n, shapeWidth,
-                                               lightshade::Saturated{amounts + c * area});
+                    if (light.litChannels[c])
+                        lightshade::AddRows<2 * N>(level[c] + at, width, count, n, shapeWidth,
+                                                   lightshade::Saturated{amounts + c * area});
                 continue;
             }
             lightshade::AddRows<2 * N>(level[0] + at, width, count, n, shapeWidth,
