@@ -184,8 +184,7 @@ void SkillsChanged(int type)
         SkillTable::SetOpenSkillGumpOnReply(false);
     }
     if (type == 1 || type == 3) {
-        auto* window = new CSkillGump(100, 100);
-        window->copyWindow = true;
+        auto* window = new CSkillGump(100, 100, true);
         for (int i = 0; i < SkillTable::SKILLS; ++i) {
             const WorldMessages::SkillEntry& e = s.otherSkills[i];
             window->SetSkill(i, e.value, e.base, e.lock, e.cap);
@@ -243,9 +242,10 @@ bool CSkillGump::SkillListed(int skill)
     return skill >= 0 && skill < SkillTable::SKILLS;
 }
 
-CSkillGump::CSkillGump(int ix, int iy)
+CSkillGump::CSkillGump(int ix, int iy, bool copyOfOther)
 {
     name = "skill gump";
+    copyWindow = copyOfOther;
     SkillTable::LoadSkillNames();
     x = normalX = ix;
     y = normalY = iy;
@@ -264,7 +264,7 @@ CSkillGump::CSkillGump(int ix, int iy)
     render::GumpArt::GetSize(MINIMISED_ART, mw, mh);
     if (render::Bitmap16* small = MakeFrame(1, std::max(1, mw), std::max(1, mh)))
         ArtToBitmap(MINIMISED_ART, 0, 0, *small);
-    if (!Main())
+    if (!copyWindow && !Main())
         skillgump::skillWindowState().main = this;
 
     auto button = [this](int bx, int by, int art, int mode, ButtonCallback cb) {

@@ -71,7 +71,8 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    CSkillGump(int x, int y);
+    // A copy window shows another mobile's list (0x3A types 1 and 3); it is never the main window.
+    CSkillGump(int x, int y, bool copyOfOther = false);
     ~CSkillGump() override;
 
     // The main skills window, null while none is open.

@@ -467,6 +467,30 @@ TEST_F(SkillGumpTest, SkillListsOpenTheMainWindowOnRequestAndOtherMobilesInACopy
               (std::vector<std::string>{"Your skill in Smithing has increased by 1.0%.  It is now 33.0%."}));
 }
 
+// Another mobile's list opened while the player's own window is closed: that window shows the other
+// mobile's values and never stands in for the player's own, which a later request opens apart.
+TEST_F(SkillGumpTest, AnotherMobilesListKeepsItsValuesWithoutThePlayersWindow)
+{
+    Deliver(testshard::world::SkillListMessage(2, {{7, 320, 300, 2, 900}}));
+    ASSERT_EQ(CSkillGump::Main(), nullptr);
+
+    Deliver(testshard::world::SkillListMessage(3, {{7, 111, 110, 1, 500}}));
+    CSkillGump* copy = SkillWindows::CopyWindow();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(CSkillGump::Main(), nullptr) << "the other mobile's window is not the player's";
+    EXPECT_TRUE(copy->ownCopy) << "it shows its own copy";
+    EXPECT_EQ(copy->copy[7].value, 111);
+
+    SkillTable::SetOpenSkillGumpOnReply(true);
+    Deliver(testshard::world::SkillListMessage(2, {{7, 330, 300, 2, 900}}));
+    CSkillGump* main = CSkillGump::Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main, copy);
+    EXPECT_FALSE(main->copyWindow);
+    EXPECT_FALSE(main->ownCopy);
+    EXPECT_TRUE(copy->ownCopy) << "the player's list leaves the other mobile's window alone";
+}
+
 } // namespace
 
 namespace {
