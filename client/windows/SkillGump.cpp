@@ -483,7 +483,11 @@ int CSkillGump::RowAt(int px, int py) const
 {
     if (px < LIST_LEFT + 2 || px > LIST_RIGHT - 2 || py < LIST_TOP + 2 || py > listBottom - 2)
         return -1;
-    const int row = topRow + (py - LIST_TOP - 2) / ROW_HEIGHT;
+    const int slot = (py - LIST_TOP - 2) / ROW_HEIGHT;
+    // Only the rows the repaint draws: one whose whole height does not fit above the bottom is not shown.
+    if (listBottom - 2 < LIST_TOP + 2 + slot * ROW_HEIGHT + 15)
+        return -1;
+    const int row = topRow + slot;
     return row < static_cast<int>(Rows().size()) ? row : -1;
 }
 

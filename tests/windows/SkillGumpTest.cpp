@@ -415,6 +415,39 @@ TEST_F(SkillGumpTest, ASecondClickOnTheSelectedGroupRenamesItInPlace)
     EXPECT_EQ(w->Rows().size(), 3u);
 }
 
+// The list draws only rows whose whole height fits above its bottom; the strip below the last drawn
+// row holds no row, so a click there reaches no group the player cannot see.
+TEST_F(SkillGumpTest, TheStripBelowTheLastDrawnRowHitsNoRow)
+{
+    for (int i = 1; i < SkillTable::MAX_GROUPS; ++i)
+        SkillTable::AddGroup();
+    SkillTable::state().groups.groupOf[2] = SkillTable::MAX_GROUPS - 1;
+    CSkillGump* w = open();
+    // A height whose list ends 10 pixels into the row after the last whole one.
+    const int top = CSkillGump::LIST_TOP + 2;
+    const int spare = (w->ListBottom() - 2 - top - 15) % 17;
+    w->OnResize(w->width, w->height + 10 - spare, 0);
+    const int drawn = (w->ListBottom() - 2 - top - 15) / 17 + 1;
+    const int strip = top + drawn * 17;
+    ASSERT_LE(strip + 2, w->ListBottom() - 2);
+    ASSERT_GT(static_cast<int>(w->Rows().size()), drawn);
+
+    struct Case {
+        const char* what;
+        int x;
+    };
+    for (const Case& c : {Case{"a click on a name's place", CSkillGump::LIST_LEFT + 30},
+                          Case{"a click on an arrow's place", CSkillGump::LIST_LEFT + 5}}) {
+        click(w, c.x, strip + 2);
+        EXPECT_EQ(w->selectedGroup, -1) << c.what;
+        EXPECT_FALSE(std::any_of(std::begin(w->expanded), std::end(w->expanded), [](bool e) { return e; }))
+            << c.what;
+    }
+    // The last drawn row still answers.
+    click(w, CSkillGump::LIST_LEFT + 30, strip - 17 + 5);
+    EXPECT_EQ(w->selectedGroup, drawn - 1);
+}
+
 // The inline rename holds the keyboard focus; when the focus goes elsewhere (a press on another
 // window's field, the chat line) the typed name is kept, as Enter would keep it.
 TEST_F(SkillGumpTest, TheRenameIsCommittedWhenItsFieldLosesTheFocus)
