@@ -451,6 +451,7 @@ void CSkillGump::Draw(const render::Rect& dirty)
 {
     if (!visible || closing)
         return;
+    ShowMinimisedFrame();
     BlitCurrentBitmap(dirty);
     if (IsMinimized())
         return;
@@ -458,8 +459,15 @@ void CSkillGump::Draw(const render::Rect& dirty)
         child->Draw(dirty);
 }
 
+void CSkillGump::ShowMinimisedFrame()
+{
+    // Minimised, the window is its small picture alone, for the eye and for the pointer.
+    currentFrame = IsMinimized() ? 1 : 0;
+}
+
 bool CSkillGump::HitTest(int px, int py)
 {
+    ShowMinimisedFrame();
     const render::Bitmap16* bitmap = CurrentBitmap();
     return bitmap && bitmap->contains(px, py);
 }

@@ -12,6 +12,7 @@
 #include "gumps/WaitingGump.h"
 #include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
+#include "render/ArtLookup.h"
 #include "testshard/WorldScenario.h"
 #include "windows/EditGroupGump.h"
 #include "windows/IconGump.h"
@@ -413,6 +414,44 @@ TEST_F(SkillGumpTest, ASecondClickOnTheSelectedGroupRenamesItInPlace)
     click(w, CSkillGump::LIST_LEFT + 5, y);
     EXPECT_TRUE(w->expanded[1]);
     EXPECT_EQ(w->Rows().size(), 3u);
+}
+
+// Minimised, the window is its small picture (art 2105) alone: the list's picture is neither drawn
+// beside it nor hit; restored, the list is back.
+TEST_F(SkillGumpTest, MinimisedItShowsAndTakesOnlyItsSmallPicture)
+{
+    int mw = 0, mh = 0;
+    render::GumpArt::GetSize(CSkillGump::MINIMISED_ART, mw, mh);
+    ASSERT_GT(mw, 0);
+    CSkillGump* w = open();
+    ASSERT_GT(w->width, mw + 10);
+    CGump* minimise = w->GetGumpAt(170 + 2, 2, nullptr);
+    ASSERT_NE(minimise, nullptr);
+    ASSERT_NE(minimise, w);
+    minimise->OnLButtonDown(2, 2);
+    minimise->OnLButtonUp(2, 2);
+    ASSERT_TRUE(w->IsMinimized());
+    const int beside = mw + 5, inside = mh / 2;
+    int ax = 0;
+    while (ax < mw && render::GumpArt::GetPixel(CSkillGump::MINIMISED_ART, ax, inside) == 0)
+        ++ax;
+    ASSERT_LT(ax, mw);
+    // The screen as it is presented: at the small picture's first opaque pixel and beside it.
+    shell.pixels.assign(size_t(shell.width) * size_t(shell.height), 0);
+    uint16_t atPicture = 0, atBeside = 0;
+    shell.onPresent = [&] {
+        atPicture = shell.at(w->x + ax, w->y + inside);
+        atBeside = shell.at(w->x + beside, w->y + inside);
+    };
+    drawFrame();
+    shell.onPresent = nullptr;
+    EXPECT_NE(atPicture, 0) << "the small picture is drawn";
+    EXPECT_EQ(atBeside, 0) << "nothing is drawn beside it";
+    EXPECT_FALSE(w->HitTest(beside, inside)) << "nothing beside it takes the pointer";
+    EXPECT_TRUE(w->HitTest(ax, inside));
+
+    w->Restore();
+    EXPECT_TRUE(w->HitTest(beside, inside));
 }
 
 // The list draws only rows whose whole height fits above its bottom; the strip below the last drawn
