@@ -900,7 +900,9 @@ bool HouseDesigner::Commit()
             HouseDesigner::Services().systemMessage(text, hue, font);
         }
     } report;
-    if (m_grid && m_grid->IsLegal(&report)) {
+    // A house whose multi data the installation lacks has no check grid: it is never judged here,
+    // and the server has the last word on the commit.
+    if (!m_grid || m_grid->IsLegal(&report)) {
         sendArgs(CMD_COMMIT, {});
         return true;
     }

@@ -282,6 +282,21 @@ TEST_F(HouseDesignerTest, StaircasesAndTheCommitCheck)
     EXPECT_EQ(designer().Grid(), nullptr);
 }
 
+TEST_F(HouseDesignerTest, AHouseWithoutMultiDataHasNoCheckGridAndCommitsUnjudged)
+{
+    // A multi id the installation's multi data lacks: no bounds, so no check grid.
+    CDynamicObj* unknown = item(HOUSE + 1, MULTI_GRAPHIC_BASE + 0x3FFE, HX + 12, HY, 0);
+    ASSERT_NE(unknown, nullptr);
+    designer().StartDesign(unknown->serial);
+    ASSERT_EQ(designer().Grid(), nullptr);
+    rec.take();
+    rec.messages.clear();
+
+    EXPECT_TRUE(designer().Commit());
+    EXPECT_EQ(rec.take(), (std::vector<Sent>{Sent{4, {}}}));
+    EXPECT_TRUE(rec.messages.empty());
+}
+
 TEST_F(HouseDesignerTest, ToolsTargetAndPlaceAtThePointersCell)
 {
     standOn(1);
