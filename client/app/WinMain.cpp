@@ -233,6 +233,9 @@ void StartModules(const platform::InstallInfo& install)
     ExitHandlers::Register("worldinput", [] { worldinput::SetServices(nullptr); });
     CGumpManager::startup();
     ExitHandlers::Register("CGumpManager::shutdown", [] { CGumpManager::shutdown(); });
+    // The skill groups come up with the gump manager: until then the skills window would list
+    // one nameless group.
+    SkillTable::LoadSkillGroups();
     PacketManager::startup();
     CVersionManager::startup();
     ExitHandlers::Register("PacketManager::shutdown", [] { PacketManager::shutdown(); });

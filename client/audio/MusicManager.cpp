@@ -6,6 +6,7 @@
 #include "core/AppFlags.h"
 #include "core/BusyLock.h"
 #include "core/FileManager.h"
+#include "core/Random.h"
 #include "core/VTReport.h"
 #include "platform/Clock.h"
 #include "world/Mobile.h"
@@ -99,6 +100,10 @@ void MusicManager::startup(platform::MidiPlayer& midi, MusicFileOpener* opener, 
     s.musicOn = Options::state().Music != 0;
     s.midi = &midi;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // The client's own picks (the starting cities' order, a new character's colours, frame
+    // ornaments) would otherwise repeat in every run. The tick count differs from run to run as
+    // the time does, and a driven test clock replays it.
+    SeedRandom(GetTime());
     if (midi.hasVolumeControl())
         s.savedVolume = midi.volume();
     DigitalMusicPlayer::Start(SoundManager::GetDevice(), opener, runStreamThread);
@@ -171,7 +176,9 @@ bool MusicManager::PlaySong(int song, bool replace, bool force)
 
 void MusicManager::PlayRegionSong(int song)
 {
-    musicmanager::state().regionSong = song;
+    // The server's song number is 16 bits wide: 0xFFFF names no region song, so leaving war mode
+    // ends the combat song instead of asking again and again for a song that does not exist.
+    musicmanager::state().regionSong = static_cast<int16_t>(static_cast<uint16_t>(song));
     PlaySong(song, true, false);
 }
 

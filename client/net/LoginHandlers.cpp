@@ -12,12 +12,12 @@
 #include "net/LoginState.h"
 #include "net/PacketManager.h"
 #include "net/ShardPinger.h"
+#include "net/SystemSurvey.h"
 #include "world/FeatureFlags.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <strings.h>
 
@@ -185,11 +185,9 @@ int TimeZoneDistance(int serverZone, int localZone)
 
 int GetLocalTimeZone()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&now, &local))
-        return 0;
-    return (int)(local.tm_gmtoff / 3600);
+    // One value for the whole run, the survey's (UTC minus local time): a zone counted the other
+    // way round would measure every shard from the far side of the day.
+    return SystemSurvey::GetTimeZoneHours();
 }
 
 const char* LoginDeniedText(uint8_t code)

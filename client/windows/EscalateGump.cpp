@@ -156,22 +156,32 @@ void CEscalateGump::OnLButtonDown(int px, int py)
     pressY = py;
     pressTime = GetTime();
     dragging = true;
+    moving = false;
     CGumpManager::SetCapture(this);
 }
 
 void CEscalateGump::OnMouseDrag(int px, int py)
 {
-    if (dragging && (std::abs(px - pressX) > 4 || std::abs(py - pressY) > 4))
+    if (!dragging)
+        return;
+    // Once moving, the window keeps to the pointer pixel by pixel; only the click's tremor is
+    // held back.
+    if (!moving && (std::abs(px - pressX) > 4 || std::abs(py - pressY) > 4 ||
+                    TickDiff(GetTime(), pressTime) >= Shell().DoubleClickTime()))
+        moving = true;
+    if (moving)
         MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }
 
 void CEscalateGump::OnLButtonUp(int, int)
 {
     dragging = false;
+    const bool moved = moving;
+    moving = false;
     CGumpManager::ReleaseCaptureOf(this);
-    // A click takes the keyboard with the cursor at the end of the note; a press held past the
-    // double-click time (a slow drag of the window) is no click.
-    if (TickDiff(GetTime(), pressTime) >= Shell().DoubleClickTime())
+    // A click takes the keyboard with the cursor at the end of the note; a move of the window, or
+    // a press held past the double-click time, is no click.
+    if (moved || TickDiff(GetTime(), pressTime) >= Shell().DoubleClickTime())
         return;
     CGumpManager::SetFocus(this);
     cursor = note.size();

@@ -51,6 +51,8 @@ public:
     int scrollRange = 0;
     KeptPtr<CThumbGump> thumb;
     bool dragging = false;
+    // The press became a move of the window: past 4 pixels, or held past the double-click time.
+    bool moving = false;
     // When the last press began: only a release before the double-click time is a click.
     uint32_t pressTime = 0;
 };

@@ -116,6 +116,15 @@ void DrawWindowFrame(CGump* window, const render::Rect& dirty)
                               !window->IsMinimized());
 }
 
+void ResolvePendingClick(WindowClickState& state)
+{
+    if (state.clickState != 1)
+        return;
+    state.clickState = 0;
+    if (state.buttonDown)
+        state.dragStarted = true;
+}
+
 void WindowButtonUp(CGump* window, WindowClickState& state)
 {
     state.buttonDown = false;
@@ -268,9 +277,12 @@ void CFightingGump::OnMouseDrag(int px, int py)
 
 void CFightingGump::OnHoverTick()
 {
-    if (click.clickState == 1 && TickDiff(GetTime(), click.clickTime) >= Shell().DoubleClickTime()) {
-        click.clickState = 0;
-        if (click.buttonDown)
-            click.dragStarted = true;
-    }
+    if (click.clickState == 1 && TickDiff(GetTime(), click.clickTime) >= Shell().DoubleClickTime())
+        ResolvePendingClick(click);
+}
+
+void CFightingGump::OnMouseLeave()
+{
+    ResolvePendingClick(click);
+    CGump::OnMouseLeave();
 }

@@ -29,6 +29,10 @@ struct WindowClickState {
     uint32_t clickTime = 0;
 };
 void WindowButtonUp(CGump* window, WindowClickState& state);
+// A pending first click ends: its double-click time ran out, or the pointer left the window (no
+// hover tick would end it then, and a press on coming back would pair with it as a double click).
+// A button still held turns it into a drag.
+void ResolvePendingClick(WindowClickState& state);
 
 class CFightingGump : public CGump {
 public:
@@ -67,6 +71,7 @@ public:
     void OnRButtonUp(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
     void OnHoverTick() override;
+    void OnMouseLeave() override;
     bool IsFightingGump() override { return true; }
 
     KeptPtr<CThumbGump> slider1;

@@ -478,6 +478,14 @@ void CPaperdollGump::OnLButtonUp(int px, int py)
     CGumpManager::ReleaseCaptureOf(this);
 }
 
+// As every game window, the paperdoll closes on a right click; it has no close button of its own.
+void CPaperdollGump::OnRButtonUp(int, int)
+{
+    CGumpManager::ReleaseCaptureOf(this);
+    if (!closing)
+        CGumpManager::DeleteLater(this);
+}
+
 void CPaperdollGump::ResolvePress()
 {
     clickState = 0;

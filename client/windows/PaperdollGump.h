@@ -80,6 +80,7 @@ public:
     bool HitTest(int x, int y) override;
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int x, int y) override;
     void OnMouseOver(int x, int y) override;
     void OnMouseLeave() override;
     void OnMouseDrag(int x, int y) override;

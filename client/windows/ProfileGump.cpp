@@ -285,6 +285,15 @@ void CProfileGump::OnLButtonUp(int, int)
     }
 }
 
+// No hover tick ends a first click once the pointer is off the window: leaving ends it, so a press
+// on coming back is a first one again.
+void CProfileGump::OnMouseLeave()
+{
+    if (clickState == 1)
+        clickState = 0;
+    CGump::OnMouseLeave();
+}
+
 void CProfileGump::OnHoverTick()
 {
     if (clickState == 1 && GetTime() - clickTime > Shell().DoubleClickTime())

@@ -43,6 +43,7 @@ public:
     void OnRButtonUp(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
     void OnHoverTick() override;
+    void OnMouseLeave() override;
     void OnScroll(int position, int range, CGump* child) override;
     void OnResize(int width, int height, int) override;
     void OnKey(int key) override;

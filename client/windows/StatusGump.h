@@ -84,6 +84,7 @@ public:
     void OnMouseOver(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
     void OnHoverTick() override;
+    void OnMouseLeave() override;
     void OnEnter() override;
     void GetTooltip(std::u16string& out, int x, int y) override;
     void OnButton(int id) override;
@@ -134,6 +135,7 @@ private:
     void JoinSnapTarget();
     void RecomputeExtremes();
     void DoubleClick();
+    void ResolvePendingClick();
     void TargetMobile();
 };
 

@@ -319,7 +319,21 @@ void CStatusGump::DoubleClick()
 
 void CStatusGump::OnHoverTick()
 {
-    if (clickState != 1 || GetTime() - clickTime <= Shell().DoubleClickTime())
+    if (clickState == 1 && GetTime() - clickTime > Shell().DoubleClickTime())
+        ResolvePendingClick();
+}
+
+// No hover tick ends a first click once the pointer is off the window: leaving ends it at once, so
+// a press on coming back is a first one again.
+void CStatusGump::OnMouseLeave()
+{
+    ResolvePendingClick();
+    CGump::OnMouseLeave();
+}
+
+void CStatusGump::ResolvePendingClick()
+{
+    if (clickState != 1)
         return;
     clickState = 0;
     if (buttonDown)

@@ -321,6 +321,12 @@ void CTextGump::OnMouseDrag(int px, int py)
     }
 }
 
+void CTextGump::OnMouseLeave()
+{
+    ResolvePendingClick(click);
+    CGump::OnMouseLeave();
+}
+
 void CTextGump::OnHoverTick()
 {
     if (trackHeld && click.buttonDown) {

@@ -53,6 +53,7 @@ public:
     void OnRButtonUp(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
     void OnHoverTick() override;
+    void OnMouseLeave() override;
     void OnScroll(int position, int range, CGump* thumb) override;
     void OnResize(int width, int height, int tag) override;
     bool IsTextGump() override { return true; }

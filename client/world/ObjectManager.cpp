@@ -125,16 +125,6 @@ WorldServices& CObjectManager::Services()
 // ---------------------------------------------------------------------------------------------
 // Tile data updates
 
-void CObjectManager::refreshGraphic(int graphic)
-{
-    for (CObj* obj = state().lists.worldObjects.head; obj; obj = obj->nextObj) {
-        if (obj->graphic != graphic || !obj->IsListed())
-            continue;
-        obj->RemoveFromDrawList();
-        obj->AddToDrawList();
-    }
-}
-
 void CObjectManager::rebuildLightAndAnimatedLists()
 {
     WorldLists& w = state().lists;
@@ -162,8 +152,9 @@ void CObjectManager::SetItemTileData(int group, const uint8_t* data, size_t size
     if (!TileData::SetItemGroup(group, data, size, &change))
         return;
     CDHDCache::KeepTileDataGroup(ServerRecordFile::TILE_ITEM_GROUPS, group, data, TileData::ITEM_GROUP_SIZE);
+    // An item draws by the row of its graphic plus its increment; mobiles do not draw by rows.
     for (int id : change.changedIds)
-        refreshGraphic(id);
+        DrawManager::RefreshItemsByGraphic(id);
     if (change.listsNeedRebuild)
         rebuildLightAndAnimatedLists();
 }
@@ -355,7 +346,7 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int inc, uint16_t 
         }
         obj->UpdateDrawHue();
     }
-    if (isNew)
+    if (isNew && !obj->IsMobile())
         RestoreOrphanBarks(obj);
     if (!obj->IsInUpdateRange() && !obj->IsMultiComponent())
         obj->Release();

@@ -102,6 +102,5 @@ public:
 
 private:
     static CDynamicObj* makeObject(uint32_t serial, int graphic, int inc);
-    static void refreshGraphic(int graphic);
     static void rebuildLightAndAnimatedLists();
 };

@@ -15,9 +15,11 @@
 #include "core/FileManager.h"
 #include "core/MemoryManager.h"
 #include "core/MonochromeMonitor.h"
+#include "core/Random.h"
 #include "csocket/PacketLengthTable.h"
 #include "csocket/ProtocolSettings.h"
 #include "datafiles/CDHDCache.h"
+#include "datakit/SkillWindowData.h"
 #include "datakit/WorldDemo.h"
 #include "net/ConnectionManager.h"
 #include "net/PacketManager.h"
@@ -26,6 +28,7 @@
 #include "render/DirtyRects.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
+#include "windows/SkillTable.h"
 #include "world/BodyConversion.h"
 #include "world/Facets.h"
 #include "world/LandPools.h"
@@ -168,6 +171,56 @@ TEST_F(Startup, StartsRunsTicksAndShutsDownInReverse)
                          "FileManager::shutdown: stopping",
                          "MemoryManager::shutdown",
                          "VTReport: stopping"});
+}
+
+// The client's own random picks (the starting cities' order, a new character's colours) are
+// seeded by the start-up from the clock: two starts at different times draw differently, however
+// the source stood before.
+TEST_F(Startup, SeedsTheRandomPicksFromTheClock)
+{
+    const auto drawsAfterStartAt = [this](uint32_t clock) {
+        platform::HeadlessBackend backend(DrivenTicks(2));
+        backend.useDrivenClock(clock);
+        SeedRandom(7);
+        std::vector<int> draws;
+        Run(backend, [&draws] {
+            for (int i = 0; i < 8; ++i)
+                draws.push_back(RandomInt(1 << 30));
+        });
+        return draws;
+    };
+    EXPECT_NE(drawsAfterStartAt(1000), drawsAfterStartAt(7'201'000));
+}
+
+// The skill groups come up with the gump manager: the player's file when there is one, else the
+// one group "Miscellaneous", never the nameless group the process starts with.
+TEST_F(Startup, LoadsTheSkillGroups)
+{
+    struct Case {
+        const char* name;
+        bool file;
+        int count;
+        const char* second;
+    };
+    for (const Case& c : {Case{"groups file", true, 2, "Crafting"}, Case{"no file", false, 1, ""}}) {
+        SCOPED_TRACE(c.name);
+        std::remove((user + "/" + SkillTable::GROUPS_FILE).c_str());
+        if (c.file) {
+            std::vector<int32_t> groupOf(SkillTable::SKILLS, 0);
+            groupOf[5] = 1;
+            const datakit::Bytes bytes = datakit::SkillGroupsFile(2, {"Crafting"}, groupOf, false);
+            std::ofstream(user + "/" + SkillTable::GROUPS_FILE, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        SkillTable::state().groups = SkillTable::Groups{};
+        platform::HeadlessBackend backend(DrivenTicks(2));
+        SkillTable::Groups loaded;
+        Run(backend, [&loaded] { loaded = SkillTable::state().groups; });
+        EXPECT_EQ(loaded.count, c.count);
+        EXPECT_EQ(loaded.names[0], SkillTable::FIRST_GROUP_NAME);
+        EXPECT_EQ(loaded.names[1], c.second);
+        EXPECT_EQ(loaded.groupOf[5], c.file ? 1 : 0);
+    }
 }
 
 // Every id the dispatcher is to handle, with its length from the length table; `waitsFor` names

@@ -46,9 +46,10 @@ using W = datakit::DemoWorld;
 
 // A mobile of the rows' own, so the world entry's mobile stays as other rows expect it.
 constexpr uint32_t VISITOR = 0x00000700;
-// A mobile of one row's own: the labels another row's mobile leaves behind when it is deleted
+// Items of one row's own each: the labels another row's item leaves behind when it is deleted
 // come back with that serial for a few seconds.
-constexpr uint32_t SPEAKER = 0x00000702;
+constexpr uint32_t SIGN = 0x40000702;
+constexpr uint32_t SPEAKING_SIGN = 0x40000703;
 constexpr uint32_t SCROLL = 0x40000700;
 constexpr uint32_t DROPPED = 0x40000701;
 constexpr int X = W::CENTRE_X, Y = W::CENTRE_Y;
@@ -419,33 +420,53 @@ std::vector<Row> ObjectRows()
                     });
                 })}},
 
-        // Labels of a deleted mobile come back with it, made anew.
-        {"LabelsOfADeletedMobileComeBackWithIt",
-         Then(Then(PushUntil({Arrives(VISITOR, X + 2, Y - 2),
-                              testshard::AsciiSpeechMessage(VISITOR, 0, "Vess", "Back soon")},
-                             [] { return LabelOfVisitor() != nullptr; }),
+        // Labels of a deleted item come back with it, made anew.
+        {"LabelsOfADeletedItemComeBackWithIt",
+         Then(Then(PushUntil({testshard::house::ItemMessage(SIGN, W::ALE, X + 2, Y - 2, 0),
+                              testshard::AsciiSpeechMessage(SIGN, 0, "sign", "Back soon")},
+                             [] { return LabelTexts(SIGN).size() == 1; }),
                    Then(Idle(2), BeginsHere())),
-              Push({Deleted(VISITOR), Arrives(VISITOR, X + 2, Y - 2)})),
-         {LabelOver(VISITOR, "Back soon")},
-         [](World& w) { w.Push({Deleted(VISITOR)}); }},
+              Push({Deleted(SIGN), testshard::house::ItemMessage(SIGN, W::ALE, X + 2, Y - 2, 0)})),
+         {LabelOver(SIGN, "Back soon")},
+         [](World& w) { w.Push({Deleted(SIGN)}); }},
 
         // They come back in the order they were made: the newest line is still the newest, the
         // one a further line would keep.
-        {"LabelsOfADeletedMobileComeBackInTheirOrder",
-         Then(Then(PushUntil({Arrives(SPEAKER, X + 2, Y - 2),
-                              testshard::AsciiSpeechMessage(SPEAKER, 0, "Vess", "First"),
-                              testshard::AsciiSpeechMessage(SPEAKER, 0, "Vess", "Second")},
-                             [] { return LabelTexts(SPEAKER).size() == 2; }),
+        {"LabelsOfADeletedItemComeBackInTheirOrder",
+         Then(Then(PushUntil({testshard::house::ItemMessage(SPEAKING_SIGN, W::ALE, X + 2, Y - 2, 0),
+                              testshard::AsciiSpeechMessage(SPEAKING_SIGN, 0, "sign", "First"),
+                              testshard::AsciiSpeechMessage(SPEAKING_SIGN, 0, "sign", "Second")},
+                             [] { return LabelTexts(SPEAKING_SIGN).size() == 2; }),
                    Then(Idle(2), BeginsHere())),
-              Push({Deleted(SPEAKER), Arrives(SPEAKER, X + 2, Y - 2)})),
+              Push({Deleted(SPEAKING_SIGN), testshard::house::ItemMessage(SPEAKING_SIGN, W::ALE, X + 2, Y - 2, 0)})),
          {Holds("the lines made anew, the newest first",
                 [](const Since& since) {
                     const auto fresh = since.NewLabels();
                     const auto made = std::count_if(fresh.begin(), fresh.end(),
-                                                    [](const Label& l) { return l.owner == SPEAKER; });
-                    return made == 2 && LabelTexts(SPEAKER) == std::vector<std::string>{"Second", "First"};
+                                                    [](const Label& l) { return l.owner == SPEAKING_SIGN; });
+                    return made == 2 &&
+                           LabelTexts(SPEAKING_SIGN) == std::vector<std::string>{"Second", "First"};
                 })},
-         [](World& w) { w.Push({Deleted(SPEAKER)}); }},
+         [](World& w) { w.Push({Deleted(SPEAKING_SIGN)}); }},
+
+        // A mobile sent again after its deletion does not: only an item gets its labels back.
+        {"LabelsOfADeletedMobileStayGone",
+         Then(Then(PushUntil({Arrives(VISITOR, X + 2, Y - 2),
+                              testshard::AsciiSpeechMessage(VISITOR, 0, "Vess", "Gone for good")},
+                             [] { return LabelOfVisitor() != nullptr; }),
+                   PushUntil({Deleted(VISITOR)}, [] { return !Known(VISITOR); })),
+              Then(BeginsHere(), PushUntil({Arrives(VISITOR, X + 2, Y - 2)}, [] { return Known(VISITOR); }))),
+         {Holds("the mobile back, its labels still kept aside and none made over it",
+                [](const Since& since) {
+                    const auto fresh = since.NewLabels();
+                    const auto& kept = CObjectManager::OrphanBarks();
+                    return Known(VISITOR) &&
+                           std::any_of(kept.begin(), kept.end(),
+                                       [](const OrphanBark& b) { return b.serial == VISITOR; }) &&
+                           std::none_of(fresh.begin(), fresh.end(),
+                                        [](const Label& l) { return l.owner == VISITOR; });
+                })},
+         [](World& w) { w.Push({Deleted(VISITOR)}); }},
 
         // A mobile that hides closes its windows.
         {"HiddenMobileClosesItsPaperdoll",

@@ -139,6 +139,28 @@ TEST_F(MusicManagerTest, WarModeBringsACombatSongAndPeaceTheRegionSongOrSilence)
     EXPECT_FALSE(midi().isPlaying());
 }
 
+// The message's song number is 16 bits wide, so 0xFFFF is the server naming no region song: peace
+// then ends the combat song instead of leaving it to play on.
+TEST_F(MusicManagerTest, ARegionSongOf0xFFFFIsNoneAndPeaceStopsTheCombatSong)
+{
+    start(false);
+    MusicManager::EnableMusic(true);
+    enterWorld(true);
+    MusicManager::PlayRegionSong(15);
+    MusicManager::PlayRegionSong(0xFFFF);
+    EXPECT_EQ(MusicManager::GetRegionSong(), -1);
+    for (int i = 0; i < MusicManager::WAR_CHECK_STEPS; ++i)
+        MusicManager::Update();
+    ASSERT_GE(MusicManager::GetCurrentSong(), 38);
+
+    player->warMode = 0;
+    advance(20000);
+    for (int i = 0; i < MusicManager::WAR_CHECK_STEPS; ++i)
+        MusicManager::Update();
+    EXPECT_EQ(MusicManager::GetCurrentSong(), -1);
+    EXPECT_FALSE(midi().isPlaying());
+}
+
 TEST_F(MusicManagerTest, CombatMusicOffKeepsTheRegionSongInWar)
 {
     Options::state().CombatMusic = 0;

@@ -11,6 +11,7 @@
 #include "net/LoginHandlers.h"
 #include "net/LoginState.h"
 #include "net/ShardPinger.h"
+#include "net/SystemSurvey.h"
 #include "world/FeatureFlags.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
@@ -243,6 +244,30 @@ TEST_F(LoginHandlersTest, ServerListFillsTheTableAndOpensTheScreen)
     EXPECT_EQ(key, "42");
     EXPECT_TRUE(rec.Has("disable:account"));
     EXPECT_EQ(rec.calls.back(), "serverList");
+}
+
+// The distances are measured from the zone the survey took at start-up (UTC minus local time),
+// whatever the machine's own clock says.
+TEST_F(LoginHandlersTest, ServerListMeasuresDistancesFromTheSurveyedZone)
+{
+    struct Case {
+        int localHours;
+        int distances[3]; // to the zones 10, -3 and 5
+    };
+    struct KeepZone {
+        int hours = SystemSurvey::state().timeZoneHours;
+        ~KeepZone() { SystemSurvey::state().timeZoneHours = hours; }
+    } keep;
+    for (const Case c : {Case{5, {5, 8, 0}}, Case{-8, {6, 5, 11}}}) {
+        SystemSurvey::state().timeZoneHours = c.localHours;
+        ServicedRecord("login");
+        Deliver(ServerList(0, 3, {{1, "Far", 0, 10, 1}, {2, "West", 0, -3, 2}, {3, "Home", 0, 5, 3}}));
+        const auto& servers = LoginState::state().servers;
+        ASSERT_EQ(servers.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(int(servers[i].distance), c.distances[i])
+                << servers[i].name << " from " << c.localHours;
+    }
 }
 
 TEST_F(LoginHandlersTest, ServerListCountIsBoundedByTheTableAndTheMessage)

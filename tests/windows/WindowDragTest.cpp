@@ -6,6 +6,7 @@
 // resize outline, opened from their handle, follows the pointer the same way.
 #include "windows/WindowFixture.h"
 
+#include "core/KeptPtr.h"
 #include "gumps/PlatformPointer.h"
 #include "testshard/PeripheryFixtures.h"
 #include "testshard/ShopScenario.h"
@@ -13,12 +14,15 @@
 #include "windows/BulletinBoard.h"
 #include "windows/CourseGump.h"
 #include "windows/EscalateGump.h"
+#include "windows/FightingGump.h"
 #include "windows/HueGumps.h"
 #include "windows/PaperdollGump.h"
+#include "windows/ProfileGump.h"
 #include "windows/ResizeGump.h"
 #include "windows/ShopGump.h"
 #include "windows/SignGump.h"
 #include "windows/StackGump.h"
+#include "windows/StatusGump.h"
 #include "windows/TextGump.h"
 #include "windows/TipsGump.h"
 #include "windows/TradeGump.h"
@@ -168,9 +172,14 @@ TEST_P(WindowDrag, TheWindowFollowsThePointerUntilTheRelease)
     movedBy(30, 20);
     move({from->x + 20, from->y + 35});
     movedBy(20, 35);
-    release({from->x + 20, from->y + 35});
+    // Once moving, the window keeps to the pointer by every single pixel.
+    move({from->x + 21, from->y + 35});
+    movedBy(21, 35);
+    move({from->x + 21, from->y + 34});
+    movedBy(21, 34);
+    release({from->x + 21, from->y + 34});
     move({from->x + 60, from->y + 60});
-    movedBy(20, 35);
+    movedBy(21, 34);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,6 +238,150 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  nullptr, nullptr}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+// The staff's note takes the keyboard from a click on it, and a click's tremor of a few pixels
+// neither moves it nor keeps it from taking the keyboard; a press that moved the note, or that was
+// held past the double-click time (500 ms, ten frames), is no click.
+TEST_F(WindowDragFixture, TheEscalationNoteTakesTheKeyboardFromAClickNotFromAMove)
+{
+    const struct {
+        const char* what;
+        int dx, dy;
+        int heldFrames;
+        bool moves;
+    } cases[] = {
+        {"a click", 0, 0, 0, false},
+        {"a click's tremor of four pixels", 4, -4, 0, false},
+        {"a quick move of five pixels", 5, 0, 0, true},
+        {"a quick move of thirty pixels", 30, 20, 0, true},
+        {"two pixels once the double-click time ran out", 2, 0, 11, true},
+    };
+    for (const auto& c : cases) {
+        auto* note = new CEscalateGump(nullptr);
+        CGumpManager::AddGump(note, nullptr);
+        frame();
+        const std::optional<Point> from = grip(note, nullptr);
+        ASSERT_TRUE(from) << c.what;
+        const int x = note->x, y = note->y;
+        move(*from);
+        press(*from);
+        frame(c.heldFrames);
+        send(platform::EventKind::MouseMove, {from->x + c.dx, from->y + c.dy});
+        frame();
+        release({from->x + c.dx, from->y + c.dy});
+        EXPECT_EQ(std::pair(note->x - x, note->y - y), c.moves ? std::pair(c.dx, c.dy) : std::pair(0, 0))
+            << c.what;
+        EXPECT_EQ(CGumpManager::GetFocus() == note, !c.moves) << c.what;
+        CGumpManager::SetFocus(nullptr);
+        note->Cancel();
+        frame();
+    }
+}
+
+// A window that a case opens, and the name it goes by.
+struct WindowCase {
+    const char* name;
+    std::function<CGump*(WindowDragFixture&)> open;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PendingClick : public WindowDragFixture, public ::testing::WithParamInterface<WindowCase> {
+protected:
+    // The pointer comes back onto the window and presses before a frame has passed over it.
+    void clickOnArrival(Point p)
+    {
+        send(platform::EventKind::MouseMove, p);
+        press(p);
+        release(p);
+    }
+};
+
+// A single click on a minimised window whose pointer then leaves at once gets no hover tick to end
+// it: leaving ends it, so a click made on coming back a second later is a first click and leaves
+// the window minimised; a double click made the same way still restores it.
+TEST_P(PendingClick, AFirstClickEndsWhenThePointerLeavesTheWindow)
+{
+    CGump* window = GetParam().open(*this);
+    ASSERT_NE(window, nullptr);
+    frame();
+    if (!window->IsMinimized())
+        window->Minimize();
+    frame();
+    const std::optional<Point> at = grip(window, nullptr);
+    ASSERT_TRUE(at) << "no point on the minimised picture";
+    const Point away{CGumpManager::ScreenWidth() - 1, CGumpManager::ScreenHeight() - 1};
+    ASSERT_NE(CGumpManager::GetGumpAt(away.x, away.y, nullptr, false), window);
+    click(*at);
+    move(away);
+    frame(20);
+    clickOnArrival(*at);
+    EXPECT_TRUE(window->IsMinimized()) << "a click a second after the first is no double click";
+    move(away);
+    frame(20);
+    clickOnArrival(*at);
+    click(*at);
+    EXPECT_FALSE(window->IsMinimized()) << "a double click restores the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PendingClick,
+    ::testing::Values(
+        WindowCase{"journal", [](WindowDragFixture&) -> CGump* { return CTextGump::Open(10, 10); }},
+        WindowCase{"fighting_style",
+                   [](WindowDragFixture&) -> CGump* {
+                       auto* g = new CFightingGump(20, 20);
+                       CGumpManager::AddGump(g, nullptr);
+                       return g;
+                   }},
+        WindowCase{"profile",
+                   [](WindowDragFixture&) -> CGump* {
+                       auto* g = new CProfileGump(u"Ann", u"A profile.", u"", false, 0x777);
+                       CGumpManager::AddGump(g, nullptr);
+                       return g;
+                   }},
+        // The small form of a status bar is its minimised picture.
+        WindowCase{"status_bar",
+                   [](WindowDragFixture& f) -> CGump* { return StatusWindows::Open(f.player, true); }}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+class RightClick : public WindowDragFixture, public ::testing::WithParamInterface<WindowCase> {};
+
+// A right click on a game window closes it.
+TEST_P(RightClick, ClosesTheWindow)
+{
+    const KeptPtr<CGump> window(GetParam().open(*this));
+    ASSERT_NE(window.get(), nullptr);
+    frame();
+    const std::optional<Point> at = grip(window.get(), nullptr);
+    ASSERT_TRUE(at) << "no point on the window";
+    click(*at, true);
+    frame();
+    EXPECT_TRUE(window.stale());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, RightClick,
+    ::testing::Values(WindowCase{"paperdoll", &F::openPaperdoll}, WindowCase{"bulletin_board", &F::openBoard},
+                      WindowCase{"course_chart", &F::openCourseChart},
+                      WindowCase{"journal",
+                                 [](WindowDragFixture&) -> CGump* { return CTextGump::Open(10, 10); }},
+                      WindowCase{"profile",
+                                 [](WindowDragFixture&) -> CGump* {
+                                     auto* g = new CProfileGump(u"Ann", u"A profile.", u"", false, 0x777);
+                                     CGumpManager::AddGump(g, nullptr);
+                                     return g;
+                                 }},
+                      WindowCase{"escalation_note",
+                                 [](WindowDragFixture&) -> CGump* {
+                                     auto* g = new CEscalateGump(nullptr);
+                                     CGumpManager::AddGump(g, nullptr);
+                                     return g;
+                                 }}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 struct ResizeCase {
     const char* name;

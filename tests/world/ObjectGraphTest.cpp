@@ -452,4 +452,38 @@ TEST_F(ObjectGraphTest, DepthKeysFollowFlagsAndHeight)
     }
 }
 
+// An item draws by the row of its graphic plus its increment, so a server update of that row lists
+// it again at its new depth, whatever its own graphic is.
+TEST_F(ObjectGraphTest, ATileDataUpdateRelistsTheItemsThatShowTheChangedRow)
+{
+    const int group = 512 + 100 / 32;
+    auto sendRug = [group](uint32_t flags) {
+        datakit::Bytes data = datakit::ItemTileGroup(
+            {{100, 0, 255, 0, 0, 0, 0, 0, 0, "stand"}, {101, flags, 255, 0, 0, 0, 0, 0, 0, "rug"}}, group);
+        CObjectManager::SetItemTileData(group, data.data(), data.size());
+    };
+    sendRug(0);
+    struct Case {
+        uint32_t serial;
+        int graphic;
+        int increment;
+        int key; // after the rug's row became background
+    };
+    const Case cases[] = {
+        {itemSerial(1), 100, 1, 4}, // shows the rug
+        {itemSerial(2), 101, 0, 4}, // the rug itself
+        {itemSerial(3), 100, 0, 5}, // shows the stand, whose row is unchanged
+    };
+    for (const Case& c : cases) {
+        CObjectManager::HandleMove(c.serial, c.graphic, c.increment, 1, 30, 31, 5, 0, 0, 0);
+        ASSERT_EQ(CObjectManager::GetObjBySerial(c.serial)->depthKey, 5) << c.serial;
+    }
+    sendRug(TILE_BACKGROUND);
+    for (const Case& c : cases) {
+        CDynamicObj* obj = CObjectManager::GetObjBySerial(c.serial);
+        EXPECT_TRUE(obj->IsListed()) << c.serial;
+        EXPECT_EQ(obj->depthKey, c.key) << c.graphic << "+" << c.increment;
+    }
+}
+
 } // namespace

@@ -184,6 +184,15 @@ TEST_F(ObjectManagerTest, LabelsOfDeletedObjectsComeBackForAWhile)
     EXPECT_TRUE(CObjectManager::OrphanBarks().empty());
     item(1, W::ALE, 31, 31);
     EXPECT_EQ(services.restored.size(), 1u);
+
+    // Only an item gets them back: a mobile sent again at once shows none, and its record ages out.
+    CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0);
+    CObjectManager::KeepBarksOfDeleted(CObjectManager::GetObjBySerial(0x55));
+    CObjectManager::GetObjBySerial(0x55)->Release();
+    CObjectManager::HandleMove(0x55, 400, 0, 1, 30, 30, 0, 0, 0, 0);
+    ASSERT_NE(CObjectManager::GetObjBySerial(0x55), nullptr);
+    EXPECT_EQ(services.restored.size(), 1u);
+    EXPECT_EQ(CObjectManager::OrphanBarks().size(), 1u);
 }
 
 TEST_F(ObjectManagerTest, HidingAMobileClosesItsWindows)
