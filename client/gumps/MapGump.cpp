@@ -438,8 +438,13 @@ void SingleClickObject(CObj* obj)
         return;
     if (ClientFeatureFlags::ItemPropertiesOn() && HasProperties(obj)) {
         constexpr int SINGLE_CLICK_MODE = 3;
-        if (ItemPropsModeOf(Options::state().ItemPropsMode) == SINGLE_CLICK_MODE)
-            Input().showItemProperties(SerialOf(obj));
+        // Only an object the server gave properties, or one whose request waits, has a window to
+        // show; a look at any other object shows nothing.
+        const uint32_t serial = SerialOf(obj);
+        const bool known =
+            CItemPropManager::IsStale(serial) || CItemPropManager::GetPropertyCount(serial) > 0;
+        if (ItemPropsModeOf(Options::state().ItemPropsMode) == SINGLE_CLICK_MODE && known)
+            Input().showItemProperties(serial);
         return;
     }
     Input().sendLook(SerialOf(obj));

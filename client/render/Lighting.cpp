@@ -37,6 +37,9 @@ struct PlacedLight {
     // Its colour takes the same from each channel, as most lights' does: where no tinting light
     // reaches, the first plane alone carries its light.
     bool grey = true;
+    // Which channels it lights at all: a torch's light has no blue, and adding its plane of
+    // zeros would cost as much as any other.
+    bool litChannels[3] = {true, true, true};
 };
 
 // The colour amounts of one shape under one colour code. Few pairs occur in a scene, and the
@@ -46,6 +49,7 @@ struct ShapeAmounts {
     int width, height, colourCode;
     std::vector<uint8_t> planes;
     bool grey;
+    bool litChannels[3];
 };
 
 // Columns [x, x + width) of a group of rows, lit by some light or not, and if lit, by a light
@@ -67,20 +71,14 @@ public:
         m_words = (blocks + 63) / 64;
         m_bits.assign(static_cast<size_t>(groups) * m_words, 0);
     }
-    // Marks blocks [from, to] of a group and calls fill(first, end) for each run of them not
-    // marked before.
-    template <class Fill> void mark(int group, int from, int to, const Fill& fill)
+    // Marks blocks [from, to] of a group, a word of blocks at a time.
+    void mark(int group, int from, int to)
     {
         uint64_t* bits = m_bits.data() + static_cast<size_t>(group) * m_words;
-        for (int b = from; b <= to;) {
-            if (bits[b >> 6] >> (b & 63) & 1) {
-                ++b;
-                continue;
-            }
-            const int first = b;
-            for (; b <= to && !(bits[b >> 6] >> (b & 63) & 1); ++b)
-                bits[b >> 6] |= uint64_t{1} << (b & 63);
-            fill(first, b);
+        for (int w = from >> 6; w <= to >> 6; ++w) {
+            const int low = w == from >> 6 ? from & 63 : 0;
+            const int high = w == to >> 6 ? to & 63 : 63;
+            bits[w] |= (~uint64_t{0} >> (63 - high)) & (~uint64_t{0} << low);
         }
     }
     bool lit(int group, int block) const
@@ -123,11 +121,12 @@ struct State {
     size_t dataSize = 0;
     std::vector<PlacedLight> lights;
     std::vector<ShapeAmounts> amounts;
+    // Between passes every level rests at `restLevel`: the shading puts it back where it read.
     std::vector<uint8_t> levels;
+    int restLevel = -1;
     LitBlocks lit;
     LitBlocks tinted;
     std::vector<BlockRun> runs;
-    std::vector<BlockRun> spans;
 };
 
 State& state()
@@ -247,13 +246,15 @@ const ShapeAmounts& AmountsOf(const LightShape& shape, int colourCode)
         grey = grey && r == g && g == b;
     }
     const size_t area = static_cast<size_t>(shape.width) * shape.height;
-    ShapeAmounts& a =
-        cache.emplace_back(ShapeAmounts{shape.values, shape.width, shape.height, colourCode, {}, grey});
+    ShapeAmounts& a = cache.emplace_back(
+        ShapeAmounts{shape.values, shape.width, shape.height, colourCode, {}, grey, {false, false, false}});
     a.planes.resize(3 * area);
     for (size_t i = 0; i < area; ++i) {
         const int l = ClampLight(shape.values[i]);
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < 3; ++c) {
             a.planes[c * area + i] = table[c][l];
+            a.litChannels[c] = a.litChannels[c] || table[c][l] != 0;
+        }
     }
     return a;
 }
@@ -286,6 +287,7 @@ void PlaceLights(bool coloured, std::vector<PlacedLight>& lights)
             const ShapeAmounts& amounts = AmountsOf(shape, light.colourCode);
             light.amounts = amounts.planes.data();
             light.grey = amounts.grey;
+            std::copy(std::begin(amounts.litChannels), std::end(amounts.litChannels), light.litChannels);
         }
     }
 }
@@ -414,28 +416,36 @@ template <int N> VT_KERNEL void KeepOf(const uint8_t* light, U16<N>& keep)
 }
 
 // A row darkened by a light level per pixel and channel (32 less its darkness); with ONE_PLANE,
-// the plain pass's one plane for all three channels.
+// the plain pass's one plane for all three channels. Each level read is set back to `rest`,
+// the level the next pass starts from: storing it into lines just read costs less than a pass
+// of its own over them before the lights are added.
 template <int WIDTH, int N, bool TO565, bool ONE_PLANE>
-VT_KERNEL void ShadeRow(render::Pixel* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
-                        int width)
+VT_KERNEL void ShadeRow(render::Pixel* row, uint8_t* red, uint8_t* green, uint8_t* blue, int width,
+                        uint8_t rest)
 {
+    const U8<N> restStep = U8<N>{} + rest;
     int x = 0;
     for (; x + N <= width; x += N) {
         U16<N> p, keepRed;
         std::memcpy(&p, row + x, sizeof(p));
         KeepOf<N>(red + x, keepRed);
+        std::memcpy(red + x, &restStep, sizeof(restStep));
         if constexpr (ONE_PLANE) {
             ShadeWideGrey<WIDTH, N, TO565>(p, keepRed);
         } else {
             U16<N> keepGreen, keepBlue;
             KeepOf<N>(green + x, keepGreen);
             KeepOf<N>(blue + x, keepBlue);
+            std::memcpy(green + x, &restStep, sizeof(restStep));
+            std::memcpy(blue + x, &restStep, sizeof(restStep));
             ShadeWide<WIDTH, N, TO565>(p, keepRed, keepGreen, keepBlue);
         }
         std::memcpy(row + x, &p, sizeof(p));
     }
-    for (; x < width; ++x)
+    for (; x < width; ++x) {
         row[x] = ShadeOne<TO565>(row[x], 32 - red[x], 32 - green[x], 32 - blue[x]);
+        red[x] = green[x] = blue[x] = rest;
+    }
 }
 
 // ShadeWideGrey for a darkness of at least 1, where keep = (32 - d) << 11 fits a lane: the
@@ -567,6 +577,7 @@ struct Saturated {
     {
         return static_cast<uint8_t>(std::min(32, light + amount[at]));
     }
+    void advance(int by) { amount += by; }
 };
 
 // light = clamp(light + value, 1, 32) for signed light values, darkness = clamp(darkness - value,
@@ -590,6 +601,7 @@ struct Clamped {
     {
         return static_cast<uint8_t>(std::clamp(light + values[at], 1, 32));
     }
+    void advance(int by) { values += by; }
 };
 
 // The n light levels of a light's row with what `add` adds, K at a time. A light's rows are a few
@@ -617,6 +629,14 @@ template <int K, class Add> VT_KERNEL void AddLevels(uint8_t* light, int n, cons
     }
 }
 
+// AddLevels over `count` rows of levels `pitch` apart, from a shape `shapeWidth` wide.
+template <int K, class Add>
+VT_KERNEL void AddRows(uint8_t* light, int pitch, int count, int n, int shapeWidth, Add add)
+{
+    for (int y = 0; y < count; ++y, light += pitch, add.advance(shapeWidth))
+        AddLevels<K>(light, n, add);
+}
+
 } // namespace lightshade
 
 // One pass over a drawn rectangle: three darkness channels for coloured light, one for plain.
@@ -624,7 +644,8 @@ template <int K, class Add> VT_KERNEL void AddLevels(uint8_t* light, int n, cons
 // in blocks of BLOCK_WIDTH columns: only the blocks a light reaches in that group get light levels
 // (32 less the darkness), the rest take the ambient level. A light's shape is mostly far smaller
 // than a band, so a block as tall as the band shaded most of its rows through the three planes for
-// nothing; a group of a few rows keeps the finding of runs and the filling off the single row.
+// nothing; a group of a few rows keeps the finding of runs off the single row. The levels are
+// not filled before the lights are added: they wait at the ambient level from the pass before.
 // The pixels are then shaded row by row, the order the memory is laid out in.
 template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rect, bool coloured)
 {
@@ -653,29 +674,16 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
     // all three.
     const int planes = coloured ? 3 : 1;
     const size_t plane = static_cast<size_t>(BAND_HEIGHT) * width;
-    st.levels.resize(plane * planes);
+    const int ambientLevel = 32 - ambient;
+    // Levels left from a pass under another darkness, or not yet there, are set to this one's.
+    if (st.levels.size() < plane * planes || st.restLevel != ambientLevel) {
+        st.levels.assign(std::max(st.levels.size(), plane * planes), static_cast<uint8_t>(ambientLevel));
+        st.restLevel = ambientLevel;
+    }
     uint8_t* const level[3] = {st.levels.data(), st.levels.data() + (coloured ? plane : 0),
                                st.levels.data() + (coloured ? 2 * plane : 0)};
-    const int ambientLevel = 32 - ambient;
     [[maybe_unused]] const lightshade::FlatTables flat = lightshade::MakeFlatTables(ambient, to565);
 
-    // The levels of planes [firstPlane, endPlane), rows [first, end) of the band, columns
-    // [x0, x0 + count), at the ambient level: whole blocks by a vector store each rather than a
-    // library call each.
-    const lightshade::U8<BLOCK_WIDTH> ambientBlock =
-        lightshade::U8<BLOCK_WIDTH>{} + static_cast<uint8_t>(ambientLevel);
-    const auto fillAmbient = [&](int firstPlane, int endPlane, int first, int end, int x0, int count) {
-        for (int c = firstPlane; c < endPlane; ++c) {
-            for (int y = first; y < end; ++y) {
-                uint8_t* at = level[c] + static_cast<size_t>(y) * width + x0;
-                int k = 0;
-                for (; k + BLOCK_WIDTH <= count; k += BLOCK_WIDTH)
-                    std::memcpy(at + k, &ambientBlock, BLOCK_WIDTH);
-                if (k < count)
-                    std::memset(at + k, ambientLevel, static_cast<size_t>(count - k));
-            }
-        }
-    };
     // A group has at most one run a block, written in place: a call to grow the list for each
     // run cost more than finding it.
     st.runs.resize(static_cast<size_t>(blocks));
@@ -687,6 +695,7 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
         st.lit.reset(groups, blocks);
         if (coloured)
             st.tinted.reset(groups, blocks);
+        bool bandTinted = false;
         // The part of a light's rectangle in this band; false when it has none.
         const auto clip = [&](const PlacedLight& light, int& left, int& right, int& top, int& lightBottom) {
             left = std::max(rect.left, light.rect.left);
@@ -695,76 +704,76 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             lightBottom = std::min(bottom, light.rect.bottom);
             return left < right && top < lightBottom;
         };
-        // The blocks each light reaches start from the ambient level before any light is added:
-        // the first plane wherever a light reaches, the green and blue ones only where a tinting
-        // light does. Elsewhere every light takes the same from each channel, so the first plane
-        // stands for all three, and a scene of mostly plain lamps fills, adds and reads a third
-        // of the levels it would.
+        // The blocks each light reaches, whose levels the shading reads: the first plane wherever
+        // a light reaches, the green and blue ones only where a tinting light does. Elsewhere
+        // every light takes the same from each channel, so the first plane stands for all three,
+        // and a scene of mostly plain lamps adds and reads a third of the levels it would.
         for (const PlacedLight& light : st.lights) {
             int left, right, top, lightBottom;
             if (!clip(light, left, right, top, lightBottom))
                 continue;
             const int fromBlock = (left - rect.left) / BLOCK_WIDTH;
             const int toBlock = (right - 1 - rect.left) / BLOCK_WIDTH;
+            const bool tints = coloured && !light.grey;
+            bandTinted = bandTinted || tints;
             for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g) {
-                const int first = g * GROUP_ROWS;
-                const int end = std::min(rows, (g + 1) * GROUP_ROWS);
-                st.lit.mark(g, fromBlock, toBlock, [&](int firstBlock, int endBlock) {
-                    const int x0 = firstBlock * BLOCK_WIDTH;
-                    fillAmbient(0, 1, first, end, x0, std::min(endBlock * BLOCK_WIDTH, width) - x0);
-                });
-                if (coloured && !light.grey)
-                    st.tinted.mark(g, fromBlock, toBlock, [&](int firstBlock, int endBlock) {
-                        const int x0 = firstBlock * BLOCK_WIDTH;
-                        fillAmbient(1, 3, first, end, x0, std::min(endBlock * BLOCK_WIDTH, width) - x0);
-                    });
+                st.lit.mark(g, fromBlock, toBlock);
+                if (tints)
+                    st.tinted.mark(g, fromBlock, toBlock);
             }
         }
+        // Everything a light's rows need is held in locals: the levels are bytes, which may alias
+        // anything, so each row's stores would otherwise have every pointer and bound read from
+        // memory again, which cost more than the adding on rows of a few dozen levels.
         for (const PlacedLight& light : st.lights) {
             int left, right, top, lightBottom;
             if (!clip(light, left, right, top, lightBottom))
                 continue;
             const int n = right - left;
-            const size_t area = static_cast<size_t>(light.shape.width) * light.shape.height;
+            const int shapeWidth = light.shape.width;
+            const size_t area = static_cast<size_t>(shapeWidth) * light.shape.height;
+            const size_t from =
+                static_cast<size_t>(top - light.rect.top) * shapeWidth + (left - light.rect.left);
+            const size_t at = static_cast<size_t>(top - by) * width + (left - rect.left);
+            const int count = lightBottom - top;
+            if (!coloured) {
+                lightshade::AddRows<N>(level[0] + at, width, count, n, shapeWidth,
+                                       lightshade::Clamped{light.shape.values + from});
+                continue;
+            }
+            const uint8_t* const amounts = light.amounts + from;
+            if (!light.grey) {
+                for (int c = 0; c < 3; ++c)
+                    if (light.litChannels[c])
+                        lightshade::AddRows<2 * N>(level[c] + at, width, count, n, shapeWidth,
+                                                   lightshade::Saturated{amounts + c * area});
+                continue;
+            }
+            lightshade::AddRows<2 * N>(level[0] + at, width, count, n, shapeWidth,
+                                       lightshade::Saturated{amounts});
+            if (!bandTinted)
+                continue;
+            // A grey light adds to the green and blue planes only in the blocks a tinting light
+            // reaches: columns [x, x + width) of its rows, as offsets from `left`, found once a
+            // group.
             const int fromBlock = (left - rect.left) / BLOCK_WIDTH;
             const int toBlock = (right - 1 - rect.left) / BLOCK_WIDTH;
             for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g) {
-                // A grey light adds to the green and blue planes only in the blocks a tinting
-                // light reaches: columns [x, x + width) of its row, as offsets from `left`.
-                st.spans.clear();
-                for (int b = fromBlock; coloured && light.grey && b <= toBlock;) {
-                    const int e = st.tinted.runEnd(g, b);
-                    if (st.tinted.lit(g, b)) {
-                        const int x0 = std::max(left, rect.left + b * BLOCK_WIDTH);
-                        const int x1 = std::min(right, rect.left + e * BLOCK_WIDTH);
-                        st.spans.push_back(BlockRun{x0 - left, x1 - x0, true, true});
-                    }
-                    b = e;
-                }
                 const int firstRow = std::max(top, by + g * GROUP_ROWS);
                 const int endRow = std::min(lightBottom, by + (g + 1) * GROUP_ROWS);
-                for (int y = firstRow; y < endRow; ++y) {
-                    const size_t from = static_cast<size_t>(y - light.rect.top) * light.shape.width +
-                                        (left - light.rect.left);
-                    const size_t at = static_cast<size_t>(y - by) * width + (left - rect.left);
-                    if (!coloured) {
-                        lightshade::AddLevels<N>(level[0] + at, n,
-                                                 lightshade::Clamped{light.shape.values + from});
-                        continue;
-                    }
-                    lightshade::AddLevels<2 * N>(level[0] + at, n,
-                                                 lightshade::Saturated{light.amounts + from});
-                    if (!light.grey) {
+                const size_t rowFrom = static_cast<size_t>(firstRow - top) * shapeWidth;
+                const size_t rowAt = static_cast<size_t>(firstRow - top) * width;
+                for (int b = fromBlock; b <= toBlock;) {
+                    const int e = st.tinted.runEnd(g, b);
+                    if (st.tinted.lit(g, b)) {
+                        const int x0 = std::max(left, rect.left + b * BLOCK_WIDTH) - left;
+                        const int x1 = std::min(right, rect.left + e * BLOCK_WIDTH) - left;
                         for (int c = 1; c < 3; ++c)
-                            lightshade::AddLevels<2 * N>(
-                                level[c] + at, n, lightshade::Saturated{light.amounts + c * area + from});
-                        continue;
+                            lightshade::AddRows<2 * N>(
+                                level[c] + at + rowAt + x0, width, endRow - firstRow, x1 - x0, shapeWidth,
+                                lightshade::Saturated{amounts + c * area + rowFrom + x0});
                     }
-                    for (const BlockRun& span : st.spans)
-                        for (int c = 1; c < 3; ++c)
-                            lightshade::AddLevels<2 * N>(
-                                level[c] + at + span.x, span.width,
-                                lightshade::Saturated{light.amounts + c * area + from + span.x});
+                    b = e;
                 }
             }
         }
@@ -792,17 +801,18 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
                     const BlockRun& run = runs[k];
                     const int x0 = run.x;
                     const int n = run.width;
-                    const uint8_t* red = level[0] + at + x0;
-                    const uint8_t* green = level[1] + at + x0;
-                    const uint8_t* blue = level[2] + at + x0;
+                    uint8_t* red = level[0] + at + x0;
+                    uint8_t* green = level[1] + at + x0;
+                    uint8_t* blue = level[2] + at + x0;
+                    const auto rest = static_cast<uint8_t>(ambientLevel);
                     if (run.tinted && to565) {
-                        lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n);
+                        lightshade::ShadeRow<WIDTH, N, true, false>(row + x0, red, green, blue, n, rest);
                     } else if (run.tinted) {
-                        lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n);
+                        lightshade::ShadeRow<WIDTH, N, false, false>(row + x0, red, green, blue, n, rest);
                     } else if (run.lit && to565) {
-                        lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, red, red, n);
+                        lightshade::ShadeRow<WIDTH, N, true, true>(row + x0, red, red, red, n, rest);
                     } else if (run.lit) {
-                        lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, red, red, n);
+                        lightshade::ShadeRow<WIDTH, N, false, true>(row + x0, red, red, red, n, rest);
                     }
 #ifdef VT_WIDE_VECTOR_COPY
                     else if constexpr (N == 32) {

@@ -77,11 +77,10 @@ void CEscalateGump::Redraw()
     ClearBitmap(frame);
     DrawThreePieceFrame(BACKGROUND_ART, 1, frame, 0, escalate_detail::ResizeHeight());
     UnicodeFontScope font(1);
-    int widest = 0, promptHeight = 0, third = 0;
-    render::UnicodeCalcInfoWrap(PROMPT, width - 160, &widest, &promptHeight, &third);
     render::UnicodeDrawStringWrap(frame.pixels.data(), width - 160, frame.width, PROMPT, 90, 61 - scroll,
                                   TEXT_COLOUR, render::Rect{90, 60, width - 70, height - 70}, false);
-    const int dividerY = 61 - scroll + promptHeight + 35;
+    const int noteY = NoteTop();
+    const int dividerY = noteY - 50;
     const render::Rect dividerClip{0, 60, width, height - 70};
     int x = 40;
     ArtToBitmapClipped(DIVIDER_LEFT, dividerClip, x, dividerY, frame);
@@ -91,27 +90,54 @@ void CEscalateGump::Redraw()
     for (; x < rightEnd; x += middle)
         ArtToBitmapClipped(DIVIDER_MIDDLE, dividerClip, x, dividerY, frame);
     ArtToBitmapClipped(DIVIDER_RIGHT, dividerClip, rightEnd, dividerY, frame);
-    const int noteY = dividerY + 50;
-    std::u16string shown = note;
-    const bool focused = CGumpManager::GetFocus() == this;
-    if (focused)
-        shown.insert(std::min(cursor, shown.size()), u"_");
-    const render::Rect noteClip{40, 60, width - 50, height - 70};
+    const std::u16string shown = ShownNote();
     render::UnicodeDrawStringWrap(frame.pixels.data(), width - 90, frame.width, shown.c_str(), 40, noteY,
-                                  TEXT_COLOUR, noteClip, false);
-    int noteHeight = 0;
+                                  TEXT_COLOUR, NoteClip(), false);
+    int widest = 0, noteHeight = 0, third = 0;
     render::UnicodeCalcInfoWrap(shown.empty() ? u" " : shown.c_str(), width - 90, &widest, &noteHeight,
                                 &third);
-    const int contentBottom = noteY + noteHeight;
-    scrollRange = std::max(0, contentBottom + scroll - height + 100);
-    // Typing that moves the caret below the clip scrolls the note up by the overflow.
-    if (focused && contentBottom > noteClip.bottom && scroll < scrollRange) {
-        scroll = std::min(scrollRange, scroll + contentBottom - noteClip.bottom);
-        Redraw();
-        return;
-    }
+    scrollRange = std::max(0, noteY + noteHeight + scroll - height + 100);
     if (thumb)
         thumb->SetPosition(scroll, std::max(scrollRange, 1));
+}
+
+std::u16string CEscalateGump::ShownNote() const
+{
+    std::u16string shown = note;
+    if (CGumpManager::GetFocus() == this)
+        shown.insert(std::min(cursor, shown.size()), u"_");
+    return shown;
+}
+
+render::Rect CEscalateGump::NoteClip() const
+{
+    return render::Rect{40, 60, width - 50, height - 70};
+}
+
+int CEscalateGump::NoteTop() const
+{
+    UnicodeFontScope font(1);
+    int widest = 0, promptHeight = 0, third = 0;
+    render::UnicodeCalcInfoWrap(PROMPT, width - 160, &widest, &promptHeight, &third);
+    return 61 - scroll + promptHeight + 35 + 50;
+}
+
+void CEscalateGump::ScrollToCaret()
+{
+    // Only the caret's own line counts: a thumb scroll of a focused note stays where it was put
+    // until typing or a click asks for the caret again.
+    if (CGumpManager::GetFocus() != this)
+        return;
+    const std::u16string shown = ShownNote();
+    int caretX = 0, caretY = 0;
+    {
+        UnicodeFontScope font(1);
+        render::UnicodeGetCharPosWrap(static_cast<int>(std::min(cursor, note.size())), shown.c_str(),
+                                      width - 90, &caretX, &caretY);
+    }
+    const int overflow = NoteTop() + caretY + render::UNICODE_LINE_HEIGHT - NoteClip().bottom;
+    if (overflow > 0)
+        scroll += overflow;
 }
 
 void CEscalateGump::Accept()
@@ -185,6 +211,7 @@ void CEscalateGump::OnLButtonUp(int, int)
         return;
     CGumpManager::SetFocus(this);
     cursor = note.size();
+    ScrollToCaret();
     Redraw();
 }
 
@@ -237,6 +264,7 @@ void CEscalateGump::OnKey(int key)
         }
         break;
     }
+    ScrollToCaret();
     Redraw();
 }
 

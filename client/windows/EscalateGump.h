@@ -55,4 +55,13 @@ public:
     bool moving = false;
     // When the last press began: only a release before the double-click time is a click.
     uint32_t pressTime = 0;
+
+private:
+    // The note as drawn: with the "_" caret while the note has the keyboard.
+    std::u16string ShownNote() const;
+    render::Rect NoteClip() const;
+    // The note's first line, 50 pixels below the divider under the wrapped prompt.
+    int NoteTop() const;
+    // Grows the scroll by how far the caret's line reaches below the note's clip.
+    void ScrollToCaret();
 };

@@ -192,8 +192,9 @@ void CShopGump::Init(int px, int py)
     CGumpManager::AddGump(new CButtonGump(232, 48, 251, 61, 0, CButtonGump::REPEAT, 0, ScrollUp, 0), this);
     CGumpManager::AddGump(new CButtonGump(234, 192, 252, 206, 0, CButtonGump::REPEAT, 0, ScrollDown, 0),
                           this);
+    // Buying starts on the stock's first ware; a sold-out stock leaves the resale rows unselected.
     const std::vector<Row> rows = Rows();
-    if (!rows.empty())
+    if (!sellMode && !rows.empty() && rows.front().layer == STOCK_LAYER)
         selectedSerial = rows.front().serial;
     Redraw();
     bill = new CBillGump(x + BILL_DX, y + BILL_DY, this);

@@ -184,8 +184,7 @@ void SkillsChanged(int type)
         SkillTable::SetOpenSkillGumpOnReply(false);
     }
     if (type == 1 || type == 3) {
-        auto* window = new CSkillGump(100, 100);
-        window->copyWindow = true;
+        auto* window = new CSkillGump(100, 100, true);
         for (int i = 0; i < SkillTable::SKILLS; ++i) {
             const WorldMessages::SkillEntry& e = s.otherSkills[i];
             window->SetSkill(i, e.value, e.base, e.lock, e.cap);
@@ -243,9 +242,10 @@ bool CSkillGump::SkillListed(int skill)
     return skill >= 0 && skill < SkillTable::SKILLS;
 }
 
-CSkillGump::CSkillGump(int ix, int iy)
+CSkillGump::CSkillGump(int ix, int iy, bool copyOfOther)
 {
     name = "skill gump";
+    copyWindow = copyOfOther;
     SkillTable::LoadSkillNames();
     x = normalX = ix;
     y = normalY = iy;
@@ -264,7 +264,7 @@ CSkillGump::CSkillGump(int ix, int iy)
     render::GumpArt::GetSize(MINIMISED_ART, mw, mh);
     if (render::Bitmap16* small = MakeFrame(1, std::max(1, mw), std::max(1, mh)))
         ArtToBitmap(MINIMISED_ART, 0, 0, *small);
-    if (!Main())
+    if (!copyWindow && !Main())
         skillgump::skillWindowState().main = this;
 
     auto button = [this](int bx, int by, int art, int mode, ButtonCallback cb) {
@@ -451,6 +451,7 @@ void CSkillGump::Draw(const render::Rect& dirty)
 {
     if (!visible || closing)
         return;
+    ShowMinimisedFrame();
     BlitCurrentBitmap(dirty);
     if (IsMinimized())
         return;
@@ -458,8 +459,15 @@ void CSkillGump::Draw(const render::Rect& dirty)
         child->Draw(dirty);
 }
 
+void CSkillGump::ShowMinimisedFrame()
+{
+    // Minimised, the window is its small picture alone, for the eye and for the pointer.
+    currentFrame = IsMinimized() ? 1 : 0;
+}
+
 bool CSkillGump::HitTest(int px, int py)
 {
+    ShowMinimisedFrame();
     const render::Bitmap16* bitmap = CurrentBitmap();
     return bitmap && bitmap->contains(px, py);
 }
@@ -483,7 +491,11 @@ int CSkillGump::RowAt(int px, int py) const
 {
     if (px < LIST_LEFT + 2 || px > LIST_RIGHT - 2 || py < LIST_TOP + 2 || py > listBottom - 2)
         return -1;
-    const int row = topRow + (py - LIST_TOP - 2) / ROW_HEIGHT;
+    const int slot = (py - LIST_TOP - 2) / ROW_HEIGHT;
+    // Only the rows the repaint draws: one whose whole height does not fit above the bottom is not shown.
+    if (listBottom - 2 < LIST_TOP + 2 + slot * ROW_HEIGHT + 15)
+        return -1;
+    const int row = topRow + slot;
     return row < static_cast<int>(Rows().size()) ? row : -1;
 }
 

@@ -71,7 +71,8 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    CSkillGump(int x, int y);
+    // A copy window shows another mobile's list (0x3A types 1 and 3); it is never the main window.
+    CSkillGump(int x, int y, bool copyOfOther = false);
     ~CSkillGump() override;
 
     // The main skills window, null while none is open.
@@ -138,6 +139,7 @@ private:
     bool RowHit(const Row& row, int px) const;
     void RebuildRowButtons(const std::vector<Row>& rows);
     void PlaceThumb();
+    void ShowMinimisedFrame();
     void SingleClick(int px, int py);
     void DoubleClick(int px, int py);
     // The press turns into a drag: of the pressed skill, else of the window.

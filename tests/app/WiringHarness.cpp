@@ -799,6 +799,13 @@ void World::Quieten()
         const CMapGump* view = CMapGump::Current();
         return !view || (view->leftClickState == 0 && view->rightClickState == 0);
     })) << "a click of an earlier row stays pending in the world view";
+    // The hover help keeps the object an earlier row's pointer came to, and once its delay runs
+    // out asks for that object's help (or, the object since deleted, reports it stale) wherever
+    // the pointer rests by then: that request or report belongs before the row begins.
+    EXPECT_TRUE(Until([] {
+        const int help = MouseManager::HelpState();
+        return help != 1 && help != 2;
+    })) << "the hover help of an earlier row stays pending";
     Run([&] {
         for (CGump* g = CGumpManager::Head(); g; g = g->next)
             if ((g->IsBark() || g->IsDamageNumbers()) && !g->closing)

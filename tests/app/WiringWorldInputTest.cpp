@@ -21,6 +21,7 @@
 #include "windows/StatusGump.h"
 #include "windows/TargetGump.h"
 #include "world/FeatureFlags.h"
+#include "world/ItemPropManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -80,6 +81,21 @@ Expect PropertiesShownFor(uint32_t serial)
         const CNewItemPropGump* window = CNewItemPropGump::Find();
         return window && window->visible && !window->minimised && CNewItemPropGump::state().current == serial;
     });
+}
+
+// The mobile's property list as the shard sends it: one line (its name's text id), then the end.
+Bytes MobileProperties()
+{
+    Bytes props;
+    testshard::AppendBe16(props, 0);
+    testshard::AppendBe32(props, MOBILE);
+    props.push_back(0);
+    props.push_back(0);
+    testshard::AppendBe32(props, 1);
+    testshard::AppendBe32(props, 1050045);
+    testshard::AppendBe16(props, 0);
+    testshard::AppendBe32(props, 0);
+    return testshard::VariableMessage(0xD6, props);
 }
 
 std::string OnTheMobile(const std::string& before, const std::string& after)
@@ -202,9 +218,12 @@ std::vector<Row> WorldInputRows()
          {PropertiesShownFor(MOBILE)},
          SwitchesAsFound(found)},
         {"ClickOnTheMobileShowsItsPropertiesInSingleClickMode",
-         Then(PropertiesIn(found, CNewItemPropGump::SINGLE_CLICK), Plays([] { return OnTheMobile("", ""); })),
+         Then(Then(PropertiesIn(found, CNewItemPropGump::SINGLE_CLICK),
+                   PushUntil({MobileProperties()},
+                             [] { return CItemPropManager::GetPropertyCount(MOBILE) > 0; })),
+              Plays([] { return OnTheMobile("", ""); })),
          {PropertiesShownFor(MOBILE)},
-         SwitchesAsFound(found)},
+         Then(SwitchesAsFound(found), OnClient([] { CItemPropManager::Forget(MOBILE); }))},
     };
 }
 

@@ -13,6 +13,7 @@
 #include "gumps/YesNoGump.h"
 #include "world/FeatureFlags.h"
 #include "world/HouseDesigner.h"
+#include "world/ItemPropManager.h"
 #include "world/MultiCache.h"
 #include "world/PathFind.h"
 #include "world/PlacementPreview.h"
@@ -376,6 +377,42 @@ TEST_F(MapGumpTest, TheSingleClickAsksForTheContextMenuByTheShiftOption)
             c.menu ? std::vector<Bytes>{request, look} : std::vector<Bytes>{look};
         EXPECT_EQ(input.sent, expected) << c.option << " " << c.shift;
     }
+}
+
+// With item properties on, a look at an object that has properties never asks the server: in the
+// "Single Click" mode the property window opens, but only for an object whose properties are known
+// or waiting to be asked for; otherwise nothing happens.
+TEST_F(MapGumpTest, ALookWithPropertiesOnOpensTheWindowOnlyInSingleClickModeForKnownProperties)
+{
+    ClientFeatureFlags::state().itemProperties = 1;
+    enum Known { NONE, PLACEHOLDER, LINES };
+    const struct {
+        const char* mode;
+        Known known;
+        bool opens;
+    } cases[] = {
+        {"Single Click", NONE, false}, {"Single Click", PLACEHOLDER, true}, {"Single Click", LINES, true},
+        {"Always Up", LINES, false},   {"At Icon", PLACEHOLDER, false},
+    };
+    uint32_t n = 0x30;
+    for (const auto& c : cases) {
+        CDynamicObj* ale = item(n++, W::ALE, PX + 1, PY);
+        ASSERT_TRUE(ale);
+        if (c.known == PLACEHOLDER)
+            CItemPropManager::MarkStale(ale->serial);
+        else if (c.known == LINES)
+            CItemPropManager::StoreProperties(ale->serial, 1, 1042971, u"ale");
+        std::snprintf(Options::state().ItemPropsMode, sizeof Options::state().ItemPropsMode, "%s", c.mode);
+        input.sent.clear();
+        input.shown.clear();
+        SingleClickObject(ale);
+        EXPECT_EQ(input.shown, c.opens ? std::vector<uint32_t>{ale->serial} : std::vector<uint32_t>{})
+            << c.mode << " " << c.known;
+        EXPECT_TRUE(input.sent.empty()) << c.mode << " " << c.known;
+        ale->RemoveFromWorld();
+        ale->Release();
+    }
+    CItemPropManager::Clear();
 }
 
 TEST_F(MapGumpTest, TheMobileUnderThePointerIsMarkedOnlyInWarModeOrWhileTargeting)

@@ -10,6 +10,7 @@
 #include "world/ObjectFixture.h"
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -292,6 +293,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, LightingPassAtWidth, ::testing::ValuesIn(render
 // covers it adds there (at most 32), and a pixel no light reaches by the ambient level alone. The
 // lights are torches, whose coloured light is red and green, lamps, whose light takes the same
 // from each channel, or both, the lamps' light then adding up with the torches' where they meet.
+// Passes under two darknesses take turns, so that each starts from its own ambient level and
+// none from what the one before it left.
 TEST_P(LightingPassAtWidth, OverlappingLightsAddUpPixelByPixel)
 {
     const int bits = GetParam();
@@ -304,8 +307,6 @@ TEST_P(LightingPassAtWidth, OverlappingLightsAddUpPixelByPixel)
         shapeData[i] = static_cast<uint8_t>((i * 7 + i / SW) % 16);
     shapeIndex = LightIndex({{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, SW * SH, SW, SH}});
     thelightthingie::SetShapeData(shapeIndex.data(), shapeIndex.size(), shapeData.data(), shapeData.size());
-    CObjectManager::AddGlobalLight(20, false);
-    const int ambientLevel = 32 - 20;
     constexpr int T = datakit::MobileDemo::TORCH, L = W::LAMP;
     const struct {
         const char* name;
@@ -335,36 +336,44 @@ TEST_P(LightingPassAtWidth, OverlappingLightsAddUpPixelByPixel)
                 lighting::ColourAmounts(lighting::ColourCode(kind.graphics[i]), v, amounts[i][0][v],
                                         amounts[i][1][v], amounts[i][2][v]);
         }
-        for (const bool coloured : {false, true}) {
-            for (const bool to565 : {false, true}) {
-                passOver(rect, coloured, to565, input);
-                int wrong = 0, lit = 0;
-                for (int y = 0; y < BH; ++y) {
-                    for (int x = 0; x < BW; ++x) {
-                        const size_t i = static_cast<size_t>(y) * BW + x;
-                        const uint16_t p = input(i);
-                        uint16_t want = p;
-                        if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
-                            int level[3] = {ambientLevel, ambientLevel, ambientLevel};
-                            for (size_t k = 0; k < shapes.size(); ++k) {
-                                const render::Rect& s = shapes[k];
-                                if (x < s.left || x >= s.right || y < s.top || y >= s.bottom)
-                                    continue;
-                                const int v = shapeData[static_cast<size_t>(y - s.top) * SW + (x - s.left)];
-                                for (int c = 0; c < 3; ++c)
-                                    level[c] = std::min(32, level[c] + (coloured ? amounts[k][c][v] : v));
-                            }
-                            lit += level[0] != ambientLevel;
-                            const int r = ((p >> 10) & 31) * level[0] >> 5,
-                                      g = ((p >> 5) & 31) * level[1] >> 5, b = (p & 31) * level[2] >> 5;
-                            want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
+        for (const auto& [coloured, to565, darkness] : {std::tuple{false, false, 20},
+                                                        {true, false, 9},
+                                                        {true, false, 20},
+                                                        {false, true, 9},
+                                                        {true, true, 20},
+                                                        {true, true, 9},
+                                                        {false, true, 20},
+                                                        {false, false, 9}}) {
+            CObjectManager::AddGlobalLight(darkness - CObjectManager::GlobalLight(), false);
+            const int ambientLevel = 32 - darkness;
+            passOver(rect, coloured, to565, input);
+            int wrong = 0, lit = 0;
+            for (int y = 0; y < BH; ++y) {
+                for (int x = 0; x < BW; ++x) {
+                    const size_t i = static_cast<size_t>(y) * BW + x;
+                    const uint16_t p = input(i);
+                    uint16_t want = p;
+                    if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+                        int level[3] = {ambientLevel, ambientLevel, ambientLevel};
+                        for (size_t k = 0; k < shapes.size(); ++k) {
+                            const render::Rect& s = shapes[k];
+                            if (x < s.left || x >= s.right || y < s.top || y >= s.bottom)
+                                continue;
+                            const int v = shapeData[static_cast<size_t>(y - s.top) * SW + (x - s.left)];
+                            for (int c = 0; c < 3; ++c)
+                                level[c] = std::min(32, level[c] + (coloured ? amounts[k][c][v] : v));
                         }
-                        wrong += at(x, y) != want;
+                        lit += level[0] != ambientLevel;
+                        const int r = ((p >> 10) & 31) * level[0] >> 5, g = ((p >> 5) & 31) * level[1] >> 5,
+                                  b = (p & 31) * level[2] >> 5;
+                        want = static_cast<uint16_t>(to565 ? r << 11 | g << 6 | b : r << 10 | g << 5 | b);
                     }
+                    wrong += at(x, y) != want;
                 }
-                EXPECT_EQ(wrong, 0) << kind.name << ", coloured " << coloured << ", 565 " << to565;
-                EXPECT_GT(lit, 2000) << "the lights reach the rectangle";
             }
+            EXPECT_EQ(wrong, 0) << kind.name << ", coloured " << coloured << ", 565 " << to565
+                                << ", darkness " << darkness;
+            EXPECT_GT(lit, 2000) << "the lights reach the rectangle";
         }
     }
 }

@@ -125,6 +125,22 @@ TEST_F(ShopWindow, BuyModeOpensThePairWithTheStockThenTheResaleRows)
     EXPECT_EQ(bills, 1);
 }
 
+// The window starts on the stock's first ware; a vendor whose stock is sold out shows its resale
+// wares from the top without highlighting any of them.
+TEST_F(ShopWindow, WithTheStockSoldOutNoRowStartsSelected)
+{
+    auto* stock = static_cast<CContainerObj*>(CObjectManager::GetObjBySerial(shopscript::STOCK));
+    ASSERT_NE(stock, nullptr);
+    stock->DeleteContents();
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    const std::vector<CShopGump::Row> rows = s->Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].layer, 27);
+    EXPECT_EQ(s->firstRow, 0);
+    EXPECT_EQ(s->selectedSerial, 0u);
+}
+
 // The pair comes up together: raising the shop brings its bill over it; and both take drops only
 // to refuse them, with the refusal sound.
 TEST_F(ShopWindow, ThePairRisesTogetherAndRefusesDrops)

@@ -12,6 +12,7 @@
 #include "gumps/WaitingGump.h"
 #include "net/PacketManager.h"
 #include "net/WorldHandlers.h"
+#include "render/ArtLookup.h"
 #include "testshard/WorldScenario.h"
 #include "windows/EditGroupGump.h"
 #include "windows/IconGump.h"
@@ -415,6 +416,77 @@ TEST_F(SkillGumpTest, ASecondClickOnTheSelectedGroupRenamesItInPlace)
     EXPECT_EQ(w->Rows().size(), 3u);
 }
 
+// Minimised, the window is its small picture (art 2105) alone: the list's picture is neither drawn
+// beside it nor hit; restored, the list is back.
+TEST_F(SkillGumpTest, MinimisedItShowsAndTakesOnlyItsSmallPicture)
+{
+    int mw = 0, mh = 0;
+    render::GumpArt::GetSize(CSkillGump::MINIMISED_ART, mw, mh);
+    ASSERT_GT(mw, 0);
+    CSkillGump* w = open();
+    ASSERT_GT(w->width, mw + 10);
+    CGump* minimise = w->GetGumpAt(170 + 2, 2, nullptr);
+    ASSERT_NE(minimise, nullptr);
+    ASSERT_NE(minimise, w);
+    minimise->OnLButtonDown(2, 2);
+    minimise->OnLButtonUp(2, 2);
+    ASSERT_TRUE(w->IsMinimized());
+    const int beside = mw + 5, inside = mh / 2;
+    int ax = 0;
+    while (ax < mw && render::GumpArt::GetPixel(CSkillGump::MINIMISED_ART, ax, inside) == 0)
+        ++ax;
+    ASSERT_LT(ax, mw);
+    // The screen as it is presented: at the small picture's first opaque pixel and beside it.
+    shell.pixels.assign(size_t(shell.width) * size_t(shell.height), 0);
+    uint16_t atPicture = 0, atBeside = 0;
+    shell.onPresent = [&] {
+        atPicture = shell.at(w->x + ax, w->y + inside);
+        atBeside = shell.at(w->x + beside, w->y + inside);
+    };
+    drawFrame();
+    shell.onPresent = nullptr;
+    EXPECT_NE(atPicture, 0) << "the small picture is drawn";
+    EXPECT_EQ(atBeside, 0) << "nothing is drawn beside it";
+    EXPECT_FALSE(w->HitTest(beside, inside)) << "nothing beside it takes the pointer";
+    EXPECT_TRUE(w->HitTest(ax, inside));
+
+    w->Restore();
+    EXPECT_TRUE(w->HitTest(beside, inside));
+}
+
+// The list draws only rows whose whole height fits above its bottom; the strip below the last drawn
+// row holds no row, so a click there reaches no group the player cannot see.
+TEST_F(SkillGumpTest, TheStripBelowTheLastDrawnRowHitsNoRow)
+{
+    for (int i = 1; i < SkillTable::MAX_GROUPS; ++i)
+        SkillTable::AddGroup();
+    SkillTable::state().groups.groupOf[2] = SkillTable::MAX_GROUPS - 1;
+    CSkillGump* w = open();
+    // A height whose list ends 10 pixels into the row after the last whole one.
+    const int top = CSkillGump::LIST_TOP + 2;
+    const int spare = (w->ListBottom() - 2 - top - 15) % 17;
+    w->OnResize(w->width, w->height + 10 - spare, 0);
+    const int drawn = (w->ListBottom() - 2 - top - 15) / 17 + 1;
+    const int strip = top + drawn * 17;
+    ASSERT_LE(strip + 2, w->ListBottom() - 2);
+    ASSERT_GT(static_cast<int>(w->Rows().size()), drawn);
+
+    struct Case {
+        const char* what;
+        int x;
+    };
+    for (const Case& c : {Case{"a click on a name's place", CSkillGump::LIST_LEFT + 30},
+                          Case{"a click on an arrow's place", CSkillGump::LIST_LEFT + 5}}) {
+        click(w, c.x, strip + 2);
+        EXPECT_EQ(w->selectedGroup, -1) << c.what;
+        EXPECT_FALSE(std::any_of(std::begin(w->expanded), std::end(w->expanded), [](bool e) { return e; }))
+            << c.what;
+    }
+    // The last drawn row still answers.
+    click(w, CSkillGump::LIST_LEFT + 30, strip - 17 + 5);
+    EXPECT_EQ(w->selectedGroup, drawn - 1);
+}
+
 // The inline rename holds the keyboard focus; when the focus goes elsewhere (a press on another
 // window's field, the chat line) the typed name is kept, as Enter would keep it.
 TEST_F(SkillGumpTest, TheRenameIsCommittedWhenItsFieldLosesTheFocus)
@@ -465,6 +537,30 @@ TEST_F(SkillGumpTest, SkillListsOpenTheMainWindowOnRequestAndOtherMobilesInACopy
     EXPECT_EQ(WorldMessages::state().skills[7].value, 330);
     EXPECT_EQ(journal(),
               (std::vector<std::string>{"Your skill in Smithing has increased by 1.0%.  It is now 33.0%."}));
+}
+
+// Another mobile's list opened while the player's own window is closed: that window shows the other
+// mobile's values and never stands in for the player's own, which a later request opens apart.
+TEST_F(SkillGumpTest, AnotherMobilesListKeepsItsValuesWithoutThePlayersWindow)
+{
+    Deliver(testshard::world::SkillListMessage(2, {{7, 320, 300, 2, 900}}));
+    ASSERT_EQ(CSkillGump::Main(), nullptr);
+
+    Deliver(testshard::world::SkillListMessage(3, {{7, 111, 110, 1, 500}}));
+    CSkillGump* copy = SkillWindows::CopyWindow();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(CSkillGump::Main(), nullptr) << "the other mobile's window is not the player's";
+    EXPECT_TRUE(copy->ownCopy) << "it shows its own copy";
+    EXPECT_EQ(copy->copy[7].value, 111);
+
+    SkillTable::SetOpenSkillGumpOnReply(true);
+    Deliver(testshard::world::SkillListMessage(2, {{7, 330, 300, 2, 900}}));
+    CSkillGump* main = CSkillGump::Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main, copy);
+    EXPECT_FALSE(main->copyWindow);
+    EXPECT_FALSE(main->ownCopy);
+    EXPECT_TRUE(copy->ownCopy) << "the player's list leaves the other mobile's window alone";
 }
 
 } // namespace

@@ -365,4 +365,36 @@ TEST_F(StaffQueueTest, ACancelledNoteSendsNothingAndTheNoteStopsAtItsLimit)
     EXPECT_NE(StaffQueue::state().pageWindow, nullptr);
 }
 
+// Only typing and a click pull the caret into view: the thumb scrolls a focused note up as well
+// (to read the prompt again), and the next key brings the caret back.
+TEST_F(StaffQueueTest, TheThumbScrollsAFocusedNoteAndTypingBringsTheCaretBack)
+{
+    deliver(ts::PageCallMessage(call()));
+    StaffQueue::RunCommand(StaffQueue::ESCALATE);
+    auto* note = static_cast<CEscalateGump*>(CGumpManager::FindGumpByName("escalate gump"));
+    ASSERT_NE(note, nullptr);
+    CGumpManager::SetFocus(note);
+    for (int line = 0; line < 20; ++line) {
+        note->OnKey('a');
+        note->OnKey(13);
+    }
+    const int typed = note->scroll;
+    ASSERT_GT(typed, 0) << "twenty lines reach below the clip";
+    ASSERT_GT(note->scrollRange, 0);
+
+    note->OnScroll(0, note->scrollRange, nullptr);
+    EXPECT_EQ(note->scroll, 0) << "the thumb moved the focused note to its top";
+
+    note->OnKey('b');
+    EXPECT_EQ(note->scroll, typed) << "typing at the end brings the caret back into view";
+
+    // A click that gives the note the keyboard scrolls to the caret too.
+    note->OnScroll(0, note->scrollRange, nullptr);
+    CGumpManager::SetFocus(nullptr);
+    note->OnLButtonDown(100, 150);
+    note->OnLButtonUp(100, 150);
+    ASSERT_EQ(CGumpManager::GetFocus(), note);
+    EXPECT_EQ(note->scroll, typed);
+}
+
 } // namespace

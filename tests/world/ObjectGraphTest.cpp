@@ -456,8 +456,8 @@ TEST_F(ObjectGraphTest, DepthKeysFollowFlagsAndHeight)
 // it again at its new depth, whatever its own graphic is.
 TEST_F(ObjectGraphTest, ATileDataUpdateRelistsTheItemsThatShowTheChangedRow)
 {
-    const int group = 512 + 100 / 32;
-    auto sendRug = [group](uint32_t flags) {
+    constexpr int group = 512 + 100 / 32;
+    auto sendRug = [](uint32_t flags) {
         datakit::Bytes data = datakit::ItemTileGroup(
             {{100, 0, 255, 0, 0, 0, 0, 0, 0, "stand"}, {101, flags, 255, 0, 0, 0, 0, 0, 0, "rug"}}, group);
         CObjectManager::SetItemTileData(group, data.data(), data.size());
