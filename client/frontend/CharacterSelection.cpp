@@ -452,11 +452,6 @@ CPlayCharGump::~CPlayCharGump()
     ShowSelection();
 }
 
-bool CPlayCharGump::HitTest(int hx, int hy)
-{
-    return hx >= 0 && hy >= 0 && hx < width && hy < height;
-}
-
 void CPlayCharGump::OnEnter()
 {
     PlayWithPasswordAction(this);

@@ -81,7 +81,6 @@ public:
     CPlayCharGump(const std::string& name, const std::string& unused);
     ~CPlayCharGump() override;
 
-    bool HitTest(int x, int y) override;
     void OnEnter() override;
 
     KeptPtr<CInputControlGump> passwordField;

@@ -235,6 +235,10 @@ void GMChatGump::OnMouseDrag(int px, int py)
 {
     if (!pressed)
         return;
+    // A press on the minimised picture may begin a double click: the picture moves only once
+    // that first click has expired.
+    if (IsMinimized() && clicks.state != 0)
+        return;
     dragging = true;
     MoveBy(px - pressX, py - pressY, true, nullptr, true);
 }

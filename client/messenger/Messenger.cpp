@@ -36,7 +36,10 @@ void SetServices(MessengerServices* services)
 bool messenger::InGame()
 {
     CGameSock* game = GetCurrentGameSocket();
-    return game && game->IsOpen() && static_cast<int32_t>(PlayerSerial()) >= 0;
+    // The serial stays 0 until the game server sends it: no mobile has serial 0, so the login
+    // server's connection and the character list do not count as the game yet.
+    const uint32_t serial = PlayerSerial();
+    return game && game->IsOpen() && serial != 0 && static_cast<int32_t>(serial) >= 0;
 }
 
 uint32_t messenger::PlayerSerial()

@@ -678,6 +678,30 @@ TEST_F(FrontEndFixture, PlayAsksForAPasswordOnlyWhereTheServerMarkedOne)
     EXPECT_EQ(LoginState::state().characterPassword, "hush");
 }
 
+// The play dialog is hit only where its art shows; the kit's art has a see-through top-left corner.
+TEST_F(FrontEndFixture, PlayDialogIsHitWhereItsArtShows)
+{
+    SetCharacters({"Alda"});
+    LoginState::state().slots[0].password = "x";
+    FrontEnd::state().screens.openCharacterSelection();
+    FrontEnd::state().selection->OnPlay();
+    CGump* dialog = CGumpManager::FindGumpByName("PlayChar gump");
+    ASSERT_NE(dialog, nullptr);
+    struct Point {
+        int x, y;
+        bool hit;
+    };
+    const Point points[] = {{0, 0, false},
+                            {3, 0, false},
+                            {0, 3, false},
+                            {4, 0, true},
+                            {1, 3, true},
+                            {20, 20, true},
+                            {dialog->width, 20, false}};
+    for (const Point& p : points)
+        EXPECT_EQ(dialog->HitTest(p.x, p.y), p.hit) << p.x << "," << p.y;
+}
+
 TEST_F(FrontEndFixture, EmptyPositionsAndAFullListAnswerWithTheirBoxes)
 {
     SetCharacters({"Alda"});

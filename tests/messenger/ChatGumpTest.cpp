@@ -336,6 +336,33 @@ TEST_F(ChatGumpTest, EachButtonShowsItsOwnPicturesReleasedAndPressed)
     delete gm;
 }
 
+// A press on a minimised chat window may be the first click of the double click that restores
+// it: the picture stays put until that click has expired, and only then follows the pointer.
+TEST_F(ChatGumpTest, AMinimisedWindowMovesOnlyOnceItsFirstClickHasExpired)
+{
+    Command(1005, u"Anna");
+    ChatGump* chat = ChatGump::Current();
+    ASSERT_NE(chat, nullptr);
+    auto* gm = new GMChatGump(0, 0, 640, 480, 12, u"Anna");
+    for (CGump* window : {static_cast<CGump*>(chat), static_cast<CGump*>(gm)}) {
+        SCOPED_TRACE(window->name);
+        window->Minimize();
+        ASSERT_TRUE(window->IsMinimized());
+        const int x0 = window->x, y0 = window->y;
+        window->OnLButtonDown(5, 5);
+        window->OnMouseDrag(25, 15);
+        EXPECT_EQ(std::vector<int>({window->x, window->y}), std::vector<int>({x0, y0}))
+            << "moved during a possible double click";
+        clock += 600;
+        window->OnHoverTick();
+        window->OnMouseDrag(25, 15);
+        EXPECT_EQ(std::vector<int>({window->x, window->y}), std::vector<int>({x0 + 20, y0 + 10}));
+        window->OnLButtonUp(25, 15);
+        EXPECT_TRUE(window->IsMinimized()) << "a drag is no double click";
+    }
+    delete gm;
+}
+
 TEST_F(ChatGumpTest, LayoutFollowsTheWindowAndPaneSizes)
 {
     Command(1005, u"Anna");

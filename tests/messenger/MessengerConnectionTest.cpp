@@ -5,11 +5,18 @@
 
 #include "app/StartupState.h"
 #include "csocket/ProtocolSettings.h"
+#include "net/ConnectionManager.h"
+#include "net/GameSock.h"
 #include "testshard/MessengerPeer.h"
+#include "world/ObjectManager.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace messengertest;
 using testshard::MessengerPeer;
@@ -206,6 +213,40 @@ TEST_F(MessengerConnectionTest, OutsideTheGameNothingIsTried)
     EXPECT_FALSE(GetMessengerSocket()->IsOpen());
     EXPECT_EQ(gmssock::state().lastAttempt, 0);
     EXPECT_EQ(MailboxStore::state().mailboxState, MAILBOX_UNAVAILABLE);
+}
+
+// Reconnecting waits for the game: an open game connection and the serial the game server sent.
+// Before that the serial is 0, while the login server and the character list are talked to.
+TEST(MessengerInGame, NeedsAnOpenGameConnectionAndTheSentSerial)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    CGameSock game;
+    ASSERT_EQ(game.Connect(INADDR_LOOPBACK, ntohs(sa.sin_port)), 1);
+    CGameSock* const savedGame = GetCurrentGameSocket();
+    const uint32_t savedSerial = CObjectManager::state().loginPlayerSerial;
+    SetCurrentGameSocket(&game);
+    const struct {
+        uint32_t serial;
+        bool inGame;
+    } cases[] = {{0, false}, {0x80000000u, false}, {0xFFFFFFFFu, false}, {1, true}, {4660, true}};
+    for (const auto& c : cases) {
+        CObjectManager::state().loginPlayerSerial = c.serial;
+        EXPECT_EQ(messenger::InGame(), c.inGame) << c.serial;
+    }
+    CObjectManager::state().loginPlayerSerial = 4660;
+    game.Close();
+    EXPECT_FALSE(messenger::InGame());
+    SetCurrentGameSocket(savedGame);
+    CObjectManager::state().loginPlayerSerial = savedSerial;
+    ::close(listener);
 }
 
 TEST_F(MessengerConnectionTest, ARecreatedSocketEmptiesTheMailbox)

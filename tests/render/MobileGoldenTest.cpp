@@ -392,6 +392,56 @@ TEST_F(MobileGolden, PeopleSeatedOnEachSeatFacing)
     ExpectGolden("seated");
 }
 
+// Who sits and which way: the seat's facings pick the nearest allowed one (or the opposite of the
+// mobile's when none is near); a seat more than one step of height away, a stepping, dead or
+// mounted person and a person not yet idle on a seat for idle people only stand.
+TEST_F(MobileGolden, WhoSitsOnASeatAndWhichWay)
+{
+    enum Change { NONE, SEAT_Z_2, STEPPING, RUNNING, MOUNTED, GHOST_BODY, NOT_IDLE, IDLE };
+    struct Case {
+        const char* name;
+        int seat;
+        int facing;
+        Change change;
+        bool seated;
+        int seatFacing;
+    };
+    constexpr int IDLE_ONLY_SEAT = 3315; // facings 2 and 6, idle people only
+    const Case cases[] = {
+        {"facing 1 turns to the seat's 2", MD::CHAIR_FACING_2, 1, NONE, true, 2},
+        {"no near facing: the opposite one", MD::ARMCHAIR_FACING_6, 2, NONE, true, 6},
+        {"seat two steps higher", MD::CHAIR_FACING_2, 2, SEAT_Z_2, false, 0},
+        {"stepping", MD::CHAIR_FACING_2, 2, STEPPING, false, 0},
+        {"running flag while still", MD::CHAIR_FACING_2, 2, RUNNING, true, 2},
+        {"mounted", MD::CHAIR_FACING_2, 2, MOUNTED, false, 0},
+        {"ghost", MD::CHAIR_FACING_2, 2, GHOST_BODY, false, 0},
+        {"idle-only seat, not idle", IDLE_ONLY_SEAT, 2, NOT_IDLE, false, 0},
+        {"idle-only seat, idle", IDLE_ONLY_SEAT, 2, IDLE, true, 2},
+    };
+    ShowPlayer();
+    uint32_t serial = 0x100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a cell of its own, away from the player.
+        const int x = 30 + static_cast<int>(serial - 0x100), y = PY + 4;
+        CMobile* sitter = mobile(serial, c.change == GHOST_BODY ? MD::GHOST : MD::MAN, x, y, c.facing);
+        item(serial + 0x80, c.seat, x, y, c.change == SEAT_Z_2 ? 2 : 0);
+        sitter->idle = c.change == NOT_IDLE ? 0 : 1;
+        if (c.change == STEPPING)
+            sitter->stepFramesLeft = 1;
+        if (c.change == RUNNING)
+            sitter->running = 1;
+        if (c.change == MOUNTED)
+            wear(sitter, serial + 0x40, MD::MOUNT_ITEM, CMobile::LAYER_MOUNT);
+        relist(sitter);
+        const bool seated = SkipDrawHandler::IsSeated(*sitter);
+        EXPECT_EQ(seated, c.seated);
+        if (seated && c.seated)
+            EXPECT_EQ(SkipDrawHandler::NearestSeatFacing(c.facing), c.seatFacing);
+        ++serial;
+    }
+}
+
 // A worn item of hue 0 takes the hue that "body.def" gives its animation, on a seated player as on
 // a standing one: the same as the item in that hue of its own.
 TEST_F(MobileGolden, ASeatedPlayersItemTakesTheHueOfItsBodyTableEntry)

@@ -101,6 +101,11 @@ std::map<int, Image> BuildArt()
         {1143, 180, 24, 26, 24, 16, true},
     };
     AddBevels(art, boxes2);
+    // A see-through corner, so the dialog's pixel hit test has a hole to miss.
+    Image& play = art[1140];
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4 - y; ++x)
+            play.pixels[size_t(y) * size_t(play.width) + size_t(x)] = 0;
     for (int i = 0; i < 3; ++i) {
         art[1144 + i] = BevelImage(60, 22, KitColour(22 + i * 2, 6, 6), i == 1);
         art[1147 + i] = BevelImage(60, 22, KitColour(6, 20 + i * 2, 6), i == 1);
