@@ -613,9 +613,9 @@ void MouseManager::UpdateHelpHovering()
     if (!help)
         return;
     if (!Valid(help)) {
-        VTReport::error("MouseManager::UpdateHelpHovering: either pointer 'CGumpManager::GetHelpTextGump()' "
-                        "is not valid, "
-                        "or the data it points to is not valid. the program may crash!\n");
+        VTReport::error(
+            "MouseManager::UpdateHelpHovering: either pointer 'CGumpManager::helpTextGump' is not "
+            "valid, or the data it points to is not valid. the program may crash!\n");
         CGumpManager::SetHelpTextGump(nullptr);
         return;
     }

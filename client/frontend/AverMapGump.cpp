@@ -159,8 +159,10 @@ void CAverMapGump::LoadDescription()
 void CAverMapGump::Back()
 {
     Creation::State& s = Creation::state();
-    if (CCharCreationGump* screen = s.appearance)
+    if (CCharCreationGump* screen = s.appearance) {
         screen->visible = true;
+        screen->TakeKeys();
+    }
     visible = false;
     s.cityMap = nullptr;
     CGumpManager::DeleteLater(this);

@@ -399,6 +399,33 @@ void CCharCreationGump::Accept()
     FrontEnd::AddFrontEndButtons(map);
 }
 
+void CCharCreationGump::TakeKeys()
+{
+    CGump* focus = CGumpManager::GetFocus();
+    if (focus != this && focus != nameField.get())
+        CGumpManager::SetFocus(this);
+}
+
+void CCharCreationGump::OnKey(int key)
+{
+    if (key == 13)
+        OnEnter();
+    else if (key == 27)
+        OnEscape();
+}
+
+void CCharCreationGump::OnEnter()
+{
+    if (visible)
+        Accept();
+}
+
+void CCharCreationGump::OnEscape()
+{
+    if (visible)
+        Back();
+}
+
 void CCharCreationGump::Back()
 {
     Creation::State& s = Creation::state();

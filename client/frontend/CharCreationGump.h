@@ -52,8 +52,13 @@ public:
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
     void OnControl(CGump* control) override;
-    void OnEnter() override { Accept(); }
-    void OnEscape() override { Back(); }
+    // Enter and Escape act as the arrows while the screen shows: through the name field, or
+    // through the screen itself, which holds the keys from its showing until the field takes them.
+    // Hidden behind the city map, the screen's field may still hold them; they do nothing there.
+    void TakeKeys();
+    void OnKey(int key) override;
+    void OnEnter() override;
+    void OnEscape() override;
     void OnDropDown(CGump* field) override;
     void GetTooltip(std::u16string& out, int, int) override { out.clear(); }
     bool IsGameAreaRelative() override { return true; }

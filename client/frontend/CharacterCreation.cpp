@@ -161,13 +161,15 @@ void ProfessionAccept(CGump* window)
         FrontEnd::OpenMessageBox("You must have three unique skills chosen!", profession, false);
         return;
     }
-    if (CCharCreationGump* screen = Creation::creation_detail::Live(s.appearance)) {
+    CCharCreationGump* screen = Creation::creation_detail::Live(s.appearance);
+    if (screen) {
         screen->visible = true;
     } else {
-        auto* created = new CCharCreationGump();
-        s.appearance = created;
-        CGumpManager::AddGump(created, nullptr);
+        screen = new CCharCreationGump();
+        s.appearance = screen;
+        CGumpManager::AddGump(screen, nullptr);
     }
+    screen->TakeKeys();
     profession->visible = false;
     profession->UpdateCreationRecord();
 }

@@ -45,10 +45,18 @@ LoginGump* Selection()
     return FrontEnd::state().selection;
 }
 
-void ShowSelection()
+// A closing dialog shows the selection again and hands it back the keys that the dialog took
+// (its password field, or the press on one of its buttons), so that Enter and Escape act on the
+// selection again. A box that took them since (the world entry's waiting box) keeps them.
+void ShowSelection(const CGump* dialog)
 {
-    if (LoginGump* s = Selection())
-        s->visible = true;
+    LoginGump* s = Selection();
+    if (!s)
+        return;
+    s->visible = true;
+    const CGump* focus = CGumpManager::GetFocus();
+    if (!CGumpManager::InTeardown() && !s->closing && (!focus || focus == dialog || focus->parent == dialog))
+        CGumpManager::SetFocus(s);
 }
 
 void SaveBoth(int id, const char* value)
@@ -321,6 +329,10 @@ void LoginGump::OnMouseOver(int, int)
 
 void LoginGump::OnKey(int key)
 {
+    // Hidden behind a dialog or the character creation, the selection may still hold the focus
+    // pointer until a window there takes it; its keys must not play or leave from there.
+    if (!visible)
+        return;
     if (key == 13)
         OnEnter();
     else if (key == 27)
@@ -348,6 +360,10 @@ void LoginGump::OnInputFocus(CGump* field)
         fields[k]->selected = true;
         fields[k]->Redraw();
     }
+    // The press on the slot raised the selection without keeping the focus; the selection takes
+    // the keys back, or Enter and Escape would do nothing after a character was chosen.
+    if (!closing)
+        CGumpManager::SetFocus(this);
 }
 
 void LoginGump::OnInputDoubleClick(CGump* field)
@@ -449,7 +465,7 @@ CPlayCharGump::~CPlayCharGump()
 {
     if (VALIDATE_RAW_POINTER(passwordField))
         WipeSecret(passwordField->text);
-    ShowSelection();
+    ShowSelection(this);
 }
 
 void CPlayCharGump::OnEnter()
@@ -486,7 +502,7 @@ CDeleteCharGump::CDeleteCharGump(const std::string& characterName, const std::st
 CDeleteCharGump::~CDeleteCharGump()
 {
     if (showsSelection)
-        ShowSelection();
+        ShowSelection(this);
 }
 
 void CDeleteCharGump::OnEnter()

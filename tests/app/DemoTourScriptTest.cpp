@@ -460,10 +460,10 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           nullptr,
           [] { return BackpackShows(demo::FIRST_BOUGHT); }}},
         {"spellbook",
-         {[] { return scripted::GumpOnScreen(Paperdoll()); },
+         {[] { return scripted::GumpOnScreen(Window("input gump")); },
           [](ScreenPoint p) {
-              // The context menu closes at a click outside it: a right click on the
-              // paperdoll, which does nothing else there.
+              // The context menu closes at a click outside it: a right click on the chat
+              // line, which takes no right click (a window's right click closes it).
               return scripted::RightClick(p) + Typed("spellbook");
           },
           {0xAD},

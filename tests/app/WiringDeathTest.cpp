@@ -1,19 +1,23 @@
 // The wiring rows of the drag picture and of the player's death: a lift the server refuses takes
 // the picture from under the pointer, and death darkens the screen, says so, answers the server
-// and clears away what the living player had (labels, the held item, war mode). Death is the last
-// row: the player stays dead, so the world is logged into afresh after it.
+// and clears away what the living player had (labels, the held item, war mode); land that rises
+// above the player while the screen darkens blacks the game view at once. A death row leaves the
+// player dead, so the world is logged into afresh after it.
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
+#include "app/DisplaySurfaces.h"
 #include "app/MouseManager.h"
 #include "audio/MusicManager.h"
 #include "gumps/BarkGump.h"
 #include "gumps/GumpManager.h"
 #include "platform/VirtualKeys.h"
+#include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "render/WorldFrame.h"
 #include "testshard/SpeechFixtures.h"
 #include "testshard/TestShard.h"
+#include "windows/MenuBarGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
@@ -136,9 +140,52 @@ Action Die(std::shared_ptr<DeathSeen> seen)
     };
 }
 
+// The base-size rectangle of the picture the world is drawn in, in the client area, below the menu
+// bar: windows are drawn over the cleared world all the same.
+Area GameView()
+{
+    const GameAreaState& a = DisplaySurfaces::state().gameArea;
+    return Area{a.offsetX, a.offsetY + MenuBarGump::HEIGHT, a.offsetX + GetBaseScreenWidth(),
+                a.offsetY + GetBaseScreenHeight()};
+}
+
+// What the row of land above the dead player saw.
+struct BuriedSeen {
+    int counterAtSwitch = -1; // the dark screen's frame when the land-above mode began; -1 never
+    double viewBefore = -1;   // the game view's brightness in the last picture before that
+    double viewAfter = -1;    // and in the first picture after it
+};
+
+// The player dies and, in the same breath, the server puts it 20 below the ground of its cell: the
+// land now lies above it while the dark screen has only begun to fade the picture.
+Action DieBeneathTheGround(std::shared_ptr<BuriedSeen> seen)
+{
+    return [seen](World& w) {
+        const Since since = w.Mark();
+        w.Run([&] { seen->viewBefore = since.Brightness(GameView()); });
+        w.Push({{0x2C, 0x00}, PlayerPlaced({.z = -20})});
+        ASSERT_TRUE(w.Until([&] {
+            if (!DrawManager::state().landAbove) {
+                seen->viewBefore = since.Brightness(GameView());
+                return false;
+            }
+            seen->counterAtSwitch = WorldFrame::DeadScreenCounter();
+            return true;
+        })) << "the land above the player was never noticed";
+        uint64_t framesAtSwitch = 0;
+        w.Run([&] { framesAtSwitch = since.Frames(); });
+        ASSERT_TRUE(w.Until([&] { return since.Frames() > framesAtSwitch; })) << "no picture was presented";
+        w.Run([&] { seen->viewAfter = since.Brightness(GameView()); });
+        // The dark screen is let run out, as a player's would: the next world starts from its end.
+        ASSERT_TRUE(w.Until([] { return WorldFrame::DeadScreenCounter() == 0; }))
+            << "the dark screen did not end";
+    };
+}
+
 std::vector<Row> DeathRows()
 {
     auto seen = std::make_shared<DeathSeen>();
+    auto buried = std::make_shared<BuriedSeen>();
     auto noted = [seen](std::string what, bool DeathSeen::*field) {
         return Holds(std::move(what), [seen, field](const Since&) { return (*seen).*field; });
     };
@@ -175,6 +222,22 @@ std::vector<Row> DeathRows()
           SongPlays(MusicManager::DEATH_SONG),
           Holds("the world drawn again after the dark screen",
                 [](const Since& s) { return s.Brightness() > s.BrightnessAtStart() * 0.5; })},
+         Restart()},
+        // Without the clear, the fade would go on darkening the old picture a step a frame (the
+        // first picture after the switch keeps nearly all its light), since the full redraw the
+        // switch asks for is held back while the dark screen runs.
+        {"LandAboveTheDeadPlayerBlacksTheGameViewAtOnce",
+         DieBeneathTheGround(buried),
+         {Holds("the land-above mode began while the dark screen ran",
+                [buried](const Since&) { return buried->counterAtSwitch > 0; }),
+          Holds("the game view lit before the switch",
+                [buried](const Since& s) {
+                    return buried->viewBefore > s.BrightnessAtStart(GameView()) * 0.5;
+                }),
+          Holds("the game view black in the first picture after it",
+                [buried](const Since&) {
+                    return buried->viewAfter >= 0 && buried->viewAfter < buried->viewBefore / 20;
+                })},
          Restart()},
     };
 }

@@ -390,6 +390,85 @@ TEST_F(CharacterCreation, StatisticCaptionsStandAboveTheirSliders)
     }
 }
 
+// Enter and Escape act as the appearance screen's arrows as soon as it shows, before the name
+// field was pressed, and again after the way back from the city map; the key goes to the focus
+// gump, as the keyboard delivers it.
+struct AppearanceKeyCase {
+    const char* name;
+    bool backFromMap;
+    int key;
+    const char* box;      // the box Enter opens on an empty name, "" for none
+    bool professionShown; // Escape: the profession window again
+};
+
+class AppearanceKeys : public CharacterCreation, public ::testing::WithParamInterface<AppearanceKeyCase> {};
+
+TEST_P(AppearanceKeys, ActAsTheArrows)
+{
+    const AppearanceKeyCase& c = GetParam();
+    professiongump* w = Open();
+    Press(ButtonOf(w, P::MAGE));
+    CCharCreationGump* screen = Creation::state().appearance;
+    ASSERT_NE(screen, nullptr);
+    if (c.backFromMap) {
+        Creation::state().customMode = true;
+        Click(screen->nameField);
+        Type("Tamsin");
+        screen->Accept();
+        ASSERT_NE(Creation::state().cityMap, nullptr);
+        // A press on one of the map's buttons (a corner button) takes the keys from the field.
+        CGumpManager::CommitFocus();
+        Creation::state().cityMap->Back();
+        CGumpManager::DeletePending();
+        screen->nameField->SetText("");
+    }
+    ASSERT_TRUE(screen->visible);
+    CGump* focus = CGumpManager::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    focus->OnKey(c.key);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(BoxText(), c.box);
+    professiongump* profession = Creation::state().professionWindow;
+    EXPECT_EQ(profession && profession->visible, c.professionShown);
+    EXPECT_FALSE(screen->visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AppearanceKeys,
+                         testing::Values(AppearanceKeyCase{"enter_on_showing", false, 13,
+                                                           "Your character name is too short.", false},
+                                         AppearanceKeyCase{"escape_on_showing", false, 27, "", true},
+                                         AppearanceKeyCase{"enter_back_from_map", true, 13,
+                                                           "Your character name is too short.", false},
+                                         AppearanceKeyCase{"escape_back_from_map", true, 27, "", true}),
+                         [](const testing::TestParamInfo<AppearanceKeyCase>& info) {
+                             return info.param.name;
+                         });
+
+// On the city map the hidden appearance screen's name field may still hold the keys: Escape there
+// must not bring the profession window up over the map.
+TEST_F(CharacterCreation, KeysOnTheCityMapDoNotReachTheHiddenAppearance)
+{
+    professiongump* w = Open();
+    Press(ButtonOf(w, P::MAGE));
+    CCharCreationGump* screen = Creation::state().appearance;
+    Creation::state().customMode = true;
+    Click(screen->nameField);
+    Type("Tamsin");
+    screen->Accept();
+    CAverMapGump* map = Creation::state().cityMap;
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->visible);
+    for (int key : {27, 13})
+        if (CGump* focus = CGumpManager::GetFocus())
+            focus->OnKey(key);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(Creation::state().cityMap, map);
+    EXPECT_TRUE(map->visible);
+    EXPECT_FALSE(screen->visible);
+    professiongump* profession = Creation::state().professionWindow;
+    EXPECT_FALSE(profession && profession->visible);
+}
+
 TEST_F(CharacterCreation, TheFirstFreeSlotFollowsTheSelectionsKeys)
 {
     EXPECT_EQ(Creation::FirstFreeSlot(), std::optional<int>(0));

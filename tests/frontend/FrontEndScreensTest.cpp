@@ -702,6 +702,76 @@ TEST_F(FrontEndFixture, PlayDialogIsHitWhereItsArtShows)
         EXPECT_EQ(dialog->HitTest(p.x, p.y), p.hit) << p.x << "," << p.y;
 }
 
+// The selection keeps Enter and Escape after the player chose a character or closed a dialog:
+// the key goes to the focus gump, as the keyboard delivers it.
+enum class AwayFromKeys { SlotPressed, DeleteCancelled, PasswordDialogEscaped };
+
+struct SelectionKeysCase {
+    const char* name;
+    AwayFromKeys away;
+};
+
+class SelectionKeys : public FrontEndFixture, public ::testing::WithParamInterface<SelectionKeysCase> {
+protected:
+    static void PressKey(int key)
+    {
+        if (CGump* focus = CGumpManager::GetFocus())
+            focus->OnKey(key);
+    }
+};
+
+TEST_P(SelectionKeys, EnterPlaysAgain)
+{
+    SetCharacters({"Alda", "Bren"});
+    FrontEnd::state().screens.openCharacterSelection();
+    LoginGump* s = FrontEnd::state().selection;
+    Click(s->fields[1]);
+    switch (GetParam().away) {
+    case AwayFromKeys::SlotPressed:
+        break;
+    case AwayFromKeys::DeleteCancelled: {
+        Click(ButtonWithArt(s, 5530));
+        CGump* dialog = CGumpManager::FindGumpByName("DeleteChar gump");
+        ASSERT_NE(dialog, nullptr);
+        Click(ButtonWithArt(dialog, 1150));
+        break;
+    }
+    case AwayFromKeys::PasswordDialogEscaped:
+        LoginState::state().slots[1].password = "x";
+        Click(s->playArrow);
+        ASSERT_NE(CGumpManager::FindGumpByName("PlayChar gump"), nullptr);
+        PressKey(27);
+        LoginState::state().slots[1].password.clear();
+        break;
+    }
+    CGumpManager::DeletePending();
+    ASSERT_TRUE(s->visible);
+    EXPECT_EQ(CGumpManager::GetFocus(), s);
+
+    PressKey(13);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"play Bren 1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SelectionKeys,
+    testing::Values(SelectionKeysCase{"slot_pressed", AwayFromKeys::SlotPressed},
+                    SelectionKeysCase{"delete_cancelled", AwayFromKeys::DeleteCancelled},
+                    SelectionKeysCase{"password_dialog_escaped", AwayFromKeys::PasswordDialogEscaped}),
+    [](const testing::TestParamInfo<SelectionKeysCase>& info) { return info.param.name; });
+
+TEST_F(FrontEndFixture, AHiddenSelectionTakesNoKeys)
+{
+    SetCharacters({"Alda"});
+    FrontEnd::state().screens.openCharacterSelection();
+    LoginGump* s = FrontEnd::state().selection;
+    ASSERT_EQ(CGumpManager::GetFocus(), s);
+    s->visible = false;
+    s->OnKey(13);
+    s->OnKey(27);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_EQ(FrontEnd::state().selection, s);
+}
+
 TEST_F(FrontEndFixture, EmptyPositionsAndAFullListAnswerWithTheirBoxes)
 {
     SetCharacters({"Alda"});
