@@ -453,19 +453,21 @@ void CalcFrameRect(CMobile& m, render::Rect& out)
     }
 }
 
-// The mobile, its mount and what it wears.
-void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
+// The mobile, its mount and what it wears. True when the drawing went through to the end, with
+// `clip` the rectangle it was drawn in: the attached effects follow in the same one.
+bool DrawMobileBody(CMobile& m, const render::Rect& clipIn, render::Rect& clip)
 {
     const bool isPlayer = m.IsPlayer();
     const int ownHue = m.hue;
     int baseHue = ownHue;
     if (const ArtTableEntry* e = BodyDefEntry(m.graphic); e && ownHue == 0)
         baseHue = e->hue;
+    clip = clipIn;
     if (DrawnBody(m.graphic) >= NO_BODY_LIMIT)
-        return;
+        return false;
     if (SkipDrawHandler::IsSeated(m)) {
         SkipDrawHandler::SeatedDrawClip(m, clipIn);
-        return;
+        return true;
     }
 
     MobileDrawServices& services = Services();
@@ -494,12 +496,11 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
     const bool ghostly = PlayerIsGhost() || m.IsGhost();
 
     MobileFrame mf = FrameSetUp(m);
-    render::Rect clip = clipIn;
     const DrawManager::State& ds = DrawManager::state();
     if (!CBigMobComponent::DrawingSlice() && (IsLargeBody(mf.body) || MountIsLarge(m)))
         clip.bottom = std::min(clip.bottom, m.bandTop - ds.viewOffsetY);
     if (clip.top >= clip.bottom)
-        return;
+        return false;
     render::SetFrameViewOffset(ds.viewOffsetX, ds.viewOffsetY);
 
     FrameFind body = BodyFrame(m, mf);
@@ -509,7 +510,7 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
         // Only a missing record is missing animation; a frame past the record's end draws nothing.
         if (isPlayer && body.result == FrameFind::NONE)
             services.missingAnimation();
-        return;
+        return false;
     }
     int hue = fixedHue >= 0 ? fixedHue : baseHue;
     if (!isPlayer && ghostly && !kept)
@@ -538,12 +539,12 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
             hue = objectdraw::GREY_HUE;
         body = BodyFrame(m, mf);
         if (body.result != FrameFind::FOUND)
-            return;
+            return false;
     }
     Blit(body, mf.mirrored, hue, mf.ax, mf.ay - raise, clip);
 
     if (!IsPeopleBody(mf.body))
-        return;
+        return true;
     const int riderAction = m.action;
     ForEachWornItem(m, mf.facing, true, [&](int, const CObj& item) {
         int entryHue = -1;
@@ -568,14 +569,17 @@ void DrawMobileBody(CMobile& m, const render::Rect& clipIn)
         }
         Blit(worn, mf.mirrored, itemHue, mf.ax, mf.ay - raise, clip);
     });
+    return true;
 }
 
 void DrawClip(CMobile& m, const render::Rect& clipIn)
 {
-    DrawMobileBody(m, clipIn);
-    // Effects attached to the mobile are drawn over it, centred on its picture.
-    if (m.attachedEffects)
-        render::DrawAttachedEffects(m.attachedEffects, m.ScreenRect(), clipIn);
+    // Effects attached to the mobile are drawn over it, centred on its picture, and only where
+    // its picture is drawn: a large creature's bands draw the part below its cell, so drawn here
+    // as well that part would be drawn twice.
+    render::Rect clip;
+    if (DrawMobileBody(m, clipIn, clip) && m.attachedEffects)
+        render::DrawAttachedEffects(m.attachedEffects, m.ScreenRect(), clip);
 }
 
 bool HitTest(const CMobile& mConst, int x, int y)

@@ -331,6 +331,63 @@ TEST_F(MobileGolden, ATallAttachedEffectWidensTheMobilesRectangle)
     relist(monster);
 }
 
+// An attached effect is part of its mobile's picture: a creature large enough to be drawn in
+// bands shows the effect's lower part in its bands only, so a translucent effect is blended over
+// the world once, as over a person drawn whole.
+TEST_F(MobileGolden, ATranslucentAttachedEffectIsBlendedOnce)
+{
+    using W = datakit::DemoWorld;
+    constexpr int MODE = 2;
+    render::BuildRenderTables();
+    ShowPlayer();
+    int tall = -1;
+    for (int graphic : {W::WALL, W::TRUNK, W::LEAVES, W::LAMP, W::FOUNTAIN, W::SIGN}) {
+        const render::ArtImage* art = render::GetArtItem(render::LAND_ART_IDS + graphic);
+        if (art && (tall < 0 || art->height() > render::GetArtItem(render::LAND_ART_IDS + tall)->height()))
+            tall = graphic;
+    }
+    ASSERT_GE(tall, 0);
+    struct Case {
+        const char* name;
+        uint32_t serial;
+        int body;
+        int x, y;
+    };
+    for (const Case& c : {Case{"a creature drawn in bands", 0x101, MD::MONSTER, PX - 3, PY - 1},
+                          Case{"a person", 0x102, MD::MAN, PX + 3, PY - 3}}) {
+        SCOPED_TRACE(c.name);
+        CMobile* m = mobile(c.serial, c.body, c.x, c.y, 4);
+        m->idle = 1;
+        AttachedEffectArt effect{static_cast<uint16_t>(tall), 0, 0, 0, nullptr};
+        auto draw = [&](bool attached, int mode) {
+            effect.renderMode = mode;
+            m->attachedEffects = attached ? &effect : nullptr;
+            relist(m);
+            DrawAll();
+            return rendertest::UnwrappedScreen(buffer);
+        };
+        const std::vector<render::Pixel> plain = draw(false, 0);
+        const std::vector<render::Pixel> opaque = draw(true, 0);
+        if (IsLargeBody(c.body))
+            ASSERT_NE(m->bigMobComponents, nullptr) << "the effect reaches below the creature's cell";
+        const std::vector<render::Pixel> blended = draw(true, MODE);
+        m->attachedEffects = nullptr;
+        relist(m);
+        render::SelectBlendTable(MODE);
+        int shown = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            // Where the opaque effect is the last thing drawn, the translucent one lies over
+            // what the world shows there without it.
+            if (opaque[i] == plain[i])
+                continue;
+            ++shown;
+            ASSERT_EQ(blended[i], render::TranslucentPixel(render::CurrentBlendTable(), plain[i], opaque[i]))
+                << "pixel " << i % SCREEN_W << "," << i / SCREEN_W;
+        }
+        EXPECT_GT(shown, 0);
+    }
+}
+
 // A worn item whose art keeps its own colours (tile flag 0x40000) keeps them when its mobile is
 // drawn in a fixed hue (here the notoriety hue of the fought mobile): only its grey takes the hue,
 // as under a hue of its own.
