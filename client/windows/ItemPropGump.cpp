@@ -2,6 +2,7 @@
 
 #include "config/ConfigOptions.h"
 #include "core/UnicodeString.h"
+#include "core/UnicodeUtils.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
 #include "gumps/LanguageManager.h"
@@ -103,7 +104,9 @@ void CItemPropGump::BuildText()
     body.clear();
     if (!textBlock.empty()) {
         body += LocalizedText(TEXT_BLOCK_ID) + u" ";
-        body.append(textBlock.begin(), textBlock.end());
+        // 8-bit text: a byte from 0x80 up is its own character, not a sign-extended unit.
+        for (char c : textBlock)
+            body.push_back(UnicodeFromAsciiChar(c));
         body += u" ";
     }
     if (!entries.empty() || !entriesValid) {

@@ -328,13 +328,22 @@ std::string Narrow(const std::u16string& text)
     return std::string(text.begin(), text.end());
 }
 
+// Each byte of 8-bit text is the character of that number.
+std::u16string WidenBytes(const std::string& text)
+{
+    std::u16string out;
+    for (unsigned char c : text)
+        out.push_back(c);
+    return out;
+}
+
 TEST_P(PropLabelText, FollowsTheEntryRules)
 {
     CItemPropGump* label =
         ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, GetParam().entries, GetParam().valid);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(Narrow(label->title), "Welcome");
-    EXPECT_EQ(Narrow(label->body), GetParam().body);
+    EXPECT_EQ(label->body, WidenBytes(GetParam().body));
     // The title reaches the journal in the label's hue.
     const auto& journal = TextManager::Journal();
     ASSERT_FALSE(journal.empty());
@@ -365,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"text_block_then_entry",
                                 {{0, 0, "hello"}, {datakit::DemoTextIds::FIRST_MENU_ENTRY + 2, 7, ""}},
                                 true,
-                                "Text: hello [Sell: 7]"}),
+                                "Text: hello [Sell: 7]"},
+                      LabelCase{"text_block_bytes_above_127", {{0, 0, "caf\xE9"}}, true, "Text: caf\xE9 "}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The label draws its text with the in-line colour codes on, and only while it draws.
