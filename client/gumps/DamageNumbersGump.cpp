@@ -8,6 +8,7 @@
 #include "gumps/GumpShell.h"
 #include "net/PacketReader.h"
 #include "platform/Clock.h"
+#include "render/DrawManager.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
 #include "render/Spans.h"
@@ -97,10 +98,11 @@ CDamageNumbersGump::~CDamageNumbersGump()
 
 void CDamageNumbersGump::Rebase()
 {
+    // The base point is a world pixel, so a number whose object is gone still moves with the view.
     if (CDynamicObj* object = CObjectManager::GetObjBySerial(serial)) {
         int px = 10, py = 400;
         if (object->IsMobile()) {
-            const Rect r = object->ScreenRect();
+            const Rect& r = object->GetDrawRect();
             px = r.left + (r.right - r.left) / 2;
             py = r.top;
         }
@@ -117,10 +119,9 @@ void CDamageNumbersGump::FollowMobile()
 
 void CDamageNumbersGump::UpdatePosition()
 {
-    // The base point is already in view coordinates; the game area's offset places it.
     const GumpScreen screen = Shell().Screen();
-    x = baseX + screen.areaX;
-    y = baseY + stackOffset + screen.areaY;
+    x = baseX - DrawManager::state().viewOffsetX + screen.areaX;
+    y = baseY + stackOffset + screen.areaY - DrawManager::state().viewOffsetY;
     const uint32_t now = GetTime();
     risen += static_cast<float>(now - lastUpdate) * 0.041666668f * riseSpeed;
     lastUpdate = now;

@@ -1,6 +1,6 @@
 // Speech labels: stacks over an object and without one, trimming and clearing, fitting a stack
 // into the visible height, lifetimes under the driven clock, covered labels, the outline, and
-// the mouse on a label. Damage numbers: their stacking, the top edge and the fade.
+// the mouse on a label. Damage numbers: their stacking, their base point, the top edge and the fade.
 #include "SpeechFixture.h"
 
 #include "core/PointerRegistry.h"
@@ -280,6 +280,43 @@ TEST_F(DamageNumbers, ANumberNearTheTopStaysAtZeroWhileItRises)
     clock += 400;
     n->FollowMobile();
     EXPECT_EQ(n->GetY(), 0);
+}
+
+// The base point is a world pixel that the view offset turns into a screen one: over a mobile
+// the centre of its top edge, over an item the point (10, 400), and without an object (0, 0).
+TEST_F(DamageNumbers, TheBasePointIsAWorldPixelPlacedByTheViewOffset)
+{
+    enum class Owner { Mobile, Item, None };
+    struct Case {
+        const char* name;
+        Owner owner;
+        int viewX, viewY;
+        int x;     // plus half the width for a mobile
+        int yLift; // y + height
+    };
+    const Case cases[] = {
+        {"mobile", Owner::Mobile, 100, 50, 320 - 10 - 100, 300 - 50},
+        {"item clamped left", Owner::Item, 100, 50, 0, 400 - 50},
+        {"no object", Owner::None, -200, -300, 200, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawManager::state().viewOffsetX = c.viewX;
+        DrawManager::state().viewOffsetY = c.viewY;
+        uint32_t serial = 0x999;
+        if (c.owner == Owner::Mobile)
+            serial = mobile(0x300, 300, 300, 340, 370)->serial;
+        else if (c.owner == Owner::Item)
+            serial = itemAt(0x40, 500, 20, 540, 60)->serial;
+        CDamageNumbersGump* n = ShowDamage(serial, 44);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->GetX(), c.owner == Owner::Mobile ? c.x - n->width / 2 : c.x);
+        EXPECT_EQ(n->GetY() + n->height, c.yLift);
+        CGumpManager::shutdown();
+        for (CObj* o : objects)
+            delete o;
+        objects.clear();
+    }
 }
 
 TEST_F(DamageNumbers, ZeroShowsNothingAndANumberTurnsTranslucentAfterOneSecond)
