@@ -34,6 +34,7 @@
 #include "render/SeasonArt.h"
 #include "render/TransparencyCircle.h"
 #include "render/UnicodeFont.h"
+#include "render/WorldFrame.h"
 #include "windows/NewItemPropGump.h"
 #include "windows/PointerGump.h"
 #include "windows/SkillTable.h"
@@ -641,6 +642,9 @@ void LeaveWorld()
     ConnectionManager::State& c = ConnectionManager::state();
     c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;
     CApp::SetInWorld(false);
+    // A death's dark screen still running would go on in the next world: it would hold back that
+    // world's redraws, darken it and answer the old death to the next server.
+    WorldFrame::StopDeadScreen();
     ResetWorldState();
 }
 

@@ -70,6 +70,11 @@ void WorldFrame::StartDeadScreen()
     render::GraphicManager::state().deadScreenCounter = 1;
 }
 
+void WorldFrame::StopDeadScreen()
+{
+    render::GraphicManager::state().deadScreenCounter = 0;
+}
+
 int WorldFrame::DeadScreenCounter()
 {
     return render::GraphicManager::state().deadScreenCounter;

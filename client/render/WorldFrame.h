@@ -47,6 +47,8 @@ public:
     static WorldFrameServices& Services();
     // Starts the dead-screen effect (the death message).
     static void StartDeadScreen();
+    // Ends it without its redraw or reply: the world it darkened has been left.
+    static void StopDeadScreen();
     static int DeadScreenCounter();
     // Draws the world part of one frame; false when nothing was drawn (no connection).
     static bool Draw();

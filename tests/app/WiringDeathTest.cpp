@@ -1,8 +1,9 @@
 // The wiring rows of the drag picture and of the player's death: a lift the server refuses takes
 // the picture from under the pointer, and death darkens the screen, says so, answers the server
 // and clears away what the living player had (labels, the held item, war mode); land that rises
-// above the player while the screen darkens blacks the game view at once. A death row leaves the
-// player dead, so the world is logged into afresh after it.
+// above the player while the screen darkens blacks the game view at once, and a logout before the
+// screen ends leaves none of it to the next login. A death row leaves the player dead, so the
+// world is logged into afresh after it.
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
@@ -182,10 +183,68 @@ Action DieBeneathTheGround(std::shared_ptr<BuriedSeen> seen)
     };
 }
 
+// What the row of a logout in the dark saw of the world it logged into next.
+struct ReturnSeen {
+    double viewBefore = -1;   // the game view's brightness before the death
+    int counterAtLogout = -1; // the dark screen's frame at the last poll in the world
+    int counterAtEntry = -1;  // and a few pictures into the next world
+    bool landAboveAtEntry = true;
+    double viewAtEntry = -1;       // the game view's brightness then
+    size_t repliesInNextWorld = 0; // death replies (0x2C) sent to the next world's server
+};
+
+// The player dies beneath the ground and the server logs it out while the dark screen still runs;
+// the player logs in again at once, as the front end offers.
+Action LogOutInTheDarkAndBack(std::shared_ptr<ReturnSeen> seen)
+{
+    return [seen](World& w) {
+        const Since since = w.Mark();
+        w.Run([&] { seen->viewBefore = since.Brightness(GameView()); });
+        w.Push({{0x2C, 0x00}, PlayerPlaced({.z = -20})});
+        ASSERT_TRUE(w.Until([] {
+            return DrawManager::state().landAbove && WorldFrame::DeadScreenCounter() > 0;
+        })) << "the dark screen over the buried player did not start";
+        w.Push({{0xD1, 0x01}});
+        ASSERT_TRUE(w.Until([&] {
+            if (!CApp::InWorld())
+                return true;
+            seen->counterAtLogout = WorldFrame::DeadScreenCounter();
+            return false;
+        })) << "the logout did not leave the world";
+        std::vector<scripted::Step> road = scripted::WorldEntrySteps();
+        // The account name is remembered from the first login: only the password is typed.
+        road.front().events = [] {
+            const bool remembered = FrontEnd::state().acctLogin->accountField->GetText() == "demo";
+            return (remembered ? std::string() : "char U+0009\nchar demo\nchar U+0009\n") +
+                   "char demo\nchar U+000D\n";
+        };
+        for (const scripted::Step& step : road) {
+            ASSERT_TRUE(w.Until(step.ready)) << "the login again stalled at " << step.name;
+            std::string events;
+            w.Run([&] { events = step.events(); });
+            ASSERT_TRUE(w.Play(events));
+        }
+        ASSERT_TRUE(w.Until([] {
+            return CApp::InWorld() && CObjectManager::GetObjBySerial(MOBILE) != nullptr;
+        })) << "the client did not enter the world again";
+        const Since entered = w.Mark();
+        ASSERT_TRUE(w.Until([&] { return entered.Frames() >= 3; })) << "no picture of the next world";
+        w.Run([&] {
+            seen->counterAtEntry = WorldFrame::DeadScreenCounter();
+            seen->landAboveAtEntry = DrawManager::state().landAbove;
+            seen->viewAtEntry = entered.Brightness(GameView());
+        });
+        // Long enough for a dark screen left running to end and answer.
+        ASSERT_TRUE(w.Until([&] { return entered.Frames() >= WorldFrame::DEAD_SCREEN_FRAMES + 8; }));
+        w.Run([&] { seen->repliesInNextWorld = entered.Sent(0x2C).size(); });
+    };
+}
+
 std::vector<Row> DeathRows()
 {
     auto seen = std::make_shared<DeathSeen>();
     auto buried = std::make_shared<BuriedSeen>();
+    auto back = std::make_shared<ReturnSeen>();
     auto noted = [seen](std::string what, bool DeathSeen::*field) {
         return Holds(std::move(what), [seen, field](const Since&) { return (*seen).*field; });
     };
@@ -238,6 +297,21 @@ std::vector<Row> DeathRows()
                 [buried](const Since&) {
                     return buried->viewAfter >= 0 && buried->viewAfter < buried->viewBefore / 20;
                 })},
+         Restart()},
+        // The dark screen and the hidden land belong to the world left: the next login starts
+        // lit, with its ground shown, and the old death is not answered to the new server.
+        {"LogoutDuringTheDarkScreenLeavesTheNextWorldLit",
+         LogOutInTheDarkAndBack(back),
+         {Holds("the logout came while the dark screen ran",
+                [back](const Since&) { return back->counterAtLogout > 0; }),
+          Holds("no dark screen in the next world",
+                [back](const Since&) { return back->counterAtEntry == 0; }),
+          Holds("the land-above mode off in the next world",
+                [back](const Since&) { return !back->landAboveAtEntry; }),
+          Holds("the next world's game view lit",
+                [back](const Since&) { return back->viewAtEntry > back->viewBefore * 0.5; }),
+          Holds("no death reply to the next world's server",
+                [back](const Since&) { return back->repliesInNextWorld == 0; })},
          Restart()},
     };
 }
