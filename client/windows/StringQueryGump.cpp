@@ -55,8 +55,9 @@ CStringQueryGump::CStringQueryGump(uint32_t serial_, uint16_t context_, const st
             (int)std::min<uint32_t>(value, kind == TEXT_KIND ? AsciiFieldText::CAPACITY : 0x7FFFFFFF);
         input =
             new CInputControlGump(60, 130, 0, FIELD_ART, 0, mode, maximum, 1, QUERY_TEXT_HUE, true, false, 0);
-        input->selectedBackgroundArt = FIELD_ART + 1;
-        input->hoverBackgroundArt = FIELD_ART + 2;
+        // The dialog's field pictures run plain, under the pointer, chosen.
+        input->hoverBackgroundArt = FIELD_ART + 1;
+        input->selectedBackgroundArt = FIELD_ART + 2;
         CGumpManager::AddGump(input, this);
         CGumpManager::SetFocus(input);
         input->Redraw();

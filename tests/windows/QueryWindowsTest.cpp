@@ -2,6 +2,7 @@
 // answer, and prompts waiting on the chat line.
 #include "windows/WindowFixture.h"
 
+#include "gumps/GumpDraw.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/InputWindow.h"
 #include "testshard/GameWindowFixtures.h"
@@ -79,6 +80,41 @@ TEST_F(QueryWindows, APromptIsAnsweredByTheChatLineInTheWidestFormAsked)
     EXPECT_EQ(Bytes(m.begin() + 3, m.begin() + 15), (Bytes{0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 1}));
     EXPECT_EQ(Bytes(m.end() - 6, m.end()), (Bytes{'B', 0, 'o', 0, 'b', 0}));
     EXPECT_FALSE(line.HasPrompt());
+}
+
+// The query's field is the dialog's field: the picture after the plain one shows under the
+// pointer, the next one while the owner marks it chosen (which wins over the pointer).
+TEST_F(QueryWindows, TheFieldShowsTheDialogsHoverAndChosenPictures)
+{
+    deliver(ts::TextQueryMessage(5, 6, "Name?", 1, 1, 20, ""));
+    CStringQueryGump* dialog = query();
+    ASSERT_TRUE(dialog);
+    CInputControlGump* field = dialog->input;
+    ASSERT_TRUE(field);
+    struct Look {
+        bool pointerOver, chosen;
+        int art;
+    };
+    for (const Look& look :
+         {Look{false, false, CStringQueryGump::FIELD_ART}, Look{true, false, CStringQueryGump::FIELD_ART + 1},
+          Look{false, true, CStringQueryGump::FIELD_ART + 2},
+          Look{true, true, CStringQueryGump::FIELD_ART + 2}}) {
+        SCOPED_TRACE(look.art);
+        field->selected = look.chosen;
+        if (look.pointerOver)
+            field->OnMouseOver(1, 1);
+        else
+            field->OnMouseLeave();
+        field->Redraw();
+        ASSERT_FALSE(field->frames.empty());
+        const render::Bitmap16* shown = field->frames[0].bitmap.get();
+        ASSERT_TRUE(shown);
+        render::Bitmap16 expected(shown->width, shown->height);
+        ArtToBitmap(look.art, 0, 0, expected);
+        // A corner pixel: the caret and the empty text leave it to the background.
+        EXPECT_EQ(shown->at(1, 1), expected.at(1, 1));
+        EXPECT_NE(expected.at(1, 1), 0);
+    }
 }
 
 } // namespace
