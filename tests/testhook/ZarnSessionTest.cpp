@@ -361,7 +361,8 @@ private:
     bool selecting = false, selected = false, inFlight = false, screenPending = false;
     // How long of the client's time the world has to arrive before the screen must match: a
     // bound of time, not of tries, since the client answers a busy peer within a few milliseconds.
-    static constexpr uint32_t SCREEN_SETTLE_MS = 3000;
+    // On a loaded machine the world entry's "Connecting..." box was still up after 3 s.
+    static constexpr uint32_t SCREEN_SETTLE_MS = 20000;
     uint32_t screenFrom = 0;
 };
 
