@@ -309,10 +309,6 @@ void CApp::SetInWorld(bool on)
 
 bool CApp::IsWarMode()
 {
-    // The player's own flag: the server's status flags (0x40 in a mobile update of the player)
-    // set it as well as its war-mode answer, and the toggle, Tab and the cursor follow it.
-    if (const CPlayerMobile* player = CObjectManager::state().lists.player)
-        return player->warMode != 0;
     return capp::state().warMode;
 }
 
@@ -331,7 +327,7 @@ void CApp::SetWarMode(int mode)
         SendPacket(buffer);
     }
     if (mode < 0)
-        mode = IsWarMode() ? 0 : 1;
+        mode = s.warMode ? 0 : 1;
     s.pendingWarMode = mode;
     BuildWarMode(buffer, (uint8_t)mode, s.warModeBytes[0], s.warModeBytes[1], s.warModeBytes[2]);
     SendPacket(buffer);

@@ -19,8 +19,6 @@
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "render/FontManager.h"
-#include "world/Mobile.h"
-#include "world/Obj.h"
 #include "world/PlacementPreview.h"
 
 #include "ReportRecorder.h"
@@ -157,22 +155,6 @@ TEST_F(PlayerWireTest, WarModeRequestsCarryTheKeptBytesAndOnlyTheLastAnswerClear
     CApp::ApplyWarMode(1);
     EXPECT_EQ(CApp::PendingWarMode(), -1);
     EXPECT_TRUE(CApp::IsWarMode());
-}
-
-// The server may set the player's war flag with the status flags of a mobile update as well as
-// with its war-mode answer; the toggle asks for the opposite of the flag the player shows.
-TEST_F(PlayerWireTest, TheToggleFollowsThePlayersWarFlagWhicheverMessageSetIt)
-{
-    CApp::ApplyWarMode(0);
-    auto* player = new CPlayerMobile(0x42, 400, 0);
-    SetStatusFlags(player, 0x40);
-    EXPECT_TRUE(CApp::IsWarMode());
-    CApp::SetWarMode(-1);
-    SetStatusFlags(player, 0);
-    EXPECT_FALSE(CApp::IsWarMode());
-    CApp::SetWarMode(-1);
-    ExpectSent({0x72, 0, 0, 0, 4, 0x72, 1, 0, 0, 4});
-    delete player;
 }
 
 // The chat line's limiter and the frame's queue are one: a line that waited leaves once, as speech,
