@@ -264,16 +264,15 @@ struct Edge {
     }
 };
 
-// Whether 32-bit lanes hold every step of a textured row of `count` pixels, and the texture lies
-// at a word boundary, as the vector rows need.
-inline bool LanesHoldRow(int count, int64_t u, int64_t v, int64_t s, int64_t du, int64_t dv, int64_t ds,
-                         const Pixel* texture)
+// Whether 32-bit lanes hold every step of a textured row of `count` pixels, as the vector rows
+// need.
+inline bool LanesHoldRow(int count, int64_t u, int64_t v, int64_t s, int64_t du, int64_t dv, int64_t ds)
 {
     const auto fits = [count](int64_t at, int64_t step) {
         const int64_t last = at + step * (count - 1);
         return at >= INT32_MIN && at <= INT32_MAX && last >= INT32_MIN && last <= INT32_MAX;
     };
-    return fits(u, du) && fits(v, dv) && fits(s, ds) && reinterpret_cast<uintptr_t>(texture) % 4 == 0;
+    return fits(u, du) && fits(v, dv) && fits(s, ds);
 }
 
 #if defined(VT_SPAN_KERNELS)
@@ -304,7 +303,7 @@ VT_WIDE_TARGET bool TexturedRunWide(Pixel* row, int x, int end, int64_t u, int64
     const int count = end - x;
     if (count <= 0)
         return true;
-    if (!LanesHoldRow(count, u, v, s, du, dv, ds, texture))
+    if (!LanesHoldRow(count, u, v, s, du, dv, ds) || reinterpret_cast<uintptr_t>(texture) % 4 != 0)
         return false;
     __m512i U = StepLanes(u, du), V = StepLanes(v, dv), S = StepLanes(s, ds);
     const __m512i stepU = StepStride(du), stepV = StepStride(dv), stepS = StepStride(ds);
@@ -387,15 +386,16 @@ VT_256_KERNEL __m256i StepStride256(int64_t step)
 // part: the lanes past the row's end read clamped texels inside the texture.
 //
 // The eight texels are read one by one: a gather of 256 bits took longer than its eight plain
-// reads, and the land rows waited on it. Read as 16-bit lanes, each channel c is shaded as the
-// table holds it, c * (32 - level) / 32, by ShadeTexels.
+// reads, and the land rows waited on it; read so, the texture may lie off a word boundary. Read as
+// 16-bit lanes, each channel c is shaded as the table holds it, c * (32 - level) / 32, by
+// ShadeTexels.
 VT_256_TARGET bool TexturedRun256(Pixel* row, int x, int end, int64_t u, int64_t v, int64_t s, int64_t du,
                                   int64_t dv, int64_t ds, const Pixel* texture, int sizeCode)
 {
     const int count = end - x;
     if (count <= 0)
         return true;
-    if (!LanesHoldRow(count, u, v, s, du, dv, ds, texture))
+    if (!LanesHoldRow(count, u, v, s, du, dv, ds))
         return false;
     const __m256i stepU = StepStride256(du), stepV = StepStride256(dv), stepS = StepStride256(ds);
     const __m256i zero = _mm256_setzero_si256();

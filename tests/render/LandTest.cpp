@@ -128,8 +128,8 @@ TEST_P(LandAtWidth, FlatTileClipsToTheRectangle)
 // Textured triangles with the vector rows and without, pixel for pixel: flat and steep slopes,
 // rows wider than a vector step, clips on every side, both texture sizes, texel coordinates and
 // shades past their ends (below, above, and rows that start inside and end outside), shades from
-// bright to black, and a texture off a word boundary (which the vector rows leave to the plain
-// loop).
+// bright to black, and a texture off a word boundary (which the 512-bit rows, gathering texels in
+// pairs of whole words, leave to the plain loop).
 TEST_P(LandAtWidth, TexturedTrianglesDrawAlikeWithAndWithoutVectors)
 {
     const int bits = GetParam();
