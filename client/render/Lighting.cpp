@@ -32,7 +32,6 @@ namespace {
 struct PlacedLight {
     render::Rect rect;
     LightShape shape;
-    int colourCode = 666;
     const uint8_t* amounts = nullptr;
     // Its colour takes the same from each channel, as most lights' does: where no tinting light
     // reaches, the first plane alone carries its light.
@@ -283,8 +282,7 @@ void PlaceLights(bool coloured, std::vector<PlacedLight>& lights)
         light.rect = ShapeRect(column, row, shape);
         light.shape = shape;
         if (coloured) {
-            light.colourCode = lighting::ColourCode(node->graphic);
-            const ShapeAmounts& amounts = AmountsOf(shape, light.colourCode);
+            const ShapeAmounts& amounts = AmountsOf(shape, lighting::ColourCode(node->graphic));
             light.amounts = amounts.planes.data();
             light.grey = amounts.grey;
             std::copy(std::begin(amounts.litChannels), std::end(amounts.litChannels), light.litChannels);
