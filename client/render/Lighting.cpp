@@ -694,39 +694,49 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
         if (coloured)
             st.tinted.reset(groups, blocks);
         bool bandTinted = false;
-        // The part of a light's rectangle in this band; false when it has none.
-        const auto clip = [&](const PlacedLight& light, int& left, int& right, int& top, int& lightBottom) {
-            left = std::max(rect.left, light.rect.left);
-            right = std::min(rect.right, light.rect.right);
-            top = std::max(by, light.rect.top);
-            lightBottom = std::min(bottom, light.rect.bottom);
-            return left < right && top < lightBottom;
+        // The part of a light's rectangle in this band, and the blocks and groups it lies in;
+        // false when it has none.
+        struct Part {
+            int left, right, top, bottom;
+            int fromBlock, toBlock, fromGroup, toGroup;
+        };
+        const auto clip = [&](const PlacedLight& light, Part& p) {
+            p.left = std::max(rect.left, light.rect.left);
+            p.right = std::min(rect.right, light.rect.right);
+            p.top = std::max(by, light.rect.top);
+            p.bottom = std::min(bottom, light.rect.bottom);
+            if (p.left >= p.right || p.top >= p.bottom)
+                return false;
+            p.fromBlock = (p.left - rect.left) / BLOCK_WIDTH;
+            p.toBlock = (p.right - 1 - rect.left) / BLOCK_WIDTH;
+            p.fromGroup = (p.top - by) / GROUP_ROWS;
+            p.toGroup = (p.bottom - 1 - by) / GROUP_ROWS;
+            return true;
         };
         // The blocks each light reaches, whose levels the shading reads: the first plane wherever
         // a light reaches, the green and blue ones only where a tinting light does. Elsewhere
         // every light takes the same from each channel, so the first plane stands for all three,
         // and a scene of mostly plain lamps adds and reads a third of the levels it would.
         for (const PlacedLight& light : st.lights) {
-            int left, right, top, lightBottom;
-            if (!clip(light, left, right, top, lightBottom))
+            Part p;
+            if (!clip(light, p))
                 continue;
-            const int fromBlock = (left - rect.left) / BLOCK_WIDTH;
-            const int toBlock = (right - 1 - rect.left) / BLOCK_WIDTH;
             const bool tints = coloured && !light.grey;
             bandTinted = bandTinted || tints;
-            for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g) {
-                st.lit.mark(g, fromBlock, toBlock);
+            for (int g = p.fromGroup; g <= p.toGroup; ++g) {
+                st.lit.mark(g, p.fromBlock, p.toBlock);
                 if (tints)
-                    st.tinted.mark(g, fromBlock, toBlock);
+                    st.tinted.mark(g, p.fromBlock, p.toBlock);
             }
         }
         // Everything a light's rows need is held in locals: the levels are bytes, which may alias
         // anything, so each row's stores would otherwise have every pointer and bound read from
         // memory again, which cost more than the adding on rows of a few dozen levels.
         for (const PlacedLight& light : st.lights) {
-            int left, right, top, lightBottom;
-            if (!clip(light, left, right, top, lightBottom))
+            Part p;
+            if (!clip(light, p))
                 continue;
+            const int left = p.left, right = p.right, top = p.top, lightBottom = p.bottom;
             const int n = right - left;
             const int shapeWidth = light.shape.width;
             const size_t area = static_cast<size_t>(shapeWidth) * light.shape.height;
@@ -754,14 +764,12 @@ template <int WIDTH, int N> VT_KERNEL void LightPassBody(const render::Rect& rec
             // A grey light adds to the green and blue planes only in the blocks a tinting light
             // reaches: columns [x, x + width) of its rows, as offsets from `left`, found once a
             // group.
-            const int fromBlock = (left - rect.left) / BLOCK_WIDTH;
-            const int toBlock = (right - 1 - rect.left) / BLOCK_WIDTH;
-            for (int g = (top - by) / GROUP_ROWS; g <= (lightBottom - 1 - by) / GROUP_ROWS; ++g) {
+            for (int g = p.fromGroup; g <= p.toGroup; ++g) {
                 const int firstRow = std::max(top, by + g * GROUP_ROWS);
                 const int endRow = std::min(lightBottom, by + (g + 1) * GROUP_ROWS);
                 const size_t rowFrom = static_cast<size_t>(firstRow - top) * shapeWidth;
                 const size_t rowAt = static_cast<size_t>(firstRow - top) * width;
-                for (int b = fromBlock; b <= toBlock;) {
+                for (int b = p.fromBlock; b <= p.toBlock;) {
                     const int e = st.tinted.runEnd(g, b);
                     if (st.tinted.lit(g, b)) {
                         const int x0 = std::max(left, rect.left + b * BLOCK_WIDTH) - left;
