@@ -16,6 +16,7 @@
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "windows/EditGroupGump.h"
+#include "windows/FightingGump.h"
 #include "windows/IconGump.h"
 #include "world/FeatureFlags.h"
 
@@ -447,28 +448,15 @@ void CSkillGump::PlaceThumb()
         thumb->SetPosition(topRow, std::max(1, static_cast<int>(Rows().size())));
 }
 
+// Minimised, the window is its small picture alone, for the eye and for the pointer.
 void CSkillGump::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    ShowMinimisedFrame();
-    BlitCurrentBitmap(dirty);
-    if (IsMinimized())
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
-}
-
-void CSkillGump::ShowMinimisedFrame()
-{
-    // Minimised, the window is its small picture alone, for the eye and for the pointer.
-    currentFrame = IsMinimized() ? 1 : 0;
+    DrawWindowFrame(this, dirty);
 }
 
 bool CSkillGump::HitTest(int px, int py)
 {
-    ShowMinimisedFrame();
-    const render::Bitmap16* bitmap = CurrentBitmap();
+    const render::Bitmap16* bitmap = ShownWindowFrame(this);
     return bitmap && bitmap->contains(px, py);
 }
 

@@ -139,7 +139,6 @@ private:
     bool RowHit(const Row& row, int px) const;
     void RebuildRowButtons(const std::vector<Row>& rows);
     void PlaceThumb();
-    void ShowMinimisedFrame();
     void SingleClick(int px, int py);
     void DoubleClick(int px, int py);
     // The press turns into a drag: of the pressed skill, else of the window.
