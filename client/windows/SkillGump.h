@@ -134,6 +134,8 @@ public:
 private:
     const WorldMessages::SkillEntry& Entry(int skill) const;
     int Shown(int skill) const;
+    // A row starting at this top is drawn: its whole height fits above the list's bottom.
+    bool RowFits(int rowTop) const;
     // The row under a window point inside the list, -1 when none.
     int RowAt(int px, int py) const;
     bool RowHit(const Row& row, int px) const;
