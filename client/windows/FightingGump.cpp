@@ -91,14 +91,27 @@ void RectButton(CGump* parent, int left, int top, int right, int bottom, int mod
 
 } // namespace fighting_detail
 
+namespace {
+
+size_t ShownFrameIndex(const CGump* window)
+{
+    return window->IsMinimized() && window->frames.size() > 1 ? 1 : 0;
+}
+
+} // namespace
+
+const render::Bitmap16* ShownWindowFrame(const CGump* window)
+{
+    const size_t index = ShownFrameIndex(window);
+    return index < window->frames.size() ? window->frames[index].bitmap.get() : nullptr;
+}
+
 bool WindowPixelHitTest(CGump* window, int px, int py)
 {
     if (!window || !window->visible || window->closing)
         return false;
-    const size_t index = window->IsMinimized() && window->frames.size() > 1 ? 1 : 0;
-    const render::Bitmap16* frame =
-        index < window->frames.size() ? window->frames[index].bitmap.get() : nullptr;
-    return frame && px >= 0 && py >= 0 && px < frame->width && py < frame->height && frame->at(px, py) != 0;
+    const render::Bitmap16* frame = ShownWindowFrame(window);
+    return frame && frame->contains(px, py) && frame->at(px, py) != 0;
 }
 
 bool ChildrenHitTest(CGump* window, int px, int py)
@@ -112,8 +125,7 @@ bool ChildrenHitTest(CGump* window, int px, int py)
 void DrawWindowFrame(CGump* window, const render::Rect& dirty)
 {
     if (window)
-        DrawFrameThenChildren(window, window->IsMinimized() && window->frames.size() > 1 ? 1 : 0, dirty,
-                              !window->IsMinimized());
+        DrawFrameThenChildren(window, ShownFrameIndex(window), dirty, !window->IsMinimized());
 }
 
 void ResolvePendingClick(WindowClickState& state)

@@ -14,6 +14,8 @@
 class CButtonGump;
 class CThumbGump;
 
+// The frame the window shows: frame 1 while minimised (when it has one), else frame 0.
+const render::Bitmap16* ShownWindowFrame(const CGump* window);
 // A point hits where the current frame (frame 1 while minimised) has an opaque pixel.
 bool WindowPixelHitTest(CGump* window, int x, int y);
 // A point hits one of the window's visible children.

@@ -9,6 +9,7 @@
 #include "gumps/TextManager.h"
 #include "platform/Clock.h"
 #include "render/UnicodeFont.h"
+#include "windows/UnicodeFontScope.h"
 #include "world/Obj.h"
 
 #include <algorithm>
@@ -23,32 +24,18 @@ std::u16string LocalizedText(uint32_t id)
     return text.GetBuffer() ? text.GetBuffer() : u"";
 }
 
-// Measures and draws in the labels' Unicode font, putting the selected font back afterwards.
-class PropLabelFont {
+// Measures and draws in the labels' Unicode font with the in-line colour codes (^F, ^L, ^M, ^R, ^n)
+// on, putting both back afterwards: every other Unicode text shows the codes as typed.
+class PropLabelText {
 public:
-    PropLabelFont() : m_saved(render::UnicodeGetFont())
-    {
-        render::UnicodeSetFont(Options::state().BarkFontNumber);
-    }
-    ~PropLabelFont() { render::UnicodeSetFont(m_saved); }
-    PropLabelFont(const PropLabelFont&) = delete;
-    PropLabelFont& operator=(const PropLabelFont&) = delete;
+    PropLabelText() : m_savedCodes(render::UnicodeGetColorCodes()) { render::UnicodeSetColorCodes(true); }
+    ~PropLabelText() { render::UnicodeSetColorCodes(m_savedCodes); }
+    PropLabelText(const PropLabelText&) = delete;
+    PropLabelText& operator=(const PropLabelText&) = delete;
 
 private:
-    int m_saved;
-};
-
-// The in-line colour codes (^F, ^L, ^M, ^R, ^n) of property texts colour this label only; every
-// other Unicode text shows them as typed.
-class PropLabelColourCodes {
-public:
-    PropLabelColourCodes() : m_saved(render::UnicodeGetColorCodes()) { render::UnicodeSetColorCodes(true); }
-    ~PropLabelColourCodes() { render::UnicodeSetColorCodes(m_saved); }
-    PropLabelColourCodes(const PropLabelColourCodes&) = delete;
-    PropLabelColourCodes& operator=(const PropLabelColourCodes&) = delete;
-
-private:
-    bool m_saved;
+    UnicodeFontScope m_font{Options::state().BarkFontNumber};
+    bool m_savedCodes;
 };
 
 } // namespace
@@ -99,8 +86,7 @@ void CItemPropGump::SetTextBlock(const char* bytes, int length)
 
 void CItemPropGump::BuildText()
 {
-    PropLabelFont font;
-    PropLabelColourCodes codes;
+    PropLabelText text;
     body.clear();
     if (!textBlock.empty()) {
         body += LocalizedText(TEXT_BLOCK_ID) + u" ";

@@ -16,6 +16,7 @@
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "windows/EditGroupGump.h"
+#include "windows/FightingGump.h"
 #include "windows/IconGump.h"
 #include "world/FeatureFlags.h"
 
@@ -367,8 +368,8 @@ void CSkillGump::Redraw(int)
     // Rows are laid out by their tops; the text of each sits on the row's baseline.
     const int groupAscent = render::FontManager::Ascent(GROUP_FONT, "Aq"),
               skillAscent = render::FontManager::Ascent(SKILL_FONT, "Aq");
-    for (int i = topRow, rowTop = LIST_TOP + 2;
-         i < static_cast<int>(rows.size()) && listBottom - 2 >= rowTop + 15; ++i, rowTop += ROW_HEIGHT) {
+    for (int i = topRow, rowTop = LIST_TOP + 2; i < static_cast<int>(rows.size()) && RowFits(rowTop);
+         ++i, rowTop += ROW_HEIGHT) {
         const Row& row = rows[i];
         visible.push_back(row);
         const int baseline = rowTop + (row.group ? groupAscent : skillAscent);
@@ -447,28 +448,15 @@ void CSkillGump::PlaceThumb()
         thumb->SetPosition(topRow, std::max(1, static_cast<int>(Rows().size())));
 }
 
+// Minimised, the window is its small picture alone, for the eye and for the pointer.
 void CSkillGump::Draw(const render::Rect& dirty)
 {
-    if (!visible || closing)
-        return;
-    ShowMinimisedFrame();
-    BlitCurrentBitmap(dirty);
-    if (IsMinimized())
-        return;
-    for (CGump* child = lastChild; child; child = child->prev)
-        child->Draw(dirty);
-}
-
-void CSkillGump::ShowMinimisedFrame()
-{
-    // Minimised, the window is its small picture alone, for the eye and for the pointer.
-    currentFrame = IsMinimized() ? 1 : 0;
+    DrawWindowFrame(this, dirty);
 }
 
 bool CSkillGump::HitTest(int px, int py)
 {
-    ShowMinimisedFrame();
-    const render::Bitmap16* bitmap = CurrentBitmap();
+    const render::Bitmap16* bitmap = ShownWindowFrame(this);
     return bitmap && bitmap->contains(px, py);
 }
 
@@ -487,13 +475,18 @@ bool CSkillGump::RowHit(const Row& row, int px) const
     return px >= LIST_LEFT + 22 && px < LIST_LEFT + 22 + extent;
 }
 
+bool CSkillGump::RowFits(int rowTop) const
+{
+    return rowTop + 15 <= listBottom - 2;
+}
+
 int CSkillGump::RowAt(int px, int py) const
 {
     if (px < LIST_LEFT + 2 || px > LIST_RIGHT - 2 || py < LIST_TOP + 2 || py > listBottom - 2)
         return -1;
     const int slot = (py - LIST_TOP - 2) / ROW_HEIGHT;
-    // Only the rows the repaint draws: one whose whole height does not fit above the bottom is not shown.
-    if (listBottom - 2 < LIST_TOP + 2 + slot * ROW_HEIGHT + 15)
+    // Only the rows the repaint draws.
+    if (!RowFits(LIST_TOP + 2 + slot * ROW_HEIGHT))
         return -1;
     const int row = topRow + slot;
     return row < static_cast<int>(Rows().size()) ? row : -1;

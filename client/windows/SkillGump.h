@@ -134,12 +134,13 @@ public:
 private:
     const WorldMessages::SkillEntry& Entry(int skill) const;
     int Shown(int skill) const;
+    // A row starting at this top is drawn: its whole height fits above the list's bottom.
+    bool RowFits(int rowTop) const;
     // The row under a window point inside the list, -1 when none.
     int RowAt(int px, int py) const;
     bool RowHit(const Row& row, int px) const;
     void RebuildRowButtons(const std::vector<Row>& rows);
     void PlaceThumb();
-    void ShowMinimisedFrame();
     void SingleClick(int px, int py);
     void DoubleClick(int px, int py);
     // The press turns into a drag: of the pressed skill, else of the window.

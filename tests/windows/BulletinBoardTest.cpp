@@ -9,7 +9,6 @@
 #include "datafiles/CDHDCache.h"
 #include "datakit/ArtEncoders.h"
 #include "gumps/InputControlGump.h"
-#include "platform/Clock.h"
 #include "render/ArtLookup.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/BBMsgGump.h"
@@ -162,18 +161,11 @@ TEST_F(BulletinBoard, ABodyOfNinetyLinesKeepsEighty)
     EXPECT_EQ(Views().size(), 1u) << "a body for a message that is not there is ignored";
 }
 
-uint32_t g_boardNow = 0;
-uint32_t BoardClock()
-{
-    return g_boardNow;
-}
-
 // A press on a subject line moves the board only once it is a drag: past 4 pixels from the press,
 // or held past the double-click time; a click's tremor leaves the board where it stands, and a
 // double click with one still asks for the body.
 TEST_F(BulletinBoard, ASubjectLineDragsTheBoardOnlyPastFourPixelsOrWhenHeld)
 {
-    const ScopedTickFunction clock(BoardClock);
     const struct {
         const char* what;
         int dx, dy;
@@ -192,9 +184,9 @@ TEST_F(BulletinBoard, ASubjectLineDragsTheBoardOnlyPastFourPixelsOrWhenHeld)
     CBBLineGump* line = window->lines[0];
     for (const auto& c : cases) {
         window->x = 100, window->y = 50;
-        g_boardNow += 10000;
+        clock += 10000;
         line->OnLButtonDown(60, 5);
-        g_boardNow += c.held;
+        clock += c.held;
         line->OnHoverTick();
         line->OnMouseDrag(60 + c.dx, 5 + c.dy);
         line->OnLButtonUp(60 + c.dx, 5 + c.dy);
@@ -203,7 +195,7 @@ TEST_F(BulletinBoard, ASubjectLineDragsTheBoardOnlyPastFourPixelsOrWhenHeld)
     }
     sent();
     window->x = 100, window->y = 50;
-    g_boardNow += 10000;
+    clock += 10000;
     line->OnLButtonDown(60, 5);
     line->OnMouseDrag(63, 6);
     line->OnLButtonUp(63, 6);

@@ -6,7 +6,6 @@
 #include "config/ConfigFile.h"
 #include "net/LoginState.h"
 #include "net/StaffMessages.h"
-#include "platform/Clock.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/EscalateGump.h"
 #include "windows/StaffQueue.h"
@@ -307,17 +306,10 @@ TEST_F(StaffQueueTest, ANoteSentAfterItsPageClosedLeavesTheNextCallsPage)
     EXPECT_FALSE(page->closing);
 }
 
-uint32_t g_noteNow = 0;
-uint32_t NoteClock()
-{
-    return g_noteNow;
-}
-
 // Only a click, released before the double-click time (500 ms here), takes the keyboard; a
 // press held longer, as when the note's window is dragged slowly, leaves the focus where it was.
 TEST_F(StaffQueueTest, OnlyAQuickClickGivesTheNoteTheKeyboard)
 {
-    const ScopedTickFunction clock(NoteClock);
     const struct {
         uint32_t held;
         bool focused;
@@ -328,9 +320,9 @@ TEST_F(StaffQueueTest, OnlyAQuickClickGivesTheNoteTheKeyboard)
     ASSERT_NE(note, nullptr);
     for (const auto& c : cases) {
         CGumpManager::SetFocus(nullptr);
-        g_noteNow = 10000;
+        clock += 10000;
         note->OnLButtonDown(100, 150);
-        g_noteNow += c.held;
+        clock += c.held;
         note->OnLButtonUp(100, 150);
         EXPECT_EQ(CGumpManager::GetFocus() == note, c.focused) << "held " << c.held << " ms";
     }

@@ -102,6 +102,19 @@ public:
         CGumpManager::AddGump(g, nullptr);
         return g;
     }
+    static CGump* openJournal(WindowDragFixture&) { return CTextGump::Open(10, 10); }
+    static CGump* openProfile(WindowDragFixture&)
+    {
+        auto* g = new CProfileGump(u"Ann", u"A profile.", u"", false, 0x777);
+        CGumpManager::AddGump(g, nullptr);
+        return g;
+    }
+    static CEscalateGump* openEscalationNote(WindowDragFixture&)
+    {
+        auto* g = new CEscalateGump(nullptr);
+        CGumpManager::AddGump(g, nullptr);
+        return g;
+    }
     static CBBGump* openBoard(WindowDragFixture& f)
     {
         constexpr uint32_t BOARD = 0x40000E01;
@@ -230,13 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr, nullptr},
         DragCase{"hue_picker", &F::openHuePicker, nullptr, nullptr},
         DragCase{"course_chart", &F::openCourseChart, nullptr, nullptr},
-        DragCase{"escalation_note",
-                 [](WindowDragFixture&) -> CGump* {
-                     auto* g = new CEscalateGump(nullptr);
-                     CGumpManager::AddGump(g, nullptr);
-                     return g;
-                 },
-                 nullptr, nullptr}),
+        DragCase{"escalation_note", &F::openEscalationNote, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 // The staff's note takes the keyboard from a click on it, and a click's tremor of a few pixels
@@ -257,8 +264,7 @@ TEST_F(WindowDragFixture, TheEscalationNoteTakesTheKeyboardFromAClickNotFromAMov
         {"two pixels once the double-click time ran out", 2, 0, 11, true},
     };
     for (const auto& c : cases) {
-        auto* note = new CEscalateGump(nullptr);
-        CGumpManager::AddGump(note, nullptr);
+        CEscalateGump* note = openEscalationNote(*this);
         frame();
         const std::optional<Point> from = grip(note, nullptr);
         ASSERT_TRUE(from) << c.what;
@@ -327,26 +333,23 @@ TEST_P(PendingClick, AFirstClickEndsWhenThePointerLeavesTheWindow)
     EXPECT_FALSE(window->IsMinimized()) << "a double click restores the window";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, PendingClick,
-    ::testing::Values(
-        WindowCase{"journal", [](WindowDragFixture&) -> CGump* { return CTextGump::Open(10, 10); }},
-        WindowCase{"fighting_style",
-                   [](WindowDragFixture&) -> CGump* {
-                       auto* g = new CFightingGump(20, 20);
-                       CGumpManager::AddGump(g, nullptr);
-                       return g;
-                   }},
-        WindowCase{"profile",
-                   [](WindowDragFixture&) -> CGump* {
-                       auto* g = new CProfileGump(u"Ann", u"A profile.", u"", false, 0x777);
-                       CGumpManager::AddGump(g, nullptr);
-                       return g;
-                   }},
-        // The small form of a status bar is its minimised picture.
-        WindowCase{"status_bar",
-                   [](WindowDragFixture& f) -> CGump* { return StatusWindows::Open(f.player, true); }}),
-    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, PendingClick,
+                         ::testing::Values(WindowCase{"journal", &F::openJournal},
+                                           WindowCase{"fighting_style",
+                                                      [](WindowDragFixture&) -> CGump* {
+                                                          auto* g = new CFightingGump(20, 20);
+                                                          CGumpManager::AddGump(g, nullptr);
+                                                          return g;
+                                                      }},
+                                           WindowCase{"profile", &F::openProfile},
+                                           // The small form of a status bar is its minimised picture.
+                                           WindowCase{"status_bar",
+                                                      [](WindowDragFixture& f) -> CGump* {
+                                                          return StatusWindows::Open(f.player, true);
+                                                      }}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class RightClick : public WindowDragFixture, public ::testing::WithParamInterface<WindowCase> {};
 
@@ -366,21 +369,9 @@ TEST_P(RightClick, ClosesTheWindow)
 INSTANTIATE_TEST_SUITE_P(
     Windows, RightClick,
     ::testing::Values(WindowCase{"paperdoll", &F::openPaperdoll}, WindowCase{"bulletin_board", &F::openBoard},
-                      WindowCase{"course_chart", &F::openCourseChart},
-                      WindowCase{"journal",
-                                 [](WindowDragFixture&) -> CGump* { return CTextGump::Open(10, 10); }},
-                      WindowCase{"profile",
-                                 [](WindowDragFixture&) -> CGump* {
-                                     auto* g = new CProfileGump(u"Ann", u"A profile.", u"", false, 0x777);
-                                     CGumpManager::AddGump(g, nullptr);
-                                     return g;
-                                 }},
-                      WindowCase{"escalation_note",
-                                 [](WindowDragFixture&) -> CGump* {
-                                     auto* g = new CEscalateGump(nullptr);
-                                     CGumpManager::AddGump(g, nullptr);
-                                     return g;
-                                 }}),
+                      WindowCase{"course_chart", &F::openCourseChart}, WindowCase{"journal", &F::openJournal},
+                      WindowCase{"profile", &F::openProfile},
+                      WindowCase{"escalation_note", &F::openEscalationNote}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 struct ResizeCase {
