@@ -225,10 +225,6 @@ TEST_F(Barks, DeletingTheObjectTakesItsLabels)
     EXPECT_FALSE(PointerRegistry::state().IsValid(l));
 }
 
-} // namespace
-
-namespace {
-
 // Damage numbers over one mobile: hits in quick succession stack 20 pixels apart below the
 // number before them, up to 100 pixels; past that a number starts over at its own place.
 class DamageNumbers : public SpeechFixture {};
@@ -255,7 +251,6 @@ TEST_F(DamageNumbers, ALaterHitStacksOnlyWhileTheFirstHasRisenLessThanTwenty)
     };
     // One pixel per 20 ms: after 200 ms the first has risen 10, after 500 ms 25.
     for (const Case c : {Case{200, 10}, Case{500, 0}}) {
-        CGumpManager::shutdown();
         mobile(0x300, 300, 300, 340, 370);
         CDamageNumbersGump* first = ShowDamage(0x300, 12);
         clock += c.delay;
@@ -265,9 +260,7 @@ TEST_F(DamageNumbers, ALaterHitStacksOnlyWhileTheFirstHasRisenLessThanTwenty)
         EXPECT_EQ(second->StackOffset(), c.offset) << c.delay << " ms";
         if (c.offset)
             EXPECT_EQ(second->GetY(), first->GetY() + 20);
-        for (CObj* o : objects)
-            delete o;
-        objects.clear();
+        clearScene();
     }
 }
 
@@ -312,10 +305,7 @@ TEST_F(DamageNumbers, TheBasePointIsAWorldPixelPlacedByTheViewOffset)
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(n->GetX(), c.owner == Owner::Mobile ? c.x - n->width / 2 : c.x);
         EXPECT_EQ(n->GetY() + n->height, c.yLift);
-        CGumpManager::shutdown();
-        for (CObj* o : objects)
-            delete o;
-        objects.clear();
+        clearScene();
     }
 }
 

@@ -338,15 +338,21 @@ TEST_F(YesNo, TheQuitQuestionPutsTheNameOnALineOfItsOwn)
     EXPECT_LE(height, 63 - 30);
 }
 
-TEST_F(YesNo, ANewerBoxBecomesTheCurrentOne)
+// The newer of two boxes is the current one and holds the exclusive input; closing the older one
+// leaves both with the newer, and closing that gives the input back.
+TEST_F(YesNo, ANewerBoxBecomesTheCurrentOneAndKeepsTheInputWhenTheOlderCloses)
 {
     auto* first = new CYesNoGump("first", Yes, No, nullptr);
     CGumpManager::AddGump(first, nullptr);
     auto* second = new CYesNoGump("second", Yes, No, nullptr);
     CGumpManager::AddGump(second, nullptr);
     EXPECT_EQ(CYesNoGump::Current(), second);
+    EXPECT_EQ(CGumpManager::GetModal(), second);
     delete first;
     EXPECT_EQ(CYesNoGump::Current(), second);
+    EXPECT_EQ(CGumpManager::GetModal(), second);
+    delete second;
+    EXPECT_EQ(CGumpManager::GetModal(), nullptr);
 }
 
 // Both kinds of question take the exclusive input while they are open: a window beside the box
@@ -392,19 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
                                            new CUnicodeYesNoGump(u"Notice", Yes, nullptr));
                                    }}),
     [](const ::testing::TestParamInfo<QuestionKind>& info) { return std::string(info.param.name); });
-
-TEST_F(YesNo, ClosingAnOlderBoxLeavesTheInputWithTheNewerOne)
-{
-    auto* first = new CYesNoGump("first", Yes, No, nullptr);
-    CGumpManager::AddGump(first, nullptr);
-    auto* second = new CYesNoGump("second", Yes, No, nullptr);
-    CGumpManager::AddGump(second, nullptr);
-    EXPECT_EQ(CGumpManager::GetModal(), second);
-    delete first;
-    EXPECT_EQ(CGumpManager::GetModal(), second);
-    delete second;
-    EXPECT_EQ(CGumpManager::GetModal(), nullptr);
-}
 
 TEST_F(YesNo, DraggingKeepsPartOfTheBoxOnScreen)
 {

@@ -535,7 +535,7 @@ TEST_F(ServerGumps, TheTooltipIsTheDeepestElementUnderThePointerThatHasOne)
         GenericGump* g = open(c.layout, {u"label"});
         std::u16string tip = u"stale";
         g->GetTooltip(tip, c.x, c.y);
-        EXPECT_TRUE(tip == c.tip);
+        EXPECT_EQ(tip, c.tip);
         delete g;
     }
 }

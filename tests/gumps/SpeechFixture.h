@@ -89,14 +89,20 @@ protected:
 
     void TearDown() override
     {
-        for (CObj* o : objects)
-            delete o;
-        objects.clear();
-        CGumpManager::shutdown();
+        clearScene();
         TextManager::shutdown();
         InstallSpeechServices(nullptr);
         WordLists::state() = WordLists::State();
         GumpFixture::TearDown();
+    }
+
+    // The objects made below and every window go, so a case of a table starts afresh.
+    void clearScene()
+    {
+        for (CObj* o : objects)
+            delete o;
+        objects.clear();
+        CGumpManager::shutdown();
     }
 
     // A mobile the object manager finds by its serial, drawn in the screen rectangle given.
