@@ -93,6 +93,17 @@ protected:
         EXPECT_FALSE(list->visible);
     }
 
+    // Names the character and accepts the appearance in custom mode: the city map comes up over
+    // the hidden appearance screen, the name field still holding the keys.
+    static CAverMapGump* ToTheCityMap(CCharCreationGump* screen)
+    {
+        Creation::state().customMode = true;
+        Click(screen->nameField);
+        Type("Tamsin");
+        screen->Accept();
+        return Creation::state().cityMap;
+    }
+
     TestCreationServices creation;
 };
 
@@ -396,7 +407,7 @@ TEST_F(CharacterCreation, StatisticCaptionsStandAboveTheirSliders)
 struct AppearanceKeyCase {
     const char* name;
     bool backFromMap;
-    int key;
+    const char* key;
     const char* box;      // the box Enter opens on an empty name, "" for none
     bool professionShown; // Escape: the profession window again
 };
@@ -411,21 +422,17 @@ TEST_P(AppearanceKeys, ActAsTheArrows)
     CCharCreationGump* screen = Creation::state().appearance;
     ASSERT_NE(screen, nullptr);
     if (c.backFromMap) {
-        Creation::state().customMode = true;
-        Click(screen->nameField);
-        Type("Tamsin");
-        screen->Accept();
-        ASSERT_NE(Creation::state().cityMap, nullptr);
+        CAverMapGump* map = ToTheCityMap(screen);
+        ASSERT_NE(map, nullptr);
         // A press on one of the map's buttons (a corner button) takes the keys from the field.
         CGumpManager::CommitFocus();
-        Creation::state().cityMap->Back();
+        map->Back();
         CGumpManager::DeletePending();
         screen->nameField->SetText("");
     }
     ASSERT_TRUE(screen->visible);
-    CGump* focus = CGumpManager::GetFocus();
-    ASSERT_NE(focus, nullptr);
-    focus->OnKey(c.key);
+    ASSERT_NE(CGumpManager::GetFocus(), nullptr);
+    Type(c.key);
     CGumpManager::DeletePending();
     EXPECT_EQ(BoxText(), c.box);
     professiongump* profession = Creation::state().professionWindow;
@@ -434,12 +441,12 @@ TEST_P(AppearanceKeys, ActAsTheArrows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AppearanceKeys,
-                         testing::Values(AppearanceKeyCase{"enter_on_showing", false, 13,
+                         testing::Values(AppearanceKeyCase{"enter_on_showing", false, "\r",
                                                            "Your character name is too short.", false},
-                                         AppearanceKeyCase{"escape_on_showing", false, 27, "", true},
-                                         AppearanceKeyCase{"enter_back_from_map", true, 13,
+                                         AppearanceKeyCase{"escape_on_showing", false, "\x1b", "", true},
+                                         AppearanceKeyCase{"enter_back_from_map", true, "\r",
                                                            "Your character name is too short.", false},
-                                         AppearanceKeyCase{"escape_back_from_map", true, 27, "", true}),
+                                         AppearanceKeyCase{"escape_back_from_map", true, "\x1b", "", true}),
                          [](const testing::TestParamInfo<AppearanceKeyCase>& info) {
                              return info.param.name;
                          });
@@ -451,16 +458,10 @@ TEST_F(CharacterCreation, KeysOnTheCityMapDoNotReachTheHiddenAppearance)
     professiongump* w = Open();
     Press(ButtonOf(w, P::MAGE));
     CCharCreationGump* screen = Creation::state().appearance;
-    Creation::state().customMode = true;
-    Click(screen->nameField);
-    Type("Tamsin");
-    screen->Accept();
-    CAverMapGump* map = Creation::state().cityMap;
+    CAverMapGump* map = ToTheCityMap(screen);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(map->visible);
-    for (int key : {27, 13})
-        if (CGump* focus = CGumpManager::GetFocus())
-            focus->OnKey(key);
+    Type("\x1b\r");
     CGumpManager::DeletePending();
     EXPECT_EQ(Creation::state().cityMap, map);
     EXPECT_TRUE(map->visible);

@@ -711,14 +711,7 @@ struct SelectionKeysCase {
     AwayFromKeys away;
 };
 
-class SelectionKeys : public FrontEndFixture, public ::testing::WithParamInterface<SelectionKeysCase> {
-protected:
-    static void PressKey(int key)
-    {
-        if (CGump* focus = CGumpManager::GetFocus())
-            focus->OnKey(key);
-    }
-};
+class SelectionKeys : public FrontEndFixture, public ::testing::WithParamInterface<SelectionKeysCase> {};
 
 TEST_P(SelectionKeys, EnterPlaysAgain)
 {
@@ -740,7 +733,7 @@ TEST_P(SelectionKeys, EnterPlaysAgain)
         LoginState::state().slots[1].password = "x";
         Click(s->playArrow);
         ASSERT_NE(CGumpManager::FindGumpByName("PlayChar gump"), nullptr);
-        PressKey(27);
+        Type("\x1b");
         LoginState::state().slots[1].password.clear();
         break;
     }
@@ -748,7 +741,7 @@ TEST_P(SelectionKeys, EnterPlaysAgain)
     ASSERT_TRUE(s->visible);
     EXPECT_EQ(CGumpManager::GetFocus(), s);
 
-    PressKey(13);
+    Type("\r");
     EXPECT_EQ(services.calls, (std::vector<std::string>{"play Bren 1"}));
 }
 

@@ -8,15 +8,12 @@
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "testshard/MessengerPeer.h"
+#include "testshard/TestShard.h"
 #include "world/ObjectManager.h"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace messengertest;
 using testshard::MessengerPeer;
@@ -219,17 +216,10 @@ TEST_F(MessengerConnectionTest, OutsideTheGameNothingIsTried)
 // Before that the serial is 0, while the login server and the character list are talked to.
 TEST(MessengerInGame, NeedsAnOpenGameConnectionAndTheSentSerial)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof sa;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    testshard::TestShard server;
+    ASSERT_TRUE(server.Listening());
     CGameSock game;
-    ASSERT_EQ(game.Connect(INADDR_LOOPBACK, ntohs(sa.sin_port)), 1);
+    ASSERT_EQ(game.Connect(testshard::TestShard::LOOPBACK, server.Port()), 1);
     CGameSock* const savedGame = GetCurrentGameSocket();
     const uint32_t savedSerial = CObjectManager::state().loginPlayerSerial;
     SetCurrentGameSocket(&game);
@@ -246,7 +236,6 @@ TEST(MessengerInGame, NeedsAnOpenGameConnectionAndTheSentSerial)
     EXPECT_FALSE(messenger::InGame());
     SetCurrentGameSocket(savedGame);
     CObjectManager::state().loginPlayerSerial = savedSerial;
-    ::close(listener);
 }
 
 TEST_F(MessengerConnectionTest, ARecreatedSocketEmptiesTheMailbox)
