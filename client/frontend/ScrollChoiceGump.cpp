@@ -234,8 +234,7 @@ CScrollChoiceGump::CScrollChoiceGump(CGump* owner_, int frameArt, int x_, int y_
 
 CScrollChoiceGump::~CScrollChoiceGump()
 {
-    if (CGumpManager::GetModal() == this)
-        CGumpManager::SetModal(nullptr);
+    CGumpManager::ReleaseModalOf(this);
     if (rows.owner && rows.target)
         rows.owner->OnPopupClosed();
     if (!threeColumns || silentClose)
@@ -552,8 +551,7 @@ CPanelChoiceGump::CPanelChoiceGump(int x_, int y_, int w, int h, CGump* owner_, 
 
 CPanelChoiceGump::~CPanelChoiceGump()
 {
-    if (CGumpManager::GetModal() == this)
-        CGumpManager::SetModal(nullptr);
+    CGumpManager::ReleaseModalOf(this);
     if (rows.owner && rows.target)
         rows.owner->OnPopupClosed();
 }

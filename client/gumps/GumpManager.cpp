@@ -286,6 +286,12 @@ void CGumpManager::SetCapture(CGump* gump)
     CGumpManager::state().capture = gump;
 }
 
+void CGumpManager::ReleaseModalOf(CGump* gump)
+{
+    if (GetModal() == gump)
+        SetModal(nullptr);
+}
+
 void CGumpManager::ReleaseCaptureOf(CGump* gump)
 {
     if (CGumpManager::state().capture == gump)

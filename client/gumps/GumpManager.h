@@ -67,6 +67,8 @@ public:
     static void CommitFocus();
     static CGump* GetFocus();
     static void SetModal(CGump* gump);
+    // Gives up the exclusive input only while this gump holds it: a box opened later may have taken it.
+    static void ReleaseModalOf(CGump* gump);
     static CGump* GetModal();
     static void SetMouseOn(CGump* gump);
     static CGump* GetMouseOn();

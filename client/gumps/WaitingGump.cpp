@@ -136,8 +136,7 @@ CWaitingGump::~CWaitingGump()
         Shell().EndWait();
         Shell().SetCursor(ARROW_CURSOR);
     }
-    if (CGumpManager::GetModal() == this)
-        CGumpManager::SetModal(nullptr);
+    CGumpManager::ReleaseModalOf(this);
     if (CGumpManager::InTeardown())
         return;
     // Boxes go by deferred deletion, so a window opened after the box was closed (the server

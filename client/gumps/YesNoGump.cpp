@@ -62,9 +62,7 @@ CYesNoGump::~CYesNoGump()
 {
     if (yesno::state().current == this)
         yesno::state().current = nullptr;
-    // A box opened later, or a message box, may have taken the exclusive input since.
-    if (CGumpManager::GetModal() == this)
-        CGumpManager::SetModal(nullptr);
+    CGumpManager::ReleaseModalOf(this);
 }
 
 CYesNoGump* CYesNoGump::Current()

@@ -371,8 +371,7 @@ CStringPickerGump::CStringPickerGump(const std::string& title, uint32_t serialIn
 
 CStringPickerGump::~CStringPickerGump()
 {
-    if (CGumpManager::GetModal() == this)
-        CGumpManager::SetModal(nullptr);
+    CGumpManager::ReleaseModalOf(this);
 }
 
 void CStringPickerGump::Answer(uint16_t index, uint16_t graphic)
@@ -381,8 +380,7 @@ void CStringPickerGump::Answer(uint16_t index, uint16_t graphic)
         return;
     answered = true;
     pickers_detail::SendMenuResponse(serial, menu, index, graphic, 0);
-    if (CGumpManager::GetModal() == this)
-        CGumpManager::SetModal(nullptr);
+    CGumpManager::ReleaseModalOf(this);
     CGumpManager::ReleaseCaptureOf(this);
     CGumpManager::DeleteLater(this);
 }

@@ -73,8 +73,7 @@ CStringQueryGump::CStringQueryGump(uint32_t serial_, uint16_t context_, const st
 
 CStringQueryGump::~CStringQueryGump()
 {
-    if (CGumpManager::GetModal() == this)
-        CGumpManager::SetModal(nullptr);
+    CGumpManager::ReleaseModalOf(this);
 }
 
 void CStringQueryGump::BuildAnswer(PacketBuffer& buffer, uint8_t index)
