@@ -150,10 +150,9 @@ void AppCreationServices::loadSkillNames()
 
 std::string AppFrontEndServices::userLanguageSetting()
 {
-    // A desktop that names no language reads as the setting's default, "default", as the
-    // language manager reads it: no language code, so no content-rating button.
-    const std::string desktop = platform::DesktopLanguageAbbreviation(m_env);
-    return desktop.empty() ? "default" : desktop;
+    // Read as the language manager reads it: a desktop that names no language gives no language
+    // code, so no content-rating button.
+    return platform::DesktopLanguageSetting(m_env);
 }
 
 bool AppFrontEndServices::playIntroMovie()

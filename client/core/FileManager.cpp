@@ -43,14 +43,11 @@ State& state()
 
 } // namespace filemanager
 
-// No installation info at all, and info that names no folder: the texts differ only by the final
-// full stop, which tells a player's report of one from the other.
-const char* const NO_INSTALL_INFO_TEXT =
-    "Veltora Online does not appear to be installed correctly on your system. Please "
-    "re-install VT by running the setup.exe program located on your VT CD-ROM\n";
+// Shown without its final full stop when no installation info was there at all, with it when the
+// info names no folder, so a player's report tells one from the other.
 const char* const INSTALL_TEXT =
     "Veltora Online does not appear to be installed correctly on your system. Please "
-    "re-install VT by running the setup.exe program located on your VT CD-ROM.\n";
+    "re-install VT by running the setup.exe program located on your VT CD-ROM";
 
 std::string normalizeName(const char* name)
 {
@@ -160,7 +157,7 @@ void FileManager::startup()
     s.starting = true;
 
     if (!s.installSet || s.exePath.empty()) {
-        VTReport::fatal("%s", s.installSet && s.installInfoFound ? INSTALL_TEXT : NO_INSTALL_INFO_TEXT);
+        VTReport::fatal("%s%s\n", INSTALL_TEXT, s.installSet && s.installInfoFound ? "." : "");
         s.starting = false;
         return;
     }

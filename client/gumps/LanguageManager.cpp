@@ -200,11 +200,8 @@ void LanguageManager::setLanguageDefaults()
     State& s = state();
     VTReport::print("LanguageManager::setLanguageDefaults: start...\n");
     if (!s.userCode[0]) {
-        // An unset desktop language reads as the word "default", which names no language.
-        std::string desktop =
-            platform::DesktopLanguageAbbreviation(s.env ? s.env : platform::ProcessEnvironment());
-        if (desktop.empty())
-            desktop = "default";
+        const std::string desktop =
+            platform::DesktopLanguageSetting(s.env ? s.env : platform::ProcessEnvironment());
         setUserCode(desktop.c_str());
     }
     s.userRecord = findCode(s.userCode);

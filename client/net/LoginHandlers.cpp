@@ -183,13 +183,6 @@ int TimeZoneDistance(int serverZone, int localZone)
     return std::min(d1, d2);
 }
 
-int GetLocalTimeZone()
-{
-    // One value for the whole run, the survey's (UTC minus local time): a zone counted the other
-    // way round would measure every shard from the far side of the day.
-    return SystemSurvey::GetTimeZoneHours();
-}
-
 const char* LoginDeniedText(uint8_t code)
 {
     static std::string blocked;
@@ -295,7 +288,9 @@ void HandleServerList(PacketReader& r)
     screens.closeWaitingBox();
     screens.closeCharacterSelection();
     screens.enableWindow(LoginWindow::AccountLogin, false);
-    const int local = GetLocalTimeZone();
+    // The local zone is the survey's, one value for the whole run (UTC minus local time): a zone
+    // counted the other way round would measure every shard from the far side of the day.
+    const int local = SystemSurvey::GetTimeZoneHours();
     for (LoginState::Server& server : s.servers) {
         server.distance = (uint8_t)TimeZoneDistance(server.timeZone, local);
         server.value = 0;

@@ -31,8 +31,6 @@ void RegisterLoginHandlers();
 
 // The time-zone distance of a server zone from the local one: the shorter way round the day.
 int TimeZoneDistance(int serverZone, int localZone);
-// The local zone: the whole hours of UTC minus local time, as taken at start-up.
-int GetLocalTimeZone();
 
 // The texts the refusals show; the front end's tests compare against them.
 const char* LoginDeniedText(uint8_t code);

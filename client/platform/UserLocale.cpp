@@ -67,4 +67,10 @@ std::string DesktopLanguageAbbreviation(const EnvLookup& env)
     return main ? main->abbreviation : std::string();
 }
 
+std::string DesktopLanguageSetting(const EnvLookup& env)
+{
+    std::string abbreviation = DesktopLanguageAbbreviation(env);
+    return abbreviation.empty() ? "default" : abbreviation;
+}
+
 } // namespace platform

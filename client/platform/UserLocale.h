@@ -13,5 +13,8 @@ namespace platform {
 // is set); a language without a known territory takes its main one. Empty when the variables
 // name no language ("C", "POSIX", unset) or one the table does not know.
 std::string DesktopLanguageAbbreviation(const EnvLookup& env);
+// The language setting the desktop gives: its abbreviation, or the setting's own default, the word
+// "default" (which names no language), when the desktop names none.
+std::string DesktopLanguageSetting(const EnvLookup& env);
 
 } // namespace platform

@@ -50,8 +50,10 @@ TEST_F(CreditsFocusScript, TheFieldKeepsTheKeysAfterTheShowing)
     EXPECT_EQ(after, before + 3) << "the typed letters went elsewhere";
 }
 
-// The rating page's corner button is there only where the desktop's language is English.
+// The rating page's corner button is there only where the desktop's language is English; a desktop
+// that names no language names no English either.
 struct RatingCase {
+    const char* name;
     const char* lang;
     bool button;
 };
@@ -74,9 +76,11 @@ TEST_P(RatingButtonScript, ShowsOnlyOnAnEnglishDesktop)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RatingButtonScript,
-                         testing::Values(RatingCase{"de_DE.UTF-8", false}, RatingCase{"en_US.UTF-8", true}),
+                         testing::Values(RatingCase{"German", "de_DE.UTF-8", false},
+                                         RatingCase{"English", "en_US.UTF-8", true},
+                                         RatingCase{"NoLanguage", "C", false}),
                          [](const testing::TestParamInfo<RatingCase>& info) {
-                             return std::string(info.param.button ? "English" : "German");
+                             return std::string(info.param.name);
                          });
 
 } // namespace

@@ -517,6 +517,30 @@ TEST_F(Startup, AFinishedPatchHandsTheProcessToTheLauncher)
     EXPECT_FALSE(std::ifstream(install + "patpat.def").good());
 }
 
+// The box of a missing installation tells no installation info at all (no full stop) from info
+// that names no folder (with it), so a player's report says which was missing.
+TEST_F(Startup, AMissingInstallationSaysWhetherAnyInfoWasThere)
+{
+    for (const bool infoFile : {false, true}) {
+        SCOPED_TRACE(infoFile ? "info without a folder" : "no info");
+        FreshStartupState();
+        std::remove((user + "/install.cfg").c_str());
+        if (infoFile)
+            std::ofstream(user + "/install.cfg") << "InstCDPath=/cd\n";
+        WinMainSettings bare = settings;
+        bare.env = FakeEnv({});
+        platform::HeadlessBackend backend(DrivenTicks(2));
+        WinMain(backend, bare);
+        const auto boxes = backend.messageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        const std::string& text = boxes[0].text;
+        EXPECT_NE(text.find("does not appear to be installed correctly"), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with(infoFile ? "CD-ROM.\n" : "CD-ROM\n")) << text;
+        StopModulesLeftRunning();
+        ExitHandlers::RunAll();
+    }
+}
+
 TEST_F(Startup, ALowColourDesktopIsRefusedBeforeTheWindow)
 {
     platform::HeadlessBackend backend(DrivenTicks(2));

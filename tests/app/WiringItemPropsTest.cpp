@@ -11,6 +11,7 @@
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/HouseScenario.h"
 #include "testshard/TestShard.h"
+#include "testshard/WindowFixtures.h"
 #include "windows/NewItemPropGump.h"
 #include "windows/ShopGump.h"
 #include "world/FeatureFlags.h"
@@ -30,20 +31,7 @@ constexpr uint32_t MUG_REVISION = 3;
 
 Bytes MugProperties()
 {
-    Bytes p;
-    testshard::AppendBe16(p, 1);
-    testshard::AppendBe32(p, MUG);
-    p.insert(p.end(), {0, 0});
-    testshard::AppendBe32(p, MUG_REVISION);
-    testshard::AppendBe32(p, datakit::DemoTextIds::ITEMS);
-    const std::u16string arguments = u"Mug\t1";
-    testshard::AppendBe16(p, uint16_t(arguments.size() * 2));
-    for (char16_t unit : arguments) { // little-endian units
-        p.push_back(uint8_t(unit));
-        p.push_back(uint8_t(unit >> 8));
-    }
-    testshard::AppendBe32(p, 0);
-    return testshard::VariableMessage(0xD6, p);
+    return testshard::PropertyListMessage(MUG, MUG_REVISION, datakit::DemoTextIds::ITEMS, u"Mug\t1");
 }
 
 // An item the vendor's sell list names, which the world does not know.

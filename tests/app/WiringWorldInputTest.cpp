@@ -86,16 +86,7 @@ Expect PropertiesShownFor(uint32_t serial)
 // The mobile's property list as the shard sends it: one line (its name's text id), then the end.
 Bytes MobileProperties()
 {
-    Bytes props;
-    testshard::AppendBe16(props, 0);
-    testshard::AppendBe32(props, MOBILE);
-    props.push_back(0);
-    props.push_back(0);
-    testshard::AppendBe32(props, 1);
-    testshard::AppendBe32(props, 1050045);
-    testshard::AppendBe16(props, 0);
-    testshard::AppendBe32(props, 0);
-    return testshard::VariableMessage(0xD6, props);
+    return testshard::PropertyListMessage(MOBILE, 1, 1050045, u"");
 }
 
 std::string OnTheMobile(const std::string& before, const std::string& after)

@@ -139,19 +139,7 @@ Bytes MobileIncoming(uint32_t serial, uint16_t x, uint16_t y, uint8_t flags)
 // A property list of one line: a text id with tab-separated arguments.
 Bytes PropertyList(uint32_t serial, uint32_t textId, const std::u16string& arguments)
 {
-    Bytes p;
-    testshard::AppendBe16(p, 1);
-    testshard::AppendBe32(p, serial);
-    p.insert(p.end(), {0, 0});
-    testshard::AppendBe32(p, 7); // revision
-    testshard::AppendBe32(p, textId);
-    testshard::AppendBe16(p, uint16_t(arguments.size() * 2));
-    for (char16_t unit : arguments) { // little-endian units
-        p.push_back(uint8_t(unit));
-        p.push_back(uint8_t(unit >> 8));
-    }
-    testshard::AppendBe32(p, 0);
-    return testshard::VariableMessage(0xD6, p);
+    return testshard::PropertyListMessage(serial, 7, textId, arguments);
 }
 
 Bytes PaperdollOf(uint32_t serial)

@@ -36,4 +36,22 @@ TEST(UserLocale, LanguageAbbreviationFromTheLocaleVariables)
         EXPECT_EQ(DesktopLanguageAbbreviation(FakeEnv(c.env)), c.expected) << c.expected;
 }
 
+// The start-up's language and the front end's rating button read one setting: a desktop that
+// names no language the table knows gives the setting's default.
+TEST(UserLocale, TheLanguageSettingIsTheAbbreviationOrTheDefault)
+{
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{"LANG", "de_AT.UTF-8"}}, "dea"},
+        {{{"LANG", "C"}}, "default"},
+        {{{"LANG", "xx_YY"}}, "default"},
+        {{}, "default"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopLanguageSetting(FakeEnv(c.env)), c.expected) << c.expected;
+}
+
 } // namespace

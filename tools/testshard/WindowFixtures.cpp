@@ -81,4 +81,22 @@ Bytes ProfileMessage(uint32_t serial, const std::string& title, const std::u16st
     return VariableMessage(0xB8, p);
 }
 
+Bytes PropertyListMessage(uint32_t serial, uint32_t revision, uint32_t textId,
+                          const std::u16string& arguments)
+{
+    Bytes p;
+    AppendBe16(p, 1);
+    AppendBe32(p, serial);
+    p.insert(p.end(), {0, 0});
+    AppendBe32(p, revision);
+    AppendBe32(p, textId);
+    AppendBe16(p, uint16_t(arguments.size() * 2));
+    for (char16_t unit : arguments) {
+        p.push_back(uint8_t(unit));
+        p.push_back(uint8_t(unit >> 8));
+    }
+    AppendBe32(p, 0);
+    return VariableMessage(0xD6, p);
+}
+
 } // namespace testshard

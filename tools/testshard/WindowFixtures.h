@@ -1,6 +1,6 @@
 // Messages of the shard that open and feed the player's windows, for tests that drive the windows
-// without the whole world scenario: a status block of any version, party lists and texts, and a
-// character's profile.
+// without the whole world scenario: a status block of any version, party lists and texts, a
+// character's profile and an object's property list.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +37,8 @@ std::vector<uint8_t> PartyTextMessage(uint32_t sender, const std::u16string& tex
 // 0xB8: the title (8-bit) and the two texts (big-endian UTF-16), each with its terminator.
 std::vector<uint8_t> ProfileMessage(uint32_t serial, const std::string& title, const std::u16string& textA,
                                     const std::u16string& textB);
+// 0xD6: one line, a text id with its tab-separated arguments (little-endian UTF-16), then the end.
+std::vector<uint8_t> PropertyListMessage(uint32_t serial, uint32_t revision, uint32_t textId,
+                                         const std::u16string& arguments);
 
 } // namespace testshard
