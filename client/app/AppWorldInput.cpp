@@ -536,6 +536,11 @@ void AppObjectServices::clearGameView()
     ClearGameView();
 }
 
+void AppObjectServices::playerWarFlagSet(bool war)
+{
+    CApp::FollowPlayerWarFlag(war);
+}
+
 // The windows' plain sounds: one still playing is not started again, so windows closed together
 // (or a second bag opened at once) are heard once.
 void AppWorldInput::playSound(int soundId)

@@ -89,6 +89,7 @@ public:
     void radarChanged() override;
     void reportMapBlock(int32_t block, const uint8_t* data) override;
     void clearGameView() override;
+    void playerWarFlagSet(bool war) override;
 };
 
 // The dynamic object under a screen point of the world view, and its popup help.

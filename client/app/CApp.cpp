@@ -363,6 +363,11 @@ void CApp::ApplyWarMode(int mode)
     ZarnEvents::Post(ZarnEvents::WAR_MODE, "i", {mode});
 }
 
+void CApp::FollowPlayerWarFlag(bool war)
+{
+    capp::state().warMode = war;
+}
+
 void CApp::SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3)
 {
     capp::State& s = capp::state();

@@ -41,6 +41,9 @@ public:
     // status) and waits for its answer (ApplyWarMode).
     static void SetWarMode(int mode);
     static void ApplyWarMode(int mode);
+    // The player's war flag as a mobile update's status flags set it: war mode follows the
+    // player's flag whichever message moved it. Main thread only; the cursor's timer reads the copy.
+    static void FollowPlayerWarFlag(bool war);
     // The three bytes every war-mode request carries (0, 0, 4 until the server sends others).
     static void SetWarModeBytes(uint8_t b1, uint8_t b2, uint8_t b3);
     static bool IsTargeting();

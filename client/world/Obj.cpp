@@ -617,6 +617,10 @@ void SetStatusFlags(CObj* obj, uint8_t flags)
         // A ghost's body counts as much as the ghost flag: the dead do not fight.
         if (mobile->IsGhost())
             mobile->warMode = 0;
+        // The toggle, Tab and the cursor go by the player's flag, which this sets as well as the
+        // server's war-mode answer does.
+        if (obj->IsPlayer())
+            CObjectManager::Services().playerWarFlagSet(mobile->warMode != 0);
     }
     dyn->statusFlags = flags;
 }

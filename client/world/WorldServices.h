@@ -52,6 +52,8 @@ public:
     // Land now lies above the player: the game view of the back buffer goes black at once, also
     // while the world's own redraws are held back (the dead screen's fade).
     virtual void clearGameView() = 0;
+    // The player's war flag was set from a mobile update's status flags.
+    virtual void playerWarFlagSet(bool /*war*/) = 0;
 
     // Overhead labels.
     virtual bool hasLabels(const CObj*) = 0;
@@ -92,6 +94,7 @@ public:
     void mapCentreSet() override {}
     void reportMapBlock(int32_t /*block*/, const uint8_t* /*data*/) override {}
     void clearGameView() override {}
+    void playerWarFlagSet(bool /*war*/) override {}
     bool hasLabels(const CObj*) override { return false; }
     std::vector<OrphanBark> takeLabels(CObj*) override { return {}; }
     void restoreLabel(CObj*, const OrphanBark&) override {}

@@ -714,6 +714,19 @@ std::vector<Row> ObjectRows()
                 })},
          Restart()},
 
+        // A server may put the player into war mode with its update's status flags alone, without a
+        // war-mode answer: Tab, held and let go, then asks only for peace.
+        {"TabGoesByTheWarFlagOfThePlayersUpdate",
+         Then(PushUntil({Moves(wiring::PLAYER, X, Y, 0, 2, 0x40)}, [] { return Player() && Player()->warMode; }),
+              Plays(Key(0x09))),
+         {Holds("war mode as the player's flag shows it", [](const Since&) { return CApp::IsWarMode(); }),
+          Holds("one request, for peace",
+                [](const Since& s) {
+                    const std::vector<Bytes> sent = s.Sent(0x72);
+                    return sent.size() == 1 && sent[0].size() > 1 && sent[0][1] == 0;
+                })},
+         WarMode(false)},
+
         // Following a mobile.
         {"AltClickOnAMobileFollowsIt",
          PushThenPlay(
