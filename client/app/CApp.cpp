@@ -322,7 +322,8 @@ void CApp::SetWarMode(int mode)
     capp::State& s = capp::state();
     CPlayerMobile* player = CObjectManager::state().lists.player;
     PacketBuffer buffer(8);
-    if (player && player->ghost) {
+    // A ghost by its body (the server's ghost bodies) or by the server's ghost flag.
+    if (player && player->IsGhost()) {
         BuildDeathStatus(buffer, 0);
         SendPacket(buffer);
     }

@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "render/FontManager.h"
+#include "world/Mobile.h"
 #include "world/PlacementPreview.h"
 
 #include "ReportRecorder.h"
@@ -155,6 +156,29 @@ TEST_F(PlayerWireTest, WarModeRequestsCarryTheKeptBytesAndOnlyTheLastAnswerClear
     CApp::ApplyWarMode(1);
     EXPECT_EQ(CApp::PendingWarMode(), -1);
     EXPECT_TRUE(CApp::IsWarMode());
+}
+
+// A ghost tells the server it is dead (0x2C with 0) before each war-mode request; the dead are
+// ghosts by the body the server gives them (402, 403) as much as by the ghost flag.
+TEST_F(PlayerWireTest, AGhostSendsTheDeathStatusBeforeItsWarModeRequest)
+{
+    const struct {
+        int body;
+        uint8_t ghostFlag;
+        bool ghost;
+    } cases[] = {{400, 0, false}, {402, 0, true}, {403, 0, true}, {400, 1, true}};
+    CApp::SetWarModeBytes(0, 0, 4);
+    for (const auto& c : cases) {
+        auto* player = new CPlayerMobile(0x42, c.body, 0);
+        player->ghost = c.ghostFlag;
+        CApp::SetWarMode(0);
+        player->Release();
+        Bytes want = {0x72, 0, 0, 0, 4};
+        if (c.ghost)
+            want.insert(want.begin(), {0x2C, 0});
+        SCOPED_TRACE(testing::Message() << "body " << c.body << ", ghost flag " << int(c.ghostFlag));
+        ExpectSent(want);
+    }
 }
 
 // The chat line's limiter and the frame's queue are one: a line that waited leaves once, as speech,
