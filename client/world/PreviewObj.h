@@ -5,13 +5,14 @@
 
 class CPreviewObj : public CObj {
 public:
-    // keepTileFlags 1: drawn translucent with its tile flags; 0: its tile flags count as cleared.
+    // keepTileFlags 1: drawn translucent with its tile flags; 0 (the house designer's ghosts): drawn
+    // as if it had no tile flags. Only the drawing changes: listed, walked against and lit, a ghost
+    // of either kind counts by its tile's flags.
     CPreviewObj(int graphic, int x, int y, uint16_t hue, uint8_t keepTileFlags);
     ~CPreviewObj() override;
 
     void Release() override { delete this; }
     bool IsPreview() const override { return true; }
-    uint32_t GetTileFlags() const override { return keepTileFlags ? CObj::GetTileFlags() : 0; }
 
     // The preview list; a ghost unlinks itself as it goes.
     CPreviewObj* nextPreview = nullptr; // kept raw: a list link; unlinked as it goes

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "render/SeasonArt.h"
 #include "world/ObjectPools.h"
+#include "world/PreviewObj.h"
 
 #include <cstring>
 
@@ -449,6 +450,19 @@ TEST_F(ObjectGraphTest, DepthKeysFollowFlagsAndHeight)
         ASSERT_NE(obj, nullptr);
         EXPECT_TRUE(obj->IsListed()) << c.graphic;
         EXPECT_EQ(obj->depthKey, c.key) << c.graphic;
+    }
+}
+
+// The house designer's ghosts are drawn as if they had no tile flags, but only drawn so: they are
+// listed, walked against and lit by their tile's flags like the ghosts of any other placement.
+TEST_F(ObjectGraphTest, GhostsKeepTheirTileFlagsOutsideTheirDrawing)
+{
+    for (uint8_t keepTileFlags : {uint8_t(1), uint8_t(0)}) {
+        auto* ghost = new CPreviewObj(W::FLOOR, 30, 31, 0, keepTileFlags);
+        ghost->PlaceInWorld(30, 31, 5);
+        EXPECT_EQ(ghost->GetTileFlags(), TileData::ItemFlags(W::FLOOR)) << int(keepTileFlags);
+        EXPECT_EQ(ghost->depthKey, 4) << "a background floor lists one lower; keep " << int(keepTileFlags);
+        delete ghost;
     }
 }
 
