@@ -692,11 +692,21 @@ Bytes LsfJointFrame(std::vector<GranuleFields>& fields, int modeExt)
         f.Put(uint32_t(g.bigValues), 9);
         f.Put(uint32_t(g.globalGain), 8);
         f.Put(uint32_t(g.scalefacCompress), 9);
-        f.Put(0, 1); // long blocks
-        for (int r = 0; r < 3; ++r)
-            f.Put(uint32_t(g.tables[r]), 5);
-        f.Put(uint32_t(g.region0), 4);
-        f.Put(uint32_t(g.region1), 3);
+        if (g.blockType != 0) {
+            f.Put(1, 1);
+            f.Put(uint32_t(g.blockType), 2);
+            f.Put(g.mixed ? 1 : 0, 1);
+            f.Put(uint32_t(g.tables[0]), 5);
+            f.Put(uint32_t(g.tables[1]), 5);
+            for (int w = 0; w < 3; ++w)
+                f.Put(uint32_t(g.subblockGain[w]), 3);
+        } else {
+            f.Put(0, 1);
+            for (int r = 0; r < 3; ++r)
+                f.Put(uint32_t(g.tables[r]), 5);
+            f.Put(uint32_t(g.region0), 4);
+            f.Put(uint32_t(g.region1), 3);
+        }
         f.Put(0, 1); // scalefac_scale
         f.Put(uint32_t(g.count1Table), 1);
     }
@@ -712,22 +722,26 @@ Bytes LsfJointFrame(std::vector<GranuleFields>& fields, int modeExt)
 
 // Lower-sampling-frequency intensity stereo: the right channel's positions, read with the
 // widths its intensity scale-factor compress value gives (4, 2 and 3 bits for the partitions
-// of 7, 7 and 7 bands here), scale the left channel by powers of 2^-1/4 or 2^-1/2 (the value's
-// low bit). The intensity region starts at band 4, above the right channel's 24 lines.
+// of 7, 7 and 7 long bands, or of 4, 4 and 4 short bands of three windows), scale the left
+// channel by powers of 2^-1/4 or 2^-1/2 (the value's low bit). The intensity region starts
+// above the right channel's 24 lines: at long band 4, or at short band 2 of every window.
 constexpr int LSF_WIDTHS[3] = {4, 2, 3};
 
-// The right channel's scale-factor compress value and, when given, its 21 intensity positions.
-std::vector<GranuleFields> LsfGranule(int rightCompress, const int* positions)
+// The right channel's scale-factor compress value and, when given, its intensity positions
+// (21 long or 36 short ones).
+std::vector<GranuleFields> LsfGranule(int rightCompress, const std::vector<int>& positions, int blockType = 0)
 {
     std::mt19937 rng(5);
     std::vector<GranuleFields> fields(2);
     for (int ch = 0; ch < 2; ++ch) {
         GranuleFields& g = fields[size_t(ch)];
-        g.globalGain = 174;
+        g.globalGain = blockType == 2 ? 184 : 180; // peaks near -4 (short) and -2 dBFS
+        g.blockType = blockType;
         if (ch == 1) {
             g.scalefacCompress = rightCompress;
-            for (int i = 0; positions && i < 21; ++i)
-                g.mainData.Put(uint32_t(positions[i]), LSF_WIDTHS[i / 7]);
+            const int perPartition = int(positions.size()) / 3;
+            for (size_t i = 0; i < positions.size(); ++i)
+                g.mainData.Put(uint32_t(positions[i]), LSF_WIDTHS[int(i) / perPartition]);
         }
         PutRandomSpectrum(g, rng, ch == 0 ? 96 : 24, 13, 15);
     }
@@ -755,6 +769,7 @@ struct LsfIntensityCase {
     const char* name;
     int modeExtension; // 1 intensity, 3 with mid/side
     int intensityScale;
+    int blockType; // 0 long, 2 short
 };
 
 class LsfIntensityTest : public testing::TestWithParam<LsfIntensityCase> {};
@@ -765,9 +780,14 @@ class LsfIntensityTest : public testing::TestWithParam<LsfIntensityCase> {};
 TEST_P(LsfIntensityTest, MatchesTheReference)
 {
     const LsfIntensityCase& c = GetParam();
-    const int positions[21] = {0, 0, 0, 0, 9, 12, 14, 0, 1, 2, 1, 0, 2, 1, 7, 4, 1, 6, 3, 0, 5};
-    const Bytes stream =
-        LsfStream(LsfGranule(LsfIntensityCompress(c.intensityScale), positions), c.modeExtension);
+    const std::vector<int> longPositions = {0, 0, 0, 0, 9, 12, 14, 0, 1, 2, 1, 0, 2, 1, 7, 4, 1, 6, 3, 0, 5};
+    // Three windows a band.
+    const std::vector<int> shortPositions = {0, 0, 0, 0, 0, 0, 9, 12, 14, 5, 11, 8, //
+                                             0, 1, 2, 1, 0, 2, 2, 1,  0,  1, 1,  2, //
+                                             7, 4, 1, 6, 3, 0, 5, 2,  7,  4, 6,  1};
+    const Bytes stream = LsfStream(LsfGranule(LsfIntensityCompress(c.intensityScale),
+                                              c.blockType == 2 ? shortPositions : longPositions, c.blockType),
+                                   c.modeExtension);
     const Pcm reference = ReferenceDecode(stream);
     const Pcm ours = DecodeAll(stream);
     ASSERT_GT(ours.size(), 1000u);
@@ -782,9 +802,8 @@ TEST_P(LsfIntensityTest, MatchesTheReference)
 }
 
 const LsfIntensityCase LSF_INTENSITY_CASES[] = {
-    {"intensity_scale_0", 1, 0},
-    {"intensity_scale_1", 1, 1},
-    {"with_mid_side", 3, 1},
+    {"intensity_scale_0", 1, 0, 0}, {"intensity_scale_1", 1, 1, 0},          {"with_mid_side", 3, 1, 0},
+    {"short_blocks", 1, 0, 2},      {"short_blocks_with_mid_side", 3, 1, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, LsfIntensityTest, testing::ValuesIn(LSF_INTENSITY_CASES),
@@ -797,9 +816,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, LsfIntensityTest, testing::ValuesIn(LSF_INTENSIT
 // intensity stereo (whose right channel has the same scale factors, 0, below the region).
 TEST(MpegAudioDecoderTest, TheLargestLsfPositionOfItsWidthIsIllegal)
 {
-    const int illegal[21] = {0, 0, 0, 0, 15, 15, 15, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7};
+    const std::vector<int> illegal = {0, 0, 0, 0, 15, 15, 15, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7};
     const Pcm ours = DecodeAll(LsfStream(LsfGranule(LsfIntensityCompress(0), illegal), 1));
-    const Pcm withoutIntensity = DecodeAll(LsfStream(LsfGranule(0, nullptr), 0));
+    const Pcm withoutIntensity = DecodeAll(LsfStream(LsfGranule(0, {}), 0));
     ASSERT_GT(ours.size(), 1000u);
     EXPECT_EQ(ours, withoutIntensity);
 }
