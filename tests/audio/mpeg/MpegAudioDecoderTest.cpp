@@ -672,6 +672,157 @@ const JointCase JOINT_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Modes, JointStereoTest, testing::ValuesIn(JOINT_CASES),
                          [](const testing::TestParamInfo<JointCase>& info) { return info.param.name; });
 
+// One lower-sampling-frequency layer III frame (22.05 kHz, 64 kbit/s, joint stereo, one
+// granule): `fields[ch]` with their LSF scale-factor compress values; empty when it does not fit.
+Bytes LsfJointFrame(std::vector<GranuleFields>& fields, int modeExt)
+{
+    const int frameBytes = 208; // 144000 * 64 / 22050 / 2
+    BitWriter f;
+    f.Put(0xFFF3, 16);
+    f.Put(8, 4); // 64 kbit/s
+    f.Put(0, 2); // 22.05 kHz
+    f.Put(0, 2);
+    f.Put(1, 2); // joint stereo
+    f.Put(uint32_t(modeExt), 2);
+    f.Put(0, 4);
+    f.Put(0, 8); // main_data_begin
+    f.Put(0, 2); // private bits
+    for (const GranuleFields& g : fields) {
+        f.Put(uint32_t(g.mainData.Size()), 12);
+        f.Put(uint32_t(g.bigValues), 9);
+        f.Put(uint32_t(g.globalGain), 8);
+        f.Put(uint32_t(g.scalefacCompress), 9);
+        if (g.blockType != 0) {
+            f.Put(1, 1);
+            f.Put(uint32_t(g.blockType), 2);
+            f.Put(g.mixed ? 1 : 0, 1);
+            f.Put(uint32_t(g.tables[0]), 5);
+            f.Put(uint32_t(g.tables[1]), 5);
+            for (int w = 0; w < 3; ++w)
+                f.Put(uint32_t(g.subblockGain[w]), 3);
+        } else {
+            f.Put(0, 1);
+            for (int r = 0; r < 3; ++r)
+                f.Put(uint32_t(g.tables[r]), 5);
+            f.Put(uint32_t(g.region0), 4);
+            f.Put(uint32_t(g.region1), 3);
+        }
+        f.Put(0, 1); // scalefac_scale
+        f.Put(uint32_t(g.count1Table), 1);
+    }
+    for (const GranuleFields& g : fields)
+        for (int i = 0; i < g.mainData.Size(); ++i)
+            f.Put((g.mainData.Data()[i / 8] >> (7 - i % 8)) & 1, 1);
+    Bytes out = f.Data();
+    if (out.size() > size_t(frameBytes))
+        return {};
+    out.resize(frameBytes, 0);
+    return out;
+}
+
+// Lower-sampling-frequency intensity stereo: the right channel's positions, read with the
+// widths its intensity scale-factor compress value gives (4, 2 and 3 bits for the partitions
+// of 7, 7 and 7 long bands, or of 4, 4 and 4 short bands of three windows), scale the left
+// channel by powers of 2^-1/4 or 2^-1/2 (the value's low bit). The intensity region starts
+// above the right channel's 24 lines: at long band 4, or at short band 2 of every window.
+constexpr int LSF_WIDTHS[3] = {4, 2, 3};
+
+// The right channel's scale-factor compress value and, when given, its intensity positions
+// (21 long or 36 short ones).
+std::vector<GranuleFields> LsfGranule(int rightCompress, const std::vector<int>& positions, int blockType = 0)
+{
+    std::mt19937 rng(5);
+    std::vector<GranuleFields> fields(2);
+    for (int ch = 0; ch < 2; ++ch) {
+        GranuleFields& g = fields[size_t(ch)];
+        g.globalGain = blockType == 2 ? 184 : 180; // peaks near -4 (short) and -2 dBFS
+        g.blockType = blockType;
+        if (ch == 1) {
+            g.scalefacCompress = rightCompress;
+            const int perPartition = int(positions.size()) / 3;
+            for (size_t i = 0; i < positions.size(); ++i)
+                g.mainData.Put(uint32_t(positions[i]), LSF_WIDTHS[int(i) / perPartition]);
+        }
+        PutRandomSpectrum(g, rng, ch == 0 ? 96 : 24, 13, 15);
+    }
+    return fields;
+}
+
+int LsfIntensityCompress(int intensityScale)
+{
+    return (LSF_WIDTHS[0] * 36 + LSF_WIDTHS[1] * 6 + LSF_WIDTHS[2]) * 2 + intensityScale;
+}
+
+Bytes LsfStream(std::vector<GranuleFields> fields, int modeExtension)
+{
+    Bytes stream = LsfJointFrame(fields, modeExtension);
+    EXPECT_FALSE(stream.empty());
+    std::vector<GranuleFields> silent(2);
+    for (int i = 0; i < 4; ++i) {
+        const Bytes more = LsfJointFrame(silent, modeExtension);
+        stream.insert(stream.end(), more.begin(), more.end());
+    }
+    return stream;
+}
+
+struct LsfIntensityCase {
+    const char* name;
+    int modeExtension; // 1 intensity, 3 with mid/side
+    int intensityScale;
+    int blockType; // 0 long, 2 short
+};
+
+class LsfIntensityTest : public testing::TestWithParam<LsfIntensityCase> {};
+
+// Positions past 6 (which only these frames can carry), and of the largest values of a width
+// only the 3-bit 7, illegal by every reading: the reference decoder takes no other largest
+// value as illegal.
+TEST_P(LsfIntensityTest, MatchesTheReference)
+{
+    const LsfIntensityCase& c = GetParam();
+    const std::vector<int> longPositions = {0, 0, 0, 0, 9, 12, 14, 0, 1, 2, 1, 0, 2, 1, 7, 4, 1, 6, 3, 0, 5};
+    // Three windows a band.
+    const std::vector<int> shortPositions = {0, 0, 0, 0, 0, 0, 9, 12, 14, 5, 11, 8, //
+                                             0, 1, 2, 1, 0, 2, 2, 1,  0,  1, 1,  2, //
+                                             7, 4, 1, 6, 3, 0, 5, 2,  7,  4, 6,  1};
+    const Bytes stream = LsfStream(LsfGranule(LsfIntensityCompress(c.intensityScale),
+                                              c.blockType == 2 ? shortPositions : longPositions, c.blockType),
+                                   c.modeExtension);
+    const Pcm reference = ReferenceDecode(stream);
+    const Pcm ours = DecodeAll(stream);
+    ASSERT_GT(ours.size(), 1000u);
+    const Comparison cmp = Compare(ours, reference, 2 * 1105);
+    EXPECT_GE(cmp.snrDb, 60.0);
+    EXPECT_LE(cmp.maxError, 64);
+    // Louder than rounding noise, so the comparison means something.
+    double energy = 0;
+    for (int16_t v : ours)
+        energy += double(v) * v;
+    EXPECT_GT(energy / double(ours.size()), 1000.0);
+}
+
+const LsfIntensityCase LSF_INTENSITY_CASES[] = {
+    {"intensity_scale_0", 1, 0, 0}, {"intensity_scale_1", 1, 1, 0},          {"with_mid_side", 3, 1, 0},
+    {"short_blocks", 1, 0, 2},      {"short_blocks_with_mid_side", 3, 1, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, LsfIntensityTest, testing::ValuesIn(LSF_INTENSITY_CASES),
+                         [](const testing::TestParamInfo<LsfIntensityCase>& info) {
+                             return info.param.name;
+                         });
+
+// The largest value of a position's width is the illegal position: those bands are not
+// intensity coded, so with every band of the region illegal the frame sounds as one without
+// intensity stereo (whose right channel has the same scale factors, 0, below the region).
+TEST(MpegAudioDecoderTest, TheLargestLsfPositionOfItsWidthIsIllegal)
+{
+    const std::vector<int> illegal = {0, 0, 0, 0, 15, 15, 15, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7};
+    const Pcm ours = DecodeAll(LsfStream(LsfGranule(LsfIntensityCompress(0), illegal), 1));
+    const Pcm withoutIntensity = DecodeAll(LsfStream(LsfGranule(0, {}), 0));
+    ASSERT_GT(ours.size(), 1000u);
+    EXPECT_EQ(ours, withoutIntensity);
+}
+
 // A layer III overload (subband samples beyond twice full scale, of either sign) saturates:
 // where the reference clips, the output is not thrown to the other rail.
 TEST(MpegAudioDecoderTest, LayerThreeOverloadSaturates)
