@@ -64,6 +64,8 @@ public:
     bool IsGameAreaRelative() override { return true; }
     bool IsDisposable() override { return false; }
     bool IsCharCreation() override { return true; }
+    // It takes its name field's keys, and what is pasted into it is a field's line.
+    bool IsInputControl() override { return true; }
 
     KeptPtr<CHighlightInputGump> hairField;
     KeptPtr<CHighlightInputGump> facialField;

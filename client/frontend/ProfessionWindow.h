@@ -102,6 +102,8 @@ public:
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
     bool IsDisposable() override { return false; }
+    // Answers as a text field, as the character creation screen does; a paste into it is a line.
+    bool IsInputControl() override { return true; }
 
     struct Listener : ControlListener {
         explicit Listener(professiongump* w) : window(w) {}

@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+class CInputControlGump;
 class CMobile;
 class CObj;
 
@@ -188,6 +189,13 @@ public:
 #undef VT_DECLARE_GUMP_KIND
 
     // Operations added after the base interface by the classes that need them.
+    // The 8-bit text field itself, null for every other gump: the screens that answer
+    // IsInputControl because they take a field's keys (the character creation and profession
+    // windows) have no field text to repaint or fill.
+    virtual CInputControlGump* AsInputControl()
+    {
+        return nullptr;
+    }
     // The options window's hot-key field takes raw key presses.
     virtual bool IsHotKeyField()
     {

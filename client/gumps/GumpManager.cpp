@@ -360,6 +360,10 @@ CGump* CGumpManager::FindObjectGump(CObj* object, bool wantPaperdoll, bool wantS
     const bool noFlag = !wantPaperdoll && !wantShop && !wantStatus;
     const bool mobile = object->IsMobile();
     for (CGump* g = first; g; g = g->next) {
+        // A window waiting for deletion is closed already: an open message for its object that
+        // arrives before the safe point makes a new one instead of raising the one going away.
+        if (g->closing)
+            continue;
         if (g->owner == object) {
             if (g->IsCourseGump() || g->IsStackGump())
                 return g;

@@ -130,6 +130,7 @@ public:
     ~CInputControlGump() override;
 
     bool IsInputControl() override { return true; }
+    CInputControlGump* AsInputControl() override { return this; }
 
     // The field waiting for the targeted mobile, null when none.
     static CInputControlGump* CurrentTargetField();

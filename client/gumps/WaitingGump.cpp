@@ -148,8 +148,8 @@ CWaitingGump::~CWaitingGump()
         return;
     if (CGump* previous = previousFocus; previous && !previous->closing) {
         CGumpManager::SetFocus(previous);
-        if (previous->IsInputControl())
-            static_cast<CInputControlGump*>(previous)->Redraw();
+        if (CInputControlGump* field = previous->AsInputControl())
+            field->Redraw();
         else if (previous->IsUnicodeInputControl())
             static_cast<CUnicodeInputControlGump*>(previous)->Redraw();
     } else if (CGumpManager::GetFocus() == this) {

@@ -481,8 +481,11 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
      }},
     {false, ON_INPUT, {A::Text}, R::None,
      [](Call& c, Reply&) {
-         static_cast<CInputControlGump*>(c.window.get())->SetText(c.args[0].text);
-         return true;
+         // The creation screens answer as text fields but hold no text of their own to set.
+         CInputControlGump* field = c.window.get()->AsInputControl();
+         if (field)
+             field->SetText(c.args[0].text);
+         return field != nullptr;
      }},
     {false, ON_WINDOW, {A::Text, A::Text}, R::None,
      [](Call& c, Reply&) { return Client().setCredentials(c.window, c.args[0].text, c.args[1].text); }},

@@ -5,6 +5,8 @@
 
 #include "frontend/CreationTestServices.h"
 
+#include "app/AppPlatform.h"
+#include "app/MainWindow.h"
 #include "core/Random.h"
 #include "datakit/CreationData.h"
 #include "frontend/AverMapGump.h"
@@ -17,6 +19,7 @@
 #include "gumps/InputControlGump.h"
 #include "gumps/ThumbGump.h"
 #include "net/WorldMessages.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "windows/SkillTable.h"
 
 #include <map>
@@ -450,6 +453,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, AppearanceKeys,
                          [](const testing::TestParamInfo<AppearanceKeyCase>& info) {
                              return info.param.name;
                          });
+
+// The appearance screen takes its name field's keys, and a paste into it is a field's: it stops
+// before the first line break, which would otherwise act as Enter and go on to the city map.
+TEST_F(CharacterCreation, APasteIntoTheAppearanceStopsBeforeTheLineBreak)
+{
+    professiongump* w = Open();
+    Press(ButtonOf(w, P::MAGE));
+    CCharCreationGump* screen = Creation::state().appearance;
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(CGumpManager::GetFocus(), screen);
+    platform::HeadlessBackend backend;
+    AppPlatform::Set(&backend.window(), &backend.display(), &backend.shell());
+    backend.setClipboardText(u"Bob\rx");
+    PasteFromClipboard();
+    AppPlatform::Clear();
+    CGumpManager::DeletePending();
+    EXPECT_EQ(BoxText(), "");
+    EXPECT_TRUE(screen->visible);
+    EXPECT_EQ(Creation::state().cityMap, nullptr);
+}
 
 // On the city map the hidden appearance screen's name field may still hold the keys: Escape there
 // must not bring the profession window up over the map.

@@ -6,6 +6,7 @@
 #include "config/ConfigOptions.h"
 #include "core/PointerRegistry.h"
 #include "datakit/GumpArtData.h"
+#include "world/Mobile.h"
 
 #include <cstring>
 #include <fstream>
@@ -405,6 +406,36 @@ TEST_F(GumpStack, ClosingTheObjectWindowsClosesEveryBookAndSparesTheRest)
         EXPECT_EQ(windows[i].get() == nullptr, cases[i].closed) << cases[i].name;
     for (KeptPtr<CGump>& g : windows)
         delete g.get();
+}
+
+// A window the server closed goes at the next safe point; an open message for its object that
+// arrives before then must make a new window, not bring the dying one forward.
+TEST_F(GumpStack, AnObjectWindowWaitingForDeletionIsNotFoundForItsObject)
+{
+    const struct {
+        const char* name;
+        bool (CGump::*kind)();
+        bool wantPaperdoll, wantStatus;
+    } cases[] = {
+        {"paperdoll", &CGump::IsPaperdoll, true, false},
+        {"status", &CGump::IsStatusGump, false, true},
+        {"container", &CGump::IsContainerGump, false, false},
+    };
+    for (const auto& c : cases) {
+        auto* mobile = new CMobile(0x00001234, 400, 0);
+        auto* window = new ObjectWindowProbe(c.kind);
+        window->owner = mobile;
+        CGumpManager::AddGump(window, nullptr);
+        const auto find = [&] {
+            return CGumpManager::FindObjectGump(mobile, c.wantPaperdoll, false, CGumpManager::Head(),
+                                                c.wantStatus);
+        };
+        EXPECT_EQ(find(), window) << c.name;
+        CGumpManager::DeleteLater(window);
+        EXPECT_EQ(find(), nullptr) << c.name;
+        CGumpManager::Update();
+        delete mobile;
+    }
 }
 
 TEST_F(GumpStack, AChildMovedOnItsOwnIsKeptOnItsParentNotHeldToTheScreensSize)
