@@ -117,8 +117,10 @@ void Body(PacketReader& message)
         return;
     }
     CDynamicObj* item = CObjectManager::GetObjBySerial(messageSerial);
-    if (!item)
+    if (!item) {
+        BoardMessages::Services().boardMessage(nullptr, texts, {});
         return;
+    }
     std::vector<std::u16string> lines;
     for (int i = 0; i < lineCount; ++i) {
         std::u16string line;

@@ -33,7 +33,8 @@ public:
     // A subject line for a board that is a container; the parent is null for a new thread.
     virtual void boardSummary(CContainerObj* /*board*/, CDynamicObj* /*message*/, CDynamicObj* /*parent*/,
                               const BoardPostTexts& /*texts*/) = 0;
-    // A message's text for its view; at most MAX_BODY_LINES lines.
+    // A message's text for its view; at most MAX_BODY_LINES lines. The message is null when its item
+    // is not known: no view opens, but the body has answered the pending request.
     virtual void boardMessage(CDynamicObj* /*message*/, const BoardPostTexts& /*texts*/,
                               const std::vector<std::u16string>& /*lines*/) = 0;
 };
@@ -43,10 +44,12 @@ class NullBoardMessageServices : public BoardMessageServices {
 public:
     void openBoard(CDynamicObj* /*board*/, const std::u16string& /*title*/) override {}
     void boardSummary(CContainerObj* /*board*/, CDynamicObj* /*message*/, CDynamicObj* /*parent*/,
-                              const BoardPostTexts& /*texts*/) override {
+                      const BoardPostTexts& /*texts*/) override
+    {
     }
     void boardMessage(CDynamicObj* /*message*/, const BoardPostTexts& /*texts*/,
-                              const std::vector<std::u16string>& /*lines*/) override {
+                      const std::vector<std::u16string>& /*lines*/) override
+    {
     }
 };
 

@@ -531,6 +531,9 @@ void BoardWindowMessages::boardMessage(CDynamicObj* message, const BoardPostText
     const uint32_t replyTo = s.pendingReplyTo;
     s.bodyPending = false;
     s.pendingReplyTo = 0;
+    // Left set, the flag would refuse every later body request of the run.
+    if (!message)
+        return;
     auto* view = new CBBMsgGump(0, 0, message, false, replyTo, texts);
     for (const std::u16string& line : lines)
         view->AppendLine(line);

@@ -37,9 +37,10 @@ struct BoardRecorder : NullBoardMessageServices {
     void boardMessage(CDynamicObj* message, const BoardPostTexts& t,
                       const std::vector<std::u16string>& l) override
     {
-        calls.push_back("body:" + std::to_string(message->serial) + ":" + BoardNarrow(t.subject) + ":" +
-                        std::to_string(l.size()));
-        lines = l;
+        calls.push_back("body:" + std::to_string(message ? message->serial : 0) + ":" +
+                        BoardNarrow(t.subject) + ":" + std::to_string(l.size()));
+        if (message)
+            lines = l;
     }
 };
 
@@ -82,7 +83,7 @@ TEST_F(BoardMessagesTest, EachKindReachesTheBoardWindowsWhenItsObjectsAreThere)
         "summary:" + std::to_string(BOARD) + ":" + std::to_string(TOPIC) + ":0:Ann:Wolves:noon",
         "summary:" + std::to_string(BOARD) + ":" + std::to_string(ANSWER) + ":" + std::to_string(TOPIC) +
             ":Bo:Seen:",
-        "body:" + std::to_string(TOPIC) + ":Wolves:2"};
+        "body:" + std::to_string(TOPIC) + ":Wolves:2", "body:0:Gone:0"};
     EXPECT_EQ(boards.calls, expected);
     EXPECT_EQ(boards.lines, (std::vector<std::u16string>{u"Beware.", u""}));
 }

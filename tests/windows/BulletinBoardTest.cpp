@@ -142,6 +142,13 @@ TEST_F(BulletinBoard, TwoDoubleClicksBeforeTheBodyArrivesSendOneRequest)
     Click(line, 60, 5);
     Click(line, 60, 5);
     EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)}) << "the body cleared the pending flag";
+    // The message went before its body came: nothing opens, and the next double click asks again.
+    deliver(ts::BoardBodyMessage(BOARD, 0x40000FFF, "Ann", "Gone", "noon", {"x"}));
+    EXPECT_EQ(Views().size(), 1u);
+    Click(line, 60, 5);
+    Click(line, 60, 5);
+    EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)})
+        << "a body for a missing message answers too";
 }
 
 TEST_F(BulletinBoard, ABodyOfNinetyLinesKeepsEighty)
