@@ -78,6 +78,8 @@ bool IsWindowOfKind(CGump* g, WindowKind kind)
     switch (kind) {
     case WindowKind::Paperdoll:
         return g->IsPaperdoll();
+    case WindowKind::Status:
+        return g->IsStatusGump();
     case WindowKind::Text:
         return g->IsTextGump();
     case WindowKind::Skill:
@@ -294,9 +296,6 @@ bool AppWorldMessageServices::hasStatusWindow(CMobile* mobile)
 void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
 {
     switch (kind) {
-    case WindowKind::Status:
-        StatusWindows::CloseAll(serial);
-        break;
     case WindowKind::Party:
         // The party window shows no object, so only a close naming no serial reaches it.
         if (PartyGump* party = PartyGump::Current(); party && serial == 0)
@@ -311,6 +310,8 @@ void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
         for (CGump* g = CGumpManager::Head(); g; g = g->next) {
             if (!worldshell::IsWindowOfKind(g, kind))
                 continue;
+            // A window matches a serial by the object it shows; one whose object went (a party
+            // member's status bar kept while the member is out of sight) shows none.
             const CObj* owner = g->owner;
             if (serial != 0 &&
                 (!owner || !owner->IsDynamic() || static_cast<const CDynamicObj*>(owner)->serial != serial))

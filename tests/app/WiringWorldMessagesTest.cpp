@@ -29,6 +29,7 @@
 #include "windows/NewItemPropGump.h"
 #include "windows/PaperdollGump.h"
 #include "windows/PartyGump.h"
+#include "windows/PartyRoster.h"
 #include "windows/ShopGump.h"
 #include "windows/SpellbookGump.h"
 #include "windows/StatusGump.h"
@@ -211,6 +212,15 @@ bool AnyWindow(bool (CGump::*is)())
     return false;
 }
 
+// The status bar of a serial not on its way out, or null.
+CGump* StatusWindowOf(uint32_t serial)
+{
+    for (CGump* g = CGumpManager::Head(); g; g = g->next)
+        if (!g->closing && g->IsStatusGump() && static_cast<CStatusGump*>(g)->serial == serial)
+            return g;
+    return nullptr;
+}
+
 Action CloseAnyLeft(bool (CGump::*is)())
 {
     return OnClient([is] {
@@ -376,6 +386,29 @@ std::vector<Row> WorldMessageRows()
               Push({Extended(0x16, Longs({9, wiring::MOBILE})), TwoSerials(0x39, 0, 1)})),
          {LabelOver(wiring::PLAYER, "Removed from group."), WindowOpens("PartyGump")},
          CloseAnyLeft(&CGump::IsPartyGump)},
+        // A party member's status bar stays open when the member goes out of sight, and then
+        // shows no object: a close naming the member's serial leaves it, as it leaves the party
+        // window. The radar closed by the same message shows that the close was taken.
+        {"ServerCloseWithASerialLeavesAPartyBarWhoseMobileWent",
+         Then(Then(PushUntil({testshard::PartyListMessage({wiring::PLAYER, NEWCOMER}),
+                              MobileIncoming(NEWCOMER, 34, 32, 0)},
+                             [] {
+                                 return CObjectManager::GetObjBySerial(NEWCOMER) &&
+                                        PartyRoster::IsMember(NEWCOMER);
+                             }),
+                   OnClient([] {
+                       StatusWindows::Open(static_cast<CMobile*>(
+                                               static_cast<CObj*>(CObjectManager::GetObjBySerial(NEWCOMER))),
+                                           true);
+                       CGumpManager::OpenGump(nullptr, 5010, nullptr, false, false);
+                   })),
+              Then(PushUntil({Deleted(NEWCOMER)}, [] { return !CObjectManager::GetObjBySerial(NEWCOMER); }),
+                   Then(BeginsHere(),
+                        PushUntil({Extended(0x16, Longs({2, NEWCOMER})), Extended(0x16, Longs({7, 0}))},
+                                  [] { return !AnyWindow(&CGump::IsRadarGump); })))),
+         {Holds("the bar still open", [](const Since&) { return StatusWindowOf(NEWCOMER) != nullptr; })},
+         Then(OnClient([] { StatusWindows::CloseAll(NEWCOMER); }),
+              PushUntil({testshard::PartyListMessage({})}, [] { return !PartyRoster::PlayerInParty(); }))},
         {"MailListMarksOpenPaperdollsForRepaint",
          [](World& world) {
              // A paperdoll still on its way out would be the one the message brings forward.
