@@ -117,13 +117,17 @@ void SendTextCommand(uint8_t type, const std::string& text)
 
 void UseByType(const std::string& name, int kind, int number)
 {
+    State& s = state();
     if (kind == 0) {
         char text[64];
         std::snprintf(text, sizeof text, "%d", number);
         SendTextCommand(number >= 0 ? COMMAND_BY_NUMBER : COMMAND_BY_NAME, number >= 0 ? text : name);
+        // Every named action ends targeting once its command is out, one sent at once as well: a
+        // target cursor that was up goes with it, and so does an action still waiting for one.
+        s.actionPending = false;
+        EndTargeting();
         return;
     }
-    State& s = state();
     s.pendingAction = NamedAction{name, kind, number};
     s.actionPending = true;
     SetPointerCursor(0);

@@ -65,7 +65,8 @@ void CountSpokenLine(size_t length);
 
 // Message 0x12 with the type and the text.
 void SendTextCommand(uint8_t type, const std::string& text);
-// A skill or spell by name or number: kind 0 at once, kinds 1 and 2 once a target is chosen.
+// A skill or spell by name or number: kind 0 at once, kinds 1 and 2 once a target is chosen;
+// targeting ends once the command is out.
 void UseByType(const std::string& name, int kind, int number);
 // The target of a pending named action: a location, or a mobile's serial (`mobile` false for
 // anything else, which sends nothing). Targeting ends either way.

@@ -265,6 +265,31 @@ TEST_F(PlayerWireTest, NamedActionsSendTheirTextCommands)
     ExpectSent({0x12, 0x00, 0x0F, 47, '5', ' ', '1', '0', ' ', '2', '0', ' ', '-', '3', 0});
 }
 
+// A named action used at once still ends targeting after its command, whatever had the target
+// cursor up: the server's request, or another named action waiting for its target.
+TEST_F(PlayerWireTest, ANamedActionSentAtOnceEndsTargeting)
+{
+    const struct {
+        const char* who;
+        void (*start)();
+    } starters[] = {{"server",
+                     [] {
+                         WorldMessages::state().target = {1, 0x11223344, 2, true};
+                         PlayerServices::BeginTargeting();
+                     }},
+                    {"named action", [] { PlayerServices::UseByType("Heal", 2, -1); }}};
+    for (const auto& s : starters) {
+        SCOPED_TRACE(s.who);
+        s.start();
+        ASSERT_TRUE(CApp::IsTargeting());
+        PlayerServices::UseByType("scroll", 0, 21);
+        ExpectSent({0x12, 0x00, 0x07, 47, '2', '1', 0});
+        EXPECT_FALSE(CApp::IsTargeting());
+        EXPECT_FALSE(PlayerServices::state().actionPending);
+        WorldMessages::state().target = {};
+    }
+}
+
 // A placement target ended on the client's side (a macro's answer, a cancelled named action, a
 // window's own target) takes the ghosts away with it; they no longer follow the pointer.
 TEST_F(PlayerWireTest, EndingTargetingEndsThePlacementPreview)
