@@ -441,11 +441,10 @@ void CBBMsgGump::Post()
 {
     if (!compose || closing)
         return;
-    if (item) {
-        PacketBuffer buffer;
-        BuildBoardPost(buffer, item->serial, replyTo, Subject(), body);
-        SendPacket(buffer);
-    }
+    // A board that left the world while the post was written is named 0; the server decides.
+    PacketBuffer buffer;
+    BuildBoardPost(buffer, item ? item->serial : 0, replyTo, Subject(), body);
+    SendPacket(buffer);
     CGumpManager::DeleteLater(this);
 }
 

@@ -366,6 +366,28 @@ INSTANTIATE_TEST_SUITE_P(Flags, HTMLGlyphEdges,
                                            EdgeCase{u"<B>a</B>", 0x4000, ".......|####o..|####o..|oooo...|"},
                                            EdgeCase{u"<B>a</B>", 0, ".......|#####..|#####..|.......|"}));
 
+// Without the gap each row's first lit pixel takes the shade, (colour >> 1) & 0x3DEF; an underline
+// runs the whole advance of each glyph and the blank's width.
+TEST_F(HTMLTest, NoGapShadesEachRowsFirstPixelAndUnderlinesSpanTheAdvances)
+{
+    render::UnicodeSetNoCharGap(true);
+    HTMLDocument doc(u"ab", 0, 0x7FFF);
+    Canvas canvas(20, 18);
+    doc.Render(canvas.pixels.data(), canvas.width, canvas.height, nullptr, 0, -1, -1, false);
+    std::string row;
+    for (int x = 0; x < 10; ++x)
+        row += canvas.at(x, 2) == 0x7FFF ? '#' : canvas.at(x, 2) == 0x3DEF ? 's' : '.';
+    EXPECT_EQ(row, "s###s###..");
+    render::UnicodeSetNoCharGap(false);
+    HTMLDocument u(u"<U>ab c</U>", 0, 0x7FFF);
+    Canvas c2(30, 18);
+    u.Render(c2.pixels.data(), c2.width, c2.height, nullptr, 0, -1, -1, false);
+    std::string line;
+    for (int x = 0; x < 22; ++x)
+        line += c2.at(x, 14) == 0x7FFF ? '#' : '.';
+    EXPECT_EQ(line, "###################...");
+}
+
 class RecordingLinks : public NullHTMLLinkServices {
 public:
     void ShowHelpTopic(int topic, bool force) override { topics.push_back(force ? -topic : topic); }

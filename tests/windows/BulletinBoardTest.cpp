@@ -283,6 +283,22 @@ TEST_F(BulletinBoard, AnEmptySubjectIsOneZeroByte)
               (std::vector<Bytes>{{0x71, 0x00, 0x0E, 5, 0x40, 0, 0x0B, 0x01, 0, 0, 0, 0, 0, 0}}));
 }
 
+TEST_F(BulletinBoard, AComposerWhoseBoardIsGonePostsToBoardZero)
+{
+    CBBGump* window = open();
+    window->NewPost();
+    ASSERT_EQ(Views().size(), 1u);
+    CBBMsgGump* composer = Views()[0];
+    deliver({0x1D, 0x40, 0x00, 0x0B, 0x01});
+    CGumpManager::DeletePending();
+    ASSERT_EQ(Views().size(), 1u) << "the composer outlives its board";
+    sent();
+    composer->Post();
+    CGumpManager::DeletePending();
+    EXPECT_EQ(sentWithId(0x71), (std::vector<Bytes>{{0x71, 0x00, 0x0E, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_TRUE(Views().empty()) << "posting closes the composer";
+}
+
 TEST_F(BulletinBoard, ANewPostIsSignedWithThePlayersCharacterName)
 {
     LoginConfig::state().CharacterName = "Mira";

@@ -90,7 +90,9 @@ TEST_F(WindowLifetime, APostWrittenForABoardThatWentIsNotSentToTheContainerInIts
     ASSERT_EQ(static_cast<const void*>(crate), slot) << "the crate took the board's block";
     sent();
     composer->Post();
-    EXPECT_TRUE(sentWithId(0x71).empty()) << "the post goes to no other object";
+    PacketBuffer expected;
+    BuildBoardPost(expected, 0, 0, u"For sale", {});
+    EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{built(expected)}) << "the post names no other object";
 }
 
 TEST_F(WindowLifetime, AStaffCallAfterThePageWindowWentOpensANewOneAndLeavesTheBoxInItsPlace)
