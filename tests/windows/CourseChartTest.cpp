@@ -5,6 +5,7 @@
 
 #include "net/MessageBuilders.h"
 #include "render/ArtLookup.h"
+#include "render/FontManager.h"
 #include "windows/CourseGump.h"
 #include "world/ContainerObj.h"
 
@@ -281,6 +282,87 @@ TEST_F(CourseChart, ClearAndCloseWhileEditingTellTheServer)
     CGumpManager::DeletePending();
     EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(6, 0, 0, 0)}) << "closing while editing";
     EXPECT_EQ(map->chartGump, nullptr);
+}
+
+// The pin picture stands centred on its pin, one pixel further left on the chart's right edge;
+// the number stands right of the pin only while left of it there is no room for its digits.
+TEST_F(CourseChart, PinPicturesAndNumbersKeepInsideTheFrame)
+{
+    struct Case {
+        const char* name;
+        int pins; // the pin under test is the last
+        int x;    // its window x
+        int artShift;
+        int numberX;
+    };
+    const int right = 200 + CCourseGump::CHART_LEFT - 1;
+    for (const Case& c :
+         {Case{"one digit with room", 1, 31, 0, 31 - 16}, Case{"one digit near the left", 1, 30, 0, 35},
+          Case{"two digits with room", 10, 47, 0, 47 - 32}, Case{"two digits near the left", 10, 46, 0, 51},
+          Case{"on the right edge", 1, right, 1, right - 16},
+          Case{"beside the right edge", 1, right - 1, 0, right - 17}}) {
+        SCOPED_TRACE(c.name);
+        CCourseGump* chart = open();
+        ASSERT_NE(chart, nullptr);
+        constexpr int Y = 80;
+        // The pins before it stand apart at the chart's foot.
+        for (int i = 0; i + 1 < c.pins; ++i)
+            serverPin(1, 0, 100 + 10 * i, 170);
+        serverPin(1, 0, c.x, Y);
+        ASSERT_EQ(int(map->pins.size()), c.pins);
+        const render::Bitmap16& frame = *chart->frames[0].bitmap;
+
+        render::Bitmap16 number(frame.width, frame.height);
+        const std::string digits = std::to_string(c.pins);
+        render::FontManager::Drawstring(c.numberX, Y - 5, 3, 0, digits.c_str(), number.pixels.data(),
+                                        number.width, render::Rect{0, 0, number.width, number.height});
+        int inked = 0;
+        for (int y = 0; y < number.height; ++y)
+            for (int x = 0; x < number.width; ++x)
+                if (number.at(x, y) != 0) {
+                    ++inked;
+                    ASSERT_EQ(frame.at(x, y), number.at(x, y)) << "number pixel " << x << "," << y;
+                }
+        EXPECT_GT(inked, 0);
+
+        const render::GumpImage* art = render::GetGumpArt(CCourseGump::PIN_ART);
+        int pw = 0, ph = 0;
+        render::GumpArt::GetSize(art, pw, ph);
+        ASSERT_GT(pw, 0);
+        const int left = c.x - c.artShift - pw / 2, top = Y - ph / 2;
+        for (int ay = 0; ay < ph; ++ay)
+            for (int ax = 0; ax < pw; ++ax) {
+                const render::Pixel p = render::GumpArt::GetPixel(art, ax, ay);
+                if (p != 0 && number.at(left + ax, top + ay) == 0)
+                    ASSERT_EQ(frame.at(left + ax, top + ay), p) << "pin pixel " << ax << "," << ay;
+            }
+        CGumpManager::DeleteLater(chart);
+        CGumpManager::DeletePending();
+        map->EditPins(CCourseGump::CLEAR, 0, 0, 0);
+    }
+}
+
+// The server's answer sets the plot button to match, centred for the art it now shows, and shows
+// the clear button only while editing.
+TEST_F(CourseChart, TheEditingAnswerSetsAndCentresThePlotButton)
+{
+    CCourseGump* chart = open();
+    ASSERT_NE(chart, nullptr);
+    struct Case {
+        uint8_t answer;
+        bool editing;
+        int art;
+    };
+    for (const Case c :
+         {Case{1, true, CCourseGump::PLOT_ON_ART}, Case{2, false, CCourseGump::PLOT_OFF_ART},
+          Case{1, true, CCourseGump::PLOT_ON_ART}, Case{0, false, CCourseGump::PLOT_OFF_ART}}) {
+        SCOPED_TRACE(int(c.answer));
+        deliver({0x56, 0x40, 0x00, 0x0E, 0x01, 7, c.answer, 0, 0, 0, 0});
+        EXPECT_EQ(chart->editing, c.editing);
+        EXPECT_EQ(chart->plotButton->currentFrame, c.editing ? 1 : 0);
+        EXPECT_EQ(chart->plotButton->x, chart->width / 2 - render::GumpArt::GetWidth(c.art) / 2);
+        EXPECT_EQ(chart->clearButton->visible, c.editing);
+    }
 }
 
 TEST_F(CourseChart, ServerEditsOutsideThePinListChangeNothing)
