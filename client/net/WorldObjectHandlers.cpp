@@ -330,20 +330,22 @@ void HandleMobileIncoming(PacketReader& r)
         }
         EquipRecord(mobile, itemSerial, graphic & 0x7FFF, 0, layer, itemHue, false);
     }
-    if (!mobile)
-        return;
-    if (listed && !mobile->detached && !mobile->IsListed())
-        mobile->AddToDrawList();
-    // A mobile that was another's mount and now has no mount of its own stands on its own again.
-    if (CContainerObj* rider = mobile->container; rider && !mobile->layers[CMobile::LAYER_MOUNT]) {
-        if (rider->IsMobile())
-            static_cast<CMobile*>(static_cast<CObj*>(rider))->mounted = 0;
-        mobile->RemoveFromWorld();
-        mobile->drawZ = static_cast<int8_t>(m.z);
-        mobile->PlaceInWorld(m.x, m.y, static_cast<int8_t>(m.z));
+    if (mobile) {
+        if (listed && !mobile->detached && !mobile->IsListed())
+            mobile->AddToDrawList();
+        // A mobile that was another's mount and now has no mount of its own stands on its own again.
+        if (CContainerObj* rider = mobile->container; rider && !mobile->layers[CMobile::LAYER_MOUNT]) {
+            if (rider->IsMobile())
+                static_cast<CMobile*>(static_cast<CObj*>(rider))->mounted = 0;
+            mobile->RemoveFromWorld();
+            mobile->drawZ = static_cast<int8_t>(m.z);
+            mobile->PlaceInWorld(m.x, m.y, static_cast<int8_t>(m.z));
+        }
+        if (WorldMessages::Services().hasStatusWindow(mobile))
+            SendStatusQuery(mobile->serial);
     }
-    if (WorldMessages::Services().hasStatusWindow(mobile))
-        SendStatusQuery(mobile->serial);
+    // What follows holds even when the mobile is gone again: a newcomer outside the update range is
+    // released by the move at once, and the server is still asked for its name.
     if (CPlayerMobile* player = Player(); player && !player->layers[CMobile::LAYER_MOUNT])
         player->mounted = 0;
     if (WorldMessages::Services().showIncomingNames() && !known && !(m.flags & 0x80) && m.body != 0 &&

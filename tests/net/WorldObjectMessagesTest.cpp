@@ -135,6 +135,21 @@ TEST_F(WorldMessageTest, IncomingPlayerKeepsItsPlaceAndAsksNoName)
     EXPECT_TRUE(Sent().empty()) << "a known mobile's name is not asked again";
 }
 
+// The move releases a newcomer outside the update range at once; the steps after the equipment
+// list that are not about the mobile itself still run.
+TEST_F(WorldMessageTest, AnIncomingMobileReleasedOutOfRangeIsStillAskedForItsName)
+{
+    rec.incomingNames = true;
+    player->mounted = 1; // no mount on layer 25
+    Deliver(MobileIncoming(NPC, W::CENTRE_X + 60, W::CENTRE_Y, 0, {{0x40000100, W::GLASS, 1, 0}}));
+    EXPECT_EQ(Obj(NPC), nullptr) << "released by the move";
+    EXPECT_EQ(Obj(0x40000100), nullptr) << "its equipment is read and dropped";
+    const std::vector<Bytes> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Msg(0x09).u32(NPC).Fixed());
+    EXPECT_EQ(player->mounted, 0);
+}
+
 TEST_F(WorldMessageTest, EquipItemTakesTheGraphicOnlyForThePlayer)
 {
     Deliver(MobileIncoming(NPC, 30, 30, 0, {{0x40000100, W::GLASS, 1, 0}}));
