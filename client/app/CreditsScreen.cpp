@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/DisplaySurfaces.h"
+#include "app/MainWindow.h"
 #include "audio/MusicManager.h"
 #include "config/ColorText.h"
 #include "config/ConfigFile.h"
@@ -95,6 +96,11 @@ bool CreditsHost::takeEvent(platform::Event& event)
 {
     platform::Window* window = AppPlatform::GetWindow();
     return window && window->pollEvent(event);
+}
+
+void CreditsHost::keyTaken()
+{
+    DropCharacterOfTakenKey();
 }
 
 void CreditsHost::sleep(int milliseconds)
@@ -244,6 +250,9 @@ void CreditsScreen::CheckMessage()
         break;
     // Alt, F10 and keys held with Alt are the system's own and go by like any other message.
     case K::KeyDown:
+        done = true;
+        m_host.keyTaken();
+        break;
     case K::LButtonDown:
     case K::LButtonUp:
     case K::RButtonDown:

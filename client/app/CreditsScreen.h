@@ -46,6 +46,9 @@ class CreditsHost {
 public:
     virtual ~CreditsHost() = default;
     virtual bool takeEvent(platform::Event& event);
+    // The key press that ended the showing is the credits' own: its character is not typed into
+    // the screen that carries on after them.
+    virtual void keyTaken();
     virtual void sleep(int milliseconds);
     virtual void stopSong();
     virtual void playSong(int song);

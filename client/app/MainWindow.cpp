@@ -43,7 +43,9 @@ struct State {
     bool toggling = false;
     platform::Modifiers lastModifiers;
     uint32_t lastHotKey = 0, lastHotKeyFlags = 0;
-    bool dropNextSysChar = false;
+    // The character event that may come right after a key press no one types (an Alt hot key, a
+    // press the credits took) is dropped.
+    bool dropNextChar = false;
 };
 
 State& state()
@@ -266,7 +268,7 @@ void KeyDown(const platform::Event& e)
     if (macro >= 0) {
         MacroPlayer::RunMacro(macro);
         // The system character that follows an Alt key is not typed.
-        s.dropNextSysChar = s.lastModifiers.alt;
+        s.dropNextChar = s.lastModifiers.alt;
         return;
     }
     if (vk == platform::VK_F1 && !s.lastModifiers.ctrl && !s.lastModifiers.shift && !s.lastModifiers.alt)
@@ -351,6 +353,11 @@ bool CreateMainWindow()
     return true;
 }
 
+void DropCharacterOfTakenKey()
+{
+    mainwindow::state().dropNextChar = true;
+}
+
 void LastHotKey(uint32_t& virtualKey, uint32_t& flags)
 {
     virtualKey = mainwindow::state().lastHotKey;
@@ -360,9 +367,9 @@ void LastHotKey(uint32_t& virtualKey, uint32_t& flags)
 bool MainWndProc(const platform::Event& e)
 {
     mainwindow::State& s = mainwindow::state();
-    // Only the event right after an Alt hot key can be its system character: a platform that
-    // hands in none must not cost the player the next character typed.
-    const bool dropSysChar = std::exchange(s.dropNextSysChar, false);
+    // Only the event right after such a key press can be its character: a platform that hands in
+    // none must not cost the player the next character typed.
+    const bool dropChar = std::exchange(s.dropNextChar, false);
     UpdateSystemCursor();
     switch (e.kind) {
     case EventKind::Quit:
@@ -387,7 +394,7 @@ bool MainWndProc(const platform::Event& e)
         KeyUp(e);
         break;
     case EventKind::Char:
-        if (dropSysChar)
+        if (dropChar)
             break;
         CApp::HandleKey(e.unit);
         break;

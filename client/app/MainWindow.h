@@ -52,6 +52,9 @@ uint16_t TranslateAccelerator(const platform::Event& event, const platform::Modi
 bool CreateMainWindow();
 // Handles one event; returns false for the quit message.
 bool MainWndProc(const platform::Event& event);
+// A key press was taken by a loop of its own (the credits), which types nothing: the character
+// event the platform made for that press, when it is the next event, is dropped too.
+void DropCharacterOfTakenKey();
 
 // "Veltora Online", or that followed by " - " and the formatted text.
 void SetWindowTitle(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,6 +1,7 @@
 // The account screen's corner buttons as a player meets them. The credits show over the screen,
-// and once a key has ended the showing, the screen goes on where it was and the keys typed next
-// reach its password field; the rating page's button is there for an English desktop only.
+// and once a key has ended the showing, the screen goes on where it was, untouched by that key, and
+// the keys typed next reach its password field; the rating page's button is there for an English desktop
+// only.
 #include "ScriptedRoad.h"
 
 #include "frontend/FrontEnd.h"
@@ -8,16 +9,28 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputControlGump.h"
 
+#include <cstdio>
+
 namespace {
 
-class CreditsFocusScript : public scripted::ScriptedClient {};
+// The key that ends the showing: the press is the credits' own and types nothing into the screen
+// behind them (Escape would leave the account screen, Enter would log in, Backspace and Tab would
+// change the fields), also where the platform gives the press a character of its own.
+struct EndingKey {
+    const char* name;
+    int vk;
+};
 
-TEST_F(CreditsFocusScript, TheFieldKeepsTheKeysAfterTheShowing)
+class CreditsFocusScript : public scripted::ScriptedClient, public testing::WithParamInterface<EndingKey> {};
+
+TEST_P(CreditsFocusScript, TheFieldKeepsTheKeysAfterTheShowing)
 {
     // The credits corner button of the front-end screens.
     constexpr int CREDITS_X = 14 + 8, CREDITS_Y = 330 + 8;
     bool focusedAfter = false;
-    size_t before = 0, after = 0;
+    bool sameScreen = false;
+    std::string before, after;
+    CAcctLoginGump* screen = nullptr;
     std::vector<uint16_t> menu;
     // The credits' own picture over the screen: most of it differs from the account screen's.
     const auto creditsShown = [&] {
@@ -27,28 +40,45 @@ TEST_F(CreditsFocusScript, TheFieldKeepsTheKeysAfterTheShowing)
             changed += now[i] != menu[i];
         return now.size() == menu.size() && changed > now.size() / 2;
     };
+    char key[8];
+    std::snprintf(key, sizeof key, "0x%02X", GetParam().vk);
     std::vector<scripted::Step> steps = {
         {"account screen", scripted::LogInSteps().front().ready,
          [&] {
-             before = FrontEnd::state().acctLogin->passwordField->GetText().size();
+             screen = FrontEnd::state().acctLogin;
              menu = playing->lastFrame();
-             return scripted::Click({CREDITS_X, CREDITS_Y});
+             return "char pw\nwait 2\n" + scripted::Click({CREDITS_X, CREDITS_Y});
          }},
         {"credits", creditsShown,
-         [] { return std::string("wait 10\nkey down 0x20\nkey up 0x20\nwait 5\nchar abc\nwait 2\n"); }},
+         [&] {
+             before = FrontEnd::state().acctLogin->passwordField->GetText();
+             return std::string("wait 10\nkey down ") + key + "\nkey up " + key +
+                    "\nwait 5\nchar abc\nwait 2\n";
+         }},
         {"after the showing", [] { return FrontEnd::state().acctLogin != nullptr; },
          [&] {
              CAcctLoginGump* login = FrontEnd::state().acctLogin;
+             sameScreen = login == screen && scripted::Shown(login);
              focusedAfter = CGumpManager::GetFocus() == login->passwordField;
-             after = login->passwordField->GetText().size();
+             after = login->passwordField->GetText();
              return std::string("close\n");
          }},
     };
     const auto road = Play(steps);
     ASSERT_TRUE(road->finished()) << "stalled at " << road->stalledAt << " after\n" << road->played;
+    EXPECT_TRUE(sameScreen) << "the ending key acted on the screen";
     EXPECT_TRUE(focusedAfter);
-    EXPECT_EQ(after, before + 3) << "the typed letters went elsewhere";
+    EXPECT_EQ(before, "pw");
+    EXPECT_EQ(after, before + "abc") << "the typed letters went elsewhere";
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, CreditsFocusScript,
+                         testing::Values(EndingKey{"Space", 0x20}, EndingKey{"Escape", 0x1B},
+                                         EndingKey{"Enter", 0x0D}, EndingKey{"Backspace", 0x08},
+                                         EndingKey{"Tab", 0x09}),
+                         [](const testing::TestParamInfo<EndingKey>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The rating page's corner button is there only where the desktop's language is English; a desktop
 // that names no language names no English either.

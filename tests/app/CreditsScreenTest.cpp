@@ -23,6 +23,7 @@ struct ScriptedHost : CreditsHost {
         events.pop_front();
         return true;
     }
+    void keyTaken() override { ++keysTaken; }
     void sleep(int ms) override
     {
         slept += ms;
@@ -47,6 +48,7 @@ struct ScriptedHost : CreditsHost {
     uint32_t frameCost = 10;
     int restores = 0;
     int exitCode = -1;
+    int keysTaken = 0;
 };
 
 platform::Event Ev(platform::EventKind kind)
@@ -186,8 +188,11 @@ TEST_F(Credits, KeysAndButtonsEndTheShowingACloseEndsTheProgram)
         CreditsScreen screen(host);
         ASSERT_TRUE(screen.Load());
         host.events = {Ev(kind)};
+        host.keysTaken = 0;
         screen.Step();
         EXPECT_EQ(screen.done, ends) << int(kind);
+        // Only the key press that ends the showing keeps its character from the screen behind.
+        EXPECT_EQ(host.keysTaken, kind == platform::EventKind::KeyDown ? 1 : 0) << int(kind);
     }
     CreditsScreen screen(host);
     ASSERT_TRUE(screen.Load());
