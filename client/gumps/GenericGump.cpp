@@ -660,14 +660,6 @@ void GenericGump::OnMouseOver(int px, int py)
     }
 }
 
-void GenericGump::OnMouseLeave()
-{
-    CGump::OnMouseLeave();
-    lastMouseX = lastMouseY = -1;
-    for (size_t i = 0; i < elements.size(); ++i)
-        elements[i]->Hover(*this, -1, -1);
-}
-
 void GenericGump::OnMouseDrag(int px, int py)
 {
     if (movable && dragging && !pressed)

@@ -153,7 +153,6 @@ public:
     void OnLButtonUp(int px, int py) override;
     void OnRButtonUp(int px, int py) override;
     void OnMouseOver(int px, int py) override;
-    void OnMouseLeave() override;
     void OnMouseDrag(int px, int py) override;
     void OnKey(int key) override;
     void GetTooltip(std::u16string& out, int px, int py) override;

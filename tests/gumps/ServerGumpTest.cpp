@@ -603,6 +603,30 @@ TEST_F(ServerGumps, AVirtuePictureAnswersADoublePressByItself)
     EXPECT_EQ(virtue->label->width, 0);
 }
 
+// Only a move over the gump itself takes the label away: the pointer leaving the window keeps it
+// (the window has no leave handler of its own), and a move to a part of the gump off the picture
+// empties it.
+TEST_F(ServerGumps, TheVirtueLabelGoesOnlyWhenThePointerMovesOffThePictureOverTheGump)
+{
+    GenericGump* g = open("{checkertrans 0 0 300 300}{gumppic 0 0 2074 hue=2403 class=virtuegumpitem}");
+    ASSERT_EQ(g->elements.size(), 2u);
+    auto* virtue = static_cast<VirtueGumpItem*>(g->elements[1].get());
+    g->OnMouseOver(5, 5);
+    ASSERT_NE(virtue->label, nullptr);
+    const int shownWidth = virtue->label->width;
+    ASSERT_GT(shownWidth, 8);
+
+    shell.cursorRequests.clear();
+    g->OnMouseLeave();
+    EXPECT_EQ(virtue->label->text, u"INVALID");
+    EXPECT_EQ(virtue->label->width, shownWidth);
+    EXPECT_EQ(shell.cursorRequests, std::vector<int>{0});
+
+    g->OnMouseOver(250, 250);
+    EXPECT_EQ(virtue->label->text, u"");
+    EXPECT_EQ(virtue->label->width, 0);
+}
+
 // The label's text number: the row of the picture's art, moved on by 8, 16 or 24 for its first,
 // second or third hue; a picture in none of the three hues still names its row; an art outside the
 // table has no number ("INVALID").
