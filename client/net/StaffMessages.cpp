@@ -44,7 +44,7 @@ std::string Counted(PacketReader& message, uint32_t count, size_t limit)
 
 } // namespace staffmessages_detail
 
-void HandleQueueCount(PacketReader& message)
+void HandleGlobalQueueCount(PacketReader& message)
 {
     uint16_t unused = 0;
     uint32_t calls = 0;
@@ -53,7 +53,7 @@ void HandleQueueCount(PacketReader& message)
     StaffMessages::Services().queueCount(calls);
 }
 
-void HandlePageCall(PacketReader& message)
+void HandleGlobalQueueCall(PacketReader& message)
 {
     using staffmessages_detail::Counted;
     StaffCall call;
@@ -113,6 +113,6 @@ void BuildEscalation(PacketBuffer& buffer, int code, const std::u16string& note)
 
 void RegisterStaffHandlers()
 {
-    PacketManager::SetHandler(0xCB, HandleQueueCount);
-    PacketManager::SetHandler(0xC3, HandlePageCall);
+    PacketManager::SetHandler(0xCB, HandleGlobalQueueCount);
+    PacketManager::SetHandler(0xC3, HandleGlobalQueueCall);
 }

@@ -62,8 +62,8 @@ StaffMessageServices& Services();
 
 } // namespace StaffMessages
 
-void HandleQueueCount(PacketReader& message); // 0xCB
-void HandlePageCall(PacketReader& message);   // 0xC3
+void HandleGlobalQueueCount(PacketReader& message); // 0xCB
+void HandleGlobalQueueCall(PacketReader& message);  // 0xC3
 
 // 0x12 type 0xEF: the resolution code as decimal text with its NUL, then the note's byte count
 // (characters x 2) and its characters in little-endian order.

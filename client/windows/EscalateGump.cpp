@@ -40,7 +40,7 @@ CEscalateGump::CEscalateGump(CGump* page) : CGump(170, 90, nullptr, nullptr, 2, 
 {
     name = "escalate gump";
     pageWindow = page;
-    width = std::max(render::GumpArt::GetWidth(BACKGROUND_ART), 280);
+    width = render::GumpArt::GetWidth(BACKGROUND_ART);
     height = HEIGHT;
     pitch = width;
     MakeFrame(0, width, height);

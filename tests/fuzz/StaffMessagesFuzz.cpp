@@ -46,9 +46,9 @@ int TestOneInput(const uint8_t* data, size_t size)
     }
     PacketReader r(m.data(), static_cast<uint32_t>(m.size()));
     if (call)
-        HandlePageCall(r);
+        HandleGlobalQueueCall(r);
     else
-        HandleQueueCount(r);
+        HandleGlobalQueueCount(r);
     if (StaffQueue::state().pageWindow) {
         StaffQueue::RunCommand(StaffQueue::ESCALATE);
         if (auto* note = static_cast<CEscalateGump*>(CGumpManager::FindGumpByName("escalate gump"))) {

@@ -4,8 +4,12 @@
 #include "windows/WindowFixture.h"
 
 #include "config/ConfigFile.h"
+#include "config/ConfigOptions.h"
+#include "datafiles/CDHDCache.h"
+#include "datakit/ArtEncoders.h"
 #include "net/LoginState.h"
 #include "net/StaffMessages.h"
+#include "render/ArtLookup.h"
 #include "testshard/PeripheryFixtures.h"
 #include "windows/EscalateGump.h"
 #include "windows/StaffQueue.h"
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -304,6 +309,40 @@ TEST_F(StaffQueueTest, ANoteSentAfterItsPageClosedLeavesTheNextCallsPage)
     EXPECT_EQ(sentWithId(0x12).size(), 1u) << "the escalation goes";
     EXPECT_EQ(StaffQueue::state().pageWindow, page) << "the page of the call shown now stays";
     EXPECT_FALSE(page->closing);
+}
+
+// The note is as wide as its scroll art: the kit's, and a narrower one an editing server sent.
+TEST_F(StaffQueueTest, TheNoteIsAsWideAsItsScrollArt)
+{
+    const auto openNote = [this] {
+        deliver(ts::PageCallMessage(call()));
+        StaffQueue::RunCommand(StaffQueue::ESCALATE);
+        return static_cast<CEscalateGump*>(CGumpManager::FindGumpByName("escalate gump"));
+    };
+    CEscalateGump* note = openNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->width, render::GumpArt::GetWidth(CEscalateGump::BACKGROUND_ART));
+    note->Cancel();
+    CGumpManager::DeletePending();
+
+    const uint8_t editServer[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, editServer, 4);
+    const datakit::GumpRecord narrow =
+        datakit::EncodeGumpArt(datakit::Image{200, 300, std::vector<uint16_t>(200 * 300, 0x4210)});
+    ASSERT_TRUE(CDHDCache::AddVersionedItem(11, 12, CEscalateGump::BACKGROUND_ART, int32_t(narrow.extra),
+                                            narrow.bytes.data(), int32_t(narrow.bytes.size())));
+    render::ForgetAllArt();
+    note = openNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->width, 200);
+    ASSERT_NE(note->CurrentBitmap(), nullptr);
+    EXPECT_EQ(note->CurrentBitmap()->width, 200) << "the picture too";
+    CGumpManager::SetFocus(note);
+    note->OnKey('n');
+    drawFrame();
+    note->Cancel();
+    CGumpManager::DeletePending();
+    render::ForgetAllArt();
 }
 
 // Only a click, released before the double-click time (500 ms here), takes the keyboard; a
