@@ -141,11 +141,13 @@ bool MobileHiddenByRoof(const CMobile& mobile)
         bool covered = false;
         for (const CDrawItem* it = DrawManager::Head(mobile.locX + c[0], mobile.locY + c[1]); it && !covered;
              it = it->nextDraw) {
+            // The height first: most of a cell lies below the mobile's head, and its flags cost a
+            // look-up in the tile table.
+            if (it->locZ < mobile.locZ + 20 || it->IsMobile() || it->IsLand() || it->IsBigMobComponent())
+                continue;
             const uint32_t flags =
                 it->IsObject() ? ShownFlags(static_cast<const CObj&>(*it)) : it->GetTileFlags();
-            covered = it->locZ >= mobile.locZ + 20 && !it->IsMobile() && !it->IsLand() &&
-                      !it->IsBigMobComponent() && (flags & (FLAG_ROOF | FLAG_SURFACE)) &&
-                      !it->IsHiddenByRoof();
+            covered = (flags & (FLAG_ROOF | FLAG_SURFACE)) && !it->IsHiddenByRoof();
         }
         if (!covered)
             return false;
