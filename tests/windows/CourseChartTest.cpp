@@ -1,15 +1,21 @@
 // The course chart from the shard's 0x90 and 0x56 to its window and back: inserting on a line,
 // appending, moving and dragging a pin off, clearing, the editing switch and its answer on
-// closing, and the density file's checks.
+// closing, the land shaded by density, and the density file's checks.
 #include "windows/WindowFixture.h"
 
+#include "core/FileManager.h"
 #include "net/MessageBuilders.h"
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
+#include "render/HueManager.h"
 #include "windows/CourseGump.h"
 #include "world/ContainerObj.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -25,15 +31,19 @@ protected:
         CObjectManager::HandleMove(CHART, W::CHART, 0, 1, PX + 1, PY, 0, 0, 0, 0);
         map = static_cast<CMapObj*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(CHART)));
     }
-    CCourseGump* open(int art = CCourseGump::FRAMED_ART, int w = 200, int h = 150)
+    // The world rectangle the chart shows: left, top, right, bottom.
+    using World = std::array<int, 4>;
+    static constexpr World SOME_WORLD{1000, 1000, 1400, 1300};
+
+    CCourseGump* open(int art = CCourseGump::FRAMED_ART, int w = 200, int h = 150, World world = SOME_WORLD)
     {
-        deliver(mapDisplay(art, w, h));
+        deliver(mapDisplay(art, w, h, world));
         return CCourseGump::Of(map);
     }
-    static Bytes mapDisplay(int art, int w, int h)
+    static Bytes mapDisplay(int art, int w, int h, World world)
     {
         Bytes m{0x90, 0x40, 0x00, 0x0E, 0x01};
-        for (int v : {art, 1000, 1000, 1400, 1300, w, h}) {
+        for (int v : {art, world[0], world[1], world[2], world[3], w, h}) {
             m.push_back(uint8_t(v >> 8));
             m.push_back(uint8_t(v));
         }
@@ -340,6 +350,57 @@ TEST_F(CourseChart, PinPicturesAndNumbersKeepInsideTheFrame)
         CGumpManager::DeletePending();
         map->EditPins(CCourseGump::CLEAR, 0, 0, 0);
     }
+}
+
+// The framed chart shades the land of its world rectangle by density: with the whole world shown
+// at half the land map's size every chart cell counts the land of a 2 x 2 block, and density d of
+// the highest M takes colour (M - d) x 31 / M of the ramp of hue entry 348 (zero-based), at the
+// chart area's place; the compass art lies over it at the lower right.
+TEST_F(CourseChart, LandIsShadedByItsDensityOnTheRampOfHueEntry348)
+{
+    std::vector<uint8_t> file;
+    ChartLandMap land;
+    ASSERT_TRUE(FileManager::load(CCourseGump::LAND_FILE, file));
+    ASSERT_TRUE(ParseChartLandMap(file.data(), file.size(), land));
+    ASSERT_EQ(land.width % 2, 0);
+    ASSERT_EQ(land.height % 2, 0);
+    const int cw = land.width / 2, ch = land.height / 2;
+    CCourseGump* chart =
+        open(CCourseGump::FRAMED_ART, cw, ch, {0, 0, CCourseGump::WORLD_WIDTH, CCourseGump::WORLD_HEIGHT});
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->chartWidth, cw);
+
+    std::vector<int> density(size_t(cw) * size_t(ch), 0);
+    int highest = 0;
+    for (int r = 0; r < ch; ++r)
+        for (int c = 0; c < cw; ++c) {
+            int& d = density[size_t(r) * size_t(cw) + size_t(c)];
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    d += land.land[size_t(2 * r + dy) * size_t(land.width) + size_t(2 * c + dx)];
+            highest = std::max(highest, d);
+        }
+    ASSERT_EQ(highest, 4);
+
+    int compassW = 0, compassH = 0;
+    render::GumpArt::GetSize(CCourseGump::FRAMED_ART, compassW, compassH);
+    const int compassX = chart->width - compassW - 26, compassY = chart->height - compassH - 34;
+    const uint16_t* ramp = render::HueRow(CCourseGump::DENSITY_HUE_ENTRY);
+    const render::Bitmap16& frame = *chart->frames[0].bitmap;
+    std::set<int> levels;
+    for (int r = 0; r < ch; ++r)
+        for (int c = 0; c < cw; ++c) {
+            const int d = density[size_t(r) * size_t(cw) + size_t(c)];
+            const int x = CCourseGump::CHART_LEFT + c, y = CCourseGump::CHART_TOP + r;
+            const bool underCompass =
+                x >= compassX && x < compassX + compassW && y >= compassY && y < compassY + compassH;
+            if (d == 0 || underCompass)
+                continue;
+            levels.insert(d);
+            ASSERT_EQ(frame.at(x, y), ramp[(highest - d) * 31 / highest])
+                << "cell " << c << "," << r << " density " << d;
+        }
+    EXPECT_EQ(levels, (std::set<int>{1, 2, 3, 4}));
 }
 
 // The server's answer sets the plot button to match, centred for the art it now shows, and shows
