@@ -1,6 +1,6 @@
-// The course chart from the shard's 0x90 and 0x56 to its window and back: inserting on a line,
-// appending, moving and dragging a pin off, clearing, the editing switch and its answer on
-// closing, the land shaded by density, and the density file's checks.
+// The course chart from the shard's 0x90 and 0x56 to its window and back: the insertion marker,
+// inserting on a line, appending, moving and dragging a pin off, clearing, the editing switch and
+// its answer on closing, the land shaded by density, and the density file's checks.
 #include "windows/WindowFixture.h"
 
 #include "core/FileManager.h"
@@ -144,6 +144,61 @@ TEST_F(CourseChart, AClickOnTheLineBetweenPinsTwoAndThreeInsertsAtItsMiddle)
     EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(1, 0, 160, 150)});
     chart->AddPinAt(10, 10);
     EXPECT_TRUE(sentWithId(0x56).empty()) << "a click outside the chart area adds nothing";
+}
+
+// The insertion marker under the pointer: at the middle of the nearest line under 10 pixels that
+// the pointer projects onto, none over a pin or away from the lines; it is drawn only while shown,
+// and only while editing with fewer than 50 pins does the pointer move it.
+TEST_F(CourseChart, TheInsertionMarkerStandsAtTheMiddleOfTheNearestLine)
+{
+    CCourseGump* chart = open();
+    chart->SetEditing(true);
+    // In window coordinates: A (60, 60), B (140, 120), C (140, 170); A-B is 100 pixels long, its
+    // middle (100, 90); the middle of B-C is (140, 145).
+    pins(chart, {{36, 29}, {116, 89}, {116, 139}});
+    const std::vector<render::Pixel> plain = chart->frames[0].bitmap->pixels;
+    struct Point {
+        int x, y;
+    };
+    constexpr Point ON_AB{97, 94}, ON_BC{145, 160};
+    struct Case {
+        const char* name;
+        Point pointer;
+        bool shown;
+        Point marker;
+    };
+    for (const Case& c :
+         {Case{"on the first line's middle", {100, 90}, true, {100, 90}},
+          Case{"five pixels off it", {97, 94}, true, {100, 90}},
+          Case{"ten pixels off it", {94, 98}, false, {}}, Case{"beyond its end", {52, 54}, false, {}},
+          Case{"over the pin both lines meet at", {140, 122}, false, {}},
+          Case{"by the second line", {145, 150}, true, {140, 145}},
+          Case{"nine off the first, seven off the second", {133, 126}, true, {140, 145}},
+          Case{"three off the first, four off the second", {136, 121}, true, {100, 90}}}) {
+        SCOPED_TRACE(c.name);
+        // From a marker shown on the other line: it moves or goes.
+        const Point from = c.marker.x == 100 ? ON_BC : ON_AB;
+        chart->OnMouseOver(from.x, from.y);
+        ASSERT_TRUE(chart->markerShown);
+        chart->OnMouseOver(c.pointer.x, c.pointer.y);
+        EXPECT_EQ(chart->markerShown, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(chart->markerX, c.marker.x);
+            EXPECT_EQ(chart->markerY, c.marker.y);
+            EXPECT_NE(chart->frames[0].bitmap->pixels, plain);
+        } else {
+            EXPECT_EQ(chart->frames[0].bitmap->pixels, plain) << "the picture shows no marker";
+        }
+    }
+
+    chart->SetEditing(false);
+    chart->OnMouseOver(ON_AB.x, ON_AB.y);
+    EXPECT_FALSE(chart->markerShown) << "not while editing is off";
+    chart->SetEditing(true);
+    while (map->pins.size() < size_t(CCourseGump::MAX_PINS))
+        serverPin(1, 0, 200, 170);
+    chart->OnMouseOver(ON_AB.x, ON_AB.y);
+    EXPECT_FALSE(chart->markerShown) << "not with 50 pins";
 }
 
 TEST_F(CourseChart, DraggingPinsMovesThemAndTheLastOffTheChartRemovesIt)
