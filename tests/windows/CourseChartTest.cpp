@@ -398,8 +398,9 @@ TEST_F(CourseChart, PinPicturesAndNumbersKeepInsideTheFrame)
         for (int ay = 0; ay < ph; ++ay)
             for (int ax = 0; ax < pw; ++ax) {
                 const render::Pixel p = render::GumpArt::GetPixel(art, ax, ay);
-                if (p != 0 && number.at(left + ax, top + ay) == 0)
+                if (p != 0 && number.at(left + ax, top + ay) == 0) {
                     ASSERT_EQ(frame.at(left + ax, top + ay), p) << "pin pixel " << ax << "," << ay;
+                }
             }
         CGumpManager::DeleteLater(chart);
         CGumpManager::DeletePending();
