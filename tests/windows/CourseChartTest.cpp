@@ -1,15 +1,21 @@
-// The course chart from the shard's 0x90 and 0x56 to its window and back: inserting on a line,
-// appending, moving and dragging a pin off, clearing, the editing switch and its answer on
-// closing, and the density file's checks.
+// The course chart from the shard's 0x90 and 0x56 to its window and back: the insertion marker,
+// inserting on a line, appending, moving and dragging a pin off, clearing, the editing switch and
+// its answer on closing, the land shaded by density, and the density file's checks.
 #include "windows/WindowFixture.h"
 
+#include "core/FileManager.h"
 #include "net/MessageBuilders.h"
 #include "render/ArtLookup.h"
 #include "render/FontManager.h"
+#include "render/HueManager.h"
 #include "windows/CourseGump.h"
 #include "world/ContainerObj.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -25,15 +31,19 @@ protected:
         CObjectManager::HandleMove(CHART, W::CHART, 0, 1, PX + 1, PY, 0, 0, 0, 0);
         map = static_cast<CMapObj*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(CHART)));
     }
-    CCourseGump* open(int art = CCourseGump::FRAMED_ART, int w = 200, int h = 150)
+    // The world rectangle the chart shows: left, top, right, bottom.
+    using World = std::array<int, 4>;
+    static constexpr World SOME_WORLD{1000, 1000, 1400, 1300};
+
+    CCourseGump* open(int art = CCourseGump::FRAMED_ART, int w = 200, int h = 150, World world = SOME_WORLD)
     {
-        deliver(mapDisplay(art, w, h));
+        deliver(mapDisplay(art, w, h, world));
         return CCourseGump::Of(map);
     }
-    static Bytes mapDisplay(int art, int w, int h)
+    static Bytes mapDisplay(int art, int w, int h, World world)
     {
         Bytes m{0x90, 0x40, 0x00, 0x0E, 0x01};
-        for (int v : {art, 1000, 1000, 1400, 1300, w, h}) {
+        for (int v : {art, world[0], world[1], world[2], world[3], w, h}) {
             m.push_back(uint8_t(v >> 8));
             m.push_back(uint8_t(v));
         }
@@ -134,6 +144,61 @@ TEST_F(CourseChart, AClickOnTheLineBetweenPinsTwoAndThreeInsertsAtItsMiddle)
     EXPECT_EQ(sentWithId(0x56), std::vector<Bytes>{pinMessage(1, 0, 160, 150)});
     chart->AddPinAt(10, 10);
     EXPECT_TRUE(sentWithId(0x56).empty()) << "a click outside the chart area adds nothing";
+}
+
+// The insertion marker under the pointer: at the middle of the nearest line under 10 pixels that
+// the pointer projects onto, none over a pin or away from the lines; it is drawn only while shown,
+// and only while editing with fewer than 50 pins does the pointer move it.
+TEST_F(CourseChart, TheInsertionMarkerStandsAtTheMiddleOfTheNearestLine)
+{
+    CCourseGump* chart = open();
+    chart->SetEditing(true);
+    // In window coordinates: A (60, 60), B (140, 120), C (140, 170); A-B is 100 pixels long, its
+    // middle (100, 90); the middle of B-C is (140, 145).
+    pins(chart, {{36, 29}, {116, 89}, {116, 139}});
+    const std::vector<render::Pixel> plain = chart->frames[0].bitmap->pixels;
+    struct Point {
+        int x, y;
+    };
+    constexpr Point ON_AB{97, 94}, ON_BC{145, 160};
+    struct Case {
+        const char* name;
+        Point pointer;
+        bool shown;
+        Point marker;
+    };
+    for (const Case& c :
+         {Case{"on the first line's middle", {100, 90}, true, {100, 90}},
+          Case{"five pixels off it", {97, 94}, true, {100, 90}},
+          Case{"ten pixels off it", {94, 98}, false, {}}, Case{"beyond its end", {52, 54}, false, {}},
+          Case{"over the pin both lines meet at", {140, 122}, false, {}},
+          Case{"by the second line", {145, 150}, true, {140, 145}},
+          Case{"nine off the first, seven off the second", {133, 126}, true, {140, 145}},
+          Case{"three off the first, four off the second", {136, 121}, true, {100, 90}}}) {
+        SCOPED_TRACE(c.name);
+        // From a marker shown on the other line: it moves or goes.
+        const Point from = c.marker.x == 100 ? ON_BC : ON_AB;
+        chart->OnMouseOver(from.x, from.y);
+        ASSERT_TRUE(chart->markerShown);
+        chart->OnMouseOver(c.pointer.x, c.pointer.y);
+        EXPECT_EQ(chart->markerShown, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(chart->markerX, c.marker.x);
+            EXPECT_EQ(chart->markerY, c.marker.y);
+            EXPECT_NE(chart->frames[0].bitmap->pixels, plain);
+        } else {
+            EXPECT_EQ(chart->frames[0].bitmap->pixels, plain) << "the picture shows no marker";
+        }
+    }
+
+    chart->SetEditing(false);
+    chart->OnMouseOver(ON_AB.x, ON_AB.y);
+    EXPECT_FALSE(chart->markerShown) << "not while editing is off";
+    chart->SetEditing(true);
+    while (map->pins.size() < size_t(CCourseGump::MAX_PINS))
+        serverPin(1, 0, 200, 170);
+    chart->OnMouseOver(ON_AB.x, ON_AB.y);
+    EXPECT_FALSE(chart->markerShown) << "not with 50 pins";
 }
 
 TEST_F(CourseChart, DraggingPinsMovesThemAndTheLastOffTheChartRemovesIt)
@@ -333,13 +398,65 @@ TEST_F(CourseChart, PinPicturesAndNumbersKeepInsideTheFrame)
         for (int ay = 0; ay < ph; ++ay)
             for (int ax = 0; ax < pw; ++ax) {
                 const render::Pixel p = render::GumpArt::GetPixel(art, ax, ay);
-                if (p != 0 && number.at(left + ax, top + ay) == 0)
+                if (p != 0 && number.at(left + ax, top + ay) == 0) {
                     ASSERT_EQ(frame.at(left + ax, top + ay), p) << "pin pixel " << ax << "," << ay;
+                }
             }
         CGumpManager::DeleteLater(chart);
         CGumpManager::DeletePending();
         map->EditPins(CCourseGump::CLEAR, 0, 0, 0);
     }
+}
+
+// The framed chart shades the land of its world rectangle by density: with the whole world shown
+// at half the land map's size every chart cell counts the land of a 2 x 2 block, and density d of
+// the highest M takes colour (M - d) x 31 / M of the ramp of hue entry 348 (zero-based), at the
+// chart area's place; the compass art lies over it at the lower right.
+TEST_F(CourseChart, LandIsShadedByItsDensityOnTheRampOfHueEntry348)
+{
+    std::vector<uint8_t> file;
+    ChartLandMap land;
+    ASSERT_TRUE(FileManager::load(CCourseGump::LAND_FILE, file));
+    ASSERT_TRUE(ParseChartLandMap(file.data(), file.size(), land));
+    ASSERT_EQ(land.width % 2, 0);
+    ASSERT_EQ(land.height % 2, 0);
+    const int cw = land.width / 2, ch = land.height / 2;
+    CCourseGump* chart =
+        open(CCourseGump::FRAMED_ART, cw, ch, {0, 0, CCourseGump::WORLD_WIDTH, CCourseGump::WORLD_HEIGHT});
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->chartWidth, cw);
+
+    std::vector<int> density(size_t(cw) * size_t(ch), 0);
+    int highest = 0;
+    for (int r = 0; r < ch; ++r)
+        for (int c = 0; c < cw; ++c) {
+            int& d = density[size_t(r) * size_t(cw) + size_t(c)];
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    d += land.land[size_t(2 * r + dy) * size_t(land.width) + size_t(2 * c + dx)];
+            highest = std::max(highest, d);
+        }
+    ASSERT_EQ(highest, 4);
+
+    int compassW = 0, compassH = 0;
+    render::GumpArt::GetSize(CCourseGump::FRAMED_ART, compassW, compassH);
+    const int compassX = chart->width - compassW - 26, compassY = chart->height - compassH - 34;
+    const uint16_t* ramp = render::HueRow(CCourseGump::DENSITY_HUE_ENTRY);
+    const render::Bitmap16& frame = *chart->frames[0].bitmap;
+    std::set<int> levels;
+    for (int r = 0; r < ch; ++r)
+        for (int c = 0; c < cw; ++c) {
+            const int d = density[size_t(r) * size_t(cw) + size_t(c)];
+            const int x = CCourseGump::CHART_LEFT + c, y = CCourseGump::CHART_TOP + r;
+            const bool underCompass =
+                x >= compassX && x < compassX + compassW && y >= compassY && y < compassY + compassH;
+            if (d == 0 || underCompass)
+                continue;
+            levels.insert(d);
+            ASSERT_EQ(frame.at(x, y), ramp[(highest - d) * 31 / highest])
+                << "cell " << c << "," << r << " density " << d;
+        }
+    EXPECT_EQ(levels, (std::set<int>{1, 2, 3, 4}));
 }
 
 // The server's answer sets the plot button to match, centred for the art it now shows, and shows

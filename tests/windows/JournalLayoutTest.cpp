@@ -1,8 +1,11 @@
 // The journal panes' layout: where the newest entries put the pane's top entry and offset, and the
-// entry loop's drawing (wrapped 8-bit lines indented, everything inside the text rectangle).
+// entry loop's drawing (wrapped 8-bit lines indented, UTF-16 lines 18 pixels apart in their hue's
+// first colour, everything inside the text rectangle).
 #include "KitWindowFixture.h"
 
 #include "render/FontManager.h"
+#include "render/HueManager.h"
+#include "render/UnicodeFont.h"
 #include "windows/JournalLayout.h"
 
 namespace {
@@ -152,6 +155,54 @@ TEST_F(JournalLayoutTest, TheNewestEntryIsDrawnInTheLastLineOfThePane)
                 ink = picture.at(x, y) != 0;
         EXPECT_TRUE(ink) << "line " << k << " from the bottom is empty";
     }
+}
+
+// A UTF-16 entry takes 18 pixels a line at the pane's width and is drawn in the first colour of its
+// hue's record (hue h names the table's row h - 1).
+TEST_F(JournalLayoutTest, WideEntriesTakeEighteenPixelsALineInTheFirstColourOfTheirHue)
+{
+    constexpr int LINE = 18;
+    auto wide = [](const std::u16string& text) {
+        JournalEntry e;
+        e.unicode = true;
+        e.unicodeText = text;
+        return e;
+    };
+    std::u16string twoLines = u"word";
+    while (JournalLayout::EntryHeight(wide(twoLines), width()) < 2 * LINE && twoLines.size() < 200)
+        twoLines += u" word";
+    struct Wide {
+        std::u16string text;
+        int hue;
+        int lines;
+    };
+    const Wide entries[] = {{u"Hello there", 33, 1}, {twoLines, 90, 2}};
+    for (const Wide& w : entries) {
+        ASSERT_EQ(JournalLayout::EntryHeight(wide(w.text), width()), w.lines * LINE);
+        TextManager::StoreJournalLineUnicode(w.text, w.hue, 0);
+    }
+
+    JournalLayout::ScrollToNewest(pane);
+    ASSERT_EQ(topIndex(), 0);
+    ASSERT_EQ(pane.offset, 0);
+    render::Bitmap16 picture(240, 160);
+    JournalLayout::RedrawText(pane, picture);
+
+    // Each entry at the pane's left, right below the one before, in row hue - 1's first colour.
+    render::Bitmap16 expected(240, 160);
+    const render::Rect clip{pane.text.left, pane.text.top, pane.text.right + 1, pane.text.bottom + 1};
+    int top = pane.text.top;
+    for (const Wide& w : entries) {
+        const render::Pixel colour = render::HueRow(w.hue - 1)[0];
+        ASSERT_NE(colour, 0);
+        render::UnicodeDrawStringWrap(expected.pixels.data(), width(), expected.width, w.text.c_str(),
+                                      pane.text.left, top, colour, clip, false);
+        top += LINE * w.lines;
+    }
+    ASSERT_NE(expected.pixels, render::Bitmap16(240, 160).pixels);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            ASSERT_EQ(picture.at(x, y), expected.at(x, y)) << x << "," << y;
 }
 
 TEST_F(JournalLayoutTest, APinnedPaneKeepsItsTopWhenEntriesArrive)
