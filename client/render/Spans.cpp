@@ -47,6 +47,12 @@ inline Pixel HuePartial(const uint16_t* row, Pixel s)
     return IsGrey(s) ? HueColorByRed(row, s) : s;
 }
 
+// Only the hued (grey) pixels are blended; the others keep their own colour, opaque.
+inline Pixel HuePartialBlend(const uint16_t* row, Pixel d, Pixel s)
+{
+    return IsGrey(s) ? Blend75(d, HueColorByRed(row, s)) : s;
+}
+
 using kernels128::Blend75x8;
 using kernels128::CopyShort;
 using kernels128::Each8;
@@ -390,7 +396,7 @@ void RunHuePartialBlend(Pixel* dst, const Pixel* src, int count)
 {
     const uint16_t* row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
-        dst[i] = Blend75(dst[i], HuePartial(row, src[i]));
+        dst[i] = HuePartialBlend(row, dst[i], src[i]);
 }
 
 void RunHueGreen(Pixel* dst, const Pixel* src, int count)
@@ -515,7 +521,7 @@ void SpanHuePartialBlend(Pixel* dst, const Pixel* src, int count)
     const uint16_t* row = HueRow(spans::state().currentHue);
     for (int i = 0; i < count; ++i)
         if (src[i])
-            dst[i] = Blend75(dst[i], HuePartial(row, src[i]));
+            dst[i] = HuePartialBlend(row, dst[i], src[i]);
 }
 
 void SpanHuePartial(Pixel* dst, const Pixel* src, int count, int hueRow)

@@ -158,6 +158,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, HuePartialCases,
                                            PartialCase{0xC210, false, false}, PartialCase{0xC210, true, true},
                                            PartialCase{0x7FFF, false, true}));
 
+// The partial-hue blends hue a grey pixel and blend it three quarters over the destination; any
+// other pixel is drawn as it is, opaque; the transparent-image form leaves the destination under 0.
+struct PartialBlendCase {
+    const char* span;
+    SpanFunc draw;
+    Pixel src;
+    enum Result { HUED_AND_BLENDED, COPIED, KEPT } result;
+};
+
+void PrintTo(const PartialBlendCase& c, std::ostream* os)
+{
+    *os << c.span << " source " << c.src;
+}
+
+class PartialHueBlendCases : public RenderTest, public ::testing::WithParamInterface<PartialBlendCase> {};
+
+TEST_P(PartialHueBlendCases, OnlyGreyIsHuedAndBlended)
+{
+    const PartialBlendCase c = GetParam();
+    constexpr int ROW = 11;
+    constexpr Pixel DST = 0x2D6B;
+    SetCurrentHue(ROW);
+    Pixel d = DST;
+    c.draw(&d, &c.src, 1);
+    const Pixel hued = HueManager::state().table[ROW].colors[(c.src >> 10) & 31];
+    const Pixel expected = c.result == PartialBlendCase::HUED_AND_BLENDED ? Blend75(DST, hued)
+                           : c.result == PartialBlendCase::COPIED         ? c.src
+                                                                          : DST;
+    EXPECT_EQ(d, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PartialHueBlendCases,
+    ::testing::Values(
+        PartialBlendCase{"RunHuePartialBlend", RunHuePartialBlend, 0x4210,
+                         PartialBlendCase::HUED_AND_BLENDED},
+        PartialBlendCase{"RunHuePartialBlend", RunHuePartialBlend, 0x7FFF,
+                         PartialBlendCase::HUED_AND_BLENDED},
+        PartialBlendCase{"RunHuePartialBlend", RunHuePartialBlend, 0x4211, PartialBlendCase::COPIED},
+        PartialBlendCase{"RunHuePartialBlend", RunHuePartialBlend, 0x7C00, PartialBlendCase::COPIED},
+        PartialBlendCase{"SpanHuePartialBlend", SpanHuePartialBlend, 0x4210,
+                         PartialBlendCase::HUED_AND_BLENDED},
+        PartialBlendCase{"SpanHuePartialBlend", SpanHuePartialBlend, 0x7FFF,
+                         PartialBlendCase::HUED_AND_BLENDED},
+        PartialBlendCase{"SpanHuePartialBlend", SpanHuePartialBlend, 0x4211, PartialBlendCase::COPIED},
+        PartialBlendCase{"SpanHuePartialBlend", SpanHuePartialBlend, 0x7C00, PartialBlendCase::COPIED},
+        PartialBlendCase{"SpanHuePartialBlend", SpanHuePartialBlend, 0x0000, PartialBlendCase::KEPT}));
+
 // Every span's fast version must write exactly what its reference writes, whatever the clip and
 // width: drawn once through item-art runs (opaque pixels) or a raw bitmap with holes.
 struct CompareCase {
