@@ -53,6 +53,14 @@ bool WorldLive(const ValidatedObject* p)
 
 constexpr int STATIC_NAME_HUE = 995;
 
+// An object help request names the language by the user's language record, whose code is lower
+// case; the configured code keeps the case it was written in.
+const char* HelpRequestLanguage()
+{
+    const LanguageCode* user = LanguageManager::getUserLanguage();
+    return user ? user->code : LanguageManager::getUserLanguageCodeString();
+}
+
 // Closes a window at the next safe point. Its owner may be destroyed before then, so the two
 // forget each other now.
 void CloseObjectWindow(CGump* window)
@@ -103,14 +111,12 @@ void AppWorldInput::sendMobileQuery(uint8_t type, uint32_t serial)
     BuildAndSend([&](PacketBuffer& b) { BuildMobileQuery(b, type, serial); });
 }
 
-// no test sees this: nothing in the client calls a window's help request (CGump::OnHelpRequest),
-// so the world view's, the one caller of this, never runs; a key or command that asked a window
-// for help would show it, as the server would then get the object's help request.
+// Nothing in the client calls a window's help request (CGump::OnHelpRequest), so the world
+// view's, the one caller of this, never runs; a key or command that asked a window for help would
+// show it, as the server would then get the object's help request.
 void AppWorldInput::sendHelpRequest(uint32_t serial)
 {
-    BuildAndSend([&](PacketBuffer& b) {
-        BuildObjectHelpRequest(b, serial, 0, LanguageManager::getUserLanguageCodeString());
-    });
+    BuildAndSend([&](PacketBuffer& b) { BuildObjectHelpRequest(b, serial, 0, HelpRequestLanguage()); });
 }
 
 void AppWorldInput::sendPopupRequest(uint32_t serial)
@@ -562,9 +568,7 @@ uint32_t AppMouseServices::pickDynamicObject(int x, int y)
 
 void AppMouseServices::requestPopupHelp(uint32_t serial)
 {
-    BuildAndSend([&](PacketBuffer& b) {
-        BuildObjectHelpRequest(b, serial, 0, LanguageManager::getUserLanguageCodeString());
-    });
+    BuildAndSend([&](PacketBuffer& b) { BuildObjectHelpRequest(b, serial, 0, HelpRequestLanguage()); });
 }
 
 AppMouseServices& TheAppMouseServices()

@@ -10,6 +10,9 @@
 #include "app/CApp.h"
 #include "app/WorldShell.h"
 #include "config/ConfigOptions.h"
+#include "core/FileManager.h"
+#include "core/SafeFile.h"
+#include "gumps/LanguageManager.h"
 #include "gumps/TextManager.h"
 #include "gumps/UnicodeSpeech.h"
 #include "net/NetTestSupport.h"
@@ -25,6 +28,9 @@
 #include "ReportRecorder.h"
 
 #include "datakit/FontEncoders.h"
+#include "datakit/Installation.h"
+#include "datakit/LanguageFormats.h"
+#include "datakit/ScratchFiles.h"
 
 #include <new>
 #include <optional>
@@ -203,6 +209,44 @@ TEST_F(PlayerWireTest, TheChatLinesLimiterFeedsTheOneQueueAndCountsEachLineOnce)
         EXPECT_EQ(message[15], letter); // the text's first character, big-endian
     }
     AppSpeech::shutdown();
+}
+
+// Both object help requests (the world view's and the pointer's popup help) name the user's
+// language by its record: lower case, whatever case the configuration wrote the code in.
+TEST_F(PlayerWireTest, ObjectHelpRequestsNameTheLanguageByItsRecord)
+{
+    char folder[] = "/tmp/vthelplangXXXXXX";
+    const std::string root = mkdtemp(folder);
+    datakit::Installation inst;
+    datakit::AddLanguageDemoData(inst);
+    ASSERT_TRUE(inst.write(root + "/install/"));
+    datakit::CreateFolders(root + "/user/");
+    ASSERT_TRUE(datakit::WriteTestFile(root + "/user/vt.cfg", "UserLanguageCodeString=DEU\r\n"));
+    SetUserFolder(root + "/user/");
+    FileManager::shutdown();
+    FileManager::setInstallPaths(root + "/install/", "");
+    FileManager::startup();
+    LanguageManager::reset();
+    LanguageManager::startup([](const char*) -> const char* { return nullptr; });
+    ASSERT_STREQ(LanguageManager::getUserLanguageCodeString(), "DEU");
+
+    const struct {
+        const char* caller;
+        void (*ask)(uint32_t serial);
+    } callers[] = {
+        {"world view", [](uint32_t serial) { AppWorldInput().sendHelpRequest(serial); }},
+        {"popup help", [](uint32_t serial) { TheAppMouseServices().requestPopupHelp(serial); }},
+    };
+    for (const auto& c : callers) {
+        SCOPED_TRACE(c.caller);
+        c.ask(0x40000002);
+        ExpectSent({0xB6, 0x40, 0x00, 0x00, 0x02, 0x00, 'd', 'e', 'u'});
+    }
+
+    LanguageManager::reset();
+    FileManager::shutdown();
+    SetUserFolder("");
+    datakit::RemoveTree(root);
 }
 
 // The world view reads the server's target request through the shell and refuses it on the wire.
