@@ -12,10 +12,11 @@
 #include "windows/FightingGump.h"
 #include "windows/IconGump.h"
 #include "windows/WeaponAbilities.h"
-#include "world/Obj.h"
+#include "world/TileData.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace abilitybook_detail {
 
@@ -91,7 +92,12 @@ std::vector<std::string> CAbilityBookGump::WeaponNames(int ability)
 {
     std::vector<std::string> out;
     for (uint16_t graphic : GetAbilityWeapons(ability)) {
-        std::string name = graphic == 0 ? "bare hands" : GetTileNameByGraphic(graphic, false);
+        // The record's own name: the article its flags give the name elsewhere is not shown here.
+        std::string name = "bare hands";
+        if (graphic != 0) {
+            const ItemTileRow& row = TileData::Item(graphic);
+            name.assign(row.name, strnlen(row.name, TileData::NAME_LENGTH));
+        }
         bool start = true;
         for (char& c : name) {
             if (start && std::isalpha(static_cast<unsigned char>(c)))

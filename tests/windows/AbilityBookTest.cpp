@@ -2,12 +2,16 @@
 // of an ability's spread, and arming from its icons with the exact messages.
 #include "windows/WindowFixture.h"
 
+#include "datakit/WorldFormats.h"
 #include "render/FontManager.h"
 #include "windows/AbilityBookGump.h"
 #include "windows/IconGump.h"
 #include "windows/WeaponAbilities.h"
+#include "world/TileData.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -57,6 +61,36 @@ TEST_F(AbilityBook, IndexLinesOpenTheirAbilitysSpread)
     const std::vector<std::string> weapons = CAbilityBookGump::WeaponNames(11);
     ASSERT_EQ(weapons.size(), 11u);
     EXPECT_EQ(weapons.back(), "Bare Hands");
+}
+
+// A weapon's line is the name its tile data record holds, each word capitalised: the article
+// that the record's flags give the name elsewhere is not part of it.
+TEST_F(AbilityBook, AWeaponLineIsTheTileNameWithoutItsArticle)
+{
+    struct Row {
+        int graphic;
+        uint32_t flags;
+        const char* name;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {5117, TILE_ARTICLE_A, "war fork", "War Fork"},
+        {9932, TILE_ARTICLE_AN, "elven blade", "Elven Blade"},
+        {9933, TILE_ARTICLE_A | TILE_ARTICLE_AN, "leafblade", "Leafblade"},
+    };
+    std::map<int, std::vector<datakit::ItemTileDesc>> groups;
+    std::vector<std::string> expected;
+    for (const Row& r : rows) {
+        groups[TileData::ITEM_GROUP_FIRST + r.graphic / TileData::GROUP_ROWS].push_back(
+            {r.graphic, r.flags, 0, 0, 0, 0, 0, 0, 0, r.name});
+        expected.push_back(r.shown);
+    }
+    for (const auto& [group, descs] : groups) {
+        const datakit::Bytes data = datakit::ItemTileGroup(descs, group);
+        ASSERT_TRUE(TileData::SetItemGroup(group, data.data(), data.size(), nullptr));
+    }
+    // Ability 10's pages list exactly these three graphics.
+    EXPECT_EQ(CAbilityBookGump::WeaponNames(10), expected);
 }
 
 TEST_F(AbilityBook, DoubleClickingAnIconArmsThenDisarms)
