@@ -200,10 +200,12 @@ void CWaitingGump::Draw(const render::Rect& dirty)
 
 bool CWaitingGump::HitTest(int px, int py)
 {
+    // A big box takes the pointer at every point, beside it too: while it waits, a right press
+    // meant for a window under it must not close that window.
+    if (big)
+        return true;
     const render::Bitmap16* picture = frames.empty() ? nullptr : frames[0].bitmap.get();
-    if (!picture || !picture->contains(px, py))
-        return false;
-    return big || picture->at(px, py) != 0;
+    return picture && picture->contains(px, py) && picture->at(px, py) != 0;
 }
 
 void CWaitingGump::OnLButtonDown(int px, int py)

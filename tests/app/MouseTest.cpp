@@ -10,6 +10,8 @@
 #include "datakit/CursorArt.h"
 #include "datakit/Installation.h"
 #include "gumps/Gump.h"
+#include "gumps/GumpManager.h"
+#include "gumps/WaitingGump.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
@@ -199,6 +201,34 @@ TEST_F(Mouse, RightPressPassesOverSpeechLabels)
     MouseManager::OnRButtonDown(60, 60);
     EXPECT_TRUE(label->events.empty());
     EXPECT_EQ(window->events, (std::vector<RecordingGump::Event>{{'R', 60, 60}}));
+}
+
+// A right press beside the modal box: a big box takes it wherever it falls, so the window under
+// the pointer never hears of it (nor closes on its release); beside a small box it reaches that
+// window.
+TEST_F(Mouse, ARightPressBesideABigModalBoxStaysWithTheBox)
+{
+    struct Case {
+        const char* label;
+        bool big;
+        bool windowHears;
+    };
+    for (const Case c : {Case{"big", true, false}, Case{"small", false, true}}) {
+        SCOPED_TRACE(c.label);
+        auto* window = new RecordingGump(0, 0, 100, 100);
+        CGumpManager::AddGump(window, nullptr);
+        CWaitingGump* box = CGumpManager::OpenModalMessage("Please wait", nullptr, c.big, false, false);
+        int left = 0, top = 0;
+        box->GumpToScreenCoords(left, top);
+        ASSERT_GT(left, 10);
+        ASSERT_GT(top, 10);
+        MouseManager::OnRButtonDown(10, 10);
+        MouseManager::OnRButtonUp(10, 10);
+        EXPECT_EQ(!window->events.empty(), c.windowHears);
+        CGumpManager::SetCapture(nullptr);
+        delete box;
+        delete window;
+    }
 }
 
 TEST_F(Mouse, RightReleaseInsideTheHelpTextClosesIt)

@@ -238,9 +238,13 @@ TEST_F(Waiting, ABigBoxStaysWhereItIsDraggedAndASmallOneFollowsThePointer)
     EXPECT_EQ(big->GetX(), bigX);
     EXPECT_EQ(small->GetX(), smallX + 20);
     EXPECT_EQ(small->GetY(), smallY + 10);
-    // The big box takes the pointer everywhere inside, nowhere outside.
-    EXPECT_TRUE(big->HitTest(big->width - 1, big->height - 1));
-    EXPECT_FALSE(big->HitTest(big->width, 0));
+    // The big box takes the pointer at every point, beside it as well as on it; the small one only
+    // on its picture.
+    for (auto [px, py] : {std::pair{big->width - 1, big->height - 1}, std::pair{big->width, 0},
+                          std::pair{-20, -20}, std::pair{big->width + 300, big->height + 200}})
+        EXPECT_TRUE(big->HitTest(px, py)) << px << ", " << py;
+    EXPECT_FALSE(small->HitTest(small->width, 0));
+    EXPECT_FALSE(small->HitTest(-1, 5));
 }
 
 TEST_F(Waiting, AnOwnerOrFocusWindowClosedFirstIsForgotten)
