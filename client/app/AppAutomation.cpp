@@ -10,7 +10,6 @@
 #include "app/WorldShell.h"
 #include "audio/MusicManager.h"
 #include "config/ConfigFile.h"
-#include "core/UnicodeUtils.h"
 #include "frontend/AverMapGump.h"
 #include "frontend/CharacterCreation.h"
 #include "frontend/CharacterSelection.h"
@@ -332,14 +331,11 @@ bool AppZarnClientServices::actionField(size_t macro, size_t action, int field, 
     return true;
 }
 
-bool AppZarnClientServices::actionText(size_t macro, size_t action, std::string& utf8)
+bool AppZarnClientServices::actionText(size_t macro, size_t action, std::u16string& text)
 {
     if (macro >= MacroPlayer::Macros().size() || action >= MacroPlayer::Macros()[macro].actions.size())
         return false;
-    const MacroAction& a = MacroPlayer::Macros()[macro].actions[action];
-    std::vector<char> out(a.text.size() * 3 + 1, 0);
-    UnicodeToUtf8(out.data(), a.text.c_str(), int(out.size()));
-    utf8 = out.data();
+    text = MacroPlayer::Macros()[macro].actions[action].text;
     return true;
 }
 

@@ -63,7 +63,7 @@ public:
     CGump* frontEndWindow(int which) override;
     bool macroField(size_t macro, int field, int32_t& out) override;
     bool actionField(size_t macro, size_t action, int field, int32_t& out) override;
-    bool actionText(size_t macro, size_t action, std::string& utf8) override;
+    bool actionText(size_t macro, size_t action, std::u16string& text) override;
     bool serializeMacros() override;
     bool currentSong(int& song) override;
     bool castSpell(int spell, uint32_t bookSerial) override;

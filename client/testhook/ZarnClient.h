@@ -42,10 +42,10 @@ public:
     // 0 the server list, 1 the account login, 2 the profession window; null when not open.
     virtual CGump* frontEndWindow(int /*which*/) = 0;
     // A macro's field: 0 virtual key, 1 key in key-message form, 2 ctrl, 3 alt, 4 shift, 5 number
-    // of actions; an action's: 0 kind, 1 first number, 2 second, 3 third; its text as UTF-8.
+    // of actions; an action's: 0 kind, 1 first number, 2 second, 3 third; its text as it is kept.
     virtual bool macroField(size_t /*macro*/, int /*field*/, int32_t& /*out*/) = 0;
     virtual bool actionField(size_t /*macro*/, size_t /*action*/, int /*field*/, int32_t& /*out*/) = 0;
-    virtual bool actionText(size_t /*macro*/, size_t /*action*/, std::string& /*utf8*/) = 0;
+    virtual bool actionText(size_t /*macro*/, size_t /*action*/, std::u16string& /*text*/) = 0;
     virtual bool serializeMacros() = 0;
     virtual bool selectOptionsTab(CGump* /*options*/, int /*tab*/) = 0;
     virtual bool currentSong(int& /*song*/) = 0;
@@ -81,7 +81,7 @@ public:
     {
         return false;
     }
-    bool actionText(size_t /*macro*/, size_t /*action*/, std::string& /*utf8*/) override { return false; }
+    bool actionText(size_t /*macro*/, size_t /*action*/, std::u16string& /*text*/) override { return false; }
     bool serializeMacros() override { return false; }
     bool selectOptionsTab(CGump* /*options*/, int /*tab*/) override { return false; }
     bool currentSong(int& /*song*/) override { return false; }

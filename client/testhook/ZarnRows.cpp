@@ -529,8 +529,19 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
     {false, ON_ACTION, {}, R::Int, [](Call& c, Reply& r) { return SharedField(c, r, nullptr, -1, 1); }},
     {false, ON_ACTION, {}, R::Text,
      [](Call& c, Reply& r) {
-         std::string text;
-         return Client().actionText(c.macro, c.action, text) && Text(r, text);
+         // The action's text is wide: the peer reads its units little-endian, as they lie in
+         // memory, up to a 16-bit zero (the second zero byte comes with the text's end), and a
+         // reading as 8-bit text stops at the first zero byte.
+         std::u16string text;
+         if (!Client().actionText(c.macro, c.action, text))
+             return false;
+         std::string bytes;
+         for (const char16_t unit : text) {
+             bytes.push_back(char(unit & 0xFF));
+             bytes.push_back(char(unit >> 8));
+         }
+         bytes.push_back('\0');
+         return Text(r, bytes);
      }},
     {}, // 135 shares 72's handler
     {}, // 136 shares 73's handler

@@ -67,12 +67,12 @@ Reply TextReply(const std::string& text)
 // A request: the reply form, the object word, then each argument with its type word.
 class Request {
 public:
-    // Form 2 asks for the result's own bytes (count 0).
-    explicit Request(int32_t word = 0, int form = 0)
+    // Form 2 asks for the result's own bytes (count 0), or for count bytes at the address.
+    explicit Request(int32_t word = 0, int form = 0, int32_t count = 0)
     {
         m_b.PutInt(form);
         if (form == 2)
-            m_b.PutInt(0);
+            m_b.PutInt(count);
         m_b.PutInt(word);
     }
     Request& Int(int32_t v)
@@ -1067,8 +1067,17 @@ const RowCase ROWS[] = {
     {134,
      [](ZarnRowTable& t) {
          t.Macros();
-         EXPECT_EQ(ZarnRowTable::Run(134, Request(int32_t(ZarnHandles::ForMacroActions(0)), 1)),
-                   TextReply("h\xC3\xA9llo"));
+         const int32_t say = int32_t(ZarnHandles::ForMacroActions(0));
+         // The text's wide units as they lie in memory, then the 16-bit zero that ends it.
+         const uint8_t wide[] = {'h', 0, 0xE9, 0, 'l', 0, 'l', 0, 'o', 0, 0, 0};
+         for (const uint32_t count : {12u, 4u}) {
+             XdrBuffer expected;
+             expected.PutInt(1).PutInt(1).PutInt(0).PutInt(2);
+             expected.PutOpaque(wide, count);
+             EXPECT_EQ(ZarnRowTable::Run(134, Request(say, 2, int32_t(count))), Words(expected)) << count << " bytes";
+         }
+         // Read as 8-bit text it ends at the first zero byte, the high half of its first unit.
+         EXPECT_EQ(ZarnRowTable::Run(134, Request(say, 1)), TextReply("h"));
      }},
     {135,
      [](ZarnRowTable& t) {
