@@ -369,9 +369,24 @@ int CBillGump::ChoiceAt(int px, int py)
     CShopGump* s = Shop();
     if (!s || px <= listArea.left + 2 || px >= listArea.right - 2 || py < listArea.top + 2)
         return -1;
+    const std::vector<CShopGump::Row> rows = s->Rows();
     int top = listArea.top + 2;
     for (int i = firstChoice; i < int(s->choices.size()); ++i) {
-        top += ROW_HEIGHT;
+        // A row is as high as its localized text wrapped for the hit test, when that is more.
+        const CShopGump::Choice& c = s->choices[size_t(i)];
+        int textHeight = 0;
+        if (sellMode) {
+            if (c.sellIndex >= 0 && size_t(c.sellIndex) < s->sellEntries.size()) {
+                const SellEntry& e = s->sellEntries[size_t(c.sellIndex)];
+                textHeight = CShopGump::HitTextHeight(e.serial, e.name, e.price, true);
+            }
+        } else {
+            for (const CShopGump::Row& row : rows)
+                if (row.serial == c.serial && row.layer == c.layer && row.item && gamewin::Live(row.item))
+                    textHeight =
+                        CShopGump::HitTextHeight(row.serial, row.item->shopText, row.item->shopPrice, true);
+        }
+        top += std::max(ROW_HEIGHT, textHeight);
         if (py < top)
             return i;
     }

@@ -286,6 +286,41 @@ TEST_F(ShopWindow, ScrollingRunsFromTheStockIntoTheResaleContainerAndBack)
     EXPECT_EQ(s->Rows()[3].layer, 27);
 }
 
+// A row is found by its text measured at 100 pixels in a form of its own: in the vendor window a
+// plain name in its 8-bit form with the row font, a localized one as wide text with " gp"; on the
+// bill a line is 35 pixels high, or as high as its localized text when that is more.
+TEST_F(ShopWindow, RowsAreFoundByTheirTextMeasuredForTheHitTest)
+{
+    const shopscript::Ware wares[] = {
+        {0x40000730, 206, 5, 0, 7, "500001"},                                   // wide: 3 lines, 54 pixels
+        {0x40000731, 206, 5, 0, 5, "a heavy crossbow of the northern marches"}, // font 9: 3 lines, 42
+    };
+    for (const Bytes& m : shopscript::SetUpMessages(PX, PY, 0, wares))
+        deliver(m);
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Rows().size(), 3u);
+    // From the list's top at 58, each row spans max(text, picture, 44) + 18: 72, then 62.
+    struct Case {
+        int y, row;
+    };
+    for (const Case& c : {Case{129, 0}, Case{130, 1}, Case{191, 1}, Case{192, 2}})
+        EXPECT_EQ(s->RowAt(100, c.y), c.row) << "vendor window at y " << c.y;
+
+    for (const shopscript::Ware& w : wares)
+        s->AddToList(26, -1, w.serial, 1);
+    CBillGump* b = bill();
+    ASSERT_NE(b, nullptr);
+    // From 68: the localized line is 54 pixels high, the plain one 35.
+    for (const Case& c : {Case{121, 0}, Case{122, 1}, Case{156, 1}}) {
+        b->OnLButtonDown(100, c.y);
+        b->OnLButtonUp(100, c.y);
+        EXPECT_EQ(b->rowPressed, c.row) << "bill at y " << c.y;
+        clock += 1000;
+        b->OnHoverTick();
+    }
+}
+
 TEST_F(ShopWindow, SigningTheBillSendsTheBuyOffer)
 {
     CShopGump* s = openBuy();
