@@ -308,7 +308,7 @@ void CBillGump::ScrollBy(int step)
     firstChoice = std::clamp(firstChoice + step, 0, std::max(0, count - 1));
     Redraw();
     if (thumb)
-        thumb->SetPosition(firstChoice, std::max(count - 1, 1));
+        thumb->SetPosition(firstChoice, count);
 }
 
 void CBillGump::OnScroll(int position, int range, CGump*)

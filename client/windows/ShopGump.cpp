@@ -712,7 +712,7 @@ void CShopGump::ScrollBy(int step)
     firstRow = std::clamp(firstRow + step, 0, std::max(0, count - 1));
     Redraw();
     if (thumb)
-        thumb->SetPosition(firstRow, std::max(count - 1, 1));
+        thumb->SetPosition(firstRow, count);
 }
 
 void CShopGump::OnScroll(int position, int range, CGump*)

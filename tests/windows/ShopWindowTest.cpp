@@ -321,6 +321,32 @@ TEST_F(ShopWindow, RowsAreFoundByTheirTextMeasuredForTheHitTest)
     }
 }
 
+// After a scroll button the thumb stands for the first row's index out of the row count (not out of
+// the last index): the last row leaves it short of the track's end, as a drag there would.
+TEST_F(ShopWindow, TheScrollButtonsPlaceTheThumbForTheIndexOfTheCount)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    for (int row = 0; row < 3; ++row)
+        s->AddToList(26, -1, shopscript::STOCK_WARES[row].serial, 1);
+    CBillGump* b = bill();
+    ASSERT_NE(b, nullptr);
+    const auto place = [](const CThumbGump* t, int index, int count) {
+        return t->minY + (t->maxY - t->minY + 1) * index / count;
+    };
+    ASSERT_EQ(s->Rows().size(), 4u);
+    for (int index = 1; index <= 3; ++index) {
+        s->ScrollBy(1);
+        EXPECT_EQ(s->thumb->y, place(s->thumb, index, 4)) << "vendor window, first row " << index;
+    }
+    EXPECT_LT(s->thumb->y, s->thumb->maxY);
+    for (int index = 1; index <= 2; ++index) {
+        b->ScrollBy(1);
+        EXPECT_EQ(b->thumb->y, place(b->thumb, index, 3)) << "bill, first line " << index;
+    }
+    EXPECT_LT(b->thumb->y, b->thumb->maxY);
+}
+
 TEST_F(ShopWindow, SigningTheBillSendsTheBuyOffer)
 {
     CShopGump* s = openBuy();
