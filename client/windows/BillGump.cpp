@@ -269,7 +269,22 @@ void CBillGump::DrawSignature()
 
 void CBillGump::Draw(const render::Rect& dirty)
 {
-    DrawWindowFrame(this, dirty);
+    if (!visible || closing)
+        return;
+    DrawFrameThenChildren(this, 0, dirty, false);
+    // The line buttons are cut at the list area: the last one shown may reach below it.
+    int sx = 0, sy = 0;
+    GumpToScreenCoords(sx, sy);
+    const render::Rect area{sx + listArea.left, sy + listArea.top, sx + listArea.right, sy + listArea.bottom};
+    const bool linesShow = RectsIntersect(dirty, area);
+    render::Rect lines{};
+    if (linesShow)
+        RectIntersection(dirty, area, lines);
+    for (CGump* child = lastChild; child; child = child->prev)
+        if (child == thumb.get())
+            child->Draw(dirty);
+        else if (linesShow)
+            child->Draw(lines);
 }
 
 bool CBillGump::HitTest(int px, int py)

@@ -5,12 +5,15 @@
 // changes under a chosen line.
 #include "windows/WindowFixture.h"
 
+#include "render/GoldenImage.h"
+
 #include "app/AppItemProps.h"
 #include "config/ConfigFile.h"
 #include "datakit/LanguageFormats.h"
 #include "gumps/DragGump.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/ThumbGump.h"
+#include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/ShopScenario.h"
@@ -345,6 +348,43 @@ TEST_F(ShopWindow, TheScrollButtonsPlaceTheThumbForTheIndexOfTheCount)
         EXPECT_EQ(b->thumb->y, place(b->thumb, index, 3)) << "bill, first line " << index;
     }
     EXPECT_LT(b->thumb->y, b->thumb->maxY);
+}
+
+// The bill's line buttons show only inside its list area: the third line's buttons, 10 pixels
+// above the area's end, are cut there and leave the bill's picture below it as it is.
+TEST_F(ShopWindow, TheBillsLineButtonsAreDrawnOnlyInsideItsListArea)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    for (int row = 0; row < 3; ++row)
+        s->AddToList(26, -1, shopscript::STOCK_WARES[row].serial, 1);
+    CBillGump* b = bill();
+    ASSERT_NE(b, nullptr);
+    int artW = 0, artH = 0;
+    render::GumpArt::GetSize(CBillGump::PLUS_ART, artW, artH);
+    ASSERT_GT(artH, 10) << "the kit's plus button must reach below the list area";
+    std::vector<CGump*> buttons;
+    for (CGump* g = b->firstChild; g; g = g->next)
+        if (g->IsButton() && g->y == 146 &&
+            (g->artId == CBillGump::PLUS_ART || g->artId == CBillGump::MINUS_ART))
+            buttons.push_back(g);
+    ASSERT_EQ(buttons.size(), 2u);
+    const auto picture = [&] {
+        const std::vector<uint16_t> frame = rendertest::PresentedFrame(shell, [&] { drawFrame(); });
+        std::vector<uint16_t> inside, below;
+        for (CGump* g : buttons)
+            for (int y = g->y; y < g->y + artH; ++y)
+                for (int x = g->x; x < g->x + artW; ++x)
+                    (y < b->listArea.bottom ? inside : below)
+                        .push_back(frame[size_t(b->y + y) * size_t(shell.width) + size_t(b->x + x)]);
+        return std::pair{inside, below};
+    };
+    const auto [insideWith, belowWith] = picture();
+    for (CGump* g : buttons)
+        g->visible = false;
+    const auto [insideWithout, belowWithout] = picture();
+    EXPECT_NE(insideWith, insideWithout) << "the buttons show inside the list area";
+    EXPECT_EQ(belowWith, belowWithout) << "and nothing of them below it";
 }
 
 TEST_F(ShopWindow, SigningTheBillSendsTheBuyOffer)
