@@ -66,6 +66,15 @@ protected:
         deliver(shopscript::OpenShopMessage());
         return shop();
     }
+    // The buy pair with one of each stock ware on the bill: three lines.
+    CShopGump* openBuyWithEveryStockLine()
+    {
+        CShopGump* s = openBuy();
+        if (s)
+            for (const shopscript::Ware& ware : shopscript::STOCK_WARES)
+                s->AddToList(26, -1, ware.serial, 1);
+        return s;
+    }
     // A double click on the row at `index` of the rows shown from the first.
     void doubleClickRow(CShopGump* s, int index)
     {
@@ -328,10 +337,8 @@ TEST_F(ShopWindow, RowsAreFoundByTheirTextMeasuredForTheHitTest)
 // the last index): the last row leaves it short of the track's end, as a drag there would.
 TEST_F(ShopWindow, TheScrollButtonsPlaceTheThumbForTheIndexOfTheCount)
 {
-    CShopGump* s = openBuy();
+    CShopGump* s = openBuyWithEveryStockLine();
     ASSERT_NE(s, nullptr);
-    for (int row = 0; row < 3; ++row)
-        s->AddToList(26, -1, shopscript::STOCK_WARES[row].serial, 1);
     CBillGump* b = bill();
     ASSERT_NE(b, nullptr);
     const auto place = [](const CThumbGump* t, int index, int count) {
@@ -354,10 +361,8 @@ TEST_F(ShopWindow, TheScrollButtonsPlaceTheThumbForTheIndexOfTheCount)
 // above the area's end, are cut there and leave the bill's picture below it as it is.
 TEST_F(ShopWindow, TheBillsLineButtonsAreDrawnOnlyInsideItsListArea)
 {
-    CShopGump* s = openBuy();
+    CShopGump* s = openBuyWithEveryStockLine();
     ASSERT_NE(s, nullptr);
-    for (int row = 0; row < 3; ++row)
-        s->AddToList(26, -1, shopscript::STOCK_WARES[row].serial, 1);
     CBillGump* b = bill();
     ASSERT_NE(b, nullptr);
     int artW = 0, artH = 0;
