@@ -269,7 +269,22 @@ void CBillGump::DrawSignature()
 
 void CBillGump::Draw(const render::Rect& dirty)
 {
-    DrawWindowFrame(this, dirty);
+    if (!visible || closing)
+        return;
+    DrawFrameThenChildren(this, 0, dirty, false);
+    // The line buttons are cut at the list area: the last one shown may reach below it.
+    int sx = 0, sy = 0;
+    GumpToScreenCoords(sx, sy);
+    const render::Rect area{sx + listArea.left, sy + listArea.top, sx + listArea.right, sy + listArea.bottom};
+    const bool linesShow = RectsIntersect(dirty, area);
+    render::Rect lines{};
+    if (linesShow)
+        RectIntersection(dirty, area, lines);
+    for (CGump* child = lastChild; child; child = child->prev)
+        if (child == thumb.get())
+            child->Draw(dirty);
+        else if (linesShow)
+            child->Draw(lines);
 }
 
 bool CBillGump::HitTest(int px, int py)
@@ -308,7 +323,7 @@ void CBillGump::ScrollBy(int step)
     firstChoice = std::clamp(firstChoice + step, 0, std::max(0, count - 1));
     Redraw();
     if (thumb)
-        thumb->SetPosition(firstChoice, std::max(count - 1, 1));
+        thumb->SetPosition(firstChoice, count);
 }
 
 void CBillGump::OnScroll(int position, int range, CGump*)
@@ -369,9 +384,24 @@ int CBillGump::ChoiceAt(int px, int py)
     CShopGump* s = Shop();
     if (!s || px <= listArea.left + 2 || px >= listArea.right - 2 || py < listArea.top + 2)
         return -1;
+    const std::vector<CShopGump::Row> rows = s->Rows();
     int top = listArea.top + 2;
     for (int i = firstChoice; i < int(s->choices.size()); ++i) {
-        top += ROW_HEIGHT;
+        // A row is as high as its localized text wrapped for the hit test, when that is more.
+        const CShopGump::Choice& c = s->choices[size_t(i)];
+        int textHeight = 0;
+        if (sellMode) {
+            if (c.sellIndex >= 0 && size_t(c.sellIndex) < s->sellEntries.size()) {
+                const SellEntry& e = s->sellEntries[size_t(c.sellIndex)];
+                textHeight = CShopGump::HitTextHeight(e.serial, e.name, e.price, true);
+            }
+        } else {
+            for (const CShopGump::Row& row : rows)
+                if (row.serial == c.serial && row.layer == c.layer && row.item && gamewin::Live(row.item))
+                    textHeight =
+                        CShopGump::HitTextHeight(row.serial, row.item->shopText, row.item->shopPrice, true);
+        }
+        top += std::max(ROW_HEIGHT, textHeight);
         if (py < top)
             return i;
     }

@@ -374,23 +374,51 @@ std::vector<CShopGump::Row> CShopGump::Rows() const
     return rows;
 }
 
-std::u16string CShopGump::RowText(uint32_t serial, const std::string& nameText, uint32_t price)
+std::u16string CShopGump::LocalizedName(uint32_t serial, const std::string& nameText)
 {
     using namespace shop_detail;
     if (CItemPropManager::GetPropertyCount(serial) > 0) {
         UnicodeString html;
         CItemPropManager::GetNameText(html, serial, false, true);
-        const std::u16string name = PlainText(html.GetBuffer());
+        std::u16string name = PlainText(html.GetBuffer());
         if (!name.empty())
-            return PricedName(name, price);
+            return name;
     }
     uint32_t id = 0;
-    if (TextId(nameText, id)) {
-        const std::u16string text = GumpLocalizedText(id, true);
-        if (!text.empty())
-            return PricedName(text, price);
-    }
+    if (TextId(nameText, id))
+        return GumpLocalizedText(id, true);
+    return {};
+}
+
+std::u16string CShopGump::RowText(uint32_t serial, const std::string& nameText, uint32_t price)
+{
+    using namespace shop_detail;
+    const std::u16string localized = LocalizedName(serial, nameText);
+    if (!localized.empty())
+        return PricedName(localized, price);
     return Widen(nameText) + u" at " + Widen(std::to_string(price)) + u"gp";
+}
+
+int CShopGump::HitTextHeight(uint32_t serial, const std::string& nameText, uint32_t price, bool localizedOnly)
+{
+    using namespace shop_detail;
+    // The rows are found by the text measured at 100 pixels in a form of its own: a localized name
+    // as wide text with " gp" in English, a plain name in its 8-bit form with font 9.
+    constexpr int HIT_WRAP = 100;
+    const std::u16string localized = LocalizedName(serial, nameText);
+    int widest = 0, height = 0, third = 0;
+    if (!localized.empty()) {
+        const bool english = English();
+        const std::u16string text = localized + (english ? u" at " : u" : ") + Widen(std::to_string(price)) +
+                                    (english ? u" gp" : u"");
+        render::UnicodeCalcInfoWrap(text.c_str(), HIT_WRAP, &widest, &height, &third);
+        return height;
+    }
+    if (localizedOnly)
+        return 0;
+    const std::string text = nameText + " at " + std::to_string(price) + " gp";
+    render::FontManager::CalcInfoWrap(ROW_FONT, text.c_str(), HIT_WRAP, &widest, &height, &third, 0);
+    return height;
 }
 
 uint32_t CShopGump::PriceOf(const Choice& c) const
@@ -631,19 +659,16 @@ void CShopGump::Redraw()
 
 int CShopGump::RowHeight(const Row& row)
 {
-    std::u16string text;
+    int textHeight = 0;
     const render::ArtImage* image = nullptr;
     if (sellMode) {
         const SellEntry& e = sellEntries[size_t(row.sellIndex)];
-        text = RowText(e.serial, e.name, e.price);
+        textHeight = HitTextHeight(e.serial, e.name, e.price, false);
         image = render::GetArtItem(e.graphic + render::LAND_ART_IDS);
     } else if (row.item && gamewin::Live(row.item)) {
-        text = RowText(row.serial, row.item->shopText, row.item->shopPrice);
+        textHeight = HitTextHeight(row.serial, row.item->shopText, row.item->shopPrice, false);
         image = ContainerItemArt(row.item);
     }
-    int widest = 0, textHeight = 0, third = 0;
-    if (!text.empty())
-        render::UnicodeCalcInfoWrap(text.c_str(), 100, &widest, &textHeight, &third);
     return std::max({textHeight, image ? image->height() : 0, BAND}) + BAR_SPACE;
 }
 
@@ -687,7 +712,7 @@ void CShopGump::ScrollBy(int step)
     firstRow = std::clamp(firstRow + step, 0, std::max(0, count - 1));
     Redraw();
     if (thumb)
-        thumb->SetPosition(firstRow, std::max(count - 1, 1));
+        thumb->SetPosition(firstRow, count);
 }
 
 void CShopGump::OnScroll(int position, int range, CGump*)

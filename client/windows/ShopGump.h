@@ -125,6 +125,11 @@ public:
     std::vector<Row> Rows() const;
     // The row text: the cached property name, or the localized text of a text id, with the price.
     static std::u16string RowText(uint32_t serial, const std::string& name, uint32_t price);
+    // The localized name a row text is built from; empty for a plain name.
+    static std::u16string LocalizedName(uint32_t serial, const std::string& name);
+    // The height the hit tests give a row's text: a localized name measured as wide text, a plain
+    // one in its 8-bit form with the row font (0 with `localizedOnly`), both wrapped at 100 pixels.
+    static int HitTextHeight(uint32_t serial, const std::string& name, uint32_t price, bool localizedOnly);
     // The row under a window point, -1 for none.
     int RowAt(int x, int y);
 

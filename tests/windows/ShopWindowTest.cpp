@@ -5,12 +5,15 @@
 // changes under a chosen line.
 #include "windows/WindowFixture.h"
 
+#include "render/GoldenImage.h"
+
 #include "app/AppItemProps.h"
 #include "config/ConfigFile.h"
 #include "datakit/LanguageFormats.h"
 #include "gumps/DragGump.h"
 #include "gumps/LanguageManager.h"
 #include "gumps/ThumbGump.h"
+#include "render/ArtLookup.h"
 #include "render/FontManager.h"
 #include "testshard/GameWindowFixtures.h"
 #include "testshard/ShopScenario.h"
@@ -62,6 +65,15 @@ protected:
     {
         deliver(shopscript::OpenShopMessage());
         return shop();
+    }
+    // The buy pair with one of each stock ware on the bill: three lines.
+    CShopGump* openBuyWithEveryStockLine()
+    {
+        CShopGump* s = openBuy();
+        if (s)
+            for (const shopscript::Ware& ware : shopscript::STOCK_WARES)
+                s->AddToList(26, -1, ware.serial, 1);
+        return s;
     }
     // A double click on the row at `index` of the rows shown from the first.
     void doubleClickRow(CShopGump* s, int index)
@@ -284,6 +296,100 @@ TEST_F(ShopWindow, ScrollingRunsFromTheStockIntoTheResaleContainerAndBack)
     s->OnScroll(3, 4, s->thumb);
     EXPECT_EQ(s->firstRow, 3);
     EXPECT_EQ(s->Rows()[3].layer, 27);
+}
+
+// A row is found by its text measured at 100 pixels in a form of its own: in the vendor window a
+// plain name in its 8-bit form with the row font, a localized one as wide text with " gp"; on the
+// bill a line is 35 pixels high, or as high as its localized text when that is more.
+TEST_F(ShopWindow, RowsAreFoundByTheirTextMeasuredForTheHitTest)
+{
+    const shopscript::Ware wares[] = {
+        {0x40000730, 206, 5, 0, 7, "500001"},                                   // wide: 3 lines, 54 pixels
+        {0x40000731, 206, 5, 0, 5, "a heavy crossbow of the northern marches"}, // font 9: 3 lines, 42
+    };
+    for (const Bytes& m : shopscript::SetUpMessages(PX, PY, 0, wares))
+        deliver(m);
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Rows().size(), 3u);
+    // From the list's top at 58, each row spans max(text, picture, 44) + 18: 72, then 62.
+    struct Case {
+        int y, row;
+    };
+    for (const Case& c : {Case{129, 0}, Case{130, 1}, Case{191, 1}, Case{192, 2}})
+        EXPECT_EQ(s->RowAt(100, c.y), c.row) << "vendor window at y " << c.y;
+
+    for (const shopscript::Ware& w : wares)
+        s->AddToList(26, -1, w.serial, 1);
+    CBillGump* b = bill();
+    ASSERT_NE(b, nullptr);
+    // From 68: the localized line is 54 pixels high, the plain one 35.
+    for (const Case& c : {Case{121, 0}, Case{122, 1}, Case{156, 1}}) {
+        b->OnLButtonDown(100, c.y);
+        b->OnLButtonUp(100, c.y);
+        EXPECT_EQ(b->rowPressed, c.row) << "bill at y " << c.y;
+        clock += 1000;
+        b->OnHoverTick();
+    }
+}
+
+// After a scroll button the thumb stands for the first row's index out of the row count (not out of
+// the last index): the last row leaves it short of the track's end, as a drag there would.
+TEST_F(ShopWindow, TheScrollButtonsPlaceTheThumbForTheIndexOfTheCount)
+{
+    CShopGump* s = openBuyWithEveryStockLine();
+    ASSERT_NE(s, nullptr);
+    CBillGump* b = bill();
+    ASSERT_NE(b, nullptr);
+    const auto place = [](const CThumbGump* t, int index, int count) {
+        return t->minY + (t->maxY - t->minY + 1) * index / count;
+    };
+    ASSERT_EQ(s->Rows().size(), 4u);
+    for (int index = 1; index <= 3; ++index) {
+        s->ScrollBy(1);
+        EXPECT_EQ(s->thumb->y, place(s->thumb, index, 4)) << "vendor window, first row " << index;
+    }
+    EXPECT_LT(s->thumb->y, s->thumb->maxY);
+    for (int index = 1; index <= 2; ++index) {
+        b->ScrollBy(1);
+        EXPECT_EQ(b->thumb->y, place(b->thumb, index, 3)) << "bill, first line " << index;
+    }
+    EXPECT_LT(b->thumb->y, b->thumb->maxY);
+}
+
+// The bill's line buttons show only inside its list area: the third line's buttons, 10 pixels
+// above the area's end, are cut there and leave the bill's picture below it as it is.
+TEST_F(ShopWindow, TheBillsLineButtonsAreDrawnOnlyInsideItsListArea)
+{
+    CShopGump* s = openBuyWithEveryStockLine();
+    ASSERT_NE(s, nullptr);
+    CBillGump* b = bill();
+    ASSERT_NE(b, nullptr);
+    int artW = 0, artH = 0;
+    render::GumpArt::GetSize(CBillGump::PLUS_ART, artW, artH);
+    ASSERT_GT(artH, 10) << "the kit's plus button must reach below the list area";
+    std::vector<CGump*> buttons;
+    for (CGump* g = b->firstChild; g; g = g->next)
+        if (g->IsButton() && g->y == 146 &&
+            (g->artId == CBillGump::PLUS_ART || g->artId == CBillGump::MINUS_ART))
+            buttons.push_back(g);
+    ASSERT_EQ(buttons.size(), 2u);
+    const auto picture = [&] {
+        const std::vector<uint16_t> frame = rendertest::PresentedFrame(shell, [&] { drawFrame(); });
+        std::vector<uint16_t> inside, below;
+        for (CGump* g : buttons)
+            for (int y = g->y; y < g->y + artH; ++y)
+                for (int x = g->x; x < g->x + artW; ++x)
+                    (y < b->listArea.bottom ? inside : below)
+                        .push_back(frame[size_t(b->y + y) * size_t(shell.width) + size_t(b->x + x)]);
+        return std::pair{inside, below};
+    };
+    const auto [insideWith, belowWith] = picture();
+    for (CGump* g : buttons)
+        g->visible = false;
+    const auto [insideWithout, belowWithout] = picture();
+    EXPECT_NE(insideWith, insideWithout) << "the buttons show inside the list area";
+    EXPECT_EQ(belowWith, belowWithout) << "and nothing of them below it";
 }
 
 TEST_F(ShopWindow, SigningTheBillSendsTheBuyOffer)
