@@ -363,6 +363,43 @@ TEST_F(SkillGumpTest, DeletingAGroupMovesItsSkillsAndSaysSo)
     EXPECT_EQ(saved, SkillTable::SerializeSkillGroups(SkillTable::state().groups));
 }
 
+// The group dialog outlives the skills window that opened it; its Delete still does what the
+// Delete key does, the journal line included when skills moved.
+TEST_F(SkillGumpTest, TheGroupDialogDeletesAndSaysSoWithTheSkillsWindowClosed)
+{
+    const struct {
+        const char* name;
+        bool groupHoldsASkill;
+        std::vector<std::string> journal;
+    } cases[] = {
+        {"a group with skills", true, {"Skills moved to Miscellaneous."}},
+        {"an empty group", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkillTable::ResetGroups(SkillTable::state().groups);
+        const size_t before = journal().size();
+        SkillTable::AddGroup();
+        SkillTable::AddGroup();
+        SkillTable::state().groups.groupOf[6] = 2;
+        if (c.groupHoldsASkill)
+            SkillTable::state().groups.groupOf[5] = 1;
+        ASSERT_EQ(CSkillGump::Main(), nullptr);
+        auto* dialog = new CEditGroupGump(1);
+        CGumpManager::AddGump(dialog, nullptr);
+        dialog->Delete();
+        EXPECT_EQ(SkillTable::state().groups.count, 2);
+        EXPECT_EQ(SkillTable::state().groups.groupOf[5], 0);
+        EXPECT_EQ(SkillTable::state().groups.groupOf[6], 1);
+        const std::vector<std::string> lines = journal();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + std::ptrdiff_t(before), lines.end()), c.journal);
+        std::string saved;
+        ASSERT_TRUE(ReadWholeFile(SkillTable::GroupsPath(), saved));
+        EXPECT_EQ(saved, SkillTable::SerializeSkillGroups(SkillTable::state().groups));
+        CGumpManager::DeletePending();
+    }
+}
+
 // The group dialog is see-through where its picture holds colour 0, as windows are: a press
 // there is not the dialog's.
 TEST_F(SkillGumpTest, TheGroupDialogIsNotHitWhereItsPictureIsEmpty)
