@@ -4,6 +4,7 @@
 #include "gumps/FramePainting.h"
 #include "gumps/GumpManager.h"
 #include "gumps/InputControlGump.h"
+#include "gumps/TextManager.h"
 #include "render/FontManager.h"
 #include "windows/SkillGump.h"
 #include "windows/SkillTable.h"
@@ -90,8 +91,12 @@ void CEditGroupGump::Delete()
 {
     if (CSkillGump* main = CSkillGump::Main()) {
         main->DeleteGroup(group);
-    } else if (SkillTable::DeleteGroup(group, nullptr)) {
+    } else if (bool moved = false; SkillTable::DeleteGroup(group, &moved)) {
+        // The skills window that opened the dialog may be gone; the player still learns where the
+        // group's skills went, as with the Delete key.
         SkillTable::SaveSkillGroups();
+        if (moved)
+            TextManager::SystemMessage(0, 3, SkillTable::SKILLS_MOVED_MESSAGE);
     }
     Close();
 }

@@ -749,7 +749,7 @@ void CSkillGump::DeleteGroup(int group)
     PlaceThumb();
     SkillTable::SaveSkillGroups();
     if (moved)
-        TextManager::SystemMessage(0, 3, "Skills moved to Miscellaneous.");
+        TextManager::SystemMessage(0, 3, SkillTable::SKILLS_MOVED_MESSAGE);
 }
 
 void CSkillGump::AddNewGroup()

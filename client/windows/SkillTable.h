@@ -33,6 +33,8 @@ constexpr uint8_t USE_BUTTON = 0x01;
 constexpr uint8_t WIDE_CLICK = 0x02;
 constexpr const char* GROUPS_FILE = "skillgrp.ksd";
 constexpr const char* FIRST_GROUP_NAME = "Miscellaneous";
+// The journal line when a deleted group's skills went to the first group.
+constexpr const char* SKILLS_MOVED_MESSAGE = "Skills moved to Miscellaneous.";
 
 struct Groups {
     int count = 1;

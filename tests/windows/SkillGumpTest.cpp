@@ -95,6 +95,20 @@ protected:
             out.push_back(e.text);
         return out;
     }
+    // A group dialog opened at the top level, as a double click on a group row opens it.
+    static CEditGroupGump* groupDialog(int group)
+    {
+        auto* dialog = new CEditGroupGump(group);
+        CGumpManager::AddGump(dialog, nullptr);
+        return dialog;
+    }
+    // The groups file holds the groups as they stand.
+    static void expectGroupsSaved()
+    {
+        std::string saved;
+        ASSERT_TRUE(ReadWholeFile(SkillTable::GroupsPath(), saved));
+        EXPECT_EQ(saved, SkillTable::SerializeSkillGroups(SkillTable::state().groups));
+    }
     SkillMessagesToWindows forward;
 
     std::string modalText()
@@ -208,9 +222,7 @@ TEST_F(SkillGumpTest, DraggingASkillOntoAnotherGroupMovesItAndSavesTheGroups)
     EXPECT_EQ(w->draggedSkill, -1);
     EXPECT_EQ(w->Rows()[w->TopRow()], (Row{false, w->Rows()[w->TopRow()].index}))
         << "the top row stays a skill";
-    std::string saved;
-    ASSERT_TRUE(ReadWholeFile(SkillTable::GroupsPath(), saved));
-    EXPECT_EQ(saved, SkillTable::SerializeSkillGroups(SkillTable::state().groups));
+    expectGroupsSaved();
 }
 
 // A press held past the double-click time is a drag from then on: the moves that follow carry the
@@ -343,8 +355,7 @@ TEST_F(SkillGumpTest, DeletingAGroupMovesItsSkillsAndSaysSo)
     SkillTable::state().groups.groupOf[6] = 2;
     CSkillGump* w = open();
     w->expanded[2] = true;
-    auto* dialog = new CEditGroupGump(1);
-    CGumpManager::AddGump(dialog, nullptr);
+    auto* dialog = groupDialog(1);
     dialog->Delete();
     EXPECT_EQ(SkillTable::state().groups.count, 2);
     EXPECT_EQ(SkillTable::state().groups.groupOf[5], 0);
@@ -353,22 +364,52 @@ TEST_F(SkillGumpTest, DeletingAGroupMovesItsSkillsAndSaysSo)
     EXPECT_EQ(journal(), (std::vector<std::string>{"Skills moved to Miscellaneous."}));
     EXPECT_TRUE(dialog->closing);
 
-    auto* rename = new CEditGroupGump(1);
-    CGumpManager::AddGump(rename, nullptr);
+    auto* rename = groupDialog(1);
     rename->field->SetText("Crafts");
     rename->OnEnter();
     EXPECT_EQ(SkillTable::state().groups.names[1], "Crafts");
-    std::string saved;
-    ASSERT_TRUE(ReadWholeFile(SkillTable::GroupsPath(), saved));
-    EXPECT_EQ(saved, SkillTable::SerializeSkillGroups(SkillTable::state().groups));
+    expectGroupsSaved();
+}
+
+// The group dialog outlives the skills window that opened it; its Delete still does what the
+// Delete key does, the journal line included when skills moved.
+TEST_F(SkillGumpTest, TheGroupDialogDeletesAndSaysSoWithTheSkillsWindowClosed)
+{
+    const struct {
+        const char* name;
+        bool groupHoldsASkill;
+        std::vector<std::string> journal;
+    } cases[] = {
+        {"a group with skills", true, {"Skills moved to Miscellaneous."}},
+        {"an empty group", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkillTable::ResetGroups(SkillTable::state().groups);
+        const size_t before = journal().size();
+        SkillTable::AddGroup();
+        SkillTable::AddGroup();
+        SkillTable::state().groups.groupOf[6] = 2;
+        if (c.groupHoldsASkill)
+            SkillTable::state().groups.groupOf[5] = 1;
+        ASSERT_EQ(CSkillGump::Main(), nullptr);
+        auto* dialog = groupDialog(1);
+        dialog->Delete();
+        EXPECT_EQ(SkillTable::state().groups.count, 2);
+        EXPECT_EQ(SkillTable::state().groups.groupOf[5], 0);
+        EXPECT_EQ(SkillTable::state().groups.groupOf[6], 1);
+        const std::vector<std::string> lines = journal();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + std::ptrdiff_t(before), lines.end()), c.journal);
+        expectGroupsSaved();
+        CGumpManager::DeletePending();
+    }
 }
 
 // The group dialog is see-through where its picture holds colour 0, as windows are: a press
 // there is not the dialog's.
 TEST_F(SkillGumpTest, TheGroupDialogIsNotHitWhereItsPictureIsEmpty)
 {
-    auto* dialog = new CEditGroupGump(1);
-    CGumpManager::AddGump(dialog, nullptr);
+    auto* dialog = groupDialog(1);
     ASSERT_NE(dialog->frames[0].bitmap, nullptr);
     dialog->frames[0].bitmap->at(0, 0) = 0;
     dialog->frames[0].bitmap->at(1, 0) = 0x1234;
@@ -380,8 +421,7 @@ TEST_F(SkillGumpTest, TheGroupDialogIsNotHitWhereItsPictureIsEmpty)
 // and a field of that art's own size would show only that end.
 TEST_F(SkillGumpTest, TheGroupDialogsNameFieldIsABar160PixelsWide)
 {
-    auto* dialog = new CEditGroupGump(0);
-    CGumpManager::AddGump(dialog, nullptr);
+    auto* dialog = groupDialog(0);
     ASSERT_NE(dialog->field, nullptr);
     EXPECT_EQ(std::pair(dialog->field->x, dialog->field->y), std::pair(20, 28));
     EXPECT_EQ(dialog->field->width, 160);
