@@ -187,7 +187,7 @@ void CMissileGump::setGraphic(int graphic, bool keepDirection)
     const AnimDataEntry& entry = AnimData::Entry(graphic);
     if (entry.frameCount > 0) {
         animdata = true;
-        frameInterval = static_cast<uint8_t>(std::max<int>(entry.interval, 1));
+        frameInterval = entry.interval;
         baseGraphic = static_cast<uint16_t>(graphic);
         lastGraphic = 0;
         currentGraphic = static_cast<uint16_t>(graphic + entry.offsets[0]);
@@ -335,8 +335,9 @@ void CMissileGump::setUpFixed(int graphic, int speedIn, int duration, bool rever
     setGraphic(graphic, false);
     fixed = true;
     ticksLeft = TicksOf(duration);
-    // A speed past 10 would make the interval 0 or wrap it.
-    frameInterval = static_cast<uint8_t>(std::clamp(11 - speedIn, 1, 255));
+    // A byte, as the interval is: past speed 10 it wraps (11 gives 0, which the byte counter
+    // reaches only when it comes round; 12 gives 255), so such an effect holds its first frame.
+    frameInterval = static_cast<uint8_t>(11 - speedIn);
     reverse = reverseIn;
     bounce = bounceIn;
     hue = hueIn;
@@ -431,14 +432,16 @@ void CMissileGump::ShiftBy(int dx, int dy)
 
 void CMissileGump::stepFrame()
 {
-    if (++tickCounter < frameInterval)
+    // The byte counter changes the frame when it reaches the interval; an interval of 0 (an
+    // unanimated entry) is reached only when the counter wraps.
+    if (++tickCounter != frameInterval)
         return;
     tickCounter = 0;
     if (animdata) {
         const AnimDataEntry& entry = AnimData::Entry(baseGraphic);
         const int count = std::max<int>(entry.frameCount, 1);
         lastGraphic = static_cast<uint16_t>((lastGraphic + 1) % count);
-        frameInterval = static_cast<uint8_t>(std::max<int>(entry.interval, 1));
+        frameInterval = entry.interval;
         currentGraphic = static_cast<uint16_t>(baseGraphic + entry.offsets[lastGraphic]);
     } else if (gumpArtRandom) {
         currentGraphic = static_cast<uint16_t>(baseGraphic + Random(lastGraphic - baseGraphic + 1));

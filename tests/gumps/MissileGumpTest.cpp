@@ -17,6 +17,7 @@
 #include "render/RenderTestSupport.h"
 #include "world/Sequence.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -216,10 +217,38 @@ TEST_F(MissileGumpTest, FixedEffectFramesBounceOrCycle)
         EXPECT_EQ(Run(e, 50), c.frames) << c.name;
         EXPECT_FALSE(Alive(e)) << c.name << ": gone after its lifetime";
     }
-    // A speed past 10 keeps one tick per frame rather than none.
-    CMissileGump* fast = CMissileGump::FixedAtCell(b, PX, PY, 0, 200, 3, false, false, 0, 0);
-    EXPECT_EQ(fast->frameInterval, 1);
-    EXPECT_EQ(Run(fast, 10), (std::vector<int>{b, b + 1, b + 2}));
+}
+
+// A fixed effect's frame lasts 11 - speed ticks, kept in a byte, and the byte tick counter changes
+// the frame only when it reaches that interval: past speed 10 the interval wraps to 0 (reached
+// after 256 ticks) or to a long one, and the effect holds its first frame.
+TEST_F(MissileGumpTest, AFixedEffectsFrameLastsElevenLessItsSpeedInAByte)
+{
+    const int b = E::SPARKLE;
+    struct Case {
+        int speed;
+        int interval;
+        std::vector<int> frames;
+    } cases[] = {
+        {10, 1, {b, b + 1, b + 2, b + 3}},
+        {9, 2, {b, b, b + 1, b + 1}},
+        {0, 11, {b, b, b, b}},
+        {11, 0, {b, b, b, b, b, b, b, b}},
+        {12, 255, {b, b, b, b, b, b, b, b}},
+        {200, 67, {b, b, b, b, b, b, b, b}},
+    };
+    for (const Case& c : cases) {
+        CMissileGump* e = CMissileGump::FixedAtCell(b, PX, PY, 0, c.speed, static_cast<int>(c.frames.size()),
+                                                    false, false, 0, 0);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->frameInterval, c.interval) << "speed " << c.speed;
+        EXPECT_EQ(Run(e, 50), c.frames) << "speed " << c.speed;
+    }
+    // A long-lived one changes its frame once the counter has come round.
+    CMissileGump* slow = CMissileGump::FixedAtCell(b, PX, PY, 0, 11, 255, false, false, 0, 0);
+    const std::vector<int> shown = Run(slow, 300);
+    ASSERT_EQ(shown.size(), 255u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), b), 255) << "the 256th tick is past its life";
 }
 
 TEST_F(MissileGumpTest, AnimatedArtFollowsItsEntry)
@@ -230,6 +259,16 @@ TEST_F(MissileGumpTest, AnimatedArtFollowsItsEntry)
     // The first frame lasts the fixed effect's own interval (one tick at speed 10), the rest the
     // entry's two.
     EXPECT_EQ(Run(e, 20), (std::vector<int>{f, f + 1, f + 1, f + 2, f + 2, f, f, f + 1}));
+
+    // An entry whose interval is 0 is not animated: a projectile of it keeps its first frame.
+    AnimData::state().entries[E::FLAME].interval = 0;
+    CMissileGump* still =
+        CMissileGump::Moving(E::FLAME, nullptr, PX, PY, 0, nullptr, PX + 10, PY, 0, 0, true, false, 0, 0);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->frameInterval, 0);
+    const std::vector<int> shown = Run(still, 300);
+    ASSERT_GE(shown.size(), 10u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), f), static_cast<std::ptrdiff_t>(shown.size()));
 }
 
 // An unturned effect's art over a plain ground, by hue and render mode: opaque art is copied or
