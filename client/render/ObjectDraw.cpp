@@ -57,6 +57,11 @@ struct State {
     // The pass the facts were read for; none while they were read outside a pass.
     uint32_t pass = 0;
     bool kept = false;
+    // The shown flags the roof test of the pass's last object found, for its drawing that
+    // follows.
+    const CObj* flagsOf = nullptr;
+    uint32_t flagsPass = 0;
+    uint32_t flags = 0;
 };
 
 State& state()
@@ -76,6 +81,17 @@ int ArtIdFor(const CObj& obj, bool censorFlesh)
     if (obj.IsCoins())
         return NO_ART_LIMIT + obj.displayGraphic + (obj.amount <= 1 ? 0 : obj.amount <= 5 ? 1 : 2);
     return NO_ART_LIMIT + ((obj.displayGraphic + obj.graphicInc) & TileData::ID_MASK);
+}
+
+// ShownFlags of an object the draw pass has just asked HiddenByRoof about: the pass draws an
+// object right after that test, and nothing in between changes its graphic.
+uint32_t ShownFlagsInPass(const CObj& obj)
+{
+    const objectdrawstate::State& o = objectdrawstate::state();
+    const DrawManager::State& d = DrawManager::state();
+    if (o.flagsOf == &obj && d.drawing && o.flagsPass == d.drawPass)
+        return o.flags;
+    return ShownFlags(obj);
 }
 
 bool StrictOverlap(const render::Rect& a, const render::Rect& b)
@@ -163,6 +179,12 @@ bool HiddenByRoof(const CObj& obj)
     if (obj.locZ >= DrawManager::state().maxObjectZ)
         return true;
     const uint32_t flags = ShownFlags(obj);
+    if (DrawManager::state().drawing) {
+        objectdrawstate::State& o = objectdrawstate::state();
+        o.flagsOf = &obj;
+        o.flagsPass = DrawManager::state().drawPass;
+        o.flags = flags;
+    }
     if ((flags & FLAG_ROOF) && !(flags & FLAG_WALL) &&
         DrawManager::state().maxObjectZ != DrawManager::NO_ROOF_Z)
         return true;
@@ -322,7 +344,7 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
         return;
     const auto* dynamic = obj.IsDynamic() ? static_cast<const CDynamicObj*>(&obj) : nullptr;
     bool grey = dynamic && (dynamic->statusFlags & 0x80);
-    uint32_t flags = ShownFlags(obj);
+    uint32_t flags = ShownFlagsInPass(obj);
     // Ghosts of the placement preview are drawn translucent, or as if they had no tile flags.
     if (obj.IsPreview())
         flags = static_cast<const CPreviewObj&>(obj).keepTileFlags ? flags | FLAG_TRANSLUCENT : 0;
