@@ -237,6 +237,7 @@ void DrawManager::DrawRect(const render::Rect& rect)
     const render::Rect world{rect.left + s.viewOffsetX, rect.top + s.viewOffsetY, rect.right + s.viewOffsetX,
                              rect.bottom + s.viewOffsetY};
     s.drawingPlayer = GetPlayer();
+    ++s.drawPass;
     s.drawing = true;
     DrawMapThingie::State& table = DrawMapThingie::state();
     for (int i = 0; i < s.drawOrderCount; ++i) {

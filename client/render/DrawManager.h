@@ -48,6 +48,8 @@ public:
         // asks for the player, so the walk checks it once.
         CDrawItem* drawingPlayer = nullptr; // kept raw: set and cleared around one draw pass
         bool drawing = false;
+        // Counts DrawRect's passes, so that facts read once a pass can tell when they are stale.
+        uint32_t drawPass = 0;
         int updateRange = DEFAULT_UPDATE_RANGE;
         // The window's top-left cell, and the corner the last scroll followed.
         int cornerX = UNSET_CORNER;

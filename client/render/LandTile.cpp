@@ -3,6 +3,7 @@
 #include "config/ConfigOptions.h"
 #include "datafiles/DefTables.h"
 #include "render/DrawManager.h"
+#include "render/ObjectDraw.h"
 #include "render/ShadeTable.h"
 #include "render/WorldArt.h"
 
@@ -23,8 +24,8 @@ int Remap(DefTables::Table table, int graphic)
 
 bool DrawGrey(const CDrawItem& tile)
 {
-    return render::WorldArt().PlayerIsGhost() ||
-           (Options::state().ColorOutOfRange && !tile.IsInUpdateRange());
+    const objectdraw::PassFacts& facts = objectdraw::CurrentPassFacts();
+    return facts.playerIsGhost || (facts.colorOutOfRange && !tile.IsInUpdateRange());
 }
 
 } // namespace

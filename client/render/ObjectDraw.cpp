@@ -50,6 +50,50 @@ uint32_t ShownFlags(const CObj& obj)
     return TileData::ItemFlags((obj.displayGraphic + obj.graphicInc) & TileData::ID_MASK) | added;
 }
 
+namespace objectdrawstate {
+
+struct State {
+    PassFacts facts;
+    // The pass the facts were read for; none while they were read outside a pass.
+    uint32_t pass = 0;
+    bool kept = false;
+    // The shown flags the roof test of the pass's last object found, for its drawing that
+    // follows.
+    const CObj* flagsOf = nullptr;
+    uint32_t flagsPass = 0;
+    uint32_t flags = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace objectdrawstate
+
+int ArtIdFor(const CObj& obj, bool censorFlesh)
+{
+    if (censorFlesh && obj.IsFleshGraphic())
+        return CENSORED_FLESH_ART;
+    if (obj.displayGraphic >= NO_ART_LIMIT)
+        return -1;
+    if (obj.IsCoins())
+        return NO_ART_LIMIT + obj.displayGraphic + (obj.amount <= 1 ? 0 : obj.amount <= 5 ? 1 : 2);
+    return NO_ART_LIMIT + ((obj.displayGraphic + obj.graphicInc) & TileData::ID_MASK);
+}
+
+// ShownFlags of an object the draw pass has just asked HiddenByRoof about: the pass draws an
+// object right after that test, and nothing in between changes its graphic.
+uint32_t ShownFlagsInPass(const CObj& obj)
+{
+    const objectdrawstate::State& o = objectdrawstate::state();
+    const DrawManager::State& d = DrawManager::state();
+    if (o.flagsOf == &obj && d.drawing && o.flagsPass == d.drawPass)
+        return o.flags;
+    return ShownFlags(obj);
+}
+
 bool StrictOverlap(const render::Rect& a, const render::Rect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -87,6 +131,30 @@ bool FoliageHidden(const CObj& obj, const CDrawItem& player)
 
 } // namespace
 
+const PassFacts& CurrentPassFacts()
+{
+    objectdrawstate::State& o = objectdrawstate::state();
+    const DrawManager::State& d = DrawManager::state();
+    if (o.kept && d.drawing && o.pass == d.drawPass)
+        return o.facts;
+    HouseDesigner& designer = HouseDesigner::Get();
+    const Options::State& options = Options::state();
+    MobileDrawServices& marks = mobiledraw::Services();
+    PassFacts& f = o.facts;
+    f.playerIsGhost = render::WorldArt().PlayerIsGhost();
+    f.designerIdle = designer.Mode() == HouseDesigner::NONE;
+    f.designing = !f.designerIdle && designer.InDesignMode();
+    f.useCircle = options.UseCircleTrans && !f.designing;
+    f.colorOutOfRange = options.ColorOutOfRange;
+    f.censorFlesh = options.CensorFlesh;
+    f.censorBlood = options.CensorBlood;
+    f.underPointer = marks.objectUnderPointer();
+    f.highlightSerial = marks.highlightSerial();
+    o.kept = d.drawing;
+    o.pass = d.drawPass;
+    return f;
+}
+
 int FoliageGroup(int graphic)
 {
     for (int i = 0; i < static_cast<int>(std::size(FOLIAGE_GROUPS)); ++i)
@@ -111,12 +179,18 @@ bool HiddenByRoof(const CObj& obj)
     if (obj.locZ >= DrawManager::state().maxObjectZ)
         return true;
     const uint32_t flags = ShownFlags(obj);
+    if (DrawManager::state().drawing) {
+        objectdrawstate::State& o = objectdrawstate::state();
+        o.flagsOf = &obj;
+        o.flagsPass = DrawManager::state().drawPass;
+        o.flags = flags;
+    }
     if ((flags & FLAG_ROOF) && !(flags & FLAG_WALL) &&
         DrawManager::state().maxObjectZ != DrawManager::NO_ROOF_Z)
         return true;
     if (flags & FLAG_NEVER_DRAWN)
         return true;
-    if (HouseDesigner::Get().IsHiddenWhileDesigning(&obj))
+    if (CurrentPassFacts().designing && HouseDesigner::Get().IsHiddenWhileDesigning(&obj))
         return true;
     if (!(flags & FLAG_FOLIAGE))
         return false;
@@ -214,13 +288,7 @@ bool HitTest(const CObj& obj, int dx, int dy)
 
 int DrawnArtId(const CObj& obj)
 {
-    if (Options::state().CensorFlesh && obj.IsFleshGraphic())
-        return CENSORED_FLESH_ART;
-    if (obj.displayGraphic >= NO_ART_LIMIT)
-        return -1;
-    if (obj.IsCoins())
-        return NO_ART_LIMIT + obj.displayGraphic + (obj.amount <= 1 ? 0 : obj.amount <= 5 ? 1 : 2);
-    return NO_ART_LIMIT + ((obj.displayGraphic + obj.graphicInc) & TileData::ID_MASK);
+    return ArtIdFor(obj, Options::state().CensorFlesh);
 }
 
 } // namespace objectdraw
@@ -264,11 +332,11 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
         return;
     }
     render::WorldArtSource& source = render::WorldArt();
+    const PassFacts& facts = CurrentPassFacts();
     int hue = ClampHue(obj.drawHue);
     // The house designer's highlights and its mark on illegal parts replace the hue and the
     // tile's own translucency.
-    HouseDesigner& designer = HouseDesigner::Get();
-    const int designHue = designer.GetDesignHue(&obj);
+    const int designHue = facts.designerIdle ? -1 : HouseDesigner::Get().GetDesignHue(&obj);
     const bool designMark = designHue != -1;
     if (designMark)
         hue = designHue;
@@ -276,7 +344,7 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
         return;
     const auto* dynamic = obj.IsDynamic() ? static_cast<const CDynamicObj*>(&obj) : nullptr;
     bool grey = dynamic && (dynamic->statusFlags & 0x80);
-    uint32_t flags = ShownFlags(obj);
+    uint32_t flags = ShownFlagsInPass(obj);
     // Ghosts of the placement preview are drawn translucent, or as if they had no tile flags.
     if (obj.IsPreview())
         flags = static_cast<const CPreviewObj&>(obj).keepTileFlags ? flags | FLAG_TRANSLUCENT : 0;
@@ -284,13 +352,13 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     if (DrawManager::state().drawingTranslucentHidden)
         flags |= FLAG_TRANSLUCENT;
     if (!grey)
-        grey = source.PlayerIsGhost();
+        grey = facts.playerIsGhost;
     if (flags & FLAG_NEVER_DRAWN)
         return;
 
     const int x = obj.GetDrawRect().left - DrawManager::state().viewOffsetX;
     const int y = obj.GetDrawRect().top - DrawManager::state().viewOffsetY;
-    const int artId = DrawnArtId(obj);
+    const int artId = ArtIdFor(obj, facts.censorFlesh);
     const render::ArtImage* art = artId >= 0 ? source.ItemArt(artId) : nullptr;
     if (!art) {
         if (const render::Pixel* land = source.LandImage(0))
@@ -303,20 +371,19 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     const bool pile = obj.IsPile();
     const bool needsClip = pile || screen.left < clip.left || screen.top < clip.top ||
                            screen.right > clip.right || screen.bottom > clip.bottom;
-    if ((Options::state().ColorOutOfRange && !obj.IsInUpdateRange()) || grey)
+    if ((facts.colorOutOfRange && !obj.IsInUpdateRange()) || grey)
         hue = GREY_HUE;
 
     // The object under the pointer, or the one whose context menu or status window the pointer
     // refers to.
-    MobileDrawServices& marks = mobiledraw::Services();
-    const bool highlighted = &obj == marks.objectUnderPointer() ||
-                             (dynamic && dynamic->serial != 0 && dynamic->serial == marks.highlightSerial());
+    const bool highlighted = &obj == facts.underPointer ||
+                             (dynamic && dynamic->serial != 0 && dynamic->serial == facts.highlightSerial);
     render::SetCurrentHue(highlighted ? HIGHLIGHT_HUE : hue - 1);
     uint32_t spanFlags =
         grey || designMark ? 0 : flags & (FLAG_PARTIAL_HUE | FLAG_FOLIAGE | FLAG_TRANSLUCENT);
     if (hue > 0 || highlighted)
         spanFlags += 2;
-    if (hue == 0 && Options::state().CensorBlood && obj.IsBloodGraphic())
+    if (hue == 0 && facts.censorBlood && obj.IsBloodGraphic())
         spanFlags = 0x10;
     spanFlags |= static_cast<uint32_t>(obj.designState);
     if (spanFlags & 0x4)
@@ -324,7 +391,7 @@ void WorldObjectPainter::DrawClip(CObj& obj, const render::Rect& clip)
     const render::SpanFunc span = SpanForFlags(spanFlags);
 
     const CDrawItem* player = DrawManager::GetPlayer();
-    if (!designer.InDesignMode() && Options::state().UseCircleTrans && span != render::RunBlend25 && player &&
+    if (facts.useCircle && span != render::RunBlend25 && player &&
         TransparencyCircle::Covers(obj.IsDynamic(), obj.displayGraphic, obj.locZ + obj.GetHeight(),
                                    player->locZ, screen)) {
         TransparencyCircle::DrawArt(span, art, clip, x, y);

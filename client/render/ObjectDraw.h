@@ -25,6 +25,23 @@ constexpr uint32_t FLAG_ROOF = 0x10000000;
 constexpr int GREY_HUE = 995;
 constexpr int HIGHLIGHT_HUE = 53;
 
+// What every object of a draw pass asks alike: the player's ghost state, the house designer's
+// state, the options that change how objects are drawn and what the pointer marks. Read once a
+// DrawRect pass (nothing drawn changes them); outside a pass, afresh at every call.
+struct PassFacts {
+    bool playerIsGhost = false;
+    // The designer has no mode: it neither hues nor hides anything.
+    bool designerIdle = true;
+    bool designing = false;
+    bool useCircle = false;
+    bool colorOutOfRange = false;
+    bool censorFlesh = false;
+    bool censorBlood = false;
+    const CObj* underPointer = nullptr;
+    uint32_t highlightSerial = 0;
+};
+const PassFacts& CurrentPassFacts();
+
 bool HiddenByRoof(const CObj& obj);
 bool MobileHiddenByRoof(const CMobile& mobile);
 // The span for a value of span flags (tile flags & 0x60008, plus 2 for a hue, 0x10 for a tint).

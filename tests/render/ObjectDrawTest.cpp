@@ -8,6 +8,8 @@
 #include "world/ObjectFixture.h"
 #include "world/PreviewObj.h"
 
+#include <algorithm>
+
 namespace {
 
 using W = datakit::DemoWorld;
@@ -216,6 +218,52 @@ TEST_F(ObjectPixels, TheHoveredAndTheReferredObjectDrawInTheHighlightHue)
         marks.serial = c.serial;
         EXPECT_EQ(DrawAlone(plain)[0], c.plainLit ? highlight : plainPixels[0]) << c.serial;
         EXPECT_EQ(DrawAlone(hued)[0], c.huedLit ? highlight : huedPixels[0]) << c.serial;
+    }
+    mobiledraw::SetServices(nullptr);
+}
+
+// What every object of a draw pass shares (the options, the pointer's mark) is read once a pass:
+// a change between two passes shows in the next one.
+TEST_F(ObjectPixels, ChangesBetweenDrawPassesShowInTheNext)
+{
+    struct Marks : NullMobileDrawServices {
+        const CObj* hovered = nullptr;
+        const CObj* objectUnderPointer() override { return hovered; }
+    } marks;
+    mobiledraw::SetServices(&marks);
+    Options::state().ColorOutOfRange = 0;
+    CDynamicObj* far = item(0x440, W::CRATE, 32 + 4, 32, 0);
+    ASSERT_NE(far, nullptr);
+    DrawManager::SetPlayerUpdateRange(3);
+    DrawAlone(far);
+    const auto opaque = std::find_if(buffer.begin(), buffer.end(), [](render::Pixel p) { return p != 0; });
+    ASSERT_NE(opaque, buffer.end());
+    const size_t at = static_cast<size_t>(opaque - buffer.begin());
+    const render::Pixel plain = *opaque;
+    // A whole pass over the view, the object among the land and whatever else lies there.
+    const auto drawnInPass = [&] {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        render::SetDrawTarget(buffer.data(), SCREEN_W);
+        DrawManager::DrawRect({0, 0, SCREEN_W, SCREEN_H});
+        return buffer[at];
+    };
+
+    const struct {
+        bool colorOutOfRange;
+        const CObj* hovered;
+        int hueRow; // -1: the art's own colour
+    } passes[] = {
+        {false, nullptr, -1},
+        {true, nullptr, objectdraw::GREY_HUE - 1},
+        {true, far, objectdraw::HIGHLIGHT_HUE},
+        {false, nullptr, -1},
+    };
+    for (const auto& p : passes) {
+        Options::state().ColorOutOfRange = p.colorOutOfRange;
+        marks.hovered = p.hovered;
+        EXPECT_EQ(drawnInPass(),
+                  p.hueRow < 0 ? plain : render::HueColorByRed(render::HueRow(p.hueRow), plain))
+            << p.colorOutOfRange << " " << p.hovered;
     }
     mobiledraw::SetServices(nullptr);
 }
