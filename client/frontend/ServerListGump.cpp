@@ -8,6 +8,7 @@
 #include "gumps/GumpManager.h"
 #include "gumps/InputControlGump.h"
 #include "gumps/LanguageManager.h"
+#include "net/ConnectionManager.h"
 #include "net/LoginState.h"
 #include "net/ShardPinger.h"
 
@@ -224,4 +225,8 @@ void ServerListBack(CGump*)
     s.serverList = nullptr;
     CGumpManager::DeleteLater(list);
     FrontEnd::RebuildMainMenu();
+    // The login server's connection stays for the next submit, but back at the main menu its
+    // loss is no longer news: a drop must not put "Connection lost" over the fresh menu.
+    ConnectionManager::state().watchFlag = false;
+    LoginState::state().gameServerFlag = false;
 }

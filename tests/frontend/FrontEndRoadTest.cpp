@@ -229,6 +229,24 @@ TEST_F(FrontEndRoad, EscapeOnTheSelectionSendsTheNoticeAndReturnsToTheMainMenu)
         << (scenario->Messages().empty() ? 0 : (int)scenario->Messages().back().message[0]);
 }
 
+// The server list's back arrow keeps the login server's connection, but like every way back it
+// stops watching it: the login server dropping it later puts no "Connection lost" over the menu.
+TEST_F(FrontEndRoad, TheServerListsBackArrowStopsWatchingTheConnectionItKeeps)
+{
+    Serve();
+    LogIn("demo", "demo");
+    ASSERT_TRUE(PumpUntil([] { return FrontEnd::state().serverList != nullptr; })) << BoxText();
+    ServerListBack(nullptr);
+    CGumpManager::DeletePending();
+    ASSERT_TRUE(HasOpenConnection());
+
+    scenario->Stop();
+    ASSERT_TRUE(PumpUntil([] { return ConnectionManager::state().records.empty(); }));
+    CGump* modal = CGumpManager::GetModal();
+    EXPECT_FALSE(modal && modal->IsWaitingGump()) << static_cast<CWaitingGump*>(modal)->text;
+    EXPECT_TRUE(Visible(FrontEnd::state().acctLogin));
+}
+
 TEST_F(FrontEndRoad, TheBackArrowOfTheSelectionLogsInAgainToTheServerList)
 {
     Serve();
