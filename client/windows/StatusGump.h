@@ -97,8 +97,6 @@ public:
     KeptPtr<CMobile> mobile;
     uint32_t serial = 0;
     StatusRecord record;
-    // The last status block copied whole; a block that differs is a new one.
-    StatusRecord copied;
     bool startSmall = false;
     KeptPtr<CButtonGump> healButton;
     KeptPtr<CButtonGump> cureButton;

@@ -49,6 +49,33 @@ TEST_F(StatusWindow, TheStatusMessageFillsTheRecordAndTheMobilesPairsWin)
     EXPECT_STREQ(w->record.name, "Orc");
 }
 
+// Every status block is copied whole when it arrives, the same block twice as well; an attribute
+// message only ever gives its pairs, never an older block that happens to be of this serial.
+TEST_F(StatusWindow, EachStatusBlockIsCopiedWholeAndAttributesGiveOnlyTheirPairs)
+{
+    CMobile* m = mobileAt(0x5B0);
+    testshard::StatusFixture status;
+    status.serial = 0x5B0;
+    status.name = "Orc";
+    status.hits = 7;
+    status.hitsMax = 30;
+    status.version = 0;
+    const Bytes block = testshard::StatusMessage(status);
+    deliver(block);
+    // Opened after the block: the answer to its query has not come yet when the hits change.
+    CStatusGump* w = open(m);
+    ASSERT_TRUE(w);
+    deliver(worldtest::Msg(0xA1).u32(0x5B0).u16(30).u16(12).Fixed());
+    EXPECT_EQ(w->record.hits, 12) << "the older block's hits came back with the pair";
+    deliver(block);
+    EXPECT_EQ(w->record.hits, 7);
+    deliver(worldtest::Msg(0xA1).u32(0x5B0).u16(30).u16(12).Fixed());
+    EXPECT_EQ(w->record.hits, 12);
+    deliver(block);
+    EXPECT_EQ(w->record.hits, 7) << "a block equal to the one before is still the newest word";
+    EXPECT_EQ(w->record.hitsMax, 30);
+}
+
 TEST_F(StatusWindow, TheBigFormShowsTheDamageFromMinimumToMaximum)
 {
     // The block carries the minimum (offset 80) before the maximum (offset 82).
