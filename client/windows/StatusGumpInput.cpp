@@ -410,13 +410,13 @@ CStatusGump* ShowFromPaperdoll(CMobile* mobile, bool startSmall)
     return open;
 }
 
-void StatusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChanged)
+void StatusChanged(uint32_t serial, bool objectKnown, bool rename, int pairs)
 {
     if (!objectKnown) {
         TargetBars::CloseAll();
         return;
     }
-    if (hitsChanged)
+    if (pairs & STATUS_PAIR_HITS)
         TargetBars::StatusChanged(serial);
     const StatusRecord& latest = WorldMessages::state().status;
     const bool blockArriving = WorldMessages::state().statusBlockArriving && latest.serial == serial;
@@ -429,17 +429,24 @@ void StatusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChan
         if (window->serial != serial)
             return;
         // A status block replaces the record whole, even one equal to the block before (the
-        // pairs may have changed in between); the attribute messages change only the mobile,
-        // whose pairs are then the newest.
+        // pairs may have changed in between). An attribute message gives only its own pairs: the
+        // mobile's others can be older than the last block (one of version 0 leaves them).
         if (blockArriving) {
             window->record = latest;
         } else if (mobile) {
-            window->record.hits = static_cast<uint16_t>(mobile->hits);
-            window->record.hitsMax = static_cast<uint16_t>(mobile->hitsMax);
-            window->record.mana = static_cast<uint16_t>(mobile->mana);
-            window->record.manaMax = static_cast<uint16_t>(mobile->manaMax);
-            window->record.stamina = static_cast<uint16_t>(mobile->stamina);
-            window->record.staminaMax = static_cast<uint16_t>(mobile->staminaMax);
+            StatusRecord& r = window->record;
+            if (pairs & STATUS_PAIR_HITS) {
+                r.hits = static_cast<uint16_t>(mobile->hits);
+                r.hitsMax = static_cast<uint16_t>(mobile->hitsMax);
+            }
+            if (pairs & STATUS_PAIR_MANA) {
+                r.mana = static_cast<uint16_t>(mobile->mana);
+                r.manaMax = static_cast<uint16_t>(mobile->manaMax);
+            }
+            if (pairs & STATUS_PAIR_STAMINA) {
+                r.stamina = static_cast<uint16_t>(mobile->stamina);
+                r.staminaMax = static_cast<uint16_t>(mobile->staminaMax);
+            }
         }
         if (rename)
             window->BeginRename();
