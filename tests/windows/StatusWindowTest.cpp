@@ -16,6 +16,17 @@ using Bytes = std::vector<uint8_t>;
 class StatusWindow : public WindowFixture {
 protected:
     CStatusGump* open(CMobile* m) { return StatusWindows::Open(m, !m->IsPlayer()); }
+    // A block of version 0, as servers send for other mobiles: hits 7 of 30, nothing after them.
+    static Bytes versionZeroBlock(uint32_t serial)
+    {
+        testshard::StatusFixture status;
+        status.serial = serial;
+        status.name = "Orc";
+        status.hits = 7;
+        status.hitsMax = 30;
+        status.version = 0;
+        return testshard::StatusMessage(status);
+    }
 };
 
 Bytes CloseStatus(uint32_t serial)
@@ -54,13 +65,7 @@ TEST_F(StatusWindow, TheStatusMessageFillsTheRecordAndTheMobilesPairsWin)
 TEST_F(StatusWindow, EachStatusBlockIsCopiedWholeAndAttributesGiveOnlyTheirPairs)
 {
     CMobile* m = mobileAt(0x5B0);
-    testshard::StatusFixture status;
-    status.serial = 0x5B0;
-    status.name = "Orc";
-    status.hits = 7;
-    status.hitsMax = 30;
-    status.version = 0;
-    const Bytes block = testshard::StatusMessage(status);
+    const Bytes block = versionZeroBlock(0x5B0);
     deliver(block);
     // Opened after the block: the answer to its query has not come yet when the hits change.
     CStatusGump* w = open(m);
@@ -95,13 +100,7 @@ TEST_P(StatusAttributes, TheWindowTakesOnlyThePairsTheMessageCarries)
     CStatusGump* w = open(m);
     ASSERT_TRUE(w);
     deliver(worldtest::Msg(0x2D).u32(0x5C0).u16(40).u16(40).u16(20).u16(10).u16(10).u16(5).Fixed());
-    testshard::StatusFixture status;
-    status.serial = 0x5C0;
-    status.name = "Orc";
-    status.hits = 7;
-    status.hitsMax = 30;
-    status.version = 0;
-    deliver(testshard::StatusMessage(status));
+    deliver(versionZeroBlock(0x5C0));
     deliver(c.message);
     const StatusRecord& r = w->record;
     EXPECT_EQ(r.hits, c.hits);
@@ -488,13 +487,7 @@ TEST_F(StatusWindow, AStatusBlockOfVersionZeroReachesTheTargetBars)
     ShowLastTargetGump(m);
     CTargetGump* bar = FindTargetGumpBySerial(0x5A0);
     ASSERT_TRUE(bar);
-    testshard::StatusFixture status;
-    status.serial = 0x5A0;
-    status.name = "Orc";
-    status.hits = 7;
-    status.hitsMax = 30;
-    status.version = 0;
-    deliver(testshard::StatusMessage(status));
+    deliver(versionZeroBlock(0x5A0));
     EXPECT_EQ(m->hits, 40) << "a block of version 0 leaves the mobile's pair";
     EXPECT_EQ(bar->hits, 7u);
     EXPECT_EQ(bar->hitsMax, 30u);
