@@ -322,9 +322,9 @@ void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
     }
 }
 
-void AppWorldMessageServices::statusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChanged)
+void AppWorldMessageServices::statusChanged(uint32_t serial, bool objectKnown, bool rename, int pairs)
 {
-    StatusWindows::StatusChanged(serial, objectKnown, rename, hitsChanged);
+    StatusWindows::StatusChanged(serial, objectKnown, rename, pairs);
 }
 
 void AppWorldMessageServices::statLocksChanged(CMobile* mobile, int str, int dex, int intel)

@@ -36,7 +36,7 @@ public:
     // The status windows, target bars and party windows.
     bool hasStatusWindow(CMobile* mobile) override;
     void closeWindows(WindowKind kind, uint32_t serial) override;
-    void statusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChanged) override;
+    void statusChanged(uint32_t serial, bool objectKnown, bool rename, int pairs) override;
     void statLocksChanged(CMobile* mobile, int str, int dex, int intel) override;
     void closeTargetBars(uint32_t serial) override;
     void showLastTargetBar(CMobile* mobile) override;

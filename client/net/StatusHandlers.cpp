@@ -119,7 +119,7 @@ void HandleMobileStatus(PacketReader& r)
     if (int i = WorldMessages::PartyIndexOf(s.serial); i >= 0)
         state.party[i].name.assign(s.name, strnlen(s.name, sizeof s.name));
     state.statusBlockArriving = true;
-    services.statusChanged(s.serial, obj != nullptr, s.rename, true);
+    services.statusChanged(s.serial, obj != nullptr, s.rename, STATUS_PAIRS_ALL);
     state.statusBlockArriving = false;
 }
 
@@ -134,7 +134,7 @@ void HandleMobileAttributes(PacketReader& r)
     if (!mobile)
         return;
     SetPairs(mobile, hits, hitsMax, mana, manaMax, stamina, staminaMax);
-    WorldMessages::Services().statusChanged(serial, true, false, true);
+    WorldMessages::Services().statusChanged(serial, true, false, STATUS_PAIRS_ALL);
 }
 
 void HandleStatBarUpdate(PacketReader& r)
@@ -146,14 +146,17 @@ void HandleStatBarUpdate(PacketReader& r)
     CMobile* mobile = FindMobile(serial);
     if (!mobile)
         return;
+    int pair = STATUS_PAIR_STAMINA;
     switch (r.Id()) {
     case 0xA1:
         mobile->hits = current;
         mobile->hitsMax = maximum;
+        pair = STATUS_PAIR_HITS;
         break;
     case 0xA2:
         mobile->mana = current;
         mobile->manaMax = maximum;
+        pair = STATUS_PAIR_MANA;
         break;
     default:
         mobile->stamina = current;
@@ -161,7 +164,7 @@ void HandleStatBarUpdate(PacketReader& r)
         break;
     }
     // Only hits reach the target bars; mana and stamina leave them as they are.
-    WorldMessages::Services().statusChanged(serial, true, false, r.Id() == 0xA1);
+    WorldMessages::Services().statusChanged(serial, true, false, pair);
 }
 
 void HandleSkills(PacketReader& r)

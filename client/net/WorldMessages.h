@@ -30,6 +30,12 @@ enum class WindowKind {
     Container
 };
 
+// The attribute pairs a message gives a mobile (bits, combined).
+constexpr int STATUS_PAIR_HITS = 1;
+constexpr int STATUS_PAIR_MANA = 2;
+constexpr int STATUS_PAIR_STAMINA = 4;
+constexpr int STATUS_PAIRS_ALL = STATUS_PAIR_HITS | STATUS_PAIR_MANA | STATUS_PAIR_STAMINA;
+
 struct ItemPropertyEntry {
     uint32_t textId = 0; // 0: `text` is a text block
     uint16_t argument = 0;
@@ -61,10 +67,11 @@ public:
     virtual bool hasStatusWindow(CMobile* /*mobile*/) = 0;
     // Every window of a kind (and of the serial, unless 0).
     virtual void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) = 0;
-    // Status windows and target bars of a serial repaint from the status record or the mobile;
-    // `objectKnown` false deletes every target bar, and only a change of hits reaches the bars.
-    virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/,
-                               bool /*hitsChanged*/) = 0;
+    // Status windows and target bars of a serial repaint: while a status block arrives the windows
+    // copy it whole, otherwise they take from the mobile only the `pairs` the message gave
+    // (STATUS_PAIR_ bits); `objectKnown` false deletes every target bar, and only the hits pair
+    // reaches the bars.
+    virtual void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/, int /*pairs*/) = 0;
     virtual void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) = 0;
     virtual void skillsChanged(int /*type*/) = 0;
     // A single skill's new value, before the table takes it (the change report needs the old one).
@@ -137,10 +144,7 @@ public:
     void closeBankBox() override {}
     bool hasStatusWindow(CMobile* /*mobile*/) override { return false; }
     void closeWindows(WindowKind /*kind*/, uint32_t /*serial*/) override {}
-    void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/,
-                       bool /*hitsChanged*/) override
-    {
-    }
+    void statusChanged(uint32_t /*serial*/, bool /*objectKnown*/, bool /*rename*/, int /*pairs*/) override {}
     void statLocksChanged(CMobile* /*mobile*/, int /*str*/, int /*dex*/, int /*intel*/) override {}
     void skillsChanged(int /*type*/) override {}
     void skillValueArriving(int /*skill*/, uint16_t /*value*/) override {}

@@ -22,14 +22,14 @@ bool IsWearableLayer(int layer)
     return layer >= 1 && layer < CMobile::LAYER_COUNT;
 }
 
-// The player takes only its status flags from messages about mobiles; its status windows repaint
-// when they changed.
+// The player takes only its status flags from messages about mobiles; its status windows and bars
+// repaint when they changed (the flags pick the hit bar's art), with its hits as they stand.
 void TakePlayerFlags(CPlayerMobile* player, uint8_t flags)
 {
     const uint8_t old = player->statusFlags;
     Relisted(player, [&] { SetStatusFlags(player, flags); });
     if (old != player->statusFlags)
-        WorldMessages::Services().statusChanged(player->serial, true, false, true);
+        WorldMessages::Services().statusChanged(player->serial, true, false, STATUS_PAIR_HITS);
 }
 
 // An equipment record's item: the known one leaves its place, a missing one is made by the class
@@ -170,7 +170,7 @@ void HandlePlayerUpdate(PacketReader& r)
     WalkQueue::ResetToPosition(-1, -1, -1, -1);
     services.weatherClear();
     if (oldFlags != player->statusFlags)
-        services.statusChanged(player->serial, true, false, true);
+        services.statusChanged(player->serial, true, false, STATUS_PAIR_HITS);
     WalkQueue::state().resyncSent = false;
 }
 

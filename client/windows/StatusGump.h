@@ -97,8 +97,6 @@ public:
     KeptPtr<CMobile> mobile;
     uint32_t serial = 0;
     StatusRecord record;
-    // The last status block copied whole; a block that differs is a new one.
-    StatusRecord copied;
     bool startSmall = false;
     KeptPtr<CButtonGump> healButton;
     KeptPtr<CButtonGump> cureButton;
@@ -151,9 +149,9 @@ CStatusGump* Open(CMobile* mobile, bool startSmall);
 // to the full window) and taken out of its bar group; otherwise one opens as `Open` makes it.
 CStatusGump* ShowFromPaperdoll(CMobile* mobile, bool startSmall);
 // The status messages changed what the windows of a serial show (0x11 copies the record and may
-// open the rename field); `objectKnown` false deletes every target bar, and the target bars take
-// hits only when `hitsChanged`.
-void StatusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChanged);
+// open the rename field; the attribute messages give the `pairs` they carry, STATUS_PAIR_ bits);
+// `objectKnown` false deletes every target bar, and the target bars take only the hits pair.
+void StatusChanged(uint32_t serial, bool objectKnown, bool rename, int pairs);
 // The stat-lock states of 0xBF 0x19 (0 raise, 1 lower, 2 locked).
 void StatLocksChanged(uint32_t serial, int strength, int dexterity, int intelligence);
 // After a party list: members' windows move to party slots, get their buttons and show.

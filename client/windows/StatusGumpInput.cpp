@@ -23,24 +23,10 @@
 #include "world/ObjectManager.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <tuple>
 
 namespace statusinput_detail {
 
 constexpr int DRAG_THRESHOLD = 4;
-
-// Field by field: the record has padding that a byte comparison would read.
-bool SameStatusBlock(const StatusRecord& a, const StatusRecord& b)
-{
-    const auto fields = [](const StatusRecord& r) {
-        return std::tie(r.serial, r.sex, r.strength, r.dexterity, r.intelligence, r.hits, r.hitsMax,
-                        r.stamina, r.staminaMax, r.mana, r.manaMax, r.gold, r.weight, r.armor, r.statCap,
-                        r.followers, r.followersMax, r.defences[0], r.defences[1], r.defences[2],
-                        r.defences[3], r.further, r.damageMax, r.damageMin, r.tithing, r.rename, r.version);
-    };
-    return fields(a) == fields(b) && std::memcmp(a.name, b.name, sizeof a.name) == 0;
-}
 
 } // namespace statusinput_detail
 
@@ -424,15 +410,16 @@ CStatusGump* ShowFromPaperdoll(CMobile* mobile, bool startSmall)
     return open;
 }
 
-void StatusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChanged)
+void StatusChanged(uint32_t serial, bool objectKnown, bool rename, int pairs)
 {
     if (!objectKnown) {
         TargetBars::CloseAll();
         return;
     }
-    if (hitsChanged)
+    if (pairs & STATUS_PAIR_HITS)
         TargetBars::StatusChanged(serial);
     const StatusRecord& latest = WorldMessages::state().status;
+    const bool blockArriving = WorldMessages::state().statusBlockArriving && latest.serial == serial;
     CMobile* mobile = worldmsg::FindMobile(serial);
     // A repaint may answer a pending target cursor, which is the world's to act on.
     ForEachGump(CGumpManager::Head(), GumpWalk::Down, [&](CGump* g) {
@@ -441,18 +428,25 @@ void StatusChanged(uint32_t serial, bool objectKnown, bool rename, bool hitsChan
         auto* window = static_cast<CStatusGump*>(g);
         if (window->serial != serial)
             return;
-        // A new status block replaces the record whole; the attribute messages change only the
-        // mobile, whose pairs are then the newest.
-        if (latest.serial == serial && !SameStatusBlock(latest, window->copied)) {
+        // A status block replaces the record whole, even one equal to the block before (the
+        // pairs may have changed in between). An attribute message gives only its own pairs: the
+        // mobile's others can be older than the last block (one of version 0 leaves them).
+        if (blockArriving) {
             window->record = latest;
-            window->copied = latest;
         } else if (mobile) {
-            window->record.hits = static_cast<uint16_t>(mobile->hits);
-            window->record.hitsMax = static_cast<uint16_t>(mobile->hitsMax);
-            window->record.mana = static_cast<uint16_t>(mobile->mana);
-            window->record.manaMax = static_cast<uint16_t>(mobile->manaMax);
-            window->record.stamina = static_cast<uint16_t>(mobile->stamina);
-            window->record.staminaMax = static_cast<uint16_t>(mobile->staminaMax);
+            StatusRecord& r = window->record;
+            if (pairs & STATUS_PAIR_HITS) {
+                r.hits = static_cast<uint16_t>(mobile->hits);
+                r.hitsMax = static_cast<uint16_t>(mobile->hitsMax);
+            }
+            if (pairs & STATUS_PAIR_MANA) {
+                r.mana = static_cast<uint16_t>(mobile->mana);
+                r.manaMax = static_cast<uint16_t>(mobile->manaMax);
+            }
+            if (pairs & STATUS_PAIR_STAMINA) {
+                r.stamina = static_cast<uint16_t>(mobile->stamina);
+                r.staminaMax = static_cast<uint16_t>(mobile->staminaMax);
+            }
         }
         if (rename)
             window->BeginRename();

@@ -109,6 +109,38 @@ Bytes PlayerStatus(const StatusValues& v)
     return testshard::VariableMessage(0x11, p);
 }
 
+// 0x2D: the three pairs of a mobile (maximum first), stamina as the mana.
+Bytes AttributePairs(uint32_t serial, uint16_t hitsMax, uint16_t hits, uint16_t manaMax, uint16_t mana)
+{
+    Bytes m{0x2D};
+    testshard::AppendBe32(m, serial);
+    for (uint16_t v : {hitsMax, hits, manaMax, mana, manaMax, mana})
+        testshard::AppendBe16(m, v);
+    return m;
+}
+
+// 0xA1-0xA3: one pair of a mobile, maximum first.
+Bytes StatBar(uint8_t id, uint32_t serial, uint16_t maximum, uint16_t current)
+{
+    Bytes m{id};
+    testshard::AppendBe32(m, serial);
+    testshard::AppendBe16(m, maximum);
+    testshard::AppendBe16(m, current);
+    return m;
+}
+
+// 0x11 of version 0, as servers send for other mobiles: the hits and nothing after them.
+Bytes VersionZeroStatus(uint32_t serial, uint16_t hits, uint16_t hitsMax)
+{
+    testshard::StatusFixture status;
+    status.serial = serial;
+    status.name = "Other";
+    status.hits = hits;
+    status.hitsMax = hitsMax;
+    status.version = 0;
+    return testshard::StatusMessage(status);
+}
+
 // The system line of a changed statistic: ownerless, hue 368, font 3.
 Expect StatLine(const std::string& text)
 {
@@ -449,6 +481,23 @@ std::vector<Row> WorldMessageRows()
              world.Run([] { CShopGump::CloseFor(testshard::shop::VENDOR); });
              world.Push({{0x1D, 0x00, 0x00, 0x07, 0x01}});
          }},
+        // A mana update gives a mobile's bar its mana only: the hits stay those of the version-0
+        // block before it, though the mobile still holds the older pair of the attribute message.
+        {"AManaUpdateLeavesTheHitsOfTheStatusBlock",
+         Then(OnClient([] {
+                  StatusWindows::Open(static_cast<CMobile*>(
+                                          static_cast<CObj*>(CObjectManager::GetObjBySerial(wiring::MOBILE))),
+                                      true);
+              }),
+              Push({AttributePairs(wiring::MOBILE, 40, 40, 20, 10), VersionZeroStatus(wiring::MOBILE, 7, 30),
+                    StatBar(0xA2, wiring::MOBILE, 50, 25)})),
+         {Holds("the bar's hits 7 of 30 and mana 25 of 50",
+                [](const Since&) {
+                    const auto* bar = static_cast<const CStatusGump*>(StatusWindowOf(wiring::MOBILE));
+                    return bar && bar->record.hits == 7 && bar->record.hitsMax == 30 &&
+                           bar->record.mana == 25 && bar->record.manaMax == 50;
+                })},
+         OnClient([] { StatusWindows::CloseAll(wiring::MOBILE); })},
         {"MapPatchesOfTheServerAreApplied",
          Push({DiffCounts(1)}),
          {Holds("the patched cell's land is dirt at height 3",

@@ -58,10 +58,10 @@ struct Recorder : NullWorldMessageServices {
     {
         add("close:" + std::to_string(static_cast<int>(kind)) + ":" + std::to_string(serial));
     }
-    void statusChanged(uint32_t, bool known, bool rename, bool hits) override
+    void statusChanged(uint32_t, bool known, bool rename, int pairs) override
     {
         add(std::string("status") + (known ? "" : ":unknown") + (rename ? ":rename" : "") +
-            (hits ? "" : ":nohits"));
+            ((pairs & STATUS_PAIR_HITS) ? "" : ":nohits"));
     }
     void statLocksChanged(CMobile*, int s, int d, int i) override
     {

@@ -16,6 +16,17 @@ using Bytes = std::vector<uint8_t>;
 class StatusWindow : public WindowFixture {
 protected:
     CStatusGump* open(CMobile* m) { return StatusWindows::Open(m, !m->IsPlayer()); }
+    // A block of version 0, as servers send for other mobiles: hits 7 of 30, nothing after them.
+    static Bytes versionZeroBlock(uint32_t serial)
+    {
+        testshard::StatusFixture status;
+        status.serial = serial;
+        status.name = "Orc";
+        status.hits = 7;
+        status.hitsMax = 30;
+        status.version = 0;
+        return testshard::StatusMessage(status);
+    }
 };
 
 Bytes CloseStatus(uint32_t serial)
@@ -48,6 +59,70 @@ TEST_F(StatusWindow, TheStatusMessageFillsTheRecordAndTheMobilesPairsWin)
     EXPECT_EQ(w->record.hitsMax, 50);
     EXPECT_STREQ(w->record.name, "Orc");
 }
+
+// Every status block is copied whole when it arrives, the same block twice as well; an attribute
+// message only ever gives its pairs, never an older block that happens to be of this serial.
+TEST_F(StatusWindow, EachStatusBlockIsCopiedWholeAndAttributesGiveOnlyTheirPairs)
+{
+    CMobile* m = mobileAt(0x5B0);
+    const Bytes block = versionZeroBlock(0x5B0);
+    deliver(block);
+    // Opened after the block: the answer to its query has not come yet when the hits change.
+    CStatusGump* w = open(m);
+    ASSERT_TRUE(w);
+    deliver(worldtest::Msg(0xA1).u32(0x5B0).u16(30).u16(12).Fixed());
+    EXPECT_EQ(w->record.hits, 12) << "the older block's hits came back with the pair";
+    deliver(block);
+    EXPECT_EQ(w->record.hits, 7);
+    deliver(worldtest::Msg(0xA1).u32(0x5B0).u16(30).u16(12).Fixed());
+    EXPECT_EQ(w->record.hits, 12);
+    deliver(block);
+    EXPECT_EQ(w->record.hits, 7) << "a block equal to the one before is still the newest word";
+    EXPECT_EQ(w->record.hitsMax, 30);
+}
+
+// Each attribute message writes only the pairs it carries into the window; the others keep what
+// the last status block said, even where the mobile still holds older values (a block of version
+// 0 leaves the mobile's pairs and zeroes the record's mana and stamina).
+struct AttributeCase {
+    const char* name;
+    Bytes message;
+    uint16_t hits, hitsMax, mana, manaMax, stamina, staminaMax;
+    friend void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StatusAttributes : public StatusWindow, public testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(StatusAttributes, TheWindowTakesOnlyThePairsTheMessageCarries)
+{
+    const AttributeCase& c = GetParam();
+    CMobile* m = mobileAt(0x5C0);
+    CStatusGump* w = open(m);
+    ASSERT_TRUE(w);
+    deliver(worldtest::Msg(0x2D).u32(0x5C0).u16(40).u16(40).u16(20).u16(10).u16(10).u16(5).Fixed());
+    deliver(versionZeroBlock(0x5C0));
+    deliver(c.message);
+    const StatusRecord& r = w->record;
+    EXPECT_EQ(r.hits, c.hits);
+    EXPECT_EQ(r.hitsMax, c.hitsMax);
+    EXPECT_EQ(r.mana, c.mana);
+    EXPECT_EQ(r.manaMax, c.manaMax);
+    EXPECT_EQ(r.stamina, c.stamina);
+    EXPECT_EQ(r.staminaMax, c.staminaMax);
+    EXPECT_STREQ(r.name, "Orc");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, StatusAttributes,
+    testing::Values(
+        AttributeCase{"Hits", worldtest::Msg(0xA1).u32(0x5C0).u16(50).u16(25).Fixed(), 25, 50, 0, 0, 0, 0},
+        AttributeCase{"Mana", worldtest::Msg(0xA2).u32(0x5C0).u16(50).u16(25).Fixed(), 7, 30, 25, 50, 0, 0},
+        AttributeCase{"Stamina", worldtest::Msg(0xA3).u32(0x5C0).u16(50).u16(25).Fixed(), 7, 30, 0, 0, 25,
+                      50},
+        AttributeCase{"AllThree",
+                      worldtest::Msg(0x2D).u32(0x5C0).u16(60).u16(30).u16(50).u16(25).u16(40).u16(20).Fixed(),
+                      30, 60, 25, 50, 20, 40}),
+    [](const testing::TestParamInfo<AttributeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StatusWindow, TheBigFormShowsTheDamageFromMinimumToMaximum)
 {
@@ -412,13 +487,7 @@ TEST_F(StatusWindow, AStatusBlockOfVersionZeroReachesTheTargetBars)
     ShowLastTargetGump(m);
     CTargetGump* bar = FindTargetGumpBySerial(0x5A0);
     ASSERT_TRUE(bar);
-    testshard::StatusFixture status;
-    status.serial = 0x5A0;
-    status.name = "Orc";
-    status.hits = 7;
-    status.hitsMax = 30;
-    status.version = 0;
-    deliver(testshard::StatusMessage(status));
+    deliver(versionZeroBlock(0x5A0));
     EXPECT_EQ(m->hits, 40) << "a block of version 0 leaves the mobile's pair";
     EXPECT_EQ(bar->hits, 7u);
     EXPECT_EQ(bar->hitsMax, 30u);
