@@ -532,7 +532,9 @@ void MouseManager::Update()
     // The window under the pointer is held with its identity: the handlers called before it
     // gets its own call may close it, and another window may be made in its place.
     const KeptPtr<CGump> under(CGumpManager::GetGumpAt(x, y, nullptr, false));
-    CGump* previous = CGumpManager::GetGumpAt(s.lastUpdateX, s.lastUpdateY, nullptr, false);
+    // The last place is looked at through the labels a click passes through: a label that came up
+    // under a resting pointer takes the pointer off the server window below it.
+    CGump* previous = CGumpManager::GetGumpAt(s.lastUpdateX, s.lastUpdateY, nullptr, true);
     if (previous && previous != under.get() && Valid(previous) && previous->IsGenericGump())
         previous->OnMouseOver(-1, -1);
     s.lastUpdateX = x;

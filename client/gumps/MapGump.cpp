@@ -229,10 +229,15 @@ void CMapGump::SetHoveredObject(CObj* object)
 void CMapGump::OnLButtonDown(int px, int py)
 {
     CGumpManager::CommitFocus();
-    // The ghosts of a placement go with the press; the press goes on, so its release still answers
-    // the target (a placing tool of the house designer arms its ghost again as it places).
-    if (PlacementPreview::IsActive())
+    // The ghosts of a placement go with the press, and a server's placement (a house, a list of
+    // objects) takes the press as nothing more: holding or moving it lifts nothing, and its release
+    // answers the target. A placing tool of the house designer shows its part as such a ghost at
+    // every press; its press goes on, so that it places there and along the drag that follows.
+    if (PlacementPreview::IsActive()) {
         PlacementPreview::Cancel();
+        if (!Input().houseDesignerTargeting())
+            return;
+    }
     leftDown = true;
     if (leftClickState == 1) {
         leftClickState = 2;

@@ -9,6 +9,7 @@
 #include "datafiles/CDHDCache.h"
 #include "datakit/CursorArt.h"
 #include "datakit/Installation.h"
+#include "gumps/BarkGump.h"
 #include "gumps/Gump.h"
 #include "gumps/GumpManager.h"
 #include "gumps/WaitingGump.h"
@@ -255,6 +256,48 @@ TEST_F(Mouse, MouseLeaveGoesToThePreviousGump)
     EXPECT_EQ(CGumpManager::GetMouseOn(), nullptr);
     ASSERT_FALSE(a->events.empty());
     EXPECT_EQ(a->events.back().what, 'V');
+}
+
+// A speech label of nobody, which a click passes through, over a plain rectangle.
+class LabelProbe : public CBarkGump {
+public:
+    LabelProbe(int atX, int atY) : CBarkGump(nullptr, 0, 3, nullptr, false)
+    {
+        x = atX;
+        y = atY;
+        width = 50;
+        height = 20;
+    }
+    bool HitTest(int px, int py) override { return px >= 0 && py >= 0 && px < width && py < height; }
+    bool IsGameAreaRelative() override { return false; }
+    void OnMouseOver(int, int) override {}
+    void OnMouseLeave() override {}
+    void OnHoverTick() override {}
+};
+
+// A server window records the mouse-over calls that light and put out its buttons.
+class ServerWindowProbe : public RecordingGump {
+public:
+    ServerWindowProbe() : RecordingGump(0, 0, 300, 300) { transparent = false; }
+    bool IsGenericGump() override { return true; }
+    void OnMouseOver(int x, int y) override { over.push_back({'O', x, y}); }
+    std::vector<Event> over;
+};
+
+// A label that comes up under the resting pointer takes it off the server window below: the
+// window hears that the pointer left, so no button stays lit under the label.
+TEST_F(Mouse, ALabelComingUpUnderThePointerTakesItOffTheServerWindow)
+{
+    auto* window = new ServerWindowProbe();
+    CGumpManager::AddGump(window, nullptr);
+    MouseManager::SetPointerPos(60, 60);
+    MouseManager::Update();
+    ASSERT_EQ(window->over, (std::vector<RecordingGump::Event>{{'O', 60, 60}}));
+    auto* label = new LabelProbe(50, 50);
+    CGumpManager::AddGump(label, nullptr);
+    MouseManager::Update();
+    EXPECT_EQ(CGumpManager::GetMouseOn(), label);
+    EXPECT_EQ(window->over, (std::vector<RecordingGump::Event>{{'O', 60, 60}, {'O', -1, -1}}));
 }
 
 TEST_F(Mouse, AMarkedObjectStaysMarkedWhileThePointerRestsOnItsWindow)

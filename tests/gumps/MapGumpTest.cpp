@@ -252,6 +252,41 @@ TEST_F(MapGumpTest, APressEndsThePlacementGhostsAndItsReleaseAnswersTheTarget)
     PlacementPreview::Cancel();
 }
 
+// The press that ends a server placement's ghosts does nothing more: moved or held on a movable
+// item it lifts nothing, and the release answers the target with that item.
+TEST_F(MapGumpTest, ThePressThatEndsAPlacementsGhostsNeitherLiftsNorDrags)
+{
+    struct Case {
+        const char* name;
+        int dx;
+        uint32_t hold;
+    } cases[] = {
+        {"moved 10 pixels", 10, 0},
+        {"held past the double-click time", 0, 600},
+    };
+    uint32_t n = 0x30;
+    for (const Case& c : cases) {
+        input.sent.clear();
+        input.answers.clear();
+        CObjectManager::state().held = HeldObject{};
+        CDynamicObj* ale = item(++n, W::ALE, PX + 1, PY);
+        const int32_t component[5] = {W::BARREL, 0, 0, 0, 0};
+        ASSERT_TRUE(PlacementPreview::SetObjectList(1, component, 0, 0, 0));
+        input.targetUp = true;
+        input.cursor = CMapGump::TARGET_CURSOR;
+        const int x = viewX(PX + 1, PY), y = viewY(PX + 1, PY);
+        press(x, y);
+        map->OnMouseDrag(x + c.dx, y);
+        if (c.hold)
+            tick(c.hold);
+        EXPECT_TRUE(input.sent.empty()) << c.name;
+        EXPECT_FALSE(CObjectManager::state().held.lifted) << c.name;
+        release(x, y);
+        EXPECT_EQ(input.answers, std::vector<CDrawItem*>{ale}) << c.name;
+        PlacementPreview::Cancel();
+    }
+}
+
 TEST_F(MapGumpTest, AHarmfulTargetOnAnInnocentAsksFirst)
 {
     Options::state().NotorietyQuery = 1;
