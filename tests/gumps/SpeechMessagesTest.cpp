@@ -7,6 +7,8 @@
 #include "gumps/SpeechMessages.h"
 #include "gumps/UnicodeSpeech.h"
 #include "net/PacketReader.h"
+#include "render/WorldFrame.h"
+#include "world/ContainerObj.h"
 
 namespace {
 
@@ -146,6 +148,51 @@ TEST_F(SpeechMessages, ReplaceTwiceLeavesOneLabelAndIgnoredSpeakersAreSilent)
     EXPECT_TRUE(TextManager::Journal().empty());
 }
 
+// A look at an item in a bag hangs the label on the bag's open window; spoken lines follow no window.
+TEST_F(SpeechMessages, ALookAtAContainedItemHangsOverItsContainersWindow)
+{
+    class BagWindow : public ProbeGump {
+    public:
+        explicit BagWindow(CObj* bag) : ProbeGump(300, 100, 120, 90, "bag") { owner = bag; }
+        bool IsContainerGump() override { return true; }
+    };
+    auto* bag = new CContainerObj(0x40000222, 0x0E75, 0, true);
+    objects.push_back(bag);
+    bag->PlaceInWorld(10, 10, 0);
+    CDynamicObj* coin = itemAt(0x333, 0, 0, 10, 10);
+    ASSERT_TRUE(CObj::AddToContainer(coin, bag, 20, 30, 0));
+    objects.pop_back(); // the bag takes the coin with it
+    auto* window = new BagWindow(bag);
+    CGumpManager::AddGump(window, nullptr);
+
+    struct Case {
+        uint8_t type;
+        CGump* attached;
+    };
+    for (const Case& c : {Case{6, window}, Case{0, nullptr}, Case{10, nullptr}}) {
+        coin->ClearBarks();
+        Feed(Ascii(coin->serial, c.type, "coins", "gold"), HandleAsciiSpeech);
+        const auto stack = stackOf(coin);
+        ASSERT_EQ(stack.size(), 1u) << int(c.type);
+        EXPECT_EQ(stack[0]->AttachedWindow(), c.attached) << int(c.type);
+    }
+}
+
+// While the death is shown nothing spoken reaches the screen or the journal, system lines included.
+TEST_F(SpeechMessages, NothingSpokenShowsWhileTheDeathIsShown)
+{
+    CMobile* bob = mobile(0x111, 100, 200, 140, 260);
+    WorldFrame::StartDeadScreen();
+    for (uint8_t type : {0, 1, 6, 7, 10})
+        Feed(Ascii(type == 1 ? 0xFFFFFFFF : 0x111, type, "Bob", "boo"), HandleAsciiSpeech);
+    EXPECT_TRUE(TextManager::Journal().empty());
+    EXPECT_TRUE(stackOf(bob).empty());
+    EXPECT_TRUE(stackOf(nullptr).empty());
+    WorldFrame::StopDeadScreen();
+    Feed(Ascii(0x111, 0, "Bob", "back"), HandleAsciiSpeech);
+    EXPECT_EQ(lastJournal(), "Bob: back");
+}
+
 TEST_F(SpeechMessages, TextsAreBoundedByTheMessage)
 {
     // No terminator: the text ends with the message.
@@ -178,7 +225,8 @@ TEST_F(SpeechMessages, LocalizedTextFillsItsTokens)
     for (const Case& c :
          {Case{TextIds::GREETING, u"", "Welcome"}, Case{TextIds::ITEMS, u"Anna\t3", "Anna has 3 items"},
           Case{TextIds::ITEMS, u"Anna\t#500000", "Anna has Welcome items"},
-          Case{TextIds::NAMED_TEXT, u"Bob", "Welcome, Bob!"}, Case{TextIds::GREETING, u"extra\targs", "Welcome"}}) {
+          Case{TextIds::NAMED_TEXT, u"Bob", "Welcome, Bob!"},
+          Case{TextIds::GREETING, u"extra\targs", "Welcome"}}) {
         Reset();
         Feed(Localized(0xFFFFFFFF, 0, c.id, c.args), HandleLocalizedMessage);
         EXPECT_EQ(lastJournal(), c.shown) << c.id;
@@ -188,7 +236,8 @@ TEST_F(SpeechMessages, LocalizedTextFillsItsTokens)
     Feed(Localized(0xFFFFFFFF, 0, TextIds::ITEMS, u"Anna"), HandleLocalizedMessage);
     EXPECT_NE(lastJournal().find("Error"), std::string::npos);
     Reset();
-    Feed(Localized(0xFFFFFFFF, 0, TextIds::ITEMS, std::u16string(5000, u'x') + u"\t1"), HandleLocalizedMessage);
+    Feed(Localized(0xFFFFFFFF, 0, TextIds::ITEMS, std::u16string(5000, u'x') + u"\t1"),
+         HandleLocalizedMessage);
     EXPECT_LE(TextManager::Journal().back().unicodeText.size(), MAX_LOCALIZED_UNITS);
 }
 

@@ -102,6 +102,45 @@ TEST_F(BookWindow, ASecondHeaderReplacesTheOpenWindowsTitleAndAuthor)
     EXPECT_EQ(w->Record(1)->lines, (std::vector<std::u16string>{u"kept"}));
 }
 
+// A page from the shard shows at once when it lies in the shown spread, and a later message for the
+// same page replaces all of its lines; pages the window does not hold change nothing.
+TEST_F(BookWindow, PagesFromTheShardShowWhenTheyLieInTheShownSpread)
+{
+    struct Case {
+        const char* name;
+        bool writable;
+        int left;
+        uint16_t page;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{"writable, left page", true, 6, 6, true}, Case{"writable, right page", true, 6, 7, true},
+          Case{"writable, the next spread", true, 6, 8, false},
+          Case{"writable, the previous spread", true, 6, 5, false},
+          Case{"writable, past the last page", true, 10, 11, false},
+          Case{"read-only, left page", false, 4, 4, true}, Case{"read-only, right page", false, 4, 5, true},
+          Case{"read-only, the next spread", false, 4, 6, false},
+          Case{"read-only, the previous spread", false, 4, 3, false}}) {
+        deliver(ts::BookHeaderMessage(WRITTEN_BOOK, c.writable, c.writable, 10, "Title", "Me"));
+        CBookGump* w = window();
+        ASSERT_TRUE(w) << c.name;
+        w->ShowSpread(c.left);
+        const std::vector<render::Pixel> before = w->frames[0].bitmap->pixels;
+        deliver(ts::BookPagesMessage(WRITTEN_BOOK, {{c.page, {"one", "two", "three", "four"}}}));
+        EXPECT_EQ(w->frames[0].bitmap->pixels != before, c.shown) << c.name;
+        if (c.shown) {
+            const std::vector<render::Pixel> full = w->frames[0].bitmap->pixels;
+            deliver(ts::BookPagesMessage(WRITTEN_BOOK, {{c.page, {"one"}}}));
+            ASSERT_TRUE(w->Record(c.page)) << c.name;
+            EXPECT_EQ(w->Record(c.page)->lines, std::vector<std::u16string>{u"one"}) << c.name;
+            EXPECT_NE(w->frames[0].bitmap->pixels, full) << c.name << ": the dropped lines stay on the page";
+        }
+        w->OnRButtonUp(1, 1);
+        CGumpManager::DeletePending();
+        sent();
+    }
+}
+
 TEST_F(BookWindow, AOnePageBookStaysOnItsCover)
 {
     CBookGump* w = openWritable(1);
