@@ -397,6 +397,8 @@ void FrontEndScreens::openServerChoice()
     auto* list = new CScrollChoiceGump(nullptr, 3500, 150, 90, 400, 316, nullptr, true, false);
     CScrollChoiceGump::SortByTimeZone(list);
     CGumpManager::AddGump(list, nullptr);
+    // Nothing behind the choice takes a click until a shard is chosen.
+    CGumpManager::SetModal(list);
     CGumpManager::SetFocus(list);
 }
 

@@ -492,7 +492,8 @@ void PartyChanged()
     for (int row = 0; row < PartyRoster::SIZE; ++row) {
         const uint32_t serial = PartyRoster::Serial(row);
         CStatusGump* window = serial ? FindBySerial(serial) : nullptr;
-        if (!window)
+        // A member out of sight keeps its bar where it is: its spell buttons would have no target.
+        if (!window || !CObjectManager::GetObjBySerial(serial))
             continue;
         window->MoveToPartySlot();
         window->AddPartyButtons();

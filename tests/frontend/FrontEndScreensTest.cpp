@@ -538,9 +538,11 @@ TEST_F(FrontEndFixture, TheCombinedListsChoiceListChoosesAndClosesOnItsOwn)
     auto* list = static_cast<CScrollChoiceGump*>(CGumpManager::FindGumpByName("scrollchoice gump"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->rows.ids[0], 6);
+    EXPECT_EQ(CGumpManager::GetModal(), list) << "the menu behind it takes no clicks";
     list->ChooseAt(80, list->rows.list.top + 1);
     CGumpManager::DeletePending();
     EXPECT_EQ(CGumpManager::FindGumpByName("scrollchoice gump"), nullptr);
+    EXPECT_EQ(CGumpManager::GetModal(), nullptr);
     EXPECT_EQ(LoginConfig::state().ShardName, "Near");
     EXPECT_EQ(BoxText(), "Connecting... ");
 }

@@ -438,6 +438,25 @@ TEST_F(StatusWindow, PartyBarsCarrySpellButtonsThatWaitForTheTarget)
     EXPECT_EQ(input.answers[0], m);
 }
 
+// A party list moves only the bars of members who are in sight: a member listed as away keeps
+// its bar where it stands, without the spell buttons it could not be the target of.
+TEST_F(StatusWindow, APartyListLeavesTheBarOfAMemberOutOfSight)
+{
+    CMobile* m = mobileAt(0x571);
+    CStatusGump* w = open(m);
+    deliver(statusMessage(0x571, "Roamer", 10, 20));
+    const int slot = StatusBarSlots::Find(0x571);
+    ASSERT_GE(slot, 10);
+    deliver(worldtest::Msg(0x1D).u32(0x571).Fixed());
+    deliver(partyList({PLAYER_SERIAL, 0x571}));
+    EXPECT_EQ(StatusBarSlots::Find(0x571), slot) << "not moved into the party range";
+    EXPECT_EQ(w->healButton, nullptr);
+    mobileAt(0x571);
+    deliver(partyList({PLAYER_SERIAL, 0x571}));
+    EXPECT_LT(StatusBarSlots::Find(0x571), 10) << "back in sight, the next list moves it";
+    EXPECT_TRUE(w->healButton);
+}
+
 TEST_F(StatusWindow, TargetBarsFollowHitsAndGoWithTheirMobile)
 {
     CMobile* m = mobileAt(0x580);
