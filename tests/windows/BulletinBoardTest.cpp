@@ -69,9 +69,13 @@ TEST_F(BulletinBoard, ABoardOpensOnceAndOnlyForAnObjectThatIsThere)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title, u"Town board");
     EXPECT_EQ(window->x, (CGumpManager::ScreenWidth() - window->width) / 2);
-    window->x = -500;
+    // Parked part way past the screen's top-left corner, under another window.
+    window->x = -100;
+    window->y = -40;
+    CGumpManager::AddGump(new CGump(0, 0, nullptr, nullptr, 1, 10, 10), nullptr);
     EXPECT_EQ(open(), window);
-    EXPECT_EQ(window->x, 0) << "the open board is raised and kept on the screen";
+    EXPECT_EQ(CGumpManager::Head(), window) << "the open board is raised";
+    EXPECT_EQ(std::pair(window->x, window->y), std::pair(-100, -40)) << "and stays where the player put it";
     int boards = 0;
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         boards += g->IsBBGump() ? 1 : 0;
