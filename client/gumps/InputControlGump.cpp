@@ -325,6 +325,7 @@ template <class Kind> void InputField<Kind>::OnLButtonDown(int px, int py)
         CGumpManager::CommitFocus();
         CGumpManager::SetFocus(this);
         if (mode != TEXT && mode != DROP_DOWN) {
+            // A number field keeps no text: its caret counts the formatted number's digits.
             caret = int(NumberText(Text(), value).size());
         } else if (password) {
             const Text stars =
@@ -335,7 +336,8 @@ template <class Kind> void InputField<Kind>::OnLButtonDown(int px, int py)
         } else {
             caret = firstVisible + CharsInWidth(text, font, firstVisible, px - 1);
         }
-        caret = std::clamp(caret, 0, int(text.size()));
+        if (mode == TEXT || mode == DROP_DOWN)
+            caret = std::clamp(caret, 0, int(text.size()));
         Redraw();
     } else if (mode == DROP_DOWN && !readOnly && parent) {
         parent->OnDropDown(this);

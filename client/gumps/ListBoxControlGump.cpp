@@ -117,17 +117,16 @@ void CListBoxControlGump::Redraw(int row)
         return item >= 0 && item - (scrolling ? firstVisible : 0) < shown &&
                item >= (scrolling ? firstVisible : 0);
     };
-    int arrowW = 0, arrowH = 0;
-    render::GumpArt::GetSize(DOWN_ARROW_ART, arrowW, arrowH);
+    // Both arrows stand in the up arrow's column.
     auto drawArrows = [&] {
         if (!scrolling)
             return;
-        int upW = 0, upH = 0;
-        render::GumpArt::GetSize(UP_ARROW_ART, upW, upH);
+        const int arrowX = width - 6 - render::GumpArt::GetWidth(UP_ARROW_ART) - 6;
         if (firstVisible > 0)
-            ArtToBitmap(UP_ARROW_ART, width - 6 - upW - 6, topH, *bitmap);
+            ArtToBitmap(UP_ARROW_ART, arrowX, topH, *bitmap);
         if (firstVisible + visibleRows < itemCount)
-            ArtToBitmap(DOWN_ARROW_ART, width - 6 - arrowW - 6, height - bottomH - arrowH, *bitmap);
+            ArtToBitmap(DOWN_ARROW_ART, arrowX, height - bottomH - render::GumpArt::GetHeight(DOWN_ARROW_ART),
+                        *bitmap);
     };
     if (row < 0) {
         ClearBitmap(*bitmap);

@@ -189,6 +189,25 @@ TEST_F(Fields, APressFocusesTheFieldAndPlacesTheCaretByPixels)
     EXPECT_EQ(f->caret, 3);
 }
 
+// A number field keeps no text: a press wherever on it puts the caret after the number, and the
+// focused field looks as a text field holding the digits with its caret at their end.
+TEST_F(Fields, APressOnANumberFieldPutsTheCaretAfterTheNumber)
+{
+    CInputControlGump* number = field(1);
+    number->value = 123;
+    number->OnLButtonDown(2, 5);
+    EXPECT_EQ(number->caret, 3);
+    CInputControlGump* text = field(0);
+    text->text = "123";
+    text->caret = 3;
+    CGumpManager::SetFocus(text);
+    text->Redraw();
+    const std::vector<uint16_t> expected = text->frames[0].bitmap->pixels;
+    CGumpManager::SetFocus(number);
+    number->Redraw();
+    EXPECT_EQ(number->frames[0].bitmap->pixels, expected);
+}
+
 TEST_F(Fields, APasswordFieldDrawsOneStarPerCharacter)
 {
     CInputControlGump* f = field();

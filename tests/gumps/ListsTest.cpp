@@ -1,6 +1,8 @@
 // Drop-down list boxes and pick lists, the Unicode edit list, and the yes/no box.
 #include "GumpFixture.h"
 
+#include "datafiles/CDHDCache.h"
+#include "datakit/ArtEncoders.h"
 #include "datakit/GumpArtData.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/InputControlGump.h"
@@ -8,6 +10,8 @@
 #include "gumps/UnicodeEditListGump.h"
 #include "gumps/UnicodeYesNoGump.h"
 #include "gumps/YesNoGump.h"
+
+#include <cstring>
 
 namespace {
 
@@ -63,6 +67,37 @@ TEST_F(Lists, AScrollingListHoldsItsWindowOfRowsAndScrollsWhileThePointerIsBelow
     shell.pointerY = list->y - 5;
     list->OnHoverTick();
     EXPECT_EQ(list->firstVisible, 36);
+}
+
+// Both arrows stand in one column, the up arrow's: with a wider up arrow (an editing server's
+// here) the down arrow moves left with it.
+TEST_F(Lists, TheDownArrowStandsUnderTheUpArrow)
+{
+    constexpr int WIDE = 20;
+    const uint8_t editServer[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, editServer, 4);
+    const datakit::GumpRecord wideUp =
+        datakit::EncodeGumpArt(datakit::Image{WIDE, 12, std::vector<uint16_t>(WIDE * 12, 0x4210)});
+    ASSERT_TRUE(CDHDCache::AddVersionedItem(11, 12, Ids::ARROW_UP, int32_t(wideUp.extra), wideUp.bytes.data(),
+                                            int32_t(wideUp.bytes.size())));
+    render::ForgetAllArt();
+
+    CListBoxControlGump* list = openList(47, 10);
+    list->firstVisible = 5;
+    list->Redraw(-1);
+    const render::Bitmap16& picture = *list->frames[0].bitmap;
+    const datakit::Image down = datakit::FrameworkGumpPicture(Ids::ARROW_DOWN);
+    const int x = list->width - 6 - WIDE - 6, y = list->height - 12 - down.height;
+    int opaque = 0, matching = 0;
+    for (int py = 0; py < down.height; ++py)
+        for (int px = 0; px < down.width; ++px)
+            if (down.at(px, py)) {
+                ++opaque;
+                matching += picture.at(x + px, y + py) == down.at(px, py);
+            }
+    ASSERT_GT(opaque, 0);
+    EXPECT_EQ(matching, opaque);
+    render::ForgetAllArt();
 }
 
 TEST_F(Lists, ReleasingOnARowPicksItAndReleasingOnTheFrameOnlyCloses)
