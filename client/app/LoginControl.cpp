@@ -606,8 +606,9 @@ void ClearWorldForSwitch()
 {
     // The player's equipment goes with the world; the player stays for the next shard.
     CObjectManager::ClearWorld();
-    if (CPlayerMobile* player = CObjectManager::state().lists.player)
-        player->ResetUpdateRange();
+    // The range chosen for the shard left, and what was last asked of it, stay with that shard:
+    // the player's range goes back to the largest and the next shard starts from the automatic one.
+    UpdateRange::Reset();
     MapManager::Reset();
     WalkQueue::Clear();
 }

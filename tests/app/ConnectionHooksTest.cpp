@@ -7,6 +7,7 @@
 
 #include "app/LoginControl.h"
 #include "app/MainLoop.h"
+#include "app/WorldShell.h"
 #include "core/SafeFile.h"
 #include "csocket/ClientSock.h"
 #include "csocket/ProtocolSettings.h"
@@ -20,6 +21,7 @@
 #include "testshard/LoginScenario.h"
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
+#include "world/UpdateRange.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,7 @@ protected:
         LoginState::SetServices(&login);
         RegisterLoginHandlers();
         LoginState::SetScreens(&screens);
+        UpdateRange::SetServices(&range);
         saved = NetSettings::state();
         NetSettings::state().connectTimeoutMs = 2000;
         Pauses().clear();
@@ -99,6 +102,7 @@ protected:
         LoginState::SetScreens(nullptr);
         LoginState::SetServices(nullptr);
         ConnectionManager::SetServices(nullptr);
+        UpdateRange::SetServices(nullptr);
         ConnectionManager::State& c = ConnectionManager::state();
         c.watchFlag = c.loginConfirmedFlag = c.inWorldFlag = false;
         if (first)
@@ -137,6 +141,7 @@ protected:
     std::unique_ptr<testshard::LoginScenario> first, second;
     AppConnectionServices connections;
     AppLoginServices login;
+    AppUpdateRangeServices range;
     WalkingScreens screens;
     NetSettings saved;
     SleepFunction savedSleep = GetSleepFunction();
@@ -172,9 +177,12 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_EQ(Record("First")->socket, GetCurrentGameSocket());
 
     // The menu's preferred shard is switched to by the next pass of the pump; the walk keys its
-    // server gave while it was not current go to the player.
+    // server gave while it was not current go to the player, while the range the player chose on
+    // the first shard (sent there once the spacing allows, not yet answered) stays behind.
     const uint32_t secondKeys[5] = {21, 22, 23, 24, 25};
     std::copy(std::begin(secondKeys), std::end(secondKeys), Record("Second")->walkKeys);
+    UpdateRange::SetDesired(10);
+    ASSERT_TRUE(RunUntil([] { return UpdateRange::state().lastSent == 10; }));
     backend->queueMenuChoice(1);
     LoginControl::RequestPreferredShardConnect();
     ASSERT_TRUE(RunUntil([] { return Record("Second")->socket == GetCurrentGameSocket(); }));
@@ -183,6 +191,13 @@ TEST_F(RunningClientConnections, RelaySwitchAfterALossAndTheLostConnectionBox)
     EXPECT_TRUE(std::equal(std::begin(secondKeys), std::end(secondKeys),
                            std::begin(CObjectManager::state().lists.player->walkKeys)));
     EXPECT_EQ(backend->title(), "Veltora Online - demo (Second)");
+    // The new shard starts from the automatic range, and the same range asked for there goes out
+    // at once: the first shard's last request does not hold it back.
+    EXPECT_TRUE(UpdateRange::state().automatic);
+    EXPECT_EQ(UpdateRange::state().desired, UpdateRange::MAX_RANGE);
+    UpdateRange::SetDesired(10);
+    EXPECT_FALSE(UpdateRange::state().pending);
+    EXPECT_EQ(UpdateRange::state().lastSent, 10);
 
     // Losing the current connection moves the player to the remaining one, without a box; what
     // the lost shard had shown goes with its world, while the player stays.
