@@ -343,6 +343,46 @@ TEST_F(WalkRequests, AStepTakesThePaceOfTheGaitTheAnimationIsIn)
     }
 }
 
+// The path walker asks for one step per cell; where the path leaves the way the player faces, one
+// request more turns the player first.
+TEST_F(WalkRequests, APathCostsOneRequestPerCellAndOneMoreForEachTurn)
+{
+    player->stamina = player->staminaMax = 50;
+    struct Case {
+        const char* name;
+        int facing;
+        int gx, gy; // the goal, from the player
+        std::vector<int> directions;
+    } cases[] = {
+        {"straight ahead", 2, 3, 0, {2, 2, 2}},
+        {"straight, facing away first", 0, 3, 0, {2, 2, 2, 2}},
+        {"a diagonal, turning to it first", 2, 2, -2, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        WalkQueue::ResetToPosition(0, PX, PY, 0);
+        player->direction = static_cast<uint8_t>(c.facing);
+        sent.sequences.clear();
+        std::vector<int> directions;
+        PathNode* goal = PathManager::FindPath(PX, PY, 0, PX + c.gx, PY + c.gy, 0, 500, 0);
+        ASSERT_NE(goal, nullptr) << c.name;
+        PathManager::StartWalker(goal, c.facing);
+        for (int tick = 0; tick < 40 && PathManager::WalkerActive(); ++tick) {
+            const size_t before = sent.sequences.size();
+            PathWalkStep();
+            if (sent.sequences.size() == before)
+                continue;
+            WalkQueue::ConfirmStep(sent.sequences.back());
+            directions.push_back(WalkQueue::state().records[WalkQueue::state().pending - 1].direction);
+            for (int frame = 0; frame < 10 && WalkQueue::state().pending > 0; ++frame)
+                WalkQueue::AnimateStep();
+        }
+        EXPECT_FALSE(PathManager::WalkerActive()) << c.name;
+        EXPECT_EQ(directions, c.directions) << c.name;
+        EXPECT_EQ(player->locX, PX + c.gx) << c.name;
+        EXPECT_EQ(player->locY, PY + c.gy) << c.name;
+    }
+}
+
 struct Bystander {
     const char* name;
     int facet;
