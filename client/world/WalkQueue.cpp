@@ -215,10 +215,12 @@ int FallHeight(int start, int target, int done, int frames)
     return start + (target - start) * (done - 2) / (frames - 2);
 }
 
-int PlayerFramesPerTile(const CPlayerMobile& player, const StepRecord& rec, const WalkQueue::State& s)
+// The pace follows the gait the animation is in, which a step takes over from its record only as it
+// completes: the pictures the mobile drawing chooses by that gait and the pace then always agree.
+int PlayerFramesPerTile(const CPlayerMobile& player, const WalkQueue::State& s)
 {
     const render::AnimSpeed speed = render::GraphicManager::state().animSpeed[player.graphic % 1000];
-    int frames = rec.run ? speed.second : speed.first;
+    int frames = s.animRunning ? speed.second : speed.first;
     const bool mounted = player.IsMounted();
     if (mounted)
         frames /= 2;
@@ -737,7 +739,7 @@ void WalkQueue::AnimateStep()
     const int oldViewY = DrawManager::state().viewOffsetY;
     const int oldX = player->locX, oldY = player->locY, oldZ = player->locZ;
     ++s.frameCounter;
-    s.framesPerTile = PlayerFramesPerTile(*player, rec, s);
+    s.framesPerTile = PlayerFramesPerTile(*player, s);
 
     if (s.frameCounter >= s.framesPerTile || !rec.IsMove()) {
         if (s.falling) {

@@ -4,6 +4,7 @@
 #include "ObjectFixture.h"
 
 #include "datakit/WorldDemo.h"
+#include "render/GraphicManager.h"
 #include "world/PathFind.h"
 #include "world/WalkQueue.h"
 
@@ -300,6 +301,86 @@ TEST_F(WalkRequests, AtMostFourWaitAndTheSequenceSkipsZeroWhenItWraps)
     EXPECT_EQ(sent.sequences[255], 255);
     EXPECT_EQ(sent.sequences[256], 1) << "0 is not used again";
     EXPECT_EQ(sent.sequences[257], 2);
+}
+
+// A step is played at the pace of the gait the animation is in, and the animation takes the gait
+// of a step only as that step completes: the first step after a change of gait keeps the pace (and
+// the pictures) of the steps before it.
+TEST_F(WalkRequests, AStepTakesThePaceOfTheGaitTheAnimationIsIn)
+{
+    constexpr int EAST = 3; // screen direction of walk direction 2
+    struct KeptSpeed {
+        render::AnimSpeed& speed;
+        const render::AnimSpeed saved = speed;
+        ~KeptSpeed() { speed = saved; }
+    } kept{render::GraphicManager::state().animSpeed[player->graphic % 1000]};
+    kept.speed = render::AnimSpeed{4, 2};
+    player->direction = 2;
+    player->stamina = player->staminaMax = 50;
+    struct Step {
+        const char* name;
+        int run;
+        int frames;
+        bool runningAfter;
+    } steps[] = {
+        {"the first run from rest keeps the walking pace", 1, 4, true},
+        {"the next run runs", 1, 2, true},
+        {"the first walk after running keeps the running pace", 0, 2, false},
+        {"the next walk walks", 0, 4, false},
+    };
+    for (const Step& step : steps) {
+        const int x = player->locX;
+        ASSERT_TRUE(WalkQueue::RequestStep(EAST, step.run, 1)) << step.name;
+        WalkQueue::ConfirmStep(sent.sequences.back());
+        int frames = 0;
+        while (player->locX == x && frames < 10) {
+            WalkQueue::AnimateStep();
+            ++frames;
+        }
+        EXPECT_EQ(frames, step.frames) << step.name;
+        EXPECT_EQ(WalkQueue::state().animRunning, step.runningAfter) << step.name;
+        EXPECT_EQ(WalkQueue::state().pending, 0) << step.name;
+    }
+}
+
+// The path walker asks for one step per cell; where the path leaves the way the player faces, one
+// request more turns the player first.
+TEST_F(WalkRequests, APathCostsOneRequestPerCellAndOneMoreForEachTurn)
+{
+    player->stamina = player->staminaMax = 50;
+    struct Case {
+        const char* name;
+        int facing;
+        int gx, gy; // the goal, from the player
+        std::vector<int> directions;
+    } cases[] = {
+        {"straight ahead", 2, 3, 0, {2, 2, 2}},
+        {"straight, facing away first", 0, 3, 0, {2, 2, 2, 2}},
+        {"a diagonal, turning to it first", 2, 2, -2, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        WalkQueue::ResetToPosition(0, PX, PY, 0);
+        player->direction = static_cast<uint8_t>(c.facing);
+        sent.sequences.clear();
+        std::vector<int> directions;
+        PathNode* goal = PathManager::FindPath(PX, PY, 0, PX + c.gx, PY + c.gy, 0, 500, 0);
+        ASSERT_NE(goal, nullptr) << c.name;
+        PathManager::StartWalker(goal, c.facing);
+        for (int tick = 0; tick < 40 && PathManager::WalkerActive(); ++tick) {
+            const size_t before = sent.sequences.size();
+            PathWalkStep();
+            if (sent.sequences.size() == before)
+                continue;
+            WalkQueue::ConfirmStep(sent.sequences.back());
+            directions.push_back(WalkQueue::state().records[WalkQueue::state().pending - 1].direction);
+            for (int frame = 0; frame < 10 && WalkQueue::state().pending > 0; ++frame)
+                WalkQueue::AnimateStep();
+        }
+        EXPECT_FALSE(PathManager::WalkerActive()) << c.name;
+        EXPECT_EQ(directions, c.directions) << c.name;
+        EXPECT_EQ(player->locX, PX + c.gx) << c.name;
+        EXPECT_EQ(player->locY, PY + c.gy) << c.name;
+    }
 }
 
 struct Bystander {
