@@ -428,4 +428,53 @@ TEST_F(HouseDesignerTest, AStepWhileDesigningRedrawsTheDesignWindow)
     EXPECT_EQ(rec.redraws, 1);
 }
 
+// A stairs table whose pieces differ: the block (tile 9) and the four facings (tiles 1-4), so an
+// erased piece tells which way its staircase runs.
+class HouseStaircaseRemovalTest : public HouseDesignerTest {
+protected:
+    static constexpr int BLOCK = W::STAIRS, NORTH = W::TRUNK, EAST = W::SIGN, SOUTH = W::HOUSE_SIGN,
+                         WEST = W::FOUNTAIN;
+    HouseStaircaseRemovalTest()
+    {
+        customise = [](datakit::Installation& kit) {
+            kit.addTextFile("stairs.txt", "# stairs\r\n# columns\r\n0 " + std::to_string(BLOCK) + " " +
+                                              std::to_string(NORTH) + " " + std::to_string(EAST) + " " +
+                                              std::to_string(SOUTH) + " " + std::to_string(WEST) +
+                                              " 0 0 0 0 " + std::to_string(M::STAIRCASE) + " 0 0 0\r\n");
+        };
+    }
+};
+
+TEST_F(HouseStaircaseRemovalTest, ErasingAPieceTakesItsWholeStaircase)
+{
+    struct Case {
+        const char* name;
+        std::vector<MultiComponentRecord> parts; // the first is erased
+        std::vector<std::pair<int, int>> cleared;
+    } cases[] = {
+        {"facing 1 runs along y downward",
+         {{NORTH, 0, 1, 1, 7}, {NORTH, 0, 1, 0, 12}, {W::BARREL, 0, 1, -2, 7}},
+         {{1, 1}, {1, 0}, {1, -1}, {1, -2}}},
+        {"facing 3 runs along y upward from y - d",
+         {{SOUTH, 0, 1, 1, 12}, {SOUTH, 0, 1, 0, 7}},
+         {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+        {"a block climbs to the facing above it",
+         {{BLOCK, 0, 2, 1, 7}, {EAST, 0, 2, 1, 12}, {W::BARREL, 0, 1, 1, 7}},
+         {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+    };
+    standOn(1);
+    designer().SetMode(HouseDesigner::ERASE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const MultiComponentRecord& r : c.parts)
+            designer().AddComponent(house->serial, r);
+        const MultiComponentRecord& erased = c.parts.front();
+        ASSERT_TRUE(designer().EraseObject(componentAt(erased.x, erased.y, erased.z, erased.graphic)));
+        for (const MultiComponentRecord& r : c.parts)
+            EXPECT_EQ(componentAt(r.x, r.y, r.z, r.graphic), nullptr) << r.x << "," << r.y << "," << r.z;
+        for (auto [x, y] : c.cleared)
+            EXPECT_NE(componentAt(x, y, 7, HouseDesigner::FLOOR_TILE), nullptr) << x << "," << y;
+    }
+}
+
 } // namespace house_designer_test
