@@ -59,7 +59,7 @@ struct State {
     bool kept = false;
     // The shown flags the roof test of the pass's last object found, for its drawing that
     // follows.
-    const CObj* flagsOf = nullptr;
+    const CObj* flagsOf = nullptr; // kept raw: only compared, and only within the pass that set it
     uint32_t flagsPass = 0;
     uint32_t flags = 0;
 };

@@ -37,7 +37,7 @@ struct PassFacts {
     bool colorOutOfRange = false;
     bool censorFlesh = false;
     bool censorBlood = false;
-    const CObj* underPointer = nullptr;
+    const CObj* underPointer = nullptr; // kept raw: only compared, read afresh every pass
     uint32_t highlightSerial = 0;
 };
 const PassFacts& CurrentPassFacts();
