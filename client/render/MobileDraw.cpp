@@ -465,10 +465,8 @@ bool DrawMobileBody(CMobile& m, const render::Rect& clipIn, render::Rect& clip)
     clip = clipIn;
     if (DrawnBody(m.graphic) >= NO_BODY_LIMIT)
         return false;
-    if (SkipDrawHandler::IsSeated(m)) {
-        SkipDrawHandler::SeatedDrawClip(m, clipIn);
-        return true;
-    }
+    if (SkipDrawHandler::IsSeated(m))
+        return SkipDrawHandler::SeatedDrawClip(m, clipIn);
 
     MobileDrawServices& services = Services();
     const bool hidden = (m.statusFlags & 0x80) != 0;

@@ -470,22 +470,23 @@ void SkipDrawHandler::SeatedUpdateRect(CMobile& m)
     m.SetDrawRect(seated);
 }
 
-void SkipDrawHandler::SeatedDrawClip(CMobile& m, const render::Rect& clip)
+bool SkipDrawHandler::SeatedDrawClip(CMobile& m, const render::Rect& clip)
 {
     const CPlayerMobile* player = CObjectManager::state().lists.player;
     if ((m.statusFlags & 0x80) && !(m.IsPlayer() || (player && player->graphic == 987)))
-        return;
+        return false;
     SeatedSetUp su;
     if (!SetUp(m, su))
-        return;
+        return false;
     if (su.zeroOffset) {
         m.SetDrawRect(render::Rect{su.ax, su.ay, su.ax, su.ay});
-        return;
+        return false;
     }
     state().clip = clip;
     ComposeSeated(m, su);
     PlaceComposite(su.ax, su.ay);
     BlitSeated(m, clip);
+    return true;
 }
 
 bool SkipDrawHandler::SeatedHitTest(CMobile& m, int x, int y)

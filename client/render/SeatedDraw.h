@@ -15,7 +15,7 @@ class CMobile;
 
 struct SeatRow {
     int graphic;
-    int mask; // 1 facing 0, 2 facing 2, 4 facing 4, 8 facing 6, 16 idle mobiles only
+    int mask;        // 1 facing 0, 2 facing 2, 4 facing 4, 8 facing 6, 16 idle mobiles only
     int offsetSide;  // facings 2 and 4
     int offsetFront; // facings 0 and 6
     int frontWidth;
@@ -51,7 +51,9 @@ public:
     static render::Pixel SeatedPixel(int x, int y);
 
     static void SeatedUpdateRect(CMobile& mobile);
-    static void SeatedDrawClip(CMobile& mobile, const render::Rect& clip);
+    // False when nothing was drawn (a hidden person the player cannot see, no frame): the
+    // effects attached to the person are then not drawn either.
+    static bool SeatedDrawClip(CMobile& mobile, const render::Rect& clip);
     // (x, y) in world pixels.
     static bool SeatedHitTest(CMobile& mobile, int x, int y);
 };

@@ -576,6 +576,42 @@ TEST_F(MobileGolden, AHiddenSeatedPlayerKeepsTheRectangleOfItsPicture)
     EXPECT_EQ(other->GetDrawRect().top, other->GetDrawRect().bottom);
 }
 
+// An effect attached to a seated person is drawn with the person: over a hidden person that the
+// player cannot see it is not drawn either; a player of body 987 sees the person, grey, and the
+// effect with it.
+TEST_F(MobileGolden, AnEffectOnAHiddenSeatedPersonShowsOnlyWhereThePersonDoes)
+{
+    using W = datakit::DemoWorld;
+    ShowPlayer();
+    item(0x300, MD::STOOL, PX + 2, PY, 0);
+    CMobile* man = mobile(0x101, MD::MAN, PX + 2, PY, 3);
+    man->statusFlags |= 0x80;
+    AttachedEffectArt effect{static_cast<uint16_t>(W::LAMP), 0, 0, 0, nullptr};
+    ASSERT_NE(render::GetArtItem(render::LAND_ART_IDS + W::LAMP), nullptr);
+    struct Case {
+        const char* name;
+        int playerBody;
+        bool effectShown;
+    };
+    const int ownBody = player->graphic;
+    for (const Case& c : {Case{"the player cannot see hidden people", ownBody, false},
+                          Case{"body 987 sees hidden people", 987, true}}) {
+        SCOPED_TRACE(c.name);
+        player->graphic = static_cast<uint16_t>(c.playerBody);
+        auto draw = [&](bool attached) {
+            man->attachedEffects = attached ? &effect : nullptr;
+            relist(man);
+            EXPECT_TRUE(SkipDrawHandler::IsSeated(*man));
+            DrawAll();
+            return buffer;
+        };
+        const std::vector<render::Pixel> without = draw(false);
+        EXPECT_EQ(draw(true) != without, c.effectShown);
+    }
+    man->attachedEffects = nullptr;
+    player->graphic = static_cast<uint16_t>(ownBody);
+}
+
 // The draw walk passes over a cell whose bound does not meet the drawn rectangle, so a bound
 // that lags behind a list or drawRect change leaves a picture undrawn. After each change of the
 // world every bound still marked fresh must be the union of its cell's drawRects, and the frame
