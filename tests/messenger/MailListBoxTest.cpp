@@ -1,9 +1,12 @@
-// The mail list panes: grouping by correspondent, the opened group, selection with Shift ranges,
-// the press that opens, scrolling in whole rows, and the address rows.
+// The mail list panes: the heading line, grouping by correspondent, the opened group, selection
+// with Shift ranges, the press that opens, scrolling in whole rows, and the address rows.
 #include "MailWindowsTestSupport.h"
 
 #include "messenger/AddressListBox.h"
 #include "messenger/MessageListBox.h"
+
+#include <algorithm>
+#include <map>
 
 using namespace mailtest;
 
@@ -115,6 +118,75 @@ TEST_F(MailPanes, TheHeadingFollowsTheMailboxState)
     pane.Rebuild();
     EXPECT_EQ(MailboxStore::state().mailboxState, MAILBOX_UNAVAILABLE);
     EXPECT_TRUE(Rows(pane).empty());
+}
+
+// The state line or the column titles are drawn in the heading row, from the from column on, in
+// the colour that tells the state; the column titles start at each of the three columns.
+TEST_F(MailPanes, TheHeadingLineIsDrawnInItsRowAndColour)
+{
+    struct Case {
+        const char* what;
+        int32_t state;
+        bool mail;
+        render::Pixel colour;
+        bool titles;
+    } cases[] = {
+        {"waiting", MAILBOX_WAITING, true, 0x3DEF, false},
+        {"processing", MAILBOX_PROCESSING, true, 0x3DEF, false},
+        {"no messages", MAILBOX_RECEIVED, false, 1, false},
+        {"column titles", MAILBOX_RECEIVED, true, 0x3DEF, true},
+        {"not available", MAILBOX_UNAVAILABLE, true, 0x3C00, false},
+    };
+    auto* window = new PaneWindow(300, false);
+    MessageListBox& pane = *window->messageList;
+    for (const Case& c : cases) {
+        if (c.mail)
+            SetMail({{"Bo", "a"}});
+        else
+            SetMail({});
+        if (c.state == MAILBOX_UNAVAILABLE)
+            GetMessengerSocket()->Close();
+        MailboxStore::state().mailboxState = c.state;
+        pane.Rebuild();
+        const render::Bitmap16& picture = *pane.frames[0].bitmap;
+        int left = picture.width, strays = 0;
+        std::vector<std::pair<int, int>> inked;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const render::Pixel p = picture.pixels[size_t(y) * picture.width + x];
+                if (p != 0x3DEF && p != 0x3C00 && p != 1)
+                    continue;
+                if (p != c.colour || y < pane.inner.top || y >= pane.inner.top + 18 ||
+                    x >= pane.inner.right) {
+                    ++strays;
+                    continue;
+                }
+                left = std::min(left, x);
+                inked.emplace_back(x, y);
+            }
+        EXPECT_FALSE(inked.empty()) << c.what;
+        EXPECT_EQ(strays, 0) << c.what << ": text outside the heading row or in another colour";
+        EXPECT_GE(left, pane.fromX + 2) << c.what;
+        EXPECT_LE(left, pane.fromX + 4) << c.what;
+        if (c.titles) {
+            // The titles are underlined across their padding (the row with the most ink); a letter
+            // shows above that line.
+            std::map<int, int> perRow;
+            for (const auto& [x, y] : inked)
+                ++perRow[y];
+            const int underline =
+                std::max_element(perRow.begin(), perRow.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+            const auto letterAt = [&](int column) {
+                return std::any_of(inked.begin(), inked.end(), [&](const std::pair<int, int>& at) {
+                    return at.second < underline && at.first >= column + 2 && at.first < column + 6;
+                });
+            };
+            EXPECT_TRUE(letterAt(pane.subjectX)) << "the Subject title starts at its column";
+            EXPECT_TRUE(letterAt(pane.dateX)) << "the Date title starts at its column";
+        }
+    }
 }
 
 TEST_F(MailPanes, ShiftStretchesTheSelectionFromItsFirstMessage)
