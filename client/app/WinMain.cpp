@@ -315,6 +315,10 @@ int WinMain(platform::Backend& backend, const WinMainSettings& settings)
     // Without performed exits a fatal report goes on to whatever the caller had installed.
     ShellReportServices reportServices(shell, settings.performExit ? nullptr : &VTReport::Services());
     ScopedReportServices installReportServices(reportServices);
+    // The slot numbers the log: one that can be neither taken nor found taken by another client
+    // is told as the report facility's own start trouble, before the refusal below.
+    if (!gotSlot && !owned.instance.slotsFull())
+        shell.messageBox("Cannot CreateMutex.", "VTReport::startup:");
     VTReport::start();
     ExitHandlers::Register("VTReport::stop", [] { VTReport::stop(); });
     VTReport::message("reached winmain!\n");

@@ -449,6 +449,25 @@ INSTANTIATE_TEST_SUITE_P(Copies, StartBeside,
                                                       {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The instance slot's lock file cannot be made (here a folder stands in its place): the start
+// tells that it could not number its log, then refuses as one that may run beside another.
+TEST_F(Startup, AnInstanceSlotThatCannotBeMadeIsToldThenRefused)
+{
+    const std::string slot = user + "/" + platform::CLIENT_LOCK_NAME + "0.lock";
+    ASSERT_EQ(::mkdir(slot.c_str(), 0700), 0);
+    platform::HeadlessBackend backend(DrivenTicks(2)); // ends the run should the refusal fail
+    EXPECT_EQ(WinMain(backend, settings), EXIT_SECOND_COPY);
+    const auto boxes = backend.messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Cannot CreateMutex.");
+    EXPECT_EQ(boxes[0].caption, "VTReport::startup:");
+    EXPECT_EQ(boxes[1].text, "Another instance of VT may already be running.");
+    EXPECT_EQ(boxes[1].caption, "ERROR");
+    EXPECT_FALSE(FileManager::isStarted());
+    EXPECT_TRUE(ExitHandlers::Names().empty());
+    ::rmdir(slot.c_str());
+}
+
 TEST_F(Startup, TheWindowIsMarkedUpForTheRun)
 {
     const std::string script = root + "/await.txt";
