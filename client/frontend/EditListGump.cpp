@@ -172,7 +172,10 @@ void CEditListGump::PaintList()
         return;
     ClearBitmap(*bitmap);
     ArtToBitmap(m_backgroundArt, 0, 0, *bitmap);
-    const int shown = EntryCount() - firstVisible;
+    // Only the entries shown fill their lines; those past the bottom are hidden.
+    const int shown =
+        static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                       [](const KeptPtr<CInputControlGump>& e) { return e && e->visible; }));
     if (shown > 0)
         ArtToBitmapClipped(m_backgroundArt + 1, render::Rect{0, 0, width, ROW_PITCH * shown + 9}, 0, 0,
                            *bitmap);

@@ -49,7 +49,11 @@ LoginConfirm ReadLoginConfirm(PacketReader& r)
 void PlacePlayer(const LoginConfirm& m)
 {
     CObjectManager::state().loginPlayerSerial = m.serial;
+    // The last target is the macros' memory for the whole run, as the last used object, skill and
+    // spell are: a new login keeps it for LastTarget and AttackLast.
+    const WorldMessages::LastTarget lastTarget = WorldMessages::state().lastTarget;
     WorldMessages::Reset();
+    WorldMessages::state().lastTarget = lastTarget;
     CPlayerMobile* player = CObjectManager::state().lists.player;
     if (!player)
         player = new CPlayerMobile(m.serial, m.body & 0x3FFF, 0);

@@ -9,6 +9,8 @@
 #include "gumps/InputControlGump.h"
 #include "gumps/ListBoxControlGump.h"
 #include "net/WorldMessages.h"
+#include "render/ArtLookup.h"
+#include "render/GumpArt.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,42 @@ TEST_F(EditorControlsTest, AFullListTakesNoMoreEntriesAndScrollsItsRows)
     EXPECT_EQ(list->firstVisible, 0);
     EXPECT_TRUE(fields[0]->visible);
 }
+
+// The filled background (art 2434) covers the list from its top down to 17 pixels a shown entry
+// plus 9; entries past the list's bottom are hidden and fill nothing.
+struct FilledPartCase {
+    const char* name;
+    int names;     // names before the "(new)" line
+    int scrolled;  // steps down
+    int filledEnd; // first row of the plain background
+};
+
+class IgnoreListFill : public EditorControlsTest, public ::testing::WithParamInterface<FilledPartCase> {};
+
+TEST_P(IgnoreListFill, TheFilledPartEndsBelowTheShownEntries)
+{
+    const FilledPartCase& c = GetParam();
+    std::vector<std::string> names;
+    for (int i = 0; i < c.names; ++i)
+        names.push_back("Name" + std::to_string(i));
+    CEditListGump* list = IgnoreList(names);
+    for (int i = 0; i < c.scrolled; ++i)
+        list->ScrollDown();
+    const render::Bitmap16* bitmap = list->CurrentBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_GT(bitmap->height, c.filledEnd);
+    const render::GumpImage* plain = render::GetGumpArt(2433);
+    const render::GumpImage* filled = render::GetGumpArt(2434);
+    ASSERT_NE(plain->PixelAt(20, c.filledEnd), filled->PixelAt(20, c.filledEnd));
+    EXPECT_EQ(bitmap->at(20, c.filledEnd - 1), filled->PixelAt(20, c.filledEnd - 1));
+    EXPECT_EQ(bitmap->at(20, c.filledEnd), plain->PixelAt(20, c.filledEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IgnoreListFill,
+                         ::testing::Values(FilledPartCase{"two_entries", 1, 0, 43},
+                                           FilledPartCase{"more_entries_than_fit", 8, 0, 94},
+                                           FilledPartCase{"scrolled_to_the_last_three", 8, 6, 60}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- the macro step list -------------------------------------------------------------------------
 

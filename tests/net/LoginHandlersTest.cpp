@@ -12,6 +12,7 @@
 #include "net/LoginState.h"
 #include "net/ShardPinger.h"
 #include "net/SystemSurvey.h"
+#include "net/WorldMessages.h"
 #include "world/FeatureFlags.h"
 #include "world/MapManager.h"
 #include "world/Mobile.h"
@@ -595,6 +596,7 @@ protected:
     {
         delete CObjectManager::state().lists.player;
         CObjectManager::state().lists.player = nullptr;
+        WorldMessages::Reset();
         // The login confirmation placed the view: its land holds tiles of the pools, and its centre
         // and map rectangle stay, for a world case after to find.
         MapManager::Reset();
@@ -666,6 +668,27 @@ TEST_F(WorldEntryWireTest, LoginConfirmPlacesThePlayerAndSendsTheOpeningRequests
 
     Deliver(Bytes{0x55});
     EXPECT_EQ(rec.calls.back(), "enterWorld");
+}
+
+TEST_F(WorldEntryWireTest, ANewLoginKeepsTheLastTargetTheMacrosAimAt)
+{
+    WorldMessages::LastTarget& last = WorldMessages::state().lastTarget;
+    last.kind = 3;
+    last.serial = 0x00005678;
+    last.x = 1200;
+    last.y = 1300;
+    last.z = -4;
+    last.graphic = 0x0EED;
+
+    Deliver(LoginConfirm(0x00001234, 100, 200, 5));
+
+    const WorldMessages::LastTarget& kept = WorldMessages::state().lastTarget;
+    EXPECT_EQ(kept.kind, 3);
+    EXPECT_EQ(kept.serial, 0x5678u);
+    EXPECT_EQ(kept.x, 1200);
+    EXPECT_EQ(kept.y, 1300);
+    EXPECT_EQ(kept.z, -4);
+    EXPECT_EQ(kept.graphic, 0x0EEDu);
 }
 
 TEST_F(WorldEntryWireTest, LoginConfirmPostsItsThirteenFieldsZeroExtended)
