@@ -36,8 +36,6 @@ void CMahjongMarkerGump::OnMouseDrag(int px, int py)
 {
     if (!dragging || !MayMove() || (px == grabX && py == grabY))
         return;
-    // A marker that moved was dragged, not clicked.
-    clickState = 0;
     x += px - grabX;
     y += py - grabY;
     const MahjongPosition pos = Snapped();

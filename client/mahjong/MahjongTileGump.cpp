@@ -145,8 +145,6 @@ void CMahjongTileGump::OnMouseDrag(int px, int py)
     if (!dragging || !CanTake() || (px == grabX && py == grabY))
         return;
     BringToFront(false);
-    // A tile that moved was dragged, not clicked.
-    clickState = 0;
     MahjongPosition target{x + px - grabX, y + py - grabY, 0};
     x = target.x;
     y = target.y;

@@ -79,6 +79,38 @@ TEST_P(MahjongPointerPieces, TwoClicksFurtherApartThanTheDoubleClickTimeAreNoDou
     EXPECT_EQ(subCommands(), std::vector<int>{c.sent});
 }
 
+// A hand that shakes by a pixel between the second press and its release still double-clicks:
+// pieces have no drag threshold, and a move does not take back the click already counted.
+TEST_P(MahjongPointerPieces, ADoubleClickThatShakesByAPixelStillActs)
+{
+    const PieceCase& c = GetParam();
+    seat(MAHJONG_STATE_ACTIVE);
+    deal();
+    table->SetDealerIndicatorPosition(400, 100);
+    CGump* g = piece(c.piece);
+    ASSERT_NE(g, nullptr);
+    bringBoardPoint(g->GetX(), g->GetY(), {300, 300});
+    Sent();
+    const Point at = middle(g);
+    click(at);
+    move(at);
+    press(at);
+    move({at.x + 1, at.y});
+    release({at.x + 1, at.y});
+    EXPECT_EQ(subCommands(), std::vector<int>{c.sent});
+    // The message is the double click's, not a one-pixel move's.
+    switch (c.piece) {
+    case Piece::TILE:
+        EXPECT_TRUE(table->GetTile(0)->FaceUp());
+        break;
+    case Piece::DEALER:
+        EXPECT_EQ(table->DealerIndicator().face, 1);
+        break;
+    default:
+        break;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pieces, MahjongPointerPieces,
                          ::testing::Values(PieceCase{"dice", Piece::DICE, MahjongMessages::ROLL_DICE},
                                            PieceCase{"tile", Piece::TILE, MahjongMessages::TILE_MOVE},

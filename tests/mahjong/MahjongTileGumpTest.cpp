@@ -10,7 +10,7 @@ namespace {
 // --- the slide ----------------------------------------------------------------------------------
 
 struct SlideStep {
-    uint32_t at;           // ms after the first start
+    uint32_t at;                        // ms after the first start
     int retargetX = -1, retargetY = -1; // a new target at this time
     int x, y;
     bool running;
@@ -43,26 +43,25 @@ TEST_P(SlideTimes, FollowTheStraightLineForOneSecond)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SlideTimes,
-    ::testing::Values(
-        SlideCase{"start_to_arrival",
-                  100000,
-                  {{0, -1, -1, 100, 100, true},
-                   {250, -1, -1, 125, 112, true},
-                   {500, -1, -1, 150, 125, true},
-                   {999, -1, -1, 199, 149, true},
-                   {1000, -1, -1, 200, 150, false},
-                   {1700, -1, -1, 200, 150, false}}},
-        SlideCase{"retarget_mid_slide_starts_again_from_there",
-                  100000,
-                  {{500, -1, -1, 150, 125, true},
-                   {500, 300, 100, 150, 125, true},
-                   {1000, -1, -1, 225, 112, true},
-                   {1499, -1, -1, 299, 100, true},
-                   {1500, -1, -1, 300, 100, false}}},
-        SlideCase{"across_the_clock_wrap",
-                  0xFFFFFF00u,
-                  {{256, -1, -1, 125, 112, true}, {1000, -1, -1, 200, 150, false}}},
-        SlideCase{"late_first_draw_lands_at_once", 5000, {{4000, -1, -1, 200, 150, false}}}),
+    ::testing::Values(SlideCase{"start_to_arrival",
+                                100000,
+                                {{0, -1, -1, 100, 100, true},
+                                 {250, -1, -1, 125, 112, true},
+                                 {500, -1, -1, 150, 125, true},
+                                 {999, -1, -1, 199, 149, true},
+                                 {1000, -1, -1, 200, 150, false},
+                                 {1700, -1, -1, 200, 150, false}}},
+                      SlideCase{"retarget_mid_slide_starts_again_from_there",
+                                100000,
+                                {{500, -1, -1, 150, 125, true},
+                                 {500, 300, 100, 150, 125, true},
+                                 {1000, -1, -1, 225, 112, true},
+                                 {1499, -1, -1, 299, 100, true},
+                                 {1500, -1, -1, 300, 100, false}}},
+                      SlideCase{"across_the_clock_wrap",
+                                0xFFFFFF00u,
+                                {{256, -1, -1, 125, 112, true}, {1000, -1, -1, 200, 150, false}}},
+                      SlideCase{"late_first_draw_lands_at_once", 5000, {{4000, -1, -1, 200, 150, false}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class MahjongTiles : public MahjongPieceFixture {};
@@ -115,11 +114,12 @@ TEST_P(MahjongTilePicture, ShowsFaceOrBackAtTheOrientedSize)
               render::GumpArt::GetPixel(c.art, aw / 2, ah / 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, MahjongTilePicture,
-                         ::testing::Values(PictureCase{0, 0, CMahjongTileGump::BACK_ART, true},
-                                           PictureCase{1, 0, CMahjongTileGump::BACK_ART, false},
-                                           PictureCase{2, MAHJONG_FACE_UP, CMahjongTileGump::BACK_ART + 9, true},
-                                           PictureCase{3, MAHJONG_FACE_UP, CMahjongTileGump::BACK_ART + 9, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, MahjongTilePicture,
+    ::testing::Values(PictureCase{0, 0, CMahjongTileGump::BACK_ART, true},
+                      PictureCase{1, 0, CMahjongTileGump::BACK_ART, false},
+                      PictureCase{2, MAHJONG_FACE_UP, CMahjongTileGump::BACK_ART + 9, true},
+                      PictureCase{3, MAHJONG_FACE_UP, CMahjongTileGump::BACK_ART + 9, false}));
 
 TEST_F(MahjongTiles, ADragSnapsToTheGridAndOutOfAnotherSeatsStrip)
 {
@@ -153,7 +153,9 @@ TEST_F(MahjongTiles, ReleasingDropsTheTileWhereItSnapped)
     EXPECT_EQ(w->y, 580);
     EXPECT_FALSE(w->Slide().running);
 
-    // A press and release in place sends nothing.
+    // A press and release in place, once the drag's press is no longer a first click, sends
+    // nothing (within the double-click time it would be a double click, and flip the tile).
+    clock += shell.DoubleClickTime() + 1;
     w->OnLButtonDown(5, 5);
     w->OnLButtonUp(5, 5);
     clock += 1000;
