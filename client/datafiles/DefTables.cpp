@@ -189,7 +189,8 @@ void ArtDefTable::InitTable(const std::string& path)
             continue;
         uint16_t art = static_cast<uint16_t>(0x4000 + row);
         uint16_t alt = GetAlternative(art, 0);
-        if (alt == art || alt < 0x4000)
+        // Only another item's art has a row to compare with; ids past the item rows name none.
+        if (alt == art || alt < 0x4000 || alt >= 0x4000 + ITEM_ROWS)
             continue;
         if (!(services.itemFlags(alt - 0x4000) & FLAG_REMAP_CHECK))
             services.setItemFlags(row, flags & ~FLAG_REMAP_CHECK);

@@ -144,6 +144,37 @@ TEST_F(DefTablesTest, RemappedItemsLoseTheCheckFlagWhenTheirTargetLacksIt)
     EXPECT_EQ(DefTables::Get(DefTables::Art)->FindEntry(16390)->hue, 33);
 }
 
+TEST_F(DefTablesTest, OnlyTargetsThatAreItemsDecideTheCheckFlag)
+{
+    // Item 16390 carries the flag; row 5 lacks it. A target past the item rows (0x8005) is no
+    // item, so it must not be read as row 5; a target that is land art (5) is no item either.
+    struct Case {
+        const char* line;
+        bool flagKept;
+    } cases[] = {
+        {"16390 {32773} 0\r\n", true},
+        {"16390 {5} 0\r\n", true},
+        {"16390 {16389} 0\r\n", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> flags(ArtDefTable::ITEM_ROWS, 0);
+        flags[6] = ArtDefTable::FLAG_REMAP_CHECK;
+        struct FlagTable : NullDefTableServices {
+            std::vector<uint32_t>& flags;
+            explicit FlagTable(std::vector<uint32_t>& f) : flags(f) {}
+            // Rows wrap as in the tile data, so a stray row is seen as a wrong answer.
+            uint32_t itemFlags(int row) override { return flags[static_cast<size_t>(row) & 0x3FFF]; }
+            void setItemFlags(int row, uint32_t f) override { flags[static_cast<size_t>(row) & 0x3FFF] = f; }
+        } services(flags);
+        DefTables::SetServices(&services);
+        writeFile(install + "art.def", c.line);
+        ASSERT_TRUE(DefTables::Load());
+        EXPECT_EQ(flags[6] == ArtDefTable::FLAG_REMAP_CHECK, c.flagKept) << c.line;
+        DefTables::Teardown();
+        DefTables::SetServices(nullptr);
+    }
+}
+
 TEST_F(DefTablesTest, MissingFileGivesAnEmptyTable)
 {
     std::filesystem::remove(install + "texterr.def");
