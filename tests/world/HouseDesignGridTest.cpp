@@ -9,6 +9,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,8 +153,32 @@ INSTANTIATE_TEST_SUITE_P(
                  10,
                  {{4, 4, 0, W::STAIRS}, {4, 4, 1, W::FLOOR}, {3, 4, 0, W::WALL}},
                  "Illegal Floor!",
-                 {{4, 4, 1, W::FLOOR}}}),
+                 {{4, 4, 1, W::FLOOR}}},
+        // Within a storey the west column is judged whole before the next: the floor at (0, 5)
+        // is met before the barrel at (3, 0).
+        GridCase{"ScannedColumnByColumn",
+                 10,
+                 10,
+                 {{3, 0, 0, W::BARREL}, {0, 5, 0, W::FLOOR}},
+                 "Illegal Floor!",
+                 {{3, 0, 0, W::BARREL}, {0, 5, 0, W::FLOOR}}}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+// A stair piece needs a storey above it to end on: on the top storey it is an illegal floor.
+TEST_F(HouseDesignGridTest, StairPieceOnTheTopStorey)
+{
+    const std::initializer_list<std::pair<int, bool>> cases = {{1, false}, {2, true}};
+    for (auto [levels, legal] : cases) {
+        HouseDesignGrid g = grid(10, 10, levels);
+        add(g, {4, 4, 0, W::STAIRS});
+        g.Evaluate();
+        Messages messages;
+        EXPECT_EQ(g.IsLegal(&messages), legal) << levels << " storeys";
+        EXPECT_EQ(messages.texts,
+                  legal ? std::vector<std::string>{} : std::vector<std::string>{"Illegal Floor!"})
+            << levels << " storeys";
+    }
+}
 
 TEST_F(HouseDesignGridTest, OversizedHousesAreNeverLegal)
 {
