@@ -351,15 +351,15 @@ void HTMLBox::OnKey(int key)
         break;
     case GUMP_KEY_UP:
     case GUMP_KEY_DOWN: {
+        // With Shift only the end moves; a line with no character there collapses the selection
+        // to the anchor either way.
         const int found = VerticalNeighbour(shift ? std::max(selEnd, 0) : selAnchor, key == GUMP_KEY_DOWN);
-        if (shift) {
-            if (found >= 0)
-                selEnd = found;
-        } else if (found >= 0) {
-            selAnchor = selEnd = found;
-        } else {
+        if (found < 0)
             selEnd = selAnchor;
-        }
+        else if (shift)
+            selEnd = found;
+        else
+            selAnchor = selEnd = found;
         break;
     }
     case GUMP_KEY_HOME:
