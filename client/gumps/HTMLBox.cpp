@@ -47,10 +47,16 @@ ArtExtent BoxArtSize(int art)
     return s;
 }
 
+// The editing keys take Shift alone; a press or drag resizes with Shift held whatever else is.
 bool ShiftOnly()
 {
     const platform::Modifiers m = Shell().KeyModifiers();
     return m.shift && !m.ctrl && !m.alt;
+}
+
+bool ShiftHeld()
+{
+    return Shell().KeyModifiers().shift;
 }
 
 // Only a link of printable ASCII may reach the browser: cutting wider units to their low byte
@@ -424,7 +430,7 @@ void HTMLBox::OnLButtonDown(int px, int py)
 {
     pressX = px;
     pressY = py;
-    if (resizable && ShiftOnly()) {
+    if (resizable && ShiftHeld()) {
         resizing = true;
         return;
     }
@@ -451,7 +457,7 @@ void HTMLBox::OnLButtonDown(int px, int py)
 
 void HTMLBox::OnMouseDrag(int px, int py)
 {
-    const bool shift = ShiftOnly();
+    const bool shift = ShiftHeld();
     if (resizing && !shift) {
         resizing = false;
         moving = true;

@@ -295,6 +295,23 @@ TEST_F(HTMLBoxes, DragsMoveAndResizeAndRememberTheGeometry)
     EXPECT_EQ(py, 15);
 }
 
+// Only the editing keys ask for Shift alone: a press with Shift and Ctrl held still resizes.
+TEST_F(HTMLBoxes, ShiftWithCtrlHeldStillResizes)
+{
+    HTMLBox* b = box(u"x", 0, 100, 60);
+    b->resizable = true;
+    b->movable = true;
+    shell.modifiers.shift = true;
+    shell.modifiers.ctrl = true;
+    b->OnLButtonDown(50, 30);
+    b->OnMouseDrag(60, 40);
+    shell.modifiers = {};
+    b->OnLButtonUp(60, 40);
+    EXPECT_EQ(b->width, 110);
+    EXPECT_EQ(b->height, 70);
+    EXPECT_EQ(b->x, 10);
+}
+
 TEST_F(HTMLBoxes, LinkClicksScrollToAnchorsOrHandTheAddressOn)
 {
     std::u16string text = u"<A HREF=\"#end\">jump</A>\n<A HREF=\"http://example.test/a\">web</A>\n"
