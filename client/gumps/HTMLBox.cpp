@@ -47,10 +47,16 @@ ArtExtent BoxArtSize(int art)
     return s;
 }
 
+// The editing keys take Shift alone; a press or drag resizes with Shift held whatever else is.
 bool ShiftOnly()
 {
     const platform::Modifiers m = Shell().KeyModifiers();
     return m.shift && !m.ctrl && !m.alt;
+}
+
+bool ShiftHeld()
+{
+    return Shell().KeyModifiers().shift;
 }
 
 // Only a link of printable ASCII may reach the browser: cutting wider units to their low byte
@@ -351,15 +357,15 @@ void HTMLBox::OnKey(int key)
         break;
     case GUMP_KEY_UP:
     case GUMP_KEY_DOWN: {
+        // With Shift only the end moves; a line with no character there collapses the selection
+        // to the anchor either way.
         const int found = VerticalNeighbour(shift ? std::max(selEnd, 0) : selAnchor, key == GUMP_KEY_DOWN);
-        if (shift) {
-            if (found >= 0)
-                selEnd = found;
-        } else if (found >= 0) {
-            selAnchor = selEnd = found;
-        } else {
+        if (found < 0)
             selEnd = selAnchor;
-        }
+        else if (shift)
+            selEnd = found;
+        else
+            selAnchor = selEnd = found;
         break;
     }
     case GUMP_KEY_HOME:
@@ -424,7 +430,7 @@ void HTMLBox::OnLButtonDown(int px, int py)
 {
     pressX = px;
     pressY = py;
-    if (resizable && ShiftOnly()) {
+    if (resizable && ShiftHeld()) {
         resizing = true;
         return;
     }
@@ -451,7 +457,7 @@ void HTMLBox::OnLButtonDown(int px, int py)
 
 void HTMLBox::OnMouseDrag(int px, int py)
 {
-    const bool shift = ShiftOnly();
+    const bool shift = ShiftHeld();
     if (resizing && !shift) {
         resizing = false;
         moving = true;

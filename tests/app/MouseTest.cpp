@@ -487,6 +487,28 @@ TEST_F(HoverHelp, TheHelpTextClosesWhenThePointerLeavesIt)
     EXPECT_EQ(CGumpManager::GetHelpTextGump(), nullptr);
 }
 
+// The help window's own controls take the presses made on it. While one of them holds the capture
+// (the player drags the window by its pane or a border, and the pointer runs ahead of it for an
+// update) the window stays; let go outside it, it follows the hover rule again.
+TEST_F(HoverHelp, TheHelpTextStaysWhileItsOwnControlHoldsTheCapture)
+{
+    auto* help = new RecordingGump(100, 100, 160, 100);
+    CGumpManager::AddGump(help, nullptr);
+    auto* pane = new RecordingGump(0, 0, 160, 100);
+    CGumpManager::AddGump(pane, help);
+    CGumpManager::SetHelpTextGump(help);
+    MouseManager::SetPointerPos(150, 101);
+    MouseManager::OnLButtonDown(150, 101);
+    ASSERT_EQ(CGumpManager::GetCapture(), pane);
+    MouseManager::SetPointerPos(150, 90);
+    MouseManager::UpdateHelpHovering();
+    EXPECT_EQ(CGumpManager::GetHelpTextGump(), help);
+    MouseManager::OnLButtonUp(150, 90);
+    ASSERT_EQ(CGumpManager::GetCapture(), nullptr);
+    MouseManager::UpdateHelpHovering();
+    EXPECT_EQ(CGumpManager::GetHelpTextGump(), nullptr);
+}
+
 // The data kit's cursor art, read through the data-file cache.
 class CursorArt : public Mouse {
 protected:

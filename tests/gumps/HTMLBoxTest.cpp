@@ -185,6 +185,33 @@ INSTANTIATE_TEST_SUITE_P(
         BoxKeyCase{"tab_blanks", u"ab", 0, 2, 2, {{9, false}}, u"ab    ", 6, 6},
         BoxKeyCase{"down_a_line", u"ab\ncd", 0, 0, 0, {{GUMP_KEY_DOWN, false}}, u"ab\ncd", 3, 3},
         BoxKeyCase{"up_from_first_line", u"ab\ncd", 0, 1, 1, {{GUMP_KEY_UP, false}}, u"ab\ncd", 1, 1},
+        BoxKeyCase{"shift_down_moves_only_the_end",
+                   u"ab\ncd\nef",
+                   0,
+                   1,
+                   1,
+                   {{GUMP_KEY_DOWN, true}},
+                   u"ab\ncd\nef",
+                   1,
+                   4},
+        BoxKeyCase{"shift_up_past_the_first_line_collapses_to_the_anchor",
+                   u"ab\ncd",
+                   0,
+                   4,
+                   1,
+                   {{GUMP_KEY_UP, true}},
+                   u"ab\ncd",
+                   4,
+                   4},
+        BoxKeyCase{"shift_down_past_the_last_line_collapses_to_the_anchor",
+                   u"ab\ncd",
+                   0,
+                   0,
+                   4,
+                   {{GUMP_KEY_DOWN, true}},
+                   u"ab\ncd",
+                   0,
+                   0},
         BoxKeyCase{"single_line_ignores_enter",
                    u"ab",
                    0x1,
@@ -266,6 +293,23 @@ TEST_F(HTMLBoxes, DragsMoveAndResizeAndRememberTheGeometry)
     HTMLBoxLastPosition(px, py);
     EXPECT_EQ(px, 15);
     EXPECT_EQ(py, 15);
+}
+
+// Only the editing keys ask for Shift alone: a press with Shift and Ctrl held still resizes.
+TEST_F(HTMLBoxes, ShiftWithCtrlHeldStillResizes)
+{
+    HTMLBox* b = box(u"x", 0, 100, 60);
+    b->resizable = true;
+    b->movable = true;
+    shell.modifiers.shift = true;
+    shell.modifiers.ctrl = true;
+    b->OnLButtonDown(50, 30);
+    b->OnMouseDrag(60, 40);
+    shell.modifiers = {};
+    b->OnLButtonUp(60, 40);
+    EXPECT_EQ(b->width, 110);
+    EXPECT_EQ(b->height, 70);
+    EXPECT_EQ(b->x, 10);
 }
 
 TEST_F(HTMLBoxes, LinkClicksScrollToAnchorsOrHandTheAddressOn)
