@@ -4,6 +4,7 @@
 #include "WorldMessageFixture.h"
 
 #include "net/MessageBuilders.h"
+#include "render/LandTile.h"
 #include "world/Facets.h"
 #include "world/PlacementPreview.h"
 
@@ -294,6 +295,62 @@ TEST_F(WorldMessageTest, TargetRequestsRepliesAndTheLastTarget)
     EXPECT_TRUE(PlacementPreview::IsActive()) << "an empty list is still a preview";
     SendTargetCancel();
     EXPECT_FALSE(PlacementPreview::IsActive());
+}
+
+// Each kind of thing the player can click answers with its own reply and leaves its own last
+// target; only a mobile puts up the target bar.
+TEST_F(WorldMessageTest, EachKindOfTargetAnswersAndIsRemembered)
+{
+    constexpr uint32_t ALE = 0x40000001;
+    Deliver(Msg(0x1A).u32(ALE).u16(W::ALE).u16(30).u16(32).u8(0).Var());
+    CLandTile land;
+    land.Set(0x0003, 40, 41, -5);
+    CObj rock;
+    rock.locX = 42;
+    rock.locY = 43;
+    rock.locZ = -2;
+    rock.graphic = 0x1234;
+    struct Case {
+        const char* name;
+        CDrawItem* target;
+        Bytes reply;
+        int kind, x, y, z, graphic;
+        uint32_t serial;
+    };
+    const Case cases[] = {
+        {"land tile", &land,
+         Msg(0x6C).u8(1).u32(0x77).u8(1).u32(0).u16(40).u16(41).u16(0xFFFB).u16(0).Fixed(), 2, 40, 41, -5, 0,
+         0},
+        {"static tile", &rock,
+         Msg(0x6C).u8(1).u32(0x77).u8(1).u32(0).u16(42).u16(43).u16(0xFFFE).u16(0x1234).Fixed(), 3, 42, 43,
+         -2, 0x1234, 0},
+        {"item", Obj(ALE),
+         Msg(0x6C).u8(0).u32(0x77).u8(1).u32(ALE).u16(30).u16(32).u16(0).u16(W::ALE).Fixed(), 1, 0, 0, 0, 0,
+         ALE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.target, nullptr);
+        WorldMessages::state().lastTarget = {};
+        Deliver(Msg(0x6C).u8(0).u32(0x77).u8(1).u32(0).u16(0).u16(0).u16(0).u16(0).Fixed());
+        Sent();
+        rec.calls.clear();
+        SendTargetObject(c.target);
+        EXPECT_EQ(Sent(), std::vector<Bytes>{c.reply});
+        const WorldMessages::LastTarget& last = WorldMessages::state().lastTarget;
+        EXPECT_EQ(last.kind, c.kind);
+        if (c.kind == 1) {
+            EXPECT_EQ(last.serial, c.serial);
+        } else {
+            EXPECT_EQ(last.x, c.x);
+            EXPECT_EQ(last.y, c.y);
+            EXPECT_EQ(last.z, c.z);
+            EXPECT_EQ(static_cast<int>(last.graphic), c.graphic);
+        }
+        EXPECT_FALSE(rec.Has("targetBar"));
+        EXPECT_TRUE(rec.Has("endTarget"));
+        EXPECT_EQ(WorldMessages::state().target.cursorFlags, 0);
+    }
 }
 
 TEST_F(WorldMessageTest, ANameAnswerFillsOnlyAnAskedQuery)
