@@ -282,13 +282,14 @@ void MapManager::SetPosition(int x, int y, int z)
     DrawManager::RedrawAll();
     if (x == -1)
         return;
-    CObjectManager::Services().mapCentreSet();
     s.centreX = x;
     s.centreY = y;
     s.centreZ = z;
     CPlayerMobile* player = CObjectManager::state().lists.player;
-    if (player && !player->detached)
+    if (player && !player->detached) {
         Refresh();
+        CObjectManager::Services().mapCentreSet();
+    }
 }
 
 void MapManager::SetPosition(int x, int y, int z, int32_t rectangleKey)

@@ -193,6 +193,49 @@ TEST_F(LandAboveTest, TheGameViewIsClearedOnlyWhenLandAboveThePlayerBegins)
     }
 }
 
+// The effect clears the map manager asks of its services.
+class EffectClears : public NullWorldServices {
+public:
+    void mapCentreSet() override { ++clears; }
+    int clears = 0;
+};
+
+class EffectClearTest : public MapManagerTest {
+protected:
+    void SetUp() override
+    {
+        MapManagerTest::SetUp();
+        CObjectManager::SetServices(&services);
+    }
+    EffectClears services;
+};
+
+TEST_F(EffectClearTest, EffectsGoOnlyWhenTheCentreMovesUnderAPlacedPlayer)
+{
+    // A rejected step while the player is out of the world (between a facet change and the
+    // player's next update) sets the centre too; effects in flight then stay.
+    struct Case {
+        const char* name;
+        bool placed;
+        int x;
+        int clears;
+    };
+    const Case cases[] = {
+        {"placed player", true, W::CENTRE_X + 1, 1},
+        {"player out of the world", false, W::CENTRE_X + 1, 0},
+        {"centre left as it is", true, -1, 0},
+    };
+    for (const Case& c : cases) {
+        services.clears = 0;
+        if (c.placed && player->detached)
+            player->PlaceInWorld(W::CENTRE_X, W::CENTRE_Y, 0);
+        if (!c.placed && !player->detached)
+            player->RemoveFromWorld();
+        MapManager::SetPosition(c.x, W::CENTRE_Y, 0);
+        EXPECT_EQ(services.clears, c.clears) << c.name;
+    }
+}
+
 TEST_F(MapManagerTest, SeasonRebuildKeepsTheViewOnThePlayer)
 {
     // The rebuild of a season change relists everything; the view must come back to the player,
