@@ -263,8 +263,10 @@ bool Ra2DecodeBlock(KxWorkArea& w, bool luminance, int32_t& predictor)
             return false;
         const uint32_t window = Ra2Peek(w, 16);
         const int zeros = std::countl_zero(window << 16 | 0x8000u);
+        // No code starts with twelve zeros: such a run ends the block, but only where the source
+        // holds it; zeros read past its end are a stream cut short.
         if (zeros >= Ra2Lookup::ZERO_CLASSES)
-            return false;
+            return w.bitPosition + Ra2Lookup::ZERO_CLASSES <= w.sourceBytes * 8;
         const int suffix = t.suffixBits[zeros];
         const Ra2Entry e = t.ac[zeros][(window >> (16 - zeros - 1 - suffix)) & ((1u << suffix) - 1)];
         if (e.length == 0)

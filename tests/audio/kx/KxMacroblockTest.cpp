@@ -298,6 +298,38 @@ TEST(Ra2CodeTest, QuantChangeReadsTwoNibbles)
     EXPECT_EQ(KxReadQuantChange(a, b), -1);
 }
 
+TEST(Ra2CodeTest, EndOfBlockCodes)
+{
+    struct EndCase {
+        const char* name;
+        std::pair<uint32_t, int> end;
+    };
+    const EndCase ends[] = {
+        {"end-of-block code", {2, 2}},
+        {"twelve zero bits", {0, 12}},
+        {"more than twelve zero bits", {1, 16}},
+    };
+    KxWorkArea& area = KxWorkArea::state();
+    for (const EndCase& c : ends) {
+        KxFillQuantTable(8);
+        KxFillColourTables(KxPixelFormat::Rgb32);
+        datakit::Ra2BitWriter w = FlatRa2Prefix();
+        w.put(0, 2);   // Cr: size 0
+        w.put(0x3, 3); // run 1, level 1, then its sign: +
+        w.put(0, 1);
+        w.put(c.end.first, c.end.second);
+        std::fill(std::begin(area.quant), std::end(area.quant), 1);
+        KxDcPredictors dc;
+        Bytes keep;
+        ASSERT_TRUE(DecodeRa2(w, dc, keep)) << c.name;
+        int32_t expected[64] = {};
+        expected[0] = dc.cr; // a size-0 DC keeps the predictor
+        expected[KX_SCAN[62]] = 1;
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(area.coefficients[i], expected[i]) << c.name << " coefficient " << i;
+    }
+}
+
 TEST(Ra2CodeTest, FaultsAreRefused)
 {
     struct Fault {
@@ -305,11 +337,11 @@ TEST(Ra2CodeTest, FaultsAreRefused)
         std::vector<std::pair<uint32_t, int>> bits; // the Cr block
     };
     const Fault faults[] = {
-        {"twelve leading zeros", {{0, 2}, {0, 12}, {1, 4}}},
         {"chrominance DC code outside the table", {{0xFF, 8}}},
         {"escape run past position 1", {{0, 2}, {1, 6}, {63, 6}, {5, 8}, {2, 2}}},
         {"codes past position 1", {{0, 2}, {1, 6}, {61, 6}, {1, 8}, {3, 2}, {0, 1}, {3, 2}, {0, 1}, {2, 2}}},
         {"source ends inside the block", {{0, 2}, {3, 2}}},
+        {"source ends after a coefficient", {{0, 2}, {3, 3}, {0, 1}}},
     };
     for (const Fault& f : faults) {
         KxFillQuantTable(8);
