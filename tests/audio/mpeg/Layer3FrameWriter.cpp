@@ -23,6 +23,12 @@ void BitWriter::Put(const std::string& bits)
         Put(c == '1' ? 1 : 0, 1);
 }
 
+void BitWriter::Append(const BitWriter& other)
+{
+    for (int i = 0; i < other.m_bits; ++i)
+        Put((other.m_bytes[size_t(i / 8)] >> (7 - i % 8)) & 1, 1);
+}
+
 void PutPair(BitWriter& out, int table, int x, int y)
 {
     const mpeg::HuffmanSource& t = mpeg::HUFFMAN_TABLES[table];
@@ -39,6 +45,29 @@ void PutPair(BitWriter& out, int table, int x, int y)
         out.Put(uint32_t(ay - 15), t.linbits);
     if (ay)
         out.Put(y < 0 ? 1 : 0, 1);
+}
+
+void PutGranuleSideInfo(BitWriter& f, const GranuleFields& g, int scalefacCompressBits)
+{
+    f.Put(uint32_t(g.mainData.Size()), 12);
+    f.Put(uint32_t(g.bigValues), 9);
+    f.Put(uint32_t(g.globalGain), 8);
+    f.Put(uint32_t(g.scalefacCompress), scalefacCompressBits);
+    if (g.blockType != 0) {
+        f.Put(1, 1);
+        f.Put(uint32_t(g.blockType), 2);
+        f.Put(g.mixed ? 1 : 0, 1);
+        f.Put(uint32_t(g.tables[0]), 5);
+        f.Put(uint32_t(g.tables[1]), 5);
+        for (int w = 0; w < 3; ++w)
+            f.Put(uint32_t(g.subblockGain[w]), 3);
+    } else {
+        f.Put(0, 1);
+        for (int r = 0; r < 3; ++r)
+            f.Put(uint32_t(g.tables[r]), 5);
+        f.Put(uint32_t(g.region0), 4);
+        f.Put(uint32_t(g.region1), 3);
+    }
 }
 
 Bytes Layer3Frame(std::vector<std::vector<GranuleFields>>& granules, int channels, int mode, int modeExt)
@@ -58,36 +87,15 @@ Bytes Layer3Frame(std::vector<std::vector<GranuleFields>>& granules, int channel
     for (int gr = 0; gr < 2; ++gr) {
         for (int ch = 0; ch < channels; ++ch) {
             const GranuleFields& g = granules[gr][ch];
-            f.Put(uint32_t(g.mainData.Size()), 12);
-            f.Put(uint32_t(g.bigValues), 9);
-            f.Put(uint32_t(g.globalGain), 8);
-            f.Put(uint32_t(g.scalefacCompress), 4);
-            if (g.blockType != 0) {
-                f.Put(1, 1);
-                f.Put(uint32_t(g.blockType), 2);
-                f.Put(g.mixed ? 1 : 0, 1);
-                f.Put(uint32_t(g.tables[0]), 5);
-                f.Put(uint32_t(g.tables[1]), 5);
-                for (int w = 0; w < 3; ++w)
-                    f.Put(uint32_t(g.subblockGain[w]), 3);
-            } else {
-                f.Put(0, 1);
-                for (int r = 0; r < 3; ++r)
-                    f.Put(uint32_t(g.tables[r]), 5);
-                f.Put(uint32_t(g.region0), 4);
-                f.Put(uint32_t(g.region1), 3);
-            }
+            PutGranuleSideInfo(f, g, 4);
             f.Put(0, 1); // preflag
             f.Put(0, 1); // scalefac_scale
             f.Put(uint32_t(g.count1Table), 1);
         }
     }
     for (int gr = 0; gr < 2; ++gr)
-        for (int ch = 0; ch < channels; ++ch) {
-            const BitWriter& m = granules[gr][ch].mainData;
-            for (int i = 0; i < m.Size(); ++i)
-                f.Put((m.Data()[i / 8] >> (7 - i % 8)) & 1, 1);
-        }
+        for (int ch = 0; ch < channels; ++ch)
+            f.Append(granules[gr][ch].mainData);
     Bytes out = f.Data();
     if (out.size() > size_t(frameBytes))
         return {};

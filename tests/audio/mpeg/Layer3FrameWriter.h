@@ -14,6 +14,7 @@ class BitWriter {
 public:
     void Put(uint32_t value, int bits);
     void Put(const std::string& zeroesAndOnes);
+    void Append(const BitWriter& other);
     int Size() const { return m_bits; }
     const Bytes& Data() const { return m_bytes; }
 
@@ -37,6 +38,10 @@ struct GranuleFields {
 
 // Appends the Huffman code of one value pair of `table` (with linbits and sign bits).
 void PutPair(BitWriter& out, int table, int x, int y);
+
+// The granule's side information from part2_3_length up to the region counts or subblock
+// gains; the scale-factor compress field is 4 bits wide in MPEG-1 and 9 in the lower rates.
+void PutGranuleSideInfo(BitWriter& out, const GranuleFields& g, int scalefacCompressBits);
 
 // One frame; `granules[gr][ch]`, ch < channels (1 or 2, stereo mode 0 or joint `modeExt`).
 // Empty when the granules' bits do not fit in the frame.

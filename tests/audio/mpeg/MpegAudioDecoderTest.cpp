@@ -688,31 +688,12 @@ Bytes LsfJointFrame(std::vector<GranuleFields>& fields, int modeExt)
     f.Put(0, 8); // main_data_begin
     f.Put(0, 2); // private bits
     for (const GranuleFields& g : fields) {
-        f.Put(uint32_t(g.mainData.Size()), 12);
-        f.Put(uint32_t(g.bigValues), 9);
-        f.Put(uint32_t(g.globalGain), 8);
-        f.Put(uint32_t(g.scalefacCompress), 9);
-        if (g.blockType != 0) {
-            f.Put(1, 1);
-            f.Put(uint32_t(g.blockType), 2);
-            f.Put(g.mixed ? 1 : 0, 1);
-            f.Put(uint32_t(g.tables[0]), 5);
-            f.Put(uint32_t(g.tables[1]), 5);
-            for (int w = 0; w < 3; ++w)
-                f.Put(uint32_t(g.subblockGain[w]), 3);
-        } else {
-            f.Put(0, 1);
-            for (int r = 0; r < 3; ++r)
-                f.Put(uint32_t(g.tables[r]), 5);
-            f.Put(uint32_t(g.region0), 4);
-            f.Put(uint32_t(g.region1), 3);
-        }
+        PutGranuleSideInfo(f, g, 9);
         f.Put(0, 1); // scalefac_scale
         f.Put(uint32_t(g.count1Table), 1);
     }
     for (const GranuleFields& g : fields)
-        for (int i = 0; i < g.mainData.Size(); ++i)
-            f.Put((g.mainData.Data()[i / 8] >> (7 - i % 8)) & 1, 1);
+        f.Append(g.mainData);
     Bytes out = f.Data();
     if (out.size() > size_t(frameBytes))
         return {};
