@@ -20,6 +20,15 @@ int SkipSamples(int layer)
     return layer == 1 ? 545 : layer == 2 ? 481 : 1105;
 }
 
+// Mean square sample value.
+double MeanEnergy(const Pcm& pcm)
+{
+    double energy = 0;
+    for (int16_t v : pcm)
+        energy += double(v) * v;
+    return energy / double(pcm.size());
+}
+
 struct Fixture {
     const char* encoder; // "lame", "twolame" or "layer1" (the data kit's writer)
     int rate;
@@ -615,10 +624,7 @@ TEST(MpegAudioDecoderTest, MixedBlockMatchesTheReference)
     EXPECT_GE(cmp.snrDb, 60.0);
     EXPECT_LE(cmp.maxError, 64);
     // Louder than rounding noise, so the comparison means something.
-    double energy = 0;
-    for (int16_t v : ours)
-        energy += double(v) * v;
-    EXPECT_GT(energy / double(ours.size()), 1000.0);
+    EXPECT_GT(MeanEnergy(ours), 1000.0);
 }
 
 // Joint stereo as the encoders here never write it: intensity positions (7 is the illegal one)
@@ -776,10 +782,7 @@ TEST_P(LsfIntensityTest, MatchesTheReference)
     EXPECT_GE(cmp.snrDb, 60.0);
     EXPECT_LE(cmp.maxError, 64);
     // Louder than rounding noise, so the comparison means something.
-    double energy = 0;
-    for (int16_t v : ours)
-        energy += double(v) * v;
-    EXPECT_GT(energy / double(ours.size()), 1000.0);
+    EXPECT_GT(MeanEnergy(ours), 1000.0);
 }
 
 const LsfIntensityCase LSF_INTENSITY_CASES[] = {
