@@ -27,6 +27,30 @@ constexpr int TOTAL_FONT = 9;
 constexpr int TOTAL_HUE = 902;
 constexpr int AMOUNT_HUE = 543;
 
+// What a choice's line is made of: the sold entry, else the live offered item of its row.
+struct ChoiceSource {
+    uint32_t serial = 0;
+    const std::string* name = nullptr;
+    uint32_t price = 0;
+};
+
+ChoiceSource SourceOf(const CShopGump& s, const std::vector<CShopGump::Row>& rows, const CShopGump::Choice& c,
+                      bool sellMode)
+{
+    ChoiceSource out;
+    if (sellMode) {
+        if (c.sellIndex >= 0 && size_t(c.sellIndex) < s.sellEntries.size()) {
+            const SellEntry& e = s.sellEntries[size_t(c.sellIndex)];
+            out = {e.serial, &e.name, e.price};
+        }
+    } else {
+        for (const CShopGump::Row& row : rows)
+            if (row.serial == c.serial && row.layer == c.layer && row.item && gamewin::Live(row.item))
+                out = {row.serial, &row.item->shopText, row.item->shopPrice};
+    }
+    return out;
+}
+
 CBillGump* Window(CGump* g)
 {
     return g && gamewin::Live(g) && g->IsBillGump() ? static_cast<CBillGump*>(g) : nullptr;
@@ -166,16 +190,8 @@ void CBillGump::Redraw()
             render::FontManager::Drawstring(ax, rowY + 4 + Baseline(TOTAL_FONT), TOTAL_FONT, AMOUNT_HUE,
                                             amount.c_str(), frame->pixels.data(), frame->width, clip);
             std::u16string text;
-            if (sellMode) {
-                if (c.sellIndex >= 0 && size_t(c.sellIndex) < s->sellEntries.size()) {
-                    const SellEntry& e = s->sellEntries[size_t(c.sellIndex)];
-                    text = CShopGump::RowText(e.serial, e.name, e.price);
-                }
-            } else {
-                for (const CShopGump::Row& row : rows)
-                    if (row.serial == c.serial && row.layer == c.layer && row.item && gamewin::Live(row.item))
-                        text = CShopGump::RowText(row.serial, row.item->shopText, row.item->shopPrice);
-            }
+            if (const ChoiceSource src = SourceOf(*s, rows, c, sellMode); src.name)
+                text = CShopGump::RowText(src.serial, *src.name, src.price);
             if (!text.empty()) {
                 const render::Rect box{
                     54, rowY, std::min(54 + 130, int(frame->width)),
@@ -390,17 +406,8 @@ int CBillGump::ChoiceAt(int px, int py)
         // A row is as high as its localized text wrapped for the hit test, when that is more.
         const CShopGump::Choice& c = s->choices[size_t(i)];
         int textHeight = 0;
-        if (sellMode) {
-            if (c.sellIndex >= 0 && size_t(c.sellIndex) < s->sellEntries.size()) {
-                const SellEntry& e = s->sellEntries[size_t(c.sellIndex)];
-                textHeight = CShopGump::HitTextHeight(e.serial, e.name, e.price, true);
-            }
-        } else {
-            for (const CShopGump::Row& row : rows)
-                if (row.serial == c.serial && row.layer == c.layer && row.item && gamewin::Live(row.item))
-                    textHeight =
-                        CShopGump::HitTextHeight(row.serial, row.item->shopText, row.item->shopPrice, true);
-        }
+        if (const bill_detail::ChoiceSource src = bill_detail::SourceOf(*s, rows, c, sellMode); src.name)
+            textHeight = CShopGump::HitTextHeight(src.serial, *src.name, src.price, true);
         top += std::max(ROW_HEIGHT, textHeight);
         if (py < top)
             return i;
