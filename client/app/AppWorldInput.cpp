@@ -55,10 +55,11 @@ constexpr int STATIC_NAME_HUE = 995;
 
 // An object help request names the language by the user's language record, whose code is lower
 // case; the configured code keeps the case it was written in.
-const char* HelpRequestLanguage()
+void SendObjectHelpRequest(uint32_t serial)
 {
     const LanguageCode* user = LanguageManager::getUserLanguage();
-    return user ? user->code : LanguageManager::getUserLanguageCodeString();
+    const char* language = user ? user->code : LanguageManager::getUserLanguageCodeString();
+    BuildAndSend([&](PacketBuffer& b) { BuildObjectHelpRequest(b, serial, 0, language); });
 }
 
 // Closes a window at the next safe point. Its owner may be destroyed before then, so the two
@@ -116,7 +117,7 @@ void AppWorldInput::sendMobileQuery(uint8_t type, uint32_t serial)
 // show it, as the server would then get the object's help request.
 void AppWorldInput::sendHelpRequest(uint32_t serial)
 {
-    BuildAndSend([&](PacketBuffer& b) { BuildObjectHelpRequest(b, serial, 0, HelpRequestLanguage()); });
+    SendObjectHelpRequest(serial);
 }
 
 void AppWorldInput::sendPopupRequest(uint32_t serial)
@@ -568,7 +569,7 @@ uint32_t AppMouseServices::pickDynamicObject(int x, int y)
 
 void AppMouseServices::requestPopupHelp(uint32_t serial)
 {
-    BuildAndSend([&](PacketBuffer& b) { BuildObjectHelpRequest(b, serial, 0, HelpRequestLanguage()); });
+    SendObjectHelpRequest(serial);
 }
 
 AppMouseServices& TheAppMouseServices()
