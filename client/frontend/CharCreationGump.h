@@ -40,7 +40,7 @@ public:
     void Accept();
     void Back();
     void ToggleSex();
-    // The pane switch's button action: the window owning the pressed button switches panes.
+    // The male and female buttons' action: the screen owning the pressed button switches sex.
     static void TogglePane(CGump* window);
 
     // The preview art of a hair or facial item id; 0 for none.

@@ -181,9 +181,11 @@ int ReadPatchNumber()
             }
         if (!match)
             continue;
+        // The edition's own pattern, "<edition> %d": its blank takes any run of white space, or
+        // none, as the file's records are separated by white space of any kind.
         const char* rest = line + std::strlen(match->identifier);
         int number = 0;
-        if (rest[0] == ' ' && std::sscanf(rest + 1, "%d", &number) == 1)
+        if (std::sscanf(rest, " %d", &number) == 1)
             patch = number;
         break;
     }

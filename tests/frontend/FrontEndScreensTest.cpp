@@ -64,6 +64,7 @@ TEST_P(PatchNumber, ComesFromTheFirstLineWithAKnownEdition)
 INSTANTIATE_TEST_SUITE_P(Files, PatchNumber,
                          testing::Values(PatchCase{"long_form", "VTO_Retail_FanEvent 12\n", 12},
                                          PatchCase{"short_form", "VTO_Retail 7\n", 7},
+                                         PatchCase{"tab_separated", "VTO_Retail\t7\n", 7},
                                          PatchCase{"after_other_records",
                                                    "0 Veltora Online 1 0 0 0 0\nclient 1\nVTO_Beta 3\n", 3},
                                          PatchCase{"first_match_counts", "VTO_Trial 4\nVTO_Retail 9\n", 4},
